@@ -1,0 +1,274 @@
+#include "core/Game1.h"
+
+#include <chrono>
+#include <cstdio>
+#include <mutex>
+
+#include "audio/Sound.h"
+#include "character/CharMgr.h"
+#include "core/DebugMgr.h"
+#include "core/FileMgr.h"
+#include "core/GameConsole.h"
+#include "core/GameStateManager.h"
+#include "core/Loader.h"
+#include "core/PerfMgr.h"
+#include "core/Rand.h"
+#include "core/SpriteTools.h"
+#include "core/Water.h"
+#include "hud/HUD.h"
+#include "hud/MouseMgr.h"
+#include "map/MapMgr.h"
+#include "map/VeskStatueMgr.h"
+#include "menu/BossToast.h"
+#include "menu/Credits.h"
+#include "menu/LogoRender.h"
+#include "online/GameServicesMgr.h"
+#include "online/SteamServiceMgr.h"
+#include "particles/ParticleCatalog.h"
+#include "particles/ParticleManager.h"
+#include "platform/Backend.h"
+#include "platform/graphics/GraphicsDevice.h"
+#include "platform/input/Input.h"
+#include "player/PlayerMgr.h"
+
+namespace {
+
+int64_t WallTicks() {
+  using namespace std::chrono;
+  return duration_cast<duration<int64_t, std::ratio<1, 10000000>>>(steady_clock::now().time_since_epoch()).count();
+}
+
+std::mutex g_crashMutex;
+
+}  // namespace
+
+Game1::Game1() : graphics(this) { instance = this; }
+
+Game1::~Game1() {
+  if (instance == this) instance = nullptr;
+}
+
+std::string Game1::CrashMessage(const std::string& text) {
+  return "Sorry, an error occurred.\n\nPlease submit the following report to our Steam Bug Reporting discussion "
+         "page, so we can keep improving Vesk and Ivrenhold (Ctrl-C, also available in \\Vesk\\crash.log):\n\n" +
+         text;
+}
+
+void Game1::UnhandledExceptionTrapper(const std::string& text) {
+  std::lock_guard<std::mutex> lock(g_crashMutex);
+  // crash.log holds the report as one length-prefixed string at its start.
+  // The file is opened for writing without truncation, so an older, longer
+  // report leaves its tail behind the new record; readers stop at the length.
+  BinaryWriter w;
+  w.Write(std::string_view(text));
+  FILE* f = std::fopen("crash.log", "r+b");
+  if (!f) f = std::fopen("crash.log", "wb");
+  if (f) {
+    std::fwrite(w.Bytes().data(), 1, w.Bytes().size(), f);
+    std::fclose(f);
+  }
+  needsQuit = true;
+  GameConsole::WriteLine(text);
+  if (Platform::Current())
+    Platform::ShowMessageBox("Error", CrashMessage(text), MessageBoxIcon::Error);
+}
+
+float Game1::ScaleFrameTime(float elapsed) {
+  float ft = elapsed;
+  if (GameStateManager::flashingEndFrame > 0) ft *= 0.1f;
+  if (DebugMgr::slowmo) {
+    for (int i = 0; i < GamePad::MaxPads; ++i) {
+      if (GamePad::GetState(i).Buttons.LeftStick == ButtonState::Pressed) {
+        ft *= 0.1f;
+        break;
+      }
+    }
+  }
+  if (DebugMgr::vidMode == DebugMgr::VID_MODE_SLOW) ft *= 0.5f;
+  return ft;
+}
+
+void Game1::SetBorder(int p) {
+  Window().SetBorder(p > 0);
+  if (p == -1) Window().SetPosition(0, 0);
+}
+
+void Game1::SetResolution(int width, int height, int fullScreen) {
+  screenWidth = width;
+  screenHeight = height;
+  graphics.PreferredBackBufferWidth = width;
+  graphics.PreferredBackBufferHeight = height;
+  graphics.IsFullScreen = fullScreen == 1;
+  if (fullScreen == 0) needsBorderChange = 1;
+  if (fullScreen == 2) needsBorderChange = -1;
+  // The render targets follow the screen size; the render passes re-create
+  // them when they exist.
+  graphics.ApplyChanges();
+}
+
+void Game1::SetCoopTargs() {
+  // Co-op players share one screen framed by the main player's camera, so
+  // the screen size stays the total screen size.
+}
+
+void Game1::Initialize() {
+  Rand::Init();
+  IsFixedTimeStep = true;
+  TargetElapsedTime = 1.0 / 60.0;
+  // Start-up defaults; the configuration file overrides them.
+  screenWidth = 1920;
+  screenHeight = 1080;
+  language = 0;
+  int fullScreen = 1;
+  graphics.PreferredBackBufferWidth = screenWidth;
+  graphics.PreferredBackBufferHeight = screenHeight;
+  graphics.IsFullScreen = fullScreen == 1;
+  if (fullScreen == 2) needsBorderChange = -1;
+  graphics.ApplyChanges();
+  ParticleCatalog::Init();
+  GameStateManager::Init();
+  GameServicesMgr::Init();
+  PerfMgr::Init();
+  GameStateManager::gameState = GameStateManager::GAME_STATE_LOADING;
+}
+
+void Game1::LoadContent() {
+  SpriteTools::Init(GetGraphicsDevice());
+  Loader::Init(GetGraphicsDevice(), &Content());
+}
+
+void Game1::OnExiting() { SteamServiceMgr::Shutdown(); }
+
+void Game1::Update(const GameTime& gameTime) {
+  if (needsQuit) {
+    Exit();
+    return;
+  }
+  SteamServiceMgr::Update();
+  GameStateManager::activeFocus = IsActive();
+  if (Loader::IsLoaded()) Sound::Update();
+  if (needsBorderChange != 0) {
+    SetBorder(needsBorderChange);
+    needsBorderChange = 0;
+  }
+  fastForwardMode = false;
+  realTime = float(gameTime.ElapsedGameTime);
+  frameTime = realTime;
+  if (GameStateManager::flashingEndFrame > 0) frameTime *= 0.1f;
+  GameStateManager::savingFrame -= frameTime;
+  if (GameStateManager::savingFrame < 0) GameStateManager::savingFrame = 0;
+  DebugMgr::Update(realTime);
+  frameTime = ScaleFrameTime(realTime);
+
+  switch (GameStateManager::gameState) {
+    case GameStateManager::GAME_STATE_LOADING:
+      Loader::Update();
+      break;
+    case GameStateManager::GAME_STATE_MENU_INTRO:
+      UpdateMenu();
+      LogoRender::Update();
+      break;
+    case GameStateManager::GAME_STATE_PLAYING:
+      UpdateGame();
+      break;
+    case GameStateManager::GAME_STATE_MENU:
+      UpdateMenu();
+      break;
+    case GameStateManager::GAME_STATE_CREDITS:
+      Credits::Update();
+      break;
+    default:
+      break;
+  }
+  MouseMgr::Update();
+  HUD::UpdateModalDialog();
+}
+
+void Game1::UpdateMenu() {
+  if (GameStateManager::quitFrame > 0) {
+    GameStateManager::quitFrame -= frameTime;
+    if (GameStateManager::quitFrame <= 0) {
+      Exit();
+      return;
+    }
+  }
+  GameStateManager::simulationGravity = {0, 10};
+  if (GameStateManager::gameState == GameStateManager::GAME_STATE_MENU) Sound::PlaySpre(0);
+  Water::Update();
+  MapMgr::UpdateDelta(frameTime);
+  PlayerMgr::Update();
+}
+
+void Game1::UpdateGame() {
+  const int64_t start = WallTicks();
+  if (BossToast::IsActive()) BossToast::Update();
+  if (!BossToast::HoldsWorld()) {
+    GameStateManager::Update();
+    GameServicesMgr::Update();
+    CharMgr::Update(frameTime);
+    MapMgr::Update();
+    VeskStatueMgr::Update();
+  }
+  ParticleManager::Update();
+  Water::Update();
+  MapBlood::Update();
+  PlayerMgr::Update();
+  if (DebugMgr::perfMode) PerfMgr::Update(float(updateTicks) / 1e7f, float(drawTicks) / 1e7f);
+  updateTicks = WallTicks() - start;
+}
+
+void Game1::Draw(const GameTime&) {
+  const int64_t start = WallTicks();
+  GraphicsDevice* device = GetGraphicsDevice();
+  const Viewport& vp = device->GetViewport();
+  MatrixTransform = Matrix::CreateTranslation(-0.5f, -0.5f, 0) *
+                    Matrix::CreateOrthographicOffCenter(0, float(vp.Width), float(vp.Height), 0, 0, 1);
+  DebugMgr::Draw();
+
+  switch (GameStateManager::gameState) {
+    case GameStateManager::GAME_STATE_LOADING:
+      device->Clear(Color::Black());
+      Loader::Draw();
+      break;
+    case GameStateManager::GAME_STATE_CREDITS:
+      Credits::Draw();
+      break;
+    case GameStateManager::GAME_STATE_MENU_INTRO:
+      DrawMenuScene(true);
+      break;
+    case GameStateManager::GAME_STATE_MENU:
+      DrawMenuScene(false);
+      break;
+    case GameStateManager::GAME_STATE_PLAYING:
+      DrawGameScene();
+      break;
+    default:
+      break;
+  }
+
+  HUD::DrawModalDialog();
+  if (Loader::IsLoaded()) {
+    MouseMgr::Draw();
+    const Vector2 iconLoc(float(screenWidth - 100), 100.0f);
+    if (GameStateManager::savingFrame > 0) HUD::DrawSaving(GameStateManager::savingFrame, iconLoc, 1.0f);
+  }
+  drawTicks = WallTicks() - start;
+}
+
+void Game1::DrawMenuScene(bool withLogo) {
+  GetGraphicsDevice()->Clear(Color::Black());
+  if (withLogo) LogoRender::Draw();
+}
+
+void Game1::DrawGameScene() {
+  GetGraphicsDevice()->Clear(Color::Black());
+  Player* mainPlayer = GameStateManager::GetMainPlayer();
+  const int coop = GameStateManager::coopPlayerIdx;
+  HUD::Draw(mainPlayer);
+  if (coop >= 0 && coop < PlayerMgr::MAX_PLAYERS && PlayerMgr::player[coop]) {
+    HUD::Draw(PlayerMgr::player[coop]);
+    SpriteTools::BeginAlpha();
+    HUD::DrawPostHUD();
+    SpriteTools::End();
+  }
+}

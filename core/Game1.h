@@ -1,0 +1,83 @@
+#pragma once
+// The game object: the frame clock, the catalogues, the framework overrides,
+// the state dispatch and the crash handler.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/game/Game.h"
+#include "platform/math/Math.h"
+
+class LootCatalog;
+class MonsterCatalog;
+class DialogMgr;
+class CharSaveList;
+class Texture2D;
+
+class Game1 : public Game {
+ public:
+  Game1();
+  ~Game1() override;
+
+  // Scaled duration of this frame in seconds; every simulation step reads it.
+  static inline float frameTime = 1.0f / 60.0f;
+  // Unscaled duration of this frame (the loop's elapsed game time).
+  static inline float realTime = 1.0f / 60.0f;
+  static inline bool fastForwardMode = false;
+  static inline bool needsQuit = false;
+  // 0 nothing pending; 1 give the window a border; -1 remove it and move
+  // the window to (0, 0).
+  static inline int needsBorderChange = 0;
+  // Current text language 0..6: English, French, Italian, German, Spanish,
+  // Portuguese, Japanese.
+  static inline int language = 0;
+  static inline Texture2D* nullTex = nullptr;
+  static inline Matrix MatrixTransform{};
+  // Catalogues, created by the loader; null until then.
+  static inline LootCatalog* lootCatalog = nullptr;
+  static inline MonsterCatalog* monsterCatalog = nullptr;
+  static inline DialogMgr* dialog = nullptr;
+  static inline CharSaveList* charSaveList = nullptr;
+  // Wall-clock durations of the last update and draw, in 100 ns ticks.
+  static inline int64_t updateTicks = 0;
+  static inline int64_t drawTicks = 0;
+  // The running game (null outside Run).
+  static inline Game1* instance = nullptr;
+
+  GraphicsDeviceManager graphics;
+
+  // Applies a video mode: fullScreen 0 window, 1 full screen, 2 borderless.
+  void SetResolution(int width, int height, int fullScreen);
+  // p > 0: a fixed border; otherwise none, and p = -1 also moves the window
+  // to (0, 0).
+  void SetBorder(int p);
+  // Co-op players share one screen: the screen size stays the total size.
+  void SetCoopTargs();
+  static int ScreenWidth() { return screenWidth; }
+  static int ScreenHeight() { return screenHeight; }
+
+  // Writes crash.log, sets needsQuit and shows the error box. Safe to call
+  // from any thread.
+  static void UnhandledExceptionTrapper(const std::string& text);
+  // The crash report's message box text for an error.
+  static std::string CrashMessage(const std::string& text);
+
+  // One frame's time scaling (exposed for tests): returns the scaled time
+  // for an elapsed real time, given the current global state.
+  static float ScaleFrameTime(float elapsed);
+
+ protected:
+  void Initialize() override;
+  void LoadContent() override;
+  void Update(const GameTime& gameTime) override;
+  void Draw(const GameTime& gameTime) override;
+  void OnExiting() override;
+
+ private:
+  void UpdateMenu();
+  void UpdateGame();
+  void DrawMenuScene(bool withLogo);
+  void DrawGameScene();
+  static inline int screenWidth = 1920;
+  static inline int screenHeight = 1080;
+};

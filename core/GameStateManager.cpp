@@ -1,0 +1,252 @@
+#include "core/GameStateManager.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+
+#include "audio/Sound.h"
+#include "character/CharMgr.h"
+#include "content/LocStrings.h"
+#include "core/Game1.h"
+#include "core/Rand.h"
+#include "menu/LogoRender.h"
+#include "menu/MenuMgr.h"
+#include "online/BottleMessageMgr.h"
+#include "player/PlayerMgr.h"
+
+namespace {
+
+struct TutorialBottle {
+  int stringId;
+  Vector2 loc;
+};
+
+// Area 0 (the shore) and area 17 carry tutorial bottles.
+constexpr TutorialBottle kArea0Bottles[] = {
+    {LocStrings::STR_TUT_BLOCK, {3667.849f, 14560}},      {LocStrings::STR_TUT_PARRY, {3991.141f, 14528}},
+    {LocStrings::STR_TUT_ROLL, {4855.169f, 14176}},       {LocStrings::STR_TUT_LOADOUT, {6691.496f, 13664}},
+    {LocStrings::STR_TUT_SWITCH_ITEM, {7068.16f, 13536}}, {LocStrings::STR_TUT_USE_ITEM, {7254.334f, 13536}},
+    {LocStrings::STR_TUT_VIEW_INV, {7659.123f, 13472}},
+};
+constexpr TutorialBottle kArea17Bottles[] = {{LocStrings::STR_TUT_DROP_DOWN, {20876.23f, 11488}}};
+
+void PlaceBottles(const TutorialBottle* bottles, int count) {
+  for (int i = 0; i < count; ++i)
+    BottleMessageMgr::AddMessage(BottleMessageMgr::DEMO_OWNER, LocStrings::GetLocStr(bottles[i].stringId), "", 0,
+                                 bottles[i].loc, BottleMessageMgr::MAX_FRAME);
+}
+
+// Replaces the first "[n]" / "[m]" in a text.
+std::string ReplaceToken(std::string text, const char* token, const std::string& value) {
+  size_t at = text.find(token);
+  if (at != std::string::npos) text.replace(at, std::char_traits<char>::length(token), value);
+  return text;
+}
+
+}  // namespace
+
+void GameStateManager::Init() {
+  gameState = GAME_STATE_LOADING;
+  mainPlayerIdx = 0;
+  coopPlayerIdx = -1;
+  pvpMode = false;
+  activeFocus = true;
+  simulationGravity = {0, 10};
+  upsideDown = false;
+  flashingEndFrame = 0;
+  newGameFrame = 0;
+  tutorialFrameTime = 30;
+  quitGameFrame = 0;
+  endGameMusicFrame = 0;
+  quitFrame = 0;
+  wordsFrame = 0;
+  wordsMode = WORDS_INTRO_1;
+  wordsExitFrame = 0;
+  wordsIntro1.clear();
+  wordsIntro2.clear();
+  wordsExitStr.clear();
+  uberDeadFrame = 0;
+  vanquishedFrame = 0;
+  vanquishedMode = VANQUISHED_MODE_VANQUISHED;
+  obliteratedStr.clear();
+  wisp.fill(Vector2{});
+  savingFrame = 0;
+  storageFrame = 0;
+  playthroughCount = 0;
+  mainPlayerAccept = false;
+}
+
+Player* GameStateManager::GetMainPlayer() {
+  if (mainPlayerIdx < 0 || mainPlayerIdx >= PlayerMgr::MAX_PLAYERS) return nullptr;
+  return PlayerMgr::player[mainPlayerIdx];
+}
+
+Character* GameStateManager::GetMainCharacter() {
+  Player* p = GetMainPlayer();
+  if (!p) return nullptr;
+  return CharMgr::GetPlayerCharacter(p);
+}
+
+bool GameStateManager::IsGamepadUsedByCoopPlayer(int ID, int gamepadIdx) {
+  if (gameState != GAME_STATE_PLAYING || ID != 0 || coopPlayerIdx < 0 || coopPlayerIdx >= PlayerMgr::MAX_PLAYERS)
+    return false;
+  Player* coop = PlayerMgr::player[coopPlayerIdx];
+  return coop && coop->gamepadIdx == gamepadIdx;
+}
+
+void GameStateManager::SetWordsMode(int mode) {
+  wordsMode = mode;
+  wordsFrame = mode == WORDS_INTRO_1 ? 24.0f : 22.0f;
+  wordsExitFrame = 0;
+  if (mode == WORDS_INTRO_2) wordsIntro2.clear();
+  // The prompt: the accept-button glyph, then "continue".
+  wordsExitStr = "[a] " + LocStrings::GetLocString(LocStrings::STR_CONTINUE);
+}
+
+void GameStateManager::Vanquish() {
+  vanquishedFrame = 2.0f;
+  vanquishedMode = VANQUISHED_MODE_VANQUISHED;
+}
+
+void GameStateManager::Expunge() {
+  vanquishedFrame = 2.0f;
+  vanquishedMode = VANQUISHED_MODE_EXPUNGED;
+}
+
+void GameStateManager::RerollWisps() {
+  for (auto& w : wisp) w = Rand::GetRandomVec2(-1.0f, 1.0f, -1.0f, 1.0f);
+}
+
+void GameStateManager::SetObliteratedMessage(const DeathFacts& f) {
+  obliteratedStr.clear();
+  if (f.hardcore) {
+    obliteratedStr.push_back(LocStrings::GetLocString(LocStrings::STR_YOUR_JOURNEY_ENDS_HERE));
+    return;
+  }
+  if (f.tiedUpVesk > 0)
+    obliteratedStr.push_back(ReplaceToken(LocStrings::GetLocString(LocStrings::STR_ALAS_YOU_SHALL_LOSE), "[n]",
+                                          std::to_string(f.tiedUpVesk)));
+  if (!f.killerTitle.empty()) {
+    std::string s = ReplaceToken(LocStrings::GetLocString(LocStrings::STR_HAS_STOLEN_VESK), "[n]",
+                                 std::to_string(f.carriedVesk));
+    obliteratedStr.push_back(ReplaceToken(s, "[m]", f.killerTitle));
+  } else {
+    obliteratedStr.push_back(ReplaceToken(LocStrings::GetLocString(LocStrings::STR_YOU_HAVE_LOST_VESK), "[n]",
+                                          std::to_string(f.carriedVesk)));
+  }
+  obliteratedStr.push_back(LocStrings::GetLocString(LocStrings::STR_RETURN_TO_THIS_LOCATION));
+  obliteratedStr.emplace_back();
+  obliteratedStr.push_back(ReplaceToken(LocStrings::GetLocString(LocStrings::STR_A_MYSTERIOUS_CLERIC), "[n]",
+                                        std::to_string(f.gold / 10)));
+}
+
+void GameStateManager::UpdateWords() {
+  if (wordsFrame <= 0) return;
+  const float threshold = wordsMode == WORDS_INTRO_2 ? 16.0f : 22.0f;
+  if (wordsFrame < threshold && wordsFrame > 1.0f) {
+    if (wordsExitFrame == 0.0f) {
+      if (mainPlayerAccept) wordsExitFrame = 1.0f;
+    } else if (wordsExitFrame < 2.0f) {
+      wordsExitFrame += 4.0f * Game1::frameTime;
+      if (wordsExitFrame > 2.0f) wordsExitFrame = 2.0f;
+    } else if (wordsExitFrame == 2.0f) {
+      if (mainPlayerAccept) wordsExitFrame = 3.0f;
+    } else {
+      wordsExitFrame += 4.0f * Game1::frameTime;
+      if (wordsFrame > 4.0f) {
+        Game1::fastForwardMode = true;
+        Game1::frameTime *= 10.0f;
+      }
+    }
+  }
+  const float before = wordsFrame;
+  wordsFrame -= Game1::frameTime;
+  if (std::floor(before / 4.0f) != std::floor(wordsFrame / 4.0f)) Sound::PlaySnd("omiloop");
+  if (wordsMode == WORDS_INTRO_2) {
+    // The screen shakes while the story starts; at 13 s the fight that
+    // killed the hero is settled (arena bosses, respawn): those steps need
+    // the character, arena and respawn code.
+    (void)before;
+  }
+}
+
+void GameStateManager::UpdateDeathScreens() {
+  // Both screens start from the characters' dying timers; with no main
+  // character (no players yet) nothing starts.
+  Character* mainChar = GetMainCharacter();
+  if (!mainChar) return;
+  const bool coop = coopPlayerIdx >= 0 && coopPlayerIdx < PlayerMgr::MAX_PLAYERS && PlayerMgr::player[coopPlayerIdx];
+  if (coop) {
+    Character* coopChar = CharMgr::GetPlayerCharacter(PlayerMgr::player[coopPlayerIdx]);
+    if (coopChar && mainChar->dyingFrame > 1.0f && coopChar->dyingFrame > 1.0f && uberDeadFrame == 0.0f) {
+      obliteratedStr.clear();
+      obliteratedStr.push_back(LocStrings::GetLocString(LocStrings::STR_PARTY_HAS_FALLEN));
+      obliteratedStr.push_back(LocStrings::GetLocString(LocStrings::STR_RISE_AGAIN_RECLAIM));
+      uberDeadFrame = 1.0f;
+      Sound::PlaySnd("obliterated");
+      RerollWisps();
+    }
+  } else if (mainChar->dyingFrame > 1.0f && uberDeadFrame == 0.0f) {
+    // The death message needs the player's currency and shrine records and
+    // the killer's kind; those come with the player and monster code.
+    uberDeadFrame = 1.0f;
+    Sound::PlaySnd("obliterated");
+    RerollWisps();
+  }
+  if (!coop && mainChar->loc.Y > 49900.0f) {
+    float t = std::min(1.0f, (mainChar->loc.Y - 49900.0f) / 2100.0f);
+    simulationGravity.Y -= 20.0f * t;
+  }
+}
+
+void GameStateManager::UpdateQuitToTitle() {
+  if (quitGameFrame <= 0) return;
+  quitGameFrame -= Game1::frameTime;
+  if (quitGameFrame > 0) return;
+  quitGameFrame = 0;
+  gameState = GAME_STATE_MENU_INTRO;
+  uberDeadFrame = 0;
+  upsideDown = false;
+  vanquishedFrame = 0;
+  LogoRender::Restart();
+  coopPlayerIdx = -1;
+  if (Game1::instance) Game1::instance->SetCoopTargs();
+  MenuMgr::ResetAllToLevel0();
+}
+
+void GameStateManager::Update() {
+  const float ft = Game1::frameTime;
+  const float rt = Game1::realTime;
+  if (newGameFrame > 0) newGameFrame -= ft * 0.5f;
+
+  tutorialFrameTime -= rt;
+  if (tutorialFrameTime <= 0) {
+    tutorialFrameTime = 30.0f;
+    if (Player* p = GetMainPlayer()) {
+      if (p->zoneEnter == 0) PlaceBottles(kArea0Bottles, int(std::size(kArea0Bottles)));
+      else if (p->zoneEnter == 17) PlaceBottles(kArea17Bottles, int(std::size(kArea17Bottles)));
+    }
+  }
+
+  if (flashingEndFrame > 0) flashingEndFrame -= rt;
+
+  UpdateWords();
+
+  simulationGravity = {0, 10};
+  UpdateDeathScreens();
+
+  if (vanquishedFrame >= 1.0f) {
+    vanquishedFrame += Game1::frameTime * 0.5f;
+    if (vanquishedFrame > 5.0f) vanquishedFrame = 0;
+  }
+  if (uberDeadFrame >= 1.0f) {
+    uberDeadFrame += Game1::frameTime * 0.5f;
+    // With a partner, past 5 both heroes rise at their shrines; alone the
+    // character update ends the screen. Both need the respawn code.
+  }
+  UpdateQuitToTitle();
+}
+
+// The screens are drawn with the interface atlas and the text renderer,
+// which are not built yet.
+void GameStateManager::Draw() {}

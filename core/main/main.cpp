@@ -1,0 +1,87 @@
+// Program entry: picks the backend, starts the online service, runs the
+// game, and turns anything that escapes into the crash report.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <memory>
+#include <string>
+
+#include "core/Game1.h"
+#include "online/SteamServiceMgr.h"
+#include "platform/Backend.h"
+#include "platform/headless/Headless.h"
+#ifdef VI_HAVE_REAL_BACKEND
+#include "platform/sdl/SdlBackend.h"
+#endif
+
+namespace {
+
+void Usage() {
+  std::fprintf(stderr,
+               "usage: vesk [--headless] [--frames N]\n"
+               "  --headless  run without a window, GPU or sound device\n"
+               "  --frames N  run N frames, then exit with status 0\n");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  bool headless = false;
+  long long frames = -1;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--headless") == 0) {
+      headless = true;
+    } else if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc) {
+      char* end = nullptr;
+      frames = std::strtoll(argv[++i], &end, 10);
+      if (!end || *end || frames < 0) {
+        Usage();
+        return 2;
+      }
+    } else if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+      Usage();
+      return 0;
+    } else {
+      Usage();
+      return 2;
+    }
+  }
+
+  std::unique_ptr<Backend> backend;
+#ifdef VI_HAVE_REAL_BACKEND
+  if (!headless) {
+    std::string error;
+    backend = CreateSdlBackend(&error);
+    if (!backend) {
+      std::fprintf(stderr, "vesk: cannot open the game window: %s\n", error.c_str());
+      return 1;
+    }
+  }
+#else
+  if (!headless) std::fprintf(stderr, "vesk: built without the window backend; running headless\n");
+#endif
+  if (!backend) backend = CreateHeadlessBackend();
+  Platform::Install(backend.get());
+
+  int status = 0;
+  SteamServiceMgr::Init();
+  {
+    std::unique_ptr<Game1> game;
+    try {
+      game = std::make_unique<Game1>();
+      if (frames >= 0) game->maxUpdates = frames;
+      game->Run();
+    } catch (const std::exception& e) {
+      Game1::UnhandledExceptionTrapper(e.what());
+      status = 1;
+    } catch (...) {
+      Game1::UnhandledExceptionTrapper("unknown error");
+      status = 1;
+    }
+    game.reset();
+  }
+  if (Game1::needsQuit) status = 1;
+  Platform::Install(nullptr);
+  return status;
+}

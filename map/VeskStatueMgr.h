@@ -1,0 +1,6 @@
+#pragma once
+// Death statues.
+class VeskStatueMgr {
+ public:
+  static void Update();
+};

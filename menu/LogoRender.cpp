@@ -1,0 +1,5 @@
+#include "menu/LogoRender.h"
+
+// The logo sheet is not built yet.
+void LogoRender::Update() {}
+void LogoRender::Draw() {}

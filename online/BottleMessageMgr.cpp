@@ -1,0 +1,5 @@
+#include "online/BottleMessageMgr.h"
+
+// The bottle list is not built yet: messages are not placed.
+void BottleMessageMgr::AddMessage(const std::string&, const std::string&, const std::string&, int, Vector2,
+                                  float) {}

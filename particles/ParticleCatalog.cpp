@@ -1,0 +1,4 @@
+#include "particles/ParticleCatalog.h"
+
+// No particle behaviours are registered yet.
+void ParticleCatalog::Init() {}

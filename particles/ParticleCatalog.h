@@ -1,0 +1,6 @@
+#pragma once
+// The particle type catalogue.
+class ParticleCatalog {
+ public:
+  static void Init();
+};

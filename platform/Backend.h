@@ -1,0 +1,167 @@
+#pragma once
+// The seam between the framework-shaped API and a backend. Game code never
+// includes this; platform classes call it. Two implementations: headless
+// (platform/headless) and SDL2 + OpenGL + FAudio (platform/sdl).
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/graphics/GraphicsTypes.h"
+#include "platform/input/Input.h"
+
+class RenderTarget2D;
+class Effect;
+class SoundEffect;
+struct SpriteDrawCall;
+
+// --- clock -----------------------------------------------------------------
+// Ticks are 100 ns. The real clock is steady time; the headless clock is
+// virtual and advances only when slept on, so runs are deterministic.
+class IClock {
+ public:
+  virtual ~IClock() = default;
+  virtual int64_t NowTicks() = 0;
+  virtual void SleepTicks(int64_t ticks) = 0;
+};
+
+// --- window ----------------------------------------------------------------
+enum class MessageBoxIcon { None, Error, Warning, Information };
+
+class IWindowBackend {
+ public:
+  virtual ~IWindowBackend() = default;
+  // Handles pending window and device events. Returns false once the user
+  // or the system asked the program to quit (window closed, SIGTERM).
+  virtual bool PumpEvents() = 0;
+  virtual bool IsActive() = 0;
+  // fullScreen: 0 window, 1 full screen.
+  virtual void ApplyMode(int width, int height, bool fullScreen, bool vsync) = 0;
+  virtual void SetBorder(bool border) = 0;
+  virtual void SetPosition(int x, int y) = 0;
+  virtual void SetTitle(const std::string& title) = 0;
+  virtual void SetMouseVisible(bool visible) = 0;
+  virtual std::vector<DisplayMode> DisplayModes() = 0;
+  virtual DisplayMode DesktopMode() = 0;
+  virtual void ShowMessageBox(const std::string& title, const std::string& text, MessageBoxIcon icon) = 0;
+};
+
+// --- graphics --------------------------------------------------------------
+class IGraphicsBackend {
+ public:
+  virtual ~IGraphicsBackend() = default;
+  // All calls below happen on the main thread.
+  virtual uint32_t CreateTexture(int width, int height, bool renderTarget) = 0;
+  virtual void SetTextureData(uint32_t texture, int width, int height, const Color* pixels) = 0;
+  virtual void GetTextureData(uint32_t texture, int width, int height, Color* out) = 0;
+  virtual void DestroyTexture(uint32_t texture) = 0;
+  // Null selects the back buffer.
+  virtual void SetRenderTarget(const RenderTarget2D* target) = 0;
+  virtual void SetViewport(const Viewport& viewport) = 0;
+  virtual void Clear(Color color) = 0;
+  virtual void DrawSprites(const SpriteDrawCall& call) = 0;
+  virtual void DrawPrimitives(PrimitiveType type, const VertexPositionColorTexture* vertices, int numVertices,
+                              const int16_t* indices, int primitiveCount, const Effect& effect,
+                              const BlendState& blend, const SamplerState& sampler,
+                              const RasterizerState& rasterizer) = 0;
+  // Compiles an effect; 0 and *error set on failure.
+  virtual uint32_t CreateEffect(const std::string& name, const std::string& source, std::string* error) = 0;
+  virtual void DestroyEffect(uint32_t effect) = 0;
+  virtual void Present() = 0;
+  // Reads back-buffer pixels (top row first); tests use it.
+  virtual void ReadBackBuffer(int x, int y, int width, int height, Color* out) = 0;
+};
+
+// --- input -----------------------------------------------------------------
+// One pad as the device reports it, before dead zones: sticks and triggers
+// in SDL's ranges (sticks -32768..32767 with +y down, triggers 0..32767).
+struct GamePadRaw {
+  bool connected = false;
+  int16_t leftX = 0, leftY = 0, rightX = 0, rightY = 0;
+  int16_t leftTrigger = 0, rightTrigger = 0;
+  uint32_t buttons = 0;  // Buttons flags (no stick or trigger flags)
+  std::string name;
+};
+
+class IInputBackend {
+ public:
+  virtual ~IInputBackend() = default;
+  virtual void GetKeyboard(KeyboardState& out) = 0;
+  virtual MouseState GetMouse() = 0;
+  virtual void SetMousePosition(int x, int y) = 0;
+  virtual GamePadRaw GetGamePad(int index) = 0;
+  // Motors 0..1. durationMs > 0: run for that long; 0: stop now.
+  virtual void Rumble(int index, float lowFrequency, float highFrequency, int durationMs) = 0;
+};
+
+// --- audio -----------------------------------------------------------------
+enum class CueStateFlags : uint32_t { Created = 1, Preparing = 2, Prepared = 4, Playing = 8, Stopping = 16,
+                                      Stopped = 32, Paused = 64 };
+
+class IAudioBackend {
+ public:
+  virtual ~IAudioBackend() = default;
+  // False when no device could be opened: everything below is then silent
+  // and answers "stopped".
+  virtual bool IsAvailable() = 0;
+
+  // Voices over a decoded sound effect (the SoundEffect owns the PCM).
+  virtual uint32_t VoiceCreate(const SoundEffect& sound) = 0;  // 0 = none
+  virtual void VoiceDestroy(uint32_t voice) = 0;
+  virtual void VoicePlay(uint32_t voice, bool looped) = 0;
+  virtual void VoiceStop(uint32_t voice) = 0;
+  virtual void VoicePause(uint32_t voice) = 0;
+  virtual void VoiceResume(uint32_t voice) = 0;
+  virtual int VoiceState(uint32_t voice) = 0;  // SoundState as int
+  // volume 0..1, pitch in octaves -1..1, pan -1..1
+  virtual void VoiceSetParams(uint32_t voice, float volume, float pitch, float pan) = 0;
+  virtual void SetMasterVolume(float volume) = 0;
+
+  // XACT: engine from a settings file's bytes, banks, cues.
+  virtual uint32_t EngineCreate(const std::vector<uint8_t>& settings) = 0;
+  virtual void EngineDestroy(uint32_t engine) = 0;
+  virtual void EngineUpdate(uint32_t engine) = 0;
+  virtual bool EngineSetCategoryVolume(uint32_t engine, const std::string& category, float volume) = 0;
+  virtual void EngineCategoryStop(uint32_t engine, const std::string& category, bool immediate) = 0;
+  virtual uint32_t WaveBankCreate(uint32_t engine, const std::string& path, bool streaming) = 0;
+  virtual void WaveBankDestroy(uint32_t waveBank) = 0;
+  virtual uint32_t SoundBankCreate(uint32_t engine, const std::vector<uint8_t>& bytes) = 0;
+  virtual void SoundBankDestroy(uint32_t soundBank) = 0;
+  virtual uint32_t CueCreate(uint32_t soundBank, const std::string& name) = 0;  // 0 = no such cue
+  virtual void CueDestroy(uint32_t cue) = 0;
+  virtual void CuePlay(uint32_t cue) = 0;
+  virtual void CueStop(uint32_t cue, bool immediate) = 0;
+  virtual void CuePause(uint32_t cue, bool pause) = 0;
+  virtual uint32_t CueState(uint32_t cue) = 0;  // CueStateFlags bits
+  virtual void CueSetVariable(uint32_t cue, const std::string& name, float value) = 0;
+};
+
+// --- the whole backend -----------------------------------------------------
+struct Backend {
+  std::string name;  // "headless" or "sdl"
+  std::unique_ptr<IClock> clock;
+  std::unique_ptr<IWindowBackend> window;
+  std::unique_ptr<IGraphicsBackend> graphics;
+  std::unique_ptr<IInputBackend> input;
+  std::unique_ptr<IAudioBackend> audio;
+  virtual ~Backend() = default;
+};
+
+// The installed backend; static framework entry points (Keyboard::GetState,
+// GamePad::GetState, GraphicsAdapter, ...) go through it.
+class Platform {
+ public:
+  static void Install(Backend* backend);  // null uninstalls
+  static Backend* Current() { return current_; }
+  static IClock& Clock() { return *current_->clock; }
+  static IWindowBackend& Window() { return *current_->window; }
+  static IGraphicsBackend& Graphics() { return *current_->graphics; }
+  static IInputBackend& Input() { return *current_->input; }
+  static IAudioBackend& Audio() { return *current_->audio; }
+  static bool IsHeadless() { return current_ && current_->name == "headless"; }
+  // A message box where the backend can show one; logged either way.
+  static void ShowMessageBox(const std::string& title, const std::string& text, MessageBoxIcon icon);
+
+ private:
+  static inline Backend* current_ = nullptr;
+};

@@ -1,0 +1,61 @@
+#pragma once
+// Content by asset name under a root folder:
+//   "gfx/x" -> <root>/gfx/x.png   (Texture2D; pixels as stored, straight alpha)
+//   "fx/x"  -> <root>/fx/x.glsl   (Effect)
+//   "sfx/x" -> <root>/sfx/x.wav   (SoundEffect)
+// Loaded assets are cached by name and owned by the manager until Unload.
+// Any thread may load: files are read and decoded on the calling thread and
+// the GPU upload runs on the main thread (the caller waits for it).
+#include <map>
+#include <memory>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+
+class GraphicsDevice;
+class Texture2D;
+class Effect;
+class SoundEffect;
+
+// A missing or undecodable asset; what() names the path and the problem.
+class ContentLoadException : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+class ContentManager {
+ public:
+  ContentManager(GraphicsDevice* device, std::string rootDirectory = "Content");
+  ~ContentManager();
+  ContentManager(const ContentManager&) = delete;
+  ContentManager& operator=(const ContentManager&) = delete;
+
+  template <class T>
+  T* Load(const std::string& assetName);
+
+  Texture2D* LoadTexture(const std::string& assetName);
+  Effect* LoadEffect(const std::string& assetName);
+  SoundEffect* LoadSoundEffect(const std::string& assetName);
+  void Unload();
+
+  const std::string& RootDirectory() const { return root_; }
+  void SetRootDirectory(std::string root) { root_ = std::move(root); }
+  // The file an asset name maps to (by its leading folder).
+  std::string ResolvePath(const std::string& assetName, const char* extension) const;
+  GraphicsDevice* Device() const { return device_; }
+
+ private:
+  GraphicsDevice* device_;
+  std::string root_;
+  std::mutex mutex_;
+  std::map<std::string, std::unique_ptr<Texture2D>> textures_;
+  std::map<std::string, std::unique_ptr<Effect>> effects_;
+  std::map<std::string, std::unique_ptr<SoundEffect>> sounds_;
+};
+
+template <>
+inline Texture2D* ContentManager::Load<Texture2D>(const std::string& n) { return LoadTexture(n); }
+template <>
+inline Effect* ContentManager::Load<Effect>(const std::string& n) { return LoadEffect(n); }
+template <>
+inline SoundEffect* ContentManager::Load<SoundEffect>(const std::string& n) { return LoadSoundEffect(n); }

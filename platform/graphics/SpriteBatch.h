@@ -1,0 +1,96 @@
+#pragma once
+// Sprite batching, shared by every backend: sprites are collected between
+// Begin and End, sorted as asked, turned into quads and handed to the
+// backend in runs of one texture. Buffers are reserved once; a steady frame
+// allocates nothing.
+//
+// Pixel convention: positions follow the framework's (Direct3D 9) rule that
+// a pixel's centre lies on integer coordinates; the default sprite
+// projection carries the (-0.5, -0.5) shift that goes with it, as does the
+// game's own sprite matrix. The OpenGL backend shifts everything by half a
+// pixel back, so a sprite drawn at integer coordinates lands exactly on
+// pixels in both cases.
+#include <cstdint>
+#include <vector>
+
+#include "platform/graphics/GraphicsTypes.h"
+
+class GraphicsDevice;
+class Texture2D;
+class Effect;
+
+struct SpriteDrawCall {
+  const VertexPositionColorTexture* vertices;  // 4 per sprite: TL, TR, BL, BR
+  int spriteCount;
+  const Texture2D* texture;
+  const BlendState* blend;
+  const SamplerState* sampler;
+  const RasterizerState* rasterizer;
+  const DepthStencilState* depthStencil;
+  Effect* effect;  // null: the stock sprite effect
+  // Final vertex transform: the Begin matrix followed by the default sprite
+  // projection when effect is null; when an effect is given, the effect
+  // does its own transform and this is the Begin matrix alone.
+  Matrix transform;
+};
+
+class SpriteBatch {
+ public:
+  explicit SpriteBatch(GraphicsDevice* device);
+  GraphicsDevice* Device() const { return device_; }
+
+  void Begin(SpriteSortMode sortMode = SpriteSortMode::Deferred, const BlendState* blend = nullptr,
+             const SamplerState* sampler = nullptr, const DepthStencilState* depthStencil = nullptr,
+             const RasterizerState* rasterizer = nullptr, Effect* effect = nullptr,
+             const Matrix& transform = Matrix::Identity());
+
+  // Position-based draws. `source` null means the whole texture; origin is
+  // in source pixels; rotation in radians about the origin.
+  void Draw(const Texture2D* texture, Vector2 position, Color color);
+  void Draw(const Texture2D* texture, Vector2 position, const Rectangle* source, Color color);
+  void Draw(const Texture2D* texture, Vector2 position, const Rectangle* source, Color color, float rotation,
+            Vector2 origin, float scale, SpriteEffects effects, float layerDepth);
+  void Draw(const Texture2D* texture, Vector2 position, const Rectangle* source, Color color, float rotation,
+            Vector2 origin, Vector2 scale, SpriteEffects effects, float layerDepth);
+  // Destination-rectangle draws.
+  void Draw(const Texture2D* texture, const Rectangle& destination, Color color);
+  void Draw(const Texture2D* texture, const Rectangle& destination, const Rectangle* source, Color color);
+  void Draw(const Texture2D* texture, const Rectangle& destination, const Rectangle* source, Color color,
+            float rotation, Vector2 origin, SpriteEffects effects, float layerDepth);
+
+  void End();
+  bool InBegin() const { return begun_; }
+
+  // The stock sprite projection for a viewport (including the pixel-centre
+  // shift described above).
+  static Matrix DefaultProjection(int viewportWidth, int viewportHeight);
+
+ private:
+  struct Item {
+    const Texture2D* texture;
+    float x, y, w, h;        // destination before rotation (position, size)
+    float ox, oy;            // origin in destination units
+    float u0, v0, u1, v1;    // texture coordinates
+    float rotation;
+    float depth;
+    Color color;
+    uint8_t effects;
+  };
+  void Push(const Texture2D* texture, float x, float y, float w, float h, const Rectangle* source, Color color,
+            float rotation, float ox, float oy, SpriteEffects effects, float depth);
+  void Flush();
+  void Submit(const Item* items, int count);
+
+  GraphicsDevice* device_;
+  bool begun_ = false;
+  SpriteSortMode sortMode_ = SpriteSortMode::Deferred;
+  const BlendState* blend_ = nullptr;
+  const SamplerState* sampler_ = nullptr;
+  const DepthStencilState* depthStencil_ = nullptr;
+  const RasterizerState* rasterizer_ = nullptr;
+  Effect* effect_ = nullptr;
+  Matrix transform_;
+  std::vector<Item> items_;
+  std::vector<uint32_t> order_;
+  std::vector<VertexPositionColorTexture> vertices_;
+};

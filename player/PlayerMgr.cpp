@@ -1,0 +1,26 @@
+#include "player/PlayerMgr.h"
+
+#include <memory>
+
+namespace {
+std::unique_ptr<Player> g_players[PlayerMgr::MAX_PLAYERS];
+}
+
+void PlayerMgr::Init() {
+  for (int i = 0; i < MAX_PLAYERS; ++i) {
+    g_players[i] = std::make_unique<Player>(i);
+    player[i] = g_players[i].get();
+  }
+}
+
+void PlayerMgr::Reset() {
+  for (int i = 0; i < MAX_PLAYERS; ++i) {
+    g_players[i].reset();
+    player[i] = nullptr;
+  }
+}
+
+// The per-player update (camera, menus, prompts, inventory) comes with the
+// player code.
+void PlayerMgr::Update() {}
+void PlayerMgr::Draw() {}
