@@ -45,6 +45,8 @@ std::mutex g_crashMutex;
 Game1::Game1() : graphics(this) { instance = this; }
 
 Game1::~Game1() {
+  // The shared batch lives on this game's device.
+  SpriteTools::Shutdown();
   if (instance == this) instance = nullptr;
 }
 
