@@ -6,6 +6,7 @@
 
 #include "audio/Sound.h"
 #include "character/CharMgr.h"
+#include "content/ScriptCommandParser.h"
 #include "core/DebugMgr.h"
 #include "core/FileMgr.h"
 #include "core/GameConsole.h"
@@ -114,6 +115,7 @@ void Game1::SetCoopTargs() {
 }
 
 void Game1::Initialize() {
+  ScriptCommandParser::Init();
   Rand::Init();
   IsFixedTimeStep = true;
   TargetElapsedTime = 1.0 / 60.0;

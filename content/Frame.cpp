@@ -1,0 +1,155 @@
+#include "content/Frame.h"
+
+#include <cmath>
+#include <numbers>
+#include <string>
+
+#include "core/FileMgr.h"
+
+namespace {
+
+constexpr float kPi = std::numbers::pi_v<float>;
+constexpr float kTwoPi = 2 * kPi;
+// Part indices from here up are trigger points and actors, not sprites.
+constexpr int kFirstTriggerIdx = 1000;
+
+// Wraps an angle into [-pi, pi] by whole turns.
+float WrapAngle(float a) {
+  if (!std::isfinite(a)) return a;
+  a = std::fmod(a, kTwoPi);
+  while (a > kPi) a -= kTwoPi;
+  while (a < -kPi) a += kTwoPi;
+  return a;
+}
+
+// Bytes of one stored part without parent offsets: index, x, y, rotation,
+// scale x, scale y, flip, parent.
+constexpr size_t kMinPartBytes = 8 * 4;
+
+}  // namespace
+
+Part& Frame::GetPart(int idx) {
+  if (idx < 0) idx = 0;
+  if (idx >= MAX_PARTS) {
+    static thread_local Part none;
+    none = Part{};
+    return none;
+  }
+  return part[idx];
+}
+
+const Part& Frame::GetPart(int idx) const {
+  if (idx < 0) idx = 0;
+  if (idx >= MAX_PARTS) {
+    static const Part none{};
+    return none;
+  }
+  return part[idx];
+}
+
+float Frame::LerpRotation(float orig, float next, float progress) {
+  return orig + WrapAngle(next - orig) * progress;
+}
+
+Vector2 Frame::LerpLoc(Vector2 orig, Vector2 next, float progress) {
+  return orig + (next - orig) * progress;
+}
+
+Vector2 Frame::LerpScale(Vector2 orig, Vector2 next, float progress) {
+  return orig + (next - orig) * progress;
+}
+
+bool Frame::CanLerp(const Frame& orig, const Frame& next, int part) {
+  if (part < 0 || part >= MAX_PARTS) return false;
+  const Part& a = orig.part[part];
+  const Part& b = next.part[part];
+  if (a.idx < 0 || b.idx < 0) return false;
+  if (a.idx >= Part::ACTOR_IDX && b.idx >= Part::ACTOR_IDX) return true;
+  return a.idx == b.idx && a.flip == b.flip;
+}
+
+void Frame::UpdateAllDrawChildren(uint32_t ropeParts, int adjustFlags, float adjustVal) {
+  // Depth of every used part: the number of parent links to its root. A
+  // chain that leaves the 32 slots or loops has no depth and is left alone.
+  int depth[MAX_PARTS];
+  for (int i = 0; i < MAX_PARTS; ++i) {
+    depth[i] = -1;
+    if (part[i].idx < 0) continue;
+    int d = 0;
+    int j = i;
+    while (part[j].parent > -1) {
+      j = part[j].parent;
+      if (j >= MAX_PARTS || ++d > MAX_PARTS) {
+        d = -1;
+        break;
+      }
+    }
+    depth[i] = d;
+  }
+
+  const float torsoVal = WrapAngle(adjustVal);
+  const float sign = adjustVal >= 0 ? 1.0f : -1.0f;  // NaN counts as negative
+
+  for (int level = 1;; ++level) {
+    bool found = false;
+    for (int i = 0; i < MAX_PARTS; ++i) {
+      if (depth[i] != level) continue;
+      found = true;
+      Part& c = part[i];
+      const Part& p = part[c.parent];
+
+      const float r = p.drawRotation;
+      const Vector2 off = c.drawParentLocOffset;
+      c.drawLoc = p.drawLoc + Vector2(std::cos(r), std::sin(r)) * off.X +
+                  Vector2(std::cos(r + kPi / 2), std::sin(r + kPi / 2)) * off.Y;
+      const bool ropePart = c.idx < kFirstTriggerIdx && (ropeParts >> i & 1u) != 0;
+      if (!ropePart) c.drawRotation = p.drawRotation + c.drawParentRotationOffset;
+
+      if (adjustFlags == ADJUST_IDX_TORSO) {
+        if (c.idx < 12) {
+          c.drawRotation += 0.35f * torsoVal;
+        } else if (c.idx < 20) {
+          c.drawRotation += 0.5f * torsoVal;
+        }
+      } else if (adjustFlags == ADJUST_IDX_TORCH) {
+        if (c.idx == 18) {
+          c.drawRotation += 1.5f * adjustVal;
+        } else if (c.idx == 20) {
+          c.drawRotation = kPi / 2 * sign;
+        } else if (c.idx == 24 && p.idx == 20) {
+          c.drawRotation = 1.3707963f * sign;
+        } else if (c.idx == 25 && p.idx == 20) {
+          c.drawRotation = -1.7707964f * sign;
+        }
+      }
+    }
+    if (!found) break;
+  }
+}
+
+void Frame::Read(BinaryReader& reader) {
+  const size_t countAt = reader.Position();
+  const int32_t count = reader.ReadCount(kMinPartBytes);
+  if (count > MAX_PARTS) {
+    reader.Seek(countAt);
+    reader.Fail("pose has " + std::to_string(count) + " parts, at most " +
+                std::to_string(MAX_PARTS) + " are allowed");
+  }
+  parts = count;
+  for (int i = 0; i < count; ++i) {
+    Part& p = part[i];
+    p.idx = reader.ReadInt32();
+    p.location.X = reader.ReadSingle();
+    p.location.Y = reader.ReadSingle();
+    p.rotation = reader.ReadSingle();
+    p.scaling.X = reader.ReadSingle();
+    p.scaling.Y = reader.ReadSingle();
+    p.flip = reader.ReadInt32();
+    p.parent = reader.ReadInt32();
+    if (p.parent > -1) {
+      p.parentLocOffset.X = reader.ReadSingle();
+      p.parentLocOffset.Y = reader.ReadSingle();
+      p.parentRotationOffset = reader.ReadSingle();
+    }
+  }
+}

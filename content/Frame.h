@@ -1,0 +1,54 @@
+#pragma once
+// One pose of a character definition: up to 32 sprite parts.
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "content/Part.h"
+#include "platform/math/Vector.h"
+
+class BinaryReader;
+
+class Frame {
+ public:
+  static constexpr int MAX_PARTS = 32;
+  // Adjustment modes of UpdateAllDrawChildren (1 adjusts nothing).
+  static constexpr int ADJUST_IDX_TORSO = 0;
+  static constexpr int ADJUST_IDX_TORCH = 2;
+
+  int parts = 0;  // number of parts read
+  std::array<Part, MAX_PARTS> part;
+  std::string name;
+
+  // A negative index gives part 0. An index past the 32 slots gives an
+  // empty part (idx -1) that belongs to no pose.
+  Part& GetPart(int idx);
+  const Part& GetPart(int idx) const;
+  std::array<Part, MAX_PARTS>& GetPartArray() { return part; }
+  const std::array<Part, MAX_PARTS>& GetPartArray() const { return part; }
+
+  // Blends rotations the short way: next - orig is wrapped into [-pi, pi]
+  // by whole turns, then orig + difference x progress.
+  static float LerpRotation(float orig, float next, float progress);
+  static Vector2 LerpLoc(Vector2 orig, Vector2 next, float progress);
+  static Vector2 LerpScale(Vector2 orig, Vector2 next, float progress);
+
+  // Whether part slot `part` can be blended from pose `orig` to pose `next`:
+  // never when either part is empty; always between two actors; otherwise
+  // only for the same cell with the same flip.
+  static bool CanLerp(const Frame& orig, const Frame& next, int part);
+
+  // Re-derives the draw values of every parented part from its parent, level
+  // by level from the roots (parents before children), then applies the
+  // adjustment mode: ADJUST_IDX_TORSO turns the upper body by adjustVal,
+  // ADJUST_IDX_TORCH holds a torch out, 1 does nothing.
+  //
+  // ropeParts has bit i set when slot i shows a cell carrying a rope flag
+  // (CHAR_FLAGS_ROPE_1..8 of the definition's sheet) while the character
+  // plays a rope animation; the caller fills it (0 when there is no rope).
+  // Such sprite parts keep their own draw rotation.
+  void UpdateAllDrawChildren(uint32_t ropeParts, int adjustFlags, float adjustVal);
+
+  // Reads a pose body (part count and parts) from the definition file.
+  void Read(BinaryReader& reader);
+};

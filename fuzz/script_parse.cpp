@@ -1,0 +1,18 @@
+// Keyframe script line parser on arbitrary text.
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "content/ScriptCommandParser.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string_view line(reinterpret_cast<const char*>(data), size);
+  try {
+    auto cmd = ScriptCommandParser::ParseString(line);
+    if (cmd && (cmd->command < 0 || cmd->command >= ScriptCommandParser::TOTAL_COMMANDS)) {
+      __builtin_trap();
+    }
+  } catch (const ScriptParseError&) {
+  }
+  return 0;
+}
