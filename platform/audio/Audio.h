@@ -36,6 +36,7 @@ class SoundEffect {
   int channels_, sampleRate_, bits_;
   std::vector<uint8_t> pcm_;
   std::string name_;
+  std::vector<uint32_t> voices_;  // fire-and-forget voices still alive
 };
 
 class SoundEffectInstance {

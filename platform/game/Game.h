@@ -89,13 +89,16 @@ class Game {
 
  private:
   friend class GraphicsDeviceManager;
+  GraphicsDeviceManager* deviceManager_ = nullptr;  // applied once at Start
   std::unique_ptr<GraphicsDevice> device_;
   std::unique_ptr<ContentManager> content_;
   GameWindow window_;
   bool exitRequested_ = false;
   bool started_ = false;
   int64_t previousTicks_ = 0;
-  int64_t accumulatedTicks_ = 0;
+  // Lag not yet simulated, in clock ticks; fractional because a step of
+  // 1/60 s is not a whole number of ticks.
+  double accumulatedTicks_ = 0;
   double totalTime_ = 0;
   int64_t updateCount_ = 0;
   int64_t drawCount_ = 0;

@@ -11,6 +11,8 @@
 
 #include "platform/Backend.h"
 
+class Texture2D;
+
 struct HeadlessOptions {
   bool keepPixels = false;
   int desktopWidth = 1920, desktopHeight = 1080;

@@ -1,0 +1,117 @@
+#include "platform/content/ContentManager.h"
+
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "platform/audio/Audio.h"
+#include "platform/content/Image.h"
+#include "platform/graphics/Effect.h"
+#include "platform/graphics/Texture2D.h"
+
+namespace {
+
+std::vector<uint8_t> ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw ContentLoadException("content file not found: " + path);
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) throw ContentLoadException("cannot read content file " + path);
+  return bytes;
+}
+
+// Looks up a cached asset; the lock is not held while loading, because a
+// load from another thread waits for the main thread to upload.
+template <class T>
+T* Cached(std::mutex& mutex, std::map<std::string, std::unique_ptr<T>>& cache, const std::string& name) {
+  std::lock_guard<std::mutex> lock(mutex);
+  auto it = cache.find(name);
+  return it == cache.end() ? nullptr : it->second.get();
+}
+
+// Keeps the first copy when two threads loaded the same asset at once.
+template <class T>
+T* Store(std::mutex& mutex, std::map<std::string, std::unique_ptr<T>>& cache, const std::string& name,
+         std::unique_ptr<T> asset) {
+  std::lock_guard<std::mutex> lock(mutex);
+  auto [it, inserted] = cache.try_emplace(name, std::move(asset));
+  return it->second.get();
+}
+
+}  // namespace
+
+ContentManager::ContentManager(GraphicsDevice* device, std::string rootDirectory)
+    : device_(device), root_(std::move(rootDirectory)) {}
+
+ContentManager::~ContentManager() { Unload(); }
+
+std::string ContentManager::ResolvePath(const std::string& assetName, const char* extension) const {
+  std::string name = assetName;
+  for (char& c : name) {
+    if (c == '\\') c = '/';
+  }
+  const std::string folder = name.substr(0, name.find('/'));
+  const char* ext = extension ? extension : "";
+  if (name.find('/') != std::string::npos) {
+    if (folder == "gfx") ext = ".png";
+    else if (folder == "fx") ext = ".glsl";
+    else if (folder == "sfx") ext = ".wav";
+  }
+  if (root_.empty()) return name + ext;
+  return root_ + (root_.back() == '/' ? "" : "/") + name + ext;
+}
+
+Texture2D* ContentManager::LoadTexture(const std::string& assetName) {
+  if (Texture2D* t = Cached(mutex_, textures_, assetName)) return t;
+  const std::string path = ResolvePath(assetName, ".png");
+  Image image;
+  try {
+    image = DecodeImage(ReadBytes(path), path);
+  } catch (const ContentLoadException&) {
+    throw;
+  } catch (const std::exception& e) {
+    throw ContentLoadException(e.what());  // names the path
+  }
+  auto texture = std::make_unique<Texture2D>(device_, image.width, image.height);
+  texture->SetData(image.pixels);
+  texture->SetName(assetName);
+  return Store(mutex_, textures_, assetName, std::move(texture));
+}
+
+Effect* ContentManager::LoadEffect(const std::string& assetName) {
+  if (Effect* e = Cached(mutex_, effects_, assetName)) return e;
+  const std::string path = ResolvePath(assetName, ".glsl");
+  const std::vector<uint8_t> bytes = ReadBytes(path);
+  std::unique_ptr<Effect> effect;
+  try {
+    effect = std::make_unique<Effect>(device_, assetName, std::string(bytes.begin(), bytes.end()));
+  } catch (const std::exception& e) {
+    throw ContentLoadException(std::string("cannot load ") + path + ": " + e.what());
+  }
+  return Store(mutex_, effects_, assetName, std::move(effect));
+}
+
+SoundEffect* ContentManager::LoadSoundEffect(const std::string& assetName) {
+  if (SoundEffect* s = Cached(mutex_, sounds_, assetName)) return s;
+  const std::string path = ResolvePath(assetName, ".wav");
+  const std::vector<uint8_t> bytes = ReadBytes(path);
+  std::unique_ptr<SoundEffect> sound;
+  try {
+    sound = SoundEffect::FromWav(bytes, path);
+  } catch (const std::exception& e) {
+    throw ContentLoadException(e.what());  // names the path
+  }
+  return Store(mutex_, sounds_, assetName, std::move(sound));
+}
+
+void ContentManager::Unload() {
+  std::map<std::string, std::unique_ptr<Texture2D>> textures;
+  std::map<std::string, std::unique_ptr<Effect>> effects;
+  std::map<std::string, std::unique_ptr<SoundEffect>> sounds;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    textures.swap(textures_);
+    effects.swap(effects_);
+    sounds.swap(sounds_);
+  }
+  // Destroyed outside the lock (releases may reach the backend).
+}

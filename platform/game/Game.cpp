@@ -1,0 +1,168 @@
+#include "platform/game/Game.h"
+
+#include <cmath>
+#include <stdexcept>
+
+#include "platform/Backend.h"
+#include "platform/content/ContentManager.h"
+#include "platform/graphics/GraphicsDevice.h"
+#include "platform/input/Input.h"
+
+namespace {
+constexpr double kTicksPerSecond = 1e7;
+// Half a clock tick: lag this close to a whole step counts as the step, so
+// rounding never turns 30 steps of lag into 29.
+constexpr double kTickTolerance = 0.5;
+}  // namespace
+
+// --- window ----------------------------------------------------------------
+
+void GameWindow::SetTitle(const std::string& title) {
+  if (Backend* b = Platform::Current()) b->window->SetTitle(title);
+}
+
+void GameWindow::SetBorder(bool border) {
+  if (Backend* b = Platform::Current()) b->window->SetBorder(border);
+}
+
+void GameWindow::SetPosition(int x, int y) {
+  if (Backend* b = Platform::Current()) b->window->SetPosition(x, y);
+}
+
+// --- device manager --------------------------------------------------------
+
+GraphicsDeviceManager::GraphicsDeviceManager(Game* game) : game_(game) {
+  if (game_) game_->deviceManager_ = this;
+}
+
+void GraphicsDeviceManager::ApplyChanges() {
+  if (Backend* b = Platform::Current()) {
+    b->window->ApplyMode(PreferredBackBufferWidth, PreferredBackBufferHeight, IsFullScreen,
+                         SynchronizeWithVerticalRetrace);
+  }
+  if (game_ && game_->device_)
+    game_->device_->ResetBackBuffer(PreferredBackBufferWidth, PreferredBackBufferHeight, IsFullScreen);
+}
+
+void GraphicsDeviceManager::ToggleFullScreen() {
+  IsFullScreen = !IsFullScreen;
+  ApplyChanges();
+}
+
+// --- game ------------------------------------------------------------------
+
+Game::Game() {
+  // The backend is installed before the game is made; without one the
+  // device draws nowhere (tests of code that only needs the objects).
+  Backend* b = Platform::Current();
+  device_ = std::make_unique<GraphicsDevice>(b ? b->graphics.get() : nullptr);
+  content_ = std::make_unique<ContentManager>(device_.get());
+}
+
+Game::~Game() {
+  content_.reset();
+  device_.reset();
+}
+
+bool Game::IsActive() const {
+  Backend* b = Platform::Current();
+  return b && b->window->IsActive();
+}
+
+void Game::Start() {
+  if (started_) return;
+  if (!Platform::Current()) throw std::logic_error("Game::Start: no platform backend installed");
+  if (deviceManager_) deviceManager_->ApplyChanges();
+  Platform::Window().SetMouseVisible(IsMouseVisible);
+  Initialize();
+  LoadContent();
+  previousTicks_ = Platform::Clock().NowTicks();
+  accumulatedTicks_ = 0;
+  started_ = true;
+}
+
+void Game::Stop() {
+  if (!started_) return;
+  started_ = false;
+  OnExiting();
+  UnloadContent();
+  content_->Unload();
+  // Loader threads still waiting on the main thread are let go.
+  device_->ShutdownQueue();
+}
+
+void Game::Run() {
+  Start();
+  try {
+    while (!exitRequested_ && (maxUpdates < 0 || updateCount_ < maxUpdates)) Tick();
+  } catch (...) {
+    device_->ShutdownQueue();
+    throw;
+  }
+  Stop();
+}
+
+void Game::Tick() {
+  if (!started_) throw std::logic_error("Game::Tick before Start");
+  if (!Platform::Window().PumpEvents()) {
+    Exit();
+    return;
+  }
+  device_->ProcessPendingWork();
+  GamePad::Update();
+
+  IClock& clock = Platform::Clock();
+  auto advance = [&] {
+    const int64_t now = clock.NowTicks();
+    accumulatedTicks_ += double(now - previousTicks_);
+    previousTicks_ = now;
+  };
+  advance();
+
+  GameTime time;
+  if (!IsFixedTimeStep) {
+    const double elapsed = accumulatedTicks_ / kTicksPerSecond;
+    accumulatedTicks_ = 0;
+    time.ElapsedGameTime = elapsed;
+    totalTime_ += elapsed;
+    time.TotalGameTime = totalTime_;
+    Update(time);
+    ++updateCount_;
+    if (maxUpdates >= 0 && updateCount_ >= maxUpdates) Exit();
+    if (!exitRequested_) {
+      Draw(time);
+      device_->Present();
+      ++drawCount_;
+    }
+    return;
+  }
+
+  const double step = TargetElapsedTime * kTicksPerSecond;
+  // Less than a step due: wait for it (a real clock may wake early).
+  while (accumulatedTicks_ + kTickTolerance < step) {
+    clock.SleepTicks(int64_t(std::ceil(step - accumulatedTicks_)));
+    advance();
+  }
+  // At most MaxElapsedTime of lag is made up; the rest is dropped.
+  const double maxLag = MaxElapsedTime * kTicksPerSecond;
+  if (accumulatedTicks_ > maxLag) accumulatedTicks_ = maxLag;
+
+  time.ElapsedGameTime = TargetElapsedTime;
+  time.IsRunningSlowly = accumulatedTicks_ + kTickTolerance >= 2 * step;
+  int updates = 0;
+  while (accumulatedTicks_ + kTickTolerance >= step && !exitRequested_) {
+    accumulatedTicks_ -= step;
+    if (accumulatedTicks_ < 0) accumulatedTicks_ = 0;
+    totalTime_ += TargetElapsedTime;
+    time.TotalGameTime = totalTime_;
+    Update(time);
+    ++updates;
+    ++updateCount_;
+    if (maxUpdates >= 0 && updateCount_ >= maxUpdates) Exit();
+  }
+  if (exitRequested_) return;
+  time.ElapsedGameTime = TargetElapsedTime * updates;
+  Draw(time);
+  device_->Present();
+  ++drawCount_;
+}

@@ -1,0 +1,13 @@
+#include "platform/Backend.h"
+#include "platform/input/Input.h"
+
+MouseState Mouse::GetState() {
+  Backend* backend = Platform::Current();
+  if (!backend || !backend->input) return {};
+  return backend->input->GetMouse();
+}
+
+void Mouse::SetPosition(int x, int y) {
+  Backend* backend = Platform::Current();
+  if (backend && backend->input) backend->input->SetMousePosition(x, y);
+}

@@ -1,0 +1,252 @@
+// The game shell: frame-time scaling, the global timers, the story-screen
+// skip prompt, the quit countdown, the co-op pad rule and the crash report.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+
+#include "core/DebugMgr.h"
+#include "core/FileMgr.h"
+#include "core/Game1.h"
+#include "core/GameStateManager.h"
+#include "platform/Backend.h"
+#include "platform/headless/Headless.h"
+#include "player/PlayerMgr.h"
+
+namespace {
+
+class ShellTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    backend_ = CreateHeadlessBackend();
+    Platform::Install(backend_.get());
+    GameStateManager::Init();
+    DebugMgr::Reset();
+    Game1::frameTime = Game1::realTime = 1.0f / 60.0f;
+    Game1::fastForwardMode = false;
+    Game1::needsQuit = false;
+  }
+  void TearDown() override {
+    PlayerMgr::Reset();
+    GameStateManager::Init();
+    DebugMgr::Reset();
+    Platform::Install(nullptr);
+  }
+  // Runs GameStateManager::Update as the frame loop does, with the frame
+  // time set first.
+  void Frame(float dt = 1.0f / 60.0f) {
+    Game1::realTime = dt;
+    Game1::frameTime = Game1::ScaleFrameTime(dt);
+    Game1::fastForwardMode = false;
+    GameStateManager::Update();
+  }
+  std::unique_ptr<Backend> backend_;
+};
+
+TEST_F(ShellTest, FrameTimeScalingMultipliesFlashSlowMotionAndVideoMode) {
+  struct Case {
+    bool flash, slowmo, stickHeld, vidSlow;
+    float factor;
+  } cases[] = {
+      {false, false, false, false, 1.0f},  {true, false, false, false, 0.1f},
+      {false, true, false, false, 1.0f},   // slow motion needs a held stick button
+      {false, true, true, false, 0.1f},    {true, true, true, false, 0.01f},
+      {false, false, false, true, 0.5f},   {true, true, true, true, 0.005f},
+  };
+  for (const Case& c : cases) {
+    GameStateManager::flashingEndFrame = c.flash ? 3.0f : 0.0f;
+    DebugMgr::slowmo = c.slowmo;
+    DebugMgr::vidMode = c.vidSlow ? DebugMgr::VID_MODE_SLOW : DebugMgr::VID_MODE_OFF;
+    GetHeadlessInput()->pads[2].connected = c.stickHeld;
+    GetHeadlessInput()->pads[2].buttons = c.stickHeld ? uint32_t(Buttons::LeftStick) : 0u;
+    EXPECT_NEAR(Game1::ScaleFrameTime(0.1f), 0.1f * c.factor, 1e-6f)
+        << "flash " << c.flash << " slowmo " << c.slowmo << " stick " << c.stickHeld << " vid " << c.vidSlow;
+  }
+}
+
+TEST_F(ShellTest, FlashLastsThreeRealSecondsWhileTimeIsSlowed) {
+  GameStateManager::FlashingEnd();
+  int frames = 0;
+  while (GameStateManager::flashingEndFrame > 0 && frames < 1000) {
+    Frame();
+    EXPECT_NEAR(Game1::frameTime, Game1::realTime * 0.1f, 1e-7f);
+    ++frames;
+  }
+  // 3 s of 1/60 s frames; float accumulation may need one more frame.
+  EXPECT_NEAR(frames, 180, 1);
+}
+
+TEST_F(ShellTest, SkipPromptNeedsTwoPressesThenRunsTenTimesFaster) {
+  GameStateManager::SetWordsMode(GameStateManager::WORDS_INTRO_1);
+  EXPECT_FLOAT_EQ(GameStateManager::wordsFrame, 24.0f);
+  // Presses before the threshold (22 s in mode 0) do nothing.
+  GameStateManager::mainPlayerAccept = true;
+  Frame();
+  EXPECT_EQ(GameStateManager::wordsExitFrame, 0.0f);
+  GameStateManager::mainPlayerAccept = false;
+  while (GameStateManager::wordsFrame >= 22.0f) Frame();
+
+  GameStateManager::mainPlayerAccept = true;
+  Frame();
+  GameStateManager::mainPlayerAccept = false;
+  EXPECT_EQ(GameStateManager::wordsExitFrame, 1.0f);
+  // The prompt fades in and stops at exactly 2; holding nothing never skips.
+  for (int i = 0; i < 60; ++i) {
+    Frame();
+    EXPECT_FALSE(Game1::fastForwardMode);
+  }
+  EXPECT_EQ(GameStateManager::wordsExitFrame, 2.0f);
+
+  GameStateManager::mainPlayerAccept = true;
+  Frame();
+  GameStateManager::mainPlayerAccept = false;
+  EXPECT_EQ(GameStateManager::wordsExitFrame, 3.0f);
+  Frame();
+  EXPECT_TRUE(Game1::fastForwardMode);
+  EXPECT_NEAR(Game1::frameTime, 10.0f / 60.0f, 1e-6f);
+  // Fast-forward stops once 4 s remain.
+  while (GameStateManager::wordsFrame > 4.0f) Frame();
+  Frame();
+  EXPECT_FALSE(Game1::fastForwardMode);
+  EXPECT_NEAR(Game1::frameTime, 1.0f / 60.0f, 1e-7f);
+}
+
+TEST_F(ShellTest, QuitCountdownReturnsToTitleAndEndsCoop) {
+  GameStateManager::gameState = GameStateManager::GAME_STATE_PLAYING;
+  GameStateManager::coopPlayerIdx = 1;
+  GameStateManager::uberDeadFrame = 2.0f;
+  GameStateManager::vanquishedFrame = 2.0f;
+  GameStateManager::quitGameFrame = 0.1f;  // a hardcore death
+  for (int i = 0; i < 6; ++i) {
+    Frame();
+    EXPECT_EQ(GameStateManager::gameState, GameStateManager::GAME_STATE_PLAYING) << "frame " << i;
+  }
+  Frame();
+  EXPECT_EQ(GameStateManager::gameState, GameStateManager::GAME_STATE_MENU_INTRO);
+  EXPECT_EQ(GameStateManager::coopPlayerIdx, -1);
+  EXPECT_EQ(GameStateManager::uberDeadFrame, 0.0f);
+  EXPECT_EQ(GameStateManager::vanquishedFrame, 0.0f);
+}
+
+TEST_F(ShellTest, VictoryScreenRunsFromTwoToFiveAtHalfSpeed) {
+  GameStateManager::Vanquish();
+  int frames = 0;
+  while (GameStateManager::vanquishedFrame > 0 && frames < 1000) {
+    Frame();
+    ++frames;
+  }
+  // (5 - 2) / (0.5 / 60) = 360 frames, then the frame past 5 resets it.
+  EXPECT_NEAR(frames, 361, 1);
+}
+
+TEST_F(ShellTest, CoopGamepadRule) {
+  PlayerMgr::Init();
+  PlayerMgr::player[1]->gamepadIdx = 2;
+  struct Case {
+    int state, coop, id, pad;
+    bool expected;
+  } cases[] = {
+      {GameStateManager::GAME_STATE_PLAYING, 1, 0, 2, true},
+      {GameStateManager::GAME_STATE_PLAYING, 1, 0, 1, false},
+      {GameStateManager::GAME_STATE_PLAYING, 1, 1, 2, false},   // only player 0 is affected
+      {GameStateManager::GAME_STATE_MENU, 1, 0, 2, false},      // only while playing
+      {GameStateManager::GAME_STATE_PLAYING, -1, 0, 2, false},  // no partner
+  };
+  for (const Case& c : cases) {
+    GameStateManager::gameState = c.state;
+    GameStateManager::coopPlayerIdx = c.coop;
+    EXPECT_EQ(GameStateManager::IsGamepadUsedByCoopPlayer(c.id, c.pad), c.expected)
+        << c.state << " " << c.coop << " " << c.id << " " << c.pad;
+  }
+}
+
+TEST_F(ShellTest, DeathMessageRows) {
+  GameStateManager::DeathFacts f;
+  f.hardcore = true;
+  GameStateManager::SetObliteratedMessage(f);
+  EXPECT_EQ(GameStateManager::obliteratedStr.size(), 1u);
+
+  f = {};
+  f.carriedVesk = 50;
+  f.gold = 99;
+  GameStateManager::SetObliteratedMessage(f);
+  ASSERT_EQ(GameStateManager::obliteratedStr.size(), 4u);
+  EXPECT_TRUE(GameStateManager::obliteratedStr[2].empty());
+
+  f.tiedUpVesk = 10;
+  f.killerTitle = "Sodden Knight";
+  GameStateManager::SetObliteratedMessage(f);
+  ASSERT_EQ(GameStateManager::obliteratedStr.size(), 5u);
+  EXPECT_TRUE(GameStateManager::obliteratedStr[3].empty());
+}
+
+TEST(CrashReport, WritesLengthPrefixedTextAtTheStartOfCrashLog) {
+  auto backend = CreateHeadlessBackend();
+  Platform::Install(backend.get());
+  auto dir = std::filesystem::temp_directory_path() / "vi_crash_test";
+  std::filesystem::create_directories(dir);
+  auto old = std::filesystem::current_path();
+  std::filesystem::current_path(dir);
+  std::filesystem::remove("crash.log");
+
+  Game1::needsQuit = false;
+  Game1::UnhandledExceptionTrapper("boom");
+  EXPECT_TRUE(Game1::needsQuit);
+  {
+    std::ifstream in("crash.log", std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
+    ASSERT_EQ(bytes.size(), 5u);
+    EXPECT_EQ(bytes[0], 4);
+    EXPECT_EQ(std::string(bytes.begin() + 1, bytes.end()), "boom");
+  }
+  // A shorter report overwrites the start of an older one; the record reads
+  // back whole through the bounded reader.
+  Game1::UnhandledExceptionTrapper("x");
+  BinaryReader r = BinaryReader::FromFile("crash.log");
+  EXPECT_EQ(r.ReadString(), "x");
+
+  // A 200-character report needs a two-byte length.
+  std::filesystem::remove("crash.log");
+  std::string longText(200, 'e');
+  Game1::UnhandledExceptionTrapper(longText);
+  BinaryReader r2 = BinaryReader::FromFile("crash.log");
+  EXPECT_EQ(r2.Length(), 202u);
+  EXPECT_EQ(r2.ReadString(), longText);
+
+  std::filesystem::current_path(old);
+  std::filesystem::remove_all(dir);
+  Game1::needsQuit = false;
+  Platform::Install(nullptr);
+}
+
+TEST(CrashReport, MessageBoxTextIsExact) {
+  EXPECT_EQ(Game1::CrashMessage("E"),
+            "Sorry, an error occurred.\n\nPlease submit the following report to our Steam Bug Reporting "
+            "discussion page, so we can keep improving Vesk and Ivrenhold (Ctrl-C, also available in "
+            "\\Vesk\\crash.log):\n\nE");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GameRun, HeadlessGameRunsTheAskedNumberOfFixedSteps) {
+  auto backend = CreateHeadlessBackend();
+  Platform::Install(backend.get());
+  {
+    Game1 game;
+    game.maxUpdates = 120;
+    game.Run();
+    EXPECT_EQ(game.UpdateCount(), 120);
+    EXPECT_GE(game.DrawCount(), 119);
+    EXPECT_FLOAT_EQ(Game1::realTime, 1.0f / 60.0f);
+    // Nothing loads yet, so the game is still on the loading screen.
+    EXPECT_EQ(GameStateManager::gameState, GameStateManager::GAME_STATE_LOADING);
+  }
+  Platform::Install(nullptr);
+}
+
+}  // namespace

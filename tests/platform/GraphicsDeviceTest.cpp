@@ -1,0 +1,363 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstring>
+#include <stdexcept>
+#include <thread>
+
+#include "platform/graphics/Effect.h"
+#include "platform/graphics/GraphicsDevice.h"
+#include "platform/graphics/Texture2D.h"
+#include "tests/platform/HeadlessFixture.h"
+#include "tests/support/AllocCounter.h"
+
+namespace {
+
+TEST(StockStates, MatchTheFramework) {
+  struct BlendCase {
+    const BlendState& state;
+    const char* name;
+    Blend src, dst;
+  };
+  const BlendCase blends[] = {
+      {BlendState::Opaque, "Opaque", Blend::One, Blend::Zero},
+      {BlendState::AlphaBlend, "AlphaBlend", Blend::One, Blend::InverseSourceAlpha},
+      {BlendState::NonPremultiplied, "NonPremultiplied", Blend::SourceAlpha, Blend::InverseSourceAlpha},
+      {BlendState::Additive, "Additive", Blend::SourceAlpha, Blend::One},
+  };
+  for (const BlendCase& c : blends) {
+    EXPECT_STREQ(c.state.Name, c.name);
+    EXPECT_EQ(c.state.ColorSourceBlend, c.src) << c.name;
+    EXPECT_EQ(c.state.AlphaSourceBlend, c.src) << c.name;
+    EXPECT_EQ(c.state.ColorDestinationBlend, c.dst) << c.name;
+    EXPECT_EQ(c.state.AlphaDestinationBlend, c.dst) << c.name;
+    EXPECT_EQ(c.state.ColorBlendFunction, BlendFunction::Add) << c.name;
+    EXPECT_EQ(c.state.AlphaBlendFunction, BlendFunction::Add) << c.name;
+  }
+  struct SamplerCase {
+    const SamplerState& state;
+    const char* name;
+    TextureFilter filter;
+    TextureAddressMode address;
+  };
+  const SamplerCase samplers[] = {
+      {SamplerState::PointClamp, "PointClamp", TextureFilter::Point, TextureAddressMode::Clamp},
+      {SamplerState::PointWrap, "PointWrap", TextureFilter::Point, TextureAddressMode::Wrap},
+      {SamplerState::LinearClamp, "LinearClamp", TextureFilter::Linear, TextureAddressMode::Clamp},
+      {SamplerState::LinearWrap, "LinearWrap", TextureFilter::Linear, TextureAddressMode::Wrap},
+      {SamplerState::AnisotropicClamp, "AnisotropicClamp", TextureFilter::Anisotropic, TextureAddressMode::Clamp},
+      {SamplerState::AnisotropicWrap, "AnisotropicWrap", TextureFilter::Anisotropic, TextureAddressMode::Wrap},
+  };
+  for (const SamplerCase& c : samplers) {
+    EXPECT_STREQ(c.state.Name, c.name);
+    EXPECT_EQ(c.state.Filter, c.filter) << c.name;
+    EXPECT_EQ(c.state.AddressU, c.address) << c.name;
+    EXPECT_EQ(c.state.AddressV, c.address) << c.name;
+  }
+  EXPECT_EQ(RasterizerState::CullNone.Cull, CullMode::None);
+  EXPECT_EQ(RasterizerState::CullClockwise.Cull, CullMode::CullClockwiseFace);
+  EXPECT_EQ(RasterizerState::CullCounterClockwise.Cull, CullMode::CullCounterClockwiseFace);
+  EXPECT_STREQ(RasterizerState::CullNone.Name, "CullNone");
+  EXPECT_STREQ(RasterizerState::CullClockwise.Name, "CullClockwise");
+  EXPECT_STREQ(RasterizerState::CullCounterClockwise.Name, "CullCounterClockwise");
+  EXPECT_FALSE(DepthStencilState::None.DepthBufferEnable);
+  EXPECT_FALSE(DepthStencilState::None.DepthBufferWriteEnable);
+  EXPECT_TRUE(DepthStencilState::Default.DepthBufferEnable);
+  EXPECT_TRUE(DepthStencilState::Default.DepthBufferWriteEnable);
+  EXPECT_TRUE(DepthStencilState::DepthRead.DepthBufferEnable);
+  EXPECT_FALSE(DepthStencilState::DepthRead.DepthBufferWriteEnable);
+  EXPECT_STREQ(DepthStencilState::None.Name, "None");
+  EXPECT_STREQ(DepthStencilState::Default.Name, "Default");
+  EXPECT_STREQ(DepthStencilState::DepthRead.Name, "DepthRead");
+}
+
+class DeviceTest : public HeadlessTest {
+ protected:
+  void SetUp() override {
+    HeadlessTest::SetUp();
+    device = std::make_unique<GraphicsDevice>(&Platform::Graphics());
+  }
+  void TearDown() override {
+    device.reset();
+    HeadlessTest::TearDown();
+  }
+  void Reinstall(const HeadlessOptions& o) {
+    device.reset();
+    InstallHeadless(o);
+    device = std::make_unique<GraphicsDevice>(&Platform::Graphics());
+  }
+  std::unique_ptr<GraphicsDevice> device;
+};
+
+TEST_F(DeviceTest, WorkFromAnotherThreadRunsOnTheMainThreadAndWaits) {
+  const auto mainId = std::this_thread::get_id();
+  std::atomic<bool> started{false}, finished{false};
+  std::thread::id ranOn;
+  int value = 0;
+  std::thread worker([&] {
+    EXPECT_FALSE(device->IsMainThread());
+    started = true;
+    device->RunOnMainThread([&] {
+      ranOn = std::this_thread::get_id();
+      value = 42;
+    });
+    // RunOnMainThread returned: the work has run.
+    EXPECT_EQ(value, 42);
+    finished = true;
+  });
+  while (!started) std::this_thread::yield();
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_FALSE(finished) << "the worker waits until the main thread pumps";
+  EXPECT_TRUE(PumpUntil([&] { return finished.load(); }, [&] { device->ProcessPendingWork(); }));
+  worker.join();
+  EXPECT_EQ(ranOn, mainId);
+
+  // From the main thread the work runs at once.
+  value = 0;
+  device->RunOnMainThread([&] { value = 7; });
+  EXPECT_EQ(value, 7);
+}
+
+TEST_F(DeviceTest, ExceptionsReachTheWaitingThread) {
+  std::atomic<bool> finished{false};
+  bool caught = false;
+  std::thread worker([&] {
+    try {
+      device->RunOnMainThread([] { throw std::runtime_error("gpu says no"); });
+    } catch (const std::runtime_error& e) {
+      caught = std::strcmp(e.what(), "gpu says no") == 0;
+    }
+    finished = true;
+  });
+  EXPECT_TRUE(PumpUntil([&] { return finished.load(); }, [&] { device->ProcessPendingWork(); }));
+  worker.join();
+  EXPECT_TRUE(caught);
+}
+
+TEST_F(DeviceTest, ShutdownReleasesWaitersAndRefusesLaterWork) {
+  std::atomic<bool> started{false}, finished{false};
+  bool ran = false;
+  std::thread worker([&] {
+    started = true;
+    device->RunOnMainThread([&] { ran = true; });
+    finished = true;
+  });
+  while (!started) std::this_thread::yield();
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  device->ShutdownQueue();
+  worker.join();
+  EXPECT_TRUE(finished);
+  std::thread late([&] { device->RunOnMainThread([&] { ran = true; }); });
+  late.join();
+  device->ProcessPendingWork();
+  EXPECT_FALSE(ran);
+}
+
+TEST_F(DeviceTest, TexturesMadeAndDroppedOnAWorkerThread) {
+  std::atomic<bool> finished{false};
+  std::unique_ptr<Texture2D> texture;
+  std::thread worker([&] {
+    texture = std::make_unique<Texture2D>(device.get(), 4, 2);
+    std::vector<Color> pixels(8, Color::Red());
+    texture->SetData(pixels);
+    finished = true;
+  });
+  EXPECT_TRUE(PumpUntil([&] { return finished.load(); }, [&] { device->ProcessPendingWork(); }));
+  worker.join();
+  ASSERT_NE(texture->Handle(), 0u);
+  EXPECT_TRUE(Gfx().IsTexture(texture->Handle()));
+  EXPECT_EQ(Gfx().LiveTextures(), 1u);
+
+  // Dropped on a worker: released at the next pump, without waiting.
+  std::thread dropper([&] { texture.reset(); });
+  dropper.join();
+  EXPECT_EQ(Gfx().LiveTextures(), 1u);
+  device->ProcessPendingWork();
+  EXPECT_EQ(Gfx().LiveTextures(), 0u);
+
+  // Dropped on the main thread: released at once.
+  { Texture2D t(device.get(), 1, 1); EXPECT_EQ(Gfx().LiveTextures(), 1u); }
+  EXPECT_EQ(Gfx().LiveTextures(), 0u);
+}
+
+TEST_F(DeviceTest, TexturePixels) {
+  EXPECT_THROW(Texture2D(device.get(), 0, 4), std::invalid_argument);
+  std::vector<Color> pixels = {Color::Red(), Color::Lime(), Color::Blue(), Color(1, 2, 3, 4)};
+  std::vector<Color> out;
+  {
+    Texture2D t(device.get(), 2, 2);
+    EXPECT_THROW(t.SetData(std::vector<Color>(3)), std::invalid_argument);
+    t.SetData(pixels);
+    t.GetData(out);
+    EXPECT_EQ(out, std::vector<Color>(4)) << "without keepPixels nothing is kept";
+    EXPECT_TRUE(t.KeptPixels().empty());
+  }  // textures go before their device
+
+  HeadlessOptions keep;
+  keep.keepPixels = true;
+  Reinstall(keep);
+  EXPECT_TRUE(device->keepPixels);
+  Texture2D k(device.get(), 2, 2);
+  k.GetData(out);
+  EXPECT_EQ(out, std::vector<Color>(4)) << "a new texture is transparent black";
+  k.SetData(pixels);
+  k.GetData(out);
+  EXPECT_EQ(out, pixels);
+  EXPECT_EQ(k.KeptPixels(), pixels);
+}
+
+TEST_F(DeviceTest, RenderTargetsSetTheViewport) {
+  device->ResetBackBuffer(640, 360, false);
+  RenderTarget2D target(device.get(), 128, 64);
+  EXPECT_TRUE(target.IsRenderTarget());
+  device->SetRenderTarget(&target);
+  EXPECT_EQ(device->GetRenderTarget(), &target);
+  EXPECT_EQ(Gfx().renderTarget, &target);
+  EXPECT_EQ(device->GetViewport().Width, 128);
+  EXPECT_EQ(Gfx().viewport.Height, 64);
+  device->SetRenderTarget(nullptr);
+  EXPECT_EQ(Gfx().renderTarget, nullptr);
+  EXPECT_EQ(device->GetViewport().Width, 640);
+  EXPECT_EQ(device->GetViewport().Height, 360);
+  EXPECT_EQ(device->stats.targetSwitches, 2);
+  device->Clear(Color::CornflowerBlue());
+  EXPECT_EQ(Gfx().lastClear, Color::CornflowerBlue());
+  EXPECT_EQ(device->stats.clears, 1);
+  device->Present();
+  EXPECT_EQ(Gfx().presents, 1);
+}
+
+TEST_F(DeviceTest, UserPrimitivesAreCheckedAndCounted) {
+  Gfx().recordDraws = true;
+  std::vector<VertexPositionColorTexture> verts(6);
+  const int16_t indices[] = {9, 0, 1, 2, 2, 1, 3};  // the first is skipped by indexOffset
+  EXPECT_THROW(device->DrawUserIndexedPrimitives(PrimitiveType::TriangleList, verts.data(), 0, 4, indices, 1, 2),
+               std::logic_error)
+      << "no effect applied";
+  BasicEffect effect(device.get());
+  effect.Apply();
+  EXPECT_EQ(device->currentEffect, &effect);
+  device->DrawUserIndexedPrimitives(PrimitiveType::TriangleList, verts.data(), 2, 4, indices, 1, 2);
+  EXPECT_EQ(device->stats.primitives, 2);
+  EXPECT_EQ(device->stats.drawCalls, 1);
+  ASSERT_EQ(Gfx().primitiveDraws.size(), 1u);
+  EXPECT_EQ(Gfx().primitiveDraws[0].indices, (std::vector<int16_t>{0, 1, 2, 2, 1, 3}));
+  EXPECT_EQ(Gfx().primitiveDraws[0].effect, &effect);
+
+  // An index past the vertices (or negative) never reaches the backend.
+  EXPECT_THROW(device->DrawUserIndexedPrimitives(PrimitiveType::TriangleList, verts.data(), 0, 4, indices, 0, 2),
+               std::out_of_range);
+  const int16_t negative[] = {0, -1, 2};
+  EXPECT_THROW(device->DrawUserIndexedPrimitives(PrimitiveType::TriangleList, verts.data(), 0, 4, negative, 0, 1),
+               std::out_of_range);
+  // A line strip of 3 lines reads 4 indices: index 3 of 3 vertices is out.
+  const int16_t strip[] = {0, 1, 2, 3};
+  EXPECT_THROW(device->DrawUserIndexedPrimitives(PrimitiveType::LineStrip, verts.data(), 0, 3, strip, 0, 3),
+               std::out_of_range);
+  device->DrawUserIndexedPrimitives(PrimitiveType::LineStrip, verts.data(), 0, 4, strip, 0, 3);
+  EXPECT_EQ(Gfx().primitiveDraws.size(), 2u);
+  EXPECT_EQ(device->stats.primitives, 5);
+}
+
+TEST_F(DeviceTest, EffectParameters) {
+  Effect effect(device.get(), "glow", "#pragma stage vertex\nvoid main(){}\n#pragma stage fragment\nvoid main(){}\n");
+  EXPECT_NE(effect.Handle(), 0u);
+  EXPECT_EQ(Gfx().LiveEffects(), 1u);
+  EXPECT_EQ(effect.Parameters.Find("Intensity"), nullptr);
+  EffectParameter& p = effect.Parameters["Intensity"];
+  EXPECT_EQ(&effect.Parameters["Intensity"], &p) << "same object on every access";
+  EXPECT_EQ(effect.Parameters.Find("Intensity"), &p);
+  EXPECT_EQ(effect.Parameters.Count(), 1u);
+
+  EXPECT_EQ(p.GetKind(), EffectParameter::Kind::None);
+  const uint32_t v0 = p.Version();
+  p.SetValue(0.75f);
+  EXPECT_EQ(p.GetKind(), EffectParameter::Kind::Float);
+  EXPECT_FLOAT_EQ(p.GetValueSingle(), 0.75f);
+  EXPECT_GT(p.Version(), v0);
+  p.SetValue(Vector3(1, 2, 3));
+  EXPECT_EQ(p.GetKind(), EffectParameter::Kind::Vector3);
+  EXPECT_EQ(p.GetValueVector3(), Vector3(1, 2, 3));
+  p.SetValue(Vector4(1, 2, 3, 4));
+  EXPECT_EQ(p.GetValueVector4(), Vector4(1, 2, 3, 4));
+  p.SetValue(Vector2(5, 6));
+  EXPECT_EQ(p.GetValueVector2(), Vector2(5, 6));
+  const Matrix m = Matrix::CreateTranslation(1, 2, 3) * Matrix::CreateScale(2);
+  p.SetValue(m);
+  EXPECT_EQ(p.GetKind(), EffectParameter::Kind::Matrix);
+  EXPECT_EQ(p.GetValueMatrix(), m);
+  p.SetValue(true);
+  EXPECT_EQ(p.GetKind(), EffectParameter::Kind::Bool);
+  EXPECT_EQ(p.GetValueInt(), 1);
+  p.SetValue(-3);
+  EXPECT_EQ(p.GetKind(), EffectParameter::Kind::Int);
+  EXPECT_EQ(p.GetValueInt(), -3);
+  Texture2D tex(device.get(), 1, 1);
+  p.SetValue(&tex);
+  EXPECT_EQ(p.GetValueTexture(), &tex);
+  const float arr[] = {1, 2, 3, 4};
+  p.SetValue(std::span<const float>(arr));
+  EXPECT_EQ(p.GetKind(), EffectParameter::Kind::FloatArray);
+  EXPECT_EQ(p.GetValueArray(), (std::vector<float>{1, 2, 3, 4}));
+
+  // Setting existing parameters every frame allocates nothing.
+  EffectParameter& arrayParam = effect.Parameters["Weights"];
+  arrayParam.SetValue(std::span<const float>(arr));
+  const uint32_t before = arrayParam.Version();
+  AllocScope scope;
+  for (int i = 0; i < 100; ++i) {
+    effect.Parameters["Intensity"].SetValue(float(i));
+    effect.Parameters["Weights"].SetValue(std::span<const float>(arr, 3));
+    effect.Parameters["Weights"].SetValue(std::span<const float>(arr));
+  }
+  EXPECT_EQ(scope.Count(), 0);
+  EXPECT_EQ(arrayParam.Version(), before + 200);
+}
+
+TEST_F(DeviceTest, EffectsThatDoNotCompileThrowAndOthersAreReleased) {
+  try {
+    Effect bad(device.get(), "broken", "void main() {}");
+    FAIL() << "expected a compile error";
+  } catch (const std::runtime_error& e) {
+    EXPECT_NE(std::string(e.what()).find("broken"), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(Gfx().LiveEffects(), 0u);
+  {
+    Effect ok(device.get(), "ok", "#pragma stage vertex\n#pragma stage fragment\n");
+    ok.Apply();
+    EXPECT_EQ(Gfx().LiveEffects(), 1u);
+  }
+  EXPECT_EQ(Gfx().LiveEffects(), 0u);
+  EXPECT_EQ(device->currentEffect, nullptr) << "a destroyed effect is no longer current";
+}
+
+TEST_F(DeviceTest, DisplayModesLargestFirstUniqueWithTheDesktop) {
+  HeadlessOptions odd;
+  odd.desktopWidth = 1700;
+  odd.desktopHeight = 950;
+  Reinstall(odd);
+  std::vector<DisplayMode> modes = GraphicsAdapter::SupportedDisplayModes();
+  ASSERT_FALSE(modes.empty());
+  EXPECT_EQ(modes.front().Width, 1700);
+  EXPECT_EQ(modes.front().Height, 950);
+  for (size_t i = 1; i < modes.size(); ++i) {
+    EXPECT_LE(int64_t(modes[i].Width) * modes[i].Height, int64_t(modes[i - 1].Width) * modes[i - 1].Height);
+    for (size_t j = 0; j < i; ++j)
+      EXPECT_FALSE(modes[i].Width == modes[j].Width && modes[i].Height == modes[j].Height) << "duplicate size";
+    EXPECT_LE(modes[i].Width, 1700);
+    EXPECT_LE(modes[i].Height, 950);
+  }
+  EXPECT_EQ(GraphicsAdapter::CurrentDisplayMode(), (DisplayMode{1700, 950, 60}));
+
+  // The desktop's size is listed once even when it is a common size.
+  Reinstall({});
+  modes = GraphicsAdapter::SupportedDisplayModes();
+  EXPECT_EQ(modes.front(), (DisplayMode{1920, 1080, 60}));
+  EXPECT_NE(modes[1].Width * modes[1].Height, 1920 * 1080);
+
+  device.reset();
+  Platform::Install(nullptr);
+  EXPECT_TRUE(GraphicsAdapter::SupportedDisplayModes().empty());
+}
+
+}  // namespace
