@@ -7,6 +7,7 @@
 #include "audio/Sound.h"
 #include "character/CharMgr.h"
 #include "content/ScriptCommandParser.h"
+#include "core/ConfigMgr.h"
 #include "core/DebugMgr.h"
 #include "core/FileMgr.h"
 #include "core/GameConsole.h"
@@ -15,6 +16,7 @@
 #include "core/PerfMgr.h"
 #include "core/Rand.h"
 #include "core/SpriteTools.h"
+#include "core/StorageJobMgr.h"
 #include "core/Water.h"
 #include "hud/HUD.h"
 #include "hud/MouseMgr.h"
@@ -120,14 +122,18 @@ void Game1::Initialize() {
   IsFixedTimeStep = true;
   TargetElapsedTime = 1.0 / 60.0;
   // Start-up defaults; the configuration file overrides them.
-  screenWidth = 1920;
-  screenHeight = 1080;
+  ConfigMgr::displayWidth = 1920;
+  ConfigMgr::displayHeight = 1080;
+  ConfigMgr::fullScreen = ConfigMgr::FULLSCREEN_FULL;
+  ConfigMgr::language = 0;
   language = 0;
-  int fullScreen = 1;
+  ConfigMgr::Read();
+  screenWidth = ConfigMgr::displayWidth;
+  screenHeight = ConfigMgr::displayHeight;
   graphics.PreferredBackBufferWidth = screenWidth;
   graphics.PreferredBackBufferHeight = screenHeight;
-  graphics.IsFullScreen = fullScreen == 1;
-  if (fullScreen == 2) needsBorderChange = -1;
+  graphics.IsFullScreen = ConfigMgr::fullScreen == ConfigMgr::FULLSCREEN_FULL;
+  if (ConfigMgr::fullScreen == ConfigMgr::FULLSCREEN_BORDERLESS_WINDOWED) needsBorderChange = -1;
   graphics.ApplyChanges();
   ParticleCatalog::Init();
   GameStateManager::Init();
@@ -141,7 +147,12 @@ void Game1::LoadContent() {
   Loader::Init(GetGraphicsDevice(), &Content());
 }
 
-void Game1::OnExiting() { SteamServiceMgr::Shutdown(); }
+void Game1::OnExiting() {
+  SteamServiceMgr::Shutdown();
+  // Saves queued or being written finish before the program ends.
+  StorageJobMgr::FinishAll();
+  StorageJobMgr::Reset();
+}
 
 void Game1::Update(const GameTime& gameTime) {
   if (needsQuit) {
@@ -161,6 +172,10 @@ void Game1::Update(const GameTime& gameTime) {
   if (GameStateManager::flashingEndFrame > 0) frameTime *= 0.1f;
   GameStateManager::savingFrame -= frameTime;
   if (GameStateManager::savingFrame < 0) GameStateManager::savingFrame = 0;
+  if (StorageJobMgr::busy) {
+    GameStateManager::storageFrame += frameTime;
+    if (GameStateManager::storageFrame > MathHelper::TwoPi) GameStateManager::storageFrame -= MathHelper::TwoPi;
+  }
   DebugMgr::Update(realTime);
   frameTime = ScaleFrameTime(realTime);
 
@@ -184,6 +199,7 @@ void Game1::Update(const GameTime& gameTime) {
     default:
       break;
   }
+  StorageJobMgr::Update(realTime);
   MouseMgr::Update();
   HUD::UpdateModalDialog();
 }
@@ -255,6 +271,7 @@ void Game1::Draw(const GameTime&) {
     MouseMgr::Draw();
     const Vector2 iconLoc(float(screenWidth - 100), 100.0f);
     if (GameStateManager::savingFrame > 0) HUD::DrawSaving(GameStateManager::savingFrame, iconLoc, 1.0f);
+    if (StorageJobMgr::busy) HUD::DrawStorage(GameStateManager::storageFrame, iconLoc);
   }
   drawTicks = WallTicks() - start;
 }

@@ -1,0 +1,74 @@
+#pragma once
+// The program's settings and the configuration file ./config/config.ini.
+//
+// The file is text, one "key=value" line per setting and per action binding,
+// lines ended by CR LF, UTF-8. It is read once at start-up (main thread) and
+// written by a storage job whenever an options page is left. Values are
+// clamped to their ranges when read; a line whose number does not parse is
+// skipped, unknown keys and lines without "=" are ignored.
+#include <string>
+#include <vector>
+
+class ConfigMgr {
+ public:
+  static constexpr const char* CONFIG_PATH = "./config/config.ini";
+
+  static constexpr int FULLSCREEN_WINDOWED = 0;
+  static constexpr int FULLSCREEN_FULL = 1;
+  static constexpr int FULLSCREEN_BORDERLESS_WINDOWED = 2;
+  static constexpr int HUD_SIZE_100 = 0;
+  static constexpr int HUD_SIZE_110 = 1;
+  static constexpr int HUD_SIZE_120 = 2;
+  static constexpr int HUD_SIZE_130 = 3;
+  static constexpr int HUD_SIZE_140 = 4;
+  static constexpr int HUD_SIZE_150 = 5;
+  static constexpr int HUD_VIS_ALL = 0;
+  static constexpr int HUD_VIS_NO_TRIM = 1;
+  static constexpr int HUD_VIS_MINIMAL = 2;
+  static constexpr int HUD_VIS_NONE = 3;
+  static constexpr int MOUSE_CONTROL_OFF = 0;
+  static constexpr int MOUSE_CONTROL_ON = 1;
+  static constexpr int GAMEPAD_ICONS_XBOX = 0;
+  static constexpr int GAMEPAD_ICONS_PS4 = 1;
+  static constexpr int DEBUG_OFF = 0;
+  static constexpr int DEBUG_ON = 1;
+  static constexpr int MAX_VOLUME = 10;
+  static constexpr int MAX_LANGUAGE = 6;
+  static constexpr int MAX_DISPLAY_SIZE = 16384;
+
+  // Presets: 1920 x 1080 full screen, full volumes, English.
+  static inline int displayWidth = 1920;
+  static inline int displayHeight = 1080;
+  static inline int fullScreen = FULLSCREEN_FULL;
+  static inline int sfx = 10;
+  static inline int bgm = 10;
+  static inline int language = 0;
+  static inline int vibration = 1;
+  static inline int hudSize = HUD_SIZE_100;
+  static inline int hudVis = HUD_VIS_ALL;
+  static inline int mouseControl = MOUSE_CONTROL_OFF;
+  static inline int gamepadIcons = GAMEPAD_ICONS_XBOX;
+  static inline int debug = DEBUG_OFF;
+  // No file existed at start: the storage manager writes one in its first update.
+  static inline bool newConfig = false;
+
+  // Reads the file (or, when there is none, picks the display defaults from
+  // the display's modes and sets newConfig), and the input bindings.
+  static void Read();
+  // The reading steps after the file: fresh input profiles, then every line.
+  static void ReadLines(const std::vector<std::string>& lines);
+  // Sets the storage time-out to its maximum and queues a configuration write.
+  static void Write();
+  // The whole file as it is written now (settings, then both profiles).
+  static std::string FileText();
+  // On the storage worker: replaces the file with `text` (temporary file,
+  // flush, rename). False when the disk failed. (The storage manager shows
+  // the "saving" icon when it starts the job.)
+  static bool WriteData(const std::string& text);
+
+  // The developer debug menu opens only for a debug value of exactly 1.
+  static bool DebugMenuEnabled() { return debug == DEBUG_ON; }
+
+  // Every setting back to its preset (tests).
+  static void Reset();
+};

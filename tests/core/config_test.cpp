@@ -1,0 +1,344 @@
+// The configuration file: reading (defaults, clamping, skipped lines,
+// bindings), the first-start display defaults and file, and the exact bytes
+// written.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/ConfigMgr.h"
+#include "core/ConfigParse.h"
+#include "core/Game1.h"
+#include "core/GameStateManager.h"
+#include "core/InputMgr.h"
+#include "core/StorageJobMgr.h"
+#include "platform/Backend.h"
+#include "platform/headless/Headless.h"
+#include "tests/core/temp_work_dir.h"
+
+namespace {
+
+// A window whose display offers exactly the given modes.
+class ModesWindow : public IWindowBackend {
+ public:
+  explicit ModesWindow(std::vector<DisplayMode> modes) : modes_(std::move(modes)) {}
+  bool PumpEvents() override { return true; }
+  bool IsActive() override { return true; }
+  void ApplyMode(int, int, bool, bool) override {}
+  void SetBorder(bool) override {}
+  void SetPosition(int, int) override {}
+  void SetTitle(const std::string&) override {}
+  void SetMouseVisible(bool) override {}
+  std::vector<DisplayMode> DisplayModes() override { return modes_; }
+  DisplayMode DesktopMode() override { return modes_.empty() ? DisplayMode{} : modes_.front(); }
+  void ShowMessageBox(const std::string&, const std::string&, MessageBoxIcon) override {}
+
+ private:
+  std::vector<DisplayMode> modes_;
+};
+
+// The file a first start writes on a display that offers 1920 x 1080.
+const char kDefaultFile[] =
+    "display_width=1920\r\ndisplay_height=1080\r\nfullscreen=1\r\nsfx=10\r\nbgm=10\r\n"
+    "language=0\r\nvibration=1\r\nhudsize=0\r\nhudvis=0\r\nmouse_control=0\r\n"
+    "gamepadicons=0\r\ndebug=0\r\n"
+    "key_p0_left=65|-6|0\r\nkey_p0_right=68|-7|0\r\nkey_p0_up=87|-8|0\r\n"
+    "key_p0_down=83|-9|0\r\nkey_p0_attack=-2|-16|0\r\nkey_p0_strong=-1|-17|0\r\n"
+    "key_p0_jump=32|-14|0\r\nkey_p0_use=67|-15|0\r\nkey_p0_dodge=160|-19|0\r\n"
+    "key_p0_offhand=162|-21|0\r\nkey_p0_switch_loadout=9|-20|0\r\n"
+    "key_p0_inventory=27|-22|0\r\nkey_p0_use_item=70|-18|0\r\nkey_p0_item_left=81|-10|0\r\n"
+    "key_p0_item_right=69|-11|0\r\nkey_p0_torch=82|-13|0\r\nkey_p0_look_left=37|-24|0\r\n"
+    "key_p0_look_right=39|-25|0\r\nkey_p0_look_up=38|-26|0\r\nkey_p0_look_down=40|-27|0\r\n"
+    "key_p0_accept=32|-14|-2\r\nkey_p0_cancel=27|-15|0\r\nkey_p0_y_option=9|-17|-1\r\n"
+    "key_p0_x_option=8|-16|8\r\n"
+    "key_p1_left=65|-6|0\r\nkey_p1_right=68|-7|0\r\nkey_p1_up=87|-8|0\r\n"
+    "key_p1_down=83|-9|0\r\nkey_p1_attack=-2|-16|0\r\nkey_p1_strong=-1|-17|0\r\n"
+    "key_p1_jump=32|-14|0\r\nkey_p1_use=67|-15|0\r\nkey_p1_dodge=160|-19|0\r\n"
+    "key_p1_offhand=162|-21|0\r\nkey_p1_switch_loadout=9|-20|0\r\n"
+    "key_p1_inventory=27|-22|0\r\nkey_p1_use_item=70|-18|0\r\nkey_p1_item_left=81|-10|0\r\n"
+    "key_p1_item_right=69|-11|0\r\nkey_p1_torch=82|-13|0\r\nkey_p1_look_left=37|-24|0\r\n"
+    "key_p1_look_right=39|-25|0\r\nkey_p1_look_up=38|-26|0\r\nkey_p1_look_down=40|-27|0\r\n"
+    "key_p1_accept=32|-14|-2\r\nkey_p1_cancel=27|-15|0\r\nkey_p1_y_option=9|-17|-1\r\n"
+    "key_p1_x_option=8|-16|8\r\n";
+
+class ConfigTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    UseModes({{1920, 1080, 60}, {1280, 720, 60}});
+    ConfigMgr::Reset();
+    Game1::language = 0;
+    GameStateManager::Init();
+    InputMgr::Init();
+    StorageJobMgr::Reset();
+    StorageJobMgr::synchronous = true;
+    StorageJobMgr::sleepMs = [](int) {};
+  }
+  void TearDown() override {
+    StorageJobMgr::Reset();
+    StorageJobMgr::synchronous = false;
+    StorageJobMgr::sleepMs = nullptr;
+    ConfigMgr::Reset();
+    Game1::language = 0;
+    InputMgr::Init();
+    Platform::Install(nullptr);
+  }
+  void UseModes(std::vector<DisplayMode> modes) {
+    Platform::Install(nullptr);
+    backend_ = CreateHeadlessBackend();
+    backend_->window = std::make_unique<ModesWindow>(std::move(modes));
+    Platform::Install(backend_.get());
+  }
+  // Reads a configuration file holding `text`.
+  void ReadFile(const std::string& text) {
+    TempWorkDir::WriteText(ConfigMgr::CONFIG_PATH, text);
+    ConfigMgr::Read();
+  }
+  // Frames of the storage manager until its queue is empty.
+  void RunStorage() {
+    for (int i = 0; i < 10 && !StorageJobMgr::storageJob.empty(); ++i) StorageJobMgr::Update(1.0f / 60);
+    ASSERT_TRUE(StorageJobMgr::storageJob.empty());
+  }
+  static const InputMapping& Binding(int profile, int action) {
+    return InputMgr::inputProfile[profile].inputMapping[action];
+  }
+
+  TempWorkDir dir_;
+  std::unique_ptr<Backend> backend_;
+};
+
+TEST_F(ConfigTest, LanguageOnlyFileKeepsEveryOtherDefault) {
+  ReadFile("language=3\r\n");
+  EXPECT_EQ(ConfigMgr::language, 3);
+  EXPECT_EQ(Game1::language, 3);
+  EXPECT_EQ(ConfigMgr::displayWidth, 1920);
+  EXPECT_EQ(ConfigMgr::displayHeight, 1080);
+  EXPECT_EQ(ConfigMgr::fullScreen, ConfigMgr::FULLSCREEN_FULL);
+  EXPECT_EQ(ConfigMgr::sfx, 10);
+  EXPECT_EQ(ConfigMgr::bgm, 10);
+  EXPECT_EQ(ConfigMgr::vibration, 1);
+  EXPECT_EQ(ConfigMgr::hudSize, 0);
+  EXPECT_EQ(ConfigMgr::hudVis, 0);
+  EXPECT_EQ(ConfigMgr::mouseControl, 0);
+  EXPECT_EQ(ConfigMgr::gamepadIcons, 0);
+  EXPECT_EQ(ConfigMgr::debug, 0);
+  EXPECT_FALSE(ConfigMgr::newConfig);
+  // Nothing but the language changed: writing gives the defaults back.
+  std::string expected = kDefaultFile;
+  expected.replace(expected.find("language=0"), 10, "language=3");
+  EXPECT_EQ(ConfigMgr::FileText(), expected);
+}
+
+TEST_F(ConfigTest, SettingLinesParseClampOrAreSkipped) {
+  struct Case {
+    const char* line;
+    int* field;
+    int expected;
+  } cases[] = {
+      {"sfx=7", &ConfigMgr::sfx, 7},
+      {"sfx= -0 ", &ConfigMgr::sfx, 0},
+      {"sfx=\t+4 ", &ConfigMgr::sfx, 4},
+      {"sfx=99", &ConfigMgr::sfx, 10},            // clamped
+      {"bgm=-3", &ConfigMgr::bgm, 0},             // clamped
+      {"sfx=abc", &ConfigMgr::sfx, 10},           // skipped
+      {"sfx=", &ConfigMgr::sfx, 10},              // skipped
+      {"sfx=4.5", &ConfigMgr::sfx, 10},           // skipped
+      {"sfx=2147483648", &ConfigMgr::sfx, 10},    // overflow: skipped
+      {"sfx=+-3", &ConfigMgr::sfx, 10},           // skipped
+      {"SFX=3", &ConfigMgr::sfx, 10},             // keys are case-sensitive
+      {" sfx=3", &ConfigMgr::sfx, 10},            // and exact
+      {"sfx 3", &ConfigMgr::sfx, 10},             // no "="
+      {"sfx=3=9", &ConfigMgr::sfx, 3},            // further pieces ignored
+      {"language=9", &ConfigMgr::language, 6},
+      {"language=-1", &ConfigMgr::language, 0},
+      {"fullscreen=2", &ConfigMgr::fullScreen, 2},
+      {"fullscreen=7", &ConfigMgr::fullScreen, 2},
+      {"hudsize=6", &ConfigMgr::hudSize, 5},
+      {"hudvis=4", &ConfigMgr::hudVis, 3},
+      {"mouse_control=5", &ConfigMgr::mouseControl, 1},
+      {"gamepadicons=-1", &ConfigMgr::gamepadIcons, 0},
+      {"vibration=0", &ConfigMgr::vibration, 0},
+      {"vibration=-2", &ConfigMgr::vibration, 1},  // anything but 0 is on
+      {"display_width=2560", &ConfigMgr::displayWidth, 2560},
+      {"display_height=0", &ConfigMgr::displayHeight, 1},
+      {"display_width=-1920", &ConfigMgr::displayWidth, 1},
+      {"debug=1", &ConfigMgr::debug, 1},
+      {"debug=2", &ConfigMgr::debug, 2},
+  };
+  for (const Case& c : cases) {
+    ConfigMgr::Reset();
+    ReadFile(std::string(c.line) + "\r\n");
+    EXPECT_EQ(*c.field, c.expected) << c.line;
+  }
+}
+
+TEST_F(ConfigTest, OnlyDebugOneOpensTheDebugMenu) {
+  const struct {
+    const char* file;
+    bool enabled;
+  } cases[] = {{"debug=1\r\n", true}, {"debug=2\r\n", false}, {"debug=0\r\n", false},
+               {"debug=-1\r\n", false}, {"debug=x\r\n", false}, {"", false}};
+  for (const auto& c : cases) {
+    ConfigMgr::Reset();
+    ReadFile(c.file);
+    EXPECT_EQ(ConfigMgr::DebugMenuEnabled(), c.enabled) << c.file;
+  }
+}
+
+TEST_F(ConfigTest, BindingLineVariants) {
+  const struct {
+    const char* line;
+    int a, b, c;
+  } cases[] = {
+      {"key_p1_jump=32|-14", 32, -14, 0},
+      {"key_p1_jump=32", 1, 2, 3},          // no "|": ignored
+      {"key_p1_jump=x|y", 0, 0, 0},         // malformed: unbound
+      {"key_p1_jump=5|x|7", 0, 0, 0},
+      {"key_p1_jump=1|2|3|4", 0, 0, 0},     // wrong count
+      {"key_p1_jump=5||7", 0, 0, 0},
+      {"key_p1_jump=|", 0, 0, 0},
+      {"key_p1_jump= 5 | -6 |7 ", 5, -6, 7},
+      {"key_p1_jump=70|-15|-2", 70, -15, -2},
+      {"key_P1_jump=70|-15|-2", 1, 2, 3},   // unknown key
+  };
+  for (const auto& c : cases) {
+    ReadFile(std::string("key_p1_jump=1|2|3\r\n") + c.line + "\r\n");
+    const InputMapping& jump = Binding(1, InputProfile::KEY_JUMP);
+    EXPECT_EQ(jump.keys[0], c.a) << c.line;
+    EXPECT_EQ(jump.keys[1], c.b) << c.line;
+    EXPECT_EQ(jump.keys[2], c.c) << c.line;
+    for (int s = 0; s < 3; ++s) EXPECT_EQ(jump.keyName[s], InputMapping::IntKeyToName(jump.keys[s])) << c.line;
+    // Profile 0's jump is another key.
+    EXPECT_EQ(Binding(0, InputProfile::KEY_JUMP).keys[0], 32) << c.line;
+    EXPECT_EQ(Binding(0, InputProfile::KEY_JUMP).keys[1], -14) << c.line;
+  }
+  ReadFile("key_p1_jump=32|-14\r\n");
+  EXPECT_EQ(Binding(1, InputProfile::KEY_JUMP).keyName[0], "[Space]");
+  EXPECT_EQ(Binding(1, InputProfile::KEY_JUMP).keyName[1], InputMapping::IntKeyToName(-14));
+  EXPECT_EQ(Binding(1, InputProfile::KEY_JUMP).keyName[2], "");
+}
+
+TEST_F(ConfigTest, ReadingStartsFromFreshProfiles) {
+  InputMgr::inputProfile[0].inputMapping[InputProfile::KEY_LEFT].SetKey(1, 2, 3);
+  ReadFile("sfx=4\r\n");
+  EXPECT_EQ(Binding(0, InputProfile::KEY_LEFT).keys[0], 65);
+  EXPECT_EQ(Binding(0, InputProfile::KEY_LEFT).keys[1], -6);
+}
+
+TEST_F(ConfigTest, LineBreaksAndByteOrderMarkAreAccepted) {
+  ReadFile("\xEF\xBB\xBFsfx=3\nbgm=4\rlanguage=5\r\n\r\nhudvis=2");
+  EXPECT_EQ(ConfigMgr::sfx, 3);
+  EXPECT_EQ(ConfigMgr::bgm, 4);
+  EXPECT_EQ(ConfigMgr::language, 5);
+  EXPECT_EQ(ConfigMgr::hudVis, 2);
+}
+
+TEST_F(ConfigTest, MissingFilePicksTheDisplayDefaults) {
+  const struct {
+    std::vector<DisplayMode> modes;
+    int width, height, fullScreen;
+  } cases[] = {
+      {{{1920, 1080, 60}, {1280, 720, 60}}, 1920, 1080, 1},
+      {{{2560, 1440, 60}, {1280, 720, 75}, {800, 600, 60}}, 1280, 720, 1},
+      {{{1920, 1080, 144}}, 1920, 1080, 1},
+      {{{1024, 768, 60}}, 1920, 1080, 0},  // neither: the preset size, windowed
+      {{}, 1920, 1080, 0},
+  };
+  for (const auto& c : cases) {
+    UseModes(c.modes);
+    ConfigMgr::Reset();
+    ConfigMgr::Read();
+    EXPECT_EQ(ConfigMgr::displayWidth, c.width);
+    EXPECT_EQ(ConfigMgr::displayHeight, c.height);
+    EXPECT_EQ(ConfigMgr::fullScreen, c.fullScreen);
+    EXPECT_TRUE(ConfigMgr::newConfig);
+  }
+  EXPECT_FALSE(std::filesystem::exists(ConfigMgr::CONFIG_PATH));  // reading never writes
+}
+
+TEST_F(ConfigTest, FirstStartWritesTheDefaultsOnce) {
+  ConfigMgr::Read();
+  ASSERT_TRUE(ConfigMgr::newConfig);
+  StorageJobMgr::Update(1.0f / 60);  // first frame: the write is queued
+  EXPECT_FALSE(ConfigMgr::newConfig);
+  ASSERT_EQ(StorageJobMgr::storageJob.size(), 1u);
+  EXPECT_EQ(StorageJobMgr::storageJob.front()->job, StorageJob::JOB_WRITE_CONFIG);
+  RunStorage();
+  EXPECT_EQ(TempWorkDir::ReadText(ConfigMgr::CONFIG_PATH), kDefaultFile);
+  EXPECT_GT(GameStateManager::savingFrame, 0.0f);  // the saving icon shows
+
+  // The next start finds the file: nothing is queued.
+  ConfigMgr::Reset();
+  ConfigMgr::Read();
+  EXPECT_FALSE(ConfigMgr::newConfig);
+  StorageJobMgr::Update(1.0f / 60);
+  EXPECT_TRUE(StorageJobMgr::storageJob.empty());
+}
+
+// What a player changes in the options survives a write and the next start.
+TEST_F(ConfigTest, ChangesSurviveWritingAndReadingAgain) {
+  ReadFile(kDefaultFile);
+  ConfigMgr::language = 4;
+  ConfigMgr::sfx = 3;
+  ConfigMgr::bgm = 0;
+  ConfigMgr::mouseControl = 1;
+  ConfigMgr::fullScreen = ConfigMgr::FULLSCREEN_BORDERLESS_WINDOWED;
+  ConfigMgr::displayWidth = 1280;
+  ConfigMgr::displayHeight = 720;
+  InputMgr::inputProfile[0].inputMapping[InputProfile::KEY_ATTACK].SetKey(0, 74);    // J
+  InputMgr::inputProfile[1].inputMapping[InputProfile::KEY_DODGE].SetKey(-18, -20, 0);
+  ConfigMgr::Write();
+  EXPECT_FLOAT_EQ(StorageJobMgr::timeOut, StorageJobMgr::TIME_OUT_MAX);
+  // Changes after queuing belong to the next write.
+  ConfigMgr::sfx = 9;
+  RunStorage();
+  const std::string written = TempWorkDir::ReadText(ConfigMgr::CONFIG_PATH);
+  EXPECT_NE(written.find("sfx=3\r\n"), std::string::npos);
+  EXPECT_NE(written.find("key_p0_attack=74|-16|0\r\n"), std::string::npos);
+  EXPECT_NE(written.find("key_p1_dodge=-18|-20|0\r\n"), std::string::npos);
+
+  // A restart.
+  ConfigMgr::Reset();
+  InputMgr::Init();
+  Game1::language = 0;
+  ConfigMgr::Read();
+  EXPECT_EQ(ConfigMgr::language, 4);
+  EXPECT_EQ(Game1::language, 4);
+  EXPECT_EQ(ConfigMgr::sfx, 3);
+  EXPECT_EQ(ConfigMgr::bgm, 0);
+  EXPECT_EQ(ConfigMgr::mouseControl, 1);
+  EXPECT_EQ(ConfigMgr::fullScreen, 2);
+  EXPECT_EQ(ConfigMgr::displayWidth, 1280);
+  EXPECT_EQ(ConfigMgr::displayHeight, 720);
+  EXPECT_EQ(Binding(0, InputProfile::KEY_ATTACK).keys[0], 74);
+  EXPECT_EQ(Binding(0, InputProfile::KEY_ATTACK).keyName[0], "[J]");
+  EXPECT_EQ(Binding(1, InputProfile::KEY_DODGE).keys[0], -18);
+  EXPECT_EQ(Binding(1, InputProfile::KEY_DODGE).keys[1], -20);
+  EXPECT_EQ(Binding(0, InputProfile::KEY_DODGE).keys[0], 160);
+  EXPECT_EQ(ConfigMgr::FileText(), written);
+}
+
+TEST(ConfigParseTest, Integers) {
+  const struct {
+    const char* text;
+    bool ok;
+    int value;
+  } cases[] = {
+      {"0", true, 0},           {"42", true, 42},       {"-42", true, -42},
+      {"+42", true, 42},        {"  7\t", true, 7},     {"\r\n8\v", true, 8},
+      {"2147483647", true, 2147483647},                 {"-2147483648", true, INT32_MIN},
+      {"2147483648", false, 0}, {"-2147483649", false, 0},
+      {"99999999999999999999", false, 0},
+      {"", false, 0},           {" ", false, 0},        {"-", false, 0},
+      {"1 2", false, 0},        {"0x10", false, 0},     {"1e3", false, 0},
+      {"- 1", false, 0},        {"١", false, 0},
+  };
+  for (const auto& c : cases) {
+    int v = 12345;
+    EXPECT_EQ(config_parse::ParseInt(c.text, v), c.ok) << "'" << c.text << "'";
+    EXPECT_EQ(v, c.ok ? c.value : 12345) << "'" << c.text << "'";
+  }
+}
+
+}  // namespace
