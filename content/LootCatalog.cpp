@@ -1,0 +1,166 @@
+#include "content/LootCatalog.h"
+
+#include <algorithm>
+#include <string>
+#include <utility>
+
+#include "content/LootCodes.h"
+#include "core/FileMgr.h"
+#include "core/Textures.h"
+#include "core/Game1.h"
+
+namespace {
+
+// Smallest stored definition: name, 14 titles and descriptions, texture
+// (one byte each when empty), ten 4-byte fields, at least one value and
+// one path byte.
+constexpr size_t kMinLootDefBytes = 1 + 14 + 1 + 10 * 4 + 4 + 1;
+
+struct FileMgrScope {
+  explicit FileMgrScope(const std::string& path) { FileMgr::Open(path); }
+  ~FileMgrScope() { FileMgr::Close(); }
+  FileMgrScope(const FileMgrScope&) = delete;
+  FileMgrScope& operator=(const FileMgrScope&) = delete;
+};
+
+bool HasSecondSheet(int armorFlags) {
+  switch (armorFlags) {
+    case LootDef::ARMOR_FLAGS_FEM2:
+    case LootDef::ARMOR_FLAGS_CAPE_FEM2:
+    case LootDef::ARMOR_FLAGS_SCARF_FEM2:
+    case LootDef::ARMOR_FLAGS_COAT_FEM2:
+    case LootDef::ARMOR_FLAGS_COAT_SURCOAT_FEM2:
+    case LootDef::ARMOR_FLAGS_CAPE_SURCOAT_FEM2:
+    case LootDef::ARMOR_FLAGS_ROBES_FEM2:
+      return true;
+    default:
+      return false;
+  }
+}
+
+void AddDistinct(std::vector<int>& cats, int cat) {
+  if (std::find(cats.begin(), cats.end(), cat) == cats.end()) cats.push_back(cat);
+}
+
+}  // namespace
+
+void LootCatalog::ReadMaster() {
+  {
+    FileMgrScope file(PATH);
+    ReadMaster(*FileMgr::reader);
+  }
+  // The sheet list is read before the catalogue.
+  ResolveTextureIdx([](const std::string& name) { return Textures::GetTextureIdx(name); });
+}
+
+void LootCatalog::ReadMaster(BinaryReader& r) {
+  int language = Game1::language >= 0 && Game1::language < 7 ? Game1::language : 0;
+  LootCatalog read;
+  for (int cat = 0; cat < TOTAL_CATEGORIES; cat++) {
+    int32_t n = r.ReadCount(kMinLootDefBytes);
+    std::vector<LootDef>& list = read.category[static_cast<size_t>(cat)].loot;
+    list.reserve(static_cast<size_t>(n));
+    for (int32_t i = 0; i < n; i++) {
+      size_t start = r.Position();
+      LootDef def;
+      def.Read(r);
+      // Items are found by (list, index) and their values are read by
+      // category, so a record must sit in the list its category names.
+      if (def.category != cat) {
+        r.Seek(start);
+        r.Fail("item \"" + def.name + "\" in category list " + std::to_string(cat) +
+               " says category " + std::to_string(def.category));
+      }
+      def.titleStr = def.title[static_cast<size_t>(language)];
+      list.push_back(std::move(def));
+    }
+  }
+  read.FindSmallclothes();
+  *this = std::move(read);
+}
+
+void LootCatalog::FindSmallclothes() {
+  smallclothesBootsIdx = -1;
+  smallclothesArmorIdx = -1;
+  const auto& armor = category[CATEGORY_ARMOR].loot;
+  for (size_t i = 0; i < armor.size(); i++) {
+    if (armor[i].name == "smallclothes_boots") smallclothesBootsIdx = static_cast<int>(i);
+    if (armor[i].name == "smallclothes_armor") smallclothesArmorIdx = static_cast<int>(i);
+  }
+}
+
+void LootCatalog::ResolveTextureIdx(const std::function<int(const std::string&)>& getTextureIdx) {
+  for (int cat = 0; cat < TOTAL_CATEGORIES; cat++) {
+    for (LootDef& def : category[static_cast<size_t>(cat)].loot) {
+      def.texIdx = getTextureIdx(def.texture);
+      if (cat == CATEGORY_ARMOR && HasSecondSheet(def.flags)) {
+        def.texIdx2 = getTextureIdx(def.texture + "2");
+      }
+    }
+  }
+}
+
+bool LootCatalog::CanSell(const LootDef& def) {
+  switch (def.category) {
+    case CATEGORY_WEAPON:
+      return def.type != LootDef::WEAP_TYPE_TORCH;
+    case CATEGORY_RING:
+      return def.type != Rings::TYPE_RUNE;
+    case CATEGORY_SHIELD:
+      return def.type != LootDef::SHIELD_TYPE_1H_HACK;
+    case CATEGORY_CONSUMABLE:
+      return !(def.flags >= Consumables::FLAGS_ICON_IRON && def.flags <= Consumables::FLAGS_ICON_BONES) &&
+             def.flags != Consumables::FLAGS_TORCH_CONSUMABLE;
+    default:
+      return true;
+  }
+}
+
+std::vector<int> LootCatalog::GetCategories(std::span<const LootRef> inventory) const {
+  std::vector<int> cats;
+  for (const LootRef& item : inventory) {
+    if (item.category == CATEGORY_MAGIC || item.category == CATEGORY_KEYS) continue;
+    const LootDef* def = GetLootDef(item.category, item.catalogIdx);
+    if (!def || !CanSell(*def)) continue;
+    AddDistinct(cats, item.category);
+  }
+  return cats;
+}
+
+std::vector<int> LootCatalog::GetCategories(std::span<const std::string> names) const {
+  std::vector<int> cats;
+  for (const std::string& name : names) {
+    int found = -1;
+    for (int cat = 0; cat < TOTAL_CATEGORIES; cat++) {
+      for (const LootDef& def : category[static_cast<size_t>(cat)].loot) {
+        if (def.name == name) {
+          found = cat;
+          break;
+        }
+      }
+    }
+    if (found >= 0) AddDistinct(cats, found);
+  }
+  return cats;
+}
+
+const LootDef* LootCatalog::FindLoot(std::string_view name, int* categoryOut, int* idxOut) const {
+  for (int cat = 0; cat < TOTAL_CATEGORIES; cat++) {
+    const auto& list = category[static_cast<size_t>(cat)].loot;
+    for (size_t i = 0; i < list.size(); i++) {
+      if (list[i].name == name) {
+        if (categoryOut) *categoryOut = cat;
+        if (idxOut) *idxOut = static_cast<int>(i);
+        return &list[i];
+      }
+    }
+  }
+  return nullptr;
+}
+
+const LootDef* LootCatalog::GetLootDef(int cat, int idx) const {
+  if (cat < 0 || cat >= TOTAL_CATEGORIES || idx < 0) return nullptr;
+  const auto& list = category[static_cast<size_t>(cat)].loot;
+  if (static_cast<size_t>(idx) >= list.size()) return nullptr;
+  return &list[static_cast<size_t>(idx)];
+}

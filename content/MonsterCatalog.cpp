@@ -1,0 +1,63 @@
+#include "content/MonsterCatalog.h"
+
+#include <string>
+#include <utility>
+
+#include "content/CharDef.h"
+#include "content/CharDefMgr.h"
+#include "core/FileMgr.h"
+#include "core/Game1.h"
+
+namespace {
+
+// Smallest stored kind: 50 texts of at least one byte, 197 bytes of
+// numbers and flags.
+constexpr size_t kMinMonsterDefBytes = 50 + 197;
+
+struct FileMgrScope {
+  explicit FileMgrScope(const std::string& path) { FileMgr::Open(path); }
+  ~FileMgrScope() { FileMgr::Close(); }
+  FileMgrScope(const FileMgrScope&) = delete;
+  FileMgrScope& operator=(const FileMgrScope&) = delete;
+};
+
+}  // namespace
+
+void MonsterCatalog::ReadMaster() {
+  FileMgrScope file(PATH);
+  ReadMaster(*FileMgr::reader);
+}
+
+void MonsterCatalog::ReadMaster(BinaryReader& r) {
+  int language = Game1::language >= 0 && Game1::language < 7 ? Game1::language : 0;
+  int32_t n = r.ReadCount(kMinMonsterDefBytes);
+  std::vector<MonsterDef> kinds;
+  kinds.reserve(static_cast<size_t>(n));
+  for (int32_t i = 0; i < n; i++) {
+    MonsterDef def;
+    def.Read(r);
+    def.titleStr = def.title[static_cast<size_t>(language)];
+    kinds.push_back(std::move(def));
+  }
+  ResolveDefs(kinds, CharDefMgr::charDefList);
+  catalog = std::move(kinds);
+}
+
+void MonsterCatalog::ResolveDefs(std::vector<MonsterDef>& kinds, std::span<const CharDef> defs) {
+  for (MonsterDef& kind : kinds) {
+    for (size_t d = defs.size(); d-- > 0;) {
+      if (defs[d].path == kind.def) {
+        kind.defIdx = static_cast<int>(d);
+        kind.canJump = defs[d].GetHasAnimation("jump");
+        break;
+      }
+    }
+  }
+}
+
+int MonsterCatalog::GetIdxFromString(std::string_view name) const {
+  for (size_t i = 0; i < catalog.size(); i++) {
+    if (catalog[i].name == name) return static_cast<int>(i);
+  }
+  return -1;
+}

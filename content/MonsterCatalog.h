@@ -1,0 +1,36 @@
+#pragma once
+// The monster catalogue (monsters/data/monsters.zox): every character kind
+// of the world in file order. A character's kind is its index here. One
+// instance lives in Game1::monsterCatalog.
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "content/MonsterDef.h"
+
+class BinaryReader;
+class CharDef;
+
+class MonsterCatalog {
+ public:
+  static constexpr const char* PATH = "monsters/data/monsters.zox";
+
+  std::vector<MonsterDef> catalog;
+
+  // Reads the catalogue file through the shared reader, after the character
+  // definitions (CharDefMgr) are loaded. A missing or damaged file throws
+  // (FileNotFoundError / DataError) naming the file and leaves the
+  // catalogue as it was.
+  void ReadMaster();
+  // Reads kinds from `reader` and resolves them against
+  // CharDefMgr::charDefList. On a DataError the catalogue is left as it was.
+  void ReadMaster(BinaryReader& reader);
+
+  // Index of the first kind with this name, -1 when none.
+  int GetIdxFromString(std::string_view name) const;
+
+  // For every kind: defIdx becomes the index of the last definition whose
+  // path equals the kind's `def` (unchanged when none matches) and canJump
+  // whether that definition has a "jump" animation.
+  static void ResolveDefs(std::vector<MonsterDef>& kinds, std::span<const CharDef> defs);
+};

@@ -1,0 +1,147 @@
+#include "content/MonsterDef.h"
+
+#include <algorithm>
+#include <iterator>
+
+#include "core/FileMgr.h"
+
+namespace {
+
+template <size_t N>
+bool OneOf(std::string_view anim, const std::string_view (&names)[N]) {
+  return std::find(std::begin(names), std::end(names), anim) != std::end(names);
+}
+
+// Stances of the player's own kind and the NPCs (type 0); the one-letter
+// prefixes are the weapon stances.
+constexpr std::string_view kIdleNames[] = {
+    "fidle",   "frunend",    "idle",     "runend",       "bidle",       "brunend",  "ridle",
+    "rrunend", "hidle",      "hrunend",  "didle",        "drunend",     "nidle",    "nrunend",
+    "dridle",  "drrunend",   "sidle",    "srunend",      "orunend",     "uidle",    "urunend",
+    "sit",     "nobles",     "jest",     "sadledge",     "oldman",      "hunchledge", "captain",
+    "boatman", "princess",   "princessmaid", "jesterbrand", "noblesbrand", "ledgebrand"};
+constexpr std::string_view kRunStartNames[] = {"runstart",  "frunstart", "brunstart",  "hrunstart",
+                                  "drunstart", "nrunstart", "drrunstart", "srunstart",
+                                  "urunstart", "rrunstart", "orunstart"};
+constexpr std::string_view kRunEndNames[] = {"runend",  "frunend", "brunend",  "hrunend", "drunend", "nrunend",
+                                "drrunend", "srunend", "urunend", "rrunend", "orunend"};
+constexpr std::string_view kRunNames[] = {"run",  "frun", "brun", "hrun", "drun",
+                             "nrun", "drrun", "urun", "rrun", "orun"};
+constexpr std::string_view kIdleOrRunningNames[] = {
+    "fidle",     "frunstart", "frunend",    "frun",      "idle",       "runstart",  "runend",
+    "run",       "landrun",   "walkstart",  "walk",      "walkend",    "walkrun",   "runwalk",
+    "blockadv",  "blockret",  "uidle",      "urunstart", "urunend",    "urun",      "bidle",
+    "brunstart", "brunend",   "brun",       "ridle",     "rrunstart",  "rrunend",   "rrun",
+    "hidle",     "hrunstart", "hrunend",    "hrun",      "didle",      "drunstart", "drunend",
+    "drun",      "nidle",     "nrunstart",  "nrunend",   "nrun",       "dridle",    "drrunstart",
+    "drrunend",  "drrun",     "orunstart",  "orunend",   "orun",       "dblockadv", "dblockret",
+    "nblockadv", "nblockret", "hblockadv",  "hblockret", "rblockadv",  "rblockret", "sidle",
+    "srunstart", "srunend"};
+constexpr std::string_view kFlyingNames[] = {"fly", "hfly", "dfly", "jump", "hjump", "djump"};
+
+static_assert(std::size(kIdleNames) == 34);
+static_assert(std::size(kRunStartNames) == 11);
+static_assert(std::size(kRunEndNames) == 11);
+static_assert(std::size(kIdleOrRunningNames) == 58);
+
+void ReadTexts(BinaryReader& r, std::array<std::string, 7>& texts) {
+  for (std::string& t : texts) t = r.ReadString();
+}
+
+}  // namespace
+
+void MonsterDef::Read(BinaryReader& r) {
+  name = r.ReadString();
+  ReadTexts(r, title);
+  ReadTexts(r, desc);
+  boxWidth = static_cast<float>(r.ReadInt32());
+  boxHeight = static_cast<float>(r.ReadInt32());
+  phaseThresh = r.ReadSingle();
+  crazeThresh = r.ReadSingle();
+  def = r.ReadString();
+  texture = r.ReadString();
+  for (std::string* s : {&helm, &armor, &gloves, &boots, &weapon, &shield}) *s = r.ReadString();
+  for (std::string* s : {&stepSnd, &jabSnd, &fierceSnd, &hitSnd, &growlSnd, &laughSnd, &dieSnd, &screamSnd}) {
+    *s = r.ReadString();
+  }
+  for (int* v : {&hair, &hairColor, &beard, &beardColor, &skinIdx, &skinClass, &eyes}) *v = r.ReadInt32();
+  for (float* v : {&hp, &attack, &defense, &poise, &stamina, &poiseAttack, &blockReduce, &blockDeflect,
+                   &blockDmgReduce, &blockMagReduce, &runSpeed, &fireDef, &litDef, &bladedDef,
+                   &poisonDef, &holyDef, &darkDef}) {
+    *v = r.ReadSingle();
+  }
+  vesk = r.ReadInt32();
+  ai = r.ReadInt32();
+  type = r.ReadInt32();
+  flags = r.ReadInt32();
+  giant = r.ReadBoolean();
+  hover = r.ReadBoolean();
+  creature = r.ReadInt32();
+  slowBack = r.ReadBoolean();
+  bestiary = r.ReadBoolean();
+  fadeLayer = r.ReadBoolean();
+  attackAnim = r.ReadString();
+  strongAnim = r.ReadString();
+  specialAnim = r.ReadString();
+  attackReach = r.ReadInt32();
+  strongReach = r.ReadInt32();
+  specialReach = r.ReadInt32();
+  for (std::string* s : {&idleAnim, &runAnim, &runStartAnim, &runEndAnim, &blockAnim, &blockInAnim,
+                         &blockOutAnim, &blockAdvAnim, &blockRetAnim, &blockAbsAnim}) {
+    *s = r.ReadString();
+  }
+  for (MonsterDrop& d : monsterDrop) {
+    d.dropRate = r.ReadSingle();
+    d.dropLoot = r.ReadString();
+    d.dropCount = r.ReadInt32();
+  }
+}
+
+float MonsterDef::GetRange(int reach) {
+  switch (reach) {
+    case REACH_CLOSE: return 120;
+    case REACH_MELEE: return 180;
+    case REACH_REACH: return 250;
+    case REACH_LUNGE: return 350;
+    case REACH_THROWN: return 500;
+    case REACH_RANGED: return 900;
+    default: return 100;
+  }
+}
+
+bool MonsterDef::GetIdle(std::string_view anim) const {
+  if (anim.empty()) return false;
+  if (type == TYPE_NPC) return OneOf(anim, kIdleNames);
+  return anim == idleAnim || anim == runEndAnim;
+}
+
+bool MonsterDef::GetRunStart(std::string_view anim) const {
+  if (anim.empty()) return false;
+  if (type == TYPE_NPC) return OneOf(anim, kRunStartNames);
+  return anim == runStartAnim;
+}
+
+bool MonsterDef::GetRunEnd(std::string_view anim) const {
+  if (anim.empty()) return false;
+  if (type == TYPE_NPC) return OneOf(anim, kRunEndNames);
+  return anim == runEndAnim;
+}
+
+bool MonsterDef::GetRun(std::string_view anim) const {
+  if (anim.empty()) return false;
+  if (type == TYPE_NPC) return OneOf(anim, kRunNames);
+  return anim == runAnim;
+}
+
+bool MonsterDef::GetIdleOrRunning(std::string_view anim) const {
+  if (anim.empty()) return false;
+  if (type == TYPE_NPC) return OneOf(anim, kIdleOrRunningNames);
+  return anim == idleAnim || anim == runAnim || anim == runStartAnim || anim == runEndAnim ||
+         anim == blockAdvAnim || anim == blockRetAnim || anim == "backup" ||
+         anim == "backupstart" || anim == "backupend";
+}
+
+bool MonsterDef::GetIdleFlying(std::string_view anim) {
+  if (anim.empty()) return false;
+  return OneOf(anim, kFlyingNames);
+}
