@@ -5,6 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "character/CharAnim.h"
+#include "character/CharBuffs.h"
+#include "character/CharDraw.h"
+#include "character/CharKeys.h"
+#include "character/CharRects.h"
+#include "character/CharScript.h"
+#include "character/CharUpdate.h"
 #include "platform/math/Vector.h"
 
 class Character {
@@ -32,4 +39,16 @@ class Character {
   int lastHitBy = -1;
   Vector2 origVec;
   bool boss = false;
+  // Character indices held by / holding this one in a grab or an execution,
+  // -1 none.
+  int grabbing = -1, grabbedBy = -1;
+  int grabbingExe = -1, grabbedByExe = -1;
+
+  CharAnim anim;
+  CharScript script;
+  CharDraw draw;
+  CharKeys keys;
+  CharUpdate update;
+  CharRects rects;
+  CharBuffs buffs;
 };

@@ -15,6 +15,7 @@
 #include "core/Loader.h"
 #include "core/PerfMgr.h"
 #include "core/Rand.h"
+#include "core/ScrollManager.h"
 #include "core/SpriteTools.h"
 #include "core/StorageJobMgr.h"
 #include "core/Water.h"
@@ -109,6 +110,7 @@ void Game1::SetResolution(int width, int height, int fullScreen) {
   // The render targets follow the screen size; the render passes re-create
   // them when they exist.
   graphics.ApplyChanges();
+  ScrollManager::Init(GetGraphicsDevice(), Vector2(float(width), float(height)));
 }
 
 void Game1::SetCoopTargs() {
@@ -135,6 +137,7 @@ void Game1::Initialize() {
   graphics.IsFullScreen = ConfigMgr::fullScreen == ConfigMgr::FULLSCREEN_FULL;
   if (ConfigMgr::fullScreen == ConfigMgr::FULLSCREEN_BORDERLESS_WINDOWED) needsBorderChange = -1;
   graphics.ApplyChanges();
+  ScrollManager::Init(GetGraphicsDevice(), Vector2(float(screenWidth), float(screenHeight)));
   ParticleCatalog::Init();
   GameStateManager::Init();
   GameServicesMgr::Init();
@@ -213,6 +216,8 @@ void Game1::UpdateMenu() {
     }
   }
   GameStateManager::simulationGravity = {0, 10};
+  ScrollManager::zoom = -10.0f;
+  ScrollManager::UpdateCannedValues();
   if (GameStateManager::gameState == GameStateManager::GAME_STATE_MENU) Sound::PlaySpre(0);
   Water::Update();
   MapMgr::UpdateDelta(frameTime);

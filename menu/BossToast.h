@@ -1,9 +1,21 @@
 #pragma once
 // The boss introduction card.
+class CamMgr;
+
 class BossToast {
  public:
   static bool IsActive();
   static void Update();
   // True while the card holds the world still.
   static bool HoldsWorld();
+  // The card's clock, 5 down to 0.
+  static inline float frame = 0;
+  // The card may run: confirmed once the main or co-op character stands
+  // ready (the music plays the boss track only then).
+  static inline bool confirmedOkay = false;
+  // Starts the card for the boss character bossIdx (the camera calls it when
+  // its player enters a boss arena).
+  static void Set(int bossIdx, CamMgr* cam);
+  // While the card is active it drives the projection.
+  static void UpdateScroll(CamMgr* cam);
 };

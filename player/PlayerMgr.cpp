@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "core/GameStateManager.h"
+
 namespace {
 std::unique_ptr<Player> g_players[PlayerMgr::MAX_PLAYERS];
 }
@@ -24,3 +26,17 @@ void PlayerMgr::Reset() {
 // player code.
 void PlayerMgr::Update() {}
 void PlayerMgr::Draw() {}
+
+Player* PlayerMgr::GetMainPlayer() {
+  int idx = GameStateManager::mainPlayerIdx;
+  return player[idx >= 0 && idx < MAX_PLAYERS ? idx : 0];
+}
+
+Player* PlayerMgr::GetCoopPlayer() {
+  int idx = GameStateManager::coopPlayerIdx;
+  return player[idx >= 0 && idx < MAX_PLAYERS ? idx : 0];
+}
+
+// Regrouping (position, platform, state and the matching animation) comes
+// with the player code; nothing calls it before arenas exist.
+void PlayerMgr::MoveCoopCharToMainChar(Character*, Character*) {}

@@ -12,4 +12,10 @@ class PlayerMgr {
   // Each active player in slot order.
   static void Update();
   static void Draw();
+  // The player at GameStateManager's main / co-op index; player 0 when that
+  // index is negative (callers test the index first).
+  static Player* GetMainPlayer();
+  static Player* GetCoopPlayer();
+  // Moves the co-op character x to the main character (regrouping).
+  static void MoveCoopCharToMainChar(Character* x, Character* target);
 };

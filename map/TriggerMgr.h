@@ -1,0 +1,44 @@
+#pragma once
+// The boss arenas of the map and their queries. Building them from the map
+// (and the triggers and areas beside them) comes with the map code.
+#include <array>
+
+#include "platform/math/Vector.h"
+
+class Character;
+
+struct Arena {
+  static constexpr int MAX_BOSSES = 3;
+  int ID = 0;
+  // The rectangle is loc +- srcScale x scale.
+  Vector2 loc{}, scale{1, 1}, srcScale{};
+  int bossCount = 0;
+  // Live character of each boss, -1 none.
+  std::array<int, MAX_BOSSES> bossCharIdx{-1, -1, -1};
+  // The fight is on.
+  bool active = false;
+  // The end-of-fight flash is still to come.
+  bool canFlashingEnd = false;
+};
+
+class TriggerMgr {
+ public:
+  static constexpr int MAX_ARENAS = 32;
+  static inline std::array<Arena, MAX_ARENAS> arena{};
+  static inline int arenaCount = 0;
+
+  // The first active arena whose rectangle holds the character, -1 none.
+  static int GetActiveArenaIdx(const Character* c);
+  // The first arena whose rectangle holds the character, active or not.
+  static int GetArenaIdx(const Character* c);
+  static Vector2 GetArenaLoc(int i);
+  // Half the arena's size: srcScale x scale.
+  static Vector2 GetArenaScale(int i);
+  static int GetArenaBossCount(int i);
+  // The live character of boss slot b, -1 when none or the arena is not
+  // active.
+  static int GetArenaBossIdx(int i, int b);
+  // Each frame, from the camera of a player inside active arena i: ends the
+  // fight with the flash once its bosses are down.
+  static void CheckArenaFlashingEnd(int i);
+};

@@ -1,0 +1,5 @@
+#include "particles/DotsMgr.h"
+
+// The weather records come with the particle code; until then no camera
+// creates a DotsMgr.
+void DotsMgr::Update(float, int) {}

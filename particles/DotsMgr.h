@@ -1,0 +1,13 @@
+#pragma once
+// A camera's ambient weather (dust, snow, rain, leaves, shooting stars).
+// The records, their motion and drawing come with the particle code.
+
+class Player;
+
+class DotsMgr {
+ public:
+  explicit DotsMgr(Player* player) : player(player) {}
+  Player* player;
+  // Once per frame from the main player's camera, with its current area.
+  void Update(float frameTime, int curLayer);
+};

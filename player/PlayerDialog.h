@@ -1,0 +1,15 @@
+#pragma once
+// A player's talk box: paged NPC speech and the player's dialog menus. The
+// pages and their handling come with the player code.
+#include "dialog/DialogMenuMgr.h"
+
+class PlayerDialog {
+ public:
+  bool active = false;
+  DialogMenuMgr menuMgr;
+  // Current dialog tree node (-1 none; dialog -1 for a shrine menu).
+  int dialogCatIdx = -1;
+  int dialogCatNodeIdx = -1;
+  // Speaker's pool index, -1 none.
+  int npcIdx = -1;
+};
