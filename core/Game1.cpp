@@ -7,6 +7,12 @@
 #include "audio/Sound.h"
 #include "character/CharMgr.h"
 #include "content/ScriptCommandParser.h"
+#include "content/CharDefMgr.h"
+#include "content/DialogMgr.h"
+#include "content/LootCatalog.h"
+#include "content/LootCodes.h"
+#include "content/MonsterCatalog.h"
+#include "content/SkillTree.h"
 #include "core/ConfigMgr.h"
 #include "core/DebugMgr.h"
 #include "core/FileMgr.h"
@@ -18,6 +24,7 @@
 #include "core/ScrollManager.h"
 #include "core/SpriteTools.h"
 #include "core/StorageJobMgr.h"
+#include "core/Textures.h"
 #include "core/Water.h"
 #include "hud/HUD.h"
 #include "hud/MouseMgr.h"
@@ -31,6 +38,7 @@
 #include "particles/ParticleCatalog.h"
 #include "particles/ParticleManager.h"
 #include "platform/Backend.h"
+#include "platform/content/ContentManager.h"
 #include "platform/graphics/GraphicsDevice.h"
 #include "platform/input/Input.h"
 #include "player/PlayerMgr.h"
@@ -44,11 +52,19 @@ int64_t WallTicks() {
 
 std::mutex g_crashMutex;
 
+// The catalogues the loader creates (Game1 holds pointers to them).
+std::unique_ptr<DialogMgr> g_dialog;
+std::unique_ptr<LootCatalog> g_lootCatalog;
+std::unique_ptr<MonsterCatalog> g_monsterCatalog;
+
 }  // namespace
 
 Game1::Game1() : graphics(this) { instance = this; }
 
 Game1::~Game1() {
+  // The loader thread has been released by the device's queue shutdown (at
+  // the end of Run) or has finished.
+  if (loaderThread_.joinable()) loaderThread_.join();
   // The shared batch lives on this game's device.
   SpriteTools::Shutdown();
   if (instance == this) instance = nullptr;
@@ -148,6 +164,48 @@ void Game1::Initialize() {
 void Game1::LoadContent() {
   SpriteTools::Init(GetGraphicsDevice());
   Loader::Init(GetGraphicsDevice(), &Content());
+  loaderThread_ = std::thread(&Game1::ThreadedContentLoad, this);
+}
+
+void Game1::ThreadedContentLoad() {
+  try {
+    ContentManager& content = Content();
+    GameConsole::WriteLine("Beginning load...");
+    g_dialog = std::make_unique<DialogMgr>();
+    dialog = g_dialog.get();
+    dialog->ReadLocText();
+    mainEffect = content.LoadEffect("fx/main");
+    content.LoadEffect("fx/coopcircle");
+    content.LoadEffect("fx/bloomtintgrain");
+    detailRenderMode = 0;
+    content.LoadEffect("fx/pma");
+    content.LoadEffect("fx/pmagrain");
+    // Interface atlas, text renderer, sound and music; render effects,
+    // colour-grading presets and death statues: added with those modules.
+    CharDefMgr::Init();
+    Textures::Init(&content);
+    CharMgr::Init();
+    ParticleManager::Init();
+    SkillTree::Init();
+    Consumables::Init();
+    g_lootCatalog = std::make_unique<LootCatalog>();
+    g_lootCatalog->ReadMaster();
+    lootCatalog = g_lootCatalog.get();
+    g_monsterCatalog = std::make_unique<MonsterCatalog>();
+    g_monsterCatalog->ReadMaster();
+    monsterCatalog = g_monsterCatalog.get();
+    dialog->ReadMaster();
+    content.LoadTexture("gfx/mapback0");
+    content.LoadTexture("gfx/mapback1");
+    content.LoadTexture("gfx/mapback2");
+    content.LoadTexture("gfx/worldmap");
+    nullTex = content.LoadTexture("gfx/1x1");
+    PlayerMgr::Init();
+    GameConsole::WriteLine("Done");
+    Loader::SetLoaded();
+  } catch (const std::exception& e) {
+    UnhandledExceptionTrapper(std::string("Loading failed: ") + e.what());
+  }
 }
 
 void Game1::OnExiting() {

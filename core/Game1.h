@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "platform/game/Game.h"
 #include "platform/math/Math.h"
@@ -13,6 +14,7 @@ class MonsterCatalog;
 class DialogMgr;
 class CharSaveList;
 class Texture2D;
+class Effect;
 
 class Game1 : public Game {
  public:
@@ -38,6 +40,9 @@ class Game1 : public Game {
   static inline MonsterCatalog* monsterCatalog = nullptr;
   static inline DialogMgr* dialog = nullptr;
   static inline CharSaveList* charSaveList = nullptr;
+  // The colour-grading effect and the render detail chosen from the effects.
+  static inline Effect* mainEffect = nullptr;
+  static inline int detailRenderMode = 0;
   // Wall-clock durations of the last update and draw, in 100 ns ticks.
   static inline int64_t updateTicks = 0;
   static inline int64_t drawTicks = 0;
@@ -66,6 +71,11 @@ class Game1 : public Game {
   // for an elapsed real time, given the current global state.
   static float ScaleFrameTime(float elapsed);
 
+  // The body of the content-loader thread: every start-up load in order,
+  // then Loader::loaded. A failure goes to the crash report (naming the file
+  // and what was wrong) and the game exits.
+  void ThreadedContentLoad();
+
  protected:
   void Initialize() override;
   void LoadContent() override;
@@ -78,6 +88,7 @@ class Game1 : public Game {
   void UpdateGame();
   void DrawMenuScene(bool withLogo);
   void DrawGameScene();
+  std::thread loaderThread_;
   static inline int screenWidth = 1920;
   static inline int screenHeight = 1080;
 };

@@ -1,7 +1,98 @@
 #include "core/Loader.h"
 
-// The boot screens and the loader thread are not built yet: the game stays
-// in the loading state.
-void Loader::Init(GraphicsDevice*, ContentManager*) {}
-void Loader::Update() {}
-void Loader::Draw() {}
+#include <algorithm>
+#include <cmath>
+
+#include "core/Game1.h"
+#include "core/GameStateManager.h"
+#include "core/Rand.h"
+#include "core/SpriteTools.h"
+#include "platform/content/ContentManager.h"
+#include "platform/graphics/GraphicsDevice.h"
+#include "platform/graphics/SpriteBatch.h"
+#include "platform/graphics/Texture2D.h"
+
+namespace {
+
+// The circles behind the first logo: alpha factor, rotation speed in
+// radians per second, scale.
+struct Circle {
+  float alpha, speed, scale;
+};
+constexpr Circle kCircles[] = {
+    {0.35f, -0.7f, 0.75f}, {0.35f, 0.6f, 1.0f}, {0.5f, -0.25f, 1.35f}, {0.2f, 0.2f, 2.0f}, {0.1f, -0.1f, 2.5f},
+};
+
+void DrawCentred(Texture2D* tex, float alpha, float rotation, float scale) {
+  if (!tex || alpha <= 0) return;
+  const Vector2 centre(Game1::ScreenWidth() / 2.0f, Game1::ScreenHeight() / 2.0f);
+  const Vector2 origin(tex->Width() / 2.0f, tex->Height() / 2.0f);
+  SpriteTools::sprite->Draw(tex, centre, nullptr, Color(1.0f, 1.0f, 1.0f, alpha), rotation, origin, scale,
+                            SpriteEffects_None, 0);
+}
+
+}  // namespace
+
+void Loader::Init(GraphicsDevice* device, ContentManager* content) {
+  device_ = device;
+  kvoLogo_ = content->LoadTexture("gfx/kvologo");
+  kvoLogoBlur_ = content->LoadTexture("gfx/kvologoblur");
+  circles_ = content->LoadTexture("gfx/circles");
+  jovLogo_ = content->LoadTexture("gfx/jovlogo");
+}
+
+void Loader::Reset() {
+  loadScreen = LOAD_KVO;
+  frame = 0;
+  outFrame = 0;
+  loaded.store(false, std::memory_order_release);
+  saveWarnStr.clear();
+  device_ = nullptr;
+  kvoLogo_ = kvoLogoBlur_ = circles_ = jovLogo_ = nullptr;
+}
+
+void Loader::Update() {
+  const float ft = Game1::frameTime;
+  frame += ft;
+  // Each screen lasts 5 s; the save warning starts fading only once the
+  // loader has finished.
+  if (frame > 4.0f && (loadScreen < LOAD_SAVE_WARN || IsLoaded())) outFrame += ft;
+  if (outFrame >= 1.0f) {
+    frame = 0;
+    outFrame = 0;
+    ++loadScreen;
+    if (loadScreen >= TOTAL_SCREENS) {
+      loadScreen = TOTAL_SCREENS;
+      GameStateManager::gameState = GameStateManager::GAME_STATE_MENU_INTRO;
+    }
+  }
+}
+
+void Loader::Draw() {
+  if (device_) device_->Clear(Color::Black());
+  const float a = std::min(frame, 1.0f) - outFrame;
+  if (a < 0 || !SpriteTools::sprite) return;
+  switch (loadScreen) {
+    case LOAD_KVO: {
+      SpriteTools::BeginAdditive();
+      DrawCentred(kvoLogo_, 0.45f * a * Rand::GetRandomFloat(0.9f, 1.0f), 0, 1);
+      DrawCentred(kvoLogoBlur_, a * (0.75f + 0.25f * std::sin(1.5f * frame)) * Rand::GetRandomFloat(0.9f, 1.0f),
+                  0, 1);
+      for (const Circle& c : kCircles)
+        DrawCentred(circles_, c.alpha * a * Rand::GetRandomFloat(0.9f, 1.0f), c.speed * frame, c.scale);
+      SpriteTools::End();
+      break;
+    }
+    case LOAD_ESRB:
+      SpriteTools::BeginAlpha();
+      DrawCentred(jovLogo_, a, 0, 1);
+      SpriteTools::End();
+      break;
+    case LOAD_SAVE_WARN:
+      // The warning text and the spinning "saving" icon are drawn once the
+      // text renderer and the interface atlas exist.
+      break;
+    default:
+      break;
+  }
+}

@@ -13,6 +13,7 @@
 #include "core/Game1.h"
 #include "core/GameStateManager.h"
 #include "platform/Backend.h"
+#include "platform/content/ContentManager.h"
 #include "platform/headless/Headless.h"
 #include "player/PlayerMgr.h"
 
@@ -233,19 +234,27 @@ TEST(CrashReport, MessageBoxTextIsExact) {
 
 namespace {
 
-TEST(GameRun, HeadlessGameRunsTheAskedNumberOfFixedSteps) {
+TEST(GameRun, MissingBootContentStopsTheStartWithTheFileNamed) {
   auto backend = CreateHeadlessBackend();
   Platform::Install(backend.get());
+  auto dir = std::filesystem::temp_directory_path() / "vi_gamerun_empty";
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  auto old = std::filesystem::current_path();
+  std::filesystem::current_path(dir);
   {
     Game1 game;
     game.maxUpdates = 120;
-    game.Run();
-    EXPECT_EQ(game.UpdateCount(), 120);
-    EXPECT_GE(game.DrawCount(), 119);
-    EXPECT_FLOAT_EQ(Game1::realTime, 1.0f / 60.0f);
-    // Nothing loads yet, so the game is still on the loading screen.
-    EXPECT_EQ(GameStateManager::gameState, GameStateManager::GAME_STATE_LOADING);
+    try {
+      game.Run();
+      ADD_FAILURE() << "the run should stop at the missing boot textures";
+    } catch (const ContentLoadException& e) {
+      EXPECT_NE(std::string(e.what()).find("gfx/kvologo"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(game.UpdateCount(), 0);
   }
+  std::filesystem::current_path(old);
+  std::filesystem::remove_all(dir);
   Platform::Install(nullptr);
 }
 
