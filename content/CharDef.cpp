@@ -2,8 +2,9 @@
 
 #include <string>
 
-#include "content/ScriptCommandParser.h"
+#include "content/RecordContext.h"
 #include "core/FileMgr.h"
+#include "core/GameConsole.h"
 
 namespace {
 
@@ -27,27 +28,44 @@ struct CloseOnExit {
   ~CloseOnExit() { FileMgr::Close(); }
 };
 
-}  // namespace
+// The key that names the highest pose, so that a reference past the pose
+// table (which follows the animations in the file) can be reported where it
+// is stored.
+struct HighestPoseRef {
+  int frameRef = -1;
+  size_t offset = 0;
+  int anim = 0;
+  int key = 0;
+};
 
-CharDef::CharDef() : frame(FRAME_MAX) {}
-
-void CharDef::Read(BinaryReader& reader) {
-  CharDef d;
-  d.path = reader.ReadString();
-  d.texName = reader.ReadString();
-  d.specTex = reader.ReadInt32();
-
-  const int32_t animCount = ReadLimitedCount(reader, 1, ANIM_MAX, "animation");
+void ReadAnimations(BinaryReader& reader, RecordContext& ctx, CharDef& d, HighestPoseRef& highest) {
+  ctx.Field("animation count");
+  const int32_t animCount = ReadLimitedCount(reader, 1, CharDef::ANIM_MAX, "animation");
   for (int i = 0; i < animCount; ++i) {
+    ctx.Record(0, "animation", i);
+    ctx.Field("name");
     auto anim = std::make_unique<Animation>();
     anim->name = reader.ReadString();
+    ctx.Name(0, anim->name);
     if (!anim->name.empty()) {
+      ctx.Field("key count");
       const int32_t keyCount = ReadLimitedCount(reader, kMinKeyBytes, Animation::MAX_KEYS, "key");
       for (int k = 0; k < keyCount; ++k) {
+        ctx.Record(1, "key", k);
         KeyFrame& key = anim->keyFrame[k];
+        ctx.Field("frameRef");
+        const size_t refAt = reader.Position();
         key.frameRef = reader.ReadInt32();
+        if (key.frameRef < -1) {
+          reader.Seek(refAt);
+          reader.Fail("pose " + std::to_string(key.frameRef) + " is outside the pose table");
+        }
+        if (key.frameRef > highest.frameRef) highest = {key.frameRef, refAt, i, k};
+        ctx.Field("duration");
         key.duration = reader.ReadInt32();
+        ctx.Field("lerp");
         key.lerp = reader.ReadBoolean();
+        ctx.Field("script count");
         const size_t linesAt = reader.Position();
         const int lineCount = reader.ReadByte();
         if (lineCount > KeyFrame::MAX_SCRIPT_LINES) {
@@ -55,31 +73,70 @@ void CharDef::Read(BinaryReader& reader) {
           reader.Fail("script line count " + std::to_string(lineCount) + " is above the limit of " +
                       std::to_string(KeyFrame::MAX_SCRIPT_LINES));
         }
+        ctx.Field("script");
         for (int l = 0; l < lineCount; ++l) {
-          const size_t lineAt = reader.Position();
           const std::string line = reader.ReadString();
-          try {
-            key.SetScript(l, line);
-          } catch (const ScriptParseError& e) {
-            reader.Seek(lineAt);
-            reader.Fail(std::string("animation \"") + anim->name + "\": " + e.what());
+          std::string problem;
+          if (!key.SetScript(l, line, &problem)) {
+            // The shipped data never holds such a line; one that slips in
+            // does nothing rather than stopping the game.
+            GameConsole::WriteLine(reader.Name() + ": animation " + std::to_string(i) + " \"" + anim->name +
+                                   "\" key " + std::to_string(k) + " script line " + std::to_string(l) +
+                                   " \"" + line + "\" cannot be parsed (" + problem + "); the line does nothing");
           }
         }
       }
     }
     d.animation[i] = std::move(anim);
   }
+  ctx.Clear();
+}
 
+void ReadPoses(BinaryReader& reader, RecordContext& ctx, CharDef& d, const HighestPoseRef& highest) {
+  ctx.Field("pose count");
   const int32_t poseCount = reader.ReadCount(1);
+  if (highest.frameRef >= poseCount) {
+    ctx.Record(0, "animation", highest.anim);
+    ctx.Name(0, d.animation[highest.anim]->name);
+    ctx.Record(1, "key", highest.key);
+    ctx.Field("frameRef");
+    reader.Seek(highest.offset);
+    reader.Fail("pose " + std::to_string(highest.frameRef) + " is outside the pose table of " +
+                std::to_string(poseCount) + " poses");
+  }
   d.frame.clear();
   d.frame.resize(static_cast<size_t>(poseCount));
   for (int i = 0; i < poseCount; ++i) {
+    ctx.Record(0, "pose", i);
+    ctx.Field("present");
     if (!reader.ReadBoolean()) continue;
     auto pose = std::make_unique<Frame>();
-    pose->Read(reader);
+    pose->Read(reader, &ctx);
     d.frame[i] = std::move(pose);
   }
+  ctx.Clear();
+}
 
+}  // namespace
+
+CharDef::CharDef() : frame(FRAME_MAX) {}
+
+void CharDef::Read(BinaryReader& reader) {
+  RecordContext ctx;
+  CharDef d;
+  try {
+    ctx.Field("path");
+    d.path = reader.ReadString();
+    ctx.Field("texName");
+    d.texName = reader.ReadString();
+    ctx.Field("specTex");
+    d.specTex = reader.ReadInt32();
+    HighestPoseRef highest;
+    ReadAnimations(reader, ctx, d, highest);
+    ReadPoses(reader, ctx, d, highest);
+  } catch (const DataError& e) {
+    ctx.Rethrow(e);
+  }
   *this = std::move(d);
 }
 

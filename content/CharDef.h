@@ -30,8 +30,13 @@ class CharDef {
   CharDef(CharDef&&) noexcept = default;
   CharDef& operator=(CharDef&&) noexcept = default;
 
-  // Reads a whole definition. On any error (DataError naming the reader's
-  // file and offset) this definition is left as it was.
+  // Reads a whole definition. A file breaking the limits the game relies
+  // on (more than 500 animations, 256 keys, 8 script lines or 32 parts, a
+  // key naming a pose outside the pose table, a part parent outside -1..31
+  // or a chain of parents that loops) is rejected: DataError naming the
+  // reader's file, the record, the field and the offset, and this
+  // definition is left as it was. A script line that cannot be parsed is
+  // logged and does nothing.
   void Read(BinaryReader& reader);
   // Opens `path` through FileMgr and reads it; throws FileNotFoundError or
   // DataError.

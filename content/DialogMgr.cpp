@@ -3,7 +3,9 @@
 #include <utility>
 
 #include "content/LootCatalog.h"
+#include "content/LocStrings.h"
 #include "content/LootCodes.h"
+#include "content/RecordContext.h"
 #include "core/FileMgr.h"
 #include "core/Game1.h"
 #include "core/GameConsole.h"
@@ -35,13 +37,17 @@ std::vector<std::string> ReadScript(BinaryReader& r) {
   return DialogMgr::SplitLines(clean);
 }
 
-DialogNode ReadNode(BinaryReader& r) {
+DialogNode ReadNode(BinaryReader& r, RecordContext& ctx) {
   DialogNode node;
+  ctx.Field("name");
   node.name = r.ReadString();
+  ctx.Name(1, node.name);
+  ctx.Field("text");
   for (int l = 0; l < TOTAL_LANGUAGES; l++) {
     std::string s = r.ReadString();
     if (!s.empty()) node.text[l] = TextSeries{DialogMgr::SplitLines(s)};
   }
+  ctx.Field("option");
   for (int o = 0; o < DialogNode::TOTAL_NODE_OPTIONS; o++) {
     NodeOption opt;
     for (int l = 0; l < TOTAL_LANGUAGES; l++) opt.text[l] = r.ReadString();
@@ -50,13 +56,18 @@ DialogNode ReadNode(BinaryReader& r) {
     // An option without English text is not offered.
     if (!opt.text[0].empty()) node.option.push_back(std::move(opt));
   }
+  ctx.Field("precheck");
   for (int p = 0; p < DialogNode::TOTAL_PRECHECKS; p++) {
     node.precheckFlagStr[p] = r.ReadString();
     node.precheckFlagGoto[p] = r.ReadString();
   }
+  ctx.Field("postSetFlagStr");
   node.postSetFlagStr = r.ReadString();
+  ctx.Field("postGoto");
   node.postGoto = r.ReadString();
+  ctx.Field("giveScript");
   node.giveScript = ReadScript(r);
+  ctx.Field("storeScript");
   node.storeScript = ReadScript(r);
   return node;
 }
@@ -104,14 +115,33 @@ void DialogMgr::ReadLocText() {
 }
 
 void DialogMgr::ReadLocText(BinaryReader& r) {
-  int32_t n = r.ReadCount(kMinLocPairBytes);
+  RecordContext ctx;
   std::vector<LocPair> table;
-  table.reserve(static_cast<size_t>(n));
-  for (int32_t i = 0; i < n; i++) {
-    LocPair pair;
-    pair.orig = r.ReadString();
-    for (int l = 0; l < TOTAL_LANGUAGES; l++) pair.locStr[l] = r.ReadString();
-    table.push_back(std::move(pair));
+  try {
+    ctx.Field("string count");
+    int32_t n = r.ReadCount(kMinLocPairBytes);
+    table.reserve(static_cast<size_t>(n));
+    for (int32_t i = 0; i < n; i++) {
+      ctx.Record(0, "string", i);
+      LocPair pair;
+      ctx.Field("orig");
+      pair.orig = r.ReadString();
+      ctx.Name(0, pair.orig);
+      ctx.Field("locStr");
+      for (int l = 0; l < TOTAL_LANGUAGES; l++) pair.locStr[l] = r.ReadString();
+      table.push_back(std::move(pair));
+    }
+  } catch (const DataError& e) {
+    ctx.Rethrow(e);
+  }
+  // Every string id the game uses must have its row; say so now rather
+  // than showing empty text somewhere later.
+  if (table.size() < static_cast<size_t>(LocStrings::TOTAL_LOC_STRINGS)) {
+    GameConsole::WriteLine(r.Name() + ": the string table has " + std::to_string(table.size()) +
+                           " rows but the game uses string ids 0.." +
+                           std::to_string(LocStrings::TOTAL_LOC_STRINGS - 1) + "; ids " +
+                           std::to_string(table.size()) + ".." +
+                           std::to_string(LocStrings::TOTAL_LOC_STRINGS - 1) + " will show as empty text");
   }
   locStrings = std::move(table);
   locStringsLoaded = true;
@@ -123,29 +153,40 @@ void DialogMgr::ReadMaster() {
 }
 
 void DialogMgr::ReadMaster(BinaryReader& r, const LootCatalog* loot) {
-  int32_t dialogCount = r.ReadCount(kMinDialogBytes);
+  RecordContext ctx;
   std::vector<NPCDialog> dialogs;
-  dialogs.reserve(static_cast<size_t>(dialogCount));
-  for (int32_t d = 0; d < dialogCount; d++) {
-    NPCDialog dialog;
-    dialog.name = r.ReadString();
-    int32_t nodeCount = r.ReadCount(kMinNodeBytes);
-    dialog.nodeList.reserve(static_cast<size_t>(nodeCount));
-    for (int32_t n = 0; n < nodeCount; n++) {
-      DialogNode node = ReadNode(r);
-      // A give script line naming a rune tells which rune this dialog gives.
-      if (loot) {
-        for (const std::string& line : node.giveScript) {
-          int category = -1;
-          const LootDef* def = loot->FindLoot(line, &category);
-          if (def && category == LootCatalog::CATEGORY_RING && def->type == Rings::TYPE_RUNE) {
-            dialog.rune = def->flags;
+  try {
+    ctx.Field("dialog count");
+    int32_t dialogCount = r.ReadCount(kMinDialogBytes);
+    dialogs.reserve(static_cast<size_t>(dialogCount));
+    for (int32_t d = 0; d < dialogCount; d++) {
+      ctx.Record(0, "dialog", d);
+      NPCDialog dialog;
+      ctx.Field("name");
+      dialog.name = r.ReadString();
+      ctx.Name(0, dialog.name);
+      ctx.Field("node count");
+      int32_t nodeCount = r.ReadCount(kMinNodeBytes);
+      dialog.nodeList.reserve(static_cast<size_t>(nodeCount));
+      for (int32_t n = 0; n < nodeCount; n++) {
+        ctx.Record(1, "node", n);
+        DialogNode node = ReadNode(r, ctx);
+        // A give script line naming a rune tells which rune this dialog gives.
+        if (loot) {
+          for (const std::string& line : node.giveScript) {
+            int category = -1;
+            const LootDef* def = loot->FindLoot(line, &category);
+            if (def && category == LootCatalog::CATEGORY_RING && def->type == Rings::TYPE_RUNE) {
+              dialog.rune = def->flags;
+            }
           }
         }
+        dialog.nodeList.push_back(std::move(node));
       }
-      dialog.nodeList.push_back(std::move(node));
+      dialogs.push_back(std::move(dialog));
     }
-    dialogs.push_back(std::move(dialog));
+  } catch (const DataError& e) {
+    ctx.Rethrow(e);
   }
   dialogList = std::move(dialogs);
 }

@@ -82,15 +82,18 @@ class DialogMgr {
   // missing or damaged file throws (FileNotFoundError / DataError) and
   // leaves the table as it was.
   void ReadLocText();
-  // Reads a string table from `reader`; throws DataError and leaves the
-  // table as it was on a bad file.
+  // Reads a string table from `reader`; throws DataError (naming the file,
+  // the row and the field) and leaves the table as it was on a bad file. A
+  // table with fewer rows than the game's string ids (1076) is read but
+  // logged at once, naming the file and the missing ids.
   void ReadLocText(BinaryReader& reader);
 
   // Reads the dialog trees from their file. Needs the item catalogue
   // (Game1::lootCatalog) to find the rune each dialog can give.
   void ReadMaster();
   // Reads dialog trees from `reader`; `loot` (may be null) resolves give
-  // scripts to runes. Throws DataError and keeps the old trees on a bad file.
+  // scripts to runes. Throws DataError (naming the file, the dialog, the
+  // node and the field) and keeps the old trees on a bad file.
   void ReadMaster(BinaryReader& reader, const LootCatalog* loot);
 
   // The English text of string `id`; empty when out of range.

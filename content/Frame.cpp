@@ -4,6 +4,7 @@
 #include <numbers>
 #include <string>
 
+#include "content/RecordContext.h"
 #include "core/FileMgr.h"
 
 namespace {
@@ -127,7 +128,11 @@ void Frame::UpdateAllDrawChildren(uint32_t ropeParts, int adjustFlags, float adj
   }
 }
 
-void Frame::Read(BinaryReader& reader) {
+void Frame::Read(BinaryReader& reader, RecordContext* ctx) {
+  auto field = [ctx](const char* name) {
+    if (ctx) ctx->Field(name);
+  };
+  field("part count");
   const size_t countAt = reader.Position();
   const int32_t count = reader.ReadCount(kMinPartBytes);
   if (count > MAX_PARTS) {
@@ -136,20 +141,52 @@ void Frame::Read(BinaryReader& reader) {
                 std::to_string(MAX_PARTS) + " are allowed");
   }
   parts = count;
+  size_t parentAt[MAX_PARTS] = {};
   for (int i = 0; i < count; ++i) {
+    if (ctx) ctx->Record(1, "part", i);
     Part& p = part[i];
+    field("idx");
     p.idx = reader.ReadInt32();
+    field("location");
     p.location.X = reader.ReadSingle();
     p.location.Y = reader.ReadSingle();
+    field("rotation");
     p.rotation = reader.ReadSingle();
+    field("scaling");
     p.scaling.X = reader.ReadSingle();
     p.scaling.Y = reader.ReadSingle();
+    field("flip");
     p.flip = reader.ReadInt32();
+    field("parent");
+    parentAt[i] = reader.Position();
     p.parent = reader.ReadInt32();
+    if (p.parent < -1 || p.parent >= MAX_PARTS) {
+      reader.Seek(parentAt[i]);
+      reader.Fail("parent " + std::to_string(p.parent) + " is outside -1.." + std::to_string(MAX_PARTS - 1));
+    }
     if (p.parent > -1) {
+      field("parentLocOffset");
       p.parentLocOffset.X = reader.ReadSingle();
       p.parentLocOffset.Y = reader.ReadSingle();
+      field("parentRotationOffset");
       p.parentRotationOffset = reader.ReadSingle();
+    }
+  }
+
+  // Drawing places children from their parents level by level; a chain of
+  // parents that comes back on itself has no root and is a damaged pose.
+  for (int i = 0; i < count; ++i) {
+    int j = i;
+    for (int links = 0; part[j].parent > -1; ++links) {
+      j = part[j].parent;
+      if (links >= MAX_PARTS) {
+        if (ctx) {
+          ctx->Record(1, "part", i);
+          ctx->Field("parent");
+        }
+        reader.Seek(parentAt[i]);
+        reader.Fail("the chain of parents from part " + std::to_string(i) + " loops");
+      }
     }
   }
 }

@@ -8,6 +8,7 @@
 #include "platform/math/Vector.h"
 
 class BinaryReader;
+class RecordContext;
 
 class Frame {
  public:
@@ -50,5 +51,8 @@ class Frame {
   void UpdateAllDrawChildren(uint32_t ropeParts, int adjustFlags, float adjustVal);
 
   // Reads a pose body (part count and parts) from the definition file.
-  void Read(BinaryReader& reader);
+  // Throws DataError for more than 32 parts, a parent outside -1..31 or a
+  // chain of parents that loops; `context` (may be null) is told which part
+  // and field is being read.
+  void Read(BinaryReader& reader, RecordContext* context = nullptr);
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "content/RecordContext.h"
 #include "core/FileMgr.h"
 
 GlyphData::GlyphData(const std::string& path) {
@@ -13,17 +14,27 @@ GlyphData::GlyphData(const std::string& path) {
 GlyphData::GlyphData(BinaryReader& reader) { Read(reader); }
 
 void GlyphData::Read(BinaryReader& r) {
-  int32_t n = r.ReadCount(8);  // int32 code + float32 width
+  RecordContext ctx;
   std::vector<Glyph> list;
-  list.reserve(static_cast<size_t>(n));
   int32_t highest = -1;
-  for (int32_t i = 0; i < n; i++) {
-    Glyph g;
-    g.idx = r.ReadInt32InRange(0, MAX_CHAR_CODE, "glyph character code");
-    g.width = r.ReadSingle();
-    g.ID = i;
-    highest = std::max(highest, g.idx);
-    list.push_back(g);
+  try {
+    ctx.Field("glyph count");
+    int32_t n = r.ReadCount(8);  // int32 code + float32 width
+    list.reserve(static_cast<size_t>(n));
+    for (int32_t i = 0; i < n; i++) {
+      ctx.Record(0, "glyph", i);
+      Glyph g;
+      ctx.Field("idx");
+      // Bounded, so the code map below cannot be sized past Unicode.
+      g.idx = r.ReadInt32InRange(0, MAX_CHAR_CODE, "glyph character code");
+      ctx.Field("width");
+      g.width = r.ReadSingle();
+      g.ID = i;
+      highest = std::max(highest, g.idx);
+      list.push_back(g);
+    }
+  } catch (const DataError& e) {
+    ctx.Rethrow(e);
   }
   std::vector<int> map(static_cast<size_t>(highest + 1), -1);
   // A repeated code keeps the later glyph.

@@ -23,12 +23,20 @@ KeyFrame& KeyFrame::operator=(const KeyFrame& o) {
   return *this;
 }
 
-void KeyFrame::SetScript(int i, std::string_view text) {
+bool KeyFrame::SetScript(int i, std::string_view text, std::string* problem) {
   if (i < 0 || i >= MAX_SCRIPT_LINES) throw std::out_of_range("script line index out of range");
-  std::optional<ScriptCommand> cmd = ScriptCommandParser::ParseString(text);  // may throw
+  std::optional<ScriptCommand> cmd;
+  bool parsed = true;
+  try {
+    cmd = ScriptCommandParser::ParseString(text);
+  } catch (const ScriptParseError& e) {
+    parsed = false;
+    if (problem) *problem = e.what();
+  }
   if (!lines_) lines_ = std::make_unique<Lines>();
   lines_->script[i] = std::string(text);
   lines_->scriptCommand[i] = std::move(cmd);
+  return parsed;
 }
 
 void KeyFrame::ClearScripts() { lines_.reset(); }

@@ -28,10 +28,12 @@ class KeyFrame {
   KeyFrame& operator=(KeyFrame&&) noexcept = default;
 
   // Stores script line i (0..7) and parses it. A line without a keyword is
-  // kept as text with no command. Throws ScriptParseError for a line that
-  // starts with a keyword but cannot be parsed (the key is left unchanged),
-  // std::out_of_range for i outside 0..7.
-  void SetScript(int i, std::string_view text);
+  // kept as text with no command. A line that starts with a keyword but
+  // cannot be parsed ("quake" with no number) is kept as text with no
+  // command too, and SetScript returns false with the reason in `problem`
+  // (when given) so the caller can log it. Throws std::out_of_range for i
+  // outside 0..7.
+  bool SetScript(int i, std::string_view text, std::string* problem = nullptr);
   // Removes every script line.
   void ClearScripts();
 

@@ -5,7 +5,9 @@
 #include <utility>
 
 #include "content/LootCodes.h"
+#include "content/RecordContext.h"
 #include "core/FileMgr.h"
+#include "core/GameConsole.h"
 #include "core/Textures.h"
 #include "core/Game1.h"
 
@@ -50,30 +52,33 @@ void LootCatalog::ReadMaster() {
     ReadMaster(*FileMgr::reader);
   }
   // The sheet list is read before the catalogue.
-  ResolveTextureIdx([](const std::string& name) { return Textures::GetTextureIdx(name); });
+  ResolveTextureIdx([](const std::string& name) {
+    auto it = Textures::textures.find(name);
+    return it == Textures::textures.end() ? -1 : it->second;
+  });
 }
 
 void LootCatalog::ReadMaster(BinaryReader& r) {
   int language = Game1::language >= 0 && Game1::language < 7 ? Game1::language : 0;
   LootCatalog read;
-  for (int cat = 0; cat < TOTAL_CATEGORIES; cat++) {
-    int32_t n = r.ReadCount(kMinLootDefBytes);
-    std::vector<LootDef>& list = read.category[static_cast<size_t>(cat)].loot;
-    list.reserve(static_cast<size_t>(n));
-    for (int32_t i = 0; i < n; i++) {
-      size_t start = r.Position();
-      LootDef def;
-      def.Read(r);
-      // Items are found by (list, index) and their values are read by
-      // category, so a record must sit in the list its category names.
-      if (def.category != cat) {
-        r.Seek(start);
-        r.Fail("item \"" + def.name + "\" in category list " + std::to_string(cat) +
-               " says category " + std::to_string(def.category));
+  RecordContext ctx;
+  try {
+    for (int cat = 0; cat < TOTAL_CATEGORIES; cat++) {
+      ctx.Record(0, "category", cat);
+      ctx.Field("item count");
+      int32_t n = r.ReadCount(kMinLootDefBytes);
+      std::vector<LootDef>& list = read.category[static_cast<size_t>(cat)].loot;
+      list.reserve(static_cast<size_t>(n));
+      for (int32_t i = 0; i < n; i++) {
+        ctx.Record(1, "item", i);
+        LootDef def;
+        def.Read(r, cat, &ctx);
+        def.titleStr = def.title[static_cast<size_t>(language)];
+        list.push_back(std::move(def));
       }
-      def.titleStr = def.title[static_cast<size_t>(language)];
-      list.push_back(std::move(def));
     }
+  } catch (const DataError& e) {
+    ctx.Rethrow(e);
   }
   read.FindSmallclothes();
   *this = std::move(read);
@@ -90,11 +95,18 @@ void LootCatalog::FindSmallclothes() {
 }
 
 void LootCatalog::ResolveTextureIdx(const std::function<int(const std::string&)>& getTextureIdx) {
+  auto lookUp = [&](const LootDef& def, int cat, const std::string& sheet) {
+    const int idx = getTextureIdx(sheet);
+    if (idx >= 0) return idx;
+    GameConsole::WriteLine(std::string(PATH) + ": item \"" + def.name + "\" (category " + std::to_string(cat) +
+                           ") names texture \"" + sheet + "\", which is not in the sheet list; it draws from sheet 0");
+    return 0;
+  };
   for (int cat = 0; cat < TOTAL_CATEGORIES; cat++) {
     for (LootDef& def : category[static_cast<size_t>(cat)].loot) {
-      def.texIdx = getTextureIdx(def.texture);
+      def.texIdx = lookUp(def, cat, def.texture);
       if (cat == CATEGORY_ARMOR && HasSecondSheet(def.flags)) {
-        def.texIdx2 = getTextureIdx(def.texture + "2");
+        def.texIdx2 = lookUp(def, cat, def.texture + "2");
       }
     }
   }

@@ -43,12 +43,16 @@ class LootCatalog {
   // missing or damaged file throws (FileNotFoundError / DataError) naming
   // the file and leaves the catalogue as it was.
   void ReadMaster();
-  // Reads a catalogue from `reader`; on a DataError the catalogue is left
-  // as it was. Sheet indices are left at 0 (see ResolveTextureIdx).
+  // Reads a catalogue from `reader`; on a DataError (naming the file, the
+  // category, the item and the field) the catalogue is left as it was.
+  // Every record's category field must be 0..7 and equal to the list it is
+  // stored in. Sheet indices are left at 0 (see ResolveTextureIdx).
   void ReadMaster(BinaryReader& reader);
-  // Looks every definition's sheet up by its texture name (an unknown name
-  // gives 0, as the lookup answers); armour variants with a second sheet
-  // (flags 3, 6, 8, 10, 13, 15, 16) also look up texture + "2".
+  // Looks every definition's sheet up by its texture name; armour variants
+  // with a second sheet (flags 3, 6, 8, 10, 13, 15, 16) also look up
+  // texture + "2". `getTextureIdx` answers -1 for a name the sheet list does
+  // not hold: that is logged (naming the item and the texture) and the item
+  // draws from sheet 0.
   void ResolveTextureIdx(const std::function<int(const std::string&)>& getTextureIdx);
 
   // Whether an item may be sold: not a torch, a rune, a one-handed hack

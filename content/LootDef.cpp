@@ -1,5 +1,8 @@
 #include "content/LootDef.h"
 
+#include <string>
+
+#include "content/RecordContext.h"
 #include "core/FileMgr.h"
 
 namespace {
@@ -20,25 +23,53 @@ LootDef::LootDef(int cat)
       values(static_cast<size_t>(GetValueCount(cat)), 0.0f),
       upgradePath(static_cast<size_t>(GetPathCount(cat))) {}
 
-void LootDef::Read(BinaryReader& r) {
+void LootDef::Read(BinaryReader& r, int listCategory, RecordContext* ctx) {
+  auto field = [ctx](const char* f) {
+    if (ctx) ctx->Field(f);
+  };
+  field("name");
   name = r.ReadString();
+  if (ctx) ctx->Name(ctx->Depth() - 1, name);
   for (size_t l = 0; l < title.size(); l++) {
+    field("title");
     title[l] = r.ReadString();
+    field("desc");
     desc[l] = r.ReadString();
   }
+  field("texture");
   texture = r.ReadString();
+  field("category");
+  const size_t categoryAt = r.Position();
   category = r.ReadInt32InRange(0, 7, "item category");
+  // Items are found by (list, index) and their values are read by
+  // category, so a record must sit in the list its category names.
+  if (listCategory >= 0 && listCategory < 8 && category != listCategory) {
+    r.Seek(categoryAt);
+    r.Fail("category " + std::to_string(category) + " stored in the list of category " +
+           std::to_string(listCategory));
+  }
+  field("type");
   type = r.ReadInt32();
+  field("upgrade");
   upgrade = r.ReadInt32();
+  field("upgradeFac");
   upgradeFac = r.ReadSingle();
+  field("flags");
   flags = r.ReadInt32();
+  field("weight");
   weight = r.ReadSingle();
+  field("special");
   special = r.ReadInt32();
+  field("img");
   img = r.ReadInt32();
+  field("value");
   value = r.ReadSingle();
+  field("durability");
   durability = r.ReadSingle();
+  field("values");
   values.assign(static_cast<size_t>(GetValueCount(category)), 0.0f);
   for (float& v : values) v = r.ReadSingle();
+  field("upgradePath");
   upgradePath.assign(static_cast<size_t>(GetPathCount(category)), UpgradePath{});
   for (UpgradePath& p : upgradePath) {
     if (!r.ReadBoolean()) continue;  // absent: empty texts and zeros

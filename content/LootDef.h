@@ -8,6 +8,7 @@
 #include <vector>
 
 class BinaryReader;
+class RecordContext;
 
 // A transmutation path; an absent path is empty texts and zeros.
 struct UpgradePath {
@@ -230,9 +231,11 @@ class LootDef {
   // An empty definition of a category, with its values and paths sized.
   explicit LootDef(int category);
 
-  // Reads one stored definition. Its own category field (0..7, else a
-  // DataError) sizes its values and paths.
-  void Read(BinaryReader& reader);
+  // Reads one stored definition. Its own category field (0..7, and equal
+  // to `listCategory` when that is 0..7; else a DataError) sizes its values
+  // and paths. `context` (may be null) is told which field is being read
+  // and the item's name.
+  void Read(BinaryReader& reader, int listCategory = -1, RecordContext* context = nullptr);
 
   // The material type an upgrade needs, by the upgrade path kind.
   int GetUpgradeMaterial() const;

@@ -5,8 +5,10 @@
 
 #include "content/CharDef.h"
 #include "content/CharDefMgr.h"
+#include "content/RecordContext.h"
 #include "core/FileMgr.h"
 #include "core/Game1.h"
+#include "core/GameConsole.h"
 
 namespace {
 
@@ -30,27 +32,43 @@ void MonsterCatalog::ReadMaster() {
 
 void MonsterCatalog::ReadMaster(BinaryReader& r) {
   int language = Game1::language >= 0 && Game1::language < 7 ? Game1::language : 0;
-  int32_t n = r.ReadCount(kMinMonsterDefBytes);
+  RecordContext ctx;
   std::vector<MonsterDef> kinds;
-  kinds.reserve(static_cast<size_t>(n));
-  for (int32_t i = 0; i < n; i++) {
-    MonsterDef def;
-    def.Read(r);
-    def.titleStr = def.title[static_cast<size_t>(language)];
-    kinds.push_back(std::move(def));
+  try {
+    ctx.Field("kind count");
+    int32_t n = r.ReadCount(kMinMonsterDefBytes);
+    kinds.reserve(static_cast<size_t>(n));
+    for (int32_t i = 0; i < n; i++) {
+      ctx.Record(0, "monster kind", i);
+      MonsterDef def;
+      def.Read(r, &ctx);
+      def.titleStr = def.title[static_cast<size_t>(language)];
+      kinds.push_back(std::move(def));
+    }
+  } catch (const DataError& e) {
+    ctx.Rethrow(e);
   }
-  ResolveDefs(kinds, CharDefMgr::charDefList);
+  ResolveDefs(kinds, CharDefMgr::charDefList, r.Name());
   catalog = std::move(kinds);
 }
 
-void MonsterCatalog::ResolveDefs(std::vector<MonsterDef>& kinds, std::span<const CharDef> defs) {
-  for (MonsterDef& kind : kinds) {
+void MonsterCatalog::ResolveDefs(std::vector<MonsterDef>& kinds, std::span<const CharDef> defs,
+                                 std::string_view source) {
+  for (size_t k = 0; k < kinds.size(); k++) {
+    MonsterDef& kind = kinds[k];
+    kind.defIdx = -1;
+    kind.canJump = false;
     for (size_t d = defs.size(); d-- > 0;) {
       if (defs[d].path == kind.def) {
         kind.defIdx = static_cast<int>(d);
         kind.canJump = defs[d].GetHasAnimation("jump");
         break;
       }
+    }
+    if (kind.defIdx < 0) {
+      GameConsole::WriteLine(std::string(source) + ": monster kind " + std::to_string(k) + " \"" + kind.name +
+                             "\" names character definition \"" + kind.def +
+                             "\", which does not exist; the kind cannot be used");
     }
   }
 }

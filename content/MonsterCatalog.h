@@ -23,14 +23,18 @@ class MonsterCatalog {
   // catalogue as it was.
   void ReadMaster();
   // Reads kinds from `reader` and resolves them against
-  // CharDefMgr::charDefList. On a DataError the catalogue is left as it was.
+  // CharDefMgr::charDefList. On a DataError (naming the file, the kind and
+  // the field) the catalogue is left as it was.
   void ReadMaster(BinaryReader& reader);
 
   // Index of the first kind with this name, -1 when none.
   int GetIdxFromString(std::string_view name) const;
 
   // For every kind: defIdx becomes the index of the last definition whose
-  // path equals the kind's `def` (unchanged when none matches) and canJump
-  // whether that definition has a "jump" animation.
-  static void ResolveDefs(std::vector<MonsterDef>& kinds, std::span<const CharDef> defs);
+  // path equals the kind's `def` and canJump whether that definition has a
+  // "jump" animation. A kind whose `def` names no definition is logged
+  // (naming `source`, the kind and the name) and gets defIdx -1: it cannot
+  // be used, rather than animating as definition 0.
+  static void ResolveDefs(std::vector<MonsterDef>& kinds, std::span<const CharDef> defs,
+                          std::string_view source = PATH);
 };

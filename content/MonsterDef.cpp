@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "content/RecordContext.h"
 #include "core/FileMgr.h"
 
 namespace {
@@ -50,46 +51,77 @@ void ReadTexts(BinaryReader& r, std::array<std::string, 7>& texts) {
 
 }  // namespace
 
-void MonsterDef::Read(BinaryReader& r) {
+void MonsterDef::Read(BinaryReader& r, RecordContext* ctx) {
+  auto field = [ctx](const char* f) {
+    if (ctx) ctx->Field(f);
+  };
+  field("name");
   name = r.ReadString();
+  if (ctx) ctx->Name(0, name);
+  field("title");
   ReadTexts(r, title);
+  field("desc");
   ReadTexts(r, desc);
+  field("boxWidth");
   boxWidth = static_cast<float>(r.ReadInt32());
+  field("boxHeight");
   boxHeight = static_cast<float>(r.ReadInt32());
+  field("phaseThresh");
   phaseThresh = r.ReadSingle();
+  field("crazeThresh");
   crazeThresh = r.ReadSingle();
+  field("def");
   def = r.ReadString();
+  field("texture");
   texture = r.ReadString();
+  field("outfit");
   for (std::string* s : {&helm, &armor, &gloves, &boots, &weapon, &shield}) *s = r.ReadString();
+  field("sounds");
   for (std::string* s : {&stepSnd, &jabSnd, &fierceSnd, &hitSnd, &growlSnd, &laughSnd, &dieSnd, &screamSnd}) {
     *s = r.ReadString();
   }
+  field("appearance");
   for (int* v : {&hair, &hairColor, &beard, &beardColor, &skinIdx, &skinClass, &eyes}) *v = r.ReadInt32();
+  field("statistics");
   for (float* v : {&hp, &attack, &defense, &poise, &stamina, &poiseAttack, &blockReduce, &blockDeflect,
                    &blockDmgReduce, &blockMagReduce, &runSpeed, &fireDef, &litDef, &bladedDef,
                    &poisonDef, &holyDef, &darkDef}) {
     *v = r.ReadSingle();
   }
+  field("vesk");
   vesk = r.ReadInt32();
+  field("ai");
   ai = r.ReadInt32();
+  field("type");
   type = r.ReadInt32();
+  field("flags");
   flags = r.ReadInt32();
+  field("giant");
   giant = r.ReadBoolean();
+  field("hover");
   hover = r.ReadBoolean();
+  field("creature");
   creature = r.ReadInt32();
+  field("slowBack");
   slowBack = r.ReadBoolean();
+  field("bestiary");
   bestiary = r.ReadBoolean();
+  field("fadeLayer");
   fadeLayer = r.ReadBoolean();
+  field("attack animations");
   attackAnim = r.ReadString();
   strongAnim = r.ReadString();
   specialAnim = r.ReadString();
+  field("reach");
   attackReach = r.ReadInt32();
   strongReach = r.ReadInt32();
   specialReach = r.ReadInt32();
+  field("stance animations");
   for (std::string* s : {&idleAnim, &runAnim, &runStartAnim, &runEndAnim, &blockAnim, &blockInAnim,
                          &blockOutAnim, &blockAdvAnim, &blockRetAnim, &blockAbsAnim}) {
     *s = r.ReadString();
   }
+  field("monsterDrop");
   for (MonsterDrop& d : monsterDrop) {
     d.dropRate = r.ReadSingle();
     d.dropLoot = r.ReadString();

@@ -8,6 +8,7 @@
 #include <string_view>
 
 class BinaryReader;
+class RecordContext;
 
 // One of a kind's six drop slots; rate 0 and item "" is an empty slot.
 struct MonsterDrop {
@@ -150,14 +151,19 @@ class MonsterDef {
   std::array<MonsterDrop, TOTAL_MONSTER_DROPS> monsterDrop;
 
   // Not stored in the file.
-  int defIdx = 0;        // character definition index, resolved after reading
+  // Character definition index, resolved after reading; -1 when the kind's
+  // `def` names no definition (the kind cannot be used).
+  int defIdx = 0;
   bool canJump = false;  // that definition has a "jump" animation
   int bloodType = BLOOD_DUST;
   float scale = 1;
   std::string titleStr;  // the title in the language set at load
 
-  // Reads one stored kind.
-  void Read(BinaryReader& reader);
+  // Reads one stored kind; `context` (may be null) is told which field is
+  // being read and the kind's name.
+  void Read(BinaryReader& reader, RecordContext* context = nullptr);
+  // False when the kind's character definition was not found at load.
+  bool IsUsable() const { return defIdx >= 0; }
 
   // Range in world units of a reach code; 100 for an unknown code.
   static float GetRange(int reach);

@@ -4,8 +4,9 @@
 
 namespace {
 
-// The vocabulary in command-id order. No keyword is a prefix of another, so
-// the first keyword that matches a line is the only one that can.
+// The vocabulary in command-id order. No keyword is a prefix of a later
+// one, and a keyword must end at a blank or the end of the line, so at most
+// one keyword matches a line.
 constexpr ScriptCommandDef kKeywords[ScriptCommandParser::TOTAL_COMMANDS] = {
     {"joyjump", ParamType::None},
     {"setanim", ParamType::String},
@@ -129,16 +130,9 @@ constexpr ScriptCommandDef kKeywords[ScriptCommandParser::TOTAL_COMMANDS] = {
     {"forcenameless", ParamType::None},
 };
 
+// Blanks: the space and the ASCII control blanks (tab, line feed, vertical
+// tab, form feed, carriage return).
 bool IsBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-
-// Byte length of the UTF-8 sequence that starts with `lead` (1 for stray
-// continuation bytes, so a damaged line still moves on by one byte).
-size_t Utf8Length(unsigned char lead) {
-  if (lead >= 0xF0 && lead <= 0xF7) return 4;
-  if (lead >= 0xE0) return lead <= 0xEF ? 3 : 1;
-  if (lead >= 0xC0) return 2;
-  return 1;
-}
 
 // A decimal int32 with optional blanks around it and an optional sign.
 bool ParseInt(std::string_view s, int& out) {
@@ -177,26 +171,27 @@ std::optional<ScriptCommand> ScriptCommandParser::ParseString(std::string_view l
   if (!built_) Init();
   for (int id = 0; id < TOTAL_COMMANDS; ++id) {
     const ScriptCommandDef& def = command[id];
-    if (line.size() < def.text.size() || line.substr(0, def.text.size()) != def.text) continue;
+    const size_t len = def.text.size();
+    if (line.size() < len || line.substr(0, len) != def.text) continue;
+    // The keyword ends at a blank or the end of the line: "setanimx idle"
+    // is not "setanim".
+    if (line.size() > len && !IsBlank(line[len])) continue;
 
     ScriptCommand cmd;
     cmd.command = id;
     if (def.paramType == ParamType::None) return cmd;  // anything after it is ignored
 
-    // Skip the keyword and the one separator character after it.
-    size_t at = def.text.size();
-    if (at >= line.size()) {
-      throw ScriptParseError("script line \"" + std::string(line) + "\": \"" +
-                             std::string(def.text) + "\" needs a parameter");
+    // Skip the keyword and the one blank after it.
+    if (line.size() == len) {
+      throw ScriptParseError("\"" + std::string(def.text) + "\" needs a parameter");
     }
-    at += Utf8Length(static_cast<unsigned char>(line[at]));
-    std::string_view param = at < line.size() ? line.substr(at) : std::string_view{};
+    const std::string_view param = line.substr(len + 1);
 
     if (def.paramType == ParamType::String) {
       cmd.sParam = std::string(param);
     } else if (!ParseInt(param, cmd.iParam)) {
-      throw ScriptParseError("script line \"" + std::string(line) + "\": \"" +
-                             std::string(param) + "\" is not a number");
+      throw ScriptParseError("\"" + std::string(def.text) + "\" needs a number, not \"" +
+                             std::string(param) + "\"");
     }
     return cmd;
   }

@@ -18,7 +18,8 @@ struct ScriptCommandDef {
 };
 
 // A line that starts with a keyword but whose parameter is missing or, for
-// an integer keyword, not a number.
+// an integer keyword, not a number. The character definition reader logs
+// such a line and keeps it as text with no command.
 class ScriptParseError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
@@ -157,12 +158,13 @@ class ScriptCommandParser {
   static void Init();
 
   // Parses one script line. The keywords are tried in id order; a keyword
-  // matches when the line begins with it (exact, case-sensitive). The
-  // parameter is the rest of the line after the keyword and one separator
-  // character. Returns nothing when no keyword matches. Throws
-  // ScriptParseError when an integer or text keyword has no separator after
-  // it, or an integer keyword's parameter is not a decimal int32 (blanks
-  // around it are allowed).
+  // matches when the line begins with it (exact, case-sensitive) and it is
+  // followed by a blank or the end of the line ("setanimx idle" matches
+  // nothing). The parameter is the rest of the line after the keyword and
+  // its one blank. Returns nothing when no keyword matches. Throws
+  // ScriptParseError when an integer or text keyword ends the line, or an
+  // integer keyword's parameter is not a decimal int32 (blanks around it
+  // are allowed).
   static std::optional<ScriptCommand> ParseString(std::string_view line);
 
  private:

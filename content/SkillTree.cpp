@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <utility>
 
+#include "content/RecordContext.h"
 #include "core/FileMgr.h"
 #include "core/Game1.h"
 
@@ -55,37 +56,65 @@ void SkillTree::Init() {
 
 void SkillTree::Init(BinaryReader& r) {
   int language = Game1::language >= 0 && Game1::language < 7 ? Game1::language : 0;
-  int32_t nodeCount = r.ReadCount(kMinNodeBytes);
+  RecordContext ctx;
   std::vector<SkillNode> readNodes;
-  readNodes.reserve(static_cast<size_t>(nodeCount));
-  for (int32_t i = 0; i < nodeCount; i++) {
-    SkillNode node;
-    node.ID = i;
-    node.name = r.ReadString();
-    ReadTexts(r, node.title);
-    ReadTexts(r, node.desc);
-    ReadTexts(r, node.baseDesc);
-    node.type = r.ReadInt32();
-    node.value = r.ReadInt32();
-    node.cost = r.ReadInt32();
-    node.parent[0] = r.ReadInt32();
-    node.parent[1] = r.ReadInt32();
-    node.loc = r.ReadVector2();
-    node.img = r.ReadInt32();
-    node.max = SkillNode::GetMax(node.type, node.cost);
-    node.titleStr = node.title[static_cast<size_t>(language)];
-    readNodes.push_back(std::move(node));
-  }
-  int32_t imgCount = r.ReadCount(kMinImgBytes);
   std::vector<SkillImg> readImgs;
-  readImgs.reserve(static_cast<size_t>(imgCount));
-  for (int32_t i = 0; i < imgCount; i++) {
-    SkillImg img;
-    img.img = r.ReadInt32();
-    img.loc = r.ReadVector2();
-    img.rotation = r.ReadSingle();
-    img.scale = r.ReadVector2();
-    readImgs.push_back(img);
+  try {
+    ctx.Field("node count");
+    int32_t nodeCount = r.ReadCount(kMinNodeBytes);
+    readNodes.reserve(static_cast<size_t>(nodeCount));
+    for (int32_t i = 0; i < nodeCount; i++) {
+      ctx.Record(0, "node", i);
+      SkillNode node;
+      node.ID = i;
+      ctx.Field("name");
+      node.name = r.ReadString();
+      ctx.Name(0, node.name);
+      ctx.Field("title");
+      ReadTexts(r, node.title);
+      ctx.Field("desc");
+      ReadTexts(r, node.desc);
+      ctx.Field("baseDesc");
+      ReadTexts(r, node.baseDesc);
+      ctx.Field("type");
+      node.type = r.ReadInt32();
+      ctx.Field("value");
+      node.value = r.ReadInt32();
+      ctx.Field("cost");
+      node.cost = r.ReadInt32();
+      // Parents are indices into this same node table (-1 none).
+      static constexpr const char* kParentField[SkillNode::MAX_PARENTS] = {"parent 0", "parent 1"};
+      for (int p = 0; p < SkillNode::MAX_PARENTS; p++) {
+        ctx.Field(kParentField[p]);
+        node.parent[static_cast<size_t>(p)] = r.ReadInt32InRange(-1, nodeCount - 1, "parent node index");
+      }
+      ctx.Field("loc");
+      node.loc = r.ReadVector2();
+      ctx.Field("img");
+      node.img = r.ReadInt32();
+      node.max = SkillNode::GetMax(node.type, node.cost);
+      node.titleStr = node.title[static_cast<size_t>(language)];
+      readNodes.push_back(std::move(node));
+    }
+    ctx.Clear();
+    ctx.Field("image count");
+    int32_t imgCount = r.ReadCount(kMinImgBytes);
+    readImgs.reserve(static_cast<size_t>(imgCount));
+    for (int32_t i = 0; i < imgCount; i++) {
+      ctx.Record(0, "image", i);
+      ctx.Field("img");
+      SkillImg img;
+      img.img = r.ReadInt32();
+      ctx.Field("loc");
+      img.loc = r.ReadVector2();
+      ctx.Field("rotation");
+      img.rotation = r.ReadSingle();
+      ctx.Field("scale");
+      img.scale = r.ReadVector2();
+      readImgs.push_back(img);
+    }
+  } catch (const DataError& e) {
+    ctx.Rethrow(e);
   }
   nodes = std::move(readNodes);
   imgs = std::move(readImgs);

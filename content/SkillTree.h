@@ -95,7 +95,9 @@ class SkillTree {
   // Reads the tree file; throws FileNotFoundError or DataError naming it
   // and leaves the tree as it was.
   static void Init();
-  // Reads a tree from `reader`; throws DataError and keeps the old tree.
+  // Reads a tree from `reader`; throws DataError (naming the file, the node
+  // or image and the field) and keeps the old tree. A parent index outside
+  // -1..node count - 1 is such an error.
   static void Init(BinaryReader& reader);
   // Empties the tree.
   static void Reset();

@@ -5,13 +5,18 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <string_view>
 #include <vector>
 
 #include "content/MonsterCatalog.h"
 #include "core/FileMgr.h"
+#include "core/GameConsole.h"
 #include "tools/formats/MonsterWriter.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  // No character definitions are loaded here, so every kind is logged as
+  // unusable.
+  GameConsole::SetSink([](std::string_view) {});
   MonsterCatalog c;
   c.catalog.resize(1);
   c.catalog[0].name = "kept";
@@ -23,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   for (const MonsterDef& m : c.catalog) {
-    if (c.GetIdxFromString(m.name) < 0) std::abort();
+    if (c.GetIdxFromString(m.name) < 0 || m.IsUsable()) std::abort();
     MonsterDef::GetRange(m.attackReach);
     m.GetIdle(m.idleAnim);
     m.GetIdleOrRunning(m.runAnim);

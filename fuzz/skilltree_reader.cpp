@@ -23,6 +23,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (SkillTree::nodes.size() != 1 || SkillTree::nodes[0].name != "kept") std::abort();
     return 0;
   }
+  const int n = static_cast<int>(SkillTree::nodes.size());
+  for (const SkillNode& node : SkillTree::nodes) {
+    for (int p : node.parent) {
+      if (p < -1 || p >= n) std::abort();  // the reader only accepts parents inside the tree
+    }
+  }
   struct Stats {
     std::array<int, 500> treeUnlocks{};
     std::array<int, 2> classUnlocks{16, -1};

@@ -4,13 +4,16 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <string_view>
 #include <vector>
 
 #include "content/DialogMgr.h"
 #include "core/FileMgr.h"
+#include "core/GameConsole.h"
 #include "tools/formats/StringsWriter.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  GameConsole::SetSink([](std::string_view) {});  // a short table is logged
   DialogMgr mgr;
   mgr.locStrings.resize(1);
   mgr.locStrings[0].orig = "kept";

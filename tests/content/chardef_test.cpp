@@ -15,6 +15,7 @@
 #include "content/ScriptCommandParser.h"
 #include "content/Triggers.h"
 #include "core/FileMgr.h"
+#include "tests/content/data_file_fixture.h"
 #include "tests/support/AllocCounter.h"
 #include "tools/formats/CharDefWriter.h"
 
@@ -247,7 +248,12 @@ TEST(CharDefFile, EveryTruncationFailsAndKeepsTheOldModel) {
   CharDef d = ReadBytes(full);
   for (size_t n = 0; n < full.size(); ++n) {
     BinaryReader r(std::vector<uint8_t>(full.begin(), full.begin() + n), "cut.zsx");
-    EXPECT_THROW(d.Read(r), DataError) << n;
+    try {
+      d.Read(r);
+      ADD_FAILURE() << "a file cut to " << n << " bytes was accepted";
+    } catch (const DataError& e) {
+      EXPECT_TRUE(HoldsAll(e.what(), {"cut.zsx: ", "field '"})) << e.what();
+    }
   }
   EXPECT_EQ(CharDefWriter::ToBytes(d), full);
 }
@@ -259,10 +265,45 @@ void WriteHeader(BinaryWriter& w) {
   w.Write(int32_t{0});
 }
 
+// One animation named "a" with one key showing pose `frameRef`.
+void WriteOneKey(BinaryWriter& w, int32_t frameRef) {
+  w.Write(int32_t{1});
+  w.Write("a");
+  w.Write(int32_t{1});
+  w.Write(frameRef);
+  w.Write(int32_t{1});
+  w.Write(uint8_t{0});
+  w.Write(uint8_t{0});
+}
+
+// A stored part with index `idx` and parent `parent` (offsets when > -1).
+void WritePart(BinaryWriter& w, int32_t idx, int32_t parent) {
+  w.Write(idx);
+  for (int f = 0; f < 5; ++f) w.Write(1.0f);
+  w.Write(int32_t{0});
+  w.Write(parent);
+  if (parent > -1) {
+    for (int f = 0; f < 3; ++f) w.Write(0.5f);
+  }
+}
+
+// No animations and one pose whose parts have these parents.
+std::vector<uint8_t> PoseWithParents(std::initializer_list<int32_t> parents) {
+  BinaryWriter w;
+  WriteHeader(w);
+  w.Write(int32_t{0});
+  w.Write(int32_t{1});
+  w.Write(uint8_t{1});
+  w.Write(static_cast<int32_t>(parents.size()));
+  int idx = 0;
+  for (int32_t parent : parents) WritePart(w, idx++, parent);
+  return w.Bytes();
+}
+
 struct BadCase {
   const char* what;
   std::vector<uint8_t> bytes;
-  const char* message;  // expected in what()
+  std::vector<std::string> pieces;  // all expected in what()
 };
 
 std::vector<BadCase> BadCases() {
@@ -273,7 +314,7 @@ std::vector<BadCase> BadCases() {
     w.Write(int32_t{CharDef::ANIM_MAX + 1});
     for (int i = 0; i <= CharDef::ANIM_MAX; ++i) w.Write("");
     w.Write(int32_t{0});
-    cases.push_back({"501 animations", w.Bytes(), "animation count 501"});
+    cases.push_back({"501 animations", w.Bytes(), {"field 'animation count'", "animation count 501"}});
   }
   {
     BinaryWriter w;
@@ -288,7 +329,7 @@ std::vector<BadCase> BadCases() {
       w.Write(uint8_t{0});
     }
     w.Write(int32_t{0});
-    cases.push_back({"257 keys", w.Bytes(), "key count 257"});
+    cases.push_back({"257 keys", w.Bytes(), {"animation 0 \"a\" field 'key count'", "key count 257"}});
   }
   {
     BinaryWriter w;
@@ -302,7 +343,7 @@ std::vector<BadCase> BadCases() {
     w.Write(uint8_t{9});
     for (int i = 0; i < 9; ++i) w.Write("killme");
     w.Write(int32_t{0});
-    cases.push_back({"9 script lines", w.Bytes(), "script line count 9"});
+    cases.push_back({"9 script lines", w.Bytes(), {"animation 0 \"a\" key 0 field 'script count'", "count 9"}});
   }
   {
     BinaryWriter w;
@@ -311,19 +352,14 @@ std::vector<BadCase> BadCases() {
     w.Write(int32_t{1});
     w.Write(uint8_t{1});
     w.Write(int32_t{Frame::MAX_PARTS + 1});
-    for (int i = 0; i <= Frame::MAX_PARTS; ++i) {
-      w.Write(int32_t{0});
-      for (int f = 0; f < 5; ++f) w.Write(0.0f);
-      w.Write(int32_t{0});
-      w.Write(int32_t{-1});
-    }
-    cases.push_back({"33 parts", w.Bytes(), "33 parts"});
+    for (int i = 0; i <= Frame::MAX_PARTS; ++i) WritePart(w, 0, -1);
+    cases.push_back({"33 parts", w.Bytes(), {"pose 0 field 'part count'", "33 parts"}});
   }
   {
     BinaryWriter w;
     WriteHeader(w);
     w.Write(int32_t{-1});
-    cases.push_back({"negative animation count", w.Bytes(), "negative count"});
+    cases.push_back({"negative animation count", w.Bytes(), {"negative count"}});
   }
   {
     BinaryWriter w;
@@ -331,22 +367,31 @@ std::vector<BadCase> BadCases() {
     w.Write(int32_t{0});
     w.Write(int32_t{1000000000});
     w.Write(uint8_t{0});
-    cases.push_back({"pose count larger than the file", w.Bytes(), "too large"});
+    cases.push_back({"pose count larger than the file", w.Bytes(), {"field 'pose count'", "too large"}});
   }
   {
     BinaryWriter w;
     WriteHeader(w);
-    w.Write(int32_t{1});
-    w.Write("a");
-    w.Write(int32_t{1});
-    w.Write(int32_t{0});
+    WriteOneKey(w, 2);
+    w.Write(int32_t{2});  // poses 0 and 1 only
+    w.Write(uint8_t{0});
+    w.Write(uint8_t{0});
+    cases.push_back({"key naming a pose past the table",
+                     w.Bytes(),
+                     {"animation 0 \"a\" key 0 field 'frameRef'", "pose 2 is outside the pose table of 2 poses"}});
+  }
+  {
+    BinaryWriter w;
+    WriteHeader(w);
+    WriteOneKey(w, -2);
     w.Write(int32_t{1});
     w.Write(uint8_t{0});
-    w.Write(uint8_t{1});
-    w.Write("quake");
-    w.Write(int32_t{0});
-    cases.push_back({"integer keyword without its number", w.Bytes(), "quake"});
+    cases.push_back({"key naming pose -2", w.Bytes(), {"key 0 field 'frameRef'", "pose -2"}});
   }
+  cases.push_back({"part parent 32", PoseWithParents({-1, 32}), {"pose 0 part 1 field 'parent'", "parent 32"}});
+  cases.push_back({"part parent -2", PoseWithParents({-2}), {"pose 0 part 0 field 'parent'", "parent -2"}});
+  cases.push_back({"part that is its own parent", PoseWithParents({-1, 1}), {"pose 0 part 1", "loops"}});
+  cases.push_back({"parts parenting each other", PoseWithParents({-1, 2, 3, 1}), {"pose 0 part 1", "loops"}});
   return cases;
 }
 
@@ -360,10 +405,66 @@ TEST(CharDefFile, BadInputGivesClearErrorAndNoModel) {
       ADD_FAILURE() << "no error";
     } catch (const DataError& e) {
       EXPECT_EQ(e.Source(), "bad.zsx");
-      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+      EXPECT_TRUE(std::string(e.what()).starts_with("bad.zsx: ")) << e.what();
+      for (const std::string& piece : c.pieces) {
+        EXPECT_NE(std::string(e.what()).find(piece), std::string::npos) << e.what();
+      }
     }
     ExpectSameDef(BuildDef(), d);
   }
+}
+
+TEST(CharDefFile, LimitsAndChainsThatHoldAreAccepted) {
+  // Deep but rooted chains, the highest part slot as parent, a key on the
+  // last pose and unused keys (-1).
+  EXPECT_NO_THROW(ReadBytes(PoseWithParents({-1, 0, 1, 2, 3, 4})));
+  EXPECT_NO_THROW(ReadBytes(PoseWithParents({31, -1})));  // slot 31 is unused: no parent there
+  BinaryWriter w;
+  WriteHeader(w);
+  WriteOneKey(w, 1);
+  w.Write(int32_t{2});
+  w.Write(uint8_t{0});
+  w.Write(uint8_t{0});
+  EXPECT_EQ(ReadBytes(w.Bytes()).animation[0]->keyFrame[0].frameRef, 1);
+  BinaryWriter unused;
+  WriteHeader(unused);
+  WriteOneKey(unused, -1);
+  unused.Write(int32_t{0});
+  EXPECT_EQ(ReadBytes(unused.Bytes()).animation[0]->keyFrame[0].frameRef, -1);
+}
+
+TEST(CharDefFile, UnparsableScriptLineIsLoggedAndDoesNothing) {
+  BinaryWriter w;
+  WriteHeader(w);
+  w.Write(int32_t{1});
+  w.Write("swing");
+  w.Write(int32_t{2});
+  for (int k = 0; k < 2; ++k) {
+    w.Write(int32_t{0});
+    w.Write(int32_t{3});
+    w.Write(uint8_t{0});
+    if (k == 0) {
+      w.Write(uint8_t{0});
+      continue;
+    }
+    w.Write(uint8_t{4});
+    for (const char* line : {"quake", "quake 3", "setanimx idle", "quake "}) w.Write(line);
+  }
+  w.Write(int32_t{1});
+  w.Write(uint8_t{0});
+
+  LogCapture log;
+  const CharDef d = ReadBytes(w.Bytes(), "ogre.zsx");
+  const KeyFrame& key = d.animation[0]->keyFrame[1];
+  EXPECT_EQ(*key.GetScript(0), "quake");
+  EXPECT_EQ(key.GetScriptCommand(0), nullptr);
+  EXPECT_EQ(*key.GetScriptCommand(1), (ScriptCommand{P::COMMAND_QUAKE, 3, ""}));
+  EXPECT_EQ(*key.GetScript(2), "setanimx idle");  // no keyword: plain text, not logged
+  EXPECT_EQ(key.GetScriptCommand(2), nullptr);
+  EXPECT_EQ(key.GetScriptCommand(3), nullptr);
+  ASSERT_EQ(log.All().size(), 2u);
+  EXPECT_EQ(log.Count({"ogre.zsx", "animation 0 \"swing\"", "key 1", "script line 0", "\"quake\""}), 1);
+  EXPECT_EQ(log.Count({"ogre.zsx", "animation 0 \"swing\"", "key 1", "script line 3", "\"quake \""}), 1);
 }
 
 TEST(CharDefQueries, AnimationLookupByName) {

@@ -8,9 +8,13 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <vector>
+
+#include "core/GameConsole.h"
 
 class TempDataDir {
  public:
@@ -60,4 +64,42 @@ class WorkDirScope {
 // The first n bytes of `bytes`.
 inline std::vector<uint8_t> Truncated(const std::vector<uint8_t>& bytes, size_t n) {
   return std::vector<uint8_t>(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(n));
+}
+
+// Collects the log lines written while it lives (instead of printing them).
+class LogCapture {
+ public:
+  LogCapture() {
+    Lines().clear();
+    GameConsole::SetSink([](std::string_view line) { Lines().emplace_back(line); });
+  }
+  ~LogCapture() { GameConsole::SetSink(nullptr); }
+  LogCapture(const LogCapture&) = delete;
+  LogCapture& operator=(const LogCapture&) = delete;
+
+  const std::vector<std::string>& All() const { return Lines(); }
+  // How many lines hold every one of `pieces`.
+  int Count(std::initializer_list<std::string_view> pieces) const {
+    int n = 0;
+    for (const std::string& line : Lines()) {
+      bool all = true;
+      for (std::string_view p : pieces) all = all && line.find(p) != std::string::npos;
+      n += all ? 1 : 0;
+    }
+    return n;
+  }
+
+ private:
+  static std::vector<std::string>& Lines() {
+    static std::vector<std::string> lines;
+    return lines;
+  }
+};
+
+// Whether `text` holds every one of `pieces`.
+inline bool HoldsAll(std::string_view text, std::initializer_list<std::string_view> pieces) {
+  for (std::string_view p : pieces) {
+    if (text.find(p) == std::string_view::npos) return false;
+  }
+  return true;
 }

@@ -2,6 +2,7 @@
 // rules, categories, upgrade costs, spell costs and scaling) and bad input.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -115,17 +116,27 @@ TEST(LootFile, BareOutfitIndicesFoundByName) {
 TEST(LootFile, SheetIndicesComeFromTheSheetLookup) {
   LootCatalog c = ReadCatalog(LootWriter::ToBytes(BuildCatalog()));
   std::map<std::string, int> sheets = {{"longsword_sheet", 4}, {"robe_sheet", 7}, {"robe_sheet2", 8},
-                                       {"buckler_sheet2", 9}};
+                                       {"buckler_sheet", 0}, {"buckler_sheet2", 9}};
+  std::vector<std::string> asked;
+  LogCapture log;
   c.ResolveTextureIdx([&](const std::string& name) {
+    asked.push_back(name);
     auto it = sheets.find(name);
-    return it == sheets.end() ? 0 : it->second;  // the sheet list answers 0 for unknown names
+    return it == sheets.end() ? -1 : it->second;
   });
   EXPECT_EQ(c.category[0].loot[0].texIdx, 4);
-  EXPECT_EQ(c.category[0].loot[1].texIdx, 0);  // unknown sheet
+  EXPECT_EQ(c.category[0].loot[1].texIdx, 0);  // unknown sheet: sheet 0, and logged
+  EXPECT_EQ(c.category[1].loot[0].texIdx, 0);  // a known sheet at index 0 is not logged
   EXPECT_EQ(c.category[2].loot[0].texIdx, 7);
   EXPECT_EQ(c.category[2].loot[0].texIdx2, 8);  // armour with a second sheet
   EXPECT_EQ(c.category[1].loot[0].texIdx2, 0);  // only armour looks up the "2" sheet
   EXPECT_EQ(c.category[2].loot[1].texIdx2, 0);  // plain armour has none
+  EXPECT_EQ(std::count(asked.begin(), asked.end(), "buckler_sheet2"), 0);
+  EXPECT_EQ(log.Count({"loot.zlx", "item \"torch\" (category 0)", "texture \"torch_sheet\""}), 1);
+  EXPECT_EQ(log.Count({"buckler"}), 0);
+  EXPECT_EQ(log.Count({"longsword"}), 0);
+  // Every item of BuildCatalog but the three with known sheets is named.
+  EXPECT_EQ(log.All().size(), 8u);
 
   Consumables::Init([](const std::string& name) { return name == "consumables" ? 12 : 0; });
   EXPECT_EQ(Consumables::consumableTexIdx, 12);
@@ -138,12 +149,15 @@ TEST(LootFile, ReadMasterLooksSheetsUpInTheSheetList) {
   dir.Write(LootCatalog::PATH, LootWriter::ToBytes(BuildCatalog()));
   Textures::textures = {{"longsword_sheet", 3}, {"robe_sheet2", 5}, {"consumables", 6}};
   LootCatalog c;
+  LogCapture log;
   c.ReadMaster();
   Consumables::Init();
   Textures::textures.clear();
   EXPECT_EQ(c.category[0].loot[0].texIdx, 3);
   EXPECT_EQ(c.category[0].loot[1].texIdx, 0);
   EXPECT_EQ(c.category[2].loot[0].texIdx2, 5);
+  EXPECT_EQ(log.Count({"loot/data/loot.zlx", "\"torch_sheet\"", "not in the sheet list"}), 1);
+  EXPECT_EQ(log.Count({"longsword_sheet"}), 0);
   EXPECT_EQ(Consumables::consumableTexIdx, 6);
   Consumables::Init();
   EXPECT_EQ(Consumables::consumableTexIdx, 0);
@@ -151,6 +165,7 @@ TEST(LootFile, ReadMasterLooksSheetsUpInTheSheetList) {
 }
 
 TEST(LootFile, BadInputFailsNamingTheFileAndKeepsTheCatalogue) {
+  LogCapture log;  // the test sheets are not in the sheet list
   TempDataDir dir;
   WorkDirScope cwd(dir.Path());
   LootCatalog c;
@@ -180,14 +195,28 @@ TEST(LootFile, BadInputFailsNamingTheFileAndKeepsTheCatalogue) {
   BinaryWriter hugeCount;
   hugeCount.Write(int32_t{0x7FFFFFFF});
 
-  for (const auto& bytes : {Truncated(good, good.size() - 2), Truncated(good, 30), LootWriter::ToBytes(wrongList),
-                            badCategory, hugeCount.Bytes()}) {
-    dir.Write(LootCatalog::PATH, bytes);
+  struct Bad {
+    std::vector<uint8_t> bytes;
+    std::vector<std::string> pieces;  // all expected in what()
+  };
+  const Bad bads[] = {
+      {Truncated(good, good.size() - 2), {"category 7 item 0 \"black_pearl\" field 'values'"}},
+      {Truncated(good, 30), {"category 0 field 'item count'", "too large"}},
+      {LootWriter::ToBytes(wrongList),
+       {"category 0 item 0 \"misplaced\" field 'category'", "category 5 stored in the list of category 0"}},
+      {badCategory, {"category 0 item 0 \"longsword\" field 'category'", "item category 9 out of range"}},
+      {hugeCount.Bytes(), {"category 0 field 'item count'"}},
+  };
+  for (const Bad& bad : bads) {
+    dir.Write(LootCatalog::PATH, bad.bytes);
     try {
       c.ReadMaster();
       FAIL() << "damaged catalogue accepted";
     } catch (const DataError& e) {
-      EXPECT_NE(std::string(e.what()).find("loot.zlx"), std::string::npos) << e.what();
+      EXPECT_TRUE(std::string(e.what()).starts_with("loot/data/loot.zlx: ")) << e.what();
+      for (const std::string& piece : bad.pieces) {
+        EXPECT_NE(std::string(e.what()).find(piece), std::string::npos) << e.what();
+      }
     }
     EXPECT_EQ(c, before);
     EXPECT_EQ(FileMgr::reader, nullptr);

@@ -109,15 +109,21 @@ TEST_F(MonsterCatalogTest, WriteReadRoundTrip) {
 }
 
 TEST_F(MonsterCatalogTest, DefinitionResolution) {
+  LogCapture log;
   MonsterCatalog c = Read({Kind("a", "soldier", 0), Kind("b", "bat", 0), Kind("c", "nothing", 0)});
   // Two definitions with the same path: the later one's index.
   EXPECT_EQ(c.catalog[0].defIdx, 3);
   EXPECT_TRUE(c.catalog[0].canJump);
+  EXPECT_TRUE(c.catalog[0].IsUsable());
   EXPECT_EQ(c.catalog[1].defIdx, 2);
   EXPECT_FALSE(c.catalog[1].canJump);
-  // No definition with that path: index 0 and no jumping.
-  EXPECT_EQ(c.catalog[2].defIdx, 0);
+  // No definition with that path: logged and marked unusable instead of
+  // animating as definition 0.
+  EXPECT_EQ(c.catalog[2].defIdx, -1);
+  EXPECT_FALSE(c.catalog[2].IsUsable());
   EXPECT_FALSE(c.catalog[2].canJump);
+  ASSERT_EQ(log.All().size(), 1u);
+  EXPECT_EQ(log.Count({"monsters.zox", "monster kind 2 \"c\"", "\"nothing\"", "cannot be used"}), 1);
 }
 
 TEST_F(MonsterCatalogTest, TitleStrAndLookupByName) {
@@ -154,6 +160,7 @@ TEST_F(MonsterCatalogTest, BadInputFailsNamingTheFileAndKeepsTheCatalogue) {
       FAIL() << "damaged catalogue accepted";
     } catch (const DataError& e) {
       EXPECT_NE(std::string(e.what()).find("monsters.zox"), std::string::npos) << e.what();
+      EXPECT_NE(std::string(e.what()).find("field '"), std::string::npos) << e.what();
     }
     EXPECT_EQ(c.catalog, before.catalog);
     EXPECT_EQ(FileMgr::reader, nullptr);

@@ -37,10 +37,9 @@ TEST(ScriptParse, LinesGiveCommandAndParameters) {
       {"quake 007", P::COMMAND_QUAKE, 7, ""},
       {"zoombump 2147483647", P::COMMAND_ZOOM_BUMP, 2147483647, ""},
       {"zoombump -2147483648", P::COMMAND_ZOOM_BUMP, -2147483647 - 1, ""},
-      // The separator is any one character.
+      // The separator is one blank.
       {"gotoframe\t9", P::COMMAND_GOTOFRAME, 9, ""},
-      {"gotoframe:9", P::COMMAND_GOTOFRAME, 9, ""},
-      {"setanim\xC3\xA9idle", P::COMMAND_SETANIM, -1, "idle"},  // a two-byte character
+      {"killme\tnow", P::COMMAND_KILLME, -1, ""},
       // Text parameters are taken as they stand, after one separator.
       {"setanim  idle ", P::COMMAND_SETANIM, -1, " idle "},
       {"setanim ", P::COMMAND_SETANIM, -1, ""},
@@ -58,7 +57,10 @@ TEST(ScriptParse, LinesGiveCommandAndParameters) {
 }
 
 TEST(ScriptParse, LinesWithoutKeywordGiveNoCommand) {
-  for (const char* line : {"", "Setanim idle", "SETANIM idle", " setanim idle", "goto 3", "kill", "qua"}) {
+  // A keyword must be followed by a blank or the end of the line.
+  for (const char* line : {"", "Setanim idle", "SETANIM idle", " setanim idle", "goto 3", "kill", "qua",
+                           "setanimx idle", "killmenow", "gotoframe:9", "setanim\xC3\xA9idle", "canturnx",
+                           "quake5"}) {
     SCOPED_TRACE(line);
     EXPECT_FALSE(P::ParseString(line).has_value());
   }
@@ -161,10 +163,14 @@ TEST(KeyFrameScripts, SetScriptParsesOnceAndKeepsPlainText) {
   EXPECT_EQ(key.GetScriptCommand(-1), nullptr);
   EXPECT_EQ(key.GetScriptCommand(8), nullptr);
 
-  // A line that fails to parse leaves the key as it was.
-  EXPECT_THROW(key.SetScript(0, "quake"), ScriptParseError);
-  EXPECT_EQ(*key.GetScript(0), "setjump 300");
-  EXPECT_EQ(key.GetScriptCommand(0)->iParam, 300);
+  // A line that cannot be parsed is kept as text with no command, and the
+  // caller learns why.
+  std::string problem;
+  EXPECT_FALSE(key.SetScript(0, "quake", &problem));
+  EXPECT_NE(problem.find("quake"), std::string::npos) << problem;
+  EXPECT_EQ(*key.GetScript(0), "quake");
+  EXPECT_EQ(key.GetScriptCommand(0), nullptr);
+  EXPECT_TRUE(key.SetScript(0, "setjump 300"));
   EXPECT_THROW(key.SetScript(8, "killme"), std::out_of_range);
 
   // Copies are deep.

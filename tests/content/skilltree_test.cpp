@@ -171,6 +171,40 @@ TEST_F(UnlockRuleTest, IndicesOutsideTheTablesAreNotHeld) {
   EXPECT_FALSE(SkillTree::GetCanUnlock(17, fewUnlocks, classes, stats.itemClass, true));
 }
 
+TEST_F(SkillTreeTest, ParentIndicesMustNameANodeOrNone) {
+  struct Case {
+    int p0, p1;
+    const char* field;  // null: accepted
+  };
+  // Three nodes; the last one's parents are varied.
+  const Case cases[] = {
+      {-1, -1, nullptr}, {0, 2, nullptr}, {2, 2, nullptr},  // itself is a node of the tree
+      {3, -1, "parent 0"}, {-1, -2, "parent 1"}, {999, 0, "parent 0"}, {0, -2147483647 - 1, "parent 1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.p0) + ", " + std::to_string(c.p1));
+    std::vector<SkillNode> nodes = {Node(SkillNode::TYPE_ARMOR_CLASS, 1, 1), Node(SkillNode::TYPE_STR, 1, 1, 0),
+                                    Node(SkillNode::TYPE_DEX, 1, 1, c.p0, c.p1)};
+    nodes[2].name = "swift";
+    SkillTree::Reset();
+    BinaryReader r(SkillTreeWriter::ToBytes(nodes, {}), "skilltree.zsx");
+    if (!c.field) {
+      SkillTree::Init(r);
+      ASSERT_EQ(SkillTree::nodes.size(), 3u);
+      EXPECT_EQ(SkillTree::nodes[2].parent, (std::array<int, 2>{c.p0, c.p1}));
+      continue;
+    }
+    try {
+      SkillTree::Init(r);
+      ADD_FAILURE() << "bad parent accepted";
+    } catch (const DataError& e) {
+      EXPECT_TRUE(HoldsAll(e.what(), {"skilltree.zsx: node 2 \"swift\" field '", c.field, "out of range [-1, 2]"}))
+          << e.what();
+    }
+    EXPECT_TRUE(SkillTree::nodes.empty());
+  }
+}
+
 TEST(SkillTreeDrawRules, ScreenPlacementAndAtlasCells) {
   SkillTreeDraw view({590, 520});
   EXPECT_FLOAT_EQ(view.zoom, 0.3f);
@@ -213,6 +247,7 @@ TEST_F(SkillTreeTest, BadInputFailsNamingTheFileAndKeepsTheTree) {
       FAIL() << "damaged skill tree accepted";
     } catch (const DataError& e) {
       EXPECT_NE(std::string(e.what()).find("skilltree.zsx"), std::string::npos) << e.what();
+      EXPECT_NE(std::string(e.what()).find("field '"), std::string::npos) << e.what();
     }
     EXPECT_EQ(SkillTree::nodes, beforeNodes);
     EXPECT_EQ(SkillTree::imgs, beforeImgs);

@@ -8,6 +8,7 @@
 
 #include "content/SmashCatalog.h"
 #include "core/FileMgr.h"
+#include "tests/content/data_file_fixture.h"
 #include "tools/formats/SmashWriter.h"
 
 namespace {
@@ -117,7 +118,12 @@ TEST(SmashFile, BadInputFailsAndKeepsTheCatalogue) {
   SmashCatalog c = BuildCatalog();
   for (size_t n = 0; n < full.size(); ++n) {
     BinaryReader r(std::vector<uint8_t>(full.begin(), full.begin() + n), "master.zsx");
-    EXPECT_THROW(c.Read(r), DataError) << n;
+    try {
+      c.Read(r);
+      ADD_FAILURE() << "a file cut to " << n << " bytes was accepted";
+    } catch (const DataError& e) {
+      EXPECT_TRUE(HoldsAll(e.what(), {"master.zsx: ", "field '"})) << e.what();
+    }
   }
 
   struct Case {

@@ -93,6 +93,21 @@ TEST_F(LocStringsTest, IdsOrLanguagesOutsideTheTableGiveEmptyText) {
   EXPECT_EQ(LocStrings::GetLocStr(0), "");
 }
 
+TEST_F(LocStringsTest, TableShorterThanTheGamesIdsIsReportedAtLoad) {
+  LogCapture log;
+  Load(BuildTable());  // 3 rows of 1076
+  ASSERT_EQ(log.All().size(), 1u);
+  EXPECT_TRUE(HoldsAll(log.All()[0], {"strings.ztx", "3 rows", "0..1075", "ids 3..1075"})) << log.All()[0];
+  EXPECT_EQ(dialog_.locStrings.size(), 3u);  // still loaded: the rows it has are usable
+
+  std::vector<LocPair> full(LocStrings::TOTAL_LOC_STRINGS);
+  full.back().locStr[0] = "last";
+  Load(full);
+  EXPECT_EQ(log.All().size(), 1u);  // a whole table says nothing
+  Game1::language = 0;
+  EXPECT_EQ(LocStrings::GetLocStr(LocStrings::STR_IVRENHOLDS_WILL_ADD), "last");
+}
+
 TEST(LocStringIds, SpotChecksAcrossTheTable) {
   EXPECT_EQ(LocStrings::TOTAL_LOC_STRINGS, 1076);
   EXPECT_EQ(LocStrings::STR_SHIELD_REDUC, 0);
@@ -131,6 +146,7 @@ TEST_F(LocStringsTest, ReadLocTextFromTheDataFolderAndItsFailures) {
       FAIL() << "damaged table accepted";
     } catch (const DataError& e) {
       EXPECT_NE(std::string(e.what()).find("strings.ztx"), std::string::npos) << e.what();
+      EXPECT_NE(std::string(e.what()).find("field '"), std::string::npos) << e.what();
     }
     EXPECT_EQ(dialog_.locStrings.size(), 3u);
     EXPECT_EQ(dialog_.locStrings[0].locStr[0], "Reduction");
