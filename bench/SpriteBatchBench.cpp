@@ -1,0 +1,128 @@
+// SpriteBatch throughput, in sprites submitted per millisecond.
+//
+// CPU side: the headless backend, so only batching, sorting and vertex
+// building are measured. Arguments: sprites per frame, and how many sprites
+// are drawn before the texture changes (0: one texture for the frame).
+//   Targets: 40,000 unrotated and 20,000 rotated same-texture sprites per ms;
+//   with a texture change every 16 sprites at least half of that.
+// GPU side: the OpenGL backend under llvmpipe at 320x180 (SDL's offscreen
+// driver is chosen unless SDL_VIDEODRIVER says otherwise); each frame ends
+// by reading a pixel back, so the rasterisation is inside the time.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "platform/Backend.h"
+#include "platform/graphics/GraphicsDevice.h"
+#include "platform/graphics/SpriteBatch.h"
+#include "platform/graphics/Texture2D.h"
+#include "platform/headless/Headless.h"
+#ifdef VI_HAVE_REAL_BACKEND
+#include "platform/sdl/SdlBackend.h"
+#endif
+
+namespace {
+
+struct Scene {
+  std::unique_ptr<Backend> backend;
+  std::unique_ptr<GraphicsDevice> device;
+  std::vector<std::unique_ptr<Texture2D>> textures;
+
+  explicit Scene(std::unique_ptr<Backend> b, int width, int height) : backend(std::move(b)) {
+    Platform::Install(backend.get());
+    device = std::make_unique<GraphicsDevice>(backend->graphics.get());
+    backend->window->ApplyMode(width, height, false, false);
+    device->ResetBackBuffer(width, height, false);
+    for (int i = 0; i < 8; ++i) {
+      auto tex = std::make_unique<Texture2D>(device.get(), 16, 16);
+      std::vector<Color> px(256, Color(uint8_t(30 * i), 128, 255, 255));
+      tex->SetData(px);
+      textures.push_back(std::move(tex));
+    }
+  }
+  ~Scene() {
+    textures.clear();
+    device.reset();
+    Platform::Install(nullptr);
+  }
+};
+
+// One frame of `count` sprites; the texture changes every `run` sprites.
+void DrawFrame(SpriteBatch& sb, Scene& s, int count, int run, bool rotated, int width, int height) {
+  sb.Begin(SpriteSortMode::Deferred, &BlendState::AlphaBlend, &SamplerState::PointClamp);
+  const Rectangle src(2, 2, 12, 12);
+  for (int i = 0; i < count; ++i) {
+    const Texture2D* tex = s.textures[run > 0 ? size_t((i / run) % 8) : 0].get();
+    const Vector2 pos(float((i * 37) % (width - 16)), float((i * 11) % (height - 16)));
+    if (rotated) {
+      sb.Draw(tex, pos, &src, Color::White(), 0.001f * float(i), Vector2(6, 6), 1.0f, SpriteEffects_None, 0);
+    } else {
+      sb.Draw(tex, pos, &src, Color::White());
+    }
+  }
+  sb.End();
+}
+
+void Report(benchmark::State& state, int count) {
+  state.SetItemsProcessed(state.iterations() * count);
+  state.counters["sprites_per_ms"] =
+      benchmark::Counter(double(state.iterations()) * count / 1000.0, benchmark::Counter::kIsRate);
+}
+
+void CpuSprites(benchmark::State& state, bool rotated) {
+  const int count = int(state.range(0));
+  const int run = int(state.range(1));
+  Scene scene(CreateHeadlessBackend(), 1280, 720);
+  SpriteBatch sb(scene.device.get());
+  for (auto _ : state) DrawFrame(sb, scene, count, run, rotated, 1280, 720);
+  Report(state, count);
+}
+
+void BM_CpuUnrotated(benchmark::State& state) { CpuSprites(state, false); }
+void BM_CpuRotated(benchmark::State& state) { CpuSprites(state, true); }
+
+#ifdef VI_HAVE_REAL_BACKEND
+void GpuSprites(benchmark::State& state, bool rotated) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
+  const int count = int(state.range(0));
+  const int run = int(state.range(1));
+  std::string error;
+  auto backend = CreateSdlBackend(&error);
+  if (!backend) {
+    state.SkipWithError(("no OpenGL backend: " + error).c_str());
+    return;
+  }
+  Scene scene(std::move(backend), 320, 180);
+  SpriteBatch sb(scene.device.get());
+  Color pixel;
+  for (auto _ : state) {
+    scene.device->Clear(Color::Black());
+    DrawFrame(sb, scene, count, run, rotated, 320, 180);
+    scene.backend->graphics->ReadBackBuffer(0, 0, 1, 1, &pixel);
+  }
+  benchmark::DoNotOptimize(pixel);
+  Report(state, count);
+}
+
+void BM_GpuUnrotated(benchmark::State& state) { GpuSprites(state, false); }
+void BM_GpuRotated(benchmark::State& state) { GpuSprites(state, true); }
+#endif
+
+// {sprites per frame, sprites per texture run (0: one texture)}
+void Args(benchmark::internal::Benchmark* b) {
+  for (int run : {0, 256, 16, 1}) b->Args({10000, run});
+}
+
+}  // namespace
+
+BENCHMARK(BM_CpuUnrotated)->Apply(Args);
+BENCHMARK(BM_CpuRotated)->Apply(Args);
+#ifdef VI_HAVE_REAL_BACKEND
+BENCHMARK(BM_GpuUnrotated)->Apply(Args)->UseRealTime();
+BENCHMARK(BM_GpuRotated)->Apply(Args)->UseRealTime();
+#endif
+
+BENCHMARK_MAIN();
