@@ -49,17 +49,35 @@ struct Scene {
   }
 };
 
+// The frame's sprites, laid out once so that the timed loop measures the
+// batch and not the arithmetic that places the sprites.
+struct Layout {
+  std::vector<const Texture2D*> texture;
+  std::vector<Vector2> position;
+  std::vector<float> rotation;
+};
+
+Layout MakeLayout(Scene& s, int count, int run, int width, int height) {
+  Layout l;
+  for (int i = 0; i < count; ++i) {
+    l.texture.push_back(s.textures[run > 0 ? size_t((i / run) % 8) : 0].get());
+    l.position.emplace_back(float((i * 37) % (width - 16)), float((i * 11) % (height - 16)));
+    l.rotation.push_back(0.001f * float(i));
+  }
+  return l;
+}
+
 // One frame of `count` sprites; the texture changes every `run` sprites.
-void DrawFrame(SpriteBatch& sb, Scene& s, int count, int run, bool rotated, int width, int height) {
+void DrawFrame(SpriteBatch& sb, const Layout& l, bool rotated) {
   sb.Begin(SpriteSortMode::Deferred, &BlendState::AlphaBlend, &SamplerState::PointClamp);
   const Rectangle src(2, 2, 12, 12);
-  for (int i = 0; i < count; ++i) {
-    const Texture2D* tex = s.textures[run > 0 ? size_t((i / run) % 8) : 0].get();
-    const Vector2 pos(float((i * 37) % (width - 16)), float((i * 11) % (height - 16)));
+  const size_t count = l.texture.size();
+  for (size_t i = 0; i < count; ++i) {
     if (rotated) {
-      sb.Draw(tex, pos, &src, Color::White(), 0.001f * float(i), Vector2(6, 6), 1.0f, SpriteEffects_None, 0);
+      sb.Draw(l.texture[i], l.position[i], &src, Color::White(), l.rotation[i], Vector2(6, 6), 1.0f,
+              SpriteEffects_None, 0);
     } else {
-      sb.Draw(tex, pos, &src, Color::White());
+      sb.Draw(l.texture[i], l.position[i], &src, Color::White());
     }
   }
   sb.End();
@@ -76,7 +94,8 @@ void CpuSprites(benchmark::State& state, bool rotated) {
   const int run = int(state.range(1));
   Scene scene(CreateHeadlessBackend(), 1280, 720);
   SpriteBatch sb(scene.device.get());
-  for (auto _ : state) DrawFrame(sb, scene, count, run, rotated, 1280, 720);
+  const Layout layout = MakeLayout(scene, count, run, 1280, 720);
+  for (auto _ : state) DrawFrame(sb, layout, rotated);
   Report(state, count);
 }
 
@@ -97,10 +116,11 @@ void GpuSprites(benchmark::State& state, bool rotated) {
   }
   Scene scene(std::move(backend), 320, 180);
   SpriteBatch sb(scene.device.get());
+  const Layout layout = MakeLayout(scene, count, run, 320, 180);
   Color pixel;
   for (auto _ : state) {
     scene.device->Clear(Color::Black());
-    DrawFrame(sb, scene, count, run, rotated, 320, 180);
+    DrawFrame(sb, layout, rotated);
     scene.backend->graphics->ReadBackBuffer(0, 0, 1, 1, &pixel);
   }
   benchmark::DoNotOptimize(pixel);

@@ -80,7 +80,9 @@ struct GamePadRaw {
   int16_t leftX = 0, leftY = 0, rightX = 0, rightY = 0;
   int16_t leftTrigger = 0, rightTrigger = 0;
   uint32_t buttons = 0;  // Buttons flags (no stick or trigger flags)
-  std::string name;
+  // The controller's name, cut to fit (a fixed buffer: reading a pad every
+  // frame allocates nothing).
+  char name[64] = {};
 };
 
 class IInputBackend {

@@ -19,7 +19,8 @@ SpriteBatch::SpriteBatch(GraphicsDevice* device) : device_(device) {
   // Sorting copies the items into the tail of items_, hence twice the room.
   items_.reserve(kReservedSprites * 2);
   order_.reserve(kReservedSprites);
-  vertices_.reserve(kReservedSprites * 4);
+  vertices_.resize(kReservedSprites * 4);
+  textures_.resize(kReservedSprites);
 }
 
 Matrix SpriteBatch::DefaultProjection(int viewportWidth, int viewportHeight) {
@@ -39,6 +40,7 @@ void SpriteBatch::Begin(SpriteSortMode sortMode, const BlendState* blend, const 
   effect_ = effect;
   transform_ = transform;
   items_.clear();
+  quadCount_ = 0;
   begun_ = true;
 }
 
@@ -86,12 +88,44 @@ void SpriteBatch::Draw(const Texture2D* texture, const Rectangle& destination, c
        layerDepth);
 }
 
+inline __attribute__((always_inline)) void SpriteBatch::AppendQuad(const Item& it) {
+  if (quadCount_ == textures_.size()) {
+    textures_.resize(textures_.size() * 2);
+    vertices_.resize(textures_.size() * 4);
+  }
+  textures_[quadCount_] = it.texture;
+  VertexPositionColorTexture* v = vertices_.data() + quadCount_ * 4;
+  ++quadCount_;
+  float u0 = it.u0, u1 = it.u1, v0 = it.v0, v1 = it.v1;
+  if (it.effects & FlipHorizontally) std::swap(u0, u1);
+  if (it.effects & FlipVertically) std::swap(v0, v1);
+  // Corners TL TR BL BR, relative to the origin, rotated about the position.
+  const float l = -it.ox, t = -it.oy, r = it.w - it.ox, b = it.h - it.oy;
+  if (it.rotation == 0.0f) {
+    v[0].Position = Vector3(it.x + l, it.y + t, it.depth);
+    v[1].Position = Vector3(it.x + r, it.y + t, it.depth);
+    v[2].Position = Vector3(it.x + l, it.y + b, it.depth);
+    v[3].Position = Vector3(it.x + r, it.y + b, it.depth);
+  } else {
+    const float c = std::cos(it.rotation), s = std::sin(it.rotation);
+    v[0].Position = Vector3(it.x + l * c - t * s, it.y + l * s + t * c, it.depth);
+    v[1].Position = Vector3(it.x + r * c - t * s, it.y + r * s + t * c, it.depth);
+    v[2].Position = Vector3(it.x + l * c - b * s, it.y + l * s + b * c, it.depth);
+    v[3].Position = Vector3(it.x + r * c - b * s, it.y + r * s + b * c, it.depth);
+  }
+  v[0].Col = v[1].Col = v[2].Col = v[3].Col = it.color;
+  v[0].TextureCoordinate = Vector2(u0, v0);
+  v[1].TextureCoordinate = Vector2(u1, v0);
+  v[2].TextureCoordinate = Vector2(u0, v1);
+  v[3].TextureCoordinate = Vector2(u1, v1);
+}
+
 void SpriteBatch::Push(const Texture2D* texture, float x, float y, float w, float h, const Rectangle* source,
                        Color color, float rotation, float ox, float oy, SpriteEffects effects, float depth) {
   if (!begun_) throw std::logic_error("SpriteBatch::Draw called before Begin");
   if (!texture) throw std::invalid_argument("SpriteBatch::Draw: null texture");
   const Rectangle src = source ? *source : texture->Bounds();
-  const float tw = float(texture->Width()), th = float(texture->Height());
+  const float itw = 1.0f / float(texture->Width()), ith = 1.0f / float(texture->Height());
   Item item;
   item.texture = texture;
   item.x = x;
@@ -100,26 +134,40 @@ void SpriteBatch::Push(const Texture2D* texture, float x, float y, float w, floa
   item.h = h;
   item.ox = ox;
   item.oy = oy;
-  item.u0 = float(src.X) / tw;
-  item.v0 = float(src.Y) / th;
-  item.u1 = float(src.X + src.Width) / tw;
-  item.v1 = float(src.Y + src.Height) / th;
+  item.u0 = float(src.X) * itw;
+  item.v0 = float(src.Y) * ith;
+  item.u1 = float(src.X + src.Width) * itw;
+  item.v1 = float(src.Y + src.Height) * ith;
   item.rotation = rotation;
   item.depth = depth;
   item.color = color;
   item.effects = uint8_t(effects);
-  if (sortMode_ == SpriteSortMode::Immediate) {
-    Submit(&item, 1);
-    return;
+  switch (sortMode_) {
+    case SpriteSortMode::Deferred:
+      AppendQuad(item);
+      break;
+    case SpriteSortMode::Immediate:
+      quadCount_ = 0;
+      AppendQuad(item);
+      Submit();
+      quadCount_ = 0;
+      break;
+    default:
+      items_.push_back(item);
+      break;
   }
-  items_.push_back(item);
 }
 
 void SpriteBatch::End() {
   if (!begun_) throw std::logic_error("SpriteBatch::End called without Begin");
   begun_ = false;
-  if (sortMode_ != SpriteSortMode::Immediate && !items_.empty()) Flush();
+  if (sortMode_ == SpriteSortMode::Deferred) {
+    if (quadCount_) Submit();
+  } else if (sortMode_ != SpriteSortMode::Immediate && !items_.empty()) {
+    Flush();
+  }
   items_.clear();
+  quadCount_ = 0;
 }
 
 void SpriteBatch::Flush() {
@@ -156,43 +204,14 @@ void SpriteBatch::Flush() {
     default:
       break;
   }
-  if (sortMode_ == SpriteSortMode::Deferred) {
-    Submit(items, int(n));
-    return;
-  }
-  // Reorder the items themselves through the spare tail of items_ so that
-  // Submit sees them in draw order.
-  items_.resize(size_t(n) * 2);
-  Item* sorted = items_.data() + n;
-  for (uint32_t i = 0; i < n; ++i) sorted[i] = items_[order_[i]];
-  Submit(sorted, int(n));
+  quadCount_ = 0;
+  for (uint32_t i = 0; i < n; ++i) AppendQuad(items[order_[i]]);
+  Submit();
 }
 
-void SpriteBatch::Submit(const Item* items, int count) {
-  vertices_.resize(size_t(count) * 4);
-  VertexPositionColorTexture* v = vertices_.data();
-  for (int i = 0; i < count; ++i, v += 4) {
-    const Item& it = items[i];
-    float u0 = it.u0, u1 = it.u1, v0 = it.v0, v1 = it.v1;
-    if (it.effects & FlipHorizontally) std::swap(u0, u1);
-    if (it.effects & FlipVertically) std::swap(v0, v1);
-    // Corners relative to the origin, TL TR BL BR.
-    const float cx[4] = {-it.ox, it.w - it.ox, -it.ox, it.w - it.ox};
-    const float cy[4] = {-it.oy, -it.oy, it.h - it.oy, it.h - it.oy};
-    const float us[4] = {u0, u1, u0, u1};
-    const float vs[4] = {v0, v0, v1, v1};
-    float c = 1.0f, s = 0.0f;
-    if (it.rotation != 0.0f) {
-      c = std::cos(it.rotation);
-      s = std::sin(it.rotation);
-    }
-    for (int k = 0; k < 4; ++k) {
-      v[k].Position = Vector3(it.x + cx[k] * c - cy[k] * s, it.y + cx[k] * s + cy[k] * c, it.depth);
-      v[k].Col = it.color;
-      v[k].TextureCoordinate = Vector2(us[k], vs[k]);
-    }
-  }
-
+void SpriteBatch::Submit() {
+  const int count = int(quadCount_);
+  const Texture2D* const* textures = textures_.data();
   SpriteDrawCall call;
   call.blend = blend_;
   call.sampler = sampler_;
@@ -210,10 +229,10 @@ void SpriteBatch::Submit(const Item* items, int count) {
   int start = 0;
   while (start < count) {
     int end = start + 1;
-    while (end < count && items[end].texture == items[start].texture) ++end;
+    while (end < count && textures[end] == textures[start]) ++end;
     call.vertices = vertices_.data() + size_t(start) * 4;
     call.spriteCount = end - start;
-    call.texture = items[start].texture;
+    call.texture = textures[start];
     ++device_->stats.drawCalls;
     device_->stats.sprites += call.spriteCount;
     if (device_->logDraws) {

@@ -78,8 +78,11 @@ class SpriteBatch {
   };
   void Push(const Texture2D* texture, float x, float y, float w, float h, const Rectangle* source, Color color,
             float rotation, float ox, float oy, SpriteEffects effects, float depth);
+  // Appends one quad (and its texture) to the frame's vertex list.
+  void AppendQuad(const Item& item);
   void Flush();
-  void Submit(const Item* items, int count);
+  // Hands the first quadCount_ quads to the backend in runs of one texture.
+  void Submit();
 
   GraphicsDevice* device_;
   bool begun_ = false;
@@ -90,7 +93,11 @@ class SpriteBatch {
   const RasterizerState* rasterizer_ = nullptr;
   Effect* effect_ = nullptr;
   Matrix transform_;
+  // Deferred sprites go straight into vertices_/textures_; the sorted modes
+  // keep items_ until End.
   std::vector<Item> items_;
   std::vector<uint32_t> order_;
-  std::vector<VertexPositionColorTexture> vertices_;
+  std::vector<VertexPositionColorTexture> vertices_;  // grows only; quadCount_ quads used
+  std::vector<const Texture2D*> textures_;
+  size_t quadCount_ = 0;
 };

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <cstdio>
+
 #include <algorithm>
 
 #include "platform/sdl/KeyMap.h"
@@ -148,7 +150,7 @@ GamePadRaw SdlInput::GetGamePad(int index) {
   for (const auto& b : kButtons) {
     if (SDL_GameControllerGetButton(c, b.button)) raw.buttons |= b.flag;
   }
-  if (const char* name = SDL_GameControllerName(c)) raw.name = name;
+  if (const char* name = SDL_GameControllerName(c)) std::snprintf(raw.name, sizeof raw.name, "%s", name);
   return raw;
 }
 

@@ -195,20 +195,20 @@ TEST_F(Input, PadsKeepTheirSlotsAcrossHotPlugging) {
   backend_->window->PumpEvents();
   ASSERT_GE(AttachPad("Pad Two", nullptr), 0);
   backend_->window->PumpEvents();
-  EXPECT_EQ(backend_->input->GetGamePad(0).name, "Pad One");
-  EXPECT_EQ(backend_->input->GetGamePad(1).name, "Pad Two");
+  EXPECT_STREQ(backend_->input->GetGamePad(0).name, "Pad One");
+  EXPECT_STREQ(backend_->input->GetGamePad(1).name, "Pad Two");
 
   // Pad one goes: pad two stays in slot 1.
   SDL_JoystickDetachVirtual(findVirtual("Pad One"));
   backend_->window->PumpEvents();
   EXPECT_FALSE(backend_->input->GetGamePad(0).connected);
-  EXPECT_EQ(backend_->input->GetGamePad(1).name, "Pad Two");
+  EXPECT_STREQ(backend_->input->GetGamePad(1).name, "Pad Two");
 
   // A new pad takes the free slot.
   ASSERT_GE(AttachPad("Pad Three", nullptr), 0);
   backend_->window->PumpEvents();
-  EXPECT_EQ(backend_->input->GetGamePad(0).name, "Pad Three");
-  EXPECT_EQ(backend_->input->GetGamePad(1).name, "Pad Two");
+  EXPECT_STREQ(backend_->input->GetGamePad(0).name, "Pad Three");
+  EXPECT_STREQ(backend_->input->GetGamePad(1).name, "Pad Two");
   EXPECT_FALSE(backend_->input->GetGamePad(2).connected);
   EXPECT_FALSE(backend_->input->GetGamePad(7).connected);  // out of range reads as absent
 
