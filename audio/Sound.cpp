@@ -1,6 +1,270 @@
 #include "audio/Sound.h"
 
-// The sound bank is not loaded yet: the game is silent until it is.
-void Sound::Update() {}
-void Sound::PlaySnd(std::string_view) {}
-void Sound::PlaySpre(int) {}
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "audio/Music.h"
+#include "audio/SoundManager.h"
+#include "character/CharCols.h"
+#include "core/CamMgr.h"
+#include "core/FileMgr.h"
+#include "core/Game1.h"
+#include "core/GameConsole.h"
+#include "core/GameStateManager.h"
+#include "core/ScrollManager.h"
+#include "platform/Backend.h"
+#include "player/PlayerMgr.h"
+
+namespace {
+
+struct SpreDef {
+  const char* cue;
+  float wait;
+};
+
+// Cue and minimum seconds between starts of each ambient loop.
+constexpr SpreDef SPRE_DEFS[Sound::TOTAL_SPRES] = {
+    {"waves", 3.0f},       {"smallwaves", 3.0f}, {"smallwaves", 3.2f},    {"torch", 3.0f},
+    {"chimes", 3.0f},      {"storm", 3.0f},      {"rain", 3.05f},         {"rainin", 3.1f},
+    {"creak", 3.15f},      {"cave", 3.15f},      {"drips", 3.15f},        {"raindrips", 3.15f},
+    {"bugs", 3.15f},       {"lightrain", 3.15f}, {"dungeon", 3.15f},      {"dchains", 3.15f},
+    {"flamejetstart", 0.35f}, {"flamejetbit", 0.35f}, {"trickle", 2.5f}, {"stream", 2.5f},
+};
+
+// Where positional sounds are heard from: the main player's camera, and the
+// co-op partner's when there is one (null otherwise).
+const CamMgr* MainCam() {
+  if (!PlayerMgr::player[0]) return nullptr;  // no players yet
+  const Player* p = PlayerMgr::GetMainPlayer();
+  return p ? &p->camMgr : nullptr;
+}
+
+const CamMgr* CoopCam() {
+  const int idx = GameStateManager::coopPlayerIdx;
+  if (idx < 0 || idx >= PlayerMgr::MAX_PLAYERS || !PlayerMgr::player[idx]) return nullptr;
+  return &PlayerMgr::player[idx]->camMgr;
+}
+
+// A world rectangle given by its corners, enlarged by `margin` on every side.
+bool InRect(Vector2 loc, Vector2 tL, Vector2 bR, float margin) {
+  return loc.X >= tL.X - margin && loc.X <= bR.X + margin && loc.Y >= tL.Y - margin && loc.Y <= bR.Y + margin;
+}
+
+constexpr float VIEW_MARGIN = 200.0f;
+
+// With a co-op partner: inside either camera's view (+200).
+bool InCoopViews(Vector2 loc, const CamMgr& a, const CamMgr& b) {
+  return InRect(loc, a.tL, a.bR, VIEW_MARGIN) || InRect(loc, b.tL, b.bR, VIEW_MARGIN);
+}
+
+float DistSqToScroll(Vector2 loc) {
+  const float dx = loc.X - ScrollManager::scroll.X;
+  const float dy = loc.Y - ScrollManager::scroll.Y;
+  return dx * dx + dy * dy;
+}
+
+bool AudioDeviceAvailable() {
+  Backend* b = Platform::Current();
+  return b && b->audio && b->audio->IsAvailable();
+}
+
+bool IsPlaying(const std::unique_ptr<SoundEffectInstance>& instance) {
+  return instance && instance->State() == SoundState::Playing;
+}
+
+}  // namespace
+
+std::array<Sound::Cue3D, Sound::TOTAL_CUE_3D> Sound::cueBank;
+std::array<std::array<Sound::CategoryInstance, Sound::TOTAL_CATEGORY_INSTANCES>, Sound::TOTAL_CATEGORIES>
+    Sound::categorySoundInstances;
+std::array<Sound::Spre, Sound::TOTAL_SPRES> Sound::spres;
+
+// --- set-up ----------------------------------------------------------------
+
+void Sound::Init(ContentManager* content) {
+  Reset();
+  // A missing or damaged bank file is the loader's failure: it names the file.
+  BinaryReader reader = BinaryReader::FromFile(SoundManager::PATH);
+  std::unique_ptr<SoundManager> mgr = SoundManager::Read(reader);
+
+  const bool device = AudioDeviceAvailable();
+  if (!device) GameConsole::WriteLine("No audio device: the game runs without sound.");
+  mgr->logPlayFailures = device;
+
+  if (content) {
+    std::string firstError;
+    const int failed = mgr->LoadWaves(*content, &firstError);
+    if (failed > 0) {
+      GameConsole::WriteLine("*** " + std::to_string(failed) + " sound wave(s) could not be loaded and stay silent; first: " +
+                             firstError + " ***");
+    }
+  }
+
+  sound = mgr->GetSoundBank("sfx");
+  voxSound = mgr->GetSoundBank("vox");
+  if (!sound) GameConsole::WriteLine(std::string(SoundManager::PATH) + " has no sound bank \"sfx\": effects are silent.");
+  if (!voxSound) GameConsole::WriteLine(std::string(SoundManager::PATH) + " has no sound bank \"vox\": voices are silent.");
+  sndMgr = std::move(mgr);
+
+  engine = std::make_unique<AudioEngine>(ENGINE_PATH);
+  Music::LoadBanks(*engine, device);
+  engine->Update();
+  musicCategory.emplace(engine->GetCategory(MUSIC_CATEGORY));
+
+  for (int i = 0; i < TOTAL_SPRES; ++i) {
+    spres[static_cast<size_t>(i)].cue = SPRE_DEFS[i].cue;
+    spres[static_cast<size_t>(i)].maxWait = SPRE_DEFS[i].wait;
+    spres[static_cast<size_t>(i)].wait = 0.0f;
+  }
+}
+
+void Sound::Reset() {
+  Music::Reset();
+  for (Cue3D& slot : cueBank) {
+    slot.instance.reset();
+    slot.loc = {};
+  }
+  for (auto& category : categorySoundInstances) {
+    for (CategoryInstance& slot : category) {
+      slot.instance.reset();
+      slot.gVol = 0.0f;
+    }
+  }
+  for (Spre& s : spres) s = Spre{};
+  musicCategory.reset();
+  engine.reset();
+  sound = nullptr;
+  voxSound = nullptr;
+  sndMgr.reset();
+}
+
+// --- per frame -------------------------------------------------------------
+
+float Sound::GetPan(float x) {
+  float listener = ScrollManager::scroll.X;
+  if (const CamMgr* coop = CoopCam()) {
+    if (const CamMgr* main = MainCam()) listener = (main->scroll.X + coop->scroll.X) * 0.5f;
+  }
+  const float pan = (x - listener) / PAN_WIDTH;
+  if (std::isnan(pan)) return 0.0f;
+  return std::clamp(pan, -1.0f, 1.0f);
+}
+
+void Sound::Update() {
+  const float ft = Game1::frameTime;
+  for (Spre& s : spres) {
+    s.wait -= ft;
+    if (s.wait < 0.0f) s.wait = 0.0f;
+  }
+  for (Cue3D& slot : cueBank) {
+    if (IsPlaying(slot.instance)) slot.instance->SetPan(GetPan(slot.loc.X));
+  }
+  Music::Update();
+  if (engine) engine->Update();
+
+  const CamMgr* cam = MainCam();
+  const float indoors = cam ? cam->indoors : 0.0f;
+  for (int c = 0; c < TOTAL_CATEGORIES; ++c) {
+    const float factor = c == 0 ? 1.0f - indoors : indoors;  // 0 outdoors, 1 indoors
+    for (CategoryInstance& slot : categorySoundInstances[static_cast<size_t>(c)]) {
+      if (IsPlaying(slot.instance)) slot.instance->SetVolume(slot.gVol * factor);
+    }
+  }
+}
+
+// --- playing ---------------------------------------------------------------
+
+void Sound::PlaySnd(std::string_view cue) {
+  if (!sound) return;
+  const int idx = sound->GetCueIdx(cue);
+  if (idx < 0) return;
+  const int category = sound->GetCategory(idx);
+  if (category >= 0 && category < TOTAL_CATEGORIES) {
+    for (CategoryInstance& slot : categorySoundInstances[static_cast<size_t>(category)]) {
+      if (IsPlaying(slot.instance)) continue;
+      slot.instance.reset();
+      slot.instance = sound->GetCue(idx);
+      if (!slot.instance) return;
+      slot.gVol = sound->GetVol(idx);
+      // The update fades it to its share of gVol from the next frame on.
+      slot.instance->SetVolume(0.0f);
+      slot.instance->Play();
+      return;
+    }
+  }
+  sound->PlayCue(idx);
+}
+
+void Sound::PlayPositional(MgrSoundBank& bank, std::string_view cue, Vector2 loc) {
+  const int idx = bank.GetCueIdx(cue);
+  if (idx < 0) return;
+  for (Cue3D& slot : cueBank) {
+    if (IsPlaying(slot.instance)) continue;
+    slot.instance.reset();
+    slot.instance = bank.GetCue(idx);
+    if (!slot.instance) return;
+    slot.loc = loc;
+    slot.instance->SetVolume(bank.GetVol(idx));
+    slot.instance->SetPitch(bank.GetPitch(idx));
+    slot.instance->SetPan(GetPan(loc.X));
+    slot.instance->Play();
+    return;
+  }
+  // Every slot busy: the sound is dropped.
+}
+
+void Sound::Play3DSound(std::string_view cue, Vector2 loc, int range) {
+  if (!sound) return;
+  if (range == RANGE_CLOSE) {
+    const CamMgr* main = MainCam();
+    if (main && CharCols::GetLayer(Vector2(loc.X, loc.Y - 16.0f)) != main->curLayer) return;
+    const CamMgr* coop = CoopCam();
+    if (main && coop) {
+      if (!InCoopViews(loc, *main, *coop)) return;
+    } else if (!InRect(loc, ScrollManager::tL, ScrollManager::bR, VIEW_MARGIN)) {
+      return;
+    }
+  }
+  PlayPositional(*sound, cue, loc);
+}
+
+void Sound::PlayVox(std::string_view cue) {
+  if (!voxSound || cue.empty()) return;
+  voxSound->PlayCue(cue);
+}
+
+void Sound::Play3DVox(std::string_view cue, Vector2 loc, int range) {
+  if (!voxSound) return;
+  if (range == RANGE_CLOSE) {
+    const CamMgr* main = MainCam();
+    const CamMgr* coop = CoopCam();
+    if (main && coop) {
+      if (!InCoopViews(loc, *main, *coop)) return;
+    } else if (DistSqToScroll(loc) > MAX_DIST) {
+      return;
+    }
+  }
+  PlayPositional(*voxSound, cue, loc);
+}
+
+void Sound::PlaySpre(int index) {
+  if (index < 0 || index >= TOTAL_SPRES) return;
+  Spre& s = spres[static_cast<size_t>(index)];
+  if (s.wait > 0.0f) return;
+  PlaySnd(s.cue);
+  s.wait = s.maxWait;
+}
+
+void Sound::PlaySpre(int index, Vector2 loc, int range) {
+  if (index < 0 || index >= TOTAL_SPRES) return;
+  if (range == RANGE_CLOSE && DistSqToScroll(loc) > MAX_DIST) return;
+  Spre& s = spres[static_cast<size_t>(index)];
+  if (s.wait > 0.0f) return;
+  Play3DSound(s.cue, loc, range);
+  s.wait = s.maxWait;
+}
+
+void Sound::SetMusicVol(float volume) {
+  if (musicCategory) musicCategory->SetVolume(volume);
+}

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <mutex>
 
+#include "audio/Music.h"
 #include "audio/Sound.h"
 #include "character/CharMgr.h"
 #include "content/ScriptCommandParser.h"
@@ -180,8 +181,11 @@ void Game1::ThreadedContentLoad() {
     detailRenderMode = 0;
     content.LoadEffect("fx/pma");
     content.LoadEffect("fx/pmagrain");
-    // Interface atlas, text renderer, sound and music; render effects,
-    // colour-grading presets and death statues: added with those modules.
+    // Interface atlas and text renderer: added with the HUD.
+    Sound::Init(&content);
+    Music::Init();
+    // Render effects, colour-grading presets and death statues: added with
+    // the render passes and the map's statues.
     CharDefMgr::Init();
     Textures::Init(&content);
     CharMgr::Init();
@@ -210,6 +214,12 @@ void Game1::ThreadedContentLoad() {
 
 void Game1::OnExiting() {
   SteamServiceMgr::Shutdown();
+  // Let a loader still waiting on the main thread go, wait for it, then stop
+  // the sound before its waves are unloaded with the content.
+  GetGraphicsDevice()->ShutdownQueue();
+  if (loaderThread_.joinable()) loaderThread_.join();
+  Music::Reset();
+  Sound::Reset();
   // Saves queued or being written finish before the program ends.
   StorageJobMgr::FinishAll();
   StorageJobMgr::Reset();

@@ -19,6 +19,13 @@ class Player {
   int vesk = 0;
   int gold = 0;
   int zoneEnter = -1;  // area of the last entered zone, -1 none
+  // Pool slot of the player's character, -1 none (CharMgr).
+  int charIdx = -1;
+  // Controller rumble strength asked by the game (0..1), counting down.
+  float hitVibration = 0;
+  // The runes the player holds (RUNE_* of the item codes).
+  static constexpr int TOTAL_RUNES = 8;
+  bool runes[TOTAL_RUNES] = {};
 
   // World Y where the ending begins (below it the character is in the
   // ending).

@@ -1,0 +1,209 @@
+#pragma once
+// A small world for the sound and music tests, in a temporary working
+// folder: a bank file written by the format writer, short WAV files under
+// Content/sfx/, dummy music banks, a headless backend whose audio is a
+// RecordingAudio, the players, the character pool and a one-area map.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "audio/Music.h"
+#include "audio/Sound.h"
+#include "audio/SoundManager.h"
+#include "character/CharMgr.h"
+#include "core/ConfigMgr.h"
+#include "core/DebugMgr.h"
+#include "core/Game1.h"
+#include "core/GameConsole.h"
+#include "core/GameStateManager.h"
+#include "core/Rand.h"
+#include "core/ScrollManager.h"
+#include "map/Map.h"
+#include "map/MapMgr.h"
+#include "map/TriggerMgr.h"
+#include "menu/BossToast.h"
+#include "platform/content/ContentManager.h"
+#include "platform/headless/Headless.h"
+#include "player/IvrenholdMgr.h"
+#include "player/PlayerMgr.h"
+#include "tests/audio/RecordingAudio.h"
+#include "tests/core/temp_work_dir.h"
+#include "tests/platform/WavBuilder.h"
+#include "tools/formats/SoundBankWriter.h"
+
+// Builds bank models for the writer.
+inline BankSound MakeSound(const std::string& name, std::vector<std::string> waves, float volume = 1.0f,
+                           float pitch = 0.0f, int category = BankSound::CAT_NONE,
+                           const std::string& waveBank = "sfx") {
+  BankSound s;
+  s.name = name;
+  s.wav = std::move(waves);
+  s.wavBank.assign(s.wav.size(), waveBank);
+  s.volume = volume;
+  s.pitch = pitch;
+  s.category = category;
+  return s;
+}
+
+inline BankCue MakeCue(const std::string& name, std::vector<std::string> sounds) {
+  BankCue c;
+  c.name = name;
+  c.bankSnd = std::move(sounds);
+  return c;
+}
+
+// Log lines seen through the console sink.
+inline std::vector<std::string>& LoggedLines() {
+  static std::vector<std::string> lines;
+  return lines;
+}
+
+class AudioWorld : public ::testing::Test {
+ protected:
+  // Waves of the test bank (seconds of 8 kHz mono audio).
+  struct WaveFile {
+    const char* name;
+    double seconds;
+  };
+
+  void SetUp() override {
+    LoggedLines().clear();
+    GameConsole::SetSink([](std::string_view line) { LoggedLines().emplace_back(line); });
+    ConfigMgr::Reset();
+    GameStateManager::Init();
+    DebugMgr::Reset();
+    Rand::Seed(1234);
+    Game1::frameTime = 1.0f / 60.0f;
+    Game1::realTime = 1.0f / 60.0f;
+    Game1::monsterCatalog = nullptr;
+    ScrollManager::scroll = {0, 0};
+    ScrollManager::tL = {-960, -540};
+    ScrollManager::bR = {960, 540};
+    BossToast::confirmedOkay = false;
+    TriggerMgr::arenaCount = 0;
+    TriggerMgr::arena = {};
+
+    backend_ = CreateHeadlessBackend();
+    audio_ = new RecordingAudio(backend_->clock.get(), audioAvailable_);
+    backend_->audio.reset(audio_);
+    Platform::Install(backend_.get());
+
+    PlayerMgr::Init();
+    PlayerMgr::player[0]->active = true;
+    CharMgr::Init();
+    map_.AllocGrid(200, 400);
+    MapMgr::map = &map_;
+    MapMgr::ivrenholdMgr = &shrines_;
+    content_ = std::make_unique<ContentManager>(nullptr, "Content");
+  }
+
+  void TearDown() override {
+    Sound::Reset();
+    content_.reset();
+    MapMgr::map = nullptr;
+    MapMgr::ivrenholdMgr = nullptr;
+    CharMgr::Reset();
+    PlayerMgr::Reset();
+    TriggerMgr::arenaCount = 0;
+    TriggerMgr::arena = {};
+    BossToast::confirmedOkay = false;
+    Game1::monsterCatalog = nullptr;
+    Platform::Install(nullptr);
+    backend_.reset();
+    GameStateManager::Init();
+    DebugMgr::Reset();
+    ConfigMgr::Reset();
+    GameConsole::SetSink(nullptr);
+  }
+
+  // The default bank: "sfx" and "vox" with the sounds the tests use.
+  static std::unique_ptr<SoundManager> DefaultBanks() {
+    auto banks = std::make_unique<SoundManager>();
+    SoundManager& m = *banks;
+    m.soundBank.resize(2);
+    MgrSoundBank& sfx = m.soundBank[0];
+    sfx.title = "sfx";
+    sfx.bankSound = {
+        MakeSound("layered", {"hit_a", "hit_b"}),
+        MakeSound("torch", {"torch"}),
+        MakeSound("long", {"long"}),
+        MakeSound("wind", {"wind"}, 0.8f, 0.0f, BankSound::CAT_OUTDOORS),
+        MakeSound("drip", {"drip"}, 0.6f, 0.0f, BankSound::CAT_INDOORS),
+        MakeSound("pitched", {"long"}, 0.5f, 0.25f),
+    };
+    sfx.bankCue = {
+        MakeCue("layered", {"layered"}), MakeCue("torch", {"torch"}),     MakeCue("long", {"long"}),
+        MakeCue("wind", {"wind"}),       MakeCue("drip", {"drip"}),       MakeCue("pitched", {"pitched"}),
+        MakeCue("smallwaves", {"torch"}),
+    };
+    MgrSoundBank& vox = m.soundBank[1];
+    vox.title = "vox";
+    vox.bankSound = {MakeSound("growl", {"growl"})};
+    vox.bankCue = {MakeCue("growl", {"growl"})};
+    m.waveBank.resize(1);
+    m.waveBank[0].title = "sfx";
+    for (const char* w : {"hit_a", "hit_b", "torch", "long", "wind", "drip", "growl"})
+      m.waveBank[0].bankWave.push_back({w, std::string("fx\\") + w + ".wav"});
+    return banks;
+  }
+
+  // Writes the bank file, the waves and the music banks, then loads sound
+  // and music as the loader does.
+  void Load(const SoundManager& banks) {
+    ASSERT_TRUE(SoundBankWriter::WriteFile(SoundManager::PATH, banks));
+    for (const WaveFile& w : waves_) WriteWave(std::string("Content/sfx/fx/") + w.name + ".wav", w.seconds);
+    for (const char* f : {"Content/sfx/sfxproj.xgs", "Content/sfx/music.xwb", "Content/sfx/music.xsb"})
+      TempWorkDir::WriteText(f, "bank");
+    Sound::Init(content_.get());
+    Music::Init();
+  }
+  void Load() { Load(*DefaultBanks()); }
+
+  // A negative length writes a file that is not a WAV.
+  static void WriteWave(const std::string& path, double seconds) {
+    if (seconds < 0) {
+      TempWorkDir::WriteText(path, "RIFF....WAVEjunk");
+      return;
+    }
+    const int frames = int(seconds * 8000);
+    std::vector<uint8_t> bytes = WavBuilder::Simple(8000, frames);
+    TempWorkDir::WriteText(path, std::string(bytes.begin(), bytes.end()));
+  }
+
+  // One frame of the loop's sound step, then the clock moves on a frame.
+  void Frame(int n = 1) {
+    for (int i = 0; i < n; ++i) {
+      Sound::Update();
+      backend_->clock->SleepTicks(int64_t(double(Game1::frameTime) * 1e7));
+    }
+  }
+
+  // The main player's character, standing at `loc`.
+  Character& MainChar(Vector2 loc) {
+    Character& c = CharMgr::character[0];
+    c.exists = true;
+    c.playerIdx = 0;
+    PlayerMgr::player[0]->charIdx = 0;
+    c.hp = 100;
+    c.loc = loc;
+    return c;
+  }
+  // Every cell of the map in area `layer`.
+  void FillLayer(int layer) {
+    for (Col& cell : map_.col) cell.layer = layer;
+  }
+  CamMgr& MainCam() { return PlayerMgr::player[0]->camMgr; }
+
+  TempWorkDir dir_;
+  bool audioAvailable_ = true;
+  std::unique_ptr<Backend> backend_;
+  RecordingAudio* audio_ = nullptr;
+  std::unique_ptr<ContentManager> content_;
+  Map map_;
+  IvrenholdMgr shrines_;
+  std::vector<WaveFile> waves_ = {{"hit_a", 0.5}, {"hit_b", 0.5}, {"torch", 0.5}, {"long", 20.0},
+                                  {"wind", 20.0}, {"drip", 20.0}, {"growl", 1.0}};
+};

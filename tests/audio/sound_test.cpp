@@ -1,0 +1,301 @@
+// Sound playback: plain and layered cues, positional gating and pan, the
+// slot tables, ambient loops, the indoor/outdoor cross-fade and running
+// without a device or waves.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "tests/audio/AudioFixture.h"
+#include "tests/support/AllocCounter.h"
+
+namespace {
+bool Logged(const std::string& part) {
+  const auto& lines = LoggedLines();
+  return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(part) != std::string::npos; });
+}
+int LoggedCount(const std::string& part) {
+  const auto& lines = LoggedLines();
+  return int(std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(part) != std::string::npos; }));
+}
+}  // namespace
+
+class SoundTest : public AudioWorld {};
+
+TEST_F(SoundTest, LayeredSoundPlaysEveryWaveAtTheEffectsVolume) {
+  Load();
+  struct Case {
+    int sfx;
+    float expected;
+  } cases[] = {{5, 0.5f}, {10, 1.0f}, {0, 0.0f}};
+  for (const Case& c : cases) {
+    ConfigMgr::sfx = c.sfx;
+    audio_->voices.clear();
+    Sound::PlaySnd("layered");
+    auto a = audio_->VoicesOf("hit_a");
+    auto b = audio_->VoicesOf("hit_b");
+    ASSERT_EQ(a.size(), 1u) << "sfx " << c.sfx;
+    ASSERT_EQ(b.size(), 1u) << "sfx " << c.sfx;
+    for (const auto* v : {a[0], b[0]}) {
+      EXPECT_FLOAT_EQ(v->volume, c.expected) << "sfx " << c.sfx;
+      EXPECT_FLOAT_EQ(v->pan, 0.0f);
+      EXPECT_EQ(v->state, SoundState::Playing);
+    }
+  }
+  // The sound's own volume and pitch go with it.
+  ConfigMgr::sfx = 10;
+  Sound::PlaySnd("pitched");
+  auto p = audio_->VoicesOf("long");
+  ASSERT_EQ(p.size(), 1u);
+  EXPECT_FLOAT_EQ(p[0]->volume, 0.5f);
+  EXPECT_FLOAT_EQ(p[0]->pitch, 0.25f);
+}
+
+TEST_F(SoundTest, CloseRangeSoundsNeedTheCamerasLayerAndTheScreen) {
+  Load();
+  FillLayer(3);
+  MainCam().curLayer = 3;
+  struct Case {
+    const char* what;
+    int range;
+    int camLayer;
+    Vector2 loc;
+    bool heard;
+  } cases[] = {
+      {"close, same layer, on screen", Sound::RANGE_CLOSE, 3, {100, 100}, true},
+      {"close, other layer, on screen", Sound::RANGE_CLOSE, 4, {100, 100}, false},
+      {"far, other layer", Sound::RANGE_FAR, 4, {100, 100}, true},
+      {"any layer, other layer", Sound::RANGE_CLOSE_ANY_LAYER, 4, {100, 100}, true},
+      {"close, within 200 of the screen edge", Sound::RANGE_CLOSE, 3, {1150, 100}, true},
+      {"close, beyond 200 of the screen edge", Sound::RANGE_CLOSE, 3, {1170, 100}, false},
+      {"close, below the screen", Sound::RANGE_CLOSE, 3, {0, 760}, false},
+      {"far, off screen", Sound::RANGE_FAR, 3, {5000, 5000}, true},
+  };
+  for (const Case& c : cases) {
+    MainCam().curLayer = c.camLayer;
+    const int before = audio_->PlaysOf("long");
+    Sound::Play3DSound("long", c.loc, c.range);
+    EXPECT_EQ(audio_->PlaysOf("long") - before, c.heard ? 1 : 0) << c.what;
+  }
+}
+
+TEST_F(SoundTest, CoopSoundsPlayInsideEitherCamera) {
+  Load();
+  PlayerMgr::player[1]->active = true;
+  GameStateManager::coopPlayerIdx = 1;
+  CamMgr& a = MainCam();
+  CamMgr& b = PlayerMgr::player[1]->camMgr;
+  a.tL = {-960, -540};
+  a.bR = {960, 540};
+  b.tL = {4040, -540};
+  b.bR = {5960, 540};
+  Sound::Play3DSound("long", {5000, 0}, Sound::RANGE_CLOSE);  // only the partner sees it
+  Sound::Play3DSound("long", {2500, 0}, Sound::RANGE_CLOSE);  // neither does
+  EXPECT_EQ(audio_->PlaysOf("long"), 1);
+  // The listener is between the two cameras.
+  a.scroll = {0, 0};
+  b.scroll = {2560, 0};
+  EXPECT_FLOAT_EQ(Sound::GetPan(1280), 0.0f);
+  EXPECT_FLOAT_EQ(Sound::GetPan(1920), 0.5f);
+}
+
+TEST_F(SoundTest, PanFollowsTheSourceAgainstTheListenerEveryFrame) {
+  Load();
+  ScrollManager::scroll = {300, 0};
+  struct Case {
+    float dx;
+    float pan;
+  } cases[] = {{0, 0}, {640, 0.5f}, {1280, 1}, {2000, 1}, {-640, -0.5f}, {-2000, -1}};
+  for (const Case& c : cases) {
+    Sound::Play3DSound("long", {300 + c.dx, 0}, Sound::RANGE_FAR);
+    auto v = audio_->VoicesOf("long");
+    ASSERT_FALSE(v.empty());
+    EXPECT_FLOAT_EQ(v.back()->pan, c.pan) << "dx " << c.dx;
+  }
+  // The listener moves: the pan of a playing sound follows from the next
+  // update on.
+  const auto* first = audio_->VoicesOf("long").front();  // the source at 300
+  ScrollManager::scroll = {940, 0};
+  Frame();
+  EXPECT_FLOAT_EQ(first->pan, -0.5f);
+  ScrollManager::scroll = {-2000, 0};
+  Frame();
+  EXPECT_FLOAT_EQ(first->pan, 1.0f);
+}
+
+TEST_F(SoundTest, The65thPositionalSoundIsDroppedUntilASlotFrees) {
+  Load();
+  for (int i = 0; i < Sound::TOTAL_CUE_3D; ++i) Sound::Play3DSound("long", {float(i), 0}, Sound::RANGE_FAR);
+  EXPECT_EQ(audio_->PlayingVoices(), 64);
+  Sound::Play3DSound("long", {0, 0}, Sound::RANGE_FAR);
+  Sound::Play3DVox("growl", {0, 0}, Sound::RANGE_FAR);  // voices share the table
+  EXPECT_EQ(audio_->PlaysOf("long"), 64);
+  EXPECT_EQ(audio_->PlaysOf("growl"), 0);
+  EXPECT_EQ(audio_->PlayingVoices(), 64);
+  // A finished sound frees its slot, and the old instance goes with it.
+  Sound::cueBank[10].instance->Stop();
+  Sound::Play3DSound("long", {0, 0}, Sound::RANGE_FAR);
+  EXPECT_EQ(audio_->PlaysOf("long"), 65);
+  EXPECT_EQ(audio_->PlayingVoices(), 64);
+  int destroyed = 0;
+  for (const auto* v : audio_->VoicesOf("long")) destroyed += v->destroyed;
+  EXPECT_EQ(destroyed, 1);
+}
+
+TEST_F(SoundTest, AmbientLoopRestartsAtMostOncePerItsWait) {
+  Load();
+  const Vector2 near{100, 0};
+  // Torch (3 s): called every frame for 9.5 s, it starts at 0, 3, 6 and 9 s.
+  for (int f = 0; f < 570; ++f) {
+    Sound::PlaySpre(Sound::SPRE_TORCH, near, Sound::RANGE_CLOSE);
+    Frame();
+  }
+  EXPECT_EQ(audio_->PlaysOf("torch"), 4);
+  // The plain form and the positional form share the loop's wait; a range-0
+  // source farther than MAX_DIST does nothing and leaves the wait alone.
+  Frame(200);
+  Sound::PlaySpre(Sound::SPRE_TORCH, {3000, 0}, Sound::RANGE_CLOSE);  // 9,000,000 > 5,000,000
+  EXPECT_EQ(audio_->PlaysOf("torch"), 4);
+  Sound::PlaySpre(Sound::SPRE_TORCH);
+  Sound::PlaySpre(Sound::SPRE_TORCH, near, Sound::RANGE_CLOSE);
+  EXPECT_EQ(audio_->PlaysOf("torch"), 5);
+  // Two loops on one cue keep their own waits.
+  Sound::PlaySpre(Sound::SPRE_SMALL_WAVES);
+  Sound::PlaySpre(Sound::SPRE_SMALL_WAVES_2);
+  EXPECT_EQ(audio_->PlaysOf("torch"), 7);
+}
+
+TEST_F(SoundTest, CategorySoundsCrossFadeWithTheCamerasIndoorFactor) {
+  Load();
+  Sound::PlaySnd("wind");  // outdoors, volume 0.8
+  Sound::PlaySnd("drip");  // indoors, volume 0.6
+  auto wind = audio_->VoicesOf("wind");
+  auto drip = audio_->VoicesOf("drip");
+  ASSERT_EQ(wind.size(), 1u);
+  ASSERT_EQ(drip.size(), 1u);
+  EXPECT_FLOAT_EQ(wind[0]->volume, 0.0f);  // silent until the next update
+  EXPECT_EQ(wind[0]->state, SoundState::Playing);
+  for (float indoors : {0.0f, 0.25f, 1.0f}) {
+    MainCam().indoors = indoors;
+    Frame();
+    EXPECT_FLOAT_EQ(wind[0]->volume, 0.8f * (1 - indoors)) << indoors;
+    EXPECT_FLOAT_EQ(drip[0]->volume, 0.6f * indoors) << indoors;
+  }
+  // The base volume includes the effects setting at the start.
+  ConfigMgr::sfx = 5;
+  for (int i = 1; i < Sound::TOTAL_CATEGORY_INSTANCES; ++i) Sound::PlaySnd("wind");
+  MainCam().indoors = 0;
+  Frame();
+  EXPECT_FLOAT_EQ(audio_->VoicesOf("wind").back()->volume, 0.4f);
+  // All 16 outdoor slots busy: the 17th plays plainly at its own volume.
+  Sound::PlaySnd("wind");
+  EXPECT_EQ(audio_->VoicesOf("wind").size(), 17u);
+  EXPECT_FLOAT_EQ(audio_->VoicesOf("wind").back()->volume, 0.4f);
+  for (auto& slot : Sound::categorySoundInstances[0]) EXPECT_NE(slot.instance, nullptr);
+}
+
+TEST_F(SoundTest, VoicesGateByDistanceAloneAndNotByLayer) {
+  Load();
+  FillLayer(3);
+  MainCam().curLayer = 4;
+  Sound::PlayVox("");
+  Sound::PlayVox("growl");
+  EXPECT_EQ(audio_->PlaysOf("growl"), 1);
+  Sound::Play3DVox("growl", {2000, 1000}, Sound::RANGE_CLOSE);  // 5,000,000: not beyond
+  EXPECT_EQ(audio_->PlaysOf("growl"), 2);
+  Sound::Play3DVox("growl", {2001, 1000}, Sound::RANGE_CLOSE);
+  EXPECT_EQ(audio_->PlaysOf("growl"), 2);
+  Sound::Play3DVox("growl", {20000, 0}, Sound::RANGE_FAR);
+  EXPECT_EQ(audio_->PlaysOf("growl"), 3);
+}
+
+TEST_F(SoundTest, UpdateAllocatesNothingOnceSoundsAndMusicRun) {
+  Load();
+  GameStateManager::gameState = GameStateManager::GAME_STATE_PLAYING;
+  MainChar({640, 640});
+  shrines_.ivrenholds[0] = Ivrenhold{};
+  shrines_.ivrenholds[0]->creed = 2;
+  shrines_.ivrenholds[0]->right = 100;
+  shrines_.ivrenholds[0]->bottom = 100;
+  for (int i = 0; i < 10; ++i) Sound::Play3DSound("long", {float(i * 100), 0}, Sound::RANGE_FAR);
+  Sound::PlaySnd("wind");
+  Sound::PlaySnd("drip");
+  Frame(3);
+  ASSERT_TRUE(audio_->CuePlaying("shrine"));
+  AllocScope scope;
+  for (int i = 0; i < 120; ++i) {
+    ScrollManager::scroll.X += 5;
+    MainCam().indoors = float(i) / 120.0f;
+    Frame();
+  }
+  EXPECT_EQ(scope.Count(), 0);
+}
+
+// --- without a device or waves --------------------------------------------
+
+class SoundWithoutDevice : public AudioWorld {
+ protected:
+  void SetUp() override {
+    audioAvailable_ = false;
+    AudioWorld::SetUp();
+  }
+};
+
+TEST_F(SoundWithoutDevice, RunsSilentAndSaysSoOnce) {
+  Load();
+  GameStateManager::gameState = GameStateManager::GAME_STATE_PLAYING;
+  Sound::PlaySnd("layered");
+  Sound::PlaySnd("wind");
+  Sound::Play3DSound("long", {0, 0}, Sound::RANGE_FAR);
+  Sound::PlayVox("growl");
+  Music::SetMusic(Music::TRACK_DREAD);
+  Frame(120);
+  EXPECT_TRUE(audio_->voices.empty());
+  EXPECT_EQ(LoggedCount("No audio device"), 1);
+  EXPECT_FALSE(Logged("Can't get sound effect instance"));
+  EXPECT_FALSE(Logged("No music"));  // the device line covers it
+}
+
+class SoundWithMissingContent : public AudioWorld {};
+
+TEST_F(SoundWithMissingContent, MissingAndBrokenWavesAreSaidOnceAndStaySilent) {
+  // hit_b is missing and torch does not decode.
+  waves_ = {{"hit_a", 0.5}, {"torch", -1}, {"long", 20}, {"wind", 20}, {"drip", 20}, {"growl", 1}};
+  Load();
+  EXPECT_EQ(LoggedCount("could not be loaded"), 1);
+  EXPECT_TRUE(Logged("2 sound wave(s)"));
+  EXPECT_TRUE(Logged("hit_b"));
+  // The layered sound plays what it has; the broken one plays nothing.
+  Sound::PlaySnd("layered");
+  Sound::PlaySnd("layered");
+  Sound::PlaySnd("torch");
+  Sound::Play3DSound("torch", {0, 0}, Sound::RANGE_FAR);
+  Frame();
+  EXPECT_EQ(audio_->PlaysOf("hit_a"), 2);
+  EXPECT_EQ(audio_->PlaysOf("torch"), 0);
+  EXPECT_EQ(LoggedCount("could not be loaded"), 1);
+}
+
+TEST_F(SoundWithMissingContent, NoMusicBankLeavesTheMusicSilentButRunning) {
+  Load();
+  Sound::Reset();
+  std::filesystem::remove("Content/sfx/music.xsb");
+  LoggedLines().clear();
+  Sound::Init(content_.get());
+  Music::Init();
+  EXPECT_EQ(LoggedCount("No music"), 1);
+  GameStateManager::gameState = GameStateManager::GAME_STATE_PLAYING;
+  GameStateManager::endGameMusicFrame = 1;
+  const size_t cuesBefore = audio_->cues.size();
+  Frame();
+  AllocScope scope;
+  Frame(60);
+  EXPECT_EQ(scope.Count(), 0);
+  EXPECT_EQ(audio_->cues.size(), cuesBefore);
+  EXPECT_EQ(Music::currentTrack, Music::TRACK_SHIMMER);
+  // The ending's clock still runs from the music update.
+  EXPECT_NEAR(GameStateManager::endGameMusicFrame, 1.0f + 61.0f / 60.0f, 0.01f);
+  EXPECT_EQ(LoggedCount("No music"), 1);
+  Sound::PlaySnd("layered");  // effects are unaffected
+  EXPECT_EQ(audio_->PlaysOf("hit_a"), 1);
+}
