@@ -43,3 +43,7 @@ int TriggerMgr::GetArenaBossIdx(int i, int b) {
 // the flash) comes with the map code; arenas are only active once it builds
 // them.
 void TriggerMgr::CheckArenaFlashingEnd(int) {}
+
+// Triggers, areas and arenas are built from the map by the triggers code;
+// until then the map has none.
+void TriggerMgr::Init(Map&) {}

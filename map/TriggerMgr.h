@@ -6,6 +6,7 @@
 #include "platform/math/Vector.h"
 
 class Character;
+class Map;
 
 struct Arena {
   static constexpr int MAX_BOSSES = 3;
@@ -24,6 +25,9 @@ struct Arena {
 class TriggerMgr {
  public:
   static constexpr int MAX_ARENAS = 32;
+  // Rebuilds the triggers, areas and arenas from the map's mid layers
+  // (after every map read and on a map reset).
+  static void Init(Map& map);
   static inline std::array<Arena, MAX_ARENAS> arena{};
   static inline int arenaCount = 0;
 

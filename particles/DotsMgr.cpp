@@ -3,3 +3,4 @@
 // The weather records come with the particle code; until then no camera
 // creates a DotsMgr.
 void DotsMgr::Update(float, int) {}
+void DotsMgr::DrawStar() {}

@@ -10,4 +10,7 @@ class DotsMgr {
   Player* player;
   // Once per frame from the main player's camera, with its current area.
   void Update(float frameTime, int curLayer);
+  // The shooting star, drawn by the map's background pass over the sky of
+  // the starry area.
+  void DrawStar();
 };

@@ -1,0 +1,56 @@
+#pragma once
+// Scene lights: two per-frame lists of glow sprites. The light-map list is
+// carved out of darkness by the light pass; the normal list is drawn
+// additively as visible halos. Both are refilled every frame. This holds
+// the lists, adding with the off-screen cull, and drawing the normal list;
+// the light map itself, the cloud stain and the portal glows come with the
+// lighting code.
+#include <array>
+
+#include "platform/math/Vector.h"
+
+struct Glow {
+  static constexpr int TYPE_NORMAL = 0;
+  static constexpr int TYPE_WARM = 1;
+  // Screen position.
+  Vector2 loc{};
+  float r = 0, g = 0, b = 0;
+  float size = 0;
+  int type = TYPE_NORMAL;
+};
+
+class GlowList {
+ public:
+  static constexpr int MAX_GLOWS = 128;
+  std::array<Glow, MAX_GLOWS> glow{};
+  int totalGlows = 0;
+  int idx = 0;
+
+  // Queues a glow at a screen position. With r = 64 x size: a glow whose box
+  // (loc +- r) lies wholly off the screen is dropped; one whose centre lies
+  // more than 200 px outside a side shrinks by 1 - (distance past the
+  // margin) / r per such side. A full list drops the glow.
+  void AddGlow(Vector2 loc, float r, float g, float b, float size, int glowType);
+};
+
+class GlowMgr {
+ public:
+  static constexpr int GLOW_LIGHTMAP = 0;
+  static constexpr int GLOW_NORMAL = 1;
+  // Sprites-sheet cells of normal and warm glows.
+  static constexpr int NORMAL_CELL = 144;
+  static constexpr int WARM_CELL = 166;
+
+  GlowMgr();
+  std::array<GlowList, 2> list{};
+  // Strength of the light map this frame.
+  float alpha = 0;
+  float lightFac = 1;
+
+  void Add(int list, Vector2 loc, float r, float g, float b, float size, int glowType = Glow::TYPE_NORMAL);
+  // Draws the normal list with the sheet at index spritesSheet (in the batch
+  // the caller opened); nothing for an index outside the sheet list.
+  void Draw(int spritesSheet) const;
+  // Empties the normal list.
+  void Clear();
+};

@@ -1,0 +1,183 @@
+// The map's emitters: torches, fires, water trickles, air currents and
+// obelisk sparks spawn particles and request ambient loops about 30 times a
+// second, for the segments on the play layer around each player's view.
+#include <cmath>
+
+#include "audio/Sound.h"
+#include "core/GameStateManager.h"
+#include "core/Rand.h"
+#include "core/ScrollManager.h"
+#include "core/Textures.h"
+#include "core/XSpriteFlags.h"
+#include "core/XTexture.h"
+#include "map/Map.h"
+#include "particles/ParticleCatalog.h"
+#include "particles/ParticleManager.h"
+#include "player/Player.h"
+#include "player/PlayerMgr.h"
+
+namespace {
+
+using F = XSpriteFlags;
+using PC = ParticleCatalog;
+using PM = ParticleManager;
+constexpr float PI = 3.14159265358979f;
+
+int MapFlagOf(const Seg& s) {
+  if (s.textureIdx < 0 || s.textureIdx >= static_cast<int>(Textures::tex.size())) return 0;
+  const XTexture* sheet = Textures::tex[static_cast<size_t>(s.textureIdx)].get();
+  if (!sheet || sheet->type != XTexture::TYPE_MAP) return 0;
+  const XSprite* cell = sheet->GetSprite(s.idx);
+  return cell ? cell->flags : 0;
+}
+
+float RandFire() { return Rand::GetRandomFloat(-1, 1); }
+Vector2 SmokeTraj() { return Rand::GetRandomVec2(-10, 100, -300, -200); }
+Vector2 FireTraj() { return Rand::GetRandomVec2(-10, 100, -200, -100) * 0.5f; }
+Vector2 SparkTraj() { return Rand::GetRandomVec2(-10, 100, -300, -200) * 0.5f; }
+
+// Emits for one segment; true when it is an emitter.
+bool Emit(const Seg& s, int segIdx, int flag) {
+  const Vector2 loc = s.loc;
+  switch (flag) {
+    case F::MAP_FLAGS_TRICKLE:
+    case F::MAP_FLAGS_V_TRICKLE: {
+      const int dir = flag == F::MAP_FLAGS_TRICKLE ? 1 : -1;
+      Sound::PlaySpre(Sound::SPRE_CAVE_DRIPS);
+      Sound::PlaySpre(segIdx % 2 == 0 ? Sound::SPRE_STREAM : Sound::SPRE_TRICKLE, loc, Sound::RANGE_CLOSE);
+      const Vector2 at = loc + Vector2(0, -600.0f * static_cast<float>(dir));
+      const float size = Rand::GetRandomFloat(0.1f, 0.2f) * s.scaling.X;
+      PM::AddBackRefractParticle(PC::REFRACT_CAVE_TRICKLE, at, Vector2(), size, 1, dir, 0);
+      PM::AddBackAdditiveParticle(PC::REFRACT_CAVE_TRICKLE, at, Vector2(), size, 0.25f, dir, 1);
+      return true;
+    }
+    case F::MAP_FLAGS_WOOSH: {
+      const Vector2 v = Vector2(std::cos(s.rotation), std::sin(s.rotation)) *
+                        (Rand::GetRandomFloat(250, 500) * s.scaling.X);
+      const Vector2 at = loc - v / 2 + Rand::GetRandomVec2(-30, 30, -30, 30);
+      const float size = Rand::GetRandomFloat(0.01f, 1);
+      if (Rand::CoinToss(0.5f))
+        PM::AddAdditiveParticle(PC::AIR_WOOSH, at, v, size, s.rotation, 0, -1);
+      else
+        PM::AddBackAdditiveParticle(PC::AIR_WOOSH, at, v, size, s.rotation, 0, -1);
+      return true;
+    }
+    case F::MAP_FLAGS_WOOSH_CW:
+    case F::MAP_FLAGS_WOOSH_CCW: {
+      const Vector2 at = loc + Rand::GetRandomVec2(-30, 30, -30, 30);
+      const Vector2 v(flag == F::MAP_FLAGS_WOOSH_CW ? Rand::GetRandomFloat(5, 20) : Rand::GetRandomFloat(-20, -5), 0);
+      const float size = Rand::GetRandomFloat(0.01f, 1);
+      if (Rand::CoinToss(0.5f))
+        PM::AddAdditiveParticle(PC::ROTAT_AIR_WOOSH, at, v, size, s.rotation, 0, -1);
+      else
+        PM::AddBackAdditiveParticle(PC::ROTAT_AIR_WOOSH, at, v, size, s.rotation, 0, -1);
+      return true;
+    }
+    case F::MAP_FLAGS_TORCH:
+      Sound::PlaySpre(Sound::SPRE_TORCH, loc, Sound::RANGE_CLOSE);
+      PM::AddBackRefractParticle(PC::REFRACT_SMOKE, loc, SmokeTraj(), Rand::GetRandomFloat(0.1f, 0.3f), 0, 0, -1);
+      if (Rand::CoinToss(0.2f))
+        PM::AddBackSubtractiveParticle(PC::SMOKE, loc, SmokeTraj(), Rand::GetRandomFloat(0.1f, 0.3f), 0, 0, -1);
+      PM::AddBackAdditiveParticle(PC::FIRE, loc, FireTraj(), Rand::GetRandomFloat(0.1f, 0.2f), RandFire(), 1, -1);
+      if (Rand::CoinToss(0.1f))
+        PM::AddBackAdditiveParticle(PC::TORCH_SPARK, loc, SparkTraj(), Rand::GetRandomFloat(0.1f, 0.2f), 0, 0, -1);
+      return true;
+    case F::MAP_FLAGS_CAMP_FIRE:
+      Sound::PlaySpre(Sound::SPRE_TORCH, loc, Sound::RANGE_CLOSE);
+      PM::AddSubtractiveParticle(PC::SMOKE, loc, SmokeTraj(), Rand::GetRandomFloat(0.1f, 0.3f), 0, 0, -1);
+      PM::AddAdditiveParticle(PC::FIRE, loc, FireTraj(), Rand::GetRandomFloat(0.25f, 0.5f), RandFire(), 4, -1);
+      if (Rand::CoinToss(0.1f))
+        PM::AddAdditiveParticle(PC::TORCH_SPARK, loc, SparkTraj(), Rand::GetRandomFloat(0.1f, 0.2f), 0, 0, -1);
+      return true;
+    case F::MAP_FLAGS_FIREPLACE:
+      Sound::PlaySpre(Sound::SPRE_TORCH, loc, Sound::RANGE_CLOSE);
+      PM::AddBackSubtractiveParticle(PC::SMOKE, loc, SmokeTraj(), Rand::GetRandomFloat(0.1f, 0.3f), 0, 0, -1);
+      PM::AddBackSubtractiveParticle(PC::SMOKE, loc + Rand::GetRandomVec2(-20, 20, -20, 20), SmokeTraj(),
+                                     Rand::GetRandomFloat(0.1f, 0.3f), 0, 0, -1);
+      PM::AddBackAdditiveParticle(PC::FIRE, loc, FireTraj(), Rand::GetRandomFloat(0.25f, 0.5f), RandFire(), 2, -1);
+      PM::AddBackRefractParticle(PC::REFRACT_SMOKE, loc, SmokeTraj(), Rand::GetRandomFloat(0.1f, 0.3f), 0, 0, -1);
+      return true;
+    case F::MAP_FLAGS_BRAZIER:
+      Sound::PlaySpre(Sound::SPRE_TORCH, loc, Sound::RANGE_CLOSE);
+      if (Rand::CoinToss(0.2f))
+        PM::AddBackSubtractiveParticle(PC::SMOKE, loc - Vector2(0, 15), SmokeTraj(), Rand::GetRandomFloat(0.1f, 0.3f),
+                                       0, 0, -1);
+      PM::AddBackRefractParticle(PC::REFRACT_SMOKE, loc - Vector2(0, 20), SmokeTraj(),
+                                 Rand::GetRandomFloat(0.1f, 0.3f), 0, 0, -1);
+      PM::AddBackAdditiveParticle(PC::FIRE, loc - Vector2(0, 10), FireTraj(), 0.25f, RandFire(), 3, -1);
+      if (Rand::CoinToss(0.1f))
+        PM::AddBackAdditiveParticle(PC::TORCH_SPARK, loc, SparkTraj(), Rand::GetRandomFloat(0.1f, 0.2f), 0, 0, -1);
+      return true;
+    case F::MAP_FLAGS_BRAND_FIRE:
+      Sound::PlaySpre(Sound::SPRE_TORCH, loc, Sound::RANGE_CLOSE);
+      if (Rand::CoinToss(0.1f))
+        PM::AddBackSubtractiveParticle(PC::SMOKE, loc, SmokeTraj(), Rand::GetRandomFloat(0.05f, 0.15f), 0, 0, -1);
+      PM::AddBackRefractParticle(PC::REFRACT_SMOKE, loc - Vector2(0, 10), SmokeTraj(),
+                                 Rand::GetRandomFloat(0.1f, 0.3f), 0, 0, -1);
+      PM::AddBackAdditiveParticle(PC::FIRE, loc, FireTraj(), 0.25f, RandFire(), 3, -1);
+      if (Rand::CoinToss(0.1f))
+        PM::AddBackAdditiveParticle(PC::TORCH_SPARK, loc, SparkTraj(), Rand::GetRandomFloat(0.1f, 0.2f), 0, 0, -1);
+      return true;
+    case F::MAP_FLAGS_OBELISK_LIMIT: {
+      if (!GameStateManager::upsideDown) return false;
+      const float a = s.rotation - PI / 2;
+      const Vector2 d(std::cos(a), std::sin(a));
+      const Vector2 side(-d.Y, d.X);
+      const Vector2 at = loc + d * Rand::GetRandomFloat(1, 100) + side * Rand::GetRandomFloat(-10, 10);
+      PM::AddBackAdditiveParticle(PC::OBELISK_GLOW, at, d * Rand::GetRandomFloat(0, 200),
+                                  Rand::GetRandomFloat(0, 0.1f), 0, 0, -1);
+      return true;
+    }
+    default: return false;
+  }
+}
+
+// One view's emitter pass over the play layer around the scroll chunk.
+void EmitPass(Map& map, const CamMgr& cam) {
+  const int l = cam.indoors > 0.5f ? Layer::I_MID : Layer::O_MID;
+  const std::vector<Seg>& segs = map.layer[static_cast<size_t>(l)].seg;
+  const int cx = MapGrid::ChunkX(ScrollManager::scroll.X), cy = MapGrid::ChunkY(ScrollManager::scroll.Y);
+  const Vector2 screen = ScrollManager::screenSize;
+  const float widen = 600 * ScrollManager::cannedDepth[0];
+  for (int gx = cx - 1; gx <= cx + 1; ++gx)
+    for (int gy = cy - 1; gy <= cy + 1; ++gy)
+      for (int i : map.mapGrid.GetSegs(gx, gy, l)) {
+        if (i < 0 || i >= static_cast<int>(segs.size())) continue;
+        const Seg& s = segs[static_cast<size_t>(i)];
+        const int flag = MapFlagOf(s);
+        if (flag == 0) continue;
+        const Vector2 pos = ScrollManager::GetScreenLocPlane(s.loc, ScrollManager::DEPTH_ONE);
+        const float extra = (flag == F::MAP_FLAGS_TRICKLE || flag == F::MAP_FLAGS_V_TRICKLE) ? widen : 0;
+        if (!(pos.X > 0 && pos.X < screen.X && pos.Y > -extra && pos.Y < screen.Y + extra)) continue;
+        if (Emit(s, i, flag)) ++map.segEmissions;
+      }
+}
+
+}  // namespace
+
+void Map::Update(float frameTime) {
+  UpdateDelta(frameTime);
+  if (static_cast<int>(30 * pDelta) == static_cast<int>(30 * delta)) return;
+  if (mapGrid.needsUpdate) mapGrid.Create(*this);
+  Player* main = PlayerMgr::GetMainPlayer();
+  if (!main) return;
+  const int coopIdx = GameStateManager::coopPlayerIdx;
+  Player* coop = coopIdx >= 0 && coopIdx < PlayerMgr::MAX_PLAYERS ? PlayerMgr::player[coopIdx] : nullptr;
+  if (!coop || coop == main) {
+    EmitPass(*this, main->camMgr);
+    return;
+  }
+  // Co-op: each pass looks through its player's camera; the shared
+  // projection is restored afterwards.
+  const Vector2 saveScroll = ScrollManager::scroll;
+  const float saveZoom = ScrollManager::zoom;
+  for (Player* pl : {main, coop}) {
+    ScrollManager::scroll = pl->camMgr.scroll;
+    ScrollManager::zoom = pl->camMgr.zoom;
+    ScrollManager::UpdateCannedValues();
+    EmitPass(*this, pl->camMgr);
+  }
+  ScrollManager::scroll = saveScroll;
+  ScrollManager::zoom = saveZoom;
+  ScrollManager::UpdateCannedValues();
+}
