@@ -7,7 +7,10 @@
 #include "audio/Sound.h"
 #include "character/CharMgr.h"
 #include "content/LocStrings.h"
+#include "content/MonsterCatalog.h"
 #include "core/Game1.h"
+#include "core/QuakeManager.h"
+#include "core/ScrollManager.h"
 #include "core/Rand.h"
 #include "menu/LogoRender.h"
 #include "menu/MenuMgr.h"
@@ -140,6 +143,25 @@ void GameStateManager::SetObliteratedMessage(const DeathFacts& f) {
                                         std::to_string(f.gold / 10)));
 }
 
+GameStateManager::DeathFacts GameStateManager::GetDeathFacts(const Player& p, const Character& c) {
+  DeathFacts f;
+  // No challenge or shrine offering exists yet, so nothing is hardcore and
+  // nothing is tied up in offerings.
+  f.carriedVesk = p.vesk;
+  f.gold = p.gold;
+  if (c.lastHitBy >= 0 && c.lastHitBy < CharMgr::MAX_CHARS && CharMgr::character && Game1::monsterCatalog) {
+    const Character& killer = CharMgr::character[c.lastHitBy];
+    const auto& kinds = Game1::monsterCatalog->catalog;
+    if (killer.exists && killer.origVec.X > 0 && killer.origVec.Y > 0 && killer.hp > 0 &&
+        killer.monsterIdx >= 0 && size_t(killer.monsterIdx) < kinds.size() &&
+        kinds[size_t(killer.monsterIdx)].ai != MonsterDef::AI_VESK_BAT) {
+      const int lang = Game1::language >= 0 && Game1::language < 7 ? Game1::language : 0;
+      f.killerTitle = kinds[size_t(killer.monsterIdx)].title[size_t(lang)];
+    }
+  }
+  return f;
+}
+
 void GameStateManager::UpdateWords() {
   if (wordsFrame <= 0) return;
   const float threshold = wordsMode == WORDS_INTRO_2 ? 16.0f : 22.0f;
@@ -163,10 +185,10 @@ void GameStateManager::UpdateWords() {
   wordsFrame -= Game1::frameTime;
   if (std::floor(before / 4.0f) != std::floor(wordsFrame / 4.0f)) Sound::PlaySnd("omiloop");
   if (wordsMode == WORDS_INTRO_2) {
-    // The screen shakes while the story starts; at 13 s the fight that
-    // killed the hero is settled (arena bosses, respawn): those steps need
-    // the character, arena and respawn code.
-    (void)before;
+    if (wordsFrame > 15.0f) QuakeManager::SetQuake(1.0f, ScrollManager::scroll);
+    // At 13 s the fight that killed the hero is settled (dying arena bosses
+    // are killed outright, the hero respawns): that needs the arena and
+    // respawn code, which is not built yet.
   }
 }
 
@@ -187,8 +209,7 @@ void GameStateManager::UpdateDeathScreens() {
       RerollWisps();
     }
   } else if (mainChar->dyingFrame > 1.0f && uberDeadFrame == 0.0f) {
-    // The death message needs the player's currency and shrine records and
-    // the killer's kind; those come with the player and monster code.
+    if (Player* p = GetMainPlayer(); p && mainChar->playerIdx == p->ID) SetObliteratedMessage(GetDeathFacts(*p, *mainChar));
     uberDeadFrame = 1.0f;
     Sound::PlaySnd("obliterated");
     RerollWisps();

@@ -85,6 +85,9 @@ class GameStateManager {
   // Builds obliteratedStr from the facts (the string table supplies the
   // texts). Exposed for the player code and tests.
   static void SetObliteratedMessage(const DeathFacts& facts);
+  // The facts for a player whose character died (the killer from the
+  // character's last attacker).
+  static DeathFacts GetDeathFacts(const Player& player, const Character& character);
 
   // The accept press for the story screens' skip prompt (the main player's
   // accept key; set by the player code each frame).

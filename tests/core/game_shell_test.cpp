@@ -12,6 +12,7 @@
 #include "core/FileMgr.h"
 #include "core/Game1.h"
 #include "core/GameStateManager.h"
+#include "core/Loader.h"
 #include "platform/Backend.h"
 #include "platform/content/ContentManager.h"
 #include "platform/headless/Headless.h"
@@ -256,6 +257,42 @@ TEST(GameRun, MissingBootContentStopsTheStartWithTheFileNamed) {
   std::filesystem::current_path(old);
   std::filesystem::remove_all(dir);
   Platform::Install(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The boot screens: 5 s each with 1 s fades; the third waits for the loader.
+TEST(BootScreens, InstantLoadTakesFifteenSecondsAndLateLoadHoldsTheWarning) {
+  struct Case {
+    int loadedAtFrame;  // frame at which the loader finishes
+    int minFrames, maxFrames;
+  } cases[] = {
+      // instant: 3 x 5 s (a frame or two more for the float clock per screen)
+      {0, 899, 906},
+      {600, 899, 906},    // within the first 10 s: no difference
+      {1500, 1500, 1562}, // 25 s: the warning fades within 1 s of the flag
+  };
+  for (const Case& c : cases) {
+    GameStateManager::Init();
+    Loader::Reset();
+    Game1::frameTime = 1.0f / 60.0f;
+    int frame = 0;
+    while (GameStateManager::gameState == GameStateManager::GAME_STATE_LOADING && frame < 5000) {
+      if (frame == c.loadedAtFrame) Loader::SetLoaded();
+      Loader::Update();
+      ++frame;
+      if (frame < c.loadedAtFrame) {
+        EXPECT_FALSE(Loader::IsLoaded());
+      }
+    }
+    EXPECT_EQ(GameStateManager::gameState, GameStateManager::GAME_STATE_MENU_INTRO) << c.loadedAtFrame;
+    EXPECT_GE(frame, c.minFrames) << c.loadedAtFrame;
+    EXPECT_LE(frame, c.maxFrames) << c.loadedAtFrame;
+  }
+  Loader::Reset();
+  GameStateManager::Init();
 }
 
 }  // namespace
