@@ -2,34 +2,123 @@
 
 #include <memory>
 
+#include "core/DebugMgr.h"
+#include "core/GameStateManager.h"
+#include "map/Layer.h"
 #include "player/Player.h"
+#include "player/PlayerMgr.h"
 
 namespace {
 std::unique_ptr<Character[]> g_pool;
+
+void MakeFresh(Character& c, int id) {
+  c.exists = false;
+  c.ID = id;
+  c.playerIdx = -1;
 }
+}  // namespace
 
 void CharMgr::Init() {
   if (!g_pool) g_pool = std::make_unique<Character[]>(MAX_CHARS);
   for (int i = 0; i < MAX_CHARS; ++i) {
-    g_pool[i] = Character{};
-    g_pool[i].ID = i;
+    // A fresh slot: every field at its start value, components bound.
+    Character& c = g_pool[i];
+    c.~Character();
+    new (&c) Character();
+    MakeFresh(c, i);
   }
   character = g_pool.get();
   maxChars = 0;
+  areEnemies = false;
 }
 
 void CharMgr::Reset() {
+  if (!character) return;
+  for (int i = 0; i < MAX_CHARS; ++i) character[i].exists = false;
+}
+
+void CharMgr::Shutdown() {
   g_pool.reset();
   character = nullptr;
   maxChars = 0;
 }
 
-// The per-character update is added with the character code.
-void CharMgr::Update(float) {}
+int CharMgr::GetMainCharSlot() {
+  const int idx = GameStateManager::mainPlayerIdx;
+  if (idx < 0 || idx >= PlayerMgr::MAX_PLAYERS || !PlayerMgr::player[idx]) return -1;
+  return PlayerMgr::player[idx]->charIdx;
+}
+
+int CharMgr::AddCharacter(std::string_view monster, Vector2 loc, int face, int playerIdx, int team) {
+  if (!character) return -1;
+  const int mainSlot = GetMainCharSlot();
+  for (int i = 0; i < MAX_CHARS; ++i) {
+    if (character[i].exists || i == mainSlot) continue;
+    // An unknown kind takes no slot: the spawn is dropped like a full pool.
+    if (!character[i].Init(monster, loc, face, playerIdx, team)) return -1;
+    if (maxChars < i + 1) maxChars = i + 1;
+    return i;
+  }
+  return -1;
+}
+
+int CharMgr::AddCharacter(const Seg& seg, int mapIdx) {
+  // The spawn record faces 1 - its flag (0 right, 1 left); any other value
+  // from the file faces left.
+  const int face = seg.intFlag == 0 ? Character::FACE_RIGHT : Character::FACE_LEFT;
+  const int i = AddCharacter(seg.texture, seg.loc, face, -1, Character::TEAM_BAD_GUYS);
+  if (i > -1) character[i].mapIdx = mapIdx;
+  return i;
+}
+
+void CharMgr::Update(float frameTime) {
+  if (!character) return;
+  if (DebugMgr::disableCharUpdates) {
+    for (int i = 0; i < MAX_CHARS; ++i) {
+      Character& c = character[i];
+      if (!c.exists || c.playerIdx < 0) continue;
+      if (Player* p = c.GetPlayer()) c.keys.Update(p->gamepadIdx);
+    }
+    return;
+  }
+  int last = -1;
+  // A character spawned during the pass at a higher slot runs in this pass.
+  for (int i = 0; i < MAX_CHARS; ++i) {
+    if (!character[i].exists) continue;
+    character[i].Update(frameTime);
+    last = i;
+  }
+  maxChars = last + 1;
+  // Prop characters and death replays come with the online code.
+}
+
+void CharMgr::Draw() {
+  if (!character || !DebugMgr::drawChars || DebugMgr::disableCharDraw) return;
+  areEnemies = false;
+  for (int i = maxChars - 1; i >= 0; --i) {
+    Character& c = character[i];
+    if (!c.exists || c.ivrenholdIdx != -1 || c.grabbedByExe != -1) continue;
+    c.Draw(false);
+    if (c.grabbingExe > -1 && c.grabbingExe < MAX_CHARS && character[c.grabbingExe].exists)
+      character[c.grabbingExe].Draw(false);
+  }
+}
+
+void CharMgr::DrawIvrenholdChars() {
+  if (!character) return;
+  for (int i = maxChars - 1; i >= 0; --i)
+    if (character[i].exists && character[i].ivrenholdIdx != -1) character[i].Draw(false);
+}
+
+void CharMgr::DrawDyingBosses() {
+  if (!character) return;
+  for (int i = maxChars - 1; i >= 0; --i) {
+    Character& c = character[i];
+    if (c.exists && c.boss && c.dyingFrame > 0 && c.dyingFrame < 1.6f) c.Draw(true);
+  }
+}
 
 Character* CharMgr::GetPlayerCharacter(const Player* player) {
-  if (!character || !player) return nullptr;
-  for (int i = 0; i < MAX_CHARS; ++i)
-    if (character[i].exists && character[i].playerIdx == player->ID) return &character[i];
-  return nullptr;
+  if (!character || !player || player->charIdx < 0 || player->charIdx >= MAX_CHARS) return nullptr;
+  return &character[player->charIdx];
 }

@@ -1,20 +1,50 @@
 #pragma once
+// The 128-slot character pool. Slots are created once (Init) and reused by
+// every spawn; cross references between characters are slot indices, -1
+// none.
+#include <string_view>
+
 #include "character/Character.h"
+#include "platform/math/Vector.h"
 
 class Player;
+struct Seg;
 
-// The 128-slot character pool.
 class CharMgr {
  public:
   static constexpr int MAX_CHARS = 128;
   static inline Character* character = nullptr;  // MAX_CHARS slots once Init ran
+  // One past the highest slot that existed at the end of the last pool
+  // update.
   static inline int maxChars = 0;
+  // Raised by character drawing when a hostile is on screen; cleared at the
+  // start of every draw.
   static inline bool areEnemies = false;
 
-  // Allocates the pool once (IDs 0..127, none existing).
+  // Allocates the pool once (IDs 0..127, none existing, no player); a
+  // second call makes every slot fresh again.
   static void Init();
-  static void Reset();  // tests: frees the pool
+  // Marks every slot not existing (world reset).
+  static void Reset();
+  // Tests: frees the pool.
+  static void Shutdown();
+
+  // Spawns kind `monster` into the lowest free slot that is not the main
+  // player's character slot. -1 (and nothing changes) when the pool is full
+  // or the kind is unknown.
+  static int AddCharacter(std::string_view monster, Vector2 loc, int face, int playerIdx, int team);
+  // Spawns a map spawn record: its kind at its point, facing from its flag,
+  // as AI on the bad guys' team.
+  static int AddCharacter(const Seg& seg, int mapIdx);
+
+  // Every existing character, in slot order.
   static void Update(float frameTime);
-  // The existing character bound to the player, or null.
+  static void Draw();
+  static void DrawIvrenholdChars();
+  static void DrawDyingBosses();
+
+  // The player's character, or null when the player has none.
   static Character* GetPlayerCharacter(const Player* player);
+  // The slot of the main player's character, -1 none.
+  static int GetMainCharSlot();
 };

@@ -1,13 +1,64 @@
 #pragma once
-// The keyframe script interpreter of one character. The interpreter and its
-// combo buffer come with the character code.
+// The keyframe scripts of one character and its combo buffer: the parsed
+// command lines of a keyframe run when the keyframe ends (keyframe 0's when
+// its animation starts), and the buffer of "goto" targets that chains
+// attacks and lets rolls, jumps and blocks cancel an animation.
+//
+// DoScript runs the flow commands (setanim, gotoframe, the conditional
+// jumps, cleargotos), the arming of the combo buffer, the animation and
+// combo flags, the motion commands that only move the character, and the
+// ladder commands. The other commands (stamina, sound, grabs, executions,
+// warps, world commands) come with the rest of the interpreter and are
+// skipped until then.
+class Character;
+class KeyFrame;
+class ScriptCommand;
 
 class CharScript {
  public:
   static constexpr int CHARGE_NONE = 0;
   static constexpr int CHARGE_ATK = 1;     // charge while attack is held
   static constexpr int CHARGE_STRONG = 2;  // charge while strong is held
+
+  // Goto keys (indices into gotos).
+  static constexpr int GOTOKEY_NONE = 0;
+  static constexpr int GOTOKEY_ATTACK = 1;
+  static constexpr int GOTOKEY_UPPER = 2;
+  static constexpr int GOTOKEY_LOWER = 3;
+  static constexpr int GOTOKEY_STRONG = 4;
+  static constexpr int GOTOKEY_STRONGUPPER = 5;
+  static constexpr int GOTOKEY_STRONGLOWER = 6;
+  static constexpr int GOTOKEY_ITEM = 7;
+  static constexpr int GOTOKEY_STRONGLIGHT = 8;
+  static constexpr int GOTOKEY_SECLOWER = 9;
+  static constexpr int GOTOKEY_GRAB = 10;
+  static constexpr int GOTOKEY_CHARGE = 11;
+  static constexpr int GOTOKEY_RELEASE = 12;
+  static constexpr int GOTOKEY_JUMP = 13;
+  static constexpr int GOTOKEY_OFF = 14;
+  static constexpr int TOTAL_GOTOS = 15;
+
+  Character* c = nullptr;
+  // Keyframe targets by goto key, -1 not armed.
+  int gotos[TOTAL_GOTOS] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+  // Latest recorded goto key, 0 none.
+  int lastKey = GOTOKEY_NONE;
+  bool rollGotoFrame = false;
+  int mashThreshGoto = -1;
+  int mashCount = 0;
+  // Keyframes skipped by rapid spells since the animation started.
+  int magicAutoCount = 0;
   int chargeMode = CHARGE_NONE;
   // Charge fraction of the current keyframe.
   float chargeVal = 0;
+
+  // Runs the keyframe's command slots in order; true when it holds at
+  // least one command.
+  bool DoScript(const KeyFrame& keyFrame, Character* ch);
+  void ClearGotos();
+
+ private:
+  // Runs one command; false when the command ends the keyframe's script.
+  bool Run(const ScriptCommand& cmd, Character* ch);
+  void Arm(int first, int last, int target);
 };

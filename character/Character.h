@@ -1,18 +1,32 @@
 #pragma once
-// One pooled character: every living or interactive thing in the world.
-// The components (animation, scripts, triggers, drawing, keys, update, AI,
-// rectangles, stats, equipment, buffs, voice) are added by the character code.
+// One pooled character: every living or interactive thing in the world (a
+// player's hero, a monster, an NPC, a chest, a switch, a trap ...). The
+// slot's components are created once with it and reused for every spawn.
+// Player and AI characters are driven the same way: each frame something
+// fills `keys`, and all movement and action code reads only the keys.
+//
+// Units: world pixels with Y down, px/s, seconds; `loc` is the feet.
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "character/CharAI.h"
 #include "character/CharAnim.h"
 #include "character/CharBuffs.h"
 #include "character/CharDraw.h"
+#include "character/CharEquipment.h"
 #include "character/CharKeys.h"
 #include "character/CharRects.h"
 #include "character/CharScript.h"
+#include "character/CharStats.h"
+#include "character/CharTrigs.h"
 #include "character/CharUpdate.h"
+#include "character/CharVox.h"
 #include "platform/math/Vector.h"
+
+class CharDef;
+class MonsterDef;
+class Player;
 
 class Character {
  public:
@@ -26,6 +40,20 @@ class Character {
   static constexpr int TEAM_PILGRIM = 2;
   static constexpr float GRAVITY = 2500.0f;
 
+  // Fall heights (px below the last grounded point).
+  static constexpr float FALL_TOO_FAR = 300;
+  static constexpr float FALL_PAIN = 720;
+  static constexpr float FALL_MAJOR_PAIN = 1080;
+  static constexpr float FALL_DEATH = 1440;
+
+  // Aggro spreads to pack members this close (px) and in sight.
+  static constexpr float AGGRO_CHAIN_X = 400;
+  static constexpr float AGGRO_CHAIN_Y = 200;
+
+  Character();
+  Character(const Character&) = delete;
+  Character& operator=(const Character&) = delete;
+
   bool exists = false;
   int ID = 0;
   Vector2 loc, traj;
@@ -35,20 +63,89 @@ class Character {
   int playerIdx = -1;
   int team = TEAM_GOOD_GUYS;
   float hp = 0, mp = 0;
+  float stamina = 0, staminaHold = 0;
+  float poise = 0;
+  float hpCapDmg = 0, spCapDmg = 0;
   float dyingFrame = 0;
-  int lastHitBy = -1;
-  Vector2 origVec;
-  bool boss = false;
+  float spawnin = 0;
+  bool ethereal = false;
+  float etherealFrame = 0;
+  float parryFrame = 0;
+  bool aggrod = false;
   // Character indices held by / holding this one in a grab or an execution,
   // -1 none.
   int grabbing = -1, grabbedBy = -1;
   int grabbingExe = -1, grabbedByExe = -1;
+  int lastHitBy = -1;
+  int platform = -1;
+  int ivrenholdIdx = -1;
+  int npcIdx = -1;
+  bool npcFightMode = false;
+  int npcStyle = -1;
+  int mapIdx = -1;
+  int bossParentIdx = -1, bossChildIdx = -1, bossChildCount = 0;
+  bool boss = false, spawnedChild = false, removeIfReserve = false, flagForNPCRemoval = false;
+  // Map flag bound to this character; empty none.
+  std::string flag;
+  std::vector<std::string> drops;
+  Vector2 origVec;
+  float hoverAngle = 0, hoverSpeed = 0;
+  bool hoverSlide = false;
+  bool floating = false;
+  bool aiming = false;
+  int arrowHitCount = 0, boltHitCount = 0;
+  int grace = 0;
 
   CharAnim anim;
   CharScript script;
+  CharTrigs trigs;
   CharDraw draw;
   CharKeys keys;
   CharUpdate update;
+  CharAI charAI;
   CharRects rects;
+  CharStats stats;
+  CharEquipment equipment;
   CharBuffs buffs;
+  CharVox vox;
+
+  // (Re)spawns the slot as kind `monster`. An unknown or unusable kind
+  // leaves the slot as it was and answers false.
+  bool Init(std::string_view monster, Vector2 loc, int face, int playerIdx, int team);
+  void Update(float frameTime);
+  void Draw(bool dyingBossMode);
+
+  // The kind (monster catalogue entry) and its character definition; null
+  // when the catalogue or definition is missing.
+  const MonsterDef* GetDef() const;
+  const CharDef* GetCharDef() const;
+  // The controlling player, or null.
+  Player* GetPlayer() const;
+  // Binds the character to player p and activates its equipment.
+  void SetPlayerIdx(int p);
+
+  void Aggro(bool aggrodByFriend);
+  // A running jump (keyframe script).
+  void RunJump();
+  void SetJump(float p);
+  void Parry();
+  bool IsAttacking() const;
+  bool IsUpsideDown() const { return buffs.IsUpsideDown(); }
+
+  // Height fallen since the last grounded point (sign reversed upside down).
+  float FallHeight() const;
+  bool FallingTooFar() const;
+  bool FallingPain() const;
+  bool FallingMajorPain() const;
+  bool FallingDeath() const;
+  bool FallingMonsterDeath() const;
+
+  void AddHP(float p);
+  void AddSP(float p);
+  void AddMP(float p);
+  void AddVesk(int n);
+  void UseItem();
+
+ private:
+  void ResetForSpawn(Vector2 at, int faceDir, int player, int teamCode);
 };

@@ -58,6 +58,7 @@ class CameraTest : public ::testing::Test {
     Character& c = CharMgr::character[slot];
     c.exists = true;
     c.playerIdx = playerIdx;
+    if (playerIdx >= 0) PlayerMgr::player[playerIdx]->charIdx = slot;
     c.loc = loc;
     c.face = Character::FACE_RIGHT;
     c.state = Character::STATE_GROUND;

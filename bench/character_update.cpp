@@ -1,0 +1,93 @@
+// One frame of a full pool: 128 characters (one player, heroes and
+// soldiers under scripted keys) animating and moving over a map with a
+// ground, a ladder, a shelf, a one-way ledge and a cliff. The frame is the
+// pool update (animation, keys, components) plus each character's swept
+// move; the per-frame modes of the update are stood in for by the same
+// scaffolding the scenario tests use (tests/character/StandInUpdate.h).
+#include <benchmark/benchmark.h>
+
+#include "character/CharMgr.h"
+#include "core/DebugMgr.h"
+#include "core/GameStateManager.h"
+#include "core/InputMgr.h"
+#include "core/Rand.h"
+#include "core/ScrollManager.h"
+#include "player/PlayerMgr.h"
+#include "tests/character/CharWorld.h"
+#include "tests/character/StandInUpdate.h"
+
+namespace {
+
+constexpr float kDt = 1.0f / 60.0f;
+
+class World {
+ public:
+  World() {
+    GameStateManager::Init();
+    GameStateManager::gameState = GameStateManager::GAME_STATE_PLAYING;
+    DebugMgr::Reset();
+    InputMgr::Init();
+    Rand::Seed(7);
+    ScrollManager::Init(nullptr, Vector2(1920, 1080));
+    world_.Install();
+    Map& m = *world_.map;
+    auto paint = [&m](int x0, int y0, int x1, int y1, int code) {
+      for (int x = x0; x <= x1; ++x)
+        for (int y = y0; y <= y1; ++y) m.GetCell(x, y).col = code;
+    };
+    paint(0, 80, 99, 81, Map::COL_FULL);
+    paint(40, 50, 40, 79, Map::COL_LADDER_RIGHT);
+    paint(41, 50, 55, 51, Map::COL_FULL);
+    paint(20, 70, 30, 70, Map::COL_LEDGE);
+    paint(70, 20, 80, 21, Map::COL_FULL);
+    paint(60, 74, 61, 79, Map::COL_FULL);
+    PlayerMgr::Init();
+    CharMgr::Init();
+    const int hero = CharMgr::AddCharacter("hero", Vector2(100, 2560), 1, 0, 0);
+    CharMgr::character[hero].SetPlayerIdx(0);
+    for (int i = 1; i < CharMgr::MAX_CHARS; ++i) {
+      const int c = CharMgr::AddCharacter(i % 3 ? "hero" : "soldier",
+                                          Vector2(static_cast<float>(100 + (i * 47) % 6000), 2300), 1, -1, 1);
+      CharMgr::character[c].aggrod = true;
+    }
+  }
+  ~World() {
+    CharMgr::Shutdown();
+    PlayerMgr::Reset();
+    world_.Uninstall();
+  }
+
+  void Frame() {
+    for (int i = 1; i < CharMgr::MAX_CHARS; ++i) {
+      CharKeys& k = CharMgr::character[i].keys;
+      const int phase = (frame_ + i * 13) % 240;
+      k.Clear();
+      k.keyRightRun = phase < 100;
+      k.keyLeftRun = phase >= 120 && phase < 220;
+      k.keyJump = phase == 60;
+      k.keyUp = phase > 200;
+    }
+    CharMgr::Update(kDt);
+    for (int i = 0; i < CharMgr::MAX_CHARS; ++i) chartest::StandInFrame(CharMgr::character[i], kDt);
+    ++frame_;
+  }
+
+ private:
+  chartest::TestWorld world_;
+  int frame_ = 0;
+};
+
+void BM_CharacterUpdateFullPool(benchmark::State& state) {
+  World world;
+  for (int i = 0; i < 240; ++i) world.Frame();  // settle: landed, tables built
+  for (auto _ : state) world.Frame();
+  state.counters["chars"] = CharMgr::MAX_CHARS;
+  state.counters["per_char_ns"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * CharMgr::MAX_CHARS,
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_CharacterUpdateFullPool)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,3 @@
+#include "character/CharDraw.h"
+
+void CharDraw::Draw(Vector2, bool) {}

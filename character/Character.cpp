@@ -1,0 +1,338 @@
+#include "character/Character.h"
+
+#include <cmath>
+
+#include "character/CharCols.h"
+#include "character/CharMgr.h"
+#include "content/CharDef.h"
+#include "content/CharDefMgr.h"
+#include "content/LootCatalog.h"
+#include "content/MonsterCatalog.h"
+#include "core/Game1.h"
+#include "core/ScrollManager.h"
+#include "core/Textures.h"
+#include "core/Trig.h"
+#include "map/Map.h"
+#include "map/MapMgr.h"
+#include "player/Player.h"
+#include "player/PlayerMgr.h"
+
+namespace {
+
+// Names of the attack animations (IsAttacking).
+constexpr std::string_view kAttackNames[] = {
+    "attack",  "dattack",  "strong",   "dstrong",  "mattack",  "dmattack", "mstrong",  "dmstrong",
+    "eattack", "edattack", "estrong",  "destrong", "xattack",  "xdattack", "xstrong",  "dxstrong",
+    "gattack", "gdattack", "gstrong",  "dgstrong", "battack",  "fbatk",    "sfatk",    "sattack",
+    "pattack", "pdattack", "pstrong",  "dpstrong", "hattack",  "hdattack", "hstrong",  "dhstrong",
+    "rattack", "drattack", "rstrong",  "drstrong", "aattack",  "daattack", "astrong",  "dastrong",
+};
+
+bool IsChestSwitchOrTrap(int type) {
+  return type >= MonsterDef::TYPE_CHEST && type <= MonsterDef::TYPE_DESTRUCTIBLE_TRAP;
+}
+
+}  // namespace
+
+Character::Character() {
+  anim.c = this;
+  script.c = this;
+  trigs.c = this;
+  draw.c = this;
+  keys.c = this;
+  update.c = this;
+  update.movement.c = this;
+  charAI.c = this;
+  rects.c = this;
+  stats.c = this;
+  equipment.c = this;
+  buffs.c = this;
+  vox.c = this;
+  // Animation names are short; with this much room, switching animations
+  // never allocates.
+  anim.animName.reserve(48);
+}
+
+const MonsterDef* Character::GetDef() const {
+  const MonsterCatalog* cat = Game1::monsterCatalog;
+  if (!cat || monsterIdx < 0 || monsterIdx >= static_cast<int>(cat->catalog.size())) return nullptr;
+  return &cat->catalog[static_cast<size_t>(monsterIdx)];
+}
+
+const CharDef* Character::GetCharDef() const {
+  const MonsterDef* kind = GetDef();
+  if (!kind || kind->defIdx < 0 || kind->defIdx >= static_cast<int>(CharDefMgr::charDefList.size())) return nullptr;
+  return &CharDefMgr::charDefList[static_cast<size_t>(kind->defIdx)];
+}
+
+Player* Character::GetPlayer() const {
+  if (playerIdx < 0 || playerIdx >= PlayerMgr::MAX_PLAYERS) return nullptr;
+  return PlayerMgr::player[playerIdx];
+}
+
+void Character::SetPlayerIdx(int p) {
+  playerIdx = p;
+  if (Player* player = GetPlayer()) player->charIdx = ID;
+  equipment.active = true;
+}
+
+// --- spawning ---------------------------------------------------------------
+
+void Character::ResetForSpawn(Vector2 at, int faceDir, int player, int teamCode) {
+  update.leapGoal = 0;
+  arrowHitCount = boltHitCount = 0;
+  bossParentIdx = -1;
+  bossChildIdx = -1;
+  bossChildCount = 0;
+  spawnedChild = false;
+  hpCapDmg = spCapDmg = 0;
+  removeIfReserve = false;
+  parryFrame = 0;
+  grace = 0;
+  loc = at;
+  update.lastGroundedLoc = at;
+  face = faceDir;
+  update.hpAlpha = 0;
+  playerIdx = player;
+  flagForNPCRemoval = false;
+  exists = true;
+  traj = Vector2();
+  team = teamCode;
+  platform = -1;
+  aggrod = false;
+  ivrenholdIdx = -1;
+  equipment.active = false;
+  lastHitBy = grabbing = grabbedBy = grabbingExe = grabbedByExe = mapIdx = -1;
+  boss = false;
+  buffs.Reset();
+  spawnin = 0;
+  origVec = Vector2();
+  hoverAngle = 0;
+  state = STATE_AIR;
+}
+
+bool Character::Init(std::string_view monster, Vector2 at, int faceDir, int player, int teamCode) {
+  const MonsterCatalog* cat = Game1::monsterCatalog;
+  if (!cat) return false;
+  const int idx = cat->GetIdxFromString(monster);
+  if (idx < 0 || !cat->catalog[static_cast<size_t>(idx)].IsUsable()) return false;
+  const MonsterDef& kind = cat->catalog[static_cast<size_t>(idx)];
+  monsterIdx = idx;
+
+  ResetForSpawn(at, faceDir, player, teamCode);
+  anim.SetAnimation("idle", true, true);
+  anim.SetAnimation("fly");
+  dyingFrame = 0;
+  charAI.Init();
+  drops.clear();
+  flag.clear();
+
+  npcIdx = -1;
+  npcFightMode = false;
+  npcStyle = -1;
+  if (kind.flags == MonsterDef::FLAGS_FRIENDLY) {
+    team = TEAM_GOOD_GUYS;
+    // The NPC registry index is given by the NPC registry, which is not
+    // part of the game yet.
+  }
+
+  draw.specialCosmeticMode = 0;
+  draw.texIdx = Textures::GetTextureIdx(kind.texture);
+  draw.gibsActive = false;
+
+  hp = stats.GetMaxHP();
+  poise = kind.poise;
+  update.showHP = 0;
+  update.hpAlpha = 0;
+  update.gHP = hp;
+  update.hitR = update.hitG = update.hitB = update.hitP = 0;
+  update.downedCount = 0;
+  update.canStomp = false;
+
+  if (kind.type == MonsterDef::TYPE_CHEST || kind.type == MonsterDef::TYPE_MIMIC)
+    anim.SetAnimation("chest");
+  else if (kind.type == MonsterDef::TYPE_TRIPWIRE || kind.type == MonsterDef::TYPE_TRAP ||
+           kind.type == MonsterDef::TYPE_DESTRUCTIBLE_TRAP)
+    anim.SetAnimation("trap");
+  else if (kind.type == MonsterDef::TYPE_SWITCH)
+    anim.SetAnimation("open");
+  else if (kind.ai == MonsterDef::AI_BAT || kind.ai == MonsterDef::AI_CROW || kind.ai == MonsterDef::AI_BLOB)
+    anim.SetAnimation("sleep");
+
+  if (kind.type == MonsterDef::TYPE_NPC && playerIdx < 0) equipment.SetForNPC(kind);
+
+  anim.rope = nullptr;
+  rects.GetHeight();
+  return true;
+}
+
+// --- the frame ----------------------------------------------------------------
+
+void Character::Update(float frameTime) {
+  float dt = frameTime;
+  if (update.slowTime > 0) dt *= 0.25f;
+  anim.Update(dt, false);
+  vox.Update(dt);
+  const MonsterDef* kind = GetDef();
+  if (kind && kind->giant) rects.Update();
+  if (playerIdx > -1) {
+    if (Player* p = GetPlayer()) keys.Update(p->gamepadIdx);
+  } else {
+    charAI.Update();
+  }
+  // Boatmen (NPC registry 14 and 15) ride the skiffs; the map has no moving
+  // platforms until the platform code builds them.
+  update.Update(dt);
+  // Cloth pieces and the carried torch come with the cloth and torch code.
+  buffs.Update(dt);
+  if (bossParentIdx > -1 && CharMgr::character && bossParentIdx < CharMgr::MAX_CHARS) {
+    const Character& parent = CharMgr::character[bossParentIdx];
+    if (!parent.exists || parent.dyingFrame > 0) exists = false;
+  }
+}
+
+void Character::Draw(bool dyingBossMode) {
+  if (grabbing > -1) {
+    if (CharMgr::character && grabbing < CharMgr::MAX_CHARS && !CharMgr::character[grabbing].exists) {
+      grabbing = -1;
+      anim.SetAnimation("idle");
+    } else {
+      return;
+    }
+  }
+  if (bossParentIdx > -1) return;
+  // Riders are placed by their platform first, and a carrier of a player's
+  // lost currency shows its wisps; both come with the platform and player
+  // code.
+  draw.Draw(ScrollManager::GetScreenLoc(loc, 0), dyingBossMode);
+  // The aim marks are drawn from the interface atlas, which comes with the
+  // HUD code.
+}
+
+// --- operations ----------------------------------------------------------------
+
+void Character::Aggro(bool aggrodByFriend) {
+  if (aggrod) return;
+  const MonsterDef* kind = GetDef();
+  const int ai = kind ? kind->ai : MonsterDef::AI_NONE;
+  auto wake = [this] {
+    anim.SetAnimation("wake");
+    charAI.alertMode = CharAI::ALERT_MODE_ACTIVE;
+    charAI.alertFrame = 10;
+    charAI.findFrame = 0;  // search at once
+    charAI.job = CharAI::JOB_ATTACK;
+    charAI.attackFrame = -1;  // pick an attack at once
+  };
+  if (ai == MonsterDef::AI_BLOB) {
+    if (aggrodByFriend) return;
+    wake();
+    state = STATE_AIR;
+    traj = Vector2();
+    aggrod = true;
+    return;
+  }
+  if (ai == MonsterDef::AI_BAT || ai == MonsterDef::AI_CROW) wake();
+
+  aggrod = true;
+  charAI.timeSinceAttack = 0;
+  if (!CharMgr::character) return;
+  const Vector2 eye = loc - Vector2(0, 60);
+  const int myLayer = CharCols::GetLayer(eye);
+  for (int i = 0; i < CharMgr::MAX_CHARS; ++i) {
+    Character& o = CharMgr::character[i];
+    if (i == ID || !o.exists || o.aggrod || o.playerIdx > -1 || o.team != team) continue;
+    const MonsterDef* ok = o.GetDef();
+    if (!ok || IsChestSwitchOrTrap(ok->type)) continue;
+    if (std::fabs(o.loc.X - loc.X) >= AGGRO_CHAIN_X || std::fabs(o.loc.Y - loc.Y) >= AGGRO_CHAIN_Y) continue;
+    const Vector2 otherEye = o.loc - Vector2(0, 60);
+    if (CharCols::GetLayer(otherEye) != myLayer) continue;
+    if (!CharAI::CheckLineOfSight(eye, otherEye)) continue;
+    o.Aggro(true);
+  }
+}
+
+void Character::RunJump() {
+  // Skiffs refuse a running jump; the map has no moving platforms until the
+  // platform code builds them.
+  float speed = std::max(update.GetRunSpeed(), 380.0f);
+  float vy = -850;
+  if (playerIdx > -1 && CharCols::GetCol(loc - Vector2(0, 10)) == Map::COL_POISON) {
+    speed = std::min(speed, 110.0f);
+    vy = -700;
+  }
+  if (keys.keyRightRun) traj.X = speed;
+  else if (keys.keyLeftRun) traj.X = -speed;
+  state = STATE_AIR;
+  traj.Y = IsUpsideDown() ? -vy : vy;
+  if (playerIdx < 0 && charAI.targetIdx > -1 && CharMgr::character && charAI.targetIdx < CharMgr::MAX_CHARS &&
+      CharMgr::character[charAI.targetIdx].exists) {
+    const Vector2 goal = CharMgr::character[charAI.targetIdx].loc;
+    traj = MapMgr::map ? Trig::GetLobVec(loc, goal, 10, 100, GRAVITY, -850, *MapMgr::map)
+                       : Trig::GetLobVec(loc, goal, 10, 100, GRAVITY, -850);
+  }
+  if (platform > -1) {
+    platform = -1;
+    update.dropFrame = 0.25f;
+  }
+}
+
+void Character::SetJump(float p) {
+  // On a sailing skiff this plays "land" instead (platform code).
+  state = STATE_AIR;
+  traj.Y = IsUpsideDown() ? p : -p;
+}
+
+void Character::Parry() {
+  float window = 0.2f;
+  bool smash = false;
+  const EquippedLoot& off = equipment.Slot(CharEquipment::LOADOUT_SHIELD);
+  if (off.category == LootCatalog::CATEGORY_SHIELD && Game1::lootCatalog) {
+    if (const LootDef* s = Game1::lootCatalog->GetLootDef(LootCatalog::CATEGORY_SHIELD, off.catalogIdx)) {
+      if (s->type == LootDef::SHIELD_TYPE_BUCKLER) window = 0.3f;
+      if (s->type == LootDef::SHIELD_TYPE_TOWER) smash = true;
+    }
+  }
+  if (smash) {
+    anim.SetAnimation("shieldsmash");
+    parryFrame = 0;
+  } else {
+    anim.SetAnimation("parry");
+    parryFrame = window;
+  }
+}
+
+bool Character::IsAttacking() const {
+  for (std::string_view n : kAttackNames)
+    if (anim.animName == n) return true;
+  return false;
+}
+
+float Character::FallHeight() const {
+  const float h = loc.Y - update.lastGroundedLoc.Y;
+  return IsUpsideDown() ? -h : h;
+}
+
+bool Character::FallingTooFar() const { return playerIdx > -1 && state == STATE_AIR && FallHeight() > FALL_TOO_FAR; }
+bool Character::FallingPain() const { return playerIdx > -1 && state == STATE_AIR && FallHeight() > FALL_PAIN; }
+bool Character::FallingMajorPain() const {
+  return playerIdx > -1 && state == STATE_AIR && FallHeight() > FALL_MAJOR_PAIN;
+}
+bool Character::FallingDeath() const {
+  // An active moving platform holds the character; none exist until the
+  // platform code builds them.
+  return playerIdx > -1 && state == STATE_AIR && platform < 0 && FallHeight() >= FALL_DEATH;
+}
+bool Character::FallingMonsterDeath() const {
+  return state == STATE_AIR && anim.animName != "leap" && loc.Y - update.lastGroundedLoc.Y > FALL_DEATH;
+}
+
+void Character::AddHP(float p) { hp = std::min(hp + p, stats.GetMaxHP()); }
+void Character::AddSP(float p) { stamina = std::min(stamina + p, stats.GetMaxSP()); }
+void Character::AddMP(float p) { spCapDmg = std::max(0.0f, spCapDmg - p); }
+
+void Character::AddVesk(int n) {
+  if (Player* p = GetPlayer()) p->vesk += n;
+}
+
+// Item use is the inventory's (player code).
+void Character::UseItem() {}

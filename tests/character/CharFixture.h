@@ -1,0 +1,109 @@
+#pragma once
+// Shared pieces of the character tests: a small monster catalogue and
+// character definitions built in code, a small item catalogue with one
+// weapon of every type, a map grid to paint, and the pool.
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "character/CharCols.h"
+#include "character/CharMgr.h"
+#include "character/Character.h"
+#include "content/Animation.h"
+#include "content/CharDef.h"
+#include "content/CharDefMgr.h"
+#include "content/Frame.h"
+#include "content/KeyFrame.h"
+#include "content/LootCatalog.h"
+#include "content/MonsterCatalog.h"
+#include "content/ScriptCommandParser.h"
+#include "core/DebugMgr.h"
+#include "core/Game1.h"
+#include "core/GameStateManager.h"
+#include "core/InputMgr.h"
+#include "core/Rand.h"
+#include "core/ScrollManager.h"
+#include "map/BlinkPlatMgr.h"
+#include "map/Map.h"
+#include "map/MapMgr.h"
+#include "map/TriggerMgr.h"
+#include "player/Player.h"
+#include "player/PlayerMgr.h"
+#include "tests/character/CharWorld.h"
+
+namespace chartest {
+
+class CharTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ScriptCommandParser::Init();
+    GameStateManager::Init();
+    GameStateManager::gameState = GameStateManager::GAME_STATE_PLAYING;
+    DebugMgr::Reset();
+    InputMgr::Init();
+    Rand::Seed(7);
+    Game1::frameTime = Game1::realTime = 1.0f / 60.0f;
+    Game1::fastForwardMode = false;
+    ScrollManager::Init(nullptr, Vector2(1920, 1080));
+    TriggerMgr::arenaCount = 0;
+    BlinkPlatMgr::mainBlinkPhase = {};
+    BlinkPlatMgr::quickBlinkPhase = {};
+    BlinkPlatMgr::redBlockRune = BlinkPlatMgr::blueEtherRune = false;
+
+    world_.Install();
+    map_ = world_.map.get();
+
+    PlayerMgr::Init();
+    CharMgr::Init();
+  }
+
+  void TearDown() override {
+    CharMgr::Shutdown();
+    PlayerMgr::Reset();
+    world_.Uninstall();
+    GameStateManager::Init();
+    DebugMgr::Reset();
+    Game1::fastForwardMode = false;
+  }
+
+  MonsterDef& AddKind(const std::string& name, int defIdx, int type, int ai = MonsterDef::AI_NONE) {
+    return world_.AddKind(name, defIdx, type, ai);
+  }
+  MonsterDef& Kind(const std::string& name) { return world_.Kind(name); }
+
+  // Paints cells [x0, x1] x [y0, y1] with a collision code.
+  void Paint(int x0, int y0, int x1, int y1, int code) {
+    for (int x = x0; x <= x1; ++x)
+      for (int y = y0; y <= y1; ++y) map_->GetCell(x, y).col = code;
+  }
+  void Area(int x0, int y0, int x1, int y1, int area) {
+    for (int x = x0; x <= x1; ++x)
+      for (int y = y0; y <= y1; ++y) map_->GetCell(x, y).layer = area;
+  }
+
+  // Spawns a kind; fails the test when the pool refuses.
+  Character& Spawn(const std::string& kind, Vector2 at, int playerIdx = -1, int team = Character::TEAM_BAD_GUYS,
+                   int face = Character::FACE_RIGHT) {
+    const int i = CharMgr::AddCharacter(kind, at, face, playerIdx, team);
+    EXPECT_GE(i, 0) << kind;
+    Character& c = CharMgr::character[i < 0 ? 0 : i];
+    if (playerIdx > -1) c.SetPlayerIdx(playerIdx);
+    return c;
+  }
+  // The hero bound to player 0, standing at `at`.
+  Character& Hero(Vector2 at) {
+    Character& c = Spawn("hero", at, 0, Character::TEAM_GOOD_GUYS);
+    c.state = Character::STATE_GROUND;
+    c.update.lastGroundedLoc = at;
+    return c;
+  }
+
+  TestWorld world_;
+  Map* map_ = nullptr;
+};
+
+}  // namespace chartest
