@@ -3,9 +3,11 @@
 #include <chrono>
 #include <cstdio>
 #include <mutex>
+#include <stdexcept>
 
 #include "audio/Music.h"
 #include "audio/Sound.h"
+#include "character/CharCols.h"
 #include "character/CharMgr.h"
 #include "content/ScriptCommandParser.h"
 #include "content/CharDefMgr.h"
@@ -29,6 +31,7 @@
 #include "core/Water.h"
 #include "hud/HUD.h"
 #include "hud/MouseMgr.h"
+#include "map/Map.h"
 #include "map/MapMgr.h"
 #include "map/VeskStatueMgr.h"
 #include "menu/BossToast.h"
@@ -65,6 +68,7 @@ Game1::Game1() : graphics(this) { instance = this; }
 Game1::~Game1() {
   // The loader thread has been released by the device's queue shutdown (at
   // the end of Run) or has finished.
+  loaderCancelled_ = true;
   if (loaderThread_.joinable()) loaderThread_.join();
   // The shared batch lives on this game's device.
   SpriteTools::Shutdown();
@@ -189,6 +193,7 @@ void Game1::ThreadedContentLoad() {
     CharDefMgr::Init();
     Textures::Init(&content);
     CharMgr::Init();
+    MapMgr::Init(&content);
     ParticleManager::Init();
     SkillTree::Init();
     Consumables::Init();
@@ -205,9 +210,28 @@ void Game1::ThreadedContentLoad() {
     content.LoadTexture("gfx/worldmap");
     nullTex = content.LoadTexture("gfx/1x1");
     PlayerMgr::Init();
+    MapMgr::map->Read("fortress");
+    // The title-screen hero, dropped to the ground below its start point and
+    // bound to player 0. Its fixed outfit, filled bars and appearance need the
+    // inventory, equipment and player statistics, which are not built yet.
+    const int hero = CharMgr::AddCharacter("hero", Vector2(700, -700), Character::FACE_LEFT, 0,
+                                           Character::TEAM_GOOD_GUYS);
+    if (hero < 0) throw std::runtime_error("the title hero (monster kind \"hero\") cannot be created");
+    Character& heroChar = CharMgr::character[hero];
+    heroChar.loc.Y = CharCols::GetGround(heroChar.loc);
+    if (Player* p0 = PlayerMgr::player[0]) {
+      p0->charIdx = hero;
+      p0->active = true;
+    }
+    ScrollManager::scroll = heroChar.loc;
+    // Placing the map's entities comes with the map manager's spawning.
     GameConsole::WriteLine("Done");
     Loader::SetLoaded();
   } catch (const std::exception& e) {
+    if (loaderCancelled_) {
+      GameConsole::WriteLine("Loading stopped: the game is closing.");
+      return;
+    }
     UnhandledExceptionTrapper(std::string("Loading failed: ") + e.what());
   }
 }
@@ -216,6 +240,7 @@ void Game1::OnExiting() {
   SteamServiceMgr::Shutdown();
   // Let a loader still waiting on the main thread go, wait for it, then stop
   // the sound before its waves are unloaded with the content.
+  loaderCancelled_ = true;
   GetGraphicsDevice()->ShutdownQueue();
   if (loaderThread_.joinable()) loaderThread_.join();
   Music::Reset();

@@ -1,6 +1,7 @@
 #pragma once
 // The game object: the frame clock, the catalogues, the framework overrides,
 // the state dispatch and the crash handler.
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -89,6 +90,9 @@ class Game1 : public Game {
   void DrawMenuScene(bool withLogo);
   void DrawGameScene();
   std::thread loaderThread_;
+  // Set when the game closes while the loader still runs: the loader stops
+  // at its next step and its unfinished loads are not reported as errors.
+  std::atomic<bool> loaderCancelled_{false};
   static inline int screenWidth = 1920;
   static inline int screenHeight = 1080;
 };

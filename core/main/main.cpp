@@ -61,7 +61,11 @@ int main(int argc, char** argv) {
 #else
   if (!headless) std::fprintf(stderr, "vesk: built without the window backend; running headless\n");
 #endif
-  if (!backend) backend = CreateHeadlessBackend();
+  if (!backend) {
+    HeadlessOptions options;
+    options.realClock = true;  // paced like the real loop
+    backend = CreateHeadlessBackend(options);
+  }
   Platform::Install(backend.get());
 
   int status = 0;

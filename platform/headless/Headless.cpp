@@ -1,6 +1,8 @@
 #include "platform/headless/Headless.h"
 
 #include <atomic>
+#include <chrono>
+#include <thread>
 #include <filesystem>
 #include <unordered_map>
 
@@ -22,6 +24,19 @@ class HeadlessClock : public IClock {
 
  private:
   std::atomic<int64_t> now_{0};
+};
+
+// Steady time in 100 ns ticks; sleeping really sleeps.
+class SteadyClock : public IClock {
+ public:
+  int64_t NowTicks() override {
+    return std::chrono::duration_cast<std::chrono::duration<int64_t, std::ratio<1, 10000000>>>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+  }
+  void SleepTicks(int64_t ticks) override {
+    if (ticks > 0) std::this_thread::sleep_for(std::chrono::duration<int64_t, std::ratio<1, 10000000>>(ticks));
+  }
 };
 
 }  // namespace
@@ -295,7 +310,10 @@ class HeadlessAudio : public IAudioBackend {
 std::unique_ptr<Backend> CreateHeadlessBackend(const HeadlessOptions& options) {
   auto backend = std::make_unique<Backend>();
   backend->name = "headless";
-  backend->clock = std::make_unique<HeadlessClock>();
+  if (options.realClock)
+    backend->clock = std::make_unique<SteadyClock>();
+  else
+    backend->clock = std::make_unique<HeadlessClock>();
   backend->window = std::make_unique<HeadlessWindow>(options.desktopWidth, options.desktopHeight);
   backend->graphics = std::make_unique<HeadlessGraphics>(options.keepPixels);
   backend->input = std::make_unique<HeadlessInput>();

@@ -18,6 +18,10 @@ struct HeadlessOptions {
   int desktopWidth = 1920, desktopHeight = 1080;
   // False: the audio backend reports no device (everything silent).
   bool audioAvailable = true;
+  // True: steady wall-clock time that really sleeps (the game run with
+  // --headless, paced like a real frame loop). False: virtual time that moves
+  // only when slept on, so a test's run of N frames is the same every time.
+  bool realClock = false;
 };
 
 // Scripted input: tests and scenario runs set the state directly.
