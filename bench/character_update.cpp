@@ -1,9 +1,8 @@
 // One frame of a full pool: 128 characters (one player, heroes and
 // soldiers under scripted keys) animating and moving over a map with a
 // ground, a ladder, a shelf, a one-way ledge and a cliff. The frame is the
-// pool update (animation, keys, components) plus each character's swept
-// move; the per-frame modes of the update are stood in for by the same
-// scaffolding the scenario tests use (tests/character/StandInUpdate.h).
+// pool update: animation, keys, the per-frame state machine with its swept
+// moves, the combo buffer and body separation.
 #include <benchmark/benchmark.h>
 
 #include "character/CharMgr.h"
@@ -14,7 +13,6 @@
 #include "core/ScrollManager.h"
 #include "player/PlayerMgr.h"
 #include "tests/character/CharWorld.h"
-#include "tests/character/StandInUpdate.h"
 
 namespace {
 
@@ -68,7 +66,6 @@ class World {
       k.keyUp = phase > 200;
     }
     CharMgr::Update(kDt);
-    for (int i = 0; i < CharMgr::MAX_CHARS; ++i) chartest::StandInFrame(CharMgr::character[i], kDt);
     ++frame_;
   }
 

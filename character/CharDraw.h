@@ -1,13 +1,54 @@
 #pragma once
-// The skeletal drawing of one character. The per-character draw state that
-// animation and movement touch lives here; the skeleton pass itself comes
-// with the drawing code, and until then Draw draws nothing.
+// The skeletal drawing of one character. A pose of the character's
+// definition is a list of sprite parts; the drawing blends the pose toward
+// the next keyframe's pose in stepped increments (the skeleton pass),
+// mirrors it by facing and draws the parts back to front, dressing body
+// parts of equipped characters with their clothes. The art is authored
+// facing left.
+//
+// Drawing runs inside the open alpha batch of the render pass
+// (SpriteTools::sprite) and allocates nothing per character.
+#include <cstdint>
+
 #include "platform/math/Vector.h"
 
+class Animation;
+class CharDef;
 class Character;
+class Frame;
+class KeyFrame;
+struct Part;
 
 class CharDraw {
  public:
+  static constexpr int SPECIAL_COSMETIC_MODE_NONE = 0;
+  static constexpr int SPECIAL_COSMETIC_MODE_HIDE_HELM = 1;
+  static constexpr int SPECIAL_COSMETIC_MODE_HELM_HAIR = 2;
+  static constexpr int SPECIAL_COSMETIC_MODE_HELM_BEARD = 3;
+  static constexpr int SPECIAL_COSMETIC_MODE_NAMELESS = 4;
+
+  // Part index ranges of a pose.
+  static constexpr int PART_BODY_END = 256;
+  static constexpr int PART_WEAPON = 256;
+  static constexpr int PART_SWOOSH = 288;
+  static constexpr int PART_SWOOSH_END = 292;
+  static constexpr int PART_OFFHAND = 384;
+  static constexpr int PART_OFFHAND_END = 512;
+  static constexpr int PART_MARKER = 1000;
+  static constexpr int PART_ACTOR = 2000;
+
+  // Markers.
+  static constexpr int MARKER_BOSS_CHILD_FIRST = 1098;
+  static constexpr int MARKER_BOSS_CHILD_LAST = 1103;
+  static constexpr int MARKER_HAZE = 1154;
+  static constexpr int MARKER_NOOSE = 1171;
+  static constexpr int MARKER_NOOSE_STILL = 1172;
+  static constexpr int MARKER_CANDLE = 1175;
+
+  // Below this world Y a player's hero starts tipping over (the fall out of
+  // the world).
+  static constexpr float FALL_TIP_Y = 49900;
+
   Character* c = nullptr;
   // Mean screen position of the body parts drawn last frame.
   Vector2 drawCenter{};
@@ -15,11 +56,86 @@ class CharDraw {
   int texIdx = 0;
   // Cape and charm meshes need a redraw.
   bool updateCape = false, updateCharm = false;
-  int specialCosmeticMode = 0;
+  int specialCosmeticMode = SPECIAL_COSMETIC_MODE_NONE;
   // Consumable shown in the hand, -1 none.
   int consumableIdx = -1;
   // The body has fallen apart into gibs.
   bool gibsActive = false;
 
+  // Last swoosh part drawn (read by the attack code).
+  int swooshDraw = -1;
+  float swooshSize = 0;
+  Vector2 swooshLoc{};
+  float swooshRotation = 0;
+  bool swooshFlip = false;
+  // Blood and elemental glow on the weapon.
+  float weaponGore = 0, weaponElem = 0;
+  int weaponElemType = 0;
+  Vector2 lanternLoc{};
+  // Lean or hover tilt of the current pose.
+  float angle = 0;
+  // Index of the last non-empty part seen by the skeleton pass.
+  int partCount = 0;
+  float nooseFrame = 0;
+
+  // Draws the owner with its feet at screen point `screenLoc` on plane 0,
+  // with the gore amount of its current animation.
   void Draw(Vector2 screenLoc, bool dyingBossMode);
+  // The same at a given scale (portraits, previews, held characters).
+  void Draw(Vector2 loc, float scale, bool dyingBossMode);
+  void Draw(Vector2 loc, float scale, float gore, bool dyingBossMode);
+  // Draws one pose of a definition. `face` is 1 for a character facing
+  // left (1 - the character's facing); `nextIdx` is the pose to blend
+  // toward, -1 none; `actorDraw` marks a character drawn as another's part.
+  void Draw(CharDef& cDef, Vector2 loc, int face, float scale, int frameIdx, int nextIdx, bool actorDraw,
+            float gore, bool tint, bool veskTint, bool dyingBossMode);
+
+  // The skeleton pass: blends `frame` toward `next` by the stepped progress
+  // of cFrame ticks into `keyFrame` and places the children.
+  void UpdateLerpedSkeleton(const Animation& animation, const KeyFrame& keyFrame, float cFrame, Frame& frame,
+                            const CharDef& cDef, const Frame* next, int face);
+
+  // --- pieces of the drawing, exposed for the tools and tests ---
+
+  // The pose of keyframe `key` of animation `anim`: false when either is
+  // missing. frameIdx is the key's pose (negative read as 0); nextIdx the
+  // pose to blend toward (the next key's, or key 0's when the next key has
+  // no positive duration) for a blending key, else -1.
+  static bool GetPose(const CharDef& cDef, int anim, int key, int& frameIdx, int& nextIdx);
+  // Blend progress of cFrame ticks into a key of `duration` ticks. Smooth
+  // blending (traps, slides) is cFrame / duration, at most 1; otherwise it
+  // is stepped to whole ticks, and to pairs of ticks for keys longer than
+  // 8; a held charge steps in twelfths.
+  static float GetProgress(float cFrame, int duration, bool smooth, bool chargeHeld);
+  // Whether a part of this flip is drawn as authored (unmirrored) for face.
+  static bool DrawsUnmirrored(int face, int flip) { return (face == 1) == (flip == 0); }
+  // Screen placement of a part at pose location `partLoc` and rotation
+  // `partRot`: loc + partLoc x scale with X mirrored and rotation negated
+  // for face 0. A NaN component of the result counts as 0.
+  static Vector2 PlaceLoc(Vector2 partLoc, Vector2 loc, float scale, int face);
+  static float PlaceRotation(float partRot, int face) { return face == 0 ? -partRot : partRot; }
+  // Whether a character standing at screen point `loc` lies off the screen
+  // for a box of boxW x boxH (left of -boxW, feet above the top, right of
+  // the width + boxW, or below the height + boxH).
+  static bool IsCulled(Vector2 loc, float boxW, float boxH, Vector2 screenSize);
+
+ private:
+  struct Ctx;
+  // Stepped progress of the last skeleton pass; root parts blend by it.
+  float progress_ = 0;
+
+  bool HoldsTorch() const;
+  void SetOverlayLayers(Ctx& x) const;
+  void FindHandPart(Ctx& x) const;
+  void DrawHandWeapon(const Ctx& x, int i, const Part& p, Vector2 ploc, float rot, Vector2 drawn,
+                      bool unmirrored) const;
+  void PartColor(const Ctx& x, int i, float& v, float& a) const;
+  void DrawPart(Ctx& x, int i);
+  void DrawBody(Ctx& x, int i, const Part& p, Vector2 ploc, float rot, Vector2 pscale, bool unmirrored);
+  void DrawWeapon(Ctx& x, int i, const Part& p, Vector2 ploc, float rot, Vector2 drawn, bool unmirrored);
+  void DrawOffhand(Ctx& x, const Part& p, Vector2 ploc, float rot, Vector2 drawn, bool unmirrored);
+  void DrawActor(Ctx& x, const Part& p, Vector2 ploc, bool unmirrored);
+  void DrawMarker(Ctx& x, const Part& p, Vector2 ploc, float rot, Vector2 drawn);
+  void DrawShadow(Vector2 loc, float scale);
+  void DrawLoadingSign(Vector2 loc, float scale) const;
 };

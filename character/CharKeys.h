@@ -30,6 +30,8 @@ class CharKeys {
   bool keyTapLeft = false, keyTapRight = false, keyTapUp = false, keyTapDown = false;
   bool keyLeftBackup = false, keyRightBackup = false;
   Vector2 keyMove{};
+  // keyMove as it stood when a release goto last held the combo buffer.
+  Vector2 recentKeyMove{};
   Vector2 lookVec{};
 
   // Actions, true only on the frame of the press.

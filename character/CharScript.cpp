@@ -11,6 +11,16 @@
 #include "content/LootCatalog.h"
 #include "content/MonsterDef.h"
 #include "content/ScriptCommandParser.h"
+#include "audio/Sound.h"
+#include "core/Game1.h"
+#include "core/GameStateManager.h"
+#include "core/QuakeManager.h"
+#include "core/ScrollManager.h"
+#include "content/LootCodes.h"
+#include "content/MonsterCatalog.h"
+#include "particles/ParticleManager.h"
+#include "player/Player.h"
+#include "player/PlayerMgr.h"
 #include "core/Rand.h"
 #include "map/Map.h"
 
@@ -24,6 +34,11 @@ bool InRoll(std::string_view a) { return a == "lroll" || a == "roll" || a == "mr
 
 // A key index set by a script: never below -1 nor past the last slot.
 int ClampKey(int k) { return std::clamp(k, -1, 255); }
+
+constexpr int kSorcery = 72;
+constexpr int kMagicAura = 35;
+constexpr int kSoundRange = 0;
+constexpr int kRuneGlow = 124;
 
 }  // namespace
 
@@ -354,9 +369,472 @@ bool CharScript::Run(const ScriptCommand& cmd, Character* ch) {
       }
       return true;
 
+    // Stamina and items.
+    case P::COMMAND_ROLLBURN:
+      ch->update.BurnStamina(ch->stats.GetRingFlag(Rings::RING_ROLLING) ? 35.0f : 40.0f, 1);
+      return true;
+    case P::COMMAND_DODGEBURN:
+      ch->update.BurnStamina(8, 1);
+      return true;
+    case P::COMMAND_JUMPBURN:
+      ch->update.BurnStamina(anim.animName == "blockjump" ? 15.0f : 5.0f, 1);
+      return true;
+    case P::COMMAND_USEITEM:
+    case P::COMMAND_SET_BUFF:
+      ch->UseItem();
+      return true;
+
+    // Sound, voice, camera and effects.
+    case P::COMMAND_PLAY:
+      PlayCue(cmd, ch);
+      return true;
+    case P::COMMAND_SNDMOVE:
+      ch->stats.PlayStep();
+      return true;
+    case P::COMMAND_VOX_JAB:
+      ch->vox.Jab();
+      return true;
+    case P::COMMAND_VOX_FIERCE:
+      ch->vox.Fierce();
+      return true;
+    case P::COMMAND_VOX_HIT:
+      ch->vox.Hit();
+      return true;
+    case P::COMMAND_VOX_DIE:
+      ch->vox.Die();
+      return true;
+    case P::COMMAND_VOX_LAUGH:
+      ch->vox.Laugh();
+      return true;
+    case P::COMMAND_VOX_GROWL:
+      ch->vox.Growl();
+      return true;
+    case P::COMMAND_VOX_SCREAM:
+      ch->vox.Scream();
+      return true;
+    case P::COMMAND_QUAKE:
+      QuakeManager::SetQuake(static_cast<float>(n) / 10, ch->loc);
+      return true;
+    case P::COMMAND_ZOOM_BUMP:
+      if (Player* p = ch->GetPlayer()) p->camMgr.ZoomBump(static_cast<float>(n));
+      return true;
+    case P::COMMAND_SORCER:
+      ParticleManager::AddBackAdditiveParticle(kSorcery, ch->loc, Vector2(), 1, 0, -1, ch->ID);
+      return true;
+    case P::COMMAND_SELF_BUFF:
+      ParticleManager::AddBackAdditiveParticle(kMagicAura, ch->loc, Vector2(), 1, 0, 7, ch->ID);
+      return true;
+    case P::COMMAND_HIDE_HELM:
+      ch->draw.specialCosmeticMode = 1;
+      return true;
+    case P::COMMAND_FORCE_HELM_HAIR:
+      ch->draw.specialCosmeticMode = 2;
+      return true;
+    case P::COMMAND_FORCE_HELM_BEARD:
+      ch->draw.specialCosmeticMode = 3;
+      return true;
+
+    // Grabs.
+    case P::COMMAND_SHOWGRABBER:
+      if (Character* g = Grabber(ch)) {
+        g->traj.X = 0;
+        g->anim.SetAnimation(cmd.sParam);
+        g->state = Character::STATE_GROUND;
+        g->loc = g->update.lastGroundedLoc;
+        g->ethereal = true;
+      }
+      return true;
+    case P::COMMAND_BLAST_GRABBER:
+    case P::COMMAND_DROP_GRABBER:
+      if (Character* g = Grabber(ch)) {
+        g->anim.SetAnimation(cmd.sParam);
+        g->traj = cmd.command == P::COMMAND_BLAST_GRABBER ? Vector2(1500 * toward, -500) : Vector2();
+        g->state = Character::STATE_AIR;
+        g->ethereal = true;
+        if (Player* p = g->GetPlayer()) p->camMgr.ZoomBump(2);
+      }
+      return true;
+    case P::COMMAND_DMG_GRABBER:
+      if (ch->grabbedBy > -1 && CharMgr::character && ch->grabbedBy < CharMgr::MAX_CHARS && kind) {
+        Character& g = CharMgr::character[ch->grabbedBy];
+        if (g.exists) g.update.Damage(g.loc - Vector2(0, 50), kind->attack / 100 * static_cast<float>(n), 0);
+      }
+      return true;
+
+    // Warps.
+    case P::COMMAND_WARP:
+      ch->update.Warp();
+      ch->update.warpInFrame = 1;
+      return true;
+    case P::COMMAND_STARTWARP:
+      ch->update.warpType = CharUpdate::WARP_SORCEROR;
+      ch->update.warpOutFrame = 1;
+      return true;
+    case P::COMMAND_START_CLOAK_WARP:
+      ch->update.warpType = CharUpdate::WARP_CLOAK;
+      ch->update.warpOutFrame = 1;
+      return true;
+    case P::COMMAND_SKELEWARP:
+      ch->update.Warp();
+      ch->charAI.attackFrame = -1;
+      return true;
+    case P::COMMAND_CLOAK_WARP:
+      CloakWarp(ch);
+      return true;
+    case P::COMMAND_SWORD_WARP:
+      SwordWarp(ch);
+      return true;
+
+    // Executions.
+    case P::COMMAND_IMPALE:
+    case P::COMMAND_CRUSHIN:
+      if (Character* v = Victim(ch)) {
+        if (Player* p = ch->GetPlayer()) {
+          p->camMgr.ZoomBump(0.5f, ch->ID, v->ID);
+          p->hitVibration = 1;
+        }
+        QuakeManager::SetQuake(0.5f, ch->ID, v->ID, ch->loc);
+        const bool impale = cmd.command == P::COMMAND_IMPALE;
+        v->anim.SetAnimation(impale ? "impaled" : "crushedin");
+        Sound::Play3DSound(impale ? "slash" : "crush", ch->loc, kSoundRange);
+        if (ch->equipment.active) ch->draw.weaponGore = 10;
+      }
+      return true;
+    case P::COMMAND_EXE_BARGE:
+      ExeBarge(ch);
+      return true;
+    case P::COMMAND_KICK_RIPOSTE:
+      if (Character* v = Victim(ch)) {
+        v->anim.SetAnimation("riposted");
+        v->traj.X += v->face == Character::FACE_RIGHT ? -400.0f : 400.0f;
+        QuakeManager::SetQuake(0.5f, ch->loc);
+        if (Player* p = ch->GetPlayer()) {
+          p->camMgr.ZoomBump(2);
+          p->hitVibration = 0.1f;
+        }
+      }
+      return true;
+    case P::COMMAND_UPSIDE_DOWN: {
+      const int a = ch->lastHitBy;
+      if (a < 0 || !CharMgr::character || a >= CharMgr::MAX_CHARS) return true;
+      Character& att = CharMgr::character[a];
+      if (!att.exists || att.playerIdx < 0) return true;
+      Sound::Play3DSound("vertigo2", ch->loc, kSoundRange);
+      ParticleManager::AddBackAdditiveParticle(kRuneGlow, ch->loc - Vector2(0, 50), Vector2(), 1, 0, 0, att.ID);
+      CharBuff& b = att.buffs.charbuffs[CharBuffs::CHAR_BUFF_UPSIDE_DOWN];
+      b.totalVal = 30;
+      att.loc.Y -= 110;
+      att.state = Character::STATE_AIR;
+      att.anim.SetAnimation("fly");
+      att.traj = Vector2();
+      QuakeManager::SetQuake(0.5f, ch->loc);
+      return true;
+    }
+
+    // Flow that leaves the animation.
+    case P::COMMAND_GOTO_OFF:
+      return !GotoOff(ch);
+    case P::COMMAND_SWITCH_TO_GHOST: {
+      const MonsterCatalog* cat = Game1::monsterCatalog;
+      const int ghost = cat ? cat->GetIdxFromString("ruinghost") : -1;
+      if (ghost < 0) return true;
+      ch->monsterIdx = ghost;
+      anim.SetAnimation("idle");
+      return false;
+    }
+    case P::COMMAND_ROLL_ATK:
+      RollAttack(ch);
+      return true;
+
+    // The remaining commands reach systems the game does not have yet (see
+    // the interpreter's notes) and run nothing.
     default:
-      // Stamina, sound, grabs, executions, warps and world commands come
-      // with the rest of the interpreter.
       return true;
   }
+}
+
+Character* CharScript::Victim(Character* ch) const {
+  const int v = ch->grabbingExe;
+  if (v < 0 || !CharMgr::character || v >= CharMgr::MAX_CHARS || !CharMgr::character[v].exists) return nullptr;
+  return &CharMgr::character[v];
+}
+
+Character* CharScript::Target(Character* ch) const {
+  const int t = ch->charAI.targetIdx;
+  if (t < 0 || !CharMgr::character || t >= CharMgr::MAX_CHARS || !CharMgr::character[t].exists) return nullptr;
+  return &CharMgr::character[t];
+}
+
+void CharScript::CloakWarp(Character* ch) {
+  if (const Character* t = Target(ch)) {
+    const Vector2 before = ch->loc;
+    Vector2 to = t->loc;
+    if (Rand::CoinToss(0.5f)) {
+      to.X += 100;
+      ch->face = Character::FACE_LEFT;
+    } else {
+      to.X -= 100;
+      ch->face = Character::FACE_RIGHT;
+    }
+    to.Y = CharCols::GetGround(to - Vector2(0, 4));
+    if (to.Y > t->loc.Y + 280) to = Vector2(t->loc.X, CharCols::GetGround(t->loc - Vector2(0, 4)));
+    ch->loc = to;
+    if (CharCols::TestCol(ch->loc - Vector2(0, 4), false, 0)) ch->loc = before;
+  }
+  ch->update.warpType = CharUpdate::WARP_CLOAK;
+  ch->update.warpInFrame = 1;
+}
+
+void CharScript::SwordWarp(Character* ch) {
+  const Character* t = Target(ch);
+  if (!t) return;
+  const Vector2 p = t->loc + Vector2(Rand::CoinToss(0.5f) ? 100.0f : -100.0f, Rand::GetRandomFloat(-200, -100));
+  for (Vector2 o : {Vector2(-30, 0), Vector2(30, 0), Vector2(-30, -80), Vector2(30, -80)})
+    if (CharCols::TestCol(p + o, false, 0)) return;
+  ch->loc = p;
+  ch->state = Character::STATE_AIR;
+  ch->traj = Vector2();
+  ch->face = t->loc.X > ch->loc.X ? Character::FACE_RIGHT : Character::FACE_LEFT;
+}
+
+void CharScript::ExeBarge(Character* ch) {
+  Character* v = Victim(ch);
+  if (!v) return;
+  const float toward = ch->face == Character::FACE_RIGHT ? 1.0f : -1.0f;
+  if (Player* p = ch->GetPlayer()) {
+    p->camMgr.ZoomBump(0.1f, ch->ID, v->ID);
+    p->hitVibration = 1;
+  }
+  QuakeManager::SetQuake(0.5f, ch->ID, v->ID, ch->loc);
+  bool launched = false;
+  auto takes = [v](const char* name) {
+    v->anim.SetAnimation(name);
+    return v->anim.animName == name;
+  };
+  if (!takes("bighit")) {
+    if (takes("jspin") || takes("jlift") || takes("jmid")) launched = true;
+    else v->anim.SetAnimation("hit");
+  }
+  if (launched) {
+    v->state = Character::STATE_AIR;
+    v->traj = Vector2(1000 * toward, -100);
+  } else {
+    v->traj.X = 1200 * toward;
+  }
+  ch->traj.X = 800 * toward;
+  v->grabbedByExe = -1;
+  v->update.Damage(v->loc, 5, 0);
+  ch->grabbingExe = -1;
+}
+
+bool CharScript::GotoOff(Character* ch) {
+  const LootCatalog* loot = Game1::lootCatalog;
+  const int idx = ch->equipment.loadout[static_cast<size_t>(ch->equipment.loadoutIdx & 1)][CharEquipment::LOADOUT_SHIELD]
+                      .catalogIdx;
+  if (!loot || idx < CharEquipment::LOADOUT_OFFHAND_WEAP_IDX) return false;
+  const LootDef* w = loot->GetLootDef(LootCatalog::CATEGORY_WEAPON, idx - CharEquipment::LOADOUT_OFFHAND_WEAP_IDX);
+  if (!w || w->type == LootDef::WEAP_TYPE_TORCH) return false;
+  const char* name = w->type == LootDef::WEAP_TYPE_FLINTLOCK ? "xflintlock"
+                     : w->type == LootDef::WEAP_TYPE_WAND    ? "xwand"
+                                                              : "xcrossbow";
+  ch->anim.SetAnimation(name);
+  ch->anim.key = -1;
+  ch->anim.frame = 0;
+  ch->update.lastAttackIdx = 1;
+  if (ch->keys.keyRightRun) ch->face = Character::FACE_RIGHT;
+  else if (ch->keys.keyLeftRun) ch->face = Character::FACE_LEFT;
+  return true;
+}
+
+void CharScript::RollAttack(Character* ch) {
+  if (ch->state != Character::STATE_GROUND) return;
+  rollGotoFrame = true;
+  CharAnim& anim = ch->anim;
+  const int k = lastKey;
+  if (k >= GOTOKEY_ATTACK && k <= GOTOKEY_STRONGLOWER) {
+    const EquippedLoot& main = ch->equipment.Slot(CharEquipment::LOADOUT_WEAPON);
+    const char* name = nullptr;
+    if (main.catalogIdx < 0) {
+      name = "strongpunch";
+    } else {
+      const LootDef* w = ch->equipment.GetMainWeapon();
+      if (!w) return;
+      if (w->type == LootDef::WEAP_TYPE_BOW || w->type == LootDef::WEAP_TYPE_STAFF) {
+        ch->update.lastAttackIdx = k <= GOTOKEY_LOWER ? 0 : 1;
+        name = "attack";
+      } else if (w->type == LootDef::WEAP_TYPE_GUNBLADE) {
+        // The gunblade's strong shot needs the ammunition check of the
+        // combat rules; until they exist only its light attack starts.
+        if (k <= GOTOKEY_LOWER) name = "attack";
+      } else {
+        name = "strong";
+      }
+    }
+    if (name) {
+      anim.SetAnimation(name, true);
+      anim.fastAttack = true;
+    }
+  } else if (k == GOTOKEY_JUMP) {
+    anim.SetAnimation("jump", true);
+  } else if (k == GOTOKEY_OFF) {
+    const LootCatalog* loot = Game1::lootCatalog;
+    const int idx = ch->equipment.Slot(CharEquipment::LOADOUT_SHIELD).catalogIdx;
+    if (!loot || idx < CharEquipment::LOADOUT_OFFHAND_WEAP_IDX) return;
+    const LootDef* w = loot->GetLootDef(LootCatalog::CATEGORY_WEAPON, idx - CharEquipment::LOADOUT_OFFHAND_WEAP_IDX);
+    if (!w || w->type == LootDef::WEAP_TYPE_TORCH) return;
+    ch->update.lastAttackIdx = 1;
+    anim.SetAnimation(w->type == LootDef::WEAP_TYPE_FLINTLOCK ? "flintlock"
+                      : w->type == LootDef::WEAP_TYPE_WAND    ? "wand"
+                                                               : "crossbow",
+                      true);
+    anim.fastAttack = true;
+  }
+}
+
+Character* CharScript::Grabber(Character* ch) const {
+  const int g = ch->grabbedBy;
+  if (g < 0 || !CharMgr::character || g >= CharMgr::MAX_CHARS) return nullptr;
+  Character& grabber = CharMgr::character[g];
+  ch->grabbedBy = -1;
+  if (!grabber.exists) return nullptr;
+  grabber.grabbing = -1;
+  return &grabber;
+}
+
+void CharScript::PlayCue(const ScriptCommand& cmd, Character* ch) {
+  const MonsterDef* kind = ch->GetDef();
+  const Vector2 centre = ch->loc - Vector2(0, kind ? kind->boxHeight / 2 : 0);
+  if (kind && kind->flags == MonsterDef::FLAGS_SHIP_BATTLE) {
+    const float y = ch->loc.Y - ScrollManager::scroll.Y;
+    if (y <= -200 || y >= 200) return;
+  }
+  std::string_view cue = cmd.sParam;
+  if (const LootDef* w = ch->equipment.active ? ch->equipment.GetMainWeapon() : nullptr) {
+    if (w->special == LootDef::WEAP_SPECIAL_WOOD_STAFF && (cue == "sword" || cue == "dagger" || cue == "gsword"))
+      cue = "throw";
+    if (w->special == LootDef::WEAP_SPECIAL_CHAIN_WHIP || w->type == LootDef::WEAP_TYPE_WHIPSWORD) {
+      if (cue == "whipswing") cue = "chainwhipswing";
+      else if (cue == "whipcrack") cue = "chainwhipcrack";
+    }
+  }
+  Sound::Play3DSound(cue, centre, kSoundRange);
+  if (ch->playerIdx > -1) {
+    ch->update.lastSnd = centre;
+    ch->update.lastSndFrame = 10;
+  }
+}
+
+bool CharScript::AnyArmed() const {
+  for (int i = 0; i < TOTAL_GOTOS; ++i)
+    if (i != GOTOKEY_STRONGLIGHT && gotos[i] > -1) return true;
+  return false;
+}
+
+void CharScript::UpdateGotos(Character* ch, CharKeys& keys) {
+  CharAnim& anim = ch->anim;
+  CharEquipment& eq = ch->equipment;
+  const bool grounded = ch->state == Character::STATE_GROUND;
+
+  // 1. The latest press; later tests override earlier ones.
+  if (keys.keyAttack) lastKey = GOTOKEY_ATTACK;
+  if (keys.keyItem && ch->update.canKeyItem && eq.selConsumable >= 0 &&
+      eq.selConsumable < CharEquipment::CONSUMABLE_TOTAL) {
+    const EquippedLoot& item = eq.consumable[static_cast<size_t>(eq.selConsumable)];
+    if (item.catalogIdx >= 0 && item.invIdx >= 0) lastKey = GOTOKEY_ITEM;
+  }
+  if (keys.keyAttack && keys.keyDown) lastKey = GOTOKEY_UPPER;
+  else if (keys.keyAttack && keys.keyUp) lastKey = GOTOKEY_LOWER;
+  if (keys.keyStrong) lastKey = ch->stats.GetWeightClass() <= CharStats::WEIGHT_MID ? GOTOKEY_STRONGLIGHT : GOTOKEY_STRONG;
+  if (keys.keyOff) lastKey = GOTOKEY_OFF;
+  if (keys.keyJump) lastKey = GOTOKEY_JUMP;
+  if (keys.keySpecial) lastKey = GOTOKEY_STRONG;
+  if (gotos[GOTOKEY_CHARGE] > -1 && !keys.keyHoldX) lastKey = GOTOKEY_CHARGE;
+  if (gotos[GOTOKEY_RELEASE] > -1 && !keys.keyHoldX && !keys.keyHoldB && !keys.keyBlock) lastKey = GOTOKEY_RELEASE;
+
+  // 2. Charging.
+  if (gotos[GOTOKEY_CHARGE] > -1) ch->update.chargeVal = std::min(1.0f, ch->update.chargeVal + Game1::frameTime);
+  // 3.
+  const bool armed = AnyArmed();
+
+  // 5. The jump for the recorded key.
+  if (lastKey != GOTOKEY_NONE) {
+    if (lastKey == GOTOKEY_STRONGLIGHT && gotos[GOTOKEY_STRONGLIGHT] < 0 && gotos[GOTOKEY_STRONG] > -1)
+      lastKey = GOTOKEY_STRONG;
+    if (gotos[lastKey] > -1) {
+      const int k = lastKey;
+      bool refused = false;
+      bool endsFrame = true;
+      const bool attackKey = k == GOTOKEY_ATTACK || k == GOTOKEY_UPPER || k == GOTOKEY_LOWER || k == GOTOKEY_STRONG ||
+                             k == GOTOKEY_STRONGLIGHT || k == GOTOKEY_OFF;
+      if (attackKey && ch->stamina < 0) refused = true;
+      if (k == GOTOKEY_OFF && ch->playerIdx > -1 && !(eq.Crossbow() && eq.CanOffhandAttack())) {
+        refused = true;
+        endsFrame = false;
+      }
+      if (!refused) {
+        if (k >= GOTOKEY_ATTACK && k <= GOTOKEY_LOWER) ch->update.lastAttackIdx = 0;
+        else if (k >= GOTOKEY_STRONG && k <= GOTOKEY_STRONGLOWER) ch->update.lastAttackIdx = 1;
+        if (anim.canComboTurn) {
+          if (keys.keyRightRun) ch->face = Character::FACE_RIGHT;
+          else if (keys.keyLeftRun) ch->face = Character::FACE_LEFT;
+        }
+        if (k == GOTOKEY_CHARGE) anim.Gotoframe(std::max(anim.key, 0) + 1);
+        else anim.Gotoframe(gotos[k]);
+        ch->update.hitSwipeCount = 0;
+        return;
+      }
+      // A refused attack at negative stamina still lets the cancels below
+      // run: a tired fighter can always roll, jump or block away.
+      if (endsFrame && !(attackKey && ch->stamina < 0)) return;
+    }
+  }
+
+  // 6. Mashing free of a grab.
+  if (mashThreshGoto > -1 && ch->grabbedBy > -1 && CharMgr::character && ch->grabbedBy < CharMgr::MAX_CHARS) {
+    const Character& g = CharMgr::character[ch->grabbedBy];
+    if (g.exists && (g.keys.keyAttack || g.keys.keyStrong)) {
+      if (++mashCount >= 5) {
+        const int target = mashThreshGoto;
+        anim.Gotoframe(target);  // disarms the threshold with the rest
+        return;
+      }
+    }
+  }
+
+  // 7. A pending roll attack: a jump press cancels it.
+  if (rollGotoFrame && grounded && keys.keyJump) {
+    anim.SetAnimation("idle");
+    keys.pendingKey = CharKeys::PENDING_KEY_JUMP;
+  }
+  // 8.
+  if (anim.canRoll && keys.keyRoll && grounded) {
+    anim.SetAnimation("idle");
+    keys.pendingKey = CharKeys::PENDING_KEY_ROLL;
+  }
+  // 9. Cancels out of an armed animation.
+  if (!armed) return;
+  const bool releaseArmed = gotos[GOTOKEY_RELEASE] > -1;
+  if (keys.keyRoll && grounded) {
+    anim.SetAnimation("idle");
+    keys.pendingKey = CharKeys::PENDING_KEY_ROLL;
+  }
+  if (keys.keyBlock && grounded && eq.active) {
+    anim.SetAnimation("idle");
+    keys.pendingKey = CharKeys::PENDING_KEY_BLOCK;
+  }
+  if (keys.keyOff && eq.Crossbow() && eq.CanOffhandAttack()) {
+    anim.SetAnimation("idle");
+    keys.pendingKey = CharKeys::PENDING_KEY_OFF;
+  }
+  if (keys.keyJump && grounded) {
+    anim.SetAnimation("idle");
+    keys.pendingKey = CharKeys::PENDING_KEY_JUMP;
+  }
+  if (releaseArmed) {
+    keys.recentKeyMove = keys.keyMove;
+    return;
+  }
+  if (ch->playerIdx > -1 && grounded &&
+      (keys.keyLeftRun || keys.keyRightRun || keys.keyLeftWalk || keys.keyRightWalk || keys.keyBlock))
+    anim.frame += 100 * Game1::frameTime;
 }

@@ -4,13 +4,9 @@
 // its animation starts), and the buffer of "goto" targets that chains
 // attacks and lets rolls, jumps and blocks cancel an animation.
 //
-// DoScript runs the flow commands (setanim, gotoframe, the conditional
-// jumps, cleargotos), the arming of the combo buffer, the animation and
-// combo flags, the motion commands that only move the character, and the
-// ladder commands. The other commands (stamina, sound, grabs, executions,
-// warps, world commands) come with the rest of the interpreter and are
-// skipped until then.
+// Commands are dispatched on their parsed ids, never on their text.
 class Character;
+class CharKeys;
 class KeyFrame;
 class ScriptCommand;
 
@@ -56,9 +52,26 @@ class CharScript {
   // least one command.
   bool DoScript(const KeyFrame& keyFrame, Character* ch);
   void ClearGotos();
+  // The per-frame combo buffer: records the latest action press as a goto
+  // key and takes the armed jump for it; rolls, blocks, jumps and off-hand
+  // shots cancel an armed animation.
+  void UpdateGotos(Character* ch, CharKeys& keys);
 
  private:
   // Runs one command; false when the command ends the keyframe's script.
   bool Run(const ScriptCommand& cmd, Character* ch);
   void Arm(int first, int last, int target);
+  bool AnyArmed() const;
+  // The grabber releases this character (grab commands); false without one.
+  Character* Grabber(Character* ch) const;
+  void PlayCue(const ScriptCommand& cmd, Character* ch);
+  // The execution victim / the AI target, or null.
+  Character* Victim(Character* ch) const;
+  Character* Target(Character* ch) const;
+  void CloakWarp(Character* ch);
+  void SwordWarp(Character* ch);
+  void ExeBarge(Character* ch);
+  // The off-hand shot; true when it started (the script stops).
+  bool GotoOff(Character* ch);
+  void RollAttack(Character* ch);
 };

@@ -1,8 +1,7 @@
 #pragma once
-// The per-frame state of one character: timers, the fall origin, the
-// swing bookkeeping, bars and the movement. The state machine that runs it
-// each frame (modes, locomotion, stamina, bodies, death) comes with the
-// per-frame update; until then Update does nothing.
+// The per-frame state machine of one character: timers, sleepers, the
+// spawn-in gate, stamina and run speed, the ground, air and hover modes,
+// locomotion and blocking from the keys, bars and body separation.
 #include <array>
 
 #include "character/CharMovement.h"
@@ -58,6 +57,22 @@ class CharUpdate {
   int pIvren = -1;
 
   void Update(float frameTime);
+  // Spends stamina (never more than one action's cost below 0) and holds
+  // regeneration for `hold` seconds.
+  void BurnStamina(float burn, float hold);
+  // Takes damage: health, the floating bar, the hit flash and a damage number.
+  void Damage(Vector2 loc, float amount, int attackType);
+  void UpdateBars(float dt);
+  // Ground contact after a move: platforms, slopes, edges.
+  void CheckFalloff(Vector2 previous);
+  // Pushes overlapping bodies apart.
+  void CheckCharCols(float dt);
+  void ApplyFriction(float dt);
+  // A teleport spot on the ground near the AI's target, or (-1, -1); with
+  // lineOfSight it must be in sight of the character.
+  Vector2 GetWarpVec(bool lineOfSight);
+  // Moves the character to a warp spot when one is found.
+  void Warp();
   // Takes health; a character held in an execution keeps 1; a player's
   // health cap is wounded by a tenth of the amount (a twentieth with the
   // matching ring).
@@ -66,4 +81,18 @@ class CharUpdate {
   float GetRunSpeed() const;
   // Forgets whom the current swing has struck.
   void ResetSwipes() { hitSwipeCount = 0; }
+
+ private:
+  // False when the frame ends in the step.
+  bool UpdateSpawnIn(float dt);
+  void UpdateSleeper();
+  void UpdateBossChildren();
+  void UpdateTripwire();
+  void UpdateStamina(float dt);
+  void UpdateGroundedCharacter(Vector2 previous, float dt);
+  void UpdateAirborneCharacter(Vector2 previous, float dt, float speed);
+  void UpdateHoverCharacter(float dt);
+  void Locomotion(float dt, float runSpeed);
+  // The state table; true when the row lets stamina regenerate.
+  bool UpdateState(float dt, float runSpeed);
 };

@@ -182,7 +182,9 @@ void Character::Update(float frameTime) {
   }
   // Boatmen (NPC registry 14 and 15) ride the skiffs; the map has no moving
   // platforms until the platform code builds them.
-  update.Update(dt);
+  // The update quarters its own time during hit-stop and counts the stop
+  // down in real frame time.
+  update.Update(frameTime);
   // Cloth pieces and the carried torch come with the cloth and torch code.
   buffs.Update(dt);
   if (bossParentIdx > -1 && CharMgr::character && bossParentIdx < CharMgr::MAX_CHARS) {

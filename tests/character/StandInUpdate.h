@@ -1,6 +1,6 @@
 #pragma once
-// Stands in, for the scenario tests and the benchmark, for the per-frame
-// modes of the character update, which are not part of the game yet: it
+// Stands in, for the scenario tests, for the per-frame update until the
+// attack and action input (jumps, drop-through) is part of the game: it
 // turns a character's virtual keys into velocity the simple way (run and
 // walk speeds, a jump press starts "jump", whose keyframe script lifts off,
 // down and jump drop through a one-way floor),

@@ -130,6 +130,9 @@ TEST_F(PoolTest, DisabledUpdatesFreezeEveryCharacter) {
   CharMgr::Update(0.1f);
   EXPECT_EQ(c.anim.frame, frameBefore);
   DebugMgr::disableCharUpdates = false;
+  // The first frame settles the un-aggroed soldier into its idle; the next
+  // plays it.
+  CharMgr::Update(0.1f);
   CharMgr::Update(0.1f);
   EXPECT_GT(c.anim.frame, frameBefore);
 }

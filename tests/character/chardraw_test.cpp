@@ -1,0 +1,588 @@
+// Skeletal character drawing: pose selection and stepped blending, the
+// mirroring of a part, culling, the clothes overlay index, holding and
+// releasing a held character, and the sprites a small character built here
+// actually draws through the headless backend.
+#include <cmath>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "character/CharDraw.h"
+#include "character/CharOverlayIndex.h"
+#include "core/SpriteTools.h"
+#include "core/Textures.h"
+#include "core/XTexture.h"
+#include "platform/Backend.h"
+#include "platform/graphics/GraphicsDevice.h"
+#include "platform/graphics/Texture2D.h"
+#include "platform/headless/Headless.h"
+#include "tests/character/CharFixture.h"
+#include "tests/support/AllocCounter.h"
+
+namespace chartest {
+namespace {
+
+constexpr float kEps = 1e-4f;
+
+// ------------------------------------------------------------ pure pieces
+
+TEST(CharDrawProgress, SteppedAndSmoothTable) {
+  struct Case {
+    float cFrame;
+    int duration;
+    bool smooth, charge;
+    float want;
+  } cases[] = {
+      {7, 10, false, false, 0.6f},     // halves of five: floor(0.7 x 5) / 5
+      {7, 10, true, false, 0.7f},      // traps and slides blend smoothly
+      {6.9f, 10, false, false, 0.6f},  // part ticks do not count
+      {8, 10, false, false, 0.8f},
+      {3, 4, false, false, 0.75f},     // 8 ticks or fewer step by single ticks
+      {3.5f, 4, false, false, 0.75f},
+      {8, 8, false, false, 1.0f},
+      {5, 9, false, false, 4.0f / 9},  // an odd key of 9 ticks steps in pairs
+      {12, 10, false, false, 1.0f},    // past the key's end
+      {12, 10, true, false, 1.0f},
+      {0, 10, false, false, 0.0f},
+      {5, 0, false, false, 0.0f},      // a key without duration does not blend
+      {7, 10, false, true, 8.0f / 12},  // a held charge steps in twelfths
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.cFrame << "/" << c.duration << " smooth " << c.smooth << " charge "
+                                    << c.charge);
+    EXPECT_NEAR(CharDraw::GetProgress(c.cFrame, c.duration, c.smooth, c.charge), c.want, kEps);
+  }
+}
+
+TEST(CharDrawPose, SelectionTable) {
+  CharDef d;
+  for (int i = 0; i < 4; ++i) AddPose(d, i);
+  AddAnim(d, 0, "walk", {{4, 1, {}, true}, {4, 2, {}, false}, {4, 3, {}, true}});
+  AddAnim(d, 1, "neg", {{4, -5, {}, true}, {0, 2}});
+  AddAnim(d, 2, "hole", {{4, 9, {}, false}});  // names a pose that does not exist
+  struct Case {
+    int anim, key;
+    bool ok;
+    int frame, next;
+  } cases[] = {
+      {0, 0, true, 1, 2},    // blending key: toward the next key's pose
+      {0, 1, true, 2, -1},   // not blending
+      {0, 2, true, 3, 1},    // the last key blends toward key 0's pose
+      {0, -1, true, 1, 2},   // key -1 reads as key 0
+      {1, 0, true, 0, 0},    // a negative pose is 0; next key has no duration -> key 0
+      {2, 0, false, 0, -1},  // missing pose draws nothing
+      {3, 0, false, 0, -1},  // missing animation
+      {-1, 0, false, 0, -1},
+      {0, 256, false, 0, -1},  // missing key
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "anim " << c.anim << " key " << c.key);
+    int f = -7, n = -7;
+    EXPECT_EQ(CharDraw::GetPose(d, c.anim, c.key, f, n), c.ok);
+    if (!c.ok) continue;
+    EXPECT_EQ(f, c.frame);
+    EXPECT_EQ(n, c.next);
+  }
+}
+
+TEST(CharDrawMirror, FlipAndPlacementTable) {
+  // The art faces left: face 1 with an unflipped part draws as authored.
+  EXPECT_TRUE(CharDraw::DrawsUnmirrored(1, 0));
+  EXPECT_FALSE(CharDraw::DrawsUnmirrored(1, 1));
+  EXPECT_FALSE(CharDraw::DrawsUnmirrored(0, 0));
+  EXPECT_TRUE(CharDraw::DrawsUnmirrored(0, 1));
+
+  const Vector2 at(100, 200);
+  Vector2 p = CharDraw::PlaceLoc(Vector2(10, -20), at, 2, 1);
+  EXPECT_FLOAT_EQ(p.X, 120);
+  EXPECT_FLOAT_EQ(p.Y, 160);
+  p = CharDraw::PlaceLoc(Vector2(10, -20), at, 2, 0);
+  EXPECT_FLOAT_EQ(p.X, 80);
+  EXPECT_FLOAT_EQ(p.Y, 160);
+  p = CharDraw::PlaceLoc(Vector2(std::nanf(""), -20), at, 2, 0);  // NaN counts as 0
+  EXPECT_FLOAT_EQ(p.X, 100);
+  EXPECT_FLOAT_EQ(CharDraw::PlaceRotation(0.5f, 1), 0.5f);
+  EXPECT_FLOAT_EQ(CharDraw::PlaceRotation(0.5f, 0), -0.5f);
+}
+
+TEST(CharDrawCull, ScreenEdgesTable) {
+  const Vector2 screen(1920, 1080);
+  struct Case {
+    Vector2 loc;
+    bool culled;
+  } cases[] = {
+      {{960, 540}, false},  {{-99, 540}, false}, {{-101, 540}, true}, {{960, -1}, true},  // feet above the top
+      {{960, 0}, false},    {{2019, 540}, false}, {{2021, 540}, true}, {{960, 1279}, false},
+      {{960, 1281}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.loc.X << "," << c.loc.Y);
+    EXPECT_EQ(CharDraw::IsCulled(c.loc, 100, 200, screen), c.culled);
+  }
+}
+
+std::vector<std::optional<XSprite>> Cells(std::initializer_list<int> flags) {
+  std::vector<std::optional<XSprite>> v;
+  int i = 0;
+  for (int f : flags) {
+    if (f == -100) {
+      v.emplace_back();  // a hole in the table
+    } else {
+      XSprite s;
+      s.srcRect = Rectangle(i * 8, 0, 8, 8);
+      s.origin = Vector2(static_cast<float>(i * 8), 0);
+      s.flags = f;
+      v.emplace_back(s);
+    }
+    ++i;
+  }
+  return v;
+}
+
+TEST(CharOverlayIndex, GroupsCellsByBodyCellOnce) {
+  Textures::Reset();
+  CharOverlayIndex::Reset();
+  Textures::tex.push_back(std::make_unique<XTexture>("a", XTexture::TYPE_CLOTHES, Cells({3, 5, 3, -100, 300, -2, 255, 0})));
+  const CharOverlayIndex* idx = CharOverlayIndex::Get(0);
+  ASSERT_NE(idx, nullptr);
+  auto list = [&](int b) {
+    std::vector<int> v;
+    for (int16_t c : idx->Cells(b)) v.push_back(c);
+    return v;
+  };
+  EXPECT_EQ(list(3), (std::vector<int>{0, 2}));
+  EXPECT_EQ(list(5), (std::vector<int>{1}));
+  EXPECT_EQ(list(255), (std::vector<int>{6}));
+  EXPECT_EQ(list(0), (std::vector<int>{7}));
+  EXPECT_TRUE(list(4).empty());
+  EXPECT_TRUE(list(300).empty());  // flags past the body cells dress nothing
+  EXPECT_TRUE(list(-2).empty());
+  // Built once: the same index again, without allocating.
+  {
+    AllocScope scope;
+    EXPECT_EQ(CharOverlayIndex::Get(0), idx);
+    EXPECT_EQ(scope.Count(), 0);
+  }
+  EXPECT_EQ(CharOverlayIndex::Get(1), nullptr);
+  EXPECT_EQ(CharOverlayIndex::Get(-1), nullptr);
+  // A replaced sheet is indexed afresh.
+  Textures::tex[0] = std::make_unique<XTexture>("b", XTexture::TYPE_CLOTHES, Cells({4}));
+  const CharOverlayIndex* again = CharOverlayIndex::Get(0);
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->Cells(4).size(), 1u);
+  EXPECT_TRUE(again->Cells(3).empty());
+  CharOverlayIndex::Reset();
+  Textures::Reset();
+}
+
+// ------------------------------------------------------------ drawing
+
+// Sheets: 0 "body" (char art: 4 cells of 8 x 8, cell 3 a sword ring),
+// 1 "sprites", 2 "plate" (clothes: cells dressing body cells 0 and 0 and 1).
+class CharDrawTest : public CharTest {
+ protected:
+  void SetUp() override {
+    CharTest::SetUp();
+    backend_ = CreateHeadlessBackend();
+    Platform::Install(backend_.get());
+    device_ = std::make_unique<GraphicsDevice>(&Platform::Graphics());
+    SpriteTools::Init(device_.get());
+    Textures::Reset();
+    CharOverlayIndex::Reset();
+    Textures::tex.push_back(std::make_unique<XTexture>("body", XTexture::TYPE_CHAR, Cells({0, 0, 0, 12})));
+    Textures::tex.push_back(std::make_unique<XTexture>("sprites", XTexture::TYPE_NORMAL, Cells({0})));
+    Textures::tex.push_back(std::make_unique<XTexture>("plate", XTexture::TYPE_CLOTHES, Cells({0, 0, 1})));
+    for (size_t i = 0; i < Textures::tex.size(); ++i) {
+      textures_.push_back(std::make_unique<Texture2D>(device_.get(), 64 + static_cast<int>(i), 64));
+      Textures::tex[i]->SetTexture(textures_.back().get());
+      Textures::textures[Textures::tex[i]->name] = static_cast<int>(i);
+    }
+    Kind("hero").texture = "body";
+    Kind("soldier").texture = "body";
+    Kind("hero").boxWidth = Kind("soldier").boxWidth = 100;
+    Kind("hero").boxHeight = Kind("soldier").boxHeight = 200;
+    world_.loot.category[LootCatalog::CATEGORY_ARMOR].loot[0].texIdx = 2;
+
+    // Hero pose 2: body cell 0 at (10, -20) as a root, body cell 1 its
+    // child 10 px along it; pose 3: the same turned and moved.
+    CharDef& hero = CharDefMgr::charDefList[0];
+    for (int f = 2; f <= 3; ++f) {
+      auto fr = std::make_unique<Frame>();
+      fr->parts = 2;
+      Part& root = fr->part[0];
+      root.idx = 0;
+      root.location = f == 2 ? Vector2(10, -20) : Vector2(30, -20);
+      root.rotation = f == 2 ? 0.0f : 0.4f;
+      Part& child = fr->part[1];
+      child.idx = 1;
+      child.parent = 0;
+      child.location = root.location + Vector2(10, 0);
+      child.parentLocOffset = Vector2(10, 0);
+      child.parentRotationOffset = f == 2 ? 0.0f : 0.2f;
+      hero.frame[static_cast<size_t>(f)] = std::move(fr);
+    }
+    AddAnim(hero, hero.GetAnimationIdx("idle"), "idle", {{10, 2, {}, true}, {10, 3}});
+    AddAnim(hero, hero.GetAnimationIdx("run"), "run", {{10, 2, {}, true}, {10, 3}});
+    AddAnim(hero, 200, "fhit", {{2}, {2}});
+  }
+  void TearDown() override {
+    CharOverlayIndex::Reset();
+    Textures::Reset();
+    SpriteTools::Shutdown();
+    textures_.clear();
+    device_.reset();
+    Platform::Install(nullptr);
+    backend_.reset();
+    CharTest::TearDown();
+  }
+
+  struct Sprite {
+    const Texture2D* tex;
+    Vector2 minXY, maxXY;
+    Color col;
+  };
+  // Draws c at screen point `at`, scale 1, and returns the recorded sprites.
+  std::vector<Sprite> DrawRecorded(Character& c, Vector2 at) {
+    HeadlessGraphics& g = *GetHeadlessGraphics();
+    g.spriteDraws.clear();
+    g.recordDraws = true;
+    SpriteTools::BeginAlpha();
+    c.draw.Draw(at, 1.0f, false);
+    SpriteTools::End();
+    g.recordDraws = false;
+    std::vector<Sprite> out;
+    for (const auto& d : g.spriteDraws)
+      for (size_t v = 0; v + 3 < d.vertices.size(); v += 4) {
+        Sprite s{d.texture, {1e9f, 1e9f}, {-1e9f, -1e9f}, d.vertices[v].Col};
+        for (size_t k = v; k < v + 4; ++k) {
+          s.minXY.X = std::min(s.minXY.X, d.vertices[k].Position.X);
+          s.minXY.Y = std::min(s.minXY.Y, d.vertices[k].Position.Y);
+          s.maxXY.X = std::max(s.maxXY.X, d.vertices[k].Position.X);
+          s.maxXY.Y = std::max(s.maxXY.Y, d.vertices[k].Position.Y);
+        }
+        out.push_back(s);
+      }
+    return out;
+  }
+  const Texture2D* Tex(int i) const { return textures_[static_cast<size_t>(i)].get(); }
+
+  std::unique_ptr<Backend> backend_;
+  std::unique_ptr<GraphicsDevice> device_;
+  std::vector<std::unique_ptr<Texture2D>> textures_;
+};
+
+TEST_F(CharDrawTest, StandingHeroDrawsShadowBodyAndClothesInOrder) {
+  Character& hero = Hero(Vector2(500, 500));
+  hero.equipment.active = true;
+  Kind("hero").def = "skin";
+  hero.equipment.armor.catalogIdx = 0;  // plate: two cells over body cell 0, one over cell 1
+  hero.face = Character::FACE_LEFT;     // drawn as authored
+  hero.anim.SetAnimation("idle");
+  hero.anim.frame = 0;
+
+  const Vector2 at(900, 600);
+  auto s = DrawRecorded(hero, at);
+  ASSERT_EQ(s.size(), 6u);
+  // Ground shadow first: black at half alpha, centred on the feet.
+  EXPECT_EQ(s[0].tex, Tex(1));
+  EXPECT_EQ(s[0].col.R, 0);
+  EXPECT_NEAR(s[0].col.A, 128, 1);
+  // Then each body part followed by the clothes that dress it.
+  const Texture2D* want[] = {Tex(1), Tex(0), Tex(2), Tex(2), Tex(0), Tex(2)};
+  for (size_t i = 0; i < s.size(); ++i) EXPECT_EQ(s[i].tex, want[i]) << i;
+  // Body cell 0 (8 x 8 at half scale, origin top-left) at the feet + (10, -20).
+  EXPECT_NEAR(s[1].minXY.X, at.X + 10, kEps);
+  EXPECT_NEAR(s[1].minXY.Y, at.Y - 20, kEps);
+  EXPECT_NEAR(s[1].maxXY.X, at.X + 14, kEps);
+  // The child hangs 10 px along its parent.
+  EXPECT_NEAR(s[4].minXY.X, at.X + 20, kEps);
+  EXPECT_NEAR(hero.draw.drawCenter.X, at.X + 15, kEps);
+
+  // Facing right mirrors the pose about the feet; the mirrored sprite
+  // reaches to the left of its point.
+  hero.face = Character::FACE_RIGHT;
+  s = DrawRecorded(hero, at);
+  ASSERT_EQ(s.size(), 6u);
+  EXPECT_NEAR(s[1].maxXY.X, at.X - 10, kEps);
+  EXPECT_NEAR(s[1].minXY.X, at.X - 14, kEps);
+  EXPECT_NEAR(s[4].maxXY.X, at.X - 20, kEps);
+}
+
+TEST_F(CharDrawTest, UpsideDownReflectsAboutTheFeet) {
+  Character& hero = Hero(Vector2(500, 500));
+  hero.face = Character::FACE_LEFT;
+  hero.anim.SetAnimation("idle");
+  hero.anim.frame = 0;
+  hero.buffs.charbuffs[CharBuffs::CHAR_BUFF_UPSIDE_DOWN].totalVal = 1;
+  ASSERT_TRUE(hero.IsUpsideDown());
+  const Vector2 at(900, 600);
+  auto s = DrawRecorded(hero, at);
+  ASSERT_EQ(s.size(), 3u);
+  // The root (8 x 8 at half scale) hangs 20 px below the feet, turned by
+  // pi and mirrored: it spans (at.X + 10 .. + 14, at.Y + 16 .. + 20).
+  EXPECT_NEAR(s[1].minXY.X, at.X + 10, 1e-3f);
+  EXPECT_NEAR(s[1].maxXY.X, at.X + 14, 1e-3f);
+  EXPECT_NEAR(s[1].maxXY.Y, at.Y + 20, 1e-3f);
+  EXPECT_NEAR(s[1].minXY.Y, at.Y + 16, 1e-3f);
+}
+
+TEST_F(CharDrawTest, EquippedWeaponAndShieldPartsDrawFromTheirSheets) {
+  CharDef& hero = CharDefMgr::charDefList[0];
+  Frame& f = *hero.GetFrame(2);
+  f.parts = 4;
+  f.part[2].idx = CharDraw::PART_WEAPON + 1;
+  f.part[3].idx = CharDraw::PART_OFFHAND + 0;
+  world_.loot.category[LootCatalog::CATEGORY_WEAPON].loot[1].texIdx = 2;  // sword cells on the "plate" sheet
+  world_.loot.category[LootCatalog::CATEGORY_SHIELD].loot[0].texIdx = 1;  // buckler cells on "sprites"
+  Kind("hero").def = "skin";
+  Character& c = Hero(Vector2(500, 500));
+  c.equipment.loadout[0][CharEquipment::LOADOUT_WEAPON] = {1, LootCatalog::CATEGORY_WEAPON, -1};
+  c.equipment.loadout[0][CharEquipment::LOADOUT_SHIELD] = {0, LootCatalog::CATEGORY_SHIELD, -1};
+  c.equipment.twoHanded = {false, false};
+  c.anim.SetAnimation("idle");
+  c.anim.frame = 0;
+  auto s = DrawRecorded(c, Vector2(900, 600));
+  // Shadow, two body parts, the weapon cell, the shield cell.
+  ASSERT_EQ(s.size(), 5u);
+  EXPECT_EQ(s[3].tex, Tex(2));
+  EXPECT_EQ(s[4].tex, Tex(1));
+  // Two-handed: no shield part; not equipped: neither.
+  c.equipment.twoHanded = {true, true};
+  EXPECT_EQ(DrawRecorded(c, Vector2(900, 600)).size(), 4u);
+  Kind("hero").def = "";
+  EXPECT_EQ(DrawRecorded(c, Vector2(900, 600)).size(), 3u);
+}
+
+TEST_F(CharDrawTest, OffhandTorchSitsInTheHandBehindIt) {
+  CharDef& hero = CharDefMgr::charDefList[0];
+  Frame& f = *hero.GetFrame(2);
+  f.parts = 3;
+  f.part[2].idx = CharDraw::PART_OFFHAND;  // its parent, body part 0, is the hand
+  f.part[2].parent = 0;
+  world_.loot.category[LootCatalog::CATEGORY_WEAPON].loot[LootDef::WEAP_TYPE_TORCH].texIdx = 2;
+  Kind("hero").def = "skin";
+  Character& c = Hero(Vector2(500, 500));
+  c.equipment.loadout[0][CharEquipment::LOADOUT_SHIELD] = {
+      CharEquipment::LOADOUT_OFFHAND_WEAP_IDX + LootDef::WEAP_TYPE_TORCH, LootCatalog::CATEGORY_WEAPON, -1};
+  c.face = Character::FACE_LEFT;
+  c.anim.SetAnimation("idle");
+  c.anim.frame = 0;
+  const Vector2 at(900, 600);
+  auto s = DrawRecorded(c, at);
+  // Shadow, the torch, the hand, the other body part; the off-hand part
+  // itself shows nothing (the hand holds the weapon).
+  ASSERT_EQ(s.size(), 4u);
+  EXPECT_EQ(s[1].tex, Tex(2));
+  EXPECT_EQ(s[2].tex, Tex(0));
+  // Turned a quarter turn back (-pi/2) about the hand's point.
+  EXPECT_NEAR(s[1].minXY.X, at.X + 10, 1e-3f);
+  EXPECT_NEAR(s[1].maxXY.X, at.X + 14, 1e-3f);
+  EXPECT_NEAR(s[1].maxXY.Y, at.Y - 20, 1e-3f);
+  EXPECT_NEAR(s[1].minXY.Y, at.Y - 24, 1e-3f);
+  // In the ranged animations the hand holds nothing and the part draws it.
+  AddAnim(hero, 201, "crossbow", {{10, 2}});
+  c.anim.SetAnimation("crossbow", true, false);
+  ASSERT_EQ(c.anim.animName, "crossbow");
+  s = DrawRecorded(c, at);
+  ASSERT_EQ(s.size(), 4u);
+  EXPECT_EQ(s[1].tex, Tex(0));
+  EXPECT_EQ(s[3].tex, Tex(2));
+}
+
+TEST_F(CharDrawTest, OutfitStillStreamingShowsOnlyTheLoadingSign) {
+  // Armour on a sheet whose texture is not there yet (and never arrives).
+  Textures::tex.push_back(std::make_unique<XTexture>("plate2", XTexture::TYPE_CLOTHES, Cells({0})));
+  Textures::textures["plate2"] = 3;
+  Textures::streamLoad = [](const std::string&) -> Texture2D* { return nullptr; };
+  Textures::backOffSleep = [](int) {};
+  world_.loot.category[LootCatalog::CATEGORY_ARMOR].loot[0].texIdx = 3;
+  Kind("hero").def = "skin";
+  Character& c = Hero(Vector2(500, 500));
+  c.equipment.armor.catalogIdx = 0;
+  c.anim.SetAnimation("idle");
+  int body = 0;
+  for (const auto& sp : DrawRecorded(c, Vector2(900, 600))) body += sp.tex == Tex(0);
+  EXPECT_EQ(body, 0);
+  Textures::JoinStreaming();
+  Textures::streamLoad = nullptr;
+  Textures::backOffSleep = nullptr;
+  // Without the armour the body draws.
+  c.equipment.armor.catalogIdx = -1;
+  body = 0;
+  for (const auto& sp : DrawRecorded(c, Vector2(900, 600))) body += sp.tex == Tex(0);
+  EXPECT_EQ(body, 2);
+}
+
+TEST_F(CharDrawTest, HostileOnScreenRaisesAreEnemies) {
+  Character& m = Spawn("soldier", Vector2(0, 0));
+  m.anim.SetAnimation("idle");
+  ScrollManager::scroll = Vector2(0, 0);
+  ScrollManager::UpdateCannedValues();
+  CharMgr::areEnemies = false;
+  DrawRecorded(m, ScrollManager::GetScreenLoc(m.loc, 0));
+  EXPECT_TRUE(CharMgr::areEnemies);
+  // Near the screen's edge (inside its outer tenth) it does not count.
+  CharMgr::areEnemies = false;
+  m.loc = ScrollManager::GetRealLoc(Vector2(100, 540), 0);
+  DrawRecorded(m, Vector2(100, 540));
+  EXPECT_FALSE(CharMgr::areEnemies);
+  // Nor does a friend.
+  m.loc = Vector2(0, 0);
+  m.team = Character::TEAM_GOOD_GUYS;
+  DrawRecorded(m, ScrollManager::GetScreenLoc(m.loc, 0));
+  EXPECT_FALSE(CharMgr::areEnemies);
+}
+
+TEST_F(CharDrawTest, BlendsTheSkeletonInStepsAndMirrorsIt) {
+  Character& hero = Hero(Vector2(500, 500));
+  hero.anim.SetAnimation("idle");
+  hero.anim.frame = 7;  // key of 10 ticks: progress 0.6
+  hero.face = Character::FACE_LEFT;
+  Frame& f = *CharDefMgr::charDefList[0].GetFrame(2);
+  auto s = DrawRecorded(hero, Vector2(900, 600));
+  ASSERT_EQ(s.size(), 3u);
+  // The root blends from x 10 to 30.
+  EXPECT_NEAR(f.part[0].drawLoc.X, 22, kEps);
+  EXPECT_NEAR(s[1].minXY.X, 900 + 22 - 4 * std::sin(0.24f), 0.01f);  // turned about its top-left origin
+  EXPECT_NEAR(f.part[0].drawRotation, 0.24f, kEps);
+  // The child is placed from its blended parent.
+  const float r = 0.24f + 0.12f;
+  EXPECT_NEAR(f.part[1].drawRotation, r, kEps);
+  EXPECT_NEAR(f.part[1].drawLoc.X, 22 + 10 * std::cos(0.24f), kEps);
+
+  // Mirrored: every X and every turn reflected, so the child lands on the
+  // mirror image of where it was.
+  const Vector2 childLeft = f.part[1].drawLoc;
+  hero.face = Character::FACE_RIGHT;
+  DrawRecorded(hero, Vector2(900, 600));
+  EXPECT_NEAR(f.part[0].drawLoc.X, -22, kEps);
+  EXPECT_NEAR(f.part[0].drawRotation, -0.24f, kEps);
+  EXPECT_NEAR(f.part[1].drawRotation, -r, kEps);
+  EXPECT_NEAR(f.part[1].drawLoc.X, -childLeft.X, kEps);
+  EXPECT_NEAR(f.part[1].drawLoc.Y, childLeft.Y, kEps);
+
+  // A trap blends smoothly: 0.7.
+  Kind("hero").type = MonsterDef::TYPE_TRAP;
+  hero.face = Character::FACE_LEFT;
+  DrawRecorded(hero, Vector2(900, 600));
+  EXPECT_NEAR(f.part[0].drawLoc.X, 24, kEps);
+}
+
+TEST_F(CharDrawTest, HoverAndRunLean) {
+  // A hovering monster's roots tilt by its hover angle.
+  Kind("soldier").hover = true;
+  Character& m = Spawn("soldier", Vector2(500, 500));
+  m.hoverAngle = 100;
+  DrawRecorded(m, Vector2(900, 600));
+  EXPECT_NEAR(m.draw.angle, 0.1f, kEps);
+  EXPECT_NEAR(CharDefMgr::charDefList[1].GetFrame(0)->part[0].drawRotation, 0.1f, kEps);
+
+  // A running hero leans by (facing - 0.5) x 2 x (1 - weight) / 6 on its
+  // children: the root sprite is drawn unturned.
+  Character& hero = Hero(Vector2(600, 500));
+  hero.face = Character::FACE_RIGHT;
+  hero.anim.SetAnimation("run", true, false);
+  hero.anim.frame = 0;
+  ASSERT_TRUE(Kind("hero").GetRun("run"));
+  const float w = std::min(1.0f, hero.stats.GetWeightPerc());
+  const float lean = (1 - w) / 6;
+  DrawRecorded(hero, Vector2(900, 600));
+  Frame& f = *CharDefMgr::charDefList[0].GetFrame(2);
+  EXPECT_NEAR(hero.draw.angle, lean, kEps);
+  EXPECT_NEAR(f.part[1].drawRotation, lean, kEps);
+}
+
+TEST_F(CharDrawTest, CullsOffScreenAndRemovesFlaggedNPCs) {
+  Character& hero = Hero(Vector2(500, 500));
+  hero.anim.SetAnimation("idle");
+  // Feet above the top of the screen: no body part is drawn.
+  auto bodySprites = [&](Vector2 at) {
+    int n = 0;
+    for (const Sprite& s : DrawRecorded(hero, at)) n += s.tex == Tex(0);
+    return n;
+  };
+  EXPECT_EQ(bodySprites(Vector2(900, -1)), 0);
+  EXPECT_EQ(bodySprites(Vector2(900, 30)), 2);
+  EXPECT_EQ(bodySprites(Vector2(-101, 600)), 0);
+  EXPECT_EQ(bodySprites(Vector2(2021, 600)), 0);
+  // Off screen while flagged for removal: the character goes.
+  hero.flagForNPCRemoval = true;
+  DrawRecorded(hero, Vector2(-500, 600));
+  EXPECT_FALSE(hero.exists);
+}
+
+TEST_F(CharDrawTest, SpawningAndMissingAnimationDrawNothing) {
+  Character& hero = Hero(Vector2(500, 500));
+  hero.anim.SetAnimation("idle");
+  hero.spawnin = 1;
+  EXPECT_TRUE(DrawRecorded(hero, Vector2(900, 600)).empty());
+  hero.spawnin = 0.25f;  // fading in
+  auto s = DrawRecorded(hero, Vector2(900, 600));
+  ASSERT_EQ(s.size(), 3u);
+  EXPECT_NEAR(s[1].col.A, 191, 1);
+  hero.spawnin = 0;
+  hero.anim.anim = 400;  // an empty animation slot: shadow only
+  s = DrawRecorded(hero, Vector2(900, 600));
+  ASSERT_EQ(s.size(), 1u);
+  EXPECT_EQ(s[0].tex, Tex(1));
+}
+
+TEST_F(CharDrawTest, HeldCharacterPlacesItsHolderOrIsReleased) {
+  // The soldier (held) shows its holder, the hero, as an actor part.
+  CharDef& sol = CharDefMgr::charDefList[1];
+  auto fr = std::make_unique<Frame>();
+  fr->parts = 2;
+  fr->part[0].idx = 0;
+  fr->part[1].idx = CharDraw::PART_ACTOR + 2;  // the hero in its pose 2
+  fr->part[1].location = Vector2(-40, 0);
+  sol.frame[1] = std::move(fr);
+  AddAnim(sol, sol.GetAnimationIdx("idle"), "idle", {{4, 1}, {4, 1}});
+
+  Character& hero = Hero(Vector2(500, 500));
+  Character& held = Spawn("soldier", Vector2(520, 500));
+  held.anim.SetAnimation("idle", true, false);
+  held.face = Character::FACE_LEFT;
+  held.state = Character::STATE_GROUND;
+  hero.grabbing = held.ID;
+  held.grabbedBy = hero.ID;
+
+  auto s = DrawRecorded(held, Vector2(900, 600));
+  // Shadow, the held body, and the holder's two body parts.
+  // The holder is drawn at plane-0 scale, facing the other way from the
+  // held one's art: its pose mirrored about the actor part's point.
+  ASSERT_EQ(s.size(), 4u);
+  const float s0 = ScrollManager::GetSize(0);
+  EXPECT_NEAR(s[2].maxXY.X, 860 - 10 * s0, 0.01f);
+  EXPECT_NEAR(s[2].minXY.Y, 600 - 20 * s0, 0.01f);
+  const Vector2 world = ScrollManager::GetRealLoc(Vector2(860, 600), 0);
+  EXPECT_NEAR(hero.loc.X, world.X, 0.01f);
+  EXPECT_EQ(hero.face, Character::FACE_RIGHT);
+  EXPECT_EQ(hero.grabbing, held.ID);
+
+  // A pose without the holder's part breaks the hold.
+  sol.frame[1]->part[1].idx = -1;
+  DrawRecorded(held, Vector2(900, 600));
+  EXPECT_EQ(hero.grabbing, -1);
+  EXPECT_EQ(held.grabbedBy, -1);
+  EXPECT_EQ(hero.state, Character::STATE_AIR);
+  EXPECT_EQ(hero.anim.animName, "fhit");
+  EXPECT_EQ(held.anim.animName, "idle");
+}
+
+TEST_F(CharDrawTest, SteadyDrawAllocatesNothing) {
+  Character& hero = Hero(Vector2(500, 500));
+  hero.equipment.active = true;
+  Kind("hero").def = "skin";
+  hero.equipment.armor.catalogIdx = 0;
+  hero.anim.SetAnimation("idle");
+  hero.anim.frame = 5;
+  DrawRecorded(hero, Vector2(900, 600));  // builds the overlay index and the batch's buffers
+  SpriteTools::BeginAlpha();
+  AllocScope scope;
+  for (int i = 0; i < 10; ++i) hero.draw.Draw(Vector2(900, 600), 1.0f, false);
+  EXPECT_EQ(scope.Count(), 0);
+  SpriteTools::End();
+}
+
+}  // namespace
+}  // namespace chartest

@@ -1,0 +1,317 @@
+// The per-frame update: run speed and stamina by load, the spawn-in gate,
+// bosses with children, sleepers, tripwires, locomotion and blocking.
+#include <cmath>
+
+#include "tests/character/CharFixture.h"
+#include "tests/support/AllocCounter.h"
+
+namespace chartest {
+namespace {
+
+class UpdateTest : public CharTest {
+ protected:
+  // A floor at row 40 (feet at y 1280).
+  static constexpr float kFloorY = 1280;
+  void Floor() { Paint(0, 40, 99, 41, Map::COL_FULL); }
+
+  // The hero wearing armour that weighs `ratio` of its load.
+  Character& LoadedHero(float ratio) {
+    world_.loot.category[LootCatalog::CATEGORY_ARMOR].loot[0].weight = ratio * CharStats::FRESH_PLAYER_MAX_EQUIP_WEIGHT;
+    Character& h = Hero(Vector2(3000, kFloorY));
+    h.equipment.armor.catalogIdx = 0;
+    h.equipment.armor.category = LootCatalog::CATEGORY_ARMOR;
+    h.anim.SetAnimation("idle");
+    return h;
+  }
+  // Adds an animation of two 2-tick keys to definition `def`.
+  void AddAnimTo(int def, const char* name) {
+    CharDef& d = CharDefMgr::charDefList[static_cast<size_t>(def)];
+    int slot = 0;
+    while (d.animation[static_cast<size_t>(slot)]) ++slot;
+    AddAnim(d, slot, name, {{2}, {2}});
+  }
+};
+
+TEST_F(UpdateTest, RunSpeedFollowsTheLoadAndStamina) {
+  struct Case {
+    float ratio, stamina, speed;
+  } cases[] = {{0, 10, 500}, {0.5f, 10, 425}, {1.0f, 10, 350}, {1.2f, 10, 70}, {0.5f, -5, 255}};
+  for (const Case& k : cases) {
+    Character& h = LoadedHero(k.ratio);
+    h.stamina = k.stamina;
+    EXPECT_NEAR(h.update.GetRunSpeed(), k.speed, 0.01f) << "ratio " << k.ratio << ", stamina " << k.stamina;
+    h.exists = false;
+  }
+  // Other kinds run at their own speed.
+  Kind("soldier").runSpeed = 410;
+  EXPECT_FLOAT_EQ(Spawn("soldier", Vector2(500, kFloorY)).update.GetRunSpeed(), 410);
+}
+
+TEST_F(UpdateTest, StaminaRegeneratesByLoadAndSlowerWhileBlocking) {
+  Floor();
+  struct Case {
+    float ratio;
+    bool block;
+    float perSecond;
+  } cases[] = {{0, false, 180}, {1, false, 120}, {1.2f, false, 90},
+               {0, true, 33.75f}, {1, true, 22.5f}, {1.2f, true, 16.875f}};
+  for (const Case& k : cases) {
+    Character& h = LoadedHero(k.ratio);
+    h.stamina = 0;
+    h.staminaHold = 0;
+    h.keys.keyBlock = k.block;
+    h.update.Update(0.1f);
+    EXPECT_NEAR(h.stamina, k.perSecond * 0.1f, 0.01f) << "ratio " << k.ratio << (k.block ? ", blocking" : "");
+    h.exists = false;
+  }
+}
+
+TEST_F(UpdateTest, HeldStaminaDoesNotRegenerateAndIsNeverAboveTheMaximum) {
+  Floor();
+  Character& h = LoadedHero(0);
+  h.stamina = 10;
+  h.staminaHold = 1;
+  h.update.Update(0.1f);
+  EXPECT_FLOAT_EQ(h.stamina, 10);
+  EXPECT_NEAR(h.staminaHold, 0.85f, 1e-4f);
+  h.stamina = 500;
+  h.staminaHold = 0;
+  h.update.Update(0.1f);
+  EXPECT_FLOAT_EQ(h.stamina, h.stats.GetMaxSP());
+}
+
+TEST_F(UpdateTest, BurnStaminaGoesNegativeByAtMostOneActionsCost) {
+  Character& h = LoadedHero(0);
+  h.stamina = 10;
+  h.update.BurnStamina(40, 1);
+  EXPECT_FLOAT_EQ(h.stamina, -30);
+  EXPECT_FLOAT_EQ(h.staminaHold, 1);
+  // Already below -burn: nothing more is taken.
+  h.update.BurnStamina(20, 0.5f);
+  EXPECT_FLOAT_EQ(h.stamina, -30);
+  EXPECT_GT(h.spCapDmg, 0);
+}
+
+TEST_F(UpdateTest, FourHostilesOnScreenHoldASpawnerBackThreeLetItAppear) {
+  AddAnimTo(1, "deadin");
+  for (int others : {3, 4}) {
+    CharMgr::Init();
+    const Vector2 at(3000, 2000);
+    ScrollManager::scroll = at;  // the spawner stands mid-screen
+    for (int i = 0; i < others; ++i) Spawn("soldier", at + Vector2(100.0f * static_cast<float>(i), 0));
+    Character& s = Spawn("soldier", at);
+    s.aggrod = true;
+    s.spawnin = 1.05f;
+    s.update.Update(0.1f);
+    if (others == 3) {
+      EXPECT_EQ(s.anim.animName, "deadin") << "three hostiles let it appear";
+      EXPECT_LE(s.spawnin, 1);
+    } else {
+      EXPECT_NE(s.anim.animName, "deadin") << "four hostiles hold it back";
+      EXPECT_GE(s.spawnin, 1.5f);
+      EXPECT_LE(s.spawnin, 3);
+    }
+  }
+}
+
+TEST_F(UpdateTest, ASpawnerOffScreenWaits) {
+  ScrollManager::scroll = Vector2(0, 0);
+  Character& s = Spawn("soldier", Vector2(6000, 3000));
+  s.aggrod = true;
+  s.spawnin = 2;
+  const Vector2 before = s.loc;
+  s.state = Character::STATE_AIR;
+  s.update.Update(0.1f);
+  EXPECT_FLOAT_EQ(s.spawnin, 2);
+  EXPECT_EQ(s.loc, before) << "the frame ends while waiting";
+}
+
+TEST_F(UpdateTest, ABossWithChildrenShowsHalfPlusTheirHealthThenDropsBelowHalf) {
+  MonsterDef& bk = AddKind("lord", 1, MonsterDef::TYPE_MONSTER, MonsterDef::AI_SOLDIER);
+  bk.hp = 1000;
+  Character& boss = Spawn("lord", Vector2(3000, 2000));
+  boss.aggrod = true;
+  boss.bossChildCount = 3;
+  Character* kids[3];
+  for (int i = 0; i < 3; ++i) {
+    kids[i] = &Spawn("soldier", Vector2(3200, 2000));
+    kids[i]->bossParentIdx = boss.ID;
+    kids[i]->hp = 100;
+  }
+  boss.update.Update(1.0f / 60);
+  EXPECT_FLOAT_EQ(boss.hp, 800);
+  for (Character* k : kids) k->exists = false;
+  boss.update.Update(1.0f / 60);
+  EXPECT_FLOAT_EQ(boss.hp, 499);
+  boss.hp = 300;  // below half it stays
+  boss.update.Update(1.0f / 60);
+  EXPECT_FLOAT_EQ(boss.hp, 300);
+}
+
+TEST_F(UpdateTest, AnUnaggroedMonsterHangsInMidAirInItsIdle) {
+  Character& s = Spawn("soldier", Vector2(3000, 600));
+  s.state = Character::STATE_AIR;
+  for (int i = 0; i < 60; ++i) CharMgr::Update(1.0f / 60);
+  EXPECT_EQ(s.loc, Vector2(3000, 600));
+  EXPECT_EQ(s.anim.animName, "idle");
+  // Woken, it falls.
+  s.aggrod = true;
+  for (int i = 0; i < 10; ++i) CharMgr::Update(1.0f / 60);
+  EXPECT_GT(s.loc.Y, 600);
+}
+
+TEST_F(UpdateTest, ATripwireIgnoresAWalkerAndFiresForARunner) {
+  Floor();
+  AddAnimTo(1, "fire");
+  AddAnimTo(0, "walk");
+  for (const char* gait : {"walk", "run"}) {
+    CharMgr::Init();
+    Character& wire = Spawn("tripwire", Vector2(3000, kFloorY));
+    wire.flag = "gate";
+    Character& guard = Spawn("soldier", Vector2(3500, kFloorY));
+    guard.flag = "gate";
+    Character& h = Hero(Vector2(3010, kFloorY));
+    h.anim.SetAnimation(gait);
+    wire.update.Update(1.0f / 60);
+    const bool fired = std::string(gait) == "run";
+    EXPECT_EQ(wire.anim.animName == "fire", fired) << gait;
+    EXPECT_EQ(guard.aggrod, fired) << gait;
+    EXPECT_EQ(guard.anim.animName == "fire", fired) << gait;
+  }
+}
+
+TEST_F(UpdateTest, RunKeysStartARunAndReachTheRunSpeed) {
+  Floor();
+  Character& h = LoadedHero(0);
+  h.keys.keyRightRun = true;
+  h.update.Update(1.0f / 60);
+  EXPECT_EQ(h.anim.animName, "runstart");
+  EXPECT_EQ(h.face, Character::FACE_RIGHT);
+  h.anim.SetAnimation("run");
+  for (int i = 0; i < 30; ++i) h.update.Update(1.0f / 60);
+  EXPECT_NEAR(h.traj.X, 500, 1);
+  // Released: the run ends.
+  h.keys.keyRightRun = false;
+  h.update.Update(1.0f / 60);
+  EXPECT_EQ(h.anim.animName, "runend");
+}
+
+TEST_F(UpdateTest, TheBlockKeyStartsABlockOnlyWithStamina) {
+  Floor();
+  AddAnimTo(0, "blockin");
+  for (float sp : {0.0f, 20.0f}) {
+    Character& h = LoadedHero(0);
+    h.stamina = sp;
+    h.staminaHold = 1;
+    h.keys.keyBlock = true;
+    h.update.Update(1.0f / 60);
+    EXPECT_EQ(h.anim.animName == "blockin", sp > 0) << "stamina " << sp;
+    h.exists = false;
+  }
+}
+
+TEST_F(UpdateTest, AWalkerStopsAtAnEdgeARunnerFallsOff) {
+  Paint(0, 40, 50, 41, Map::COL_FULL);  // the floor ends at x 3264
+  const float edge = 51 * 64;
+  Character& s = Spawn("soldier", Vector2(edge - 10, kFloorY));
+  s.aggrod = true;
+  s.state = Character::STATE_GROUND;
+  s.anim.SetAnimation("idle");
+  s.traj.X = 300;
+  s.update.Update(0.1f);
+  EXPECT_EQ(s.state, Character::STATE_GROUND) << "an idle walker steps back";
+  EXPECT_LT(s.loc.X, edge);
+  Character& h = LoadedHero(0);
+  h.loc = Vector2(edge - 10, kFloorY);
+  h.anim.SetAnimation("run");
+  h.keys.keyRightRun = true;
+  h.traj.X = 500;
+  h.update.Update(0.1f);
+  EXPECT_EQ(h.state, Character::STATE_AIR);
+  EXPECT_EQ(h.anim.animName, "fly");
+}
+
+TEST_F(UpdateTest, AHoveringKindSeeksItsTargetAndSleepsStill) {
+  MonsterDef& k = AddKind("wisp", 1, MonsterDef::TYPE_MONSTER, MonsterDef::AI_INQUISITOR);
+  k.hover = true;
+  Character& w = Spawn("wisp", Vector2(3000, 1000));
+  w.aggrod = true;
+  w.anim.SetAnimation("idle");
+  w.charAI.hoverTarg = Vector2(3400, 1000);
+  for (int i = 0; i < 120; ++i) w.update.Update(1.0f / 60);
+  EXPECT_EQ(w.state, Character::STATE_HOVER);
+  EXPECT_NEAR(w.loc.X, 3400, 40) << "it reaches the target";
+  EXPECT_NEAR(w.loc.Y, 1000, 1) << "hovering bodies do not fall";
+  w.anim.SetAnimation("sleep");
+  for (int i = 0; i < 120; ++i) w.update.Update(1.0f / 60);
+  EXPECT_NEAR(w.traj.Length(), 0, 1);
+}
+
+TEST_F(UpdateTest, OneFootOverAnEdgeNudgesACarefulWalkerBack) {
+  Paint(0, 40, 50, 41, Map::COL_FULL);  // the floor ends at x 3264
+  Character& s = Spawn("soldier", Vector2(51 * 64 - 25, kFloorY));
+  s.aggrod = true;
+  s.state = Character::STATE_GROUND;
+  s.anim.SetAnimation("idle");
+  s.update.CheckFalloff(s.loc);
+  EXPECT_EQ(s.state, Character::STATE_GROUND);
+  EXPECT_LE(s.traj.X, -100);
+  EXPECT_LE(s.loc.X, 51 * 64 - 20);
+}
+
+TEST_F(UpdateTest, HitStopQuartersTheFrameAndCountsDownInRealTime) {
+  Character& s = Spawn("soldier", Vector2(3000, 600));
+  s.aggrod = true;
+  s.state = Character::STATE_AIR;
+  s.anim.SetAnimation("fly");
+  s.traj = Vector2(400, 0);
+  s.update.slowTime = 0.2f;
+  CharMgr::Update(0.1f);
+  EXPECT_NEAR(s.update.slowTime, 0.1f, 1e-5f);
+  EXPECT_NEAR(s.loc.X, 3010, 0.01f) << "a quarter of 0.1 s at 400 px/s";
+}
+
+TEST_F(UpdateTest, OverlappingBodiesArePushedApart) {
+  Floor();
+  Character& a = Spawn("soldier", Vector2(3000, kFloorY));
+  Character& b = Spawn("soldier", Vector2(3030, kFloorY));
+  a.aggrod = b.aggrod = true;
+  a.update.CheckCharCols(0.1f);
+  EXPECT_LT(a.traj.X, 0);
+  EXPECT_GT(b.traj.X, 0);
+  // Far apart: untouched.
+  Character& c = Spawn("soldier", Vector2(4000, kFloorY));
+  c.update.CheckCharCols(0.1f);
+  EXPECT_FLOAT_EQ(c.traj.X, 0);
+}
+
+TEST_F(UpdateTest, DamageShowsTheBarAndFlashes) {
+  Character& s = Spawn("soldier", Vector2(3000, kFloorY));
+  s.update.Damage(s.loc, 30, 0);
+  EXPECT_FLOAT_EQ(s.hp, 70);
+  EXPECT_FLOAT_EQ(s.update.showHP, 1);
+  EXPECT_FLOAT_EQ(s.update.dmgVal, 30);
+  EXPECT_FLOAT_EQ(s.update.hitP, 3);
+  s.update.Damage(s.loc, 5, 0);
+  EXPECT_FLOAT_EQ(s.update.dmgVal, 35) << "the sum grows while the bar shows";
+  for (int i = 0; i < 40; ++i) s.update.UpdateBars(0.05f);
+  EXPECT_FLOAT_EQ(s.update.dmgVal, 0);
+  EXPECT_NEAR(s.update.gHP, 65, 0.01f);
+}
+
+TEST_F(UpdateTest, TheUpdateDoesNotAllocate) {
+  Floor();
+  Character& h = LoadedHero(0);
+  for (int i = 0; i < 8; ++i) {
+    Character& s = Spawn("soldier", Vector2(1000 + 300.0f * static_cast<float>(i), kFloorY));
+    s.aggrod = true;
+  }
+  h.keys.keyRightRun = true;
+  for (int i = 0; i < 5; ++i) CharMgr::Update(1.0f / 60);  // warm up
+  AllocScope scope;
+  for (int i = 0; i < 60; ++i) CharMgr::Update(1.0f / 60);
+  EXPECT_EQ(scope.Count(), 0);
+}
+
+}  // namespace
+}  // namespace chartest

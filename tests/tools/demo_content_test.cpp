@@ -1,0 +1,300 @@
+// The demo-content builder: the tree it writes passes the content check, is
+// the same byte for byte on every build, holds what the game names, and the
+// check really notices what is missing.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "audio/SoundManager.h"
+#include "content/CharDef.h"
+#include "content/CharDefMgr.h"
+#include "content/DialogMgr.h"
+#include "content/LocStrings.h"
+#include "content/LootCatalog.h"
+#include "content/LootCodes.h"
+#include "content/MonsterCatalog.h"
+#include "content/ScriptCommandParser.h"
+#include "content/Triggers.h"
+#include "core/FileMgr.h"
+#include "tools/demo-content/DemoContent.h"
+#include "tools/formats/CharDefWriter.h"
+#include "tools/formats/LootWriter.h"
+#include "tools/formats/MonsterWriter.h"
+#include "tools/formats/SoundBankWriter.h"
+#include "tools/formats/StringsWriter.h"
+
+namespace fs = std::filesystem;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+
+namespace {
+
+fs::path NewTempDir(const std::string& tag) {
+  static int counter = 0;
+  fs::path p = fs::temp_directory_path() / ("vi_demo_" + tag + "_" + std::to_string(getpid()) + "_" +
+                                            std::to_string(counter++));
+  fs::remove_all(p);
+  return p;
+}
+
+std::vector<uint8_t> ReadAll(const fs::path& p) {
+  std::ifstream f(p, std::ios::binary);
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+}
+
+// Every file under `root`, as paths relative to it, sorted.
+std::vector<std::string> FilesUnder(const fs::path& root) {
+  std::vector<std::string> files;
+  for (const auto& e : fs::recursive_directory_iterator(root))
+    if (e.is_regular_file()) files.push_back(fs::relative(e.path(), root).string());
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+std::string Joined(const std::vector<std::string>& lines) {
+  std::string all;
+  for (const std::string& l : lines) all += l + "\n";
+  return all;
+}
+
+class DemoContentTest : public ::testing::Test {
+ protected:
+  // One build shared by the suite (building takes a few seconds).
+  static void SetUpTestSuite() {
+    dir_ = new fs::path(NewTempDir("build"));
+    demo::BuildAll(dir_->string());
+  }
+  static void TearDownTestSuite() {
+    std::error_code ec;
+    fs::remove_all(*dir_, ec);
+    delete dir_;
+    dir_ = nullptr;
+  }
+  static std::string Root() { return dir_->string() + "/"; }
+
+  static CharDef ReadDef(const fs::path& root, const std::string& name) {
+    CharDef d;
+    d.Read((root / ("character/data/" + name + ".zsx")).string());
+    return d;
+  }
+
+  static fs::path* dir_;
+};
+
+fs::path* DemoContentTest::dir_ = nullptr;
+
+TEST_F(DemoContentTest, TheGamesReadersFindEverythingTheyLookUp) {
+  EXPECT_THAT(demo::CheckAll(Root()), IsEmpty());
+}
+
+TEST_F(DemoContentTest, BuildingAgainGivesTheSameBytes) {
+#if defined(__SANITIZE_ADDRESS__)
+  // A second build runs no code the first did not; under the sanitizers it
+  // only doubles a slow suite. The plain run compares the bytes.
+  GTEST_SKIP() << "compared in the run without sanitizers";
+#endif
+  const fs::path again = NewTempDir("again");
+  demo::BuildAll(again.string());
+  const std::vector<std::string> files = FilesUnder(*dir_);
+  ASSERT_EQ(files, FilesUnder(again));
+  EXPECT_GT(files.size(), 200u);
+  for (const std::string& f : files) EXPECT_TRUE(ReadAll(*dir_ / f) == ReadAll(again / f)) << f << " differs";
+  fs::remove_all(again);
+}
+
+TEST_F(DemoContentTest, EveryStringIdHasTextInAllSevenLanguages) {
+  DialogMgr dialog;
+  BinaryReader r = BinaryReader::FromFile(Root() + DialogMgr::STRINGS_PATH);
+  dialog.ReadLocText(r);
+  ASSERT_EQ(dialog.locStrings.size(), static_cast<size_t>(LocStrings::TOTAL_LOC_STRINGS));
+  int marked = 0;
+  for (const LocPair& row : dialog.locStrings) {
+    const std::string& en = row.locStr[0];
+    ASSERT_FALSE(en.empty()) << row.orig;
+    for (int l = 1; l < TOTAL_LANGUAGES; ++l) {
+      const std::string& t = row.locStr[static_cast<size_t>(l)];
+      ASSERT_FALSE(t.empty()) << row.orig << " language " << l;
+      // An untranslated text is the English one behind a mark like "[fr] ".
+      if (t.size() == en.size() + 5 && t.compare(5, std::string::npos, en) == 0 && t[0] == '[') ++marked;
+    }
+  }
+  EXPECT_GT(marked, LocStrings::TOTAL_LOC_STRINGS * 5);
+  EXPECT_EQ(dialog.locStrings[LocStrings::STR_YES].locStr[3], "Ja");
+  // The rune-message dictionary is built from the English words.
+  EXPECT_EQ(dialog.GetEnglishLocStr(LocStrings::STR_RUNE_WORD_ABANDON), "abandon");
+}
+
+TEST_F(DemoContentTest, TheTitleHerosOutfitHasTheRightKinds) {
+  LootCatalog loot;
+  BinaryReader r = BinaryReader::FromFile(Root() + LootCatalog::PATH);
+  loot.ReadMaster(r);
+  struct Want {
+    const char* name;
+    int category;
+    int type;
+  };
+  const Want wants[] = {
+      {"cleric_boots", LootCatalog::CATEGORY_ARMOR, LootDef::ARMOR_TYPE_BOOTS},
+      {"knight_armor", LootCatalog::CATEGORY_ARMOR, LootDef::ARMOR_TYPE_ARMOR},
+      {"shroud_gloves", LootCatalog::CATEGORY_ARMOR, LootDef::ARMOR_TYPE_GLOVES},
+      {"sword", LootCatalog::CATEGORY_WEAPON, LootDef::WEAP_TYPE_SWORD},
+      {"shield_tower", LootCatalog::CATEGORY_SHIELD, LootDef::SHIELD_TYPE_TOWER},
+      {"halberd", LootCatalog::CATEGORY_WEAPON, LootDef::WEAP_TYPE_HALBERD},
+      {"vesk1", LootCatalog::CATEGORY_CONSUMABLE, Consumables::TYPE_QUICK_USE},
+      {"icon_three", LootCatalog::CATEGORY_CONSUMABLE, Consumables::TYPE_QUICK_USE},
+      {"coop_bell", LootCatalog::CATEGORY_CONSUMABLE, Consumables::TYPE_QUICK_USE},
+  };
+  for (const Want& w : wants) {
+    int cat = -1, idx = -1;
+    const LootDef* d = loot.FindLoot(w.name, &cat, &idx);
+    ASSERT_NE(d, nullptr) << w.name;
+    EXPECT_EQ(cat, w.category) << w.name;
+    EXPECT_EQ(d->type, w.type) << w.name;
+  }
+  const LootDef* icon = loot.FindLoot("icon_three");
+  EXPECT_EQ(icon->flags, Consumables::FLAGS_ICON_THREE);
+  EXPECT_EQ(loot.FindLoot("coop_bell")->flags, Consumables::FLAGS_COOP_BELL);
+}
+
+TEST_F(DemoContentTest, HeroSwingsRunsAndJumpsCarryTheirTriggersAndScripts) {
+  ScriptCommandParser::Init();
+  const CharDef hero = ReadDef(*dir_, "skin");
+  auto keysOf = [&](const char* name) {
+    EXPECT_TRUE(hero.GetHasAnimation(name)) << name;
+    const Animation& a = *hero.animation[static_cast<size_t>(hero.GetAnimationIdx(name))];
+    std::vector<const KeyFrame*> keys;
+    for (const KeyFrame& k : a.keyFrame)
+      if (k.frameRef >= 0) keys.push_back(&k);
+    return keys;
+  };
+  auto poseHasTrigger = [&](const KeyFrame& k, int trig) {
+    const Frame* f = hero.GetFrame(k.frameRef);
+    for (int p = 0; f && p < f->parts; ++p)
+      if (f->part[static_cast<size_t>(p)].idx == 1000 + trig) return true;
+    return false;
+  };
+  auto hasCommand = [](const KeyFrame& k, int command) {
+    for (int l = 0; l < KeyFrame::MAX_SCRIPT_LINES; ++l)
+      if (k.GetScriptCommand(l) && k.GetScriptCommand(l)->command == command) return true;
+    return false;
+  };
+  auto anyKey = [](const std::vector<const KeyFrame*>& keys, auto pred) {
+    return std::any_of(keys.begin(), keys.end(), [&](const KeyFrame* k) { return pred(*k); });
+  };
+  EXPECT_TRUE(anyKey(keysOf("dattack"), [&](const KeyFrame& k) { return poseHasTrigger(k, Triggers::TRIGGER_SLASH_SWORD); }));
+  EXPECT_TRUE(anyKey(keysOf("hattack"), [&](const KeyFrame& k) { return poseHasTrigger(k, Triggers::TRIGGER_SLASH_HALBERD); }));
+  EXPECT_TRUE(anyKey(keysOf("run"), [&](const KeyFrame& k) { return poseHasTrigger(k, Triggers::TRIGGER_STEP); }));
+  // The jump leaves the ground on its first key and pays stamina for it.
+  const auto jump = keysOf("jump");
+  ASSERT_FALSE(jump.empty());
+  EXPECT_TRUE(hasCommand(*jump.front(), ScriptCommandParser::COMMAND_SETJUMP));
+  EXPECT_TRUE(hasCommand(*jump.front(), ScriptCommandParser::COMMAND_JUMPBURN));
+  // A combo: the first swing arms the attack goto.
+  EXPECT_TRUE(anyKey(keysOf("attack"), [&](const KeyFrame& k) { return hasCommand(k, ScriptCommandParser::COMMAND_SETATKGOTO); }));
+}
+
+TEST_F(DemoContentTest, EveryKindOfTheCatalogueHasItsDefinitionAndTheSoldierCanJump) {
+  CharDefMgr::Init(Root());
+  MonsterCatalog monsters;
+  BinaryReader r = BinaryReader::FromFile(Root() + MonsterCatalog::PATH);
+  monsters.ReadMaster(r);
+  for (const char* name : {"hero", "soldier", "oldman", "priest", "knight"}) {
+    const int k = monsters.GetIdxFromString(name);
+    ASSERT_GE(k, 0) << name;
+    const MonsterDef& kind = monsters.catalog[static_cast<size_t>(k)];
+    EXPECT_EQ(CharDefMgr::charDefList[static_cast<size_t>(kind.defIdx)].path, kind.def) << name;
+  }
+  EXPECT_TRUE(monsters.catalog[static_cast<size_t>(monsters.GetIdxFromString("soldier"))].canJump);
+  EXPECT_EQ(monsters.catalog[static_cast<size_t>(monsters.GetIdxFromString("hero"))].type, MonsterDef::TYPE_NPC);
+  CharDefMgr::Reset();
+}
+
+// The check must notice damage: several independent faults in one copy of
+// the tree, each named in the report.
+TEST_F(DemoContentTest, TheCheckReportsWhatIsMissing) {
+  const fs::path bad = NewTempDir("damaged");
+  fs::copy(*dir_, bad, fs::copy_options::recursive);
+  const std::string root = bad.string() + "/";
+  ScriptCommandParser::Init();
+
+  // 1. A texture sheet without its image.
+  fs::remove(bad / "Content/gfx/skin2v.png");
+
+  // 2. The soldier's "hit" no longer leaves itself.
+  {
+    CharDef d = ReadDef(bad, "soldier");
+    Animation& hit = *d.animation[static_cast<size_t>(d.GetAnimationIdx("hit"))];
+    for (KeyFrame& k : hit.keyFrame) k.ClearScripts();
+    ASSERT_TRUE(CharDefWriter::WriteFile(root + "character/data/soldier.zsx", d));
+  }
+  // 3. An item the title hero wears is gone.
+  {
+    LootCatalog loot;
+    BinaryReader r = BinaryReader::FromFile(root + LootCatalog::PATH);
+    loot.ReadMaster(r);
+    auto& armor = loot.category[LootCatalog::CATEGORY_ARMOR].loot;
+    armor.erase(std::remove_if(armor.begin(), armor.end(), [](const LootDef& d) { return d.name == "shroud_gloves"; }),
+                armor.end());
+    ASSERT_TRUE(LootWriter::WriteFile(root + LootCatalog::PATH, loot));
+  }
+  // 4. A cue the footsteps play is gone.
+  {
+    BinaryReader r = BinaryReader::FromFile(root + SoundManager::PATH);
+    std::unique_ptr<SoundManager> banks = SoundManager::Read(r);
+    MgrSoundBank* sfx = banks->GetSoundBank("sfx");
+    ASSERT_NE(sfx, nullptr);
+    sfx->bankCue.erase(std::remove_if(sfx->bankCue.begin(), sfx->bankCue.end(),
+                                      [](const BankCue& c) { return c.name == "footstep"; }),
+                       sfx->bankCue.end());
+    ASSERT_TRUE(SoundBankWriter::WriteFile(root + SoundManager::PATH, *banks));
+  }
+  // 5. A kind names a definition that does not exist: the catalogue's reader
+  // logs it, and a logged warning is a problem.
+  {
+    // Read record by record: the catalogue's own reader would resolve the
+    // definitions (none are loaded here).
+    BinaryReader r = BinaryReader::FromFile(root + MonsterCatalog::PATH);
+    std::vector<MonsterDef> kinds(static_cast<size_t>(r.ReadInt32()));
+    for (MonsterDef& k : kinds) k.Read(r);
+    auto bull = std::find_if(kinds.begin(), kinds.end(), [](const MonsterDef& k) { return k.name == "bull"; });
+    ASSERT_NE(bull, kinds.end());
+    bull->def = "no_such_definition";
+    ASSERT_TRUE(MonsterWriter::WriteFile(root + MonsterCatalog::PATH, kinds));
+  }
+  // 6. The string table lost its last rows.
+  {
+    DialogMgr dialog;
+    BinaryReader r = BinaryReader::FromFile(root + DialogMgr::STRINGS_PATH);
+    dialog.ReadLocText(r);
+    dialog.locStrings.resize(1000);
+    ASSERT_TRUE(StringsWriter::WriteFile(root + DialogMgr::STRINGS_PATH, dialog.locStrings));
+  }
+  // 7. An effect lost its fragment stage.
+  {
+    const fs::path fx = bad / "Content/fx/main.glsl";
+    std::vector<uint8_t> text = ReadAll(fx);
+    std::string s(text.begin(), text.end());
+    s = s.substr(0, s.find("#pragma stage fragment"));
+    std::ofstream(fx, std::ios::binary | std::ios::trunc) << s;
+  }
+
+  const std::string report = Joined(demo::CheckAll(root));
+  EXPECT_THAT(report, HasSubstr("skin2v"));
+  EXPECT_THAT(report, HasSubstr("soldier.zsx: animation \"hit\": is a one-shot that does not end in a setanim"));
+  EXPECT_THAT(report, HasSubstr("\"shroud_gloves\""));
+  EXPECT_THAT(report, HasSubstr("\"footstep\""));
+  EXPECT_THAT(report, HasSubstr("a reader logged"));
+  EXPECT_THAT(report, HasSubstr("no_such_definition"));
+  EXPECT_THAT(report, HasSubstr("the string table has 1000 rows"));
+  EXPECT_THAT(report, HasSubstr("main.glsl lacks \"#pragma stage fragment\""));
+  fs::remove_all(bad);
+}
+
+}  // namespace

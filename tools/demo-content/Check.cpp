@@ -1,0 +1,610 @@
+// The content check: every file is loaded with the game's own readers, then
+// the names the game looks up are resolved (animations, items, cues, sheets,
+// cells, string ids), every one-shot animation must end in a line that
+// leaves it, and no reader may log a warning.
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "audio/SoundManager.h"
+#include "content/CharDefMgr.h"
+#include "content/DialogMgr.h"
+#include "content/GlyphData.h"
+#include "content/LocStrings.h"
+#include "content/LootCatalog.h"
+#include "content/MonsterCatalog.h"
+#include "content/ScriptCommandParser.h"
+#include "content/SkillTree.h"
+#include "content/SmashCatalog.h"
+#include "content/Triggers.h"
+#include "core/FileMgr.h"
+#include "core/GameConsole.h"
+#include "core/Textures.h"
+#include "core/XSpriteFlags.h"
+#include "platform/audio/Wav.h"
+#include "platform/content/Image.h"
+#include "tools/demo-content/DemoContent.h"
+#include "tools/demo-content/DemoInternal.h"
+#include "tools/demo-content/DemoNames.h"
+
+namespace demo {
+
+std::vector<std::string> CheckMap(const std::string& root, const std::vector<std::unique_ptr<XTexture>>& sheets,
+                                  const MonsterCatalog& monsters);
+
+namespace {
+
+std::mutex g_logMutex;
+std::vector<std::string> g_log;
+
+void CaptureLine(std::string_view line) {
+  std::lock_guard<std::mutex> lock(g_logMutex);
+  g_log.emplace_back(line);
+}
+
+// Lines the readers write that are not warnings.
+bool IsInfoLine(std::string_view line) { return line == "Reading loc text..." || line == "Read loc text."; }
+
+template <class T, size_t N>
+bool Contains(const T (&list)[N], std::string_view name) {
+  return std::find(std::begin(list), std::end(list), name) != std::end(list);
+}
+
+bool ReadBytes(const std::string& path, std::vector<uint8_t>& out) {
+  std::ifstream f(path, std::ios::binary);
+  if (!f) return false;
+  out.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+  return true;
+}
+
+class Checker {
+ public:
+  explicit Checker(std::string root) : root_(std::move(root)) {
+    if (!root_.empty() && root_.back() != '/') root_ += '/';
+  }
+
+  std::vector<std::string> Run();
+
+ private:
+  void Fail(const std::string& s) { problems_.push_back(s); }
+  std::string Path(std::string_view rel) const { return root_ + std::string(rel); }
+  // Runs one reader; a failure is a problem and stops that part.
+  template <class F>
+  bool Load(const std::string& what, F&& f) {
+    try {
+      f();
+      return true;
+    } catch (const std::exception& e) {
+      Fail(what + ": " + e.what());
+      return false;
+    }
+  }
+
+  void CheckStrings();
+  void CheckGlyphs();
+  void CheckSheets();
+  void CheckTextures();
+  void CheckEffects();
+  void CheckCharacters();
+  void CheckDefinition(int idx);
+  void CheckItems();
+  void CheckMonsters();
+  void CheckDialogs();
+  void CheckSkillTree();
+  void CheckSmash();
+  void CheckSounds();
+
+  const XTexture* Sheet(std::string_view name) const {
+    auto it = sheetIdx_.find(std::string(name));
+    return it == sheetIdx_.end() ? nullptr : sheets_[static_cast<size_t>(it->second)].get();
+  }
+  bool HasCell(std::string_view sheet, int cell) const {
+    const XTexture* s = Sheet(sheet);
+    return s && s->GetSprite(cell) != nullptr;
+  }
+
+  std::string root_;
+  std::vector<std::string> problems_;
+  std::vector<std::unique_ptr<XTexture>> sheets_;
+  std::map<std::string, int> sheetIdx_;
+  LootCatalog loot_;
+  bool lootLoaded_ = false;
+  MonsterCatalog monsters_;
+  bool monstersLoaded_ = false;
+  DialogMgr dialog_;
+  std::unique_ptr<SoundManager> sound_;
+};
+
+std::vector<std::string> Checker::Run() {
+  {
+    std::lock_guard<std::mutex> lock(g_logMutex);
+    g_log.clear();
+  }
+  GameConsole::SetSink(&CaptureLine);
+  ScriptCommandParser::Init();
+  CheckStrings();
+  CheckGlyphs();
+  CheckSheets();
+  CheckTextures();
+  CheckEffects();
+  CheckSounds();
+  CheckCharacters();
+  CheckItems();
+  CheckMonsters();
+  CheckDialogs();
+  CheckSkillTree();
+  CheckSmash();
+  if (monstersLoaded_) {
+    for (std::string& p : CheckMap(root_, sheets_, monsters_)) Fail(std::move(p));
+  }
+  GameConsole::SetSink(nullptr);
+  CharDefMgr::Reset();
+  SkillTree::Reset();
+  std::lock_guard<std::mutex> lock(g_logMutex);
+  for (const std::string& line : g_log)
+    if (!IsInfoLine(line)) Fail("a reader logged: " + line);
+  return problems_;
+}
+
+void Checker::CheckStrings() {
+  Load(DialogMgr::STRINGS_PATH, [&] {
+    BinaryReader r = BinaryReader::FromFile(Path(DialogMgr::STRINGS_PATH));
+    dialog_.ReadLocText(r);
+  });
+  if (dialog_.locStrings.size() < static_cast<size_t>(LocStrings::TOTAL_LOC_STRINGS))
+    Fail("the string table has " + std::to_string(dialog_.locStrings.size()) + " rows, the game uses " +
+         std::to_string(LocStrings::TOTAL_LOC_STRINGS));
+  for (size_t id = 0; id < dialog_.locStrings.size(); ++id)
+    for (int l = 0; l < TOTAL_LANGUAGES; ++l)
+      if (dialog_.locStrings[id].locStr[static_cast<size_t>(l)].empty())
+        Fail("string " + std::to_string(id) + " has no text in language " + std::to_string(l));
+}
+
+void Checker::CheckGlyphs() {
+  // The release notes: the title screen shows the first line as the version.
+  std::vector<uint8_t> notes;
+  if (!ReadBytes(Path("hud/notes/release.txt"), notes) || notes.empty() || notes[0] == '\n')
+    Fail("hud/notes/release.txt is missing or has no version line");
+
+  Load("hud/glyph.zgx", [&] {
+    GlyphData glyphs(Path("hud/glyph.zgx"));
+    auto need = [&](int from, int to) {
+      for (int c = from; c <= to; ++c)
+        if (!glyphs.GetGlyph(c) || glyphs.GetGlyphLength(c) <= 0)
+          Fail("hud/glyph.zgx has no width for character " + std::to_string(c));
+    };
+    need(32, 126);  // the Latin set
+    need(566, 586);  // controller buttons
+    need(587, 601);  // element icons
+    need(741, 744);  // stick directions
+  });
+}
+
+void Checker::CheckSheets() {
+  Load(Textures::LIST_PATH, [&] {
+    BinaryReader r = BinaryReader::FromFile(Path(Textures::LIST_PATH));
+    sheets_ = Textures::ReadSheetList(r);
+  });
+  for (size_t i = 0; i < sheets_.size(); ++i) {
+    if (!sheetIdx_.emplace(sheets_[i]->name, static_cast<int>(i)).second)
+      Fail("the sheet list names \"" + sheets_[i]->name + "\" twice");
+  }
+  for (std::string_view name : kRequiredSheets)
+    if (!Sheet(name)) Fail("the sheet list has no sheet \"" + std::string(name) + "\"");
+  const XTexture* map = Sheet(kMapSheet);
+  if (!map || map->type != XTexture::TYPE_MAP) Fail("the map sheet is missing or not a map sheet");
+  for (const auto& s : sheets_) {
+    const std::string file = Path("Content/gfx/" + s->name + ".png");
+    std::vector<uint8_t> bytes;
+    if (!ReadBytes(file, bytes)) {
+      Fail("sheet \"" + s->name + "\" has no texture " + file);
+      continue;
+    }
+    Image image;
+    if (!Load(file, [&] { image = DecodeImage(bytes, file); })) continue;
+    for (size_t c = 0; c < s->cell.size(); ++c) {
+      if (!s->cell[c]) continue;
+      const Rectangle& rc = s->cell[c]->srcRect;
+      if (rc.X < 0 || rc.Y < 0 || rc.Right() > image.width || rc.Bottom() > image.height || rc.Width <= 0 || rc.Height <= 0)
+        Fail("sheet \"" + s->name + "\" cell " + std::to_string(c) + " lies outside its " + std::to_string(image.width) +
+             " x " + std::to_string(image.height) + " texture");
+    }
+  }
+}
+
+void Checker::CheckTextures() {
+  for (std::string_view name : kSingleTextures) {
+    const std::string file = Path("Content/gfx/" + std::string(name) + ".png");
+    std::vector<uint8_t> bytes;
+    if (!ReadBytes(file, bytes)) {
+      Fail("missing texture " + file);
+      continue;
+    }
+    Load(file, [&] { DecodeImage(bytes, file); });
+  }
+}
+
+void Checker::CheckEffects() {
+  for (std::string_view name : kEffectNames) {
+    const std::string file = Path("Content/fx/" + std::string(name) + ".glsl");
+    std::vector<uint8_t> bytes;
+    if (!ReadBytes(file, bytes)) {
+      Fail("missing effect " + file);
+      continue;
+    }
+    const std::string text(bytes.begin(), bytes.end());
+    for (const char* must : {"#pragma stage vertex", "#pragma stage fragment", "in vec3 position;", "in vec4 color;",
+                             "in vec2 texCoord;", "uniform sampler2D Texture;", "MatrixTransform"})
+      if (text.find(must) == std::string::npos) Fail(file + " lacks \"" + must + "\"");
+  }
+}
+
+// --- character definitions ---------------------------------------------------
+
+bool IsLooping(std::string_view name) {
+  if (Contains(kLoopingAnimations, name)) return true;
+  for (std::string_view p : kStancePrefixes)
+    if (name.size() > p.size() && name.substr(0, p.size()) == p && Contains(kLoopingAnimations, name.substr(p.size())))
+      return true;
+  return false;
+}
+
+bool IsChained(std::string_view name) {
+  if (Contains(kChainedAnimations, name)) return true;
+  for (std::string_view p : kStancePrefixes)
+    if (name.size() > p.size() && name.substr(0, p.size()) == p && Contains(kChainedAnimations, name.substr(p.size())))
+      return true;
+  return false;
+}
+
+// Commands that leave the animation.
+bool LeavesAnimation(int command) {
+  using P = ScriptCommandParser;
+  switch (command) {
+    case P::COMMAND_SETANIM:
+    case P::COMMAND_GOTOFRAME:
+    case P::COMMAND_LADDERUP:
+    case P::COMMAND_LADDERDOWN:
+    case P::COMMAND_LADDER_UP_OFF:
+    case P::COMMAND_LADDER_DOWN_OFF:
+    case P::COMMAND_ONLADDERDOWN: return true;
+    default: return false;
+  }
+}
+
+void Checker::CheckCharacters() {
+  if (!Load("character definitions", [&] { CharDefMgr::Init(root_); })) return;
+  for (int i = 0; i < CharDefMgr::TOTAL_DEFS; ++i) CheckDefinition(i);
+}
+
+void Checker::CheckDefinition(int idx) {
+  const CharDef& d = CharDefMgr::charDefList[static_cast<size_t>(idx)];
+  const std::string name(CharDefMgr::DEF_NAMES[static_cast<size_t>(idx)]);
+  const std::string where = "character/data/" + name + ".zsx: ";
+  if (d.path != name) Fail(where + "its path is \"" + d.path + "\"");
+  // The body sheets its parts are drawn from: the hero wears a skin sheet.
+  std::vector<const XTexture*> bodies;
+  if (name == "skin") {
+    for (const SkinSheet& s : SkinSheets()) bodies.push_back(Sheet(s.name));
+  } else {
+    bodies.push_back(Sheet(d.texName));
+  }
+  for (const XTexture* b : bodies)
+    if (!b) Fail(where + "a body sheet is missing (texture \"" + d.texName + "\")");
+
+  std::set<std::string> animNames;
+  for (const auto& a : d.animation)
+    if (a && !a->name.empty()) animNames.insert(a->name);
+
+  auto needAll = [&](auto& list) {
+    for (std::string_view n : list)
+      if (!animNames.count(std::string(n))) Fail(where + "has no animation \"" + std::string(n) + "\"");
+  };
+  if (name == "skin") needAll(kHeroAnimations);
+  else if (name == "soldier") needAll(kSoldierAnimations);
+  else needAll(kMonsterAnimations);
+
+  // Poses: parents, cells and trigger ids.
+  for (size_t f = 0; f < d.frame.size(); ++f) {
+    const Frame* pose = d.frame[f].get();
+    if (!pose) continue;
+    const std::string pw = where + "pose " + std::to_string(f) + ": ";
+    for (int p = 0; p < pose->parts; ++p) {
+      const Part& part = pose->part[static_cast<size_t>(p)];
+      if (part.idx < 0) continue;
+      if (part.parent >= pose->parts || part.parent == p) Fail(pw + "part " + std::to_string(p) + " has a bad parent");
+      int hops = 0;
+      for (int q = part.parent; q >= 0 && q < pose->parts; q = pose->part[static_cast<size_t>(q)].parent)
+        if (++hops > Frame::MAX_PARTS) {
+          Fail(pw + "part " + std::to_string(p) + " has a parent loop");
+          break;
+        }
+      if (part.idx < Part::BODY_MAX) {
+        for (const XTexture* b : bodies)
+          if (b && !b->GetSprite(part.idx))
+            Fail(pw + "body cell " + std::to_string(part.idx) + " is not in sheet \"" + b->name + "\"");
+      } else if (part.idx < Part::SHIELD_IDX) {
+        const int cell = part.idx - Part::WEAP_IDX;
+        if (cell >= Part::SWOOSH_1 && cell <= Part::SWOOSH_4) {
+          if (!HasCell("swooshes", cell - Part::SWOOSH_1)) Fail(pw + "swoosh cell " + std::to_string(cell) + " missing");
+        } else {
+          for (const ItemSheet& s : ItemSheets())
+            if (s.art == ART_WEAPON && !HasCell(s.name, cell))
+              Fail(pw + "weapon cell " + std::to_string(cell) + " is not in \"" + s.name + "\"");
+        }
+      } else if (part.idx < Part::SHIELD_IDX + Part::SHIELD_MAX) {
+        for (const ItemSheet& s : ItemSheets())
+          if (s.art == ART_SHIELD && !HasCell(s.name, part.idx - Part::SHIELD_IDX))
+            Fail(pw + "shield cell is not in \"" + s.name + "\"");
+      } else if (part.idx >= 1000 && part.idx < Part::ACTOR_IDX) {
+        const int t = part.idx - 1000;
+        if (t > Triggers::TRIGGER_STUMP_BLOOD) Fail(pw + "unknown trigger id " + std::to_string(t));
+      } else {
+        Fail(pw + "part index " + std::to_string(part.idx) + " means nothing here");
+      }
+    }
+  }
+
+  // Animations: keys, scripts and how each one ends.
+  for (const auto& a : d.animation) {
+    if (!a || a->name.empty()) continue;
+    const std::string aw = where + "animation \"" + a->name + "\": ";
+    int keys = 0;
+    while (keys < Animation::MAX_KEYS && a->keyFrame[static_cast<size_t>(keys)].frameRef >= 0) ++keys;
+    if (keys == 0) {
+      Fail(aw + "has no keys");
+      continue;
+    }
+    for (int k = 0; k < keys; ++k) {
+      const KeyFrame& key = a->keyFrame[static_cast<size_t>(k)];
+      if (key.duration <= 0) Fail(aw + "key " + std::to_string(k) + " has no duration");
+      if (key.frameRef >= static_cast<int>(d.frame.size()) || !d.frame[static_cast<size_t>(key.frameRef)])
+        Fail(aw + "key " + std::to_string(k) + " shows a missing pose");
+      for (int l = 0; l < KeyFrame::MAX_SCRIPT_LINES; ++l) {
+        const std::string* line = key.GetScript(l);
+        if (!line) continue;
+        const ScriptCommand* cmd = key.GetScriptCommand(l);
+        if (!cmd) {
+          Fail(aw + "script line \"" + *line + "\" is no command");
+          continue;
+        }
+        if (cmd->command == ScriptCommandParser::COMMAND_SETANIM && !animNames.count(cmd->sParam))
+          Fail(aw + "sets \"" + cmd->sParam + "\", which the definition lacks");
+        if (cmd->command == ScriptCommandParser::COMMAND_PLAY && sound_) {
+          const MgrSoundBank* sfx = sound_->GetSoundBank("sfx");
+          if (!sfx || sfx->GetCueIdx(cmd->sParam) < 0) Fail(aw + "plays the missing cue \"" + cmd->sParam + "\"");
+        }
+      }
+    }
+    if (IsLooping(a->name) || IsChained(a->name)) continue;
+    const KeyFrame& last = a->keyFrame[static_cast<size_t>(keys - 1)];
+    bool leaves = false;
+    for (int l = 0; l < KeyFrame::MAX_SCRIPT_LINES; ++l) {
+      const ScriptCommand* cmd = last.GetScriptCommand(l);
+      if (cmd && LeavesAnimation(cmd->command)) leaves = true;
+    }
+    // The first key's script runs only when the animation starts.
+    if (!leaves || keys < 2) Fail(aw + "is a one-shot that does not end in a setanim");
+  }
+}
+
+// --- items, monsters, dialogs ----------------------------------------------------
+
+void Checker::CheckItems() {
+  lootLoaded_ = Load(LootCatalog::PATH, [&] {
+    BinaryReader r = BinaryReader::FromFile(Path(LootCatalog::PATH));
+    loot_.ReadMaster(r);
+  });
+  if (!lootLoaded_) return;
+  loot_.ResolveTextureIdx([&](const std::string& name) {
+    auto it = sheetIdx_.find(name);
+    return it == sheetIdx_.end() ? -1 : it->second;
+  });
+  for (const NamedItem& it : kRequiredItems) {
+    const auto& list = loot_.category[static_cast<size_t>(it.category)].loot;
+    if (std::none_of(list.begin(), list.end(), [&](const LootDef& d) { return d.name == it.name; }))
+      Fail("the item catalogue has no \"" + std::string(it.name) + "\" in category " + std::to_string(it.category));
+  }
+  if (loot_.smallclothesArmorIdx < 0 || loot_.smallclothesBootsIdx < 0) Fail("the bare outfit is missing");
+  // The torch key puts the carried consumable's index into the off hand as a
+  // weapon index.
+  const auto& weapons = loot_.category[LootCatalog::CATEGORY_WEAPON].loot;
+  const auto& consumables = loot_.category[LootCatalog::CATEGORY_CONSUMABLE].loot;
+  auto indexOf = [](const std::vector<LootDef>& list, std::string_view n) {
+    for (size_t i = 0; i < list.size(); ++i)
+      if (list[i].name == n) return static_cast<int>(i);
+    return -1;
+  };
+  const int wt = indexOf(weapons, "torch"), ct = indexOf(consumables, "torch");
+  if (wt < 0 || wt != ct || weapons[static_cast<size_t>(wt)].type != LootDef::WEAP_TYPE_TORCH)
+    Fail("the torch weapon and the torch consumable must share their index");
+  std::set<std::string> names;
+  for (int cat = 0; cat < LootCatalog::TOTAL_CATEGORIES; ++cat) {
+    for (const LootDef& d : loot_.category[static_cast<size_t>(cat)].loot) {
+      if (!names.insert(std::to_string(cat) + "/" + d.name).second) Fail("item \"" + d.name + "\" is listed twice");
+      const XTexture* s = Sheet(d.texture);
+      if (!s) continue;  // the catalogue's own warning names it
+      if (cat == LootCatalog::CATEGORY_WEAPON)
+        for (int c = 0; c < kWeaponCells; ++c)
+          if (!s->GetSprite(c)) Fail("weapon \"" + d.name + "\" sheet lacks cell " + std::to_string(c));
+      if (cat == LootCatalog::CATEGORY_SHIELD)
+        for (int c = 0; c < kShieldCells; ++c)
+          if (!s->GetSprite(c)) Fail("shield \"" + d.name + "\" sheet lacks cell " + std::to_string(c));
+      if (cat == LootCatalog::CATEGORY_ARMOR && (s->type != XTexture::TYPE_CLOTHES || s->cell.empty()))
+        Fail("armour \"" + d.name + "\" has no clothes sheet");
+      if (cat == LootCatalog::CATEGORY_CONSUMABLE) {
+        const XTexture* cons = Sheet("consumables");
+        if (!cons || !cons->GetSprite(static_cast<int>(d.GetValue(LootDef::CONSUMABLE_USE_ICON))))
+          Fail("consumable \"" + d.name + "\" has no picture in the consumables sheet");
+      }
+    }
+  }
+}
+
+void Checker::CheckMonsters() {
+  monstersLoaded_ = Load(MonsterCatalog::PATH, [&] {
+    BinaryReader r = BinaryReader::FromFile(Path(MonsterCatalog::PATH));
+    monsters_.ReadMaster(r);
+  });
+  if (!monstersLoaded_) return;
+  for (std::string_view n : {std::string_view("hero"), std::string_view("soldier")})
+    if (monsters_.GetIdxFromString(n) < 0) Fail("the monster catalogue has no \"" + std::string(n) + "\"");
+  std::set<std::string> defsUsed;
+  for (const MonsterDef& k : monsters_.catalog) defsUsed.insert(k.def);
+  for (std::string_view def : CharDefMgr::DEF_NAMES)
+    if (!defsUsed.count(std::string(def))) Fail("no monster kind uses definition \"" + std::string(def) + "\"");
+  auto hasItem = [&](const std::string& name, int cat, int type) {
+    for (const LootDef& d : loot_.category[static_cast<size_t>(cat)].loot)
+      if (d.name == name && (type < 0 || d.type == type)) return true;
+    return false;
+  };
+  for (const MonsterDef& k : monsters_.catalog) {
+    const std::string w = "monster kind \"" + k.name + "\": ";
+    if (!Sheet(k.texture)) Fail(w + "sheet \"" + k.texture + "\" is missing");
+    if (k.defIdx < 0 || k.defIdx >= static_cast<int>(CharDefMgr::charDefList.size())) continue;  // logged by the reader
+    const CharDef& d = CharDefMgr::charDefList[static_cast<size_t>(k.defIdx)];
+    if (k.type != MonsterDef::TYPE_NPC) {
+      for (const std::string* anim : {&k.attackAnim, &k.strongAnim, &k.specialAnim, &k.idleAnim, &k.runAnim,
+                                      &k.runStartAnim, &k.runEndAnim, &k.blockAnim, &k.blockInAnim, &k.blockOutAnim,
+                                      &k.blockAdvAnim, &k.blockRetAnim, &k.blockAbsAnim})
+        if (!d.GetHasAnimation(*anim)) Fail(w + "its definition has no \"" + *anim + "\"");
+      // The start animation of its kind.
+      const char* start = nullptr;
+      if (k.type == MonsterDef::TYPE_CHEST || k.type == MonsterDef::TYPE_MIMIC) start = "chest";
+      if (k.type == MonsterDef::TYPE_SWITCH) start = "open";
+      if (k.type >= MonsterDef::TYPE_TRIPWIRE && k.type <= MonsterDef::TYPE_DESTRUCTIBLE_TRAP) start = "trap";
+      if (k.ai == MonsterDef::AI_BAT || k.ai == MonsterDef::AI_CROW || k.ai == MonsterDef::AI_BLOB) start = "sleep";
+      if (start && !d.GetHasAnimation(start)) Fail(w + "its definition has no \"" + start + "\"");
+    }
+    if ((k.name == "hero" || k.name == "soldier") && !k.canJump) Fail(w + "cannot jump");
+    const int A = LootCatalog::CATEGORY_ARMOR;
+    const std::pair<const std::string*, std::pair<int, int>> outfit[] = {
+        {&k.helm, {A, LootDef::ARMOR_TYPE_HELM}}, {&k.armor, {A, LootDef::ARMOR_TYPE_ARMOR}},
+        {&k.gloves, {A, LootDef::ARMOR_TYPE_GLOVES}}, {&k.boots, {A, LootDef::ARMOR_TYPE_BOOTS}},
+        {&k.weapon, {LootCatalog::CATEGORY_WEAPON, -1}}, {&k.shield, {LootCatalog::CATEGORY_SHIELD, -1}}};
+    for (const auto& [item, where] : outfit)
+      if (!item->empty() && !hasItem(*item, where.first, where.second)) Fail(w + "wears unknown item \"" + *item + "\"");
+    for (const MonsterDrop& drop : k.monsterDrop)
+      if (!drop.dropLoot.empty() && !loot_.FindLoot(drop.dropLoot)) Fail(w + "drops unknown item \"" + drop.dropLoot + "\"");
+    if (sound_) {
+      const MgrSoundBank* sfx = sound_->GetSoundBank("sfx");
+      const MgrSoundBank* vox = sound_->GetSoundBank("vox");
+      if (!k.stepSnd.empty() && (!sfx || sfx->GetCueIdx(k.stepSnd) < 0)) Fail(w + "step cue \"" + k.stepSnd + "\" missing");
+      for (const std::string* v : {&k.jabSnd, &k.fierceSnd, &k.hitSnd, &k.growlSnd, &k.laughSnd, &k.dieSnd, &k.screamSnd})
+        if (!v->empty() && (!vox || vox->GetCueIdx(*v) < 0)) Fail(w + "voice cue \"" + *v + "\" missing");
+    }
+  }
+}
+
+void Checker::CheckDialogs() {
+  if (!Load(DialogMgr::DIALOG_PATH, [&] {
+        BinaryReader r = BinaryReader::FromFile(Path(DialogMgr::DIALOG_PATH));
+        dialog_.ReadMaster(r, lootLoaded_ ? &loot_ : nullptr);
+      }))
+    return;
+  if (dialog_.GetNPCDialogIdx("oldman") < 0) Fail("there is no dialog for the demo NPC \"oldman\"");
+  for (const NPCDialog& d : dialog_.dialogList) {
+    if (monstersLoaded_ && monsters_.GetIdxFromString(d.name) < 0) Fail("dialog \"" + d.name + "\" has no NPC kind");
+    auto node = [&](const std::string& n, const std::string& what) {
+      if (!n.empty() && d.GetNodeIdx(n) < 0) Fail("dialog \"" + d.name + "\": " + what + " \"" + n + "\" is no node");
+    };
+    for (const DialogNode& n : d.nodeList) {
+      node(n.postGoto, "next node");
+      for (const std::string& g : n.precheckFlagGoto) node(g, "goto");
+      for (const NodeOption& o : n.option) node(o.action, "option");
+      for (const std::string& item : n.giveScript)
+        if (lootLoaded_ && !loot_.FindLoot(item)) Fail("dialog \"" + d.name + "\" gives unknown item \"" + item + "\"");
+      if (!n.text[0]) Fail("dialog \"" + d.name + "\" node \"" + n.name + "\" has no English text");
+    }
+  }
+}
+
+void Checker::CheckSkillTree() {
+  if (!Load(SkillTree::PATH, [&] {
+        BinaryReader r = BinaryReader::FromFile(Path(SkillTree::PATH));
+        SkillTree::Init(r);
+      }))
+    return;
+  const auto& nodes = SkillTree::nodes;
+  // The starting classes name nodes up to 262.
+  if (nodes.size() < 263) Fail("the skill tree has " + std::to_string(nodes.size()) + " nodes; classes name node 262");
+  if (nodes.size() > SkillTree::START_NODE && nodes[SkillTree::START_NODE].img < 0) Fail("the start node is hidden");
+  for (const SkillNode& n : nodes)
+    for (int p : n.parent)
+      if (p < -1 || p >= static_cast<int>(nodes.size()) || p == n.ID) Fail("skill node " + std::to_string(n.ID) + " has a bad parent");
+  for (const SkillImg& img : SkillTree::imgs)
+    if (!HasCell("logosegs", img.img)) Fail("skill tree decoration cell " + std::to_string(img.img) + " is not in logosegs");
+}
+
+void Checker::CheckSmash() {
+  SmashCatalog smash;
+  if (!Load("smash/data/master.zsx", [&] { smash.Read(Path("smash/data/master.zsx")); })) return;
+  if (smash.smash.empty()) Fail("there are no breakable props");
+  for (const SmashDef& d : smash.smash) {
+    if (!HasCell("smashables", d.image)) Fail("prop \"" + d.name + "\" image is not in smashables");
+    for (int s = 0; s < d.totalSpawns; ++s)
+      if (d.spawn[static_cast<size_t>(s)].type == SmashSpawn::TYPE_SMASHBIT && !HasCell("smashbits", d.spawn[static_cast<size_t>(s)].idx))
+        Fail("prop \"" + d.name + "\" debris cell is not in smashbits");
+  }
+}
+
+void Checker::CheckSounds() {
+  if (!Load(SoundManager::PATH, [&] {
+        BinaryReader r = BinaryReader::FromFile(Path(SoundManager::PATH));
+        sound_ = SoundManager::Read(r);
+      }))
+    return;
+  MgrSoundBank* sfx = sound_->GetSoundBank("sfx");
+  MgrSoundBank* vox = sound_->GetSoundBank("vox");
+  if (!sfx || !vox) {
+    Fail("the sound bank file lacks the bank \"sfx\" or \"vox\"");
+    return;
+  }
+  for (std::string_view cue : kSfxCues)
+    if (sfx->GetCueIdx(cue) < 0) Fail("sound cue \"" + std::string(cue) + "\" is missing");
+  for (std::string_view cue : kVoxCues)
+    if (vox->GetCueIdx(cue) < 0) Fail("voice cue \"" + std::string(cue) + "\" is missing");
+  for (MgrSoundBank* bank : {sfx, vox}) {
+    bank->mgr = sound_.get();
+    for (size_t c = 0; c < bank->bankCue.size(); ++c) {
+      BankCue* cue = bank->ResolveCue(static_cast<int>(c));
+      for (size_t a = 0; cue && a < cue->bankSnd.size(); ++a) {
+        BankSound* s = bank->GetCueSound(*cue, static_cast<int>(a));
+        if (!s) {
+          Fail("cue \"" + cue->name + "\" names the missing sound \"" + cue->bankSnd[a] + "\"");
+          continue;
+        }
+        for (size_t e = 0; e < s->wav.size(); ++e) {
+          const int wb = sound_->GetWaveBankIdx(e < s->wavBank.size() ? s->wavBank[e] : "");
+          const auto& waves = wb >= 0 ? sound_->waveBank[static_cast<size_t>(wb)].bankWave : std::vector<BankWave>{};
+          if (std::none_of(waves.begin(), waves.end(), [&](const BankWave& w) { return w.name == s->wav[e]; }))
+            Fail("sound \"" + s->name + "\" names the missing wave \"" + s->wav[e] + "\"");
+        }
+      }
+    }
+  }
+  // Every wave file decodes.
+  for (const MgrWaveBank& wb : sound_->waveBank) {
+    for (const BankWave& w : wb.bankWave) {
+      const std::string file = Path("Content/" + w.ContentName() + ".wav");
+      std::vector<uint8_t> bytes;
+      if (!ReadBytes(file, bytes)) {
+        Fail("missing wave " + file);
+        continue;
+      }
+      Load(file, [&] { DecodeWav(bytes.data(), bytes.size(), file); });
+    }
+  }
+}
+
+}  // namespace
+
+std::vector<std::string> CheckAll(const std::string& root) { return Checker(root).Run(); }
+
+}  // namespace demo

@@ -1,0 +1,146 @@
+#pragma once
+// Tables shared between the parts of the builder: the humanoid body plan (used
+// by the character definitions and by the body sheets), the item sheets, and
+// the look of every character definition.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/math/Color.h"
+
+namespace demo {
+
+// --- the humanoid body -----------------------------------------------------
+//
+// Character art is authored facing left and drawn at half the size of its
+// sheet pixels, so a sheet holds every body cell at twice its size in world
+// units. Cell ids follow what the drawing code expects: the face at 0..4
+// (eyes, mouth and hair are drawn over them), the torso below 12 (turned a
+// little by aiming), legs 12..17 (the belt item hangs there), the off-hand
+// arm 18, 20, 24, 25 (the torch pose turns these) and the weapon arm 19, 21,
+// 22, 23.
+enum BodyCell : int {
+  CELL_HEAD = 0,
+  CELL_HEAD_UP = 1,
+  CELL_HEAD_DOWN = 2,
+  CELL_HEAD_HURT = 3,  // (cell 4, the last face cell, is not used: its eye lid shares a cell with a mouth)
+  CELL_NECK = 5,
+  CELL_CHEST = 6,
+  CELL_BELLY = 7,
+  CELL_HIPS = 8,
+  CELL_BACK_THIGH = 12,
+  CELL_BACK_SHIN = 13,
+  CELL_FRONT_THIGH = 14,
+  CELL_FRONT_SHIN = 15,
+  CELL_BACK_FOOT = 16,
+  CELL_FRONT_FOOT = 17,
+  CELL_OFF_UPPER = 18,
+  CELL_MAIN_UPPER = 19,
+  CELL_OFF_FORE = 20,
+  CELL_MAIN_FORE = 21,
+  CELL_MAIN_FIST = 22,
+  CELL_MAIN_OPEN = 23,
+  CELL_OFF_FIST = 24,
+  CELL_OFF_OPEN = 25,
+  CELL_WEAPON = 30,  // a monster's own weapon (characters without equipment)
+  CELL_SHIELD = 31,  // a monster's own shield
+};
+
+// Which colour of the palette a body cell takes.
+enum BodyRole { ROLE_SKIN, ROLE_SHIRT, ROLE_TROUSERS, ROLE_BOOTS, ROLE_METAL, ROLE_WOOD };
+
+struct BodyCellDef {
+  int cell;
+  const char* name;
+  float w, h;    // world units (the sheet draws twice this)
+  float px, py;  // pivot from the top-left, world units
+  BodyRole role;
+};
+
+// Every body cell of a humanoid sheet.
+const std::vector<BodyCellDef>& BodyCells();
+
+// Colours of one character's body sheet.
+struct Palette {
+  Color skin, shirt, trousers, boots, metal, wood, outline;
+};
+
+// --- character definitions -------------------------------------------------
+
+struct CharLook {
+  std::string def;    // definition name (character/data/<def>.zsx)
+  std::string sheet;  // its body sheet
+  float size;         // pose scale (1 = the hero's proportions)
+  Palette palette;
+  // Sheet pixels per world unit: 2 draws at full detail (the hero, the
+  // soldier); 1 keeps the many monster sheets small, their parts scaled up.
+  int sheetScale;
+};
+
+// The look of all 103 definitions in definition order; "skin" uses the sheet
+// of the same name.
+const std::vector<CharLook>& CharLooks();
+
+// Palettes of the skin sheets ("skin", "skin2", "skinf", ... "skin2s"): the
+// hero's body in each skin tone and body class.
+struct SkinSheet {
+  std::string name;
+  Palette palette;
+};
+const std::vector<SkinSheet>& SkinSheets();
+
+// --- items -----------------------------------------------------------------
+
+enum ItemArt { ART_WEAPON, ART_SHIELD, ART_HELM, ART_ARMOR, ART_GLOVES, ART_BOOTS, ART_GENERIC };
+
+// One item sheet: the art an item draws on the character.
+struct ItemSheet {
+  std::string name;
+  ItemArt art;
+  int weaponType;  // for weapons
+  Color color;
+  Color trim;
+};
+const std::vector<ItemSheet>& ItemSheets();
+
+// One icon of the item atlas ("gfx/items") per item, in catalogue order.
+struct ItemIcon {
+  int img;
+  int category;
+  Color color;
+  std::string title;
+};
+const std::vector<ItemIcon>& ItemIcons();
+
+// Cells the drawing code reads from a weapon sheet (0 held, 1 slung on the
+// back) and a shield sheet (0 on the arm, 1 in front, 2 on the back).
+inline constexpr int kWeaponCells = 2;
+inline constexpr int kShieldCells = 3;
+
+// --- the world map's sheet --------------------------------------------------
+
+enum MapTile : int {
+  TILE_STONE, TILE_BRICK, TILE_PLANK, TILE_SLOPE_RISE, TILE_SLOPE_FALL, TILE_LADDER, TILE_WATER,
+  TILE_TORCH, TILE_CANDLE, TILE_DOOR, TILE_TRIGGER, TILE_SHRINE, TILE_ARENA, TILE_BOSS_CANDLES,
+  TILE_GRASS, TILE_PLANT, TILE_FOG, TILE_WINDOW, TILE_PILLAR, TILE_BANNER, TILE_HILL, TILE_TREE,
+  TILE_CLOUD, TILE_LANTERN, TILE_BRAZIER, TILE_FIREPLACE, TILE_LADDER_KICK, TILE_AREA_BEACH,
+  TILE_AREA_KEEP, TILE_COUNT
+};
+
+// One cell of the map sheet: its size in pixels, origin and map flag.
+struct MapTileDef {
+  int tile;
+  const char* name;
+  int w, h;
+  float px, py;
+  int flag;
+};
+const std::vector<MapTileDef>& MapTiles();
+
+// A colour from hue (0..1), saturation and value.
+Color Hsv(float h, float s, float v, uint8_t a = 255);
+Color Mix(Color a, Color b, float t);
+Color Scale(Color c, float f);
+
+}  // namespace demo

@@ -1,0 +1,28 @@
+#pragma once
+// The sheets of the sheet list, drawn procedurally (see Sheets.cpp for the
+// list and the single textures, CharacterSheets.cpp for the bodies and what
+// the hero wears).
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "core/XTexture.h"
+#include "platform/content/Image.h"
+
+namespace demo {
+
+struct BuiltSheet {
+  std::unique_ptr<XTexture> sheet;
+  Image image;
+};
+
+// Body sheets of the skins and of every definition, the face, hair and beard
+// sheets, and the item sheets: one task per sheet, in list order.
+using SheetTask = std::function<BuiltSheet()>;
+void AddCharacterSheets(std::vector<SheetTask>& out);
+
+// The hair and beard sheet names of the appearance catalogues.
+const std::vector<const char*>& HairSheetNames();
+const std::vector<const char*>& BeardSheetNames();
+
+}  // namespace demo

@@ -1,0 +1,352 @@
+// The UI string table, the glyph widths, the dialog tree of the demo NPC and
+// the release notes.
+//
+// The texts are our own placeholders. English is written for the strings a
+// player meets first (menus, prompts, the save warning, language names); the
+// others read their name in words ("NO_WEAPONS" -> "No weapons"). The six
+// other languages carry the English text behind a language mark such as
+// "[fr] " wherever no translation is written here, so an untranslated line is
+// easy to spot on screen.
+#include <array>
+#include <cctype>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "content/DialogMgr.h"
+#include "content/GlyphData.h"
+#include "content/LocStrings.h"
+#include "tools/demo-content/DemoContent.h"
+#include "tools/formats/DialogWriter.h"
+#include "tools/formats/GlyphWriter.h"
+#include "tools/formats/StringsWriter.h"
+
+namespace demo {
+namespace {
+
+constexpr const char* kStringNames[] = {
+#include "tools/demo-content/StringIds.inc"
+};
+static_assert(std::size(kStringNames) == LocStrings::TOTAL_LOC_STRINGS,
+              "StringIds.inc must list every string id of LocStrings");
+
+// English texts written out (id -> text).
+const std::map<int, std::string>& EnglishTexts() {
+  static const std::map<int, std::string> texts = {
+      {LocStrings::STR_SELECT, "Select"},
+      {LocStrings::STR_UNEQUIP, "Unequip"},
+      {LocStrings::STR_INFO, "Info"},
+      {LocStrings::STR_CLOSE, "Close"},
+      {LocStrings::STR_DESCRIPTION, "Description"},
+      {LocStrings::STR_EQUIP, "Equip"},
+      {LocStrings::STR_BUY, "Buy"},
+      {LocStrings::STR_CONFIRM, "Confirm"},
+      {LocStrings::STR_CANCEL, "Cancel"},
+      {LocStrings::STR_TRANSMUTE, "Transmute"},
+      {LocStrings::STR_TRAVEL, "Travel"},
+      {LocStrings::STR_UPGRADE, "Upgrade"},
+      {LocStrings::STR_ARMOR, "Armor"},
+      {LocStrings::STR_DELETE, "Delete"},
+      {LocStrings::STR_SELL, "Sell"},
+      {LocStrings::STR_INVENTORY, "Inventory"},
+      {LocStrings::STR_BESTIARY, "Bestiary"},
+      {LocStrings::STR_MENU, "Menu"},
+      {LocStrings::STR_1H, "1H"},
+      {LocStrings::STR_2H, "2H"},
+      {LocStrings::STR_LEVEL, "Level"},
+      {LocStrings::STR_VITALITY, "Vitality"},
+      {LocStrings::STR_STRENGTH, "Strength"},
+      {LocStrings::STR_STAMINA, "Stamina"},
+      {LocStrings::STR_DEXTERITY, "Dexterity"},
+      {LocStrings::STR_MAGIC, "Magic"},
+      {LocStrings::STR_WISDOM, "Wisdom"},
+      {LocStrings::STR_POISE, "Poise"},
+      {LocStrings::STR_ATTACK, "Attack"},
+      {LocStrings::STR_MAX_HP, "Max HP"},
+      {LocStrings::STR_MAX_MP, "Max MP"},
+      {LocStrings::STR_MAX_SP, "Max SP"},
+      {LocStrings::STR_LV, "Lv"},
+      {LocStrings::STR_EMPTY_SLOT, "Empty slot"},
+      {LocStrings::STR_CHARACTER_ROSTER, "Characters"},
+      {LocStrings::STR_YES, "Yes"},
+      {LocStrings::STR_NO, "No"},
+      {LocStrings::STR_NAME, "Name"},
+      {LocStrings::STR_HAIR, "Hair"},
+      {LocStrings::STR_HAIR_COLOR, "Hair color"},
+      {LocStrings::STR_EYE_COLOR, "Eye color"},
+      {LocStrings::STR_ORIGIN, "Origin"},
+      {LocStrings::STR_VENTURE_FORTH, "Venture forth"},
+      {LocStrings::STR_WHAT_IS_YOUR_NAME, "What is your name?"},
+      {LocStrings::STR_ACCEPT, "Accept"},
+      {LocStrings::STR_BACK, "Back"},
+      {LocStrings::STR_ACCEPT_CHANGES, "Accept changes"},
+      {LocStrings::STR_AUDIO, "Audio"},
+      {LocStrings::STR_SFX, "Sound"},
+      {LocStrings::STR_BGM, "Music"},
+      {LocStrings::STR_NOTES, "Notes"},
+      {LocStrings::STR_OPTIONS, "Options"},
+      {LocStrings::STR_VIDEO, "Video"},
+      {LocStrings::STR_VIDEO_SETTINGS, "Video settings"},
+      {LocStrings::STR_FULLSCREEN, "Fullscreen"},
+      {LocStrings::STR_OFF, "Off"},
+      {LocStrings::STR_ON, "On"},
+      {LocStrings::STR_QUIT, "Quit"},
+      {LocStrings::STR_STATS_WILL_BE_SAVED, "Your progress will be saved."},
+      {LocStrings::STR_NEW_GAME, "New game"},
+      {LocStrings::STR_CONTINUE, "Continue"},
+      {LocStrings::STR_EXIT, "Exit"},
+      {LocStrings::STR_AUDIO_SETTINGS, "Audio settings"},
+      {LocStrings::STR_END_GAME, "End game"},
+      {LocStrings::STR_GAME, "Game"},
+      {LocStrings::STR_APPLY, "Apply"},
+      {LocStrings::STR_REALLY_DELETE, "Really delete this character?"},
+      {LocStrings::STR_OK, "OK"},
+      {LocStrings::STR_COST, "Cost"},
+      {LocStrings::STR_OPEN_CHEST, "[b] Open chest"},
+      {LocStrings::STR_PULL_LEVER, "[b] Pull lever"},
+      {LocStrings::STR_READ_MESSAGE, "[b] Read message"},
+      {LocStrings::STR_OPEN_DOOR, "[b] Open door"},
+      {LocStrings::STR_KICK_LADDER, "[b] Kick ladder"},
+      {LocStrings::STR_LIGHT_CANDLE, "[b] Light candle"},
+      {LocStrings::STR_PICK_UP, "[b] Pick up"},
+      {LocStrings::STR_TALK, "[b] Talk"},
+      {LocStrings::STR_DONE, "Done"},
+      {LocStrings::STR_USE, "Use"},
+      {LocStrings::STR_DROP, "Drop"},
+      {LocStrings::STR_PRESS_A, "Press [a]"},
+      {LocStrings::STR_LANGUAGE, "Language"},
+      {LocStrings::STR_ENGLISH, "English"},
+      {LocStrings::STR_FRENCH, "French"},
+      {LocStrings::STR_ITALIAN, "Italian"},
+      {LocStrings::STR_GERMAN, "German"},
+      {LocStrings::STR_SPANISH, "Spanish"},
+      {LocStrings::STR_PORTUGUESE, "Portuguese"},
+      {LocStrings::STR_JAPANESE, "Japanese"},
+      {LocStrings::STR_FINISH, "Finish"},
+      {LocStrings::STR_SAVE_WARN_1, "This game saves your progress automatically."},
+      {LocStrings::STR_SAVE_WARN_2, "Please do not switch off while the saving icon is shown."},
+      {LocStrings::STR_SAVE_WARN_PC, "Do not close the game while the saving icon is shown."},
+      {LocStrings::STR_CONTROLS, "Controls"},
+      {LocStrings::STR_TUT_ROLL, "Press [rt] to roll."},
+      {LocStrings::STR_TUT_BLOCK, "Hold [lt] to block."},
+      {LocStrings::STR_TUT_PARRY, "Attack while blocking to parry."},
+      {LocStrings::STR_VIBRATION_ON, "Vibration on"},
+      {LocStrings::STR_VIBRATION_OFF, "Vibration off"},
+      {LocStrings::STR_BORDERLESS, "Borderless"},
+      {LocStrings::STR_LOCKED, "Locked."},
+      {LocStrings::STR_USED_KEY, "Used a key."},
+      {LocStrings::STR_DROP_ITEM, "Drop item"},
+      {LocStrings::STR_HUD_SIZE, "HUD size"},
+      {LocStrings::STR_HUD_VIS, "HUD"},
+      {LocStrings::STR_HUD_VIS_FULL, "Full"},
+      {LocStrings::STR_HUD_VIS_MINIMAL, "Minimal"},
+      {LocStrings::STR_HUD_VIS_OFF, "Off"},
+      {LocStrings::STR_CTRL_MOVE, "Move"},
+      {LocStrings::STR_CTRL_ATTACK, "Attack"},
+      {LocStrings::STR_CTRL_STRONG_ATTACK, "Strong attack"},
+      {LocStrings::STR_CTRL_JUMP, "Jump"},
+      {LocStrings::STR_CTRL_ROLL, "Roll"},
+      {LocStrings::STR_CTRL_USE, "Use"},
+      {LocStrings::STR_CTRL_INVENTORY, "Inventory"},
+      {LocStrings::STR_VESK, "Vesk"},
+      {LocStrings::STR_WEIGHT, "Weight"},
+      {LocStrings::STR_DURABILITY, "Durability"},
+  };
+  return texts;
+}
+
+// A few real translations (language -> id -> text); everything else in
+// languages 1..6 is the marked English text.
+const std::map<int, std::string>& Translations(int language) {
+  static const std::array<std::map<int, std::string>, TOTAL_LANGUAGES> table = {{
+      {},
+      {{LocStrings::STR_YES, "Oui"}, {LocStrings::STR_NO, "Non"},
+       {LocStrings::STR_NEW_GAME, "Nouvelle partie"}, {LocStrings::STR_CONTINUE, "Continuer"},
+       {LocStrings::STR_OPTIONS, "Options"}, {LocStrings::STR_EXIT, "Quitter"},
+       {LocStrings::STR_LANGUAGE, "Langue"}, {LocStrings::STR_FRENCH, "Fran\xC3\xA7" "ais"}},
+      {{LocStrings::STR_YES, "S\xC3\xAC"}, {LocStrings::STR_NO, "No"},
+       {LocStrings::STR_NEW_GAME, "Nuova partita"}, {LocStrings::STR_CONTINUE, "Continua"},
+       {LocStrings::STR_OPTIONS, "Opzioni"}, {LocStrings::STR_EXIT, "Esci"},
+       {LocStrings::STR_LANGUAGE, "Lingua"}, {LocStrings::STR_ITALIAN, "Italiano"}},
+      {{LocStrings::STR_YES, "Ja"}, {LocStrings::STR_NO, "Nein"},
+       {LocStrings::STR_NEW_GAME, "Neues Spiel"}, {LocStrings::STR_CONTINUE, "Weiter"},
+       {LocStrings::STR_OPTIONS, "Optionen"}, {LocStrings::STR_EXIT, "Beenden"},
+       {LocStrings::STR_LANGUAGE, "Sprache"}, {LocStrings::STR_GERMAN, "Deutsch"}},
+      {{LocStrings::STR_YES, "S\xC3\xAD"}, {LocStrings::STR_NO, "No"},
+       {LocStrings::STR_NEW_GAME, "Nueva partida"}, {LocStrings::STR_CONTINUE, "Continuar"},
+       {LocStrings::STR_OPTIONS, "Opciones"}, {LocStrings::STR_EXIT, "Salir"},
+       {LocStrings::STR_LANGUAGE, "Idioma"}, {LocStrings::STR_SPANISH, "Espa\xC3\xB1ol"}},
+      {{LocStrings::STR_YES, "Sim"}, {LocStrings::STR_NO, "N\xC3\xA3o"},
+       {LocStrings::STR_NEW_GAME, "Novo jogo"}, {LocStrings::STR_CONTINUE, "Continuar"},
+       {LocStrings::STR_OPTIONS, "Op\xC3\xA7\xC3\xB5" "es"}, {LocStrings::STR_EXIT, "Sair"},
+       {LocStrings::STR_LANGUAGE, "Idioma"}, {LocStrings::STR_PORTUGUESE, "Portugu\xC3\xAAs"}},
+      {},
+  }};
+  return table[static_cast<size_t>(language)];
+}
+
+constexpr const char* kLanguageMarks[TOTAL_LANGUAGES] = {"", "[fr] ", "[it] ", "[de] ",
+                                                         "[es] ", "[pt] ", "[ja] "};
+
+std::string Lower(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+// "NO_WEAPONS" -> "No weapons"; rune words are the plain word, the way the
+// rune-message dictionary wants them.
+std::string TextFromName(std::string name) {
+  static const std::string kRune = "RUNE_WORD_";
+  if (name.rfind(kRune, 0) == 0) {
+    std::string w = name.substr(kRune.size());
+    if (w == "I") return "I";
+    if (w == "DONT") return "don't";
+    return Lower(w);
+  }
+  for (const char* prefix : {"CTRL_", "TRP_", "MSG_", "AREA_", "ERR_"}) {
+    const std::string p(prefix);
+    if (name.rfind(p, 0) == 0 && name.size() > p.size()) name = name.substr(p.size());
+  }
+  std::string text;
+  for (char c : name) text += (c == '_') ? ' ' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (!text.empty()) text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+  return text;
+}
+
+std::vector<LocPair> MakeStringTable() {
+  std::vector<LocPair> table;
+  table.reserve(LocStrings::TOTAL_LOC_STRINGS);
+  const auto& english = EnglishTexts();
+  for (int id = 0; id < LocStrings::TOTAL_LOC_STRINGS; ++id) {
+    LocPair pair;
+    pair.orig = Lower(kStringNames[id]);
+    auto it = english.find(id);
+    const std::string en = it != english.end() ? it->second : TextFromName(kStringNames[id]);
+    pair.locStr[0] = en;
+    for (int l = 1; l < TOTAL_LANGUAGES; ++l) {
+      const auto& tr = Translations(l);
+      auto t = tr.find(id);
+      pair.locStr[static_cast<size_t>(l)] = t != tr.end() ? t->second : kLanguageMarks[l] + en;
+    }
+    table.push_back(std::move(pair));
+  }
+  return table;
+}
+
+// Advance widths of the main font, in font pixels, for the characters the
+// demo's texts use: the Latin set, accented Latin, the controller buttons and
+// the element icons (the text renderer's own width table agrees).
+std::vector<Glyph> MakeGlyphs() {
+  std::map<int, float> w;
+  for (int c = 32; c < 127; ++c) w[c] = 17;
+  const char* digits = "0123456789";
+  const float digitW[] = {26, 22, 27, 27, 28, 27, 27, 24, 28, 27};
+  for (int i = 0; i < 10; ++i) w[digits[i]] = digitW[i];
+  const float capW[] = {34, 33, 33, 31, 30, 27, 39, 37, 16, 28, 34, 30, 40,
+                        35, 35, 33, 35, 35, 29, 35, 37, 35, 38, 35, 34, 35};
+  const float smallW[] = {26, 25, 24, 26, 24, 15, 25, 28, 12, 12, 25, 14, 39,
+                          28, 22, 25, 25, 21, 22, 17, 27, 27, 32, 28, 26, 24};
+  for (int i = 0; i < 26; ++i) {
+    w['A' + i] = capW[i];
+    w['a' + i] = smallW[i];
+  }
+  const std::pair<int, float> signs[] = {{'#', 28}, {'$', 36}, {'%', 32}, {'&', 34}, {'\'', 7},
+                                         {'+', 32}, {',', 10}, {'.', 10}, {'<', 28}, {'>', 28},
+                                         {'@', 28}, {129, 32}, {133, 28}, {134, 28}};
+  for (auto [c, v] : signs) w[c] = v;
+  // Latin-1 letters of the translations.
+  const std::pair<int, float> latin[] = {
+      {0xA0, 10}, {0xA1, 16}, {0xAB, 32}, {0xAE, 26}, {0xBB, 32}, {0xBF, 24}, {0xC0, 24}, {0xC1, 24},
+      {0xC2, 24}, {0xC3, 24}, {0xC4, 24}, {0xC6, 48}, {0xC7, 33}, {0xC8, 27}, {0xC9, 27}, {0xCA, 27},
+      {0xCB, 27}, {0xCC, 16}, {0xCD, 16}, {0xCE, 16}, {0xCF, 16}, {0xD1, 35}, {0xD2, 35}, {0xD3, 35},
+      {0xD4, 35}, {0xD5, 35}, {0xD6, 35}, {0xD9, 35}, {0xDA, 35}, {0xDB, 35}, {0xDC, 35}, {0xDD, 30},
+      {0xDF, 33}, {0xE0, 26}, {0xE1, 26}, {0xE2, 26}, {0xE3, 26}, {0xE4, 26}, {0xE6, 42}, {0xE7, 28},
+      {0xE8, 26}, {0xE9, 26}, {0xEA, 26}, {0xEB, 26}, {0xEC, 12}, {0xED, 12}, {0xEE, 12}, {0xEF, 12},
+      {0xF1, 28}, {0xF2, 25}, {0xF3, 25}, {0xF4, 25}, {0xF5, 25}, {0xF6, 25}, {0xF9, 27}, {0xFA, 27},
+      {0xFB, 27}, {0xFC, 27}, {0xFD, 28}, {0xFF, 28}, {0x152, 48}, {0x153, 42}, {0x178, 30},
+      {0x2122, 43}};
+  for (auto [c, v] : latin) w[c] = v;
+  // Controller buttons (566..586, 741..744) and element icons (587..601).
+  for (int c = 566; c <= 601; ++c) w[c] = 50;
+  for (int c = 741; c <= 744; ++c) w[c] = 50;
+  w[8203] = 0;  // zero-width space
+
+  std::vector<Glyph> glyphs;
+  for (auto [c, width] : w) {
+    Glyph g;
+    g.idx = c;
+    g.width = width;
+    g.ID = static_cast<int>(glyphs.size());
+    glyphs.push_back(g);
+  }
+  return glyphs;
+}
+
+// One node with the same text in every language (marked in the others).
+DialogNode Node(const std::string& name, std::initializer_list<std::string> english) {
+  DialogNode n;
+  n.name = name;
+  for (int l = 0; l < TOTAL_LANGUAGES; ++l) {
+    TextSeries t;
+    for (const std::string& line : english) t.lines.push_back(kLanguageMarks[l] + line);
+    n.text[static_cast<size_t>(l)] = t;
+  }
+  return n;
+}
+
+NodeOption Option(const std::string& english, const std::string& action) {
+  NodeOption o;
+  for (int l = 0; l < TOTAL_LANGUAGES; ++l) o.text[static_cast<size_t>(l)] = kLanguageMarks[l] + english;
+  o.action = action;
+  o.coopAction = action;
+  return o;
+}
+
+// The demo world's one talking NPC, the old man at the shrine: a greeting, two
+// questions, a gift of two Vesk pouches the first time, and a farewell.
+std::vector<NPCDialog> MakeDialogs() {
+  NPCDialog d;
+  d.name = "oldman";
+
+  DialogNode start = Node("start", {"Ah, a traveller. Few walk these halls now.",
+                                    "The soldiers below do not rest, even in death."});
+  start.precheckFlagStr[0] = "oldman_gift";
+  start.precheckFlagGoto[0] = "again";
+  start.option = {Option("Who are you?", "who"), Option("What is this place?", "place"),
+                  Option("Farewell.", "bye")};
+  d.nodeList.push_back(start);
+
+  DialogNode again = Node("again", {"Back again? Mind the water in the cellar."});
+  again.option = {Option("What is this place?", "place"), Option("Farewell.", "bye")};
+  d.nodeList.push_back(again);
+
+  DialogNode who = Node("who", {"Only a keeper of candles. Take these; you will need them."});
+  who.giveScript = {"vesk1", "vesk1"};
+  who.postSetFlagStr = "oldman_gift";
+  who.postGoto = "again";
+  d.nodeList.push_back(who);
+
+  DialogNode place = Node("place", {"The fortress. Its shrine still burns,", "and the arena above still waits."});
+  place.postGoto = "again";
+  d.nodeList.push_back(place);
+
+  DialogNode bye = Node("bye", {"Go with light."});
+  d.nodeList.push_back(bye);
+  return {d};
+}
+
+}  // namespace
+
+void BuildStrings(Output& out) {
+  // The release notes: the first line is the version the title screen shows.
+  out.WriteText("hud/notes/release.txt",
+                "0.1 demo\n"
+                "\n"
+                "This world is the demo content: every picture, sound and text in it is made by the "
+                "demo-content builder.\n");
+  out.WriteBytes(DialogMgr::STRINGS_PATH, StringsWriter::ToBytes(MakeStringTable()));
+  out.WriteBytes("hud/glyph.zgx", GlyphWriter::ToBytes(MakeGlyphs()));
+  out.WriteBytes(DialogMgr::DIALOG_PATH, DialogWriter::ToBytes(MakeDialogs()));
+}
+
+}  // namespace demo

@@ -1,0 +1,324 @@
+// The monster catalogue, the skill tree and the breakable props.
+#include <cmath>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "content/CharDefMgr.h"
+#include "content/DialogMgr.h"
+#include "content/MonsterCatalog.h"
+#include "content/SkillTree.h"
+#include "content/SmashCatalog.h"
+#include "tools/demo-content/DemoContent.h"
+#include "tools/demo-content/DemoInternal.h"
+#include "tools/formats/MonsterWriter.h"
+#include "tools/formats/SkillTreeWriter.h"
+#include "tools/formats/SmashWriter.h"
+
+namespace demo {
+namespace {
+
+constexpr const char* kMarks[TOTAL_LANGUAGES] = {"", "[fr] ", "[it] ", "[de] ", "[es] ", "[pt] ", "[ja] "};
+
+void SetTexts(std::array<std::string, 7>& texts, const std::string& english) {
+  for (int l = 0; l < TOTAL_LANGUAGES; ++l) texts[static_cast<size_t>(l)] = kMarks[l] + english;
+}
+
+std::string Title(std::string name) {
+  for (char& c : name)
+    if (c == '_') c = ' ';
+  if (!name.empty()) name[0] = static_cast<char>(name[0] - 'a' + 'A');
+  return name;
+}
+
+MonsterDef BaseKind(const std::string& name, const std::string& def, const std::string& texture) {
+  MonsterDef k;
+  k.name = name;
+  SetTexts(k.title, Title(name));
+  SetTexts(k.desc, "A " + Title(name) + " of the demo world.");
+  k.boxWidth = 60;
+  k.boxHeight = 130;
+  k.phaseThresh = 50;
+  k.crazeThresh = 25;
+  k.def = def;
+  k.texture = texture;
+  k.hp = 60;
+  k.attack = 15;
+  k.defense = 5;
+  k.poise = 20;
+  k.stamina = 100;
+  k.poiseAttack = 10;
+  k.blockReduce = 0.5f;
+  k.blockDeflect = 0.5f;
+  k.blockDmgReduce = 0.8f;
+  k.blockMagReduce = 0.5f;
+  k.runSpeed = 260;
+  k.vesk = 20;
+  k.creature = MonsterDef::CREATURE_HUMAN;
+  k.attackReach = MonsterDef::REACH_MELEE;
+  k.strongReach = MonsterDef::REACH_LUNGE;
+  k.specialReach = MonsterDef::REACH_CLOSE;
+  return k;
+}
+
+// The 22 story NPCs (the NPC registry's kinds), friendly and drawn as the
+// hero's body; "oldman" has the demo dialog.
+constexpr const char* kStoryNpcs[] = {
+    "masterless", "nomad", "wisewoman", "jester", "despondent", "oldman", "oldgreg", "memories",
+    "zenfern", "choppy", "shellshop", "catmerch", "scarecrow", "shipcaptain", "boatman",
+    "rightboatman", "domefriend", "swampfriend", "treelady", "dark_gatekeeper", "princess",
+    "princess_maid",
+};
+
+std::vector<MonsterDef> MakeKinds() {
+  std::vector<MonsterDef> kinds;
+
+  MonsterDef hero = BaseKind("hero", "skin", "skin");
+  hero.type = MonsterDef::TYPE_NPC;
+  hero.hp = 100;
+  hero.attack = 20;
+  hero.runSpeed = 500;
+  hero.stepSnd = "footstep";
+  hero.jabSnd = "herojab";
+  hero.fierceSnd = "herofierce";
+  hero.hitSnd = "herohit";
+  hero.dieSnd = "herodie";
+  hero.boxHeight = 120;
+  kinds.push_back(hero);
+
+  MonsterDef soldier = BaseKind("soldier", "soldier", "soldier");
+  soldier.type = MonsterDef::TYPE_MONSTER;
+  soldier.ai = MonsterDef::AI_SOLDIER;
+  soldier.bestiary = true;
+  soldier.stepSnd = "footstep";
+  soldier.jabSnd = "soldierjab";
+  soldier.fierceSnd = "soldierfierce";
+  soldier.hitSnd = "soldierhit";
+  soldier.growlSnd = "soldiergrowl";
+  soldier.laughSnd = "soldierlaugh";
+  soldier.dieSnd = "soldierdie";
+  soldier.screamSnd = "soldierscream";
+  soldier.hp = 80;
+  soldier.attack = 18;
+  soldier.vesk = 60;
+  soldier.monsterDrop[0] = {0.25f, "vesk1", 1};
+  soldier.monsterDrop[1] = {0.1f, "potion_red", 1};
+  soldier.monsterDrop[2] = {0.05f, "white_shard", 1};
+  kinds.push_back(soldier);
+
+  // One kind for every other definition, named as the definition.
+  for (const CharLook& look : CharLooks()) {
+    if (look.def == "skin" || look.def == "soldier") continue;
+    MonsterDef k = BaseKind(look.def, look.def, look.sheet);
+    k.type = MonsterDef::TYPE_MONSTER;
+    k.ai = MonsterDef::AI_SOLDIER;
+    k.bestiary = true;
+    k.stepSnd = look.size > 1.1f ? "giantstep" : "footstep";
+    k.growlSnd = "monstergrowl";
+    k.hitSnd = "monsterhit";
+    k.dieSnd = "monsterdie";
+    k.boxWidth = std::round(60 * look.size);
+    k.boxHeight = std::round(130 * look.size);
+    k.hp = std::round(50 * look.size * look.size);
+    k.monsterDrop[0] = {0.2f, "vesk1", 1};
+    const std::string& d = look.def;
+    if (d == "chest" || d == "sack") {
+      k.type = MonsterDef::TYPE_CHEST;
+      k.ai = MonsterDef::AI_NONE;
+      if (d == "sack") k.flags = MonsterDef::FLAGS_SACK;
+      k.monsterDrop[0] = {1.0f, "vesk2", 1};
+    } else if (d == "switch" || d == "obelisk") {
+      k.type = MonsterDef::TYPE_SWITCH;
+      k.ai = MonsterDef::AI_NONE;
+      if (d == "obelisk") k.flags = MonsterDef::FLAGS_OBELISK;
+    } else if (d == "tripwire" || d == "stonetrip") {
+      k.type = MonsterDef::TYPE_TRIPWIRE;
+      k.ai = MonsterDef::AI_NONE;
+    } else if (d == "xbowtrap" || d == "ropetrap" || d == "raketrap" || d == "flamejet" || d == "littrap" ||
+               d == "bouldertrap" || d == "poisonrock") {
+      k.type = MonsterDef::TYPE_TRAP;
+      k.ai = MonsterDef::AI_NONE;
+    } else if (d == "bat") {
+      k.ai = MonsterDef::AI_BAT;
+    } else if (d == "veskbat") {
+      k.ai = MonsterDef::AI_VESK_BAT;
+    } else if (d == "crow") {
+      k.ai = MonsterDef::AI_CROW;
+    } else if (d == "blob") {
+      k.ai = MonsterDef::AI_BLOB;
+      k.creature = MonsterDef::CREATURE_BLOB;
+    } else if (d == "golem" || d == "clay") {
+      k.creature = MonsterDef::CREATURE_STONE;
+    } else if (d == "zombie" || d == "zombow" || d == "mummy") {
+      k.creature = MonsterDef::CREATURE_ZOMBIE;
+    } else if (d == "ghost" || d == "wraith" || d == "ruinghost") {
+      k.creature = MonsterDef::CREATURE_GHOST;
+    }
+    kinds.push_back(k);
+  }
+
+  // The shrine workers (a shrine hires them by these names) and the story
+  // NPCs.
+  for (const char* npc : {"priest", "priest_dark", "merchant", "smith", "mage", "chemist", "guide", "leader",
+                          "sellsword"}) {
+    MonsterDef k = BaseKind(npc, "skin", "skin");
+    k.type = MonsterDef::TYPE_NPC;
+    k.flags = MonsterDef::FLAGS_FRIENDLY;
+    k.hp = 200;
+    k.armor = "cleric_armor";
+    k.boots = "cleric_boots";
+    kinds.push_back(k);
+  }
+  for (const char* npc : kStoryNpcs) {
+    MonsterDef k = BaseKind(npc, "skin", "skin");
+    k.type = MonsterDef::TYPE_NPC;
+    k.flags = MonsterDef::FLAGS_FRIENDLY;
+    k.hp = 200;
+    k.hair = 1 + static_cast<int>(kinds.size() % 20);
+    k.hairColor = static_cast<int>(kinds.size() % 10);
+    k.skinIdx = static_cast<int>(kinds.size() % 12);
+    k.armor = "tunic_armor";
+    k.boots = "tunic_boots";
+    kinds.push_back(k);
+  }
+  return kinds;
+}
+
+// The tree: node 16 (armour, the node a class-less player may take) at the
+// centre, eight branches of 33 nodes around it; nodes up to 262 exist
+// because the starting classes name them.
+std::vector<SkillNode> MakeNodes(std::vector<SkillImg>& imgs) {
+  constexpr int kNodes = 265;
+  constexpr int kBranches = 8;
+  const int branchTypes[kBranches][3] = {
+      {SkillNode::TYPE_SWORD_CLASS, SkillNode::TYPE_STR, SkillNode::TYPE_SHIELD_CLASS},
+      {SkillNode::TYPE_MACE_CLASS, SkillNode::TYPE_END, SkillNode::TYPE_GREATHAMMER_CLASS},
+      {SkillNode::TYPE_DAGGER_CLASS, SkillNode::TYPE_DEX, SkillNode::TYPE_WHIP_CLASS},
+      {SkillNode::TYPE_BOW_CLASS, SkillNode::TYPE_DEX, SkillNode::TYPE_CROSSBOW_CLASS},
+      {SkillNode::TYPE_MAGIC_CLASS, SkillNode::TYPE_MAG, SkillNode::TYPE_WAND_CLASS},
+      {SkillNode::TYPE_PRAYER_CLASS, SkillNode::TYPE_WIS, SkillNode::TYPE_STAFF_CLASS},
+      {SkillNode::TYPE_POLEAXE_CLASS, SkillNode::TYPE_WILL, SkillNode::TYPE_LIGHT_ARMOR_CLASS},
+      {SkillNode::TYPE_HEALTH_POT, SkillNode::TYPE_MANA_POT, SkillNode::TYPE_ARMOR_CLASS},
+  };
+  std::vector<SkillNode> nodes(kNodes);
+  std::vector<int> lastInBranch(kBranches, SkillTree::START_NODE);
+  std::vector<int> depthInBranch(kBranches, 0);
+  int ordinal = 0;
+  for (int i = 0; i < kNodes; ++i) {
+    SkillNode& n = nodes[static_cast<size_t>(i)];
+    n.ID = i;
+    if (i == SkillTree::START_NODE) {
+      n.name = "armor_1";
+      n.type = SkillNode::TYPE_ARMOR_CLASS;
+      n.value = 1;
+      n.cost = 1;
+      n.loc = Vector2(0, 0);
+    } else {
+      const int b = ordinal % kBranches;
+      const int d = depthInBranch[static_cast<size_t>(b)]++;
+      ++ordinal;
+      const int type = branchTypes[b][d % 3];
+      n.type = type;
+      const bool isClass = SkillNode::IsClassType(type);
+      n.value = isClass ? d / 3 + 1 : 1;
+      n.cost = isClass && d % 6 == 5 ? 2 : 1;
+      n.name = "node_" + std::to_string(i);
+      n.parent[0] = lastInBranch[static_cast<size_t>(b)];
+      // Every fourth node also links to the neighbouring branch.
+      if (d % 4 == 3 && i > 0) n.parent[1] = i - 1 == SkillTree::START_NODE ? i - 2 : i - 1;
+      lastInBranch[static_cast<size_t>(b)] = i;
+      const float angle = b * 6.2831853f / kBranches + (d % 2 ? 0.12f : -0.12f);
+      const float radius = 260.0f * static_cast<float>(d + 1);
+      n.loc = Vector2(std::cos(angle) * radius, std::sin(angle) * radius);
+    }
+    n.img = n.type;
+    n.max = SkillNode::GetMax(n.type, n.cost);
+    const std::string title = Title(n.name);
+    SetTexts(n.title, title);
+    SetTexts(n.desc, "Raises this skill by [v].");
+    SetTexts(n.baseDesc, title + ": a skill of the demo tree.");
+    n.titleStr = n.title[0];
+  }
+  for (int k = 0; k < 24; ++k) {
+    SkillImg img;
+    img.img = (k * 7) % 24;
+    const float a = k * 0.7f;
+    img.loc = Vector2(std::cos(a) * (400.0f + 150.0f * k), std::sin(a) * (400.0f + 150.0f * k));
+    img.rotation = a;
+    img.scale = Vector2(1.5f + (k % 3) * 0.5f, 1.5f + (k % 3) * 0.5f);
+    imgs.push_back(img);
+  }
+  return nodes;
+}
+
+SmashCatalog MakeSmash() {
+  SmashCatalog c;
+  struct Kind {
+    const char* name;
+    int sound;
+    float w, h;
+    int firstBit;
+    bool candle;
+  };
+  const Kind kinds[] = {
+      {"crate", SmashSpawn::TYPE_WOOD_SND, 80, 80, 0, false},
+      {"barrel", SmashSpawn::TYPE_WOOD_SND, 70, 90, 0, false},
+      {"pot", SmashSpawn::TYPE_POTTERY_SND, 50, 60, 4, false},
+      {"urn", SmashSpawn::TYPE_POTTERY_SND, 50, 80, 4, false},
+      {"candlestand", SmashSpawn::TYPE_METAL_SND, 30, 110, 8, true},
+      {"rockpile", SmashSpawn::TYPE_STONE_SND, 90, 50, 12, false},
+  };
+  int image = 0;
+  for (const Kind& k : kinds) {
+    SmashDef d;
+    d.name = k.name;
+    d.image = image++;
+    d.size = Vector2(k.w, k.h);
+    std::vector<SmashSpawn> spawns;
+    for (int b = 0; b < 4; ++b) {
+      SmashSpawn s;
+      s.loc = Vector2(0, -k.h / 2);
+      s.locRange = Vector2(k.w / 2, k.h / 2);
+      s.traj = Vector2(0, -300);
+      s.trajRange = Vector2(300, 200);
+      s.type = SmashSpawn::TYPE_SMASHBIT;
+      s.idx = k.firstBit + b;
+      s.count = 2;
+      s.rotation = b * 0.7f;
+      spawns.push_back(s);
+    }
+    SmashSpawn dust;
+    dust.loc = Vector2(0, -k.h / 2);
+    dust.locRange = Vector2(k.w / 2, k.h / 3);
+    dust.traj = Vector2(0, -50);
+    dust.trajRange = Vector2(50, 50);
+    dust.type = SmashSpawn::TYPE_DUST;
+    dust.count = 4;
+    spawns.push_back(dust);
+    if (k.candle) {
+      SmashSpawn candle;
+      candle.loc = Vector2(0, -k.h);
+      candle.type = SmashSpawn::TYPE_CANDLE;
+      spawns.push_back(candle);
+    }
+    SmashSpawn sound;
+    sound.type = k.sound;
+    spawns.push_back(sound);
+    d.totalSpawns = static_cast<int>(spawns.size());
+    for (size_t i = 0; i < spawns.size(); ++i) d.spawn[i] = spawns[i];
+    c.smash.push_back(d);
+  }
+  return c;
+}
+
+}  // namespace
+
+void BuildWorldData(Output& out) {
+  out.WriteBytes(MonsterCatalog::PATH, MonsterWriter::ToBytes(MakeKinds()));
+  std::vector<SkillImg> imgs;
+  const std::vector<SkillNode> nodes = MakeNodes(imgs);
+  out.WriteBytes(SkillTree::PATH, SkillTreeWriter::ToBytes(nodes, imgs));
+  out.WriteBytes("smash/data/master.zsx", SmashWriter::ToBytes(MakeSmash()));
+}
+
+}  // namespace demo
