@@ -18,7 +18,7 @@
 #include "platform/sdl/FAudioBackend.h"
 #include "platform/sdl/XactCheck.h"
 #include "tests/render/RenderSupport.h"
-#include "tests/render/XactBanks.h"
+#include "tools/formats/XactBanks.h"
 
 namespace {
 
@@ -80,11 +80,11 @@ struct Banks {
     waves = dir + "/music.xwb";
     streamed = dir + "/stream.xwb";
     sounds = dir + "/music.xsb";
-    WriteFile(settings, xacttest::Settings({"Global", "Music"}));
+    WriteFile(settings, xact::Settings({"Global", "Music"}));
     // 0.1 s and 2 s tones.
-    WriteFile(waves, xacttest::WaveBank("music", {xacttest::Tone(22050, 2205), xacttest::Tone(22050, 44100)}, false));
-    WriteFile(streamed, xacttest::WaveBank("stream", {xacttest::Tone(22050, 4410)}, true));
-    WriteFile(sounds, xacttest::SoundBank("music", {"music", "stream", "absent"},
+    WriteFile(waves, xact::WaveBank("music", {xact::Tone(22050, 2205), xact::Tone(22050, 44100)}, false));
+    WriteFile(streamed, xact::WaveBank("stream", {xact::Tone(22050, 4410)}, true));
+    WriteFile(sounds, xact::SoundBank("music", {"music", "stream", "absent"},
                                           {{"short", 0, 0, 1},
                                            {"long", 0, 1, 1},
                                            {"streamed", 1, 0, 1},
@@ -131,7 +131,7 @@ TEST(FAudioPan, MatrixFollowsThePan) {
 
 TEST_F(AudioSeam, SoundEffectVoicesPlayPauseStopAndEnd) {
   ASSERT_TRUE(Audio().IsAvailable()) << "the dummy audio driver should open";
-  SoundEffect sound(1, 22050, 16, Pcm16(xacttest::Tone(22050, 2205).samples), "blip");  // 0.1 s
+  SoundEffect sound(1, 22050, 16, Pcm16(xact::Tone(22050, 2205).samples), "blip");  // 0.1 s
   auto inst = sound.CreateInstance();
   EXPECT_EQ(inst->State(), SoundState::Stopped);
   inst->SetVolume(0.5f);
@@ -225,7 +225,7 @@ TEST_F(AudioSeam, CuesWhoseWavesAreMissingStaySilentWithOneLogLine) {
 // the handles stay safe to use and read as stopped.
 TEST_F(AudioSeam, WaveBankDestroyedUnderAPlayingCue) {
   Banks files("xact_order");
-  std::vector<uint8_t> settings = xacttest::Settings({"Global", "Music"});
+  std::vector<uint8_t> settings = xact::Settings({"Global", "Music"});
   const uint32_t engine = Audio().EngineCreate(settings);
   ASSERT_NE(engine, 0u);
   const uint32_t wb = Audio().WaveBankCreate(engine, files.waves, false);
@@ -252,13 +252,13 @@ TEST_F(AudioSeam, WaveBankDestroyedUnderAPlayingCue) {
 }
 
 TEST(XactCheck, AcceptsTheTestBanksAndReportsWhatTheyHold) {
-  const auto settings = xacttest::Settings({"Global", "Music"});
+  const auto settings = xact::Settings({"Global", "Music"});
   xact::SettingsInfo engine;
   std::string error;
   ASSERT_TRUE(xact::CheckSettings(settings.data(), settings.size(), &engine, &error)) << error;
   EXPECT_EQ(engine.categories, (std::vector<std::string>{"Global", "Music"}));
 
-  const auto bank = xacttest::SoundBank("sb", {"a", "b"}, {{"one", 0, 3, 1}, {"two", 1, 0, 0xFFFF}});
+  const auto bank = xact::SoundBank("sb", {"a", "b"}, {{"one", 0, 3, 1}, {"two", 1, 0, 0xFFFF}});
   xact::SoundBankInfo sb;
   ASSERT_TRUE(xact::CheckSoundBank(bank.data(), bank.size(), engine, &sb, &error)) << error;
   EXPECT_EQ(sb.cues, (std::vector<std::string>{"one", "two"}));
@@ -267,7 +267,7 @@ TEST(XactCheck, AcceptsTheTestBanksAndReportsWhatTheyHold) {
   EXPECT_EQ(sb.cueWaves[0], (std::set<xact::WaveRef>{{0, 3}}));
   EXPECT_EQ(sb.cueWaves[1], (std::set<xact::WaveRef>{{1, 0}}));
 
-  const auto waves = xacttest::WaveBank("w", {xacttest::Tone(8000, 16), xacttest::Tone(8000, 8)}, false);
+  const auto waves = xact::WaveBank("w", {xact::Tone(8000, 16), xact::Tone(8000, 8)}, false);
   xact::WaveBankInfo wb;
   ASSERT_TRUE(xact::CheckWaveBank(waves.data(), waves.size(), false, &wb, &error)) << error;
   EXPECT_EQ(wb.name, "w");
@@ -276,22 +276,22 @@ TEST(XactCheck, AcceptsTheTestBanksAndReportsWhatTheyHold) {
 }
 
 TEST(XactCheck, RefusesWhatFactCannotSafelyTake) {
-  const auto settings = xacttest::Settings({"Global"});
+  const auto settings = xact::Settings({"Global"});
   xact::SettingsInfo engine;
   std::string error;
   ASSERT_TRUE(xact::CheckSettings(settings.data(), settings.size(), &engine, &error));
   xact::SoundBankInfo sb;
   // A sound in category 5 of an engine with one category.
-  auto bank = xacttest::SoundBank("sb", {"a"}, {{"one", 0, 0, 5}});
+  auto bank = xact::SoundBank("sb", {"a"}, {{"one", 0, 0, 5}});
   EXPECT_FALSE(xact::CheckSoundBank(bank.data(), bank.size(), engine, &sb, &error));
   EXPECT_NE(error.find("category"), std::string::npos) << error;
   // A cue naming a wave bank the sound bank does not list.
-  bank = xacttest::SoundBank("sb", {"a"}, {{"one", 3, 0, 0}});
+  bank = xact::SoundBank("sb", {"a"}, {{"one", 3, 0, 0}});
   EXPECT_FALSE(xact::CheckSoundBank(bank.data(), bank.size(), engine, &sb, &error));
   // XMA and WMA waves cannot be decoded by this FAudio.
-  xacttest::Wave xma = xacttest::Tone(8000, 16);
+  xact::Wave xma = xact::Tone(8000, 16);
   xma.formatTag = 1;
-  auto waves = xacttest::WaveBank("w", {xma}, false);
+  auto waves = xact::WaveBank("w", {xma}, false);
   xact::WaveBankInfo wb;
   EXPECT_FALSE(xact::CheckWaveBank(waves.data(), waves.size(), false, &wb, &error));
   EXPECT_NE(error.find("XMA"), std::string::npos) << error;
@@ -307,9 +307,9 @@ TEST(XactCheck, RefusesWhatFactCannotSafelyTake) {
 // is either refused or survives FACT's parser and a cue played from it.
 TEST_F(AudioSeam, DamagedBanksNeverReachFactBroken) {
   ASSERT_TRUE(Audio().IsAvailable());
-  const auto settings = xacttest::Settings({"Global", "Music"});
-  const auto waves = xacttest::WaveBank("music", {xacttest::Tone(8000, 64)}, false);
-  const auto sounds = xacttest::SoundBank("music", {"music"}, {{"short", 0, 0, 1}});
+  const auto settings = xact::Settings({"Global", "Music"});
+  const auto waves = xact::WaveBank("music", {xact::Tone(8000, 64)}, false);
+  const auto sounds = xact::SoundBank("music", {"music"}, {{"short", 0, 0, 1}});
   xact::SettingsInfo engineInfo;
   std::string error;
   ASSERT_TRUE(xact::CheckSettings(settings.data(), settings.size(), &engineInfo, &error));
@@ -369,7 +369,7 @@ TEST(AudioDisk, ACueProducesSamples) {
   EnvVar file("SDL_DISKAUDIOFILE", recording);
   auto audio = std::make_unique<FAudioBackend>();
   ASSERT_TRUE(audio->IsAvailable());
-  std::vector<uint8_t> settings = xacttest::Settings({"Global", "Music"});
+  std::vector<uint8_t> settings = xact::Settings({"Global", "Music"});
   const uint32_t engine = audio->EngineCreate(settings);
   ASSERT_NE(engine, 0u);
   ASSERT_NE(audio->WaveBankCreate(engine, files.waves, false), 0u);
@@ -434,7 +434,7 @@ TEST(AudioNoDevice, EverythingIsSilentAndTheGameGoesOn) {
   }
   const std::string log = ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(backend.audio->VoiceCreate(sound), 0u);
-  EXPECT_EQ(backend.audio->EngineCreate(xacttest::Settings({"Global"})), 0u);
+  EXPECT_EQ(backend.audio->EngineCreate(xact::Settings({"Global"})), 0u);
   Platform::Install(nullptr);
   inst.reset();
   backend.audio.reset();

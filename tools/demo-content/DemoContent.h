@@ -77,6 +77,7 @@ void BuildWorldData(Output& out);   // monsters, skill tree, breakable props
 void BuildCharacters(Output& out);  // character/data/*.zsx
 void BuildSheets(Output& out);      // Content/gfx/*.png and texturesheet/data/master.zcm
 void BuildSounds(Output& out);      // Content/sfx/*.wav and audio/sfx/data/sfx.zxp
+void BuildMusic(Output& out);       // Content/sfx/sfxproj.xgs, music.xwb, music.xsb (XACT)
 void BuildEffects(Output& out);     // Content/fx/*.glsl
 void BuildMap(Output& out);         // map/data/fortress.zax (when the map writer exists)
 

@@ -2,8 +2,11 @@
 // tones for the menus, noise bursts for hits, filtered sweeps for swings,
 // thumps for steps, chimes for magic, murmurs for voices and longer filtered
 // noise for the ambient loops. 16-bit mono PCM at 22050 Hz.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
+#include <numbers>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,6 +15,7 @@
 #include "tools/demo-content/DemoContent.h"
 #include "tools/demo-content/DemoNames.h"
 #include "tools/formats/SoundBankWriter.h"
+#include "tools/formats/XactBanks.h"
 
 namespace demo {
 namespace {
@@ -203,6 +207,36 @@ void BuildSounds(Output& out) {
   mgr.waveBank.push_back(std::move(sfxWaves));
   mgr.waveBank.push_back(std::move(voxWaves));
   out.WriteBytes(SoundManager::PATH, SoundBankWriter::ToBytes(mgr));
+  BuildMusic(out);
+}
+
+// The music bank: one short, quiet chord per track (the engine settings
+// hold the "Music" category the music plays in).
+void BuildMusic(Output& out) {
+  static constexpr const char* kTracks[] = {"dread",     "shrine", "moods",   "gitchime", "synthmood", "raindrone",
+                                            "terror",    "shimmer", "credits", "final",    "cathedral"};
+  constexpr int kRate = 22050;
+  constexpr int kFrames = kRate * 3;
+  std::vector<xact::Wave> waves;
+  std::vector<xact::CueSpec> cues;
+  for (int t = 0; t < int(std::size(kTracks)); ++t) {
+    xact::Wave w;
+    w.sampleRate = kRate;
+    w.samples.resize(kFrames);
+    // A root and its fifth, a different root per track, faded in and out.
+    const double root = 110.0 * std::pow(2.0, t / 12.0);
+    for (int i = 0; i < kFrames; ++i) {
+      const double time = double(i) / kRate;
+      const double envelope = std::min({1.0, time / 0.5, (double(kFrames - i) / kRate) / 0.5});
+      const double v = 0.5 * std::sin(2 * std::numbers::pi * root * time) + 0.3 * std::sin(2 * std::numbers::pi * root * 1.5 * time);
+      w.samples[size_t(i)] = int16_t(std::lround(v * envelope * 6000.0));
+    }
+    waves.push_back(std::move(w));
+    cues.push_back({kTracks[t], 0, t, 1});
+  }
+  out.WriteBytes("Content/sfx/sfxproj.xgs", xact::Settings({"Global", "Music"}));
+  out.WriteBytes("Content/sfx/music.xwb", xact::WaveBank("music", waves, true));
+  out.WriteBytes("Content/sfx/music.xsb", xact::SoundBank("music", {"music"}, cues));
 }
 
 }  // namespace demo

@@ -1,8 +1,8 @@
-#include "tests/render/XactBanks.h"
+#include "tools/formats/XactBanks.h"
 
 #include <cstring>
 
-namespace xacttest {
+namespace xact {
 namespace {
 
 struct Out {
@@ -191,4 +191,4 @@ Wave Tone(int sampleRate, int frames, int period) {
   return w;
 }
 
-}  // namespace xacttest
+}  // namespace xact

@@ -1,5 +1,6 @@
 #pragma once
-// Small XACT files for the audio tests, written the way FACT reads them:
+// Small XACT files (the audio tests and the demo music bank), written the
+// way FACT reads them:
 // engine settings with categories, an in-memory or streaming wave bank of
 // 16-bit PCM waves, and a sound bank of simple cues (one sound, one wave
 // each).
@@ -7,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace xacttest {
+namespace xact {
 
 struct Wave {
   int channels = 1;
@@ -31,4 +32,4 @@ std::vector<uint8_t> SoundBank(const std::string& name, const std::vector<std::s
 // A square wave, loud enough to find in a recording.
 Wave Tone(int sampleRate, int frames, int period = 50);
 
-}  // namespace xacttest
+}  // namespace xact
