@@ -47,22 +47,6 @@ bool IsOneOf(std::string_view s, std::initializer_list<std::string_view> names) 
 
 bool IsHoverAnim(std::string_view name) { return name == "hover" || name == "hoverflame"; }
 
-// Armour flags whose second sheet dresses body class 1.
-bool IsFem2Armor(int flags) {
-  switch (flags) {
-    case LootDef::ARMOR_FLAGS_FEM2:
-    case LootDef::ARMOR_FLAGS_CAPE_FEM2:
-    case LootDef::ARMOR_FLAGS_SCARF_FEM2:
-    case LootDef::ARMOR_FLAGS_COAT_FEM2:
-    case LootDef::ARMOR_FLAGS_COAT_SURCOAT_FEM2:
-    case LootDef::ARMOR_FLAGS_CAPE_SURCOAT_FEM2:
-    case LootDef::ARMOR_FLAGS_ROBES_FEM2:
-      return true;
-    default:
-      return false;
-  }
-}
-
 const LootDef* Loot(int cat, int idx) {
   if (!Game1::lootCatalog || idx < 0) return nullptr;
   return Game1::lootCatalog->GetLootDef(cat, idx);
@@ -447,7 +431,7 @@ void CharDraw::SetOverlayLayers(Ctx& x) const {
   // Armour (underclothes for body class 1 without any).
   const LootDef* armor = Loot(LootCatalog::CATEGORY_ARMOR, e.armor.catalogIdx);
   if (!armor && cls1 && cat) armor = Loot(LootCatalog::CATEGORY_ARMOR, cat->smallclothesArmorIdx);
-  if (armor) add(IsFem2Armor(armor->flags) && cls1 ? armor->texIdx2 : armor->texIdx);
+  if (armor) add(LootDef::HasSecondSheet(armor->flags) && cls1 ? armor->texIdx2 : armor->texIdx);
   const LootDef* gloves = Loot(LootCatalog::CATEGORY_ARMOR, e.gloves.catalogIdx);
   if (gloves) add(gloves->flags == LootDef::ARMOR_FLAGS_FEM2 && cls1 ? gloves->texIdx2 : gloves->texIdx);
   // Beard and hair come with the hair catalogue; the helm is drawn last.

@@ -72,14 +72,6 @@ DialogNode ReadNode(BinaryReader& r, RecordContext& ctx) {
   return node;
 }
 
-// Closes the shared reader however the read ends.
-struct FileMgrScope {
-  explicit FileMgrScope(const std::string& path) { FileMgr::Open(path); }
-  ~FileMgrScope() { FileMgr::Close(); }
-  FileMgrScope(const FileMgrScope&) = delete;
-  FileMgrScope& operator=(const FileMgrScope&) = delete;
-};
-
 }  // namespace
 
 std::vector<std::string> DialogMgr::SplitLines(std::string_view text) {

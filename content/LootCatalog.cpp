@@ -18,28 +18,6 @@ namespace {
 // one path byte.
 constexpr size_t kMinLootDefBytes = 1 + 14 + 1 + 10 * 4 + 4 + 1;
 
-struct FileMgrScope {
-  explicit FileMgrScope(const std::string& path) { FileMgr::Open(path); }
-  ~FileMgrScope() { FileMgr::Close(); }
-  FileMgrScope(const FileMgrScope&) = delete;
-  FileMgrScope& operator=(const FileMgrScope&) = delete;
-};
-
-bool HasSecondSheet(int armorFlags) {
-  switch (armorFlags) {
-    case LootDef::ARMOR_FLAGS_FEM2:
-    case LootDef::ARMOR_FLAGS_CAPE_FEM2:
-    case LootDef::ARMOR_FLAGS_SCARF_FEM2:
-    case LootDef::ARMOR_FLAGS_COAT_FEM2:
-    case LootDef::ARMOR_FLAGS_COAT_SURCOAT_FEM2:
-    case LootDef::ARMOR_FLAGS_CAPE_SURCOAT_FEM2:
-    case LootDef::ARMOR_FLAGS_ROBES_FEM2:
-      return true;
-    default:
-      return false;
-  }
-}
-
 void AddDistinct(std::vector<int>& cats, int cat) {
   if (std::find(cats.begin(), cats.end(), cat) == cats.end()) cats.push_back(cat);
 }
@@ -105,7 +83,7 @@ void LootCatalog::ResolveTextureIdx(const std::function<int(const std::string&)>
   for (int cat = 0; cat < TOTAL_CATEGORIES; cat++) {
     for (LootDef& def : category[static_cast<size_t>(cat)].loot) {
       def.texIdx = lookUp(def, cat, def.texture);
-      if (cat == CATEGORY_ARMOR && HasSecondSheet(def.flags)) {
+      if (cat == CATEGORY_ARMOR && LootDef::HasSecondSheet(def.flags)) {
         def.texIdx2 = lookUp(def, cat, def.texture + "2");
       }
     }

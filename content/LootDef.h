@@ -187,6 +187,21 @@ class LootDef {
   static constexpr int ARMOR_FLAGS_CAPE_SURCOAT = 14;
   static constexpr int ARMOR_FLAGS_CAPE_SURCOAT_FEM2 = 15;
   static constexpr int ARMOR_FLAGS_ROBES_FEM2 = 16;
+  // Armour with these flags has a second sheet that dresses body class 1.
+  static constexpr bool HasSecondSheet(int armorFlags) {
+    switch (armorFlags) {
+      case ARMOR_FLAGS_FEM2:
+      case ARMOR_FLAGS_CAPE_FEM2:
+      case ARMOR_FLAGS_SCARF_FEM2:
+      case ARMOR_FLAGS_COAT_FEM2:
+      case ARMOR_FLAGS_COAT_SURCOAT_FEM2:
+      case ARMOR_FLAGS_CAPE_SURCOAT_FEM2:
+      case ARMOR_FLAGS_ROBES_FEM2:
+        return true;
+      default:
+        return false;
+    }
+  }
 
   // Armour specials.
   static constexpr int ARMOR_SPECIAL_NONE = 0;

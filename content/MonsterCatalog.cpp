@@ -16,13 +16,6 @@ namespace {
 // numbers and flags.
 constexpr size_t kMinMonsterDefBytes = 50 + 197;
 
-struct FileMgrScope {
-  explicit FileMgrScope(const std::string& path) { FileMgr::Open(path); }
-  ~FileMgrScope() { FileMgr::Close(); }
-  FileMgrScope(const FileMgrScope&) = delete;
-  FileMgrScope& operator=(const FileMgrScope&) = delete;
-};
-
 }  // namespace
 
 void MonsterCatalog::ReadMaster() {

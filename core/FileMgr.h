@@ -128,3 +128,12 @@ class FileMgr {
  private:
   static std::unique_ptr<BinaryReader> current_;
 };
+
+// Opens a file as the shared reader and closes it however the read ends.
+class FileMgrScope {
+ public:
+  explicit FileMgrScope(const std::string& path) { FileMgr::Open(path); }
+  ~FileMgrScope() { FileMgr::Close(); }
+  FileMgrScope(const FileMgrScope&) = delete;
+  FileMgrScope& operator=(const FileMgrScope&) = delete;
+};

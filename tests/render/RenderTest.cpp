@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "core/SpriteTools.h"
 #include "platform/content/ContentManager.h"
 #include "platform/graphics/Effect.h"
 #include "platform/graphics/SpriteBatch.h"
@@ -102,20 +103,6 @@ struct BlendCase {
 };
 void PrintTo(const BlendCase& c, std::ostream* os) { *os << c.name; }
 
-BlendState ReverseSubtract() {
-  // What the game builds for its darkening passes: dest*1 - src*srcAlpha,
-  // on colour and alpha alike.
-  BlendState b;
-  b.ColorBlendFunction = BlendFunction::ReverseSubtract;
-  b.ColorSourceBlend = Blend::SourceAlpha;
-  b.ColorDestinationBlend = Blend::One;
-  b.AlphaBlendFunction = BlendFunction::ReverseSubtract;
-  b.AlphaSourceBlend = Blend::SourceAlpha;
-  b.AlphaDestinationBlend = Blend::One;
-  b.Name = "ReverseSubtract";
-  return b;
-}
-
 class RenderBlend : public Render, public ::testing::WithParamInterface<BlendCase> {};
 
 TEST_P(RenderBlend, CombinesSourceAndDestinationAsTheStateSays) {
@@ -144,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P(
         BlendCase{"NonPremultiplied", BlendState::NonPremultiplied,
                   [](Vector4 s, Vector4 d) { return s * s.W + d * (1 - s.W); }},
         BlendCase{"Additive", BlendState::Additive, [](Vector4 s, Vector4 d) { return s * s.W + d; }},
-        BlendCase{"ReverseSubtract", ReverseSubtract(), [](Vector4 s, Vector4 d) { return d - s * s.W; }}),
+        BlendCase{"ReverseSubtract", SpriteTools::blendSubtract, [](Vector4 s, Vector4 d) { return d - s * s.W; }}),
     [](const ::testing::TestParamInfo<BlendCase>& info) { return std::string(info.param.name); });
 
 TEST_F(Render, FlipsRotationScaleAndSourceRectangles) {
