@@ -107,9 +107,14 @@ void CharMovement::Move(Vector2 pLoc, Vector2 move) {
   moveX_ = move.X;
   if (ch.state == Character::STATE_AIR && move.Y != 0) MoveVertical(move.Y);
 
-  // Entering a zone is recorded by the player (area markers, shrine
-  // bonuses, the online service and the bottle messages), which come with
-  // the map areas and the player code.
+  // Zone entry: the main player's character records the zone under it.
+  // Stepping out of every zone enters none: the last zone stays recorded
+  // (a banner for "no zone" would name the wrong place).
+  if (ch.playerIdx >= 0 && ch.playerIdx == GameStateManager::mainPlayerIdx) {
+    Player* p = ch.GetPlayer();
+    const int zone = TriggerMgr::GetAreaIdx(&ch);
+    if (p && zone >= 0 && zone != p->zoneEnter) p->EnterZone(zone);
+  }
 
   if (cling && !IsPipe(CharCols::GetCol(ch.loc - Vector2(0, 10))) && IsFlight(ch.anim.animName)) {
     ch.loc.X = static_cast<float>(clingCol) * 64.0f + (ch.face == Character::FACE_RIGHT ? 44.0f : 20.0f);

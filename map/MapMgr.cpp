@@ -178,3 +178,7 @@ void MapMgr::DrawLight() {
   glowMgr->Clear();
   SpriteTools::End();
 }
+
+// Spawn records enabled or disabled by story flags come with entity
+// spawning; until then a new flag changes no map character.
+void MapMgr::ProcessFlagSet(Player*, bool) {}

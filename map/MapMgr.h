@@ -42,6 +42,9 @@ class MapMgr {
   // The world update, once per playing frame: the map's clock and emitters,
   // then the lightning clock.
   static void Update();
+  // Applies player p's story flags to the map's characters (spawn records
+  // enabled or disabled by a flag); `verbose` logs what changes.
+  static void ProcessFlagSet(Player* p, bool verbose = false);
   // Advances the map's animation clock (menus run it without the world).
   static void UpdateDelta(float frameTime);
   // Lightning: counts down by frameTime; at or below 0 restarts at a random

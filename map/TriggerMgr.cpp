@@ -7,19 +7,32 @@ bool Valid(int i) { return i >= 0 && i < TriggerMgr::arenaCount && i < TriggerMg
 }  // namespace
 
 namespace {
+// Whether p lies in the rectangle loc +- srcScale x scale.
+bool InRect(Vector2 loc, Vector2 scale, Vector2 srcScale, Vector2 p) {
+  const Vector2 half = srcScale * scale;
+  return p.X >= loc.X - half.X && p.X <= loc.X + half.X && p.Y >= loc.Y - half.Y && p.Y <= loc.Y + half.Y;
+}
+
 int FindArena(const Character* c, bool activeOnly) {
   if (!c) return -1;
   for (int i = 0; i < TriggerMgr::arenaCount && i < TriggerMgr::MAX_ARENAS; ++i) {
     const Arena& a = TriggerMgr::arena[static_cast<size_t>(i)];
     if (activeOnly && !a.active) continue;
-    Vector2 half = a.srcScale * a.scale;
-    if (c->loc.X >= a.loc.X - half.X && c->loc.X <= a.loc.X + half.X && c->loc.Y >= a.loc.Y - half.Y &&
-        c->loc.Y <= a.loc.Y + half.Y)
-      return i;
+    if (InRect(a.loc, a.scale, a.srcScale, c->loc)) return i;
   }
   return -1;
 }
 }  // namespace
+
+int TriggerMgr::GetAreaIdx(const Character* c) { return c ? GetAreaIdx(c->loc) : -1; }
+
+int TriggerMgr::GetAreaIdx(Vector2 p) {
+  for (int i = 0; i < areaCount && i < MAX_AREAS; ++i) {
+    const Area& a = area[static_cast<size_t>(i)];
+    if (InRect(a.loc, a.scale, a.srcScale, p)) return a.type;
+  }
+  return -1;
+}
 
 int TriggerMgr::GetActiveArenaIdx(const Character* c) { return FindArena(c, true); }
 

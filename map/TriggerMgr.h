@@ -22,14 +22,30 @@ struct Arena {
   bool canFlashingEnd = false;
 };
 
+// A named area of the map (an area marker): which zone a player is in.
+struct Area {
+  // The rectangle is loc +- srcScale x scale.
+  Vector2 loc{}, scale{1, 1}, srcScale{};
+  // The marker's sprite flag (it names the zone).
+  int type = 0;
+};
+
 class TriggerMgr {
  public:
   static constexpr int MAX_ARENAS = 32;
+  static constexpr int MAX_AREAS = 128;
   // Rebuilds the triggers, areas and arenas from the map's mid layers
   // (after every map read and on a map reset).
   static void Init(Map& map);
   static inline std::array<Arena, MAX_ARENAS> arena{};
   static inline int arenaCount = 0;
+  static inline std::array<Area, MAX_AREAS> area{};
+  static inline int areaCount = 0;
+
+  // The marker flag of the first area holding the character's feet / the
+  // point, -1 none.
+  static int GetAreaIdx(const Character* c);
+  static int GetAreaIdx(Vector2 p);
 
   // The first active arena whose rectangle holds the character, -1 none.
   static int GetActiveArenaIdx(const Character* c);

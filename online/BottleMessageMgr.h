@@ -11,4 +11,6 @@ class BottleMessageMgr {
   // Places a message (a tutorial bottle when the sender is DEMO_OWNER).
   static void AddMessage(const std::string& sender, const std::string& message, const std::string& message2,
                          int kind, Vector2 loc, float life);
+  // Every active bottle counts as seen (a zone was entered).
+  static void SetSeen();
 };

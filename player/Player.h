@@ -2,6 +2,8 @@
 // One of the four player slots. The full record (inventory, stats, menus,
 // camera, shrines ...) is added by the player code.
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "character/Character.h"
 #include "core/CamMgr.h"
@@ -18,7 +20,13 @@ class Player {
   bool active = false;
   int vesk = 0;
   int gold = 0;
-  int zoneEnter = -1;  // area of the last entered zone, -1 none
+  // Marker flag of the last entered zone, -1 none; the zone banner's timer
+  // and whether it was the first visit.
+  int zoneEnter = -1;
+  float zoneEnterFrame = 0;
+  bool zoneEnterFirstTime = false;
+  // Story flags; a fresh player holds the single entry "___empty___".
+  std::vector<std::string> flags{"___empty___"};
   // Pool slot of the player's character, -1 none (CharMgr).
   int charIdx = -1;
   // Controller rumble strength asked by the game (0..1), counting down.
@@ -41,6 +49,15 @@ class Player {
   PlayerDialog dialog;
   PlayerDraw draw;
   CamMgr camMgr{this};
+
+  // Adds a story flag once and tells the map (not for the co-op player).
+  void SetFlag(std::string_view flag);
+  bool GetFlag(std::string_view flag) const;
+  // Recomputes the shrine bonuses for the entered zone.
+  void SetIvrenholdBonuses(int zoneEnter);
+  // The main character entered zone `area` (a marker flag): the banner,
+  // the first-visit flag, shrine bonuses, the online boards and the bottles.
+  void EnterZone(int area);
 
   // The inventory is open, or the talk box is open and its dialog menu does
   // not show level 12.

@@ -50,6 +50,7 @@ class CharTest : public ::testing::Test {
     Game1::fastForwardMode = false;
     ScrollManager::Init(nullptr, Vector2(1920, 1080));
     TriggerMgr::arenaCount = 0;
+    TriggerMgr::areaCount = 0;
     BlinkPlatMgr::mainBlinkPhase = {};
     BlinkPlatMgr::quickBlinkPhase = {};
     BlinkPlatMgr::redBlockRune = BlinkPlatMgr::blueEtherRune = false;

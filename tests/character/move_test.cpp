@@ -1,9 +1,11 @@
 // The swept move: sub-steps and walls, the push out of walls, one-way
 // floors and drop-through, landings with fall damage, ledge and ladder
 // grabs, head bumps, wall cling.
+#include <algorithm>
 #include <cmath>
 
 #include "content/LootCodes.h"
+#include "online/SteamServiceMgr.h"
 #include "tests/character/CharFixture.h"
 
 namespace chartest {
@@ -359,6 +361,55 @@ TEST_F(MoveTest, WalkingUpARiseFollowsTheSlope) {
   EXPECT_NEAR(c.loc.Y, 1248 + 32 - 40.0f / 64 * 32, 0.01f);
   for (int i = 0; i < 6; ++i) Move(c, Vector2(8, 0));
   EXPECT_FLOAT_EQ(c.loc.Y, 1248) << "on top of the step";
+}
+
+TEST_F(MoveTest, TheMainPlayerRecordsEachZoneItEnters) {
+  // Two zones side by side: marker 40 over x 0..1000, marker 43 over x 1000..2000.
+  TriggerMgr::area[0] = ::Area{Vector2(500, 1200), Vector2(1, 1), Vector2(500, 200), 40};
+  TriggerMgr::area[1] = ::Area{Vector2(1500, 1200), Vector2(1, 1), Vector2(500, 200), 43};
+  TriggerMgr::areaCount = 2;
+  SteamServiceMgr::newArea = false;
+  Player& p = *PlayerMgr::player[0];
+  Character& hero = Hero(Vector2(900, kFloorY));
+
+  Move(hero, Vector2(10, 0));
+  EXPECT_EQ(p.zoneEnter, 40);
+  EXPECT_TRUE(p.zoneEnterFirstTime);
+  EXPECT_TRUE(p.GetFlag("zone_ent_40"));
+  EXPECT_FLOAT_EQ(p.zoneEnterFrame, 3);
+  EXPECT_TRUE(SteamServiceMgr::newArea);
+
+  // Walking on inside the zone records nothing new.
+  p.zoneEnterFrame = 1;
+  SteamServiceMgr::newArea = false;
+  Move(hero, Vector2(10, 0));
+  EXPECT_FLOAT_EQ(p.zoneEnterFrame, 1);
+  EXPECT_FALSE(SteamServiceMgr::newArea);
+
+  // Into the next zone and back: the return is not a first visit.
+  for (int i = 0; i < 20; ++i) Move(hero, Vector2(10, 0));
+  EXPECT_EQ(p.zoneEnter, 43);
+  for (int i = 0; i < 20; ++i) Move(hero, Vector2(-10, 0));
+  EXPECT_EQ(p.zoneEnter, 40);
+  EXPECT_FALSE(p.zoneEnterFirstTime);
+  EXPECT_EQ(std::count(p.flags.begin(), p.flags.end(), "zone_ent_40"), 1);
+
+  // Out of every zone: the last one stays recorded.
+  hero.loc.X = 2100;
+  Move(hero, Vector2(10, 0));
+  EXPECT_EQ(p.zoneEnter, 40);
+
+  // A monster or the co-op partner records nothing.
+  GameStateManager::coopPlayerIdx = 1;
+  PlayerMgr::player[1]->active = true;
+  Character& partner = Spawn("hero", Vector2(1400, kFloorY), 1, Character::TEAM_GOOD_GUYS);
+  partner.state = Character::STATE_GROUND;
+  Character& m = Spawn("soldier", Vector2(1400, kFloorY));
+  m.state = Character::STATE_GROUND;
+  Move(partner, Vector2(10, 0));
+  Move(m, Vector2(10, 0));
+  EXPECT_EQ(PlayerMgr::player[1]->zoneEnter, -1);
+  EXPECT_EQ(p.zoneEnter, 40);
 }
 
 }  // namespace

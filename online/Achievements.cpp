@@ -1,0 +1,4 @@
+#include "online/Achievements.h"
+
+// Offline: there is no service to record the award.
+void Achievements::AwardAchievement(int, Player*) {}
