@@ -5,11 +5,9 @@
 // (expected 0 once the first frame has run).
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <memory>
-#include <new>
 #include <optional>
 #include <vector>
 
@@ -27,26 +25,8 @@
 #include "platform/graphics/Texture2D.h"
 #include "platform/headless/Headless.h"
 #include "player/PlayerMgr.h"
+#include "tests/support/AllocCounter.h"
 
-namespace {
-std::atomic<long long> g_allocs{0};
-}
-
-// Every heap allocation of the program is counted (operator delete frees
-// what this operator new took from malloc).
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-void* operator new(std::size_t n) {
-  g_allocs.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) { return operator new(n); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -139,7 +119,7 @@ void BM_MapDraw(benchmark::State& state) {
   World::Frame();  // builds the draw grid and the visibility caches
   Map& map = *MapMgr::map;
   const long long visited0 = map.segsVisited, drawn0 = map.segsDrawn;
-  const long long allocs0 = g_allocs.load();
+  const AllocScope allocScope;
   long long frames = 0;
   const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) {
@@ -147,7 +127,7 @@ void BM_MapDraw(benchmark::State& state) {
     ++frames;
   }
   const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-  const long long allocs = g_allocs.load() - allocs0;
+  const long long allocs = allocScope.Count();
   const double visited = static_cast<double>(map.segsVisited - visited0);
   const double drawn = static_cast<double>(map.segsDrawn - drawn0);
   state.counters["visited_per_ms"] = ms > 0 ? visited / ms : 0;

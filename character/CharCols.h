@@ -54,6 +54,11 @@ class CharCols {
   // Nothing that holds a falling body 40 px ahead and 24 px down.
   static bool TestFalloff(const Character* c);
 
+  // The use button of a player's character: shrine services and candles,
+  // talking, doors, pickups, chests, switches, executions, stomps and
+  // message bottles. True when something was used.
+  static bool CheckInteraction(Character* c);
+
   // Code families.
   static bool IsBlink(int code);
   static bool IsRotWood(int code);

@@ -5,9 +5,13 @@
 #include <numbers>
 #include <string_view>
 
+#include "character/CharCols.h"
 #include "character/CharMgr.h"
 #include "character/CharOverlayIndex.h"
+#include "character/CharTorch.h"
 #include "character/Character.h"
+#include "character/cloth/CharCloth.h"
+#include "character/cloth/CharRobeVertexBufferDraw.h"
 #include "content/Animation.h"
 #include "content/CharDef.h"
 #include "content/CharDefMgr.h"
@@ -16,14 +20,27 @@
 #include "content/LootCatalog.h"
 #include "content/LootDef.h"
 #include "content/MonsterDef.h"
+#include "core/CharEffects.h"
+#include "core/DebugMgr.h"
 #include "core/Game1.h"
+#include "core/GameConsole.h"
 #include "core/GameStateManager.h"
+#include "core/Rand.h"
 #include "core/ScrollManager.h"
+#include "core/SpriteTools.h"
 #include "core/Textures.h"
 #include "core/XSpriteFlags.h"
 #include "core/XTexture.h"
+#include "hud/InterfaceRender.h"
+#include "hud/Text.h"
+#include "map/GlowMgr.h"
 #include "map/Map.h"
 #include "map/MapMgr.h"
+#include "particles/ParticleCatalog.h"
+#include "particles/ParticleManager.h"
+#include "platform/graphics/SpriteBatch.h"
+#include "player/Player.h"
+#include "player/PlayerMgr.h"
 
 namespace {
 
@@ -95,6 +112,8 @@ struct CharDraw::Ctx {
   bool hoverPose = false;  // parts take the skeleton's values
   bool actorDraw = false, veskTint = false, dyingBoss = false;
   bool equipped = false, upsideDown = false;
+  // A non-player hovering pose: the roots carry the hover tilt `angle`.
+  bool hoverTilt = false;
   float a = 1;
   const XTexture* body = nullptr;
   // Overlay layers of an equipped character, in drawing order.
@@ -108,7 +127,30 @@ struct CharDraw::Ctx {
   bool actorDrawn = false;
   Vector2 centerSum;
   int centerCount = 0;
+  float gore = -1;
+  // The dying frame handed to effect restarts: a boss's in a dying-boss
+  // draw, else -1.
+  float bossFrame = -1;
+  // Back pre-pass: the last torso part (body cells 12..15), -1 none, and
+  // what it carries.
+  int torsoPart = -1;
+  bool backShield = false, backWeap = false;
+  // Capes and robes: a robe, how many cloths (0..2), the first a coat.
+  bool robe = false, coat = false;
+  int cloths = 0;
+  const XTexture* robeSheet = nullptr;
+  int robeCell = -1;
+  int robeAnchor = -1;  // last part showing a hip or knee cell
+  bool bootsLayer = false;  // overlay layer 0 is the boots
+  int robeNodes[3] = {};  // nodes fed so far: feet, knees, hips
+  bool capeBehind = false, capeFront = false;
+  bool capeDrawn = false, secondDrawn = false;
+  // Bounding box of a dying boss's sprites (screen).
+  Vector2 boxMin{1e9f, 1e9f}, boxMax{-1e9f, -1e9f};
 };
+
+CharDraw::CharDraw() = default;
+CharDraw::~CharDraw() = default;
 
 // --- pure pieces ------------------------------------------------------------
 
@@ -286,7 +328,11 @@ void CharDraw::Draw(Vector2 loc, float scale, float gore, bool dyingBossMode) {
   const MonsterDef* kind = c->GetDef();
   if (!kind || kind->defIdx < 0 || kind->defIdx >= static_cast<int>(CharDefMgr::charDefList.size())) return;
   if (dyingBossMode && kind->ai == MonsterDef::AI_RUIN_GHOST) dyingBossMode = false;
-  if (c->spawnin >= 1 && kind->flags != MonsterDef::FLAGS_HORSEHEAD) return;
+  if (c->spawnin >= 1 && kind->flags != MonsterDef::FLAGS_HORSEHEAD) {
+    // Unseen yet, it still tells a player where their lost currency is.
+    PlayerMgr::IsVeskCharacter(*c);
+    return;
+  }
 
   // A hostile on screen (the music listens).
   if (!CharMgr::areEnemies && c->team == Character::TEAM_BAD_GUYS &&
@@ -299,24 +345,89 @@ void CharDraw::Draw(Vector2 loc, float scale, float gore, bool dyingBossMode) {
     if (sc.X > m && sc.X < size.X - m && sc.Y > m && sc.Y < size.Y - m) CharMgr::areEnemies = true;
   }
 
-  DrawShadow(loc, scale);
+  DrawShadow(loc, ScrollManager::GetSize(0));
+
+  charDraweffects.c = c;
+  charDrawCosmetics.c = c;
+  if (kind->flags == MonsterDef::FLAGS_RUNE_PRIEST) CharDrawEffects::DrawPriestRune(c, loc, scale);
+  charDraweffects.RestartEffectNoEnd(dyingBossMode ? c->dyingFrame : -1, gore, kind);
 
   CharDef& def = CharDefMgr::charDefList[static_cast<size_t>(kind->defIdx)];
   int frameIdx = 0, nextIdx = -1;
   if (!GetPose(def, c->anim.anim, c->anim.key, frameIdx, nextIdx)) return;
   const bool tint = c->update.hitP > 0;
   Draw(def, loc, 1 - c->face, scale, frameIdx, nextIdx, false, gore, tint, false, dyingBossMode);
-  // The hit tint shows for one drawn frame.
-  if (tint && !(gore > -1) && !dyingBossMode) c->update.hitP = 0;
+  if (gore > -1 || dyingBossMode) {
+    CharEffects::EndGore();
+  } else if (tint) {
+    // The hit tint shows for one drawn frame; the batch goes back to plain.
+    if (SpriteTools::sprite && SpriteTools::sprite->InBegin()) SpriteTools::End();
+    SpriteTools::BeginAlpha();
+    c->update.hitP = 0;
+  }
+}
+
+void CharDraw::DrawVeskTint(Vector2 loc, float scale) {
+  if (!c) return;
+  const MonsterDef* kind = c->GetDef();
+  if (!kind || kind->defIdx < 0 || kind->defIdx >= static_cast<int>(CharDefMgr::charDefList.size())) return;
+  CharDef& def = CharDefMgr::charDefList[static_cast<size_t>(kind->defIdx)];
+  int frameIdx = 0, nextIdx = -1;
+  if (!GetPose(def, c->anim.anim, c->anim.key, frameIdx, nextIdx)) return;
+  CharEffects::StartVeskTint(1, 1, 1, 1, 0.01f);
+  Draw(def, loc, 1 - c->face, scale, frameIdx, nextIdx, false, -1, false, true, false);
+  if (SpriteTools::sprite && SpriteTools::sprite->InBegin()) SpriteTools::End();
+  SpriteTools::BeginAlpha();
+}
+
+// --- health bars -------------------------------------------------------------
+
+CharDraw::HPBars CharDraw::GetHPBars() const {
+  HPBars b;
+  if (!c || !(c->update.hpAlpha > 0)) return b;
+  const float maxHP = c->stats.GetMaxHP();
+  if (!(maxHP > 0)) return b;
+  b.shown = true;
+  b.alpha = std::min(1.0f, c->update.hpAlpha);
+  // The bars hang 50 px above the top of the body.
+  b.at = ScrollManager::GetScreenLoc(c->loc, 0) - Vector2(0, c->rects.height * ScrollManager::GetSize(0) + 50);
+  b.hp = std::clamp(c->hp / maxHP, 0.0f, 1.0f) * 100;
+  b.ghost = std::clamp(c->update.gHP / maxHP, 0.0f, 1.0f) * 100;
+  if (DebugMgr::monsterInfoMode) {
+    const float maxSP = c->stats.GetMaxSP();
+    b.stamina = true;
+    b.sp = maxSP > 0 ? std::clamp(c->stamina / maxSP, 0.0f, 1.0f) * 100 : 0;
+  }
+  const float ticks = c->anim.GetTimeTilAttack();
+  if (ticks >= 0) b.attack = std::min(100.0f, ticks * 5);
+  b.damage = std::max(1.0f, c->update.dmgVal);
+  return b;
+}
+
+void CharDraw::DrawHP() {
+  const HPBars b = GetHPBars();
+  if (!b.shown) return;
+  const Vector2 size(100, 5);
+  InterfaceRender::DrawTinyBar(b.at + Vector2(-50, 10), size, b.hp, b.ghost, 0.9f, 0.2f, 0.2f, 1, b.alpha, false);
+  if (b.stamina)
+    InterfaceRender::DrawTinyBar(b.at + Vector2(-50, 15), size, b.sp, b.sp, 0.2f, 0.9f, 0.2f, 1, b.alpha, false);
+  if (b.attack >= 0)
+    InterfaceRender::DrawTinyBar(b.at + Vector2(-50, 20), size, b.attack, b.attack, 0.2f, 0.2f, 0.9f, 1, b.alpha,
+                                 false);
+  Text::DrawScore(b.damage, b.at + Vector2(46, -3), Color(1.0f, 1.0f, 1.0f, 0.8f * b.alpha), 0.4f);
 }
 
 // --- main draw ---------------------------------------------------------------
 
 void CharDraw::Draw(CharDef& cDef, Vector2 loc, int face, float scale, int frameIdx, int nextIdx, bool actorDraw,
-                    float, bool, bool veskTint, bool dyingBossMode) {
+                    float gore, bool, bool veskTint, bool dyingBossMode) {
   if (!c) return;
   const MonsterDef* kind = c->GetDef();
   if (!kind) return;
+  charDraweffects.c = c;
+  charDrawCosmetics.c = c;
+  // The collision view shows a giant's body squares.
+  if (DebugMgr::showCol && kind->giant && !actorDraw) c->rects.Draw();
   Ctx x;
   x.def = &cDef;
   x.kind = kind;
@@ -328,11 +439,24 @@ void CharDraw::Draw(CharDef& cDef, Vector2 loc, int face, float scale, int frame
   x.dyingBoss = dyingBossMode;
   x.upsideDown = c->IsUpsideDown();
 
+  // A boss in its last moments glows apart in a pass of its own; while it
+  // does, the scene knows (outside area 7) and its ordinary draw has no gore.
+  if (dyingBossMode) {
+    CharEffects::dyingBossVal = c->dyingFrame * 0.001f + 0.01f;
+    x.bossFrame = c->dyingFrame;
+  } else if (c->boss && c->dyingFrame > 0 && c->dyingFrame < CharEffects::DYING_BOSS_CAP_FRAME &&
+             CharCols::GetLayer(c->loc) != 7) {
+    CharEffects::dyingBossMode = true;
+    gore = -1;
+  }
+  x.gore = gore;
+
   // Opacity.
   if (c->spawnin > 0 && kind->flags != MonsterDef::FLAGS_HORSEHEAD) x.a = 1 - c->spawnin;
   if (c->update.warpOutFrame > 0) x.a = 0.1f + 0.9f * c->update.warpOutFrame;
   if (c->update.warpInFrame > 0) x.a = 1 - 0.9f * c->update.warpInFrame;
   if (kind->ai == MonsterDef::AI_BLOB && !c->aggrod) x.a = 0.3f;
+  if (kind->flags == MonsterDef::FLAGS_RUNE_PRIEST) CharDrawEffects::DrawPriestRune(c, loc, scale);
 
   if (GameStateManager::gameState == GameStateManager::GAME_STATE_PLAYING &&
       IsCulled(loc, kind->boxWidth, kind->boxHeight, ScrollManager::screenSize)) {
@@ -341,6 +465,14 @@ void CharDraw::Draw(CharDef& cDef, Vector2 loc, int face, float scale, int frame
   }
 
   x.equipped = c->equipment.active && kind->def == "skin";
+  if (x.equipped && DebugMgr::stressCharMode) {
+    // The drawing stress test: any catalogue index, valid or not, in every
+    // slot, every frame.
+    CharEquipment& e = c->equipment;
+    for (EquippedLoot* slot : {&e.helm, &e.armor, &e.gloves, &e.boots}) slot->catalogIdx = Rand::GetRandomInt(-100, 1000);
+    for (auto& loadout : e.loadout)
+      for (EquippedLoot& slot : loadout) slot.catalogIdx = Rand::GetRandomInt(-100, 1000);
+  }
   XTexture* body = Sheet(texIdx);
   if (!body) return;
   x.body = body;
@@ -369,6 +501,7 @@ void CharDraw::Draw(CharDef& cDef, Vector2 loc, int face, float scale, int frame
     if (!anim || !key) return;
     UpdateLerpedSkeleton(*anim, *key, c->anim.frame, *x.frame, cDef, x.next, face);
     x.lerp = true;
+    x.hoverTilt = c->playerIdx < 0 && c->anim.rope == nullptr && (hoverKind || IsHoverAnim(c->anim.animName));
   } else if (x.next && actorDraw) {
     // The held character posed this skeleton already.
     x.lerp = true;
@@ -384,10 +517,18 @@ void CharDraw::Draw(CharDef& cDef, Vector2 loc, int face, float scale, int frame
     x.lerp = true;
   }
 
+  // What the character carries on its back goes first, behind the body.
+  if (x.equipped) {
+    SetCloth(x);
+    SetBackItems(x);
+    if (x.torsoPart >= 0) DrawBackItems(x);
+    if (x.cloths > 0 && x.capeBehind && !x.capeFront && !c->update.foreCape) DrawCapeAt(x, false, false);
+  }
   for (int i = 0; i < Frame::MAX_PARTS; ++i)
     if (x.frame->part[static_cast<size_t>(i)].idx >= 0) DrawPart(x, i);
 
   if (x.centerCount > 0) drawCenter = x.centerSum / static_cast<float>(x.centerCount);
+  if (charGib.active) charGib.Draw();
 
   // A held character whose pose showed no holder this frame is let go.
   if (!actorDraw && !x.actorDrawn && c->grabbedBy > -1 && CharMgr::character && c->grabbedBy < CharMgr::MAX_CHARS) {
@@ -400,6 +541,15 @@ void CharDraw::Draw(CharDef& cDef, Vector2 loc, int face, float scale, int frame
       c->grabbedBy = -1;
       c->anim.SetAnimation("idle");
     }
+  }
+
+  // The dying boss's glow centres somewhere in the middle tenth of its
+  // sprites' box.
+  if (dyingBossMode && x.boxMin.X <= x.boxMax.X) {
+    const Vector2 size = x.boxMax - x.boxMin;
+    const Vector2 at(x.boxMin.X + size.X * Rand::GetRandomFloat(0.45f, 0.55f),
+                     x.boxMin.Y + size.Y * Rand::GetRandomFloat(0.45f, 0.55f));
+    CharEffects::dyingBossCenter = Vector2(at.X / ScrollManager::screenSize.X, at.Y / ScrollManager::screenSize.Y);
   }
 }
 
@@ -428,6 +578,7 @@ void CharDraw::SetOverlayLayers(Ctx& x) const {
   const LootDef* boots = Loot(LootCatalog::CATEGORY_ARMOR, e.boots.catalogIdx);
   if (!boots && cat) boots = Loot(LootCatalog::CATEGORY_ARMOR, cat->smallclothesBootsIdx);
   if (boots) add(boots->flags == LootDef::ARMOR_FLAGS_FEM2 && cls1 ? boots->texIdx2 : boots->texIdx);
+  x.bootsLayer = x.layers > 0;
   // Armour (underclothes for body class 1 without any).
   const LootDef* armor = Loot(LootCatalog::CATEGORY_ARMOR, e.armor.catalogIdx);
   if (!armor && cls1 && cat) armor = Loot(LootCatalog::CATEGORY_ARMOR, cat->smallclothesArmorIdx);
@@ -443,9 +594,27 @@ void CharDraw::SetOverlayLayers(Ctx& x) const {
 
 void CharDraw::DrawPart(Ctx& x, int i) {
   Part& p = x.frame->part[static_cast<size_t>(i)];
-  Vector2 local;
+  Vector2 ploc, pscale;
   float rot;
-  Vector2 pscale;
+  bool unmirrored;
+  Place(x, i, ploc, rot, pscale, unmirrored);
+
+  if (p.idx >= PART_ACTOR) {
+    DrawActor(x, p, ploc, unmirrored);
+  } else if (p.idx >= PART_MARKER) {
+    DrawMarker(x, p, ploc, rot, pscale * 0.5f);
+  } else if (p.idx < PART_BODY_END) {
+    DrawBody(x, i, p, ploc, rot, pscale, unmirrored);
+  } else if (p.idx < PART_OFFHAND) {
+    DrawWeapon(x, i, p, ploc, rot, pscale * 0.5f, unmirrored);
+  } else if (p.idx < PART_OFFHAND_END) {
+    DrawOffhand(x, p, ploc, rot, pscale * 0.5f, unmirrored);
+  }
+}
+
+void CharDraw::Place(const Ctx& x, int i, Vector2& ploc, float& rot, Vector2& pscale, bool& unmirrored) const {
+  const Part& p = x.frame->part[static_cast<size_t>(i)];
+  Vector2 local;
   if (x.hoverPose || (x.lerp && x.next && p.parent > -1 && Frame::CanLerp(*x.frame, *x.next, i))) {
     local = p.drawLoc;
     rot = p.drawRotation;
@@ -465,31 +634,21 @@ void CharDraw::DrawPart(Ctx& x, int i) {
     local = Frame::LerpLoc(la, lb, progress_);
     rot = Frame::LerpRotation(ra, rb, progress_);
     pscale = Frame::LerpScale(p.scaling, n.scaling, progress_);
+    // A hovering pose tilts its roots too.
+    if (x.hoverTilt) rot += angle;
   } else {
     local = p.location;
     if (x.face == 0) local.X = -local.X;
     rot = PlaceRotation(p.rotation, x.face);
     pscale = p.scaling;
   }
-  Vector2 ploc = x.loc + NoNaN(local) * x.scale;
+  ploc = x.loc + NoNaN(local) * x.scale;
   pscale = pscale * x.scale;
-  bool unmirrored = DrawsUnmirrored(x.face, p.flip);
+  unmirrored = DrawsUnmirrored(x.face, p.flip);
   if (x.upsideDown) {
     unmirrored = !unmirrored;
     ploc.Y = 2 * x.loc.Y - ploc.Y;
     rot = kPi - rot;
-  }
-
-  if (p.idx >= PART_ACTOR) {
-    DrawActor(x, p, ploc, unmirrored);
-  } else if (p.idx >= PART_MARKER) {
-    DrawMarker(x, p, ploc, rot, pscale * 0.5f);
-  } else if (p.idx < PART_BODY_END) {
-    DrawBody(x, i, p, ploc, rot, pscale, unmirrored);
-  } else if (p.idx < PART_OFFHAND) {
-    DrawWeapon(x, i, p, ploc, rot, pscale * 0.5f, unmirrored);
-  } else if (p.idx < PART_OFFHAND_END) {
-    DrawOffhand(x, p, ploc, rot, pscale * 0.5f, unmirrored);
   }
 }
 
@@ -524,11 +683,10 @@ void CharDraw::FindHandPart(Ctx& x) const {
   if (x.handPart >= 0) x.handWeapon = w;
 }
 
-void CharDraw::DrawHandWeapon(const Ctx& x, int i, const Part& p, Vector2 ploc, float rot, Vector2 drawn,
-                              bool unmirrored) const {
+float CharDraw::DrawHandWeapon(const Ctx& x, int i, const Part& p, Vector2 ploc, float rot, Vector2 drawn,
+                               bool unmirrored) const {
   const LootDef& w = *x.handWeapon;
   const XTexture* sheet = Sheet(w.texIdx);
-  if (!sheet) return;
   const float s = x.face == 1 ? 1.0f : -1.0f;
   const bool torch = w.type == LootDef::WEAP_TYPE_TORCH;
   const bool wand = w.type == LootDef::WEAP_TYPE_WAND;
@@ -563,29 +721,328 @@ void CharDraw::DrawHandWeapon(const Ctx& x, int i, const Part& p, Vector2 ploc, 
   const Vector2 turned(d.X * std::cos(r) - d.Y * std::sin(r), d.X * std::sin(r) + d.Y * std::cos(r));
   float v, a;
   PartColor(x, i, v, a);
-  DrawCell(*sheet, ploc - turned, cell, drawn, r, unmirrored, v, v, v, a);
+  if (sheet) DrawCell(*sheet, ploc - turned, cell, drawn, r, unmirrored, v, v, v, a);
+  return r;
+}
+
+void CharDraw::DrawTorchFlame(Ctx& x, const Part& p, Vector2 ploc, float weaponRot, Vector2 drawn, bool unmirrored) {
+  // The flame sits at the torch's head, in the torch cell's own pixels from
+  // the hand, turned and mirrored with it.
+  const Vector2 head(p.idx == 24 ? 20.0f : 10.0f, -83);
+  const Vector2 d(head.X * drawn.X * (unmirrored ? 1.0f : -1.0f), head.Y * drawn.Y);
+  const float cs = std::cos(weaponRot), sn = std::sin(weaponRot);
+  const Vector2 flame = ploc + Vector2(d.X * cs - d.Y * sn, d.X * sn + d.Y * cs);
+  const XTexture* sprites = Sheet(NamedSheet("sprites"));
+  if (sprites && SpriteTools::sprite) {
+    if (SpriteTools::sprite->InBegin()) SpriteTools::End();
+    SpriteTools::BeginAdditive();
+    const float s = 0.4f * x.scale;
+    sprites->Draw(flame, 0, Vector2(s, s), 0, 1, 1, 1, Rand::GetRandomFloat(0.2f, 0.3f));
+    SpriteTools::End();
+    SpriteTools::BeginAlpha();
+  }
+  // Smoke and fire rise from it as from a wall torch (falling while the
+  // world is upside down).
+  const Vector2 world = ScrollManager::GetRealLoc(flame, 0);
+  const float up = x.upsideDown ? -1.0f : 1.0f;
+  ParticleManager::AddBackSubtractiveParticle(
+      ParticleCatalog::SMOKE, world,
+      Vector2(Rand::GetRandomFloat(-10, 100), Rand::GetRandomFloat(-300, -200) * up),
+      Rand::GetRandomFloat(0.1f, 0.3f), 0, 0, c->ID);
+  ParticleManager::AddBackAdditiveParticle(
+      ParticleCatalog::FIRE, world,
+      Vector2(Rand::GetRandomFloat(-10, 100), Rand::GetRandomFloat(-200, -100) * up) * 0.5f,
+      Rand::GetRandomFloat(0.1f, 0.2f), 0, 1, c->ID);
+  if (!charTorch) charTorch = std::make_unique<CharTorch>(c);
+  charTorch->Set(world);
+  charTorch->Draw();
+  charDraweffects.RestartEffect(x.bossFrame, x.gore, x.kind);
+  // A burning torch lights the way (and opens rune blocks).
+  c->buffs.charbuffs[CharBuffs::CHAR_BUFF_TORCH].totalVal = 0.3f;
 }
 
 void CharDraw::DrawBody(Ctx& x, int i, const Part& p, Vector2 ploc, float rot, Vector2 pscale, bool unmirrored) {
-  // The off-hand weapon sits in its hand, behind it. A lit torch's flame,
-  // smoke and trail come with the particle and torch code.
-  if (i == x.handPart && x.handWeapon && c->anim.animName != "buff")
-    DrawHandWeapon(x, i, p, ploc, rot, pscale * 0.5f, unmirrored);
+  const Vector2 drawn = pscale * 0.5f;
+  // The off-hand weapon sits in its hand, behind it; a torch burns there
+  // (outside its lighting animation).
+  if (i == x.handPart && x.handWeapon && c->anim.animName != "buff") {
+    const float weaponRot = DrawHandWeapon(x, i, p, ploc, rot, drawn, unmirrored);
+    if (x.handWeapon->type == LootDef::WEAP_TYPE_TORCH && c->anim.animName != "torch") {
+      try {
+        DrawTorchFlame(x, p, ploc, weaponRot, drawn, unmirrored);
+      } catch (const std::exception& e) {
+        GameConsole::WriteLine(std::string("torch: ") + e.what());
+      }
+    }
+  }
   const XSprite* cell = x.body->GetSprite(p.idx);
   if (!cell) return;
   if (x.equipped && c->anim.mouthFrame > 0 && p.idx < 4) rot += c->anim.mouthAngle;
-  if (cell->flags == XSpriteFlags::CHAR_FLAGS_SWORDRING) rot = c->trigs.trigDelta;
   float v, a;
   PartColor(x, i, v, a);
-  const Vector2 drawn = pscale * 0.5f;
-  if (!gibsActive) DrawCell(*x.body, ploc, p.idx, drawn, rot, unmirrored, v, v, v, a);
+
+  // Ghosts show only to a player with the vision buff, as strongly as it
+  // burns (the co-op player's counts when both have it).
+  bool skip = false;
+  if (x.kind->creature == MonsterDef::CREATURE_GHOST) {
+    skip = true;
+    for (Player* pl : {PlayerMgr::GetMainPlayer(), PlayerMgr::GetCoopPlayer()}) {
+      if (!pl || pl->charIdx < 0 || !CharMgr::character || pl->charIdx >= CharMgr::MAX_CHARS) continue;
+      const Character& pc = CharMgr::character[pl->charIdx];
+      if (pc.exists && pc.buffs.charbuffs[CharBuffs::CHAR_BUFF_VISION].totalVal > 0) {
+        skip = false;
+        a = pc.buffs.vision;
+      }
+    }
+  }
+
+  if (!x.dyingBoss && !x.veskTint) charDraweffects.DrawBubbleGlows(ploc, x.scale, i);
+  DrawBodyFlag(x, cell->flags, ploc, rot, unmirrored, a);
+
+  if (!skip && !charGib.PartExists(i)) {
+    if (x.dyingBoss) {
+      CharEffects::StartGlowingDeath(i % 4, cell->srcRect, c->dyingFrame);
+      // The sprite's corners, for the box the glow centres on.
+      const Vector2 size(static_cast<float>(cell->srcRect.Width), static_cast<float>(cell->srcRect.Height));
+      const float cs = std::cos(rot), sn = std::sin(rot);
+      for (int k = 0; k < 4; ++k) {
+        Vector2 q(static_cast<float>(cell->srcRect.X) + (k & 1 ? size.X : 0) - cell->origin.X,
+                  static_cast<float>(cell->srcRect.Y) + (k & 2 ? size.Y : 0) - cell->origin.Y);
+        if (!unmirrored) q.X = -q.X;
+        q = Vector2(q.X * drawn.X, q.Y * drawn.Y);
+        const Vector2 w = ploc + Vector2(q.X * cs - q.Y * sn, q.X * sn + q.Y * cs);
+        x.boxMin = Vector2(std::min(x.boxMin.X, w.X), std::min(x.boxMin.Y, w.Y));
+        x.boxMax = Vector2(std::max(x.boxMax.X, w.X), std::max(x.boxMax.Y, w.Y));
+      }
+    }
+    DrawCell(*x.body, ploc, p.idx, drawn, rot, unmirrored, v, v, v, a);
+  }
+  if (!x.dyingBoss && cell->flags > 0)
+    charDraweffects.DrawGlowEffects(a, ploc, x.scale, rot, p.idx, x.gore, x.kind, unmirrored, x.dyingBoss);
   x.centerSum += ploc;
   ++x.centerCount;
 
-  // Clothes over the body part, layer by layer.
-  for (int l = 0; l < x.layers; ++l)
-    for (int16_t cellIdx : x.layerIndex[l]->Cells(p.idx))
-      DrawCell(*x.layerSheet[l], ploc, cellIdx, drawn, rot, unmirrored, v, v, v, a);
+  const Color color(v, v, v, a);
+  if (x.equipped) {
+    if (x.robe) FeedRobe(x, i, p, ploc, a);
+    const bool robeHere = x.robe && i == x.robeAnchor && x.robeSheet && x.robeCell >= 0;
+    const bool tint = c->update.hitP > 0;
+    charDrawCosmetics.DrawEyesAndMouth(p.idx, ploc, unmirrored, color, rot, drawn);
+    if (robeHere && !x.bootsLayer) CharRobeVertexBufferDraw::DrawRobe(c, x.robeSheet, x.robeCell, x.gore, tint);
+    // Clothes over the body part, layer by layer; a player's belt item
+    // after each; the robe over the boots.
+    for (int l = 0; l < x.layers; ++l) {
+      for (int16_t cellIdx : x.layerIndex[l]->Cells(p.idx))
+        DrawCell(*x.layerSheet[l], ploc, cellIdx, drawn, rot, unmirrored, v, v, v, a);
+      if (c->playerIdx > -1)
+        charDrawCosmetics.DrawConsumable(p.idx, consumableIdx, unmirrored, ploc, drawn, rot, v, a);
+      if (l == 0 && x.bootsLayer && robeHere)
+        CharRobeVertexBufferDraw::DrawRobe(c, x.robeSheet, x.robeCell, x.gore, tint);
+    }
+    // The cape goes where it shows: a coat in front over the hips, another
+    // cloth in front over the upper body or, last, under the front shield.
+    const bool fore = x.capeFront || c->update.foreCape;
+    if (x.cloths > 0) {
+      if (i == x.robeAnchor && x.coat && fore && !x.capeDrawn) DrawCapeAt(x, true, false);
+      if ((p.idx == 14 || p.idx == 15) && !x.coat && fore && !x.capeDrawn) DrawCapeAt(x, true, false);
+      if ((i == x.robeAnchor || p.idx == 14 || p.idx == 15) && x.cloths > 1 && !x.secondDrawn) DrawCapeAt(x, true, true);
+      if ((p.idx == 16 || p.idx == 17) && !x.coat && !x.capeDrawn) DrawCapeAt(x, true, false);
+      if ((p.idx == 16 || p.idx == 17) && x.cloths > 1 && charCloth[1]) charCloth[1]->SetNodes(a, x.gore);
+    }
+    if (p.idx == 16 || p.idx == 17)
+      charDrawCosmetics.DrawFrontShield(false, rot, p.idx, unmirrored, ploc, color, drawn);
+  }
+  charDraweffects.DrawLight(p, ploc, x.scale, x.kind);
+}
+
+void CharDraw::DrawBodyFlag(Ctx& x, int flag, Vector2 ploc, float& rot, bool unmirrored, float a) {
+  switch (flag) {
+    case XSpriteFlags::CHAR_FLAGS_SWORDRING:
+      rot = c->trigs.trigDelta;
+      break;
+    case XSpriteFlags::CHAR_FLAGS_GHOSTWAIST: {
+      const XTexture* sprites = Sheet(NamedSheet("sprites"));
+      if (!sprites || !SpriteTools::sprite) break;
+      if (SpriteTools::sprite->InBegin()) SpriteTools::End();
+      SpriteTools::BeginSubtractive();
+      // The colour's alpha byte, in thousandths.
+      const float alpha = static_cast<float>(Color(1.0f, 1.0f, 1.0f, a).A) / 1000;
+      sprites->Draw(ploc, 0, Vector2(1, 2) * (0.9f * x.scale), rot, 1, 1, 1, alpha);
+      SpriteTools::End();
+      SpriteTools::BeginAlpha();
+      charDraweffects.RestartEffect(x.bossFrame, x.gore, x.kind);
+      break;
+    }
+    case XSpriteFlags::CHAR_FLAGS_PUPIL: {
+      const int t = c->charAI.targetIdx;
+      if (!CharMgr::character || t < 0 || t >= CharMgr::MAX_CHARS || !CharMgr::character[t].exists) break;
+      const Vector2 d = CharMgr::character[t].loc - c->loc;
+      rot = std::atan2(d.Y, d.X);
+      if (!unmirrored) rot += kPi;
+      break;
+    }
+    case XSpriteFlags::CHAR_FLAGS_LANTERN:
+      DrawLantern(x, ploc, rot);
+      break;
+    default:
+      break;
+  }
+}
+
+void CharDraw::DrawLantern(const Ctx& x, Vector2 ploc, float rot) {
+  // The lantern hangs 40 px down the part's own axis; its light follows
+  // smoothly (and jumps when far behind).
+  const Vector2 at = ploc + Vector2(-std::sin(rot), std::cos(rot)) * (40 * x.scale);
+  const Vector2 world = ScrollManager::GetRealLoc(at, 0);
+  if (Vector2::Distance(world, lanternLoc) > 1000)
+    lanternLoc = world;
+  else
+    lanternLoc += (world - lanternLoc) * std::min(1.0f, 10 * Game1::frameTime);
+  if (!MapMgr::glowMgr) return;
+  const float k = c->dyingFrame > 0 ? std::max(0.0f, 2 - c->dyingFrame) : 1.0f;
+  GlowMgr& g = *MapMgr::glowMgr;
+  g.Add(GlowMgr::GLOW_NORMAL, ploc, 0.45f, 0.45f, 0.45f, x.scale * Rand::GetRandomFloat(0.9f, 1.1f) * k);
+  g.Add(GlowMgr::GLOW_NORMAL, ploc, 0.35f, 0.5f, 0.35f, x.scale * Rand::GetRandomFloat(2.75f, 3.25f) * k);
+  const Vector2 smooth = ScrollManager::GetScreenLoc(lanternLoc, 0);
+  g.Add(GlowMgr::GLOW_LIGHTMAP, smooth, 1.1f, 1, 0.9f, 9 * x.scale * k);
+  g.Add(GlowMgr::GLOW_LIGHTMAP, smooth, 0.6f, 0.5f, 0.4f, 4 * x.scale * k);
+}
+
+void CharDraw::SetCloth(Ctx& x) {
+  const CharEquipment& e = c->equipment;
+  const LootDef* armor = Loot(LootCatalog::CATEGORY_ARMOR, e.armor.catalogIdx);
+  const LootDef* boots = Loot(LootCatalog::CATEGORY_ARMOR, e.boots.catalogIdx);
+  auto isRobe = [](const LootDef* d) {
+    return d && (d->flags == LootDef::ARMOR_FLAGS_ROBES || d->flags == LootDef::ARMOR_FLAGS_ROBES_FEM2);
+  };
+  const LootDef* robe = isRobe(armor) ? armor : isRobe(boots) ? boots : nullptr;
+  x.robe = robe != nullptr;
+  switch (armor ? armor->flags : -1) {
+    case LootDef::ARMOR_FLAGS_CAPE:
+    case LootDef::ARMOR_FLAGS_CAPE_FEM2:
+    case LootDef::ARMOR_FLAGS_SCARF:
+    case LootDef::ARMOR_FLAGS_SCARF_FEM2:
+      x.cloths = 1;
+      break;
+    case LootDef::ARMOR_FLAGS_COAT:
+    case LootDef::ARMOR_FLAGS_COAT_FEM2:
+      x.cloths = 1;
+      x.coat = true;
+      break;
+    case LootDef::ARMOR_FLAGS_COAT_SURCOAT:
+    case LootDef::ARMOR_FLAGS_COAT_SURCOAT_FEM2:
+      x.cloths = 2;
+      x.coat = true;
+      break;
+    case LootDef::ARMOR_FLAGS_CAPE_SURCOAT:
+    case LootDef::ARMOR_FLAGS_CAPE_SURCOAT_FEM2:
+      x.cloths = 2;
+      break;
+    default:
+      break;
+  }
+  // The fore-cape flag says, frame by frame, whether the pose brings the
+  // cape in front.
+  c->update.foreCape = false;
+  if (!x.robe && x.cloths == 0) return;
+  if (robe) {
+    // The robe mesh is the robe sheet's first cell dressing "body cell" 50.
+    const int sheetIdx =
+        LootDef::HasSecondSheet(robe->flags) && e.skinClass == 1 ? robe->texIdx2 : robe->texIdx;
+    x.robeSheet = Sheet(sheetIdx);
+    const CharOverlayIndex* idx = CharOverlayIndex::Get(sheetIdx);
+    if (idx && !idx->Cells(50).empty()) x.robeCell = idx->Cells(50)[0];
+  }
+  const bool foreAnim =
+      !IsOneOf(c->anim.animName, {"ladder", "ladderup", "ladderdown", "ladderupoff", "ladderupon", "runstart", "runend",
+                                  "run", "drunstart", "drunend", "drun", "hrunstart", "hrunend", "hrun", "ledge", "mledge",
+                                  "ledgeup", "lledge", "mledgeup"});
+  for (int i = 0; i < Frame::MAX_PARTS; ++i) {
+    const int cell = x.frame->part[static_cast<size_t>(i)].idx;
+    if ((cell >= 39 && cell <= 42) || cell == 46 || cell == 47) x.robeAnchor = i;
+    if (cell < 12 || cell > 17 || x.cloths == 0) continue;
+    Vector2 ploc, pscale;
+    float rot;
+    bool unmirrored;
+    Place(x, i, ploc, rot, pscale, unmirrored);
+    const Vector2 world = ScrollManager::GetRealLoc(ploc, 0);
+    for (int k = 0; k < x.cloths; ++k) {
+      auto& cloth = charCloth[static_cast<size_t>(k)];
+      if (!cloth) cloth = std::make_unique<CharCloth>(c, k);
+      cloth->Set(c->loc, world, rot, unmirrored, cell, e);
+      cloth->DrawUpdate();
+      cloth->PrepareForDraw(c->loc, updateCape);
+    }
+    if (cell <= 15) x.capeBehind = true;
+    if (cell >= 16) x.capeFront = true;
+    if ((cell == 14 || cell == 15) && foreAnim) c->update.foreCape = true;
+  }
+  if (x.cloths > 0 && charCloth[0]) charCloth[0]->SetNodes(x.a, x.gore);
+  // The new key pose's cloth points are taken.
+  updateCape = false;
+}
+
+void CharDraw::DrawCapeAt(Ctx& x, bool fore, bool surcoat) {
+  charDrawCosmetics.DrawCape(x.a, x.gore, c->update.hitP > 0, fore, false, surcoat);
+  (surcoat ? x.secondDrawn : x.capeDrawn) = true;
+}
+
+void CharDraw::FeedRobe(Ctx& x, int i, const Part& p, Vector2 ploc, float a) {
+  // Feet feed nodes 0 and 1, knees 2 and 3, hips 4 and 5.
+  int pair;
+  if (p.idx >= 43 && p.idx <= 45)
+    pair = 0;
+  else if (p.idx == 41 || p.idx == 42 || p.idx == 47)
+    pair = 1;
+  else if (p.idx == 39 || p.idx == 40 || p.idx == 46)
+    pair = 2;
+  else
+    return;
+  int& n = x.robeNodes[pair];
+  if (n >= 2) return;
+  CharRobeVertexBufferDraw::SetNode(pair * 2 + n, ploc, 0.5f + static_cast<float>(i) / 20, a, x.gore,
+                                    c->update.hitP > 0);
+  ++n;
+}
+
+void CharDraw::SetBackItems(Ctx& x) const {
+  const std::string_view anim = c->anim.animName;
+  if (anim == "endrescued" || anim == "endsurf") return;
+  bool offPart = false, weaponPart = false;
+  for (int i = 0; i < Frame::MAX_PARTS; ++i) {
+    const int idx = x.frame->part[static_cast<size_t>(i)].idx;
+    if (idx >= 12 && idx <= 15) x.torsoPart = i;
+    offPart = offPart || (idx >= PART_OFFHAND && idx < PART_OFFHAND_END);
+    weaponPart = weaponPart || (idx >= PART_WEAPON && idx < PART_OFFHAND);
+  }
+  if (x.torsoPart < 0) return;
+  const CharEquipment& e = c->equipment;
+  const LootDef* main = e.GetMainWeapon();
+  const EquippedLoot& off = e.Slot(CharEquipment::LOADOUT_SHIELD);
+  const bool offWeapon = off.catalogIdx >= CharEquipment::LOADOUT_OFFHAND_WEAP_IDX;
+  const LootDef* shield = !offWeapon && off.category == LootCatalog::CATEGORY_SHIELD
+                              ? Loot(LootCatalog::CATEGORY_SHIELD, off.catalogIdx)
+                              : nullptr;
+  x.backShield = !offPart || e.twoHanded[static_cast<size_t>(e.loadoutIdx & 1)] ||
+                 (main && main->type == LootDef::WEAP_TYPE_STAFF) || offWeapon ||
+                 (shield && shield->type == LootDef::SHIELD_TYPE_1H_HACK) || (HoldsTorch() && anim != "torch");
+  x.backWeap = anim != "buff" && (!weaponPart || consumableIdx > -1);
+}
+
+void CharDraw::DrawBackItems(Ctx& x) {
+  Vector2 ploc, pscale;
+  float rot;
+  bool unmirrored;
+  Place(x, x.torsoPart, ploc, rot, pscale, unmirrored);
+  const Part& p = x.frame->part[static_cast<size_t>(x.torsoPart)];
+  float v, a;
+  PartColor(x, x.torsoPart, v, a);
+  const Color color(v, v, v, a);
+  const Vector2 drawn = pscale * 0.5f;
+  charDrawCosmetics.DrawBackShield(x.backShield, rot, unmirrored, ploc, color, drawn, p.idx);
+  if (x.backWeap)
+    charDrawCosmetics.DrawBackWeap(rot, unmirrored, p.idx, ploc, drawn, weaponGore, weaponElem, x.dyingBoss, x.gore,
+                                   x.kind, x.loc, color, weaponElemType, x.scale);
 }
 
 void CharDraw::DrawWeapon(Ctx& x, int i, const Part& p, Vector2 ploc, float rot, Vector2 drawn, bool unmirrored) {
@@ -627,10 +1084,26 @@ void CharDraw::DrawWeapon(Ctx& x, int i, const Part& p, Vector2 ploc, float rot,
     DrawCell(*sheet, ploc, ownCell ? p.idx - PART_WEAPON : consumableIdx, drawn, rot, unmirrored, v, v, v, a);
     return;
   }
-  // Blood and element glow need the weapon-gore effect, which comes with
-  // the character effects.
   const XTexture* sheet = Sheet(weapon->texIdx);
-  if (sheet) DrawCell(*sheet, ploc, p.idx - PART_WEAPON, drawn, rot, unmirrored, v, v, v, a);
+  const int cell = p.idx - PART_WEAPON;
+  if (sheet) {
+    // Blood and an elemental charge show through the weapon-gore effect;
+    // ranged weapons, staves, whips and wands never bleed.
+    const int t = weapon->type;
+    const bool bloodless = (t >= LootDef::WEAP_TYPE_BOW && t <= LootDef::WEAP_TYPE_WHIP) || t == LootDef::WEAP_TYPE_WAND;
+    const float blood = bloodless ? 0.0f : weaponGore;
+    if (blood > 0 || weaponElem > 0) {
+      CharEffects::StartWeaponGore(std::min(1.0f, blood), weaponElem, weaponElemType, sheet->GetSpriteOrigin(cell), t,
+                                   cell);
+      DrawCell(*sheet, ploc, cell, drawn, rot, unmirrored, v, v, v, a);
+      charDraweffects.RestartEffect(x.bossFrame, x.gore, x.kind);
+    } else {
+      DrawCell(*sheet, ploc, cell, drawn, rot, unmirrored, v, v, v, a);
+    }
+  }
+  if (c->playerIdx > -1 && x.scale != 0)
+    charDrawCosmetics.CheckWeaponCharm(weapon->type, 0, weapon->special, weapon->flags, x.scale, rot, ploc, unmirrored,
+                                       a, drawn / 0.5f / x.scale, false);
 }
 
 void CharDraw::DrawOffhand(Ctx& x, const Part& p, Vector2 ploc, float rot, Vector2 drawn, bool unmirrored) {
@@ -677,6 +1150,8 @@ void CharDraw::DrawActor(Ctx& x, const Part& p, Vector2 ploc, bool unmirrored) {
   x.actorDrawn = true;
 
   h.loc = ScrollManager::GetRealLoc(ploc, 0);
+  const float ground = CharCols::GetGround(h.loc);
+  h.update.lastGroundedLoc = Vector2(h.loc.X, ground);
   // The part's facing is the facing the art shows; the holder faces it.
   h.face = unmirrored ? Character::FACE_RIGHT : Character::FACE_LEFT;
   const int hFace = 1 - h.face;
@@ -687,6 +1162,15 @@ void CharDraw::DrawActor(Ctx& x, const Part& p, Vector2 ploc, bool unmirrored) {
   const Animation* anim = c->anim.GetAnimation();
   const KeyFrame* key = c->anim.GetKey();
   const float s0 = ScrollManager::GetSize(0);
+  if (ground - h.loc.Y < 10) {
+    // Close enough to the ground to cast a shadow.
+    if (const XTexture* sprites = Sheet(NamedSheet("sprites")))
+      sprites->Draw(ScrollManager::GetScreenLoc(Vector2(h.loc.X, ground), 0), 0, Vector2(1, 0.4f) * s0, 0, 0, 0, 0,
+                    0.5f);
+  }
+  if (c->anim.animName == "rescued" && MapMgr::glowMgr)
+    MapMgr::glowMgr->Add(GlowMgr::GLOW_NORMAL, ploc - Vector2(0, 40 * s0), 0.15f, 0.15f, 0.15f, 3 * s0,
+                         Glow::TYPE_WARM);
   if (anim && key) {
     h.draw.UpdateLerpedSkeleton(*anim, *key, c->anim.frame, *hFrame, hDef, hNext ? hNext : hFrame, hFace);
     h.draw.progress_ = progress_;
@@ -721,6 +1205,8 @@ void CharDraw::DrawMarker(Ctx& x, const Part& p, Vector2 ploc, float, Vector2 dr
       sprites->Draw(ploc + Vector2(0, -28 * fi * st * x.scale), 133, Vector2(0.5f, 0.5f) * x.scale, kPi / 2 + dir * (1 - t), br, br,
                     br, (20 - fi) / 20);
     }
+  } else if (p.idx == MARKER_CANDLE) {
+    CharDrawEffects::DrawCandle(ploc, x.scale);
+    charDraweffects.RestartEffect(x.bossFrame, x.gore, x.kind);
   }
-  // The candle flame marker is drawn by the character effects.
 }

@@ -8,12 +8,19 @@
 //
 // Drawing runs inside the open alpha batch of the render pass
 // (SpriteTools::sprite) and allocates nothing per character.
+#include <array>
 #include <cstdint>
+#include <memory>
 
+#include "character/draw/CharDrawCosmetics.h"
+#include "character/draw/CharDrawEffects.h"
+#include "character/gibs/CharGib.h"
 #include "platform/math/Vector.h"
 
 class Animation;
+class CharCloth;
 class CharDef;
+class CharTorch;
 class Character;
 class Frame;
 class KeyFrame;
@@ -49,6 +56,11 @@ class CharDraw {
   // the world).
   static constexpr float FALL_TIP_Y = 49900;
 
+  CharDraw();
+  ~CharDraw();
+  CharDraw(const CharDraw&) = delete;
+  CharDraw& operator=(const CharDraw&) = delete;
+
   Character* c = nullptr;
   // Mean screen position of the body parts drawn last frame.
   Vector2 drawCenter{};
@@ -59,8 +71,16 @@ class CharDraw {
   int specialCosmeticMode = SPECIAL_COSMETIC_MODE_NONE;
   // Consumable shown in the hand, -1 none.
   int consumableIdx = -1;
-  // The body has fallen apart into gibs.
-  bool gibsActive = false;
+  // Gib pieces: a part whose piece exists is not drawn with the body.
+  CharGib charGib;
+  // Flame trail of a held torch, created when a torch first burns.
+  std::unique_ptr<CharTorch> charTorch;
+  // Cape, scarf or coat cloths (the second for two-cloth armour), created
+  // on first use.
+  std::array<std::unique_ptr<CharCloth>, 2> charCloth;
+  // Companions drawing glows, lights, faces and carried things.
+  CharDrawEffects charDraweffects;
+  CharDrawCosmetics charDrawCosmetics;
 
   // Last swoosh part drawn (read by the attack code).
   int swooshDraw = -1;
@@ -89,6 +109,26 @@ class CharDraw {
   // toward, -1 none; `actorDraw` marks a character drawn as another's part.
   void Draw(CharDef& cDef, Vector2 loc, int face, float scale, int frameIdx, int nextIdx, bool actorDraw,
             float gore, bool tint, bool veskTint, bool dyingBossMode);
+
+  // Draws the current pose as the currency silhouette (the tint effect
+  // started for it), then hands back a plain alpha batch.
+  void DrawVeskTint(Vector2 loc, float scale);
+
+  // The floating bars over a monster: health with its trailing ghost, in
+  // the monster-info debug mode stamina, the ticks to the next attack, and
+  // the damage summed while the bar shows.
+  struct HPBars {
+    bool shown = false;
+    Vector2 at{};          // screen point the bars hang from
+    float alpha = 0;       // bar alpha (hpAlpha)
+    float hp = 0, ghost = 0;  // bar lengths of 100 px
+    bool stamina = false;     // the stamina bar shows (monster-info mode)
+    float sp = 0;
+    float attack = -1;  // ticks to the next attack x 5 (at most 100), -1 none
+    float damage = 0;   // damage summed while the bar shows, at least 1
+  };
+  HPBars GetHPBars() const;
+  void DrawHP();
 
   // The skeleton pass: blends `frame` toward `next` by the stepped progress
   // of cFrame ticks into `keyFrame` and places the children.
@@ -127,15 +167,29 @@ class CharDraw {
   bool HoldsTorch() const;
   void SetOverlayLayers(Ctx& x) const;
   void FindHandPart(Ctx& x) const;
-  void DrawHandWeapon(const Ctx& x, int i, const Part& p, Vector2 ploc, float rot, Vector2 drawn,
-                      bool unmirrored) const;
+  // Draws the off-hand weapon in the hand; returns its drawn rotation.
+  float DrawHandWeapon(const Ctx& x, int i, const Part& p, Vector2 ploc, float rot, Vector2 drawn,
+                       bool unmirrored) const;
   void PartColor(const Ctx& x, int i, float& v, float& a) const;
   void DrawPart(Ctx& x, int i);
+  // Screen placement of part i: point, rotation, scale (before halving) and
+  // whether the sprite is drawn as authored.
+  void Place(const Ctx& x, int i, Vector2& ploc, float& rot, Vector2& pscale, bool& unmirrored) const;
   void DrawBody(Ctx& x, int i, const Part& p, Vector2 ploc, float rot, Vector2 pscale, bool unmirrored);
   void DrawWeapon(Ctx& x, int i, const Part& p, Vector2 ploc, float rot, Vector2 drawn, bool unmirrored);
   void DrawOffhand(Ctx& x, const Part& p, Vector2 ploc, float rot, Vector2 drawn, bool unmirrored);
   void DrawActor(Ctx& x, const Part& p, Vector2 ploc, bool unmirrored);
   void DrawMarker(Ctx& x, const Part& p, Vector2 ploc, float rot, Vector2 drawn);
   void DrawShadow(Vector2 loc, float scale);
+  void DrawTorchFlame(Ctx& x, const Part& p, Vector2 ploc, float weaponRot, Vector2 drawn, bool unmirrored);
+  void SetBackItems(Ctx& x) const;
+  // Capes and robes: what the armour wears, and the cloths set at their
+  // anchors before the parts are drawn.
+  void SetCloth(Ctx& x);
+  void DrawCapeAt(Ctx& x, bool fore, bool surcoat);
+  void FeedRobe(Ctx& x, int i, const Part& p, Vector2 ploc, float a);
+  void DrawBackItems(Ctx& x);
+  void DrawBodyFlag(Ctx& x, int flag, Vector2 ploc, float& rot, bool unmirrored, float a);
+  void DrawLantern(const Ctx& x, Vector2 ploc, float rot);
   void DrawLoadingSign(Vector2 loc, float scale) const;
 };

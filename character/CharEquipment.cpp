@@ -6,6 +6,7 @@
 #include "content/LootCatalog.h"
 #include "content/MonsterDef.h"
 #include "core/Game1.h"
+#include "player/Player.h"
 
 void EquippedLoot::SetForNPC(int cat, std::string_view item) {
   if (item.empty()) {
@@ -96,4 +97,40 @@ bool CharEquipment::CanOffhandAttack() const {
     default:
       return true;
   }
+}
+
+namespace {
+
+// The inventory item a slot refers to, null without one.
+const InvLoot* InvItem(const Player* p, const EquippedLoot& slot) {
+  return p ? p->playerInv.GetLoot(slot.invIdx) : nullptr;
+}
+
+}  // namespace
+
+bool CharEquipment::CanBlock() const {
+  const Player* p = c ? c->GetPlayer() : nullptr;
+  const bool blockChallenge =
+      p && p->challenges.category[PlayerChallenges::CATEGORY_SHIELDS].activeChallenge == 0;
+  if (!p || !HasSwordShieldLoadout()) return !blockChallenge;
+  if (blockChallenge) return false;
+  const EquippedLoot& off = Slot(LOADOUT_SHIELD);
+  if (off.catalogIdx >= LOADOUT_OFFHAND_WEAP_IDX) return false;
+  if (off.catalogIdx < 0) return true;
+  const LootCatalog* loot = Game1::lootCatalog;
+  const LootDef* shield = loot ? loot->GetLootDef(LootCatalog::CATEGORY_SHIELD, off.catalogIdx) : nullptr;
+  if (!shield) return false;
+  const int restriction = p->challenges.category[PlayerChallenges::CATEGORY_LOADOUT].activeChallenge;
+  if (restriction >= 0 && restriction <= 2) return false;
+  return p->stats.Equippable(shield) == PlayerStats::EQUIPPABLE_TRUE;
+}
+
+bool CharEquipment::CanBuff() const {
+  const Player* p = c ? c->GetPlayer() : nullptr;
+  if (!p || !HasSwordShieldLoadout()) return true;
+  const EquippedLoot& main = Slot(LOADOUT_WEAPON);
+  if (main.catalogIdx < 0) return false;
+  const InvLoot* item = InvItem(p, main);
+  if (!item) return false;
+  return item->elemental <= 0;
 }

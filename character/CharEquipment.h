@@ -46,6 +46,8 @@ class CharEquipment {
   std::array<EquippedLoot, INCANTATION_TOTAL> incantation{};
   std::array<EquippedLoot, RING_TOTAL> ring{};
   int selConsumable = 0, selIncantation = 0, selectedUseRow = 0;
+  // The slot and row of the item being used now (set by the item input).
+  int useConsumable = 0, useIncantation = 0, useUseRow = 0;
   int hair = 0, hairColor = 0, beard = 0, beardColor = 0, skinIdx = 0, skinClass = 0, eyeColor = 0;
   bool active = false;
 
@@ -68,4 +70,16 @@ class CharEquipment {
   bool Crossbow() const;
   // Whether the off-hand weapon can shoot now.
   bool CanOffhandAttack() const;
+  // Whether the current loadout's main weapon takes a shield (not a bow,
+  // crossbow, staff, flintlock, torch, or a gunblade loaded with shot).
+  bool HasSwordShieldLoadout() const;
+  // Whether attack `attackIdx` (0 plain, 1 strong) of the main weapon is
+  // allowed now (requirements, spell or ammunition, grip).
+  bool CanAttack(int attackIdx) const;
+  // The focus cost of the spell cast with attack `spellIdx`, 0 none.
+  float GetSpellCost(int spellIdx) const;
+  // Whether the loadout can block now.
+  bool CanBlock() const;
+  // Whether the main weapon may take an element buff.
+  bool CanBuff() const;
 };

@@ -617,6 +617,9 @@ bool CharMovement::UpdateLadderEntry(float frameTime) {
 
 void CharMovement::UpdateLadder() {
   Character& ch = *c;
+  // A climber hangs still; only the climbing moves it (the air mode's
+  // gravity must not pull it off the rungs).
+  ch.traj = Vector2();
   const std::string_view a = ch.anim.animName;
   const float toward = ch.face == Character::FACE_RIGHT ? 1.0f : -1.0f;
   // The ladder's own column lies behind the facing.

@@ -23,6 +23,14 @@
 #include "player/PlayerMgr.h"
 #include "core/Rand.h"
 #include "map/Map.h"
+#include "character/cloth/CharCloth.h"
+#include "dialog/NPCDialogCatalog.h"
+#include "map/MapMgr.h"
+#include "map/PickupMgr.h"
+#include "online/BottleMessageMgr.h"
+#include "particles/HitManager.h"
+#include "particles/ParticleCatalog.h"
+#include "player/IvrenholdMgr.h"
 
 namespace {
 
@@ -39,6 +47,49 @@ constexpr int kSorcery = 72;
 constexpr int kMagicAura = 35;
 constexpr int kSoundRange = 0;
 constexpr int kRuneGlow = 124;
+constexpr int kPoisonDebuff = 4;
+constexpr int kExecutionAttackImpale = 127;
+constexpr int kExecutionAttackCrush = 129;
+// Spell kinds (item type of the magic category).
+constexpr int kSpellElemental = 1;
+constexpr int kSpellBlood = 2;
+constexpr int kSpellElementalIncantation = 3;
+constexpr int kSpellHoly = 5;
+
+// The spell an equipment slot holds, null when it holds none.
+const LootDef* SpellIn(const EquippedLoot& e) {
+  const LootCatalog* loot = Game1::lootCatalog;
+  if (!loot || e.category != LootCatalog::CATEGORY_MAGIC || e.catalogIdx < 0) return nullptr;
+  return loot->GetLootDef(LootCatalog::CATEGORY_MAGIC, e.catalogIdx);
+}
+
+// The inventory slot holding armour item `name`, or a new one holding it;
+// -1 when the item is not in the catalogue or the inventory is full.
+int FindOrAddArmor(Player& p, const char* name) {
+  const LootCatalog* loot = Game1::lootCatalog;
+  if (!loot) return -1;
+  const auto& armor = loot->category[LootCatalog::CATEGORY_ARMOR].loot;
+  int idx = -1;
+  for (size_t i = 0; i < armor.size() && idx < 0; ++i)
+    if (armor[i].name == name) idx = static_cast<int>(i);
+  if (idx < 0) return -1;
+  auto& inv = p.playerInv.inventory;
+  for (size_t i = 0; i < inv.size(); ++i)
+    if (inv[i].category == LootCatalog::CATEGORY_ARMOR && inv[i].catalogIdx == idx) return static_cast<int>(i);
+  for (size_t i = 0; i < inv.size(); ++i) {
+    if (!inv[i].Empty()) continue;
+    inv[i].Clear();
+    inv[i].name = name;
+    inv[i].category = LootCatalog::CATEGORY_ARMOR;
+    inv[i].catalogIdx = idx;
+    inv[i].count = 1;
+    return static_cast<int>(i);
+  }
+  return -1;
+}
+
+// The creeds a shrine can be claimed for, highest first (7 and 9 never claim).
+constexpr int kClaimCreeds[] = {8, 6, 5, 4, 3, 2, 1};
 
 }  // namespace
 
@@ -497,6 +548,15 @@ bool CharScript::Run(const ScriptCommand& cmd, Character* ch) {
         const bool impale = cmd.command == P::COMMAND_IMPALE;
         v->anim.SetAnimation(impale ? "impaled" : "crushedin");
         Sound::Play3DSound(impale ? "slash" : "crush", ch->loc, kSoundRange);
+        // The blow is one execution hit, resolved at once.
+        const int slot = ParticleManager::AddAdditiveParticle(
+            ParticleCatalog::HIT, v->loc - Vector2(0, 40), Vector2(100 * toward, 0), 1, 0,
+            impale ? kExecutionAttackImpale : kExecutionAttackCrush, ch->ID);
+        if (slot > -1) {
+          Particle& hit = ParticleManager::particleList[ParticleManager::FORE_ADD].particle[static_cast<size_t>(slot)];
+          HitManager::CheckHit(hit);
+          hit.exists = false;
+        }
         if (ch->equipment.active) ch->draw.weaponGore = 10;
       }
       return true;
@@ -546,8 +606,78 @@ bool CharScript::Run(const ScriptCommand& cmd, Character* ch) {
       RollAttack(ch);
       return true;
 
-    // The remaining commands reach systems the game does not have yet (see
-    // the interpreter's notes) and run nothing.
+    // Cloth.
+    case P::COMMAND_CAPE_STEP:
+      CharCloth::CapeStep(*ch);
+      return true;
+    case P::COMMAND_MINI_CAPE_STEP:
+      CharCloth::MiniCapeStep(*ch);
+      return true;
+
+    // Sound and effects of spells.
+    case P::COMMAND_PLAY_SPELL_CHARGE: {
+      const int slot = ch->update.lastAttackIdx + 1;
+      if (slot < 1 || slot >= CharEquipment::LOADOUT_ITEMS) return true;
+      if (const LootDef* spell = SpellIn(ch->equipment.Slot(slot)))
+        Sound::Play3DSound(spell->type == kSpellBlood ? "darkbuild" : "spellcharge", ch->loc, kSoundRange);
+      return true;
+    }
+    case P::COMMAND_START_CHANT: {
+      const CharEquipment& eq = ch->equipment;
+      if (eq.useUseRow != 1 || eq.useIncantation < 0 || eq.useIncantation >= CharEquipment::INCANTATION_TOTAL)
+        return true;
+      const LootDef* spell = SpellIn(eq.incantation[static_cast<size_t>(eq.useIncantation)]);
+      if (!spell) return true;
+      int aura = -1;
+      if (spell->type == kSpellElemental || spell->type == kSpellElementalIncantation) aura = kMagicAura;
+      else if (spell->type == kSpellHoly) aura = ParticleCatalog::HEAL_AURA;
+      if (aura > -1) ParticleManager::AddBackAdditiveParticle(aura, ch->loc, Vector2(), 1, 0, spell->flags, ch->ID);
+      return true;
+    }
+    case P::COMMAND_FORCE_NAMELESS:
+      ForceNameless(ch);
+      return true;
+
+    case P::COMMAND_POISON_GRABBER:
+      if (ch->grabbedBy > -1 && CharMgr::character && ch->grabbedBy < CharMgr::MAX_CHARS && kind) {
+        Character& g = CharMgr::character[ch->grabbedBy];
+        if (g.exists) g.buffs.SetBuff(kPoisonDebuff, kind->attack / 100 * static_cast<float>(n), 1);
+      }
+      return true;
+    case P::COMMAND_START_HANG:
+      if (const Character* t = Target(ch)) {
+        const ParticleList& pool = ParticleManager::particleList[ParticleManager::FORE_ADD];
+        for (int i = 0; i < pool.totalParticles && i < static_cast<int>(pool.particle.size()); ++i) {
+          const Particle& q = pool.particle[static_cast<size_t>(i)];
+          if (q.exists && q.type == ParticleCatalog::HANG_IDEA && q.flags == t->ID) return true;  // one noose each
+        }
+        ParticleManager::AddAdditiveParticle(ParticleCatalog::HANG_IDEA, t->loc, Vector2(), 1, 0, t->ID, ch->ID);
+      }
+      return true;
+
+    // World.
+    case P::COMMAND_OPENCHEST: {
+      if (!ch->flag.empty()) PlayerMgr::SetMainPlayerFlag(ch->flag);
+      const int pickup = PickupMgr::Drop(ch->drops, ch->loc - Vector2(0, 50), ch->flag);
+      if (pickup > -1 && !ch->flag.empty() && PickupMgr::IsSharedDrop(pickup)) PlayerMgr::SetCoopPlayerFlag(ch->flag);
+      return true;
+    }
+    case P::COMMAND_ACTIVATE_SWITCH:
+      if (!ch->flag.empty()) PlayerMgr::SetMainPlayerFlag(ch->flag);
+      if (!ch->drops.empty()) MapMgr::FireSequence(ch->drops.front());
+      return true;
+    case P::COMMAND_HIDE_BOTTLE:
+      if (ch->update.bottleReadIdx > -1) BottleMessageMgr::HideBottle(ch->update.bottleReadIdx);
+      return true;
+    case P::COMMAND_LIGHT_CANDLE:
+      LightCandle(ch);
+      return true;
+    case P::COMMAND_KILL_DIALOG: {
+      Player* mainP = PlayerMgr::GetMainPlayer();
+      if (mainP && mainP->dialog.active && mainP->dialog.npcIdx == ch->ID) NPCDialogCatalog::KillDialog(mainP);
+      return true;
+    }
+
     default:
       return true;
   }
@@ -663,9 +793,16 @@ void CharScript::RollAttack(Character* ch) {
         ch->update.lastAttackIdx = k <= GOTOKEY_LOWER ? 0 : 1;
         name = "attack";
       } else if (w->type == LootDef::WEAP_TYPE_GUNBLADE) {
-        // The gunblade's strong shot needs the ammunition check of the
-        // combat rules; until they exist only its light attack starts.
-        if (k <= GOTOKEY_LOWER) name = "attack";
+        if (k <= GOTOKEY_LOWER) {
+          name = "attack";
+        } else {
+          ch->update.lastAttackIdx = 1;
+          name = "attack";
+          if (ch->equipment.CanAttack(1)) {
+            ch->update.lastAttackIdx = 0;
+            name = "strong";
+          }
+        }
       } else {
         name = "strong";
       }
@@ -737,17 +874,19 @@ void CharScript::UpdateGotos(Character* ch, CharKeys& keys) {
 
   // 1. The latest press; later tests override earlier ones.
   if (keys.keyAttack) lastKey = GOTOKEY_ATTACK;
-  if (keys.keyItem && ch->update.canKeyItem && eq.selConsumable >= 0 &&
-      eq.selConsumable < CharEquipment::CONSUMABLE_TOTAL) {
-    const EquippedLoot& item = eq.consumable[static_cast<size_t>(eq.selConsumable)];
-    if (item.catalogIdx >= 0 && item.invIdx >= 0) lastKey = GOTOKEY_ITEM;
+  if (keys.keyItem && ch->update.canKeyItem && eq.useConsumable >= 0 &&
+      eq.useConsumable < CharEquipment::CONSUMABLE_TOTAL && eq.useConsumable == eq.selConsumable) {
+    const EquippedLoot& item = eq.consumable[static_cast<size_t>(eq.useConsumable)];
+    const Player* p = ch->GetPlayer();
+    const InvLoot* entry = p ? p->playerInv.GetLoot(item.invIdx) : nullptr;
+    if (item.catalogIdx >= 0 && item.invIdx >= 0 && (!p || (entry && entry->count > 0))) lastKey = GOTOKEY_ITEM;
   }
   if (keys.keyAttack && keys.keyDown) lastKey = GOTOKEY_UPPER;
   else if (keys.keyAttack && keys.keyUp) lastKey = GOTOKEY_LOWER;
   if (keys.keyStrong) lastKey = ch->stats.GetWeightClass() <= CharStats::WEIGHT_MID ? GOTOKEY_STRONGLIGHT : GOTOKEY_STRONG;
   if (keys.keyOff) lastKey = GOTOKEY_OFF;
   if (keys.keyJump) lastKey = GOTOKEY_JUMP;
-  if (keys.keySpecial) lastKey = GOTOKEY_STRONG;
+  if (keys.keySpecial && !eq.HasSwordShieldLoadout()) lastKey = GOTOKEY_STRONG;
   if (gotos[GOTOKEY_CHARGE] > -1 && !keys.keyHoldX) lastKey = GOTOKEY_CHARGE;
   if (gotos[GOTOKEY_RELEASE] > -1 && !keys.keyHoldX && !keys.keyHoldB && !keys.keyBlock) lastKey = GOTOKEY_RELEASE;
 
@@ -755,6 +894,17 @@ void CharScript::UpdateGotos(Character* ch, CharKeys& keys) {
   if (gotos[GOTOKEY_CHARGE] > -1) ch->update.chargeVal = std::min(1.0f, ch->update.chargeVal + Game1::frameTime);
   // 3.
   const bool armed = AnyArmed();
+
+  // 4. Rapid spells pour out faster while the button is held.
+  if (gotos[GOTOKEY_RELEASE] > -1 && ch->playerIdx > -1) {
+    const std::string_view a = anim.animName;
+    const int slot = ch->update.lastAttackIdx + 1;
+    if ((a == "wand" || a == "fwand" || a == "sattack" || a == "sfatk") && slot >= 1 &&
+        slot < CharEquipment::LOADOUT_ITEMS) {
+      const LootDef* spell = SpellIn(eq.Slot(slot));
+      if (spell && spell->flags >= 28 && spell->flags <= 30) anim.frame += 50 * Game1::frameTime;
+    }
+  }
 
   // 5. The jump for the recorded key.
   if (lastKey != GOTOKEY_NONE) {
@@ -767,6 +917,22 @@ void CharScript::UpdateGotos(Character* ch, CharKeys& keys) {
       const bool attackKey = k == GOTOKEY_ATTACK || k == GOTOKEY_UPPER || k == GOTOKEY_LOWER || k == GOTOKEY_STRONG ||
                              k == GOTOKEY_STRONGLIGHT || k == GOTOKEY_OFF;
       if (attackKey && ch->stamina < 0) refused = true;
+      // A two-handed gunblade's strong shot needs shot in the off hand;
+      // without it the shot only follows the "dlattack" swing.
+      const bool strongKey = k == GOTOKEY_STRONG || k == GOTOKEY_STRONGUPPER || k == GOTOKEY_STRONGLOWER ||
+                             k == GOTOKEY_STRONGLIGHT;
+      if (strongKey && eq.GetMainWeaponType() == LootDef::WEAP_TYPE_GUNBLADE &&
+          eq.twoHanded[static_cast<size_t>(eq.loadoutIdx & 1)]) {
+        const EquippedLoot& off = eq.Slot(CharEquipment::LOADOUT_SHIELD);
+        const bool shot = off.category == LootCatalog::CATEGORY_CONSUMABLE && off.invIdx >= 0;
+        if (shot ? !eq.CanAttack(1) : anim.animName != "dlattack") refused = true;
+      }
+      // The attack this jump starts must have its ammunition or spell.
+      if (k == GOTOKEY_ATTACK || k == GOTOKEY_UPPER || k == GOTOKEY_LOWER || k == GOTOKEY_STRONG ||
+          k == GOTOKEY_STRONGLIGHT) {
+        const int attackIdx = k <= GOTOKEY_LOWER ? 0 : k == GOTOKEY_STRONG ? 1 : ch->update.lastAttackIdx;
+        if (!eq.CanAttack(attackIdx)) refused = true;
+      }
       if (k == GOTOKEY_OFF && ch->playerIdx > -1 && !(eq.Crossbow() && eq.CanOffhandAttack())) {
         refused = true;
         endsFrame = false;
@@ -818,7 +984,7 @@ void CharScript::UpdateGotos(Character* ch, CharKeys& keys) {
     anim.SetAnimation("idle");
     keys.pendingKey = CharKeys::PENDING_KEY_ROLL;
   }
-  if (keys.keyBlock && grounded && eq.active) {
+  if (keys.keyBlock && grounded && eq.active && eq.CanBlock()) {
     anim.SetAnimation("idle");
     keys.pendingKey = CharKeys::PENDING_KEY_BLOCK;
   }
@@ -837,4 +1003,55 @@ void CharScript::UpdateGotos(Character* ch, CharKeys& keys) {
   if (ch->playerIdx > -1 && grounded &&
       (keys.keyLeftRun || keys.keyRightRun || keys.keyLeftWalk || keys.keyRightWalk || keys.keyBlock))
     anim.frame += 100 * Game1::frameTime;
+}
+
+void CharScript::ForceNameless(Character* ch) {
+  Player* p = ch->GetPlayer();
+  if (!p) return;
+  p->InitNamelessEndGame();
+  ch->draw.specialCosmeticMode = 4;
+  Sound::Play3DSound("bossdie", ch->loc, kSoundRange);
+  QuakeManager::SetQuake(1.0f, ch->loc);
+  // The body's drawn centre, back in world units.
+  const Vector2 centre = ScrollManager::GetRealLoc(ch->draw.drawCenter, 0);
+  for (int i = 0; i < 24; ++i) {
+    const Vector2 at = centre + Rand::GetRandomVec2(-70, 70, -200, 100);
+    ParticleManager::AddAdditiveParticle(ParticleCatalog::WISP, at, Vector2(), Rand::GetRandomFloat(0.5f, 2), 0, -1, -1);
+  }
+  CharEquipment& eq = ch->equipment;
+  struct Piece {
+    const char* name;
+    EquippedLoot* slot;
+  } pieces[] = {{"nameless_armor", &eq.armor}, {"nameless_gloves", &eq.gloves}, {"nameless_boots", &eq.boots},
+                {"nameless_helm", nullptr}};
+  for (const Piece& piece : pieces) {
+    const int inv = FindOrAddArmor(*p, piece.name);
+    // A piece that found no room stays off: the slot keeps what it wore
+    // rather than pointing at an empty inventory entry.
+    if (inv < 0 || !piece.slot) continue;
+    const InvLoot& item = p->playerInv.inventory[static_cast<size_t>(inv)];
+    piece.slot->catalogIdx = item.catalogIdx;
+    piece.slot->category = LootCatalog::CATEGORY_ARMOR;
+    piece.slot->invIdx = inv;
+  }
+}
+
+void CharScript::LightCandle(Character* ch) {
+  Player* p = ch->GetPlayer();
+  IvrenholdMgr* shrines = MapMgr::ivrenholdMgr;
+  if (!p || !shrines) return;
+  const int idx = shrines->GetIvrenholdIn(ch);
+  if (idx < 0 || !shrines->ivrenholds[static_cast<size_t>(idx)]) return;
+  int creed = -1;
+  for (int k : kClaimCreeds)
+    if (p->creedLevel[static_cast<size_t>(k)] > 0) {
+      creed = k;
+      break;
+    }
+  if (creed < 0) return;
+  Ivrenhold& shrine = *shrines->ivrenholds[static_cast<size_t>(idx)];
+  shrine.Claim(creed, *p);
+  p->ivrenholdCreed[static_cast<size_t>(idx)] = shrine.creed;
+  shrine.RefreshChar(*p);
+  p->WriteCharSave(*ch);
 }

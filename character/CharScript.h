@@ -74,4 +74,8 @@ class CharScript {
   // The off-hand shot; true when it started (the script stops).
   bool GotoOff(Character* ch);
   void RollAttack(Character* ch);
+  // The end-game transformation of a player's character.
+  void ForceNameless(Character* ch);
+  // Claims the shrine the player's character stands in.
+  void LightCandle(Character* ch);
 };

@@ -19,11 +19,21 @@
 #include "map/MapMgr.h"
 #include "particles/ParticleManager.h"
 #include "player/Player.h"
+#include "core/DebugMgr.h"
+#include "core/GameStateManager.h"
+#include "map/BlinkPlatMgr.h"
+#include "map/TriggerMgr.h"
+#include "online/CharSequenceMgr.h"
+#include "player/IvrenholdMgr.h"
+#include "player/PlayerMgr.h"
 
 namespace {
 
 constexpr int kDamageNumberParticle = 127;
 constexpr int kRuneGlowParticle = 124;
+constexpr int kVertigoParticle = 113;
+constexpr int kBuffLight = 14;
+constexpr int kPoisonDebuff = 4;
 
 // The player's inventory screen is up (it blocks every action).
 bool InventoryOpen(const Character& ch) {
@@ -91,6 +101,10 @@ void CharUpdate::Update(float frameTime) {
   const float dt = slowTime > 0 ? frameTime / 4 : frameTime;
   slowTime -= frameTime;
 
+  // A fired switch closes again, unless the world is upside down.
+  if (kind->type == MonsterDef::TYPE_SWITCH && ch.anim.animName == "fired" && !GameStateManager::upsideDown)
+    ch.anim.SetAnimation("deactivate");
+
   // Air juggle.
   if (airJuggleFrame > 0) {
     airJuggleFrame -= dt;
@@ -113,11 +127,17 @@ void CharUpdate::Update(float frameTime) {
     return;
   }
 
+  if (ch.draw.charGib.active) ch.draw.charGib.Update();
+
   if (ch.spawnin > 0 && !UpdateSpawnIn(dt)) return;
 
   if (lastSndFrame > 0) lastSndFrame -= dt;
   hitP = std::max(0.0f, hitP - 30 * dt);
   if (ch.parryFrame > 0) ch.parryFrame -= dt;
+
+  if (ch.draw.swooshDraw > -1) MakeSwooshDraws();
+
+  if (!UpdateDesecratedShrineChar()) return;
 
   // Grabs: a partner that no longer points back releases both links; one
   // still holding does nothing else.
@@ -149,11 +169,22 @@ void CharUpdate::Update(float frameTime) {
     }
   }
 
-  if (ch.playerIdx > -1 && ch.equipment.active && ch.hp > 0 && ch.stats.GetRingFlag(Rings::RING_HP_REGEN))
-    ch.hp = std::min(ch.hp + 0.25f * dt, ch.stats.GetMaxHP());
+  // Poison cells, ten times a second (whenever the map clock's tenths
+  // change).
+  if (kind->type != MonsterDef::TYPE_TRIPWIRE && kind->type != MonsterDef::TYPE_TRAP && MapMgr::map) {
+    const int tenth = static_cast<int>(std::floor(MapMgr::map->delta * 10));
+    if (tenth != poisonTenth && CharCols::GetCol(ch.loc - Vector2(0, 16)) == Map::COL_POISON)
+      ch.buffs.SetBuff(kPoisonDebuff, 10, 0.1f);
+    poisonTenth = tenth;
+  }
+  if (ch.playerIdx > -1) {
+    ch.draw.weaponGore = std::max(0.0f, ch.draw.weaponGore - dt);
+    UpdatePlayerFrame(dt);
+  }
 
   if (ch.bossChildCount > 0) UpdateBossChildren();
   UpdateBars(dt);
+  UpdateDeath();
 
   // The main weapon's grip: a bow takes both hands, a staff one.
   if (kind->type == MonsterDef::TYPE_NPC && ch.equipment.active) {
@@ -180,6 +211,8 @@ void CharUpdate::Update(float frameTime) {
   else foreCapeTime = 0;
 
   if (kind->hover || ch.anim.animName == "hover") ch.state = Character::STATE_HOVER;
+
+  if (ch.IsUpsideDown() && CharCols::GetCol(ch.loc + Vector2(0, 10)) == Map::COL_OBELISK_LIMIT) FallFromObelisk();
 
   // Pipes carry whoever is inside them.
   const int pipe = CharCols::GetCol(ch.loc - Vector2(0, 10));
@@ -223,11 +256,13 @@ void CharUpdate::Update(float frameTime) {
       canDoubleJump = true;
       lastGroundedLoc = ch.loc;
     }
+    UpdatePlayerShrine(previous);
   }
 
   const bool held = UpdateState(dt, runSpeed);
   if (!kind->giant) CheckCharCols(dt);
   if (!held) ch.staminaHold = std::max(ch.staminaHold, 0.1f);
+  UpdateDying(dt);
 }
 
 void CharUpdate::UpdateSleeper() {
@@ -377,6 +412,7 @@ void CharUpdate::ReduceHealth(float amount) {
 
 void CharUpdate::UpdateBars(float dt) {
   Character& ch = *c;
+  if (DebugMgr::monsterInfoMode) showHP = 1;
   if (ch.playerIdx > -1) showHP = 0;
   if (showHP > 0) {
     showHP -= dt;
@@ -437,6 +473,9 @@ void CharUpdate::UpdateGroundedCharacter(Vector2 previous, float dt) {
 
 void CharUpdate::CheckFalloff(Vector2 previous) {
   Character& ch = *c;
+  // Moving platforms place their riders first and are taken from 1 px
+  // above; the map has none until the platform code builds them, so
+  // `platform` stays -1 here.
   const float h = ch.IsUpsideDown() ? -30.0f : 30.0f;
   const int ground = CharCols::GetGroundCol(&ch);
   if (ground == 2 || ground == 3 || (ground >= 6 && ground <= 9)) {
@@ -467,8 +506,10 @@ void CharUpdate::CheckFalloff(Vector2 previous) {
   const bool leftOff = !CharCols::TestCol(ch.loc + Vector2(-30, h), true, 0);
   const bool rightOff = !CharCols::TestCol(ch.loc + Vector2(30, h), true, 0);
   if ((!leftOff && !rightOff) || (running && kind.ai != MonsterDef::AI_ARCHER) ||
-      OneOf(a, {"stagger", "lroll", "roll", "froll", "mroll"}))
+      OneOf(a, {"stagger", "lroll", "roll", "froll", "mroll"})) {
+    FallThroughBlink();
     return;
+  }
   if (kind.ai == MonsterDef::AI_ARCHER) {
     ch.charAI.attackType = CharAI::ATTACK_IDLE;
     ch.charAI.attackFrame = -0.5f;
@@ -480,6 +521,22 @@ void CharUpdate::CheckFalloff(Vector2 previous) {
     ch.traj.X = std::min(ch.traj.X, -100.0f);
     ch.loc.X = std::min(ch.loc.X, static_cast<float>(CharCols::CellX(ch.loc.X - 30) + 1) * 64 - 20);
   }
+  FallThroughBlink();
+}
+
+void CharUpdate::FallThroughBlink() {
+  Character& ch = *c;
+  if (ch.state != Character::STATE_GROUND) return;
+  const int col = CharCols::GetCol(ch.loc + Vector2(0, 4));
+  int phase = BlinkPlatMgr::BLINK_ON;
+  if (col >= Map::COL_BLINK_MAIN_1 && col <= Map::COL_BLINK_MAIN_2)
+    phase = BlinkPlatMgr::mainBlinkPhase[static_cast<size_t>(col - Map::COL_BLINK_MAIN_1)];
+  else if (col >= Map::COL_BLINK_QUICK_1 && col <= Map::COL_BLINK_QUICK_6)
+    phase = BlinkPlatMgr::quickBlinkPhase[static_cast<size_t>(col - Map::COL_BLINK_QUICK_1)];
+  if (phase != BlinkPlatMgr::BLINK_OFF) return;
+  ch.traj.Y = 0;
+  ch.state = Character::STATE_AIR;
+  ch.anim.SetAnimation("fly");
 }
 
 void CharUpdate::UpdateAirborneCharacter(Vector2 previous, float dt, float speed) {
@@ -645,6 +702,7 @@ void CharUpdate::Locomotion(float dt, float runSpeed) {
   // Starting a block.
   a = anim.animName;
   if (!IsAnyBlock(a, kind) && !inv && ch.stamina > 0 && ch.state == Character::STATE_GROUND &&
+      (!ch.equipment.active || ch.equipment.CanBlock()) &&
       (k.keyBlock || ch.keys.pendingKey == CharKeys::PENDING_KEY_BLOCK)) {
     if (ch.keys.pendingKey == CharKeys::PENDING_KEY_BLOCK) ch.keys.pendingKey = CharKeys::PENDING_KEY_NONE;
     anim.SetAnimation(kind.blockInAnim);
@@ -657,13 +715,33 @@ bool CharUpdate::UpdateState(float dt, float runSpeed) {
   CharAnim& anim = ch.anim;
   const CharKeys& k = ch.keys;
   const std::string_view a = anim.animName;
+  // The main weapon's type for the attack input, -1 none.
+  const int weaponType =
+      kind.type == MonsterDef::TYPE_NPC && ch.equipment.active ? ch.equipment.GetMainWeaponType() : -1;
   if (kind.GetIdleOrRunning(a)) {
     Locomotion(dt, runSpeed);
     if (ch.state == Character::STATE_GROUND && !InventoryOpen(ch)) movement.UpdateLadderEntry(dt);
+    if (!InventoryOpen(ch)) CheckAttack(weaponType);
     return true;
+  }
+  if (a == "ashore") {
+    // Washed ashore after the ship: the hero lies still while the story
+    // text runs, from 10 s into it until it ends.
+    if (GameStateManager::wordsMode == GameStateManager::WORDS_INTRO_2 && GameStateManager::wordsFrame > 0 &&
+        GameStateManager::wordsFrame <= 12)
+      anim.SetAnimation("ashore", true, true);
+    return false;
   }
   if (a == "sit") {
     if (k.keyLeftRun || k.keyRightRun) anim.SetAnimation("runstart");
+    return false;
+  }
+  if (IsBlockOut(a, kind) || IsBlockInOrAbs(a, kind)) {
+    CheckAttack(weaponType);
+    return false;
+  }
+  if (a == "torch") {
+    if (!k.keyHoldTorch && CheckDropTorch(ch.GetPlayer())) anim.SetAnimation("rearm");
     return false;
   }
   if (IsBlock(a, kind)) {
@@ -675,6 +753,7 @@ bool CharUpdate::UpdateState(float dt, float runSpeed) {
       if (toward) anim.SetAnimation(kind.blockAdvAnim);
       else if (away) anim.SetAnimation(kind.blockRetAnim);
     }
+    CheckAttack(weaponType);
     return true;
   }
   if (IsRoll(a)) {
@@ -698,9 +777,25 @@ bool CharUpdate::UpdateState(float dt, float runSpeed) {
     if (k.keyAttack) anim.SetAnimation("hoverflame");
     return false;
   }
-  if (OneOf(a, {"jump", "fly", "hjump", "hfly", "djump", "dfly", "blockfly", "blockjump", "hit", "bblockabs", "jmid",
-                "jfall", "hitland", "jstagger", "land"}))
+  if (OneOf(a, {"jump", "fly", "hjump", "hfly", "djump", "dfly", "blockfly", "blockjump"})) {
+    if (ch.state == Character::STATE_AIR) CheckAirAttack();
     return true;
+  }
+  if (a == "land") {
+    if (!InventoryOpen(ch)) CheckAttack(weaponType);
+    return true;
+  }
+  if (OneOf(a, {"hit", "bblockabs", "jmid", "jfall", "hitland", "jstagger"}))
+    return true;
+  if (a == "inactive") {
+    // A sleeping boss wakes when the main character stands in its arena.
+    const Character* mainChar = GameStateManager::GetMainCharacter();
+    const int arena = mainChar ? TriggerMgr::GetActiveArenaIdx(mainChar) : -1;
+    if (arena > -1)
+      for (int b : TriggerMgr::arena[static_cast<size_t>(arena)].bossCharIdx)
+        if (b == ch.ID) anim.SetAnimation("activate");
+    return false;
+  }
   if (a == "jhit") {
     if (ch.traj.Y > -100) anim.SetAnimation("jmid");
     return true;
@@ -729,7 +824,10 @@ void CharUpdate::CheckCharCols(float dt) {
     if (!ok || skipped(o, *ok) || o.grabbing == ch.ID) continue;
     if (o.ID == ch.grabbingExe || o.ID == ch.grabbedByExe) continue;
     if (o.playerIdx > -1 && ch.playerIdx > -1) continue;
-    if (ok->giant) continue;
+    if (ok->giant) {
+      PushOutOfGiant(o, dt);
+      continue;
+    }
     Vector2 d = o.loc - ch.loc;
     if (o.IsUpsideDown()) d.Y += 110;
     if (ch.IsUpsideDown()) d.Y -= 110;
@@ -793,4 +891,145 @@ void CharUpdate::Warp() {
   if (v.X < 0 && v.Y < 0) return;
   c->loc = v;
   c->charAI.attackFrame = -1;
+}
+
+bool CharUpdate::UpdateDesecratedShrineChar() {
+  Character& ch = *c;
+  IvrenholdMgr* shrines = MapMgr::ivrenholdMgr;
+  if (ch.ivrenholdIdx < 0 || ch.ivrenholdIdx >= IvrenholdMgr::MAX_IVRENHOLDS || !shrines) return true;
+  auto& shrine = shrines->ivrenholds[static_cast<size_t>(ch.ivrenholdIdx)];
+  if (!shrine || shrine->desecrationFrame <= 0) return true;
+  const float left = static_cast<float>(shrine->left) * 64 - 64;
+  const float right = static_cast<float>(shrine->right + 1) * 64 + 64;
+  if (ch.loc.X >= left && ch.loc.X <= right) return true;
+  bool listed = false;
+  for (IvrenholdChar& slot : shrine->ivrenholdChar)
+    if (slot.charIdx == ch.ID) {
+      slot.charIdx = -1;
+      listed = true;
+    }
+  if (listed) {
+    ch.exists = false;
+  } else {
+    ch.loc.X = std::clamp(ch.loc.X, left, right);
+    ch.loc.Y = std::max(ch.loc.Y, static_cast<float>(shrine->top) * 32);
+  }
+  return false;
+}
+
+void CharUpdate::UpdatePlayerFrame(float dt) {
+  Character& ch = *c;
+  const IvrenholdMgr* shrines = MapMgr::ivrenholdMgr;
+  pIvren = shrines ? shrines->GetIvrenholdIn(&ch) : -1;
+  if (DebugMgr::godMode) {
+    ch.hp = ch.stats.GetMaxHP();
+    ch.mp = ch.stats.GetMaxMP();
+  }
+  // Moving through walls with the right stick in no-clip mode comes with
+  // the developer menu's controls.
+  CharSequenceMgr::UpdatePlayerCharacterSequence(ch);
+  if (!ch.equipment.active) return;
+  if (ch.hp > 0 && ch.stats.GetRingFlag(Rings::RING_HP_REGEN))
+    ch.hp = std::min(ch.hp + 0.25f * dt, ch.stats.GetMaxHP());
+  const Player* p = ch.GetPlayer();
+  if (p && p->corruption >= 100 && ch.hp > 1 && ch.stats.GetRingFlag(Rings::RING_SHIELD_CORRUPTION_FED))
+    ch.hp = std::max(1.0f, ch.hp - 2 * dt);
+  if (ch.stats.GetRingFlag(Rings::RING_LIGHT)) ch.buffs.SetBuff(kBuffLight, 1);
+  // Rot wood creaking under the feet comes with the platform code.
+}
+
+void CharUpdate::UpdatePlayerShrine(Vector2 previous) {
+  Character& ch = *c;
+  Player* p = ch.GetPlayer();
+  const IvrenholdMgr* shrines = MapMgr::ivrenholdMgr;
+  if (!p || !shrines) return;
+  const int now = shrines->GetIvrenholdIn(&ch);
+  // A desecrated shrine holds the trespasser in.
+  if (pIvren > -1) {
+    const auto& was = shrines->ivrenholds[static_cast<size_t>(pIvren)];
+    if (was && was->desecrationFrame > 6 && now != pIvren) ch.loc.X = previous.X;
+  }
+  // Starting a desecration comes with the shrine code.
+  const bool coop = PlayerMgr::HasCoopPlayer() && p->ID == GameStateManager::coopPlayerIdx;
+  if (!coop && pIvren < 0 && now > -1 && ch.state == Character::STATE_GROUND) p->ivrenholdRespawnLoc = previous;
+}
+
+void CharUpdate::FallFromObelisk() {
+  Character& ch = *c;
+  ch.loc.Y += 110;
+  ch.buffs.charbuffs[CharBuffs::CHAR_BUFF_UPSIDE_DOWN].totalVal = 0;
+  Sound::Play3DSound("vertigo1", ch.loc, 0);
+  ParticleManager::AddBackAdditiveParticle(kRuneGlowParticle, ch.loc, Vector2(), 1, 0, 0, ch.ID);
+  for (int i = 0; i < 20; ++i) {
+    const Vector2 at = ch.loc + Rand::GetRandomVec2(-40, 40, -120, 0);
+    const Vector2 v = Rand::GetRandomVec2(-10, 10, -200, 0);
+    ParticleManager::AddAdditiveParticle(kVertigoParticle, at, v, Rand::GetRandomFloat(0, 0.5f), 0, 0, ch.ID);
+  }
+  if (ch.state == Character::STATE_GROUND) {
+    ch.state = Character::STATE_AIR;
+    ch.anim.SetAnimation("fly");
+    ch.traj.Y = 0;
+  }
+}
+
+void CharUpdate::PushOutOfGiant(const Character& giant, float dt) {
+  Character& ch = *c;
+  if (IsRoll(ch.anim.animName)) return;
+  float v = giant.rects.CheckCol(ch);
+  if (v == 0) return;
+  if (v > 0) {
+    v = 1 - v;
+    if (ch.traj.X < 0) ch.traj.X = 0;
+    if (ch.traj.X < 100) ch.traj.X += 800 * dt;
+  } else {
+    v = -1 - v;
+    if (ch.traj.X > 0) ch.traj.X = 0;
+    if (ch.traj.X > -100) ch.traj.X -= 800 * dt;
+  }
+  ch.traj.X = std::clamp(ch.traj.X + v * 2000 * dt * 8, -500.0f, 500.0f);
+}
+
+void CharUpdate::MakeSwooshDraws() {
+  Character& ch = *c;
+  CharDraw& d = ch.draw;
+  const int table = d.swooshDraw - 32;
+  d.swooshDraw = -1;
+  const Player* p = ch.GetPlayer();
+  if (!p || table < 0 || table > 3) return;
+  // The element: the weapon instance's, the weapon kind's, then a magic buff.
+  int e = 0;
+  const EquippedLoot& main = ch.equipment.Slot(CharEquipment::LOADOUT_WEAPON);
+  if (const InvLoot* item = p->playerInv.GetLoot(main.invIdx)) e = item->elemental;
+  if (const LootDef* w = ch.equipment.GetMainWeapon(); w && w->flags >= 1 && w->flags <= 6) e = w->flags;
+  struct BuffElement {
+    int buff, element;
+  } static constexpr kBuffs[] = {{CharBuffs::CHAR_BUFF_FLAME, 1}, {CharBuffs::CHAR_BUFF_LIT, 2},
+                                 {CharBuffs::CHAR_BUFF_POISON, 3}, {CharBuffs::CHAR_BUFF_FROST, 4},
+                                 {CharBuffs::CHAR_BUFF_HOLY, 5},   {CharBuffs::CHAR_BUFF_DARK, 6}};
+  for (const BuffElement& b : kBuffs)
+    if (ch.buffs.charbuffs[static_cast<size_t>(b.buff)].totalVal > 0) e = b.element;
+  if (e <= 0) return;
+
+  const auto& points = ParticleManager::swooshData[static_cast<size_t>(table)];
+  const int n = static_cast<int>(points.size());
+  const float r = d.swooshRotation;
+  const Vector2 along(std::cos(r), std::sin(r));
+  const Vector2 across(std::cos(r + 1.5707964f), std::sin(r + 1.5707964f));
+  const float flip = d.swooshFlip ? 1.0f : -1.0f;
+  const int pool = e == 3 ? ParticleManager::FORE_NORMAL : e == 6 ? ParticleManager::FORE_SUB : ParticleManager::FORE_ADD;
+  auto offset = [&](int i) {
+    const Vector3& q = points[static_cast<size_t>(i)];
+    return along * (d.swooshSize * q.X * flip) + across * (d.swooshSize * q.Y);
+  };
+  for (int i = table < 2 ? 1 : 0; i < n; ++i) {
+    const Vector2 o = offset(i);
+    const Vector2 prev = i > 0 ? offset(i - 1) : o;
+    const Vector2 v = table < 2 ? (prev - o) * 0.1f : Vector2();
+    const float f = static_cast<float>(i) / static_cast<float>(n);
+    const float size = 0.025f + 0.1f * (f < 0.5f ? f : 1 - f);
+    const Vector2 step = o - prev;
+    const float rot = std::atan2(step.Y, step.X);
+    ParticleManager::AddParticle(pool, 40, d.swooshLoc + o, v, size, rot, e, ch.ID);
+    if (Rand::CoinToss(0.4f)) ParticleManager::AddParticle(pool, 41, d.swooshLoc + o, v, size, rot, e, ch.ID);
+  }
 }

@@ -3,11 +3,14 @@
 // spawn-in gate, stamina and run speed, the ground, air and hover modes,
 // locomotion and blocking from the keys, bars and body separation.
 #include <array>
+#include <string>
+#include <vector>
 
 #include "character/CharMovement.h"
 #include "platform/math/Vector.h"
 
 class Character;
+class Player;
 
 class CharUpdate {
  public:
@@ -63,6 +66,9 @@ class CharUpdate {
   // Takes damage: health, the floating bar, the hit flash and a damage number.
   void Damage(Vector2 loc, float amount, int attackType);
   void UpdateBars(float dt);
+  // The elemental sparks along a player's weapon swoosh that drawing asked
+  // for (swoosh shapes 32..35); clears the request.
+  void MakeSwooshDraws();
   // Ground contact after a move: platforms, slopes, edges.
   void CheckFalloff(Vector2 previous);
   // Pushes overlapping bodies apart.
@@ -82,6 +88,70 @@ class CharUpdate {
   // Forgets whom the current swing has struck.
   void ResetSwipes() { hitSwipeCount = 0; }
 
+  // --- Attack and action input (CharAttack.cpp) ---
+  // Ground actions from the keys, in order: the torch, attacks and parries,
+  // strong and special attacks, item use, off-hand shots, grip and weapon-set
+  // switches, the use button, shrine claims, rolls and jumps. weaponType is
+  // the main weapon's type or -1.
+  void CheckAttack(int weaponType);
+  // Actions in a jump or flight animation while airborne: facing, air
+  // blocks, weapon-set switch, the rune dash, air attacks, shots, items.
+  void CheckAirAttack();
+  // The item key: picks the first filled use slot from the selection and
+  // starts the consumable or incantation in it.
+  void StartUseItem();
+  // Starts consumable `def` by its flags (shrine: the one the player stands
+  // in, -1 none).
+  void StartUseConsumableItem(const class LootDef& def, bool inAir, class Player* player, int shrine);
+  // Jumps, or drops through the floor (JumpDrop); false when refused.
+  bool DoJump();
+  // Down held over a floor that can be dropped through.
+  bool JumpDrop() const;
+  // The item key at an unowned shrine's altar with a creed idol selected.
+  void CheckIvrenholdClaim();
+  // Puts a held torch away, restoring what it replaced; false when no torch
+  // was in hand.
+  bool CheckDropTorch(class Player* player);
+  // The player carries a torch consumable.
+  bool HasTorch() const;
+  // The main weapon's refusal animation (an attack the equipment forbids).
+  void SetFailAnimation();
+  // A player out of stamina swings slowly.
+  void TryStaminaSlowed();
+
+  // --- Death, respawn and drops (CharDeath.cpp) ---
+  // The story flag that marks a hardcore character dead for ever.
+  static constexpr const char* HARDCORE_STR = "_#_DED4EVAR_#_";
+  // Most currency pieces one death drops (a boss's).
+  static constexpr int MAX_GOLD_PIECES = 10;
+
+  // The death step, each frame while health is gone and the character is
+  // not dying yet: in the air it is knocked into "jhit" and waits to land;
+  // otherwise the bookkeeping runs and dyingFrame starts at 1.
+  void UpdateDeath();
+  // The dying timeline while dyingFrame > 0: drops, the boss burst, the
+  // player's statue time, then removal or respawn.
+  void UpdateDying(float dt);
+  // Removes the character at the end of its death (arena bosses, map flags,
+  // shrine lists).
+  void KillMe();
+  // Raises player p's character at its respawn point with full bars.
+  void Respawn(Player& p);
+  // A priest carries the freshly respawned player back.
+  void DraggingRevive(Player& p);
+  // What the dead character leaves: its currency, then its item drops at
+  // the feet. Returns the drop strings that fell (none for bosses).
+  std::vector<std::string> TryDrop(int killer);
+  // An AI character's currency as pieces at its feet; returns the total.
+  int DropGold(int killer);
+  // Ties player p's carried currency to a character's spawn position or to
+  // a place.
+  void SetVeskTaker(Player& p, int charIdx);
+  void SetVeskTaker(Player& p, Vector2 place);
+  // Splits `amount` into min(pieces, amount) pieces (at least one) whose
+  // sum is exactly the amount; returns the piece count (0 for amount <= 0).
+  static int SplitGold(int amount, int pieces, std::array<int, MAX_GOLD_PIECES>& out);
+
  private:
   // False when the frame ends in the step.
   bool UpdateSpawnIn(float dt);
@@ -95,4 +165,19 @@ class CharUpdate {
   void Locomotion(float dt, float runSpeed);
   // The state table; true when the row lets stamina regenerate.
   bool UpdateState(float dt, float runSpeed);
+  // Standing on a blinking block that has just gone: the character falls.
+  void FallThroughBlink();
+  // A shrine character strayed from a desecrated shrine is put back or,
+  // when listed by the shrine, removed; false when the frame ends there.
+  bool UpdateDesecratedShrineChar();
+  // The player's own frame: its shrine, debug refills, the replay, rings.
+  void UpdatePlayerFrame(float dt);
+  // Shrine walls and the shrine respawn point, after the moves.
+  void UpdatePlayerShrine(Vector2 previous);
+  // An upside-down character over an obelisk's limit drops back down.
+  void FallFromObelisk();
+  // Pushes this character out of a giant's outline.
+  void PushOutOfGiant(const Character& giant, float dt);
+  // The map clock's tenth at the last poison test.
+  int poisonTenth = -1;
 };

@@ -138,7 +138,7 @@ bool Character::Init(std::string_view monster, Vector2 at, int faceDir, int play
 
   draw.specialCosmeticMode = 0;
   draw.texIdx = Textures::GetTextureIdx(kind.texture);
-  draw.gibsActive = false;
+  draw.charGib.active = false;
 
   hp = stats.GetMaxHP();
   poise = kind.poise;

@@ -30,6 +30,8 @@
 #include "core/Textures.h"
 #include "core/Water.h"
 #include "hud/HUD.h"
+#include "hud/InterfaceRender.h"
+#include "hud/Text.h"
 #include "hud/MouseMgr.h"
 #include "map/Map.h"
 #include "map/MapMgr.h"
@@ -45,6 +47,7 @@
 #include "platform/content/ContentManager.h"
 #include "platform/graphics/GraphicsDevice.h"
 #include "platform/input/Input.h"
+#include "player/LevelMgr.h"
 #include "player/PlayerMgr.h"
 
 namespace {
@@ -172,6 +175,39 @@ void Game1::LoadContent() {
   loaderThread_ = std::thread(&Game1::ThreadedContentLoad, this);
 }
 
+void Game1::DressTitleHero(Player& p, Character& c) {
+  CharEquipment& eq = c.equipment;
+  const auto equip = [&p](EquippedLoot& slot, int category, const char* id) {
+    InvLoot loot;
+    loot.InitFromName(id);
+    const int inv = p.playerInv.Add(loot, false, 1);
+    // Equipment slots refer to inventory slots: an item that did not go in
+    // leaves its slot as it was.
+    if (inv < 0) return;
+    slot.category = category;
+    slot.catalogIdx = p.playerInv.inventory[static_cast<size_t>(inv)].catalogIdx;
+    slot.invIdx = inv;
+  };
+  equip(eq.boots, LootCatalog::CATEGORY_ARMOR, "cleric_boots");
+  equip(eq.armor, LootCatalog::CATEGORY_ARMOR, "knight_armor");
+  equip(eq.gloves, LootCatalog::CATEGORY_ARMOR, "shroud_gloves");
+  equip(eq.loadout[0][CharEquipment::LOADOUT_WEAPON], LootCatalog::CATEGORY_WEAPON, "sword");
+  equip(eq.loadout[0][CharEquipment::LOADOUT_SHIELD], LootCatalog::CATEGORY_SHIELD, "shield_tower");
+  equip(eq.loadout[1][CharEquipment::LOADOUT_WEAPON], LootCatalog::CATEGORY_WEAPON, "halberd");
+  equip(eq.consumable[0], LootCatalog::CATEGORY_CONSUMABLE, "vesk1");
+  equip(eq.consumable[1], LootCatalog::CATEGORY_CONSUMABLE, "vesk2");
+  equip(eq.consumable[2], LootCatalog::CATEGORY_CONSUMABLE, "icon_three");
+  eq.SetTwoHandeds();
+  c.hp = c.stats.GetMaxHP();
+  c.mp = c.stats.GetMaxMP();
+  c.stamina = c.stats.GetMaxSP();
+  eq.hair = 3;
+  eq.hairColor = 0;
+  eq.skinIdx = 2;
+  eq.skinClass = 1;
+  eq.eyeColor = 2;
+}
+
 void Game1::ThreadedContentLoad() {
   try {
     ContentManager& content = Content();
@@ -179,13 +215,15 @@ void Game1::ThreadedContentLoad() {
     g_dialog = std::make_unique<DialogMgr>();
     dialog = g_dialog.get();
     dialog->ReadLocText();
+    Loader::SetStringsReady();
     mainEffect = content.LoadEffect("fx/main");
     content.LoadEffect("fx/coopcircle");
     content.LoadEffect("fx/bloomtintgrain");
     detailRenderMode = 0;
     content.LoadEffect("fx/pma");
     content.LoadEffect("fx/pmagrain");
-    // Interface atlas and text renderer: added with the HUD.
+    InterfaceRender::Init(&content);
+    Text::Init(&content);
     Sound::Init(&content);
     Music::Init();
     // Render effects, colour-grading presets and death statues: added with
@@ -197,6 +235,7 @@ void Game1::ThreadedContentLoad() {
     ParticleManager::Init();
     SkillTree::Init();
     Consumables::Init();
+    LevelMgr::Init();
     g_lootCatalog = std::make_unique<LootCatalog>();
     g_lootCatalog->ReadMaster();
     lootCatalog = g_lootCatalog.get();
@@ -212,16 +251,17 @@ void Game1::ThreadedContentLoad() {
     PlayerMgr::Init();
     MapMgr::map->Read("fortress");
     // The title-screen hero, dropped to the ground below its start point and
-    // bound to player 0. Its fixed outfit, filled bars and appearance need the
-    // inventory, equipment and player statistics, which are not built yet.
+    // bound to player 0, in its fixed outfit.
     const int hero = CharMgr::AddCharacter("hero", Vector2(700, -700), Character::FACE_LEFT, 0,
                                            Character::TEAM_GOOD_GUYS);
     if (hero < 0) throw std::runtime_error("the title hero (monster kind \"hero\") cannot be created");
     Character& heroChar = CharMgr::character[hero];
     heroChar.loc.Y = CharCols::GetGround(heroChar.loc);
+    heroChar.SetPlayerIdx(0);
     if (Player* p0 = PlayerMgr::player[0]) {
-      p0->charIdx = hero;
       p0->active = true;
+      p0->respawnLoc = heroChar.loc;
+      DressTitleHero(*p0, heroChar);
     }
     ScrollManager::scroll = heroChar.loc;
     // Placing the map's entities comes with the map manager's spawning.
@@ -243,6 +283,9 @@ void Game1::OnExiting() {
   loaderCancelled_ = true;
   GetGraphicsDevice()->ShutdownQueue();
   if (loaderThread_.joinable()) loaderThread_.join();
+  // Sheets streamed in on first use hold textures of the device: release
+  // them (joining any streaming thread) while the device still exists.
+  Textures::Reset();
   Music::Reset();
   Sound::Reset();
   // Saves queued or being written finish before the program ends.
@@ -327,7 +370,7 @@ void Game1::UpdateGame() {
     MapMgr::Update();
     VeskStatueMgr::Update();
   }
-  ParticleManager::Update();
+  ParticleManager::UpdateParticles();
   Water::Update();
   MapBlood::Update();
   PlayerMgr::Update();

@@ -16,6 +16,8 @@ class DialogMgr;
 class CharSaveList;
 class Texture2D;
 class Effect;
+class Player;
+class Character;
 
 class Game1 : public Game {
  public:
@@ -76,6 +78,9 @@ class Game1 : public Game {
   // then Loader::loaded. A failure goes to the crash report (naming the file
   // and what was wrong) and the game exits.
   void ThreadedContentLoad();
+  // The title hero's fixed outfit (added to player p's inventory and
+  // equipped), full bars and appearance.
+  static void DressTitleHero(Player& p, Character& c);
 
  protected:
   void Initialize() override;

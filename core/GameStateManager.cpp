@@ -12,6 +12,8 @@
 #include "core/QuakeManager.h"
 #include "core/ScrollManager.h"
 #include "core/Rand.h"
+#include "map/MapMgr.h"
+#include "map/TriggerMgr.h"
 #include "menu/LogoRender.h"
 #include "menu/MenuMgr.h"
 #include "online/BottleMessageMgr.h"
@@ -186,9 +188,21 @@ void GameStateManager::UpdateWords() {
   if (std::floor(before / 4.0f) != std::floor(wordsFrame / 4.0f)) Sound::PlaySnd("omiloop");
   if (wordsMode == WORDS_INTRO_2) {
     if (wordsFrame > 15.0f) QuakeManager::SetQuake(1.0f, ScrollManager::scroll);
-    // At 13 s the fight that killed the hero is settled (dying arena bosses
-    // are killed outright, the hero respawns): that needs the arena and
-    // respawn code, which is not built yet.
+    // At 13 s the fight that sank the ship is settled: the dying bosses of
+    // the main character's arena are gone and the hero wakes ashore.
+    if (before > 13.0f && wordsFrame <= 13.0f) {
+      Character* mainChar = GetMainCharacter();
+      const int arena = mainChar ? TriggerMgr::GetArenaIdx(mainChar) : -1;
+      if (arena > -1)
+        for (int b : TriggerMgr::arena[static_cast<size_t>(arena)].bossCharIdx) {
+          if (b < 0 || !CharMgr::character || b >= CharMgr::MAX_CHARS) continue;
+          Character& boss = CharMgr::character[b];
+          if (boss.exists && boss.dyingFrame > 0) boss.update.KillMe();
+        }
+      Player* p = GetMainPlayer();
+      if (mainChar && p && mainChar->dyingFrame <= 0 && mainChar->anim.animName != "ashore")
+        mainChar->update.Respawn(*p);
+    }
   }
 }
 
@@ -262,8 +276,22 @@ void GameStateManager::Update() {
   }
   if (uberDeadFrame >= 1.0f) {
     uberDeadFrame += Game1::frameTime * 0.5f;
-    // With a partner, past 5 both heroes rise at their shrines; alone the
-    // character update ends the screen. Both need the respawn code.
+    // With a partner, past 5 both heroes rise at their shrines and priests
+    // carry them; alone the character update ends the screen.
+    Player* coop = coopPlayerIdx >= 0 && coopPlayerIdx < PlayerMgr::MAX_PLAYERS ? PlayerMgr::player[coopPlayerIdx]
+                                                                                 : nullptr;
+    if (uberDeadFrame > 5.0f && coop) {
+      for (Player* p : {GetMainPlayer(), coop}) {
+        Character* c = p ? CharMgr::GetPlayerCharacter(p) : nullptr;
+        if (!c || !c->exists) continue;
+        c->update.CheckDropTorch(p);
+        c->update.Respawn(*p);
+        c->update.DraggingRevive(*p);
+      }
+      if (Player* p = GetMainPlayer()) ScrollManager::scroll = p->camMgr.scroll;
+      MapMgr::IvrenholdRefresh();
+      uberDeadFrame = 0;
+    }
   }
   UpdateQuitToTitle();
 }

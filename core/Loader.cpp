@@ -7,6 +7,11 @@
 #include "core/GameStateManager.h"
 #include "core/Rand.h"
 #include "core/SpriteTools.h"
+#include "content/LocStrings.h"
+#include "hud/HUD.h"
+#include "hud/InterfaceRender.h"
+#include "hud/Text.h"
+#include "hud/WordWrap.h"
 #include "platform/content/ContentManager.h"
 #include "platform/graphics/GraphicsDevice.h"
 #include "platform/graphics/SpriteBatch.h"
@@ -46,6 +51,7 @@ void Loader::Reset() {
   frame = 0;
   outFrame = 0;
   loaded.store(false, std::memory_order_release);
+  stringsReady.store(false, std::memory_order_release);
   saveWarnStr.clear();
   device_ = nullptr;
   kvoLogo_ = kvoLogoBlur_ = circles_ = jovLogo_ = nullptr;
@@ -66,6 +72,26 @@ void Loader::Update() {
       GameStateManager::gameState = GameStateManager::GAME_STATE_MENU_INTRO;
     }
   }
+}
+
+void Loader::DrawSaveWarning(float a) {
+  // The text (the warning, a blank line, the platform's note) is wrapped
+  // once the string table is read, drawn once the font is loaded; the
+  // "saving" icon spins once the interface atlas is loaded.
+  if (saveWarnStr.empty() && stringsReady.load(std::memory_order_acquire))
+    saveWarnStr = WordWrap::Wrap(LocStrings::GetLocStr(LocStrings::STR_SAVE_WARN_1) + "\r\n\r\n" +
+                                     LocStrings::GetLocStr(LocStrings::STR_SAVE_WARN_PC),
+                                 50);
+  const Vector2 centre(Game1::ScreenWidth() / 2.0f, Game1::ScreenHeight() / 2.0f);
+  if (Text::loaded.load(std::memory_order_acquire) && !saveWarnStr.empty()) {
+    const float top = centre.Y - (static_cast<float>(saveWarnStr.size()) * 32 + 50);
+    SpriteTools::BeginAlpha();
+    for (size_t i = 0; i < saveWarnStr.size(); ++i)
+      Text::DrawText(saveWarnStr[i], Vector2(centre.X, top + static_cast<float>(i) * 32),
+                     Color(1.0f, 1.0f, 1.0f, a), 0.65f, Text::ALIGN_CENTER);
+    SpriteTools::End();
+  }
+  if (InterfaceRender::loaded.load(std::memory_order_acquire)) HUD::DrawSaving(frame, centre, a);
 }
 
 void Loader::Draw() {
@@ -89,8 +115,7 @@ void Loader::Draw() {
       SpriteTools::End();
       break;
     case LOAD_SAVE_WARN:
-      // The warning text and the spinning "saving" icon are drawn once the
-      // text renderer and the interface atlas exist.
+      DrawSaveWarning(a);
       break;
     default:
       break;

@@ -25,6 +25,7 @@ class Loader {
   static inline float outFrame = 0;  // seconds of fade-out
   static inline std::atomic<bool> loaded{false};
   static inline std::vector<std::string> saveWarnStr;
+  static inline std::atomic<bool> stringsReady{false};
 
   // Stores the device and loads the four boot textures (main thread,
   // before the loader thread starts).
@@ -33,10 +34,16 @@ class Loader {
   static void Draw();
   static bool IsLoaded() { return loaded.load(std::memory_order_acquire); }
   static void SetLoaded() { loaded.store(true, std::memory_order_release); }
+  // The string table is read (loader thread, release): the warning screen
+  // may build its text from then on.
+  static void SetStringsReady() { stringsReady.store(true, std::memory_order_release); }
   // Back to the first screen, not loaded (tests).
   static void Reset();
 
  private:
+  // The third screen: the warning text and the spinning "saving" icon, each
+  // once its module is ready; `a` is the screen's alpha.
+  static void DrawSaveWarning(float a);
   static inline GraphicsDevice* device_ = nullptr;
   static inline Texture2D* kvoLogo_ = nullptr;
   static inline Texture2D* kvoLogoBlur_ = nullptr;

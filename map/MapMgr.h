@@ -5,6 +5,7 @@
 // pickups and the other sub-managers come with the map code.
 #include <array>
 #include <memory>
+#include <string>
 
 class Map;
 class GlowMgr;
@@ -13,6 +14,7 @@ class ContentManager;
 class Texture2D;
 class Effect;
 class Player;
+class Character;
 
 class MapMgr {
  public:
@@ -45,6 +47,15 @@ class MapMgr {
   // Applies player p's story flags to the map's characters (spawn records
   // enabled or disabled by a flag); `verbose` logs what changes.
   static void ProcessFlagSet(Player* p, bool verbose = false);
+  // Starts the map sequence named `name` (the sequence player comes with the
+  // sequence code; until then nothing moves).
+  static void FireSequence(const std::string&) {}
+  // Repopulates the shrines after a rest, a respawn or a shrine event (comes
+  // with the shrine code).
+  static void IvrenholdRefresh() {}
+  // Moves a respawned character out of a shrine whose creed its player
+  // opposes (comes with the shrine code; until then no shrine is hostile).
+  static void CheckSafeIvrenhold(Character&, Player&) {}
   // Advances the map's animation clock (menus run it without the world).
   static void UpdateDelta(float frameTime);
   // Lightning: counts down by frameTime; at or below 0 restarts at a random

@@ -58,7 +58,22 @@ class TriggerMgr {
   // The live character of boss slot b, -1 when none or the arena is not
   // active.
   static int GetArenaBossIdx(int i, int b);
+  // Arena i is active and character charIdx is one of its bosses.
+  static bool GetArenaBossOk(int i, int charIdx) {
+    if (i < 0 || i >= arenaCount || charIdx < 0) return false;
+    for (int b = 0; b < GetArenaBossCount(i); ++b)
+      if (GetArenaBossIdx(i, b) == charIdx) return true;
+    return false;
+  }
   // Each frame, from the camera of a player inside active arena i: ends the
   // fight with the flash once its bosses are down.
   static void CheckArenaFlashingEnd(int i);
+  // Marks arena i's boss vanquished (its flags, the fight's end and the
+  // boss records; comes with the arena code).
+  static void VanquishBoss(int) {}
+  // Will give the type (0..6) of trigger idx, -1 none (door triggers come
+  // with the trigger code).
+  static int GetTriggerType(int) { return -1; }
+  // Will fire trigger idx for player p.
+  static void FireTrigger(int, class Player*) {}
 };

@@ -13,4 +13,7 @@ class BottleMessageMgr {
                          int kind, Vector2 loc, float life);
   // Every active bottle counts as seen (a zone was entered).
   static void SetSeen();
+  // Bottle `idx` (the one a player reads) stops being shown; the bottle
+  // list comes with the message code.
+  static void HideBottle(int) {}
 };

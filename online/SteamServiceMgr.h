@@ -11,4 +11,7 @@ class SteamServiceMgr {
   static void Init();
   static void Update();  // per-frame callbacks
   static void Shutdown();
+  // Adds to a user statistic ("DEATHS", boss wins and losses); offline it
+  // does nothing.
+  static void IncrementStat(const char*, int) {}
 };

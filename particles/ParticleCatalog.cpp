@@ -1,4 +1,19 @@
 #include "particles/ParticleCatalog.h"
 
-// No particle behaviours are registered yet.
-void ParticleCatalog::Init() {}
+#include "particles/BaseParticle.h"
+#include "particles/MeleeParticles.h"
+
+namespace {
+BaseParticle g_base;
+Hit g_hit;
+}  // namespace
+
+void ParticleCatalog::Init() {
+  particle.fill(&g_base);
+  particle[HIT] = &g_hit;
+}
+
+BaseParticle& ParticleCatalog::Get(int type) {
+  if (type < 0 || type >= TOTAL_PARTICLES || !particle[static_cast<size_t>(type)]) return g_base;
+  return *particle[static_cast<size_t>(type)];
+}

@@ -8,8 +8,22 @@
 #include "platform/math/Vector.h"
 
 class Character;
+class Player;
+
+// One character slot of a shrine.
+struct IvrenholdChar {
+  // Character pool index, -1 none, 9999 moved to the off-screen reserve.
+  int charIdx = -1;
+  int monsterIdx = -1;
+  float spawnTime = 0;
+  float settingAlpha = 0;
+};
 
 struct Ivrenhold {
+  // Character slots: hired NPCs 0..3, pilgrims 4..7.
+  static constexpr int CHAR_MERCH_1 = 0;
+  static constexpr int CHAR_PILGRIM_1 = 4;
+  static constexpr int TOTAL_CHARS = 8;
   int ID = 0;
   // Owning creed 0 (none) .. 9.
   int creed = 0;
@@ -23,6 +37,19 @@ struct Ivrenhold {
   float claimFrame = 0;
   // Seconds since a desecration started; 0 while none runs.
   float desecrationFrame = 0;
+  std::array<IvrenholdChar, TOTAL_CHARS> ivrenholdChar{};
+  // Where hired slot i (0..3) has its furniture and its NPC stands.
+  // Applies this shrine's creed loadout to player p (comes with the shrine
+  // code).
+  void SetCreedLoadout(Player&) const {}
+  // Player p claims the shrine for `creed`, and rests there (both come with
+  // the shrine code).
+  void Claim(int, Player&) {}
+  void RefreshChar(Player&) {}
+  Vector2 GetPilgrimLoc(int i) const {
+    static constexpr float kOffset[4] = {-500, -250, 250, 500};
+    return loc + Vector2(i >= 0 && i < 4 ? kOffset[i] : 0.0f, 0);
+  }
 };
 
 class IvrenholdMgr {

@@ -39,3 +39,8 @@ void Player::EnterZone(int area) {
   SteamServiceMgr::newArea = true;
   BottleMessageMgr::SetSeen();
 }
+
+// The reward (kind, lost-currency holder, rings, shrine bonus, new game
+// plus) and the delayed credits the player's update pays out come with the
+// player code; until then a kill pays nothing.
+void Player::AddVesk(const MonsterDef&, const Character&) {}

@@ -12,4 +12,14 @@ class PlayerDialog {
   int dialogCatNodeIdx = -1;
   // Speaker's pool index, -1 none.
   int npcIdx = -1;
+
+  // Opens dialog menu level `menu` with no pages, speaker `speaker` (-1
+  // none). What each level sets up when it opens (resting, the message
+  // writer's icon ...) comes with the NPC services.
+  void Activate(int menu, int speaker) {
+    active = true;
+    npcIdx = speaker;
+    menuMgr.active = true;
+    menuMgr.curLev = menu;
+  }
 };

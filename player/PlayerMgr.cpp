@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "content/MonsterDef.h"
 #include "core/GameStateManager.h"
 
 namespace {
@@ -40,3 +41,13 @@ Player* PlayerMgr::GetCoopPlayer() {
 // Regrouping (position, platform, state and the matching animation) comes
 // with the player code; nothing calls it before arenas exist.
 void PlayerMgr::MoveCoopCharToMainChar(Character*, Character*) {}
+
+void PlayerMgr::AddBeastKill(const MonsterDef& def, const Character& c) {
+  Player* players[] = {GetMainPlayer(), HasCoopPlayer() ? GetCoopPlayer() : nullptr};
+  for (Player* p : players) {
+    if (!p) continue;
+    p->beasts.AddKill(def.name);
+    ++p->kills;
+    p->AddVesk(def, c);
+  }
+}

@@ -1,4 +1,7 @@
 #pragma once
+#include <string>
+
+#include "core/GameStateManager.h"
 #include "player/Player.h"
 
 // The four players.
@@ -18,4 +21,34 @@ class PlayerMgr {
   static Player* GetCoopPlayer();
   // Moves the co-op character x to the main character (regrouping).
   static void MoveCoopCharToMainChar(Character* x, Character* target);
+
+  // A co-op partner plays beside the main player.
+  static bool HasCoopPlayer() {
+    const int i = GameStateManager::coopPlayerIdx;
+    return i >= 0 && i < MAX_PLAYERS && player[i] && player[i]->active;
+  }
+  // The character holds an active player's lost currency: it was placed by
+  // the map (both spawn coordinates above 0) at exactly that player's
+  // owner position.
+  static bool IsVeskCharacter(const Character& c) {
+    if (c.origVec.X <= 0 || c.origVec.Y <= 0) return false;
+    for (const Player* p : player)
+      if (p && p->active && p->veskOwnerVec.X > 0 && p->veskOwnerVec.Y > 0 && p->veskOwnerVec == c.origVec)
+        return true;
+    return false;
+  }
+  // Pays the lost currency held by c back to its players (the delayed
+  // credit comes with the player code; until then nothing is paid).
+  static void RecoverVesk(const Character&) {}
+  // A monster death credited to the players: the kill enters the main and
+  // co-op player's bestiary and kill count, then each gets the kill reward.
+  static void AddBeastKill(const MonsterDef& def, const Character& c);
+  // Story flags for the main player, and for the co-op player when there
+  // is one.
+  static void SetMainPlayerFlag(const std::string& flag) {
+    if (Player* p = GetMainPlayer()) p->SetFlag(flag);
+  }
+  static void SetCoopPlayerFlag(const std::string& flag) {
+    if (HasCoopPlayer()) GetCoopPlayer()->SetFlag(flag);
+  }
 };

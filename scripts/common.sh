@@ -11,3 +11,15 @@ vi_configure() {  # vi_configure <dir> [cmake args...]
     cmake -S "$ROOT" -B "$dir" "$@" >/dev/null
   fi
 }
+
+vi_demo_world() {  # vi_demo_world <build dir>: builds <build dir>/demo when missing or stale
+  local build="$1" run="$1/demo"
+  mkdir -p "$run"
+  if cmake --build "$build" -j "$JOBS" --target demo-content >/dev/null 2>&1; then
+    # Rebuild the demo world when it is missing or older than its builder.
+    if [ ! -f "$run/.demo-stamp" ] || [ "$build/bin/demo-content" -nt "$run/.demo-stamp" ]; then
+      "$build/bin/demo-content" "$run"
+      touch "$run/.demo-stamp"
+    fi
+  fi
+}

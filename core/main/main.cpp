@@ -8,12 +8,8 @@
 #include <string>
 
 #include "core/Game1.h"
+#include "core/main/GameBackend.h"
 #include "online/SteamServiceMgr.h"
-#include "platform/Backend.h"
-#include "platform/headless/Headless.h"
-#ifdef VI_HAVE_REAL_BACKEND
-#include "platform/sdl/SdlBackend.h"
-#endif
 
 namespace {
 
@@ -48,24 +44,8 @@ int main(int argc, char** argv) {
     }
   }
 
-  std::unique_ptr<Backend> backend;
-#ifdef VI_HAVE_REAL_BACKEND
-  if (!headless) {
-    std::string error;
-    backend = CreateSdlBackend(&error);
-    if (!backend) {
-      std::fprintf(stderr, "vesk: cannot open the game window: %s\n", error.c_str());
-      return 1;
-    }
-  }
-#else
-  if (!headless) std::fprintf(stderr, "vesk: built without the window backend; running headless\n");
-#endif
-  if (!backend) {
-    HeadlessOptions options;
-    options.realClock = true;  // paced like the real loop
-    backend = CreateHeadlessBackend(options);
-  }
+  std::unique_ptr<Backend> backend = CreateGameBackend(headless, "vesk");
+  if (!backend) return 1;
   Platform::Install(backend.get());
 
   int status = 0;

@@ -9,11 +9,15 @@
 
 #include "character/CharDraw.h"
 #include "character/CharOverlayIndex.h"
+#include "character/cloth/CharCloth.h"
+#include "core/CharEffects.h"
 #include "core/SpriteTools.h"
 #include "core/Textures.h"
+#include "core/XSpriteFlags.h"
 #include "core/XTexture.h"
 #include "platform/Backend.h"
 #include "platform/graphics/GraphicsDevice.h"
+#include "platform/graphics/SpriteBatch.h"
 #include "platform/graphics/Texture2D.h"
 #include "platform/headless/Headless.h"
 #include "tests/character/CharFixture.h"
@@ -226,6 +230,7 @@ class CharDrawTest : public CharTest {
     AddAnim(hero, 200, "fhit", {{2}, {2}});
   }
   void TearDown() override {
+    CharEffects::Reset();
     CharOverlayIndex::Reset();
     Textures::Reset();
     SpriteTools::Shutdown();
@@ -369,16 +374,30 @@ TEST_F(CharDrawTest, OffhandTorchSitsInTheHandBehindIt) {
   c.anim.frame = 0;
   const Vector2 at(900, 600);
   auto s = DrawRecorded(c, at);
-  // Shadow, the torch, the hand, the other body part; the off-hand part
-  // itself shows nothing (the hand holds the weapon).
-  ASSERT_EQ(s.size(), 4u);
+  // Shadow, the torch, its flame, the hand, the other body part; the
+  // off-hand part itself shows nothing (the hand holds the weapon).
+  ASSERT_EQ(s.size(), 5u);
   EXPECT_EQ(s[1].tex, Tex(2));
-  EXPECT_EQ(s[2].tex, Tex(0));
+  EXPECT_EQ(s[3].tex, Tex(0));
   // Turned a quarter turn back (-pi/2) about the hand's point.
   EXPECT_NEAR(s[1].minXY.X, at.X + 10, 1e-3f);
   EXPECT_NEAR(s[1].maxXY.X, at.X + 14, 1e-3f);
   EXPECT_NEAR(s[1].maxXY.Y, at.Y - 20, 1e-3f);
   EXPECT_NEAR(s[1].minXY.Y, at.Y - 24, 1e-3f);
+  // The flame burns at the torch's head, (10, -83) cell pixels from the
+  // hand at half scale, turned with the torch: 41.5 px back, 5 px up.
+  EXPECT_EQ(s[2].tex, Tex(1));
+  EXPECT_NEAR(s[2].minXY.X, at.X + 10 - 41.5f, 1e-3f);
+  EXPECT_NEAR(s[2].minXY.Y, at.Y - 20 - 5, 1e-3f);
+  EXPECT_GE(s[2].col.A, 0.2f * 255 - 1);
+  EXPECT_LE(s[2].col.A, 0.3f * 255 + 1);
+  // A burning torch keeps its light buff up.
+  EXPECT_FLOAT_EQ(c.buffs.charbuffs[CharBuffs::CHAR_BUFF_TORCH].totalVal, 0.3f);
+  // While lighting it (the "torch" animation) there is no flame yet.
+  AddAnim(hero, 202, "torch", {{10, 2}});
+  c.anim.SetAnimation("torch", true, false);
+  ASSERT_EQ(c.anim.animName, "torch");
+  EXPECT_EQ(DrawRecorded(c, at).size(), 4u);
   // In the ranged animations the hand holds nothing and the part draws it.
   AddAnim(hero, 201, "crossbow", {{10, 2}});
   c.anim.SetAnimation("crossbow", true, false);
@@ -476,6 +495,16 @@ TEST_F(CharDrawTest, HoverAndRunLean) {
   DrawRecorded(m, Vector2(900, 600));
   EXPECT_NEAR(m.draw.angle, 0.1f, kEps);
   EXPECT_NEAR(CharDefMgr::charDefList[1].GetFrame(0)->part[0].drawRotation, 0.1f, kEps);
+  // A blending key places the root directly from its two poses; the tilt
+  // still turns it (an 8 x 8 cell turned 0.1 about its top-left corner).
+  CharDef& sol = CharDefMgr::charDefList[1];
+  AddAnim(sol, sol.GetAnimationIdx("idle"), "idle", {{10, 0, {}, true}, {10, 0}});
+  m.face = Character::FACE_LEFT;
+  m.anim.SetAnimation("idle", true, false);
+  m.anim.frame = 3;
+  auto s = DrawRecorded(m, Vector2(900, 600));
+  ASSERT_EQ(s.size(), 1u);  // hovering: no shadow
+  EXPECT_NEAR(s[0].minXY.X, 900 - 4 * std::sin(0.1f), 1e-3f);
 
   // A running hero leans by (facing - 0.5) x 2 x (1 - weight) / 6 on its
   // children: the root sprite is drawn unturned.
@@ -567,6 +596,245 @@ TEST_F(CharDrawTest, HeldCharacterPlacesItsHolderOrIsReleased) {
   EXPECT_EQ(hero.state, Character::STATE_AIR);
   EXPECT_EQ(hero.anim.animName, "fhit");
   EXPECT_EQ(held.anim.animName, "idle");
+}
+
+TEST_F(CharDrawTest, HealthBarAppearsAfterDamageAndFades) {
+  Character& m = Spawn("soldier", Vector2(500, 500));
+  const float maxHP = m.stats.GetMaxHP();
+  ASSERT_GT(maxHP, 40);
+  m.hp = m.update.gHP = maxHP;
+  m.rects.height = 100;
+  EXPECT_FALSE(m.draw.GetHPBars().shown);
+
+  m.update.Damage(m.loc, maxHP / 4, 0);
+  m.update.UpdateBars(0.05f);
+  CharDraw::HPBars b = m.draw.GetHPBars();
+  ASSERT_TRUE(b.shown);
+  EXPECT_NEAR(b.alpha, 0.5f, kEps);  // rising at 10 per second
+  EXPECT_NEAR(b.hp, 75, kEps);
+  // The ghost trails the loss at 200 health per second.
+  EXPECT_NEAR(b.ghost, (maxHP - 10) / maxHP * 100, 1e-3f);
+  EXPECT_NEAR(b.damage, maxHP / 4, kEps);
+  // 50 px above the top of the body.
+  const Vector2 feet = ScrollManager::GetScreenLoc(m.loc, 0);
+  EXPECT_NEAR(b.at.X, feet.X, kEps);
+  EXPECT_NEAR(b.at.Y, feet.Y - 100 * ScrollManager::GetSize(0) - 50, 1e-3f);
+  EXPECT_FALSE(b.stamina);
+  DebugMgr::monsterInfoMode = true;
+  EXPECT_TRUE(m.draw.GetHPBars().stamina);
+  DebugMgr::monsterInfoMode = false;
+
+  // Shown for a second, then fading at 1 per second to nothing.
+  for (int i = 0; i < 60; ++i) m.update.UpdateBars(1.0f / 60);
+  b = m.draw.GetHPBars();
+  ASSERT_TRUE(b.shown);
+  EXPECT_NEAR(b.ghost, b.hp, kEps);  // caught up
+  for (int i = 0; i < 30; ++i) m.update.UpdateBars(1.0f / 60);
+  b = m.draw.GetHPBars();
+  ASSERT_TRUE(b.shown);
+  EXPECT_LT(b.alpha, 0.6f);
+  for (int i = 0; i < 45; ++i) m.update.UpdateBars(1.0f / 60);
+  EXPECT_FALSE(m.draw.GetHPBars().shown);
+
+  // A player's character never shows the bar.
+  Character& hero = Hero(Vector2(700, 500));
+  hero.update.Damage(hero.loc, 5, 0);
+  hero.update.UpdateBars(0.05f);
+  EXPECT_FALSE(hero.draw.GetHPBars().shown);
+}
+
+TEST_F(CharDrawTest, GhostsShowOnlyToVisionAndGibbedPartsAreSkipped) {
+  Character& hero = Hero(Vector2(500, 500));
+  hero.anim.SetAnimation("idle");
+  auto bodySprites = [&](Character& c, float* alpha = nullptr) {
+    int n = 0;
+    for (const Sprite& sp : DrawRecorded(c, Vector2(900, 600)))
+      if (sp.tex == Tex(0)) {
+        ++n;
+        if (alpha) *alpha = sp.col.A / 255.0f;
+      }
+    return n;
+  };
+  // A ghost kind: unseen without the vision buff, as faint as the buff's
+  // level with it.
+  Kind("soldier").creature = MonsterDef::CREATURE_GHOST;
+  Character& ghost = Spawn("soldier", Vector2(600, 500));
+  ghost.anim.SetAnimation("idle");
+  EXPECT_EQ(bodySprites(ghost), 0);
+  hero.buffs.charbuffs[CharBuffs::CHAR_BUFF_VISION].totalVal = 5;
+  hero.buffs.vision = 0.4f;
+  float alpha = 0;
+  EXPECT_EQ(bodySprites(ghost, &alpha), 1);
+  EXPECT_NEAR(alpha, 0.4f, 0.01f);
+
+  // Part slots flying as gib pieces leave the body.
+  EXPECT_EQ(bodySprites(hero), 2);
+  hero.draw.charGib.active = true;
+  hero.draw.charGib.part[1].exists = true;
+  EXPECT_EQ(bodySprites(hero), 1);
+  hero.draw.charGib.active = false;  // a gib that ended shows nothing of its own
+  EXPECT_EQ(bodySprites(hero), 2);
+}
+
+TEST_F(CharDrawTest, PupilsFollowTheTargetAndLanternsTrailTheHand) {
+  Character& hero = Hero(Vector2(500, 500));
+  hero.face = Character::FACE_LEFT;
+  hero.anim.SetAnimation("idle");
+  hero.anim.frame = 0;
+  const Vector2 at(900, 600);
+  // Body cell 1 (the child, at (20, -20)) is an eye: it turns toward the
+  // target, here straight below, so the 8 x 8 cell hangs left of its point.
+  Textures::tex[0]->cell[1]->flags = XSpriteFlags::CHAR_FLAGS_PUPIL;
+  Character& foe = Spawn("soldier", Vector2(500, 900));
+  hero.charAI.targetIdx = foe.ID;
+  auto s = DrawRecorded(hero, at);
+  ASSERT_EQ(s.size(), 3u);
+  EXPECT_NEAR(s[2].minXY.X, at.X + 20 - 4, 1e-3f);
+  EXPECT_NEAR(s[2].maxXY.Y, at.Y - 20 + 4, 1e-3f);
+  // Facing right the art is mirrored (it points along -X) and is turned
+  // half a turn further, so it still looks down: it spans (0..4, 0..4)
+  // from its point.
+  hero.face = Character::FACE_RIGHT;
+  s = DrawRecorded(hero, at);
+  EXPECT_NEAR(s[2].minXY.X, at.X - 20, 1e-3f);
+  EXPECT_NEAR(s[2].maxXY.X, at.X - 16, 1e-3f);
+  EXPECT_NEAR(s[2].minXY.Y, at.Y - 20, 1e-3f);
+  EXPECT_NEAR(s[2].maxXY.Y, at.Y - 16, 1e-3f);
+
+  // Body cell 0 carries a lantern 40 px down its axis; the light follows
+  // at 10 x the frame time, and jumps when more than 1000 px behind.
+  hero.face = Character::FACE_LEFT;
+  Textures::tex[0]->cell[1]->flags = 0;
+  Textures::tex[0]->cell[0]->flags = XSpriteFlags::CHAR_FLAGS_LANTERN;
+  const Vector2 lantern = ScrollManager::GetRealLoc(at + Vector2(10, -20 + 40), 0);
+  hero.draw.lanternLoc = lantern + Vector2(60, 0);
+  DrawRecorded(hero, at);
+  EXPECT_NEAR(hero.draw.lanternLoc.X, lantern.X + 60 * (1 - 10 * Game1::frameTime), 1e-2f);
+  EXPECT_NEAR(hero.draw.lanternLoc.Y, lantern.Y, 1e-2f);
+  hero.draw.lanternLoc = lantern + Vector2(0, 1001);
+  DrawRecorded(hero, at);
+  EXPECT_NEAR(hero.draw.lanternLoc.X, lantern.X, 1e-2f);
+  EXPECT_NEAR(hero.draw.lanternLoc.Y, lantern.Y, 1e-2f);
+}
+
+TEST_F(CharDrawTest, DyingBossSetsTheSceneState) {
+  Character& boss = Spawn("soldier", Vector2(500, 500));
+  boss.anim.SetAnimation("idle");
+  boss.boss = true;
+  boss.face = Character::FACE_LEFT;  // drawn as authored
+  boss.dyingFrame = 0.5f;
+  // Its ordinary draw turns the scene's dying-boss mode on.
+  DrawRecorded(boss, Vector2(900, 600));
+  EXPECT_TRUE(CharEffects::dyingBossMode);
+  // The dying-boss pass sets the glow's value and centre: inside the
+  // middle tenth of the drawn sprites' box, in screen fractions.
+  HeadlessGraphics& g = *GetHeadlessGraphics();
+  g.spriteDraws.clear();
+  g.recordDraws = true;
+  SpriteTools::BeginAlpha();
+  boss.draw.Draw(Vector2(900, 600), 1.0f, true);
+  SpriteTools::End();
+  g.recordDraws = false;
+  EXPECT_NEAR(CharEffects::dyingBossVal, 0.5f * 0.001f + 0.01f, kEps);
+  // The soldier's one part: cell 0 (8 x 8 at half scale) at the feet.
+  const Vector2 c = CharEffects::dyingBossCenter;
+  EXPECT_GE(c.X * 1920, 900 + 4 * 0.45f - 1e-3f);
+  EXPECT_LE(c.X * 1920, 900 + 4 * 0.55f + 1e-3f);
+  EXPECT_GE(c.Y * 1080, 600 + 4 * 0.45f - 1e-3f);
+  EXPECT_LE(c.Y * 1080, 600 + 4 * 0.55f + 1e-3f);
+  // Past the cap frame no mode is switched on.
+  CharEffects::Reset();
+  boss.dyingFrame = CharEffects::DYING_BOSS_CAP_FRAME;
+  DrawRecorded(boss, Vector2(900, 600));
+  EXPECT_FALSE(CharEffects::dyingBossMode);
+}
+
+TEST_F(CharDrawTest, StressModeDrawsAnyCatalogueIndex) {
+  // Weapon and shield parts in the pose, so that every slot is read.
+  CharDef& def = CharDefMgr::charDefList[0];
+  Frame& f = *def.GetFrame(2);
+  f.parts = 4;
+  f.part[2].idx = CharDraw::PART_WEAPON + 1;
+  f.part[3].idx = CharDraw::PART_OFFHAND;
+  Kind("hero").def = "skin";
+  Character& hero = Hero(Vector2(500, 500));
+  hero.anim.SetAnimation("idle");
+  DebugMgr::stressCharMode = true;
+  int seenNegative = 0, seenBeyond = 0;  // past any catalogue
+  for (int i = 0; i < 200; ++i) {
+    DrawRecorded(hero, Vector2(900, 600));
+    for (const EquippedLoot* slot : {&hero.equipment.armor, &hero.equipment.loadout[0][0], &hero.equipment.loadout[0][1]}) {
+      ASSERT_GE(slot->catalogIdx, -100);
+      ASSERT_LE(slot->catalogIdx, 999);
+      seenNegative += slot->catalogIdx < 0;
+      seenBeyond += slot->catalogIdx >= 100;
+    }
+  }
+  EXPECT_GT(seenNegative, 0);
+  EXPECT_GT(seenBeyond, 0);
+}
+
+TEST_F(CharDrawTest, HitTintShowsForOneDrawnFrame) {
+  Character& m = Spawn("soldier", Vector2(500, 500));
+  m.anim.SetAnimation("idle");
+  m.update.hitP = 3;
+  HeadlessGraphics& g = *GetHeadlessGraphics();
+  SpriteTools::BeginAlpha();
+  m.draw.Draw(Vector2(900, 600), 1.0f, -1, false);
+  // The flash is spent and a plain batch is open again for what follows.
+  EXPECT_EQ(m.update.hitP, 0);
+  ASSERT_TRUE(SpriteTools::sprite->InBegin());
+  g.spriteDraws.clear();
+  g.recordDraws = true;
+  m.draw.Draw(Vector2(900, 600), 1.0f, -1, false);
+  SpriteTools::End();
+  g.recordDraws = false;
+  EXPECT_FALSE(g.spriteDraws.empty());
+  // A disintegrating body keeps its flash for the gore effect to end.
+  m.update.hitP = 3;
+  SpriteTools::BeginAlpha();
+  m.draw.Draw(Vector2(900, 600), 1.0f, 0.5f, false);
+  SpriteTools::End();
+  EXPECT_EQ(m.update.hitP, 3);
+}
+
+TEST_F(CharDrawTest, CapesAreSetAtTheirAnchorsAndComeInFront) {
+  // Pose 2 gains an upper-body cloth anchor (body cell 14).
+  Frame& f = *CharDefMgr::charDefList[0].GetFrame(2);
+  f.parts = 3;
+  f.part[2].idx = 14;
+  Kind("hero").def = "skin";
+  Character& hero = Hero(Vector2(500, 500));
+  hero.anim.SetAnimation("idle");
+  LootDef& plate = world_.loot.category[LootCatalog::CATEGORY_ARMOR].loot[0];
+  hero.equipment.armor.catalogIdx = 0;
+  struct Case {
+    int flags;
+    int cloths;
+  } cases[] = {
+      {LootDef::ARMOR_FLAGS_NONE, 0},
+      {LootDef::ARMOR_FLAGS_ROBES, 0},
+      {LootDef::ARMOR_FLAGS_SCARF, 1},
+      {LootDef::ARMOR_FLAGS_COAT, 1},
+      {LootDef::ARMOR_FLAGS_CAPE_SURCOAT, 2},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.flags);
+    hero.draw.charCloth = {};
+    hero.update.foreCape = true;
+    plate.flags = k.flags;
+    DrawRecorded(hero, Vector2(900, 600));
+    // Cloths are made on first use, one per cloth the armour wears.
+    EXPECT_EQ(hero.draw.charCloth[0] != nullptr, k.cloths >= 1);
+    EXPECT_EQ(hero.draw.charCloth[1] != nullptr, k.cloths >= 2);
+    // Standing, a cloth anchored at cell 14 comes in front.
+    EXPECT_EQ(hero.update.foreCape, k.cloths > 0);
+  }
+  // Running keeps it behind.
+  hero.anim.SetAnimation("run", true, false);
+  DrawRecorded(hero, Vector2(900, 600));
+  EXPECT_FALSE(hero.update.foreCape);
+  EXPECT_NE(hero.draw.charCloth[1], nullptr);
 }
 
 TEST_F(CharDrawTest, SteadyDrawAllocatesNothing) {

@@ -4,110 +4,35 @@
 // its virtual keys, with a fixed seed. The demo content is written by the
 // demo-content builder into a temporary folder (the test is skipped when the
 // builder has not been built).
-#include <unistd.h>
-
-#include <cstdlib>
-#include <filesystem>
 #include <functional>
-#include <memory>
 #include <string>
 
-#include "content/CharDefMgr.h"
-#include "content/LootCatalog.h"
-#include "content/MonsterCatalog.h"
-#include "core/FileMgr.h"
-#include "core/Textures.h"
-#include "core/XTexture.h"
-#include "map/MapSheets.h"
-#include "tests/character/CharFixture.h"
-#include "tests/character/StandInUpdate.h"
+#include "tests/character/DemoWorld.h"
 
 namespace chartest {
 namespace {
 
-namespace fs = std::filesystem;
+constexpr float kDt = kDemoDt;
+constexpr int kShaftCol = 63;   // the shaft beside the ladder: planks on top, nothing below
+constexpr int kLadderCol = 62;  // the ladder from the hall up to the rampart
 
-constexpr float kDt = 1.0f / 60.0f;
-// Places of the demo world (cells 64 x 32 px).
-constexpr float kRampartY = 155 * 32;  // the rampart floor, where a new game starts
-constexpr float kHallY = 463 * 32;     // the hall floor
-constexpr int kShaftCol = 63;          // the shaft beside the ladder: planks on top, nothing below
-constexpr int kLadderCol = 62;         // the ladder from the hall up to the rampart
-
-fs::path DemoBuilder() {
-  if (const char* bin = std::getenv("VI_BINARY_DIR")) return fs::path(bin) / "bin" / "demo-content";
-  std::error_code ec;
-  const fs::path self = fs::read_symlink("/proc/self/exe", ec);
-  return ec ? fs::path() : self.parent_path().parent_path() / "bin" / "demo-content";
-}
-
-class DemoTest : public ::testing::Test {
+class DemoTest : public DemoWorldTest {
  protected:
-  static void SetUpTestSuite() {
-    const fs::path builder = DemoBuilder();
-    if (builder.empty() || !fs::exists(builder)) return;
-    dir_ = new fs::path(fs::temp_directory_path() / ("vi_chars_demo_" + std::to_string(getpid())));
-    const std::string cmd = builder.string() + " " + dir_->string() + " > /dev/null";
-    if (std::system(cmd.c_str()) != 0) {
-      delete dir_;
-      dir_ = nullptr;
-    }
-  }
-  static void TearDownTestSuite() {
-    if (!dir_) return;
-    std::error_code ec;
-    fs::remove_all(*dir_, ec);
-    delete dir_;
-    dir_ = nullptr;
-  }
-
   void SetUp() override {
-    if (!dir_) GTEST_SKIP() << "the demo-content builder is not built (" << DemoBuilder() << ")";
-    const std::string root = dir_->string() + "/";
-    ScriptCommandParser::Init();
-    GameStateManager::Init();
-    GameStateManager::gameState = GameStateManager::GAME_STATE_PLAYING;
-    DebugMgr::Reset();
-    InputMgr::Init();
-    Rand::Seed(11);
-    Game1::frameTime = Game1::realTime = kDt;
-    ScrollManager::Init(nullptr, Vector2(1920, 1080));
-
-    BinaryReader list = BinaryReader::FromFile(root + Textures::LIST_PATH);
-    sheets_ = Textures::ReadSheetList(list);
-    BinaryReader mapFile = BinaryReader::FromFile(root + "map/data/fortress.zax");
-    map_.Read(mapFile, MapSheets(sheets_));
-    MapMgr::map = &map_;
-    CharDefMgr::Init(root);
-    BinaryReader monsters = BinaryReader::FromFile(root + MonsterCatalog::PATH);
-    monsters_.ReadMaster(monsters);
-    Game1::monsterCatalog = &monsters_;
-    BinaryReader loot = BinaryReader::FromFile(root + LootCatalog::PATH);
-    loot_.ReadMaster(loot);
-    Game1::lootCatalog = &loot_;
-
-    PlayerMgr::Init();
-    CharMgr::Init();
-    const int i = CharMgr::AddCharacter("hero", Vector2(3377, kRampartY), Character::FACE_RIGHT, 0, 0);
-    ASSERT_GE(i, 0);
-    hero_ = &CharMgr::character[i];
-    hero_->SetPlayerIdx(0);
-  }
-  void TearDown() override {
-    CharMgr::Shutdown();
-    PlayerMgr::Reset();
-    MapMgr::map = nullptr;
-    Game1::monsterCatalog = nullptr;
-    Game1::lootCatalog = nullptr;
-    CharDefMgr::Reset();
-    GameStateManager::Init();
+    DemoWorldTest::SetUp();
+    if (IsSkipped()) return;
+    hero_ = Add("hero", Vector2(3377, kRampartY), Character::FACE_RIGHT, 0, 0);
+    ASSERT_NE(hero_, nullptr);
   }
 
+  // One frame of the hero's own update (animation, then the state machine)
+  // with these keys pressed in place of the player's input.
   void Frame(const std::function<void(CharKeys&)>& keys) {
+    hero_->anim.Update(kDt, false);
     hero_->keys.Clear();
     if (keys) keys(hero_->keys);
-    hero_->anim.Update(kDt, false);
-    StandInFrame(*hero_, kDt);
+    hero_->update.Update(kDt);
+    hero_->buffs.Update(kDt);
   }
   // Frames until `done` (or `limit` frames); the number of frames run.
   int Until(int limit, const std::function<bool()>& done, const std::function<void(CharKeys&)>& keys = nullptr) {
@@ -132,11 +57,6 @@ class DemoTest : public ::testing::Test {
     Until(120, [this] { return hero_->anim.animName == "idle"; });
   }
 
-  static inline fs::path* dir_ = nullptr;
-  std::vector<std::unique_ptr<XTexture>> sheets_;
-  Map map_;
-  MonsterCatalog monsters_;
-  LootCatalog loot_;
   Character* hero_ = nullptr;
 };
 
@@ -151,11 +71,19 @@ TEST_F(DemoTest, TheHeroWalksRunsJumpsAndLands) {
   Teleport(Vector2(50 * 64, kHallY));
   Settle();
   ASSERT_EQ(hero_->loc.Y, kHallY);
-  const float x0 = hero_->loc.X;
-  Until(30, [] { return false; }, [](CharKeys& k) { k.keyRightWalk = true; });
+  // Half a second each at full pace, after the start-up steps.
+  auto walk = [](CharKeys& k) { k.keyRightWalk = true; };
+  auto run = [](CharKeys& k) { k.keyRightRun = true; };
+  Until(30, [] { return false; }, walk);
+  EXPECT_EQ(hero_->anim.animName, "walk");
+  float x0 = hero_->loc.X;
+  Until(30, [] { return false; }, walk);
   const float walked = hero_->loc.X - x0;
-  Until(30, [] { return false; }, [](CharKeys& k) { k.keyRightRun = true; });
-  const float ran = hero_->loc.X - x0 - walked;
+  Until(30, [] { return false; }, run);
+  EXPECT_EQ(hero_->anim.animName, "run");
+  x0 = hero_->loc.X;
+  Until(30, [] { return false; }, run);
+  const float ran = hero_->loc.X - x0;
   EXPECT_NEAR(walked, 0.24f * 500 * 0.5f, 5);
   EXPECT_NEAR(ran, 500 * 0.5f, 15);
   EXPECT_EQ(hero_->loc.Y, kHallY);
@@ -199,8 +127,10 @@ TEST_F(DemoTest, TheHeroClimbsTheLadderFromTheHall) {
   Settle();
   ASSERT_EQ(hero_->loc.Y, kHallY);
   Frame([](CharKeys& k) { k.keyJump = true; });
-  Until(60, [this] { return hero_->anim.animName == "ladder"; }, [](CharKeys& k) { k.keyUp = true; });
-  ASSERT_EQ(hero_->anim.animName, "ladder");
+  // Up held catches the rungs and climbs on at once.
+  auto onLadder = [this] { return hero_->anim.animName == "ladder" || hero_->anim.animName == "ladderup"; };
+  Until(60, onLadder, [](CharKeys& k) { k.keyUp = true; });
+  ASSERT_TRUE(onLadder()) << hero_->anim.animName;
   EXPECT_EQ(hero_->loc.X, kLadderCol * 64) << "on the rail at the cell's left edge";
   EXPECT_EQ(hero_->face, Character::FACE_LEFT);
   const float start = hero_->loc.Y;

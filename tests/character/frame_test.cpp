@@ -1,14 +1,10 @@
 // Whole frames on a small built map: the hero walks, runs, jumps, lands,
 // climbs a ladder and falls to its death, driven by its virtual keys with a
 // fixed seed; and a full pool of 128 characters updates without allocating.
-//
-// The per-frame modes of the character update are not part of the game
-// yet; StandInUpdate stands in for them (see there).
 #include <cmath>
 #include <functional>
 
 #include "tests/character/CharFixture.h"
-#include "tests/character/StandInUpdate.h"
 #include "tests/support/AllocCounter.h"
 
 namespace chartest {
@@ -16,7 +12,7 @@ namespace {
 
 constexpr float kDt = 1.0f / 60.0f;
 constexpr float kGroundY = 80 * 32;    // the ground's top (row 80)
-constexpr float kShelfY = 50 * 32;     // the shelf the ladder leads to
+constexpr float kShelfY = 49 * 32;     // the shelf the ladder leads to (where its top rung steps off)
 constexpr float kCliffY = 20 * 32;     // the cliff top
 
 class FrameTest : public CharTest {
@@ -25,16 +21,18 @@ class FrameTest : public CharTest {
     CharTest::SetUp();
     Paint(0, 80, 99, 81, Map::COL_FULL);               // ground
     Paint(40, 50, 40, 79, Map::COL_LADDER_RIGHT);      // a ladder up to the shelf
-    Paint(41, 50, 55, 51, Map::COL_FULL);              // the shelf
+    Paint(41, 49, 55, 50, Map::COL_FULL);              // the shelf
     Paint(20, 70, 30, 70, Map::COL_LEDGE);             // a one-way ledge
     Paint(70, 20, 80, 21, Map::COL_FULL);              // a high cliff over the ground
   }
-  // One frame of the hero: its keys as given, then animation and movement.
+  // One frame of the hero's own update (animation, then the state machine)
+  // with these keys pressed in place of the player's input.
   void Frame(Character& c, const std::function<void(CharKeys&)>& keys) {
+    c.anim.Update(kDt, false);
     c.keys.Clear();
     if (keys) keys(c.keys);
-    c.anim.Update(kDt, false);
-    StandInFrame(c, kDt);
+    c.update.Update(kDt);
+    c.buffs.Update(kDt);
   }
   void Frames(Character& c, int n, const std::function<void(CharKeys&)>& keys) {
     for (int i = 0; i < n; ++i) Frame(c, keys);
@@ -43,13 +41,17 @@ class FrameTest : public CharTest {
 
 TEST_F(FrameTest, TheHeroWalksRunsJumpsLandsClimbsAndFallsToItsDeath) {
   Character& hero = Hero(Vector2(200, kGroundY));
+  hero.anim.SetAnimation("idle");
 
-  // Walk, then run, to the right.
+  // Walk, then run, to the right: a second of each at full pace after the
+  // start-up steps.
+  Frames(hero, 30, [](CharKeys& k) { k.keyRightWalk = true; });
+  float x0 = hero.loc.X;
   Frames(hero, 60, [](CharKeys& k) { k.keyRightWalk = true; });
-  const float walked = hero.loc.X - 200;
-  EXPECT_NEAR(walked, 0.24f * 500, 10);
+  EXPECT_NEAR(hero.loc.X - x0, 0.24f * 500, 10);
   EXPECT_EQ(hero.loc.Y, kGroundY);
-  const float x0 = hero.loc.X;
+  Frames(hero, 30, [](CharKeys& k) { k.keyRightRun = true; });
+  x0 = hero.loc.X;
   Frames(hero, 60, [](CharKeys& k) { k.keyRightRun = true; });
   EXPECT_NEAR(hero.loc.X - x0, 500, 15);
   EXPECT_EQ(hero.face, Character::FACE_RIGHT);
@@ -69,13 +71,14 @@ TEST_F(FrameTest, TheHeroWalksRunsJumpsLandsClimbsAndFallsToItsDeath) {
   EXPECT_NEAR(kGroundY - top, 850.0f * 850.0f / (2 * Character::GRAVITY), 20) << "the jump's height";
   EXPECT_EQ(hero.hp, 100);
 
-  // Onto the ladder: jump at its foot and hold up in the air, then climb
-  // to the shelf.
+  // Onto the ladder: jump at its foot and hold up in the air (which catches
+  // the rungs and climbs on at once), then climb to the shelf.
   hero.loc.X = 40 * 64 + 32;
   Frames(hero, 30, nullptr);
   Frame(hero, [](CharKeys& k) { k.keyJump = true; });
-  for (int i = 0; i < 30 && hero.anim.animName != "ladder"; ++i) Frame(hero, [](CharKeys& k) { k.keyUp = true; });
-  ASSERT_EQ(hero.anim.animName, "ladder");
+  auto onLadder = [&hero] { return hero.anim.animName == "ladder" || hero.anim.animName == "ladderup"; };
+  for (int i = 0; i < 30 && !onLadder(); ++i) Frame(hero, [](CharKeys& k) { k.keyUp = true; });
+  ASSERT_TRUE(onLadder()) << hero.anim.animName;
   EXPECT_EQ(hero.loc.X, 41 * 64);
   for (int i = 0; i < 300 && !(hero.state == Character::STATE_GROUND && hero.loc.Y <= kShelfY); ++i)
     Frame(hero, [](CharKeys& k) { k.keyUp = true; });
@@ -117,7 +120,6 @@ TEST_F(FrameTest, AFullPoolUpdatesWithoutAllocating) {
       k.keyDown = phase == 150;
     }
     CharMgr::Update(kDt);
-    for (int i = 0; i < CharMgr::MAX_CHARS; ++i) StandInFrame(CharMgr::character[i], kDt);
     ++frame;
   };
   for (int i = 0; i < 240; ++i) step();  // every path once, tables built

@@ -139,6 +139,32 @@ TEST_F(PoolTest, DisabledUpdatesFreezeEveryCharacter) {
 
 // --- aggro ------------------------------------------------------------------------
 
+TEST_F(PoolTest, TheTitleHeroHasFullBarsItsLookAndNoSlotPointingAtNothing) {
+  Character& c = Hero(Vector2(700, 1000));
+  c.hp = 1;
+  c.stamina = -5;
+  Player& p = *PlayerMgr::player[0];
+  Game1::DressTitleHero(p, c);
+  EXPECT_FLOAT_EQ(c.hp, c.stats.GetMaxHP());
+  EXPECT_FLOAT_EQ(c.stamina, c.stats.GetMaxSP());
+  EXPECT_FLOAT_EQ(c.mp, c.stats.GetMaxMP());
+  EXPECT_EQ(c.equipment.hair, 3);
+  EXPECT_EQ(c.equipment.skinIdx, 2);
+  EXPECT_EQ(c.equipment.skinClass, 1);
+  EXPECT_EQ(c.equipment.eyeColor, 2);
+  // Every outfit slot either stays empty or names the inventory entry that
+  // holds its item.
+  const CharEquipment& eq = c.equipment;
+  for (const EquippedLoot* slot : {&eq.boots, &eq.armor, &eq.gloves, &eq.loadout[0][0], &eq.loadout[0][1],
+                                   &eq.loadout[1][0], &eq.consumable[0], &eq.consumable[1], &eq.consumable[2]}) {
+    if (slot->invIdx < 0) continue;
+    const InvLoot* item = p.playerInv.GetLoot(slot->invIdx);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->catalogIdx, slot->catalogIdx);
+    EXPECT_EQ(item->category, slot->category);
+  }
+}
+
 class AggroTest : public CharTest {};
 
 TEST_F(AggroTest, AggroSpreadsThroughThePackWithin400By200AndInSightOnly) {

@@ -2,6 +2,10 @@
 // combo buffer.
 #include <cmath>
 
+#include "particles/BaseParticle.h"
+#include "particles/ParticleCatalog.h"
+#include "particles/ParticleManager.h"
+#include "player/IvrenholdMgr.h"
 #include "tests/character/CharFixture.h"
 
 namespace chartest {
@@ -345,6 +349,264 @@ TEST_F(ScriptTest, GotooffStartsTheOffHandShotAndStops) {
   EXPECT_EQ(h.anim.animName, "xcrossbow");
   EXPECT_EQ(h.anim.key, -1);
   EXPECT_EQ(h.update.lastAttackIdx, 1);
+}
+
+TEST_F(ScriptTest, AnArmedAttackNeedsTheAmmunitionOfItsOwnSlot) {
+  // A bow with arrows for the light shot and nothing for the strong one.
+  Character& h = StandingHero();
+  Player& p = *PlayerMgr::player[0];
+  InvLoot& arrows = p.playerInv.inventory[0];
+  arrows.name = "arrow";
+  arrows.category = LootCatalog::CATEGORY_CONSUMABLE;
+  arrows.catalogIdx = 0;
+  arrows.count = 10;
+  auto& loadout = h.equipment.loadout[0];
+  loadout[CharEquipment::LOADOUT_WEAPON] = EquippedLoot{LootDef::WEAP_TYPE_BOW, LootCatalog::CATEGORY_WEAPON, -1};
+  loadout[CharEquipment::LOADOUT_SHIELD] = EquippedLoot{0, LootCatalog::CATEGORY_CONSUMABLE, 0};
+  struct Case {
+    bool strong;
+    int key;  // where the swing is afterwards
+  } cases[] = {{true, 1}, {false, 5}};
+  for (const Case& k : cases) {
+    h.anim.SetAnimation("swing", true, true);
+    while (h.anim.key < 2) Frame(h);  // past the arming keyframe
+    ASSERT_EQ(h.script.gotos[CharScript::GOTOKEY_STRONG], 5);
+    const int key = h.anim.key;
+    h.keys.keyAttack = !k.strong;
+    h.keys.keyStrong = k.strong;
+    h.script.UpdateGotos(&h, h.keys);
+    h.keys.Clear();
+    EXPECT_EQ(h.anim.key, k.strong ? key : k.key) << (k.strong ? "strong: no arrows in its slot" : "light");
+  }
+}
+
+// Keeps what a spawn asked for (these effects' own behaviours live in the
+// effect library).
+class Keeper : public BaseParticle {
+ public:
+  void Init(Particle& p, Vector2 loc, Vector2 traj, float size, float rotation, int flags, int owner) override {
+    BaseParticle::Init(p, loc, traj, size, rotation, flags, owner);
+    p.loc = loc;
+    p.flags = flags;
+    p.owner = owner;
+    p.frame = 10;
+  }
+};
+
+// Commands that reach the world, the particles, the inventory and shrines.
+class ScriptWorldTest : public ScriptTest {
+ protected:
+  void SetUp() override {
+    ScriptTest::SetUp();
+    ParticleCatalog::Init();
+    ParticleManager::Init();
+    for (int t : {ParticleCatalog::HANG_IDEA, ParticleCatalog::MAGIC_AURA, ParticleCatalog::HEAL_AURA})
+      ParticleCatalog::particle[static_cast<size_t>(t)] = &keeper_;
+    MapMgr::ivrenholdMgr = nullptr;
+  }
+  void TearDown() override {
+    MapMgr::ivrenholdMgr = nullptr;
+    ParticleManager::Reset();
+    ParticleCatalog::Init();
+    ScriptTest::TearDown();
+  }
+  // Live particles of `type` in `pool`.
+  static int Live(int pool, int type, int flags = -999) {
+    int n = 0;
+    for (const Particle& q : ParticleManager::particleList[static_cast<size_t>(pool)].particle)
+      if (q.exists && q.type == type && (flags == -999 || q.flags == flags)) ++n;
+    return n;
+  }
+  int AddLoot(int category, const std::string& name, int type = 0, int flags = 0) {
+    LootDef d(category);
+    d.name = name;
+    d.type = type;
+    d.flags = flags;
+    auto& list = world_.loot.category[static_cast<size_t>(category)].loot;
+    list.push_back(d);
+    return static_cast<int>(list.size()) - 1;
+  }
+  void AddTo1(const char* name) {
+    CharDef& d = CharDefMgr::charDefList[1];
+    int slot = 0;
+    while (d.animation[static_cast<size_t>(slot)]) ++slot;
+    AddAnim(d, slot, name, {{2}, {2}});
+  }
+  Keeper keeper_;
+  IvrenholdMgr shrines_;
+};
+
+TEST_F(ScriptWorldTest, PoisongrabberPoisonsTheHolderByTheKindsAttack) {
+  Kind("soldier").attack = 20;
+  Character& h = StandingHero();
+  Character& v = Spawn("soldier", Vector2(3050, kFloorY));
+  v.grabbedBy = h.ID;
+  h.grabbing = v.ID;
+  Run(v, "poisongrabber 50");
+  const CharBuff& poison = h.buffs.charbuffs[CharBuffs::CHAR_DEBUFF_POISON];
+  EXPECT_FLOAT_EQ(poison.totalVal, 10);
+  EXPECT_FLOAT_EQ(poison.buildup, 1);
+  // Without a holder nothing happens.
+  Character& free = Spawn("soldier", Vector2(3500, kFloorY));
+  Run(free, "poisongrabber 50");
+  EXPECT_FLOAT_EQ(h.buffs.charbuffs[CharBuffs::CHAR_DEBUFF_POISON].totalVal, 10);
+}
+
+TEST_F(ScriptWorldTest, StarthangPutsOneNooseOverEachTarget) {
+  Character& h = StandingHero();
+  Character& h2 = Spawn("soldier", Vector2(3600, kFloorY));
+  Character& hangman = Spawn("soldier", Vector2(3300, kFloorY));
+  hangman.charAI.targetIdx = h.ID;
+  Run(hangman, "starthang");
+  Run(hangman, "starthang");
+  EXPECT_EQ(Live(ParticleManager::FORE_ADD, ParticleCatalog::HANG_IDEA, h.ID), 1);
+  hangman.charAI.targetIdx = h2.ID;
+  Run(hangman, "starthang");
+  EXPECT_EQ(Live(ParticleManager::FORE_ADD, ParticleCatalog::HANG_IDEA), 2);
+  hangman.charAI.targetIdx = -1;
+  Run(hangman, "starthang");
+  EXPECT_EQ(Live(ParticleManager::FORE_ADD, ParticleCatalog::HANG_IDEA), 2);
+}
+
+TEST_F(ScriptWorldTest, ChestsAndSwitchesGiveTheirFlagToTheMainPlayer) {
+  for (const char* line : {"openchest", "activateswitch"}) {
+    Character& box = Spawn(line[0] == 'o' ? "chest" : "switch", Vector2(3000, kFloorY));
+    box.flag = std::string("flag_") + line;
+    box.drops = {"potion"};
+    Run(box, line);
+    EXPECT_TRUE(PlayerMgr::player[0]->GetFlag(box.flag)) << line;
+    box.exists = false;
+  }
+}
+
+TEST_F(ScriptWorldTest, StartchantRaisesTheAuraOfTheIncantationsKind) {
+  struct Case {
+    int useRow, spellType;
+    int aura;  // -1 none
+  } cases[] = {{1, 1, ParticleCatalog::MAGIC_AURA},
+               {1, 3, ParticleCatalog::MAGIC_AURA},
+               {1, 5, ParticleCatalog::HEAL_AURA},
+               {1, 2, -1},
+               {0, 5, -1}};
+  for (const Case& k : cases) {
+    ParticleManager::Reset();
+    const int spell = AddLoot(LootCatalog::CATEGORY_MAGIC, "chant", k.spellType, 3);
+    Character& h = StandingHero();
+    h.equipment.useUseRow = k.useRow;
+    h.equipment.useIncantation = 2;
+    h.equipment.incantation[2] = EquippedLoot{spell, LootCatalog::CATEGORY_MAGIC, 0};
+    Run(h, "startchant");
+    const int magic = Live(ParticleManager::BACK_ADD, ParticleCatalog::MAGIC_AURA, 3);
+    const int heal = Live(ParticleManager::BACK_ADD, ParticleCatalog::HEAL_AURA, 3);
+    EXPECT_EQ(magic, k.aura == ParticleCatalog::MAGIC_AURA ? 1 : 0) << k.useRow << "/" << k.spellType;
+    EXPECT_EQ(heal, k.aura == ParticleCatalog::HEAL_AURA ? 1 : 0) << k.useRow << "/" << k.spellType;
+    h.exists = false;
+  }
+}
+
+TEST_F(ScriptWorldTest, ImpaleResolvesItsHitAtOnce) {
+  AddTo1("impaled");
+  AddTo1("crushedin");
+  for (const char* line : {"impale", "crushin"}) {
+    Character& h = StandingHero();
+    Character& v = Spawn("soldier", Vector2(3070, kFloorY));
+    h.grabbingExe = v.ID;
+    v.grabbedByExe = h.ID;
+    Run(h, line);
+    EXPECT_EQ(v.anim.animName, line[0] == 'i' ? "impaled" : "crushedin") << line;
+    EXPECT_EQ(Live(ParticleManager::FORE_ADD, ParticleCatalog::HIT), 0) << line << ": the hit does not linger";
+    EXPECT_EQ(h.draw.weaponGore, 10) << line;
+    h.exists = v.exists = false;
+  }
+}
+
+TEST_F(ScriptWorldTest, ForcenamelessDressesThePlayerInWhatTheInventoryCanHold) {
+  for (const char* n : {"nameless_armor", "nameless_gloves", "nameless_boots", "nameless_helm"})
+    AddLoot(LootCatalog::CATEGORY_ARMOR, n);
+  Character& h = StandingHero();
+  Player& p = *PlayerMgr::player[0];
+  // The armour is already carried in slot 5; the rest is created.
+  InvLoot& carried = p.playerInv.inventory[5];
+  carried.name = "nameless_armor";
+  carried.category = LootCatalog::CATEGORY_ARMOR;
+  carried.catalogIdx = 1;
+  carried.count = 1;
+  h.equipment.helm = EquippedLoot{0, LootCatalog::CATEGORY_ARMOR, 9};
+  Run(h, "forcenameless");
+  EXPECT_EQ(h.draw.specialCosmeticMode, 4);
+  EXPECT_EQ(h.equipment.armor.invIdx, 5) << "the carried piece, not a copy";
+  for (const EquippedLoot* slot : {&h.equipment.armor, &h.equipment.gloves, &h.equipment.boots}) {
+    ASSERT_GE(slot->invIdx, 0);
+    const InvLoot& item = p.playerInv.inventory[static_cast<size_t>(slot->invIdx)];
+    EXPECT_EQ(item.catalogIdx, slot->catalogIdx);
+    EXPECT_EQ(item.count, 1);
+  }
+  EXPECT_EQ(h.equipment.helm.invIdx, 9) << "the helm only goes into the inventory";
+  int helms = 0;
+  for (const InvLoot& item : p.playerInv.inventory) helms += item.name == "nameless_helm" ? 1 : 0;
+  EXPECT_EQ(helms, 1);
+
+  // A full inventory: the slots keep what they wore instead of pointing at
+  // an entry that holds nothing.
+  for (InvLoot& item : p.playerInv.inventory) {
+    item.name = "rock";
+    item.category = LootCatalog::CATEGORY_MATERIALS;
+    item.catalogIdx = 0;
+    item.count = 1;
+  }
+  h.equipment.gloves = EquippedLoot{0, LootCatalog::CATEGORY_ARMOR, 700};
+  Run(h, "forcenameless");
+  EXPECT_EQ(h.equipment.gloves.invIdx, 700);
+  EXPECT_EQ(h.equipment.gloves.catalogIdx, 0);
+  // Not for monsters.
+  Character& m = Spawn("soldier", Vector2(3500, kFloorY));
+  Run(m, "forcenameless");
+  EXPECT_EQ(m.draw.specialCosmeticMode, 0);
+}
+
+TEST_F(ScriptWorldTest, LightcandleClaimsTheShrineForTheHighestCreed) {
+  Ivrenhold shrine;
+  shrine.left = 40;
+  shrine.right = 60;
+  shrine.top = 30;
+  shrine.bottom = 40;
+  shrine.creed = 4;
+  shrines_.ivrenholds[3] = shrine;
+  MapMgr::ivrenholdMgr = &shrines_;
+  Character& h = StandingHero();
+  Player& p = *PlayerMgr::player[0];
+  p.ivrenholdCreed[3] = -1;
+  Run(h, "lightcandle");
+  EXPECT_EQ(p.ivrenholdCreed[3], -1) << "no creed: no claim";
+  p.creedLevel[7] = 3;  // the fools never claim
+  Run(h, "lightcandle");
+  EXPECT_EQ(p.ivrenholdCreed[3], -1);
+  p.creedLevel[2] = 1;
+  Run(h, "lightcandle");
+  EXPECT_EQ(p.ivrenholdCreed[3], 4);
+}
+
+TEST_F(ScriptWorldTest, RapidSpellsPourOutFasterWhileReleaseIsArmed) {
+  AddHeroAnim("wand", {{40}, {40}});
+  const int fast = AddLoot(LootCatalog::CATEGORY_MAGIC, "rapid", 1, 29);
+  const int slow = AddLoot(LootCatalog::CATEGORY_MAGIC, "bolt", 1, 3);
+  struct Case {
+    int spell;
+    bool release;
+    float extra;
+  } cases[] = {{fast, true, 50 * kDt}, {slow, true, 0}, {fast, false, 0}};
+  for (const Case& k : cases) {
+    Character& h = StandingHero();
+    h.anim.SetAnimation("wand");
+    h.update.lastAttackIdx = 0;
+    h.equipment.loadout[0][CharEquipment::LOADOUT_SHIELD] = EquippedLoot{k.spell, LootCatalog::CATEGORY_MAGIC, -1};
+    if (k.release) h.script.gotos[CharScript::GOTOKEY_RELEASE] = 1;
+    h.keys.keyHoldX = true;  // still held: the release is not taken
+    const float before = h.anim.frame;
+    h.script.UpdateGotos(&h, h.keys);
+    EXPECT_NEAR(h.anim.frame - before, k.extra, 1e-5f) << k.spell << " " << k.release;
+    h.exists = false;
+  }
 }
 
 }  // namespace

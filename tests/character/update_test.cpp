@@ -4,6 +4,9 @@
 
 #include "tests/character/CharFixture.h"
 #include "tests/support/AllocCounter.h"
+#include "particles/ParticleCatalog.h"
+#include "particles/ParticleManager.h"
+#include "player/IvrenholdMgr.h"
 
 namespace chartest {
 namespace {
@@ -13,6 +16,11 @@ class UpdateTest : public CharTest {
   // A floor at row 40 (feet at y 1280).
   static constexpr float kFloorY = 1280;
   void Floor() { Paint(0, 40, 99, 41, Map::COL_FULL); }
+  void TearDown() override {
+    MapMgr::ivrenholdMgr = nullptr;
+    CharTest::TearDown();
+  }
+  IvrenholdMgr shrines_;
 
   // The hero wearing armour that weighs `ratio` of its load.
   Character& LoadedHero(float ratio) {
@@ -311,6 +319,189 @@ TEST_F(UpdateTest, TheUpdateDoesNotAllocate) {
   AllocScope scope;
   for (int i = 0; i < 60; ++i) CharMgr::Update(1.0f / 60);
   EXPECT_EQ(scope.Count(), 0);
+}
+
+TEST_F(UpdateTest, AGiantPushesBodiesOutTowardTheNearerEdge) {
+  MonsterDef& g = AddKind("giant", 1, MonsterDef::TYPE_MONSTER, MonsterDef::AI_SOLDIER);
+  g.giant = true;
+  Floor();
+  struct Case {
+    const char* what;
+    float x;
+    const char* anim;
+    int sign;  // of the velocity after one push
+  } cases[] = {
+      {"left part of the span: pushed left", 2920, "idle", -1},
+      {"right part: pushed right", 3080, "idle", 1},
+      {"outside the outline: left alone", 3400, "idle", 0},
+      {"rolling bodies pass", 2920, "roll", 0},
+  };
+  for (const Case& k : cases) {
+    Character& giant = Spawn("giant", Vector2(3000, kFloorY));
+    giant.aggrod = true;
+    giant.rects.rect[0] = Rectangle(2900, 1000, 200, 200);  // span 2900..3100
+    giant.rects.total = 1;
+    Character& h = LoadedHero(0);
+    h.loc.X = k.x;
+    h.anim.SetAnimation(k.anim);
+    h.traj = Vector2();
+    h.update.CheckCharCols(1.0f / 60);
+    if (k.sign == 0) EXPECT_EQ(h.traj.X, 0) << k.what;
+    else EXPECT_GT(h.traj.X * static_cast<float>(k.sign), 20) << k.what;
+    EXPECT_LE(std::fabs(h.traj.X), 500) << k.what;
+    giant.exists = h.exists = false;
+  }
+}
+
+TEST_F(UpdateTest, TheGroundUnderfootActsOnTheBody) {
+  Floor();
+  // Poison air 16 px above the feet poisons ten times a second.
+  Paint(40, 39, 49, 39, Map::COL_POISON);
+  Character& h = LoadedHero(0);
+  h.loc.X = 45 * 64;
+  for (int i = 0; i < 30; ++i) {
+    map_->delta = static_cast<float>(i) / 60;
+    h.update.Update(1.0f / 60);
+  }
+  const CharBuff& poison = h.buffs.charbuffs[CharBuffs::CHAR_DEBUFF_POISON];
+  EXPECT_NEAR(poison.buildup, 0.5f, 0.11f) << "about five tests in half a second";
+  EXPECT_GT(poison.totalVal, 0);
+
+  // A blinking block that goes out drops a runner whose feet are on it
+  // (one foot still over the solid floor beside it).
+  Character& b = LoadedHero(0);
+  Paint(60, 40, 60, 40, Map::COL_BLINK_QUICK_2);
+  b.loc = Vector2(60 * 64 + 10, kFloorY);
+  b.anim.SetAnimation("run");
+  BlinkPlatMgr::quickBlinkPhase[1] = BlinkPlatMgr::BLINK_ON;
+  b.update.CheckFalloff(b.loc);
+  EXPECT_EQ(b.state, Character::STATE_GROUND);
+  BlinkPlatMgr::quickBlinkPhase[1] = BlinkPlatMgr::BLINK_OFF;
+  b.update.CheckFalloff(b.loc);
+  EXPECT_EQ(b.state, Character::STATE_AIR);
+  EXPECT_EQ(b.anim.animName, "fly");
+}
+
+TEST_F(UpdateTest, AnUpsideDownHeroOverAnObeliskLimitDropsBack) {
+  Paint(30, 20, 30, 20, Map::COL_OBELISK_LIMIT);
+  Character& h = LoadedHero(0);
+  h.loc = Vector2(30 * 64 + 32, 20 * 32 - 5);
+  h.state = Character::STATE_GROUND;
+  h.buffs.charbuffs[CharBuffs::CHAR_BUFF_UPSIDE_DOWN].totalVal = 20;
+  const float y = h.loc.Y;
+  h.update.Update(1.0f / 60);
+  EXPECT_FALSE(h.IsUpsideDown());
+  EXPECT_GE(h.loc.Y, y + 110);
+  EXPECT_EQ(h.state, Character::STATE_AIR);
+}
+
+TEST_F(UpdateTest, SwitchesCloseAndSleepingBossesWakeInTheirArena) {
+  Floor();
+  AddAnimTo(1, "fired");
+  AddAnimTo(1, "deactivate");
+  AddAnimTo(1, "inactive");
+  AddAnimTo(1, "activate");
+  for (bool upside : {false, true}) {
+    GameStateManager::upsideDown = upside;
+    Character& sw = Spawn("switch", Vector2(2000, kFloorY));
+    sw.anim.SetAnimation("fired");
+    sw.update.Update(1.0f / 60);
+    EXPECT_EQ(sw.anim.animName, upside ? "fired" : "deactivate") << "upside down " << upside;
+    sw.exists = false;
+  }
+  GameStateManager::upsideDown = false;
+
+  Character& boss = Spawn("soldier", Vector2(3500, kFloorY));
+  boss.aggrod = true;
+  boss.state = Character::STATE_GROUND;
+  boss.anim.SetAnimation("inactive");
+  Character& h = LoadedHero(0);
+  TriggerMgr::arenaCount = 1;
+  Arena& arena = TriggerMgr::arena[0];
+  arena.loc = Vector2(6000, kFloorY);
+  arena.srcScale = Vector2(500, 300);
+  arena.scale = Vector2(1, 1);
+  arena.active = true;
+  arena.bossCharIdx = {boss.ID, -1, -1};
+  boss.update.Update(1.0f / 60);
+  EXPECT_EQ(boss.anim.animName, "inactive") << "the hero is not in the arena";
+  h.loc.X = 6000;
+  boss.update.Update(1.0f / 60);
+  EXPECT_EQ(boss.anim.animName, "activate");
+  arena = Arena{};
+  TriggerMgr::arenaCount = 0;
+}
+
+TEST_F(UpdateTest, ShrinesRecordTheRespawnPointAndKeepTheirPeople) {
+  Floor();
+  Ivrenhold s;
+  s.left = 40;
+  s.right = 50;
+  s.top = 30;
+  s.bottom = 39;
+  shrines_.ivrenholds[0] = s;
+  MapMgr::ivrenholdMgr = &shrines_;
+
+  // Walking into a shrine records where the hero stood before it.
+  Character& h = LoadedHero(0);
+  h.loc.X = 39 * 64 + 60;
+  h.keys.keyRightRun = true;
+  Player& p = *PlayerMgr::player[0];
+  for (int i = 0; i < 30 && shrines_.GetIvrenholdIn(&h) < 0; ++i) h.update.Update(1.0f / 60);
+  ASSERT_EQ(shrines_.GetIvrenholdIn(&h), 0);
+  EXPECT_LT(p.ivrenholdRespawnLoc.X, 40 * 64);
+  EXPECT_GT(p.ivrenholdRespawnLoc.X, 39 * 64);
+
+  // A desecrated shrine's people stray no further than 64 px past it: a
+  // listed one is gone, another is put back.
+  Ivrenhold& live = *shrines_.ivrenholds[0];
+  live.desecrationFrame = 2;
+  for (bool listed : {true, false}) {
+    Character& m = Spawn("soldier", Vector2(53 * 64, kFloorY));
+    m.aggrod = true;
+    m.ivrenholdIdx = 0;
+    live.ivrenholdChar[0].charIdx = listed ? m.ID : -1;
+    m.update.Update(1.0f / 60);
+    EXPECT_EQ(m.exists, !listed);
+    if (!listed) {
+      EXPECT_FLOAT_EQ(m.loc.X, 51 * 64 + 64);
+    }
+    EXPECT_EQ(live.ivrenholdChar[0].charIdx, -1);
+    m.exists = false;
+  }
+  MapMgr::ivrenholdMgr = nullptr;
+}
+
+TEST_F(UpdateTest, ASwooshShedsSparksOfTheWeaponsElement) {
+  ParticleCatalog::Init();
+  ParticleManager::Init();
+  ParticleManager::swooshData[2] = {Vector3(0, 0, 0), Vector3(0.5f, 0.1f, 0), Vector3(1, 0.2f, 0), Vector3(1.5f, 0, 0)};
+  struct Case {
+    const char* what;
+    int buff;  // -1 none
+    int pool;
+  } cases[] = {{"no element: nothing", -1, -1},
+               {"flame: additive", CharBuffs::CHAR_BUFF_FLAME, ParticleManager::FORE_ADD},
+               {"poison: alpha", CharBuffs::CHAR_BUFF_POISON, ParticleManager::FORE_NORMAL},
+               {"dark: subtractive", CharBuffs::CHAR_BUFF_DARK, ParticleManager::FORE_SUB}};
+  for (const Case& k : cases) {
+    ParticleManager::Reset();
+    Character& h = LoadedHero(0);
+    if (k.buff > -1) h.buffs.charbuffs[static_cast<size_t>(k.buff)].totalVal = 10;
+    h.draw.swooshDraw = 34;
+    h.draw.swooshSize = 100;
+    h.draw.swooshLoc = Vector2(3000, 1200);
+    h.update.MakeSwooshDraws();
+    EXPECT_EQ(h.draw.swooshDraw, -1) << k.what << ": the request is used up";
+    for (int pool = 0; pool < ParticleManager::TOTAL_LISTS; ++pool) {
+      int sparks = 0;
+      for (const Particle& q : ParticleManager::particleList[static_cast<size_t>(pool)].particle)
+        sparks += q.exists && q.type == 40 ? 1 : 0;
+      EXPECT_EQ(sparks, pool == k.pool ? 4 : 0) << k.what << ", pool " << pool;
+    }
+    h.exists = false;
+  }
+  ParticleManager::Reset();
 }
 
 }  // namespace

@@ -1,0 +1,14 @@
+#pragma once
+// Death replays: a player character's last moments recorded in the
+// background and sent when it dies. Recording, sending and playing come
+// with the online code.
+class Character;
+
+class CharSequenceMgr {
+ public:
+  // Records this frame of a player character (every frame, per player).
+  static void UpdatePlayerCharacterSequence(const Character&) {}
+  // The player character has been dying for 2 s: its replay is readied
+  // for sending (not on the ship areas).
+  static void SetDying(const Character&) {}
+};

@@ -1,0 +1,49 @@
+#include "particles/BaseParticle.h"
+
+#include <cmath>
+
+#include "core/Game1.h"
+#include "core/ScrollManager.h"
+#include "core/SpriteTools.h"
+#include "core/Textures.h"
+#include "core/XTexture.h"
+#include "particles/Particle.h"
+#include "particles/ParticleManager.h"
+#include "platform/graphics/SpriteBatch.h"
+
+void BaseParticle::Init(Particle& p, Vector2, Vector2, float, float, int, int) { p.exists = true; }
+
+void BaseParticle::Update(Particle& p, float frameTime) {
+  p.loc += p.traj * frameTime;
+  p.frame -= frameTime;
+  if (p.frame <= 0) p.exists = false;
+}
+
+void BaseParticle::Draw(Particle&, float) {}
+
+void BaseParticle::DrawFromTexture(Vector2 loc, int cell, Vector2 scale, float rotation, float r, float g, float b,
+                                   float a) {
+  DrawFromTexture(loc, cell, scale, rotation, r, g, b, a, SpriteEffects_None);
+}
+
+void BaseParticle::DrawFromTexture(Vector2 loc, int cell, Vector2 scale, float rotation, float r, float g, float b,
+                                   float a, SpriteEffects effects) {
+  const int sheetIdx = ParticleManager::spritesTexIdx;
+  SpriteBatch* batch = SpriteTools::sprite;
+  if (!batch || sheetIdx < 0 || sheetIdx >= static_cast<int>(Textures::tex.size())) return;
+  const XTexture& sheet = *Textures::tex[static_cast<size_t>(sheetIdx)];
+  const XSprite* s = sheet.GetSprite(cell);
+  Texture2D* t = sheet.GetTexture();
+  if (!s || !t) return;
+  if (std::isnan(rotation)) rotation = 0;
+  const Rectangle& src = s->srcRect;
+  const Vector2 origin(s->origin.X - static_cast<float>(src.X), s->origin.Y - static_cast<float>(src.Y));
+  batch->Draw(t, ScrollManager::GetScreenLoc(loc, 0), &src, Color(r, g, b, a), rotation, origin,
+              scale * ScrollManager::GetSize(0), effects, 0);
+}
+
+void BaseParticle::TrimFrame(Particle& p) {
+  const int crowd = ParticleManager::CrowdCount(p.particleType);
+  if (crowd > 100) p.frame -= Game1::frameTime;
+  if (crowd > 200) p.frame -= Game1::frameTime;
+}

@@ -1,0 +1,56 @@
+#pragma once
+// One particle: a slot of one of the eight pools. Every visual effect and
+// every attack is one of these; its behaviour (ParticleCatalog) is chosen by
+// `type` and keeps all its state here.
+#include "platform/math/Vector.h"
+
+struct Particle {
+  // Blend modes a behaviour may switch to while drawing.
+  static constexpr int PARTICLEDRAW_NORMAL = 0;
+  static constexpr int PARTICLEDRAW_ADDITIVE = 1;
+  static constexpr int PARTICLEDRAW_THRESH = 2;
+  static constexpr int PARTICLEDRAW_SUBTRACTIVE = 3;
+
+  // Slot index in its pool and the pool's number (0..7); fixed.
+  int ID = 0;
+  int particleType = 0;
+  bool exists = false;
+  // Behaviour id 0..180.
+  int type = 0;
+  // World position (px) and velocity (px/s).
+  Vector2 loc{};
+  Vector2 traj{};
+  // Scale, or a behaviour's own magnitude (a damage number's value).
+  float size = 0;
+  // Life left in seconds; the base update frees the slot at 0.
+  float frame = 0;
+  float rotation = 0;
+  // Character index that caused it, -1 none.
+  int owner = -1;
+  // Behaviour-specific sub-kind (a hit's attack id, a currency amount, ...).
+  int flags = 0;
+  // 0 left, 1 right.
+  int face = 0;
+  bool grounded = false;
+  // Rotation speed or a second angle.
+  float rDir = 0;
+  // Behaviour-specific link, -1 none.
+  int aux = -1;
+
+  // Clears everything a spawn sets, keeping the slot and pool numbers.
+  void Clean() {
+    exists = false;
+    type = 0;
+    loc = Vector2();
+    traj = Vector2();
+    size = 0;
+    frame = 0;
+    rotation = 0;
+    owner = -1;
+    flags = 0;
+    face = 0;
+    grounded = false;
+    rDir = 0;
+    aux = -1;
+  }
+};

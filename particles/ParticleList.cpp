@@ -1,0 +1,83 @@
+#include "particles/ParticleList.h"
+
+#include "character/CharMgr.h"
+#include "character/Character.h"
+#include "particles/BaseParticle.h"
+#include "particles/ParticleCatalog.h"
+
+namespace {
+
+// Particles of an owner in hit-stop age at a quarter of the frame time.
+float OwnerFrameTime(int owner, float frameTime) {
+  if (owner < 0 || owner >= CharMgr::MAX_CHARS || !CharMgr::character) return frameTime;
+  const Character& c = CharMgr::character[owner];
+  return c.exists && c.update.slowTime > 0 ? frameTime * 0.25f : frameTime;
+}
+
+}  // namespace
+
+ParticleList::ParticleList(int type, int count) : type(type), particle(static_cast<size_t>(count)) {
+  for (int i = 0; i < count; ++i) {
+    particle[static_cast<size_t>(i)].ID = i;
+    particle[static_cast<size_t>(i)].particleType = type;
+  }
+}
+
+int ParticleList::Spawn(int slot, int t, Vector2 loc, Vector2 traj, float size, float rotation, int flags,
+                        int owner) {
+  Particle& p = particle[static_cast<size_t>(slot)];
+  // A record starts clean: a behaviour's Init sets only what it uses, and a
+  // field left over from the slot's last particle (an aux link, a face, a
+  // spin) would leak into the new one.
+  p.Clean();
+  p.type = t;
+  ParticleCatalog::Get(t).Init(p, loc, traj, size, rotation, flags, owner);
+  if (slot + 1 > totalParticles) totalParticles = slot + 1;
+  return slot;
+}
+
+int ParticleList::AddParticle(int t, Vector2 loc, Vector2 traj, float size, float rotation, int flags, int owner) {
+  if (t < 0 || t >= ParticleCatalog::TOTAL_PARTICLES) return -1;
+  const int n = static_cast<int>(particle.size());
+  for (int i = 0; i < n; ++i)
+    if (!particle[static_cast<size_t>(i)].exists) return Spawn(i, t, loc, traj, size, rotation, flags, owner);
+  return -1;
+}
+
+int ParticleList::AddAura(int t, Vector2 loc, Vector2 traj, float size, float rotation, int flags, int owner) {
+  if (t < 0 || t >= ParticleCatalog::TOTAL_PARTICLES) return -1;
+  const int n = static_cast<int>(particle.size());
+  for (int i = 0; i < n; ++i) {
+    const Particle& p = particle[static_cast<size_t>(i)];
+    if (!p.exists || p.type == ParticleCatalog::FIRE || p.type == ParticleCatalog::SPELL_SMOKE)
+      return Spawn(i, t, loc, traj, size, rotation, flags, owner);
+  }
+  return -1;
+}
+
+void ParticleList::UpdateParticles(float frameTime) {
+  const int m = totalParticles;
+  markBeforeUpdate_ = m;
+  updating_ = true;
+  totalParticles = 0;
+  for (int i = 0; i < m; ++i) {
+    Particle& p = particle[static_cast<size_t>(i)];
+    if (!p.exists) continue;
+    ParticleCatalog::Get(p.type).Update(p, OwnerFrameTime(p.owner, frameTime));
+    // The slot counts even when the particle freed itself this update.
+    if (i + 1 > totalParticles) totalParticles = i + 1;
+  }
+  updating_ = false;
+}
+
+void ParticleList::Draw() {
+  for (int i = 0; i < totalParticles; ++i) {
+    Particle& p = particle[static_cast<size_t>(i)];
+    if (p.exists) ParticleCatalog::Get(p.type).Draw(p, 1.0f);
+  }
+}
+
+void ParticleList::Reset() {
+  for (Particle& p : particle) p.exists = false;
+  totalParticles = 0;
+}

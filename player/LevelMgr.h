@@ -1,0 +1,19 @@
+#pragma once
+// The currency needed per level: going from level L to L + 1 costs
+// veskToLevel[L]. Levels read from saves can be anything, so lookups go
+// through GetVeskToLevel, which clamps the level to the table.
+#include <array>
+#include <cstdint>
+
+class LevelMgr {
+ public:
+  static constexpr int MAX_LEVEL = 550;
+  static constexpr int START_VESK_TO_LEVEL = 500;
+  static inline std::array<int64_t, MAX_LEVEL> veskToLevel{};
+
+  // Builds the table: entry 0 is 0, entry 1 is 500, entry n = entry n-1 +
+  // 5n + 21; then entries 1.. are cut down to a multiple of 20.
+  static void Init();
+  // veskToLevel[level] with the level clamped to 0..MAX_LEVEL - 1.
+  static int64_t GetVeskToLevel(int level);
+};

@@ -1,0 +1,119 @@
+#pragma once
+// The demo world "fortress" for character scenarios: the demo-content builder
+// writes it once per suite into a temporary folder (the suite is skipped when
+// the builder has not been built); each test reads the map, the character
+// definitions and the catalogues from it, with a fresh pool and players and a
+// fixed seed.
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "content/CharDefMgr.h"
+#include "content/LootCatalog.h"
+#include "content/MonsterCatalog.h"
+#include "core/FileMgr.h"
+#include "core/Textures.h"
+#include "core/XTexture.h"
+#include "map/MapSheets.h"
+#include "particles/ParticleCatalog.h"
+#include "particles/ParticleManager.h"
+#include "tests/character/CharFixture.h"
+
+namespace chartest {
+
+// Places of the demo world (cells 64 x 32 px).
+constexpr float kDemoDt = 1.0f / 60.0f;
+constexpr float kRampartY = 155 * 32;  // the rampart floor, where a new game starts
+constexpr float kHallY = 463 * 32;     // the hall floor
+
+class DemoWorldTest : public ::testing::Test {
+ protected:
+  static std::filesystem::path DemoBuilder() {
+    if (const char* bin = std::getenv("VI_BINARY_DIR")) return std::filesystem::path(bin) / "bin" / "demo-content";
+    std::error_code ec;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::filesystem::path() : self.parent_path().parent_path() / "bin" / "demo-content";
+  }
+
+  static void SetUpTestSuite() {
+    const std::filesystem::path builder = DemoBuilder();
+    if (builder.empty() || !std::filesystem::exists(builder)) return;
+    dir_ = new std::filesystem::path(std::filesystem::temp_directory_path() /
+                                     ("vi_chars_demo_" + std::to_string(getpid())));
+    const std::string cmd = builder.string() + " " + dir_->string() + " > /dev/null";
+    if (std::system(cmd.c_str()) != 0) {
+      delete dir_;
+      dir_ = nullptr;
+    }
+  }
+  static void TearDownTestSuite() {
+    if (!dir_) return;
+    std::error_code ec;
+    std::filesystem::remove_all(*dir_, ec);
+    delete dir_;
+    dir_ = nullptr;
+  }
+
+  void SetUp() override {
+    if (!dir_) GTEST_SKIP() << "the demo-content builder is not built (" << DemoBuilder() << ")";
+    const std::string root = dir_->string() + "/";
+    ScriptCommandParser::Init();
+    GameStateManager::Init();
+    GameStateManager::gameState = GameStateManager::GAME_STATE_PLAYING;
+    DebugMgr::Reset();
+    InputMgr::Init();
+    Rand::Seed(11);
+    Game1::frameTime = Game1::realTime = kDemoDt;
+    ScrollManager::Init(nullptr, Vector2(1920, 1080));
+
+    BinaryReader list = BinaryReader::FromFile(root + Textures::LIST_PATH);
+    sheets_ = Textures::ReadSheetList(list);
+    BinaryReader mapFile = BinaryReader::FromFile(root + "map/data/fortress.zax");
+    map_.Read(mapFile, MapSheets(sheets_));
+    MapMgr::map = &map_;
+    CharDefMgr::Init(root);
+    BinaryReader monsters = BinaryReader::FromFile(root + MonsterCatalog::PATH);
+    monsters_.ReadMaster(monsters);
+    Game1::monsterCatalog = &monsters_;
+    BinaryReader loot = BinaryReader::FromFile(root + LootCatalog::PATH);
+    loot_.ReadMaster(loot);
+    Game1::lootCatalog = &loot_;
+
+    PlayerMgr::Init();
+    CharMgr::Init();
+    ParticleCatalog::Init();
+    ParticleManager::Init();
+  }
+  void TearDown() override {
+    ParticleManager::Reset();
+    CharMgr::Shutdown();
+    PlayerMgr::Reset();
+    MapMgr::map = nullptr;
+    Game1::monsterCatalog = nullptr;
+    Game1::lootCatalog = nullptr;
+    CharDefMgr::Reset();
+    GameStateManager::Init();
+  }
+
+  // Adds a kind at `at`; fails the test when the pool refuses.
+  Character* Add(const std::string& kind, Vector2 at, int face, int playerIdx, int team) {
+    const int i = CharMgr::AddCharacter(kind, at, face, playerIdx, team);
+    EXPECT_GE(i, 0) << kind;
+    if (i < 0) return nullptr;
+    Character* c = &CharMgr::character[i];
+    if (playerIdx > -1) c->SetPlayerIdx(playerIdx);
+    return c;
+  }
+
+  static inline std::filesystem::path* dir_ = nullptr;
+  std::vector<std::unique_ptr<XTexture>> sheets_;
+  Map map_;
+  MonsterCatalog monsters_;
+  LootCatalog loot_;
+};
+
+}  // namespace chartest

@@ -1,0 +1,241 @@
+// Fights on the demo world, whole frames at a time: the hero on player 0 is
+// played through the keyboard and mouse of the headless backend (so its keys
+// go through the input profile, the virtual keys, the attack input and the
+// state machine like a person's), soldiers are driven by their AI, and swings
+// land through the hit particles and the hit resolution. Fixed seed; the
+// hall of the keep is the arena.
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "character/CharAI.h"
+#include "content/LootDef.h"
+#include "core/ConfigMgr.h"
+#include "platform/Backend.h"
+#include "platform/headless/Headless.h"
+#include "tests/character/DemoWorld.h"
+
+namespace chartest {
+namespace {
+
+// What the player holds down in one frame.
+struct Input {
+  bool left = false, right = false, attack = false, block = false;
+  bool operator==(const Input& o) const {
+    return left == o.left && right == o.right && attack == o.attack && block == o.block;
+  }
+};
+
+constexpr float kHallX = 37 * 64;  // west end of the hall floor, levelled by the fixture
+
+class FightTest : public DemoWorldTest {
+ protected:
+  void SetUp() override {
+    DemoWorldTest::SetUp();
+    if (IsSkipped()) return;
+    backend_ = CreateHeadlessBackend();
+    Platform::Install(backend_.get());
+    input_ = GetHeadlessInput();
+    GameStateManager::activeFocus = true;
+    // The hall's raised dais (columns 36..48) is levelled: a flat floor of
+    // 1200 px from the keep's west wall to the shaft.
+    for (int col = 36; col <= 48; ++col)
+      for (int row = 455; row < 463; ++row) map_.GetCell(col, row).col = Map::COL_NONE;
+    ConfigMgr::mouseControl = ConfigMgr::MOUSE_CONTROL_OFF;
+    hero_ = Add("hero", Vector2(kHallX, kHallY), Character::FACE_RIGHT, 0, Character::TEAM_GOOD_GUYS);
+    ASSERT_NE(hero_, nullptr);
+    Arm(*hero_);
+  }
+  void TearDown() override {
+    if (backend_) {
+      Platform::Install(nullptr);
+      backend_.reset();
+    }
+    GameStateManager::activeFocus = false;
+    DemoWorldTest::TearDown();
+  }
+
+  // The hero's sword and tower shield, held from its inventory like a
+  // player's.
+  void Arm(Character& c) {
+    Player& p = *c.GetPlayer();
+    Put(p, c.equipment.loadout[0][CharEquipment::LOADOUT_WEAPON], 0, LootCatalog::CATEGORY_WEAPON, "sword");
+    Put(p, c.equipment.loadout[0][CharEquipment::LOADOUT_SHIELD], 1, LootCatalog::CATEGORY_SHIELD, "shield_tower");
+    c.equipment.SetTwoHandeds();
+  }
+  void Put(Player& p, EquippedLoot& slot, int invIdx, int category, const std::string& name) {
+    const auto& list = loot_.category[static_cast<size_t>(category)].loot;
+    int idx = -1;
+    for (size_t i = 0; i < list.size(); ++i)
+      if (list[i].name == name) idx = static_cast<int>(i);
+    ASSERT_GE(idx, 0) << name;
+    InvLoot& l = p.playerInv.inventory[static_cast<size_t>(invIdx)];
+    l.Clear();
+    l.name = name;
+    l.category = category;
+    l.catalogIdx = idx;
+    l.count = 1;
+    slot.category = category;
+    slot.catalogIdx = idx;
+    slot.invIdx = invIdx;
+  }
+
+  Character* Soldier(float x, int face) {
+    Character* s = Add("soldier", Vector2(x, kHallY), face, -1, Character::TEAM_BAD_GUYS);
+    return s;
+  }
+
+  // One whole frame: the player's keyboard and mouse, then every character
+  // and every particle.
+  void Frame(const Input& in) {
+    input_->keyboard.Set(Keys::A, in.left);
+    input_->keyboard.Set(Keys::D, in.right);
+    input_->keyboard.Set(Keys::LeftControl, in.block);
+    input_->mouse.LeftButton = in.attack ? ButtonState::Pressed : ButtonState::Released;
+    // The camera follows the hero (what is on screen matters to spawning,
+    // sounds and the AI).
+    ScrollManager::scroll = hero_->loc;
+    ScrollManager::UpdateCannedValues();
+    CharMgr::Update(kDemoDt);
+    ParticleManager::UpdateParticles();
+    ++frames_;
+  }
+
+  // A simple fighter: walk up to the nearest living soldier, then strike
+  // with clicks a few frames apart.
+  Input Fighter() const {
+    Input in;
+    const Character* target = nullptr;
+    float best = 1e9f;
+    for (int i = 0; i < CharMgr::MAX_CHARS; ++i) {
+      const Character& c = CharMgr::character[i];
+      if (!c.exists || &c == hero_ || c.hp <= 0 || c.team == hero_->team) continue;
+      const float d = std::abs(c.loc.X - hero_->loc.X);
+      if (d < best) best = d, target = &c;
+    }
+    if (!target) return in;
+    const bool toRight = target->loc.X > hero_->loc.X;
+    if (best > 110) {
+      in.right = toRight;
+      in.left = !toRight;
+    } else if ((hero_->face == Character::FACE_RIGHT) != toRight) {
+      in.right = toRight;  // turn to face it
+      in.left = !toRight;
+    } else {
+      in.attack = frames_ % 12 < 2;
+    }
+    return in;
+  }
+
+  static bool Down(const Character* c) { return !c->exists || c->hp <= 0; }
+
+  // A checksum of what the simulation holds: every live character's place,
+  // velocity, health, stamina, animation and keyframe, and the player's
+  // currency.
+  uint64_t StateHash() const {
+    uint64_t h = 1469598103934665603ull;
+    auto mix = [&h](const void* data, size_t n) {
+      const auto* b = static_cast<const unsigned char*>(data);
+      for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
+    };
+    for (int i = 0; i < CharMgr::MAX_CHARS; ++i) {
+      const Character& c = CharMgr::character[i];
+      if (!c.exists) continue;
+      const float f[] = {c.loc.X, c.loc.Y, c.traj.X, c.traj.Y, c.hp, c.stamina, c.anim.frame};
+      mix(&i, sizeof i);
+      mix(f, sizeof f);
+      mix(c.anim.animName.data(), c.anim.animName.size());
+      mix(&c.anim.key, sizeof c.anim.key);
+    }
+    const int vesk = PlayerMgr::player[0]->vesk;
+    mix(&vesk, sizeof vesk);
+    return h;
+  }
+
+  std::unique_ptr<Backend> backend_;
+  HeadlessInput* input_ = nullptr;
+  Character* hero_ = nullptr;
+  int frames_ = 0;
+};
+
+TEST_F(FightTest, TheHeroKillsTwoSoldiers) {
+  Character* a = Soldier(kHallX + 300, Character::FACE_LEFT);
+  Character* b = Soldier(kHallX + 520, Character::FACE_LEFT);
+  ASSERT_TRUE(a && b);
+  for (int f = 0; f < 60 * 60 && !(Down(a) && Down(b)) && hero_->hp > 0; ++f) {
+    Frame(Fighter());
+  }
+  for (int f = 0; f < 30; ++f) Frame(Input{});  // the last one falls
+  EXPECT_TRUE(Down(a)) << "soldier a: hp " << a->hp;
+  EXPECT_TRUE(Down(b)) << "soldier b: hp " << b->hp;
+  EXPECT_GT(hero_->hp, 0) << "the hero fell after " << frames_ << " frames";
+  EXPECT_EQ(PlayerMgr::player[0]->kills, 2);
+  EXPECT_EQ(PlayerMgr::player[0]->beasts.playerBeast["soldier"].kills, 2) << "each kill is counted once";
+}
+
+TEST_F(FightTest, ASoldierThatSpotsTheHeroClosesInAndAttacks) {
+  Character* s = Soldier(kHallX + 380, Character::FACE_LEFT);
+  ASSERT_NE(s, nullptr);
+  const float start = s->loc.X;
+  const float hp0 = hero_->hp;
+  bool active = false, attacked = false;
+  for (int f = 0; f < 60 * 20 && !(attacked && hero_->hp < hp0); ++f) {
+    Frame(Input{});
+    active = active || s->charAI.alertMode == CharAI::ALERT_MODE_ACTIVE;
+    attacked = attacked || s->IsAttacking();
+  }
+  EXPECT_TRUE(active);
+  EXPECT_EQ(s->charAI.targetIdx, hero_->ID);
+  EXPECT_LT(s->loc.X, start - 150) << "it walked toward the hero";
+  EXPECT_TRUE(attacked);
+  EXPECT_LT(hero_->hp, hp0) << "a standing hero is struck";
+}
+
+TEST_F(FightTest, AnUnawareSoldierBehindAWallDoesNotWake) {
+  // A wall of solid cells between the two, floor to ceiling of the hall.
+  const int wallCol = static_cast<int>(kHallX / 64) + 4;
+  for (int row = 441; row < 463; ++row) map_.GetCell(wallCol, row).col = Map::COL_FULL;
+  Character* s = Soldier(kHallX + 420, Character::FACE_RIGHT);  // its back to the wall
+  ASSERT_NE(s, nullptr);
+  for (int f = 0; f < 60 * 10; ++f) Frame(Input{});
+  EXPECT_EQ(s->charAI.alertMode, CharAI::ALERT_MODE_INACTIVE);
+  EXPECT_EQ(s->charAI.targetIdx, -1);
+  EXPECT_EQ(hero_->hp, hero_->stats.GetMaxHP());
+}
+
+TEST_F(FightTest, ARecordedKeySequenceReplaysToTheSameState) {
+  // Record: the fighter plays against two soldiers for ten seconds.
+  Soldier(kHallX + 300, Character::FACE_LEFT);
+  Soldier(kHallX + 520, Character::FACE_LEFT);
+  std::vector<Input> recording;
+  std::vector<uint64_t> hashes;
+  for (int f = 0; f < 600; ++f) {
+    const Input in = Fighter();
+    recording.push_back(in);
+    Frame(in);
+    hashes.push_back(StateHash());
+  }
+  ASSERT_NE(hashes.front(), hashes.back()) << "the fight changed nothing";
+
+  // Replay twice from the same start: every frame's state matches.
+  for (int run = 0; run < 2; ++run) {
+    TearDown();
+    SetUp();
+    ASSERT_FALSE(IsSkipped());
+    Soldier(kHallX + 300, Character::FACE_LEFT);
+    Soldier(kHallX + 520, Character::FACE_LEFT);
+    int compared = 0;
+    for (size_t f = 0; f < recording.size(); ++f) {
+      Frame(recording[f]);
+      ASSERT_EQ(StateHash(), hashes[f]) << "run " << run << " frame " << f;
+      ++compared;
+    }
+    EXPECT_EQ(compared, 600);
+  }
+}
+
+}  // namespace
+}  // namespace chartest

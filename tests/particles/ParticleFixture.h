@@ -1,0 +1,79 @@
+#pragma once
+// Shared pieces of the particle tests: fresh pools, the character pool for
+// owners, and a probe behaviour installed in the catalogue that records what
+// the pools hand it.
+#include <gtest/gtest.h>
+
+#include "character/CharMgr.h"
+#include "core/DebugMgr.h"
+#include "core/Game1.h"
+#include "particles/BaseParticle.h"
+#include "particles/Particle.h"
+#include "particles/ParticleCatalog.h"
+#include "particles/ParticleManager.h"
+
+namespace particletest {
+
+constexpr float kDt = 1.0f / 60.0f;
+
+// A behaviour with the base update and a set life, optionally trimming for
+// crowding, and drawing cell 0 at its location.
+class Probe : public BaseParticle {
+ public:
+  float life = 10;
+  bool trim = false;
+  // The record as Init received it, before the probe touched it.
+  Particle seen;
+  int inits = 0;
+  int updates = 0;
+
+  void Init(Particle& p, Vector2 loc, Vector2 traj, float size, float rotation, int flags, int owner) override {
+    seen = p;
+    ++inits;
+    p.loc = loc;
+    p.traj = traj;
+    p.size = size;
+    p.rotation = rotation;
+    p.flags = flags;
+    p.owner = owner;
+    p.frame = life;
+    BaseParticle::Init(p, loc, traj, size, rotation, flags, owner);
+  }
+  void Update(Particle& p, float frameTime) override {
+    ++updates;
+    if (trim) TrimFrame(p);
+    BaseParticle::Update(p, frameTime);
+  }
+  void Draw(Particle& p, float) override { DrawFromTexture(p.loc, 0, 1.0f, p.rotation, 1, 1, 1, 1); }
+};
+
+class ParticleTest : public ::testing::Test {
+ protected:
+  // The probe answers for this id (a type whose own behaviour is not built).
+  static constexpr int kProbe = ParticleCatalog::DUST;
+  static constexpr int kTrimmer = ParticleCatalog::ASH;
+
+  void SetUp() override {
+    DebugMgr::Reset();
+    Game1::frameTime = kDt;
+    CharMgr::Init();
+    ParticleCatalog::Init();
+    ParticleManager::Init();
+    trimmer_.trim = true;
+    ParticleCatalog::particle[kProbe] = &probe_;
+    ParticleCatalog::particle[kTrimmer] = &trimmer_;
+  }
+  void TearDown() override {
+    ParticleManager::Reset();
+    ParticleCatalog::Init();
+    CharMgr::Shutdown();
+  }
+
+  static ParticleList& Pool(int pool) { return ParticleManager::particleList[static_cast<size_t>(pool)]; }
+  static Particle& At(int pool, int slot) { return Pool(pool).particle[static_cast<size_t>(slot)]; }
+
+  Probe probe_;
+  Probe trimmer_;
+};
+
+}  // namespace particletest

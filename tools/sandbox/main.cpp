@@ -1,0 +1,203 @@
+// The sandbox: a developer program, not part of the game. It starts the game
+// on the demo world (run it in a folder built by tools/demo-content), skips the
+// boot screens and the menus, binds the hero to player 0 (keyboard and mouse,
+// or the first gamepad), places the monsters of the map's entity layer and
+// runs the world with the follow camera, drawing the map, the characters and
+// the particles in their plain order. F5 places the map's monsters again.
+//
+//   sandbox [--headless] [--frames N] [--shot FILE]
+//
+// --shot writes the last frame drawn to a PNG when the program ends.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <memory>
+#include <string>
+
+#include "character/CharMgr.h"
+#include "character/Character.h"
+#include "content/LootCatalog.h"
+#include "core/Game1.h"
+#include "core/main/GameBackend.h"
+#include "core/GameStateManager.h"
+#include "core/Loader.h"
+#include "core/ScrollManager.h"
+#include "core/SpriteTools.h"
+#include "map/Layer.h"
+#include "map/Map.h"
+#include "map/MapMgr.h"
+#include "particles/ParticleManager.h"
+#include "platform/Backend.h"
+#include "platform/graphics/GraphicsDevice.h"
+#include "platform/graphics/SpriteBatch.h"
+#include "platform/content/Image.h"
+#include "platform/input/Input.h"
+#include "player/PlayerMgr.h"
+
+namespace {
+
+class Sandbox : public Game1 {
+ protected:
+  void Update(const GameTime& gameTime) override {
+    if (GameStateManager::gameState == GameStateManager::GAME_STATE_LOADING && Loader::IsLoaded()) Start();
+    const bool f5 = Keyboard::GetState().IsKeyDown(Keys::F5);
+    if (f5 && !f5Down_ && GameStateManager::gameState == GameStateManager::GAME_STATE_PLAYING) PlaceMonsters();
+    f5Down_ = f5;
+    Game1::Update(gameTime);
+    if (GameStateManager::gameState == GameStateManager::GAME_STATE_PLAYING)
+      if (Player* p = PlayerMgr::player[0]) p->camMgr.Update();
+  }
+
+  void Draw(const GameTime& gameTime) override {
+    if (GameStateManager::gameState != GameStateManager::GAME_STATE_PLAYING) {
+      Game1::Draw(gameTime);
+      return;
+    }
+    GetGraphicsDevice()->Clear(Color(150, 175, 210, 255));
+    Player* p = PlayerMgr::player[0];
+    if (p) {
+      ScrollManager::scroll = p->camMgr.scroll;
+      ScrollManager::zoom = p->camMgr.zoom;
+    }
+    ScrollManager::UpdateCannedValues();
+    if (!MapMgr::map) return;
+    MapMgr::DrawBack(nullptr, 1, p);
+    MapMgr::map->Draw(Layer::O_BACK_5, Layer::O_MID + 1, MapMgr::glowMgr, nullptr, 1, p);
+    if (SpriteTools::sprite->InBegin()) SpriteTools::End();
+    ParticleManager::DrawBack();
+    SpriteTools::BeginAlpha();
+    CharMgr::Draw();
+    SpriteTools::End();
+    ParticleManager::DrawFore();
+    MapMgr::DrawFore(nullptr, 1, p);
+    if (SpriteTools::sprite->InBegin()) SpriteTools::End();
+    if (!shotPath.empty()) {
+      const Viewport& vp = GetGraphicsDevice()->GetViewport();
+      shot_.width = vp.Width;
+      shot_.height = vp.Height;
+      shot_.pixels.resize(static_cast<size_t>(vp.Width) * static_cast<size_t>(vp.Height));
+      Platform::Graphics().ReadBackBuffer(0, 0, vp.Width, vp.Height, shot_.pixels.data());
+    }
+  }
+
+ public:
+  std::string shotPath;
+  // Writes the last frame drawn in play; false when none was or the file
+  // cannot be written.
+  bool WriteShot() const { return !shot_.pixels.empty() && WritePng(shotPath, shot_); }
+
+ private:
+  void Start() {
+    GameStateManager::gameState = GameStateManager::GAME_STATE_PLAYING;
+    GameStateManager::mainPlayerIdx = 0;
+    GameStateManager::coopPlayerIdx = -1;
+    if (Player* p = PlayerMgr::player[0]) {
+      p->active = true;
+      if (Character* hero = CharMgr::GetPlayerCharacter(p)) {
+        p->camMgr.scroll = hero->loc;
+        p->camMgr.zoom = -11;
+        Arm(*p, *hero);
+      }
+    }
+    PlaceMonsters();
+  }
+
+  // A sword and a tower shield, and a halberd in the second loadout, put
+  // straight into the inventory (the sandbox does not wait for pickups).
+  static void Arm(Player& p, Character& hero) {
+    const LootCatalog* loot = Game1::lootCatalog;
+    if (!loot) return;
+    int inv = 0;
+    auto give = [&](EquippedLoot& slot, int category, const char* name) {
+      const auto& list = loot->category[static_cast<size_t>(category)].loot;
+      for (size_t i = 0; i < list.size(); ++i) {
+        if (list[i].name != name) continue;
+        InvLoot& l = p.playerInv.inventory[static_cast<size_t>(inv)];
+        l.Clear();
+        l.name = name;
+        l.category = category;
+        l.catalogIdx = static_cast<int>(i);
+        l.count = 1;
+        slot.category = category;
+        slot.catalogIdx = static_cast<int>(i);
+        slot.invIdx = inv++;
+        return;
+      }
+    };
+    CharEquipment& eq = hero.equipment;
+    give(eq.loadout[0][CharEquipment::LOADOUT_WEAPON], LootCatalog::CATEGORY_WEAPON, "sword");
+    give(eq.loadout[0][CharEquipment::LOADOUT_SHIELD], LootCatalog::CATEGORY_SHIELD, "shield_tower");
+    give(eq.loadout[1][CharEquipment::LOADOUT_WEAPON], LootCatalog::CATEGORY_WEAPON, "halberd");
+    give(eq.armor, LootCatalog::CATEGORY_ARMOR, "knight_armor");
+    eq.SetTwoHandeds();
+  }
+
+  // Removes every character but the players' and places the entity layer's
+  // kinds where the map puts them.
+  void PlaceMonsters() {
+    for (int i = 0; i < CharMgr::MAX_CHARS; ++i) {
+      Character& c = CharMgr::character[i];
+      if (c.exists && c.playerIdx < 0) c.exists = false;
+    }
+    int placed = 0;
+    const auto& segs = MapMgr::map->layer[Layer::LAYER_ENTITIES].seg;
+    for (size_t i = 0; i < segs.size(); ++i)
+      if (CharMgr::AddCharacter(segs[i], static_cast<int>(i)) >= 0) ++placed;
+    std::printf("sandbox: %d characters placed from the map\n", placed);
+  }
+
+  bool f5Down_ = false;
+  Image shot_;
+};
+
+void Usage() {
+  std::fprintf(stderr,
+               "usage: sandbox [--headless] [--frames N] [--shot FILE]\n"
+               "  run in a folder built by demo-content (scripts/sandbox does both)\n");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  bool headless = false;
+  long long frames = -1;
+  std::string shot;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--headless") == 0) {
+      headless = true;
+    } else if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc) {
+      char* end = nullptr;
+      frames = std::strtoll(argv[++i], &end, 10);
+      if (!end || *end || frames < 0) {
+        Usage();
+        return 2;
+      }
+    } else if (std::strcmp(argv[i], "--shot") == 0 && i + 1 < argc) {
+      shot = argv[++i];
+    } else {
+      Usage();
+      return 2;
+    }
+  }
+  std::unique_ptr<Backend> backend = CreateGameBackend(headless, "sandbox");
+  if (!backend) return 1;
+  Platform::Install(backend.get());
+  int status = 0;
+  try {
+    Sandbox game;
+    if (frames >= 0) game.maxUpdates = frames;
+    game.shotPath = shot;
+    game.Run();
+    if (!shot.empty() && !game.WriteShot()) {
+      std::fprintf(stderr, "sandbox: no picture written to %s\n", shot.c_str());
+      status = 1;
+    }
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "sandbox: %s\n", e.what());
+    status = 1;
+  }
+  if (Game1::needsQuit) status = 1;
+  Platform::Install(nullptr);
+  return status;
+}
