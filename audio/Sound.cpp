@@ -65,7 +65,7 @@ float DistSqToScroll(Vector2 loc) {
 }
 
 bool AudioDeviceAvailable() {
-  Backend* b = Platform::Current();
+  Backend* b = PlatformLayer::Current();
   return b && b->audio && b->audio->IsAvailable();
 }
 

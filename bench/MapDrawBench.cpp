@@ -39,8 +39,8 @@ struct World {
 
   explicit World(int segsPerChunk) {
     backend = CreateHeadlessBackend();
-    Platform::Install(backend.get());
-    device = std::make_unique<GraphicsDevice>(&Platform::Graphics());
+    PlatformLayer::Install(backend.get());
+    device = std::make_unique<GraphicsDevice>(&PlatformLayer::Graphics());
     SpriteTools::Init(device.get());
     ScrollManager::Init(nullptr, Vector2(1920, 1080));
     ScrollManager::scroll = Vector2(8000, 4000);  // chunk (2, 2): all 3 x 3 neighbours exist
@@ -91,7 +91,7 @@ struct World {
     SpriteTools::Shutdown();
     textures.clear();
     device.reset();
-    Platform::Install(nullptr);
+    PlatformLayer::Install(nullptr);
   }
 
   static void Frame() {

@@ -31,7 +31,7 @@ struct Scene {
   std::vector<std::unique_ptr<Texture2D>> textures;
 
   explicit Scene(std::unique_ptr<Backend> b, int width, int height) : backend(std::move(b)) {
-    Platform::Install(backend.get());
+    PlatformLayer::Install(backend.get());
     device = std::make_unique<GraphicsDevice>(backend->graphics.get());
     backend->window->ApplyMode(width, height, false, false);
     device->ResetBackBuffer(width, height, false);
@@ -45,7 +45,7 @@ struct Scene {
   ~Scene() {
     textures.clear();
     device.reset();
-    Platform::Install(nullptr);
+    PlatformLayer::Install(nullptr);
   }
 };
 

@@ -61,8 +61,8 @@ class World {
  public:
   World() {
     backend_ = CreateHeadlessBackend();
-    Platform::Install(backend_.get());
-    device_ = std::make_unique<GraphicsDevice>(&Platform::Graphics());
+    PlatformLayer::Install(backend_.get());
+    device_ = std::make_unique<GraphicsDevice>(&PlatformLayer::Graphics());
     SpriteTools::Init(device_.get());
     GameStateManager::Init();
     GameStateManager::gameState = GameStateManager::GAME_STATE_PLAYING;
@@ -110,7 +110,7 @@ class World {
     SpriteTools::Shutdown();
     textures_.clear();
     device_.reset();
-    Platform::Install(nullptr);
+    PlatformLayer::Install(nullptr);
     backend_.reset();
   }
 

@@ -1,14 +1,27 @@
 // The particle update pass with every pool full: 6,144 records ageing and
 // moving through their behaviours each frame, with a steady churn of
 // particles dying and being spawned again. Reports particles updated per
-// microsecond and the heap allocations per frame (expected 0).
+// microsecond and the heap allocations per frame (expected 0). A second
+// benchmark adds the three draw passes through the headless backend.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include "character/CharMgr.h"
 #include "core/DebugMgr.h"
 #include "core/Game1.h"
+#include "core/ScrollManager.h"
+#include "core/SpriteTools.h"
+#include "core/Textures.h"
+#include "core/XTexture.h"
+#include "platform/Backend.h"
+#include "platform/graphics/GraphicsDevice.h"
+#include "platform/graphics/Texture2D.h"
+#include "platform/headless/Headless.h"
 #include "particles/BaseParticle.h"
 #include "particles/Particle.h"
 #include "particles/ParticleCatalog.h"
@@ -83,6 +96,113 @@ void BM_ParticleUpdateFullPools(benchmark::State& state) {
   CharMgr::Shutdown();
 }
 BENCHMARK(BM_ParticleUpdateFullPools)->Unit(benchmark::kMicrosecond);
+
+// The puff, drawn: one cell of the "sprites" sheet per particle, so every
+// live record reaches the sprite batch.
+class DrawnPuff : public Puff {
+ public:
+  void Draw(Particle& p, float brightness) override {
+    DrawFromTexture(p.loc, 0, 1.0f, p.rotation, brightness, brightness, brightness, 0.5f);
+  }
+};
+
+// Fills every pool with drawn puffs spread over the screen (scroll at the
+// origin: the screen spans -960..960 x -540..540).
+void FillOnScreen(int frame) {
+  for (int pool = 0; pool < PM::TOTAL_LISTS; ++pool) {
+    int i = 0;
+    while (PM::AddParticle(pool, ParticleCatalog::SMOKE,
+                           Vector2(static_cast<float>((i * 37) % 1800 - 900), static_cast<float>((i * 53) % 1000 - 500)),
+                           Vector2(10, -20), 0.5f + static_cast<float>((i + frame) % 60) / 20, 0, 0,
+                           (i * 7) % 130) >= 0)
+      ++i;
+  }
+}
+
+// A frame of the particles as the game runs it: the update pass, then the
+// back, refraction and front passes through the headless sprite batch. One
+// iteration is one frame; topping the pools up again is not timed.
+void BM_ParticleDrawFullPools(benchmark::State& state) {
+  DrawnPuff puff;
+  DebugMgr::Reset();
+  Game1::frameTime = 1.0f / 60.0f;
+  CharMgr::Init();
+  for (int c = 0; c < CharMgr::MAX_CHARS; c += 2) {
+    CharMgr::character[c].exists = true;
+    CharMgr::character[c].update.slowTime = c % 4 ? 1e9f : 0;
+  }
+
+  std::unique_ptr<Backend> backend = CreateHeadlessBackend();
+  PlatformLayer::Install(backend.get());
+  auto device = std::make_unique<GraphicsDevice>(&PlatformLayer::Graphics());
+  SpriteTools::Init(device.get());
+  ScrollManager::Init(nullptr, Vector2(1920, 1080));
+  ScrollManager::scroll = Vector2(0, 0);
+  ScrollManager::UpdateCannedValues();
+  Textures::Reset();
+  std::vector<std::unique_ptr<Texture2D>> textures;
+  for (const char* name : {"sprites", "swooshes"}) {
+    XSprite cell;
+    cell.srcRect = Rectangle(0, 0, 16, 16);
+    cell.origin = Vector2(8, 8);
+    std::vector<std::optional<XSprite>> cells{cell};
+    Textures::tex.push_back(std::make_unique<XTexture>(name, XTexture::TYPE_NORMAL, std::move(cells)));
+    textures.push_back(std::make_unique<Texture2D>(device.get(), 32, 32));
+    Textures::tex.back()->SetTexture(textures.back().get());
+    Textures::textures[name] = static_cast<int>(Textures::tex.size()) - 1;
+  }
+
+  ParticleCatalog::Init();
+  ParticleCatalog::particle[ParticleCatalog::SMOKE] = &puff;
+  PM::Init();
+  if (PM::spritesTexIdx < 0) state.SkipWithError("the particle sheet was not found");
+  FillOnScreen(0);
+  long long records = 0;
+  for (const ParticleList& l : PM::particleList) records += l.totalParticles;
+
+  // One untimed frame first, so the batch has grown to its working size;
+  // its sprites are recorded and counted, so the figure shows they reach
+  // the batch.
+  GetHeadlessGraphics()->recordDraws = true;
+  PM::UpdateParticles();
+  PM::DrawBack();
+  PM::DrawRefract();
+  PM::DrawFore();
+  GetHeadlessGraphics()->recordDraws = false;
+  size_t sprites = 0;
+  for (const auto& d : GetHeadlessGraphics()->spriteDraws) sprites += d.vertices.size() / 4;
+  GetHeadlessGraphics()->spriteDraws.clear();
+  if (sprites == 0) state.SkipWithError("no particle reached the sprite batch");
+  FillOnScreen(1);
+
+  const AllocScope allocScope;
+  long long frames = 0;
+  for (auto _ : state) {
+    PM::UpdateParticles();
+    PM::DrawBack();
+    PM::DrawRefract();
+    PM::DrawFore();
+    state.PauseTiming();
+    FillOnScreen(static_cast<int>(frames));  // top the pools up again
+    state.ResumeTiming();
+    ++frames;
+  }
+  const long long allocs = allocScope.Count();
+  state.counters["records"] = static_cast<double>(records);
+  state.counters["sprites_first_frame"] = static_cast<double>(sprites);
+  state.counters["allocs_per_frame"] = frames ? static_cast<double>(allocs) / static_cast<double>(frames) : 0;
+
+  PM::Reset();
+  ParticleCatalog::Init();
+  Textures::Reset();
+  SpriteTools::Shutdown();
+  textures.clear();
+  device.reset();
+  PlatformLayer::Install(nullptr);
+  backend.reset();
+  CharMgr::Shutdown();
+}
+BENCHMARK(BM_ParticleDrawFullPools)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

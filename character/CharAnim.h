@@ -18,7 +18,7 @@ class CharDef;
 class Character;
 class KeyFrame;
 class MonsterDef;
-class Rope;
+class CharRope;
 
 class CharAnim {
  public:
@@ -69,7 +69,7 @@ class CharAnim {
   bool friction = true;
   bool canRoll = false;
   // Rope attached to the character (cloth code), null none.
-  Rope* rope = nullptr;
+  CharRope* rope = nullptr;
 
   // Advances the animation by frameTime seconds. `sequenceChar` (death
   // replay ghosts) skips keyframe scripts and frame triggers.

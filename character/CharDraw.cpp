@@ -1,6 +1,7 @@
 #include "character/CharDraw.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <numbers>
 #include <string_view>
@@ -11,6 +12,7 @@
 #include "character/CharTorch.h"
 #include "character/Character.h"
 #include "character/cloth/CharCloth.h"
+#include "character/cloth/CharRope.h"
 #include "character/cloth/CharRobeVertexBufferDraw.h"
 #include "content/Animation.h"
 #include "content/CharDef.h"
@@ -36,6 +38,7 @@
 #include "map/GlowMgr.h"
 #include "map/Map.h"
 #include "map/MapMgr.h"
+#include "menu/AppearanceCatalog.h"
 #include "particles/ParticleCatalog.h"
 #include "particles/ParticleManager.h"
 #include "platform/graphics/SpriteBatch.h"
@@ -91,6 +94,13 @@ void DrawCell(const XTexture& sheet, Vector2 loc, int cell, Vector2 scale, float
     sheet.DrawFlipped(loc, cell, scale, rot, r, g, b, a);
 }
 
+// Shortest text that reads back as the same float.
+std::string FloatText(float f) {
+  char buf[32];
+  const auto r = std::to_chars(buf, buf + sizeof buf, f);
+  return std::string(buf, r.ptr);
+}
+
 Vector2 NoNaN(Vector2 v) {
   if (std::isnan(v.X)) v.X = 0;
   if (std::isnan(v.Y)) v.Y = 0;
@@ -117,10 +127,15 @@ struct CharDraw::Ctx {
   float a = 1;
   const XTexture* body = nullptr;
   // Overlay layers of an equipped character, in drawing order.
-  static constexpr int MAX_LAYERS = 4;
+  // Boots, armour, gloves, beard, hair, helm.
+  static constexpr int MAX_LAYERS = 6;
+  static constexpr int LAYER_PLAIN = 0, LAYER_BEARD = 1, LAYER_HAIR = 2;
   int layers = 0;
   XTexture* layerSheet[MAX_LAYERS] = {};
   const CharOverlayIndex* layerIndex[MAX_LAYERS] = {};
+  int layerKind[MAX_LAYERS] = {};
+  // Beard and hair colours (the catalogue's), before the opacity.
+  Color layerColor[MAX_LAYERS] = {};
   // Body part holding the off-hand weapon, -1 none.
   int handPart = -1;
   const LootDef* handWeapon = nullptr;
@@ -145,6 +160,19 @@ struct CharDraw::Ctx {
   int robeNodes[3] = {};  // nodes fed so far: feet, knees, hips
   bool capeBehind = false, capeFront = false;
   bool capeDrawn = false, secondDrawn = false;
+  // The second cloth goes behind the body (the later foot of the pose is
+  // the forward one).
+  bool secondBehind = false;
+  // Legs the cloth keeps clear of: the first and the last foot part (body
+  // cells 43..45, world points, in frame order), the last cloth anchor, and
+  // whether the pose shows a reversed leg.
+  int feet = 0;
+  Vector2 foot[2];
+  bool anchored = false;
+  Vector2 anchor;
+  bool reversedLeg = false;
+  // Tree strands drawn so far in this draw.
+  int strands = 0;
   // Bounding box of a dying boss's sprites (screen).
   Vector2 boxMin{1e9f, 1e9f}, boxMax{-1e9f, -1e9f};
 };
@@ -197,6 +225,34 @@ bool CharDraw::IsCulled(Vector2 loc, float boxW, float boxH, Vector2 screenSize)
   return loc.X < -boxW || loc.Y < 0 || loc.X > screenSize.X + boxW || loc.Y > screenSize.Y + boxH;
 }
 
+bool CharDraw::IsEquipped() const {
+  if (!c || !c->equipment.active) return false;
+  const MonsterDef* kind = c->GetDef();
+  return kind && kind->def == "skin";
+}
+
+int CharDraw::GetBodySheet() const {
+  if (IsEquipped()) {
+    const int skin = SkinCatalog::GetSkinTextureIdx(c->equipment.skinIdx, c->equipment.skinClass);
+    if (Sheet(skin)) return skin;
+  }
+  return texIdx;
+}
+
+std::string CharDraw::CoordsLine(Vector2 world) {
+  return "new Vector2(" + FloatText(world.X) + "f, " + FloatText(world.Y) + "f),";
+}
+
+void CharDraw::DrawCoords(const Ctx& x) const {
+  // The world position 200 px above the feet; a player's left-stick click
+  // logs it in the form the map tools paste.
+  Text::DrawText(FloatText(c->loc.X) + ", " + FloatText(c->loc.Y), x.loc - Vector2(0, 200), Color::White(), 0.5f,
+                 Text::ALIGN_CENTER);
+  if (c->playerIdx < 0 || c->playerIdx >= PlayerMgr::MAX_PLAYERS) return;
+  const Player* pl = PlayerMgr::player[c->playerIdx];
+  if (pl && pl->keyL3Toggle) GameConsole::WriteLine(CoordsLine(c->loc));
+}
+
 // --- skeleton pass ----------------------------------------------------------
 
 void CharDraw::UpdateLerpedSkeleton(const Animation& animation, const KeyFrame& keyFrame, float cFrame, Frame& frame,
@@ -210,9 +266,26 @@ void CharDraw::UpdateLerpedSkeleton(const Animation& animation, const KeyFrame& 
   const float p = GetProgress(cFrame, keyFrame.duration, smooth, charge);
   progress_ = p;
 
-  // Rope poses (a rope attached to the animation) come with the cloth code;
-  // until then no part keeps a rope rotation.
-  const uint32_t ropeParts = 0;
+  // Rope poses: with a rope attached to the animation, every body part
+  // showing a rope cell hangs along its rope segment (rope cells 1 and 2
+  // share segment 0) and keeps that rotation through the blend.
+  uint32_t ropeParts = 0;
+  if (c && c->anim.rope) {
+    if (const XTexture* body = Sheet(GetBodySheet())) {
+      for (int i = 0; i < Frame::MAX_PARTS; ++i) {
+        Part& a = frame.part[static_cast<size_t>(i)];
+        if (a.idx < 0 || a.idx >= PART_BODY_END) continue;
+        const XSprite* cell = body->GetSprite(a.idx);
+        if (!cell || cell->flags < XSpriteFlags::CHAR_FLAGS_ROPE_1 || cell->flags > XSpriteFlags::CHAR_FLAGS_ROPE_8)
+          continue;
+        int n = cell->flags - XSpriteFlags::CHAR_FLAGS_ROPE_1;
+        if (n > 0) --n;
+        a.drawRotation = c->anim.rope->GetSegRotation(n) - kPi / 2;
+        ropeParts |= 1u << i;
+      }
+    }
+  }
+  ropeParts_ = ropeParts;
 
   uint32_t blended = 0;
   partCount = 0;
@@ -473,7 +546,9 @@ void CharDraw::Draw(CharDef& cDef, Vector2 loc, int face, float scale, int frame
     for (auto& loadout : e.loadout)
       for (EquippedLoot& slot : loadout) slot.catalogIdx = Rand::GetRandomInt(-100, 1000);
   }
-  XTexture* body = Sheet(texIdx);
+  if (DebugMgr::showCoords) DrawCoords(x);
+  if (!actorDraw) ropeParts_ = 0;
+  XTexture* body = Sheet(GetBodySheet());
   if (!body) return;
   x.body = body;
   if (x.equipped) {
@@ -523,11 +598,14 @@ void CharDraw::Draw(CharDef& cDef, Vector2 loc, int face, float scale, int frame
     SetBackItems(x);
     if (x.torsoPart >= 0) DrawBackItems(x);
     if (x.cloths > 0 && x.capeBehind && !x.capeFront && !c->update.foreCape) DrawCapeAt(x, false, false);
+    if (x.cloths > 1 && x.secondBehind) DrawCapeAt(x, false, true);
   }
   for (int i = 0; i < Frame::MAX_PARTS; ++i)
     if (x.frame->part[static_cast<size_t>(i)].idx >= 0) DrawPart(x, i);
 
   if (x.centerCount > 0) drawCenter = x.centerSum / static_cast<float>(x.centerCount);
+  // The tree boss's strands keep their angles until its pose changes again.
+  if (x.strands > 0) RopeBunch::Get().canTrig = false;
   if (charGib.active) charGib.Draw();
 
   // A held character whose pose showed no holder this frame is let go.
@@ -565,12 +643,14 @@ void CharDraw::DrawLoadingSign(Vector2 loc, float scale) const {
 void CharDraw::SetOverlayLayers(Ctx& x) const {
   const CharEquipment& e = c->equipment;
   const bool cls1 = e.skinClass == 1;
-  auto add = [&x](int sheetIdx) {
+  auto add = [&x](int sheetIdx, int kind = Ctx::LAYER_PLAIN, Color color = Color::White()) {
     XTexture* s = Sheet(sheetIdx);
     const CharOverlayIndex* idx = CharOverlayIndex::Get(sheetIdx);
     if (!s || !idx || x.layers >= Ctx::MAX_LAYERS) return;
     x.layerSheet[x.layers] = s;
     x.layerIndex[x.layers] = idx;
+    x.layerKind[x.layers] = kind;
+    x.layerColor[x.layers] = color;
     ++x.layers;
   };
   const LootCatalog* cat = Game1::lootCatalog;
@@ -585,9 +665,46 @@ void CharDraw::SetOverlayLayers(Ctx& x) const {
   if (armor) add(LootDef::HasSecondSheet(armor->flags) && cls1 ? armor->texIdx2 : armor->texIdx);
   const LootDef* gloves = Loot(LootCatalog::CATEGORY_ARMOR, e.gloves.catalogIdx);
   if (gloves) add(gloves->flags == LootDef::ARMOR_FLAGS_FEM2 && cls1 ? gloves->texIdx2 : gloves->texIdx);
-  // Beard and hair come with the hair catalogue; the helm is drawn last.
+
+  // Beard and hair, then the helm; a mask helm goes under them instead.
   const LootDef* helm = Loot(LootCatalog::CATEGORY_ARMOR, e.helm.catalogIdx);
-  if (helm && specialCosmeticMode == SPECIAL_COSMETIC_MODE_NONE) add(helm->texIdx);
+  const int mode = specialCosmeticMode;
+  const bool helmShown = helm && mode == SPECIAL_COSMETIC_MODE_NONE;
+  const bool mask = helmShown && helm->flags == LootDef::ARMOR_FLAGS_MASK_HELM;
+  if (mask) add(helm->texIdx);
+
+  // The beard: trimmed under a forced-helm look or a beard-covering helm,
+  // hidden by a mask.
+  int beardSheet = -1;
+  const BeardCatalog::BeardType* beard = BeardCatalog::GetBeardType(e.beard);
+  if (e.beard > 0 && beard && beard->textureIdx >= 0) {
+    if (mode >= SPECIAL_COSMETIC_MODE_HELM_BEARD)
+      beardSheet = beard->baseTextureIdx;
+    else if (mask)
+      beardSheet = -1;
+    else if (helmShown && helm->flags == LootDef::ARMOR_FLAGS_BEARD_COVER_HELM)
+      beardSheet = beard->baseTextureIdx;
+    else
+      beardSheet = beard->textureIdx;
+  }
+  add(beardSheet, Ctx::LAYER_BEARD, HairCatalog::GetHairColor(e.beardColor));
+
+  // The hair: kept short under a helm (or a forced-helm look), in full
+  // under a mask, flattened under a hat.
+  int hairSheet = -1;
+  const HairCatalog::HairType* hair = HairCatalog::GetHairType(e.hair);
+  if (e.hair > 0 && hair && hair->textureIdx >= 0) {
+    if (mode >= SPECIAL_COSMETIC_MODE_HELM_HAIR && hair->baseTextureIdx >= 0)
+      hairSheet = hair->baseTextureIdx;
+    else if (helmShown && !mask)
+      hairSheet = helm->flags == LootDef::ARMOR_FLAGS_HAT && hair->hatHairTextureIdx >= 0 ? hair->hatHairTextureIdx
+                                                                                          : hair->baseTextureIdx;
+    else
+      hairSheet = hair->textureIdx;
+  }
+  add(hairSheet, Ctx::LAYER_HAIR, HairCatalog::GetHairColor(e.hairColor));
+
+  if (helmShown && !mask) add(helm->texIdx);
 }
 
 // --- parts -------------------------------------------------------------------
@@ -634,8 +751,10 @@ void CharDraw::Place(const Ctx& x, int i, Vector2& ploc, float& rot, Vector2& ps
     local = Frame::LerpLoc(la, lb, progress_);
     rot = Frame::LerpRotation(ra, rb, progress_);
     pscale = Frame::LerpScale(p.scaling, n.scaling, progress_);
-    // A hovering pose tilts its roots too.
+    // A hovering pose tilts its roots too; a part on the rope keeps the
+    // rope's rotation.
     if (x.hoverTilt) rot += angle;
+    if (ropeParts_ >> i & 1u) rot = p.drawRotation;
   } else {
     local = p.location;
     if (x.face == 0) local.X = -local.X;
@@ -797,7 +916,7 @@ void CharDraw::DrawBody(Ctx& x, int i, const Part& p, Vector2 ploc, float rot, V
   }
 
   if (!x.dyingBoss && !x.veskTint) charDraweffects.DrawBubbleGlows(ploc, x.scale, i);
-  DrawBodyFlag(x, cell->flags, ploc, rot, unmirrored, a);
+  DrawBodyFlag(x, cell->flags, ploc, rot, drawn, unmirrored, v, a);
 
   if (!skip && !charGib.PartExists(i)) {
     if (x.dyingBoss) {
@@ -832,8 +951,32 @@ void CharDraw::DrawBody(Ctx& x, int i, const Part& p, Vector2 ploc, float rot, V
     // Clothes over the body part, layer by layer; a player's belt item
     // after each; the robe over the boots.
     for (int l = 0; l < x.layers; ++l) {
-      for (int16_t cellIdx : x.layerIndex[l]->Cells(p.idx))
-        DrawCell(*x.layerSheet[l], ploc, cellIdx, drawn, rot, unmirrored, v, v, v, a);
+      if (x.layerKind[l] == Ctx::LAYER_PLAIN) {
+        for (int16_t cellIdx : x.layerIndex[l]->Cells(p.idx))
+          DrawCell(*x.layerSheet[l], ploc, cellIdx, drawn, rot, unmirrored, v, v, v, a);
+      } else {
+        // Beard and hair take their own colour, fading with the body.
+        const Color& col = x.layerColor[l];
+        float ca = static_cast<float>(col.A) / 255;
+        if (a >= 0 && a < 1) ca *= a;
+        const bool beard = x.layerKind[l] == Ctx::LAYER_BEARD;
+        Vector2 at = ploc, size = drawn;
+        if (beard && c->anim.mouthFrame > 0 && c->anim.mouthShape == CharAnim::MOUTHSHAPE_TALL) {
+          // The open jaw stretches the beard; the epic beard also hangs a
+          // pixel lower.
+          if (c->equipment.beard == 4) {
+            size.Y *= 1.05f;
+            at += Vector2(-std::sin(rot), std::cos(rot)) * drawn.Y;
+          } else {
+            size.Y *= 1.1f;
+          }
+        }
+        for (int16_t cellIdx : x.layerIndex[l]->Cells(p.idx)) {
+          DrawCell(*x.layerSheet[l], at, cellIdx, size, rot, unmirrored, static_cast<float>(col.R) / 255,
+                   static_cast<float>(col.G) / 255, static_cast<float>(col.B) / 255, ca);
+          if (beard) break;
+        }
+      }
       if (c->playerIdx > -1)
         charDrawCosmetics.DrawConsumable(p.idx, consumableIdx, unmirrored, ploc, drawn, rot, v, a);
       if (l == 0 && x.bootsLayer && robeHere)
@@ -855,8 +998,20 @@ void CharDraw::DrawBody(Ctx& x, int i, const Part& p, Vector2 ploc, float rot, V
   charDraweffects.DrawLight(p, ploc, x.scale, x.kind);
 }
 
-void CharDraw::DrawBodyFlag(Ctx& x, int flag, Vector2 ploc, float& rot, bool unmirrored, float a) {
+void CharDraw::DrawBodyFlag(Ctx& x, int flag, Vector2 ploc, float& rot, Vector2 drawn, bool unmirrored, float v,
+                            float a) {
   switch (flag) {
+    case XSpriteFlags::CHAR_FLAGS_ROPE_1:
+      // A hanged pose gets its rope at the character's point.
+      if (!c->anim.rope) {
+        hangRope = std::make_unique<CharRope>(c->loc, CharRope::TYPE_HANGMAN);
+        c->anim.rope = hangRope.get();
+      }
+      break;
+    case XSpriteFlags::CHAR_FLAGS_TREE_BAR:
+    case XSpriteFlags::CHAR_FLAGS_TREE_DISC:
+      DrawStrands(x, flag, ploc, rot, drawn, unmirrored, v, a);
+      break;
     case XSpriteFlags::CHAR_FLAGS_SWORDRING:
       rot = c->trigs.trigDelta;
       break;
@@ -889,6 +1044,30 @@ void CharDraw::DrawBodyFlag(Ctx& x, int flag, Vector2 ploc, float& rot, bool unm
   }
 }
 
+void CharDraw::DrawStrands(Ctx& x, int flag, Vector2 ploc, float rot, Vector2 drawn, bool unmirrored, float v,
+                           float a) {
+  // Two strands of the shared bunch: the first at the part, the second
+  // further along the part's axis with its cells mirrored. On each the
+  // upper cell sits at the strand's top turned by the first angle, the
+  // lower cell 110 px down that line turned by the second.
+  RopeBunch& bunch = RopeBunch::Get();
+  const bool bar = flag == XSpriteFlags::CHAR_FLAGS_TREE_BAR;
+  const float along = (bar ? 150.0f : 50.0f) * drawn.X;
+  for (int s = 0; s < 2; ++s) {
+    const int n = x.strands++;
+    const Vector2 top = ploc + Vector2(std::cos(rot), std::sin(rot)) * (s == 0 ? 0.0f : along);
+    const auto ang = bunch.UpdateRope(n, ScrollManager::GetRealLoc(top, 0), Game1::frameTime);
+    const bool first = (s == 0) == bar;  // cells 14 and 8 for the bar's first strand
+    const int lower = first ? 14 : 15, upper = first ? 8 : 9;
+    const bool unm = s == 0 ? unmirrored : !unmirrored;
+    const Vector2 down(-std::sin(ang[0]), std::cos(ang[0]));
+    if (x.body->GetSprite(lower))
+      DrawCell(*x.body, top + down * (110 * x.scale), lower, drawn, ang[1], unm, v, v, v, a);
+    if (x.body->GetSprite(upper)) DrawCell(*x.body, top, upper, drawn, ang[0], unm, v, v, v, a);
+    if (n < RopeBunch::MAX_ROPES) bunch.charRope[static_cast<size_t>(n)].Draw();
+  }
+}
+
 void CharDraw::DrawLantern(const Ctx& x, Vector2 ploc, float rot) {
   // The lantern hangs 40 px down the part's own axis; its light follows
   // smoothly (and jumps when far behind).
@@ -901,6 +1080,12 @@ void CharDraw::DrawLantern(const Ctx& x, Vector2 ploc, float rot) {
   if (!MapMgr::glowMgr) return;
   const float k = c->dyingFrame > 0 ? std::max(0.0f, 2 - c->dyingFrame) : 1.0f;
   GlowMgr& g = *MapMgr::glowMgr;
+  // A living lantern bearer in the middle of the view keeps the green
+  // lantern light on for a while longer.
+  const Vector2 screen = ScrollManager::screenSize;
+  if (c->hp > 0 && c->dyingFrame <= 0 && at.X > screen.X * 0.2f && at.X < screen.X * 0.8f && at.Y > screen.Y * 0.2f &&
+      at.Y < screen.Y * 0.8f)
+    g.greenLanternFrame = std::max(g.greenLanternFrame, GREEN_LANTERN_HOLD);
   g.Add(GlowMgr::GLOW_NORMAL, ploc, 0.45f, 0.45f, 0.45f, x.scale * Rand::GetRandomFloat(0.9f, 1.1f) * k);
   g.Add(GlowMgr::GLOW_NORMAL, ploc, 0.35f, 0.5f, 0.35f, x.scale * Rand::GetRandomFloat(2.75f, 3.25f) * k);
   const Vector2 smooth = ScrollManager::GetScreenLoc(lanternLoc, 0);
@@ -958,14 +1143,24 @@ void CharDraw::SetCloth(Ctx& x) {
                                   "run", "drunstart", "drunend", "drun", "hrunstart", "hrunend", "hrun", "ledge", "mledge",
                                   "ledgeup", "lledge", "mledgeup"});
   for (int i = 0; i < Frame::MAX_PARTS; ++i) {
-    const int cell = x.frame->part[static_cast<size_t>(i)].idx;
+    const Part& part = x.frame->part[static_cast<size_t>(i)];
+    const int cell = part.idx;
     if ((cell >= 39 && cell <= 42) || cell == 46 || cell == 47) x.robeAnchor = i;
-    if (cell < 12 || cell > 17 || x.cloths == 0) continue;
+    if ((cell == 37 || cell == 38) && part.flip != 0) x.reversedLeg = true;
+    const bool isFoot = cell >= 43 && cell <= 45;
+    if ((cell < 12 || cell > 17 || x.cloths == 0) && !isFoot) continue;
     Vector2 ploc, pscale;
     float rot;
     bool unmirrored;
     Place(x, i, ploc, rot, pscale, unmirrored);
     const Vector2 world = ScrollManager::GetRealLoc(ploc, 0);
+    if (isFoot) {
+      x.foot[x.feet == 0 ? 0 : 1] = world;
+      x.feet = std::min(2, x.feet + 1);
+      continue;
+    }
+    x.anchored = true;
+    x.anchor = world;
     for (int k = 0; k < x.cloths; ++k) {
       auto& cloth = charCloth[static_cast<size_t>(k)];
       if (!cloth) cloth = std::make_unique<CharCloth>(c, k);
@@ -980,6 +1175,39 @@ void CharDraw::SetCloth(Ctx& x) {
   if (x.cloths > 0 && charCloth[0]) charCloth[0]->SetNodes(x.a, x.gore);
   // The new key pose's cloth points are taken.
   updateCape = false;
+  if (x.cloths > 0) SetLegs(x, x.face);
+}
+
+void CharDraw::SetLegs(Ctx& x, int face) {
+  // The second cloth goes behind the body when the later foot of the pose
+  // is the forward one (facing left, forward is toward smaller X).
+  if (x.feet == 2) x.secondBehind = SecondClothBehind(face, x.foot[0].X, x.foot[1].X);
+  CharCloth* cloth = charCloth[0].get();
+  if (!cloth) return;
+  cloth->legFace = -1;
+  cloth->legSlope = 0;
+  if (x.feet == 0 || !x.anchored) return;
+  // The lower foot (the two sorted by X first, so equal heights pick the
+  // leftmost).
+  Vector2 a = x.foot[0], b = x.feet == 2 ? x.foot[1] : x.foot[0];
+  if (b.X < a.X) std::swap(a, b);
+  const Vector2 lower = b.Y > a.Y ? b : a;
+  const float drop = lower.Y - x.anchor.Y;
+  // No leg when the foot is not below the anchor.
+  if (!(drop > 0)) return;
+  const float s = face == 1 ? 1.0f : -1.0f;  // facing left: +
+  if (x.coat) {
+    const std::string_view anim = c->anim.animName;
+    if (x.kind->GetIdle(anim) || MonsterDef::GetIdleFlying(anim) ||
+        IsOneOf(anim, {"deadhanged", "deadhanged2", "deadhanged3", "deadhanged4", "mledgeup", "ledgeup", "mledge",
+                       "ledge", "lledge"}))
+      return;
+    cloth->legFace = face;
+    cloth->legSlope = (lower.X + 20 * s - x.anchor.X) / drop;
+  } else if (c->update.foreCapeTime > 0) {
+    cloth->legFace = x.reversedLeg ? 1 - face : face;
+    cloth->legSlope = (lower.X - (x.anchor.X + 12 * s)) / drop;
+  }
 }
 
 void CharDraw::DrawCapeAt(Ctx& x, bool fore, bool surcoat) {
@@ -1194,8 +1422,9 @@ void CharDraw::DrawMarker(Ctx& x, const Part& p, Vector2 ploc, float, Vector2 dr
     if (sprites) sprites->Draw(ploc, 0, Vector2(5, 5) * drawn.X, 0, 0.5f, 0, 0.5f, 0.1f);
   } else if (p.idx == MARKER_NOOSE || p.idx == MARKER_NOOSE_STILL) {
     if (!sprites) return;
-    nooseFrame -= Game1::frameTime;
-    if (nooseFrame <= 0) nooseFrame = 1.3f;
+    // The update runs the clock (from 1 up to 2, then spent at 0); a spent
+    // clock starts the throw again.
+    if (nooseFrame < 1) nooseFrame = 1.3f;
     const float t = p.idx == MARKER_NOOSE_STILL ? 1 : std::clamp(nooseFrame - 1, 0.0f, 1.0f);
     const float st = std::sin(t * kPi / 2);
     for (int i = 0; i < 20; ++i) {

@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "character/draw/CharDrawCosmetics.h"
 #include "character/draw/CharDrawEffects.h"
@@ -19,6 +20,7 @@
 
 class Animation;
 class CharCloth;
+class CharRope;
 class CharDef;
 class CharTorch;
 class Character;
@@ -55,6 +57,9 @@ class CharDraw {
   // Below this world Y a player's hero starts tipping over (the fall out of
   // the world).
   static constexpr float FALL_TIP_Y = 49900;
+  // How long a lantern bearer keeps the green-lantern light on after it was
+  // last seen in the middle of the view (s).
+  static constexpr float GREEN_LANTERN_HOLD = 1;
 
   CharDraw();
   ~CharDraw();
@@ -78,6 +83,9 @@ class CharDraw {
   // Cape, scarf or coat cloths (the second for two-cloth armour), created
   // on first use.
   std::array<std::unique_ptr<CharCloth>, 2> charCloth;
+  // The rope of a hanged pose, made when a rope cell is first drawn; the
+  // animation's `rope` points at it until the character is initialised.
+  std::unique_ptr<CharRope> hangRope;
   // Companions drawing glows, lights, faces and carried things.
   CharDrawEffects charDraweffects;
   CharDrawCosmetics charDrawCosmetics;
@@ -158,11 +166,28 @@ class CharDraw {
   // for a box of boxW x boxH (left of -boxW, feet above the top, right of
   // the width + boxW, or below the height + boxH).
   static bool IsCulled(Vector2 loc, float boxW, float boxH, Vector2 screenSize);
+  // Whether the owner is drawn dressed (active equipment on a "skin" kind).
+  bool IsEquipped() const;
+  // The body sheet: the skin catalogue's sheet for an equipped character's
+  // skin and body class, else (or when the catalogue has none) `texIdx`.
+  int GetBodySheet() const;
+  // The console line a player asks for with the left-stick click while the
+  // coordinates show: "new Vector2(X" "f, " "Yf),".
+  static std::string CoordsLine(Vector2 world);
+  // Whether the second cloth of two-cloth armour goes behind the body: the
+  // later foot of the pose (in part order) is the forward one (facing left,
+  // face 1, forward is toward smaller X).
+  static bool SecondClothBehind(int face, float firstFootX, float laterFootX) {
+    return face == 1 ? laterFootX < firstFootX : laterFootX > firstFootX;
+  }
 
  private:
   struct Ctx;
   // Stepped progress of the last skeleton pass; root parts blend by it.
   float progress_ = 0;
+  // Parts that hang from the animation's rope in the last skeleton pass
+  // (bit per part); they keep the rope's rotation.
+  uint32_t ropeParts_ = 0;
 
   bool HoldsTorch() const;
   void SetOverlayLayers(Ctx& x) const;
@@ -189,7 +214,10 @@ class CharDraw {
   void DrawCapeAt(Ctx& x, bool fore, bool surcoat);
   void FeedRobe(Ctx& x, int i, const Part& p, Vector2 ploc, float a);
   void DrawBackItems(Ctx& x);
-  void DrawBodyFlag(Ctx& x, int flag, Vector2 ploc, float& rot, bool unmirrored, float a);
+  void DrawBodyFlag(Ctx& x, int flag, Vector2 ploc, float& rot, Vector2 drawn, bool unmirrored, float v, float a);
+  void DrawStrands(Ctx& x, int flag, Vector2 ploc, float rot, Vector2 drawn, bool unmirrored, float v, float a);
+  void DrawCoords(const Ctx& x) const;
+  void SetLegs(Ctx& x, int face);
   void DrawLantern(const Ctx& x, Vector2 ploc, float rot);
   void DrawLoadingSign(Vector2 loc, float scale) const;
 };

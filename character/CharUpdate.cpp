@@ -22,6 +22,7 @@
 #include "core/DebugMgr.h"
 #include "core/GameStateManager.h"
 #include "map/BlinkPlatMgr.h"
+#include "map/PlatMgr.h"
 #include "map/TriggerMgr.h"
 #include "online/CharSequenceMgr.h"
 #include "player/IvrenholdMgr.h"
@@ -128,6 +129,13 @@ void CharUpdate::Update(float frameTime) {
   }
 
   if (ch.draw.charGib.active) ch.draw.charGib.Update();
+  // The noose clock: drawing starts it (at 1.3) and shows its rope from
+  // it; once running it climbs here and, spent at 2, drops to 0 for the
+  // next drawing to start again.
+  if (ch.draw.nooseFrame >= 1) {
+    ch.draw.nooseFrame += 1.5f * dt;
+    if (ch.draw.nooseFrame >= 2) ch.draw.nooseFrame = 0;
+  }
 
   if (ch.spawnin > 0 && !UpdateSpawnIn(dt)) return;
 
@@ -473,15 +481,29 @@ void CharUpdate::UpdateGroundedCharacter(Vector2 previous, float dt) {
 
 void CharUpdate::CheckFalloff(Vector2 previous) {
   Character& ch = *c;
-  // Moving platforms place their riders first and are taken from 1 px
-  // above; the map has none until the platform code builds them, so
-  // `platform` stays -1 here.
   const float h = ch.IsUpsideDown() ? -30.0f : 30.0f;
+  // A rider is placed by its platform first; one it lets go of over open
+  // air falls off.
+  if (ch.platform > -1) {
+    if (Platform* plat = MapEntityMgr::GetPlatform(ch.platform)) plat->UpdateCharacter(ch, previous, MapMgr::map, false);
+    else ch.platform = -1;  // the platform is gone
+    if (ch.platform < 0 && !CharCols::TestCol(ch.loc + Vector2(-20, h), true, 0) &&
+        !CharCols::TestCol(ch.loc + Vector2(20, h), true, 0)) {
+      ch.state = Character::STATE_AIR;
+      ch.traj.Y = -10;
+      ch.anim.SetAnimation("fly");
+      dropFrame = 0.25f;
+      if (ch.traj.X != 0 && std::fabs(ch.traj.X) < 200) ch.traj.X = ch.traj.X > 0 ? 200.0f : -200.0f;
+    }
+    return;
+  }
   const int ground = CharCols::GetGroundCol(&ch);
   if (ground == 2 || ground == 3 || (ground >= 6 && ground <= 9)) {
     ch.loc.Y = CharCols::GetLedgeY(previous, ch.loc);
     return;
   }
+  // A platform under the feet, met from 1 px above, is taken.
+  if (MapEntityMgr::CheckPlatform(ch, ch.loc - Vector2(0, 1), ch.loc) > -1) return;
   const bool leftFree = !CharCols::TestCol(ch.loc + Vector2(-20, h), true, 0);
   const bool rightFree = !CharCols::TestCol(ch.loc + Vector2(20, h), true, 0);
   const MonsterDef& kind = *ch.GetDef();
@@ -925,9 +947,27 @@ void CharUpdate::UpdatePlayerFrame(float dt) {
     ch.hp = ch.stats.GetMaxHP();
     ch.mp = ch.stats.GetMaxMP();
   }
-  // Moving through walls with the right stick in no-clip mode comes with
-  // the developer menu's controls.
+  // No-clip: held in the air where it is (a fall starts nowhere) and
+  // flown through walls with the right stick while that stick is clicked.
+  if (DebugMgr::noClip) {
+    ch.state = Character::STATE_AIR;
+    ch.traj = Vector2();
+    const GamePadState& pad = ch.keys.prevDebugPad;  // this frame's pad
+    if (pad.Buttons.RightStick == ButtonState::Pressed) {
+      const Vector2 r = pad.ThumbSticks.Right;
+      ch.loc += Vector2(r.X, -r.Y) * (2000 * dt);
+    }
+    lastGroundedLoc = ch.loc;
+  }
   CharSequenceMgr::UpdatePlayerCharacterSequence(ch);
+  // Rot wood underfoot creaks when first stepped on and keeps counting
+  // while it is stood on.
+  if (ch.state == Character::STATE_GROUND) {
+    if (RotWood* wood = MapEntityMgr::GetRotWood(CharCols::GetCol(ch.loc + Vector2(0, 4)))) {
+      if (wood->standingFrame <= 0) Sound::Play3DSound("woodcreak", ch.loc, 0);
+      wood->standingFrame = RotWood::STANDING_TIME;
+    }
+  }
   if (!ch.equipment.active) return;
   if (ch.hp > 0 && ch.stats.GetRingFlag(Rings::RING_HP_REGEN))
     ch.hp = std::min(ch.hp + 0.25f * dt, ch.stats.GetMaxHP());
@@ -935,13 +975,12 @@ void CharUpdate::UpdatePlayerFrame(float dt) {
   if (p && p->corruption >= 100 && ch.hp > 1 && ch.stats.GetRingFlag(Rings::RING_SHIELD_CORRUPTION_FED))
     ch.hp = std::max(1.0f, ch.hp - 2 * dt);
   if (ch.stats.GetRingFlag(Rings::RING_LIGHT)) ch.buffs.SetBuff(kBuffLight, 1);
-  // Rot wood creaking under the feet comes with the platform code.
 }
 
 void CharUpdate::UpdatePlayerShrine(Vector2 previous) {
   Character& ch = *c;
   Player* p = ch.GetPlayer();
-  const IvrenholdMgr* shrines = MapMgr::ivrenholdMgr;
+  IvrenholdMgr* shrines = MapMgr::ivrenholdMgr;
   if (!p || !shrines) return;
   const int now = shrines->GetIvrenholdIn(&ch);
   // A desecrated shrine holds the trespasser in.
@@ -949,8 +988,21 @@ void CharUpdate::UpdatePlayerShrine(Vector2 previous) {
     const auto& was = shrines->ivrenholds[static_cast<size_t>(pIvren)];
     if (was && was->desecrationFrame > 6 && now != pIvren) ch.loc.X = previous.X;
   }
-  // Starting a desecration comes with the shrine code.
   const bool coop = PlayerMgr::HasCoopPlayer() && p->ID == GameStateManager::coopPlayerIdx;
+  // Walking into a shrine of a creed that shuns the player (or, heavily
+  // corrupted, one it never joined) desecrates it.
+  if (!coop && now > -1 && now != pIvren) {
+    Ivrenhold& in = *shrines->ivrenholds[static_cast<size_t>(now)];
+    if (!in.shrine && in.creed >= 0 && in.creed < Player::TOTAL_CREEDS) {
+      int& standing = p->creedLevel[static_cast<size_t>(in.creed)];
+      if (standing < 0 || (p->corruption >= 100 && in.creed != 0 && standing <= 0)) {
+        in.desecrationFrame = 1;
+        in.desecrationWave = 1;
+        in.desecrationWavesTotal = 3;
+        standing = -1;
+      }
+    }
+  }
   if (!coop && pIvren < 0 && now > -1 && ch.state == Character::STATE_GROUND) p->ivrenholdRespawnLoc = previous;
 }
 

@@ -99,8 +99,8 @@ void Game1::UnhandledExceptionTrapper(const std::string& text) {
   }
   needsQuit = true;
   GameConsole::WriteLine(text);
-  if (Platform::Current())
-    Platform::ShowMessageBox("Error", CrashMessage(text), MessageBoxIcon::Error);
+  if (PlatformLayer::Current())
+    PlatformLayer::ShowMessageBox("Error", CrashMessage(text), MessageBoxIcon::Error);
 }
 
 float Game1::ScaleFrameTime(float elapsed) {

@@ -10,6 +10,7 @@
 
 class Player;
 class Character;
+class RopeBunch;
 
 class GameStateManager {
  public:
@@ -55,7 +56,7 @@ class GameStateManager {
   static inline float storageFrame = 0;
   static inline int playthroughCount = 0;
   // Rope bunch set by character drawing (owned by the cloth code).
-  static inline void* globalRopeBunch = nullptr;
+  static inline RopeBunch* globalRopeBunch = nullptr;
 
   // Clears every field to its start value (start-up and tests).
   static void Init();

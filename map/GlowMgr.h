@@ -46,6 +46,11 @@ class GlowMgr {
   // Strength of the light map this frame.
   float alpha = 0;
   float lightFac = 1;
+  // The green-lantern light: kept alive (frame above 0) by characters
+  // carrying a lantern in the middle of the screen; its alpha fades in and
+  // out with it.
+  float greenLanternFrame = 0;
+  float greenLanternAlpha = 0;
 
   void Add(int list, Vector2 loc, float r, float g, float b, float size, int glowType = Glow::TYPE_NORMAL);
   // Draws the normal list with the sheet at index spritesSheet (in the batch

@@ -151,7 +151,7 @@ struct Backend {
 
 // The installed backend; static framework entry points (Keyboard::GetState,
 // GamePad::GetState, GraphicsAdapter, ...) go through it.
-class Platform {
+class PlatformLayer {
  public:
   static void Install(Backend* backend);  // null uninstalls
   static Backend* Current() { return current_; }

@@ -37,6 +37,11 @@ struct Ivrenhold {
   float claimFrame = 0;
   // Seconds since a desecration started; 0 while none runs.
   float desecrationFrame = 0;
+  // The guardian wave under way and how many the desecration sends; the
+  // fade of its look (0 .. 1).
+  int desecrationWave = 0;
+  int desecrationWavesTotal = 0;
+  float desecrationAlpha = 0;
   std::array<IvrenholdChar, TOTAL_CHARS> ivrenholdChar{};
   // Where hired slot i (0..3) has its furniture and its NPC stands.
   // Applies this shrine's creed loadout to player p (comes with the shrine

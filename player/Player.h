@@ -41,6 +41,8 @@ class Player {
   float hitVibration = 0;
   // The loadout switch fade (1 right after a switch).
   float switchFrame = 0;
+  // Left-stick click pressed this frame (an edge of the menu keys).
+  bool keyL3Toggle = false;
   // The runes the player holds (RUNE_* of the item codes).
   static constexpr int TOTAL_RUNES = 8;
   bool runes[TOTAL_RUNES] = {};

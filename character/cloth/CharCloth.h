@@ -21,6 +21,11 @@ class CharCloth {
   Character* c = nullptr;
   // 0 the first cloth, 1 the second cloth of two-cloth armour.
   int idx = 0;
+  // The leg the cloth keeps clear of while stepping: horizontal run per
+  // unit of drop from the anchor, and the facing it pushes toward (-1 no
+  // leg). Set by the character drawing every frame.
+  float legSlope = 0;
+  int legFace = -1;
 
   // Will anchor the cloth at world point `location` of body cell
   // `anchorCell` (12..17) with the part's rotation and mirroring.

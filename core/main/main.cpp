@@ -46,7 +46,7 @@ int main(int argc, char** argv) {
 
   std::unique_ptr<Backend> backend = CreateGameBackend(headless, "vesk");
   if (!backend) return 1;
-  Platform::Install(backend.get());
+  PlatformLayer::Install(backend.get());
 
   int status = 0;
   SteamServiceMgr::Init();
@@ -66,6 +66,6 @@ int main(int argc, char** argv) {
     game.reset();
   }
   if (Game1::needsQuit) status = 1;
-  Platform::Install(nullptr);
+  PlatformLayer::Install(nullptr);
   return status;
 }

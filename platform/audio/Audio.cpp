@@ -18,7 +18,7 @@ float masterVolume = 1.0f;
 // The audio backend when it has a device. Without one everything is silent;
 // that is said once.
 IAudioBackend* Device() {
-  Backend* backend = Platform::Current();
+  Backend* backend = PlatformLayer::Current();
   IAudioBackend* audio = backend ? backend->audio.get() : nullptr;
   if (audio && audio->IsAvailable()) return audio;
   static std::atomic<bool> logged{false};
@@ -28,7 +28,7 @@ IAudioBackend* Device() {
 
 // The backend for releasing objects made earlier (no log).
 IAudioBackend* Owner() {
-  Backend* backend = Platform::Current();
+  Backend* backend = PlatformLayer::Current();
   return backend ? backend->audio.get() : nullptr;
 }
 
@@ -94,7 +94,7 @@ float SoundEffect::MasterVolume() { return masterVolume; }
 
 void SoundEffect::SetMasterVolume(float v) {
   masterVolume = Clamp(v, 0, 1);
-  Backend* backend = Platform::Current();
+  Backend* backend = PlatformLayer::Current();
   if (backend && backend->audio && backend->audio->IsAvailable()) backend->audio->SetMasterVolume(masterVolume);
 }
 

@@ -18,15 +18,15 @@ constexpr double kTickTolerance = 0.5;
 // --- window ----------------------------------------------------------------
 
 void GameWindow::SetTitle(const std::string& title) {
-  if (Backend* b = Platform::Current()) b->window->SetTitle(title);
+  if (Backend* b = PlatformLayer::Current()) b->window->SetTitle(title);
 }
 
 void GameWindow::SetBorder(bool border) {
-  if (Backend* b = Platform::Current()) b->window->SetBorder(border);
+  if (Backend* b = PlatformLayer::Current()) b->window->SetBorder(border);
 }
 
 void GameWindow::SetPosition(int x, int y) {
-  if (Backend* b = Platform::Current()) b->window->SetPosition(x, y);
+  if (Backend* b = PlatformLayer::Current()) b->window->SetPosition(x, y);
 }
 
 // --- device manager --------------------------------------------------------
@@ -36,7 +36,7 @@ GraphicsDeviceManager::GraphicsDeviceManager(Game* game) : game_(game) {
 }
 
 void GraphicsDeviceManager::ApplyChanges() {
-  if (Backend* b = Platform::Current()) {
+  if (Backend* b = PlatformLayer::Current()) {
     b->window->ApplyMode(PreferredBackBufferWidth, PreferredBackBufferHeight, IsFullScreen,
                          SynchronizeWithVerticalRetrace);
   }
@@ -54,7 +54,7 @@ void GraphicsDeviceManager::ToggleFullScreen() {
 Game::Game() {
   // The backend is installed before the game is made; without one the
   // device draws nowhere (tests of code that only needs the objects).
-  Backend* b = Platform::Current();
+  Backend* b = PlatformLayer::Current();
   device_ = std::make_unique<GraphicsDevice>(b ? b->graphics.get() : nullptr);
   content_ = std::make_unique<ContentManager>(device_.get());
 }
@@ -65,18 +65,18 @@ Game::~Game() {
 }
 
 bool Game::IsActive() const {
-  Backend* b = Platform::Current();
+  Backend* b = PlatformLayer::Current();
   return b && b->window->IsActive();
 }
 
 void Game::Start() {
   if (started_) return;
-  if (!Platform::Current()) throw std::logic_error("Game::Start: no platform backend installed");
+  if (!PlatformLayer::Current()) throw std::logic_error("Game::Start: no platform backend installed");
   if (deviceManager_) deviceManager_->ApplyChanges();
-  Platform::Window().SetMouseVisible(IsMouseVisible);
+  PlatformLayer::Window().SetMouseVisible(IsMouseVisible);
   Initialize();
   LoadContent();
-  previousTicks_ = Platform::Clock().NowTicks();
+  previousTicks_ = PlatformLayer::Clock().NowTicks();
   accumulatedTicks_ = 0;
   started_ = true;
 }
@@ -104,14 +104,14 @@ void Game::Run() {
 
 void Game::Tick() {
   if (!started_) throw std::logic_error("Game::Tick before Start");
-  if (!Platform::Window().PumpEvents()) {
+  if (!PlatformLayer::Window().PumpEvents()) {
     Exit();
     return;
   }
   device_->ProcessPendingWork();
   GamePad::Update();
 
-  IClock& clock = Platform::Clock();
+  IClock& clock = PlatformLayer::Clock();
   auto advance = [&] {
     const int64_t now = clock.NowTicks();
     accumulatedTicks_ += double(now - previousTicks_);

@@ -54,7 +54,7 @@ class Game {
 
   // Runs until Exit (or a quit request from the window): Initialize,
   // LoadContent, the loop, OnExiting, UnloadContent. Needs an installed
-  // backend (Platform::Install).
+  // backend (PlatformLayer::Install).
   void Run();
   void Exit() { exitRequested_ = true; }
   bool ExitRequested() const { return exitRequested_; }

@@ -192,7 +192,7 @@ void GraphicsDevice::ReleaseEffect(uint32_t effect) {
 
 std::vector<DisplayMode> GraphicsAdapter::SupportedDisplayModes() {
   std::vector<DisplayMode> modes;
-  Backend* backend = Platform::Current();
+  Backend* backend = PlatformLayer::Current();
   if (!backend || !backend->window) return modes;
   for (const DisplayMode& m : backend->window->DisplayModes()) {
     if (m.Width > 0 && m.Height > 0) modes.push_back(m);
@@ -214,7 +214,7 @@ std::vector<DisplayMode> GraphicsAdapter::SupportedDisplayModes() {
 }
 
 DisplayMode GraphicsAdapter::CurrentDisplayMode() {
-  Backend* backend = Platform::Current();
+  Backend* backend = PlatformLayer::Current();
   if (!backend || !backend->window) return {};
   return backend->window->DesktopMode();
 }

@@ -323,7 +323,7 @@ std::unique_ptr<Backend> CreateHeadlessBackend(const HeadlessOptions& options) {
 
 namespace {
 Backend* InstalledHeadless() {
-  Backend* b = Platform::Current();
+  Backend* b = PlatformLayer::Current();
   return b && b->name == "headless" ? b : nullptr;
 }
 }  // namespace

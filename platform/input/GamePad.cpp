@@ -26,7 +26,7 @@ float Axis(int16_t raw) { return std::clamp(float(raw) / 32767.0f, -1.0f, 1.0f);
 ButtonState Down(uint32_t flags, uint32_t b) { return (flags & b) ? ButtonState::Pressed : ButtonState::Released; }
 
 IInputBackend* Input() {
-  Backend* backend = Platform::Current();
+  Backend* backend = PlatformLayer::Current();
   return backend ? backend->input.get() : nullptr;
 }
 

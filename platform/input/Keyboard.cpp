@@ -7,7 +7,7 @@
 
 KeyboardState Keyboard::GetState() {
   KeyboardState state;
-  Backend* backend = Platform::Current();
+  Backend* backend = PlatformLayer::Current();
   if (backend && backend->input) backend->input->GetKeyboard(state);
   return state;
 }

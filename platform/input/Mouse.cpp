@@ -2,12 +2,12 @@
 #include "platform/input/Input.h"
 
 MouseState Mouse::GetState() {
-  Backend* backend = Platform::Current();
+  Backend* backend = PlatformLayer::Current();
   if (!backend || !backend->input) return {};
   return backend->input->GetMouse();
 }
 
 void Mouse::SetPosition(int x, int y) {
-  Backend* backend = Platform::Current();
+  Backend* backend = PlatformLayer::Current();
   if (backend && backend->input) backend->input->SetMousePosition(x, y);
 }

@@ -89,7 +89,7 @@ class AudioWorld : public ::testing::Test {
     backend_ = CreateHeadlessBackend();
     audio_ = new RecordingAudio(backend_->clock.get(), audioAvailable_);
     backend_->audio.reset(audio_);
-    Platform::Install(backend_.get());
+    PlatformLayer::Install(backend_.get());
 
     PlayerMgr::Init();
     PlayerMgr::player[0]->active = true;
@@ -111,7 +111,7 @@ class AudioWorld : public ::testing::Test {
     TriggerMgr::arena = {};
     BossToast::confirmedOkay = false;
     Game1::monsterCatalog = nullptr;
-    Platform::Install(nullptr);
+    PlatformLayer::Install(nullptr);
     backend_.reset();
     GameStateManager::Init();
     DebugMgr::Reset();

@@ -22,11 +22,12 @@
 #include "particles/ParticleCatalog.h"
 #include "particles/ParticleManager.h"
 #include "tests/character/CharFixture.h"
+#include "tests/support/DemoWorldData.h"
 
 namespace chartest {
 
 // Places of the demo world (cells 64 x 32 px).
-constexpr float kDemoDt = 1.0f / 60.0f;
+constexpr float kDemoDt = DemoWorldData::kDt;
 constexpr float kRampartY = 155 * 32;  // the rampart floor, where a new game starts
 constexpr float kHallY = 463 * 32;     // the hall floor
 
@@ -60,44 +61,9 @@ class DemoWorldTest : public ::testing::Test {
 
   void SetUp() override {
     if (!dir_) GTEST_SKIP() << "the demo-content builder is not built (" << DemoBuilder() << ")";
-    const std::string root = dir_->string() + "/";
-    ScriptCommandParser::Init();
-    GameStateManager::Init();
-    GameStateManager::gameState = GameStateManager::GAME_STATE_PLAYING;
-    DebugMgr::Reset();
-    InputMgr::Init();
-    Rand::Seed(11);
-    Game1::frameTime = Game1::realTime = kDemoDt;
-    ScrollManager::Init(nullptr, Vector2(1920, 1080));
-
-    BinaryReader list = BinaryReader::FromFile(root + Textures::LIST_PATH);
-    sheets_ = Textures::ReadSheetList(list);
-    BinaryReader mapFile = BinaryReader::FromFile(root + "map/data/fortress.zax");
-    map_.Read(mapFile, MapSheets(sheets_));
-    MapMgr::map = &map_;
-    CharDefMgr::Init(root);
-    BinaryReader monsters = BinaryReader::FromFile(root + MonsterCatalog::PATH);
-    monsters_.ReadMaster(monsters);
-    Game1::monsterCatalog = &monsters_;
-    BinaryReader loot = BinaryReader::FromFile(root + LootCatalog::PATH);
-    loot_.ReadMaster(loot);
-    Game1::lootCatalog = &loot_;
-
-    PlayerMgr::Init();
-    CharMgr::Init();
-    ParticleCatalog::Init();
-    ParticleManager::Init();
+    data_.Load(dir_->string() + "/");
   }
-  void TearDown() override {
-    ParticleManager::Reset();
-    CharMgr::Shutdown();
-    PlayerMgr::Reset();
-    MapMgr::map = nullptr;
-    Game1::monsterCatalog = nullptr;
-    Game1::lootCatalog = nullptr;
-    CharDefMgr::Reset();
-    GameStateManager::Init();
-  }
+  void TearDown() override { data_.Unload(); }
 
   // Adds a kind at `at`; fails the test when the pool refuses.
   Character* Add(const std::string& kind, Vector2 at, int face, int playerIdx, int team) {
@@ -110,10 +76,9 @@ class DemoWorldTest : public ::testing::Test {
   }
 
   static inline std::filesystem::path* dir_ = nullptr;
-  std::vector<std::unique_ptr<XTexture>> sheets_;
-  Map map_;
-  MonsterCatalog monsters_;
-  LootCatalog loot_;
+  DemoWorldData data_;
+  Map& map_ = data_.map;
+  LootCatalog& loot_ = data_.loot;
 };
 
 }  // namespace chartest

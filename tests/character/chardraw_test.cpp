@@ -4,17 +4,25 @@
 // actually draws through the headless backend.
 #include <cmath>
 #include <memory>
+#include <numbers>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "character/CharDraw.h"
 #include "character/CharOverlayIndex.h"
 #include "character/cloth/CharCloth.h"
+#include "character/cloth/CharRope.h"
 #include "core/CharEffects.h"
+#include "core/GameConsole.h"
+#include "core/GameStateManager.h"
 #include "core/SpriteTools.h"
 #include "core/Textures.h"
 #include "core/XSpriteFlags.h"
 #include "core/XTexture.h"
+#include "map/GlowMgr.h"
+#include "map/MapMgr.h"
+#include "menu/AppearanceCatalog.h"
 #include "platform/Backend.h"
 #include "platform/graphics/GraphicsDevice.h"
 #include "platform/graphics/SpriteBatch.h"
@@ -188,8 +196,8 @@ class CharDrawTest : public CharTest {
   void SetUp() override {
     CharTest::SetUp();
     backend_ = CreateHeadlessBackend();
-    Platform::Install(backend_.get());
-    device_ = std::make_unique<GraphicsDevice>(&Platform::Graphics());
+    PlatformLayer::Install(backend_.get());
+    device_ = std::make_unique<GraphicsDevice>(&PlatformLayer::Graphics());
     SpriteTools::Init(device_.get());
     Textures::Reset();
     CharOverlayIndex::Reset();
@@ -230,13 +238,19 @@ class CharDrawTest : public CharTest {
     AddAnim(hero, 200, "fhit", {{2}, {2}});
   }
   void TearDown() override {
+    MapMgr::glowMgr = nullptr;
+    GameConsole::SetSink(nullptr);
+    RopeBunch::Reset();
+    SkinCatalog::Reset();
+    HairCatalog::Reset();
+    BeardCatalog::Reset();
     CharEffects::Reset();
     CharOverlayIndex::Reset();
     Textures::Reset();
     SpriteTools::Shutdown();
     textures_.clear();
     device_.reset();
-    Platform::Install(nullptr);
+    PlatformLayer::Install(nullptr);
     backend_.reset();
     CharTest::TearDown();
   }
@@ -270,6 +284,32 @@ class CharDrawTest : public CharTest {
     return out;
   }
   const Texture2D* Tex(int i) const { return textures_[static_cast<size_t>(i)].get(); }
+  // Adds a sheet with its own texture; returns its index.
+  int AddSheet(const std::string& name, int type, std::initializer_list<int> flags) {
+    Textures::tex.push_back(std::make_unique<XTexture>(name, type, Cells(flags)));
+    textures_.push_back(std::make_unique<Texture2D>(device_.get(), 64 + static_cast<int>(textures_.size()), 64));
+    Textures::tex.back()->SetTexture(textures_.back().get());
+    const int i = static_cast<int>(Textures::tex.size()) - 1;
+    Textures::textures[name] = i;
+    return i;
+  }
+  // Gives the body sheet cells 4..15 (8 x 8, origin at the top-left).
+  void GrowBodySheet() {
+    auto& cells = Textures::tex[0]->cell;
+    for (int k = static_cast<int>(cells.size()); k < 16; ++k) {
+      XSprite sp;
+      sp.srcRect = Rectangle((k % 8) * 8, (k / 8) * 8, 8, 8);
+      sp.origin = Vector2(static_cast<float>((k % 8) * 8), static_cast<float>((k / 8) * 8));
+      cells.emplace_back(sp);
+    }
+  }
+  // The textures drawn over body cell 0: the sprites between the first body
+  // sprite and the next.
+  std::vector<const Texture2D*> OverCell0(const std::vector<Sprite>& s) const {
+    std::vector<const Texture2D*> out;
+    for (size_t i = 2; i < s.size() && s[i].tex != Tex(0); ++i) out.push_back(s[i].tex);
+    return out;
+  }
 
   std::unique_ptr<Backend> backend_;
   std::unique_ptr<GraphicsDevice> device_;
@@ -850,6 +890,336 @@ TEST_F(CharDrawTest, SteadyDrawAllocatesNothing) {
   for (int i = 0; i < 10; ++i) hero.draw.Draw(Vector2(900, 600), 1.0f, false);
   EXPECT_EQ(scope.Count(), 0);
   SpriteTools::End();
+}
+
+// ------------------------------------------------------------ ropes
+
+TEST(CharRope, LaidAtItsPointAndReadSafely) {
+  EXPECT_EQ(CharRope(Vector2(), CharRope::TYPE_CHARM).Masses(), 5);
+  EXPECT_EQ(CharRope(Vector2(), CharRope::TYPE_TREE_MAN).Masses(), 3);
+  EXPECT_EQ(CharRope(Vector2(), 7).Masses(), 9);  // unknown kinds hang like a noose
+  CharRope r(Vector2(500, -1000), CharRope::TYPE_HANGMAN);
+  ASSERT_EQ(r.Masses(), 9);
+  EXPECT_NEAR(r.GetSegLocation(8).X, 1, kEps);  // rope units: world x 0.002
+  EXPECT_NEAR(r.GetSegLocation(8).Y, -2, kEps);
+  EXPECT_EQ(r.GetSegLocation(9).X, 0);  // past the end
+  EXPECT_EQ(r.GetSegLocation(-1).Y, 0);
+  // Mass 1 straight below mass 0: the segment points up from mass 1.
+  r.pos[1] = r.pos[0] + Vector2(0, 0.1f);
+  EXPECT_NEAR(r.GetSegRotation(0), std::numbers::pi_v<float> / 2, kEps);
+  EXPECT_EQ(r.GetSegRotation(8), 0);  // no mass after the last
+}
+
+TEST(RopeBunch, MadeOnceAndTakesAnglesOnlyWhenArmed) {
+  RopeBunch::Reset();
+  RopeBunch& b = RopeBunch::Get();
+  EXPECT_EQ(&RopeBunch::Get(), &b);
+  EXPECT_EQ(GameStateManager::globalRopeBunch, &b);
+  ASSERT_EQ(b.charRope.size(), 16u);
+  b.charRotation[3] = {0.25f, -0.5f};
+  auto r = b.UpdateRope(3, Vector2(100, 100), 1.0f / 60);
+  EXPECT_FLOAT_EQ(r[0], 0.25f);  // disarmed: the stored pair
+  EXPECT_FLOAT_EQ(r[1], -0.5f);
+  for (int idx : {16, -1}) {
+    r = b.UpdateRope(idx, Vector2(100, 100), 1.0f / 60);
+    EXPECT_EQ(r[0], 0);
+    EXPECT_EQ(r[1], 0);
+  }
+  // Armed: each angle is its segment's direction less a quarter turn, so a
+  // strand hanging straight down reads 0.
+  b.canTrig = true;
+  b.charRope[3].pos = {Vector2(0, 0), Vector2(0, 0.1f), Vector2(0.1f, 0.1f)};
+  r = b.UpdateRope(3, Vector2(0, 0), 0);
+  EXPECT_NEAR(r[0], 0, kEps);
+  EXPECT_NEAR(r[1], -std::numbers::pi_v<float> / 2, kEps);  // mass 2 right of mass 1
+  RopeBunch::Reset();
+  EXPECT_EQ(GameStateManager::globalRopeBunch, nullptr);
+}
+
+TEST(CharDrawCloth, SecondClothBehindWhenTheLaterFootLeadsTable) {
+  struct Case {
+    int face;
+    float first, later;
+    bool behind;
+  } cases[] = {{1, 0, -5, true}, {1, 0, 5, false}, {0, 0, 5, true}, {0, 0, -5, false}, {1, 3, 3, false}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(testing::Message() << k.face << " " << k.first << " " << k.later);
+    EXPECT_EQ(CharDraw::SecondClothBehind(k.face, k.first, k.later), k.behind);
+  }
+}
+
+TEST_F(CharDrawTest, RopeCellHangsThePoseFromTheAnimationsRope) {
+  Character& hero = Hero(Vector2(500, 500));
+  hero.face = Character::FACE_LEFT;
+  hero.anim.SetAnimation("idle");
+  hero.anim.frame = 0;
+  Textures::tex[0]->cell[0]->flags = XSpriteFlags::CHAR_FLAGS_ROPE_1;
+  const Vector2 at(900, 600);
+  auto s = DrawRecorded(hero, at);
+  // The first rope cell drawn hangs a rope at the character's point.
+  ASSERT_NE(hero.anim.rope, nullptr);
+  EXPECT_EQ(hero.anim.rope, hero.draw.hangRope.get());
+  EXPECT_NEAR(hero.anim.rope->GetSegLocation(8).X, hero.loc.X * CharRope::SCALAR, kEps);
+  ASSERT_EQ(s.size(), 3u);
+  EXPECT_NEAR(s[1].maxXY.Y, at.Y - 16, 1e-3f);  // not hanging yet this draw
+
+  // Segment 0 runs from mass 1 (right) to mass 0: direction 0, so the rope
+  // part turns a quarter counter-clockwise and spans (10..14, -24..-20).
+  hero.anim.rope->pos[1] = hero.anim.rope->pos[0] + Vector2(0.1f, 0);
+  s = DrawRecorded(hero, at);
+  ASSERT_EQ(s.size(), 3u);
+  EXPECT_NEAR(s[1].minXY.X, at.X + 10, 1e-3f);
+  EXPECT_NEAR(s[1].maxXY.X, at.X + 14, 1e-3f);
+  EXPECT_NEAR(s[1].minXY.Y, at.Y - 24, 1e-3f);
+  EXPECT_NEAR(s[1].maxXY.Y, at.Y - 20, 1e-3f);
+  // The child follows the hanging part: 10 px along it, straight up.
+  EXPECT_NEAR(s[2].minXY.X, at.X + 10, 1e-3f);
+  EXPECT_NEAR(s[2].maxXY.Y, at.Y - 30, 1e-3f);
+}
+
+TEST_F(CharDrawTest, TreeBarHangsTwoStrandsFromTheSharedBunch) {
+  GrowBodySheet();
+  Textures::tex[0]->cell[0]->flags = XSpriteFlags::CHAR_FLAGS_TREE_BAR;
+  Character& hero = Hero(Vector2(500, 500));
+  hero.face = Character::FACE_LEFT;
+  hero.anim.SetAnimation("idle");
+  hero.anim.frame = 0;
+  RopeBunch::Reset();
+  RopeBunch& b = RopeBunch::Get();
+  const float pi = std::numbers::pi_v<float>;
+  b.charRotation[0] = {0, pi};      // strand 0: straight down, its lower cell turned over
+  b.charRotation[1] = {pi / 2, 0};  // strand 1: swung to the left
+  const Vector2 at(900, 600);
+  const Vector2 P = at + Vector2(10, -20);
+  auto s = DrawRecorded(hero, at);
+  ASSERT_EQ(s.size(), 7u);  // shadow, four strand cells, the two body parts
+  // Strand 0 at the part, as authored: cell 14 110 px down (turned by the
+  // second angle, so it reaches up-left of its point), cell 8 at the top.
+  EXPECT_NEAR(s[1].maxXY.X, P.X, 1e-3f);
+  EXPECT_NEAR(s[1].maxXY.Y, P.Y + 110, 1e-3f);
+  EXPECT_NEAR(s[2].minXY.X, P.X, 1e-3f);
+  EXPECT_NEAR(s[2].minXY.Y, P.Y, 1e-3f);
+  // Strand 1 starts 75 px (150 x the drawn scale) along the part, mirrored;
+  // its lower cell hangs 110 px to the left of that.
+  EXPECT_NEAR(s[3].maxXY.X, P.X + 75 - 110, 1e-3f);
+  EXPECT_NEAR(s[3].minXY.Y, P.Y, 1e-3f);
+  EXPECT_EQ(s[5].tex, Tex(0));
+  EXPECT_NEAR(s[5].minXY.X, P.X, 1e-3f);
+  // An armed bunch is disarmed once the boss is drawn.
+  b.canTrig = true;
+  DrawRecorded(hero, at);
+  EXPECT_FALSE(b.canTrig);
+}
+
+// ------------------------------------------------------------ appearance
+
+TEST_F(CharDrawTest, BeardHairAndHelmLayersTable) {
+  const int beard = AddSheet("beard", XTexture::TYPE_CLOTHES, {0, 0});
+  const int trim = AddSheet("beardtrim", XTexture::TYPE_CLOTHES, {0});
+  const int hair = AddSheet("hair", XTexture::TYPE_CLOTHES, {0});
+  const int base = AddSheet("hairbase", XTexture::TYPE_CLOTHES, {0});
+  const int hat = AddSheet("hathair", XTexture::TYPE_CLOTHES, {0});
+  const int helmSheet = AddSheet("helm", XTexture::TYPE_CLOTHES, {0});
+  HairCatalog::hairType = {{}, {"h", hair, base, hat}};
+  HairCatalog::hairColor = {{"white", Color::White()}, {"red", Color(255, 0, 0, 255)}};
+  BeardCatalog::beardType = {{}, {"b", beard, trim}, {}, {}, {"epic", beard, trim}};
+  auto& armour = world_.loot.category[LootCatalog::CATEGORY_ARMOR].loot;
+  LootDef helm = armour[0];
+  helm.texIdx = helmSheet;
+  armour.push_back(helm);
+
+  Kind("hero").def = "skin";
+  Character& hero = Hero(Vector2(500, 500));
+  hero.face = Character::FACE_LEFT;
+  hero.anim.SetAnimation("idle");
+  hero.anim.frame = 0;
+  CharEquipment& e = hero.equipment;
+  e.active = true;
+  e.armor.catalogIdx = e.boots.catalogIdx = e.gloves.catalogIdx = -1;
+  e.hair = 1;
+  e.hairColor = 1;
+  e.beard = 1;
+  e.beardColor = 1;
+  constexpr int kNoHelm = -1;
+  struct Case {
+    int helmFlags, mode;
+    std::vector<int> want;
+  } cases[] = {
+      {kNoHelm, 0, {beard, hair}},
+      {LootDef::ARMOR_FLAGS_NONE, 0, {beard, base, helmSheet}},
+      {LootDef::ARMOR_FLAGS_BEARD_COVER_HELM, 0, {trim, base, helmSheet}},
+      {LootDef::ARMOR_FLAGS_MASK_HELM, 0, {helmSheet, hair}},  // the mask goes under, the beard hides
+      {LootDef::ARMOR_FLAGS_HAT, 0, {beard, hat, helmSheet}},
+      {LootDef::ARMOR_FLAGS_NONE, CharDraw::SPECIAL_COSMETIC_MODE_HIDE_HELM, {beard, hair}},
+      {LootDef::ARMOR_FLAGS_NONE, CharDraw::SPECIAL_COSMETIC_MODE_HELM_HAIR, {beard, base}},
+      {LootDef::ARMOR_FLAGS_NONE, CharDraw::SPECIAL_COSMETIC_MODE_HELM_BEARD, {trim, base}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(testing::Message() << "helm flags " << k.helmFlags << " mode " << k.mode);
+    e.helm.catalogIdx = k.helmFlags == kNoHelm ? -1 : 1;
+    armour[1].flags = std::max(0, k.helmFlags);
+    hero.draw.specialCosmeticMode = k.mode;
+    const auto s = DrawRecorded(hero, Vector2(900, 600));
+    std::vector<const Texture2D*> want;
+    for (int t : k.want) want.push_back(Tex(t));
+    EXPECT_EQ(OverCell0(s), want);  // only the first beard cell is drawn
+  }
+
+  // Beard and hair take the catalogue colour.
+  hero.draw.specialCosmeticMode = 0;
+  e.helm.catalogIdx = -1;
+  auto s = DrawRecorded(hero, Vector2(900, 600));
+  ASSERT_GE(s.size(), 4u);
+  EXPECT_EQ(s[2].tex, Tex(beard));
+  EXPECT_EQ(s[2].col.R, 255);
+  EXPECT_EQ(s[2].col.G, 0);
+  EXPECT_EQ(s[2].col.A, 255);
+
+  // An open jaw stretches the beard; the epic beard less, a pixel lower.
+  hero.anim.mouthFrame = 1;
+  hero.anim.mouthShape = CharAnim::MOUTHSHAPE_TALL;
+  const float top = 600 - 20;
+  s = DrawRecorded(hero, Vector2(900, 600));
+  EXPECT_NEAR(s[2].maxXY.Y - s[2].minXY.Y, 4 * 1.1f, 1e-3f);
+  EXPECT_NEAR(s[2].minXY.Y, top, 1e-3f);
+  e.beard = 4;
+  s = DrawRecorded(hero, Vector2(900, 600));
+  EXPECT_NEAR(s[2].maxXY.Y - s[2].minXY.Y, 4 * 1.05f, 1e-3f);
+  EXPECT_NEAR(s[2].minXY.Y, top + 0.5f, 1e-3f);
+}
+
+TEST_F(CharDrawTest, EquippedBodyComesFromTheSkinCatalogue) {
+  const int skinBody = AddSheet("skinbody", XTexture::TYPE_CHAR, {0, 0, 0, 12});
+  SkinCatalog::skin = {{"pale", {skinBody, -1}, {-1, -1}, false}};
+  Kind("hero").def = "skin";
+  Character& hero = Hero(Vector2(500, 500));
+  hero.anim.SetAnimation("idle");
+  CharEquipment& e = hero.equipment;
+  e.armor.catalogIdx = -1;
+  e.skinIdx = 0;
+  struct Case {
+    bool active;
+    int skinClass, skinIdx;
+    int want;
+  } cases[] = {
+      {true, 0, 0, skinBody},
+      {true, 1, 0, 0},   // the catalogue has no sheet for this body class
+      {true, 0, 5, 0},   // a skin outside the catalogue
+      {false, 0, 0, 0},  // not dressed: the kind's own sheet
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(testing::Message() << k.active << " class " << k.skinClass << " skin " << k.skinIdx);
+    e.active = k.active;
+    e.skinClass = k.skinClass;
+    e.skinIdx = k.skinIdx;
+    EXPECT_EQ(hero.draw.GetBodySheet(), k.want);
+    const auto s = DrawRecorded(hero, Vector2(900, 600));
+    ASSERT_GE(s.size(), 2u);
+    EXPECT_EQ(s[1].tex, Tex(k.want));
+  }
+}
+
+// ------------------------------------------------------------ debug and light
+
+std::vector<std::string> gConsole;
+
+TEST_F(CharDrawTest, CoordinatesGoToTheConsoleOnTheLeftStickClick) {
+  EXPECT_EQ(CharDraw::CoordsLine(Vector2(123.5f, -40)), "new Vector2(123.5f, -40f),");
+  gConsole.clear();
+  GameConsole::SetSink([](std::string_view l) { gConsole.emplace_back(l); });
+  Character& hero = Hero(Vector2(500.25f, 700));
+  hero.anim.SetAnimation("idle");
+  DebugMgr::showCoords = true;
+  DrawRecorded(hero, Vector2(900, 600));
+  EXPECT_TRUE(gConsole.empty());  // no click
+  PlayerMgr::player[0]->keyL3Toggle = true;
+  DrawRecorded(hero, Vector2(900, 600));
+  EXPECT_EQ(gConsole, std::vector<std::string>{"new Vector2(500.25f, 700f),"});
+  DebugMgr::showCoords = false;
+  DrawRecorded(hero, Vector2(900, 600));
+  EXPECT_EQ(gConsole.size(), 1u);
+  GameConsole::SetSink(nullptr);
+}
+
+TEST_F(CharDrawTest, LanternInTheMiddleOfTheViewKeepsTheGreenLightOn) {
+  GlowMgr glow;
+  MapMgr::glowMgr = &glow;
+  Textures::tex[0]->cell[0]->flags = XSpriteFlags::CHAR_FLAGS_LANTERN;
+  Character& hero = Hero(Vector2(500, 500));
+  hero.face = Character::FACE_LEFT;
+  hero.anim.SetAnimation("idle");
+  // The lantern hangs at the feet + (10, 20); the middle 60 % of the
+  // 1920 x 1080 view is (384..1536, 216..864).
+  struct Case {
+    Vector2 at;
+    float hp;
+    float want;
+  } cases[] = {
+      {{900, 600}, 10, CharDraw::GREEN_LANTERN_HOLD},
+      {{370, 600}, 10, 0},   // lantern at x 380
+      {{900, 190}, 10, 0},   // lantern at y 210
+      {{900, 850}, 10, 0},   // lantern at y 870
+      {{900, 600}, 0, 0},    // the dead carry no light
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(testing::Message() << k.at.X << "," << k.at.Y << " hp " << k.hp);
+    glow.greenLanternFrame = 0;
+    hero.hp = k.hp;
+    DrawRecorded(hero, k.at);
+    EXPECT_FLOAT_EQ(glow.greenLanternFrame, k.want);
+  }
+}
+
+TEST_F(CharDrawTest, ClothLegSlopeTable) {
+  // Pose 2 gains a cloth anchor (body cell 14) above two feet (43, 44) and
+  // a leg (37) whose flip marks it reversed.
+  Frame& f = *CharDefMgr::charDefList[0].GetFrame(2);
+  f.parts = 6;
+  const Vector2 anchorAt(0, -60), lowFoot(-10, 0), highFoot(20, -5);
+  f.part[2].idx = 14;
+  f.part[2].location = anchorAt;
+  f.part[3].idx = 43;
+  f.part[3].location = lowFoot;
+  f.part[4].idx = 44;
+  f.part[4].location = highFoot;
+  f.part[5].idx = 37;
+  Kind("hero").def = "skin";
+  Character& hero = Hero(Vector2(500, 500));
+  hero.face = Character::FACE_LEFT;
+  hero.equipment.active = true;
+  hero.equipment.armor.catalogIdx = 0;
+  LootDef& plate = world_.loot.category[LootCatalog::CATEGORY_ARMOR].loot[0];
+  const Vector2 at(900, 600);
+  const Vector2 A = ScrollManager::GetRealLoc(at + anchorAt, 0);
+  const Vector2 L = ScrollManager::GetRealLoc(at + lowFoot, 0);
+  const float drop = L.Y - A.Y;
+  struct Case {
+    int flags;
+    const char* anim;
+    float foreTime;
+    int reversed;
+    int face;
+    float slope;
+  } cases[] = {
+      // A coat leans off the lower foot, 20 px behind it (facing left: +).
+      {LootDef::ARMOR_FLAGS_COAT, "run", 0, 0, 1, (L.X + 20 - A.X) / drop},
+      {LootDef::ARMOR_FLAGS_COAT, "idle", 0, 0, -1, 0},  // standing: no leg
+      // Other cloths only while in front, from the anchor 12 px over.
+      {LootDef::ARMOR_FLAGS_SCARF, "run", 0, 0, -1, 0},
+      {LootDef::ARMOR_FLAGS_SCARF, "run", 1, 0, 1, (L.X - (A.X + 12)) / drop},
+      {LootDef::ARMOR_FLAGS_CAPE, "run", 1, 1, 0, (L.X - (A.X + 12)) / drop},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(testing::Message() << k.flags << " " << k.anim << " fore " << k.foreTime << " rev " << k.reversed);
+    plate.flags = k.flags;
+    hero.anim.SetAnimation(k.anim, true, false);
+    hero.update.foreCapeTime = k.foreTime;
+    f.part[5].flip = k.reversed;
+    DrawRecorded(hero, at);
+    ASSERT_NE(hero.draw.charCloth[0], nullptr);
+    EXPECT_EQ(hero.draw.charCloth[0]->legFace, k.face);
+    EXPECT_NEAR(hero.draw.charCloth[0]->legSlope, k.slope, 1e-4f);
+  }
 }
 
 }  // namespace

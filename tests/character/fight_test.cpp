@@ -16,6 +16,7 @@
 #include "core/ConfigMgr.h"
 #include "platform/Backend.h"
 #include "platform/headless/Headless.h"
+#include "particles/BaseParticle.h"
 #include "tests/character/DemoWorld.h"
 
 namespace chartest {
@@ -29,6 +30,17 @@ struct Input {
   }
 };
 
+// Counts the currency the dead drop: the currency pieces' own behaviour
+// comes with the effect library, so the fights watch their spawns.
+class GoldCounter : public BaseParticle {
+ public:
+  void Init(Particle& p, Vector2 loc, Vector2 traj, float size, float rotation, int flags, int owner) override {
+    total += flags;
+    BaseParticle::Init(p, loc, traj, size, rotation, flags, owner);
+  }
+  int total = 0;
+};
+
 constexpr float kHallX = 37 * 64;  // west end of the hall floor, levelled by the fixture
 
 class FightTest : public DemoWorldTest {
@@ -37,13 +49,10 @@ class FightTest : public DemoWorldTest {
     DemoWorldTest::SetUp();
     if (IsSkipped()) return;
     backend_ = CreateHeadlessBackend();
-    Platform::Install(backend_.get());
+    PlatformLayer::Install(backend_.get());
     input_ = GetHeadlessInput();
     GameStateManager::activeFocus = true;
-    // The hall's raised dais (columns 36..48) is levelled: a flat floor of
-    // 1200 px from the keep's west wall to the shaft.
-    for (int col = 36; col <= 48; ++col)
-      for (int row = 455; row < 463; ++row) map_.GetCell(col, row).col = Map::COL_NONE;
+    data_.LevelTheHall();
     ConfigMgr::mouseControl = ConfigMgr::MOUSE_CONTROL_OFF;
     hero_ = Add("hero", Vector2(kHallX, kHallY), Character::FACE_RIGHT, 0, Character::TEAM_GOOD_GUYS);
     ASSERT_NE(hero_, nullptr);
@@ -51,7 +60,7 @@ class FightTest : public DemoWorldTest {
   }
   void TearDown() override {
     if (backend_) {
-      Platform::Install(nullptr);
+      PlatformLayer::Install(nullptr);
       backend_.reset();
     }
     GameStateManager::activeFocus = false;
@@ -88,8 +97,8 @@ class FightTest : public DemoWorldTest {
     return s;
   }
 
-  // One whole frame: the player's keyboard and mouse, then every character
-  // and every particle.
+  // One whole frame as the game runs it: the player's keyboard and mouse,
+  // the game state (death screens), every character, every particle.
   void Frame(const Input& in) {
     input_->keyboard.Set(Keys::A, in.left);
     input_->keyboard.Set(Keys::D, in.right);
@@ -99,6 +108,7 @@ class FightTest : public DemoWorldTest {
     // sounds and the AI).
     ScrollManager::scroll = hero_->loc;
     ScrollManager::UpdateCannedValues();
+    GameStateManager::Update();
     CharMgr::Update(kDemoDt);
     ParticleManager::UpdateParticles();
     ++frames_;
@@ -165,6 +175,9 @@ TEST_F(FightTest, TheHeroKillsTwoSoldiers) {
   Character* a = Soldier(kHallX + 300, Character::FACE_LEFT);
   Character* b = Soldier(kHallX + 520, Character::FACE_LEFT);
   ASSERT_TRUE(a && b);
+  GoldCounter gold;
+  BaseParticle* const goldBehaviour = ParticleCatalog::particle[ParticleCatalog::GOLD];
+  ParticleCatalog::particle[ParticleCatalog::GOLD] = &gold;
   for (int f = 0; f < 60 * 60 && !(Down(a) && Down(b)) && hero_->hp > 0; ++f) {
     Frame(Fighter());
   }
@@ -174,6 +187,8 @@ TEST_F(FightTest, TheHeroKillsTwoSoldiers) {
   EXPECT_GT(hero_->hp, 0) << "the hero fell after " << frames_ << " frames";
   EXPECT_EQ(PlayerMgr::player[0]->kills, 2);
   EXPECT_EQ(PlayerMgr::player[0]->beasts.playerBeast["soldier"].kills, 2) << "each kill is counted once";
+  EXPECT_GT(gold.total, 0) << "the fallen drop currency";
+  ParticleCatalog::particle[ParticleCatalog::GOLD] = goldBehaviour;
 }
 
 TEST_F(FightTest, ASoldierThatSpotsTheHeroClosesInAndAttacks) {
@@ -192,6 +207,26 @@ TEST_F(FightTest, ASoldierThatSpotsTheHeroClosesInAndAttacks) {
   EXPECT_LT(s->loc.X, start - 150) << "it walked toward the hero";
   EXPECT_TRUE(attacked);
   EXPECT_LT(hero_->hp, hp0) << "a standing hero is struck";
+}
+
+TEST_F(FightTest, ASoldiersHitsKillTheHeroWhoRisesAtTheRespawnPoint) {
+  Player& p = *PlayerMgr::player[0];
+  p.respawnLoc = Vector2(kHallX - 250, kHallY);
+  hero_->hp = 12;  // a blow or two from the end
+  Character* s = Soldier(kHallX + 200, Character::FACE_LEFT);
+  ASSERT_NE(s, nullptr);
+  int f = 0;
+  for (; f < 60 * 30 && hero_->hp > 0; ++f) Frame(Input{});
+  ASSERT_LE(hero_->hp, 0) << "the soldier never finished the hero";
+  // The dying timeline and the death screen, then the rise.
+  for (f = 0; f < 60 * 20 && hero_->dyingFrame <= 0; ++f) Frame(Input{});
+  for (f = 0; f < 60 * 20 && hero_->dyingFrame > 0; ++f) Frame(Input{});
+  EXPECT_EQ(hero_->dyingFrame, 0) << "still dying after 20 s";
+  EXPECT_EQ(p.deaths, 1);
+  EXPECT_FLOAT_EQ(hero_->hp, hero_->stats.GetMaxHP());
+  EXPECT_NEAR(hero_->loc.X, p.respawnLoc.X, 1);
+  EXPECT_NEAR(hero_->loc.Y, p.respawnLoc.Y, 1);
+  EXPECT_TRUE(hero_->exists);
 }
 
 TEST_F(FightTest, AnUnawareSoldierBehindAWallDoesNotWake) {

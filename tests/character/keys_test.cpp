@@ -51,7 +51,7 @@ class KeysTest : public CharTest {
  protected:
   void SetUp() override {
     backend_ = CreateHeadlessBackend();
-    Platform::Install(backend_.get());
+    PlatformLayer::Install(backend_.get());
     input_ = GetHeadlessInput();
     CharTest::SetUp();
     GameStateManager::activeFocus = true;
@@ -61,7 +61,7 @@ class KeysTest : public CharTest {
   void TearDown() override {
     CharTest::TearDown();
     ConfigMgr::Reset();
-    Platform::Install(nullptr);
+    PlatformLayer::Install(nullptr);
   }
   void Key(Keys k, bool down) { input_->keyboard.Set(k, down); }
   // Raw stick value that reads as `v` after the dead zone.

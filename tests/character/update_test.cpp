@@ -6,6 +6,7 @@
 #include "tests/support/AllocCounter.h"
 #include "particles/ParticleCatalog.h"
 #include "particles/ParticleManager.h"
+#include "map/PlatMgr.h"
 #include "player/IvrenholdMgr.h"
 
 namespace chartest {
@@ -18,6 +19,7 @@ class UpdateTest : public CharTest {
   void Floor() { Paint(0, 40, 99, 41, Map::COL_FULL); }
   void TearDown() override {
     MapMgr::ivrenholdMgr = nullptr;
+    MapEntityMgr::Reset();
     CharTest::TearDown();
   }
   IvrenholdMgr shrines_;
@@ -502,6 +504,134 @@ TEST_F(UpdateTest, ASwooshShedsSparksOfTheWeaponsElement) {
     h.exists = false;
   }
   ParticleManager::Reset();
+}
+
+TEST_F(UpdateTest, TheNooseClockRunsFromOneAndIsSpentAtTwo) {
+  Floor();
+  struct Case {
+    float start, after;
+  } cases[] = {{0, 0},            // not started: drawing starts it
+               {0.5f, 0.5f},      // below 1 it stays put
+               {1.3f, 1.45f},     // running: 1.5 per second
+               {1.95f, 0}};       // spent at 2: back to 0
+  for (const Case& k : cases) {
+    Character& h = LoadedHero(0);
+    h.draw.nooseFrame = k.start;
+    h.update.Update(0.1f);
+    EXPECT_NEAR(h.draw.nooseFrame, k.after, 1e-4f) << "from " << k.start;
+    h.exists = false;
+  }
+}
+
+TEST_F(UpdateTest, ARiderLetGoOverOpenAirFallsOffStandingRidersStayUpright) {
+  Paint(0, 40, 50, 41, Map::COL_FULL);  // the floor ends at x 3264
+  struct Case {
+    const char* what;
+    float x, speed;
+    int state;
+    float speedAfter;
+  } cases[] = {{"walking off over air", 4000, 50, Character::STATE_AIR, 200},
+               {"standing over air", 4000, 0, Character::STATE_AIR, 0},
+               {"let go over the floor", 2000, 50, Character::STATE_GROUND, 50}};
+  for (const Case& k : cases) {
+    Character& h = LoadedHero(0);
+    h.loc.X = k.x;
+    h.traj.X = k.speed;
+    h.platform = 3;  // no such platform on this map
+    h.update.dropFrame = 0;
+    h.update.CheckFalloff(h.loc);
+    EXPECT_EQ(h.platform, -1) << k.what;
+    EXPECT_EQ(h.state, k.state) << k.what;
+    EXPECT_FLOAT_EQ(h.traj.X, k.speedAfter) << k.what;
+    if (k.state == Character::STATE_AIR) {
+      EXPECT_EQ(h.anim.animName, "fly") << k.what;
+      EXPECT_FLOAT_EQ(h.traj.Y, -10) << k.what;
+      EXPECT_FLOAT_EQ(h.update.dropFrame, 0.25f) << k.what;
+    }
+    h.exists = false;
+  }
+}
+
+TEST_F(UpdateTest, RotWoodUnderAStandingPlayerKeepsCounting) {
+  Paint(0, 40, 99, 41, Map::COL_FULL);
+  Paint(50, 40, 50, 40, Map::COL_ROT_WOOD_START_IDX + 1);
+  MapEntityMgr::rotWoodCount = 2;
+  // Codes past the built pieces and codes that are no rot wood name none.
+  EXPECT_EQ(MapEntityMgr::GetRotWood(Map::COL_ROT_WOOD_START_IDX + 1), &MapEntityMgr::rotWood[1]);
+  EXPECT_EQ(MapEntityMgr::GetRotWood(Map::COL_ROT_WOOD_START_IDX + 2), nullptr);
+  EXPECT_EQ(MapEntityMgr::GetRotWood(Map::COL_ROT_WOOD_START_IDX - 1), nullptr);
+  EXPECT_EQ(MapEntityMgr::GetRotWood(Map::COL_ROT_WOOD_END_IDX), nullptr);
+
+  RotWood& wood = MapEntityMgr::rotWood[1];
+  Character& h = LoadedHero(0);
+  h.loc.X = 50 * 64 + 32;
+  h.state = Character::STATE_AIR;
+  h.update.Update(1.0f / 60);
+  EXPECT_EQ(wood.standingFrame, 0) << "an airborne body does not press it";
+  h.state = Character::STATE_GROUND;
+  h.loc.Y = kFloorY;
+  h.update.Update(1.0f / 60);
+  EXPECT_FLOAT_EQ(wood.standingFrame, RotWood::STANDING_TIME);
+  EXPECT_EQ(MapEntityMgr::rotWood[0].standingFrame, 0) << "only the piece underfoot";
+}
+
+TEST_F(UpdateTest, NoClipHoldsThePlayerInTheAirAndFliesItByTheClickedRightStick) {
+  Floor();
+  DebugMgr::noClip = true;
+  Character& h = LoadedHero(0);
+  const Vector2 start = h.loc;
+  h.update.Update(0.1f);
+  h.update.Update(0.1f);
+  EXPECT_EQ(h.state, Character::STATE_AIR);
+  EXPECT_NEAR(h.loc.X, start.X, 0.01f) << "unclicked, the stick does nothing";
+  EXPECT_NEAR(h.loc.Y, start.Y, 0.01f) << "it does not fall";
+  // Clicked: 2000 px/s along the stick, whose +Y is up.
+  h.keys.prevDebugPad.Buttons.RightStick = ButtonState::Pressed;
+  h.keys.prevDebugPad.ThumbSticks.Right = Vector2(1, 0.5f);
+  h.update.Update(0.1f);
+  EXPECT_NEAR(h.loc.X, start.X + 200, 0.5f);
+  EXPECT_NEAR(h.loc.Y, start.Y - 100, 0.5f);
+  EXPECT_NEAR(h.update.lastGroundedLoc.Y, h.loc.Y, 0.5f) << "no fall height builds up";
+}
+
+TEST_F(UpdateTest, EnteringAShunningShrineStartsItsDesecration) {
+  Floor();
+  struct Case {
+    const char* what;
+    int creed, standing, corruption;
+    bool small, starts;
+  } cases[] = {{"negative standing", 2, -1, 0, false, true},
+               {"corrupt and never joined", 2, 0, 100, false, true},
+               {"barely short of corrupt", 2, 0, 99, false, false},
+               {"corrupt but a member", 2, 1, 150, false, false},
+               {"corrupt at an unclaimed shrine", 0, 0, 150, false, false},
+               {"a small rest shrine", 2, -1, 0, true, false}};
+  MapMgr::ivrenholdMgr = &shrines_;
+  for (const Case& k : cases) {
+    Ivrenhold s;
+    s.left = 40;
+    s.right = 50;
+    s.top = 30;
+    s.bottom = 39;
+    s.creed = k.creed;
+    s.shrine = k.small;
+    shrines_.ivrenholds[0] = s;
+    Character& h = LoadedHero(0);
+    h.loc.X = 39 * 64 + 60;
+    h.keys.keyRightRun = true;
+    Player& p = *PlayerMgr::player[0];
+    p.creedLevel = {};
+    p.creedLevel[static_cast<size_t>(k.creed)] = k.standing;
+    p.corruption = k.corruption;
+    for (int i = 0; i < 30 && shrines_.GetIvrenholdIn(&h) < 0; ++i) h.update.Update(1.0f / 60);
+    ASSERT_EQ(shrines_.GetIvrenholdIn(&h), 0) << k.what;
+    const Ivrenhold& in = *shrines_.ivrenholds[0];
+    EXPECT_FLOAT_EQ(in.desecrationFrame, k.starts ? 1.0f : 0.0f) << k.what;
+    EXPECT_EQ(in.desecrationWave, k.starts ? 1 : 0) << k.what;
+    EXPECT_EQ(in.desecrationWavesTotal, k.starts ? 3 : 0) << k.what;
+    EXPECT_EQ(p.creedLevel[static_cast<size_t>(k.creed)], k.starts ? -1 : k.standing) << k.what;
+    h.exists = false;
+  }
 }
 
 }  // namespace

@@ -82,13 +82,13 @@ class ConfigTest : public ::testing::Test {
     ConfigMgr::Reset();
     Game1::language = 0;
     InputMgr::Init();
-    Platform::Install(nullptr);
+    PlatformLayer::Install(nullptr);
   }
   void UseModes(std::vector<DisplayMode> modes) {
-    Platform::Install(nullptr);
+    PlatformLayer::Install(nullptr);
     backend_ = CreateHeadlessBackend();
     backend_->window = std::make_unique<ModesWindow>(std::move(modes));
-    Platform::Install(backend_.get());
+    PlatformLayer::Install(backend_.get());
   }
   // Reads a configuration file holding `text`.
   void ReadFile(const std::string& text) {

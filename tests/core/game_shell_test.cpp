@@ -24,7 +24,7 @@ class ShellTest : public ::testing::Test {
  protected:
   void SetUp() override {
     backend_ = CreateHeadlessBackend();
-    Platform::Install(backend_.get());
+    PlatformLayer::Install(backend_.get());
     GameStateManager::Init();
     DebugMgr::Reset();
     Game1::frameTime = Game1::realTime = 1.0f / 60.0f;
@@ -35,7 +35,7 @@ class ShellTest : public ::testing::Test {
     PlayerMgr::Reset();
     GameStateManager::Init();
     DebugMgr::Reset();
-    Platform::Install(nullptr);
+    PlatformLayer::Install(nullptr);
   }
   // Runs GameStateManager::Update as the frame loop does, with the frame
   // time set first.
@@ -187,7 +187,7 @@ TEST_F(ShellTest, DeathMessageRows) {
 
 TEST(CrashReport, WritesLengthPrefixedTextAtTheStartOfCrashLog) {
   auto backend = CreateHeadlessBackend();
-  Platform::Install(backend.get());
+  PlatformLayer::Install(backend.get());
   auto dir = std::filesystem::temp_directory_path() / "vi_crash_test";
   std::filesystem::create_directories(dir);
   auto old = std::filesystem::current_path();
@@ -221,7 +221,7 @@ TEST(CrashReport, WritesLengthPrefixedTextAtTheStartOfCrashLog) {
   std::filesystem::current_path(old);
   std::filesystem::remove_all(dir);
   Game1::needsQuit = false;
-  Platform::Install(nullptr);
+  PlatformLayer::Install(nullptr);
 }
 
 TEST(CrashReport, MessageBoxTextIsExact) {
@@ -237,7 +237,7 @@ namespace {
 
 TEST(GameRun, MissingBootContentStopsTheStartWithTheFileNamed) {
   auto backend = CreateHeadlessBackend();
-  Platform::Install(backend.get());
+  PlatformLayer::Install(backend.get());
   auto dir = std::filesystem::temp_directory_path() / "vi_gamerun_empty";
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
@@ -256,7 +256,7 @@ TEST(GameRun, MissingBootContentStopsTheStartWithTheFileNamed) {
   }
   std::filesystem::current_path(old);
   std::filesystem::remove_all(dir);
-  Platform::Install(nullptr);
+  PlatformLayer::Install(nullptr);
 }
 
 }  // namespace

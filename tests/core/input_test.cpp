@@ -21,7 +21,7 @@ class InputTest : public ::testing::Test {
  protected:
   void SetUp() override {
     backend_ = CreateHeadlessBackend();
-    Platform::Install(backend_.get());
+    PlatformLayer::Install(backend_.get());
     input_ = GetHeadlessInput();
     ASSERT_NE(input_, nullptr);
     GameStateManager::Init();
@@ -32,7 +32,7 @@ class InputTest : public ::testing::Test {
     PlayerMgr::Reset();
     GameStateManager::Init();
     InputMgr::Init();
-    Platform::Install(nullptr);
+    PlatformLayer::Install(nullptr);
   }
   IP& P(int i) { return InputMgr::inputProfile[i]; }
   const IM& Action(int profile, int action) { return InputMgr::inputProfile[profile].inputMapping[action]; }

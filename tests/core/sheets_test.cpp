@@ -54,8 +54,8 @@ class SheetsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     backend_ = CreateHeadlessBackend();
-    Platform::Install(backend_.get());
-    device_ = std::make_unique<GraphicsDevice>(&Platform::Graphics());
+    PlatformLayer::Install(backend_.get());
+    device_ = std::make_unique<GraphicsDevice>(&PlatformLayer::Graphics());
     root_ = fs::temp_directory_path() /
             ("vi_sheets_" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
     fs::create_directories(root_ / "texturesheet" / "data");
@@ -78,7 +78,7 @@ class SheetsTest : public ::testing::Test {
     GameConsole::SetSink(nullptr);
     content_.reset();
     device_.reset();
-    Platform::Install(nullptr);
+    PlatformLayer::Install(nullptr);
     std::error_code ec;
     fs::remove_all(root_, ec);
   }

@@ -106,8 +106,8 @@ class MapDrawTest : public ::testing::Test {
 
   void SetUp() override {
     backend_ = CreateHeadlessBackend();
-    Platform::Install(backend_.get());
-    device_ = std::make_unique<GraphicsDevice>(&Platform::Graphics());
+    PlatformLayer::Install(backend_.get());
+    device_ = std::make_unique<GraphicsDevice>(&PlatformLayer::Graphics());
     SpriteTools::Init(device_.get());
     ScrollManager::Init(nullptr, Vector2(1920, 1080));
     ScrollManager::scroll = SCROLL;
@@ -139,7 +139,7 @@ class MapDrawTest : public ::testing::Test {
     SpriteTools::Shutdown();
     textures_.clear();
     device_.reset();
-    Platform::Install(nullptr);
+    PlatformLayer::Install(nullptr);
     backend_.reset();
   }
 

@@ -35,8 +35,8 @@ class ParticleDrawTest : public ParticleTest {
   void SetUp() override {
     ParticleTest::SetUp();
     backend_ = CreateHeadlessBackend();
-    Platform::Install(backend_.get());
-    device_ = std::make_unique<GraphicsDevice>(&Platform::Graphics());
+    PlatformLayer::Install(backend_.get());
+    device_ = std::make_unique<GraphicsDevice>(&PlatformLayer::Graphics());
     SpriteTools::Init(device_.get());
     ScrollManager::Init(nullptr, Vector2(1920, 1080));
     Textures::Reset();
@@ -60,7 +60,7 @@ class ParticleDrawTest : public ParticleTest {
     SpriteTools::Shutdown();
     textures_.clear();
     device_.reset();
-    Platform::Install(nullptr);
+    PlatformLayer::Install(nullptr);
     backend_.reset();
     ParticleTest::TearDown();
   }

@@ -88,7 +88,7 @@ TEST(SoundEffectTest, Duration) {
 
 class AudioTest : public HeadlessTest {
  protected:
-  void Sleep(double seconds) { Platform::Clock().SleepTicks(int64_t(seconds * kTicksPerSecond)); }
+  void Sleep(double seconds) { PlatformLayer::Clock().SleepTicks(int64_t(seconds * kTicksPerSecond)); }
   std::unique_ptr<SoundEffect> HalfSecond() { return SoundEffect::FromWav(WavBuilder::Simple(8000, 4000), "half"); }
 };
 
@@ -139,7 +139,7 @@ TEST_F(AudioTest, WithoutADeviceEverythingIsSilentAndStopped) {
   mute.audioAvailable = false;
   for (bool installed : {true, false}) {
     if (installed) InstallHeadless(mute);
-    else Platform::Install(nullptr);
+    else PlatformLayer::Install(nullptr);
     auto sound = HalfSecond();
     EXPECT_FALSE(sound->Play());
     auto inst = sound->CreateInstance();

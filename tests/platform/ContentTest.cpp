@@ -101,7 +101,7 @@ class ContentTest : public HeadlessTest {
     HeadlessOptions keep;
     keep.keepPixels = true;
     InstallHeadless(keep);
-    device = std::make_unique<GraphicsDevice>(&Platform::Graphics());
+    device = std::make_unique<GraphicsDevice>(&PlatformLayer::Graphics());
     content = std::make_unique<ContentManager>(device.get(), dir.Str());
     std::filesystem::create_directories(dir.Path() / "gfx");
     ASSERT_TRUE(WritePng(dir.Str() + "/gfx/checker.png", Checker()));

@@ -47,7 +47,7 @@ TEST_F(GameLoopTest, FixedStepRunsExactlyTheAskedUpdates) {
   EXPECT_LE(game.DrawCount(), 120);
   EXPECT_EQ(game.GetGraphicsDevice()->stats.presents, game.DrawCount());
   // Two seconds of virtual time, slept in whole steps (never spun).
-  EXPECT_NEAR(double(Platform::Clock().NowTicks()), 2.0 * kTicksPerSecond, 1.0 * 120);
+  EXPECT_NEAR(double(PlatformLayer::Clock().NowTicks()), 2.0 * kTicksPerSecond, 1.0 * 120);
   EXPECT_EQ(game.initialized, 1);
   EXPECT_EQ(game.loaded, 1);
   EXPECT_EQ(game.exiting, 1);
@@ -57,7 +57,7 @@ TEST_F(GameLoopTest, FixedStepRunsExactlyTheAskedUpdates) {
 TEST_F(GameLoopTest, CatchUpIsCappedAtHalfASecond) {
   TestGame game;
   game.onUpdate = [](TestGame& g) {
-    if (g.UpdateCount() == 9) Platform::Clock().SleepTicks(2 * kTicksPerSecond);  // the 10th update takes 2 s
+    if (g.UpdateCount() == 9) PlatformLayer::Clock().SleepTicks(2 * kTicksPerSecond);  // the 10th update takes 2 s
   };
   game.maxUpdates = 60;
   game.Run();
@@ -84,18 +84,18 @@ TEST_F(GameLoopTest, ShortTicksSleepInsteadOfUpdatingTwice) {
   const int64_t step = (kTicksPerSecond + 30) / 60;  // 166667, a step rounded up to whole ticks
   game.Tick();
   EXPECT_EQ(game.UpdateCount(), 1);
-  const int64_t afterFirst = Platform::Clock().NowTicks();
+  const int64_t afterFirst = PlatformLayer::Clock().NowTicks();
   EXPECT_NEAR(double(afterFirst), double(step), 1.0) << "slept one step";
 
   // 1.5 steps pass outside the loop: one update now, half a step left over.
-  Platform::Clock().SleepTicks(step * 3 / 2);
+  PlatformLayer::Clock().SleepTicks(step * 3 / 2);
   game.Tick();
   EXPECT_EQ(game.UpdateCount(), 2);
   // The next tick sleeps the missing half step, then updates once.
-  const int64_t before = Platform::Clock().NowTicks();
+  const int64_t before = PlatformLayer::Clock().NowTicks();
   game.Tick();
   EXPECT_EQ(game.UpdateCount(), 3);
-  EXPECT_NEAR(double(Platform::Clock().NowTicks() - before), double(step) / 2, 2.0);
+  EXPECT_NEAR(double(PlatformLayer::Clock().NowTicks() - before), double(step) / 2, 2.0);
   EXPECT_EQ(game.DrawCount(), 3);
   game.Stop();
 }

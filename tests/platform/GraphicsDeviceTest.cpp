@@ -75,7 +75,7 @@ class DeviceTest : public HeadlessTest {
  protected:
   void SetUp() override {
     HeadlessTest::SetUp();
-    device = std::make_unique<GraphicsDevice>(&Platform::Graphics());
+    device = std::make_unique<GraphicsDevice>(&PlatformLayer::Graphics());
   }
   void TearDown() override {
     device.reset();
@@ -84,7 +84,7 @@ class DeviceTest : public HeadlessTest {
   void Reinstall(const HeadlessOptions& o) {
     device.reset();
     InstallHeadless(o);
-    device = std::make_unique<GraphicsDevice>(&Platform::Graphics());
+    device = std::make_unique<GraphicsDevice>(&PlatformLayer::Graphics());
   }
   std::unique_ptr<GraphicsDevice> device;
 };
@@ -356,7 +356,7 @@ TEST_F(DeviceTest, DisplayModesLargestFirstUniqueWithTheDesktop) {
   EXPECT_NE(modes[1].Width * modes[1].Height, 1920 * 1080);
 
   device.reset();
-  Platform::Install(nullptr);
+  PlatformLayer::Install(nullptr);
   EXPECT_TRUE(GraphicsAdapter::SupportedDisplayModes().empty());
 }
 

@@ -15,13 +15,13 @@ class HeadlessTest : public ::testing::Test {
  protected:
   void SetUp() override { InstallHeadless({}); }
   void TearDown() override {
-    Platform::Install(nullptr);
+    PlatformLayer::Install(nullptr);
     backend_.reset();
   }
   void InstallHeadless(const HeadlessOptions& options) {
-    Platform::Install(nullptr);
+    PlatformLayer::Install(nullptr);
     backend_ = CreateHeadlessBackend(options);
-    Platform::Install(backend_.get());
+    PlatformLayer::Install(backend_.get());
   }
   HeadlessGraphics& Gfx() { return *GetHeadlessGraphics(); }
   HeadlessInput& In() { return *GetHeadlessInput(); }

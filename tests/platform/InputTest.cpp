@@ -160,7 +160,7 @@ TEST_F(InputTest, StatesComeFromTheBackend) {
   EXPECT_EQ(Mouse::GetState().Y, 34);
   EXPECT_EQ(Mouse::GetState().ScrollWheelValue, 240);
 
-  Platform::Install(nullptr);
+  PlatformLayer::Install(nullptr);
   EXPECT_TRUE(Keyboard::GetState().down.none());
   EXPECT_FALSE(GamePad::GetState(1).IsConnected);
   EXPECT_EQ(Mouse::GetState().ScrollWheelValue, 0);

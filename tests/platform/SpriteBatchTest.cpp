@@ -16,7 +16,7 @@ class SpriteBatchTest : public HeadlessTest {
  protected:
   void SetUp() override {
     HeadlessTest::SetUp();
-    device = std::make_unique<GraphicsDevice>(&Platform::Graphics());
+    device = std::make_unique<GraphicsDevice>(&PlatformLayer::Graphics());
     batch = std::make_unique<SpriteBatch>(device.get());
     tex = std::make_unique<Texture2D>(device.get(), 64, 32);
     Gfx().recordDraws = true;

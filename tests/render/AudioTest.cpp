@@ -99,10 +99,10 @@ class AudioSeam : public ::testing::Test {
   void SetUp() override {
     backend_.name = "sdl";
     backend_.audio = std::make_unique<FAudioBackend>();
-    Platform::Install(&backend_);
+    PlatformLayer::Install(&backend_);
   }
   void TearDown() override {
-    Platform::Install(nullptr);
+    PlatformLayer::Install(nullptr);
     backend_.audio.reset();
   }
   FAudioBackend& Audio() { return *static_cast<FAudioBackend*>(backend_.audio.get()); }
@@ -414,7 +414,7 @@ TEST(AudioNoDevice, EverythingIsSilentAndTheGameGoesOn) {
   backend.name = "sdl";
   backend.audio = std::make_unique<FAudioBackend>();
   EXPECT_FALSE(backend.audio->IsAvailable());
-  Platform::Install(&backend);
+  PlatformLayer::Install(&backend);
   ::testing::internal::CaptureStderr();
   SoundEffect sound(1, 22050, 16, Pcm16({0, 1000, -1000, 0}), "blip");
   EXPECT_FALSE(sound.Play());
@@ -435,7 +435,7 @@ TEST(AudioNoDevice, EverythingIsSilentAndTheGameGoesOn) {
   const std::string log = ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(backend.audio->VoiceCreate(sound), 0u);
   EXPECT_EQ(backend.audio->EngineCreate(xact::Settings({"Global"})), 0u);
-  Platform::Install(nullptr);
+  PlatformLayer::Install(nullptr);
   inst.reset();
   backend.audio.reset();
   size_t lines = 0;

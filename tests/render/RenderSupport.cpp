@@ -22,21 +22,21 @@ void RealBackendTest::SetUpTestSuite() {
 }
 
 void RealBackendTest::TearDownTestSuite() {
-  Platform::Install(nullptr);
+  PlatformLayer::Install(nullptr);
   backend_ = nullptr;
   Owned().reset();
 }
 
 void RealBackendTest::SetUp() {
   ASSERT_NE(backend_, nullptr) << "no SDL backend";
-  Platform::Install(backend_);
+  PlatformLayer::Install(backend_);
   device_ = std::make_unique<GraphicsDevice>(backend_->graphics.get());
   Resize(width_, height_);
 }
 
 void RealBackendTest::TearDown() {
   device_.reset();
-  if (backend_) Platform::Install(nullptr);
+  if (backend_) PlatformLayer::Install(nullptr);
 }
 
 void RealBackendTest::Resize(int width, int height) {

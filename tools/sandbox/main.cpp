@@ -77,7 +77,7 @@ class Sandbox : public Game1 {
       shot_.width = vp.Width;
       shot_.height = vp.Height;
       shot_.pixels.resize(static_cast<size_t>(vp.Width) * static_cast<size_t>(vp.Height));
-      Platform::Graphics().ReadBackBuffer(0, 0, vp.Width, vp.Height, shot_.pixels.data());
+      PlatformLayer::Graphics().ReadBackBuffer(0, 0, vp.Width, vp.Height, shot_.pixels.data());
     }
   }
 
@@ -182,7 +182,7 @@ int main(int argc, char** argv) {
   }
   std::unique_ptr<Backend> backend = CreateGameBackend(headless, "sandbox");
   if (!backend) return 1;
-  Platform::Install(backend.get());
+  PlatformLayer::Install(backend.get());
   int status = 0;
   try {
     Sandbox game;
@@ -198,6 +198,6 @@ int main(int argc, char** argv) {
     status = 1;
   }
   if (Game1::needsQuit) status = 1;
-  Platform::Install(nullptr);
+  PlatformLayer::Install(nullptr);
   return status;
 }

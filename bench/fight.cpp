@@ -1,0 +1,376 @@
+// A crowded fight on the demo world: 32 soldiers of the good guys against 32
+// of the bad guys on the levelled floor of the keep's hall, every one driven
+// by its AI, all on screen. Measures the simulation step of one frame as the
+// game runs it (game state, every character, every particle).
+//
+// One iteration is one frame. The world is loaded and the fighters are
+// lined up fresh for each run, then left to engage for 120 untimed frames.
+// Between frames (untimed) a fighter whose body has been removed is put back
+// at its place in the line, so the crowd stays at 64.
+//
+// Counters: allocs_per_frame (heap allocations inside the timed step),
+// alive (fighters with health left, mean over the measured frames),
+// attacking (fighters in an attack, mean), particles (live particle records,
+// mean), hits_per_frame (hit particles spawned), refills (fighters put back).
+//
+// BM_FullFrame is the whole frame at full load: 128 characters (the hero on
+// player 0 and 127 soldiers of both sides), the particle pools kept full of
+// drawn smoke (topped up untimed), the simulation step and then the headless
+// draw of the map layers, the characters and the particle passes with the
+// demo's sheets. update_us and draw_us are the two halves per frame;
+// allocs_per_frame counts both.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "character/CharMgr.h"
+#include "character/Character.h"
+#include "content/CharDefMgr.h"
+#include "content/LootCatalog.h"
+#include "content/MonsterCatalog.h"
+#include "content/ScriptCommandParser.h"
+#include "core/DebugMgr.h"
+#include "core/FileMgr.h"
+#include "core/Game1.h"
+#include "core/GameStateManager.h"
+#include "core/InputMgr.h"
+#include "core/Rand.h"
+#include "core/ScrollManager.h"
+#include "core/Textures.h"
+#include "core/XTexture.h"
+#include "map/Map.h"
+#include "map/MapMgr.h"
+#include "map/MapSheets.h"
+#include "particles/MeleeParticles.h"
+#include "particles/Particle.h"
+#include "particles/ParticleList.h"
+#include "particles/ParticleCatalog.h"
+#include "particles/ParticleManager.h"
+#include "core/SpriteTools.h"
+#include "map/Layer.h"
+#include "particles/BaseParticle.h"
+#include "platform/Backend.h"
+#include "platform/content/ContentManager.h"
+#include "platform/graphics/GraphicsDevice.h"
+#include "platform/graphics/SpriteBatch.h"
+#include "platform/headless/Headless.h"
+#include "player/PlayerMgr.h"
+#include "tests/support/AllocCounter.h"
+#include "tests/support/DemoWorldData.h"
+#include "tools/demo-content/DemoContent.h"
+
+namespace {
+
+constexpr float kDt = DemoWorldData::kDt;
+constexpr float kHallY = 463 * 32;  // the hall floor
+constexpr float kLineX0 = 36 * 64, kLineX1 = 55 * 64;
+constexpr int kPerSide = 32;
+constexpr int kWarmUpFrames = 120;
+
+// The demo content, written once per process.
+std::string& DemoRoot() {
+  static std::string root = [] {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("vi_bench_fight_" + std::to_string(getpid()));
+    demo::BuildAll(dir.string());
+    return dir.string() + "/";
+  }();
+  return root;
+}
+
+// The hit behaviour, counting its spawns.
+class CountedHit : public Hit {
+ public:
+  void Init(Particle& p, Vector2 loc, Vector2 traj, float size, float rotation, int flags, int owner) override {
+    ++spawned;
+    Hit::Init(p, loc, traj, size, rotation, flags, owner);
+  }
+  long long spawned = 0;
+};
+
+// A fighter's place in the line: good guys on the even places, bad guys on
+// the odd ones, alternating along the hall.
+struct Place {
+  Vector2 at;
+  int team;
+  int face;
+};
+
+std::vector<Place> Line(int n) {
+  std::vector<Place> line;
+  for (int i = 0; i < n; ++i) {
+    const float x = kLineX0 + (kLineX1 - kLineX0) * static_cast<float>(i) / static_cast<float>(n - 1);
+    const bool good = i % 2 == 0;
+    line.push_back({Vector2(x, kHallY), good ? Character::TEAM_GOOD_GUYS : Character::TEAM_BAD_GUYS,
+                    good ? Character::FACE_RIGHT : Character::FACE_LEFT});
+  }
+  return line;
+}
+
+// The demo world loaded as the character scenarios load it, the hall's
+// dais levelled into one flat floor, a headless backend, and a line of
+// fighters kept full.
+class World {
+ public:
+  World(int fighters, bool withHero, bool drawing) : line_(Line(fighters)), slot_(line_.size(), -1) {
+    const std::string& root = DemoRoot();
+    backend_ = CreateHeadlessBackend();
+    PlatformLayer::Install(backend_.get());
+    if (drawing) {
+      // The demo's sheets, all loaded at once (nothing streams here).
+      device_ = std::make_unique<GraphicsDevice>(&PlatformLayer::Graphics());
+      SpriteTools::Init(device_.get());
+      content_ = std::make_unique<ContentManager>(device_.get(), root + "Content");
+      CharDefMgr::Init(root);  // the sheet list's "chars" comes from the definitions
+      Textures::Init(content_.get(), root);
+      for (auto& t : Textures::tex)
+        if (t && !t->GetTexture() && std::filesystem::exists(root + "Content/gfx/" + t->name + ".png"))
+          t->SetTexture(content_->LoadTexture("gfx/" + t->name));
+    }
+    data_.Load(root, drawing);
+    GameStateManager::activeFocus = true;
+    ParticleCatalog::particle[ParticleCatalog::HIT] = &hits;
+    data_.LevelTheHall();
+    if (withHero) {
+      const int h = CharMgr::AddCharacter("hero", Vector2((kLineX0 + kLineX1) / 2, kHallY), Character::FACE_RIGHT,
+                                          0, Character::TEAM_GOOD_GUYS);
+      if (h >= 0) CharMgr::character[h].SetPlayerIdx(0);
+      hero_ = h;
+    }
+    Fill();
+  }
+  ~World() {
+    GameStateManager::activeFocus = false;
+    data_.Unload();
+    if (device_) {
+      Textures::Reset();
+      SpriteTools::Shutdown();
+      content_.reset();
+      device_.reset();
+    }
+    PlatformLayer::Install(nullptr);
+    backend_.reset();
+  }
+
+  // Puts back every fighter whose body is gone; how many.
+  int Fill() {
+    int added = 0;
+    for (size_t i = 0; i < line_.size(); ++i) {
+      if (slot_[i] >= 0 && CharMgr::character[slot_[i]].exists) continue;
+      slot_[i] = CharMgr::AddCharacter("soldier", line_[i].at, line_[i].face, -1, line_[i].team);
+      if (slot_[i] >= 0) ++added;
+    }
+    return added;
+  }
+  int Alive() const {
+    int n = 0;
+    for (int s : slot_)
+      if (s >= 0 && CharMgr::character[s].exists && CharMgr::character[s].hp > 0) ++n;
+    return n;
+  }
+  int Attacking() const {
+    int n = 0;
+    for (int s : slot_)
+      if (s >= 0 && CharMgr::character[s].exists && CharMgr::character[s].IsAttacking()) ++n;
+    return n;
+  }
+  int Characters() const {
+    int n = 0;
+    for (int i = 0; i < CharMgr::MAX_CHARS; ++i) n += CharMgr::character[i].exists ? 1 : 0;
+    return n;
+  }
+  static int Particles() {
+    int n = 0;
+    for (const ParticleList& l : ParticleManager::particleList)
+      for (int i = 0; i < l.totalParticles; ++i) n += l.particle[static_cast<size_t>(i)].exists ? 1 : 0;
+    return n;
+  }
+  // All on screen: the camera at the middle of the line.
+  static void Camera() {
+    ScrollManager::scroll = Vector2((kLineX0 + kLineX1) / 2, kHallY - 200);
+    ScrollManager::UpdateCannedValues();
+  }
+  // The simulation step of one frame as the game runs it.
+  static void Step() {
+    GameStateManager::Update();
+    CharMgr::Update(kDt);
+    ParticleManager::UpdateParticles();
+  }
+  // The scene as the frame draws it: map layers behind, the characters, the
+  // particle passes, the map layers in front.
+  void Draw() {
+    data_.map.Draw(Layer::O_BACK_5, Layer::O_MID + 1, nullptr, nullptr, 1, nullptr);
+    if (SpriteTools::sprite->InBegin()) SpriteTools::End();
+    ParticleManager::DrawBack();
+    ParticleManager::DrawRefract();
+    SpriteTools::BeginAlpha();
+    CharMgr::Draw();
+    SpriteTools::End();
+    ParticleManager::DrawFore();
+    data_.map.Draw(Layer::O_FORE_1, Layer::O_FORE_5 + 1, nullptr, nullptr, 1, nullptr);
+    if (SpriteTools::sprite->InBegin()) SpriteTools::End();
+  }
+
+  CountedHit hits;
+
+ private:
+  std::vector<Place> line_;
+  std::vector<int> slot_;
+  int hero_ = -1;
+  std::unique_ptr<Backend> backend_;
+  std::unique_ptr<GraphicsDevice> device_;
+  std::unique_ptr<ContentManager> content_;
+  DemoWorldData data_;
+};
+
+void BM_CrowdedFight(benchmark::State& state) {
+  World world(2 * kPerSide, false, false);
+  if (world.Alive() != 2 * kPerSide) state.SkipWithError("the pool refused a soldier");
+  for (int f = 0; f < kWarmUpFrames; ++f) {
+    World::Camera();
+    World::Step();
+    world.Fill();
+  }
+
+  long long frames = 0, allocs = 0, aliveSum = 0, attackSum = 0, particleSum = 0, refills = 0;
+  const long long hits0 = world.hits.spawned;
+  for (auto _ : state) {
+    const AllocScope scope;
+    World::Step();
+    allocs += scope.Count();
+    state.PauseTiming();
+    aliveSum += world.Alive();
+    attackSum += world.Attacking();
+    particleSum += World::Particles();
+    refills += world.Fill();
+    World::Camera();
+    ++frames;
+    state.ResumeTiming();
+  }
+
+  const double n = frames ? static_cast<double>(frames) : 1;
+  state.counters["allocs_per_frame"] = static_cast<double>(allocs) / n;
+  state.counters["alive"] = static_cast<double>(aliveSum) / n;
+  state.counters["attacking"] = static_cast<double>(attackSum) / n;
+  state.counters["particles"] = static_cast<double>(particleSum) / n;
+  state.counters["hits_per_frame"] = static_cast<double>(world.hits.spawned - hits0) / n;
+  state.counters["refills"] = static_cast<double>(refills);
+}
+BENCHMARK(BM_CrowdedFight)->Unit(benchmark::kMicrosecond);
+
+// Drawn smoke that lives a while: keeps the pools busy and their passes
+// drawing.
+class Smoke : public BaseParticle {
+ public:
+  void Init(Particle& p, Vector2 loc, Vector2 traj, float size, float rotation, int flags, int owner) override {
+    p.loc = loc;
+    p.traj = traj;
+    p.size = size;
+    p.frame = 2;
+    BaseParticle::Init(p, loc, traj, size, rotation, flags, owner);
+  }
+  void Draw(Particle& p, float) override { DrawFromTexture(p.loc, 0, Vector2(p.size, p.size), 0, 1, 1, 1, 0.5f); }
+};
+
+// Tops every pool up with smoke spread over the view.
+void FillPools(int frame) {
+  for (int pool = 0; pool < ParticleManager::TOTAL_LISTS; ++pool) {
+    int i = 0;
+    const Vector2 at = ScrollManager::scroll;
+    while (ParticleManager::AddParticle(pool, ParticleCatalog::SMOKE,
+                                        at + Vector2(static_cast<float>((i * 37 + frame) % 1800) - 900,
+                                                     static_cast<float>((i * 53) % 900) - 450),
+                                        Vector2(10, -20), 0.5f, 0, 0, -1) >= 0)
+      ++i;
+  }
+}
+
+void BM_FullFrame(benchmark::State& state) {
+  World world(CharMgr::MAX_CHARS - 1, true, true);
+  Smoke smoke;
+  ParticleCatalog::particle[ParticleCatalog::SMOKE] = &smoke;
+  if (world.Characters() != CharMgr::MAX_CHARS) state.SkipWithError("the pool did not take 128 characters");
+  for (int f = 0; f < kWarmUpFrames; ++f) {
+    World::Camera();
+    FillPools(f);
+    World::Step();
+    world.Draw();
+    world.Fill();
+  }
+
+  // One untimed frame with the draws recorded: the characters' own sprites
+  // (apart from the particles and the map) must reach the batch.
+  HeadlessGraphics* g = GetHeadlessGraphics();
+  g->spriteDraws.clear();
+  g->recordDraws = true;
+  auto sprites = [g]() {
+    size_t n = 0;
+    for (const HeadlessGraphics::SpriteRecord& r : g->spriteDraws) n += r.vertices.size() / 4;
+    return n;
+  };
+  world.Draw();
+  const size_t withParticles = sprites();
+  g->spriteDraws.clear();
+  SpriteTools::BeginAlpha();
+  CharMgr::Draw();
+  SpriteTools::End();
+  const size_t characterSprites = sprites();
+  g->recordDraws = false;
+  g->spriteDraws.clear();
+  if (characterSprites < 10 * CharMgr::MAX_CHARS) state.SkipWithError("the characters drew (almost) nothing");
+
+  using Clock = std::chrono::steady_clock;
+  long long frames = 0, allocs = 0, charSum = 0, particleSum = 0, attackSum = 0;
+  double updateUs = 0, drawUs = 0;
+  for (auto _ : state) {
+    const AllocScope scope;
+    const auto t0 = Clock::now();
+    World::Step();
+    const auto t1 = Clock::now();
+    world.Draw();
+    const auto t2 = Clock::now();
+    allocs += scope.Count();
+    updateUs += std::chrono::duration<double, std::micro>(t1 - t0).count();
+    drawUs += std::chrono::duration<double, std::micro>(t2 - t1).count();
+    state.PauseTiming();
+    charSum += world.Characters();
+    attackSum += world.Attacking();
+    particleSum += World::Particles();
+    world.Fill();
+    World::Camera();
+    FillPools(static_cast<int>(frames));
+    ++frames;
+    state.ResumeTiming();
+  }
+  const double n = frames ? static_cast<double>(frames) : 1;
+  state.counters["update_us"] = updateUs / n;
+  state.counters["draw_us"] = drawUs / n;
+  state.counters["allocs_per_frame"] = static_cast<double>(allocs) / n;
+  state.counters["characters"] = static_cast<double>(charSum) / n;
+  state.counters["attacking"] = static_cast<double>(attackSum) / n;
+  state.counters["particles"] = static_cast<double>(particleSum) / n;
+  state.counters["sprites_per_frame"] = static_cast<double>(withParticles);
+  state.counters["character_sprites"] = static_cast<double>(characterSprites);
+}
+BENCHMARK(BM_FullFrame)->Unit(benchmark::kMicrosecond)->Iterations(600);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  // The demo content is removed again when it was written.
+  std::error_code ec;
+  std::filesystem::remove_all(std::filesystem::temp_directory_path() /
+                                  ("vi_bench_fight_" + std::to_string(getpid())),
+                              ec);
+  return 0;
+}

@@ -1,0 +1,91 @@
+#pragma once
+// The demo world as the character scenarios and the fight benchmarks use it:
+// the services reset to a playing game with a fixed seed, the map "fortress",
+// the character definitions and the two catalogues read from a folder the
+// demo-content builder wrote, a fresh pool, players and particle pools.
+// Load and Unload install and remove it in the game's managers.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "character/CharMgr.h"
+#include "content/CharDefMgr.h"
+#include "content/LootCatalog.h"
+#include "content/MonsterCatalog.h"
+#include "content/ScriptCommandParser.h"
+#include "core/DebugMgr.h"
+#include "core/FileMgr.h"
+#include "core/Game1.h"
+#include "core/GameStateManager.h"
+#include "core/InputMgr.h"
+#include "core/Rand.h"
+#include "core/ScrollManager.h"
+#include "core/Textures.h"
+#include "core/XTexture.h"
+#include "map/Map.h"
+#include "map/MapMgr.h"
+#include "map/MapSheets.h"
+#include "particles/ParticleCatalog.h"
+#include "particles/ParticleManager.h"
+#include "player/PlayerMgr.h"
+
+struct DemoWorldData {
+  static constexpr float kDt = 1.0f / 60.0f;
+
+  // `root` ends with '/'. With sheetsFromTextures the map takes its sheets
+  // from Textures (loaded by the caller), else from the sheet list alone.
+  void Load(const std::string& root, bool sheetsFromTextures = false) {
+    ScriptCommandParser::Init();
+    GameStateManager::Init();
+    GameStateManager::gameState = GameStateManager::GAME_STATE_PLAYING;
+    DebugMgr::Reset();
+    InputMgr::Init();
+    Rand::Seed(11);
+    Game1::frameTime = Game1::realTime = kDt;
+    ScrollManager::Init(nullptr, Vector2(1920, 1080));
+
+    BinaryReader mapFile = BinaryReader::FromFile(root + "map/data/fortress.zax");
+    if (sheetsFromTextures) {
+      map.Read(mapFile, MapSheets::FromTextures());
+    } else {
+      BinaryReader list = BinaryReader::FromFile(root + Textures::LIST_PATH);
+      sheets = Textures::ReadSheetList(list);
+      map.Read(mapFile, MapSheets(sheets));
+    }
+    MapMgr::map = &map;
+    CharDefMgr::Init(root);
+    BinaryReader monsterFile = BinaryReader::FromFile(root + MonsterCatalog::PATH);
+    monsters.ReadMaster(monsterFile);
+    Game1::monsterCatalog = &monsters;
+    BinaryReader lootFile = BinaryReader::FromFile(root + LootCatalog::PATH);
+    loot.ReadMaster(lootFile);
+    Game1::lootCatalog = &loot;
+
+    PlayerMgr::Init();
+    CharMgr::Init();
+    ParticleCatalog::Init();
+    ParticleManager::Init();
+  }
+  void Unload() {
+    ParticleManager::Reset();
+    ParticleCatalog::Init();
+    CharMgr::Shutdown();
+    PlayerMgr::Reset();
+    MapMgr::map = nullptr;
+    Game1::monsterCatalog = nullptr;
+    Game1::lootCatalog = nullptr;
+    CharDefMgr::Reset();
+    GameStateManager::Init();
+  }
+  // The hall's raised dais (columns 36..48) levelled: one flat floor of
+  // 1200 px from the keep's west wall to the shaft.
+  void LevelTheHall() {
+    for (int col = 36; col <= 48; ++col)
+      for (int row = 455; row < 463; ++row) map.GetCell(col, row).col = Map::COL_NONE;
+  }
+
+  std::vector<std::unique_ptr<XTexture>> sheets;
+  Map map;
+  MonsterCatalog monsters;
+  LootCatalog loot;
+};
