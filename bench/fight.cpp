@@ -13,6 +13,12 @@
 // attacking (fighters in an attack, mean), particles (live particle records,
 // mean), hits_per_frame (hit particles spawned), refills (fighters put back).
 //
+// BM_SwingEveryFrame is hit resolution under load: the same 64 fighters,
+// each swinging every frame (a sword slash's hit particle spawned at its
+// strike point, 64 hits checked against 64 bodies), with the pools kept full
+// of smoke; the timed step includes the spawns. Fallen fighters are put back
+// untimed.
+//
 // BM_FullFrame is the whole frame at full load: 128 characters (the hero on
 // player 0 and 127 soldiers of both sides), the particle pools kept full of
 // drawn smoke (topped up untimed), the simulation step and then the headless
@@ -278,18 +284,66 @@ class Smoke : public BaseParticle {
   void Draw(Particle& p, float) override { DrawFromTexture(p.loc, 0, Vector2(p.size, p.size), 0, 1, 1, 1, 0.5f); }
 };
 
-// Tops every pool up with smoke spread over the view.
-void FillPools(int frame) {
+// Tops every pool up with smoke spread over the view, leaving `room` free
+// records in each (for the frame's own spawns).
+void FillPools(int frame, int room = 0) {
   for (int pool = 0; pool < ParticleManager::TOTAL_LISTS; ++pool) {
-    int i = 0;
+    const ParticleList& l = ParticleManager::particleList[static_cast<size_t>(pool)];
+    int live = 0;
+    for (const Particle& p : l.particle) live += p.exists ? 1 : 0;
     const Vector2 at = ScrollManager::scroll;
-    while (ParticleManager::AddParticle(pool, ParticleCatalog::SMOKE,
-                                        at + Vector2(static_cast<float>((i * 37 + frame) % 1800) - 900,
-                                                     static_cast<float>((i * 53) % 900) - 450),
-                                        Vector2(10, -20), 0.5f, 0, 0, -1) >= 0)
-      ++i;
+    for (int i = 0; live + i < static_cast<int>(l.particle.size()) - room; ++i)
+      if (ParticleManager::AddParticle(pool, ParticleCatalog::SMOKE,
+                                       at + Vector2(static_cast<float>((i * 37 + frame) % 1800) - 900,
+                                                    static_cast<float>((i * 53) % 900) - 450),
+                                       Vector2(10, -20), 0.5f, 0, 0, -1) < 0)
+        break;
   }
 }
+
+void BM_SwingEveryFrame(benchmark::State& state) {
+  World world(2 * kPerSide, false, false);
+  Smoke smoke;
+  ParticleCatalog::particle[ParticleCatalog::SMOKE] = &smoke;
+  constexpr int kSwordSlash = 19;  // the attack id a sword's slash carries
+  auto swing = []() {
+    for (int i = 0; i < CharMgr::MAX_CHARS; ++i) {
+      const Character& c = CharMgr::character[i];
+      if (!c.exists || c.hp <= 0) continue;
+      const float dir = c.face == Character::FACE_RIGHT ? 1.0f : -1.0f;
+      ParticleManager::AddNormalParticle(ParticleCatalog::HIT, c.loc + Vector2(60 * dir, -70), Vector2(dir, 0), 0,
+                                         0, kSwordSlash, c.ID);
+    }
+  };
+  for (int f = 0; f < kWarmUpFrames; ++f) {
+    World::Camera();
+    FillPools(f, 2 * CharMgr::MAX_CHARS);
+    swing();
+    World::Step();
+    world.Fill();
+  }
+  long long frames = 0, allocs = 0, particleSum = 0, refills = 0;
+  const long long hits0 = world.hits.spawned;
+  for (auto _ : state) {
+    const AllocScope scope;
+    swing();
+    World::Step();
+    allocs += scope.Count();
+    state.PauseTiming();
+    particleSum += World::Particles();
+    refills += world.Fill();
+    World::Camera();
+    FillPools(static_cast<int>(frames), 2 * CharMgr::MAX_CHARS);
+    ++frames;
+    state.ResumeTiming();
+  }
+  const double n = frames ? static_cast<double>(frames) : 1;
+  state.counters["allocs_per_frame"] = static_cast<double>(allocs) / n;
+  state.counters["hits_per_frame"] = static_cast<double>(world.hits.spawned - hits0) / n;
+  state.counters["particles"] = static_cast<double>(particleSum) / n;
+  state.counters["refills"] = static_cast<double>(refills);
+}
+BENCHMARK(BM_SwingEveryFrame)->Unit(benchmark::kMicrosecond);
 
 void BM_FullFrame(benchmark::State& state) {
   World world(CharMgr::MAX_CHARS - 1, true, true);
