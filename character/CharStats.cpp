@@ -60,6 +60,24 @@ bool IsShield(const EquippedLoot& off) {
          off.category == LootCatalog::CATEGORY_SHIELD;
 }
 
+// What a player blocks with: `bare` when the loadout blocks without a shield
+// (no sword-and-shield loadout, the weapon held in both hands, or an empty
+// off hand); otherwise the shield's definition (null for an off-hand weapon)
+// and the inventory entry behind it.
+struct BlockShield {
+  bool bare = false;
+  const LootDef* def = nullptr;
+  const InvLoot* inv = nullptr;
+};
+
+BlockShield ShieldOf(const CharEquipment& eq, const Player* p) {
+  if (!eq.HasSwordShieldLoadout()) return {true, nullptr, nullptr};
+  const EquippedLoot& off = eq.Slot(CharEquipment::LOADOUT_SHIELD);
+  if (eq.twoHanded[static_cast<size_t>(eq.loadoutIdx & 1)] || off.catalogIdx < 0) return {true, nullptr, nullptr};
+  const LootDef* shield = IsShield(off) ? Def(off, LootCatalog::CATEGORY_SHIELD) : nullptr;
+  return {false, shield, shield && p ? Inv(*p, off, LootCatalog::CATEGORY_SHIELD) : nullptr};
+}
+
 bool MainBonus(int i) {
   const Player* m = PlayerMgr::GetMainPlayer();
   return m && i >= 0 && i < static_cast<int>(m->ivrenholdBonus.size()) && m->ivrenholdBonus[static_cast<size_t>(i)] != 0;
@@ -535,26 +553,15 @@ float CharStats::GetAdjustedDamage(float damage, int damageType) const {
 float CharStats::GetBlockAdjustedDamage(float dmg, int stat) const {
   float r = 1;
   if (c->playerIdx > -1) {
-    const CharEquipment& eq = c->equipment;
-    if (eq.active) {
-      if (eq.HasSwordShieldLoadout()) {
-        const EquippedLoot& off = eq.Slot(CharEquipment::LOADOUT_SHIELD);
-        const bool twoHanded = eq.twoHanded[static_cast<size_t>(eq.loadoutIdx & 1)];
-        if (twoHanded || off.catalogIdx < 0) {
-          r = 0.5f;
-        } else if (const LootDef* shield = IsShield(off) ? Def(off, LootCatalog::CATEGORY_SHIELD) : nullptr) {
-          if (shield->type == LootDef::SHIELD_TYPE_1H_HACK) {
-            r = 0.5f;
-          } else {
-            const Player* p = GetPlayer();
-            const InvLoot* l = p ? Inv(*p, off, LootCatalog::CATEGORY_SHIELD) : nullptr;
-            const int sv = GetShieldValue(stat);
-            const float v = sv >= 0 ? (l ? l->GetValue(sv, p) : shield->GetValue(sv)) : 0.0f;
-            r = std::clamp((1 + v) / 100, 0.0f, 1.0f);
-          }
-        }
-      } else {
+    if (c->equipment.active) {
+      const Player* p = GetPlayer();
+      const BlockShield b = ShieldOf(c->equipment, p);
+      if (b.bare || (b.def && b.def->type == LootDef::SHIELD_TYPE_1H_HACK)) {
         r = 0.5f;
+      } else if (b.def) {
+        const int sv = GetShieldValue(stat);
+        const float v = sv >= 0 ? (b.inv ? b.inv->GetValue(sv, p) : b.def->GetValue(sv)) : 0.0f;
+        r = std::clamp((1 + v) / 100, 0.0f, 1.0f);
       }
     }
   } else if (const MonsterDef* kind = c->GetDef()) {
@@ -566,22 +573,15 @@ float CharStats::GetBlockAdjustedDamage(float dmg, int stat) const {
 float CharStats::GetShieldAdjustedPoise() const {
   float r = 1;
   if (c->playerIdx > -1) {
-    const CharEquipment& eq = c->equipment;
-    if (eq.active) {
-      if (eq.HasSwordShieldLoadout()) {
-        const EquippedLoot& off = eq.Slot(CharEquipment::LOADOUT_SHIELD);
-        const bool twoHanded = eq.twoHanded[static_cast<size_t>(eq.loadoutIdx & 1)];
-        if (twoHanded || off.catalogIdx < 0) {
-          r = 0.5f;
-        } else if (const LootDef* shield = IsShield(off) ? Def(off, LootCatalog::CATEGORY_SHIELD) : nullptr) {
-          const Player* p = GetPlayer();
-          const InvLoot* l = p ? Inv(*p, off, LootCatalog::CATEGORY_SHIELD) : nullptr;
-          r = (l ? l->GetValue(LootDef::SHIELD_REDUCT, p) : shield->GetValue(LootDef::SHIELD_REDUCT)) / 100;
-          if (MainBonus(8)) r += (1 - r) * 0.1f;
-          r = std::clamp(r, 0.0f, 1.0f);
-        }
-      } else {
+    if (c->equipment.active) {
+      const Player* p = GetPlayer();
+      const BlockShield b = ShieldOf(c->equipment, p);
+      if (b.bare) {
         r = 0.5f;
+      } else if (b.def) {
+        r = (b.inv ? b.inv->GetValue(LootDef::SHIELD_REDUCT, p) : b.def->GetValue(LootDef::SHIELD_REDUCT)) / 100;
+        if (MainBonus(8)) r += (1 - r) * 0.1f;
+        r = std::clamp(r, 0.0f, 1.0f);
       }
       // Poise armour moves the fraction toward a full block; negative
       // poise from damaged data counts as none.

@@ -4,6 +4,8 @@
 // otherwise the headless backend on the wall clock, paced like the real loop.
 // Null when the window cannot be opened (the reason is printed).
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -12,6 +14,21 @@
 #ifdef VI_HAVE_REAL_BACKEND
 #include "platform/sdl/SdlBackend.h"
 #endif
+
+// The run options every game program takes, read at argv[i]: "--headless",
+// and "--frames N" (N >= 0; i moves past N). 1 when argv[i] was one of them,
+// 0 when it is something else, -1 when N is missing or not a count.
+inline int ReadRunOption(int argc, char** argv, int& i, bool& headless, long long& frames) {
+  if (std::strcmp(argv[i], "--headless") == 0) {
+    headless = true;
+    return 1;
+  }
+  if (std::strcmp(argv[i], "--frames") != 0) return 0;
+  if (i + 1 >= argc) return -1;
+  char* end = nullptr;
+  frames = std::strtoll(argv[++i], &end, 10);
+  return !end || *end || frames < 0 ? -1 : 1;
+}
 
 inline std::unique_ptr<Backend> CreateGameBackend(bool headless, const char* program) {
 #ifdef VI_HAVE_REAL_BACKEND

@@ -26,15 +26,12 @@ int main(int argc, char** argv) {
   bool headless = false;
   long long frames = -1;
   for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--headless") == 0) {
-      headless = true;
-    } else if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc) {
-      char* end = nullptr;
-      frames = std::strtoll(argv[++i], &end, 10);
-      if (!end || *end || frames < 0) {
-        Usage();
-        return 2;
-      }
+    const int taken = ReadRunOption(argc, argv, i, headless, frames);
+    if (taken < 0) {
+      Usage();
+      return 2;
+    } else if (taken > 0) {
+      continue;
     } else if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
       Usage();
       return 0;
