@@ -920,7 +920,7 @@ void CharDraw::DrawBody(Ctx& x, int i, const Part& p, Vector2 ploc, float rot, V
 
   if (!skip && !charGib.PartExists(i)) {
     if (x.dyingBoss) {
-      CharEffects::StartGlowingDeath(i % 4, cell->srcRect, c->dyingFrame);
+      CharEffects::StartGlowingDeath(i % 4, cell->srcRect, c->dyingFrame, x.body->GetTexture());
       // The sprite's corners, for the box the glow centres on.
       const Vector2 size(static_cast<float>(cell->srcRect.Width), static_cast<float>(cell->srcRect.Height));
       const float cs = std::cos(rot), sn = std::sin(rot);
@@ -1322,7 +1322,7 @@ void CharDraw::DrawWeapon(Ctx& x, int i, const Part& p, Vector2 ploc, float rot,
     const float blood = bloodless ? 0.0f : weaponGore;
     if (blood > 0 || weaponElem > 0) {
       CharEffects::StartWeaponGore(std::min(1.0f, blood), weaponElem, weaponElemType, sheet->GetSpriteOrigin(cell), t,
-                                   cell);
+                                   cell, sheet->GetTexture());
       DrawCell(*sheet, ploc, cell, drawn, rot, unmirrored, v, v, v, a);
       charDraweffects.RestartEffect(x.bossFrame, x.gore, x.kind);
     } else {

@@ -1,13 +1,19 @@
 #pragma once
 // The character shader effects that character drawing switches to (tint,
-// gore, hit flash, weapon gore, glowing death, the currency silhouette) and
-// the dying-boss state the drawing sets for the render passes.
+// gore, hit flash, weapon gore, glowing death, the currency silhouette, the
+// blast of a dying boss) and the dying-boss state the drawing sets for the
+// render passes.
 //
-// The effect programs come with the render-pass code; until then every
-// Start... leaves the open batch as it is (the sprites draw plainly) and
-// EndGore does nothing. The dying-boss state is real: drawing sets it.
+// Each Start... ends the open sprite batch and begins a non-premultiplied
+// alpha batch with its effect and parameters (a plain alpha batch when the
+// effect is not loaded); EndGore returns to a plain alpha batch.
 #include "platform/math/Rectangle.h"
 #include "platform/math/Vector.h"
+
+class ContentManager;
+class Effect;
+class Texture2D;
+class RenderTarget2D;
 
 class CharEffects {
  public:
@@ -19,20 +25,39 @@ class CharEffects {
   // A point of the dying boss, as a fraction of the screen size.
   static inline Vector2 dyingBossCenter{};
 
-  // Will switch the batch to "fx/veskchar" with the colour and value.
+  // Loads the effects and the textures "gfx/noise" and "gfx/glowingdeath"
+  // (content may be null: everything draws plainly).
+  static void Init(ContentManager* content);
+
+  // "fx/veskchar" with the colour and value.
   static void StartVeskTint(float r, float g, float b, float a, float v);
-  // Will switch the batch to "fx/hittint".
+  // "fx/hittint".
   static void StartHitTint(float r, float g, float b, float p);
-  // Will switch the batch to "fx/gorify" (or "fx/metalgorify").
+  // "fx/gorify" (blobs and metal creatures: "fx/metalgorify").
   static void StartGore(float p, int creature);
-  // Will end the gore batch and begin a plain alpha batch.
+  // Back to a plain alpha batch; the extra texture is unbound.
   static void EndGore();
-  // Will switch the batch to "fx/weapongore" for one weapon cell.
-  static void StartWeaponGore(float gore, float elemGore, int elemType, Vector2 origin, int weaponType, int cell);
-  // Will switch the batch to "fx/glowingdeath" for one part of a dying boss.
-  static void StartGlowingDeath(int idx, Rectangle texRect, float val);
-  // Will switch the batch to "fx/tint" for a dying boss's frame f.
+  // "fx/weapongore" for weapon image `cell` of `texture` (its size goes to
+  // the effect).
+  static void StartWeaponGore(float gore, float elemGore, int elemType, Vector2 origin, int weaponType, int cell,
+                              const Texture2D* texture);
+  // "fx/glowingdeath" for one part of a dying boss: texRect is the cell's
+  // rectangle in `texture`.
+  static void StartGlowingDeath(int idx, Rectangle texRect, float val, const Texture2D* texture);
+  // "fx/tint" for a dying boss's frame f.
   static void StartTint(float f);
+  // Draws `scene` over the current target through "fx/blast" (the boss's
+  // centre, outFac = val, the blast picture as the second texture).
+  static void DrawBlastTarg(float val, Texture2D* scene, Texture2D* blast);
   // Clears the dying-boss state (tests, new game).
   static void Reset();
+
+  // The value handed to "fx/glowingdeath" for a dying value.
+  static float GlowingDeathVal(float val);
+  // The grey level of "fx/tint" for a dying frame.
+  static float TintValue(float f);
+  // Weapon gradient range for a weapon type and image index.
+  static void WeaponGradient(int weaponType, int weapIdx, float& start, float& end);
+  // Element colour and haze for an element type.
+  static void ElementLook(int elemType, float color[3], float haze[3]);
 };

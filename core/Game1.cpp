@@ -73,7 +73,8 @@ Game1::~Game1() {
   // the end of Run) or has finished.
   loaderCancelled_ = true;
   if (loaderThread_.joinable()) loaderThread_.join();
-  // The shared batch lives on this game's device.
+  // The shared batch and the render targets live on this game's device.
+  ReleaseTargs();
   SpriteTools::Shutdown();
   if (instance == this) instance = nullptr;
 }
@@ -135,6 +136,8 @@ void Game1::SetResolution(int width, int height, int fullScreen) {
   // them when they exist.
   graphics.ApplyChanges();
   ScrollManager::Init(GetGraphicsDevice(), Vector2(float(width), float(height)));
+  // Every render target follows the new size before the next draw.
+  if (renderDevice) CreateTargs(GetGraphicsDevice(), width, height);
 }
 
 void Game1::SetCoopTargs() {
@@ -171,6 +174,7 @@ void Game1::Initialize() {
 
 void Game1::LoadContent() {
   SpriteTools::Init(GetGraphicsDevice());
+  CreateTargs(GetGraphicsDevice(), screenWidth, screenHeight);
   Loader::Init(GetGraphicsDevice(), &Content());
   loaderThread_ = std::thread(&Game1::ThreadedContentLoad, this);
 }
@@ -208,6 +212,25 @@ void Game1::DressTitleHero(Player& p, Character& c) {
   eq.eyeColor = 2;
 }
 
+int Game1::PlaceTitleHero() {
+  const int hero = CharMgr::AddCharacter("hero", Vector2(700, -700), Character::FACE_LEFT, 0,
+                                         Character::TEAM_GOOD_GUYS);
+  if (hero < 0) throw std::runtime_error("the title hero (monster kind \"hero\") cannot be created");
+  Character& c = CharMgr::character[hero];
+  // Standing there: the drop is a placement, not a fall from the start
+  // point (which would be a fatal landing on the first update).
+  c.loc.Y = CharCols::GetGround(c.loc);
+  c.update.lastGroundedLoc = c.loc;
+  c.state = Character::STATE_GROUND;
+  c.SetPlayerIdx(0);
+  if (Player* p0 = PlayerMgr::player[0]) {
+    p0->active = true;
+    p0->respawnLoc = c.loc;
+    DressTitleHero(*p0, c);
+  }
+  return hero;
+}
+
 void Game1::ThreadedContentLoad() {
   try {
     ContentManager& content = Content();
@@ -226,8 +249,7 @@ void Game1::ThreadedContentLoad() {
     Text::Init(&content);
     Sound::Init(&content);
     Music::Init();
-    // Render effects, colour-grading presets and death statues: added with
-    // the render passes and the map's statues.
+    InitRenderEffects(&content, GetGraphicsDevice());
     CharDefMgr::Init();
     Textures::Init(&content);
     CharMgr::Init();
@@ -250,19 +272,7 @@ void Game1::ThreadedContentLoad() {
     nullTex = content.LoadTexture("gfx/1x1");
     PlayerMgr::Init();
     MapMgr::map->Read("fortress");
-    // The title-screen hero, dropped to the ground below its start point and
-    // bound to player 0, in its fixed outfit.
-    const int hero = CharMgr::AddCharacter("hero", Vector2(700, -700), Character::FACE_LEFT, 0,
-                                           Character::TEAM_GOOD_GUYS);
-    if (hero < 0) throw std::runtime_error("the title hero (monster kind \"hero\") cannot be created");
-    Character& heroChar = CharMgr::character[hero];
-    heroChar.loc.Y = CharCols::GetGround(heroChar.loc);
-    heroChar.SetPlayerIdx(0);
-    if (Player* p0 = PlayerMgr::player[0]) {
-      p0->active = true;
-      p0->respawnLoc = heroChar.loc;
-      DressTitleHero(*p0, heroChar);
-    }
+    const Character& heroChar = CharMgr::character[PlaceTitleHero()];
     ScrollManager::scroll = heroChar.loc;
     // Placing the map's entities comes with the map manager's spawning.
     GameConsole::WriteLine("Done");
@@ -395,13 +405,13 @@ void Game1::Draw(const GameTime&) {
       Credits::Draw();
       break;
     case GameStateManager::GAME_STATE_MENU_INTRO:
-      DrawMenuScene(true);
+      DrawMenu(GameStateManager::GetMainPlayer(), true);
       break;
     case GameStateManager::GAME_STATE_MENU:
-      DrawMenuScene(false);
+      DrawMenu(GameStateManager::GetMainPlayer(), false);
       break;
     case GameStateManager::GAME_STATE_PLAYING:
-      DrawGameScene();
+      DrawGame(GameStateManager::GetMainPlayer(), nullptr, GameStateManager::coopPlayerIdx >= 0);
       break;
     default:
       break;
@@ -417,20 +427,4 @@ void Game1::Draw(const GameTime&) {
   drawTicks = WallTicks() - start;
 }
 
-void Game1::DrawMenuScene(bool withLogo) {
-  GetGraphicsDevice()->Clear(Color::Black());
-  if (withLogo) LogoRender::Draw();
-}
-
-void Game1::DrawGameScene() {
-  GetGraphicsDevice()->Clear(Color::Black());
-  Player* mainPlayer = GameStateManager::GetMainPlayer();
-  const int coop = GameStateManager::coopPlayerIdx;
-  HUD::Draw(mainPlayer);
-  if (coop >= 0 && coop < PlayerMgr::MAX_PLAYERS && PlayerMgr::player[coop]) {
-    HUD::Draw(PlayerMgr::player[coop]);
-    SpriteTools::BeginAlpha();
-    HUD::DrawPostHUD();
-    SpriteTools::End();
-  }
-}
+// The render passes are in core/Game1Render.cpp.

@@ -18,6 +18,9 @@ class Texture2D;
 class Effect;
 class Player;
 class Character;
+class ContentManager;
+class GraphicsDevice;
+class RenderTarget2D;
 
 class Game1 : public Game {
  public:
@@ -52,6 +55,41 @@ class Game1 : public Game {
   // The running game (null outside Run).
   static inline Game1* instance = nullptr;
 
+  // The render targets, screen-sized (null before CreateTargs): the scene
+  // behind the characters; the refracted back scene, then scratch (dying
+  // bosses, logo); the scene with the foreground; the light map; the graded
+  // scene; the boss card's snapshot.
+  static inline RenderTarget2D* backTarg = nullptr;
+  static inline RenderTarget2D* auxTarg = nullptr;
+  static inline RenderTarget2D* mainTarg = nullptr;
+  static inline RenderTarget2D* lightTarg = nullptr;
+  static inline RenderTarget2D* sceneTarg = nullptr;
+  static inline RenderTarget2D* toastTarg = nullptr;
+  // The device the render passes draw with (set by CreateTargs).
+  static inline GraphicsDevice* renderDevice = nullptr;
+  // "fx/bloomtintgrain": the map's back, fore and blood layers.
+  static inline Effect* bloomTintGrain = nullptr;
+
+  // (Re-)creates every render target of the passes (the game's, the
+  // bloom's, the blood's, the water's and the refraction's) for a screen of
+  // width x height; targets of the right size are kept.
+  static void CreateTargs(GraphicsDevice* device, int width, int height);
+  // Releases them all (before the device goes).
+  static void ReleaseTargs();
+  // The render effects, in their load order (start-up loader): refraction,
+  // map blood, colour-grading presets, bloom, water, character effects,
+  // death statues.
+  static void InitRenderEffects(ContentManager* content, GraphicsDevice* device);
+  // The game scene of `player` (the main player; the co-op partner shares
+  // the picture and has its HUD drawn when coopMode) into `goal` (null: the
+  // back buffer).
+  static void DrawGame(Player* player, RenderTarget2D* goal, bool coopMode);
+  // The title and menu scene, with the title logo when `logo`.
+  static void DrawMenu(Player* player, bool logo);
+  // The scene's turn while the character falls below the world (world y
+  // grows downward): 0 down to y = 49,900, then down to -pi at 52,000.
+  static float UpsideDownRotation(float characterY);
+
   GraphicsDeviceManager graphics;
 
   // Applies a video mode: fullScreen 0 window, 1 full screen, 2 borderless.
@@ -81,6 +119,10 @@ class Game1 : public Game {
   // The title hero's fixed outfit (added to player p's inventory and
   // equipped), full bars and appearance.
   static void DressTitleHero(Player& p, Character& c);
+  // Adds the title hero at (700, -700), standing on the ground below, bound
+  // to player 0 (activated, its respawn point there) in its fixed outfit;
+  // its pool slot. Throws when the pool cannot take it.
+  static int PlaceTitleHero();
 
  protected:
   void Initialize() override;
@@ -92,8 +134,8 @@ class Game1 : public Game {
  private:
   void UpdateMenu();
   void UpdateGame();
-  void DrawMenuScene(bool withLogo);
-  void DrawGameScene();
+  // The reduced path of the game scene (debug switch simpleDraw).
+  static void DrawSimple(Player* player, RenderTarget2D* goal, bool coopMode);
   std::thread loaderThread_;
   // Set when the game closes while the loader still runs: the loader stops
   // at its next step and its unfinished loads are not reported as errors.

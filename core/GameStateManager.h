@@ -64,6 +64,10 @@ class GameStateManager {
   static void Update();
   // The death, victory and story screens, drawn over the HUD.
   static void Draw();
+  // Will draw the death screen's words at `clock` (the respawn fade shows
+  // them; called outside any sprite batch); comes with the death screens,
+  // until then nothing is drawn.
+  static void DrawDeathWords(float) {}
 
   static Player* GetMainPlayer();
   static Character* GetMainCharacter();

@@ -79,8 +79,8 @@ void Loader::DrawSaveWarning(float a) {
   // once the string table is read, drawn once the font is loaded; the
   // "saving" icon spins once the interface atlas is loaded.
   if (saveWarnStr.empty() && stringsReady.load(std::memory_order_acquire))
-    saveWarnStr = WordWrap::Wrap(LocStrings::GetLocStr(LocStrings::STR_SAVE_WARN_1) + "\r\n\r\n" +
-                                     LocStrings::GetLocStr(LocStrings::STR_SAVE_WARN_PC),
+    saveWarnStr = WordWrap::Wrap(Text::FromUtf8(LocStrings::GetLocStr(LocStrings::STR_SAVE_WARN_1) + "\r\n\r\n" +
+                                                LocStrings::GetLocStr(LocStrings::STR_SAVE_WARN_PC)),
                                  50);
   const Vector2 centre(Game1::ScreenWidth() / 2.0f, Game1::ScreenHeight() / 2.0f);
   if (Text::loaded.load(std::memory_order_acquire) && !saveWarnStr.empty()) {

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "hud/Text.h"
+
 class GraphicsDevice;
 class ContentManager;
 class Texture2D;
@@ -24,7 +26,7 @@ class Loader {
   static inline float frame = 0;     // seconds on the current screen
   static inline float outFrame = 0;  // seconds of fade-out
   static inline std::atomic<bool> loaded{false};
-  static inline std::vector<std::string> saveWarnStr;
+  static inline std::vector<TextBuilder> saveWarnStr;
   static inline std::atomic<bool> stringsReady{false};
 
   // Stores the device and loads the four boot textures (main thread,

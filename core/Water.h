@@ -1,18 +1,51 @@
 #pragma once
-// Water surfaces and map blood decals (render passes).
+// The water surface near the camera and its reflection pass. The map blood
+// decals live in core/MapBlood.h (included here for the map drawing).
+#include <memory>
+
+#include "core/MapBlood.h"
+#include "platform/math/Math.h"
+
+class ContentManager;
+class Effect;
+class GraphicsDevice;
+class RenderTarget2D;
+class Texture2D;
+class Map;
+class Player;
+
 class Water {
  public:
+  // World y of the water surface, -1 when none is near.
+  static inline float waterLev = 3500;
+  // World x of the water segment found (for the ambient loops).
+  static inline float waterX = 0;
+  // Wave phases in [0, 1).
+  static inline float waterDelta = 0;
+  static inline float waterTheta = 0;
+
+  // Loads "fx/water" and "gfx/water" (content may be null: no water pass).
+  static void Init(ContentManager* content);
+  // The half-size reflection target (re-created when the size changed).
+  static void CreateTarg(GraphicsDevice* device, int width, int height);
+  static void ReleaseTargs();
+  // Each frame (menus and play): the wave phases.
   static void Update();
-};
-class MapBlood {
- public:
-  static constexpr int BLOOD_LAYER_MID = 0;   // map layers 5 and 15
-  static constexpr int BLOOD_LAYER_BACK = 1;  // map layers 4 and 14
-  static constexpr int TOTAL_BLOOD_LAYERS = 2;
-  static constexpr int DRAW_GRID_WIDTH = 7;
-  static constexpr int DRAW_GRID_HEIGHT = 5;
-  // Per blood layer, the screen cells (7 x 5) where this frame's map drawing
-  // put a surface that can take blood; set by the map drawing.
-  static inline bool drawGrid[TOTAL_BLOOD_LAYERS][DRAW_GRID_WIDTH][DRAW_GRID_HEIGHT] = {};
-  static void Update();
+  // Before each scene's water pass: finds the water surface near the
+  // camera of player p (the title orbit in the menus) on map layer
+  // layerIndex; `layer` is the collision layer override (-1: take it from
+  // the main character).
+  static void Update(int layer, int layerIndex, Map* map, Player* p);
+  // Renders the reflection of `source` into the water target.
+  static void Prepare(RenderTarget2D* source);
+  // Draws the reflection over the current target.
+  static void Draw();
+
+  // True when a surface was found this frame.
+  static bool HasWater() { return waterLev >= 0; }
+  // The surface's screen y on the depth-1 plane.
+  static float SurfaceScreenY();
+  static RenderTarget2D* Target();
+  // Restores the start values (tests).
+  static void Reset();
 };

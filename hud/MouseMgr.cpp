@@ -1,5 +1,117 @@
 #include "hud/MouseMgr.h"
 
-// The cursor needs the interface atlas, which is not built yet.
-void MouseMgr::Update() {}
-void MouseMgr::Draw() {}
+#include <algorithm>
+#include <cmath>
+
+#include "character/CharMgr.h"
+#include "character/Character.h"
+#include "core/ConfigMgr.h"
+#include "core/Game1.h"
+#include "core/GameStateManager.h"
+#include "core/InputMgr.h"
+#include "core/SpriteTools.h"
+#include "hud/InterfaceRender.h"
+#include "platform/graphics/SpriteBatch.h"
+#include "platform/math/MathHelper.h"
+#include "player/Player.h"
+#include "player/PlayerMgr.h"
+
+namespace {
+
+bool Pressed(ButtonState now, ButtonState before) {
+  return now == ButtonState::Pressed && before == ButtonState::Released;
+}
+
+bool ServesMainPlayer(int player) { return MouseMgr::isActive && player == GameStateManager::mainPlayerIdx; }
+
+}  // namespace
+
+void MouseMgr::Reset() {
+  mLoc = {};
+  preState = {};
+  isClick = isRightClick = false;
+  isScrollUp = isScrollDown = 0;
+  activeFrame = 0;
+  isActive = false;
+}
+
+void MouseMgr::Update() {
+  const float dt = Game1::realTime;
+  isScrollUp = std::max(0.0f, isScrollUp - dt);
+  isScrollDown = std::max(0.0f, isScrollDown - dt);
+  activeFrame = std::max(0.0f, activeFrame - dt);
+
+  InputProfile& profile = InputMgr::inputProfile[0];
+  const MouseState state = Mouse::GetState();
+  mLoc = Vector2(static_cast<float>(state.X), static_cast<float>(state.Y));
+  if (state.X != preState.X || state.Y != preState.Y) {
+    profile.mouseEnable = true;
+    activeFrame = ACTIVE_TIME;
+  }
+
+  isClick = isRightClick = false;
+  if (GameStateManager::activeFocus) {
+    isClick = Pressed(state.LeftButton, preState.LeftButton);
+    isRightClick = Pressed(state.RightButton, preState.RightButton);
+    if (state.ScrollWheelValue > preState.ScrollWheelValue) isScrollDown = SCROLL_TIME;
+    if (state.ScrollWheelValue < preState.ScrollWheelValue) isScrollUp = SCROLL_TIME;
+  }
+
+  // A pad in use (even a stick resting slightly off centre) takes over.
+  for (int i = 0; i < GamePad::MaxPads; ++i) {
+    const GamePadState pad = GamePad::GetState(i, GamePadDeadZone::None);
+    if (!pad.IsConnected) continue;
+    const GamePadThumbSticks& s = pad.ThumbSticks;
+    const GamePadButtons& b = pad.Buttons;
+    const bool stick = s.Left.X != 0 || s.Left.Y != 0 || s.Right.X != 0 || s.Right.Y != 0;
+    const bool button = b.Start == ButtonState::Pressed || b.Back == ButtonState::Pressed ||
+                        b.A == ButtonState::Pressed || b.B == ButtonState::Pressed || b.X == ButtonState::Pressed ||
+                        b.Y == ButtonState::Pressed;
+    if (stick || button) activeFrame = 0;
+  }
+
+  // A held key keeps keyboard-and-mouse play active, but the pointer stops
+  // selecting until it moves again.
+  if (Keyboard::GetState().down.any()) {
+    profile.mouseEnable = false;
+    activeFrame = ACTIVE_TIME;
+  }
+
+  if (GameStateManager::gameState == GameStateManager::GAME_STATE_MENU ||
+      GameStateManager::gameState == GameStateManager::GAME_STATE_MENU_INTRO)
+    profile.keyMouseEnable = isActive;
+
+  preState = state;
+  isActive = activeFrame > 0;
+}
+
+void MouseMgr::Draw() {
+  if (!isActive || !InterfaceRender::interfaceTex || !SpriteTools::sprite) return;
+  const float alpha = std::min(activeFrame, 1.0f);
+  const Rectangle& cell = InterfaceRender::CURSOR_CELL;
+  float rotation = MathHelper::PiOver4;
+  Vector2 origin(0, 32);
+  if (GameStateManager::gameState == GameStateManager::GAME_STATE_PLAYING && GameStateManager::mainPlayerIdx >= 0) {
+    if (const Player* p = PlayerMgr::GetMainPlayer()) {
+      if (ConfigMgr::mouseControl != ConfigMgr::MOUSE_CONTROL_ON && !p->playerInv.active && !p->dialog.active)
+        return;
+      const Character* c = CharMgr::GetPlayerCharacter(p);
+      if (c && c->exists && c->aiming) {
+        const Vector2 d = mLoc - c->draw.drawCenter;
+        rotation = std::atan2(d.Y, d.X);
+        origin = Vector2(cell.Width / 2.0f, cell.Height / 2.0f);
+      }
+    }
+  }
+  SpriteTools::BeginAlpha();
+  SpriteTools::sprite->Draw(InterfaceRender::interfaceTex, mLoc, &cell, Color(1.0f, 1.0f, 1.0f, alpha), rotation,
+                            origin, 1.0f, SpriteEffects_None, 0);
+  SpriteTools::End();
+}
+
+bool MouseMgr::IsClick(int player) { return ServesMainPlayer(player) && isClick; }
+
+bool MouseMgr::IsMouseInRect(int player, const Rectangle& rect) {
+  if (!ServesMainPlayer(player)) return false;
+  return mLoc.X > rect.X && mLoc.X < rect.Right() && mLoc.Y > rect.Y && mLoc.Y < rect.Bottom();
+}

@@ -1,7 +1,41 @@
 #pragma once
-// The mouse layer: pointer, clicks, wheel, cursor.
+// The mouse layer: pointer position, press edges, wheel notches, whether the
+// mouse is the input in use, and the cursor. The mouse serves the main
+// player only. Main thread only; timers run on real time.
+#include "platform/input/Input.h"
+#include "platform/math/Rectangle.h"
+#include "platform/math/Vector.h"
+
 class MouseMgr {
  public:
+  // Seconds a wheel notch stays reported, and seconds of activity after the
+  // pointer moved or a key was held.
+  static constexpr float SCROLL_TIME = 0.3f;
+  static constexpr float ACTIVE_TIME = 10.0f;
+
+  // Pointer position in screen pixels.
+  static inline Vector2 mLoc{};
+  // Last frame's mouse state.
+  static inline MouseState preState{};
+  // Press edges of this frame.
+  static inline bool isClick = false;
+  static inline bool isRightClick = false;
+  // Seconds left of a wheel notch.
+  static inline float isScrollUp = 0;
+  static inline float isScrollDown = 0;
+  // Seconds left of mouse activity; the cursor fades over its last second.
+  static inline float activeFrame = 0;
+  static inline bool isActive = false;
+
+  // Clears every field (start-up and tests).
+  static void Reset();
+  // At the end of each frame's update.
   static void Update();
+  // The cursor, in its own alpha batch, while the mouse is active.
   static void Draw();
+  // The main player's click this frame while the mouse is active.
+  static bool IsClick(int player);
+  // The pointer lies strictly inside the rectangle (main player, mouse
+  // active).
+  static bool IsMouseInRect(int player, const Rectangle& rect);
 };

@@ -9,6 +9,8 @@
 
 #include "platform/math/Vector.h"
 
+class RenderTarget2D;
+
 struct Glow {
   static constexpr int TYPE_NORMAL = 0;
   static constexpr int TYPE_WARM = 1;
@@ -58,4 +60,8 @@ class GlowMgr {
   void Draw(int spritesSheet) const;
   // Empties the normal list.
   void Clear();
+  // Will render the light-map list into lightTarg and clear that list, and
+  // lay lightTarg over the scene (come with the light map).
+  void Prepare(int, RenderTarget2D*) {}
+  void Draw(RenderTarget2D*) const {}
 };

@@ -81,6 +81,12 @@ class MapMgr {
   static void DrawForeAdditives(float indoors);
   // Draws and clears the normal glow list in an additive batch.
   static void DrawLight();
+  // Will draw the map's entities of layer `layer` (5 or 15) at alpha (comes
+  // with entity spawning).
+  static void DrawMapEnts(int, float, Player*) {}
+  // Will draw the portal glows of player p in an additive batch (comes with
+  // the portal glow).
+  static void DrawPortals(Player*) {}
 
   // The background plate and its colour for this frame (DrawBack).
   struct BackPlate {

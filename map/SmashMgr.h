@@ -8,4 +8,7 @@ class SmashMgr {
   // its pieces with traj; at most one prop per call (comes with the
   // breakables code; until then there is nothing to break).
   static void DoHit(Vector2, Vector2) {}
+  // Will draw every prop in the scene's alpha pass (comes with the
+  // breakables code).
+  static void Draw() {}
 };

@@ -1,6 +1,7 @@
 #pragma once
 // The boss introduction card.
 class CamMgr;
+class RenderTarget2D;
 
 class BossToast {
  public:
@@ -18,4 +19,11 @@ class BossToast {
   static void Set(int bossIdx, CamMgr* cam);
   // While the card is active it drives the projection.
   static void UpdateScroll(CamMgr* cam);
+  // A snapshot of the scene is wanted (the render pass renders it into
+  // toastTarg, a screen-sized target the render passes create, and clears
+  // the flag).
+  static inline bool needsTarg = false;
+  static inline RenderTarget2D* toastTarg = nullptr;
+  // Will draw the card over the screen (comes with the card).
+  static void Draw() {}
 };

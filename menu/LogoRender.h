@@ -1,5 +1,8 @@
 #pragma once
 // The animated title logo.
+class GraphicsDevice;
+class Player;
+class RenderTarget2D;
 class LogoRender {
  public:
   static inline float frame = 0;
@@ -7,6 +10,10 @@ class LogoRender {
   static inline float alpha = 1;
   static void Update();
   static void Draw();
+  // Will render the logo into `target` (comes with the logo sheet).
+  static void Prepare(Player*, GraphicsDevice*, RenderTarget2D*) {}
+  // Will show the logo rendered into `target` (comes with the logo sheet).
+  static void Draw(RenderTarget2D*) {}
   // Restarts the logo (frame 0, draw frame 0, alpha 1).
   static void Restart() {
     frame = 0;

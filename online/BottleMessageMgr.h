@@ -16,4 +16,7 @@ class BottleMessageMgr {
   // Bottle `idx` (the one a player reads) stops being shown; the bottle
   // list comes with the message code.
   static void HideBottle(int) {}
+  // Will draw the bottles in the scene's alpha pass (comes with the
+  // message code).
+  static void Draw() {}
 };

@@ -13,4 +13,8 @@ class DotsMgr {
   // The shooting star, drawn by the map's background pass over the sky of
   // the starry area.
   void DrawStar();
+  // Will draw the weather behind and in front of the play plane (come with
+  // the weather code).
+  void DrawBack() {}
+  void DrawFore() {}
 };

@@ -66,4 +66,10 @@ class IvrenholdMgr {
   // The first shrine whose cell bounds hold the character's cell (the
   // bottom bound taken one cell lower), else -1.
   int GetIvrenholdIn(const Character* c) const;
+  // Will draw the shrines near the scroll point: the shrine and its back
+  // layer, its foreground, and its world-map back (come with the shrine
+  // drawing).
+  void Draw(float) const {}
+  void DrawFore(float) const {}
+  void DrawMapBack(float) const {}
 };

@@ -9,6 +9,7 @@
 #include "character/Character.h"
 #include "core/CamMgr.h"
 #include "hud/PlayerDraw.h"
+#include "menu/PlayerDebug.h"
 #include "map/VeskStatueMgr.h"
 #include "player/PlayerBeasts.h"
 #include "player/PlayerChallenges.h"
@@ -21,7 +22,9 @@ class MonsterDef;
 
 class Player {
  public:
-  explicit Player(int id) : ID(id) {}
+  explicit Player(int id) : ID(id) { playerInv.owner = this; }
+  Player(const Player&) = delete;
+  Player& operator=(const Player&) = delete;
   int ID;
   int gamepadIdx = -1;
   int dataIdx = 0;
@@ -43,6 +46,13 @@ class Player {
   float switchFrame = 0;
   // Left-stick click pressed this frame (an edge of the menu keys).
   bool keyL3Toggle = false;
+  // Accept pressed this frame (an edge of the menu keys).
+  bool keyAccept = false;
+  // Presses queued by the mouse (a click on a message box, a count picker's
+  // arrows), turned into edges at the next key update.
+  bool keyQueueAccept = false, keyQueueXOption = false, keyQueueYOption = false;
+  // The fast-travel clock (5 s down to 0; the screen fades between 3 and 1).
+  float fastTravelFrame = 0;
   // The runes the player holds (RUNE_* of the item codes).
   static constexpr int TOTAL_RUNES = 8;
   bool runes[TOTAL_RUNES] = {};
@@ -58,6 +68,7 @@ class Player {
 
   // Sub-objects.
   PlayerInv playerInv;
+  PlayerDebug debug;
   // Level and attributes.
   PlayerStats stats;
   PlayerDialog dialog;
@@ -99,6 +110,8 @@ class Player {
   // The player's standing in a creed (below 0: opposed); the creed records
   // come with the player code, until then every standing is neutral.
   int GetCreedStanding(int) const { return 0; }
+  // This player's HUD (the HUD pass calls it once per view).
+  void Draw() { draw.Draw(*this); }
   // Starts the end-game transformation (the ending code fills it in).
   void InitNamelessEndGame() {}
 

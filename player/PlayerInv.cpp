@@ -1,7 +1,19 @@
 #include "player/PlayerInv.h"
 
+#include <algorithm>
+
+#include "character/CharEquipment.h"
+#include "character/CharMgr.h"
+#include "character/Character.h"
 #include "content/LootCatalog.h"
+#include "content/LootCodes.h"
+#include "content/LootDef.h"
 #include "core/Game1.h"
+#include "core/GameConsole.h"
+#include "core/GameStateManager.h"
+#include "online/Achievements.h"
+#include "player/Player.h"
+#include "player/PlayerMgr.h"
 
 const LootDef* InvLoot::GetDef() const {
   const LootCatalog* loot = Game1::lootCatalog;
@@ -27,6 +39,182 @@ const InvLoot* PlayerInv::GetLoot(int idx) const {
   return l.Empty() ? nullptr : &l;
 }
 
-// Resolving ids and adding to the inventory come with the inventory code.
-void InvLoot::InitFromName(std::string_view) {}
-int PlayerInv::Add(const InvLoot&, bool, int) { return -1; }
+void InvLoot::SetIndex(std::string_view id) {
+  catalogIdx = -1;
+  const LootCatalog* loot = Game1::lootCatalog;
+  int cat = 0, idx = -1;
+  if (loot && loot->FindLoot(id, &cat, &idx) && idx >= 0) {
+    category = cat;
+    catalogIdx = idx;
+    return;
+  }
+  GameConsole::WriteLine("Can't find loot: " + std::string(id));
+}
+
+void InvLoot::InitFromName(std::string_view id) {
+  Clear();
+  name = std::string(id);
+  SetIndex(id);
+  const LootDef* d = GetDef();
+  durability = d ? d->durability : 0.0f;
+  count = 1;
+}
+
+namespace {
+
+bool SameItem(const InvLoot& a, const InvLoot& b) {
+  return !a.Empty() && a.category == b.category && a.catalogIdx == b.catalogIdx;
+}
+
+bool Stacks(int category) {
+  return category == LootCatalog::CATEGORY_CONSUMABLE || category == LootCatalog::CATEGORY_MATERIALS;
+}
+
+bool IsAmmo(const LootDef& d) {
+  return d.type == Consumables::TYPE_ARROW || d.type == Consumables::TYPE_BOLT ||
+         d.type == Consumables::TYPE_FLINT_SHOT;
+}
+
+// Keys, runes, creed idols, the co-op bell, the one-handed hack shield and
+// the pearls never count against the room.
+bool CountsAgainstRoom(const InvLoot& loot, const LootDef& d) {
+  switch (loot.category) {
+    case LootCatalog::CATEGORY_KEYS:
+      return false;
+    case LootCatalog::CATEGORY_RING:
+      return d.type != Rings::TYPE_RUNE;
+    case LootCatalog::CATEGORY_CONSUMABLE:
+      return !((d.flags >= Consumables::FLAGS_ICON_IRON && d.flags <= Consumables::FLAGS_ICON_BONES) ||
+               d.flags == Consumables::FLAGS_COOP_BELL);
+    case LootCatalog::CATEGORY_SHIELD:
+      return d.type != LootDef::SHIELD_TYPE_1H_HACK;
+    case LootCatalog::CATEGORY_MATERIALS:
+      return d.flags != Materials::FLAGS_BLACK_PEARL && d.flags != Materials::FLAGS_GRAY_PEARL;
+    default:
+      return true;
+  }
+}
+
+// Every equipment slot of the character, for clearing stale references.
+template <typename F>
+void ForEachSlot(CharEquipment& eq, F&& f) {
+  f(eq.helm);
+  f(eq.armor);
+  f(eq.boots);
+  f(eq.gloves);
+  for (EquippedLoot& r : eq.ring) f(r);
+  for (EquippedLoot& r : eq.consumable) f(r);
+  for (EquippedLoot& r : eq.incantation) f(r);
+  for (auto& l : eq.loadout)
+    for (EquippedLoot& r : l) f(r);
+}
+
+}  // namespace
+
+int PlayerInv::Match(const InvLoot& loot) const {
+  if (loot.category != LootCatalog::CATEGORY_WEAPON && loot.category != LootCatalog::CATEGORY_SHIELD &&
+      loot.category != LootCatalog::CATEGORY_ARMOR)
+    return -1;
+  for (int i = 0; i < TOTAL_INVENTORY; ++i)
+    if (SameItem(inventory[static_cast<size_t>(i)], loot)) return i;
+  return -1;
+}
+
+bool PlayerInv::HasRoom(const InvLoot& loot, int count) const {
+  const LootDef* d = loot.GetDef();
+  const int limit =
+      d && loot.category == LootCatalog::CATEGORY_CONSUMABLE && IsAmmo(*d) ? AMMO_STACK_LIMIT : STACK_LIMIT;
+  if (Stacks(loot.category))
+    for (const InvLoot& l : inventory)
+      if (SameItem(l, loot)) return l.count + count <= limit;
+  return count <= limit;
+}
+
+void PlayerInv::SelectNextConsumable(CharEquipment& eq) const {
+  for (int i = 0; i < CharEquipment::CONSUMABLE_TOTAL; ++i) {
+    eq.selConsumable = (eq.selConsumable + 1) % CharEquipment::CONSUMABLE_TOTAL;
+    if (eq.consumable[static_cast<size_t>(eq.selConsumable)].catalogIdx >= 0) return;
+  }
+}
+
+void PlayerInv::UpdateRunes(const InvLoot* newItem) {
+  if (!owner) return;
+  bool* runes = owner->runes;
+  std::fill(runes, runes + Player::TOTAL_RUNES, false);
+  for (const InvLoot& l : inventory) {
+    if (l.Empty() || l.category != LootCatalog::CATEGORY_RING) continue;
+    const LootDef* d = l.GetDef();
+    if (d && d->type == Rings::TYPE_RUNE && d->flags >= 0 && d->flags < Player::TOTAL_RUNES) runes[d->flags] = true;
+  }
+  // Runes are shared in co-op: the partner takes the main player's.
+  const int coop = GameStateManager::coopPlayerIdx;
+  const int main = GameStateManager::mainPlayerIdx;
+  auto slot = [](int i) { return i >= 0 && i < PlayerMgr::MAX_PLAYERS ? PlayerMgr::player[i] : nullptr; };
+  Player* mainP = slot(main);
+  Player* coopP = coop >= 0 ? slot(coop) : nullptr;
+  if (coopP && mainP && mainP != coopP) {
+    for (int r = 0; r < Player::TOTAL_RUNES; ++r)
+      if (mainP->runes[r]) coopP->runes[r] = true;
+  }
+  const LootDef* nd = newItem ? newItem->GetDef() : nullptr;
+  if (nd && newItem->category == LootCatalog::CATEGORY_RING && nd->type == Rings::TYPE_RUNE) {
+    int held = 0;
+    for (int r = 0; r < Player::TOTAL_RUNES; ++r) held += runes[r] ? 1 : 0;
+    if (held == 1) Achievements::AwardAchievement(25, owner);
+    if (held == 5) Achievements::AwardAchievement(26, owner);
+  }
+}
+
+int PlayerInv::Add(const InvLoot& loot, bool autoSelect, int count) {
+  // An id the catalogue does not know cannot take a slot: the slot would
+  // look empty while the caller holds its index.
+  const LootDef* d = loot.GetDef();
+  if (!d) return -1;
+  if (Stacks(loot.category)) {
+    for (int i = 0; i < TOTAL_INVENTORY; ++i) {
+      InvLoot& l = inventory[static_cast<size_t>(i)];
+      if (SameItem(l, loot)) {
+        l.count += count;
+        return i;
+      }
+    }
+  }
+  if (CountsAgainstRoom(loot, *d)) {
+    int used = 0;
+    for (const InvLoot& l : inventory) used += l.Empty() ? 0 : 1;
+    if (used >= COUNTED_LIMIT) return -1;
+  }
+  for (int i = 0; i < TOTAL_INVENTORY; ++i) {
+    InvLoot& slot = inventory[static_cast<size_t>(i)];
+    if (!slot.Empty()) continue;
+    slot = loot;
+    slot.count = count;
+    Character* c = owner ? CharMgr::GetPlayerCharacter(owner) : nullptr;
+    if (c) {
+      CharEquipment& eq = c->equipment;
+      // A slot still pointing here referred to an item that is gone.
+      ForEachSlot(eq, [i](EquippedLoot& e) {
+        if (e.invIdx == i) e.Reset();
+      });
+      if (autoSelect && loot.category == LootCatalog::CATEGORY_CONSUMABLE && !IsAmmo(*d) &&
+          d->flags != Consumables::FLAGS_TORCH_CONSUMABLE) {
+        bool held = false;
+        for (const EquippedLoot& e : eq.consumable)
+          held = held || e.catalogIdx == loot.catalogIdx;
+        if (!held) {
+          for (EquippedLoot& e : eq.consumable) {
+            if (e.catalogIdx >= 0) continue;
+            e.category = loot.category;
+            e.catalogIdx = loot.catalogIdx;
+            e.invIdx = i;
+            break;
+          }
+          if (eq.consumable[static_cast<size_t>(eq.selConsumable)].catalogIdx < 0) SelectNextConsumable(eq);
+        }
+      }
+    }
+    UpdateRunes(&slot);
+    return i;
+  }
+  return -1;
+}

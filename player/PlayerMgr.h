@@ -19,6 +19,18 @@ class PlayerMgr {
   // index is negative (callers test the index first).
   static Player* GetMainPlayer();
   static Player* GetCoopPlayer();
+  // The player who pressed accept this frame: for owner -1 the first
+  // player with the edge set, otherwise the owner when its edge is set;
+  // -1 none.
+  static int GetAccept(int owner) {
+    if (owner == -1) {
+      for (int i = 0; i < MAX_PLAYERS; ++i)
+        if (player[i] && player[i]->keyAccept) return i;
+      return -1;
+    }
+    if (owner < 0 || owner >= MAX_PLAYERS || !player[owner]) return -1;
+    return player[owner]->keyAccept ? owner : -1;
+  }
   // Moves the co-op character x to the main character (regrouping).
   static void MoveCoopCharToMainChar(Character* x, Character* target);
 

@@ -22,3 +22,12 @@ const std::array<LayerTintData, LayerTintCatalog::TOTAL_LAYERS> LayerTintCatalog
 // The per-layer tints come with the colour-grading code; until then the
 // effect keeps the parameters it has.
 void LayerTintCatalog::SetBloomTint(Effect*, Player*, int, int, int, float, float) {}
+
+// The render passes' grading calls: neutral until the grading code comes.
+void LayerTintCatalog::Init(ContentManager*, GraphicsDevice*) {}
+void LayerTintCatalog::PrepareMainEffect(Effect*, int, int, float, Player*) {}
+void LayerTintCatalog::PrepareMenuEffect(Effect*) {}
+void LayerTintCatalog::Finalize(int, int, float, Player*) {}
+void LayerTintCatalog::DrawWorkingLayerTint() {}
+float LayerTintCatalog::GetLightMap(int, int, float) { return 0; }
+LayerTintCatalog::BloodLook LayerTintCatalog::GetBloodLook(int, int, float) { return {}; }

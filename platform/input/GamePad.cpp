@@ -41,17 +41,20 @@ float GamePad::ApplyDeadZone(float value, float deadZone) {
   return v < 0 ? -scaled : scaled;
 }
 
-GamePadState GamePad::FromRaw(const GamePadRaw& raw) {
+GamePadState GamePad::FromRaw(const GamePadRaw& raw) { return FromRaw(raw, GamePadDeadZone::IndependentAxes); }
+
+GamePadState GamePad::FromRaw(const GamePadRaw& raw, GamePadDeadZone deadZone) {
   GamePadState s;
   if (!raw.connected) return s;
   s.IsConnected = true;
+  const bool dz = deadZone != GamePadDeadZone::None;
+  const float leftDz = dz ? LeftStickDeadZone : 0.0f, rightDz = dz ? RightStickDeadZone : 0.0f;
+  const float triggerDz = dz ? TriggerDeadZone : 0.0f;
   // The device reports +Y down; the framework's sticks are +Y up.
-  s.ThumbSticks.Left = Vector2(ApplyDeadZone(Axis(raw.leftX), LeftStickDeadZone),
-                               -ApplyDeadZone(Axis(raw.leftY), LeftStickDeadZone));
-  s.ThumbSticks.Right = Vector2(ApplyDeadZone(Axis(raw.rightX), RightStickDeadZone),
-                                -ApplyDeadZone(Axis(raw.rightY), RightStickDeadZone));
-  s.Triggers.Left = ApplyDeadZone(std::max(Axis(raw.leftTrigger), 0.0f), TriggerDeadZone);
-  s.Triggers.Right = ApplyDeadZone(std::max(Axis(raw.rightTrigger), 0.0f), TriggerDeadZone);
+  s.ThumbSticks.Left = Vector2(ApplyDeadZone(Axis(raw.leftX), leftDz), -ApplyDeadZone(Axis(raw.leftY), leftDz));
+  s.ThumbSticks.Right = Vector2(ApplyDeadZone(Axis(raw.rightX), rightDz), -ApplyDeadZone(Axis(raw.rightY), rightDz));
+  s.Triggers.Left = ApplyDeadZone(std::max(Axis(raw.leftTrigger), 0.0f), triggerDz);
+  s.Triggers.Right = ApplyDeadZone(std::max(Axis(raw.rightTrigger), 0.0f), triggerDz);
 
   uint32_t f = raw.buttons & kRawButtonMask;
   if (s.Triggers.Left > 0) f |= LeftTrigger;
@@ -89,6 +92,12 @@ GamePadState GamePad::GetState(int index) {
   IInputBackend* input = Input();
   if (!input || index < 0 || index >= MaxPads) return {};
   return FromRaw(input->GetGamePad(index));
+}
+
+GamePadState GamePad::GetState(int index, GamePadDeadZone deadZone) {
+  IInputBackend* input = Input();
+  if (!input || index < 0 || index >= MaxPads) return {};
+  return FromRaw(input->GetGamePad(index), deadZone);
 }
 
 bool GamePad::SetVibration(int index, float leftMotor, float rightMotor) {

@@ -105,6 +105,10 @@ struct GamePadState {
 
 struct GamePadRaw;
 
+// How the sticks and triggers are read: with the per-axis dead zones below,
+// or as the device reports them.
+enum class GamePadDeadZone : uint8_t { IndependentAxes, None };
+
 class GamePad {
  public:
   static constexpr int MaxPads = 4;
@@ -115,6 +119,7 @@ class GamePad {
 
   // index 0..3; a pad that is not there reads as disconnected.
   static GamePadState GetState(int index);
+  static GamePadState GetState(int index, GamePadDeadZone deadZone);
   // Motor speeds 0..1. The rumble is renewed every frame while it is on and
   // stopped explicitly when it goes to zero.
   static bool SetVibration(int index, float leftMotor, float rightMotor);
@@ -122,6 +127,7 @@ class GamePad {
   static void Update();
   // Converts a raw pad to the framework state (dead zones, +Y up, flags).
   static GamePadState FromRaw(const GamePadRaw& raw);
+  static GamePadState FromRaw(const GamePadRaw& raw, GamePadDeadZone deadZone);
   // Applies an independent-axis dead zone to one value in -1..1.
   static float ApplyDeadZone(float value, float deadZone);
   static void ResetVibration();  // tests

@@ -165,6 +165,26 @@ TEST_F(PoolTest, TheTitleHeroHasFullBarsItsLookAndNoSlotPointingAtNothing) {
   }
 }
 
+TEST_F(PoolTest, TheTitleHeroStandsOnTheGroundBelowItsStartAndSurvivesTheFirstFrames) {
+  // Ground far below the start point (700, -700): the drop is 2,300 px,
+  // far more than a fatal fall.
+  Paint(0, 50, 99, 51, Map::COL_FULL);
+  const int idx = Game1::PlaceTitleHero();
+  Character& c = CharMgr::character[idx];
+  EXPECT_FLOAT_EQ(c.loc.X, 700);
+  EXPECT_FLOAT_EQ(c.loc.Y, 1600);
+  EXPECT_EQ(c.state, Character::STATE_GROUND);
+  EXPECT_EQ(c.playerIdx, 0);
+  Player& p = *PlayerMgr::player[0];
+  EXPECT_TRUE(p.active);
+  EXPECT_EQ(p.respawnLoc, c.loc);
+  const float hp = c.hp;
+  for (int i = 0; i < 60; ++i) CharMgr::Update(1.0f / 60);
+  EXPECT_FLOAT_EQ(c.hp, hp);
+  EXPECT_FLOAT_EQ(c.loc.Y, 1600);
+  EXPECT_EQ(c.dyingFrame, 0);
+}
+
 class AggroTest : public CharTest {};
 
 TEST_F(AggroTest, AggroSpreadsThroughThePackWithin400By200AndInSightOnly) {

@@ -27,6 +27,7 @@
 #include "core/GameConsole.h"
 #include "core/Textures.h"
 #include "core/XSpriteFlags.h"
+#include "hud/InterfaceRender.h"
 #include "platform/audio/Wav.h"
 #include "platform/content/Image.h"
 #include "tools/demo-content/DemoContent.h"
@@ -90,6 +91,7 @@ class Checker {
   void CheckGlyphs();
   void CheckSheets();
   void CheckTextures();
+  void CheckInterfaceCells();
   void CheckEffects();
   void CheckCharacters();
   void CheckDefinition(int idx);
@@ -132,6 +134,7 @@ std::vector<std::string> Checker::Run() {
   CheckGlyphs();
   CheckSheets();
   CheckTextures();
+  CheckInterfaceCells();
   CheckEffects();
   CheckSounds();
   CheckCharacters();
@@ -227,6 +230,55 @@ void Checker::CheckTextures() {
       continue;
     }
     Load(file, [&] { DecodeImage(bytes, file); });
+  }
+}
+
+// Every cell of the interface atlas and of the item sheet that the HUD
+// names holds visible art.
+void Checker::CheckInterfaceCells() {
+  auto decode = [&](const char* name, Image& image) {
+    const std::string file = Path(std::string("Content/gfx/") + name + ".png");
+    std::vector<uint8_t> bytes;
+    return ReadBytes(file, bytes) && Load(file, [&] { image = DecodeImage(bytes, file); });
+  };
+  auto visible = [](const Image& image, const Rectangle& r) {
+    if (r.X < 0 || r.Y < 0 || r.Right() > image.width || r.Bottom() > image.height) return false;
+    int lit = 0;
+    for (int y = r.Y; y < r.Bottom(); ++y)
+      for (int x = r.X; x < r.Right(); ++x) lit += image.pixels[static_cast<size_t>(y) * image.width + x].A > 0;
+    return lit * 20 >= r.Width * r.Height;  // at least 5 % of the cell
+  };
+  using IR = InterfaceRender;
+  Image atlas;
+  if (decode("interface", atlas)) {
+    std::vector<std::pair<std::string, Rectangle>> cells = {
+        {"currency icon", IR::VESK_CELL}, {"gold icon", IR::GOLD_CELL},       {"arrow", IR::ARROW_CELL},
+        {"cursor", IR::CURSOR_CELL},      {"storage wheel", IR::STORAGE_CELL}, {"bar left cap", IR::BAR_LEFT_CELL},
+        {"bar middle", IR::BAR_MID_CELL}, {"bar right cap", IR::BAR_RIGHT_CELL}, {"white patch", IR::WHITE_CELL},
+    };
+    for (int icon : {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13,
+                     14, 15, 16, 17, 18, 19, 21, 24, 25, 51, 64, 77})
+      cells.emplace_back("icon " + std::to_string(icon), IR::GetIconRect(icon));
+    for (int creed = 0; creed < 10; ++creed)
+      cells.emplace_back("creed mark " + std::to_string(creed), IR::GetCreedRect(creed));
+    for (int st = IR::STAT_SPEEDUP; st <= IR::STAT_MAG_BG; ++st)
+      cells.emplace_back("status icon " + std::to_string(st), IR::GetStatusRect(st));
+    for (int style = 0; style < IR::TOTAL_STYLES; ++style) {
+      const Rectangle b = IR::GetPanelBlock(style);
+      const int at[3] = {0, 32, 96}, size[3] = {32, 64, 32};
+      for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+          cells.emplace_back("panel style " + std::to_string(style) + " slice " + std::to_string(i * 3 + j),
+                             Rectangle(b.X + at[j], b.Y + at[i], size[j], size[i]));
+    }
+    for (const auto& [what, r] : cells)
+      if (!visible(atlas, r)) Fail("the interface atlas has no art for the " + what);
+  }
+  Image items;
+  if (decode("items", items)) {
+    for (int m = 1; m <= 8; ++m)
+      if (!visible(items, IR::GetItemRect(IR::GetMerchantImgIdx(m))))
+        Fail("the item sheet has no portrait of merchant " + std::to_string(m));
   }
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The demo-content builder: writes a small but complete content tree (data
 // files through the tools/formats writers, procedurally drawn PNG sheets,
-// synthesised WAV sounds, placeholder GLSL effects) into a folder the game
+// synthesised WAV sounds, GLSL effects) into a folder the game
 // runs in, and checks such a folder with the game's own readers.
 //
 // Everything is generated from code and seeded random numbers: building twice

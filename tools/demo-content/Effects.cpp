@@ -1,8 +1,10 @@
-// Placeholder effects for every "fx/..." the game loads: GLSL 330 core with a
-// vertex and a fragment stage. Each passes the sprite through (texture times
-// vertex colour) and declares the parameters the game sets on it, so a real
-// effect can later replace the file without any code change. The bloom blur
-// does blur: the game sizes its weights from the shader's array.
+// The effects of the demo content, one for every "fx/..." the game loads:
+// GLSL 330 core with a vertex and a fragment stage. The render passes' and
+// the characters' effects do what their parameters say in a plain way
+// (bright pass, gaussian blur sized by its "SampleWeights" array, combine,
+// refraction, water reflection, map blood, grading, tints, gore, glowing
+// death, blast); the rest pass the sprite through and declare the
+// parameters the game sets on them.
 #include <string>
 #include <string_view>
 
@@ -12,7 +14,7 @@
 namespace demo {
 namespace {
 
-struct EffectSpec {
+struct EffectDef {
   std::string_view name;
   std::string_view uniforms;  // declarations of the fragment stage
   std::string_view body;      // the fragment stage's main body; "" = pass-through
@@ -20,24 +22,74 @@ struct EffectSpec {
 
 constexpr std::string_view kPassThrough = "  fragColor = texture(Texture, vTexCoord) * vColor;\n";
 
-constexpr EffectSpec kEffects[] = {
+// Luminance and saturation, shared by the fragment stages that need them.
+#define VI_LUM "float Lum(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }\n" \
+               "vec3 Sat(vec3 c, float s) { return mix(vec3(Lum(c)), c, s); }\n"
+
+constexpr EffectDef kEffects[] = {
+    // Colour grading: a vertical gradient from the top tint to the bottom
+    // tint, brightness, a burn that darkens (or lifts) the mid tones, gamma,
+    // and a lens curve (k, kcube); the graded scene is opaque. Tints 1,
+    // brightness 1 and the rest 0 give the picture back unchanged.
     {"main",
      "uniform float tR; uniform float tG; uniform float tB;\n"
      "uniform float bR; uniform float bG; uniform float bB;\n"
+     "uniform float brite; uniform float gamma;\n"
+     "uniform float burnR; uniform float burnG; uniform float burnB;\n"
      "uniform float k; uniform float kcube;\n",
-     ""},
-    {"coopcircle", "uniform float alpha;\n", ""},
-    {"bloomtintgrain", "uniform float r; uniform float g; uniform float b; uniform float sat; uniform float tint;\n", ""},
+     "  vec2 d = vTexCoord - vec2(0.5);\n"
+     "  float r2 = dot(d, d);\n"
+     "  vec2 uv = vec2(0.5) + d * (1.0 + r2 * (k + kcube * sqrt(r2)));\n"
+     "  vec4 c = texture(Texture, uv) * vColor;\n"
+     "  vec3 tint = mix(vec3(tR, tG, tB), vec3(bR, bG, bB), vTexCoord.y);\n"
+     "  vec3 col = c.rgb * tint * brite;\n"
+     "  col += vec3(burnR, burnG, burnB) * col * (vec3(1.0) - col);\n"
+     "  col = pow(max(col, vec3(0.0)), vec3(1.0 / max(0.05, 1.0 + gamma)));\n"
+     "  fragColor = vec4(col, 1.0);\n"},
+    {"coopcircle", "uniform float alpha;\n", "  fragColor = texture(Texture, vTexCoord) * vColor * alpha;\n"},
+    // A map layer's grading (premultiplied): saturation, then a pull toward
+    // the tint colour, all times the layer's alpha "a".
+    {"bloomtintgrain",
+     "uniform float r; uniform float g; uniform float b; uniform float sat; uniform float tint;\n"
+     "uniform float a;\n" VI_LUM,
+     "  vec4 c = texture(Texture, vTexCoord) * vColor;\n"
+     "  vec3 col = mix(Sat(c.rgb, sat), vec3(r, g, b) * c.a, clamp(tint, 0.0, 1.0));\n"
+     "  fragColor = vec4(col, c.a) * a;\n"},
     {"pma", "", ""},
     {"pmagrain", "", ""},
-    {"bloom/BloomExtract", "uniform float BloomThreshold;\n", ""},
+    // Bright pass: what lies above the threshold, stretched back to 0..1.
+    {"bloom/BloomExtract", "uniform float BloomThreshold;\n",
+     "  vec4 c = texture(Texture, vTexCoord);\n"
+     "  float t = clamp(BloomThreshold, 0.0, 0.99);\n"
+     "  fragColor = vec4(clamp((c.rgb - vec3(t)) / (1.0 - t), 0.0, 1.0), 1.0);\n"},
+    // The sprite is the blurred bloom, BaseTexture the scene, LightTexture the
+    // light map (white where unlit). The scene is saturated and scaled,
+    // darkened where the bloom is bright, the bloom added; the light map
+    // darkens, desaturates and blurs the unlit parts; a vignette darkens the
+    // corners. Intensity 0, base 1, saturations 1 and the rest 0 give the
+    // scene back unchanged.
     {"bloom/BloomCombine",
+     "uniform sampler2D BaseTexture; uniform sampler2D LightTexture; uniform bool hasLight;\n"
      "uniform float BloomIntensity; uniform float BaseIntensity;\n"
      "uniform float BloomSaturation; uniform float BaseSaturation;\n"
      "uniform float BloomVignette; uniform float floorVal; uniform float lightFac;\n"
      "uniform float lightBlue; uniform float lightRed; uniform float lightThresh;\n"
-     "uniform float lightDesat; uniform float darkBlur;\n",
-     ""},
+     "uniform float lightDesat; uniform float darkBlur;\n" VI_LUM,
+     "  vec3 blurred = texture(Texture, vTexCoord).rgb;\n"
+     "  vec3 bloom = Sat(blurred, BloomSaturation) * BloomIntensity;\n"
+     "  vec3 base = Sat(texture(BaseTexture, vTexCoord).rgb, BaseSaturation) * BaseIntensity;\n"
+     "  if (hasLight) {\n"
+     "    float dark = clamp(texture(LightTexture, vTexCoord).r - lightThresh, 0.0, 1.0) * lightFac;\n"
+     "    base = mix(base, blurred, clamp(dark * darkBlur, 0.0, 1.0));\n"
+     "    base = Sat(base, 1.0 - clamp(dark * lightDesat, 0.0, 1.0));\n"
+     "    base *= 1.0 - clamp(dark, 0.0, 1.0);\n"
+     "    base += vec3(-0.1 * lightRed, 0.0, 0.1 * lightBlue) * dark;\n"
+     "  }\n"
+     "  base = vec3(floorVal) + base * (1.0 - floorVal);\n"
+     "  base *= vec3(1.0) - clamp(bloom, 0.0, 1.0);\n"
+     "  vec2 d = vTexCoord - vec2(0.5);\n"
+     "  float vig = clamp(1.0 - BloomVignette * dot(d, d) * 2.0, 0.0, 1.0);\n"
+     "  fragColor = vec4((base + bloom) * vig, 1.0);\n"},
     {"bloom/RedBloomCombine",
      "uniform float BloomIntensity; uniform float BaseIntensity;\n"
      "uniform float BloomSaturation; uniform float BaseSaturation;\n",
@@ -51,21 +103,89 @@ constexpr EffectSpec kEffects[] = {
      "    total += SampleWeights[i];\n"
      "  }\n"
      "  fragColor = (total > 0.0 ? sum / total : texture(Texture, vTexCoord)) * vColor;\n"},
-    {"refract", "", ""},
-    {"mapblood", "uniform float a; uniform float bloodSat; uniform float bloodAlpha;\n", ""},
-    {"water", "uniform float horizon; uniform float delta; uniform float theta;\n", ""},
-    {"veskchar", "uniform float r; uniform float g; uniform float b; uniform float v;\n", ""},
-    {"gorify", "uniform float val;\n", ""},
-    {"metalgorify", "uniform float val;\n", ""},
+    // Each pixel is read from a point moved by what the refraction target
+    // holds there (black: not moved).
+    {"refract", "uniform sampler2D RefractTexture;\n",
+     "  vec4 r = texture(RefractTexture, vTexCoord);\n"
+     "  vec2 o = (r.rg - r.bb) * 0.04;\n"
+     "  fragColor = vec4(texture(Texture, vTexCoord + o).rgb, 1.0) * vColor;\n"},
+    // The surface layer (premultiplied) turned to blood where the drop
+    // target is lit.
+    {"mapblood",
+     "uniform sampler2D DropTexture;\n"
+     "uniform float a; uniform float bloodSat; uniform float bloodAlpha;\n" VI_LUM,
+     "  vec4 c = texture(Texture, vTexCoord) * vColor;\n"
+     "  float amount = clamp(texture(DropTexture, vTexCoord).g * bloodAlpha, 0.0, 1.0);\n"
+     "  vec3 blood = Sat(vec3(0.55, 0.03, 0.02), bloodSat) * (0.4 + Lum(c.rgb));\n"
+     "  fragColor = vec4(mix(c.rgb, blood * c.a, amount * 0.9), c.a) * a;\n"},
+    // The target is laid from the surface downward: each pixel shows the
+    // scene mirrored about the surface, moved by two waves, fading with
+    // depth.
+    {"water",
+     "uniform sampler2D WaterTexture;\n"
+     "uniform float horizon; uniform float delta; uniform float theta;\n",
+     "  float v = vTexCoord.y;\n"
+     "  vec2 w = texture(WaterTexture, vec2(vTexCoord.x * 3.0 + delta, v * 6.0 + theta)).rg - vec2(0.5);\n"
+     "  float wave = sin(v * 90.0 + delta * 6.28) * 0.003 + sin(vTexCoord.x * 40.0 + theta * 6.28) * 0.002;\n"
+     "  vec2 uv = vec2(vTexCoord.x + w.x * 0.02 + wave, horizon - v + w.y * 0.01 * v);\n"
+     "  vec3 c = uv.y >= 0.0 ? texture(Texture, uv).rgb : vec3(0.0);\n"
+     "  float fade = clamp(1.0 - v * 2.0, 0.0, 1.0) * 0.6;\n"
+     "  fragColor = vec4(c * vec3(0.7, 0.85, 1.0), fade);\n"},
+    // The silhouette colour, with v of the sprite's own colour left.
+    {"veskchar", "uniform float r; uniform float g; uniform float b; uniform float v;\n",
+     "  vec4 c = texture(Texture, vTexCoord) * vColor;\n"
+     "  fragColor = vec4(mix(vec3(r, g, b), c.rgb, clamp(v, 0.0, 1.0)), c.a);\n"},
+    // Gore spreads over the sprite through the noise as val grows.
+    {"gorify", "uniform sampler2D NoiseTexture; uniform float val;\n" VI_LUM,
+     "  vec4 c = texture(Texture, vTexCoord) * vColor;\n"
+     "  float n = texture(NoiseTexture, vTexCoord * 4.0).r;\n"
+     "  float g = smoothstep(n - 0.05, n + 0.05, clamp(val, 0.0, 1.0)) * 0.85;\n"
+     "  fragColor = vec4(mix(c.rgb, vec3(0.5, 0.03, 0.03) * (0.5 + Lum(c.rgb)), g), c.a);\n"},
+    {"metalgorify", "uniform sampler2D NoiseTexture; uniform float val;\n" VI_LUM,
+     "  vec4 c = texture(Texture, vTexCoord) * vColor;\n"
+     "  float n = texture(NoiseTexture, vTexCoord * 4.0).r;\n"
+     "  float g = smoothstep(n - 0.05, n + 0.05, clamp(val, 0.0, 1.0)) * 0.85;\n"
+     "  fragColor = vec4(mix(c.rgb, vec3(0.12, 0.12, 0.15) * (0.5 + Lum(c.rgb)), g), c.a);\n"},
     {"hittint", "uniform float r; uniform float g; uniform float b; uniform float p;\n",
      "  vec4 c = texture(Texture, vTexCoord) * vColor;\n"
      "  fragColor = vec4(mix(c.rgb, vec3(r, g, b) * c.a, clamp(p, 0.0, 1.0) * 0.5), c.a);\n"},
+    // Blood along the blade from gradstart to gradend texels away from the
+    // grip, and an element's colour and haze.
     {"weapongore",
+     "uniform sampler2D NoiseTexture;\n"
      "uniform float val; uniform vec2 texSize; uniform vec2 origin; uniform float gradstart; uniform float gradend;\n"
      "uniform bool elemEnable; uniform vec3 elemColor; uniform vec3 elemHaze; uniform float elemFac;\n",
-     ""},
-    {"glowingdeath", "uniform float varIdx; uniform vec2 texTL; uniform vec2 texBR; uniform float val;\n", ""},
-    {"blast", "uniform vec2 center; uniform float outFac; uniform float alpha;\n", ""},
+     "  vec4 c = texture(Texture, vTexCoord) * vColor;\n"
+     "  float d = distance(vTexCoord * texSize, origin);\n"
+     "  float n = texture(NoiseTexture, vTexCoord * 8.0).r;\n"
+     "  float blood = smoothstep(gradstart, max(gradstart + 1.0, gradend), d) * clamp(val, 0.0, 1.0) * step(n, 0.75);\n"
+     "  vec3 col = mix(c.rgb, vec3(0.45, 0.02, 0.02) * c.a, blood * 0.9);\n"
+     "  if (elemEnable) col = col * mix(vec3(1.0), elemColor, clamp(elemFac, 0.0, 1.0) * 0.5) +\n"
+     "                       elemHaze * (elemFac * 0.2 * c.a);\n"
+     "  fragColor = vec4(col, c.a);\n"},
+    // The dying boss burns away through the glow noise: val below 0 leaves
+    // the part whole, rising it eats the part with a hot edge.
+    {"glowingdeath",
+     "uniform sampler2D GlowTexture;\n"
+     "uniform float varIdx; uniform vec2 texTL; uniform vec2 texBR; uniform float val;\n",
+     "  vec4 c = texture(Texture, vTexCoord) * vColor;\n"
+     "  vec2 local = (vTexCoord - texTL) / max(texBR - texTL, vec2(1e-5));\n"
+     "  float n = texture(GlowTexture, local + vec2(varIdx * 0.25)).r;\n"
+     "  float t = clamp(val, 0.0, 1.5);\n"
+     "  float gone = step(n + 0.5, t);\n"
+     "  float edge = clamp(1.0 - abs(n + 0.5 - t) * 4.0, 0.0, 1.0) * step(0.0, val);\n"
+     "  vec3 col = c.rgb + vec3(1.0, 0.7, 0.3) * edge * c.a;\n"
+     "  fragColor = vec4(col, c.a) * (1.0 - gone);\n"},
+    // The sprite is the dying bosses' picture; the scene (SceneTexture) is
+    // pushed out from the boss's centre by outFac and the bosses added.
+    {"blast", "uniform sampler2D SceneTexture;\nuniform vec2 center; uniform float outFac; uniform float alpha;\n",
+     "  vec2 d = vTexCoord - center;\n"
+     "  float r = length(d);\n"
+     "  vec2 dir = r > 1e-5 ? d / r : vec2(0.0);\n"
+     "  float push = outFac * 0.05 * exp(-r * 4.0);\n"
+     "  vec3 scene = texture(SceneTexture, vTexCoord - dir * push).rgb;\n"
+     "  vec3 boss = texture(Texture, vTexCoord).rgb;\n"
+     "  fragColor = vec4((scene + boss) * alpha, 1.0);\n"},
     {"tint", "uniform float r; uniform float g; uniform float b;\n",
      "  vec4 c = texture(Texture, vTexCoord) * vColor;\n"
      "  fragColor = vec4(c.rgb * vec3(r, g, b), c.a);\n"},
@@ -77,10 +197,9 @@ constexpr EffectSpec kEffects[] = {
     {"chardraw", "uniform float a;\n", ""},
 };
 
-std::string EffectSource(const EffectSpec& e) {
+std::string EffectSource(const EffectDef& e) {
   std::string s;
-  s += "// Placeholder effect \"fx/" + std::string(e.name) + "\" of the demo content: the sprite passes\n";
-  s += "// through; the parameters the game sets are declared.\n";
+  s += "// Effect \"fx/" + std::string(e.name) + "\" of the demo content.\n";
   s += "uniform mat4 MatrixTransform;\n\n";
   s += "#pragma stage vertex\n";
   s += "in vec3 position;\nin vec4 color;\nin vec2 texCoord;\nout vec4 vColor;\nout vec2 vTexCoord;\n";
@@ -99,10 +218,10 @@ std::string EffectSource(const EffectSpec& e) {
 
 void BuildEffects(Output& out) {
   for (std::string_view name : kEffectNames) {
-    const EffectSpec* found = nullptr;
-    for (const EffectSpec& e : kEffects)
+    const EffectDef* found = nullptr;
+    for (const EffectDef& e : kEffects)
       if (e.name == name) found = &e;
-    const EffectSpec fallback{name, "", ""};
+    const EffectDef fallback{name, "", ""};
     out.WriteText("Content/fx/" + std::string(name) + ".glsl", EffectSource(found ? *found : fallback));
   }
 }

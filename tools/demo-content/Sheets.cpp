@@ -404,6 +404,16 @@ Image FontSheet() {
     c.FillPolygon({{rr.X + 4, rr.Y + 14}, {rr.X + 24, rr.Y + 32}, {rr.X + 4, rr.Y + 50}}, white);
     glyph(cellOf(130).X, cellOf(130).Y, '"', 17);
     glyph(cellOf(131).X, cellOf(131).Y, '\'', 17);
+    // The other cells of the block up to 159 have no character of their
+    // own: a hollow box, so a stray character still shows.
+    for (int ch = 127; ch < 160; ++ch) {
+      if (ch == 129 || ch == 130 || ch == 131 || ch == 133 || ch == 134) continue;
+      const Vector2 q = cellOf(ch);
+      c.FillRect(q.X + 3, q.Y + 14, 11, 2, white);
+      c.FillRect(q.X + 3, q.Y + 48, 11, 2, white);
+      c.FillRect(q.X + 3, q.Y + 14, 2, 36, white);
+      c.FillRect(q.X + 12, q.Y + 14, 2, 36, white);
+    }
   }
   // Accented letters: the base letter with a mark above (or a cedilla).
   struct Accent {
@@ -457,6 +467,10 @@ Image FontSheet() {
     c.Text(x + 32 - std::string_view(label).size() * 9, y + 25, label, 3, kInk);
   };
   for (int k = 0; k < 16; ++k) button(k, buttonText[k], buttonColor[k], k >= 10 && k <= 13);
+  // The second pad style would fill cells 16..31, but 23..31 hold the
+  // element icons that every player sees in item texts: those cells keep the
+  // icons, so the second style has cells of its own only for the d-pad, LT,
+  // RT and LB.
   for (int k = 16; k < 23; ++k) button(k, buttonText[k - 16], Scale(buttonColor[k - 16], 0.8f), false);
   for (int k = 23; k <= 37; ++k) {
     const float x = 512.0f + (k % 8) * 64, y = static_cast<float>((k / 8) * 64);
@@ -491,8 +505,14 @@ Image InterfaceAtlas() {
   c.FillRect(128, 64, 4, 32, Color::White());
   c.FillRect(132, 64, 24, 32, Color::White());
   c.FillRect(156, 64, 4, 32, Color::White());
-  // Icons (13 a row from x 192).
+  // Icons (13 a row from x 192). The cells that hold other art (the
+  // selection ring, the storage wheel, the arrow, the tree bar, gold and
+  // currency) are left to it.
+  auto otherArt = [](int n) {
+    return n == 20 || n == 22 || n == 23 || n == 32 || n == 33 || n == 34 || n == 35 || n == 36 || n == 37 || n == 38;
+  };
   for (int n = 0; n < 78; ++n) {
+    if (otherArt(n)) continue;
     const float x = 192.0f + (n % 13) * 64, y = static_cast<float>((n / 13) * 64);
     c.OutlinedRoundRect(x + 6, y + 6, 52, 52, 12, Hsv(n / 78.0f, 0.5f, 0.85f), kInk, 3);
     c.GlyphCentered(x + 24, y + 20, 16, 24, static_cast<char>('A' + n % 26), kInk);
@@ -531,19 +551,22 @@ Image InterfaceAtlas() {
 }
 
 // The item atlas: one 128 x 128 image per item (16 a row), then the merchant
-// portraits of the first page rows.
+// portraits (images 212..215 and 432..434, 441, so the first page reaches
+// row 27).
 Image ItemsAtlas() {
-  Canvas c(2048, 1792);
+  Canvas c(2048, 3584);
   for (const ItemIcon& icon : ItemIcons()) {
     const float x = static_cast<float>((icon.img % 16) * 128), y = static_cast<float>((icon.img / 16) * 128);
     c.OutlinedRoundRect(x + 14, y + 14, 100, 100, 24, icon.color, kInk, 4);
     const char letter = icon.title.empty() ? '?' : icon.title[0];
     c.GlyphCentered(x + 44, y + 34, 40, 60, letter, Mix(kInk, icon.color, 0.2f));
   }
-  for (int n = 212; n <= 215; ++n) {
+  const int portraits[] = {212, 213, 214, 215, 432, 433, 434, 441};
+  for (int k = 0; k < 8; ++k) {
+    const int n = portraits[k];
     const float x = static_cast<float>((n % 16) * 128), y = static_cast<float>((n / 16) * 128);
     c.OutlinedEllipse(x + 64, y + 50, 34, 38, Color(230, 190, 160, 255), kInk, 4);
-    c.OutlinedRoundRect(x + 24, y + 86, 80, 40, 16, Hsv((n - 212) / 4.0f, 0.5f, 0.7f), kInk, 4);
+    c.OutlinedRoundRect(x + 24, y + 86, 80, 40, 16, Hsv(k / 8.0f, 0.5f, 0.7f), kInk, 4);
   }
   return c.Take();
 }

@@ -1,9 +1,9 @@
 // The sandbox: a developer program, not part of the game. It starts the game
 // on the demo world (run it in a folder built by tools/demo-content), skips the
-// boot screens and the menus, binds the hero to player 0 (keyboard and mouse,
-// or the first gamepad), places the monsters of the map's entity layer and
-// runs the world with the follow camera, drawing the map, the characters and
-// the particles in their plain order. F5 places the map's monsters again.
+// boot screens and the menus, takes over the title hero (player 0, dressed by
+// the loader; keyboard and mouse, or the first gamepad), places the monsters of the map's entity layer and
+// runs the world with the follow camera, drawn by the game's render passes.
+// F5 places the map's monsters again.
 //
 //   sandbox [--headless] [--frames N] [--shot FILE]
 //
@@ -17,7 +17,6 @@
 
 #include "character/CharMgr.h"
 #include "character/Character.h"
-#include "content/LootCatalog.h"
 #include "core/Game1.h"
 #include "core/main/GameBackend.h"
 #include "core/GameStateManager.h"
@@ -50,28 +49,17 @@ class Sandbox : public Game1 {
   }
 
   void Draw(const GameTime& gameTime) override {
-    if (GameStateManager::gameState != GameStateManager::GAME_STATE_PLAYING) {
-      Game1::Draw(gameTime);
-      return;
+    const bool playing = GameStateManager::gameState == GameStateManager::GAME_STATE_PLAYING;
+    if (playing) {
+      if (Player* p = PlayerMgr::player[0]) {
+        ScrollManager::scroll = p->camMgr.scroll;
+        ScrollManager::zoom = p->camMgr.zoom;
+      }
+      ScrollManager::UpdateCannedValues();
     }
-    GetGraphicsDevice()->Clear(Color(150, 175, 210, 255));
-    Player* p = PlayerMgr::player[0];
-    if (p) {
-      ScrollManager::scroll = p->camMgr.scroll;
-      ScrollManager::zoom = p->camMgr.zoom;
-    }
-    ScrollManager::UpdateCannedValues();
-    if (!MapMgr::map) return;
-    MapMgr::DrawBack(nullptr, 1, p);
-    MapMgr::map->Draw(Layer::O_BACK_5, Layer::O_MID + 1, MapMgr::glowMgr, nullptr, 1, p);
-    if (SpriteTools::sprite->InBegin()) SpriteTools::End();
-    ParticleManager::DrawBack();
-    SpriteTools::BeginAlpha();
-    CharMgr::Draw();
-    SpriteTools::End();
-    ParticleManager::DrawFore();
-    MapMgr::DrawFore(nullptr, 1, p);
-    if (SpriteTools::sprite->InBegin()) SpriteTools::End();
+    // The game's own render passes (Game1::DrawGame in play).
+    Game1::Draw(gameTime);
+    if (!playing) return;
     if (!shotPath.empty()) {
       const Viewport& vp = GetGraphicsDevice()->GetViewport();
       shot_.width = vp.Width;
@@ -97,40 +85,9 @@ class Sandbox : public Game1 {
       if (Character* hero = CharMgr::GetPlayerCharacter(p)) {
         p->camMgr.scroll = hero->loc;
         p->camMgr.zoom = -11;
-        Arm(*p, *hero);
       }
     }
     PlaceMonsters();
-  }
-
-  // A sword and a tower shield, and a halberd in the second loadout, put
-  // straight into the inventory (the sandbox does not wait for pickups).
-  static void Arm(Player& p, Character& hero) {
-    const LootCatalog* loot = Game1::lootCatalog;
-    if (!loot) return;
-    int inv = 0;
-    auto give = [&](EquippedLoot& slot, int category, const char* name) {
-      const auto& list = loot->category[static_cast<size_t>(category)].loot;
-      for (size_t i = 0; i < list.size(); ++i) {
-        if (list[i].name != name) continue;
-        InvLoot& l = p.playerInv.inventory[static_cast<size_t>(inv)];
-        l.Clear();
-        l.name = name;
-        l.category = category;
-        l.catalogIdx = static_cast<int>(i);
-        l.count = 1;
-        slot.category = category;
-        slot.catalogIdx = static_cast<int>(i);
-        slot.invIdx = inv++;
-        return;
-      }
-    };
-    CharEquipment& eq = hero.equipment;
-    give(eq.loadout[0][CharEquipment::LOADOUT_WEAPON], LootCatalog::CATEGORY_WEAPON, "sword");
-    give(eq.loadout[0][CharEquipment::LOADOUT_SHIELD], LootCatalog::CATEGORY_SHIELD, "shield_tower");
-    give(eq.loadout[1][CharEquipment::LOADOUT_WEAPON], LootCatalog::CATEGORY_WEAPON, "halberd");
-    give(eq.armor, LootCatalog::CATEGORY_ARMOR, "knight_armor");
-    eq.SetTwoHandeds();
   }
 
   // Removes every character but the players' and places the entity layer's

@@ -1,0 +1,207 @@
+// The game scene's render passes on the demo world through the headless
+// backend: the hero and 63 soldiers fighting in the keep's hall, every
+// particle pool kept full of drawn smoke, blood drops on the floor, and one
+// Game1::DrawGame per iteration at 1920 x 1080 (every target, the blood,
+// the refraction, the water search, the grading and the bloom).
+//
+// Counters: draw_us (wall time of one DrawGame), allocs_per_frame (heap
+// allocations inside it; the steady draw should make none), sprites_per_frame
+// (sprites the batch submitted), targets_per_frame (render-target switches),
+// drops (live blood drops). The simulation runs untimed between frames.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "character/CharMgr.h"
+#include "character/Character.h"
+#include "content/CharDefMgr.h"
+#include "core/Game1.h"
+#include "core/GameStateManager.h"
+#include "core/MapBlood.h"
+#include "core/ScrollManager.h"
+#include "core/SpriteTools.h"
+#include "core/Textures.h"
+#include "core/XTexture.h"
+#include "particles/BaseParticle.h"
+#include "particles/Particle.h"
+#include "particles/ParticleCatalog.h"
+#include "particles/ParticleList.h"
+#include "particles/ParticleManager.h"
+#include "platform/Backend.h"
+#include "platform/content/ContentManager.h"
+#include "platform/graphics/GraphicsDevice.h"
+#include "platform/headless/Headless.h"
+#include "player/PlayerMgr.h"
+#include "tests/support/AllocCounter.h"
+#include "tests/support/DemoWorldData.h"
+#include "tools/demo-content/DemoContent.h"
+
+namespace {
+
+constexpr float kHallY = 463 * 32;
+constexpr float kLineX0 = 36 * 64, kLineX1 = 55 * 64;
+constexpr int kFighters = 63;
+
+std::string DemoRoot() {
+  static std::string root = [] {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("vi_bench_render_" + std::to_string(getpid()));
+    demo::BuildAll(dir.string());
+    return dir.string() + "/";
+  }();
+  return root;
+}
+
+// Drawn smoke that lives a while.
+class Smoke : public BaseParticle {
+ public:
+  void Init(Particle& p, Vector2 loc, Vector2 traj, float size, float rotation, int flags, int owner) override {
+    p.loc = loc;
+    p.traj = traj;
+    p.size = size;
+    p.frame = 2;
+    BaseParticle::Init(p, loc, traj, size, rotation, flags, owner);
+  }
+  void Draw(Particle& p, float) override { DrawFromTexture(p.loc, 0, Vector2(p.size, p.size), 0, 1, 1, 1, 0.5f); }
+};
+
+void FillPools(int frame) {
+  for (int pool = 0; pool < ParticleManager::TOTAL_LISTS; ++pool) {
+    const ParticleList& l = ParticleManager::particleList[static_cast<size_t>(pool)];
+    int live = 0;
+    for (const Particle& p : l.particle) live += p.exists ? 1 : 0;
+    const Vector2 at = ScrollManager::scroll;
+    for (int i = 0; live + i < static_cast<int>(l.particle.size()); ++i)
+      if (ParticleManager::AddParticle(pool, ParticleCatalog::SMOKE,
+                                       at + Vector2(static_cast<float>((i * 37 + frame) % 1800) - 900,
+                                                    static_cast<float>((i * 53) % 900) - 450),
+                                       Vector2(10, -20), 0.5f, 0, 0, -1) < 0)
+        break;
+  }
+}
+
+void Camera() {
+  ScrollManager::scroll = Vector2((kLineX0 + kLineX1) / 2, kHallY - 200);
+  ScrollManager::zoom = -11;
+  ScrollManager::UpdateCannedValues();
+}
+
+void BM_DrawGame(benchmark::State& state) {
+  const std::string root = DemoRoot();
+  std::unique_ptr<Backend> backend = CreateHeadlessBackend();
+  PlatformLayer::Install(backend.get());
+  auto device = std::make_unique<GraphicsDevice>(&PlatformLayer::Graphics());
+  SpriteTools::Init(device.get());
+  auto content = std::make_unique<ContentManager>(device.get(), root + "Content");
+  CharDefMgr::Init(root);
+  Textures::Init(content.get(), root);
+  for (auto& t : Textures::tex)
+    if (t && !t->GetTexture() && std::filesystem::exists(root + "Content/gfx/" + t->name + ".png"))
+      t->SetTexture(content->LoadTexture("gfx/" + t->name));
+  auto data = std::make_unique<DemoWorldData>();
+  data->Load(root, true);
+  data->LevelTheHall();
+  GameStateManager::activeFocus = true;
+  Smoke smoke;
+  ParticleCatalog::particle[ParticleCatalog::SMOKE] = &smoke;
+  ScrollManager::Init(device.get(), Vector2(1920, 1080));
+  Game1::nullTex = content->LoadTexture("gfx/1x1");
+  Game1::mainEffect = content->LoadEffect("fx/main");
+  Game1::InitRenderEffects(content.get(), device.get());
+  Game1::CreateTargs(device.get(), 1920, 1080);
+  MapBlood::Reset();
+
+  const int hero = CharMgr::AddCharacter("hero", Vector2((kLineX0 + kLineX1) / 2, kHallY), Character::FACE_RIGHT, 0,
+                                         Character::TEAM_GOOD_GUYS);
+  if (hero >= 0) CharMgr::character[hero].SetPlayerIdx(0);
+  if (Player* p = PlayerMgr::player[0]) p->active = true;
+  auto fill = [] {
+    int n = 0;
+    for (int i = 0; i < CharMgr::MAX_CHARS; ++i) n += CharMgr::character[i].exists ? 1 : 0;
+    for (int i = 0; n < kFighters + 1 && i < kFighters; ++i, ++n) {
+      const float x = kLineX0 + (kLineX1 - kLineX0) * static_cast<float>(i) / (kFighters - 1);
+      const bool good = i % 2 == 0;
+      CharMgr::AddCharacter("soldier", Vector2(x, kHallY), good ? Character::FACE_RIGHT : Character::FACE_LEFT, -1,
+                            good ? Character::TEAM_GOOD_GUYS : Character::TEAM_BAD_GUYS);
+    }
+  };
+  fill();
+  Player* player = PlayerMgr::player[0];
+  auto step = [&](int f) {
+    GameStateManager::Update();
+    CharMgr::Update(DemoWorldData::kDt);
+    ParticleManager::UpdateParticles();
+    MapBlood::Update();
+    Camera();
+    FillPools(f);
+    // Blood on the hall's floor, where the last frame drew it.
+    for (int i = 0; i < 8; ++i)
+      MapBlood::Add(Vector2(kLineX0 + static_cast<float>((f * 97 + i * 211) % 1200), kHallY - 2), 0);
+    fill();
+  };
+  for (int f = 0; f < 120; ++f) {
+    step(f);
+    Game1::DrawGame(player, nullptr, false);
+  }
+
+  using Clock = std::chrono::steady_clock;
+  long long frames = 0, allocs = 0, drops = 0;
+  double drawUs = 0;
+  int64_t sprites = 0, targets = 0;
+  for (auto _ : state) {
+    const GraphicsStats before = device->stats;
+    const AllocScope scope;
+    const auto t0 = Clock::now();
+    Game1::DrawGame(player, nullptr, false);
+    const auto t1 = Clock::now();
+    allocs += scope.Count();
+    drawUs += std::chrono::duration<double, std::micro>(t1 - t0).count();
+    sprites += device->stats.sprites - before.sprites;
+    targets += device->stats.targetSwitches - before.targetSwitches;
+    state.PauseTiming();
+    for (const BloodDrop& d : MapBlood::drop) drops += d.exists ? 1 : 0;
+    step(static_cast<int>(frames));
+    ++frames;
+    state.ResumeTiming();
+  }
+  const double n = frames ? static_cast<double>(frames) : 1;
+  state.counters["draw_us"] = drawUs / n;
+  state.counters["allocs_per_frame"] = static_cast<double>(allocs) / n;
+  state.counters["sprites_per_frame"] = static_cast<double>(sprites) / n;
+  state.counters["targets_per_frame"] = static_cast<double>(targets) / n;
+  state.counters["drops"] = static_cast<double>(drops) / n;
+
+  Game1::ReleaseTargs();
+  Game1::InitRenderEffects(nullptr, nullptr);
+  Game1::mainEffect = nullptr;
+  Game1::nullTex = nullptr;
+  MapBlood::Reset();
+  GameStateManager::activeFocus = false;
+  data->Unload();
+  data.reset();
+  Textures::Reset();
+  SpriteTools::Shutdown();
+  content.reset();
+  device.reset();
+  PlatformLayer::Install(nullptr);
+  backend.reset();
+}
+BENCHMARK(BM_DrawGame)->Unit(benchmark::kMicrosecond)->Iterations(300);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  std::error_code ec;
+  std::filesystem::remove_all(std::filesystem::temp_directory_path() /
+                                  ("vi_bench_render_" + std::to_string(getpid())),
+                              ec);
+  return 0;
+}

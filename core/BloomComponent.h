@@ -1,0 +1,63 @@
+#pragma once
+// The bloom: the last stage of a frame. The scene's bright parts are
+// extracted into a half-size target, blurred there with a separable
+// gaussian (horizontal then vertical), and combined with the scene and the
+// light map into the goal (the screen when none).
+//
+// The parameters are process-wide; the colour-grading presets set them
+// every frame. Their start values leave the picture as drawn (no bloom
+// added, the scene at full strength and saturation, no vignette or light).
+#include <memory>
+#include <span>
+
+class ContentManager;
+class Effect;
+class GraphicsDevice;
+class RenderTarget2D;
+class Texture2D;
+
+class BloomComponent {
+ public:
+  static inline float bloomThreshhold = 0.25f;
+  static inline float bloomIntensity = 0;
+  static inline float bloomBase = 1;
+  static inline float bloomSat = 1;
+  static inline float baseSat = 1;
+  static inline float bloomVignette = 0;
+  static inline float floorValue = 0;
+  static inline float lightFac = 0;
+  static inline float lightBlue = 0;
+  static inline float lightRed = 0;
+  static inline float lightThresh = 0;
+  static inline float lightDesat = 0;
+  static inline float darkBlur = 0;
+
+  // The blur's spread.
+  static constexpr float BLUR_THETA = 4.0f;
+  // The tap count used when the blur effect does not declare its array.
+  static constexpr int DEFAULT_SAMPLE_COUNT = 15;
+  static constexpr int MAX_SAMPLE_COUNT = 63;
+
+  static void Init(ContentManager* content);
+  // The two half-size targets (re-created when the size changed).
+  static void CreateTargs(GraphicsDevice* device, int width, int height);
+  static void ReleaseTargs();
+  // Renders `scene` (with the light map `light`, may be null) into `goal`
+  // (null: the back buffer).
+  static void Draw(RenderTarget2D* goal, Texture2D* scene, Texture2D* light);
+  // Restores the start values of the parameters (tests).
+  static void ResetParameters();
+
+  // The number of elements of the "SampleWeights" array the effect's
+  // program declares (DEFAULT_SAMPLE_COUNT when it declares none, at most
+  // MAX_SAMPLE_COUNT).
+  static int SampleCount(const Effect* blur);
+  // The gaussian taps for n samples one step (dx, dy) apart: weights[n] and
+  // offsets[2n] (x, y pairs). Tap 0 sits at the centre; taps 2k+1 and 2k+2
+  // share the weight G(k + 1) at +-(2k + 1.5) steps (between two texels, so
+  // linear filtering reads both); the weights sum to 1.
+  static void ComputeBlur(int n, float dx, float dy, std::span<float> weights, std::span<float> offsets);
+  static float Gaussian(float n);
+
+  static RenderTarget2D* Target(int i);
+};

@@ -1,0 +1,25 @@
+#pragma once
+// The release notes shown by the notes page; the first line is the version
+// line of the title screen.
+#include <string>
+#include <vector>
+
+#include "hud/Text.h"
+
+class ReleaseNotes {
+ public:
+  static constexpr const char* PATH = "hud/notes/release.txt";
+  // Characters per wrapped line.
+  static constexpr int WRAP_WIDTH = 50;
+
+  static inline std::vector<TextBuilder> notes;
+  static inline bool inited = false;
+
+  // Reads the notes line by line (an empty line stays an empty line, any
+  // other is wrapped). A missing or unreadable file is logged and leaves a
+  // single empty line, so `notes` is never empty once `inited` is set.
+  static void Read(const std::string& path = PATH);
+  // The notes of a text (used by Read; exposed for tests).
+  static std::vector<TextBuilder> Parse(std::string_view text);
+  static void Reset();
+};

@@ -1,0 +1,231 @@
+// The mouse layer: what makes it active and what takes it away, press edges
+// and wheel notches, the keyboard-and-mouse flags of input profile 0, which
+// player it serves, and where the cursor is drawn.
+#include <cmath>
+
+#include "character/CharMgr.h"
+#include "core/ConfigMgr.h"
+#include "platform/math/MathHelper.h"
+#include "tests/hud/HudFixture.h"
+
+namespace hudtest {
+namespace {
+
+class MouseTest : public HudTest {
+ protected:
+  // One frame: the mouse layer reads the scripted devices.
+  static void Frame(float dt = 1.0f / 60) {
+    Game1::realTime = dt;
+    Game1::frameTime = 0;  // the layer runs on real time
+    MouseMgr::Update();
+  }
+  static void MoveTo(int x, int y) {
+    Input().mouse.X = x;
+    Input().mouse.Y = y;
+  }
+};
+
+TEST_F(MouseTest, MovingEvenOnlySidewaysActivatesUntilTenSecondsPass) {
+  MoveTo(100, 200);
+  Frame();
+  MouseMgr::activeFrame = 0;
+  Frame();  // resting: nothing
+  EXPECT_FALSE(MouseMgr::isActive);
+
+  InputMgr::inputProfile[0].mouseEnable = false;
+  MoveTo(101, 200);  // horizontal only
+  Frame();
+  EXPECT_TRUE(MouseMgr::isActive);
+  EXPECT_TRUE(InputMgr::inputProfile[0].mouseEnable);
+  EXPECT_FLOAT_EQ(MouseMgr::activeFrame, 10);
+  EXPECT_EQ(MouseMgr::mLoc, Vector2(101, 200));
+
+  Frame(9.5f);
+  EXPECT_TRUE(MouseMgr::isActive);
+  Frame(0.6f);
+  EXPECT_FALSE(MouseMgr::isActive);
+  EXPECT_FLOAT_EQ(MouseMgr::activeFrame, 0);
+}
+
+TEST_F(MouseTest, AGamepadInUseTakesTheMouseAway) {
+  struct Case {
+    const char* what;
+    bool connected;
+    int16_t leftX;
+    uint32_t buttons;
+    bool active;
+  } cases[] = {
+      // 1000 / 32767 is well inside the game's dead zone, yet the mouse
+      // reads the pad without one.
+      {"stick resting slightly off centre", true, 1000, 0, false},
+      {"A held", true, 0, A, false},
+      {"shoulder held does not count", true, 0, LeftShoulder, true},
+      {"pad at rest", true, 0, 0, true},
+      {"disconnected pad", false, 20000, A, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MouseMgr::Reset();
+    Input().pads[2] = GamePadRaw{};
+    Input().pads[2].connected = c.connected;
+    Input().pads[2].leftX = c.leftX;
+    Input().pads[2].buttons = c.buttons;
+    MoveTo(50, 60);  // moved this frame
+    Frame();
+    EXPECT_EQ(MouseMgr::isActive, c.active);
+    MoveTo(0, 0);
+  }
+}
+
+TEST_F(MouseTest, PressEdgesAndWheelNotchesNeedFocus) {
+  Input().mouse.LeftButton = ButtonState::Pressed;
+  Frame();
+  EXPECT_TRUE(MouseMgr::isClick);
+  Frame();  // still held: no new edge
+  EXPECT_FALSE(MouseMgr::isClick);
+  Input().mouse.LeftButton = ButtonState::Released;
+  Input().mouse.RightButton = ButtonState::Pressed;
+  Frame();
+  EXPECT_TRUE(MouseMgr::isRightClick);
+  EXPECT_FALSE(MouseMgr::isClick);
+
+  Input().mouse.ScrollWheelValue = 120;  // the value rises
+  Frame();
+  EXPECT_FLOAT_EQ(MouseMgr::isScrollDown, 0.3f);
+  EXPECT_FLOAT_EQ(MouseMgr::isScrollUp, 0);
+  Input().mouse.ScrollWheelValue = 0;  // and falls
+  Frame(0.1f);
+  EXPECT_FLOAT_EQ(MouseMgr::isScrollUp, 0.3f);
+  EXPECT_NEAR(MouseMgr::isScrollDown, 0.2f, 1e-6f);
+
+  GameStateManager::activeFocus = false;
+  Input().mouse.LeftButton = ButtonState::Pressed;
+  Input().mouse.ScrollWheelValue = 240;
+  Frame(0.4f);
+  EXPECT_FALSE(MouseMgr::isClick);
+  EXPECT_FLOAT_EQ(MouseMgr::isScrollDown, 0);
+  // Focus regained while the button is still held: no edge either.
+  GameStateManager::activeFocus = true;
+  Frame();
+  EXPECT_FALSE(MouseMgr::isClick);
+}
+
+TEST_F(MouseTest, AHeldKeyKeepsKeyboardPlayButStopsThePointerSelecting) {
+  Input().keyboard.Set(Keys::A, true);
+  Frame();
+  EXPECT_FALSE(InputMgr::inputProfile[0].mouseEnable);
+  EXPECT_TRUE(MouseMgr::isActive);
+  EXPECT_FLOAT_EQ(MouseMgr::activeFrame, 10);
+}
+
+TEST_F(MouseTest, MenusTakeLastFramesActivityAsKeyboardAndMouseMode) {
+  struct Case {
+    int state;
+    bool follows;
+  } cases[] = {{GameStateManager::GAME_STATE_MENU, true},
+               {GameStateManager::GAME_STATE_MENU_INTRO, true},
+               {GameStateManager::GAME_STATE_PLAYING, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.state);
+    GameStateManager::gameState = c.state;
+    MouseMgr::Reset();
+    InputMgr::inputProfile[0].keyMouseEnable = true;
+    MoveTo(c.state * 10 + 5, 5);
+    Frame();
+    // The flag took last frame's (inactive) state, though the mouse is
+    // active now.
+    EXPECT_TRUE(MouseMgr::isActive);
+    EXPECT_EQ(InputMgr::inputProfile[0].keyMouseEnable, !c.follows);
+    Frame();
+    EXPECT_TRUE(InputMgr::inputProfile[0].keyMouseEnable);
+  }
+}
+
+TEST_F(MouseTest, ServesTheMainPlayerOnlyAndTestsStrictlyInside) {
+  MouseMgr::isActive = true;
+  MouseMgr::isClick = true;
+  const Rectangle r(100, 200, 50, 20);
+  struct Case {
+    Vector2 at;
+    bool inside;
+  } cases[] = {{{125, 210}, true}, {{100, 210}, false}, {{150, 210}, false}, {{125, 200}, false},
+               {{125, 220}, false}, {{100.5f, 200.5f}, true}, {{149.5f, 219.5f}, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.at.X << ", " << c.at.Y);
+    MouseMgr::mLoc = c.at;
+    EXPECT_EQ(MouseMgr::IsMouseInRect(0, r), c.inside);
+    EXPECT_FALSE(MouseMgr::IsMouseInRect(1, r));
+  }
+  EXPECT_TRUE(MouseMgr::IsClick(0));
+  EXPECT_FALSE(MouseMgr::IsClick(1));
+  GameStateManager::mainPlayerIdx = 1;
+  EXPECT_TRUE(MouseMgr::IsClick(1));
+  EXPECT_FALSE(MouseMgr::IsClick(0));
+  MouseMgr::isActive = false;
+  MouseMgr::mLoc = Vector2(125, 210);
+  EXPECT_FALSE(MouseMgr::IsClick(1));
+  EXPECT_FALSE(MouseMgr::IsMouseInRect(1, r));
+}
+
+TEST_F(MouseTest, CursorPlacementAndFade) {
+  MouseMgr::isActive = true;
+  MouseMgr::activeFrame = 0.4f;  // fading over the last second
+  MouseMgr::mLoc = Vector2(300, 400);
+  GameStateManager::gameState = GameStateManager::GAME_STATE_MENU;
+  ClearDraws();
+  MouseMgr::Draw();
+  auto q = Quads();
+  ASSERT_EQ(q.size(), 1u);
+  EXPECT_EQ(q[0].Source(), InterfaceRender::CURSOR_CELL);
+  EXPECT_EQ(q[0].color, Color(1.0f, 1.0f, 1.0f, 0.4f));
+  EXPECT_NEAR(q[0].Angle(), MathHelper::PiOver4, 1e-4f);
+  // Origin (0, 32): the pointer is the middle of the cell's left edge.
+  const Vector2 leftMid = (q[0].corner[0] + q[0].corner[2]) / 2;
+  EXPECT_NEAR(leftMid.X, 300, 1e-3f);
+  EXPECT_NEAR(leftMid.Y, 400, 1e-3f);
+  EXPECT_FALSE(SpriteTools::sprite->InBegin());
+
+  // Playing without mouse control and no menu open: no cursor; with the
+  // inventory open it shows.
+  GameStateManager::gameState = GameStateManager::GAME_STATE_PLAYING;
+  ConfigMgr::mouseControl = ConfigMgr::MOUSE_CONTROL_OFF;
+  ClearDraws();
+  MouseMgr::Draw();
+  EXPECT_TRUE(Quads().empty());
+  PlayerMgr::player[0]->playerInv.active = true;
+  MouseMgr::Draw();
+  EXPECT_EQ(Quads().size(), 1u);
+
+  // Inactive: nothing.
+  MouseMgr::isActive = false;
+  ClearDraws();
+  MouseMgr::Draw();
+  EXPECT_TRUE(Quads().empty());
+}
+
+TEST_F(MouseTest, AimingCursorPointsFromTheCharacter) {
+  CharMgr::Init();
+  Character& c = CharMgr::character[5];
+  c.exists = true;
+  c.aiming = true;
+  c.draw.drawCenter = Vector2(200, 300);
+  PlayerMgr::player[0]->charIdx = 5;
+  GameStateManager::gameState = GameStateManager::GAME_STATE_PLAYING;
+  ConfigMgr::mouseControl = ConfigMgr::MOUSE_CONTROL_ON;
+  MouseMgr::isActive = true;
+  MouseMgr::activeFrame = 5;
+  MouseMgr::mLoc = Vector2(200, 400);  // straight below the character
+  ClearDraws();
+  MouseMgr::Draw();
+  const auto q = Quads();
+  ASSERT_EQ(q.size(), 1u);
+  EXPECT_NEAR(q[0].Angle(), MathHelper::PiOver2, 1e-4f);
+  const Vector2 centre = (q[0].corner[0] + q[0].corner[3]) / 2;
+  EXPECT_NEAR(centre.X, 200, 1e-3f);
+  EXPECT_NEAR(centre.Y, 400, 1e-3f);
+  ConfigMgr::mouseControl = ConfigMgr::MOUSE_CONTROL_OFF;
+  CharMgr::Shutdown();
+}
+
+}  // namespace
+}  // namespace hudtest
