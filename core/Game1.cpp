@@ -9,12 +9,14 @@
 #include "audio/Sound.h"
 #include "character/CharCols.h"
 #include "character/CharMgr.h"
-#include "content/ScriptCommandParser.h"
+#include "character/cloth/CharCapeVertexBufferDraw.h"
+#include "character/cloth/CharRobeVertexBufferDraw.h"
 #include "content/CharDefMgr.h"
 #include "content/DialogMgr.h"
 #include "content/LootCatalog.h"
 #include "content/LootCodes.h"
 #include "content/MonsterCatalog.h"
+#include "content/ScriptCommandParser.h"
 #include "content/SkillTree.h"
 #include "core/ConfigMgr.h"
 #include "core/DebugMgr.h"
@@ -31,15 +33,21 @@
 #include "core/Water.h"
 #include "hud/HUD.h"
 #include "hud/InterfaceRender.h"
-#include "hud/Text.h"
 #include "hud/MouseMgr.h"
+#include "hud/Text.h"
 #include "map/Map.h"
 #include "map/MapMgr.h"
+#include "map/NPCMgr.h"
+#include "map/SmashMgr.h"
 #include "map/VeskStatueMgr.h"
+#include "menu/AppearanceCatalog.h"
 #include "menu/BossToast.h"
 #include "menu/Credits.h"
 #include "menu/LogoRender.h"
+#include "online/CharSequenceMgr.h"
 #include "online/GameServicesMgr.h"
+#include "online/PropCharMgr.h"
+#include "online/RuneMessage.h"
 #include "online/SteamServiceMgr.h"
 #include "particles/ParticleCatalog.h"
 #include "particles/ParticleManager.h"
@@ -47,6 +55,7 @@
 #include "platform/content/ContentManager.h"
 #include "platform/graphics/GraphicsDevice.h"
 #include "platform/input/Input.h"
+#include "player/Creeds.h"
 #include "player/LevelMgr.h"
 #include "player/PlayerMgr.h"
 
@@ -252,12 +261,25 @@ void Game1::ThreadedContentLoad() {
     InitRenderEffects(&content, GetGraphicsDevice());
     CharDefMgr::Init();
     Textures::Init(&content);
+    CharRobeVertexBufferDraw::Init(GetGraphicsDevice());
+    CharCapeVertexBufferDraw::Init(GetGraphicsDevice());
     CharMgr::Init();
+    Creeds::Init();
     MapMgr::Init(&content);
     ParticleManager::Init();
+    SmashMgr::Init(&content);
+    LogoRender::Init(&content);
     SkillTree::Init();
+    HairCatalog::Init();
+    BeardCatalog::Init();
+    ClassCatalog::Init();
+    SkinCatalog::Init();
+    EyeCatalog::Init();
+    SuppliesCatalog::Init();
     Consumables::Init();
     LevelMgr::Init();
+    RuneMessage::Init();
+    NPCMgr::Init();
     g_lootCatalog = std::make_unique<LootCatalog>();
     g_lootCatalog->ReadMaster();
     lootCatalog = g_lootCatalog.get();
@@ -271,10 +293,12 @@ void Game1::ThreadedContentLoad() {
     content.LoadTexture("gfx/worldmap");
     nullTex = content.LoadTexture("gfx/1x1");
     PlayerMgr::Init();
+    CharSequenceMgr::Init(GetGraphicsDevice(), &content);
+    PropCharMgr::Init();
     MapMgr::map->Read("fortress");
     const Character& heroChar = CharMgr::character[PlaceTitleHero()];
     ScrollManager::scroll = heroChar.loc;
-    // Placing the map's entities comes with the map manager's spawning.
+    MapMgr::ProcessEntities();
     GameConsole::WriteLine("Done");
     Loader::SetLoaded();
   } catch (const std::exception& e) {

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "character/CharMgr.h"
-#include "character/CharSequenceMgr.h"
+#include "online/CharSequenceMgr.h"
 #include "character/Character.h"
 #include "core/BloomComponent.h"
 #include "core/CamMgr.h"

@@ -40,6 +40,10 @@ class MapMgr {
   // After every map read: builds the map's moving parts (platforms, rot
   // wood, blink and rune blocks) and their run-time collision codes.
   static void GameInit(Map& map);
+  // Will populate the world from the map's entity layer: monsters, props,
+  // chests and switches by their script words (comes with the map
+  // manager's spawning; until then nothing is placed).
+  static void ProcessEntities() {}
 
   // The world update, once per playing frame: the map's clock and emitters,
   // then the lightning clock.

@@ -25,6 +25,8 @@ class SkinCatalog {
 
   // Body sheet of skin `skinIdx` for body class `skinClass`, -1 none.
   static int GetSkinTextureIdx(int skinIdx, int skinClass);
+  // Will build the table (start-up loader; comes with character creation).
+  static void Init() {}
   static void Reset() { skin.clear(); }
 };
 
@@ -48,6 +50,8 @@ class HairCatalog {
   static const HairType* GetHairType(int style);
   // Colour `idx`; white outside the table.
   static Color GetHairColor(int idx);
+  // Will build the tables (start-up loader; comes with character creation).
+  static void Init() {}
   static void Reset() {
     hairType.clear();
     hairColor.clear();
@@ -66,5 +70,27 @@ class BeardCatalog {
 
   // Style `style`, or null outside the table.
   static const BeardType* GetBeardType(int style);
+  // Will build the table (start-up loader; comes with character creation).
+  static void Init() {}
   static void Reset() { beardType.clear(); }
+};
+
+// The starting classes, eye colours and starting supplies of character
+// creation; their tables come with character creation.
+class ClassCatalog {
+ public:
+  // Will build the table (start-up loader).
+  static void Init() {}
+};
+
+class EyeCatalog {
+ public:
+  // Will build the table (start-up loader).
+  static void Init() {}
+};
+
+class SuppliesCatalog {
+ public:
+  // Will build the table (start-up loader).
+  static void Init() {}
 };

@@ -1,5 +1,6 @@
 #pragma once
 // The animated title logo.
+class ContentManager;
 class GraphicsDevice;
 class Player;
 class RenderTarget2D;
@@ -8,6 +9,8 @@ class LogoRender {
   static inline float frame = 0;
   static inline float drawFrame = 0;
   static inline float alpha = 1;
+  // Will load the logo's sheet (start-up loader).
+  static void Init(ContentManager*) {}
   static void Update();
   static void Draw();
   // Will render the logo into `target` (comes with the logo sheet).

@@ -3,6 +3,8 @@
 // background and sent when it dies. Recording, sending and playing come
 // with the online code.
 class Character;
+class ContentManager;
+class GraphicsDevice;
 
 class CharSequenceMgr {
  public:
@@ -11,4 +13,10 @@ class CharSequenceMgr {
   // The player character has been dying for 2 s: its replay is readied
   // for sending (not on the ship areas).
   static void SetDying(const Character&) {}
+  // Will set up the replay slots, their effect and the seen list (start-up
+  // loader).
+  static void Init(GraphicsDevice*, ContentManager*) {}
+  // Will render each playing replay's ghost into its target before the
+  // scene is drawn.
+  static void Prepare(GraphicsDevice*) {}
 };

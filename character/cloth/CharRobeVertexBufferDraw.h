@@ -7,10 +7,13 @@
 #include "platform/math/Vector.h"
 
 class Character;
+class GraphicsDevice;
 class XTexture;
 
 class CharRobeVertexBufferDraw {
  public:
+  // Will build the mesh and its effect for the device (start-up loader).
+  static void Init(GraphicsDevice*) {}
   // Will set vertex `idx` at a screen point.
   static void SetNode(int idx, Vector2 loc, float brightness, float alpha, float gore, bool tint);
   // Will draw the robe from cell `cell` of `sheet`.
