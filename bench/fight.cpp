@@ -26,7 +26,6 @@
 // demo's sheets. update_us and draw_us are the two halves per frame;
 // allocs_per_frame counts both.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -35,6 +34,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchDemo.h"
 #include "character/CharMgr.h"
 #include "character/Character.h"
 #include "content/CharDefMgr.h"
@@ -69,7 +69,6 @@
 #include "player/PlayerMgr.h"
 #include "tests/support/AllocCounter.h"
 #include "tests/support/DemoWorldData.h"
-#include "tools/demo-content/DemoContent.h"
 
 namespace {
 
@@ -78,17 +77,6 @@ constexpr float kHallY = 463 * 32;  // the hall floor
 constexpr float kLineX0 = 36 * 64, kLineX1 = 55 * 64;
 constexpr int kPerSide = 32;
 constexpr int kWarmUpFrames = 120;
-
-// The demo content, written once per process.
-std::string& DemoRoot() {
-  static std::string root = [] {
-    const std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("vi_bench_fight_" + std::to_string(getpid()));
-    demo::BuildAll(dir.string());
-    return dir.string() + "/";
-  }();
-  return root;
-}
 
 // The hit behaviour, counting its spawns.
 class CountedHit : public Hit {
@@ -125,7 +113,7 @@ std::vector<Place> Line(int n) {
 class World {
  public:
   World(int fighters, bool withHero, bool drawing) : line_(Line(fighters)), slot_(line_.size(), -1) {
-    const std::string& root = DemoRoot();
+    const std::string& root = benchdemo::DemoRoot();
     backend_ = CreateHeadlessBackend();
     PlatformLayer::Install(backend_.get());
     if (drawing) {
@@ -135,9 +123,7 @@ class World {
       content_ = std::make_unique<ContentManager>(device_.get(), root + "Content");
       CharDefMgr::Init(root);  // the sheet list's "chars" comes from the definitions
       Textures::Init(content_.get(), root);
-      for (auto& t : Textures::tex)
-        if (t && !t->GetTexture() && std::filesystem::exists(root + "Content/gfx/" + t->name + ".png"))
-          t->SetTexture(content_->LoadTexture("gfx/" + t->name));
+      benchdemo::LoadAllSheets(*content_, root);
     }
     data_.Load(root, drawing);
     GameStateManager::activeFocus = true;
@@ -270,40 +256,9 @@ void BM_CrowdedFight(benchmark::State& state) {
 }
 BENCHMARK(BM_CrowdedFight)->Unit(benchmark::kMicrosecond);
 
-// Drawn smoke that lives a while: keeps the pools busy and their passes
-// drawing.
-class Smoke : public BaseParticle {
- public:
-  void Init(Particle& p, Vector2 loc, Vector2 traj, float size, float rotation, int flags, int owner) override {
-    p.loc = loc;
-    p.traj = traj;
-    p.size = size;
-    p.frame = 2;
-    BaseParticle::Init(p, loc, traj, size, rotation, flags, owner);
-  }
-  void Draw(Particle& p, float) override { DrawFromTexture(p.loc, 0, Vector2(p.size, p.size), 0, 1, 1, 1, 0.5f); }
-};
-
-// Tops every pool up with smoke spread over the view, leaving `room` free
-// records in each (for the frame's own spawns).
-void FillPools(int frame, int room = 0) {
-  for (int pool = 0; pool < ParticleManager::TOTAL_LISTS; ++pool) {
-    const ParticleList& l = ParticleManager::particleList[static_cast<size_t>(pool)];
-    int live = 0;
-    for (const Particle& p : l.particle) live += p.exists ? 1 : 0;
-    const Vector2 at = ScrollManager::scroll;
-    for (int i = 0; live + i < static_cast<int>(l.particle.size()) - room; ++i)
-      if (ParticleManager::AddParticle(pool, ParticleCatalog::SMOKE,
-                                       at + Vector2(static_cast<float>((i * 37 + frame) % 1800) - 900,
-                                                    static_cast<float>((i * 53) % 900) - 450),
-                                       Vector2(10, -20), 0.5f, 0, 0, -1) < 0)
-        break;
-  }
-}
-
 void BM_SwingEveryFrame(benchmark::State& state) {
   World world(2 * kPerSide, false, false);
-  Smoke smoke;
+  benchdemo::Smoke smoke;
   ParticleCatalog::particle[ParticleCatalog::SMOKE] = &smoke;
   constexpr int kSwordSlash = 19;  // the attack id a sword's slash carries
   auto swing = []() {
@@ -317,7 +272,7 @@ void BM_SwingEveryFrame(benchmark::State& state) {
   };
   for (int f = 0; f < kWarmUpFrames; ++f) {
     World::Camera();
-    FillPools(f, 2 * CharMgr::MAX_CHARS);
+    benchdemo::FillPools(f, 2 * CharMgr::MAX_CHARS);
     swing();
     World::Step();
     world.Fill();
@@ -333,7 +288,7 @@ void BM_SwingEveryFrame(benchmark::State& state) {
     particleSum += World::Particles();
     refills += world.Fill();
     World::Camera();
-    FillPools(static_cast<int>(frames), 2 * CharMgr::MAX_CHARS);
+    benchdemo::FillPools(static_cast<int>(frames), 2 * CharMgr::MAX_CHARS);
     ++frames;
     state.ResumeTiming();
   }
@@ -347,12 +302,12 @@ BENCHMARK(BM_SwingEveryFrame)->Unit(benchmark::kMicrosecond);
 
 void BM_FullFrame(benchmark::State& state) {
   World world(CharMgr::MAX_CHARS - 1, true, true);
-  Smoke smoke;
+  benchdemo::Smoke smoke;
   ParticleCatalog::particle[ParticleCatalog::SMOKE] = &smoke;
   if (world.Characters() != CharMgr::MAX_CHARS) state.SkipWithError("the pool did not take 128 characters");
   for (int f = 0; f < kWarmUpFrames; ++f) {
     World::Camera();
-    FillPools(f);
+    benchdemo::FillPools(f);
     World::Step();
     world.Draw();
     world.Fill();
@@ -398,7 +353,7 @@ void BM_FullFrame(benchmark::State& state) {
     particleSum += World::Particles();
     world.Fill();
     World::Camera();
-    FillPools(static_cast<int>(frames));
+    benchdemo::FillPools(static_cast<int>(frames));
     ++frames;
     state.ResumeTiming();
   }
@@ -416,15 +371,4 @@ BENCHMARK(BM_FullFrame)->Unit(benchmark::kMicrosecond)->Iterations(600);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  // The demo content is removed again when it was written.
-  std::error_code ec;
-  std::filesystem::remove_all(std::filesystem::temp_directory_path() /
-                                  ("vi_bench_fight_" + std::to_string(getpid())),
-                              ec);
-  return 0;
-}
+int main(int argc, char** argv) { return benchdemo::Main(argc, argv); }

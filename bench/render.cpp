@@ -9,13 +9,13 @@
 // (sprites the batch submitted), targets_per_frame (render-target switches),
 // drops (live blood drops). The simulation runs untimed between frames.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
 
+#include "bench/BenchDemo.h"
 #include "character/CharMgr.h"
 #include "character/Character.h"
 #include "content/CharDefMgr.h"
@@ -38,51 +38,12 @@
 #include "player/PlayerMgr.h"
 #include "tests/support/AllocCounter.h"
 #include "tests/support/DemoWorldData.h"
-#include "tools/demo-content/DemoContent.h"
 
 namespace {
 
 constexpr float kHallY = 463 * 32;
 constexpr float kLineX0 = 36 * 64, kLineX1 = 55 * 64;
 constexpr int kFighters = 63;
-
-std::string DemoRoot() {
-  static std::string root = [] {
-    const std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("vi_bench_render_" + std::to_string(getpid()));
-    demo::BuildAll(dir.string());
-    return dir.string() + "/";
-  }();
-  return root;
-}
-
-// Drawn smoke that lives a while.
-class Smoke : public BaseParticle {
- public:
-  void Init(Particle& p, Vector2 loc, Vector2 traj, float size, float rotation, int flags, int owner) override {
-    p.loc = loc;
-    p.traj = traj;
-    p.size = size;
-    p.frame = 2;
-    BaseParticle::Init(p, loc, traj, size, rotation, flags, owner);
-  }
-  void Draw(Particle& p, float) override { DrawFromTexture(p.loc, 0, Vector2(p.size, p.size), 0, 1, 1, 1, 0.5f); }
-};
-
-void FillPools(int frame) {
-  for (int pool = 0; pool < ParticleManager::TOTAL_LISTS; ++pool) {
-    const ParticleList& l = ParticleManager::particleList[static_cast<size_t>(pool)];
-    int live = 0;
-    for (const Particle& p : l.particle) live += p.exists ? 1 : 0;
-    const Vector2 at = ScrollManager::scroll;
-    for (int i = 0; live + i < static_cast<int>(l.particle.size()); ++i)
-      if (ParticleManager::AddParticle(pool, ParticleCatalog::SMOKE,
-                                       at + Vector2(static_cast<float>((i * 37 + frame) % 1800) - 900,
-                                                    static_cast<float>((i * 53) % 900) - 450),
-                                       Vector2(10, -20), 0.5f, 0, 0, -1) < 0)
-        break;
-  }
-}
 
 void Camera() {
   ScrollManager::scroll = Vector2((kLineX0 + kLineX1) / 2, kHallY - 200);
@@ -91,7 +52,7 @@ void Camera() {
 }
 
 void BM_DrawGame(benchmark::State& state) {
-  const std::string root = DemoRoot();
+  const std::string& root = benchdemo::DemoRoot();
   std::unique_ptr<Backend> backend = CreateHeadlessBackend();
   PlatformLayer::Install(backend.get());
   auto device = std::make_unique<GraphicsDevice>(&PlatformLayer::Graphics());
@@ -99,14 +60,12 @@ void BM_DrawGame(benchmark::State& state) {
   auto content = std::make_unique<ContentManager>(device.get(), root + "Content");
   CharDefMgr::Init(root);
   Textures::Init(content.get(), root);
-  for (auto& t : Textures::tex)
-    if (t && !t->GetTexture() && std::filesystem::exists(root + "Content/gfx/" + t->name + ".png"))
-      t->SetTexture(content->LoadTexture("gfx/" + t->name));
+  benchdemo::LoadAllSheets(*content, root);
   auto data = std::make_unique<DemoWorldData>();
   data->Load(root, true);
   data->LevelTheHall();
   GameStateManager::activeFocus = true;
-  Smoke smoke;
+  benchdemo::Smoke smoke;
   ParticleCatalog::particle[ParticleCatalog::SMOKE] = &smoke;
   ScrollManager::Init(device.get(), Vector2(1920, 1080));
   Game1::nullTex = content->LoadTexture("gfx/1x1");
@@ -137,7 +96,7 @@ void BM_DrawGame(benchmark::State& state) {
     ParticleManager::UpdateParticles();
     MapBlood::Update();
     Camera();
-    FillPools(f);
+    benchdemo::FillPools(f);
     // Blood on the hall's floor, where the last frame drew it.
     for (int i = 0; i < 8; ++i)
       MapBlood::Add(Vector2(kLineX0 + static_cast<float>((f * 97 + i * 211) % 1200), kHallY - 2), 0);
@@ -194,14 +153,4 @@ BENCHMARK(BM_DrawGame)->Unit(benchmark::kMicrosecond)->Iterations(300);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  std::error_code ec;
-  std::filesystem::remove_all(std::filesystem::temp_directory_path() /
-                                  ("vi_bench_render_" + std::to_string(getpid())),
-                              ec);
-  return 0;
-}
+int main(int argc, char** argv) { return benchdemo::Main(argc, argv); }

@@ -112,21 +112,24 @@ void DrawMapLayers(int start, int end, Effect* effect, float alpha, Player* p) {
   EndIfOpen();
 }
 
-// The back layers 0..3 (with the background plate) and 11..13.
-void DrawBackLayers(Effect* effect, float i, Player* p) {
+// An outdoor layer group at 1 - i and its indoor counterpart at i (i: the
+// camera's indoor factor); leaves no batch open.
+using LayerGroupDraw = void (*)(Effect*, float, Player*);
+void DrawBlendedLayers(LayerGroupDraw outdoor, LayerGroupDraw indoor, Effect* effect, float i, Player* p) {
   RenderTools::SetSpriteMatrix(effect, Game1::renderDevice);
-  if (i < 1) MapMgr::DrawBack(effect, 1 - i, p);
+  if (i < 1) outdoor(effect, 1 - i, p);
   EndIfOpen();
-  if (i > 0) MapMgr::DrawIndoorBack(effect, i, p);
+  if (i > 0) indoor(effect, i, p);
   EndIfOpen();
 }
 
+// The back layers 0..3 (with the background plate) and 11..13.
+void DrawBackLayers(Effect* effect, float i, Player* p) {
+  DrawBlendedLayers(MapMgr::DrawBack, MapMgr::DrawIndoorBack, effect, i, p);
+}
+
 void DrawForeLayers(Effect* effect, float i, Player* p) {
-  RenderTools::SetSpriteMatrix(effect, Game1::renderDevice);
-  if (i < 1) MapMgr::DrawFore(effect, 1 - i, p);
-  EndIfOpen();
-  if (i > 0) MapMgr::DrawIndoorFore(effect, i, p);
-  EndIfOpen();
+  DrawBlendedLayers(MapMgr::DrawFore, MapMgr::DrawIndoorFore, effect, i, p);
 }
 
 void DrawWeather(DotsMgr* dots, bool front) {

@@ -1,0 +1,89 @@
+#pragma once
+// What the demo-world benchmarks share: the demo content written once per
+// process into a temporary folder (removed again at exit), every sheet of it
+// loaded at once, drawn smoke that keeps the particle pools busy, and the
+// benchmark main.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "core/ScrollManager.h"
+#include "core/Textures.h"
+#include "core/XTexture.h"
+#include "particles/BaseParticle.h"
+#include "particles/Particle.h"
+#include "particles/ParticleCatalog.h"
+#include "particles/ParticleList.h"
+#include "particles/ParticleManager.h"
+#include "platform/content/ContentManager.h"
+#include "tools/demo-content/DemoContent.h"
+
+namespace benchdemo {
+
+inline std::filesystem::path DemoDir() {
+  return std::filesystem::temp_directory_path() / ("vi_bench_demo_" + std::to_string(getpid()));
+}
+
+// The demo content, written on first use; the folder ends in "/".
+inline const std::string& DemoRoot() {
+  static const std::string root = [] {
+    demo::BuildAll(DemoDir().string());
+    return DemoDir().string() + "/";
+  }();
+  return root;
+}
+
+// Every sheet of the demo at once (nothing streams in a benchmark). The
+// sheet list's "chars" comes from the character definitions, which must be
+// read first.
+inline void LoadAllSheets(ContentManager& content, const std::string& root) {
+  for (auto& t : Textures::tex)
+    if (t && !t->GetTexture() && std::filesystem::exists(root + "Content/gfx/" + t->name + ".png"))
+      t->SetTexture(content.LoadTexture("gfx/" + t->name));
+}
+
+// Drawn smoke that lives a while: keeps the pools busy and their passes
+// drawing.
+class Smoke : public BaseParticle {
+ public:
+  void Init(Particle& p, Vector2 loc, Vector2 traj, float size, float rotation, int flags, int owner) override {
+    p.loc = loc;
+    p.traj = traj;
+    p.size = size;
+    p.frame = 2;
+    BaseParticle::Init(p, loc, traj, size, rotation, flags, owner);
+  }
+  void Draw(Particle& p, float) override { DrawFromTexture(p.loc, 0, Vector2(p.size, p.size), 0, 1, 1, 1, 0.5f); }
+};
+
+// Tops every pool up with smoke spread over the view, leaving `room` free
+// records in each (for the frame's own spawns).
+inline void FillPools(int frame, int room = 0) {
+  for (int pool = 0; pool < ParticleManager::TOTAL_LISTS; ++pool) {
+    const ParticleList& l = ParticleManager::particleList[static_cast<size_t>(pool)];
+    int live = 0;
+    for (const Particle& p : l.particle) live += p.exists ? 1 : 0;
+    const Vector2 at = ScrollManager::scroll;
+    for (int i = 0; live + i < static_cast<int>(l.particle.size()) - room; ++i)
+      if (ParticleManager::AddParticle(pool, ParticleCatalog::SMOKE,
+                                       at + Vector2(static_cast<float>((i * 37 + frame) % 1800) - 900,
+                                                    static_cast<float>((i * 53) % 900) - 450),
+                                       Vector2(10, -20), 0.5f, 0, 0, -1) < 0)
+        break;
+  }
+}
+
+// Runs the benchmarks, then removes the demo content if it was written.
+inline int Main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  std::error_code ec;
+  std::filesystem::remove_all(DemoDir(), ec);
+  return 0;
+}
+
+}  // namespace benchdemo
