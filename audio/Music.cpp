@@ -4,21 +4,22 @@
 #include <string>
 
 #include "audio/Sound.h"
+#include "base/DebugMgr.h"
+#include "base/FrameClock.h"
+#include "base/GameConsole.h"
+#include "base/GameState.h"
+#include "base/Loaded.h"
+#include "base/Rand.h"
 #include "character/CharCols.h"
 #include "character/CharMgr.h"
 #include "content/MonsterCatalog.h"
-#include "core/ConfigMgr.h"
-#include "core/DebugMgr.h"
-#include "core/Game1.h"
-#include "core/GameConsole.h"
-#include "core/GameStateManager.h"
-#include "core/Rand.h"
 #include "map/MapMgr.h"
 #include "map/TriggerMgr.h"
 #include "menu/BossToast.h"
 #include "player/EndGameMgr.h"
 #include "player/IvrenholdMgr.h"
 #include "player/PlayerMgr.h"
+#include "services/ConfigMgr.h"
 
 namespace {
 
@@ -50,7 +51,7 @@ constexpr int LAYER_SHIP_OUT = 7;
 int LayerAbove(const Character& c) { return CharCols::GetLayer(Vector2(c.loc.X, c.loc.Y - 16.0f)); }
 
 Character* CoopCharacter() {
-  const int idx = GameStateManager::coopPlayerIdx;
+  const int idx = GameState::coopPlayerIdx;
   if (idx < 0 || idx >= PlayerMgr::MAX_PLAYERS || !PlayerMgr::player[idx]) return nullptr;
   return CharMgr::GetPlayerCharacter(PlayerMgr::player[idx]);
 }
@@ -74,9 +75,9 @@ int ArenaTrack(const Character& c) {
   for (int b = 0; b < Arena::MAX_BOSSES && bossIdx < 0; ++b) bossIdx = TriggerMgr::GetArenaBossIdx(arena, b);
   if (bossIdx < 0) return -1;
   int def = -1;
-  if (CharMgr::character && bossIdx < CharMgr::MAX_CHARS && Game1::monsterCatalog) {
+  if (CharMgr::character && bossIdx < CharMgr::MAX_CHARS && Loaded::monsterCatalog) {
     const int kind = CharMgr::character[bossIdx].monsterIdx;
-    const auto& kinds = Game1::monsterCatalog->catalog;
+    const auto& kinds = Loaded::monsterCatalog->catalog;
     if (kind >= 0 && static_cast<size_t>(kind) < kinds.size()) def = kinds[static_cast<size_t>(kind)].defIdx;
   }
   if (def == FINAL_DEF) return Music::TRACK_FINAL;
@@ -180,8 +181,8 @@ void Music::StopCurrent() {
 
 int Music::ChooseGoal() {
   int goal = -1;
-  const int state = GameStateManager::gameState;
-  Character* c = GameStateManager::GetMainCharacter();
+  const int state = GameState::gameState;
+  Character* c = PlayerMgr::GetMainCharacter();
   if (c) {
     Character* c2 = CoopCharacter();
     const Character& checked = (c->hp <= 0.0f && c2) ? *c2 : *c;
@@ -190,33 +191,33 @@ int Music::ChooseGoal() {
     if (layer >= LAYER_CATHEDRAL_FIRST && layer <= LAYER_CATHEDRAL_LAST) goal = TRACK_CATHEDRAL;
     const int arena = ArenaTrack(checked);
     if (arena >= 0) goal = arena;
-    if (GameStateManager::wordsFrame > 0.0f && GameStateManager::wordsMode == GameStateManager::WORDS_INTRO_2)
+    if (GameState::wordsFrame > 0.0f && GameState::wordsMode == GameState::WORDS_INTRO_2)
       goal = -1;
   }
   if (AnyScarecrow()) goal = TRACK_DRONE;
 
-  ambientFrame += Game1::frameTime;
+  ambientFrame += FrameClock::frameTime;
   // A mood piece keeps playing while nothing else is wanted.
   if (goal < 0 && goalTrack >= 0 && goalTrack < TOTAL_TRACKS && library[static_cast<size_t>(goalTrack)].mood)
     goal = goalTrack;
   if (ambientFrame > AMBIENT_START) {
     const int layer = c ? LayerAbove(*c) : 0;
-    if (goal < 0 && state == GameStateManager::GAME_STATE_PLAYING && layer != LAYER_SHIP_IN && layer != LAYER_SHIP_OUT)
+    if (goal < 0 && state == GameState::GAME_STATE_PLAYING && layer != LAYER_SHIP_IN && layer != LAYER_SHIP_OUT)
       goal = Rand::GetRandomInt(TRACK_MOODS, TRACK_SYNTH_MOOD + 1);
     ambientFrame = Rand::GetRandomFloat(-240.0f, -200.0f);
   }
 
   if (DebugMgr::vidMode != DebugMgr::VID_MODE_OFF) goal = -1;
-  if (state == GameStateManager::GAME_STATE_CREDITS) {
+  if (state == GameState::GAME_STATE_CREDITS) {
     goal = TRACK_CREDITS;
-    GameStateManager::endGameMusicFrame = 0.0f;
-  } else if (state != GameStateManager::GAME_STATE_PLAYING) {
+    GameState::endGameMusicFrame = 0.0f;
+  } else if (state != GameState::GAME_STATE_PLAYING) {
     goal = -1;
-    GameStateManager::endGameMusicFrame = 0.0f;
+    GameState::endGameMusicFrame = 0.0f;
   }
-  if (GameStateManager::endGameMusicFrame > 0.0f) {
+  if (GameState::endGameMusicFrame > 0.0f) {
     goal = TRACK_SHIMMER;
-    GameStateManager::endGameMusicFrame += Game1::realTime;
+    GameState::endGameMusicFrame += FrameClock::realTime;
     EndGameMgr::UpdateWisps();
   }
   return goal;
@@ -226,7 +227,7 @@ int Music::ChooseGoal() {
 
 void Music::Update() {
   if (!isInited) return;
-  const float ft = Game1::frameTime;
+  const float ft = FrameClock::frameTime;
   goalTrack = ChooseGoal();
 
   if (goalTrack != currentTrack) {

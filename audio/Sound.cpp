@@ -6,15 +6,15 @@
 
 #include "audio/Music.h"
 #include "audio/SoundManager.h"
+#include "base/FileMgr.h"
+#include "base/FrameClock.h"
+#include "base/GameConsole.h"
+#include "base/GameState.h"
 #include "character/CharCols.h"
-#include "core/CamMgr.h"
-#include "core/FileMgr.h"
-#include "core/Game1.h"
-#include "core/GameConsole.h"
-#include "core/GameStateManager.h"
-#include "core/ScrollManager.h"
 #include "platform/Backend.h"
 #include "player/PlayerMgr.h"
+#include "services/CamMgr.h"
+#include "services/ScrollManager.h"
 
 namespace {
 
@@ -41,7 +41,7 @@ const CamMgr* MainCam() {
 }
 
 const CamMgr* CoopCam() {
-  const int idx = GameStateManager::coopPlayerIdx;
+  const int idx = GameState::coopPlayerIdx;
   if (idx < 0 || idx >= PlayerMgr::MAX_PLAYERS || !PlayerMgr::player[idx]) return nullptr;
   return &PlayerMgr::player[idx]->camMgr;
 }
@@ -152,7 +152,7 @@ float Sound::GetPan(float x) {
 }
 
 void Sound::Update() {
-  const float ft = Game1::frameTime;
+  const float ft = FrameClock::frameTime;
   for (Spre& s : spres) {
     s.wait -= ft;
     if (s.wait < 0.0f) s.wait = 0.0f;

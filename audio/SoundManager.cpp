@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <exception>
 
-#include "core/ConfigMgr.h"
-#include "core/FileMgr.h"
-#include "core/GameConsole.h"
-#include "core/Rand.h"
+#include "base/FileMgr.h"
+#include "base/GameConsole.h"
+#include "base/Rand.h"
 #include "platform/audio/Audio.h"
 #include "platform/content/ContentManager.h"
+#include "services/ConfigMgr.h"
 
 namespace {
 

@@ -9,15 +9,15 @@
 #include <filesystem>
 #include <string>
 
-#include "core/ScrollManager.h"
-#include "core/Textures.h"
-#include "core/XTexture.h"
 #include "particles/BaseParticle.h"
 #include "particles/Particle.h"
 #include "particles/ParticleCatalog.h"
 #include "particles/ParticleList.h"
 #include "particles/ParticleManager.h"
 #include "platform/content/ContentManager.h"
+#include "services/ScrollManager.h"
+#include "services/Textures.h"
+#include "services/XTexture.h"
 #include "tools/demo-content/DemoContent.h"
 
 namespace benchdemo {

@@ -11,12 +11,8 @@
 #include <optional>
 #include <vector>
 
-#include "core/Rand.h"
-#include "core/ScrollManager.h"
-#include "core/SpriteTools.h"
-#include "core/Textures.h"
-#include "core/XSpriteFlags.h"
-#include "core/XTexture.h"
+#include "base/Rand.h"
+#include "base/SpriteTools.h"
 #include "map/GlowMgr.h"
 #include "map/Map.h"
 #include "map/MapMgr.h"
@@ -25,6 +21,10 @@
 #include "platform/graphics/Texture2D.h"
 #include "platform/headless/Headless.h"
 #include "player/PlayerMgr.h"
+#include "services/ScrollManager.h"
+#include "services/Textures.h"
+#include "services/XSpriteFlags.h"
+#include "services/XTexture.h"
 #include "tests/support/AllocCounter.h"
 
 

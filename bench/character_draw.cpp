@@ -8,21 +8,22 @@
 #include <optional>
 #include <vector>
 
+#include "base/DebugMgr.h"
+#include "base/GameState.h"
+#include "base/Rand.h"
+#include "base/SpriteTools.h"
 #include "character/CharMgr.h"
 #include "character/CharOverlayIndex.h"
-#include "core/DebugMgr.h"
-#include "core/GameStateManager.h"
-#include "core/InputMgr.h"
-#include "core/Rand.h"
-#include "core/ScrollManager.h"
-#include "core/SpriteTools.h"
-#include "core/Textures.h"
-#include "core/XTexture.h"
 #include "platform/Backend.h"
 #include "platform/graphics/GraphicsDevice.h"
 #include "platform/graphics/Texture2D.h"
 #include "platform/headless/Headless.h"
 #include "player/PlayerMgr.h"
+#include "services/InputMgr.h"
+#include "services/ScrollManager.h"
+#include "services/Textures.h"
+#include "services/XTexture.h"
+#include "shell/GameStateManager.h"
 #include "tests/character/CharWorld.h"
 
 namespace {
@@ -65,7 +66,7 @@ class World {
     device_ = std::make_unique<GraphicsDevice>(&PlatformLayer::Graphics());
     SpriteTools::Init(device_.get());
     GameStateManager::Init();
-    GameStateManager::gameState = GameStateManager::GAME_STATE_PLAYING;
+    GameState::gameState = GameState::GAME_STATE_PLAYING;
     DebugMgr::Reset();
     InputMgr::Init();
     Rand::Seed(7);

@@ -5,13 +5,14 @@
 // moves, the combo buffer and body separation.
 #include <benchmark/benchmark.h>
 
+#include "base/DebugMgr.h"
+#include "base/GameState.h"
+#include "base/Rand.h"
 #include "character/CharMgr.h"
-#include "core/DebugMgr.h"
-#include "core/GameStateManager.h"
-#include "core/InputMgr.h"
-#include "core/Rand.h"
-#include "core/ScrollManager.h"
 #include "player/PlayerMgr.h"
+#include "services/InputMgr.h"
+#include "services/ScrollManager.h"
+#include "shell/GameStateManager.h"
 #include "tests/character/CharWorld.h"
 
 namespace {
@@ -22,7 +23,7 @@ class World {
  public:
   World() {
     GameStateManager::Init();
-    GameStateManager::gameState = GameStateManager::GAME_STATE_PLAYING;
+    GameState::gameState = GameState::GAME_STATE_PLAYING;
     DebugMgr::Reset();
     InputMgr::Init();
     Rand::Seed(7);

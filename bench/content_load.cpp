@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "base/FileMgr.h"
 #include "content/CharDefMgr.h"
 #include "content/DialogMgr.h"
 #include "content/GlyphData.h"
@@ -29,7 +30,6 @@
 #include "content/ScriptCommandParser.h"
 #include "content/SkillTree.h"
 #include "content/SmashCatalog.h"
-#include "core/FileMgr.h"
 #include "tools/formats/CharDefWriter.h"
 #include "tools/formats/DialogWriter.h"
 #include "tools/formats/GlyphWriter.h"

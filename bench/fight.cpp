@@ -34,6 +34,11 @@
 #include <string>
 #include <vector>
 
+#include "base/DebugMgr.h"
+#include "base/FileMgr.h"
+#include "base/GameState.h"
+#include "base/Rand.h"
+#include "base/SpriteTools.h"
 #include "bench/BenchDemo.h"
 #include "character/CharMgr.h"
 #include "character/Character.h"
@@ -41,32 +46,27 @@
 #include "content/LootCatalog.h"
 #include "content/MonsterCatalog.h"
 #include "content/ScriptCommandParser.h"
-#include "core/DebugMgr.h"
-#include "core/FileMgr.h"
-#include "core/Game1.h"
-#include "core/GameStateManager.h"
-#include "core/InputMgr.h"
-#include "core/Rand.h"
-#include "core/ScrollManager.h"
-#include "core/Textures.h"
-#include "core/XTexture.h"
+#include "map/Layer.h"
 #include "map/Map.h"
 #include "map/MapMgr.h"
 #include "map/MapSheets.h"
+#include "particles/BaseParticle.h"
 #include "particles/MeleeParticles.h"
 #include "particles/Particle.h"
-#include "particles/ParticleList.h"
 #include "particles/ParticleCatalog.h"
+#include "particles/ParticleList.h"
 #include "particles/ParticleManager.h"
-#include "core/SpriteTools.h"
-#include "map/Layer.h"
-#include "particles/BaseParticle.h"
 #include "platform/Backend.h"
 #include "platform/content/ContentManager.h"
 #include "platform/graphics/GraphicsDevice.h"
 #include "platform/graphics/SpriteBatch.h"
 #include "platform/headless/Headless.h"
 #include "player/PlayerMgr.h"
+#include "services/InputMgr.h"
+#include "services/ScrollManager.h"
+#include "services/Textures.h"
+#include "services/XTexture.h"
+#include "shell/GameStateManager.h"
 #include "tests/support/AllocCounter.h"
 #include "tests/support/DemoWorldData.h"
 
@@ -126,7 +126,7 @@ class World {
       benchdemo::LoadAllSheets(*content_, root);
     }
     data_.Load(root, drawing);
-    GameStateManager::activeFocus = true;
+    GameState::activeFocus = true;
     ParticleCatalog::particle[ParticleCatalog::HIT] = &hits;
     data_.LevelTheHall();
     if (withHero) {
@@ -138,7 +138,7 @@ class World {
     Fill();
   }
   ~World() {
-    GameStateManager::activeFocus = false;
+    GameState::activeFocus = false;
     data_.Unload();
     if (device_) {
       Textures::Reset();

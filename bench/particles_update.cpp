@@ -11,21 +11,21 @@
 #include <utility>
 #include <vector>
 
+#include "base/DebugMgr.h"
+#include "base/FrameClock.h"
+#include "base/SpriteTools.h"
 #include "character/CharMgr.h"
-#include "core/DebugMgr.h"
-#include "core/Game1.h"
-#include "core/ScrollManager.h"
-#include "core/SpriteTools.h"
-#include "core/Textures.h"
-#include "core/XTexture.h"
-#include "platform/Backend.h"
-#include "platform/graphics/GraphicsDevice.h"
-#include "platform/graphics/Texture2D.h"
-#include "platform/headless/Headless.h"
 #include "particles/BaseParticle.h"
 #include "particles/Particle.h"
 #include "particles/ParticleCatalog.h"
 #include "particles/ParticleManager.h"
+#include "platform/Backend.h"
+#include "platform/graphics/GraphicsDevice.h"
+#include "platform/graphics/Texture2D.h"
+#include "platform/headless/Headless.h"
+#include "services/ScrollManager.h"
+#include "services/Textures.h"
+#include "services/XTexture.h"
 #include "tests/support/AllocCounter.h"
 
 
@@ -63,7 +63,7 @@ void Fill(int frame) {
 void BM_ParticleUpdateFullPools(benchmark::State& state) {
   Puff puff;
   DebugMgr::Reset();
-  Game1::frameTime = 1.0f / 60.0f;
+  FrameClock::frameTime = 1.0f / 60.0f;
   CharMgr::Init();
   for (int c = 0; c < CharMgr::MAX_CHARS; c += 2) {
     CharMgr::character[c].exists = true;
@@ -125,7 +125,7 @@ void FillOnScreen(int frame) {
 void BM_ParticleDrawFullPools(benchmark::State& state) {
   DrawnPuff puff;
   DebugMgr::Reset();
-  Game1::frameTime = 1.0f / 60.0f;
+  FrameClock::frameTime = 1.0f / 60.0f;
   CharMgr::Init();
   for (int c = 0; c < CharMgr::MAX_CHARS; c += 2) {
     CharMgr::character[c].exists = true;

@@ -1,7 +1,7 @@
 // The game scene's render passes on the demo world through the headless
 // backend: the hero and 63 soldiers fighting in the keep's hall, every
 // particle pool kept full of drawn smoke, blood drops on the floor, and one
-// Game1::DrawGame per iteration at 1920 x 1080 (every target, the blood,
+// GameRender::DrawGame per iteration at 1920 x 1080 (every target, the blood,
 // the refraction, the water search, the grading and the bloom).
 //
 // Counters: draw_us (wall time of one DrawGame), allocs_per_frame (heap
@@ -15,17 +15,13 @@
 #include <memory>
 #include <string>
 
+#include "base/GameState.h"
+#include "base/Loaded.h"
+#include "base/SpriteTools.h"
 #include "bench/BenchDemo.h"
 #include "character/CharMgr.h"
 #include "character/Character.h"
 #include "content/CharDefMgr.h"
-#include "core/Game1.h"
-#include "core/GameStateManager.h"
-#include "core/MapBlood.h"
-#include "core/ScrollManager.h"
-#include "core/SpriteTools.h"
-#include "core/Textures.h"
-#include "core/XTexture.h"
 #include "particles/BaseParticle.h"
 #include "particles/Particle.h"
 #include "particles/ParticleCatalog.h"
@@ -36,6 +32,12 @@
 #include "platform/graphics/GraphicsDevice.h"
 #include "platform/headless/Headless.h"
 #include "player/PlayerMgr.h"
+#include "render/GameRender.h"
+#include "render/MapBlood.h"
+#include "services/ScrollManager.h"
+#include "services/Textures.h"
+#include "services/XTexture.h"
+#include "shell/GameStateManager.h"
 #include "tests/support/AllocCounter.h"
 #include "tests/support/DemoWorldData.h"
 
@@ -64,14 +66,14 @@ void BM_DrawGame(benchmark::State& state) {
   auto data = std::make_unique<DemoWorldData>();
   data->Load(root, true);
   data->LevelTheHall();
-  GameStateManager::activeFocus = true;
+  GameState::activeFocus = true;
   benchdemo::Smoke smoke;
   ParticleCatalog::particle[ParticleCatalog::SMOKE] = &smoke;
   ScrollManager::Init(device.get(), Vector2(1920, 1080));
-  Game1::nullTex = content->LoadTexture("gfx/1x1");
-  Game1::mainEffect = content->LoadEffect("fx/main");
-  Game1::InitRenderEffects(content.get(), device.get());
-  Game1::CreateTargs(device.get(), 1920, 1080);
+  Loaded::nullTex = content->LoadTexture("gfx/1x1");
+  GameRender::mainEffect = content->LoadEffect("fx/main");
+  GameRender::InitRenderEffects(content.get(), device.get());
+  GameRender::CreateTargs(device.get(), 1920, 1080);
   MapBlood::Reset();
 
   const int hero = CharMgr::AddCharacter("hero", Vector2((kLineX0 + kLineX1) / 2, kHallY), Character::FACE_RIGHT, 0,
@@ -104,7 +106,7 @@ void BM_DrawGame(benchmark::State& state) {
   };
   for (int f = 0; f < 120; ++f) {
     step(f);
-    Game1::DrawGame(player, nullptr, false);
+    GameRender::DrawGame(player, nullptr, false);
   }
 
   using Clock = std::chrono::steady_clock;
@@ -115,7 +117,7 @@ void BM_DrawGame(benchmark::State& state) {
     const GraphicsStats before = device->stats;
     const AllocScope scope;
     const auto t0 = Clock::now();
-    Game1::DrawGame(player, nullptr, false);
+    GameRender::DrawGame(player, nullptr, false);
     const auto t1 = Clock::now();
     allocs += scope.Count();
     drawUs += std::chrono::duration<double, std::micro>(t1 - t0).count();
@@ -134,12 +136,12 @@ void BM_DrawGame(benchmark::State& state) {
   state.counters["targets_per_frame"] = static_cast<double>(targets) / n;
   state.counters["drops"] = static_cast<double>(drops) / n;
 
-  Game1::ReleaseTargs();
-  Game1::InitRenderEffects(nullptr, nullptr);
-  Game1::mainEffect = nullptr;
-  Game1::nullTex = nullptr;
+  GameRender::ReleaseTargs();
+  GameRender::InitRenderEffects(nullptr, nullptr);
+  GameRender::mainEffect = nullptr;
+  Loaded::nullTex = nullptr;
   MapBlood::Reset();
-  GameStateManager::activeFocus = false;
+  GameState::activeFocus = false;
   data->Unload();
   data.reset();
   Textures::Reset();

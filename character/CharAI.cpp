@@ -4,15 +4,15 @@
 #include <cmath>
 #include <limits>
 
+#include "base/FrameClock.h"
+#include "base/GameState.h"
+#include "base/Rand.h"
 #include "character/CharAIShared.h"
 #include "character/CharCols.h"
 #include "character/CharMgr.h"
 #include "character/Character.h"
 #include "content/MonsterCatalog.h"
 #include "content/MonsterDef.h"
-#include "core/Game1.h"
-#include "core/GameStateManager.h"
-#include "core/Rand.h"
 #include "map/Map.h"
 #include "map/MapMgr.h"
 #include "map/TriggerMgr.h"
@@ -93,7 +93,7 @@ void CharAI::Update() {
   if (!c) return;
   const MonsterDef* def = c->GetDef();
   if (!def) return;
-  const float dt = Game1::frameTime;
+  const float dt = FrameClock::frameTime;
   switch (def->type) {
     case MonsterDef::TYPE_CHEST:
     case MonsterDef::TYPE_SWITCH:
@@ -154,7 +154,7 @@ void CharAI::AggroCheck(const MonsterDef& def) {
     alertMode = ALERT_MODE_INACTIVE;
     return;
   }
-  aggroCheckFrame -= Game1::frameTime;
+  aggroCheckFrame -= FrameClock::frameTime;
   if (aggroCheckFrame > 0) return;
   aggroCheckFrame = RandRange(0.5f, 1);
   if (!CharMgr::character) return;
@@ -183,7 +183,7 @@ void CharAI::AggroCheck(const MonsterDef& def) {
 void CharAI::UpdateAlertMode() {
   const MonsterDef* def = c->GetDef();
   const bool npc = def && def->type == MonsterDef::TYPE_NPC;
-  const float dt = Game1::frameTime;
+  const float dt = FrameClock::frameTime;
   switch (alertMode) {
     case ALERT_MODE_INACTIVE:
       if (jobFrame >= 0) break;
@@ -230,7 +230,7 @@ void CharAI::UpdateAlertMode() {
 }
 
 void CharAI::UpdateJob(const MonsterDef& def) {
-  const float dt = Game1::frameTime;
+  const float dt = FrameClock::frameTime;
   CharKeys& k = c->keys;
   switch (job) {
     case JOB_PACE:
@@ -321,7 +321,7 @@ void CharAI::UpdateShrineJob() {
       }
       FaceTo(t->loc.X);
       if (c->anim.animName != "talkidle" && c->anim.animName != "talkidleout") c->anim.SetAnimation("talkidle");
-      attackFrame -= Game1::frameTime;
+      attackFrame -= FrameClock::frameTime;
       if (attackFrame < 0) {
         c->anim.SetAnimation("talkidleout");
         attackType = ATTACK_IVREN_LEAVE;
@@ -404,13 +404,13 @@ void CharAI::FindNewTarg(const MonsterDef& def) {
 
   // In co-op one living player is preferred (a coin toss when both live).
   int preferred = -1;
-  if (GameStateManager::coopPlayerIdx > -1) {
-    const int a = LivingPlayerChar(GameStateManager::mainPlayerIdx);
-    const int b = LivingPlayerChar(GameStateManager::coopPlayerIdx);
+  if (GameState::coopPlayerIdx > -1) {
+    const int a = LivingPlayerChar(GameState::mainPlayerIdx);
+    const int b = LivingPlayerChar(GameState::coopPlayerIdx);
     if (a > -1 && b > -1) preferred = Rand::CoinToss(0.5f) ? a : b;
     else preferred = a > -1 ? a : b;
   }
-  const bool coop = GameStateManager::coopPlayerIdx > -1;
+  const bool coop = GameState::coopPlayerIdx > -1;
   const int arena = c->boss ? TriggerMgr::GetArenaIdx(c) : -1;
 
   float best = std::numeric_limits<float>::max();

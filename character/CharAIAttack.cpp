@@ -4,6 +4,10 @@
 #include <cmath>
 #include <string_view>
 
+#include "base/FrameClock.h"
+#include "base/Loaded.h"
+#include "base/Rand.h"
+#include "base/Trig.h"
 #include "character/CharAI.h"
 #include "character/CharAIShared.h"
 #include "character/CharBuffs.h"
@@ -13,9 +17,6 @@
 #include "character/Character.h"
 #include "content/MonsterCatalog.h"
 #include "content/MonsterDef.h"
-#include "core/Game1.h"
-#include "core/Rand.h"
-#include "core/Trig.h"
 #include "map/Map.h"
 #include "particles/ParticleCatalog.h"
 #include "particles/ParticleManager.h"
@@ -43,7 +44,7 @@ bool CrossedWhole(float before, float now, float perSecond = 1) {
 }  // namespace
 
 void CharAI::UpdateAttack(const MonsterDef& def) {
-  const float dt = Game1::frameTime;
+  const float dt = FrameClock::frameTime;
   CharKeys& k = c->keys;
 
   Character* t = Target();
@@ -227,7 +228,7 @@ void CharAI::DoGroundMelee(const MonsterDef& def, Character* t, Vector2 T) {
 void CharAI::DoAttackType(const MonsterDef& def, Character* t, Vector2 T, float before) {
   CharKeys& k = c->keys;
   const std::string_view a = c->anim.animName;
-  const float dt = Game1::frameTime;
+  const float dt = FrameClock::frameTime;
   const float dx = T.X - c->loc.X, dy = T.Y - c->loc.Y;
   const float attackReach = MonsterDef::GetRange(def.attackReach);
   const float strongReach = MonsterDef::GetRange(def.strongReach);
@@ -484,7 +485,7 @@ void CharAI::DoAttackType(const MonsterDef& def, Character* t, Vector2 T, float 
       const MonsterDef* axeKind = t->GetDef();
       if (c->hp <= 0 || t->hp <= 0 || !axeKind || axeKind->ai != MonsterDef::AI_RUIN_AXE) break;
       // Without a "ruinknight" kind in the catalogue the axe stays an axe.
-      const MonsterCatalog* cat = Game1::monsterCatalog;
+      const MonsterCatalog* cat = Loaded::monsterCatalog;
       const int knight = cat ? cat->GetIdxFromString("ruinknight") : -1;
       if (knight < 0) break;
       t->monsterIdx = knight;

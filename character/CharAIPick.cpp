@@ -1,6 +1,9 @@
 // Picking the next attack type by AI kind.
 #include <cmath>
 
+#include "base/Loaded.h"
+#include "base/Rand.h"
+#include "base/Trig.h"
 #include "character/CharAI.h"
 #include "character/CharAIShared.h"
 #include "character/CharCols.h"
@@ -8,10 +11,8 @@
 #include "character/Character.h"
 #include "content/MonsterCatalog.h"
 #include "content/MonsterDef.h"
-#include "core/Game1.h"
-#include "core/Rand.h"
-#include "core/Trig.h"
 #include "map/Map.h"
+#include "map/MapLob.h"
 #include "map/MapMgr.h"
 
 using namespace aishared;
@@ -23,7 +24,7 @@ float Side() { return Rand::CoinToss(0.5f) ? -1.0f : 1.0f; }
 // How many existing characters are of the kind named `name`; 0 when the
 // catalogue has no such kind.
 int CountKind(std::string_view name) {
-  const MonsterCatalog* cat = Game1::monsterCatalog;
+  const MonsterCatalog* cat = Loaded::monsterCatalog;
   const int idx = cat ? cat->GetIdxFromString(name) : -1;
   if (idx < 0 || !CharMgr::character) return 0;
   int n = 0;
@@ -52,7 +53,7 @@ void CharAI::LeapAttempt() {
   Vector2 spot = c->update.GetWarpVec(true);
   if (spot.X == -1 && spot.Y == -1) return;
   spot.Y -= 40;
-  const Vector2 lob = MapMgr::map ? Trig::GetLobVec(c->loc, spot, 15, 50, Character::GRAVITY, -2500, *MapMgr::map)
+  const Vector2 lob = MapMgr::map ? MapLob::GetLobVec(c->loc, spot, 15, 50, Character::GRAVITY, -2500, *MapMgr::map)
                                   : Trig::GetLobVec(c->loc, spot, 15, 50, Character::GRAVITY, -2500);
   if (lob.X == 0 || lob.Y == 0) return;
   attackType = ATTACK_LEAP;

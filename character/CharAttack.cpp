@@ -8,6 +8,9 @@
 #include <string_view>
 
 #include "audio/Sound.h"
+#include "base/GameState.h"
+#include "base/Loaded.h"
+#include "base/Rand.h"
 #include "character/CharCols.h"
 #include "character/CharMgr.h"
 #include "character/CharUpdate.h"
@@ -16,9 +19,6 @@
 #include "content/LootCodes.h"
 #include "content/LootDef.h"
 #include "content/MonsterDef.h"
-#include "core/Game1.h"
-#include "core/GameStateManager.h"
-#include "core/Rand.h"
 #include "map/Map.h"
 #include "map/MapMgr.h"
 #include "particles/ParticleCatalog.h"
@@ -55,7 +55,7 @@ bool IsParryBlock(std::string_view a) {
 bool IsJumpBlock(std::string_view a) { return OneOf(a, {"block", "blockadv", "blockret"}); }
 
 const LootDef* Weapon(int idx) {
-  const LootCatalog* loot = Game1::lootCatalog;
+  const LootCatalog* loot = Loaded::lootCatalog;
   return loot ? loot->GetLootDef(LootCatalog::CATEGORY_WEAPON, idx) : nullptr;
 }
 
@@ -139,7 +139,7 @@ bool IsDarkBuff(int flags) {
 
 // The player's coop partner character, or null.
 const Character* CoopPartner(const Player& p) {
-  const int main = GameStateManager::mainPlayerIdx, coop = GameStateManager::coopPlayerIdx;
+  const int main = GameState::mainPlayerIdx, coop = GameState::coopPlayerIdx;
   if (coop < 0) return nullptr;
   const int other = p.ID == coop ? main : coop;
   if (other < 0 || other >= PlayerMgr::MAX_PLAYERS || !PlayerMgr::player[other]) return nullptr;
@@ -585,7 +585,7 @@ void CharUpdate::StartUseConsumableItem(const LootDef& def, bool inAir, Player* 
     ch.anim.SetAnimation(inAir ? air : ground);
     ch.draw.consumableIdx = picture;
   };
-  const bool coopPlayer = player && GameStateManager::coopPlayerIdx > -1 && player->ID == GameStateManager::coopPlayerIdx;
+  const bool coopPlayer = player && GameState::coopPlayerIdx > -1 && player->ID == GameState::coopPlayerIdx;
   const int f = def.flags;
   using C = Consumables;
   switch (f) {
@@ -662,13 +662,13 @@ void CharUpdate::StartUseConsumableItem(const LootDef& def, bool inAir, Player* 
       return;
     case C::FLAGS_EGG_WRATH: {
       const Character* partner = player ? CoopPartner(*player) : nullptr;
-      if (shrine < 0 && !GameStateManager::pvpMode && partner && partner->hp > 0 && partner->dyingFrame <= 0)
+      if (shrine < 0 && !GameState::pvpMode && partner && partner->hp > 0 && partner->dyingFrame <= 0)
         act("crystal");
       return;
     }
     case C::FLAGS_CRYSTAL_SPHERE: {
       const Ivrenhold* s = Shrine(shrine);
-      const bool mainPlayer = player && player->ID == GameStateManager::mainPlayerIdx && !coopPlayer;
+      const bool mainPlayer = player && player->ID == GameState::mainPlayerIdx && !coopPlayer;
       if (mainPlayer && s && !s->shrine && s->creed > 0 && s->desecrationFrame <= 0 && CreedLevel(*player, s->creed) == 0)
         act("crystal", "crystal");
       return;

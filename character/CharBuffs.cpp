@@ -5,7 +5,6 @@
 #include "audio/Sound.h"
 #include "character/Character.h"
 #include "content/LootCodes.h"
-#include "core/GameStateManager.h"
 #include "player/Player.h"
 #include "player/PlayerMgr.h"
 

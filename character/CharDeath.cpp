@@ -5,6 +5,9 @@
 #include <string>
 #include <string_view>
 
+#include "base/GameState.h"
+#include "base/Loaded.h"
+#include "base/Rand.h"
 #include "character/CharCols.h"
 #include "character/CharMgr.h"
 #include "character/CharUpdate.h"
@@ -13,15 +16,11 @@
 #include "content/LootCodes.h"
 #include "content/MonsterCatalog.h"
 #include "content/MonsterDef.h"
-#include "core/Game1.h"
-#include "core/GameStateManager.h"
-#include "core/QuakeManager.h"
-#include "core/Rand.h"
-#include "core/ScrollManager.h"
 #include "map/Map.h"
 #include "map/MapMgr.h"
 #include "map/PickupMgr.h"
 #include "map/TriggerMgr.h"
+#include "menu/StoryWords.h"
 #include "online/CharSequenceMgr.h"
 #include "online/SteamServiceMgr.h"
 #include "online/WorldValuesMgr.h"
@@ -30,6 +29,8 @@
 #include "player/IvrenholdMgr.h"
 #include "player/Player.h"
 #include "player/PlayerMgr.h"
+#include "services/QuakeManager.h"
+#include "services/ScrollManager.h"
 
 namespace {
 
@@ -51,11 +52,11 @@ bool OnShipArea(const Character& ch) {
   return area == Map::LAYER_SHIP_IN || area == Map::LAYER_SHIP_OUT;
 }
 
-bool StoryTextShows() { return GameStateManager::wordsFrame > 0; }
+bool StoryTextShows() { return GameState::wordsFrame > 0; }
 
 void StartShipStory() {
-  GameStateManager::SetWordsMode(GameStateManager::WORDS_INTRO_2);
-  GameStateManager::vanquishedFrame = 0;
+  StoryWords::SetWordsMode(GameState::WORDS_INTRO_2);
+  GameState::vanquishedFrame = 0;
 }
 
 // The monster name of a shrine character of `type` for `creed`: the base
@@ -66,7 +67,7 @@ std::string ShrineCharName(int type, int creed) {
   static constexpr const char* kSuffix[] = {"", "_iron", "_cleric", "_three", "_woods",
                                             "_dark", "_splendor", "_fool", "_fire", "_bones"};
   std::string name = kBase[type >= 0 && type <= 8 ? type : 0];
-  const MonsterCatalog* cat = Game1::monsterCatalog;
+  const MonsterCatalog* cat = Loaded::monsterCatalog;
   if (creed > 0 && creed <= 9 && cat) {
     const std::string alt = name + kSuffix[creed];
     if (cat->GetIdxFromString(alt) > -1) return alt;
@@ -99,7 +100,7 @@ void CharUpdate::UpdateDeath() {
   if (player) {
     ch.buffs.Reset();
     player->createVeskStatueFrame = Rand::GetRandomFloat(1.1f, 1.75f);
-    GameStateManager::pvpMode = false;
+    GameState::pvpMode = false;
     SteamServiceMgr::IncrementStat("DEATHS", 1);
     if (killer) {
       if (const MonsterDef* kk = killer->GetDef()) player->beasts.AddKilledBy(kk->name);
@@ -189,8 +190,8 @@ void CharUpdate::UpdateDying(float dt) {
   if (player) {
     if (PlayerMgr::HasCoopPlayer()) return;  // the partner revives
     if (ch.ID == CharMgr::GetMainCharSlot()) {
-      if (GameStateManager::uberDeadFrame < 5) return;
-      GameStateManager::uberDeadFrame = 0;
+      if (GameState::uberDeadFrame < 5) return;
+      GameState::uberDeadFrame = 0;
       CheckDropTorch(player);
       Respawn(*player);
       ScrollManager::scroll = player->camMgr.scroll;
@@ -231,10 +232,10 @@ void CharUpdate::KillMe() {
         const MonsterDef* ok = o->GetDef();
         if (ok && ok->ai != MonsterDef::AI_RUIN_GHOST) another = true;
       }
-      if (!another && (GameStateManager::vanquishedMode == GameStateManager::VANQUISHED_MODE_VANQUISHED ||
-                       GameStateManager::vanquishedFrame <= 0)) {
+      if (!another && (GameState::vanquishedMode == GameState::VANQUISHED_MODE_VANQUISHED ||
+                       GameState::vanquishedFrame <= 0)) {
         TriggerMgr::VanquishBoss(arena);
-        GameStateManager::Vanquish();
+        GameState::Vanquish();
       }
     }
     if (!StoryTextShows() && OnShipArea(ch)) StartShipStory();
@@ -271,7 +272,7 @@ void CharUpdate::Respawn(Player& p) {
   // The dying body turned ethereal; the risen one can be struck again.
   ch.ethereal = false;
 
-  const bool coopPlayer = PlayerMgr::HasCoopPlayer() && p.ID == GameStateManager::coopPlayerIdx;
+  const bool coopPlayer = PlayerMgr::HasCoopPlayer() && p.ID == GameState::coopPlayerIdx;
   const Player* main = PlayerMgr::GetMainPlayer();
   ch.loc = coopPlayer && main ? main->respawnLoc : p.respawnLoc;
   MapMgr::CheckSafeIvrenhold(ch, p);
@@ -290,7 +291,7 @@ void CharUpdate::Respawn(Player& p) {
   p.latestBossStr.clear();
 
   p.WriteCharSave(ch);
-  if (p.challenges.IsHardcore() && !ship) GameStateManager::quitGameFrame = 0.1f;
+  if (p.challenges.IsHardcore() && !ship) GameState::quitGameFrame = 0.1f;
   if (ship) {
     ch.face = Character::FACE_RIGHT;
     ch.anim.SetAnimation("ashore");
@@ -343,7 +344,7 @@ void CharUpdate::DraggingRevive(Player& p) {
     }
   } else {
     bool right;
-    if (PlayerMgr::HasCoopPlayer()) right = p.ID != GameStateManager::coopPlayerIdx;
+    if (PlayerMgr::HasCoopPlayer()) right = p.ID != GameState::coopPlayerIdx;
     else right = Rand::CoinToss(0.5f);
     const Vector2 altar = shrines->ivrenholds[static_cast<size_t>(in)]->loc;
     ch.loc.X = altar.X + (right ? 160.0f : -160.0f);

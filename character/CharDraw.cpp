@@ -6,14 +6,22 @@
 #include <numbers>
 #include <string_view>
 
+#include "base/DebugMgr.h"
+#include "base/FrameClock.h"
+#include "base/GameConsole.h"
+#include "base/GameState.h"
+#include "base/Loaded.h"
+#include "base/Rand.h"
+#include "base/SpriteTools.h"
 #include "character/CharCols.h"
 #include "character/CharMgr.h"
 #include "character/CharOverlayIndex.h"
 #include "character/CharTorch.h"
 #include "character/Character.h"
 #include "character/cloth/CharCloth.h"
-#include "character/cloth/CharRope.h"
 #include "character/cloth/CharRobeVertexBufferDraw.h"
+#include "character/cloth/CharRope.h"
+#include "character/draw/CharEffects.h"
 #include "content/Animation.h"
 #include "content/CharDef.h"
 #include "content/CharDefMgr.h"
@@ -22,17 +30,6 @@
 #include "content/LootCatalog.h"
 #include "content/LootDef.h"
 #include "content/MonsterDef.h"
-#include "core/CharEffects.h"
-#include "core/DebugMgr.h"
-#include "core/Game1.h"
-#include "core/GameConsole.h"
-#include "core/GameStateManager.h"
-#include "core/Rand.h"
-#include "core/ScrollManager.h"
-#include "core/SpriteTools.h"
-#include "core/Textures.h"
-#include "core/XSpriteFlags.h"
-#include "core/XTexture.h"
 #include "hud/InterfaceRender.h"
 #include "hud/Text.h"
 #include "map/GlowMgr.h"
@@ -44,6 +41,10 @@
 #include "platform/graphics/SpriteBatch.h"
 #include "player/Player.h"
 #include "player/PlayerMgr.h"
+#include "services/ScrollManager.h"
+#include "services/Textures.h"
+#include "services/XSpriteFlags.h"
+#include "services/XTexture.h"
 
 namespace {
 
@@ -68,8 +69,8 @@ bool IsOneOf(std::string_view s, std::initializer_list<std::string_view> names) 
 bool IsHoverAnim(std::string_view name) { return name == "hover" || name == "hoverflame"; }
 
 const LootDef* Loot(int cat, int idx) {
-  if (!Game1::lootCatalog || idx < 0) return nullptr;
-  return Game1::lootCatalog->GetLootDef(cat, idx);
+  if (!Loaded::lootCatalog || idx < 0) return nullptr;
+  return Loaded::lootCatalog->GetLootDef(cat, idx);
 }
 
 // The off-hand weapon of the current loadout (index 128 and up), or null.
@@ -531,7 +532,7 @@ void CharDraw::Draw(CharDef& cDef, Vector2 loc, int face, float scale, int frame
   if (kind->ai == MonsterDef::AI_BLOB && !c->aggrod) x.a = 0.3f;
   if (kind->flags == MonsterDef::FLAGS_RUNE_PRIEST) CharDrawEffects::DrawPriestRune(c, loc, scale);
 
-  if (GameStateManager::gameState == GameStateManager::GAME_STATE_PLAYING &&
+  if (GameState::gameState == GameState::GAME_STATE_PLAYING &&
       IsCulled(loc, kind->boxWidth, kind->boxHeight, ScrollManager::screenSize)) {
     if (c->flagForNPCRemoval) c->exists = false;
     return;
@@ -653,7 +654,7 @@ void CharDraw::SetOverlayLayers(Ctx& x) const {
     x.layerColor[x.layers] = color;
     ++x.layers;
   };
-  const LootCatalog* cat = Game1::lootCatalog;
+  const LootCatalog* cat = Loaded::lootCatalog;
   // Boots (bare feet without any).
   const LootDef* boots = Loot(LootCatalog::CATEGORY_ARMOR, e.boots.catalogIdx);
   if (!boots && cat) boots = Loot(LootCatalog::CATEGORY_ARMOR, cat->smallclothesBootsIdx);
@@ -1056,7 +1057,7 @@ void CharDraw::DrawStrands(Ctx& x, int flag, Vector2 ploc, float rot, Vector2 dr
   for (int s = 0; s < 2; ++s) {
     const int n = x.strands++;
     const Vector2 top = ploc + Vector2(std::cos(rot), std::sin(rot)) * (s == 0 ? 0.0f : along);
-    const auto ang = bunch.UpdateRope(n, ScrollManager::GetRealLoc(top, 0), Game1::frameTime);
+    const auto ang = bunch.UpdateRope(n, ScrollManager::GetRealLoc(top, 0), FrameClock::frameTime);
     const bool first = (s == 0) == bar;  // cells 14 and 8 for the bar's first strand
     const int lower = first ? 14 : 15, upper = first ? 8 : 9;
     const bool unm = s == 0 ? unmirrored : !unmirrored;
@@ -1076,7 +1077,7 @@ void CharDraw::DrawLantern(const Ctx& x, Vector2 ploc, float rot) {
   if (Vector2::Distance(world, lanternLoc) > 1000)
     lanternLoc = world;
   else
-    lanternLoc += (world - lanternLoc) * std::min(1.0f, 10 * Game1::frameTime);
+    lanternLoc += (world - lanternLoc) * std::min(1.0f, 10 * FrameClock::frameTime);
   if (!MapMgr::glowMgr) return;
   const float k = c->dyingFrame > 0 ? std::max(0.0f, 2 - c->dyingFrame) : 1.0f;
   GlowMgr& g = *MapMgr::glowMgr;

@@ -2,10 +2,10 @@
 
 #include <string>
 
+#include "base/Loaded.h"
 #include "character/Character.h"
 #include "content/LootCatalog.h"
 #include "content/MonsterDef.h"
-#include "core/Game1.h"
 #include "player/Player.h"
 
 void EquippedLoot::SetForNPC(int cat, std::string_view item) {
@@ -16,7 +16,7 @@ void EquippedLoot::SetForNPC(int cat, std::string_view item) {
   }
   const size_t slash = item.find('/');
   if (slash != std::string_view::npos) item = item.substr(0, slash);
-  const LootCatalog* loot = Game1::lootCatalog;
+  const LootCatalog* loot = Loaded::lootCatalog;
   if (!loot) return;
   for (int c = 0; c < LootCatalog::TOTAL_CATEGORIES; ++c) {
     if (cat != -1 && c != cat) continue;
@@ -64,7 +64,7 @@ void CharEquipment::SetTwoHandeds() {
 }
 
 const LootDef* CharEquipment::GetMainWeapon() const {
-  const LootCatalog* loot = Game1::lootCatalog;
+  const LootCatalog* loot = Loaded::lootCatalog;
   const EquippedLoot& main = Slot(LOADOUT_WEAPON);
   if (!loot || main.catalogIdx < 0) return nullptr;
   return loot->GetLootDef(LootCatalog::CATEGORY_WEAPON, main.catalogIdx);
@@ -81,7 +81,7 @@ bool CharEquipment::CanOffhandAttack() const {
   if (!c || c->playerIdx < 0) return true;
   const int off = Slot(LOADOUT_SHIELD).catalogIdx;
   if (off < LOADOUT_OFFHAND_WEAP_IDX) return true;
-  const LootCatalog* loot = Game1::lootCatalog;
+  const LootCatalog* loot = Loaded::lootCatalog;
   const LootDef* w = loot ? loot->GetLootDef(LootCatalog::CATEGORY_WEAPON, off - LOADOUT_OFFHAND_WEAP_IDX) : nullptr;
   if (!w) return true;
   switch (w->type) {
@@ -117,7 +117,7 @@ bool CharEquipment::CanBlock() const {
   const EquippedLoot& off = Slot(LOADOUT_SHIELD);
   if (off.catalogIdx >= LOADOUT_OFFHAND_WEAP_IDX) return false;
   if (off.catalogIdx < 0) return true;
-  const LootCatalog* loot = Game1::lootCatalog;
+  const LootCatalog* loot = Loaded::lootCatalog;
   const LootDef* shield = loot ? loot->GetLootDef(LootCatalog::CATEGORY_SHIELD, off.catalogIdx) : nullptr;
   if (!shield) return false;
   const int restriction = p->challenges.category[PlayerChallenges::CATEGORY_LOADOUT].activeChallenge;

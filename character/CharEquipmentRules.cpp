@@ -1,17 +1,17 @@
 // The equipment rules the combat numbers and the frame triggers ask:
 // whether the loadout takes a shield, whether an attack is allowed, and the
 // cost of a spell.
+#include "base/Loaded.h"
 #include "character/CharEquipment.h"
 #include "character/Character.h"
 #include "content/LootCatalog.h"
 #include "content/LootCodes.h"
-#include "core/Game1.h"
 #include "player/Player.h"
 
 namespace {
 
 const LootDef* LoadoutDef(const EquippedLoot& e, int category) {
-  const LootCatalog* loot = Game1::lootCatalog;
+  const LootCatalog* loot = Loaded::lootCatalog;
   if (!loot || e.category != category || e.catalogIdx < 0) return nullptr;
   return loot->GetLootDef(category, e.catalogIdx);
 }
@@ -80,7 +80,7 @@ float CharEquipment::GetSpellCost(int spellIdx) const {
     const int slot = spellIdx + 1;
     if (slot >= 1 && slot < LOADOUT_ITEMS) spell = LoadoutDef(Slot(slot), LootCatalog::CATEGORY_MAGIC);
   } else if (spellIdx == 1 && Slot(LOADOUT_SHIELD).catalogIdx >= LOADOUT_OFFHAND_WEAP_IDX) {
-    const LootCatalog* loot = Game1::lootCatalog;
+    const LootCatalog* loot = Loaded::lootCatalog;
     const LootDef* off =
         loot ? loot->GetLootDef(LootCatalog::CATEGORY_WEAPON, Slot(LOADOUT_SHIELD).catalogIdx - LOADOUT_OFFHAND_WEAP_IDX)
              : nullptr;

@@ -2,14 +2,14 @@
 // at. The prompt code answers what is in reach; this file acts on it.
 #include <cmath>
 
+#include "base/GameState.h"
+#include "base/Loaded.h"
 #include "character/CharCols.h"
 #include "character/CharMgr.h"
 #include "character/Character.h"
 #include "content/LootCatalog.h"
 #include "content/LootDef.h"
 #include "content/MonsterDef.h"
-#include "core/Game1.h"
-#include "core/GameStateManager.h"
 #include "dialog/DialogMenuMgr.h"
 #include "dialog/NPCDialogCatalog.h"
 #include "map/MapMgr.h"
@@ -49,12 +49,12 @@ Character* PoolChar(int idx) {
 }
 
 bool IsCoopPlayer(const Player& p) {
-  return GameStateManager::coopPlayerIdx > -1 && p.ID == GameStateManager::coopPlayerIdx;
+  return GameState::coopPlayerIdx > -1 && p.ID == GameState::coopPlayerIdx;
 }
 
 // The other player of a co-op pair, or null.
 Player* Partner(const Player& p) {
-  const int coop = GameStateManager::coopPlayerIdx, main = GameStateManager::mainPlayerIdx;
+  const int coop = GameState::coopPlayerIdx, main = GameState::mainPlayerIdx;
   if (coop < 0) return nullptr;
   const int other = p.ID == coop ? main : coop;
   return other >= 0 && other < PlayerMgr::MAX_PLAYERS ? PlayerMgr::player[other] : nullptr;
@@ -125,8 +125,8 @@ void StartExecution(Character& ch, Character& victim) {
 
 bool HoldsTowerShield(const Character& ch) {
   const EquippedLoot& off = ch.equipment.Slot(CharEquipment::LOADOUT_SHIELD);
-  if (off.catalogIdx < 0 || off.catalogIdx >= CharEquipment::LOADOUT_OFFHAND_WEAP_IDX || !Game1::lootCatalog) return false;
-  const LootDef* s = Game1::lootCatalog->GetLootDef(LootCatalog::CATEGORY_SHIELD, off.catalogIdx);
+  if (off.catalogIdx < 0 || off.catalogIdx >= CharEquipment::LOADOUT_OFFHAND_WEAP_IDX || !Loaded::lootCatalog) return false;
+  const LootDef* s = Loaded::lootCatalog->GetLootDef(LootCatalog::CATEGORY_SHIELD, off.catalogIdx);
   return s && s->type == LootDef::SHIELD_TYPE_TOWER;
 }
 
@@ -149,7 +149,7 @@ bool UseTarget(Character& ch, Player& p, int kind, Character& t) {
         }
         if (!t.flag.empty()) {
           if (Player* main = PlayerMgr::GetMainPlayer()) main->SetFlag(t.flag);
-          if (shared && GameStateManager::coopPlayerIdx > -1)
+          if (shared && GameState::coopPlayerIdx > -1)
             if (Player* coop = PlayerMgr::GetCoopPlayer()) coop->SetFlag(t.flag);
         }
         return true;

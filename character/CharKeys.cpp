@@ -2,17 +2,17 @@
 
 #include <cmath>
 
+#include "base/DebugMgr.h"
+#include "base/FrameClock.h"
+#include "base/GameState.h"
+#include "base/Rand.h"
 #include "character/CharMgr.h"
 #include "character/Character.h"
-#include "core/ConfigMgr.h"
-#include "core/DebugMgr.h"
-#include "core/Game1.h"
-#include "core/GameStateManager.h"
-#include "core/InputMgr.h"
-#include "core/Rand.h"
-#include "core/ScrollManager.h"
 #include "player/Player.h"
 #include "player/PlayerMgr.h"
+#include "services/ConfigMgr.h"
+#include "services/InputMgr.h"
+#include "services/ScrollManager.h"
 
 namespace {
 
@@ -88,10 +88,10 @@ void CharKeys::Update(int gamepadIdx) {
     keyToggleWeapon = Rand::CoinToss(0.01f);
   }
 
-  if (!GameStateManager::activeFocus || GameStateManager::quitGameFrame > 0 || GameStateManager::wordsFrame > 2)
+  if (!GameState::activeFocus || GameState::quitGameFrame > 0 || GameState::wordsFrame > 2)
     return;
 
-  const int profIdx = c && c->playerIdx > -1 && c->playerIdx == GameStateManager::coopPlayerIdx ? 1 : 0;
+  const int profIdx = c && c->playerIdx > -1 && c->playerIdx == GameState::coopPlayerIdx ? 1 : 0;
   InputProfile& prof = InputMgr::inputProfile[profIdx];
   prof.Update(gamepadIdx);
   const InputMapping* m = prof.inputMapping;
@@ -127,8 +127,8 @@ void CharKeys::Update(int gamepadIdx) {
   lookVec = Vector2(Axis(Value(m[IP::KEY_LOOK_LEFT]), Value(m[IP::KEY_LOOK_RIGHT])),
                     Axis(Value(m[IP::KEY_LOOK_UP]), Value(m[IP::KEY_LOOK_DOWN])));
 
-  WalkOrRun(left, wasLeftRun, Game1::realTime, walkLeftFrame, keyLeftRun, keyLeftWalk);
-  WalkOrRun(right, wasRightRun, Game1::realTime, walkRightFrame, keyRightRun, keyRightWalk);
+  WalkOrRun(left, wasLeftRun, FrameClock::realTime, walkLeftFrame, keyLeftRun, keyLeftWalk);
+  WalkOrRun(right, wasRightRun, FrameClock::realTime, walkRightFrame, keyRightRun, keyRightWalk);
 
   // Mouse control: aim at the cursor, and turn toward it to strike.
   if (c && ConfigMgr::mouseControl == ConfigMgr::MOUSE_CONTROL_ON && prof.mouseEnable) {
@@ -146,9 +146,9 @@ void CharKeys::Update(int gamepadIdx) {
     }
   }
 
-  if (gamepadIdx >= 0 && gamepadIdx < GamePad::MaxPads) UpdateDebug(GamePad::GetState(gamepadIdx), Game1::realTime);
+  if (gamepadIdx >= 0 && gamepadIdx < GamePad::MaxPads) UpdateDebug(GamePad::GetState(gamepadIdx), FrameClock::realTime);
 
-  if (DebugMgr::coopFollow && c && c->playerIdx > -1 && c->playerIdx == GameStateManager::coopPlayerIdx &&
+  if (DebugMgr::coopFollow && c && c->playerIdx > -1 && c->playerIdx == GameState::coopPlayerIdx &&
       c->hp > 0)
     UpdateDebugCoopFollow();
 }
@@ -191,7 +191,7 @@ void CharKeys::UpdateDebugCoopFollow() {
   if (!main || !main->exists || main == c) return;
   const Vector2 gap = main->loc - c->loc;
   if (DebugMgr::noClip) {
-    c->loc += gap * (10 * Game1::frameTime);
+    c->loc += gap * (10 * FrameClock::frameTime);
     return;
   }
   if (gap.LengthSquared() > 160000.0f) {

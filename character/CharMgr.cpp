@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "core/DebugMgr.h"
-#include "core/GameStateManager.h"
+#include "base/DebugMgr.h"
+#include "base/GameState.h"
 #include "map/Layer.h"
 #include "player/Player.h"
 #include "player/PlayerMgr.h"
@@ -44,7 +44,7 @@ void CharMgr::Shutdown() {
 }
 
 int CharMgr::GetMainCharSlot() {
-  const int idx = GameStateManager::mainPlayerIdx;
+  const int idx = GameState::mainPlayerIdx;
   if (idx < 0 || idx >= PlayerMgr::MAX_PLAYERS || !PlayerMgr::player[idx]) return -1;
   return PlayerMgr::player[idx]->charIdx;
 }

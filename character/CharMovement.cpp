@@ -5,16 +5,14 @@
 #include <string_view>
 
 #include "audio/Sound.h"
+#include "base/FrameClock.h"
+#include "base/GameState.h"
+#include "base/Rand.h"
 #include "character/CharCols.h"
 #include "character/CharMgr.h"
 #include "character/Character.h"
 #include "content/LootCodes.h"
 #include "content/MonsterDef.h"
-#include "core/Game1.h"
-#include "core/GameStateManager.h"
-#include "core/QuakeManager.h"
-#include "core/Rand.h"
-#include "core/ScrollManager.h"
 #include "map/Map.h"
 #include "map/MapMgr.h"
 #include "map/TriggerMgr.h"
@@ -22,6 +20,8 @@
 #include "particles/ParticleManager.h"
 #include "player/Player.h"
 #include "player/PlayerMgr.h"
+#include "services/QuakeManager.h"
+#include "services/ScrollManager.h"
 
 namespace {
 
@@ -91,7 +91,7 @@ int CharMovement::SubSteps(float length) {
 
 void CharMovement::Move(Vector2 pLoc, Vector2 move) {
   Character& ch = *c;
-  if (Game1::fastForwardMode) ch.traj = Vector2();
+  if (FrameClock::fastForwardMode) ch.traj = Vector2();
   const int pArea = CharCols::GetLayer(pLoc - Vector2(0, 10));
   const float s = ch.IsUpsideDown() ? -1.0f : 1.0f;
 
@@ -110,7 +110,7 @@ void CharMovement::Move(Vector2 pLoc, Vector2 move) {
   // Zone entry: the main player's character records the zone under it.
   // Stepping out of every zone enters none: the last zone stays recorded
   // (a banner for "no zone" would name the wrong place).
-  if (ch.playerIdx >= 0 && ch.playerIdx == GameStateManager::mainPlayerIdx) {
+  if (ch.playerIdx >= 0 && ch.playerIdx == GameState::mainPlayerIdx) {
     Player* p = ch.GetPlayer();
     const int zone = TriggerMgr::GetAreaIdx(&ch);
     if (p && zone >= 0 && zone != p->zoneEnter) p->EnterZone(zone);
@@ -139,7 +139,7 @@ void CharMovement::MoveHorizontal(Vector2 pLoc, float moveX, bool& cling, int& c
   // character, the main camera for everyone else).
   int held = -1;
   {
-    const bool coopChar = GameStateManager::coopPlayerIdx > -1 && ch.playerIdx == GameStateManager::coopPlayerIdx;
+    const bool coopChar = GameState::coopPlayerIdx > -1 && ch.playerIdx == GameState::coopPlayerIdx;
     Player* owner = coopChar ? PlayerMgr::GetCoopPlayer() : PlayerMgr::GetMainPlayer();
     if (owner) held = owner->camMgr.latestArenaIdx;
   }
@@ -241,9 +241,9 @@ void CharMovement::MoveHorizontal(Vector2 pLoc, float moveX, bool& cling, int& c
 
 void CharMovement::PlayerRulesAfterSweep(Vector2 pLoc, int pArea) {
   Character& ch = *c;
-  if (GameStateManager::coopPlayerIdx < 0 || ch.playerIdx < 0) return;
-  const bool isMain = ch.playerIdx == GameStateManager::mainPlayerIdx;
-  const bool isCoop = ch.playerIdx == GameStateManager::coopPlayerIdx;
+  if (GameState::coopPlayerIdx < 0 || ch.playerIdx < 0) return;
+  const bool isMain = ch.playerIdx == GameState::mainPlayerIdx;
+  const bool isCoop = ch.playerIdx == GameState::coopPlayerIdx;
   const int area = CharCols::GetLayer(ch.loc - Vector2(0, 10));
 
   // The well: the main character is held back. (Rescuing a dying partner
@@ -254,7 +254,7 @@ void CharMovement::PlayerRulesAfterSweep(Vector2 pLoc, int pArea) {
   Player* coopP = PlayerMgr::GetCoopPlayer();
   const bool darkMenu = (mainP && mainP->IsDarkMenuActive()) || (coopP && coopP->IsDarkMenuActive());
   if (!darkMenu && Indoors(pArea) != Indoors(area)) {
-    if (GameStateManager::pvpMode) {
+    if (GameState::pvpMode) {
       ch.loc.X = pLoc.X;
     } else if (isMain) {
       Character* co = CharMgr::GetPlayerCharacter(coopP);

@@ -1,7 +1,7 @@
 #include "character/CharOverlayIndex.h"
 
-#include "core/Textures.h"
-#include "core/XTexture.h"
+#include "services/Textures.h"
+#include "services/XTexture.h"
 
 namespace {
 

@@ -4,6 +4,9 @@
 #include <cmath>
 
 #include "audio/Sound.h"
+#include "base/Loaded.h"
+#include "base/Rand.h"
+#include "base/SpriteTools.h"
 #include "character/CharBuffs.h"
 #include "character/CharCols.h"
 #include "character/Character.h"
@@ -12,19 +15,16 @@
 #include "content/Frame.h"
 #include "content/KeyFrame.h"
 #include "content/MonsterDef.h"
-#include "core/Game1.h"
-#include "core/Rand.h"
-#include "core/ScrollManager.h"
-#include "core/SpriteTools.h"
-#include "core/Textures.h"
-#include "core/XSpriteFlags.h"
-#include "core/XTexture.h"
 #include "map/Map.h"
 #include "map/MapMgr.h"
 #include "particles/ParticleCatalog.h"
 #include "particles/ParticleManager.h"
 #include "platform/graphics/SpriteBatch.h"
 #include "platform/math/Color.h"
+#include "services/ScrollManager.h"
+#include "services/Textures.h"
+#include "services/XSpriteFlags.h"
+#include "services/XTexture.h"
 
 namespace {
 
@@ -222,14 +222,14 @@ float CharRects::CheckCol(const Character& o) const {
 }
 
 void CharRects::Draw() const {
-  if (!Game1::nullTex || !SpriteTools::sprite) return;
+  if (!Loaded::nullTex || !SpriteTools::sprite) return;
   const float s = ScrollManager::GetSize(0);
   for (int i = 0; i < total; ++i) {
     const Rectangle& r = rect[static_cast<size_t>(i)];
     const Vector2 p = ScrollManager::GetScreenLoc(Vector2(static_cast<float>(r.X), static_cast<float>(r.Y)), 0);
     const Rectangle dest{static_cast<int>(p.X), static_cast<int>(p.Y), static_cast<int>(static_cast<float>(r.Width) * s),
                          static_cast<int>(static_cast<float>(r.Height) * s)};
-    SpriteTools::sprite->Draw(Game1::nullTex, dest, Color(255, 0, 0, 255));
+    SpriteTools::sprite->Draw(Loaded::nullTex, dest, Color(255, 0, 0, 255));
   }
 }
 

@@ -3,34 +3,34 @@
 #include <algorithm>
 #include <cmath>
 
+#include "audio/Sound.h"
+#include "base/FrameClock.h"
+#include "base/Loaded.h"
+#include "base/Rand.h"
 #include "character/CharCols.h"
 #include "character/CharMgr.h"
 #include "character/Character.h"
+#include "character/cloth/CharCloth.h"
 #include "content/CharDef.h"
 #include "content/KeyFrame.h"
 #include "content/LootCatalog.h"
-#include "content/MonsterDef.h"
-#include "content/ScriptCommandParser.h"
-#include "audio/Sound.h"
-#include "core/Game1.h"
-#include "core/GameStateManager.h"
-#include "core/QuakeManager.h"
-#include "core/ScrollManager.h"
 #include "content/LootCodes.h"
 #include "content/MonsterCatalog.h"
-#include "particles/ParticleManager.h"
-#include "player/Player.h"
-#include "player/PlayerMgr.h"
-#include "core/Rand.h"
-#include "map/Map.h"
-#include "character/cloth/CharCloth.h"
+#include "content/MonsterDef.h"
+#include "content/ScriptCommandParser.h"
 #include "dialog/NPCDialogCatalog.h"
+#include "map/Map.h"
 #include "map/MapMgr.h"
 #include "map/PickupMgr.h"
 #include "online/BottleMessageMgr.h"
 #include "particles/HitManager.h"
 #include "particles/ParticleCatalog.h"
+#include "particles/ParticleManager.h"
 #include "player/IvrenholdMgr.h"
+#include "player/Player.h"
+#include "player/PlayerMgr.h"
+#include "services/QuakeManager.h"
+#include "services/ScrollManager.h"
 
 namespace {
 
@@ -58,7 +58,7 @@ constexpr int kSpellHoly = 5;
 
 // The spell an equipment slot holds, null when it holds none.
 const LootDef* SpellIn(const EquippedLoot& e) {
-  const LootCatalog* loot = Game1::lootCatalog;
+  const LootCatalog* loot = Loaded::lootCatalog;
   if (!loot || e.category != LootCatalog::CATEGORY_MAGIC || e.catalogIdx < 0) return nullptr;
   return loot->GetLootDef(LootCatalog::CATEGORY_MAGIC, e.catalogIdx);
 }
@@ -66,7 +66,7 @@ const LootDef* SpellIn(const EquippedLoot& e) {
 // The inventory slot holding armour item `name`, or a new one holding it;
 // -1 when the item is not in the catalogue or the inventory is full.
 int FindOrAddArmor(Player& p, const char* name) {
-  const LootCatalog* loot = Game1::lootCatalog;
+  const LootCatalog* loot = Loaded::lootCatalog;
   if (!loot) return -1;
   const auto& armor = loot->category[LootCatalog::CATEGORY_ARMOR].loot;
   int idx = -1;
@@ -595,7 +595,7 @@ bool CharScript::Run(const ScriptCommand& cmd, Character* ch) {
     case P::COMMAND_GOTO_OFF:
       return !GotoOff(ch);
     case P::COMMAND_SWITCH_TO_GHOST: {
-      const MonsterCatalog* cat = Game1::monsterCatalog;
+      const MonsterCatalog* cat = Loaded::monsterCatalog;
       const int ghost = cat ? cat->GetIdxFromString("ruinghost") : -1;
       if (ghost < 0) return true;
       ch->monsterIdx = ghost;
@@ -758,7 +758,7 @@ void CharScript::ExeBarge(Character* ch) {
 }
 
 bool CharScript::GotoOff(Character* ch) {
-  const LootCatalog* loot = Game1::lootCatalog;
+  const LootCatalog* loot = Loaded::lootCatalog;
   const int idx = ch->equipment.loadout[static_cast<size_t>(ch->equipment.loadoutIdx & 1)][CharEquipment::LOADOUT_SHIELD]
                       .catalogIdx;
   if (!loot || idx < CharEquipment::LOADOUT_OFFHAND_WEAP_IDX) return false;
@@ -814,7 +814,7 @@ void CharScript::RollAttack(Character* ch) {
   } else if (k == GOTOKEY_JUMP) {
     anim.SetAnimation("jump", true);
   } else if (k == GOTOKEY_OFF) {
-    const LootCatalog* loot = Game1::lootCatalog;
+    const LootCatalog* loot = Loaded::lootCatalog;
     const int idx = ch->equipment.Slot(CharEquipment::LOADOUT_SHIELD).catalogIdx;
     if (!loot || idx < CharEquipment::LOADOUT_OFFHAND_WEAP_IDX) return;
     const LootDef* w = loot->GetLootDef(LootCatalog::CATEGORY_WEAPON, idx - CharEquipment::LOADOUT_OFFHAND_WEAP_IDX);
@@ -891,7 +891,7 @@ void CharScript::UpdateGotos(Character* ch, CharKeys& keys) {
   if (gotos[GOTOKEY_RELEASE] > -1 && !keys.keyHoldX && !keys.keyHoldB && !keys.keyBlock) lastKey = GOTOKEY_RELEASE;
 
   // 2. Charging.
-  if (gotos[GOTOKEY_CHARGE] > -1) ch->update.chargeVal = std::min(1.0f, ch->update.chargeVal + Game1::frameTime);
+  if (gotos[GOTOKEY_CHARGE] > -1) ch->update.chargeVal = std::min(1.0f, ch->update.chargeVal + FrameClock::frameTime);
   // 3.
   const bool armed = AnyArmed();
 
@@ -902,7 +902,7 @@ void CharScript::UpdateGotos(Character* ch, CharKeys& keys) {
     if ((a == "wand" || a == "fwand" || a == "sattack" || a == "sfatk") && slot >= 1 &&
         slot < CharEquipment::LOADOUT_ITEMS) {
       const LootDef* spell = SpellIn(eq.Slot(slot));
-      if (spell && spell->flags >= 28 && spell->flags <= 30) anim.frame += 50 * Game1::frameTime;
+      if (spell && spell->flags >= 28 && spell->flags <= 30) anim.frame += 50 * FrameClock::frameTime;
     }
   }
 
@@ -1002,7 +1002,7 @@ void CharScript::UpdateGotos(Character* ch, CharKeys& keys) {
   }
   if (ch->playerIdx > -1 && grounded &&
       (keys.keyLeftRun || keys.keyRightRun || keys.keyLeftWalk || keys.keyRightWalk || keys.keyBlock))
-    anim.frame += 100 * Game1::frameTime;
+    anim.frame += 100 * FrameClock::frameTime;
 }
 
 void CharScript::ForceNameless(Character* ch) {

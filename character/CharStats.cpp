@@ -4,15 +4,15 @@
 #include <string>
 
 #include "audio/Sound.h"
+#include "base/DebugMgr.h"
+#include "base/GameState.h"
+#include "base/Loaded.h"
+#include "base/Rand.h"
 #include "character/Character.h"
 #include "content/LootCatalog.h"
 #include "content/LootCodes.h"
 #include "content/MonsterDef.h"
 #include "content/Triggers.h"
-#include "core/DebugMgr.h"
-#include "core/Game1.h"
-#include "core/GameStateManager.h"
-#include "core/Rand.h"
 #include "particles/Particle.h"
 #include "particles/ParticleCatalog.h"
 #include "player/Player.h"
@@ -30,7 +30,7 @@ const PlayerStats& FreshStats() {
 }
 
 const LootDef* Def(const EquippedLoot& e, int category) {
-  const LootCatalog* loot = Game1::lootCatalog;
+  const LootCatalog* loot = Loaded::lootCatalog;
   if (!loot || e.catalogIdx < 0 || e.category != category) return nullptr;
   return loot->GetLootDef(category, e.catalogIdx);
 }
@@ -45,7 +45,7 @@ const InvLoot* Inv(const Player& p, const EquippedLoot& e, int category) {
 
 // The off-hand weapon's definition (off-hand value 128 + i), else null.
 const LootDef* OffhandWeapon(const EquippedLoot& off) {
-  const LootCatalog* loot = Game1::lootCatalog;
+  const LootCatalog* loot = Loaded::lootCatalog;
   if (!loot || off.catalogIdx < CharEquipment::LOADOUT_OFFHAND_WEAP_IDX) return nullptr;
   return loot->GetLootDef(LootCatalog::CATEGORY_WEAPON, off.catalogIdx - CharEquipment::LOADOUT_OFFHAND_WEAP_IDX);
 }
@@ -336,8 +336,8 @@ float CharStats::GetMaxHP() const {
     return static_cast<float>((m ? m->stats : FreshStats()).level);
   }
   float h = kind->hp;
-  if (GameStateManager::coopPlayerIdx > -1) h *= 1.5f;
-  const float n = static_cast<float>(GameStateManager::playthroughCount);
+  if (GameState::coopPlayerIdx > -1) h *= 1.5f;
+  const float n = static_cast<float>(GameState::playthroughCount);
   if (n > 0) {
     h = 1.5f * h + 0.1f * h * n + 50 * n + 80;
     if (c->boss) h += 2000 + 500 * n;
@@ -807,7 +807,7 @@ float CharStats::GetMonsterAttackVal(const Particle& particle, int type) const {
   float m = kind->attack / 100;
   // Later playthroughs raise the multiplier (not the kinds a blow does not
   // deal at all).
-  const int n = GameStateManager::playthroughCount;
+  const int n = GameState::playthroughCount;
   if (n > 0 && b > 0) {
     m += 3.0f + static_cast<float>(n);
     if (n > 1) m += 0.5f * static_cast<float>(n - 1);

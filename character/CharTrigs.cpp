@@ -4,10 +4,15 @@
 #include <cmath>
 
 #include "audio/Sound.h"
-#include "character/cloth/CharCloth.h"
+#include "base/DebugMgr.h"
+#include "base/FrameClock.h"
+#include "base/GameState.h"
+#include "base/Loaded.h"
+#include "base/Rand.h"
 #include "character/CharCols.h"
 #include "character/CharMgr.h"
 #include "character/Character.h"
+#include "character/cloth/CharCloth.h"
 #include "content/Animation.h"
 #include "content/CharDef.h"
 #include "content/Frame.h"
@@ -16,14 +21,6 @@
 #include "content/LootCodes.h"
 #include "content/MonsterDef.h"
 #include "content/Triggers.h"
-#include "core/DebugMgr.h"
-#include "core/Game1.h"
-#include "core/GameStateManager.h"
-#include "core/QuakeManager.h"
-#include "core/Rand.h"
-#include "core/Textures.h"
-#include "core/XSpriteFlags.h"
-#include "core/XTexture.h"
 #include "particles/BaseParticle.h"
 #include "particles/HitManager.h"
 #include "particles/ParticleCatalog.h"
@@ -32,6 +29,10 @@
 #include "player/LevelMgr.h"
 #include "player/Player.h"
 #include "player/PlayerMgr.h"
+#include "services/QuakeManager.h"
+#include "services/Textures.h"
+#include "services/XSpriteFlags.h"
+#include "services/XTexture.h"
 
 namespace {
 
@@ -245,7 +246,7 @@ void CharTrigs::UpdateTrigs(Vector2 loc, float scale, int face, int frameIdx, Ch
           case XSpriteFlags::CHAR_FLAGS_GHOSTWAIST: {
             bool vision = false;
             for (Player* pl : {PlayerMgr::GetMainPlayer(),
-                               GameStateManager::coopPlayerIdx > -1 ? PlayerMgr::GetCoopPlayer() : nullptr}) {
+                               GameState::coopPlayerIdx > -1 ? PlayerMgr::GetCoopPlayer() : nullptr}) {
               if (!pl || pl->charIdx < 0 || pl->charIdx >= CharMgr::MAX_CHARS || !CharMgr::character) continue;
               vision = vision || CharMgr::character[pl->charIdx].buffs.Active(CharBuffs::CHAR_BUFF_VISION);
             }
@@ -265,7 +266,7 @@ void CharTrigs::UpdateTrigs(Vector2 loc, float scale, int face, int frameIdx, Ch
     // 3. An obelisk switch glows while the main player holds the upside-down
     // rune and the world is upright.
     if (kind && kind->type == MonsterDef::TYPE_SWITCH && kind->flags == MonsterDef::FLAGS_OBELISK &&
-        !GameStateManager::upsideDown) {
+        !GameState::upsideDown) {
       const Player* mainP = PlayerMgr::GetMainPlayer();
       if (mainP && mainP->runes[Rings::RUNE_UPSIDE_DOWN]) {
         const Vector2 at = ch->loc + Rand::GetRandomVec2(-50, 50, -200, 0);
@@ -432,7 +433,7 @@ void CharTrigs::CheckGrabbingExe(Character* ch, int hit) {
   victim.poise = 0;
   // The finishing blow resolves before anything else moves.
   if (Particle* h = Slot(PM::FORE_NORMAL, hit); h && h->exists)
-    ParticleCatalog::Get(h->type).Update(*h, Game1::frameTime);
+    ParticleCatalog::Get(h->type).Update(*h, FrameClock::frameTime);
   victim.grabbedByExe = -1;
   ch->grabbingExe = -1;
 }
@@ -511,7 +512,7 @@ void CharTrigs::Projectile(const TrigPoint& p) {
 
 void CharTrigs::Spell(const TrigPoint& p) {
   const int slot = c->update.lastAttackIdx + 1;
-  const LootCatalog* loot = Game1::lootCatalog;
+  const LootCatalog* loot = Loaded::lootCatalog;
   if (!loot || slot < 1 || slot >= CharEquipment::LOADOUT_ITEMS) return;
   const EquippedLoot& e = c->equipment.Slot(slot);
   const LootDef* spell =
@@ -698,7 +699,7 @@ Vector2 CharTrigs::GetSteeredSTraj(Character* ch) {
 }
 
 void CharTrigs::UpdateTorsoAngles() {
-  const float dt = Game1::frameTime;
+  const float dt = FrameClock::frameTime;
   const float e = MathHelper::WrapAngle(torsoAngle - torsoGoalAngle);
   torsoAngle -= e * dt * 12;
   if (torsoGoalAngle == 0) {

@@ -4,6 +4,10 @@
 #include <cmath>
 #include <string_view>
 
+#include "audio/Sound.h"
+#include "base/DebugMgr.h"
+#include "base/GameState.h"
+#include "base/Rand.h"
 #include "character/CharAI.h"
 #include "character/CharCols.h"
 #include "character/CharMgr.h"
@@ -11,22 +15,18 @@
 #include "content/CharDef.h"
 #include "content/LootCodes.h"
 #include "content/LootDef.h"
-#include "audio/Sound.h"
 #include "content/MonsterDef.h"
-#include "core/Rand.h"
-#include "core/ScrollManager.h"
+#include "map/BlinkPlatMgr.h"
 #include "map/Map.h"
 #include "map/MapMgr.h"
-#include "particles/ParticleManager.h"
-#include "player/Player.h"
-#include "core/DebugMgr.h"
-#include "core/GameStateManager.h"
-#include "map/BlinkPlatMgr.h"
 #include "map/PlatMgr.h"
 #include "map/TriggerMgr.h"
 #include "online/CharSequenceMgr.h"
+#include "particles/ParticleManager.h"
 #include "player/IvrenholdMgr.h"
+#include "player/Player.h"
 #include "player/PlayerMgr.h"
+#include "services/ScrollManager.h"
 
 namespace {
 
@@ -103,7 +103,7 @@ void CharUpdate::Update(float frameTime) {
   slowTime -= frameTime;
 
   // A fired switch closes again, unless the world is upside down.
-  if (kind->type == MonsterDef::TYPE_SWITCH && ch.anim.animName == "fired" && !GameStateManager::upsideDown)
+  if (kind->type == MonsterDef::TYPE_SWITCH && ch.anim.animName == "fired" && !GameState::upsideDown)
     ch.anim.SetAnimation("deactivate");
 
   // Air juggle.
@@ -749,8 +749,8 @@ bool CharUpdate::UpdateState(float dt, float runSpeed) {
   if (a == "ashore") {
     // Washed ashore after the ship: the hero lies still while the story
     // text runs, from 10 s into it until it ends.
-    if (GameStateManager::wordsMode == GameStateManager::WORDS_INTRO_2 && GameStateManager::wordsFrame > 0 &&
-        GameStateManager::wordsFrame <= 12)
+    if (GameState::wordsMode == GameState::WORDS_INTRO_2 && GameState::wordsFrame > 0 &&
+        GameState::wordsFrame <= 12)
       anim.SetAnimation("ashore", true, true);
     return false;
   }
@@ -811,7 +811,7 @@ bool CharUpdate::UpdateState(float dt, float runSpeed) {
     return true;
   if (a == "inactive") {
     // A sleeping boss wakes when the main character stands in its arena.
-    const Character* mainChar = GameStateManager::GetMainCharacter();
+    const Character* mainChar = PlayerMgr::GetMainCharacter();
     const int arena = mainChar ? TriggerMgr::GetActiveArenaIdx(mainChar) : -1;
     if (arena > -1)
       for (int b : TriggerMgr::arena[static_cast<size_t>(arena)].bossCharIdx)
@@ -988,7 +988,7 @@ void CharUpdate::UpdatePlayerShrine(Vector2 previous) {
     const auto& was = shrines->ivrenholds[static_cast<size_t>(pIvren)];
     if (was && was->desecrationFrame > 6 && now != pIvren) ch.loc.X = previous.X;
   }
-  const bool coop = PlayerMgr::HasCoopPlayer() && p->ID == GameStateManager::coopPlayerIdx;
+  const bool coop = PlayerMgr::HasCoopPlayer() && p->ID == GameState::coopPlayerIdx;
   // Walking into a shrine of a creed that shuns the player (or, heavily
   // corrupted, one it never joined) desecrates it.
   if (!coop && now > -1 && now != pIvren) {

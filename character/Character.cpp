@@ -2,20 +2,21 @@
 
 #include <cmath>
 
+#include "base/Loaded.h"
+#include "base/Trig.h"
 #include "character/CharCols.h"
 #include "character/CharMgr.h"
 #include "content/CharDef.h"
 #include "content/CharDefMgr.h"
 #include "content/LootCatalog.h"
 #include "content/MonsterCatalog.h"
-#include "core/Game1.h"
-#include "core/ScrollManager.h"
-#include "core/Textures.h"
-#include "core/Trig.h"
 #include "map/Map.h"
+#include "map/MapLob.h"
 #include "map/MapMgr.h"
 #include "player/Player.h"
 #include "player/PlayerMgr.h"
+#include "services/ScrollManager.h"
+#include "services/Textures.h"
 
 namespace {
 
@@ -54,7 +55,7 @@ Character::Character() {
 }
 
 const MonsterDef* Character::GetDef() const {
-  const MonsterCatalog* cat = Game1::monsterCatalog;
+  const MonsterCatalog* cat = Loaded::monsterCatalog;
   if (!cat || monsterIdx < 0 || monsterIdx >= static_cast<int>(cat->catalog.size())) return nullptr;
   return &cat->catalog[static_cast<size_t>(monsterIdx)];
 }
@@ -112,7 +113,7 @@ void Character::ResetForSpawn(Vector2 at, int faceDir, int player, int teamCode)
 }
 
 bool Character::Init(std::string_view monster, Vector2 at, int faceDir, int player, int teamCode) {
-  const MonsterCatalog* cat = Game1::monsterCatalog;
+  const MonsterCatalog* cat = Loaded::monsterCatalog;
   if (!cat) return false;
   const int idx = cat->GetIdxFromString(monster);
   if (idx < 0 || !cat->catalog[static_cast<size_t>(idx)].IsUsable()) return false;
@@ -269,7 +270,7 @@ void Character::RunJump() {
   if (playerIdx < 0 && charAI.targetIdx > -1 && CharMgr::character && charAI.targetIdx < CharMgr::MAX_CHARS &&
       CharMgr::character[charAI.targetIdx].exists) {
     const Vector2 goal = CharMgr::character[charAI.targetIdx].loc;
-    traj = MapMgr::map ? Trig::GetLobVec(loc, goal, 10, 100, GRAVITY, -850, *MapMgr::map)
+    traj = MapMgr::map ? MapLob::GetLobVec(loc, goal, 10, 100, GRAVITY, -850, *MapMgr::map)
                        : Trig::GetLobVec(loc, goal, 10, 100, GRAVITY, -850);
   }
   if (platform > -1) {
@@ -288,8 +289,8 @@ void Character::Parry() {
   float window = 0.2f;
   bool smash = false;
   const EquippedLoot& off = equipment.Slot(CharEquipment::LOADOUT_SHIELD);
-  if (off.category == LootCatalog::CATEGORY_SHIELD && Game1::lootCatalog) {
-    if (const LootDef* s = Game1::lootCatalog->GetLootDef(LootCatalog::CATEGORY_SHIELD, off.catalogIdx)) {
+  if (off.category == LootCatalog::CATEGORY_SHIELD && Loaded::lootCatalog) {
+    if (const LootDef* s = Loaded::lootCatalog->GetLootDef(LootCatalog::CATEGORY_SHIELD, off.catalogIdx)) {
       if (s->type == LootDef::SHIELD_TYPE_BUCKLER) window = 0.3f;
       if (s->type == LootDef::SHIELD_TYPE_TOWER) smash = true;
     }

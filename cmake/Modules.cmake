@@ -4,11 +4,20 @@
 
 set(VI_GAME_MODULE_TARGETS "" CACHE INTERNAL "")
 
-function(vi_add_game_module name)
-  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS
-       ${CMAKE_SOURCE_DIR}/${name}/*.cpp)
-  # core/main holds the executable's entry point only.
-  list(FILTER srcs EXCLUDE REGEX "/core/main/")
+# vi_add_floor(<name> FOLDERS <folder>... BELOW <target>...)
+# One static library vi_<name> for a floor of the game, from the sources of
+# its folders, linked to the floor just below it (which brings the ones
+# further down). A floor never links one above it; scripts/check-layers
+# refuses an include that points up.
+function(vi_add_floor name)
+  cmake_parse_arguments(ARG "" "" "FOLDERS;BELOW" ${ARGN})
+  set(srcs "")
+  foreach(folder IN LISTS ARG_FOLDERS)
+    file(GLOB_RECURSE folder_srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cpp)
+    list(APPEND srcs ${folder_srcs})
+  endforeach()
+  # shell/main holds the executable's entry point only.
+  list(FILTER srcs EXCLUDE REGEX "/shell/main/")
   set(target vi_${name})
   if(srcs)
     add_library(${target} STATIC ${srcs})
@@ -17,7 +26,7 @@ function(vi_add_game_module name)
   endif()
   target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR})
   target_compile_options(${target} PRIVATE ${VI_WARNINGS})
-  target_link_libraries(${target} PUBLIC platform Threads::Threads)
+  target_link_libraries(${target} PUBLIC ${ARG_BELOW} Threads::Threads)
   set(VI_GAME_MODULE_TARGETS ${VI_GAME_MODULE_TARGETS} ${target} CACHE INTERNAL "")
 endfunction()
 

@@ -2,9 +2,9 @@
 
 #include <string>
 
+#include "base/FileMgr.h"
+#include "base/GameConsole.h"
 #include "content/RecordContext.h"
-#include "core/FileMgr.h"
-#include "core/GameConsole.h"
 
 namespace {
 

@@ -2,13 +2,13 @@
 
 #include <utility>
 
-#include "content/LootCatalog.h"
+#include "base/FileMgr.h"
+#include "base/GameConsole.h"
+#include "base/Loaded.h"
 #include "content/LocStrings.h"
+#include "content/LootCatalog.h"
 #include "content/LootCodes.h"
 #include "content/RecordContext.h"
-#include "core/FileMgr.h"
-#include "core/Game1.h"
-#include "core/GameConsole.h"
 
 namespace {
 
@@ -141,7 +141,7 @@ void DialogMgr::ReadLocText(BinaryReader& r) {
 
 void DialogMgr::ReadMaster() {
   FileMgrScope file(DIALOG_PATH);
-  ReadMaster(*FileMgr::reader, Game1::lootCatalog);
+  ReadMaster(*FileMgr::reader, Loaded::lootCatalog);
 }
 
 void DialogMgr::ReadMaster(BinaryReader& r, const LootCatalog* loot) {

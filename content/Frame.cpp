@@ -4,8 +4,8 @@
 #include <numbers>
 #include <string>
 
+#include "base/FileMgr.h"
 #include "content/RecordContext.h"
-#include "core/FileMgr.h"
 
 namespace {
 

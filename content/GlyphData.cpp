@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string>
 
+#include "base/FileMgr.h"
 #include "content/RecordContext.h"
-#include "core/FileMgr.h"
 
 GlyphData::GlyphData(const std::string& path) {
   BinaryReader reader = BinaryReader::FromFile(path);

@@ -3,7 +3,7 @@
 //
 // The ids below are the rows of the string table dialog/data/strings.ztx: row
 // i holds string id i. The texts themselves are content and live only in that
-// file; DialogMgr (Game1::dialog) owns the loaded table.
+// file; DialogMgr (Loaded::dialog) owns the loaded table.
 #include <string>
 
 class LocStrings {
@@ -11,7 +11,7 @@ class LocStrings {
   // Number of string ids the program uses (0..1075).
   static constexpr int TOTAL_LOC_STRINGS = 1076;
 
-  // The text of string `id` in Game1::language, stored in the loaded table
+  // The text of string `id` in Locale::language, stored in the loaded table
   // (no copy). An id outside the table, a language outside 0..6 or a table
   // not loaded yet gives an empty text rather than a crash.
   static const std::string& GetLocStr(int id);

@@ -4,12 +4,12 @@
 #include <string>
 #include <utility>
 
+#include "base/FileMgr.h"
+#include "base/GameConsole.h"
+#include "base/Locale.h"
+#include "base/SheetIndex.h"
 #include "content/LootCodes.h"
 #include "content/RecordContext.h"
-#include "core/FileMgr.h"
-#include "core/GameConsole.h"
-#include "core/Textures.h"
-#include "core/Game1.h"
 
 namespace {
 
@@ -31,13 +31,13 @@ void LootCatalog::ReadMaster() {
   }
   // The sheet list is read before the catalogue.
   ResolveTextureIdx([](const std::string& name) {
-    auto it = Textures::textures.find(name);
-    return it == Textures::textures.end() ? -1 : it->second;
+    auto it = SheetIndex::textures.find(name);
+    return it == SheetIndex::textures.end() ? -1 : it->second;
   });
 }
 
 void LootCatalog::ReadMaster(BinaryReader& r) {
-  int language = Game1::language >= 0 && Game1::language < 7 ? Game1::language : 0;
+  int language = Locale::language >= 0 && Locale::language < 7 ? Locale::language : 0;
   LootCatalog read;
   RecordContext ctx;
   try {

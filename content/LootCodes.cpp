@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
+#include "base/Loaded.h"
+#include "base/SheetIndex.h"
 #include "content/LootCatalog.h"
-#include "core/Game1.h"
-#include "core/Textures.h"
 
 void Consumables::Init() {
-  Init([](const std::string& name) { return Textures::GetTextureIdx(name); });
+  Init([](const std::string& name) { return SheetIndex::GetTextureIdx(name); });
 }
 
 void Consumables::Init(const std::function<int(const std::string&)>& getTextureIdx) {
@@ -26,8 +26,8 @@ float Magic::GetCost(const LootDef& spell, bool equipmentActive, bool wornCheapM
 }
 
 float Magic::GetCost(int type, int flags) {
-  if (Game1::lootCatalog) {
-    for (const LootDef& def : Game1::lootCatalog->category[LootCatalog::CATEGORY_MAGIC].loot) {
+  if (Loaded::lootCatalog) {
+    for (const LootDef& def : Loaded::lootCatalog->category[LootCatalog::CATEGORY_MAGIC].loot) {
       if (def.type == type && def.flags == flags) return def.GetValue(LootDef::MAGIC_COST);
     }
   }

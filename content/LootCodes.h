@@ -5,6 +5,7 @@
 #include <span>
 #include <string>
 
+#include "base/Loaded.h"
 #include "content/LootDef.h"
 
 class LootCatalog;
@@ -274,7 +275,7 @@ class Magic {
   // equipment active, which ring flags are worn) comes from its equipment.
   static float GetCost(const LootDef& spell, bool equipmentActive, bool wornCheapMagic,
                        bool wornCheapPrayers);
-  // The cost of the first spell of the catalogue (Game1::lootCatalog) with
+  // The cost of the first spell of the catalogue (Loaded::lootCatalog) with
   // this type and these flags; 5 when there is none.
   static float GetCost(int type, int flags);
   // `value` scaled by the caster's capped magic and wisdom (the player's

@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "base/FileMgr.h"
 #include "content/RecordContext.h"
-#include "core/FileMgr.h"
 
 namespace {
 constexpr int kValueCount[8] = {25, 13, 12, 2, 1, 3, 1, 1};

@@ -3,12 +3,12 @@
 #include <string>
 #include <utility>
 
+#include "base/FileMgr.h"
+#include "base/GameConsole.h"
+#include "base/Locale.h"
 #include "content/CharDef.h"
 #include "content/CharDefMgr.h"
 #include "content/RecordContext.h"
-#include "core/FileMgr.h"
-#include "core/Game1.h"
-#include "core/GameConsole.h"
 
 namespace {
 
@@ -24,7 +24,7 @@ void MonsterCatalog::ReadMaster() {
 }
 
 void MonsterCatalog::ReadMaster(BinaryReader& r) {
-  int language = Game1::language >= 0 && Game1::language < 7 ? Game1::language : 0;
+  int language = Locale::language >= 0 && Locale::language < 7 ? Locale::language : 0;
   RecordContext ctx;
   std::vector<MonsterDef> kinds;
   try {

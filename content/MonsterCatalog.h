@@ -1,11 +1,12 @@
 #pragma once
 // The monster catalogue (monsters/data/monsters.zox): every character kind
 // of the world in file order. A character's kind is its index here. One
-// instance lives in Game1::monsterCatalog.
+// instance lives in Loaded::monsterCatalog.
 #include <span>
 #include <string_view>
 #include <vector>
 
+#include "base/Loaded.h"
 #include "content/MonsterDef.h"
 
 class BinaryReader;

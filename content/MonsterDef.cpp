@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <iterator>
 
+#include "base/FileMgr.h"
 #include "content/RecordContext.h"
-#include "core/FileMgr.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "content/RecordContext.h"
 
-#include "core/FileMgr.h"
+#include "base/FileMgr.h"
 
 void RecordContext::Record(int level, const char* kind, int index) {
   if (level < 0 || level >= MAX_LEVELS) return;

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <utility>
 
+#include "base/FileMgr.h"
+#include "base/Locale.h"
 #include "content/RecordContext.h"
-#include "core/FileMgr.h"
-#include "core/Game1.h"
 
 namespace {
 
@@ -55,7 +55,7 @@ void SkillTree::Init() {
 }
 
 void SkillTree::Init(BinaryReader& r) {
-  int language = Game1::language >= 0 && Game1::language < 7 ? Game1::language : 0;
+  int language = Locale::language >= 0 && Locale::language < 7 ? Locale::language : 0;
   RecordContext ctx;
   std::vector<SkillNode> readNodes;
   std::vector<SkillImg> readImgs;

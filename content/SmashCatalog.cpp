@@ -3,8 +3,8 @@
 #include <string>
 #include <utility>
 
+#include "base/FileMgr.h"
 #include "content/RecordContext.h"
-#include "core/FileMgr.h"
 
 namespace {
 

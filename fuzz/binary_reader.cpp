@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/FileMgr.h"
+#include "base/FileMgr.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
+#include "base/FileMgr.h"
+#include "base/GameConsole.h"
 #include "content/CharDef.h"
-#include "core/FileMgr.h"
-#include "core/GameConsole.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   GameConsole::SetSink([](std::string_view) {});  // unparsable script lines are logged

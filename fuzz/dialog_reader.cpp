@@ -6,10 +6,10 @@
 #include <cstdlib>
 #include <vector>
 
+#include "base/FileMgr.h"
 #include "content/DialogMgr.h"
 #include "content/LootCatalog.h"
 #include "content/LootCodes.h"
-#include "core/FileMgr.h"
 #include "tools/formats/DialogWriter.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -7,8 +7,8 @@
 #include <optional>
 #include <vector>
 
+#include "base/FileMgr.h"
 #include "content/GlyphData.h"
-#include "core/FileMgr.h"
 #include "tools/formats/GlyphWriter.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

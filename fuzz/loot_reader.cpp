@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "base/FileMgr.h"
 #include "content/LootCatalog.h"
 #include "content/LootCodes.h"
-#include "core/FileMgr.h"
 #include "tools/formats/LootWriter.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -10,11 +10,11 @@
 #include <optional>
 #include <vector>
 
-#include "core/FileMgr.h"
-#include "core/XSpriteFlags.h"
-#include "core/XTexture.h"
+#include "base/FileMgr.h"
 #include "map/Map.h"
 #include "map/MapSheets.h"
+#include "services/XSpriteFlags.h"
+#include "services/XTexture.h"
 #include "tools/formats/MapWriter.h"
 
 namespace {

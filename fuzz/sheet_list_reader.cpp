@@ -7,8 +7,8 @@
 #include <unordered_set>
 #include <vector>
 
-#include "core/FileMgr.h"
-#include "core/Textures.h"
+#include "base/FileMgr.h"
+#include "services/Textures.h"
 #include "tools/formats/SheetListWriter.h"
 
 namespace {

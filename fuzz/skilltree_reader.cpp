@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "base/FileMgr.h"
 #include "content/SkillTree.h"
-#include "core/FileMgr.h"
 #include "tools/formats/SkillTreeWriter.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

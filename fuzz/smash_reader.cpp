@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/FileMgr.h"
 #include "content/SmashCatalog.h"
-#include "core/FileMgr.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   BinaryReader reader(std::vector<uint8_t>(data, data + size), "fuzz.zsx");

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "audio/SoundManager.h"
-#include "core/FileMgr.h"
+#include "base/FileMgr.h"
 #include "tools/formats/SoundBankWriter.h"
 
 namespace {

@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
+#include "base/FileMgr.h"
+#include "base/GameConsole.h"
 #include "content/DialogMgr.h"
-#include "core/FileMgr.h"
-#include "core/GameConsole.h"
 #include "tools/formats/StringsWriter.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

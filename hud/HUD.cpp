@@ -3,15 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/DebugMgr.h"
+#include "base/FrameClock.h"
+#include "base/GameState.h"
+#include "base/SpriteTools.h"
 #include "character/CharMgr.h"
 #include "character/Character.h"
 #include "content/MonsterDef.h"
-#include "core/DebugMgr.h"
-#include "core/Game1.h"
-#include "core/GameStateManager.h"
-#include "core/ScrollManager.h"
-#include "core/SpriteTools.h"
-#include "core/StorageJobMgr.h"
 #include "hud/InterfaceRender.h"
 #include "hud/WordWrap.h"
 #include "map/TriggerMgr.h"
@@ -20,6 +18,8 @@
 #include "platform/graphics/SpriteBatch.h"
 #include "player/Player.h"
 #include "player/PlayerMgr.h"
+#include "services/ScrollManager.h"
+#include "services/StorageJobMgr.h"
 
 namespace {
 
@@ -69,7 +69,7 @@ bool HUD::IsDialogActive(int player) {
 void HUD::UpdateModalDialog() {
   if (modalDialog.empty()) return;
   ModalDialog& front = modalDialog.front();
-  front.Update(Game1::realTime);
+  front.Update(FrameClock::realTime);
   if (!front.active) modalDialog.erase(modalDialog.begin());
   // An emptied queue gives its storage back.
   if (modalDialog.empty()) std::vector<ModalDialog>().swap(modalDialog);
@@ -100,7 +100,7 @@ float HUD::GetSavingAlpha(float frame, float alpha) {
 
 void HUD::Draw(Player* player) {
   if (!player || !SpriteTools::sprite) return;
-  if (GameStateManager::flashingEndFrame > 0) return;
+  if (GameState::flashingEndFrame > 0) return;
   // The level-up and rune bursts sit under the fades.
   bool drewPlayer = false;
   if (player->levelupFrame > 0 || (player->runeGetFrame > 0 && !DebugMgr::hudMode)) {
@@ -114,7 +114,7 @@ void HUD::Draw(Player* player) {
   if (player->respawnFrame > 0) {
     DrawBlack(GetRespawnFade(player->respawnFrame));
     SpriteTools::End();
-    GameStateManager::DrawDeathWords(12 - player->respawnFrame);
+    HUD::DrawDeathWords(12 - player->respawnFrame);
     return;
   }
   if (!DebugMgr::hudMode) {
@@ -147,16 +147,16 @@ void HUD::Draw(Player* player) {
 }
 
 void HUD::DrawPostHUD() {
-  GameStateManager::Draw();
+  HUD::DrawStateScreens();
   DrawBossHUD();
 }
 
 void HUD::DrawBossHUD() {
-  if (!DebugMgr::hudMode || GameStateManager::wordsFrame > 0 || GameStateManager::uberDeadFrame > 0 ||
+  if (!DebugMgr::hudMode || GameState::wordsFrame > 0 || GameState::uberDeadFrame > 0 ||
       !BossToast::confirmedOkay || BossToast::IsActive() || !CharMgr::character)
     return;
   int arena = -1;
-  if (const Character* main = GameStateManager::GetMainCharacter()) arena = TriggerMgr::GetArenaIdx(main);
+  if (const Character* main = PlayerMgr::GetMainCharacter()) arena = TriggerMgr::GetArenaIdx(main);
   if (arena < 0 && PlayerMgr::HasCoopPlayer())
     arena = TriggerMgr::GetArenaIdx(CharMgr::GetPlayerCharacter(PlayerMgr::GetCoopPlayer()));
   if (arena < 0) return;

@@ -32,6 +32,14 @@ class HUD {
   // The global state's overlays and the boss bars (in a begun alpha batch).
   static void DrawPostHUD();
   static void DrawBossHUD();
+  // The death, victory and story screens of GameState, drawn over the HUD.
+  // They are drawn with the interface atlas and the text renderer, which
+  // are not built yet.
+  static void DrawStateScreens() {}
+  // Will draw the death screen's words at `clock` (the respawn fade shows
+  // them; called outside any sprite batch); comes with the death screens,
+  // until then nothing is drawn.
+  static void DrawDeathWords(float) {}
   // The pulsing saving icon and the turning storage wheel, each in its own
   // alpha batch.
   static void DrawSaving(float frame, Vector2 loc, float alpha);

@@ -3,14 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/SpriteTools.h"
 #include "character/Character.h"
 #include "content/LootCatalog.h"
 #include "content/LootDef.h"
-#include "core/InputMgr.h"
-#include "core/ScrollManager.h"
-#include "core/SpriteTools.h"
-#include "core/Textures.h"
-#include "core/XTexture.h"
 #include "hud/MouseMgr.h"
 #include "map/layertint/LayerTintCatalog.h"
 #include "particles/ParticleManager.h"
@@ -20,6 +16,10 @@
 #include "platform/math/MathHelper.h"
 #include "player/Player.h"
 #include "player/PlayerInv.h"
+#include "services/InputMgr.h"
+#include "services/ScrollManager.h"
+#include "services/Textures.h"
+#include "services/XTexture.h"
 
 namespace {
 

@@ -3,14 +3,14 @@
 #include <algorithm>
 
 #include "audio/Sound.h"
-#include "core/GameStateManager.h"
-#include "core/ScrollManager.h"
-#include "core/SpriteTools.h"
+#include "base/GameState.h"
+#include "base/SpriteTools.h"
 #include "hud/InterfaceRender.h"
 #include "hud/MouseMgr.h"
 #include "hud/WordWrap.h"
 #include "player/Player.h"
 #include "player/PlayerMgr.h"
+#include "services/ScrollManager.h"
 
 ModalDialog::ModalDialog(int owner, const TextBuilder& title, const TextBuilder& text)
     : owner(owner), title(title), infos(WordWrap::Wrap(text, WRAP_WIDTH)), srcTitle(title), srcInfos(infos) {}
@@ -35,11 +35,11 @@ Rectangle ModalDialog::GetRect(float screenWidth, float screenHeight, float scal
   const float h = (124 + 24 * static_cast<float>(infos.size())) * scale;
   float x = (screenWidth - w) / 2;
   const float y = (screenHeight - h) / 2;
-  if (owner >= 0 && PlayerMgr::HasCoopPlayer()) x += owner == GameStateManager::mainPlayerIdx ? -screenWidth / 4 : screenWidth / 4;
+  if (owner >= 0 && PlayerMgr::HasCoopPlayer()) x += owner == GameState::mainPlayerIdx ? -screenWidth / 4 : screenWidth / 4;
   return {static_cast<int>(x), static_cast<int>(y), static_cast<int>(w), static_cast<int>(h)};
 }
 
-int ModalDialog::GetPointingPlayer() const { return owner >= 0 ? owner : GameStateManager::mainPlayerIdx; }
+int ModalDialog::GetPointingPlayer() const { return owner >= 0 ? owner : GameState::mainPlayerIdx; }
 
 void ModalDialog::Draw() {
   if (!active || !SpriteTools::sprite) return;

@@ -3,18 +3,18 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/FrameClock.h"
+#include "base/GameState.h"
+#include "base/SpriteTools.h"
 #include "character/CharMgr.h"
 #include "character/Character.h"
-#include "core/ConfigMgr.h"
-#include "core/Game1.h"
-#include "core/GameStateManager.h"
-#include "core/InputMgr.h"
-#include "core/SpriteTools.h"
 #include "hud/InterfaceRender.h"
 #include "platform/graphics/SpriteBatch.h"
 #include "platform/math/MathHelper.h"
 #include "player/Player.h"
 #include "player/PlayerMgr.h"
+#include "services/ConfigMgr.h"
+#include "services/InputMgr.h"
 
 namespace {
 
@@ -22,7 +22,7 @@ bool Pressed(ButtonState now, ButtonState before) {
   return now == ButtonState::Pressed && before == ButtonState::Released;
 }
 
-bool ServesMainPlayer(int player) { return MouseMgr::isActive && player == GameStateManager::mainPlayerIdx; }
+bool ServesMainPlayer(int player) { return MouseMgr::isActive && player == GameState::mainPlayerIdx; }
 
 }  // namespace
 
@@ -36,7 +36,7 @@ void MouseMgr::Reset() {
 }
 
 void MouseMgr::Update() {
-  const float dt = Game1::realTime;
+  const float dt = FrameClock::realTime;
   isScrollUp = std::max(0.0f, isScrollUp - dt);
   isScrollDown = std::max(0.0f, isScrollDown - dt);
   activeFrame = std::max(0.0f, activeFrame - dt);
@@ -50,7 +50,7 @@ void MouseMgr::Update() {
   }
 
   isClick = isRightClick = false;
-  if (GameStateManager::activeFocus) {
+  if (GameState::activeFocus) {
     isClick = Pressed(state.LeftButton, preState.LeftButton);
     isRightClick = Pressed(state.RightButton, preState.RightButton);
     if (state.ScrollWheelValue > preState.ScrollWheelValue) isScrollDown = SCROLL_TIME;
@@ -77,8 +77,8 @@ void MouseMgr::Update() {
     activeFrame = ACTIVE_TIME;
   }
 
-  if (GameStateManager::gameState == GameStateManager::GAME_STATE_MENU ||
-      GameStateManager::gameState == GameStateManager::GAME_STATE_MENU_INTRO)
+  if (GameState::gameState == GameState::GAME_STATE_MENU ||
+      GameState::gameState == GameState::GAME_STATE_MENU_INTRO)
     profile.keyMouseEnable = isActive;
 
   preState = state;
@@ -91,7 +91,7 @@ void MouseMgr::Draw() {
   const Rectangle& cell = InterfaceRender::CURSOR_CELL;
   float rotation = MathHelper::PiOver4;
   Vector2 origin(0, 32);
-  if (GameStateManager::gameState == GameStateManager::GAME_STATE_PLAYING && GameStateManager::mainPlayerIdx >= 0) {
+  if (GameState::gameState == GameState::GAME_STATE_PLAYING && GameState::mainPlayerIdx >= 0) {
     if (const Player* p = PlayerMgr::GetMainPlayer()) {
       if (ConfigMgr::mouseControl != ConfigMgr::MOUSE_CONTROL_ON && !p->playerInv.active && !p->dialog.active)
         return;

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "core/FileMgr.h"
-#include "core/GameConsole.h"
+#include "base/FileMgr.h"
+#include "base/GameConsole.h"
 #include "hud/WordWrap.h"
 
 std::vector<TextBuilder> ReleaseNotes::Parse(std::string_view text) {

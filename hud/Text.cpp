@@ -7,17 +7,17 @@
 #include <memory>
 #include <string>
 
+#include "base/GameState.h"
+#include "base/Loaded.h"
+#include "base/SpriteTools.h"
 #include "content/GlyphData.h"
-#include "core/ConfigMgr.h"
-#include "core/Game1.h"
-#include "core/GameStateManager.h"
-#include "core/InputMgr.h"
-#include "core/SpriteTools.h"
 #include "hud/TextTables.h"
 #include "platform/content/ContentManager.h"
 #include "platform/graphics/SpriteBatch.h"
 #include "platform/graphics/Texture2D.h"
 #include "player/Player.h"
+#include "services/ConfigMgr.h"
+#include "services/InputMgr.h"
 
 namespace {
 
@@ -118,7 +118,7 @@ void DecodeUtf8(std::string_view s, Emit emit) {
 bool GetKeyNameFor(char16_t c, int mode, const Player* player, KeyName& out) {
   const int action = Text::GetInputIdxFromChar(c, mode);
   if (action < 0) return false;
-  const bool coop = player && GameStateManager::coopPlayerIdx > -1 && player->ID == GameStateManager::coopPlayerIdx;
+  const bool coop = player && GameState::coopPlayerIdx > -1 && player->ID == GameState::coopPlayerIdx;
   const std::string name = InputMgr::inputProfile[coop ? 1 : 0].GetKeyName(action);
   out.len = 0;
   DecodeUtf8(name, [&](char16_t ch) {
@@ -240,8 +240,8 @@ void DrawLine(TextBuilder& text, Vector2 loc, Color color, float size, int align
         float nameWidth = 0;
         for (int k = 0; k < name.len; ++k) nameWidth += Text::GetLength(name.c[static_cast<size_t>(k)]) * size;
         SpriteBatch* b = Batch();
-        if (b && Game1::nullTex)
-          b->Draw(Game1::nullTex, pen + Vector2(7 * size * xFac, 0), nullptr,
+        if (b && Loaded::nullTex)
+          b->Draw(Loaded::nullTex, pen + Vector2(7 * size * xFac, 0), nullptr,
                   Color(0.0f, 0.0f, 0.0f, static_cast<float>(color.A) / 500.0f), 0.0f, Vector2(0, 0.52f),
                   Vector2(nameWidth * xFac, 50 * size), SpriteEffects_None, 0.0f);
       }

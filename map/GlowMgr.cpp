@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "core/ScrollManager.h"
-#include "core/Textures.h"
 #include "map/Map.h"
 #include "map/MapMgr.h"
+#include "services/ScrollManager.h"
+#include "services/Textures.h"
 
 void GlowList::AddGlow(Vector2 loc, float r, float g, float b, float size, int glowType) {
   if (totalGlows >= MAX_GLOWS) return;

@@ -4,11 +4,11 @@
 #include <stdexcept>
 #include <utility>
 
-#include "core/FileMgr.h"
-#include "core/XTexture.h"
+#include "base/FileMgr.h"
 #include "map/MapMgr.h"
 #include "map/MapSheets.h"
 #include "map/TriggerMgr.h"
+#include "services/XTexture.h"
 
 namespace {
 

@@ -5,16 +5,12 @@
 #include <array>
 #include <cmath>
 
-#include "core/DebugMgr.h"
-#include "core/GameStateManager.h"
-#include "core/Rand.h"
-#include "core/ScrollManager.h"
-#include "core/SpriteTools.h"
-#include "core/Textures.h"
-#include "core/Water.h"
-#include "core/XSpriteFlags.h"
-#include "core/XTexture.h"
+#include "base/DebugMgr.h"
+#include "base/GameState.h"
+#include "base/Rand.h"
+#include "base/SpriteTools.h"
 #include "map/BlinkPlatMgr.h"
+#include "map/BloodGrid.h"
 #include "map/GlowMgr.h"
 #include "map/Map.h"
 #include "map/MapFlagTable.h"
@@ -25,6 +21,10 @@
 #include "platform/graphics/Effect.h"
 #include "platform/graphics/SpriteBatch.h"
 #include "player/Player.h"
+#include "services/ScrollManager.h"
+#include "services/Textures.h"
+#include "services/XSpriteFlags.h"
+#include "services/XTexture.h"
 
 namespace {
 
@@ -266,7 +266,7 @@ void AddLights(const Map& map, const Seg& s, int flag, Vector2 pos, GlowMgr* glo
       glowMgr->Add(GLOW, pos, (0.1f * c + 0.8f) * 0.125f * gb, (0.2f * sn + 0.5f) * 0.5f * gb, gb, 5 * u);
       break;
     case F::MAP_FLAGS_OBELISK_LIMIT:
-      if (!GameStateManager::upsideDown) break;
+      if (!GameState::upsideDown) break;
       glowMgr->Add(MAP, pos, 1, 0.1f, 1, 5 * u);
       glowMgr->Add(GLOW, pos, (0.1f * c + 0.7f) * gb, 0, gb, 1 * u);
       glowMgr->Add(GLOW, pos, (0.1f * c + 0.7f) * gb, 0, 0, 0.5f * u);
@@ -486,8 +486,8 @@ void Map::Draw(int startLayer, int endLayer, GlowMgr* glowMgr, Effect* effect, f
     additive.totalSegs = 0;
     totalNoParchmentSegs = 0;
     const float layerScale = ScrollManager::GetSize(lay.depth);
-    const int bloodLayer = (l == Layer::O_BACK_1 || l == Layer::I_BACK_1) ? MapBlood::BLOOD_LAYER_BACK
-                           : (l == Layer::O_MID || l == Layer::I_MID) ? MapBlood::BLOOD_LAYER_MID
+    const int bloodLayer = (l == Layer::O_BACK_1 || l == Layer::I_BACK_1) ? BloodGrid::BLOOD_LAYER_BACK
+                           : (l == Layer::O_MID || l == Layer::I_MID) ? BloodGrid::BLOOD_LAYER_MID
                                                                         : -1;
     const bool scare = p && p->camMgr.scarecrowfreak > 0;
 
@@ -531,10 +531,10 @@ void Map::Draw(int startLayer, int endLayer, GlowMgr* glowMgr, Effect* effect, f
               pos += Rand::GetRandomVec2(-amt, amt, -amt, amt);
             }
             if (bloodLayer >= 0 && screen.X > 0 && screen.Y > 0) {
-              const float fx = std::floor(pos.X / screen.X * MapBlood::DRAW_GRID_WIDTH);
-              const float fy = std::floor(pos.Y / screen.Y * MapBlood::DRAW_GRID_HEIGHT);
-              if (fx >= 0 && fx < MapBlood::DRAW_GRID_WIDTH && fy >= 0 && fy < MapBlood::DRAW_GRID_HEIGHT)
-                MapBlood::drawGrid[bloodLayer][static_cast<int>(fx)][static_cast<int>(fy)] = true;
+              const float fx = std::floor(pos.X / screen.X * BloodGrid::DRAW_GRID_WIDTH);
+              const float fy = std::floor(pos.Y / screen.Y * BloodGrid::DRAW_GRID_HEIGHT);
+              if (fx >= 0 && fx < BloodGrid::DRAW_GRID_WIDTH && fy >= 0 && fy < BloodGrid::DRAW_GRID_HEIGHT)
+                BloodGrid::drawGrid[bloodLayer][static_cast<int>(fx)][static_cast<int>(fy)] = true;
             }
             switch (fd.kind) {
               case MapFlagDraw::ADDITIVE:

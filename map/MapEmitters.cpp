@@ -4,17 +4,17 @@
 #include <cmath>
 
 #include "audio/Sound.h"
-#include "core/GameStateManager.h"
-#include "core/Rand.h"
-#include "core/ScrollManager.h"
-#include "core/Textures.h"
-#include "core/XSpriteFlags.h"
-#include "core/XTexture.h"
+#include "base/GameState.h"
+#include "base/Rand.h"
 #include "map/Map.h"
 #include "particles/ParticleCatalog.h"
 #include "particles/ParticleManager.h"
 #include "player/Player.h"
 #include "player/PlayerMgr.h"
+#include "services/ScrollManager.h"
+#include "services/Textures.h"
+#include "services/XSpriteFlags.h"
+#include "services/XTexture.h"
 
 namespace {
 
@@ -119,7 +119,7 @@ bool Emit(const Seg& s, int segIdx, int flag) {
         PM::AddBackAdditiveParticle(PC::TORCH_SPARK, loc, SparkTraj(), Rand::GetRandomFloat(0.1f, 0.2f), 0, 0, -1);
       return true;
     case F::MAP_FLAGS_OBELISK_LIMIT: {
-      if (!GameStateManager::upsideDown) return false;
+      if (!GameState::upsideDown) return false;
       const float a = s.rotation - PI / 2;
       const Vector2 d(std::cos(a), std::sin(a));
       const Vector2 side(-d.Y, d.X);
@@ -161,7 +161,7 @@ void Map::Update(float frameTime) {
   if (mapGrid.needsUpdate) mapGrid.Create(*this);
   Player* main = PlayerMgr::GetMainPlayer();
   if (!main) return;
-  const int coopIdx = GameStateManager::coopPlayerIdx;
+  const int coopIdx = GameState::coopPlayerIdx;
   Player* coop = coopIdx >= 0 && coopIdx < PlayerMgr::MAX_PLAYERS ? PlayerMgr::player[coopIdx] : nullptr;
   if (!coop || coop == main) {
     EmitPass(*this, main->camMgr);

@@ -2,12 +2,11 @@
 
 #include <algorithm>
 
-#include "core/DebugMgr.h"
-#include "core/Game1.h"
-#include "core/Rand.h"
-#include "core/ScrollManager.h"
-#include "core/SpriteTools.h"
-#include "core/Textures.h"
+#include "base/DebugMgr.h"
+#include "base/FrameClock.h"
+#include "base/Loaded.h"
+#include "base/Rand.h"
+#include "base/SpriteTools.h"
 #include "map/GlowMgr.h"
 #include "map/Layer.h"
 #include "map/Map.h"
@@ -16,6 +15,8 @@
 #include "platform/content/ContentManager.h"
 #include "platform/graphics/SpriteBatch.h"
 #include "player/Player.h"
+#include "services/ScrollManager.h"
+#include "services/Textures.h"
 
 namespace {
 std::unique_ptr<Map> g_map;
@@ -27,7 +28,7 @@ const LayerTintData& Preset(int id) { return LayerTintCatalog::layerTintData[sta
 void DrawPlate(int plate, Color c) {
   if (plate < 0 || plate >= MapMgr::TOTAL_MAP_BACKS) return;
   Texture2D* t = MapMgr::mapBack[static_cast<size_t>(plate)];
-  if (!t) t = Game1::nullTex;
+  if (!t) t = Loaded::nullTex;
   if (!t) return;
   const Vector2 size = ScrollManager::screenSize;
   SpriteTools::sprite->Draw(t, Rectangle(0, 0, static_cast<int>(size.X), static_cast<int>(size.Y)), c);
@@ -66,8 +67,8 @@ void MapMgr::GameInit(Map&) {}
 
 void MapMgr::Update() {
   if (DebugMgr::disableMapUpdates || !map) return;
-  map->Update(Game1::frameTime);
-  lightningStrike = UpdateLightning(Game1::frameTime);
+  map->Update(FrameClock::frameTime);
+  lightningStrike = UpdateLightning(FrameClock::frameTime);
 }
 
 void MapMgr::UpdateDelta(float frameTime) {

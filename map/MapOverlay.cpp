@@ -2,12 +2,12 @@
 // screen, as translucent shapes.
 #include <cmath>
 
-#include "core/DebugMgr.h"
-#include "core/Game1.h"
-#include "core/ScrollManager.h"
-#include "core/SpriteTools.h"
+#include "base/DebugMgr.h"
+#include "base/Loaded.h"
+#include "base/SpriteTools.h"
 #include "map/Map.h"
 #include "platform/graphics/SpriteBatch.h"
+#include "services/ScrollManager.h"
 
 namespace {
 
@@ -18,7 +18,7 @@ constexpr float SLOPE = 0.47f;
 void Box(Vector2 at, float w, float h, float rot, Color c, Vector2 origin = {}) {
   const float s = ScrollManager::cannedDepth[ScrollManager::DEPTH_ONE];
   const Vector2 p = ScrollManager::GetScreenLocPlane(at, ScrollManager::DEPTH_ONE);
-  SpriteTools::sprite->Draw(Game1::nullTex, p, nullptr, c, rot, origin, Vector2(w * s, h * s), SpriteEffects_None, 0);
+  SpriteTools::sprite->Draw(Loaded::nullTex, p, nullptr, c, rot, origin, Vector2(w * s, h * s), SpriteEffects_None, 0);
 }
 
 // The cells on screen with one cell of margin, clamped to the grid.
@@ -70,7 +70,7 @@ void DrawCell(int code, Vector2 c) {
 }  // namespace
 
 void Map::DrawCol() {
-  if (!DebugMgr::showCol || !SpriteTools::sprite || !SpriteTools::sprite->InBegin() || !Game1::nullTex) return;
+  if (!DebugMgr::showCol || !SpriteTools::sprite || !SpriteTools::sprite->InBegin() || !Loaded::nullTex) return;
   int x0, y0, x1, y1;
   if (!VisibleCells(*this, x0, y0, x1, y1)) return;
   for (int x = x0; x <= x1; ++x)
@@ -79,7 +79,7 @@ void Map::DrawCol() {
 }
 
 void Map::DrawLayers() {
-  if (!DebugMgr::showCol || !SpriteTools::sprite || !SpriteTools::sprite->InBegin() || !Game1::nullTex) return;
+  if (!DebugMgr::showCol || !SpriteTools::sprite || !SpriteTools::sprite->InBegin() || !Loaded::nullTex) return;
   int x0, y0, x1, y1;
   if (!VisibleCells(*this, x0, y0, x1, y1)) return;
   for (int x = x0; x <= x1; ++x)

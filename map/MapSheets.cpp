@@ -1,8 +1,8 @@
 #include "map/MapSheets.h"
 
-#include "core/Textures.h"
-#include "core/XSpriteFlags.h"
-#include "core/XTexture.h"
+#include "services/Textures.h"
+#include "services/XSpriteFlags.h"
+#include "services/XTexture.h"
 
 MapSheets MapSheets::FromTextures() { return MapSheets(Textures::tex); }
 

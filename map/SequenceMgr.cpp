@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-#include "core/FileMgr.h"
+#include "base/FileMgr.h"
 #include "map/Map.h"
 
 namespace {

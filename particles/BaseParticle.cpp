@@ -2,14 +2,14 @@
 
 #include <cmath>
 
-#include "core/Game1.h"
-#include "core/ScrollManager.h"
-#include "core/SpriteTools.h"
-#include "core/Textures.h"
-#include "core/XTexture.h"
+#include "base/FrameClock.h"
+#include "base/SpriteTools.h"
 #include "particles/Particle.h"
 #include "particles/ParticleManager.h"
 #include "platform/graphics/SpriteBatch.h"
+#include "services/ScrollManager.h"
+#include "services/Textures.h"
+#include "services/XTexture.h"
 
 void BaseParticle::Init(Particle& p, Vector2, Vector2, float, float, int, int) { p.exists = true; }
 
@@ -44,6 +44,6 @@ void BaseParticle::DrawFromTexture(Vector2 loc, int cell, Vector2 scale, float r
 
 void BaseParticle::TrimFrame(Particle& p) {
   const int crowd = ParticleManager::CrowdCount(p.particleType);
-  if (crowd > 100) p.frame -= Game1::frameTime;
-  if (crowd > 200) p.frame -= Game1::frameTime;
+  if (crowd > 100) p.frame -= FrameClock::frameTime;
+  if (crowd > 200) p.frame -= FrameClock::frameTime;
 }

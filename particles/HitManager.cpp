@@ -6,18 +6,17 @@
 #include <string_view>
 
 #include "audio/Sound.h"
+#include "base/GameState.h"
+#include "base/Rand.h"
 #include "character/CharBuffs.h"
 #include "character/CharCols.h"
 #include "character/CharMgr.h"
 #include "character/Character.h"
+#include "character/gibs/CharGib.h"
 #include "content/LootCodes.h"
 #include "content/LootDef.h"
 #include "content/MonsterDef.h"
-#include "character/gibs/CharGib.h"
 #include "content/Triggers.h"
-#include "core/GameStateManager.h"
-#include "core/QuakeManager.h"
-#include "core/Rand.h"
 #include "map/Map.h"
 #include "map/MapMgr.h"
 #include "map/SmashMgr.h"
@@ -32,6 +31,7 @@
 #include "player/IvrenholdMgr.h"
 #include "player/Player.h"
 #include "player/PlayerMgr.h"
+#include "services/QuakeManager.h"
 
 namespace {
 
@@ -874,7 +874,7 @@ bool HitManager::GetSameTeam(const Character& c, const Character& owner) {
     const bool cTrap = ck && (ck->type == MD::TYPE_TRAP || ck->type == MD::TYPE_DESTRUCTIBLE_TRAP);
     return cTrap || c.bossParentIdx > -1 || c.boss;
   }
-  if (cPlayer && oPlayer && GameStateManager::pvpMode) return false;
+  if (cPlayer && oPlayer && GameState::pvpMode) return false;
   return cTeam == oTeam;
 }
 

@@ -4,12 +4,12 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "base/Rand.h"
 #include "character/CharCols.h"
 #include "character/CharMgr.h"
 #include "character/Character.h"
 #include "content/MonsterDef.h"
 #include "content/Triggers.h"
-#include "core/Rand.h"
 #include "map/Map.h"
 #include "particles/HitTables.h"
 #include "particles/Particle.h"

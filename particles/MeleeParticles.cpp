@@ -3,9 +3,9 @@
 #include "audio/Sound.h"
 #include "character/CharMgr.h"
 #include "character/Character.h"
-#include "core/QuakeManager.h"
 #include "particles/HitManager.h"
 #include "particles/Particle.h"
+#include "services/QuakeManager.h"
 
 void Hit::Init(Particle& p, Vector2 loc, Vector2 traj, float, float rotation, int flags, int owner) {
   p.loc = loc;

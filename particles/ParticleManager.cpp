@@ -2,12 +2,12 @@
 
 #include <cmath>
 
-#include "core/DebugMgr.h"
-#include "core/Game1.h"
-#include "core/SpriteTools.h"
-#include "core/Textures.h"
+#include "base/DebugMgr.h"
+#include "base/FrameClock.h"
+#include "base/SpriteTools.h"
 #include "particles/ParticleCatalog.h"
 #include "platform/graphics/SpriteBatch.h"
+#include "services/Textures.h"
 
 namespace {
 
@@ -111,7 +111,7 @@ int ParticleManager::AddRefractParticle(int type, Vector2 loc, Vector2 traj, flo
 
 void ParticleManager::UpdateParticles() {
   if (DebugMgr::disableParticleUpdates) return;
-  for (ParticleList& l : particleList) l.UpdateParticles(Game1::frameTime);
+  for (ParticleList& l : particleList) l.UpdateParticles(FrameClock::frameTime);
 }
 
 void ParticleManager::Draw(int pool) {

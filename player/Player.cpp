@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "core/GameStateManager.h"
+#include "base/GameState.h"
 #include "map/MapMgr.h"
 #include "online/Achievements.h"
 #include "online/BottleMessageMgr.h"
@@ -20,7 +20,7 @@ void Player::SetFlag(std::string_view flag) {
   if (flag == "masterless_6_talk_2") Achievements::AwardAchievement(23, this);
   if (flag == "4_desp_talk_3") Achievements::AwardAchievement(22, this);
   if (flag == "3_choppy_talk_4") Achievements::AwardAchievement(24, this);
-  if (ID != GameStateManager::coopPlayerIdx) MapMgr::ProcessFlagSet(this);
+  if (ID != GameState::coopPlayerIdx) MapMgr::ProcessFlagSet(this);
 }
 
 // The bonuses of the hired NPCs of the zone's shrine come with the shrine
@@ -33,7 +33,7 @@ void Player::EnterZone(int area) {
   if (zoneEnterFirstTime) SetFlag(flag);
   zoneEnter = area;
   zoneEnterFrame = 3.0f;
-  for (Player* p : {PlayerMgr::GetMainPlayer(), GameStateManager::coopPlayerIdx >= 0 ? PlayerMgr::GetCoopPlayer()
+  for (Player* p : {PlayerMgr::GetMainPlayer(), GameState::coopPlayerIdx >= 0 ? PlayerMgr::GetCoopPlayer()
                                                                                         : nullptr})
     if (p) p->SetIvrenholdBonuses(area);
   SteamServiceMgr::newArea = true;

@@ -7,16 +7,16 @@
 #include <vector>
 
 #include "character/Character.h"
-#include "core/CamMgr.h"
 #include "hud/PlayerDraw.h"
-#include "menu/PlayerDebug.h"
 #include "map/VeskStatueMgr.h"
+#include "menu/PlayerDebug.h"
 #include "player/PlayerBeasts.h"
 #include "player/PlayerChallenges.h"
 #include "player/PlayerDialog.h"
 #include "player/PlayerInv.h"
 #include "player/PlayerPrompts.h"
 #include "player/PlayerStats.h"
+#include "services/CamMgr.h"
 
 class MonsterDef;
 

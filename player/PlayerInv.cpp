@@ -2,21 +2,21 @@
 
 #include <algorithm>
 
+#include "base/GameConsole.h"
+#include "base/GameState.h"
+#include "base/Loaded.h"
 #include "character/CharEquipment.h"
 #include "character/CharMgr.h"
 #include "character/Character.h"
 #include "content/LootCatalog.h"
 #include "content/LootCodes.h"
 #include "content/LootDef.h"
-#include "core/Game1.h"
-#include "core/GameConsole.h"
-#include "core/GameStateManager.h"
 #include "online/Achievements.h"
 #include "player/Player.h"
 #include "player/PlayerMgr.h"
 
 const LootDef* InvLoot::GetDef() const {
-  const LootCatalog* loot = Game1::lootCatalog;
+  const LootCatalog* loot = Loaded::lootCatalog;
   return loot && catalogIdx >= 0 ? loot->GetLootDef(category, catalogIdx) : nullptr;
 }
 
@@ -41,7 +41,7 @@ const InvLoot* PlayerInv::GetLoot(int idx) const {
 
 void InvLoot::SetIndex(std::string_view id) {
   catalogIdx = -1;
-  const LootCatalog* loot = Game1::lootCatalog;
+  const LootCatalog* loot = Loaded::lootCatalog;
   int cat = 0, idx = -1;
   if (loot && loot->FindLoot(id, &cat, &idx) && idx >= 0) {
     category = cat;
@@ -147,8 +147,8 @@ void PlayerInv::UpdateRunes(const InvLoot* newItem) {
     if (d && d->type == Rings::TYPE_RUNE && d->flags >= 0 && d->flags < Player::TOTAL_RUNES) runes[d->flags] = true;
   }
   // Runes are shared in co-op: the partner takes the main player's.
-  const int coop = GameStateManager::coopPlayerIdx;
-  const int main = GameStateManager::mainPlayerIdx;
+  const int coop = GameState::coopPlayerIdx;
+  const int main = GameState::mainPlayerIdx;
   auto slot = [](int i) { return i >= 0 && i < PlayerMgr::MAX_PLAYERS ? PlayerMgr::player[i] : nullptr; };
   Player* mainP = slot(main);
   Player* coopP = coop >= 0 ? slot(coop) : nullptr;

@@ -2,8 +2,9 @@
 
 #include <memory>
 
+#include "base/GameState.h"
+#include "character/CharMgr.h"
 #include "content/MonsterDef.h"
-#include "core/GameStateManager.h"
 
 namespace {
 std::unique_ptr<Player> g_players[PlayerMgr::MAX_PLAYERS];
@@ -29,12 +30,26 @@ void PlayerMgr::Update() {}
 void PlayerMgr::Draw() {}
 
 Player* PlayerMgr::GetMainPlayer() {
-  int idx = GameStateManager::mainPlayerIdx;
+  int idx = GameState::mainPlayerIdx;
   return player[idx >= 0 && idx < MAX_PLAYERS ? idx : 0];
 }
 
+Character* PlayerMgr::GetMainCharacter() {
+  const int idx = GameState::mainPlayerIdx;
+  if (idx < 0 || idx >= MAX_PLAYERS || !player[idx]) return nullptr;
+  return CharMgr::GetPlayerCharacter(player[idx]);
+}
+
+bool PlayerMgr::IsGamepadUsedByCoopPlayer(int ID, int gamepadIdx) {
+  const int coopIdx = GameState::coopPlayerIdx;
+  if (GameState::gameState != GameState::GAME_STATE_PLAYING || ID != 0 || coopIdx < 0 || coopIdx >= MAX_PLAYERS)
+    return false;
+  Player* coop = player[coopIdx];
+  return coop && coop->gamepadIdx == gamepadIdx;
+}
+
 Player* PlayerMgr::GetCoopPlayer() {
-  int idx = GameStateManager::coopPlayerIdx;
+  int idx = GameState::coopPlayerIdx;
   return player[idx >= 0 && idx < MAX_PLAYERS ? idx : 0];
 }
 

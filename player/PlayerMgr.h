@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "core/GameStateManager.h"
+#include "base/GameState.h"
 #include "player/Player.h"
 
 // The four players.
@@ -15,10 +15,16 @@ class PlayerMgr {
   // Each active player in slot order.
   static void Update();
   static void Draw();
-  // The player at GameStateManager's main / co-op index; player 0 when that
+  // The player at the main / co-op index (GameState); player 0 when that
   // index is negative (callers test the index first).
   static Player* GetMainPlayer();
   static Player* GetCoopPlayer();
+  // The character of the player at the main index; null when the index is
+  // out of range or the player has no character.
+  static Character* GetMainCharacter();
+  // Player 0's gamepad `gamepadIdx` belongs to the co-op partner while
+  // playing (input profile `ID` 0 then ignores it).
+  static bool IsGamepadUsedByCoopPlayer(int ID, int gamepadIdx);
   // The player who pressed accept this frame: for owner -1 the first
   // player with the edge set, otherwise the owner when its edge is set;
   // -1 none.
@@ -36,7 +42,7 @@ class PlayerMgr {
 
   // A co-op partner plays beside the main player.
   static bool HasCoopPlayer() {
-    const int i = GameStateManager::coopPlayerIdx;
+    const int i = GameState::coopPlayerIdx;
     return i >= 0 && i < MAX_PLAYERS && player[i] && player[i]->active;
   }
   // The character holds an active player's lost currency: it was placed by

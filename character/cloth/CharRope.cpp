@@ -3,8 +3,8 @@
 #include <memory>
 #include <numbers>
 
-#include "core/GameStateManager.h"
-#include "core/Trig.h"
+#include "base/GameState.h"
+#include "base/Trig.h"
 
 namespace {
 std::unique_ptr<RopeBunch> gBunch;
@@ -35,12 +35,12 @@ RopeBunch::RopeBunch() { charRope.assign(MAX_ROPES, CharRope(Vector2(0, 0), Char
 
 RopeBunch& RopeBunch::Get() {
   if (!gBunch) gBunch = std::make_unique<RopeBunch>();
-  GameStateManager::globalRopeBunch = gBunch.get();
+  GameState::globalRopeBunch = gBunch.get();
   return *gBunch;
 }
 
 void RopeBunch::Reset() {
-  GameStateManager::globalRopeBunch = nullptr;
+  GameState::globalRopeBunch = nullptr;
   gBunch.reset();
 }
 

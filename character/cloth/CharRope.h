@@ -10,6 +10,7 @@
 #include <array>
 #include <vector>
 
+#include "base/GameState.h"
 #include "platform/math/Vector.h"
 
 class CharRope {
@@ -44,7 +45,7 @@ class CharRope {
 };
 
 // The sixteen strands the tree boss hangs its bars and discs from, made on
-// first use by the character drawing (GameStateManager::globalRopeBunch) and
+// first use by the character drawing (GameState::globalRopeBunch) and
 // kept until the program ends.
 class RopeBunch {
  public:

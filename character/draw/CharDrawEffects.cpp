@@ -1,9 +1,9 @@
 #include "character/draw/CharDrawEffects.h"
 
+#include "base/SpriteTools.h"
 #include "character/Character.h"
+#include "character/draw/CharEffects.h"
 #include "content/MonsterDef.h"
-#include "core/CharEffects.h"
-#include "core/SpriteTools.h"
 #include "platform/graphics/SpriteBatch.h"
 
 // Glows, lights, the rune, candles and bubbles come with the cosmetics code.

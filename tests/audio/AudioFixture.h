@@ -13,14 +13,12 @@
 #include "audio/Music.h"
 #include "audio/Sound.h"
 #include "audio/SoundManager.h"
+#include "base/DebugMgr.h"
+#include "base/FrameClock.h"
+#include "base/GameConsole.h"
+#include "base/Loaded.h"
+#include "base/Rand.h"
 #include "character/CharMgr.h"
-#include "core/ConfigMgr.h"
-#include "core/DebugMgr.h"
-#include "core/Game1.h"
-#include "core/GameConsole.h"
-#include "core/GameStateManager.h"
-#include "core/Rand.h"
-#include "core/ScrollManager.h"
 #include "map/Map.h"
 #include "map/MapMgr.h"
 #include "map/TriggerMgr.h"
@@ -29,6 +27,9 @@
 #include "platform/headless/Headless.h"
 #include "player/IvrenholdMgr.h"
 #include "player/PlayerMgr.h"
+#include "services/ConfigMgr.h"
+#include "services/ScrollManager.h"
+#include "shell/GameStateManager.h"
 #include "tests/audio/RecordingAudio.h"
 #include "tests/core/temp_work_dir.h"
 #include "tests/platform/WavBuilder.h"
@@ -76,9 +77,9 @@ class AudioWorld : public ::testing::Test {
     GameStateManager::Init();
     DebugMgr::Reset();
     Rand::Seed(1234);
-    Game1::frameTime = 1.0f / 60.0f;
-    Game1::realTime = 1.0f / 60.0f;
-    Game1::monsterCatalog = nullptr;
+    FrameClock::frameTime = 1.0f / 60.0f;
+    FrameClock::realTime = 1.0f / 60.0f;
+    Loaded::monsterCatalog = nullptr;
     ScrollManager::scroll = {0, 0};
     ScrollManager::tL = {-960, -540};
     ScrollManager::bR = {960, 540};
@@ -110,7 +111,7 @@ class AudioWorld : public ::testing::Test {
     TriggerMgr::arenaCount = 0;
     TriggerMgr::arena = {};
     BossToast::confirmedOkay = false;
-    Game1::monsterCatalog = nullptr;
+    Loaded::monsterCatalog = nullptr;
     PlatformLayer::Install(nullptr);
     backend_.reset();
     GameStateManager::Init();
@@ -177,7 +178,7 @@ class AudioWorld : public ::testing::Test {
   void Frame(int n = 1) {
     for (int i = 0; i < n; ++i) {
       Sound::Update();
-      backend_->clock->SleepTicks(int64_t(double(Game1::frameTime) * 1e7));
+      backend_->clock->SleepTicks(int64_t(double(FrameClock::frameTime) * 1e7));
     }
   }
 

@@ -4,7 +4,12 @@
 #include <functional>
 #include <string>
 
+#include "base/FrameClock.h"
+#include "base/GameState.h"
+#include "base/Loaded.h"
 #include "content/MonsterCatalog.h"
+#include "player/PlayerMgr.h"
+#include "shell/GameStateManager.h"
 #include "tests/audio/AudioFixture.h"
 
 namespace {
@@ -17,7 +22,7 @@ class MusicTest : public AudioWorld {
   void SetUp() override {
     AudioWorld::SetUp();
     Load();
-    GameStateManager::gameState = GameStateManager::GAME_STATE_PLAYING;
+    GameState::gameState = GameState::GAME_STATE_PLAYING;
     MainChar(HOME);
   }
 
@@ -49,7 +54,7 @@ class MusicTest : public AudioWorld {
     if (def >= 0) {
       catalog_.catalog.resize(1);
       catalog_.catalog[0].defIdx = def;
-      Game1::monsterCatalog = &catalog_;
+      Loaded::monsterCatalog = &catalog_;
     }
   }
   float MusicVolume() { return audio_->categoryVolume["Music"]; }
@@ -99,7 +104,7 @@ TEST_F(MusicTest, TheArenasFirstBossPicksTheTrack) {
   } cases[] = {{-1, "dread"}, {5, "dread"}, {3, "terror"}, {29, "terror"}, {97, "terror"}, {92, "final"}};
   BossToast::confirmedOkay = true;
   for (const Case& c : cases) {
-    Game1::monsterCatalog = nullptr;
+    Loaded::monsterCatalog = nullptr;
     AddArena(c.def);
     Frame();
     EXPECT_TRUE(audio_->CuePlaying(c.cue)) << "definition " << c.def;
@@ -131,25 +136,25 @@ TEST_F(MusicTest, GoalFollowsPlaceAndState) {
       {"scarecrow fading", [this] { MainCam().scarecrowfreak = 0.5f; }, Music::TRACK_SHRINE},
       {"second story screen",
        [] {
-         GameStateManager::wordsMode = GameStateManager::WORDS_INTRO_2;
-         GameStateManager::wordsFrame = 10;
+         GameState::wordsMode = GameState::WORDS_INTRO_2;
+         GameState::wordsFrame = 10;
        },
        -1},
       {"first story screen",
        [] {
-         GameStateManager::wordsMode = GameStateManager::WORDS_INTRO_1;
-         GameStateManager::wordsFrame = 10;
+         GameState::wordsMode = GameState::WORDS_INTRO_1;
+         GameState::wordsFrame = 10;
        },
        Music::TRACK_SHRINE},
       {"video mode", [] { DebugMgr::vidMode = DebugMgr::VID_MODE_ZOOM; }, -1},
-      {"credits", [] { GameStateManager::gameState = GameStateManager::GAME_STATE_CREDITS; },
+      {"credits", [] { GameState::gameState = GameState::GAME_STATE_CREDITS; },
        Music::TRACK_CREDITS},
-      {"title", [] { GameStateManager::gameState = GameStateManager::GAME_STATE_MENU_INTRO; }, -1},
-      {"ending", [] { GameStateManager::endGameMusicFrame = 5; }, Music::TRACK_SHIMMER},
+      {"title", [] { GameState::gameState = GameState::GAME_STATE_MENU_INTRO; }, -1},
+      {"ending", [] { GameState::endGameMusicFrame = 5; }, Music::TRACK_SHIMMER},
       {"dead main character, partner in the shrine",
        [this] {
          PlayerMgr::player[1]->active = true;
-         GameStateManager::coopPlayerIdx = 1;
+         GameState::coopPlayerIdx = 1;
          Character& p = CharMgr::character[2];
          p.exists = true;
          p.playerIdx = 1;
@@ -167,7 +172,7 @@ TEST_F(MusicTest, GoalFollowsPlaceAndState) {
     FillLayer(0);
     MainCam().scarecrowfreak = 0;
     GameStateManager::Init();
-    GameStateManager::gameState = GameStateManager::GAME_STATE_PLAYING;
+    GameState::gameState = GameState::GAME_STATE_PLAYING;
     DebugMgr::vidMode = DebugMgr::VID_MODE_OFF;
     MainChar(HOME);
     Music::ambientFrame = 0;
@@ -178,15 +183,15 @@ TEST_F(MusicTest, GoalFollowsPlaceAndState) {
 }
 
 TEST_F(MusicTest, TheEndingClockRunsOnRealTime) {
-  GameStateManager::endGameMusicFrame = 1;
-  Game1::frameTime = 0.1f / 60.0f;  // the end-of-fight flash slows the game, not the clock
+  GameState::endGameMusicFrame = 1;
+  FrameClock::frameTime = 0.1f / 60.0f;  // the end-of-fight flash slows the game, not the clock
   Frame(60);
-  EXPECT_NEAR(GameStateManager::endGameMusicFrame, 2.0f, 0.01f);
+  EXPECT_NEAR(GameState::endGameMusicFrame, 2.0f, 0.01f);
   EXPECT_TRUE(audio_->CuePlaying("shimmer"));
   // Leaving play clears it.
-  GameStateManager::gameState = GameStateManager::GAME_STATE_MENU;
+  GameState::gameState = GameState::GAME_STATE_MENU;
   Frame();
-  EXPECT_FLOAT_EQ(GameStateManager::endGameMusicFrame, 0.0f);
+  EXPECT_FLOAT_EQ(GameState::endGameMusicFrame, 0.0f);
 }
 
 TEST_F(MusicTest, AFinishedMoodIsNotRestartedUntilTheTimerTurns) {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "audio/SoundManager.h"
-#include "core/FileMgr.h"
+#include "base/FileMgr.h"
 #include "tests/audio/AudioFixture.h"
 #include "tools/formats/SoundBankWriter.h"
 

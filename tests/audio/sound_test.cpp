@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/GameState.h"
+#include "player/PlayerMgr.h"
 #include "tests/audio/AudioFixture.h"
 #include "tests/support/AllocCounter.h"
 
@@ -82,7 +84,7 @@ TEST_F(SoundTest, CloseRangeSoundsNeedTheCamerasLayerAndTheScreen) {
 TEST_F(SoundTest, CoopSoundsPlayInsideEitherCamera) {
   Load();
   PlayerMgr::player[1]->active = true;
-  GameStateManager::coopPlayerIdx = 1;
+  GameState::coopPlayerIdx = 1;
   CamMgr& a = MainCam();
   CamMgr& b = PlayerMgr::player[1]->camMgr;
   a.tL = {-960, -540};
@@ -211,7 +213,7 @@ TEST_F(SoundTest, VoicesGateByDistanceAloneAndNotByLayer) {
 
 TEST_F(SoundTest, UpdateAllocatesNothingOnceSoundsAndMusicRun) {
   Load();
-  GameStateManager::gameState = GameStateManager::GAME_STATE_PLAYING;
+  GameState::gameState = GameState::GAME_STATE_PLAYING;
   MainChar({640, 640});
   shrines_.ivrenholds[0] = Ivrenhold{};
   shrines_.ivrenholds[0]->creed = 2;
@@ -243,7 +245,7 @@ class SoundWithoutDevice : public AudioWorld {
 
 TEST_F(SoundWithoutDevice, RunsSilentAndSaysSoOnce) {
   Load();
-  GameStateManager::gameState = GameStateManager::GAME_STATE_PLAYING;
+  GameState::gameState = GameState::GAME_STATE_PLAYING;
   Sound::PlaySnd("layered");
   Sound::PlaySnd("wind");
   Sound::Play3DSound("long", {0, 0}, Sound::RANGE_FAR);
@@ -284,8 +286,8 @@ TEST_F(SoundWithMissingContent, NoMusicBankLeavesTheMusicSilentButRunning) {
   Sound::Init(content_.get());
   Music::Init();
   EXPECT_EQ(LoggedCount("No music"), 1);
-  GameStateManager::gameState = GameStateManager::GAME_STATE_PLAYING;
-  GameStateManager::endGameMusicFrame = 1;
+  GameState::gameState = GameState::GAME_STATE_PLAYING;
+  GameState::endGameMusicFrame = 1;
   const size_t cuesBefore = audio_->cues.size();
   Frame();
   AllocScope scope;
@@ -294,7 +296,7 @@ TEST_F(SoundWithMissingContent, NoMusicBankLeavesTheMusicSilentButRunning) {
   EXPECT_EQ(audio_->cues.size(), cuesBefore);
   EXPECT_EQ(Music::currentTrack, Music::TRACK_SHIMMER);
   // The ending's clock still runs from the music update.
-  EXPECT_NEAR(GameStateManager::endGameMusicFrame, 1.0f + 61.0f / 60.0f, 0.01f);
+  EXPECT_NEAR(GameState::endGameMusicFrame, 1.0f + 61.0f / 60.0f, 0.01f);
   EXPECT_EQ(LoggedCount("No music"), 1);
   Sound::PlaySnd("layered");  // effects are unaffected
   EXPECT_EQ(audio_->PlaysOf("hit_a"), 1);

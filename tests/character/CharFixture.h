@@ -10,6 +10,10 @@
 #include <utility>
 #include <vector>
 
+#include "base/DebugMgr.h"
+#include "base/FrameClock.h"
+#include "base/GameState.h"
+#include "base/Rand.h"
 #include "character/CharCols.h"
 #include "character/CharMgr.h"
 #include "character/Character.h"
@@ -21,18 +25,15 @@
 #include "content/LootCatalog.h"
 #include "content/MonsterCatalog.h"
 #include "content/ScriptCommandParser.h"
-#include "core/DebugMgr.h"
-#include "core/Game1.h"
-#include "core/GameStateManager.h"
-#include "core/InputMgr.h"
-#include "core/Rand.h"
-#include "core/ScrollManager.h"
 #include "map/BlinkPlatMgr.h"
 #include "map/Map.h"
 #include "map/MapMgr.h"
 #include "map/TriggerMgr.h"
 #include "player/Player.h"
 #include "player/PlayerMgr.h"
+#include "services/InputMgr.h"
+#include "services/ScrollManager.h"
+#include "shell/GameStateManager.h"
 #include "tests/character/CharWorld.h"
 
 namespace chartest {
@@ -42,12 +43,12 @@ class CharTest : public ::testing::Test {
   void SetUp() override {
     ScriptCommandParser::Init();
     GameStateManager::Init();
-    GameStateManager::gameState = GameStateManager::GAME_STATE_PLAYING;
+    GameState::gameState = GameState::GAME_STATE_PLAYING;
     DebugMgr::Reset();
     InputMgr::Init();
     Rand::Seed(7);
-    Game1::frameTime = Game1::realTime = 1.0f / 60.0f;
-    Game1::fastForwardMode = false;
+    FrameClock::frameTime = FrameClock::realTime = 1.0f / 60.0f;
+    FrameClock::fastForwardMode = false;
     ScrollManager::Init(nullptr, Vector2(1920, 1080));
     TriggerMgr::arenaCount = 0;
     TriggerMgr::areaCount = 0;
@@ -68,7 +69,7 @@ class CharTest : public ::testing::Test {
     world_.Uninstall();
     GameStateManager::Init();
     DebugMgr::Reset();
-    Game1::fastForwardMode = false;
+    FrameClock::fastForwardMode = false;
   }
 
   MonsterDef& AddKind(const std::string& name, int defIdx, int type, int ai = MonsterDef::AI_NONE) {

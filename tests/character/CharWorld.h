@@ -8,15 +8,15 @@
 #include <utility>
 #include <vector>
 
+#include "base/Loaded.h"
 #include "content/Animation.h"
 #include "content/CharDef.h"
-#include "content/Frame.h"
 #include "content/CharDefMgr.h"
+#include "content/Frame.h"
 #include "content/KeyFrame.h"
 #include "content/LootCatalog.h"
 #include "content/MonsterCatalog.h"
 #include "content/ScriptCommandParser.h"
-#include "core/Game1.h"
 #include "map/Map.h"
 #include "map/MapMgr.h"
 
@@ -128,7 +128,7 @@ class TestWorld {
     AddKind("bat", 1, MonsterDef::TYPE_MONSTER, MonsterDef::AI_BAT);
     AddKind("blob", 1, MonsterDef::TYPE_MONSTER, MonsterDef::AI_BLOB);
     AddKind("lost", -1, MonsterDef::TYPE_MONSTER);  // its definition was not found
-    Game1::monsterCatalog = &monsters;
+    Loaded::monsterCatalog = &monsters;
 
     // One weapon of every type ("w0".."w20", weight 3), a buckler and a
     // tower shield, and a heavy armour for load tests.
@@ -152,7 +152,7 @@ class TestWorld {
     plate.type = LootDef::ARMOR_TYPE_ARMOR;
     plate.weight = 100;
     loot.category[LootCatalog::CATEGORY_ARMOR].loot = {plate};
-    Game1::lootCatalog = &loot;
+    Loaded::lootCatalog = &loot;
 
     map = std::make_unique<Map>();
     map->AllocGrid(100, 100);
@@ -160,8 +160,8 @@ class TestWorld {
   }
   void Uninstall() {
     MapMgr::map = nullptr;
-    Game1::monsterCatalog = nullptr;
-    Game1::lootCatalog = nullptr;
+    Loaded::monsterCatalog = nullptr;
+    Loaded::lootCatalog = nullptr;
     CharDefMgr::charDefList.clear();
   }
 

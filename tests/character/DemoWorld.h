@@ -12,15 +12,15 @@
 #include <string>
 #include <vector>
 
+#include "base/FileMgr.h"
 #include "content/CharDefMgr.h"
 #include "content/LootCatalog.h"
 #include "content/MonsterCatalog.h"
-#include "core/FileMgr.h"
-#include "core/Textures.h"
-#include "core/XTexture.h"
 #include "map/MapSheets.h"
 #include "particles/ParticleCatalog.h"
 #include "particles/ParticleManager.h"
+#include "services/Textures.h"
+#include "services/XTexture.h"
 #include "tests/character/CharFixture.h"
 #include "tests/support/DemoWorldData.h"
 

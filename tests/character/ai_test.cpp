@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 
+#include "base/FrameClock.h"
 #include "particles/ParticleCatalog.h"
 #include "particles/ParticleManager.h"
 #include "player/IvrenholdMgr.h"
@@ -632,7 +633,7 @@ TEST_F(AITest, InTheWholeFrameASoldierWakesTurnsOnTheHeroAndClosesIn) {
   m.anim.SetAnimation("idle");
   Character& hero = Hero(Vector2(1400, 1024));
   for (int i = 0; i < 120; ++i) {
-    CharMgr::Update(Game1::frameTime);
+    CharMgr::Update(FrameClock::frameTime);
     hero.loc = Vector2(1400, 1024);  // holds still
   }
   EXPECT_TRUE(m.aggrod);

@@ -3,6 +3,7 @@
 // name resolution, gore and the time until an attack.
 #include "character/CharAnimNames.h"
 #include "content/Triggers.h"
+#include "player/PlayerMgr.h"
 #include "tests/character/CharFixture.h"
 
 namespace chartest {

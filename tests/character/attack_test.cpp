@@ -5,10 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "base/GameState.h"
 #include "content/LootCodes.h"
 #include "particles/ParticleCatalog.h"
 #include "particles/ParticleManager.h"
 #include "player/IvrenholdMgr.h"
+#include "player/PlayerMgr.h"
 #include "tests/character/CharFixture.h"
 
 namespace chartest {
@@ -417,8 +419,8 @@ TEST_F(AttackTest, TheUseButtonLightsACandleAtARestPointsAltar) {
   for (const Case& t : {Case{-100, false, true}, Case{40, false, true}, Case{-130, false, false},
                         Case{40, true, false}}) {
     SCOPED_TRACE(::testing::Message() << "dx " << t.dx << (t.coop ? " co-op" : ""));
-    GameStateManager::coopPlayerIdx = t.coop ? 0 : -1;
-    GameStateManager::mainPlayerIdx = t.coop ? 1 : 0;
+    GameState::coopPlayerIdx = t.coop ? 0 : -1;
+    GameState::mainPlayerIdx = t.coop ? 1 : 0;
     hero_->loc = Vector2(rest.loc.X + t.dx, kFloorY);
     hero_->traj = Vector2(50, 0);
     hero_->anim.SetAnimation("idle");
@@ -433,8 +435,8 @@ TEST_F(AttackTest, TheUseButtonLightsACandleAtARestPointsAltar) {
       EXPECT_EQ(hero_->traj.X, 0);
     }
   }
-  GameStateManager::coopPlayerIdx = -1;
-  GameStateManager::mainPlayerIdx = 0;
+  GameState::coopPlayerIdx = -1;
+  GameState::mainPlayerIdx = 0;
 }
 
 }  // namespace

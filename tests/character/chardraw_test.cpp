@@ -9,17 +9,15 @@
 #include <string>
 #include <vector>
 
+#include "base/FrameClock.h"
+#include "base/GameConsole.h"
+#include "base/GameState.h"
+#include "base/SpriteTools.h"
 #include "character/CharDraw.h"
 #include "character/CharOverlayIndex.h"
 #include "character/cloth/CharCloth.h"
 #include "character/cloth/CharRope.h"
-#include "core/CharEffects.h"
-#include "core/GameConsole.h"
-#include "core/GameStateManager.h"
-#include "core/SpriteTools.h"
-#include "core/Textures.h"
-#include "core/XSpriteFlags.h"
-#include "core/XTexture.h"
+#include "character/draw/CharEffects.h"
 #include "map/GlowMgr.h"
 #include "map/MapMgr.h"
 #include "menu/AppearanceCatalog.h"
@@ -28,6 +26,10 @@
 #include "platform/graphics/SpriteBatch.h"
 #include "platform/graphics/Texture2D.h"
 #include "platform/headless/Headless.h"
+#include "player/PlayerMgr.h"
+#include "services/Textures.h"
+#include "services/XSpriteFlags.h"
+#include "services/XTexture.h"
 #include "tests/character/CharFixture.h"
 #include "tests/support/AllocCounter.h"
 
@@ -749,7 +751,7 @@ TEST_F(CharDrawTest, PupilsFollowTheTargetAndLanternsTrailTheHand) {
   const Vector2 lantern = ScrollManager::GetRealLoc(at + Vector2(10, -20 + 40), 0);
   hero.draw.lanternLoc = lantern + Vector2(60, 0);
   DrawRecorded(hero, at);
-  EXPECT_NEAR(hero.draw.lanternLoc.X, lantern.X + 60 * (1 - 10 * Game1::frameTime), 1e-2f);
+  EXPECT_NEAR(hero.draw.lanternLoc.X, lantern.X + 60 * (1 - 10 * FrameClock::frameTime), 1e-2f);
   EXPECT_NEAR(hero.draw.lanternLoc.Y, lantern.Y, 1e-2f);
   hero.draw.lanternLoc = lantern + Vector2(0, 1001);
   DrawRecorded(hero, at);
@@ -914,7 +916,7 @@ TEST(RopeBunch, MadeOnceAndTakesAnglesOnlyWhenArmed) {
   RopeBunch::Reset();
   RopeBunch& b = RopeBunch::Get();
   EXPECT_EQ(&RopeBunch::Get(), &b);
-  EXPECT_EQ(GameStateManager::globalRopeBunch, &b);
+  EXPECT_EQ(GameState::globalRopeBunch, &b);
   ASSERT_EQ(b.charRope.size(), 16u);
   b.charRotation[3] = {0.25f, -0.5f};
   auto r = b.UpdateRope(3, Vector2(100, 100), 1.0f / 60);
@@ -933,7 +935,7 @@ TEST(RopeBunch, MadeOnceAndTakesAnglesOnlyWhenArmed) {
   EXPECT_NEAR(r[0], 0, kEps);
   EXPECT_NEAR(r[1], -std::numbers::pi_v<float> / 2, kEps);  // mass 2 right of mass 1
   RopeBunch::Reset();
-  EXPECT_EQ(GameStateManager::globalRopeBunch, nullptr);
+  EXPECT_EQ(GameState::globalRopeBunch, nullptr);
 }
 
 TEST(CharDrawCloth, SecondClothBehindWhenTheLaterFootLeadsTable) {

@@ -2,11 +2,15 @@
 // and what the dead leave behind.
 #include <numeric>
 
-#include "core/DebugMgr.h"
+#include "base/DebugMgr.h"
+#include "base/GameState.h"
+#include "menu/StoryWords.h"
 #include "particles/BaseParticle.h"
 #include "particles/ParticleCatalog.h"
 #include "particles/ParticleManager.h"
 #include "player/IvrenholdMgr.h"
+#include "player/PlayerMgr.h"
+#include "shell/GameStateManager.h"
 #include "tests/character/CharFixture.h"
 
 namespace chartest {
@@ -148,7 +152,7 @@ TEST_F(DeathTest, KillMeFreesTheSlotAndSettlesFlagsAndArenas) {
     bool vanquished;
   } cases[] = {{true, false}, {false, true}};
   for (const Case& k : cases) {
-    GameStateManager::vanquishedFrame = 0;
+    GameState::vanquishedFrame = 0;
     Character& b = Soldier(4000);
     b.boss = true;
     b.flag = "boss_flag";
@@ -159,7 +163,7 @@ TEST_F(DeathTest, KillMeFreesTheSlotAndSettlesFlagsAndArenas) {
     TriggerMgr::arena[0].bossCharIdx = {b.ID, other.ID, -1};
     b.update.KillMe();
     EXPECT_FALSE(b.exists);
-    EXPECT_EQ(GameStateManager::vanquishedFrame > 0, k.vanquished) << "partner " << k.partner;
+    EXPECT_EQ(GameState::vanquishedFrame > 0, k.vanquished) << "partner " << k.partner;
     EXPECT_FALSE(P(0).GetFlag("boss_flag"));
     other.exists = false;
   }
@@ -236,9 +240,9 @@ TEST_F(DeathTest, TheSoloMainPlayerRisesAfterTheDeathScreenAndAPriestCarriesIt) 
   EXPECT_GT(h.dyingFrame, 5.5f) << "the main character waits for the death screen";
   EXPECT_TRUE(h.ethereal);
 
-  GameStateManager::uberDeadFrame = 5;
+  GameState::uberDeadFrame = 5;
   h.update.Update(kDt);
-  EXPECT_EQ(GameStateManager::uberDeadFrame, 0);
+  EXPECT_EQ(GameState::uberDeadFrame, 0);
   EXPECT_EQ(h.dyingFrame, 0);
   EXPECT_FLOAT_EQ(h.loc.X, 1000);
   EXPECT_FLOAT_EQ(h.hp, h.stats.GetMaxHP());
@@ -288,7 +292,7 @@ TEST_F(DeathTest, ThePriestComesFromTheCreedAndSetsTheHeroBesideTheShrine) {
        Character::FACE_LEFT},
   };
   for (const Case& k : cases) {
-    GameStateManager::coopPlayerIdx = k.coopPartner ? 1 : -1;
+    GameState::coopPlayerIdx = k.coopPartner ? 1 : -1;
     P(1).active = k.coopPartner;
     const int who = k.coopPartner ? 1 : 0;
     P(who).creedLevel = {};
@@ -351,8 +355,8 @@ TEST_F(DeathTest, RespawnRestoresTheBarsAtTheRightPoint) {
       {"hardcore on the ship: plays on", false, true, true, 1000, "ashore", 0},
   };
   for (const Case& k : cases) {
-    GameStateManager::quitGameFrame = 0;
-    GameStateManager::coopPlayerIdx = k.coop ? 1 : -1;
+    GameState::quitGameFrame = 0;
+    GameState::coopPlayerIdx = k.coop ? 1 : -1;
     P(1).active = k.coop;
     P(0).respawnLoc = Vector2(1000, kFloorY);
     P(1).respawnLoc = Vector2(5000, kFloorY);
@@ -377,7 +381,7 @@ TEST_F(DeathTest, RespawnRestoresTheBarsAtTheRightPoint) {
     if (k.ship) {
       EXPECT_EQ(h.face, Character::FACE_RIGHT) << k.what;
     }
-    EXPECT_FLOAT_EQ(GameStateManager::quitGameFrame, k.quit) << k.what;
+    EXPECT_FLOAT_EQ(GameState::quitGameFrame, k.quit) << k.what;
     h.exists = false;
   }
 }
@@ -389,16 +393,16 @@ TEST_F(DeathTest, ASoloHardcoreDeathMarksTheCharacterAndReturnsToTheTitle) {
   h.hp = 0;
   RunUntil(h, [&] { return p.deaths > 0; });
   EXPECT_TRUE(p.GetFlag(CharUpdate::HARDCORE_STR));
-  GameStateManager::uberDeadFrame = 5;
+  GameState::uberDeadFrame = 5;
   RunUntil(h, [&] { return h.dyingFrame == 0; });
-  EXPECT_FLOAT_EQ(GameStateManager::quitGameFrame, 0.1f);
+  EXPECT_FLOAT_EQ(GameState::quitGameFrame, 0.1f);
 }
 
 TEST_F(DeathTest, InCoopTheDeadPlayerWaitsForItsPartner) {
-  GameStateManager::coopPlayerIdx = 1;
+  GameState::coopPlayerIdx = 1;
   P(1).active = true;
   Character& h = Hero(Vector2(3000, kFloorY));
-  GameStateManager::uberDeadFrame = 5;
+  GameState::uberDeadFrame = 5;
   h.hp = 0;
   RunUntil(h, [&] { return h.dyingFrame > 6; });
   EXPECT_GT(h.dyingFrame, 6) << "no respawn while a partner plays on";
@@ -406,7 +410,7 @@ TEST_F(DeathTest, InCoopTheDeadPlayerWaitsForItsPartner) {
 }
 
 TEST_F(DeathTest, AFallenCoopPairRisesTogetherOnceTheDeathScreenEnds) {
-  GameStateManager::coopPlayerIdx = 1;
+  GameState::coopPlayerIdx = 1;
   P(1).active = true;
   P(0).respawnLoc = Vector2(1000, kFloorY);
   Character& a = Hero(Vector2(3000, kFloorY));
@@ -415,9 +419,9 @@ TEST_F(DeathTest, AFallenCoopPairRisesTogetherOnceTheDeathScreenEnds) {
     c->hp = 0;
     c->dyingFrame = 6;
   }
-  GameStateManager::uberDeadFrame = 4.999f;
+  GameState::uberDeadFrame = 4.999f;
   GameStateManager::Update();
-  EXPECT_EQ(GameStateManager::uberDeadFrame, 0);
+  EXPECT_EQ(GameState::uberDeadFrame, 0);
   for (Character* c : {&a, &b}) {
     EXPECT_EQ(c->dyingFrame, 0);
     EXPECT_FLOAT_EQ(c->loc.X, 1000) << "both at the main player's point";
@@ -439,8 +443,8 @@ TEST_F(DeathTest, TheShipStorySettlesTheFightAt13Seconds) {
   arena.srcScale = Vector2(800, 400);
   arena.scale = Vector2(1, 1);
   arena.bossCharIdx = {boss.ID, -1, -1};
-  GameStateManager::SetWordsMode(GameStateManager::WORDS_INTRO_2);
-  GameStateManager::wordsFrame = 13.01f;
+  StoryWords::SetWordsMode(GameState::WORDS_INTRO_2);
+  GameState::wordsFrame = 13.01f;
   GameStateManager::Update();
   EXPECT_FALSE(boss.exists);
   EXPECT_FLOAT_EQ(h.loc.X, 1000) << "the hero wakes at its respawn point";
@@ -457,8 +461,8 @@ TEST_F(DeathTest, TheHeroLiesAshoreWhileTheStoryRuns) {
     Character& h = Hero(Vector2(3000, kFloorY));
     h.anim.SetAnimation("ashore");
     h.anim.key = 1;
-    GameStateManager::SetWordsMode(GameStateManager::WORDS_INTRO_2);
-    GameStateManager::wordsFrame = k.wordsFrame;
+    StoryWords::SetWordsMode(GameState::WORDS_INTRO_2);
+    GameState::wordsFrame = k.wordsFrame;
     h.update.Update(kDt);
     EXPECT_EQ(h.anim.animName, "ashore") << k.wordsFrame;
     EXPECT_EQ(h.anim.key == 0, k.heldAtStart) << k.wordsFrame;
@@ -568,14 +572,14 @@ TEST_F(DeathTest, TryDropListsStuckShotsRolledDropsAndMapDrops) {
 
 TEST_F(DeathTest, ABossDyingOnTheShipStartsTheStoryAndStaysUntilOffScreen) {
   Area(0, 0, 99, 99, Map::LAYER_SHIP_OUT);
-  GameStateManager::wordsFrame = 0;
+  GameState::wordsFrame = 0;
   Character& b = Soldier();
   b.boss = true;
   b.hp = 0;
   b.update.Update(kDt);
   RunUntil(b, [&] { return b.dyingFrame >= 1.5f; });
-  EXPECT_EQ(GameStateManager::wordsMode, GameStateManager::WORDS_INTRO_2);
-  EXPECT_GT(GameStateManager::wordsFrame, 0);
+  EXPECT_EQ(GameState::wordsMode, GameState::WORDS_INTRO_2);
+  EXPECT_GT(GameState::wordsFrame, 0);
 
   ScrollManager::scroll = b.loc;  // in view
   RunUntil(b, [&] { return b.dyingFrame > 5.5f; });

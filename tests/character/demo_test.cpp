@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "player/PlayerMgr.h"
 #include "tests/character/DemoWorld.h"
 
 namespace chartest {

@@ -11,12 +11,15 @@
 #include <string>
 #include <vector>
 
+#include "base/GameState.h"
 #include "character/CharAI.h"
 #include "content/LootDef.h"
-#include "core/ConfigMgr.h"
+#include "particles/BaseParticle.h"
 #include "platform/Backend.h"
 #include "platform/headless/Headless.h"
-#include "particles/BaseParticle.h"
+#include "player/PlayerMgr.h"
+#include "services/ConfigMgr.h"
+#include "shell/GameStateManager.h"
 #include "tests/character/DemoWorld.h"
 
 namespace chartest {
@@ -51,7 +54,7 @@ class FightTest : public DemoWorldTest {
     backend_ = CreateHeadlessBackend();
     PlatformLayer::Install(backend_.get());
     input_ = GetHeadlessInput();
-    GameStateManager::activeFocus = true;
+    GameState::activeFocus = true;
     data_.LevelTheHall();
     ConfigMgr::mouseControl = ConfigMgr::MOUSE_CONTROL_OFF;
     hero_ = Add("hero", Vector2(kHallX, kHallY), Character::FACE_RIGHT, 0, Character::TEAM_GOOD_GUYS);
@@ -63,7 +66,7 @@ class FightTest : public DemoWorldTest {
       PlatformLayer::Install(nullptr);
       backend_.reset();
     }
-    GameStateManager::activeFocus = false;
+    GameState::activeFocus = false;
     DemoWorldTest::TearDown();
   }
 

@@ -1,11 +1,11 @@
 // Adding and stacking items in a player's inventory.
 #include <gtest/gtest.h>
 
+#include "base/GameState.h"
 #include "content/LootCodes.h"
-#include "core/Game1.h"
-#include "core/GameStateManager.h"
 #include "player/Player.h"
 #include "player/PlayerMgr.h"
+#include "shell/Game1.h"
 #include "tests/character/CharFixture.h"
 
 namespace chartest {
@@ -158,12 +158,12 @@ TEST_F(InventoryTest, RunesFollowTheRingsHeldAndAreSharedWithTheCoopPartner) {
 
   Player& partner = *PlayerMgr::player[1];
   partner.playerInv.Reset();
-  GameStateManager::coopPlayerIdx = 1;
+  GameState::coopPlayerIdx = 1;
   partner.playerInv.Add(Item("rune0"), false, 1);
   EXPECT_TRUE(partner.runes[0]);
   EXPECT_TRUE(partner.runes[2]) << "the partner takes the main player's runes";
   EXPECT_FALSE(p->runes[0]) << "the main player keeps only its own";
-  GameStateManager::coopPlayerIdx = -1;
+  GameState::coopPlayerIdx = -1;
 }
 
 TEST_F(InventoryTest, TheTitleHeroWearsItsWholeOutfit) {

@@ -3,9 +3,11 @@
 // throttle.
 #include <cmath>
 
-#include "core/ConfigMgr.h"
+#include "base/FrameClock.h"
+#include "base/GameState.h"
 #include "platform/Backend.h"
 #include "platform/headless/Headless.h"
+#include "services/ConfigMgr.h"
 #include "tests/character/CharFixture.h"
 
 namespace chartest {
@@ -54,8 +56,8 @@ class KeysTest : public CharTest {
     PlatformLayer::Install(backend_.get());
     input_ = GetHeadlessInput();
     CharTest::SetUp();
-    GameStateManager::activeFocus = true;
-    Game1::realTime = kDt;
+    GameState::activeFocus = true;
+    FrameClock::realTime = kDt;
     hero_ = &Hero(Vector2(1000, 1000));
   }
   void TearDown() override {
@@ -127,14 +129,14 @@ TEST_F(KeysTest, NothingIsReadWithoutFocusOrDuringStoryText) {
     const char* what;
     void (*set)();
   } cases[] = {
-      {"window not focused", [] { GameStateManager::activeFocus = false; }},
-      {"story text", [] { GameStateManager::wordsFrame = 2.5f; }},
-      {"quit countdown", [] { GameStateManager::quitGameFrame = 1; }},
+      {"window not focused", [] { GameState::activeFocus = false; }},
+      {"story text", [] { GameState::wordsFrame = 2.5f; }},
+      {"quit countdown", [] { GameState::quitGameFrame = 1; }},
   };
   for (const Case& c : cases) {
-    GameStateManager::activeFocus = true;
-    GameStateManager::wordsFrame = 0;
-    GameStateManager::quitGameFrame = 0;
+    GameState::activeFocus = true;
+    GameState::wordsFrame = 0;
+    GameState::quitGameFrame = 0;
     c.set();
     K().keyJump = true;
     K().Update(-1);

@@ -4,8 +4,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/GameState.h"
 #include "content/LootCodes.h"
 #include "online/SteamServiceMgr.h"
+#include "player/PlayerMgr.h"
 #include "tests/character/CharFixture.h"
 
 namespace chartest {
@@ -400,7 +402,7 @@ TEST_F(MoveTest, TheMainPlayerRecordsEachZoneItEnters) {
   EXPECT_EQ(p.zoneEnter, 40);
 
   // A monster or the co-op partner records nothing.
-  GameStateManager::coopPlayerIdx = 1;
+  GameState::coopPlayerIdx = 1;
   PlayerMgr::player[1]->active = true;
   Character& partner = Spawn("hero", Vector2(1400, kFloorY), 1, Character::TEAM_GOOD_GUYS);
   partner.state = Character::STATE_GROUND;

@@ -1,5 +1,7 @@
 // The character pool: filling it, the main player's slot, unknown kinds,
 // spawn state by kind, boss children, the aggro chain.
+#include "player/PlayerMgr.h"
+#include "shell/Game1.h"
 #include "tests/character/CharFixture.h"
 
 namespace chartest {

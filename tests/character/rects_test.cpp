@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "character/CharRects.h"
-#include "core/Textures.h"
-#include "core/XSpriteFlags.h"
-#include "core/XTexture.h"
 #include "map/Map.h"
 #include "particles/ParticleCatalog.h"
 #include "particles/ParticleManager.h"
+#include "services/Textures.h"
+#include "services/XSpriteFlags.h"
+#include "services/XTexture.h"
 #include "tests/character/CharFixture.h"
 
 namespace chartest {

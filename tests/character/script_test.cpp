@@ -2,10 +2,12 @@
 // combo buffer.
 #include <cmath>
 
+#include "base/FrameClock.h"
 #include "particles/BaseParticle.h"
 #include "particles/ParticleCatalog.h"
 #include "particles/ParticleManager.h"
 #include "player/IvrenholdMgr.h"
+#include "player/PlayerMgr.h"
 #include "tests/character/CharFixture.h"
 
 namespace chartest {
@@ -285,7 +287,7 @@ TEST_F(ScriptTest, MovingCutsAnArmedRecoveryShortUnlessAReleaseGotoHolds) {
       EXPECT_FLOAT_EQ(h.anim.frame, before);
       EXPECT_EQ(h.keys.recentKeyMove, Vector2(1, 0));
     } else {
-      EXPECT_NEAR(h.anim.frame - before, 100 * Game1::frameTime, 1e-4f);
+      EXPECT_NEAR(h.anim.frame - before, 100 * FrameClock::frameTime, 1e-4f);
     }
     h.exists = false;
   }

@@ -3,10 +3,12 @@
 // and the level table.
 #include <string>
 
+#include "base/GameState.h"
 #include "content/LootCodes.h"
 #include "particles/Particle.h"
 #include "particles/ParticleCatalog.h"
 #include "player/LevelMgr.h"
+#include "player/PlayerMgr.h"
 #include "tests/character/CharFixture.h"
 
 namespace chartest {
@@ -158,8 +160,8 @@ TEST_F(StatsTest, MonsterHealthGrowsWithPlaythroughsCoopAndBosses) {
       {0, true, false, 1500},
   };
   for (const Case& t : cases) {
-    GameStateManager::playthroughCount = t.n;
-    GameStateManager::coopPlayerIdx = t.coop ? 1 : -1;
+    GameState::playthroughCount = t.n;
+    GameState::coopPlayerIdx = t.coop ? 1 : -1;
     Character& m = Spawn("soldier", Vector2(500, 500));
     m.boss = t.boss;
     EXPECT_NEAR(m.stats.GetMaxHP(), t.hp, 0.01f) << "n " << t.n << " coop " << t.coop << " boss " << t.boss;
@@ -274,7 +276,7 @@ TEST_F(StatsTest, MonsterAttackValuesByIdKindAndPlaythrough) {
       {2, ParticleCatalog::HIT, 19, CharStats::ATK_FIRE, 0},
   };
   for (const Case& t : cases) {
-    GameStateManager::playthroughCount = t.n;
+    GameState::playthroughCount = t.n;
     Character& m = Spawn("soldier", Vector2(500, 500));
     EXPECT_NEAR(m.stats.GetAttackVal(Make(t.ptype, t.flags, m.ID), t.kind), t.value, 1e-3f)
         << "n " << t.n << " type " << t.ptype << " id " << t.flags << " kind " << t.kind;

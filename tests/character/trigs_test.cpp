@@ -7,14 +7,15 @@
 
 #include "content/LootCodes.h"
 #include "content/Triggers.h"
-#include "core/Textures.h"
-#include "core/XSpriteFlags.h"
-#include "core/XTexture.h"
 #include "particles/BaseParticle.h"
 #include "particles/Particle.h"
 #include "particles/ParticleCatalog.h"
 #include "particles/ParticleManager.h"
 #include "player/LevelMgr.h"
+#include "player/PlayerMgr.h"
+#include "services/Textures.h"
+#include "services/XSpriteFlags.h"
+#include "services/XTexture.h"
 #include "tests/character/CharFixture.h"
 
 namespace chartest {

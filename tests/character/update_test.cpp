@@ -2,12 +2,14 @@
 // bosses with children, sleepers, tripwires, locomotion and blocking.
 #include <cmath>
 
-#include "tests/character/CharFixture.h"
-#include "tests/support/AllocCounter.h"
+#include "base/GameState.h"
+#include "map/PlatMgr.h"
 #include "particles/ParticleCatalog.h"
 #include "particles/ParticleManager.h"
-#include "map/PlatMgr.h"
 #include "player/IvrenholdMgr.h"
+#include "player/PlayerMgr.h"
+#include "tests/character/CharFixture.h"
+#include "tests/support/AllocCounter.h"
 
 namespace chartest {
 namespace {
@@ -404,14 +406,14 @@ TEST_F(UpdateTest, SwitchesCloseAndSleepingBossesWakeInTheirArena) {
   AddAnimTo(1, "inactive");
   AddAnimTo(1, "activate");
   for (bool upside : {false, true}) {
-    GameStateManager::upsideDown = upside;
+    GameState::upsideDown = upside;
     Character& sw = Spawn("switch", Vector2(2000, kFloorY));
     sw.anim.SetAnimation("fired");
     sw.update.Update(1.0f / 60);
     EXPECT_EQ(sw.anim.animName, upside ? "fired" : "deactivate") << "upside down " << upside;
     sw.exists = false;
   }
-  GameStateManager::upsideDown = false;
+  GameState::upsideDown = false;
 
   Character& boss = Spawn("soldier", Vector2(3500, kFloorY));
   boss.aggrod = true;

@@ -10,11 +10,11 @@
 #include <unistd.h>
 #include <vector>
 
+#include "base/FileMgr.h"
 #include "content/CharDef.h"
 #include "content/CharDefMgr.h"
 #include "content/ScriptCommandParser.h"
 #include "content/Triggers.h"
-#include "core/FileMgr.h"
 #include "tests/content/data_file_fixture.h"
 #include "tests/support/AllocCounter.h"
 #include "tools/formats/CharDefWriter.h"

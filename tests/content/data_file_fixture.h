@@ -14,7 +14,7 @@
 #include <system_error>
 #include <vector>
 
-#include "core/GameConsole.h"
+#include "base/GameConsole.h"
 
 class TempDataDir {
  public:

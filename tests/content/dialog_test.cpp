@@ -4,11 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "base/FileMgr.h"
+#include "base/Loaded.h"
 #include "content/DialogMgr.h"
 #include "content/LootCatalog.h"
 #include "content/LootCodes.h"
-#include "core/FileMgr.h"
-#include "core/Game1.h"
+#include "shell/Game1.h"
 #include "tests/content/data_file_fixture.h"
 #include "tools/formats/DialogWriter.h"
 
@@ -209,8 +210,8 @@ TEST(DialogFile, ReadMasterFromTheDataFolderAndBadInput) {
   WorkDirScope cwd(dir.Path());
   DialogMgr mgr;
   LootCatalog loot = RuneCatalog();
-  LootCatalog* oldLoot = Game1::lootCatalog;
-  Game1::lootCatalog = &loot;
+  LootCatalog* oldLoot = Loaded::lootCatalog;
+  Loaded::lootCatalog = &loot;
 
   EXPECT_THROW(mgr.ReadMaster(), FileNotFoundError);
 
@@ -241,7 +242,7 @@ TEST(DialogFile, ReadMasterFromTheDataFolderAndBadInput) {
     ASSERT_EQ(mgr.dialogList.size(), 2u);
     EXPECT_EQ(mgr.dialogList[0].nodeList.size(), 2u);
   }
-  Game1::lootCatalog = oldLoot;
+  Loaded::lootCatalog = oldLoot;
 }
 
 }  // namespace

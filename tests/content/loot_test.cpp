@@ -7,11 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "base/FileMgr.h"
+#include "base/Loaded.h"
+#include "base/Locale.h"
 #include "content/LootCatalog.h"
 #include "content/LootCodes.h"
-#include "core/FileMgr.h"
-#include "core/Game1.h"
-#include "core/Textures.h"
+#include "services/Textures.h"
 #include "tests/content/data_file_fixture.h"
 #include "tools/formats/LootWriter.h"
 
@@ -95,10 +96,10 @@ TEST(LootFile, ValuesAndPathsAreSizedByTheRecordsCategory) {
 }
 
 TEST(LootFile, TitleStrTakesTheLanguageSetAtLoad) {
-  int old = Game1::language;
-  Game1::language = 3;
+  int old = Locale::language;
+  Locale::language = 3;
   LootCatalog c = ReadCatalog(LootWriter::ToBytes(BuildCatalog()));
-  Game1::language = old;
+  Locale::language = old;
   EXPECT_EQ(c.category[6].loot[0].titleStr, "rusty_key_title3");
 }
 
@@ -351,14 +352,14 @@ TEST(MagicRules, CostByTypeAndFlagsIsTheFirstMatchElseFive) {
   LootDef second = c.category[5].loot[0];
   second.values[LootDef::MAGIC_COST] = 99;
   c.category[5].loot.push_back(second);
-  LootCatalog* old = Game1::lootCatalog;
-  Game1::lootCatalog = &c;
+  LootCatalog* old = Loaded::lootCatalog;
+  Loaded::lootCatalog = &c;
   EXPECT_FLOAT_EQ(Magic::GetCost(Magic::TYPE_ELEMENTAL_SPELL, Magic::FLAGS_BOLT), 20);
   EXPECT_FLOAT_EQ(Magic::GetCost(Magic::TYPE_HOLY_SPELL, Magic::FLAGS_BOLT), 5);
   EXPECT_FLOAT_EQ(Magic::GetCost(Magic::TYPE_ELEMENTAL_SPELL, Magic::FLAGS_HEAL), 5);
-  Game1::lootCatalog = nullptr;
+  Loaded::lootCatalog = nullptr;
   EXPECT_FLOAT_EQ(Magic::GetCost(Magic::TYPE_ELEMENTAL_SPELL, Magic::FLAGS_BOLT), 5);
-  Game1::lootCatalog = old;
+  Loaded::lootCatalog = old;
 }
 
 TEST(MagicRules, ScaledValueByScalingKind) {

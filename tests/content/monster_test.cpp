@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "base/FileMgr.h"
+#include "base/Locale.h"
 #include "content/CharDef.h"
 #include "content/CharDefMgr.h"
 #include "content/MonsterCatalog.h"
-#include "core/FileMgr.h"
-#include "core/Game1.h"
 #include "tests/content/data_file_fixture.h"
 #include "tests/support/AllocCounter.h"
 #include "tools/formats/MonsterWriter.h"
@@ -127,10 +127,10 @@ TEST_F(MonsterCatalogTest, DefinitionResolution) {
 }
 
 TEST_F(MonsterCatalogTest, TitleStrAndLookupByName) {
-  int old = Game1::language;
-  Game1::language = 5;
+  int old = Locale::language;
+  Locale::language = 5;
   MonsterCatalog c = Read({Kind("rat", "bat", 0), Kind("bat", "bat", 0), Kind("rat", "skin", 0)});
-  Game1::language = old;
+  Locale::language = old;
   EXPECT_EQ(c.catalog[1].titleStr, "bat_t5");
   EXPECT_EQ(c.GetIdxFromString("rat"), 0);  // the first of two
   EXPECT_EQ(c.GetIdxFromString("bat"), 1);

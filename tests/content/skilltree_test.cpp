@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "base/FileMgr.h"
+#include "base/Locale.h"
 #include "content/SkillTree.h"
-#include "core/FileMgr.h"
-#include "core/Game1.h"
 #include "tests/content/data_file_fixture.h"
 #include "tools/formats/SkillTreeWriter.h"
 
@@ -44,11 +44,11 @@ TEST_F(SkillTreeTest, WriteReadRoundTripDerivesIdMaxAndTitle) {
     n.loc = {100.5f * static_cast<float>(i), -40.0f};
   }
   std::vector<SkillImg> imgs = {{10, {5, 6}, 0.5f, {1.5f, 0.5f}}, {18, {-200, 12}, 0, {1, 1}}};
-  int old = Game1::language;
-  Game1::language = 2;
+  int old = Locale::language;
+  Locale::language = 2;
   BinaryReader r(SkillTreeWriter::ToBytes(nodes, imgs), "skilltree.zsx");
   SkillTree::Init(r);
-  Game1::language = old;
+  Locale::language = old;
   EXPECT_TRUE(r.AtEnd());
   for (size_t i = 0; i < nodes.size(); i++) {
     nodes[i].ID = static_cast<int>(i);

@@ -6,8 +6,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "base/FileMgr.h"
 #include "content/SmashCatalog.h"
-#include "core/FileMgr.h"
 #include "tests/content/data_file_fixture.h"
 #include "tools/formats/SmashWriter.h"
 

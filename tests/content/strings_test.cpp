@@ -5,11 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "base/FileMgr.h"
+#include "base/Loaded.h"
+#include "base/Locale.h"
 #include "content/DialogMgr.h"
 #include "content/GlyphData.h"
 #include "content/LocStrings.h"
-#include "core/FileMgr.h"
-#include "core/Game1.h"
 #include "tests/content/data_file_fixture.h"
 #include "tests/support/AllocCounter.h"
 #include "tools/formats/GlyphWriter.h"
@@ -25,18 +26,18 @@ std::vector<LocPair> BuildTable() {
   return t;
 }
 
-// Makes Game1::dialog and Game1::language point at a test table for the
+// Makes Loaded::dialog and Locale::language point at a test table for the
 // length of a test.
 class LocStringsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    oldDialog_ = Game1::dialog;
-    oldLanguage_ = Game1::language;
-    Game1::dialog = &dialog_;
+    oldDialog_ = Loaded::dialog;
+    oldLanguage_ = Locale::language;
+    Loaded::dialog = &dialog_;
   }
   void TearDown() override {
-    Game1::dialog = oldDialog_;
-    Game1::language = oldLanguage_;
+    Loaded::dialog = oldDialog_;
+    Locale::language = oldLanguage_;
   }
   void Load(const std::vector<LocPair>& table) {
     BinaryReader r(StringsWriter::ToBytes(table), "strings.ztx");
@@ -63,9 +64,9 @@ TEST_F(LocStringsTest, WriteReadRoundTripKeepsEveryLanguage) {
 
 TEST_F(LocStringsTest, GetLocStrFollowsTheCurrentLanguage) {
   Load(BuildTable());
-  Game1::language = 0;
+  Locale::language = 0;
   EXPECT_EQ(LocStrings::GetLocStr(LocStrings::STR_SHIELD_REDUC), "Reduction");
-  Game1::language = 6;
+  Locale::language = 6;
   EXPECT_EQ(LocStrings::GetLocStr(LocStrings::STR_SHIELD_REDUC), "軽減");
   EXPECT_EQ(LocStrings::GetLocString(LocStrings::STR_SHIELD_REDUC), "軽減");
   // The English text stays reachable whatever the language.
@@ -74,7 +75,7 @@ TEST_F(LocStringsTest, GetLocStrFollowsTheCurrentLanguage) {
 
 TEST_F(LocStringsTest, GetLocStrIsTheStoredTextAndAllocatesNothing) {
   Load(BuildTable());
-  Game1::language = 1;
+  Locale::language = 1;
   AllocScope scope;
   const std::string& s = LocStrings::GetLocStr(0);
   EXPECT_EQ(scope.Count(), 0);
@@ -86,10 +87,10 @@ TEST_F(LocStringsTest, IdsOrLanguagesOutsideTheTableGiveEmptyText) {
   for (int id : {-1, 3, LocStrings::STR_IVRENHOLDS_WILL_ADD, 100000}) {
     EXPECT_EQ(LocStrings::GetLocStr(id), "") << id;
   }
-  Game1::language = 7;
+  Locale::language = 7;
   EXPECT_EQ(LocStrings::GetLocStr(0), "");
-  Game1::dialog = nullptr;  // table not loaded yet
-  Game1::language = 0;
+  Loaded::dialog = nullptr;  // table not loaded yet
+  Locale::language = 0;
   EXPECT_EQ(LocStrings::GetLocStr(0), "");
 }
 
@@ -104,7 +105,7 @@ TEST_F(LocStringsTest, TableShorterThanTheGamesIdsIsReportedAtLoad) {
   full.back().locStr[0] = "last";
   Load(full);
   EXPECT_EQ(log.All().size(), 1u);  // a whole table says nothing
-  Game1::language = 0;
+  Locale::language = 0;
   EXPECT_EQ(LocStrings::GetLocStr(LocStrings::STR_IVRENHOLDS_WILL_ADD), "last");
 }
 

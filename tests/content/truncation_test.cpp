@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "base/FileMgr.h"
 #include "content/CharDefMgr.h"
 #include "content/DialogMgr.h"
 #include "content/GlyphData.h"
 #include "content/LootCatalog.h"
 #include "content/MonsterCatalog.h"
 #include "content/SkillTree.h"
-#include "core/FileMgr.h"
 #include "tests/content/data_file_fixture.h"
 #include "tools/formats/DialogWriter.h"
 #include "tools/formats/GlyphWriter.h"

@@ -6,15 +6,13 @@
 #include <cmath>
 #include <memory>
 
+#include "base/DebugMgr.h"
+#include "base/FrameClock.h"
+#include "base/GameState.h"
+#include "base/Loaded.h"
+#include "base/Rand.h"
 #include "character/CharMgr.h"
 #include "content/MonsterCatalog.h"
-#include "core/CamMgr.h"
-#include "core/DebugMgr.h"
-#include "core/Game1.h"
-#include "core/GameStateManager.h"
-#include "core/QuakeManager.h"
-#include "core/Rand.h"
-#include "core/ScrollManager.h"
 #include "map/Map.h"
 #include "map/MapMgr.h"
 #include "map/TriggerMgr.h"
@@ -22,6 +20,10 @@
 #include "player/IvrenholdMgr.h"
 #include "player/Player.h"
 #include "player/PlayerMgr.h"
+#include "services/CamMgr.h"
+#include "services/QuakeManager.h"
+#include "services/ScrollManager.h"
+#include "shell/GameStateManager.h"
 
 namespace {
 
@@ -29,13 +31,13 @@ class CameraTest : public ::testing::Test {
  protected:
   void SetUp() override {
     GameStateManager::Init();
-    GameStateManager::gameState = GameStateManager::GAME_STATE_PLAYING;
+    GameState::gameState = GameState::GAME_STATE_PLAYING;
     DebugMgr::Reset();
     CharMgr::Init();
     PlayerMgr::Init();
     ScrollManager::Init(nullptr, Vector2(1920, 1080));
     Rand::Seed(7);
-    Game1::frameTime = Game1::realTime = 1.0f / 60.0f;
+    FrameClock::frameTime = FrameClock::realTime = 1.0f / 60.0f;
     TriggerMgr::arenaCount = 0;
     MapMgr::map = nullptr;
     MapMgr::ivrenholdMgr = nullptr;
@@ -47,7 +49,7 @@ class CameraTest : public ::testing::Test {
     MapMgr::map = nullptr;
     MapMgr::ivrenholdMgr = nullptr;
     TriggerMgr::arenaCount = 0;
-    Game1::monsterCatalog = nullptr;
+    Loaded::monsterCatalog = nullptr;
     PlayerMgr::Reset();
     CharMgr::Reset();
     GameStateManager::Init();
@@ -66,17 +68,17 @@ class CameraTest : public ::testing::Test {
     return &c;
   }
   Player* StartCoop() {
-    GameStateManager::coopPlayerIdx = 1;
+    GameState::coopPlayerIdx = 1;
     partner_ = Spawn(1, 1, hero_->loc + Vector2(100, 0));
     return PlayerMgr::player[1];
   }
   // Runs `seconds` of frames; the main camera first, then the co-op one.
   void Run(float seconds, float dt = 1.0f / 60.0f) {
-    Game1::frameTime = dt;
+    FrameClock::frameTime = dt;
     int frames = static_cast<int>(std::lround(seconds / dt));
     for (int i = 0; i < frames; ++i) {
       main_->camMgr.Update();
-      if (GameStateManager::coopPlayerIdx > -1) PlayerMgr::player[GameStateManager::coopPlayerIdx]->camMgr.Update();
+      if (GameState::coopPlayerIdx > -1) PlayerMgr::player[GameState::coopPlayerIdx]->camMgr.Update();
     }
   }
   CamMgr& Cam() { return main_->camMgr; }
@@ -339,7 +341,7 @@ TEST_F(CameraTest, ShrinesHoldTheCameraOnTheAltarAndLightTheCandles) {
 TEST_F(CameraTest, AloneInAnArenaTheCameraLeansTowardTheBossesAndStaysInside) {
   MonsterCatalog catalog;
   catalog.catalog.resize(2);
-  Game1::monsterCatalog = &catalog;
+  Loaded::monsterCatalog = &catalog;
   Character* boss = Spawn(10, -1, hero_->loc + Vector2(600, 0));
   boss->boss = true;
   boss->monsterIdx = 1;
@@ -425,9 +427,9 @@ TEST_F(CameraTest, CoopCamerasShareTheGoalAndZoomOutWhenApart) {
 // --- the title, zoom kicks, shakes --------------------------------------------------
 
 TEST_F(CameraTest, OnTheTitleTheCameraSweepsWideAndBarelyVertically) {
-  GameStateManager::gameState = GameStateManager::GAME_STATE_MENU_INTRO;
+  GameState::gameState = GameState::GAME_STATE_MENU_INTRO;
   float minX = 1e9f, maxX = -1e9f, minY = 1e9f, maxY = -1e9f;
-  Game1::frameTime = 0.1f;
+  FrameClock::frameTime = 0.1f;
   for (int i = 0; i < 640; ++i) {
     Cam().Update();
     minX = std::min(minX, Cam().scroll.X);
@@ -455,7 +457,7 @@ TEST_F(CameraTest, ZoomKicksAreDampedInCoopUnlessBothAreHeroes) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.coop << " " << c.me << " " << c.other);
-    GameStateManager::coopPlayerIdx = -1;
+    GameState::coopPlayerIdx = -1;
     if (c.coop) StartCoop();
     Cam().zoom = -11;
     if (c.me == -2)
@@ -485,7 +487,7 @@ TEST_F(CameraTest, ShakesGoToTheMainCameraWeakenedByDistance) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.coop << " " << c.offset.X << "," << c.offset.Y);
-    GameStateManager::coopPlayerIdx = -1;
+    GameState::coopPlayerIdx = -1;
     if (c.coop) StartCoop();
     Cam().quake.quake = 0;
     PlayerMgr::player[1]->camMgr.quake.quake = 0;
@@ -498,12 +500,12 @@ TEST_F(CameraTest, ShakesGoToTheMainCameraWeakenedByDistance) {
   }
   // A weaker shake does not replace a stronger one; shakes fade at 1 per
   // second and move the goal while they last.
-  GameStateManager::coopPlayerIdx = -1;
+  GameState::coopPlayerIdx = -1;
   Cam().quake.quake = 0;
   QuakeManager::SetQuake(0.8f, centre);
   QuakeManager::SetQuake(0.3f, centre);
   EXPECT_FLOAT_EQ(Cam().quake.quake, 0.8f);
-  Game1::frameTime = 0.25f;
+  FrameClock::frameTime = 0.25f;
   Cam().Update();
   EXPECT_NEAR(Cam().quake.quake, 0.55f, 1e-5f);
   Vector2 before = Cam().scroll;

@@ -8,14 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "core/ConfigMgr.h"
-#include "core/ConfigParse.h"
-#include "core/Game1.h"
-#include "core/GameStateManager.h"
-#include "core/InputMgr.h"
-#include "core/StorageJobMgr.h"
+#include "base/GameState.h"
+#include "base/Locale.h"
 #include "platform/Backend.h"
 #include "platform/headless/Headless.h"
+#include "services/ConfigMgr.h"
+#include "services/ConfigParse.h"
+#include "services/InputMgr.h"
+#include "services/StorageJobMgr.h"
+#include "shell/GameStateManager.h"
 #include "tests/core/temp_work_dir.h"
 
 namespace {
@@ -68,7 +69,7 @@ class ConfigTest : public ::testing::Test {
   void SetUp() override {
     UseModes({{1920, 1080, 60}, {1280, 720, 60}});
     ConfigMgr::Reset();
-    Game1::language = 0;
+    Locale::language = 0;
     GameStateManager::Init();
     InputMgr::Init();
     StorageJobMgr::Reset();
@@ -80,7 +81,7 @@ class ConfigTest : public ::testing::Test {
     StorageJobMgr::synchronous = false;
     StorageJobMgr::sleepMs = nullptr;
     ConfigMgr::Reset();
-    Game1::language = 0;
+    Locale::language = 0;
     InputMgr::Init();
     PlatformLayer::Install(nullptr);
   }
@@ -111,7 +112,7 @@ class ConfigTest : public ::testing::Test {
 TEST_F(ConfigTest, LanguageOnlyFileKeepsEveryOtherDefault) {
   ReadFile("language=3\r\n");
   EXPECT_EQ(ConfigMgr::language, 3);
-  EXPECT_EQ(Game1::language, 3);
+  EXPECT_EQ(Locale::language, 3);
   EXPECT_EQ(ConfigMgr::displayWidth, 1920);
   EXPECT_EQ(ConfigMgr::displayHeight, 1080);
   EXPECT_EQ(ConfigMgr::fullScreen, ConfigMgr::FULLSCREEN_FULL);
@@ -266,7 +267,7 @@ TEST_F(ConfigTest, FirstStartWritesTheDefaultsOnce) {
   EXPECT_EQ(StorageJobMgr::storageJob.front()->job, StorageJob::JOB_WRITE_CONFIG);
   RunStorage();
   EXPECT_EQ(TempWorkDir::ReadText(ConfigMgr::CONFIG_PATH), kDefaultFile);
-  EXPECT_GT(GameStateManager::savingFrame, 0.0f);  // the saving icon shows
+  EXPECT_GT(GameState::savingFrame, 0.0f);  // the saving icon shows
 
   // The next start finds the file: nothing is queued.
   ConfigMgr::Reset();
@@ -301,10 +302,10 @@ TEST_F(ConfigTest, ChangesSurviveWritingAndReadingAgain) {
   // A restart.
   ConfigMgr::Reset();
   InputMgr::Init();
-  Game1::language = 0;
+  Locale::language = 0;
   ConfigMgr::Read();
   EXPECT_EQ(ConfigMgr::language, 4);
-  EXPECT_EQ(Game1::language, 4);
+  EXPECT_EQ(Locale::language, 4);
   EXPECT_EQ(ConfigMgr::sfx, 3);
   EXPECT_EQ(ConfigMgr::bgm, 0);
   EXPECT_EQ(ConfigMgr::mouseControl, 1);

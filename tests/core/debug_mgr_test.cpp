@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/DebugMgr.h"
+#include "base/DebugMgr.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "core/FileMgr.h"
-#include "core/GameConsole.h"
+#include "base/FileMgr.h"
+#include "base/GameConsole.h"
 #include "tests/support/AllocCounter.h"
 
 namespace fs = std::filesystem;

@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "core/GameConsole.h"
+#include "base/GameConsole.h"
 
 namespace {
 

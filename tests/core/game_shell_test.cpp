@@ -8,15 +8,18 @@
 #include <iterator>
 #include <memory>
 
-#include "core/DebugMgr.h"
-#include "core/FileMgr.h"
-#include "core/Game1.h"
-#include "core/GameStateManager.h"
-#include "core/Loader.h"
+#include "base/DebugMgr.h"
+#include "base/FileMgr.h"
+#include "base/FrameClock.h"
+#include "base/GameState.h"
+#include "menu/StoryWords.h"
 #include "platform/Backend.h"
 #include "platform/content/ContentManager.h"
 #include "platform/headless/Headless.h"
 #include "player/PlayerMgr.h"
+#include "shell/Game1.h"
+#include "shell/GameStateManager.h"
+#include "shell/Loader.h"
 
 namespace {
 
@@ -27,8 +30,8 @@ class ShellTest : public ::testing::Test {
     PlatformLayer::Install(backend_.get());
     GameStateManager::Init();
     DebugMgr::Reset();
-    Game1::frameTime = Game1::realTime = 1.0f / 60.0f;
-    Game1::fastForwardMode = false;
+    FrameClock::frameTime = FrameClock::realTime = 1.0f / 60.0f;
+    FrameClock::fastForwardMode = false;
     Game1::needsQuit = false;
   }
   void TearDown() override {
@@ -40,9 +43,9 @@ class ShellTest : public ::testing::Test {
   // Runs GameStateManager::Update as the frame loop does, with the frame
   // time set first.
   void Frame(float dt = 1.0f / 60.0f) {
-    Game1::realTime = dt;
-    Game1::frameTime = Game1::ScaleFrameTime(dt);
-    Game1::fastForwardMode = false;
+    FrameClock::realTime = dt;
+    FrameClock::frameTime = Game1::ScaleFrameTime(dt);
+    FrameClock::fastForwardMode = false;
     GameStateManager::Update();
   }
   std::unique_ptr<Backend> backend_;
@@ -59,7 +62,7 @@ TEST_F(ShellTest, FrameTimeScalingMultipliesFlashSlowMotionAndVideoMode) {
       {false, false, false, true, 0.5f},   {true, true, true, true, 0.005f},
   };
   for (const Case& c : cases) {
-    GameStateManager::flashingEndFrame = c.flash ? 3.0f : 0.0f;
+    GameState::flashingEndFrame = c.flash ? 3.0f : 0.0f;
     DebugMgr::slowmo = c.slowmo;
     DebugMgr::vidMode = c.vidSlow ? DebugMgr::VID_MODE_SLOW : DebugMgr::VID_MODE_OFF;
     GetHeadlessInput()->pads[2].connected = c.stickHeld;
@@ -70,11 +73,11 @@ TEST_F(ShellTest, FrameTimeScalingMultipliesFlashSlowMotionAndVideoMode) {
 }
 
 TEST_F(ShellTest, FlashLastsThreeRealSecondsWhileTimeIsSlowed) {
-  GameStateManager::FlashingEnd();
+  GameState::FlashingEnd();
   int frames = 0;
-  while (GameStateManager::flashingEndFrame > 0 && frames < 1000) {
+  while (GameState::flashingEndFrame > 0 && frames < 1000) {
     Frame();
-    EXPECT_NEAR(Game1::frameTime, Game1::realTime * 0.1f, 1e-7f);
+    EXPECT_NEAR(FrameClock::frameTime, FrameClock::realTime * 0.1f, 1e-7f);
     ++frames;
   }
   // 3 s of 1/60 s frames; float accumulation may need one more frame.
@@ -82,61 +85,61 @@ TEST_F(ShellTest, FlashLastsThreeRealSecondsWhileTimeIsSlowed) {
 }
 
 TEST_F(ShellTest, SkipPromptNeedsTwoPressesThenRunsTenTimesFaster) {
-  GameStateManager::SetWordsMode(GameStateManager::WORDS_INTRO_1);
-  EXPECT_FLOAT_EQ(GameStateManager::wordsFrame, 24.0f);
+  StoryWords::SetWordsMode(GameState::WORDS_INTRO_1);
+  EXPECT_FLOAT_EQ(GameState::wordsFrame, 24.0f);
   // Presses before the threshold (22 s in mode 0) do nothing.
-  GameStateManager::mainPlayerAccept = true;
+  GameState::mainPlayerAccept = true;
   Frame();
-  EXPECT_EQ(GameStateManager::wordsExitFrame, 0.0f);
-  GameStateManager::mainPlayerAccept = false;
-  while (GameStateManager::wordsFrame >= 22.0f) Frame();
+  EXPECT_EQ(GameState::wordsExitFrame, 0.0f);
+  GameState::mainPlayerAccept = false;
+  while (GameState::wordsFrame >= 22.0f) Frame();
 
-  GameStateManager::mainPlayerAccept = true;
+  GameState::mainPlayerAccept = true;
   Frame();
-  GameStateManager::mainPlayerAccept = false;
-  EXPECT_EQ(GameStateManager::wordsExitFrame, 1.0f);
+  GameState::mainPlayerAccept = false;
+  EXPECT_EQ(GameState::wordsExitFrame, 1.0f);
   // The prompt fades in and stops at exactly 2; holding nothing never skips.
   for (int i = 0; i < 60; ++i) {
     Frame();
-    EXPECT_FALSE(Game1::fastForwardMode);
+    EXPECT_FALSE(FrameClock::fastForwardMode);
   }
-  EXPECT_EQ(GameStateManager::wordsExitFrame, 2.0f);
+  EXPECT_EQ(GameState::wordsExitFrame, 2.0f);
 
-  GameStateManager::mainPlayerAccept = true;
+  GameState::mainPlayerAccept = true;
   Frame();
-  GameStateManager::mainPlayerAccept = false;
-  EXPECT_EQ(GameStateManager::wordsExitFrame, 3.0f);
+  GameState::mainPlayerAccept = false;
+  EXPECT_EQ(GameState::wordsExitFrame, 3.0f);
   Frame();
-  EXPECT_TRUE(Game1::fastForwardMode);
-  EXPECT_NEAR(Game1::frameTime, 10.0f / 60.0f, 1e-6f);
+  EXPECT_TRUE(FrameClock::fastForwardMode);
+  EXPECT_NEAR(FrameClock::frameTime, 10.0f / 60.0f, 1e-6f);
   // Fast-forward stops once 4 s remain.
-  while (GameStateManager::wordsFrame > 4.0f) Frame();
+  while (GameState::wordsFrame > 4.0f) Frame();
   Frame();
-  EXPECT_FALSE(Game1::fastForwardMode);
-  EXPECT_NEAR(Game1::frameTime, 1.0f / 60.0f, 1e-7f);
+  EXPECT_FALSE(FrameClock::fastForwardMode);
+  EXPECT_NEAR(FrameClock::frameTime, 1.0f / 60.0f, 1e-7f);
 }
 
 TEST_F(ShellTest, QuitCountdownReturnsToTitleAndEndsCoop) {
-  GameStateManager::gameState = GameStateManager::GAME_STATE_PLAYING;
-  GameStateManager::coopPlayerIdx = 1;
-  GameStateManager::uberDeadFrame = 2.0f;
-  GameStateManager::vanquishedFrame = 2.0f;
-  GameStateManager::quitGameFrame = 0.1f;  // a hardcore death
+  GameState::gameState = GameState::GAME_STATE_PLAYING;
+  GameState::coopPlayerIdx = 1;
+  GameState::uberDeadFrame = 2.0f;
+  GameState::vanquishedFrame = 2.0f;
+  GameState::quitGameFrame = 0.1f;  // a hardcore death
   for (int i = 0; i < 6; ++i) {
     Frame();
-    EXPECT_EQ(GameStateManager::gameState, GameStateManager::GAME_STATE_PLAYING) << "frame " << i;
+    EXPECT_EQ(GameState::gameState, GameState::GAME_STATE_PLAYING) << "frame " << i;
   }
   Frame();
-  EXPECT_EQ(GameStateManager::gameState, GameStateManager::GAME_STATE_MENU_INTRO);
-  EXPECT_EQ(GameStateManager::coopPlayerIdx, -1);
-  EXPECT_EQ(GameStateManager::uberDeadFrame, 0.0f);
-  EXPECT_EQ(GameStateManager::vanquishedFrame, 0.0f);
+  EXPECT_EQ(GameState::gameState, GameState::GAME_STATE_MENU_INTRO);
+  EXPECT_EQ(GameState::coopPlayerIdx, -1);
+  EXPECT_EQ(GameState::uberDeadFrame, 0.0f);
+  EXPECT_EQ(GameState::vanquishedFrame, 0.0f);
 }
 
 TEST_F(ShellTest, VictoryScreenRunsFromTwoToFiveAtHalfSpeed) {
-  GameStateManager::Vanquish();
+  GameState::Vanquish();
   int frames = 0;
-  while (GameStateManager::vanquishedFrame > 0 && frames < 1000) {
+  while (GameState::vanquishedFrame > 0 && frames < 1000) {
     Frame();
     ++frames;
   }
@@ -151,16 +154,16 @@ TEST_F(ShellTest, CoopGamepadRule) {
     int state, coop, id, pad;
     bool expected;
   } cases[] = {
-      {GameStateManager::GAME_STATE_PLAYING, 1, 0, 2, true},
-      {GameStateManager::GAME_STATE_PLAYING, 1, 0, 1, false},
-      {GameStateManager::GAME_STATE_PLAYING, 1, 1, 2, false},   // only player 0 is affected
-      {GameStateManager::GAME_STATE_MENU, 1, 0, 2, false},      // only while playing
-      {GameStateManager::GAME_STATE_PLAYING, -1, 0, 2, false},  // no partner
+      {GameState::GAME_STATE_PLAYING, 1, 0, 2, true},
+      {GameState::GAME_STATE_PLAYING, 1, 0, 1, false},
+      {GameState::GAME_STATE_PLAYING, 1, 1, 2, false},   // only player 0 is affected
+      {GameState::GAME_STATE_MENU, 1, 0, 2, false},      // only while playing
+      {GameState::GAME_STATE_PLAYING, -1, 0, 2, false},  // no partner
   };
   for (const Case& c : cases) {
-    GameStateManager::gameState = c.state;
-    GameStateManager::coopPlayerIdx = c.coop;
-    EXPECT_EQ(GameStateManager::IsGamepadUsedByCoopPlayer(c.id, c.pad), c.expected)
+    GameState::gameState = c.state;
+    GameState::coopPlayerIdx = c.coop;
+    EXPECT_EQ(PlayerMgr::IsGamepadUsedByCoopPlayer(c.id, c.pad), c.expected)
         << c.state << " " << c.coop << " " << c.id << " " << c.pad;
   }
 }
@@ -169,20 +172,20 @@ TEST_F(ShellTest, DeathMessageRows) {
   GameStateManager::DeathFacts f;
   f.hardcore = true;
   GameStateManager::SetObliteratedMessage(f);
-  EXPECT_EQ(GameStateManager::obliteratedStr.size(), 1u);
+  EXPECT_EQ(GameState::obliteratedStr.size(), 1u);
 
   f = {};
   f.carriedVesk = 50;
   f.gold = 99;
   GameStateManager::SetObliteratedMessage(f);
-  ASSERT_EQ(GameStateManager::obliteratedStr.size(), 4u);
-  EXPECT_TRUE(GameStateManager::obliteratedStr[2].empty());
+  ASSERT_EQ(GameState::obliteratedStr.size(), 4u);
+  EXPECT_TRUE(GameState::obliteratedStr[2].empty());
 
   f.tiedUpVesk = 10;
   f.killerTitle = "Sodden Knight";
   GameStateManager::SetObliteratedMessage(f);
-  ASSERT_EQ(GameStateManager::obliteratedStr.size(), 5u);
-  EXPECT_TRUE(GameStateManager::obliteratedStr[3].empty());
+  ASSERT_EQ(GameState::obliteratedStr.size(), 5u);
+  EXPECT_TRUE(GameState::obliteratedStr[3].empty());
 }
 
 TEST(CrashReport, WritesLengthPrefixedTextAtTheStartOfCrashLog) {
@@ -277,9 +280,9 @@ TEST(BootScreens, InstantLoadTakesFifteenSecondsAndLateLoadHoldsTheWarning) {
   for (const Case& c : cases) {
     GameStateManager::Init();
     Loader::Reset();
-    Game1::frameTime = 1.0f / 60.0f;
+    FrameClock::frameTime = 1.0f / 60.0f;
     int frame = 0;
-    while (GameStateManager::gameState == GameStateManager::GAME_STATE_LOADING && frame < 5000) {
+    while (GameState::gameState == GameState::GAME_STATE_LOADING && frame < 5000) {
       if (frame == c.loadedAtFrame) Loader::SetLoaded();
       Loader::Update();
       ++frame;
@@ -287,7 +290,7 @@ TEST(BootScreens, InstantLoadTakesFifteenSecondsAndLateLoadHoldsTheWarning) {
         EXPECT_FALSE(Loader::IsLoaded());
       }
     }
-    EXPECT_EQ(GameStateManager::gameState, GameStateManager::GAME_STATE_MENU_INTRO) << c.loadedAtFrame;
+    EXPECT_EQ(GameState::gameState, GameState::GAME_STATE_MENU_INTRO) << c.loadedAtFrame;
     EXPECT_GE(frame, c.minFrames) << c.loadedAtFrame;
     EXPECT_LE(frame, c.maxFrames) << c.loadedAtFrame;
   }

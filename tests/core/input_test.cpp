@@ -6,11 +6,12 @@
 #include <memory>
 #include <string>
 
-#include "core/GameStateManager.h"
-#include "core/InputMgr.h"
+#include "base/GameState.h"
 #include "platform/Backend.h"
 #include "platform/headless/Headless.h"
 #include "player/PlayerMgr.h"
+#include "services/InputMgr.h"
+#include "shell/GameStateManager.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ class InputTest : public ::testing::Test {
     input_ = GetHeadlessInput();
     ASSERT_NE(input_, nullptr);
     GameStateManager::Init();
-    GameStateManager::activeFocus = true;
+    GameState::activeFocus = true;
     InputMgr::Init();
   }
   void TearDown() override {
@@ -171,7 +172,7 @@ TEST_F(InputTest, MouseButtonsPressWithoutStrengthWhileTheWindowIsActive) {
   P(1).Update(-1);
   EXPECT_FALSE(Action(1, IP::KEY_ATTACK).pressed);
 
-  GameStateManager::activeFocus = false;
+  GameState::activeFocus = false;
   input_->mouse.X = 10;
   P(0).Update(-1);
   EXPECT_FALSE(Action(0, IP::KEY_ATTACK).pressed);
@@ -224,8 +225,8 @@ TEST_F(InputTest, CoopPlayersPadIsIgnoredByProfileZero) {
   PlayerMgr::Init();
   ASSERT_NE(PlayerMgr::player[1], nullptr);
   PlayerMgr::player[1]->gamepadIdx = 1;
-  GameStateManager::coopPlayerIdx = 1;
-  GameStateManager::gameState = GameStateManager::GAME_STATE_PLAYING;
+  GameState::coopPlayerIdx = 1;
+  GameState::gameState = GameState::GAME_STATE_PLAYING;
   input_->pads[1].connected = true;
   input_->pads[1].buttons = Buttons::A;
 
@@ -236,7 +237,7 @@ TEST_F(InputTest, CoopPlayersPadIsIgnoredByProfileZero) {
   EXPECT_TRUE(Action(1, IP::KEY_JUMP).pressed);
 
   // Outside play the rule does not hold.
-  GameStateManager::gameState = GameStateManager::GAME_STATE_MENU;
+  GameState::gameState = GameState::GAME_STATE_MENU;
   P(0).Update(1);
   EXPECT_TRUE(Action(0, IP::KEY_JUMP).pressed);
 
@@ -276,7 +277,7 @@ TEST_F(InputTest, PromptNamesFollowTheInputInUse) {
   EXPECT_FALSE(InputMgr::IsMouseKeyboardActive(0));
   p.keyMouseEnable = true;
   EXPECT_TRUE(InputMgr::IsMouseKeyboardActive(0));
-  GameStateManager::coopPlayerIdx = 0;  // player 0 on profile 1
+  GameState::coopPlayerIdx = 0;  // player 0 on profile 1
   EXPECT_FALSE(InputMgr::IsMouseKeyboardActive(0));
 }
 

@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "core/Game1.h"
-#include "core/PerfMgr.h"
-#include "core/SpriteTools.h"
+#include "base/Loaded.h"
+#include "base/PerfMgr.h"
+#include "base/SpriteTools.h"
 #include "platform/Backend.h"
 #include "platform/graphics/GraphicsDevice.h"
 #include "platform/graphics/SpriteBatch.h"
@@ -74,12 +74,12 @@ TEST(PerfMgr, DrawsAGreenAndARedBarPerFrameFourPixelsPerMillisecond) {
   SpriteCapture capture;
   GraphicsDevice device(&capture);
   Texture2D pixel(&device, 1, 1);
-  Texture2D* const oldNullTex = Game1::nullTex;
+  Texture2D* const oldNullTex = Loaded::nullTex;
 
   // Nothing to draw with yet: no sprite batch (another test may have left
   // one behind).
   SpriteTools::Shutdown();
-  Game1::nullTex = &pixel;
+  Loaded::nullTex = &pixel;
   PerfMgr::Init();
   PerfMgr::Draw();
   EXPECT_TRUE(capture.quads.empty());
@@ -89,7 +89,7 @@ TEST(PerfMgr, DrawsAGreenAndARedBarPerFrameFourPixelsPerMillisecond) {
   PerfMgr::Update(0.0025f, 0.004f);  // index 0
   PerfMgr::Draw();
   SpriteTools::Shutdown();
-  Game1::nullTex = oldNullTex;
+  Loaded::nullTex = oldNullTex;
 
   ASSERT_EQ(capture.quads.size(), 2u * PerfMgr::TOTAL_PERF_BLIPS);
   struct Bar {

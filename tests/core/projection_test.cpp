@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "core/ScrollManager.h"
+#include "services/ScrollManager.h"
 
 namespace {
 

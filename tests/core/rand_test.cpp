@@ -3,7 +3,7 @@
 #include <cmath>
 #include <set>
 
-#include "core/Rand.h"
+#include "base/Rand.h"
 #include "tests/support/AllocCounter.h"
 
 namespace {

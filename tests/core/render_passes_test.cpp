@@ -10,18 +10,18 @@
 #include <numeric>
 #include <vector>
 
-#include "core/BloomComponent.h"
-#include "core/CharEffects.h"
-#include "core/Game1.h"
-#include "core/MapBlood.h"
-#include "core/RefractDraw.h"
-#include "core/Water.h"
+#include "character/draw/CharEffects.h"
 #include "menu/BossToast.h"
 #include "platform/Backend.h"
 #include "platform/graphics/Effect.h"
 #include "platform/graphics/GraphicsDevice.h"
 #include "platform/graphics/Texture2D.h"
 #include "platform/headless/Headless.h"
+#include "render/BloomComponent.h"
+#include "render/GameRender.h"
+#include "render/MapBlood.h"
+#include "render/RefractDraw.h"
+#include "render/Water.h"
 
 namespace {
 
@@ -34,9 +34,9 @@ TEST(RenderPasses, TheWorldTurnsUpsideDownAsTheCharacterFalls) {
   const Case cases[] = {
       {0, 0}, {49900, 0}, {51000, -1100.0f / 2100.0f}, {52000, -1}, {60000, -1}, {NAN, 0},
   };
-  for (const Case& c : cases) EXPECT_NEAR(Game1::UpsideDownRotation(c.y), c.turns * kPi, 1e-5f) << c.y;
+  for (const Case& c : cases) EXPECT_NEAR(GameRender::UpsideDownRotation(c.y), c.turns * kPi, 1e-5f) << c.y;
   // About -0.52 pi at 51,000.
-  EXPECT_NEAR(Game1::UpsideDownRotation(51000) / kPi, -0.52f, 0.005f);
+  EXPECT_NEAR(GameRender::UpsideDownRotation(51000) / kPi, -0.52f, 0.005f);
 }
 
 TEST(RenderPasses, BlurTapsAreASymmetricGaussianSummingToOne) {
@@ -79,7 +79,7 @@ class HeadlessDevice : public ::testing::Test {
     device_ = std::make_unique<GraphicsDevice>(&PlatformLayer::Graphics());
   }
   void TearDown() override {
-    Game1::ReleaseTargs();
+    GameRender::ReleaseTargs();
     device_.reset();
     PlatformLayer::Install(nullptr);
     backend_.reset();
@@ -111,12 +111,12 @@ TEST_F(HeadlessDevice, TheBlurTakesItsTapCountFromTheEffect) {
 // w x h.
 std::vector<std::pair<const Texture2D*, std::pair<int, int>>> AllTargets(int w, int h) {
   return {
-      {Game1::backTarg, {w, h}},
-      {Game1::auxTarg, {w, h}},
-      {Game1::mainTarg, {w, h}},
-      {Game1::lightTarg, {w, h}},
-      {Game1::sceneTarg, {w, h}},
-      {Game1::toastTarg, {w, h}},
+      {GameRender::backTarg, {w, h}},
+      {GameRender::auxTarg, {w, h}},
+      {GameRender::mainTarg, {w, h}},
+      {GameRender::lightTarg, {w, h}},
+      {GameRender::sceneTarg, {w, h}},
+      {GameRender::toastTarg, {w, h}},
       {BossToast::toastTarg, {w, h}},
       {BloomComponent::Target(0), {w / 2, h / 2}},
       {BloomComponent::Target(1), {w / 2, h / 2}},
@@ -130,7 +130,7 @@ std::vector<std::pair<const Texture2D*, std::pair<int, int>>> AllTargets(int w, 
 }
 
 TEST_F(HeadlessDevice, EveryTargetFollowsTheScreenSize) {
-  Game1::CreateTargs(device_.get(), 320, 180);
+  GameRender::CreateTargs(device_.get(), 320, 180);
   std::vector<const Texture2D*> first;
   for (const auto& [t, size] : AllTargets(320, 180)) {
     ASSERT_NE(t, nullptr);
@@ -139,17 +139,17 @@ TEST_F(HeadlessDevice, EveryTargetFollowsTheScreenSize) {
     first.push_back(t);
   }
   // The same size keeps the targets.
-  Game1::CreateTargs(device_.get(), 320, 180);
+  GameRender::CreateTargs(device_.get(), 320, 180);
   const auto same = AllTargets(320, 180);
   for (size_t i = 0; i < same.size(); ++i) EXPECT_EQ(same[i].first, first[i]) << i;
   // A new size re-creates every one before the next draw.
-  Game1::CreateTargs(device_.get(), 640, 360);
+  GameRender::CreateTargs(device_.get(), 640, 360);
   for (const auto& [t, size] : AllTargets(640, 360)) {
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(t->Width(), size.first);
     EXPECT_EQ(t->Height(), size.second);
   }
-  Game1::ReleaseTargs();
+  GameRender::ReleaseTargs();
   for (const auto& [t, size] : AllTargets(1, 1)) EXPECT_EQ(t, nullptr);
 }
 

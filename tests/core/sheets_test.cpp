@@ -12,16 +12,10 @@
 #include <thread>
 #include <vector>
 
+#include "base/FileMgr.h"
+#include "base/GameConsole.h"
+#include "base/SpriteTools.h"
 #include "content/CharDefMgr.h"
-#include "core/FileMgr.h"
-#include "core/Game1.h"
-#include "core/GameConsole.h"
-#include "core/ScrollManager.h"
-#include "core/SpriteTools.h"
-#include "core/StorageJob.h"
-#include "core/StorageJobMgr.h"
-#include "core/Textures.h"
-#include "core/XSpriteFlags.h"
 #include "platform/Backend.h"
 #include "platform/content/ContentManager.h"
 #include "platform/content/Image.h"
@@ -29,6 +23,11 @@
 #include "platform/graphics/SpriteBatch.h"
 #include "platform/graphics/Texture2D.h"
 #include "platform/headless/Headless.h"
+#include "services/ScrollManager.h"
+#include "services/StorageJob.h"
+#include "services/StorageJobMgr.h"
+#include "services/Textures.h"
+#include "services/XSpriteFlags.h"
 #include "tools/formats/SheetListWriter.h"
 
 namespace fs = std::filesystem;

@@ -14,13 +14,14 @@
 #include <thread>
 #include <vector>
 
-#include "core/ConfigMgr.h"
-#include "core/FileMgr.h"
-#include "core/GameConsole.h"
-#include "core/GameStateManager.h"
-#include "core/InputMgr.h"
-#include "core/StorageJobMgr.h"
-#include "core/Textures.h"
+#include "base/FileMgr.h"
+#include "base/GameConsole.h"
+#include "base/GameState.h"
+#include "services/ConfigMgr.h"
+#include "services/InputMgr.h"
+#include "services/StorageJobMgr.h"
+#include "services/Textures.h"
+#include "shell/GameStateManager.h"
 #include "tests/core/temp_work_dir.h"
 
 namespace {
@@ -191,7 +192,7 @@ TEST_F(StorageTest, TwoQuickSavesRunOneAfterTheOther) {
       "Starting work thread for P[0]: 0: 1...", "Finished work thread for P[0]: 0: 1.",
       "All jobs completed. Exiting storage job loop."};
   EXPECT_EQ(Log(), expected);
-  EXPECT_GT(GameStateManager::savingFrame, 0.0f);
+  EXPECT_GT(GameState::savingFrame, 0.0f);
 }
 
 TEST_F(StorageTest, WorkerThreadsRunJobsInQueueOrder) {
@@ -245,7 +246,7 @@ TEST_F(StorageTest, DeletingSlotThreeLeavesVersionZeroAndAnEmptySlot) {
   RunAll();
   EXPECT_EQ(Bytes(StorageJobMgr::SlotPath(3)), std::vector<uint8_t>(4, 0));
 
-  GameStateManager::gameState = GameStateManager::GAME_STATE_MENU_INTRO;
+  GameState::gameState = GameState::GAME_STATE_MENU_INTRO;
   StorageJobMgr::AddJob(StorageJob::JOB_READ_CHAR_SAVE, 0);
   RunAll();
   EXPECT_EQ(titleSlots.state[3], TestSlots::Empty);
@@ -261,7 +262,7 @@ TEST_F(StorageTest, DeletingSlotThreeLeavesVersionZeroAndAnEmptySlot) {
 
 TEST_F(StorageTest, ScanWithoutSavedataFolderCreatesItAndFindsNothing) {
   ASSERT_FALSE(fs::exists(StorageJobMgr::SAVE_DIR));
-  GameStateManager::gameState = GameStateManager::GAME_STATE_MENU;
+  GameState::gameState = GameState::GAME_STATE_MENU;
   StorageJobMgr::AddJob(StorageJob::JOB_READ_HIRE_MENU, 1);
   StorageJobMgr::AddJob(StorageJob::JOB_READ_CHAR_SAVE, 0);
   RunAll();
@@ -273,10 +274,10 @@ TEST_F(StorageTest, ScanWithoutSavedataFolderCreatesItAndFindsNothing) {
   EXPECT_EQ(titleScans, 1);  // only the title's scan moves the menu
   EXPECT_FALSE(titleScanAnySave);
   EXPECT_EQ(StorageJobMgr::failedJob, -1);
-  EXPECT_EQ(GameStateManager::savingFrame, 0.0f);  // reading shows no "saving" icon
+  EXPECT_EQ(GameState::savingFrame, 0.0f);  // reading shows no "saving" icon
 
   // In play the title menu's selection is left alone.
-  GameStateManager::gameState = GameStateManager::GAME_STATE_PLAYING;
+  GameState::gameState = GameState::GAME_STATE_PLAYING;
   StorageJobMgr::AddJob(StorageJob::JOB_READ_CHAR_SAVE, 0);
   RunAll();
   EXPECT_EQ(titleScans, 1);

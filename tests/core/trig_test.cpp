@@ -2,8 +2,9 @@
 
 #include <cmath>
 
-#include "core/Trig.h"
+#include "base/Trig.h"
 #include "map/Map.h"
+#include "map/MapLob.h"
 #include "tests/support/AllocCounter.h"
 
 namespace {
@@ -103,7 +104,7 @@ TEST(TrigLob, EveryCandidateBlockedReturnsTheFourteenth) {
   for (int code : {Map::COL_FULL, Map::COL_RISE, Map::COL_FALL}) {
     const Map map = MakeMap(40, 40, code, 0);
     for (const LobCase& c : cases) {
-      const Vector2 got = Trig::GetLobVec(c.orig, c.goal, c.speed, c.lift, c.gravity, c.minY, map);
+      const Vector2 got = MapLob::GetLobVec(c.orig, c.goal, c.speed, c.lift, c.gravity, c.minY, map);
       const Vector2 want = FourteenthCandidate(c.orig, c.goal, c.speed, c.lift, c.minY);
       EXPECT_EQ(got, want) << "code " << code << " goal (" << c.goal.X << ", " << c.goal.Y << ")";
     }
@@ -114,16 +115,16 @@ TEST(TrigLob, CrossingTheGoalAboveItReturnsThatCandidateAtOnce) {
   // No gravity: the first candidate flies level at the goal's height and
   // crosses its x within the 100 steps, from either side.
   const Map map = MakeMap(40, 40, Map::COL_NONE, 0);
-  EXPECT_EQ(Trig::GetLobVec({100, 300}, {400, 300}, 10.0f, 50.0f, 0.0f, -500.0f, map),
+  EXPECT_EQ(MapLob::GetLobVec({100, 300}, {400, 300}, 10.0f, 50.0f, 0.0f, -500.0f, map),
             Vector2(300.0f, 0.0f));
-  EXPECT_EQ(Trig::GetLobVec({400, 300}, {100, 300}, 10.0f, 50.0f, 0.0f, -500.0f, map),
+  EXPECT_EQ(MapLob::GetLobVec({400, 300}, {100, 300}, 10.0f, 50.0f, 0.0f, -500.0f, map),
             Vector2(-300.0f, 0.0f));
 
   // Under gravity 600 the x of the goal is reached after about 54.5 steps;
   // candidates with y velocity 0, -100 and -200 are below the goal by then,
   // -300 is the first still above it.
   const Vector2 orig(640, 640), goal(1280, 640);
-  const Vector2 got = Trig::GetLobVec(orig, goal, 11.0f, 100.0f, 600.0f, -1000.0f, map);
+  const Vector2 got = MapLob::GetLobVec(orig, goal, 11.0f, 100.0f, 600.0f, -1000.0f, map);
   EXPECT_FLOAT_EQ(got.X, 640.0f * 1.1f);
   EXPECT_EQ(got.Y, -300.0f);
 }
@@ -135,13 +136,13 @@ TEST(TrigLob, AnotherAreaBlocksLikeSolidGround) {
   Map map = MakeMap(40, 40, Map::COL_NONE, 3);
   for (int y = 0; y < 40; ++y) map.GetCell(15, y).layer = 4;
   const Vector2 orig(640, 640), goal(1280, 640);
-  EXPECT_EQ(Trig::GetLobVec(orig, goal, 11.0f, 100.0f, 600.0f, -1000.0f, map),
+  EXPECT_EQ(MapLob::GetLobVec(orig, goal, 11.0f, 100.0f, 600.0f, -1000.0f, map),
             FourteenthCandidate(orig, goal, 11.0f, 100.0f, -1000.0f));
 
   // Cells of row 0 (and column 0) never block.
   Map edge = MakeMap(40, 40, Map::COL_NONE, 0);
   for (int x = 0; x < 40; ++x) edge.GetCell(x, 0).col = Map::COL_FULL;
-  EXPECT_EQ(Trig::GetLobVec({100, 20}, {400, 20}, 10.0f, 50.0f, 0.0f, -500.0f, edge),
+  EXPECT_EQ(MapLob::GetLobVec({100, 20}, {400, 20}, 10.0f, 50.0f, 0.0f, -500.0f, edge),
             Vector2(300.0f, 0.0f));
 }
 
@@ -161,7 +162,7 @@ TEST(TrigLob, AllocatesNothing) {
   const Map map = MakeMap(40, 40, Map::COL_NONE, 0);
   AllocScope scope;
   Vector2 sum;
-  sum += Trig::GetLobVec({640, 640}, {1280, 640}, 11.0f, 100.0f, 600.0f, -1000.0f, map);
+  sum += MapLob::GetLobVec({640, 640}, {1280, 640}, 11.0f, 100.0f, 600.0f, -1000.0f, map);
   sum += Trig::GetLobVec({0, 0}, {200, 0}, 10.0f, 100.0f, 600.0f, -1000.0f);
   EXPECT_EQ(scope.Count(), 0);
   EXPECT_NE(sum.X, 0.0f);

@@ -8,12 +8,10 @@
 #include <memory>
 #include <vector>
 
-#include "core/DebugMgr.h"
-#include "core/Game1.h"
-#include "core/GameStateManager.h"
-#include "core/InputMgr.h"
-#include "core/ScrollManager.h"
-#include "core/SpriteTools.h"
+#include "base/DebugMgr.h"
+#include "base/FrameClock.h"
+#include "base/GameState.h"
+#include "base/SpriteTools.h"
 #include "hud/HUD.h"
 #include "hud/InterfaceRender.h"
 #include "hud/MouseMgr.h"
@@ -24,6 +22,9 @@
 #include "platform/graphics/Texture2D.h"
 #include "platform/headless/Headless.h"
 #include "player/PlayerMgr.h"
+#include "services/InputMgr.h"
+#include "services/ScrollManager.h"
+#include "shell/GameStateManager.h"
 
 namespace hudtest {
 
@@ -68,13 +69,13 @@ class HudTest : public ::testing::Test {
     InterfaceRender::itemsTex = items_.get();
     LayerTintCatalog::parchmentTex = nullptr;
     GameStateManager::Init();
-    GameStateManager::activeFocus = true;
+    GameState::activeFocus = true;
     DebugMgr::Reset();
     InputMgr::Init();
     PlayerMgr::Init();
     MouseMgr::Reset();
     HUD::Reset();
-    Game1::realTime = Game1::frameTime = 1.0f / 60;
+    FrameClock::realTime = FrameClock::frameTime = 1.0f / 60;
     GetHeadlessGraphics()->recordDraws = true;
   }
   void TearDown() override {
@@ -89,7 +90,7 @@ class HudTest : public ::testing::Test {
     LayerTintCatalog::parchmentTex = nullptr;
     DebugMgr::Reset();
     ScrollManager::screenSize = ScrollManager::totalScreenSize = Vector2(1920, 1080);
-    Game1::realTime = Game1::frameTime = 1.0f / 60;
+    FrameClock::realTime = FrameClock::frameTime = 1.0f / 60;
     SpriteTools::Shutdown();
     parch_.reset();
     atlas_.reset();

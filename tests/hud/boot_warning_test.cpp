@@ -5,10 +5,12 @@
 
 #include <memory>
 
+#include "base/Loaded.h"
 #include "content/DialogMgr.h"
 #include "content/LocStrings.h"
-#include "core/Loader.h"
 #include "hud/Text.h"
+#include "shell/Game1.h"
+#include "shell/Loader.h"
 #include "tests/hud/HudFixture.h"
 
 namespace hudtest {
@@ -25,8 +27,8 @@ class BootWarningTest : public HudTest {
     dialog_->locStrings[LocStrings::STR_SAVE_WARN_1].locStr.fill(
         "This game saves automatically. Please do not turn off the machine while the icon shows.");
     dialog_->locStrings[LocStrings::STR_SAVE_WARN_PC].locStr.fill("Saves live in your home folder.");
-    oldDialog_ = Game1::dialog;
-    Game1::dialog = dialog_.get();
+    oldDialog_ = Loaded::dialog;
+    Loaded::dialog = dialog_.get();
     Loader::Reset();
     Loader::loadScreen = Loader::LOAD_SAVE_WARN;
     Loader::frame = 2.25f;  // faded in; the icon's pulse at half
@@ -37,7 +39,7 @@ class BootWarningTest : public HudTest {
     Loader::Reset();
     Text::Reset();
     InterfaceRender::loaded.store(false);
-    Game1::dialog = oldDialog_;
+    Loaded::dialog = oldDialog_;
     font_.reset();
     HudTest::TearDown();
   }

@@ -5,14 +5,19 @@
 #include <fstream>
 #include <memory>
 
+#include "base/FrameClock.h"
+#include "base/GameState.h"
+#include "base/Loaded.h"
 #include "character/CharMgr.h"
 #include "content/MonsterCatalog.h"
 #include "content/MonsterDef.h"
-#include "core/StorageJob.h"
-#include "core/StorageJobMgr.h"
+#include "hud/HUD.h"
 #include "hud/ReleaseNotes.h"
 #include "map/TriggerMgr.h"
 #include "menu/BossToast.h"
+#include "player/PlayerMgr.h"
+#include "services/StorageJob.h"
+#include "services/StorageJobMgr.h"
 #include "tests/core/temp_work_dir.h"
 #include "tests/hud/HudFixture.h"
 
@@ -26,8 +31,8 @@ class ModalTest : public HudTest {
   // One frame of the queue on `dt` seconds of real time (the game clock is
   // stopped to show the boxes do not use it).
   static void Frame(float dt = 1.0f / 60) {
-    Game1::realTime = dt;
-    Game1::frameTime = 0;
+    FrameClock::realTime = dt;
+    FrameClock::frameTime = 0;
     HUD::UpdateModalDialog();
     for (Player* p : PlayerMgr::player) p->keyAccept = false;
   }
@@ -37,7 +42,7 @@ class ModalTest : public HudTest {
     for (int i = 0; i < 6; ++i) Frame();
   }
   static void SplitPlay() {
-    GameStateManager::coopPlayerIdx = 1;
+    GameState::coopPlayerIdx = 1;
     PlayerMgr::player[1]->active = true;
   }
 };
@@ -125,7 +130,7 @@ TEST_F(ModalTest, BoxPlacementTable) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    GameStateManager::coopPlayerIdx = c.coop ? 1 : -1;
+    GameState::coopPlayerIdx = c.coop ? 1 : -1;
     PlayerMgr::player[1]->active = c.coop;
     ModalDialog box(c.owner, T("Title"), T("two lines of text that wrap past the width"));
     ASSERT_EQ(box.infos.size(), 2u);
@@ -229,12 +234,12 @@ TEST_F(HudTest, HudPassFadesAndStops) {
     return out;
   };
   // The end-of-fight flash: nothing at all.
-  GameStateManager::flashingEndFrame = 1;
+  GameState::flashingEndFrame = 1;
   p.respawnFrame = 4;
   ClearDraws();
   HUD::Draw(&p);
   EXPECT_TRUE(Quads().empty());
-  GameStateManager::flashingEndFrame = 0;
+  GameState::flashingEndFrame = 0;
 
   // Respawning: the black plate at the fade's alpha, and nothing after it.
   ClearDraws();
@@ -265,7 +270,7 @@ class BossBarTest : public HudTest {
     ghost.ai = MonsterDef::AI_RUIN_GHOST;
     knight.ai = MonsterDef::AI_RUIN_KNIGHT;
     catalog_.catalog = {plain, ghost, knight};
-    Game1::monsterCatalog = &catalog_;
+    Loaded::monsterCatalog = &catalog_;
     Character& hero = CharMgr::character[0];
     hero.exists = true;
     hero.playerIdx = 0;
@@ -283,7 +288,7 @@ class BossBarTest : public HudTest {
     TriggerMgr::arena = {};
     TriggerMgr::arenaCount = 0;
     BossToast::confirmedOkay = false;
-    Game1::monsterCatalog = nullptr;
+    Loaded::monsterCatalog = nullptr;
     CharMgr::Shutdown();
     HudTest::TearDown();
   }
@@ -359,9 +364,9 @@ TEST_F(BossBarTest, NoBarsBeforeTheCardIsConfirmedOrWithTheHudHidden) {
   DebugMgr::hudMode = false;
   EXPECT_TRUE(Drawn([] { HUD::DrawBossHUD(); }).empty());
   DebugMgr::hudMode = true;
-  GameStateManager::uberDeadFrame = 2;
+  GameState::uberDeadFrame = 2;
   EXPECT_TRUE(Drawn([] { HUD::DrawBossHUD(); }).empty());
-  GameStateManager::uberDeadFrame = 0;
+  GameState::uberDeadFrame = 0;
   EXPECT_FALSE(Drawn([] { HUD::DrawBossHUD(); }).empty());
 }
 

@@ -5,9 +5,11 @@
 #include <cmath>
 #include <vector>
 
+#include "base/Loaded.h"
 #include "content/LootCatalog.h"
 #include "content/LootDef.h"
 #include "platform/math/MathHelper.h"
+#include "player/PlayerMgr.h"
 #include "tests/hud/HudFixture.h"
 
 namespace hudtest {
@@ -351,7 +353,7 @@ TEST_F(HudTest, ItemWithStateDimsAndMarksCreedItems) {
   LootDef def;
   def.img = 515;
   catalog.category[LootCatalog::CATEGORY_CONSUMABLE].loot.push_back(def);
-  Game1::lootCatalog = &catalog;
+  Loaded::lootCatalog = &catalog;
   InvLoot item;
   item.category = LootCatalog::CATEGORY_CONSUMABLE;
   item.catalogIdx = 0;
@@ -383,7 +385,7 @@ TEST_F(HudTest, ItemWithStateDimsAndMarksCreedItems) {
       EXPECT_NEAR(q[1].Right() - q[1].Left(), 64 * 0.75f * c.drawnScale, kEps);
     }
   }
-  Game1::lootCatalog = nullptr;
+  Loaded::lootCatalog = nullptr;
 }
 
 // --- status icons -------------------------------------------------------------------

@@ -3,9 +3,12 @@
 // player it serves, and where the cursor is drawn.
 #include <cmath>
 
+#include "base/FrameClock.h"
+#include "base/GameState.h"
 #include "character/CharMgr.h"
-#include "core/ConfigMgr.h"
 #include "platform/math/MathHelper.h"
+#include "player/PlayerMgr.h"
+#include "services/ConfigMgr.h"
 #include "tests/hud/HudFixture.h"
 
 namespace hudtest {
@@ -15,8 +18,8 @@ class MouseTest : public HudTest {
  protected:
   // One frame: the mouse layer reads the scripted devices.
   static void Frame(float dt = 1.0f / 60) {
-    Game1::realTime = dt;
-    Game1::frameTime = 0;  // the layer runs on real time
+    FrameClock::realTime = dt;
+    FrameClock::frameTime = 0;  // the layer runs on real time
     MouseMgr::Update();
   }
   static void MoveTo(int x, int y) {
@@ -98,14 +101,14 @@ TEST_F(MouseTest, PressEdgesAndWheelNotchesNeedFocus) {
   EXPECT_FLOAT_EQ(MouseMgr::isScrollUp, 0.3f);
   EXPECT_NEAR(MouseMgr::isScrollDown, 0.2f, 1e-6f);
 
-  GameStateManager::activeFocus = false;
+  GameState::activeFocus = false;
   Input().mouse.LeftButton = ButtonState::Pressed;
   Input().mouse.ScrollWheelValue = 240;
   Frame(0.4f);
   EXPECT_FALSE(MouseMgr::isClick);
   EXPECT_FLOAT_EQ(MouseMgr::isScrollDown, 0);
   // Focus regained while the button is still held: no edge either.
-  GameStateManager::activeFocus = true;
+  GameState::activeFocus = true;
   Frame();
   EXPECT_FALSE(MouseMgr::isClick);
 }
@@ -122,12 +125,12 @@ TEST_F(MouseTest, MenusTakeLastFramesActivityAsKeyboardAndMouseMode) {
   struct Case {
     int state;
     bool follows;
-  } cases[] = {{GameStateManager::GAME_STATE_MENU, true},
-               {GameStateManager::GAME_STATE_MENU_INTRO, true},
-               {GameStateManager::GAME_STATE_PLAYING, false}};
+  } cases[] = {{GameState::GAME_STATE_MENU, true},
+               {GameState::GAME_STATE_MENU_INTRO, true},
+               {GameState::GAME_STATE_PLAYING, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.state);
-    GameStateManager::gameState = c.state;
+    GameState::gameState = c.state;
     MouseMgr::Reset();
     InputMgr::inputProfile[0].keyMouseEnable = true;
     MoveTo(c.state * 10 + 5, 5);
@@ -158,7 +161,7 @@ TEST_F(MouseTest, ServesTheMainPlayerOnlyAndTestsStrictlyInside) {
   }
   EXPECT_TRUE(MouseMgr::IsClick(0));
   EXPECT_FALSE(MouseMgr::IsClick(1));
-  GameStateManager::mainPlayerIdx = 1;
+  GameState::mainPlayerIdx = 1;
   EXPECT_TRUE(MouseMgr::IsClick(1));
   EXPECT_FALSE(MouseMgr::IsClick(0));
   MouseMgr::isActive = false;
@@ -171,7 +174,7 @@ TEST_F(MouseTest, CursorPlacementAndFade) {
   MouseMgr::isActive = true;
   MouseMgr::activeFrame = 0.4f;  // fading over the last second
   MouseMgr::mLoc = Vector2(300, 400);
-  GameStateManager::gameState = GameStateManager::GAME_STATE_MENU;
+  GameState::gameState = GameState::GAME_STATE_MENU;
   ClearDraws();
   MouseMgr::Draw();
   auto q = Quads();
@@ -187,7 +190,7 @@ TEST_F(MouseTest, CursorPlacementAndFade) {
 
   // Playing without mouse control and no menu open: no cursor; with the
   // inventory open it shows.
-  GameStateManager::gameState = GameStateManager::GAME_STATE_PLAYING;
+  GameState::gameState = GameState::GAME_STATE_PLAYING;
   ConfigMgr::mouseControl = ConfigMgr::MOUSE_CONTROL_OFF;
   ClearDraws();
   MouseMgr::Draw();
@@ -210,7 +213,7 @@ TEST_F(MouseTest, AimingCursorPointsFromTheCharacter) {
   c.aiming = true;
   c.draw.drawCenter = Vector2(200, 300);
   PlayerMgr::player[0]->charIdx = 5;
-  GameStateManager::gameState = GameStateManager::GAME_STATE_PLAYING;
+  GameState::gameState = GameState::GAME_STATE_PLAYING;
   ConfigMgr::mouseControl = ConfigMgr::MOUSE_CONTROL_ON;
   MouseMgr::isActive = true;
   MouseMgr::activeFrame = 5;

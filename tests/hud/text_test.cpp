@@ -9,19 +9,19 @@
 #include <string>
 #include <vector>
 
+#include "base/FileMgr.h"
+#include "base/GameState.h"
+#include "base/Loaded.h"
+#include "base/SpriteTools.h"
 #include "content/GlyphData.h"
-#include "core/ConfigMgr.h"
-#include "core/FileMgr.h"
-#include "core/Game1.h"
-#include "core/GameStateManager.h"
-#include "core/InputMgr.h"
-#include "core/SpriteTools.h"
 #include "hud/Text.h"
 #include "platform/Backend.h"
 #include "platform/graphics/GraphicsDevice.h"
 #include "platform/graphics/Texture2D.h"
 #include "platform/headless/Headless.h"
 #include "player/Player.h"
+#include "services/ConfigMgr.h"
+#include "services/InputMgr.h"
 #include "tests/support/AllocCounter.h"
 #include "tools/formats/GlyphWriter.h"
 
@@ -62,18 +62,18 @@ class TextTest : public ::testing::Test {
     Text::jpTexture = jpSheet_.get();
     Text::glyphData = glyphs_.get();
     Text::arrowHighlight = 0;
-    oldNullTex_ = Game1::nullTex;
-    Game1::nullTex = pixel_.get();
+    oldNullTex_ = Loaded::nullTex;
+    Loaded::nullTex = pixel_.get();
     ConfigMgr::gamepadIcons = ConfigMgr::GAMEPAD_ICONS_XBOX;
-    GameStateManager::coopPlayerIdx = -1;
+    GameState::coopPlayerIdx = -1;
     InputMgr::Init();
   }
   void TearDown() override {
     Text::Reset();
     InputMgr::Init();
     ConfigMgr::gamepadIcons = ConfigMgr::GAMEPAD_ICONS_XBOX;
-    GameStateManager::coopPlayerIdx = -1;
-    Game1::nullTex = oldNullTex_;
+    GameState::coopPlayerIdx = -1;
+    Loaded::nullTex = oldNullTex_;
     SpriteTools::Shutdown();
     glyphs_.reset();
     pixel_.reset();
@@ -429,7 +429,7 @@ TEST_F(TextTest, CoopPlayerReadsTheSecondProfile) {
   Player coop(1);
   // Profile 1 uses the pad: jump shows the pad's A glyph, a one-character
   // name drawn in place without a box.
-  GameStateManager::coopPlayerIdx = 1;
+  GameState::coopPlayerIdx = 1;
   TextBuilder t(1, Text::CHAR_A);
   auto s = DrawLine(t, Vector2(0, 0), kInk, 1, Text::ALIGN_LEFT, &coop, Text::REPLACE_ICONS_GAME);
   ASSERT_EQ(s.size(), 1u);
@@ -437,7 +437,7 @@ TEST_F(TextTest, CoopPlayerReadsTheSecondProfile) {
   EXPECT_EQ(s[0].col, Color(255, 255, 255, 128));
   EXPECT_FLOAT_EQ(Text::GetStringSpace(t, 1, &coop, Text::REPLACE_ICONS_GAME), 50);
   // Without a co-op player the same player reads profile 0 ("[Space]").
-  GameStateManager::coopPlayerIdx = -1;
+  GameState::coopPlayerIdx = -1;
   EXPECT_FLOAT_EQ(Text::GetStringSpace(t, 1, &coop, Text::REPLACE_ICONS_GAME), 17 + 29 + 25 + 26 + 24 + 24 + 17);
   // L3 has no action in any mode: dropped when drawn, measured as a glyph.
   TextBuilder l3(1, Text::CHAR_L3);

@@ -10,15 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "core/DebugMgr.h"
-#include "core/GameStateManager.h"
-#include "core/Rand.h"
-#include "core/ScrollManager.h"
-#include "core/SpriteTools.h"
-#include "core/Textures.h"
-#include "core/Water.h"
-#include "core/XSpriteFlags.h"
-#include "core/XTexture.h"
+#include "base/DebugMgr.h"
+#include "base/GameState.h"
+#include "base/Rand.h"
+#include "base/SpriteTools.h"
+#include "map/BloodGrid.h"
 #include "map/GlowMgr.h"
 #include "map/Map.h"
 #include "map/MapMgr.h"
@@ -27,6 +23,10 @@
 #include "platform/graphics/Texture2D.h"
 #include "platform/headless/Headless.h"
 #include "player/PlayerMgr.h"
+#include "services/ScrollManager.h"
+#include "services/Textures.h"
+#include "services/XSpriteFlags.h"
+#include "services/XTexture.h"
 
 namespace maptest {
 
@@ -123,12 +123,12 @@ class MapDrawTest : public ::testing::Test {
     map_ = MapMgr::map;
     map_->AllocGrid(200, 100);
     PlayerMgr::Init();
-    GameStateManager::mainPlayerIdx = 0;
-    GameStateManager::coopPlayerIdx = -1;
-    GameStateManager::upsideDown = false;
+    GameState::mainPlayerIdx = 0;
+    GameState::coopPlayerIdx = -1;
+    GameState::upsideDown = false;
     DebugMgr::Reset();
     Rand::Seed(7);
-    for (auto& grid : MapBlood::drawGrid)
+    for (auto& grid : BloodGrid::drawGrid)
       for (auto& column : grid)
         for (bool& cell : column) cell = false;
   }

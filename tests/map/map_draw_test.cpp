@@ -8,10 +8,13 @@
 #include <cmath>
 #include <vector>
 
+#include "base/GameState.h"
+#include "map/BloodGrid.h"
 #include "map/MapFlagTable.h"
 #include "online/WorldEventsMgr.h"
 #include "platform/graphics/Effect.h"
 #include "platform/graphics/SpriteBatch.h"
+#include "player/PlayerMgr.h"
 #include "tests/map/MapFixtures.h"
 #include "tests/support/AllocCounter.h"
 
@@ -259,10 +262,10 @@ TEST_F(MapDrawTest, VisibleBloodLayerSegmentsMarkTheirScreenCell) {
   Add(Layer::I_BACK_1, WorldAt(Layer::I_BACK_1, Vector2(1900, 1000)));
   Add(Layer::O_FORE_1, WorldAt(Layer::O_FORE_1, Vector2(960, 540)));
   InBatch([&] { map_->Draw(0, Layer::LAYER_ENTITIES, nullptr, nullptr, 1, nullptr); });
-  EXPECT_TRUE(MapBlood::drawGrid[MapBlood::BLOOD_LAYER_MID][0][0]);
-  EXPECT_TRUE(MapBlood::drawGrid[MapBlood::BLOOD_LAYER_BACK][6][4]);
+  EXPECT_TRUE(BloodGrid::drawGrid[BloodGrid::BLOOD_LAYER_MID][0][0]);
+  EXPECT_TRUE(BloodGrid::drawGrid[BloodGrid::BLOOD_LAYER_BACK][6][4]);
   int marked = 0;
-  for (auto& grid : MapBlood::drawGrid)
+  for (auto& grid : BloodGrid::drawGrid)
     for (auto& column : grid)
       for (bool cell : column) marked += cell;
   EXPECT_EQ(marked, 2);
@@ -326,9 +329,9 @@ TEST_F(MapDrawTest, CoopEmitterPassLooksThroughEachCameraAndRestoresTheProjectio
   map_->delta = 0.01f;
   map_->Update(0.04f);
   EXPECT_EQ(map_->segEmissions, 0);
-  GameStateManager::coopPlayerIdx = 1;
+  GameState::coopPlayerIdx = 1;
   map_->Update(0.04f);
-  GameStateManager::coopPlayerIdx = -1;
+  GameState::coopPlayerIdx = -1;
   EXPECT_EQ(map_->segEmissions, 1);
   EXPECT_EQ(ScrollManager::scroll, SCROLL);
 }

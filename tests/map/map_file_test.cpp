@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "core/FileMgr.h"
+#include "base/FileMgr.h"
 #include "map/Map.h"
 #include "map/MapSheets.h"
 #include "tests/map/MapFixtures.h"

@@ -5,11 +5,13 @@
 
 #include <cmath>
 
-#include "core/Game1.h"
-#include "core/MapBlood.h"
-#include "core/Water.h"
+#include "base/FrameClock.h"
+#include "base/GameState.h"
+#include "map/BloodGrid.h"
 #include "map/Layer.h"
 #include "particles/ParticleManager.h"
+#include "render/MapBlood.h"
+#include "render/Water.h"
 #include "tests/map/MapFixtures.h"
 
 namespace maptest {
@@ -22,7 +24,7 @@ class BloodTest : public MapDrawTest {
     MapBlood::Reset();
     MapBlood::CreateTarg(device_.get(), 1920, 1080);
     ParticleManager::spritesTexIdx = Textures::textures["sprites"];
-    Game1::frameTime = 1.0f / 60.0f;
+    FrameClock::frameTime = 1.0f / 60.0f;
   }
   void TearDown() override {
     MapBlood::Reset();
@@ -30,10 +32,10 @@ class BloodTest : public MapDrawTest {
     MapDrawTest::TearDown();
   }
   void Surfaces(bool floor, bool wall) {
-    for (int x = 0; x < MapBlood::DRAW_GRID_WIDTH; ++x)
-      for (int y = 0; y < MapBlood::DRAW_GRID_HEIGHT; ++y) {
-        MapBlood::drawGrid[MapBlood::BLOOD_LAYER_MID][x][y] = floor;
-        MapBlood::drawGrid[MapBlood::BLOOD_LAYER_BACK][x][y] = wall;
+    for (int x = 0; x < BloodGrid::DRAW_GRID_WIDTH; ++x)
+      for (int y = 0; y < BloodGrid::DRAW_GRID_HEIGHT; ++y) {
+        BloodGrid::drawGrid[BloodGrid::BLOOD_LAYER_MID][x][y] = floor;
+        BloodGrid::drawGrid[BloodGrid::BLOOD_LAYER_BACK][x][y] = wall;
       }
   }
   void Area(int area) {
@@ -65,15 +67,15 @@ TEST_F(BloodTest, DropsKeepApartAndThePoolHoldsFiveHundredTwelve) {
   // The 513th, well apart from every other, is not made.
   EXPECT_EQ(MapBlood::Add(c + Vector2(0, 400), 0), -1);
   // A minute later every drop has run out and there is room again.
-  Game1::frameTime = 30;
+  FrameClock::frameTime = 30;
   MapBlood::Update();
   MapBlood::Update();
   // At exactly 0 s left a drop is still there; below 0 it is gone.
   EXPECT_TRUE(MapBlood::drop[0].exists);
-  Game1::frameTime = 0.01f;
+  FrameClock::frameTime = 0.01f;
   MapBlood::Update();
   for (const BloodDrop& d : MapBlood::drop) EXPECT_FALSE(d.exists);
-  Game1::frameTime = 1.0f / 60.0f;
+  FrameClock::frameTime = 1.0f / 60.0f;
   EXPECT_GE(MapBlood::Add(c + Vector2(0, 400), 0), 0);
 }
 
@@ -128,8 +130,8 @@ TEST_F(BloodTest, SurfacesAndAreasDecideTheCellsAndWhereTheDropShows) {
 
 TEST_F(BloodTest, AnOffScreenPointOrAnEmptyCellTakesNoDrop) {
   Surfaces(true, true);
-  MapBlood::drawGrid[MapBlood::BLOOD_LAYER_MID][1][1] = false;
-  MapBlood::drawGrid[MapBlood::BLOOD_LAYER_BACK][1][1] = false;
+  BloodGrid::drawGrid[BloodGrid::BLOOD_LAYER_MID][1][1] = false;
+  BloodGrid::drawGrid[BloodGrid::BLOOD_LAYER_BACK][1][1] = false;
   // Screen cell (1, 1): x in [274, 548), y in [216, 432).
   EXPECT_EQ(MapBlood::Add(At(Vector2(300, 300)), 0), -1);
   EXPECT_GE(MapBlood::Add(At(Vector2(600, 300)), 0), 0);
@@ -143,7 +145,7 @@ class WaterTest : public MapDrawTest {
     MapDrawTest::SetUp();
     Water::Reset();
     Water::CreateTarg(device_.get(), 1920, 1080);
-    GameStateManager::gameState = GameStateManager::GAME_STATE_PLAYING;
+    GameState::gameState = GameState::GAME_STATE_PLAYING;
   }
   void TearDown() override {
     Water::ReleaseTargs();
@@ -202,7 +204,7 @@ TEST_F(WaterTest, WithoutASurfaceNoWaterPassRuns) {
 }
 
 TEST_F(WaterTest, WavePhasesWrapIntoZeroToOne) {
-  Game1::frameTime = 5;
+  FrameClock::frameTime = 5;
   float delta = 0, theta = 0;
   for (int i = 0; i < 7; ++i) {
     Water::Update();
@@ -214,7 +216,7 @@ TEST_F(WaterTest, WavePhasesWrapIntoZeroToOne) {
     EXPECT_NEAR(Water::waterTheta, theta, 1e-5f);
     EXPECT_TRUE(Water::waterDelta >= 0 && Water::waterDelta < 1);
   }
-  Game1::frameTime = 1.0f / 60.0f;
+  FrameClock::frameTime = 1.0f / 60.0f;
 }
 
 }  // namespace

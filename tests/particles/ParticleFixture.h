@@ -4,9 +4,9 @@
 // the pools hand it.
 #include <gtest/gtest.h>
 
+#include "base/DebugMgr.h"
+#include "base/FrameClock.h"
 #include "character/CharMgr.h"
-#include "core/DebugMgr.h"
-#include "core/Game1.h"
 #include "particles/BaseParticle.h"
 #include "particles/Particle.h"
 #include "particles/ParticleCatalog.h"
@@ -55,7 +55,7 @@ class ParticleTest : public ::testing::Test {
 
   void SetUp() override {
     DebugMgr::Reset();
-    Game1::frameTime = kDt;
+    FrameClock::frameTime = kDt;
     CharMgr::Init();
     ParticleCatalog::Init();
     ParticleManager::Init();

@@ -5,15 +5,15 @@
 #include <optional>
 #include <vector>
 
-#include "core/ScrollManager.h"
-#include "core/SpriteTools.h"
-#include "core/Textures.h"
-#include "core/XTexture.h"
+#include "base/SpriteTools.h"
 #include "platform/Backend.h"
 #include "platform/graphics/GraphicsDevice.h"
 #include "platform/graphics/SpriteBatch.h"
 #include "platform/graphics/Texture2D.h"
 #include "platform/headless/Headless.h"
+#include "services/ScrollManager.h"
+#include "services/Textures.h"
+#include "services/XTexture.h"
 #include "tests/particles/ParticleFixture.h"
 
 namespace particletest {

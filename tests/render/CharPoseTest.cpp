@@ -18,23 +18,24 @@
 #include <string>
 #include <vector>
 
+#include "base/DebugMgr.h"
+#include "base/FileMgr.h"
+#include "base/FrameClock.h"
+#include "base/Loaded.h"
+#include "base/Rand.h"
+#include "base/SpriteTools.h"
 #include "character/CharMgr.h"
 #include "character/Character.h"
 #include "content/CharDefMgr.h"
 #include "content/LootCatalog.h"
 #include "content/MonsterCatalog.h"
 #include "content/ScriptCommandParser.h"
-#include "core/DebugMgr.h"
-#include "core/FileMgr.h"
-#include "core/Game1.h"
-#include "core/GameStateManager.h"
-#include "core/Rand.h"
-#include "core/ScrollManager.h"
-#include "core/SpriteTools.h"
-#include "core/Textures.h"
-#include "core/XTexture.h"
 #include "platform/content/ContentManager.h"
 #include "player/PlayerMgr.h"
+#include "services/ScrollManager.h"
+#include "services/Textures.h"
+#include "services/XTexture.h"
+#include "shell/GameStateManager.h"
 #include "tests/render/RenderSupport.h"
 #include "tools/demo-content/DemoContent.h"
 
@@ -103,7 +104,7 @@ class CharPose : public RealBackendTest {
     GameStateManager::Init();
     DebugMgr::Reset();
     Rand::Seed(3);
-    Game1::frameTime = 1.0f / 60;
+    FrameClock::frameTime = 1.0f / 60;
     CharDefMgr::Init(*root_);
     content_ = std::make_unique<ContentManager>(device_.get(), *root_ + "Content");
     Textures::Init(content_.get(), *root_);
@@ -113,11 +114,11 @@ class CharPose : public RealBackendTest {
 
     BinaryReader monsters = BinaryReader::FromFile(*root_ + MonsterCatalog::PATH);
     monsters_.ReadMaster(monsters);
-    Game1::monsterCatalog = &monsters_;
+    Loaded::monsterCatalog = &monsters_;
     BinaryReader loot = BinaryReader::FromFile(*root_ + LootCatalog::PATH);
     loot_.ReadMaster(loot);
     loot_.ResolveTextureIdx([](const std::string& n) { return Textures::GetTextureIdx(n); });
-    Game1::lootCatalog = &loot_;
+    Loaded::lootCatalog = &loot_;
 
     PlayerMgr::Init();
     CharMgr::Init();
@@ -135,8 +136,8 @@ class CharPose : public RealBackendTest {
   void TearDown() override {
     CharMgr::Shutdown();
     PlayerMgr::Reset();
-    Game1::monsterCatalog = nullptr;
-    Game1::lootCatalog = nullptr;
+    Loaded::monsterCatalog = nullptr;
+    Loaded::lootCatalog = nullptr;
     Textures::Reset();
     CharDefMgr::Reset();
     SpriteTools::Shutdown();

@@ -11,18 +11,18 @@
 #include <set>
 #include <string>
 
+#include "base/FileMgr.h"
+#include "base/Rand.h"
+#include "base/SpriteTools.h"
 #include "content/CharDefMgr.h"
 #include "content/ScriptCommandParser.h"
-#include "core/FileMgr.h"
-#include "core/Rand.h"
-#include "core/ScrollManager.h"
-#include "core/SpriteTools.h"
-#include "core/Textures.h"
 #include "map/Layer.h"
 #include "map/Map.h"
 #include "map/MapSheets.h"
 #include "platform/content/ContentManager.h"
 #include "platform/graphics/SpriteBatch.h"
+#include "services/ScrollManager.h"
+#include "services/Textures.h"
 #include "tests/render/RenderSupport.h"
 #include "tools/demo-content/DemoContent.h"
 

@@ -2,16 +2,16 @@
 // small fixture map through the background pass and a blood-layer pass, into
 // one image: the plate in the area's colour, sprites on two layers with
 // their depth scales, an additive sprite, and an off-screen segment culled.
-#include "core/ScrollManager.h"
-#include "core/SpriteTools.h"
-#include "core/Textures.h"
-#include "core/XSpriteFlags.h"
-#include "core/XTexture.h"
+#include "base/SpriteTools.h"
 #include "map/GlowMgr.h"
 #include "map/Map.h"
 #include "map/MapMgr.h"
 #include "platform/graphics/SpriteBatch.h"
 #include "player/PlayerMgr.h"
+#include "services/ScrollManager.h"
+#include "services/Textures.h"
+#include "services/XSpriteFlags.h"
+#include "services/XTexture.h"
 #include "tests/render/RenderSupport.h"
 
 namespace {

@@ -9,13 +9,11 @@
 #include <memory>
 #include <string>
 
-#include "core/BloomComponent.h"
-#include "core/CharEffects.h"
-#include "core/DebugMgr.h"
-#include "core/GameStateManager.h"
-#include "core/Game1.h"
-#include "core/ScrollManager.h"
-#include "core/SpriteTools.h"
+#include "base/DebugMgr.h"
+#include "base/GameState.h"
+#include "base/Loaded.h"
+#include "base/SpriteTools.h"
+#include "character/draw/CharEffects.h"
 #include "map/MapMgr.h"
 #include "particles/BaseParticle.h"
 #include "particles/Particle.h"
@@ -23,6 +21,9 @@
 #include "particles/ParticleManager.h"
 #include "platform/content/ContentManager.h"
 #include "platform/graphics/SpriteBatch.h"
+#include "render/BloomComponent.h"
+#include "render/GameRender.h"
+#include "services/ScrollManager.h"
 #include "tests/render/RenderSupport.h"
 #include "tools/demo-content/DemoContent.h"
 
@@ -50,7 +51,7 @@ class Square : public BaseParticle {
     c.B = static_cast<uint8_t>((p.flags >> 16) & 0xff);
     c.A = 255;
     const int s = static_cast<int>(p.size);
-    SpriteTools::sprite->Draw(Game1::nullTex, Rectangle(static_cast<int>(p.loc.X), static_cast<int>(p.loc.Y), s, s), c);
+    SpriteTools::sprite->Draw(Loaded::nullTex, Rectangle(static_cast<int>(p.loc.X), static_cast<int>(p.loc.Y), s, s), c);
   }
 };
 
@@ -71,18 +72,18 @@ class RenderPasses : public RealBackendTest {
     SpriteTools::Init(device_.get());
     ScrollManager::Init(device_.get(), Vector2(kW, kH));
     white_ = MakeTexture(1, 1, {Color::White()});
-    Game1::nullTex = white_.get();
-    Game1::mainEffect = content_->LoadEffect("fx/main");
-    Game1::InitRenderEffects(content_.get(), device_.get());
-    Game1::CreateTargs(device_.get(), kW, kH);
+    Loaded::nullTex = white_.get();
+    GameRender::mainEffect = content_->LoadEffect("fx/main");
+    GameRender::InitRenderEffects(content_.get(), device_.get());
+    GameRender::CreateTargs(device_.get(), kW, kH);
     BloomComponent::ResetParameters();
   }
   void TearDown() override {
     BloomComponent::ResetParameters();
-    Game1::ReleaseTargs();
-    Game1::InitRenderEffects(nullptr, nullptr);
-    Game1::mainEffect = nullptr;
-    Game1::nullTex = nullptr;
+    GameRender::ReleaseTargs();
+    GameRender::InitRenderEffects(nullptr, nullptr);
+    GameRender::mainEffect = nullptr;
+    Loaded::nullTex = nullptr;
     SpriteTools::Shutdown();
     content_.reset();
     white_.reset();
@@ -159,7 +160,7 @@ TEST_F(RenderPasses, TheGameSceneDrawsItsPassesInOrder) {
   for (const bool simple : {false, true}) {
     DebugMgr::simpleDraw = simple;
     device_->SetRenderTarget(nullptr);
-    Game1::DrawGame(nullptr, nullptr, false);
+    GameRender::DrawGame(nullptr, nullptr, false);
     const Image shot = Capture();
     WritePng(RenderOutputDir() + (simple ? "/game_scene_simple.png" : "/game_scene_passes.png"), shot);
     auto at = [&](int x, int y) { return shot.pixels[static_cast<size_t>(y * kW + x)]; };
@@ -184,8 +185,8 @@ TEST_F(RenderPasses, TheMenuSceneVeilsTheWorldDrawsItsParticlesOverItAndFadesWhe
   UseSquares();
   AddSquare(ParticleManager::BACK_NORMAL, 40, 40, 30, Pack(255, 0, 0));
   AddSquare(ParticleManager::FORE_NORMAL, 100, 40, 30, Pack(0, 0, 255));
-  GameStateManager::quitFrame = 0;
-  Game1::DrawMenu(nullptr, false);
+  GameState::quitFrame = 0;
+  GameRender::DrawMenu(nullptr, false);
   Image shot = Capture();
   auto at = [&](int x, int y) { return shot.pixels[static_cast<size_t>(y * kW + x)]; };
   // Grey 0.2 at alpha 0.7 over black.
@@ -193,8 +194,8 @@ TEST_F(RenderPasses, TheMenuSceneVeilsTheWorldDrawsItsParticlesOverItAndFadesWhe
   EXPECT_TRUE(ColorNear(Color(255, 0, 0, 255), at(50, 50), 3));
   EXPECT_TRUE(ColorNear(Color(0, 0, 255, 255), at(110, 50), 3));
   // A quarter second of the quit fade left: black at alpha 0.75 over it all.
-  GameStateManager::quitFrame = 0.25f;
-  Game1::DrawMenu(nullptr, false);
+  GameState::quitFrame = 0.25f;
+  GameRender::DrawMenu(nullptr, false);
   shot = Capture();
   const std::pair<std::pair<int, int>, Color> faded[] = {{{200, 150}, Color(9, 9, 9, 255)},
                                                         {{50, 50}, Color(64, 0, 0, 255)}};
@@ -204,14 +205,14 @@ TEST_F(RenderPasses, TheMenuSceneVeilsTheWorldDrawsItsParticlesOverItAndFadesWhe
     EXPECT_NEAR(c.G, want.G, 2) << p.first;
     EXPECT_NEAR(c.B, want.B, 2) << p.first;
   }
-  GameStateManager::quitFrame = 0;
+  GameState::quitFrame = 0;
   Restore();
 }
 
 TEST_F(RenderPasses, CharacterEffectsSwitchTheBatchAndEndGoreReturnsToPlain) {
   device_->SetRenderTarget(nullptr);
   device_->Clear(Color(0, 0, 0, 255));
-  auto square = [&](int x) { SpriteTools::sprite->Draw(Game1::nullTex, Rectangle(x, 80, 20, 20), Color::White()); };
+  auto square = [&](int x) { SpriteTools::sprite->Draw(Loaded::nullTex, Rectangle(x, 80, 20, 20), Color::White()); };
   SpriteTools::BeginAlpha();
   square(10);
   CharEffects::StartHitTint(1, 0, 0, 1);  // half-way to red

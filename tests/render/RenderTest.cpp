@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <thread>
 
-#include "core/SpriteTools.h"
+#include "base/SpriteTools.h"
 #include "platform/content/ContentManager.h"
 #include "platform/graphics/Effect.h"
 #include "platform/graphics/SpriteBatch.h"

@@ -8,26 +8,28 @@
 #include <string>
 #include <vector>
 
+#include "base/DebugMgr.h"
+#include "base/FileMgr.h"
+#include "base/FrameClock.h"
+#include "base/GameState.h"
+#include "base/Loaded.h"
+#include "base/Rand.h"
 #include "character/CharMgr.h"
 #include "content/CharDefMgr.h"
 #include "content/LootCatalog.h"
 #include "content/MonsterCatalog.h"
 #include "content/ScriptCommandParser.h"
-#include "core/DebugMgr.h"
-#include "core/FileMgr.h"
-#include "core/Game1.h"
-#include "core/GameStateManager.h"
-#include "core/InputMgr.h"
-#include "core/Rand.h"
-#include "core/ScrollManager.h"
-#include "core/Textures.h"
-#include "core/XTexture.h"
 #include "map/Map.h"
 #include "map/MapMgr.h"
 #include "map/MapSheets.h"
 #include "particles/ParticleCatalog.h"
 #include "particles/ParticleManager.h"
 #include "player/PlayerMgr.h"
+#include "services/InputMgr.h"
+#include "services/ScrollManager.h"
+#include "services/Textures.h"
+#include "services/XTexture.h"
+#include "shell/GameStateManager.h"
 
 struct DemoWorldData {
   static constexpr float kDt = 1.0f / 60.0f;
@@ -37,11 +39,11 @@ struct DemoWorldData {
   void Load(const std::string& root, bool sheetsFromTextures = false) {
     ScriptCommandParser::Init();
     GameStateManager::Init();
-    GameStateManager::gameState = GameStateManager::GAME_STATE_PLAYING;
+    GameState::gameState = GameState::GAME_STATE_PLAYING;
     DebugMgr::Reset();
     InputMgr::Init();
     Rand::Seed(11);
-    Game1::frameTime = Game1::realTime = kDt;
+    FrameClock::frameTime = FrameClock::realTime = kDt;
     ScrollManager::Init(nullptr, Vector2(1920, 1080));
 
     BinaryReader mapFile = BinaryReader::FromFile(root + "map/data/fortress.zax");
@@ -56,10 +58,10 @@ struct DemoWorldData {
     CharDefMgr::Init(root);
     BinaryReader monsterFile = BinaryReader::FromFile(root + MonsterCatalog::PATH);
     monsters.ReadMaster(monsterFile);
-    Game1::monsterCatalog = &monsters;
+    Loaded::monsterCatalog = &monsters;
     BinaryReader lootFile = BinaryReader::FromFile(root + LootCatalog::PATH);
     loot.ReadMaster(lootFile);
-    Game1::lootCatalog = &loot;
+    Loaded::lootCatalog = &loot;
 
     PlayerMgr::Init();
     CharMgr::Init();
@@ -72,8 +74,8 @@ struct DemoWorldData {
     CharMgr::Shutdown();
     PlayerMgr::Reset();
     MapMgr::map = nullptr;
-    Game1::monsterCatalog = nullptr;
-    Game1::lootCatalog = nullptr;
+    Loaded::monsterCatalog = nullptr;
+    Loaded::lootCatalog = nullptr;
     CharDefMgr::Reset();
     GameStateManager::Init();
   }

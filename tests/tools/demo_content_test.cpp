@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "audio/SoundManager.h"
+#include "base/FileMgr.h"
 #include "content/CharDef.h"
 #include "content/CharDefMgr.h"
 #include "content/DialogMgr.h"
@@ -22,7 +23,6 @@
 #include "content/MonsterCatalog.h"
 #include "content/ScriptCommandParser.h"
 #include "content/Triggers.h"
-#include "core/FileMgr.h"
 #include "tools/demo-content/DemoContent.h"
 #include "tools/formats/CharDefWriter.h"
 #include "tools/formats/LootWriter.h"

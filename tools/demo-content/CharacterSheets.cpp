@@ -6,7 +6,7 @@
 #include <set>
 #include <string>
 
-#include "core/XSpriteFlags.h"
+#include "services/XSpriteFlags.h"
 #include "tools/demo-content/Canvas.h"
 #include "tools/demo-content/DemoInternal.h"
 #include "tools/demo-content/SheetArt.h"

@@ -13,15 +13,15 @@
 #include <string>
 #include <vector>
 
+#include "base/FileMgr.h"
 #include "content/MonsterCatalog.h"
-#include "core/FileMgr.h"
-#include "core/Textures.h"
-#include "core/XSpriteFlags.h"
-#include "core/XTexture.h"
 #include "map/Layer.h"
 #include "map/Map.h"
 #include "map/MapSheets.h"
 #include "map/layertint/LayerTintCatalog.h"
+#include "services/Textures.h"
+#include "services/XSpriteFlags.h"
+#include "services/XTexture.h"
 #include "tools/demo-content/DemoContent.h"
 #include "tools/demo-content/DemoInternal.h"
 #include "tools/demo-content/DemoNames.h"

@@ -6,8 +6,8 @@
 #include <memory>
 #include <vector>
 
-#include "core/XTexture.h"
 #include "platform/content/Image.h"
+#include "services/XTexture.h"
 
 namespace demo {
 

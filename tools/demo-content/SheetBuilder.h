@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/XTexture.h"
+#include "services/XTexture.h"
 #include "tools/demo-content/Canvas.h"
 
 namespace demo {

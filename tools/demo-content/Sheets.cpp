@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "core/Textures.h"
-#include "core/XSpriteFlags.h"
+#include "services/Textures.h"
+#include "services/XSpriteFlags.h"
 #include "tools/demo-content/Canvas.h"
 #include "tools/demo-content/DemoContent.h"
 #include "tools/demo-content/DemoInternal.h"

@@ -2,8 +2,8 @@
 
 #include <stdexcept>
 
+#include "base/FileMgr.h"
 #include "content/CharDef.h"
-#include "core/FileMgr.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "core/FileMgr.h"
+#include "base/FileMgr.h"
 
 namespace {
 

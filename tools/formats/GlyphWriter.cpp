@@ -1,6 +1,6 @@
 #include "tools/formats/GlyphWriter.h"
 
-#include "core/FileMgr.h"
+#include "base/FileMgr.h"
 
 void GlyphWriter::Write(BinaryWriter& w, const std::vector<Glyph>& glyphs) {
   w.Write(static_cast<int32_t>(glyphs.size()));

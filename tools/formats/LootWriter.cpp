@@ -2,8 +2,8 @@
 
 #include <stdexcept>
 
+#include "base/FileMgr.h"
 #include "content/LootCatalog.h"
-#include "core/FileMgr.h"
 
 void LootWriter::WriteDef(BinaryWriter& w, const LootDef& def) {
   if (def.category < 0 || def.category >= LootCatalog::TOTAL_CATEGORIES) {

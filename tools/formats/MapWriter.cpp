@@ -3,10 +3,10 @@
 #include <stdexcept>
 #include <string>
 
-#include "core/FileMgr.h"
-#include "core/XTexture.h"
+#include "base/FileMgr.h"
 #include "map/Map.h"
 #include "map/MapSheets.h"
+#include "services/XTexture.h"
 
 namespace {
 

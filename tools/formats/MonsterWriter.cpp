@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "core/FileMgr.h"
+#include "base/FileMgr.h"
 
 namespace {
 

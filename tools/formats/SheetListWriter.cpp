@@ -1,7 +1,7 @@
 #include "tools/formats/SheetListWriter.h"
 
-#include "core/FileMgr.h"
-#include "core/XTexture.h"
+#include "base/FileMgr.h"
+#include "services/XTexture.h"
 
 void SheetListWriter::Write(BinaryWriter& w, const std::vector<const XTexture*>& sheets) {
   w.Write(static_cast<int32_t>(sheets.size()));

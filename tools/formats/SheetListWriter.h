@@ -1,6 +1,6 @@
 #pragma once
 // Writes the texture-sheet list (texturesheet/data/master.zcm) in the field
-// order the game reads it (see core/Textures.h). The "chars" sheet is not
+// order the game reads it (see services/Textures.h). The "chars" sheet is not
 // part of the file: the game adds it.
 #include <cstdint>
 #include <memory>

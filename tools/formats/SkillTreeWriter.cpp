@@ -1,6 +1,6 @@
 #include "tools/formats/SkillTreeWriter.h"
 
-#include "core/FileMgr.h"
+#include "base/FileMgr.h"
 
 void SkillTreeWriter::Write(BinaryWriter& w, const std::vector<SkillNode>& nodes,
                             const std::vector<SkillImg>& imgs) {

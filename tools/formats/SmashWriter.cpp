@@ -2,8 +2,8 @@
 
 #include <stdexcept>
 
+#include "base/FileMgr.h"
 #include "content/SmashCatalog.h"
-#include "core/FileMgr.h"
 
 void SmashWriter::Write(BinaryWriter& w, const SmashCatalog& catalog) {
   w.Write(static_cast<int32_t>(catalog.smash.size()));

@@ -1,7 +1,7 @@
 #include "tools/formats/SoundBankWriter.h"
 
 #include "audio/SoundManager.h"
-#include "core/FileMgr.h"
+#include "base/FileMgr.h"
 
 void SoundBankWriter::Write(BinaryWriter& w, const SoundManager& banks) {
   w.Write(static_cast<int32_t>(banks.soundBank.size()));

@@ -1,6 +1,6 @@
 #include "tools/formats/StringsWriter.h"
 
-#include "core/FileMgr.h"
+#include "base/FileMgr.h"
 
 void StringsWriter::Write(BinaryWriter& w, const std::vector<LocPair>& table) {
   w.Write(static_cast<int32_t>(table.size()));

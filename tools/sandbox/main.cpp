@@ -15,41 +15,42 @@
 #include <memory>
 #include <string>
 
+#include "base/GameState.h"
+#include "base/SpriteTools.h"
 #include "character/CharMgr.h"
 #include "character/Character.h"
-#include "core/Game1.h"
-#include "core/main/GameBackend.h"
-#include "core/GameStateManager.h"
-#include "core/Loader.h"
-#include "core/ScrollManager.h"
-#include "core/SpriteTools.h"
 #include "map/Layer.h"
 #include "map/Map.h"
 #include "map/MapMgr.h"
 #include "particles/ParticleManager.h"
 #include "platform/Backend.h"
+#include "platform/content/Image.h"
 #include "platform/graphics/GraphicsDevice.h"
 #include "platform/graphics/SpriteBatch.h"
-#include "platform/content/Image.h"
 #include "platform/input/Input.h"
 #include "player/PlayerMgr.h"
+#include "render/GameRender.h"
+#include "services/ScrollManager.h"
+#include "shell/Game1.h"
+#include "shell/Loader.h"
+#include "shell/main/GameBackend.h"
 
 namespace {
 
 class Sandbox : public Game1 {
  protected:
   void Update(const GameTime& gameTime) override {
-    if (GameStateManager::gameState == GameStateManager::GAME_STATE_LOADING && Loader::IsLoaded()) Start();
+    if (GameState::gameState == GameState::GAME_STATE_LOADING && Loader::IsLoaded()) Start();
     const bool f5 = Keyboard::GetState().IsKeyDown(Keys::F5);
-    if (f5 && !f5Down_ && GameStateManager::gameState == GameStateManager::GAME_STATE_PLAYING) PlaceMonsters();
+    if (f5 && !f5Down_ && GameState::gameState == GameState::GAME_STATE_PLAYING) PlaceMonsters();
     f5Down_ = f5;
     Game1::Update(gameTime);
-    if (GameStateManager::gameState == GameStateManager::GAME_STATE_PLAYING)
+    if (GameState::gameState == GameState::GAME_STATE_PLAYING)
       if (Player* p = PlayerMgr::player[0]) p->camMgr.Update();
   }
 
   void Draw(const GameTime& gameTime) override {
-    const bool playing = GameStateManager::gameState == GameStateManager::GAME_STATE_PLAYING;
+    const bool playing = GameState::gameState == GameState::GAME_STATE_PLAYING;
     if (playing) {
       if (Player* p = PlayerMgr::player[0]) {
         ScrollManager::scroll = p->camMgr.scroll;
@@ -57,7 +58,7 @@ class Sandbox : public Game1 {
       }
       ScrollManager::UpdateCannedValues();
     }
-    // The game's own render passes (Game1::DrawGame in play).
+    // The game's own render passes (GameRender::DrawGame in play).
     Game1::Draw(gameTime);
     if (!playing) return;
     if (!shotPath.empty()) {
@@ -77,9 +78,9 @@ class Sandbox : public Game1 {
 
  private:
   void Start() {
-    GameStateManager::gameState = GameStateManager::GAME_STATE_PLAYING;
-    GameStateManager::mainPlayerIdx = 0;
-    GameStateManager::coopPlayerIdx = -1;
+    GameState::gameState = GameState::GAME_STATE_PLAYING;
+    GameState::mainPlayerIdx = 0;
+    GameState::coopPlayerIdx = -1;
     if (Player* p = PlayerMgr::player[0]) {
       p->active = true;
       if (Character* hero = CharMgr::GetPlayerCharacter(p)) {

@@ -1,0 +1,74 @@
+#pragma once
+// Process-wide game state that every module reads: the current state, the
+// main and co-op player indices and the global timers (death, victory and
+// story screens, the quit countdown, the end-of-fight flash). The shell's
+// GameStateManager runs it; lower modules read it and set the few flags
+// below.
+#include <array>
+#include <string>
+#include <vector>
+
+#include "platform/math/Math.h"
+
+class RopeBunch;
+
+struct GameState {
+  static constexpr int GAME_STATE_MENU = 0;
+  static constexpr int GAME_STATE_PLAYING = 1;
+  static constexpr int GAME_STATE_MENU_INTRO = 2;
+  static constexpr int GAME_STATE_LOADING = 3;
+  static constexpr int GAME_STATE_CREDITS = 4;
+
+  static constexpr int WORDS_INTRO_1 = 0;
+  static constexpr int WORDS_INTRO_2 = 1;
+  static constexpr int VANQUISHED_MODE_VANQUISHED = 0;
+  static constexpr int VANQUISHED_MODE_EXPUNGED = 1;
+  static constexpr int MAX_PLAYTHROUGHS = 7;
+  static constexpr float END_GAME_MUSIC_MAX = 100.0f;
+  static constexpr int TOTAL_WISPS = 32;
+
+  static inline int gameState = GAME_STATE_LOADING;
+  static inline int mainPlayerIdx = 0;
+  static inline int coopPlayerIdx = -1;
+  static inline bool pvpMode = false;
+  static inline bool activeFocus = true;
+  static inline Vector2 simulationGravity{0, 10};
+  static inline bool upsideDown = false;
+  static inline float flashingEndFrame = 0;
+  static inline float newGameFrame = 0;
+  static inline float tutorialFrameTime = 30;
+  static inline float quitGameFrame = 0;
+  static inline float endGameMusicFrame = 0;
+  static inline float quitFrame = 0;
+  static inline float wordsFrame = 0;
+  static inline int wordsMode = WORDS_INTRO_1;
+  static inline float wordsExitFrame = 0;
+  static inline std::vector<std::string> wordsIntro1;
+  static inline std::vector<std::string> wordsIntro2;
+  static inline std::string wordsExitStr;
+  static inline float uberDeadFrame = 0;
+  static inline float vanquishedFrame = 0;
+  static inline int vanquishedMode = VANQUISHED_MODE_VANQUISHED;
+  static inline std::vector<std::string> obliteratedStr;
+  static inline std::array<Vector2, TOTAL_WISPS> wisp{};
+  static inline float savingFrame = 0;
+  static inline float storageFrame = 0;
+  static inline int playthroughCount = 0;
+  // Rope bunch set by character drawing (owned by the cloth code).
+  static inline RopeBunch* globalRopeBunch = nullptr;
+
+  // The accept press for the story screens' skip prompt (the main player's
+  // accept key; set by the player code each frame).
+  static inline bool mainPlayerAccept = false;
+
+  static void Saving() { savingFrame = 3.0f; }
+  static void FlashingEnd() { flashingEndFrame = 3.0f; }
+  static void Vanquish() {
+    vanquishedFrame = 2.0f;
+    vanquishedMode = VANQUISHED_MODE_VANQUISHED;
+  }
+  static void Expunge() {
+    vanquishedFrame = 2.0f;
+    vanquishedMode = VANQUISHED_MODE_EXPUNGED;
+  }
+};

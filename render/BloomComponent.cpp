@@ -1,0 +1,174 @@
+#include "render/BloomComponent.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "base/RenderTools.h"
+#include "base/SpriteTools.h"
+#include "platform/graphics/Effect.h"
+#include "platform/graphics/GraphicsDevice.h"
+#include "platform/graphics/SpriteBatch.h"
+#include "platform/graphics/Texture2D.h"
+
+namespace {
+
+Effect* g_extract = nullptr;
+Effect* g_combine = nullptr;
+Effect* g_blur = nullptr;
+GraphicsDevice* g_device = nullptr;
+std::unique_ptr<RenderTarget2D> g_targ[2];
+// The blur's taps, sized once per effect (no allocation per frame).
+int g_samples = 0;
+std::array<float, BloomComponent::MAX_SAMPLE_COUNT> g_weights{};
+std::array<float, 2 * BloomComponent::MAX_SAMPLE_COUNT> g_offsets{};
+
+void SetBlur(float dx, float dy) {
+  const size_t n = static_cast<size_t>(g_samples);
+  BloomComponent::ComputeBlur(g_samples, dx, dy, std::span<float>(g_weights.data(), n),
+                              std::span<float>(g_offsets.data(), 2 * n));
+  g_blur->Parameters["SampleWeights"].SetValue(std::span<const float>(g_weights.data(), n));
+  g_blur->Parameters["SampleOffsets"].SetValue(std::span<const float>(g_offsets.data(), 2 * n));
+}
+
+// Draws `source` stretched over the current target through `effect`, opaque.
+void Pass(Effect* effect, const Texture2D* source) {
+  RenderTools::SetSpriteMatrix(effect, g_device);
+  SpriteTools::BeginOpaque(effect);
+  RenderTools::DrawFull(source, g_device, Color::White());
+  SpriteTools::End();
+}
+
+}  // namespace
+
+void BloomComponent::ResetParameters() {
+  bloomThreshhold = 0.25f;
+  bloomIntensity = 0;
+  bloomBase = 1;
+  bloomSat = 1;
+  baseSat = 1;
+  bloomVignette = 0;
+  floorValue = 0;
+  lightFac = 0;
+  lightBlue = 0;
+  lightRed = 0;
+  lightThresh = 0;
+  lightDesat = 0;
+  darkBlur = 0;
+}
+
+void BloomComponent::Init(ContentManager* content) {
+  g_extract = RenderTools::TryLoadEffect(content, "fx/bloom/BloomExtract");
+  g_combine = RenderTools::TryLoadEffect(content, "fx/bloom/BloomCombine");
+  RenderTools::TryLoadEffect(content, "fx/bloom/RedBloomCombine");
+  g_blur = RenderTools::TryLoadEffect(content, "fx/bloom/GaussianBlur");
+  g_samples = SampleCount(g_blur);
+}
+
+void BloomComponent::CreateTargs(GraphicsDevice* device, int width, int height) {
+  g_device = device;
+  for (auto& t : g_targ) RenderTools::EnsureTarget(t, device, width / 2, height / 2);
+}
+
+void BloomComponent::ReleaseTargs() {
+  for (auto& t : g_targ) t.reset();
+  g_device = nullptr;
+}
+
+RenderTarget2D* BloomComponent::Target(int i) { return i >= 0 && i < 2 ? g_targ[i].get() : nullptr; }
+
+float BloomComponent::Gaussian(float n) {
+  const float theta = BLUR_THETA;
+  return std::exp(-(n * n) / (2 * theta * theta)) / std::sqrt(2 * 3.14159265358979f * theta);
+}
+
+int BloomComponent::SampleCount(const Effect* blur) {
+  if (!blur) return DEFAULT_SAMPLE_COUNT;
+  const std::string& src = blur->Source();
+  const std::string key = "SampleWeights";
+  for (size_t at = src.find(key); at != std::string::npos; at = src.find(key, at + key.size())) {
+    size_t i = at + key.size();
+    while (i < src.size() && (src[i] == ' ' || src[i] == '\t')) ++i;
+    if (i >= src.size() || src[i] != '[') continue;
+    const long n = std::strtol(src.c_str() + i + 1, nullptr, 10);
+    if (n > 0) return static_cast<int>(std::min<long>(n, MAX_SAMPLE_COUNT));
+  }
+  return DEFAULT_SAMPLE_COUNT;
+}
+
+void BloomComponent::ComputeBlur(int n, float dx, float dy, std::span<float> weights, std::span<float> offsets) {
+  n = std::min({n, static_cast<int>(weights.size()), static_cast<int>(offsets.size() / 2)});
+  if (n <= 0) return;
+  weights[0] = Gaussian(0);
+  offsets[0] = 0;
+  offsets[1] = 0;
+  float total = weights[0];
+  // Pairs while both taps fit (an even count leaves its last tap without a
+  // partner: it takes no weight).
+  int k = 0;
+  for (; 2 * k + 2 < n; ++k) {
+    const float w = Gaussian(static_cast<float>(k + 1));
+    const float o = 2 * static_cast<float>(k) + 1.5f;
+    const size_t a = static_cast<size_t>(2 * k + 1), b = static_cast<size_t>(2 * k + 2);
+    weights[a] = w;
+    weights[b] = w;
+    offsets[2 * a] = dx * o;
+    offsets[2 * a + 1] = dy * o;
+    offsets[2 * b] = -dx * o;
+    offsets[2 * b + 1] = -dy * o;
+    total += 2 * w;
+  }
+  for (int i = 1 + 2 * k; i < n; ++i) {
+    weights[static_cast<size_t>(i)] = 0;
+    offsets[static_cast<size_t>(2 * i)] = 0;
+    offsets[static_cast<size_t>(2 * i + 1)] = 0;
+  }
+  for (int i = 0; i < n; ++i) weights[static_cast<size_t>(i)] /= total;
+}
+
+void BloomComponent::Draw(RenderTarget2D* goal, Texture2D* scene, Texture2D* light) {
+  GraphicsDevice* device = g_device;
+  if (!device || !scene || !SpriteTools::sprite) return;
+  if (!g_extract || !g_combine || !g_blur || !g_targ[0] || !g_targ[1]) {
+    // No bloom: the scene goes to the goal as it is.
+    device->SetRenderTarget(goal);
+    SpriteTools::BeginOpaque();
+    RenderTools::DrawFull(scene, device, Color::White());
+    SpriteTools::End();
+    return;
+  }
+  // Bright pass.
+  device->SetRenderTarget(g_targ[0].get());
+  g_extract->Parameters["BloomThreshold"].SetValue(bloomThreshhold);
+  Pass(g_extract, scene);
+  // Blur, horizontal then vertical.
+  device->SetRenderTarget(g_targ[1].get());
+  SetBlur(1.0f / static_cast<float>(g_targ[0]->Width()), 0);
+  Pass(g_blur, g_targ[0].get());
+  device->SetRenderTarget(g_targ[0].get());
+  SetBlur(0, 1.0f / static_cast<float>(g_targ[1]->Height()));
+  Pass(g_blur, g_targ[1].get());
+  // Combine.
+  device->SetRenderTarget(goal);
+  EffectParameterCollection& p = g_combine->Parameters;
+  p["BloomIntensity"].SetValue(bloomIntensity);
+  p["BaseIntensity"].SetValue(bloomBase);
+  p["BloomSaturation"].SetValue(bloomSat);
+  p["BaseSaturation"].SetValue(baseSat);
+  p["BloomVignette"].SetValue(bloomVignette);
+  p["floorVal"].SetValue(floorValue);
+  p["lightFac"].SetValue(lightFac);
+  p["lightBlue"].SetValue(lightBlue);
+  p["lightRed"].SetValue(lightRed);
+  p["lightThresh"].SetValue(lightThresh);
+  p["lightDesat"].SetValue(lightDesat);
+  p["darkBlur"].SetValue(darkBlur);
+  p["BaseTexture"].SetValue(scene);
+  p["LightTexture"].SetValue(light);
+  p["hasLight"].SetValue(light != nullptr);
+  Pass(g_combine, g_targ[0].get());
+  p["BaseTexture"].SetValue(static_cast<Texture2D*>(nullptr));
+  p["LightTexture"].SetValue(static_cast<Texture2D*>(nullptr));
+}

@@ -1,0 +1,492 @@
+// The render passes: the targets, the game scene (full and reduced paths)
+// and the menu scene.
+#include "render/GameRender.h"
+
+#include <chrono>
+#include <cmath>
+#include <memory>
+
+#include "base/DebugMgr.h"
+#include "base/GameState.h"
+#include "base/Loaded.h"
+#include "base/PerfMgr.h"
+#include "base/RenderTools.h"
+#include "base/SpriteTools.h"
+#include "character/CharMgr.h"
+#include "character/Character.h"
+#include "character/draw/CharEffects.h"
+#include "dialog/MenuSkillTree.h"
+#include "hud/HUD.h"
+#include "map/BloodGrid.h"
+#include "map/GlowMgr.h"
+#include "map/Layer.h"
+#include "map/Map.h"
+#include "map/MapMgr.h"
+#include "map/SmashMgr.h"
+#include "map/VeskStatueMgr.h"
+#include "map/layertint/LayerTintCatalog.h"
+#include "menu/BossToast.h"
+#include "menu/LogoRender.h"
+#include "menu/MenuMgr.h"
+#include "online/BottleMessageMgr.h"
+#include "online/CharSequenceMgr.h"
+#include "particles/DotsMgr.h"
+#include "particles/ParticleManager.h"
+#include "platform/graphics/Effect.h"
+#include "platform/graphics/GraphicsDevice.h"
+#include "platform/graphics/SpriteBatch.h"
+#include "platform/graphics/Texture2D.h"
+#include "player/IvrenholdMgr.h"
+#include "player/Player.h"
+#include "player/PlayerMgr.h"
+#include "render/BloomComponent.h"
+#include "render/MapBlood.h"
+#include "render/RefractDraw.h"
+#include "render/Water.h"
+#include "services/CamMgr.h"
+#include "services/ScrollManager.h"
+
+namespace {
+
+std::unique_ptr<RenderTarget2D> g_back, g_aux, g_main, g_light, g_scene, g_toast;
+
+using PM = ParticleManager;
+
+void EndIfOpen() {
+  if (SpriteTools::sprite && SpriteTools::sprite->InBegin()) SpriteTools::End();
+}
+
+// The camera values the passes read (a neutral outdoor camera without a
+// player).
+struct View {
+  float indoors = 0;
+  int layer = 0, pLayer = 0;
+  float prog = 1;
+  bool ocean = false;
+  DotsMgr* dots = nullptr;
+};
+
+View ViewOf(Player* p) {
+  View v;
+  if (!p) return v;
+  v.indoors = p->camMgr.indoors;
+  v.layer = p->camMgr.curLayer;
+  v.pLayer = p->camMgr.prevLayer;
+  v.prog = p->camMgr.layerTransitionFrame;
+  v.ocean = p->camMgr.ocean;
+  v.dots = p->camMgr.dotsMgr.get();
+  return v;
+}
+
+Player* CoopPartner() {
+  const int coop = GameState::coopPlayerIdx;
+  if (coop < 0 || coop >= PlayerMgr::MAX_PLAYERS) return nullptr;
+  return PlayerMgr::player[coop];
+}
+
+bool ShowsSkillTree(const Player* p) {
+  return p && p->dialog.menuMgr.active && (p->dialog.menuMgr.curLev == 6 || p->dialog.menuMgr.curLev == 7);
+}
+
+int SpritesSheetIdx() { return ParticleManager::spritesTexIdx; }
+
+// Starting values of the grading effects' parameters that leave the picture
+// as drawn; the colour-grading presets overwrite them every frame.
+void SetNeutralGrading(Effect* main, Effect* tintGrain) {
+  if (main) {
+    EffectParameterCollection& p = main->Parameters;
+    for (const char* n : {"tR", "tG", "tB", "bR", "bG", "bB", "brite"}) p[n].SetValue(1.0f);
+    for (const char* n : {"gamma", "burnR", "burnG", "burnB", "k", "kcube"}) p[n].SetValue(0.0f);
+    p["sat"].SetValue(1.0f);
+  }
+  if (tintGrain) {
+    EffectParameterCollection& p = tintGrain->Parameters;
+    for (const char* n : {"r", "g", "b", "sat", "a"}) p[n].SetValue(1.0f);
+    p["tint"].SetValue(0.0f);
+  }
+}
+
+// Draws the map's layers [start, end) at alpha through effect; leaves no
+// batch open.
+void DrawMapLayers(int start, int end, Effect* effect, float alpha, Player* p) {
+  if (!MapMgr::map) return;
+  RenderTools::SetSpriteMatrix(effect, GameRender::renderDevice);
+  MapMgr::map->Draw(start, end, MapMgr::glowMgr, effect, alpha, p);
+  EndIfOpen();
+}
+
+// An outdoor layer group at 1 - i and its indoor counterpart at i (i: the
+// camera's indoor factor); leaves no batch open.
+using LayerGroupDraw = void (*)(Effect*, float, Player*);
+void DrawBlendedLayers(LayerGroupDraw outdoor, LayerGroupDraw indoor, Effect* effect, float i, Player* p) {
+  RenderTools::SetSpriteMatrix(effect, GameRender::renderDevice);
+  if (i < 1) outdoor(effect, 1 - i, p);
+  EndIfOpen();
+  if (i > 0) indoor(effect, i, p);
+  EndIfOpen();
+}
+
+// The back layers 0..3 (with the background plate) and 11..13.
+void DrawBackLayers(Effect* effect, float i, Player* p) {
+  DrawBlendedLayers(MapMgr::DrawBack, MapMgr::DrawIndoorBack, effect, i, p);
+}
+
+void DrawForeLayers(Effect* effect, float i, Player* p) {
+  DrawBlendedLayers(MapMgr::DrawFore, MapMgr::DrawIndoorFore, effect, i, p);
+}
+
+void DrawWeather(DotsMgr* dots, bool front) {
+  if (!dots) return;
+  SpriteTools::BeginAlpha();
+  if (front)
+    dots->DrawFore();
+  else
+    dots->DrawBack();
+  SpriteTools::End();
+}
+
+void DrawFull(const Texture2D* t) { RenderTools::DrawFull(t, GameRender::renderDevice, Color::White()); }
+
+// The HUDs, the editor overlay and the debug graphs over the goal.
+void DrawOverlays(Player* player, bool coopMode) {
+  HUD::Draw(player);
+  if (coopMode)
+    if (Player* partner = CoopPartner()) {
+      HUD::Draw(partner);
+      SpriteTools::BeginAlpha();
+      HUD::DrawPostHUD();
+      SpriteTools::End();
+    }
+  if (DebugMgr::layerWorkMode) LayerTintCatalog::DrawWorkingLayerTint();
+  if (DebugMgr::perfMode) PerfMgr::Draw();
+}
+
+}  // namespace
+
+float GameRender::UpsideDownRotation(float y) {
+  if (!(y > 49900.0f)) return 0;
+  return -MathHelper::Pi * std::min(1.0f, (y - 49900.0f) / 2100.0f);
+}
+
+void GameRender::CreateTargs(GraphicsDevice* device, int width, int height) {
+  renderDevice = device;
+  for (auto* t : {&g_back, &g_aux, &g_main, &g_light, &g_scene, &g_toast})
+    RenderTools::EnsureTarget(*t, device, width, height);
+  backTarg = g_back.get();
+  auxTarg = g_aux.get();
+  mainTarg = g_main.get();
+  lightTarg = g_light.get();
+  sceneTarg = g_scene.get();
+  toastTarg = g_toast.get();
+  BossToast::toastTarg = toastTarg;
+  BloomComponent::CreateTargs(device, width, height);
+  Water::CreateTarg(device, width, height);
+  RefractDraw::CreateTarg(device, width, height);
+  MapBlood::CreateTarg(device, width, height);
+}
+
+void GameRender::ReleaseTargs() {
+  for (auto* t : {&g_back, &g_aux, &g_main, &g_light, &g_scene, &g_toast}) t->reset();
+  backTarg = auxTarg = mainTarg = lightTarg = sceneTarg = toastTarg = nullptr;
+  BossToast::toastTarg = nullptr;
+  BloomComponent::ReleaseTargs();
+  Water::ReleaseTargs();
+  RefractDraw::ReleaseTargs();
+  MapBlood::ReleaseTargs();
+  renderDevice = nullptr;
+}
+
+void GameRender::InitRenderEffects(ContentManager* content, GraphicsDevice* device) {
+  bloomTintGrain = RenderTools::TryLoadEffect(content, "fx/bloomtintgrain");
+  SetNeutralGrading(mainEffect, bloomTintGrain);
+  RefractDraw::Init(content);
+  MapBlood::Init(content);
+  LayerTintCatalog::Init(content, device);
+  BloomComponent::Init(content);
+  Water::Init(content);
+  CharEffects::Init(content);
+  VeskStatueMgr::Init(content, device);
+}
+
+void GameRender::DrawGame(Player* player, RenderTarget2D* goal, bool coopMode) {
+  GraphicsDevice* device = renderDevice;
+  if (!device || !SpriteTools::sprite || !g_back) return;
+  EndIfOpen();
+  // 1. The blood grids are rebuilt by this frame's map drawing.
+  MapBlood::ResetGrids();
+  if (DebugMgr::simpleDraw) {
+    DrawSimple(player, goal, coopMode);
+    return;
+  }
+  const View v = ViewOf(player);
+  const float i = v.indoors;
+  Map* map = MapMgr::map;
+  IvrenholdMgr* shrines = MapMgr::ivrenholdMgr;
+
+  // 2. Pictures rendered before the scene.
+  MapBlood::Prepare(player, bloomTintGrain);
+  if (VeskStatueMgr::needsVeskStatue) VeskStatueMgr::ProcessVeskStatues(device);
+  if (ShowsSkillTree(player)) MenuSkillTree::Prepare(device, player);
+  if (coopMode)
+    if (Player* partner = CoopPartner(); ShowsSkillTree(partner)) MenuSkillTree::Prepare(device, partner);
+  CharSequenceMgr::Prepare(device);
+
+  // 3. The back scene.
+  device->SetRenderTarget(g_back.get());
+  device->Clear(Color::Black());
+  DrawBackLayers(bloomTintGrain, i, player);
+  // 4. Wall blood and the back additive sprites.
+  MapBlood::Draw(v.layer, v.pLayer, v.prog, BloodGrid::BLOOD_LAYER_BACK);
+  MapMgr::DrawBackAdditives(i);
+  // 5. Shrines on the world map's background, the weather behind.
+  ParticleManager::indoors = i > 0.9f;
+  if (shrines) {
+    SpriteTools::BeginAlpha();
+    shrines->DrawMapBack(1);
+    SpriteTools::End();
+  }
+  DrawWeather(v.dots, false);
+  // 6. Floor blood and the fore additive sprites.
+  MapBlood::Draw(v.layer, v.pLayer, v.prog, BloodGrid::BLOOD_LAYER_MID);
+  MapMgr::DrawForeAdditives(i);
+  // 7. Map entities, shrines and the particles behind the characters.
+  SpriteTools::BeginAlpha();
+  if (i < 1) MapMgr::DrawMapEnts(Layer::O_MID, 1 - i, player);
+  if (i > 0) MapMgr::DrawMapEnts(Layer::I_MID, i, player);
+  if (shrines) shrines->Draw(1);
+  PM::Draw(PM::BACK_NORMAL);
+  SpriteTools::End();
+  PM::DrawInBatch(PM::BACK_SUB);
+  PM::DrawInBatch(PM::BACK_ADD);
+  EndIfOpen();
+
+  // 8. Refraction: the back scene into auxTarg.
+  RefractDraw::Draw(g_aux.get(), g_back.get());
+
+  // 9. The characters and the particles in front, over the refracted scene.
+  device->SetRenderTarget(g_aux.get());
+  VeskStatueMgr::Draw();
+  EndIfOpen();
+  SpriteTools::BeginAlpha();
+  SmashMgr::Draw();
+  BottleMessageMgr::Draw();
+  CharMgr::DrawIvrenholdChars();
+  if (shrines) shrines->DrawFore(1);
+  CharMgr::Draw();
+  PM::Draw(PM::FORE_NORMAL);
+  SpriteTools::End();
+  PM::DrawInBatch(PM::FORE_SUB);
+  PM::DrawInBatch(PM::FORE_ADD);
+  EndIfOpen();
+  SpriteTools::BeginAdditive();
+  MapMgr::DrawPortals(player);
+  SpriteTools::End();
+
+  // 10. The water surface and its reflection of the scene so far.
+  Water::Update(-1, Layer::O_MID, map, player);
+  Water::Prepare(g_aux.get());
+
+  // 11. The scene with the foreground.
+  device->SetRenderTarget(g_main.get());
+  device->Clear(Color::Black());
+  SpriteTools::BeginOpaque();
+  DrawFull(g_aux.get());
+  SpriteTools::End();
+  Water::Draw();
+  DrawForeLayers(bloomTintGrain, i, player);
+  DrawWeather(v.dots, true);
+  if (map && DebugMgr::showCol) {
+    SpriteTools::BeginAlpha();
+    map->DrawCol();
+    map->DrawLayers();
+    SpriteTools::End();
+  }
+
+  // 12. The light map.
+  const float lightMap = LayerTintCatalog::GetLightMap(v.layer, v.pLayer, v.prog);
+  GlowMgr* glows = MapMgr::glowMgr;
+  if (glows) glows->alpha = lightMap;
+  const bool lightOn = lightMap > 0 && glows;
+  if (lightOn) glows->Prepare(SpritesSheetIdx(), g_light.get());
+
+  // 13. The graded scene, turned while the character falls out of the
+  // world or rocking on the ocean.
+  device->SetRenderTarget(g_scene.get());
+  device->Clear(Color::Black());
+  if (mainEffect) {
+    LayerTintCatalog::PrepareMainEffect(mainEffect, v.layer, v.pLayer, v.prog, player);
+    RenderTools::SetSpriteMatrix(mainEffect, device);
+  }
+  float rot = 0;
+  const Character* c = CharMgr::GetPlayerCharacter(player);
+  if (c && c->loc.Y > 49900.0f)
+    rot = UpsideDownRotation(c->loc.Y);
+  else if (v.ocean && map)
+    rot = 0.05f * std::cos(map->delta);
+  const Vector2 half(static_cast<float>(g_main->Width()) / 2, static_cast<float>(g_main->Height()) / 2);
+  SpriteTools::BeginAlpha(mainEffect);
+  SpriteTools::sprite->Draw(g_main.get(), half, nullptr, Color::White(), rot, half, 1.0f, SpriteEffects_None, 0);
+  SpriteTools::End();
+  if (lightOn) glows->Draw(g_light.get());
+  LayerTintCatalog::Finalize(v.layer, v.pLayer, v.prog, player);
+  EndIfOpen();
+
+  Texture2D* light = lightOn ? g_light.get() : nullptr;
+  // 14. The boss card's snapshot.
+  if (BossToast::needsTarg && BossToast::frame < 4 && g_toast) {
+    BloomComponent::Draw(g_toast.get(), g_scene.get(), light);
+    if (lightOn) glows->Draw(g_light.get());
+    BossToast::needsTarg = false;
+  }
+
+  // 15. The final picture through the bloom.
+  if (CharEffects::dyingBossMode) {
+    device->SetRenderTarget(g_aux.get());
+    device->Clear(Color::Black());
+    SpriteTools::BeginAlpha();
+    CharMgr::DrawDyingBosses();
+    SpriteTools::End();
+    device->SetRenderTarget(g_back.get());
+    CharEffects::DrawBlastTarg(CharEffects::dyingBossVal, g_aux.get(), g_scene.get());
+    EndIfOpen();
+    BloomComponent::Draw(goal, g_back.get(), light);
+  } else {
+    BloomComponent::Draw(goal, g_scene.get(), light);
+  }
+
+  // 16. Over the picture.
+  device->SetRenderTarget(goal);
+  DrawOverlays(player, coopMode);
+  if (BossToast::IsActive() && !BossToast::needsTarg) BossToast::Draw();
+}
+
+void GameRender::DrawSimple(Player* player, RenderTarget2D* goal, bool coopMode) {
+  GraphicsDevice* device = renderDevice;
+  const View v = ViewOf(player);
+  const float i = v.indoors;
+  IvrenholdMgr* shrines = MapMgr::ivrenholdMgr;
+  device->SetRenderTarget(g_aux.get());
+  device->Clear(Color::Black());
+  DrawBackLayers(nullptr, i, player);
+  if (i < 1) DrawMapLayers(Layer::O_BACK_1, Layer::O_BACK_1 + 1, nullptr, 1 - i, player);
+  if (i > 0) DrawMapLayers(Layer::I_BACK_1, Layer::I_BACK_1 + 1, nullptr, i, player);
+  if (shrines) {
+    SpriteTools::BeginAlpha();
+    shrines->DrawMapBack(1);
+    SpriteTools::End();
+  }
+  if (i < 1) DrawMapLayers(Layer::O_MID, Layer::O_FORE_1 + 1, nullptr, 1 - i, player);
+  if (i > 0) DrawMapLayers(Layer::I_MID, Layer::I_FORE_1 + 1, nullptr, i, player);
+  ParticleManager::indoors = i > 0.9f;
+  DrawWeather(v.dots, false);
+  SpriteTools::BeginAlpha();
+  if (i < 1) MapMgr::DrawMapEnts(Layer::O_MID, 1 - i, player);
+  if (i > 0) MapMgr::DrawMapEnts(Layer::I_MID, i, player);
+  PM::Draw(PM::BACK_NORMAL);
+  SmashMgr::Draw();
+  if (shrines) shrines->Draw(1);
+  SpriteTools::End();
+  PM::DrawInBatch(PM::BACK_SUB);
+  PM::DrawInBatch(PM::BACK_ADD);
+  EndIfOpen();
+  SpriteTools::BeginAlpha();
+  CharMgr::DrawIvrenholdChars();
+  if (shrines) shrines->DrawFore(1);
+  CharMgr::Draw();
+  SpriteTools::End();
+  PM::DrawInBatch(PM::FORE_NORMAL);
+  PM::DrawInBatch(PM::FORE_SUB);
+  PM::DrawInBatch(PM::FORE_ADD);
+  EndIfOpen();
+  SpriteTools::BeginAdditive();
+  MapMgr::DrawPortals(player);
+  SpriteTools::End();
+
+  Water::Update(-1, Layer::O_MID, MapMgr::map, player);
+  Water::Prepare(g_aux.get());
+  device->SetRenderTarget(goal);
+  SpriteTools::BeginOpaque();
+  DrawFull(g_aux.get());
+  SpriteTools::End();
+  Water::Draw();
+  // The foreground in front of the layers drawn above.
+  if (i < 1) DrawMapLayers(Layer::O_FORE_2, Layer::O_FORE_5 + 1, nullptr, 1 - i, player);
+  if (i > 0) DrawMapLayers(Layer::I_FORE_2, Layer::I_FORE_3 + 1, nullptr, i, player);
+  DrawWeather(v.dots, true);
+  DrawOverlays(player, coopMode);
+}
+
+void GameRender::DrawMenu(Player* player, bool logo) {
+  GraphicsDevice* device = renderDevice;
+  if (!device || !SpriteTools::sprite || !g_back) return;
+  EndIfOpen();
+  const View v = ViewOf(player);
+  // 1. Pictures rendered before the menus.
+  MenuMgr::PrepareCreateCharacter(player, device);
+  if (logo) LogoRender::Prepare(player, device, g_aux.get());
+
+  // 2. The back scene under a grey veil, the menus and the particles.
+  device->SetRenderTarget(g_back.get());
+  device->Clear(Color::Black());
+  RenderTools::SetSpriteMatrix(bloomTintGrain, device);
+  if (MapMgr::map) MapMgr::DrawBack(nullptr, 1, player);
+  EndIfOpen();
+  // The main layers (the play scene brings them with the blood pass).
+  DrawMapLayers(Layer::O_BACK_1, Layer::O_MID + 1, nullptr, 1, player);
+  SpriteTools::BeginAlpha();
+  if (Loaded::nullTex)
+    SpriteTools::sprite->Draw(Loaded::nullTex, Rectangle(0, 0, g_back->Width(), g_back->Height()),
+                              Color(0.2f, 0.2f, 0.2f, 0.7f));
+  MenuMgr::Draw(player);
+  PM::Draw(PM::BACK_NORMAL);
+  SpriteTools::End();
+  DrawWeather(v.dots, false);
+  PM::DrawInBatch(PM::BACK_SUB);
+  PM::DrawInBatch(PM::BACK_ADD);
+  PM::DrawInBatch(PM::FORE_NORMAL);
+  PM::DrawInBatch(PM::FORE_SUB);
+  PM::DrawInBatch(PM::FORE_ADD);
+  EndIfOpen();
+
+  // 3. Water and the foreground.
+  Water::Update(0, Layer::O_MID, MapMgr::map, player);
+  Water::Prepare(g_back.get());
+  device->SetRenderTarget(g_main.get());
+  device->Clear(Color::Black());
+  SpriteTools::BeginOpaque();
+  DrawFull(g_back.get());
+  SpriteTools::End();
+  Water::Draw();
+  RenderTools::SetSpriteMatrix(bloomTintGrain, device);
+  if (MapMgr::map) MapMgr::DrawFore(nullptr, 1, player);
+  EndIfOpen();
+  DrawWeather(v.dots, true);
+
+  // 4. The graded scene and the logo.
+  device->SetRenderTarget(g_scene.get());
+  device->Clear(Color::Black());
+  if (mainEffect) {
+    LayerTintCatalog::PrepareMenuEffect(mainEffect);
+    RenderTools::SetSpriteMatrix(mainEffect, device);
+  }
+  SpriteTools::BeginAlpha(mainEffect);
+  DrawFull(g_main.get());
+  SpriteTools::End();
+  LayerTintCatalog::Finalize(v.layer, v.pLayer, v.prog, player);
+  EndIfOpen();
+  if (logo) LogoRender::Draw(g_aux.get());
+
+  // 5. The bloom to the screen, then the menus, the version and the quit
+  // veil.
+  BloomComponent::Draw(nullptr, g_scene.get(), nullptr);
+  device->SetRenderTarget(nullptr);
+  SpriteTools::BeginAlpha();
+  MenuMgr::Draw(player);
+  MenuMgr::DrawVersion();
+  if (GameState::quitFrame > 0 && Loaded::nullTex) {
+    const Viewport& vp = device->GetViewport();
+    SpriteTools::sprite->Draw(Loaded::nullTex, Rectangle(0, 0, vp.Width, vp.Height),
+                              Color(0.0f, 0.0f, 0.0f, 1 - GameState::quitFrame));
+  }
+  SpriteTools::End();
+}

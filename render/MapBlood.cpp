@@ -1,0 +1,192 @@
+#include "render/MapBlood.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "base/FrameClock.h"
+#include "base/Rand.h"
+#include "base/RenderTools.h"
+#include "base/SpriteTools.h"
+#include "character/CharCols.h"
+#include "map/BloodGrid.h"
+#include "map/Layer.h"
+#include "map/MapMgr.h"
+#include "map/layertint/LayerTintCatalog.h"
+#include "particles/ParticleManager.h"
+#include "platform/graphics/Effect.h"
+#include "platform/graphics/GraphicsDevice.h"
+#include "platform/graphics/SpriteBatch.h"
+#include "platform/graphics/Texture2D.h"
+#include "player/Player.h"
+#include "services/CamMgr.h"
+#include "services/ScrollManager.h"
+#include "services/Textures.h"
+#include "services/XTexture.h"
+
+namespace {
+
+Effect* g_effect = nullptr;
+GraphicsDevice* g_device = nullptr;
+std::unique_ptr<RenderTarget2D> g_mapTarg[BloodGrid::TOTAL_BLOOD_LAYERS];
+std::unique_ptr<RenderTarget2D> g_dropTarg[BloodGrid::TOTAL_BLOOD_LAYERS];
+
+// Areas whose walls and floors are one surface: their drops show on the wall
+// layer with the floor cell.
+bool AllDropsArea(int area) { return area == 0 || area == 4 || area == 11; }
+// The ship's deck area takes no wall blood.
+constexpr int NO_WALL_AREA = 7;
+
+XTexture* SpritesSheet() {
+  const int i = ParticleManager::spritesTexIdx;
+  if (i < 0 || i >= static_cast<int>(Textures::tex.size())) return nullptr;
+  return Textures::tex[static_cast<size_t>(i)].get();
+}
+
+}  // namespace
+
+void MapBlood::Init(ContentManager* content) { g_effect = RenderTools::TryLoadEffect(content, "fx/mapblood"); }
+
+void MapBlood::CreateTarg(GraphicsDevice* device, int width, int height) {
+  g_device = device;
+  for (int b = 0; b < TOTAL_BLOOD_LAYERS; ++b) {
+    RenderTools::EnsureTarget(g_mapTarg[b], device, width, height);
+    RenderTools::EnsureTarget(g_dropTarg[b], device, width, height);
+  }
+}
+
+void MapBlood::ReleaseTargs() {
+  for (int b = 0; b < TOTAL_BLOOD_LAYERS; ++b) {
+    g_mapTarg[b].reset();
+    g_dropTarg[b].reset();
+  }
+  g_device = nullptr;
+}
+
+RenderTarget2D* MapBlood::MapTarg(int b) { return b >= 0 && b < TOTAL_BLOOD_LAYERS ? g_mapTarg[b].get() : nullptr; }
+RenderTarget2D* MapBlood::DropTarg(int b) { return b >= 0 && b < TOTAL_BLOOD_LAYERS ? g_dropTarg[b].get() : nullptr; }
+Effect* MapBlood::BloodEffect() { return g_effect; }
+
+void MapBlood::ResetGrids() {
+  for (auto& layer : drawGrid)
+    for (auto& column : layer)
+      for (bool& cell : column) cell = false;
+}
+
+void MapBlood::Reset() {
+  for (BloodDrop& d : drop) d = BloodDrop{};
+}
+
+int MapBlood::Add(Vector2 loc, int creature) {
+  for (const BloodDrop& d : drop)
+    if (d.exists && Vector2::DistanceSquared(d.loc, loc) < MIN_DROP_DIST_SQ) return -1;
+  int idx = -1;
+  for (int i = 0; i < TOTAL_BLOOD_DROPS; ++i)
+    if (!drop[static_cast<size_t>(i)].exists) {
+      idx = i;
+      break;
+    }
+  if (idx < 0) return -1;
+
+  // The point's screen cell on the depth-1 plane, where this frame's map
+  // drawing may have put a floor or a wall surface.
+  const Vector2 screen = ScrollManager::screenSize;
+  if (screen.X <= 0 || screen.Y <= 0) return -1;
+  const Vector2 at = ScrollManager::GetScreenLocPlane(loc, ScrollManager::DEPTH_ONE);
+  const float fx = std::floor(at.X / screen.X * DRAW_GRID_WIDTH);
+  const float fy = std::floor(at.Y / screen.Y * DRAW_GRID_HEIGHT);
+  if (!(fx >= 0 && fx < DRAW_GRID_WIDTH && fy >= 0 && fy < DRAW_GRID_HEIGHT)) return -1;
+  const int cx = static_cast<int>(fx), cy = static_cast<int>(fy);
+  const bool floor = drawGrid[BLOOD_LAYER_MID][cx][cy];
+  bool wall = drawGrid[BLOOD_LAYER_BACK][cx][cy];
+  if (!floor && !wall) return -1;
+
+  const int area = CharCols::GetLayer(loc);
+  if (area == NO_WALL_AREA) wall = false;
+  BloodDrop& d = drop[static_cast<size_t>(idx)];
+  d = BloodDrop{};
+  d.exists = true;
+  d.loc = loc;
+  d.creature = creature;
+  d.frame = BloodDrop::MAX;
+  d.allDrops = AllDropsArea(area);
+  d.floorIdx = floor ? Rand::GetRandomInt(31, 41) : -1;
+  d.wallIdx = wall ? Rand::GetRandomInt(23, 31) : -1;
+  d.r = Rand::GetRandomFloat(-0.1f, 0.1f);
+  d.scale = Rand::GetRandomFloat(0.8f, 1.75f);
+  return idx;
+}
+
+void MapBlood::Update() {
+  for (BloodDrop& d : drop) {
+    if (!d.exists) continue;
+    d.frame -= FrameClock::frameTime;
+    if (d.frame < 0) d.exists = false;
+  }
+}
+
+void MapBlood::Prepare(Player* p, Effect* effect) {
+  GraphicsDevice* device = g_device;
+  if (!device || !SpriteTools::sprite) return;
+  const float i = p ? p->camMgr.indoors : 0.0f;
+  XTexture* sprites = SpritesSheet();
+  RenderTools::SetSpriteMatrix(effect, device);
+  for (int b = 0; b < TOTAL_BLOOD_LAYERS; ++b) {
+    if (!g_mapTarg[b] || !g_dropTarg[b]) continue;
+    // The surfaces that take this layer's blood (marking the grid).
+    device->SetRenderTarget(g_mapTarg[b].get());
+    device->Clear(Color::Transparent());
+    RenderTools::SetSpriteMatrix(effect, device);
+    const int outdoor = b == BLOOD_LAYER_MID ? Layer::O_MID : Layer::O_BACK_1;
+    const int indoor = b == BLOOD_LAYER_MID ? Layer::I_MID : Layer::I_BACK_1;
+    if (i < 1) MapMgr::DrawBloodBack(outdoor, 1 - i, effect, p);
+    if (i > 0) MapMgr::DrawBloodBack(indoor, i, effect, p);
+    if (SpriteTools::sprite->InBegin()) SpriteTools::End();
+
+    // The drops, added over opaque black.
+    device->SetRenderTarget(g_dropTarg[b].get());
+    device->Clear(Color::Black());
+    if (!sprites) continue;
+    SpriteTools::BeginAdditive();
+    const int plane = b == BLOOD_LAYER_MID ? ScrollManager::DEPTH_ONE : ScrollManager::DEPTH_TWO;
+    const float planeScale = ScrollManager::cannedDepth[static_cast<size_t>(plane)];
+    for (const BloodDrop& d : drop) {
+      if (!d.exists) continue;
+      // Floors show the floor cell; walls the wall cell, or in the
+      // all-drops areas the floor cell turned further (such a drop without a
+      // floor cell never shows).
+      int cell = d.floorIdx;
+      float rot = d.r;
+      if (b == BLOOD_LAYER_BACK) {
+        if (d.allDrops)
+          rot = d.r * 3;
+        else
+          cell = d.wallIdx;
+      }
+      if (cell < 0) continue;
+      const float grow = std::min(1.0f, (BloodDrop::MAX - d.frame) / 0.1f);
+      const float s = d.scale * planeScale * std::max(0.0f, grow);
+      sprites->Draw(ScrollManager::GetScreenLocPlane(d.loc, plane), cell, Vector2(s, s), rot, 0.2f, 1, 1,
+                    std::min(d.frame, 0.35f));
+    }
+    SpriteTools::End();
+  }
+  device->SetRenderTarget(nullptr);
+}
+
+void MapBlood::Draw(int layer, int prevLayer, float progress, int bloodLayer) {
+  GraphicsDevice* device = g_device;
+  if (!device || !SpriteTools::sprite || !g_effect) return;
+  RenderTarget2D* mapTarg = MapTarg(bloodLayer);
+  RenderTarget2D* dropTarg = DropTarg(bloodLayer);
+  if (!mapTarg || !dropTarg) return;
+  const LayerTintCatalog::BloodLook look = LayerTintCatalog::GetBloodLook(layer, prevLayer, progress);
+  g_effect->Parameters["a"].SetValue(1.0f);
+  g_effect->Parameters["bloodSat"].SetValue(look.bloodSat);
+  g_effect->Parameters["bloodAlpha"].SetValue(bloodLayer == BLOOD_LAYER_MID ? 1.0f : look.bloodAlpha);
+  g_effect->Parameters["DropTexture"].SetValue(static_cast<Texture2D*>(dropTarg));
+  RenderTools::SetSpriteMatrix(g_effect, device);
+  SpriteTools::BeginPMAlpha(g_effect);
+  RenderTools::DrawFull(mapTarg, device, Color::White());
+  SpriteTools::End();
+  g_effect->Parameters["DropTexture"].SetValue(static_cast<Texture2D*>(nullptr));
+}

@@ -1,0 +1,154 @@
+#include "services/ConfigMgr.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+#include "base/FileMgr.h"
+#include "base/GameConsole.h"
+#include "base/Locale.h"
+#include "platform/graphics/GraphicsDevice.h"
+#include "services/ConfigParse.h"
+#include "services/InputMgr.h"
+#include "services/StorageJobMgr.h"
+
+namespace {
+
+// How a setting's value is brought into its range when read.
+enum class Range { Clamp, Flag, Any };
+
+struct Setting {
+  const char* key;
+  int* field;
+  Range range;
+  int lo, hi;
+};
+
+// The settings in file order.
+const Setting kSettings[] = {
+    {"display_width", &ConfigMgr::displayWidth, Range::Clamp, 1, ConfigMgr::MAX_DISPLAY_SIZE},
+    {"display_height", &ConfigMgr::displayHeight, Range::Clamp, 1, ConfigMgr::MAX_DISPLAY_SIZE},
+    {"fullscreen", &ConfigMgr::fullScreen, Range::Clamp, ConfigMgr::FULLSCREEN_WINDOWED,
+     ConfigMgr::FULLSCREEN_BORDERLESS_WINDOWED},
+    {"sfx", &ConfigMgr::sfx, Range::Clamp, 0, ConfigMgr::MAX_VOLUME},
+    {"bgm", &ConfigMgr::bgm, Range::Clamp, 0, ConfigMgr::MAX_VOLUME},
+    {"language", &ConfigMgr::language, Range::Clamp, 0, ConfigMgr::MAX_LANGUAGE},
+    // Any value but 0 means on.
+    {"vibration", &ConfigMgr::vibration, Range::Flag, 0, 1},
+    {"hudsize", &ConfigMgr::hudSize, Range::Clamp, ConfigMgr::HUD_SIZE_100, ConfigMgr::HUD_SIZE_150},
+    {"hudvis", &ConfigMgr::hudVis, Range::Clamp, ConfigMgr::HUD_VIS_ALL, ConfigMgr::HUD_VIS_NONE},
+    {"mouse_control", &ConfigMgr::mouseControl, Range::Clamp, ConfigMgr::MOUSE_CONTROL_OFF,
+     ConfigMgr::MOUSE_CONTROL_ON},
+    {"gamepadicons", &ConfigMgr::gamepadIcons, Range::Clamp, ConfigMgr::GAMEPAD_ICONS_XBOX,
+     ConfigMgr::GAMEPAD_ICONS_PS4},
+    // Kept as read: only exactly 1 opens the debug menu, so any other value
+    // must stay "off" rather than be clamped onto 1.
+    {"debug", &ConfigMgr::debug, Range::Any, 0, 0},
+};
+
+bool HasMode(const std::vector<DisplayMode>& modes, int width, int height) {
+  return std::any_of(modes.begin(), modes.end(),
+                     [&](const DisplayMode& m) { return m.Width == width && m.Height == height; });
+}
+
+}  // namespace
+
+void ConfigMgr::Reset() {
+  displayWidth = 1920;
+  displayHeight = 1080;
+  fullScreen = FULLSCREEN_FULL;
+  sfx = 10;
+  bgm = 10;
+  language = 0;
+  vibration = 1;
+  hudSize = HUD_SIZE_100;
+  hudVis = HUD_VIS_ALL;
+  mouseControl = MOUSE_CONTROL_OFF;
+  gamepadIcons = GAMEPAD_ICONS_XBOX;
+  debug = DEBUG_OFF;
+  newConfig = false;
+}
+
+void ConfigMgr::Read() {
+  namespace fs = std::filesystem;
+  std::vector<std::string> lines;
+  std::error_code ec;
+  const bool exists = fs::exists(CONFIG_PATH, ec);
+  if (exists) {
+    std::vector<uint8_t> bytes;
+    if (FileMgr::ReadFile(CONFIG_PATH, bytes)) {
+      lines = config_parse::Lines(
+          std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    } else {
+      // Left alone rather than overwritten: the player may be able to fix it.
+      GameConsole::WriteLine(std::string("Cannot read ") + CONFIG_PATH + "; using the default settings.");
+    }
+  } else {
+    // A first start: a window unless the display offers one of the two
+    // usual full-screen modes (1920 x 1080 preferred), and a file soon after.
+    fullScreen = FULLSCREEN_WINDOWED;
+    const std::vector<DisplayMode> modes = GraphicsAdapter::SupportedDisplayModes();
+    if (HasMode(modes, 1280, 720)) {
+      displayWidth = 1280;
+      displayHeight = 720;
+      fullScreen = FULLSCREEN_FULL;
+    }
+    if (HasMode(modes, 1920, 1080)) {
+      displayWidth = 1920;
+      displayHeight = 1080;
+      fullScreen = FULLSCREEN_FULL;
+    }
+    newConfig = true;
+  }
+  ReadLines(lines);
+}
+
+void ConfigMgr::ReadLines(const std::vector<std::string>& lines) {
+  InputMgr::Init();
+  for (const std::string& line : lines) {
+    if (line.find('=') == std::string::npos) continue;
+    const std::vector<std::string_view> pieces = config_parse::Split(line, '=');
+    const std::string key(pieces[0]);
+    const std::string value(pieces[1]);
+    bool skip = false;
+    for (const Setting& s : kSettings) {
+      if (key != s.key) continue;
+      int v = 0;
+      if (!config_parse::ParseInt(value, v)) {
+        skip = true;
+        break;
+      }
+      switch (s.range) {
+        case Range::Clamp: v = std::clamp(v, s.lo, s.hi); break;
+        case Range::Flag: v = v != 0 ? 1 : 0; break;
+        case Range::Any: break;
+      }
+      *s.field = v;
+      if (s.field == &language) Locale::language = v;
+      break;
+    }
+    if (skip) continue;
+    InputMgr::ReadConfigLine(key, value);
+  }
+}
+
+std::string ConfigMgr::FileText() {
+  std::vector<std::string> lines;
+  for (const Setting& s : kSettings) lines.push_back(std::string(s.key) + "=" + std::to_string(*s.field));
+  InputMgr::WriteConfig(lines);
+  std::string text;
+  for (const std::string& l : lines) {
+    text += l;
+    text += "\r\n";
+  }
+  return text;
+}
+
+void ConfigMgr::Write() {
+  StorageJobMgr::timeOut = StorageJobMgr::TIME_OUT_MAX;
+  StorageJobMgr::AddJob(StorageJob::JOB_WRITE_CONFIG, -1, -1);
+}
+
+bool ConfigMgr::WriteData(const std::string& text) {
+  return FileMgr::WriteFileAtomic(CONFIG_PATH, text.data(), text.size());
+}

@@ -1,0 +1,24 @@
+#include "services/InputMgr.h"
+
+
+void InputMgr::Init() {
+  inputProfile[0] = InputProfile(0);
+  inputProfile[1] = InputProfile(1);
+}
+
+void InputMgr::ReadConfigLine(const std::string& name, const std::string& value) {
+  for (InputProfile& p : inputProfile) p.ReadConfigLine(name, value);
+}
+
+void InputMgr::WriteConfig(std::vector<std::string>& lines) {
+  for (const InputProfile& p : inputProfile) p.WriteConfig(lines);
+}
+
+int InputMgr::GetProfIdx(int playerID) {
+  return playerID == GameState::coopPlayerIdx ? 1 : 0;
+}
+
+bool InputMgr::IsMouseKeyboardActive(int playerID) {
+  const int idx = GetProfIdx(playerID);
+  return idx == 0 && inputProfile[idx].keyMouseEnable;
+}

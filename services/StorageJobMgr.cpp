@@ -1,0 +1,266 @@
+#include "services/StorageJobMgr.h"
+
+#include <chrono>
+#include <exception>
+#include <filesystem>
+#include <random>
+#include <set>
+#include <stdexcept>
+#include <system_error>
+#include <thread>
+
+#include "base/FileMgr.h"
+#include "base/GameConsole.h"
+#include "base/GameState.h"
+#include "services/ConfigMgr.h"
+#include "services/Textures.h"
+
+namespace {
+
+// The one worker thread; joined before the next one starts and by Reset
+// (the game calls it when it exits, so a save under way is finished first).
+// A worker still running when static objects are destroyed is let go rather
+// than joined: the log it would write to may already be gone.
+struct WorkerThread {
+  std::thread thread;
+  ~WorkerThread() {
+    if (thread.joinable()) thread.detach();
+  }
+  void Join() {
+    if (thread.joinable()) thread.join();
+  }
+};
+WorkerThread worker;
+
+void Sleep(int ms) {
+  if (StorageJobMgr::sleepMs) {
+    StorageJobMgr::sleepMs(ms);
+    return;
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+// The worker's own generator for its back-off (the shared one belongs to the
+// main thread).
+int RandomBackOffMs() {
+  thread_local std::minstd_rand gen(std::random_device{}());
+  return std::uniform_int_distribution<int>(10, 99)(gen);
+}
+
+std::string JobTag(int playerIdx, int job, int slot) {
+  return "P[" + std::to_string(playerIdx) + "]: " + std::to_string(job) + ": " + std::to_string(slot);
+}
+
+// A job's disk work failed: the reason goes to the log and the menus.
+class JobFailure : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+void WriteSlotFile(const StorageJob& job) {
+  if (job.dataIdx < 0 || job.dataIdx >= StorageJobMgr::SLOT_COUNT)
+    throw JobFailure("no such save slot");
+  BinaryWriter w;
+  if (job.job == StorageJob::JOB_WRITE_DELETE_CHAR) {
+    w.Write(int32_t{StorageJobMgr::DELETED_VERSION});
+  } else {
+    w.Write(int32_t{StorageJobMgr::SAVE_VERSION});
+    job.writeRecord(w, job.storagePlayer.get(), job.storageCharEquipment.get());
+  }
+  // The record is built in memory first, so a failure while writing it
+  // leaves the slot's file as it was.
+  if (!FileMgr::WriteFileAtomic(StorageJobMgr::SlotPath(job.dataIdx), w.Bytes()))
+    throw JobFailure("the save file could not be written");
+}
+
+// Reads every slot file present into `list`. A missing file leaves its
+// entry as it was.
+void ScanSlots(StorageJobMgr::SlotList* list) {
+  namespace fs = std::filesystem;
+  if (!list) throw JobFailure("no save-slot list to fill");
+  fs::create_directories(StorageJobMgr::SAVE_DIR);  // throws on a disk error
+  std::set<std::string> present;
+  for (const fs::directory_entry& e : fs::directory_iterator(StorageJobMgr::SAVE_DIR)) {
+    const std::string name = e.path().filename().string();
+    if (name.size() > 4 && name.compare(name.size() - 4, 4, ".slv") == 0) present.insert(name);
+  }
+  for (int slot = 0; slot < StorageJobMgr::SLOT_COUNT; ++slot) {
+    const std::string name = "dat" + std::to_string(slot) + ".slv";
+    if (!present.count(name)) continue;
+    const std::string path = StorageJobMgr::SlotPath(slot);
+    std::vector<uint8_t> bytes;
+    if (!FileMgr::ReadFile(path, bytes)) {
+      GameConsole::WriteLine("Cannot read " + path + "; slot " + std::to_string(slot) + " is unreadable.");
+      list->SetUnreadable(slot);
+      continue;
+    }
+    try {
+      BinaryReader reader(std::move(bytes), path);
+      const int32_t version = reader.ReadInt32();
+      if (version == StorageJobMgr::SAVE_VERSION) {
+        list->ReadSlot(slot, reader);
+      } else if (version == StorageJobMgr::DELETED_VERSION) {
+        list->ClearSlot(slot);
+      } else {
+        reader.Seek(0);
+        reader.Fail("unknown save version " + std::to_string(version));
+      }
+    } catch (const std::exception& e) {
+      GameConsole::WriteLine(std::string(e.what()) + "; slot " + std::to_string(slot) + " is unreadable.");
+      list->SetUnreadable(slot);
+    }
+  }
+}
+
+void DoJob(const StorageJob& job) {
+  switch (job.job) {
+    case StorageJob::JOB_WRITE_CONFIG:
+      if (!ConfigMgr::WriteData(job.configText)) throw JobFailure("the configuration could not be written");
+      break;
+    case StorageJob::JOB_READ_CHAR_SAVE:
+    case StorageJob::JOB_READ_HIRE_MENU: {
+      const bool title = job.job == StorageJob::JOB_READ_CHAR_SAVE;
+      StorageJobMgr::SlotList* (*get)() = title ? StorageJobMgr::titleSlotList : StorageJobMgr::hireSlotList;
+      StorageJobMgr::SlotList* list = get ? get() : nullptr;
+      ScanSlots(list);
+      const int state = GameState::gameState;
+      if (title && StorageJobMgr::titleScanFinished &&
+          (state == GameState::GAME_STATE_MENU || state == GameState::GAME_STATE_MENU_INTRO))
+        StorageJobMgr::titleScanFinished(list->HasSaves());
+      break;
+    }
+    case StorageJob::JOB_WRITE_CHAR_SAVE:
+      if (!job.writeRecord) {
+        GameConsole::WriteLine("Fatal write error: player and equipment must not be null.");
+        throw JobFailure("nothing to save");
+      }
+      WriteSlotFile(job);
+      break;
+    case StorageJob::JOB_WRITE_DELETE_CHAR:
+      WriteSlotFile(job);
+      break;
+    default:  // JOB_READ_CONFIG and unknown kinds: nothing to do
+      break;
+  }
+}
+
+}  // namespace
+
+std::string StorageJobMgr::SlotPath(int slot) {
+  return std::string(SAVE_DIR) + "/dat" + std::to_string(slot) + ".slv";
+}
+
+void StorageJobMgr::AddJob(int job, int playerIdx) { AddJob(job, playerIdx, -1); }
+
+void StorageJobMgr::AddJob(int job, int playerIdx, int dataIdx) {
+  auto j = std::make_unique<StorageJob>();
+  j->job = job;
+  j->playerIdx = playerIdx;
+  j->dataIdx = dataIdx;
+  Enqueue(std::move(j));
+}
+
+void StorageJobMgr::Enqueue(std::unique_ptr<StorageJob> job) {
+  // The configuration is written as it stands now; a later change queues
+  // another write.
+  if (job->job == StorageJob::JOB_WRITE_CONFIG) job->configText = ConfigMgr::FileText();
+  storageJob.push_back(std::move(job));
+}
+
+void StorageJobMgr::Work(StorageJob* job) {
+  // Copied first: the main thread may remove the job once workComplete is set.
+  const int kind = job->job;
+  const std::string tag = JobTag(job->playerIdx, kind, job->dataIdx);
+  GameConsole::WriteLine("Starting work thread for " + tag + "...");
+
+  while (Textures::loading) Sleep(RandomBackOffMs());
+  jobWorking = true;
+
+  std::string failure;
+  try {
+    DoJob(*job);
+  } catch (const std::exception& e) {
+    failure = e.what();
+  } catch (...) {
+    failure = "unknown error";
+  }
+  if (!failure.empty()) {
+    GameConsole::WriteLine("Storage job failed for " + tag + ": " + failure);
+    job->failed = true;
+    failedSlot = job->dataIdx;
+    failedJob = kind;
+  }
+
+  Sleep(100);
+  job->workComplete = true;
+  busy = false;
+  jobWorking = false;
+  GameConsole::WriteLine("Finished work thread for " + tag + ".");
+}
+
+void StorageJobMgr::Update(float frameTime) {
+  if (timeOut > 0.0f) timeOut -= frameTime;
+
+  if (!storageJob.empty()) {
+    if (storageJob.front()->workComplete) {
+      storageJob.pop_front();
+      if (storageJob.empty()) {
+        GameConsole::WriteLine("All jobs completed. Exiting storage job loop.");
+        return;
+      }
+    }
+    if (!busy) {
+      StorageJob* job = storageJob.front().get();
+      busy = true;
+      topJob = job->job;
+      // Writes show the "saving" icon. It is started here, on the main
+      // thread that owns the timer, rather than by the worker.
+      if (job->job == StorageJob::JOB_WRITE_CHAR_SAVE || job->job == StorageJob::JOB_WRITE_CONFIG ||
+          job->job == StorageJob::JOB_WRITE_DELETE_CHAR)
+        GameState::Saving();
+      if (synchronous) {
+        Work(job);
+      } else {
+        worker.Join();
+        try {
+          worker.thread = std::thread(&StorageJobMgr::Work, job);
+        } catch (const std::system_error& e) {
+          // No thread this frame: the job stays first and is tried again.
+          busy = false;
+          GameConsole::WriteLine(std::string("Cannot start the storage worker: ") + e.what());
+        }
+      }
+    }
+  }
+
+  if (ConfigMgr::newConfig) {
+    ConfigMgr::newConfig = false;
+    AddJob(StorageJob::JOB_WRITE_CONFIG, -1, -1);
+  }
+}
+
+void StorageJobMgr::FinishAll() {
+  worker.Join();
+  while (!storageJob.empty()) {
+    StorageJob* job = storageJob.front().get();
+    if (!job->workComplete) {
+      busy = true;
+      topJob = job->job;
+      Work(job);
+    }
+    storageJob.pop_front();
+  }
+  busy = false;
+  topJob = -1;
+}
+
+void StorageJobMgr::Reset() {
+  worker.Join();
+  storageJob.clear();
+  busy = false;
+  jobWorking = false;
+  topJob = -1;
+  timeOut = 0.0f;
+  failedJob = -1;
+  failedSlot = -1;
+}

@@ -1,0 +1,191 @@
+#include "services/Textures.h"
+
+#include <chrono>
+#include <random>
+#include <thread>
+#include <unordered_set>
+
+#include "base/FileMgr.h"
+#include "base/GameConsole.h"
+#include "base/Loaded.h"
+#include "content/CharDefMgr.h"
+#include "platform/content/ContentManager.h"
+#include "services/StorageJobMgr.h"
+
+namespace {
+
+// The streaming threads started so far; joined by Reset and JoinStreaming.
+std::mutex g_threadsMutex;
+std::vector<std::thread> g_threads;
+std::unique_ptr<ContentManager> g_streamingContent;
+
+// A random wait of 100..999 ms between tries. Each thread draws from its own
+// generator: the shared one is not locked and belongs to the main thread.
+int RandomBackOffMs() {
+  thread_local std::minstd_rand gen(static_cast<unsigned>(
+      std::hash<std::thread::id>{}(std::this_thread::get_id()) ^
+      static_cast<size_t>(std::chrono::steady_clock::now().time_since_epoch().count())));
+  return std::uniform_int_distribution<int>(100, 999)(gen);
+}
+
+void BackOff() {
+  int ms = RandomBackOffMs();
+  if (Textures::backOffSleep)
+    Textures::backOffSleep(ms);
+  else
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+}  // namespace
+
+bool Textures::LoadsAtStart(int type, std::string_view name) {
+  if (type == XTexture::TYPE_MAP || type == XTexture::TYPE_CHARACTER || type > XTexture::TYPE_CHAR) return true;
+  if (type == XTexture::TYPE_NORMAL)
+    return name == "sprites" || name == "swooshes" || name == "logosegs" || name == "smashables" ||
+           name == "smashbits";
+  return false;
+}
+
+std::vector<std::unique_ptr<XTexture>> Textures::ReadSheetList(BinaryReader& reader) {
+  // A sheet takes at least a one-byte name, its type and its cell count.
+  int32_t n = reader.ReadCount(9);
+  std::vector<std::unique_ptr<XTexture>> list;
+  list.reserve(static_cast<size_t>(n));
+  std::unordered_set<std::string> names;
+  for (int32_t i = 0; i < n; ++i) {
+    size_t nameAt = reader.Position();
+    std::string name = reader.ReadString();
+    if (name == CHARS_NAME || !names.insert(name).second)
+      throw DataError(reader.Name(), nameAt,
+                      "repeated sheet name \"" + name + "\"" +
+                          (name == CHARS_NAME ? " (the character sheet is added under that name)" : ""));
+    int32_t type = reader.ReadInt32();
+    // A cell takes at least its presence byte.
+    int32_t c = reader.ReadCount(1);
+    std::vector<std::optional<XSprite>> cells(static_cast<size_t>(c));
+    for (int32_t j = 0; j < c; ++j) {
+      if (reader.ReadByte() == 0) continue;  // an absent cell: a hole
+      XSprite s;
+      s.name = reader.ReadString();
+      s.srcRect.X = reader.ReadInt32();
+      s.srcRect.Y = reader.ReadInt32();
+      s.srcRect.Width = reader.ReadInt32();
+      s.srcRect.Height = reader.ReadInt32();
+      s.origin = reader.ReadVector2();
+      switch (type) {
+        case XTexture::TYPE_CLOTHES:
+          reader.ReadInt32();  // character reference, not used
+          s.flags = reader.ReadInt32();
+          break;
+        case XTexture::TYPE_MAP:
+        case XTexture::TYPE_CHAR:
+          s.flags = reader.ReadInt32();
+          break;
+        default:
+          break;
+      }
+      cells[static_cast<size_t>(j)] = std::move(s);
+    }
+    list.push_back(std::make_unique<XTexture>(std::move(name), type, std::move(cells)));
+  }
+  return list;
+}
+
+void Textures::Init(ContentManager* content, std::string_view dataRoot) {
+  std::string path(dataRoot);
+  path += LIST_PATH;
+  FileMgr::Open(path);
+  std::vector<std::unique_ptr<XTexture>> list;
+  try {
+    list = ReadSheetList(*FileMgr::reader);
+  } catch (...) {
+    FileMgr::Close();
+    throw;
+  }
+  FileMgr::Close();
+
+  if (content) {
+    for (auto& sheet : list)
+      if (LoadsAtStart(sheet->type, sheet->name)) sheet->SetTexture(content->LoadTexture("gfx/" + sheet->name));
+  }
+
+  // The character sheet: one cell per character definition, by its path.
+  std::vector<std::optional<XSprite>> charCells;
+  charCells.reserve(CharDefMgr::charDefList.size());
+  for (const CharDef& def : CharDefMgr::charDefList)
+    charCells.emplace_back(XSprite{def.path, Rectangle(0, 0, 200, 400), Vector2(100, 380), 0});
+  auto chars = std::make_unique<XTexture>(CHARS_NAME, XTexture::TYPE_CHARACTER, std::move(charCells));
+  chars->SetTexture(Loaded::nullTex);
+  list.push_back(std::move(chars));
+
+  std::unordered_map<std::string, int> names;
+  for (size_t i = 0; i < list.size(); ++i) names.emplace(list[i]->name, static_cast<int>(i));
+
+  JoinStreaming();
+  if (content) {
+    g_streamingContent = std::make_unique<ContentManager>(content->Device(), content->RootDirectory());
+    StreamingContent = g_streamingContent.get();
+  }
+  tex = std::move(list);
+  textures = std::move(names);
+}
+
+void Textures::StartStreaming(XTexture* sheet) {
+  // Disk reads of saves and textures never overlap: no attempt starts while
+  // a storage job is queued or running or the storage cool-down runs.
+  if (!StorageJobMgr::storageJob.empty() || StorageJobMgr::busy.load() || StorageJobMgr::timeOut > 0) return;
+  sheet->isLoading.store(true, std::memory_order_release);
+  try {
+    std::lock_guard<std::mutex> lock(g_threadsMutex);
+    g_threads.emplace_back(&Textures::Stream, sheet);
+  } catch (const std::exception& e) {
+    // No thread: the next use tries again.
+    sheet->isLoading.store(false, std::memory_order_release);
+    GameConsole::WriteLine("Could not start streaming sheet " + sheet->name + ": " + e.what());
+  }
+}
+
+void Textures::Stream(XTexture* sheet) {
+  while (loading.load()) BackOff();
+  while (StorageJobMgr::jobWorking.load()) BackOff();
+
+  if (!textureSemaphore.try_lock_for(std::chrono::seconds(1))) {
+    // Another sheet held the lock too long: a later use starts a new attempt.
+    sheet->isLoading.store(false, std::memory_order_release);
+    return;
+  }
+  loading.store(true);
+  std::string asset = "gfx/" + sheet->name;
+  try {
+    Texture2D* t = streamLoad ? streamLoad(asset) : StreamingContent ? StreamingContent->LoadTexture(asset) : nullptr;
+    if (!t) throw ContentLoadException(asset + ": no content manager to stream from");
+    sheet->SetTexture(t);
+  } catch (const std::exception& e) {
+    // A missing or damaged texture leaves the sheet invisible (and is not
+    // tried again) instead of ending the program.
+    sheet->loadFailed.store(true, std::memory_order_release);
+    GameConsole::WriteLine("Could not stream sheet " + sheet->name + ": " + e.what());
+  }
+  sheet->isLoading.store(false, std::memory_order_release);
+  loading.store(false);
+  textureSemaphore.unlock();
+}
+
+void Textures::JoinStreaming() {
+  std::vector<std::thread> threads;
+  {
+    std::lock_guard<std::mutex> lock(g_threadsMutex);
+    threads.swap(g_threads);
+  }
+  for (std::thread& t : threads)
+    if (t.joinable()) t.join();
+}
+
+void Textures::Reset() {
+  JoinStreaming();
+  tex.clear();
+  textures.clear();
+  loading.store(false);
+  StreamingContent = nullptr;
+  g_streamingContent.reset();
+}

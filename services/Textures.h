@@ -1,0 +1,88 @@
+#pragma once
+// The program-wide list of texture sheets, read from the sheet list
+// texturesheet/data/master.zcm on the loader thread, and the streaming of
+// sheets on first use.
+//
+// The sheet list (little-endian; text = 7-bit byte count, then UTF-8):
+//   int32 sheet count n, then n sheets, each: text name; int32 type; int32
+//   cell count c; then c cells, each: one byte, present (non-zero) or absent;
+//   if present: text cell name; int32 x, y, width, height; float32 origin x,
+//   origin y; then by type: 1 (clothes) int32 character reference (unused)
+//   and int32 flags; 2 (map) and 4 (char) int32 flags; others nothing.
+// Sheet names are unique. After the file's sheets one more is added, "chars":
+// one cell per character definition.
+//
+// Streaming: a sheet not loaded at start is loaded by its own background
+// thread on first use. The texture lock serialises those threads, so at most
+// one sheet loads at a time, and streaming never overlaps the storage jobs'
+// disk work: it does not start while a job is queued or running or the
+// storage cool-down runs, and waits while the storage worker works; the
+// worker in turn waits while `loading` is set.
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "base/SheetIndex.h"
+#include "services/XTexture.h"
+
+class BinaryReader;
+class ContentManager;
+class Texture2D;
+
+// The sheet name index (`textures`, GetTextureIdx) is the base floor's
+// SheetIndex, which the list fills.
+class Textures : public SheetIndex {
+ public:
+  static constexpr const char* LIST_PATH = "texturesheet/data/master.zcm";
+  static constexpr const char* CHARS_NAME = "chars";
+
+  // All sheets in file order, then "chars".
+  static inline std::vector<std::unique_ptr<XTexture>> tex;
+  // The content manager of the streaming threads (created by Init).
+  static inline ContentManager* StreamingContent = nullptr;
+  // The texture lock.
+  static inline std::timed_mutex textureSemaphore;
+  // A sheet is being streamed. Written only under the lock; read without it
+  // as a hint (the storage worker waits on it).
+  static inline std::atomic<bool> loading{false};
+
+  // Reads the sheet list from dataRoot + LIST_PATH (through FileMgr), loads
+  // the sheets needed at once through `content`, and adds "chars" from the
+  // character definitions (read before this). Throws FileNotFoundError or
+  // DataError (naming the file and offset) for a missing or bad list, and
+  // ContentLoadException when a sheet loaded at once is missing; the list
+  // stays as it was on any failure.
+  static void Init(ContentManager* content, std::string_view dataRoot = "");
+
+  // Reads the sheets of a sheet list, without textures. Throws DataError.
+  static std::vector<std::unique_ptr<XTexture>> ReadSheetList(BinaryReader& reader);
+  // Whether a sheet of this type and name is loaded at start (otherwise it is
+  // streamed on first use).
+  static bool LoadsAtStart(int type, std::string_view name);
+
+  // Starts streaming `sheet` (XTexture::IsLoaded calls this).
+  static void StartStreaming(XTexture* sheet);
+
+  // Waits for every streaming thread to end, then clears the list, the
+  // name map and the flags (tests, shutdown). Keeps the hooks below. A
+  // thread may be waiting for its upload on the main thread: call this from
+  // the main thread only once no upload is pending (or after the device's
+  // queue has shut down).
+  static void Reset();
+  // Waits for every streaming thread started so far to end (tests; the same
+  // caution as Reset).
+  static void JoinStreaming();
+
+  // Tests: the streaming threads' back-off sleep (null: really sleep) and
+  // their texture load (null: StreamingContent->LoadTexture).
+  static inline std::function<void(int ms)> backOffSleep;
+  static inline std::function<Texture2D*(const std::string& assetName)> streamLoad;
+
+ private:
+  static void Stream(XTexture* sheet);
+};

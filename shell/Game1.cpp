@@ -1,0 +1,459 @@
+#include "shell/Game1.h"
+
+#include <chrono>
+#include <cstdio>
+#include <mutex>
+#include <stdexcept>
+
+#include "audio/Music.h"
+#include "audio/Sound.h"
+#include "base/DebugMgr.h"
+#include "base/FileMgr.h"
+#include "base/FrameClock.h"
+#include "base/GameConsole.h"
+#include "base/GameState.h"
+#include "base/Loaded.h"
+#include "base/Locale.h"
+#include "base/PerfMgr.h"
+#include "base/Rand.h"
+#include "base/SpriteTools.h"
+#include "character/CharCols.h"
+#include "character/CharMgr.h"
+#include "character/cloth/CharCapeVertexBufferDraw.h"
+#include "character/cloth/CharRobeVertexBufferDraw.h"
+#include "content/CharDefMgr.h"
+#include "content/DialogMgr.h"
+#include "content/LootCatalog.h"
+#include "content/LootCodes.h"
+#include "content/MonsterCatalog.h"
+#include "content/ScriptCommandParser.h"
+#include "content/SkillTree.h"
+#include "hud/HUD.h"
+#include "hud/InterfaceRender.h"
+#include "hud/MouseMgr.h"
+#include "hud/Text.h"
+#include "map/Map.h"
+#include "map/MapMgr.h"
+#include "map/NPCMgr.h"
+#include "map/SmashMgr.h"
+#include "map/VeskStatueMgr.h"
+#include "menu/AppearanceCatalog.h"
+#include "menu/BossToast.h"
+#include "menu/Credits.h"
+#include "menu/LogoRender.h"
+#include "online/CharSequenceMgr.h"
+#include "online/GameServicesMgr.h"
+#include "online/PropCharMgr.h"
+#include "online/RuneMessage.h"
+#include "online/SteamServiceMgr.h"
+#include "particles/ParticleCatalog.h"
+#include "particles/ParticleManager.h"
+#include "platform/Backend.h"
+#include "platform/content/ContentManager.h"
+#include "platform/graphics/GraphicsDevice.h"
+#include "platform/input/Input.h"
+#include "player/Creeds.h"
+#include "player/LevelMgr.h"
+#include "player/PlayerMgr.h"
+#include "render/GameRender.h"
+#include "render/Water.h"
+#include "services/ConfigMgr.h"
+#include "services/ScrollManager.h"
+#include "services/StorageJobMgr.h"
+#include "services/Textures.h"
+#include "shell/GameStateManager.h"
+#include "shell/Loader.h"
+
+namespace {
+
+int64_t WallTicks() {
+  using namespace std::chrono;
+  return duration_cast<duration<int64_t, std::ratio<1, 10000000>>>(steady_clock::now().time_since_epoch()).count();
+}
+
+std::mutex g_crashMutex;
+
+// The catalogues the loader creates (Game1 holds pointers to them).
+std::unique_ptr<DialogMgr> g_dialog;
+std::unique_ptr<LootCatalog> g_lootCatalog;
+std::unique_ptr<MonsterCatalog> g_monsterCatalog;
+
+}  // namespace
+
+Game1::Game1() : graphics(this) { instance = this; }
+
+Game1::~Game1() {
+  // The loader thread has been released by the device's queue shutdown (at
+  // the end of Run) or has finished.
+  loaderCancelled_ = true;
+  if (loaderThread_.joinable()) loaderThread_.join();
+  // The shared batch and the render targets live on this game's device.
+  GameRender::ReleaseTargs();
+  SpriteTools::Shutdown();
+  if (instance == this) instance = nullptr;
+}
+
+std::string Game1::CrashMessage(const std::string& text) {
+  return "Sorry, an error occurred.\n\nPlease submit the following report to our Steam Bug Reporting discussion "
+         "page, so we can keep improving Vesk and Ivrenhold (Ctrl-C, also available in \\Vesk\\crash.log):\n\n" +
+         text;
+}
+
+void Game1::UnhandledExceptionTrapper(const std::string& text) {
+  std::lock_guard<std::mutex> lock(g_crashMutex);
+  // crash.log holds the report as one length-prefixed string at its start.
+  // The file is opened for writing without truncation, so an older, longer
+  // report leaves its tail behind the new record; readers stop at the length.
+  BinaryWriter w;
+  w.Write(std::string_view(text));
+  FILE* f = std::fopen("crash.log", "r+b");
+  if (!f) f = std::fopen("crash.log", "wb");
+  if (f) {
+    std::fwrite(w.Bytes().data(), 1, w.Bytes().size(), f);
+    std::fclose(f);
+  }
+  needsQuit = true;
+  GameConsole::WriteLine(text);
+  if (PlatformLayer::Current())
+    PlatformLayer::ShowMessageBox("Error", CrashMessage(text), MessageBoxIcon::Error);
+}
+
+float Game1::ScaleFrameTime(float elapsed) {
+  float ft = elapsed;
+  if (GameState::flashingEndFrame > 0) ft *= 0.1f;
+  if (DebugMgr::slowmo) {
+    for (int i = 0; i < GamePad::MaxPads; ++i) {
+      if (GamePad::GetState(i).Buttons.LeftStick == ButtonState::Pressed) {
+        ft *= 0.1f;
+        break;
+      }
+    }
+  }
+  if (DebugMgr::vidMode == DebugMgr::VID_MODE_SLOW) ft *= 0.5f;
+  return ft;
+}
+
+void Game1::SetBorder(int p) {
+  Window().SetBorder(p > 0);
+  if (p == -1) Window().SetPosition(0, 0);
+}
+
+void Game1::SetResolution(int width, int height, int fullScreen) {
+  screenWidth = width;
+  screenHeight = height;
+  graphics.PreferredBackBufferWidth = width;
+  graphics.PreferredBackBufferHeight = height;
+  graphics.IsFullScreen = fullScreen == 1;
+  if (fullScreen == 0) needsBorderChange = 1;
+  if (fullScreen == 2) needsBorderChange = -1;
+  // The render targets follow the screen size; the render passes re-create
+  // them when they exist.
+  graphics.ApplyChanges();
+  ScrollManager::Init(GetGraphicsDevice(), Vector2(float(width), float(height)));
+  // Every render target follows the new size before the next draw.
+  if (GameRender::renderDevice) GameRender::CreateTargs(GetGraphicsDevice(), width, height);
+}
+
+void Game1::SetCoopTargs() {
+  // Co-op players share one screen framed by the main player's camera, so
+  // the screen size stays the total screen size.
+}
+
+void Game1::Initialize() {
+  ScriptCommandParser::Init();
+  Rand::Init();
+  IsFixedTimeStep = true;
+  TargetElapsedTime = 1.0 / 60.0;
+  // Start-up defaults; the configuration file overrides them.
+  ConfigMgr::displayWidth = 1920;
+  ConfigMgr::displayHeight = 1080;
+  ConfigMgr::fullScreen = ConfigMgr::FULLSCREEN_FULL;
+  ConfigMgr::language = 0;
+  Locale::language = 0;
+  ConfigMgr::Read();
+  screenWidth = ConfigMgr::displayWidth;
+  screenHeight = ConfigMgr::displayHeight;
+  graphics.PreferredBackBufferWidth = screenWidth;
+  graphics.PreferredBackBufferHeight = screenHeight;
+  graphics.IsFullScreen = ConfigMgr::fullScreen == ConfigMgr::FULLSCREEN_FULL;
+  if (ConfigMgr::fullScreen == ConfigMgr::FULLSCREEN_BORDERLESS_WINDOWED) needsBorderChange = -1;
+  graphics.ApplyChanges();
+  ScrollManager::Init(GetGraphicsDevice(), Vector2(float(screenWidth), float(screenHeight)));
+  ParticleCatalog::Init();
+  GameStateManager::Init();
+  GameServicesMgr::Init();
+  PerfMgr::Init();
+  GameState::gameState = GameState::GAME_STATE_LOADING;
+}
+
+void Game1::LoadContent() {
+  SpriteTools::Init(GetGraphicsDevice());
+  GameRender::CreateTargs(GetGraphicsDevice(), screenWidth, screenHeight);
+  Loader::Init(GetGraphicsDevice(), &Content());
+  loaderThread_ = std::thread(&Game1::ThreadedContentLoad, this);
+}
+
+void Game1::DressTitleHero(Player& p, Character& c) {
+  CharEquipment& eq = c.equipment;
+  const auto equip = [&p](EquippedLoot& slot, int category, const char* id) {
+    InvLoot loot;
+    loot.InitFromName(id);
+    const int inv = p.playerInv.Add(loot, false, 1);
+    // Equipment slots refer to inventory slots: an item that did not go in
+    // leaves its slot as it was.
+    if (inv < 0) return;
+    slot.category = category;
+    slot.catalogIdx = p.playerInv.inventory[static_cast<size_t>(inv)].catalogIdx;
+    slot.invIdx = inv;
+  };
+  equip(eq.boots, LootCatalog::CATEGORY_ARMOR, "cleric_boots");
+  equip(eq.armor, LootCatalog::CATEGORY_ARMOR, "knight_armor");
+  equip(eq.gloves, LootCatalog::CATEGORY_ARMOR, "shroud_gloves");
+  equip(eq.loadout[0][CharEquipment::LOADOUT_WEAPON], LootCatalog::CATEGORY_WEAPON, "sword");
+  equip(eq.loadout[0][CharEquipment::LOADOUT_SHIELD], LootCatalog::CATEGORY_SHIELD, "shield_tower");
+  equip(eq.loadout[1][CharEquipment::LOADOUT_WEAPON], LootCatalog::CATEGORY_WEAPON, "halberd");
+  equip(eq.consumable[0], LootCatalog::CATEGORY_CONSUMABLE, "vesk1");
+  equip(eq.consumable[1], LootCatalog::CATEGORY_CONSUMABLE, "vesk2");
+  equip(eq.consumable[2], LootCatalog::CATEGORY_CONSUMABLE, "icon_three");
+  eq.SetTwoHandeds();
+  c.hp = c.stats.GetMaxHP();
+  c.mp = c.stats.GetMaxMP();
+  c.stamina = c.stats.GetMaxSP();
+  eq.hair = 3;
+  eq.hairColor = 0;
+  eq.skinIdx = 2;
+  eq.skinClass = 1;
+  eq.eyeColor = 2;
+}
+
+int Game1::PlaceTitleHero() {
+  const int hero = CharMgr::AddCharacter("hero", Vector2(700, -700), Character::FACE_LEFT, 0,
+                                         Character::TEAM_GOOD_GUYS);
+  if (hero < 0) throw std::runtime_error("the title hero (monster kind \"hero\") cannot be created");
+  Character& c = CharMgr::character[hero];
+  // Standing there: the drop is a placement, not a fall from the start
+  // point (which would be a fatal landing on the first update).
+  c.loc.Y = CharCols::GetGround(c.loc);
+  c.update.lastGroundedLoc = c.loc;
+  c.state = Character::STATE_GROUND;
+  c.SetPlayerIdx(0);
+  if (Player* p0 = PlayerMgr::player[0]) {
+    p0->active = true;
+    p0->respawnLoc = c.loc;
+    DressTitleHero(*p0, c);
+  }
+  return hero;
+}
+
+void Game1::ThreadedContentLoad() {
+  try {
+    ContentManager& content = Content();
+    GameConsole::WriteLine("Beginning load...");
+    g_dialog = std::make_unique<DialogMgr>();
+    Loaded::dialog = g_dialog.get();
+    Loaded::dialog->ReadLocText();
+    Loader::SetStringsReady();
+    GameRender::mainEffect = content.LoadEffect("fx/main");
+    content.LoadEffect("fx/coopcircle");
+    content.LoadEffect("fx/bloomtintgrain");
+    GameRender::detailRenderMode = 0;
+    content.LoadEffect("fx/pma");
+    content.LoadEffect("fx/pmagrain");
+    InterfaceRender::Init(&content);
+    Text::Init(&content);
+    Sound::Init(&content);
+    Music::Init();
+    GameRender::InitRenderEffects(&content, GetGraphicsDevice());
+    CharDefMgr::Init();
+    Textures::Init(&content);
+    CharRobeVertexBufferDraw::Init(GetGraphicsDevice());
+    CharCapeVertexBufferDraw::Init(GetGraphicsDevice());
+    CharMgr::Init();
+    Creeds::Init();
+    MapMgr::Init(&content);
+    ParticleManager::Init();
+    SmashMgr::Init(&content);
+    LogoRender::Init(&content);
+    SkillTree::Init();
+    HairCatalog::Init();
+    BeardCatalog::Init();
+    ClassCatalog::Init();
+    SkinCatalog::Init();
+    EyeCatalog::Init();
+    SuppliesCatalog::Init();
+    Consumables::Init();
+    LevelMgr::Init();
+    RuneMessage::Init();
+    NPCMgr::Init();
+    g_lootCatalog = std::make_unique<LootCatalog>();
+    g_lootCatalog->ReadMaster();
+    Loaded::lootCatalog = g_lootCatalog.get();
+    g_monsterCatalog = std::make_unique<MonsterCatalog>();
+    g_monsterCatalog->ReadMaster();
+    Loaded::monsterCatalog = g_monsterCatalog.get();
+    Loaded::dialog->ReadMaster();
+    content.LoadTexture("gfx/mapback0");
+    content.LoadTexture("gfx/mapback1");
+    content.LoadTexture("gfx/mapback2");
+    content.LoadTexture("gfx/worldmap");
+    Loaded::nullTex = content.LoadTexture("gfx/1x1");
+    PlayerMgr::Init();
+    CharSequenceMgr::Init(GetGraphicsDevice(), &content);
+    PropCharMgr::Init();
+    MapMgr::map->Read("fortress");
+    const Character& heroChar = CharMgr::character[PlaceTitleHero()];
+    ScrollManager::scroll = heroChar.loc;
+    MapMgr::ProcessEntities();
+    GameConsole::WriteLine("Done");
+    Loader::SetLoaded();
+  } catch (const std::exception& e) {
+    if (loaderCancelled_) {
+      GameConsole::WriteLine("Loading stopped: the game is closing.");
+      return;
+    }
+    UnhandledExceptionTrapper(std::string("Loading failed: ") + e.what());
+  }
+}
+
+void Game1::OnExiting() {
+  SteamServiceMgr::Shutdown();
+  // Let a loader still waiting on the main thread go, wait for it, then stop
+  // the sound before its waves are unloaded with the content.
+  loaderCancelled_ = true;
+  GetGraphicsDevice()->ShutdownQueue();
+  if (loaderThread_.joinable()) loaderThread_.join();
+  // Sheets streamed in on first use hold textures of the device: release
+  // them (joining any streaming thread) while the device still exists.
+  Textures::Reset();
+  Music::Reset();
+  Sound::Reset();
+  // Saves queued or being written finish before the program ends.
+  StorageJobMgr::FinishAll();
+  StorageJobMgr::Reset();
+}
+
+void Game1::Update(const GameTime& gameTime) {
+  if (needsQuit) {
+    Exit();
+    return;
+  }
+  SteamServiceMgr::Update();
+  GameState::activeFocus = IsActive();
+  if (Loader::IsLoaded()) Sound::Update();
+  if (needsBorderChange != 0) {
+    SetBorder(needsBorderChange);
+    needsBorderChange = 0;
+  }
+  FrameClock::fastForwardMode = false;
+  FrameClock::realTime = float(gameTime.ElapsedGameTime);
+  FrameClock::frameTime = FrameClock::realTime;
+  if (GameState::flashingEndFrame > 0) FrameClock::frameTime *= 0.1f;
+  GameState::savingFrame -= FrameClock::frameTime;
+  if (GameState::savingFrame < 0) GameState::savingFrame = 0;
+  if (StorageJobMgr::busy) {
+    GameState::storageFrame += FrameClock::frameTime;
+    if (GameState::storageFrame > MathHelper::TwoPi) GameState::storageFrame -= MathHelper::TwoPi;
+  }
+  DebugMgr::Update(FrameClock::realTime);
+  FrameClock::frameTime = ScaleFrameTime(FrameClock::realTime);
+
+  switch (GameState::gameState) {
+    case GameState::GAME_STATE_LOADING:
+      Loader::Update();
+      break;
+    case GameState::GAME_STATE_MENU_INTRO:
+      UpdateMenu();
+      LogoRender::Update();
+      break;
+    case GameState::GAME_STATE_PLAYING:
+      UpdateGame();
+      break;
+    case GameState::GAME_STATE_MENU:
+      UpdateMenu();
+      break;
+    case GameState::GAME_STATE_CREDITS:
+      Credits::Update();
+      break;
+    default:
+      break;
+  }
+  StorageJobMgr::Update(FrameClock::realTime);
+  MouseMgr::Update();
+  HUD::UpdateModalDialog();
+}
+
+void Game1::UpdateMenu() {
+  if (GameState::quitFrame > 0) {
+    GameState::quitFrame -= FrameClock::frameTime;
+    if (GameState::quitFrame <= 0) {
+      Exit();
+      return;
+    }
+  }
+  GameState::simulationGravity = {0, 10};
+  ScrollManager::zoom = -10.0f;
+  ScrollManager::UpdateCannedValues();
+  if (GameState::gameState == GameState::GAME_STATE_MENU) Sound::PlaySpre(0);
+  Water::Update();
+  MapMgr::UpdateDelta(FrameClock::frameTime);
+  PlayerMgr::Update();
+}
+
+void Game1::UpdateGame() {
+  const int64_t start = WallTicks();
+  if (BossToast::IsActive()) BossToast::Update();
+  if (!BossToast::HoldsWorld()) {
+    GameStateManager::Update();
+    GameServicesMgr::Update();
+    CharMgr::Update(FrameClock::frameTime);
+    MapMgr::Update();
+    VeskStatueMgr::Update();
+  }
+  ParticleManager::UpdateParticles();
+  Water::Update();
+  MapBlood::Update();
+  PlayerMgr::Update();
+  if (DebugMgr::perfMode) PerfMgr::Update(float(updateTicks) / 1e7f, float(drawTicks) / 1e7f);
+  updateTicks = WallTicks() - start;
+}
+
+void Game1::Draw(const GameTime&) {
+  const int64_t start = WallTicks();
+  GraphicsDevice* device = GetGraphicsDevice();
+  const Viewport& vp = device->GetViewport();
+  MatrixTransform = Matrix::CreateTranslation(-0.5f, -0.5f, 0) *
+                    Matrix::CreateOrthographicOffCenter(0, float(vp.Width), float(vp.Height), 0, 0, 1);
+  DebugMgr::Draw();
+
+  switch (GameState::gameState) {
+    case GameState::GAME_STATE_LOADING:
+      device->Clear(Color::Black());
+      Loader::Draw();
+      break;
+    case GameState::GAME_STATE_CREDITS:
+      Credits::Draw();
+      break;
+    case GameState::GAME_STATE_MENU_INTRO:
+      GameRender::DrawMenu(GameStateManager::GetMainPlayer(), true);
+      break;
+    case GameState::GAME_STATE_MENU:
+      GameRender::DrawMenu(GameStateManager::GetMainPlayer(), false);
+      break;
+    case GameState::GAME_STATE_PLAYING:
+      GameRender::DrawGame(GameStateManager::GetMainPlayer(), nullptr, GameState::coopPlayerIdx >= 0);
+      break;
+    default:
+      break;
+  }
+
+  HUD::DrawModalDialog();
+  if (Loader::IsLoaded()) {
+    MouseMgr::Draw();
+    const Vector2 iconLoc(float(screenWidth - 100), 100.0f);
+    if (GameState::savingFrame > 0) HUD::DrawSaving(GameState::savingFrame, iconLoc, 1.0f);
+    if (StorageJobMgr::busy) HUD::DrawStorage(GameState::storageFrame, iconLoc);
+  }
+  drawTicks = WallTicks() - start;
+}
+
+// The render passes are in render/GameRender.cpp.

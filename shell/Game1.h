@@ -1,0 +1,84 @@
+#pragma once
+// The game object: the framework overrides, the frame clock's and the
+// catalogues' owner (base/FrameClock.h, base/Loaded.h), the state dispatch
+// and the crash handler.
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "platform/game/Game.h"
+#include "platform/math/Math.h"
+
+class Player;
+class Character;
+
+class Game1 : public Game {
+ public:
+  Game1();
+  ~Game1() override;
+
+  static inline bool needsQuit = false;
+  // 0 nothing pending; 1 give the window a border; -1 remove it and move
+  // the window to (0, 0).
+  static inline int needsBorderChange = 0;
+  static inline Matrix MatrixTransform{};
+  // Wall-clock durations of the last update and draw, in 100 ns ticks.
+  static inline int64_t updateTicks = 0;
+  static inline int64_t drawTicks = 0;
+  // The running game (null outside Run).
+  static inline Game1* instance = nullptr;
+
+
+  GraphicsDeviceManager graphics;
+
+  // Applies a video mode: fullScreen 0 window, 1 full screen, 2 borderless.
+  void SetResolution(int width, int height, int fullScreen);
+  // p > 0: a fixed border; otherwise none, and p = -1 also moves the window
+  // to (0, 0).
+  void SetBorder(int p);
+  // Co-op players share one screen: the screen size stays the total size.
+  void SetCoopTargs();
+  static int ScreenWidth() { return screenWidth; }
+  static int ScreenHeight() { return screenHeight; }
+
+  // Writes crash.log, sets needsQuit and shows the error box. Safe to call
+  // from any thread.
+  static void UnhandledExceptionTrapper(const std::string& text);
+  // The crash report's message box text for an error.
+  static std::string CrashMessage(const std::string& text);
+
+  // One frame's time scaling (exposed for tests): returns the scaled time
+  // for an elapsed real time, given the current global state.
+  static float ScaleFrameTime(float elapsed);
+
+  // The body of the content-loader thread: every start-up load in order,
+  // then Loader::loaded. A failure goes to the crash report (naming the file
+  // and what was wrong) and the game exits.
+  void ThreadedContentLoad();
+  // The title hero's fixed outfit (added to player p's inventory and
+  // equipped), full bars and appearance.
+  static void DressTitleHero(Player& p, Character& c);
+  // Adds the title hero at (700, -700), standing on the ground below, bound
+  // to player 0 (activated, its respawn point there) in its fixed outfit;
+  // its pool slot. Throws when the pool cannot take it.
+  static int PlaceTitleHero();
+
+ protected:
+  void Initialize() override;
+  void LoadContent() override;
+  void Update(const GameTime& gameTime) override;
+  void Draw(const GameTime& gameTime) override;
+  void OnExiting() override;
+
+ private:
+  void UpdateMenu();
+  void UpdateGame();
+  std::thread loaderThread_;
+  // Set when the game closes while the loader still runs: the loader stops
+  // at its next step and its unfinished loads are not reported as errors.
+  std::atomic<bool> loaderCancelled_{false};
+  static inline int screenWidth = 1920;
+  static inline int screenHeight = 1080;
+};

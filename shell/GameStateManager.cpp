@@ -1,0 +1,269 @@
+#include "shell/GameStateManager.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+
+#include "audio/Sound.h"
+#include "base/FrameClock.h"
+#include "base/GameState.h"
+#include "base/Loaded.h"
+#include "base/Locale.h"
+#include "base/Rand.h"
+#include "character/CharMgr.h"
+#include "content/LocStrings.h"
+#include "content/MonsterCatalog.h"
+#include "map/MapMgr.h"
+#include "map/TriggerMgr.h"
+#include "menu/LogoRender.h"
+#include "menu/MenuMgr.h"
+#include "online/BottleMessageMgr.h"
+#include "player/PlayerMgr.h"
+#include "services/QuakeManager.h"
+#include "services/ScrollManager.h"
+#include "shell/Game1.h"
+
+namespace {
+
+struct TutorialBottle {
+  int stringId;
+  Vector2 loc;
+};
+
+// Area 0 (the shore) and area 17 carry tutorial bottles.
+constexpr TutorialBottle kArea0Bottles[] = {
+    {LocStrings::STR_TUT_BLOCK, {3667.849f, 14560}},      {LocStrings::STR_TUT_PARRY, {3991.141f, 14528}},
+    {LocStrings::STR_TUT_ROLL, {4855.169f, 14176}},       {LocStrings::STR_TUT_LOADOUT, {6691.496f, 13664}},
+    {LocStrings::STR_TUT_SWITCH_ITEM, {7068.16f, 13536}}, {LocStrings::STR_TUT_USE_ITEM, {7254.334f, 13536}},
+    {LocStrings::STR_TUT_VIEW_INV, {7659.123f, 13472}},
+};
+constexpr TutorialBottle kArea17Bottles[] = {{LocStrings::STR_TUT_DROP_DOWN, {20876.23f, 11488}}};
+
+void PlaceBottles(const TutorialBottle* bottles, int count) {
+  for (int i = 0; i < count; ++i)
+    BottleMessageMgr::AddMessage(BottleMessageMgr::DEMO_OWNER, LocStrings::GetLocStr(bottles[i].stringId), "", 0,
+                                 bottles[i].loc, BottleMessageMgr::MAX_FRAME);
+}
+
+// Replaces the first "[n]" / "[m]" in a text.
+std::string ReplaceToken(std::string text, const char* token, const std::string& value) {
+  size_t at = text.find(token);
+  if (at != std::string::npos) text.replace(at, std::char_traits<char>::length(token), value);
+  return text;
+}
+
+}  // namespace
+
+void GameStateManager::Init() {
+  gameState = GAME_STATE_LOADING;
+  mainPlayerIdx = 0;
+  coopPlayerIdx = -1;
+  pvpMode = false;
+  activeFocus = true;
+  simulationGravity = {0, 10};
+  upsideDown = false;
+  flashingEndFrame = 0;
+  newGameFrame = 0;
+  tutorialFrameTime = 30;
+  quitGameFrame = 0;
+  endGameMusicFrame = 0;
+  quitFrame = 0;
+  wordsFrame = 0;
+  wordsMode = WORDS_INTRO_1;
+  wordsExitFrame = 0;
+  wordsIntro1.clear();
+  wordsIntro2.clear();
+  wordsExitStr.clear();
+  uberDeadFrame = 0;
+  vanquishedFrame = 0;
+  vanquishedMode = VANQUISHED_MODE_VANQUISHED;
+  obliteratedStr.clear();
+  wisp.fill(Vector2{});
+  savingFrame = 0;
+  storageFrame = 0;
+  playthroughCount = 0;
+  mainPlayerAccept = false;
+}
+
+Player* GameStateManager::GetMainPlayer() {
+  if (mainPlayerIdx < 0 || mainPlayerIdx >= PlayerMgr::MAX_PLAYERS) return nullptr;
+  return PlayerMgr::player[mainPlayerIdx];
+}
+
+void GameStateManager::RerollWisps() {
+  for (auto& w : wisp) w = Rand::GetRandomVec2(-1.0f, 1.0f, -1.0f, 1.0f);
+}
+
+void GameStateManager::SetObliteratedMessage(const DeathFacts& f) {
+  obliteratedStr.clear();
+  if (f.hardcore) {
+    obliteratedStr.push_back(LocStrings::GetLocString(LocStrings::STR_YOUR_JOURNEY_ENDS_HERE));
+    return;
+  }
+  if (f.tiedUpVesk > 0)
+    obliteratedStr.push_back(ReplaceToken(LocStrings::GetLocString(LocStrings::STR_ALAS_YOU_SHALL_LOSE), "[n]",
+                                          std::to_string(f.tiedUpVesk)));
+  if (!f.killerTitle.empty()) {
+    std::string s = ReplaceToken(LocStrings::GetLocString(LocStrings::STR_HAS_STOLEN_VESK), "[n]",
+                                 std::to_string(f.carriedVesk));
+    obliteratedStr.push_back(ReplaceToken(s, "[m]", f.killerTitle));
+  } else {
+    obliteratedStr.push_back(ReplaceToken(LocStrings::GetLocString(LocStrings::STR_YOU_HAVE_LOST_VESK), "[n]",
+                                          std::to_string(f.carriedVesk)));
+  }
+  obliteratedStr.push_back(LocStrings::GetLocString(LocStrings::STR_RETURN_TO_THIS_LOCATION));
+  obliteratedStr.emplace_back();
+  obliteratedStr.push_back(ReplaceToken(LocStrings::GetLocString(LocStrings::STR_A_MYSTERIOUS_CLERIC), "[n]",
+                                        std::to_string(f.gold / 10)));
+}
+
+GameStateManager::DeathFacts GameStateManager::GetDeathFacts(const Player& p, const Character& c) {
+  DeathFacts f;
+  // No challenge or shrine offering exists yet, so nothing is hardcore and
+  // nothing is tied up in offerings.
+  f.carriedVesk = p.vesk;
+  f.gold = p.gold;
+  if (c.lastHitBy >= 0 && c.lastHitBy < CharMgr::MAX_CHARS && CharMgr::character && Loaded::monsterCatalog) {
+    const Character& killer = CharMgr::character[c.lastHitBy];
+    const auto& kinds = Loaded::monsterCatalog->catalog;
+    if (killer.exists && killer.origVec.X > 0 && killer.origVec.Y > 0 && killer.hp > 0 &&
+        killer.monsterIdx >= 0 && size_t(killer.monsterIdx) < kinds.size() &&
+        kinds[size_t(killer.monsterIdx)].ai != MonsterDef::AI_VESK_BAT) {
+      const int lang = Locale::language >= 0 && Locale::language < 7 ? Locale::language : 0;
+      f.killerTitle = kinds[size_t(killer.monsterIdx)].title[size_t(lang)];
+    }
+  }
+  return f;
+}
+
+void GameStateManager::UpdateWords() {
+  if (wordsFrame <= 0) return;
+  const float threshold = wordsMode == WORDS_INTRO_2 ? 16.0f : 22.0f;
+  if (wordsFrame < threshold && wordsFrame > 1.0f) {
+    if (wordsExitFrame == 0.0f) {
+      if (mainPlayerAccept) wordsExitFrame = 1.0f;
+    } else if (wordsExitFrame < 2.0f) {
+      wordsExitFrame += 4.0f * FrameClock::frameTime;
+      if (wordsExitFrame > 2.0f) wordsExitFrame = 2.0f;
+    } else if (wordsExitFrame == 2.0f) {
+      if (mainPlayerAccept) wordsExitFrame = 3.0f;
+    } else {
+      wordsExitFrame += 4.0f * FrameClock::frameTime;
+      if (wordsFrame > 4.0f) {
+        FrameClock::fastForwardMode = true;
+        FrameClock::frameTime *= 10.0f;
+      }
+    }
+  }
+  const float before = wordsFrame;
+  wordsFrame -= FrameClock::frameTime;
+  if (std::floor(before / 4.0f) != std::floor(wordsFrame / 4.0f)) Sound::PlaySnd("omiloop");
+  if (wordsMode == WORDS_INTRO_2) {
+    if (wordsFrame > 15.0f) QuakeManager::SetQuake(1.0f, ScrollManager::scroll);
+    // At 13 s the fight that sank the ship is settled: the dying bosses of
+    // the main character's arena are gone and the hero wakes ashore.
+    if (before > 13.0f && wordsFrame <= 13.0f) {
+      Character* mainChar = PlayerMgr::GetMainCharacter();
+      const int arena = mainChar ? TriggerMgr::GetArenaIdx(mainChar) : -1;
+      if (arena > -1)
+        for (int b : TriggerMgr::arena[static_cast<size_t>(arena)].bossCharIdx) {
+          if (b < 0 || !CharMgr::character || b >= CharMgr::MAX_CHARS) continue;
+          Character& boss = CharMgr::character[b];
+          if (boss.exists && boss.dyingFrame > 0) boss.update.KillMe();
+        }
+      Player* p = GetMainPlayer();
+      if (mainChar && p && mainChar->dyingFrame <= 0 && mainChar->anim.animName != "ashore")
+        mainChar->update.Respawn(*p);
+    }
+  }
+}
+
+void GameStateManager::UpdateDeathScreens() {
+  // Both screens start from the characters' dying timers; with no main
+  // character (no players yet) nothing starts.
+  Character* mainChar = PlayerMgr::GetMainCharacter();
+  if (!mainChar) return;
+  const bool coop = coopPlayerIdx >= 0 && coopPlayerIdx < PlayerMgr::MAX_PLAYERS && PlayerMgr::player[coopPlayerIdx];
+  if (coop) {
+    Character* coopChar = CharMgr::GetPlayerCharacter(PlayerMgr::player[coopPlayerIdx]);
+    if (coopChar && mainChar->dyingFrame > 1.0f && coopChar->dyingFrame > 1.0f && uberDeadFrame == 0.0f) {
+      obliteratedStr.clear();
+      obliteratedStr.push_back(LocStrings::GetLocString(LocStrings::STR_PARTY_HAS_FALLEN));
+      obliteratedStr.push_back(LocStrings::GetLocString(LocStrings::STR_RISE_AGAIN_RECLAIM));
+      uberDeadFrame = 1.0f;
+      Sound::PlaySnd("obliterated");
+      RerollWisps();
+    }
+  } else if (mainChar->dyingFrame > 1.0f && uberDeadFrame == 0.0f) {
+    if (Player* p = GetMainPlayer(); p && mainChar->playerIdx == p->ID) SetObliteratedMessage(GetDeathFacts(*p, *mainChar));
+    uberDeadFrame = 1.0f;
+    Sound::PlaySnd("obliterated");
+    RerollWisps();
+  }
+  if (!coop && mainChar->loc.Y > 49900.0f) {
+    float t = std::min(1.0f, (mainChar->loc.Y - 49900.0f) / 2100.0f);
+    simulationGravity.Y -= 20.0f * t;
+  }
+}
+
+void GameStateManager::UpdateQuitToTitle() {
+  if (quitGameFrame <= 0) return;
+  quitGameFrame -= FrameClock::frameTime;
+  if (quitGameFrame > 0) return;
+  quitGameFrame = 0;
+  gameState = GAME_STATE_MENU_INTRO;
+  uberDeadFrame = 0;
+  upsideDown = false;
+  vanquishedFrame = 0;
+  LogoRender::Restart();
+  coopPlayerIdx = -1;
+  if (Game1::instance) Game1::instance->SetCoopTargs();
+  MenuMgr::ResetAllToLevel0();
+}
+
+void GameStateManager::Update() {
+  const float ft = FrameClock::frameTime;
+  const float rt = FrameClock::realTime;
+  if (newGameFrame > 0) newGameFrame -= ft * 0.5f;
+
+  tutorialFrameTime -= rt;
+  if (tutorialFrameTime <= 0) {
+    tutorialFrameTime = 30.0f;
+    if (Player* p = GetMainPlayer()) {
+      if (p->zoneEnter == 0) PlaceBottles(kArea0Bottles, int(std::size(kArea0Bottles)));
+      else if (p->zoneEnter == 17) PlaceBottles(kArea17Bottles, int(std::size(kArea17Bottles)));
+    }
+  }
+
+  if (flashingEndFrame > 0) flashingEndFrame -= rt;
+
+  UpdateWords();
+
+  simulationGravity = {0, 10};
+  UpdateDeathScreens();
+
+  if (vanquishedFrame >= 1.0f) {
+    vanquishedFrame += FrameClock::frameTime * 0.5f;
+    if (vanquishedFrame > 5.0f) vanquishedFrame = 0;
+  }
+  if (uberDeadFrame >= 1.0f) {
+    uberDeadFrame += FrameClock::frameTime * 0.5f;
+    // With a partner, past 5 both heroes rise at their shrines and priests
+    // carry them; alone the character update ends the screen.
+    Player* coop = coopPlayerIdx >= 0 && coopPlayerIdx < PlayerMgr::MAX_PLAYERS ? PlayerMgr::player[coopPlayerIdx]
+                                                                                 : nullptr;
+    if (uberDeadFrame > 5.0f && coop) {
+      for (Player* p : {GetMainPlayer(), coop}) {
+        Character* c = p ? CharMgr::GetPlayerCharacter(p) : nullptr;
+        if (!c || !c->exists) continue;
+        c->update.CheckDropTorch(p);
+        c->update.Respawn(*p);
+        c->update.DraggingRevive(*p);
+      }
+      if (Player* p = GetMainPlayer()) ScrollManager::scroll = p->camMgr.scroll;
+      MapMgr::IvrenholdRefresh();
+      uberDeadFrame = 0;
+    }
+  }
+  UpdateQuitToTitle();
+}

@@ -1,0 +1,40 @@
+#pragma once
+// The game state's manager: runs the state and the global timers of
+// base/GameState.h each playing frame (story words, death and victory
+// screens, the quit to the title) and builds the death message.
+#include <string>
+
+#include "base/GameState.h"
+
+class Player;
+class Character;
+
+class GameStateManager : public GameState {
+ public:
+  // Clears every field to its start value (start-up and tests).
+  static void Init();
+  // Per playing frame, from the game update.
+  static void Update();
+  // The player at the main index; null when the index is out of range.
+  static Player* GetMainPlayer();
+  // What the death message needs to know about the dead player.
+  struct DeathFacts {
+    bool hardcore = false;     // hardcore challenge active
+    int tiedUpVesk = 0;        // currency tied up in the player's shrine offerings
+    int carriedVesk = 0;       // currency carried
+    int gold = 0;
+    std::string killerTitle;   // killer's title in the current language; empty: no killer
+  };
+  // Builds obliteratedStr from the facts (the string table supplies the
+  // texts). Exposed for the player code and tests.
+  static void SetObliteratedMessage(const DeathFacts& facts);
+  // The facts for a player whose character died (the killer from the
+  // character's last attacker).
+  static DeathFacts GetDeathFacts(const Player& player, const Character& character);
+
+ private:
+  static void UpdateWords();
+  static void UpdateDeathScreens();
+  static void UpdateQuitToTitle();
+  static void RerollWisps();
+};
