@@ -1,7 +1,8 @@
 #pragma once
 // The demo world "fortress" for character scenarios: the demo-content builder
-// writes it once per suite into a temporary folder (the suite is skipped when
-// the builder has not been built); each test reads the map, the character
+// writes it once per suite into a temporary folder (CMake builds the builder
+// before this suite; a missing builder or a failed build fails every test);
+// each test reads the map, the character
 // definitions and the catalogues from it, with a fresh pool and players and a
 // fixed seed.
 #include <unistd.h>
@@ -42,11 +43,15 @@ class DemoWorldTest : public ::testing::Test {
 
   static void SetUpTestSuite() {
     const std::filesystem::path builder = DemoBuilder();
-    if (builder.empty() || !std::filesystem::exists(builder)) return;
+    if (builder.empty() || !std::filesystem::exists(builder)) {
+      problem_ = "the demo-content builder is missing (" + builder.string() + ")";
+      return;
+    }
     dir_ = new std::filesystem::path(std::filesystem::temp_directory_path() /
                                      ("vi_chars_demo_" + std::to_string(getpid())));
     const std::string cmd = builder.string() + " " + dir_->string() + " > /dev/null";
     if (std::system(cmd.c_str()) != 0) {
+      problem_ = "the demo-content builder failed: " + cmd;
       delete dir_;
       dir_ = nullptr;
     }
@@ -60,7 +65,7 @@ class DemoWorldTest : public ::testing::Test {
   }
 
   void SetUp() override {
-    if (!dir_) GTEST_SKIP() << "the demo-content builder is not built (" << DemoBuilder() << ")";
+    ASSERT_NE(dir_, nullptr) << problem_;
     data_.Load(dir_->string() + "/");
   }
   void TearDown() override { data_.Unload(); }
@@ -76,6 +81,8 @@ class DemoWorldTest : public ::testing::Test {
   }
 
   static inline std::filesystem::path* dir_ = nullptr;
+  // Why there is no demo world.
+  static inline std::string problem_;
   DemoWorldData data_;
   Map& map_ = data_.map;
   LootCatalog& loot_ = data_.loot;

@@ -2,8 +2,8 @@
 // game starts, walks, runs, jumps and lands in the hall, drops through the rampart's planks into the shaft and dies at
 // the bottom, and climbs the long ladder from the hall. Headless, driven by
 // its virtual keys, with a fixed seed. The demo content is written by the
-// demo-content builder into a temporary folder (the test is skipped when the
-// builder has not been built).
+// demo-content builder into a temporary folder (a missing builder fails the
+// test).
 #include <functional>
 #include <string>
 
@@ -21,7 +21,7 @@ class DemoTest : public DemoWorldTest {
  protected:
   void SetUp() override {
     DemoWorldTest::SetUp();
-    if (IsSkipped()) return;
+    if (HasFatalFailure()) return;
     hero_ = Add("hero", Vector2(3377, kRampartY), Character::FACE_RIGHT, 0, 0);
     ASSERT_NE(hero_, nullptr);
   }

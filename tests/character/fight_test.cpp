@@ -50,7 +50,7 @@ class FightTest : public DemoWorldTest {
  protected:
   void SetUp() override {
     DemoWorldTest::SetUp();
-    if (IsSkipped()) return;
+    if (HasFatalFailure()) return;
     backend_ = CreateHeadlessBackend();
     PlatformLayer::Install(backend_.get());
     input_ = GetHeadlessInput();
@@ -262,7 +262,7 @@ TEST_F(FightTest, ARecordedKeySequenceReplaysToTheSameState) {
   for (int run = 0; run < 2; ++run) {
     TearDown();
     SetUp();
-    ASSERT_FALSE(IsSkipped());
+    ASSERT_FALSE(HasFatalFailure());
     Soldier(kHallX + 300, Character::FACE_LEFT);
     Soldier(kHallX + 520, Character::FACE_LEFT);
     int compared = 0;
