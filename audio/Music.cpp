@@ -123,7 +123,9 @@ void Music::Init() {
     t.cue.reset();
     t.silent = false;
   }
-  Sound::Update();
+  // On the loader thread: no time has passed for the sound (the frame
+  // clock belongs to the main thread).
+  Sound::Update(0.0f);
   currentTrack = -1;
   goalTrack = -1;
   vol = 0.0f;
@@ -179,7 +181,7 @@ void Music::StopCurrent() {
 
 // --- the goal --------------------------------------------------------------
 
-int Music::ChooseGoal() {
+int Music::ChooseGoal(float ft) {
   int goal = -1;
   const int state = GameState::gameState;
   Character* c = PlayerMgr::GetMainCharacter();
@@ -196,7 +198,7 @@ int Music::ChooseGoal() {
   }
   if (AnyScarecrow()) goal = TRACK_DRONE;
 
-  ambientFrame += FrameClock::frameTime;
+  ambientFrame += ft;
   // A mood piece keeps playing while nothing else is wanted.
   if (goal < 0 && goalTrack >= 0 && goalTrack < TOTAL_TRACKS && library[static_cast<size_t>(goalTrack)].mood)
     goal = goalTrack;
@@ -225,10 +227,9 @@ int Music::ChooseGoal() {
 
 // --- per frame -------------------------------------------------------------
 
-void Music::Update() {
+void Music::Update(float ft) {
   if (!isInited) return;
-  const float ft = FrameClock::frameTime;
-  goalTrack = ChooseGoal();
+  goalTrack = ChooseGoal(ft);
 
   if (goalTrack != currentTrack) {
     if (vol > 0.0f) {

@@ -71,7 +71,7 @@ class Music {
   static void Reset();
 
   // Every frame from the sound update, once ready.
-  static void Update();
+  static void Update(float frameTime);
   // Sets the goal (the update overwrites it every frame; the debug menu).
   static void SetMusic(int index);
   // Re-applies the fade after the music setting changed.
@@ -80,8 +80,9 @@ class Music {
   static void SetMusicVolume(float v);
 
   // The goal track of this frame from the place and state of the game
-  // (steps that need no fading; advances the mood and ending clocks).
-  static int ChooseGoal();
+  // (steps that need no fading; advances the mood and ending clocks by a
+  // frame of frameTime seconds).
+  static int ChooseGoal(float frameTime);
 
  private:
   static bool BankReady();

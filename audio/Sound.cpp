@@ -7,7 +7,6 @@
 #include "audio/Music.h"
 #include "audio/SoundManager.h"
 #include "base/FileMgr.h"
-#include "base/FrameClock.h"
 #include "base/GameConsole.h"
 #include "base/GameState.h"
 #include "character/CharCols.h"
@@ -119,8 +118,7 @@ void Sound::Init(ContentManager* content) {
   }
 }
 
-void Sound::Reset() {
-  Music::Reset();
+void Sound::ResetSlots() {
   for (Cue3D& slot : cueBank) {
     slot.instance.reset();
     slot.loc = {};
@@ -131,6 +129,12 @@ void Sound::Reset() {
       slot.gVol = 0.0f;
     }
   }
+  for (Spre& s : spres) s.wait = 0.0f;
+}
+
+void Sound::Reset() {
+  Music::Reset();
+  ResetSlots();
   for (Spre& s : spres) s = Spre{};
   musicCategory.reset();
   engine.reset();
@@ -151,8 +155,7 @@ float Sound::GetPan(float x) {
   return std::clamp(pan, -1.0f, 1.0f);
 }
 
-void Sound::Update() {
-  const float ft = FrameClock::frameTime;
+void Sound::Update(float ft) {
   for (Spre& s : spres) {
     s.wait -= ft;
     if (s.wait < 0.0f) s.wait = 0.0f;
@@ -160,7 +163,7 @@ void Sound::Update() {
   for (Cue3D& slot : cueBank) {
     if (IsPlaying(slot.instance)) slot.instance->SetPan(GetPan(slot.loc.X));
   }
-  Music::Update();
+  Music::Update(ft);
   if (engine) engine->Update();
 
   const CamMgr* cam = MainCam();

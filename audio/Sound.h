@@ -94,10 +94,14 @@ class Sound {
   // Stops and releases every instance, the music, the banks and the engine
   // (before the content that holds the waves goes away; tests).
   static void Reset();
+  // Empties the positional and category slots (their instances released)
+  // and restarts every ambient loop's wait; the banks stay (world reset).
+  static void ResetSlots();
 
   // Every frame once loading is done: ambient loop waits, positional pans,
-  // the music, the engine, then the indoor/outdoor cross-fade.
-  static void Update();
+  // the music, the engine, then the indoor/outdoor cross-fade, for a frame of
+  // frameTime seconds.
+  static void Update(float frameTime);
 
   // A cue of "sfx" without position (category slot or plain play).
   static void PlaySnd(std::string_view cue);

@@ -115,7 +115,7 @@ class World {
     backend_.reset();
   }
 
-  void Update() { CharMgr::Update(kDt); }
+  void Update() { CharMgr::Update(kDt, kDt); }
   void Draw() {
     SpriteTools::BeginAlpha();
     CharMgr::Draw();

@@ -66,7 +66,7 @@ class World {
       k.keyJump = phase == 60;
       k.keyUp = phase > 200;
     }
-    CharMgr::Update(kDt);
+    CharMgr::Update(kDt, kDt);
     ++frame_;
   }
 

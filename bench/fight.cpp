@@ -191,7 +191,7 @@ class World {
   // The simulation step of one frame as the game runs it.
   static void Step() {
     GameStateManager::Update();
-    CharMgr::Update(kDt);
+    CharMgr::Update(kDt, kDt);
     ParticleManager::UpdateParticles();
   }
   // The scene as the frame draws it: map layers behind, the characters, the

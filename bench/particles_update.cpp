@@ -45,7 +45,7 @@ class Puff : public BaseParticle {
     BaseParticle::Init(p, loc, traj, size, rotation, flags, owner);
   }
   void Update(Particle& p, float frameTime) override {
-    TrimFrame(p);
+    TrimFrame(p, frameTime);
     p.traj.Y += 100 * frameTime;
     BaseParticle::Update(p, frameTime);
   }

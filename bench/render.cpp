@@ -94,7 +94,7 @@ void BM_DrawGame(benchmark::State& state) {
   Player* player = PlayerMgr::player[0];
   auto step = [&](int f) {
     GameStateManager::Update();
-    CharMgr::Update(DemoWorldData::kDt);
+    CharMgr::Update(DemoWorldData::kDt, DemoWorldData::kDt);
     ParticleManager::UpdateParticles();
     MapBlood::Update();
     Camera();

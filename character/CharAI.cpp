@@ -4,7 +4,6 @@
 #include <cmath>
 #include <limits>
 
-#include "base/FrameClock.h"
 #include "base/GameState.h"
 #include "base/Rand.h"
 #include "character/CharAIShared.h"
@@ -89,11 +88,10 @@ void CharAI::Init() {
 
 Character* CharAI::Target() const { return CharAt(targetIdx); }
 
-void CharAI::Update() {
+void CharAI::Update(float dt) {
   if (!c) return;
   const MonsterDef* def = c->GetDef();
   if (!def) return;
-  const float dt = FrameClock::frameTime;
   switch (def->type) {
     case MonsterDef::TYPE_CHEST:
     case MonsterDef::TYPE_SWITCH:
@@ -110,7 +108,7 @@ void CharAI::Update() {
 
   if (!c->aggrod) {
     if (timeSinceAttack > 0) timeSinceAttack = 0;
-    AggroCheck(*def);
+    AggroCheck(*def, dt);
     if (!c->aggrod) return;
   }
 
@@ -130,8 +128,8 @@ void CharAI::Update() {
   }
 
   jobFrame -= dt;
-  UpdateAlertMode();
-  UpdateJob(*def);
+  UpdateAlertMode(dt);
+  UpdateJob(*def, dt);
   if (!c->exists) return;
 
   findFrame -= dt;
@@ -146,7 +144,7 @@ void CharAI::Update() {
   }
 }
 
-void CharAI::AggroCheck(const MonsterDef& def) {
+void CharAI::AggroCheck(const MonsterDef& def, float dt) {
   if (c->ivrenholdIdx > -1) {
     c->aggrod = true;
     job = JOB_IVRENHOLD_SPOT;
@@ -154,7 +152,7 @@ void CharAI::AggroCheck(const MonsterDef& def) {
     alertMode = ALERT_MODE_INACTIVE;
     return;
   }
-  aggroCheckFrame -= FrameClock::frameTime;
+  aggroCheckFrame -= dt;
   if (aggroCheckFrame > 0) return;
   aggroCheckFrame = RandRange(0.5f, 1);
   if (!CharMgr::character) return;
@@ -180,10 +178,9 @@ void CharAI::AggroCheck(const MonsterDef& def) {
   if (blob) aggroCheckFrame = 0.1f;
 }
 
-void CharAI::UpdateAlertMode() {
+void CharAI::UpdateAlertMode(float dt) {
   const MonsterDef* def = c->GetDef();
   const bool npc = def && def->type == MonsterDef::TYPE_NPC;
-  const float dt = FrameClock::frameTime;
   switch (alertMode) {
     case ALERT_MODE_INACTIVE:
       if (jobFrame >= 0) break;
@@ -229,8 +226,7 @@ void CharAI::UpdateAlertMode() {
   }
 }
 
-void CharAI::UpdateJob(const MonsterDef& def) {
-  const float dt = FrameClock::frameTime;
+void CharAI::UpdateJob(const MonsterDef& def, float dt) {
   CharKeys& k = c->keys;
   switch (job) {
     case JOB_PACE:
@@ -273,17 +269,17 @@ void CharAI::UpdateJob(const MonsterDef& def) {
       break;
     }
     case JOB_ATTACK:
-      UpdateAttack(def);
+      UpdateAttack(def, dt);
       break;
     case JOB_IVRENHOLD_SPOT:
-      if (c->ivrenholdIdx > -1) UpdateShrineJob();
+      if (c->ivrenholdIdx > -1) UpdateShrineJob(dt);
       break;
     default:
       break;
   }
 }
 
-void CharAI::UpdateShrineJob() {
+void CharAI::UpdateShrineJob(float dt) {
   Ivrenhold* s = ShrineOf(*c);
   if (!s) return;
   const int slot = RegisteredSlot(*c);
@@ -321,7 +317,7 @@ void CharAI::UpdateShrineJob() {
       }
       FaceTo(t->loc.X);
       if (c->anim.animName != "talkidle" && c->anim.animName != "talkidleout") c->anim.SetAnimation("talkidle");
-      attackFrame -= FrameClock::frameTime;
+      attackFrame -= dt;
       if (attackFrame < 0) {
         c->anim.SetAnimation("talkidleout");
         attackType = ATTACK_IVREN_LEAVE;

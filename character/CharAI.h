@@ -105,8 +105,9 @@ class CharAI {
   // Alert inactive, job idle, attack idle with timer -1, hover target at
   // the character, job timer -1, alert timer 0, no target.
   void Init();
-  // Fills the character's keys for this frame (AI characters only).
-  void Update();
+  // Fills the character's keys for this frame (AI characters only); the AI
+  // clocks run on the character's time dt.
+  void Update(float dt);
   // Whether `to` can be seen from `from`: both in the same area and no solid
   // cell on the line between them (sampled every 30 px); points less than
   // 60 px apart always see each other.
@@ -115,10 +116,10 @@ class CharAI {
   // The periodic target search (FindNewTarg) and the wake-up test of a
   // character not yet aggroed (AggroCheck).
   void FindNewTarg(const MonsterDef& def);
-  void AggroCheck(const MonsterDef& def);
-  void UpdateAlertMode();
-  void UpdateJob(const MonsterDef& def);
-  void UpdateAttack(const MonsterDef& def);
+  void AggroCheck(const MonsterDef& def, float dt);
+  void UpdateAlertMode(float dt);
+  void UpdateJob(const MonsterDef& def, float dt);
+  void UpdateAttack(const MonsterDef& def, float dt);
   // Picks the next attack type and its timer by AI kind; `target` may be
   // null, `targetPos` is where the AI aims.
   void PickNewAttack(const MonsterDef& def, Character* target, Vector2 targetPos);
@@ -132,9 +133,9 @@ class CharAI {
   // The target character, or null.
   Character* Target() const;
   // Shrine job parts.
-  void UpdateShrineJob();
+  void UpdateShrineJob(float dt);
   // The attack type in action (step 6 of the attack update).
-  void DoAttackType(const MonsterDef& def, Character* target, Vector2 T, float prevAttackFrame);
+  void DoAttackType(const MonsterDef& def, Character* target, Vector2 T, float prevAttackFrame, float dt);
   void DoGroundMelee(const MonsterDef& def, Character* target, Vector2 T);
   // Key helpers.
   void Toward(float x);

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <string_view>
 
-#include "base/FrameClock.h"
 #include "base/Loaded.h"
 #include "base/Rand.h"
 #include "base/Trig.h"
@@ -43,8 +42,7 @@ bool CrossedWhole(float before, float now, float perSecond = 1) {
 
 }  // namespace
 
-void CharAI::UpdateAttack(const MonsterDef& def) {
-  const float dt = FrameClock::frameTime;
+void CharAI::UpdateAttack(const MonsterDef& def, float dt) {
   CharKeys& k = c->keys;
 
   Character* t = Target();
@@ -84,7 +82,7 @@ void CharAI::UpdateAttack(const MonsterDef& def) {
     attackFrame = 10;
   }
 
-  DoAttackType(def, t, T, before);
+  DoAttackType(def, t, T, before, dt);
   if (!c->exists) return;
 
   // A flyer dragged far from where the map placed it goes back; a crow
@@ -225,10 +223,9 @@ void CharAI::DoGroundMelee(const MonsterDef& def, Character* t, Vector2 T) {
   }
 }
 
-void CharAI::DoAttackType(const MonsterDef& def, Character* t, Vector2 T, float before) {
+void CharAI::DoAttackType(const MonsterDef& def, Character* t, Vector2 T, float before, float dt) {
   CharKeys& k = c->keys;
   const std::string_view a = c->anim.animName;
-  const float dt = FrameClock::frameTime;
   const float dx = T.X - c->loc.X, dy = T.Y - c->loc.Y;
   const float attackReach = MonsterDef::GetRange(def.attackReach);
   const float strongReach = MonsterDef::GetRange(def.strongReach);

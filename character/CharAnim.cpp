@@ -474,7 +474,7 @@ void CharAnim::Update(float frameTime, bool sequenceChar) {
     if (!sequenceChar && (startKey > 0 || runLoop)) c->script.DoScript(k, c);
     if (c->monsterIdx != kindBefore) return;
     if (!sequenceChar)
-      c->trigs.UpdateTrigs(c->loc, kind->scale, c->face, k.frameRef, c, c->ID, pDelta);
+      c->trigs.UpdateTrigs(c->loc, kind->scale, c->face, k.frameRef, c, c->ID, pDelta, frameTime);
     // A carrier of a player's lost currency glows (player code).
     key++;
     if (key >= Animation::MAX_KEYS) key = 0;
@@ -496,7 +496,7 @@ void CharAnim::Update(float frameTime, bool sequenceChar) {
           next = n.duration > 0 ? n.frameRef : a->GetKeyFrame(0).frameRef;
         }
         const float prog = d > 0 ? oldFrame / static_cast<float>(d) : 0;
-        c->trigs.UpdateTrigs(c->loc, kind->scale, c->face, k.frameRef, c, c->ID, true, next, prog, pDelta);
+        c->trigs.UpdateTrigs(c->loc, kind->scale, c->face, k.frameRef, c, c->ID, true, next, prog, pDelta, frameTime);
       }
       if (GetGore() > 0 && (!c->boss || c->dyingFrame >= 1.6f)) c->rects.MakeAshes();
     }

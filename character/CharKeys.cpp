@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "base/DebugMgr.h"
-#include "base/FrameClock.h"
 #include "base/GameState.h"
 #include "base/Rand.h"
 #include "character/CharMgr.h"
@@ -71,7 +70,7 @@ void CharKeys::WalkOrRun(float v, bool wasRunning, float realTime, float& walkFr
   }
 }
 
-void CharKeys::Update(int gamepadIdx) {
+void CharKeys::Update(int gamepadIdx, float dt, float realTime) {
   const bool wasLeftRun = keyLeftRun, wasRightRun = keyRightRun;
   Clear();
 
@@ -127,8 +126,8 @@ void CharKeys::Update(int gamepadIdx) {
   lookVec = Vector2(Axis(Value(m[IP::KEY_LOOK_LEFT]), Value(m[IP::KEY_LOOK_RIGHT])),
                     Axis(Value(m[IP::KEY_LOOK_UP]), Value(m[IP::KEY_LOOK_DOWN])));
 
-  WalkOrRun(left, wasLeftRun, FrameClock::realTime, walkLeftFrame, keyLeftRun, keyLeftWalk);
-  WalkOrRun(right, wasRightRun, FrameClock::realTime, walkRightFrame, keyRightRun, keyRightWalk);
+  WalkOrRun(left, wasLeftRun, realTime, walkLeftFrame, keyLeftRun, keyLeftWalk);
+  WalkOrRun(right, wasRightRun, realTime, walkRightFrame, keyRightRun, keyRightWalk);
 
   // Mouse control: aim at the cursor, and turn toward it to strike.
   if (c && ConfigMgr::mouseControl == ConfigMgr::MOUSE_CONTROL_ON && prof.mouseEnable) {
@@ -146,11 +145,11 @@ void CharKeys::Update(int gamepadIdx) {
     }
   }
 
-  if (gamepadIdx >= 0 && gamepadIdx < GamePad::MaxPads) UpdateDebug(GamePad::GetState(gamepadIdx), FrameClock::realTime);
+  if (gamepadIdx >= 0 && gamepadIdx < GamePad::MaxPads) UpdateDebug(GamePad::GetState(gamepadIdx), realTime);
 
   if (DebugMgr::coopFollow && c && c->playerIdx > -1 && c->playerIdx == GameState::coopPlayerIdx &&
       c->hp > 0)
-    UpdateDebugCoopFollow();
+    UpdateDebugCoopFollow(dt);
 }
 
 void CharKeys::UpdateDebug(const GamePadState& pad, float realTime) {
@@ -186,12 +185,12 @@ void CharKeys::UpdateDebug(const GamePadState& pad, float realTime) {
   prevDebugPad = pad;
 }
 
-void CharKeys::UpdateDebugCoopFollow() {
+void CharKeys::UpdateDebugCoopFollow(float dt) {
   Character* main = CharMgr::GetPlayerCharacter(PlayerMgr::GetMainPlayer());
   if (!main || !main->exists || main == c) return;
   const Vector2 gap = main->loc - c->loc;
   if (DebugMgr::noClip) {
-    c->loc += gap * (10 * FrameClock::frameTime);
+    c->loc += gap * (10 * dt);
     return;
   }
   if (gap.LengthSquared() > 160000.0f) {

@@ -62,13 +62,14 @@ class CharKeys {
   // Releases every button (the walk timers and the debug state stay).
   void Clear();
   // The player fill: the controlling player's input profile, polled with
-  // gamepad `gamepadIdx` (-1 none).
-  void Update(int gamepadIdx);
+  // gamepad `gamepadIdx` (-1 none), for a frame of the character's time dt
+  // and realTime real seconds (the walk timers run in real time).
+  void Update(int gamepadIdx, float dt, float realTime);
   // Right-stick debug navigation (only while the left trigger is held and
   // the left stick is clicked).
   void UpdateDebug(const GamePadState& pad, float realTime);
   // Debug: the co-op character follows the main one.
-  void UpdateDebugCoopFollow();
+  void UpdateDebugCoopFollow(float dt);
 
   // Walk or run of one side from its analogue value v (a digital key gives
   // 1): sets run/walk and keeps the side's walk timer. `wasRunning` is the

@@ -71,13 +71,13 @@ int CharMgr::AddCharacter(const Seg& seg, int mapIdx) {
   return i;
 }
 
-void CharMgr::Update(float frameTime) {
+void CharMgr::Update(float frameTime, float realTime) {
   if (!character) return;
   if (DebugMgr::disableCharUpdates) {
     for (int i = 0; i < MAX_CHARS; ++i) {
       Character& c = character[i];
       if (!c.exists || c.playerIdx < 0) continue;
-      if (Player* p = c.GetPlayer()) c.keys.Update(p->gamepadIdx);
+      if (Player* p = c.GetPlayer()) c.keys.Update(p->gamepadIdx, frameTime, realTime);
     }
     return;
   }
@@ -85,7 +85,7 @@ void CharMgr::Update(float frameTime) {
   // A character spawned during the pass at a higher slot runs in this pass.
   for (int i = 0; i < MAX_CHARS; ++i) {
     if (!character[i].exists) continue;
-    character[i].Update(frameTime);
+    character[i].Update(frameTime, realTime);
     last = i;
   }
   maxChars = last + 1;

@@ -37,8 +37,9 @@ class CharMgr {
   // as AI on the bad guys' team.
   static int AddCharacter(const Seg& seg, int mapIdx);
 
-  // Every existing character, in slot order.
-  static void Update(float frameTime);
+  // Every existing character, in slot order, for a frame of frameTime
+  // scaled and realTime real seconds.
+  static void Update(float frameTime, float realTime);
   static void Draw();
   static void DrawIvrenholdChars();
   static void DrawDyingBosses();

@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "audio/Sound.h"
-#include "base/FrameClock.h"
 #include "base/Loaded.h"
 #include "base/Rand.h"
 #include "character/CharCols.h"
@@ -867,7 +866,7 @@ bool CharScript::AnyArmed() const {
   return false;
 }
 
-void CharScript::UpdateGotos(Character* ch, CharKeys& keys) {
+void CharScript::UpdateGotos(Character* ch, CharKeys& keys, float dt) {
   CharAnim& anim = ch->anim;
   CharEquipment& eq = ch->equipment;
   const bool grounded = ch->state == Character::STATE_GROUND;
@@ -891,7 +890,7 @@ void CharScript::UpdateGotos(Character* ch, CharKeys& keys) {
   if (gotos[GOTOKEY_RELEASE] > -1 && !keys.keyHoldX && !keys.keyHoldB && !keys.keyBlock) lastKey = GOTOKEY_RELEASE;
 
   // 2. Charging.
-  if (gotos[GOTOKEY_CHARGE] > -1) ch->update.chargeVal = std::min(1.0f, ch->update.chargeVal + FrameClock::frameTime);
+  if (gotos[GOTOKEY_CHARGE] > -1) ch->update.chargeVal = std::min(1.0f, ch->update.chargeVal + dt);
   // 3.
   const bool armed = AnyArmed();
 
@@ -902,7 +901,7 @@ void CharScript::UpdateGotos(Character* ch, CharKeys& keys) {
     if ((a == "wand" || a == "fwand" || a == "sattack" || a == "sfatk") && slot >= 1 &&
         slot < CharEquipment::LOADOUT_ITEMS) {
       const LootDef* spell = SpellIn(eq.Slot(slot));
-      if (spell && spell->flags >= 28 && spell->flags <= 30) anim.frame += 50 * FrameClock::frameTime;
+      if (spell && spell->flags >= 28 && spell->flags <= 30) anim.frame += 50 * dt;
     }
   }
 
@@ -1002,7 +1001,7 @@ void CharScript::UpdateGotos(Character* ch, CharKeys& keys) {
   }
   if (ch->playerIdx > -1 && grounded &&
       (keys.keyLeftRun || keys.keyRightRun || keys.keyLeftWalk || keys.keyRightWalk || keys.keyBlock))
-    anim.frame += 100 * FrameClock::frameTime;
+    anim.frame += 100 * dt;
 }
 
 void CharScript::ForceNameless(Character* ch) {

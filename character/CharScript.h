@@ -54,8 +54,8 @@ class CharScript {
   void ClearGotos();
   // The per-frame combo buffer: records the latest action press as a goto
   // key and takes the armed jump for it; rolls, blocks, jumps and off-hand
-  // shots cancel an armed animation.
-  void UpdateGotos(Character* ch, CharKeys& keys);
+  // shots cancel an armed animation. dt is the character's time.
+  void UpdateGotos(Character* ch, CharKeys& keys, float dt);
 
  private:
   // Runs one command; false when the command ends the keyframe's script.

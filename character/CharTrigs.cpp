@@ -5,7 +5,6 @@
 
 #include "audio/Sound.h"
 #include "base/DebugMgr.h"
-#include "base/FrameClock.h"
 #include "base/GameState.h"
 #include "base/Loaded.h"
 #include "base/Rand.h"
@@ -149,14 +148,16 @@ void CharTrigs::BurnAttackStamina(int t) {
 
 // --- the pass ----------------------------------------------------------------------
 
-void CharTrigs::UpdateTrigs(Vector2 loc, float scale, int face, int frameIdx, Character* ch, int ID, float pDelta) {
-  UpdateTrigs(loc, scale, face, frameIdx, ch, ID, false, -1, 0, pDelta);
+void CharTrigs::UpdateTrigs(Vector2 loc, float scale, int face, int frameIdx, Character* ch, int ID, float pDelta,
+                            float dt) {
+  UpdateTrigs(loc, scale, face, frameIdx, ch, ID, false, -1, 0, pDelta, dt);
 }
 
 void CharTrigs::UpdateTrigs(Vector2 loc, float scale, int face, int frameIdx, Character* ch, int ID, bool continuous,
-                            int next, float prog, float pDelta) {
+                            int next, float prog, float pDelta, float dt) {
   if (!ch) return;
   c = ch;
+  passTime = dt;
   CharDef* def = const_cast<CharDef*>(ch->GetCharDef());
   if (!def) return;
   Frame* frame = def->GetFrame(frameIdx);
@@ -433,7 +434,7 @@ void CharTrigs::CheckGrabbingExe(Character* ch, int hit) {
   victim.poise = 0;
   // The finishing blow resolves before anything else moves.
   if (Particle* h = Slot(PM::FORE_NORMAL, hit); h && h->exists)
-    ParticleCatalog::Get(h->type).Update(*h, FrameClock::frameTime);
+    ParticleCatalog::Get(h->type).Update(*h, passTime);
   victim.grabbedByExe = -1;
   ch->grabbingExe = -1;
 }
@@ -699,7 +700,7 @@ Vector2 CharTrigs::GetSteeredSTraj(Character* ch) {
 }
 
 void CharTrigs::UpdateTorsoAngles() {
-  const float dt = FrameClock::frameTime;
+  const float dt = passTime;
   const float e = MathHelper::WrapAngle(torsoAngle - torsoGoalAngle);
   torsoAngle -= e * dt * 12;
   if (torsoGoalAngle == 0) {

@@ -59,6 +59,8 @@ class CharTrigs {
   Character* c = nullptr;
   // Trigger clock in seconds, wrapped at 20 pi.
   float trigDelta = 0;
+  // The character's time of the running pass (its animation's frame time).
+  float passTime = 0;
   // Slot of the last flame of a flame chain (front additive or front
   // subtractive pool), -1 none; lastFlameAux the chain's last middle flame.
   int lastFlame = -1;
@@ -67,12 +69,12 @@ class CharTrigs {
   CharTrigEffects effects;
 
   // The keyframe-change call with the pose that just ended.
-  void UpdateTrigs(Vector2 loc, float scale, int face, int frameIdx, Character* ch, int ID, float pDelta);
+  void UpdateTrigs(Vector2 loc, float scale, int face, int frameIdx, Character* ch, int ID, float pDelta, float dt);
   // The full pass; `continuous` marks the per-tick call, `next` the pose to
   // blend toward (-1 none), `prog` the blend fraction, `pDelta` the trigger
-  // clock before this frame's advance.
+  // clock before this frame's advance, dt the character's frame time.
   void UpdateTrigs(Vector2 loc, float scale, int face, int frameIdx, Character* ch, int ID, bool continuous,
-                   int next, float prog, float pDelta);
+                   int next, float prog, float pDelta, float dt);
   // The aim of an aiming player (a unit vector, y up): straight ahead
   // unless the stick or the look stick points more than 0.7 away from rest;
   // turns the character toward it and sets torsoGoalAngle.

@@ -95,12 +95,10 @@ float Approach(float v, float goal, float step) {
 
 }  // namespace
 
-void CharUpdate::Update(float frameTime) {
+void CharUpdate::Update(float dt) {
   Character& ch = *c;
   const MonsterDef* kind = ch.GetDef();
   if (!kind) return;
-  const float dt = slowTime > 0 ? frameTime / 4 : frameTime;
-  slowTime -= frameTime;
 
   // A fired switch closes again, unless the world is upside down.
   if (kind->type == MonsterDef::TYPE_SWITCH && ch.anim.animName == "fired" && !GameState::upsideDown)
@@ -243,7 +241,7 @@ void CharUpdate::Update(float frameTime) {
   else if (ch.state == Character::STATE_GROUND) UpdateGroundedCharacter(previous, dt);
   else UpdateAirborneCharacter(previous, dt, runSpeed);
 
-  ch.script.UpdateGotos(&ch, ch.keys);
+  ch.script.UpdateGotos(&ch, ch.keys, dt);
 
   if (MapMgr::map) {
     const float w = static_cast<float>(MapMgr::map->xUnits) * 64;

@@ -21,7 +21,8 @@ class CharUpdate {
   Character* c = nullptr;
   CharMovement movement;
 
-  // Hit-stop left; while above 0 the character runs at a quarter speed.
+  // Hit-stop left; while above 0 the character runs at a quarter speed
+  // (counted down in real time by the character's frame).
   float slowTime = 0;
   // Drop-through and ladder-block timers (s).
   float dropFrame = 0, noladderFrame = 0;
@@ -59,7 +60,13 @@ class CharUpdate {
   float foreCapeTime = 0;
   int pIvren = -1;
 
-  void Update(float frameTime);
+  // The frame, with the character's time dt (already quartered during
+  // hit-stop by Character::Update).
+  void Update(float dt);
+  // The character's time for a frame of frameTime: a quarter of it while
+  // in hit-stop. Everything that runs on the character's time (its own
+  // frame, its particles) takes it from here.
+  float HitStopTime(float frameTime) const { return slowTime > 0 ? frameTime * 0.25f : frameTime; }
   // Spends stamina (never more than one action's cost below 0) and holds
   // regeneration for `hold` seconds.
   void BurnStamina(float burn, float hold);

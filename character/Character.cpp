@@ -169,23 +169,22 @@ bool Character::Init(std::string_view monster, Vector2 at, int faceDir, int play
 
 // --- the frame ----------------------------------------------------------------
 
-void Character::Update(float frameTime) {
-  float dt = frameTime;
-  if (update.slowTime > 0) dt *= 0.25f;
+void Character::Update(float frameTime, float realTime) {
+  // Hit-stop: every step below runs on the character's quartered time.
+  const float dt = update.HitStopTime(frameTime);
   anim.Update(dt, false);
   vox.Update(dt);
   const MonsterDef* kind = GetDef();
   if (kind && kind->giant) rects.Update();
   if (playerIdx > -1) {
-    if (Player* p = GetPlayer()) keys.Update(p->gamepadIdx);
+    if (Player* p = GetPlayer()) keys.Update(p->gamepadIdx, dt, realTime);
   } else {
-    charAI.Update();
+    charAI.Update(dt);
   }
   // Boatmen (NPC registry 14 and 15) ride the skiffs; the map has no moving
   // platforms until the platform code builds them.
-  // The update quarters its own time during hit-stop and counts the stop
-  // down in real frame time.
-  update.Update(frameTime);
+  update.slowTime -= realTime;
+  update.Update(dt);
   // Cloth pieces and the carried torch come with the cloth and torch code.
   buffs.Update(dt);
   if (bossParentIdx > -1 && CharMgr::character && bossParentIdx < CharMgr::MAX_CHARS) {

@@ -112,7 +112,9 @@ class Character {
   // (Re)spawns the slot as kind `monster`. An unknown or unusable kind
   // leaves the slot as it was and answers false.
   bool Init(std::string_view monster, Vector2 loc, int face, int playerIdx, int team);
-  void Update(float frameTime);
+  // One frame: frameTime is the frame's scaled time, realTime its real
+  // time (hit-stop runs out in real time).
+  void Update(float frameTime, float realTime);
   void Draw(bool dyingBossMode);
 
   // The kind (monster catalogue entry) and its character definition; null

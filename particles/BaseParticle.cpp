@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "base/FrameClock.h"
 #include "base/SpriteTools.h"
 #include "particles/Particle.h"
 #include "particles/ParticleManager.h"
@@ -42,8 +41,8 @@ void BaseParticle::DrawFromTexture(Vector2 loc, int cell, Vector2 scale, float r
               scale * ScrollManager::GetSize(0), effects, 0);
 }
 
-void BaseParticle::TrimFrame(Particle& p) {
+void BaseParticle::TrimFrame(Particle& p, float frameTime) {
   const int crowd = ParticleManager::CrowdCount(p.particleType);
-  if (crowd > 100) p.frame -= FrameClock::frameTime;
-  if (crowd > 200) p.frame -= FrameClock::frameTime;
+  if (crowd > 100) p.frame -= frameTime;
+  if (crowd > 200) p.frame -= frameTime;
 }

@@ -37,5 +37,5 @@ class BaseParticle {
   // 100 particles in the pool the particle loses one more frame time of
   // life, above 200 another one. The count is the pool's high-water mark as
   // it stood before this frame's update pass.
-  static void TrimFrame(Particle& p);
+  static void TrimFrame(Particle& p, float frameTime);
 };

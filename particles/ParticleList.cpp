@@ -11,7 +11,7 @@ namespace {
 float OwnerFrameTime(int owner, float frameTime) {
   if (owner < 0 || owner >= CharMgr::MAX_CHARS || !CharMgr::character) return frameTime;
   const Character& c = CharMgr::character[owner];
-  return c.exists && c.update.slowTime > 0 ? frameTime * 0.25f : frameTime;
+  return c.exists ? c.update.HitStopTime(frameTime) : frameTime;
 }
 
 }  // namespace

@@ -130,7 +130,19 @@ float Game1::ScaleFrameTime(float elapsed) {
     }
   }
   if (DebugMgr::vidMode == DebugMgr::VID_MODE_SLOW) ft *= 0.5f;
+  if (FastForwarding()) ft *= 10.0f;
   return ft;
+}
+
+bool Game1::FastForwarding() {
+  return GameState::gameState == GameState::GAME_STATE_PLAYING && !BossToast::HoldsWorld() &&
+         GameStateManager::SkippingWords();
+}
+
+void Game1::SetFrameClock(float elapsed) {
+  FrameClock::realTime = elapsed;
+  FrameClock::fastForwardMode = FastForwarding();
+  FrameClock::frameTime = ScaleFrameTime(elapsed);
 }
 
 void Game1::SetBorder(int p) {
@@ -337,17 +349,16 @@ void Game1::Update(const GameTime& gameTime) {
     Exit();
     return;
   }
+  // The frame clock, once, before anything updates: every update of this
+  // frame reads these values.
+  SetFrameClock(float(gameTime.ElapsedGameTime));
   SteamServiceMgr::Update();
   GameState::activeFocus = IsActive();
-  if (Loader::IsLoaded()) Sound::Update();
+  if (Loader::IsLoaded()) Sound::Update(FrameClock::frameTime);
   if (needsBorderChange != 0) {
     SetBorder(needsBorderChange);
     needsBorderChange = 0;
   }
-  FrameClock::fastForwardMode = false;
-  FrameClock::realTime = float(gameTime.ElapsedGameTime);
-  FrameClock::frameTime = FrameClock::realTime;
-  if (GameState::flashingEndFrame > 0) FrameClock::frameTime *= 0.1f;
   GameState::savingFrame -= FrameClock::frameTime;
   if (GameState::savingFrame < 0) GameState::savingFrame = 0;
   if (StorageJobMgr::busy) {
@@ -355,7 +366,6 @@ void Game1::Update(const GameTime& gameTime) {
     if (GameState::storageFrame > MathHelper::TwoPi) GameState::storageFrame -= MathHelper::TwoPi;
   }
   DebugMgr::Update(FrameClock::realTime);
-  FrameClock::frameTime = ScaleFrameTime(FrameClock::realTime);
 
   switch (GameState::gameState) {
     case GameState::GAME_STATE_LOADING:
@@ -405,7 +415,7 @@ void Game1::UpdateGame() {
   if (!BossToast::HoldsWorld()) {
     GameStateManager::Update();
     GameServicesMgr::Update();
-    CharMgr::Update(FrameClock::frameTime);
+    CharMgr::Update(FrameClock::frameTime, FrameClock::realTime);
     MapMgr::Update();
     VeskStatueMgr::Update();
   }

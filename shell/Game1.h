@@ -50,8 +50,17 @@ class Game1 : public Game {
   static std::string CrashMessage(const std::string& text);
 
   // One frame's time scaling (exposed for tests): returns the scaled time
-  // for an elapsed real time, given the current global state.
+  // for an elapsed real time, given the current global state: the
+  // end-of-fight flash x 0.1, debug slow motion x 0.1, debug video mode 2
+  // x 0.5 and the story skip x 10 multiply.
   static float ScaleFrameTime(float elapsed);
+  // The story text is being skipped this frame (the words screen runs in
+  // the playing state with its skip stage reached).
+  static bool FastForwarding();
+  // The frame clock, set once at the start of every update (on the main
+  // thread only): realTime, fastForwardMode and frameTime for an elapsed
+  // real time.
+  static void SetFrameClock(float elapsed);
 
   // The body of the content-loader thread: every start-up load in order,
   // then Loader::loaded. A failure goes to the crash report (naming the file

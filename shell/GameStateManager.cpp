@@ -58,8 +58,20 @@ void GameStateManager::Init() {
   gameState = GAME_STATE_LOADING;
   mainPlayerIdx = 0;
   coopPlayerIdx = -1;
-  pvpMode = false;
   activeFocus = true;
+  quitFrame = 0;
+  wordsIntro1.clear();
+  wordsIntro2.clear();
+  wordsExitStr.clear();
+  wisp.fill(Vector2{});
+  savingFrame = 0;
+  storageFrame = 0;
+  playthroughCount = 0;
+  ResetTimers();
+}
+
+void GameStateManager::ResetTimers() {
+  pvpMode = false;
   simulationGravity = {0, 10};
   upsideDown = false;
   flashingEndFrame = 0;
@@ -67,21 +79,13 @@ void GameStateManager::Init() {
   tutorialFrameTime = 30;
   quitGameFrame = 0;
   endGameMusicFrame = 0;
-  quitFrame = 0;
   wordsFrame = 0;
   wordsMode = WORDS_INTRO_1;
   wordsExitFrame = 0;
-  wordsIntro1.clear();
-  wordsIntro2.clear();
-  wordsExitStr.clear();
   uberDeadFrame = 0;
   vanquishedFrame = 0;
   vanquishedMode = VANQUISHED_MODE_VANQUISHED;
   obliteratedStr.clear();
-  wisp.fill(Vector2{});
-  savingFrame = 0;
-  storageFrame = 0;
-  playthroughCount = 0;
   mainPlayerAccept = false;
 }
 
@@ -136,27 +140,30 @@ GameStateManager::DeathFacts GameStateManager::GetDeathFacts(const Player& p, co
   return f;
 }
 
-void GameStateManager::UpdateWords() {
+float GameStateManager::WordsSkipThreshold() { return wordsMode == WORDS_INTRO_2 ? 16.0f : 22.0f; }
+
+bool GameStateManager::SkippingWords() {
+  return wordsFrame > 4.0f && wordsFrame < WordsSkipThreshold() && wordsExitFrame > 2.0f;
+}
+
+void GameStateManager::UpdateWords(float ft) {
   if (wordsFrame <= 0) return;
-  const float threshold = wordsMode == WORDS_INTRO_2 ? 16.0f : 22.0f;
-  if (wordsFrame < threshold && wordsFrame > 1.0f) {
+  if (wordsFrame < WordsSkipThreshold() && wordsFrame > 1.0f) {
     if (wordsExitFrame == 0.0f) {
       if (mainPlayerAccept) wordsExitFrame = 1.0f;
     } else if (wordsExitFrame < 2.0f) {
-      wordsExitFrame += 4.0f * FrameClock::frameTime;
+      wordsExitFrame += 4.0f * ft;
       if (wordsExitFrame > 2.0f) wordsExitFrame = 2.0f;
     } else if (wordsExitFrame == 2.0f) {
       if (mainPlayerAccept) wordsExitFrame = 3.0f;
     } else {
-      wordsExitFrame += 4.0f * FrameClock::frameTime;
-      if (wordsFrame > 4.0f) {
-        FrameClock::fastForwardMode = true;
-        FrameClock::frameTime *= 10.0f;
-      }
+      // From stage 3 the frame clock runs ten times faster while more than
+      // 4 s remain (SkippingWords, read when the frame starts).
+      wordsExitFrame += 4.0f * ft;
     }
   }
   const float before = wordsFrame;
-  wordsFrame -= FrameClock::frameTime;
+  wordsFrame -= ft;
   if (std::floor(before / 4.0f) != std::floor(wordsFrame / 4.0f)) Sound::PlaySnd("omiloop");
   if (wordsMode == WORDS_INTRO_2) {
     if (wordsFrame > 15.0f) QuakeManager::SetQuake(1.0f, ScrollManager::scroll);
@@ -206,9 +213,9 @@ void GameStateManager::UpdateDeathScreens() {
   }
 }
 
-void GameStateManager::UpdateQuitToTitle() {
+void GameStateManager::UpdateQuitToTitle(float ft) {
   if (quitGameFrame <= 0) return;
-  quitGameFrame -= FrameClock::frameTime;
+  quitGameFrame -= ft;
   if (quitGameFrame > 0) return;
   quitGameFrame = 0;
   gameState = GAME_STATE_MENU_INTRO;
@@ -237,17 +244,17 @@ void GameStateManager::Update() {
 
   if (flashingEndFrame > 0) flashingEndFrame -= rt;
 
-  UpdateWords();
+  UpdateWords(ft);
 
   simulationGravity = {0, 10};
   UpdateDeathScreens();
 
   if (vanquishedFrame >= 1.0f) {
-    vanquishedFrame += FrameClock::frameTime * 0.5f;
+    vanquishedFrame += ft * 0.5f;
     if (vanquishedFrame > 5.0f) vanquishedFrame = 0;
   }
   if (uberDeadFrame >= 1.0f) {
-    uberDeadFrame += FrameClock::frameTime * 0.5f;
+    uberDeadFrame += ft * 0.5f;
     // With a partner, past 5 both heroes rise at their shrines and priests
     // carry them; alone the character update ends the screen.
     Player* coop = coopPlayerIdx >= 0 && coopPlayerIdx < PlayerMgr::MAX_PLAYERS ? PlayerMgr::player[coopPlayerIdx]
@@ -265,5 +272,5 @@ void GameStateManager::Update() {
       uberDeadFrame = 0;
     }
   }
-  UpdateQuitToTitle();
+  UpdateQuitToTitle(ft);
 }

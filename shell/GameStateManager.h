@@ -13,10 +13,20 @@ class GameStateManager : public GameState {
  public:
   // Clears every field to its start value (start-up and tests).
   static void Init();
+  // The world's part of the state back to its start: player-versus-player
+  // off, gravity, upside down, and the flash, new-game, tutorial,
+  // quit-to-title, end-game music, story, death and victory timers (the
+  // game state, the player indices, focus, the menus' quit countdown and
+  // the saving and storage icons stay).
+  static void ResetTimers();
   // Per playing frame, from the game update.
   static void Update();
   // The player at the main index; null when the index is out of range.
   static Player* GetMainPlayer();
+  // The story text is being skipped: the second accept press was given and
+  // more than 4 s of text remain, below the skip threshold (16 s in mode 1,
+  // 22 s in mode 0). The frame clock runs ten times faster then.
+  static bool SkippingWords();
   // What the death message needs to know about the dead player.
   struct DeathFacts {
     bool hardcore = false;     // hardcore challenge active
@@ -33,8 +43,9 @@ class GameStateManager : public GameState {
   static DeathFacts GetDeathFacts(const Player& player, const Character& character);
 
  private:
-  static void UpdateWords();
+  static float WordsSkipThreshold();
+  static void UpdateWords(float ft);
   static void UpdateDeathScreens();
-  static void UpdateQuitToTitle();
+  static void UpdateQuitToTitle(float ft);
   static void RerollWisps();
 };

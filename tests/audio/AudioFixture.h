@@ -19,6 +19,7 @@
 #include "base/Loaded.h"
 #include "base/Rand.h"
 #include "character/CharMgr.h"
+#include "shell/WorldReset.h"
 #include "map/Map.h"
 #include "map/MapMgr.h"
 #include "map/TriggerMgr.h"
@@ -75,17 +76,14 @@ class AudioWorld : public ::testing::Test {
     GameConsole::SetSink([](std::string_view line) { LoggedLines().emplace_back(line); });
     ConfigMgr::Reset();
     GameStateManager::Init();
+    WorldReset::Reset();
     DebugMgr::Reset();
     Rand::Seed(1234);
     FrameClock::frameTime = 1.0f / 60.0f;
     FrameClock::realTime = 1.0f / 60.0f;
     Loaded::monsterCatalog = nullptr;
-    ScrollManager::scroll = {0, 0};
     ScrollManager::tL = {-960, -540};
     ScrollManager::bR = {960, 540};
-    BossToast::confirmedOkay = false;
-    TriggerMgr::arenaCount = 0;
-    TriggerMgr::arena = {};
 
     backend_ = CreateHeadlessBackend();
     audio_ = new RecordingAudio(backend_->clock.get(), audioAvailable_);
@@ -104,13 +102,10 @@ class AudioWorld : public ::testing::Test {
   void TearDown() override {
     Sound::Reset();
     content_.reset();
+    WorldReset::Reset();
     MapMgr::map = nullptr;
     MapMgr::ivrenholdMgr = nullptr;
-    CharMgr::Reset();
     PlayerMgr::Reset();
-    TriggerMgr::arenaCount = 0;
-    TriggerMgr::arena = {};
-    BossToast::confirmedOkay = false;
     Loaded::monsterCatalog = nullptr;
     PlatformLayer::Install(nullptr);
     backend_.reset();
@@ -177,7 +172,7 @@ class AudioWorld : public ::testing::Test {
   // One frame of the loop's sound step, then the clock moves on a frame.
   void Frame(int n = 1) {
     for (int i = 0; i < n; ++i) {
-      Sound::Update();
+      Sound::Update(FrameClock::frameTime);
       backend_->clock->SleepTicks(int64_t(double(FrameClock::frameTime) * 1e7));
     }
   }

@@ -178,7 +178,7 @@ TEST_F(MusicTest, GoalFollowsPlaceAndState) {
     Music::ambientFrame = 0;
     Music::goalTrack = -1;
     c.set();
-    EXPECT_EQ(Music::ChooseGoal(), c.goal) << c.what;
+    EXPECT_EQ(Music::ChooseGoal(FrameClock::frameTime), c.goal) << c.what;
   }
 }
 
@@ -227,7 +227,7 @@ TEST_F(MusicTest, NoMoodOnTheShip) {
     FillLayer(c.layer);
     Music::goalTrack = -1;
     Music::ambientFrame = 61;
-    const int goal = Music::ChooseGoal();
+    const int goal = Music::ChooseGoal(FrameClock::frameTime);
     EXPECT_EQ(goal >= Music::TRACK_MOODS && goal <= Music::TRACK_SYNTH_MOOD, c.mood) << "layer " << c.layer;
     if (!c.mood) {
       EXPECT_EQ(goal, -1);

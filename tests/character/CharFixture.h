@@ -25,6 +25,7 @@
 #include "content/LootCatalog.h"
 #include "content/MonsterCatalog.h"
 #include "content/ScriptCommandParser.h"
+#include "shell/WorldReset.h"
 #include "map/BlinkPlatMgr.h"
 #include "map/Map.h"
 #include "map/MapMgr.h"
@@ -50,20 +51,17 @@ class CharTest : public ::testing::Test {
     FrameClock::frameTime = FrameClock::realTime = 1.0f / 60.0f;
     FrameClock::fastForwardMode = false;
     ScrollManager::Init(nullptr, Vector2(1920, 1080));
-    TriggerMgr::arenaCount = 0;
-    TriggerMgr::areaCount = 0;
-    BlinkPlatMgr::mainBlinkPhase = {};
-    BlinkPlatMgr::quickBlinkPhase = {};
-    BlinkPlatMgr::redBlockRune = BlinkPlatMgr::blueEtherRune = false;
 
     world_.Install();
     map_ = world_.map.get();
 
     PlayerMgr::Init();
     CharMgr::Init();
+    WorldReset::Reset();
   }
 
   void TearDown() override {
+    WorldReset::Reset();
     CharMgr::Shutdown();
     PlayerMgr::Reset();
     world_.Uninstall();

@@ -6,7 +6,6 @@
 #include <set>
 #include <string>
 
-#include "base/FrameClock.h"
 #include "particles/ParticleCatalog.h"
 #include "particles/ParticleManager.h"
 #include "player/IvrenholdMgr.h"
@@ -14,6 +13,9 @@
 
 namespace chartest {
 namespace {
+
+// The fixture's frame.
+constexpr float kDt = 1.0f / 60.0f;
 
 class AITest : public CharTest {
  protected:
@@ -101,7 +103,7 @@ TEST_F(AITest, AggroCheckNeedsSightAndABlobLooksStraightDown) {
     Paint(15, 25, 15, 25, k.floorBetween ? Map::COL_FULL : Map::COL_NONE);
     Character& m = Mon(k.ai, Vector2(1000, 1024));
     Hero(Vector2(1000, 1024) + k.foeOffset);
-    m.charAI.Update();
+    m.charAI.Update(kDt);
     EXPECT_EQ(m.aggrod, k.aggro) << k.what;
     if (k.ai == MonsterDef::AI_BLOB && !k.aggro) {
       EXPECT_FLOAT_EQ(m.charAI.aggroCheckFrame, 0.1f) << k.what;
@@ -181,7 +183,7 @@ TEST_F(AITest, AHunterStopsWithinOneStepOfTheSpotAndTurnsActiveAtAWall) {
     m.charAI.job = CharAI::JOB_HUNT;
     m.charAI.spottedLoc = Vector2(1000 + k.spotDx, 1024);
     m.keys.Clear();
-    m.charAI.UpdateJob(*m.GetDef());
+    m.charAI.UpdateJob(*m.GetDef(), kDt);
     EXPECT_EQ(m.charAI.job, k.job) << k.what;
     EXPECT_EQ(m.charAI.alertMode, k.alert) << k.what;
     EXPECT_EQ(Pressed(m.keys, false), k.keys) << k.what;
@@ -197,7 +199,7 @@ TEST_F(AITest, APacerPausesAtAWallThenTurnsWithOneFrameOfTheOtherRunKey) {
   Character& m = Mon(MonsterDef::AI_SOLDIER, Vector2(1000, 1024));
   m.charAI.job = CharAI::JOB_PACE;
   m.charAI.auxFrame = 0;
-  m.charAI.UpdateJob(*m.GetDef());
+  m.charAI.UpdateJob(*m.GetDef(), kDt);
   EXPECT_EQ(Pressed(m.keys, false), "") << "the wall starts a pause";
   EXPECT_GE(m.charAI.auxFrame, 1);
   EXPECT_LT(m.charAI.auxFrame, 2);
@@ -205,7 +207,7 @@ TEST_F(AITest, APacerPausesAtAWallThenTurnsWithOneFrameOfTheOtherRunKey) {
   std::string keys;
   do {
     m.keys.Clear();
-    m.charAI.UpdateJob(*m.GetDef());
+    m.charAI.UpdateJob(*m.GetDef(), kDt);
     keys = Pressed(m.keys, false);
     ++frames;
   } while (keys.empty() && frames < 200);
@@ -216,7 +218,7 @@ TEST_F(AITest, APacerPausesAtAWallThenTurnsWithOneFrameOfTheOtherRunKey) {
   // Open ground: walks on in its facing.
   Paint(16, 30, 16, 31, Map::COL_NONE);
   m.keys.Clear();
-  m.charAI.UpdateJob(*m.GetDef());
+  m.charAI.UpdateJob(*m.GetDef(), kDt);
   EXPECT_EQ(Pressed(m.keys, false), "R");
 }
 
@@ -277,13 +279,13 @@ TEST_F(AITest, AFlyerDraggedFarFromItsSpawnFliesBackAndACrowDies) {
     m.state = Character::STATE_HOVER;
     Character& hero = Hero(m.loc + Vector2(100, 124));
     Engage(m, hero);
-    m.charAI.Update();
+    m.charAI.Update(kDt);
     EXPECT_EQ(m.charAI.attackType == CharAI::ATTACK_HOVER_RETURN_TO_ORIG, k.returns) << k.what;
     EXPECT_EQ(m.dyingFrame == 1, k.dies) << k.what;
     if (k.returns) {
       EXPECT_GE(m.charAI.attackFrame, 3) << k.what;
       EXPECT_LE(m.charAI.attackFrame, 5) << k.what;
-      m.charAI.Update();
+      m.charAI.Update(kDt);
       EXPECT_EQ(m.charAI.hoverTarg, orig) << k.what;
       EXPECT_EQ(Pressed(m.keys, false), "L") << k.what;
     }
@@ -460,7 +462,7 @@ TEST_F(AITest, GroundAttacksPressTheirKeys) {
     m.charAI.attackType = k.type;
     m.charAI.attackFrame = 50;
     m.keys.Clear();
-    m.charAI.UpdateAttack(*m.GetDef());
+    m.charAI.UpdateAttack(*m.GetDef(), kDt);
     EXPECT_EQ(Pressed(m.keys, k.upDown), k.keys) << k.what;
     EXPECT_EQ(m.charAI.attackType, k.type) << k.what;
   }
@@ -492,7 +494,7 @@ TEST_F(AITest, HoverAttacksSteerToTheirPointAndStrikeThere) {
       m.charAI.attackType = k.type;
       m.charAI.attackFrame = 5;
       m.keys.Clear();
-      m.charAI.UpdateAttack(*m.GetDef());
+      m.charAI.UpdateAttack(*m.GetDef(), kDt);
       // Off the point the target rises by the horizontal gap; here it is 0.
       EXPECT_EQ(m.charAI.hoverTarg, k.hover) << k.what;
       std::string keys = Pressed(m.keys, false);
@@ -515,7 +517,7 @@ TEST_F(AITest, ADragonStartsAFlameRunStrikesAtItsEndAndLands) {
   m.anim.SetAnimation("hover");
   m.charAI.attackType = CharAI::ATTACK_SLASH;
   m.charAI.attackFrame = 5;
-  m.charAI.UpdateAttack(*m.GetDef());
+  m.charAI.UpdateAttack(*m.GetDef(), kDt);
   const int type = m.charAI.attackType;
   ASSERT_TRUE(type == CharAI::ATTACK_HOVER_LEFT_FLAME || type == CharAI::ATTACK_HOVER_RIGHT_FLAME);
   const float side = type == CharAI::ATTACK_HOVER_LEFT_FLAME ? -1.0f : 1.0f;
@@ -525,7 +527,7 @@ TEST_F(AITest, ADragonStartsAFlameRunStrikesAtItsEndAndLands) {
   // At the end of the run: breathe, then land on a spot near the target.
   m.loc = m.charAI.hoverTarg;
   m.keys.Clear();
-  m.charAI.UpdateAttack(*m.GetDef());
+  m.charAI.UpdateAttack(*m.GetDef(), kDt);
   EXPECT_TRUE(m.keys.keyAttack);
   ASSERT_EQ(m.charAI.attackType, CharAI::ATTACK_HOVER_LAND);
   EXPECT_FLOAT_EQ(m.charAI.attackFrame, 30);
@@ -536,7 +538,7 @@ TEST_F(AITest, ADragonStartsAFlameRunStrikesAtItsEndAndLands) {
   // (Out of its "hover" pose, which would start a new run.)
   m.anim.SetAnimation("fly");
   m.loc = spot + Vector2(10, -10);
-  m.charAI.UpdateAttack(*m.GetDef());
+  m.charAI.UpdateAttack(*m.GetDef(), kDt);
   EXPECT_EQ(m.loc, spot);
   EXPECT_EQ(m.state, Character::STATE_GROUND);
   EXPECT_EQ(m.anim.animName, "land");
@@ -567,7 +569,7 @@ TEST_F(AITest, AKnightOnGuardDefendsAgainstAChargeAndABossReachesForItsOffHand) 
     m.charAI.blockFrame = 3;
     m.charAI.attackType = CharAI::ATTACK_SPECIAL;
     m.charAI.attackFrame = 5;
-    m.charAI.UpdateAttack(*m.GetDef());
+    m.charAI.UpdateAttack(*m.GetDef(), kDt);
     EXPECT_EQ(m.charAI.attackType, k.type) << k.what;
     if (k.type == CharAI::ATTACK_DEFEND) {
       EXPECT_FLOAT_EQ(m.charAI.attackFrame, 1) << k.what;
@@ -587,7 +589,7 @@ TEST_F(AITest, AKnightOnGuardDefendsAgainstAChargeAndABossReachesForItsOffHand) 
     boss.charAI.attackFrame = 50;
     boss.charAI.timeSinceAttack = 5;
     boss.keys.Clear();
-    boss.charAI.UpdateAttack(*boss.GetDef());
+    boss.charAI.UpdateAttack(*boss.GetDef(), kDt);
     if (!boss.keys.keyOff) continue;
     ++offs;
     EXPECT_FLOAT_EQ(boss.charAI.timeSinceAttack, 0);
@@ -597,7 +599,7 @@ TEST_F(AITest, AKnightOnGuardDefendsAgainstAChargeAndABossReachesForItsOffHand) 
   EXPECT_LT(offs, 45);
   boss.charAI.timeSinceAttack = 3;
   boss.keys.Clear();
-  for (int i = 0; i < 100; ++i) boss.charAI.UpdateAttack(*boss.GetDef());
+  for (int i = 0; i < 100; ++i) boss.charAI.UpdateAttack(*boss.GetDef(), kDt);
   EXPECT_FALSE(boss.keys.keyOff) << "not within 4 s of its last blow";
 }
 
@@ -613,7 +615,7 @@ TEST_F(AITest, AnEyeballShieldsItsAllyWhileCloseToItsPoint) {
     eye.charAI.attackType = CharAI::ATTACK_HOVER_SHIELD;
     eye.charAI.hoverTarg = close ? Vector2(1700, 1600) : Vector2(1700, 2000);  // 800 / 1200 px away
     eye.charAI.attackFrame = 2.0f + 1.0f / 120;  // the next frame crosses a twentieth
-    eye.charAI.UpdateAttack(*eye.GetDef());
+    eye.charAI.UpdateAttack(*eye.GetDef(), kDt);
     EXPECT_EQ(ally.buffs.Active(20), close);
     int glows = 0;
     for (const Particle& p : ParticleManager::particleList[ParticleManager::FORE_ADD].particle)
@@ -633,7 +635,7 @@ TEST_F(AITest, InTheWholeFrameASoldierWakesTurnsOnTheHeroAndClosesIn) {
   m.anim.SetAnimation("idle");
   Character& hero = Hero(Vector2(1400, 1024));
   for (int i = 0; i < 120; ++i) {
-    CharMgr::Update(FrameClock::frameTime);
+    CharMgr::Update(kDt, kDt);
     hero.loc = Vector2(1400, 1024);  // holds still
   }
   EXPECT_TRUE(m.aggrod);
@@ -651,7 +653,7 @@ TEST_F(AITest, ABatBitesFleesAndIsGoneWhenItsEscapeRunsOut) {
   bat.state = Character::STATE_HOVER;
   bat.charAI.attackType = CharAI::ATTACK_HOVER_LEFT_BAT_BITE;
   bat.charAI.attackFrame = 5;
-  bat.charAI.Update();
+  bat.charAI.Update(kDt);
   EXPECT_TRUE(bat.keys.keyAttack);
   EXPECT_EQ(bat.charAI.attackType, CharAI::ATTACK_HOVER_ESCAPE);
   EXPECT_FLOAT_EQ(bat.charAI.attackFrame, 10);
@@ -660,7 +662,7 @@ TEST_F(AITest, ABatBitesFleesAndIsGoneWhenItsEscapeRunsOut) {
 
   // Keep the escape from turning back to a bite, and let it run out.
   bat.charAI.attackFrame = 0.01f;
-  bat.charAI.Update();
+  bat.charAI.Update(kDt);
   EXPECT_FALSE(bat.exists);
 }
 
@@ -679,7 +681,7 @@ TEST_F(AITest, TheRuinGhostTurnsItsAxeIntoAKnightOnlyWhenThatKindExists) {
     Engage(ghost, axe);
     ghost.charAI.attackType = CharAI::ATTACK_PICKUP_AXE;
     ghost.charAI.attackFrame = 5;
-    ghost.charAI.UpdateAttack(*ghost.GetDef());
+    ghost.charAI.UpdateAttack(*ghost.GetDef(), kDt);
     if (knightKnown) {
       EXPECT_EQ(axe.monsterIdx, world_.monsters.GetIdxFromString("ruinknight"));
       EXPECT_EQ(axe.state, Character::STATE_HOVER);
@@ -728,7 +730,7 @@ TEST_F(AITest, AlertModesDecayByKind) {
       m.charAI.alertFrame = 0.001f;
       m.charAI.job = C::JOB_ATTACK;
       m.charAI.jobFrame = -0.5f;
-      m.charAI.UpdateAlertMode();
+      m.charAI.UpdateAlertMode(kDt);
       EXPECT_EQ(m.charAI.alertMode, k.wantAlert) << k.what;
       ASSERT_TRUE(k.wantJobs.count(m.charAI.job)) << k.what << " job " << m.charAI.job;
       jobs.insert(m.charAI.job);
@@ -792,7 +794,7 @@ TEST_F(ShrineAITest, HiredNPCsKeepTheirSpotsAndDefendADesecratedShrine) {
     Shrine().desecrationFrame = k.desecration;
     Character& m = ShrineChar(k.x, 1);
     Character& hero = Hero(Vector2(1500, 1024));
-    m.charAI.Update();
+    m.charAI.Update(kDt);
     EXPECT_TRUE(m.aggrod) << k.what;
     EXPECT_EQ(m.charAI.attackType, CharAI::ATTACK_IVREN_SPOT) << k.what;
     EXPECT_EQ(m.charAI.job, k.job) << k.what;
@@ -810,34 +812,34 @@ TEST_F(ShrineAITest, AVisitorTalksToAMerchantThenLeavesAndIsGonePastTheBound) {
   Character& merchant = ShrineChar(1050, 1);
   merchant.face = Character::FACE_RIGHT;  // talked to from 1150
   Character& v = ShrineChar(1400);
-  v.charAI.Update();  // shrine job
+  v.charAI.Update(kDt);  // shrine job
   v.charAI.job = CharAI::JOB_IVRENHOLD_SPOT;
   v.charAI.attackType = CharAI::ATTACK_IVREN_MERCHANT_TALK;
   v.charAI.targetIdx = merchant.ID;
   v.charAI.attackFrame = 0.1f;
-  v.charAI.UpdateJob(*v.GetDef());
+  v.charAI.UpdateJob(*v.GetDef(), kDt);
   EXPECT_EQ(Pressed(v.keys, false), "L") << "walks to 100 px in front of the merchant";
 
   v.loc.X = 1160;
   v.face = Character::FACE_RIGHT;
   v.keys.Clear();
-  v.charAI.UpdateJob(*v.GetDef());
+  v.charAI.UpdateJob(*v.GetDef(), kDt);
   EXPECT_EQ(Pressed(v.keys, false), "");
   EXPECT_EQ(v.anim.animName, "talkidle");
   EXPECT_EQ(v.face, Character::FACE_LEFT);
   for (int i = 0; i < 10 && v.charAI.attackType == CharAI::ATTACK_IVREN_MERCHANT_TALK; ++i)
-    v.charAI.UpdateJob(*v.GetDef());
+    v.charAI.UpdateJob(*v.GetDef(), kDt);
   EXPECT_EQ(v.charAI.attackType, CharAI::ATTACK_IVREN_LEAVE);
   EXPECT_EQ(v.anim.animName, "talkidleout");
 
   // Leaving: away from the altar (1300), gone once outside cells 10..30.
   v.loc.X = 1900;
   v.keys.Clear();
-  v.charAI.UpdateJob(*v.GetDef());
+  v.charAI.UpdateJob(*v.GetDef(), kDt);
   EXPECT_EQ(Pressed(v.keys, false), "R");
   EXPECT_TRUE(v.exists);
   v.loc.X = 1990;
-  v.charAI.UpdateJob(*v.GetDef());
+  v.charAI.UpdateJob(*v.GetDef(), kDt);
   EXPECT_FALSE(v.exists);
 
   // A talk without a merchant turns into leaving.
@@ -845,7 +847,7 @@ TEST_F(ShrineAITest, AVisitorTalksToAMerchantThenLeavesAndIsGonePastTheBound) {
   w.charAI.job = CharAI::JOB_IVRENHOLD_SPOT;
   w.charAI.attackType = CharAI::ATTACK_IVREN_MERCHANT_TALK;
   w.charAI.targetIdx = -1;
-  w.charAI.UpdateJob(*w.GetDef());
+  w.charAI.UpdateJob(*w.GetDef(), kDt);
   EXPECT_EQ(w.charAI.attackType, CharAI::ATTACK_IVREN_LEAVE);
 }
 
@@ -858,7 +860,7 @@ TEST_F(ShrineAITest, NewVisitorsMostlyCallOnAMerchantOtherwisePrayAtTheAltar) {
     Character& v = ShrineChar(1700);
     v.charAI.job = CharAI::JOB_IVRENHOLD_SPOT;
     v.charAI.attackType = CharAI::ATTACK_IDLE;
-    v.charAI.UpdateJob(*v.GetDef());
+    v.charAI.UpdateJob(*v.GetDef(), kDt);
     if (v.charAI.attackType == CharAI::ATTACK_IVREN_MERCHANT_TALK) {
       ++talks;
       const int t = v.charAI.targetIdx;
@@ -879,7 +881,7 @@ TEST_F(ShrineAITest, NewVisitorsMostlyCallOnAMerchantOtherwisePrayAtTheAltar) {
   Character& p = ShrineChar(1350);
   p.charAI.job = CharAI::JOB_IVRENHOLD_SPOT;
   p.charAI.attackType = CharAI::ATTACK_IVREN_FIND_ALTAR;
-  p.charAI.UpdateJob(*p.GetDef());
+  p.charAI.UpdateJob(*p.GetDef(), kDt);
   EXPECT_EQ(p.anim.animName, "shrine");
   EXPECT_EQ(p.charAI.attackType, CharAI::ATTACK_IVREN_LEAVE);
 }

@@ -112,7 +112,7 @@ class FightTest : public DemoWorldTest {
     ScrollManager::scroll = hero_->loc;
     ScrollManager::UpdateCannedValues();
     GameStateManager::Update();
-    CharMgr::Update(kDemoDt);
+    CharMgr::Update(kDemoDt, kDemoDt);
     ParticleManager::UpdateParticles();
     ++frames_;
   }

@@ -119,7 +119,7 @@ TEST_F(FrameTest, AFullPoolUpdatesWithoutAllocating) {
       k.keyUp = phase > 200;
       k.keyDown = phase == 150;
     }
-    CharMgr::Update(kDt);
+    CharMgr::Update(kDt, kDt);
     ++frame;
   };
   for (int i = 0; i < 240; ++i) step();  // every path once, tables built

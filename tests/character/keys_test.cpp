@@ -3,7 +3,6 @@
 // throttle.
 #include <cmath>
 
-#include "base/FrameClock.h"
 #include "base/GameState.h"
 #include "platform/Backend.h"
 #include "platform/headless/Headless.h"
@@ -57,7 +56,6 @@ class KeysTest : public CharTest {
     input_ = GetHeadlessInput();
     CharTest::SetUp();
     GameState::activeFocus = true;
-    FrameClock::realTime = kDt;
     hero_ = &Hero(Vector2(1000, 1000));
   }
   void TearDown() override {
@@ -82,12 +80,12 @@ class KeysTest : public CharTest {
 TEST_F(KeysTest, BothDirectionsPressedRunBothWaysWithNoMove) {
   Key(Keys::A, true);
   Key(Keys::D, true);
-  K().Update(-1);
+  K().Update(-1, kDt, kDt);
   EXPECT_TRUE(K().keyLeftRun);
   EXPECT_TRUE(K().keyRightRun);
   EXPECT_EQ(K().keyMove.X, 0);
   EXPECT_TRUE(K().keyTapLeft);
-  K().Update(-1);
+  K().Update(-1, kDt, kDt);
   EXPECT_FALSE(K().keyTapLeft) << "a tap is the frame of the press only";
   EXPECT_TRUE(K().keyLeftRun);
 }
@@ -97,13 +95,13 @@ TEST_F(KeysTest, HalfTiltedStickWalksAfterTheDelay) {
   input_->pads[0].leftX = Stick(-0.4f);
   std::string got;
   for (int i = 0; i < 4; ++i) {
-    K().Update(0);
+    K().Update(0, kDt, kDt);
     got += K().keyLeftRun ? 'r' : (K().keyLeftWalk ? 'w' : '-');
   }
   EXPECT_EQ(got, "--ww");
   EXPECT_NEAR(K().keyMove.X, -0.4f, 0.001f);
   input_->pads[0].leftX = Stick(1.0f);
-  K().Update(0);
+  K().Update(0, kDt, kDt);
   EXPECT_TRUE(K().keyRightRun);
   EXPECT_FALSE(K().keyLeftWalk);
 }
@@ -111,12 +109,12 @@ TEST_F(KeysTest, HalfTiltedStickWalksAfterTheDelay) {
 TEST_F(KeysTest, PressesAreEdgesAndHoldsAreLevels) {
   input_->mouse.LeftButton = ButtonState::Pressed;  // attack
   Key(Keys::Space, true);                           // jump
-  K().Update(-1);
+  K().Update(-1, kDt, kDt);
   EXPECT_TRUE(K().keyAttack);
   EXPECT_TRUE(K().keyHoldX);
   EXPECT_TRUE(K().keyJump);
   EXPECT_TRUE(K().keyJumpHold);
-  K().Update(-1);
+  K().Update(-1, kDt, kDt);
   EXPECT_FALSE(K().keyAttack);
   EXPECT_TRUE(K().keyHoldX);
   EXPECT_FALSE(K().keyJump);
@@ -139,7 +137,7 @@ TEST_F(KeysTest, NothingIsReadWithoutFocusOrDuringStoryText) {
     GameState::quitGameFrame = 0;
     c.set();
     K().keyJump = true;
-    K().Update(-1);
+    K().Update(-1, kDt, kDt);
     EXPECT_FALSE(K().keyRightRun) << c.what;
     EXPECT_FALSE(K().keyJump) << c.what << ": the keys are cleared";
   }
@@ -156,10 +154,10 @@ TEST_F(KeysTest, MouseControlTurnsTowardTheCursorToStrike) {
     input_->mouse.X = c.mouseX;
     input_->mouse.Y = 540;
     input_->mouse.LeftButton = ButtonState::Released;
-    K().Update(-1);
+    K().Update(-1, kDt, kDt);
     input_->mouse.LeftButton = ButtonState::Pressed;
     Key(Keys::A, true);  // run left held: the press overrides it
-    K().Update(-1);
+    K().Update(-1, kDt, kDt);
     EXPECT_TRUE(K().keyAttack);
     EXPECT_EQ(K().keyRightRun, c.right) << c.mouseX;
     EXPECT_EQ(K().keyLeftRun, !c.right) << c.mouseX;
@@ -168,7 +166,7 @@ TEST_F(KeysTest, MouseControlTurnsTowardTheCursorToStrike) {
   hero_->aiming = true;
   input_->mouse.X = 960;
   input_->mouse.Y = 140;
-  K().Update(-1);
+  K().Update(-1, kDt, kDt);
   EXPECT_NEAR(K().keyMove.X, 0, 1e-4f);
   EXPECT_NEAR(K().keyMove.Y, -1, 1e-4f);
   EXPECT_FALSE(K().keyLeftRun);

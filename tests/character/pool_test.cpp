@@ -117,11 +117,11 @@ TEST_F(PoolTest, UpdateCoversEverySlotAndBossChildrenFollowTheirParent) {
   Character& far = Spawn("soldier", Vector2(300, 100));
   child.bossParentIdx = boss.ID;
   far.exists = false;
-  CharMgr::Update(1.0f / 60);
+  CharMgr::Update(1.0f / 60, 1.0f / 60);
   EXPECT_TRUE(child.exists);
   EXPECT_EQ(CharMgr::maxChars, 2);  // one past the last slot that existed
   boss.dyingFrame = 1;
-  CharMgr::Update(1.0f / 60);
+  CharMgr::Update(1.0f / 60, 1.0f / 60);
   EXPECT_FALSE(child.exists);
 }
 
@@ -129,13 +129,13 @@ TEST_F(PoolTest, DisabledUpdatesFreezeEveryCharacter) {
   Character& c = Spawn("soldier", Vector2(100, 100));
   DebugMgr::disableCharUpdates = true;
   const float frameBefore = c.anim.frame;
-  CharMgr::Update(0.1f);
+  CharMgr::Update(0.1f, 0.1f);
   EXPECT_EQ(c.anim.frame, frameBefore);
   DebugMgr::disableCharUpdates = false;
   // The first frame settles the un-aggroed soldier into its idle; the next
   // plays it.
-  CharMgr::Update(0.1f);
-  CharMgr::Update(0.1f);
+  CharMgr::Update(0.1f, 0.1f);
+  CharMgr::Update(0.1f, 0.1f);
   EXPECT_GT(c.anim.frame, frameBefore);
 }
 
@@ -181,7 +181,7 @@ TEST_F(PoolTest, TheTitleHeroStandsOnTheGroundBelowItsStartAndSurvivesTheFirstFr
   EXPECT_TRUE(p.active);
   EXPECT_EQ(p.respawnLoc, c.loc);
   const float hp = c.hp;
-  for (int i = 0; i < 60; ++i) CharMgr::Update(1.0f / 60);
+  for (int i = 0; i < 60; ++i) CharMgr::Update(1.0f / 60, 1.0f / 60);
   EXPECT_FLOAT_EQ(c.hp, hp);
   EXPECT_FLOAT_EQ(c.loc.Y, 1600);
   EXPECT_EQ(c.dyingFrame, 0);

@@ -2,7 +2,6 @@
 // combo buffer.
 #include <cmath>
 
-#include "base/FrameClock.h"
 #include "particles/BaseParticle.h"
 #include "particles/ParticleCatalog.h"
 #include "particles/ParticleManager.h"
@@ -42,7 +41,7 @@ class ScriptTest : public CharTest {
   // One frame of the animation player and the combo buffer.
   static void Frame(Character& c) {
     c.anim.Update(kDt, false);
-    c.script.UpdateGotos(&c, c.keys);
+    c.script.UpdateGotos(&c, c.keys, kDt);
     c.keys.Clear();
   }
   static bool Run(Character& c, const char* line) {
@@ -85,7 +84,7 @@ TEST_F(ScriptTest, TheLatestPressDecidesTheGotoKey) {
     h.keys.keyStrong = k.strong;
     h.keys.keyDown = k.down;
     h.keys.keyUp = k.up;
-    h.script.UpdateGotos(&h, h.keys);
+    h.script.UpdateGotos(&h, h.keys, kDt);
     EXPECT_EQ(h.script.lastKey, k.key) << k.what;
     h.exists = false;
   }
@@ -96,7 +95,7 @@ TEST_F(ScriptTest, ALightStrongPressUsesTheStrongSlotWhenOnlyItIsArmed) {
   h.anim.SetAnimation("swing");
   ASSERT_TRUE(Run(h, "setstrongonlygoto 4"));
   h.keys.keyStrong = true;
-  h.script.UpdateGotos(&h, h.keys);
+  h.script.UpdateGotos(&h, h.keys, kDt);
   EXPECT_EQ(h.anim.key, 4);
   EXPECT_EQ(h.update.lastAttackIdx, 1);
 }
@@ -113,13 +112,13 @@ TEST_F(ScriptTest, NegativeStaminaRefusesTheAttackButNotTheCancels) {
     ASSERT_TRUE(Run(h, "setatkgoto 5"));
     h.stamina = -5;
     h.keys.keyAttack = true;
-    h.script.UpdateGotos(&h, h.keys);
+    h.script.UpdateGotos(&h, h.keys, kDt);
     EXPECT_EQ(h.anim.key, 0) << "the attack is refused";
     h.keys.Clear();
     h.keys.keyAttack = true;
     h.keys.keyJump = k.jump;
     h.keys.keyRoll = k.roll;
-    h.script.UpdateGotos(&h, h.keys);
+    h.script.UpdateGotos(&h, h.keys, kDt);
     EXPECT_EQ(h.anim.animName, "idle") << k.what;
     EXPECT_EQ(h.keys.pendingKey, k.pending) << k.what;
     h.exists = false;
@@ -129,7 +128,7 @@ TEST_F(ScriptTest, NegativeStaminaRefusesTheAttackButNotTheCancels) {
   h.anim.SetAnimation("swing");
   ASSERT_TRUE(Run(h, "setatkgoto 5"));
   h.keys.keyAttack = true;
-  h.script.UpdateGotos(&h, h.keys);
+  h.script.UpdateGotos(&h, h.keys, kDt);
   EXPECT_EQ(h.anim.key, 5);
 }
 
@@ -179,7 +178,7 @@ TEST_F(ScriptTest, FiveGrabberPressesReleaseTheVictimAndAnAnimationChangeRestart
   auto press = [&](bool attack) {
     h.keys.Clear();
     h.keys.keyAttack = attack;
-    v.script.UpdateGotos(&v, v.keys);
+    v.script.UpdateGotos(&v, v.keys, kDt);
   };
   v.script.mashThreshGoto = 1;
   for (int i = 0; i < 3; ++i) press(true);
@@ -282,12 +281,12 @@ TEST_F(ScriptTest, MovingCutsAnArmedRecoveryShortUnlessAReleaseGotoHolds) {
     h.keys.keyHoldX = release;  // the attack is still held: no release yet
     h.keys.keyMove = Vector2(1, 0);
     const float before = h.anim.frame;
-    h.script.UpdateGotos(&h, h.keys);
+    h.script.UpdateGotos(&h, h.keys, kDt);
     if (release) {
       EXPECT_FLOAT_EQ(h.anim.frame, before);
       EXPECT_EQ(h.keys.recentKeyMove, Vector2(1, 0));
     } else {
-      EXPECT_NEAR(h.anim.frame - before, 100 * FrameClock::frameTime, 1e-4f);
+      EXPECT_NEAR(h.anim.frame - before, 100 * kDt, 1e-4f);
     }
     h.exists = false;
   }
@@ -376,7 +375,7 @@ TEST_F(ScriptTest, AnArmedAttackNeedsTheAmmunitionOfItsOwnSlot) {
     const int key = h.anim.key;
     h.keys.keyAttack = !k.strong;
     h.keys.keyStrong = k.strong;
-    h.script.UpdateGotos(&h, h.keys);
+    h.script.UpdateGotos(&h, h.keys, kDt);
     h.keys.Clear();
     EXPECT_EQ(h.anim.key, k.strong ? key : k.key) << (k.strong ? "strong: no arrows in its slot" : "light");
   }
@@ -605,7 +604,7 @@ TEST_F(ScriptWorldTest, RapidSpellsPourOutFasterWhileReleaseIsArmed) {
     if (k.release) h.script.gotos[CharScript::GOTOKEY_RELEASE] = 1;
     h.keys.keyHoldX = true;  // still held: the release is not taken
     const float before = h.anim.frame;
-    h.script.UpdateGotos(&h, h.keys);
+    h.script.UpdateGotos(&h, h.keys, kDt);
     EXPECT_NEAR(h.anim.frame - before, k.extra, 1e-5f) << k.spell << " " << k.release;
     h.exists = false;
   }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "base/FrameClock.h"
 #include "content/LootCodes.h"
 #include "content/Triggers.h"
 #include "particles/BaseParticle.h"
@@ -56,7 +57,6 @@ class TrigsTest : public CharTest {
   }
   void TearDown() override {
     for (int t : kRecorded) ParticleCatalog::particle[static_cast<size_t>(t)] = saved_[static_cast<size_t>(t)];
-    ParticleManager::Reset();
     CharTest::TearDown();
   }
 
@@ -74,10 +74,10 @@ class TrigsTest : public CharTest {
     return f;
   }
   static void KeyframeEnd(Character& c, int pose) {
-    c.trigs.UpdateTrigs(c.loc, 1, c.face, pose, &c, c.ID, c.trigs.trigDelta);
+    c.trigs.UpdateTrigs(c.loc, 1, c.face, pose, &c, c.ID, c.trigs.trigDelta, FrameClock::frameTime);
   }
   static void Tick(Character& c, int pose) {
-    c.trigs.UpdateTrigs(c.loc, 1, c.face, pose, &c, c.ID, true, -1, 0, c.trigs.trigDelta);
+    c.trigs.UpdateTrigs(c.loc, 1, c.face, pose, &c, c.ID, true, -1, 0, c.trigs.trigDelta, FrameClock::frameTime);
   }
   static std::vector<Particle*> Live(int pool, int type) {
     std::vector<Particle*> out;
@@ -422,7 +422,7 @@ TEST_F(TrigsTest, BurningBodyPartsEmitOncePerSixtiethOfTheTriggerClock) {
   for (const Case& k : cases) {
     ParticleManager::Reset();
     h.trigs.trigDelta = k.now;
-    h.trigs.UpdateTrigs(h.loc, 1, h.face, 0, &h, h.ID, true, -1, 0, k.before);
+    h.trigs.UpdateTrigs(h.loc, 1, h.face, 0, &h, h.ID, true, -1, 0, k.before, FrameClock::frameTime);
     EXPECT_EQ(Live(ParticleManager::BACK_ADD, ParticleCatalog::FIRE).size(), k.each) << k.before;
     EXPECT_EQ(Live(ParticleManager::BACK_ADD, ParticleCatalog::BODYFIRE).size(), k.each) << k.before;
     EXPECT_EQ(Live(ParticleManager::BACK_REFRACT, ParticleCatalog::REFRACT_SMOKE).size(), k.each) << k.before;

@@ -163,12 +163,12 @@ TEST_F(UpdateTest, ABossWithChildrenShowsHalfPlusTheirHealthThenDropsBelowHalf) 
 TEST_F(UpdateTest, AnUnaggroedMonsterHangsInMidAirInItsIdle) {
   Character& s = Spawn("soldier", Vector2(3000, 600));
   s.state = Character::STATE_AIR;
-  for (int i = 0; i < 60; ++i) CharMgr::Update(1.0f / 60);
+  for (int i = 0; i < 60; ++i) CharMgr::Update(1.0f / 60, 1.0f / 60);
   EXPECT_EQ(s.loc, Vector2(3000, 600));
   EXPECT_EQ(s.anim.animName, "idle");
   // Woken, it falls.
   s.aggrod = true;
-  for (int i = 0; i < 10; ++i) CharMgr::Update(1.0f / 60);
+  for (int i = 0; i < 10; ++i) CharMgr::Update(1.0f / 60, 1.0f / 60);
   EXPECT_GT(s.loc.Y, 600);
 }
 
@@ -278,7 +278,7 @@ TEST_F(UpdateTest, HitStopQuartersTheFrameAndCountsDownInRealTime) {
   s.anim.SetAnimation("fly");
   s.traj = Vector2(400, 0);
   s.update.slowTime = 0.2f;
-  CharMgr::Update(0.1f);
+  CharMgr::Update(0.1f, 0.1f);
   EXPECT_NEAR(s.update.slowTime, 0.1f, 1e-5f);
   EXPECT_NEAR(s.loc.X, 3010, 0.01f) << "a quarter of 0.1 s at 400 px/s";
 }
@@ -319,9 +319,9 @@ TEST_F(UpdateTest, TheUpdateDoesNotAllocate) {
     s.aggrod = true;
   }
   h.keys.keyRightRun = true;
-  for (int i = 0; i < 5; ++i) CharMgr::Update(1.0f / 60);  // warm up
+  for (int i = 0; i < 5; ++i) CharMgr::Update(1.0f / 60, 1.0f / 60);  // warm up
   AllocScope scope;
-  for (int i = 0; i < 60; ++i) CharMgr::Update(1.0f / 60);
+  for (int i = 0; i < 60; ++i) CharMgr::Update(1.0f / 60, 1.0f / 60);
   EXPECT_EQ(scope.Count(), 0);
 }
 

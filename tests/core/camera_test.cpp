@@ -13,6 +13,7 @@
 #include "base/Rand.h"
 #include "character/CharMgr.h"
 #include "content/MonsterCatalog.h"
+#include "shell/WorldReset.h"
 #include "map/Map.h"
 #include "map/MapMgr.h"
 #include "map/TriggerMgr.h"
@@ -38,7 +39,7 @@ class CameraTest : public ::testing::Test {
     ScrollManager::Init(nullptr, Vector2(1920, 1080));
     Rand::Seed(7);
     FrameClock::frameTime = FrameClock::realTime = 1.0f / 60.0f;
-    TriggerMgr::arenaCount = 0;
+    WorldReset::Reset();
     MapMgr::map = nullptr;
     MapMgr::ivrenholdMgr = nullptr;
     LogoRender::frame = 0;
@@ -48,10 +49,9 @@ class CameraTest : public ::testing::Test {
   void TearDown() override {
     MapMgr::map = nullptr;
     MapMgr::ivrenholdMgr = nullptr;
-    TriggerMgr::arenaCount = 0;
     Loaded::monsterCatalog = nullptr;
+    WorldReset::Reset();
     PlayerMgr::Reset();
-    CharMgr::Reset();
     GameStateManager::Init();
     DebugMgr::Reset();
     ScrollManager::Init(nullptr, Vector2(1920, 1080));

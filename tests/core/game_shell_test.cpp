@@ -41,11 +41,9 @@ class ShellTest : public ::testing::Test {
     PlatformLayer::Install(nullptr);
   }
   // Runs GameStateManager::Update as the frame loop does, with the frame
-  // time set first.
+  // clock set first.
   void Frame(float dt = 1.0f / 60.0f) {
-    FrameClock::realTime = dt;
-    FrameClock::frameTime = Game1::ScaleFrameTime(dt);
-    FrameClock::fastForwardMode = false;
+    Game1::SetFrameClock(dt);
     GameStateManager::Update();
   }
   std::unique_ptr<Backend> backend_;
@@ -85,6 +83,7 @@ TEST_F(ShellTest, FlashLastsThreeRealSecondsWhileTimeIsSlowed) {
 }
 
 TEST_F(ShellTest, SkipPromptNeedsTwoPressesThenRunsTenTimesFaster) {
+  GameState::gameState = GameState::GAME_STATE_PLAYING;
   StoryWords::SetWordsMode(GameState::WORDS_INTRO_1);
   EXPECT_FLOAT_EQ(GameState::wordsFrame, 24.0f);
   // Presses before the threshold (22 s in mode 0) do nothing.

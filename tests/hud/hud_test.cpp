@@ -11,6 +11,7 @@
 #include "character/CharMgr.h"
 #include "content/MonsterCatalog.h"
 #include "content/MonsterDef.h"
+#include "shell/WorldReset.h"
 #include "hud/HUD.h"
 #include "hud/ReleaseNotes.h"
 #include "map/TriggerMgr.h"
@@ -285,9 +286,7 @@ class BossBarTest : public HudTest {
     BossToast::confirmedOkay = true;
   }
   void TearDown() override {
-    TriggerMgr::arena = {};
-    TriggerMgr::arenaCount = 0;
-    BossToast::confirmedOkay = false;
+    WorldReset::Reset();
     Loaded::monsterCatalog = nullptr;
     CharMgr::Shutdown();
     HudTest::TearDown();

@@ -14,7 +14,7 @@
 #include "base/GameState.h"
 #include "base/Rand.h"
 #include "base/SpriteTools.h"
-#include "map/BloodGrid.h"
+#include "shell/WorldReset.h"
 #include "map/GlowMgr.h"
 #include "map/Map.h"
 #include "map/MapMgr.h"
@@ -109,6 +109,7 @@ class MapDrawTest : public ::testing::Test {
     PlatformLayer::Install(backend_.get());
     device_ = std::make_unique<GraphicsDevice>(&PlatformLayer::Graphics());
     SpriteTools::Init(device_.get());
+    WorldReset::Reset();
     ScrollManager::Init(nullptr, Vector2(1920, 1080));
     ScrollManager::scroll = SCROLL;
     ScrollManager::UpdateCannedValues();
@@ -125,14 +126,11 @@ class MapDrawTest : public ::testing::Test {
     PlayerMgr::Init();
     GameState::mainPlayerIdx = 0;
     GameState::coopPlayerIdx = -1;
-    GameState::upsideDown = false;
     DebugMgr::Reset();
     Rand::Seed(7);
-    for (auto& grid : BloodGrid::drawGrid)
-      for (auto& column : grid)
-        for (bool& cell : column) cell = false;
   }
   void TearDown() override {
+    WorldReset::Reset();
     MapMgr::Shutdown();
     PlayerMgr::Reset();
     Textures::Reset();

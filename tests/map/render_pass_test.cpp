@@ -21,13 +21,11 @@ class BloodTest : public MapDrawTest {
  protected:
   void SetUp() override {
     MapDrawTest::SetUp();
-    MapBlood::Reset();
     MapBlood::CreateTarg(device_.get(), 1920, 1080);
     ParticleManager::spritesTexIdx = Textures::textures["sprites"];
     FrameClock::frameTime = 1.0f / 60.0f;
   }
   void TearDown() override {
-    MapBlood::Reset();
     MapBlood::ReleaseTargs();
     MapDrawTest::TearDown();
   }
@@ -143,13 +141,11 @@ class WaterTest : public MapDrawTest {
  protected:
   void SetUp() override {
     MapDrawTest::SetUp();
-    Water::Reset();
     Water::CreateTarg(device_.get(), 1920, 1080);
     GameState::gameState = GameState::GAME_STATE_PLAYING;
   }
   void TearDown() override {
     Water::ReleaseTargs();
-    Water::Reset();
     MapDrawTest::TearDown();
   }
 };

@@ -7,6 +7,7 @@
 #include "base/DebugMgr.h"
 #include "base/FrameClock.h"
 #include "character/CharMgr.h"
+#include "shell/WorldReset.h"
 #include "particles/BaseParticle.h"
 #include "particles/Particle.h"
 #include "particles/ParticleCatalog.h"
@@ -41,7 +42,7 @@ class Probe : public BaseParticle {
   }
   void Update(Particle& p, float frameTime) override {
     ++updates;
-    if (trim) TrimFrame(p);
+    if (trim) TrimFrame(p, frameTime);
     BaseParticle::Update(p, frameTime);
   }
   void Draw(Particle& p, float) override { DrawFromTexture(p.loc, 0, 1.0f, p.rotation, 1, 1, 1, 1); }
@@ -64,7 +65,7 @@ class ParticleTest : public ::testing::Test {
     ParticleCatalog::particle[kTrimmer] = &trimmer_;
   }
   void TearDown() override {
-    ParticleManager::Reset();
+    WorldReset::Reset();
     ParticleCatalog::Init();
     CharMgr::Shutdown();
   }

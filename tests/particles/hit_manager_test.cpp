@@ -50,7 +50,7 @@ TEST_F(HitManagerTest, ASlashFromAFrameTriggerStrikesThroughThePools) {
   Character& m = Monster();
   Character& left = Victim(960);
   Character& right = Victim(1040);
-  m.trigs.UpdateTrigs(m.loc, 1, m.face, 50, &m, m.ID, 1.0f / 60);
+  m.trigs.UpdateTrigs(m.loc, 1, m.face, 50, &m, m.ID, 1.0f / 60, 1.0f / 60);
   ParticleManager::UpdateParticles();
   EXPECT_TRUE(left.hp < 100 || right.hp < 100);
   EXPECT_EQ(m.update.hitSwipeCount, (left.hp < 100 ? 1 : 0) + (right.hp < 100 ? 1 : 0));

@@ -248,7 +248,7 @@ TEST_F(ParticleTest, CrowdingReadsTheMarkFromBeforeTheUpdatePass) {
   // Outside a pass the trim reads the mark as it stands.
   Particle& p = At(PM::FORE_SUB, 0);
   p.frame = 1;
-  BaseParticle::TrimFrame(p);
+  BaseParticle::TrimFrame(p, kDt);
   EXPECT_NEAR(p.frame, 1 - 2 * kDt, 1e-6f);
 }
 

@@ -19,6 +19,7 @@
 #include "content/LootCatalog.h"
 #include "content/MonsterCatalog.h"
 #include "content/ScriptCommandParser.h"
+#include "shell/WorldReset.h"
 #include "map/Map.h"
 #include "map/MapMgr.h"
 #include "map/MapSheets.h"
@@ -40,6 +41,7 @@ struct DemoWorldData {
     ScriptCommandParser::Init();
     GameStateManager::Init();
     GameState::gameState = GameState::GAME_STATE_PLAYING;
+    WorldReset::Reset();
     DebugMgr::Reset();
     InputMgr::Init();
     Rand::Seed(11);
@@ -69,7 +71,7 @@ struct DemoWorldData {
     ParticleManager::Init();
   }
   void Unload() {
-    ParticleManager::Reset();
+    WorldReset::Reset();
     ParticleCatalog::Init();
     CharMgr::Shutdown();
     PlayerMgr::Reset();

@@ -1,0 +1,58 @@
+#include "shell/WorldReset.h"
+
+#include "audio/Sound.h"
+#include "character/CharMgr.h"
+#include "map/BlinkPlatMgr.h"
+#include "map/GlowMgr.h"
+#include "map/MapMgr.h"
+#include "map/PlatMgr.h"
+#include "map/TriggerMgr.h"
+#include "map/VeskStatueMgr.h"
+#include "menu/BossToast.h"
+#include "particles/ParticleManager.h"
+#include "player/PlayerMgr.h"
+#include "render/MapBlood.h"
+#include "render/Water.h"
+#include "services/ScrollManager.h"
+#include "shell/GameStateManager.h"
+
+namespace WorldReset {
+
+void Reset() {
+  ParticleManager::Reset();
+  ParticleManager::indoors = false;
+  // Init on an existing pool makes every slot fresh; the same for the
+  // players (and with them their cameras and shake).
+  if (CharMgr::character) CharMgr::Init();
+  if (PlayerMgr::player[0]) PlayerMgr::Init();
+
+  TriggerMgr::arena = {};
+  TriggerMgr::arenaCount = 0;
+  TriggerMgr::area = {};
+  TriggerMgr::areaCount = 0;
+  BlinkPlatMgr::blinkPhase = 0;
+  BlinkPlatMgr::mainBlinkPhase = {};
+  BlinkPlatMgr::quickBlinkPhase = {};
+  BlinkPlatMgr::redBlockRune = false;
+  BlinkPlatMgr::blueEtherRune = false;
+  MapEntityMgr::Reset();
+  MapMgr::lightningFrame = 0;
+  MapMgr::lightningStrike = false;
+  if (MapMgr::glowMgr) MapMgr::glowMgr->Clear();
+  MapBlood::Reset();
+  MapBlood::ResetGrids();
+  Water::Reset();
+  VeskStatueMgr::needsVeskStatue = false;
+  BossToast::frame = 0;
+  BossToast::confirmedOkay = false;
+  BossToast::needsTarg = false;
+
+  // The view: scroll point and zoom at their start, at the current screen
+  // size (co-op players share the whole screen).
+  ScrollManager::Init(nullptr, ScrollManager::totalScreenSize);
+
+  Sound::ResetSlots();
+  GameStateManager::ResetTimers();
+}
+
+}  // namespace WorldReset

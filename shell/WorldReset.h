@@ -1,0 +1,14 @@
+#pragma once
+// The world reset: every world manager back to its start state. The
+// character pool's slots and the players are made fresh (when they exist),
+// the particle pools emptied, the map's managers (arenas and areas, blink
+// and rune blocks, platforms and rot wood, the lightning clock, the glow
+// list, map blood and water) cleared, the view returned to its start (the
+// cameras and their shake are the players'), the sound slots released and
+// the game-state timers cleared. What was loaded stays: catalogues,
+// definitions, the map itself, the sound banks, the screen size; so do the
+// game state, the player indices, the developer switches and the frame
+// clock.
+namespace WorldReset {
+void Reset();
+}

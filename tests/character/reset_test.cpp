@@ -1,0 +1,200 @@
+// The world reset: a world that has run (characters, particles, a player
+// with a shaking camera, arenas, blood, timers) reset equals a fresh one.
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "audio/Sound.h"
+#include "base/Loaded.h"
+#include "shell/WorldReset.h"
+#include "map/BloodGrid.h"
+#include "menu/StoryWords.h"
+#include "map/PlatMgr.h"
+#include "map/VeskStatueMgr.h"
+#include "menu/BossToast.h"
+#include "particles/ParticleCatalog.h"
+#include "particles/ParticleManager.h"
+#include "player/PlayerMgr.h"
+#include "render/MapBlood.h"
+#include "render/Water.h"
+#include "tests/character/CharFixture.h"
+
+namespace chartest {
+namespace {
+
+using Fields = std::vector<std::pair<std::string, float>>;
+
+// Every field the test fixtures used to reset by hand, and the rest of the
+// world's run-time state, by name.
+Fields WorldFields() {
+  Fields f;
+  auto add = [&f](const char* name, float v) { f.emplace_back(name, v); };
+  int alive = 0;
+  for (int i = 0; i < CharMgr::MAX_CHARS; ++i) alive += CharMgr::character[i].exists;
+  add("characters alive", float(alive));
+  add("pool high-water mark", float(CharMgr::maxChars));
+  add("enemies on screen", CharMgr::areEnemies);
+  const Character& slot = CharMgr::character[1];
+  add("slot 1 x", slot.loc.X);
+  add("slot 1 hp", slot.hp);
+  add("slot 1 hit-stop", slot.update.slowTime);
+  add("slot 1 AI time since attack", slot.charAI.timeSinceAttack);
+  add("slot 1 animation frame", slot.anim.frame);
+  int particles = 0, marks = 0;
+  for (const ParticleList& l : ParticleManager::particleList) {
+    for (const Particle& p : l.particle) particles += p.exists;
+    marks += l.totalParticles;
+  }
+  add("particles alive", float(particles));
+  add("particle high-water marks", float(marks));
+  add("particles indoors", ParticleManager::indoors);
+  const Player& p = *PlayerMgr::player[0];
+  add("player 0 active", p.active);
+  add("player 0 character", float(p.charIdx));
+  add("player 0 camera shake", p.camMgr.quake.quake);
+  add("player 0 camera x", p.camMgr.scroll.X);
+  add("view x", ScrollManager::scroll.X);
+  add("view zoom", ScrollManager::zoom);
+  add("arenas", float(TriggerMgr::arenaCount));
+  add("arena 0 active", TriggerMgr::arena[0].active);
+  add("areas", float(TriggerMgr::areaCount));
+  add("blink clock", BlinkPlatMgr::blinkPhase);
+  add("main blink 0", float(BlinkPlatMgr::mainBlinkPhase[0]));
+  add("quick blink 5", float(BlinkPlatMgr::quickBlinkPhase[5]));
+  add("red rune", BlinkPlatMgr::redBlockRune);
+  add("blue rune", BlinkPlatMgr::blueEtherRune);
+  add("platforms", float(MapEntityMgr::platformCount));
+  add("rot wood", float(MapEntityMgr::rotWoodCount));
+  add("lightning clock", MapMgr::lightningFrame);
+  add("lightning strike", MapMgr::lightningStrike);
+  int drops = 0, grid = 0;
+  for (const BloodDrop& d : MapBlood::drop) drops += d.exists;
+  for (auto& layer : BloodGrid::drawGrid)
+    for (auto& column : layer)
+      for (bool cell : column) grid += cell;
+  add("blood drops", float(drops));
+  add("blood grid cells", float(grid));
+  add("water level", Water::waterLev);
+  add("water x", Water::waterX);
+  add("water delta", Water::waterDelta);
+  add("water theta", Water::waterTheta);
+  add("currency statue wanted", VeskStatueMgr::needsVeskStatue);
+  add("boss card clock", BossToast::frame);
+  add("boss card confirmed", BossToast::confirmedOkay);
+  add("boss card snapshot", BossToast::needsTarg);
+  add("sound loop wait", Sound::spres[3].wait);
+  add("positional sound x", Sound::cueBank[0].loc.X);
+  add("category sound volume", Sound::categorySoundInstances[1][2].gVol);
+  using GSM = GameStateManager;
+  add("pvp", GSM::pvpMode);
+  add("gravity", GSM::simulationGravity.Y);
+  add("upside down", GSM::upsideDown);
+  add("flash", GSM::flashingEndFrame);
+  add("new game", GSM::newGameFrame);
+  add("tutorial", GSM::tutorialFrameTime);
+  add("quit to title", GSM::quitGameFrame);
+  add("end-game music", GSM::endGameMusicFrame);
+  add("story clock", GSM::wordsFrame);
+  add("story mode", float(GSM::wordsMode));
+  add("story skip stage", GSM::wordsExitFrame);
+  add("death screen", GSM::uberDeadFrame);
+  add("victory screen", GSM::vanquishedFrame);
+  add("victory mode", float(GSM::vanquishedMode));
+  add("death lines", float(GSM::obliteratedStr.size()));
+  add("accept", GSM::mainPlayerAccept);
+  return f;
+}
+
+class ResetTest : public CharTest {
+ protected:
+  void SetUp() override {
+    CharTest::SetUp();
+    ParticleCatalog::Init();
+    ParticleManager::Init();
+  }
+  void TearDown() override {
+    CharTest::TearDown();
+    ParticleCatalog::Init();
+  }
+
+  // A world that has run for a while.
+  void Play() {
+    Paint(0, 40, 99, 41, Map::COL_FULL);
+    Character& hero = Hero(Vector2(1000, 1280));
+    PlayerMgr::player[0]->active = true;
+    for (float x : {1500.0f, 2000.0f, 2500.0f}) {
+      Character& s = Spawn("soldier", Vector2(x, 1280));
+      s.aggrod = true;
+      s.update.slowTime = 0.1f;
+    }
+    for (int i = 0; i < 30; ++i) {
+      ParticleManager::AddNormalParticle(ParticleCatalog::SMOKE, hero.loc, Vector2(0, -50), 1, 0, 0, hero.ID);
+      CharMgr::Update(1.0f / 60, 1.0f / 60);
+    }
+    CharMgr::areEnemies = true;
+    ParticleManager::indoors = true;
+    Player& p = *PlayerMgr::player[0];
+    p.camMgr.scroll = hero.loc;
+    p.camMgr.quake.quake = 0.8f;
+    ScrollManager::scroll = hero.loc;
+    ScrollManager::zoom = -4;
+    TriggerMgr::arena[0].active = true;
+    TriggerMgr::arenaCount = 1;
+    TriggerMgr::areaCount = 2;
+    BlinkPlatMgr::blinkPhase = 2.5f;
+    BlinkPlatMgr::mainBlinkPhase[0] = BlinkPlatMgr::BLINK_ON;
+    BlinkPlatMgr::quickBlinkPhase[5] = BlinkPlatMgr::BLINK_NEWLY_ON;
+    BlinkPlatMgr::redBlockRune = BlinkPlatMgr::blueEtherRune = true;
+    MapEntityMgr::platformCount = 3;
+    MapEntityMgr::rotWoodCount = 4;
+    MapMgr::lightningFrame = 5;
+    MapMgr::lightningStrike = true;
+    BloodGrid::drawGrid[0][3][2] = true;
+    MapBlood::drop[4].exists = true;
+    MapBlood::drop[4].frame = BloodDrop::MAX;
+    Water::waterLev = 900;
+    Water::waterX = 12;
+    Water::waterDelta = 0.5f;
+    Water::waterTheta = 0.25f;
+    VeskStatueMgr::needsVeskStatue = true;
+    BossToast::frame = 4;
+    BossToast::confirmedOkay = BossToast::needsTarg = true;
+    Sound::spres[3].wait = 2;
+    Sound::cueBank[0].loc = Vector2(300, 0);
+    Sound::categorySoundInstances[1][2].gVol = 0.7f;
+    using GSM = GameStateManager;
+    GSM::pvpMode = GSM::upsideDown = GSM::mainPlayerAccept = true;
+    GSM::simulationGravity.Y = 4;
+    GSM::FlashingEnd();
+    GSM::newGameFrame = 1;
+    GSM::tutorialFrameTime = 12;
+    GSM::quitGameFrame = 0.5f;
+    GSM::endGameMusicFrame = 7;
+    StoryWords::SetWordsMode(GSM::WORDS_INTRO_2);
+    GSM::wordsExitFrame = 3;
+    GSM::uberDeadFrame = 2;
+    GSM::Expunge();
+    GSM::obliteratedStr = {"alas"};
+  }
+};
+
+TEST_F(ResetTest, ARunWorldResetEqualsAFreshOne) {
+  const Fields fresh = WorldFields();
+  Play();
+  const Fields played = WorldFields();
+  WorldReset::Reset();
+  const Fields reset = WorldFields();
+  ASSERT_EQ(fresh.size(), reset.size());
+  for (size_t i = 0; i < fresh.size(); ++i) {
+    EXPECT_NE(played[i].second, fresh[i].second) << fresh[i].first << ": the run did not change it";
+    EXPECT_EQ(reset[i].second, fresh[i].second) << fresh[i].first;
+  }
+  // What was loaded stays: the map and the catalogues.
+  EXPECT_EQ(MapMgr::map, map_);
+  EXPECT_EQ(Loaded::monsterCatalog, &world_.monsters);
+  EXPECT_EQ(CharMgr::AddCharacter("soldier", Vector2(1500, 1280), Character::FACE_RIGHT, -1, 1), 0)
+      << "the pool takes spawns again from its first slot";
+}
+
+}  // namespace
+}  // namespace chartest
