@@ -87,8 +87,9 @@ void Sound::Init(ContentManager* content) {
   BinaryReader reader = BinaryReader::FromFile(SoundManager::PATH);
   std::unique_ptr<SoundManager> mgr = SoundManager::Read(reader);
 
+  // Without a device (which the platform reported at start-up) plays fail
+  // quietly.
   const bool device = AudioDeviceAvailable();
-  if (!device) GameConsole::WriteLine("No audio device: the game runs without sound.");
   mgr->logPlayFailures = device;
 
   if (content) {

@@ -124,6 +124,9 @@ class FileMgr {
   }
   // Whole file into memory; false when it cannot be read.
   static bool ReadFile(const std::string& path, std::vector<uint8_t>& out);
+  // The same for a file that may hold at most maxBytes: a longer one (or a
+  // device that never ends) is not read into memory; false with tooLarge set.
+  static bool ReadFile(const std::string& path, std::vector<uint8_t>& out, size_t maxBytes, bool& tooLarge);
 
  private:
   static std::unique_ptr<BinaryReader> current_;

@@ -17,6 +17,8 @@ Effect* TryLoadEffect(ContentManager* content, const std::string& name) {
   if (!content) return nullptr;
   try {
     return content->LoadEffect(name);
+  } catch (const MainThreadClosed&) {
+    throw;  // the game is closing: the loader stops, nothing is broken
   } catch (const std::exception& e) {
     GameConsole::WriteLine("Effect " + name + " not loaded: " + e.what());
     return nullptr;
@@ -27,6 +29,8 @@ Texture2D* TryLoadTexture(ContentManager* content, const std::string& name) {
   if (!content) return nullptr;
   try {
     return content->LoadTexture(name);
+  } catch (const MainThreadClosed&) {
+    throw;  // the game is closing: the loader stops, nothing is broken
   } catch (const std::exception& e) {
     GameConsole::WriteLine("Texture " + name + " not loaded: " + e.what());
     return nullptr;

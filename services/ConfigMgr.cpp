@@ -26,8 +26,10 @@ struct Setting {
 
 // The settings in file order.
 const Setting kSettings[] = {
-    {"display_width", &ConfigMgr::displayWidth, Range::Clamp, 1, ConfigMgr::MAX_DISPLAY_SIZE},
-    {"display_height", &ConfigMgr::displayHeight, Range::Clamp, 1, ConfigMgr::MAX_DISPLAY_SIZE},
+    {"display_width", &ConfigMgr::displayWidth, Range::Clamp, ConfigMgr::MIN_DISPLAY_WIDTH,
+     ConfigMgr::MAX_DISPLAY_SIZE},
+    {"display_height", &ConfigMgr::displayHeight, Range::Clamp, ConfigMgr::MIN_DISPLAY_HEIGHT,
+     ConfigMgr::MAX_DISPLAY_SIZE},
     {"fullscreen", &ConfigMgr::fullScreen, Range::Clamp, ConfigMgr::FULLSCREEN_WINDOWED,
      ConfigMgr::FULLSCREEN_BORDERLESS_WINDOWED},
     {"sfx", &ConfigMgr::sfx, Range::Clamp, 0, ConfigMgr::MAX_VOLUME},
@@ -45,6 +47,22 @@ const Setting kSettings[] = {
     // must stay "off" rather than be clamped onto 1.
     {"debug", &ConfigMgr::debug, Range::Any, 0, 0},
 };
+
+// A line as the log shows it: printable ASCII, at most 60 characters.
+std::string Shown(const std::string& line) {
+  constexpr size_t kMax = 60;
+  std::string shown;
+  for (size_t i = 0; i < line.size() && i < kMax; ++i) {
+    const unsigned char c = static_cast<unsigned char>(line[i]);
+    shown += c >= 0x20 && c < 0x7F ? static_cast<char>(c) : '?';
+  }
+  if (line.size() > kMax) shown += "...";
+  return shown;
+}
+
+bool IsBlank(const std::string& line) {
+  return line.find_first_not_of(" \t\v\f") == std::string::npos;
+}
 
 bool HasMode(const std::vector<DisplayMode>& modes, int width, int height) {
   return std::any_of(modes.begin(), modes.end(),
@@ -76,9 +94,14 @@ void ConfigMgr::Read() {
   const bool exists = fs::exists(CONFIG_PATH, ec);
   if (exists) {
     std::vector<uint8_t> bytes;
-    if (FileMgr::ReadFile(CONFIG_PATH, bytes)) {
+    bool tooLarge = false;
+    if (FileMgr::ReadFile(CONFIG_PATH, bytes, MAX_FILE_BYTES, tooLarge)) {
       lines = config_parse::Lines(
           std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    } else if (tooLarge) {
+      GameConsole::WriteLine(std::string(CONFIG_PATH) + " is over " + std::to_string(MAX_FILE_BYTES / 1024) +
+                             " KB, too large for a configuration file: it is left as it is and the default settings "
+                             "are used.");
     } else {
       // Left alone rather than overwritten: the player may be able to fix it.
       GameConsole::WriteLine(std::string("Cannot read ") + CONFIG_PATH + "; using the default settings.");
@@ -105,17 +128,29 @@ void ConfigMgr::Read() {
 
 void ConfigMgr::ReadLines(const std::vector<std::string>& lines) {
   InputMgr::Init();
-  for (const std::string& line : lines) {
-    if (line.find('=') == std::string::npos) continue;
+  int skipped = 0;
+  const auto skip = [&](size_t index, const char* why) {
+    if (++skipped > MAX_LOGGED_LINES) return;
+    GameConsole::WriteLine(std::string(CONFIG_PATH) + " line " + std::to_string(index + 1) + " skipped (" + why +
+                           "): \"" + Shown(lines[index]) + "\"");
+  };
+  for (size_t index = 0; index < lines.size(); ++index) {
+    const std::string& line = lines[index];
+    if (line.find('=') == std::string::npos) {
+      if (!IsBlank(line)) skip(index, "no \"=\"");
+      continue;
+    }
     const std::vector<std::string_view> pieces = config_parse::Split(line, '=');
     const std::string key(pieces[0]);
     const std::string value(pieces[1]);
-    bool skip = false;
+    bool setting = false;
+    bool bad = false;
     for (const Setting& s : kSettings) {
       if (key != s.key) continue;
+      setting = true;
       int v = 0;
       if (!config_parse::ParseInt(value, v)) {
-        skip = true;
+        bad = true;
         break;
       }
       switch (s.range) {
@@ -127,9 +162,19 @@ void ConfigMgr::ReadLines(const std::vector<std::string>& lines) {
       if (s.field == &language) Locale::language = v;
       break;
     }
-    if (skip) continue;
-    InputMgr::ReadConfigLine(key, value);
+    if (bad) {
+      skip(index, "not a number");
+      continue;
+    }
+    if (InputMgr::ReadConfigLine(key, value)) {
+      if (value.find('|') == std::string::npos) skip(index, "not a binding such as 32|-14|0");
+    } else if (!setting) {
+      skip(index, "unknown key");
+    }
   }
+  if (skipped > MAX_LOGGED_LINES)
+    GameConsole::WriteLine(std::string(CONFIG_PATH) + ": " + std::to_string(skipped - MAX_LOGGED_LINES) +
+                           " more lines skipped");
 }
 
 std::string ConfigMgr::FileText() {

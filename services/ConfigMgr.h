@@ -5,7 +5,11 @@
 // lines ended by CR LF, UTF-8. It is read once at start-up (main thread) and
 // written by a storage job whenever an options page is left. Values are
 // clamped to their ranges when read; a line whose number does not parse is
-// skipped, unknown keys and lines without "=" are ignored.
+// skipped, unknown keys and lines without "=" are ignored, and each line
+// left out is logged (the first MAX_LOGGED_LINES of a start, then a count).
+// A file larger than MAX_FILE_BYTES is not read at all: it is left as it is
+// and the defaults hold.
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -35,6 +39,12 @@ class ConfigMgr {
   static constexpr int MAX_VOLUME = 10;
   static constexpr int MAX_LANGUAGE = 6;
   static constexpr int MAX_DISPLAY_SIZE = 16384;
+  // The smallest window the screens are laid out for.
+  static constexpr int MIN_DISPLAY_WIDTH = 640;
+  static constexpr int MIN_DISPLAY_HEIGHT = 360;
+  // A whole file is under 2 KB; anything far larger is not a configuration.
+  static constexpr size_t MAX_FILE_BYTES = 64 * 1024;
+  static constexpr int MAX_LOGGED_LINES = 8;
 
   // Presets: 1920 x 1080 full screen, full volumes, English.
   static inline int displayWidth = 1920;

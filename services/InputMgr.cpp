@@ -6,8 +6,10 @@ void InputMgr::Init() {
   inputProfile[1] = InputProfile(1);
 }
 
-void InputMgr::ReadConfigLine(const std::string& name, const std::string& value) {
-  for (InputProfile& p : inputProfile) p.ReadConfigLine(name, value);
+bool InputMgr::ReadConfigLine(const std::string& name, const std::string& value) {
+  bool known = false;
+  for (InputProfile& p : inputProfile) known = p.ReadConfigLine(name, value) || known;
+  return known;
 }
 
 void InputMgr::WriteConfig(std::vector<std::string>& lines) {

@@ -13,8 +13,9 @@ class InputMgr {
 
   // Creates both profiles with their default bindings.
   static void Init();
-  // Offers one configuration line to both profiles.
-  static void ReadConfigLine(const std::string& name, const std::string& value);
+  // Offers one configuration line to both profiles; false when neither
+  // knows the key.
+  static bool ReadConfigLine(const std::string& name, const std::string& value);
   // Appends both profiles' binding lines, profile 0 first.
   static void WriteConfig(std::vector<std::string>& lines);
   // The profile index serving player `playerID`.

@@ -10,6 +10,7 @@
 #include "base/Loaded.h"
 #include "content/CharDefMgr.h"
 #include "platform/content/ContentManager.h"
+#include "platform/graphics/GraphicsDevice.h"
 #include "services/StorageJobMgr.h"
 
 namespace {
@@ -160,6 +161,8 @@ void Textures::Stream(XTexture* sheet) {
     Texture2D* t = streamLoad ? streamLoad(asset) : StreamingContent ? StreamingContent->LoadTexture(asset) : nullptr;
     if (!t) throw ContentLoadException(asset + ": no content manager to stream from");
     sheet->SetTexture(t);
+  } catch (const MainThreadClosed&) {
+    // The game is closing: the sheet stays unloaded, and nothing failed.
   } catch (const std::exception& e) {
     // A missing or damaged texture leaves the sheet invisible (and is not
     // tried again) instead of ending the program.

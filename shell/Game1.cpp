@@ -1,7 +1,9 @@
 #include "shell/Game1.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <mutex>
 #include <stdexcept>
 
@@ -73,6 +75,16 @@ int64_t WallTicks() {
 
 std::mutex g_crashMutex;
 
+// The working folder (where the content is read and crash.log written), as
+// an absolute path; "." when it cannot be found out.
+std::string WorkingFolder() {
+  std::error_code ec;
+  const std::filesystem::path here = std::filesystem::current_path(ec);
+  return ec ? std::string(".") : here.string();
+}
+
+std::string CrashLogPath() { return (std::filesystem::path(WorkingFolder()) / "crash.log").string(); }
+
 // The catalogues the loader creates (Game1 holds pointers to them).
 std::unique_ptr<DialogMgr> g_dialog;
 std::unique_ptr<LootCatalog> g_lootCatalog;
@@ -80,7 +92,10 @@ std::unique_ptr<MonsterCatalog> g_monsterCatalog;
 
 }  // namespace
 
-Game1::Game1() : graphics(this) { instance = this; }
+Game1::Game1() : graphics(this) {
+  instance = this;
+  Window().SetTitle("Vesk and Ivrenhold");
+}
 
 Game1::~Game1() {
   // The loader thread has been released by the device's queue shutdown (at
@@ -95,25 +110,22 @@ Game1::~Game1() {
 
 std::string Game1::CrashMessage(const std::string& text) {
   return "Sorry, an error occurred.\n\nPlease submit the following report to our Steam Bug Reporting discussion "
-         "page, so we can keep improving Vesk and Ivrenhold (Ctrl-C, also available in \\Vesk\\crash.log):\n\n" +
-         text;
+         "page, so we can keep improving Vesk and Ivrenhold (Ctrl-C, also available in " +
+         CrashLogPath() + "):\n\n" + text;
 }
 
-void Game1::UnhandledExceptionTrapper(const std::string& text) {
+void Game1::UnhandledExceptionTrapper(const std::string& text, const std::string& advice) {
   std::lock_guard<std::mutex> lock(g_crashMutex);
-  // crash.log holds the report as one length-prefixed string at its start.
-  // The file is opened for writing without truncation, so an older, longer
-  // report leaves its tail behind the new record; readers stop at the length.
+  // crash.log holds the last report only, as one length-prefixed string.
   BinaryWriter w;
   w.Write(std::string_view(text));
-  FILE* f = std::fopen("crash.log", "r+b");
-  if (!f) f = std::fopen("crash.log", "wb");
-  if (f) {
-    std::fwrite(w.Bytes().data(), 1, w.Bytes().size(), f);
-    std::fclose(f);
-  }
+  FILE* f = std::fopen("crash.log", "wb");
+  bool written = f && std::fwrite(w.Bytes().data(), 1, w.Bytes().size(), f) == w.Bytes().size();
+  if (f && std::fclose(f) != 0) written = false;
+  if (!written) GameConsole::WriteLine("The report could not be written to " + CrashLogPath() + ".");
   needsQuit = true;
   GameConsole::WriteLine(text);
+  if (!advice.empty()) GameConsole::WriteLine(advice);
   if (PlatformLayer::Current())
     PlatformLayer::ShowMessageBox("Error", CrashMessage(text), MessageBoxIcon::Error);
 }
@@ -190,6 +202,9 @@ void Game1::Initialize() {
   graphics.IsFullScreen = ConfigMgr::fullScreen == ConfigMgr::FULLSCREEN_FULL;
   if (ConfigMgr::fullScreen == ConfigMgr::FULLSCREEN_BORDERLESS_WINDOWED) needsBorderChange = -1;
   graphics.ApplyChanges();
+  static const char* const kModeNames[] = {"windowed", "full screen", "borderless window"};
+  GameConsole::WriteLine("Video mode: " + std::to_string(screenWidth) + " x " + std::to_string(screenHeight) + ", " +
+                         kModeNames[std::clamp(ConfigMgr::fullScreen, 0, 2)]);
   ScrollManager::Init(GetGraphicsDevice(), Vector2(float(screenWidth), float(screenHeight)));
   ParticleCatalog::Init();
   GameStateManager::Init();
@@ -258,28 +273,37 @@ int Game1::PlaceTitleHero() {
 }
 
 void Game1::ThreadedContentLoad() {
+  // What the loader is busy with, for the line that says where a closing
+  // game stopped it.
+  const char* step = "the start";
   try {
     ContentManager& content = Content();
     GameConsole::WriteLine("Beginning load...");
+    step = "the string table";
     g_dialog = std::make_unique<DialogMgr>();
     Loaded::dialog = g_dialog.get();
     Loaded::dialog->ReadLocText();
     Loader::SetStringsReady();
+    step = "the effects";
     GameRender::mainEffect = content.LoadEffect("fx/main");
     content.LoadEffect("fx/coopcircle");
     content.LoadEffect("fx/bloomtintgrain");
     GameRender::detailRenderMode = 0;
     content.LoadEffect("fx/pma");
     content.LoadEffect("fx/pmagrain");
+    step = "the interface, text and sound";
     InterfaceRender::Init(&content);
     Text::Init(&content);
     Sound::Init(&content);
     Music::Init();
+    step = "the render effects";
     GameRender::InitRenderEffects(&content, GetGraphicsDevice());
+    step = "the characters and texture sheets";
     CharDefMgr::Init();
     Textures::Init(&content);
     CharRobeVertexBufferDraw::Init(GetGraphicsDevice());
     CharCapeVertexBufferDraw::Init(GetGraphicsDevice());
+    step = "the character pool, map manager and particles";
     CharMgr::Init();
     Creeds::Init();
     MapMgr::Init(&content);
@@ -287,6 +311,7 @@ void Game1::ThreadedContentLoad() {
     SmashMgr::Init(&content);
     LogoRender::Init(&content);
     SkillTree::Init();
+    step = "the appearance catalogues";
     HairCatalog::Init();
     BeardCatalog::Init();
     ClassCatalog::Init();
@@ -297,6 +322,7 @@ void Game1::ThreadedContentLoad() {
     LevelMgr::Init();
     RuneMessage::Init();
     NPCMgr::Init();
+    step = "the item and monster catalogues";
     g_lootCatalog = std::make_unique<LootCatalog>();
     g_lootCatalog->ReadMaster();
     Loaded::lootCatalog = g_lootCatalog.get();
@@ -304,15 +330,19 @@ void Game1::ThreadedContentLoad() {
     g_monsterCatalog->ReadMaster();
     Loaded::monsterCatalog = g_monsterCatalog.get();
     Loaded::dialog->ReadMaster();
+    step = "the map backdrops";
     content.LoadTexture("gfx/mapback0");
     content.LoadTexture("gfx/mapback1");
     content.LoadTexture("gfx/mapback2");
     content.LoadTexture("gfx/worldmap");
     Loaded::nullTex = content.LoadTexture("gfx/1x1");
+    step = "the players";
     PlayerMgr::Init();
     CharSequenceMgr::Init(GetGraphicsDevice(), &content);
     PropCharMgr::Init();
+    step = "the world map";
     MapMgr::map->Read("fortress");
+    step = "the title hero";
     const Character& heroChar = CharMgr::character[PlaceTitleHero()];
     ScrollManager::scroll = heroChar.loc;
     MapMgr::ProcessEntities();
@@ -320,10 +350,14 @@ void Game1::ThreadedContentLoad() {
     Loader::SetLoaded();
   } catch (const std::exception& e) {
     if (loaderCancelled_) {
-      GameConsole::WriteLine("Loading stopped: the game is closing.");
+      GameConsole::WriteLine(std::string("Loading stopped at ") + step + ": the game closed before loading finished.");
       return;
     }
-    UnhandledExceptionTrapper(std::string("Loading failed: ") + e.what());
+    const std::string folder = WorkingFolder();
+    UnhandledExceptionTrapper(std::string("Loading failed: ") + e.what(),
+                              "The content in " + folder + " is incomplete or damaged: \"demo-content --check " +
+                                  folder + "\" lists what is wrong and \"demo-content " + folder +
+                                  "\" builds the demo world there (both are in the build's bin folder).");
   }
 }
 

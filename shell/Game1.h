@@ -43,9 +43,10 @@ class Game1 : public Game {
   static int ScreenWidth() { return screenWidth; }
   static int ScreenHeight() { return screenHeight; }
 
-  // Writes crash.log, sets needsQuit and shows the error box. Safe to call
-  // from any thread.
-  static void UnhandledExceptionTrapper(const std::string& text);
+  // Writes crash.log (which holds only the last report), sets needsQuit and
+  // shows the error box; `advice`, a line on what to do, goes to the log
+  // after the report's text and before the box. Safe to call from any thread.
+  static void UnhandledExceptionTrapper(const std::string& text, const std::string& advice = {});
   // The crash report's message box text for an error.
   static std::string CrashMessage(const std::string& text);
 
@@ -64,7 +65,8 @@ class Game1 : public Game {
 
   // The body of the content-loader thread: every start-up load in order,
   // then Loader::loaded. A failure goes to the crash report (naming the file
-  // and what was wrong) and the game exits.
+  // and what was wrong), followed by a line on how to check and rebuild the
+  // content, and the game exits.
   void ThreadedContentLoad();
   // The title hero's fixed outfit (added to player p's inventory and
   // equipped), full bars and appearance.
@@ -86,7 +88,8 @@ class Game1 : public Game {
   void UpdateGame();
   std::thread loaderThread_;
   // Set when the game closes while the loader still runs: the loader stops
-  // at its next step and its unfinished loads are not reported as errors.
+  // at its next wait on the main thread and says once where it stopped; its
+  // unfinished loads are not reported as errors.
   std::atomic<bool> loaderCancelled_{false};
   static inline int screenWidth = 1920;
   static inline int screenHeight = 1080;

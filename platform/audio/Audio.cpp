@@ -1,7 +1,6 @@
 #include "platform/audio/Audio.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -15,15 +14,12 @@ namespace {
 
 float masterVolume = 1.0f;
 
-// The audio backend when it has a device. Without one everything is silent;
-// that is said once.
+// The audio backend when it has a device. Without one everything is silent
+// (the backend said so when it started).
 IAudioBackend* Device() {
   Backend* backend = PlatformLayer::Current();
   IAudioBackend* audio = backend ? backend->audio.get() : nullptr;
-  if (audio && audio->IsAvailable()) return audio;
-  static std::atomic<bool> logged{false};
-  if (!logged.exchange(true)) PlatformLog("no audio device: sound is off");
-  return nullptr;
+  return audio && audio->IsAvailable() ? audio : nullptr;
 }
 
 // The backend for releasing objects made earlier (no log).

@@ -1,6 +1,7 @@
 #pragma once
 // Sound effects with instances, and the XACT objects the music uses. With
-// no audio device everything works and stays silent (logged once).
+// no audio device everything works and stays silent (the backend says so once
+// when it starts).
 #include <cstdint>
 #include <memory>
 #include <string>

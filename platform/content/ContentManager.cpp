@@ -7,6 +7,7 @@
 #include "platform/audio/Audio.h"
 #include "platform/content/Image.h"
 #include "platform/graphics/Effect.h"
+#include "platform/graphics/GraphicsDevice.h"
 #include "platform/graphics/Texture2D.h"
 
 namespace {
@@ -84,6 +85,8 @@ Effect* ContentManager::LoadEffect(const std::string& assetName) {
   std::unique_ptr<Effect> effect;
   try {
     effect = std::make_unique<Effect>(device_, assetName, std::string(bytes.begin(), bytes.end()));
+  } catch (const MainThreadClosed&) {
+    throw;  // not compiled at all: the game is closing
   } catch (const std::exception& e) {
     throw ContentLoadException(std::string("cannot load ") + path + ": " + e.what());
   }

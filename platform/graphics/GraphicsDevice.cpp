@@ -125,14 +125,14 @@ void GraphicsDevice::RunOnMainThread(const std::function<void()>& work) {
   Work item{&work, false, nullptr};
   {
     std::unique_lock<std::mutex> lock(queueMutex_);
-    if (shutdown_) return;
+    if (shutdown_) throw MainThreadClosed();
     queue_.push_back(&item);
     queueCv_.wait(lock, [&] { return item.done || shutdown_; });
     if (!item.done) {
       // Released by ShutdownQueue before the main thread got to it.
       auto it = std::find(queue_.begin(), queue_.end(), &item);
       if (it != queue_.end()) queue_.erase(it);
-      return;
+      throw MainThreadClosed();
     }
   }
   if (item.error) std::rethrow_exception(item.error);

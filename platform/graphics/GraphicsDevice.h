@@ -6,6 +6,7 @@
 #include <exception>
 #include <functional>
 #include <mutex>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -16,6 +17,13 @@ class IGraphicsBackend;
 class Effect;
 class Texture2D;
 class RenderTarget2D;
+
+// Thrown to a thread that hands work to the main thread after the main thread
+// has stopped taking it (the game is closing): the work did not run.
+class MainThreadClosed : public std::runtime_error {
+ public:
+  MainThreadClosed() : std::runtime_error("the game is closing: no more work runs on the main thread") {}
+};
 
 struct GraphicsStats {
   int64_t drawCalls = 0;     // backend draw submissions (sprite batches + primitives)
@@ -74,8 +82,8 @@ class GraphicsDevice {
   bool IsMainThread() const { return std::this_thread::get_id() == mainThread_; }
   void RunOnMainThread(const std::function<void()>& work);
   void ProcessPendingWork();
-  // Stops accepting work (at exit): waiting callers are released and later
-  // calls run nothing and return.
+  // Stops accepting work (at exit): waiting callers are released and they
+  // and later callers get MainThreadClosed (their work does not run).
   void ShutdownQueue();
   // Releases a backend texture / effect: at once on the main thread,
   // otherwise at the next ProcessPendingWork (the caller does not wait).

@@ -2,6 +2,7 @@
 
 #include <FACT.h>
 #include <FAudio.h>
+#include <SDL.h>
 
 #include <algorithm>
 #include <cmath>
@@ -42,11 +43,17 @@ bool OpenDevice(FAudio** audio, FAudioMasteringVoice** master) {
 }  // namespace
 
 FAudioBackend::FAudioBackend() {
-  // Without a device FAudio fails here; the shared audio code says so once.
-  if (!OpenDevice(&audio_, &master_)) return;
+  // Without a device FAudio fails here (Describe says why).
+  SDL_ClearError();
+  if (!OpenDevice(&audio_, &master_)) {
+    const char* why = SDL_GetError();
+    noDeviceReason_ = why && *why ? why : "no sound device found";
+    return;
+  }
   FAudioVoiceDetails details{};
   FAudioVoice_GetVoiceDetails(master_, &details);
   deviceChannels_ = int(std::clamp<uint32_t>(details.InputChannels, 1, 8));
+  deviceRate_ = int(details.InputSampleRate);
   // Sound effects mix into a bus of their own, which carries their master
   // volume; the XACT engines have theirs.
   if (FAudio_CreateSubmixVoice(audio_, &effects_, uint32_t(deviceChannels_), details.InputSampleRate, 0, 0,
@@ -56,7 +63,15 @@ FAudioBackend::FAudioBackend() {
     FAudio_Release(audio_);
     master_ = nullptr;
     audio_ = nullptr;
+    noDeviceReason_ = "the sound device took no mixing voice";
   }
+}
+
+std::string FAudioBackend::Describe() const {
+  const char* driver = SDL_GetCurrentAudioDriver();
+  if (!master_) return "no device (" + noDeviceReason_ + "); the game runs without sound";
+  return std::string(driver ? driver : "default") + " driver, default device, " + std::to_string(deviceChannels_) +
+         " channels at " + std::to_string(deviceRate_) + " Hz";
 }
 
 FAudioBackend::~FAudioBackend() {

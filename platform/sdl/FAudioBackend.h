@@ -34,6 +34,9 @@ class FAudioBackend : public IAudioBackend {
   ~FAudioBackend() override;
 
   bool IsAvailable() override { return master_ != nullptr; }
+  // The driver and the device's format, or why there is no device, for the
+  // start-up log.
+  std::string Describe() const;
 
   uint32_t VoiceCreate(const SoundEffect& sound) override;
   void VoiceDestroy(uint32_t voice) override;
@@ -110,6 +113,8 @@ class FAudioBackend : public IAudioBackend {
   FAudioMasteringVoice* master_ = nullptr;
   FAudioSubmixVoice* effects_ = nullptr;  // the sound effects' bus
   int deviceChannels_ = 2;
+  int deviceRate_ = 0;
+  std::string noDeviceReason_;
   uint32_t nextId_ = 1;
   std::unordered_map<uint32_t, Voice> voices_;
   std::map<uint32_t, Engine> engines_;

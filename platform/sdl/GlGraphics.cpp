@@ -282,6 +282,14 @@ GlGraphics::GlGraphics(SdlWindow* window, int backBufferWidth, int backBufferHei
   if (!ok_ && error) *error = "OpenGL reported an error while setting up the renderer";
 }
 
+std::string GlGraphics::Describe() const {
+  const auto text = [](GLenum name) {
+    const GLubyte* t = glGetString(name);
+    return t ? std::string(reinterpret_cast<const char*>(t)) : std::string("?");
+  };
+  return "OpenGL " + text(GL_VERSION) + " on " + text(GL_RENDERER);
+}
+
 GlGraphics::~GlGraphics() {
   for (auto& [id, p] : effects_) glDeleteProgram(p.program);
   for (auto& [tex, rt] : targets_) glDeleteFramebuffers(1, &rt.fbo);

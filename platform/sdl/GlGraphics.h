@@ -33,6 +33,8 @@ class GlGraphics : public IGraphicsBackend {
   GlGraphics(SdlWindow* window, int backBufferWidth, int backBufferHeight, std::string* error);
   ~GlGraphics() override;
   bool ok() const { return ok_; }
+  // The OpenGL version and renderer, for the start-up log.
+  std::string Describe() const;
 
   uint32_t CreateTexture(int width, int height, bool renderTarget) override;
   void SetTextureData(uint32_t texture, int width, int height, const Color* pixels) override;

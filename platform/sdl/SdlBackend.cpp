@@ -2,6 +2,10 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/Log.h"
 #include "platform/sdl/FAudioBackend.h"
 #include "platform/sdl/GlGraphics.h"
 #include "platform/sdl/SdlInput.h"
@@ -23,14 +27,47 @@ class SdlBackend : public Backend {
   }
 };
 
+bool EnvSet(const char* name) {
+  const char* v = std::getenv(name);
+  return v && *v;
+}
+
+// The video drivers SDL may pick by itself: every one that shows a window.
+// SDL would otherwise fall back to its offscreen driver and run the game
+// invisibly; that one (and "dummy") is used only when asked for by name in
+// SDL_VIDEODRIVER. Wayland is left out when it cannot be reached at all
+// (no XDG_RUNTIME_DIR), which spares the terminal its complaint.
+std::string VisibleVideoDrivers() {
+  std::string list;
+  for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+    const char* name = SDL_GetVideoDriver(i);
+    if (!name || std::strcmp(name, "offscreen") == 0 || std::strcmp(name, "dummy") == 0) continue;
+    if (std::strcmp(name, "wayland") == 0 && !EnvSet("XDG_RUNTIME_DIR")) continue;
+    if (!list.empty()) list += ',';
+    list += name;
+  }
+  return list;
+}
+
 }  // namespace
 
 std::unique_ptr<Backend> CreateSdlBackend(std::string* error) {
   // Game controllers report in the background too: a pad held while the
   // window is not focused still reads, as the framework's did.
   SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+  const bool driverChosen = EnvSet("SDL_VIDEODRIVER");
+  if (!driverChosen) {
+    const std::string drivers = VisibleVideoDrivers();
+    // An empty hint would let SDL try every driver again.
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.empty() ? "none" : drivers.c_str());
+  }
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-    if (error) *error = std::string("SDL could not start its video: ") + SDL_GetError();
+    if (error) {
+      if (!driverChosen && !EnvSet("DISPLAY") && !EnvSet("WAYLAND_DISPLAY"))
+        *error = "no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+      else
+        *error = std::string("no display could be opened: ") + SDL_GetError();
+    }
     SDL_Quit();
     return nullptr;
   }
@@ -57,9 +94,14 @@ std::unique_ptr<Backend> CreateSdlBackend(std::string* error) {
   }
   auto input = std::make_unique<SdlInput>();
   window->Attach(graphics.get(), input.get());
+  const std::string renderer = graphics->Describe();
   backend->window = std::move(window);
   backend->graphics = std::move(graphics);
   backend->input = std::move(input);
-  backend->audio = std::make_unique<FAudioBackend>();
+  auto audio = std::make_unique<FAudioBackend>();
+  const char* driver = SDL_GetCurrentVideoDriver();
+  PlatformLog(std::string("video: ") + (driver ? driver : "?") + " driver, " + renderer);
+  PlatformLog("audio: " + audio->Describe());
+  backend->audio = std::move(audio);
   return backend;
 }

@@ -1,8 +1,9 @@
 #pragma once
 // The backend a game program runs on: the real window, GPU and sound device
-// (when the program was built with them) unless `headless` is asked for;
-// otherwise the headless backend on the wall clock, paced like the real loop.
-// Null when the window cannot be opened (the reason is printed).
+// unless `headless` is asked for; otherwise the headless backend on the wall
+// clock, paced like the real loop. Null, with one line on standard error,
+// when there is no window to open: the game never runs invisibly unless
+// asked to (--headless, or SDL_VIDEODRIVER=offscreen for an invisible window).
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -10,6 +11,7 @@
 #include <string>
 
 #include "platform/Backend.h"
+#include "platform/Log.h"
 #include "platform/headless/Headless.h"
 #ifdef VI_HAVE_REAL_BACKEND
 #include "platform/sdl/SdlBackend.h"
@@ -31,16 +33,24 @@ inline int ReadRunOption(int argc, char** argv, int& i, bool& headless, long lon
 }
 
 inline std::unique_ptr<Backend> CreateGameBackend(bool headless, const char* program) {
-#ifdef VI_HAVE_REAL_BACKEND
+  // Every line reaches a pipe or a file as it is written, printf's included.
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
   if (!headless) {
+#ifdef VI_HAVE_REAL_BACKEND
     std::string error;
     std::unique_ptr<Backend> backend = CreateSdlBackend(&error);
-    if (!backend) std::fprintf(stderr, "%s: cannot open the game window: %s\n", program, error.c_str());
+    if (!backend) {
+      std::fprintf(stderr, "%s: cannot open the game window: %s; start with --headless to run without one\n",
+                   program, error.c_str());
+    }
     return backend;
-  }
 #else
-  if (!headless) std::fprintf(stderr, "%s: built without the window backend; running headless\n", program);
+    std::fprintf(stderr, "%s: built without the window backend; start with --headless to run without a window\n",
+                 program);
+    return nullptr;
 #endif
+  }
+  PlatformLog("headless: no window, GPU or sound device");
   HeadlessOptions options;
   options.realClock = true;
   return CreateHeadlessBackend(options);

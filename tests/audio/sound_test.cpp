@@ -243,7 +243,9 @@ class SoundWithoutDevice : public AudioWorld {
   }
 };
 
-TEST_F(SoundWithoutDevice, RunsSilentAndSaysSoOnce) {
+// The backend says once at start-up that there is no device; the game adds
+// no line of its own, nor one per sound it cannot play.
+TEST_F(SoundWithoutDevice, RunsSilentWithoutLinesOfItsOwn) {
   Load();
   GameState::gameState = GameState::GAME_STATE_PLAYING;
   Sound::PlaySnd("layered");
@@ -253,7 +255,7 @@ TEST_F(SoundWithoutDevice, RunsSilentAndSaysSoOnce) {
   Music::SetMusic(Music::TRACK_DREAD);
   Frame(120);
   EXPECT_TRUE(audio_->voices.empty());
-  EXPECT_EQ(LoggedCount("No audio device"), 1);
+  EXPECT_EQ(LoggedCount("No audio device"), 0);
   EXPECT_FALSE(Logged("Can't get sound effect instance"));
   EXPECT_FALSE(Logged("No music"));  // the device line covers it
 }

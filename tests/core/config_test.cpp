@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/GameConsole.h"
 #include "base/GameState.h"
 #include "base/Locale.h"
 #include "platform/Backend.h"
@@ -162,8 +163,12 @@ TEST_F(ConfigTest, SettingLinesParseClampOrAreSkipped) {
       {"vibration=0", &ConfigMgr::vibration, 0},
       {"vibration=-2", &ConfigMgr::vibration, 1},  // anything but 0 is on
       {"display_width=2560", &ConfigMgr::displayWidth, 2560},
-      {"display_height=0", &ConfigMgr::displayHeight, 1},
-      {"display_width=-1920", &ConfigMgr::displayWidth, 1},
+      {"display_height=0", &ConfigMgr::displayHeight, 360},   // the smallest window
+      {"display_width=-1920", &ConfigMgr::displayWidth, 640},
+      {"display_width=639", &ConfigMgr::displayWidth, 640},
+      {"display_height=359", &ConfigMgr::displayHeight, 360},
+      {"display_width=640", &ConfigMgr::displayWidth, 640},
+      {"display_height=99999", &ConfigMgr::displayHeight, 16384},
       {"debug=1", &ConfigMgr::debug, 1},
       {"debug=2", &ConfigMgr::debug, 2},
   };
@@ -172,6 +177,38 @@ TEST_F(ConfigTest, SettingLinesParseClampOrAreSkipped) {
     ReadFile(std::string(c.line) + "\r\n");
     EXPECT_EQ(*c.field, c.expected) << c.line;
   }
+}
+
+std::vector<std::string> g_logged;
+
+// What is left out of a file is logged with its line number, at most
+// MAX_LOGGED_LINES lines and then a count; blank lines and lines that are
+// read (extra "=" pieces included) are not.
+TEST_F(ConfigTest, LinesLeftOutAreLoggedTheFirstFewThenCounted) {
+  std::string file = "sfx=3=9\r\n\r\n \t \r\nkey_p0_jump=32|-14\r\nkey_p0_jump=x|y\r\n";  // lines 1-5 are read
+  for (int i = 0; i < ConfigMgr::MAX_LOGGED_LINES + 3; ++i) file += "junk" + std::to_string(i) + "\r\n";
+  file += "bgm=4\r\n";
+  g_logged.clear();
+  GameConsole::SetSink([](std::string_view line) { g_logged.emplace_back(line); });
+  ReadFile(file);
+  GameConsole::SetSink(nullptr);
+  EXPECT_EQ(ConfigMgr::sfx, 3);
+  EXPECT_EQ(ConfigMgr::bgm, 4);
+  ASSERT_EQ(g_logged.size(), size_t(ConfigMgr::MAX_LOGGED_LINES) + 1);
+  EXPECT_EQ(g_logged.front(), "./config/config.ini line 6 skipped (no \"=\"): \"junk0\"");
+  const std::string last = std::to_string(ConfigMgr::MAX_LOGGED_LINES - 1);
+  EXPECT_EQ(g_logged[ConfigMgr::MAX_LOGGED_LINES - 1], "./config/config.ini line " +
+                                                           std::to_string(5 + ConfigMgr::MAX_LOGGED_LINES) +
+                                                           " skipped (no \"=\"): \"junk" + last + "\"");
+  EXPECT_EQ(g_logged.back(), "./config/config.ini: 3 more lines skipped");
+
+  // A clean file logs nothing; a long line is shown cut short.
+  g_logged.clear();
+  GameConsole::SetSink([](std::string_view line) { g_logged.emplace_back(line); });
+  ReadFile(std::string(kDefaultFile) + std::string(100, 'z') + "\r\n");
+  GameConsole::SetSink(nullptr);
+  ASSERT_EQ(g_logged.size(), 1u);
+  EXPECT_EQ(g_logged[0], "./config/config.ini line 61 skipped (no \"=\"): \"" + std::string(60, 'z') + "...\"");
 }
 
 TEST_F(ConfigTest, OnlyDebugOneOpensTheDebugMenu) {

@@ -206,11 +206,11 @@ TEST(CrashReport, WritesLengthPrefixedTextAtTheStartOfCrashLog) {
     EXPECT_EQ(bytes[0], 4);
     EXPECT_EQ(std::string(bytes.begin() + 1, bytes.end()), "boom");
   }
-  // A shorter report overwrites the start of an older one; the record reads
-  // back whole through the bounded reader.
+  // A shorter report replaces an older one whole: nothing of it is left.
   Game1::UnhandledExceptionTrapper("x");
   BinaryReader r = BinaryReader::FromFile("crash.log");
   EXPECT_EQ(r.ReadString(), "x");
+  EXPECT_TRUE(r.AtEnd());
 
   // A 200-character report needs a two-byte length.
   std::filesystem::remove("crash.log");
@@ -226,11 +226,12 @@ TEST(CrashReport, WritesLengthPrefixedTextAtTheStartOfCrashLog) {
   PlatformLayer::Install(nullptr);
 }
 
+// The report's place is the real crash.log of the working folder.
 TEST(CrashReport, MessageBoxTextIsExact) {
   EXPECT_EQ(Game1::CrashMessage("E"),
             "Sorry, an error occurred.\n\nPlease submit the following report to our Steam Bug Reporting "
-            "discussion page, so we can keep improving Vesk and Ivrenhold (Ctrl-C, also available in "
-            "\\Vesk\\crash.log):\n\nE");
+            "discussion page, so we can keep improving Vesk and Ivrenhold (Ctrl-C, also available in " +
+                (std::filesystem::current_path() / "crash.log").string() + "):\n\nE");
 }
 
 }  // namespace
@@ -247,6 +248,8 @@ TEST(GameRun, MissingBootContentStopsTheStartWithTheFileNamed) {
   std::filesystem::current_path(dir);
   {
     Game1 game;
+    // The window carries the game's name from the start.
+    EXPECT_EQ(GetHeadlessWindow()->title, "Vesk and Ivrenhold");
     game.maxUpdates = 120;
     try {
       game.Run();

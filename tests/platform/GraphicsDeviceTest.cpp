@@ -134,12 +134,19 @@ TEST_F(DeviceTest, ExceptionsReachTheWaitingThread) {
   EXPECT_TRUE(caught);
 }
 
+// A caller whose work never ran learns so (and never mistakes it for the
+// work's own failure): the waiting one when the queue shuts down, a later
+// one at once.
 TEST_F(DeviceTest, ShutdownReleasesWaitersAndRefusesLaterWork) {
   std::atomic<bool> started{false}, finished{false};
-  bool ran = false;
+  bool ran = false, waiterTold = false, lateTold = false;
   std::thread worker([&] {
     started = true;
-    device->RunOnMainThread([&] { ran = true; });
+    try {
+      device->RunOnMainThread([&] { ran = true; });
+    } catch (const MainThreadClosed&) {
+      waiterTold = true;
+    }
     finished = true;
   });
   while (!started) std::this_thread::yield();
@@ -147,10 +154,18 @@ TEST_F(DeviceTest, ShutdownReleasesWaitersAndRefusesLaterWork) {
   device->ShutdownQueue();
   worker.join();
   EXPECT_TRUE(finished);
-  std::thread late([&] { device->RunOnMainThread([&] { ran = true; }); });
+  std::thread late([&] {
+    try {
+      device->RunOnMainThread([&] { ran = true; });
+    } catch (const MainThreadClosed&) {
+      lateTold = true;
+    }
+  });
   late.join();
   device->ProcessPendingWork();
   EXPECT_FALSE(ran);
+  EXPECT_TRUE(waiterTold);
+  EXPECT_TRUE(lateTold);
 }
 
 TEST_F(DeviceTest, TexturesMadeAndDroppedOnAWorkerThread) {
