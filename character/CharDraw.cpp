@@ -55,6 +55,14 @@ XTexture* Sheet(int idx) {
   return Textures::tex[static_cast<size_t>(idx)].get();
 }
 
+// The sheet at idx when its texture is there, else null. Item sheets
+// stream in on first use: asking starts the streaming, so an item whose
+// sheet arrives late appears from the frame it arrives.
+XTexture* LoadedSheet(int idx) {
+  XTexture* sheet = Sheet(idx);
+  return sheet && sheet->IsLoaded() ? sheet : nullptr;
+}
+
 int NamedSheet(const char* name) {
   auto it = Textures::textures.find(name);
   return it == Textures::textures.end() ? -1 : it->second;
@@ -806,7 +814,7 @@ void CharDraw::FindHandPart(Ctx& x) const {
 float CharDraw::DrawHandWeapon(const Ctx& x, int i, const Part& p, Vector2 ploc, float rot, Vector2 drawn,
                                bool unmirrored) const {
   const LootDef& w = *x.handWeapon;
-  const XTexture* sheet = Sheet(w.texIdx);
+  const XTexture* sheet = LoadedSheet(w.texIdx);
   const float s = x.face == 1 ? 1.0f : -1.0f;
   const bool torch = w.type == LootDef::WEAP_TYPE_TORCH;
   const bool wand = w.type == LootDef::WEAP_TYPE_WAND;
@@ -1305,7 +1313,7 @@ void CharDraw::DrawWeapon(Ctx& x, int i, const Part& p, Vector2 ploc, float rot,
     return;
   }
   if (consumable) {
-    const XTexture* sheet = Sheet(NamedSheet("consumables"));
+    const XTexture* sheet = LoadedSheet(NamedSheet("consumables"));
     if (!sheet) return;
     const bool ownCell = IsOneOf(c->anim.animName, {"bottle", "bottleread", "bottlereadend", "jesterbrand",
                                                     "noblesbrand", "ledgebrand", "takehead"}) ||
@@ -1313,7 +1321,7 @@ void CharDraw::DrawWeapon(Ctx& x, int i, const Part& p, Vector2 ploc, float rot,
     DrawCell(*sheet, ploc, ownCell ? p.idx - PART_WEAPON : consumableIdx, drawn, rot, unmirrored, v, v, v, a);
     return;
   }
-  const XTexture* sheet = Sheet(weapon->texIdx);
+  const XTexture* sheet = LoadedSheet(weapon->texIdx);
   const int cell = p.idx - PART_WEAPON;
   if (sheet) {
     // Blood and an elemental charge show through the weapon-gore effect;
@@ -1343,7 +1351,7 @@ void CharDraw::DrawOffhand(Ctx& x, const Part& p, Vector2 ploc, float rot, Vecto
   float v, a;
   PartColor(x, p.idx - PART_OFFHAND, v, a);
   if (c->anim.animName == "buff") {
-    const XTexture* sheet = Sheet(NamedSheet("consumables"));
+    const XTexture* sheet = LoadedSheet(NamedSheet("consumables"));
     if (sheet && consumableIdx > -1) DrawCell(*sheet, ploc, consumableIdx, drawn, rot, unmirrored, v, v, v, a);
     return;
   }
@@ -1361,7 +1369,7 @@ void CharDraw::DrawOffhand(Ctx& x, const Part& p, Vector2 ploc, float rot, Vecto
     if (item && item->type == LootDef::SHIELD_TYPE_1H_HACK) return;
   }
   if (!item) return;
-  const XTexture* sheet = Sheet(item->texIdx);
+  const XTexture* sheet = LoadedSheet(item->texIdx);
   if (sheet) DrawCell(*sheet, ploc, p.idx - PART_OFFHAND, drawn, rot, unmirrored, v, v, v, a);
 }
 

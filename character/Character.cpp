@@ -112,6 +112,14 @@ void Character::ResetForSpawn(Vector2 at, int faceDir, int player, int teamCode)
   state = STATE_AIR;
 }
 
+void Character::StandAt(float y) {
+  loc.Y = y;
+  traj = Vector2();
+  state = STATE_GROUND;
+  update.lastGroundedLoc = loc;
+  anim.SetAnimation("idle", true, true);
+}
+
 bool Character::Init(std::string_view monster, Vector2 at, int faceDir, int player, int teamCode) {
   const MonsterCatalog* cat = Loaded::monsterCatalog;
   if (!cat) return false;

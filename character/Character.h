@@ -126,6 +126,11 @@ class Character {
   // Binds the character to player p and activates its equipment.
   void SetPlayerIdx(int p);
 
+  // Puts the character on its feet at floor height y, as the world places a
+  // character standing (rather than dropping it to land): on the ground,
+  // still, in "idle" from its first frame, its falls measured from there.
+  void StandAt(float y);
+
   void Aggro(bool aggrodByFriend);
   // A running jump (keyframe script).
   void RunJump();

@@ -7,6 +7,10 @@
 #include "base/Loaded.h"
 #include "base/Rand.h"
 #include "base/SpriteTools.h"
+#include "character/CharCols.h"
+#include "character/CharMgr.h"
+#include "character/Character.h"
+#include "content/MonsterDef.h"
 #include "map/GlowMgr.h"
 #include "map/Layer.h"
 #include "map/Map.h"
@@ -49,6 +53,33 @@ void MapMgr::Init(ContentManager* content) {
   if (content)
     for (int i = 0; i < TOTAL_MAP_BACKS; ++i)
       mapBack[static_cast<size_t>(i)] = content->LoadTexture("gfx/mapback" + std::to_string(i));
+}
+
+int MapMgr::CreateMapCharacter(int i) {
+  if (!map || i < 0) return -1;
+  const std::vector<Seg>& records = map->layer[Layer::LAYER_ENTITIES].seg;
+  if (i >= static_cast<int>(records.size())) return -1;
+  const Seg& record = records[static_cast<size_t>(i)];
+  const int idx = CharMgr::AddCharacter(record, i);
+  if (idx < 0) return -1;
+  Character& c = CharMgr::character[idx];
+  c.origVec = record.loc;
+  const MonsterDef* def = c.GetDef();
+  if (!def) return idx;
+  const MonsterDef& kind = *def;
+  if (kind.hover) {
+    c.state = Character::STATE_HOVER;
+    c.traj = Vector2();
+    c.charAI.hoverTarg = c.loc;
+    c.anim.SetAnimation("idle", true, true);
+  } else {
+    c.StandAt(CharCols::GetMinY(c.loc));
+  }
+  if (kind.ai == MonsterDef::AI_BAT || kind.ai == MonsterDef::AI_CROW || kind.ai == MonsterDef::AI_BLOB)
+    c.anim.SetAnimation("sleep");
+  else if (kind.type == MonsterDef::TYPE_MIMIC)
+    c.anim.SetAnimation("chest");
+  return idx;
 }
 
 void MapMgr::Shutdown() {

@@ -44,6 +44,15 @@ class MapMgr {
   // chests and switches by their script words (comes with the map
   // manager's spawning; until then nothing is placed).
   static void ProcessEntities() {}
+  // Creates the character of entity-layer record i as the spawn pass places
+  // it: the record's kind at its point (AI, team 1, facing 1 - its flag),
+  // with the point as its spawn point; a hovering kind hovers there with its
+  // hover target on it, any other stands on the floor under it (CharCols
+  // GetMinY); "idle", or "sleep" for bats, crows and blobs and "chest" for
+  // mimics. The slot, or -1 for no such record, an unknown kind or a full
+  // pool. (The record's script, story flags and the reserve come with the
+  // spawn passes.)
+  static int CreateMapCharacter(int i);
 
   // The world update, once per playing frame: the map's clock and emitters,
   // then the lightning clock.

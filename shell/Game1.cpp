@@ -258,11 +258,9 @@ int Game1::PlaceTitleHero() {
                                          Character::TEAM_GOOD_GUYS);
   if (hero < 0) throw std::runtime_error("the title hero (monster kind \"hero\") cannot be created");
   Character& c = CharMgr::character[hero];
-  // Standing there: the drop is a placement, not a fall from the start
-  // point (which would be a fatal landing on the first update).
-  c.loc.Y = CharCols::GetGround(c.loc);
-  c.update.lastGroundedLoc = c.loc;
-  c.state = Character::STATE_GROUND;
+  // Standing there, ready to move: the drop is a placement, not a fall from
+  // the start point (which would be a fatal landing on the first update).
+  c.StandAt(CharCols::GetGround(c.loc));
   c.SetPlayerIdx(0);
   if (Player* p0 = PlayerMgr::player[0]) {
     p0->active = true;

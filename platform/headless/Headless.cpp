@@ -330,7 +330,8 @@ Backend* InstalledHeadless() {
 
 HeadlessInput* GetHeadlessInput() {
   Backend* b = InstalledHeadless();
-  return b ? static_cast<HeadlessInput*>(b->input.get()) : nullptr;
+  // Null while something else (a replay) stands in front of the input.
+  return b ? dynamic_cast<HeadlessInput*>(b->input.get()) : nullptr;
 }
 
 HeadlessWindow* GetHeadlessWindow() {

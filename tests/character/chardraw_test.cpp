@@ -2,8 +2,10 @@
 // mirroring of a part, culling, the clothes overlay index, holding and
 // releasing a held character, and the sprites a small character built here
 // actually draws through the headless backend.
+#include <algorithm>
 #include <cmath>
 #include <memory>
+#include <mutex>
 #include <numbers>
 #include <optional>
 #include <string>
@@ -286,6 +288,25 @@ class CharDrawTest : public CharTest {
     return out;
   }
   const Texture2D* Tex(int i) const { return textures_[static_cast<size_t>(i)].get(); }
+  // An equipped hero standing in "idle" whose pose 2 holds a weapon part
+  // (cell 1) and a shield part (cell 0): a sword from sheet `weaponSheet`
+  // and a buckler from sheet `shieldSheet`, one-handed.
+  Character& SwordAndShieldHero(int weaponSheet, int shieldSheet) {
+    Frame& f = *CharDefMgr::charDefList[0].GetFrame(2);
+    f.parts = 4;
+    f.part[2].idx = CharDraw::PART_WEAPON + 1;
+    f.part[3].idx = CharDraw::PART_OFFHAND + 0;
+    world_.loot.category[LootCatalog::CATEGORY_WEAPON].loot[1].texIdx = weaponSheet;
+    world_.loot.category[LootCatalog::CATEGORY_SHIELD].loot[0].texIdx = shieldSheet;
+    Kind("hero").def = "skin";
+    Character& c = Hero(Vector2(500, 500));
+    c.equipment.loadout[0][CharEquipment::LOADOUT_WEAPON] = {1, LootCatalog::CATEGORY_WEAPON, -1};
+    c.equipment.loadout[0][CharEquipment::LOADOUT_SHIELD] = {0, LootCatalog::CATEGORY_SHIELD, -1};
+    c.equipment.twoHanded = {false, false};
+    c.anim.SetAnimation("idle");
+    c.anim.frame = 0;
+    return c;
+  }
   // Adds a sheet with its own texture; returns its index.
   int AddSheet(const std::string& name, int type, std::initializer_list<int> flags) {
     Textures::tex.push_back(std::make_unique<XTexture>(name, type, Cells(flags)));
@@ -374,20 +395,8 @@ TEST_F(CharDrawTest, UpsideDownReflectsAboutTheFeet) {
 }
 
 TEST_F(CharDrawTest, EquippedWeaponAndShieldPartsDrawFromTheirSheets) {
-  CharDef& hero = CharDefMgr::charDefList[0];
-  Frame& f = *hero.GetFrame(2);
-  f.parts = 4;
-  f.part[2].idx = CharDraw::PART_WEAPON + 1;
-  f.part[3].idx = CharDraw::PART_OFFHAND + 0;
-  world_.loot.category[LootCatalog::CATEGORY_WEAPON].loot[1].texIdx = 2;  // sword cells on the "plate" sheet
-  world_.loot.category[LootCatalog::CATEGORY_SHIELD].loot[0].texIdx = 1;  // buckler cells on "sprites"
-  Kind("hero").def = "skin";
-  Character& c = Hero(Vector2(500, 500));
-  c.equipment.loadout[0][CharEquipment::LOADOUT_WEAPON] = {1, LootCatalog::CATEGORY_WEAPON, -1};
-  c.equipment.loadout[0][CharEquipment::LOADOUT_SHIELD] = {0, LootCatalog::CATEGORY_SHIELD, -1};
-  c.equipment.twoHanded = {false, false};
-  c.anim.SetAnimation("idle");
-  c.anim.frame = 0;
+  // Sword cells on the "plate" sheet, buckler cells on "sprites".
+  Character& c = SwordAndShieldHero(2, 1);
   auto s = DrawRecorded(c, Vector2(900, 600));
   // Shadow, two body parts, the weapon cell, the shield cell.
   ASSERT_EQ(s.size(), 5u);
@@ -398,6 +407,41 @@ TEST_F(CharDrawTest, EquippedWeaponAndShieldPartsDrawFromTheirSheets) {
   EXPECT_EQ(DrawRecorded(c, Vector2(900, 600)).size(), 4u);
   Kind("hero").def = "";
   EXPECT_EQ(DrawRecorded(c, Vector2(900, 600)).size(), 3u);
+}
+
+TEST_F(CharDrawTest, WeaponAndShieldWhoseSheetsStreamInLateAppearWhenTheyArrive) {
+  // Two item sheets not loaded yet; their textures arrive once asked for.
+  Textures::tex.push_back(std::make_unique<XTexture>("blade", XTexture::TYPE_NORMAL, Cells({0, 0})));
+  Textures::tex.push_back(std::make_unique<XTexture>("kite", XTexture::TYPE_NORMAL, Cells({0})));
+  Textures::textures["blade"] = 3;
+  Textures::textures["kite"] = 4;
+  Texture2D blade(device_.get(), 16, 16), kite(device_.get(), 17, 16);
+  std::vector<std::string> asked;
+  std::mutex askedLock;
+  Textures::streamLoad = [&](const std::string& asset) -> Texture2D* {
+    std::lock_guard<std::mutex> lock(askedLock);
+    asked.push_back(asset);
+    return asset == "gfx/blade" ? &blade : asset == "gfx/kite" ? &kite : nullptr;
+  };
+  Textures::backOffSleep = [](int) {};
+  Character& c = SwordAndShieldHero(3, 4);
+
+  // Until the sheets are in, the hands are empty (shadow and body only),
+  // and drawing asked for both.
+  EXPECT_EQ(DrawRecorded(c, Vector2(900, 600)).size(), 3u);
+  Textures::JoinStreaming();
+  {
+    std::lock_guard<std::mutex> lock(askedLock);
+    std::sort(asked.begin(), asked.end());
+    EXPECT_EQ(asked, (std::vector<std::string>{"gfx/blade", "gfx/kite"}));
+  }
+  // From the next frame on the sword and the shield are drawn.
+  auto s = DrawRecorded(c, Vector2(900, 600));
+  ASSERT_EQ(s.size(), 5u);
+  EXPECT_EQ(s[3].tex, &blade);
+  EXPECT_EQ(s[4].tex, &kite);
+  Textures::streamLoad = nullptr;
+  Textures::backOffSleep = nullptr;
 }
 
 TEST_F(CharDrawTest, OffhandTorchSitsInTheHandBehindIt) {

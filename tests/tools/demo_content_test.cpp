@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -23,6 +24,10 @@
 #include "content/MonsterCatalog.h"
 #include "content/ScriptCommandParser.h"
 #include "content/Triggers.h"
+#include "map/GlowMgr.h"
+#include "platform/content/Image.h"
+#include "services/Textures.h"
+#include "services/XTexture.h"
 #include "tools/demo-content/DemoContent.h"
 #include "tools/formats/CharDefWriter.h"
 #include "tools/formats/LootWriter.h"
@@ -214,6 +219,43 @@ TEST_F(DemoContentTest, EveryKindOfTheCatalogueHasItsDefinitionAndTheSoldierCanJ
   EXPECT_TRUE(monsters.catalog[static_cast<size_t>(monsters.GetIdxFromString("soldier"))].canJump);
   EXPECT_EQ(monsters.catalog[static_cast<size_t>(monsters.GetIdxFromString("hero"))].type, MonsterDef::TYPE_NPC);
   CharDefMgr::Reset();
+}
+
+// The scene's lights draw sprites-sheet cells as halos: those cells must be
+// round glows, bright in the middle and fading outward alike in every
+// direction (not shapes of lines, which drew bars across the lamps).
+TEST_F(DemoContentTest, TheLightCellsOfTheSpritesSheetAreRoundGlows) {
+  BinaryReader list = BinaryReader::FromFile(Root() + Textures::LIST_PATH);
+  const auto sheets = Textures::ReadSheetList(list);
+  const XTexture* sprites = nullptr;
+  for (const auto& sheet : sheets)
+    if (sheet->name == "sprites") sprites = sheet.get();
+  ASSERT_NE(sprites, nullptr);
+  const Image image = DecodeImage(ReadAll(*dir_ / "Content/gfx/sprites.png"), "sprites.png");
+  for (int cell : {GlowMgr::NORMAL_CELL, GlowMgr::WARM_CELL}) {
+    SCOPED_TRACE(cell);
+    const XSprite* sp = sprites->GetSprite(cell);
+    ASSERT_NE(sp, nullptr);
+    const Vector2 centre = sp->origin;
+    auto alphaAt = [&](float r, float angle) {
+      const int x = static_cast<int>(centre.X + r * std::cos(angle));
+      const int y = static_cast<int>(centre.Y + r * std::sin(angle));
+      return static_cast<int>(image.pixels[static_cast<size_t>(y * image.width + x)].A);
+    };
+    int inner = 256;
+    for (float r : {6.0f, 14.0f, 22.0f}) {
+      int lo = 255, hi = 0;
+      for (int k = 0; k < 16; ++k) {
+        const int a = alphaAt(r, static_cast<float>(k) * 0.3926991f);
+        lo = std::min(lo, a);
+        hi = std::max(hi, a);
+      }
+      EXPECT_LE(hi - lo, 24) << "uneven at radius " << r;
+      EXPECT_GT(lo, 0) << "a gap at radius " << r;
+      EXPECT_LT(hi, inner) << "not fading outward at radius " << r;
+      inner = lo;
+    }
+  }
 }
 
 // The check must notice damage: several independent faults in one copy of

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "map/GlowMgr.h"
 #include "services/Textures.h"
 #include "services/XSpriteFlags.h"
 #include "tools/demo-content/Canvas.h"
@@ -198,8 +199,10 @@ BuiltSheet MapSheet() {
 }
 
 // The particle sprites: 256 cells of 64 x 64, origin at the centre. Cell 0 is
-// a soft round glow (shadows, glows, hazes); the others are shapes chosen by
-// the cell number so that effects using different cells look different.
+// a soft round glow (shadows, glows, hazes), and so are the two cells the
+// scene's lights are drawn with (the halos of torches, candles and the
+// like); the others are shapes chosen by the cell number so that effects
+// using different cells look different.
 BuiltSheet SpritesSheet() {
   SheetBuilder b("sprites", XTexture::TYPE_NORMAL, 1024);
   for (int i = 0; i < 256; ++i) {
@@ -207,7 +210,8 @@ BuiltSheet SpritesSheet() {
     b.Place(i, "sprite" + std::to_string(i), r, Vector2(32, 32), 0, [i](Canvas& c, const Rectangle& rc) {
       const float cx = rc.X + 32.0f, cy = rc.Y + 32.0f;
       const Color white = Color::White();
-      const int family = i == 0 ? 0 : 1 + (i * 7) % 6;
+      const bool glow = i == 0 || i == GlowMgr::NORMAL_CELL || i == GlowMgr::WARM_CELL;
+      const int family = glow ? 0 : 1 + (i * 7) % 6;
       switch (family) {
         case 0: c.Glow(cx, cy, 31, white, 1.6f); break;
         case 1: c.Ring(cx, cy, 16 + i % 8, 22 + i % 8, white); break;

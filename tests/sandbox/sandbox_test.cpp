@@ -1,0 +1,228 @@
+// The sandbox played as a person plays it: the demo world loaded by the
+// game's own loader, the loader's hero taken over by the sandbox, the map's
+// soldiers placed as the map places them, and keys and mouse buttons
+// scripted into the platform's input (not into the character's virtual
+// keys). Plus every way a character is put into the world, each followed by
+// a second of input that must move it.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/GameState.h"
+#include "character/CharMgr.h"
+#include "character/Character.h"
+#include "content/MonsterDef.h"
+#include "map/Layer.h"
+#include "map/Map.h"
+#include "map/MapMgr.h"
+#include "platform/Backend.h"
+#include "platform/headless/Headless.h"
+#include "platform/input/InputScript.h"
+#include "player/PlayerMgr.h"
+#include "services/ConfigMgr.h"
+#include "shell/Game1.h"
+#include "shell/Loader.h"
+#include "tests/support/DemoWorldData.h"
+#include "tools/demo-content/DemoContent.h"
+#include "tools/sandbox/Sandbox.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The demo world, built once for the suite into a temporary folder.
+class DemoFolder : public ::testing::Environment {
+ public:
+  static const fs::path& Root() { return root_; }
+  void SetUp() override {
+    root_ = fs::temp_directory_path() / ("vi_sandbox_demo_" + std::to_string(getpid()));
+    fs::remove_all(root_);
+    demo::BuildAll(root_.string());
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(root_, ec);
+  }
+
+ private:
+  static inline fs::path root_;
+};
+const auto* const kDemoFolder = ::testing::AddGlobalTestEnvironment(new DemoFolder);
+
+bool Alive(const Character& c) { return c.exists && c.hp > 0 && c.dyingFrame <= 0; }
+
+// ---------------------------------------------------------------- the fight
+
+// The sandbox's own example fight (tools/sandbox/fight.input), which the
+// README offers to anyone who wants to watch one.
+const char* const kFightScript = VI_SANDBOX_DIR "/fight.input";
+
+class SandboxFight : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    old_ = fs::current_path();
+    fs::current_path(DemoFolder::Root());
+    backend_ = CreateHeadlessBackend();
+    PlatformLayer::Install(backend_.get());
+  }
+  void TearDown() override {
+    fs::current_path(old_);
+    PlatformLayer::Install(nullptr);
+    backend_.reset();
+  }
+
+  fs::path old_;
+  std::unique_ptr<Backend> backend_;
+};
+
+TEST_F(SandboxFight, HeroWalksJumpsAndKillsTheSoldierThatComesForIt) {
+  InputReplay* replay = InputReplay::Install(*backend_, InputScript::Load(kFightScript));
+  Sandbox game;
+  game.replay = replay;
+  game.Start();
+  // The loader thread reads the demo world while the boot screens run.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (GameState::gameState != GameState::GAME_STATE_PLAYING &&
+         std::chrono::steady_clock::now() < deadline)
+    game.Tick();
+  ASSERT_EQ(GameState::gameState, GameState::GAME_STATE_PLAYING) << "the world never loaded";
+
+  Character* hero = CharMgr::GetPlayerCharacter(PlayerMgr::player[0]);
+  ASSERT_NE(hero, nullptr);
+  const float startX = hero->loc.X;
+  Character* foe = nullptr;
+
+  struct Step {
+    const char* what;
+    std::function<bool()> reached;
+    int64_t frame = -1;
+  };
+  std::vector<Step> steps = {
+      {"the hero runs right", [&] { return hero->state == Character::STATE_GROUND && hero->loc.X > startX + 150; }},
+      {"the hero jumps", [&] { return hero->state == Character::STATE_AIR && hero->traj.Y < -300; }},
+      {"the hero swings", [&] { return hero->IsAttacking(); }},
+      {"a soldier notices the hero",
+       [&] {
+         for (int i = 0; i < CharMgr::MAX_CHARS && !foe; ++i) {
+           Character& c = CharMgr::character[i];
+           if (c.exists && c.playerIdx < 0 && c.aggrod && c.GetDef()->name == "soldier") foe = &c;
+         }
+         return foe != nullptr;
+       }},
+      {"it runs at the hero", [&] { return foe->traj.X * (hero->loc.X - foe->loc.X) > 0 && std::fabs(foe->traj.X) > 100; }},
+      {"it swings at the hero", [&] { return foe->IsAttacking() && std::fabs(foe->loc.X - hero->loc.X) < 200; }},
+      {"the hero kills it", [&] { return !Alive(*foe); }},
+  };
+  // One step after the other, each within the 20 s of play the script
+  // covers; a stall leaves the rest unreached.
+  size_t next = 0;
+  while (game.PlayFrames() < 60 * 20 && next < steps.size()) {
+    game.Tick();
+    while (next < steps.size() && steps[next].reached()) steps[next++].frame = game.PlayFrames();
+  }
+  for (const Step& s : steps)
+    EXPECT_GE(s.frame, 0) << s.what << ": never happened (after " << game.PlayFrames() << " frames the hero stands at "
+                          << hero->loc.X << ", " << hero->loc.Y << " in \"" << hero->anim.animName << "\")";
+  EXPECT_TRUE(Alive(*hero)) << "the hero died";
+  game.Stop();
+}
+
+// ------------------------------------------------------------ placements
+
+// Every way a character is put into the world, on the ground and (where
+// that way can do it) in the air, followed by one second of D held on the
+// keyboard: whatever was placed must run right at once (and land first when
+// placed in the air). The loader and the sandbox always stand their hero on
+// the ground. Characters the map places for the AI are handed to player 0
+// for the second of input.
+class Placement : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    world_.Load(DemoFolder::Root().string() + "/");
+    backend_ = CreateHeadlessBackend();
+    PlatformLayer::Install(backend_.get());
+    GameState::activeFocus = true;
+    ConfigMgr::mouseControl = ConfigMgr::MOUSE_CONTROL_OFF;
+  }
+  void TearDown() override {
+    GameState::activeFocus = false;
+    PlatformLayer::Install(nullptr);
+    backend_.reset();
+    world_.Unload();
+  }
+
+ public:
+  // The entity-layer record of `kind` standing on the hall floor.
+  int HallRecord(const char* kind) const {
+    const auto& records = world_.map.layer[Layer::LAYER_ENTITIES].seg;
+    for (size_t i = 0; i < records.size(); ++i)
+      if (records[i].texture == kind && std::fabs(records[i].loc.Y - kHallFloor) < 2) return static_cast<int>(i);
+    return -1;
+  }
+
+  static constexpr float kHallFloor = 463 * 32;
+  DemoWorldData world_;
+  std::unique_ptr<Backend> backend_;
+};
+
+TEST_F(Placement, EveryPlacedCharacterRunsOnTheFirstSecondOfInput) {
+  struct Case {
+    const char* how;
+    float lift;  // px above the floor
+    std::function<Character*(Placement&, float lift)> place;
+  };
+  const auto mapRecord = [](Placement& t, float lift) -> Character* {
+    const int i = t.HallRecord("soldier");
+    if (i < 0) return nullptr;
+    t.world_.map.layer[Layer::LAYER_ENTITIES].seg[static_cast<size_t>(i)].loc.Y -= lift;
+    const int c = MapMgr::CreateMapCharacter(i);
+    return c < 0 ? nullptr : &CharMgr::character[c];
+  };
+  // Both spots lie under the hall's balcony (y 14656): 100 px up is still
+  // below it, so whatever is placed there comes down on the hall floor.
+  const auto poolSpawn = [](Placement&, float lift) -> Character* {
+    const int c = CharMgr::AddCharacter("hero", Vector2(3300, kHallFloor - lift), Character::FACE_LEFT, 0,
+                                        Character::TEAM_GOOD_GUYS);
+    return c < 0 ? nullptr : &CharMgr::character[c];
+  };
+  const Case cases[] = {
+      {"the loader's title hero", 0,
+       [](Placement&, float) { return &CharMgr::character[Game1::PlaceTitleHero()]; }},
+      {"the sandbox's hero", 0,
+       [](Placement&, float) {
+         Character* hero = &CharMgr::character[Game1::PlaceTitleHero()];
+         Sandbox::EnterPlay();
+         return hero;
+       }},
+      {"a map record on the floor", 0, mapRecord},
+      {"a map record above the floor", 100, mapRecord},
+      {"a spawn on the floor", 0, poolSpawn},
+      {"a spawn in the air", 100, poolSpawn},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    TearDown();
+    SetUp();
+    Character* ch = c.place(*this, c.lift);
+    ASSERT_NE(ch, nullptr);
+    if (ch->playerIdx < 0) ch->SetPlayerIdx(0);
+    InputReplay* replay = InputReplay::Install(*backend_, InputScript::Parse("0 key D down\n", "hold right"));
+    const Vector2 start = ch->loc;
+    for (int f = 0; f < 60; ++f) {
+      replay->Play(f);
+      CharMgr::Update(DemoWorldData::kDt, DemoWorldData::kDt);
+    }
+    EXPECT_GT(ch->loc.X, start.X + 100) << "stood at " << start.X << " in \"" << ch->anim.animName << "\"";
+    EXPECT_EQ(ch->state, Character::STATE_GROUND);
+    EXPECT_NEAR(ch->loc.Y, kHallFloor, 2) << "placed at " << start.Y;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,57 @@
+#pragma once
+// The sandbox: a developer program, not part of the game. It starts the game
+// on the demo world (run it in a folder built by tools/demo-content), skips
+// the boot screens and the menus, takes over the title hero (player 0,
+// dressed by the loader; keyboard and mouse, or the first gamepad), places
+// the characters of the map's entity layer as the map does and runs the
+// world with the follow camera, drawn by the game's render passes. F5
+// places the map's characters again.
+//
+// The world and its report live here so that the scenario tests play the
+// same sandbox the program runs.
+#include <cstdint>
+#include <string>
+
+#include "platform/content/Image.h"
+#include "shell/Game1.h"
+
+class InputReplay;
+
+class Sandbox : public Game1 {
+ public:
+  // Scripted input, or null. Its frame 0 is the first frame of play (the
+  // loading before it takes a varying number of frames); with a script, play
+  // starts from the random seed kReplaySeed.
+  InputReplay* replay = nullptr;
+  static constexpr uint64_t kReplaySeed = 18;
+  // Where --shot writes the last frame drawn in play (empty: nowhere).
+  std::string shotPath;
+  // The run ends once this many frames of play have run (negative: never).
+  int64_t playFrameLimit = -1;
+
+  // Frames of play so far.
+  int64_t PlayFrames() const { return playFrames_; }
+  // Writes the last frame drawn in play; false when none was or the file
+  // cannot be written.
+  bool WriteShot() const;
+
+  // Puts the loaded world into play: player 0 (main player, no co-op) takes
+  // over the title hero with its camera on it, and the map's characters are
+  // placed.
+  static void EnterPlay();
+  // Removes every character but the players' and creates the entity
+  // layer's records as the map places them; returns how many it placed.
+  static int PlaceMonsters();
+  // One line for whoever runs the sandbox: the hero's position, health and
+  // Vesk and the number of live hostile characters.
+  static std::string Report();
+
+ protected:
+  void Update(const GameTime& gameTime) override;
+  void Draw(const GameTime& gameTime) override;
+
+ private:
+  bool f5Down_ = false;
+  int64_t playFrames_ = 0;
+  Image shot_;
+};
