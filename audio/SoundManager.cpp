@@ -81,6 +81,7 @@ std::unique_ptr<SoundManager> SoundManager::Read(BinaryReader& r) {
       w.song = songs;
     }
   }
+  r.ExpectEnd();
   for (MgrSoundBank& bank : mgr->soundBank) {
     bank.mgr = mgr.get();
     bank.IndexCues();

@@ -168,6 +168,16 @@ int32_t BinaryReader::ReadCount(size_t minBytesPerElement) {
   return n;
 }
 
+int32_t BinaryReader::ReadNonZeroCount(size_t minBytesPerElement, const char* what) {
+  const size_t start = pos_;
+  const int32_t n = ReadCount(minBytesPerElement);
+  if (n == 0) {
+    pos_ = start;
+    Fail(std::string("no ") + (what ? what : "records") + " (count 0)");
+  }
+  return n;
+}
+
 int32_t BinaryReader::ReadInt32InRange(int32_t lo, int32_t hi, const char* what) {
   const size_t start = pos_;
   int32_t v = ReadInt32();
@@ -177,6 +187,10 @@ int32_t BinaryReader::ReadInt32InRange(int32_t lo, int32_t hi, const char* what)
          std::to_string(lo) + ", " + std::to_string(hi) + "]");
   }
   return v;
+}
+
+void BinaryReader::ExpectEnd() const {
+  if (!AtEnd()) Fail(std::to_string(Remaining()) + " bytes after the end of the data");
 }
 
 void BinaryReader::Seek(size_t pos) {

@@ -59,6 +59,9 @@ class BinaryReader {
   // minBytesPerElement bytes each: negative, or more than the bytes left
   // can hold, is a DataError. minBytesPerElement must be >= 1.
   int32_t ReadCount(size_t minBytesPerElement = 1);
+  // The same, for a list the format cannot leave empty: 0 is a DataError
+  // ("no <what>") at the count's offset.
+  int32_t ReadNonZeroCount(size_t minBytesPerElement, const char* what);
   // An int32 that must lie in [lo, hi].
   int32_t ReadInt32InRange(int32_t lo, int32_t hi, const char* what);
 
@@ -67,6 +70,9 @@ class BinaryReader {
   size_t Remaining() const { return data_.size() - pos_; }
   bool AtEnd() const { return pos_ >= data_.size(); }
   void Seek(size_t pos);  // DataError past the end
+  // A file that ends where its data ends: bytes left over are a DataError
+  // at the first of them (a damaged count or a wrong file, not padding).
+  void ExpectEnd() const;
   const std::string& Name() const { return name_; }
 
   // Throws DataError naming this reader's file and the current offset.

@@ -88,7 +88,10 @@ void FillBoth(Table& t, int type, bool twoHanded, const Row& r) {
 
 Table BuildTable() {
   using L = LootDef;
-  Table t{};
+  // Default-initialised on purpose: every Entry member has its own
+  // initialiser, so the table starts empty either way, and clang 14 crashes
+  // compiling `Table t{};` (this nested std::array) in C++20 mode.
+  Table t;
   // Two-handed grip.
   const Row dagger2 = MakeRow("gdattack", "gdfatk", "gdstrong", "gdfstrong", "gexecute", "n", "n", "djump", "dfly", "", "nparry");
   const Row sword2 = MakeRow("dattack", "dfatk", "dstrong", "dfstrong", "", "n", "n", "djump", "dfly", "", "nparry");

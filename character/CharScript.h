@@ -8,7 +8,7 @@
 class Character;
 class CharKeys;
 class KeyFrame;
-class ScriptCommand;
+struct ScriptCommand;
 
 class CharScript {
  public:

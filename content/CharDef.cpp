@@ -134,6 +134,7 @@ void CharDef::Read(BinaryReader& reader) {
     HighestPoseRef highest;
     ReadAnimations(reader, ctx, d, highest);
     ReadPoses(reader, ctx, d, highest);
+    reader.ExpectEnd();
   } catch (const DataError& e) {
     ctx.Rethrow(e);
   }

@@ -111,7 +111,9 @@ void DialogMgr::ReadLocText(BinaryReader& r) {
   std::vector<LocPair> table;
   try {
     ctx.Field("string count");
-    int32_t n = r.ReadCount(kMinLocPairBytes);
+    // Rows are string ids: a table without rows cannot be the game's (a
+    // short one is read and reported below).
+    int32_t n = r.ReadNonZeroCount(kMinLocPairBytes, "strings");
     table.reserve(static_cast<size_t>(n));
     for (int32_t i = 0; i < n; i++) {
       ctx.Record(0, "string", i);
@@ -123,6 +125,8 @@ void DialogMgr::ReadLocText(BinaryReader& r) {
       for (int l = 0; l < TOTAL_LANGUAGES; l++) pair.locStr[l] = r.ReadString();
       table.push_back(std::move(pair));
     }
+    ctx.Clear();
+    r.ExpectEnd();
   } catch (const DataError& e) {
     ctx.Rethrow(e);
   }
@@ -177,6 +181,8 @@ void DialogMgr::ReadMaster(BinaryReader& r, const LootCatalog* loot) {
       }
       dialogs.push_back(std::move(dialog));
     }
+    ctx.Clear();
+    r.ExpectEnd();
   } catch (const DataError& e) {
     ctx.Rethrow(e);
   }

@@ -33,6 +33,8 @@ void GlyphData::Read(BinaryReader& r) {
       highest = std::max(highest, g.idx);
       list.push_back(g);
     }
+    ctx.Clear();
+    r.ExpectEnd();
   } catch (const DataError& e) {
     ctx.Rethrow(e);
   }

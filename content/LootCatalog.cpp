@@ -55,6 +55,8 @@ void LootCatalog::ReadMaster(BinaryReader& r) {
         list.push_back(std::move(def));
       }
     }
+    ctx.Clear();
+    r.ExpectEnd();
   } catch (const DataError& e) {
     ctx.Rethrow(e);
   }

@@ -29,7 +29,9 @@ void MonsterCatalog::ReadMaster(BinaryReader& r) {
   std::vector<MonsterDef> kinds;
   try {
     ctx.Field("kind count");
-    int32_t n = r.ReadCount(kMinMonsterDefBytes);
+    // Every character is of a kind, the player's too ("hero"): the
+    // catalogue cannot be empty.
+    int32_t n = r.ReadNonZeroCount(kMinMonsterDefBytes, "monster kinds");
     kinds.reserve(static_cast<size_t>(n));
     for (int32_t i = 0; i < n; i++) {
       ctx.Record(0, "monster kind", i);
@@ -38,6 +40,8 @@ void MonsterCatalog::ReadMaster(BinaryReader& r) {
       def.titleStr = def.title[static_cast<size_t>(language)];
       kinds.push_back(std::move(def));
     }
+    ctx.Clear();
+    r.ExpectEnd();
   } catch (const DataError& e) {
     ctx.Rethrow(e);
   }

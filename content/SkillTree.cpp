@@ -61,7 +61,9 @@ void SkillTree::Init(BinaryReader& r) {
   std::vector<SkillImg> readImgs;
   try {
     ctx.Field("node count");
-    int32_t nodeCount = r.ReadCount(kMinNodeBytes);
+    // A character with nothing unlocked starts from node 16: the tree cannot
+    // be empty.
+    int32_t nodeCount = r.ReadNonZeroCount(kMinNodeBytes, "skill nodes");
     readNodes.reserve(static_cast<size_t>(nodeCount));
     for (int32_t i = 0; i < nodeCount; i++) {
       ctx.Record(0, "node", i);
@@ -113,6 +115,8 @@ void SkillTree::Init(BinaryReader& r) {
       img.scale = r.ReadVector2();
       readImgs.push_back(img);
     }
+    ctx.Clear();
+    r.ExpectEnd();
   } catch (const DataError& e) {
     ctx.Rethrow(e);
   }

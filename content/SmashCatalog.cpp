@@ -79,6 +79,8 @@ void SmashCatalog::Read(BinaryReader& reader) {
         sp.rotation = reader.ReadSingle();
       }
     }
+    ctx.Clear();
+    reader.ExpectEnd();
   } catch (const DataError& e) {
     ctx.Rethrow(e);
   }

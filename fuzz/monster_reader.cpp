@@ -1,21 +1,35 @@
 // The monster catalogue reader over arbitrary bytes: it may only fail with
 // DataError, a failed read keeps the old catalogue, and an accepted
 // catalogue answers its queries and writes back to bytes that read to the
-// same catalogue.
+// same catalogue. Two character definitions are loaded ("rat" twice, the
+// second with a jump, and "hero"), so the cross-check of kinds against
+// definitions runs both ways: a kind takes the last definition of its name,
+// and one naming none is unusable.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <string_view>
 #include <vector>
 
 #include "base/FileMgr.h"
 #include "base/GameConsole.h"
+#include "content/CharDefMgr.h"
 #include "content/MonsterCatalog.h"
 #include "tools/formats/MonsterWriter.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  // No character definitions are loaded here, so every kind is logged as
-  // unusable.
+  static const bool defsLoaded = [] {
+    CharDefMgr::charDefList.resize(3);
+    CharDefMgr::charDefList[0].path = "rat";
+    CharDefMgr::charDefList[1].path = "rat";
+    CharDefMgr::charDefList[1].animation[4] = std::make_unique<Animation>();
+    CharDefMgr::charDefList[1].animation[4]->name = "jump";
+    CharDefMgr::charDefList[2].path = "hero";
+    return true;
+  }();
+  (void)defsLoaded;
+  // Kinds naming no definition are logged as unusable.
   GameConsole::SetSink([](std::string_view) {});
   MonsterCatalog c;
   c.catalog.resize(1);
@@ -28,7 +42,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   for (const MonsterDef& m : c.catalog) {
-    if (c.GetIdxFromString(m.name) < 0 || m.IsUsable()) std::abort();
+    if (c.GetIdxFromString(m.name) < 0) std::abort();
+    if (m.def == "rat" ? m.defIdx != 1 || !m.canJump : m.def == "hero" ? m.defIdx != 2 || m.canJump : m.IsUsable())
+      std::abort();
     MonsterDef::GetRange(m.attackReach);
     m.GetIdle(m.idleAnim);
     m.GetIdleOrRunning(m.runAnim);

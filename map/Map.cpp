@@ -251,6 +251,7 @@ void Map::ReadInto(BinaryReader& reader, const MapSheets& sheets) {
   } catch (const DataError& e) {
     throw DataError(e.Source(), e.Offset(), place.Describe() + ": " + ProblemOf(e));
   }
+  reader.ExpectEnd();
 
   // Success: the new layers, grid and sequences replace the old ones.
   xUnits = fresh.xUnits;

@@ -12,6 +12,15 @@ vi_configure() {  # vi_configure <dir> [cmake args...]
   fi
 }
 
+vi_configure_clang() {  # vi_configure_clang <dir> [cmake args...]: the same, compiled by clang
+  local dir="$1"; shift
+  # A folder configured with another compiler is configured afresh.
+  if [ -f "$dir/CMakeCache.txt" ] && ! grep -q '^CMAKE_CXX_COMPILER:.*clang' "$dir/CMakeCache.txt"; then
+    rm -rf "$dir"
+  fi
+  vi_configure "$dir" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ "$@"
+}
+
 vi_demo_world() {  # vi_demo_world <build dir>: builds <build dir>/demo when missing or stale
   local build="$1" run="$1/demo"
   mkdir -p "$run"

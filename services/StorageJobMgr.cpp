@@ -94,23 +94,34 @@ void ScanSlots(StorageJobMgr::SlotList* list) {
       list->SetUnreadable(slot);
       continue;
     }
-    try {
-      BinaryReader reader(std::move(bytes), path);
-      const int32_t version = reader.ReadInt32();
-      if (version == StorageJobMgr::SAVE_VERSION) {
-        list->ReadSlot(slot, reader);
-      } else if (version == StorageJobMgr::DELETED_VERSION) {
-        list->ClearSlot(slot);
-      } else {
-        reader.Seek(0);
-        reader.Fail("unknown save version " + std::to_string(version));
-      }
-    } catch (const std::exception& e) {
-      GameConsole::WriteLine(std::string(e.what()) + "; slot " + std::to_string(slot) + " is unreadable.");
-      list->SetUnreadable(slot);
-    }
+    StorageJobMgr::ReadSlotFile(*list, slot, std::move(bytes), path);
   }
 }
+
+}  // namespace
+
+void StorageJobMgr::ReadSlotFile(SlotList& list, int slot, std::vector<uint8_t> bytes, const std::string& path) {
+  // Bytes after the record are not an error: a slot file may have been
+  // written over from its first byte without being shortened, leaving the
+  // tail of a longer record, or a deleted slot's old record after its version.
+  try {
+    BinaryReader reader(std::move(bytes), path);
+    const int32_t version = reader.ReadInt32();
+    if (version == SAVE_VERSION) {
+      list.ReadSlot(slot, reader);
+    } else if (version == DELETED_VERSION) {
+      list.ClearSlot(slot);
+    } else {
+      reader.Seek(0);
+      reader.Fail("unknown save version " + std::to_string(version));
+    }
+  } catch (const std::exception& e) {
+    GameConsole::WriteLine(std::string(e.what()) + "; slot " + std::to_string(slot) + " is unreadable.");
+    list.SetUnreadable(slot);
+  }
+}
+
+namespace {
 
 void DoJob(const StorageJob& job) {
   switch (job.job) {

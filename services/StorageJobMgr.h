@@ -15,9 +15,11 @@
 // jobWorking while it works; streaming does not start while jobs are queued
 // or timeOut runs, and waits while jobWorking is set.
 #include <atomic>
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "base/Loaded.h"
 #include "services/StorageJob.h"
@@ -96,6 +98,10 @@ class StorageJobMgr {
   static void Update(float frameTime);
   // "./savedata/dat<slot>.slv".
   static std::string SlotPath(int slot);
+  // One slot file of a scan, read from `bytes`: version 29 hands the record
+  // to the list, version 0 clears the slot, anything else (or a record the
+  // list cannot read) logs the problem and marks the slot unreadable.
+  static void ReadSlotFile(SlotList& list, int slot, std::vector<uint8_t> bytes, const std::string& path);
   // Waits for a running worker, then empties the queue and clears every flag
   // (tests; the game calls it when it exits). Keeps the installed lists and
   // test switches.

@@ -89,6 +89,7 @@ std::vector<std::unique_ptr<XTexture>> Textures::ReadSheetList(BinaryReader& rea
     }
     list.push_back(std::make_unique<XTexture>(std::move(name), type, std::move(cells)));
   }
+  reader.ExpectEnd();
   return list;
 }
 

@@ -82,8 +82,8 @@ void CharEffects::StartGlowingDeath(int idx, Rectangle texRect, float val, const
     const float w = static_cast<float>(texture->Width()), h = static_cast<float>(texture->Height());
     e->Parameters["varIdx"].SetValue(static_cast<float>(idx));
     e->Parameters["texTL"].SetValue(Vector2(static_cast<float>(texRect.X) / w, static_cast<float>(texRect.Y) / h));
-    e->Parameters["texBR"].SetValue(Vector2(static_cast<float>(texRect.X + texRect.Width) / w,
-                                            static_cast<float>(texRect.Y + texRect.Height) / h));
+    e->Parameters["texBR"].SetValue(Vector2(static_cast<float>(texRect.Right()) / w,
+                                            static_cast<float>(texRect.Bottom()) / h));
     e->Parameters["val"].SetValue(GlowingDeathVal(val));
     e->Parameters["GlowTexture"].SetValue(g_glowingDeathTex);
     g_boundTexEffect = e;

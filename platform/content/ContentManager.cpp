@@ -13,9 +13,19 @@
 namespace {
 
 std::vector<uint8_t> ReadBytes(const std::string& path) {
+  // Asset names come from data files: a NUL would cut the name short at the
+  // system call and open another file (or a folder).
+  const size_t nul = path.find('\0');
+  if (nul != std::string::npos)
+    throw ContentLoadException("content file name holds a NUL byte: " + path.substr(0, nul) + "\\0...");
   std::ifstream in(path, std::ios::binary);
   if (!in) throw ContentLoadException("content file not found: " + path);
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<uint8_t> bytes;
+  try {
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  } catch (const std::exception& e) {  // the stream reports some read errors by throwing
+    throw ContentLoadException("cannot read content file " + path + ": " + e.what());
+  }
   if (in.bad()) throw ContentLoadException("cannot read content file " + path);
   return bytes;
 }

@@ -1,9 +1,38 @@
 #include "platform/content/Image.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
+#include <utility>
 
-// stb is not our code: its warnings stay out of our build.
+namespace {
+
+// stb_image allocates as it goes and grows its inflate buffer for as long as
+// the compressed stream runs, so a small image whose data inflates to a
+// gigabyte would cost a gigabyte. Each decode sets a cap from the image's
+// size; an allocation above it fails, and stb_image gives up cleanly.
+thread_local size_t t_allocCap = SIZE_MAX;
+thread_local bool t_capHit = false;
+
+void* CappedMalloc(size_t n) {
+  if (n > t_allocCap) {
+    t_capHit = true;
+    return nullptr;
+  }
+  return std::malloc(n);
+}
+
+void* CappedRealloc(void* p, size_t n) {
+  if (n > t_allocCap) {
+    t_capHit = true;
+    return nullptr;
+  }
+  return std::realloc(p, n);
+}
+
+}  // namespace
+
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wall"
 #pragma GCC diagnostic ignored "-Wextra"
@@ -17,8 +46,10 @@
 #define STBI_ONLY_PNG
 #define STBI_NO_STDIO
 #define STBI_FAILURE_USERMSG
-// Textures larger than this are beyond what the GPU takes anyway.
-#define STBI_MAX_DIMENSIONS 16384
+#define STBI_MAX_DIMENSIONS MaxImageSide
+#define STBI_MALLOC(n) CappedMalloc(n)
+#define STBI_REALLOC(p, n) CappedRealloc(p, n)
+#define STBI_FREE(p) std::free(p)
 #include <stb_image.h>
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb_image_write.h>
@@ -26,12 +57,66 @@
 
 static_assert(sizeof(Color) == 4, "Color must be four packed bytes");
 
+namespace {
+
+uint32_t Be32(const std::vector<uint8_t>& b, size_t o) {
+  return uint32_t(b[o]) << 24 | uint32_t(b[o + 1]) << 16 | uint32_t(b[o + 2]) << 8 | b[o + 3];
+}
+
+// The bytes stb_image may be handed: `bytes`, or a copy in `copy` without its
+// empty image-data chunks. stb_image copies an IDAT chunk of length 0 that
+// comes first from a null buffer (undefined behaviour); such a chunk carries
+// nothing, so leaving it out changes no image.
+const std::vector<uint8_t>& WithoutEmptyDataChunks(const std::vector<uint8_t>& bytes, std::vector<uint8_t>& copy) {
+  std::vector<std::pair<size_t, size_t>> drop;  // [from, to)
+  for (size_t pos = 8; pos + 8 <= bytes.size();) {
+    const uint64_t length = Be32(bytes, pos);
+    if (length == 0 && std::memcmp(bytes.data() + pos + 4, "IDAT", 4) == 0)
+      drop.emplace_back(pos, std::min(pos + 12, bytes.size()));  // with its CRC, when present
+    if (std::memcmp(bytes.data() + pos + 4, "IEND", 4) == 0) break;
+    if (length + 12 > bytes.size() - pos) break;  // truncated: stb_image reports it
+    pos += size_t(length) + 12;
+  }
+  if (drop.empty()) return bytes;
+  copy.clear();
+  copy.reserve(bytes.size());
+  size_t from = 0;
+  for (const auto& [a, b] : drop) {
+    copy.insert(copy.end(), bytes.begin() + std::ptrdiff_t(from), bytes.begin() + std::ptrdiff_t(a));
+    from = b;
+  }
+  copy.insert(copy.end(), bytes.begin() + std::ptrdiff_t(from), bytes.end());
+  return copy;
+}
+
+}  // namespace
+
 Image DecodeImage(const std::vector<uint8_t>& bytes, const std::string& name) {
   if (bytes.empty()) throw std::runtime_error(name + ": empty file, not a PNG image");
   if (bytes.size() > size_t(INT32_MAX)) throw std::runtime_error(name + ": file too large");
-  int w = 0, h = 0, channels = 0;
-  stbi_uc* data = stbi_load_from_memory(bytes.data(), int(bytes.size()), &w, &h, &channels, 4);
+  // The size comes from the header, so a bomb is refused before anything is
+  // inflated. The cap allows every buffer stb_image needs for this size (16
+  // bits per channel, one filter byte per row, room for one doubling).
+  int w = 0, h = 0;
+  size_t cap = size_t(1) << 20;  // not a PNG header: stb_image stops at once
+  if (ReadPngSize(bytes, w, h)) {
+    if (w > MaxImageSide || h > MaxImageSide || int64_t(w) * h > MaxImagePixels)
+      throw std::runtime_error(name + ": image of " + std::to_string(w) + " x " + std::to_string(h) +
+                               " pixels is larger than the game takes (at most " + std::to_string(MaxImagePixels) +
+                               " pixels, " + std::to_string(MaxImageSide) + " a side)");
+    cap = 2 * (size_t(w) * size_t(h) * 8 + size_t(h) * 8) + (size_t(1) << 16);
+  }
+  std::vector<uint8_t> copy;
+  const std::vector<uint8_t>& input = WithoutEmptyDataChunks(bytes, copy);
+  int channels = 0;
+  t_allocCap = cap;
+  t_capHit = false;
+  stbi_uc* data = stbi_load_from_memory(input.data(), int(input.size()), &w, &h, &channels, 4);
+  t_allocCap = SIZE_MAX;
   if (!data) {
+    if (t_capHit)
+      throw std::runtime_error(name + ": image data inflates to more than a " + std::to_string(w) + " x " +
+                               std::to_string(h) + " image holds");
     const char* reason = stbi_failure_reason();
     throw std::runtime_error(name + ": not a usable PNG image (" + (reason ? reason : "unknown error") + ")");
   }
@@ -49,10 +134,7 @@ bool ReadPngSize(const std::vector<uint8_t>& bytes, int& width, int& height) {
   if (bytes.size() < 24 || std::memcmp(bytes.data(), kSignature, 8) != 0 ||
       std::memcmp(bytes.data() + 12, "IHDR", 4) != 0)
     return false;
-  auto be32 = [&](size_t o) {
-    return uint32_t(bytes[o]) << 24 | uint32_t(bytes[o + 1]) << 16 | uint32_t(bytes[o + 2]) << 8 | bytes[o + 3];
-  };
-  const uint32_t w = be32(16), h = be32(20);
+  const uint32_t w = Be32(bytes, 16), h = Be32(bytes, 20);
   if (w == 0 || h == 0 || w > uint32_t(INT32_MAX) || h > uint32_t(INT32_MAX)) return false;
   width = int(w);
   height = int(h);

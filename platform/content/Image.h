@@ -1,6 +1,7 @@
 #pragma once
 // PNG decoding and encoding (the game loads through ContentManager; tools and
 // tests use these directly).
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -11,8 +12,17 @@ struct Image {
   std::vector<Color> pixels;  // row-major, top row first
 };
 
+// The largest image DecodeImage takes, in pixels (4 bytes each once
+// decoded): 4096 x 4096, 64 MiB. The largest texture the game draws from is
+// the item atlas, whose 2048 x 4096 pages lie side by side; this holds two of
+// them. A side may be at most MaxImageSide (what current GPUs take).
+constexpr int64_t MaxImagePixels = int64_t{4096} * 4096;
+constexpr int MaxImageSide = 16384;
+
 // Throws std::runtime_error naming `name` when the bytes are not a PNG
-// (or any format the decoder accepts).
+// (or any format the decoder accepts). An image over the limits above is
+// refused from its header, before anything is decompressed, and so is image
+// data that inflates to far more than its size needs.
 Image DecodeImage(const std::vector<uint8_t>& bytes, const std::string& name);
 // Reads the size only (PNG header); false when not a PNG.
 bool ReadPngSize(const std::vector<uint8_t>& bytes, int& width, int& height);

@@ -136,8 +136,9 @@ void SpriteBatch::Push(const Texture2D* texture, float x, float y, float w, floa
   item.oy = oy;
   item.u0 = float(src.X) * itw;
   item.v0 = float(src.Y) * ith;
-  item.u1 = float(src.X + src.Width) * itw;
-  item.v1 = float(src.Y + src.Height) * ith;
+  // Summed as floats: a cell rectangle from bad data may reach past INT_MAX.
+  item.u1 = (float(src.X) + float(src.Width)) * itw;
+  item.v1 = (float(src.Y) + float(src.Height)) * ith;
   item.rotation = rotation;
   item.depth = depth;
   item.color = color;

@@ -2,7 +2,8 @@
 #include "platform/math/Vector.h"
 
 // Integer rectangle: X, Y top left, Width and Height; Right and Bottom are
-// exclusive.
+// exclusive. Their sums wrap around, as the framework's unchecked int
+// arithmetic does, so a rectangle read from bad data never overflows.
 struct Rectangle {
   int X = 0, Y = 0, Width = 0, Height = 0;
   constexpr Rectangle() = default;
@@ -10,13 +11,13 @@ struct Rectangle {
 
   static constexpr Rectangle Empty() { return {}; }
   constexpr int Left() const { return X; }
-  constexpr int Right() const { return X + Width; }
+  constexpr int Right() const { return int(unsigned(X) + unsigned(Width)); }
   constexpr int Top() const { return Y; }
-  constexpr int Bottom() const { return Y + Height; }
+  constexpr int Bottom() const { return int(unsigned(Y) + unsigned(Height)); }
   constexpr bool IsEmpty() const { return X == 0 && Y == 0 && Width == 0 && Height == 0; }
   Vector2 Center() const { return {X + Width / 2.0f, Y + Height / 2.0f}; }
-  constexpr bool Contains(int x, int y) const { return x >= X && x < X + Width && y >= Y && y < Y + Height; }
-  bool Contains(Vector2 p) const { return p.X >= X && p.X < X + Width && p.Y >= Y && p.Y < Y + Height; }
+  constexpr bool Contains(int x, int y) const { return x >= X && x < Right() && y >= Y && y < Bottom(); }
+  bool Contains(Vector2 p) const { return p.X >= X && p.X < Right() && p.Y >= Y && p.Y < Bottom(); }
   constexpr bool Contains(const Rectangle& r) const {
     return r.X >= X && r.Y >= Y && r.Right() <= Right() && r.Bottom() <= Bottom();
   }

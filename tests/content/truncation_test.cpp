@@ -17,14 +17,11 @@
 #include "content/MonsterCatalog.h"
 #include "content/SkillTree.h"
 #include "tests/content/data_file_fixture.h"
-#include "tools/formats/DialogWriter.h"
-#include "tools/formats/GlyphWriter.h"
-#include "tools/formats/LootWriter.h"
-#include "tools/formats/MonsterWriter.h"
-#include "tools/formats/SkillTreeWriter.h"
-#include "tools/formats/StringsWriter.h"
+#include "tests/content/small_data_files.h"
 
 namespace {
+
+using namespace smallfiles;
 
 struct ReaderCase {
   const char* file;
@@ -34,58 +31,6 @@ struct ReaderCase {
   // Whether the model still holds what the whole file gave.
   std::function<bool()> unchanged;
 };
-
-std::vector<uint8_t> StringsFile() {
-  std::vector<LocPair> t(2);
-  t[0] = {"STR_SHIELD_REDUC", {"Reduction", "Réduction", "", "", "", "", "軽減"}};
-  t[1] = {"STR_SHIELD_DEFLECT", {"Deflect", "", "", "", "", "", ""}};
-  return StringsWriter::ToBytes(t);
-}
-
-std::vector<uint8_t> DialogFile() {
-  NPCDialog d;
-  d.name = "smith";
-  DialogNode n;
-  n.name = "hello";
-  n.text[0] = TextSeries{{"Well met.", "Need a blade?"}};
-  NodeOption o;
-  o.text[0] = "Yes";
-  o.action = "shop";
-  n.option = {o};
-  n.giveScript = {"rusty_key"};
-  d.nodeList = {n};
-  return DialogWriter::ToBytes({d});
-}
-
-std::vector<uint8_t> LootFile() {
-  // A weapon (25 values, two paths) beside a key (one value, one path).
-  LootCatalog c;
-  LootDef sword(LootCatalog::CATEGORY_WEAPON);
-  sword.name = "sword";
-  sword.upgradePath[1] = {"red_stone", 2, "red_sword", 500};
-  c.category[0].loot.push_back(sword);
-  LootDef key(LootCatalog::CATEGORY_KEYS);
-  key.name = "key";
-  c.category[6].loot.push_back(key);
-  return LootWriter::ToBytes(c);
-}
-
-std::vector<uint8_t> MonsterFile() {
-  MonsterDef m;
-  m.name = "rat";
-  m.def = "rat";
-  m.monsterDrop[0] = {0.5f, "cheese", 1};
-  return MonsterWriter::ToBytes({m});
-}
-
-std::vector<uint8_t> SkillTreeFile() {
-  SkillNode root;
-  root.name = "root";
-  SkillNode child;
-  child.name = "child";
-  child.parent = {0, -1};
-  return SkillTreeWriter::ToBytes({root, child}, {SkillImg{10, {1, 2}, 0.5f, {1, 1}}});
-}
 
 class TruncationTest : public ::testing::Test {
  protected:
@@ -107,7 +52,7 @@ TEST_F(TruncationTest, EveryReaderRejectsEveryCutOfASmallValidFile) {
        [&] { return strings.locStrings.size() == 2 && strings.GetEnglishLocStr(1) == "Deflect"; }},
       {"dialog.zdx", DialogFile(), [&](BinaryReader& r) { dialogs.ReadMaster(r, nullptr); },
        [&] { return dialogs.dialogList.size() == 1 && dialogs.dialogList[0].nodeList.size() == 1; }},
-      {"glyph.zgx", GlyphWriter::ToBytes({{65, 12.5f, 0}, {700, 20.0f, 1}}),
+      {"glyph.zgx", GlyphFile(),
        [&](BinaryReader& r) { glyphs = GlyphData(r).glyphList; }, [&] { return glyphs.size() == 2; }},
       {"loot.zlx", LootFile(), [&](BinaryReader& r) { loot.ReadMaster(r); },
        [&] {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstring>
 #include <fstream>
 #include <thread>
 
@@ -95,6 +96,92 @@ TEST(ImageCodec, RoundTripKeepsStraightAlpha) {
   EXPECT_FALSE(WritePng(dir.Str() + "/e.png", empty));
 }
 
+// PNG pieces for the guards below: chunks with their CRC, and a written image
+// whose header is made to claim another size.
+uint32_t Crc32(const uint8_t* p, size_t n) {
+  uint32_t c = 0xFFFFFFFFu;
+  for (size_t i = 0; i < n; ++i) {
+    c ^= p[i];
+    for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
+  }
+  return ~c;
+}
+
+void PutBe32(std::vector<uint8_t>& b, size_t at, uint32_t v) {
+  for (int i = 0; i < 4; ++i) b[at + size_t(i)] = uint8_t(v >> (24 - 8 * i));
+}
+
+std::vector<uint8_t> Chunk(const char* type, const std::vector<uint8_t>& data) {
+  std::vector<uint8_t> c(8);
+  PutBe32(c, 0, uint32_t(data.size()));
+  std::memcpy(c.data() + 4, type, 4);
+  c.insert(c.end(), data.begin(), data.end());
+  c.resize(c.size() + 4);
+  PutBe32(c, c.size() - 4, Crc32(c.data() + 4, c.size() - 8));
+  return c;
+}
+
+// A PNG written from a w x h image of zeros, then its header set to claim
+// claimW x claimH (CRC fixed): the data stays what w x h needs.
+std::vector<uint8_t> PngClaiming(int w, int h, uint32_t claimW, uint32_t claimH) {
+  TempDir dir;
+  Image img;
+  img.width = w;
+  img.height = h;
+  img.pixels.assign(size_t(w) * size_t(h), Color(0, 0, 0, 0));
+  const std::string path = dir.Str() + "/p.png";
+  EXPECT_TRUE(WritePng(path, img));
+  std::vector<uint8_t> png = ReadFile(path);
+  PutBe32(png, 16, claimW);
+  PutBe32(png, 20, claimH);
+  PutBe32(png, 29, Crc32(png.data() + 12, 17));
+  return png;
+}
+
+// Every case must fail with a runtime_error that names the file and says why,
+// before the decoder spends what the header or the stream asks for.
+TEST(ImageCodec, BombsAndEmptyDataChunksGiveAClearError) {
+  std::vector<uint8_t> emptyData = PngClaiming(1, 1, 1, 1);
+  emptyData.resize(33);  // signature and header: the 41-byte file of an empty data chunk, no CRC
+  const std::vector<uint8_t> empty = Chunk("IDAT", {});
+  emptyData.insert(emptyData.end(), empty.begin(), empty.end() - 4);
+  ASSERT_EQ(emptyData.size(), 41u);
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> png;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"41 bytes: an empty data chunk and nothing after it", emptyData, "not a usable PNG"},
+      {"16384 x 16384 claimed by a 1 KB file", PngClaiming(16, 16, 16384, 16384), "larger than the game takes"},
+      {"one pixel over the budget", PngClaiming(16, 16, 4097, 4096), "larger than the game takes"},
+      {"a side over the limit", PngClaiming(16, 16, 16385, 1), "larger than the game takes"},
+      {"1 x 1 whose data inflates to 4 MB", PngClaiming(1024, 1024, 1, 1), "inflates to more than a 1 x 1 image"},
+      // At the budget the size passes; the 16 x 16 data is then too short.
+      {"4096 x 4096 claimed", PngClaiming(16, 16, 4096, 4096), "not a usable PNG"},
+  };
+  for (const Case& c : cases) {
+    try {
+      DecodeImage(c.png, "gfx/bomb.png");
+      ADD_FAILURE() << c.what << ": decoded";
+    } catch (const std::runtime_error& e) {
+      EXPECT_TRUE(std::string(e.what()).starts_with("gfx/bomb.png: ")) << c.what << ": " << e.what();
+      EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << c.what << ": " << e.what();
+    }
+  }
+}
+
+TEST(ImageCodec, EmptyDataChunksCarryNothing) {
+  TempDir dir;
+  ASSERT_TRUE(WritePng(dir.Str() + "/c.png", Checker()));
+  std::vector<uint8_t> png = ReadFile(dir.Str() + "/c.png");
+  const std::vector<uint8_t> empty = Chunk("IDAT", {});
+  png.insert(png.begin() + 33, empty.begin(), empty.end());  // before the image data
+  const Image back = DecodeImage(png, "c.png");
+  EXPECT_EQ(back.width, 3);
+  EXPECT_EQ(back.pixels, Checker().pixels);
+}
+
 class ContentTest : public HeadlessTest {
  protected:
   void SetUp() override {
@@ -167,6 +254,11 @@ TEST_F(ContentTest, MissingAndBrokenFilesNameThePath) {
   ExpectLoadError([&] { content->LoadTexture("gfx/junk"); }, root + "/gfx/junk.png");
   ExpectLoadError([&] { content->LoadSoundEffect("sfx/junk"); }, root + "/sfx/junk.wav");
   ExpectLoadError([&] { content->LoadEffect("fx/junk"); }, root + "/fx/junk.glsl");
+  // Names come from data files: a folder where the file should be, and a NUL
+  // that would otherwise open gfx/checker.png under another name.
+  std::filesystem::create_directories(root + "/gfx/folder.png");
+  ExpectLoadError([&] { content->LoadTexture("gfx/folder"); }, root + "/gfx/folder.png");
+  ExpectLoadError([&] { content->LoadTexture(std::string("gfx/checker.png\0", 16)); }, "NUL byte");
   EXPECT_EQ(Gfx().LiveTextures(), 0u) << "nothing half-built is left behind";
 }
 

@@ -1,0 +1,2 @@
+#pragma stage vertex
+void main() {}

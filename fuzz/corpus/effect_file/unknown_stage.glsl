@@ -1,0 +1,5 @@
+#pragma stage vertex
+void main() {}
+#pragma stage geometry
+#pragma stage fragment
+void main() {}
