@@ -1,0 +1,32 @@
+#include "player/Creeds.h"
+
+std::array<CreedDef, Creeds::TOTAL_CREEDS> Creeds::creedDef;
+
+namespace {
+// The healing, mana and two slot items of the three, which the fool and
+// the bones creeds issue too.
+constexpr const char* THREE_ITEMS[] = {"potion", "mana_mead", "buff_ivrefire", "buff_threelit"};
+
+CreedDef MakeCreed(int id, const char* suffix, const char* const (&items)[CreedDef::TOTAL_CONSUMABLES]) {
+  CreedDef d;
+  d.ID = id;
+  d.altMonsterStr = suffix;
+  for (int i = 0; i < CreedDef::TOTAL_CONSUMABLES; i++) d.consumable[static_cast<size_t>(i)] = items[i];
+  return d;
+}
+}  // namespace
+
+void Creeds::Init() {
+  creedDef[CREED_NONE] = CreedDef();
+  creedDef[CREED_IRON] = MakeCreed(CREED_IRON, "_iron", {"roll", "mana_crystal", "buff_ivrelit", "horn_ivre_will"});
+  creedDef[CREED_CLERIC] = MakeCreed(CREED_CLERIC, "_cleric", {"water", "mana_cloth", "potion_holy", "buff_ivreholy"});
+  creedDef[CREED_THREE] = MakeCreed(CREED_THREE, "_three", THREE_ITEMS);
+  creedDef[CREED_WOODS] =
+      MakeCreed(CREED_WOODS, "_woods", {"heal_herb", "mana_herb", "buff_ivrepoison", "throw_w_dagger/25"});
+  creedDef[CREED_DARK] = MakeCreed(CREED_DARK, "_dark", {"blood_vial", "black_vesk", "buff_ivredark", "blood_pot/3"});
+  creedDef[CREED_SPLENDOR] =
+      MakeCreed(CREED_SPLENDOR, "_splendor", {"red_wine", "blue_wine", "gold_wine", "cleansing_cloth/2"});
+  creedDef[CREED_UNUSED_1] = MakeCreed(CREED_UNUSED_1, "_fool", THREE_ITEMS);
+  creedDef[CREED_FIRE] = MakeCreed(CREED_FIRE, "_fire", {"fire_flask", "blue_sky", "buff_crystal", "buff_ivrefocus"});
+  creedDef[CREED_UNUSED_2] = MakeCreed(CREED_UNUSED_2, "_bones", THREE_ITEMS);
+}

@@ -1,0 +1,77 @@
+#include "player/PlayerBeasts.h"
+
+#include "base/FileMgr.h"
+#include "character/Character.h"
+#include "content/MonsterDef.h"
+
+namespace {
+// The smallest entry of the save block: a one-byte name length, then
+// kills, killedBy and the six drop counts.
+constexpr size_t MIN_ENTRY_BYTES = 1 + 4 * (2 + PlayerBeast::TOTAL_DROPS);
+
+int ReadTally(BinaryReader& r, const char* what) {
+  const int32_t v = r.ReadInt32();
+  if (v < 0) r.Fail(std::string("negative bestiary ") + what + " " + std::to_string(v));
+  return v;
+}
+}  // namespace
+
+void PlayerBeast::Write(BinaryWriter& w) const {
+  w.Write(static_cast<int32_t>(kills));
+  w.Write(static_cast<int32_t>(killedBy));
+  for (int d : drops) w.Write(static_cast<int32_t>(d));
+}
+
+void PlayerBeast::Read(BinaryReader& r) {
+  kills = ReadTally(r, "kill count");
+  killedBy = ReadTally(r, "killed-by count");
+  for (int& d : drops) d = ReadTally(r, "drop count");
+}
+
+void PlayerBeasts::AddKill(const std::string& name) {
+  ++playerBeast[name].kills;
+  if (name == "ruinghost")
+    ++playerBeast["ruinknight"].kills;
+  else if (name == "ruinknight")
+    ++playerBeast["ruinghost"].kills;
+}
+
+void PlayerBeasts::AddKill(const MonsterDef& def) { AddKill(def.name); }
+
+void PlayerBeasts::AddDrop(const std::string& name, int drop) {
+  if (drop < 0 || drop >= PlayerBeast::TOTAL_DROPS) return;
+  ++playerBeast[name].drops[static_cast<size_t>(drop)];
+}
+
+void PlayerBeasts::AddDrop(const MonsterDef& def, int drop) { AddDrop(def.name, drop); }
+
+void PlayerBeasts::AddKilledBy(const Character& killer) {
+  if (const MonsterDef* def = killer.GetDef()) AddKilledBy(def->name);
+}
+
+bool PlayerBeasts::HasBeast(const MonsterDef& def) const { return playerBeast.contains(def.name); }
+
+bool PlayerBeasts::HasBeastDrop(const MonsterDef& def, int i) const {
+  if (i < 0 || i >= PlayerBeast::TOTAL_DROPS) return false;
+  auto it = playerBeast.find(def.name);
+  return it != playerBeast.end() && it->second.drops[static_cast<size_t>(i)] > 0;
+}
+
+void PlayerBeasts::Write(BinaryWriter& w) const {
+  w.Write(static_cast<int32_t>(playerBeast.size()));
+  for (const auto& [name, beast] : playerBeast) {
+    w.Write(std::string_view(name));
+    beast.Write(w);
+  }
+}
+
+void PlayerBeasts::Read(BinaryReader& r) {
+  const int32_t n = r.ReadCount(MIN_ENTRY_BYTES);
+  std::map<std::string, PlayerBeast> read;
+  for (int32_t i = 0; i < n; i++) {
+    std::string name = r.ReadString();
+    if (read.contains(name)) r.Fail("bestiary names kind \"" + name + "\" twice");
+    read[std::move(name)].Read(r);
+  }
+  playerBeast = std::move(read);
+}
