@@ -41,6 +41,7 @@
 #include "map/VeskStatueMgr.h"
 #include "menu/AppearanceCatalog.h"
 #include "menu/BossToast.h"
+#include "menu/ClassCatalog.h"
 #include "menu/Credits.h"
 #include "menu/LogoRender.h"
 #include "online/CharSequenceMgr.h"

@@ -1066,9 +1066,9 @@ TEST_F(CharDrawTest, BeardHairAndHelmLayersTable) {
   const int base = AddSheet("hairbase", XTexture::TYPE_CLOTHES, {0});
   const int hat = AddSheet("hathair", XTexture::TYPE_CLOTHES, {0});
   const int helmSheet = AddSheet("helm", XTexture::TYPE_CLOTHES, {0});
-  HairCatalog::hairType = {{}, {"h", hair, base, hat}};
-  HairCatalog::hairColor = {{"white", Color::White()}, {"red", Color(255, 0, 0, 255)}};
-  BeardCatalog::beardType = {{}, {"b", beard, trim}, {}, {}, {"epic", beard, trim}};
+  HairCatalog::hairType = {{}, {0, hair, base, hat}};
+  HairCatalog::hairColor = {{0, Color::White()}, {1, Color(255, 0, 0, 255)}};
+  BeardCatalog::beardType = {{}, {0, beard, trim}, {}, {}, {1, beard, trim}};
   auto& armour = world_.loot.category[LootCatalog::CATEGORY_ARMOR].loot;
   LootDef helm = armour[0];
   helm.texIdx = helmSheet;
@@ -1136,7 +1136,7 @@ TEST_F(CharDrawTest, BeardHairAndHelmLayersTable) {
 
 TEST_F(CharDrawTest, EquippedBodyComesFromTheSkinCatalogue) {
   const int skinBody = AddSheet("skinbody", XTexture::TYPE_CHAR, {0, 0, 0, 12});
-  SkinCatalog::skin = {{"pale", {skinBody, -1}, {-1, -1}, false}};
+  SkinCatalog::skin = {{0, {skinBody, -1}, {-1, -1}, false, {}}};
   Kind("hero").def = "skin";
   Character& hero = Hero(Vector2(500, 500));
   hero.anim.SetAnimation("idle");

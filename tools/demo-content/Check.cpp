@@ -15,6 +15,7 @@
 #include "audio/SoundManager.h"
 #include "base/FileMgr.h"
 #include "base/GameConsole.h"
+#include "base/SheetIndex.h"
 #include "content/CharDefMgr.h"
 #include "content/DialogMgr.h"
 #include "content/GlyphData.h"
@@ -26,6 +27,8 @@
 #include "content/SmashCatalog.h"
 #include "content/Triggers.h"
 #include "hud/InterfaceRender.h"
+#include "menu/AppearanceCatalog.h"
+#include "menu/ClassCatalog.h"
 #include "platform/audio/Wav.h"
 #include "platform/content/Image.h"
 #include "services/Textures.h"
@@ -96,6 +99,7 @@ class Checker {
   void CheckCharacters();
   void CheckDefinition(int idx);
   void CheckItems();
+  void CheckCreationCatalogs();
   void CheckMonsters();
   void CheckDialogs();
   void CheckSkillTree();
@@ -139,6 +143,7 @@ std::vector<std::string> Checker::Run() {
   CheckSounds();
   CheckCharacters();
   CheckItems();
+  CheckCreationCatalogs();
   CheckMonsters();
   CheckDialogs();
   CheckSkillTree();
@@ -447,6 +452,52 @@ void Checker::CheckDefinition(int idx) {
 }
 
 // --- items, monsters, dialogs ----------------------------------------------------
+
+// The character-creation tables name items and sheets: every item a class
+// or a supply hands out, and every sheet a hair style, beard, skin and the
+// eyebrows are drawn with.
+void Checker::CheckCreationCatalogs() {
+  if (lootLoaded_) {
+    ClassCatalog::Init();
+    SuppliesCatalog::Init();
+    std::vector<std::string> ids;
+    for (const PortableClass& c : ClassCatalog::startingClass) {
+      for (const std::string* id : {&c.helm, &c.armor, &c.gloves, &c.boots}) ids.push_back(*id);
+      for (const auto& lo : c.loadout) ids.insert(ids.end(), lo.begin(), lo.end());
+      ids.insert(ids.end(), c.consumable.begin(), c.consumable.end());
+      ids.insert(ids.end(), c.incantation.begin(), c.incantation.end());
+      ids.insert(ids.end(), c.ring.begin(), c.ring.end());
+    }
+    for (const Supplies& s : SuppliesCatalog::supplies) ids.push_back(s.loot);
+    for (const std::string& id : ids) {
+      const std::string name = id.substr(0, id.find('/'));
+      if (!name.empty() && !loot_.FindLoot(name)) Fail("the starting item \"" + name + "\" is not in the item catalogue");
+    }
+    ClassCatalog::Reset();
+    SuppliesCatalog::Reset();
+  }
+  const auto savedIndex = SheetIndex::textures;
+  SheetIndex::textures.clear();
+  for (const auto& [name, idx] : sheetIdx_) SheetIndex::textures.emplace(name, idx);
+  HairCatalog::Init();
+  BeardCatalog::Init();
+  SkinCatalog::Init();
+  for (size_t i = 1; i < HairCatalog::hairType.size(); ++i)
+    if (HairCatalog::hairType[i].textureIdx < 0) Fail("hair style " + std::to_string(i) + " has no sheet");
+  for (size_t i = 1; i < BeardCatalog::beardType.size(); ++i)
+    if (BeardCatalog::beardType[i].textureIdx < 0 || BeardCatalog::beardType[i].baseTextureIdx < 0)
+      Fail("beard " + std::to_string(i) + " lacks a sheet");
+  for (size_t i = 0; i < SkinCatalog::skin.size(); ++i) {
+    const SkinCatalog::Skin& k = SkinCatalog::skin[i];
+    for (int sheet : {k.skinTextureIdx[0], k.skinTextureIdx[1], k.eyeTextureIdx[0], k.eyeTextureIdx[1]})
+      if (sheet < 0) Fail("skin " + std::to_string(i) + " lacks a body or eye sheet");
+  }
+  if (HairCatalog::eyebrowTexIdx < 0) Fail("the eyebrow sheet is missing");
+  HairCatalog::Reset();
+  BeardCatalog::Reset();
+  SkinCatalog::Reset();
+  SheetIndex::textures = savedIndex;
+}
 
 void Checker::CheckItems() {
   lootLoaded_ = Load(LootCatalog::PATH, [&] {

@@ -27,7 +27,7 @@ inline constexpr std::string_view kSingleTextures[] = {
 inline constexpr std::string_view kRequiredSheets[] = {
     "sprites", "swooshes", "logosegs", "smashables", "smashbits", "consumables", "eyebrows",
     "endingtrees", "skin", "skin2", "skinf", "skin2f", "skinv", "skin2v", "skinl", "skin2l",
-    "skind", "skin2d", "skino", "skin2o", "skins", "skin2s",
+    "skind", "skin2d", "skino", "skin2o", "skins", "skin2s", "sking", "skin2g",
 };
 
 // The map sheet of the demo world.
@@ -43,7 +43,7 @@ struct NamedItem {
 inline constexpr NamedItem kRequiredItems[] = {
     {"sword", 0}, {"halberd", 0}, {"mace_pot", 0}, {"spear_oar", 0}, {"torch", 0},
     {"shortsword", 0}, {"mace", 0}, {"dagger", 0}, {"axe", 0}, {"whip", 0}, {"mace_flanged", 0},
-    {"spear_pitchfork", 0}, {"crossbow", 0}, {"wand_wood", 0},
+    {"spear_pitchfork", 0}, {"crossbow", 0}, {"wand_wood", 0}, {"bow", 0}, {"staff", 0},
     {"shield_tower", 1}, {"shield_banner", 1}, {"shield_paladin", 1}, {"shield_wood", 1},
     {"shield_1h", 1}, {"shield_cleric", 1},
     {"cleric_boots", 2}, {"knight_armor", 2}, {"shroud_gloves", 2}, {"smallclothes_boots", 2},
@@ -56,14 +56,14 @@ inline constexpr NamedItem kRequiredItems[] = {
     {"hunter_gloves", 2}, {"hunter_boots", 2}, {"nameless_armor", 2}, {"nameless_gloves", 2},
     {"nameless_boots", 2}, {"nameless_helm", 2},
     {"ring_mag_balance", 3}, {"ring_hp", 3}, {"ring_mp_moat", 3}, {"rune_upside_down", 3},
-    {"rune_wall_jump", 3}, {"rune_dash", 3}, {"rune_blue_ether", 3},
+    {"rune_wall_jump", 3}, {"rune_dash", 3}, {"rune_blue_ether", 3}, {"ring_vesk", 3},
     {"torch", 4}, {"vesk1", 4}, {"vesk2", 4}, {"icon_three", 4}, {"coop_bell", 4},
     {"health_shard", 4}, {"waterpot", 4}, {"grenado", 4}, {"throw_p_dagger", 4},
     {"throw_potato", 4}, {"buff_holy", 4}, {"firepot", 4}, {"bolt", 4}, {"arrow", 4},
-    {"fire", 5}, {"heal", 5},
+    {"crystal_sphere", 4}, {"fire", 5}, {"heal", 5}, {"missile", 5},
     {"key_fortress", 6}, {"key_ivre", 6}, {"key_green", 6}, {"key_bronze", 6}, {"key_dungeon", 6},
     {"key_forest", 6}, {"key_ship", 6}, {"key_cave", 6},
-    {"black_pearl", 7}, {"gray_pearl", 7},
+    {"black_pearl", 7}, {"gray_pearl", 7}, {"statue_sellsword", 7}, {"amber_flame", 7},
 };
 
 // Sound cues of the "sfx" bank the code plays: menus, the ambient loops,

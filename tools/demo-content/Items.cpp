@@ -96,6 +96,8 @@ const std::vector<ItemSpec>& Items() {
     weapon("spear_pitchfork", LootDef::WEAP_TYPE_SPEAR, "Pitchfork", 32, C(140, 120, 90), C(220, 255, 200), 5);
     weapon("crossbow", LootDef::WEAP_TYPE_CROSSBOW, "Crossbow", 36, C(120, 90, 60), C(255, 255, 255), 5);
     weapon("wand_wood", LootDef::WEAP_TYPE_WAND, "Wooden Wand", 20, C(130, 90, 50), C(180, 200, 255), 1);
+    weapon("bow", LootDef::WEAP_TYPE_BOW, "Short Bow", 30, C(150, 110, 70), C(255, 255, 255), 3);
+    weapon("staff", LootDef::WEAP_TYPE_STAFF, "Oak Staff", 18, C(120, 85, 50), C(160, 190, 255), 4);
 
     auto shield = [&](std::string name, int type, std::string title, Color color, float weight) {
       v.push_back({name, LootCatalog::CATEGORY_SHIELD, type, 0, title, "s_" + name, color,
@@ -156,6 +158,7 @@ const std::vector<ItemSpec>& Items() {
     ring("ring_mag_balance", Rings::TYPE_RING, Rings::RING_MAG_BALANCE, "Ring of Balance", C(120, 140, 255));
     ring("ring_hp", Rings::TYPE_RING, Rings::RING_HP_REGEN, "Ring of Vigor", C(220, 60, 60));
     ring("ring_mp_moat", Rings::TYPE_RING, Rings::RING_MP_MOAT, "Moat Ring", C(80, 200, 220));
+    ring("ring_vesk", Rings::TYPE_RING, Rings::RING_VESK_FIND, "Vesk Ring", C(240, 200, 90));
     ring("rune_upside_down", Rings::TYPE_RUNE, Rings::RUNE_UPSIDE_DOWN, "Rune of Vertigo", C(200, 120, 255));
     ring("rune_dash", Rings::TYPE_RUNE, Rings::RUNE_DASH, "Rune of the Dash", C(255, 220, 120));
     ring("rune_wall_jump", Rings::TYPE_RUNE, Rings::RUNE_WALL_JUMP, "Rune of the Wall", C(150, 255, 150));
@@ -180,12 +183,14 @@ const std::vector<ItemSpec>& Items() {
     consumable("bolt", Consumables::TYPE_BOLT, Consumables::FLAGS_BOLT, "Bolt", C(150, 150, 150), 2);
     consumable("arrow", Consumables::TYPE_ARROW, Consumables::FLAGS_ARROW, "Arrow", C(160, 130, 90), 2);
     consumable("potion_red", Consumables::TYPE_QUICK_USE, Consumables::FLAGS_POTION, "Red Flask", C(220, 40, 50), 50);
+    consumable("crystal_sphere", Consumables::TYPE_QUICK_USE, Consumables::FLAGS_CRYSTAL_SPHERE, "Crystal Sphere", C(200, 230, 255), 80);
 
     auto magic = [&](std::string name, int type, int flags, std::string title, Color color, float cost) {
       v.push_back({name, LootCatalog::CATEGORY_MAGIC, type, flags, title, "spells", color, {5, 5, cost}, 0, 400});
     };
     magic("fire", Magic::TYPE_ELEMENTAL_SPELL, Magic::FLAGS_FIREBALL, "Fireball", C(255, 120, 40), 20);
     magic("heal", Magic::TYPE_HOLY_INCANTATION, Magic::FLAGS_HEAL, "Heal", C(255, 250, 200), 30);
+    magic("missile", Magic::TYPE_ELEMENTAL_SPELL, Magic::FLAGS_MISSILE, "Arcane Missile", C(150, 170, 255), 10);
 
     auto key = [&](std::string name, std::string title, Color color) {
       v.push_back({name, LootCatalog::CATEGORY_KEYS, 0, 0, title, "keys", color, {0}, 0, 0});
@@ -204,6 +209,8 @@ const std::vector<ItemSpec>& Items() {
     };
     material("black_pearl", Materials::TYPE_BLACK, Materials::FLAGS_BLACK_PEARL, "Black Pearl", C(30, 30, 40));
     material("gray_pearl", Materials::TYPE_WHITE, Materials::FLAGS_GRAY_PEARL, "Gray Pearl", C(160, 160, 170));
+    material("statue_sellsword", Materials::TYPE_WHITE, Materials::FLAGS_STATUE_SELLSWORD, "Sellsword Statue", C(150, 140, 130));
+    material("amber_flame", Materials::TYPE_AMBER, 0, "Amber Idol", C(240, 160, 40));
     material("white_shard", Materials::TYPE_WHITE, Materials::FIRE_SPARK, "White Shard", C(240, 240, 250));
     material("red_shard", Materials::TYPE_RED, Materials::FIRE_SPARK, "Red Shard", C(220, 60, 50));
     return v;

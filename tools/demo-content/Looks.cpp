@@ -83,7 +83,7 @@ const std::vector<SkinSheet>& SkinSheets() {
         {"", Color(232, 190, 160, 255)},  {"f", Color(214, 160, 120, 255)},
         {"v", Color(190, 140, 100, 255)}, {"l", Color(244, 210, 185, 255)},
         {"d", Color(120, 80, 55, 255)},   {"o", Color(160, 110, 75, 255)},
-        {"s", Color(150, 190, 140, 255)},
+        {"s", Color(150, 190, 140, 255)}, {"g", Color(150, 60, 55, 255)},
     };
     std::vector<SkinSheet> v;
     for (auto [suffix, tone] : tones) {
