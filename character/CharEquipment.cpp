@@ -10,12 +10,10 @@
 #include "content/MonsterDef.h"
 #include "menu/AppearanceCatalog.h"
 #include "online/SteamDataConversion.h"
+#include "player/Creeds.h"
 #include "player/Player.h"
 
 namespace {
-
-// Creed ids run 0..9 (0 none); anything else shows no creed.
-constexpr int kCreedCount = 10;
 
 // The owner player of a character, null for NPCs and previews.
 Player* OwnerPlayer(const Character* c) { return c ? c->GetPlayer() : nullptr; }
@@ -287,5 +285,5 @@ void CharEquipment::InitFromString(std::string_view s) {
   }
   // The creed is written as it is (no + 1).
   const int creed = s.size() >= ONLINE_TEXT_LENGTH ? SteamDataConversion::StringToInt16(s, 26) : 0;
-  propCreed = appearance::InTable(creed, kCreedCount) ? creed : 0;
+  propCreed = appearance::InTable(creed, Creeds::TOTAL_CREEDS) ? creed : 0;
 }
