@@ -111,7 +111,7 @@ const InvLoot* InvItem(const Player* p, const EquippedLoot& slot) {
 bool CharEquipment::CanBlock() const {
   const Player* p = c ? c->GetPlayer() : nullptr;
   const bool blockChallenge =
-      p && p->challenges.category[PlayerChallenges::CATEGORY_SHIELDS].activeChallenge == 0;
+      p && p->challenge.category[PlayerChallenges::CATEGORY_SHIELDS].activeChallenge == 0;
   if (!p || !HasSwordShieldLoadout()) return !blockChallenge;
   if (blockChallenge) return false;
   const EquippedLoot& off = Slot(LOADOUT_SHIELD);
@@ -120,7 +120,7 @@ bool CharEquipment::CanBlock() const {
   const LootCatalog* loot = Loaded::lootCatalog;
   const LootDef* shield = loot ? loot->GetLootDef(LootCatalog::CATEGORY_SHIELD, off.catalogIdx) : nullptr;
   if (!shield) return false;
-  const int restriction = p->challenges.category[PlayerChallenges::CATEGORY_LOADOUT].activeChallenge;
+  const int restriction = p->challenge.category[PlayerChallenges::CATEGORY_LOADOUT].activeChallenge;
   if (restriction >= 0 && restriction <= 2) return false;
   return p->stats.Equippable(shield) == PlayerStats::EQUIPPABLE_TRUE;
 }

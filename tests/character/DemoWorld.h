@@ -68,7 +68,10 @@ class DemoWorldTest : public ::testing::Test {
     ASSERT_NE(dir_, nullptr) << problem_;
     data_.Load(dir_->string() + "/");
   }
-  void TearDown() override { data_.Unload(); }
+  void TearDown() override {
+    StorageJobMgr::Reset();  // autosaves queued by respawns
+    data_.Unload();
+  }
 
   // Adds a kind at `at`; fails the test when the pool refuses.
   Character* Add(const std::string& kind, Vector2 at, int face, int playerIdx, int team) {

@@ -189,7 +189,7 @@ TEST_F(FightTest, TheHeroKillsTwoSoldiers) {
   EXPECT_TRUE(Down(b)) << "soldier b: hp " << b->hp;
   EXPECT_GT(hero_->hp, 0) << "the hero fell after " << frames_ << " frames";
   EXPECT_EQ(PlayerMgr::player[0]->kills, 2);
-  EXPECT_EQ(PlayerMgr::player[0]->beasts.playerBeast["soldier"].kills, 2) << "each kill is counted once";
+  EXPECT_EQ(PlayerMgr::player[0]->playerBeasts.playerBeast["soldier"].kills, 2) << "each kill is counted once";
   EXPECT_GT(gold.total, 0) << "the fallen drop currency";
   ParticleCatalog::particle[ParticleCatalog::GOLD] = goldBehaviour;
 }
