@@ -18,8 +18,12 @@
 #include "content/ScriptCommandParser.h"
 #include "map/Map.h"
 #include "platform/math/Math.h"
+#include "player/PlayerMgr.h"
 
 namespace {
+
+// The element whose particles a carrier of a player's lost Vesk gives off.
+constexpr int kLostVeskElement = 9;
 
 constexpr std::string_view kAttackingNames[] = {
     "dattack",  "dstrong",   "dfstrong", "dfatk",    "attack",    "strong",    "fatk",      "fstrong",  "rdattack",
@@ -475,7 +479,8 @@ void CharAnim::Update(float frameTime, bool sequenceChar) {
     if (c->monsterIdx != kindBefore) return;
     if (!sequenceChar)
       c->trigs.UpdateTrigs(c->loc, kind->scale, c->face, k.frameRef, c, c->ID, pDelta, frameTime);
-    // A carrier of a player's lost currency glows (player code).
+    // A carrier of a player's lost Vesk glows with it.
+    if (PlayerMgr::IsVeskCharacter(*c)) c->rects.MakeElemental(kLostVeskElement);
     key++;
     if (key >= Animation::MAX_KEYS) key = 0;
     if (const Animation* now = GetAnimation()) {

@@ -103,18 +103,18 @@ void CharUpdate::UpdateDeath() {
     GameState::pvpMode = false;
     SteamServiceMgr::IncrementStat("DEATHS", 1);
     if (killer) {
-      if (const MonsterDef* kk = killer->GetDef()) player->beasts.AddKilledBy(kk->name);
+      if (const MonsterDef* kk = killer->GetDef()) player->playerBeasts.AddKilledBy(kk->name);
       const int arena = TriggerMgr::GetArenaIdx(&ch);
       Character* arenaBoss = arena > -1 ? Alive(TriggerMgr::arena[static_cast<size_t>(arena)].bossCharIdx[0]) : nullptr;
       if (arenaBoss && !arenaBoss->flag.empty()) {
         WorldValuesMgr::BossLoss(arenaBoss->flag);
         if (arenaBoss != killer)
-          if (const MonsterDef* bk = arenaBoss->GetDef()) player->beasts.AddKilledBy(bk->name);
+          if (const MonsterDef* bk = arenaBoss->GetDef()) player->playerBeasts.AddKilledBy(bk->name);
       } else if (killer->boss && !killer->flag.empty()) {
         WorldValuesMgr::BossLoss(killer->flag);
       }
     } else if (!player->latestBossStr.empty()) {
-      player->beasts.AddKilledBy(player->latestBossStr);
+      player->playerBeasts.AddKilledBy(player->latestBossStr);
     }
   } else if (ch.boss && !ch.flag.empty() && killer) {
     WorldValuesMgr::BossWin(ch.flag);
@@ -181,7 +181,7 @@ void CharUpdate::UpdateDying(float dt) {
           SetVeskTaker(*player, killer->ID);
         else
           SetVeskTaker(*player, lastSafeGroundedLoc);
-        if (player->challenges.IsHardcore()) player->SetFlag(HARDCORE_STR);
+        if (player->challenge.IsHardcore()) player->SetFlag(HARDCORE_STR);
       }
     }
   }
@@ -291,7 +291,7 @@ void CharUpdate::Respawn(Player& p) {
   p.latestBossStr.clear();
 
   p.WriteCharSave(ch);
-  if (p.challenges.IsHardcore() && !ship) GameState::quitGameFrame = 0.1f;
+  if (p.challenge.IsHardcore() && !ship) GameState::quitGameFrame = 0.1f;
   if (ship) {
     ch.face = Character::FACE_RIGHT;
     ch.anim.SetAnimation("ashore");
@@ -368,7 +368,7 @@ std::vector<std::string> CharUpdate::TryDrop(int killer) {
     for (int i = 0; i < MonsterDef::TOTAL_MONSTER_DROPS; ++i) {
       const MonsterDrop& d = kind->monsterDrop[static_cast<size_t>(i)];
       if (d.dropLoot.empty() || !k->stats.GetDropSuccess(d.dropRate)) continue;
-      if (kp) kp->beasts.AddDrop(kind->name, i);
+      if (kp) kp->playerBeasts.AddDrop(kind->name, i);
       drops.push_back(d.dropCount > 1 ? d.dropLoot + "/" + std::to_string(d.dropCount) : d.dropLoot);
     }
   }

@@ -44,7 +44,7 @@ bool HasAmmo(const Player* p, const EquippedLoot& slot) {
 // The weapon-restriction challenge that is active (0 staff or wand, 1 the
 // pot, 2 the oar), -1 none.
 int WeaponChallenge(const Player* p) {
-  const int a = p->challenges.category[PlayerChallenges::CATEGORY_LOADOUT].activeChallenge;
+  const int a = p->challenge.category[PlayerChallenges::CATEGORY_LOADOUT].activeChallenge;
   return a >= 0 && a <= 2 ? a : -1;
 }
 
@@ -173,7 +173,7 @@ float CharEquipment::GetSpellCost(int spellIdx) const {
 bool CharEquipment::CanBlock() const {
   const Player* p = c ? c->GetPlayer() : nullptr;
   const bool blockChallenge =
-      p && p->challenges.category[PlayerChallenges::CATEGORY_SHIELDS].activeChallenge == 0;
+      p && p->challenge.category[PlayerChallenges::CATEGORY_SHIELDS].activeChallenge == 0;
   if (!p || !HasSwordShieldLoadout()) return !blockChallenge;
   if (blockChallenge) return false;
   const EquippedLoot& off = Slot(LOADOUT_SHIELD);

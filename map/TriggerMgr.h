@@ -74,6 +74,10 @@ class TriggerMgr {
   // Will give the type (0..6) of trigger idx, -1 none (door triggers come
   // with the trigger code).
   static int GetTriggerType(int) { return -1; }
+  // Will fire the touch switches under p's character and update the
+  // arenas, once per frame for each player; empty until the trigger code is
+  // built.
+  static void Update(class Player*) {}
   // Will fire trigger idx for player p.
   static void FireTrigger(int, class Player*) {}
 };

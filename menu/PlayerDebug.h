@@ -8,4 +8,7 @@ class PlayerDebug {
  public:
   // Will draw the menu's categories around the player's character.
   void Draw(Player&) {}
+  // Will run the menu's input once per frame; empty until the developer
+  // menu is built.
+  void Update(Player&) {}
 };

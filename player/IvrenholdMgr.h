@@ -43,6 +43,9 @@ struct Ivrenhold {
   int desecrationWavesTotal = 0;
   float desecrationAlpha = 0;
   std::array<IvrenholdChar, TOTAL_CHARS> ivrenholdChar{};
+  // The NPC type hired into slot 0..3 (MERCHANT_OFF 0, priest 1, merchant
+  // 2, smith 3, mage 4, alchemist 5, guide 6, leader 7, sellsword 8).
+  std::array<int, 4> merchant{};
   // Where hired slot i (0..3) has its furniture and its NPC stands.
   // Applies this shrine's creed loadout to player p (comes with the shrine
   // code).

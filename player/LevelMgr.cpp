@@ -1,6 +1,7 @@
 #include "player/LevelMgr.h"
 
 #include <algorithm>
+#include <cstdint>
 
 void LevelMgr::Init() {
   std::array<int64_t, MAX_LEVEL> raw{};
@@ -9,6 +10,17 @@ void LevelMgr::Init() {
   for (int n = 2; n < MAX_LEVEL; ++n) raw[static_cast<size_t>(n)] = raw[static_cast<size_t>(n - 1)] + 5 * n + 21;
   veskToLevel[0] = 0;
   for (size_t n = 1; n < raw.size(); ++n) veskToLevel[n] = raw[n] / 20 * 20;
+}
+
+int LevelMgr::GetLevelVeskDifference(int level, int nextLevel) {
+  if (nextLevel <= level) return 0;
+  // Levels from a save can be anything; more steps than the table holds
+  // cost more than any amount of Vesk.
+  const int64_t steps = int64_t{nextLevel} - level;
+  if (steps > MAX_LEVEL) return INT32_MAX;
+  int64_t sum = 0;
+  for (int64_t i = 0; i < steps; ++i) sum += GetVeskToLevel(static_cast<int>(std::max<int64_t>(level + i, 0)));
+  return static_cast<int>(std::min<int64_t>(sum, INT32_MAX));
 }
 
 int64_t LevelMgr::GetVeskToLevel(int level) {

@@ -16,4 +16,8 @@ class LevelMgr {
   static void Init();
   // veskToLevel[level] with the level clamped to 0..MAX_LEVEL - 1.
   static int64_t GetVeskToLevel(int level);
+  // What going from `level` to `nextLevel` costs: the entries level ..
+  // nextLevel - 1 (levels past the table cost its last entry); 0 when
+  // nextLevel <= level.
+  static int GetLevelVeskDifference(int level, int nextLevel);
 };

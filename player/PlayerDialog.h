@@ -13,6 +13,9 @@ class PlayerDialog {
   // Speaker's pool index, -1 none.
   int npcIdx = -1;
 
+  // Will advance the pages and the dialog menus once per frame; empty until
+  // the talk box is built.
+  void Update(class Player&) {}
   // Opens dialog menu level `menu` with no pages, speaker `speaker` (-1
   // none). What each level sets up when it opens (resting, the message
   // writer's icon ...) comes with the NPC services.

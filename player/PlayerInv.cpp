@@ -111,6 +111,12 @@ void ForEachSlot(CharEquipment& eq, F&& f) {
 
 }  // namespace
 
+bool PlayerInv::HasInvItem(std::string_view id) const {
+  for (const InvLoot& l : inventory)
+    if (!l.Empty() && l.name == id) return true;
+  return false;
+}
+
 int PlayerInv::Match(const InvLoot& loot) const {
   if (loot.category != LootCatalog::CATEGORY_WEAPON && loot.category != LootCatalog::CATEGORY_SHIELD &&
       loot.category != LootCatalog::CATEGORY_ARMOR)

@@ -59,8 +59,17 @@ class PlayerInv {
   // The player owning this inventory (set by Player).
   Player* owner = nullptr;
 
+  // The category heading of the menu page (the pause menu and bestiary).
+  static constexpr int CATEGORY_MENU = 9;
+  static constexpr int TOTAL_CATEGORIES = 10;
+
   // The inventory screen is open.
   bool active = false;
+  // The category shown (0..9), the pick mode (0 none) and the categories'
+  // fades.
+  int selCategory = 0;
+  int pickMode = 0;
+  std::array<float, TOTAL_CATEGORIES> catAlpha{};
   // The equipment-page item the picker works on (0..28).
   int selItem = 0;
   std::array<InvLoot, TOTAL_INVENTORY> inventory{};
@@ -85,6 +94,21 @@ class PlayerInv {
   // is the item just added (its rune awards the first- and fifth-rune
   // achievements).
   void UpdateRunes(const InvLoot* newItem);
+  // Any item with this id.
+  bool HasInvItem(std::string_view id) const;
+  // Opens the screen on category 0 with no pick mode and every category
+  // fade at 0.
+  void Open() {
+    active = true;
+    selCategory = 0;
+    pickMode = 0;
+    catAlpha.fill(0);
+  }
+  // Will run the screen once per frame; empty until the inventory screen
+  // is built.
+  void Update() {}
+  // Will use the current consumable; empty until using items is built.
+  void FireUseItem(class Character&) {}
   // Empties every slot.
   void Reset() { inventory.fill(InvLoot()); }
   // The item in slot idx, null when idx is out of range or the slot empty.

@@ -1,14 +1,33 @@
 #include "player/PlayerMgr.h"
 
 #include <memory>
+#include <string_view>
 
+#include "base/FrameClock.h"
 #include "base/GameState.h"
+#include "character/CharBuffs.h"
+#include "character/CharCols.h"
 #include "character/CharMgr.h"
+#include "character/CharUpdate.h"
 #include "content/MonsterDef.h"
+#include "map/Map.h"
+#include "map/PlatMgr.h"
+#include "platform/input/Input.h"
 
 namespace {
 std::unique_ptr<Player> g_players[PlayerMgr::MAX_PLAYERS];
+
+bool Held(ButtonState b) { return b == ButtonState::Pressed; }
+
+bool OnLadder(std::string_view a) {
+  return a == "ladder" || a == "ladderup" || a == "ladderdown" || a == "ladderslide";
 }
+
+// A live player's Vesk was left with the character spawned at `at`.
+bool OwnsVeskAt(const Player* p, Vector2 at) {
+  return p && p->active && p->veskOwnerVec.X > 0 && p->veskOwnerVec.Y > 0 && p->veskOwnerVec == at;
+}
+}  // namespace
 
 void PlayerMgr::Init() {
   for (int i = 0; i < MAX_PLAYERS; ++i) {
@@ -24,13 +43,23 @@ void PlayerMgr::Reset() {
   }
 }
 
-// The per-player update (camera, menus, prompts, inventory) comes with the
-// player code.
-void PlayerMgr::Update() {}
-void PlayerMgr::Draw() {}
+void PlayerMgr::Update() {
+  for (Player* p : player)
+    if (p && p->active) p->Update(FrameClock::frameTime, FrameClock::realTime);
+}
+
+void PlayerMgr::Draw() {
+  for (Player* p : player)
+    if (p && p->active) p->Draw();
+}
 
 Player* PlayerMgr::GetMainPlayer() {
   int idx = GameState::mainPlayerIdx;
+  return player[idx >= 0 && idx < MAX_PLAYERS ? idx : 0];
+}
+
+Player* PlayerMgr::GetCoopPlayer() {
+  int idx = GameState::coopPlayerIdx;
   return player[idx >= 0 && idx < MAX_PLAYERS ? idx : 0];
 }
 
@@ -48,21 +77,135 @@ bool PlayerMgr::IsGamepadUsedByCoopPlayer(int ID, int gamepadIdx) {
   return coop && coop->gamepadIdx == gamepadIdx;
 }
 
-Player* PlayerMgr::GetCoopPlayer() {
-  int idx = GameState::coopPlayerIdx;
-  return player[idx >= 0 && idx < MAX_PLAYERS ? idx : 0];
+// --- menu keys ------------------------------------------------------------------
+
+int PlayerMgr::GetAcceptGamepadIdx(bool allowKeyboard) {
+  if (!GameState::activeFocus) return -1;
+  for (int i = 0; i < GamePad::MaxPads; ++i) {
+    const GamePadState s = GamePad::GetState(i);
+    if (s.IsConnected && (Held(s.Buttons.A) || Held(s.Buttons.Start))) return i;
+  }
+  if (allowKeyboard) {
+    const KeyboardState k = Keyboard::GetState();
+    if (k.IsKeyDown(Keys::Enter) || k.IsKeyDown(Keys::Space)) return 0;
+  }
+  return -1;
 }
 
-// Regrouping (position, platform, state and the matching animation) comes
-// with the player code; nothing calls it before arenas exist.
-void PlayerMgr::MoveCoopCharToMainChar(Character*, Character*) {}
+int PlayerMgr::KeyOwner(int owner, bool Player::*key) {
+  if (owner < 0 || owner >= MAX_PLAYERS || !player[owner]) return -1;
+  return player[owner]->*key ? owner : -1;
+}
+
+int PlayerMgr::GetAccept(int owner) {
+  if (owner == -1) {
+    for (int i = 0; i < MAX_PLAYERS; ++i)
+      if (player[i] && player[i]->keyAccept) return i;
+    return -1;
+  }
+  return KeyOwner(owner, &Player::keyAccept);
+}
+
+int PlayerMgr::GetCancel(int owner) { return KeyOwner(owner, &Player::keyBCancel); }
+int PlayerMgr::GetLeft(int owner) { return KeyOwner(owner, &Player::keyLeft); }
+int PlayerMgr::GetRight(int owner) { return KeyOwner(owner, &Player::keyRight); }
+int PlayerMgr::GetUp(int owner) { return KeyOwner(owner, &Player::keyUp); }
+int PlayerMgr::GetDown(int owner) { return KeyOwner(owner, &Player::keyDown); }
+
+int PlayerMgr::GetPlayerFromGamepad(int pad) {
+  const int mainIdx = GameState::mainPlayerIdx, coopIdx = GameState::coopPlayerIdx;
+  if (GameState::gameState == GameState::GAME_STATE_PLAYING && coopIdx >= 0 && coopIdx < MAX_PLAYERS &&
+      mainIdx >= 0 && mainIdx < MAX_PLAYERS && player[coopIdx] && player[mainIdx] &&
+      player[coopIdx]->gamepadIdx == player[mainIdx]->gamepadIdx && player[mainIdx]->gamepadIdx == pad)
+    return coopIdx;
+  for (int i = 0; i < MAX_PLAYERS; ++i)
+    if (player[i] && player[i]->active && player[i]->gamepadIdx == pad) return i;
+  for (int i = 0; i < MAX_PLAYERS; ++i) {
+    if (!player[i] || player[i]->active) continue;
+    player[i]->gamepadIdx = pad;
+    return i;
+  }
+  return -1;
+}
+
+// --- kills and lost Vesk ----------------------------------------------------------
+
+bool PlayerMgr::IsVeskCharacter(const Character& c) {
+  if (c.origVec.X <= 0 || c.origVec.Y <= 0) return false;
+  return IsVeskCharacter(c.origVec);
+}
+
+bool PlayerMgr::IsVeskCharacter(Vector2 origVec) {
+  bool found = false;
+  for (Player* p : player) {
+    if (!OwnsVeskAt(p, origVec)) continue;
+    p->lastVeskLoc = origVec;
+    p->lastVeskLocReserve = Vector2();
+    found = true;
+  }
+  return found;
+}
+
+void PlayerMgr::RecoverVesk(const Character& c) {
+  for (Player* p : player) {
+    if (!OwnsVeskAt(p, c.origVec)) continue;
+    p->AddVesk(p->veskTiedUp, 1.0f);
+    p->veskTiedUp = 0;
+    p->veskOwnerVec = Vector2();
+  }
+}
+
+void PlayerMgr::CheckReserveVeskChar(Vector2 loc) {
+  for (Player* p : player)
+    if (OwnsVeskAt(p, loc)) p->lastVeskLocReserve = loc;
+}
 
 void PlayerMgr::AddBeastKill(const MonsterDef& def, const Character& c) {
   Player* players[] = {GetMainPlayer(), HasCoopPlayer() ? GetCoopPlayer() : nullptr};
   for (Player* p : players) {
     if (!p) continue;
-    p->beasts.AddKill(def.name);
+    p->playerBeasts.AddKill(def.name);
     ++p->kills;
     p->AddVesk(def, c);
   }
+}
+
+// --- co-op regrouping --------------------------------------------------------------
+
+void PlayerMgr::CloseCoopPlayers(int closing) {
+  if (GameState::pvpMode || !HasCoopPlayer()) return;
+  if (closing < 0 || closing >= MAX_PLAYERS || !player[closing]) return;
+  const int partnerIdx = closing == GameState::coopPlayerIdx ? GameState::mainPlayerIdx : GameState::coopPlayerIdx;
+  if (partnerIdx < 0 || partnerIdx >= MAX_PLAYERS || partnerIdx == closing || !player[partnerIdx]) return;
+  Character* a = CharMgr::GetPlayerCharacter(player[closing]);
+  Character* b = CharMgr::GetPlayerCharacter(player[partnerIdx]);
+  if (!a || !b) return;
+  const int areaA = CharCols::GetLayer(a->loc - Vector2(0, 10));
+  const int areaB = CharCols::GetLayer(b->loc - Vector2(0, 10));
+  if (areaA == Map::LAYER_IVRENHOLD && areaB == Map::LAYER_IVRENHOLD) return;
+  if (areaA == areaB && Vector2::Distance(a->loc, b->loc) < COOP_REGROUP_DISTANCE) return;
+  if (a->dyingFrame > 0 || b->dyingFrame > 0 || b->hp <= 0) return;
+  const Platform* plat = MapEntityMgr::GetPlatform(a->platform);
+  if (plat && (plat->type == Platform::TYPE_SKIFF_LEFT || plat->type == Platform::TYPE_SKIFF_RIGHT))
+    MoveCoopCharToMainChar(b, a);
+  else
+    MoveCoopCharToMainChar(a, b);
+}
+
+void PlayerMgr::MoveCoopCharToMainChar(Character* x, Character* target) {
+  if (!x || !target || x == target) return;
+  x->loc = target->loc;
+  x->platform = target->platform;
+  x->update.lastGroundedLoc = target->update.lastGroundedLoc;
+  x->state = target->state;
+  x->anim.SetAnimation(target->state == Character::STATE_GROUND ? "idle" : "fly");
+  if (OnLadder(target->anim.animName)) {
+    x->anim.SetAnimation("ladder");
+    x->face = target->face;
+    x->traj = Vector2();
+  }
+  if (target->buffs.IsUpsideDown())
+    x->buffs.SetBuff(CharBuffs::CHAR_BUFF_UPSIDE_DOWN, 30);
+  else if (x->buffs.IsUpsideDown())
+    x->buffs.charbuffs[CharBuffs::CHAR_BUFF_UPSIDE_DOWN] = CharBuff();
 }

@@ -1,13 +1,19 @@
 #pragma once
+// The four players, created once, and what concerns the main and co-op
+// pair: kill rewards, the lost-Vesk bookkeeping, co-op regrouping and the
+// menu-key queries every menu asks. The main and co-op slot indices live in
+// GameState. Main thread only.
 #include <string>
 
 #include "base/GameState.h"
 #include "player/Player.h"
 
-// The four players.
 class PlayerMgr {
  public:
   static constexpr int MAX_PLAYERS = 4;
+  // Partners further apart than this (or in different areas) are brought
+  // together when one of them closes a menu.
+  static constexpr float COOP_REGROUP_DISTANCE = 500.0f;
   // Null until Init created the players.
   static inline Player* player[MAX_PLAYERS] = {};
   static void Init();
@@ -25,42 +31,12 @@ class PlayerMgr {
   // Player 0's gamepad `gamepadIdx` belongs to the co-op partner while
   // playing (input profile `ID` 0 then ignores it).
   static bool IsGamepadUsedByCoopPlayer(int ID, int gamepadIdx);
-  // The player who pressed accept this frame: for owner -1 the first
-  // player with the edge set, otherwise the owner when its edge is set;
-  // -1 none.
-  static int GetAccept(int owner) {
-    if (owner == -1) {
-      for (int i = 0; i < MAX_PLAYERS; ++i)
-        if (player[i] && player[i]->keyAccept) return i;
-      return -1;
-    }
-    if (owner < 0 || owner >= MAX_PLAYERS || !player[owner]) return -1;
-    return player[owner]->keyAccept ? owner : -1;
-  }
-  // Moves the co-op character x to the main character (regrouping).
-  static void MoveCoopCharToMainChar(Character* x, Character* target);
-
   // A co-op partner plays beside the main player.
   static bool HasCoopPlayer() {
     const int i = GameState::coopPlayerIdx;
     return i >= 0 && i < MAX_PLAYERS && player[i] && player[i]->active;
   }
-  // The character holds an active player's lost currency: it was placed by
-  // the map (both spawn coordinates above 0) at exactly that player's
-  // owner position.
-  static bool IsVeskCharacter(const Character& c) {
-    if (c.origVec.X <= 0 || c.origVec.Y <= 0) return false;
-    for (const Player* p : player)
-      if (p && p->active && p->veskOwnerVec.X > 0 && p->veskOwnerVec.Y > 0 && p->veskOwnerVec == c.origVec)
-        return true;
-    return false;
-  }
-  // Pays the lost currency held by c back to its players (the delayed
-  // credit comes with the player code; until then nothing is paid).
-  static void RecoverVesk(const Character&) {}
-  // A monster death credited to the players: the kill enters the main and
-  // co-op player's bestiary and kill count, then each gets the kill reward.
-  static void AddBeastKill(const MonsterDef& def, const Character& c);
+
   // Story flags for the main player, and for the co-op player when there
   // is one.
   static void SetMainPlayerFlag(const std::string& flag) {
@@ -69,4 +45,52 @@ class PlayerMgr {
   static void SetCoopPlayerFlag(const std::string& flag) {
     if (HasCoopPlayer()) GetCoopPlayer()->SetFlag(flag);
   }
+  static bool GetMainPlayerFlag(const std::string& flag) {
+    const Player* p = GetMainPlayer();
+    return p && p->GetFlag(flag);
+  }
+
+  // -1 without window focus; else the first connected pad 0..3 holding A or
+  // Start; else 0 when the keyboard is allowed and Enter or Space is down;
+  // else -1.
+  static int GetAcceptGamepadIdx(bool allowKeyboard);
+  // The player who pressed accept this frame: for owner -1 the first
+  // player with the edge set, otherwise the owner when its edge is set;
+  // -1 none. The others answer for one owner.
+  static int GetAccept(int owner);
+  static int GetCancel(int owner);
+  static int GetLeft(int owner);
+  static int GetRight(int owner);
+  static int GetUp(int owner);
+  static int GetDown(int owner);
+  // The player index a pad speaks for: while playing with a co-op player
+  // that shares the main player's pad, the co-op player for that pad; else
+  // the active player bound to the pad; else the first inactive player,
+  // which is bound to it; else -1.
+  static int GetPlayerFromGamepad(int pad);
+  static bool GetOnlineCapable() { return true; }
+
+  // The character holds an active player's lost Vesk: it was placed by the
+  // map (both spawn coordinates above 0) at exactly that player's owner
+  // position. A match records the position for the HUD's pointer.
+  static bool IsVeskCharacter(const Character& c);
+  static bool IsVeskCharacter(Vector2 origVec);
+  // Pays the lost Vesk held by c back (a second later) to every active
+  // player it belongs to, and clears their record.
+  static void RecoverVesk(const Character& c);
+  // The holder at `loc` went to the off-screen reserve.
+  static void CheckReserveVeskChar(Vector2 loc);
+  // A monster death credited to the players: the kill enters the main and
+  // co-op player's bestiary and kill count, then each gets the kill reward.
+  static void AddBeastKill(const MonsterDef& def, const Character& c);
+
+  // Player `closing` closed the inventory or a dialog: partners in
+  // different areas or 500 units apart are brought together.
+  static void CloseCoopPlayers(int closing);
+  // Moves character x to target (position, platform, grounding, state and
+  // the matching animation).
+  static void MoveCoopCharToMainChar(Character* x, Character* target);
+
+ private:
+  static int KeyOwner(int owner, bool Player::*key);
 };

@@ -13,6 +13,9 @@ class PlayerPrompts {
   static constexpr int PROMPT_TYPE_NPC = 3;
   static constexpr int PROMPT_TYPE_STOMP = 4;
 
+  // Will choose and fade the hints once per frame; empty until the prompts
+  // are built.
+  void Update(class Player&) {}
   // Will give the character the use button would act on: its kind and pool
   // index, or (-1, -1).
   void GetCharacterInteraction(int& kind, int& charIdx) const { kind = charIdx = -1; }

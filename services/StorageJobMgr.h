@@ -93,6 +93,11 @@ class StorageJobMgr {
   template <class PlayerT, class EquipmentT>
   static void AddJob(int job, int playerIdx, int dataIdx, const PlayerT* player,
                      const EquipmentT* equipment);
+  // The same with a copy of the player the caller already made (a player
+  // that cannot be copy-constructed); the equipment is copied now.
+  template <class PlayerT, class EquipmentT>
+  static void AddJob(int job, int playerIdx, int dataIdx, std::shared_ptr<PlayerT> playerCopy,
+                     const EquipmentT* equipment);
 
   // Once per frame with the real frame time.
   static void Update(float frameTime);
@@ -119,12 +124,19 @@ class StorageJobMgr {
 template <class PlayerT, class EquipmentT>
 void StorageJobMgr::AddJob(int job, int playerIdx, int dataIdx, const PlayerT* player,
                            const EquipmentT* equipment) {
+  AddJob(job, playerIdx, dataIdx, player && equipment ? std::make_shared<PlayerT>(*player) : nullptr,
+         equipment);
+}
+
+template <class PlayerT, class EquipmentT>
+void StorageJobMgr::AddJob(int job, int playerIdx, int dataIdx, std::shared_ptr<PlayerT> playerCopy,
+                           const EquipmentT* equipment) {
   auto j = std::make_unique<StorageJob>();
   j->job = job;
   j->playerIdx = playerIdx;
   j->dataIdx = dataIdx;
-  if (player && equipment) {
-    j->storagePlayer = std::make_shared<PlayerT>(*player);
+  if (playerCopy && equipment) {
+    j->storagePlayer = std::move(playerCopy);
     j->storageCharEquipment = std::make_shared<EquipmentT>(*equipment);
     j->writeRecord = [](BinaryWriter& w, void* p, void* e) {
       static_cast<PlayerT*>(p)->Write(w, *static_cast<EquipmentT*>(e));

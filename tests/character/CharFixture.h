@@ -34,6 +34,7 @@
 #include "player/PlayerMgr.h"
 #include "services/InputMgr.h"
 #include "services/ScrollManager.h"
+#include "services/StorageJobMgr.h"
 #include "shell/GameStateManager.h"
 #include "tests/character/CharWorld.h"
 
@@ -61,6 +62,8 @@ class CharTest : public ::testing::Test {
   }
 
   void TearDown() override {
+    // A respawn queues an autosave: drop it with the world.
+    StorageJobMgr::Reset();
     WorldReset::Reset();
     CharMgr::Shutdown();
     PlayerMgr::Reset();

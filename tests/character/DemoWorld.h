@@ -20,6 +20,8 @@
 #include "map/MapSheets.h"
 #include "particles/ParticleCatalog.h"
 #include "particles/ParticleManager.h"
+#include "platform/Backend.h"
+#include "platform/headless/Headless.h"
 #include "services/Textures.h"
 #include "services/XTexture.h"
 #include "tests/character/CharFixture.h"
@@ -31,6 +33,7 @@ namespace chartest {
 constexpr float kDemoDt = DemoWorldData::kDt;
 constexpr float kRampartY = 155 * 32;  // the rampart floor, where a new game starts
 constexpr float kHallY = 463 * 32;     // the hall floor
+constexpr float kHallX = 37 * 64;      // west end of the hall floor (LevelTheHall levels it)
 
 class DemoWorldTest : public ::testing::Test {
  protected:
@@ -68,7 +71,10 @@ class DemoWorldTest : public ::testing::Test {
     ASSERT_NE(dir_, nullptr) << problem_;
     data_.Load(dir_->string() + "/");
   }
-  void TearDown() override { data_.Unload(); }
+  void TearDown() override {
+    StorageJobMgr::Reset();  // autosaves queued by respawns
+    data_.Unload();
+  }
 
   // Adds a kind at `at`; fails the test when the pool refuses.
   Character* Add(const std::string& kind, Vector2 at, int face, int playerIdx, int team) {
@@ -86,6 +92,32 @@ class DemoWorldTest : public ::testing::Test {
   DemoWorldData data_;
   Map& map_ = data_.map;
   LootCatalog& loot_ = data_.loot;
+};
+
+// The demo world in play: the headless backend installed (its input is the
+// test's), the window focused and the hall's floor levelled.
+class DemoWorldPlayTest : public DemoWorldTest {
+ protected:
+  void SetUp() override {
+    DemoWorldTest::SetUp();
+    if (HasFatalFailure()) return;
+    backend_ = CreateHeadlessBackend();
+    PlatformLayer::Install(backend_.get());
+    input_ = GetHeadlessInput();
+    GameState::activeFocus = true;
+    data_.LevelTheHall();
+  }
+  void TearDown() override {
+    if (backend_) {
+      PlatformLayer::Install(nullptr);
+      backend_.reset();
+    }
+    GameState::activeFocus = false;
+    DemoWorldTest::TearDown();
+  }
+
+  std::unique_ptr<Backend> backend_;
+  HeadlessInput* input_ = nullptr;
 };
 
 }  // namespace chartest

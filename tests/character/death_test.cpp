@@ -108,17 +108,17 @@ TEST_F(DeathTest, AMonsterDiesOnTheGroundAndItsTimelineRunsToRemoval) {
   EXPECT_EQ(s.anim.animName, "die");
   EXPECT_GT(s.dyingFrame, 0.99f);
   EXPECT_FALSE(s.ethereal);
-  EXPECT_EQ(P(0).beasts.playerBeast["soldier"].kills, 1) << "the kill enters the main player's bestiary";
+  EXPECT_EQ(P(0).playerBeasts.playerBeast["soldier"].kills, 1) << "the kill enters the main player's bestiary";
 
   RunUntil(s, [&] { return s.dyingFrame >= 1.5f; });
-  EXPECT_EQ(P(0).beasts.playerBeast["soldier"].drops[0], 1) << "the drops fall on crossing 1.5";
+  EXPECT_EQ(P(0).playerBeasts.playerBeast["soldier"].drops[0], 1) << "the drops fall on crossing 1.5";
   RunUntil(s, [&] { return s.dyingFrame > 2.0f; });
   EXPECT_TRUE(s.ethereal);
   EXPECT_TRUE(s.exists);
   RunUntil(s, [&] { return !s.exists; });
   EXPECT_FALSE(s.exists) << "removed past 5 s";
-  EXPECT_EQ(P(0).beasts.playerBeast["soldier"].drops[0], 1) << "the drops fell once";
-  EXPECT_EQ(P(0).beasts.playerBeast["soldier"].kills, 1);
+  EXPECT_EQ(P(0).playerBeasts.playerBeast["soldier"].drops[0], 1) << "the drops fell once";
+  EXPECT_EQ(P(0).playerBeasts.playerBeast["soldier"].kills, 1);
 }
 
 TEST_F(DeathTest, AMonsterKilledInTheAirWaitsInJhitUntilItLands) {
@@ -214,7 +214,7 @@ TEST_F(DeathTest, APlayersDeathTiesItsCurrencyToTheKillerOrToSafeGround) {
     h.update.UpdateDeath();
     ASSERT_GE(p.createVeskStatueFrame, 1.1f) << k.what;
     ASSERT_LT(p.createVeskStatueFrame, 1.75f) << k.what;
-    EXPECT_EQ(p.beasts.playerBeast["soldier"].killedBy > 0, true) << k.what;
+    EXPECT_EQ(p.playerBeasts.playerBeast["soldier"].killedBy > 0, true) << k.what;
 
     // The statue time comes within the next frame.
     h.dyingFrame = p.createVeskStatueFrame - 0.01f;
@@ -325,8 +325,8 @@ TEST_F(DeathTest, APlayerKilledInAnArenaCountsTheArenasBossAsItsKillerToo) {
   h.lastHitBy = minion.ID;
   h.hp = 0;
   h.update.UpdateDeath();
-  EXPECT_EQ(P(0).beasts.playerBeast["soldier"].killedBy, 1);
-  EXPECT_EQ(P(0).beasts.playerBeast["ogre"].killedBy, 1);
+  EXPECT_EQ(P(0).playerBeasts.playerBeast["soldier"].killedBy, 1);
+  EXPECT_EQ(P(0).playerBeasts.playerBeast["ogre"].killedBy, 1);
   arena = Arena{};
   TriggerMgr::arenaCount = 0;
 
@@ -335,7 +335,7 @@ TEST_F(DeathTest, APlayerKilledInAnArenaCountsTheArenasBossAsItsKillerToo) {
   P(0).latestBossStr = "ogre";
   h2.hp = 0;
   h2.update.UpdateDeath();
-  EXPECT_EQ(P(0).beasts.playerBeast["ogre"].killedBy, 2);
+  EXPECT_EQ(P(0).playerBeasts.playerBeast["ogre"].killedBy, 2);
 }
 
 TEST_F(DeathTest, RespawnRestoresTheBarsAtTheRightPoint) {
@@ -361,7 +361,7 @@ TEST_F(DeathTest, RespawnRestoresTheBarsAtTheRightPoint) {
     P(0).respawnLoc = Vector2(1000, kFloorY);
     P(1).respawnLoc = Vector2(5000, kFloorY);
     const int who = k.coop ? 1 : 0;
-    P(who).challenges.category[PlayerChallenges::CATEGORY_HARDCORE].activeChallenge = k.hardcore ? 0 : -1;
+    P(who).challenge.category[PlayerChallenges::CATEGORY_HARDCORE].activeChallenge = k.hardcore ? 0 : -1;
     Character& h = Spawn("hero", Vector2(3000, kFloorY), who, Character::TEAM_GOOD_GUYS, Character::FACE_LEFT);
     Area(0, 0, 99, 99, k.ship ? Map::LAYER_SHIP_IN : 0);
     h.hp = -5;
@@ -388,7 +388,7 @@ TEST_F(DeathTest, RespawnRestoresTheBarsAtTheRightPoint) {
 
 TEST_F(DeathTest, ASoloHardcoreDeathMarksTheCharacterAndReturnsToTheTitle) {
   Player& p = P(0);
-  p.challenges.category[PlayerChallenges::CATEGORY_HARDCORE].activeChallenge = PlayerChallenges::HARDCORE;
+  p.challenge.category[PlayerChallenges::CATEGORY_HARDCORE].activeChallenge = PlayerChallenges::HARDCORE;
   Character& h = Hero(Vector2(3000, kFloorY));
   h.hp = 0;
   RunUntil(h, [&] { return p.deaths > 0; });
@@ -554,7 +554,7 @@ TEST_F(DeathTest, TryDropListsStuckShotsRolledDropsAndMapDrops) {
     DebugMgr::autoDrops = k.rate > 0;
     kind.monsterDrop[0] = MonsterDrop{k.rate, "potion", 2};
     kind.monsterDrop[2] = MonsterDrop{k.rate, "gem", 1};
-    P(0).beasts.Reset();
+    P(0).playerBeasts.Reset();
     Character& hero = Hero(Vector2(2000, kFloorY));
     Character& other = Soldier(2500);
     Character& s = Soldier();
@@ -564,8 +564,8 @@ TEST_F(DeathTest, TryDropListsStuckShotsRolledDropsAndMapDrops) {
     s.drops = {"key_a"};
     const auto drops = s.update.TryDrop(k.playerKiller ? hero.ID : other.ID);
     EXPECT_EQ(drops, k.drops) << k.what;
-    EXPECT_EQ(P(0).beasts.playerBeast["soldier"].drops[0], k.potionSeen) << k.what;
-    EXPECT_EQ(P(0).beasts.playerBeast["soldier"].drops[3], 0) << k.what;
+    EXPECT_EQ(P(0).playerBeasts.playerBeast["soldier"].drops[0], k.potionSeen) << k.what;
+    EXPECT_EQ(P(0).playerBeasts.playerBeast["soldier"].drops[3], 0) << k.what;
     hero.exists = other.exists = s.exists = false;
   }
 }

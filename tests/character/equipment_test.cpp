@@ -124,7 +124,7 @@ TEST_F(EquipmentTest, ABowShootsOnlyTheAttackWhoseArrowsAreThere) {
 
 TEST_F(EquipmentTest, TheWeaponChallengesAllowOnlyTheirWeaponAndNoShield) {
   auto& lo = eq->loadout[0];
-  PlayerChallenges& ch = p->challenges;
+  PlayerChallenges& ch = p->challenge;
   const struct {
     int option;
     std::string weapon;

@@ -44,30 +44,16 @@ class GoldCounter : public BaseParticle {
   int total = 0;
 };
 
-constexpr float kHallX = 37 * 64;  // west end of the hall floor, levelled by the fixture
 
-class FightTest : public DemoWorldTest {
+class FightTest : public DemoWorldPlayTest {
  protected:
   void SetUp() override {
-    DemoWorldTest::SetUp();
+    DemoWorldPlayTest::SetUp();
     if (HasFatalFailure()) return;
-    backend_ = CreateHeadlessBackend();
-    PlatformLayer::Install(backend_.get());
-    input_ = GetHeadlessInput();
-    GameState::activeFocus = true;
-    data_.LevelTheHall();
     ConfigMgr::mouseControl = ConfigMgr::MOUSE_CONTROL_OFF;
     hero_ = Add("hero", Vector2(kHallX, kHallY), Character::FACE_RIGHT, 0, Character::TEAM_GOOD_GUYS);
     ASSERT_NE(hero_, nullptr);
     Arm(*hero_);
-  }
-  void TearDown() override {
-    if (backend_) {
-      PlatformLayer::Install(nullptr);
-      backend_.reset();
-    }
-    GameState::activeFocus = false;
-    DemoWorldTest::TearDown();
   }
 
   // The hero's sword and tower shield, held from its inventory like a
@@ -168,8 +154,6 @@ class FightTest : public DemoWorldTest {
     return h;
   }
 
-  std::unique_ptr<Backend> backend_;
-  HeadlessInput* input_ = nullptr;
   Character* hero_ = nullptr;
   int frames_ = 0;
 };
@@ -189,7 +173,7 @@ TEST_F(FightTest, TheHeroKillsTwoSoldiers) {
   EXPECT_TRUE(Down(b)) << "soldier b: hp " << b->hp;
   EXPECT_GT(hero_->hp, 0) << "the hero fell after " << frames_ << " frames";
   EXPECT_EQ(PlayerMgr::player[0]->kills, 2);
-  EXPECT_EQ(PlayerMgr::player[0]->beasts.playerBeast["soldier"].kills, 2) << "each kill is counted once";
+  EXPECT_EQ(PlayerMgr::player[0]->playerBeasts.playerBeast["soldier"].kills, 2) << "each kill is counted once";
   EXPECT_GT(gold.total, 0) << "the fallen drop currency";
   ParticleCatalog::particle[ParticleCatalog::GOLD] = goldBehaviour;
 }

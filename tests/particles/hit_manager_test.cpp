@@ -35,7 +35,7 @@ class HitManagerTest : public HitTest {
     return n;
   }
   int Kills(const std::string& kind) const {
-    const auto& b = PlayerMgr::GetMainPlayer()->beasts.playerBeast;
+    const auto& b = PlayerMgr::GetMainPlayer()->playerBeasts.playerBeast;
     auto it = b.find(kind);
     return it == b.end() ? 0 : it->second.kills;
   }

@@ -43,8 +43,18 @@ void Sandbox::Update(const GameTime& gameTime) {
   f5Down_ = f5;
   Game1::Update(gameTime);
   if (!playing) return;
-  if (Player* p = PlayerMgr::player[0]) p->camMgr.Update();
+  LogProgress();
   ++playFrames_;
+}
+
+void Sandbox::LogProgress() {
+  const Player* p = PlayerMgr::player[0];
+  if (!p) return;
+  const Progress now{p->vesk, p->stats.level, p->kills, p->veskTiedUp};
+  if (now == progress_) return;
+  progress_ = now;
+  std::printf("sandbox: frame %lld: vesk %d, level %d, kills %d, lost vesk %d\n",
+              static_cast<long long>(playFrames_), now.vesk, now.level, now.kills, now.lostVesk);
 }
 
 void Sandbox::Draw(const GameTime& gameTime) {
@@ -73,7 +83,8 @@ void Sandbox::EnterPlay() {
   GameState::mainPlayerIdx = 0;
   GameState::coopPlayerIdx = -1;
   if (Player* p = PlayerMgr::player[0]) {
-    p->active = true;
+    // Keyboard and mouse, or pad 0 (which also rumbles).
+    p->Activate(0);
     if (Character* hero = CharMgr::GetPlayerCharacter(p)) {
       p->camMgr.scroll = hero->loc;
       p->camMgr.zoom = -11;

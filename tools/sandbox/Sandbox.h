@@ -5,7 +5,8 @@
 // dressed by the loader; keyboard and mouse, or the first gamepad), places
 // the characters of the map's entity layer as the map does and runs the
 // world with the follow camera, drawn by the game's render passes. F5
-// places the map's characters again.
+// places the map's characters again. Until the HUD shows them, the hero's
+// Vesk, level, kills and lost Vesk are logged whenever they change.
 //
 // The world and its report live here so that the scenario tests play the
 // same sandbox the program runs.
@@ -51,6 +52,13 @@ class Sandbox : public Game1 {
   void Draw(const GameTime& gameTime) override;
 
  private:
+  // One line when the hero's Vesk, level, kills or lost Vesk changed.
+  void LogProgress();
+  struct Progress {
+    int vesk = 0, level = 0, kills = 0, lostVesk = 0;
+    bool operator==(const Progress&) const = default;
+  };
+  Progress progress_{-1, -1, -1, -1};
   bool f5Down_ = false;
   int64_t playFrames_ = 0;
   Image shot_;
