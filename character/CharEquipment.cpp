@@ -79,21 +79,25 @@ bool CharEquipment::Crossbow() const { return active && Slot(LOADOUT_SHIELD).cat
 
 bool CharEquipment::CanOffhandAttack() const {
   if (!c || c->playerIdx < 0) return true;
-  const int off = Slot(LOADOUT_SHIELD).catalogIdx;
-  if (off < LOADOUT_OFFHAND_WEAP_IDX) return true;
+  const EquippedLoot& off = Slot(LOADOUT_SHIELD);
+  if (off.catalogIdx < LOADOUT_OFFHAND_WEAP_IDX) return true;
   const LootCatalog* loot = Loaded::lootCatalog;
-  const LootDef* w = loot ? loot->GetLootDef(LootCatalog::CATEGORY_WEAPON, off - LOADOUT_OFFHAND_WEAP_IDX) : nullptr;
+  const LootDef* w = loot ? loot->GetLootDef(LootCatalog::CATEGORY_WEAPON, off.catalogIdx - LOADOUT_OFFHAND_WEAP_IDX) : nullptr;
   if (!w) return true;
+  const Player* p = c->GetPlayer();
+  const EquippedLoot& third = Slot(LOADOUT_CHARM);
+  const InvLoot* thirdItem = p && p->playerInv.Holds(third) ? p->playerInv.GetLoot(third.invIdx) : nullptr;
+  const auto usable = [p](const LootDef* d) {
+    return p && d && p->stats.Equippable(d) == PlayerStats::EQUIPPABLE_TRUE;
+  };
   switch (w->type) {
     case LootDef::WEAP_TYPE_TORCH:
       return false;
     case LootDef::WEAP_TYPE_CROSSBOW:
     case LootDef::WEAP_TYPE_FLINTLOCK:
+      return thirdItem && third.category == LootCatalog::CATEGORY_CONSUMABLE && thirdItem->count > 0 && usable(w);
     case LootDef::WEAP_TYPE_WAND:
-      // These need ammunition or a spell counted in the player's inventory
-      // and the player's requirement check, which come with the inventory
-      // and the player's statistics; until then they cannot shoot.
-      return false;
+      return thirdItem && third.category == LootCatalog::CATEGORY_MAGIC && usable(w) && usable(thirdItem->GetDef());
     default:
       return true;
   }
