@@ -101,3 +101,19 @@ float CharBuffs::GetPhysDefBuff(int type) const {
                                p->stats.GetCappedStat40(PlayerStats::STAT_WIS),
                                mainP && mainP->ivrenholdBonus[1] != 0, mainP && mainP->ivrenholdBonus[4] != 0);
 }
+
+void CharBuffs::EnhanceBuff(int stat) {
+  if (stat >= 0 && stat < TOTAL_BUFFS) charbuffs[static_cast<size_t>(stat)].totalVal *= 2;
+}
+
+void CharBuffs::CleanseDebuff(int i) {
+  if (i < 0 || i >= TOTAL_BUFFS) return;
+  CharBuff& b = charbuffs[static_cast<size_t>(i)];
+  b.totalVal = b.buildup = b.dps = 0;
+}
+
+void CharBuffs::Cleanse(bool ivrenholdCleanse) {
+  magBalance = 0;
+  for (int i : {0, 1, 2, 3, 4, 22, CHAR_DEBUFF_BLOODIED}) CleanseDebuff(i);
+  if (ivrenholdCleanse) CleanseDebuff(CHAR_BUFF_UPSIDE_DOWN);
+}

@@ -60,6 +60,13 @@ class CharBuffs {
   // Shifts the magic balance (rings may halve, ignore or double it); past
   // either end the caster burns or is shocked for a quarter of its health.
   void AddMagBalance(float val, bool potent);
+  // Doubles slot `stat`'s time left (an enhanced weapon element buff).
+  void EnhanceBuff(int stat);
+  // Clears slot i (time, build-up and rate).
+  void CleanseDebuff(int i);
+  // The balance to 0 and the harmful slots (0-4, 22, 26) cleared; the
+  // upside-down state only with ivrenholdCleanse (a shrine rest, respawn).
+  void Cleanse(bool ivrenholdCleanse);
 
   bool Active(int i) const { return i >= 0 && i < TOTAL_BUFFS && charbuffs[static_cast<size_t>(i)].totalVal > 0; }
   bool GetProtect() const { return Active(CHAR_BUFF_PROTECT); }

@@ -21,9 +21,7 @@ Player* OwnerPlayer(const Character* c) { return c ? c->GetPlayer() : nullptr; }
 // The inventory's "equipped" marks follow the character's slots.
 void RefreshInventoryMarks(Character* c) {
   Player* p = OwnerPlayer(c);
-  if (!p) return;
-  for (size_t i = 0; i < p->playerInv.inventory.size(); ++i)
-    p->playerInv.inventory[i].equipped = c->equipment.IsEquippedLoot(static_cast<int>(i));
+  if (p) p->playerInv.UpdateEquipped();
 }
 
 // The first item of that name in category `cat` (-1: every category in

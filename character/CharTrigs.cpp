@@ -307,6 +307,9 @@ void CharTrigs::UpdateTrigs(Vector2 loc, float scale, int face, int frameIdx, Ch
     else if (IsOtherHit(t)) OtherHit(p, face);
     else if (IsProjectile(t)) Projectile(p);
     else if (t == T::TRIGGER_SPELL) Spell(p);
+    else if (t == T::TRIGGER_ITEM_THROW) {
+      if (Player* pl = ch->GetPlayer()) pl->playerInv.FireUseItem(*ch, p.loc, GetSteeredSTraj(ch) * 10);
+    }
     else if (t == T::TRIGGER_DRAGON_FLAME || t == T::TRIGGER_BLUEDRAGON_FIRE) {
       RestartSwing(0.5f);
       FlameChain(p, p.aim * Vector2(1, -1) * 50, PC::DRAGON_FIRE, PM::FORE_ADD, t == T::TRIGGER_DRAGON_FLAME ? 0 : 1);

@@ -344,5 +344,7 @@ void Character::AddVesk(int n) {
   if (Player* p = GetPlayer()) p->vesk += n;
 }
 
-// Item use is the inventory's (player code).
-void Character::UseItem() {}
+// The use animation fired: the player's inventory applies the item.
+void Character::UseItem() {
+  if (Player* p = GetPlayer()) p->playerInv.FireUseItem(*this);
+}

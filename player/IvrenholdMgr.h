@@ -54,6 +54,11 @@ struct Ivrenhold {
   // the shrine code).
   void Claim(int, Player&) {}
   void RefreshChar(Player&) {}
+  // Removes the shrine's hired and pilgrim characters, and sets the shrine
+  // up again from player p's record for shrine idx (both come with the
+  // shrine code).
+  void RemoveIvrenholdChars() {}
+  void InitFromPlayerCreed(Player&, int) {}
   Vector2 GetPilgrimLoc(int i) const {
     static constexpr float kOffset[4] = {-500, -250, 250, 500};
     return loc + Vector2(i >= 0 && i < 4 ? kOffset[i] : 0.0f, 0);

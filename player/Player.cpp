@@ -108,6 +108,8 @@ void VeskBit::Update(float frameTime) {
 
 Player::Player(int id) : ID(id) {
   playerInv.owner = this;
+  stats.owner = this;
+  compareStats.owner = this;
   menuMgr.p = this;
   flags.reserve(64);
   pickup.reserve(32);

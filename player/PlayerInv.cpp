@@ -1,7 +1,9 @@
 #include "player/PlayerInv.h"
 
 #include <algorithm>
+#include <memory>
 
+#include "base/FileMgr.h"
 #include "base/GameConsole.h"
 #include "base/GameState.h"
 #include "base/Loaded.h"
@@ -15,17 +17,6 @@
 #include "player/Player.h"
 #include "player/PlayerMgr.h"
 
-const LootDef* InvLoot::GetDef() const {
-  const LootCatalog* loot = Loaded::lootCatalog;
-  return loot && catalogIdx >= 0 ? loot->GetLootDef(category, catalogIdx) : nullptr;
-}
-
-float InvLoot::GetValue(int value, const Player*) const {
-  const LootDef* d = GetDef();
-  return d ? d->GetValue(value) : 0.0f;
-}
-
-float InvLoot::GetScaledValue(int value, const Player* p, const PlayerStats*, bool) const { return GetValue(value, p); }
 
 InvLoot* PlayerInv::GetLoot(int idx) {
   if (idx < 0 || idx >= TOTAL_INVENTORY) return nullptr;
@@ -39,26 +30,6 @@ const InvLoot* PlayerInv::GetLoot(int idx) const {
   return l.Empty() ? nullptr : &l;
 }
 
-void InvLoot::SetIndex(std::string_view id) {
-  catalogIdx = -1;
-  const LootCatalog* loot = Loaded::lootCatalog;
-  int cat = 0, idx = -1;
-  if (loot && loot->FindLoot(id, &cat, &idx) && idx >= 0) {
-    category = cat;
-    catalogIdx = idx;
-    return;
-  }
-  GameConsole::WriteLine("Can't find loot: " + std::string(id));
-}
-
-void InvLoot::InitFromName(std::string_view id) {
-  Clear();
-  name = std::string(id);
-  SetIndex(id);
-  const LootDef* d = GetDef();
-  durability = d ? d->durability : 0.0f;
-  count = 1;
-}
 
 namespace {
 
@@ -139,12 +110,14 @@ bool PlayerInv::HasRoom(const InvLoot& loot, int count) const {
 void PlayerInv::SelectNextConsumable(CharEquipment& eq) const {
   for (int i = 0; i < CharEquipment::CONSUMABLE_TOTAL; ++i) {
     eq.selConsumable = (eq.selConsumable + 1) % CharEquipment::CONSUMABLE_TOTAL;
-    if (eq.consumable[static_cast<size_t>(eq.selConsumable)].catalogIdx >= 0) return;
+    if (Holds(eq.consumable[static_cast<size_t>(eq.selConsumable)])) return;
   }
 }
 
-void PlayerInv::UpdateRunes(const InvLoot* newItem) {
-  if (!owner) return;
+bool PlayerInv::Holds(const EquippedLoot& e) const { return e.catalogIdx >= 0 && GetLoot(e.invIdx) != nullptr; }
+
+int PlayerInv::UpdateRunes(const InvLoot* newItem) {
+  if (!owner) return -1;
   bool* runes = owner->runes;
   std::fill(runes, runes + Player::TOTAL_RUNES, false);
   for (const InvLoot& l : inventory) {
@@ -166,9 +139,11 @@ void PlayerInv::UpdateRunes(const InvLoot* newItem) {
   if (nd && newItem->category == LootCatalog::CATEGORY_RING && nd->type == Rings::TYPE_RUNE) {
     int held = 0;
     for (int r = 0; r < Player::TOTAL_RUNES; ++r) held += runes[r] ? 1 : 0;
-    if (held == 1) Achievements::AwardAchievement(25, owner);
-    if (held == 5) Achievements::AwardAchievement(26, owner);
+    const int award = held == 1 ? 25 : (held == 5 ? 26 : -1);
+    if (award > 0) Achievements::AwardAchievement(award, owner);
+    return award;
   }
+  return -1;
 }
 
 int PlayerInv::Add(const InvLoot& loot, bool autoSelect, int count) {
@@ -206,16 +181,16 @@ int PlayerInv::Add(const InvLoot& loot, bool autoSelect, int count) {
           d->flags != Consumables::FLAGS_TORCH_CONSUMABLE) {
         bool held = false;
         for (const EquippedLoot& e : eq.consumable)
-          held = held || e.catalogIdx == loot.catalogIdx;
+          held = held || (Holds(e) && e.catalogIdx == loot.catalogIdx);
         if (!held) {
           for (EquippedLoot& e : eq.consumable) {
-            if (e.catalogIdx >= 0) continue;
+            if (Holds(e)) continue;
             e.category = loot.category;
             e.catalogIdx = loot.catalogIdx;
             e.invIdx = i;
             break;
           }
-          if (eq.consumable[static_cast<size_t>(eq.selConsumable)].catalogIdx < 0) SelectNextConsumable(eq);
+          if (!Holds(eq.consumable[static_cast<size_t>(eq.selConsumable)])) SelectNextConsumable(eq);
         }
       }
     }
@@ -223,4 +198,125 @@ int PlayerInv::Add(const InvLoot& loot, bool autoSelect, int count) {
     return i;
   }
   return -1;
+}
+
+bool PlayerInv::RemoveConsumable(int idx, Character* c, bool removeIvrenholdItems) {
+  InvLoot* l = GetLoot(idx);
+  if (!l) return false;
+  l->count--;
+  if (l->count > 0) return false;
+  if (l->ivrenholdConsumableCreed > 0 && !removeIvrenholdItems) {
+    l->count = 0;
+    return false;
+  }
+  l->Clear();
+  if (c) {
+    for (EquippedLoot& e : c->equipment.consumable) {
+      if (e.invIdx == idx) {
+        e.Reset();
+        break;
+      }
+    }
+  }
+  return true;
+}
+
+bool PlayerInv::UseMaterialDef(int category, int catalogIdx) {
+  for (InvLoot& l : inventory) {
+    if (l.Empty() || l.category != category || l.catalogIdx != catalogIdx) continue;
+    if (--l.count <= 0) l.Clear();
+    return true;
+  }
+  return false;
+}
+
+int PlayerInv::GetMaterialDefCount(int category, int catalogIdx) const {
+  for (const InvLoot& l : inventory)
+    if (!l.Empty() && l.category == category && l.catalogIdx == catalogIdx) return l.count;
+  return 0;
+}
+
+namespace {
+
+bool IsPearl(const InvLoot& l, int flags) {
+  if (l.Empty() || l.category != LootCatalog::CATEGORY_MATERIALS) return false;
+  const LootDef* d = l.GetDef();
+  return d && d->flags == flags && d->type != Materials::TYPE_DICE;
+}
+
+int PearlCount(const PlayerInv& inv, int flags) {
+  int n = 0;
+  for (const InvLoot& l : inv.inventory)
+    if (IsPearl(l, flags)) n += l.count;
+  return n;
+}
+
+bool UsePearls(PlayerInv& inv, int flags, int count) {
+  for (InvLoot& l : inv.inventory) {
+    if (!IsPearl(l, flags) || l.count < count) continue;
+    l.count -= count;
+    if (l.count <= 0) l.Clear();
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+int PlayerInv::GetBlackPearlCount() const { return PearlCount(*this, Materials::FLAGS_BLACK_PEARL); }
+int PlayerInv::GetGrayPearlCount() const { return PearlCount(*this, Materials::FLAGS_GRAY_PEARL); }
+bool PlayerInv::UseBlackPearl(int count) { return UsePearls(*this, Materials::FLAGS_BLACK_PEARL, count); }
+bool PlayerInv::UseGrayPearl(int count) { return UsePearls(*this, Materials::FLAGS_GRAY_PEARL, count); }
+
+bool PlayerInv::HasKey(std::string_view id) const {
+  for (const InvLoot& l : inventory)
+    if (!l.Empty() && l.category == LootCatalog::CATEGORY_KEYS && l.name == id) return true;
+  return false;
+}
+
+std::string PlayerInv::GetKeyName(std::string_view id) const {
+  for (const InvLoot& l : inventory) {
+    if (l.Empty() || l.category != LootCatalog::CATEGORY_KEYS || l.name != id) continue;
+    const LootDef* d = l.GetDef();
+    return d ? d->titleStr : std::string();
+  }
+  return {};
+}
+
+void PlayerInv::RemoveKeys() {
+  for (InvLoot& l : inventory)
+    if (!l.Empty() && l.category == LootCatalog::CATEGORY_KEYS) l.Clear();
+}
+
+void PlayerInv::UpdateEquipped() {
+  needsRefreshEquipped = false;
+  for (InvLoot& l : inventory) l.equipped = false;
+  Character* c = owner ? CharMgr::GetPlayerCharacter(owner) : nullptr;
+  if (!c) return;
+  ForEachSlot(c->equipment, [this](EquippedLoot& e) {
+    if (InvLoot* l = Holds(e) ? GetLoot(e.invIdx) : nullptr) l->equipped = true;
+  });
+}
+
+void PlayerInv::CopyFrom(const PlayerInv& other) {
+  for (int i = 0; i < TOTAL_INVENTORY; ++i)
+    inventory[static_cast<size_t>(i)].CopyFrom(other.inventory[static_cast<size_t>(i)]);
+  UpdateRunes(nullptr);
+}
+
+void PlayerInv::Write(BinaryWriter& w) const {
+  for (const InvLoot& l : inventory) {
+    w.Write(!l.Empty());
+    if (!l.Empty()) l.Write(w);
+  }
+}
+
+void PlayerInv::Read(BinaryReader& r) {
+  // Read aside so that a damaged block leaves the inventory as it was.
+  auto read = std::make_unique<std::array<InvLoot, TOTAL_INVENTORY>>();
+  for (InvLoot& l : *read)
+    if (r.ReadBoolean()) l.Read(r);
+  inventory = std::move(*read);
+  UpdateRunes(nullptr);
+  UpdateEquipped();
 }

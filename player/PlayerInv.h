@@ -1,20 +1,36 @@
 #pragma once
 // A player's inventory: a fixed table of item instances that the
-// character's equipment slots refer to by index, with the rules for adding
-// and stacking items. Using items and the inventory screen come with the
-// inventory screen code.
+// character's equipment slots refer to by index, the rules for adding,
+// stacking and consuming items, the effects of using a consumable and the
+// quick selection of the use slots. The inventory screen comes with the
+// inventory picker.
 #include <array>
 #include <string>
 #include <string_view>
 
+#include "platform/math/Vector.h"
+
+class BinaryReader;
+class BinaryWriter;
+class Character;
 class CharEquipment;
 class LootDef;
 class Player;
 class PlayerStats;
+struct EquippedLoot;
 
 // One item instance of an inventory slot; empty while catalogIdx is -1.
 class InvLoot {
  public:
+  static constexpr int ELEMENTAL_NONE = 0;
+  static constexpr int ELEMENTAL_FIRE = 1;
+  static constexpr int ELEMENTAL_LIGHTNING = 2;
+  static constexpr int ELEMENTAL_POISON = 3;
+  static constexpr int ELEMENTAL_FROST = 4;
+  static constexpr int ELEMENTAL_HOLY = 5;
+  static constexpr int ELEMENTAL_DARK = 6;
+  static constexpr int UPGRADE_MAX = 7;
+
   std::string name;
   int category = 0;
   int catalogIdx = -1;
@@ -26,6 +42,8 @@ class InvLoot {
   int ivrenholdConsumableCreed = 0;
   // Display marker: the item sits in one of the character's slots.
   bool equipped = false;
+  // The display name, built by GetName.
+  std::string title;
 
   bool Empty() const { return catalogIdx < 0; }
   // Resolves item id `id` in the catalogue: upgrade 0, the definition's
@@ -37,15 +55,29 @@ class InvLoot {
   // at -1.
   void SetIndex(std::string_view id);
   void Clear() { *this = InvLoot(); }
+  // Id, durability, count, creed, upgrade, enchantment and marker, resolved
+  // again by id.
+  void CopyFrom(const InvLoot& other);
   // The definition in the item catalogue, null when out of range.
   const LootDef* GetDef() const;
-  // Item value `value` (an index into the definition's values). Upgrades,
-  // enchantments and shrine bonuses come with the inventory code; until
-  // then the definition's own value.
+  static int GetUpgradeMax() { return UPGRADE_MAX; }
+  // The localised title with the upgrade numeral (" I" .. " VII").
+  const std::string& GetName();
+  // Item value `value` (an index into the definition's values): weapons
+  // answer their attack (halved for an elemental weapon, which also answers
+  // its own element's damage), armour and shields their values (shields at
+  // most 100), x upgradeFac per upgrade level; other items 0.
   float GetValue(int value, const Player* p) const;
-  // The value scaled by the player's attributes (weapons). The attribute
-  // scaling comes with the inventory code; until then GetValue.
-  float GetScaledValue(int value, const Player* p, const PlayerStats* stats, bool twoHanded) const;
+  // Weapons: the value scaled by the player's attributes, as if
+  // `replaceLoot` were worn; other items GetValue.
+  float GetScaledValue(int value, const Player* p, const PlayerStats* stats, bool twoHanded,
+                       const InvLoot* replaceLoot = nullptr) const;
+  // One stored item: id, durability, count, category, upgrade, enchantment,
+  // creed. Read throws DataError naming a category, upgrade or enchantment
+  // out of range; an id that is unknown or lies outside the stored category
+  // reads as an empty instance.
+  void Write(BinaryWriter& w) const;
+  void Read(BinaryReader& r);
 };
 
 class PlayerInv {
@@ -55,6 +87,11 @@ class PlayerInv {
   static constexpr int COUNTED_LIMIT = TOTAL_INVENTORY - 50;
   static constexpr int STACK_LIMIT = 99;
   static constexpr int AMMO_STACK_LIMIT = 999;
+  // The ring of use slots the d-pad steps through: 6 consumables, then 6
+  // incantations.
+  static constexpr int USE_RING = 12;
+  // Seconds the use picker shows after a quick selection step.
+  static constexpr float USE_PICKER_TIME = 3.0f;
 
   // The player owning this inventory (set by Player).
   Player* owner = nullptr;
@@ -72,6 +109,12 @@ class PlayerInv {
   std::array<float, TOTAL_CATEGORIES> catAlpha{};
   // The equipment-page item the picker works on (0..28).
   int selItem = 0;
+  // The equipped markers are recomputed on the next update.
+  bool needsRefreshEquipped = false;
+  // Quick selection: how long the use picker still shows, and the HUD's
+  // slide (-1 left, 1 right) of the last step.
+  float usePickerFrame = 0;
+  int useSlide = 0;
   std::array<InvLoot, TOTAL_INVENTORY> inventory{};
 
   // Adds `count` of the item: consumables and materials stack onto the first
@@ -87,15 +130,54 @@ class PlayerInv {
   // Whether `count` more of the item fit under the stack limit (99; 999 for
   // arrows, bolts and shot).
   bool HasRoom(const InvLoot& loot, int count) const;
+  // One unit off slot idx; true when that emptied the slot. A creed-loadout
+  // item stays at 0 unless removeIvrenholdItems; an emptied slot clears the
+  // first consumable slot of c pointing at it.
+  bool RemoveConsumable(int idx, Character* c, bool removeIvrenholdItems);
+  // One unit off the first stack of this item, emptying it at 0; false when
+  // there is none.
+  bool UseMaterialDef(int category, int catalogIdx);
+  int GetMaterialDefCount(int category, int catalogIdx) const;
+  // Pearls held (dice excluded) and paying with them from one stack that
+  // holds enough.
+  int GetBlackPearlCount() const;
+  int GetGrayPearlCount() const;
+  bool UseBlackPearl(int count);
+  bool UseGrayPearl(int count);
+  bool HasKey(std::string_view id) const;
+  // The key's localised title, "" when not held.
+  std::string GetKeyName(std::string_view id) const;
+  // Empties every key slot (a new playthrough).
+  void RemoveKeys();
+  bool HasInvItem(std::string_view id) const;
+  // The creed of the selected idol when the player has joined it, else -1.
+  int GetEquippedCreed(const Character& c) const;
+  // The selected dark weapon buff's flags while c stands in a shrine with no
+  // desecration running, else -1.
+  int GetEquippedCreedusable(const Character& c) const;
+  // The flags of the first idol in any consumable slot, else -1.
+  int GetSlottedCreed(const Character& c) const;
   // Steps the selected consumable slot forward (wrapping over six) until a
   // filled one, at most six steps.
   void SelectNextConsumable(CharEquipment& eq) const;
+  // Whether an equipment slot holds an item of this inventory: its
+  // catalogue index is set and its inventory slot is not empty. A slot
+  // left pointing at an emptied inventory slot reads as empty.
+  bool Holds(const EquippedLoot& e) const;
   // The owner's rune flags from the runes held (shared in co-op); `newItem`
-  // is the item just added (its rune awards the first- and fifth-rune
-  // achievements).
-  void UpdateRunes(const InvLoot* newItem);
-  // Any item with this id.
-  bool HasInvItem(std::string_view id) const;
+  // is the item just added: holding exactly one rune then awards
+  // achievement 25, exactly five achievement 26. Returns the achievement
+  // awarded, -1 none.
+  int UpdateRunes(const InvLoot* newItem);
+  // Uses the current consumable of c (its use animation fired).
+  void FireUseItem(Character& c);
+  // Throws the current consumable of c from `loc` along `straj`.
+  void FireUseItem(Character& c, Vector2 loc, Vector2 straj);
+  // Quick selection while the screen is closed: d-pad up, left and right.
+  void NavigateConsumables(Character& c);
+  // The equipped markers are recomputed on the next update.
+  void RefreshEquipped() { needsRefreshEquipped = true; }
+  void UpdateEquipped();
   // Opens the screen on category 0 with no pick mode and every category
   // fade at 0.
   void Open() {
@@ -107,11 +189,20 @@ class PlayerInv {
   // Will run the screen once per frame; empty until the inventory screen
   // is built.
   void Update() {}
-  // Will use the current consumable; empty until using items is built.
-  void FireUseItem(class Character&) {}
   // Empties every slot.
   void Reset() { inventory.fill(InvLoot()); }
+  // Deep copy, then runes recomputed.
+  void CopyFrom(const PlayerInv& other);
+  // 1024 entries: present (bool), then the item. Read replaces the
+  // inventory only when the whole block reads; then runes and markers are
+  // recomputed.
+  void Write(BinaryWriter& w) const;
+  void Read(BinaryReader& r);
   // The item in slot idx, null when idx is out of range or the slot empty.
   InvLoot* GetLoot(int idx);
   const InvLoot* GetLoot(int idx) const;
+
+ private:
+  // Applies a consumable; false when it is not used up.
+  bool ApplyItem(Character& c, const LootDef& def);
 };

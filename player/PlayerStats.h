@@ -1,13 +1,22 @@
 #pragma once
-// A player's level and six attributes, and the maxima derived from them.
-// The skill tree that raises the attributes, the equipment bonuses to them
-// (rings and armour specials), proficiencies and the stat panel come with
-// the player code; until then a player keeps the fresh values (level 1,
-// every attribute 5) unless something sets them, and the formulas below
-// read the raw attributes.
+// A player's level, six attributes, skill-tree unlocks and weapon-class
+// proficiencies, and what follows from them: the maxima (health, stamina,
+// focus, equipment load, drop rate), whether an item may be used, and the
+// equipment-adjusted, soft-capped attribute values that item scaling and
+// combat read. The stat panel comes with the inventory picker.
+//
+// Attributes are always recomputed from 5 (UpdateStats); Reset ends with
+// that recomputation, so a reset player has 5 in every attribute and never
+// the 10 that a bare field reset would leave until the next recomputation.
 #include <array>
+#include <string>
 
+class BinaryReader;
+class BinaryWriter;
+class Character;
+class InvLoot;
 class LootDef;
+class Player;
 
 class PlayerStats {
  public:
@@ -18,35 +27,119 @@ class PlayerStats {
   static constexpr int STAT_MAG = 4;
   static constexpr int STAT_WIS = 5;
   static constexpr int TOTAL_STATS = 6;
+  // A pseudo-attribute only equipment supplies (ring or armour flag 7).
+  static constexpr int STAT_ITEM_FIND = 99;
   static constexpr float STAT_CAP = 50.0f;
+  static constexpr int BASE_STAT = 5;
+
+  static constexpr int MAX_TREE_UNLOCKS = 500;
+  static constexpr int TOTAL_CLASS_UNLOCKS = 2;
+  static constexpr int TOTAL_ITEM_CLASSES = 30;
 
   static constexpr int EQUIPPABLE_FALSE = 0;
   static constexpr int EQUIPPABLE_TWO_HANDED = 1;
   static constexpr int EQUIPPABLE_TRUE = 2;
 
+  static constexpr int PAGE_MAIN = 0;
+  static constexpr int PAGE_STATS = 1;
+  static constexpr int PAGE_DEF = 2;
+
+  // The stat panel's labels: entry i is UI string 158 + i for i = 1..47
+  // (STR_LEVEL .. STR_PR); entry 0 (STR_NAME) has no label of its own, the
+  // panel shows the character's name there.
+  static constexpr int STR_NAME = 0;
+  static constexpr int STR_LEVEL = 1;
+  static constexpr int STR_MAIN = 30;
+  static constexpr int STR_STATS = 31;
+  static constexpr int STR_DEFENSE = 32;
+  static constexpr int STR_CREED_NONE = 34;
+  static constexpr int STR_PR = 47;
+  static constexpr int TOTAL_STRS = 48;
+  static constexpr int FIRST_STR_ID = 158;
+  static inline std::array<std::string, TOTAL_STRS> strs{};
+  // Loads the labels in the current language; the three page titles get the
+  // page glyph in front.
+  static void Init();
+
   int level = 1;
-  std::array<int, TOTAL_STATS> stat{5, 5, 5, 5, 5, 5};
+  std::array<int, TOTAL_STATS> stat{BASE_STAT, BASE_STAT, BASE_STAT, BASE_STAT, BASE_STAT, BASE_STAT};
+  std::array<int, MAX_TREE_UNLOCKS> treeUnlocks{};
+  std::array<int, TOTAL_CLASS_UNLOCKS> classUnlocks{-1, -1};
+  std::array<int, TOTAL_ITEM_CLASSES> itemClass{};
+
+  // The player these statistics belong to. When unset, the player slot
+  // whose `stats` this is (PlayerMgr) is taken.
+  Player* owner = nullptr;
+
+  // Level 1, no unlocks, then UpdateStats.
+  void Reset();
+  // Attributes from 5 and proficiencies from 0, raised by every bought node
+  // and the two class nodes of the skill tree.
+  void UpdateStats();
+  // The node was bought, or is one of the two class nodes.
+  bool HasUnlock(int node) const;
+
+  // Level and the three tables, without recomputing / then UpdateStats.
+  void InitFrom(const PlayerStats& other);
+  void CopyFrom(const PlayerStats& other);
+  // The attributes block of the save record: level, 30 proficiencies, 500
+  // node counts, 2 class nodes. Read replaces nothing when the block is
+  // cut short (DataError) and ends with UpdateStats.
+  void Write(BinaryWriter& w) const;
+  void Read(BinaryReader& r);
+
+  // The attribute with equipment bonuses, previewing `replaceLoot` (null:
+  // the equipment as worn).
+  int GetEquipAdjustedStat(int s, const InvLoot* replaceLoot = nullptr) const;
+  // +3 when `flags` is the ring or armour flag of attribute s.
+  static int GetRingStat(int s, int flags);
+  // The bonus to s from the worn rings, the fully usable armour pieces'
+  // specials and a fully usable shield's special in the current loadout.
+  int GetRingStat(int s) const;
 
   // min(v, cap) + 0.1 x the excess / + 0.5 x the excess.
   static float GetCappedStatVal(float v, float cap);
   static float GetLightlyCappedStatVal(float v, float cap);
-  // The attribute (0 outside 0..5) soft-capped at 50.
-  float GetCappedStat40(int s) const;
-  float GetLightlyCappedStat40(int s) const;
+  float GetCappedStat(int s, float cap, const InvLoot* replaceLoot = nullptr) const;
+  float GetLightlyCappedStat(int s, float cap, const InvLoot* replaceLoot = nullptr) const;
+  float GetCappedStat40(int s, const InvLoot* replaceLoot = nullptr) const;
+  float GetLightlyCappedStat40(int s, const InvLoot* replaceLoot = nullptr) const;
+  // The attribute of the two with the smaller / larger adjusted value (the
+  // second on a tie), capped.
+  float GetCappedMinStat40(int s, int s2, const InvLoot* replaceLoot = nullptr) const;
+  float GetLightlyCappedMinStat40(int s, int s2, const InvLoot* replaceLoot = nullptr) const;
+  float GetLightlyCappedMaxStat40(int s, int s2, const InvLoot* replaceLoot = nullptr) const;
 
-  // 100 + 2 x the lightly capped level, cut down to a multiple of 5.
+  // 100 + 2 x the level lightly capped at 40, halved with ring flag 20, cut
+  // down to a multiple of 5.
   float GetHP() const;
   // 30 + 10 x lightly capped will.
   float GetSP() const;
-  // 0 unless magic or wisdom is above 7; else 5 x the larger lightly capped
-  // one + the smaller.
+  // 0 unless raw magic or wisdom is above 7; else 5 x the larger lightly
+  // capped one + the smaller; doubled with ring flag 20.
   float GetMP() const;
-  // 35 + 1.5 x endurance.
-  float GetMaxEquipWeight() const;
-  // 25 + 3 x lightly capped will.
+  // 35 + 1.5 x equipment-adjusted endurance.
+  float GetMaxEquipWeight(const InvLoot* replaceLoot = nullptr) const;
+  // The character's load against the maximum: 0 up to a quarter, 1 up to a
+  // half, 2 up to three quarters, 3 up to the maximum, else 4 (also without
+  // a character).
+  int GetWeightClass(const InvLoot* replaceLoot = nullptr) const;
+  // 25 + 3 x lightly capped will + item find, x 1.1 with the main player's
+  // shrine bonus 6. The candidate form leaves out the shrine factor.
   float GetDropRate() const;
-  // Whether the player may use the item; the requirement and proficiency
-  // check comes with the skill tree, until then every item is usable
-  // (EQUIPPABLE_TRUE).
+  float GetDropRate(const InvLoot* loot) const;
+
+  // Whether the player may use the item: EQUIPPABLE_FALSE, _TWO_HANDED or
+  // _TRUE. checkClass -1 checks everything, 0 only the weapon class, 1 only
+  // the spell requirement.
   int Equippable(const LootDef* def, int checkClass = -1) const;
+
+  const Player* GetOwner() const;
+  // The owner's character, null without one.
+  const Character* GetCharacter() const;
+
+ private:
+  float Base(int s) const;
+  int ItemClass(int i) const;
+  int GetRingStatExcept(int s, const LootDef* candidateRing, int candidateIdx) const;
 };

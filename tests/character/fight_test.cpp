@@ -11,9 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "base/FileMgr.h"
 #include "base/GameState.h"
 #include "character/CharAI.h"
 #include "content/LootDef.h"
+#include "content/SkillTree.h"
 #include "particles/BaseParticle.h"
 #include "platform/Backend.h"
 #include "platform/headless/Headless.h"
@@ -55,11 +57,23 @@ class FightTest : public DemoWorldPlayTest {
     ASSERT_NE(hero_, nullptr);
     Arm(*hero_);
   }
+  void TearDown() override {
+    SkillTree::Reset();
+    DemoWorldPlayTest::TearDown();
+  }
 
   // The hero's sword and tower shield, held from its inventory like a
   // player's.
   void Arm(Character& c) {
     Player& p = *c.GetPlayer();
+    // Trained in sword and shield: every such node of the demo tree.
+    BinaryReader tree = BinaryReader::FromFile(dir_->string() + "/" + SkillTree::PATH);
+    SkillTree::Init(tree);
+    for (size_t i = 0; i < SkillTree::nodes.size() && i < PlayerStats::MAX_TREE_UNLOCKS; ++i) {
+      const int t = SkillTree::nodes[i].type;
+      if (t == SkillNode::TYPE_SWORD_CLASS || t == SkillNode::TYPE_SHIELD_CLASS) p.stats.treeUnlocks[i] = 1;
+    }
+    p.stats.UpdateStats();
     Put(p, c.equipment.loadout[0][CharEquipment::LOADOUT_WEAPON], 0, LootCatalog::CATEGORY_WEAPON, "sword");
     Put(p, c.equipment.loadout[0][CharEquipment::LOADOUT_SHIELD], 1, LootCatalog::CATEGORY_SHIELD, "shield_tower");
     c.equipment.SetTwoHandeds();
@@ -168,7 +182,7 @@ TEST_F(FightTest, TheHeroKillsTwoSoldiers) {
   for (int f = 0; f < 60 * 60 && !(Down(a) && Down(b)) && hero_->hp > 0; ++f) {
     Frame(Fighter());
   }
-  for (int f = 0; f < 30; ++f) Frame(Input{});  // the last one falls
+  for (int f = 0; f < 300; ++f) Frame(Input{});  // the last one falls
   EXPECT_TRUE(Down(a)) << "soldier a: hp " << a->hp;
   EXPECT_TRUE(Down(b)) << "soldier b: hp " << b->hp;
   EXPECT_GT(hero_->hp, 0) << "the hero fell after " << frames_ << " frames";

@@ -177,10 +177,10 @@ TEST_F(StatsTest, PlayerMaximaComeFromTheStatisticsAndClampTheCap) {
   Character& h = Hero(Vector2(500, 500));
   Player& p = *PlayerMgr::player[0];
   EXPECT_FLOAT_EQ(h.stats.GetMaxHP(), 100);  // 102 cut to a multiple of 5
-  p.stats.level = 60;                        // 100 + 2 x (50 + 5)
+  p.stats.level = 60;                        // 100 + 2 x (40 + 10): the level is capped at 40
   h.hpCapDmg = 200;
-  EXPECT_FLOAT_EQ(h.stats.GetMaxHP(), 105);
-  EXPECT_FLOAT_EQ(h.hpCapDmg, 105);
+  EXPECT_FLOAT_EQ(h.stats.GetMaxHP(), 100);  // 200 less the cap damage clamped to half
+  EXPECT_FLOAT_EQ(h.hpCapDmg, 100);
   // Casting needs more than half the uncapped stamina left.
   EXPECT_FLOAT_EQ(h.stats.GetCastMin(), 40);
   h.spCapDmg = 39;
@@ -212,17 +212,17 @@ TEST_F(StatsTest, PlayerWeaponValuesByKindAttackIdAndAmmunition) {
   const int bow = LootDef::WEAP_TYPE_BOW;
   const int sword = LootDef::WEAP_TYPE_SWORD;
   const int dagger = LootDef::WEAP_TYPE_DAGGER;
-  for (int w : {bow, sword, dagger}) {
-    Loot(LootCatalog::CATEGORY_WEAPON, w).values[LootDef::WEAP_ATTACK] = 20;
-    Loot(LootCatalog::CATEGORY_WEAPON, w).values[LootDef::WEAP_DMG_FIRE] = 10;
-  }
+  for (int w : {bow, sword, dagger}) Loot(LootCatalog::CATEGORY_WEAPON, w).values[LootDef::WEAP_ATTACK] = 20;
+  // A fire bow: attack 40 halved into 20 physical and 20 fire.
+  Loot(LootCatalog::CATEGORY_WEAPON, bow).values[LootDef::WEAP_ATTACK] = 40;
+  Loot(LootCatalog::CATEGORY_WEAPON, bow).flags = LootDef::WEAP_FLAG_FIRE;
   const int arrows = AddLoot(LootCatalog::CATEGORY_CONSUMABLE, Consumables::TYPE_ARROW, "arrows");
   struct Case {
     int weapon, ptype, flags, kind;
     float value;
   } cases[] = {
-      {bow, ParticleCatalog::ARROW, 12, CharStats::ATK_FIRE, 13},   // fire arrows add 3 to the bow's fire
-      {bow, ParticleCatalog::ARROW, 10, CharStats::ATK_FIRE, 10},
+      {bow, ParticleCatalog::ARROW, 12, CharStats::ATK_FIRE, 23},   // fire arrows add 3 to the bow's fire
+      {bow, ParticleCatalog::ARROW, 10, CharStats::ATK_FIRE, 20},
       {bow, ParticleCatalog::ARROW, 12, CharStats::ATK_PHYS, 20},
       {sword, ParticleCatalog::HIT, 19, CharStats::ATK_PHYS, 20},
       {sword, ParticleCatalog::HIT, 40, CharStats::ATK_PHYS, 30},   // strong x 1.5

@@ -8,6 +8,7 @@
 #include "character/CharMgr.h"
 #include "character/Character.h"
 #include "content/MonsterDef.h"
+#include "content/SkillTree.h"
 #include "map/Layer.h"
 #include "map/Map.h"
 #include "map/MapMgr.h"
@@ -85,6 +86,18 @@ void Sandbox::EnterPlay() {
   if (Player* p = PlayerMgr::player[0]) {
     // Keyboard and mouse, or pad 0 (which also rumbles).
     p->Activate(0);
+    // The hero has learnt the classes of its outfit (sword, shield and the
+    // halberd of its second loadout) as far as the demo items ask: one node
+    // of each class whose level reaches 5.
+    const auto& nodes = SkillTree::nodes;
+    for (int type : {SkillNode::TYPE_SWORD_CLASS, SkillNode::TYPE_SHIELD_CLASS, SkillNode::TYPE_POLEAXE_CLASS}) {
+      for (size_t i = 0; i < nodes.size() && i < PlayerStats::MAX_TREE_UNLOCKS; ++i) {
+        if (nodes[i].type != type || nodes[i].value < 5) continue;
+        p->stats.treeUnlocks[i] = 1;
+        break;
+      }
+    }
+    p->stats.UpdateStats();
     if (Character* hero = CharMgr::GetPlayerCharacter(p)) {
       p->camMgr.scroll = hero->loc;
       p->camMgr.zoom = -11;
