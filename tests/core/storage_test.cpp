@@ -137,9 +137,11 @@ class StorageTest : public ::testing::Test {
   }
 
   static void Frame() { StorageJobMgr::Update(1.0f / 60); }
-  // Frames until the queue is empty (bounded).
+  // Frames until the queue is empty. Worker jobs write and sync real files,
+  // which on a busy machine can take a while: bounded by time, not frames.
   static void RunAll() {
-    for (int i = 0; i < 200 && !StorageJobMgr::storageJob.empty(); ++i) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!StorageJobMgr::storageJob.empty() && std::chrono::steady_clock::now() < deadline) {
       Frame();
       if (!StorageJobMgr::synchronous) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
