@@ -7,7 +7,9 @@
 //   with a texture change every 16 sprites at least half of that.
 // GPU side: the OpenGL backend under llvmpipe at 320x180 (SDL's offscreen
 // driver is chosen unless SDL_VIDEODRIVER says otherwise); each frame ends
-// by reading a pixel back, so the rasterisation is inside the time.
+// by reading a pixel back, so the rasterisation is inside the time. A few
+// untimed frames come first, so that shader compiles and first-use buffer
+// allocations stay out of the figure.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -118,11 +120,13 @@ void GpuSprites(benchmark::State& state, bool rotated) {
   SpriteBatch sb(scene.device.get());
   const Layout layout = MakeLayout(scene, count, run, 320, 180);
   Color pixel;
-  for (auto _ : state) {
+  auto frame = [&] {
     scene.device->Clear(Color::Black());
     DrawFrame(sb, layout, rotated);
     scene.backend->graphics->ReadBackBuffer(0, 0, 1, 1, &pixel);
-  }
+  };
+  for (int i = 0; i < 8; ++i) frame();
+  for (auto _ : state) frame();
   benchmark::DoNotOptimize(pixel);
   Report(state, count);
 }

@@ -25,10 +25,28 @@
 // draw of the map layers, the characters and the particle passes with the
 // demo's sheets. update_us and draw_us are the two halves per frame;
 // allocs_per_frame counts both.
+//
+// BM_FullFrameGl is the same frame drawn by the OpenGL backend at 1920 x 1080
+// (SDL's offscreen driver, llvmpipe, unless SDL_VIDEODRIVER says otherwise),
+// after the same 120 warm-up frames. The simulation step runs untimed
+// between frames. submit_us is the main thread's time to issue the frame's
+// draw (what the headless draw_us measures, plus the backend's own work),
+// submit_cpu_us the CPU time it used meanwhile (llvmpipe's queue of scenes
+// is short: a large frame can make the main thread wait for the rasteriser
+// before it has issued everything, which submit_us counts and
+// submit_cpu_us does not); raster_us the wait that follows until the GPU has
+// finished the frame (a one-pixel read-back). gl_calls, gl_draws, buffer_maps and buffer_uploads count the
+// OpenGL calls per frame; allocs_per_frame our own heap allocations while
+// submitting.
+//   Targets: the submission within 3 ms, and within twice the headless
+//   draw_us measured in the same run; no allocation per frame.
 #include <benchmark/benchmark.h>
+
+#include <time.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -36,7 +54,6 @@
 
 #include "base/DebugMgr.h"
 #include "base/FileMgr.h"
-#include "base/GameState.h"
 #include "base/Rand.h"
 #include "base/SpriteTools.h"
 #include "bench/BenchDemo.h"
@@ -69,6 +86,11 @@
 #include "shell/GameStateManager.h"
 #include "tests/support/AllocCounter.h"
 #include "tests/support/DemoWorldData.h"
+#ifdef VI_HAVE_REAL_BACKEND
+#include "base/GameState.h"
+#include "platform/sdl/GlCallCounter.h"
+#include "platform/sdl/SdlBackend.h"
+#endif
 
 namespace {
 
@@ -77,6 +99,7 @@ constexpr float kHallY = 463 * 32;  // the hall floor
 constexpr float kLineX0 = 36 * 64, kLineX1 = 55 * 64;
 constexpr int kPerSide = 32;
 constexpr int kWarmUpFrames = 120;
+constexpr int kScreenW = 1920, kScreenH = 1080;
 
 // The hit behaviour, counting its spawns.
 class CountedHit : public Hit {
@@ -108,17 +131,20 @@ std::vector<Place> Line(int n) {
 }
 
 // The demo world loaded as the character scenarios load it, the hall's
-// dais levelled into one flat floor, a headless backend, and a line of
-// fighters kept full.
+// dais levelled into one flat floor, a backend (headless unless one is
+// given), and a line of fighters kept full.
 class World {
  public:
-  World(int fighters, bool withHero, bool drawing) : line_(Line(fighters)), slot_(line_.size(), -1) {
+  World(int fighters, bool withHero, bool drawing, std::unique_ptr<Backend> backend = nullptr)
+      : line_(Line(fighters)), slot_(line_.size(), -1) {
     const std::string& root = benchdemo::DemoRoot();
-    backend_ = CreateHeadlessBackend();
+    backend_ = backend ? std::move(backend) : CreateHeadlessBackend();
     PlatformLayer::Install(backend_.get());
     if (drawing) {
       // The demo's sheets, all loaded at once (nothing streams here).
       device_ = std::make_unique<GraphicsDevice>(&PlatformLayer::Graphics());
+      backend_->window->ApplyMode(kScreenW, kScreenH, false, false);
+      device_->ResetBackBuffer(kScreenW, kScreenH, false);
       SpriteTools::Init(device_.get());
       content_ = std::make_unique<ContentManager>(device_.get(), root + "Content");
       CharDefMgr::Init(root);  // the sheet list's "chars" comes from the definitions
@@ -197,6 +223,7 @@ class World {
   // The scene as the frame draws it: map layers behind, the characters, the
   // particle passes, the map layers in front.
   void Draw() {
+    device_->Clear(Color::Black());
     data_.map.Draw(Layer::O_BACK_5, Layer::O_MID + 1, nullptr, nullptr, 1, nullptr);
     if (SpriteTools::sprite->InBegin()) SpriteTools::End();
     ParticleManager::DrawBack();
@@ -208,6 +235,8 @@ class World {
     data_.map.Draw(Layer::O_FORE_1, Layer::O_FORE_5 + 1, nullptr, nullptr, 1, nullptr);
     if (SpriteTools::sprite->InBegin()) SpriteTools::End();
   }
+  GraphicsDevice& Device() { return *device_; }
+  Backend& TheBackend() { return *backend_; }
 
   CountedHit hits;
 
@@ -368,6 +397,86 @@ void BM_FullFrame(benchmark::State& state) {
   state.counters["character_sprites"] = static_cast<double>(characterSprites);
 }
 BENCHMARK(BM_FullFrame)->Unit(benchmark::kMicrosecond)->Iterations(600);
+
+#ifdef VI_HAVE_REAL_BACKEND
+// CPU time this thread has used, in microseconds.
+double ThreadCpuUs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
+}
+
+void BM_FullFrameGl(benchmark::State& state) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
+  std::string error;
+  std::unique_ptr<Backend> gl = CreateSdlBackend(&error);
+  if (!gl) {
+    state.SkipWithError(("no OpenGL backend: " + error).c_str());
+    return;
+  }
+  World world(CharMgr::MAX_CHARS - 1, true, true, std::move(gl));
+  benchdemo::Smoke smoke;
+  ParticleCatalog::particle[ParticleCatalog::SMOKE] = &smoke;
+  if (world.Characters() != CharMgr::MAX_CHARS) state.SkipWithError("the pool did not take 128 characters");
+  IGraphicsBackend& graphics = *world.TheBackend().graphics;
+  Color pixel;
+  for (int f = 0; f < kWarmUpFrames; ++f) {
+    World::Camera();
+    benchdemo::FillPools(f);
+    World::Step();
+    world.Draw();
+    graphics.ReadBackBuffer(0, 0, 1, 1, &pixel);
+    world.Fill();
+  }
+
+  GlCallCounter::Install();
+  using Clock = std::chrono::steady_clock;
+  long long frames = 0, allocs = 0;
+  double submitUs = 0, submitCpuUs = 0, rasterUs = 0;
+  GlCallCounts calls;
+  const int64_t sprites0 = world.Device().stats.sprites;
+  for (auto _ : state) {
+    const GlCallCounts before = GlCallCounter::Counts();
+    const AllocScope scope;
+    const double cpu0 = ThreadCpuUs();
+    const auto t0 = Clock::now();
+    world.Draw();
+    const auto t1 = Clock::now();
+    submitCpuUs += ThreadCpuUs() - cpu0;
+    allocs += scope.Count();
+    const GlCallCounts after = GlCallCounter::Counts();
+    graphics.ReadBackBuffer(0, 0, 1, 1, &pixel);
+    const auto t2 = Clock::now();
+    calls.calls += after.calls - before.calls;
+    calls.draws += after.draws - before.draws;
+    calls.maps += after.maps - before.maps;
+    calls.uploads += after.uploads - before.uploads;
+    submitUs += std::chrono::duration<double, std::micro>(t1 - t0).count();
+    rasterUs += std::chrono::duration<double, std::micro>(t2 - t1).count();
+    state.PauseTiming();
+    World::Step();
+    world.Fill();
+    World::Camera();
+    benchdemo::FillPools(static_cast<int>(frames));
+    ++frames;
+    state.ResumeTiming();
+  }
+  GlCallCounter::Remove();
+  benchmark::DoNotOptimize(pixel);
+  const double n = frames ? static_cast<double>(frames) : 1;
+  state.counters["submit_us"] = submitUs / n;
+  state.counters["submit_cpu_us"] = submitCpuUs / n;
+  state.counters["raster_us"] = rasterUs / n;
+  state.counters["gl_calls"] = static_cast<double>(calls.calls) / n;
+  state.counters["gl_draws"] = static_cast<double>(calls.draws) / n;
+  state.counters["buffer_maps"] = static_cast<double>(calls.maps) / n;
+  state.counters["buffer_uploads"] = static_cast<double>(calls.uploads) / n;
+  state.counters["allocs_per_frame"] = static_cast<double>(allocs) / n;
+  state.counters["sprites_per_frame"] = static_cast<double>(world.Device().stats.sprites - sprites0) / n;
+}
+BENCHMARK(BM_FullFrameGl)->Unit(benchmark::kMicrosecond)->Iterations(300)->UseRealTime();
+#endif
 
 }  // namespace
 

@@ -51,11 +51,14 @@ float Clamp01(float v) { return std::isnan(v) ? 0.0f : std::clamp(v, 0.0f, 1.0f)
 }  // namespace
 
 void InterfaceRender::Init(ContentManager* content) {
-  interfaceTex = content->LoadTexture("gfx/interface");
-  itemsTex = content->LoadTexture("gfx/items");
-  fastTravelTex = content->LoadTexture("gfx/fasttravel");
-  controlsTex[0] = content->LoadTexture("gfx/xbox360gamepad");
-  controlsTex[1] = content->LoadTexture("gfx/ps4gamepad");
+  // Decoded side by side.
+  const std::vector<Texture2D*> t = content->LoadTextures(
+      {"gfx/interface", "gfx/items", "gfx/fasttravel", "gfx/xbox360gamepad", "gfx/ps4gamepad"});
+  interfaceTex = t[0];
+  itemsTex = t[1];
+  fastTravelTex = t[2];
+  controlsTex[0] = t[3];
+  controlsTex[1] = t[4];
   loaded.store(true, std::memory_order_release);
 }
 

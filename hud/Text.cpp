@@ -316,8 +316,9 @@ void DrawRightAligned(const char16_t* first, const char16_t* last, Vector2 loc, 
 // --- loading -------------------------------------------------------------------
 
 void Text::Init(ContentManager* content) {
-  texture = content->LoadTexture("gfx/text");
-  jpTexture = content->LoadTexture("gfx/jptext");
+  const std::vector<Texture2D*> t = content->LoadTextures({"gfx/text", "gfx/jptext"});  // side by side
+  texture = t[0];
+  jpTexture = t[1];
   g_glyphs = std::make_unique<GlyphData>("hud/glyph.zgx");
   glyphData = g_glyphs.get();
   loaded.store(true, std::memory_order_release);

@@ -23,6 +23,10 @@ class IClock {
   virtual ~IClock() = default;
   virtual int64_t NowTicks() = 0;
   virtual void SleepTicks(int64_t ticks) = 0;
+  // True when time moves only as it is slept on (the headless test clock),
+  // so that nothing else can be waited for meanwhile. Real clocks count
+  // steady time.
+  virtual bool IsVirtual() const { return false; }
 };
 
 // --- window ----------------------------------------------------------------
@@ -52,6 +56,12 @@ class IGraphicsBackend {
   virtual ~IGraphicsBackend() = default;
   // All calls below happen on the main thread.
   virtual uint32_t CreateTexture(int width, int height, bool renderTarget) = 0;
+  // A texture made with its pixels at once (not a render target).
+  virtual uint32_t CreateTextureWithData(int width, int height, const Color* pixels) {
+    const uint32_t texture = CreateTexture(width, height, false);
+    if (texture) SetTextureData(texture, width, height, pixels);
+    return texture;
+  }
   virtual void SetTextureData(uint32_t texture, int width, int height, const Color* pixels) = 0;
   virtual void GetTextureData(uint32_t texture, int width, int height, Color* out) = 0;
   virtual void DestroyTexture(uint32_t texture) = 0;
@@ -59,6 +69,18 @@ class IGraphicsBackend {
   virtual void SetRenderTarget(const RenderTarget2D* target) = 0;
   virtual void SetViewport(const Viewport& viewport) = 0;
   virtual void Clear(Color color) = 0;
+  // Sprite vertices go straight into memory the backend draws from: the
+  // batch asks for room for up to `wanted` sprites (4 vertices each: TL, TR,
+  // BL, BR), writes them there, hands the room back with the number it used
+  // (UnmapSprites), then draws runs of them (SpriteDrawCall::vertices inside
+  // that room) before it asks again. Several rooms may be open at once (two
+  // batches begun together). Null: no such memory (the default); the batch
+  // writes into its own and DrawSprites copies from there.
+  virtual VertexPositionColorTexture* MapSprites(int /*wanted*/, int* granted) {
+    *granted = 0;
+    return nullptr;
+  }
+  virtual void UnmapSprites(VertexPositionColorTexture* /*room*/, int /*used*/) {}
   virtual void DrawSprites(const SpriteDrawCall& call) = 0;
   virtual void DrawPrimitives(PrimitiveType type, const VertexPositionColorTexture* vertices, int numVertices,
                               const int16_t* indices, int primitiveCount, const Effect& effect,
@@ -68,6 +90,12 @@ class IGraphicsBackend {
   virtual uint32_t CreateEffect(const std::string& name, const std::string& source, std::string* error) = 0;
   virtual void DestroyEffect(uint32_t effect) = 0;
   virtual void Present() = 0;
+  // Presenting in two steps: SubmitFrame sends what was drawn to the GPU
+  // and FrameDone says whether the GPU is through with it, so the main
+  // thread can do other work while the GPU draws (the default has nothing
+  // to wait for).
+  virtual void SubmitFrame() {}
+  virtual bool FrameDone() { return true; }
   // Reads back-buffer pixels (top row first); tests use it.
   virtual void ReadBackBuffer(int x, int y, int width, int height, Color* out) = 0;
 };

@@ -107,8 +107,16 @@ void Textures::Init(ContentManager* content, std::string_view dataRoot) {
   FileMgr::Close();
 
   if (content) {
-    for (auto& sheet : list)
-      if (LoadsAtStart(sheet->type, sheet->name)) sheet->SetTexture(content->LoadTexture("gfx/" + sheet->name));
+    // The sheets needed at once, decoded side by side.
+    std::vector<XTexture*> atStart;
+    std::vector<std::string> assets;
+    for (auto& sheet : list) {
+      if (!LoadsAtStart(sheet->type, sheet->name)) continue;
+      atStart.push_back(sheet.get());
+      assets.push_back("gfx/" + sheet->name);
+    }
+    const std::vector<Texture2D*> loaded = content->LoadTextures(assets);
+    for (size_t i = 0; i < atStart.size(); ++i) atStart[i]->SetTexture(loaded[i]);
   }
 
   // The character sheet: one cell per character definition, by its path.

@@ -82,8 +82,7 @@ Texture2D* ContentManager::LoadTexture(const std::string& assetName) {
   } catch (const std::exception& e) {
     throw ContentLoadException(e.what());  // names the path
   }
-  auto texture = std::make_unique<Texture2D>(device_, image.width, image.height);
-  texture->SetData(image.pixels);
+  auto texture = std::make_unique<Texture2D>(device_, image.width, image.height, std::move(image.pixels));
   texture->SetName(assetName);
   return Store(mutex_, textures_, assetName, std::move(texture));
 }

@@ -11,6 +11,7 @@
 #include <mutex>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 class GraphicsDevice;
 class Texture2D;
@@ -34,6 +35,11 @@ class ContentManager {
   T* Load(const std::string& assetName);
 
   Texture2D* LoadTexture(const std::string& assetName);
+  // Several textures at once, in the order asked: worker threads read and
+  // decode the files side by side, each texture handed to the main thread
+  // as soon as it is decoded. Throws the failure of the first name (in that
+  // order) that could not be loaded; the others are loaded all the same.
+  std::vector<Texture2D*> LoadTextures(const std::vector<std::string>& assetNames);
   Effect* LoadEffect(const std::string& assetName);
   SoundEffect* LoadSoundEffect(const std::string& assetName);
   void Unload();

@@ -138,9 +138,10 @@ void Game::Tick() {
   }
 
   const double step = TargetElapsedTime * kTicksPerSecond;
-  // Less than a step due: wait for it (a real clock may wake early).
+  // Less than a step due: wait for it (a real clock may wake early),
+  // answering other threads' work meanwhile.
   while (accumulatedTicks_ + kTickTolerance < step) {
-    clock.SleepTicks(int64_t(std::ceil(step - accumulatedTicks_)));
+    device_->IdleFor(clock, int64_t(std::ceil(step - accumulatedTicks_)));
     advance();
   }
   // At most MaxElapsedTime of lag is made up; the rest is dropped.

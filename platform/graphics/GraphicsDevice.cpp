@@ -1,7 +1,9 @@
 #include "platform/graphics/GraphicsDevice.h"
 
 #include <algorithm>
+#include <chrono>
 #include <stdexcept>
+#include <thread>
 
 #include "platform/Backend.h"
 #include "platform/graphics/Effect.h"
@@ -114,7 +116,31 @@ void GraphicsDevice::DrawUserIndexedPrimitives(PrimitiveType type, const VertexP
 
 void GraphicsDevice::Present() {
   ++stats.presents;
-  if (backend_) backend_->Present();
+  if (!backend_) return;
+  // While other threads hand work over (a load under way), the frame goes to
+  // the GPU first and the main thread answers that work until the GPU is
+  // through, instead of waiting for it inside the swap.
+  if (!IsMainThread()) {
+    backend_->Present();
+    return;
+  }
+  bool queued;
+  {
+    std::lock_guard<std::mutex> lock(queueMutex_);
+    queued = !queue_.empty();
+  }
+  if (queued || workRun_ != workRunAtPresent_) {
+    backend_->SubmitFrame();
+    while (!backend_->FrameDone()) {
+      if (RunQueuedWork([this] { return !backend_->FrameDone(); }) > 0) continue;
+      // Nothing queued: wait a moment for work (the GPU is asked again
+      // after it).
+      std::unique_lock<std::mutex> lock(queueMutex_);
+      arrivedCv_.wait_for(lock, std::chrono::microseconds(100), [this] { return !queue_.empty() || shutdown_; });
+    }
+  }
+  workRunAtPresent_ = workRun_;
+  backend_->Present();
 }
 
 void GraphicsDevice::RunOnMainThread(const std::function<void()>& work) {
@@ -127,6 +153,7 @@ void GraphicsDevice::RunOnMainThread(const std::function<void()>& work) {
     std::unique_lock<std::mutex> lock(queueMutex_);
     if (shutdown_) throw MainThreadClosed();
     queue_.push_back(&item);
+    arrivedCv_.notify_one();
     queueCv_.wait(lock, [&] { return item.done || shutdown_; });
     if (!item.done) {
       // Released by ShutdownQueue before the main thread got to it.
@@ -138,18 +165,11 @@ void GraphicsDevice::RunOnMainThread(const std::function<void()>& work) {
   if (item.error) std::rethrow_exception(item.error);
 }
 
-void GraphicsDevice::ProcessPendingWork() {
-  if (!IsMainThread()) return;
+template <class KeepGoing>
+int GraphicsDevice::RunQueuedWork(KeepGoing keepGoing) {
+  int ran = 0;
   std::unique_lock<std::mutex> lock(queueMutex_);
-  if (backend_) {
-    // Releases queued by other threads; destroying on the main thread is
-    // quick, so it happens under the lock.
-    for (uint32_t t : pendingTextureReleases_) backend_->DestroyTexture(t);
-    for (uint32_t e : pendingEffectReleases_) backend_->DestroyEffect(e);
-  }
-  pendingTextureReleases_.clear();
-  pendingEffectReleases_.clear();
-  while (!queue_.empty()) {
+  while (!queue_.empty() && (ran == 0 || keepGoing())) {
     Work* item = queue_.front();
     queue_.erase(queue_.begin());
     lock.unlock();
@@ -160,7 +180,53 @@ void GraphicsDevice::ProcessPendingWork() {
     }
     lock.lock();
     item->done = true;
+    ++ran;
     queueCv_.notify_all();
+  }
+  workRun_ += ran;
+  return ran;
+}
+
+void GraphicsDevice::ProcessPendingWork() {
+  if (!IsMainThread()) return;
+  {
+    std::lock_guard<std::mutex> lock(queueMutex_);
+    if (backend_) {
+      // Releases queued by other threads; destroying on the main thread is
+      // quick, so it happens under the lock.
+      for (uint32_t t : pendingTextureReleases_) backend_->DestroyTexture(t);
+      for (uint32_t e : pendingEffectReleases_) backend_->DestroyEffect(e);
+    }
+    pendingTextureReleases_.clear();
+    pendingEffectReleases_.clear();
+  }
+  using Steady = std::chrono::steady_clock;
+  const Steady::time_point end =
+      Steady::now() + std::chrono::duration_cast<Steady::duration>(std::chrono::duration<double>(workBudgetSeconds));
+  RunQueuedWork([end] { return Steady::now() < end; });
+}
+
+void GraphicsDevice::IdleFor(IClock& clock, int64_t ticks) {
+  if (!IsMainThread() || clock.IsVirtual()) {
+    // Virtual time passes at once: run what is queued, then sleep.
+    if (IsMainThread()) RunQueuedWork([] { return true; });
+    clock.SleepTicks(ticks);
+    return;
+  }
+  // Steady time: wait for the end of the step or for work, whichever comes
+  // first, and run the work as it comes.
+  using Steady = std::chrono::steady_clock;
+  const Steady::time_point end = Steady::now() + std::chrono::duration_cast<Steady::duration>(
+                                                     std::chrono::nanoseconds(ticks * 100));
+  for (;;) {
+    RunQueuedWork([end] { return Steady::now() < end; });
+    std::unique_lock<std::mutex> lock(queueMutex_);
+    if (shutdown_) {
+      lock.unlock();
+      std::this_thread::sleep_until(end);
+      return;
+    }
+    if (!arrivedCv_.wait_until(lock, end, [this] { return !queue_.empty() || shutdown_; })) return;
   }
 }
 
@@ -168,6 +234,7 @@ void GraphicsDevice::ShutdownQueue() {
   std::lock_guard<std::mutex> lock(queueMutex_);
   shutdown_ = true;
   queueCv_.notify_all();
+  arrivedCv_.notify_all();
 }
 
 void GraphicsDevice::ReleaseTexture(uint32_t texture) {

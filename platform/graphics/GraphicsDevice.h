@@ -13,6 +13,7 @@
 
 #include "platform/graphics/GraphicsTypes.h"
 
+class IClock;
 class IGraphicsBackend;
 class Effect;
 class Texture2D;
@@ -64,6 +65,8 @@ class GraphicsDevice {
                                  int vertexOffset, int numVertices, const int16_t* indices, int indexOffset,
                                  int primitiveCount);
 
+  // Shows the frame. While other threads are handing work over, that work
+  // is run as it comes until the GPU has finished the frame.
   void Present();
 
   GraphicsStats stats;
@@ -81,7 +84,16 @@ class GraphicsDevice {
   // runs work from itself at once.
   bool IsMainThread() const { return std::this_thread::get_id() == mainThread_; }
   void RunOnMainThread(const std::function<void()>& work);
+  // Runs the queued work, oldest first, until none is left or
+  // workBudgetSeconds have gone by (at least one item runs), so a burst of
+  // uploads is spread over frames instead of stalling one.
   void ProcessPendingWork();
+  double workBudgetSeconds = 0.004;
+  // The game loop's wait for its next step (`ticks` on `clock`): work handed
+  // over meanwhile is run as it comes, so a loader is answered at once
+  // instead of at the next frame. No work is started past the end of the
+  // wait. (On a virtual clock, what is queued runs, then the clock sleeps.)
+  void IdleFor(IClock& clock, int64_t ticks);
   // Stops accepting work (at exit): waiting callers are released and they
   // and later callers get MainThreadClosed (their work does not run).
   void ShutdownQueue();
@@ -101,9 +113,16 @@ class GraphicsDevice {
     bool done;
     std::exception_ptr error;  // thrown by fn, rethrown to the waiting caller
   };
+  // Runs queued items while keepGoing() (asked before each one but the
+  // first); how many ran.
+  template <class KeepGoing>
+  int RunQueuedWork(KeepGoing keepGoing);
   std::mutex queueMutex_;
-  std::condition_variable queueCv_;
+  std::condition_variable queueCv_;    // work done (or the queue shut down)
+  std::condition_variable arrivedCv_;  // work queued (or the queue shut down)
   std::vector<Work*> queue_;
+  int64_t workRun_ = 0;           // items run so far (main thread)
+  int64_t workRunAtPresent_ = 0;  // ... at the last Present
   std::vector<uint32_t> pendingTextureReleases_;
   std::vector<uint32_t> pendingEffectReleases_;
   bool shutdown_ = false;

@@ -12,15 +12,28 @@
 
 namespace {
 constexpr size_t kReservedSprites = 2048;
-}
+// The most quads asked of the backend at once: a larger batch is submitted
+// in parts.
+constexpr int kRoomSprites = 4096;
+}  // namespace
 
 SpriteBatch::SpriteBatch(GraphicsDevice* device) : device_(device) {
   if (!device_) throw std::invalid_argument("SpriteBatch: null graphics device");
   // Sorting copies the items into the tail of items_, hence twice the room.
   items_.reserve(kReservedSprites * 2);
   order_.reserve(kReservedSprites);
-  vertices_.resize(kReservedSprites * 4);
-  textures_.resize(kReservedSprites);
+  textures_.resize(kRoomSprites);
+}
+
+SpriteBatch::~SpriteBatch() { CloseRoom(); }
+
+void SpriteBatch::CloseRoom() {
+  // A room still open (the batch dropped, or an End cut short) goes back
+  // unused.
+  if (room_ && !ownRoom_ && device_->Backend()) device_->Backend()->UnmapSprites(room_, 0);
+  room_ = nullptr;
+  roomSize_ = 0;
+  quadCount_ = 0;
 }
 
 Matrix SpriteBatch::DefaultProjection(int viewportWidth, int viewportHeight) {
@@ -40,7 +53,7 @@ void SpriteBatch::Begin(SpriteSortMode sortMode, const BlendState* blend, const 
   effect_ = effect;
   transform_ = transform;
   items_.clear();
-  quadCount_ = 0;
+  CloseRoom();
   begun_ = true;
 }
 
@@ -88,13 +101,28 @@ void SpriteBatch::Draw(const Texture2D* texture, const Rectangle& destination, c
        layerDepth);
 }
 
+void SpriteBatch::Map(int wanted) {
+  IGraphicsBackend* backend = device_->Backend();
+  int granted = 0;
+  room_ = backend ? backend->MapSprites(wanted, &granted) : nullptr;
+  ownRoom_ = !room_ || granted <= 0;
+  if (ownRoom_) {
+    // The backend has no memory to give: the batch's own (allocated once).
+    if (scratch_.size() < size_t(kRoomSprites) * 4) scratch_.resize(size_t(kRoomSprites) * 4);
+    room_ = scratch_.data();
+    granted = wanted;
+  }
+  roomSize_ = std::min(granted, kRoomSprites);
+  quadCount_ = 0;
+}
+
 inline __attribute__((always_inline)) void SpriteBatch::AppendQuad(const Item& it) {
-  if (quadCount_ == textures_.size()) {
-    textures_.resize(textures_.size() * 2);
-    vertices_.resize(textures_.size() * 4);
+  if (quadCount_ == size_t(roomSize_)) {
+    if (room_) Submit();
+    Map(sortMode_ == SpriteSortMode::Immediate ? 1 : kRoomSprites);
   }
   textures_[quadCount_] = it.texture;
-  VertexPositionColorTexture* v = vertices_.data() + quadCount_ * 4;
+  VertexPositionColorTexture* v = room_ + quadCount_ * 4;
   ++quadCount_;
   float u0 = it.u0, u1 = it.u1, v0 = it.v0, v1 = it.v1;
   if (it.effects & FlipHorizontally) std::swap(u0, u1);
@@ -148,10 +176,8 @@ void SpriteBatch::Push(const Texture2D* texture, float x, float y, float w, floa
       AppendQuad(item);
       break;
     case SpriteSortMode::Immediate:
-      quadCount_ = 0;
       AppendQuad(item);
       Submit();
-      quadCount_ = 0;
       break;
     default:
       items_.push_back(item);
@@ -163,12 +189,11 @@ void SpriteBatch::End() {
   if (!begun_) throw std::logic_error("SpriteBatch::End called without Begin");
   begun_ = false;
   if (sortMode_ == SpriteSortMode::Deferred) {
-    if (quadCount_) Submit();
+    if (room_) Submit();
   } else if (sortMode_ != SpriteSortMode::Immediate && !items_.empty()) {
     Flush();
   }
   items_.clear();
-  quadCount_ = 0;
 }
 
 void SpriteBatch::Flush() {
@@ -205,14 +230,27 @@ void SpriteBatch::Flush() {
     default:
       break;
   }
-  quadCount_ = 0;
-  for (uint32_t i = 0; i < n; ++i) AppendQuad(items[order_[i]]);
+  // Rooms of just the size needed (a room fills, is submitted, and the next
+  // one opens inside AppendQuad).
+  for (uint32_t i = 0; i < n; ++i) {
+    if (!room_ || quadCount_ == size_t(roomSize_)) {
+      if (room_) Submit();
+      Map(int(std::min<uint32_t>(n - i, kRoomSprites)));
+    }
+    AppendQuad(items[order_[i]]);
+  }
   Submit();
 }
 
 void SpriteBatch::Submit() {
   const int count = int(quadCount_);
   const Texture2D* const* textures = textures_.data();
+  VertexPositionColorTexture* room = room_;
+  room_ = nullptr;
+  roomSize_ = 0;
+  quadCount_ = 0;
+  IGraphicsBackend* backend = device_->Backend();
+  if (backend && !ownRoom_) backend->UnmapSprites(room, count);
   SpriteDrawCall call;
   call.blend = blend_;
   call.sampler = sampler_;
@@ -225,13 +263,12 @@ void SpriteBatch::Submit() {
     const Viewport& vp = device_->GetViewport();
     call.transform = transform_ * DefaultProjection(vp.Width, vp.Height);
   }
-  IGraphicsBackend* backend = device_->Backend();
   // One backend call per run of sprites that share a texture.
   int start = 0;
   while (start < count) {
     int end = start + 1;
     while (end < count && textures[end] == textures[start]) ++end;
-    call.vertices = vertices_.data() + size_t(start) * 4;
+    call.vertices = room + size_t(start) * 4;
     call.spriteCount = end - start;
     call.texture = textures[start];
     ++device_->stats.drawCalls;

@@ -1,8 +1,10 @@
 #pragma once
 // Sprite batching, shared by every backend: sprites are collected between
 // Begin and End, sorted as asked, turned into quads and handed to the
-// backend in runs of one texture. Buffers are reserved once; a steady frame
-// allocates nothing.
+// backend in runs of one texture. Each quad is written once, straight into
+// the memory the backend draws from (IGraphicsBackend::MapSprites); the
+// deferred mode writes as Draw is called, the sorted modes at End. Buffers
+// are reserved once; a steady frame allocates nothing.
 //
 // Pixel convention: positions follow the framework's (Direct3D 9) rule that
 // a pixel's centre lies on integer coordinates; the default sprite
@@ -20,7 +22,9 @@ class Texture2D;
 class Effect;
 
 struct SpriteDrawCall {
-  const VertexPositionColorTexture* vertices;  // 4 per sprite: TL, TR, BL, BR
+  // 4 per sprite: TL, TR, BL, BR; inside the room the backend gave
+  // (MapSprites) unless the backend gave none.
+  const VertexPositionColorTexture* vertices;
   int spriteCount;
   const Texture2D* texture;
   const BlendState* blend;
@@ -37,6 +41,9 @@ struct SpriteDrawCall {
 class SpriteBatch {
  public:
   explicit SpriteBatch(GraphicsDevice* device);
+  ~SpriteBatch();
+  SpriteBatch(const SpriteBatch&) = delete;
+  SpriteBatch& operator=(const SpriteBatch&) = delete;
   GraphicsDevice* Device() const { return device_; }
 
   void Begin(SpriteSortMode sortMode = SpriteSortMode::Deferred, const BlendState* blend = nullptr,
@@ -78,10 +85,16 @@ class SpriteBatch {
   };
   void Push(const Texture2D* texture, float x, float y, float w, float h, const Rectangle* source, Color color,
             float rotation, float ox, float oy, SpriteEffects effects, float depth);
-  // Appends one quad (and its texture) to the frame's vertex list.
+  // Appends one quad (and its texture) to the open room, opening one (and
+  // submitting a full one) as needed.
   void AppendQuad(const Item& item);
+  // Opens a room for up to `wanted` quads.
+  void Map(int wanted);
+  void CloseRoom();
+  // Sorts the collected items and submits them.
   void Flush();
-  // Hands the first quadCount_ quads to the backend in runs of one texture.
+  // Closes the room and hands its quadCount_ quads to the backend in runs of
+  // one texture.
   void Submit();
 
   GraphicsDevice* device_;
@@ -93,11 +106,14 @@ class SpriteBatch {
   const RasterizerState* rasterizer_ = nullptr;
   Effect* effect_ = nullptr;
   Matrix transform_;
-  // Deferred sprites go straight into vertices_/textures_; the sorted modes
-  // keep items_ until End.
+  // Deferred sprites go straight into the open room (and their textures
+  // into textures_); the sorted modes keep items_ until End.
   std::vector<Item> items_;
   std::vector<uint32_t> order_;
-  std::vector<VertexPositionColorTexture> vertices_;  // grows only; quadCount_ quads used
+  VertexPositionColorTexture* room_ = nullptr;  // the open room; null: none
+  bool ownRoom_ = false;                        // room_ is scratch_ (the backend gave none)
+  int roomSize_ = 0;                            // quads it holds
+  std::vector<VertexPositionColorTexture> scratch_;
   std::vector<const Texture2D*> textures_;
   size_t quadCount_ = 0;
 };

@@ -22,6 +22,20 @@ Texture2D::Texture2D(GraphicsDevice* device, int width, int height, bool renderT
   }
 }
 
+Texture2D::Texture2D(GraphicsDevice* device, int width, int height, std::vector<Color> pixels)
+    : device_(device), width_(width), height_(height) {
+  if (width <= 0 || height <= 0 || pixels.size() != size_t(width) * size_t(height)) {
+    throw std::invalid_argument("Texture2D: " + std::to_string(pixels.size()) + " pixels given for a " +
+                                std::to_string(width) + "x" + std::to_string(height) + " texture");
+  }
+  if (device_ && device_->Backend()) {
+    IGraphicsBackend* backend = device_->Backend();
+    const Color* data = pixels.data();
+    device_->RunOnMainThread([this, backend, data] { handle_ = backend->CreateTextureWithData(width_, height_, data); });
+  }
+  if (device_ && device_->keepPixels) kept_ = std::move(pixels);
+}
+
 Texture2D::~Texture2D() {
   if (device_ && handle_) device_->ReleaseTexture(handle_);
 }

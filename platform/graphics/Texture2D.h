@@ -14,6 +14,9 @@ class Texture2D {
   // Creates an empty texture (transparent black). Any thread: the GPU
   // upload is run on the main thread (the caller waits).
   Texture2D(GraphicsDevice* device, int width, int height);
+  // Creates a texture holding `pixels` (width x height, row-major, top row
+  // first): one hand-over to the main thread creates and fills it.
+  Texture2D(GraphicsDevice* device, int width, int height, std::vector<Color> pixels);
   virtual ~Texture2D();
   Texture2D(const Texture2D&) = delete;
   Texture2D& operator=(const Texture2D&) = delete;

@@ -21,6 +21,7 @@ class HeadlessClock : public IClock {
   void SleepTicks(int64_t ticks) override {
     if (ticks > 0) now_.fetch_add(ticks);
   }
+  bool IsVirtual() const override { return true; }
 
  private:
   std::atomic<int64_t> now_{0};
@@ -88,6 +89,32 @@ std::vector<DisplayMode> HeadlessWindow::DisplayModes() {
 void HeadlessWindow::ShowMessageBox(const std::string&, const std::string&, MessageBoxIcon) { ++messageBoxes; }
 
 // --- graphics --------------------------------------------------------------
+
+namespace {
+// Room for two full batches open at once.
+constexpr size_t kHeadlessSprites = 8192;
+}  // namespace
+
+HeadlessGraphics::HeadlessGraphics(bool keepPixels) : keepPixels(keepPixels) {
+  spriteMemory_.resize(kHeadlessSprites * 4);
+}
+
+VertexPositionColorTexture* HeadlessGraphics::MapSprites(int wanted, int* granted) {
+  if (openRooms_ == 0) spriteHead_ = 0;
+  const size_t room = std::min(size_t(std::max(wanted, 0)), kHeadlessSprites - spriteHead_);
+  *granted = int(room);
+  if (room == 0) return nullptr;
+  VertexPositionColorTexture* start = spriteMemory_.data() + spriteHead_ * 4;
+  spriteHead_ += room;
+  ++openRooms_;
+  return start;
+}
+
+void HeadlessGraphics::UnmapSprites(VertexPositionColorTexture* room, int) {
+  // The memory is reused once every room is closed (their draws have been
+  // consumed by then).
+  if (room && openRooms_ > 0) --openRooms_;
+}
 
 uint32_t HeadlessGraphics::CreateTexture(int width, int height, bool renderTarget) {
   const uint32_t id = ++nextId_;

@@ -77,7 +77,7 @@ class HeadlessWindow : public IWindowBackend {
 // records every draw so tests can look at the vertices.
 class HeadlessGraphics : public IGraphicsBackend {
  public:
-  explicit HeadlessGraphics(bool keepPixels) : keepPixels(keepPixels) {}
+  explicit HeadlessGraphics(bool keepPixels);
   uint32_t CreateTexture(int width, int height, bool renderTarget) override;
   void SetTextureData(uint32_t texture, int width, int height, const Color* pixels) override;
   void GetTextureData(uint32_t texture, int width, int height, Color* out) override;
@@ -85,6 +85,8 @@ class HeadlessGraphics : public IGraphicsBackend {
   void SetRenderTarget(const RenderTarget2D* target) override { renderTarget = target; }
   void SetViewport(const Viewport& vp) override { viewport = vp; }
   void Clear(Color color) override { lastClear = color; }
+  VertexPositionColorTexture* MapSprites(int wanted, int* granted) override;
+  void UnmapSprites(VertexPositionColorTexture* room, int used) override;
   void DrawSprites(const SpriteDrawCall& call) override;
   void DrawPrimitives(PrimitiveType type, const VertexPositionColorTexture* vertices, int numVertices,
                       const int16_t* indices, int primitiveCount, const Effect& effect, const BlendState& blend,
@@ -136,6 +138,11 @@ class HeadlessGraphics : public IGraphicsBackend {
   std::unordered_map<uint32_t, TextureInfo> textures_;
   std::unordered_set<uint32_t> effects_;
   uint32_t nextId_ = 0;
+  // Sprite memory handed out by MapSprites: rooms follow one another and
+  // start over once none is open (the draws consume them at once).
+  std::vector<VertexPositionColorTexture> spriteMemory_;
+  size_t spriteHead_ = 0;  // in sprites
+  int openRooms_ = 0;
 };
 
 std::unique_ptr<Backend> CreateHeadlessBackend(const HeadlessOptions& options = {});

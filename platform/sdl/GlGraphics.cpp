@@ -144,6 +144,13 @@ void SetupVertexLayout() {
 
 }  // namespace
 
+// One number per distinct sampler object: filter, address modes and
+// anisotropy.
+static uint32_t SamplerKey(const SamplerState& s) {
+  const int aniso = s.Filter == TextureFilter::Anisotropic ? std::clamp(s.MaxAnisotropy, 1, 16) : 1;
+  return uint32_t(s.Filter) | uint32_t(s.AddressU) << 4 | uint32_t(s.AddressV) << 8 | uint32_t(aniso) << 12;
+}
+
 // The sampler for an effect's extra textures (units 1 and up). The
 // framework left those samplers at LinearWrap, and the game never changes
 // them.
@@ -157,7 +164,7 @@ GlGraphics::GlGraphics(SdlWindow* window, int backBufferWidth, int backBufferHei
     if (error) *error = "stock program: " + err;
     return;
   }
-  spriteTransform_ = glGetUniformLocation(spriteProgram_.program, "MatrixTransform");
+  spriteTransformLoc_ = glGetUniformLocation(spriteProgram_.program, "MatrixTransform");
   basicWvp_ = glGetUniformLocation(basicProgram_.program, "WorldViewProj");
   basicDiffuse_ = glGetUniformLocation(basicProgram_.program, "DiffuseColor");
   basicFlags_ = glGetUniformLocation(basicProgram_.program, "BasicFlags");
@@ -184,11 +191,28 @@ GlGraphics::GlGraphics(SdlWindow* window, int backBufferWidth, int backBufferHei
   glGenBuffers(1, &quadIndices_);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIndices_);
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(quad.size() * sizeof(uint16_t)), quad.data(), GL_STATIC_DRAW);
-  spriteRing_.target = GL_ARRAY_BUFFER;
-  spriteRing_.capacity = size_t(kRingSprites) * kSpriteBytes;
-  glGenBuffers(1, &spriteRing_.buffer);
-  glBindBuffer(GL_ARRAY_BUFFER, spriteRing_.buffer);
-  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(spriteRing_.capacity), nullptr, GL_STREAM_DRAW);
+  // The sprite ring: mapped once for good where the driver has buffer
+  // storage, otherwise mirrored in memory and uploaded a batch at a time.
+  const GLsizeiptr ringBytes = GLsizeiptr(size_t(kRingSprites) * kSpriteBytes);
+  glGenBuffers(1, &ring_.buffer);
+  glBindBuffer(GL_ARRAY_BUFFER, ring_.buffer);
+  if (persistentSpriteRing && (epoxy_gl_version() >= 44 || epoxy_has_gl_extension("GL_ARB_buffer_storage"))) {
+    const GLbitfield flags = GL_MAP_WRITE_BIT | GL_MAP_PERSISTENT_BIT | GL_MAP_COHERENT_BIT;
+    glBufferStorage(GL_ARRAY_BUFFER, ringBytes, nullptr, flags);
+    ring_.base = static_cast<VertexPositionColorTexture*>(glMapBufferRange(GL_ARRAY_BUFFER, 0, ringBytes, flags));
+    ring_.persistent = ring_.base != nullptr;
+    if (!ring_.persistent) {
+      // Storage made but no mapping: a fresh buffer for the other path.
+      glDeleteBuffers(1, &ring_.buffer);
+      glGenBuffers(1, &ring_.buffer);
+      glBindBuffer(GL_ARRAY_BUFFER, ring_.buffer);
+    }
+  }
+  if (!ring_.persistent) {
+    glBufferData(GL_ARRAY_BUFFER, ringBytes, nullptr, GL_STREAM_DRAW);
+    ring_.mirror.resize(size_t(kRingSprites) * 4);
+    ring_.base = ring_.mirror.data();
+  }
   SetupVertexLayout();
 
   glGenVertexArrays(1, &primVao_);
@@ -230,12 +254,18 @@ std::string GlGraphics::Describe() const {
 }
 
 GlGraphics::~GlGraphics() {
+  for (int i = 0; i < ring_.fenceCount; ++i) glDeleteSync(static_cast<GLsync>(ring_.fences[i].sync));
+  if (frameFence_) glDeleteSync(static_cast<GLsync>(frameFence_));
+  if (ring_.persistent) {
+    glBindBuffer(GL_ARRAY_BUFFER, ring_.buffer);
+    glUnmapBuffer(GL_ARRAY_BUFFER);
+  }
   for (auto& [id, p] : effects_) glDeleteProgram(p.program);
   for (auto& [tex, rt] : targets_) glDeleteFramebuffers(1, &rt.fbo);
   for (auto& [key, s] : samplers_) glDeleteSamplers(1, &s);
   if (spriteProgram_.program) glDeleteProgram(spriteProgram_.program);
   if (basicProgram_.program) glDeleteProgram(basicProgram_.program);
-  GLuint buffers[] = {quadIndices_, spriteRing_.buffer, primVertices_.buffer, primIndices_.buffer};
+  GLuint buffers[] = {quadIndices_, ring_.buffer, primVertices_.buffer, primIndices_.buffer};
   glDeleteBuffers(4, buffers);
   GLuint vaos[] = {spriteVao_, primVao_};
   glDeleteVertexArrays(2, vaos);
@@ -304,6 +334,7 @@ uint32_t GlGraphics::CreateEffect(const std::string& name, const std::string& so
     if (error) *error = name + ": effect created off the main thread";
     return 0;
   }
+  FlushSprites();
   Program p;
   std::string err;
   if (!BuildProgram(name, source, &p, &err)) {
@@ -316,6 +347,7 @@ uint32_t GlGraphics::CreateEffect(const std::string& name, const std::string& so
 
 void GlGraphics::DestroyEffect(uint32_t effect) {
   if (!OnMainThread()) return;
+  FlushSprites();
   auto it = effects_.find(effect);
   if (it == effects_.end()) return;
   if (program_ == it->second.program) {
@@ -326,15 +358,16 @@ void GlGraphics::DestroyEffect(uint32_t effect) {
   effects_.erase(it);
 }
 
-void GlGraphics::UseProgram(const Program& p) {
+void GlGraphics::UseProgram(Program& p) {
   if (program_ != p.program) {
     glUseProgram(p.program);
     program_ = p.program;
   }
-  if (p.pixelTransform >= 0) {
-    const float w = viewport_.Width > 0 ? float(viewport_.Width) : 1.0f;
-    const float h = viewport_.Height > 0 ? float(viewport_.Height) : 1.0f;
-    glUniform2f(p.pixelTransform, 1.0f / w, -1.0f / h);
+  const int w = std::max(viewport_.Width, 1), h = std::max(viewport_.Height, 1);
+  if (p.pixelTransform >= 0 && (p.pixelWidth != w || p.pixelHeight != h)) {
+    glUniform2f(p.pixelTransform, 1.0f / float(w), -1.0f / float(h));
+    p.pixelWidth = w;
+    p.pixelHeight = h;
   }
 }
 
@@ -412,8 +445,7 @@ void GlGraphics::ApplyBlend(const BlendState& blend) {
 
 void GlGraphics::ApplySampler(int unit, const SamplerState& s) {
   const int aniso = s.Filter == TextureFilter::Anisotropic ? std::clamp(s.MaxAnisotropy, 1, 16) : 1;
-  const uint32_t key = uint32_t(s.Filter) | uint32_t(s.AddressU) << 4 | uint32_t(s.AddressV) << 8 |
-                       uint32_t(aniso) << 12;
+  const uint32_t key = SamplerKey(s);
   unsigned sampler;
   auto it = samplers_.find(key);
   if (it != samplers_.end()) {
@@ -468,9 +500,18 @@ void GlGraphics::ApplyDepth(const DepthStencilState* d) {
   }
 }
 
+void GlGraphics::BindVertexArray(unsigned vao) {
+  if (boundVao_ == vao) return;
+  glBindVertexArray(vao);
+  boundVao_ = vao;
+}
+
 void GlGraphics::BindTexture(int unit, unsigned texture) {
   if (boundTexture_[unit] == texture) return;
-  glActiveTexture(GL_TEXTURE0 + GLenum(unit));
+  if (activeUnit_ != unit) {
+    glActiveTexture(GL_TEXTURE0 + GLenum(unit));
+    activeUnit_ = unit;
+  }
   glBindTexture(GL_TEXTURE_2D, texture);
   boundTexture_[unit] = texture;
 }
@@ -478,7 +519,16 @@ void GlGraphics::BindTexture(int unit, unsigned texture) {
 // --- textures and targets --------------------------------------------------
 
 uint32_t GlGraphics::CreateTexture(int width, int height, bool renderTarget) {
+  return MakeTexture(width, height, renderTarget, nullptr);
+}
+
+uint32_t GlGraphics::CreateTextureWithData(int width, int height, const Color* pixels) {
+  return MakeTexture(width, height, false, pixels);
+}
+
+uint32_t GlGraphics::MakeTexture(int width, int height, bool renderTarget, const Color* pixels) {
   if (!OnMainThread() || width <= 0 || height <= 0) return 0;
+  FlushSprites();
   GLuint tex = 0;
   glGenTextures(1, &tex);
   BindTexture(0, tex);
@@ -505,6 +555,8 @@ uint32_t GlGraphics::CreateTexture(int width, int height, bool renderTarget) {
     glClear(GL_COLOR_BUFFER_BIT);
     glBindFramebuffer(GL_FRAMEBUFFER, currentFbo_);
     targets_[tex] = rt;
+  } else if (pixels) {
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
   } else {
     // A new texture reads as transparent black until it gets pixels.
     std::vector<Color> zero(size_t(width) * size_t(height));
@@ -515,12 +567,14 @@ uint32_t GlGraphics::CreateTexture(int width, int height, bool renderTarget) {
 
 void GlGraphics::SetTextureData(uint32_t texture, int width, int height, const Color* pixels) {
   if (!OnMainThread() || !texture || !pixels) return;
+  FlushSprites();
   BindTexture(0, texture);
   glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
 }
 
 void GlGraphics::GetTextureData(uint32_t texture, int width, int height, Color* out) {
   if (!OnMainThread() || !texture || !out) return;
+  FenceRing();
   auto it = targets_.find(texture);
   if (it != targets_.end()) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, it->second.fbo);
@@ -537,6 +591,7 @@ void GlGraphics::GetTextureData(uint32_t texture, int width, int height, Color* 
 
 void GlGraphics::DestroyTexture(uint32_t texture) {
   if (!OnMainThread() || !texture) return;
+  FlushSprites();
   auto it = targets_.find(texture);
   if (it != targets_.end()) {
     if (currentFbo_ == it->second.fbo) {
@@ -563,6 +618,7 @@ void GlGraphics::CreateBackBuffer(int width, int height) {
     glGenRenderbuffers(1, &bbDepth_);
   }
   glActiveTexture(GL_TEXTURE0);
+  activeUnit_ = 0;
   glBindTexture(GL_TEXTURE_2D, bbColor_);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
@@ -585,12 +641,14 @@ void GlGraphics::CreateBackBuffer(int width, int height) {
 
 void GlGraphics::ResizeBackBuffer(int width, int height) {
   if (!OnMainThread()) return;
+  FlushSprites();
   if (width == bbWidth_ && height == bbHeight_) return;
   CreateBackBuffer(width, height);
 }
 
 void GlGraphics::SetRenderTarget(const RenderTarget2D* target) {
   if (!OnMainThread()) return;
+  FlushSprites();
   unsigned fbo = bbFbo_;
   if (target) {
     auto it = targets_.find(target->Handle());
@@ -611,6 +669,7 @@ void GlGraphics::SetRenderTarget(const RenderTarget2D* target) {
 
 void GlGraphics::SetViewport(const Viewport& vp) {
   if (!OnMainThread()) return;
+  FlushSprites();
   viewport_ = vp;
   glViewport(vp.X, vp.Y, std::max(vp.Width, 0), std::max(vp.Height, 0));
   glDepthRange(vp.MinDepth, vp.MaxDepth);
@@ -618,6 +677,7 @@ void GlGraphics::SetViewport(const Viewport& vp) {
 
 void GlGraphics::Clear(Color c) {
   if (!OnMainThread()) return;
+  FlushSprites();
   // Clears the viewport, as the framework did.
   glEnable(GL_SCISSOR_TEST);
   glScissor(viewport_.X, viewport_.Y, std::max(viewport_.Width, 0), std::max(viewport_.Height, 0));
@@ -673,12 +733,187 @@ void GlGraphics::ApplyBasicEffect(const BasicEffect& basic) {
   if (textured) BindTexture(0, basic.Texture->Handle());
 }
 
+// --- sprites ---------------------------------------------------------------
+
+VertexPositionColorTexture* GlGraphics::MapSprites(int wanted, int* granted) {
+  *granted = 0;
+  if (!OnMainThread() || wanted <= 0) return nullptr;
+  // Rooms never run past the ring's end; one that would be cut short below
+  // a reasonable size starts the next lap instead.
+  constexpr int kSmallestRoom = 256;
+  const int want = std::min(wanted, kMaxSpritesPerDraw);
+  if (kRingSprites - ring_.head < std::min(want, kSmallestRoom)) WrapRing();
+  const int room = std::min(want, kRingSprites - ring_.head);
+  const int64_t start = ring_.laps * kRingSprites + ring_.head;
+  if (start + room > ring_.free) WaitForRing(start + room - kRingSprites);
+  VertexPositionColorTexture* at = ring_.base + size_t(ring_.head) * 4;
+  ring_.head += room;
+  ring_.lastRoom = at;
+  ring_.lastRoomSize = room;
+  for (SpriteRing::Room& r : ring_.open) {
+    if (r.at) continue;
+    r = {at, start};
+    break;
+  }
+  *granted = room;
+  return at;
+}
+
+void GlGraphics::UnmapSprites(VertexPositionColorTexture* room, int used) {
+  if (!OnMainThread() || !room || room < ring_.base || room >= ring_.base + size_t(kRingSprites) * 4) return;
+  used = std::max(used, 0);
+  for (SpriteRing::Room& r : ring_.open)
+    if (r.at == room) r = {};
+  // The last room handed out gives back what it did not use.
+  if (room == ring_.lastRoom) {
+    ring_.head = int((room - ring_.base) / 4) + std::min(used, ring_.lastRoomSize);
+    ring_.lastRoom = nullptr;
+  }
+  if (!ring_.persistent && used > 0) {
+    glBindBuffer(GL_ARRAY_BUFFER, ring_.buffer);
+    glBufferSubData(GL_ARRAY_BUFFER, GLintptr((room - ring_.base) * kVertexSize), GLsizeiptr(size_t(used) * kSpriteBytes),
+                    room);
+  }
+}
+
+void GlGraphics::WrapRing() {
+  // Draws held back join nothing across the wrap.
+  FlushSprites();
+  if (!ring_.persistent) {
+    // The copy in memory goes round again: orphan the buffer (the driver
+    // keeps the old storage for draws still in flight).
+    glBindBuffer(GL_ARRAY_BUFFER, ring_.buffer);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(size_t(kRingSprites) * kSpriteBytes), nullptr, GL_STREAM_DRAW);
+    ring_.free = (ring_.laps + 2) * kRingSprites;
+  }
+  ring_.head = 0;
+  ++ring_.laps;
+  ring_.lastRoom = nullptr;
+}
+
+bool GlGraphics::RetireRingFence(bool wait) {
+  if (ring_.fenceCount == 0) return false;
+  const SpriteRing::Fence f = ring_.fences[0];
+  const GLsync sync = static_cast<GLsync>(f.sync);
+  GLenum state = glClientWaitSync(sync, GL_SYNC_FLUSH_COMMANDS_BIT, 0);
+  while (wait && state == GL_TIMEOUT_EXPIRED) state = glClientWaitSync(sync, GL_SYNC_FLUSH_COMMANDS_BIT, 1'000'000'000);
+  if (state == GL_TIMEOUT_EXPIRED) return false;
+  glDeleteSync(sync);
+  ring_.free = std::max(ring_.free, f.mark + kRingSprites);
+  std::copy(ring_.fences + 1, ring_.fences + ring_.fenceCount, ring_.fences);
+  --ring_.fenceCount;
+  return true;
+}
+
+void GlGraphics::FenceRing() {
+  FlushSprites();
+  if (!ring_.persistent) return;
+  // Frees what the fences passed so far allow (the caller is about to wait
+  // for the GPU, so asking costs nothing more).
+  while (RetireRingFence(false)) {
+  }
+  // Everything written so far, but rooms still open (drawn later).
+  int64_t mark = ring_.laps * kRingSprites + ring_.head;
+  for (const SpriteRing::Room& r : ring_.open)
+    if (r.at) mark = std::min(mark, r.start);
+  if (ring_.fenceCount > 0 && ring_.fences[ring_.fenceCount - 1].mark >= mark) return;  // nothing new
+  if (ring_.fenceCount == SpriteRing::kFences) RetireRingFence(true);
+  ring_.fences[ring_.fenceCount++] = {glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0), mark};
+}
+
+void GlGraphics::WaitForRing(int64_t mark) {
+  if (!ring_.persistent) return;
+  // Rarely here: more than a lap of the ring written without a frame's end.
+  // Fence what was written so far if no fence reaches far enough yet.
+  if (ring_.fenceCount == 0 || ring_.fences[ring_.fenceCount - 1].mark < mark) {
+    FlushSprites();
+    if (ring_.fenceCount == SpriteRing::kFences) RetireRingFence(true);
+    ring_.fences[ring_.fenceCount++] = {glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0),
+                                        ring_.laps * kRingSprites + ring_.head};
+  }
+  while (ring_.free - kRingSprites < mark && RetireRingFence(true)) {
+  }
+}
+
+void GlGraphics::QueueSprites(int first, int count) {
+  while (count > 0) {
+    int n;
+    if (pending_.count > 0 && first == pending_.first + pending_.count && pending_.count < kMaxSpritesPerDraw) {
+      n = std::min(count, kMaxSpritesPerDraw - pending_.count);
+      pending_.count += n;
+    } else {
+      FlushSprites();
+      n = std::min(count, kMaxSpritesPerDraw);
+      pending_.first = first;
+      pending_.count = n;
+    }
+    first += n;
+    count -= n;
+  }
+}
+
+void GlGraphics::FlushSprites() {
+  if (pending_.count <= 0) return;
+  glDrawElementsBaseVertex(GL_TRIANGLES, pending_.count * 6, GL_UNSIGNED_SHORT, nullptr, pending_.first * 4);
+  pending_.count = 0;
+}
+
+bool GlGraphics::EffectUnchanged(const Effect& effect) {
+  for (size_t i = 0; i < effect.Parameters.Count(); ++i) {
+    const EffectParameter& p = effect.Parameters.At(i);
+    // Parameters the program does not have (location -1) change nothing.
+    if (p.GetKind() != EffectParameter::Kind::None && p.backendLocation != -1 &&
+        (p.backendLocation == -2 || p.backendVersion != p.Version()))
+      return false;
+  }
+  return true;
+}
+
 void GlGraphics::DrawSprites(const SpriteDrawCall& call) {
   if (!OnMainThread() || call.spriteCount <= 0 || !call.vertices || !call.texture) return;
   const unsigned texture = call.texture->Handle();
   if (!texture) return;
+  const SamplerState* sampler = call.sampler ? call.sampler : &SamplerState::LinearClamp;
+  const BlendState& blend = call.blend ? *call.blend : BlendState::AlphaBlend;
+  const int cull = call.rasterizer ? int(call.rasterizer->Cull) : int(CullMode::CullCounterClockwiseFace);
+  const int depth = !call.depthStencil || !call.depthStencil->DepthBufferEnable
+                        ? 0
+                        : (call.depthStencil->DepthBufferWriteEnable ? 2 : 1);
 
-  if (call.effect && call.effect->IsBasicEffect()) {
+  // Vertices from elsewhere than the ring (a batch the ring had no room
+  // for) are copied in first.
+  const bool inRing = call.vertices >= ring_.base && call.vertices < ring_.base + size_t(kRingSprites) * 4;
+  if (!inRing) {
+    const VertexPositionColorTexture* v = call.vertices;
+    for (int left = call.spriteCount; left > 0;) {
+      int n = 0;
+      VertexPositionColorTexture* room = MapSprites(left, &n);
+      if (!room || n <= 0) return;
+      std::memcpy(room, v, size_t(n) * kSpriteBytes);
+      UnmapSprites(room, n);
+      SpriteDrawCall part = call;
+      part.vertices = room;
+      part.spriteCount = n;
+      DrawSprites(part);
+      v += size_t(n) * 4;
+      left -= n;
+    }
+    return;
+  }
+  const int first = int((call.vertices - ring_.base) / 4);
+
+  // The same draw as the one held back: the sprites join it.
+  const bool basic = call.effect && call.effect->IsBasicEffect();
+  if (pending_.count > 0 && pending_.texture == texture && pending_.effect == call.effect && !basic &&
+      pending_.samplerKey == SamplerKey(*sampler) && pending_.blend == blend &&
+      pending_.cull == cull && pending_.depth == depth &&
+      (call.effect ? EffectUnchanged(*call.effect) : pending_.transform == call.transform)) {
+    QueueSprites(first, call.spriteCount);
+    return;
+  }
+
+  FlushSprites();
+  if (basic) {
     // Its own world/view/projection replace the batch's projection.
     ApplyBasicEffect(static_cast<const BasicEffect&>(*call.effect));
   } else if (call.effect) {
@@ -688,25 +923,27 @@ void GlGraphics::DrawSprites(const SpriteDrawCall& call) {
     ApplyEffectParameters(*call.effect, it->second);
   } else {
     UseProgram(spriteProgram_);
-    glUniformMatrix4fv(spriteTransform_, 1, GL_FALSE, call.transform.Data());
+    if (!spriteTransformSet_ || !(spriteTransform_ == call.transform)) {
+      glUniformMatrix4fv(spriteTransformLoc_, 1, GL_FALSE, call.transform.Data());
+      spriteTransform_ = call.transform;
+      spriteTransformSet_ = true;
+    }
   }
   BindTexture(0, texture);
-  ApplySampler(0, call.sampler ? *call.sampler : SamplerState::LinearClamp);
-  ApplyBlend(call.blend ? *call.blend : BlendState::AlphaBlend);
+  ApplySampler(0, *sampler);
+  ApplyBlend(blend);
   ApplyRasterizer(call.rasterizer);
   ApplyDepth(call.depthStencil);
-
-  glBindVertexArray(spriteVao_);
-  const VertexPositionColorTexture* v = call.vertices;
-  int remaining = call.spriteCount;
-  while (remaining > 0) {
-    const int n = std::min(remaining, kMaxSpritesPerDraw);
-    const size_t offset = Stream(spriteRing_, v, size_t(n) * kSpriteBytes, kSpriteBytes);
-    glDrawElementsBaseVertex(GL_TRIANGLES, n * 6, GL_UNSIGNED_SHORT, nullptr,
-                             GLint(offset / sizeof(VertexPositionColorTexture)));
-    v += size_t(n) * 4;
-    remaining -= n;
-  }
+  BindVertexArray(spriteVao_);
+  pending_.program = program_;
+  pending_.texture = texture;
+  pending_.effect = call.effect;
+  pending_.samplerKey = SamplerKey(*sampler);
+  pending_.blend = blend;
+  pending_.cull = cull;
+  pending_.depth = depth;
+  pending_.transform = call.transform;
+  QueueSprites(first, call.spriteCount);
 }
 
 void GlGraphics::DrawPrimitives(PrimitiveType type, const VertexPositionColorTexture* vertices, int numVertices,
@@ -714,6 +951,7 @@ void GlGraphics::DrawPrimitives(PrimitiveType type, const VertexPositionColorTex
                                 const BlendState& blend, const SamplerState& sampler,
                                 const RasterizerState& rasterizer) {
   if (!OnMainThread() || !vertices || !indices || numVertices <= 0 || primitiveCount <= 0) return;
+  FlushSprites();
   // The parameters' upload cache lives in the effect.
   Effect& effect = const_cast<Effect&>(constEffect);
   GLenum mode = GL_TRIANGLES;
@@ -738,7 +976,7 @@ void GlGraphics::DrawPrimitives(PrimitiveType type, const VertexPositionColorTex
   ApplyRasterizer(&rasterizer);
   ApplyDepth(nullptr);
 
-  glBindVertexArray(primVao_);
+  BindVertexArray(primVao_);
   const size_t vOffset =
       Stream(primVertices_, vertices, size_t(numVertices) * sizeof(VertexPositionColorTexture),
              sizeof(VertexPositionColorTexture));
@@ -747,8 +985,26 @@ void GlGraphics::DrawPrimitives(PrimitiveType type, const VertexPositionColorTex
                            GLint(vOffset / sizeof(VertexPositionColorTexture)));
 }
 
+void GlGraphics::SubmitFrame() {
+  if (!OnMainThread()) return;
+  FenceRing();
+  glFlush();
+  if (frameFence_) glDeleteSync(static_cast<GLsync>(frameFence_));
+  frameFence_ = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+}
+
+bool GlGraphics::FrameDone() {
+  if (!OnMainThread() || !frameFence_) return true;
+  const GLenum state = glClientWaitSync(static_cast<GLsync>(frameFence_), 0, 0);
+  if (state == GL_TIMEOUT_EXPIRED) return false;
+  glDeleteSync(static_cast<GLsync>(frameFence_));
+  frameFence_ = nullptr;
+  return true;
+}
+
 void GlGraphics::Present() {
   if (!OnMainThread()) return;
+  FenceRing();
   int dw = 0, dh = 0;
   window_->DrawableSize(&dw, &dh);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, bbFbo_);
@@ -774,6 +1030,7 @@ void GlGraphics::Present() {
 
 void GlGraphics::ReadBackBuffer(int x, int y, int width, int height, Color* out) {
   if (!OnMainThread() || !out || width <= 0 || height <= 0) return;
+  FenceRing();
   std::fill(out, out + size_t(width) * size_t(height), Color());
   const int x0 = std::max(x, 0), y0 = std::max(y, 0);
   const int x1 = std::min(x + width, bbWidth_), y1 = std::min(y + height, bbHeight_);

@@ -12,6 +12,18 @@
 //   vertex stage, ours and the game's effects alike, ends with a shift of
 //   half a pixel (+1/width in x, -1/height in y in clip space) that undoes
 //   it, so a sprite drawn at integer coordinates covers whole pixels.
+// - Sprite vertices are written by the batch straight into a ring buffer
+//   that stays mapped for good (where the driver has buffer storage; else a
+//   copy of it in memory, sent with one upload per batch). Each frame's end
+//   (present, read-back) fences the ring up to where it was written; a
+//   place is written again only once the fence of its last lap has passed,
+//   which in practice is long done, so no call in the middle of a frame
+//   waits for the GPU (nor, with Mesa's GL thread, for that thread). A draw
+//   is held back until
+//   something else reaches OpenGL: the next batch's sprites join it when
+//   they follow in the ring and nothing about the draw changes (texture,
+//   sampler, blend, cull, depth, effect and its parameters, matrix), so a
+//   frame issues one draw call per change of those, not one per batch.
 // - Only the main thread (the one that created the backend) may call in.
 //   Debug builds assert it; every build counts violations.
 #include <atomic>
@@ -37,12 +49,15 @@ class GlGraphics : public IGraphicsBackend {
   std::string Describe() const;
 
   uint32_t CreateTexture(int width, int height, bool renderTarget) override;
+  uint32_t CreateTextureWithData(int width, int height, const Color* pixels) override;
   void SetTextureData(uint32_t texture, int width, int height, const Color* pixels) override;
   void GetTextureData(uint32_t texture, int width, int height, Color* out) override;
   void DestroyTexture(uint32_t texture) override;
   void SetRenderTarget(const RenderTarget2D* target) override;
   void SetViewport(const Viewport& viewport) override;
   void Clear(Color color) override;
+  VertexPositionColorTexture* MapSprites(int wanted, int* granted) override;
+  void UnmapSprites(VertexPositionColorTexture* room, int used) override;
   void DrawSprites(const SpriteDrawCall& call) override;
   void DrawPrimitives(PrimitiveType type, const VertexPositionColorTexture* vertices, int numVertices,
                       const int16_t* indices, int primitiveCount, const Effect& effect, const BlendState& blend,
@@ -50,6 +65,8 @@ class GlGraphics : public IGraphicsBackend {
   uint32_t CreateEffect(const std::string& name, const std::string& source, std::string* error) override;
   void DestroyEffect(uint32_t effect) override;
   void Present() override;
+  void SubmitFrame() override;
+  bool FrameDone() override;
   void ReadBackBuffer(int x, int y, int width, int height, Color* out) override;
 
   // The size the game asked for; the window may be larger or smaller
@@ -60,15 +77,60 @@ class GlGraphics : public IGraphicsBackend {
 
   // Calls that arrived from a thread other than the main one (ignored).
   int64_t OffThreadCalls() const { return offThreadCalls_.load(); }
-  // Sprites per GPU draw call at most (the ring holds several of these).
-  static constexpr int kMaxSpritesPerDraw = 4096;
+  // Sprites per GPU draw call at most (16-bit indices), and in the ring
+  // (several frames' worth).
+  static constexpr int kMaxSpritesPerDraw = 16384;
   static constexpr int kRingSprites = 4 * kMaxSpritesPerDraw;
+  // Whether the sprite ring may stay mapped for good when the driver offers
+  // buffer storage (read when a renderer is made; tests turn it off to draw
+  // through the other path).
+  static inline bool persistentSpriteRing = true;
+  bool SpriteRingIsPersistent() const { return ring_.persistent; }
 
  private:
   struct Program {
     unsigned program = 0;
     int pixelTransform = -1;  // vi_PixelTransform
     int texture = -1;         // the sprite / main texture sampler
+    int pixelWidth = 0, pixelHeight = 0;  // the viewport vi_PixelTransform was set for
+  };
+  // The sprite ring (sizes in sprites of four vertices). Positions also
+  // count from the start of the first lap ("absolute"): laps x size + index.
+  struct SpriteRing {
+    static constexpr int kFences = 8;
+    static constexpr int kOpenRooms = 8;
+    unsigned buffer = 0;
+    bool persistent = false;
+    VertexPositionColorTexture* base = nullptr;  // the mapping, or mirror's data
+    std::vector<VertexPositionColorTexture> mirror;
+    int head = 0;        // next free sprite
+    int64_t laps = 0;    // times the ring went round
+    int64_t free = kRingSprites;  // absolute positions below this may be written
+    VertexPositionColorTexture* lastRoom = nullptr;
+    int lastRoomSize = 0;
+    // Rooms handed out and not yet given back (their absolute starts).
+    struct Room {
+      const VertexPositionColorTexture* at = nullptr;
+      int64_t start = 0;
+    } open[kOpenRooms];
+    // Fences of frame ends, oldest first: once one has passed, the GPU is
+    // through with every absolute position below its mark.
+    struct Fence {
+      void* sync = nullptr;  // GLsync
+      int64_t mark = 0;
+    } fences[kFences];
+    int fenceCount = 0;
+  };
+  // A draw held back (sprites first .. first + count - 1 of the ring), and
+  // what it draws with.
+  struct PendingSprites {
+    int first = 0, count = 0;
+    unsigned program = 0, texture = 0;
+    const Effect* effect = nullptr;
+    uint32_t samplerKey = 0;
+    BlendState blend;
+    int cull = -1, depth = -1;
+    Matrix transform;
   };
   struct StreamBuffer {
     unsigned buffer = 0;
@@ -83,12 +145,35 @@ class GlGraphics : public IGraphicsBackend {
 
   bool OnMainThread();
   bool BuildProgram(const std::string& name, const std::string& source, Program* out, std::string* error);
-  void UseProgram(const Program& p);
+  void UseProgram(Program& p);
+  uint32_t MakeTexture(int width, int height, bool renderTarget, const Color* pixels);
+  // Starts the ring's next lap.
+  void WrapRing();
+  // At a frame's end (the caller waits for the GPU or the GL thread there
+  // anyway): fences the ring up to where it was written, and frees what the
+  // fences passed so far allow.
+  void FenceRing();
+  // Waits until the GPU is through with absolute positions below `mark`.
+  void WaitForRing(int64_t mark);
+  // Frees what the oldest fence covers once it has passed (waiting for it
+  // when `wait`); false when there is none or it has not passed.
+  bool RetireRingFence(bool wait);
+  // Queues sprites first .. first + count - 1 of the ring for drawing with
+  // the state in place (pending_'s), joining the draw held back when they
+  // follow it.
+  void QueueSprites(int first, int count);
+  // Issues the draw held back, if any. Every entry point but the sprite
+  // ones calls it first.
+  void FlushSprites();
+  // True when nothing of the effect's parameters changed since they were
+  // last sent.
+  static bool EffectUnchanged(const Effect& effect);
   void ApplyBlend(const BlendState& blend);
   void ApplySampler(int unit, const SamplerState& sampler);
   void ApplyRasterizer(const RasterizerState* rasterizer);
   void ApplyDepth(const DepthStencilState* depth);
   void BindTexture(int unit, unsigned texture);
+  void BindVertexArray(unsigned vao);
   void ApplyEffectParameters(Effect& effect, const Program& p);
   void ApplyBasicEffect(const BasicEffect& basic);
   // Copies bytes into the stream buffer (orphaning it when full) and
@@ -111,13 +196,17 @@ class GlGraphics : public IGraphicsBackend {
 
   // Sprites: a ring of vertices and a fixed quad index buffer.
   unsigned spriteVao_ = 0, quadIndices_ = 0;
-  StreamBuffer spriteRing_;
+  SpriteRing ring_;
+  PendingSprites pending_;
+  bool spriteTransformSet_ = false;
+  Matrix spriteTransform_;  // last sent to the stock program
+  void* frameFence_ = nullptr;  // GLsync of the frame submitted
   // User primitives: streamed vertices and indices.
   unsigned primVao_ = 0;
   StreamBuffer primVertices_, primIndices_;
 
   Program spriteProgram_, basicProgram_;
-  int spriteTransform_ = -1;
+  int spriteTransformLoc_ = -1;
   int basicWvp_ = -1, basicDiffuse_ = -1, basicFlags_ = -1;
   std::unordered_map<uint32_t, Program> effects_;
   std::unordered_map<uint32_t, RenderTargetInfo> targets_;
@@ -130,6 +219,8 @@ class GlGraphics : public IGraphicsBackend {
   // State cache.
   unsigned program_ = 0;
   unsigned boundTexture_[4] = {};
+  int activeUnit_ = -1;
+  unsigned boundVao_ = 0;
   unsigned boundSampler_[4] = {};
   bool haveBlend_ = false;
   BlendState blend_;

@@ -52,6 +52,16 @@ std::string VisibleVideoDrivers() {
 }  // namespace
 
 std::unique_ptr<Backend> CreateSdlBackend(std::string* error) {
+  // Mesa can do the driver's share of each OpenGL call (state checks, vertex
+  // processing, binning) on a thread of its own, the main thread only
+  // recording the calls; other drivers ignore this. Settings of the user's
+  // own win. Mesa announces a setting taken from the environment on stderr
+  // unless MESA_DEBUG says "silent" (which release builds of Mesa otherwise
+  // only read to turn their warnings on).
+  if (!std::getenv("mesa_glthread")) {
+    setenv("mesa_glthread", "true", 1);
+    setenv("MESA_DEBUG", "silent", 0);
+  }
   // Game controllers report in the background too: a pad held while the
   // window is not focused still reads, as the framework's did.
   SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");

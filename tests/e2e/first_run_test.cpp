@@ -265,7 +265,8 @@ std::vector<Case> Cases() {
             EXPECT_FALSE(fs::exists(dir / "crash.log"));
           },
   });
-  // One frame: the loader is stopped at its first wait on the main thread.
+  // One frame: the loader is stopped at one of its first steps (which one
+  // depends on how much it reaches within the frame).
   cases.push_back({
       .name = "no display, --headless: a stopped load",
       .args = {"--headless", "--frames", "1"},
@@ -273,7 +274,8 @@ std::vector<Case> Cases() {
                  // The headless display offers 1920 x 1080: full screen, as on a desktop.
                  {"Video mode: 1920 x 1080, full screen", 1},
                  {"Beginning load...", 1},
-                 {"Loading stopped at the effects: the game closed before loading finished.", 1},
+                 {"Loading stopped at *", 1},
+                 {"*: the game closed before loading finished.*", 1},
                  {"*does not compile*", 0},
                  {"*not loaded*", 0},
                  {"Done", 0},
@@ -288,10 +290,10 @@ std::vector<Case> Cases() {
   });
 #if VI_GAME_HAS_WINDOW
   // The render tests' way: an invisible window asked for by name. Closed
-  // after half a second, long before the load ends.
+  // after two frames, long before the load ends.
   cases.push_back({
       .name = "SDL_VIDEODRIVER=offscreen: a stopped load",
-      .args = {"--frames", "30"},
+      .args = {"--frames", "2"},
       .env = {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy"},
       .expect = {{"[platform] video: offscreen driver, OpenGL *", 1},
                  {"[platform] audio: dummy driver, *", 1},

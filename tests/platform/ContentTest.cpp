@@ -277,4 +277,53 @@ TEST_F(ContentTest, LoadsFromAWorkerThread) {
   EXPECT_EQ(content->LoadTexture("gfx/checker"), fromWorker);
 }
 
+// Several textures at once: in the order asked, cached like single loads,
+// from the main thread (which runs the uploads meanwhile) and from a loader
+// thread. A file that cannot be loaded is named; the others load all the
+// same.
+TEST_F(ContentTest, LoadsSeveralTexturesSideBySide) {
+  std::vector<std::string> names;
+  for (int i = 0; i < 12; ++i) {
+    Image img = Checker();
+    img.pixels[0].R = uint8_t(i);
+    names.push_back("gfx/many" + std::to_string(i));
+    ASSERT_TRUE(WritePng(dir.Str() + "/" + names.back() + ".png", img));
+  }
+  Texture2D* checker = content->LoadTexture("gfx/checker");
+  names.push_back("gfx/checker");
+
+  const std::vector<Texture2D*> onMain = content->LoadTextures(names);
+  ASSERT_EQ(onMain.size(), names.size());
+  for (size_t i = 0; i + 1 < names.size(); ++i) {
+    ASSERT_NE(onMain[i], nullptr);
+    EXPECT_EQ(onMain[i]->Name(), names[i]);
+    EXPECT_EQ(onMain[i]->KeptPixels()[0].R, uint8_t(i));
+    EXPECT_TRUE(Gfx().IsTexture(onMain[i]->Handle()));
+    EXPECT_EQ(content->LoadTexture(names[i]), onMain[i]) << "cached";
+  }
+  EXPECT_EQ(onMain.back(), checker) << "an asset already loaded comes from the cache";
+
+  // From a loader thread, with one broken and one missing file among them.
+  WriteText(dir.Str() + "/gfx/junk.png", "this is not a png");
+  Image extra = Checker();
+  ASSERT_TRUE(WritePng(dir.Str() + "/gfx/extra.png", extra));
+  std::atomic<bool> finished{false};
+  std::string error;
+  std::thread loader([&] {
+    try {
+      content->LoadTextures({"gfx/many0", "gfx/junk", "gfx/extra", "gfx/nothing"});
+    } catch (const ContentLoadException& e) {
+      error = e.what();
+    }
+    finished = true;
+  });
+  EXPECT_TRUE(PumpUntil([&] { return finished.load(); }, [&] { device->ProcessPendingWork(); }));
+  loader.join();
+  EXPECT_NE(error.find("junk.png"), std::string::npos) << "the first failure in the order asked: " << error;
+  Texture2D* loadedAnyway = content->LoadTexture("gfx/extra");
+  EXPECT_TRUE(Gfx().IsTexture(loadedAnyway->Handle()));
+  EXPECT_EQ(Gfx().LiveTextures(), names.size() + 1);
+  EXPECT_TRUE(content->LoadTextures({}).empty());
+}
+
 }  // namespace

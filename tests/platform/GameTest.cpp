@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
+#include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/content/ContentManager.h"
+#include "platform/content/Image.h"
 #include "platform/game/Game.h"
 #include "platform/graphics/GraphicsDevice.h"
+#include "platform/graphics/Texture2D.h"
 #include "tests/platform/HeadlessFixture.h"
 
 namespace {
@@ -136,6 +141,80 @@ TEST_F(GameLoopTest, EachTickPumpsMainThreadWorkAndRenewsRumble) {
   for (int i = 0; i < 5; ++i) game.Tick();
   EXPECT_EQ(In().rumble[0].count, before + 5);
   game.Stop();
+}
+
+// A loader thread handing textures to the main thread one after another is
+// answered while the loop waits for its next step, not once per step: with a
+// slow frame (half a second, steady time) 240 small textures load within a
+// few frames, where a load paced by the frames would take 240 of them. Half
+// of them come one by one, half as one batch decoded side by side.
+TEST_F(GameLoopTest, ALoadOfManySmallTexturesIsNotPacedByTheFrames) {
+  HeadlessOptions steady;
+  steady.realClock = true;
+  steady.keepPixels = true;
+  InstallHeadless(steady);
+  TempDir dir;
+  std::filesystem::create_directories(dir.Path() / "gfx");
+  constexpr int kTextures = 240;
+  std::vector<std::string> names;
+  for (int i = 0; i < kTextures; ++i) {
+    Image img;
+    img.width = 4;
+    img.height = 3;
+    img.pixels.assign(12, Color(uint8_t(i), 1, 2, 255));
+    names.push_back("gfx/t" + std::to_string(i));
+    ASSERT_TRUE(WritePng(dir.Str() + "/" + names.back() + ".png", img));
+  }
+
+  struct LoadingGame : TestGame {
+    std::string root;
+    std::vector<std::string> names;
+    std::thread loader;
+    std::atomic<bool> done{false};
+    std::vector<Texture2D*> textures;
+    std::string failure;
+    void LoadContent() override {
+      Content().SetRootDirectory(root);
+      loader = std::thread([this] {
+        try {
+          const size_t half = names.size() / 2;
+          for (size_t i = 0; i < half; ++i) textures.push_back(Content().LoadTexture(names[i]));
+          const std::vector<Texture2D*> rest =
+              Content().LoadTextures(std::vector<std::string>(names.begin() + long(half), names.end()));
+          textures.insert(textures.end(), rest.begin(), rest.end());
+        } catch (const std::exception& e) {
+          failure = e.what();
+        }
+        done = true;
+      });
+    }
+    void UnloadContent() override {
+      GetGraphicsDevice()->ShutdownQueue();
+      if (loader.joinable()) loader.join();
+    }
+  } game;
+  game.root = dir.Str();
+  game.names = names;
+  game.TargetElapsedTime = 0.5;
+  game.Start();
+  struct StopAtEnd {
+    Game& game;
+    ~StopAtEnd() { game.Stop(); }
+  } stop{game};
+  int64_t updates = -1;
+  for (int tick = 0; tick < 20 && updates < 0; ++tick) {
+    game.Tick();
+    if (game.done) updates = game.UpdateCount();
+  }
+  ASSERT_TRUE(game.done);
+  EXPECT_EQ(game.failure, "");
+  EXPECT_LE(updates, 4) << "a load paced by the frames takes " << kTextures << " of them";
+  ASSERT_EQ(game.textures.size(), size_t(kTextures));
+  for (int i = 0; i < kTextures; ++i) {
+    ASSERT_NE(game.textures[size_t(i)], nullptr);
+    EXPECT_NE(game.textures[size_t(i)]->Handle(), 0u) << i;
+    EXPECT_EQ(game.textures[size_t(i)]->KeptPixels()[0].R, uint8_t(i)) << "in the order asked";
+  }
 }
 
 TEST_F(GameLoopTest, DeviceManagerAppliesThePreferredModeAtStart) {

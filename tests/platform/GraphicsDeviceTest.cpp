@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstring>
+#include <functional>
 #include <stdexcept>
 #include <thread>
 
@@ -193,6 +195,92 @@ TEST_F(DeviceTest, TexturesMadeAndDroppedOnAWorkerThread) {
   // Dropped on the main thread: released at once.
   { Texture2D t(device.get(), 1, 1); EXPECT_EQ(Gfx().LiveTextures(), 1u); }
   EXPECT_EQ(Gfx().LiveTextures(), 0u);
+}
+
+// A texture made with its pixels from another thread takes one trip to the
+// main thread, not two (one for the texture, one for the pixels).
+TEST_F(DeviceTest, ATextureWithItsPixelsTakesOneHandOver) {
+  HeadlessOptions keep;
+  keep.keepPixels = true;
+  Reinstall(keep);
+  std::atomic<bool> finished{false};
+  std::unique_ptr<Texture2D> texture;
+  std::thread worker([&] {
+    texture = std::make_unique<Texture2D>(device.get(), 2, 1, std::vector<Color>{Color::Red(), Color::Blue()});
+    finished = true;
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  device->ProcessPendingWork();
+  for (int i = 0; i < 200 && !finished; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_TRUE(finished) << "still waiting for a second hand-over";
+  if (!finished) device->ProcessPendingWork();
+  worker.join();
+  ASSERT_TRUE(Gfx().IsTexture(texture->Handle()));
+  EXPECT_EQ(texture->KeptPixels(), (std::vector<Color>{Color::Red(), Color::Blue()}));
+  EXPECT_THROW(Texture2D(device.get(), 2, 2, std::vector<Color>(3)), std::invalid_argument);
+}
+
+// Work queued by many threads at once is run a budget's worth per frame, so
+// a burst of uploads does not stall one frame; what is left runs next time.
+TEST_F(DeviceTest, ABurstOfWorkIsSpreadOverFrames) {
+  device->workBudgetSeconds = 0.004;
+  constexpr int kWorkers = 24;
+  std::atomic<int> ran{0};
+  std::vector<std::thread> workers;
+  for (int i = 0; i < kWorkers; ++i) {
+    workers.emplace_back([&] {
+      device->RunOnMainThread([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        ++ran;
+      });
+    });
+  }
+  // All queued (each worker waits for its item).
+  for (int i = 0; i < 500; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  device->ProcessPendingWork();
+  const int first = ran.load();
+  EXPECT_GE(first, 1);
+  EXPECT_LE(first, 4) << "2 ms items in a 4 ms budget";
+  EXPECT_TRUE(PumpUntil([&] { return ran.load() == kWorkers; }, [&] { device->ProcessPendingWork(); }));
+  for (std::thread& w : workers) w.join();
+}
+
+// A graphics backend whose GPU is busy with a frame until told otherwise.
+class SlowGpu : public HeadlessGraphics {
+ public:
+  SlowGpu() : HeadlessGraphics(false) {}
+  void SubmitFrame() override { ++submitted; }
+  bool FrameDone() override { return done ? done() : true; }
+  void Present() override { ++presented; }
+  std::function<bool()> done;
+  int submitted = 0, presented = 0;
+};
+
+// While other threads hand work over, Present sends the frame first and
+// answers their work until the GPU is through with it.
+TEST(DevicePresent, AnswersHandedOverWorkWhileTheGpuFinishesTheFrame) {
+  SlowGpu gpu;
+  GraphicsDevice device(&gpu);
+  device.Present();
+  EXPECT_EQ(gpu.submitted, 0) << "nothing handed over: a plain present";
+  EXPECT_EQ(gpu.presented, 1);
+
+  // A loader hands five pieces of work over, one after another; the GPU
+  // stays busy until all five have run (or 10 s have passed).
+  constexpr int kItems = 5;
+  std::atomic<int> ran{0};
+  std::thread loader([&] {
+    for (int i = 0; i < kItems; ++i) device.RunOnMainThread([&] { ++ran; });
+  });
+  EXPECT_TRUE(PumpUntil([&] { return ran.load() >= 1; }, [&] { device.ProcessPendingWork(); }));
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  gpu.done = [&] { return ran.load() == kItems || std::chrono::steady_clock::now() > giveUp; };
+  device.Present();
+  EXPECT_EQ(ran.load(), kItems) << "the work was answered while the frame was drawn";
+  EXPECT_EQ(gpu.submitted, 1);
+  EXPECT_EQ(gpu.presented, 2);
+  if (ran.load() < kItems) device.ShutdownQueue();
+  loader.join();
 }
 
 TEST_F(DeviceTest, TexturePixels) {

@@ -248,6 +248,38 @@ TEST_F(SpriteBatchTest, SteadyFramesAllocateNothingAndLargeBatchesGrow) {
   EXPECT_EQ(scope.Count(), 0) << "grown once, then steady";
 }
 
+// Quads are written straight into the backend's memory: two batches open
+// at once each get their own room, and a batch larger than a room is handed
+// over in parts, every sprite in order.
+TEST_F(SpriteBatchTest, OpenBatchesKeepTheirOwnQuads) {
+  SpriteBatch other(device.get());
+  batch->Begin();
+  other.Begin();
+  for (int i = 0; i < 3; ++i) {
+    batch->Draw(tex.get(), Vector2(float(i), 10), Color::White());
+    other.Draw(tex.get(), Vector2(float(i), 20), Color::White());
+  }
+  other.End();
+  batch->End();
+  ASSERT_EQ(Draws().size(), 2u);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(Draws()[0].vertices[size_t(i) * 4].Position.Y, 20.0f) << i;
+    EXPECT_EQ(Draws()[1].vertices[size_t(i) * 4].Position.Y, 10.0f) << i;
+    EXPECT_EQ(Draws()[1].vertices[size_t(i) * 4].Position.X, float(i));
+  }
+
+  Gfx().spriteDraws.clear();
+  constexpr int kMany = 10000;
+  batch->Begin();
+  for (int i = 0; i < kMany; ++i) batch->Draw(tex.get(), Vector2(float(i), 0), Color::White());
+  batch->End();
+  std::vector<float> xs;
+  for (const auto& d : Draws())
+    for (size_t v = 0; v < d.vertices.size(); v += 4) xs.push_back(d.vertices[v].Position.X);
+  ASSERT_EQ(xs.size(), size_t(kMany));
+  for (int i = 0; i < kMany; ++i) ASSERT_EQ(xs[size_t(i)], float(i));
+}
+
 TEST_F(SpriteBatchTest, DrawLogDescribesEachCall) {
   device->logDraws = true;
   tex->SetName("hero");

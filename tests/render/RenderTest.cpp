@@ -376,6 +376,27 @@ TEST_F(Render, SpriteRingCarriesLargeBatchesAcrossFrames) {
   }
 }
 
+// More sprites in one frame than the ring holds twice over, with no frame's
+// end in between: the ring waits for the GPU where it must, and every
+// sprite lands in order.
+TEST_F(Render, OneFrameLargerThanTheSpriteRing) {
+  auto white = MakeTexture(1, 1, {Color::White()});
+  const int count = GlGraphics::kRingSprites * 2 + 5000;
+  auto colorOf = [](int i) { return C((i * 7) & 255, (i >> 5) & 255, 200); };
+  device_->Clear(Color::Black());
+  SpriteBatch sb(device_.get());
+  for (int part = 0; part < 3; ++part) {
+    // Three batches, each longer than one GPU draw.
+    sb.Begin(SpriteSortMode::Deferred, &BlendState::Opaque, &SamplerState::PointClamp);
+    for (int i = part * count / 3; i < (part + 1) * count / 3; ++i)
+      sb.Draw(white.get(), Rectangle(i % 64, (i / 64) % 64, 1, 1), colorOf(i));
+    sb.End();
+  }
+  Image e = Solid(64, 64, Color::Black());
+  for (int i = 0; i < count; ++i) e.pixels[size_t(i % (64 * 64))] = colorOf(i);
+  EXPECT_TRUE(ImagesMatch(e, Capture(), "sprite_ring_one_frame"));
+}
+
 // Loader threads create textures while the main thread draws; the GPU
 // work is handed to the main thread, and nothing reaches OpenGL from
 // anywhere else.

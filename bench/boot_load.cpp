@@ -1,0 +1,188 @@
+// Start-up: the game's own loader on the demo world, timed from its
+// "Beginning load..." line to its "Done" line, as a player would see it.
+// Each iteration starts the game executable (a fresh process) in the demo
+// world's folder, reads its output as it comes, and closes it once the load
+// is done.
+//
+// BM_DemoLoad/0 runs it headless (--headless: a real clock, no window),
+// BM_DemoLoad/1 with the OpenGL backend (SDL's offscreen driver, llvmpipe,
+// unless SDL_VIDEODRIVER says otherwise). Counters: load_ms (the time
+// between the two lines) and cpu_ms (the CPU time the whole process had used
+// when "Done" appeared, every thread counted).
+//
+// Before and after: with VI_BENCH_BASELINE_GAME naming another build of the
+// game (say, of the commit before a change), BM_DemoLoadBaseline/0 and /1
+// time that build the same way, in the same run, so the two can be compared
+// as a ratio. Without it those two report an error and measure nothing.
+//   Target: the load at least 5x faster than the baseline's, on both
+//   backends.
+#include <benchmark/benchmark.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "bench/BenchDemo.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct LoadRun {
+  bool ok = false;
+  std::string error;
+  double loadMs = 0;
+  double cpuMs = 0;
+};
+
+// CPU time (user + system) of a process so far, in milliseconds.
+double ProcessCpuMs(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const size_t close = stat.rfind(')');
+  if (close == std::string::npos) return 0;
+  std::istringstream fields(stat.substr(close + 2));
+  std::string field;
+  long long utime = 0, stime = 0;
+  // Fields after the name: state is the 3rd of the line; utime the 14th.
+  for (int i = 3; i <= 15 && fields >> field; ++i) {
+    if (i == 14) utime = std::atoll(field.c_str());
+    if (i == 15) stime = std::atoll(field.c_str());
+  }
+  return 1000.0 * static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+LoadRun RunGame(const std::string& exe, bool headless) {
+  LoadRun run;
+  const std::string& folder = benchdemo::DemoRoot();
+  int out[2];
+  if (pipe(out) != 0) {
+    run.error = "no pipe";
+    return run;
+  }
+  const pid_t pid = fork();
+  if (pid < 0) {
+    run.error = "no fork";
+    return run;
+  }
+  if (pid == 0) {
+    dup2(out[1], STDOUT_FILENO);
+    close(out[0]);
+    close(out[1]);
+    if (FILE* null = std::fopen("/dev/null", "w")) dup2(fileno(null), STDERR_FILENO);
+    if (chdir(folder.c_str()) != 0) _exit(126);
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    if (headless)
+      execl(exe.c_str(), exe.c_str(), "--headless", "--frames", "100000", static_cast<char*>(nullptr));
+    else
+      execl(exe.c_str(), exe.c_str(), "--frames", "100000", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(out[1]);
+  // The output, line by line as it arrives (the game flushes every line).
+  const auto deadline = Clock::now() + std::chrono::seconds(90);
+  Clock::time_point begin{};
+  bool begun = false, open = true;
+  std::string pending;
+  char buffer[4096];
+  while (open && !run.ok && run.error.empty()) {
+    pollfd p{out[0], POLLIN, 0};
+    const int wait = static_cast<int>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count());
+    if (wait <= 0 || poll(&p, 1, wait) <= 0) {
+      run.error = "no \"Done\" within 90 s";
+      break;
+    }
+    const ssize_t got = read(out[0], buffer, sizeof buffer);
+    const auto now = Clock::now();
+    if (got <= 0) {
+      open = false;
+      break;
+    }
+    pending.append(buffer, static_cast<size_t>(got));
+    for (size_t end; (end = pending.find('\n')) != std::string::npos;) {
+      const std::string line = pending.substr(0, end);
+      pending.erase(0, end + 1);
+      if (line == "Beginning load...") {
+        begin = now;
+        begun = true;
+      } else if (line == "Done" && begun) {
+        run.loadMs = std::chrono::duration<double, std::milli>(now - begin).count();
+        run.cpuMs = ProcessCpuMs(pid);
+        run.ok = true;
+        break;
+      } else if (line.rfind("Loading failed", 0) == 0) {
+        run.error = line;
+        break;
+      }
+    }
+  }
+  if (!run.ok && run.error.empty()) run.error = "the game ended without \"Done\"";
+  kill(pid, SIGTERM);
+  // Drain what is left so the game never blocks on a full pipe while it
+  // closes; a game that does not close within 10 s is killed.
+  int status = 0;
+  bool ended = false;
+  for (int i = 0; i < 1000 && !ended; ++i) {
+    pollfd p{out[0], POLLIN, 0};
+    if (!open)
+      usleep(10'000);
+    else if (poll(&p, 1, 10) > 0 && read(out[0], buffer, sizeof buffer) <= 0)
+      open = false;
+    ended = waitpid(pid, &status, WNOHANG) == pid;
+  }
+  if (!ended) {
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+  }
+  close(out[0]);
+  return run;
+}
+
+void TimeLoads(benchmark::State& state, const std::string& exe) {
+  const bool headless = state.range(0) == 0;
+  double loadMs = 0, cpuMs = 0;
+  long long runs = 0;
+  for (auto _ : state) {
+    const LoadRun run = RunGame(exe, headless);
+    if (!run.ok) {
+      state.SkipWithError(run.error.c_str());
+      break;
+    }
+    state.SetIterationTime(run.loadMs / 1000.0);
+    loadMs += run.loadMs;
+    cpuMs += run.cpuMs;
+    ++runs;
+  }
+  const double n = runs ? static_cast<double>(runs) : 1;
+  state.counters["load_ms"] = loadMs / n;
+  state.counters["cpu_ms"] = cpuMs / n;
+}
+
+void BM_DemoLoad(benchmark::State& state) { TimeLoads(state, VI_GAME_EXE); }
+BENCHMARK(BM_DemoLoad)->Arg(0)->Arg(1)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_DemoLoadBaseline(benchmark::State& state) {
+  const char* exe = std::getenv("VI_BENCH_BASELINE_GAME");
+  if (!exe || !*exe) {
+    state.SkipWithError("VI_BENCH_BASELINE_GAME names no baseline build of the game");
+    for (auto _ : state) {
+    }
+    return;
+  }
+  TimeLoads(state, exe);
+}
+BENCHMARK(BM_DemoLoadBaseline)->Arg(0)->Arg(1)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) { return benchdemo::Main(argc, argv); }
