@@ -368,6 +368,9 @@ void CharUpdate::UpdateTripwire() {
 void CharUpdate::UpdateStamina(float dt) {
   Character& ch = *c;
   const float maxSP = ch.stats.GetMaxSP();
+  // Will keeps stamina coming even during actions.
+  const bool will = ch.buffs.GetWillBuff() > 0;
+  if (will) ch.stamina += 15 * dt;
   if (ch.staminaHold > 0) {
     ch.staminaHold -= 1.5f * dt;
   } else if (ch.stamina < maxSP) {
@@ -378,6 +381,7 @@ void CharUpdate::UpdateStamina(float dt) {
     }
     rate *= 1.5f;
     if (ch.stats.GetRingFlag(Rings::RING_STAMINA_REGEN)) rate += 0.5f;
+    if (will) rate += 1.5f;
     if (ch.boss) rate *= 2;
     ch.stamina += (ch.keys.keyBlock ? 15.0f : 80.0f) * rate * dt;
   }

@@ -18,6 +18,7 @@
 #include "platform/graphics/SpriteBatch.h"
 #include "player/Player.h"
 #include "player/PlayerMgr.h"
+#include "services/ConfigMgr.h"
 #include "services/ScrollManager.h"
 #include "services/StorageJobMgr.h"
 
@@ -132,6 +133,9 @@ void HUD::Draw(Player* player) {
   if (!drewPlayer) player->Draw();
 
   SpriteTools::BeginAlpha();
+  // The poison, drunkenness and magic-balance gauges at the HUD's size.
+  if (const Character* pc = CharMgr::GetPlayerCharacter(player))
+    pc->buffs.DrawPlayer(*player, 1 + 0.1f * static_cast<float>(ConfigMgr::hudSize));
   if (DebugMgr::particleStats) {
     for (int i = 0; i < 6; ++i) {
       const ParticleList& pool = ParticleManager::particleList[static_cast<size_t>(i)];

@@ -78,6 +78,24 @@ TEST_F(UpdateTest, StaminaRegeneratesByLoadAndSlowerWhileBlocking) {
   }
 }
 
+TEST_F(UpdateTest, WillAddsToStaminaEvenWhileItIsHeld) {
+  Floor();
+  struct Case {
+    bool will;
+    float hold;
+    float perSecond;
+  } cases[] = {{false, 0, 180}, {true, 0, 80 * (2.25f + 1.5f) + 15}, {false, 1, 0}, {true, 1, 15}};
+  for (const Case& k : cases) {
+    Character& h = LoadedHero(0);
+    h.stamina = 0;
+    h.staminaHold = k.hold;
+    if (k.will) h.buffs.SetBuff(CharBuffs::CHAR_BUFF_WILL, 10);
+    h.update.Update(0.1f);
+    EXPECT_NEAR(h.stamina, k.perSecond * 0.1f, 0.01f) << "will " << k.will << ", hold " << k.hold;
+    h.exists = false;
+  }
+}
+
 TEST_F(UpdateTest, HeldStaminaDoesNotRegenerateAndIsNeverAboveTheMaximum) {
   Floor();
   Character& h = LoadedHero(0);

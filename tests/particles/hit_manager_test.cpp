@@ -280,6 +280,23 @@ TEST_F(HitManagerTest, AReflectRingTurnsASpellBackOnItsCaster) {
   EXPECT_EQ(q.owner, caster.ID);
 }
 
+TEST_F(HitManagerTest, InvincibilityLastsASecondAndTheNextBlowLands) {
+  Character& m = Monster();
+  Character& v = Victim();
+  v.buffs.SetBuff(CharBuffs::CHAR_BUFF_INVINCIBLE, 1);  // as a reflection sets it
+  const float hp0 = v.hp;
+  Particle p = Blow(T::TRIGGER_SLASH_LIGHT, m, kBlowAt);
+  HitManager::CheckHit(p);
+  EXPECT_FLOAT_EQ(v.hp, hp0) << "the invincible victim takes nothing";
+  for (int i = 0; i < 66; ++i) v.buffs.Update(1.0f / 60);
+  EXPECT_LE(v.buffs.GetInvincible(), 0);
+  m.update.ResetSwipes();
+  Ready(v);
+  Particle q = Blow(T::TRIGGER_SLASH_LIGHT, m, kBlowAt);
+  EXPECT_TRUE(HitManager::CheckHit(q));
+  EXPECT_LT(v.hp, hp0);
+}
+
 TEST_F(HitManagerTest, DamageIsSplitByKindThroughTheVictimsDefences) {
   struct Case {
     int id;

@@ -139,6 +139,14 @@ class WorldBuilder {
   Map map_;
 };
 
+// A poison seep on the rampart, west of where a new game starts: whoever
+// stands in it builds up poison until it hurts.
+constexpr int kPoisonLeft = 34, kPoisonRight = 36;
+void PlacePoisonSeep(WorldBuilder& w) {
+  w.Fill(kPoisonLeft, kTopFloor - 1, kPoisonRight, kTopFloor - 1, Map::COL_POISON);
+  w.Sprite(Layer::O_FORE_1, TILE_FOG, X(kPoisonLeft) + 96, Yr(kTopFloor) - 20, {1.5f, 0.5f});
+}
+
 void MakeWorld(WorldBuilder& w) {
   using M = Map;
   // Ground under the yard, the keep and the arena, with the pond and the pit
@@ -254,6 +262,7 @@ void MakeWorld(WorldBuilder& w) {
   w.Spawn("soldier", 59, kGround, 0, "deadin");
   w.Spawn("soldier", 45, kTopFloor, 0);
   w.Spawn("knight", 88, kGround, 1, std::string("boss ") + kBossFlag);
+  PlacePoisonSeep(w);
 }
 
 // The sheet list as written (the map writer needs the flags of the map
