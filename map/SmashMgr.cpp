@@ -178,7 +178,7 @@ int SmashMgr::AddSmashable(Vector2 loc, int defIdx) {
   return -1;
 }
 
-int SmashMgr::GetDefIdxForSegment(const Seg& s) {
+int SmashMgr::GetSmashDefIdx(const Seg& s) {
   if (s.texture != "smashables") return -1;
   const auto& list = catalog.smash;
   for (size_t i = 0; i < list.size(); ++i)

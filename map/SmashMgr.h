@@ -81,7 +81,7 @@ class SmashMgr {
   // "smashables" sheet is a prop of the first entry whose image is the
   // segment's cell (entry 0 when none is); -1 for a segment of any other
   // sheet.
-  static int GetDefIdxForSegment(const Seg& s);
+  static int GetSmashDefIdx(const Seg& s);
   // Removes every prop (Smashable::Remove); a new game.
   static void Reset();
 

@@ -277,7 +277,7 @@ TEST_F(SmashTest, AMapSegmentOnThePropSheetNamesTheFirstKindWithItsCell) {
     Seg s;
     s.texture = c.sheet;
     s.idx = c.cell;
-    EXPECT_EQ(SmashMgr::GetDefIdxForSegment(s), c.expected) << c.sheet << " " << c.cell;
+    EXPECT_EQ(SmashMgr::GetSmashDefIdx(s), c.expected) << c.sheet << " " << c.cell;
   }
 }
 
