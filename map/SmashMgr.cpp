@@ -193,8 +193,8 @@ void SmashMgr::Reset() {
 
 void SmashMgr::Draw() {
   SpriteBatch* batch = SpriteTools::sprite;
-  if (smashIdx < 0 || smashIdx >= static_cast<int>(Textures::tex.size())) return;
-  XTexture& sheet = *Textures::tex[static_cast<size_t>(smashIdx)];
+  XTexture* sheet =
+      smashIdx > -1 && smashIdx < static_cast<int>(Textures::tex.size()) ? Textures::tex[static_cast<size_t>(smashIdx)].get() : nullptr;
   const Vector2 tL = ScrollManager::tL, bR = ScrollManager::bR;
   const float scale = ScrollManager::GetSize(0);
   for (Smashable& s : smashable) {
@@ -205,9 +205,10 @@ void SmashMgr::Draw() {
       s.drawAlpha = std::clamp(s.drawAlpha, 0.0f, 1.0f);
     }
     const SmashDef* d = DefAt(s.defIdx);
-    const XSprite* cell = d ? sheet.GetSprite(d->image) : nullptr;
-    Texture2D* t = sheet.IsLoaded() ? sheet.GetTexture() : nullptr;
-    if (!batch || !cell || !t || s.drawAlpha <= 0) continue;
+    const XSprite* cell = d && sheet ? sheet->GetSprite(d->image) : nullptr;
+    if (!batch || !cell || s.drawAlpha <= 0 || !sheet->IsLoaded()) continue;
+    Texture2D* t = sheet->GetTexture();
+    if (!t) continue;
     const Rectangle& src = cell->srcRect;
     const Vector2 origin(cell->origin.X - static_cast<float>(src.X), cell->origin.Y - static_cast<float>(src.Y));
     batch->Draw(t, ScrollManager::GetScreenLoc(s.loc, 0), &src, Color(1.0f, 1.0f, 1.0f, s.drawAlpha), 0, origin,

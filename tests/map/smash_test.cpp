@@ -311,6 +311,31 @@ TEST_F(SmashTest, TheBitsMaterialIsNeverTakenForACharacter) {
   EXPECT_EQ(Live(PM::BACK_NORMAL, PC::SMASH_BIT).size(), 4u);
 }
 
+TEST_F(SmashTest, AReplayPropFadesOutWhileEnemiesAreAboutAndBackInOtherwise) {
+  // The camera looks at (0, 0); one replay prop in view, one beyond the
+  // margin, one plain prop.
+  ScrollManager::scroll = Vector2();
+  ScrollManager::UpdateCannedValues();
+  const int near = SmashMgr::AddSmashable(Vector2(0, 0), 0);
+  const int far = SmashMgr::AddSmashable(Vector2(ScrollManager::bR.X + 150, 0), 0);
+  const int plain = SmashMgr::AddSmashable(Vector2(10, 0), 0);
+  for (int i : {near, far}) {
+    SmashMgr::smashable[static_cast<size_t>(i)].seqIdx = 0;
+    SmashMgr::smashable[static_cast<size_t>(i)].drawAlpha = 0;
+  }
+  CharMgr::areEnemies = false;
+  for (int f = 0; f < 30; ++f) SmashMgr::Draw();
+  EXPECT_NEAR(SmashMgr::smashable[static_cast<size_t>(near)].drawAlpha, 0.5f, 1e-4);
+  for (int f = 0; f < 40; ++f) SmashMgr::Draw();
+  EXPECT_EQ(SmashMgr::smashable[static_cast<size_t>(near)].drawAlpha, 1) << "held at 1";
+  EXPECT_EQ(SmashMgr::smashable[static_cast<size_t>(far)].drawAlpha, 0) << "culled: not faded";
+  CharMgr::areEnemies = true;
+  for (int f = 0; f < 6; ++f) SmashMgr::Draw();
+  EXPECT_NEAR(SmashMgr::smashable[static_cast<size_t>(near)].drawAlpha, 0.9f, 1e-4);
+  EXPECT_EQ(SmashMgr::smashable[static_cast<size_t>(plain)].drawAlpha, 1) << "only replay props fade";
+  CharMgr::areEnemies = false;
+}
+
 TEST_F(SmashTest, ResetRemovesEveryPropAndKeepsTheCatalogue) {
   for (int i = 0; i < 5; ++i) SmashMgr::AddSmashable(Vector2(100.0f * i, 0), i % 3);
   SmashMgr::smashable[2].seqIdx = 1;
