@@ -10,6 +10,7 @@
 
 class BinaryReader;
 class LootCatalog;
+class Character;
 
 // Number of text languages: English, French, Italian, German, Spanish,
 // Portuguese, Japanese.
@@ -103,6 +104,13 @@ class DialogMgr {
 
   // Index of the first dialog with this name, -1 when none.
   int GetNPCDialogIdx(std::string_view name) const;
+  // The dialog a character speaks: a story NPC (registry index npcIdx) the
+  // one named by its kind; a character hired into one of a shrine's NPC
+  // slots the one of its service and the shrine's creed
+  // (GetIvrenholdDialogIdx); -1 for anyone else or when no dialog has the
+  // name. It reads the world's characters and shrines, so it is defined
+  // with the NPC registry (map/NPCMgr.cpp).
+  int GetNPCDialogIdx(const Character& c) const;
   // The dialog of a character hired into a shrine: the dialog named by its
   // service (1 priest .. 8 sellsword) plus the shrine creed's suffix when
   // such a dialog exists, otherwise the one named by the service alone; -1

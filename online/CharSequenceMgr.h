@@ -19,4 +19,13 @@ class CharSequenceMgr {
   // Will render each playing replay's ghost into its target before the
   // scene is drawn.
   static void Prepare(GraphicsDevice*) {}
+  // The breakable marker of replay seqIdx was broken: when the replay still
+  // names prop smashIdx as its marker it clears the link and may start
+  // playing (comes with the replay code; until then no replay places a
+  // marker).
+  static void MarkerBroken(int, int) {}
+  // The marker was taken away unbroken (a new game, or streamed out with its
+  // chunk): when the replay still names prop smashIdx it turns off (comes
+  // with the replay code).
+  static void MarkerRemoved(int, int) {}
 };

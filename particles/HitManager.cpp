@@ -53,7 +53,7 @@ Character* CharAt(int idx) {
   return &CharMgr::character[idx];
 }
 
-Character* OwnerOf(const Particle& p) { return CharAt(p.owner); }
+Character* OwnerOf(const Particle& p) { return CharAt(PC::GetOwnerChar(p.type, p.owner)); }
 
 int TypeOf(const Character& c) {
   const MD* k = c.GetDef();
@@ -605,7 +605,7 @@ bool Strike(Particle& p, Character& c, bool& reflected) {
     c.charAI.jobFrame = 10;
     c.charAI.attackType = CharAI::ATTACK_IDLE;
     c.charAI.attackFrame = -1;
-    c.charAI.targetIdx = p.owner;
+    c.charAI.targetIdx = PC::GetOwnerChar(p.type, p.owner);
   }
 
   // 13. Parry or reflection.
@@ -747,7 +747,7 @@ bool Strike(Particle& p, Character& c, bool& reflected) {
       if (owner) PlayerZoom(*owner, 1);
       if (c.dyingFrame <= 0) {
         c.dyingFrame = 1;
-        c.update.TryDrop(p.owner);
+        c.update.TryDrop(PC::GetOwnerChar(p.type, p.owner));
         BestiaryKill(c);
       } else {
         c.dyingFrame = 1;
@@ -815,11 +815,12 @@ bool HitManager::CheckHit(Particle& p) {
   const SmashTests done = TestSmashables(p);
 
   bool result = false;
+  const int ownerIdx = PC::GetOwnerChar(p.type, p.owner);
   if (CharMgr::character) {
     const int n = std::min(CharMgr::maxChars, CharMgr::MAX_CHARS);
     for (int i = 0; i < n; ++i) {
       Character& c = CharMgr::character[i];
-      if (!c.exists || i == p.owner || c.ethereal || c.etherealFrame > 0) continue;
+      if (!c.exists || i == ownerIdx || c.ethereal || c.etherealFrame > 0) continue;
       if (GetSameTeam(c, p)) continue;
       if (c.grabbingExe > -1 || c.spawnin > 0 || c.grabbing > -1 || c.grabbedBy > -1) continue;
       const int type = TypeOf(c);
@@ -833,13 +834,7 @@ bool HitManager::CheckHit(Particle& p) {
     }
   }
 
-  if (!done.breakables) {
-    const Character* owner = OwnerOf(p);
-    const Vector2 push = p.type == PC::HIT && owner
-                             ? Vector2((static_cast<float>(owner->face) - 0.5f) * 200, 0)
-                             : p.traj * 0.1f;
-    strikeBreakable(p.loc, push);
-  }
+  if (!done.breakables) strikeBreakable(p.loc, SmashMgr::HitPush(p));
   if (!done.statues) strikeStatue(p, p.loc);
   return result;
 }

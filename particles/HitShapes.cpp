@@ -26,8 +26,9 @@ constexpr float kStep = 40;     // px between swept points
 constexpr float kCellH = 32;    // grid cell height
 
 const Character* OwnerOf(const Particle& p) {
-  if (p.owner < 0 || p.owner >= CharMgr::MAX_CHARS || !CharMgr::character) return nullptr;
-  return &CharMgr::character[p.owner];
+  const int owner = ParticleCatalog::GetOwnerChar(p.type, p.owner);
+  if (owner < 0 || owner >= CharMgr::MAX_CHARS || !CharMgr::character) return nullptr;
+  return &CharMgr::character[owner];
 }
 
 bool AnyPoint(const Vector2* pts, int n, const Character& c, float yAdd) {

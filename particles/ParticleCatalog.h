@@ -202,4 +202,8 @@ class ParticleCatalog {
   // The behaviour of `type`: the base behaviour for an id outside the
   // catalogue or before Init.
   static BaseParticle& Get(int type);
+  // The character a particle of this type belongs to, from its owner field:
+  // the owner, except for breakable debris, whose owner field holds the
+  // material of its prop (its sound) and never names a character (-1).
+  static constexpr int GetOwnerChar(int type, int owner) { return type == SMASH_BIT ? -1 : owner; }
 };

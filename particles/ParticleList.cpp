@@ -63,7 +63,7 @@ void ParticleList::UpdateParticles(float frameTime) {
   for (int i = 0; i < m; ++i) {
     Particle& p = particle[static_cast<size_t>(i)];
     if (!p.exists) continue;
-    ParticleCatalog::Get(p.type).Update(p, OwnerFrameTime(p.owner, frameTime));
+    ParticleCatalog::Get(p.type).Update(p, OwnerFrameTime(ParticleCatalog::GetOwnerChar(p.type, p.owner), frameTime));
     // The slot counts even when the particle freed itself this update.
     if (i + 1 > totalParticles) totalParticles = i + 1;
   }

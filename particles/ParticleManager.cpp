@@ -159,7 +159,7 @@ void ParticleManager::RemoveCharacterParticles(int owner) {
     ParticleList& l = particleList[static_cast<size_t>(pool)];
     for (int i = 0; i < l.totalParticles; ++i) {
       Particle& p = l.particle[static_cast<size_t>(i)];
-      if (p.exists && p.owner == owner) p.exists = false;
+      if (p.exists && ParticleCatalog::GetOwnerChar(p.type, p.owner) == owner) p.exists = false;
     }
   }
 }

@@ -5,7 +5,9 @@
 #include "map/BlinkPlatMgr.h"
 #include "map/GlowMgr.h"
 #include "map/MapMgr.h"
+#include "map/NPCMgr.h"
 #include "map/PlatMgr.h"
+#include "map/SmashMgr.h"
 #include "map/TriggerMgr.h"
 #include "map/VeskStatueMgr.h"
 #include "menu/BossToast.h"
@@ -43,6 +45,8 @@ void Reset() {
   MapBlood::ResetGrids();
   Water::Reset();
   VeskStatueMgr::needsVeskStatue = false;
+  SmashMgr::Reset();
+  NPCMgr::Init();
   BossToast::frame = 0;
   BossToast::confirmedOkay = false;
   BossToast::needsTarg = false;

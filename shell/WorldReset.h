@@ -3,7 +3,8 @@
 // character pool's slots and the players are made fresh (when they exist),
 // the particle pools emptied, the map's managers (arenas and areas, blink
 // and rune blocks, platforms and rot wood, the lightning clock, the glow
-// list, map blood and water) cleared, the view returned to its start (the
+// list, map blood and water, the breakable props, the NPCs' brand facings)
+// cleared, the view returned to its start (the
 // cameras and their shake are the players'), the sound slots released and
 // the game-state timers cleared. What was loaded stays: catalogues,
 // definitions, the map itself, the sound banks, the screen size; so do the

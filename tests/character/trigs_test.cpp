@@ -18,25 +18,14 @@
 #include "services/XSpriteFlags.h"
 #include "services/XTexture.h"
 #include "tests/character/CharFixture.h"
+#include "tests/support/ParticleRecorder.h"
 
 namespace chartest {
 namespace {
 
 // Keeps every spawn argument in the record, for the types whose behaviours
 // are not the subject here.
-class Recorder : public BaseParticle {
- public:
-  void Init(Particle& p, Vector2 loc, Vector2 traj, float size, float rotation, int flags, int owner) override {
-    p.loc = loc;
-    p.traj = traj;
-    p.size = size;
-    p.rotation = rotation;
-    p.flags = flags;
-    p.owner = owner;
-    p.frame = 1;
-    BaseParticle::Init(p, loc, traj, size, rotation, flags, owner);
-  }
-};
+using Recorder = ParticleRecorder;
 
 constexpr int kRecorded[] = {ParticleCatalog::FIRE, ParticleCatalog::BODYFIRE, ParticleCatalog::REFRACT_SMOKE,
                              ParticleCatalog::ARROW,     ParticleCatalog::BOLT,         ParticleCatalog::FLINT_SHOT,

@@ -308,6 +308,10 @@ TEST_F(DemoContentTest, TheCheckReportsWhatIsMissing) {
     auto bull = std::find_if(kinds.begin(), kinds.end(), [](const MonsterDef& k) { return k.name == "bull"; });
     ASSERT_NE(bull, kinds.end());
     bull->def = "no_such_definition";
+    // And a second kind named "soldier" (lookups would never reach it).
+    MonsterDef twin = kinds.front();
+    twin.name = "soldier";
+    kinds.push_back(twin);
     ASSERT_TRUE(MonsterWriter::WriteFile(root + MonsterCatalog::PATH, kinds));
   }
   // 6. The string table lost its last rows.
@@ -334,6 +338,7 @@ TEST_F(DemoContentTest, TheCheckReportsWhatIsMissing) {
   EXPECT_THAT(report, HasSubstr("\"footstep\""));
   EXPECT_THAT(report, HasSubstr("a reader logged"));
   EXPECT_THAT(report, HasSubstr("no_such_definition"));
+  EXPECT_THAT(report, HasSubstr("monster kind \"soldier\" is named twice"));
   EXPECT_THAT(report, HasSubstr("the string table has 1000 rows"));
   EXPECT_THAT(report, HasSubstr("main.glsl lacks \"#pragma stage fragment\""));
   fs::remove_all(bad);

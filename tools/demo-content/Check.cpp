@@ -25,6 +25,7 @@
 #include "content/ScriptCommandParser.h"
 #include "content/SkillTree.h"
 #include "content/SmashCatalog.h"
+#include "map/SmashMgr.h"
 #include "content/Triggers.h"
 #include "hud/InterfaceRender.h"
 #include "menu/AppearanceCatalog.h"
@@ -558,8 +559,12 @@ void Checker::CheckMonsters() {
   if (!monstersLoaded_) return;
   for (std::string_view n : {std::string_view("hero"), std::string_view("soldier")})
     if (monsters_.GetIdxFromString(n) < 0) Fail("the monster catalogue has no \"" + std::string(n) + "\"");
-  std::set<std::string> defsUsed;
-  for (const MonsterDef& k : monsters_.catalog) defsUsed.insert(k.def);
+  std::set<std::string> defsUsed, names;
+  for (const MonsterDef& k : monsters_.catalog) {
+    defsUsed.insert(k.def);
+    // Lookups by name take the first kind: a second one is unreachable.
+    if (!names.insert(k.name).second) Fail("monster kind \"" + k.name + "\" is named twice");
+  }
   for (std::string_view def : CharDefMgr::DEF_NAMES)
     if (!defsUsed.count(std::string(def))) Fail("no monster kind uses definition \"" + std::string(def) + "\"");
   auto hasItem = [&](const std::string& name, int cat, int type) {
@@ -654,6 +659,10 @@ void Checker::CheckSmash() {
     for (int s = 0; s < d.totalSpawns; ++s)
       if (d.spawn[static_cast<size_t>(s)].type == SmashSpawn::TYPE_SMASHBIT && !HasCell("smashbits", d.spawn[static_cast<size_t>(s)].idx))
         Fail("prop \"" + d.name + "\" debris cell is not in smashbits");
+    const char* cue = Smashable::GetSound(d).cue;
+    if (!*cue) Fail("prop \"" + d.name + "\" breaks without a sound");
+    const MgrSoundBank* sfx = sound_ ? sound_->GetSoundBank("sfx") : nullptr;
+    if (sound_ && (!sfx || sfx->GetCueIdx(cue) < 0)) Fail("prop \"" + d.name + "\" sound \"" + cue + "\" missing");
   }
 }
 

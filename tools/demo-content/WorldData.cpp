@@ -1,5 +1,7 @@
 // The monster catalogue, the skill tree and the breakable props.
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -106,10 +108,12 @@ std::vector<MonsterDef> MakeKinds() {
   soldier.monsterDrop[2] = {0.05f, "white_shard", 1};
   kinds.push_back(soldier);
 
-  // One kind for every other definition, named as the definition.
+  // One kind for every other definition, named as the definition, except
+  // where a story NPC has that name: names are unique.
   for (const CharLook& look : CharLooks()) {
     if (look.def == "skin" || look.def == "soldier") continue;
-    MonsterDef k = BaseKind(look.def, look.def, look.sheet);
+    const bool npcName = std::find(std::begin(kStoryNpcs), std::end(kStoryNpcs), look.def) != std::end(kStoryNpcs);
+    MonsterDef k = BaseKind(npcName ? look.def + "_foe" : look.def, look.def, look.sheet);
     k.type = MonsterDef::TYPE_MONSTER;
     k.ai = MonsterDef::AI_SOLDIER;
     k.bestiary = true;
@@ -273,7 +277,8 @@ SmashCatalog MakeSmash() {
     SmashDef d;
     d.name = k.name;
     d.image = image++;
-    d.size = Vector2(k.w, k.h);
+    // Half extents: the prop's hit rectangle spans twice its size.
+    d.size = Vector2(k.w / 2, k.h / 2);
     std::vector<SmashSpawn> spawns;
     for (int b = 0; b < 4; ++b) {
       SmashSpawn s;
@@ -294,7 +299,13 @@ SmashCatalog MakeSmash() {
     dust.trajRange = Vector2(50, 50);
     dust.type = SmashSpawn::TYPE_DUST;
     dust.count = 4;
+    dust.rotation = 0.75f;  // the dust's size
     spawns.push_back(dust);
+    SmashSpawn smoke = dust;
+    smoke.type = SmashSpawn::TYPE_SMOKE;
+    smoke.count = 2;
+    smoke.rotation = 0.5f;  // the smoke's size
+    spawns.push_back(smoke);
     if (k.candle) {
       SmashSpawn candle;
       candle.loc = Vector2(0, -k.h);
