@@ -1,5 +1,6 @@
 #include "tools/sandbox/Sandbox.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "base/GameState.h"
@@ -174,5 +175,18 @@ std::string Sandbox::Report() {
   char line[160];
   std::snprintf(line, sizeof line, "sandbox: hero at (%.0f, %.0f), health %.0f, vesk %d, hostiles %d", hero->loc.X,
                 hero->loc.Y, hero->hp, p->vesk, hostiles);
+  return line;
+}
+
+std::string Sandbox::OutfitReport() {
+  Player* p = PlayerMgr::player[0];
+  const Character* hero = p ? CharMgr::GetPlayerCharacter(p) : nullptr;
+  if (!hero) return "sandbox: no hero in play";
+  const CharEquipment& eq = hero->equipment;
+  const int sel = std::clamp(eq.selConsumable, 0, CharEquipment::CONSUMABLE_TOTAL - 1);
+  const InvLoot* item = p->playerInv.GetLoot(eq.consumable[static_cast<size_t>(sel)].invIdx);
+  char line[200];
+  std::snprintf(line, sizeof line, "sandbox: loadout %d, use slot %d \"%s\" x%d, load class %d", eq.loadoutIdx, sel,
+                item ? item->name.c_str() : "", item ? item->count : 0, p->stats.GetWeightClass());
   return line;
 }

@@ -55,6 +55,9 @@ class Sandbox : public Game1 {
   // One line for whoever runs the sandbox: the hero's position, health and
   // Vesk and the number of live hostile characters.
   static std::string Report();
+  // A second line: the hero's loadout, selected use slot with its item and
+  // count, and load class (0 light .. 4 overburdened).
+  static std::string OutfitReport();
 
  protected:
   void Update(const GameTime& gameTime) override;
