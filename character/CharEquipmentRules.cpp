@@ -15,9 +15,18 @@
 
 namespace {
 
+// Whether a slot still refers to something: a player's slot pointing at an
+// emptied inventory slot reads as empty (a slot set without an inventory
+// slot, index -1, is taken as it is).
+bool StillHeld(const Character* c, const EquippedLoot& e) {
+  if (!c || c->playerIdx < 0 || e.invIdx < 0) return true;
+  const Player* p = c->GetPlayer();
+  return !p || p->playerInv.Holds(e);
+}
+
 // The slot's definition when it holds an item of `category`, else null.
-const LootDef* LoadoutDef(const EquippedLoot& e, int category) {
-  return e.category == category ? e.GetDef() : nullptr;
+const LootDef* LoadoutDef(const Character* c, const EquippedLoot& e, int category) {
+  return e.category == category && StillHeld(c, e) ? e.GetDef() : nullptr;
 }
 
 // The inventory item a slot refers to, null without one (or when the
@@ -28,8 +37,8 @@ const InvLoot* InvItem(const Player* p, const EquippedLoot& slot) {
 
 // The off-hand weapon of a slot holding value >= 128, null otherwise or
 // outside the weapon catalogue.
-const LootDef* OffhandWeapon(const EquippedLoot& off) {
-  if (off.catalogIdx < CharEquipment::LOADOUT_OFFHAND_WEAP_IDX) return nullptr;
+const LootDef* OffhandWeapon(const Character* c, const EquippedLoot& off) {
+  if (off.catalogIdx < CharEquipment::LOADOUT_OFFHAND_WEAP_IDX || !StillHeld(c, off)) return nullptr;
   const LootCatalog* loot = Loaded::lootCatalog;
   return loot ? loot->GetLootDef(LootCatalog::CATEGORY_WEAPON, off.catalogIdx - CharEquipment::LOADOUT_OFFHAND_WEAP_IDX)
               : nullptr;
@@ -55,7 +64,7 @@ bool Equippable(const Player* p, const LootDef* def) {
 }  // namespace
 
 const LootDef* CharEquipment::GetMainWeapon(int idx) const {
-  return LoadoutDef(loadout[static_cast<size_t>(idx & 1)][LOADOUT_WEAPON], LootCatalog::CATEGORY_WEAPON);
+  return LoadoutDef(c, loadout[static_cast<size_t>(idx & 1)][LOADOUT_WEAPON], LootCatalog::CATEGORY_WEAPON);
 }
 
 const LootDef* CharEquipment::GetMainWeapon() const { return GetMainWeapon(loadoutIdx); }
@@ -88,7 +97,7 @@ bool CharEquipment::Crossbow() const { return active && Slot(LOADOUT_SHIELD).cat
 bool CharEquipment::CanOffhandAttack() const {
   const Player* p = c ? c->GetPlayer() : nullptr;
   if (!p) return true;
-  const LootDef* w = OffhandWeapon(Slot(LOADOUT_SHIELD));
+  const LootDef* w = OffhandWeapon(c, Slot(LOADOUT_SHIELD));
   if (!w) return true;
   const EquippedLoot& extra = Slot(LOADOUT_CHARM);
   switch (w->type) {
@@ -98,7 +107,7 @@ bool CharEquipment::CanOffhandAttack() const {
     case LootDef::WEAP_TYPE_TORCH:
       return false;
     case LootDef::WEAP_TYPE_WAND: {
-      const LootDef* spell = LoadoutDef(extra, LootCatalog::CATEGORY_MAGIC);
+      const LootDef* spell = LoadoutDef(c, extra, LootCatalog::CATEGORY_MAGIC);
       return spell && extra.invIdx >= 0 && Equippable(p, w) && Equippable(p, spell);
     }
     default:
@@ -131,7 +140,7 @@ bool CharEquipment::CanAttack(int attackIdx) const {
   switch (weapon->type) {
     case LootDef::WEAP_TYPE_STAFF: {
       if (stats.Equippable(weapon) == PlayerStats::EQUIPPABLE_FALSE || !slotOk) return false;
-      const LootDef* spell = LoadoutDef(Slot(slot), LootCatalog::CATEGORY_MAGIC);
+      const LootDef* spell = LoadoutDef(c, Slot(slot), LootCatalog::CATEGORY_MAGIC);
       return spell && Equippable(p, spell);
     }
     case LootDef::WEAP_TYPE_BOW:
@@ -159,10 +168,10 @@ float CharEquipment::GetSpellCost(int spellIdx) const {
   const LootDef* spell = nullptr;
   if (type == LootDef::WEAP_TYPE_STAFF || type == LootDef::WEAP_TYPE_WAND) {
     const int slot = spellIdx + 1;
-    if (slot >= 1 && slot < LOADOUT_ITEMS) spell = LoadoutDef(Slot(slot), LootCatalog::CATEGORY_MAGIC);
+    if (slot >= 1 && slot < LOADOUT_ITEMS) spell = LoadoutDef(c, Slot(slot), LootCatalog::CATEGORY_MAGIC);
   } else if (spellIdx == 1) {
-    const LootDef* off = OffhandWeapon(Slot(LOADOUT_SHIELD));
-    if (off && off->type == LootDef::WEAP_TYPE_WAND) spell = LoadoutDef(Slot(LOADOUT_CHARM), LootCatalog::CATEGORY_MAGIC);
+    const LootDef* off = OffhandWeapon(c, Slot(LOADOUT_SHIELD));
+    if (off && off->type == LootDef::WEAP_TYPE_WAND) spell = LoadoutDef(c, Slot(LOADOUT_CHARM), LootCatalog::CATEGORY_MAGIC);
   }
   if (!spell) return 0;
   const bool eqActive = active && c;
@@ -177,8 +186,8 @@ bool CharEquipment::CanBlock() const {
   if (!p || !HasSwordShieldLoadout()) return !blockChallenge;
   if (blockChallenge) return false;
   const EquippedLoot& off = Slot(LOADOUT_SHIELD);
-  if (off.catalogIdx >= LOADOUT_OFFHAND_WEAP_IDX) return false;
-  if (off.catalogIdx < 0) return true;
+  if (off.catalogIdx >= LOADOUT_OFFHAND_WEAP_IDX) return !StillHeld(c, off);
+  if (off.catalogIdx < 0 || !StillHeld(c, off)) return true;
   const LootCatalog* loot = Loaded::lootCatalog;
   const LootDef* shield = loot ? loot->GetLootDef(LootCatalog::CATEGORY_SHIELD, off.catalogIdx) : nullptr;
   if (!shield) return false;
@@ -201,11 +210,11 @@ bool CharEquipment::CanEquipLootInLoadoutSlot(int lIdx, int lSlot, const LootDef
   const auto& lo = loadout[static_cast<size_t>(lIdx)];
   // What the main hand and the off hand hold decide what fits beside them.
   constexpr int kPlain = 1;
-  const LootDef* main = LoadoutDef(lo[LOADOUT_WEAPON], LootCatalog::CATEGORY_WEAPON);
+  const LootDef* main = LoadoutDef(c, lo[LOADOUT_WEAPON], LootCatalog::CATEGORY_WEAPON);
   int m = kPlain;
   if (main && (main->type == LootDef::WEAP_TYPE_BOW || main->type == LootDef::WEAP_TYPE_STAFF)) m = main->type;
   int o = -1;
-  if (const LootDef* off = OffhandWeapon(lo[LOADOUT_SHIELD])) {
+  if (const LootDef* off = OffhandWeapon(c, lo[LOADOUT_SHIELD])) {
     if (off->type == LootDef::WEAP_TYPE_CROSSBOW || off->type == LootDef::WEAP_TYPE_FLINTLOCK ||
         off->type == LootDef::WEAP_TYPE_WAND)
       o = off->type;
@@ -295,7 +304,7 @@ bool CharEquipment::IsContentLoaded() const {
   // Every sheet is asked, so that all of them start streaming at once.
   bool ready = true;
   for (const EquippedLoot* e : {&armor, &boots, &helm, &gloves}) {
-    const LootDef* def = LoadoutDef(*e, LootCatalog::CATEGORY_ARMOR);
+    const LootDef* def = LoadoutDef(c, *e, LootCatalog::CATEGORY_ARMOR);
     if (!def) continue;
     ready = SheetReady(def->texIdx) && ready;
     if (e == &armor && skinClass == 1 && LootDef::HasSecondSheet(def->flags)) ready = SheetReady(def->texIdx2) && ready;

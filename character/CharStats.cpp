@@ -55,6 +55,23 @@ const InvLoot* OffhandWeaponInv(const Player& p, const EquippedLoot& off) {
   return p.playerInv.GetLoot(off.invIdx);
 }
 
+// The definition of a slot the character wears: a player's slot that still
+// points at an emptied inventory slot reads as empty (a slot set without an
+// inventory slot, index -1, is taken as it is).
+bool StillHeld(const Character& c, const EquippedLoot& e) {
+  if (c.playerIdx < 0 || e.invIdx < 0) return true;
+  const Player* p = c.GetPlayer();
+  return !p || p->playerInv.Holds(e);
+}
+
+const LootDef* Worn(const Character& c, const EquippedLoot& e, int category) {
+  return StillHeld(c, e) ? Def(e, category) : nullptr;
+}
+
+const LootDef* WornOffhandWeapon(const Character& c, const EquippedLoot& off) {
+  return StillHeld(c, off) ? OffhandWeapon(off) : nullptr;
+}
+
 bool IsShield(const EquippedLoot& off) {
   return off.catalogIdx >= 0 && off.catalogIdx < CharEquipment::LOADOUT_OFFHAND_WEAP_IDX &&
          off.category == LootCatalog::CATEGORY_SHIELD;
@@ -73,7 +90,10 @@ struct BlockShield {
 BlockShield ShieldOf(const CharEquipment& eq, const Player* p) {
   if (!eq.HasSwordShieldLoadout()) return {true, nullptr, nullptr};
   const EquippedLoot& off = eq.Slot(CharEquipment::LOADOUT_SHIELD);
-  if (eq.twoHanded[static_cast<size_t>(eq.loadoutIdx & 1)] || off.catalogIdx < 0) return {true, nullptr, nullptr};
+  // An off hand still pointing at an emptied inventory slot is empty.
+  const bool stale = p && off.invIdx >= 0 && !p->playerInv.Holds(off);
+  if (eq.twoHanded[static_cast<size_t>(eq.loadoutIdx & 1)] || off.catalogIdx < 0 || stale)
+    return {true, nullptr, nullptr};
   const LootDef* shield = IsShield(off) ? Def(off, LootCatalog::CATEGORY_SHIELD) : nullptr;
   return {false, shield, shield && p ? Inv(*p, off, LootCatalog::CATEGORY_SHIELD) : nullptr};
 }
@@ -402,17 +422,17 @@ bool CharStats::GetRingFlag(int flag) const {
   const CharEquipment& eq = c->equipment;
   if (!eq.active) return false;
   for (const EquippedLoot& r : eq.ring)
-    if (const LootDef* d = Def(r, LootCatalog::CATEGORY_RING); d && d->flags == flag) return true;
+    if (const LootDef* d = Worn(*c, r, LootCatalog::CATEGORY_RING); d && d->flags == flag) return true;
   if (flag > 0 && c->playerIdx > -1) {
     const Player* p = GetPlayer();
     const PlayerStats& stats = p ? p->stats : FreshStats();
     for (const EquippedLoot* a : ArmorSlots(eq))
-      if (const LootDef* d = Def(*a, LootCatalog::CATEGORY_ARMOR);
+      if (const LootDef* d = Worn(*c, *a, LootCatalog::CATEGORY_ARMOR);
           d && d->special == flag && stats.Equippable(d) == PlayerStats::EQUIPPABLE_TRUE)
         return true;
     const EquippedLoot& off = eq.Slot(CharEquipment::LOADOUT_SHIELD);
     if (IsShield(off))
-      if (const LootDef* d = Def(off, LootCatalog::CATEGORY_SHIELD); d && d->special == flag) return true;
+      if (const LootDef* d = Worn(*c, off, LootCatalog::CATEGORY_SHIELD); d && d->special == flag) return true;
   }
   return false;
 }
@@ -425,7 +445,7 @@ bool CharStats::GetRingFlag(int flag, const Player* player, const InvLoot* repla
   for (int i = 0; i < CharEquipment::RING_TOTAL; ++i) {
     const EquippedLoot& r = c->equipment.ring[static_cast<size_t>(i)];
     if (i == replaced || r.catalogIdx == replaceLoot->catalogIdx) continue;
-    if (const LootDef* d = Def(r, LootCatalog::CATEGORY_RING); d && d->flags == flag) return true;
+    if (const LootDef* d = Worn(*c, r, LootCatalog::CATEGORY_RING); d && d->flags == flag) return true;
   }
   return false;
 }
@@ -439,7 +459,7 @@ float CharStats::GetRingDefense(int stat, const LootDef* ring) {
 
 float CharStats::GetRingDefense(int stat) const {
   float sum = 0;
-  for (const EquippedLoot& r : c->equipment.ring) sum += GetRingDefense(stat, Def(r, LootCatalog::CATEGORY_RING));
+  for (const EquippedLoot& r : c->equipment.ring) sum += GetRingDefense(stat, Worn(*c, r, LootCatalog::CATEGORY_RING));
   return sum;
 }
 
@@ -451,7 +471,7 @@ float CharStats::GetRingDefenseExcept(int stat, const Player* player, const InvL
   for (int i = 0; i < CharEquipment::RING_TOTAL; ++i) {
     const EquippedLoot& r = c->equipment.ring[static_cast<size_t>(i)];
     if (i == replaced || r.catalogIdx == candidate->catalogIdx) continue;
-    sum += GetRingDefense(stat, Def(r, LootCatalog::CATEGORY_RING));
+    sum += GetRingDefense(stat, Worn(*c, r, LootCatalog::CATEGORY_RING));
   }
   return sum;
 }
@@ -599,7 +619,7 @@ float CharStats::GetMaxPoise() const {
     if (!c->equipment.active) return 0;
     float sum = 0;
     for (const EquippedLoot* e : ArmorSlots(c->equipment))
-      if (const LootDef* d = Def(*e, LootCatalog::CATEGORY_ARMOR)) sum += d->GetValue(LootDef::ARMOR_POISE);
+      if (const LootDef* d = Worn(*c, *e, LootCatalog::CATEGORY_ARMOR)) sum += d->GetValue(LootDef::ARMOR_POISE);
     return sum / 2;
   }
   const MonsterDef* kind = c->GetDef();
@@ -842,12 +862,12 @@ float CharStats::GetEquipWeight() const {
   const CharEquipment& eq = c->equipment;
   float w = 0;
   for (const EquippedLoot* e : ArmorSlots(eq))
-    if (const LootDef* d = Def(*e, LootCatalog::CATEGORY_ARMOR)) w += d->weight;
+    if (const LootDef* d = Worn(*c, *e, LootCatalog::CATEGORY_ARMOR)) w += d->weight;
   if (const LootDef* main = eq.GetMainWeapon()) w += main->weight;
   if (eq.HasSwordShieldLoadout()) {
     const EquippedLoot& off = eq.Slot(CharEquipment::LOADOUT_SHIELD);
-    if (const LootDef* d = OffhandWeapon(off)) w += d->weight;
-    else if (const LootDef* s = IsShield(off) ? Def(off, LootCatalog::CATEGORY_SHIELD) : nullptr) w += s->weight;
+    if (const LootDef* d = WornOffhandWeapon(*c, off)) w += d->weight;
+    else if (const LootDef* s = IsShield(off) ? Worn(*c, off, LootCatalog::CATEGORY_SHIELD) : nullptr) w += s->weight;
   }
   return w;
 }
@@ -865,14 +885,14 @@ float CharStats::GetEquipWeight(const Player* player, const InvLoot* replaceLoot
   for (int type = 0; type < 4; ++type) {
     if (cand->category == LootCatalog::CATEGORY_ARMOR && cand->type == type) {
       w += cand->weight;
-    } else if (const LootDef* d = Def(*slots[static_cast<size_t>(type)], LootCatalog::CATEGORY_ARMOR)) {
+    } else if (const LootDef* d = Worn(*c, *slots[static_cast<size_t>(type)], LootCatalog::CATEGORY_ARMOR)) {
       w += d->weight;
     }
   }
   const EquippedLoot& off = eq.Slot(CharEquipment::LOADOUT_SHIELD);
   const LootDef* mainDef = eq.GetMainWeapon();
-  const LootDef* offDef = OffhandWeapon(off);
-  if (!offDef && IsShield(off)) offDef = Def(off, LootCatalog::CATEGORY_SHIELD);
+  const LootDef* offDef = WornOffhandWeapon(*c, off);
+  if (!offDef && IsShield(off)) offDef = Worn(*c, off, LootCatalog::CATEGORY_SHIELD);
   bool offLoaded = off.category == LootCatalog::CATEGORY_CONSUMABLE && off.catalogIdx >= 0;
   if (current) {
     if (cand->category == LootCatalog::CATEGORY_SHIELD ||

@@ -188,7 +188,7 @@ void Player::Update(float frameTime, float realTime) {
 
   debug.Update(*this);
   prompts.Update(*this);
-  playerInv.Update();
+  playerInv.Update(frameTime);
   dialog.Update(*this);
 }
 

@@ -186,9 +186,11 @@ class PlayerInv {
     pickMode = 0;
     catAlpha.fill(0);
   }
-  // Will run the screen once per frame; empty until the inventory screen
-  // is built.
-  void Update() {}
+  // Once per frame: the equipped marks refreshed when asked, the use
+  // picker's clock, and while the screen is closed and the talk box too, the
+  // quick selection of the use slots. The open screen itself comes with the
+  // inventory screen.
+  void Update(float frameTime);
   // Empties every slot.
   void Reset() { inventory.fill(InvLoot()); }
   // Deep copy, then runes recomputed.
@@ -205,4 +207,8 @@ class PlayerInv {
  private:
   // Applies a consumable; false when it is not used up.
   bool ApplyItem(Character& c, const LootDef& def);
+  // Takes one unit of inventory slot `slot` (-1: none) after a use, clears
+  // the usable picker's item and, when the selected use slot emptied, selects
+  // the next filled one.
+  void UseUpItem(Character& c, int slot);
 };

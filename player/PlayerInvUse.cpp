@@ -6,6 +6,7 @@
 #include "audio/Sound.h"
 #include "base/GameState.h"
 #include "base/Loaded.h"
+#include "character/CharMgr.h"
 #include "character/Character.h"
 #include "content/LootCatalog.h"
 #include "content/LootCodes.h"
@@ -69,6 +70,14 @@ int SelectedSlot(const PlayerInv& inv, const CharEquipment& eq) {
   const EquippedLoot& e = eq.consumable[static_cast<size_t>(eq.selConsumable)];
   const InvLoot* l = inv.Holds(e) ? inv.GetLoot(e.invIdx) : nullptr;
   return l && l->category == LootCatalog::CATEGORY_CONSUMABLE ? e.invIdx : -1;
+}
+
+// The inventory slot of the item being used: the one chosen in the usable
+// picker when there is one, else the selected consumable's.
+int UsedSlot(const PlayerInv& inv, const CharEquipment& eq) {
+  if (eq.usePickerConsumableInvIdx < 0) return SelectedSlot(inv, eq);
+  const InvLoot* l = inv.GetLoot(eq.usePickerConsumableInvIdx);
+  return l && l->category == LootCatalog::CATEGORY_CONSUMABLE ? eq.usePickerConsumableInvIdx : -1;
 }
 
 const LootDef* SelectedDef(const PlayerInv& inv, const CharEquipment& eq) {
@@ -192,9 +201,29 @@ bool PlayerInv::ApplyItem(Character& c, const LootDef& def) {
   }
 }
 
+void PlayerInv::UseUpItem(Character& c, int slot) {
+  CharEquipment& eq = c.equipment;
+  const bool picked = eq.usePickerConsumableInvIdx >= 0;
+  eq.usePickerConsumableInvIdx = -1;
+  if (slot < 0) return;
+  const int sel = std::clamp(eq.selConsumable, 0, CharEquipment::CONSUMABLE_TOTAL - 1);
+  const bool wasSelected = picked ? eq.consumable[static_cast<size_t>(sel)].invIdx == slot : true;
+  if (RemoveConsumable(slot, &c, false) && wasSelected && !Holds(eq.consumable[static_cast<size_t>(sel)]))
+    SelectNextConsumable(eq);
+}
+
 void PlayerInv::FireUseItem(Character& c) {
   CharEquipment& eq = c.equipment;
-  if (eq.selectedUseRow == 1 || !owner) return;
+  if (!owner) return;
+  if (eq.usePickerConsumableInvIdx >= 0) {
+    // An item chosen in the usable picker: applied as it is, no shrine rule.
+    const int slot = UsedSlot(*this, eq);
+    const InvLoot* item = GetLoot(slot);
+    const LootDef* def = item ? item->GetDef() : nullptr;
+    UseUpItem(c, def && ApplyItem(c, *def) ? slot : -1);
+    return;
+  }
+  if (eq.selectedUseRow == 1) return;
   const int slot = SelectedSlot(*this, eq);
   const InvLoot* item = GetLoot(slot);
   const LootDef* def = item ? item->GetDef() : nullptr;
@@ -215,17 +244,17 @@ void PlayerInv::FireUseItem(Character& c) {
   } else {
     consumed = ApplyItem(c, *def);
   }
-  if (!consumed) return;
-  const int sel = eq.selConsumable;
-  if (RemoveConsumable(slot, &c, false) && !Holds(eq.consumable[static_cast<size_t>(sel)])) SelectNextConsumable(eq);
+  if (consumed) UseUpItem(c, slot);
 }
 
 void PlayerInv::FireUseItem(Character& c, Vector2 loc, Vector2 straj) {
-  CharEquipment& eq = c.equipment;
-  const int slot = SelectedSlot(*this, eq);
+  const int slot = UsedSlot(*this, c.equipment);
   const InvLoot* item = GetLoot(slot);
   const LootDef* def = item ? item->GetDef() : nullptr;
-  if (!def) return;
+  if (!def) {
+    c.equipment.usePickerConsumableInvIdx = -1;
+    return;
+  }
   int type = -1, flags = -1;
   float speed = 0;
   switch (def->flags) {
@@ -243,11 +272,17 @@ void PlayerInv::FireUseItem(Character& c, Vector2 loc, Vector2 straj) {
   }
   if (type >= 0)
     ParticleManager::AddNormalParticle(type, loc, Vector2(straj.X, -straj.Y) * speed, 1, 0, flags, c.ID);
-  const int sel = eq.selConsumable;
-  if (RemoveConsumable(slot, &c, false) && !Holds(eq.consumable[static_cast<size_t>(sel)])) SelectNextConsumable(eq);
+  UseUpItem(c, slot);
 }
 
 // --- quick selection -----------------------------------------------------------------
+
+void PlayerInv::Update(float frameTime) {
+  if (needsRefreshEquipped) UpdateEquipped();
+  usePickerFrame = std::max(0.0f, usePickerFrame - frameTime);
+  if (active || !owner || owner->dialog.active) return;
+  if (Character* c = CharMgr::GetPlayerCharacter(owner)) NavigateConsumables(*c);
+}
 
 void PlayerInv::NavigateConsumables(Character& c) {
   CharEquipment& eq = c.equipment;
@@ -265,6 +300,7 @@ void PlayerInv::NavigateConsumables(Character& c) {
   for (int i = 0; i < USE_RING; ++i) {
     r = (r + step + USE_RING) % USE_RING;
     usePickerFrame = USE_PICKER_TIME;
+    if (owner) owner->auxPickerFrame.fill(0);
     if (Holds(slotAt(r))) break;
   }
   if (r == start || !Holds(slotAt(r))) return;

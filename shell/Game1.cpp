@@ -222,17 +222,12 @@ void Game1::LoadContent() {
 }
 
 void Game1::DressTitleHero(Player& p, Character& c) {
+  (void)p;  // the items go to the inventory of the character's own player
   CharEquipment& eq = c.equipment;
-  const auto equip = [&p](EquippedLoot& slot, int category, const char* id) {
-    InvLoot loot;
-    loot.InitFromName(id);
-    const int inv = p.playerInv.Add(loot, false, 1);
-    // Equipment slots refer to inventory slots: an item that did not go in
-    // leaves its slot as it was.
-    if (inv < 0) return;
-    slot.category = category;
-    slot.catalogIdx = p.playerInv.inventory[static_cast<size_t>(inv)].catalogIdx;
-    slot.invIdx = inv;
+  // Each item goes into the inventory and its slot points at it; an item the
+  // content lacks leaves its slot empty.
+  const auto equip = [&c](EquippedLoot& slot, int category, const char* id) {
+    slot.SetAndAddToInventory(category, id, &c, false);
   };
   equip(eq.boots, LootCatalog::CATEGORY_ARMOR, "cleric_boots");
   equip(eq.armor, LootCatalog::CATEGORY_ARMOR, "knight_armor");

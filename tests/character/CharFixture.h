@@ -77,6 +77,16 @@ class CharTest : public ::testing::Test {
     return world_.AddKind(name, defIdx, type, ai);
   }
   MonsterDef& Kind(const std::string& name) { return world_.Kind(name); }
+  // Appends an item definition to a category of the installed catalogue.
+  LootDef& AddLootDef(int category, const std::string& name, int type = 0, int flags = 0) {
+    LootDef d(category);
+    d.name = name;
+    d.type = type;
+    d.flags = flags;
+    auto& list = world_.loot.category[static_cast<size_t>(category)].loot;
+    list.push_back(d);
+    return list.back();
+  }
 
   // Paints cells [x0, x1] x [y0, y1] with a collision code.
   void Paint(int x0, int y0, int x1, int y1, int code) {

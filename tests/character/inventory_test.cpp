@@ -194,6 +194,7 @@ TEST_F(InventoryTest, TheTitleHeroWearsItsWholeOutfit) {
     EXPECT_EQ(item->name, o.id);
     EXPECT_EQ(item->catalogIdx, o.slot->catalogIdx) << o.id;
     EXPECT_EQ(item->category, o.slot->category) << o.id;
+    EXPECT_TRUE(item->equipped) << o.id << " is marked as worn";
   }
 }
 

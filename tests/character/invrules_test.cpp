@@ -2,10 +2,16 @@
 // form, quick selection) and the player's statistics.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "base/FileMgr.h"
 #include "base/GameState.h"
 #include "content/LootCodes.h"
 #include "content/SkillTree.h"
+#include "particles/ParticleCatalog.h"
+#include "particles/ParticleManager.h"
 #include "player/Player.h"
 #include "player/PlayerMgr.h"
 #include "tests/character/CharFixture.h"
@@ -28,18 +34,18 @@ class InvRulesTest : public CharTest {
     CharTest::TearDown();
   }
   LootDef& Def(int cat, const std::string& name, int type = 0, int flags = 0) {
-    LootDef d(cat);
-    d.name = name;
-    d.type = type;
-    d.flags = flags;
-    auto& list = world_.loot.category[static_cast<size_t>(cat)].loot;
-    list.push_back(d);
-    return list.back();
+    return AddLootDef(cat, name, type, flags);
   }
   InvLoot Item(const char* id) {
     InvLoot l;
     l.InitFromName(id);
     return l;
+  }
+  // Adds `id` to the inventory and returns an equipment slot pointing at it.
+  EquippedLoot Held(const char* id, int count = 1) {
+    const int at = p->playerInv.Add(Item(id), false, count);
+    const InvLoot& l = p->playerInv.inventory[static_cast<size_t>(at)];
+    return {l.catalogIdx, l.category, at};
   }
   Character* hero = nullptr;
   Player* p = nullptr;
@@ -261,6 +267,348 @@ TEST_F(InvRulesTest, StatisticsFollowTheCapsRingsAndTree) {
   s.treeUnlocks[1] = 3;
   s.UpdateStats();
   EXPECT_EQ(s.stat[PlayerStats::STAT_STR], 5 + 4);
+}
+
+
+TEST_F(InvRulesTest, ConsumableEffectsByFlags) {
+  using CB = CharBuffs;
+  struct Case {
+    int flags;
+    std::vector<int> buffs;  // buff slots that become active
+    float mp;                // MP gained
+    int vesk;
+    bool consumed;
+  } cases[] = {
+      {Consumables::FLAGS_VESK_POUCH, {}, 0, 100, true},
+      {Consumables::FLAGS_VESK_CHEST, {}, 0, 10000, true},
+      {Consumables::FLAGS_HEALTH_ROLL, {15}, 0, 0, true},
+      {Consumables::FLAGS_BLESSED_WATER, {15, CB::CHAR_BUFF_PROTECT}, 0, 0, true},
+      {Consumables::FLAGS_MANA_CLOTH, {}, 40, 0, true},
+      {Consumables::FLAGS_BLACK_VESK, {}, 40, 0, true},
+      {Consumables::FLAGS_HEALING_HERBS, {6}, 0, 0, true},
+      {Consumables::FLAGS_MANA_HERBS, {}, 45, 0, true},
+      {Consumables::FLAGS_BLOOD_VIAL, {15}, 0, 0, true},
+      {Consumables::FLAGS_MANA_MEAD, {}, 40, 0, true},
+      {Consumables::FLAGS_FIRE_WATER, {15}, 0, 0, true},
+      {Consumables::FLAGS_BOTTLED_SKY, {}, 50, 0, true},
+      {Consumables::FLAGS_BUFF_FIRE, {CB::CHAR_BUFF_FLAME}, 0, 0, true},
+      {Consumables::FLAGS_BUFF_POISON, {CB::CHAR_BUFF_POISON}, 0, 0, true},
+      {Consumables::FLAGS_BUFF_FROST, {CB::CHAR_BUFF_FROST}, 0, 0, true},
+      {Consumables::FLAGS_BUFF_DARK, {CB::CHAR_BUFF_DARK}, 0, 0, true},
+      {Consumables::FLAGS_BUFF_IVRE_HOLY, {CB::CHAR_BUFF_HOLY}, 0, 0, true},
+      {Consumables::FLAGS_HEALTH_SHARD, {6}, 0, 0, true},
+      {Consumables::FLAGS_VISION, {CB::CHAR_BUFF_VISION}, 0, 0, true},
+      {Consumables::FLAGS_BLUE_SHARD, {21}, 40, 0, true},
+      {Consumables::FLAGS_ORANGE_PHIAL, {15}, 30, 0, true},
+      {Consumables::FLAGS_RED_WINE, {6, 22}, 0, 0, true},
+      {Consumables::FLAGS_BLUE_WINE, {22}, 45, 0, true},
+      {Consumables::FLAGS_HORN_WILL, {21}, 0, 0, true},
+      {Consumables::FLAGS_IVRE_HORN_WILL, {21}, 0, 0, true},
+      {Consumables::FLAGS_MAGIC_CRYSTAL, {CB::CHAR_BUFF_MAG_ATK}, 0, 0, true},
+      {Consumables::FLAGS_GOLD_WINE, {CB::CHAR_BUFF_ALL, 22}, 0, 0, true},
+      {Consumables::FLAGS_BUFF_FOCUS, {CB::CHAR_BUFF_FOCUS}, 0, 0, true},
+      {Consumables::FLAGS_FIREPOT, {}, 0, 0, true},  // thrown: nothing here, still used up
+      {Consumables::FLAGS_HORN_GUIDE, {}, 0, 0, false},
+  };
+  PlayerInv& inv = p->playerInv;
+  CharEquipment& eq = hero->equipment;
+  int n = 0;
+  for (const Case& k : cases) {
+    const std::string id = "item" + std::to_string(n++);
+    Def(LC::CATEGORY_CONSUMABLE, id, Consumables::TYPE_QUICK_USE, k.flags);
+    hero->buffs = CharBuffs();
+    hero->buffs.c = hero;
+    hero->spCapDmg = 100;
+    p->vesk = 0;
+    p->corruption = 0;
+    eq.consumable[0] = Held(id.c_str(), 2);
+    eq.selConsumable = 0;
+    eq.selectedUseRow = 0;
+    hero->UseItem();
+    std::vector<int> active;
+    for (int b = 0; b < CharBuffs::TOTAL_BUFFS; ++b)
+      if (hero->buffs.Active(b)) active.push_back(b);
+    std::vector<int> want = k.buffs;
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(active, want) << "flags " << k.flags;
+    EXPECT_FLOAT_EQ(100 - hero->spCapDmg, k.mp) << "flags " << k.flags;
+    EXPECT_EQ(p->vesk, k.vesk) << "flags " << k.flags;
+    EXPECT_EQ(inv.GetLoot(eq.consumable[0].invIdx)->count, k.consumed ? 1 : 2) << "flags " << k.flags;
+    if (k.flags == Consumables::FLAGS_BLOOD_VIAL) {
+      EXPECT_EQ(p->corruption, 1);
+    }
+    inv.Reset();
+  }
+  // An enhanced element buff lasts longer than the plain one.
+  Def(LC::CATEGORY_CONSUMABLE, "ivre_fire", Consumables::TYPE_QUICK_USE, Consumables::FLAGS_BUFF_IVRE_FIRE);
+  hero->buffs = CharBuffs();
+  hero->buffs.c = hero;
+  eq.consumable[0] = Held("ivre_fire");
+  hero->UseItem();
+  EXPECT_GT(hero->buffs.charbuffs[CharBuffs::CHAR_BUFF_FLAME].totalVal, 30);
+  // The egg of wrath turns versus mode on.
+  Def(LC::CATEGORY_CONSUMABLE, "egg", Consumables::TYPE_QUICK_USE, Consumables::FLAGS_EGG_WRATH);
+  GameState::pvpMode = false;
+  eq.consumable[0] = Held("egg");
+  hero->UseItem();
+  EXPECT_TRUE(GameState::pvpMode);
+  GameState::pvpMode = false;
+}
+
+TEST_F(InvRulesTest, ThrownItemsSpawnTheirParticleAndAreUsedUp) {
+  ParticleManager::Init();
+  struct Case {
+    int flags, particle;
+  } cases[] = {
+      {Consumables::FLAGS_FIREPOT, ParticleCatalog::FIREPOT},  {Consumables::FLAGS_GRENADA, ParticleCatalog::GRENADO},
+      {Consumables::FLAG_DAGGER, ParticleCatalog::DAGGER},     {Consumables::FLAGS_ROCK, ParticleCatalog::DAGGER},
+      {Consumables::FLAG_WATERPOT, ParticleCatalog::WATERPOT}, {Consumables::FLAGS_BLOOD_POT, ParticleCatalog::BLOOD_POT},
+      {Consumables::FLAGS_POTION, -1},  // not a thrown item: nothing flies, still used up
+  };
+  PlayerInv& inv = p->playerInv;
+  CharEquipment& eq = hero->equipment;
+  int n = 0;
+  for (const Case& k : cases) {
+    const std::string id = "thrown" + std::to_string(n++);
+    Def(LC::CATEGORY_CONSUMABLE, id, Consumables::TYPE_QUICK_USE, k.flags);
+    ParticleManager::Reset();
+    eq.consumable[0] = Held(id.c_str(), 2);
+    eq.selConsumable = 0;
+    const int slot = eq.consumable[0].invIdx;
+    inv.FireUseItem(*hero, Vector2(10, 20), Vector2(1, 0.5f));
+    std::vector<int> spawned;
+    for (const ParticleList& pool : ParticleManager::particleList)
+      for (const Particle& q : pool.particle)
+        if (q.exists) spawned.push_back(q.type);
+    EXPECT_EQ(spawned, k.particle < 0 ? std::vector<int>{} : std::vector<int>{k.particle}) << "flags " << k.flags;
+    EXPECT_EQ(inv.GetLoot(slot)->count, 1) << "one of two used";
+    inv.Reset();
+  }
+}
+
+TEST_F(InvRulesTest, AnItemChosenInTheUsablePickerIsUsedBeforeTheSelectedSlot) {
+  Def(LC::CATEGORY_CONSUMABLE, "potion", Consumables::TYPE_QUICK_USE, Consumables::FLAGS_POTION);
+  Def(LC::CATEGORY_CONSUMABLE, "mana", Consumables::TYPE_QUICK_USE, Consumables::FLAGS_MANA_HERBS);
+  Def(LC::CATEGORY_CONSUMABLE, "horn", Consumables::TYPE_QUICK_USE, Consumables::FLAGS_HORN_GUIDE);
+  PlayerInv& inv = p->playerInv;
+  CharEquipment& eq = hero->equipment;
+  eq.consumable[0] = Held("potion", 3);
+  eq.selConsumable = 0;
+  const EquippedLoot mana = Held("mana", 1);  // in no use slot
+  hero->spCapDmg = 100;
+  eq.usePickerConsumableInvIdx = mana.invIdx;
+  hero->UseItem();
+  EXPECT_FLOAT_EQ(hero->spCapDmg, 55) << "the picked item was applied";
+  EXPECT_FALSE(hero->buffs.Active(15)) << "not the selected potion";
+  EXPECT_EQ(inv.GetLoot(mana.invIdx), nullptr) << "and used up";
+  EXPECT_EQ(inv.GetLoot(eq.consumable[0].invIdx)->count, 3);
+  EXPECT_EQ(eq.usePickerConsumableInvIdx, -1);
+  EXPECT_EQ(eq.selConsumable, 0) << "the selection stays";
+  // Even with the incantation row selected the picked item is used.
+  eq.selectedUseRow = 1;
+  eq.usePickerConsumableInvIdx = eq.consumable[0].invIdx;
+  hero->UseItem();
+  EXPECT_TRUE(hero->buffs.Active(15));
+  EXPECT_EQ(inv.GetLoot(eq.consumable[0].invIdx)->count, 2);
+  // A horn is not used up, yet the picker's item is done with.
+  const EquippedLoot horn = Held("horn", 1);
+  eq.usePickerConsumableInvIdx = horn.invIdx;
+  hero->UseItem();
+  EXPECT_EQ(inv.GetLoot(horn.invIdx)->count, 1);
+  EXPECT_EQ(eq.usePickerConsumableInvIdx, -1);
+  // A picked slot emptied meanwhile uses nothing, not the selected potion.
+  eq.selectedUseRow = 0;
+  eq.usePickerConsumableInvIdx = 900;
+  hero->UseItem();
+  EXPECT_EQ(inv.GetLoot(eq.consumable[0].invIdx)->count, 2);
+  EXPECT_EQ(eq.usePickerConsumableInvIdx, -1);
+}
+
+TEST_F(InvRulesTest, WeaponValuesScaleWithAttributesGripAndElement) {
+  LootDef& plain = Def(LC::CATEGORY_WEAPON, "scaled", LootDef::WEAP_TYPE_SWORD);
+  plain.values[LootDef::WEAP_ATTACK] = 100;
+  plain.values[LootDef::WEAP_SCALING_STR] = 1;
+  plain.values[LootDef::WEAP_SCALING_DEX] = 0.5f;
+  LootDef& fire = Def(LC::CATEGORY_WEAPON, "fire_scaled", LootDef::WEAP_TYPE_SWORD, LootDef::WEAP_FLAG_FIRE);
+  fire.values[LootDef::WEAP_ATTACK] = 100;
+  fire.values[LootDef::WEAP_SCALING_SPECIAL] = 1;
+  LootDef& venom = Def(LC::CATEGORY_WEAPON, "venom", LootDef::WEAP_TYPE_SWORD, LootDef::WEAP_FLAG_POISON);
+  venom.values[LootDef::WEAP_ATTACK] = 100;
+  venom.values[LootDef::WEAP_SCALING_DEX] = 1;
+  Def(LC::CATEGORY_RING, "str_ring", Rings::TYPE_RING, Rings::RING_STR);
+  PlayerStats& s = p->stats;
+  s.stat = {10, 5, 20, 5, 20, 5};  // STR END DEX WILL MAG WIS
+  const InvLoot w = Item("scaled");
+  using LD = LootDef;
+  EXPECT_FLOAT_EQ(w.GetScaledValue(LD::WEAP_ATTACK, p, &s, false, nullptr), 150);  // 1 + .025 (10 + 10)
+  EXPECT_FLOAT_EQ(w.GetScaledValue(LD::WEAP_ATTACK, p, &s, true, nullptr), 162.5f) << "STR x 1.5 in both hands";
+  const InvLoot ring = Item("str_ring");
+  EXPECT_FLOAT_EQ(w.GetScaledValue(LD::WEAP_ATTACK, p, &s, false, &ring), 157.5f) << "as if the ring were worn";
+  s.stat[PlayerStats::STAT_STR] = 70;
+  EXPECT_FLOAT_EQ(w.GetScaledValue(LD::WEAP_ATTACK, p, &s, true, nullptr), 100 * (1 + 0.025f * (55.5f + 10)))
+      << "105 soft-capped to 55.5";
+  s.stat[PlayerStats::STAT_STR] = -1;
+  EXPECT_FLOAT_EQ(w.GetScaledValue(LD::WEAP_ATTACK, p, &s, false, nullptr), 0) << "a negative attribute";
+  s.stat[PlayerStats::STAT_STR] = 10;
+  InvLoot enchanted = w;
+  enchanted.elemental = InvLoot::ELEMENTAL_FIRE;
+  EXPECT_FLOAT_EQ(enchanted.GetScaledValue(LD::WEAP_ATTACK, p, &s, false, nullptr), 100) << "not scaled";
+
+  const InvLoot f = Item("fire_scaled");
+  EXPECT_FLOAT_EQ(f.GetScaledValue(LD::WEAP_ATTACK, p, &s, false, nullptr), 50);
+  EXPECT_FLOAT_EQ(f.GetScaledValue(LD::WEAP_DMG_FIRE, p, &s, false, nullptr), 75) << "MAG 20";
+  InvLoot holy = f;
+  holy.elemental = InvLoot::ELEMENTAL_HOLY;
+  EXPECT_FLOAT_EQ(holy.GetScaledValue(LD::WEAP_DMG_FIRE, p, &s, false, nullptr), 75) << "its own element";
+  EXPECT_FLOAT_EQ(holy.GetScaledValue(LD::WEAP_DMG_HOLY, p, &s, false, nullptr), 0) << "no holy value";
+
+  const InvLoot v = Item("venom");
+  EXPECT_FLOAT_EQ(v.GetScaledValue(LD::WEAP_DMG_POISON, p, &s, false, nullptr), 75) << "own poison by DEX";
+  // Other categories answer their plain value.
+  LootDef& sh = Def(LC::CATEGORY_SHIELD, "plank");
+  sh.values[LootDef::SHIELD_PHYS] = 40;
+  EXPECT_FLOAT_EQ(Item("plank").GetScaledValue(LootDef::SHIELD_PHYS, p, &s, true, nullptr), 40);
+}
+
+TEST_F(InvRulesTest, AdjustedAttributesWithACandidateRingOrArmourPiece) {
+  Def(LC::CATEGORY_RING, "str_a", Rings::TYPE_RING, Rings::RING_STR);
+  Def(LC::CATEGORY_RING, "str_b", Rings::TYPE_RING, Rings::RING_STR);
+  Def(LC::CATEGORY_RING, "end_ring", Rings::TYPE_RING, Rings::RING_ENDURANCE);
+  LootDef& light = Def(LC::CATEGORY_ARMOR, "str_coat", LootDef::ARMOR_TYPE_ARMOR);
+  light.special = Rings::RING_STR;
+  LootDef& heavy = Def(LC::CATEGORY_ARMOR, "str_plate", LootDef::ARMOR_TYPE_ARMOR);
+  heavy.special = Rings::RING_STR;
+  heavy.values[LootDef::ARMOR_POISE] = 10;
+  heavy.values[LootDef::ARMOR_REQ_PRIM] = 3;
+  LootDef& sword = Def(LC::CATEGORY_WEAPON, "blade", LootDef::WEAP_TYPE_SWORD);
+  (void)sword;
+  PlayerStats& s = p->stats;
+  s.Reset();
+  const int base = s.stat[PlayerStats::STAT_STR];
+  hero->equipment.ring[0] = Held("str_a");
+  constexpr int kStr = PlayerStats::STAT_STR;
+  EXPECT_EQ(s.GetEquipAdjustedStat(kStr), base + 3);
+  struct Case {
+    const char* what;
+    const char* candidate;
+    int selItem;
+    int expected;
+  } cases[] = {
+      {"another STR ring over the STR ring", "str_b", 16, base + 3},
+      {"an END ring over the STR ring", "end_ring", 16, base},
+      {"an END ring beside it", "end_ring", 17, base + 3},
+      {"the same ring beside it counts once", "str_a", 17, base + 3},
+      {"a second STR ring beside it", "str_b", 17, base + 6},
+      {"an equippable armour piece alone", "str_coat", 0, base + 3},
+      {"an armour piece not equippable", "str_plate", 0, base},
+      {"a weapon: the worn rings", "blade", 0, base + 3},
+  };
+  for (const Case& k : cases) {
+    p->playerInv.selItem = k.selItem;
+    const InvLoot cand = Item(k.candidate);
+    EXPECT_EQ(s.GetEquipAdjustedStat(kStr, &cand), k.expected) << k.what;
+  }
+  // The armour piece counts alone: the worn ring is left out.
+  hero->equipment.ring[1] = Held("str_b");
+  const InvLoot coat = Item("str_coat");
+  EXPECT_EQ(s.GetEquipAdjustedStat(kStr, &coat), base + 3);
+  s.itemClass[SkillNode::TYPE_ARMOR_CLASS] = 3;
+  const InvLoot plate = Item("str_plate");
+  EXPECT_EQ(s.GetEquipAdjustedStat(kStr, &plate), base + 3) << "at its requirement";
+}
+
+TEST_F(InvRulesTest, WeightClassesThroughTheStatisticsWithAStaleSlotReadingEmpty) {
+  PlayerStats& s = p->stats;
+  s.Reset();
+  for (auto& lo : hero->equipment.loadout)
+    for (EquippedLoot& e : lo) e.Reset();
+  const float m = s.GetMaxEquipWeight();
+  ASSERT_FLOAT_EQ(m, 35 + 1.5f * 5);
+  struct Case {
+    float weight;
+    int weightClass;
+  } cases[] = {{0.25f * m, 0}, {0.25f * m + 0.125f, 1}, {0.5f * m, 1}, {0.75f * m, 2}, {m, 3}, {m + 0.125f, 4}};
+  int n = 0;
+  for (const Case& k : cases) {
+    const std::string id = "coat" + std::to_string(n++);
+    Def(LC::CATEGORY_ARMOR, id, LootDef::ARMOR_TYPE_ARMOR).weight = k.weight;
+    hero->equipment.armor = Held(id.c_str());
+    EXPECT_EQ(s.GetWeightClass(), k.weightClass) << k.weight << " of " << m;
+  }
+  // The coat's inventory slot emptied: the armour slot reads as empty.
+  p->playerInv.inventory[static_cast<size_t>(hero->equipment.armor.invIdx)].Clear();
+  EXPECT_EQ(s.GetWeightClass(), 0);
+  EXPECT_FLOAT_EQ(hero->stats.GetEquipWeight(), 0);
+}
+
+TEST_F(InvRulesTest, StaleRingsArmourAndWeaponsReadAsEmpty) {
+  Def(LC::CATEGORY_RING, "hp_to_mp", Rings::TYPE_RING, Rings::RING_HP_TO_MP);
+  Def(LC::CATEGORY_RING, "guard", Rings::TYPE_RING, Rings::RING_PHYS_DEFENSE);
+  LootDef& coat = Def(LC::CATEGORY_ARMOR, "poise_coat", LootDef::ARMOR_TYPE_ARMOR);
+  coat.values[LootDef::ARMOR_POISE] = 20;
+  Def(LC::CATEGORY_WEAPON, "blade", LootDef::WEAP_TYPE_SWORD);
+  // A shield its bearer is not trained for does not block.
+  Def(LC::CATEGORY_SHIELD, "heavy_tower", LootDef::SHIELD_TYPE_TOWER).values[LootDef::SHIELD_REQ_PRIM] = 9;
+  CharEquipment& eq = hero->equipment;
+  eq.loadoutIdx = 0;
+  eq.loadout[0][CharEquipment::LOADOUT_WEAPON] = Held("blade");
+  eq.loadout[0][CharEquipment::LOADOUT_SHIELD] = Held("heavy_tower");
+  eq.twoHanded[0] = false;
+  ASSERT_FALSE(eq.CanBlock());
+  p->playerInv.inventory[static_cast<size_t>(eq.loadout[0][CharEquipment::LOADOUT_SHIELD].invIdx)].Clear();
+  EXPECT_TRUE(eq.CanBlock()) << "an emptied off hand blocks bare-handed";
+  eq.ring[0] = Held("hp_to_mp");
+  eq.ring[1] = Held("guard");
+  eq.armor = Held("poise_coat");
+  ASSERT_TRUE(hero->stats.GetRingFlag(Rings::RING_HP_TO_MP));
+  ASSERT_FLOAT_EQ(hero->stats.GetRingDefense(CharStats::DEF_BLUNT), 50);
+  ASSERT_FLOAT_EQ(hero->stats.GetMaxPoise(), 10);
+  ASSERT_NE(eq.GetMainWeapon(), nullptr);
+  for (const EquippedLoot* e : {&eq.ring[0], &eq.ring[1], &eq.armor, &eq.loadout[0][0]})
+    p->playerInv.inventory[static_cast<size_t>(e->invIdx)].Clear();
+  EXPECT_FALSE(hero->stats.GetRingFlag(Rings::RING_HP_TO_MP));
+  EXPECT_FLOAT_EQ(p->stats.GetHP(), 100);
+  EXPECT_FLOAT_EQ(hero->stats.GetRingDefense(CharStats::DEF_BLUNT), 0);
+  EXPECT_FLOAT_EQ(hero->stats.GetMaxPoise(), 0);
+  EXPECT_EQ(eq.GetMainWeapon(), nullptr);
+}
+
+TEST_F(InvRulesTest, StatisticsBlockRoundTrips) {
+  SkillTree::nodes.resize(3);
+  for (SkillNode& n : SkillTree::nodes) {
+    n.type = SkillNode::TYPE_STR;
+    n.img = 0;
+    n.value = 1;
+  }
+  SkillTree::nodes[2].type = SkillNode::TYPE_SWORD_CLASS;
+  SkillTree::nodes[2].value = 3;
+  PlayerStats a;
+  a.level = 17;
+  a.treeUnlocks[0] = 2;
+  a.treeUnlocks[499] = 1;
+  a.classUnlocks = {2, 1};
+  a.UpdateStats();
+  BinaryWriter w;
+  a.Write(w);
+  EXPECT_EQ(w.Bytes().size(), 4u * (1 + PlayerStats::TOTAL_ITEM_CLASSES + PlayerStats::MAX_TREE_UNLOCKS +
+                                    PlayerStats::TOTAL_CLASS_UNLOCKS));
+  PlayerStats b;
+  BinaryReader r(w.Bytes(), "save");
+  b.Read(r);
+  EXPECT_EQ(b.level, 17);
+  EXPECT_EQ(b.treeUnlocks, a.treeUnlocks);
+  EXPECT_EQ(b.classUnlocks, a.classUnlocks);
+  EXPECT_EQ(b.itemClass, a.itemClass);
+  EXPECT_EQ(b.stat, a.stat) << "recomputed on reading";
+  // Two purchases of node 0 and the sword class node; class node 1 (value 1)
+  // counts its purchases, of which there are none.
+  EXPECT_EQ(b.stat[PlayerStats::STAT_STR], 5 + 2 + 3);
+  EXPECT_EQ(b.itemClass[SkillNode::TYPE_SWORD_CLASS], 3);
+  // A cut block is refused and the statistics kept.
+  std::vector<uint8_t> cut(w.Bytes().begin(), w.Bytes().end() - 4);
+  BinaryReader rc(cut, "save");
+  EXPECT_THROW(b.Read(rc), DataError);
+  EXPECT_EQ(b.level, 17);
 }
 
 }  // namespace

@@ -419,13 +419,8 @@ class ScriptWorldTest : public ScriptTest {
     return n;
   }
   int AddLoot(int category, const std::string& name, int type = 0, int flags = 0) {
-    LootDef d(category);
-    d.name = name;
-    d.type = type;
-    d.flags = flags;
-    auto& list = world_.loot.category[static_cast<size_t>(category)].loot;
-    list.push_back(d);
-    return static_cast<int>(list.size()) - 1;
+    AddLootDef(category, name, type, flags);
+    return static_cast<int>(world_.loot.category[static_cast<size_t>(category)].loot.size()) - 1;
   }
   void AddTo1(const char* name) {
     CharDef& d = CharDefMgr::charDefList[1];

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "content/LootCodes.h"
 #include "map/PlatMgr.h"
 #include "player/LevelMgr.h"
 #include "services/StorageJobMgr.h"
@@ -29,6 +30,7 @@ class PlayerSlotTest : public CharTest {
     CharTest::TearDown();
   }
   static Player& P(int i) { return *PlayerMgr::player[i]; }
+
   Character& Soldier(float x, int vesk = 100) {
     Kind("soldier").vesk = vesk;
     Character& s = Spawn("soldier", Vector2(x, kFloorY));
@@ -50,16 +52,26 @@ TEST_F(PlayerSlotTest, KillRewardTable) {
     bool shrineBonus7;
     int playthrough;
     int expected;
+    bool veskRing = false;
   } cases[] = {
       {"plain", 100, false, false, false, 0, 100},
       {"the holder of a lost Vesk pays double", 100, false, true, false, 0, 200},
       {"shrine bonus 7", 100, false, false, true, 0, 110},
       {"new game plus 1", 100, false, false, false, 1, 720},  // (100 + 500) x 1.2
       {"new game plus 2 boss", 1000, true, false, false, 2, 100240},  // 71,600 x 1.4
+      {"the lost Vesk with the Vesk ring", 100, false, true, false, 0, 220, true},
+      {"the lost Vesk with the Vesk ring and shrine bonus 7", 100, false, true, true, 0, 242, true},
   };
-  Hero(Vector2(1000, kFloorY));
+  AddLootDef(LootCatalog::CATEGORY_RING, "vesk_ring", Rings::TYPE_RING, Rings::RING_VESK_FIND);
+  Character& hero = Hero(Vector2(1000, kFloorY));
+  InvLoot ring;
+  ring.InitFromName("vesk_ring");
+  const int ringAt = P(0).playerInv.Add(ring, false, 1);
+  ASSERT_GE(ringAt, 0);
   for (const Case& k : cases) {
     Player& p = P(0);
+    hero.equipment.ring[0] = k.veskRing ? EquippedLoot{ring.catalogIdx, LootCatalog::CATEGORY_RING, ringAt}
+                                        : EquippedLoot{};
     p.veskAdd.fill(VeskAdd());
     p.ivrenholdBonus[7] = k.shrineBonus7;
     GameState::playthroughCount = k.playthrough;
@@ -172,9 +184,11 @@ TEST_F(PlayerSlotTest, LevelUpPaysAtTheTwoSecondCrossingOnlyWhatTheVeskCovers) {
       {"Vesk spent in between: two levels", 2000, 1100, 3, 1100 - 1020},
       {"nothing left: no level, Vesk not below 0", 2000, 100, 1, 100},
   };
+  AddLootDef(LootCatalog::CATEGORY_MATERIALS, "black_pearl", 0, Materials::FLAGS_BLACK_PEARL);
   Hero(Vector2(1000, kFloorY));
   for (const Case& k : cases) {
     Player& p = P(0);
+    p.playerInv.Reset();
     p.stats.level = 1;
     p.vesk = k.vesk;
     p.levelupCount = 3;
@@ -190,6 +204,7 @@ TEST_F(PlayerSlotTest, LevelUpPaysAtTheTwoSecondCrossingOnlyWhatTheVeskCovers) {
     EXPECT_EQ(p.stats.level, k.level) << k.what;
     EXPECT_EQ(p.vesk, k.left) << k.what;
     EXPECT_EQ(p.levelupCount, 0) << k.what;
+    EXPECT_EQ(p.playerInv.GetBlackPearlCount(), k.level - 1) << k.what << ": a pearl per level bought";
     EXPECT_NEAR(frames, 40, 1) << "the clock runs at 1.5 per second";
   }
 }
@@ -210,7 +225,9 @@ TEST_F(PlayerSlotTest, CoopPartnersRegroupFromFiveHundredUnitsApart) {
     Area(static_cast<int>((1000 + k.apart) / 64), 0, 99, 41, k.areaB);
     PlayerMgr::CloseCoopPlayers(0);
     EXPECT_EQ(a.loc == b.loc, k.moved) << k.apart << " apart, area " << k.areaB;
-    if (k.moved) EXPECT_EQ(a.loc, Vector2(1000 + k.apart, kFloorY)) << "the closing player goes to its partner";
+    if (k.moved) {
+      EXPECT_EQ(a.loc, Vector2(1000 + k.apart, kFloorY)) << "the closing player goes to its partner";
+    }
     a.exists = b.exists = false;
   }
 

@@ -200,7 +200,9 @@ TEST_F(MenuKeysTest, GetPlayerFromGamepad) {
     }
     const int got = PlayerMgr::GetPlayerFromGamepad(c.pad);
     EXPECT_EQ(got, c.expected) << c.what;
-    if (got >= 0) EXPECT_EQ(P(got).gamepadIdx, c.boundPad) << c.what;
+    if (got >= 0) {
+      EXPECT_EQ(P(got).gamepadIdx, c.boundPad) << c.what;
+    }
   }
 }
 

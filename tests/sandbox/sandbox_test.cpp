@@ -22,6 +22,7 @@
 #include "map/Layer.h"
 #include "map/Map.h"
 #include "map/MapMgr.h"
+#include "menu/ClassCatalog.h"
 #include "platform/Backend.h"
 #include "platform/headless/Headless.h"
 #include "platform/input/InputScript.h"
@@ -223,6 +224,86 @@ TEST_F(Placement, EveryPlacedCharacterRunsOnTheFirstSecondOfInput) {
     EXPECT_EQ(ch->state, Character::STATE_GROUND);
     EXPECT_NEAR(ch->loc.Y, kHallFloor, 2) << "placed at " << start.Y;
   }
+}
+
+// ------------------------------------------------------------ the outfit
+
+// The sandbox's hero plays the knight of the starting classes, wearing its
+// items from the inventory; tools/sandbox/outfit.input switches loadouts,
+// steps the use slots with the d-pad and drinks a flask on pad 0. Then the
+// plate from the pack overburdens it.
+const char* const kOutfitScript = VI_SANDBOX_DIR "/outfit.input";
+
+TEST_F(Placement, TheKnightWearsItsClassItemsSwitchesLoadoutsDrinksAndIsOverburdenedInPlate) {
+  ClassCatalog::Init();
+  Character* hero = &CharMgr::character[Game1::PlaceTitleHero()];
+  Sandbox::EnterPlay();
+  Player& p = *PlayerMgr::player[0];
+  ASSERT_EQ(CharMgr::GetPlayerCharacter(&p), hero);
+  CharEquipment& eq = hero->equipment;
+
+  // The knight's own items, each held from the inventory and marked worn.
+  const PortableClass& knight = ClassCatalog::startingClass[ClassCatalog::CLASS_KNIGHT];
+  const struct {
+    const EquippedLoot* slot;
+    std::string id;
+  } outfit[] = {{&eq.armor, knight.armor},          {&eq.gloves, knight.gloves},
+                {&eq.boots, knight.boots},          {&eq.loadout[0][0], knight.loadout[0][0]},
+                {&eq.loadout[0][1], knight.loadout[0][1]}, {&eq.loadout[1][0], knight.loadout[1][0]}};
+  for (const auto& o : outfit) {
+    ASSERT_FALSE(o.id.empty());
+    ASSERT_TRUE(p.playerInv.Holds(*o.slot)) << o.id;
+    const InvLoot* item = p.playerInv.GetLoot(o.slot->invIdx);
+    EXPECT_EQ(item->name, o.id);
+    EXPECT_TRUE(item->equipped) << o.id;
+    EXPECT_EQ(p.stats.Equippable(item->GetDef()), PlayerStats::EQUIPPABLE_TRUE) << o.id << " with the class's nodes";
+  }
+  EXPECT_EQ(p.stats.classUnlocks, knight.startingSkill);
+  EXPECT_EQ(p.stats.level, knight.startingLevel);
+  EXPECT_TRUE(eq.CanAttack(0));
+  EXPECT_TRUE(eq.CanBlock());
+  const int flaskSlot = eq.consumable[0].invIdx;
+  ASSERT_TRUE(p.playerInv.Holds(eq.consumable[0]));
+  ASSERT_EQ(p.playerInv.GetLoot(flaskSlot)->name, Sandbox::kFlask);
+  ASSERT_TRUE(p.playerInv.Holds(eq.consumable[1]));
+  ASSERT_EQ(eq.selConsumable, 0);
+
+  struct Step {
+    const char* what;
+    std::function<bool()> reached;
+    int64_t frame = -1;
+  };
+  std::vector<Step> steps = {
+      {"the second loadout", [&] { return eq.loadoutIdx == 1 && eq.twoHanded[1]; }},
+      {"back to the first", [&] { return eq.loadoutIdx == 0; }},
+      {"the d-pad steps right to the shards", [&] { return eq.selConsumable == 1; }},
+      {"and left back to the flasks", [&] { return eq.selConsumable == 0; }},
+      {"a flask drunk", [&] {
+         const InvLoot* flask = p.playerInv.GetLoot(flaskSlot);
+         return flask && flask->count == 2 && hero->buffs.Active(15);
+       }},
+  };
+  InputReplay* replay = InputReplay::Install(*backend_, InputScript::Load(kOutfitScript));
+  size_t next = 0;
+  for (int f = 0; f < 60 * 8 && next < steps.size(); ++f) {
+    replay->Play(f);
+    CharMgr::Update(DemoWorldData::kDt, DemoWorldData::kDt);
+    PlayerMgr::Update();
+    while (next < steps.size() && steps[next].reached()) steps[next++].frame = f;
+  }
+  for (const Step& s : steps)
+    EXPECT_GE(s.frame, 0) << s.what << ": never happened (loadout " << eq.loadoutIdx << ", use slot "
+                          << eq.selConsumable << ", \"" << hero->anim.animName << "\")";
+
+  // The plate from the pack: overburdened.
+  EXPECT_LT(p.stats.GetWeightClass(), CharStats::WEIGHT_OVERBURDENED);
+  int plate = -1;
+  for (int i = 0; i < PlayerInv::TOTAL_INVENTORY; ++i)
+    if (const InvLoot* l = p.playerInv.GetLoot(i); l && l->name == Sandbox::kPlate) plate = i;
+  ASSERT_GE(plate, 0) << "no plate in the pack";
+  eq.armor.SetFromInventory(plate, hero);
+  EXPECT_EQ(p.stats.GetWeightClass(), CharStats::WEIGHT_OVERBURDENED);
+  ClassCatalog::Reset();
 }
 
 }  // namespace

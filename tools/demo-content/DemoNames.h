@@ -89,7 +89,7 @@ inline constexpr std::string_view kSfxCues[] = {
     "door", "doorclick", "stonedoor", "guidedoor", "ladderkick", "pickup", "vesk", "level",
     "levelhit", "bell", "bottle", "bottlereadend", "shrine", "creed", "desecrate", "activate",
     "deactivate", "chesthit", "opened", "rescued", "endrescued", "rainthunder", "woodcreak", "wood",
-    "pottery", "rock", "junk", "bosslight", "bossdie", "eat", "crystal", "zone", "bass", "black",
+    "pottery", "rock", "junk", "bosslight", "bossdie", "eat", "sip", "crystal", "zone", "bass", "black",
     // shell
     "omiloop", "omistart", "obliterated",
 };

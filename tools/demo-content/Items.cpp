@@ -47,7 +47,8 @@ std::vector<float> WeaponValues(float attack, Color trail) {
   v[LootDef::WEAP_ATTACK] = attack;
   v[LootDef::WEAP_SCALING_STR] = 2;
   v[LootDef::WEAP_SCALING_DEX] = 2;
-  v[LootDef::WEAP_REQ_PRIM] = 5;
+  // One node of the weapon's class (the classes' starting nodes) is enough.
+  v[LootDef::WEAP_REQ_PRIM] = 1;
   v[LootDef::WEAP_SWOOSH_1_RED] = trail.R / 255.0f;
   v[LootDef::WEAP_SWOOSH_1_GREEN] = trail.G / 255.0f;
   v[LootDef::WEAP_SWOOSH_1_BLUE] = trail.B / 255.0f;
@@ -62,7 +63,7 @@ std::vector<float> ShieldValues(float reduct, float phys) {
   v[LootDef::SHIELD_DEFLECT] = 0.5f;
   v[LootDef::SHIELD_PHYS] = phys;
   for (int i = LootDef::SHIELD_FIRE; i <= LootDef::SHIELD_DARK; ++i) v[static_cast<size_t>(i)] = phys / 2;
-  v[LootDef::SHIELD_REQ_PRIM] = 5;
+  v[LootDef::SHIELD_REQ_PRIM] = 1;
   return v;
 }
 
@@ -119,6 +120,8 @@ const std::vector<ItemSpec>& Items() {
     armor("smallclothes_armor", A, "Smallclothes", C(225, 215, 190), 0);
     armor("smallclothes_boots", B, "Bare Feet", C(200, 170, 140), 0);
     armor("knight_armor", A, "Knight's Armor", C(150, 155, 170), 12);
+    // Heavier than a fresh character carries: the sandbox's overburdened test.
+    armor("plate_armor", A, "Plate Armor", C(95, 100, 110), 160);
     armor("cleric_boots", B, "Cleric's Boots", C(235, 230, 215), 3);
     armor("shroud_gloves", G, "Shroud Gloves", C(70, 50, 90), 3);
     armor("stag_armor", A, "Stag Armor", C(130, 90, 55), 9);

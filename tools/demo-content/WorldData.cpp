@@ -193,6 +193,7 @@ std::vector<MonsterDef> MakeKinds() {
 // because the starting classes name them.
 std::vector<SkillNode> MakeNodes(std::vector<SkillImg>& imgs) {
   constexpr int kNodes = 265;
+  constexpr int kKnightShieldNode = 50;
   constexpr int kBranches = 8;
   const int branchTypes[kBranches][3] = {
       {SkillNode::TYPE_SWORD_CLASS, SkillNode::TYPE_STR, SkillNode::TYPE_SHIELD_CLASS},
@@ -221,7 +222,9 @@ std::vector<SkillNode> MakeNodes(std::vector<SkillImg>& imgs) {
       const int b = ordinal % kBranches;
       const int d = depthInBranch[static_cast<size_t>(b)]++;
       ++ordinal;
-      const int type = branchTypes[b][d % 3];
+      // The knight starts with nodes 0 (sword) and kKnightShieldNode: the
+      // latter teaches the shield, so the class can use its own outfit.
+      const int type = i == kKnightShieldNode ? SkillNode::TYPE_SHIELD_CLASS : branchTypes[b][d % 3];
       n.type = type;
       const bool isClass = SkillNode::IsClassType(type);
       n.value = isClass ? d / 3 + 1 : 1;

@@ -1,5 +1,6 @@
 #include "tools/sandbox/Sandbox.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "base/GameState.h"
@@ -8,10 +9,11 @@
 #include "character/CharMgr.h"
 #include "character/Character.h"
 #include "content/MonsterDef.h"
-#include "content/SkillTree.h"
+#include "content/LootCatalog.h"
 #include "map/Layer.h"
 #include "map/Map.h"
 #include "map/MapMgr.h"
+#include "menu/ClassCatalog.h"
 #include "particles/HitManager.h"
 #include "platform/Backend.h"
 #include "platform/graphics/GraphicsDevice.h"
@@ -79,6 +81,57 @@ void Sandbox::Draw(const GameTime& gameTime) {
 
 bool Sandbox::WriteShot() const { return !shot_.pixels.empty() && WritePng(shotPath, shot_); }
 
+void Sandbox::DressKnight(Player& p, Character& hero) {
+  if (ClassCatalog::startingClass.size() <= static_cast<size_t>(ClassCatalog::CLASS_KNIGHT)) return;
+  const PortableClass& k = ClassCatalog::startingClass[ClassCatalog::CLASS_KNIGHT];
+  CharEquipment& eq = hero.equipment;
+  for (EquippedLoot* e : {&eq.helm, &eq.armor, &eq.gloves, &eq.boots}) e->Reset();
+  for (auto& lo : eq.loadout)
+    for (EquippedLoot& e : lo) e.Reset();
+  for (EquippedLoot& e : eq.ring) e.Reset();
+  for (EquippedLoot& e : eq.consumable) e.Reset();
+  for (EquippedLoot& e : eq.incantation) e.Reset();
+  p.playerInv.Reset();
+  // The class's two starting nodes and its level.
+  p.stats.Reset();
+  p.stats.classUnlocks = k.startingSkill;
+  p.stats.level = k.startingLevel;
+  p.stats.UpdateStats();
+  const auto put = [&hero](EquippedLoot& slot, int category, const std::string& id) {
+    if (!id.empty()) slot.SetAndAddToInventory(category, id, &hero, false);
+  };
+  constexpr int kArmor = LootCatalog::CATEGORY_ARMOR;
+  put(eq.helm, kArmor, k.helm);
+  put(eq.armor, kArmor, k.armor);
+  put(eq.gloves, kArmor, k.gloves);
+  put(eq.boots, kArmor, k.boots);
+  for (size_t l = 0; l < eq.loadout.size(); ++l)
+    for (size_t s = 0; s < eq.loadout[l].size(); ++s) put(eq.loadout[l][s], -1, k.loadout[l][s]);
+  for (size_t i = 0; i < k.consumable.size(); ++i) put(eq.consumable[i], LootCatalog::CATEGORY_CONSUMABLE, k.consumable[i]);
+  for (size_t i = 0; i < k.incantation.size(); ++i) put(eq.incantation[i], LootCatalog::CATEGORY_MAGIC, k.incantation[i]);
+  for (size_t i = 0; i < k.ring.size(); ++i) put(eq.ring[i], LootCatalog::CATEGORY_RING, k.ring[i]);
+  // Besides the class's own: flasks and shards in the first free use slots
+  // and a suit of plate in the pack, too heavy for a fresh knight.
+  for (const char* extra : {kFlask, kShard}) {
+    for (EquippedLoot& e : eq.consumable) {
+      if (p.playerInv.Holds(e)) continue;
+      put(e, LootCatalog::CATEGORY_CONSUMABLE, std::string(extra) + "/3");
+      break;
+    }
+  }
+  InvLoot plate;
+  plate.InitFromName(kPlate);
+  if (!plate.Empty()) p.playerInv.Add(plate, false, 1);
+  eq.loadoutIdx = 0;
+  eq.selectedUseRow = 0;
+  eq.selConsumable = 0;
+  if (!p.playerInv.Holds(eq.consumable[0])) p.playerInv.SelectNextConsumable(eq);
+  eq.SetTwoHandeds();
+  hero.hp = hero.stats.GetMaxHP();
+  hero.mp = hero.stats.GetMaxMP();
+  hero.stamina = hero.stats.GetMaxSP();
+}
+
 void Sandbox::EnterPlay() {
   GameState::gameState = GameState::GAME_STATE_PLAYING;
   GameState::mainPlayerIdx = 0;
@@ -86,18 +139,7 @@ void Sandbox::EnterPlay() {
   if (Player* p = PlayerMgr::player[0]) {
     // Keyboard and mouse, or pad 0 (which also rumbles).
     p->Activate(0);
-    // The hero has learnt the classes of its outfit (sword, shield and the
-    // halberd of its second loadout) as far as the demo items ask: one node
-    // of each class whose level reaches 5.
-    const auto& nodes = SkillTree::nodes;
-    for (int type : {SkillNode::TYPE_SWORD_CLASS, SkillNode::TYPE_SHIELD_CLASS, SkillNode::TYPE_POLEAXE_CLASS}) {
-      for (size_t i = 0; i < nodes.size() && i < PlayerStats::MAX_TREE_UNLOCKS; ++i) {
-        if (nodes[i].type != type || nodes[i].value < 5) continue;
-        p->stats.treeUnlocks[i] = 1;
-        break;
-      }
-    }
-    p->stats.UpdateStats();
+    if (Character* hero = CharMgr::GetPlayerCharacter(p)) DressKnight(*p, *hero);
     if (Character* hero = CharMgr::GetPlayerCharacter(p)) {
       p->camMgr.scroll = hero->loc;
       p->camMgr.zoom = -11;
@@ -133,5 +175,18 @@ std::string Sandbox::Report() {
   char line[160];
   std::snprintf(line, sizeof line, "sandbox: hero at (%.0f, %.0f), health %.0f, vesk %d, hostiles %d", hero->loc.X,
                 hero->loc.Y, hero->hp, p->vesk, hostiles);
+  return line;
+}
+
+std::string Sandbox::OutfitReport() {
+  Player* p = PlayerMgr::player[0];
+  const Character* hero = p ? CharMgr::GetPlayerCharacter(p) : nullptr;
+  if (!hero) return "sandbox: no hero in play";
+  const CharEquipment& eq = hero->equipment;
+  const int sel = std::clamp(eq.selConsumable, 0, CharEquipment::CONSUMABLE_TOTAL - 1);
+  const InvLoot* item = p->playerInv.GetLoot(eq.consumable[static_cast<size_t>(sel)].invIdx);
+  char line[200];
+  std::snprintf(line, sizeof line, "sandbox: loadout %d, use slot %d \"%s\" x%d, load class %d", eq.loadoutIdx, sel,
+                item ? item->name.c_str() : "", item ? item->count : 0, p->stats.GetWeightClass());
   return line;
 }

@@ -17,6 +17,8 @@
 #include "shell/Game1.h"
 
 class InputReplay;
+class Player;
+class Character;
 
 class Sandbox : public Game1 {
  public:
@@ -40,12 +42,22 @@ class Sandbox : public Game1 {
   // over the title hero with its camera on it, and the map's characters are
   // placed.
   static void EnterPlay();
+  // The knight of the starting classes: its starting nodes and level, its
+  // items put on from the inventory, plus three of kFlask and of kShard in
+  // the first free use slots and kPlate (heavy armour) in the pack.
+  static void DressKnight(Player& p, Character& hero);
+  static constexpr const char* kFlask = "potion_red";
+  static constexpr const char* kShard = "health_shard";
+  static constexpr const char* kPlate = "plate_armor";
   // Removes every character but the players' and creates the entity
   // layer's records as the map places them; returns how many it placed.
   static int PlaceMonsters();
   // One line for whoever runs the sandbox: the hero's position, health and
   // Vesk and the number of live hostile characters.
   static std::string Report();
+  // A second line: the hero's loadout, selected use slot with its item and
+  // count, and load class (0 light .. 4 overburdened).
+  static std::string OutfitReport();
 
  protected:
   void Update(const GameTime& gameTime) override;

@@ -72,7 +72,7 @@ int main(int argc, char** argv) {
     game.shotPath = shot;
     if (script) game.replay = InputReplay::Install(*backend, std::move(*script));
     game.Run();
-    std::printf("%s\n", Sandbox::Report().c_str());
+    std::printf("%s\n%s\n", Sandbox::Report().c_str(), Sandbox::OutfitReport().c_str());
     if (!shot.empty() && !game.WriteShot()) {
       std::fprintf(stderr, "sandbox: no picture written to %s\n", shot.c_str());
       status = 1;
