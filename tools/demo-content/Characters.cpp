@@ -783,6 +783,18 @@ AnimSet MonsterAnims(bool chest) {
   return s;
 }
 
+// The fire trap ("flamejet"): the monster set, but its "fire" breathes a
+// jet of flame and then throws fire blades about.
+AnimSet FireTrapAnims() {
+  AnimSet s;
+  s.Add({"fire",
+         {K("kick_wind", 4), K("kick", 20, {}, T(Triggers::TRIGGER_FLAMEJET_FLAME)),
+          K("kick", 2, {}, T(Triggers::TRIGGER_FIRE_BLADETRAPS)), K("stand", 8, {"setanim trap"})}});
+  const AnimSet monster = MonsterAnims(false);
+  for (const Anim& a : monster.All()) s.Add(a);
+  return s;
+}
+
 // Builds one definition: poses shared between keys are stored once.
 CharDef MakeDef(const std::string& name, const std::string& sheet, const AnimSet& anims, const Rig& rig) {
   CharDef d;
@@ -831,6 +843,7 @@ void BuildCharacters(Output& out) {
   const AnimSet hero = HeroAnims();
   const AnimSet monster = MonsterAnims(false);
   const AnimSet chest = MonsterAnims(true);
+  const AnimSet fireTrap = FireTrapAnims();
   for (const CharLook& look : CharLooks()) {
     Rig rig;
     rig.size = look.size;
@@ -840,7 +853,8 @@ void BuildCharacters(Output& out) {
     // Every third monster fights without a shield.
     rig.shield = look.def == "soldier" || (look.def.size() % 3) != 0;
     const bool isChest = look.def == "chest" || look.def == "sack";
-    const CharDef def = MakeDef(look.def, look.sheet, isHero ? hero : (isChest ? chest : monster), rig);
+    const AnimSet& kindAnims = look.def == "flamejet" ? fireTrap : (isChest ? chest : monster);
+    const CharDef def = MakeDef(look.def, look.sheet, isHero ? hero : kindAnims, rig);
     out.WriteBytes("character/data/" + look.def + ".zsx", CharDefWriter::ToBytes(def));
   }
 }
