@@ -749,7 +749,7 @@ AnimSet HeroAnims() {
   s.Add({"candle", {K("reach", 6), K("reach", 8, {}, T(TR::TRIGGER_CANDLE)), K("stand", 6, {kEndIdle})}});
   s.Add({"door", {K("push1", 6), K("push2", 8), K("stand", 6, {kEndIdle})}});
   s.Add({"ladderkick", {K("kick_wind", 4), K("kick", 6), K("stand", 6, {kEndIdle})}});
-  s.Add({"torch", {K("torch", 30), K("torch", 30)}});
+  s.Add({"torch", {K("torch", 30), K("torch", 30, {kEndIdle})}});  // lit once it ends
   // The NPC idle styles and the shrine visitors.
   s.Add({"sit", {K("sit", 40), K("sit2", 40)}});
   s.Add({"sadledge", {K("sit2", 40), K("sit", 40)}});

@@ -3,10 +3,12 @@
 #include <cstdio>
 
 #include "base/GameState.h"
+#include "base/Loaded.h"
 #include "base/Rand.h"
 #include "character/CharAIShared.h"
 #include "character/CharMgr.h"
 #include "character/Character.h"
+#include "content/LootCatalog.h"
 #include "content/MonsterDef.h"
 #include "content/SkillTree.h"
 #include "map/Layer.h"
@@ -17,6 +19,7 @@
 #include "platform/graphics/GraphicsDevice.h"
 #include "platform/input/Input.h"
 #include "platform/input/InputScript.h"
+#include "player/Player.h"
 #include "player/PlayerMgr.h"
 #include "render/GameRender.h"
 #include "services/ScrollManager.h"
@@ -79,6 +82,23 @@ void Sandbox::Draw(const GameTime& gameTime) {
 
 bool Sandbox::WriteShot() const { return !shot_.pixels.empty() && WritePng(shotPath, shot_); }
 
+namespace {
+
+// A torch to light with the torch key: the demo's torch supply is item 0 of
+// the consumables.
+void GiveTorch(Player& p) {
+  const LootCatalog* loot = Loaded::lootCatalog;
+  if (!loot || loot->category[LootCatalog::CATEGORY_CONSUMABLE].loot.empty()) return;
+  InvLoot torch;
+  torch.category = LootCatalog::CATEGORY_CONSUMABLE;
+  torch.catalogIdx = 0;
+  torch.name = loot->category[LootCatalog::CATEGORY_CONSUMABLE].loot[0].name;
+  if (const LootDef* d = torch.GetDef()) torch.durability = d->durability;
+  p.playerInv.Add(torch, false, 2);
+}
+
+}  // namespace
+
 void Sandbox::EnterPlay() {
   GameState::gameState = GameState::GAME_STATE_PLAYING;
   GameState::mainPlayerIdx = 0;
@@ -98,6 +118,7 @@ void Sandbox::EnterPlay() {
       }
     }
     p->stats.UpdateStats();
+    GiveTorch(*p);
     if (Character* hero = CharMgr::GetPlayerCharacter(p)) {
       p->camMgr.scroll = hero->loc;
       p->camMgr.zoom = -11;
