@@ -225,7 +225,7 @@ void CharTrigs::UpdateTrigs(Vector2 loc, float scale, int face, int frameIdx, Ch
         switch (cell->flags) {
           case XSpriteFlags::CHAR_FLAGS_DREAD_HELM_1:
           case XSpriteFlags::CHAR_FLAGS_DREAD_HELM_2:
-            effects.UpdateDreadHelm(ch, pDelta, p);
+            effects.UpdateDreadHelm(ch, pDelta, p, cell->flags);
             break;
           case XSpriteFlags::CHAR_FLAGS_WRAITH_SMOKE:
           case XSpriteFlags::CHAR_FLAGS_PHANTASM_HEART:
@@ -234,7 +234,7 @@ void CharTrigs::UpdateTrigs(Vector2 loc, float scale, int face, int frameIdx, Ch
           case XSpriteFlags::CHAR_FLAGS_GOLEM_HELM:
           case XSpriteFlags::CHAR_FLAGS_WRAITH_EYE:
           case XSpriteFlags::CHAR_FLAGS_WRAITH_EYE_2:
-            effects.UpdateGlow(ch, pDelta, p);
+            effects.UpdateGlow(ch, pDelta, p, cell->flags, scale);
             break;
           case XSpriteFlags::CHAR_FLAGS_FIRE:
             effects.AddTrigParticle(ch, pDelta, PM::BACK_ADD, PC::FIRE, p.loc, Rand::GetRandomVec2(-10, 10, -100, 0),
@@ -282,7 +282,7 @@ void CharTrigs::UpdateTrigs(Vector2 loc, float scale, int face, int frameIdx, Ch
     if (part.idx >= Part::WEAP_IDX && part.idx < Part::WEAP_IDX + Part::WEAP_MAX && ch->equipment.active) {
       const int buff = ch->buffs.GetMagicBuff();
       if (buff != 0)
-        for (int n = 0; n < 4; ++n) effects.UpdateMagicBuff(ch, pDelta, p, buff);
+        for (int n = 0; n < 4; ++n) effects.UpdateMagicBuff(ch, pDelta, p, part.idx, buff);
     }
 
     // 5. A severed stump bleeds on every call.

@@ -29,24 +29,45 @@ struct TrigPoint {
 // handlers of the trigger ids that are not attacks of the wielder.
 class CharTrigEffects {
  public:
-  // The footstep effect of a landing (dust and the step sound).
+  static constexpr int MAX_VICTIMS = 6;
+
+  // A footstep at `loc` (step triggers, and landing at the feet): dust, a
+  // splash in deep water, the giants' shake and the kind's step sound.
+  void MakeStep(Character* c, Vector2 loc);
   void MakeStep(Character* c);
   // One particle of `type` into `pool` at loc with the given velocity and
   // size (rotation 0, flags 0, owned by the character), only on passes
   // whose trigger clock crossed a 1/60 s step. The slot, or -1.
   int AddTrigParticle(Character* c, float pDelta, int pool, int type, Vector2 loc, Vector2 traj, float size);
-  // Smoke of a dread helm, glowing eyes, wraith smoke and the weapon
-  // element glow of a buffed weapon part; these come with the trigger
-  // effect catalogue.
-  void UpdateDreadHelm(Character* c, float pDelta, const TrigPoint& p);
-  void UpdateGlow(Character* c, float pDelta, const TrigPoint& p);
+  // Smoke of a dread helm (sprite flag 10 or 11), glowing eyes (golem helm,
+  // wraith eyes; `scale` the drawing scale), wraith smoke and the element
+  // glow of a buffed weapon part (pose slot index `partIdx`, buff kind
+  // 8..13). All paced like AddTrigParticle.
+  void UpdateDreadHelm(Character* c, float pDelta, const TrigPoint& p, int flag);
+  void UpdateGlow(Character* c, float pDelta, const TrigPoint& p, int flag, float scale);
   void UpdateWraithSmoke(Character* c, float pDelta, const TrigPoint& p);
-  void UpdateMagicBuff(Character* c, float pDelta, const TrigPoint& p, int buff);
+  void UpdateMagicBuff(Character* c, float pDelta, const TrigPoint& p, int partIdx, int buff);
   // The handler of a trigger id that is not an attack of the wielder
   // (smashes, sorcerer bolts, build-ups, lobs, auras, spawned characters,
-  // blood, footsteps, ambience); these come with the trigger effect
-  // catalogue.
+  // blood, footsteps, ambience).
   void FireTrigger(Character* c, const TrigPoint& p, bool continuous);
+
+  // The torture victims this character holds, by victim number (character
+  // indices, -1 none); checked against the victim's parent link on use.
+  int victims[MAX_VICTIMS] = {-1, -1, -1, -1, -1, -1};
+
+ private:
+  void Smash(Character* c, const TrigPoint& p);
+  void Bolt(Character* c, const TrigPoint& p);
+  void BuildUp(Character* c, const TrigPoint& p);
+  void Shot(Character* c, const TrigPoint& p);
+  // The lob velocity of a thrown pot or axe along unit aim u.
+  Vector2 LobAt(Character* c, const TrigPoint& p, Vector2 u);
+  void Aura(Character* c, const TrigPoint& p);
+  void TortureVictim(Character* c, const TrigPoint& p);
+  void SpawnChar(Character* c, const TrigPoint& p);
+  void Blood(Character* c, const TrigPoint& p);
+  void Ambience(Character* c, const TrigPoint& p);
 };
 
 class CharTrigs {

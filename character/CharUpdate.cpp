@@ -13,6 +13,7 @@
 #include "character/CharMgr.h"
 #include "character/Character.h"
 #include "content/CharDef.h"
+#include "content/LootCatalog.h"
 #include "content/LootCodes.h"
 #include "content/LootDef.h"
 #include "content/MonsterDef.h"
@@ -1086,4 +1087,24 @@ void CharUpdate::MakeSwooshDraws() {
     ParticleManager::AddParticle(pool, 40, d.swooshLoc + o, v, size, rot, e, ch.ID);
     if (Rand::CoinToss(0.4f)) ParticleManager::AddParticle(pool, 41, d.swooshLoc + o, v, size, rot, e, ch.ID);
   }
+}
+
+bool CharUpdate::BurnTorch(float frameTime) {
+  Player* p = c->GetPlayer();
+  if (!p) return false;
+  auto& inv = p->playerInv.inventory;
+  for (size_t i = 0; i < inv.size(); ++i) {
+    InvLoot& item = inv[i];
+    if (item.Empty() || item.count <= 0 || item.category != LootCatalog::CATEGORY_CONSUMABLE) continue;
+    const LootDef* def = item.GetDef();
+    if (!def || def->flags != Consumables::FLAGS_TORCH_CONSUMABLE) continue;
+    item.durability -= frameTime;
+    if (item.durability > 0) return false;
+    const float full = def->durability;
+    p->playerInv.RemoveConsumable(static_cast<int>(i), c, false);
+    if (item.Empty() || item.count <= 0) return false;
+    item.durability = full;
+    return true;
+  }
+  return false;
 }

@@ -121,6 +121,10 @@ class CharUpdate {
   bool CheckDropTorch(class Player* player);
   // The player carries a torch consumable.
   bool HasTorch() const;
+  // The first carried torch burns frameTime of its durability; when it runs
+  // out one torch is used up and the next starts with the item's full
+  // durability. True when one burned out and another remains.
+  bool BurnTorch(float frameTime);
   // The main weapon's refusal animation (an attack the equipment forbids).
   void SetFailAnimation();
   // A player out of stamina swings slowly.

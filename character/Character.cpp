@@ -6,6 +6,7 @@
 #include "base/Trig.h"
 #include "character/CharCols.h"
 #include "character/CharMgr.h"
+#include "character/CharTorch.h"
 #include "content/CharDef.h"
 #include "content/CharDefMgr.h"
 #include "content/LootCatalog.h"
@@ -193,7 +194,12 @@ void Character::Update(float frameTime, float realTime) {
   // platforms until the platform code builds them.
   update.slowTime -= realTime;
   update.Update(dt);
-  // Cloth pieces and the carried torch come with the cloth and torch code.
+  // Cloth pieces come with the cloth code. A burning torch trails and
+  // burns its fuel.
+  if (draw.charTorch && draw.charTorch->active) {
+    draw.charTorch->Update(dt);
+    update.BurnTorch(dt);
+  }
   buffs.Update(dt);
   if (bossParentIdx > -1 && CharMgr::character && bossParentIdx < CharMgr::MAX_CHARS) {
     const Character& parent = CharMgr::character[bossParentIdx];

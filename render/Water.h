@@ -3,6 +3,7 @@
 // decals live in render/MapBlood.h (included here for the shell).
 #include <memory>
 
+#include "base/WaterLevel.h"
 #include "platform/math/Math.h"
 #include "render/MapBlood.h"
 
@@ -16,8 +17,9 @@ class Player;
 
 class Water {
  public:
-  // World y of the water surface, -1 when none is near.
-  static inline float waterLev = 3500;
+  // World y of the water surface, -1 when none is near (kept in base so
+  // the world below the render floor can read it).
+  static inline float& waterLev = WaterLevel::waterLev;
   // World x of the water segment found (for the ambient loops).
   static inline float waterX = 0;
   // Wave phases in [0, 1).

@@ -17,63 +17,21 @@
 #include "services/Textures.h"
 #include "services/XSpriteFlags.h"
 #include "services/XTexture.h"
-#include "tests/character/CharFixture.h"
-#include "tests/support/ParticleRecorder.h"
+#include "tests/character/TrigFixture.h"
 
 namespace chartest {
 namespace {
 
-// Keeps every spawn argument in the record, for the types whose behaviours
-// are not the subject here.
-using Recorder = ParticleRecorder;
-
-constexpr int kRecorded[] = {ParticleCatalog::FIRE, ParticleCatalog::BODYFIRE, ParticleCatalog::REFRACT_SMOKE,
-                             ParticleCatalog::ARROW,     ParticleCatalog::BOLT,         ParticleCatalog::FLINT_SHOT,
-                             ParticleCatalog::MAGIC_SPELL, ParticleCatalog::BLOOD_SPELL, ParticleCatalog::DRAGON_FIRE,
-                             ParticleCatalog::DRAGON_FIRE_BIT, ParticleCatalog::POISON_FIRE,
-                             ParticleCatalog::SLASH,     ParticleCatalog::MUZZLE_FLASH, ParticleCatalog::DUST};
-
-class TrigsTest : public CharTest {
+class TrigsTest : public TrigTest {
  protected:
   void SetUp() override {
-    CharTest::SetUp();
-    ParticleCatalog::Init();
-    ParticleManager::Init();
-    for (int t : kRecorded) {
-      saved_[static_cast<size_t>(t)] = ParticleCatalog::particle[static_cast<size_t>(t)];
-      ParticleCatalog::particle[static_cast<size_t>(t)] = &recorder_;
-    }
-  }
-  void TearDown() override {
-    for (int t : kRecorded) ParticleCatalog::particle[static_cast<size_t>(t)] = saved_[static_cast<size_t>(t)];
-    CharTest::TearDown();
+    SetUpTrigs({ParticleCatalog::FIRE, ParticleCatalog::BODYFIRE, ParticleCatalog::REFRACT_SMOKE,
+                     ParticleCatalog::ARROW, ParticleCatalog::BOLT, ParticleCatalog::FLINT_SHOT,
+                     ParticleCatalog::MAGIC_SPELL, ParticleCatalog::BLOOD_SPELL, ParticleCatalog::DRAGON_FIRE,
+                     ParticleCatalog::DRAGON_FIRE_BIT, ParticleCatalog::POISON_FIRE, ParticleCatalog::SLASH,
+                     ParticleCatalog::MUZZLE_FLASH, ParticleCatalog::DUST});
   }
 
-  CharDef& HeroDef() { return CharDefMgr::charDefList[0]; }
-  // Pose `idx` of the hero's definition with one trigger part per id, at
-  // (20, -50) from the feet.
-  Frame& TrigPose(int idx, std::initializer_list<int> ids) {
-    AddPose(HeroDef(), idx);
-    Frame& f = *HeroDef().frame[static_cast<size_t>(idx)];
-    for (int t : ids) {
-      Part& p = f.part[static_cast<size_t>(f.parts++)];
-      p.idx = 1000 + t;
-      p.location = Vector2(20, -50);
-    }
-    return f;
-  }
-  static void KeyframeEnd(Character& c, int pose) {
-    c.trigs.UpdateTrigs(c.loc, 1, c.face, pose, &c, c.ID, c.trigs.trigDelta, FrameClock::frameTime);
-  }
-  static void Tick(Character& c, int pose) {
-    c.trigs.UpdateTrigs(c.loc, 1, c.face, pose, &c, c.ID, true, -1, 0, c.trigs.trigDelta, FrameClock::frameTime);
-  }
-  static std::vector<Particle*> Live(int pool, int type) {
-    std::vector<Particle*> out;
-    for (Particle& p : ParticleManager::particleList[static_cast<size_t>(pool)].particle)
-      if (p.exists && p.type == type) out.push_back(&p);
-    return out;
-  }
   int AddLoot(int category, int type, int flags) {
     LootDef d(category);
     d.name = "item" + std::to_string(category) + "_" + std::to_string(flags);
@@ -95,8 +53,6 @@ class TrigsTest : public CharTest {
     e = {idx, category, slot};
   }
 
-  Recorder recorder_;
-  std::array<BaseParticle*, ParticleCatalog::TOTAL_PARTICLES> saved_{};
 };
 
 TEST_F(TrigsTest, SwingsFireAtTheKeyframeEndAndContinuousIdsOnTicksToo) {

@@ -749,7 +749,7 @@ AnimSet HeroAnims() {
   s.Add({"candle", {K("reach", 6), K("reach", 8, {}, T(TR::TRIGGER_CANDLE)), K("stand", 6, {kEndIdle})}});
   s.Add({"door", {K("push1", 6), K("push2", 8), K("stand", 6, {kEndIdle})}});
   s.Add({"ladderkick", {K("kick_wind", 4), K("kick", 6), K("stand", 6, {kEndIdle})}});
-  s.Add({"torch", {K("torch", 30), K("torch", 30)}});
+  s.Add({"torch", {K("torch", 30), K("torch", 30, {kEndIdle})}});  // lit once it ends
   // The NPC idle styles and the shrine visitors.
   s.Add({"sit", {K("sit", 40), K("sit2", 40)}});
   s.Add({"sadledge", {K("sit2", 40), K("sit", 40)}});
@@ -780,6 +780,18 @@ AnimSet MonsterAnims(bool chest) {
          {K("throw_wind", 5), K("throw_release", 2, {}, T(Triggers::TRIGGER_AXE_LOB)), K("stand", 6, {kEndIdle})}});
   AddHits(s);
   AddKindExtras(s, chest);
+  return s;
+}
+
+// The fire trap ("flamejet"): the monster set, but its "fire" breathes a
+// jet of flame and then throws fire blades about.
+AnimSet FireTrapAnims() {
+  AnimSet s;
+  s.Add({"fire",
+         {K("kick_wind", 4), K("kick", 20, {}, T(Triggers::TRIGGER_FLAMEJET_FLAME)),
+          K("kick", 2, {}, T(Triggers::TRIGGER_FIRE_BLADETRAPS)), K("stand", 8, {"setanim trap"})}});
+  const AnimSet monster = MonsterAnims(false);
+  for (const Anim& a : monster.All()) s.Add(a);
   return s;
 }
 
@@ -831,6 +843,7 @@ void BuildCharacters(Output& out) {
   const AnimSet hero = HeroAnims();
   const AnimSet monster = MonsterAnims(false);
   const AnimSet chest = MonsterAnims(true);
+  const AnimSet fireTrap = FireTrapAnims();
   for (const CharLook& look : CharLooks()) {
     Rig rig;
     rig.size = look.size;
@@ -840,7 +853,8 @@ void BuildCharacters(Output& out) {
     // Every third monster fights without a shield.
     rig.shield = look.def == "soldier" || (look.def.size() % 3) != 0;
     const bool isChest = look.def == "chest" || look.def == "sack";
-    const CharDef def = MakeDef(look.def, look.sheet, isHero ? hero : (isChest ? chest : monster), rig);
+    const AnimSet& kindAnims = look.def == "flamejet" ? fireTrap : (isChest ? chest : monster);
+    const CharDef def = MakeDef(look.def, look.sheet, isHero ? hero : kindAnims, rig);
     out.WriteBytes("character/data/" + look.def + ".zsx", CharDefWriter::ToBytes(def));
   }
 }

@@ -147,6 +147,13 @@ void PlacePoisonSeep(WorldBuilder& w) {
   w.Sprite(Layer::O_FORE_1, TILE_FOG, X(kPoisonLeft) + 96, Yr(kTopFloor) - 20, {1.5f, 0.5f});
 }
 
+// A fire trap on the rampart: stepping on the stone tripwire sets off the
+// flame jet beside it (both carry the flag that links them).
+void AddFireTrap(WorldBuilder& w) {
+  w.Spawn("stonetrip", 32, kTopFloor, 1, "flag rampart_firetrap");
+  w.Spawn("flamejet", 33, kTopFloor, 1, "flag rampart_firetrap");
+}
+
 void MakeWorld(WorldBuilder& w) {
   using M = Map;
   // Ground under the yard, the keep and the arena, with the pond and the pit
@@ -257,6 +264,7 @@ void MakeWorld(WorldBuilder& w) {
   // Who lives here.
   w.Spawn("oldman", 17, kGround, 1, "npcstyle 4");
   w.Spawn("chest", 27.5f, kGround, 1, "flag yard_chest\ndrop vesk2");
+  AddFireTrap(w);
   w.Spawn("soldier", 41, kGround - 4, 1);
   w.Spawn("soldier", 52, kGround, 1);
   w.Spawn("soldier", 59, kGround, 0, "deadin");

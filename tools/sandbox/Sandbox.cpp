@@ -4,12 +4,13 @@
 #include <cstdio>
 
 #include "base/GameState.h"
+#include "base/Loaded.h"
 #include "base/Rand.h"
 #include "character/CharAIShared.h"
 #include "character/CharMgr.h"
 #include "character/Character.h"
-#include "content/MonsterDef.h"
 #include "content/LootCatalog.h"
+#include "content/MonsterDef.h"
 #include "map/Layer.h"
 #include "map/Map.h"
 #include "map/MapMgr.h"
@@ -19,6 +20,7 @@
 #include "platform/graphics/GraphicsDevice.h"
 #include "platform/input/Input.h"
 #include "platform/input/InputScript.h"
+#include "player/Player.h"
 #include "player/PlayerMgr.h"
 #include "render/GameRender.h"
 #include "services/ScrollManager.h"
@@ -132,6 +134,23 @@ void Sandbox::DressKnight(Player& p, Character& hero) {
   hero.stamina = hero.stats.GetMaxSP();
 }
 
+namespace {
+
+// A torch to light with the torch key: the demo's torch supply is item 0 of
+// the consumables.
+void GiveTorch(Player& p) {
+  const LootCatalog* loot = Loaded::lootCatalog;
+  if (!loot || loot->category[LootCatalog::CATEGORY_CONSUMABLE].loot.empty()) return;
+  InvLoot torch;
+  torch.category = LootCatalog::CATEGORY_CONSUMABLE;
+  torch.catalogIdx = 0;
+  torch.name = loot->category[LootCatalog::CATEGORY_CONSUMABLE].loot[0].name;
+  if (const LootDef* d = torch.GetDef()) torch.durability = d->durability;
+  p.playerInv.Add(torch, false, 2);
+}
+
+}  // namespace
+
 void Sandbox::EnterPlay() {
   GameState::gameState = GameState::GAME_STATE_PLAYING;
   GameState::mainPlayerIdx = 0;
@@ -140,6 +159,7 @@ void Sandbox::EnterPlay() {
     // Keyboard and mouse, or pad 0 (which also rumbles).
     p->Activate(0);
     if (Character* hero = CharMgr::GetPlayerCharacter(p)) DressKnight(*p, *hero);
+    GiveTorch(*p);
     if (Character* hero = CharMgr::GetPlayerCharacter(p)) {
       p->camMgr.scroll = hero->loc;
       p->camMgr.zoom = -11;
