@@ -20,6 +20,8 @@
 #include "content/LootCodes.h"
 #include "content/MonsterDef.h"
 #include "content/Triggers.h"
+#include "dialog/WriteMessage.h"
+#include "online/SteamServiceMgr.h"
 #include "particles/BaseParticle.h"
 #include "particles/HitManager.h"
 #include "particles/ParticleCatalog.h"
@@ -309,6 +311,11 @@ void CharTrigs::UpdateTrigs(Vector2 loc, float scale, int face, int frameIdx, Ch
     else if (t == T::TRIGGER_SPELL) Spell(p);
     else if (t == T::TRIGGER_ITEM_THROW) {
       if (Player* pl = ch->GetPlayer()) pl->playerInv.FireUseItem(*ch, p.loc, GetSteeredSTraj(ch) * 10);
+    } else if (t == T::TRIGGER_BOTTLE) {
+      if (Player* pl = ch->GetPlayer()) {
+        const WriteMessage& w = pl->dialog.menuMgr.writeMessage;
+        SteamServiceMgr::AddMessageToWrite(pl, p.loc, w.GetMessageString(), "", w.grammaticallyCorrect);
+      }
     }
     else if (t == T::TRIGGER_DRAGON_FLAME || t == T::TRIGGER_BLUEDRAGON_FIRE) {
       RestartSwing(0.5f);

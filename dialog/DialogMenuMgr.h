@@ -1,6 +1,7 @@
 #pragma once
 // A player's dialog menus (NPC, shrine and inventory menus over the running
 // game): which level is showing. The levels come with the NPC services.
+#include "dialog/WriteMessage.h"
 
 class DialogMenuMgr {
  public:
@@ -12,4 +13,6 @@ class DialogMenuMgr {
   bool active = false;
   // Index of the current level.
   int curLev = 0;
+  // Level 9, where the player writes a bottle message.
+  WriteMessage writeMessage;
 };

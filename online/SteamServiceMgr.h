@@ -2,6 +2,11 @@
 // The online service (identity, stats, leaderboards). Until the online code
 // exists the game runs offline: these entry points do nothing.
 #include <atomic>
+#include <string>
+
+#include "platform/math/Math.h"
+
+class Player;
 
 class SteamServiceMgr {
  public:
@@ -14,4 +19,8 @@ class SteamServiceMgr {
   // Adds to a user statistic ("DEATHS", boss wins and losses); offline it
   // does nothing.
   static void IncrementStat(const char*, int) {}
+  // Leaves player p's message at loc as a bottle and, with writeToServer,
+  // uploads it to the area's message board. Comes with the online message
+  // traffic; until then nothing happens (as when the service is busy).
+  static void AddMessageToWrite(Player*, Vector2, const std::string&, const std::string&, bool) {}
 };
