@@ -3,6 +3,7 @@
 #include "platform/math/Vector.h"
 
 class ContentManager;
+struct Seg;
 
 class SmashMgr {
  public:
@@ -16,4 +17,12 @@ class SmashMgr {
   // Will draw every prop in the scene's alpha pass (comes with the
   // breakables code).
   static void Draw() {}
+  // Will place a prop of catalogue entry defIdx at loc in the first free
+  // slot: false when none is free (empty until the breakables are built:
+  // nothing is placed).
+  static bool AddSmashable(Vector2, int) { return false; }
+  // Will give the catalogue entry of a map segment on the breakables sheet,
+  // -1 for a segment on another sheet (empty until the breakables are
+  // built: no segment is a prop).
+  static int GetSmashDefIdx(const Seg&) { return -1; }
 };
