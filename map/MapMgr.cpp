@@ -132,7 +132,7 @@ void MapMgr::Update() {
     if (!p || !p->active) continue;
     const Character* c = CharMgr::GetPlayerCharacter(p);
     if (!c) continue;
-    const int area = TriggerMgr::GetAreaIdx(Vector2(c->loc.X, c->loc.Y - 16));
+    const int area = CharCols::GetLayer(Vector2(c->loc.X, c->loc.Y - 16));
     for (int loop : GetAmbientLoops(area)) Sound::PlaySpre(loop);
     if (lightningStrike && ThunderArea(area)) Sound::PlaySnd("rainthunder");
   }

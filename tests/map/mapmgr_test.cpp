@@ -29,6 +29,7 @@
 #include "shell/GameStateManager.h"
 #include "shell/WorldReset.h"
 #include "tests/character/CharFixture.h"
+#include "tests/support/AllocCounter.h"
 
 namespace {
 
@@ -523,6 +524,19 @@ TEST_F(MapMgrTest, UpdateIsSkippedWhileMapUpdatesAreOff) {
   MapMgr::Update();
   EXPECT_EQ(MapMgr::reserveEntities.ParkedCount(), 1);
   EXPECT_LT(MapMgr::lightningFrame, 5);
+}
+
+TEST_F(MapMgrTest, SteadyWorldUpdateAllocatesNothing) {
+  for (int cx = 0; cx < 8; ++cx) AddRecord("soldier", Chunk(cx, 1), "drop ring\nflag f");
+  const int hero = CharMgr::AddCharacter("hero", Chunk(2, 1), 0, 0, Character::TEAM_GOOD_GUYS);
+  Main().charIdx = hero;
+  Look(Chunk(2, 1));
+  MapMgr::CreateMonsters(false, false);
+  for (int i = 0; i < 5; ++i) MapMgr::Update();
+  AllocScope scope;
+  for (int i = 0; i < 600; ++i) MapMgr::Update();  // lightning strikes included
+  EXPECT_EQ(scope.Count(), 0);
+  EXPECT_EQ(MapMgr::reserveEntities.ParkedCount(), 5);
 }
 
 }  // namespace
