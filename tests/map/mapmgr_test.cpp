@@ -23,6 +23,7 @@
 #include "map/ReserveEntities.h"
 #include "map/SequenceMgr.h"
 #include "map/TriggerMgr.h"
+#include "player/IvrenholdMgr.h"
 #include "player/Player.h"
 #include "player/PlayerMgr.h"
 #include "services/ScrollManager.h"
@@ -359,9 +360,11 @@ TEST_F(MapMgrTest, LostVeskBats) {
   Main().veskOwnerVec = spot + Vector2(1, 0);
   MapMgr::CreateMonsters(true, true);
   ASSERT_EQ(CountKind("veskbat"), 1);
-  for (int i = 0; i < CharMgr::MAX_CHARS; ++i)
-    if (CharMgr::character[i].exists && CharMgr::character[i].GetDef()->name == "veskbat")
+  for (int i = 0; i < CharMgr::MAX_CHARS; ++i) {
+    if (CharMgr::character[i].exists && CharMgr::character[i].GetDef()->name == "veskbat") {
       EXPECT_EQ(CharMgr::character[i].origVec, spot + Vector2(1, 0));
+    }
+  }
   MapMgr::CreateMonsters(true, true);
   EXPECT_EQ(CountKind("veskbat"), 1) << "the bats-only pass replaces the bat";
 }
@@ -537,6 +540,48 @@ TEST_F(MapMgrTest, SteadyWorldUpdateAllocatesNothing) {
   for (int i = 0; i < 600; ++i) MapMgr::Update();  // lightning strikes included
   EXPECT_EQ(scope.Count(), 0);
   EXPECT_EQ(MapMgr::reserveEntities.ParkedCount(), 5);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MapMgrTest, RespawnInAHostileShrineMovesOut) {
+  IvrenholdMgr shrines;
+  shrines.ivrenholds[0] = Ivrenhold{.creed = 3, .left = 10, .right = 20, .top = 40, .bottom = 60};
+  MapMgr::ivrenholdMgr = &shrines;
+  Player& p = Main();
+  const int idx = CharMgr::AddCharacter("hero", Vector2(15 * 64, 50 * 32), 0, 0, Character::TEAM_GOOD_GUYS);
+  Character& c = CharMgr::character[idx];
+  p.charIdx = idx;
+
+  // A creed the player has not opposed: nothing happens.
+  MapMgr::CheckSafeIvrenhold(c, p);
+  EXPECT_EQ(c.loc, Vector2(15 * 64, 50 * 32));
+
+  // Opposed: to the shrine respawn point, X in the middle of its cell.
+  p.creedStanding[3] = -1;
+  p.ivrenholdRespawnLoc = Vector2(40 * 64 + 5, 50 * 32);
+  MapMgr::CheckSafeIvrenhold(c, p);
+  EXPECT_EQ(c.loc, Vector2(40 * 64 + 32, 50 * 32));
+
+  // The respawn point lies in the hostile shrine too: the last way out.
+  c.loc = Vector2(15 * 64, 50 * 32);
+  p.ivrenholdRespawnLoc = Vector2(12 * 64, 45 * 32);
+  MapMgr::CheckSafeIvrenhold(c, p);
+  EXPECT_FLOAT_EQ(c.loc.X, 900);
+  EXPECT_FLOAT_EQ(c.loc.Y, CharCols::GetMinY(Vector2(900, 14800)));
+
+  // The co-op player goes by the main player's standing and respawn point,
+  // and nothing more.
+  Player& partner = *PlayerMgr::player[1];
+  partner.active = true;
+  GameState::coopPlayerIdx = 1;
+  p.ivrenholdRespawnLoc = Vector2(12 * 64, 45 * 32);
+  c.loc = Vector2(15 * 64, 50 * 32);
+  MapMgr::CheckSafeIvrenhold(c, partner);
+  EXPECT_EQ(c.loc, Vector2(12 * 64 + 32, 45 * 32)) << "no last way out for the partner";
+  MapMgr::ivrenholdMgr = nullptr;
 }
 
 }  // namespace
