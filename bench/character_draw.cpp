@@ -65,12 +65,7 @@ class World {
     PlatformLayer::Install(backend_.get());
     device_ = std::make_unique<GraphicsDevice>(&PlatformLayer::Graphics());
     SpriteTools::Init(device_.get());
-    GameStateManager::Init();
-    GameState::gameState = GameState::GAME_STATE_PLAYING;
-    DebugMgr::Reset();
-    InputMgr::Init();
-    Rand::Seed(7);
-    ScrollManager::Init(nullptr, Vector2(1920, 1080));
+    chartest::StartPlaying();
     ScrollManager::scroll = Vector2(1600, 2300);
     ScrollManager::UpdateCannedValues();
     Textures::Reset();

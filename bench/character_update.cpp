@@ -22,12 +22,7 @@ constexpr float kDt = 1.0f / 60.0f;
 class World {
  public:
   World() {
-    GameStateManager::Init();
-    GameState::gameState = GameState::GAME_STATE_PLAYING;
-    DebugMgr::Reset();
-    InputMgr::Init();
-    Rand::Seed(7);
-    ScrollManager::Init(nullptr, Vector2(1920, 1080));
+    chartest::StartPlaying();
     world_.Install();
     Map& m = *world_.map;
     auto paint = [&m](int x0, int y0, int x1, int y1, int code) {

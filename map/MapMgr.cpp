@@ -1,12 +1,14 @@
 #include "map/MapMgr.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "base/DebugMgr.h"
 #include "base/FrameClock.h"
 #include "base/Loaded.h"
 #include "base/Rand.h"
 #include "base/SpriteTools.h"
+#include "audio/Sound.h"
 #include "character/CharCols.h"
 #include "character/CharMgr.h"
 #include "character/Character.h"
@@ -18,7 +20,11 @@
 #include "particles/DotsMgr.h"
 #include "platform/content/ContentManager.h"
 #include "platform/graphics/SpriteBatch.h"
+#include "map/TriggerMgr.h"
+#include "player/IvrenholdMgr.h"
 #include "player/Player.h"
+#include "player/PlayerInv.h"
+#include "player/PlayerMgr.h"
 #include "services/ScrollManager.h"
 #include "services/Textures.h"
 
@@ -50,36 +56,12 @@ void MapMgr::Init(ContentManager* content) {
   glowMgr = g_glowMgr.get();
   lightningFrame = 0;
   lightningStrike = false;
+  reserveEntities.Reset();
+  entityScript.clear();
+  entityScriptBuilt = false;
   if (content)
     for (int i = 0; i < TOTAL_MAP_BACKS; ++i)
       mapBack[static_cast<size_t>(i)] = content->LoadTexture("gfx/mapback" + std::to_string(i));
-}
-
-int MapMgr::CreateMapCharacter(int i) {
-  if (!map || i < 0) return -1;
-  const std::vector<Seg>& records = map->layer[Layer::LAYER_ENTITIES].seg;
-  if (i >= static_cast<int>(records.size())) return -1;
-  const Seg& record = records[static_cast<size_t>(i)];
-  const int idx = CharMgr::AddCharacter(record, i);
-  if (idx < 0) return -1;
-  Character& c = CharMgr::character[idx];
-  c.origVec = record.loc;
-  const MonsterDef* def = c.GetDef();
-  if (!def) return idx;
-  const MonsterDef& kind = *def;
-  if (kind.hover) {
-    c.state = Character::STATE_HOVER;
-    c.traj = Vector2();
-    c.charAI.hoverTarg = c.loc;
-    c.anim.SetAnimation("idle", true, true);
-  } else {
-    c.StandAt(CharCols::GetMinY(c.loc));
-  }
-  if (kind.ai == MonsterDef::AI_BAT || kind.ai == MonsterDef::AI_CROW || kind.ai == MonsterDef::AI_BLOB)
-    c.anim.SetAnimation("sleep");
-  else if (kind.type == MonsterDef::TYPE_MIMIC)
-    c.anim.SetAnimation("chest");
-  return idx;
 }
 
 void MapMgr::Shutdown() {
@@ -90,16 +72,122 @@ void MapMgr::Shutdown() {
   mapBack = {};
   lightningFrame = 0;
   lightningStrike = false;
+  reserveEntities.Reset();
+  entityScript.clear();
+  entityScriptBuilt = false;
 }
 
 // Platforms, rot wood, blink and rune blocks and the boss-candle statistics
 // are built here by the platform code; until it exists the map has none.
-void MapMgr::GameInit(Map&) {}
+// A new map's records get their scripts on the next spawn pass.
+void MapMgr::GameInit(Map&) {
+  entityScript.clear();
+  entityScriptBuilt = false;
+}
+
+namespace {
+using S = Sound;
+constexpr int kWaves[] = {S::SPRE_WAVES};
+constexpr int kDungeon[] = {S::SPRE_DUNGEON};
+constexpr int kBugs[] = {S::SPRE_BUGS};
+constexpr int kVillage[] = {S::SPRE_LIGHT_RAIN, S::SPRE_RAIN_DRIPS, S::SPRE_BUGS};
+constexpr int kShipIn[] = {S::SPRE_CREAK, S::SPRE_RAIN_IN};
+constexpr int kShipOut[] = {S::SPRE_STORM, S::SPRE_RAIN, S::SPRE_CREAK};
+constexpr int kCave[] = {S::SPRE_CAVE};
+constexpr int kRedDungeon[] = {S::SPRE_DUNGEON, S::SPRE_RED_CHAINS};
+constexpr int kBlueCave[] = {S::SPRE_CAVE, S::SPRE_CAVE_DRIPS};
+constexpr int kSwamp[] = {S::SPRE_BUGS, S::SPRE_RAIN_DRIPS};
+constexpr int kStormy[] = {S::SPRE_STORM};
+constexpr int kTomb[] = {S::SPRE_WAVES, S::SPRE_CAVE_DRIPS};
+}  // namespace
+
+std::span<const int> MapMgr::GetAmbientLoops(int area) {
+  switch (area) {
+    case 0: return kWaves;
+    case 1: case 3: case 13: case 14: return kDungeon;
+    case 4: case 15: return kBugs;
+    case 5: return kVillage;
+    case 6: return kShipIn;
+    case 7: return kShipOut;
+    case 8: case 19: return kCave;
+    case 9: return kRedDungeon;
+    case 10: return kBlueCave;
+    case 11: return kSwamp;
+    case 12: return kStormy;
+    case 20: return kTomb;
+    default: return {};
+  }
+}
+
+bool MapMgr::ThunderArea(int area) { return area == 7 || area == 12; }
 
 void MapMgr::Update() {
   if (DebugMgr::disableMapUpdates || !map) return;
-  map->Update(FrameClock::frameTime);
-  lightningStrike = UpdateLightning(FrameClock::frameTime);
+  const float dt = FrameClock::frameTime;
+  map->Update(dt);
+  reserveEntities.Update();
+  lightningStrike = UpdateLightning(dt);
+  map->sequenceMgr.Update(*map, dt);
+  for (Player* p : PlayerMgr::player) {
+    if (!p || !p->active) continue;
+    const Character* c = CharMgr::GetPlayerCharacter(p);
+    if (!c) continue;
+    const int area = CharCols::GetLayer(Vector2(c->loc.X, c->loc.Y - 16));
+    for (int loop : GetAmbientLoops(area)) Sound::PlaySpre(loop);
+    if (lightningStrike && ThunderArea(area)) Sound::PlaySnd("rainthunder");
+  }
+}
+
+void MapMgr::FireSequence(std::span<const std::string> names) {
+  if (!map) return;
+  for (const std::string& n : names)
+    for (Sequence& s : map->sequenceMgr.sequences)
+      if (s.name == n && s.playState == Sequence::STATE_OFF) {
+        s.playState = Sequence::STATE_ACTIVATING;
+        s.playNode = 0;
+        s.playFrame = 0;
+      }
+}
+
+void MapMgr::SetSequenceToOn(std::span<const std::string> names) {
+  if (!map) return;
+  for (const std::string& n : names)
+    for (Sequence& s : map->sequenceMgr.sequences)
+      if (s.name == n && s.playState == Sequence::STATE_OFF) s.SetToOn(*map);
+}
+
+void MapMgr::SetSequenceToOff(std::span<const std::string> names) {
+  if (!map) return;
+  for (const std::string& n : names)
+    for (Sequence& s : map->sequenceMgr.sequences)
+      if (s.name == n && s.playState == Sequence::STATE_ON) s.SetToOff(*map);
+}
+
+void MapMgr::CheckSafeIvrenhold(Character& c, Player& p) {
+  Player* mainP = PlayerMgr::GetMainPlayer();
+  if (!ivrenholdMgr || !mainP) return;
+  const bool coop = &p != mainP;
+  // The co-op player goes by the main player's standing and respawn point.
+  const Player& judge = coop ? *mainP : p;
+  auto hostile = [&](const Character& ch) {
+    const int s = ivrenholdMgr->GetIvrenholdIn(&ch);
+    if (s < 0 || s >= IvrenholdMgr::MAX_IVRENHOLDS) return false;
+    const auto& shrine = ivrenholdMgr->ivrenholds[static_cast<size_t>(s)];
+    return shrine && judge.GetCreedStanding(shrine->creed) < 0;
+  };
+  if (!hostile(c)) return;
+  c.loc = judge.ivrenholdRespawnLoc;
+  c.loc.X = std::floor(c.loc.X / 64) * 64 + 32;
+  if (coop) return;
+  if (!p.playerInv.HasInvItem("bloody_writ")) {
+    InvLoot writ;
+    writ.InitFromName("bloody_writ");
+    if (!writ.Empty()) p.playerInv.Add(writ, false, 1);
+  }
+  if (hostile(c)) {
+    c.loc = Vector2(900, 14800);
+    c.loc.Y = CharCols::GetMinY(c.loc);
+  }
 }
 
 void MapMgr::UpdateDelta(float frameTime) {
@@ -210,7 +298,3 @@ void MapMgr::DrawLight() {
   glowMgr->Clear();
   SpriteTools::End();
 }
-
-// Spawn records enabled or disabled by story flags come with entity
-// spawning; until then a new flag changes no map character.
-void MapMgr::ProcessFlagSet(Player*, bool) {}

@@ -1,11 +1,19 @@
 #pragma once
 // The map hub: the one map, its glow lists, the background plates and the
 // lightning clock, the world's per-frame map update, and the draw entry
-// points the render passes call. Entity spawning, streaming, platforms,
-// pickups and the other sub-managers come with the map code.
+// points the render passes call; spawning the map's characters and props,
+// streaming them through the reserve, story flags, rests and the ambience of
+// the area the players stand in.
 #include <array>
 #include <memory>
+#include <span>
+#include <string_view>
 #include <string>
+#include <vector>
+
+#include "map/EntityScript.h"
+#include "map/ReserveEntities.h"
+#include "platform/math/Vector.h"
 
 class Map;
 class GlowMgr;
@@ -30,6 +38,12 @@ class MapMgr {
   // frame of a strike.
   static inline float lightningFrame = 0;
   static inline bool lightningStrike = false;
+  // Parked characters and props.
+  static inline ReserveEntities reserveEntities;
+  // One script per spawn record, built on the first spawn pass after a map
+  // read.
+  static inline std::vector<EntityScript> entityScript;
+  static inline bool entityScriptBuilt = false;
 
   // Creates the empty map and the glow lists (start-up loader). With a
   // content manager the background plates are loaded too (a missing plate
@@ -38,37 +52,76 @@ class MapMgr {
   // Removes the map and the glow lists (tests, shutdown).
   static void Shutdown();
   // After every map read: builds the map's moving parts (platforms, rot
-  // wood, blink and rune blocks) and their run-time collision codes.
+  // wood, blink and rune blocks) and their run-time collision codes; the
+  // entity scripts are built again on the next spawn pass.
   static void GameInit(Map& map);
-  // Will populate the world from the map's entity layer: monsters, props,
-  // chests and switches by their script words (comes with the map
-  // manager's spawning; until then nothing is placed).
-  static void ProcessEntities() {}
+  // Populates the world after a map load or a new or loaded game: the
+  // breakable props of layers 5 and 15, then the spawn pass.
+  static void ProcessEntities();
+  // The spawn pass. `refresh` spawns again only what a rest brings back;
+  // `veskBatsOnly` only replaces the bats on the players' lost Vesk.
+  static void CreateMonsters(bool refresh, bool veskBatsOnly);
+  // Spawns record i for player p (its flags decide), live when it lies in a
+  // watched block, else parked. Fallen-body props only with
+  // includingPropChars.
+  static void CreateMonster(int i, Player* p, bool refresh, bool includingPropChars);
   // Creates the character of entity-layer record i as the spawn pass places
-  // it: the record's kind at its point (AI, team 1, facing 1 - its flag),
-  // with the point as its spawn point; a hovering kind hovers there with its
-  // hover target on it, any other stands on the floor under it (CharCols
-  // GetMinY); "idle", or "sleep" for bats, crows and blobs and "chest" for
-  // mimics. The slot, or -1 for no such record, an unknown kind or a full
-  // pool. (The record's script, story flags and the reserve come with the
-  // spawn passes.)
-  static int CreateMapCharacter(int i);
+  // it (script, flags and ship-battle marauder included) in the pool: the
+  // slot, or -1 for no such record, an unknown kind, a full pool or a
+  // record its flags remove.
+  static int CreateMapCharacter(int i, Player* p = nullptr);
+  // How record i comes into the world, worked out from its kind, its script
+  // and the players' flags, before any character exists. `parked` gives the
+  // reserve's pose (ground snap except for bats, crows and blobs; "trap",
+  // "sleep", "open" or "chest" by kind) instead of a live spawn's.
+  struct SpawnPlan {
+    int monsterIdx = -1;
+    Vector2 loc;
+    int face = 0;
+    bool hover = false;
+    std::string anim;       // empty: the kind's default
+    bool animHeld = false;  // held on its last keyframe
+    std::string flag;
+    bool boss = false;
+    bool deadin = false;
+    int npcStyle = -1;
+    std::vector<std::string> drops;
+    bool snapSequencesOn = false;  // an owned switch opens its sequences
+  };
+  // False when the record spawns nothing: no such record, "deadprop", an
+  // unknown kind, or its flags remove it. flagsOf decides disabledflag and
+  // enabledflag (null: the main player); owned flags are the main player's.
+  static bool PlanSpawn(int i, const Player* flagsOf, bool parked, SpawnPlan& out);
+  // Plays animation `name` and, when held, jumps to its last keyframe.
+  static void PlayAnim(Character& c, std::string_view name, bool held);
+  // A ship-battle kind's marauder, holding character idx.
+  static void AddMarauder(int idx);
+  // Kinds that a rest brings back (NPC, monster, traps, critter, mimic).
+  static bool IsRefreshType(int type);
+  // The ambient loops of area `area` (none for an unknown area).
+  static std::span<const int> GetAmbientLoops(int area);
+  // Whether a strike sounds "rainthunder" in area `area`.
+  static bool ThunderArea(int area);
 
   // The world update, once per playing frame: the map's clock and emitters,
-  // then the lightning clock.
+  // the streaming, the lightning clock and the players' ambient loops.
   static void Update();
   // Applies player p's story flags to the map's characters (spawn records
-  // enabled or disabled by a flag); `verbose` logs what changes.
-  static void ProcessFlagSet(Player* p, bool verbose = false);
-  // Starts the map sequence named `name` (the sequence player comes with the
-  // sequence code; until then nothing moves).
-  static void FireSequence(const std::string&) {}
-  // Repopulates the shrines after a rest, a respawn or a shrine event (comes
-  // with the shrine code).
-  static void IvrenholdRefresh() {}
-  // Moves a respawned character out of a shrine whose creed its player
-  // opposes (comes with the shrine code; until then no shrine is hostile).
-  static void CheckSafeIvrenhold(Character&, Player&) {}
+  // enabled or disabled by a flag); `verbose` logs why a record is off.
+  static void ProcessFlagSet(Player* p, bool verbose);
+  static void ProcessFlagSet(Player* p) { ProcessFlagSet(p, false); }
+  // Sequences and platforms by name: FireSequence starts those that are
+  // off, SetSequenceToOn snaps them open, SetSequenceToOff snaps them shut.
+  static void FireSequence(std::span<const std::string> names);
+  static void FireSequence(const std::string& name) { FireSequence(std::span<const std::string>(&name, 1)); }
+  static void SetSequenceToOn(std::span<const std::string> names);
+  static void SetSequenceToOff(std::span<const std::string> names);
+  // Repopulates the world after a rest, a respawn or a shrine event:
+  // monsters and NPCs come back, opened chests and fired switches stay.
+  static void IvrenholdRefresh();
+  // Moves a respawning character out of a shrine whose creed its player
+  // opposes.
+  static void CheckSafeIvrenhold(Character& c, Player& p);
   // Advances the map's animation clock (menus run it without the world).
   static void UpdateDelta(float frameTime);
   // Lightning: counts down by frameTime; at or below 0 restarts at a random

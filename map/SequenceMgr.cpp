@@ -185,6 +185,15 @@ void Sequence::SetToOff(Map& map) {
   }
 }
 
+void Sequence::SetToOn(Map& map) {
+  playState = STATE_ON;
+  for (int k = 0; k < Nodes(); ++k) {
+    const SequenceState& end = states[static_cast<size_t>(2 * k + 1)];
+    end.ApplyPoses(map);
+    end.SetCols(map);
+  }
+}
+
 void Sequence::Reset(Map& map) {
   SetToOff(map);
   playNode = 0;

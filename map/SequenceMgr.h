@@ -115,6 +115,9 @@ class Sequence {
   // Snaps to the start: for the nodes from the last down to the first,
   // every start pose and start patch is applied; the state becomes off.
   void SetToOff(Map& map);
+  // Snaps to the end: for the nodes from the first to the last, every end
+  // pose and end patch is applied; the state becomes on.
+  void SetToOn(Map& map);
   // SetToOff, then node 0, frame 0.
   void Reset(Map& map);
 };
@@ -127,4 +130,7 @@ class SequenceMgr {
   void Read(BinaryReader& reader, const Map& map);
   // Resets every sequence.
   void Reset(Map& map);
+  // Will play every running sequence for a frame (empty until the sequence
+  // player is built: nothing moves).
+  void Update(Map&, float) {}
 };

@@ -71,6 +71,9 @@ class TriggerMgr {
   // Marks arena i's boss vanquished (its flags, the fight's end and the
   // boss records; comes with the arena code).
   static void VanquishBoss(int) {}
+  // Will bind the boss arenas to the live boss characters after a spawn
+  // pass (empty until the arena code is built).
+  static void InitArenas() {}
   // Will give the type (0..6) of trigger idx, -1 none (door triggers come
   // with the trigger code).
   static int GetTriggerType(int) { return -1; }

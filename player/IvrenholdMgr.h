@@ -8,6 +8,7 @@
 #include "platform/math/Vector.h"
 
 class Character;
+class Map;
 class Player;
 
 // One character slot of a shrine.
@@ -74,6 +75,12 @@ class IvrenholdMgr {
   // The first shrine whose cell bounds hold the character's cell (the
   // bottom bound taken one cell lower), else -1.
   int GetIvrenholdIn(const Character* c) const;
+  // Will build the shrines from the map after a spawn pass (empty until the
+  // shrine code is built).
+  void InitFromMap(Map&) {}
+  // Will remove the characters of a shrine being desecrated and reset its
+  // desecration (empty until the shrine code is built).
+  void RemoveDesecratingChars() {}
   // Will draw the shrines near the scroll point: the shrine and its back
   // layer, its foreground, and its world-map back (come with the shrine
   // drawing).

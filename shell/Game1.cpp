@@ -57,6 +57,7 @@
 #include "platform/input/Input.h"
 #include "player/Creeds.h"
 #include "player/LevelMgr.h"
+#include "player/Player.h"
 #include "player/PlayerMgr.h"
 #include "render/GameRender.h"
 #include "render/Water.h"
@@ -339,6 +340,9 @@ void Game1::ThreadedContentLoad() {
     step = "the title hero";
     const Character& heroChar = CharMgr::character[PlaceTitleHero()];
     ScrollManager::scroll = heroChar.loc;
+    // The map manager places live what the main camera watches and parks the
+    // rest.
+    if (Player* p = PlayerMgr::GetMainPlayer()) p->camMgr.scroll = heroChar.loc;
     MapMgr::ProcessEntities();
     GameConsole::WriteLine("Done");
     Loader::SetLoaded();

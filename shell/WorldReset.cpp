@@ -38,6 +38,7 @@ void Reset() {
   BlinkPlatMgr::redBlockRune = false;
   BlinkPlatMgr::blueEtherRune = false;
   MapEntityMgr::Reset();
+  MapMgr::reserveEntities.Reset();
   MapMgr::lightningFrame = 0;
   MapMgr::lightningStrike = false;
   if (MapMgr::glowMgr) MapMgr::glowMgr->Clear();

@@ -44,14 +44,9 @@ class CharTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ScriptCommandParser::Init();
-    GameStateManager::Init();
-    GameState::gameState = GameState::GAME_STATE_PLAYING;
-    DebugMgr::Reset();
-    InputMgr::Init();
-    Rand::Seed(7);
+    StartPlaying();
     FrameClock::frameTime = FrameClock::realTime = 1.0f / 60.0f;
     FrameClock::fastForwardMode = false;
-    ScrollManager::Init(nullptr, Vector2(1920, 1080));
 
     world_.Install();
     map_ = world_.map.get();

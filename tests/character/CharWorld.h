@@ -8,7 +8,10 @@
 #include <utility>
 #include <vector>
 
+#include "base/DebugMgr.h"
+#include "base/GameState.h"
 #include "base/Loaded.h"
+#include "base/Rand.h"
 #include "content/Animation.h"
 #include "content/CharDef.h"
 #include "content/CharDefMgr.h"
@@ -19,8 +22,22 @@
 #include "content/ScriptCommandParser.h"
 #include "map/Map.h"
 #include "map/MapMgr.h"
+#include "services/InputMgr.h"
+#include "services/ScrollManager.h"
+#include "shell/GameStateManager.h"
 
 namespace chartest {
+
+// The state a world scenario starts from: playing, debug switches off, input
+// ready, seed 7, a 1920 x 1080 view.
+inline void StartPlaying() {
+  GameStateManager::Init();
+  GameState::gameState = GameState::GAME_STATE_PLAYING;
+  DebugMgr::Reset();
+  InputMgr::Init();
+  Rand::Seed(7);
+  ScrollManager::Init(nullptr, Vector2(1920, 1080));
+}
 
 // One keyframe of a hand-written animation: duration in ticks, pose,
 // script lines.

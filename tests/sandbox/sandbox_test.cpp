@@ -26,6 +26,7 @@
 #include "platform/Backend.h"
 #include "platform/headless/Headless.h"
 #include "platform/input/InputScript.h"
+#include "player/Player.h"
 #include "player/PlayerMgr.h"
 #include "services/ConfigMgr.h"
 #include "shell/Game1.h"
@@ -307,3 +308,44 @@ TEST_F(Placement, TheKnightWearsItsClassItemsSwitchesLoadoutsDrinksAndIsOverburd
 }
 
 }  // namespace
+
+// ------------------------------------------------------------ streaming
+
+// The demo world through the map manager: from the yard the east lands wait
+// in the reserve; with the camera in the east they are live and the yard's
+// soldiers parked; back in the yard it is the other way round again.
+TEST_F(Placement, WalkingAwayParksTheSoldiersAndWalkingBackBringsThemAgain) {
+  GameState::mainPlayerIdx = 0;
+  GameState::coopPlayerIdx = -1;
+  Player& p = *PlayerMgr::player[0];
+  p.active = true;
+  const Vector2 yard(1500, kHallFloor), east(14000, kHallFloor);
+  auto liveSoldiers = [](float x0, float x1) {
+    int n = 0;
+    for (int i = 0; i < CharMgr::MAX_CHARS; ++i) {
+      const Character& c = CharMgr::character[i];
+      n += c.exists && c.mapIdx >= 0 && c.GetDef()->name == "soldier" && c.loc.X >= x0 && c.loc.X < x1 ? 1 : 0;
+    }
+    return n;
+  };
+  p.camMgr.scroll = yard;
+  MapMgr::reserveEntities.Reset();
+  MapMgr::CreateMonsters(false, false);
+  const int yardSoldiers = liveSoldiers(0, 6400);
+  ASSERT_GT(yardSoldiers, 0);
+  EXPECT_EQ(liveSoldiers(9600, 1e9f), 0);
+  const int parkedAtYard = MapMgr::reserveEntities.ParkedCount();
+  EXPECT_GT(parkedAtYard, 0);
+
+  p.camMgr.scroll = east;
+  MapMgr::reserveEntities.Update();
+  EXPECT_EQ(liveSoldiers(0, 6400), 0) << "the yard's soldiers are parked";
+  EXPECT_GT(liveSoldiers(9600, 1e9f), 0) << "the east lands' soldiers are out";
+
+  p.camMgr.scroll = yard;
+  MapMgr::reserveEntities.Update();
+  EXPECT_EQ(liveSoldiers(0, 6400), yardSoldiers) << "walking back brings them again";
+  EXPECT_EQ(liveSoldiers(9600, 1e9f), 0);
+  EXPECT_EQ(MapMgr::reserveEntities.ParkedCount(), parkedAtYard);
+  MapMgr::reserveEntities.Reset();
+}

@@ -31,7 +31,8 @@ namespace demo {
 namespace {
 
 // --- the layout, in cells ----------------------------------------------------
-constexpr int kCols = 96, kRows = 480;
+constexpr int kCols = 256, kRows = 480;
+constexpr int kEastWall = 95;  // the arena's far wall, with a doorway to the east lands
 constexpr int kGround = 463;        // top row of the ground of the yard, hall and arena
 constexpr int kTopFloor = 155;      // top row of the rampart's floor
 constexpr int kKeepLeft = 31, kKeepRight = 70, kArenaLeft = 72, kArenaRight = 94;
@@ -154,6 +155,39 @@ void AddFireTrap(WorldBuilder& w) {
   w.Spawn("flamejet", 33, kTopFloor, 1, "flag rampart_firetrap");
 }
 
+// East of the arena's doorway, over three more chunks: a forest, a dark cave
+// and a stormy shore, each with its ambience, and a spawn record for every
+// script word the map manager reads. Walking here from the yard parks the
+// yard's characters and brings these out of the reserve.
+void MakeEastLands(WorldBuilder& w) {
+  using M = Map;
+  constexpr int kForest = kEastWall + 1, kCave = 150, kShore = 200;
+  w.Area(kForest, 0, kCave - 1, kRows - 1, M::LAYER_FOREST);
+  w.Area(kCave, 0, kShore - 1, kRows - 1, M::LAYER_DARK_CAVE);
+  w.Area(kShore, 0, kCols - 1, kRows - 1, M::LAYER_STORMY);
+  w.Fill(kCave, kGround - 14, kShore - 1, kGround - 11, M::COL_FULL);  // the cave's roof
+  w.Fill(kCols - 1, kGround - 20, kCols - 1, kGround - 1, M::COL_FULL);  // the map's east end
+  const float ground = Yr(kGround);
+  for (int k = 0; k < 6; ++k) w.Sprite(Layer::O_BACK_2, TILE_TREE, X(kForest + 4) + k * 560.0f, ground);
+  for (int c = kForest; c < kCave; c += 2) w.Sprite(Layer::O_FORE_1, TILE_GRASS, X(c) + 32, ground);
+  w.Prop(Layer::O_MID, 0, X(kForest + 6) + 32, ground);
+  w.Prop(Layer::O_MID, 1, X(kForest + 7) + 32, ground);
+  w.Prop(Layer::O_MID, 2, X(kCave + 5) + 32, ground);
+
+  w.Spawn("chest", kForest + 10, kGround, 1, "flag east_chest\nchest vesk2\ndrop vesk1");
+  w.Spawn("switch", kForest + 20, kGround, 1, "flag east_gate\nswitch east_gate");
+  w.Spawn("despondent", kForest + 30, kGround, 1, "enabledflag east_gate\nnpcstyle 2");
+  w.Spawn("masterless", kForest + 34, kGround, 0, "disabledflag east_gate\nbrandfire 1");
+  w.Spawn("soldier", kForest + 40, kGround, 1, "flag east_guard");
+  w.Spawn("zombie", kCave + 10, kGround, 1, "deadin");
+  w.Spawn("xbowtrap", kCave + 20, kGround, 0, "trap trap");
+  w.Spawn("bat", kCave + 30, kGround, 1);
+  w.Spawn("soldier", kCave + 40, kGround, 1);
+  w.Spawn("soldier", kShore + 10, kGround, 1);
+  w.Spawn("soldier", kShore + 30, kGround, 0);
+  w.Spawn("wisewoman", kShore + 45, kGround, 1, "npcstyle 1");
+}
+
 void MakeWorld(WorldBuilder& w) {
   using M = Map;
   // Ground under the yard, the keep and the arena, with the pond and the pit
@@ -171,11 +205,11 @@ void MakeWorld(WorldBuilder& w) {
   for (int c = kRockLeft; c <= kRockRight; c += 4) w.Fill(c, kTopFloor - 3, c, kTopFloor - 1, M::COL_FULL);  // merlons
   // The keep: roof, outer wall with a doorway, the wall to the arena with a
   // passage, the arena's far wall.
-  w.Fill(kKeepLeft, kCeiling, kCols - 1, kHallTop - 1, M::COL_FULL);
+  w.Fill(kKeepLeft, kCeiling, kEastWall, kHallTop - 1, M::COL_FULL);
   w.Fill(kShaftLeft, kCeiling, kShaftRight, kHallTop - 1, M::COL_NONE);
   w.Fill(kKeepLeft, kCeiling, kKeepLeft + 1, kGround - 7, M::COL_FULL);
   w.Fill(kKeepRight + 1, kHallTop, kKeepRight + 1, kGround - 8, M::COL_FULL);
-  w.Fill(kCols - 1, kCeiling, kCols - 1, kGround - 1, M::COL_FULL);
+  w.Fill(kEastWall, kCeiling, kEastWall, kGround - 7, M::COL_FULL);
   // The hall: a ramp up to a plateau and down again.
   for (int i = 0; i < 4; ++i) {
     w.Fill(36 + i, kGround - 1 - i, 36 + i, kGround - 1 - i, M::COL_RISE);
@@ -203,7 +237,7 @@ void MakeWorld(WorldBuilder& w) {
 
   // Areas: outdoors (0) by default; the keep and arena are the fortress (3),
   // the shaft a dungeon (1).
-  w.Area(kKeepLeft, kCeiling, kCols - 1, kGround - 1, M::LAYER_FORTRESS);
+  w.Area(kKeepLeft, kCeiling, kEastWall, kGround - 1, M::LAYER_FORTRESS);
   w.Area(kPitLeft, kGround, kPitRight, kPitBottom - 1, M::LAYER_FORTRESS);
   w.Area(kShaftLeft, kTopFloor + 1, kShaftRight, kCeiling - 1, M::LAYER_DUNGEON);
 
@@ -241,7 +275,7 @@ void MakeWorld(WorldBuilder& w) {
     for (int c = c0; c <= c1; c += 4)
       for (int r = r0; r <= r1; r += 8) w.Sprite(Layer::I_BACK_2, TILE_BRICK, X(c), Yr(r), {4, 4});
   };
-  bricks(kKeepLeft, kHallTop - 5, kCols - 4, kGround - 8);
+  bricks(kKeepLeft, kHallTop - 5, kEastWall - 3, kGround - 8);
   bricks(kShaftLeft, kTopFloor, kShaftRight - 3, kCeiling);
   for (int c : {38, 48, 58}) w.Sprite(Layer::I_BACK_1, TILE_PILLAR, X(c) + 32, ground, {1, 3.5f});
   for (int c : {34, 52, 74, 92}) w.Sprite(Layer::I_BACK_1, TILE_TORCH, X(c) + 32, ground - 150);
@@ -271,6 +305,7 @@ void MakeWorld(WorldBuilder& w) {
   w.Spawn("soldier", 45, kTopFloor, 0);
   w.Spawn("knight", 88, kGround, 1, std::string("boss ") + kBossFlag);
   PlacePoisonSeep(w);
+  MakeEastLands(w);
 }
 
 // The sheet list as written (the map writer needs the flags of the map

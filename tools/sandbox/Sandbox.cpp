@@ -173,11 +173,17 @@ int Sandbox::PlaceMonsters() {
     Character& c = CharMgr::character[i];
     if (c.exists && c.playerIdx < 0) c.exists = false;
   }
+  // The map manager populates the world around the hero's camera; what
+  // lies farther waits in the reserve until the camera comes near.
+  MapMgr::reserveEntities.Reset();
+  MapMgr::CreateMonsters(false, false);
   int placed = 0;
-  const int records = static_cast<int>(MapMgr::map->layer[Layer::LAYER_ENTITIES].seg.size());
-  for (int i = 0; i < records; ++i)
-    if (MapMgr::CreateMapCharacter(i) >= 0) ++placed;
-  std::printf("sandbox: %d characters placed from the map\n", placed);
+  for (int i = 0; i < CharMgr::MAX_CHARS; ++i) {
+    const Character& c = CharMgr::character[i];
+    if (c.exists && c.mapIdx >= 0) ++placed;
+  }
+  std::printf("sandbox: %d characters placed from the map, %d parked\n", placed,
+              MapMgr::reserveEntities.ParkedCount());
   return placed;
 }
 

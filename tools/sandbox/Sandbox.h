@@ -49,8 +49,9 @@ class Sandbox : public Game1 {
   static constexpr const char* kFlask = "potion_red";
   static constexpr const char* kShard = "health_shard";
   static constexpr const char* kPlate = "plate_armor";
-  // Removes every character but the players' and creates the entity
-  // layer's records as the map places them; returns how many it placed.
+  // Removes every character but the players' and populates the world
+  // through the map manager: records near the hero's camera live, the rest
+  // parked; returns how many map characters are live.
   static int PlaceMonsters();
   // One line for whoever runs the sandbox: the hero's position, health and
   // Vesk and the number of live hostile characters.
