@@ -205,6 +205,125 @@ TEST_F(TrigFxTest, AStompFinishesTheExecutionVictim) {
   EXPECT_FLOAT_EQ(PlayerMgr::player[0]->hitVibration, 1);
 }
 
+TEST_F(TrigFxTest, AStakeFallOrAHorseFallLeavesAHorseThatCarriesOnTheFight) {
+  AddAnim(HeroDef(), CharDef::ANIM_MAX - 1, "fhit", {{2}, {2}});
+  struct Case {
+    int trigger;
+    const char* kind;
+    float trajX;  // facing right
+    const char* anim;
+    bool riderRemoved;  // else left with no health
+  } cases[] = {
+      {Triggers::TRIGGER_STAKEFALL, "headhorse", -100, "fhit", true},
+      {Triggers::TRIGGER_HORSE_FALL, "horseknight", -600, "jmid", false},
+  };
+  Character& hero = Hero(Vector2(1500, 1000));
+  int pose = 10;
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.kind);
+    TrigPose(++pose, {k.trigger});
+    AddKind(k.kind, 0, MonsterDef::TYPE_MONSTER);
+    Character& rider = Spawn("brute", Vector2(1000, 1000), -1, Character::TEAM_PILGRIM, Character::FACE_RIGHT);
+    rider.hp = 77;
+    rider.ivrenholdIdx = 3;
+    rider.charAI.targetIdx = hero.ID;
+    KeyframeEnd(rider, pose);
+    const auto horses = OfKind(k.kind);
+    ASSERT_EQ(horses.size(), 1u);
+    const Character& h = *horses[0];
+    EXPECT_FLOAT_EQ(h.loc.X, 980);
+    EXPECT_FLOAT_EQ(h.loc.Y, 950);
+    EXPECT_EQ(h.face, Character::FACE_RIGHT);
+    EXPECT_EQ(h.team, Character::TEAM_PILGRIM);
+    EXPECT_FLOAT_EQ(h.traj.X, k.trajX);
+    EXPECT_FLOAT_EQ(h.traj.Y, -300);
+    EXPECT_EQ(h.state, Character::STATE_AIR);
+    EXPECT_EQ(h.anim.animName, k.anim);
+    EXPECT_FLOAT_EQ(h.hp, 77);
+    EXPECT_TRUE(h.aggrod);
+    EXPECT_EQ(h.charAI.targetIdx, hero.ID);
+    EXPECT_EQ(h.charAI.job, CharAI::JOB_ATTACK);
+    EXPECT_FLOAT_EQ(h.charAI.attackFrame, -1);
+    EXPECT_EQ(h.ivrenholdIdx, 3);
+    EXPECT_EQ(rider.exists, !k.riderRemoved);
+    if (!k.riderRemoved) EXPECT_FLOAT_EQ(rider.hp, 0);
+  }
+}
+
+TEST_F(TrigFxTest, ARuinKnightThrowLeavesTheKnightInItsPoseAndTheThrowerFliesOnAsTheAxe) {
+  TrigPose(10, {Triggers::TRIGGER_RUIN_AXE_THROW});
+  AddKind("ruinknight", 0, MonsterDef::TYPE_MONSTER);
+  Character& hero = Hero(Vector2(1500, 1000));
+  Character& m = Spawn("brute", Vector2(1000, 1000), -1, Character::TEAM_BAD_GUYS, Character::FACE_RIGHT);
+  m.anim.SetAnimation("attack");
+  m.hp = 55;
+  m.boss = true;
+  m.charAI.targetIdx = hero.ID;
+  m.traj = Vector2(30, 40);
+  const int brute = m.monsterIdx;
+  // No "ruinaxe" kind: the knight stands in, the thrower stays as it was.
+  KeyframeEnd(m, 10);
+  auto knights = OfKind("ruinknight");
+  ASSERT_EQ(knights.size(), 1u);
+  const Character& k = *knights[0];
+  EXPECT_FLOAT_EQ(k.loc.X, 1000);
+  EXPECT_FLOAT_EQ(k.loc.Y, 1000);
+  EXPECT_EQ(k.face, m.face);
+  EXPECT_EQ(k.anim.animName, "attack");
+  EXPECT_EQ(k.anim.key, m.anim.key + 1);
+  EXPECT_EQ(k.anim.frame, 0);
+  EXPECT_EQ(k.state, Character::STATE_HOVER);
+  EXPECT_FLOAT_EQ(k.hp, 55);
+  EXPECT_FLOAT_EQ(k.traj.Length(), 0);
+  EXPECT_EQ(k.charAI.alertMode, CharAI::ALERT_MODE_ACTIVE);
+  EXPECT_EQ(k.charAI.job, CharAI::JOB_IDLE);
+  EXPECT_FLOAT_EQ(k.charAI.jobFrame, 3);
+  EXPECT_EQ(k.charAI.attackType, 0);
+  EXPECT_TRUE(k.aggrod);
+  EXPECT_EQ(k.charAI.targetIdx, hero.ID);
+  EXPECT_TRUE(k.boss);
+  EXPECT_EQ(m.monsterIdx, brute);
+  EXPECT_FLOAT_EQ(m.loc.X, 1000);
+
+  AddKind("ruinaxe", 0, MonsterDef::TYPE_MONSTER);
+  m.anim.SetAnimation("attack", true);
+  KeyframeEnd(m, 10);
+  EXPECT_EQ(OfKind("ruinknight").size(), 2u);
+  EXPECT_EQ(m.monsterIdx, Loaded::monsterCatalog->GetIdxFromString("ruinaxe"));
+  EXPECT_FLOAT_EQ(m.loc.X, 980);  // at the trigger point
+  EXPECT_FLOAT_EQ(m.loc.Y, 950);
+  EXPECT_EQ(m.state, Character::STATE_AIR);
+  EXPECT_EQ(m.anim.animName, "fly");
+  EXPECT_FLOAT_EQ(m.traj.X, 500);  // straight ahead: nothing steers it
+  EXPECT_NEAR(m.traj.Y, 0, 1e-3f);
+}
+
+TEST_F(TrigFxTest, ABloodsplosionBurstsTheExecutionVictimOrElseTheCharacterItself) {
+  TrigPose(10, {Triggers::TRIGGER_BLOODSPLOSION});
+  Character& hero = Hero(Vector2(1000, 1000));
+  Player& p = *PlayerMgr::player[0];
+  auto bits = [] {
+    size_t n = 0;
+    for (size_t pool = 0; pool < PM::particleList.size(); ++pool) n += Live(static_cast<int>(pool), PC::BRAIN_BIT).size();
+    return n;
+  };
+  // Alone it bursts itself: the gore without the executioner's camera kick.
+  p.camMgr.scroll = Vector2(500, 500);
+  KeyframeEnd(hero, 10);
+  EXPECT_EQ(bits(), 36u);
+  EXPECT_FLOAT_EQ(p.camMgr.scroll.X, 500);
+  EXPECT_FLOAT_EQ(p.camMgr.scroll.Y, 500);
+
+  Character& victim = Spawn("brute", Vector2(1040, 1000));
+  hero.grabbingExe = victim.ID;
+  victim.grabbedByExe = hero.ID;
+  KeyframeEnd(hero, 10);
+  EXPECT_EQ(bits(), 72u);
+  EXPECT_FLOAT_EQ(p.camMgr.scroll.X, 460);  // facing right: kicked back 40 and down 60
+  EXPECT_FLOAT_EQ(p.camMgr.scroll.Y, 560);
+  EXPECT_EQ(hero.grabbingExe, victim.ID);  // unlike a stomp it lets the victim be
+}
+
 TEST_F(TrigFxTest, TheTorchTrailStopsASecondAfterItsLastSetAndItsHeadNeverFades) {
   Character& h = Hero(Vector2(1000, 1000));
   CharTorch torch(&h);

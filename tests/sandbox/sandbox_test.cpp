@@ -16,6 +16,8 @@
 #include <vector>
 
 #include "base/GameState.h"
+#include "character/CharBuffs.h"
+#include "character/CharCols.h"
 #include "character/CharMgr.h"
 #include "character/Character.h"
 #include "content/MonsterDef.h"
@@ -225,6 +227,52 @@ TEST_F(Placement, EveryPlacedCharacterRunsOnTheFirstSecondOfInput) {
     EXPECT_EQ(ch->state, Character::STATE_GROUND);
     EXPECT_NEAR(ch->loc.Y, kHallFloor, 2) << "placed at " << start.Y;
   }
+}
+
+// ------------------------------------------------------------ the poison
+
+// tools/sandbox/poison.input walks the sandbox's hero left from the start
+// into the seep at the yard's west end and leaves it standing there: the
+// poison gauge fills, and once the build-up passes the hero's defence its
+// health runs down second by second.
+const char* const kPoisonScript = VI_SANDBOX_DIR "/poison.input";
+
+TEST_F(Placement, APoisonedHeroLosesHealthOverTimeWithTheGaugeSet) {
+  Character* hero = &CharMgr::character[Game1::PlaceTitleHero()];
+  Sandbox::EnterPlay();
+  const CharBuff& poison = hero->buffs.charbuffs[CharBuffs::CHAR_DEBUFF_POISON];
+  const float hp0 = hero->hp;
+  const float defence = hero->stats.GetPoisonBuildupDefense();
+  InputReplay* replay = InputReplay::Install(*backend_, InputScript::Load(kPoisonScript));
+  int f = 0;
+  auto frames = [&](int n) {
+    for (int end = f + n; f < end; ++f) {
+      replay->Play(f);
+      MapMgr::UpdateDelta(DemoWorldData::kDt);
+      CharMgr::Update(DemoWorldData::kDt, DemoWorldData::kDt);
+      PlayerMgr::Update();
+    }
+  };
+  auto inSeep = [&] { return CharCols::GetCol(hero->loc - Vector2(0, 16)) == Map::COL_POISON; };
+  // Into the seep, and the gauge set before any harm is done.
+  while (f < 60 * 5 && !inSeep()) frames(1);
+  ASSERT_TRUE(inSeep()) << "the hero never reached the seep; it stands at " << hero->loc.X << ", " << hero->loc.Y;
+  frames(30);
+  EXPECT_GT(poison.totalVal, 0);
+  EXPECT_GT(poison.buildup, 0);
+  EXPECT_FLOAT_EQ(hero->hp, hp0) << "hurt below the build-up defence " << defence;
+  // Past the defence the health drops, and keeps dropping each second.
+  while (f < 60 * 15 && poison.buildup <= defence) frames(1);
+  ASSERT_GT(poison.buildup, defence) << "the build-up never passed the defence";
+  float last = hero->hp;
+  for (int second = 0; second < 3; ++second) {
+    frames(60);
+    EXPECT_LT(hero->hp, last) << "second " << second;
+    EXPECT_GT(poison.totalVal, 0) << "second " << second;
+    last = hero->hp;
+  }
+  EXPECT_LT(hero->hp, hp0);
+  EXPECT_TRUE(inSeep()) << "the hero wandered out of the seep";
 }
 
 // ------------------------------------------------------------ the outfit

@@ -148,6 +148,15 @@ void PlacePoisonSeep(WorldBuilder& w) {
   w.Sprite(Layer::O_FORE_1, TILE_FOG, X(kPoisonLeft) + 96, Yr(kTopFloor) - 20, {1.5f, 0.5f});
 }
 
+// A second seep at the yard's west end, a short walk left of the title
+// hero's start past the shrine, so a poisoned hero can be watched without
+// the climb to the rampart.
+constexpr int kYardSeepLeft = 1, kYardSeepRight = 3;
+void PlaceYardSeep(WorldBuilder& w) {
+  w.Fill(kYardSeepLeft, kGround - 1, kYardSeepRight, kGround - 1, Map::COL_POISON);
+  w.Sprite(Layer::O_FORE_1, TILE_FOG, X(kYardSeepLeft) + 96, Yr(kGround) - 20, {1.5f, 0.5f});
+}
+
 // A fire trap on the rampart: stepping on the stone tripwire sets off the
 // flame jet beside it (both carry the flag that links them).
 void AddFireTrap(WorldBuilder& w) {
@@ -305,6 +314,7 @@ void MakeWorld(WorldBuilder& w) {
   w.Spawn("soldier", 45, kTopFloor, 0);
   w.Spawn("knight", 88, kGround, 1, std::string("boss ") + kBossFlag);
   PlacePoisonSeep(w);
+  PlaceYardSeep(w);
   MakeEastLands(w);
 }
 

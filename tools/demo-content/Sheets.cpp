@@ -203,6 +203,27 @@ BuiltSheet MapSheet() {
 // scene's lights are drawn with (the halos of torches, candles and the
 // like); the others are shapes chosen by the cell number so that effects
 // using different cells look different.
+// A torch trail's link (cells 5..8): a soft flame streak along x, the full
+// cell long and high, a pale yellow core fading to an orange rim; each cell
+// bends its taper a little differently so the trail flickers.
+void DrawFlameStreak(Canvas& c, const Rectangle& rc, int i) {
+  const float cx = rc.X + 32.0f, cy = rc.Y + 32.0f;
+  const float bend = 0.15f * static_cast<float>(i - 6);
+  for (int y = rc.Y; y < rc.Y + 64; ++y) {
+    for (int x = rc.X; x < rc.X + 64; ++x) {
+      const float u = (x + 0.5f - cx) / 32.0f, v = (y + 0.5f - cy) / 32.0f;
+      const float half = 0.95f * std::sqrt(std::max(0.0f, 1 - u * u)) * (1 + bend * u);
+      if (half <= 0) continue;
+      const float d = std::fabs(v) / half;
+      if (d >= 1) continue;
+      const float a = std::pow(1 - d, 1.4f) * std::pow(1 - std::fabs(u), 0.6f);
+      const float t = std::min(1.0f, d * 1.3f);
+      const Color col(255, static_cast<int>(235 - 120 * t), static_cast<int>(170 - 150 * t), 255);
+      c.Blend(x, y, col, a);
+    }
+  }
+}
+
 BuiltSheet SpritesSheet() {
   SheetBuilder b("sprites", XTexture::TYPE_NORMAL, 1024);
   for (int i = 0; i < 256; ++i) {
@@ -210,6 +231,7 @@ BuiltSheet SpritesSheet() {
     b.Place(i, "sprite" + std::to_string(i), r, Vector2(32, 32), 0, [i](Canvas& c, const Rectangle& rc) {
       const float cx = rc.X + 32.0f, cy = rc.Y + 32.0f;
       const Color white = Color::White();
+      if (i >= 5 && i <= 8) return DrawFlameStreak(c, rc, i);
       const bool glow = i == 0 || i == GlowMgr::NORMAL_CELL || i == GlowMgr::WARM_CELL;
       const int family = glow ? 0 : 1 + (i * 7) % 6;
       switch (family) {
