@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -15,13 +16,16 @@
 #include <string>
 #include <vector>
 
+#include "audio/Sound.h"
 #include "base/GameState.h"
 #include "character/CharMgr.h"
+#include "character/CharCols.h"
 #include "character/Character.h"
 #include "content/MonsterDef.h"
 #include "map/Layer.h"
 #include "map/Map.h"
 #include "map/MapMgr.h"
+#include "map/ReserveEntities.h"
 #include "menu/ClassCatalog.h"
 #include "platform/Backend.h"
 #include "platform/headless/Headless.h"
@@ -133,6 +137,89 @@ TEST_F(SandboxFight, HeroWalksJumpsAndKillsTheSoldierThatComesForIt) {
     EXPECT_GE(s.frame, 0) << s.what << ": never happened (after " << game.PlayFrames() << " frames the hero stands at "
                           << hero->loc.X << ", " << hero->loc.Y << " in \"" << hero->anim.animName << "\")";
   EXPECT_TRUE(Alive(*hero)) << "the hero died";
+  game.Stop();
+}
+
+// ----------------------------------------------------- the yard's crate
+
+// The sandbox started on a headless backend with the input script `script`,
+// run until play begins.
+class SandboxWalk : public SandboxFight {
+ protected:
+  void Begin(const InputScript& script) {
+    game_.replay = InputReplay::Install(*backend_, script);
+    Loader::Reset();
+    game_.Start();
+    started_ = true;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (GameState::gameState != GameState::GAME_STATE_PLAYING && std::chrono::steady_clock::now() < deadline)
+      game_.Tick();
+    ASSERT_EQ(GameState::gameState, GameState::GAME_STATE_PLAYING) << "the world never loaded";
+    hero_ = CharMgr::GetPlayerCharacter(PlayerMgr::player[0]);
+    ASSERT_NE(hero_, nullptr);
+  }
+  void TearDown() override {
+    if (started_) game_.Stop();
+    SandboxFight::TearDown();
+  }
+  int Area() const { return CharCols::GetLayer(Vector2(hero_->loc.X, hero_->loc.Y - 16)); }
+
+  Sandbox game_;
+  bool started_ = false;
+  Character* hero_ = nullptr;
+};
+
+TEST_F(SandboxWalk, WalkingEastFromTheYardTradesTheCoastLoopForTheKeepsDungeonLoop) {
+  // The example fight's walk: out of the yard, over the pond, into the keep.
+  // A loop that was asked for and started waits out its length.
+  ASSERT_NO_FATAL_FAILURE(Begin(InputScript::Load(kFightScript)));
+  const Sound::Spre& waves = Sound::spres[Sound::SPRE_WAVES];
+  const Sound::Spre& dungeon = Sound::spres[Sound::SPRE_DUNGEON];
+  ASSERT_EQ(Area(), 0) << "the hero starts outdoors";
+  bool yardWaves = false, yardDungeon = false;
+  while (game_.PlayFrames() < 60 * 5 && Area() == 0) {
+    yardWaves = yardWaves || waves.wait > 0;
+    yardDungeon = yardDungeon || dungeon.wait > 0;
+    game_.Tick();
+  }
+  ASSERT_NE(Area(), 0) << "the hero never left the yard; it stands at " << hero_->loc.X << ", " << hero_->loc.Y;
+  EXPECT_TRUE(yardWaves) << "the coast's loop in the yard";
+  EXPECT_FALSE(yardDungeon);
+  const auto inside = MapMgr::GetAmbientLoops(Area());
+  ASSERT_NE(std::find(inside.begin(), inside.end(), Sound::SPRE_DUNGEON), inside.end())
+      << "area " << Area() << " at " << hero_->loc.X;
+  // Four seconds inside: the dungeon loop runs and the coast's has ended.
+  const int64_t entered = game_.PlayFrames();
+  bool keepDungeon = false;
+  while (game_.PlayFrames() < entered + 60 * 4) {
+    game_.Tick();
+    keepDungeon = keepDungeon || dungeon.wait > 0;
+  }
+  EXPECT_TRUE(keepDungeon);
+  EXPECT_LE(waves.wait, 0.0f) << "the coast's loop was asked for again";
+}
+
+// The game itself (not the sandbox), headless: once the loader is done the
+// title scene holds the map's characters around the title hero, placed
+// through the map manager, and the rest of the map waits in the reserve.
+TEST_F(SandboxFight, TheGamesLoaderPopulatesTheTitleSceneFromTheMap) {
+  Loader::Reset();
+  Game1 game;
+  game.Start();
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!Loader::IsLoaded() && std::chrono::steady_clock::now() < deadline) game.Tick();
+  ASSERT_TRUE(Loader::IsLoaded()) << "the world never loaded";
+  const Character* hero = CharMgr::GetPlayerCharacter(PlayerMgr::player[0]);
+  ASSERT_NE(hero, nullptr);
+  int live = 0;
+  for (int i = 0; i < CharMgr::MAX_CHARS; ++i) {
+    const Character& c = CharMgr::character[i];
+    if (!c.exists || c.mapIdx < 0 || c.playerIdx >= 0) continue;
+    ++live;
+    EXPECT_LT(std::fabs(c.loc.X - hero->loc.X), 2 * ReserveEntities::CHUNK_W) << c.GetDef()->name;
+  }
+  EXPECT_GT(live, 0) << "no map character in the title scene";
+  EXPECT_GT(MapMgr::reserveEntities.ParkedCount(), 0) << "the far lands are parked";
   game.Stop();
 }
 
