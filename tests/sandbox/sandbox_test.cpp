@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "audio/Sound.h"
+#include "audio/SoundManager.h"
 #include "base/GameState.h"
 #include "character/CharMgr.h"
 #include "character/CharCols.h"
@@ -26,6 +27,7 @@
 #include "map/Map.h"
 #include "map/MapMgr.h"
 #include "map/ReserveEntities.h"
+#include "map/SmashMgr.h"
 #include "menu/ClassCatalog.h"
 #include "platform/Backend.h"
 #include "platform/headless/Headless.h"
@@ -168,6 +170,41 @@ class SandboxWalk : public SandboxFight {
   bool started_ = false;
   Character* hero_ = nullptr;
 };
+
+TEST_F(SandboxWalk, TheHeroWalksToTheYardsCrateAndBreaksItWithItsSound) {
+  // A few steps right, then a swing every half second.
+  ASSERT_NO_FATAL_FAILURE(Begin(InputScript::Parse(
+      "0 key D down\n30 key D up\n45 mouse left down\n49 mouse left up\n75 mouse left down\n79 mouse left up\n"
+      "105 mouse left down\n109 mouse left up\n135 mouse left down\n139 mouse left up\n",
+      "crate")));
+  // The crate stands right of the hero, within the first steps (props come
+  // out of the reserve on the first world update).
+  game_.Tick();
+  int crate = -1;
+  for (const Smashable& s : SmashMgr::smashable)
+    if (s.exists && s.loc.X > hero_->loc.X && s.loc.X < hero_->loc.X + 400 && std::fabs(s.loc.Y - hero_->loc.Y) < 16 &&
+        SmashMgr::catalog.smash[static_cast<size_t>(s.defIdx)].name == "crate")
+      crate = s.ID;
+  ASSERT_GE(crate, 0) << "no crate a few steps right of the hero at " << hero_->loc.X << ", " << hero_->loc.Y;
+  const Smashable& prop = SmashMgr::smashable[static_cast<size_t>(crate)];
+  // Its breaking cue has not played before: the cue remembers its last pick.
+  const std::string cue = Smashable::GetSound(SmashMgr::catalog.smash[static_cast<size_t>(prop.defIdx)]).cue;
+  ASSERT_NE(Sound::sound, nullptr);
+  const BankCue* breaking = nullptr;
+  for (const BankCue& c : Sound::sound->bankCue)
+    if (c.name == cue) breaking = &c;
+  ASSERT_NE(breaking, nullptr) << "no cue \"" << cue << "\"";
+  ASSERT_EQ(breaking->selSnd, -1);
+
+  bool swung = false;
+  while (game_.PlayFrames() < 200 && prop.exists) {
+    game_.Tick();
+    swung = swung || hero_->IsAttacking();
+  }
+  EXPECT_TRUE(swung) << "the hero never swung";
+  EXPECT_FALSE(prop.exists) << "the crate still stands at " << prop.loc.X << "; the hero at " << hero_->loc.X;
+  EXPECT_GE(breaking->selSnd, 0) << "the crate's \"" << cue << "\" was not played";
+}
 
 TEST_F(SandboxWalk, WalkingEastFromTheYardTradesTheCoastLoopForTheKeepsDungeonLoop) {
   // The example fight's walk: out of the yard, over the pond, into the keep.
