@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -15,15 +16,20 @@
 #include <string>
 #include <vector>
 
+#include "audio/Sound.h"
+#include "audio/SoundManager.h"
 #include "base/GameState.h"
 #include "character/CharBuffs.h"
 #include "character/CharCols.h"
 #include "character/CharMgr.h"
+#include "character/CharCols.h"
 #include "character/Character.h"
 #include "content/MonsterDef.h"
 #include "map/Layer.h"
 #include "map/Map.h"
 #include "map/MapMgr.h"
+#include "map/ReserveEntities.h"
+#include "map/SmashMgr.h"
 #include "menu/ClassCatalog.h"
 #include "platform/Backend.h"
 #include "platform/headless/Headless.h"
@@ -135,6 +141,124 @@ TEST_F(SandboxFight, HeroWalksJumpsAndKillsTheSoldierThatComesForIt) {
     EXPECT_GE(s.frame, 0) << s.what << ": never happened (after " << game.PlayFrames() << " frames the hero stands at "
                           << hero->loc.X << ", " << hero->loc.Y << " in \"" << hero->anim.animName << "\")";
   EXPECT_TRUE(Alive(*hero)) << "the hero died";
+  game.Stop();
+}
+
+// ----------------------------------------------------- the yard's crate
+
+// The sandbox started on a headless backend with the input script `script`,
+// run until play begins.
+class SandboxWalk : public SandboxFight {
+ protected:
+  void Begin(const InputScript& script) {
+    game_.replay = InputReplay::Install(*backend_, script);
+    Loader::Reset();
+    game_.Start();
+    started_ = true;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (GameState::gameState != GameState::GAME_STATE_PLAYING && std::chrono::steady_clock::now() < deadline)
+      game_.Tick();
+    ASSERT_EQ(GameState::gameState, GameState::GAME_STATE_PLAYING) << "the world never loaded";
+    hero_ = CharMgr::GetPlayerCharacter(PlayerMgr::player[0]);
+    ASSERT_NE(hero_, nullptr);
+  }
+  void TearDown() override {
+    if (started_) game_.Stop();
+    SandboxFight::TearDown();
+  }
+  int Area() const { return CharCols::GetLayer(Vector2(hero_->loc.X, hero_->loc.Y - 16)); }
+
+  Sandbox game_;
+  bool started_ = false;
+  Character* hero_ = nullptr;
+};
+
+TEST_F(SandboxWalk, TheHeroWalksToTheYardsCrateAndBreaksItWithItsSound) {
+  // A few steps right, then a swing every half second.
+  ASSERT_NO_FATAL_FAILURE(Begin(InputScript::Parse(
+      "0 key D down\n30 key D up\n45 mouse left down\n49 mouse left up\n75 mouse left down\n79 mouse left up\n"
+      "105 mouse left down\n109 mouse left up\n135 mouse left down\n139 mouse left up\n",
+      "crate")));
+  // The crate stands right of the hero, within the first steps (props come
+  // out of the reserve on the first world update).
+  game_.Tick();
+  int crate = -1;
+  for (const Smashable& s : SmashMgr::smashable)
+    if (s.exists && s.loc.X > hero_->loc.X && s.loc.X < hero_->loc.X + 400 && std::fabs(s.loc.Y - hero_->loc.Y) < 16 &&
+        SmashMgr::catalog.smash[static_cast<size_t>(s.defIdx)].name == "crate")
+      crate = s.ID;
+  ASSERT_GE(crate, 0) << "no crate a few steps right of the hero at " << hero_->loc.X << ", " << hero_->loc.Y;
+  const Smashable& prop = SmashMgr::smashable[static_cast<size_t>(crate)];
+  // Its breaking cue has not played before: the cue remembers its last pick.
+  const std::string cue = Smashable::GetSound(SmashMgr::catalog.smash[static_cast<size_t>(prop.defIdx)]).cue;
+  ASSERT_NE(Sound::sound, nullptr);
+  const BankCue* breaking = nullptr;
+  for (const BankCue& c : Sound::sound->bankCue)
+    if (c.name == cue) breaking = &c;
+  ASSERT_NE(breaking, nullptr) << "no cue \"" << cue << "\"";
+  ASSERT_EQ(breaking->selSnd, -1);
+
+  bool swung = false;
+  while (game_.PlayFrames() < 200 && prop.exists) {
+    game_.Tick();
+    swung = swung || hero_->IsAttacking();
+  }
+  EXPECT_TRUE(swung) << "the hero never swung";
+  EXPECT_FALSE(prop.exists) << "the crate still stands at " << prop.loc.X << "; the hero at " << hero_->loc.X;
+  EXPECT_GE(breaking->selSnd, 0) << "the crate's \"" << cue << "\" was not played";
+}
+
+TEST_F(SandboxWalk, WalkingEastFromTheYardTradesTheCoastLoopForTheKeepsDungeonLoop) {
+  // The example fight's walk: out of the yard, over the pond, into the keep.
+  // A loop that was asked for and started waits out its length.
+  ASSERT_NO_FATAL_FAILURE(Begin(InputScript::Load(kFightScript)));
+  const Sound::Spre& waves = Sound::spres[Sound::SPRE_WAVES];
+  const Sound::Spre& dungeon = Sound::spres[Sound::SPRE_DUNGEON];
+  ASSERT_EQ(Area(), 0) << "the hero starts outdoors";
+  bool yardWaves = false, yardDungeon = false;
+  while (game_.PlayFrames() < 60 * 5 && Area() == 0) {
+    yardWaves = yardWaves || waves.wait > 0;
+    yardDungeon = yardDungeon || dungeon.wait > 0;
+    game_.Tick();
+  }
+  ASSERT_NE(Area(), 0) << "the hero never left the yard; it stands at " << hero_->loc.X << ", " << hero_->loc.Y;
+  EXPECT_TRUE(yardWaves) << "the coast's loop in the yard";
+  EXPECT_FALSE(yardDungeon);
+  const auto inside = MapMgr::GetAmbientLoops(Area());
+  ASSERT_NE(std::find(inside.begin(), inside.end(), Sound::SPRE_DUNGEON), inside.end())
+      << "area " << Area() << " at " << hero_->loc.X;
+  // Four seconds inside: the dungeon loop runs and the coast's has ended.
+  const int64_t entered = game_.PlayFrames();
+  bool keepDungeon = false;
+  while (game_.PlayFrames() < entered + 60 * 4) {
+    game_.Tick();
+    keepDungeon = keepDungeon || dungeon.wait > 0;
+  }
+  EXPECT_TRUE(keepDungeon);
+  EXPECT_LE(waves.wait, 0.0f) << "the coast's loop was asked for again";
+}
+
+// The game itself (not the sandbox), headless: once the loader is done the
+// title scene holds the map's characters around the title hero, placed
+// through the map manager, and the rest of the map waits in the reserve.
+TEST_F(SandboxFight, TheGamesLoaderPopulatesTheTitleSceneFromTheMap) {
+  Loader::Reset();
+  Game1 game;
+  game.Start();
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!Loader::IsLoaded() && std::chrono::steady_clock::now() < deadline) game.Tick();
+  ASSERT_TRUE(Loader::IsLoaded()) << "the world never loaded";
+  const Character* hero = CharMgr::GetPlayerCharacter(PlayerMgr::player[0]);
+  ASSERT_NE(hero, nullptr);
+  int live = 0;
+  for (int i = 0; i < CharMgr::MAX_CHARS; ++i) {
+    const Character& c = CharMgr::character[i];
+    if (!c.exists || c.mapIdx < 0 || c.playerIdx >= 0) continue;
+    ++live;
+    EXPECT_LT(std::fabs(c.loc.X - hero->loc.X), 2 * ReserveEntities::CHUNK_W) << c.GetDef()->name;
+  }
+  EXPECT_GT(live, 0) << "no map character in the title scene";
+  EXPECT_GT(MapMgr::reserveEntities.ParkedCount(), 0) << "the far lands are parked";
   game.Stop();
 }
 

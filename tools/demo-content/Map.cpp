@@ -303,6 +303,7 @@ void MakeWorld(WorldBuilder& w) {
   w.Prop(Layer::I_MID, 0, X(34) + 32, ground);
   w.Prop(Layer::I_MID, 2, X(57) + 32, ground);
   w.Prop(Layer::O_MID, 1, X(29) + 32, ground);
+  w.Prop(Layer::O_MID, 0, X(14) + 32, ground);  // a crate a few steps east of the title hero
 
   // Who lives here.
   w.Spawn("oldman", 17, kGround, 1, "npcstyle 4");

@@ -14,6 +14,7 @@
 #include "map/Layer.h"
 #include "map/Map.h"
 #include "map/MapMgr.h"
+#include "map/SmashMgr.h"
 #include "menu/ClassCatalog.h"
 #include "particles/HitManager.h"
 #include "platform/Backend.h"
@@ -173,10 +174,13 @@ int Sandbox::PlaceMonsters() {
     Character& c = CharMgr::character[i];
     if (c.exists && c.playerIdx < 0) c.exists = false;
   }
-  // The map manager populates the world around the hero's camera; what
-  // lies farther waits in the reserve until the camera comes near.
+  // The map manager populates the world (characters and breakable props)
+  // around the hero's camera; what lies farther waits in the reserve until
+  // the camera comes near.
+  SmashMgr::Reset();
   MapMgr::reserveEntities.Reset();
-  MapMgr::CreateMonsters(false, false);
+  MapMgr::reserveEntities.SetWatched();
+  MapMgr::ProcessEntities();
   int placed = 0;
   for (int i = 0; i < CharMgr::MAX_CHARS; ++i) {
     const Character& c = CharMgr::character[i];
