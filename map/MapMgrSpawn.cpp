@@ -272,6 +272,9 @@ void MapMgr::CreateMonsters(bool refresh, bool veskBatsOnly) {
 
 void MapMgr::ProcessEntities() {
   if (!map) return;
+  // Near and far are judged from where the cameras look now, for the props
+  // as for the characters.
+  reserveEntities.SetWatched();
   for (int layer : {Layer::O_MID, Layer::I_MID}) {
     for (const Seg& s : map->layer[static_cast<size_t>(layer)].seg) {
       const int defIdx = SmashMgr::GetSmashDefIdx(s);

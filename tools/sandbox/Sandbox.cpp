@@ -179,7 +179,6 @@ int Sandbox::PlaceMonsters() {
   // the camera comes near.
   SmashMgr::Reset();
   MapMgr::reserveEntities.Reset();
-  MapMgr::reserveEntities.SetWatched();
   MapMgr::ProcessEntities();
   int placed = 0;
   for (int i = 0; i < CharMgr::MAX_CHARS; ++i) {
