@@ -246,7 +246,9 @@ TEST_F(TrigFxTest, AStakeFallOrAHorseFallLeavesAHorseThatCarriesOnTheFight) {
     EXPECT_FLOAT_EQ(h.charAI.attackFrame, -1);
     EXPECT_EQ(h.ivrenholdIdx, 3);
     EXPECT_EQ(rider.exists, !k.riderRemoved);
-    if (!k.riderRemoved) EXPECT_FLOAT_EQ(rider.hp, 0);
+    if (!k.riderRemoved) {
+      EXPECT_FLOAT_EQ(rider.hp, 0);
+    }
   }
 }
 
