@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-struct MonsterDef;
+class MonsterDef;
 
 // One story NPC.
 struct NPC {

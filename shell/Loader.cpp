@@ -56,6 +56,10 @@ void Loader::Reset() {
   saveWarnStr.clear();
   device_ = nullptr;
   kvoLogo_ = kvoLogoBlur_ = circles_ = jovLogo_ = nullptr;
+  // What a previous load published is gone with its content: the boot
+  // screens wait for this load's text and interface sheets.
+  Text::loaded.store(false, std::memory_order_release);
+  InterfaceRender::loaded.store(false, std::memory_order_release);
 }
 
 void Loader::Update() {

@@ -152,7 +152,7 @@ TEST_F(MusicTest, GoalFollowsPlaceAndState) {
       {"title", [] { GameState::gameState = GameState::GAME_STATE_MENU_INTRO; }, -1},
       {"ending", [] { GameState::endGameMusicFrame = 5; }, Music::TRACK_SHIMMER},
       {"dead main character, partner in the shrine",
-       [this] {
+       [] {
          PlayerMgr::player[1]->active = true;
          GameState::coopPlayerIdx = 1;
          Character& p = CharMgr::character[2];
