@@ -6,6 +6,7 @@
 #include <sys/resource.h>
 
 #include <atomic>
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <mutex>
@@ -202,6 +203,11 @@ TEST_F(StorageTest, WorkerThreadsRunJobsInQueueOrder) {
   for (int i = 0; i < 4; ++i) Save(i % 2, 10 + i, "n" + std::to_string(i));
   StorageJobMgr::AddJob(StorageJob::JOB_WRITE_DELETE_CHAR, 0, 1);
   RunAll();
+  // The main thread may see the last job complete before its worker has
+  // written its closing line: wait for that line too.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!Logged("Finished work thread for P[0]: 4: 1.") && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   EXPECT_EQ(Bytes(StorageJobMgr::SlotPath(0)), SaveBytes(12, "n2", 3));
   EXPECT_EQ(Bytes(StorageJobMgr::SlotPath(1)), std::vector<uint8_t>(4, 0));
   // Each job finishes before the next starts.
@@ -216,7 +222,11 @@ TEST_F(StorageTest, WorkerThreadsRunJobsInQueueOrder) {
       "Starting work thread for P[0]: 0: 1...", "Finished work thread for P[0]: 0: 1.",
       "Starting work thread for P[0]: 4: 1...", "Finished work thread for P[0]: 4: 1."};
   EXPECT_EQ(workerLines, expected);
-  EXPECT_EQ(lines.back(), "All jobs completed. Exiting storage job loop.");
+  // The loop ends once, after the last job started.
+  const auto last = std::find(lines.begin(), lines.end(), "Starting work thread for P[0]: 4: 1...");
+  const auto done = std::find(lines.begin(), lines.end(), "All jobs completed. Exiting storage job loop.");
+  EXPECT_LT(last, done);
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "All jobs completed. Exiting storage job loop."), 1);
 }
 
 TEST_F(StorageTest, SavesWriteTheCopiesTakenWhenQueued) {
