@@ -36,6 +36,8 @@ struct GameState {
   static inline bool upsideDown = false;
   static inline float flashingEndFrame = 0;
   static inline float newGameFrame = 0;
+  // Detail render mode (a developer capture mode): 0 off.
+  static inline int detailRenderMode = 0;
   static inline float tutorialFrameTime = 30;
   static inline float quitGameFrame = 0;
   static inline float endGameMusicFrame = 0;

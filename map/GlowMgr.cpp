@@ -1,6 +1,14 @@
 #include "map/GlowMgr.h"
 
 #include <algorithm>
+#include <cmath>
+
+#include "base/RenderTools.h"
+#include "base/SpriteTools.h"
+#include "platform/graphics/Effect.h"
+#include "platform/graphics/GraphicsDevice.h"
+#include "platform/graphics/SpriteBatch.h"
+#include "platform/graphics/Texture2D.h"
 
 #include "map/Map.h"
 #include "map/MapMgr.h"
@@ -54,3 +62,79 @@ void GlowMgr::Draw(int spritesSheet) const {
 }
 
 void GlowMgr::Clear() { list[GLOW_NORMAL].totalGlows = 0; }
+
+void GlowMgr::ClearAll() {
+  list[GLOW_LIGHTMAP].totalGlows = 0;
+  list[GLOW_NORMAL].totalGlows = 0;
+}
+
+void GlowMgr::Load(ContentManager* content) {
+  if (!content) return;
+  lightEffect = RenderTools::TryLoadEffect(content, "fx/lightmap");
+  cloudsTex = RenderTools::TryLoadTexture(content, "gfx/waterstain");
+}
+
+void GlowMgr::Update(float frameTime) {
+  if (greenLanternFrame > 0) {
+    greenLanternFrame -= frameTime;
+    greenLanternAlpha = std::min(1.0f, greenLanternAlpha + frameTime);
+  } else {
+    greenLanternAlpha = std::max(0.0f, greenLanternAlpha - frameTime);
+  }
+  for (int i = 0; i < TOTAL_ADDS; ++i) {
+    Vector2& a = addVec[static_cast<size_t>(i)];
+    a = a + ADD_SPEED[i] * frameTime;
+    a.X -= ADD_WRAP * std::floor(a.X / ADD_WRAP);
+    a.Y -= ADD_WRAP * std::floor(a.Y / ADD_WRAP);
+  }
+}
+
+void GlowMgr::Prepare(int spritesSheet, RenderTarget2D* lightTarg) {
+  GlowList& l = list[GLOW_LIGHTMAP];
+  if (!lightTarg || !SpriteTools::sprite) {
+    l.totalGlows = 0;
+    return;
+  }
+  GraphicsDevice* device = SpriteTools::sprite->Device();
+  device->SetRenderTarget(lightTarg);
+  device->Clear(Color::White());
+  const XTexture* sheet = spritesSheet >= 0 && spritesSheet < static_cast<int>(Textures::tex.size())
+                              ? Textures::tex[static_cast<size_t>(spritesSheet)].get()
+                              : nullptr;
+  if (sheet) {
+    const float rot = MapMgr::map ? MapMgr::map->delta / 10.0f : 0.0f;
+    SpriteTools::BeginSubtractive();
+    for (int i = 0; i < l.totalGlows; ++i) {
+      const Glow& g = l.glow[static_cast<size_t>(i)];
+      sheet->Draw(g.loc, NORMAL_CELL, Vector2(0.6f * g.size), rot, g.r, g.g, g.b, 1);
+    }
+    SpriteTools::End();
+  }
+  l.totalGlows = 0;
+}
+
+void GlowMgr::Draw(RenderTarget2D* lightTarg) {
+  if (!lightTarg || !SpriteTools::sprite) return;
+  GraphicsDevice* device = SpriteTools::sprite->Device();
+  if (lightEffect) {
+    using SM = ScrollManager;
+    const Vector2 tl2 = SM::GetRealLoc(Vector2(0, 0), SM::PLANE_DEPTH[SM::DEPTH_MINUS_ONE]);
+    const Vector2 br2 = SM::GetRealLoc(SM::screenSize, SM::PLANE_DEPTH[SM::DEPTH_MINUS_ONE]);
+    const Vector2 tl6 = SM::GetRealLoc(Vector2(0, 0), SM::PLANE_DEPTH[SM::DEPTH_FOUR]);
+    const Vector2 tl7 = SM::GetRealLoc(Vector2(0, 0), SM::PLANE_DEPTH[SM::DEPTH_EIGHT]);
+    EffectParameterCollection& p = lightEffect->Parameters;
+    p["alpha"].SetValue(alpha);
+    p["scroll"].SetValue(tl2 + addVec[0]);
+    p["scroll2"].SetValue(tl6 + addVec[1]);
+    p["scroll3"].SetValue(tl7 + addVec[2]);
+    p["scrollDif"].SetValue(br2 - tl2);
+    p["lightFac"].SetValue(lightFac);
+    p["CloudTexture"].SetValue(cloudsTex);
+    p["hasClouds"].SetValue(cloudsTex != nullptr);
+    RenderTools::SetSpriteMatrix(lightEffect, device);
+  }
+  SpriteTools::BeginSubtractive(lightEffect);
+  RenderTools::DrawFull(lightTarg, device, Color(1.0f, 1.0f, 1.0f, alpha));
+  SpriteTools::End();
+  if (lightEffect) lightEffect->Parameters["CloudTexture"].SetValue(static_cast<Texture2D*>(nullptr));
+}

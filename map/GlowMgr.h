@@ -1,15 +1,18 @@
 #pragma once
 // Scene lights: two per-frame lists of glow sprites. The light-map list is
 // carved out of darkness by the light pass; the normal list is drawn
-// additively as visible halos. Both are refilled every frame. This holds
-// the lists, adding with the off-screen cull, and drawing the normal list;
-// the light map itself, the cloud stain and the portal glows come with the
-// lighting code.
+// additively as visible halos. Both are refilled every frame: the render
+// pass empties them at the end of each frame's drawing. The light map is
+// white carved by the light-map glows, laid over the scene subtractively
+// with a scrolling cloud stain.
 #include <array>
 
 #include "platform/math/Vector.h"
 
+class ContentManager;
+class Effect;
 class RenderTarget2D;
+class Texture2D;
 
 struct Glow {
   static constexpr int TYPE_NORMAL = 0;
@@ -43,7 +46,18 @@ class GlowMgr {
   static constexpr int NORMAL_CELL = 144;
   static constexpr int WARM_CELL = 166;
 
+  static constexpr int TOTAL_ADDS = 3;
+  // Speeds (px/s) of the three cloud-stain offsets; they wrap into 0..512.
+  static constexpr Vector2 ADD_SPEED[TOTAL_ADDS] = {{6, 4}, {-3.5f, -7}, {-6, -2.5f}};
+  static constexpr float ADD_WRAP = 512;
+
   GlowMgr();
+  // "fx/lightmap" and the cloud stain "gfx/waterstain" (either may be
+  // missing: the light map is then laid without the stain, or not at all).
+  void Load(ContentManager* content);
+  Effect* lightEffect = nullptr;
+  Texture2D* cloudsTex = nullptr;
+  std::array<Vector2, TOTAL_ADDS> addVec{};
   std::array<GlowList, 2> list{};
   // Strength of the light map this frame.
   float alpha = 0;
@@ -54,14 +68,20 @@ class GlowMgr {
   float greenLanternFrame = 0;
   float greenLanternAlpha = 0;
 
+  // Once per frame: the green lantern's light and the cloud offsets.
+  void Update(float frameTime);
   void Add(int list, Vector2 loc, float r, float g, float b, float size, int glowType = Glow::TYPE_NORMAL);
   // Draws the normal list with the sheet at index spritesSheet (in the batch
   // the caller opened); nothing for an index outside the sheet list.
   void Draw(int spritesSheet) const;
   // Empties the normal list.
   void Clear();
-  // Will render the light-map list into lightTarg and clear that list, and
-  // lay lightTarg over the scene (come with the light map).
-  void Prepare(int, RenderTarget2D*) {}
-  void Draw(RenderTarget2D*) const {}
+  // Empties both lists (end of every frame's drawing).
+  void ClearAll();
+  // Renders the light-map list into lightTarg (white, carved by each glow
+  // with a subtractive batch) and empties that list; leaves lightTarg set.
+  void Prepare(int spritesSheet, RenderTarget2D* lightTarg);
+  // Lays lightTarg over the current target with the cloud stain,
+  // subtractively at `alpha`.
+  void Draw(RenderTarget2D* lightTarg);
 };

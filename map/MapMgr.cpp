@@ -14,6 +14,7 @@
 #include "character/Character.h"
 #include "content/MonsterDef.h"
 #include "map/GlowMgr.h"
+#include "map/PortalGlowMgr.h"
 #include "map/Layer.h"
 #include "map/Map.h"
 #include "map/layertint/LayerTintCatalog.h"
@@ -31,6 +32,7 @@
 namespace {
 std::unique_ptr<Map> g_map;
 std::unique_ptr<GlowMgr> g_glowMgr;
+std::unique_ptr<PortalGlowMgr> g_portalGlow;
 
 bool ValidArea(int id) { return id >= 0 && id < LayerTintCatalog::TOTAL_LAYERS; }
 const LayerTintData& Preset(int id) { return LayerTintCatalog::layerTintData[static_cast<size_t>(id)]; }
@@ -52,8 +54,11 @@ void EndIfOpen() {
 void MapMgr::Init(ContentManager* content) {
   g_map = std::make_unique<Map>();
   g_glowMgr = std::make_unique<GlowMgr>();
+  g_portalGlow = std::make_unique<PortalGlowMgr>();
   map = g_map.get();
   glowMgr = g_glowMgr.get();
+  glowMgr->Load(content);
+  portalGlow = g_portalGlow.get();
   lightningFrame = 0;
   lightningStrike = false;
   reserveEntities.Reset();
@@ -67,8 +72,10 @@ void MapMgr::Init(ContentManager* content) {
 void MapMgr::Shutdown() {
   map = nullptr;
   glowMgr = nullptr;
+  portalGlow = nullptr;
   g_map.reset();
   g_glowMgr.reset();
+  g_portalGlow.reset();
   mapBack = {};
   lightningFrame = 0;
   lightningStrike = false;
@@ -128,6 +135,15 @@ void MapMgr::Update() {
   reserveEntities.Update();
   lightningStrike = UpdateLightning(dt);
   map->sequenceMgr.Update(*map, dt);
+  if (glowMgr) glowMgr->Update(dt);
+  if (portalGlow) {
+    portalGlow->Update(dt);
+    for (Player* p : PlayerMgr::player)
+      if (p && p->active) {
+        portalGlow->Update(p, *map);
+        break;
+      }
+  }
   for (Player* p : PlayerMgr::player) {
     if (!p || !p->active) continue;
     const Character* c = CharMgr::GetPlayerCharacter(p);
@@ -287,6 +303,10 @@ void MapMgr::DrawForeAdditives(float indoors) {
   if (!map) return;
   if (indoors < 1) Map::DrawAdditives(*map, Layer::O_MID);
   if (indoors > 0) Map::DrawAdditives(*map, Layer::I_MID);
+}
+
+void MapMgr::DrawPortals(Player* p) {
+  if (portalGlow) portalGlow->Draw(p);
 }
 
 void MapMgr::DrawLight() {

@@ -30,6 +30,7 @@ class MapMgr {
 
   static inline Map* map = nullptr;  // null until Init
   static inline GlowMgr* glowMgr = nullptr;
+  static inline class PortalGlowMgr* portalGlow = nullptr;
   // The shrines of the map; null until built from it.
   static inline IvrenholdMgr* ivrenholdMgr = nullptr;
   // Background plates "gfx/mapback0".."gfx/mapback2" (null until loaded).
@@ -150,9 +151,8 @@ class MapMgr {
   // Will draw the map's entities of layer `layer` (5 or 15) at alpha (comes
   // with entity spawning).
   static void DrawMapEnts(int, float, Player*) {}
-  // Will draw the portal glows of player p in an additive batch (comes with
-  // the portal glow).
-  static void DrawPortals(Player*) {}
+  // The portal glows of player p (the caller has an additive batch open).
+  static void DrawPortals(Player* p);
 
   // The background plate and its colour for this frame (DrawBack).
   struct BackPlate {

@@ -8,6 +8,9 @@ class DotsMgr {
  public:
   explicit DotsMgr(Player* player) : player(player) {}
   Player* player;
+  // The weather amounts of the camera's area, written by the colour grading
+  // each frame.
+  float dotsAlpha = 0, snowAlpha = 0, rainAlpha = 0, leavesAlpha = 0;
   // Once per frame from the main player's camera, with its current area.
   void Update(float frameTime, int curLayer);
   // The shooting star, drawn by the map's background pass over the sky of

@@ -43,22 +43,6 @@ void Pass(Effect* effect, const Texture2D* source) {
 
 }  // namespace
 
-void BloomComponent::ResetParameters() {
-  bloomThreshhold = 0.25f;
-  bloomIntensity = 0;
-  bloomBase = 1;
-  bloomSat = 1;
-  baseSat = 1;
-  bloomVignette = 0;
-  floorValue = 0;
-  lightFac = 0;
-  lightBlue = 0;
-  lightRed = 0;
-  lightThresh = 0;
-  lightDesat = 0;
-  darkBlur = 0;
-}
-
 void BloomComponent::Init(ContentManager* content) {
   g_extract = RenderTools::TryLoadEffect(content, "fx/bloom/BloomExtract");
   g_combine = RenderTools::TryLoadEffect(content, "fx/bloom/BloomCombine");

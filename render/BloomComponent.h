@@ -4,11 +4,12 @@
 // gaussian (horizontal then vertical), and combined with the scene and the
 // light map into the goal (the screen when none).
 //
-// The parameters are process-wide; the colour-grading presets set them
-// every frame. Their start values leave the picture as drawn (no bloom
-// added, the scene at full strength and saturation, no vignette or light).
+// The parameters (BloomParams) are process-wide; the colour-grading
+// presets set them every frame.
 #include <memory>
 #include <span>
+
+#include "base/BloomParams.h"
 
 class ContentManager;
 class Effect;
@@ -16,21 +17,8 @@ class GraphicsDevice;
 class RenderTarget2D;
 class Texture2D;
 
-class BloomComponent {
+class BloomComponent : public BloomParams {
  public:
-  static inline float bloomThreshhold = 0.25f;
-  static inline float bloomIntensity = 0;
-  static inline float bloomBase = 1;
-  static inline float bloomSat = 1;
-  static inline float baseSat = 1;
-  static inline float bloomVignette = 0;
-  static inline float floorValue = 0;
-  static inline float lightFac = 0;
-  static inline float lightBlue = 0;
-  static inline float lightRed = 0;
-  static inline float lightThresh = 0;
-  static inline float lightDesat = 0;
-  static inline float darkBlur = 0;
 
   // The blur's spread.
   static constexpr float BLUR_THETA = 4.0f;
@@ -45,8 +33,6 @@ class BloomComponent {
   // Renders `scene` (with the light map `light`, may be null) into `goal`
   // (null: the back buffer).
   static void Draw(RenderTarget2D* goal, Texture2D* scene, Texture2D* light);
-  // Restores the start values of the parameters (tests).
-  static void ResetParameters();
 
   // The number of elements of the "SampleWeights" array the effect's
   // program declares (DEFAULT_SAMPLE_COUNT when it declares none, at most

@@ -56,11 +56,11 @@ void EndIfOpen() {
   if (SpriteTools::sprite && SpriteTools::sprite->InBegin()) SpriteTools::End();
 }
 
-// The camera values the passes read (a neutral outdoor camera without a
-// player).
+// The camera values the passes read (without a player: outdoors, in no
+// area, so nothing is graded).
 struct View {
   float indoors = 0;
-  int layer = 0, pLayer = 0;
+  int layer = -1, pLayer = -1;
   float prog = 1;
   bool ocean = false;
   DotsMgr* dots = nullptr;
@@ -89,6 +89,12 @@ bool ShowsSkillTree(const Player* p) {
 }
 
 int SpritesSheetIdx() { return ParticleManager::spritesTexIdx; }
+
+// Both glow lists are refilled every frame: whatever this frame's drawing
+// did not use is dropped with them.
+void ClearGlows() {
+  if (MapMgr::glowMgr) MapMgr::glowMgr->ClearAll();
+}
 
 // Starting values of the grading effects' parameters that leave the picture
 // as drawn; the colour-grading presets overwrite them every frame.
@@ -358,6 +364,7 @@ void GameRender::DrawGame(Player* player, RenderTarget2D* goal, bool coopMode) {
   device->SetRenderTarget(goal);
   DrawOverlays(player, coopMode);
   if (BossToast::IsActive() && !BossToast::needsTarg) BossToast::Draw();
+  ClearGlows();
 }
 
 void GameRender::DrawSimple(Player* player, RenderTarget2D* goal, bool coopMode) {
@@ -414,6 +421,7 @@ void GameRender::DrawSimple(Player* player, RenderTarget2D* goal, bool coopMode)
   if (i > 0) DrawMapLayers(Layer::I_FORE_2, Layer::I_FORE_3 + 1, nullptr, i, player);
   DrawWeather(v.dots, true);
   DrawOverlays(player, coopMode);
+  ClearGlows();
 }
 
 void GameRender::DrawMenu(Player* player, bool logo) {
@@ -489,4 +497,5 @@ void GameRender::DrawMenu(Player* player, bool logo) {
                               Color(0.0f, 0.0f, 0.0f, 1 - GameState::quitFrame));
   }
   SpriteTools::End();
+  ClearGlows();
 }

@@ -12,9 +12,8 @@ class RenderTarget2D;
 
 class GameRender {
  public:
-  // The colour-grading effect and the render detail chosen from the effects.
+  // The colour-grading effect.
   static inline Effect* mainEffect = nullptr;
-  static inline int detailRenderMode = 0;
 
   // The render targets, screen-sized (null before CreateTargs): the scene
   // behind the characters; the refracted back scene, then scratch (dying

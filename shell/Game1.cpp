@@ -283,7 +283,7 @@ void Game1::ThreadedContentLoad() {
     GameRender::mainEffect = content.LoadEffect("fx/main");
     content.LoadEffect("fx/coopcircle");
     content.LoadEffect("fx/bloomtintgrain");
-    GameRender::detailRenderMode = 0;
+    GameState::detailRenderMode = 0;
     content.LoadEffect("fx/pma");
     content.LoadEffect("fx/pmagrain");
     step = "the interface, text and sound";

@@ -1,33 +1,404 @@
 #include "map/layertint/LayerTintCatalog.h"
 
-// Background colours: light grey outdoors, black indoors, white for the
-// starry sky; the full grading values come with the colour-grading code.
-const std::array<LayerTintData, LayerTintCatalog::TOTAL_LAYERS> LayerTintCatalog::layerTintData = {{
-    {"Outside", false, 0.8f, 0.8f, 0.8f},    {"Dungeon", true},
-    {"Ivrenhold", true},                    {"Fortress", true},
-    {"Forest", false, 0.8f, 0.8f, 0.8f},     {"Village", false, 0.8f, 0.8f, 0.8f},
-    {"ShipIn", true},                       {"ShipOut", false, 0.8f, 0.8f, 0.8f},
-    {"Dark Cave", true},                    {"Red Dungeon", true},
-    {"Blue Cave", true},                    {"Swamp", false, 0.8f, 0.8f, 0.8f},
-    {"Stormy", false, 0.8f, 0.8f, 0.8f},     {"Dome", true},
-    {"Ruins", true},                        {"Lake", false, 0.8f, 0.8f, 0.8f},
-    {"Darkwoods", false, 0.8f, 0.8f, 0.8f},  {"Pyramid", true},
-    {"Mine", true},                         {"Lab", true},
-    {"Tomb", false, 0.8f, 0.8f, 0.8f},       {"Palace", true},
-    {"Inner Palace", false, 0.8f, 0.8f, 0.8f}, {"Well", true},
-    {"Inner Dungeon", false, 0.8f, 0.8f, 0.8f}, {"Rescued", false, 0.8f, 0.8f, 0.8f},
-    {"Starry", false, 1.0f, 1.0f, 1.0f},
-}};
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
 
-// The per-layer tints come with the colour-grading code; until then the
-// effect keeps the parameters it has.
-void LayerTintCatalog::SetBloomTint(Effect*, Player*, int, int, int, float, float) {}
+#include "base/BloomParams.h"
+#include "base/DebugMgr.h"
+#include "base/RenderTools.h"
+#include "base/GameConsole.h"
+#include "base/GameState.h"
+#include "base/Rand.h"
+#include "base/SpriteTools.h"
+#include "character/CharMgr.h"
+#include "character/Character.h"
+#include "map/GlowMgr.h"
+#include "map/Layer.h"
+#include "map/Map.h"
+#include "map/MapMgr.h"
+#include "particles/DotsMgr.h"
+#include "platform/content/ContentManager.h"
+#include "platform/graphics/Effect.h"
+#include "platform/graphics/GraphicsDevice.h"
+#include "platform/graphics/SpriteBatch.h"
+#include "platform/graphics/Texture2D.h"
+#include "player/IvrenholdMgr.h"
+#include "player/Player.h"
+#include "services/CamMgr.h"
+#include "services/ScrollManager.h"
 
-// The render passes' grading calls: neutral until the grading code comes.
-void LayerTintCatalog::Init(ContentManager*, GraphicsDevice*) {}
-void LayerTintCatalog::PrepareMainEffect(Effect*, int, int, float, Player*) {}
-void LayerTintCatalog::PrepareMenuEffect(Effect*) {}
-void LayerTintCatalog::Finalize(int, int, float, Player*) {}
-void LayerTintCatalog::DrawWorkingLayerTint() {}
-float LayerTintCatalog::GetLightMap(int, int, float) { return 0; }
-LayerTintCatalog::BloodLook LayerTintCatalog::GetBloodLook(int, int, float) { return {}; }
+namespace {
+
+constexpr float kTwoPi = 6.28318530718f;
+
+// Every blended number of a preset.
+using F = float LayerTintData::*;
+constexpr F kFields[] = {
+    &LayerTintData::tR,          &LayerTintData::tG,          &LayerTintData::tB,
+    &LayerTintData::bR,          &LayerTintData::bG,          &LayerTintData::bB,
+    &LayerTintData::gamma,       &LayerTintData::brite,       &LayerTintData::bloomThreshhold,
+    &LayerTintData::bloomBase,   &LayerTintData::bloomIntensity, &LayerTintData::bloomSat,
+    &LayerTintData::floorVal,    &LayerTintData::lightThresh, &LayerTintData::lightBlue,
+    &LayerTintData::lightRed,    &LayerTintData::lightDesat,  &LayerTintData::darkBlur,
+    &LayerTintData::bgR,         &LayerTintData::bgG,         &LayerTintData::bgB,
+    &LayerTintData::burnR,       &LayerTintData::burnG,       &LayerTintData::burnB,
+    &LayerTintData::sat,         &LayerTintData::pR,          &LayerTintData::pG,
+    &LayerTintData::pB,          &LayerTintData::pA,          &LayerTintData::lightMap,
+    &LayerTintData::lightFac,    &LayerTintData::dotsAlpha,   &LayerTintData::snowAlpha,
+    &LayerTintData::rainAlpha,   &LayerTintData::leavesAlpha, &LayerTintData::bloodAlpha,
+    &LayerTintData::bloodSat,
+};
+using L = float LayerTintLayer::*;
+constexpr L kLayerFields[] = {&LayerTintLayer::r, &LayerTintLayer::g, &LayerTintLayer::b, &LayerTintLayer::sat,
+                              &LayerTintLayer::tint};
+
+float Lerp(float a, float b, float t) { return a + (b - a) * t; }
+
+const LayerTintData& Preset(int id) { return LayerTintCatalog::layerTintData[static_cast<size_t>(id)]; }
+
+bool Valid(int layer, int pLayer) { return LayerTintCatalog::ValidArea(layer) && LayerTintCatalog::ValidArea(pLayer); }
+
+float Blended(F f, int layer, int pLayer, float prog) { return Lerp(Preset(pLayer).*f, Preset(layer).*f, prog); }
+
+float Frac(float v) { return v - std::floor(v); }
+
+void Set(Effect* e, const char* name, float v) {
+  if (e) e->Parameters[name].SetValue(v);
+}
+
+// The shrine grading of step 11 for one shrine at weight t.
+struct Grade {
+  float B = 0, S = 0, G = 0;
+  float C[3] = {0, 0, 0};
+  float leaves = 0;
+};
+
+void ApplyShrine(const Ivrenhold& shrine, float t, Grade& g) {
+  float c = std::min(1.0f, 0.25f + 0.75f * shrine.claimFrame);
+  if (shrine.shrine) {
+    for (float& ch : g.C) ch -= 2 * c * t;
+    g.B += 0.1f * c * t;
+    c *= 0.75f;
+  }
+  g.S += (g.S * c - g.S) * t;
+  g.G += 0.3f * (c - 1) * t;
+  if (shrine.desecrationAlpha > 0) {
+    g.C[1] -= shrine.desecrationAlpha * t;
+    g.C[2] -= shrine.desecrationAlpha * t;
+  }
+  if (shrine.creed == 4) {
+    const float cp = 0.3f * (c - 1);
+    g.leaves += (1 - cp) * t;
+  }
+}
+
+const Ivrenhold* ShrineAt(int idx) {
+  IvrenholdMgr* mgr = MapMgr::ivrenholdMgr;
+  if (!mgr || idx < 0 || idx >= IvrenholdMgr::MAX_IVRENHOLDS) return nullptr;
+  const auto& s = mgr->ivrenholds[static_cast<size_t>(idx)];
+  return s ? &*s : nullptr;
+}
+
+}  // namespace
+
+float LayerTintCatalog::LevelUpBoost(float u) {
+  // The clock runs from 4 down to 0 and pays its levels as it crosses 2:
+  // the boost grows toward the pay-out, jumps for the burst just before it
+  // and fades with the clock.
+  if (u > 0 && u < 2.1f) return u / 1.5f;
+  if (u >= 2.1f && u < 4) return (4 - u) / 4;
+  return 0;
+}
+
+float LayerTintCatalog::LayerLightning(int l, float flash) {
+  static constexpr float kScale[5] = {0.5f, 0.4f, 0.3f, 0.2f, 0.1f};
+  const float s = l >= 0 && l < 5 ? kScale[l] : 1.0f;
+  return flash * s * 0.5f;
+}
+
+LayerTintData LayerTintCatalog::Blend(int layer, int pLayer, float prog) {
+  if (!Valid(layer, pLayer)) return {};
+  LayerTintData d = Preset(layer);
+  for (F f : kFields) d.*f = Blended(f, layer, pLayer, prog);
+  for (size_t l = 0; l < d.layerTintLayer.size(); ++l)
+    for (L f : kLayerFields)
+      d.layerTintLayer[l].*f = Lerp(Preset(pLayer).layerTintLayer[l].*f, Preset(layer).layerTintLayer[l].*f, prog);
+  return d;
+}
+
+float LayerTintCatalog::GetLightMap(int layer, int pLayer, float prog) {
+  if (!Valid(layer, pLayer)) return 0;
+  return Blended(&LayerTintData::lightMap, layer, pLayer, prog);
+}
+
+LayerTintCatalog::BloodLook LayerTintCatalog::GetBloodLook(int layer, int pLayer, float prog) {
+  if (!Valid(layer, pLayer)) return {};
+  return {Blended(&LayerTintData::bloodAlpha, layer, pLayer, prog), Blended(&LayerTintData::bloodSat, layer, pLayer, prog)};
+}
+
+void LayerTintCatalog::Init(ContentManager* content, GraphicsDevice*) {
+  if (!DebugMgr::layerWorkMode) layerTintData = InitData();
+  if (!content) return;
+  parchmentTex = RenderTools::TryLoadTexture(content, "gfx/parchment");
+  parchmentEffect = RenderTools::TryLoadEffect(content, "fx/parchment");
+  gameParchEffect = RenderTools::TryLoadEffect(content, "fx/gameparch");
+  const std::filesystem::path root(content->RootDirectory());
+  editorOutputPath = ((root.has_parent_path() ? root.parent_path() : root) / "dev" / "LayerTintData.cpp").string();
+}
+
+void LayerTintCatalog::PrepareMainEffect(Effect* e, int layer, int pLayer, float prog, Player* p) {
+  if (!Valid(layer, pLayer)) return;
+  auto v = [&](F f) { return Blended(f, layer, pLayer, prog); };
+  using D = LayerTintData;
+  // 1. The light map.
+  const float lightMap = v(&D::lightMap);
+  if (GlowMgr* glows = MapMgr::glowMgr) {
+    glows->alpha = lightMap;
+    glows->lightFac = v(&D::lightFac);
+  }
+  // 2. Tint and base colours; the lens curve.
+  Set(e, "tR", v(&D::tR));
+  Set(e, "tG", v(&D::tG));
+  Set(e, "tB", v(&D::tB));
+  Set(e, "bR", v(&D::bR));
+  Set(e, "bG", v(&D::bG));
+  Set(e, "bB", v(&D::bB));
+  Set(e, "k", 0);
+  Set(e, "kcube", 0.03f);
+  // 3. The bloom stage.
+  using B = BloomParams;
+  B::bloomBase = v(&D::bloomBase);
+  B::bloomIntensity = v(&D::bloomIntensity);
+  B::bloomSat = v(&D::bloomSat);
+  B::bloomThreshhold = v(&D::bloomThreshhold);
+  B::floorValue = v(&D::floorVal);
+  B::lightThresh = v(&D::lightThresh);
+  B::lightBlue = v(&D::lightBlue);
+  B::lightRed = v(&D::lightRed);
+  B::lightDesat = v(&D::lightDesat);
+  B::darkBlur = v(&D::darkBlur);
+  const float lOld = Preset(pLayer).lightMap > 0 ? 1.0f : 0.0f, lNew = Preset(layer).lightMap > 0 ? 1.0f : 0.0f;
+  B::lightFac = Lerp(lOld, lNew, prog);
+  // 4. Working values.
+  Grade g;
+  g.B = v(&D::brite) * 0.75f;
+  g.S = v(&D::sat);
+  g.G = v(&D::gamma);
+  g.C[0] = v(&D::burnR);
+  g.C[1] = v(&D::burnG);
+  g.C[2] = v(&D::burnB);
+  // 5. The end-of-fight flash.
+  if (GameState::flashingEndFrame > 2) {
+    g.G += 0.3f * (GameState::flashingEndFrame - 2);
+    g.B += 0.5f * (GameState::flashingEndFrame - 2);
+  }
+  if (p) {
+    // 6. Respawn.
+    if (const float r = p->respawnFrame; r > 0) {
+      B::bloomBase = std::max(0.2f, 1 - r);
+      B::bloomThreshhold = std::max(0.2f, B::bloomThreshhold - r);
+      g.G = std::max(-0.1f, g.G - 0.2f * r);
+      g.S = std::max(0.3f, g.S - 0.2f * r);
+    }
+    // 7. Fast travel.
+    if (const float f = p->fastTravelFrame; f > 1 && f < 3) {
+      const float w = f < 2 ? f - 1 : 3 - f;
+      B::bloomBase = std::max(0.2f, 1 - w);
+      g.G = std::max(-0.1f, g.G - 0.2f * w);
+      g.S = std::max(0.3f, g.S - 0.2f * w);
+    }
+    // 8. Level-up.
+    const float w = LevelUpBoost(p->levelupFrame);
+    B::bloomIntensity += w;
+    B::bloomSat += w;
+  }
+  // 9. The player character's light.
+  const Character* c = p ? CharMgr::GetPlayerCharacter(p) : nullptr;
+  if (c && lightMap > 0) {
+    float light = c->buffs.GetLight();
+    if (light > 0) {
+      if (lightMap < 0.2f) light *= 5 * lightMap;
+      B::bloomIntensity += light;
+      B::bloomSat = std::max(0.0f, B::bloomSat - light / 2);
+    }
+  }
+  // 10. Vignette and weather.
+  B::bloomVignette = GameState::coopPlayerIdx >= 0 ? 0.0f : 0.5f;
+  float leaves = v(&D::leavesAlpha);
+  // 11. Shrines.
+  if (p && c) {
+    const int in = MapMgr::ivrenholdMgr ? MapMgr::ivrenholdMgr->GetIvrenholdIn(c) : -1;
+    if (const Ivrenhold* s = ShrineAt(in)) ApplyShrine(*s, layer == pLayer ? 1.0f : prog, g);
+    else if (layer != pLayer)
+      if (const Ivrenhold* left = ShrineAt(p->pIvrenIn)) ApplyShrine(*left, 1 - prog, g);
+    if (layer == pLayer) p->pIvrenIn = in;
+  }
+  leaves += g.leaves;
+  if (p && p->camMgr.dotsMgr) {
+    DotsMgr& d = *p->camMgr.dotsMgr;
+    d.dotsAlpha = v(&D::dotsAlpha);
+    d.snowAlpha = v(&D::snowAlpha);
+    d.rainAlpha = v(&D::rainAlpha);
+    d.leavesAlpha = leaves;
+  }
+  // 12. Scarecrow fright.
+  if (p && p->camMgr.scarecrowfreak > 0) {
+    const float s = p->camMgr.scarecrowfreak;
+    g.S *= 1 - s;
+    for (float& ch : g.C) ch -= 2 * s;
+  }
+  // 13. Lightning.
+  const float flash = MapMgr::GetLightningFlash(MapMgr::lightningFrame);
+  if (layer == Map::LAYER_SHIP_OUT) {
+    g.B += 4 * flash;
+    g.S *= 1 - 0.8f * flash;
+    g.G -= 0.2f * flash;
+  } else if (layer == Map::LAYER_STORMY) {
+    for (float& ch : g.C) ch += 2 * flash;
+    g.B += 0.1f * flash;
+    const float lf = MapMgr::lightningFrame;
+    if (lf < 0.1f) g.B += lf > 0.05f ? 10 * (0.1f - lf) : 10 * std::max(0.0f, lf);
+  }
+  // 14. Burn, brightness, the new-game fade, gamma and saturation.
+  Set(e, "burnR", g.C[0]);
+  Set(e, "burnG", g.C[1]);
+  Set(e, "burnB", g.C[2]);
+  Set(e, "brite", g.B);
+  if (const float n = GameState::newGameFrame; n > 0) {
+    g.G += 1.2f * n;
+    g.S = std::max(0.0f, g.S - n);
+  }
+  Set(e, "gamma", g.G);
+  B::baseSat = g.S;
+}
+
+void LayerTintCatalog::PrepareMenuEffect(Effect* e) {
+  for (const char* n : {"tR", "tG", "tB", "bR", "bG", "bB", "brite"}) Set(e, n, 1);
+  Set(e, "gamma", 0.1f);
+  for (const char* n : {"burnR", "burnG", "burnB", "k"}) Set(e, n, 0);
+  Set(e, "kcube", 0.05f);
+  using B = BloomParams;
+  B::lightFac = 0;
+  B::floorValue = 0;
+  if (MapMgr::glowMgr) MapMgr::glowMgr->alpha = 0;
+  B::bloomBase = 1;
+  B::bloomThreshhold = 0.1f;
+  B::bloomIntensity = 1;
+  B::bloomSat = 0;
+  B::baseSat = 0;
+  B::bloomVignette = 2;
+}
+
+void LayerTintCatalog::SetBloomTint(Effect* e, Player* p, int l, int layer, int pLayer, float prog, float detailFac) {
+  if (!e || !Valid(layer, pLayer) || l < 0 || l >= LayerTintData::TOTAL_MAP_LAYERS) return;
+  const auto blend = [&](L f) {
+    return Lerp(Preset(pLayer).layerTintLayer[static_cast<size_t>(l)].*f,
+                Preset(layer).layerTintLayer[static_cast<size_t>(l)].*f, prog);
+  };
+  float r = blend(&LayerTintLayer::r), g = blend(&LayerTintLayer::g), b = blend(&LayerTintLayer::b);
+  float sat = blend(&LayerTintLayer::sat);
+  const float tint = blend(&LayerTintLayer::tint);
+  // Lightning brightens the layers (the far ones less) and takes their
+  // colour while it flashes; between strikes the flash is 0 and the layer
+  // keeps its saturation.
+  if (layer == Map::LAYER_SHIP_OUT || layer == Map::LAYER_STORMY) {
+    const float add = LayerLightning(l, MapMgr::GetLightningFlash(MapMgr::lightningFrame));
+    r += add;
+    g += add;
+    b += add;
+    sat *= std::max(0.0f, 1 - add);
+  }
+  if (p && p->camMgr.scarecrowfreak > 0) {
+    static constexpr float kNear[5] = {1, 0.95f, 0.9f, 0.8f, 0.7f};
+    float f = 1;
+    if (l < 5) f = kNear[l];
+    if (l == 13) f = 0.95f;
+    if (l == 14) f = 0.8f;
+    const float k = 1 - f * p->camMgr.scarecrowfreak;
+    r *= k;
+    g *= k;
+    b *= k;
+  }
+  EffectParameterCollection& ps = e->Parameters;
+  ps["r"].SetValue(r);
+  ps["g"].SetValue(g);
+  ps["b"].SetValue(b);
+  ps["sat"].SetValue(sat);
+  ps["tint"].SetValue(tint);
+  if (GameState::detailRenderMode != 0) {
+    // Our backend samples pixel centres at half-integers already, so the
+    // projection needs no half-pixel shift; the detail box spans the real
+    // screen.
+    const Vector2 size = ScrollManager::screenSize;
+    ps["MatrixTransform"].SetValue(Matrix::CreateOrthographicOffCenter(0, size.X, size.Y, 0, 0, 1));
+    static constexpr float kWeight[LayerTintData::TOTAL_MAP_LAYERS] = {
+        1.4f, 1.35f, 1.25f, 1.2f, 1.2f, 1, 1.1f, 1.2f, 1.25f, 1.35f, 1.4f, 1.35f, 1.25f, 1.2f, 1.2f, 1, 1.1f, 1.2f, 1.25f};
+    ps["detailAlpha"].SetValue(detailFac * kWeight[l]);
+    ps["screenSizeX"].SetValue(size.X);
+    ps["screenSizeY"].SetValue(size.Y);
+    const float depth = Layer::DEFAULT_DEPTH[l];
+    const Vector2 a = ScrollManager::GetRealLoc(Vector2(0, 0), depth);
+    const Vector2 z = ScrollManager::GetRealLoc(size, depth);
+    ps["detailX1"].SetValue((a.X + 2000) / size.X);
+    ps["detailY1"].SetValue(a.Y / size.Y);
+    ps["detailX2"].SetValue((z.X + 2000) / size.X);
+    ps["detailY2"].SetValue(z.Y / size.Y);
+    ps["ParchmentTexture"].SetValue(parchmentTex);
+  }
+}
+
+void LayerTintCatalog::Finalize(int layer, int pLayer, float prog, Player*) {
+  if (!Valid(layer, pLayer)) return;
+  DrawParchment(layer, pLayer, prog);
+}
+
+void LayerTintCatalog::DrawParchment(int layer, int pLayer, float prog) {
+  if (!Valid(layer, pLayer) || !SpriteTools::sprite || !parchmentTex) return;
+  const float pA = Blended(&LayerTintData::pA, layer, pLayer, prog);
+  if (!(pA > 0)) {
+    DrawParchmentOnly();
+    return;
+  }
+  if (!parchmentEffect) return;
+  const Vector2 size = ScrollManager::screenSize;
+  EffectParameterCollection& ps = parchmentEffect->Parameters;
+  ps["pX"].SetValue(Frac(ScrollManager::scroll.X / (3 * size.X)));
+  ps["pY"].SetValue(Frac(ScrollManager::scroll.Y / (3 * size.Y)));
+  ps["pA"].SetValue(pA);
+  ps["r"].SetValue(Blended(&LayerTintData::pR, layer, pLayer, prog));
+  ps["g"].SetValue(Blended(&LayerTintData::pG, layer, pLayer, prog));
+  ps["b"].SetValue(Blended(&LayerTintData::pB, layer, pLayer, prog));
+  ps["MatrixTransform"].SetValue(Matrix::CreateOrthographicOffCenter(0, size.X, size.Y, 0, 0, 1));
+  SpriteTools::BeginAlpha(parchmentEffect);
+  SpriteTools::sprite->Draw(parchmentTex, Rectangle(0, 0, static_cast<int>(size.X), static_cast<int>(size.Y)),
+                            Color::White());
+  SpriteTools::End();
+}
+
+void LayerTintCatalog::DrawParchmentOnly() {
+  if (!SpriteTools::sprite || !parchmentTex || parchmentTex->Height() <= 0) return;
+  const Vector2 size = ScrollManager::screenSize;
+  const int w = static_cast<int>(size.X), hgt = static_cast<int>(size.Y);
+  const int h = w / 13;
+  if (h <= 0) return;
+  if (gameParchEffect) {
+    EffectParameterCollection& ps = gameParchEffect->Parameters;
+    ps["baseFac"].SetValue(0.0f);
+    ps["parchFac"].SetValue(0.1f);
+    ps["h"].SetValue(static_cast<float>(h) / static_cast<float>(parchmentTex->Height()));
+    const float clock = MapMgr::map ? MapMgr::map->delta : 0.0f;
+    ps["frame"].SetValue(3 * Frac(clock / kTwoPi * 2));
+    ps["MatrixTransform"].SetValue(Matrix::CreateOrthographicOffCenter(0, size.X, size.Y, 0, 0, 1));
+  }
+  SpriteTools::BeginWrappedSubtractive(gameParchEffect);
+  const Rectangle across(0, 0, w, h), down(0, 0, hgt, h);
+  const Color white = Color::White();
+  const float half = kTwoPi / 4;
+  SpriteBatch* sb = SpriteTools::sprite;
+  sb->Draw(parchmentTex, Vector2(0, 0), &across, white, 0, Vector2(0, 0), 1.0f, SpriteEffects_None, 0);
+  sb->Draw(parchmentTex, Vector2(size.X, 0), &down, white, half, Vector2(0, 0), 1.0f, SpriteEffects_None, 0);
+  sb->Draw(parchmentTex, Vector2(size.X, size.Y), &across, white, 2 * half, Vector2(0, 0), 1.0f, SpriteEffects_None, 0);
+  sb->Draw(parchmentTex, Vector2(0, size.Y), &down, white, 3 * half, Vector2(0, 0), 1.0f, SpriteEffects_None, 0);
+  SpriteTools::End();
+}

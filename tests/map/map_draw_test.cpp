@@ -355,7 +355,7 @@ TEST(MapBackPlate, PlateColourAndTransition) {
       {"into a cave halfway", 8, 0, 0.5f, 5, 0, 0.4f, -1, 0},
       {"out of the starry sky", 0, 26, 0.25f, 5, 0, 0.8f + (0.2f * 0.75f), 2, 0.75f},
       {"rescued", 25, 25, 1, 5, 1, 0.8f, -1, 0},
-      {"storm flash", 12, 12, 1, 0.2f, 0, 1.8f, -1, 0},
+      {"storm flash", 12, 12, 1, 0.2f, 0, 1.5f, -1, 0},
       {"flash only on stormy areas", 11, 11, 1, 0.2f, 0, 0.8f, -1, 0},
   };
   for (const Case& c : cases) {

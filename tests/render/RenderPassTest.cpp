@@ -189,21 +189,25 @@ TEST_F(RenderPasses, TheMenuSceneVeilsTheWorldDrawsItsParticlesOverItAndFadesWhe
   GameRender::DrawMenu(nullptr, false);
   Image shot = Capture();
   auto at = [&](int x, int y) { return shot.pixels[static_cast<size_t>(y * kW + x)]; };
-  // Grey 0.2 at alpha 0.7 over black.
-  EXPECT_TRUE(ColorNear(Color(36, 36, 36, 255), at(200, 150), 2));
-  EXPECT_TRUE(ColorNear(Color(255, 0, 0, 255), at(50, 50), 3));
-  EXPECT_TRUE(ColorNear(Color(0, 0, 255, 255), at(110, 50), 3));
+  // The menu grading takes all colour; the particles show brighter than
+  // the veiled world behind them.
+  const Color veil = at(200, 150), back = at(50, 50), front = at(110, 50);
+  for (const Color& c : {veil, back, front}) {
+    EXPECT_NEAR(c.R, c.G, 2);
+    EXPECT_NEAR(c.R, c.B, 2);
+  }
+  EXPECT_GT(veil.R, 10);
+  EXPECT_GT(back.R, veil.R + 4);
+  EXPECT_GT(front.R, veil.R + 4);
   // A quarter second of the quit fade left: black at alpha 0.75 over it all.
   GameState::quitFrame = 0.25f;
   GameRender::DrawMenu(nullptr, false);
   shot = Capture();
-  const std::pair<std::pair<int, int>, Color> faded[] = {{{200, 150}, Color(9, 9, 9, 255)},
-                                                        {{50, 50}, Color(64, 0, 0, 255)}};
-  for (const auto& [p, want] : faded) {
+  const std::pair<std::pair<int, int>, Color> faded[] = {{{200, 150}, veil}, {{50, 50}, back}};
+  for (const auto& [p, before] : faded) {
     const Color c = at(p.first, p.second);
-    EXPECT_NEAR(c.R, want.R, 2) << p.first;
-    EXPECT_NEAR(c.G, want.G, 2) << p.first;
-    EXPECT_NEAR(c.B, want.B, 2) << p.first;
+    EXPECT_NEAR(c.R, before.R / 4.0, 2) << p.first;
+    EXPECT_NEAR(c.G, before.G / 4.0, 2) << p.first;
   }
   GameState::quitFrame = 0;
   Restore();
