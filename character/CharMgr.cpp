@@ -4,6 +4,7 @@
 
 #include "base/DebugMgr.h"
 #include "base/GameState.h"
+#include "character/draw/CharEffects.h"
 #include "map/Layer.h"
 #include "player/Player.h"
 #include "player/PlayerMgr.h"
@@ -93,6 +94,8 @@ void CharMgr::Update(float frameTime, float realTime) {
 }
 
 void CharMgr::Draw() {
+  // A dying boss drawn this frame switches the mode on again.
+  CharEffects::dyingBossMode = false;
   if (!character || !DebugMgr::drawChars || DebugMgr::disableCharDraw) return;
   areEnemies = false;
   for (int i = maxChars - 1; i >= 0; --i) {

@@ -833,6 +833,18 @@ TEST_F(CharDrawTest, DyingBossSetsTheSceneState) {
   boss.dyingFrame = CharEffects::DYING_BOSS_CAP_FRAME;
   DrawRecorded(boss, Vector2(900, 600));
   EXPECT_FALSE(CharEffects::dyingBossMode);
+  // Each frame's character drawing starts with the mode off: once the boss
+  // is past its dying, the scene's blast pass stops.
+  CharEffects::dyingBossMode = true;
+  SpriteTools::BeginAlpha();
+  CharMgr::Draw();
+  SpriteTools::End();
+  EXPECT_FALSE(CharEffects::dyingBossMode);
+  boss.dyingFrame = 0.5f;
+  SpriteTools::BeginAlpha();
+  CharMgr::Draw();
+  SpriteTools::End();
+  EXPECT_TRUE(CharEffects::dyingBossMode);
 }
 
 TEST_F(CharDrawTest, StressModeDrawsAnyCatalogueIndex) {

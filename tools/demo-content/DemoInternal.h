@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/content/Image.h"
 #include "platform/math/Color.h"
 
 namespace demo {
@@ -142,5 +143,10 @@ const std::vector<MapTileDef>& MapTiles();
 Color Hsv(float h, float s, float v, uint8_t a = 255);
 Color Mix(Color a, Color b, float t);
 Color Scale(Color c, float f);
+
+// The grading's tiling textures: the light map's cloud stain and the
+// parchment.
+Image CloudStainImage();
+Image ParchmentImage();
 
 }  // namespace demo

@@ -63,11 +63,11 @@ constexpr EffectDef kEffects[] = {
      "  float t = clamp(BloomThreshold, 0.0, 0.99);\n"
      "  fragColor = vec4(clamp((c.rgb - vec3(t)) / (1.0 - t), 0.0, 1.0), 1.0);\n"},
     // The sprite is the blurred bloom, BaseTexture the scene, LightTexture the
-    // light map (white where unlit). The scene is saturated and scaled,
-    // darkened where the bloom is bright, the bloom added; the light map
-    // darkens, desaturates and blurs the unlit parts; a vignette darkens the
-    // corners. Intensity 0, base 1, saturations 1 and the rest 0 give the
-    // scene back unchanged.
+    // light map (white where unlit). The scene is saturated and scaled and
+    // the bloom laid over it as a screen (so a bright bloom lifts the scene
+    // without flattening its contrast); the light map darkens, desaturates
+    // and blurs the unlit parts; a vignette darkens the corners. Intensity
+    // 0, base 1, saturations 1 and the rest 0 give the scene back unchanged.
     {"bloom/BloomCombine",
      "uniform sampler2D BaseTexture; uniform sampler2D LightTexture; uniform bool hasLight;\n"
      "uniform float BloomIntensity; uniform float BaseIntensity;\n"
@@ -86,10 +86,10 @@ constexpr EffectDef kEffects[] = {
      "    base += vec3(-0.1 * lightRed, 0.0, 0.1 * lightBlue) * dark;\n"
      "  }\n"
      "  base = vec3(floorVal) + base * (1.0 - floorVal);\n"
-     "  base *= vec3(1.0) - clamp(bloom, 0.0, 1.0);\n"
+     "  vec3 lit = vec3(1.0) - (vec3(1.0) - clamp(base, 0.0, 1.0)) * (vec3(1.0) - clamp(bloom, 0.0, 1.0));\n"
      "  vec2 d = vTexCoord - vec2(0.5);\n"
      "  float vig = clamp(1.0 - BloomVignette * dot(d, d) * 2.0, 0.0, 1.0);\n"
-     "  fragColor = vec4((base + bloom) * vig, 1.0);\n"},
+     "  fragColor = vec4(lit * vig, 1.0);\n"},
     {"bloom/RedBloomCombine",
      "uniform float BloomIntensity; uniform float BaseIntensity;\n"
      "uniform float BloomSaturation; uniform float BaseSaturation;\n",
@@ -189,9 +189,38 @@ constexpr EffectDef kEffects[] = {
     {"tint", "uniform float r; uniform float g; uniform float b;\n",
      "  vec4 c = texture(Texture, vTexCoord) * vColor;\n"
      "  fragColor = vec4(c.rgb * vec3(r, g, b), c.a);\n"},
-    {"lightmap", "uniform float alpha; uniform vec2 scroll; uniform vec2 scroll2; uniform vec2 scroll3;\n", ""},
-    {"parchment", "", ""},
-    {"gameparch", "", ""},
+    // The light map (white where unlit, carved by the lights) laid over the
+    // scene subtractively: the glows' carving reaches further with a larger
+    // light factor, and three drifting samples of the cloud stain (world
+    // positions on three depth planes, 512 px a tile) mottle the dark.
+    {"lightmap",
+     "uniform float alpha; uniform float lightFac;\n"
+     "uniform vec2 scroll; uniform vec2 scroll2; uniform vec2 scroll3; uniform vec2 scrollDif;\n"
+     "uniform sampler2D CloudTexture; uniform bool hasClouds;\n",
+     "  float unlit = texture(Texture, vTexCoord).r;\n"
+     "  float dark = 1.0 - clamp((1.0 - unlit) * (0.5 + lightFac), 0.0, 1.0);\n"
+     "  float stain = 1.0;\n"
+     "  if (hasClouds) {\n"
+     "    vec2 span = vTexCoord * scrollDif;\n"
+     "    float c = texture(CloudTexture, fract((scroll + span) / 512.0)).r\n"
+     "            + texture(CloudTexture, fract((scroll2 + span) / 512.0)).r\n"
+     "            + texture(CloudTexture, fract((scroll3 + span) / 512.0)).r;\n"
+     "    stain = 0.55 + 0.15 * c;\n"
+     "  }\n"
+     "  fragColor = vec4(vec3(dark * stain * vColor.a), 1.0);\n"},
+    // The parchment over the whole screen, drifting with the camera (pX,
+    // pY), tinted (r, g, b) at alpha pA (premultiplied).
+    {"parchment", "uniform float pX; uniform float pY; uniform float pA; uniform float r; uniform float g; uniform float b;\n",
+     "  vec3 t = texture(Texture, fract(vTexCoord + vec2(pX, pY))).rgb * vec3(r, g, b);\n"
+     "  fragColor = vec4(t * pA, pA);\n"},
+    // One edge strip of the frame, drawn subtractively: darkest at the
+    // screen's edge (the strip's top row), gone h (in texture units) in,
+    // with the parchment's grain stepping through three offsets.
+    {"gameparch", "uniform float baseFac; uniform float parchFac; uniform float h; uniform float frame;\n",
+     "  float e = clamp(1.0 - vTexCoord.y / max(h, 1e-5), 0.0, 1.0);\n"
+     "  float grain = texture(Texture, vTexCoord * 2.0 + vec2(floor(frame) * 0.37, floor(frame) * 0.21)).r;\n"
+     "  float dark = e * e * (0.22 + baseFac) + parchFac * (1.0 - grain) * e;\n"
+     "  fragColor = vec4(vec3(dark), 1.0);\n"},
     {"invert", "", ""},
     {"statue", "", ""},
     {"chardraw", "uniform float a;\n", ""},
