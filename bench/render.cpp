@@ -2,12 +2,15 @@
 // backend: the hero and 63 soldiers fighting in the keep's hall, every
 // particle pool kept full of drawn smoke, blood drops on the floor, and one
 // GameRender::DrawGame per iteration at 1920 x 1080 (every target, the blood,
-// the refraction, the water search, the grading and the bloom).
+// the refraction, the water search, the grading and the bloom). A second
+// run draws at 1280 x 720 with the camera in the keep's area, so the
+// fortress grading runs and the light map is carved by the hall's torches.
 //
 // Counters: draw_us (wall time of one DrawGame), allocs_per_frame (heap
 // allocations inside it; the steady draw should make none), sprites_per_frame
 // (sprites the batch submitted), targets_per_frame (render-target switches),
-// drops (live blood drops). The simulation runs untimed between frames.
+// drops (live blood drops), light_map (1 when the light map was drawn). The
+// simulation runs untimed between frames.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -31,9 +34,13 @@
 #include "platform/content/ContentManager.h"
 #include "platform/graphics/GraphicsDevice.h"
 #include "platform/headless/Headless.h"
+#include "map/GlowMgr.h"
+#include "map/MapMgr.h"
+#include "player/Player.h"
 #include "player/PlayerMgr.h"
 #include "render/GameRender.h"
 #include "render/MapBlood.h"
+#include "services/CamMgr.h"
 #include "services/ScrollManager.h"
 #include "services/Textures.h"
 #include "services/XTexture.h"
@@ -53,7 +60,8 @@ void Camera() {
   ScrollManager::UpdateCannedValues();
 }
 
-void BM_DrawGame(benchmark::State& state) {
+// area < 0 keeps the camera's area as the world sets it.
+void DrawGameBench(benchmark::State& state, int width, int height, int area) {
   const std::string& root = benchdemo::DemoRoot();
   std::unique_ptr<Backend> backend = CreateHeadlessBackend();
   PlatformLayer::Install(backend.get());
@@ -69,11 +77,16 @@ void BM_DrawGame(benchmark::State& state) {
   GameState::activeFocus = true;
   benchdemo::Smoke smoke;
   ParticleCatalog::particle[ParticleCatalog::SMOKE] = &smoke;
-  ScrollManager::Init(device.get(), Vector2(1920, 1080));
+  ScrollManager::Init(device.get(), Vector2(static_cast<float>(width), static_cast<float>(height)));
   Loaded::nullTex = content->LoadTexture("gfx/1x1");
   GameRender::mainEffect = content->LoadEffect("fx/main");
   GameRender::InitRenderEffects(content.get(), device.get());
-  GameRender::CreateTargs(device.get(), 1920, 1080);
+  GameRender::CreateTargs(device.get(), width, height);
+  // The lights the map's torches add, laid as the light map where the area
+  // asks for one.
+  GlowMgr glows;
+  glows.Load(content.get());
+  MapMgr::glowMgr = &glows;
   MapBlood::Reset();
 
   const int hero = CharMgr::AddCharacter("hero", Vector2((kLineX0 + kLineX1) / 2, kHallY), Character::FACE_RIGHT, 0,
@@ -103,6 +116,11 @@ void BM_DrawGame(benchmark::State& state) {
     for (int i = 0; i < 8; ++i)
       MapBlood::Add(Vector2(kLineX0 + static_cast<float>((f * 97 + i * 211) % 1200), kHallY - 2), 0);
     fill();
+    if (area >= 0 && player) {
+      player->camMgr.curLayer = player->camMgr.prevLayer = area;
+      player->camMgr.layerTransitionFrame = 1;
+      player->camMgr.indoors = CamMgr::GetIndoors(area);
+    }
   };
   for (int f = 0; f < 120; ++f) {
     step(f);
@@ -135,6 +153,8 @@ void BM_DrawGame(benchmark::State& state) {
   state.counters["sprites_per_frame"] = static_cast<double>(sprites) / n;
   state.counters["targets_per_frame"] = static_cast<double>(targets) / n;
   state.counters["drops"] = static_cast<double>(drops) / n;
+  state.counters["light_map"] = glows.alpha > 0 ? 1 : 0;
+  MapMgr::glowMgr = nullptr;
 
   GameRender::ReleaseTargs();
   GameRender::InitRenderEffects(nullptr, nullptr);
@@ -151,7 +171,12 @@ void BM_DrawGame(benchmark::State& state) {
   PlatformLayer::Install(nullptr);
   backend.reset();
 }
+void BM_DrawGame(benchmark::State& state) { DrawGameBench(state, 1920, 1080, -1); }
 BENCHMARK(BM_DrawGame)->Unit(benchmark::kMicrosecond)->Iterations(300);
+
+// The keep (area 3, indoors, under the light map) at 1280 x 720.
+void BM_DrawGameLit(benchmark::State& state) { DrawGameBench(state, 1280, 720, 3); }
+BENCHMARK(BM_DrawGameLit)->Unit(benchmark::kMicrosecond)->Iterations(300);
 
 }  // namespace
 

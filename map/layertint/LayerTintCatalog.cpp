@@ -139,6 +139,8 @@ LayerTintCatalog::BloodLook LayerTintCatalog::GetBloodLook(int layer, int pLayer
 
 void LayerTintCatalog::Init(ContentManager* content, GraphicsDevice*) {
   if (!DebugMgr::layerWorkMode) layerTintData = InitData();
+  parchmentTex = nullptr;
+  parchmentEffect = gameParchEffect = nullptr;
   if (!content) return;
   parchmentTex = RenderTools::TryLoadTexture(content, "gfx/parchment");
   parchmentEffect = RenderTools::TryLoadEffect(content, "fx/parchment");

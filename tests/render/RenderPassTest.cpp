@@ -14,18 +14,25 @@
 #include "base/Loaded.h"
 #include "base/SpriteTools.h"
 #include "character/draw/CharEffects.h"
+#include "map/GlowMgr.h"
+#include "map/Map.h"
 #include "map/MapMgr.h"
+#include "map/layertint/LayerTintCatalog.h"
 #include "particles/BaseParticle.h"
 #include "particles/Particle.h"
 #include "particles/ParticleCatalog.h"
 #include "particles/ParticleManager.h"
 #include "platform/content/ContentManager.h"
 #include "platform/graphics/SpriteBatch.h"
+#include "player/Player.h"
+#include "player/PlayerMgr.h"
 #include "render/BloomComponent.h"
 #include "render/GameRender.h"
+#include "services/CamMgr.h"
 #include "services/ScrollManager.h"
 #include "tests/render/RenderSupport.h"
 #include "tools/demo-content/DemoContent.h"
+#include "tools/demo-content/DemoInternal.h"
 
 namespace fs = std::filesystem;
 
@@ -244,3 +251,77 @@ TEST_F(RenderPasses, CharacterEffectsSwitchTheBatchAndEndGoreReturnsToPlain) {
 }
 
 }  // namespace
+
+// The grading's own passes through the real backend: the light map carved
+// by a glow, both glow lists emptied by every frame's drawing, and the
+// parchment edge frame of every area's preset.
+class GradedPasses : public RenderPasses {
+ protected:
+  void SetUp() override {
+    RenderPasses::SetUp();
+    MapMgr::Init(nullptr);
+    MapMgr::glowMgr->Load(content_.get());
+    MapMgr::map = nullptr;
+    PlayerMgr::Init();
+    const Image parch = demo::ParchmentImage();
+    parch_ = MakeTexture(parch.width, parch.height, parch.pixels);
+  }
+  void TearDown() override {
+    LayerTintCatalog::parchmentTex = nullptr;
+    MapMgr::Shutdown();
+    RenderPasses::TearDown();
+  }
+  std::unique_ptr<Texture2D> parch_;
+};
+
+TEST_F(GradedPasses, TheLightMapDarkensADarkAreaAndBothGlowListsEndEveryFrameEmpty) {
+  UseSquares();
+  // A grey wall over the whole view, in a dark cave (light map 0.5), with
+  // a light-map glow and a halo glow queued.
+  AddSquare(ParticleManager::BACK_NORMAL, 0, 0, kW, Pack(160, 160, 160));
+  Player* p = PlayerMgr::player[0];
+  p->camMgr.curLayer = p->camMgr.prevLayer = Map::LAYER_DARK_CAVE;
+  p->camMgr.layerTransitionFrame = 1;
+  p->camMgr.indoors = 1;
+  GlowMgr& glows = *MapMgr::glowMgr;
+  glows.Add(GlowMgr::GLOW_NORMAL, Vector2(50, 50), 1, 1, 1, 1);
+  glows.Add(GlowMgr::GLOW_LIGHTMAP, Vector2(80, 90), 1, 1, 1, 1);
+  GameRender::DrawGame(p, nullptr, false);
+  EXPECT_EQ(glows.list[GlowMgr::GLOW_LIGHTMAP].totalGlows, 0);
+  EXPECT_EQ(glows.list[GlowMgr::GLOW_NORMAL].totalGlows, 0);
+  EXPECT_NEAR(glows.alpha, 0.5f, 1e-6);
+  const Image dark = Capture();
+  WritePng(RenderOutputDir() + "/light_map_dark.png", dark);
+  // Outdoors the same wall is not darkened: the light map is off.
+  p->camMgr.curLayer = p->camMgr.prevLayer = 0;
+  p->camMgr.indoors = 0;
+  GameRender::DrawGame(p, nullptr, false);
+  const Image open = Capture();
+  const auto lum = [](const Image& img, int x, int y) {
+    const Color c = img.pixels[static_cast<size_t>(y * kW + x)];
+    return c.R + c.G + c.B;
+  };
+  EXPECT_GT(lum(open, 240, 90), lum(dark, 240, 90) + 30);
+  Restore();
+}
+
+TEST_F(GradedPasses, EveryAreaDrawsTheParchmentEdgeFrame) {
+  LayerTintCatalog::parchmentTex = parch_.get();
+  ASSERT_NE(LayerTintCatalog::gameParchEffect, nullptr);
+  for (int area = 0; area < LayerTintCatalog::TOTAL_LAYERS; ++area) {
+    SCOPED_TRACE(LayerTintCatalog::layerTintData[static_cast<size_t>(area)].name);
+    device_->SetRenderTarget(nullptr);
+    device_->Clear(Color(128, 128, 128, 255));
+    LayerTintCatalog::Finalize(area, area, 1, nullptr);
+    const Image shot = Capture();
+    if (area == 0) WritePng(RenderOutputDir() + "/parchment_frame.png", shot);
+    auto at = [&](int x, int y) { return shot.pixels[static_cast<size_t>(y * kW + x)].R; };
+    EXPECT_NEAR(at(kW / 2, kH / 2), 128, 1);  // the middle is untouched
+    // Darkest at each edge, lighter a few pixels in.
+    for (auto [edge, inner] : {std::pair{at(kW / 2, 0), at(kW / 2, 12)}, {at(kW / 2, kH - 1), at(kW / 2, kH - 13)},
+                               {at(0, kH / 2), at(12, kH / 2)}, {at(kW - 1, kH / 2), at(kW - 13, kH / 2)}}) {
+      EXPECT_LT(edge, inner);
+      EXPECT_LT(inner, 128);
+    }
+  }
+}

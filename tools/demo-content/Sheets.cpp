@@ -523,9 +523,21 @@ Image InterfaceAtlas() {
   Canvas c(2048, 1664);
   auto panel = [&](float x, float y, Color fill, Color rim) {
     c.OutlinedRoundRect(x + 2, y + 2, 124, 124, 16, fill, rim, 5);
-    c.FillRect(x + 32, y + 32, 64, 64, fill);
+    // Inside the rim the fill replaces what the outline drew, so a
+    // translucent fill stays translucent.
+    constexpr int kIn = 7, kSize = 114, kR = 11;
+    for (int j = 0; j < kSize; ++j)
+      for (int i = 0; i < kSize; ++i) {
+        const int dx = std::max({0, kR - i, i - (kSize - 1 - kR)}), dy = std::max({0, kR - j, j - (kSize - 1 - kR)});
+        if (dx * dx + dy * dy <= kR * kR)
+          c.Set(static_cast<int>(x) + kIn + i, static_cast<int>(y) + kIn + j, fill);
+      }
   };
-  for (int s = 0; s < 4; ++s) panel(0, s * 128.0f, Color(30 + s * 10, 28, 40, 230), Hsv(0.1f + s * 0.2f, 0.4f, 0.8f));
+  // Styles 0, 2 and 3 lie over the parchment, so their fill lets it show
+  // (style 0 darkened under a veil, 2 and 3 as it is); style 1 has none.
+  static constexpr uint8_t kFillAlpha[4] = {150, 230, 60, 60};
+  for (int s = 0; s < 4; ++s)
+    panel(0, s * 128.0f, Color(30 + s * 10, 28, 40, kFillAlpha[s]), Hsv(0.1f + s * 0.2f, 0.4f, 0.8f));
   panel(0, 1536, Color(20, 20, 20, 200), Color(200, 200, 200, 255));
   // Bar pieces.
   c.FillRect(128, 64, 4, 32, Color::White());
