@@ -2,6 +2,7 @@
 
 #include "particles/BaseParticle.h"
 #include "particles/MeleeParticles.h"
+#include "particles/fx/MeleeFx.h"
 
 namespace {
 BaseParticle g_base;
@@ -11,6 +12,7 @@ Hit g_hit;
 void ParticleCatalog::Init() {
   particle.fill(&g_base);
   particle[HIT] = &g_hit;
+  fx::RegisterMelee(particle);
 }
 
 BaseParticle& ParticleCatalog::Get(int type) {
