@@ -2,6 +2,7 @@
 
 #include "particles/BaseParticle.h"
 #include "particles/MeleeParticles.h"
+#include "particles/fx/GoreFx.h"
 #include "particles/fx/MeleeFx.h"
 
 namespace {
@@ -13,6 +14,7 @@ void ParticleCatalog::Init() {
   particle.fill(&g_base);
   particle[HIT] = &g_hit;
   fx::RegisterMelee(particle);
+  fx::RegisterGore(particle);
 }
 
 BaseParticle& ParticleCatalog::Get(int type) {
