@@ -4,6 +4,7 @@
 #include "particles/MeleeParticles.h"
 #include "particles/fx/GoreFx.h"
 #include "particles/fx/MeleeFx.h"
+#include "particles/fx/ProjectileFx.h"
 
 namespace {
 BaseParticle g_base;
@@ -15,6 +16,7 @@ void ParticleCatalog::Init() {
   particle[HIT] = &g_hit;
   fx::RegisterMelee(particle);
   fx::RegisterGore(particle);
+  fx::RegisterProjectiles(particle);
 }
 
 BaseParticle& ParticleCatalog::Get(int type) {

@@ -6,9 +6,12 @@
 #include "base/SpriteTools.h"
 #include "platform/graphics/SpriteBatch.h"
 #include "base/Trig.h"
+#include "character/CharCols.h"
 #include "character/CharMgr.h"
 #include "character/Character.h"
 #include "content/MonsterDef.h"
+#include "map/MapLob.h"
+#include "map/MapMgr.h"
 #include "particles/BaseParticle.h"
 #include "particles/ParticleManager.h"
 
@@ -85,6 +88,18 @@ int CountLiveMonsters(const char* name) {
   }
   return n;
 }
+
+Character* TargetOf(int idx) {
+  const Character* c = LiveChar(idx);
+  return c ? LiveChar(c->charAI.targetIdx) : nullptr;
+}
+
+Vector2 LobVec(Vector2 orig, Vector2 goal, float speed, float lift, float gravity, float minY) {
+  if (MapMgr::map) return MapLob::GetLobVec(orig, goal, speed, lift, gravity, minY, *MapMgr::map);
+  return Trig::GetLobVec(orig, goal, speed, lift, gravity, minY);
+}
+
+bool Solid(Vector2 at, bool falling) { return CharCols::TestCol(at, falling, 0); }
 
 void DampRise(Particle& p, float below, float rate, float dt) {
   if (p.frame >= below) return;

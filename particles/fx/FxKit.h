@@ -95,6 +95,14 @@ void SteerToward(Vector2& traj, Vector2 from, Vector2 to, float accel, float dt)
 float MoveToward(float v, float target, float step);
 // How many live characters of the monster kind `name` there are.
 int CountLiveMonsters(const char* name);
+// The AI target of the live character in slot idx, or null.
+Character* TargetOf(int idx);
+// The launch velocity of a lob from orig at goal (Trig::GetLobVec), over
+// the current map's terrain when there is a map.
+Vector2 LobVec(Vector2 orig, Vector2 goal, float speed, float lift, float gravity, float minY);
+// Solid map at a point (CharCols::TestCol, no drop-through timer); the
+// falling test also counts one-way ledges.
+bool Solid(Vector2 at, bool falling = false);
 
 // --- motions ---------------------------------------------------------------
 

@@ -24,8 +24,6 @@ using PC = ParticleCatalog;
 using PM = ParticleManager;
 constexpr float kPi = 3.14159265f;
 
-bool Solid(Vector2 at) { return CharCols::TestCol(at, false, 0); }
-
 // SLASH: the weapon's slash sprite. The velocity is only its stretch.
 class Slash : public BaseParticle {
  public:
