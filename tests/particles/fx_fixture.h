@@ -3,22 +3,11 @@
 // paint, struck characters, breakable and statue strikes counted), seeded
 // random numbers and helpers that run the pools and count records.
 #include <list>
-#include <memory>
-#include <optional>
-#include <vector>
 
 #include "base/Rand.h"
-#include "base/SpriteTools.h"
-#include "platform/Backend.h"
-#include "platform/graphics/GraphicsDevice.h"
-#include "platform/graphics/SpriteBatch.h"
-#include "platform/graphics/Texture2D.h"
-#include "platform/headless/Headless.h"
-#include "services/ScrollManager.h"
-#include "services/Textures.h"
-#include "services/XTexture.h"
 #include "particles/BaseParticle.h"
 #include "particles/fx/FxKit.h"
+#include "tests/support/HeadlessSprites.h"
 #include "tests/particles/hit_fixture.h"
 
 namespace fxtest {
@@ -33,55 +22,6 @@ class Counter : public BaseParticle {
  public:
   int spawns = 0;
   void Init(Particle&, Vector2, Vector2, float, float, int, int) override { ++spawns; }
-};
-
-// The headless backend with a "sprites" sheet of 256 cells, recording every
-// sprite drawn, for the lifetime of the object.
-class HeadlessSprites {
- public:
-  HeadlessSprites() {
-    backend_ = CreateHeadlessBackend();
-    PlatformLayer::Install(backend_.get());
-    device_ = std::make_unique<GraphicsDevice>(&PlatformLayer::Graphics());
-    SpriteTools::Init(device_.get());
-    ScrollManager::Init(nullptr, Vector2(1920, 1080));
-    Textures::Reset();
-    std::vector<std::optional<XSprite>> cells;
-    for (int i = 0; i < 256; ++i) {
-      XSprite cell;
-      cell.srcRect = Rectangle((i % 16) * 8, (i / 16) * 8, 8, 8);
-      cell.origin = Vector2(static_cast<float>(cell.srcRect.X + 4), static_cast<float>(cell.srcRect.Y + 4));
-      cells.push_back(cell);
-    }
-    Textures::tex.push_back(std::make_unique<XTexture>("sprites", XTexture::TYPE_NORMAL, std::move(cells)));
-    texture_ = std::make_unique<Texture2D>(device_.get(), 128, 128);
-    Textures::tex.back()->SetTexture(texture_.get());
-    Textures::textures["sprites"] = 0;
-    ParticleManager::spritesTexIdx = 0;
-    GetHeadlessGraphics()->recordDraws = true;
-  }
-  ~HeadlessSprites() {
-    GetHeadlessGraphics()->recordDraws = false;
-    ParticleManager::spritesTexIdx = -1;
-    Textures::Reset();
-    SpriteTools::Shutdown();
-    texture_.reset();
-    device_.reset();
-    PlatformLayer::Install(nullptr);
-  }
-  // Sprites drawn by one pool's pass.
-  int DrawPool(int pool) {
-    GetHeadlessGraphics()->spriteDraws.clear();
-    ParticleManager::DrawInBatch(pool);
-    int n = 0;
-    for (const auto& d : GetHeadlessGraphics()->spriteDraws) n += static_cast<int>(d.vertices.size() / 4);
-    return n;
-  }
-
- private:
-  std::unique_ptr<Backend> backend_;
-  std::unique_ptr<GraphicsDevice> device_;
-  std::unique_ptr<Texture2D> texture_;
 };
 
 class FxTest : public hittest::HitTest {

@@ -7,9 +7,11 @@ namespace {
 
 constexpr int kNoAttack = 99999;  // an attack id with no table row
 
-TEST_F(FxTest, AHitIsCheckedExactlyOnce) {
+TEST_F(FxTest, AHitIsCheckedExactlyOnceAndNeverDrawn) {
+  HeadlessSprites sprites;
   Character& owner = Foe(Vector2(1000, 1000));
   Particle& p = Add(PM::FORE_NORMAL, PC::HIT, Vector2(1040, 960), Vector2(2, 0), 0, 0, kNoAttack, owner.ID);
+  EXPECT_EQ(sprites.DrawPool(PM::FORE_NORMAL), 0);
   Run(3);
   EXPECT_FALSE(p.exists);
   EXPECT_EQ(Checks(), 1);
@@ -53,6 +55,14 @@ TEST_F(FxTest, HitNumbersMergeWhileTheFirstIsFresh) {
       EXPECT_FLOAT_EQ(old->frame, c.wantOldLife);
     }
   }
+}
+
+TEST_F(FxTest, DamageNumbersHideWithTheHud) {
+  HeadlessSprites sprites;
+  Add(PM::FORE_NORMAL, PC::HIT_NUMBER, Vector2(0, 0), Vector2(), 25, 0, 0, 3);
+  EXPECT_GT(sprites.DrawPool(PM::FORE_NORMAL), 0);
+  DebugMgr::hudMode = false;
+  EXPECT_EQ(sprites.DrawPool(PM::FORE_NORMAL), 0);
 }
 
 TEST_F(FxTest, ASwordRuneStopsInAWallAndStrikesNoMore) {
