@@ -47,6 +47,47 @@ TEST(FxKit, TentRisesAndFalls) {
   EXPECT_FLOAT_EQ(fx::Tent(0.5f, 1, 0, 0), 1);
 }
 
+TEST(FxKit, MotionsPullAsTheLifeRunsOut) {
+  constexpr float dt = 0.01f;
+  struct Case {
+    const char* what;
+    float life, vy;
+    bool late;
+    float wantVy;
+  } drops[] = {
+      {"young drop: gravity only", 0.6f, -300, true, -295},
+      {"rising fast below 0.5 s: braked", 0.4f, -300, true, -280},
+      {"below 0.2 s: pulled down harder", 0.15f, 0, true, 15},
+      {"a glob has no late pull", 0.15f, 0, false, 5},
+  };
+  for (const Case& c : drops) {
+    SCOPED_TRACE(c.what);
+    Particle p;
+    p.exists = true;
+    p.frame = c.life;
+    p.traj = Vector2(100, c.vy);
+    p.rDir = 2;
+    fx::BloodDropMotion(p, dt, c.late);
+    EXPECT_NEAR(p.traj.Y, c.wantVy, 1e-3f);
+    EXPECT_NEAR(p.rotation, 0.02f, 1e-6f);
+    EXPECT_NEAR(p.loc.X, 1, 1e-5f);  // moved after the pull
+    EXPECT_NEAR(p.frame, c.life - dt, 1e-6f);
+  }
+  struct Damp {
+    float life, vy, wantVy;
+  } damps[] = {{0.6f, -300, -300}, {0.4f, -300, -285}, {0.4f, 300, 285}, {0.4f, 40, 40}};
+  for (const Damp& d : damps) {
+    Particle p;
+    p.frame = d.life;
+    p.traj.Y = d.vy;
+    fx::DampRise(p, 0.5f, 1500, dt);
+    EXPECT_FLOAT_EQ(p.traj.Y, d.wantVy) << d.life << " " << d.vy;
+  }
+  EXPECT_FLOAT_EQ(fx::MoveToward(150, 0, 100), 50);
+  EXPECT_FLOAT_EQ(fx::MoveToward(50, 0, 100), 0);
+  EXPECT_FLOAT_EQ(fx::MoveToward(-50, 0, 100), 0);
+}
+
 // A behaviour that declines spawns of size 0 in its Init.
 class Picky : public Probe {
  public:
