@@ -81,6 +81,9 @@ void Character::SetPlayerIdx(int p) {
 // --- spawning ---------------------------------------------------------------
 
 void Character::ResetForSpawn(Vector2 at, int faceDir, int player, int teamCode) {
+  static int serials = 0;
+  serials = serials == 0x7fffffff ? 1 : serials + 1;
+  spawnSerial = serials;
   update.leapGoal = 0;
   arrowHitCount = boltHitCount = 0;
   bossParentIdx = -1;

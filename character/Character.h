@@ -56,6 +56,9 @@ class Character {
 
   bool exists = false;
   int ID = 0;
+  // Changes with every spawn into this slot: whoever keeps a slot index
+  // across frames can tell the character it meant from a newcomer.
+  int spawnSerial = 0;
   Vector2 loc, traj;
   int state = STATE_GROUND;
   int face = FACE_LEFT;

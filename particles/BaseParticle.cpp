@@ -27,6 +27,12 @@ void BaseParticle::DrawFromTexture(Vector2 loc, int cell, Vector2 scale, float r
 
 void BaseParticle::DrawFromTexture(Vector2 loc, int cell, Vector2 scale, float rotation, float r, float g, float b,
                                    float a, SpriteEffects effects) {
+  DrawAtScreen(ScrollManager::GetScreenLoc(loc, 0), cell, scale * ScrollManager::GetSize(0), rotation,
+               Color(r, g, b, a), effects);
+}
+
+void BaseParticle::DrawAtScreen(Vector2 screen, int cell, Vector2 scale, float rotation, Color color,
+                                SpriteEffects effects) {
   const int sheetIdx = ParticleManager::spritesTexIdx;
   SpriteBatch* batch = SpriteTools::sprite;
   if (!batch || sheetIdx < 0 || sheetIdx >= static_cast<int>(Textures::tex.size())) return;
@@ -37,8 +43,7 @@ void BaseParticle::DrawFromTexture(Vector2 loc, int cell, Vector2 scale, float r
   if (std::isnan(rotation)) rotation = 0;
   const Rectangle& src = s->srcRect;
   const Vector2 origin(s->origin.X - static_cast<float>(src.X), s->origin.Y - static_cast<float>(src.Y));
-  batch->Draw(t, ScrollManager::GetScreenLoc(loc, 0), &src, Color(r, g, b, a), rotation, origin,
-              scale * ScrollManager::GetSize(0), effects, 0);
+  batch->Draw(t, screen, &src, color, rotation, origin, scale, effects, 0);
 }
 
 void BaseParticle::TrimFrame(Particle& p, float frameTime) {

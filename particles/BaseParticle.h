@@ -3,6 +3,7 @@
 // (ParticleCatalog), holding no per-particle state; everything it needs lives
 // in the Particle record the pool passes in.
 #include "platform/graphics/GraphicsTypes.h"
+#include "platform/math/Color.h"
 #include "platform/math/Vector.h"
 
 struct Particle;
@@ -32,6 +33,11 @@ class BaseParticle {
                               float a) {
     DrawFromTexture(loc, cell, Vector2(scale), rotation, r, g, b, a);
   }
+
+  // The same cell at a screen point, the scale taken as it is (no depth
+  // factor).
+  static void DrawAtScreen(Vector2 screen, int cell, Vector2 scale, float rotation, Color color,
+                           SpriteEffects effects);
 
   // Crowding, for fast-decaying behaviours (call once per update): above
   // 100 particles in the pool the particle loses one more frame time of

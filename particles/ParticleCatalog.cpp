@@ -2,6 +2,9 @@
 
 #include "particles/BaseParticle.h"
 #include "particles/MeleeParticles.h"
+#include "particles/fx/GoreFx.h"
+#include "particles/fx/MeleeFx.h"
+#include "particles/fx/ProjectileFx.h"
 
 namespace {
 BaseParticle g_base;
@@ -11,6 +14,9 @@ Hit g_hit;
 void ParticleCatalog::Init() {
   particle.fill(&g_base);
   particle[HIT] = &g_hit;
+  fx::RegisterMelee(particle);
+  fx::RegisterGore(particle);
+  fx::RegisterProjectiles(particle);
 }
 
 BaseParticle& ParticleCatalog::Get(int type) {

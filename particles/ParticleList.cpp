@@ -32,6 +32,9 @@ int ParticleList::Spawn(int slot, int t, Vector2 loc, Vector2 traj, float size, 
   p.Clean();
   p.type = t;
   ParticleCatalog::Get(t).Init(p, loc, traj, size, rotation, flags, owner);
+  // A behaviour may decline in its Init (a damage number merged into one
+  // already shown): nothing was spawned then.
+  if (!p.exists) return -1;
   if (slot + 1 > totalParticles) totalParticles = slot + 1;
   return slot;
 }

@@ -30,7 +30,8 @@ class ParticleList {
 
   // Spawns into the first free slot: a clean record of `type`, then the
   // type's Init. The slot, or -1 when the pool is full or the type is not in
-  // the catalogue (nothing changes then).
+  // the catalogue (nothing changes then) or when the type's Init declined
+  // (left the record free).
   int AddParticle(int type, Vector2 loc, Vector2 traj, float size, float rotation, int flags, int owner);
   // The same, but a slot holding a FIRE or SPELL_SMOKE particle counts as
   // free and is overwritten (auras give way to nothing; fire and smoke do).

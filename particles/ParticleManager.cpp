@@ -118,7 +118,7 @@ void ParticleManager::Draw(int pool) {
   if (ValidPool(pool)) particleList[static_cast<size_t>(pool)].Draw();
 }
 
-void ParticleManager::DrawInBatch(int pool) {
+void ParticleManager::BeginPoolBatch(int pool) {
   if (!ValidPool(pool) || !SpriteTools::sprite) return;
   const PoolBlend blend = kPoolBlend[pool];
   if (blend == PoolBlend::None) return;
@@ -134,6 +134,13 @@ void ParticleManager::DrawInBatch(int pool) {
       SpriteTools::BeginAdditive();
       break;
   }
+}
+
+void ParticleManager::DrawInBatch(int pool) {
+  if (!ValidPool(pool) || !SpriteTools::sprite) return;
+  const PoolBlend blend = kPoolBlend[pool];
+  if (blend == PoolBlend::None) return;
+  BeginPoolBatch(pool);
   Draw(pool);
   // A behaviour may switch batches while drawing; whatever it left open
   // is closed here.

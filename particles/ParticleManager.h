@@ -82,6 +82,10 @@ class ParticleManager {
 
   // Draws one pool into the sprite batch the caller has begun.
   static void Draw(int pool);
+  // Ends any open batch and begins one in the pool's blend mode (nothing
+  // for pool 7). Behaviours that switch blends while drawing return to
+  // their pool's batch with it.
+  static void BeginPoolBatch(int pool);
   // Draws one pool in a batch of its own blend mode (ending any batch still
   // open first); pool 7 draws nothing.
   static void DrawInBatch(int pool);

@@ -50,6 +50,7 @@
 #include "online/RuneMessage.h"
 #include "online/SteamServiceMgr.h"
 #include "particles/ParticleCatalog.h"
+#include "particles/fx/FxKit.h"
 #include "particles/ParticleManager.h"
 #include "platform/Backend.h"
 #include "platform/content/ContentManager.h"
@@ -209,6 +210,7 @@ void Game1::Initialize() {
                          kModeNames[std::clamp(ConfigMgr::fullScreen, 0, 2)]);
   ScrollManager::Init(GetGraphicsDevice(), Vector2(float(screenWidth), float(screenHeight)));
   ParticleCatalog::Init();
+  fx::addMapBlood = &MapBlood::Add;
   GameStateManager::Init();
   GameServicesMgr::Init();
   PerfMgr::Init();

@@ -1,0 +1,153 @@
+// Combat effects through real OpenGL with the demo world's "sprites"
+// sheet: a slash and its mirror, an arrow in flight both ways, and the
+// blood a sweep sheds. The pictures are written to the render output folder
+// (fx_slash.png, fx_arrow.png, fx_blood.png) for anyone to look at.
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "base/DebugMgr.h"
+#include "base/FrameClock.h"
+#include "base/Rand.h"
+#include "base/SpriteTools.h"
+#include "character/CharMgr.h"
+#include "particles/ParticleCatalog.h"
+#include "particles/ParticleManager.h"
+#include "particles/fx/GoreFx.h"
+#include "particles/fx/FxKit.h"
+#include "platform/content/ContentManager.h"
+#include "services/ScrollManager.h"
+#include "services/Textures.h"
+#include "tests/render/RenderSupport.h"
+#include "tools/demo-content/DemoContent.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using PC = ParticleCatalog;
+using PM = ParticleManager;
+
+class FxRender : public RealBackendTest {
+ protected:
+  static constexpr int kW = 480, kH = 270;
+  static constexpr Vector2 kAt{1000, 500};  // the middle of the screen
+
+  void SetUp() override {
+    RealBackendTest::SetUp();
+    Resize(kW, kH);
+    root_ = (fs::temp_directory_path() / ("vi_fx_render_" + std::to_string(getpid()))).string() + "/";
+    demo::BuildAll(root_);
+    content_ = std::make_unique<ContentManager>(device_.get(), root_ + "Content");
+    Textures::Init(content_.get(), root_);
+    DebugMgr::Reset();
+    FrameClock::frameTime = 1.0f / 60;
+    CharMgr::Init();
+    ParticleCatalog::Init();
+    ParticleManager::Init();
+    SpriteTools::Init(device_.get());
+    ScrollManager::Init(device_.get(), Vector2(kW, kH));
+    ScrollManager::scroll = Vector2(1000, 500);
+    ScrollManager::zoom = -3;
+    ScrollManager::UpdateCannedValues();
+    centre_ = ScrollManager::GetScreenLoc(kAt, 0);
+    fs::create_directories(RenderOutputDir());
+  }
+  void TearDown() override {
+    PM::Reset();
+    ParticleCatalog::Init();
+    CharMgr::Shutdown();
+    Textures::Reset();
+    SpriteTools::Shutdown();
+    content_.reset();
+    std::error_code ec;
+    if (!root_.empty()) fs::remove_all(root_, ec);
+    RealBackendTest::TearDown();
+  }
+
+  Image Shot(Color background, bool back) {
+    device_->Clear(background);
+    if (back) PM::DrawBack();
+    PM::DrawFore();
+    return Capture();
+  }
+
+  // The mean screen point of the pixels `lit` picks, and how many there are.
+  template <class Pick>
+  static Vector2 Mean(const Image& img, int& count, const Pick& lit) {
+    Vector2 sum;
+    count = 0;
+    for (int y = 0; y < img.height; ++y)
+      for (int x = 0; x < img.width; ++x)
+        if (lit(img.pixels[static_cast<size_t>(y * img.width + x)])) {
+          sum += Vector2(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f);
+          ++count;
+        }
+    return count ? sum / static_cast<float>(count) : Vector2();
+  }
+
+  std::string root_;
+  std::unique_ptr<ContentManager> content_;
+  Vector2 centre_;
+};
+
+TEST_F(FxRender, AMirroredSlashIsTheMirrorImage) {
+  const Color night(20, 20, 30, 255);
+  auto lit = [](Color c) { return c.R > 45; };
+  Vector2 mean[2];
+  int count[2] = {};
+  for (int flags : {0, 1}) {
+    PM::Reset();
+    const int slot = PM::AddNormalParticle(PC::SLASH, kAt, Vector2(2.5f, 1.5f), 0, 0.3f, flags, -1);
+    ASSERT_GE(slot, 0);
+    PM::particleList[PM::FORE_NORMAL].particle[static_cast<size_t>(slot)].frame = 0.2f;
+    const Image img = Shot(night, false);
+    WritePng(RenderOutputDir() + "/fx_slash" + std::to_string(flags) + ".png", img);
+    mean[flags] = Mean(img, count[flags], lit);
+  }
+  ASSERT_GT(count[0], 100) << "the slash shows";
+  EXPECT_NEAR(count[1], count[0], count[0] / 20);
+  // The crescent is lopsided, so its mean lies off the origin, and the
+  // mirrored one on the other side by as much.
+  EXPECT_GT(std::fabs(mean[0].X - centre_.X), 3);
+  EXPECT_NEAR(mean[0].X - centre_.X, centre_.X - mean[1].X, 1.5f);
+  EXPECT_NEAR(mean[0].Y, mean[1].Y, 1.5f);
+}
+
+TEST_F(FxRender, AnArrowFliesHeadFirst) {
+  const Color sky(150, 175, 210, 255);
+  auto fletching = [](Color c) { return c.R > 180 && c.G < 110 && c.B < 110; };
+  for (float vx : {1200.0f, -1200.0f}) {
+    SCOPED_TRACE(vx);
+    PM::Reset();
+    ASSERT_GE(PM::AddNormalParticle(PC::ARROW, kAt, Vector2(vx, 0), 1, 0, 10, -1), 0);
+    const Image img = Shot(sky, false);
+    if (vx > 0) WritePng(RenderOutputDir() + "/fx_arrow.png", img);
+    int n = 0;
+    const Vector2 tail = Mean(img, n, fletching);
+    ASSERT_GT(n, 4) << "the red fletching shows";
+    // The fletching trails behind the head.
+    if (vx > 0) EXPECT_LT(tail.X, centre_.X - 4);
+    else EXPECT_GT(tail.X, centre_.X + 4);
+  }
+}
+
+TEST_F(FxRender, ASweepOverRedBloodLeavesRedNotCyan) {
+  Rand::Seed(3);
+  const int slot = PM::AddNormalParticle(PC::BLOOD_ARC, kAt, Vector2(0.6f, 0.4f), 0, 0.2f, 1, -1);
+  ASSERT_GE(slot, 0);
+  Particle& arc = PM::particleList[PM::FORE_NORMAL].particle[static_cast<size_t>(slot)];
+  arc.face = fx::BLOOD_RED;
+  arc.aux = 0;
+  for (int i = 0; i < 4; ++i) PM::UpdateParticles();
+  const Image img = Shot(Color(160, 160, 160, 255), true);
+  WritePng(RenderOutputDir() + "/fx_blood.png", img);
+  int red = 0, cyan = 0;
+  Mean(img, red, [](Color c) { return c.R > c.G + 30 && c.R > c.B + 30; });
+  Mean(img, cyan, [](Color c) { return c.G > c.R + 30 && c.B > c.R + 30; });
+  EXPECT_GT(red, 60);
+  EXPECT_LT(cyan, red / 10);
+}
+
+}  // namespace

@@ -1,0 +1,87 @@
+#pragma once
+// A headless world to draw particles in, for tests and benchmarks.
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "base/SpriteTools.h"
+#include "particles/ParticleManager.h"
+#include "platform/Backend.h"
+#include "platform/graphics/GraphicsDevice.h"
+#include "platform/graphics/SpriteBatch.h"
+#include "platform/graphics/Texture2D.h"
+#include "platform/headless/Headless.h"
+#include "services/ScrollManager.h"
+#include "services/Textures.h"
+#include "services/XTexture.h"
+
+// The headless backend with a "sprites" sheet of 256 cells of 64 x 64 (the
+// screen 1920 x 1080 around world point (0, 0)), recording every sprite drawn
+// unless told not to, for the lifetime of the object.
+class HeadlessSprites {
+ public:
+  explicit HeadlessSprites(bool record = true) {
+    backend_ = CreateHeadlessBackend();
+    PlatformLayer::Install(backend_.get());
+    device_ = std::make_unique<GraphicsDevice>(&PlatformLayer::Graphics());
+    SpriteTools::Init(device_.get());
+    ScrollManager::Init(nullptr, Vector2(1920, 1080));
+    ScrollManager::scroll = Vector2(0, 0);
+    ScrollManager::UpdateCannedValues();
+    Textures::Reset();
+    std::vector<std::optional<XSprite>> cells;
+    for (int i = 0; i < 256; ++i) {
+      XSprite cell;
+      cell.srcRect = Rectangle((i % 16) * 64, (i / 16) * 64, 64, 64);
+      cell.origin = Vector2(static_cast<float>(cell.srcRect.X + 32), static_cast<float>(cell.srcRect.Y + 32));
+      cells.push_back(cell);
+    }
+    Textures::tex.push_back(std::make_unique<XTexture>("sprites", XTexture::TYPE_NORMAL, std::move(cells)));
+    texture_ = std::make_unique<Texture2D>(device_.get(), 1024, 1024);
+    Textures::tex.back()->SetTexture(texture_.get());
+    Textures::textures["sprites"] = 0;
+    ParticleManager::spritesTexIdx = 0;
+    GetHeadlessGraphics()->recordDraws = record;
+  }
+  ~HeadlessSprites() {
+    GetHeadlessGraphics()->recordDraws = false;
+    ParticleManager::spritesTexIdx = -1;
+    Textures::Reset();
+    SpriteTools::Shutdown();
+    texture_.reset();
+    device_.reset();
+    PlatformLayer::Install(nullptr);
+  }
+  // Sprites drawn by one pool's pass.
+  int DrawPool(int pool) {
+    return Recorded([pool] { ParticleManager::DrawInBatch(pool); });
+  }
+  // Sprites drawn by the frame's particle passes (back, refraction, front).
+  int CountFrame() {
+    return Recorded([] {
+      ParticleManager::DrawBack();
+      ParticleManager::DrawRefract();
+      ParticleManager::DrawFore();
+    });
+  }
+
+ private:
+  template <class F>
+  static int Recorded(const F& draw) {
+    HeadlessGraphics* g = GetHeadlessGraphics();
+    const bool was = g->recordDraws;
+    g->recordDraws = true;
+    g->spriteDraws.clear();
+    draw();
+    int n = 0;
+    for (const auto& d : g->spriteDraws) n += static_cast<int>(d.vertices.size() / 4);
+    g->spriteDraws.clear();
+    g->recordDraws = was;
+    return n;
+  }
+
+  std::unique_ptr<Backend> backend_;
+  std::unique_ptr<GraphicsDevice> device_;
+  std::unique_ptr<Texture2D> texture_;
+};
+
