@@ -181,13 +181,14 @@ void Player::Update(float frameTime, float realTime) {
     if (c) UpdatePickers(*c, frameTime);
     UpdateVeskAdds(frameTime);
     UpdateCounters(frameTime);
-    TriggerMgr::Update(this);
+    TriggerMgr::Update(this, frameTime);
     UpdatePickups(frameTime);
     if (c && !dialog.active) UpdateInventoryToggle(*c);
   }
 
   debug.Update(*this);
   prompts.Update(*this);
+  prompts.UpdateMessage(frameTime);
   playerInv.Update(frameTime);
   dialog.Update(*this);
 }
