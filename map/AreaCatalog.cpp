@@ -45,6 +45,10 @@ int AreaCatalog::GetAreaIndexFromSpriteFlags(int flag) {
   }
 }
 
+bool AreaCatalog::IsAreaMarker(int flag) {
+  return flag == XSpriteFlags::MAP_FLAGS_AREA_BEACH || GetAreaIndexFromSpriteFlags(flag) != 0;
+}
+
 std::string AreaCatalog::areaStr(int i) { return Text(i, Locale::language); }
 
 std::string AreaCatalog::parenAreaStr(int i) {

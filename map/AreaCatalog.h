@@ -13,6 +13,8 @@ class AreaCatalog {
 
   // The entry of an area marker's flag; any other flag gives 0.
   static int GetAreaIndexFromSpriteFlags(int flag);
+  // Whether the flag is one of the 23 area markers.
+  static bool IsAreaMarker(int flag);
   // The entry's name in the current language ("" outside 0..22).
   static std::string areaStr(int i);
   // The same in parentheses.

@@ -10,6 +10,7 @@
 #include "character/Character.h"
 #include "content/LocStrings.h"
 #include "content/MonsterCatalog.h"
+#include "map/AreaCatalog.h"
 #include "map/Layer.h"
 #include "map/Map.h"
 #include "map/MapMgr.h"
@@ -66,13 +67,6 @@ int TriggerTypeOf(int flag) {
     case F::MAP_FLAGS_CANDLE_TREE: return Trigger::TYPE_CANDLE_TREE;
     default: return -1;
   }
-}
-
-bool IsAreaMarker(int flag) {
-  return (flag >= F::MAP_FLAGS_AREA_BEACH && flag <= F::MAP_FLAGS_AREA_COASTAL_FORT) ||
-         (flag >= F::MAP_FLAGS_AREA_LAB && flag <= F::MAP_FLAGS_AREA_OLD_PALACE) ||
-         flag == F::MAP_FLAGS_AREA_DUNGEON_CAVE || flag == F::MAP_FLAGS_AREA_DARK_CREED ||
-         flag == F::MAP_FLAGS_AREA_FLOATING_CASTLE;
 }
 
 // The item id of a "key ID" line of a segment's text, "" none. Lines end at
@@ -278,7 +272,7 @@ void TriggerMgr::InitArenas() {
           a.losses = old.losses;
           a.leaderboardName = old.leaderboardName;
         }
-      } else if (IsAreaMarker(m.flag)) {
+      } else if (AreaCatalog::IsAreaMarker(m.flag)) {
         if (areaCount >= MAX_AREAS) {
           GameConsole::WriteLine("Out of areas!");
           continue;

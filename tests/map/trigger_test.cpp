@@ -26,6 +26,7 @@
 #include "player/PlayerInv.h"
 #include "player/Player.h"
 #include "player/PlayerMgr.h"
+#include "shell/GameStateManager.h"
 #include "tests/character/CharFixture.h"
 #include "tests/map/MarkerSheet.h"
 
@@ -277,6 +278,28 @@ TEST_F(TriggerTest, AreasNameTheZoneTheHeroWalksInto) {
                {F::MAP_FLAGS_AREA_FOREST, 6},    {F::MAP_FLAGS_AREA_FLOATING_CASTLE, 10},
                {F::MAP_FLAGS_AREA_DARK_CREED, 22}, {F::MAP_FLAGS_DOOR, 0}};
   for (const Case& c : cases) EXPECT_EQ(AreaCatalog::GetAreaIndexFromSpriteFlags(c.flag), c.entry) << c.flag;
+
+  // The zone the main player last entered (a marker flag) places the
+  // tutorial bottles of the shore and of the party fort.
+  struct Bottles {
+    int zone;
+    size_t count;
+    int first;
+  } bottles[] = {
+      {F::MAP_FLAGS_AREA_BEACH, 7, LocStrings::STR_TUT_BLOCK},
+      {F::MAP_FLAGS_AREA_PARTY_FORT, 1, LocStrings::STR_TUT_DROP_DOWN},
+      {F::MAP_FLAGS_AREA_FOREST, 0, -1},
+      {-1, 0, -1},  // no zone entered yet
+      {0, 0, -1},   // area numbers are not zone values
+      {17, 0, -1},
+  };
+  for (const Bottles& b : bottles) {
+    const std::vector<int> ids = GameStateManager::GetTutorialBottles(b.zone);
+    EXPECT_EQ(ids.size(), b.count) << b.zone;
+    if (!ids.empty()) {
+      EXPECT_EQ(ids[0], b.first) << b.zone;
+    }
+  }
 }
 
 // ---------------------------------------------------------------- arenas
