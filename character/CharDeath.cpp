@@ -216,12 +216,12 @@ void CharUpdate::KillMe() {
   Character& ch = *c;
   const MonsterDef* kind = ch.GetDef();
   if (ch.boss) {
-    // The arena whose boss list holds this boss.
+    // The arena whose boss list holds this boss's spawn record.
     int arena = -1;
-    for (int i = 0; i < TriggerMgr::arenaCount && i < TriggerMgr::MAX_ARENAS && arena < 0; ++i) {
+    for (int i = 0; ch.mapIdx >= 0 && i < TriggerMgr::arenaCount && i < TriggerMgr::MAX_ARENAS && arena < 0; ++i) {
       const Arena& ar = TriggerMgr::arena[static_cast<size_t>(i)];
       for (int b = 0; b < Arena::MAX_BOSSES; ++b)
-        if (ar.bossCharIdx[static_cast<size_t>(b)] == ch.ID) arena = i;
+        if (ar.bossMapIdx[static_cast<size_t>(b)] == ch.mapIdx) arena = i;
     }
     if (arena > -1) {
       const Arena& ar = TriggerMgr::arena[static_cast<size_t>(arena)];
@@ -234,7 +234,7 @@ void CharUpdate::KillMe() {
       }
       if (!another && (GameState::vanquishedMode == GameState::VANQUISHED_MODE_VANQUISHED ||
                        GameState::vanquishedFrame <= 0)) {
-        TriggerMgr::VanquishBoss(arena);
+        TriggerMgr::VanquishBoss(ch.mapIdx);
         GameState::Vanquish();
       }
     }

@@ -204,13 +204,13 @@ bool CharCols::CheckInteraction(Character* c) {
     return true;
   }
 
-  const int door = p.prompts.GetDoor();
+  const int door = TriggerMgr::GetDoorIntersect(&p);
   const int doorType = door > -1 ? TriggerMgr::GetTriggerType(door) : -1;
   if (doorType >= 0) {
     if (doorType == kTriggerDoor || doorType == kTriggerSecretDoor) ch.anim.SetAnimation("door");
     else if (doorType == kTriggerLadderKick) ch.anim.SetAnimation("ladderkick");
     else if (doorType == kTriggerCandle) ch.anim.SetAnimation("candle");
-    if (doorType != kTriggerCandle) TriggerMgr::FireTrigger(door, &p);
+    if (doorType != kTriggerCandle) TriggerMgr::Fire(door, &p);
     return true;
   }
 

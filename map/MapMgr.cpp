@@ -158,11 +158,7 @@ void MapMgr::FireSequence(std::span<const std::string> names) {
   if (!map) return;
   for (const std::string& n : names)
     for (Sequence& s : map->sequenceMgr.sequences)
-      if (s.name == n && s.playState == Sequence::STATE_OFF) {
-        s.playState = Sequence::STATE_ACTIVATING;
-        s.playNode = 0;
-        s.playFrame = 0;
-      }
+      if (s.name == n && s.playState == Sequence::STATE_OFF) s.Activate();
 }
 
 void MapMgr::SetSequenceToOn(std::span<const std::string> names) {

@@ -22,4 +22,7 @@ class PickupMgr {
   static void AddToInv(int, class Player*) {}
   // Whether pickup `slot` was dropped by a character (not world loot).
   static bool IsCharacterDrop(int) { return true; }
+  // Will give the drops at once to the main player and then the co-op
+  // player (boss rewards); empty until the pickup code is built.
+  static void DropAndPickup(const std::vector<std::string>&, const std::string&) {}
 };

@@ -1,9 +1,13 @@
 #include "map/SequenceMgr.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 
+#include "audio/Sound.h"
 #include "base/FileMgr.h"
 #include "map/Map.h"
+#include "services/QuakeManager.h"
 
 namespace {
 
@@ -39,7 +43,8 @@ int ParseInt(const std::string& word) {
 // ---------------------------------------------------------------- states
 
 void SequenceState::SetCols(Map& map) const {
-  for (int x = 0; x < colW; ++x)
+  if (col.size() != static_cast<size_t>(colW) * static_cast<size_t>(colH)) return;
+  for (int x = 0; x < colW && colH > 0; ++x)
     for (int y = 0; y < colH; ++y) {
       const int v = GetPatch(x, y);
       if (v == -1) continue;
@@ -60,6 +65,35 @@ void SequenceState::ApplyPoses(Map& map) const {
       s.loc = pose.loc;
       s.scaling = pose.scaling;
       s.rotation = pose.rotation;
+    }
+  }
+}
+
+namespace {
+constexpr float PI = 3.14159265358979f;
+
+// The angle from a to b the shorter way round, in -pi..pi.
+float ShortestTurn(float a, float b) {
+  float d = std::remainder(b - a, 2 * PI);
+  return std::isfinite(d) ? d : 0;
+}
+}  // namespace
+
+void SequenceState::BlendPoses(Map& map, const SequenceState& end, float f) const {
+  for (int l = 0; l < Layer::TOTAL_LAYERS; ++l) {
+    const auto& from = layer[static_cast<size_t>(l)];
+    const auto& to = end.layer[static_cast<size_t>(l)];
+    if (!from || !to) continue;
+    std::vector<Seg>& segs = map.layer[static_cast<size_t>(l)].seg;
+    const size_t n = std::min(from->seg.size(), to->seg.size());
+    for (size_t k = 0; k < n; ++k) {
+      const SequenceSeg& a = from->seg[k];
+      const SequenceSeg& b = to->seg[k];
+      if (a.ID < 0 || a.ID >= static_cast<int>(segs.size())) continue;
+      Seg& s = segs[static_cast<size_t>(a.ID)];
+      s.loc = a.loc + (b.loc - a.loc) * f;
+      s.scaling = a.scaling + (b.scaling - a.scaling) * f;
+      s.rotation = a.rotation + ShortestTurn(a.rotation, b.rotation) * f;
     }
   }
 }
@@ -96,7 +130,11 @@ void Sequence::ParseScript() {
   for (const std::string& t : script.text) {
     SequenceScriptLine line = SequenceScript::ParseLine(t);
     switch (line.command) {
-      case SequenceScript::COMMAND_SET_DURATION: duration = static_cast<float>(line.iParam) / 100.0f; break;
+      case SequenceScript::COMMAND_SET_DURATION:
+        // A missing, unreadable or non-positive number would stall the
+        // blend (it divides by the duration): the duration stays.
+        if (line.iParam > 0) duration = static_cast<float>(line.iParam) / 100.0f;
+        break;
       case SequenceScript::COMMAND_IS_WOOD_DOOR: sequenceType = SEQ_WOOD_DOOR; break;
       case SequenceScript::COMMAND_IS_LADDER: sequenceType = SEQ_LADDER; break;
       case SequenceScript::COMMAND_IS_STONE_DOOR: sequenceType = SEQ_STONE_DOOR; break;
@@ -112,7 +150,12 @@ void Sequence::ParseScript() {
 
 void Sequence::Read(BinaryReader& reader, const Map& map) {
   name = reader.ReadString();
+  const size_t countAt = reader.Position();
   const int32_t stateCount = reader.ReadCount(MIN_STATE_BYTES);
+  if (stateCount == 0 || stateCount % 2 != 0)
+    throw DataError(reader.Name(), countAt,
+                    "sequence \"" + name + "\" has " + std::to_string(stateCount) +
+                        " states; it needs a start and an end state for every node");
   states.assign(static_cast<size_t>(stateCount), SequenceState{});
   Vector2 sum{};
   long long poses = 0;
@@ -152,7 +195,9 @@ void Sequence::Read(BinaryReader& reader, const Map& map) {
     if (st.colW < 0 || st.colH < 0) throw DataError(reader.Name(), patchAt, patch + ": negative size");
     const uint64_t cells = static_cast<uint64_t>(st.colW) * static_cast<uint64_t>(st.colH);
     if (cells > reader.Remaining() / 4) throw DataError(reader.Name(), patchAt, patch + ": longer than the file");
-    if (cells > 0 && (st.colX < 0 || st.colY < 0 ||
+    // Every patch is checked, empty or not: an empty patch of huge width
+    // would still be walked column by column.
+    if ((st.colW > 0 || st.colH > 0) && (st.colX < 0 || st.colY < 0 ||
                       static_cast<long long>(st.colX) + st.colW > map.xUnits ||
                       static_cast<long long>(st.colY) + st.colH > map.yUnits))
       throw DataError(reader.Name(), patchAt,
@@ -174,32 +219,107 @@ void SequenceMgr::Read(BinaryReader& reader, const Map& map) {
   for (Sequence& s : sequences) s.Read(reader, map);
 }
 
+// ---------------------------------------------------------------- playing
+
+void Sequence::Activate() {
+  playState = STATE_ACTIVATING;
+  const char* cue = sequenceType == SEQ_WOOD_DOOR    ? "door"
+                    : sequenceType == SEQ_LADDER     ? "ladderkick"
+                    : sequenceType == SEQ_STONE_DOOR ? "stonedoor"
+                                                     : nullptr;
+  if (!cue) return;
+  Sound::Play3DSound(cue, center, Sound::RANGE_CLOSE_ANY_LAYER);
+  QuakeManager::SetQuake(SHAKE, center);
+}
+
+float Sequence::Progress() const {
+  float f = duration > 0 ? std::clamp(playFrame / duration, 0.0f, 1.0f) : 1.0f;
+  if (taper) f = 0.5f - 0.5f * std::cos(PI * f);
+  return f;
+}
+
+void Sequence::Update(Map& map, float frameTime) {
+  if (playState != STATE_ACTIVATING && playState != STATE_DEACTIVATING) return;
+  const int nodes = Nodes();
+  if (nodes <= 0 || !(duration > 0)) {
+    playState = playState == STATE_ACTIVATING ? STATE_ON : STATE_OFF;
+    return;
+  }
+  playNode = std::clamp(playNode, 0, nodes - 1);
+  if (playState == STATE_ACTIVATING) {
+    playFrame += frameTime;
+    if (playFrame > duration) {
+      if (playNode < nodes - 1) {
+        playFrame -= duration;
+        ++playNode;
+        states[static_cast<size_t>(2 * playNode)].SetCols(map);
+        if (sequenceType == SEQ_LADDER) Sound::Play3DSound("laddermid", center, Sound::RANGE_CLOSE_ANY_LAYER);
+      } else {
+        playFrame = duration;
+        states[static_cast<size_t>(2 * playNode + 1)].SetCols(map);
+        playState = STATE_ON;
+        if (sequenceType == SEQ_LADDER) {
+          Sound::Play3DSound("ladderbottom", center, Sound::RANGE_CLOSE_ANY_LAYER);
+          QuakeManager::SetQuake(SHAKE, center);
+        } else if (sequenceType == SEQ_WOOD_DOOR) {
+          Sound::Play3DSound("doorclick", center, Sound::RANGE_CLOSE_ANY_LAYER);
+        }
+      }
+    }
+  } else {
+    playFrame -= frameTime;
+    if (playFrame < 0) {
+      if (playNode > 0) {
+        playFrame += duration;
+        --playNode;
+        states[static_cast<size_t>(2 * playNode + 1)].SetCols(map);
+      } else {
+        playFrame = 0;
+        states[0].SetCols(map);
+        playState = STATE_OFF;
+      }
+    }
+  }
+  // The frame that ends a run still poses, at the very end (or start), so
+  // the segments rest exactly on the final pose.
+  const size_t k = static_cast<size_t>(2 * playNode);
+  states[k].BlendPoses(map, states[k + 1], Progress());
+}
+
+void SequenceMgr::Update(Map& map, float frameTime) {
+  for (Sequence& s : sequences) s.Update(map, frameTime);
+}
+
+void SequenceMgr::Fire(const std::string& name) {
+  for (Sequence& s : sequences)
+    if (s.name == name) s.Activate();
+}
+
 // ---------------------------------------------------------------- snapping
 
 void Sequence::SetToOff(Map& map) {
-  playState = STATE_OFF;
   for (int k = Nodes() - 1; k >= 0; --k) {
     const SequenceState& start = states[static_cast<size_t>(2 * k)];
     start.ApplyPoses(map);
     start.SetCols(map);
   }
+  playState = STATE_OFF;
+  playNode = 0;
+  playFrame = 0;
 }
 
 void Sequence::SetToOn(Map& map) {
-  playState = STATE_ON;
   for (int k = 0; k < Nodes(); ++k) {
     const SequenceState& end = states[static_cast<size_t>(2 * k + 1)];
     end.ApplyPoses(map);
     end.SetCols(map);
   }
+  playState = STATE_ON;
+  playNode = std::max(0, Nodes() - 1);
+  playFrame = duration;
 }
 
-void Sequence::Reset(Map& map) {
-  SetToOff(map);
-  playNode = 0;
-  playFrame = 0;
-  playState = STATE_OFF;
-}
+void Sequence::Reset(Map& map) { SetToOff(map); }
 
 void SequenceMgr::Reset(Map& map) {
   for (Sequence& s : sequences) s.Reset(map);

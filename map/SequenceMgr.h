@@ -1,9 +1,9 @@
 #pragma once
 // Map sequences: named, authored animations of map pieces that move
 // segments between key poses and patch the collision grid (doors, ladders,
-// sliding slabs). This holds the model as the map file stores it, its
-// reader and the script parse; playing them (activating, posing, patching
-// while they run) comes with the sequence code.
+// sliding slabs): the model as the map file stores it, its reader and
+// script, and playing them (activating, posing and patching while they run,
+// snapping to either end).
 #include <array>
 #include <optional>
 #include <string>
@@ -46,6 +46,10 @@ struct SequenceState {
   void SetCols(Map& map) const;
   // Moves every posed segment (ID >= 0, inside its layer) to this pose.
   void ApplyPoses(Map& map) const;
+  // Poses every segment of this start state part way (f in 0..1) to the
+  // same pose of `end`: location and scaling blended, rotation along the
+  // shorter way round.
+  void BlendPoses(Map& map, const SequenceState& end, float f) const;
   bool operator==(const SequenceState&) const = default;
 };
 
@@ -104,22 +108,39 @@ class Sequence {
   Vector2 center{};
   bool taper = false;
 
+  // The shake of a door or ladder at its centre.
+  static constexpr float SHAKE = 0.4f;
+  static constexpr float DEFAULT_DURATION = 2;
+
   int Nodes() const { return static_cast<int>(states.size()) / 2; }
 
   // One sequence record. `map` holds the layers and the grid read before the
-  // sequences: a pose naming a segment outside its layer and a patch
-  // reaching outside the grid are DataErrors.
+  // sequences: no states or an odd count, a pose naming a segment outside
+  // its layer and a patch reaching outside the grid are DataErrors.
   void Read(BinaryReader& reader, const Map& map);
-  // Runs the script's read-time effects (duration, type, taper).
+  // Runs the script's read-time effects (duration, type, taper). A duration
+  // that is not positive keeps the one before (2 s by default).
   void ParseScript();
+  // Starts playing (from any state): the door, ladder or stone door sound
+  // and a shake at the centre. A sequence that stands at its end is on again
+  // after one update, without moving.
+  void Activate();
+  // One frame of a moving sequence: advances the frame, steps nodes
+  // (applying their patches) and poses the segments.
+  void Update(Map& map, float frameTime);
   // Snaps to the start: for the nodes from the last down to the first,
-  // every start pose and start patch is applied; the state becomes off.
+  // every start pose and start patch is applied; off at node 0, frame 0.
   void SetToOff(Map& map);
   // Snaps to the end: for the nodes from the first to the last, every end
-  // pose and end patch is applied; the state becomes on.
+  // pose and end patch is applied; on at the last node's end, so a later
+  // activation does not swing it shut from node 0.
   void SetToOn(Map& map);
   // SetToOff, then node 0, frame 0.
   void Reset(Map& map);
+
+ private:
+  // The blend of the current node, eased when taper is on.
+  float Progress() const;
 };
 
 class SequenceMgr {
@@ -130,7 +151,8 @@ class SequenceMgr {
   void Read(BinaryReader& reader, const Map& map);
   // Resets every sequence.
   void Reset(Map& map);
-  // Will play every running sequence for a frame (empty until the sequence
-  // player is built: nothing moves).
-  void Update(Map&, float) {}
+  // Plays every moving sequence for a frame.
+  void Update(Map& map, float frameTime);
+  // Activates every sequence named `name`, whatever its state.
+  void Fire(const std::string& name);
 };

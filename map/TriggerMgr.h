@@ -1,25 +1,84 @@
 #pragma once
-// The boss arenas of the map and their queries. Building them from the map
-// (and the triggers and areas beside them) comes with the map code.
+// Invisible rectangles with rules, built from the marker segments of the two
+// mid layers: triggers (touch switches, doors, ladder kicks, secret doors,
+// candle trees) that start a map sequence, named areas that say where a
+// player is, and boss arenas that bind up to three bosses, decide when a
+// fight is on, end it with a flash and hand out the victory.
 #include <array>
+#include <chrono>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "platform/math/Vector.h"
 
 class Character;
 class Map;
+class Player;
+struct Seg;
+
+// A trigger: fires its sequence for a player.
+struct Trigger {
+  static constexpr int TYPE_TRIG = 0;  // touch switch: fires when stood in
+  static constexpr int TYPE_DOOR = 1;
+  static constexpr int TYPE_LADDER_KICK = 2;
+  static constexpr int TYPE_SECRET_DOOR = 3;
+  // Built, but nothing fires them, not even a hit: secret walls open with
+  // the use button as secret doors, and a stray slash in a fight must not
+  // open one.
+  static constexpr int TYPE_SECRET_SLASH = 4;
+  static constexpr int TYPE_AREA = 5;  // not used
+  static constexpr int TYPE_CANDLE_TREE = 6;
+
+  // The rectangle is loc +- srcScale x scale.
+  Vector2 loc{}, scale{1, 1}, srcScale{};
+  int type = TYPE_TRIG;
+  // The sequence it starts, -1 none (candle trees, or a segment naming no
+  // sequence of the map).
+  int seq = -1;
+  // Item id the player must hold to fire it; empty: none.
+  std::string key;
+  bool firable = true;
+
+  bool Contains(Vector2 p) const;
+  // Fires for player p: a missing key only shows the locked message;
+  // otherwise the trigger is spent, its sequence activated and the main
+  // player gains the sequence's name as a story flag. False when it did not
+  // fire (spent, or locked).
+  bool Fire(Player* p);
+};
 
 struct Arena {
   static constexpr int MAX_BOSSES = 3;
+  // Seconds between rescans for the bound bosses.
+  static constexpr float RESCAN = 0.5f;
   int ID = 0;
   // The rectangle is loc +- srcScale x scale.
   Vector2 loc{}, scale{1, 1}, srcScale{};
   int bossCount = 0;
+  // Spawn record of each boss, -1 none.
+  std::array<int, MAX_BOSSES> bossMapIdx{-1, -1, -1};
   // Live character of each boss, -1 none.
   std::array<int, MAX_BOSSES> bossCharIdx{-1, -1, -1};
+  std::array<std::string, MAX_BOSSES> bossFlag{};
+  std::array<std::vector<std::string>, MAX_BOSSES> bossDrops{};
+  std::array<int, MAX_BOSSES> bossMonsterIdx{-1, -1, -1};
   // The fight is on.
   bool active = false;
+  // Rescan timer.
+  float frame = 0;
   // The end-of-fight flash is still to come.
   bool canFlashingEnd = false;
+  // The boss-candle text bound to this arena.
+  std::optional<std::string> segStrFlag;
+  // Global win and loss counts (online services).
+  int wins = 0, losses = 0;
+  std::string leaderboardName;
+
+  bool Contains(Vector2 p) const;
+  // Whether any boss record is bound.
+  bool HasRecord() const;
 };
 
 // A named area of the map (an area marker): which zone a player is in.
@@ -32,18 +91,50 @@ struct Area {
 
 class TriggerMgr {
  public:
+  static constexpr int MAX_TRIGGERS = 64;
   static constexpr int MAX_ARENAS = 32;
   static constexpr int MAX_AREAS = 128;
-  // Rebuilds the triggers, areas and arenas from the map's mid layers
-  // (after every map read and on a map reset).
-  static void Init(Map& map);
+  // The boss-flag buffer's lock is waited for at most this long.
+  static constexpr std::chrono::seconds FLAGS_LOCK_WAIT{1};
+  // The board state of the boss board request.
+  static constexpr int BOSS_BOARD_STATE = 9;
+
+  static inline std::array<Trigger, MAX_TRIGGERS> trigger{};
+  static inline int triggerCount = 0;
   static inline std::array<Arena, MAX_ARENAS> arena{};
   static inline int arenaCount = 0;
   static inline std::array<Area, MAX_AREAS> area{};
   static inline int areaCount = 0;
+  // Boss-candle texts ("boss " + a boss's story flag) to the arena they are
+  // bound to, -1 until bound.
+  static inline std::map<std::string, int> bossFlagToArenaIdx;
 
-  // The marker flag of the first area holding the character's feet / the
-  // point, -1 none.
+  // Rebuilds the triggers from layers 5 and then 15 (after every map read
+  // and on a map reset); every trigger starts firable.
+  static void Init(Map& map);
+  // Rebuilds the arenas and areas from layers 5 and then 15 and binds the
+  // arenas' bosses (at the end of every spawn pass).
+  static void InitArenas();
+  // Empties every table (a new world).
+  static void Reset();
+
+  // Once per frame for each player: fires the touch switches under p's
+  // character, then updates every arena.
+  static void Update(Player* p, float frameTime);
+  // Fires trigger i for player p.
+  static void Fire(int i, Player* p);
+  // The type (0..6) of trigger i, -1 none.
+  static int GetTriggerType(int i);
+  // The first firable door, ladder kick or secret door holding p's
+  // character, or candle tree while the world is not in candle mode; -1
+  // none.
+  static int GetDoorIntersect(const Player* p);
+  // On loading a game: every trigger (but candle trees) whose sequence's
+  // name is among p's flags is spent.
+  static void SetFromPlayer(const Player& p);
+
+  // The marker flag of the first area holding the character / the point,
+  // -1 none.
   static int GetAreaIdx(const Character* c);
   static int GetAreaIdx(Vector2 p);
 
@@ -51,6 +142,8 @@ class TriggerMgr {
   static int GetActiveArenaIdx(const Character* c);
   // The first arena whose rectangle holds the character, active or not.
   static int GetArenaIdx(const Character* c);
+  // The arena a player character's camera holds now, -1 for others.
+  static int GetCannedArenaIdx(const Character* c);
   static Vector2 GetArenaLoc(int i);
   // Half the arena's size: srcScale x scale.
   static Vector2 GetArenaScale(int i);
@@ -58,29 +151,21 @@ class TriggerMgr {
   // The live character of boss slot b, -1 when none or the arena is not
   // active.
   static int GetArenaBossIdx(int i, int b);
+  // The first live boss of active arena i, -1 none.
+  static int GetAnyArenaBossIdx(int i);
   // Arena i is active and character charIdx is one of its bosses.
-  static bool GetArenaBossOk(int i, int charIdx) {
-    if (i < 0 || i >= arenaCount || charIdx < 0) return false;
-    for (int b = 0; b < GetArenaBossCount(i); ++b)
-      if (GetArenaBossIdx(i, b) == charIdx) return true;
-    return false;
-  }
+  static bool GetArenaBossOk(int i, int charIdx);
   // Each frame, from the camera of a player inside active arena i: ends the
   // fight with the flash once its bosses are down.
   static void CheckArenaFlashingEnd(int i);
-  // Marks arena i's boss vanquished (its flags, the fight's end and the
-  // boss records; comes with the arena code).
-  static void VanquishBoss(int) {}
-  // Will bind the boss arenas to the live boss characters after a spawn
-  // pass (empty until the arena code is built).
-  static void InitArenas() {}
-  // Will give the type (0..6) of trigger idx, -1 none (door triggers come
-  // with the trigger code).
-  static int GetTriggerType(int) { return -1; }
-  // Will fire the touch switches under p's character and update the
-  // arenas, once per frame for each player; empty until the trigger code is
-  // built.
-  static void Update(class Player*) {}
-  // Will fire trigger idx for player p.
-  static void FireTrigger(int, class Player*) {}
+  // The victory over the boss of spawn record mapIdx: for every arena
+  // holding that record, every boss slot's achievement, flag and drops, the
+  // boss flags for the online board and the board request.
+  static void VanquishBoss(int mapIdx);
+  // The achievement of a boss's story flag, -1 none.
+  static int GetBossAchievement(const std::string& flag);
+
+ private:
+  static void UpdateArena(Arena& a, float frameTime);
+  static void BindArena(Arena& a);
 };

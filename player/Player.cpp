@@ -19,6 +19,7 @@
 #include "content/MonsterDef.h"
 #include "hud/HUD.h"
 #include "hud/MouseMgr.h"
+#include "map/AreaCatalog.h"
 #include "map/MapMgr.h"
 #include "map/TriggerMgr.h"
 #include "online/Achievements.h"
@@ -181,13 +182,14 @@ void Player::Update(float frameTime, float realTime) {
     if (c) UpdatePickers(*c, frameTime);
     UpdateVeskAdds(frameTime);
     UpdateCounters(frameTime);
-    TriggerMgr::Update(this);
+    TriggerMgr::Update(this, frameTime);
     UpdatePickups(frameTime);
     if (c && !dialog.active) UpdateInventoryToggle(*c);
   }
 
   debug.Update(*this);
   prompts.Update(*this);
+  prompts.UpdateMessage(frameTime);
   playerInv.Update(frameTime);
   dialog.Update(*this);
 }
@@ -692,7 +694,9 @@ int Player::GetZoneIvrenhold(int zone) {
 
 void Player::SetIvrenholdBonuses(int zone) {
   ResetIvrenholdBonuses();
-  const int idx = GetZoneIvrenhold(zone);
+  // The zone is an area marker flag; its catalogue entry picks the shrine.
+  const int idx =
+      AreaCatalog::IsAreaMarker(zone) ? GetZoneIvrenhold(AreaCatalog::GetAreaIndexFromSpriteFlags(zone)) : -1;
   if (idx < 0 || idx >= IvrenholdMgr::MAX_IVRENHOLDS || !MapMgr::ivrenholdMgr) return;
   const auto& shrine = MapMgr::ivrenholdMgr->ivrenholds[static_cast<size_t>(idx)];
   if (!shrine || shrine->creed <= 0 || shrine->creed >= TOTAL_CREEDS) return;

@@ -1,4 +1,6 @@
 #pragma once
+#include <string>
+
 // A player's interaction hints and the queries behind them: what the use
 // button would act on now (a chest, switch, execution, NPC or stomp target;
 // a door trigger; a message bottle) and what the player may do at a shrine.
@@ -13,9 +15,25 @@ class PlayerPrompts {
   static constexpr int PROMPT_TYPE_NPC = 3;
   static constexpr int PROMPT_TYPE_STOMP = 4;
 
+  // Seconds a message stays up.
+  static constexpr float MESSAGE_TIME = 3;
+
+  // The centred message (a locked door, a used key) and its time left.
+  std::string message;
+  float messageFrame = 0;
+
   // Will choose and fade the hints once per frame; empty until the prompts
   // are built.
   void Update(class Player&) {}
+  // Shows a message for 3 s, unless one is already showing for at least
+  // 0.25 s more.
+  void MakeMessage(const std::string& text) {
+    if (messageFrame >= 0.25f) return;
+    message = text;
+    messageFrame = MESSAGE_TIME;
+  }
+  // Runs the message's time down.
+  void UpdateMessage(float frameTime) { messageFrame = messageFrame > frameTime ? messageFrame - frameTime : 0; }
   // Will give the character the use button would act on: its kind and pool
   // index, or (-1, -1).
   void GetCharacterInteraction(int& kind, int& charIdx) const { kind = charIdx = -1; }

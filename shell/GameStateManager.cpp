@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <span>
 
 #include "audio/Sound.h"
 #include "base/FrameClock.h"
@@ -13,6 +14,7 @@
 #include "character/CharMgr.h"
 #include "content/LocStrings.h"
 #include "content/MonsterCatalog.h"
+#include "map/AreaCatalog.h"
 #include "map/MapMgr.h"
 #include "map/TriggerMgr.h"
 #include "menu/LogoRender.h"
@@ -39,10 +41,20 @@ constexpr TutorialBottle kArea0Bottles[] = {
 };
 constexpr TutorialBottle kArea17Bottles[] = {{LocStrings::STR_TUT_DROP_DOWN, {20876.23f, 11488}}};
 
-void PlaceBottles(const TutorialBottle* bottles, int count) {
-  for (int i = 0; i < count; ++i)
-    BottleMessageMgr::AddMessage(BottleMessageMgr::DEMO_OWNER, LocStrings::GetLocStr(bottles[i].stringId), "", 0,
-                                 bottles[i].loc, BottleMessageMgr::MAX_FRAME);
+// The zone value is an area marker flag: its catalogue entry names the
+// area (0 the shore, 17 the party fort).
+std::span<const TutorialBottle> BottlesOf(int zoneEnter) {
+  if (!AreaCatalog::IsAreaMarker(zoneEnter)) return {};
+  const int area = AreaCatalog::GetAreaIndexFromSpriteFlags(zoneEnter);
+  if (area == 0) return kArea0Bottles;
+  if (area == 17) return kArea17Bottles;
+  return {};
+}
+
+void PlaceBottles(std::span<const TutorialBottle> bottles) {
+  for (const TutorialBottle& b : bottles)
+    BottleMessageMgr::AddMessage(BottleMessageMgr::DEMO_OWNER, LocStrings::GetLocStr(b.stringId), "", 0, b.loc,
+                                 BottleMessageMgr::MAX_FRAME);
 }
 
 // Replaces the first "[n]" / "[m]" in a text.
@@ -228,6 +240,12 @@ void GameStateManager::UpdateQuitToTitle(float ft) {
   MenuMgr::ResetAllToLevel0();
 }
 
+std::vector<int> GameStateManager::GetTutorialBottles(int zoneEnter) {
+  std::vector<int> ids;
+  for (const TutorialBottle& b : BottlesOf(zoneEnter)) ids.push_back(b.stringId);
+  return ids;
+}
+
 void GameStateManager::Update() {
   const float ft = FrameClock::frameTime;
   const float rt = FrameClock::realTime;
@@ -237,8 +255,7 @@ void GameStateManager::Update() {
   if (tutorialFrameTime <= 0) {
     tutorialFrameTime = 30.0f;
     if (Player* p = GetMainPlayer()) {
-      if (p->zoneEnter == 0) PlaceBottles(kArea0Bottles, int(std::size(kArea0Bottles)));
-      else if (p->zoneEnter == 17) PlaceBottles(kArea17Bottles, int(std::size(kArea17Bottles)));
+      PlaceBottles(BottlesOf(p->zoneEnter));
     }
   }
 

@@ -3,6 +3,7 @@
 // base/GameState.h each playing frame (story words, death and victory
 // screens, the quit to the title) and builds the death message.
 #include <string>
+#include <vector>
 
 #include "base/GameState.h"
 
@@ -41,6 +42,10 @@ class GameStateManager : public GameState {
   // The facts for a player whose character died (the killer from the
   // character's last attacker).
   static DeathFacts GetDeathFacts(const Player& player, const Character& character);
+  // The tutorial bottles placed while the main player's last entered zone
+  // (an area marker flag) is `zoneEnter`, by their text's string id: the
+  // shore's seven, the party fort's one, none elsewhere.
+  static std::vector<int> GetTutorialBottles(int zoneEnter);
 
  private:
   static float WordsSkipThreshold();

@@ -51,6 +51,7 @@ void Reset() {
   BossToast::frame = 0;
   BossToast::confirmedOkay = false;
   BossToast::needsTarg = false;
+  TriggerMgr::Reset();
 
   // The view: scroll point and zoom at their start, at the current screen
   // size (co-op players share the whole screen).

@@ -11,6 +11,7 @@
 #include "player/PlayerMgr.h"
 #include "shell/GameStateManager.h"
 #include "tests/audio/AudioFixture.h"
+#include "tests/map/MarkerSheet.h"
 
 namespace {
 constexpr Vector2 HOME{640, 640};     // inside the shrine and the arena below
@@ -35,22 +36,24 @@ class MusicTest : public AudioWorld {
     s.bottom = 40;
     shrines_.ivrenholds[0] = s;
   }
-  // An active arena around HOME whose boss is character 1, of monster kind 0
-  // with character definition `def` (-1: no catalogue).
+  // An active arena around HOME, built from its marker, whose boss is
+  // character 1 (spawn record 0), of monster kind 0 with character
+  // definition `def` (-1: no catalogue).
   void AddArena(int def) {
     Character& boss = CharMgr::character[1];
     boss.exists = true;
     boss.hp = 100;
     boss.monsterIdx = 0;
     boss.loc = HOME;
-    Arena& a = TriggerMgr::arena[0];
-    a = Arena{};
-    a.loc = HOME;
-    a.srcScale = {1000, 1000};
-    a.bossCount = 1;
-    a.bossCharIdx = {1, -1, -1};
-    a.active = true;
-    TriggerMgr::arenaCount = 1;
+    boss.boss = true;
+    boss.mapIdx = 0;
+    if (TriggerMgr::arenaCount == 0)
+      sheet_.Add(map_, Layer::I_MID, XSpriteFlags::MAP_FLAGS_BOSS_ARENA, HOME, {1000, 1000});
+    TriggerMgr::InitArenas();
+    PlayerMgr::player[0]->camMgr.scroll = HOME;
+    MapMgr::reserveEntities.SetWatched();
+    TriggerMgr::Update(PlayerMgr::player[0], 0);
+    ASSERT_TRUE(TriggerMgr::arena[0].active);
     if (def >= 0) {
       catalog_.catalog.resize(1);
       catalog_.catalog[0].defIdx = def;
@@ -60,6 +63,7 @@ class MusicTest : public AudioWorld {
   float MusicVolume() { return audio_->categoryVolume["Music"]; }
 
   MonsterCatalog catalog_;
+  markers::MarkerSheet sheet_;
 };
 
 TEST_F(MusicTest, BossArenaStartsDreadAtOnceAndStopsTheShrine) {
@@ -115,7 +119,7 @@ TEST_F(MusicTest, TheArenasFirstBossPicksTheTrack) {
   }
   // A dead boss is no boss.
   CharMgr::character[1].exists = false;
-  TriggerMgr::arena[0].bossCharIdx = {-1, -1, -1};
+  TriggerMgr::Update(PlayerMgr::player[0], Arena::RESCAN);  // the rescan no longer finds it
   Frame(10);
   EXPECT_EQ(Music::currentTrack, -1);
 }

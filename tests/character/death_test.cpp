@@ -156,10 +156,14 @@ TEST_F(DeathTest, KillMeFreesTheSlotAndSettlesFlagsAndArenas) {
     Character& b = Soldier(4000);
     b.boss = true;
     b.flag = "boss_flag";
+    b.mapIdx = 5;
     Character& other = Soldier(4400);
     other.boss = true;
+    other.mapIdx = 6;
     other.exists = k.partner;
     TriggerMgr::arenaCount = 1;
+    TriggerMgr::arena[0].bossCount = 2;
+    TriggerMgr::arena[0].bossMapIdx = {5, 6, -1};
     TriggerMgr::arena[0].bossCharIdx = {b.ID, other.ID, -1};
     b.update.KillMe();
     EXPECT_FALSE(b.exists);

@@ -17,6 +17,7 @@
 #include "map/Map.h"
 #include "map/MapMgr.h"
 #include "map/TriggerMgr.h"
+#include "tests/map/MarkerSheet.h"
 #include "menu/LogoRender.h"
 #include "player/IvrenholdMgr.h"
 #include "player/Player.h"
@@ -345,14 +346,21 @@ TEST_F(CameraTest, AloneInAnArenaTheCameraLeansTowardTheBossesAndStaysInside) {
   Character* boss = Spawn(10, -1, hero_->loc + Vector2(600, 0));
   boss->boss = true;
   boss->monsterIdx = 1;
-  Arena& a = TriggerMgr::arena[0];
-  a = Arena{};
-  a.loc = hero_->loc + Vector2(300, -200);
-  a.srcScale = Vector2(1000, 500);
-  a.bossCount = 1;
-  a.bossCharIdx[0] = 10;
-  a.active = true;
-  TriggerMgr::arenaCount = 1;
+  boss->mapIdx = 0;
+  // The arena as the map builds it from its marker, the boss bound and
+  // found by the first rescan.
+  Map map;
+  map.AllocGrid(400, 200);
+  MapMgr::map = &map;
+  markers::MarkerSheet sheet;
+  sheet.Add(map, Layer::I_MID, XSpriteFlags::MAP_FLAGS_BOSS_ARENA, hero_->loc + Vector2(300, -200), {1000, 500});
+  TriggerMgr::InitArenas();
+  Cam().scroll = hero_->loc;
+  MapMgr::reserveEntities.SetWatched();
+  TriggerMgr::Update(main_, 0);
+  const Arena& a = TriggerMgr::arena[0];
+  ASSERT_TRUE(a.active);
+  ASSERT_EQ(a.bossCharIdx[0], 10);
   Run(12);
   EXPECT_EQ(Cam().latestArenaIdx, 0);
   // Goal = (boss + 2 x hero) / 3. The boss stands 400 beyond the goal
@@ -371,6 +379,7 @@ TEST_F(CameraTest, AloneInAnArenaTheCameraLeansTowardTheBossesAndStaysInside) {
   Run(0.25f);
   EXPECT_EQ(Cam().latestArenaIdx, -1);
   EXPECT_NEAR(Cam().bossDarkAlpha, 0.25f, 0.01f);
+  MapMgr::map = nullptr;
 }
 
 // --- co-op ----------------------------------------------------------------------------

@@ -269,8 +269,12 @@ TEST(MapSequences, ScriptLines) {
     int type;
   } cases[] = {
       {"setduration 150", SequenceScript::COMMAND_SET_DURATION, 1.5f, false, Sequence::SEQ_NONE},
-      {"setduration", SequenceScript::COMMAND_SET_DURATION, 0, false, Sequence::SEQ_NONE},
-      {"setduration x5", SequenceScript::COMMAND_SET_DURATION, 0, false, Sequence::SEQ_NONE},
+      // No usable number: the 2 s default stays (a zero would divide the
+      // blend by zero).
+      {"setduration", SequenceScript::COMMAND_SET_DURATION, 2, false, Sequence::SEQ_NONE},
+      {"setduration x5", SequenceScript::COMMAND_SET_DURATION, 2, false, Sequence::SEQ_NONE},
+      {"setduration 0", SequenceScript::COMMAND_SET_DURATION, 2, false, Sequence::SEQ_NONE},
+      {"setduration -50", SequenceScript::COMMAND_SET_DURATION, 2, false, Sequence::SEQ_NONE},
       {"taper", SequenceScript::COMMAND_TAPER, 2, true, Sequence::SEQ_NONE},
       {"isladder", SequenceScript::COMMAND_IS_LADDER, 2, false, Sequence::SEQ_LADDER},
       {"isstonedoor", SequenceScript::COMMAND_IS_STONE_DOOR, 2, false, Sequence::SEQ_STONE_DOOR},
@@ -462,6 +466,22 @@ TEST(MapReader, BadFilesAreRejectedAndLeaveTheMapAsItWas) {
     Map bad = RichMap(2);
     bad.sequenceMgr.sequences[0].states[1].colY = -1;
     cases.push_back({"patch above the grid", MapWriter::ToBytes(bad, sheets), {"reaches outside"}});
+  }
+  {
+    // Empty, but its width alone would be walked two billion times.
+    Map bad = RichMap(2);
+    SequenceState& st = bad.sequenceMgr.sequences[0].states[1];
+    st.colW = 0x7fffffff;
+    st.colH = 0;
+    st.col.clear();
+    cases.push_back({"empty patch of huge width", MapWriter::ToBytes(bad, sheets), {"reaches outside"}});
+  }
+  {
+    Map bad = RichMap(2);
+    bad.sequenceMgr.sequences[0].states.resize(3);
+    cases.push_back({"odd state count", MapWriter::ToBytes(bad, sheets), {"sequence 0", "has 3 states"}});
+    bad.sequenceMgr.sequences[0].states.clear();
+    cases.push_back({"no states", MapWriter::ToBytes(bad, sheets), {"sequence 0", "has 0 states"}});
   }
   {
     std::vector<uint8_t> cut(good.begin(), good.end() - 5);

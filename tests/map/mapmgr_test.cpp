@@ -31,6 +31,7 @@
 #include "shell/GameStateManager.h"
 #include "shell/WorldReset.h"
 #include "tests/character/CharFixture.h"
+#include "tests/map/MarkerSheet.h"
 #include "tests/support/AllocCounter.h"
 
 namespace {
@@ -234,10 +235,8 @@ TEST_F(MapMgrTest, CameraMovesParkAndUnparkWholeColumns) {
 TEST_F(MapMgrTest, WhatStaysLiveOutsideTheBlock) {
   Look(Chunk(0, 1));
   // The hero fights in an arena reaching from chunk 0 to chunk 4.
-  TriggerMgr::arena[0] = Arena{};
-  TriggerMgr::arena[0].loc = Vector2(7000, 2400);
-  TriggerMgr::arena[0].srcScale = Vector2(7000, 700);
-  TriggerMgr::arenaCount = 1;
+  markers::MarkerSheet sheet;
+  sheet.Add(*world_.map, Layer::I_MID, XSpriteFlags::MAP_FLAGS_BOSS_ARENA, Vector2(7000, 2400), Vector2(7000, 700));
   const int hero = CharMgr::AddCharacter("hero", Chunk(0, 1), 0, 0, Character::TEAM_GOOD_GUYS);
   Main().charIdx = hero;
   const int boss = AddRecord("soldier", Chunk(1, 1), "boss arena_boss");

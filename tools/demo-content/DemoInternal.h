@@ -10,6 +10,8 @@
 #include "platform/content/Image.h"
 #include "platform/math/Color.h"
 
+class Map;
+
 namespace demo {
 
 // --- the humanoid body -----------------------------------------------------
@@ -126,7 +128,7 @@ enum MapTile : int {
   TILE_TORCH, TILE_CANDLE, TILE_DOOR, TILE_TRIGGER, TILE_SHRINE, TILE_ARENA, TILE_BOSS_CANDLES,
   TILE_GRASS, TILE_PLANT, TILE_FOG, TILE_WINDOW, TILE_PILLAR, TILE_BANNER, TILE_HILL, TILE_TREE,
   TILE_CLOUD, TILE_LANTERN, TILE_BRAZIER, TILE_FIREPLACE, TILE_LADDER_KICK, TILE_AREA_BEACH,
-  TILE_AREA_KEEP, TILE_COUNT
+  TILE_AREA_KEEP, TILE_AREA_FOREST, TILE_COUNT
 };
 
 // One cell of the map sheet: its size in pixels, origin and map flag.
@@ -138,6 +140,10 @@ struct MapTileDef {
   int flag;
 };
 const std::vector<MapTileDef>& MapTiles();
+
+// The keep's and the forest's doors, switches, ladder and named area
+// (MapTriggers.cpp), placed over the finished world.
+void PlaceTriggers(Map& map);
 
 // A colour from hue (0..1), saturation and value.
 Color Hsv(float h, float s, float v, uint8_t a = 255);

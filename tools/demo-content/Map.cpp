@@ -317,6 +317,7 @@ void MakeWorld(WorldBuilder& w) {
   PlacePoisonSeep(w);
   PlaceYardSeep(w);
   MakeEastLands(w);
+  PlaceTriggers(w.Get());
 }
 
 // The sheet list as written (the map writer needs the flags of the map
@@ -418,7 +419,8 @@ std::vector<std::string> CheckMap(const std::string& root, const std::vector<std
     if (kind.flags == MonsterDef::FLAGS_FRIENDLY) npc = true;
     if (s.strFlag && s.strFlag->rfind("boss ", 0) == 0) {
       boss = true;
-      if (!candles.count(*s.strFlag)) problems.push_back("map: the boss \"" + *s.strFlag + "\" has no candles");
+      const std::string line = s.strFlag->substr(0, s.strFlag->find('\n'));
+      if (!candles.count(line)) problems.push_back("map: the boss \"" + line + "\" has no candles");
     }
   }
   if (soldiers < 2 || !npc || !boss) problems.push_back("map: it needs soldiers, an NPC and a boss");

@@ -54,6 +54,7 @@ const std::vector<MapTileDef>& MapTiles() {
       {TILE_LADDER_KICK, "ladder_kick", 64, 128, 32, 128, F::MAP_FLAGS_LADDER_KICK},
       {TILE_AREA_BEACH, "area_beach", 64, 64, 32, 32, F::MAP_FLAGS_AREA_BEACH},
       {TILE_AREA_KEEP, "area_keep", 64, 64, 32, 32, F::MAP_FLAGS_AREA_SUNKEN_KEEP},
+      {TILE_AREA_FOREST, "area_forest", 64, 64, 32, 32, F::MAP_FLAGS_AREA_FOREST},
   };
   return tiles;
 }
@@ -122,7 +123,8 @@ void DrawTile(Canvas& c, const Rectangle& r, int tile) {
       c.FillEllipse(x + w * 0.75f, y + h * 0.55f, 4, 4, Color(220, 200, 90, 255));
       break;
     case TILE_AREA_BEACH:
-    case TILE_AREA_KEEP: c.Ring(x + w / 2, y + h / 2, 12, 16, Color(255, 255, 255, 60)); break;
+    case TILE_AREA_KEEP:
+    case TILE_AREA_FOREST: c.Ring(x + w / 2, y + h / 2, 12, 16, Color(255, 255, 255, 60)); break;
     case TILE_TRIGGER:
     case TILE_ARENA:
       c.Ring(x + w / 2, y + h / 2, 20, 26, tile == TILE_TRIGGER ? Color(90, 200, 255, 120) : Color(255, 80, 80, 120));

@@ -134,7 +134,7 @@ const std::map<int, std::string>& EnglishTexts() {
       {LocStrings::STR_VIBRATION_OFF, "Vibration off"},
       {LocStrings::STR_BORDERLESS, "Borderless"},
       {LocStrings::STR_LOCKED, "Locked."},
-      {LocStrings::STR_USED_KEY, "Used a key."},
+      {LocStrings::STR_USED_KEY, "Used the [key]."},
       {LocStrings::STR_DROP_ITEM, "Drop item"},
       {LocStrings::STR_HUD_SIZE, "HUD size"},
       {LocStrings::STR_HUD_VIS, "HUD"},
