@@ -106,6 +106,7 @@ TEST_F(SaveSlotsTest, AutosaveWritesTheRecordAndCountsPlayTime) {
   Character& hero = Hero(Vector2(500, 500));
   p.name = "Aldo";
   p.vesk = 321;
+  p.challenge.category[PlayerChallenges::CATEGORY_ARMOR].activeChallenge = 0;  // not in the flags yet
   p.sessionStartTicks = fakeNow;
   fakeNow += 10 * kSecond;
   Save(p, hero, 4);
@@ -119,6 +120,8 @@ TEST_F(SaveSlotsTest, AutosaveWritesTheRecordAndCountsPlayTime) {
   ASSERT_TRUE(first.exists && second.exists);
   EXPECT_EQ(second.p.name, "Aldo");
   EXPECT_EQ(second.p.vesk, 321);
+  EXPECT_TRUE(second.challengeMode);
+  EXPECT_FALSE(p.GetFlag("ch@n_2_0")) << "the live player's flags are left alone";
   EXPECT_EQ(first.p.elapsedTimeTicks, 10 * kSecond);
   EXPECT_EQ(second.p.elapsedTimeTicks, 20 * kSecond);
   EXPECT_EQ(list_.GetFreeSlot(), 0);
