@@ -37,6 +37,8 @@ std::vector<uint8_t> FileBytes(const std::string& path) {
   return b;
 }
 
+CharSaveList* hireList = nullptr;
+
 int TemporaryFiles() {
   int n = 0;
   for (const auto& e : fs::directory_iterator(StorageJobMgr::SAVE_DIR))
@@ -126,6 +128,22 @@ TEST_F(SaveSlotsTest, AutosaveWritesTheRecordAndCountsPlayTime) {
   EXPECT_EQ(second.p.elapsedTimeTicks, 20 * kSecond);
   EXPECT_EQ(list_.GetFreeSlot(), 0);
   EXPECT_TRUE(list_.HasSaves());
+}
+
+// The hire menu's list is the same type, filled by its own scan.
+TEST_F(SaveSlotsTest, HireListScan) {
+  ASSERT_TRUE(FileMgr::WriteFileAtomic(StorageJobMgr::SlotPath(7), Record("Hireling")));
+  CharSaveList hire;
+  StorageJobMgr::hireSlotList = [] { return static_cast<StorageJobMgr::SlotList*>(hireList); };
+  hireList = &hire;
+  hire.Init(*PlayerMgr::player[0], StorageJob::JOB_READ_HIRE_MENU);
+  RunJobs();
+  StorageJobMgr::hireSlotList = nullptr;
+  hireList = nullptr;
+  EXPECT_TRUE(hire.charSaveChar[7]->exists);
+  EXPECT_EQ(hire.charSaveChar[7]->p.name, "Hireling");
+  EXPECT_EQ(hire.GetFreeSlot(), 0);
+  EXPECT_FALSE(list_.charSaveChar[7]->exists) << "the title's list is not scanned";
 }
 
 // Each row puts one kind of file in slot 0 and nothing elsewhere.
