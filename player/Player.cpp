@@ -50,13 +50,6 @@ float Approach(float v, float goal, float step) {
 
 int ClampToInt(int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, INT_MIN, INT_MAX)); }
 
-// UTC now in 100 ns ticks since 0001-01-01 (the save's play-time unit).
-int64_t UtcTicks() {
-  constexpr int64_t kUnixEpochTicks = 621355968000000000LL;
-  const auto since = std::chrono::system_clock::now().time_since_epoch();
-  return kUnixEpochTicks + std::chrono::duration_cast<std::chrono::nanoseconds>(since).count() / 100;
-}
-
 // The items the flags prove a character obtained.
 struct RepairRow {
   const char* item;
@@ -125,7 +118,7 @@ void Player::Reset() {
   drawVeskAdd = drawGoldAdd = 0;
   drawVeskAddFrame = drawGoldAddFrame = drawGoldOffset = 0;
   elapsedTimeTicks = 0;
-  sessionStartTicks = UtcTicks();
+  sessionStartTicks = NowTicks();
   playthroughNumber = expungedCount = 0;
   statue = VeskStatue();
   needsVeskStatue = false;
@@ -629,7 +622,7 @@ void Player::CopyFrom(const Player& o, bool copyID) {
   beard = o.beard;
   beardColor = o.beardColor;
   eyeColor = o.eyeColor;
-  stats = o.stats;
+  stats.CopyFrom(o.stats);
   playerInv.inventory = o.playerInv.inventory;
   std::copy(std::begin(o.runes), std::end(o.runes), std::begin(runes));
   playerBeasts.CopyFrom(o.playerBeasts);
@@ -650,6 +643,9 @@ void Player::WriteCharSave(const Character& c) {
   StorageJobMgr::timeOut = StorageJobMgr::TIME_OUT_MAX;
   auto copy = std::make_shared<Player>(ID);
   copy->CopyFrom(*this, true);
+  // The record writes the challenges as they are, not as the flags last
+  // recorded them (a new character's are not in its flags yet).
+  copy->challenge = challenge;
   // Credits still on their way count as paid in the saved record; the live
   // player keeps its delays and sounds.
   for (VeskAdd& a : copy->veskAdd) {
@@ -657,10 +653,6 @@ void Player::WriteCharSave(const Character& c) {
     a = VeskAdd();
   }
   StorageJobMgr::AddJob(StorageJob::JOB_WRITE_CHAR_SAVE, ID, dataIdx, std::move(copy), &c.equipment);
-}
-
-void Player::Write(BinaryWriter&, const CharEquipment&) const {
-  throw std::runtime_error("the character save record is not written by this build yet");
 }
 
 const std::string& Player::GetElapsedTimeStr() {
