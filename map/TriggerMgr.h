@@ -7,6 +7,7 @@
 
 class Character;
 class Map;
+class Player;
 
 struct Arena {
   static constexpr int MAX_BOSSES = 3;
@@ -71,6 +72,10 @@ class TriggerMgr {
   // Marks arena i's boss vanquished (its flags, the fight's end and the
   // boss records; comes with the arena code).
   static void VanquishBoss(int) {}
+  // Will make every trigger other than a candle tree whose sequence's name
+  // is among p's flags stop being firable, on loading a game (empty until
+  // the trigger code is built).
+  static void SetFromPlayer(const Player&) {}
   // Will bind the boss arenas to the live boss characters after a spawn
   // pass (empty until the arena code is built).
   static void InitArenas() {}

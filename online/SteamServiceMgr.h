@@ -1,7 +1,10 @@
 #pragma once
 // The online service (identity, stats, leaderboards). Until the online code
 // exists the game runs offline: these entry points do nothing.
+#include <array>
 #include <atomic>
+#include <cstdint>
+#include <mutex>
 #include <string>
 
 #include "platform/math/Math.h"
@@ -13,6 +16,13 @@ class SteamServiceMgr {
   // Set when the main player enters another zone; the board refresh reads
   // the new zone's boards and clears it.
   static inline std::atomic<bool> newArea{false};
+  // The boss flags shared with the service's refresh thread: a win and a
+  // loss byte for each of 23 bosses. Gameplay fills it only under
+  // flagsBufferLock taken with a 1 s time-out, and skips the copy when the
+  // lock is not had by then.
+  static constexpr int TOTAL_BOSS_FLAGS = 46;
+  static inline std::array<uint8_t, TOTAL_BOSS_FLAGS> flagsBuffer{};
+  static inline std::timed_mutex flagsBufferLock;
   static void Init();
   static void Update();  // per-frame callbacks
   static void Shutdown();
