@@ -1,10 +1,13 @@
 #include "shell/DevGame.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "base/GameState.h"
 #include "base/Rand.h"
+#include "character/CharMgr.h"
+#include "character/Character.h"
 #include "platform/input/InputScript.h"
 #include "player/Player.h"
 #include "player/PlayerMgr.h"
@@ -51,6 +54,26 @@ int DevOptions::Read(int argc, char** argv, int& i, std::string& error) {
   return 1;
 }
 
+std::string DevGame::PlayerReport() {
+  const Player* p = PlayerMgr::player[0];
+  if (!p) return "";
+  const Character* c = CharMgr::GetPlayerCharacter(p);
+  char head[256];
+  std::snprintf(head, sizeof head, "vesk: player 0 \"%s\": vesk %d, level %d, deaths %d, lost vesk %d, at (%.0f, %.0f), health %.0f",
+                p->name.c_str(), p->vesk, p->stats.level, p->deaths, p->veskTiedUp, c ? c->loc.X : 0.0f,
+                c ? c->loc.Y : 0.0f, c ? c->hp : 0.0f);
+  std::string line = head;
+  line += "; inventory:";
+  for (const InvLoot& item : p->playerInv.inventory)
+    if (!item.Empty()) line += " " + item.name + " x" + std::to_string(item.count);
+  line += "; bestiary:";
+  for (const auto& [kind, beast] : p->playerBeasts.playerBeast)
+    line += " " + kind + " " + std::to_string(beast.kills) + "/" + std::to_string(beast.killedBy);
+  line += "; flags:";
+  for (const std::string& flag : p->flags) line += " " + flag;
+  return line;
+}
+
 bool DevGame::StartPlay() {
   Player* p = PlayerMgr::player[0];
   if (!p) {
@@ -73,6 +96,10 @@ bool DevGame::StartPlay() {
 }
 
 void DevGame::Update(const GameTime& gameTime) {
+  if (started_ && playFrameLimit >= 0 && scriptFrames_ >= playFrameLimit) {
+    Exit();
+    return;
+  }
   if (options_.start != DevOptions::Start::Title && !started_ && startError.empty() &&
       GameState::gameState == GameState::GAME_STATE_LOADING && Loader::IsLoaded()) {
     started_ = StartPlay();

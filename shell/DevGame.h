@@ -42,6 +42,10 @@ class DevGame : public Game1 {
 
   // Scripted input, or null.
   InputReplay* replay = nullptr;
+  // With a start asked for, the run ends once this many frames of play
+  // have run (negative: never); the loading before them takes a varying
+  // number of frames.
+  int64_t playFrameLimit = -1;
   // Why the asked-for start could not happen ("" when it did or is still
   // to come); the game exits then.
   std::string startError;
@@ -50,6 +54,10 @@ class DevGame : public Game1 {
   int64_t ScriptFrames() const { return scriptFrames_; }
   // Play has started the way the switches asked.
   bool Started() const { return started_; }
+  // One line on player 0 for whoever runs the game from outside: name,
+  // Vesk, level, deaths, lost Vesk, position, then the inventory, the
+  // bestiary and the story flags. "" without a player.
+  static std::string PlayerReport();
   // Writes the last frame drawn to the --shot file; false when none was
   // drawn or the file cannot be written.
   bool WriteShot() const { return shot_.Write(options_.shotPath); }

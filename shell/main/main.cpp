@@ -20,7 +20,7 @@ void Usage() {
   std::fprintf(stderr,
                "usage: vesk [--headless] [--frames N] [--new-game | --load N] [--input FILE] [--shot FILE]\n"
                "  --headless     run without a window, GPU or sound device\n"
-               "  --frames N     run N frames, then exit with status 0\n"
+               "  --frames N     run N frames (of play with --new-game or --load), then exit\n"
                "developer options:\n"
                "  --new-game     skip the title: player 0 starts a new game with the default\n"
                "                 character, saved into the first free save slot\n"
@@ -81,10 +81,14 @@ int main(int argc, char** argv) {
     std::unique_ptr<DevGame> game;
     try {
       const std::string shot = dev.shotPath;
+      const DevOptions::Start start = dev.start;
       game = std::make_unique<DevGame>(std::move(dev));
       if (script) game->replay = InputReplay::Install(*backend, std::move(*script));
-      if (frames >= 0) game->maxUpdates = frames;
+      // With a start asked for, --frames counts frames of play.
+      if (frames >= 0 && start == DevOptions::Start::Title) game->maxUpdates = frames;
+      if (start != DevOptions::Start::Title) game->playFrameLimit = frames;
       game->Run();
+      if (game->Started()) std::printf("%s\n", DevGame::PlayerReport().c_str());
       if (!game->startError.empty()) {
         std::fprintf(stderr, "vesk: %s\n", game->startError.c_str());
         status = 1;
