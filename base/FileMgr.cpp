@@ -1,6 +1,7 @@
 #include "base/FileMgr.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -350,8 +351,41 @@ std::atomic<unsigned> tempCounter{0};
 
 }  // namespace
 
+bool FileMgr::IsTemporaryFileName(std::string_view name) {
+  // <target>.tmp<digits>_<digits>
+  const size_t at = name.rfind(".tmp");
+  if (at == std::string_view::npos || at == 0) return false;
+  std::string_view rest = name.substr(at + 4);
+  const size_t sep = rest.find('_');
+  if (sep == std::string_view::npos || sep == 0 || sep + 1 == rest.size()) return false;
+  auto digits = [](std::string_view d) {
+    for (char ch : d)
+      if (ch < '0' || ch > '9') return false;
+    return true;
+  };
+  return digits(rest.substr(0, sep)) && digits(rest.substr(sep + 1));
+}
+
+void FileMgr::RemoveTemporaryFiles(const std::string& folder) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  for (fs::directory_iterator it(folder.empty() ? "." : folder, ec); !ec && it != fs::directory_iterator();
+       it.increment(ec)) {
+    const fs::directory_entry& e = *it;
+    const std::string name = e.path().filename().string();
+    std::error_code fileEc;
+    if (!IsTemporaryFileName(name) || !e.is_regular_file(fileEc)) continue;
+    if (fs::remove(e.path(), fileEc))
+      GameConsole::WriteLine("Removed " + e.path().string() + ", left by an interrupted write.");
+  }
+}
+
 bool FileMgr::WriteFileAtomic(const std::string& path, const void* data, size_t size) {
   namespace fs = std::filesystem;
+  // Past a file-size limit the system would end the process with SIGXFSZ in
+  // the middle of the write; ignored, the write fails with EFBIG instead and
+  // the temporary file is removed below.
+  ::signal(SIGXFSZ, SIG_IGN);
   const fs::path target(path);
   if (target.filename().empty()) {
     GameConsole::WriteLine("WriteFileAtomic: not a file name: " + path);

@@ -124,10 +124,18 @@ class FileMgr {
   // Writes bytes to a temporary file beside `path`, flushes it to disk and
   // renames it over `path`, so the previous file survives a crash or a full
   // disk. Creates missing parent folders. Returns false (and logs) on failure.
+  // A file-size limit fails the write with its error (EFBIG) instead of
+  // ending the process: the signal the system sends for it is ignored.
   static bool WriteFileAtomic(const std::string& path, const void* data, size_t size);
   static bool WriteFileAtomic(const std::string& path, const std::vector<uint8_t>& bytes) {
     return WriteFileAtomic(path, bytes.data(), bytes.size());
   }
+  // The temporary files WriteFileAtomic makes are named
+  // "<target>.tmp<process>_<n>". One left behind by a write that was cut
+  // short (a crash, a kill) is never a complete file: this removes every
+  // such file in `folder`, and nothing else. Errors are ignored.
+  static void RemoveTemporaryFiles(const std::string& folder);
+  static bool IsTemporaryFileName(std::string_view fileName);
   // Whole file into memory; false when it cannot be read.
   static bool ReadFile(const std::string& path, std::vector<uint8_t>& out);
   // The same for a file that may hold at most maxBytes: a longer one (or a

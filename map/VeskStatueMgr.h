@@ -10,6 +10,8 @@ class ContentManager;
 // statue code).
 struct VeskStatue {
   bool exists = false;
+  // The currency the statue holds.
+  int vesk = 0;
 };
 
 class VeskStatueMgr {

@@ -49,13 +49,6 @@ float Approach(float v, float goal, float step) {
 
 int ClampToInt(int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, INT_MIN, INT_MAX)); }
 
-// UTC now in 100 ns ticks since 0001-01-01 (the save's play-time unit).
-int64_t UtcTicks() {
-  constexpr int64_t kUnixEpochTicks = 621355968000000000LL;
-  const auto since = std::chrono::system_clock::now().time_since_epoch();
-  return kUnixEpochTicks + std::chrono::duration_cast<std::chrono::nanoseconds>(since).count() / 100;
-}
-
 // The items the flags prove a character obtained.
 struct RepairRow {
   const char* item;
@@ -124,7 +117,7 @@ void Player::Reset() {
   drawVeskAdd = drawGoldAdd = 0;
   drawVeskAddFrame = drawGoldAddFrame = drawGoldOffset = 0;
   elapsedTimeTicks = 0;
-  sessionStartTicks = UtcTicks();
+  sessionStartTicks = NowTicks();
   playthroughNumber = expungedCount = 0;
   statue = VeskStatue();
   needsVeskStatue = false;
@@ -627,7 +620,7 @@ void Player::CopyFrom(const Player& o, bool copyID) {
   beard = o.beard;
   beardColor = o.beardColor;
   eyeColor = o.eyeColor;
-  stats = o.stats;
+  stats.CopyFrom(o.stats);
   playerInv.inventory = o.playerInv.inventory;
   std::copy(std::begin(o.runes), std::end(o.runes), std::begin(runes));
   playerBeasts.CopyFrom(o.playerBeasts);
@@ -655,10 +648,6 @@ void Player::WriteCharSave(const Character& c) {
     a = VeskAdd();
   }
   StorageJobMgr::AddJob(StorageJob::JOB_WRITE_CHAR_SAVE, ID, dataIdx, std::move(copy), &c.equipment);
-}
-
-void Player::Write(BinaryWriter&, const CharEquipment&) const {
-  throw std::runtime_error("the character save record is not written by this build yet");
 }
 
 const std::string& Player::GetElapsedTimeStr() {

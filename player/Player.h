@@ -147,7 +147,8 @@ class Player {
   // Corruption gathered from sin (0 .. ); some rings answer to 100 and more.
   int corruption = 0;
   int challengeType = 0;
-  // Play time in 100 ns ticks, and the UTC ticks when play last resumed.
+  // Play time in 100 ns ticks, and the play-time clock (NowTicks) when
+  // play last resumed.
   int64_t elapsedTimeTicks = 0;
   int64_t sessionStartTicks = 0;
   std::string elapsedTimeStr;
@@ -281,10 +282,30 @@ class Player {
   void CopyFrom(const Player& other, bool copyID);
   // Queues the autosave of this player with the character's equipment.
   void WriteCharSave(const Character& c);
-  // The save record (row by row, the character's equipment in its place).
-  // It comes with the save code; until then it throws, so a save job fails
-  // and the slot's file stays as it was.
-  void Write(BinaryWriter& writer, const CharEquipment& equipment) const;
+  // The save record without its leading version (PlayerSave.cpp). Writing
+  // first adds the play time since sessionStartTicks, recomputes
+  // currentCreedIdx and adds the active challenges to the flags: the save
+  // job calls it on its own copy of the player.
+  void Write(BinaryWriter& writer, const CharEquipment& equipment);
+  // Reads a record into this player and `equipment`. The record is outside
+  // input: a count or length beyond the bytes left, a table index out of its
+  // range or a position that is not finite throws DataError naming the field
+  // and the offset, and leaves this player part-read. Save-slot entries are
+  // read this way (CharSaveChar); live players take a record only by copying
+  // a slot entry. Touches no other player and nothing process-wide.
+  void Read(BinaryReader& reader, CharEquipment& equipment);
+
+  // The play-time clock: monotonic, in 100 ns ticks, so a wall clock set
+  // back never lowers the total. Tests may replace it.
+  static inline int64_t (*clockTicks)() = nullptr;  // null: the steady clock
+  static int64_t NowTicks();
+  // Adds the span since sessionStartTicks to elapsedTimeTicks (never less
+  // than nothing) and starts a new span now.
+  void UpdatePlayTime();
+  // The seven appearance values into a character's equipment.
+  void CopyAppearanceTo(CharEquipment& equipment) const;
+  // The highest creed 0..9 joined (level above 0), or -1.
+  int GetCurrentCreedIdx() const;
   // Rebuilds elapsedTimeStr: hours:minutes:seconds.
   const std::string& GetElapsedTimeStr();
 

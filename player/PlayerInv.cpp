@@ -67,17 +67,17 @@ bool CountsAgainstRoom(const InvLoot& loot, const LootDef& d) {
 }
 
 // Every equipment slot of the character, for clearing stale references.
-template <typename F>
-void ForEachSlot(CharEquipment& eq, F&& f) {
+template <typename Eq, typename F>
+void ForEachSlot(Eq& eq, F&& f) {
   f(eq.helm);
   f(eq.armor);
   f(eq.boots);
   f(eq.gloves);
-  for (EquippedLoot& r : eq.ring) f(r);
-  for (EquippedLoot& r : eq.consumable) f(r);
-  for (EquippedLoot& r : eq.incantation) f(r);
+  for (auto& r : eq.ring) f(r);
+  for (auto& r : eq.consumable) f(r);
+  for (auto& r : eq.incantation) f(r);
   for (auto& l : eq.loadout)
-    for (EquippedLoot& r : l) f(r);
+    for (auto& r : l) f(r);
 }
 
 }  // namespace
@@ -116,8 +116,8 @@ void PlayerInv::SelectNextConsumable(CharEquipment& eq) const {
 
 bool PlayerInv::Holds(const EquippedLoot& e) const { return e.catalogIdx >= 0 && GetLoot(e.invIdx) != nullptr; }
 
-int PlayerInv::UpdateRunes(const InvLoot* newItem) {
-  if (!owner) return -1;
+void PlayerInv::UpdateOwnRunes() {
+  if (!owner) return;
   bool* runes = owner->runes;
   std::fill(runes, runes + Player::TOTAL_RUNES, false);
   for (const InvLoot& l : inventory) {
@@ -125,6 +125,12 @@ int PlayerInv::UpdateRunes(const InvLoot* newItem) {
     const LootDef* d = l.GetDef();
     if (d && d->type == Rings::TYPE_RUNE && d->flags >= 0 && d->flags < Player::TOTAL_RUNES) runes[d->flags] = true;
   }
+}
+
+int PlayerInv::UpdateRunes(const InvLoot* newItem) {
+  if (!owner) return -1;
+  UpdateOwnRunes();
+  const bool* runes = owner->runes;
   // Runes are shared in co-op: the partner takes the main player's.
   const int coop = GameState::coopPlayerIdx;
   const int main = GameState::mainPlayerIdx;
@@ -293,7 +299,13 @@ void PlayerInv::UpdateEquipped() {
   for (InvLoot& l : inventory) l.equipped = false;
   Character* c = owner ? CharMgr::GetPlayerCharacter(owner) : nullptr;
   if (!c) return;
-  ForEachSlot(c->equipment, [this](EquippedLoot& e) {
+  UpdateEquipped(c->equipment);
+}
+
+void PlayerInv::UpdateEquipped(const CharEquipment& eq) {
+  needsRefreshEquipped = false;
+  for (InvLoot& l : inventory) l.equipped = false;
+  ForEachSlot(eq, [this](const EquippedLoot& e) {
     if (InvLoot* l = Holds(e) ? GetLoot(e.invIdx) : nullptr) l->equipped = true;
   });
 }
@@ -317,6 +329,6 @@ void PlayerInv::Read(BinaryReader& r) {
   for (InvLoot& l : *read)
     if (r.ReadBoolean()) l.Read(r);
   inventory = std::move(*read);
-  UpdateRunes(nullptr);
-  UpdateEquipped();
+  UpdateOwnRunes();
+  for (InvLoot& l : inventory) l.equipped = false;
 }

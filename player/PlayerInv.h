@@ -169,6 +169,9 @@ class PlayerInv {
   // achievement 25, exactly five achievement 26. Returns the achievement
   // awarded, -1 none.
   int UpdateRunes(const InvLoot* newItem);
+  // The owner's rune flags from its own inventory alone: no other player is
+  // touched (a save-slot scan reads into players that are not in the game).
+  void UpdateOwnRunes();
   // Uses the current consumable of c (its use animation fired).
   void FireUseItem(Character& c);
   // Throws the current consumable of c from `loc` along `straj`.
@@ -178,6 +181,8 @@ class PlayerInv {
   // The equipped markers are recomputed on the next update.
   void RefreshEquipped() { needsRefreshEquipped = true; }
   void UpdateEquipped();
+  // The markers from `eq` instead of the owner's character.
+  void UpdateEquipped(const CharEquipment& eq);
   // Opens the screen on category 0 with no pick mode and every category
   // fade at 0.
   void Open() {
@@ -196,8 +201,9 @@ class PlayerInv {
   // Deep copy, then runes recomputed.
   void CopyFrom(const PlayerInv& other);
   // 1024 entries: present (bool), then the item. Read replaces the
-  // inventory only when the whole block reads; then runes and markers are
-  // recomputed.
+  // inventory only when the whole block reads; then the owner's own runes
+  // are recomputed and the markers cleared (the save record marks them from
+  // the equipment it reads).
   void Write(BinaryWriter& w) const;
   void Read(BinaryReader& r);
   // The item in slot idx, null when idx is out of range or the slot empty.

@@ -10,6 +10,7 @@
 #include "content/LocStrings.h"
 #include "content/LootCatalog.h"
 #include "content/LootCodes.h"
+#include "player/LevelMgr.h"
 #include "content/SkillTree.h"
 #include "player/Player.h"
 #include "player/PlayerMgr.h"
@@ -148,7 +149,7 @@ void PlayerStats::Write(BinaryWriter& w) const {
 
 void PlayerStats::Read(BinaryReader& r) {
   PlayerStats read;
-  read.level = r.ReadInt32();
+  read.level = r.ReadInt32InRange(0, LevelMgr::MAX_LEVEL - 1, "level");
   for (int& v : read.itemClass) v = r.ReadInt32();
   for (int& v : read.treeUnlocks) v = r.ReadInt32();
   for (int& v : read.classUnlocks) v = r.ReadInt32();

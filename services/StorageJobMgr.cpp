@@ -74,28 +74,40 @@ void WriteSlotFile(const StorageJob& job) {
 }
 
 // Reads every slot file present into `list`. A missing file leaves its
-// entry as it was.
+// entry as it was. When the folder cannot be listed, or the scan stops
+// part-way, the slots not looked at are marked unreadable, so no new game
+// is offered a slot whose file may be there. The list hears the end of the
+// scan either way.
 void ScanSlots(StorageJobMgr::SlotList* list) {
   namespace fs = std::filesystem;
   if (!list) throw JobFailure("no save-slot list to fill");
-  fs::create_directories(StorageJobMgr::SAVE_DIR);  // throws on a disk error
-  std::set<std::string> present;
-  for (const fs::directory_entry& e : fs::directory_iterator(StorageJobMgr::SAVE_DIR)) {
-    const std::string name = e.path().filename().string();
-    if (name.size() > 4 && name.compare(name.size() - 4, 4, ".slv") == 0) present.insert(name);
-  }
-  for (int slot = 0; slot < StorageJobMgr::SLOT_COUNT; ++slot) {
-    const std::string name = "dat" + std::to_string(slot) + ".slv";
-    if (!present.count(name)) continue;
-    const std::string path = StorageJobMgr::SlotPath(slot);
-    std::vector<uint8_t> bytes;
-    if (!FileMgr::ReadFile(path, bytes)) {
-      GameConsole::WriteLine("Cannot read " + path + "; slot " + std::to_string(slot) + " is unreadable.");
-      list->SetUnreadable(slot);
-      continue;
+  int slot = 0;
+  try {
+    StorageJobMgr::RemoveStaleTemporaryFiles();
+    fs::create_directories(StorageJobMgr::SAVE_DIR);  // throws on a disk error
+    std::set<std::string> present;
+    for (const fs::directory_entry& e : fs::directory_iterator(StorageJobMgr::SAVE_DIR)) {
+      const std::string name = e.path().filename().string();
+      if (name.size() > 4 && name.compare(name.size() - 4, 4, ".slv") == 0) present.insert(name);
     }
-    StorageJobMgr::ReadSlotFile(*list, slot, std::move(bytes), path);
+    for (; slot < StorageJobMgr::SLOT_COUNT; ++slot) {
+      const std::string name = "dat" + std::to_string(slot) + ".slv";
+      if (!present.count(name)) continue;
+      const std::string path = StorageJobMgr::SlotPath(slot);
+      std::vector<uint8_t> bytes;
+      if (!FileMgr::ReadFile(path, bytes)) {
+        GameConsole::WriteLine("Cannot read " + path + "; slot " + std::to_string(slot) + " is unreadable.");
+        list->SetUnreadable(slot);
+        continue;
+      }
+      StorageJobMgr::ReadSlotFile(*list, slot, std::move(bytes), path);
+    }
+  } catch (...) {
+    for (; slot < StorageJobMgr::SLOT_COUNT; ++slot) list->SetUnreadable(slot);
+    list->ScanFinished();
+    throw;
   }
+  list->ScanFinished();
 }
 
 }  // namespace
@@ -156,6 +168,11 @@ void DoJob(const StorageJob& job) {
 }
 
 }  // namespace
+
+void StorageJobMgr::RemoveStaleTemporaryFiles() {
+  FileMgr::RemoveTemporaryFiles(SAVE_DIR);
+  FileMgr::RemoveTemporaryFiles(std::filesystem::path(ConfigMgr::CONFIG_PATH).parent_path().string());
+}
 
 std::string StorageJobMgr::SlotPath(int slot) {
   return std::string(SAVE_DIR) + "/dat" + std::to_string(slot) + ".slv";

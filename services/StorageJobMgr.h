@@ -54,6 +54,9 @@ class StorageJobMgr {
     virtual void SetUnreadable(int slot) = 0;
     // Any slot holds a save.
     virtual bool HasSaves() = 0;
+    // The scan is over, whether it read every slot or failed part-way (the
+    // slots it could not look at are then marked unreadable first).
+    virtual void ScanFinished() {}
   };
   // Where the scans put what they read: kind 2 the title's list
   // (Loaded::charSaveList), kind 5 the main player's hire-menu list. The menus
@@ -107,6 +110,10 @@ class StorageJobMgr {
   // to the list, version 0 clears the slot, anything else (or a record the
   // list cannot read) logs the problem and marks the slot unreadable.
   static void ReadSlotFile(SlotList& list, int slot, std::vector<uint8_t> bytes, const std::string& path);
+  // Removes what interrupted writes left in the save and configuration
+  // folders (their temporary files, never read as saves). Every slot scan
+  // does it first; the game may call it at start-up as well.
+  static void RemoveStaleTemporaryFiles();
   // Waits for a running worker, then empties the queue and clears every flag
   // (tests; the game calls it when it exits). Keeps the installed lists and
   // test switches.

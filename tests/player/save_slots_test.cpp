@@ -1,0 +1,272 @@
+// Save slots on disk: the autosave through the storage job, the slot states
+// a scan gives the list, and writes that are cut short (a killed process, a
+// file-size limit, a read-only folder) without costing the previous save.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "base/FileMgr.h"
+#include "base/Loaded.h"
+#include "player/CharSaveList.h"
+#include "tests/character/CharFixture.h"
+#include "tests/core/temp_work_dir.h"
+
+namespace chartest {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int64_t kSecond = 10'000'000;
+int64_t fakeNow = 0;
+int64_t FakeClock() { return fakeNow; }
+
+std::vector<uint8_t> FileBytes(const std::string& path) {
+  std::vector<uint8_t> b;
+  FileMgr::ReadFile(path, b);
+  return b;
+}
+
+int TemporaryFiles() {
+  int n = 0;
+  for (const auto& e : fs::directory_iterator(StorageJobMgr::SAVE_DIR))
+    n += FileMgr::IsTemporaryFileName(e.path().filename().string()) ? 1 : 0;
+  return n;
+}
+
+class SaveSlotsTest : public CharTest {
+ protected:
+  void SetUp() override {
+    CharTest::SetUp();
+    work_ = std::make_unique<TempWorkDir>();
+    StorageJobMgr::Reset();
+    StorageJobMgr::synchronous = true;
+    StorageJobMgr::sleepMs = [](int) {};
+    Loaded::charSaveList = &list_;
+    CharSaveList::InstallTitleList();
+    fakeNow = 500 * kSecond;
+    Player::clockTicks = FakeClock;
+  }
+  void TearDown() override {
+    StorageJobMgr::Reset();
+    StorageJobMgr::synchronous = false;
+    StorageJobMgr::sleepMs = nullptr;
+    StorageJobMgr::titleSlotList = nullptr;
+    Loaded::charSaveList = nullptr;
+    Player::clockTicks = nullptr;
+    work_.reset();
+    CharTest::TearDown();
+  }
+  static void RunJobs() {
+    for (int i = 0; i < 8 && !StorageJobMgr::storageJob.empty(); ++i) StorageJobMgr::Update(1.0f / 60);
+  }
+  // The player's autosave into `slot`, through the storage job.
+  void Save(Player& p, Character& c, int slot) {
+    p.dataIdx = slot;
+    p.WriteCharSave(c);
+    RunJobs();
+  }
+  // A first save "Old" in slot 1; its bytes.
+  std::vector<uint8_t> SaveOld(Player& p, Character& hero) {
+    p.name = "Old";
+    Save(p, hero, 1);
+    std::vector<uint8_t> b = FileBytes(StorageJobMgr::SlotPath(1));
+    EXPECT_FALSE(b.empty());
+    return b;
+  }
+  void ScanSlots() {
+    list_.Init(*PlayerMgr::player[0]);
+    RunJobs();
+  }
+  static std::vector<uint8_t> Record(const std::string& name, int version = Player::VERSION) {
+    Player p(0);
+    p.name = name;
+    BinaryWriter w;
+    w.Write(int32_t{version});
+    p.Write(w, CharEquipment());
+    return w.Bytes();
+  }
+
+  std::unique_ptr<TempWorkDir> work_;
+  CharSaveList list_;
+};
+
+TEST_F(SaveSlotsTest, AutosaveWritesTheRecordAndCountsPlayTime) {
+  Player& p = *PlayerMgr::player[0];
+  Character& hero = Hero(Vector2(500, 500));
+  p.name = "Aldo";
+  p.vesk = 321;
+  p.sessionStartTicks = fakeNow;
+  fakeNow += 10 * kSecond;
+  Save(p, hero, 4);
+  fakeNow += 10 * kSecond;
+  Save(p, hero, 5);
+  ASSERT_EQ(StorageJobMgr::failedJob, -1);
+
+  ScanSlots();
+  const CharSaveChar& first = *list_.charSaveChar[4];
+  const CharSaveChar& second = *list_.charSaveChar[5];
+  ASSERT_TRUE(first.exists && second.exists);
+  EXPECT_EQ(second.p.name, "Aldo");
+  EXPECT_EQ(second.p.vesk, 321);
+  EXPECT_EQ(first.p.elapsedTimeTicks, 10 * kSecond);
+  EXPECT_EQ(second.p.elapsedTimeTicks, 20 * kSecond);
+  EXPECT_EQ(list_.GetFreeSlot(), 0);
+  EXPECT_TRUE(list_.HasSaves());
+}
+
+// Each row puts one kind of file in slot 0 and nothing elsewhere.
+TEST_F(SaveSlotsTest, SlotStates) {
+  std::vector<uint8_t> damaged = Record("Cut");
+  damaged.resize(damaged.size() / 2);
+  struct Case {
+    const char* what;
+    bool file;
+    std::vector<uint8_t> bytes;
+    bool exists, unreadable;
+    int freeSlot;
+  } cases[] = {
+      {"missing", false, {}, false, false, 0},
+      {"deleted (version 0)", true, {0, 0, 0, 0}, false, false, 0},
+      {"saved (version 29)", true, Record("Kept"), true, false, 1},
+      {"another version (30)", true, Record("Newer", 30), false, true, 1},
+      {"damaged record", true, damaged, false, true, 1},
+      {"empty file", true, {}, false, true, 1},
+  };
+  for (const Case& k : cases) {
+    fs::remove_all(StorageJobMgr::SAVE_DIR);
+    fs::create_directories(StorageJobMgr::SAVE_DIR);
+    if (k.file) {
+      ASSERT_TRUE(FileMgr::WriteFileAtomic(StorageJobMgr::SlotPath(0), k.bytes));
+    }
+    list_.Init(*PlayerMgr::player[0]);
+    EXPECT_EQ(list_.GetFreeSlot(), CharSaveList::SCAN_PENDING) << k.what << ": the scan is only queued";
+    EXPECT_FALSE(list_.HasSaves()) << k.what;
+    RunJobs();
+    ASSERT_TRUE(list_.ScanDone()) << k.what;
+    EXPECT_EQ(list_.charSaveChar[0]->exists, k.exists) << k.what;
+    EXPECT_EQ(list_.charSaveChar[0]->unreadable, k.unreadable) << k.what;
+    EXPECT_EQ(list_.GetFreeSlot(), k.freeSlot) << k.what;
+    EXPECT_EQ(list_.HasSaves(), k.exists) << k.what;
+  }
+}
+
+// A temporary file left by an interrupted write is removed by the next
+// scan and never shows as a save, even when it holds a whole record.
+TEST_F(SaveSlotsTest, LeftoverTemporaryFilesAreRemovedNotRead) {
+  fs::create_directories(StorageJobMgr::SAVE_DIR);
+  fs::create_directories("config");
+  const std::vector<uint8_t> rec = Record("Ghost");
+  for (const char* name : {"savedata/dat2.slv.tmp4242_0", "savedata/dat2.slv.tmp1_17", "config/config.ini.tmp9_3"})
+    ASSERT_TRUE(FileMgr::WriteFileAtomic(name, rec));
+  TempWorkDir::WriteText("savedata/notes.tmp", "kept");
+  ScanSlots();
+  EXPECT_FALSE(list_.charSaveChar[2]->exists);
+  EXPECT_FALSE(list_.HasSaves());
+  EXPECT_EQ(TemporaryFiles(), 0);
+  EXPECT_FALSE(fs::exists("config/config.ini.tmp9_3"));
+  EXPECT_TRUE(fs::exists("savedata/notes.tmp"));
+}
+
+// A write past a file-size limit (a full disk) fails the job and keeps the
+// old save, in a process that has not asked to ignore the limit's signal.
+TEST_F(SaveSlotsTest, FileSizeLimitFailsTheSaveAndKeepsTheOldOne) {
+  Player& p = *PlayerMgr::player[0];
+  Character& hero = Hero(Vector2(500, 500));
+  const std::vector<uint8_t> before = SaveOld(p, hero);
+  EXPECT_EXIT(
+      {
+        ::signal(SIGXFSZ, SIG_DFL);
+        rlimit small{};
+        getrlimit(RLIMIT_FSIZE, &small);
+        small.rlim_cur = 1024;
+        setrlimit(RLIMIT_FSIZE, &small);
+        p.name = "New";
+        Save(p, hero, 1);
+        const bool kept = FileBytes(StorageJobMgr::SlotPath(1)) == before && TemporaryFiles() == 0;
+        std::_Exit(StorageJobMgr::failedJob == StorageJob::JOB_WRITE_CHAR_SAVE && kept ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(SaveSlotsTest, ReadOnlyFolderFailsTheSaveAndKeepsTheOldOne) {
+  Player& p = *PlayerMgr::player[0];
+  Character& hero = Hero(Vector2(500, 500));
+  const std::vector<uint8_t> before = SaveOld(p, hero);
+  ASSERT_EQ(::chmod(work_->Path().c_str(), 0755), 0);
+  ASSERT_EQ(::chmod(StorageJobMgr::SAVE_DIR, 0555), 0);
+  EXPECT_EXIT(
+      {
+        // The super-user writes anywhere: the save runs as nobody.
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) std::_Exit(2);
+        p.name = "New";
+        Save(p, hero, 1);
+        const bool kept = FileBytes(StorageJobMgr::SlotPath(1)) == before;
+        std::_Exit(StorageJobMgr::failedJob == StorageJob::JOB_WRITE_CHAR_SAVE && kept ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+  ::chmod(StorageJobMgr::SAVE_DIR, 0755);
+}
+
+// A process saving in a loop is killed at random moments: the slot always
+// holds one of the two records whole, and a scan offers no temporary file.
+// VI_SAVE_KILLS sets how many kills (the slow suite runs a few hundred).
+TEST_F(SaveSlotsTest, KilledWritesLeaveTheOldOrTheNewSave) {
+  int kills = 5;
+  if (const char* n = std::getenv("VI_SAVE_KILLS")) kills = std::max(1, std::atoi(n));
+  Player& p = *PlayerMgr::player[0];
+  Character& hero = Hero(Vector2(500, 500));
+  p.name = "Even";
+  Save(p, hero, 3);
+  const std::vector<uint8_t> even = FileBytes(StorageJobMgr::SlotPath(3));
+  p.name = "Odd";
+  p.vesk = 99999;
+  Save(p, hero, 3);
+  const std::vector<uint8_t> odd = FileBytes(StorageJobMgr::SlotPath(3));
+  ASSERT_FALSE(even.empty());
+  ASSERT_NE(even, odd);
+
+  std::mt19937 rng(1234);
+  int leftovers = 0;
+  for (int k = 0; k < kills; ++k) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      for (int i = 0;; ++i) {
+        p.name = i % 2 ? "Odd" : "Even";
+        p.vesk = i % 2 ? 99999 : 0;
+        Save(p, hero, 3);
+      }
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(200, 20000)(rng)));
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the saving process ended by itself";
+
+    const std::vector<uint8_t> now = FileBytes(StorageJobMgr::SlotPath(3));
+    ASSERT_TRUE(now == even || now == odd) << "kill " << k << ": " << now.size() << " bytes";
+    leftovers += TemporaryFiles();
+    ScanSlots();
+    const CharSaveChar& e = *list_.charSaveChar[3];
+    ASSERT_TRUE(e.exists) << "kill " << k;
+    EXPECT_TRUE(e.p.name == "Even" || e.p.name == "Odd");
+    EXPECT_EQ(TemporaryFiles(), 0);
+    for (int s = 0; s < CharSaveList::TOTAL_SLOTS; ++s)
+      EXPECT_EQ(list_.charSaveChar[static_cast<size_t>(s)]->exists, s == 3) << "slot " << s;
+  }
+  std::printf("%d kills, %d temporary files left behind and removed\n", kills, leftovers);
+}
+
+}  // namespace
+}  // namespace chartest
