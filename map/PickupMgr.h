@@ -10,6 +10,9 @@
 class PickupMgr {
  public:
   static constexpr int MAX_PICKUPS = 256;
+  // Will mark all 256 pickups gone when a game starts (empty until the
+  // pickup code is built).
+  static void Reset() {}
   // Sets the drops into the first free slot at loc with the pickup flag;
   // the slot, or -1 when none is free (the drop is lost). Until the pickup
   // code exists no slot is ever free.

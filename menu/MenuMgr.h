@@ -1,6 +1,8 @@
 #pragma once
 // A player's front-end menus: which level is current. The levels, their
 // transitions and drawing come with the menu framework.
+#include "menu/CreateCharacter.h"
+
 class Player;
 class GraphicsDevice;
 class MenuMgr {
@@ -16,6 +18,8 @@ class MenuMgr {
   // The name typed on the name screen was accepted (the name screen sets
   // and clears it).
   bool nameConfirmed = false;
+  // The character-creation choices (the creation level's record).
+  CreateCharacter createCharacter;
   // The name screen is current and still takes typed keys.
   bool IsEnteringName() const { return curLev == LEVEL_NAME_CHARACTER && !nameConfirmed; }
 

@@ -78,6 +78,13 @@ class IvrenholdMgr {
   // Will build the shrines from the map after a spawn pass (empty until the
   // shrine code is built).
   void InitFromMap(Map&) {}
+  // Will give player p the shrines' state on a new game: each present
+  // shrine's creed, visit count and hired types into p's arrays, creed 0
+  // for absent ones (empty until the shrine code is built).
+  void InitToPlayer(Player&) {}
+  // Will set every shrine up from player p's record on a load (empty until
+  // the shrine code is built).
+  void InitFromPlayer(Player&) {}
   // Will remove the characters of a shrine being desecrated and reset its
   // desecration (empty until the shrine code is built).
   void RemoveDesecratingChars() {}

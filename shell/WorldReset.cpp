@@ -20,13 +20,17 @@
 
 namespace WorldReset {
 
-void Reset() {
+namespace {
+
+void ResetWorld(bool freshPlayers) {
   ParticleManager::Reset();
   ParticleManager::indoors = false;
   // Init on an existing pool makes every slot fresh; the same for the
   // players (and with them their cameras and shake).
   if (CharMgr::character) CharMgr::Init();
-  if (PlayerMgr::player[0]) PlayerMgr::Init();
+  if (freshPlayers && PlayerMgr::player[0]) PlayerMgr::Init();
+  for (Player* p : PlayerMgr::player)
+    if (p) p->charIdx = -1;
 
   TriggerMgr::arena = {};
   TriggerMgr::arenaCount = 0;
@@ -60,5 +64,11 @@ void Reset() {
   Sound::ResetSlots();
   GameStateManager::ResetTimers();
 }
+
+}  // namespace
+
+void Reset() { ResetWorld(true); }
+
+void ResetKeepingPlayers() { ResetWorld(false); }
 
 }  // namespace WorldReset

@@ -12,4 +12,8 @@
 // clock.
 namespace WorldReset {
 void Reset();
+// The same world reset for a game that starts: the players keep their
+// records (activation, gamepad, menus and creation choices, which the start
+// reads), and each loses its body, which went with the pool.
+void ResetKeepingPlayers();
 }

@@ -5,9 +5,12 @@
 #include <cstring>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "online/SteamServiceMgr.h"
+#include "platform/input/InputScript.h"
+#include "shell/DevGame.h"
 #include "shell/Game1.h"
 #include "shell/main/GameBackend.h"
 
@@ -15,9 +18,16 @@ namespace {
 
 void Usage() {
   std::fprintf(stderr,
-               "usage: vesk [--headless] [--frames N]\n"
-               "  --headless  run without a window, GPU or sound device\n"
-               "  --frames N  run N frames, then exit with status 0\n");
+               "usage: vesk [--headless] [--frames N] [--new-game | --load N] [--input FILE] [--shot FILE]\n"
+               "  --headless     run without a window, GPU or sound device\n"
+               "  --frames N     run N frames (of play with --new-game or --load), then exit\n"
+               "developer options:\n"
+               "  --new-game     skip the title: player 0 starts a new game with the default\n"
+               "                 character, saved into the first free save slot\n"
+               "  --load N       skip the title: player 0 continues the save in slot N (0..9)\n"
+               "  --input FILE   replay scripted input (the sandbox's format); frame 0 is the\n"
+               "                 first frame of play with --new-game or --load\n"
+               "  --shot FILE    write the last frame drawn as a PNG at exit (not with --headless)\n");
 }
 
 }  // namespace
@@ -25,18 +35,38 @@ void Usage() {
 int main(int argc, char** argv) {
   bool headless = false;
   long long frames = -1;
+  DevOptions dev;
   for (int i = 1; i < argc; ++i) {
+    std::string error;
     const int taken = ReadRunOption(argc, argv, i, headless, frames);
-    if (taken < 0) {
+    const int devTaken = taken == 0 ? dev.Read(argc, argv, i, error) : 0;
+    if (taken < 0 || devTaken < 0) {
+      if (!error.empty()) std::fprintf(stderr, "vesk: %s\n", error.c_str());
       Usage();
       return 2;
-    } else if (taken > 0) {
+    } else if (taken > 0 || devTaken > 0) {
       continue;
     } else if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
       Usage();
       return 0;
     } else {
+      std::fprintf(stderr, "vesk: unknown option \"%s\"\n", argv[i]);
       Usage();
+      return 2;
+    }
+  }
+  if (headless && !dev.shotPath.empty()) {
+    std::fprintf(stderr, "vesk: --shot needs the window (headless draws no pixels); SDL_VIDEODRIVER=offscreen "
+                         "gives an invisible one\n");
+    return 2;
+  }
+  // A bad script stops the program before anything starts.
+  std::optional<InputScript> script;
+  if (!dev.inputPath.empty()) {
+    try {
+      script = InputScript::Load(dev.inputPath);
+    } catch (const InputScriptError& e) {
+      std::fprintf(stderr, "vesk: %s\n", e.what());
       return 2;
     }
   }
@@ -48,11 +78,25 @@ int main(int argc, char** argv) {
   int status = 0;
   SteamServiceMgr::Init();
   {
-    std::unique_ptr<Game1> game;
+    std::unique_ptr<DevGame> game;
     try {
-      game = std::make_unique<Game1>();
-      if (frames >= 0) game->maxUpdates = frames;
+      const std::string shot = dev.shotPath;
+      const DevOptions::Start start = dev.start;
+      game = std::make_unique<DevGame>(std::move(dev));
+      if (script) game->replay = InputReplay::Install(*backend, std::move(*script));
+      // With a start asked for, --frames counts frames of play.
+      if (frames >= 0 && start == DevOptions::Start::Title) game->maxUpdates = frames;
+      if (start != DevOptions::Start::Title) game->playFrameLimit = frames;
       game->Run();
+      if (game->Started()) std::printf("%s\n", DevGame::PlayerReport().c_str());
+      if (!game->startError.empty()) {
+        std::fprintf(stderr, "vesk: %s\n", game->startError.c_str());
+        status = 1;
+      }
+      if (!shot.empty() && !game->WriteShot()) {
+        std::fprintf(stderr, "vesk: no picture written to %s\n", shot.c_str());
+        status = 1;
+      }
     } catch (const std::exception& e) {
       Game1::UnhandledExceptionTrapper(e.what());
       status = 1;

@@ -75,14 +75,10 @@ void Sandbox::Draw(const GameTime& gameTime) {
   // The game's own render passes (GameRender::DrawGame in play).
   Game1::Draw(gameTime);
   if (!playing || shotPath.empty()) return;
-  const Viewport& vp = GetGraphicsDevice()->GetViewport();
-  shot_.width = vp.Width;
-  shot_.height = vp.Height;
-  shot_.pixels.resize(static_cast<size_t>(vp.Width) * static_cast<size_t>(vp.Height));
-  PlatformLayer::Graphics().ReadBackBuffer(0, 0, vp.Width, vp.Height, shot_.pixels.data());
+  shot_.Capture(*GetGraphicsDevice());
 }
 
-bool Sandbox::WriteShot() const { return !shot_.pixels.empty() && WritePng(shotPath, shot_); }
+bool Sandbox::WriteShot() const { return shot_.Write(shotPath); }
 
 void Sandbox::DressKnight(Player& p, Character& hero) {
   if (ClassCatalog::startingClass.size() <= static_cast<size_t>(ClassCatalog::CLASS_KNIGHT)) return;

@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/content/Image.h"
+#include "shell/FrameShot.h"
 #include "shell/Game1.h"
 
 class InputReplay;
@@ -74,5 +74,5 @@ class Sandbox : public Game1 {
   Progress progress_{-1, -1, -1, -1};
   bool f5Down_ = false;
   int64_t playFrames_ = 0;
-  Image shot_;
+  FrameShot shot_;
 };

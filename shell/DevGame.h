@@ -1,0 +1,78 @@
+#pragma once
+// The game with its developer switches, for tests, benchmarks, demos and
+// anyone checking the game from outside. The title and its menus are
+// skipped when a start is asked for:
+//
+//   --new-game    player 0 starts a new game with the default creation
+//                 choices, saved into the first free save slot
+//   --load N      player 0 continues the save in slot N (0..9)
+//   --input FILE  scripted input (platform/input/InputScript.h); its frame 0
+//                 is the first frame of play with --new-game or --load, else
+//                 the program's first frame. With a script, play starts from
+//                 the random seed kReplaySeed.
+//   --shot FILE   the last frame drawn, written as a PNG at exit (needs the
+//                 window backend: headless draws no pixels)
+#include <cstdint>
+#include <string>
+#include <utility>
+
+#include "shell/FrameShot.h"
+#include "shell/Game1.h"
+
+class InputReplay;
+
+struct DevOptions {
+  enum class Start { Title, NewGame, Load };
+  Start start = Start::Title;
+  int loadSlot = -1;
+  std::string inputPath, shotPath;
+
+  // Reads the developer switch at argv[i] (i moves past its argument): 1
+  // when it was one, 0 when argv[i] is something else, -1 when it is bad
+  // (`error` says why: a missing argument, a slot outside 0..9, --new-game
+  // together with --load).
+  int Read(int argc, char** argv, int& i, std::string& error);
+};
+
+class DevGame : public Game1 {
+ public:
+  static constexpr uint64_t kReplaySeed = 18;
+
+  explicit DevGame(DevOptions options) : options_(std::move(options)) {}
+
+  // Scripted input, or null.
+  InputReplay* replay = nullptr;
+  // With a start asked for, the run ends once this many frames of play
+  // have run (negative: never); the loading before them takes a varying
+  // number of frames.
+  int64_t playFrameLimit = -1;
+  // Why the asked-for start could not happen ("" when it did or is still
+  // to come); the game exits then.
+  std::string startError;
+
+  // Frames counted for the script so far.
+  int64_t ScriptFrames() const { return scriptFrames_; }
+  // Play has started the way the switches asked.
+  bool Started() const { return started_; }
+  // One line on player 0 for whoever runs the game from outside: name,
+  // Vesk, level, deaths, lost Vesk, position, then the inventory, the
+  // bestiary and the story flags. "" without a player.
+  static std::string PlayerReport();
+  // Writes the last frame drawn to the --shot file; false when none was
+  // drawn or the file cannot be written.
+  bool WriteShot() const { return shot_.Write(options_.shotPath); }
+
+ protected:
+  void Update(const GameTime& gameTime) override;
+  void Draw(const GameTime& gameTime) override;
+
+ private:
+  // Once the content is loaded: player 0 takes the game the switches ask
+  // for. False (with startError) when it cannot.
+  bool StartPlay();
+
+  DevOptions options_;
+  bool started_ = false;
+  int64_t scriptFrames_ = 0;
+  FrameShot shot_;
+};

@@ -1,0 +1,27 @@
+#pragma once
+// The last frame drawn, kept for a PNG: developer programs take a copy of
+// the back buffer after each drawn frame and write the last one at exit.
+#include <cstddef>
+#include <string>
+
+#include "platform/Backend.h"
+#include "platform/content/Image.h"
+#include "platform/graphics/GraphicsDevice.h"
+
+class FrameShot {
+ public:
+  // Copies what the device's viewport shows.
+  void Capture(GraphicsDevice& device) {
+    const Viewport& vp = device.GetViewport();
+    image_.width = vp.Width;
+    image_.height = vp.Height;
+    image_.pixels.resize(static_cast<size_t>(vp.Width) * static_cast<size_t>(vp.Height));
+    PlatformLayer::Graphics().ReadBackBuffer(0, 0, vp.Width, vp.Height, image_.pixels.data());
+  }
+  bool Empty() const { return image_.pixels.empty(); }
+  // False when no frame was captured or the file cannot be written.
+  bool Write(const std::string& path) const { return !Empty() && WritePng(path, image_); }
+
+ private:
+  Image image_;
+};

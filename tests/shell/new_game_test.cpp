@@ -1,0 +1,264 @@
+// New games started the way the title's menus start them: the demo world
+// loaded by the game's own loader, player 0 with its creation choices and
+// challenges, then NewGameManager::NewGame.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "base/GameState.h"
+#include "base/Loaded.h"
+#include "character/CharCols.h"
+#include "character/CharMgr.h"
+#include "character/Character.h"
+#include "content/LootCatalog.h"
+#include "content/LootDef.h"
+#include "menu/ClassCatalog.h"
+#include "platform/Backend.h"
+#include "platform/headless/Headless.h"
+#include "player/Player.h"
+#include "player/PlayerChallenges.h"
+#include "player/PlayerMgr.h"
+#include "services/StorageJobMgr.h"
+#include "shell/Game1.h"
+#include "shell/Loader.h"
+#include "shell/NewGameManager.h"
+#include "tools/demo-content/DemoContent.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using LC = LootCatalog;
+
+// The demo world built into a temporary folder and loaded once for the
+// suite; each test starts its own new game in it.
+class NewGame : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    old_ = fs::current_path();
+    root_ = fs::temp_directory_path() / ("vi_newgame_" + std::to_string(getpid()));
+    fs::remove_all(root_);
+    demo::BuildAll(root_.string());
+    fs::current_path(root_);
+    backend_ = CreateHeadlessBackend();
+    PlatformLayer::Install(backend_.get());
+    StorageJobMgr::synchronous = true;
+    Loader::Reset();
+    game_ = std::make_unique<Game1>();
+    game_->Start();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!Loader::IsLoaded() && std::chrono::steady_clock::now() < deadline) game_->Tick();
+  }
+  static void TearDownTestSuite() {
+    if (game_) game_->Stop();
+    game_.reset();
+    StorageJobMgr::Reset();
+    StorageJobMgr::synchronous = false;
+    PlatformLayer::Install(nullptr);
+    backend_.reset();
+    fs::current_path(old_);
+    std::error_code ec;
+    fs::remove_all(root_, ec);
+  }
+  void SetUp() override {
+    ASSERT_TRUE(Loader::IsLoaded()) << "the demo world never loaded";
+    p_ = PlayerMgr::player[0];
+    GameState::mainPlayerIdx = 0;
+    GameState::coopPlayerIdx = -1;
+    p_->Activate(0);
+    p_->menuMgr.createCharacter.Init(p_);
+  }
+
+  // A new game of class `cls` with the given supplies and challenge
+  // (category, option; -1 none); the player's character.
+  Character& Start(int cls, int supplies = 0, int category = -1, int option = -1) {
+    CreateCharacter& choice = p_->menuMgr.createCharacter;
+    choice.startingClass = cls;
+    choice.startingSupplies = supplies;
+    if (category >= 0) p_->challenge.category[static_cast<size_t>(category)].activeChallenge = option;
+    NewGameManager::NewGame(p_);
+    Character* c = CharMgr::GetPlayerCharacter(p_);
+    EXPECT_NE(c, nullptr);
+    return *c;
+  }
+  // The catalogue name of what a slot holds; "" for an empty slot.
+  static std::string Held(const EquippedLoot& slot) {
+    if (slot.catalogIdx < 0) return "";
+    const LootDef* def = slot.GetDef();
+    return def ? def->name : "?";
+  }
+  int Count(const EquippedLoot& slot) const {
+    const InvLoot* item = p_->playerInv.GetLoot(slot.invIdx);
+    return item ? item->count : 0;
+  }
+
+  Player* p_ = nullptr;
+  static inline fs::path old_, root_;
+  static inline std::unique_ptr<Backend> backend_;
+  static inline std::unique_ptr<Game1> game_;
+};
+
+TEST_F(NewGame, StartsTheKnightOnTheRampartInPlayWithItsSaveAndTheFirstStory) {
+  // Something of an earlier game that the world reset must take away.
+  const int leftover = CharMgr::AddCharacter("soldier", Vector2(9000, 4000), 0, -1, Character::TEAM_BAD_GUYS);
+  ASSERT_GE(leftover, 0);
+  p_->vesk = 500;
+  p_->SetFlag("old_flag");
+  p_->menuMgr.createCharacter.startingHair = 7;
+  p_->menuMgr.createCharacter.startingEyes = 3;
+  p_->menuMgr.createCharacter.SetName("Ada");
+  Character& c = Start(ClassCatalog::CLASS_KNIGHT);
+
+  EXPECT_EQ(GameState::gameState, GameState::GAME_STATE_PLAYING);
+  EXPECT_EQ(GameState::newGameFrame, 1);
+  EXPECT_EQ(GameState::wordsMode, GameState::WORDS_INTRO_1);
+  EXPECT_EQ(GameState::wordsFrame, 24.0f);
+  EXPECT_FALSE(CharMgr::character[leftover].exists && CharMgr::character[leftover].loc.X == 9000)
+      << "the world reset left the earlier game's soldier";
+  int bound = 0;
+  for (int i = 0; i < CharMgr::MAX_CHARS; ++i)
+    if (CharMgr::character[i].exists && CharMgr::character[i].playerIdx == 0) ++bound;
+  EXPECT_EQ(bound, 1) << "the title hero is still in the pool beside the new one";
+
+  EXPECT_EQ(c.loc.X, NewGameManager::NEW_GAME_X);
+  EXPECT_EQ(c.loc.Y, CharCols::GetGround(Vector2(NewGameManager::NEW_GAME_X, NewGameManager::NEW_GAME_Y)));
+  EXPECT_EQ(c.state, Character::STATE_GROUND);
+  EXPECT_EQ(c.anim.animName, "prayout");
+  EXPECT_EQ(c.hp, c.stats.GetMaxHP());
+  EXPECT_EQ(c.stamina, 0);
+  EXPECT_EQ(p_->respawnLoc.X, NewGameManager::NEW_GAME_RESPAWN_X);
+  EXPECT_EQ(p_->respawnLoc.Y,
+            CharCols::GetGround(Vector2(NewGameManager::NEW_GAME_RESPAWN_X, NewGameManager::NEW_GAME_RESPAWN_Y)));
+  EXPECT_EQ(p_->ivrenholdRespawnLoc, p_->respawnLoc);
+  EXPECT_EQ(p_->camMgr.scroll, c.loc);
+
+  // A fresh record with the choices.
+  EXPECT_EQ(p_->vesk, 0);
+  EXPECT_FALSE(p_->GetFlag("old_flag"));
+  EXPECT_EQ(p_->stats.level, 3);
+  EXPECT_EQ(p_->stats.classUnlocks, ClassCatalog::startingClass[0].startingSkill);
+  EXPECT_EQ(p_->name, "Ada");
+  EXPECT_EQ(p_->hair, 7);
+  EXPECT_EQ(c.equipment.hair, 7);
+  EXPECT_EQ(c.equipment.eyeColor, 3);
+  EXPECT_EQ(c.equipment.skinIdx, 5);
+
+  EXPECT_EQ(Held(c.equipment.armor), "stag_armor");
+  EXPECT_EQ(Held(c.equipment.loadout[0][0]), "sword");
+  EXPECT_EQ(Held(c.equipment.loadout[0][1]), "shield_banner");
+  EXPECT_EQ(c.equipment.loadout[0][1].category, LC::CATEGORY_SHIELD);
+  EXPECT_TRUE(p_->playerInv.Holds(c.equipment.armor));
+  // The torch the torch key lights.
+  bool torch = false;
+  for (const InvLoot& item : p_->playerInv.inventory)
+    torch |= item.category == LC::CATEGORY_CONSUMABLE && item.name == "torch";
+  EXPECT_TRUE(torch);
+}
+
+// The challenges change what the class hands out.
+TEST_F(NewGame, ChallengesReplaceArmourOrWeapons) {
+  using PC = PlayerChallenges;
+  struct Case {
+    const char* what;
+    int category, option;
+    const char* armor;     // what the armour slot holds
+    const char* weapon;    // both loadouts' main hand
+    const char* offHand0;  // loadout 1's off hand
+  };
+  const Case cases[] = {
+      {"no challenge", -1, -1, "stag_armor", "sword", "shield_banner"},
+      {"naked: no armour, the class's weapons", PC::CATEGORY_ARMOR, ChallengeCatArmor::NAKED, "", "sword",
+       "shield_banner"},
+      {"oar only", PC::CATEGORY_LOADOUT, ChallengeCatLoadout::OAR_ONLY, "stag_armor", "spear_oar", ""},
+      {"iron pot only", PC::CATEGORY_LOADOUT, ChallengeCatLoadout::IRON_POT_ONLY, "stag_armor", "mace_pot", ""},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    p_->challenge.Reset();
+    const CharEquipment& eq = Start(ClassCatalog::CLASS_KNIGHT, 0, k.category, k.option).equipment;
+    EXPECT_EQ(Held(eq.armor), k.armor);
+    EXPECT_EQ(Held(eq.gloves).empty(), std::string(k.armor).empty());
+    EXPECT_EQ(Held(eq.boots).empty(), std::string(k.armor).empty());
+    for (const auto& loadout : eq.loadout) EXPECT_EQ(Held(loadout[0]), k.weapon);
+    EXPECT_EQ(Held(eq.loadout[0][1]), k.offHand0);
+    if (k.category == PC::CATEGORY_LOADOUT)
+      for (const auto& loadout : eq.loadout) {
+        EXPECT_EQ(loadout[1].catalogIdx, -1);
+        EXPECT_EQ(loadout[2].catalogIdx, -1);
+      }
+    // The challenge is kept among the flags.
+    if (k.category >= 0) {
+      EXPECT_TRUE(p_->GetFlag(PC::CHALLENGE_STR + std::to_string(k.category) + "_" + std::to_string(k.option)));
+    }
+  }
+  p_->challenge.Reset();
+}
+
+TEST_F(NewGame, HuntersCrossbowIsHeldAsAnOffHandWeapon) {
+  const CharEquipment& eq = Start(ClassCatalog::CLASS_HUNTER).equipment;
+  const EquippedLoot& off = eq.loadout[0][CharEquipment::LOADOUT_SHIELD];
+  int crossbow = -1;
+  Loaded::lootCatalog->FindLoot("crossbow", nullptr, &crossbow);
+  ASSERT_GE(crossbow, 0);
+  EXPECT_EQ(off.category, LC::CATEGORY_WEAPON);
+  EXPECT_EQ(off.catalogIdx, crossbow + CharEquipment::LOADOUT_OFFHAND_WEAP_IDX);
+  EXPECT_EQ(p_->playerInv.GetLoot(off.invIdx)->name, "crossbow");
+  EXPECT_TRUE(eq.Crossbow());
+  EXPECT_EQ(Held(eq.loadout[0][2]), "bolt");
+  EXPECT_EQ(Count(eq.loadout[0][2]), 30);
+  // A shield in the off hand stays a shield.
+  EXPECT_EQ(eq.loadout[1][1].catalogIdx, -1);
+}
+
+// The supplies pack: after the class's last filled use slot; a ring moves
+// on to the ring slots; anything else only joins the inventory.
+TEST_F(NewGame, SuppliesFollowTheClassesOwn) {
+  using SC = SuppliesCatalog;
+  struct Case {
+    const char* what;
+    int cls, supplies;
+    int consumableSlot;  // where the pack's item lies, -1 in no use slot
+    int ringSlot;        // the ring slot it took, -1 none
+    const char* item;
+    int count;
+  };
+  const Case cases[] = {
+      {"shards into the first use slot", ClassCatalog::CLASS_KNIGHT, SC::SUPPLY_HEALING_SHARDS, 0, -1, "health_shard",
+       10},
+      {"after the paladin's water", ClassCatalog::CLASS_PALADIN, SC::SUPPLY_HEALING_SHARDS, 1, -1, "health_shard", 10},
+      {"a ring to the first ring slot", ClassCatalog::CLASS_KNIGHT, SC::SUPPLY_VESK_RING, -1, 0, "ring_vesk", 1},
+      {"a ring after the mage's ring", ClassCatalog::CLASS_MAGE, SC::SUPPLY_VESK_RING, -1, 1, "ring_vesk", 1},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    const CharEquipment& eq = Start(k.cls, k.supplies).equipment;
+    for (int i = 0; i < CharEquipment::CONSUMABLE_TOTAL; ++i) {
+      const EquippedLoot& slot = eq.consumable[static_cast<size_t>(i)];
+      if (i == k.consumableSlot) {
+        EXPECT_EQ(Held(slot), k.item);
+        EXPECT_EQ(Count(slot), k.count);
+      } else {
+        EXPECT_NE(Held(slot), k.item) << "use slot " << i;
+      }
+    }
+    for (int i = 0; i < CharEquipment::RING_TOTAL; ++i) {
+      const EquippedLoot& slot = eq.ring[static_cast<size_t>(i)];
+      if (i == k.ringSlot) {
+        EXPECT_EQ(Held(slot), k.item);
+        EXPECT_TRUE(p_->playerInv.Holds(slot));
+      } else {
+        EXPECT_NE(Held(slot), k.item) << "ring slot " << i;
+      }
+    }
+  }
+  // An idol is no use item and no ring: it only joins the pack.
+  const CharEquipment& eq = Start(ClassCatalog::CLASS_KNIGHT, SC::SUPPLY_AMBER_IDOL).equipment;
+  for (const EquippedLoot& slot : eq.consumable) EXPECT_NE(Held(slot), "amber_flame");
+  EXPECT_TRUE(p_->playerInv.HasInvItem("amber_flame"));
+}
+
+}  // namespace
