@@ -6,6 +6,7 @@
 #include "map/GlowMgr.h"
 #include "map/MapMgr.h"
 #include "map/NPCMgr.h"
+#include "map/PickupMgr.h"
 #include "map/PlatMgr.h"
 #include "map/SmashMgr.h"
 #include "map/TriggerMgr.h"
@@ -45,6 +46,7 @@ void Reset() {
   MapBlood::Reset();
   MapBlood::ResetGrids();
   Water::Reset();
+  PickupMgr::Reset();
   VeskStatueMgr::needsVeskStatue = false;
   SmashMgr::Reset();
   NPCMgr::Init();
