@@ -109,9 +109,11 @@ bool Pickup::Set(const std::vector<std::string>& drops, Vector2 at, std::string_
       for (int i = 0; i < kNudgeSteps && CharCols::TestCol(loc, false, 0); ++i) loc = loc + step;
     }
   }
-  isSharedDrop = true;
+  // Most loot is personal in co-op; keys and the materials the story turns
+  // on go to both players for real.
+  isSharedDrop = false;
   for (const InvLoot& l : loot)
-    if (const LootDef* d = l.GetDef(); d && IsKeyLike(*d, l.category)) isSharedDrop = false;
+    if (const LootDef* d = l.GetDef(); d && IsKeyLike(*d, l.category)) isSharedDrop = true;
   return true;
 }
 

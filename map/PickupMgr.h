@@ -41,7 +41,8 @@ class Pickup {
   // Turns the drop strings into items (a malformed count or an unknown id
   // is logged and that string skipped), walks the position out of solid
   // ground toward the main player's character, and works out whether the
-  // drop is shared. False when no string gave an item.
+  // drop is shared (it holds a key or a story material). False when no
+  // string gave an item.
   bool Set(const std::vector<std::string>& drops, Vector2 at, std::string_view pickupFlag);
   // Gives the items to player p and removes the pickup. False, with nothing
   // given and the pickup left where it is, when its owner flag names the
