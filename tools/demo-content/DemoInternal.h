@@ -8,6 +8,9 @@
 #include <vector>
 
 #include "platform/math/Color.h"
+#include "platform/math/Rectangle.h"
+
+class Map;
 
 namespace demo {
 
@@ -142,5 +145,13 @@ const std::vector<MapTileDef>& MapTiles();
 Color Hsv(float h, float s, float v, uint8_t a = 255);
 Color Mix(Color a, Color b, float t);
 Color Scale(Color c, float f);
+
+// A crystal of the death statues (sprites cells 61..64) in the 64 x 64 cell
+// `rc` (StatueArt.cpp).
+class Canvas;
+void DrawStatueCrystal(Canvas& c, const Rectangle& rc, int cell);
+// The yard's chest of items, standing on the ground at groundY
+// (MapPickups.cpp).
+void PlaceYardLoot(Map& map, float groundY);
 
 }  // namespace demo
