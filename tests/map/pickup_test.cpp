@@ -16,6 +16,7 @@
 #include "player/Player.h"
 #include "player/PlayerMgr.h"
 #include "tests/character/CharFixture.h"
+#include "tests/support/AllocCounter.h"
 
 namespace {
 
@@ -307,6 +308,20 @@ TEST_F(PickupTest, BossRewardsGoStraightToBothInventoriesEvenWithAFullTable) {
   EXPECT_EQ(Consolations(P(1)), 2) << "the partner is consoled for each item";
   EXPECT_TRUE(P(0).GetFlag("boss_reward_pkp"));
   EXPECT_EQ(PickupMgr::Count(), PickupMgr::MAX_PICKUPS) << "no slot touched";
+}
+
+TEST_F(PickupTest, AFullTableUpdatesWithoutAllocating) {
+  for (int i = 0; i < PickupMgr::MAX_PICKUPS; ++i)
+    ASSERT_GE(PickupMgr::Drop({"w1", "arrow/3"}, Vector2(100.0f + 20 * i, 200), ""), 0);
+  PickupMgr::Update(0.02f);  // a first step
+  ParticleManager::UpdateParticles();
+  const AllocScope scope;
+  for (int frame = 0; frame < 120; ++frame) {
+    PickupMgr::Update(0.02f);
+    ParticleManager::UpdateParticles();
+  }
+  EXPECT_EQ(scope.Count(), 0);
+  EXPECT_GT(Slot(255).loc.Y, 200) << "they fell";
 }
 
 }  // namespace
