@@ -180,7 +180,7 @@ void CharUpdate::UpdateDying(float dt) {
             kk->ai != MonsterDef::AI_VESK_BAT)
           SetVeskTaker(*player, killer->ID);
         else
-          SetVeskTaker(*player, lastSafeGroundedLoc);
+          MakeVeskStatue(*player);
         if (player->challenge.IsHardcore()) player->SetFlag(HARDCORE_STR);
       }
     }
@@ -411,6 +411,14 @@ int CharUpdate::DropGold(int killer) {
 void CharUpdate::SetVeskTaker(Player& p, int charIdx) {
   const Character* holder = Alive(charIdx);
   SetVeskTaker(p, holder ? holder->origVec : c->update.lastSafeGroundedLoc);
+}
+
+void CharUpdate::MakeVeskStatue(Player& p) {
+  // With no killer to hold it, the Vesk waits in a statue where the
+  // character last stood safely (where it fell when it never did).
+  const Vector2 place = lastSafeGroundedLoc != Vector2() ? lastSafeGroundedLoc : c->loc;
+  p.CreateVeskStatue(*c, place);
+  p.createVeskStatueFrame = -1;
 }
 
 void CharUpdate::SetVeskTaker(Player& p, Vector2 place) {

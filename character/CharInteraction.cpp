@@ -216,9 +216,9 @@ bool CharCols::CheckInteraction(Character* c) {
 
   const int pickup = PickupMgr::GetPickup(&p);
   if (pickup > -1) {
-    // World loot is shared with the partner in co-op.
-    PickupMgr::AddToInv(pickup, &p);
-    if (!PickupMgr::IsCharacterDrop(pickup))
+    // The partner has its share of world loot in co-op (not of an item
+    // thrown from an inventory); a pickup meant for the other player stays.
+    if (PickupMgr::AddToInv(pickup, &p) && !PickupMgr::IsCharacterDrop(pickup))
       if (Player* partner = Partner(p)) PickupMgr::AddToInv(pickup, partner);
     ch.anim.SetAnimation("land");
     return true;

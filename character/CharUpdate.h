@@ -159,6 +159,8 @@ class CharUpdate {
   // a place.
   void SetVeskTaker(Player& p, int charIdx);
   void SetVeskTaker(Player& p, Vector2 place);
+  // Player p's carried currency goes into its death statue.
+  void MakeVeskStatue(Player& p);
   // Splits `amount` into min(pieces, amount) pieces (at least one) whose
   // sum is exactly the amount; returns the piece count (0 for amount <= 0).
   static int SplitGold(int amount, int pieces, std::array<int, MAX_GOLD_PIECES>& out);

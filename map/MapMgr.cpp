@@ -1,4 +1,5 @@
 #include "map/MapMgr.h"
+#include "map/PickupMgr.h"
 
 #include <algorithm>
 #include <cmath>
@@ -132,6 +133,7 @@ void MapMgr::Update() {
   if (DebugMgr::disableMapUpdates || !map) return;
   const float dt = FrameClock::frameTime;
   map->Update(dt);
+  PickupMgr::Update(dt);
   reserveEntities.Update();
   lightningStrike = UpdateLightning(dt);
   map->sequenceMgr.Update(*map, dt);

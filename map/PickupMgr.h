@@ -1,31 +1,111 @@
 #pragma once
-// Loot lying in the world: drop strings (an item id, optionally "/" and a
-// count) set into one of 256 pickup slots. The slots, collecting and
-// drawing come with the pickup code.
+// Loot lying in the world: drops of killed monsters, opened chests, thrown
+// away items and items that did not fit into an inventory. A pickup is made
+// of drop strings (an item id, optionally "/" and a count) and waits in one
+// of 256 slots, glowing and falling to the ground, until a player collects
+// it. Boss rewards skip the ground and go straight to the players.
+#include <array>
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/math/Vector.h"
+#include "player/PlayerInv.h"
+
+class Player;
+
+class Pickup {
+ public:
+  // Pickup flags: only the main / only the co-op player may take it.
+  static constexpr const char* MAIN_PLAYER_FLAG = "#mhp#";
+  static constexpr const char* COOP_PLAYER_FLAG = "#chp#";
+  // Suffix of the story flag recording that a flagged pickup was taken.
+  static constexpr const char* PICKED_UP = "_pkp";
+
+  int ID = 0;
+  bool exists = false;
+  Vector2 loc{};
+  // One item instance per accepted drop string.
+  std::vector<InvLoot> loot;
+  // A story key (remembered as picked up), MAIN_PLAYER_FLAG,
+  // COOP_PLAYER_FLAG, or empty.
+  std::string flag;
+  // Both co-op players receive the real items.
+  bool isSharedDrop = false;
+  // Dropped by a player from the inventory: the partner gets nothing.
+  bool droppedByCharacter = false;
+  // When it was set, for recycling the oldest.
+  uint64_t serial = 0;
+
+  // Turns the drop strings into items (a malformed count or an unknown id
+  // is logged and that string skipped), walks the position out of solid
+  // ground toward the main player's character, and works out whether the
+  // drop is shared (it holds a key or a story material). False when no
+  // string gave an item.
+  bool Set(const std::vector<std::string>& drops, Vector2 at, std::string_view pickupFlag);
+  // Gives the items to player p and removes the pickup. False, with nothing
+  // given and the pickup left where it is, when its owner flag names the
+  // other player. Works on the slot's items even after an earlier player
+  // took it (the co-op partner's share).
+  bool AddToInv(Player* p);
+  // One 60 Hz step: glow, smoke and a 3 px fall unless the ground is near.
+  void Step();
+
+  // A story key rather than an owner flag or nothing.
+  bool HasStoryFlag() const;
+  // Neither a key nor an item that did not fit into an inventory: may be
+  // recycled when every slot is in use.
+  bool IsOrdinary() const;
+
+ private:
+  void GiveItem(Player& p, const InvLoot& item);
+};
 
 class PickupMgr {
  public:
   static constexpr int MAX_PICKUPS = 256;
-  // Will mark all 256 pickups gone when a game starts (empty until the
-  // pickup code is built).
-  static void Reset() {}
-  // Sets the drops into the first free slot at loc with the pickup flag;
-  // the slot, or -1 when none is free (the drop is lost). Until the pickup
-  // code exists no slot is ever free.
-  static int Drop(const std::vector<std::string>&, Vector2, const std::string&) { return -1; }
-  // Both co-op players receive the real items of pickup `slot`.
-  static bool IsSharedDrop(int) { return false; }
-  // Will give the pickup player p can take now, -1 none.
-  static int GetPickup(const class Player*) { return -1; }
-  // Will give pickup `slot` to player p and remove it.
-  static void AddToInv(int, class Player*) {}
-  // Whether pickup `slot` was dropped by a character (not world loot).
-  static bool IsCharacterDrop(int) { return true; }
-  // Will give the drops at once to the main player and then the co-op
-  // player (boss rewards); empty until the pickup code is built.
-  static void DropAndPickup(const std::vector<std::string>&, const std::string&) {}
+  static inline std::array<Pickup, MAX_PICKUPS> pickup = [] {
+    std::array<Pickup, MAX_PICKUPS> a{};
+    for (int i = 0; i < MAX_PICKUPS; ++i) a[static_cast<size_t>(i)].ID = i;
+    return a;
+  }();
+  // 60 Hz step accumulator (seconds).
+  static inline float frame = 0;
+
+  // Sets the drops into the first free slot at loc with the pickup flag.
+  // With every slot in use the oldest ordinary pickup makes room (never a
+  // key or an inventory overflow). The slot, or -1 when the drop holds no
+  // item or no slot can be had (logged).
+  static int Drop(const std::vector<std::string>& drops, Vector2 loc, const std::string& flag);
+  // Boss rewards: the drops go straight to the main player's inventory and
+  // then the co-op player's (the partner gets the consolation item), with no
+  // slot involved.
+  static void DropAndPickup(const std::vector<std::string>& drops, const std::string& flag);
+  // The pickup player p can take now, -1 none: only while p's character
+  // stands on the ground, the first in slot order less than 64 px above or
+  // below its feet and less than 120 px to either side.
+  static int GetPickup(const Player* p);
+  // Gives pickup `slot` to player p (Pickup::AddToInv); false when refused
+  // or out of range.
+  static bool AddToInv(int slot, Player* p);
+  static bool IsSharedDrop(int slot) { return Valid(slot) && pickup[static_cast<size_t>(slot)].isSharedDrop; }
+  // Dropped from an inventory: the partner gets nothing.
+  static bool IsCharacterDrop(int slot) {
+    return Valid(slot) && pickup[static_cast<size_t>(slot)].droppedByCharacter;
+  }
+  // Once per frame from the map update: one 60 Hz step when more than 1/60 s
+  // has gathered.
+  static void Update(float frameTime);
+  // Every slot gone (new game, tests).
+  static void Reset();
+  static int Count();
+
+ private:
+  static bool Valid(int slot) { return slot >= 0 && slot < MAX_PICKUPS; }
+  static int FreeSlot();
+  friend class Pickup;
+  // The slot being collected: never reused by a re-drop while it gives.
+  static inline int held = -1;
+  static inline uint64_t nextSerial = 1;
 };

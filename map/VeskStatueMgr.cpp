@@ -1,4 +1,168 @@
 #include "map/VeskStatueMgr.h"
 
-// Statues are placed by the player code, which is not built yet.
-void VeskStatueMgr::Update() {}
+#include <array>
+#include <cmath>
+#include <memory>
+#include <numbers>
+#include <random>
+
+#include "base/FrameClock.h"
+#include "base/RenderTools.h"
+#include "base/SpriteTools.h"
+#include "character/CharDraw.h"
+#include "character/CharMgr.h"
+#include "character/Character.h"
+#include "content/CharDef.h"
+#include "content/CharDefMgr.h"
+#include "content/MonsterCatalog.h"
+#include "particles/ParticleManager.h"
+#include "platform/graphics/Effect.h"
+#include "platform/graphics/GraphicsDevice.h"
+#include "platform/graphics/SpriteBatch.h"
+#include "platform/graphics/Texture2D.h"
+#include "player/Player.h"
+#include "player/PlayerMgr.h"
+#include "services/ScrollManager.h"
+#include "services/Textures.h"
+#include "services/XTexture.h"
+
+namespace {
+
+constexpr int kCrystalFirst = 61, kCrystalLast = 64;
+const Vector2 kStand(100, 197);
+const Vector2 kFeet(100, 180);
+
+Effect* g_effect = nullptr;
+Texture2D* g_noise = nullptr;
+GraphicsDevice* g_device = nullptr;
+std::array<std::unique_ptr<RenderTarget2D>, PlayerMgr::MAX_PLAYERS> g_target;
+
+XTexture* SpritesSheet() {
+  const int i = ParticleManager::spritesTexIdx;
+  return i >= 0 && i < static_cast<int>(Textures::tex.size()) ? Textures::tex[static_cast<size_t>(i)].get() : nullptr;
+}
+
+// `count` crystals of the sprites sheet scattered over the statue's triangle
+// (shrunk by `size`), at scale lo..hi and any rotation. The picture's own
+// generator keeps drawing from touching the game's random numbers.
+void ScatterCrystals(std::minstd_rand& rng, int count, float size, float lo, float hi) {
+  XTexture* sheet = SpritesSheet();
+  Texture2D* t = sheet && sheet->IsLoaded() ? sheet->GetTexture() : nullptr;
+  if (!t) return;
+  std::uniform_real_distribution<float> u(0, 1);
+  for (int i = 0; i < count; ++i) {
+    const int cell = kCrystalFirst + static_cast<int>(u(rng) * (kCrystalLast - kCrystalFirst + 1)) % 4;
+    const XSprite* s = sheet->GetSprite(cell);
+    const Vector2 p = VeskStatue::TrianglePoint(u(rng) * 100, u(rng) * 100) * size;
+    const float scale = lo + (hi - lo) * u(rng);
+    const float rot = u(rng) * 2 * std::numbers::pi_v<float>;
+    if (!s) continue;
+    const Rectangle& src = s->srcRect;
+    const Vector2 origin(s->origin.X - static_cast<float>(src.X), s->origin.Y - static_cast<float>(src.Y));
+    SpriteTools::sprite->Draw(t, kStand + p, &src, Color::White(), rot, origin, Vector2(scale), SpriteEffects_None, 0);
+  }
+}
+
+// The dead hero in its recorded pose, drawn without touching its own.
+void DrawHero(const Player& p) {
+  Character* c = CharMgr::GetPlayerCharacter(&p);
+  const MonsterDef* kind = c ? c->GetDef() : nullptr;
+  if (!kind || kind->defIdx < 0 || kind->defIdx >= static_cast<int>(CharDefMgr::charDefList.size())) return;
+  CharDef& def = CharDefMgr::charDefList[static_cast<size_t>(kind->defIdx)];
+  int frameIdx = 0, nextIdx = -1;
+  if (!CharDraw::GetPose(def, p.veskStatueAnim, p.veskStatueKey, frameIdx, nextIdx)) return;
+  c->draw.Draw(def, kFeet, 1 - p.veskStatueFace, 1, frameIdx, nextIdx, false, -1, false, false, false);
+}
+
+void Prepare(Player& p, GraphicsDevice& device) {
+  std::unique_ptr<RenderTarget2D>& target = g_target[static_cast<size_t>(p.ID)];
+  if (!target) target = std::make_unique<RenderTarget2D>(&device, VeskStatue::W, VeskStatue::W);
+  device.SetRenderTarget(target.get());
+  device.Clear(Color(0, 0, 0, 0));
+  if (!SpriteTools::sprite) return;
+  std::minstd_rand rng(static_cast<unsigned>(p.ID * 7919 + static_cast<int>(p.veskStatueVec.X) * 31 +
+                                             static_cast<int>(p.veskStatueVec.Y)) | 1u);
+  RenderTools::SetSpriteMatrix(nullptr, &device);
+  SpriteTools::BeginAlpha();
+  ScatterCrystals(rng, 24, 1, 0.5f, 1);
+  DrawHero(p);
+  if (!SpriteTools::sprite->InBegin()) SpriteTools::BeginAlpha();
+  ScatterCrystals(rng, 16, 0.65f, 0.25f, 0.5f);
+  SpriteTools::End();
+}
+
+// "x", "y" ... as the statue shimmers at clock f; `min` the dissolve.
+void SetParameters(Effect& e, const VeskStatue& s) {
+  const float f = s.frame;
+  const float q = std::fmod(f, 2.0f) / 2;
+  const float g = q < 0.1f ? 17 * q : (q < 0.2f ? 17 * (0.2f - q) : 0);
+  e.Parameters["x"].SetValue(-0.01f * std::cos(f));
+  e.Parameters["y"].SetValue(-0.01f * std::sin(f));
+  e.Parameters["afac"].SetValue(0.2f * std::cos(f) + 0.5f);
+  e.Parameters["mx"].SetValue(0.01f * std::cos(0.7f * f) + 0.1f);
+  e.Parameters["my"].SetValue(0.01f * std::sin(0.7f * f) + 0.1f);
+  e.Parameters["mfac"].SetValue(0.2f * std::cos(0.7f * f) + 0.5f);
+  e.Parameters["gx"].SetValue(-0.25f);
+  e.Parameters["gy"].SetValue(0.25f);
+  e.Parameters["gfac"].SetValue(0.2f * std::cos(1.1f * f) + 0.5f + g);
+  e.Parameters["min"].SetValue(s.destroyFrame >= 0 ? 1 - s.destroyFrame : f);
+  e.Parameters["NoiseTexture"].SetValue(g_noise);
+}
+
+}  // namespace
+
+void VeskStatueMgr::Init(ContentManager* content, GraphicsDevice* device) {
+  g_effect = RenderTools::TryLoadEffect(content, "fx/statue");
+  g_noise = RenderTools::TryLoadTexture(content, "gfx/noise");
+  g_device = device;
+}
+
+void VeskStatueMgr::Shutdown() {
+  for (auto& t : g_target) t.reset();
+  g_effect = nullptr;
+  g_noise = nullptr;
+  g_device = nullptr;
+}
+
+void VeskStatueMgr::ProcessVeskStatues(GraphicsDevice* device) {
+  if (!device) device = g_device;
+  if (!device) return;
+  RenderTarget2D* before = device->GetRenderTarget();
+  const bool batchOpen = SpriteTools::sprite && SpriteTools::sprite->InBegin();
+  if (batchOpen) SpriteTools::End();
+  for (Player* p : PlayerMgr::player) {
+    if (!p || !p->needsVeskStatue || p->ID < 0 || p->ID >= PlayerMgr::MAX_PLAYERS) continue;
+    Prepare(*p, *device);
+    p->needsVeskStatue = false;
+  }
+  needsVeskStatue = false;
+  device->SetRenderTarget(before);
+  RenderTools::SetSpriteMatrix(nullptr, device);
+}
+
+void VeskStatueMgr::Update() { Update(FrameClock::frameTime); }
+
+void VeskStatueMgr::Update(float frameTime) {
+  for (Player* p : PlayerMgr::player)
+    if (p && p->active) p->statue.Update(frameTime, ScrollManager::scroll);
+}
+
+void VeskStatueMgr::Draw() {
+  SpriteBatch* batch = SpriteTools::sprite;
+  if (!batch) return;
+  const float scale = ScrollManager::GetSize(0);
+  for (Player* p : PlayerMgr::player) {
+    if (!p || !p->active || !p->statue.exists || p->ID < 0 || p->ID >= PlayerMgr::MAX_PLAYERS) continue;
+    RenderTarget2D* t = g_target[static_cast<size_t>(p->ID)].get();
+    if (!t) continue;
+    if (batch->InBegin()) SpriteTools::End();
+    if (g_effect) SetParameters(*g_effect, p->statue);
+    RenderTools::SetSpriteMatrix(g_effect, batch->Device());
+    SpriteTools::BeginAlpha(g_effect);
+    batch->Draw(t, ScrollManager::GetScreenLoc(p->statue.loc, 0), nullptr, Color::White(), 0, Vector2(100, 180),
+                Vector2(scale), SpriteEffects_None, 0);
+    SpriteTools::End();
+    if (g_effect)
+      if (EffectParameter* n = g_effect->Parameters.Find("NoiseTexture")) n->SetValue(static_cast<Texture2D*>(nullptr));
+  }
+}

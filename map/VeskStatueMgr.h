@@ -1,34 +1,70 @@
 #pragma once
-// Death statues.
+// Death statues: where a player fell (or last stood safely), a crystal
+// statue of the dead hero holds the Vesk the player carried; the player wins
+// it back by striking the statue. One statue per player (Player::statue).
+//
+// The statue's place, clock and currency are game state, set when it is
+// made; its picture (a 200 x 200 render target per player, kept here) is
+// rendered at the start of the next drawn frame and only read by drawing.
+#include <cstdint>
+
 #include "platform/math/Vector.h"
 
 struct Particle;
+class Character;
 class GraphicsDevice;
 class ContentManager;
+class Player;
 
-// A dead player's statue in the world (drawing and rising come with the
-// statue code).
 struct VeskStatue {
+  // Width and height of the statue's picture.
+  static constexpr int W = 200;
+
   bool exists = false;
-  // The currency the statue holds.
+  Vector2 loc{};
+  // Animation clock (seconds; wraps by 100 pi past 200 pi).
+  float frame = 0;
+  // -1 intact, else seconds since struck (gone after 1 s).
+  float destroyFrame = -1;
+  // The currency held.
   int vesk = 0;
+
+  // Stands the statue at loc, intact, its clock at 0.
+  void Place(Vector2 at);
+  // Takes the whole currency of c's player, whose count becomes 0 (0 when
+  // c has no player).
+  void SetVeskFromDeath(Character& c);
+  // One frame: the clock, the struck statue's second, and the wisps while
+  // near the camera (`camera`, the view's centre).
+  void Update(float frameTime, Vector2 camera);
+  // Whether a strike at `at` lands: within 60 px to either side, up to
+  // 100 px above and 10 px below the place, on an intact statue.
+  bool IsStruckAt(Vector2 at) const;
+  // A point of the statue's triangle for (a, b) in 0..100 each: the apex
+  // 100 px up, the base 100 px wide.
+  static Vector2 TrianglePoint(float a, float b);
 };
 
 class VeskStatueMgr {
  public:
-  static void Update();
-  // A statue image waits to be rendered (set by the statue code).
+  // Some player's statue picture waits to be rendered.
   static inline bool needsVeskStatue = false;
-  // Will render the pending statue images (comes with the statue code).
-  static void ProcessVeskStatues(GraphicsDevice*) {}
-  // Will load the statue effect and targets (start-up loader; comes with
-  // the statue code).
-  static void Init(ContentManager*, GraphicsDevice*) {}
-  // Will draw the statues, in batches of its own, just before the scene's
-  // alpha pass of the characters (comes with the statue code).
-  static void Draw() {}
-  // An attack particle strikes at loc: the attacking player's own statue
-  // breaks and gives its currency back (comes with the statue code; until
-  // then nothing is struck).
-  static void DoHit(const Particle&, Vector2) {}
+
+  // Loads "fx/statue" and the noise texture (content may be null: the
+  // statue draws plainly) and remembers the device for the pictures.
+  static void Init(ContentManager* content, GraphicsDevice* device);
+  // Renders the pending pictures (at the start of a frame's drawing); the
+  // render target in use is restored.
+  static void ProcessVeskStatues(GraphicsDevice* device);
+  // Once per playing frame: every active player's statue.
+  static void Update();
+  static void Update(float frameTime);
+  // Draws the statues in batches of their own, just before the scene's
+  // alpha pass of the characters.
+  static void Draw();
+  // An attack particle strikes at `at`: the attacking player's own statue
+  // breaks and gives its currency back.
+  static void DoHit(const Particle& particle, Vector2 at);
+  // Frees the pictures (tests, shutdown).
+  static void Shutdown();
 };

@@ -138,6 +138,9 @@ class Player {
   float createVeskStatueFrame = -1;
   Vector2 veskStatueVec{};
   int veskStatueAnim = 0, veskStatueKey = 0, veskStatueFace = 0;
+  // The statue of c's death at `place`: its pose recorded, the player's
+  // whole Vesk moved into it, its picture asked for (map/VeskStatue.cpp).
+  void CreateVeskStatue(Character& c, Vector2 place);
 
   // --- run record ---
   int kills = 0;

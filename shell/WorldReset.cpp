@@ -6,6 +6,7 @@
 #include "map/GlowMgr.h"
 #include "map/MapMgr.h"
 #include "map/NPCMgr.h"
+#include "map/PickupMgr.h"
 #include "map/PlatMgr.h"
 #include "map/SmashMgr.h"
 #include "map/TriggerMgr.h"
@@ -49,6 +50,7 @@ void ResetWorld(bool freshPlayers) {
   MapBlood::Reset();
   MapBlood::ResetGrids();
   Water::Reset();
+  PickupMgr::Reset();
   VeskStatueMgr::needsVeskStatue = false;
   SmashMgr::Reset();
   NPCMgr::Init();

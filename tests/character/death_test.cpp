@@ -189,17 +189,17 @@ TEST_F(DeathTest, KillMeEmptiesTheShrineSlotOfAShrineCharacter) {
   EXPECT_EQ(s.ivrenholdChar[5].charIdx, 77) << "other slots stay";
 }
 
-TEST_F(DeathTest, APlayersDeathTiesItsCurrencyToTheKillerOrToSafeGround) {
+TEST_F(DeathTest, APlayersDeathTiesItsCurrencyToTheKillerOrLeavesAStatueOnSafeGround) {
   const Vector2 safe(2500, kFloorY);
   struct Case {
     const char* what;
     Vector2 origVec;
     float killerHP;
-    bool useSafe;
+    bool statue;
   } cases[] = {
       {"a map-placed living killer holds it", Vector2(3200, kFloorY), 50, false},
-      {"a killer the map did not place: safe ground", Vector2(0, 0), 50, true},
-      {"a dead killer: safe ground", Vector2(3200, kFloorY), 0, true},
+      {"a killer the map did not place: a statue on safe ground", Vector2(0, 0), 50, true},
+      {"a dead killer: a statue on safe ground", Vector2(3200, kFloorY), 0, true},
   };
   for (const Case& k : cases) {
     Player& p = P(0);
@@ -207,6 +207,7 @@ TEST_F(DeathTest, APlayersDeathTiesItsCurrencyToTheKillerOrToSafeGround) {
     p.gold = 99;
     p.deaths = 0;
     p.veskTiedUp = 7;
+    p.veskOwnerVec = Vector2(64, 64);
     p.statue.exists = true;
     Character& h = Hero(Vector2(3000, kFloorY));
     h.update.lastSafeGroundedLoc = safe;
@@ -226,10 +227,20 @@ TEST_F(DeathTest, APlayersDeathTiesItsCurrencyToTheKillerOrToSafeGround) {
     EXPECT_EQ(p.deaths, 1) << k.what;
     EXPECT_EQ(p.gold, 90) << k.what << ": a tenth, truncated";
     EXPECT_EQ(p.vesk, 0) << k.what;
-    EXPECT_EQ(p.veskTiedUp, 500) << k.what;
-    EXPECT_EQ(p.veskOwnerVec, k.useSafe ? safe : k.origVec) << k.what;
     EXPECT_EQ(p.createVeskStatueFrame, -1) << k.what;
-    EXPECT_FALSE(p.statue.exists) << k.what;
+    if (k.statue) {
+      EXPECT_TRUE(p.statue.exists) << k.what;
+      EXPECT_EQ(p.statue.vesk, 500) << k.what;
+      EXPECT_EQ(p.statue.loc, safe) << k.what;
+      EXPECT_EQ(p.veskStatueVec, safe) << k.what;
+      EXPECT_TRUE(p.needsVeskStatue) << k.what << ": its picture is asked for";
+      EXPECT_EQ(p.veskTiedUp, 7) << k.what << ": an earlier holder keeps what it holds";
+      EXPECT_EQ(p.veskOwnerVec, Vector2(64, 64)) << k.what;
+    } else {
+      EXPECT_EQ(p.veskTiedUp, 500) << k.what;
+      EXPECT_EQ(p.veskOwnerVec, k.origVec) << k.what;
+      EXPECT_FALSE(p.statue.exists) << k.what << ": the last statue is replaced";
+    }
     h.exists = killer.exists = false;
   }
 }

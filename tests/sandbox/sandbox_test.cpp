@@ -18,6 +18,7 @@
 
 #include "audio/Sound.h"
 #include "audio/SoundManager.h"
+#include "base/DebugMgr.h"
 #include "base/GameState.h"
 #include "character/CharBuffs.h"
 #include "character/CharCols.h"
@@ -28,6 +29,8 @@
 #include "map/Layer.h"
 #include "map/Map.h"
 #include "map/MapMgr.h"
+#include "map/PickupMgr.h"
+#include "map/VeskStatueMgr.h"
 #include "map/ReserveEntities.h"
 #include "map/SmashMgr.h"
 #include "menu/ClassCatalog.h"
@@ -236,6 +239,86 @@ TEST_F(SandboxWalk, WalkingEastFromTheYardTradesTheCoastLoopForTheKeepsDungeonLo
   }
   EXPECT_TRUE(keepDungeon);
   EXPECT_LE(waves.wait, 0.0f) << "the coast's loop was asked for again";
+}
+
+// ------------------------------------------------------------- loot
+
+// How many of item `id` player p holds.
+int Holds(const Player& p, const std::string& id) {
+  int n = 0;
+  for (const InvLoot& l : p.playerInv.inventory)
+    if (!l.Empty() && l.name == id) n += l.count;
+  return n;
+}
+
+TEST_F(SandboxWalk, TheYardChestsItemsFallAsAPickupThatTheHeroCollectsWithTheUseKey) {
+  // A few steps left toward the chest west of the shrine, then the use key
+  // now and then.
+  ASSERT_NO_FATAL_FAILURE(Begin(InputScript::Parse(
+      "0 key A down\n40 key A up\n150 key C down\n154 key C up\n200 key C down\n204 key C up\n"
+      "250 key C down\n254 key C up\n",
+      "chest")));
+  game_.Tick();
+  Character* chest = nullptr;
+  for (int i = 0; i < CharMgr::MAX_CHARS; ++i) {
+    Character& c = CharMgr::character[i];
+    if (c.exists && c.GetDef()->name == "chest" && c.loc.X < hero_->loc.X) chest = &c;
+  }
+  ASSERT_NE(chest, nullptr) << "no chest west of the hero at " << hero_->loc.X;
+  Player& p = *PlayerMgr::player[0];
+  const int shards = Holds(p, "health_shard"), arrows = Holds(p, "arrow");
+  // The chest opens as the use key's prompt opens it.
+  chest->anim.SetAnimation("open");
+  while (game_.PlayFrames() < 120 && PickupMgr::Count() == 0) game_.Tick();
+  ASSERT_EQ(PickupMgr::Count(), 1) << "the chest's items never fell";
+  const Pickup* loot = nullptr;
+  for (const Pickup& k : PickupMgr::pickup)
+    if (k.exists) loot = &k;
+  EXPECT_EQ(loot->loot.size(), 3u);
+  EXPECT_LT(loot->loc.Y, chest->loc.Y) << "it falls from above the chest";
+  while (game_.PlayFrames() < 300 && PickupMgr::Count() > 0) game_.Tick();
+  EXPECT_EQ(PickupMgr::Count(), 0) << "never collected; the hero at " << hero_->loc.X << ", the pickup at "
+                                   << loot->loc.X << ", " << loot->loc.Y;
+  EXPECT_EQ(Holds(p, "dagger"), 1);
+  EXPECT_EQ(Holds(p, "health_shard"), shards + 3);
+  EXPECT_EQ(Holds(p, "arrow"), arrows + 12);
+  EXPECT_TRUE(p.GetFlag("yard_cache_pkp"));
+  EXPECT_FALSE(p.pickup.empty()) << "the items-received list shows them";
+}
+
+// The sandbox's loot script: the example fight with the drop switch on (a
+// failed drop roll counts as a success), then the use key at the soldier's
+// drop.
+const char* const kLootScript = VI_SANDBOX_DIR "/loot.input";
+
+TEST_F(SandboxWalk, TheHeroKillsTheSoldierAndPicksUpWhatItDrops) {
+  struct DropsOn {
+    DropsOn() { DebugMgr::autoDrops = true; }
+    ~DropsOn() { DebugMgr::autoDrops = false; }
+  } dropsOn;
+  ASSERT_NO_FATAL_FAILURE(Begin(InputScript::Load(kLootScript)));
+  Character* foe = nullptr;
+  while (game_.PlayFrames() < 60 * 20 && !foe) {
+    game_.Tick();
+    for (int i = 0; i < CharMgr::MAX_CHARS && !foe; ++i) {
+      Character& c = CharMgr::character[i];
+      if (c.exists && c.playerIdx < 0 && c.aggrod && c.GetDef()->name == "soldier") foe = &c;
+    }
+  }
+  ASSERT_NE(foe, nullptr) << "no soldier came for the hero";
+  Player& p = *PlayerMgr::player[0];
+  const int potions = Holds(p, "potion_red");
+  while (game_.PlayFrames() < 60 * 20 && PickupMgr::Count() == 0) game_.Tick();
+  ASSERT_EQ(PickupMgr::Count(), 1) << "the soldier dropped nothing (frame " << game_.PlayFrames() << ")";
+  const int64_t dropped = game_.PlayFrames();
+  Vector2 at;
+  for (const Pickup& k : PickupMgr::pickup)
+    if (k.exists) at = k.loc;
+  while (game_.PlayFrames() < 60 * 25 && PickupMgr::Count() > 0) game_.Tick();
+  EXPECT_EQ(PickupMgr::Count(), 0) << "dropped at frame " << dropped << " at " << at.X << ", " << at.Y
+                                   << "; the hero stands at " << hero_->loc.X << ", " << hero_->loc.Y;
+  EXPECT_EQ(Holds(p, "potion_red"), potions + 1);
+  EXPECT_EQ(Holds(p, "vesk1"), 1);
 }
 
 // The game itself (not the sandbox), headless: once the loader is done the
@@ -477,6 +560,47 @@ TEST_F(Placement, TheKnightWearsItsClassItemsSwitchesLoadoutsDrinksAndIsOverburd
   eq.armor.SetFromInventory(plate, hero);
   EXPECT_EQ(p.stats.GetWeightClass(), CharStats::WEIGHT_OVERBURDENED);
   ClassCatalog::Reset();
+}
+
+// The poison walk into the yard's seep, where the hero stays until the
+// poison kills it.
+TEST_F(SandboxWalk, APoisonedHerosVeskWaitsInItsStatueUntilTheRisenHeroStrikesIt) {
+  ASSERT_NO_FATAL_FAILURE(Begin(InputScript::Load(kPoisonScript)));
+  Player& p = *PlayerMgr::player[0];
+  p.vesk = 777;
+  // The hero's running speed, once it runs.
+  float x30 = 0, speed = 0;
+  while (game_.PlayFrames() < 60 * 120 && !p.statue.exists) {
+    game_.Tick();
+    if (game_.PlayFrames() == 30) x30 = hero_->loc.X;
+    if (game_.PlayFrames() == 60) speed = (x30 - hero_->loc.X) / 30;
+  }
+  ASSERT_TRUE(p.statue.exists) << "no statue after " << game_.PlayFrames() << " frames; health " << hero_->hp;
+  EXPECT_EQ(p.statue.vesk, 777);
+  EXPECT_EQ(p.vesk, 0);
+  EXPECT_EQ(p.veskTiedUp, 0) << "no one else holds it";
+  const Vector2 statue = p.statue.loc;
+  // The hero rises at the shrine, is carried back and gets up, then walks
+  // back to its statue.
+  while (game_.PlayFrames() < 60 * 150 && !(hero_->hp > 0 && hero_->anim.animName == "idle")) game_.Tick();
+  ASSERT_EQ(hero_->anim.animName, "idle") << "the hero never rose";
+  ASSERT_GT(speed, 1.0f);
+  const bool left = statue.X < hero_->loc.X;
+  const int64_t now = game_.PlayFrames() + 5;
+  const int64_t walk = static_cast<int64_t>((std::fabs(statue.X - hero_->loc.X) - 30) / speed);
+  std::string script = std::to_string(now) + (left ? " key A down\n" : " key D down\n") + std::to_string(now + walk) +
+                       (left ? " key A up\n" : " key D up\n");
+  for (int k = 0; k < 4; ++k) {
+    const int64_t at = now + walk + 20 + 30 * k;
+    script += std::to_string(at) + " mouse left down\n" + std::to_string(at + 4) + " mouse left up\n";
+  }
+  game_.replay = InputReplay::Install(*backend_, InputScript::Parse(script, "strike"));
+  while (game_.PlayFrames() < now + walk + 200 && p.statue.destroyFrame < 0) game_.Tick();
+  EXPECT_GE(p.statue.destroyFrame, 0) << "never struck: the statue at " << statue.X << ", the hero at "
+                                      << hero_->loc.X;
+  while (game_.PlayFrames() < now + walk + 400 && (p.vesk < 777 || p.statue.exists)) game_.Tick();
+  EXPECT_EQ(p.vesk, 777) << "the Vesk came back";
+  EXPECT_FALSE(p.statue.exists) << "the struck statue is gone";
 }
 
 }  // namespace

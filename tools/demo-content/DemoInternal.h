@@ -9,6 +9,7 @@
 
 #include "platform/content/Image.h"
 #include "platform/math/Color.h"
+#include "platform/math/Rectangle.h"
 
 class Map;
 
@@ -154,5 +155,12 @@ Color Scale(Color c, float f);
 // parchment.
 Image CloudStainImage();
 Image ParchmentImage();
+// A crystal of the death statues (sprites cells 61..64) in the 64 x 64 cell
+// `rc` (StatueArt.cpp).
+class Canvas;
+void DrawStatueCrystal(Canvas& c, const Rectangle& rc, int cell);
+// The yard's chest of items, standing on the ground at groundY
+// (MapPickups.cpp).
+void PlaceYardLoot(Map& map, float groundY);
 
 }  // namespace demo

@@ -222,7 +222,22 @@ constexpr EffectDef kEffects[] = {
      "  float dark = e * e * (0.22 + baseFac) + parchFac * (1.0 - grain) * e;\n"
      "  fragColor = vec4(vec3(dark), 1.0);\n"},
     {"invert", "", ""},
-    {"statue", "", ""},
+    // The death statue: the picture turned to blue crystal that shimmers
+    // through the noise, a glint sweeping it every two seconds, and the
+    // noise eating it where it lies above "min" (growing in over the first
+    // second, breaking up after a strike).
+    {"statue",
+     "uniform sampler2D NoiseTexture;\n"
+     "uniform float x; uniform float y; uniform float afac; uniform float mx; uniform float my; uniform float mfac;\n"
+     "uniform float gx; uniform float gy; uniform float gfac; uniform float min;\n" VI_LUM,
+     "  vec4 c = texture(Texture, vTexCoord) * vColor;\n"
+     "  float n1 = texture(NoiseTexture, vTexCoord + vec2(x, y)).r;\n"
+     "  float n2 = texture(NoiseTexture, vTexCoord * 2.0 + vec2(mx, my)).r;\n"
+     "  vec3 col = vec3(0.45, 0.65, 0.95) * (0.35 + Lum(c.rgb)) + vec3(0.5, 0.7, 1.0) * n1 * afac * 0.4\n"
+     "            + vec3(0.35, 0.25, 0.6) * n2 * mfac * 0.3;\n"
+     "  float band = 1.0 - clamp(abs(dot(vTexCoord - vec2(0.5), vec2(gx, gy)) * 8.0), 0.0, 1.0);\n"
+     "  col += vec3(1.0) * band * max(0.0, gfac - 0.75) * 0.6;\n"
+     "  fragColor = vec4(clamp(col, 0.0, 1.0), c.a * step(n1, min));\n"},
     {"chardraw", "uniform float a;\n", ""},
 };
 

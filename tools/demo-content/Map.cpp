@@ -316,6 +316,7 @@ void MakeWorld(WorldBuilder& w) {
   w.Spawn("knight", 88, kGround, 1, std::string("boss ") + kBossFlag);
   PlacePoisonSeep(w);
   PlaceYardSeep(w);
+  PlaceYardLoot(w.Get(), ground);
   MakeEastLands(w);
   PlaceTriggers(w.Get());
 }

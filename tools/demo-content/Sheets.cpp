@@ -235,6 +235,7 @@ BuiltSheet SpritesSheet() {
       const float cx = rc.X + 32.0f, cy = rc.Y + 32.0f;
       const Color white = Color::White();
       if (i >= 5 && i <= 8) return DrawFlameStreak(c, rc, i);
+      if (i >= 61 && i <= 64) return DrawStatueCrystal(c, rc, i);
       if (DrawEffectCell(c, rc, i)) return;
       const bool glow = i == 0 || i == GlowMgr::NORMAL_CELL || i == GlowMgr::WARM_CELL;
       const int family = glow ? 0 : 1 + (i * 7) % 6;

@@ -1,12 +1,14 @@
 // The sandbox program (see Sandbox.h):
 //
-//   sandbox [--headless] [--frames N] [--shot FILE] [--input FILE]
+//   sandbox [--headless] [--frames N] [--shot FILE] [--input FILE] [--autodrops]
 //
 // --frames counts frames of play (the loading before them takes a varying
 // number of frames). --shot writes the last frame drawn to a PNG when the
 // program ends.
 // --input replays a script of keys, mouse and pad events by frame
 // (platform/input/InputScript.h), frame 0 being the first frame of play.
+// --autodrops makes every failed drop roll of a killed monster a success
+// (the developer switch), so that a kill always leaves loot to pick up.
 // At the end one line reports the hero's position, health and Vesk and the
 // live hostile characters.
 #include <cstdio>
@@ -16,6 +18,7 @@
 #include <optional>
 #include <string>
 
+#include "base/DebugMgr.h"
 #include "platform/Backend.h"
 #include "platform/input/InputScript.h"
 #include "shell/Game1.h"
@@ -26,7 +29,7 @@ namespace {
 
 void Usage() {
   std::fprintf(stderr,
-               "usage: sandbox [--headless] [--frames N] [--shot FILE] [--input FILE]\n"
+               "usage: sandbox [--headless] [--frames N] [--shot FILE] [--input FILE] [--autodrops]\n"
                "  run in a folder built by demo-content (scripts/sandbox does both)\n");
 }
 
@@ -47,6 +50,8 @@ int main(int argc, char** argv) {
       shot = argv[++i];
     } else if (std::strcmp(argv[i], "--input") == 0 && i + 1 < argc) {
       input = argv[++i];
+    } else if (std::strcmp(argv[i], "--autodrops") == 0) {
+      DebugMgr::autoDrops = true;
     } else {
       Usage();
       return 2;

@@ -1,0 +1,90 @@
+#include "map/PickupMgr.h"
+
+#include "base/GameConsole.h"
+#include "base/GameState.h"
+#include "character/CharMgr.h"
+#include "character/Character.h"
+#include "player/Player.h"
+#include "player/PlayerMgr.h"
+
+namespace {
+constexpr float kStep = 1.0f / 60.0f;
+}
+
+int PickupMgr::FreeSlot() {
+  for (Pickup& p : pickup)
+    if (!p.exists && p.ID != held) return p.ID;
+  // Every slot in use: the oldest ordinary pickup makes room.
+  Pickup* oldest = nullptr;
+  for (Pickup& p : pickup)
+    if (p.ID != held && p.IsOrdinary() && (!oldest || p.serial < oldest->serial)) oldest = &p;
+  return oldest ? oldest->ID : -1;
+}
+
+int PickupMgr::Drop(const std::vector<std::string>& drops, Vector2 loc, const std::string& flag) {
+  if (drops.empty()) return -1;
+  const int slot = FreeSlot();
+  if (slot < 0) {
+    GameConsole::WriteLine("Pickup: every slot holds a key or an overflow; a drop is lost");
+    return -1;
+  }
+  Pickup& p = pickup[static_cast<size_t>(slot)];
+  // Set works on a scratch pickup so that a drop with no valid item leaves
+  // a recycled slot as it was.
+  static Pickup scratch;
+  if (!scratch.Set(drops, loc, flag)) return -1;
+  std::swap(p.loot, scratch.loot);
+  p.loc = scratch.loc;
+  p.flag = scratch.flag;
+  p.isSharedDrop = scratch.isSharedDrop;
+  p.droppedByCharacter = false;
+  p.exists = true;
+  p.serial = nextSerial++;
+  return slot;
+}
+
+void PickupMgr::DropAndPickup(const std::vector<std::string>& drops, const std::string& flag) {
+  Pickup reward;
+  reward.ID = -1;
+  if (!reward.Set(drops, Vector2(), flag)) return;
+  reward.isSharedDrop = false;
+  reward.AddToInv(PlayerMgr::GetMainPlayer());
+  if (PlayerMgr::HasCoopPlayer()) reward.AddToInv(PlayerMgr::GetCoopPlayer());
+}
+
+int PickupMgr::GetPickup(const Player* p) {
+  const Character* c = p ? CharMgr::GetPlayerCharacter(p) : nullptr;
+  if (!c || c->state != Character::STATE_GROUND) return -1;
+  for (const Pickup& k : pickup) {
+    if (!k.exists) continue;
+    const Vector2 d = k.loc - c->loc;
+    if (d.Y > -64 && d.Y < 64 && d.X > -120 && d.X < 120) return k.ID;
+  }
+  return -1;
+}
+
+bool PickupMgr::AddToInv(int slot, Player* p) { return Valid(slot) && pickup[static_cast<size_t>(slot)].AddToInv(p); }
+
+void PickupMgr::Update(float frameTime) {
+  frame += frameTime;
+  if (frame <= kStep) return;
+  frame -= kStep;
+  for (Pickup& p : pickup)
+    if (p.exists) p.Step();
+}
+
+void PickupMgr::Reset() {
+  for (Pickup& p : pickup) {
+    p.exists = false;
+    p.loot.clear();
+    p.flag.clear();
+  }
+  frame = 0;
+  held = -1;
+}
+
+int PickupMgr::Count() {
+  int n = 0;
+  for (const Pickup& p : pickup) n += p.exists ? 1 : 0;
+  return n;
+}
