@@ -16,6 +16,7 @@
 #include "map/GlowMgr.h"
 #include "map/Layer.h"
 #include "map/Map.h"
+#include "map/MapEntityMgr.h"
 #include "map/layertint/LayerTintCatalog.h"
 #include "particles/DotsMgr.h"
 #include "platform/content/ContentManager.h"
@@ -77,10 +78,9 @@ void MapMgr::Shutdown() {
   entityScriptBuilt = false;
 }
 
-// Platforms, rot wood, blink and rune blocks and the boss-candle statistics
-// are built here by the platform code; until it exists the map has none.
 // A new map's records get their scripts on the next spawn pass.
-void MapMgr::GameInit(Map&) {
+void MapMgr::GameInit(Map& m) {
+  MapEntityMgr::Init(m);
   entityScript.clear();
   entityScriptBuilt = false;
 }
@@ -121,10 +121,15 @@ std::span<const int> MapMgr::GetAmbientLoops(int area) {
 
 bool MapMgr::ThunderArea(int area) { return area == 7 || area == 12; }
 
+void MapMgr::DrawMapEnts(int layer, float alpha, Player*) {
+  if (map) MapEntityMgr::Draw(*map, layer, alpha);
+}
+
 void MapMgr::Update() {
   if (DebugMgr::disableMapUpdates || !map) return;
   const float dt = FrameClock::frameTime;
   map->Update(dt);
+  MapEntityMgr::Update(*map, dt);
   reserveEntities.Update();
   lightningStrike = UpdateLightning(dt);
   map->sequenceMgr.Update(*map, dt);
@@ -140,20 +145,24 @@ void MapMgr::Update() {
 
 void MapMgr::FireSequence(std::span<const std::string> names) {
   if (!map) return;
-  for (const std::string& n : names)
+  for (const std::string& n : names) {
     for (Sequence& s : map->sequenceMgr.sequences)
       if (s.name == n && s.playState == Sequence::STATE_OFF) {
         s.playState = Sequence::STATE_ACTIVATING;
         s.playNode = 0;
         s.playFrame = 0;
       }
+    MapEntityMgr::ActivateNamed(n);
+  }
 }
 
 void MapMgr::SetSequenceToOn(std::span<const std::string> names) {
   if (!map) return;
-  for (const std::string& n : names)
+  for (const std::string& n : names) {
     for (Sequence& s : map->sequenceMgr.sequences)
       if (s.name == n && s.playState == Sequence::STATE_OFF) s.SetToOn(*map);
+    MapEntityMgr::ActivateNamed(n);
+  }
 }
 
 void MapMgr::SetSequenceToOff(std::span<const std::string> names) {

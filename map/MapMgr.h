@@ -147,9 +147,9 @@ class MapMgr {
   static void DrawForeAdditives(float indoors);
   // Draws and clears the normal glow list in an additive batch.
   static void DrawLight();
-  // Will draw the map's entities of layer `layer` (5 or 15) at alpha (comes
-  // with entity spawning).
-  static void DrawMapEnts(int, float, Player*) {}
+  // Draws the platforms and rot wood of layer `layer` (5 or 15) at alpha
+  // (the caller has an alpha batch open).
+  static void DrawMapEnts(int layer, float alpha, Player* p);
   // Will draw the portal glows of player p in an additive batch (comes with
   // the portal glow).
   static void DrawPortals(Player*) {}

@@ -2,6 +2,7 @@
 // The boss arenas of the map and their queries. Building them from the map
 // (and the triggers and areas beside them) comes with the map code.
 #include <array>
+#include <string>
 
 #include "platform/math/Vector.h"
 
@@ -74,6 +75,9 @@ class TriggerMgr {
   // Will bind the boss arenas to the live boss characters after a spawn
   // pass (empty until the arena code is built).
   static void InitArenas() {}
+  // Will enter a boss-candle text, unbound, into the map from boss flags to
+  // arenas (empty until the arena code is built).
+  static void AddBossFlag(const std::string&) {}
   // Will give the type (0..6) of trigger idx, -1 none (door triggers come
   // with the trigger code).
   static int GetTriggerType(int) { return -1; }
