@@ -232,10 +232,11 @@ void Platform::UpdateSkiff(Map& map, Seg& s, float frameTime) {
   prog = 0;
   mode = MODE_SAIL_WAIT;
   const Vector2 landing = type == TYPE_SKIFF_LEFT ? LEFT_SKIFF_LANDING : RIGHT_SKIFF_LANDING;
-  for (Player* p : PlayerMgr::player) {
-    if (!p || !p->active) continue;
-    Character* c = CharMgr::GetPlayerCharacter(p);
-    if (!c || c->platform != ID) continue;
+  if (!CharMgr::character) return;
+  for (int i = 0; i < CharMgr::MAX_CHARS; ++i) {
+    Character* c = &CharMgr::character[i];
+    Player* p = c->exists && c->platform == ID ? c->GetPlayer() : nullptr;
+    if (!p) continue;
     c->loc = landing;
     c->platform = -1;
     c->loc.Y = CharCols::GetGround(c->loc);
