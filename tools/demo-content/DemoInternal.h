@@ -9,7 +9,13 @@
 
 #include "platform/math/Color.h"
 
+class Map;
+struct Rectangle;
+
 namespace demo {
+
+class Canvas;
+class SheetBuilder;
 
 // --- the humanoid body -----------------------------------------------------
 //
@@ -137,6 +143,11 @@ struct MapTileDef {
   int flag;
 };
 const std::vector<MapTileDef>& MapTiles();
+// The moving parts' cells of the map sheet, the particle sprites they draw
+// (true when cell i is one of them) and their places on the map.
+void AddPlatformTiles(SheetBuilder& b);
+bool DrawPlatformSprite(Canvas& c, const Rectangle& rc, int i);
+void AddPlatforms(::Map& m);
 
 // A colour from hue (0..1), saturation and value.
 Color Hsv(float h, float s, float v, uint8_t a = 255);

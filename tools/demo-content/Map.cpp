@@ -317,6 +317,7 @@ void MakeWorld(WorldBuilder& w) {
   PlacePoisonSeep(w);
   PlaceYardSeep(w);
   MakeEastLands(w);
+  AddPlatforms(w.Get());
 }
 
 // The sheet list as written (the map writer needs the flags of the map

@@ -195,6 +195,7 @@ BuiltSheet MapSheet() {
     b.Add(t.tile, t.name, t.w, t.h, Vector2(t.px, t.py), t.flag,
           [t](Canvas& c, const Rectangle& r) { DrawTile(c, r, t.tile); });
   }
+  AddPlatformTiles(b);
   return Built(b);
 }
 
@@ -232,6 +233,7 @@ BuiltSheet SpritesSheet() {
       const float cx = rc.X + 32.0f, cy = rc.Y + 32.0f;
       const Color white = Color::White();
       if (i >= 5 && i <= 8) return DrawFlameStreak(c, rc, i);
+      if (DrawPlatformSprite(c, rc, i)) return;
       const bool glow = i == 0 || i == GlowMgr::NORMAL_CELL || i == GlowMgr::WARM_CELL;
       const int family = glow ? 0 : 1 + (i * 7) % 6;
       switch (family) {

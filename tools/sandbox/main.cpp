@@ -1,15 +1,17 @@
 // The sandbox program (see Sandbox.h):
 //
-//   sandbox [--headless] [--frames N] [--shot FILE] [--input FILE]
+//   sandbox [--headless] [--frames N] [--shot FILE] [--input FILE] [--at X Y]
 //
 // --frames counts frames of play (the loading before them takes a varying
 // number of frames). --shot writes the last frame drawn to a PNG when the
 // program ends.
 // --input replays a script of keys, mouse and pad events by frame
 // (platform/input/InputScript.h), frame 0 being the first frame of play.
+// --at starts the hero on the ground below world point (X, Y).
 // At the end one line reports the hero's position, health and Vesk and the
 // live hostile characters.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <memory>
@@ -26,7 +28,7 @@ namespace {
 
 void Usage() {
   std::fprintf(stderr,
-               "usage: sandbox [--headless] [--frames N] [--shot FILE] [--input FILE]\n"
+               "usage: sandbox [--headless] [--frames N] [--shot FILE] [--input FILE] [--at X Y]\n"
                "  run in a folder built by demo-content (scripts/sandbox does both)\n");
 }
 
@@ -47,6 +49,10 @@ int main(int argc, char** argv) {
       shot = argv[++i];
     } else if (std::strcmp(argv[i], "--input") == 0 && i + 1 < argc) {
       input = argv[++i];
+    } else if (std::strcmp(argv[i], "--at") == 0 && i + 2 < argc) {
+      Sandbox::startAt = Vector2(std::strtof(argv[i + 1], nullptr), std::strtof(argv[i + 2], nullptr));
+      Sandbox::startAtSet = true;
+      i += 2;
     } else {
       Usage();
       return 2;
