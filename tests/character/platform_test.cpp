@@ -14,6 +14,8 @@
 #include "services/XSpriteFlags.h"
 #include "services/XTexture.h"
 #include "tests/character/CharFixture.h"
+#include "tests/character/PlatformWorld.h"
+#include "tests/support/AllocCounter.h"
 
 namespace chartest {
 namespace {
@@ -22,23 +24,7 @@ using F = XSpriteFlags;
 constexpr float PI = 3.14159265358979f;
 constexpr float DT = 1.0f / 60;
 
-// Cells of the fixture map sheet, one per flag.
-enum Cell : int {
-  C_PLAIN,
-  C_VERT,
-  C_HORIZ,
-  C_SPIN_BASE,
-  C_SPIN_PLAT,
-  C_WHEEL_BASE,
-  C_WHEEL_PLAT,
-  C_SKIFF_R,
-  C_SKIFF_L,
-  C_ROT,
-  C_RED,
-  C_BLUE,
-  C_BLINK_MAIN_1,  // then the other seven blink flags
-  C_COUNT = C_BLINK_MAIN_1 + 8
-};
+using namespace platworld;
 
 std::vector<std::string>& Console() {
   static std::vector<std::string> lines;
@@ -49,25 +35,7 @@ class PlatformTest : public CharTest {
  protected:
   void SetUp() override {
     CharTest::SetUp();
-    const int flags[C_BLINK_MAIN_1] = {0,
-                                       F::MAP_FLAGS_V_ELEVATOR_X3,
-                                       F::MAP_FLAGS_H_ELEVATOR_X3,
-                                       F::MAP_FLAGS_SPIN_BASE,
-                                       F::MAP_FLAGS_SPIN_PLAT,
-                                       F::MAP_FLAGS_WATERWHEEL_BASE,
-                                       F::MAP_FLAGS_WATERWHEEL_PLAT,
-                                       F::MAP_FLAGS_RIGHT_SKIFF,
-                                       F::MAP_FLAGS_LEFT_SKIFF,
-                                       F::MAP_FLAGS_ROT_WOOD,
-                                       F::MAP_FLAGS_RED_BLOCKER,
-                                       F::MAP_FLAGS_BLUE_ETHEREAL};
-    std::vector<std::optional<XSprite>> cells;
-    for (int f : flags) cells.push_back(XSprite{"c", Rectangle(0, 0, 16, 16), Vector2(8, 8), f});
-    for (int k = 0; k < 8; ++k)
-      cells.push_back(XSprite{"c", Rectangle(0, 0, 16, 16), Vector2(8, 8), F::MAP_FLAGS_BLINK_MAIN_1 + k});
-    Textures::Reset();
-    Textures::tex.push_back(std::make_unique<XTexture>("mapsheet", XTexture::TYPE_MAP, std::move(cells)));
-    Textures::textures["mapsheet"] = 0;
+    InstallSheet();
     Console().clear();
     GameConsole::SetSink([](std::string_view l) { Console().emplace_back(l); });
   }
@@ -79,19 +47,9 @@ class PlatformTest : public CharTest {
     CharTest::TearDown();
   }
 
-  // Adds a segment of fixture cell `cell` at `loc` to layer l; its index.
   int Add(int l, int cell, Vector2 loc, std::optional<std::string> text = std::nullopt) {
-    Seg s;
-    s.texture = "mapsheet";
-    s.textureIdx = 0;
-    s.idx = cell;
-    s.loc = loc;
-    s.strFlag = std::move(text);
-    auto& segs = map_->layer[static_cast<size_t>(l)].seg;
-    segs.push_back(s);
-    return static_cast<int>(segs.size()) - 1;
+    return platworld::Add(*map_, l, cell, loc, std::move(text));
   }
-  static Vector2 CellLoc(int x, int y) { return {x * 64.0f + 32, y * 32.0f + 16}; }
   bool Logged(const std::string& line) const {
     for (const std::string& l : Console())
       if (l.find(line) != std::string::npos) return true;
@@ -510,6 +468,40 @@ TEST_F(PlatformTest, RuneBlocksSwitchWithDrawingOff) {
     EXPECT_EQ(map_->GetCol(30, 40), k.red) << k.what;
     EXPECT_EQ(map_->GetCol(40, 40), k.blue) << k.what;
   }
+}
+
+TEST_F(PlatformTest, ABusyWorldUpdatesWithoutAllocating) {
+  // Every platform moving, riders on them, rot wood breaking and regrowing,
+  // blocks blinking and rune blocks switching next to a rune owner.
+  world_.map = std::make_unique<Map>();
+  world_.map->AllocGrid(kCols, kRows);
+  map_ = world_.map.get();
+  MapMgr::map = map_;
+  Build(*map_);
+  ASSERT_EQ(MapEntityMgr::platformCount, MapEntityMgr::MAX_PLATFORMS);
+  ASSERT_EQ(MapEntityMgr::rotWoodCount, MapEntityMgr::MAX_ROT_WOOD);
+  Character& h = Hero(CellLoc(120, 110));
+  PlayerMgr::GetMainPlayer()->runes[BlinkPlatMgr::RUNE_RED] = true;
+  h.buffs.torch = 1;
+  for (int plat : {0, 16, 24, 30}) {  // an elevator, a spin arm, a plank, a skiff
+    Character& rider = Spawn("soldier", Vector2());
+    rider.platform = plat;
+  }
+  int broke = 0;
+  for (int f = 0; f < 120; ++f) {
+    KeepBusy(*map_, f);
+    MapEntityMgr::Update(*map_, DT);
+  }
+  AllocScope scope;
+  for (int f = 120; f < 1500; ++f) {
+    KeepBusy(*map_, f);
+    MapEntityMgr::Update(*map_, DT);
+    for (int i = 0; i < MapEntityMgr::rotWoodCount; ++i)
+      broke += MapEntityMgr::rotWood[static_cast<size_t>(i)].phase == RotWood::PHASE_DESTROYED ? 1 : 0;
+  }
+  EXPECT_EQ(scope.Count(), 0);
+  EXPECT_GT(broke, 0) << "the rot wood was never broken";
+  EXPECT_EQ(map_->GetCol(120, 110), Map::COL_RED_EMPTY) << "the rune owner opened the block beside it";
 }
 
 }  // namespace

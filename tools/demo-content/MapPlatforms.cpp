@@ -165,15 +165,12 @@ void AddPlatforms(Map& m) {
   Fill(m, kLiftCol, kSkyRow, kLiftCol, kSkyRow, Map::COL_PLAT_TOP_LIMIT);
   Sprite(m, Layer::O_MID, PT_ELEVATOR, Vector2(X(kLiftCol) + 32, Yr(kSkyRow)));
 
-  // The walkway, with the rot-wood bridge in it.
+  // The walkway (planked by the grid's dressing), with the rot-wood bridge
+  // in it.
   Fill(m, kWalkLeft, kSkyRow, kWalkRight, kSkyRow, Map::COL_LEDGE);
   Fill(m, kBridgeLeft, kSkyRow, kBridgeRight, kSkyRow, Map::COL_NONE);
-  for (int col = kWalkLeft; col <= kWalkRight; ++col) {
-    if (col >= kBridgeLeft && col <= kBridgeRight)
-      Sprite(m, Layer::O_MID, PT_ROT_WOOD, Vector2(X(col) + 32, Yr(kSkyRow) + 16));
-    else
-      Sprite(m, Layer::O_MID, TILE_PLANK, Vector2(X(col), Yr(kSkyRow)));
-  }
+  for (int col = kBridgeLeft; col <= kBridgeRight; ++col)
+    Sprite(m, Layer::O_MID, PT_ROT_WOOD, Vector2(X(col) + 32, Yr(kSkyRow) + 16));
   // The spinning platform past the walkway's end.
   const Vector2 hub(X(kWalkRight + 6), Yr(kSkyRow - 14));
   Sprite(m, Layer::O_MID, PT_SPIN_BASE, hub);
