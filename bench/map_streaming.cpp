@@ -5,6 +5,8 @@
 // reserve). Allocations per iteration are reported.
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchWorld.h"
+
 #include "base/DebugMgr.h"
 #include "base/FrameClock.h"
 #include "base/GameState.h"
@@ -30,16 +32,7 @@ constexpr float kW = ReserveEntities::CHUNK_W, kH = ReserveEntities::CHUNK_H;
 class World {
  public:
   World() {
-    chartest::StartPlaying();
-    FrameClock::frameTime = FrameClock::realTime = 1.0f / 60.0f;
-    world_.Install();
-    world_.map->AllocGrid(static_cast<int>(kChunks * kW / 64), static_cast<int>(3 * kH / 32));
-    PlayerMgr::Init();
-    CharMgr::Init();
-    WorldReset::Reset();
-    GameState::mainPlayerIdx = 0;
-    GameState::coopPlayerIdx = -1;
-    PlayerMgr::player[0]->active = true;
+    benchworld::Start(world_, static_cast<int>(kChunks * kW / 64), static_cast<int>(3 * kH / 32));
     // Records spread evenly over row 1: 24 per chunk column, so a 3 x 3
     // block holds 72 live characters and the rest wait in the reserve.
     auto& recs = world_.map->layer[Layer::LAYER_ENTITIES].seg;
@@ -57,9 +50,7 @@ class World {
     MapMgr::reserveEntities.Reset();
     MapMgr::entityScript.clear();
     MapMgr::entityScriptBuilt = false;
-    CharMgr::Shutdown();
-    PlayerMgr::Reset();
-    world_.Uninstall();
+    benchworld::Stop(world_);
   }
   static void Look(int chunk) {
     PlayerMgr::player[0]->camMgr.scroll = Vector2((static_cast<float>(chunk) + 0.5f) * kW, 1.5f * kH);

@@ -20,6 +20,7 @@
 #include "content/LootDef.h"
 #include "content/MonsterDef.h"
 #include "map/Map.h"
+#include "map/MapEntityMgr.h"
 #include "map/MapMgr.h"
 #include "particles/ParticleCatalog.h"
 #include "particles/ParticleManager.h"
@@ -391,8 +392,8 @@ void CharUpdate::CheckAttack(int weaponType) {
 bool CharUpdate::JumpDrop() const {
   const Character& ch = *c;
   if (!ch.keys.keyDown || ch.IsUpsideDown()) return false;
-  // Moving platforms of types 4 and 5 hold their riders; they come with the
-  // platform code.
+  // Skiffs hold their riders.
+  if (MapEntityMgr::GetSkiff(ch, false)) return false;
   const int l = CharCols::GetCol(ch.loc + Vector2(-8, 4));
   const int r = CharCols::GetCol(ch.loc + Vector2(8, 4));
   auto ledgeOrEmpty = [](int code) {
@@ -405,6 +406,7 @@ bool CharUpdate::JumpDrop() const {
 bool CharUpdate::DoJump() {
   Character& ch = *c;
   if (ch.equipment.active && ch.stats.GetWeightClass() == CharStats::WEIGHT_OVERBURDENED) return false;
+  if (MapEntityMgr::GetSkiff(ch, true)) return false;
   const bool fromBlock = IsJumpBlock(ch.anim.animName);
   if (JumpDrop()) {
     ch.anim.SetAnimation(fromBlock ? "blockfly" : "fly");

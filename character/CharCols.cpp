@@ -6,6 +6,7 @@
 #include "character/Character.h"
 #include "map/BlinkPlatMgr.h"
 #include "map/Map.h"
+#include "map/MapEntityMgr.h"
 #include "map/MapMgr.h"
 
 namespace {
@@ -64,9 +65,10 @@ bool CharCols::IsBlinkOn(int code) {
 
 bool CharCols::IsRotWoodStanding(int code) {
   if (!IsRotWood(code)) return false;
-  // A piece's phase is kept by the rot-wood update (RotWood), which is not
-  // part of the map yet; until it runs every piece stays intact.
-  return true;
+  // A broken piece is no floor until it has grown back; a code that names
+  // no built piece counts as intact.
+  const RotWood* wood = MapEntityMgr::GetRotWood(code);
+  return !wood || wood->phase < RotWood::PHASE_DESTROYED;
 }
 
 bool CharCols::TestCol(Vector2 loc, bool falling, float dropFrame) {
@@ -225,10 +227,11 @@ float CharCols::GetLedgeY(Vector2 pLoc, Vector2 loc) {
 }
 
 bool CharCols::TestLedge(Vector2 pLoc, Vector2 loc, Character* c) {
-  // Moving platforms answer first (MapEntityMgr.CheckPlatform); the map has
-  // none until the platform code builds them.
+  if (!c) return false;
+  // Moving platforms answer first.
+  if (MapEntityMgr::CheckPlatform(*c, pLoc, loc) > -1) return true;
   const Map* map = CurMap();
-  if (!map || !c) return false;
+  if (!map) return false;
   if (GetCol(pLoc) == Map::COL_LEDGE || GetCol(loc) != Map::COL_LEDGE) return false;
   c->loc.Y = static_cast<float>(CellY(loc.Y)) * kCellH;
   return true;

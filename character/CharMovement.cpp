@@ -14,6 +14,7 @@
 #include "content/LootCodes.h"
 #include "content/MonsterDef.h"
 #include "map/Map.h"
+#include "map/MapEntityMgr.h"
 #include "map/MapMgr.h"
 #include "map/TriggerMgr.h"
 #include "map/layertint/LayerTintCatalog.h"
@@ -346,10 +347,19 @@ bool CharMovement::TryLowerLedgeGrab(float moveX) {
   return false;
 }
 
+bool CharMovement::GrabPlatformAbove(Vector2 prev) {
+  Character& ch = *c;
+  const Vector2 up(0, 110);
+  if (MapEntityMgr::CheckPlatform(ch, prev - up, ch.loc - up) < 0) return false;
+  ch.anim.SetAnimation(ch.traj.Y < 0 ? "mledgeup" : "mledge");
+  QuakeManager::SetQuake(0.2f, ch.loc);
+  ch.traj.X = 0;
+  ch.state = Character::STATE_GROUND;
+  return true;
+}
+
 bool CharMovement::TryMiddleLedgeGrab() {
   Character& ch = *c;
-  // Moving platforms met 110 px up are taken first; the map has none until
-  // the platform code builds them.
   const Vector2 p110 = ch.loc - Vector2(0, 110);
   if (!CharCols::TestCol(p110, true, 0) || CharCols::TestCol(p110, false, 0)) return false;
   if (CharCols::TestCol(ch.loc - Vector2(0, 126), true, 0)) return false;
@@ -379,7 +389,8 @@ void CharMovement::MoveVertical(float moveY) {
       if (TrySideLedgeGrab(moveX_, upside)) return;
       if (!upside) {
         if (ch.update.dropFrame <= 0 && TryLowerLedgeGrab(moveX_)) return;
-        if (ch.keys.keyUp && TryMiddleLedgeGrab()) return;
+        // A moving platform met overhead is taken and the step goes on.
+        if (ch.keys.keyUp && !GrabPlatformAbove(prev) && TryMiddleLedgeGrab()) return;
       }
       if (ch.keys.keyUp && ch.update.noladderFrame <= 0) {
         const int code = CharCols::GetCol(ch.loc);

@@ -44,6 +44,8 @@ class CharMovement {
   bool TrySideLedgeGrab(float moveX, bool upside);
   bool TryLowerLedgeGrab(float moveX);
   bool TryMiddleLedgeGrab();
+  // Takes a moving platform met by the point 110 px above the feet.
+  bool GrabPlatformAbove(Vector2 prev);
   void Grab(float x, float y, const char* anim);
   void LandingAnimation(int fallLevel);
   void Dust(int count, Vector2 along);

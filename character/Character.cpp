@@ -13,6 +13,7 @@
 #include "content/MonsterCatalog.h"
 #include "map/Map.h"
 #include "map/MapLob.h"
+#include "map/MapEntityMgr.h"
 #include "map/MapMgr.h"
 #include "player/Player.h"
 #include "player/PlayerMgr.h"
@@ -193,8 +194,15 @@ void Character::Update(float frameTime, float realTime) {
   } else {
     charAI.Update(dt);
   }
-  // Boatmen (NPC registry 14 and 15) ride the skiffs; the map has no moving
-  // platforms until the platform code builds them.
+  // Boatmen (NPC registry 14 and 15) ride the skiffs near them.
+  if (npcIdx == 14 || npcIdx == 15) {
+    for (int i = 0; i < MapEntityMgr::platformCount; ++i) {
+      const Platform& plat = MapEntityMgr::platform[static_cast<size_t>(i)];
+      if (!plat.IsSkiff() || Vector2::DistanceSquared(plat.segLoc, loc) >= 5000000) continue;
+      loc.X = plat.segLoc.X - 100;
+      platform = i;
+    }
+  }
   update.slowTime -= realTime;
   update.Update(dt);
   // Cloth pieces come with the cloth code. A burning torch trails and
@@ -220,9 +228,9 @@ void Character::Draw(bool dyingBossMode) {
     }
   }
   if (bossParentIdx > -1) return;
-  // Riders are placed by their platform first, and a carrier of a player's
-  // lost currency shows its wisps; both come with the platform and player
-  // code.
+  // Riders are placed by their platform first. A carrier of a player's lost
+  // currency shows its wisps (comes with the player code).
+  if (Platform* plat = MapEntityMgr::GetPlatform(platform)) plat->UpdateCharacter(*this, loc, MapMgr::map, true);
   draw.Draw(ScrollManager::GetScreenLoc(loc, 0), dyingBossMode);
   // The aim marks are drawn from the interface atlas, which comes with the
   // HUD code.
@@ -271,8 +279,8 @@ void Character::Aggro(bool aggrodByFriend) {
 }
 
 void Character::RunJump() {
-  // Skiffs refuse a running jump; the map has no moving platforms until the
-  // platform code builds them.
+  // A sailing skiff holds its riders.
+  if (MapEntityMgr::GetSkiff(*this, true)) return;
   float speed = std::max(update.GetRunSpeed(), 380.0f);
   float vy = -850;
   if (playerIdx > -1 && CharCols::GetCol(loc - Vector2(0, 10)) == Map::COL_POISON) {
@@ -296,7 +304,11 @@ void Character::RunJump() {
 }
 
 void Character::SetJump(float p) {
-  // On a sailing skiff this plays "land" instead (platform code).
+  // On a sailing skiff this plays "land" instead.
+  if (MapEntityMgr::GetSkiff(*this, true)) {
+    anim.SetAnimation("land");
+    return;
+  }
   state = STATE_AIR;
   traj.Y = IsUpsideDown() ? p : -p;
 }
@@ -337,8 +349,7 @@ bool Character::FallingMajorPain() const {
   return playerIdx > -1 && state == STATE_AIR && FallHeight() > FALL_MAJOR_PAIN;
 }
 bool Character::FallingDeath() const {
-  // An active moving platform holds the character; none exist until the
-  // platform code builds them.
+  // A moving platform holds its rider.
   return playerIdx > -1 && state == STATE_AIR && platform < 0 && FallHeight() >= FALL_DEATH;
 }
 bool Character::FallingMonsterDeath() const {

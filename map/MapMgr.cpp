@@ -18,6 +18,7 @@
 #include "map/PortalGlowMgr.h"
 #include "map/Layer.h"
 #include "map/Map.h"
+#include "map/MapEntityMgr.h"
 #include "map/layertint/LayerTintCatalog.h"
 #include "particles/DotsMgr.h"
 #include "platform/content/ContentManager.h"
@@ -85,10 +86,9 @@ void MapMgr::Shutdown() {
   entityScriptBuilt = false;
 }
 
-// Platforms, rot wood, blink and rune blocks and the boss-candle statistics
-// are built here by the platform code; until it exists the map has none.
 // A new map's records get their scripts on the next spawn pass.
-void MapMgr::GameInit(Map&) {
+void MapMgr::GameInit(Map& m) {
+  MapEntityMgr::Init(m);
   entityScript.clear();
   entityScriptBuilt = false;
 }
@@ -129,11 +129,16 @@ std::span<const int> MapMgr::GetAmbientLoops(int area) {
 
 bool MapMgr::ThunderArea(int area) { return area == 7 || area == 12; }
 
+void MapMgr::DrawMapEnts(int layer, float alpha, Player*) {
+  if (map) MapEntityMgr::Draw(*map, layer, alpha);
+}
+
 void MapMgr::Update() {
   if (DebugMgr::disableMapUpdates || !map) return;
   const float dt = FrameClock::frameTime;
   map->Update(dt);
   PickupMgr::Update(dt);
+  MapEntityMgr::Update(*map, dt);
   reserveEntities.Update();
   lightningStrike = UpdateLightning(dt);
   map->sequenceMgr.Update(*map, dt);
@@ -158,16 +163,20 @@ void MapMgr::Update() {
 
 void MapMgr::FireSequence(std::span<const std::string> names) {
   if (!map) return;
-  for (const std::string& n : names)
+  for (const std::string& n : names) {
     for (Sequence& s : map->sequenceMgr.sequences)
       if (s.name == n && s.playState == Sequence::STATE_OFF) s.Activate();
+    MapEntityMgr::ActivateNamed(n);
+  }
 }
 
 void MapMgr::SetSequenceToOn(std::span<const std::string> names) {
   if (!map) return;
-  for (const std::string& n : names)
+  for (const std::string& n : names) {
     for (Sequence& s : map->sequenceMgr.sequences)
       if (s.name == n && s.playState == Sequence::STATE_OFF) s.SetToOn(*map);
+    MapEntityMgr::ActivateNamed(n);
+  }
 }
 
 void MapMgr::SetSequenceToOff(std::span<const std::string> names) {

@@ -148,9 +148,9 @@ class MapMgr {
   static void DrawForeAdditives(float indoors);
   // Draws and clears the normal glow list in an additive batch.
   static void DrawLight();
-  // Will draw the map's entities of layer `layer` (5 or 15) at alpha (comes
-  // with entity spawning).
-  static void DrawMapEnts(int, float, Player*) {}
+  // Draws the platforms and rot wood of layer `layer` (5 or 15) at alpha
+  // (the caller has an alpha batch open).
+  static void DrawMapEnts(int layer, float alpha, Player* p);
   // The portal glows of player p (the caller has an additive batch open).
   static void DrawPortals(Player* p);
 

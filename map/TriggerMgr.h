@@ -164,6 +164,10 @@ class TriggerMgr {
   static void VanquishBoss(int mapIdx);
   // The achievement of a boss's story flag, -1 none.
   static int GetBossAchievement(const std::string& flag);
+  // Enters a boss-candle text, unbound, into bossFlagToArenaIdx (the
+  // platform pass, for every boss-candle segment; a text already there
+  // keeps its binding).
+  static void AddBossFlag(const std::string& text) { bossFlagToArenaIdx.emplace(text, -1); }
 
  private:
   static void UpdateArena(Arena& a, float frameTime);

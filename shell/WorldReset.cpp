@@ -37,11 +37,7 @@ void ResetWorld(bool freshPlayers) {
   TriggerMgr::arenaCount = 0;
   TriggerMgr::area = {};
   TriggerMgr::areaCount = 0;
-  BlinkPlatMgr::blinkPhase = 0;
-  BlinkPlatMgr::mainBlinkPhase = {};
-  BlinkPlatMgr::quickBlinkPhase = {};
-  BlinkPlatMgr::redBlockRune = false;
-  BlinkPlatMgr::blueEtherRune = false;
+  BlinkPlatMgr::Reset();
   MapEntityMgr::Reset();
   MapMgr::reserveEntities.Reset();
   MapMgr::lightningFrame = 0;

@@ -28,6 +28,7 @@
 #include "content/MonsterDef.h"
 #include "map/Layer.h"
 #include "map/Map.h"
+#include "map/MapEntityMgr.h"
 #include "map/MapMgr.h"
 #include "map/PickupMgr.h"
 #include "map/VeskStatueMgr.h"
@@ -644,4 +645,49 @@ TEST_F(Placement, WalkingAwayParksTheSoldiersAndWalkingBackBringsThemAgain) {
   EXPECT_EQ(liveSoldiers(9600, 1e9f), 0);
   EXPECT_EQ(MapMgr::reserveEntities.ParkedCount(), parkedAtYard);
   MapMgr::reserveEntities.Reset();
+}
+
+// ------------------------------------------------------------ platforms
+
+// tools/sandbox/platforms.input, from the foot of the shore's elevator: the
+// elevator comes down, carries the hero up to the walkway in the sky, and
+// the rot-wood bridge the hero then walks over falls away behind it.
+const char* const kPlatformsScript = VI_SANDBOX_DIR "/platforms.input";
+
+TEST_F(SandboxWalk, TheElevatorLiftsTheHeroAndTheBridgeFallsBehindIt) {
+  Sandbox::startAt = Vector2(13152, 14700);
+  Sandbox::startAtSet = true;
+  Begin(InputScript::Load(kPlatformsScript));
+  Sandbox::startAtSet = false;
+  if (HasFatalFailure()) return;
+  int lift = -1;
+  for (int i = 0; i < MapEntityMgr::platformCount; ++i)
+    if (MapEntityMgr::platform[static_cast<size_t>(i)].type == Platform::TYPE_VERTICAL) lift = i;
+  ASSERT_GE(lift, 0) << "the demo world has no elevator";
+  std::vector<int> bridge;
+  for (int i = 0; i < MapEntityMgr::rotWoodCount; ++i)
+    if (MapEntityMgr::rotWood[static_cast<size_t>(i)].loc.X > hero_->loc.X) bridge.push_back(i);
+  ASSERT_FALSE(bridge.empty()) << "no rot wood east of the elevator";
+  const float walkway = MapEntityMgr::platform[static_cast<size_t>(lift)].minY * 32.0f;
+
+  bool rode = false;
+  float bridgeEnd = 0;
+  while (game_.PlayFrames() < 760) {
+    game_.Tick();
+    rode = rode || (hero_->platform == lift && hero_->loc.Y < 14500);
+    bool allDown = true;
+    for (int i : bridge) {
+      const RotWood& w = MapEntityMgr::rotWood[static_cast<size_t>(i)];
+      allDown = allDown && w.phase == RotWood::PHASE_DESTROYED;
+      bridgeEnd = std::max(bridgeEnd, w.loc.X + 32);
+    }
+    if (allDown) break;
+  }
+  EXPECT_TRUE(rode) << "the hero never rode the elevator up";
+  for (int i : bridge)
+    EXPECT_EQ(MapEntityMgr::rotWood[static_cast<size_t>(i)].phase, RotWood::PHASE_DESTROYED)
+        << "piece " << i << " still stands after " << game_.PlayFrames() << " frames";
+  EXPECT_GT(hero_->loc.X, bridgeEnd) << "the hero is past the bridge";
+  EXPECT_EQ(hero_->loc.Y, walkway) << "and still on the walkway";
+  EXPECT_TRUE(Alive(*hero_));
 }

@@ -13,7 +13,13 @@
 
 class Map;
 
+class Map;
+struct Rectangle;
+
 namespace demo {
+
+class Canvas;
+class SheetBuilder;
 
 // --- the humanoid body -----------------------------------------------------
 //
@@ -141,6 +147,11 @@ struct MapTileDef {
   int flag;
 };
 const std::vector<MapTileDef>& MapTiles();
+// The moving parts' cells of the map sheet, the particle sprites they draw
+// (true when cell i is one of them) and their places on the map.
+void AddPlatformTiles(SheetBuilder& b);
+bool DrawPlatformSprite(Canvas& c, const Rectangle& rc, int i);
+void AddPlatforms(::Map& m);
 
 // The keep's and the forest's doors, switches, ladder and named area
 // (MapTriggers.cpp), placed over the finished world.

@@ -250,6 +250,7 @@ void MakeWorld(WorldBuilder& w) {
   w.Area(kPitLeft, kGround, kPitRight, kPitBottom - 1, M::LAYER_FORTRESS);
   w.Area(kShaftLeft, kTopFloor + 1, kShaftRight, kCeiling - 1, M::LAYER_DUNGEON);
 
+  AddPlatforms(w.Get());
   w.DressGrid();
 
   const float ground = Yr(kGround), top = Yr(kTopFloor);

@@ -198,6 +198,7 @@ BuiltSheet MapSheet() {
     b.Add(t.tile, t.name, t.w, t.h, Vector2(t.px, t.py), t.flag,
           [t](Canvas& c, const Rectangle& r) { DrawTile(c, r, t.tile); });
   }
+  AddPlatformTiles(b);
   return Built(b);
 }
 
@@ -237,6 +238,7 @@ BuiltSheet SpritesSheet() {
       if (i >= 5 && i <= 8) return DrawFlameStreak(c, rc, i);
       if (i >= 61 && i <= 64) return DrawStatueCrystal(c, rc, i);
       if (DrawEffectCell(c, rc, i)) return;
+      if (DrawPlatformSprite(c, rc, i)) return;
       const bool glow = i == 0 || i == GlowMgr::NORMAL_CELL || i == GlowMgr::WARM_CELL;
       const int family = glow ? 0 : 1 + (i * 7) % 6;
       switch (family) {

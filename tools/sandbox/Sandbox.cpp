@@ -7,6 +7,7 @@
 #include "base/Loaded.h"
 #include "base/Rand.h"
 #include "character/CharAIShared.h"
+#include "character/CharCols.h"
 #include "character/CharMgr.h"
 #include "character/Character.h"
 #include "content/LootCatalog.h"
@@ -158,6 +159,10 @@ void Sandbox::EnterPlay() {
     if (Character* hero = CharMgr::GetPlayerCharacter(p)) DressKnight(*p, *hero);
     GiveTorch(*p);
     if (Character* hero = CharMgr::GetPlayerCharacter(p)) {
+      if (startAtSet) {
+        hero->loc = Vector2(startAt.X, CharCols::GetGround(startAt));
+        hero->update.lastGroundedLoc = hero->loc;
+      }
       p->camMgr.scroll = hero->loc;
       p->camMgr.zoom = -11;
     }

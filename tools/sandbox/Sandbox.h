@@ -31,6 +31,10 @@ class Sandbox : public Game1 {
   std::string shotPath;
   // The run ends once this many frames of play have run (negative: never).
   int64_t playFrameLimit = -1;
+  // Where the hero starts play (--at X Y), standing on the ground there;
+  // unset: where the loader put it.
+  static inline bool startAtSet = false;
+  static inline Vector2 startAt{};
 
   // Frames of play so far.
   int64_t PlayFrames() const { return playFrames_; }

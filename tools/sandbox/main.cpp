@@ -1,6 +1,6 @@
 // The sandbox program (see Sandbox.h):
 //
-//   sandbox [--headless] [--frames N] [--shot FILE] [--input FILE] [--autodrops]
+//   sandbox [--headless] [--frames N] [--shot FILE] [--input FILE] [--autodrops] [--at X Y]
 //
 // --frames counts frames of play (the loading before them takes a varying
 // number of frames). --shot writes the last frame drawn to a PNG when the
@@ -9,9 +9,11 @@
 // (platform/input/InputScript.h), frame 0 being the first frame of play.
 // --autodrops makes every failed drop roll of a killed monster a success
 // (the developer switch), so that a kill always leaves loot to pick up.
+// --at starts the hero on the ground below world point (X, Y).
 // At the end one line reports the hero's position, health and Vesk and the
 // live hostile characters.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <memory>
@@ -29,7 +31,7 @@ namespace {
 
 void Usage() {
   std::fprintf(stderr,
-               "usage: sandbox [--headless] [--frames N] [--shot FILE] [--input FILE] [--autodrops]\n"
+               "usage: sandbox [--headless] [--frames N] [--shot FILE] [--input FILE] [--autodrops] [--at X Y]\n"
                "  run in a folder built by demo-content (scripts/sandbox does both)\n");
 }
 
@@ -52,6 +54,10 @@ int main(int argc, char** argv) {
       input = argv[++i];
     } else if (std::strcmp(argv[i], "--autodrops") == 0) {
       DebugMgr::autoDrops = true;
+    } else if (std::strcmp(argv[i], "--at") == 0 && i + 2 < argc) {
+      Sandbox::startAt = Vector2(std::strtof(argv[i + 1], nullptr), std::strtof(argv[i + 2], nullptr));
+      Sandbox::startAtSet = true;
+      i += 2;
     } else {
       Usage();
       return 2;

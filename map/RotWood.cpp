@@ -1,0 +1,124 @@
+#include "map/RotWood.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "audio/Sound.h"
+#include "base/Rand.h"
+#include "character/CharCols.h"
+#include "character/CharMgr.h"
+#include "character/Character.h"
+#include "map/Map.h"
+#include "map/MapEntityMgr.h"
+#include "particles/ParticleCatalog.h"
+#include "particles/ParticleManager.h"
+#include "services/ScrollManager.h"
+#include "services/Textures.h"
+#include "services/XTexture.h"
+
+namespace {
+
+// Sprites-sheet cell of the first slat; slat k uses SLAT_CELL + k.
+constexpr int SLAT_CELL = 108;
+// A neighbour of a breaking piece starts this far into its own break.
+constexpr float NEIGHBOUR_PROGRESS = 0.9f;
+constexpr float NEIGHBOUR_STANDING = 0.2f;
+
+Vector2 SlatLoc(const RotWood& w, int k) {
+  return Vector2(static_cast<float>(w.x) * 64 + 32, static_cast<float>(w.y) * 32 - 8 + 6 * static_cast<float>(k));
+}
+
+}  // namespace
+
+void RotWood::Update(Map& map, float frameTime) {
+  switch (phase) {
+    case PHASE_INTACT:
+      if (standingFrame > 0) {
+        phase = PHASE_SHAKY;
+        progFrame = 0;
+      }
+      break;
+    case PHASE_SHAKY:
+      if (standingFrame <= 0) {
+        phase = PHASE_INTACT;
+        progFrame = 0;
+        break;
+      }
+      standingFrame -= frameTime;
+      progFrame += frameTime;
+      if (progFrame > BREAK_TIME) Break(map);
+      break;
+    case PHASE_DESTROYED:
+      progFrame += frameTime;
+      if (progFrame > REGROW_TIME) {
+        phase = PHASE_INTACT;
+        progFrame = 0;
+        standingFrame = 0;
+      }
+      break;
+    default: break;
+  }
+}
+
+void RotWood::Break(Map& map) {
+  for (int dx : {-1, 1}) {
+    if (!map.InGrid(x + dx, y)) continue;
+    RotWood* n = MapEntityMgr::GetRotWood(map.GetCell(x + dx, y).col);
+    if (!n || n == this) continue;
+    if (n->phase == PHASE_INTACT) {
+      n->phase = PHASE_SHAKY;
+      n->progFrame = NEIGHBOUR_PROGRESS;
+      n->standingFrame = NEIGHBOUR_STANDING;
+    } else if (n->phase == PHASE_SHAKY) {
+      n->progFrame = std::max(n->progFrame, NEIGHBOUR_PROGRESS);
+      n->standingFrame = std::min(n->standingFrame, NEIGHBOUR_STANDING);
+    }
+  }
+  phase = PHASE_DESTROYED;
+  progFrame = 0;
+  standingFrame = 0;
+  Sound::Play3DSound("wood", loc, Sound::RANGE_CLOSE);
+  for (int k = 0; k < SLATS; ++k) {
+    const Vector2 at = SlatLoc(*this, k);
+    ParticleManager::AddBackNormalParticle(ParticleCatalog::SMASH_SMOKE, at + Rand::GetRandomVec2(-20, 20, -10, 10),
+                                           Rand::GetRandomVec2(-30, 30, -40, 0), Rand::GetRandomFloat(0, 6.28f), 0,
+                                           0, -1);
+    ParticleManager::AddNormalParticle(ParticleCatalog::ROT_WOOD_BIT, at, Rand::GetRandomVec2(-60, 60, -150, 0), 1,
+                                       Rand::GetRandomFloat(-0.3f, 0.3f), SLAT_CELL + k, -1);
+  }
+  if (!CharMgr::character) return;
+  const int code = Map::COL_ROT_WOOD_START_IDX + ID;
+  for (int i = 0; i < CharMgr::MAX_CHARS; ++i) {
+    Character& c = CharMgr::character[i];
+    if (!c.exists || c.state != Character::STATE_GROUND) continue;
+    if (CharCols::GetCol(c.loc + Vector2(0, 4)) != code) continue;
+    c.state = Character::STATE_AIR;
+    c.traj.Y = 0;
+    c.anim.SetAnimation("fly");
+  }
+}
+
+void RotWood::Draw(float alpha) const {
+  const auto it = Textures::textures.find("sprites");
+  if (it == Textures::textures.end() || it->second < 0 || it->second >= static_cast<int>(Textures::tex.size()))
+    return;
+  XTexture* sprites = Textures::tex[static_cast<size_t>(it->second)].get();
+  if (!sprites || !sprites->IsLoaded()) return;
+  const Vector2 centre = ScrollManager::GetScreenLocPlane(loc, 0);
+  const Vector2 screen = ScrollManager::screenSize;
+  if (centre.X < -100 || centre.Y < -100 || centre.X > screen.X + 100 || centre.Y > screen.Y + 100) return;
+  float h = 1, a = alpha;
+  if (phase == PHASE_DESTROYED) {
+    if (progFrame < REGROW_TIME - 0.5f) return;
+    h = std::min(1.0f, 2 * (progFrame - (REGROW_TIME - 0.5f)));
+    a *= h;
+  }
+  const float scale = ScrollManager::cannedDepth[0] * 0.55f;
+  for (int k = 0; k < SLATS; ++k) {
+    // Drawing draws no random numbers (the game's stream stays the same
+    // whether or not a frame is drawn): the shake is a fast wobble.
+    const float rot = phase == PHASE_SHAKY ? 0.1f * std::sin(progFrame * 53 + static_cast<float>(k) * 1.7f) : 0.0f;
+    sprites->Draw(ScrollManager::GetScreenLocPlane(SlatLoc(*this, k), 0), SLAT_CELL + k, Vector2(scale, scale * h), rot,
+                  1, 1, 1, a);
+  }
+}

@@ -1,0 +1,35 @@
+#pragma once
+// A rot-wood floor piece: a one-way floor cell (collision code 100 + its
+// slot) that shakes while stood on, breaks after a second, takes its
+// neighbours with it 0.1 s apart, and grows back after 10 s.
+#include "platform/math/Vector.h"
+
+class Map;
+
+struct RotWood {
+  static constexpr int PHASE_INTACT = 0;
+  static constexpr int PHASE_SHAKY = 1;
+  static constexpr int PHASE_DESTROYED = 2;
+  // Seconds a grounded character keeps a piece counting after it stepped on it.
+  static constexpr float STANDING_TIME = 0.925f;
+  // Seconds of standing before a piece breaks, and before a broken one is back.
+  static constexpr float BREAK_TIME = 1.0f;
+  static constexpr float REGROW_TIME = 10.0f;
+  static constexpr int SLATS = 5;
+
+  int ID = 0;
+  Vector2 loc{};
+  int x = 0, y = 0, layerIdx = 0;
+  int phase = PHASE_INTACT;
+  float progFrame = 0;
+  float standingFrame = 0;
+
+  // One frame of the piece; a breaking piece shakes its rot-wood
+  // neighbours in the same row of `map`.
+  void Update(Map& map, float frameTime);
+  // The five slats at `alpha` (the caller has a batch open).
+  void Draw(float alpha) const;
+
+ private:
+  void Break(Map& map);
+};
