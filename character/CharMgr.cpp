@@ -4,9 +4,12 @@
 
 #include "base/DebugMgr.h"
 #include "base/GameState.h"
+#include "character/cloth/CharCapeVertexBufferDraw.h"
+#include "character/cloth/CharRobeVertexBufferDraw.h"
 #include "map/Layer.h"
 #include "player/Player.h"
 #include "player/PlayerMgr.h"
+#include "services/ScrollManager.h"
 
 namespace {
 std::unique_ptr<Character[]> g_pool;
@@ -95,6 +98,9 @@ void CharMgr::Update(float frameTime, float realTime) {
 void CharMgr::Draw() {
   if (!character || !DebugMgr::drawChars || DebugMgr::disableCharDraw) return;
   areEnemies = false;
+  // Capes and robes are meshes in screen pixels of this view.
+  CharCapeVertexBufferDraw::SetProjection(ScrollManager::screenSize);
+  CharRobeVertexBufferDraw::SetProjection(ScrollManager::screenSize);
   for (int i = maxChars - 1; i >= 0; --i) {
     Character& c = character[i];
     if (!c.exists || c.ivrenholdIdx != -1 || c.grabbedByExe != -1) continue;

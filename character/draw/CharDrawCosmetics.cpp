@@ -1,7 +1,19 @@
 #include "character/draw/CharDrawCosmetics.h"
 
-// Faces, shields, slung weapons, belt items and charms come with the
-// cosmetics code.
+#include "character/cloth/CharRope.h"
+
+CharDrawCosmetics::CharDrawCosmetics() = default;
+CharDrawCosmetics::~CharDrawCosmetics() = default;
+
+void CharDrawCosmetics::SetWeaponRopeVec(Vector2 v) {
+  weaponRopeVec = v;
+  if (!weaponRope) weaponRope = std::make_unique<CharRope>(v, CharRope::TYPE_CHARM);
+}
+
+void CharDrawCosmetics::UpdateRope(float frameTime) {
+  if (weaponRope) weaponRope->Update(weaponRopeVec, frameTime);
+}
+
 void CharDrawCosmetics::DrawEyesAndMouth(int, Vector2, bool, Color, float, Vector2) {}
 void CharDrawCosmetics::DrawCape(float, float, bool, bool, bool, bool) {}
 void CharDrawCosmetics::DrawFrontShield(bool, float, int, bool, Vector2, Color, Vector2) {}

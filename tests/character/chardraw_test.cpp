@@ -951,7 +951,7 @@ TEST(CharRope, LaidAtItsPointAndReadSafely) {
   EXPECT_EQ(r.GetSegLocation(9).X, 0);  // past the end
   EXPECT_EQ(r.GetSegLocation(-1).Y, 0);
   // Mass 1 straight below mass 0: the segment points up from mass 1.
-  r.pos[1] = r.pos[0] + Vector2(0, 0.1f);
+  r.At(1).pos = r.At(0).pos + Vector2(0, 0.1f);
   EXPECT_NEAR(r.GetSegRotation(0), std::numbers::pi_v<float> / 2, kEps);
   EXPECT_EQ(r.GetSegRotation(8), 0);  // no mass after the last
 }
@@ -974,7 +974,9 @@ TEST(RopeBunch, MadeOnceAndTakesAnglesOnlyWhenArmed) {
   // Armed: each angle is its segment's direction less a quarter turn, so a
   // strand hanging straight down reads 0.
   b.canTrig = true;
-  b.charRope[3].pos = {Vector2(0, 0), Vector2(0, 0.1f), Vector2(0.1f, 0.1f)};
+  b.charRope[3].At(0).pos = Vector2(0, 0);
+  b.charRope[3].At(1).pos = Vector2(0, 0.1f);
+  b.charRope[3].At(2).pos = Vector2(0.1f, 0.1f);
   r = b.UpdateRope(3, Vector2(0, 0), 0);
   EXPECT_NEAR(r[0], 0, kEps);
   EXPECT_NEAR(r[1], -std::numbers::pi_v<float> / 2, kEps);  // mass 2 right of mass 1
@@ -1011,7 +1013,7 @@ TEST_F(CharDrawTest, RopeCellHangsThePoseFromTheAnimationsRope) {
 
   // Segment 0 runs from mass 1 (right) to mass 0: direction 0, so the rope
   // part turns a quarter counter-clockwise and spans (10..14, -24..-20).
-  hero.anim.rope->pos[1] = hero.anim.rope->pos[0] + Vector2(0.1f, 0);
+  hero.anim.rope->At(1).pos = hero.anim.rope->At(0).pos + Vector2(0.1f, 0);
   s = DrawRecorded(hero, at);
   ASSERT_EQ(s.size(), 3u);
   EXPECT_NEAR(s[1].minXY.X, at.X + 10, 1e-3f);
