@@ -8,6 +8,7 @@
 #include "character/CharCols.h"
 #include "character/CharMgr.h"
 #include "character/Character.h"
+#include "character/cloth/CharRope.h"
 #include "content/Animation.h"
 #include "content/CharDef.h"
 #include "content/Frame.h"
@@ -430,7 +431,10 @@ void CharAnim::Update(float frameTime, bool sequenceChar) {
   const int oldPhase = ClothPhase(oldFrame, k.duration);
 
   if (kind->type == MonsterDef::TYPE_NPC) UpdateEyesAndMouth(frameTime);
-  // The attached rope and the weapon rope come with the cloth code.
+  // The attached rope follows the character; the weapon charm's rope
+  // follows its last anchor.
+  if (rope) rope->Update(c->loc, frameTime);
+  c->draw.charDrawCosmetics.UpdateRope(frameTime);
 
   bool runLoop = false;
   const float rate = GetRate(*kind, k, sequenceChar, runLoop);

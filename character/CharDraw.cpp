@@ -1339,7 +1339,7 @@ void CharDraw::DrawWeapon(Ctx& x, int i, const Part& p, Vector2 ploc, float rot,
     }
   }
   if (c->playerIdx > -1 && x.scale != 0)
-    charDrawCosmetics.CheckWeaponCharm(weapon->type, 0, weapon->special, weapon->flags, x.scale, rot, ploc, unmirrored,
+    charDrawCosmetics.CheckWeaponCharm(weapon->type, cell, weapon->special, weapon->flags, x.scale, rot, ploc, unmirrored,
                                        a, drawn / 0.5f / x.scale, false);
 }
 

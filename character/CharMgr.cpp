@@ -4,10 +4,13 @@
 
 #include "base/DebugMgr.h"
 #include "base/GameState.h"
+#include "character/cloth/CharCapeVertexBufferDraw.h"
+#include "character/cloth/CharRobeVertexBufferDraw.h"
 #include "character/draw/CharEffects.h"
 #include "map/Layer.h"
 #include "player/Player.h"
 #include "player/PlayerMgr.h"
+#include "services/ScrollManager.h"
 
 namespace {
 std::unique_ptr<Character[]> g_pool;
@@ -98,6 +101,9 @@ void CharMgr::Draw() {
   CharEffects::dyingBossMode = false;
   if (!character || !DebugMgr::drawChars || DebugMgr::disableCharDraw) return;
   areEnemies = false;
+  // Capes and robes are meshes in screen pixels of this view.
+  CharCapeVertexBufferDraw::SetProjection(ScrollManager::screenSize);
+  CharRobeVertexBufferDraw::SetProjection(ScrollManager::screenSize);
   for (int i = maxChars - 1; i >= 0; --i) {
     Character& c = character[i];
     if (!c.exists || c.ivrenholdIdx != -1 || c.grabbedByExe != -1) continue;

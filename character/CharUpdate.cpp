@@ -127,7 +127,7 @@ void CharUpdate::Update(float dt) {
     return;
   }
 
-  if (ch.draw.charGib.active) ch.draw.charGib.Update();
+  if (ch.draw.charGib.active) ch.draw.charGib.Update(dt);
   // The noose clock: drawing starts it (at 1.3) and shows its rope from
   // it; once running it climbs here and, spent at 2, drops to 0 for the
   // next drawing to start again.

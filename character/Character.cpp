@@ -7,6 +7,7 @@
 #include "character/CharCols.h"
 #include "character/CharMgr.h"
 #include "character/CharTorch.h"
+#include "character/cloth/CharCloth.h"
 #include "content/CharDef.h"
 #include "content/CharDefMgr.h"
 #include "content/LootCatalog.h"
@@ -205,8 +206,15 @@ void Character::Update(float frameTime, float realTime) {
   }
   update.slowTime -= realTime;
   update.Update(dt);
-  // Cloth pieces come with the cloth code. A burning torch trails and
-  // burns its fuel.
+  // Cloths take the frame to step and the floor to keep above.
+  for (auto& cloth : draw.charCloth) {
+    if (!cloth) continue;
+    cloth->Update(dt);
+    const std::string_view a = anim.animName;
+    const bool hanging = a == "ledge" || a == "ledgeup" || a == "mledge" || a == "mledgeup" || a == "lledge";
+    cloth->groundY = state == STATE_GROUND && !IsUpsideDown() && !hanging ? loc.Y : 0;
+  }
+  // A burning torch trails and burns its fuel.
   if (draw.charTorch && draw.charTorch->active) {
     draw.charTorch->Update(dt);
     update.BurnTorch(dt);

@@ -9,6 +9,9 @@ class LogoRender {
   static inline float frame = 0;
   static inline float drawFrame = 0;
   static inline float alpha = 1;
+  // The title-logo sheet (Textures index); -1 until the logo's sheet is
+  // loaded (empty until the logo art is built).
+  static inline int logoTexIdx = -1;
   // Will load the logo's sheet (start-up loader).
   static void Init(ContentManager*) {}
   static void Update();

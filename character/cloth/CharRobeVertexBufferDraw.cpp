@@ -1,5 +1,80 @@
 #include "character/cloth/CharRobeVertexBufferDraw.h"
 
-// The robe mesh comes with the cloth code.
-void CharRobeVertexBufferDraw::SetNode(int, Vector2, float, float, float, bool) {}
-void CharRobeVertexBufferDraw::DrawRobe(Character*, const XTexture*, int, float, bool) {}
+#include <cmath>
+#include <numbers>
+#include <utility>
+
+#include "base/Trig.h"
+#include "character/Character.h"
+#include "character/cloth/MeshDraw.h"
+#include "platform/graphics/Texture2D.h"
+#include "services/XTexture.h"
+
+namespace {
+MeshDraw gMesh;
+std::array<Vector2, CharRobeVertexBufferDraw::VERTS> gPoint{};
+std::array<VertexPositionColorTexture, CharRobeVertexBufferDraw::VERTS> gVertex{};
+
+float Wrap(float a) {
+  constexpr float kPi = std::numbers::pi_v<float>;
+  while (a > kPi) a -= 2 * kPi;
+  while (a < -kPi) a += 2 * kPi;
+  return a;
+}
+}  // namespace
+
+void CharRobeVertexBufferDraw::Init(GraphicsDevice* device) { gMesh.Init(device); }
+void CharRobeVertexBufferDraw::Shutdown() { gMesh.Shutdown(); }
+void CharRobeVertexBufferDraw::SetProjection(Vector2 size) { gMesh.SetProjection(size); }
+
+void CharRobeVertexBufferDraw::SetNode(int idx, Vector2 loc, float brightness, float alpha, float gore, bool tint) {
+  if (idx < 0 || idx >= VERTS) return;
+  gPoint[static_cast<size_t>(idx)] = loc;
+  gVertex[static_cast<size_t>(idx)].Col = MeshDraw::NodeColor(brightness, alpha, gore, tint);
+}
+
+const std::array<VertexPositionColorTexture, CharRobeVertexBufferDraw::VERTS>& CharRobeVertexBufferDraw::Vertices() {
+  return gVertex;
+}
+
+void CharRobeVertexBufferDraw::Uncross(std::array<Vector2, VERTS>& p) {
+  const Vector2 hips = (p[4] + p[5]) / 2;
+  const Vector2 knees = (p[2] + p[3]) / 2;
+  const bool feet = Wrap(Trig::GetAngle(p[0], knees) - Trig::GetAngle(p[1], knees)) > 0;
+  const bool kneesCrossed = Wrap(Trig::GetAngle(p[2], hips) - Trig::GetAngle(p[3], hips)) > 0;
+  if (feet) std::swap(p[0], p[1]);
+  if (kneesCrossed) std::swap(p[2], p[3]);
+  if (feet) std::swap(p[4], p[5]);
+}
+
+void CharRobeVertexBufferDraw::DrawRobe(Character* c, const XTexture* sheet, int cell, float gore, bool tint) {
+  if (!gMesh.Ready() || !sheet || !c) return;
+  const XSprite* s = sheet->GetSprite(cell);
+  Texture2D* tex = sheet->GetTexture();
+  if (!s || !tex || tex->Width() <= 0 || tex->Height() <= 0) return;
+  std::array<Vector2, VERTS> p = gPoint;
+  std::array<Color, VERTS> col{};
+  for (int i = 0; i < VERTS; ++i) col[static_cast<size_t>(i)] = gVertex[static_cast<size_t>(i)].Col;
+  Uncross(p);
+  // Texture corners: even vertices right, odd left; feet at the bottom,
+  // knees mid-way, hips at the top.
+  const Rectangle& r = s->srcRect;
+  const float tw = static_cast<float>(tex->Width()), th = static_cast<float>(tex->Height());
+  const float left = static_cast<float>(r.X) / tw, right = static_cast<float>(r.X + r.Width) / tw;
+  const float top = static_cast<float>(r.Y) / th, bottom = static_cast<float>(r.Y + r.Height) / th;
+  const float mid = (top + bottom) / 2;
+  const float v[3] = {bottom, mid, top};
+  bool faceRight = c->face == Character::FACE_RIGHT;
+  if (c->IsUpsideDown()) faceRight = !faceRight;
+  for (int i = 0; i < VERTS; ++i) {
+    bool isRight = i % 2 == 0;
+    if (faceRight) isRight = !isRight;
+    VertexPositionColorTexture& vt = gVertex[static_cast<size_t>(i)];
+    vt.Position = gMesh.ToVertex(p[static_cast<size_t>(i)]);
+    vt.Col = col[static_cast<size_t>(i)];
+    vt.TextureCoordinate = Vector2(isRight ? right : left, v[i / 2]);
+  }
+  gMesh.Begin(tex);
+  gMesh.Draw(gVertex.data(), VERTS, indices.data(), 4);
+  MeshDraw::RestoreCharacterBatch(c, gore, tint);
+}

@@ -1,9 +1,11 @@
 #pragma once
 // The robe mesh: six vertices spanned between the feet (0, 1), the knees
-// (2, 3) and the hips (4, 5) of the pose, fed by the character drawing.
-//
-// The mesh drawer comes with the cloth code; until then nodes are dropped
-// and nothing is drawn.
+// (2, 3) and the hips (4, 5) of the pose, fed by the character drawing and
+// drawn between its sprite batches.
+#include <array>
+#include <cstdint>
+
+#include "platform/graphics/GraphicsTypes.h"
 #include "platform/math/Vector.h"
 
 class Character;
@@ -12,10 +14,20 @@ class XTexture;
 
 class CharRobeVertexBufferDraw {
  public:
-  // Will build the mesh and its effect for the device (start-up loader).
-  static void Init(GraphicsDevice*) {}
-  // Will set vertex `idx` at a screen point.
+  static constexpr int VERTS = 6;
+  static constexpr std::array<int16_t, 12> indices{1, 2, 0, 1, 3, 2, 3, 4, 2, 3, 5, 4};
+
+  // Builds the effect for the device (start-up loader); Shutdown drops it.
+  static void Init(GraphicsDevice* device);
+  static void Shutdown();
+  static void SetProjection(Vector2 size);
+  // Sets vertex `idx` at a screen point.
   static void SetNode(int idx, Vector2 loc, float brightness, float alpha, float gore, bool tint);
-  // Will draw the robe from cell `cell` of `sheet`.
+  // Draws the robe from cell `cell` of `sheet`: crossed feet swap the feet
+  // and the hips, crossed knees swap the knees.
   static void DrawRobe(Character* c, const XTexture* sheet, int cell, float gore, bool tint);
+  // The vertices as drawn last (tests).
+  static const std::array<VertexPositionColorTexture, VERTS>& Vertices();
+  // Swaps crossed pairs in screen points p (feet 0/1, knees 2/3, hips 4/5).
+  static void Uncross(std::array<Vector2, VERTS>& p);
 };

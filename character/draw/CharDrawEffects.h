@@ -4,9 +4,8 @@
 // priest rune, candles, the bubble of protective buffs, and the restart of
 // the character shader state after a drawing step changed the batch.
 //
-// The glows, lights, rune, candle and bubbles come with the cosmetics code;
-// until then those calls draw nothing. The restart is built: a drawing step
-// that switched to another blend hands the batch back through it.
+// A drawing step that switches to another blend hands the batch back
+// through the restart.
 #include "platform/math/Vector.h"
 
 class Character;
@@ -17,16 +16,17 @@ class CharDrawEffects {
  public:
   Character* c = nullptr;
 
-  // Will draw the glows a body cell with a flag above 0 carries.
+  // The glows a body cell with a flag above 0 carries (additive or
+  // subtractive batches, then the shader state restarted).
   void DrawGlowEffects(float alpha, Vector2 location, float scale, float rotation, int partIdx, float gore,
                        const MonsterDef* mDef, bool flip, bool dyingBossMode);
-  // Will add the light a body part gives (after its overlays).
+  // The light a player's body part gives (after its overlays).
   void DrawLight(const Part& part, Vector2 location, float scale, const MonsterDef* mDef);
-  // Will draw the bubble of protective buffs over part number i.
+  // The bubble of protective buffs over part number i.
   void DrawBubbleGlows(Vector2 location, float scale, int i);
-  // Will draw a rune priest's rune.
+  // A rune priest's rune.
   static void DrawPriestRune(Character* c, Vector2 loc, float scale);
-  // Will draw a candle flame (additive batch, handed back to the caller).
+  // A candle flame into the caller's batch, with its glows.
   static void DrawCandle(Vector2 location, float scale);
 
   // Restarts the character shader state in the open batch: a dying boss's

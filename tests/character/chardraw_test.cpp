@@ -33,6 +33,7 @@
 #include "services/XSpriteFlags.h"
 #include "services/XTexture.h"
 #include "tests/character/CharFixture.h"
+#include "tests/character/HeadlessSprites.h"
 #include "tests/support/AllocCounter.h"
 
 namespace chartest {
@@ -199,17 +200,14 @@ class CharDrawTest : public CharTest {
  protected:
   void SetUp() override {
     CharTest::SetUp();
-    backend_ = CreateHeadlessBackend();
-    PlatformLayer::Install(backend_.get());
-    device_ = std::make_unique<GraphicsDevice>(&PlatformLayer::Graphics());
-    SpriteTools::Init(device_.get());
+    gfx_.Install();
     Textures::Reset();
     CharOverlayIndex::Reset();
     Textures::tex.push_back(std::make_unique<XTexture>("body", XTexture::TYPE_CHAR, Cells({0, 0, 0, 12})));
     Textures::tex.push_back(std::make_unique<XTexture>("sprites", XTexture::TYPE_NORMAL, Cells({0})));
     Textures::tex.push_back(std::make_unique<XTexture>("plate", XTexture::TYPE_CLOTHES, Cells({0, 0, 1})));
     for (size_t i = 0; i < Textures::tex.size(); ++i) {
-      textures_.push_back(std::make_unique<Texture2D>(device_.get(), 64 + static_cast<int>(i), 64));
+      textures_.push_back(std::make_unique<Texture2D>(gfx_.device.get(), 64 + static_cast<int>(i), 64));
       Textures::tex[i]->SetTexture(textures_.back().get());
       Textures::textures[Textures::tex[i]->name] = static_cast<int>(i);
     }
@@ -251,11 +249,8 @@ class CharDrawTest : public CharTest {
     CharEffects::Reset();
     CharOverlayIndex::Reset();
     Textures::Reset();
-    SpriteTools::Shutdown();
     textures_.clear();
-    device_.reset();
-    PlatformLayer::Install(nullptr);
-    backend_.reset();
+    gfx_.Uninstall();
     CharTest::TearDown();
   }
 
@@ -310,7 +305,7 @@ class CharDrawTest : public CharTest {
   // Adds a sheet with its own texture; returns its index.
   int AddSheet(const std::string& name, int type, std::initializer_list<int> flags) {
     Textures::tex.push_back(std::make_unique<XTexture>(name, type, Cells(flags)));
-    textures_.push_back(std::make_unique<Texture2D>(device_.get(), 64 + static_cast<int>(textures_.size()), 64));
+    textures_.push_back(std::make_unique<Texture2D>(gfx_.device.get(), 64 + static_cast<int>(textures_.size()), 64));
     Textures::tex.back()->SetTexture(textures_.back().get());
     const int i = static_cast<int>(Textures::tex.size()) - 1;
     Textures::textures[name] = i;
@@ -334,8 +329,7 @@ class CharDrawTest : public CharTest {
     return out;
   }
 
-  std::unique_ptr<Backend> backend_;
-  std::unique_ptr<GraphicsDevice> device_;
+  HeadlessSprites gfx_;
   std::vector<std::unique_ptr<Texture2D>> textures_;
 };
 
@@ -415,7 +409,7 @@ TEST_F(CharDrawTest, WeaponAndShieldWhoseSheetsStreamInLateAppearWhenTheyArrive)
   Textures::tex.push_back(std::make_unique<XTexture>("kite", XTexture::TYPE_NORMAL, Cells({0})));
   Textures::textures["blade"] = 3;
   Textures::textures["kite"] = 4;
-  Texture2D blade(device_.get(), 16, 16), kite(device_.get(), 17, 16);
+  Texture2D blade(gfx_.device.get(), 16, 16), kite(gfx_.device.get(), 17, 16);
   std::vector<std::string> asked;
   std::mutex askedLock;
   Textures::streamLoad = [&](const std::string& asset) -> Texture2D* {
@@ -963,7 +957,7 @@ TEST(CharRope, LaidAtItsPointAndReadSafely) {
   EXPECT_EQ(r.GetSegLocation(9).X, 0);  // past the end
   EXPECT_EQ(r.GetSegLocation(-1).Y, 0);
   // Mass 1 straight below mass 0: the segment points up from mass 1.
-  r.pos[1] = r.pos[0] + Vector2(0, 0.1f);
+  r.At(1).pos = r.At(0).pos + Vector2(0, 0.1f);
   EXPECT_NEAR(r.GetSegRotation(0), std::numbers::pi_v<float> / 2, kEps);
   EXPECT_EQ(r.GetSegRotation(8), 0);  // no mass after the last
 }
@@ -986,7 +980,9 @@ TEST(RopeBunch, MadeOnceAndTakesAnglesOnlyWhenArmed) {
   // Armed: each angle is its segment's direction less a quarter turn, so a
   // strand hanging straight down reads 0.
   b.canTrig = true;
-  b.charRope[3].pos = {Vector2(0, 0), Vector2(0, 0.1f), Vector2(0.1f, 0.1f)};
+  b.charRope[3].At(0).pos = Vector2(0, 0);
+  b.charRope[3].At(1).pos = Vector2(0, 0.1f);
+  b.charRope[3].At(2).pos = Vector2(0.1f, 0.1f);
   r = b.UpdateRope(3, Vector2(0, 0), 0);
   EXPECT_NEAR(r[0], 0, kEps);
   EXPECT_NEAR(r[1], -std::numbers::pi_v<float> / 2, kEps);  // mass 2 right of mass 1
@@ -1023,7 +1019,7 @@ TEST_F(CharDrawTest, RopeCellHangsThePoseFromTheAnimationsRope) {
 
   // Segment 0 runs from mass 1 (right) to mass 0: direction 0, so the rope
   // part turns a quarter counter-clockwise and spans (10..14, -24..-20).
-  hero.anim.rope->pos[1] = hero.anim.rope->pos[0] + Vector2(0.1f, 0);
+  hero.anim.rope->At(1).pos = hero.anim.rope->At(0).pos + Vector2(0.1f, 0);
   s = DrawRecorded(hero, at);
   ASSERT_EQ(s.size(), 3u);
   EXPECT_NEAR(s[1].minXY.X, at.X + 10, 1e-3f);
