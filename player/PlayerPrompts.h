@@ -16,6 +16,9 @@ class PlayerPrompts {
   // Will choose and fade the hints once per frame; empty until the prompts
   // are built.
   void Update(class Player&) {}
+  // Will draw the hints in the player's HUD at its scale; empty until the
+  // prompts are built.
+  void Draw(const class Player&, float) const {}
   // Will give the character the use button would act on: its kind and pool
   // index, or (-1, -1).
   void GetCharacterInteraction(int& kind, int& charIdx) const { kind = charIdx = -1; }
