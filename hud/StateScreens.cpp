@@ -48,7 +48,10 @@ struct LineCache {
   }
 };
 LineCache g_deathLines, g_wordLines;
-CachedText g_exitText;
+// The skip prompt keeps its tokens replaced between frames, so that its
+// width (and so its right alignment) is that of the drawn glyph names.
+std::string g_exitSource;
+TextBuilder g_exitText;
 
 void DrawPlate(Vector2 centre, float width, float alpha) {
   Sprite(0, centre, Vector2(std::max(1.0f, width / 64), 0.6f), 0, Black(0.6f * alpha));
@@ -233,8 +236,14 @@ void HUD::DrawWordsScreen() {
   // The skip prompt.
   const float prompt = GetSkipPromptAlpha(GameState::wordsExitFrame);
   if (prompt > 0 && !GameState::wordsExitStr.empty()) {
-    TextBuilder& text = g_exitText.Get(GameState::wordsExitStr);
-    Text::DrawText(text, Vector2(W - 80, H - 80), first ? White(prompt) : Black(prompt), 0.6f, Text::ALIGN_RIGHT,
-                   PlayerMgr::GetMainPlayer(), Text::REPLACE_ICONS_MENU);
+    const Vector2 at(W - 80, H - 80);
+    const Player* p = PlayerMgr::GetMainPlayer();
+    if (g_exitSource != GameState::wordsExitStr) {
+      g_exitSource = GameState::wordsExitStr;
+      g_exitText = Text::FromUtf8(g_exitSource);
+      Text::DrawText(g_exitText, at, Color(0, 0, 0, 0), 0.6f, Text::ALIGN_RIGHT, p, Text::REPLACE_ICONS_MENU);
+    }
+    Text::DrawText(g_exitText, at, first ? White(prompt) : Black(prompt), 0.6f, Text::ALIGN_RIGHT, p,
+                   Text::REPLACE_ICONS_MENU);
   }
 }
