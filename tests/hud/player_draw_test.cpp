@@ -15,6 +15,7 @@
 #include "services/ConfigMgr.h"
 #include "shell/WorldReset.h"
 #include "tests/hud/HudFixture.h"
+#include "tests/support/AllocCounter.h"
 
 namespace {
 
@@ -357,6 +358,45 @@ TEST_F(PlayerHud, LostVeskPointerNeedsAnOffScreenHolderAndTheSeekingRing) {
   EXPECT_NEAR(P().veskBitDrawAlpha, 1.0f, 1e-3f);
   EXPECT_NEAR(P().veskBitDrawLoc.X, 1920 - 100, 1.0f);
   EXPECT_EQ(P().lastVeskLoc, Vector2()) << "cleared until the holder reports again";
+}
+
+TEST_F(PlayerHud, SteadyFramesAllocateNothingAloneOrInCoop) {
+  GetHeadlessGraphics()->recordDraws = false;
+  InvLoot& potion = P().playerInv.inventory[3];
+  potion.category = LootCatalog::CATEGORY_CONSUMABLE;
+  potion.catalogIdx = 0;
+  potion.count = 2;
+  hero_->equipment.consumable[0] = {0, LootCatalog::CATEGORY_CONSUMABLE, 3};
+  hero_->hp = 10;
+  P().pickup.push_back({3, LootCatalog::CATEGORY_CONSUMABLE, 0, 2, 0.5f});
+  P().pickupFrame = 2;
+  P().drawVeskAdd = 120;
+  P().drawVeskAddFrame = 100;
+  P().lastVeskLocReserve = hero_->loc + Vector2(5000, 0);
+  P().levelupFrame = 100;
+  for (bool coop : {false, true}) {
+    SCOPED_TRACE(coop ? "co-op" : "single");
+    if (coop) {
+      Character& other = CharMgr::character[1];
+      other.exists = true;
+      other.playerIdx = 1;
+      other.loc = hero_->loc + Vector2(3000, 0);  // off screen: the bubble
+      PlayerMgr::player[1]->charIdx = 1;
+      PlayerMgr::player[1]->active = true;
+      GameState::coopPlayerIdx = 1;
+    }
+    auto frame = [&] {
+      for (int i = 0; i < (coop ? 2 : 1); ++i) {
+        Player& p = *PlayerMgr::player[i];
+        p.draw.Update(p, 1.0f / 60);
+        p.draw.Draw(p);
+      }
+    };
+    for (int i = 0; i < 3; ++i) frame();
+    AllocScope scope;
+    for (int i = 0; i < 10; ++i) frame();
+    EXPECT_EQ(scope.Count(), 0);
+  }
 }
 
 }  // namespace
