@@ -1,5 +1,7 @@
 #include "base/DebugMgr.h"
 
+#include <charconv>
+
 void DebugMgr::Update(float realFrameTime) {
   timeCount += realFrameTime;
   if (timeCount >= 1.0f) {
@@ -11,10 +13,13 @@ void DebugMgr::Update(float realFrameTime) {
 
 void DebugMgr::Draw() { ++frameCount; }
 
-void DebugMgr::DrawFPS() {
-  // Drawn by the text renderer: fpsText at (half the screen width, 100) and
-  // fps 100 px to its right, white, size 1. Wired up together with the HUD
-  // text code.
+void DebugMgr::DrawFPS(float screenWidth, TextDrawer drawText) {
+  if (!drawText) return;
+  const Vector2 at(screenWidth / 2, 100);
+  drawText(fpsText, at);
+  char digits[16];
+  const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, fps);
+  if (ec == std::errc()) drawText(std::string_view(digits, static_cast<size_t>(end - digits)), at + Vector2(100, 0));
 }
 
 void DebugMgr::Reset() {

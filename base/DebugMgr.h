@@ -1,4 +1,7 @@
 #pragma once
+#include <string_view>
+
+#include "platform/math/Vector.h"
 // Developer switches (toggled by the debug menu, which is reachable only when
 // the configuration's debug key is 1) and the frames-per-second counter.
 // All process-wide.
@@ -52,8 +55,11 @@ class DebugMgr {
   static void Update(float realFrameTime);
   // Every draw: counts the frame.
   static void Draw();
-  // "FPS: " and the number at (half the screen width, 100), white.
-  static void DrawFPS();
+  // "FPS: " and the number at (half the screen width, 100), white, size 1.
+  // The font lives above this floor: `drawText` draws one white line at a
+  // screen point.
+  using TextDrawer = void (*)(std::string_view text, Vector2 at);
+  static void DrawFPS(float screenWidth, TextDrawer drawText);
 
   // Every switch and the counter back to their start values.
   static void Reset();

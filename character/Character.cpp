@@ -12,6 +12,9 @@
 #include "content/CharDefMgr.h"
 #include "content/LootCatalog.h"
 #include "content/MonsterCatalog.h"
+#include "base/SpriteTools.h"
+#include "hud/InterfaceRender.h"
+#include "platform/graphics/SpriteBatch.h"
 #include "map/Map.h"
 #include "map/MapLob.h"
 #include "map/MapEntityMgr.h"
@@ -240,8 +243,41 @@ void Character::Draw(bool dyingBossMode) {
   // currency shows its wisps (comes with the player code).
   if (Platform* plat = MapEntityMgr::GetPlatform(platform)) plat->UpdateCharacter(*this, loc, MapMgr::map, true);
   draw.Draw(ScrollManager::GetScreenLoc(loc, 0), dyingBossMode);
-  // The aim marks are drawn from the interface atlas, which comes with the
-  // HUD code.
+  float angle = 0;
+  if (aiming && GetAimAngle(keys.lookVec, keys.keyMove, angle)) DrawAimMarks(angle);
+}
+
+bool Character::GetAimAngle(Vector2 look, Vector2 move, float& angle) {
+  const Vector2 d = look.LengthSquared() > 0.5f ? look : move;
+  if (!(d.LengthSquared() > 0.5f)) return false;
+  constexpr float kPi = 3.14159265f, kHalf = kPi / 2;
+  float a = std::atan2(d.Y, d.X);
+  if (a < 0) a += 2 * kPi;
+  if (a < kHalf)
+    a = std::min(a, 1.1f);
+  else if (a < kPi)
+    a = std::max(a, 2.0415926f);
+  else if (a < 3 * kHalf)
+    a = std::min(a, 4.241593f);
+  else
+    a = std::max(a, 5.1831856f);
+  angle = a;
+  return true;
+}
+
+void Character::DrawAimMarks(float angle) const {
+  SpriteBatch* b = SpriteTools::sprite;
+  if (!b || !b->InBegin() || !InterfaceRender::interfaceTex) return;
+  const float size = ScrollManager::GetSize(0);
+  const Vector2 dir(std::cos(angle), std::sin(angle));
+  const Vector2 start = ScrollManager::GetScreenLoc(loc + Vector2(0, IsUpsideDown() ? 70.0f : -70.0f), 0);
+  const Rectangle& cell = InterfaceRender::ARROW_CELL;
+  for (int i = 0; i < 5; ++i) {
+    const bool last = i == 4;
+    const Vector2 at = start + dir * ((80 + 40.0f * static_cast<float>(i)) * size);
+    b->Draw(InterfaceRender::interfaceTex, at, &cell, Color(1.0f, 1.0f, 1.0f, last ? 0.6f : 0.25f), angle,
+            Vector2(32, 32), (last ? 1.0f : 0.5f) * size, SpriteEffects_None, 0);
+  }
 }
 
 // --- operations ----------------------------------------------------------------

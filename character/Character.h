@@ -119,6 +119,14 @@ class Character {
   // time (hit-stop runs out in real time).
   void Update(float frameTime, float realTime);
   void Draw(bool dyingBossMode);
+  // The aim marks' direction while aiming: lookVec when its squared length
+  // exceeds 0.5, else keyMove; false when that one is not pushed that far
+  // either. The angle (0..2 pi, y down) is kept within 1.1 rad of the
+  // horizontal.
+  static bool GetAimAngle(Vector2 lookVec, Vector2 keyMove, float& angle);
+  // Five marks from 70 px above the feet (below when upside down) along
+  // the aim, the last one larger.
+  void DrawAimMarks(float angle) const;
 
   // The kind (monster catalogue entry) and its character definition; null
   // when the catalogue or definition is missing.

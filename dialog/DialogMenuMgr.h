@@ -8,6 +8,7 @@ class DialogMenuMgr {
   static constexpr int LEVEL_VIEW_MESSAGE = 12;
   static constexpr int LEVEL_NPC_QUESTION = 14;
   static constexpr int LEVEL_HIRE = 19;
+  static constexpr int LEVEL_INV_PICKER_OPTIONS = 26;
 
   // The menus are open.
   bool active = false;
@@ -15,4 +16,7 @@ class DialogMenuMgr {
   int curLev = 0;
   // Level 9, where the player writes a bottle message.
   WriteMessage writeMessage;
+  // Will draw the open levels in the player's HUD at its scale; empty until
+  // the menu levels are built.
+  void Draw(const class Player&, float) const {}
 };

@@ -153,6 +153,13 @@ void HUD::Draw(Player* player) {
 void HUD::DrawPostHUD() {
   HUD::DrawStateScreens();
   DrawBossHUD();
+  if (DebugMgr::showFPS)
+    DebugMgr::DrawFPS(ScrollManager::screenSize.X, [](std::string_view text, Vector2 at) {
+      static TextBuilder line;
+      line.clear();
+      for (char ch : text) line.push_back(static_cast<char16_t>(static_cast<unsigned char>(ch)));
+      Text::DrawText(line, at, Color::White(), 1, Text::ALIGN_LEFT);
+    });
 }
 
 void HUD::DrawBossHUD() {

@@ -32,14 +32,21 @@ class HUD {
   // The global state's overlays and the boss bars (in a begun alpha batch).
   static void DrawPostHUD();
   static void DrawBossHUD();
-  // The death, victory and story screens of GameState, drawn over the HUD.
-  // They are drawn with the interface atlas and the text renderer, which
-  // are not built yet.
-  static void DrawStateScreens() {}
-  // Will draw the death screen's words at `clock` (the respawn fade shows
-  // them; called outside any sprite batch); comes with the death screens,
-  // until then nothing is drawn.
-  static void DrawDeathWords(float) {}
+  // The death, victory and story screens of GameState, drawn over the HUD
+  // (in a begun alpha batch).
+  static void DrawStateScreens();
+  // The death message's lines at `clock` (the death screen's clock; the
+  // respawn fade goes on showing them). Begins its own batch when called
+  // outside one.
+  static void DrawDeathWords(float clock);
+  // The story text with its skip prompt.
+  static void DrawWordsScreen();
+  // Paragraph k's alpha `elapsed` seconds into a story screen (the last
+  // paragraph of the first story stays and fades with the screen's last
+  // five of `left` seconds).
+  static float GetWordsParagraphAlpha(float elapsed, int k, bool lastStays, float left);
+  // The skip prompt's alpha at skip stage `stage`.
+  static float GetSkipPromptAlpha(float stage);
   // The pulsing saving icon and the turning storage wheel, each in its own
   // alpha batch.
   static void DrawSaving(float frame, Vector2 loc, float alpha);

@@ -157,7 +157,7 @@ void Player::Deactivate() {
 
 void Player::Update(float frameTime, float realTime) {
   UpdateVibration(frameTime);
-  draw.Update(*this);
+  draw.Update(*this, frameTime);
   const bool playing = GameState::gameState == GameState::GAME_STATE_PLAYING;
   if (playing)
     if (Character* c = CharMgr::GetPlayerCharacter(this)) UpdatePlaying(*c, frameTime);

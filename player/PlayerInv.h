@@ -196,6 +196,9 @@ class PlayerInv {
   // quick selection of the use slots. The open screen itself comes with the
   // inventory screen.
   void Update(float frameTime);
+  // Will draw the inventory screen while it shows, at the HUD's scale;
+  // empty until the inventory screen is built.
+  void Draw(const Player&, float) const {}
   // Empties every slot.
   void Reset() { inventory.fill(InvLoot()); }
   // Deep copy, then runes recomputed.

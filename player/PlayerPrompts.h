@@ -34,6 +34,9 @@ class PlayerPrompts {
   }
   // Runs the message's time down.
   void UpdateMessage(float frameTime) { messageFrame = messageFrame > frameTime ? messageFrame - frameTime : 0; }
+  // Will draw the hints in the player's HUD at its scale; empty until the
+  // prompts are built.
+  void Draw(const class Player&, float) const {}
   // Will give the character the use button would act on: its kind and pool
   // index, or (-1, -1).
   void GetCharacterInteraction(int& kind, int& charIdx) const { kind = charIdx = -1; }

@@ -264,6 +264,13 @@ void GameStateManager::Update() {
   UpdateWords(ft);
 
   simulationGravity = {0, 10};
+  upsideDown = false;
+  if (CharMgr::character)
+    for (int i = 0; i < CharMgr::MAX_CHARS; ++i)
+      if (CharMgr::character[i].exists && CharMgr::character[i].IsUpsideDown()) {
+        upsideDown = true;
+        break;
+      }
   UpdateDeathScreens();
 
   if (vanquishedFrame >= 1.0f) {

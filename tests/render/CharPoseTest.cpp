@@ -36,6 +36,7 @@
 #include "services/Textures.h"
 #include "services/XTexture.h"
 #include "shell/GameStateManager.h"
+#include "tests/render/DemoSuite.h"
 #include "tests/render/RenderSupport.h"
 #include "tools/demo-content/DemoContent.h"
 
@@ -86,14 +87,10 @@ class CharPose : public RealBackendTest {
  protected:
   static void SetUpTestSuite() {
     RealBackendTest::SetUpTestSuite();
-    root_ = new std::string((fs::temp_directory_path() / ("vi_char_pose_" + std::to_string(getpid()))).string() + "/");
-    demo::BuildAll(*root_);
+    root_ = demosuite::Build("vi_char_pose");
   }
   static void TearDownTestSuite() {
-    std::error_code ec;
-    fs::remove_all(*root_, ec);
-    delete root_;
-    root_ = nullptr;
+    demosuite::Remove(root_);
     RealBackendTest::TearDownTestSuite();
   }
 
@@ -159,13 +156,8 @@ class CharPose : public RealBackendTest {
     e.armor.catalogIdx = idx;
   }
 
-  void LoadSheet(const char* name) {
-    const int idx = Textures::GetTextureIdx(name);
-    ASSERT_GE(idx, 0) << name;
-    XTexture* t = Textures::tex[static_cast<size_t>(idx)].get();
-    if (!t->GetTexture()) t->SetTexture(content_->LoadTexture(std::string("gfx/") + name));
-    ASSERT_NE(t->GetTexture(), nullptr) << name;
-  }
+  void LoadSheet(const char* name) { demosuite::LoadSheet(*content_, name); }
+
 
   Image DrawPose(const Pose& p) {
     hero_->face = p.face;

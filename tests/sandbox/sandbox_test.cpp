@@ -35,6 +35,8 @@
 #include "map/ReserveEntities.h"
 #include "map/SmashMgr.h"
 #include "menu/ClassCatalog.h"
+#include "menu/StoryWords.h"
+#include "base/FrameClock.h"
 #include "platform/Backend.h"
 #include "platform/headless/Headless.h"
 #include "platform/input/InputScript.h"
@@ -602,6 +604,50 @@ TEST_F(SandboxWalk, APoisonedHerosVeskWaitsInItsStatueUntilTheRisenHeroStrikesIt
   while (game_.PlayFrames() < now + walk + 400 && (p.vesk < 777 || p.statue.exists)) game_.Tick();
   EXPECT_EQ(p.vesk, 777) << "the Vesk came back";
   EXPECT_FALSE(p.statue.exists) << "the struck statue is gone";
+
+// ------------------------------------------------ story text and co-op
+
+// The story text's skip in the game: the first accept press brings the
+// prompt, the second (once it has come in) runs the text ten times faster,
+// from the keyboard and from the main player's pad alike.
+class SandboxStory : public SandboxWalk {
+ protected:
+  void SkipStoryWith(const std::string& press, const std::string& release) {
+    const std::string script = "130 " + press + "\n134 " + release + "\n170 " + press + "\n174 " + release + "\n";
+    ASSERT_NO_FATAL_FAILURE(Begin(InputScript::Parse(script, "skip")));
+    StoryWords::SetWordsMode(GameState::WORDS_INTRO_1);
+    bool promptBeforeSecond = false, fast = false;
+    while (game_.PlayFrames() < 200) {
+      game_.Tick();
+      if (game_.PlayFrames() == 168) promptBeforeSecond = GameState::wordsExitFrame == 2.0f;
+      fast = fast || FrameClock::fastForwardMode;
+    }
+    EXPECT_TRUE(promptBeforeSecond) << "the first press shows the prompt";
+    EXPECT_TRUE(fast) << "the second press skips";
+    EXPECT_LT(GameState::wordsFrame, 24.0f - 200.0f / 60 - 1) << "the text ran faster";
+  }
+};
+
+TEST_F(SandboxStory, StoryTextSkipsFromTheKeyboard) { SkipStoryWith("key Enter down", "key Enter up"); }
+
+TEST_F(SandboxStory, StoryTextSkipsFromThePad) { SkipStoryWith("pad 0 A down", "pad 0 A up"); }
+
+// tools/sandbox/coop.input: Start on the second pad brings in a partner.
+const char* const kCoopScript = VI_SANDBOX_DIR "/coop.input";
+
+TEST_F(SandboxWalk, StartOnTheSecondPadBringsInACoopPartner) {
+  ASSERT_NO_FATAL_FAILURE(Begin(InputScript::Load(kCoopScript)));
+  while (game_.PlayFrames() < 60) game_.Tick();
+  ASSERT_TRUE(PlayerMgr::HasCoopPlayer());
+  EXPECT_EQ(GameState::coopPlayerIdx, 1);
+  Player& partner = *PlayerMgr::player[1];
+  EXPECT_EQ(partner.gamepadIdx, 1);
+  const Character* c = CharMgr::GetPlayerCharacter(&partner);
+  ASSERT_NE(c, nullptr);
+  EXPECT_LT(std::fabs(c->loc.X - hero_->loc.X), 400.0f);
+  EXPECT_TRUE(partner.playerInv.Holds(c->equipment.loadout[0][0])) << "dressed as a knight";
+  // A second Start does not bring in another.
+  EXPECT_FALSE(Sandbox::JoinCoop(1));
 }
 
 }  // namespace

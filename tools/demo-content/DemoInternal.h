@@ -122,6 +122,12 @@ struct ItemIcon {
   std::string title;
 };
 const std::vector<ItemIcon>& ItemIcons();
+// The player HUD's cells of the interface atlas and of the item atlas.
+class Canvas;
+// Under: drawn first (later art may cover it); over: drawn last.
+void DrawHudAtlasUnder(Canvas& c);
+void DrawHudAtlasOver(Canvas& c);
+void DrawHudItemImages(Canvas& c);
 
 // Cells the drawing code reads from a weapon sheet (0 held, 1 slung on the
 // back) and a shield sheet (0 on the arm, 1 in front, 2 on the back).

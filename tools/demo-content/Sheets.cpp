@@ -527,7 +527,8 @@ Image FontSheet() {
 // status icons, the skill tree's node images (and their locked variants) and
 // the other cells the interface code names, at their fixed places.
 Image InterfaceAtlas() {
-  Canvas c(2048, 1664);
+  Canvas c(2048, 2048);
+  DrawHudAtlasUnder(c);
   auto panel = [&](float x, float y, Color fill, Color rim) {
     c.OutlinedRoundRect(x + 2, y + 2, 124, 124, 16, fill, rim, 5);
     // Inside the rim the fill replaces what the outline drew, so a
@@ -592,6 +593,7 @@ Image InterfaceAtlas() {
     c.OutlinedEllipse(x + 64, y + 64, 50, 50, col, kInk, 5);
     c.GlyphCentered(x + 48, y + 40, 32, 48, static_cast<char>('A' + kind % 26), kInk);
   }
+  DrawHudAtlasOver(c);
   return c.Take();
 }
 
@@ -613,6 +615,7 @@ Image ItemsAtlas() {
     c.OutlinedEllipse(x + 64, y + 50, 34, 38, Color(230, 190, 160, 255), kInk, 4);
     c.OutlinedRoundRect(x + 24, y + 86, 80, 40, 16, Hsv(k / 8.0f, 0.5f, 0.7f), kInk, 4);
   }
+  DrawHudItemImages(c);
   return c.Take();
 }
 

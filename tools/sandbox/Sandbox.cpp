@@ -48,6 +48,9 @@ void Sandbox::Update(const GameTime& gameTime) {
   const bool f5 = Keyboard::GetState().IsKeyDown(Keys::F5);
   if (f5 && !f5Down_ && playing) PlaceMonsters();
   f5Down_ = f5;
+  const bool start = GamePad::GetState(1).Buttons.Start == ButtonState::Pressed;
+  if (start && !startDown_ && playing) JoinCoop(1);
+  startDown_ = start;
   Game1::Update(gameTime);
   if (!playing) return;
   LogProgress();
@@ -168,6 +171,29 @@ void Sandbox::EnterPlay() {
     }
   }
   PlaceMonsters();
+}
+
+bool Sandbox::JoinCoop(int pad) {
+  Player* main = PlayerMgr::player[0];
+  Player* partner = PlayerMgr::player[1];
+  Character* hero = main ? CharMgr::GetPlayerCharacter(main) : nullptr;
+  if (!hero || !partner || PlayerMgr::HasCoopPlayer()) return false;
+  const int idx = CharMgr::AddCharacter("hero", hero->loc + Vector2(-80, 0), hero->face, 1, Character::TEAM_GOOD_GUYS);
+  if (idx < 0) return false;
+  Character& c = CharMgr::character[idx];
+  c.StandAt(CharCols::GetGround(c.loc));
+  c.SetPlayerIdx(1);
+  partner->Activate(pad);
+  partner->respawnLoc = c.loc;
+  DressKnight(*partner, c);
+  c.equipment.hair = 5;
+  c.equipment.skinIdx = 1;
+  GameState::coopPlayerIdx = 1;
+  partner->camMgr.scroll = main->camMgr.scroll;
+  partner->camMgr.zoom = main->camMgr.zoom;
+  if (Game1::instance) Game1::instance->SetCoopTargs();
+  std::printf("sandbox: player 1 joins on pad %d\n", pad);
+  return true;
 }
 
 int Sandbox::PlaceMonsters() {

@@ -57,6 +57,9 @@ class Sandbox : public Game1 {
   // through the map manager: records near the hero's camera live, the rest
   // parked; returns how many map characters are live.
   static int PlaceMonsters();
+  // Player 1 joins on `pad` as the co-op partner: a knight beside the
+  // hero; false when there is no hero or a partner already plays.
+  static bool JoinCoop(int pad);
   // One line for whoever runs the sandbox: the hero's position, health and
   // Vesk and the number of live hostile characters.
   static std::string Report();
@@ -77,6 +80,7 @@ class Sandbox : public Game1 {
   };
   Progress progress_{-1, -1, -1, -1};
   bool f5Down_ = false;
+  bool startDown_ = false;
   int64_t playFrames_ = 0;
   FrameShot shot_;
 };

@@ -1,0 +1,371 @@
+// The player HUD and the state screens drawn for real with the demo world's
+// atlases, font and sheets, each compared with its expected picture in
+// tests/fixtures/hud/ (the frame is drawn at full size and kept at a
+// quarter or half of it). Each picture also gets a check of its own that
+// the thing it shows is there.
+//
+// The expected pictures are made by this test itself: run it once with
+// VI_UPDATE_GOLDEN=1 and it writes them instead of comparing (look at them
+// before keeping them). A failing comparison writes the actual and the
+// expected picture to the render output folder.
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/DebugMgr.h"
+#include "base/FileMgr.h"
+#include "base/FrameClock.h"
+#include "base/Loaded.h"
+#include "base/Rand.h"
+#include "base/SpriteTools.h"
+#include "character/CharMgr.h"
+#include "character/Character.h"
+#include "content/DialogMgr.h"
+#include "content/LocStrings.h"
+#include "content/LootCatalog.h"
+#include "hud/HUD.h"
+#include "hud/InterfaceRender.h"
+#include "hud/Text.h"
+#include "menu/StoryWords.h"
+#include "particles/ParticleManager.h"
+#include "platform/content/ContentManager.h"
+#include "player/LevelMgr.h"
+#include "player/PlayerMgr.h"
+#include "player/PlayerStats.h"
+#include "services/ConfigMgr.h"
+#include "services/ScrollManager.h"
+#include "services/Textures.h"
+#include "services/XTexture.h"
+#include "shell/GameStateManager.h"
+#include "shell/WorldReset.h"
+#include "tests/render/DemoSuite.h"
+#include "tests/render/RenderSupport.h"
+#include "tools/demo-content/DemoContent.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool UpdateGolden() {
+  const char* v = std::getenv("VI_UPDATE_GOLDEN");
+  return v && std::string(v) == "1";
+}
+
+std::string GoldenPath(const std::string& name) { return SourceDir() + "/tests/fixtures/hud/" + name + ".png"; }
+
+// Every k x k block averaged into one pixel.
+Image Shrink(const Image& img, int k) {
+  Image out;
+  out.width = img.width / k;
+  out.height = img.height / k;
+  out.pixels.resize(size_t(out.width) * size_t(out.height));
+  for (int y = 0; y < out.height; ++y)
+    for (int x = 0; x < out.width; ++x) {
+      int r = 0, g = 0, b = 0, a = 0;
+      for (int j = 0; j < k; ++j)
+        for (int i = 0; i < k; ++i) {
+          const Color c = img.pixels[size_t(y * k + j) * size_t(img.width) + size_t(x * k + i)];
+          r += c.R, g += c.G, b += c.B, a += c.A;
+        }
+      const int n = k * k;
+      out.pixels[size_t(y) * size_t(out.width) + size_t(x)] = Color(r / n, g / n, b / n, a / n);
+    }
+  return out;
+}
+
+// Bright pixels (any channel above `level`) inside a rectangle.
+int Bright(const Image& img, int x0, int y0, int x1, int y1, int level = 150) {
+  int n = 0;
+  for (int y = std::max(0, y0); y < std::min(img.height, y1); ++y)
+    for (int x = std::max(0, x0); x < std::min(img.width, x1); ++x) {
+      const Color c = img.pixels[size_t(y) * size_t(img.width) + size_t(x)];
+      n += c.R > level || c.G > level || c.B > level;
+    }
+  return n;
+}
+
+class HudRender : public RealBackendTest {
+ protected:
+  static void SetUpTestSuite() {
+    RealBackendTest::SetUpTestSuite();
+    root_ = demosuite::Build("vi_hud_render");
+  }
+  static void TearDownTestSuite() {
+    demosuite::Remove(root_);
+    RealBackendTest::TearDownTestSuite();
+  }
+
+  void SetUp() override {
+    RealBackendTest::SetUp();
+    GameStateManager::Init();
+    GameState::gameState = GameState::GAME_STATE_PLAYING;
+    DebugMgr::Reset();
+    Rand::Seed(5);
+    FrameClock::frameTime = FrameClock::realTime = 1.0f / 60;
+    content_ = std::make_unique<ContentManager>(device_.get(), *root_ + "Content");
+    SpriteTools::Init(device_.get());
+    InterfaceRender::Init(content_.get());
+    {
+      // The glyph table is read from the working folder.
+      const fs::path old = fs::current_path();
+      fs::current_path(*root_);
+      Text::Init(content_.get());
+      fs::current_path(old);
+    }
+    dialog_ = std::make_unique<DialogMgr>();
+    BinaryReader strings = BinaryReader::FromFile(*root_ + DialogMgr::STRINGS_PATH);
+    dialog_->ReadLocText(strings);
+    Loaded::dialog = dialog_.get();
+    PlayerStats::Init();
+    LevelMgr::Init();
+    Textures::Init(content_.get(), *root_);
+    for (const char* name : {"sprites", "logosegs"}) LoadSheet(name);
+    ParticleManager::spritesTexIdx = Textures::GetTextureIdx("sprites");
+    BinaryReader loot = BinaryReader::FromFile(*root_ + LootCatalog::PATH);
+    loot_.ReadMaster(loot);
+    Loaded::lootCatalog = &loot_;
+    PlayerMgr::Init();
+    CharMgr::Init();
+    ConfigMgr::hudVis = ConfigMgr::HUD_VIS_ALL;
+  }
+
+  void TearDown() override {
+    WorldReset::Reset();
+    CharMgr::Shutdown();
+    PlayerMgr::Reset();
+    Loaded::lootCatalog = nullptr;
+    Loaded::dialog = nullptr;
+    ParticleManager::spritesTexIdx = -1;
+    Textures::Reset();
+    Text::Reset();
+    InterfaceRender::Reset();
+    SpriteTools::Shutdown();
+    content_.reset();
+    GameStateManager::Init();
+    ScrollManager::screenSize = ScrollManager::totalScreenSize = Vector2(1920, 1080);
+    RealBackendTest::TearDown();
+  }
+
+  void LoadSheet(const char* name) { demosuite::LoadSheet(*content_, name); }
+
+
+  void Screen(int w, int h) {
+    Resize(w, h);
+    ScrollManager::Init(device_.get(), Vector2(float(w), float(h)));
+    ScrollManager::screenSize = ScrollManager::totalScreenSize = Vector2(float(w), float(h));
+    ScrollManager::UpdateCannedValues();
+  }
+
+  // Compares with (or writes) the expected picture `name`.
+  void Golden(const std::string& name, const Image& shot) {
+    if (UpdateGolden()) {
+      fs::create_directories(fs::path(GoldenPath(name)).parent_path());
+      ASSERT_TRUE(WritePng(GoldenPath(name), shot)) << GoldenPath(name);
+      return;
+    }
+    std::ifstream f(GoldenPath(name), std::ios::binary);
+    ASSERT_TRUE(f) << "no expected picture " << GoldenPath(name) << " (run once with VI_UPDATE_GOLDEN=1)";
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    const Image expected = DecodeImage(bytes, name);
+    EXPECT_TRUE(ImagesMatch(expected, shot, "hud_" + name, 8));
+  }
+
+  Image DrawStateScreens(Color backdrop) {
+    device_->Clear(backdrop);
+    SpriteTools::BeginAlpha();
+    HUD::DrawStateScreens();
+    SpriteTools::End();
+    return Capture();
+  }
+
+  // A hero in pool slot `slot` for player `idx`, in the middle of the view.
+  Character& Hero(int idx, int slot, Vector2 loc) {
+    Character& c = CharMgr::character[slot];
+    c.exists = true;
+    c.playerIdx = idx;
+    c.loc = loc;
+    c.equipment.active = true;
+    Player& p = *PlayerMgr::player[idx];
+    p.charIdx = slot;
+    p.active = true;
+    return c;
+  }
+
+  void Give(Player& p, Character& c, const char* item, int count, EquippedLoot& slot) {
+    InvLoot l;
+    l.InitFromName(item);
+    ASSERT_FALSE(l.Empty()) << item;
+    const int at = p.playerInv.Add(l, false, count);
+    ASSERT_GE(at, 0) << item;
+    const InvLoot& held = p.playerInv.inventory[static_cast<size_t>(at)];
+    slot = {held.catalogIdx, held.category, at};
+    (void)c;
+  }
+
+  // A hero mid-fight: hurt with a pending loss, tired, level 7, counters,
+  // sword and shield, bow in the other loadout, two potions in the ring.
+  void FitOut(Player& p, Character& c) {
+    CharEquipment& e = c.equipment;
+    Give(p, c, "sword", 1, e.loadout[0][CharEquipment::LOADOUT_WEAPON]);
+    Give(p, c, "shield_tower", 1, e.loadout[0][CharEquipment::LOADOUT_SHIELD]);
+    e.loadoutIdx = 0;
+    e.twoHanded = {false, false};
+    const LootDef* potion = nullptr;
+    for (const LootDef& d : loot_.category[LootCatalog::CATEGORY_CONSUMABLE].loot)
+      if (d.flags != 68 && !potion) potion = &d;
+    ASSERT_NE(potion, nullptr);
+    Give(p, c, potion->name.c_str(), 3, e.consumable[0]);
+    p.stats.level = 7;
+    const float maxHP = c.stats.GetIvrenholdMaxHP();
+    c.hp = 0.6f * maxHP;
+    c.update.gHP = 0.8f * maxHP;
+    c.stamina = 0.5f * c.stats.GetMaxSP();
+    c.update.gSP = c.stamina;
+    p.vesk = p.drawVesk = 1234;
+    p.gold = p.drawGold = 56;
+    p.draw.scale = 1;
+    p.draw.gStart = 1;
+  }
+
+  Image DrawHud(const std::vector<Player*>& players, Color backdrop) {
+    device_->Clear(backdrop);
+    for (Player* p : players) p->draw.Draw(*p);
+    return Capture();
+  }
+
+  static inline std::string* root_ = nullptr;
+  std::unique_ptr<ContentManager> content_;
+  std::unique_ptr<DialogMgr> dialog_;
+  LootCatalog loot_;
+};
+
+const Color kBackdrop(60, 80, 100, 255);
+
+TEST_F(HudRender, DeathScreenShowsTheFourRowMessage) {
+  Screen(1920, 1080);
+  GameStateManager::DeathFacts facts;
+  facts.carriedVesk = 420;
+  facts.gold = 90;
+  GameStateManager::SetObliteratedMessage(facts);
+  ASSERT_EQ(GameState::obliteratedStr.size(), 4u);
+  ASSERT_TRUE(GameState::obliteratedStr[2].empty());
+  GameState::uberDeadFrame = 6;
+  const Image shot = Shrink(DrawStateScreens(kBackdrop), 4);
+  // Rows at 540 + 180 + 40 i (a quarter here): 1, 2 and 4 show, the third
+  // is empty; above them the screen has gone black.
+  const int row[4] = {180, 190, 200, 210};
+  for (int i = 0; i < 4; ++i) {
+    const int lit = Bright(shot, 120, row[i] - 2, 360, row[i] + 6, 80);
+    if (i == 2)
+      EXPECT_EQ(lit, 0) << "row " << i;
+    else
+      EXPECT_GT(lit, 3) << "row " << i;
+  }
+  EXPECT_EQ(Bright(shot, 0, 0, 480, 150, 40), 0);
+  Golden("death", shot);
+}
+
+TEST_F(HudRender, CoopDeathAndVictoryBanners) {
+  Screen(1920, 1080);
+  GameState::obliteratedStr = {LocStrings::GetLocString(LocStrings::STR_PARTY_HAS_FALLEN),
+                               LocStrings::GetLocString(LocStrings::STR_RISE_AGAIN_RECLAIM)};
+  for (auto& w : GameState::wisp) w = Rand::GetRandomVec2(-1, 1, -1, 1);
+  GameState::uberDeadFrame = 3.6f;
+  const Image coop = Shrink(DrawStateScreens(kBackdrop), 4);
+  // A dark red veil, the red banner word in the middle and both lines.
+  const Color corner = coop.pixels[5 * 480 + 5];
+  EXPECT_GT(corner.R, corner.B) << "the red veil";
+  EXPECT_GT(Bright(coop, 120, 110, 360, 145), 50) << "the banner";
+  EXPECT_GT(Bright(coop, 120, 178, 360, 186), 5);
+  EXPECT_GT(Bright(coop, 120, 188, 360, 196), 5);
+  Golden("death_coop", coop);
+
+  GameState::uberDeadFrame = 0;
+  GameState::obliteratedStr.clear();
+  GameState::Vanquish();
+  GameState::vanquishedFrame = 3.5f;
+  const Image won = Shrink(DrawStateScreens(kBackdrop), 4);
+  EXPECT_GT(Bright(won, 120, 110, 360, 145, 200), 50) << "the banner word";
+  const Color wonCorner = won.pixels[5 * 480 + 5];
+  EXPECT_NEAR(wonCorner.R, kBackdrop.R, 3) << "no veil";
+  EXPECT_NEAR(wonCorner.B, kBackdrop.B, 3);
+  Golden("vanquished", won);
+}
+
+TEST_F(HudRender, StoryScreenShowsTheSkipPromptAfterTheFirstPress) {
+  Screen(1920, 1080);
+  StoryWords::SetWordsMode(GameState::WORDS_INTRO_1);
+  auto frame = [] {
+    GameStateManager::Update();
+    FrameClock::frameTime = FrameClock::realTime = 1.0f / 60;
+  };
+  while (GameState::wordsFrame > 16) frame();
+  const Image before = Shrink(DrawStateScreens(kBackdrop), 4);
+  GameState::mainPlayerAccept = true;
+  frame();
+  GameState::mainPlayerAccept = false;
+  for (int i = 0; i < 30; ++i) frame();
+  ASSERT_EQ(GameState::wordsExitFrame, 2.0f);
+  const Image after = Shrink(DrawStateScreens(kBackdrop), 4);
+  // The prompt stands at the bottom right; the text at 20 % from the left.
+  EXPECT_EQ(Bright(before, 300, 240, 460, 255), 0);
+  EXPECT_GT(Bright(after, 300, 240, 460, 255), 10);
+  EXPECT_GT(Bright(after, 90, 0, 400, 240), 20);
+  Golden("story_skip", after);
+}
+
+TEST_F(HudRender, SingleCoopAndLevelUpHuds) {
+  Screen(1280, 720);
+  Character& hero = Hero(0, 0, Vector2(1000, 1000));
+  ScrollManager::scroll = hero.loc;
+  ScrollManager::UpdateCannedValues();
+  Player& p = *PlayerMgr::player[0];
+  FitOut(p, hero);
+  hero.draw.drawCenter = ScrollManager::GetScreenLoc(hero.loc, 0);
+  p.draw.centerDraw = hero.draw.drawCenter;
+
+  const Image single = Shrink(DrawHud({&p}, kBackdrop), 2);
+  // Health (red) at the top left, the counters' box at the bottom left.
+  int red = 0;
+  for (int x = 55; x < 140; ++x) {
+    const Color c = single.pixels[size_t(33) * 640 + size_t(x)];
+    red += c.R > 150 && c.G < 110;
+  }
+  EXPECT_GT(red, 40);
+  EXPECT_GT(Bright(single, 30, 300, 120, 330, 170), 5) << "the counters";
+  EXPECT_EQ(Bright(single, 330, 0, 640, 250, 170), 0) << "nothing on the right";
+  Golden("single", single);
+
+  // The co-op partner's HUD mirrors into the right half.
+  Character& partner = Hero(1, 1, hero.loc + Vector2(100, 0));
+  Player& p2 = *PlayerMgr::player[1];
+  GameState::coopPlayerIdx = 1;
+  FitOut(p2, partner);
+  partner.draw.drawCenter = ScrollManager::GetScreenLoc(partner.loc, 0);
+  p2.draw.centerDraw = partner.draw.drawCenter;
+  const Image coop = Shrink(DrawHud({&p, &p2}, kBackdrop), 2);
+  int mirrored = 0;
+  for (int x = 500; x < 585; ++x) {
+    const Color c = coop.pixels[size_t(33) * 640 + size_t(x)];
+    mirrored += c.R > 150 && c.G < 110;
+  }
+  EXPECT_GT(mirrored, 40);
+  Golden("coop", coop);
+
+  // A level-up burst at the hero.
+  GameState::coopPlayerIdx = -1;
+  p2.active = false;
+  p.levelupFrame = 2.3f;
+  const Image burst = Shrink(DrawHud({&p}, Color(0, 0, 0, 255)), 2);
+  const Vector2 at = ScrollManager::GetScreenLoc(hero.loc, 0) / 2 - Vector2(0, 20);
+  EXPECT_GT(Bright(burst, int(at.X) - 120, int(at.Y) - 120, int(at.X) + 120, int(at.Y) + 120, 60), 100);
+  Golden("levelup", burst);
+}
+
+}  // namespace
