@@ -604,6 +604,7 @@ TEST_F(SandboxWalk, APoisonedHerosVeskWaitsInItsStatueUntilTheRisenHeroStrikesIt
   while (game_.PlayFrames() < now + walk + 400 && (p.vesk < 777 || p.statue.exists)) game_.Tick();
   EXPECT_EQ(p.vesk, 777) << "the Vesk came back";
   EXPECT_FALSE(p.statue.exists) << "the struck statue is gone";
+}
 
 // ------------------------------------------------ story text and co-op
 
