@@ -1,5 +1,6 @@
 #include "services/Textures.h"
 
+#include <atomic>
 #include <chrono>
 #include <random>
 #include <thread>
@@ -18,6 +19,9 @@ namespace {
 // The streaming threads started so far; joined by Reset and JoinStreaming.
 std::mutex g_threadsMutex;
 std::vector<std::thread> g_threads;
+// Streams not yet finished (a stream may be waiting for the main thread to
+// upload its texture).
+std::atomic<int> g_running{0};
 std::unique_ptr<ContentManager> g_streamingContent;
 
 // A random wait of 100..999 ms between tries. Each thread draws from its own
@@ -147,7 +151,16 @@ void Textures::StartStreaming(XTexture* sheet) {
   sheet->isLoading.store(true, std::memory_order_release);
   try {
     std::lock_guard<std::mutex> lock(g_threadsMutex);
-    g_threads.emplace_back(&Textures::Stream, sheet);
+    g_running.fetch_add(1);
+    try {
+      g_threads.emplace_back([sheet] {
+        Textures::Stream(sheet);
+        g_running.fetch_sub(1);
+      });
+    } catch (...) {
+      g_running.fetch_sub(1);
+      throw;
+    }
   } catch (const std::exception& e) {
     // No thread: the next use tries again.
     sheet->isLoading.store(false, std::memory_order_release);
@@ -184,6 +197,14 @@ void Textures::Stream(XTexture* sheet) {
 }
 
 void Textures::JoinStreaming() {
+  // A stream may be waiting for the main thread to upload its texture: the
+  // main thread runs that work while it waits, or the join would never end.
+  GraphicsDevice* device = StreamingContent ? StreamingContent->Device() : nullptr;
+  if (device && device->IsMainThread())
+    while (g_running.load() > 0) {
+      device->ProcessPendingWork();
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
   std::vector<std::thread> threads;
   {
     std::lock_guard<std::mutex> lock(g_threadsMutex);

@@ -103,7 +103,7 @@ TEST_F(GradedWorld, TheYardIsGradedWithoutLightAndTheHallsTorchesLightItsDark) {
   // Into the keep's hall, between its wall torches (they hang 150 px over
   // the floor at cell columns 34 and 52).
   constexpr float kFloor = 463 * 32;
-  hero->loc = Vector2(47 * 64, kFloor - 2);
+  hero->loc = Vector2(56 * 64, kFloor - 2);
   hero->traj = Vector2(0, 0);
   for (int i = 0; i < 300 && p->camMgr.curLayer != 3; ++i) game.Tick();
   ASSERT_EQ(p->camMgr.curLayer, 3) << "the camera never entered the keep";
@@ -118,13 +118,14 @@ TEST_F(GradedWorld, TheYardIsGradedWithoutLightAndTheHallsTorchesLightItsDark) {
   game.shotPath.clear();
 
   // The wall a little right of the torch at column 52 is lit; the wall
-  // halfway to the torch at column 34, above the hall's plateau, is not.
+  // halfway to the torch at column 34, above the hall's plateau and away
+  // from the hero's own light, is not.
   const Image hall = Frame(game);
   const float depth = Layer::DEFAULT_DEPTH[Layer::I_BACK_1];
   const Vector2 torch = ScrollManager::GetScreenLoc(Vector2(52 * 64 + 32, kFloor - 150), depth);
   const Vector2 other = ScrollManager::GetScreenLoc(Vector2(34 * 64 + 32, kFloor - 150), depth);
   const Vector2 nearTorch = torch + Vector2(70, 0);
-  const Vector2 farFromAll = (torch + other) / 2 + Vector2(0, -100);
+  const Vector2 farFromAll = (torch + other) / 2 + Vector2(60, -100);
   for (const Vector2 at : {nearTorch, farFromAll}) {
     ASSERT_GE(at.X, 0);
     ASSERT_LT(at.X, static_cast<float>(hall.width));
