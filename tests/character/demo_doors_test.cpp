@@ -4,6 +4,7 @@
 // with the boss's flag, drops and candles.
 #include <utility>
 
+#include "base/GameState.h"
 #include "character/CharCols.h"
 #include "map/Map.h"
 #include "map/MapMgr.h"
@@ -97,6 +98,21 @@ TEST_F(DemoDoorsTest, ThePressurePlateSlidesTheForestsStoneDoorUp) {
   Frames(100);
   EXPECT_EQ(map_.GetCol(col, row), Map::COL_NONE);
   EXPECT_TRUE(PlayerMgr::player[0]->GetFlag("forest_gate"));
+}
+
+TEST_F(DemoDoorsTest, KillingTheArenasBossFlashesAndGrantsItsFlag) {
+  Frames(1);
+  const int bossIdx = TriggerMgr::GetAnyArenaBossIdx(0);
+  ASSERT_GE(bossIdx, 0);
+  Character& boss = CharMgr::character[bossIdx];
+  GameState::flashingEndFrame = 0;
+  GameState::vanquishedFrame = 0;
+  boss.hp = 0;
+  TriggerMgr::CheckArenaFlashingEnd(0);
+  EXPECT_FLOAT_EQ(GameState::flashingEndFrame, 3);
+  boss.update.KillMe();
+  EXPECT_TRUE(PlayerMgr::player[0]->GetFlag("arena_boss"));
+  EXPECT_GT(GameState::vanquishedFrame, 0);
 }
 
 }  // namespace
