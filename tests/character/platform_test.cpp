@@ -59,6 +59,15 @@ class PlatformTest : public CharTest {
     for (int i = 0; i < n; ++i) MapEntityMgr::Update(*map_, DT);
   }
   Platform& Plat(int i) { return MapEntityMgr::platform[static_cast<size_t>(i)]; }
+  // One spin arm, built and held at `at` (the clock at 0 puts arm 0 350 px
+  // right of its hub).
+  void ArmAt(Vector2 at) {
+    Add(Layer::O_MID, C_SPIN_BASE, at - Vector2(350, 0));
+    Add(Layer::O_MID, C_SPIN_PLAT, at);
+    MapEntityMgr::Init(*map_);
+    map_->delta = 0;
+    Frames(1);
+  }
 };
 
 TEST_F(PlatformTest, BuildsLayer15ThenLayer5AndWritesTheCodes) {
@@ -230,11 +239,7 @@ TEST_F(PlatformTest, LandingCrossesTheLineFromEitherSide) {
 }
 
 TEST_F(PlatformTest, JumpingUpThroughASpinPlatformLandsOnItAndRides) {
-  Add(Layer::O_MID, C_SPIN_BASE, Vector2(2000, 1500));
-  Add(Layer::O_MID, C_SPIN_PLAT, Vector2(2350, 1500));
-  MapEntityMgr::Init(*map_);
-  map_->delta = 0;
-  Frames(1);
+  ArmAt(Vector2(2350, 1500));
   Character& h = Hero(Vector2(2350, 1700));
   h.state = Character::STATE_AIR;
   h.traj = Vector2(0, -1400);
@@ -301,11 +306,7 @@ TEST_F(PlatformTest, RidersAreHeldAtTheEdgeUnlessTheyWalkOff) {
 }
 
 TEST_F(PlatformTest, RisingWithUpHeldTakesAPlatformOverhead) {
-  Add(Layer::O_MID, C_SPIN_BASE, Vector2(2000, 1500));
-  Add(Layer::O_MID, C_SPIN_PLAT, Vector2(2350, 1500));
-  MapEntityMgr::Init(*map_);
-  map_->delta = 0;
-  Frames(1);
+  ArmAt(Vector2(2350, 1500));
   for (bool up : {false, true}) {
     Character& h = Hero(Vector2(2350, 1615));
     h.state = Character::STATE_AIR;
