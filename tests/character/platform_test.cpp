@@ -59,6 +59,15 @@ class PlatformTest : public CharTest {
     for (int i = 0; i < n; ++i) MapEntityMgr::Update(*map_, DT);
   }
   Platform& Plat(int i) { return MapEntityMgr::platform[static_cast<size_t>(i)]; }
+  // One spin arm, built and held at `at` (the clock at 0 puts arm 0 350 px
+  // right of its hub).
+  void ArmAt(Vector2 at) {
+    Add(Layer::O_MID, C_SPIN_BASE, at - Vector2(350, 0));
+    Add(Layer::O_MID, C_SPIN_PLAT, at);
+    MapEntityMgr::Init(*map_);
+    map_->delta = 0;
+    Frames(1);
+  }
 };
 
 TEST_F(PlatformTest, BuildsLayer15ThenLayer5AndWritesTheCodes) {
@@ -230,11 +239,7 @@ TEST_F(PlatformTest, LandingCrossesTheLineFromEitherSide) {
 }
 
 TEST_F(PlatformTest, JumpingUpThroughASpinPlatformLandsOnItAndRides) {
-  Add(Layer::O_MID, C_SPIN_BASE, Vector2(2000, 1500));
-  Add(Layer::O_MID, C_SPIN_PLAT, Vector2(2350, 1500));
-  MapEntityMgr::Init(*map_);
-  map_->delta = 0;
-  Frames(1);
+  ArmAt(Vector2(2350, 1500));
   Character& h = Hero(Vector2(2350, 1700));
   h.state = Character::STATE_AIR;
   h.traj = Vector2(0, -1400);
@@ -258,6 +263,67 @@ TEST_F(PlatformTest, JumpingUpThroughASpinPlatformLandsOnItAndRides) {
   Plat(0).UpdateCharacter(h, h.loc, map_, false);
   EXPECT_NEAR(h.loc.X - x0, Plat(0).segLoc.X - Plat(0).pSegLoc.X, 1e-3f);
   EXPECT_NEAR(h.loc.Y, Plat(0).segLoc.Y, 1e-3f);
+}
+
+TEST_F(PlatformTest, RidersAreHeldAtTheEdgeUnlessTheyWalkOff) {
+  Paint(5, 10, 5, 10, Map::COL_PLAT_TOP_LIMIT);
+  Paint(5, 60, 5, 60, Map::COL_PLAT_BOTTOM_LIMIT);
+  Add(Layer::O_MID, C_VERT, Vector2(352, 320));
+  Add(Layer::O_MID, C_SKIFF_R, Vector2(3000, 1500));
+  MapEntityMgr::Init(*map_);
+  Frames(1);
+  Character& h = Hero(Vector2(0, 0));
+  struct Case {
+    const char* what;
+    int plat;
+    bool sailing;
+    float from, to;  // the rider's X before and after its own step
+    bool stays;
+    float x;  // where it is held
+  } cases[] = {
+      {"inside the elevator", 0, false, 352, 400, true, 400},
+      {"walking off the elevator", 0, false, 440, 450, false, 450},
+      {"pushed past the elevator's edge", 0, false, 450, 450, true, 448},
+      {"walking off the moored skiff", 1, false, 3280, 3290, false, 3290},
+      {"walking off the sailing skiff", 1, true, 3280, 3290, true, 3288},
+  };
+  for (const Case& k : cases) {
+    Platform& p = Plat(k.plat);
+    p.active = k.sailing;
+    p.pSegLoc = p.segLoc;  // the platform stands still this frame
+    h.platform = k.plat;
+    h.loc = Vector2(k.to, 0);
+    p.UpdateCharacter(h, Vector2(k.from, 0), map_, false);
+    EXPECT_EQ(h.platform >= 0, k.stays) << k.what;
+    EXPECT_NEAR(h.loc.X, k.x, 1e-3f) << k.what;
+  }
+  // Drawing only places the rider: it never lets it go.
+  h.platform = 0;
+  h.loc = Vector2(460, 0);
+  Plat(0).UpdateCharacter(h, Vector2(440, 0), map_, true);
+  EXPECT_EQ(h.platform, 0);
+  EXPECT_EQ(h.loc, Vector2(460, Plat(0).segLoc.Y));
+}
+
+TEST_F(PlatformTest, RisingWithUpHeldTakesAPlatformOverhead) {
+  ArmAt(Vector2(2350, 1500));
+  for (bool up : {false, true}) {
+    Character& h = Hero(Vector2(2350, 1615));
+    h.state = Character::STATE_AIR;
+    h.traj = Vector2(0, -600);
+    h.keys.keyUp = up;
+    h.update.movement.Move(h.loc, Vector2(0, -15));  // one sub-step: the hands pass the platform's line
+    if (up) {
+      EXPECT_EQ(h.platform, 0);
+      EXPECT_EQ(h.state, Character::STATE_GROUND);
+      EXPECT_EQ(h.anim.animName, "mledgeup");
+      EXPECT_NEAR(h.loc.Y, 1500, 1e-3f);
+    } else {
+      EXPECT_EQ(h.platform, -1) << "without up held the platform is passed";
+      EXPECT_NEAR(h.loc.Y, 1600, 1e-3f);
+    }
+    h.exists = false;
+  }
 }
 
 TEST_F(PlatformTest, WheelPlanksAreSteepOnTheBottomLoopToo) {
