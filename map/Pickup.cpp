@@ -27,6 +27,7 @@ constexpr float kFallStep = 3.0f;
 constexpr float kGroundProbe = 44.0f;
 
 // "id" or "id/count"; false (logged) for a malformed or non-positive count.
+// A count above the largest stack is cut to it.
 bool ParseDrop(std::string_view s, std::string_view& id, int& count) {
   const size_t slash = s.find('/');
   id = s.substr(0, slash);
@@ -34,7 +35,11 @@ bool ParseDrop(std::string_view s, std::string_view& id, int& count) {
   if (slash == std::string_view::npos) return !id.empty();
   const std::string_view n = s.substr(slash + 1);
   const auto [end, ec] = std::from_chars(n.data(), n.data() + n.size(), count);
-  if (!id.empty() && ec == std::errc() && end == n.data() + n.size() && count > 0) return true;
+  if (!id.empty() && ec == std::errc() && end == n.data() + n.size() && count > 0) {
+    // No drop holds more than the largest stack.
+    count = std::min(count, PlayerInv::AMMO_STACK_LIMIT);
+    return true;
+  }
   GameConsole::WriteLine("Pickup: malformed drop \"" + std::string(s) + "\" skipped");
   return false;
 }

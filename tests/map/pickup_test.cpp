@@ -84,6 +84,7 @@ TEST_F(PickupTest, DropStringsBecomeItemsAndBadStringsAreSkipped) {
       {{"arrow/", "arrow/0", "arrow/-2", "arrow/3x", "/4"}, {}, 5},
       {{"nosuchthing/2", "arrow/99999999999"}, {}, 2},
       {{"nosuchthing", "w2/2"}, {{"w2", 2}}, 1},
+      {{"arrow/2000000000"}, {{"arrow", PlayerInv::AMMO_STACK_LIMIT}}, 0},
   };
   for (const Case& k : cases) {
     PickupMgr::Reset();
