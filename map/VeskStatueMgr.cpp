@@ -117,8 +117,12 @@ void VeskStatueMgr::Init(ContentManager* content, GraphicsDevice* device) {
   g_device = device;
 }
 
-void VeskStatueMgr::Shutdown() {
+void VeskStatueMgr::ReleaseTargs() {
   for (auto& t : g_target) t.reset();
+}
+
+void VeskStatueMgr::Shutdown() {
+  ReleaseTargs();
   g_effect = nullptr;
   g_noise = nullptr;
   g_device = nullptr;
@@ -154,7 +158,13 @@ void VeskStatueMgr::Draw() {
   for (Player* p : PlayerMgr::player) {
     if (!p || !p->active || !p->statue.exists || p->ID < 0 || p->ID >= PlayerMgr::MAX_PLAYERS) continue;
     RenderTarget2D* t = g_target[static_cast<size_t>(p->ID)].get();
-    if (!t) continue;
+    if (!t) {
+      // Its picture went with the device (or a loaded game brought the
+      // statue back): rendered again before the next frame.
+      p->needsVeskStatue = true;
+      needsVeskStatue = true;
+      continue;
+    }
     if (batch->InBegin()) SpriteTools::End();
     if (g_effect) SetParameters(*g_effect, p->statue);
     RenderTools::SetSpriteMatrix(g_effect, batch->Device());

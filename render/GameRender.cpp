@@ -193,6 +193,7 @@ void GameRender::ReleaseTargs() {
   Water::ReleaseTargs();
   RefractDraw::ReleaseTargs();
   MapBlood::ReleaseTargs();
+  VeskStatueMgr::ReleaseTargs();
   renderDevice = nullptr;
 }
 
