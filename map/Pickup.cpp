@@ -129,8 +129,10 @@ void Pickup::GiveItem(Player& p, const InvLoot& item) {
     const bool fresh = p.pickup.empty();
     p.AddPickup(slot, item.category, item.catalogIdx, item.count);
     if (!fresh) {
-      if (p.pickupFrame < 0.25f) p.pickupFrame = Player::PICKUP_MAX_FRAME - p.pickupFrame;
-      else p.pickupFrame = std::max(p.pickupFrame, Player::PICKUP_MAX_FRAME - 0.25f);
+      if (p.pickupFrame < 0.25f)
+        p.pickupFrame = Player::PICKUP_MAX_FRAME - p.pickupFrame;
+      else
+        p.pickupFrame = std::max(p.pickupFrame, Player::PICKUP_MAX_FRAME - 0.25f);
     }
     return;
   }
@@ -139,7 +141,8 @@ void Pickup::GiveItem(Player& p, const InvLoot& item) {
   if (!c) return;
   std::string drop = item.name;
   if (item.count > 1) drop += "/" + std::to_string(item.count);
-  const int again = PickupMgr::Drop({drop}, c->loc - Vector2(0, 50), IsMainPlayer(p) ? MAIN_PLAYER_FLAG : COOP_PLAYER_FLAG);
+  const int again =
+      PickupMgr::Drop({drop}, c->loc - Vector2(0, 50), IsMainPlayer(p) ? MAIN_PLAYER_FLAG : COOP_PLAYER_FLAG);
   if (again < 0) return;
   Pickup& n = PickupMgr::pickup[static_cast<size_t>(again)];
   n.droppedByCharacter = droppedByCharacter;

@@ -81,7 +81,8 @@ void Prepare(Player& p, GraphicsDevice& device) {
   device.Clear(Color(0, 0, 0, 0));
   if (!SpriteTools::sprite) return;
   std::minstd_rand rng(static_cast<unsigned>(p.ID * 7919 + static_cast<int>(p.veskStatueVec.X) * 31 +
-                                             static_cast<int>(p.veskStatueVec.Y)) | 1u);
+                                             static_cast<int>(p.veskStatueVec.Y)) |
+                       1u);
   RenderTools::SetSpriteMatrix(nullptr, &device);
   SpriteTools::BeginAlpha();
   ScatterCrystals(rng, 24, 1, 0.5f, 1);
