@@ -27,6 +27,7 @@ constexpr float kFallStep = 3.0f;
 constexpr float kGroundProbe = 44.0f;
 
 // "id" or "id/count"; false (logged) for a malformed or non-positive count.
+// A count above the largest stack is cut to it.
 bool ParseDrop(std::string_view s, std::string_view& id, int& count) {
   const size_t slash = s.find('/');
   id = s.substr(0, slash);
@@ -34,7 +35,11 @@ bool ParseDrop(std::string_view s, std::string_view& id, int& count) {
   if (slash == std::string_view::npos) return !id.empty();
   const std::string_view n = s.substr(slash + 1);
   const auto [end, ec] = std::from_chars(n.data(), n.data() + n.size(), count);
-  if (!id.empty() && ec == std::errc() && end == n.data() + n.size() && count > 0) return true;
+  if (!id.empty() && ec == std::errc() && end == n.data() + n.size() && count > 0) {
+    // No drop holds more than the largest stack.
+    count = std::min(count, PlayerInv::AMMO_STACK_LIMIT);
+    return true;
+  }
   GameConsole::WriteLine("Pickup: malformed drop \"" + std::string(s) + "\" skipped");
   return false;
 }
@@ -124,8 +129,10 @@ void Pickup::GiveItem(Player& p, const InvLoot& item) {
     const bool fresh = p.pickup.empty();
     p.AddPickup(slot, item.category, item.catalogIdx, item.count);
     if (!fresh) {
-      if (p.pickupFrame < 0.25f) p.pickupFrame = Player::PICKUP_MAX_FRAME - p.pickupFrame;
-      else p.pickupFrame = std::max(p.pickupFrame, Player::PICKUP_MAX_FRAME - 0.25f);
+      if (p.pickupFrame < 0.25f)
+        p.pickupFrame = Player::PICKUP_MAX_FRAME - p.pickupFrame;
+      else
+        p.pickupFrame = std::max(p.pickupFrame, Player::PICKUP_MAX_FRAME - 0.25f);
     }
     return;
   }
@@ -134,7 +141,8 @@ void Pickup::GiveItem(Player& p, const InvLoot& item) {
   if (!c) return;
   std::string drop = item.name;
   if (item.count > 1) drop += "/" + std::to_string(item.count);
-  const int again = PickupMgr::Drop({drop}, c->loc - Vector2(0, 50), IsMainPlayer(p) ? MAIN_PLAYER_FLAG : COOP_PLAYER_FLAG);
+  const int again =
+      PickupMgr::Drop({drop}, c->loc - Vector2(0, 50), IsMainPlayer(p) ? MAIN_PLAYER_FLAG : COOP_PLAYER_FLAG);
   if (again < 0) return;
   Pickup& n = PickupMgr::pickup[static_cast<size_t>(again)];
   n.droppedByCharacter = droppedByCharacter;

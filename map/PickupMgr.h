@@ -91,9 +91,7 @@ class PickupMgr {
   static bool AddToInv(int slot, Player* p);
   static bool IsSharedDrop(int slot) { return Valid(slot) && pickup[static_cast<size_t>(slot)].isSharedDrop; }
   // Dropped from an inventory: the partner gets nothing.
-  static bool IsCharacterDrop(int slot) {
-    return Valid(slot) && pickup[static_cast<size_t>(slot)].droppedByCharacter;
-  }
+  static bool IsCharacterDrop(int slot) { return Valid(slot) && pickup[static_cast<size_t>(slot)].droppedByCharacter; }
   // Once per frame from the map update: one 60 Hz step when more than 1/60 s
   // has gathered.
   static void Update(float frameTime);

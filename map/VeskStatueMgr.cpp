@@ -81,7 +81,8 @@ void Prepare(Player& p, GraphicsDevice& device) {
   device.Clear(Color(0, 0, 0, 0));
   if (!SpriteTools::sprite) return;
   std::minstd_rand rng(static_cast<unsigned>(p.ID * 7919 + static_cast<int>(p.veskStatueVec.X) * 31 +
-                                             static_cast<int>(p.veskStatueVec.Y)) | 1u);
+                                             static_cast<int>(p.veskStatueVec.Y)) |
+                       1u);
   RenderTools::SetSpriteMatrix(nullptr, &device);
   SpriteTools::BeginAlpha();
   ScatterCrystals(rng, 24, 1, 0.5f, 1);
@@ -117,8 +118,12 @@ void VeskStatueMgr::Init(ContentManager* content, GraphicsDevice* device) {
   g_device = device;
 }
 
-void VeskStatueMgr::Shutdown() {
+void VeskStatueMgr::ReleaseTargs() {
   for (auto& t : g_target) t.reset();
+}
+
+void VeskStatueMgr::Shutdown() {
+  ReleaseTargs();
   g_effect = nullptr;
   g_noise = nullptr;
   g_device = nullptr;
@@ -154,7 +159,13 @@ void VeskStatueMgr::Draw() {
   for (Player* p : PlayerMgr::player) {
     if (!p || !p->active || !p->statue.exists || p->ID < 0 || p->ID >= PlayerMgr::MAX_PLAYERS) continue;
     RenderTarget2D* t = g_target[static_cast<size_t>(p->ID)].get();
-    if (!t) continue;
+    if (!t) {
+      // Its picture went with the device (or a loaded game brought the
+      // statue back): rendered again before the next frame.
+      p->needsVeskStatue = true;
+      needsVeskStatue = true;
+      continue;
+    }
     if (batch->InBegin()) SpriteTools::End();
     if (g_effect) SetParameters(*g_effect, p->statue);
     RenderTools::SetSpriteMatrix(g_effect, batch->Device());

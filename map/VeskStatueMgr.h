@@ -65,6 +65,10 @@ class VeskStatueMgr {
   // An attack particle strikes at `at`: the attacking player's own statue
   // breaks and gives its currency back.
   static void DoHit(const Particle& particle, Vector2 at);
-  // Frees the pictures (tests, shutdown).
+  // Frees the pictures, which live on the device (the render targets'
+  // release); a statue still standing is rendered again on the next frame
+  // drawn.
+  static void ReleaseTargs();
+  // Also forgets the effect, the noise and the device (tests).
   static void Shutdown();
 };

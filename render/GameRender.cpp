@@ -199,6 +199,7 @@ void GameRender::ReleaseTargs() {
   Water::ReleaseTargs();
   RefractDraw::ReleaseTargs();
   MapBlood::ReleaseTargs();
+  VeskStatueMgr::ReleaseTargs();
   renderDevice = nullptr;
 }
 

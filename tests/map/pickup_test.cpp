@@ -84,6 +84,7 @@ TEST_F(PickupTest, DropStringsBecomeItemsAndBadStringsAreSkipped) {
       {{"arrow/", "arrow/0", "arrow/-2", "arrow/3x", "/4"}, {}, 5},
       {{"nosuchthing/2", "arrow/99999999999"}, {}, 2},
       {{"nosuchthing", "w2/2"}, {{"w2", 2}}, 1},
+      {{"arrow/2000000000"}, {{"arrow", PlayerInv::AMMO_STACK_LIMIT}}, 0},
   };
   for (const Case& k : cases) {
     PickupMgr::Reset();
@@ -166,8 +167,8 @@ TEST_F(PickupTest, ReachIsBelow64PxUpOrDownAnd120PxAside) {
     Vector2 offset;
     bool reach;
   } cases[] = {
-      {{0, 0}, true},      {{119, 63}, true},  {{-119, -63}, true}, {{120, 0}, false},
-      {{-120, 0}, false},  {{0, 64}, false},   {{0, -64}, false},
+      {{0, 0}, true},     {{119, 63}, true}, {{-119, -63}, true}, {{120, 0}, false},
+      {{-120, 0}, false}, {{0, 64}, false},  {{0, -64}, false},
   };
   for (const auto& k : cases) {
     PickupMgr::Reset();
@@ -212,8 +213,12 @@ TEST_F(PickupTest, CoopPickupTable) {
     Character* presser = CharMgr::GetPlayerCharacter(&P(k.presser));
     ASSERT_NE(presser, nullptr);
     CharCols::CheckInteraction(presser);
-    const Gets got[2] = {Holds(P(0), k.item) == 1 ? ITEM : Consolations(P(0)) == 1 ? CONSOLATION : NOTHING,
-                         Holds(P(1), k.item) == 1 ? ITEM : Consolations(P(1)) == 1 ? CONSOLATION : NOTHING};
+    const Gets got[2] = {Holds(P(0), k.item) == 1  ? ITEM
+                         : Consolations(P(0)) == 1 ? CONSOLATION
+                                                   : NOTHING,
+                         Holds(P(1), k.item) == 1  ? ITEM
+                         : Consolations(P(1)) == 1 ? CONSOLATION
+                                                   : NOTHING};
     EXPECT_EQ(got[0], k.main);
     EXPECT_EQ(got[1], k.coop);
     EXPECT_EQ(Slot(slot).exists, k.stays);

@@ -164,10 +164,10 @@ TEST_F(StatueTest, TrianglePointsFillATriangleStandingOnThePlace) {
     float a, b;
     Vector2 point;
   } cases[] = {
-      {0, 0, {0, -100}},     // the apex
-      {0, 100, {-50, 0}},    // the base's left end
-      {100, 100, {50, 0}},   // the base's right end
-      {100, 0, {-50, 0}},    // swapped to a <= b
+      {0, 0, {0, -100}},    // the apex
+      {0, 100, {-50, 0}},   // the base's left end
+      {100, 100, {50, 0}},  // the base's right end
+      {100, 0, {-50, 0}},   // swapped to a <= b
       {50, 100, {0, 0}},
   };
   for (const auto& k : cases) EXPECT_EQ(VeskStatue::TrianglePoint(k.a, k.b), k.point) << k.a << "," << k.b;

@@ -144,6 +144,17 @@ TEST_F(StatueRender, AStatueIsDrawnWholeInCrystalAndBreaksUpWhenStruck) {
   EXPECT_GT(blue, whole * 8 / 10) << "crystal blue";
   EXPECT_LT(fresh, whole / 4);
 
+  // Its picture goes with the device's targets and is rendered again.
+  VeskStatueMgr::ReleaseTargs();
+  int gone = 0, goneBlue = 0;
+  Count(Shot("statue_released.png"), gone, goneBlue);
+  EXPECT_EQ(gone, 0);
+  EXPECT_TRUE(VeskStatueMgr::needsVeskStatue) << "asked for again";
+  VeskStatueMgr::ProcessVeskStatues(device_.get());
+  int again = 0, againBlue = 0;
+  Count(Shot("statue_again.png"), again, againBlue);
+  EXPECT_EQ(again, whole);
+
   p.statue.destroyFrame = 0.8f;
   int struck = 0, struckBlue = 0;
   Count(Shot("statue_struck.png"), struck, struckBlue);
