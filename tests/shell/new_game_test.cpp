@@ -17,6 +17,7 @@
 #include "character/Character.h"
 #include "content/LootCatalog.h"
 #include "content/LootDef.h"
+#include "content/MonsterDef.h"
 #include "menu/ClassCatalog.h"
 #include "platform/Backend.h"
 #include "platform/headless/Headless.h"
@@ -133,10 +134,12 @@ TEST_F(NewGame, StartsTheKnightOnTheRampartInPlayWithItsSaveAndTheFirstStory) {
   EXPECT_EQ(GameState::wordsFrame, 24.0f);
   EXPECT_FALSE(CharMgr::character[leftover].exists && CharMgr::character[leftover].loc.X == 9000)
       << "the world reset left the earlier game's soldier";
-  int bound = 0;
-  for (int i = 0; i < CharMgr::MAX_CHARS; ++i)
-    if (CharMgr::character[i].exists && CharMgr::character[i].playerIdx == 0) ++bound;
-  EXPECT_EQ(bound, 1) << "the title hero is still in the pool beside the new one";
+  int heroes = 0;
+  for (int i = 0; i < CharMgr::MAX_CHARS; ++i) {
+    const Character& h = CharMgr::character[i];
+    if (h.exists && h.GetDef() && h.GetDef()->name == "hero") ++heroes;
+  }
+  EXPECT_EQ(heroes, 1) << "the title hero is still in the pool beside the new one";
 
   EXPECT_EQ(c.loc.X, NewGameManager::NEW_GAME_X);
   EXPECT_EQ(c.loc.Y, CharCols::GetGround(Vector2(NewGameManager::NEW_GAME_X, NewGameManager::NEW_GAME_Y)));
