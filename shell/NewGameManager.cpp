@@ -201,10 +201,12 @@ void NewGame(Player* player) {
   if (!player) return;
   Player& p = *player;
   const CreateCharacter& choice = p.menuMgr.createCharacter;
+  // A class the catalogue lacks hands out nothing.
+  static const PortableClass kNoClass;
   const auto& classes = ClassCatalog::startingClass;
-  const PortableClass* cls = choice.startingClass >= 0 && static_cast<size_t>(choice.startingClass) < classes.size()
-                                 ? &classes[static_cast<size_t>(choice.startingClass)]
-                                 : nullptr;
+  const PortableClass& cls = choice.startingClass >= 0 && static_cast<size_t>(choice.startingClass) < classes.size()
+                                 ? classes[static_cast<size_t>(choice.startingClass)]
+                                 : kNoClass;
 
   // A fresh record (its play time counted from now), statistics and pack.
   p.Reset();
@@ -219,19 +221,17 @@ void NewGame(Player* player) {
   c.stamina = 0;
   c.StandAt(CharCols::GetGround(c.loc));
 
-  if (cls) DressFromClass(p, c, *cls);
-  else p.challenge.WriteFlags(p.flags);
+  DressFromClass(p, c, cls);
   const auto& supplies = SuppliesCatalog::supplies;
   if (choice.startingSupplies >= 0 && static_cast<size_t>(choice.startingSupplies) < supplies.size())
     AddSupplies(c, supplies[static_cast<size_t>(choice.startingSupplies)]);
-  if (cls)
-    for (size_t i = 0; i < c.equipment.incantation.size(); ++i)
-      Put(c.equipment.incantation[i], LootCatalog::CATEGORY_MAGIC, cls->incantation[i], c);
+  for (size_t i = 0; i < c.equipment.incantation.size(); ++i)
+    Put(c.equipment.incantation[i], LootCatalog::CATEGORY_MAGIC, cls.incantation[i], c);
   AddTorch(p);
   c.equipment.SetTwoHandeds();
 
   // Level and looks.
-  p.stats.level = cls ? cls->startingLevel : 1;
+  p.stats.level = cls.startingLevel;
   p.stats.UpdateStats();
   // The bars full at the class's level (stamina builds up from 0).
   c.hp = c.stats.GetMaxHP();
