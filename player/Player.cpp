@@ -641,6 +641,9 @@ void Player::WriteCharSave(const Character& c) {
   StorageJobMgr::timeOut = StorageJobMgr::TIME_OUT_MAX;
   auto copy = std::make_shared<Player>(ID);
   copy->CopyFrom(*this, true);
+  // The record writes the challenges as they are, not as the flags last
+  // recorded them (a new character's are not in its flags yet).
+  copy->challenge = challenge;
   // Credits still on their way count as paid in the saved record; the live
   // player keeps its delays and sounds.
   for (VeskAdd& a : copy->veskAdd) {

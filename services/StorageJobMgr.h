@@ -60,7 +60,8 @@ class StorageJobMgr {
   };
   // Where the scans put what they read: kind 2 the title's list
   // (Loaded::charSaveList), kind 5 the main player's hire-menu list. The menus
-  // that own the lists install these; a scan with no list fails and says so.
+  // that own the lists install these (CharSaveList::InstallTitleList for the
+  // title's); a scan with no list fails and says so.
   static inline SlotList* (*titleSlotList)() = nullptr;
   static inline SlotList* (*hireSlotList)() = nullptr;
   // After a kind-2 scan in game state 0 or 2: the main player's menu, when at

@@ -37,6 +37,8 @@ std::vector<uint8_t> FileBytes(const std::string& path) {
   return b;
 }
 
+CharSaveList* hireList = nullptr;
+
 int TemporaryFiles() {
   int n = 0;
   for (const auto& e : fs::directory_iterator(StorageJobMgr::SAVE_DIR))
@@ -106,6 +108,7 @@ TEST_F(SaveSlotsTest, AutosaveWritesTheRecordAndCountsPlayTime) {
   Character& hero = Hero(Vector2(500, 500));
   p.name = "Aldo";
   p.vesk = 321;
+  p.challenge.category[PlayerChallenges::CATEGORY_ARMOR].activeChallenge = 0;  // not in the flags yet
   p.sessionStartTicks = fakeNow;
   fakeNow += 10 * kSecond;
   Save(p, hero, 4);
@@ -119,10 +122,28 @@ TEST_F(SaveSlotsTest, AutosaveWritesTheRecordAndCountsPlayTime) {
   ASSERT_TRUE(first.exists && second.exists);
   EXPECT_EQ(second.p.name, "Aldo");
   EXPECT_EQ(second.p.vesk, 321);
+  EXPECT_TRUE(second.challengeMode);
+  EXPECT_FALSE(p.GetFlag("ch@n_2_0")) << "the live player's flags are left alone";
   EXPECT_EQ(first.p.elapsedTimeTicks, 10 * kSecond);
   EXPECT_EQ(second.p.elapsedTimeTicks, 20 * kSecond);
   EXPECT_EQ(list_.GetFreeSlot(), 0);
   EXPECT_TRUE(list_.HasSaves());
+}
+
+// The hire menu's list is the same type, filled by its own scan.
+TEST_F(SaveSlotsTest, HireListScan) {
+  ASSERT_TRUE(FileMgr::WriteFileAtomic(StorageJobMgr::SlotPath(7), Record("Hireling")));
+  CharSaveList hire;
+  StorageJobMgr::hireSlotList = [] { return static_cast<StorageJobMgr::SlotList*>(hireList); };
+  hireList = &hire;
+  hire.Init(*PlayerMgr::player[0], StorageJob::JOB_READ_HIRE_MENU);
+  RunJobs();
+  StorageJobMgr::hireSlotList = nullptr;
+  hireList = nullptr;
+  EXPECT_TRUE(hire.charSaveChar[7]->exists);
+  EXPECT_EQ(hire.charSaveChar[7]->p.name, "Hireling");
+  EXPECT_EQ(hire.GetFreeSlot(), 0);
+  EXPECT_FALSE(list_.charSaveChar[7]->exists) << "the title's list is not scanned";
 }
 
 // Each row puts one kind of file in slot 0 and nothing elsewhere.
