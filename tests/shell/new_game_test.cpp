@@ -314,6 +314,25 @@ TEST_F(NewGame, LoadingRisesAtTheSavedRespawnPointWithTheSavedRecord) {
   EXPECT_EQ(Count(loaded->equipment.consumable[2]), 10) << "the shards after the thief's two throwables";
 }
 
+// The challenges chosen at creation reach the first save and come back
+// with the load.
+TEST_F(NewGame, LoadingKeepsTheChallengesChosenAtCreation) {
+  p_->dataIdx = 2;
+  p_->challenge.category[PlayerChallenges::CATEGORY_ARMOR].activeChallenge = ChallengeCatArmor::NAKED;
+  Start(ClassCatalog::CLASS_PAUPER, 0, PlayerChallenges::CATEGORY_LOADOUT, ChallengeCatLoadout::OAR_ONLY);
+  const CharSaveList& list = Scan();
+  ASSERT_TRUE(list.charSaveChar[2]->exists);
+  EXPECT_TRUE(list.charSaveChar[2]->challengeMode);
+  p_->challenge.Reset();
+  ASSERT_TRUE(NewGameManager::LoadGame(p_, 2));
+  EXPECT_EQ(p_->challenge.category[PlayerChallenges::CATEGORY_ARMOR].activeChallenge, ChallengeCatArmor::NAKED);
+  EXPECT_EQ(p_->challenge.category[PlayerChallenges::CATEGORY_LOADOUT].activeChallenge, ChallengeCatLoadout::OAR_ONLY);
+  const CharEquipment& eq = CharMgr::GetPlayerCharacter(p_)->equipment;
+  EXPECT_EQ(Held(eq.loadout[1][0]), "spear_oar");
+  EXPECT_EQ(Held(eq.armor), "");
+  p_->challenge.Reset();
+}
+
 TEST_F(NewGame, LoadRefusesSlotsWithoutASaveAndChangesNothing) {
   Character& c = Start(ClassCatalog::CLASS_KNIGHT);
   const Vector2 at = c.loc;
