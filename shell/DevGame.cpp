@@ -5,10 +5,12 @@
 #include <cstring>
 
 #include "base/GameState.h"
+#include "base/Loaded.h"
 #include "base/Rand.h"
 #include "character/CharMgr.h"
 #include "character/Character.h"
 #include "platform/input/InputScript.h"
+#include "player/CharSaveList.h"
 #include "player/Player.h"
 #include "player/PlayerMgr.h"
 #include "services/StorageJobMgr.h"
@@ -74,25 +76,49 @@ std::string DevGame::PlayerReport() {
   return line;
 }
 
-bool DevGame::StartPlay() {
+void DevGame::ReadSlots() {
+  scanning_ = true;
   Player* p = PlayerMgr::player[0];
-  if (!p) {
-    startError = "no players were created";
-    return false;
-  }
+  if (!p || !Loaded::charSaveList) return;
   GameState::mainPlayerIdx = 0;
   GameState::coopPlayerIdx = -1;
   // Keyboard and mouse, or pad 0.
   p->Activate(0);
+  Loaded::charSaveList->Init(*p);
+}
+
+bool DevGame::StartPlay() {
+  Player* p = PlayerMgr::player[0];
+  CharSaveList* list = Loaded::charSaveList;
+  if (!p || !list) {
+    startError = "the game has no players or no save-slot list";
+    return false;
+  }
   if (replay) Rand::Seed(kReplaySeed);
   if (options_.start == DevOptions::Start::NewGame) {
+    const int slot = list->GetFreeSlot();
+    if (slot < 0) {
+      startError = "every save slot is taken (" + std::string(StorageJobMgr::SAVE_DIR) +
+                   "): delete one to start a new game";
+      return false;
+    }
     p->menuMgr.createCharacter.Init(p);
-    p->dataIdx = 0;
+    p->dataIdx = slot;
     NewGameManager::NewGame(p);
     return true;
   }
-  startError = "loading a save is not available in this build";
-  return false;
+  const CharSaveChar& entry = *list->charSaveChar[static_cast<size_t>(options_.loadSlot)];
+  const std::string slotName = "save slot " + std::to_string(options_.loadSlot) + " (" + StorageJobMgr::SlotPath(options_.loadSlot) + ")";
+  if (entry.unreadable) {
+    startError = slotName + " cannot be read; the console lines above say why";
+  } else if (!entry.exists) {
+    startError = slotName + " holds no save";
+  } else if (entry.deadForever) {
+    startError = slotName + " holds a character that died for good";
+  } else if (!NewGameManager::LoadGame(p, options_.loadSlot)) {
+    startError = slotName + " could not be loaded";
+  }
+  return startError.empty();
 }
 
 void DevGame::Update(const GameTime& gameTime) {
@@ -102,10 +128,13 @@ void DevGame::Update(const GameTime& gameTime) {
   }
   if (options_.start != DevOptions::Start::Title && !started_ && startError.empty() &&
       GameState::gameState == GameState::GAME_STATE_LOADING && Loader::IsLoaded()) {
-    started_ = StartPlay();
-    if (!started_) {
-      Exit();
-      return;
+    if (!scanning_) ReadSlots();
+    if (!Loaded::charSaveList || Loaded::charSaveList->ScanDone()) {
+      started_ = StartPlay();
+      if (!started_) {
+        Exit();
+        return;
+      }
     }
   }
   // The script's frames count from the start of play (or of the program).

@@ -67,11 +67,15 @@ class DevGame : public Game1 {
   void Draw(const GameTime& gameTime) override;
 
  private:
-  // Once the content is loaded: player 0 takes the game the switches ask
-  // for. False (with startError) when it cannot.
+  // Once the content is loaded: player 0 takes the controls and the save
+  // slots are read.
+  void ReadSlots();
+  // Once they are read: player 0 starts the game the switches ask for.
+  // False (with startError) when it cannot.
   bool StartPlay();
 
   DevOptions options_;
+  bool scanning_ = false;
   bool started_ = false;
   int64_t scriptFrames_ = 0;
   FrameShot shot_;

@@ -56,6 +56,7 @@
 #include "platform/content/ContentManager.h"
 #include "platform/graphics/GraphicsDevice.h"
 #include "platform/input/Input.h"
+#include "player/CharSaveList.h"
 #include "player/Creeds.h"
 #include "player/LevelMgr.h"
 #include "player/Player.h"
@@ -92,6 +93,8 @@ std::string CrashLogPath() { return (std::filesystem::path(WorkingFolder()) / "c
 std::unique_ptr<DialogMgr> g_dialog;
 std::unique_ptr<LootCatalog> g_lootCatalog;
 std::unique_ptr<MonsterCatalog> g_monsterCatalog;
+// The title's save-slot list (its slot scans fill it).
+std::unique_ptr<CharSaveList> g_charSaveList;
 
 }  // namespace
 
@@ -335,6 +338,9 @@ void Game1::ThreadedContentLoad() {
     Loaded::nullTex = content.LoadTexture("gfx/1x1");
     step = "the players";
     PlayerMgr::Init();
+    g_charSaveList = std::make_unique<CharSaveList>();
+    Loaded::charSaveList = g_charSaveList.get();
+    CharSaveList::InstallTitleList();
     CharSequenceMgr::Init(GetGraphicsDevice(), &content);
     PropCharMgr::Init();
     step = "the world map";

@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "base/GameConsole.h"
 #include "base/GameState.h"
 #include "base/Loaded.h"
 #include "character/CharCols.h"
@@ -14,15 +15,18 @@
 #include "map/Map.h"
 #include "map/MapMgr.h"
 #include "map/PickupMgr.h"
+#include "map/TriggerMgr.h"
 #include "menu/ClassCatalog.h"
 #include "menu/CreateCharacter.h"
 #include "menu/StoryWords.h"
 #include "online/GameServicesMgr.h"
 #include "online/GlobalFlagsMgr.h"
 #include "online/SteamServiceMgr.h"
+#include "player/CharSaveList.h"
 #include "player/IvrenholdMgr.h"
 #include "player/Player.h"
 #include "player/PlayerChallenges.h"
+#include "player/PlayerMgr.h"
 #include "services/CamMgr.h"
 #include "shell/WorldReset.h"
 
@@ -48,6 +52,37 @@ void RiseInPlace(Character& c) {
   c.state = Character::STATE_GROUND;
   c.dyingFrame = 0;
   c.anim.SetAnimation("prayout");
+}
+
+// A saved character for p: added where loaded characters start, filled
+// from the entry, bound, with full bars.
+Character& AddSavedHero(Player& p, const CharSaveChar& entry) {
+  Character& c = AddHero(p, Vector2(LOAD_X, LOAD_Y), Character::FACE_RIGHT);
+  entry.Load(p, c.equipment);
+  c.SetPlayerIdx(p.ID);
+  c.hp = c.stats.GetMaxHP();
+  c.mp = c.stats.GetMaxMP();
+  c.stamina = c.stats.GetMaxSP();
+  return c;
+}
+
+// Standing at `at` (a point on the ground) as the world places a
+// character there.
+void StandOn(Character& c, Vector2 at) {
+  c.loc.X = at.X;
+  c.StandAt(at.Y);
+}
+
+// The state every start shares: in play, the player's playthrough, no
+// player-versus-player, the new-game clock started; then the map places its
+// characters around the camera and the online world values start.
+void EnterPlay(const Player& p) {
+  GameState::gameState = GameState::GAME_STATE_PLAYING;
+  GameState::playthroughCount = p.playthroughNumber;
+  GameState::pvpMode = false;
+  GameState::newGameFrame = 1;
+  MapMgr::ProcessEntities();
+  GameServicesMgr::Start();
 }
 
 // The camera at the character, with the area it stands in.
@@ -166,10 +201,12 @@ void NewGame(Player* player) {
   if (!player) return;
   Player& p = *player;
   const CreateCharacter& choice = p.menuMgr.createCharacter;
+  // A class the catalogue lacks hands out nothing.
+  static const PortableClass kNoClass;
   const auto& classes = ClassCatalog::startingClass;
-  const PortableClass* cls = choice.startingClass >= 0 && static_cast<size_t>(choice.startingClass) < classes.size()
-                                 ? &classes[static_cast<size_t>(choice.startingClass)]
-                                 : nullptr;
+  const PortableClass& cls = choice.startingClass >= 0 && static_cast<size_t>(choice.startingClass) < classes.size()
+                                 ? classes[static_cast<size_t>(choice.startingClass)]
+                                 : kNoClass;
 
   // A fresh record (its play time counted from now), statistics and pack.
   p.Reset();
@@ -184,19 +221,17 @@ void NewGame(Player* player) {
   c.stamina = 0;
   c.StandAt(CharCols::GetGround(c.loc));
 
-  if (cls) DressFromClass(p, c, *cls);
-  else p.challenge.WriteFlags(p.flags);
+  DressFromClass(p, c, cls);
   const auto& supplies = SuppliesCatalog::supplies;
   if (choice.startingSupplies >= 0 && static_cast<size_t>(choice.startingSupplies) < supplies.size())
     AddSupplies(c, supplies[static_cast<size_t>(choice.startingSupplies)]);
-  if (cls)
-    for (size_t i = 0; i < c.equipment.incantation.size(); ++i)
-      Put(c.equipment.incantation[i], LootCatalog::CATEGORY_MAGIC, cls->incantation[i], c);
+  for (size_t i = 0; i < c.equipment.incantation.size(); ++i)
+    Put(c.equipment.incantation[i], LootCatalog::CATEGORY_MAGIC, cls.incantation[i], c);
   AddTorch(p);
   c.equipment.SetTwoHandeds();
 
   // Level and looks.
-  p.stats.level = cls ? cls->startingLevel : 1;
+  p.stats.level = cls.startingLevel;
   p.stats.UpdateStats();
   // The bars full at the class's level (stamina builds up from 0).
   c.hp = c.stats.GetMaxHP();
@@ -223,19 +258,89 @@ void NewGame(Player* player) {
   p.zoneEnter = -1;
   p.ResetIvrenholdBonuses();
 
-  GameState::gameState = GameState::GAME_STATE_PLAYING;
-  GameState::playthroughCount = p.playthroughNumber;
-  GameState::pvpMode = false;
-  GameState::newGameFrame = 1;
-
-  MapMgr::ProcessEntities();
-  GameServicesMgr::Start();
+  EnterPlay(p);
   if (MapMgr::ivrenholdMgr) MapMgr::ivrenholdMgr->InitToPlayer(p);
   CopyBossFlags(p);
 
   p.WriteCharSave(c);
   StoryWords::SetWordsMode(GameState::WORDS_INTRO_1);
   p.playerInv.RefreshEquipped();
+}
+
+bool LoadGame(Player* player, int slot) {
+  if (!player) return false;
+  Player& p = *player;
+  const CharSaveList* list = Loaded::charSaveList;
+  const std::string what = "Cannot load save slot " + std::to_string(slot) + ": ";
+  if (!list || !list->ScanDone()) {
+    GameConsole::WriteLine(what + (list ? "the save slots are still being read." : "there is no save-slot list."));
+    return false;
+  }
+  const CharSaveChar* entry =
+      slot >= 0 && slot < CharSaveList::TOTAL_SLOTS ? list->charSaveChar[static_cast<size_t>(slot)].get() : nullptr;
+  if (!entry || !entry->exists) {
+    GameConsole::WriteLine(what + (!entry                ? "there is no such slot."
+                                   : entry->unreadable ? "its file cannot be read."
+                                                       : "it holds no save."));
+    return false;
+  }
+
+  p.sessionStartTicks = Player::NowTicks();
+  p.playerInv.Reset();
+  p.endGameFrame = p.namelessEndFrame = 0;
+  ResetWorld();
+
+  Character& c = AddSavedHero(p, *entry);
+  StandOn(c, p.respawnLoc);
+  RiseInPlace(c);
+  // The camera is where the character is before the map places its
+  // characters around it.
+  JumpCamera(p, c);
+
+  EnterPlay(p);
+
+  // The world as the player left it.
+  p.challenge.ReadFlags(p.flags);
+  MapMgr::SetSequenceToOn(p.flags);
+  TriggerMgr::SetFromPlayer(p);
+  if (MapMgr::ivrenholdMgr) MapMgr::ivrenholdMgr->InitFromPlayer(p);
+  MapMgr::CheckSafeIvrenhold(c, p);
+
+  p.latestBossStr.clear();
+  JumpCamera(p, c);
+  p.zoneEnter = -1;
+  p.respawnFrame = p.namelessEndFrame = p.endGameFrame = 0;
+
+  CopyBossFlags(p);
+  p.playerInv.RefreshEquipped();
+  p.RepairCoopChar();
+  return true;
+}
+
+bool AddCoopCharacter(Player* player, const CharSaveChar& entry) {
+  Character* main = PlayerMgr::GetMainCharacter();
+  if (!player || !entry.exists || !main) return false;
+  Player& p = *player;
+  p.playerInv.Reset();
+  Character& c = AddSavedHero(p, entry);
+
+  StandOn(c, main->loc);
+  MapMgr::CheckSafeIvrenhold(c, p);
+  RiseInPlace(c);
+
+  p.latestBossStr.clear();
+  if (const Player* host = PlayerMgr::GetMainPlayer()) {
+    p.camMgr.scroll = host->camMgr.scroll;
+    p.camMgr.zoom = host->camMgr.zoom;
+  }
+  p.zoneEnter = -1;
+  p.respawnFrame = p.endGameFrame = p.namelessEndFrame = 0;
+  p.playerInv.RefreshEquipped();
+  p.challenge.ReadFlags(p.flags);
+
+  // The bell that sends the partner home.
+  if (!p.playerInv.HasInvItem("coop_bell")) p.AddInvItem("coop_bell");
+  return true;
 }
 
 }  // namespace NewGameManager

@@ -10,6 +10,7 @@
 // hooks, never by including this header.
 class Player;
 class Character;
+class CharSaveChar;
 
 namespace NewGameManager {
 
@@ -30,5 +31,19 @@ void ResetWorld();
 // into p->dataIdx and starts the first story screen. Null does nothing.
 // Throws when the content has no "hero" kind.
 void NewGame(Player* p);
+
+// Starts the game for p from save slot `slot` of the title's save-slot list
+// (Loaded::charSaveList): the character rises at its saved respawn point
+// and the world is set from p's flags. False, with a console line and
+// nothing changed, when there is no list, its scan has not finished, or
+// the slot holds no save (empty, unreadable or out of 0..9). Null does
+// nothing.
+bool LoadGame(Player* p, int slot);
+
+// Brings the saved character of `entry` in as p's character next to the
+// main player's character, as the co-op partner; a partner without a
+// "coop_bell" is given one, shown as a pickup. False when the entry holds
+// no save or the main player has no character.
+bool AddCoopCharacter(Player* p, const CharSaveChar& entry);
 
 }  // namespace NewGameManager

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -16,9 +17,11 @@
 #include "character/Character.h"
 #include "content/LootCatalog.h"
 #include "content/LootDef.h"
+#include "content/MonsterDef.h"
 #include "menu/ClassCatalog.h"
 #include "platform/Backend.h"
 #include "platform/headless/Headless.h"
+#include "player/CharSaveList.h"
 #include "player/Player.h"
 #include "player/PlayerChallenges.h"
 #include "player/PlayerMgr.h"
@@ -91,6 +94,18 @@ class NewGame : public ::testing::Test {
     const LootDef* def = slot.GetDef();
     return def ? def->name : "?";
   }
+  // Runs every queued storage job (they run on this thread here).
+  static void RunJobs() {
+    for (int i = 0; i < 100 && !StorageJobMgr::storageJob.empty(); ++i) StorageJobMgr::Update(1.0f / 60);
+  }
+  // The title's list after a fresh scan of the save folder.
+  static CharSaveList& Scan() {
+    RunJobs();
+    Loaded::charSaveList->Init(*PlayerMgr::player[0]);
+    RunJobs();
+    EXPECT_TRUE(Loaded::charSaveList->ScanDone());
+    return *Loaded::charSaveList;
+  }
   int Count(const EquippedLoot& slot) const {
     const InvLoot* item = p_->playerInv.GetLoot(slot.invIdx);
     return item ? item->count : 0;
@@ -119,10 +134,12 @@ TEST_F(NewGame, StartsTheKnightOnTheRampartInPlayWithItsSaveAndTheFirstStory) {
   EXPECT_EQ(GameState::wordsFrame, 24.0f);
   EXPECT_FALSE(CharMgr::character[leftover].exists && CharMgr::character[leftover].loc.X == 9000)
       << "the world reset left the earlier game's soldier";
-  int bound = 0;
-  for (int i = 0; i < CharMgr::MAX_CHARS; ++i)
-    if (CharMgr::character[i].exists && CharMgr::character[i].playerIdx == 0) ++bound;
-  EXPECT_EQ(bound, 1) << "the title hero is still in the pool beside the new one";
+  int heroes = 0;
+  for (int i = 0; i < CharMgr::MAX_CHARS; ++i) {
+    const Character& h = CharMgr::character[i];
+    if (h.exists && h.GetDef() && h.GetDef()->name == "hero") ++heroes;
+  }
+  EXPECT_EQ(heroes, 1) << "the title hero is still in the pool beside the new one";
 
   EXPECT_EQ(c.loc.X, NewGameManager::NEW_GAME_X);
   EXPECT_EQ(c.loc.Y, CharCols::GetGround(Vector2(NewGameManager::NEW_GAME_X, NewGameManager::NEW_GAME_Y)));
@@ -259,6 +276,116 @@ TEST_F(NewGame, SuppliesFollowTheClassesOwn) {
   const CharEquipment& eq = Start(ClassCatalog::CLASS_KNIGHT, SC::SUPPLY_AMBER_IDOL).equipment;
   for (const EquippedLoot& slot : eq.consumable) EXPECT_NE(Held(slot), "amber_flame");
   EXPECT_TRUE(p_->playerInv.HasInvItem("amber_flame"));
+}
+
+// A load puts the character at its saved respawn point, wherever it stood
+// when it was saved, with the record it was saved with.
+TEST_F(NewGame, LoadingRisesAtTheSavedRespawnPointWithTheSavedRecord) {
+  p_->dataIdx = 0;
+  Character& c = Start(ClassCatalog::CLASS_THIEF, SuppliesCatalog::SUPPLY_HEALING_SHARDS);
+  const Vector2 respawn(700, CharCols::GetGround(Vector2(700, 14000)));
+  p_->respawnLoc = respawn;
+  p_->vesk = 321;
+  p_->SetFlag("met_the_ferryman");
+  p_->playerBeasts.AddKill("soldier");
+  c.loc = Vector2(5000, 4000);  // saved somewhere else
+  p_->WriteCharSave(c);
+  const CharSaveList& list = Scan();
+  ASSERT_TRUE(list.charSaveChar[0]->exists);
+
+  // Whatever happened since is forgotten.
+  p_->vesk = 1;
+  p_->playerInv.Reset();
+  ASSERT_TRUE(NewGameManager::LoadGame(p_, 0));
+  Character* loaded = CharMgr::GetPlayerCharacter(p_);
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_EQ(loaded->loc, respawn);
+  EXPECT_EQ(loaded->state, Character::STATE_GROUND);
+  EXPECT_EQ(loaded->anim.animName, "prayout");
+  EXPECT_EQ(loaded->hp, loaded->stats.GetMaxHP());
+  EXPECT_EQ(loaded->stamina, loaded->stats.GetMaxSP());
+  EXPECT_EQ(p_->camMgr.scroll, respawn);
+  EXPECT_EQ(GameState::gameState, GameState::GAME_STATE_PLAYING);
+  EXPECT_EQ(p_->vesk, 321);
+  EXPECT_EQ(p_->stats.level, 2);
+  EXPECT_TRUE(p_->GetFlag("met_the_ferryman"));
+  EXPECT_EQ(p_->playerBeasts.playerBeast["soldier"].kills, 1);
+  EXPECT_EQ(Held(loaded->equipment.loadout[0][0]), "dagger");
+  EXPECT_EQ(Count(loaded->equipment.consumable[2]), 10) << "the shards after the thief's two throwables";
+}
+
+// The challenges chosen at creation reach the first save and come back
+// with the load.
+TEST_F(NewGame, LoadingKeepsTheChallengesChosenAtCreation) {
+  p_->dataIdx = 2;
+  p_->challenge.category[PlayerChallenges::CATEGORY_ARMOR].activeChallenge = ChallengeCatArmor::NAKED;
+  Start(ClassCatalog::CLASS_PAUPER, 0, PlayerChallenges::CATEGORY_LOADOUT, ChallengeCatLoadout::OAR_ONLY);
+  const CharSaveList& list = Scan();
+  ASSERT_TRUE(list.charSaveChar[2]->exists);
+  EXPECT_TRUE(list.charSaveChar[2]->challengeMode);
+  p_->challenge.Reset();
+  ASSERT_TRUE(NewGameManager::LoadGame(p_, 2));
+  EXPECT_EQ(p_->challenge.category[PlayerChallenges::CATEGORY_ARMOR].activeChallenge, ChallengeCatArmor::NAKED);
+  EXPECT_EQ(p_->challenge.category[PlayerChallenges::CATEGORY_LOADOUT].activeChallenge, ChallengeCatLoadout::OAR_ONLY);
+  const CharEquipment& eq = CharMgr::GetPlayerCharacter(p_)->equipment;
+  EXPECT_EQ(Held(eq.loadout[1][0]), "spear_oar");
+  EXPECT_EQ(Held(eq.armor), "");
+  p_->challenge.Reset();
+}
+
+TEST_F(NewGame, LoadRefusesSlotsWithoutASaveAndChangesNothing) {
+  Character& c = Start(ClassCatalog::CLASS_KNIGHT);
+  const Vector2 at = c.loc;
+  fs::create_directories(StorageJobMgr::SAVE_DIR);
+  for (int slot : {7, 8}) fs::remove(StorageJobMgr::SlotPath(slot));
+  std::ofstream(StorageJobMgr::SlotPath(8), std::ios::binary) << "not a save";
+  const CharSaveList& list = Scan();
+  EXPECT_TRUE(list.charSaveChar[8]->unreadable);
+  for (int slot : {7, 8, 10, -1}) {
+    SCOPED_TRACE(slot);
+    EXPECT_FALSE(NewGameManager::LoadGame(p_, slot));
+    ASSERT_EQ(CharMgr::GetPlayerCharacter(p_), &c);
+    EXPECT_TRUE(c.exists);
+    EXPECT_EQ(c.loc, at);
+  }
+  fs::remove(StorageJobMgr::SlotPath(8));
+}
+
+// A saved character joins beside the main player's; it is given the bell
+// that sends it home, once.
+TEST_F(NewGame, CoopPartnerJoinsBesideTheHostWithItsBell) {
+  p_->dataIdx = 1;
+  Character& host = Start(ClassCatalog::CLASS_KNIGHT);
+  Scan();
+  const CharSaveChar& entry = *Loaded::charSaveList->charSaveChar[1];
+  ASSERT_TRUE(entry.exists);
+  ASSERT_FALSE(entry.p.playerInv.HasInvItem("coop_bell"));
+
+  Player& partner = *PlayerMgr::player[1];
+  ASSERT_TRUE(NewGameManager::AddCoopCharacter(&partner, entry));
+  Character* c = CharMgr::GetPlayerCharacter(&partner);
+  ASSERT_NE(c, nullptr);
+  EXPECT_NE(c, &host);
+  EXPECT_EQ(c->loc, host.loc);
+  EXPECT_EQ(c->anim.animName, "prayout");
+  EXPECT_EQ(partner.camMgr.scroll, p_->camMgr.scroll);
+  EXPECT_TRUE(partner.playerInv.HasInvItem("coop_bell"));
+  ASSERT_EQ(partner.pickup.size(), 1u);
+  EXPECT_EQ(partner.pickupFrame, Player::PICKUP_MAX_FRAME);
+  const InvLoot* bell = partner.playerInv.GetLoot(partner.pickup[0].invIdx);
+  ASSERT_NE(bell, nullptr);
+  EXPECT_EQ(bell->name, "coop_bell");
+
+  // A partner that carries one already is given none.
+  partner.pickup.clear();
+  partner.WriteCharSave(*c);
+  Scan();
+  ASSERT_TRUE(NewGameManager::AddCoopCharacter(&partner, *Loaded::charSaveList->charSaveChar[1]));
+  EXPECT_TRUE(partner.pickup.empty());
+  int bells = 0;
+  for (const InvLoot& item : partner.playerInv.inventory) bells += item.name == "coop_bell" ? item.count : 0;
+  EXPECT_EQ(bells, 1);
+  partner.Deactivate();
 }
 
 }  // namespace
