@@ -36,6 +36,7 @@
 #include "services/Textures.h"
 #include "services/XTexture.h"
 #include "shell/GameStateManager.h"
+#include "tests/render/DemoCharsFixture.h"
 #include "tests/render/RenderSupport.h"
 #include "tools/demo-content/DemoContent.h"
 
@@ -82,46 +83,10 @@ bool ReadGolden(const std::string& name, Image& out) {
   return out.width > 0;
 }
 
-class CharPose : public RealBackendTest {
+class CharPose : public DemoChars {
  protected:
-  static void SetUpTestSuite() {
-    RealBackendTest::SetUpTestSuite();
-    root_ = new std::string((fs::temp_directory_path() / ("vi_char_pose_" + std::to_string(getpid()))).string() + "/");
-    demo::BuildAll(*root_);
-  }
-  static void TearDownTestSuite() {
-    std::error_code ec;
-    fs::remove_all(*root_, ec);
-    delete root_;
-    root_ = nullptr;
-    RealBackendTest::TearDownTestSuite();
-  }
-
   void SetUp() override {
-    RealBackendTest::SetUp();
-    Resize(kW, kH);
-    ScriptCommandParser::Init();
-    GameStateManager::Init();
-    DebugMgr::Reset();
-    Rand::Seed(3);
-    FrameClock::frameTime = 1.0f / 60;
-    CharDefMgr::Init(*root_);
-    content_ = std::make_unique<ContentManager>(device_.get(), *root_ + "Content");
-    Textures::Init(content_.get(), *root_);
-    SpriteTools::Init(device_.get());
-    ScrollManager::Init(device_.get(), Vector2(kW, kH));
-    ScrollManager::UpdateCannedValues();
-
-    BinaryReader monsters = BinaryReader::FromFile(*root_ + MonsterCatalog::PATH);
-    monsters_.ReadMaster(monsters);
-    Loaded::monsterCatalog = &monsters_;
-    BinaryReader loot = BinaryReader::FromFile(*root_ + LootCatalog::PATH);
-    loot_.ReadMaster(loot);
-    loot_.ResolveTextureIdx([](const std::string& n) { return Textures::GetTextureIdx(n); });
-    Loaded::lootCatalog = &loot_;
-
-    PlayerMgr::Init();
-    CharMgr::Init();
+    SetUpWorld(kW, kH, 3);
     const int i = CharMgr::AddCharacter("hero", Vector2(1000, 14000), Character::FACE_LEFT, 0, 0);
     ASSERT_GE(i, 0);
     hero_ = &CharMgr::character[i];
@@ -131,19 +96,6 @@ class CharPose : public RealBackendTest {
     // loaded at once.
     for (const char* name : {"skin", "sprites", "w_sword", "s_shield_tower", "a_knight_armor", "a_smallclothes_boots"})
       LoadSheet(name);
-  }
-
-  void TearDown() override {
-    CharMgr::Shutdown();
-    PlayerMgr::Reset();
-    Loaded::monsterCatalog = nullptr;
-    Loaded::lootCatalog = nullptr;
-    Textures::Reset();
-    CharDefMgr::Reset();
-    SpriteTools::Shutdown();
-    content_.reset();
-    GameStateManager::Init();
-    RealBackendTest::TearDown();
   }
 
   void Equip(const char* weapon, const char* shield, const char* armor) {
@@ -180,10 +132,6 @@ class CharPose : public RealBackendTest {
     return Capture();
   }
 
-  static inline std::string* root_ = nullptr;
-  std::unique_ptr<ContentManager> content_;
-  MonsterCatalog monsters_;
-  LootCatalog loot_;
   Character* hero_ = nullptr;
 };
 
