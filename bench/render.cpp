@@ -55,25 +55,21 @@ void Camera() {
 
 void BM_DrawGame(benchmark::State& state) {
   const std::string& root = benchdemo::DemoRoot();
-  std::unique_ptr<Backend> backend = CreateHeadlessBackend();
-  PlatformLayer::Install(backend.get());
-  auto device = std::make_unique<GraphicsDevice>(&PlatformLayer::Graphics());
-  SpriteTools::Init(device.get());
-  auto content = std::make_unique<ContentManager>(device.get(), root + "Content");
-  CharDefMgr::Init(root);
-  Textures::Init(content.get(), root);
-  benchdemo::LoadAllSheets(*content, root);
+  benchdemo::Screen screen;
+  screen.Open(nullptr, true, 1920, 1080);
+  GraphicsDevice* device = screen.device.get();
+  ContentManager* content = screen.content.get();
   auto data = std::make_unique<DemoWorldData>();
   data->Load(root, true);
   data->LevelTheHall();
   GameState::activeFocus = true;
   benchdemo::Smoke smoke;
   ParticleCatalog::particle[ParticleCatalog::SMOKE] = &smoke;
-  ScrollManager::Init(device.get(), Vector2(1920, 1080));
+  ScrollManager::Init(device, Vector2(1920, 1080));
   Loaded::nullTex = content->LoadTexture("gfx/1x1");
   GameRender::mainEffect = content->LoadEffect("fx/main");
-  GameRender::InitRenderEffects(content.get(), device.get());
-  GameRender::CreateTargs(device.get(), 1920, 1080);
+  GameRender::InitRenderEffects(content, device);
+  GameRender::CreateTargs(device, 1920, 1080);
   MapBlood::Reset();
 
   const int hero = CharMgr::AddCharacter("hero", Vector2((kLineX0 + kLineX1) / 2, kHallY), Character::FACE_RIGHT, 0,
@@ -144,12 +140,7 @@ void BM_DrawGame(benchmark::State& state) {
   GameState::activeFocus = false;
   data->Unload();
   data.reset();
-  Textures::Reset();
-  SpriteTools::Shutdown();
-  content.reset();
-  device.reset();
-  PlatformLayer::Install(nullptr);
-  backend.reset();
+  screen.Close();
 }
 BENCHMARK(BM_DrawGame)->Unit(benchmark::kMicrosecond)->Iterations(300);
 
