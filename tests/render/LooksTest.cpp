@@ -1,7 +1,8 @@
 // Character looks on the real backend, on the demo world: the hero with its
-// face, a cape on its cloth and a slung greatsword; the cleric's robe mesh;
-// a soldier burst into pieces in flight. Each picture is written to the
-// render output folder (look at them) and checked for what it must show.
+// face, a cape on its cloth and a slung greatsword with a charm; the
+// cleric's robe mesh; a soldier burst into pieces in flight. Each picture
+// is written to the render output folder (look at them) and checked for
+// what it must show.
 #include <unistd.h>
 
 #include <algorithm>
@@ -130,12 +131,13 @@ class Looks : public DemoChars {
 
 };
 
-TEST_F(Looks, HeroWithFaceCapeAndSlungGreatsword) {
+TEST_F(Looks, HeroWithFaceCapeAndSlungGreatswordWithItsCharm) {
   Character& hero = Spawn("hero", 0);
   CharEquipment& e = hero.equipment;
   e.armor = Item("stag_armor");
   e.loadout[0][CharEquipment::LOADOUT_WEAPON] = Item("greatsword");
   e.loadout[0][CharEquipment::LOADOUT_SHIELD] = {};
+  e.loadout[0][CharEquipment::LOADOUT_CHARM] = Item("charm_lantern");
   e.twoHanded = {true, true};
   hero.anim.SetAnimation("idle", true, false);
   // A flask in the hand: the greatsword goes on the back.
@@ -144,11 +146,14 @@ TEST_F(Looks, HeroWithFaceCapeAndSlungGreatsword) {
   for (int f = 0; f < 60; ++f) {
     for (auto& cl : hero.draw.charCloth)
       if (cl) cl->Update(1.0f / 60);
+    hero.draw.charDrawCosmetics.UpdateRope(1.0f / 60);
+    hero.draw.updateCharm = true;
     device_->Clear(kBackdrop);
     hero.draw.updateCape = true;
     Draw(hero);
   }
   ASSERT_NE(hero.draw.charCloth[0], nullptr);
+  ASSERT_NE(hero.draw.charDrawCosmetics.weaponRope, nullptr);  // the charm hangs from the slung blade
   const Image shot = Keep("looks_hero");
   // The cape's outside (the armour's colour, darkened) shows.
   EXPECT_GT(Near(shot, Color(98, 68, 41), 12), 20);
