@@ -1,6 +1,7 @@
 // Faces, slung weapons, belt items and charms: the rules that pick what is
 // drawn, and the sprites they draw through the headless backend.
 #include <memory>
+#include <optional>
 #include <numbers>
 #include <vector>
 
@@ -92,6 +93,40 @@ TEST(CharDrawCosmetics, CharmPlacementByWeaponTable) {
     EXPECT_NEAR(v.X, k.v.X, 1e-3f);
     EXPECT_NEAR(v.Y, k.v.Y, 1e-3f);
   }
+}
+
+TEST(CharDrawCosmetics, SheetScansFindCapeAndBrowCellsUpToAHole) {
+  auto sheet = [](std::vector<int> flags) {
+    std::vector<std::optional<XSprite>> cells;
+    for (int f : flags) {
+      if (f == -100) {
+        cells.emplace_back();
+        continue;
+      }
+      XSprite x;
+      x.flags = f;
+      cells.emplace_back(x);
+    }
+    return std::make_unique<XTexture>("t", XTexture::TYPE_CLOTHES, std::move(cells));
+  };
+  // The last cell of each flag counts; nothing after the first hole.
+  auto a = sheet({59, 60, 59, 63, 2, 2, 62, -100, 64, 61});
+  const auto& cape = CharDrawCosmetics::FindCapeCells(a.get());
+  EXPECT_EQ(cape.image, 2);
+  EXPECT_EQ(cape.extra[0], 1);
+  EXPECT_EQ(cape.extra[1], -1);
+  EXPECT_EQ(cape.extra[2], 6);
+  EXPECT_EQ(cape.second, 3);
+  EXPECT_EQ(cape.surcoat, -1);
+  // Brows: the first cell flagged with the head cell.
+  EXPECT_EQ(CharDrawCosmetics::EyebrowCell(a.get(), 2), 4);
+  EXPECT_EQ(CharDrawCosmetics::EyebrowCell(a.get(), 0), -1);
+  EXPECT_EQ(CharDrawCosmetics::EyebrowCell(a.get(), 5), -1);
+  // Another sheet is scanned on its own.
+  auto b = sheet({64, 63});
+  EXPECT_EQ(CharDrawCosmetics::FindCapeCells(b.get()).surcoat, 0);
+  EXPECT_EQ(CharDrawCosmetics::FindCapeCells(b.get()).image, -1);
+  EXPECT_EQ(CharDrawCosmetics::FindCapeCells(a.get()).image, 2);
 }
 
 // A headless device recording sprites, with sheets made here.
