@@ -1,20 +1,26 @@
 #pragma once
 // What the demo-world benchmarks share: the demo content written once per
 // process into a temporary folder (removed again at exit), every sheet of it
-// loaded at once, drawn smoke that keeps the particle pools busy, and the
-// benchmark main.
+// loaded at once, the screen they are drawn on, drawn smoke that keeps the
+// particle pools busy, and the benchmark main.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 
+#include "base/SpriteTools.h"
+#include "content/CharDefMgr.h"
 #include "particles/BaseParticle.h"
 #include "particles/Particle.h"
 #include "particles/ParticleCatalog.h"
 #include "particles/ParticleList.h"
 #include "particles/ParticleManager.h"
+#include "platform/Backend.h"
 #include "platform/content/ContentManager.h"
+#include "platform/graphics/GraphicsDevice.h"
+#include "platform/headless/Headless.h"
 #include "services/ScrollManager.h"
 #include "services/Textures.h"
 #include "services/XTexture.h"
@@ -43,6 +49,41 @@ inline void LoadAllSheets(ContentManager& content, const std::string& root) {
     if (t && !t->GetTexture() && std::filesystem::exists(root + "Content/gfx/" + t->name + ".png"))
       t->SetTexture(content.LoadTexture("gfx/" + t->name));
 }
+
+// A backend installed for a benchmark (headless unless one is given) and,
+// when drawing, a device of w x h with the sprite batch and every sheet of
+// the demo loaded (the character definitions are read first: the sheet
+// list's "chars" comes from them).
+struct Screen {
+  std::unique_ptr<Backend> backend;
+  std::unique_ptr<GraphicsDevice> device;
+  std::unique_ptr<ContentManager> content;
+
+  void Open(std::unique_ptr<Backend> given, bool drawing, int w, int h) {
+    const std::string& root = DemoRoot();
+    backend = given ? std::move(given) : CreateHeadlessBackend();
+    PlatformLayer::Install(backend.get());
+    if (!drawing) return;
+    device = std::make_unique<GraphicsDevice>(&PlatformLayer::Graphics());
+    backend->window->ApplyMode(w, h, false, false);
+    device->ResetBackBuffer(w, h, false);
+    SpriteTools::Init(device.get());
+    content = std::make_unique<ContentManager>(device.get(), root + "Content");
+    CharDefMgr::Init(root);
+    Textures::Init(content.get(), root);
+    LoadAllSheets(*content, root);
+  }
+  void Close() {
+    if (device) {
+      Textures::Reset();
+      SpriteTools::Shutdown();
+      content.reset();
+      device.reset();
+    }
+    PlatformLayer::Install(nullptr);
+    backend.reset();
+  }
+};
 
 // Drawn smoke that lives a while: keeps the pools busy and their passes
 // drawing.

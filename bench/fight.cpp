@@ -138,19 +138,7 @@ class World {
   World(int fighters, bool withHero, bool drawing, std::unique_ptr<Backend> backend = nullptr)
       : line_(Line(fighters)), slot_(line_.size(), -1) {
     const std::string& root = benchdemo::DemoRoot();
-    backend_ = backend ? std::move(backend) : CreateHeadlessBackend();
-    PlatformLayer::Install(backend_.get());
-    if (drawing) {
-      // The demo's sheets, all loaded at once (nothing streams here).
-      device_ = std::make_unique<GraphicsDevice>(&PlatformLayer::Graphics());
-      backend_->window->ApplyMode(kScreenW, kScreenH, false, false);
-      device_->ResetBackBuffer(kScreenW, kScreenH, false);
-      SpriteTools::Init(device_.get());
-      content_ = std::make_unique<ContentManager>(device_.get(), root + "Content");
-      CharDefMgr::Init(root);  // the sheet list's "chars" comes from the definitions
-      Textures::Init(content_.get(), root);
-      benchdemo::LoadAllSheets(*content_, root);
-    }
+    screen_.Open(std::move(backend), drawing, kScreenW, kScreenH);
     data_.Load(root, drawing);
     GameState::activeFocus = true;
     ParticleCatalog::particle[ParticleCatalog::HIT] = &hits;
@@ -166,14 +154,7 @@ class World {
   ~World() {
     GameState::activeFocus = false;
     data_.Unload();
-    if (device_) {
-      Textures::Reset();
-      SpriteTools::Shutdown();
-      content_.reset();
-      device_.reset();
-    }
-    PlatformLayer::Install(nullptr);
-    backend_.reset();
+    screen_.Close();
   }
 
   // Puts back every fighter whose body is gone; how many.
@@ -223,7 +204,7 @@ class World {
   // The scene as the frame draws it: map layers behind, the characters, the
   // particle passes, the map layers in front.
   void Draw() {
-    device_->Clear(Color::Black());
+    screen_.device->Clear(Color::Black());
     data_.map.Draw(Layer::O_BACK_5, Layer::O_MID + 1, nullptr, nullptr, 1, nullptr);
     if (SpriteTools::sprite->InBegin()) SpriteTools::End();
     ParticleManager::DrawBack();
@@ -235,8 +216,8 @@ class World {
     data_.map.Draw(Layer::O_FORE_1, Layer::O_FORE_5 + 1, nullptr, nullptr, 1, nullptr);
     if (SpriteTools::sprite->InBegin()) SpriteTools::End();
   }
-  GraphicsDevice& Device() { return *device_; }
-  Backend& TheBackend() { return *backend_; }
+  GraphicsDevice& Device() { return *screen_.device; }
+  Backend& TheBackend() { return *screen_.backend; }
 
   CountedHit hits;
 
@@ -244,9 +225,7 @@ class World {
   std::vector<Place> line_;
   std::vector<int> slot_;
   int hero_ = -1;
-  std::unique_ptr<Backend> backend_;
-  std::unique_ptr<GraphicsDevice> device_;
-  std::unique_ptr<ContentManager> content_;
+  benchdemo::Screen screen_;
   DemoWorldData data_;
 };
 

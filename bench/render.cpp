@@ -63,29 +63,25 @@ void Camera() {
 // area < 0 keeps the camera's area as the world sets it.
 void DrawGameBench(benchmark::State& state, int width, int height, int area) {
   const std::string& root = benchdemo::DemoRoot();
-  std::unique_ptr<Backend> backend = CreateHeadlessBackend();
-  PlatformLayer::Install(backend.get());
-  auto device = std::make_unique<GraphicsDevice>(&PlatformLayer::Graphics());
-  SpriteTools::Init(device.get());
-  auto content = std::make_unique<ContentManager>(device.get(), root + "Content");
-  CharDefMgr::Init(root);
-  Textures::Init(content.get(), root);
-  benchdemo::LoadAllSheets(*content, root);
+  benchdemo::Screen screen;
+  screen.Open(nullptr, true, width, height);
+  GraphicsDevice* device = screen.device.get();
+  ContentManager* content = screen.content.get();
   auto data = std::make_unique<DemoWorldData>();
   data->Load(root, true);
   data->LevelTheHall();
   GameState::activeFocus = true;
   benchdemo::Smoke smoke;
   ParticleCatalog::particle[ParticleCatalog::SMOKE] = &smoke;
-  ScrollManager::Init(device.get(), Vector2(static_cast<float>(width), static_cast<float>(height)));
+  ScrollManager::Init(device, Vector2(static_cast<float>(width), static_cast<float>(height)));
   Loaded::nullTex = content->LoadTexture("gfx/1x1");
   GameRender::mainEffect = content->LoadEffect("fx/main");
-  GameRender::InitRenderEffects(content.get(), device.get());
-  GameRender::CreateTargs(device.get(), width, height);
+  GameRender::InitRenderEffects(content, device);
+  GameRender::CreateTargs(device, width, height);
   // The lights the map's torches add, laid as the light map where the area
   // asks for one.
   GlowMgr glows;
-  glows.Load(content.get());
+  glows.Load(content);
   MapMgr::glowMgr = &glows;
   MapBlood::Reset();
 
@@ -164,12 +160,7 @@ void DrawGameBench(benchmark::State& state, int width, int height, int area) {
   GameState::activeFocus = false;
   data->Unload();
   data.reset();
-  Textures::Reset();
-  SpriteTools::Shutdown();
-  content.reset();
-  device.reset();
-  PlatformLayer::Install(nullptr);
-  backend.reset();
+  screen.Close();
 }
 void BM_DrawGame(benchmark::State& state) { DrawGameBench(state, 1920, 1080, -1); }
 BENCHMARK(BM_DrawGame)->Unit(benchmark::kMicrosecond)->Iterations(300);

@@ -1,13 +1,13 @@
 #include "character/cloth/CharRobeVertexBufferDraw.h"
 
 #include <cmath>
-#include <numbers>
 #include <utility>
 
 #include "base/Trig.h"
 #include "character/Character.h"
 #include "character/cloth/MeshDraw.h"
 #include "platform/graphics/Texture2D.h"
+#include "platform/math/MathHelper.h"
 #include "services/XTexture.h"
 
 namespace {
@@ -15,12 +15,8 @@ MeshDraw gMesh;
 std::array<Vector2, CharRobeVertexBufferDraw::VERTS> gPoint{};
 std::array<VertexPositionColorTexture, CharRobeVertexBufferDraw::VERTS> gVertex{};
 
-float Wrap(float a) {
-  constexpr float kPi = std::numbers::pi_v<float>;
-  while (a > kPi) a -= 2 * kPi;
-  while (a < -kPi) a += 2 * kPi;
-  return a;
-}
+// Into -pi..pi (non-finite angles read as 0).
+float Wrap(float a) { return std::isfinite(a) ? MathHelper::WrapAngle(a) : 0.0f; }
 }  // namespace
 
 void CharRobeVertexBufferDraw::Init(GraphicsDevice* device) { gMesh.Init(device); }

@@ -359,7 +359,9 @@ void CharDrawCosmetics::DrawBackWeap(float rotation, bool flip, int partIdx, Vec
 // ------------------------------------------------------------------ belt item
 
 Rectangle CharDrawCosmetics::ItemIconRect(int n) {
-  if (n < 0) n = 0;
+  // Icon numbers come from the item data: out of the atlas's reach reads as
+  // icon 0.
+  if (n < 0 || n >= 1 << 16) n = 0;
   const int m = n % 512;
   return Rectangle((m % 16) * 128 + (n / 512) * 2048, (m / 16) * 128, 128, 128);
 }
@@ -477,7 +479,7 @@ void CharDrawCosmetics::DrawCharm(Vector2 charmLocation, float rotation, const L
     c->draw.updateCharm = false;
   }
   XTexture* sheet = LoadedSheet(Consumables::consumableTexIdx);
-  if (!sheet || charm.values.empty()) return;
+  if (!sheet || charm.values.empty() || !(std::fabs(charm.values[0]) < 1e6f)) return;
   const int n = static_cast<int>(charm.values[0]);
   if (n < 0 || n >= static_cast<int>(sheet->cell.size()) - 2) return;
   const Color knot(1.0f, 1.0f, 1.0f, 0.6f * alpha);

@@ -16,6 +16,7 @@
 #include "content/MonsterDef.h"
 #include "particles/ParticleCatalog.h"
 #include "particles/ParticleManager.h"
+#include "platform/math/MathHelper.h"
 #include "services/ScrollManager.h"
 #include "services/Textures.h"
 #include "services/XTexture.h"
@@ -25,12 +26,8 @@ constexpr float kPi = std::numbers::pi_v<float>;
 using PM = ParticleManager;
 using PC = ParticleCatalog;
 
-float Wrap(float a) {
-  if (!std::isfinite(a)) return 0;
-  while (a > kPi) a -= 2 * kPi;
-  while (a < -kPi) a += 2 * kPi;
-  return a;
-}
+// Into -pi..pi (non-finite angles read as 0).
+float Wrap(float a) { return std::isfinite(a) ? MathHelper::WrapAngle(a) : 0.0f; }
 
 Vector2 Axis(float r) { return Vector2(std::cos(r), std::sin(r)); }
 Vector2 Normal(float r) { return Vector2(-std::sin(r), std::cos(r)); }
@@ -316,8 +313,7 @@ void CharGib::UpdateRoot(int slot, float dt, float prevFrame) {
   p.loc = centre + Vector2(rel.X * std::cos(turn) - rel.Y * std::sin(turn), rel.X * std::sin(turn) + rel.Y * std::cos(turn));
   if (p.state == CharGibPart::STATE_LANDING) p.rDir = 25 * SettleTurn(p);
   p.rotation += p.rDir * dt;
-  while (p.rotation > 2 * kPi) p.rotation -= 2 * kPi;
-  while (p.rotation < -2 * kPi) p.rotation += 2 * kPi;
+  p.rotation = std::isfinite(p.rotation) ? std::fmod(p.rotation, 2 * kPi) : 0.0f;
 
   // Across, then down, each undone on contact.
   p.loc.X += p.traj.X * dt;

@@ -243,6 +243,31 @@ TEST_F(ClothTest, ClothTypeFollowsTheArmour) {
   EXPECT_NEAR(d.Y, 0.002f, 1e-6f);
 }
 
+TEST_F(ClothTest, StridesKickCoatsAndSecondCloths) {
+  struct Case {
+    int flags, idx;
+    bool kicked;
+  } cases[] = {{LootDef::ARMOR_FLAGS_COAT, 0, true},
+               {LootDef::ARMOR_FLAGS_CAPE, 0, false},
+               {LootDef::ARMOR_FLAGS_CAPE_SURCOAT, 1, true}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(testing::Message() << k.flags << " cloth " << k.idx);
+    Character& hero = Caped(k.flags);
+    hero.face = Character::FACE_RIGHT;
+    auto& slot = hero.draw.charCloth[static_cast<size_t>(k.idx)];
+    slot = std::make_unique<CharCloth>(&hero, k.idx);
+    slot->Set(hero.loc, Vector2(500, 400), 0, true, 12, hero.equipment);
+    CharCloth::CapeStep(hero);
+    // Facing right: s = 0.5 (x -3 on a second cloth) taken off every mass's
+    // X speed; the lowest two masses also rise.
+    const float dx = k.kicked ? (k.idx == 1 ? 1.5f : -0.5f) : 0.0f;
+    EXPECT_NEAR(slot->At(1, 1).vel.X, dx, 1e-5f);
+    EXPECT_NEAR(slot->At(1, 5).vel.Y, k.kicked ? -2.0f : 0.0f, 1e-5f);
+    CharMgr::Init();
+    WorldReset::Reset();
+  }
+}
+
 TEST_F(ClothTest, SwingPushesTheUpperMassesAway) {
   Character& hero = Caped(LootDef::ARMOR_FLAGS_CAPE);
   hero.draw.charCloth[0] = std::make_unique<CharCloth>(&hero, 0);

@@ -1,11 +1,13 @@
 // Faces, slung weapons, belt items and charms: the rules that pick what is
 // drawn, and the sprites they draw through the headless backend.
 #include <memory>
+#include <optional>
 #include <numbers>
 #include <vector>
 
 #include "base/SpriteTools.h"
 #include "character/cloth/CharCapeVertexBufferDraw.h"
+#include "character/cloth/CharRope.h"
 #include "character/draw/CharDrawCosmetics.h"
 #include "content/LootCodes.h"
 #include "hud/InterfaceRender.h"
@@ -92,6 +94,40 @@ TEST(CharDrawCosmetics, CharmPlacementByWeaponTable) {
     EXPECT_NEAR(v.X, k.v.X, 1e-3f);
     EXPECT_NEAR(v.Y, k.v.Y, 1e-3f);
   }
+}
+
+TEST(CharDrawCosmetics, SheetScansFindCapeAndBrowCellsUpToAHole) {
+  auto sheet = [](std::vector<int> flags) {
+    std::vector<std::optional<XSprite>> cells;
+    for (int f : flags) {
+      if (f == -100) {
+        cells.emplace_back();
+        continue;
+      }
+      XSprite x;
+      x.flags = f;
+      cells.emplace_back(x);
+    }
+    return std::make_unique<XTexture>("t", XTexture::TYPE_CLOTHES, std::move(cells));
+  };
+  // The last cell of each flag counts; nothing after the first hole.
+  auto a = sheet({59, 60, 59, 63, 2, 2, 62, -100, 64, 61});
+  const auto& cape = CharDrawCosmetics::FindCapeCells(a.get());
+  EXPECT_EQ(cape.image, 2);
+  EXPECT_EQ(cape.extra[0], 1);
+  EXPECT_EQ(cape.extra[1], -1);
+  EXPECT_EQ(cape.extra[2], 6);
+  EXPECT_EQ(cape.second, 3);
+  EXPECT_EQ(cape.surcoat, -1);
+  // Brows: the first cell flagged with the head cell.
+  EXPECT_EQ(CharDrawCosmetics::EyebrowCell(a.get(), 2), 4);
+  EXPECT_EQ(CharDrawCosmetics::EyebrowCell(a.get(), 0), -1);
+  EXPECT_EQ(CharDrawCosmetics::EyebrowCell(a.get(), 5), -1);
+  // Another sheet is scanned on its own.
+  auto b = sheet({64, 63});
+  EXPECT_EQ(CharDrawCosmetics::FindCapeCells(b.get()).surcoat, 0);
+  EXPECT_EQ(CharDrawCosmetics::FindCapeCells(b.get()).image, -1);
+  EXPECT_EQ(CharDrawCosmetics::FindCapeCells(a.get()).image, 2);
 }
 
 // A headless device recording sprites, with sheets made here.
@@ -197,6 +233,51 @@ TEST_F(CosmeticsTest, FaceDrawsMouthEyeAndLidAsTheBlinkGoes) {
   EXPECT_TRUE(Record([&] {
                 c.draw.charDrawCosmetics.DrawEyesAndMouth(5, Vector2(300, 200), true, Color::White(), 0, Vector2(1, 1));
               }).empty());
+}
+
+TEST_F(CosmeticsTest, CharmStringStretchesToOneAndPendantToOneAndAHalf) {
+  // Consumables sheet: knot, string and pendant cells 10 x 20.
+  Consumables::consumableTexIdx = AddSheet("charms", {{Rectangle(0, 0, 10, 20), Vector2(5, 0)},
+                                                      {Rectangle(16, 0, 10, 20), Vector2(21, 0)},
+                                                      {Rectangle(32, 0, 10, 20), Vector2(37, 0)}});
+  LootDef& charm = AddLootDef(LootCatalog::CATEGORY_RING, "trinket", Rings::TYPE_CHARM, Rings::CHARM_BLADED);
+  charm.values.assign(2, 0);
+  Character& c = Equipped(Vector2(500, 500));
+  c.equipment.loadout[0][CharEquipment::LOADOUT_CHARM] = {
+      static_cast<int>(world_.loot.category[LootCatalog::CATEGORY_RING].loot.size()) - 1, LootCatalog::CATEGORY_RING,
+      -1};
+  CharDrawCosmetics& cos = c.draw.charDrawCosmetics;
+  cos.SetWeaponRopeVec(Vector2(100, 100));
+  struct Case {
+    float seg1, seg2;        // rope units: mass 0 to 1, mass 1 to 2, straight down
+    float string, pendant;   // drawn lengths
+  } cases[] = {
+      {0.1f, 0.1f, 20 * 0.4f, 20 * 0.5f * 1.5f},                // stretched: capped at 1 and 1.5
+      {0.0165f, 0.0175f, 20 * 0.4f * 0.5f, 20 * 0.5f * 0.5f},  // compressed to half
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.seg1);
+    cos.weaponRope->At(0).pos = Vector2(0, 0);
+    cos.weaponRope->At(1).pos = Vector2(0, k.seg1);
+    cos.weaponRope->At(2).pos = Vector2(0, k.seg1 + k.seg2);
+    c.draw.updateCharm = true;  // a new key pose takes the rope's shape
+    const auto q = Record([&] {
+      cos.CheckWeaponCharm(LootDef::WEAP_TYPE_SWORD, 0, 0, 0, 1, 0, Vector2(300, 200), true, 1, Vector2(1, 1), false);
+    });
+    ASSERT_EQ(q.size(), 3u);
+    EXPECT_NEAR(q[0].max.Y - q[0].min.Y, 20 * 0.35f, 1e-3f);  // the knot
+    EXPECT_NEAR(q[1].max.Y - q[1].min.Y, k.string, 1e-3f);
+    EXPECT_NEAR(q[2].max.Y - q[2].min.Y, k.pendant, 1e-3f);
+    EXPECT_FALSE(c.draw.updateCharm);
+  }
+  // Between key poses the snapshot holds, wherever the rope swings.
+  cos.weaponRope->At(1).pos = Vector2(0, 0.1f);
+  const auto q = Record([&] {
+    cos.CheckWeaponCharm(LootDef::WEAP_TYPE_SWORD, 0, 0, 0, 1, 0, Vector2(300, 200), true, 1, Vector2(1, 1), false);
+  });
+  ASSERT_EQ(q.size(), 3u);
+  EXPECT_NEAR(q[1].max.Y - q[1].min.Y, 20 * 0.4f * 0.5f, 1e-3f);
+  Consumables::consumableTexIdx = 0;
 }
 
 TEST_F(CosmeticsTest, SlungWeaponIsCutAtTheFeetOnTheGroundOnly) {

@@ -36,7 +36,7 @@
 #include "services/Textures.h"
 #include "services/XTexture.h"
 #include "shell/GameStateManager.h"
-#include "tests/render/DemoSuite.h"
+#include "tests/render/DemoCharsFixture.h"
 #include "tests/render/RenderSupport.h"
 #include "tools/demo-content/DemoContent.h"
 
@@ -83,42 +83,10 @@ bool ReadGolden(const std::string& name, Image& out) {
   return out.width > 0;
 }
 
-class CharPose : public RealBackendTest {
+class CharPose : public DemoChars {
  protected:
-  static void SetUpTestSuite() {
-    RealBackendTest::SetUpTestSuite();
-    root_ = demosuite::Build("vi_char_pose");
-  }
-  static void TearDownTestSuite() {
-    demosuite::Remove(root_);
-    RealBackendTest::TearDownTestSuite();
-  }
-
   void SetUp() override {
-    RealBackendTest::SetUp();
-    Resize(kW, kH);
-    ScriptCommandParser::Init();
-    GameStateManager::Init();
-    DebugMgr::Reset();
-    Rand::Seed(3);
-    FrameClock::frameTime = 1.0f / 60;
-    CharDefMgr::Init(*root_);
-    content_ = std::make_unique<ContentManager>(device_.get(), *root_ + "Content");
-    Textures::Init(content_.get(), *root_);
-    SpriteTools::Init(device_.get());
-    ScrollManager::Init(device_.get(), Vector2(kW, kH));
-    ScrollManager::UpdateCannedValues();
-
-    BinaryReader monsters = BinaryReader::FromFile(*root_ + MonsterCatalog::PATH);
-    monsters_.ReadMaster(monsters);
-    Loaded::monsterCatalog = &monsters_;
-    BinaryReader loot = BinaryReader::FromFile(*root_ + LootCatalog::PATH);
-    loot_.ReadMaster(loot);
-    loot_.ResolveTextureIdx([](const std::string& n) { return Textures::GetTextureIdx(n); });
-    Loaded::lootCatalog = &loot_;
-
-    PlayerMgr::Init();
-    CharMgr::Init();
+    SetUpWorld(kW, kH, 3);
     const int i = CharMgr::AddCharacter("hero", Vector2(1000, 14000), Character::FACE_LEFT, 0, 0);
     ASSERT_GE(i, 0);
     hero_ = &CharMgr::character[i];
@@ -128,19 +96,6 @@ class CharPose : public RealBackendTest {
     // loaded at once.
     for (const char* name : {"skin", "sprites", "w_sword", "s_shield_tower", "a_knight_armor", "a_smallclothes_boots"})
       LoadSheet(name);
-  }
-
-  void TearDown() override {
-    CharMgr::Shutdown();
-    PlayerMgr::Reset();
-    Loaded::monsterCatalog = nullptr;
-    Loaded::lootCatalog = nullptr;
-    Textures::Reset();
-    CharDefMgr::Reset();
-    SpriteTools::Shutdown();
-    content_.reset();
-    GameStateManager::Init();
-    RealBackendTest::TearDown();
   }
 
   void Equip(const char* weapon, const char* shield, const char* armor) {
@@ -156,8 +111,13 @@ class CharPose : public RealBackendTest {
     e.armor.catalogIdx = idx;
   }
 
-  void LoadSheet(const char* name) { demosuite::LoadSheet(*content_, name); }
-
+  void LoadSheet(const char* name) {
+    const int idx = Textures::GetTextureIdx(name);
+    ASSERT_GE(idx, 0) << name;
+    XTexture* t = Textures::tex[static_cast<size_t>(idx)].get();
+    if (!t->GetTexture()) t->SetTexture(content_->LoadTexture(std::string("gfx/") + name));
+    ASSERT_NE(t->GetTexture(), nullptr) << name;
+  }
 
   Image DrawPose(const Pose& p) {
     hero_->face = p.face;
@@ -172,10 +132,6 @@ class CharPose : public RealBackendTest {
     return Capture();
   }
 
-  static inline std::string* root_ = nullptr;
-  std::unique_ptr<ContentManager> content_;
-  MonsterCatalog monsters_;
-  LootCatalog loot_;
   Character* hero_ = nullptr;
 };
 

@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 
+#include "content/LootDef.h"
 #include "services/XSpriteFlags.h"
 #include "tools/demo-content/Canvas.h"
 #include "tools/demo-content/DemoInternal.h"
@@ -146,6 +147,41 @@ const BodyCellDef& Body(int cell) {
 
 // Armour drawn over the hero's body: one cell per covered body cell, flagged
 // with that cell's index, 2 px larger all round.
+// Cloth cells of an armour sheet: a cape's outside (flag 59), its inside
+// (63) and three small clasp bits (60..62), or a robe's skirt (50). The
+// mesh spans each cell from the anchor row (top) to the hem (bottom).
+void AddClothCells(SheetBuilder& b, const ItemSheet& item, int& idx) {
+  const Color ol(25, 20, 20, 255);
+  if (item.flags == LootDef::ARMOR_FLAGS_CAPE) {
+    const Color outside = Scale(item.color, 0.75f), inside = Scale(item.color, 0.45f);
+    for (int side = 0; side < 2; ++side) {
+      const Color fill = side == 0 ? outside : inside;
+      const Color trim = item.trim;
+      b.Add(idx++, side == 0 ? "cape" : "cape_inside", 48, 96, Vector2(24, 0), side == 0 ? 59 : 63,
+            [fill, trim, ol](Canvas& c, const Rectangle& r) {
+              const float x = static_cast<float>(r.X), y = static_cast<float>(r.Y);
+              c.FillRect(x, y, 48, 96, ol);
+              c.FillRect(x + 2, y + 2, 44, 92, fill);
+              c.FillRect(x + 2, y + 2, 44, 6, trim);
+              for (int k = 1; k < 4; ++k) c.Line(Vector2(x + 12.0f * k, y + 10), Vector2(x + 12.0f * k, y + 90), 1, Scale(fill, 0.8f));
+            });
+    }
+    for (int bit = 0; bit < 3; ++bit)
+      b.Add(idx++, "cape_bit", 10, 10, Vector2(5, 5), 60 + bit, [item](Canvas& c, const Rectangle& r) {
+        c.FillEllipse(r.X + 5.0f, r.Y + 5.0f, 4, 4, Color(25, 20, 20, 255));
+        c.FillEllipse(r.X + 5.0f, r.Y + 5.0f, 3, 3, item.trim);
+      });
+  } else if (item.flags == LootDef::ARMOR_FLAGS_ROBES) {
+    const Color fill = item.color, trim = item.trim;
+    b.Add(idx++, "robe", 48, 80, Vector2(24, 0), 50, [fill, trim, ol](Canvas& c, const Rectangle& r) {
+      const float x = static_cast<float>(r.X), y = static_cast<float>(r.Y);
+      c.FillRect(x, y, 48, 80, ol);
+      c.FillRect(x + 2, y + 2, 44, 76, fill);
+      c.FillRect(x + 2, y + 70, 44, 8, trim);
+    });
+  }
+}
+
 BuiltSheet OverlaySheet(const ItemSheet& item) {
   std::vector<int> covered;
   switch (item.art) {
@@ -186,6 +222,7 @@ BuiltSheet OverlaySheet(const ItemSheet& item) {
                        std::max(2.0f, r.Height * 0.12f), it.trim);
           });
   }
+  AddClothCells(b, item, idx);
   BuiltSheet out;
   out.sheet = b.Finish(out.image);
   return out;

@@ -783,6 +783,15 @@ AnimSet MonsterAnims(bool chest) {
   return s;
 }
 
+// Soldiers burst apart under a strong enough blow: the poses the pieces fly
+// from, and three rag poses (least, resting, most) that bound their joints.
+AnimSet GibbingAnims(AnimSet s) {
+  s.Add({"gibbed", {K("fall", 8), K("lie", 60)}});
+  s.Add({"gibcap", {K("fall", 8), K("lie", 60)}});
+  s.Add({"gibbedrag", {K("jlift", 1), K("stand", 1), K("jspin1", 1)}});
+  return s;
+}
+
 // The fire trap ("flamejet"): the monster set, but its "fire" breathes a
 // jet of flame and then throws fire blades about.
 AnimSet FireTrapAnims() {
@@ -844,6 +853,7 @@ void BuildCharacters(Output& out) {
   const AnimSet monster = MonsterAnims(false);
   const AnimSet chest = MonsterAnims(true);
   const AnimSet fireTrap = FireTrapAnims();
+  const AnimSet soldier = GibbingAnims(monster);
   for (const CharLook& look : CharLooks()) {
     Rig rig;
     rig.size = look.size;
@@ -853,7 +863,8 @@ void BuildCharacters(Output& out) {
     // Every third monster fights without a shield.
     rig.shield = look.def == "soldier" || (look.def.size() % 3) != 0;
     const bool isChest = look.def == "chest" || look.def == "sack";
-    const AnimSet& kindAnims = look.def == "flamejet" ? fireTrap : (isChest ? chest : monster);
+    const AnimSet& kindAnims =
+        look.def == "flamejet" ? fireTrap : (isChest ? chest : (look.def == "soldier" ? soldier : monster));
     const CharDef def = MakeDef(look.def, look.sheet, isHero ? hero : kindAnims, rig);
     out.WriteBytes("character/data/" + look.def + ".zsx", CharDefWriter::ToBytes(def));
   }

@@ -111,6 +111,7 @@ struct ItemSheet {
   int weaponType;  // for weapons
   Color color;
   Color trim;
+  int flags = 0;  // the item's flags (capes and robes carry cloth cells)
 };
 const std::vector<ItemSheet>& ItemSheets();
 

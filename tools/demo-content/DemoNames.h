@@ -157,7 +157,7 @@ inline constexpr std::string_view kLoopingAnimations[] = {
     "ladderdown", "slided", "jhit", "jlift", "jspin", "jfall", "jstagger", "wall", "torch",
     "rescued", "die", "hitlanddie", "backup", "sleep", "chest", "opened", "open", "trap", "fired",
     "sit", "nobles", "jest", "sadledge", "oldman", "hunchledge", "captain", "boatman", "princess",
-    "princessmaid", "talkidle", "hover", "tunnel", "inactive",
+    "princessmaid", "talkidle", "hover", "tunnel", "inactive", "gibbed", "gibcap", "gibbedrag",
 };
 
 // Animations the end-of-animation chain moves on by itself.

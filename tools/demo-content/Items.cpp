@@ -216,6 +216,15 @@ const std::vector<ItemSpec>& Items() {
     material("amber_flame", Materials::TYPE_AMBER, 0, "Amber Idol", C(240, 160, 40));
     material("white_shard", Materials::TYPE_WHITE, Materials::FIRE_SPARK, "White Shard", C(240, 240, 250));
     material("red_shard", Materials::TYPE_RED, Materials::FIRE_SPARK, "Red Shard", C(220, 60, 50));
+    // Looks: the knights' armours wear capes, the cleric's vestment is a
+    // robe; a greatsword to sling on the back and a lantern charm.
+    for (ItemSpec& s : v) {
+      if (s.name == "knight_armor" || s.name == "stag_armor") s.flags = LootDef::ARMOR_FLAGS_CAPE;
+      if (s.name == "cleric_armor") s.flags = LootDef::ARMOR_FLAGS_ROBES;
+    }
+    weapon("greatsword", LootDef::WEAP_TYPE_GREATSWORD, "Greatsword", 60, C(190, 195, 205), C(255, 250, 230), 10);
+    v.push_back({"charm_lantern", LootCatalog::CATEGORY_RING, Rings::TYPE_CHARM, Rings::CHARM_LANTERN,
+                 "Lantern Charm", "rings", C(255, 220, 140), {0, 0}, 0.2f, 300});
     return v;
   }();
   return items;
@@ -268,6 +277,7 @@ const std::vector<ItemSheet>& ItemSheets() {
       }
       v.push_back({s.sheet, art, s.category == LootCatalog::CATEGORY_WEAPON ? s.type : -1, s.color,
                    Scale(s.color, 0.6f)});
+      v.back().flags = s.flags;
     }
     return v;
   }();

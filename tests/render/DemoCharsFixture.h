@@ -1,0 +1,89 @@
+#pragma once
+// The demo world's characters on the real backend: the demo content is
+// built once per suite into a temporary folder, and every test gets the
+// character definitions, texture sheets, monster and item catalogues, the
+// sprite batch, a view of the given size and an empty character pool.
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "base/DebugMgr.h"
+#include "base/FileMgr.h"
+#include "base/FrameClock.h"
+#include "base/Loaded.h"
+#include "base/Rand.h"
+#include "base/SpriteTools.h"
+#include "character/CharMgr.h"
+#include "content/CharDefMgr.h"
+#include "content/LootCatalog.h"
+#include "content/MonsterCatalog.h"
+#include "content/ScriptCommandParser.h"
+#include "platform/content/ContentManager.h"
+#include "player/PlayerMgr.h"
+#include "services/ScrollManager.h"
+#include "services/Textures.h"
+#include "shell/GameStateManager.h"
+#include "tests/render/RenderSupport.h"
+#include "tools/demo-content/DemoContent.h"
+
+class DemoChars : public RealBackendTest {
+ protected:
+  static void SetUpTestSuite() {
+    RealBackendTest::SetUpTestSuite();
+    namespace fs = std::filesystem;
+    root_ = new std::string((fs::temp_directory_path() / ("vi_demo_chars_" + std::to_string(getpid()))).string() + "/");
+    demo::BuildAll(*root_);
+  }
+  static void TearDownTestSuite() {
+    std::error_code ec;
+    std::filesystem::remove_all(*root_, ec);
+    delete root_;
+    root_ = nullptr;
+    RealBackendTest::TearDownTestSuite();
+  }
+
+  // The world for a view of w x h pixels, random seed `seed`.
+  void SetUpWorld(int w, int h, uint64_t seed) {
+    RealBackendTest::SetUp();
+    Resize(w, h);
+    ScriptCommandParser::Init();
+    GameStateManager::Init();
+    DebugMgr::Reset();
+    Rand::Seed(seed);
+    FrameClock::frameTime = 1.0f / 60;
+    CharDefMgr::Init(*root_);
+    content_ = std::make_unique<ContentManager>(device_.get(), *root_ + "Content");
+    Textures::Init(content_.get(), *root_);
+    SpriteTools::Init(device_.get());
+    ScrollManager::Init(device_.get(), Vector2(static_cast<float>(w), static_cast<float>(h)));
+    ScrollManager::UpdateCannedValues();
+    BinaryReader monsters = BinaryReader::FromFile(*root_ + MonsterCatalog::PATH);
+    monsters_.ReadMaster(monsters);
+    Loaded::monsterCatalog = &monsters_;
+    BinaryReader loot = BinaryReader::FromFile(*root_ + LootCatalog::PATH);
+    loot_.ReadMaster(loot);
+    loot_.ResolveTextureIdx([](const std::string& n) { return Textures::GetTextureIdx(n); });
+    Loaded::lootCatalog = &loot_;
+    PlayerMgr::Init();
+    CharMgr::Init();
+  }
+  void TearDown() override {
+    CharMgr::Shutdown();
+    PlayerMgr::Reset();
+    Loaded::monsterCatalog = nullptr;
+    Loaded::lootCatalog = nullptr;
+    Textures::Reset();
+    CharDefMgr::Reset();
+    SpriteTools::Shutdown();
+    content_.reset();
+    GameStateManager::Init();
+    RealBackendTest::TearDown();
+  }
+
+  static inline std::string* root_ = nullptr;
+  std::unique_ptr<ContentManager> content_;
+  MonsterCatalog monsters_;
+  LootCatalog loot_;
+};

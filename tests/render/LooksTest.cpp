@@ -1,0 +1,200 @@
+// Character looks on the real backend, on the demo world: the hero with its
+// face, a cape on its cloth and a slung greatsword with a charm; the
+// cleric's robe mesh; a soldier burst into pieces in flight. Each picture
+// is written to the render output folder (look at them) and checked for
+// what it must show.
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "base/DebugMgr.h"
+#include "base/FileMgr.h"
+#include "base/FrameClock.h"
+#include "base/Loaded.h"
+#include "base/Rand.h"
+#include "base/SpriteTools.h"
+#include "character/CharMgr.h"
+#include "character/Character.h"
+#include "character/cloth/CharCapeVertexBufferDraw.h"
+#include "character/cloth/CharCloth.h"
+#include "character/cloth/CharRobeVertexBufferDraw.h"
+#include "character/gibs/CharGib.h"
+#include "content/CharDefMgr.h"
+#include "content/LootCatalog.h"
+#include "content/MonsterCatalog.h"
+#include "content/ScriptCommandParser.h"
+#include "menu/AppearanceCatalog.h"
+#include "platform/content/ContentManager.h"
+#include "player/PlayerMgr.h"
+#include "services/ScrollManager.h"
+#include "services/Textures.h"
+#include "services/XTexture.h"
+#include "shell/GameStateManager.h"
+#include "tests/render/DemoCharsFixture.h"
+#include "tests/render/RenderSupport.h"
+#include "tools/demo-content/DemoContent.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kW = 200, kH = 200;
+const Color kBackdrop(70, 90, 110, 255);
+
+class Looks : public DemoChars {
+ protected:
+  void SetUp() override {
+    SetUpWorld(kW, kH, 5);
+    // Zoom in until plane 0 draws at 0.8 of the art's size.
+    for (ScrollManager::zoom = -40; ScrollManager::zoom < 0; ScrollManager::zoom += 0.05f) {
+      ScrollManager::UpdateCannedValues();
+      if (ScrollManager::GetSize(0) >= 0.8f) break;
+    }
+    CharCapeVertexBufferDraw::Init(device_.get());
+    CharRobeVertexBufferDraw::Init(device_.get());
+    CharCapeVertexBufferDraw::SetProjection(Vector2(kW, kH));
+    CharRobeVertexBufferDraw::SetProjection(Vector2(kW, kH));
+    SkinCatalog::Init();
+    EyeCatalog::Init();
+    HairCatalog::Init();
+    // Every sheet at once: the game streams them on first use.
+    for (auto& t : Textures::tex)
+      if (!t->GetTexture() && !t->name.empty() && t->name != Textures::CHARS_NAME)
+        t->SetTexture(content_->LoadTexture("gfx/" + t->name));
+  }
+  void TearDown() override {
+    CharCapeVertexBufferDraw::Shutdown();
+    CharRobeVertexBufferDraw::Shutdown();
+    SkinCatalog::Reset();
+    EyeCatalog::Reset();
+    HairCatalog::Reset();
+    DemoChars::TearDown();
+  }
+  Character& Spawn(const char* kind, int player) {
+    const int i = CharMgr::AddCharacter(kind, Vector2(1000, 14000), Character::FACE_LEFT, player, 0);
+    EXPECT_GE(i, 0) << kind;
+    Character& c = CharMgr::character[std::max(i, 0)];
+    if (player >= 0) c.SetPlayerIdx(player);
+    c.state = Character::STATE_GROUND;
+    // The view follows it: its feet land on Feet().
+    ScrollManager::scroll = c.loc - (Feet() - ScrollManager::halfScreenSize) / ScrollManager::GetSize(0);
+    ScrollManager::UpdateCannedValues();
+    return c;
+  }
+  EquippedLoot Item(const char* name) {
+    int cat = -1, idx = -1;
+    EXPECT_NE(loot_.FindLoot(name, &cat, &idx), nullptr) << name;
+    return {idx, cat, -1};
+  }
+  // The character with its feet at the picture's bottom centre.
+  Vector2 Feet() const { return Vector2(kW / 2.0f, kH - 30.0f); }
+  void Draw(Character& c) {
+    SpriteTools::BeginAlpha();
+    c.Draw(false);
+    SpriteTools::End();
+  }
+  // A monster or NPC standing, drawn on a clear picture.
+  Character& DrawnIdle(const char* kind) {
+    Character& c = Spawn(kind, -1);
+    c.anim.SetAnimation("idle", true, false);
+    device_->Clear(kBackdrop);
+    Draw(c);
+    return c;
+  }
+  Image Keep(const char* name) {
+    Image shot = Capture();
+    EXPECT_TRUE(WritePng(RenderOutputDir() + "/" + name + ".png", shot)) << name;
+    return shot;
+  }
+  static int Near(const Image& img, Color c, int tol) {
+    int n = 0;
+    for (const Color& p : img.pixels)
+      n += std::abs(p.R - c.R) <= tol && std::abs(p.G - c.G) <= tol && std::abs(p.B - c.B) <= tol;
+    return n;
+  }
+  struct Box {
+    int x0 = 1 << 20, y0 = 1 << 20, x1 = -1, y1 = -1;
+    int Width() const { return x1 - x0; }
+  };
+  static Box Drawn(const Image& img) {
+    Box b;
+    for (int y = 0; y < img.height; ++y)
+      for (int x = 0; x < img.width; ++x)
+        if (img.pixels[size_t(y) * size_t(img.width) + size_t(x)] != kBackdrop) {
+          b.x0 = std::min(b.x0, x), b.x1 = std::max(b.x1, x), b.y0 = std::min(b.y0, y), b.y1 = std::max(b.y1, y);
+        }
+    return b;
+  }
+
+};
+
+TEST_F(Looks, HeroWithFaceCapeAndSlungGreatswordWithItsCharm) {
+  Character& hero = Spawn("hero", 0);
+  CharEquipment& e = hero.equipment;
+  e.armor = Item("stag_armor");
+  e.loadout[0][CharEquipment::LOADOUT_WEAPON] = Item("greatsword");
+  e.loadout[0][CharEquipment::LOADOUT_SHIELD] = {};
+  e.loadout[0][CharEquipment::LOADOUT_CHARM] = Item("charm_lantern");
+  e.twoHanded = {true, true};
+  hero.anim.SetAnimation("idle", true, false);
+  // A flask in the hand: the greatsword goes on the back.
+  hero.draw.consumableIdx = 0;
+  // A second of cloth: each frame steps it once and draws it.
+  for (int f = 0; f < 60; ++f) {
+    for (auto& cl : hero.draw.charCloth)
+      if (cl) cl->Update(1.0f / 60);
+    hero.draw.charDrawCosmetics.UpdateRope(1.0f / 60);
+    hero.draw.updateCharm = true;
+    device_->Clear(kBackdrop);
+    hero.draw.updateCape = true;
+    Draw(hero);
+  }
+  ASSERT_NE(hero.draw.charCloth[0], nullptr);
+  ASSERT_NE(hero.draw.charDrawCosmetics.weaponRope, nullptr);  // the charm hangs from the slung blade
+  const Image shot = Keep("looks_hero");
+  // The cape's outside (the armour's colour, darkened) shows.
+  EXPECT_GT(Near(shot, Color(98, 68, 41), 12), 20);
+}
+
+TEST_F(Looks, ClericRobeSpansHipsKneesAndFeet) {
+  Character& cleric = DrawnIdle("priest");
+  // The robe's six nodes around the legs: hips, knees, feet.
+  const Vector2 f = Feet();
+  const Vector2 nodes[6] = {f + Vector2(14, 0),   f + Vector2(-14, 0),  f + Vector2(12, -30),
+                            f + Vector2(-12, -30), f + Vector2(10, -60), f + Vector2(-10, -60)};
+  for (int i = 0; i < 6; ++i) CharRobeVertexBufferDraw::SetNode(i, nodes[i], 1, 1, -1, false);
+  const int sheet = Textures::GetTextureIdx("a_cleric_armor");
+  ASSERT_GE(sheet, 0);
+  int cell = -1;
+  const XTexture& t = *Textures::tex[static_cast<size_t>(sheet)];
+  for (size_t k = 0; k < t.cell.size(); ++k)
+    if (t.cell[k] && t.cell[k]->flags == 50) cell = static_cast<int>(k);
+  ASSERT_GE(cell, 0);
+  SpriteTools::BeginAlpha();
+  CharRobeVertexBufferDraw::DrawRobe(&cleric, &t, cell, -1, false);
+  SpriteTools::End();
+  const Image shot = Keep("looks_robe");
+  // The vestment's colour fills most of the trapezoid (about 1300 px).
+  EXPECT_GT(Near(shot, Color(235, 230, 215), 10), 800);
+}
+
+TEST_F(Looks, GibbedSoldierFliesApart) {
+  Character& whole = DrawnIdle("soldier");
+  const Box intact = Drawn(Capture());
+
+  whole.state = Character::STATE_AIR;
+  whole.draw.charGib.Init(&whole, CharGib::TYPE_GIBBED, Vector2(1, 0), whole.ID);
+  ASSERT_TRUE(whole.draw.charGib.active);
+  for (int f = 0; f < 12; ++f) whole.draw.charGib.Update(1.0f / 60);
+  device_->Clear(kBackdrop);
+  Draw(whole);
+  const Image shot = Keep("looks_gib");
+  const Box flying = Drawn(shot);
+  // Pushed to the right: the pieces reach well past the body's right side.
+  EXPECT_GT(flying.x1, intact.x1 + 20);
+}
+
+}  // namespace
