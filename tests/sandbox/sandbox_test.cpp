@@ -18,6 +18,7 @@
 
 #include "audio/Sound.h"
 #include "audio/SoundManager.h"
+#include "base/FrameClock.h"
 #include "base/GameState.h"
 #include "character/CharBuffs.h"
 #include "character/CharCols.h"
@@ -32,7 +33,6 @@
 #include "map/SmashMgr.h"
 #include "menu/ClassCatalog.h"
 #include "menu/StoryWords.h"
-#include "base/FrameClock.h"
 #include "platform/Backend.h"
 #include "platform/headless/Headless.h"
 #include "platform/input/InputScript.h"
