@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "base/Loaded.h"
+#include "base/SpriteTools.h"
 #include "base/Trig.h"
 #include "character/CharCols.h"
 #include "character/CharMgr.h"
@@ -12,13 +13,12 @@
 #include "content/CharDefMgr.h"
 #include "content/LootCatalog.h"
 #include "content/MonsterCatalog.h"
-#include "base/SpriteTools.h"
 #include "hud/InterfaceRender.h"
-#include "platform/graphics/SpriteBatch.h"
 #include "map/Map.h"
 #include "map/MapLob.h"
 #include "map/MapEntityMgr.h"
 #include "map/MapMgr.h"
+#include "platform/graphics/SpriteBatch.h"
 #include "player/Player.h"
 #include "player/PlayerMgr.h"
 #include "services/ScrollManager.h"

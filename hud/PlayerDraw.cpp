@@ -223,7 +223,6 @@ void PlayerDraw::Draw(Player& p) {
   if (!SpriteTools::sprite || GameState::newGameFrame > 0) return;
   Character* c = CharMgr::GetPlayerCharacter(&p);
   if (!c) return;
-  const float ft = FrameClock::frameTime;
   const bool coop = PlayerMgr::HasCoopPlayer();
   const bool flip = coop && p.ID == GameState::coopPlayerIdx;
 
@@ -261,7 +260,6 @@ void PlayerDraw::Draw(Player& p) {
     return;
   }
   DrawHud(p, *c, flip, coop);
-  (void)ft;
   if (SpriteTools::sprite->InBegin()) SpriteTools::End();
 }
 

@@ -117,8 +117,7 @@ void PlayerDrawOverlays::DrawUpgradeGlows(const Player& p, float scale) {
   InterfaceRender::DrawItem(itemAt, &item, itemAlpha, 1.25f * scale, nullptr, nullptr, false, 0);
   // The flash over the change: up from 4 to 3 s, down from 3 to 2 s.
   const float flash = t > 3 ? std::clamp(4 - t, 0.0f, 1.0f) : std::clamp(t - 2, 0.0f, 1.0f);
-  if (flash > 0) InterfaceRender::DrawItem(itemAt, item.Empty() ? 0 : item.GetDef() ? item.GetDef()->img : 0, 10,
-                                           flash * a, 1.25f * scale);
+  if (flash > 0) Sprite(0, itemAt, Vector2(2.5f, 2.5f) * scale, 0, White(flash * a));
   TextBuilder& name = upgradeName.Get(after ? d.nextLoot.title : d.prevLoot.title);
   Text::DrawText(name, centre + Vector2(0, 60 * scale), White(a), 0.55f * scale, Text::ALIGN_CENTER);
   SpriteTools::End();

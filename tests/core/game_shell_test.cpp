@@ -12,6 +12,9 @@
 #include "base/FileMgr.h"
 #include "base/FrameClock.h"
 #include "base/GameState.h"
+#include "character/CharBuffs.h"
+#include "character/CharMgr.h"
+#include "character/Character.h"
 #include "menu/StoryWords.h"
 #include "platform/Backend.h"
 #include "platform/content/ContentManager.h"
@@ -298,6 +301,26 @@ TEST(BootScreens, InstantLoadTakesFifteenSecondsAndLateLoadHoldsTheWarning) {
   }
   Loader::Reset();
   GameStateManager::Init();
+}
+
+TEST_F(ShellTest, UpsideDownHoldsWhileAnyCharacterCarriesTheBuff) {
+  CharMgr::Init();
+  Character& far = CharMgr::character[CharMgr::MAX_CHARS - 1];
+  far.exists = true;
+  auto& buff = far.buffs.charbuffs[CharBuffs::CHAR_BUFF_UPSIDE_DOWN];
+  Frame();
+  EXPECT_FALSE(GameState::upsideDown);
+  buff.totalVal = 30;
+  Frame();
+  EXPECT_TRUE(GameState::upsideDown) << "the last pool slot counts";
+  far.exists = false;
+  Frame();
+  EXPECT_FALSE(GameState::upsideDown) << "a character that is gone does not";
+  far.exists = true;
+  buff.totalVal = 0;
+  Frame();
+  EXPECT_FALSE(GameState::upsideDown);
+  CharMgr::Shutdown();
 }
 
 }  // namespace

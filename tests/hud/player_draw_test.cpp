@@ -7,6 +7,7 @@
 
 #include "base/Loaded.h"
 #include "character/CharMgr.h"
+#include "character/CharBuffs.h"
 #include "character/Character.h"
 #include "content/LootCatalog.h"
 #include "content/LootCodes.h"
@@ -396,6 +397,52 @@ TEST_F(PlayerHud, SteadyFramesAllocateNothingAloneOrInCoop) {
     AllocScope scope;
     for (int i = 0; i < 10; ++i) frame();
     EXPECT_EQ(scope.Count(), 0);
+  }
+}
+
+TEST(AimMarks, DirectionFromTheLookStickElseTheMoveStickKeptNearTheHorizontal) {
+  constexpr float kPi = 3.14159265f;
+  struct Case {
+    Vector2 look, move;
+    bool shown;
+    float angle;
+  } cases[] = {
+      {{1, 0}, {0, 0}, true, 0},
+      {{-1, 0}, {0, 0}, true, kPi},
+      {{0, 1}, {0, 0}, true, 2.0415926f},  // straight down: held 1.1 rad off the horizontal
+      {{0, -1}, {0, 0}, true, 5.1831856f},  // straight up
+      {{0.3f, 0.95f}, {0, 0}, true, 1.1f},
+      {{-0.3f, -0.95f}, {0, 0}, true, 4.241593f},
+      {{0.5f, 0}, {0.8f, 0.8f}, true, kPi / 4},  // a light look stick gives way to the move stick
+      {{0.5f, 0}, {0.5f, 0.5f}, false, 0},
+  };
+  for (const Case& c : cases) {
+    float angle = -1;
+    EXPECT_EQ(Character::GetAimAngle(c.look, c.move, angle), c.shown) << c.look.X << "," << c.look.Y;
+    if (c.shown) {
+      EXPECT_NEAR(angle, c.angle, 1e-4f) << c.look.X << "," << c.look.Y;
+    }
+  }
+}
+
+TEST_F(PlayerHud, FiveAimMarksFromAboveTheFeetTheLastOneLarger) {
+  const float size = ScrollManager::GetSize(0);
+  for (bool upside : {false, true}) {
+    hero_->buffs.charbuffs[CharBuffs::CHAR_BUFF_UPSIDE_DOWN].totalVal = upside ? 30.0f : 0.0f;
+    ASSERT_EQ(hero_->IsUpsideDown(), upside);
+    std::vector<Quad> marks;
+    for (const Quad& q : Drawn([&] { hero_->DrawAimMarks(0); }))
+      if (q.Source() == InterfaceRender::ARROW_CELL) marks.push_back(q);
+    ASSERT_EQ(marks.size(), 5u);
+    const Vector2 start = ScrollManager::GetScreenLoc(hero_->loc + Vector2(0, upside ? 70.0f : -70.0f), 0);
+    for (size_t i = 0; i < 5; ++i) {
+      const float cx = (marks[i].Left() + marks[i].Right()) / 2, cy = (marks[i].Top() + marks[i].Bottom()) / 2;
+      EXPECT_NEAR(cx, start.X + (80 + 40.0f * static_cast<float>(i)) * size, 0.5f);
+      EXPECT_NEAR(cy, start.Y, 0.5f);
+      const bool last = i == 4;
+      EXPECT_EQ(marks[i].color.A, Color(1.0f, 1.0f, 1.0f, last ? 0.6f : 0.25f).A);
+      EXPECT_NEAR(marks[i].Right() - marks[i].Left(), 64 * (last ? 1.0f : 0.5f) * size, 0.5f);
+    }
   }
 }
 
