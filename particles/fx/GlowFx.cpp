@@ -166,7 +166,7 @@ class Beam : public BaseParticle {
     if (spell_) p.aux = flags;
   }
   void Update(Particle& p, float dt) override {
-    if (!spell_) TrimFrame(p, dt);
+    TrimFrame(p, dt);
     Age(p, dt);
   }
   void Draw(Particle& p, float) override {

@@ -133,6 +133,19 @@ TEST_F(GlowTest, ASpellWordStrikesOnlyOnceItFliesAndFliesOnlyAtATarget) {
   }
 }
 
+// The incantation ages at twice the rate and throws a glyph every 1/20 s
+// of its life while that is above 1.2 s.
+TEST_F(GlowTest, AnIncantationThrowsSixteenGlyphsInItsHalfSecond) {
+  Character& caster = Foe(Vector2(1000, 1000));
+  Counter& words = Count(PC::SPELL_WORD);
+  Particle& farm = Add(PM::FORE_ADD, PC::SPELL_WORD_FARM, caster.loc, Vector2(), 1, 0, 0, caster.ID);
+  Run(24);
+  EXPECT_NEAR(words.spawns, 16, 1);
+  const int early = words.spawns;
+  EXPECT_NEAR(FramesToDie(farm, 100) + 24, 60, 1);
+  EXPECT_LE(words.spawns, early + 1);
+}
+
 // Every type draws and ages out without a font, item atlas or other sheet.
 TEST_F(GlowTest, EveryGlowRunsAndDrawsWithoutItsOtherSheets) {
   HeadlessSprites sprites;
