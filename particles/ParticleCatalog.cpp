@@ -2,6 +2,8 @@
 
 #include "particles/BaseParticle.h"
 #include "particles/MeleeParticles.h"
+#include "particles/fx/DebrisFx.h"
+#include "particles/fx/GlowFx.h"
 #include "particles/fx/GoreFx.h"
 #include "particles/fx/MeleeFx.h"
 #include "particles/fx/ProjectileFx.h"
@@ -17,6 +19,8 @@ void ParticleCatalog::Init() {
   fx::RegisterMelee(particle);
   fx::RegisterGore(particle);
   fx::RegisterProjectiles(particle);
+  fx::RegisterGlows(particle);
+  fx::RegisterDebris(particle);
 }
 
 BaseParticle& ParticleCatalog::Get(int type) {

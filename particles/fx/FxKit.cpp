@@ -14,6 +14,9 @@
 #include "map/MapMgr.h"
 #include "particles/BaseParticle.h"
 #include "particles/ParticleManager.h"
+#include "services/ScrollManager.h"
+#include "services/Textures.h"
+#include "services/XTexture.h"
 
 namespace fx {
 
@@ -114,7 +117,7 @@ void Age(Particle& p, float dt) {
 }
 
 void BloodDropMotion(Particle& p, float dt, bool late) {
-  if (p.frame < 0.5f && p.traj.Y < -50) p.traj.Y += 1500 * dt;
+  SlowRise(p, dt);
   p.traj.Y += 500 * dt;
   if (late && p.frame < 0.2f) p.traj.Y += 1000 * dt;
   p.rotation += p.rDir * dt;
@@ -135,6 +138,30 @@ void DrawCell(Vector2 loc, int cell, Vector2 scale, float rotation, float r, flo
 
 void DrawCellScreen(Vector2 screen, int cell, Vector2 scale, float rotation, float r, float g, float b, float a) {
   BaseParticle::DrawAtScreen(screen, cell, scale, rotation, Color(r, g, b, a), SpriteEffects_None);
+}
+
+int SheetIdx(const char* name) {
+  const auto it = Textures::textures.find(name);
+  return it == Textures::textures.end() ? -1 : it->second;
+}
+
+void DrawSheetCell(int sheetIdx, Vector2 loc, int cell, Vector2 scale, float rotation, Color color) {
+  if (sheetIdx < 0 || sheetIdx >= static_cast<int>(Textures::tex.size()) || !Textures::tex[static_cast<size_t>(sheetIdx)])
+    return;
+  const XTexture& sheet = *Textures::tex[static_cast<size_t>(sheetIdx)];
+  const XSprite* s = sheet.GetSprite(cell);
+  if (!s) return;
+  const Rectangle& src = s->srcRect;
+  const Vector2 origin(s->origin.X - static_cast<float>(src.X), s->origin.Y - static_cast<float>(src.Y));
+  DrawTexScreen(sheet.GetTexture(), ScrollManager::GetScreenLoc(loc, 0), &src, origin,
+                scale * ScrollManager::GetSize(0), rotation, color);
+}
+
+void DrawTexScreen(const Texture2D* tex, Vector2 screen, const Rectangle* src, Vector2 origin, Vector2 scale,
+                   float rotation, Color color) {
+  if (!tex || !SpriteTools::sprite) return;
+  if (std::isnan(rotation)) rotation = 0;
+  SpriteTools::sprite->Draw(tex, screen, src, color, rotation, origin, scale, SpriteEffects_None, 0);
 }
 
 void BeginAdditive() {

@@ -19,9 +19,12 @@
 #include <cmath>
 
 #include "particles/Particle.h"
+#include "platform/math/Color.h"
+#include "platform/math/Rectangle.h"
 #include "platform/math/Vector.h"
 
 class Character;
+class Texture2D;
 
 namespace fx {
 
@@ -114,11 +117,24 @@ void DampRise(Particle& p, float below, float rate, float dt);
 // (and 1000 x dt more while life < 0.2 when `late` is set); rotation +=
 // rDir x dt; base ageing. The caller handles the crossing of 0.2.
 void BloodDropMotion(Particle& p, float dt, bool late);
+// While life < 0.5 a rise faster than 50 px/s is slowed by 1500 x dt (the
+// smoke damping, upward only).
+inline void SlowRise(Particle& p, float dt) {
+  if (p.frame < 0.5f && p.traj.Y < -50) p.traj.Y += 1500 * dt;
+}
+// The gentle sink of motes and bone dust: the slow rise with 15 x dt, then
+// velocity Y += 5 x dt.
+inline void Settle(Particle& p, float dt) {
+  if (p.frame < 0.5f && p.traj.Y < -50) p.traj.Y += 15 * dt;
+  p.traj.Y += 5 * dt;
+}
 // Base ageing (location, life, death at life <= 0).
 void Age(Particle& p, float dt);
 
 // --- drawing ---------------------------------------------------------------
 
+// The grown size of puffs: size + (1 - life) x 0.1.
+inline float Grown(const Particle& p) { return p.size + (1 - p.frame) * 0.1f; }
 // Alpha that rises from 0 over `rise` seconds after birth (life = total) and
 // falls to 0 over the last `fall` seconds: min(1, (total - life) / rise,
 // life / fall). A zero rise or fall leaves that side at 1.
@@ -136,6 +152,15 @@ void DrawCellScreen(Vector2 screen, int cell, Vector2 scale, float rotation, flo
 // Switches the open sprite batch to additive blending (a behaviour drawing
 // glowing parts from an alpha or subtractive pool).
 void BeginAdditive();
+// Cell `cell` of another sheet (by its Textures index; nothing for -1 or a
+// sheet not loaded) at the world point, depth-scaled like DrawCell.
+void DrawSheetCell(int sheetIdx, Vector2 loc, int cell, Vector2 scale, float rotation, Color color);
+// The Textures index of a sheet by name, -1 when absent.
+int SheetIdx(const char* name);
+// A rectangle of a texture (null: nothing) at a screen point, the scale taken
+// as it is; a null `src` draws the whole texture.
+void DrawTexScreen(const Texture2D* tex, Vector2 screen, const Rectangle* src, Vector2 origin, Vector2 scale,
+                   float rotation, Color color);
 // Ends whatever batch is open and begins the one of the record's own pool
 // again (after BeginAdditive).
 void RestorePoolBlend(const Particle& p);

@@ -50,9 +50,11 @@ class Probe : public BaseParticle {
 
 class ParticleTest : public ::testing::Test {
  protected:
-  // The probe answers for this id (a type whose own behaviour is not built).
+  // The probe answers for this id in place of its own behaviour.
   static constexpr int kProbe = ParticleCatalog::DUST;
   static constexpr int kTrimmer = ParticleCatalog::ASH;
+  // This id answers with the plain base behaviour, which sets no life.
+  static constexpr int kLifeless = ParticleCatalog::SMASH_DUST;
 
   void SetUp() override {
     DebugMgr::Reset();
@@ -63,6 +65,7 @@ class ParticleTest : public ::testing::Test {
     trimmer_.trim = true;
     ParticleCatalog::particle[kProbe] = &probe_;
     ParticleCatalog::particle[kTrimmer] = &trimmer_;
+    ParticleCatalog::particle[kLifeless] = &lifeless_;
   }
   void TearDown() override {
     WorldReset::Reset();
@@ -75,6 +78,7 @@ class ParticleTest : public ::testing::Test {
 
   Probe probe_;
   Probe trimmer_;
+  BaseParticle lifeless_;
 };
 
 }  // namespace particletest

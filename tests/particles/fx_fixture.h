@@ -41,10 +41,13 @@ class FxTest : public hittest::HitTest {
     FrameClock::frameTime = dt;
     for (int i = 0; i < frames; ++i) PM::UpdateParticles();
   }
-  // Frames until `p` is no longer live (at most `limit`).
+  // Frames until `p` is no longer live (at most `limit`); a slot taken over
+  // by another type (a child spawned into it once it was freed) counts as
+  // freed.
   static int FramesToDie(const Particle& p, int limit, float dt = kDt) {
     int n = 0;
-    while (p.exists && n < limit) {
+    const int type = p.type;
+    while (p.exists && p.type == type && n < limit) {
       Run(1, dt);
       ++n;
     }

@@ -156,7 +156,7 @@ TEST_F(ParticleTest, LifeRunningOutFreesTheSlotAndLowersTheMark) {
   probe_.life = 3.5f * kDt;
   ASSERT_EQ(PM::AddNormalParticle(kProbe, Vector2(), Vector2(), 1, 0, 0, -1), 2);
   // A behaviour that sets no life lives for one update only.
-  ASSERT_EQ(PM::AddNormalParticle(PC::SMASH_DUST, Vector2(), Vector2(), 1, 0, 0, -1), 3);
+  ASSERT_EQ(PM::AddNormalParticle(kLifeless, Vector2(), Vector2(), 1, 0, 0, -1), 3);
 
   struct Frame {
     bool live[4];
@@ -275,7 +275,7 @@ TEST_F(ParticleTest, CrowdedTrimmerLivesHalfOrAThirdAsLong) {
 TEST_F(ParticleTest, DebugSwitchStopsEveryUpdate) {
   probe_.life = 1;
   PM::AddNormalParticle(kProbe, Vector2(), Vector2(10, 0), 1, 0, 0, -1);
-  PM::AddNormalParticle(PC::SMASH_DUST, Vector2(), Vector2(), 1, 0, 0, -1);
+  PM::AddNormalParticle(kLifeless, Vector2(), Vector2(), 1, 0, 0, -1);
   DebugMgr::disableParticleUpdates = true;
   PM::UpdateParticles();
   EXPECT_EQ(probe_.updates, 0);

@@ -151,3 +151,58 @@ TEST_F(FxRender, ASweepOverRedBloodLeavesRedNotCyan) {
 }
 
 }  // namespace
+
+namespace {
+
+// A torch as the map burns it: flame tongues in the additive pool behind
+// the characters, smoke in the subtractive one, sparks; 30 frames in.
+TEST_F(FxRender, ATorchFlameGlowsWarmUnderItsDarkSmoke) {
+  Rand::Seed(5);
+  for (int i = 0; i < 30; ++i) {
+    PM::AddBackAdditiveParticle(PC::FIRE, kAt, Vector2(20, -60), 0.4f, fx::Rf(-1, 1), 1, -1);
+    if (i % 2 == 0) PM::AddBackSubtractiveParticle(PC::SMOKE, kAt - Vector2(0, 20), Vector2(20, -250), 0.25f, 0, 0, -1);
+    if (i % 5 == 0) PM::AddBackAdditiveParticle(PC::TORCH_SPARK, kAt, Vector2(30, -150), 0.15f, 0, 0, -1);
+    PM::UpdateParticles();
+  }
+  const Color wall(110, 110, 110, 255);
+  const Image img = Shot(wall, true);
+  WritePng(RenderOutputDir() + "/fx_torch.png", img);
+  int warm = 0, dark = 0;
+  const Vector2 flame = Mean(img, warm, [](Color c) { return c.R > 170 && c.R > c.B + 60; });
+  const Vector2 smoke = Mean(img, dark, [](Color c) { return c.R < 90 && c.G < 90 && c.B < 90; });
+  ASSERT_GT(warm, 30) << "the flame shows";
+  ASSERT_GT(dark, 30) << "the smoke shows";
+  EXPECT_LT(smoke.Y, flame.Y) << "the smoke rises above the flame";
+}
+
+// Landed coins glint gold on the ground; one still waiting to pop out is
+// not drawn at all.
+TEST_F(FxRender, LandedCoinsShowAndAWaitingOneDoesNot) {
+  const float xs[] = {-40, 0, 40, 120};
+  for (float x : xs) {
+    const int slot = PM::AddAdditiveParticle(PC::GOLD, kAt + Vector2(x, 0), Vector2(), 0, 0, 5, -1);
+    ASSERT_GE(slot, 0);
+    Particle& coin = PM::particleList[PM::FORE_ADD].particle[static_cast<size_t>(slot)];
+    coin.grounded = x < 100;
+    coin.frame = x < 100 ? 5 : 10.5f;  // the last one still waits
+    coin.rotation = 0;
+  }
+  const Image img = Shot(Color(40, 35, 30, 255), false);
+  WritePng(RenderOutputDir() + "/fx_coins.png", img);
+  auto gold = [](Color c) { return c.R > 150 && c.G > 150 && c.B < c.R - 60; };
+  const float scale = ScrollManager::GetSize(0);
+  for (float x : xs) {
+    SCOPED_TRACE(x);
+    int n = 0;
+    const int cx = static_cast<int>(centre_.X + x * scale);
+    for (int y = 0; y < img.height; ++y)
+      for (int dx = -6; dx <= 6; ++dx) {
+        const int px = cx + dx;
+        if (px >= 0 && px < img.width && gold(img.pixels[static_cast<size_t>(y * img.width + px)])) ++n;
+      }
+    if (x < 100) EXPECT_GT(n, 6);
+    else EXPECT_EQ(n, 0);
+  }
+}
+
+}  // namespace

@@ -15,6 +15,7 @@
 #include "tools/demo-content/DemoContent.h"
 #include "tools/demo-content/DemoInternal.h"
 #include "tools/demo-content/DemoNames.h"
+#include "tools/demo-content/AmbientCells.h"
 #include "tools/demo-content/EffectCells.h"
 #include "tools/demo-content/SheetArt.h"
 #include "tools/demo-content/SheetBuilder.h"
@@ -239,6 +240,7 @@ BuiltSheet SpritesSheet() {
       if (i >= 61 && i <= 64) return DrawStatueCrystal(c, rc, i);
       if (DrawEffectCell(c, rc, i)) return;
       if (DrawPlatformSprite(c, rc, i)) return;
+      if (DrawAmbientCell(c, rc, i)) return;
       const bool glow = i == 0 || i == GlowMgr::NORMAL_CELL || i == GlowMgr::WARM_CELL;
       const int family = glow ? 0 : 1 + (i * 7) % 6;
       switch (family) {
