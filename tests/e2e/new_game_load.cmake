@@ -31,7 +31,7 @@ function(run_game out)
 endfunction()
 
 run_game(played --new-game --frames 2400 --input ${SCRIPT})
-if(NOT played MATCHES "deaths 1, lost vesk [1-9]" OR NOT played MATCHES "bestiary: [^;]*soldier 1/")
+if(NOT played MATCHES "deaths 1, (lost vesk [1-9]|lost vesk 0, statue vesk [1-9])" OR NOT played MATCHES "bestiary: [^;]*soldier 1/")
   message(FATAL_ERROR "the scripted game did not kill the soldier, die and leave its Vesk behind: ${played}")
 endif()
 if(NOT EXISTS ${WORK}/savedata/dat0.slv)

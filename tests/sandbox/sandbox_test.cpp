@@ -707,6 +707,11 @@ TEST_F(SandboxWalk, TheElevatorLiftsTheHeroAndTheBridgeFallsBehindIt) {
   Begin(InputScript::Load(kPlatformsScript));
   Sandbox::startAtSet = false;
   if (HasFatalFailure()) return;
+  // The ride, not a fight: the shore's soldiers are sent away.
+  for (int i = 0; i < CharMgr::MAX_CHARS; ++i) {
+    Character& c = CharMgr::character[i];
+    if (c.exists && c.playerIdx < 0 && std::fabs(c.loc.X - hero_->loc.X) < 2000) c.exists = false;
+  }
   int lift = -1;
   for (int i = 0; i < MapEntityMgr::platformCount; ++i)
     if (MapEntityMgr::platform[static_cast<size_t>(i)].type == Platform::TYPE_VERTICAL) lift = i;
