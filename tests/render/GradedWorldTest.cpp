@@ -100,8 +100,8 @@ TEST_F(GradedWorld, TheYardIsGradedWithoutLightAndTheHallsTorchesLightItsDark) {
   ASSERT_TRUE(game.WriteShot());
   game.shotPath.clear();
 
-  // Into the keep's hall, between its wall torches (they hang 150 px over
-  // the floor at cell columns 34 and 52).
+  // Into the keep's hall, between its wall torches (their flames burn 200 px
+  // over the floor at cell columns 34 and 52).
   constexpr float kFloor = 463 * 32;
   hero->loc = Vector2(56 * 64, kFloor - 2);
   hero->traj = Vector2(0, 0);
@@ -121,9 +121,9 @@ TEST_F(GradedWorld, TheYardIsGradedWithoutLightAndTheHallsTorchesLightItsDark) {
   // halfway to the torch at column 34, above the hall's plateau and away
   // from the hero's own light, is not.
   const Image hall = Frame(game);
-  const float depth = Layer::DEFAULT_DEPTH[Layer::I_BACK_1];
-  const Vector2 torch = ScrollManager::GetScreenLoc(Vector2(52 * 64 + 32, kFloor - 150), depth);
-  const Vector2 other = ScrollManager::GetScreenLoc(Vector2(34 * 64 + 32, kFloor - 150), depth);
+  const float depth = Layer::DEFAULT_DEPTH[Layer::I_MID];
+  const Vector2 torch = ScrollManager::GetScreenLoc(Vector2(52 * 64 + 32, kFloor - 200), depth);
+  const Vector2 other = ScrollManager::GetScreenLoc(Vector2(34 * 64 + 32, kFloor - 200), depth);
   const Vector2 nearTorch = torch + Vector2(70, 0);
   const Vector2 farFromAll = (torch + other) / 2 + Vector2(60, -100);
   for (const Vector2 at : {nearTorch, farFromAll}) {

@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "audio/Sound.h"
@@ -242,6 +243,43 @@ TEST_F(SandboxWalk, WalkingEastFromTheYardTradesTheCoastLoopForTheKeepsDungeonLo
   }
   EXPECT_TRUE(keepDungeon);
   EXPECT_LE(waves.wait, 0.0f) << "the coast's loop was asked for again";
+}
+
+// ------------------------------------------------------------- lights
+
+// Fire of variant `variant` and smoke that the map spawned (no owner)
+// rising from the flame at world point `flame`.
+bool Burns(Vector2 flame, int variant) {
+  auto near = [&](int pool, int type, int withVariant) {
+    for (const Particle& q : ParticleManager::particleList[static_cast<size_t>(pool)].particle)
+      if (q.exists && q.type == type && q.owner == -1 && (withVariant < 0 || q.aux == withVariant) &&
+          std::fabs(q.loc.X - flame.X - 20) < 60 && q.loc.Y > flame.Y - 200 && q.loc.Y < flame.Y + 10)
+        return true;
+    return false;
+  };
+  return near(ParticleManager::BACK_ADD, ParticleCatalog::FIRE, variant) &&
+         near(ParticleManager::BACK_REFRACT, ParticleCatalog::REFRACT_SMOKE, -1);
+}
+
+TEST_F(SandboxWalk, TheShrinesTorchesAndTheHallsWallTorchAndFireplaceBurn) {
+  ASSERT_NO_FATAL_FAILURE(Begin(InputScript::Parse("", "idle")));
+  constexpr float kFloor = 463 * 32;
+  // Outdoors, from the start: the torches either side of the shrine.
+  while (game_.PlayFrames() < 60) game_.Tick();
+  EXPECT_TRUE(Burns(Vector2(4 * 64 + 32, kFloor - 50), 1)) << "west shrine torch";
+  EXPECT_TRUE(Burns(Vector2(12 * 64 + 32, kFloor - 50), 1)) << "east shrine torch";
+  // Indoors (the emitters then look at the indoor play layer): a wall
+  // torch of the hall, and the fireplace by the keep's door.
+  for (const auto& [at, flame, variant] : {std::tuple(Vector2(55 * 64, kFloor - 2), Vector2(52 * 64 + 32, kFloor - 200), 1),
+                                         std::tuple(Vector2(37 * 64, kFloor - 2), Vector2(33 * 64 + 64, kFloor - 16), 2)}) {
+    hero_->loc = at;
+    hero_->traj = Vector2(0, 0);
+    const int64_t start = game_.PlayFrames();
+    while (game_.PlayFrames() < start + 300 && !(PlayerMgr::player[0]->camMgr.indoors > 0.5f && Burns(flame, variant)))
+      game_.Tick();
+    EXPECT_TRUE(Burns(flame, variant)) << "the fire at " << flame.X << ", " << flame.Y << " with the camera "
+                                     << PlayerMgr::player[0]->camMgr.indoors << " indoors";
+  }
 }
 
 // ------------------------------------------------------------- loot

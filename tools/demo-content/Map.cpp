@@ -192,7 +192,7 @@ void MakeEastLands(WorldBuilder& w) {
   w.Spawn("xbowtrap", kCave + 20, kGround, 0, "trap trap");
   w.Spawn("bat", kCave + 30, kGround, 1);
   w.Spawn("soldier", kCave + 40, kGround, 1);
-  w.Spawn("soldier", kShore + 10, kGround, 1);
+  w.Spawn("soldier", kShore + 40, kGround, 1);  // clear of the elevator's foot
   w.Spawn("soldier", kShore + 30, kGround, 0);
   w.Spawn("wisewoman", kShore + 45, kGround, 1, "npcstyle 1");
 }
@@ -268,12 +268,13 @@ void MakeWorld(WorldBuilder& w) {
     if (c < kPondLeft || c > kPondRight) w.Sprite(Layer::O_FORE_1, TILE_GRASS, X(c) + 32, ground);
   // The pond.
   w.Sprite(Layer::O_MID, TILE_WATER, X(kPondLeft), ground, {1.75f, 2});
-  // The shrine, lit by candles and torches, with its area marker.
+  // The shrine, lit by candles and torches, with its area marker. Lights
+  // that burn stand on the play layer, where the map's emitters look.
   w.Sprite(Layer::O_MID, TILE_SHRINE, X(8) + 32, ground - 4, {1, 1}, 0, std::string("creed three\nhaspriest"), 0);
-  w.Sprite(Layer::O_BACK_1, TILE_CANDLE, X(6) + 32, ground);
-  w.Sprite(Layer::O_BACK_1, TILE_CANDLE, X(10) + 32, ground);
-  w.Sprite(Layer::O_BACK_1, TILE_TORCH, X(4) + 32, ground);
-  w.Sprite(Layer::O_BACK_1, TILE_TORCH, X(12) + 32, ground);
+  w.Sprite(Layer::O_MID, TILE_CANDLE, X(6) + 32, ground);
+  w.Sprite(Layer::O_MID, TILE_CANDLE, X(10) + 32, ground);
+  w.Sprite(Layer::O_MID, TILE_TORCH, X(4) + 32, ground - 50);
+  w.Sprite(Layer::O_MID, TILE_TORCH, X(12) + 32, ground - 50);
   w.Sprite(Layer::O_MID, TILE_AREA_BEACH, X(15.5f), ground - 480, {31, 15});
   // The rampart: banners on its walls.
   w.Sprite(Layer::O_BACK_1, TILE_BANNER, X(kRockLeft) + 96, top - 280);
@@ -288,12 +289,12 @@ void MakeWorld(WorldBuilder& w) {
   bricks(kKeepLeft, kHallTop - 5, kEastWall - 3, kGround - 8);
   bricks(kShaftLeft, kTopFloor, kShaftRight - 3, kCeiling);
   for (int c : {38, 48, 58}) w.Sprite(Layer::I_BACK_1, TILE_PILLAR, X(c) + 32, ground, {1, 3.5f});
-  for (int c : {34, 52, 74, 92}) w.Sprite(Layer::I_BACK_1, TILE_TORCH, X(c) + 32, ground - 150);
+  for (int c : {34, 52, 74, 92}) w.Sprite(Layer::I_MID, TILE_TORCH, X(c) + 32, ground - 200);
   w.Sprite(Layer::I_BACK_2, TILE_WINDOW, X(44) + 32, Yr(kHallTop) + 120);
-  w.Sprite(Layer::I_BACK_1, TILE_FIREPLACE, X(33) + 64, ground);
-  w.Sprite(Layer::I_BACK_1, TILE_LANTERN, X(60) + 32, Yr(kHallTop));
-  w.Sprite(Layer::I_BACK_1, TILE_BRAZIER, X(kArenaLeft + 2) + 32, ground);
-  w.Sprite(Layer::I_BACK_1, TILE_BRAZIER, X(kArenaRight - 2) + 32, ground);
+  w.Sprite(Layer::I_MID, TILE_FIREPLACE, X(33) + 64, ground - 16);
+  w.Sprite(Layer::I_MID, TILE_LANTERN, X(60) + 32, Yr(kHallTop));
+  w.Sprite(Layer::I_MID, TILE_BRAZIER, X(kArenaLeft + 2) + 32, ground - 40);
+  w.Sprite(Layer::I_MID, TILE_BRAZIER, X(kArenaRight - 2) + 32, ground - 40);
   w.Sprite(Layer::I_FORE_1, TILE_FOG, X(83), ground - 60, {4, 1});
   w.Sprite(Layer::I_MID, TILE_AREA_KEEP, X(kKeepLeft + 20), Yr(kCeiling + 13.5f), {40, 13.5f});
   // The arena, its bosses' candles and the breakable props.

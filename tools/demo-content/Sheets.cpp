@@ -25,6 +25,8 @@ namespace demo {
 
 const std::vector<MapTileDef>& MapTiles() {
   using F = XSpriteFlags;
+  // The fires (torch, brazier, fireplace) have their origin at the flame:
+  // the map's fire emitters spawn there.
   static const std::vector<MapTileDef> tiles = {
       {TILE_STONE, "stone", 64, 64, 0, 0, F::MAP_FLAGS_NONE},
       {TILE_BRICK, "brick", 64, 64, 0, 0, F::MAP_FLAGS_NONE},
@@ -33,7 +35,7 @@ const std::vector<MapTileDef>& MapTiles() {
       {TILE_SLOPE_FALL, "slope_fall", 64, 32, 0, 0, F::MAP_FLAGS_NONE},
       {TILE_LADDER, "ladder", 64, 64, 0, 0, F::MAP_FLAGS_NONE},
       {TILE_WATER, "water", 256, 64, 0, 0, F::MAP_FLAGS_WATER},
-      {TILE_TORCH, "torch", 32, 64, 16, 64, F::MAP_FLAGS_TORCH},
+      {TILE_TORCH, "torch", 32, 64, 16, 14, F::MAP_FLAGS_TORCH},
       {TILE_CANDLE, "candle", 16, 32, 8, 32, F::MAP_FLAGS_CANDLE},
       {TILE_DOOR, "door", 64, 128, 32, 128, F::MAP_FLAGS_DOOR},
       {TILE_TRIGGER, "trigger", 64, 64, 32, 32, F::MAP_FLAGS_TRIGGER},
@@ -50,8 +52,8 @@ const std::vector<MapTileDef>& MapTiles() {
       {TILE_TREE, "tree", 256, 384, 128, 384, F::MAP_FLAGS_NONE},
       {TILE_CLOUD, "cloud", 256, 128, 128, 64, F::MAP_FLAGS_NONE},
       {TILE_LANTERN, "lantern", 32, 48, 16, 0, F::MAP_FLAGS_LANTERN},
-      {TILE_BRAZIER, "brazier", 48, 64, 24, 64, F::MAP_FLAGS_BRAZIER},
-      {TILE_FIREPLACE, "fireplace", 128, 96, 64, 96, F::MAP_FLAGS_FIREPLACE},
+      {TILE_BRAZIER, "brazier", 48, 64, 24, 24, F::MAP_FLAGS_BRAZIER},
+      {TILE_FIREPLACE, "fireplace", 128, 96, 64, 80, F::MAP_FLAGS_FIREPLACE},
       {TILE_LADDER_KICK, "ladder_kick", 64, 128, 32, 128, F::MAP_FLAGS_LADDER_KICK},
       {TILE_AREA_BEACH, "area_beach", 64, 64, 32, 32, F::MAP_FLAGS_AREA_BEACH},
       {TILE_AREA_KEEP, "area_keep", 64, 64, 32, 32, F::MAP_FLAGS_AREA_SUNKEN_KEEP},
