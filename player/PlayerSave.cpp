@@ -206,6 +206,9 @@ void Player::Read(BinaryReader& r, CharEquipment& equipment) {
     veskStatueKey = r.ReadInt32();
     veskStatueFace = r.ReadInt32InRange(Character::FACE_LEFT, Character::FACE_RIGHT, "veskStatueFace");
     statue.vesk = r.ReadInt32();
+    // The statue stands again at once (its picture is rendered when the
+    // world is next drawn), so a loaded game keeps the Vesk it holds.
+    statue.Place(veskStatueVec);
   }
 
   challenge.ReadFlags(flags);

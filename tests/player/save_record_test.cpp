@@ -214,6 +214,8 @@ TEST_F(SaveRecordTest, WriteReadWriteGivesTheSameBytes) {
   EXPECT_EQ(q.challenge.category[PlayerChallenges::CATEGORY_SHIELDS].activeChallenge, 0);
   EXPECT_TRUE(q.needsVeskStatue);
   EXPECT_EQ(q.statue.vesk, 777);
+  EXPECT_TRUE(q.statue.exists) << "the statue stands again before any drawing (headless games keep its Vesk)";
+  EXPECT_EQ(q.statue.loc, q.veskStatueVec);
   EXPECT_FALSE(VeskStatueMgr::needsVeskStatue) << "reading touches nothing process-wide";
   EXPECT_EQ(q.stats.level, 12);
 }
