@@ -197,4 +197,103 @@ TEST_F(Looks, GibbedSoldierFliesApart) {
   EXPECT_GT(flying.x1, intact.x1 + 20);
 }
 
+// Every pose of the demo characters shows the cells the drawing rules look
+// for: one torso cell (12..17) to hang the cape, belt item and back items
+// from, and for the humanoid hero two hip, two knee and two foot cells to
+// span a robe. A body plan numbered otherwise hangs these from the legs or
+// never spans a robe.
+TEST_F(Looks, DemoPosesShowOneTorsoCellAndTheRobesLegCells) {
+  ASSERT_EQ(CharDefMgr::charDefList.size(), static_cast<size_t>(CharDefMgr::TOTAL_DEFS));
+  for (int d = 0; d < CharDefMgr::TOTAL_DEFS; ++d) {
+    const std::string name(CharDefMgr::DEF_NAMES[static_cast<size_t>(d)]);
+    const CharDef& def = CharDefMgr::charDefList[static_cast<size_t>(d)];
+    int checked = 0;
+    for (size_t f = 0; f < def.frame.size(); ++f) {
+      if (!def.frame[f]) continue;
+      int torso = 0, backTorso = 0, hips = 0, knees = 0, feet = 0, body = 0;
+      for (const Part& p : def.frame[f]->part) {
+        if (p.idx < 0 || p.idx > 255) continue;
+        ++body;
+        torso += p.idx >= 12 && p.idx <= 17;
+        backTorso += p.idx >= 12 && p.idx <= 15;
+        hips += p.idx == 39 || p.idx == 40 || p.idx == 46;
+        knees += p.idx == 41 || p.idx == 42 || p.idx == 47;
+        feet += p.idx >= 43 && p.idx <= 45;
+      }
+      if (body == 0) continue;
+      ++checked;
+      SCOPED_TRACE(name + " pose " + std::to_string(f));
+      ASSERT_EQ(torso, 1);
+      ASSERT_EQ(backTorso, 1);
+      if (name == "skin") {
+        ASSERT_EQ(hips, 2);
+        ASSERT_EQ(knees, 2);
+        ASSERT_EQ(feet, 2);
+      }
+    }
+    EXPECT_GT(checked, 0) << name;
+  }
+}
+
+// Drawn by the game: a robed shrine priest spans its robe from its hips
+// down to its feet, and the caped hero's cape hangs from the upper body.
+TEST_F(Looks, RobeSpansThePriestsLegsAndTheCapeHangsFromTheTorso) {
+  Character& priest = Spawn("priest", -1);
+  priest.anim.SetAnimation("idle", true, false);
+  ASSERT_TRUE(priest.draw.IsEquipped());
+  // Forget any robe drawn before: every vertex at the picture's top-left.
+  const int sheet = Textures::GetTextureIdx("a_cleric_armor");
+  ASSERT_GE(sheet, 0);
+  const XTexture& robe = *Textures::tex[static_cast<size_t>(sheet)];
+  int cell = -1;
+  for (size_t k = 0; k < robe.cell.size(); ++k)
+    if (robe.cell[k] && robe.cell[k]->flags == 50) cell = static_cast<int>(k);
+  ASSERT_GE(cell, 0);
+  for (int i = 0; i < CharRobeVertexBufferDraw::VERTS; ++i)
+    CharRobeVertexBufferDraw::SetNode(i, Vector2(0, 0), 1, 1, -1, false);
+  device_->Clear(kBackdrop);
+  SpriteTools::BeginAlpha();
+  CharRobeVertexBufferDraw::DrawRobe(&priest, &robe, cell, -1, false);
+  SpriteTools::End();
+  device_->Clear(kBackdrop);
+  Draw(priest);
+  Keep("looks_priest");
+  // The vertices as drawn, back to screen points.
+  const auto& v = CharRobeVertexBufferDraw::Vertices();
+  auto screen = [](const Vector3& p) { return Vector2(p.X + kW / 2.0f, kH / 2.0f - p.Y); };
+  const float feetY = Feet().Y;
+  for (int pair = 0; pair < 3; ++pair) {
+    SCOPED_TRACE("robe pair " + std::to_string(pair));
+    const Vector2 a = screen(v[static_cast<size_t>(2 * pair)].Position);
+    const Vector2 b = screen(v[static_cast<size_t>(2 * pair + 1)].Position);
+    // Near the body: within a body width of the picture's centre line.
+    EXPECT_LT(std::abs(a.X - kW / 2.0f), 40);
+    EXPECT_LT(std::abs(b.X - kW / 2.0f), 40);
+    // Feet at the ground, knees above them, hips above the knees.
+    const float y = (a.Y + b.Y) / 2;
+    const float expect[3] = {feetY - 5, feetY - 25, feetY - 50};
+    EXPECT_NEAR(y, expect[pair], 15);
+  }
+
+  CharMgr::Shutdown();
+  CharMgr::Init();
+  Character& hero = Spawn("hero", 0);
+  hero.equipment.armor = Item("stag_armor");
+  hero.anim.SetAnimation("idle", true, false);
+  for (int f = 0; f < 30; ++f) {
+    for (auto& cl : hero.draw.charCloth)
+      if (cl) cl->Update(1.0f / 60);
+    device_->Clear(kBackdrop);
+    hero.draw.updateCape = true;
+    Draw(hero);
+  }
+  ASSERT_NE(hero.draw.charCloth[0], nullptr);
+  Keep("looks_caped_hero");
+  // The cape's top sits on the shoulders, well above the hips (world units
+  // above the feet; the hero stands about 150 tall at this size).
+  const float above = hero.loc.Y - hero.draw.charCloth[0]->spineConnector.Y;
+  EXPECT_GT(above, 80) << "the cape hangs too low";
+  EXPECT_LT(above, 150) << "the cape hangs above the head";
+}
+
 }  // namespace

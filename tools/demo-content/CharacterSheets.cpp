@@ -2,6 +2,7 @@
 // hero. Every body cell has a dark outline and its own colour role, and back
 // limbs are drawn darker than front ones, so the parts of a pose can be told
 // apart on screen.
+#include <algorithm>
 #include <cmath>
 #include <set>
 #include <string>
@@ -302,11 +303,27 @@ BuiltSheet WeaponSheet(const ItemSheet& it) {
     default: break;
   }
   const int w = (it.weaponType == 4 || it.weaponType == 5 || it.weaponType == 2 || it.weaponType == 3) ? 40 : 28;
-  SheetBuilder b(it.name, XTexture::TYPE_NORMAL, 128);
-  for (int cell = 0; cell < kWeaponCells; ++cell) {
-    b.Add(cell, it.name + (cell == 0 ? "_held" : "_back"), w, len, Vector2(w / 2.0f, static_cast<float>(grip)), 0,
-          [it, grip](Canvas& c, const Rectangle& r) { DrawWeapon(c, r, it, static_cast<float>(grip)); });
-  }
+  SheetBuilder b(it.name, XTexture::TYPE_NORMAL, std::max(128, len + 8));
+  b.Add(0, it.name + "_held", w, len, Vector2(w / 2.0f, static_cast<float>(grip)), 0,
+        [it, grip](Canvas& c, const Rectangle& r) { DrawWeapon(c, r, it, static_cast<float>(grip)); });
+  // Slung on the back the drawing turns the weapon a quarter from the torso
+  // and measures its length along the cell's width: the same art lying
+  // along the x axis with the grip at the origin, the blade toward +x (it
+  // hangs down), or toward -x for the weapons slung reversed (greatswords
+  // and great scissors, turned a half more).
+  const bool reversed =
+      it.weaponType == LootDef::WEAP_TYPE_GREATSWORD || it.weaponType == LootDef::WEAP_TYPE_GREATSCISSOR;
+  const float pivotX = reversed ? static_cast<float>(len - grip) : static_cast<float>(grip);
+  b.Add(1, it.name + "_back", len, w, Vector2(pivotX, w / 2.0f), 0,
+        [it, grip, w, len, reversed](Canvas& c, const Rectangle& r) {
+          Canvas upright(w, len);
+          DrawWeapon(upright, Rectangle(0, 0, w, len), it, static_cast<float>(grip));
+          const Image& px = upright.Pixels();
+          for (int y = 0; y < len; ++y)
+            for (int x = 0; x < w; ++x)
+              c.Set(r.X + (reversed ? len - 1 - y : y), r.Y + x,
+                    px.pixels[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)]);
+        });
   BuiltSheet out;
   out.sheet = b.Finish(out.image);
   return out;

@@ -290,10 +290,12 @@ constexpr Bone kBones[N_COUNT] = {
     {N_MFORE, 0, 21, -1},      {N_MHAND, 0, 6, WEAPON},    {N_OHAND, 0, 5, SHIELD},
 };
 
-// Draw order, back to front.
+// Draw order, back to front. The front foot goes before its shin: a robe
+// is drawn over the last hip or knee part and takes the points of the
+// parts drawn before it, both feet among them.
 constexpr Node kDrawOrder[] = {N_OUPPER, N_OFORE, N_OHAND, N_SHIELD, N_BTHIGH, N_BSHIN, N_BFOOT,
-                               N_HIPS,   N_BELLY, N_CHEST, N_NECK,   N_HEAD,   N_FTHIGH, N_FSHIN,
-                               N_FFOOT,  N_MUPPER, N_MFORE, N_MHAND, N_WEAPON};
+                               N_HIPS,   N_BELLY, N_CHEST, N_NECK,   N_HEAD,   N_FFOOT,  N_FTHIGH,
+                               N_FSHIN,  N_MUPPER, N_MFORE, N_MHAND, N_WEAPON};
 
 // How the skeleton is dressed for one definition.
 struct Rig {

@@ -26,10 +26,13 @@ class SheetBuilder;
 // Character art is authored facing left and drawn at half the size of its
 // sheet pixels, so a sheet holds every body cell at twice its size in world
 // units. Cell ids follow what the drawing code expects: the face at 0..4
-// (eyes, mouth and hair are drawn over them), the torso below 12 (turned a
-// little by aiming), legs 12..17 (the belt item hangs there), the off-hand
-// arm 18, 20, 24, 25 (the torch pose turns these) and the weapon arm 19, 21,
-// 22, 23.
+// (eyes, mouth and hair are drawn over them); the neck and chest below 12
+// (aiming turns them a little); one torso cell in 12..17, the belly, whose
+// pivot at the waist carries the cape, the belt item and the slung weapon
+// and back shield; the hips at 37 (a reversed leg flips it; a player's light
+// glows there); the thighs at 39 and 40 (the robe's hip points), the shins at
+// 41 and 42 (its knees) and the feet at 43 and 44; the off-hand arm 18, 20,
+// 24, 25 (the torch pose turns these) and the weapon arm 19, 21, 22, 23.
 enum BodyCell : int {
   CELL_HEAD = 0,
   CELL_HEAD_UP = 1,
@@ -37,14 +40,14 @@ enum BodyCell : int {
   CELL_HEAD_HURT = 3,  // (cell 4, the last face cell, is not used: its eye lid shares a cell with a mouth)
   CELL_NECK = 5,
   CELL_CHEST = 6,
-  CELL_BELLY = 7,
-  CELL_HIPS = 8,
-  CELL_BACK_THIGH = 12,
-  CELL_BACK_SHIN = 13,
-  CELL_FRONT_THIGH = 14,
-  CELL_FRONT_SHIN = 15,
-  CELL_BACK_FOOT = 16,
-  CELL_FRONT_FOOT = 17,
+  CELL_BELLY = 12,
+  CELL_HIPS = 37,
+  CELL_BACK_THIGH = 39,
+  CELL_FRONT_THIGH = 40,
+  CELL_BACK_SHIN = 41,
+  CELL_FRONT_SHIN = 42,
+  CELL_BACK_FOOT = 43,
+  CELL_FRONT_FOOT = 44,
   CELL_OFF_UPPER = 18,
   CELL_MAIN_UPPER = 19,
   CELL_OFF_FORE = 20,
