@@ -111,6 +111,9 @@ Game1::~Game1() {
   // The shared batch and the render targets live on this game's device.
   GameRender::ReleaseTargs();
   SpriteTools::Shutdown();
+  // The cape and robe mesh drawers' effects live on this device too.
+  CharCapeVertexBufferDraw::Shutdown();
+  CharRobeVertexBufferDraw::Shutdown();
   if (instance == this) instance = nullptr;
 }
 
