@@ -8,6 +8,7 @@
 #include "map/MapMgr.h"
 #include "map/MapSheets.h"
 #include "map/TriggerMgr.h"
+#include "services/Textures.h"
 #include "services/XTexture.h"
 
 namespace {
@@ -277,4 +278,16 @@ void Map::UpdateDelta(float frameTime) {
   pDelta = delta;
   delta += frameTime;
   if (delta > DELTA_WRAP) delta -= DELTA_WRAP;
+}
+
+const XSprite* MapCellOf(const Seg& s) {
+  if (s.textureIdx < 0 || s.textureIdx >= static_cast<int>(Textures::tex.size())) return nullptr;
+  const XTexture* sheet = Textures::tex[static_cast<size_t>(s.textureIdx)].get();
+  if (!sheet || sheet->type != XTexture::TYPE_MAP) return nullptr;
+  return sheet->GetSprite(s.idx);
+}
+
+int MapFlagOf(const Seg& s) {
+  const XSprite* cell = MapCellOf(s);
+  return cell ? cell->flags : 0;
 }

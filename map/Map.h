@@ -46,6 +46,7 @@ class MapSheets;
 class GlowMgr;
 class Effect;
 class Player;
+struct XSprite;
 
 // One grid cell: a collision code (COL_ constants of Map; above 255 only at
 // run time) and the area id of the cell.
@@ -257,3 +258,8 @@ class Map {
   void ReadInto(BinaryReader& reader, const MapSheets& sheets);
   void ReadGrid(BinaryReader& reader, bool areas, int& column);
 };
+
+// The map-sheet cell a segment shows, or null when its sheet is missing or
+// is not a map sheet; and that cell's map flag (0 without one).
+const XSprite* MapCellOf(const Seg& s);
+int MapFlagOf(const Seg& s);

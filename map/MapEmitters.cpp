@@ -23,14 +23,6 @@ using PC = ParticleCatalog;
 using PM = ParticleManager;
 constexpr float PI = 3.14159265358979f;
 
-int MapFlagOf(const Seg& s) {
-  if (s.textureIdx < 0 || s.textureIdx >= static_cast<int>(Textures::tex.size())) return 0;
-  const XTexture* sheet = Textures::tex[static_cast<size_t>(s.textureIdx)].get();
-  if (!sheet || sheet->type != XTexture::TYPE_MAP) return 0;
-  const XSprite* cell = sheet->GetSprite(s.idx);
-  return cell ? cell->flags : 0;
-}
-
 float RandFire() { return Rand::GetRandomFloat(-1, 1); }
 Vector2 SmokeTraj() { return Rand::GetRandomVec2(-10, 100, -300, -200); }
 Vector2 FireTraj() { return Rand::GetRandomVec2(-10, 100, -200, -100) * 0.5f; }

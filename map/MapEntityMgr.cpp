@@ -18,14 +18,6 @@ namespace {
 
 using F = XSpriteFlags;
 
-int SegFlag(const Seg& s) {
-  if (s.textureIdx < 0 || s.textureIdx >= static_cast<int>(Textures::tex.size())) return 0;
-  const XTexture* sheet = Textures::tex[static_cast<size_t>(s.textureIdx)].get();
-  if (!sheet || sheet->type != XTexture::TYPE_MAP) return 0;
-  const XSprite* cell = sheet->GetSprite(s.idx);
-  return cell ? cell->flags : 0;
-}
-
 // A spin hub or water wheel seen while building, with the arms it has.
 struct Hub {
   int layerIdx, segIdx;
@@ -85,7 +77,7 @@ void MapEntityMgr::Init(Map& map) {
     auto& segs = map.layer[static_cast<size_t>(l)].seg;
     for (int i = 0; i < static_cast<int>(segs.size()); ++i) {
       const Seg& s = segs[static_cast<size_t>(i)];
-      const int flag = SegFlag(s);
+      const int flag = MapFlagOf(s);
       switch (flag) {
         case F::MAP_FLAGS_BOSS_CANDLES:
           if (s.strFlag && !s.strFlag->empty()) {

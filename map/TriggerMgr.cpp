@@ -47,10 +47,7 @@ struct Marker {
 };
 
 bool MarkerOf(const Seg& s, Marker& out) {
-  if (s.textureIdx < 0 || s.textureIdx >= static_cast<int>(Textures::tex.size())) return false;
-  const XTexture* sheet = Textures::tex[static_cast<size_t>(s.textureIdx)].get();
-  if (!sheet || sheet->type != XTexture::TYPE_MAP) return false;
-  const XSprite* cell = sheet->GetSprite(s.idx);
+  const XSprite* cell = MapCellOf(s);
   if (!cell) return false;
   out.flag = cell->flags;
   out.srcScale = Vector2(static_cast<float>(cell->srcRect.Width), static_cast<float>(cell->srcRect.Height)) / 2.0f;

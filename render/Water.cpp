@@ -35,15 +35,6 @@ Texture2D* g_waterTex = nullptr;
 GraphicsDevice* g_device = nullptr;
 std::unique_ptr<RenderTarget2D> g_target;
 
-// The map flag of a segment's cell (0 for sheets that are not map sheets).
-int SegFlag(const Seg& s) {
-  if (s.textureIdx < 0 || s.textureIdx >= static_cast<int>(Textures::tex.size())) return 0;
-  const XTexture* sheet = Textures::tex[static_cast<size_t>(s.textureIdx)].get();
-  if (!sheet || sheet->type != XTexture::TYPE_MAP) return 0;
-  const XSprite* cell = sheet->GetSprite(s.idx);
-  return cell ? cell->flags : 0;
-}
-
 bool InMenus() {
   const int st = GameState::gameState;
   return st == GameState::GAME_STATE_MENU || st == GameState::GAME_STATE_MENU_INTRO;
@@ -128,7 +119,7 @@ void Water::Update(int layer, int layerIndex, Map* map, Player* p) {
       for (int i : map->mapGrid.GetSegs(gx, gy, layerIndex)) {
         if (i < 0 || i >= static_cast<int>(segs.size())) continue;
         const Seg& s = segs[static_cast<size_t>(i)];
-        if (SegFlag(s) != wanted) continue;
+        if (MapFlagOf(s) != wanted) continue;
         if (layer == 0 && s.loc.X < scroll.X - 3000) continue;
         if (swamp) {
           best = s.loc;  // the last one found

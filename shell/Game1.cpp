@@ -110,6 +110,10 @@ Game1::~Game1() {
   if (loaderThread_.joinable()) loaderThread_.join();
   // The shared batch and the render targets live on this game's device.
   GameRender::ReleaseTargs();
+  // The render passes' effects and textures (the grading's parchment among
+  // them) belong to this game's content: forget them with it.
+  GameRender::mainEffect = nullptr;
+  GameRender::InitRenderEffects(nullptr, nullptr);
   SpriteTools::Shutdown();
   // The cape and robe mesh drawers' effects live on this device too.
   CharCapeVertexBufferDraw::Shutdown();

@@ -44,6 +44,7 @@
 #include "services/XTexture.h"
 #include "shell/GameStateManager.h"
 #include "shell/WorldReset.h"
+#include "map/layertint/LayerTintCatalog.h"
 #include "tests/render/DemoSuite.h"
 #include "tests/render/RenderSupport.h"
 #include "tools/demo-content/DemoContent.h"
@@ -133,6 +134,8 @@ class HudRender : public RealBackendTest {
     PlayerMgr::Init();
     CharMgr::Init();
     ConfigMgr::hudVis = ConfigMgr::HUD_VIS_ALL;
+    // The pictures are of panels without the grading's parchment.
+    LayerTintCatalog::parchmentTex = nullptr;
   }
 
   void TearDown() override {
