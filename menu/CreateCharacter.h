@@ -10,9 +10,11 @@
 // puts the old values back.
 #include <string>
 
+#include "menu/MenuLevel.h"
+
 class Player;
 
-class CreateCharacter {
+class CreateCharacter : public MenuLevel {
  public:
   static constexpr const char* DEFAULT_NAME = "New Player";
   static constexpr int MAX_NAME_LENGTH = 16;

@@ -425,13 +425,24 @@ void GameRender::DrawSimple(Player* player, RenderTarget2D* goal, bool coopMode)
   ClearGlows();
 }
 
+namespace {
+
+// The player's menus over the whole screen at scale 1.
+void DrawMenus(Player* player, GraphicsDevice* device) {
+  if (!player) return;
+  const Viewport& vp = device->GetViewport();
+  player->menuMgr.Draw(1.0f, Rectangle(0, 0, vp.Width, vp.Height));
+}
+
+}  // namespace
+
 void GameRender::DrawMenu(Player* player, bool logo) {
   GraphicsDevice* device = renderDevice;
   if (!device || !SpriteTools::sprite || !g_back) return;
   EndIfOpen();
   const View v = ViewOf(player);
   // 1. Pictures rendered before the menus.
-  MenuMgr::PrepareCreateCharacter(player, device);
+  if (player) player->menuMgr.PrepareCreateCharacter(device);
   if (logo) LogoRender::Prepare(player, device, g_aux.get());
 
   // 2. The back scene under a grey veil, the menus and the particles.
@@ -446,7 +457,7 @@ void GameRender::DrawMenu(Player* player, bool logo) {
   if (Loaded::nullTex)
     SpriteTools::sprite->Draw(Loaded::nullTex, Rectangle(0, 0, g_back->Width(), g_back->Height()),
                               Color(0.2f, 0.2f, 0.2f, 0.7f));
-  MenuMgr::Draw(player);
+  DrawMenus(player, device);
   PM::Draw(PM::BACK_NORMAL);
   SpriteTools::End();
   DrawWeather(v.dots, false);
@@ -490,8 +501,8 @@ void GameRender::DrawMenu(Player* player, bool logo) {
   BloomComponent::Draw(nullptr, g_scene.get(), nullptr);
   device->SetRenderTarget(nullptr);
   SpriteTools::BeginAlpha();
-  MenuMgr::Draw(player);
-  MenuMgr::DrawVersion();
+  DrawMenus(player, device);
+  if (player) player->menuMgr.DrawVersionInfo();
   if (GameState::quitFrame > 0 && Loaded::nullTex) {
     const Viewport& vp = device->GetViewport();
     SpriteTools::sprite->Draw(Loaded::nullTex, Rectangle(0, 0, vp.Width, vp.Height),

@@ -1,0 +1,5 @@
+#include "menu/Bestiary.h"
+
+Bestiary::Bestiary() {}
+
+BestiaryBeast::BestiaryBeast() {}

@@ -1,0 +1,7 @@
+#include "menu/CharListLevel.h"
+
+CharListLevel::CharListLevel() {}
+
+DeleteCharYouSure::DeleteCharYouSure() {}
+
+ReallyDeleteCharYouSure::ReallyDeleteCharYouSure() {}

@@ -1,0 +1,7 @@
+#include "menu/CreateLevels.h"
+
+NameCharacter::NameCharacter() {}
+
+VentureForth::VentureForth() {}
+
+CancelCreate::CancelCreate() {}
