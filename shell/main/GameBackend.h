@@ -32,7 +32,10 @@ inline int ReadRunOption(int argc, char** argv, int& i, bool& headless, long lon
   return !end || *end || frames < 0 ? -1 : 1;
 }
 
-inline std::unique_ptr<Backend> CreateGameBackend(bool headless, const char* program) {
+// With virtualClock a headless run keeps virtual time: one update per
+// frame however busy the machine is, so a scripted run plays the same every
+// time (the sandbox's scripts); otherwise headless runs keep real time.
+inline std::unique_ptr<Backend> CreateGameBackend(bool headless, const char* program, bool virtualClock = false) {
   // Every line reaches a pipe or a file as it is written, printf's included.
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
   if (!headless) {
@@ -52,6 +55,6 @@ inline std::unique_ptr<Backend> CreateGameBackend(bool headless, const char* pro
   }
   PlatformLog("headless: no window, GPU or sound device");
   HeadlessOptions options;
-  options.realClock = true;
+  options.realClock = !virtualClock;
   return CreateHeadlessBackend(options);
 }

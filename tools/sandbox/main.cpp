@@ -73,7 +73,7 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  std::unique_ptr<Backend> backend = CreateGameBackend(headless, "sandbox");
+  std::unique_ptr<Backend> backend = CreateGameBackend(headless, "sandbox", /*virtualClock=*/true);
   if (!backend) return 1;
   PlatformLayer::Install(backend.get());
   int status = 0;
