@@ -44,6 +44,7 @@
 #include "menu/ClassCatalog.h"
 #include "menu/Credits.h"
 #include "menu/LogoRender.h"
+#include "menu/MenuMgr.h"
 #include "online/CharSequenceMgr.h"
 #include "online/GameServicesMgr.h"
 #include "online/PropCharMgr.h"
@@ -69,6 +70,7 @@
 #include "services/Textures.h"
 #include "shell/GameStateManager.h"
 #include "shell/Loader.h"
+#include "shell/NewGameManager.h"
 
 namespace {
 
@@ -224,6 +226,9 @@ void Game1::Initialize() {
   GameStateManager::Init();
   GameServicesMgr::Init();
   PerfMgr::Init();
+  // The menus' white fades start games through the shell.
+  MenuMgr::newGameHook = &NewGameManager::NewGame;
+  MenuMgr::loadGameHook = &NewGameManager::LoadGame;
   GameState::gameState = GameState::GAME_STATE_LOADING;
 }
 
@@ -454,6 +459,10 @@ void Game1::UpdateMenu() {
   Water::Update();
   MapMgr::UpdateDelta(FrameClock::frameTime);
   PlayerMgr::Update();
+  // Every active player's menus (a second player's start press on the
+  // title goes through them); the main player's are drawn.
+  for (Player* p : PlayerMgr::player)
+    if (p && p->active) p->menuMgr.Update(FrameClock::frameTime);
 }
 
 void Game1::UpdateGame() {
