@@ -44,6 +44,7 @@
 #include "menu/ClassCatalog.h"
 #include "menu/Credits.h"
 #include "menu/LogoRender.h"
+#include "menu/MenuKeys.h"
 #include "menu/MenuMgr.h"
 #include "online/CharSequenceMgr.h"
 #include "online/GameServicesMgr.h"
@@ -295,6 +296,8 @@ void Game1::ThreadedContentLoad() {
     g_dialog = std::make_unique<DialogMgr>();
     Loaded::dialog = g_dialog.get();
     Loaded::dialog->ReadLocText();
+    // The menus' button hints are made of these strings.
+    BottomRightMessage::Init();
     Loader::SetStringsReady();
     step = "the effects";
     GameRender::mainEffect = content.LoadEffect("fx/main");
