@@ -117,6 +117,7 @@ Game1::~Game1() {
   // them) belong to this game's content: forget them with it.
   GameRender::mainEffect = nullptr;
   GameRender::InitRenderEffects(nullptr, nullptr);
+  LogoRender::invertEffect = nullptr;
   SpriteTools::Shutdown();
   // The cape and robe mesh drawers' effects live on this device too.
   CharCapeVertexBufferDraw::Shutdown();
@@ -428,13 +429,15 @@ void Game1::Update(const GameTime& gameTime) {
       break;
     case GameState::GAME_STATE_MENU_INTRO:
       UpdateMenu();
-      LogoRender::Update();
+      LogoRender::Update(GameStateManager::GetMainPlayer(), FrameClock::frameTime);
       break;
     case GameState::GAME_STATE_PLAYING:
       UpdateGame();
       break;
     case GameState::GAME_STATE_MENU:
       UpdateMenu();
+      // The title camera keeps circling behind the creation screens.
+      LogoRender::Update(GameStateManager::GetMainPlayer(), FrameClock::frameTime);
       break;
     case GameState::GAME_STATE_CREDITS:
       Credits::Update();
