@@ -10,6 +10,9 @@ class Options : public MenuLevel {
 class VideoOptions : public MenuLevel {
  public:
   VideoOptions();
+  // Reads the current settings into the entries before the level opens
+  // (empty until the options are built).
+  void Init(Player*) {}
 };
 
 class AcceptVideo : public MenuLevel {
@@ -25,6 +28,9 @@ class TolvDemoChars : public MenuLevel {
 class AudioOptions : public MenuLevel {
  public:
   AudioOptions();
+  // Reads the current settings into the entries before the level opens
+  // (empty until the options are built).
+  void Init(Player*) {}
 };
 
 class LanguageOptions : public MenuLevel {
@@ -40,6 +46,9 @@ class ChangeLanguage : public MenuLevel {
 class GameOptions : public MenuLevel {
  public:
   GameOptions();
+  // Reads the current settings into the entries before the level opens
+  // (empty until the options are built).
+  void Init(Player*) {}
 };
 
 class ControlsOptions : public MenuLevel {
