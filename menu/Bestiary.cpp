@@ -229,10 +229,12 @@ void BestiaryBeast::SelectedDraw(Player* p, float alpha, float scale, const Rect
     if (glow) glow->list = lights;
   }
 
+  // The counts stand right-aligned just left of their 24 px icons.
   const Color white(1.0f, 1.0f, 1.0f, alpha);
-  InterfaceRender::DrawIcon(InterfaceRender::ICON_SWORD, at(390, -70), scale, alpha);
+  const float iconScale = 24.0f / static_cast<float>(InterfaceRender::GetIconRect(0).Width) * scale;
+  InterfaceRender::DrawIcon(InterfaceRender::ICON_SWORD, at(390, -70), iconScale, alpha);
   Text::DrawScore(kills, at(390 - 13, -70), white, 0.45f * scale, Text::ALIGN_RIGHT, 24 * scale);
-  InterfaceRender::DrawIcon(InterfaceRender::ICON_BESTIARY, at(340, -70), scale, alpha);
+  InterfaceRender::DrawIcon(InterfaceRender::ICON_BESTIARY, at(340, -70), iconScale, alpha);
   Text::DrawScore(killedBy, at(340 - 15, -70), white, 0.45f * scale, Text::ALIGN_RIGHT, 24 * scale);
 
   for (size_t i = 0; i < drops.size(); ++i) {
