@@ -12,6 +12,7 @@
 #include "menu/Bestiary.h"
 #include "menu/TitleLevels.h"
 #include "tests/render/DemoCharsFixture.h"
+#include "tests/render/DemoSuite.h"
 
 namespace fs = std::filesystem;
 
@@ -32,7 +33,7 @@ class MenuRender : public DemoChars {
     BinaryReader strings = BinaryReader::FromFile(*root_ + DialogMgr::STRINGS_PATH);
     dialog_.ReadLocText(strings);
     Loaded::dialog = &dialog_;
-    for (const char* sheet : {"soldier", "sprites"}) demosuite_LoadSheet(sheet);
+    for (const char* sheet : {"soldier", "sprites"}) demosuite::LoadSheet(*content_, sheet);
   }
   void TearDown() override {
     Loaded::dialog = nullptr;
@@ -41,12 +42,6 @@ class MenuRender : public DemoChars {
     InterfaceRender::Reset();
     ScrollManager::screenSize = ScrollManager::totalScreenSize = Vector2(1920, 1080);
     DemoChars::TearDown();
-  }
-  void demosuite_LoadSheet(const char* name) {
-    const int idx = Textures::GetTextureIdx(name);
-    if (idx < 0) return;
-    XTexture* t = Textures::tex[static_cast<size_t>(idx)].get();
-    if (!t->GetTexture()) t->SetTexture(content_->LoadTexture(std::string("gfx/") + name));
   }
   Player& P() { return *PlayerMgr::player[0]; }
   Image Draw(MenuLevel& level) {
