@@ -86,6 +86,29 @@ TEST_F(BestiaryTest, PagingWrapsBothWaysAndSelectsTheFirstEntry) {
   EXPECT_EQ(list.page, 1);
 }
 
+// Left and right page too for the main player on keyboard and mouse.
+TEST_F(BestiaryTest, ArrowsPageOnlyForTheMainPlayerOnKeyboardAndMouse) {
+  AddBeasts(17);
+  const struct {
+    bool keyMouse;
+    int mainPlayer;
+    int page;
+  } cases[] = {{true, 0, 1}, {false, 0, 0}, {true, 1, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "keyboard " << c.keyMouse << " main " << c.mainPlayer);
+    InputMgr::inputProfile[0].keyMouseEnable = c.keyMouse;
+    GameState::mainPlayerIdx = c.mainPlayer;
+    Bestiary& list = List();
+    list.Init(&P());
+    P().keyRight = true;
+    list.SelectedUpdate(&P(), 1.0f / 60);
+    P().keyRight = false;
+    EXPECT_EQ(list.page, c.page);
+  }
+  InputMgr::Init();
+  GameState::mainPlayerIdx = 0;
+}
+
 TEST_F(BestiaryTest, MetMonstersShowTheirTitleAndUnmetOnesAreLocked) {
   AddBeasts(10);
   P().playerBeasts.AddKill("m8");
