@@ -151,6 +151,12 @@ const std::map<int, std::string>& EnglishTexts() {
       {LocStrings::STR_VESK, "Vesk"},
       {LocStrings::STR_WEIGHT, "Weight"},
       {LocStrings::STR_DURABILITY, "Durability"},
+      // The save-slot list and its delete confirmations.
+      {LocStrings::STR_LEVEL_2, "Level"},
+      {LocStrings::STR_DELETE_CHARACTER, "Delete character?"},
+      {LocStrings::STR_WHAT_IS_LOST, "This character and all of its progress will be lost."},
+      {LocStrings::STR_FOREVER_VANQUISH, "The character will be gone forever. This cannot be undone."},
+      {LocStrings::STR_ERR_STORE_CORRUPT, "Unreadable save"},
   };
   return texts;
 }
