@@ -4,6 +4,7 @@
 // synchronously in a temporary save folder.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -20,6 +21,7 @@
 #include "player/CharSaveList.h"
 #include "tests/character/CharFixture.h"
 #include "tests/core/sync_storage.h"
+#include "tests/support/HeadlessSprites.h"
 
 namespace chartest {
 namespace {
@@ -270,3 +272,46 @@ TEST_F(CharListTest, DeleteShowsTheSlotEmptyAtOnceAndALaterSaveLandsAfterIt) {
 
 }  // namespace
 }  // namespace chartest
+
+namespace {
+
+// The portrait zoom: started from the projection it lines the portraits up
+// at once on any screen; started off, the portraits wait until the
+// feedback has brought the error under a quarter pixel, and the projection
+// is the same after every frame.
+TEST(CharListPortraits, ZoomFoundByFeedback) {
+  HeadlessSprites sprites(false);
+  CharSaveList list;
+  Loaded::charSaveList = &list;
+  Player p(0);
+  for (const Vector2 size : {Vector2(1280, 720), Vector2(1920, 1080), Vector2(800, 600), Vector2(3840, 1600)}) {
+    SCOPED_TRACE(size.X);
+    ScrollManager::Init(nullptr, size);
+    ScrollManager::scroll = Vector2(1234, -567);
+    ScrollManager::zoom = -11.5f;
+    ScrollManager::UpdateCannedValues();
+    const Rectangle screen(0, 0, static_cast<int>(size.X), static_cast<int>(size.Y));
+    CharListLevel level;
+    level.SelectedDraw(&p, 1, 1, screen);
+    EXPECT_TRUE(level.portraitsShown);
+    EXPECT_EQ(ScrollManager::zoom, -11.5f);
+    EXPECT_EQ(ScrollManager::scroll, Vector2(1234, -567));
+
+    const float found = level.scrollAdjust;
+    level.scrollAdjust = found * 1.2f;
+    level.SelectedDraw(&p, 1, 1, screen);
+    EXPECT_FALSE(level.portraitsShown);
+    int frames = 1;
+    for (; frames < 2000 && !level.portraitsShown; ++frames) level.SelectedDraw(&p, 1, 1, screen);
+    EXPECT_TRUE(level.portraitsShown);
+    EXPECT_GT(frames, 5) << "1 % of the error a frame";
+    EXPECT_NEAR(level.scrollAdjust, found, std::fabs(found) * 0.01f);
+    EXPECT_EQ(ScrollManager::zoom, -11.5f);
+    // Not while the level is fading (alpha 0.8 and below).
+    level.SelectedDraw(&p, 0.8f, 1, screen);
+    EXPECT_FALSE(level.portraitsShown);
+  }
+  Loaded::charSaveList = nullptr;
+}
+
+}  // namespace
