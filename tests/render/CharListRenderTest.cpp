@@ -110,7 +110,9 @@ TEST_F(CharListRender, TwoCharactersWithPortraitsAndAnUnreadableSlot) {
     level.Update(&p, MenuMgr::LEVEL_CHAR_LIST_LEVEL, 1.0f / 60);
     device_->Clear(kBackdrop);
     level.SelectedDraw(&p, 1, 1, screen);
-    if (f == 0) EXPECT_TRUE(level.portraitsShown) << "the portraits show from the first frame";
+    if (f == 0) {
+      EXPECT_TRUE(level.portraitsShown) << "the portraits show from the first frame";
+    }
   }
   EXPECT_TRUE(level.portraitsShown);
   EXPECT_EQ(ScrollManager::zoom, zoom) << "the projection is restored";
