@@ -270,6 +270,60 @@ TEST_F(CharListTest, DeleteShowsTheSlotEmptyAtOnceAndALaterSaveLandsAfterIt) {
   EXPECT_EQ(list_.GetFreeSlot(), 0);
 }
 
+// Where the list and its confirmations lead, on the menu screen with the
+// manager idle. Disabled until the menu framework's transitions are merged:
+// on this branch DoLevelTrans and DoSpecialTrans are still empty.
+TEST_F(CharListTest, DISABLED_TransitionsWithTheMenuFramework) {
+  WriteSlot(1, "Alive");
+  ScanAndOpen();
+  GameState::gameState = GameState::GAME_STATE_MENU;
+  MenuMgr& m = P().menuMgr;
+  enum Action { kY, kSelect, kCancel };
+  struct Case {
+    const char* what;
+    int level, selected, choice;
+    Action action;
+    int curLev, transMode, transLevel;
+  } cases[] = {
+      {"Y on a save: the first confirmation at once", 15, 1, 0, kY, 26, MenuMgr::TRANS_IN, 26},
+      {"Y on an empty slot", 15, 2, 0, kY, 15, MenuMgr::TRANS_NONE, 15},
+      {"cancel: the main menu", 15, 1, 0, kCancel, 15, MenuMgr::TRANS_OUT, MenuMgr::LEVEL_MAIN},
+      {"yes: the second confirmation", 26, 1, 0, kSelect, 26, MenuMgr::TRANS_OUT, 27},
+      {"no: back to the list", 26, 1, 1, kSelect, 26, MenuMgr::TRANS_OUT, 15},
+      {"cancel: back to the list", 26, 1, 0, kCancel, 26, MenuMgr::TRANS_OUT, 15},
+      {"no on the second: back to the list", 27, 1, 1, kSelect, 27, MenuMgr::TRANS_OUT, 15},
+      {"cancel on the second: back to the list", 27, 1, 0, kCancel, 27, MenuMgr::TRANS_OUT, 15},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    m.curLev = m.transLevel = c.level;
+    m.transMode = MenuMgr::TRANS_NONE;
+    List().selected = c.selected;
+    MenuLevel& level = m.Level(c.level);
+    level.selected = c.choice;
+    if (c.action == kY) {
+      P().keyYToggle = true;
+      List().Update(&P(), MenuMgr::LEVEL_CHAR_LIST_LEVEL, kFrame);
+      P().keyYToggle = false;
+    } else if (c.action == kSelect) {
+      level.Select(&P(), 0);
+    } else {
+      level.Cancel(&P(), 0);
+    }
+    EXPECT_EQ(m.curLev, c.curLev);
+    EXPECT_EQ(m.transMode, c.transMode);
+    EXPECT_EQ(m.transLevel, c.transLevel);
+  }
+  // Accepting a save starts the white fade that loads it.
+  m.curLev = 15;
+  m.transMode = MenuMgr::TRANS_NONE;
+  List().selected = 1;
+  List().Select(&P(), 0);
+  EXPECT_EQ(m.transMode, MenuMgr::TRANS_ALL_OUT);
+  EXPECT_EQ(m.transSpecial, MenuMgr::SPECIAL_LOAD_GAME);
+  EXPECT_EQ(P().dataIdx, 1);
+}
+
 }  // namespace
 }  // namespace chartest
 
