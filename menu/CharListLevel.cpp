@@ -2,8 +2,6 @@
 
 #include <cmath>
 
-#include "audio/Sound.h"
-#include "base/GameState.h"
 #include "base/Loaded.h"
 #include "base/SpriteTools.h"
 #include "character/cloth/CharCapeVertexBufferDraw.h"
@@ -89,7 +87,8 @@ bool CharListLevel::ListReady() {
 }
 
 std::string CharListLevel::ShortName(const std::string& name) {
-  // Byte offsets where each UTF-8 character starts.
+  // Counts the characters (UTF-8 lead bytes), noting where the one after
+  // the kept ones begins.
   size_t count = 0, cut = name.size();
   for (size_t i = 0; i < name.size(); ++i) {
     if ((static_cast<unsigned char>(name[i]) & 0xC0) == 0x80) continue;
