@@ -132,6 +132,8 @@ class Canvas;
 void DrawHudAtlasUnder(Canvas& c);
 void DrawHudAtlasOver(Canvas& c);
 void DrawHudItemImages(Canvas& c);
+// The save-slot list's challenge mark on the font sheet.
+void DrawChallengeMark(Canvas& c);
 
 // Cells the drawing code reads from a weapon sheet (0 held, 1 slung on the
 // back) and a shield sheet (0 on the arm, 1 in front, 2 on the back).

@@ -521,6 +521,7 @@ Image FontSheet() {
   c.OutlinedEllipse(1856 + 32, 1664 + 32, 22, 22, Color(150, 150, 160, 255), kInk, 3);
   c.OutlinedEllipse(1792 + 32, 1664 + 32, 22, 22, Color(150, 150, 160, 255), kInk, 3);
   c.FillPolygon({{1984 + 12, 1664 + 12}, {1984 + 52, 1664 + 32}, {1984 + 12, 1664 + 52}}, white);
+  DrawChallengeMark(c);
   return c.Take();
 }
 

@@ -155,6 +155,12 @@ const std::map<int, std::string>& EnglishTexts() {
       // texts are above).
       {LocStrings::STR_MSG_ROSTERFULL, "No free slot"},
       {LocStrings::STR_MSG_ROSTERFULL_MSG, "All ten save slots hold a character. Delete one from Continue to start a new game."},
+      // The save-slot list and its delete confirmations.
+      {LocStrings::STR_LEVEL_2, "Level"},
+      {LocStrings::STR_DELETE_CHARACTER, "Delete character?"},
+      {LocStrings::STR_WHAT_IS_LOST, "This character and all of its progress will be lost."},
+      {LocStrings::STR_FOREVER_VANQUISH, "The character will be gone forever. This cannot be undone."},
+      {LocStrings::STR_ERR_STORE_CORRUPT, "Unreadable save"},
   };
   return texts;
 }
