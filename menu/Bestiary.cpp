@@ -2,4 +2,6 @@
 
 Bestiary::Bestiary() {}
 
+void Bestiary::Init(Player*) {}
+
 BestiaryBeast::BestiaryBeast() {}
