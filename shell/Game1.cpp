@@ -60,6 +60,7 @@
 #include "platform/input/Input.h"
 #include "player/CharSaveList.h"
 #include "player/Creeds.h"
+#include "player/InvPicker.h"
 #include "player/LevelMgr.h"
 #include "player/Player.h"
 #include "player/PlayerMgr.h"
@@ -336,6 +337,7 @@ void Game1::ThreadedContentLoad() {
     SuppliesCatalog::Init();
     Consumables::Init();
     LevelMgr::Init();
+    InvPicker::Init();
     RuneMessage::Init();
     NPCMgr::Init();
     step = "the item and monster catalogues";

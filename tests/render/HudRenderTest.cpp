@@ -36,6 +36,7 @@
 #include "particles/ParticleManager.h"
 #include "platform/content/ContentManager.h"
 #include "player/LevelMgr.h"
+#include "player/InvPicker.h"
 #include "player/PlayerMgr.h"
 #include "player/PlayerStats.h"
 #include "services/ConfigMgr.h"
@@ -363,6 +364,68 @@ TEST_F(HudRender, SingleCoopAndLevelUpHuds) {
   const Vector2 at = ScrollManager::GetScreenLoc(hero.loc, 0) / 2 - Vector2(0, 20);
   EXPECT_GT(Bright(burst, int(at.X) - 120, int(at.Y) - 120, int(at.X) + 120, int(at.Y) + 120, 60), 100);
   Golden("levelup", burst);
+}
+
+// The inventory screen over a backdrop: the equipment page with the hero's
+// sword, shield and potions, then the pause menu's frame opened from the
+// settings item. Both pictures are written to the render output folder.
+TEST_F(HudRender, InventoryEquipmentPageAndPauseFrame) {
+  Screen(1280, 720);
+  InvPicker::Init();
+  Character& hero = Hero(0, 0, Vector2(1000, 1000));
+  Player& p = *PlayerMgr::player[0];
+  FitOut(p, hero);
+  PlayerInv& inv = p.playerInv;
+  inv.Open();
+  inv.selItem = PlayerInv::ITEM_LOADOUT_1_1;
+  auto frames = [&inv](int n) {
+    for (int i = 0; i < n; ++i) inv.Update(1.0f / 60);
+  };
+  auto draw = [&] {
+    device_->Clear(kBackdrop);
+    SpriteTools::BeginAlpha();
+    inv.Draw(p, 1);
+    SpriteTools::End();
+    return Capture();
+  };
+  frames(12);
+  const Image equip = draw();
+  WritePng(RenderOutputDir() + "/inv_equip.png", equip);
+  const Rectangle panel = PlayerInv::GetPanelRect(1);
+  // Pixels of cell (column, row) of the equipment page that differ clearly
+  // from the same pixels of the empty cell of loadout 0's third slot.
+  auto cell = [&](int col, int row, const Image& img) {
+    auto at = [&](int c, int r, int x, int y) {
+      return img.pixels[size_t(panel.Y + 48 + 62 * (r + 1) + y) * size_t(img.width) + size_t(panel.X + 36 + 56 * c + x)];
+    };
+    int n = 0;
+    for (int y = 8; y < 48; ++y)
+      for (int x = 8; x < 48; ++x) {
+        const Color a = at(col, row, x, y), b = at(2, 1, x, y);
+        n += std::abs(a.R - b.R) + std::abs(a.G - b.G) + std::abs(a.B - b.B) > 60;
+      }
+    return n;
+  };
+  EXPECT_GT(cell(0, 1, equip), 200) << "the sword";
+  EXPECT_GT(cell(1, 1, equip), 200) << "the shield";
+  EXPECT_GT(cell(0, 2, equip), 200) << "the potions";
+  EXPECT_GT(cell(2, -1, equip), 50) << "the settings item's icon";
+  EXPECT_LT(cell(3, 0, equip), 50) << "an empty slot looks like the others";
+  const int strip = panel.Bottom() + 5;
+  EXPECT_GT(Bright(equip, panel.X, strip, panel.Right(), strip + 50, 200), 40) << "the help strip's hints";
+  EXPECT_EQ(Bright(equip, 0, 0, panel.X - 10, 720, 150), 0) << "nothing beside the panel";
+  EXPECT_EQ(Bright(equip, panel.Right() + 10, 0, 1280, 720, 150), 0) << "the hints fit in the strip";
+
+  inv.selItem = PlayerInv::ITEM_MENU_SETTINGS;
+  p.keyAccept = true;
+  frames(1);
+  p.keyAccept = false;
+  frames(12);
+  ASSERT_EQ(p.menuMgr.curLev, MenuMgr::LEVEL_PAUSE);
+  const Image pause = draw();
+  WritePng(RenderOutputDir() + "/inv_pause.png", pause);
+  EXPECT_LT(cell(0, 1, pause), cell(0, 1, equip) / 2) << "the equipment page dims under the frame";
+  EXPECT_GT(Bright(pause, panel.X + 20, strip, panel.Right() + 20, strip + 50, 200), 40) << "the frame's prompts";
 }
 
 }  // namespace
