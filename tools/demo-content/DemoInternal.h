@@ -131,6 +131,8 @@ class Canvas;
 // Under: drawn first (later art may cover it); over: drawn last.
 void DrawHudAtlasUnder(Canvas& c);
 void DrawHudAtlasOver(Canvas& c);
+// The character-creation pickers' cells (skin map, map markers).
+void DrawPickerArt(Canvas& c);
 void DrawHudItemImages(Canvas& c);
 
 // Cells the drawing code reads from a weapon sheet (0 held, 1 slung on the
