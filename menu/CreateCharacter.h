@@ -58,4 +58,8 @@ class CreateCharacter : public MenuLevel {
   // opened, including changes made by hovering.
   void CancelChange();
   void SetName(const std::string& text);
+  // Lets the preview's cloth settle with one update of `updateTime`
+  // seconds, so new clothes hang still at once (the class and supplies
+  // pickers call it after a change). Empty until the preview is built.
+  void SettleCloth(float updateTime) { (void)updateTime; }
 };

@@ -92,8 +92,11 @@ class MenuMgr {
   bool nameConfirmed = false;
   // The creation level (level 3): the character-creation choices.
   CreateCharacter createCharacter;
-  // The name screen is current and still takes typed keys.
-  bool IsEnteringName() const { return curLev == LEVEL_NAME_CHARACTER && !nameConfirmed; }
+  // The name screen is current and still takes typed keys, or the name
+  // picker is current (its field always has focus).
+  bool IsEnteringName() const {
+    return (curLev == LEVEL_NAME_CHARACTER && !nameConfirmed) || curLev == LEVEL_SELECT_NAME;
+  }
 
   // The level at index i (0..39).
   MenuLevel& Level(int i) { return *menuLevel[size_t(i)]; }

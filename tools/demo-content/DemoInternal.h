@@ -131,6 +131,8 @@ class Canvas;
 // Under: drawn first (later art may cover it); over: drawn last.
 void DrawHudAtlasUnder(Canvas& c);
 void DrawHudAtlasOver(Canvas& c);
+// The character-creation pickers' cells (skin map, map markers).
+void DrawPickerArt(Canvas& c);
 void DrawHudItemImages(Canvas& c);
 // The save-slot list's challenge mark on the font sheet.
 void DrawChallengeMark(Canvas& c);

@@ -596,6 +596,7 @@ Image InterfaceAtlas() {
     c.GlyphCentered(x + 48, y + 40, 32, 48, static_cast<char>('A' + kind % 26), kInk);
   }
   DrawHudAtlasOver(c);
+  DrawPickerArt(c);
   return c.Take();
 }
 

@@ -161,6 +161,28 @@ const std::map<int, std::string>& EnglishTexts() {
       {LocStrings::STR_WHAT_IS_LOST, "This character and all of its progress will be lost."},
       {LocStrings::STR_FOREVER_VANQUISH, "The character will be gone forever. This cannot be undone."},
       {LocStrings::STR_ERR_STORE_CORRUPT, "Unreadable save"},
+      // Character creation's pickers: beards, classes, hair styles and
+      // colours, eye colours, body types, skins, challenges, supplies.
+      {337, "Clean shaven"}, {338, "Beard"}, {339, "Goatee"}, {340, "Moustache"}, {341, "Epic beard"},
+      {342, "True goatee"}, {343, "Full beard"}, {344, "Soul patch"}, {345, "Whiskers"}, {346, "Fancy goatee"},
+      {347, "Hipster"}, {348, "Paladin"}, {349, "Cleric"}, {350, "Thief"}, {351, "Mage"}, {352, "Knight"},
+      {353, "Pauper"}, {354, "Chef"}, {355, "Hunter"}, {356, "Bald"}, {357, "Short"}, {358, "Messy"},
+      {359, "Dreadlocks"}, {360, "Swept fringe"}, {361, "Bob"}, {362, "Crew cut"}, {363, "Topknot"},
+      {364, "Princess"}, {365, "Shaved"}, {366, "Mohawk"}, {367, "Buns"}, {368, "Spiky"}, {369, "Shag"},
+      {370, "Wavy"}, {371, "Balding"}, {372, "Two tails"}, {373, "Firestarter"}, {374, "Cropped"},
+      {375, "Short fro"}, {376, "Short and round"}, {377, "Blunt bob"}, {378, "Swept back"},
+      {379, "Black"}, {380, "Dark brown"}, {381, "Light brown"}, {382, "Blonde"}, {383, "Red"},
+      {384, "Dark grey"}, {385, "Light grey"}, {386, "White"}, {387, "Blue"}, {388, "Purple"}, {389, "Green"},
+      {390, "Bright red"}, {391, "Auburn"}, {392, "Strawberry blonde"}, {393, "Orchid"}, {394, "Aqua"},
+      {395, "Platinum"}, {396, "Pink"}, {397, "Brown"}, {398, "Grey"}, {399, "Blue"}, {400, "Green"},
+      {401, "Silver"}, {402, "Black"}, {403, "Red"}, {404, "Clear"}, {405, "Light blue"}, {406, "Yellow"},
+      {407, "Male"}, {408, "Female"}, {409, "Kadan"}, {410, "Dor"}, {411, "Tristin"}, {412, "Karhi"},
+      {413, "Bir"}, {414, "Askar"}, {415, "Liven"}, {416, "Kulkaa"}, {417, "Coastrock"}, {418, "The Isle"},
+      {419, "The Citadel"}, {420, "Jonas Landing"}, {422, "None"}, {423, "Challenges"}, {424, "No armor"},
+      {425, "Hardcore"}, {426, "No healing"}, {427, "Magic only"}, {428, "Iron pot only"}, {429, "Oar only"},
+      {430, "No blocking"}, {438, "Healing shards"}, {439, "Sellsword statue"}, {440, "Amber idol"},
+      {441, "Vesk ring"}, {442, "Crystal sphere"}, {443, "No supplies"}, {459, "Natural"}, {995, "Greenfen"},
+      {996, "Ashborn"}, {1037, "Smooth dreads"},
   };
   return texts;
 }
