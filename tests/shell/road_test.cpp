@@ -29,6 +29,7 @@
 #include "base/Loaded.h"
 #include "character/CharMgr.h"
 #include "character/Character.h"
+#include "character/CharEquipment.h"
 #include "content/LootDef.h"
 #include "hud/InterfaceRender.h"
 #include "menu/ClassCatalog.h"
@@ -38,6 +39,7 @@
 #include "platform/headless/Headless.h"
 #include "player/CharSaveList.h"
 #include "player/Player.h"
+#include "player/PlayerInv.h"
 #include "player/PlayerMgr.h"
 #include "services/StorageJobMgr.h"
 #include "shell/Game1.h"
@@ -150,40 +152,59 @@ bool Resting(int level) {
 
 // ------------------------------------------------------------ the drivers
 
+constexpr int kMenuRowFirst = PlayerInv::ITEM_MENU_INVENTORY, kMenuRowSettings = PlayerInv::ITEM_MENU_SETTINGS;
+
 // How a person gets through the menus. The name is always typed on the
-// keyboard (the name field takes typed keys only); opening the inventory
-// in play has no mouse way (Escape then).
+// keyboard row (the name field takes typed keys only); opening the
+// inventory in play has no mouse way (Escape then).
 class Driver {
  public:
   virtual ~Driver() = default;
   virtual const char* Name() const = 0;
-  // The accept button, as the start screen takes it.
+  // The start screen's accept.
   virtual void PressStart(RoadGame& g) = 0;
   // Moves the current level's selection to `entry` and accepts it.
   virtual void Choose(RoadGame& g, int entry) = 0;
+  // The name screen: the typed name accepted (the field, then accept).
+  virtual void AcceptName(RoadGame& g) = 0;
+  // The accept button where no entry is chosen (the story screen's skip).
+  virtual void Accept(RoadGame& g) = 0;
   // Opens the inventory screen in play.
   virtual void OpenInventory(RoadGame& g) = 0;
+  // On the equipment page: the menu row's settings item, which opens the
+  // pause menu.
+  virtual void OpenSettings(RoadGame& g) = 0;
 };
 
 // Keys or pad buttons: direction presses until the entry is selected, then
 // accept.
 class ButtonDriver : public Driver {
  public:
+  void PressStart(RoadGame& g) override { Accept(g); }
   void Choose(RoadGame& g, int entry) override {
     MenuLevel& level = Menus().Level(Menus().curLev);
     const bool sideways = level.horizontalButtons;
     for (int i = 0; i < 40 && level.selected != entry; ++i) {
       const bool forward = entry > level.selected;
-      Direction(g, sideways ? (forward ? 3 : 2) : (forward ? 1 : 0));
+      Direction(g, sideways ? (forward ? kRight : kLeft) : (forward ? kDown : kUp));
     }
     Accept(g);
   }
-  void PressStart(RoadGame& g) override { Accept(g); }
+  void AcceptName(RoadGame& g) override {
+    Accept(g);  // the field: on to accept
+    Accept(g);
+  }
+  void OpenSettings(RoadGame& g) override {
+    const PlayerInv& inv = Main()->playerInv;
+    for (int i = 0; i < 8 && inv.selItem < kMenuRowFirst; ++i) Direction(g, kUp);
+    for (int i = 0; i < 8 && inv.selItem >= kMenuRowFirst && inv.selItem != kMenuRowSettings; ++i)
+      Direction(g, inv.selItem < kMenuRowSettings ? kRight : kLeft);
+    Accept(g);
+  }
 
  protected:
-  // 0 up, 1 down, 2 left, 3 right.
+  static constexpr int kUp = 0, kDown = 1, kLeft = 2, kRight = 3;
   virtual void Direction(RoadGame& g, int dir) = 0;
-  virtual void Accept(RoadGame& g) = 0;
 };
 
 class KeyboardDriver : public ButtonDriver {
@@ -196,6 +217,8 @@ class KeyboardDriver : public ButtonDriver {
     static constexpr Keys kKeys[] = {Keys::Up, Keys::Down, Keys::Left, Keys::Right};
     g.TapKey(kKeys[dir]);
   }
+
+ public:
   void Accept(RoadGame& g) override { g.TapKey(Keys::Enter); }
 };
 
@@ -210,11 +233,111 @@ class GamepadDriver : public ButtonDriver {
                                             Buttons::DPadRight};
     g.TapPad(kButtons[dir]);
   }
+
+ public:
   void Accept(RoadGame& g) override { g.TapPad(Buttons::A); }
+};
+
+// The mouse wherever the menus take it: the pointer goes to the entry's
+// hit box as the level lays it out, must select the entry by hovering, and
+// clicks. Where the levels take no mouse (the inventory key), keys.
+class MouseDriver : public Driver {
+ public:
+  const char* Name() const override { return "mouse"; }
+  void PressStart(RoadGame& g) override { Choose(g, 0); }
+  void Choose(RoadGame& g, int entry) override {
+    const int lev = Menus().curLev;
+    MenuLevel& level = Menus().Level(lev);
+    Vector2 at = EntryPoint(lev, entry);
+    // A scrolling list shows only the entries near its centre line: hover
+    // the neighbours toward the entry until it comes close.
+    for (int i = 0; i < 12 && ScrollsFar(at) && level.selected != entry; ++i) {
+      const int toward = level.selected + (entry > level.selected ? 1 : -1);
+      g.MoveMouse(EntryPoint(lev, toward));
+      g.Frames(45);
+      at = EntryPoint(lev, entry);
+    }
+    g.MoveMouse(at);
+    // Hovering selects: search near the computed point when the layout is
+    // a little off.
+    if (lev != MenuMgr::LEVEL_CHAR_LIST_LEVEL) {
+      for (int r = 8; r <= 40 && level.selected != entry; r += 8)
+        for (int dy = -r; dy <= r && level.selected != entry; dy += 8)
+          for (int dx = -r; dx <= r && level.selected != entry; dx += 8)
+            g.MoveMouse(at + Vector2(float(dx), float(dy)));
+    }
+    const Vector2 click = Pointer(g);
+    g.Click(click);
+    // Where a click only selects (the save list's cells), a second accepts.
+    g.Frames(2);
+    if (Resting(lev) && level.selected == entry) g.Click(click);
+  }
+  void AcceptName(RoadGame& g) override { Choose(g, 1); }
+  // The story screen, the inventory key and the equipment page take no
+  // mouse: keys.
+  void Accept(RoadGame& g) override { keys_.Accept(g); }
+  void OpenInventory(RoadGame& g) override { keys_.OpenInventory(g); }
+  void OpenSettings(RoadGame& g) override { keys_.OpenSettings(g); }
+
+ private:
+  KeyboardDriver keys_;
+  static Vector2 Centre() { return Vector2(Game1::ScreenWidth() / 2.0f, Game1::ScreenHeight() / 2.0f); }
+  static Vector2 Pointer(RoadGame& g) { return Vector2(float(g.In().mouse.X), float(g.In().mouse.Y)); }
+  static bool ScrollsFar(Vector2 at) {
+    return GameState::gameState != GameState::GAME_STATE_PLAYING && std::fabs(at.Y - Centre().Y) > 70;
+  }
+  // Inside entry `entry`'s hit box on level `lev`, as the level lays it
+  // out on the screen.
+  static Vector2 EntryPoint(int lev, int entry) {
+    const Vector2 c = Centre();
+    const float e = static_cast<float>(entry);
+    switch (lev) {
+      case MenuMgr::LEVEL_NAME_CHARACTER:  // 400 x 200 panel: field, accept, back
+        if (entry == 0) return c + Vector2(0, -100 + 78 + 18);
+        return c + Vector2(-200 + 400 * e / 3, -100 + 142);
+      case MenuMgr::LEVEL_CREATE_CHARACTER: {  // 960 x 500 panel
+        const Vector2 panel = c - Vector2(480, 250);
+        if (entry == 10) return panel + Vector2(200, 455);
+        return panel + Vector2(100, 83 + 33 * e + 19);
+      }
+      case MenuMgr::LEVEL_SELECT_CLASS:  // rows of 36 px
+        return c + Vector2(-288 + 100, -35 + 36 * e + 18);
+      case MenuMgr::LEVEL_VENTURE_FORTH:  // 260 x 108 box: yes, no
+        return c + Vector2(-130 + 260 * (e + 1) / 3, -54 + 72);
+      case MenuMgr::LEVEL_CHAR_LIST_LEVEL: {  // 640 x 480 panel, two columns of five 290 x 78 cells
+        const Vector2 panel(std::floor(c.X - 320), std::floor(c.Y - 240));
+        return panel + Vector2(16 + 310 * float(entry / 5) + 145, 56 + 80 * float(entry % 5) + 39);
+      }
+      default:
+        return FrameworkEntry(Menus().Level(lev), entry);
+    }
+  }
+  // The menus' own entry layout: a centred, scrolling list on the title and
+  // menu screens, rows in the inventory frame in play.
+  static Vector2 FrameworkEntry(const MenuLevel& level, int entry) {
+    const float sw = static_cast<float>(Game1::ScreenWidth()), sh = static_cast<float>(Game1::ScreenHeight());
+    const float infoShift = level.infos.empty() ? 0 : 20 + 20 * static_cast<float>(level.infos.size());
+    float y = 100 + infoShift + 40 * static_cast<float>(entry);
+    if (GameState::gameState == GameState::GAME_STATE_PLAYING) {
+      const Rectangle dest = PauseFrame();
+      return Vector2(static_cast<float>(dest.X) + 35 + 100, static_cast<float>(dest.Y) + y - 16 + 1);
+    }
+    y = y - level.scroll + sh / 2;
+    if (GameState::gameState == GameState::GAME_STATE_MENU_INTRO) return Vector2(sw / 2 - 0.26f * sw - 6, y - 16 + 1);
+    return Vector2(sw / 2 + 200 + 6, y + 1);
+  }
+  // Where the inventory screen draws the menus in play: the item picker's
+  // frame on the inventory panel.
+  static Rectangle PauseFrame() {
+    const Player& p = *Main();
+    const float scale = p.draw.scale;
+    return p.playerInv.invPicker.GetFrameRect(scale, PlayerInv::GetPanelRect(scale));
+  }
 };
 
 std::unique_ptr<Driver> MakeDriver(const std::string& name) {
   if (name == "keyboard") return std::make_unique<KeyboardDriver>();
+  if (name == "mouse") return std::make_unique<MouseDriver>();
   return std::make_unique<GamepadDriver>();
 }
 
@@ -229,17 +352,75 @@ struct Step {
   int limit = 600;
 };
 
-// What a menu screen shows, for the report of a stall.
+// What the menus show, for the report of a stall.
 std::string MenuReport() {
   std::ostringstream out;
   out << "game state " << GameState::gameState;
   if (const Player* p = Main()) {
     const MenuMgr& m = p->menuMgr;
     out << ", main player " << p->ID << ", menu level " << m.curLev << " (fade " << m.transMode << " at "
-        << m.transFrame << ", to " << m.transLevel << "), selected " << m.menuLevel[size_t(m.curLev)]->selected
-        << ", inventory " << (p->playerInv.active ? "open" : "closed");
+        << m.transFrame << " to " << m.transLevel << "), selected " << m.menuLevel[size_t(m.curLev)]->selected
+        << ", inventory " << (p->playerInv.active ? "open" : "closed") << " on item " << p->playerInv.selItem;
   }
   return out.str();
+}
+
+// The catalogue names of what a character's equipment slots hold, in slot
+// order ("" for an empty slot).
+std::vector<std::string> Outfit(const CharEquipment& eq) {
+  std::vector<const EquippedLoot*> slots = {&eq.helm, &eq.armor, &eq.gloves, &eq.boots};
+  for (const auto& loadout : eq.loadout)
+    for (const EquippedLoot& e : loadout) slots.push_back(&e);
+  for (const EquippedLoot& e : eq.ring) slots.push_back(&e);
+  for (const EquippedLoot& e : eq.consumable) slots.push_back(&e);
+  std::vector<std::string> names;
+  for (const EquippedLoot* e : slots) {
+    const LootDef* def = e->catalogIdx >= 0 ? e->GetDef() : nullptr;
+    names.push_back(def ? def->name : "");
+  }
+  return names;
+}
+
+// The inventory's items as "name xcount", in slot order.
+std::vector<std::string> Pack(const PlayerInv& inv) {
+  std::vector<std::string> items;
+  for (const InvLoot& item : inv.inventory)
+    if (!item.Empty()) items.push_back(item.name + " x" + std::to_string(item.count));
+  return items;
+}
+
+// Reads save slot `slot` from the save folder into `list`'s entry, as the
+// save list's scan reads it; false when the file is missing.
+bool ReadSaveFile(CharSaveList& list, int slot) {
+  std::ifstream in(StorageJobMgr::SlotPath(slot), std::ios::binary);
+  if (!in) return false;
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  StorageJobMgr::ReadSlotFile(list, slot, std::move(bytes), StorageJobMgr::SlotPath(slot));
+  return true;
+}
+
+// The status bars and their frames are dozens of sprites; the frame before
+// the HUD shows draws one or none there.
+constexpr int kHudSprites = 20;
+
+// Sprites drawn from the interface atlas in the HUD's corner (the status
+// bars) during one frame.
+int HudCornerSprites(RoadGame& g) {
+  HeadlessGraphics* gfx = GetHeadlessGraphics();
+  gfx->spriteDraws.clear();
+  gfx->recordDraws = true;
+  g.Frame();
+  gfx->recordDraws = false;
+  int n = 0;
+  for (const auto& draw : gfx->spriteDraws) {
+    if (!draw.texture || draw.texture != InterfaceRender::interfaceTex) continue;
+    for (size_t v = 0; v + 3 < draw.vertices.size(); v += 4) {
+      const Vector3 at = draw.vertices[v].Position;
+      if (at.X < Game1::ScreenWidth() / 2.0f && at.Y < Game1::ScreenHeight() / 3.0f) ++n;
+    }
+  }
+  gfx->spriteDraws.clear();
+  return n;
 }
 
 // The demo world, built once for the suite.
@@ -291,31 +472,174 @@ class Road : public ::testing::TestWithParam<const char*> {
   std::unique_ptr<RoadGame> game_;
 };
 
-TEST_P(Road, FromTheBootScreensToTheTitle) {
-  game_ = std::make_unique<RoadGame>();
-  RoadGame& g = *game_;
-  const std::unique_ptr<Driver> drive = MakeDriver(GetParam());
-  (void)drive;
-  const auto loadDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+// The road in three stretches, each a list of steps for one driver.
+class RoadSteps {
+ public:
+  static constexpr const char* kName = "Rhea";
+  static constexpr int kClass = ClassCatalog::CLASS_PALADIN;
 
-  const std::vector<Step> road = {
-      {"the boot screens give way to the title once the world is loaded",
-       nullptr,
-       [&] {
-         // The loader thread reads the world meanwhile, in real time.
-         if (!Loader::IsLoaded() && std::chrono::steady_clock::now() < loadDeadline) usleep(20000);
-         return GameState::gameState == GameState::GAME_STATE_MENU_INTRO;
-       },
-       60 * 60},
-      {"the title opens on the press-start screen", nullptr,
-       [&] { return Main() && Menus().curLev == MenuMgr::LEVEL_PRESSSTART; }},
-  };
-  EXPECT_EQ(Walk(g, road), road.size());
-  // The boot screens take their 15 s at least.
-  EXPECT_GE(g.Frames(), 15 * 60);
+  RoadSteps(RoadGame& g, Driver& drive) : g_(g), drive_(drive) {}
+
+  // Boot screens, title, press start, main menu, the name screen.
+  std::vector<Step> ToTheNameScreen() {
+    RoadGame& g = g_;
+    Driver& drive = drive_;
+    const auto loadDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+    return {
+        {"the boot screens give way to the title once the world is loaded", nullptr,
+         [loadDeadline] {
+           // The loader thread reads the world meanwhile, in real time.
+           if (!Loader::IsLoaded() && std::chrono::steady_clock::now() < loadDeadline) usleep(20000);
+           return GameState::gameState == GameState::GAME_STATE_MENU_INTRO;
+         },
+         60 * 60},
+        {"the title shows the press-start screen", nullptr,
+         [] { return Resting(MenuMgr::LEVEL_PRESSSTART) && Menus().Level(MenuMgr::LEVEL_PRESSSTART).alpha == 1; }},
+        {"press start opens the main menu", [&] { drive.PressStart(g); },
+         [] { return Resting(MenuMgr::LEVEL_MAIN); }},
+        {"new game opens the name screen", [&] { drive.Choose(g, 0); },
+         [] { return Resting(MenuMgr::LEVEL_NAME_CHARACTER); }},
+    };
+  }
+
+  // The name typed, the creation screen, the class picker, venture forth:
+  // the white fade into a new game.
+  std::vector<Step> Creation() {
+    RoadGame& g = g_;
+    Driver& drive = drive_;
+    return {
+        {"the name is typed on the keyboard row",
+         [&] {
+           for (int i = 0; i < 20; ++i) g.TapKey(Keys::Back);
+           g.Type(kName);
+         },
+         [] { return Menus().createCharacter.name == kName; }},
+        {"the name accepted opens the creation screen", [&] { drive.AcceptName(g); },
+         [] { return Resting(MenuMgr::LEVEL_CREATE_CHARACTER) && Menus().createCharacter.name == kName; }},
+        {"the class row opens the class picker", [&] { drive.Choose(g, 8); },
+         [] { return Resting(MenuMgr::LEVEL_SELECT_CLASS); }},
+        {"the paladin picked returns to the creation screen", [&] { drive.Choose(g, kClass); },
+         [] {
+           return Resting(MenuMgr::LEVEL_CREATE_CHARACTER) && Menus().createCharacter.startingClass == kClass;
+         }},
+        {"venture forth asks", [&] { drive.Choose(g, 10); },
+         [] { return Resting(MenuMgr::LEVEL_VENTURE_FORTH); }},
+        {"yes fades to white", [&] { drive.Choose(g, 0); },
+         [] { return Menus().transMode == MenuMgr::TRANS_ALL_OUT; }},
+    };
+  }
+
+  // The creation choices set as the creation screen leaves them, then the
+  // white fade venture forth starts (until the creation screens are in).
+  std::vector<Step> CreationChosen() {
+    return {
+        {"the creation choices made, venture forth's white fade starts",
+         [] {
+           CreateCharacter& choice = Menus().createCharacter;
+           choice.Init(Main());
+           choice.SetName(kName);
+           choice.startingClass = kClass;
+           Menus().DoSpecialTrans(MenuMgr::SPECIAL_NEW_GAME);
+         },
+         [] { return Menus().transMode == MenuMgr::TRANS_ALL_OUT; }},
+    };
+  }
+
+  // The new game in play with its HUD and autosave, the pause menu in the
+  // inventory screen, end game, the title, the save list, the loaded game.
+  std::vector<Step> PlayAndBack() {
+    RoadGame& g = g_;
+    Driver& drive = drive_;
+    return {
+        {"the fade ends in a new game", nullptr,
+         [this] { return GameState::gameState == GameState::GAME_STATE_PLAYING && Hero(); }},
+        {"the HUD draws in the demo world once the new game's fade is over", nullptr,
+         [&] { return GameState::newGameFrame <= 0 && HudCornerSprites(g) >= kHudSprites; }, 60 * 5},
+        {"the story screen offers its skip", nullptr,
+         [] { return GameState::wordsFrame > 0 && GameState::wordsFrame < 21; }},
+        {"accept shows the skip prompt", [&] { drive.Accept(g); }, [] { return GameState::wordsExitFrame >= 2; }},
+        {"accept again runs the story to its end", [&] { drive.Accept(g); },
+         [] { return GameState::wordsFrame <= 0; }},
+        {"the autosave reads back with the name, the class's outfit and the Vesk", nullptr,
+         [this] {
+           slot_ = Main()->dataIdx;
+           if (!ReadSaveFile(saved_, slot_)) return false;
+           const CharSaveChar& e = *saved_.charSaveChar[size_t(slot_)];
+           outfit_ = Outfit(Hero()->equipment);
+           return e.exists && e.p.name == kName && Outfit(e.c.equipment) == outfit_ && e.p.vesk == Main()->vesk &&
+                  outfit_[0] == "paladin_helm";
+         }},
+        {"the inventory opens", [&] { drive.OpenInventory(g); }, [] { return Main()->playerInv.active; }},
+        {"the menu row's settings open the pause menu", [&] { drive.OpenSettings(g); },
+         [] { return Main()->playerInv.active && Resting(MenuMgr::LEVEL_PAUSE); }},
+        {"end game asks", [&] { drive.Choose(g, 3); }, [] { return Resting(MenuMgr::LEVEL_END_GAME_YOU_SURE); }},
+        {"yes saves and returns to the title with the menus on the start screen", [&] { drive.Choose(g, 0); },
+         [] {
+           if (GameState::gameState != GameState::GAME_STATE_MENU_INTRO) return false;
+           for (const Player* p : PlayerMgr::player)
+             if (p && p->menuMgr.curLev != MenuMgr::LEVEL_PRESSSTART) return false;
+           return Resting(MenuMgr::LEVEL_PRESSSTART);
+         },
+         60 * 8},
+        {"press start opens the main menu again", [&] { drive.PressStart(g); },
+         [] { return Resting(MenuMgr::LEVEL_MAIN); }},
+        {"load opens the save list with the slot", [&] { drive.Choose(g, 1); },
+         [this] {
+           return Resting(MenuMgr::LEVEL_CHAR_LIST_LEVEL) && Loaded::charSaveList->ScanDone() &&
+                  Loaded::charSaveList->charSaveChar[size_t(slot_)]->exists;
+         }},
+        {"the slot fades into the loaded game", [&] { drive.Choose(g, slot_); },
+         [this] { return GameState::gameState == GameState::GAME_STATE_PLAYING && Hero(); }},
+        {"the hero is the saved one, at its respawn point", nullptr,
+         [this] {
+           const Character& c = *Hero();
+           const CharSaveChar& e = *Loaded::charSaveList->charSaveChar[size_t(slot_)];
+           return Main()->name == kName && Outfit(c.equipment) == outfit_ && Outfit(e.c.equipment) == outfit_ &&
+                  Main()->vesk == e.p.vesk && Pack(Main()->playerInv) == Pack(e.p.playerInv) &&
+                  c.loc == Main()->respawnLoc;
+         }},
+        {"play goes on", [&] { g.Frames(120); },
+         [this] { return GameState::gameState == GameState::GAME_STATE_PLAYING && Hero() && Hero()->hp > 0; }},
+    };
+  }
+
+ private:
+  static Character* Hero() { return CharMgr::GetPlayerCharacter(Main()); }
+
+  RoadGame& g_;
+  Driver& drive_;
+  // The autosave read back from the save folder, its slot and the outfit
+  // the hero wore then.
+  CharSaveList saved_;
+  int slot_ = -1;
+  std::vector<std::string> outfit_;
+};
+
+std::vector<Step> Join(std::initializer_list<std::vector<Step>> parts) {
+  std::vector<Step> all;
+  for (const auto& part : parts) all.insert(all.end(), part.begin(), part.end());
+  return all;
 }
 
-INSTANTIATE_TEST_SUITE_P(Drivers, Road, ::testing::Values("keyboard", "gamepad"),
+TEST_P(Road, FromTheBootScreensToTheNameScreen) {
+  game_ = std::make_unique<RoadGame>();
+  const std::unique_ptr<Driver> drive = MakeDriver(GetParam());
+  RoadSteps steps(*game_, *drive);
+  const std::vector<Step> road = steps.ToTheNameScreen();
+  EXPECT_EQ(Walk(*game_, road), road.size());
+  // The boot screens take their 15 s at least.
+  EXPECT_GE(game_->Frames(), 15 * 60);
+}
+
+TEST_P(Road, FromANewGameIntoPlayBackToTheTitleAndIntoTheSave) {
+  game_ = std::make_unique<RoadGame>();
+  const std::unique_ptr<Driver> drive = MakeDriver(GetParam());
+  RoadSteps steps(*game_, *drive);
+  const std::vector<Step> road = Join({steps.ToTheNameScreen(), steps.CreationChosen(), steps.PlayAndBack()});
+  EXPECT_EQ(Walk(*game_, road), road.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(Drivers, Road, ::testing::Values("keyboard", "gamepad", "mouse"),
                          [](const auto& info) { return std::string(info.param); });
 
 }  // namespace
