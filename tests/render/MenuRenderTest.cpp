@@ -16,6 +16,7 @@
 #include "hud/HUD.h"
 #include "hud/InterfaceRender.h"
 #include "hud/MouseMgr.h"
+#include "hud/ReleaseNotes.h"
 #include "hud/Text.h"
 #include "menu/MenuMgr.h"
 #include "platform/content/ContentManager.h"
@@ -103,6 +104,7 @@ class MenuRender : public RealBackendTest {
   void TearDown() override {
     PlayerMgr::player[0]->menuMgr.menuLevel[MenuMgr::LEVEL_OPTIONS] = saved_;
     PlayerMgr::Reset();
+    ReleaseNotes::Reset();
     HUD::Reset();
     MouseMgr::Reset();
     Loaded::nullTex = nullptr;
@@ -170,6 +172,52 @@ TEST_F(MenuRender, TheSameLevelInPlayAndTheWhiteFade) {
   const Color corner = fade.pixels[size_t(700) * 1280 + 10];
   EXPECT_NEAR(corner.R, 40 / 2 + 128, 4) << "half way to white";
   EXPECT_NEAR(corner.B, 70 / 2 + 128, 4);
+}
+
+TEST_F(MenuRender, TheTitleScreenLayoutTabsInfoLinesAndTheVersion) {
+  GameState::gameState = GameState::GAME_STATE_MENU_INTRO;
+  level_.infos = {"A line of info"};
+  // One info line moves the entries 40 px down: the selected one stands at
+  // y 180.
+  level_.scroll = level_.selectedScroll = 180;
+  MouseMgr::isActive = true;
+  const Image shot = DrawMenus("menu_title_screen");
+  // Title and entries right-aligned at x = 640 - 0.26 * 1280 = 307.
+  const int right = 307;
+  EXPECT_GT(Bright(shot, right - 250, 195, right + 2, 225).count, 50) << "the title, 150 px above the centre";
+  EXPECT_GT(Bright(shot, right - 200, 325, right + 2, 365, 100).count, 50) << "the selected entry, 16 px higher";
+  EXPECT_EQ(Bright(shot, right + 22, 300, 700, 720, 100).count, 0) << "nothing right of the list and its panel";
+  EXPECT_GT(Bright(shot, 0, 220, 640, 260, 150).count, 20) << "the info line under the title";
+
+  // Page tabs (the bestiary's, in play): the right one hovered.
+  GameState::gameState = GameState::GAME_STATE_PLAYING;
+  level_.showTabs = true;
+  level_.infos.clear();
+  MouseMgr::mLoc = Vector2(32 - 20 + 450, 40);
+  const Image tabs = DrawMenus("menu_tabs");
+  EXPECT_GT(Bright(tabs, 32 - 20 + 450 - 24, 24, 32 - 20 + 450 + 24, 56, 90).count, 0) << "the hovered tab";
+  EXPECT_GT(Bright(tabs, 0, 24, 24, 56, 90).count, 0) << "the left tab's arrow";
+  EXPECT_EQ(Bright(tabs, 24, 24, 60, 56, 150).count, 0) << "the title moved 32 px right";
+  EXPECT_GT(Bright(tabs, 64, 24, 200, 56, 150).count, 20);
+  EXPECT_FALSE(PlayerMgr::player[0]->keyQueueRight);
+  MouseMgr::isClick = true;
+  DrawMenus("menu_tabs_click");
+  EXPECT_TRUE(PlayerMgr::player[0]->keyQueueRight) << "a click on a tab queues the page key";
+  EXPECT_FALSE(PlayerMgr::player[0]->keyQueueAccept);
+  MouseMgr::isClick = false;
+
+  // The version line is the notes' first line.
+  ReleaseNotes::Read(*root_ + ReleaseNotes::PATH);
+  device_->Clear(kBackdrop);
+  SpriteTools::BeginAlpha();
+  PlayerMgr::player[0]->menuMgr.DrawVersionInfo();
+  SpriteTools::End();
+  const Image version = Capture();
+  WritePng(RenderOutputDir() + "/menu_version.png", version);
+  EXPECT_EQ(PlayerMgr::player[0]->menuMgr.versionStr[1], "Offline");
+  EXPECT_EQ(PlayerMgr::player[0]->menuMgr.versionStr[0], "Ver. 0.1 demo");
+  EXPECT_GT(Bright(version, 900, 560, 1190, 640, 90).count, 20) << "two lines right-aligned 90 px from the edge";
+  EXPECT_EQ(Bright(version, 1195, 0, 1280, 720, 90).count, 0);
 }
 
 }  // namespace
