@@ -31,6 +31,16 @@
 
 namespace {
 
+// Pixels inside a rectangle that pass `pass`.
+template <class Pass>
+int Count(const Image& img, int x0, int y0, int x1, int y1, Pass pass) {
+  int n = 0;
+  for (int y = std::max(0, y0); y < std::min(img.height, y1); ++y)
+    for (int x = std::max(0, x0); x < std::min(img.width, x1); ++x)
+      n += pass(img.pixels[size_t(y) * size_t(img.width) + size_t(x)]);
+  return n;
+}
+
 // Pixels brighter than `level` in any channel inside a rectangle, and the
 // brightest channel seen there.
 struct Brightness {
@@ -39,13 +49,11 @@ struct Brightness {
 };
 Brightness Bright(const Image& img, int x0, int y0, int x1, int y1, int level = 150) {
   Brightness b;
-  for (int y = std::max(0, y0); y < std::min(img.height, y1); ++y)
-    for (int x = std::max(0, x0); x < std::min(img.width, x1); ++x) {
-      const Color c = img.pixels[size_t(y) * size_t(img.width) + size_t(x)];
-      const int m = std::max({int(c.R), int(c.G), int(c.B)});
-      b.count += m > level;
-      b.max = std::max(b.max, m);
-    }
+  b.count = Count(img, x0, y0, x1, y1, [&](Color c) {
+    const int m = std::max({int(c.R), int(c.G), int(c.B)});
+    b.max = std::max(b.max, m);
+    return m > level;
+  });
   return b;
 }
 
@@ -154,6 +162,43 @@ TEST_F(MenuRender, APlainLevelOnTheMenuScreen) {
   EXPECT_GT(option.count, 20);
   EXPECT_EQ(Bright(shot, 0, 100, 800, 720, 100).count, 0) << "nothing left of the list";
   EXPECT_EQ(Bright(shot, 840, 0, 1280, 200, 100).count, 0) << "nothing far above the centre line";
+}
+
+TEST_F(MenuRender, TheMouseSelectsAcceptsAndTurnsOptions) {
+  GameState::gameState = GameState::GAME_STATE_MENU;
+  MouseMgr::isActive = true;
+  Player& p = *PlayerMgr::player[0];
+  struct Row {
+    const char* what;
+    Vector2 at;
+    bool click;
+    int selected;
+    bool accept, left, right;
+  } rows[] = {
+      {"hovering an entry selects it", {850, 320}, false, 0, false, false, false},
+      {"a click queues accept", {900, 320}, true, 0, true, false, false},
+      {"the left end of an option queues left", {846, 400}, true, 2, false, true, false},
+      {"the right end of an option queues right", {918, 400}, true, 2, false, false, true},
+      {"the middle of an option queues accept", {880, 400}, true, 2, true, false, false},
+      {"beside the list nothing", {1200, 400}, true, 2, false, false, false},
+  };
+  for (const Row& r : rows) {
+    p.keyQueueAccept = p.keyQueueLeft = p.keyQueueRight = false;
+    MouseMgr::mLoc = r.at;
+    MouseMgr::isClick = r.click;
+    const Image shot = DrawMenus("menu_mouse");
+    EXPECT_EQ(level_.selected, r.selected) << r.what;
+    EXPECT_EQ(p.keyQueueAccept, r.accept) << r.what;
+    EXPECT_EQ(p.keyQueueLeft, r.left) << r.what;
+    EXPECT_EQ(p.keyQueueRight, r.right) << r.what;
+    EXPECT_EQ(Text::arrowHighlight, 0) << "cleared once the entry is drawn";
+    if (r.left) {
+      // The lit arrow is drawn green over the plain one.
+      const int green = Count(shot, 838, 385, 856, 415, [](Color c) { return c.G > 150 && c.R < 120; });
+      EXPECT_GT(green, 5) << "the left arrow lights";
+    }
+  }
+  MouseMgr::isClick = false;
 }
 
 TEST_F(MenuRender, TheSameLevelInPlayAndTheWhiteFade) {
