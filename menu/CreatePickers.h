@@ -1,5 +1,8 @@
 #pragma once
 // The pickers of character creation, children of the creation level.
+#include <vector>
+
+#include "hud/Text.h"
 #include "menu/MenuLevel.h"
 
 class SelectClass : public MenuLevel {
@@ -55,4 +58,10 @@ class SelectSupplies : public MenuLevel {
 class SelectChallenge : public MenuLevel {
  public:
   SelectChallenge();
+  // Lists every challenge of every category (empty until the challenge
+  // picker is built).
+  void Init(Player*) {}
+  // The summary lines the creation level draws in its challenges box
+  // (cleared when creation starts over).
+  std::vector<TextBuilder> summary;
 };

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "hud/Text.h"
 #include "platform/content/ContentManager.h"
 #include "services/Textures.h"
 #include "services/XTexture.h"
@@ -39,6 +40,22 @@ inline void LoadSheet(ContentManager& content, const char* name) {
   XTexture* t = Textures::tex[static_cast<size_t>(idx)].get();
   if (!t->GetTexture()) t->SetTexture(content.LoadTexture(std::string("gfx/") + name));
   ASSERT_NE(t->GetTexture(), nullptr) << name;
+}
+
+// Every sheet of the list at once (the game streams them on first use).
+inline void LoadAllSheets(ContentManager& content) {
+  for (auto& t : Textures::tex)
+    if (!t->GetTexture() && !t->name.empty() && t->name != Textures::CHARS_NAME)
+      t->SetTexture(content.LoadTexture("gfx/" + t->name));
+}
+
+// The font of the demo world in `root` (its glyph table is read from the
+// working folder).
+inline void InitText(ContentManager& content, const std::string& root) {
+  const std::filesystem::path old = std::filesystem::current_path();
+  std::filesystem::current_path(root);
+  Text::Init(&content);
+  std::filesystem::current_path(old);
 }
 
 }  // namespace demosuite

@@ -34,6 +34,7 @@
 #include "services/XTexture.h"
 #include "shell/GameStateManager.h"
 #include "tests/render/DemoCharsFixture.h"
+#include "tests/render/DemoSuite.h"
 #include "tests/render/RenderSupport.h"
 #include "tools/demo-content/DemoContent.h"
 
@@ -60,10 +61,7 @@ class Looks : public DemoChars {
     SkinCatalog::Init();
     EyeCatalog::Init();
     HairCatalog::Init();
-    // Every sheet at once: the game streams them on first use.
-    for (auto& t : Textures::tex)
-      if (!t->GetTexture() && !t->name.empty() && t->name != Textures::CHARS_NAME)
-        t->SetTexture(content_->LoadTexture("gfx/" + t->name));
+    demosuite::LoadAllSheets(*content_);
   }
   void TearDown() override {
     CharCapeVertexBufferDraw::Shutdown();

@@ -151,6 +151,14 @@ const std::map<int, std::string>& EnglishTexts() {
       {LocStrings::STR_VESK, "Vesk"},
       {LocStrings::STR_WEIGHT, "Weight"},
       {LocStrings::STR_DURABILITY, "Durability"},
+      // Character creation: the creation screen, the name screen and the
+      // venture-forth and cancel questions.
+      {LocStrings::STR_CLASS, "Class"},
+      {LocStrings::STR_CANCEL_CREATION, "Cancel creation"},
+      {LocStrings::STR_SEX, "Body"},
+      {LocStrings::STR_WHISKERS, "Beard"},
+      {LocStrings::STR_WHISKERS_COLOR, "Beard color"},
+      {LocStrings::STR_EFFECTS, "Supplies"},
   };
   return texts;
 }
