@@ -316,7 +316,7 @@ void CreateCharacter::Prepare(Player* p, GraphicsDevice* device) {
         cur == MM::LEVEL_SELECT_CLASS ? CharDraw::SPECIAL_COSMETIC_MODE_NONE : CharDraw::SPECIAL_COSMETIC_MODE_HIDE_HELM;
     // The head pickers zoom in on the face as they fade in.
     const float z = p && ZoomsOnHead(cur) ? Ease(p->menuMgr.Level(cur).alpha) : 0.0f;
-    createChar->draw.Draw(Vector2(150 + 20 * z, 280 + 120 * z), 2.25f + z, false);
+    createChar->draw.Draw(Vector2(150 + 20 * z, 280 + 120 * z), (2.25f + z) * PREVIEW_FIT, false);
   }
   SpriteTools::End();
   CharCapeVertexBufferDraw::SetProjection(screen);
@@ -368,8 +368,9 @@ void CreateCharacter::SelectedDraw(Player* p, float alpha, float scale, const Re
   InterfaceRender::DrawRect(panel, 0.8f * alpha, 0);
   // 2. The preview picture in its frame.
   const Rectangle pic = RectAt(o + Vector2(400, 83) * scale, 280 * scale, 324 * scale);
-  if (charTarg) SpriteTools::sprite->Draw(charTarg.get(), pic, Color(1.0f, 1.0f, 1.0f, alpha));
+  // The frame's rim reaches outside the picture, which covers its fill.
   InterfaceRender::DrawRect(pic, 0.5f * alpha, 1);
+  if (charTarg) SpriteTools::sprite->Draw(charTarg.get(), pic, Color(1.0f, 1.0f, 1.0f, alpha));
   // 3. Skills and items, while the challenge picker is not fully shown.
   const float challengeAlpha = p ? p->menuMgr.Level(MM::LEVEL_CHALLENGE_OPTIONS).alpha : 0.0f;
   const float itemAlpha = alpha * (1 - challengeAlpha);

@@ -65,6 +65,12 @@ class CreateCharacter : public MenuLevel {
   // The screen's panel and the preview picture.
   static constexpr int PANEL_W = 960, PANEL_H = 500;
   static constexpr int TARG_W = 280, TARG_H = 320;
+  // The hero stands at (150, 280) of the picture at scale 2.25, zoomed to
+  // (170, 400) at 3.25 onto the head; our hero art is about 137 px tall at
+  // scale 1, which those scales would push out of the picture's top, so
+  // both are drawn at this fraction (the head shows whole, and fills the
+  // picture when zoomed).
+  static constexpr float PREVIEW_FIT = 0.7f;
 
   CreateCharacter();
 

@@ -153,6 +153,14 @@ TEST_F(CreateScreensRender, TheCreationScreenShowsTheHeroDressedFromItsClass) {
   p_->menuMgr.curLev = MenuMgr::LEVEL_SELECT_CLASS;
   const Image helmed = Preview("create_preview_helm");
   EXPECT_GT(Differ(preview, helmed, 0, 0, CreateCharacter::TARG_W, CreateCharacter::TARG_H), 200);
+  // The hair picker, once shown, zooms onto the head: the hero grows and
+  // moves down.
+  p_->menuMgr.curLev = MenuMgr::LEVEL_SELECT_HAIR;
+  p_->menuMgr.Level(MenuMgr::LEVEL_SELECT_HAIR).alpha = 1;
+  const Image zoomed = Preview("create_preview_zoom");
+  p_->menuMgr.Level(MenuMgr::LEVEL_SELECT_HAIR).alpha = 0;
+  EXPECT_GT(Differ(zoomed, empty, 40, 290, 200, 30), Differ(preview, empty, 40, 290, 200, 30) + 500)
+      << "the legs run out of the picture's bottom";
   p_->menuMgr.curLev = MenuMgr::LEVEL_CREATE_CHARACTER;
 
   cc_->Prepare(p_, device_.get());
