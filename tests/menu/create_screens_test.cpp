@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "base/GameState.h"
 #include "base/Loaded.h"
+#include "base/SpriteTools.h"
 #include "content/LootCatalog.h"
 #include "content/LootDef.h"
 #include "menu/AppearanceCatalog.h"
@@ -14,7 +16,9 @@
 #include "menu/CreateLevels.h"
 #include "menu/MenuMgr.h"
 #include "player/PlayerChallenges.h"
+#include "hud/MouseMgr.h"
 #include "player/PlayerMgr.h"
+#include "tests/support/HeadlessSprites.h"
 
 namespace {
 
@@ -309,6 +313,85 @@ TEST_F(CreateScreens, NameScreenMovesBetweenFieldAcceptAndBack) {
   screen.Cancel(p, 0);
   screen.Select(p, 0);
   EXPECT_EQ(cc->startingHair, HairCatalog::HAIR_BOB);
+}
+
+// --- the mouse -----------------------------------------------------------------------
+
+// Points (from the screen's top left, 1920 x 1080) and the entry each
+// selects.
+struct Point {
+  Vector2 at;
+  int entry;
+};
+
+class CreateMouse : public CreateScreens {
+ protected:
+  void SetUp() override {
+    CreateScreens::SetUp();
+    MouseMgr::Reset();
+    MouseMgr::isActive = true;
+    GameState::mainPlayerIdx = 0;
+    p->menuMgr.transMode = MM::TRANS_NONE;
+  }
+  void TearDown() override {
+    MouseMgr::Reset();
+    CreateScreens::TearDown();
+  }
+  // One drawing of `level` with the pointer at `at`, clicking or not.
+  void Point(MenuLevel& level, Vector2 at, bool click) {
+    MouseMgr::mLoc = at;
+    MouseMgr::isClick = click;
+    p->keyQueueAccept = false;
+    SpriteTools::BeginAlpha();
+    level.SelectedDraw(p, 1, 1, Rectangle(0, 0, 1920, 1080));
+    SpriteTools::End();
+  }
+  HeadlessSprites sprites_{false};
+};
+
+TEST_F(CreateMouse, PointingAtARowOrButtonSelectsItAndAClickAccepts) {
+  // The 960 x 500 panel's top left is at (480, 290).
+  const ::Point points[] = {
+      {{500, 290 + 83 + 5}, CC::NAME},          // the label
+      {{480 + 186 + 150, 290 + 83 + 3 * 33 + 18}, CC::HAIR_COLOR},  // the choice box
+      {{480 + 20, 290 + 83 + 9 * 33 + 18}, CC::SUPPLIES},
+      {{480 + 200, 290 + 455}, CC::VENTURE_FORTH},
+      {{480 + 688 + 200, 290 + 350 + 100}, CC::CHALLENGES},
+  };
+  p->menuMgr.curLev = MM::LEVEL_CREATE_CHARACTER;
+  for (const auto& pt : points) {
+    cc->selected = -1;
+    Point(*cc, pt.at, false);
+    EXPECT_EQ(cc->selected, pt.entry) << pt.at.X << ", " << pt.at.Y;
+    EXPECT_FALSE(p->keyQueueAccept);
+    Point(*cc, pt.at, true);
+    EXPECT_TRUE(p->keyQueueAccept) << pt.entry;
+  }
+  // Outside every entry, or while a picker is over the screen, the
+  // pointer changes nothing.
+  cc->selected = CC::CLASS;
+  Point(*cc, Vector2(480 + 560, 290 + 40), true);
+  EXPECT_EQ(cc->selected, CC::CLASS);
+  EXPECT_FALSE(p->keyQueueAccept);
+  p->menuMgr.curLev = MM::LEVEL_SELECT_HAIR;
+  Point(*cc, points[1].at, true);
+  EXPECT_EQ(cc->selected, CC::CLASS);
+  EXPECT_FALSE(p->keyQueueAccept);
+}
+
+TEST_F(CreateMouse, OnTheNameScreenAClickOnTheFieldOnlyFocusesIt) {
+  auto& screen = p->menuMgr.LevelAs<NameCharacter>(MM::LEVEL_NAME_CHARACTER);
+  p->menuMgr.curLev = MM::LEVEL_NAME_CHARACTER;
+  // The 400 x 200 panel's top left is at (760, 440).
+  screen.selected = NameCharacter::BACK;
+  Point(screen, Vector2(960, 440 + 78 + 18), true);
+  EXPECT_EQ(screen.selected, NameCharacter::FIELD);
+  EXPECT_FALSE(p->keyQueueAccept);
+  Point(screen, Vector2(760 + 400.0f / 3, 440 + 142), true);
+  EXPECT_EQ(screen.selected, NameCharacter::ACCEPT);
+  EXPECT_TRUE(p->keyQueueAccept);
+  Point(screen, Vector2(760 + 800.0f / 3, 440 + 142), false);
+  EXPECT_EQ(screen.selected, NameCharacter::BACK);
 }
 
 }  // namespace
