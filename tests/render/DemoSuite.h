@@ -42,6 +42,13 @@ inline void LoadSheet(ContentManager& content, const char* name) {
   ASSERT_NE(t->GetTexture(), nullptr) << name;
 }
 
+// Every sheet of the list at once (the game streams them on first use).
+inline void LoadAllSheets(ContentManager& content) {
+  for (auto& t : Textures::tex)
+    if (!t->GetTexture() && !t->name.empty() && t->name != Textures::CHARS_NAME)
+      t->SetTexture(content.LoadTexture("gfx/" + t->name));
+}
+
 // The font sheets and the glyph table of the world at `root` (the table is
 // read from the working folder, so the folder is changed for the read).
 inline void InitText(ContentManager& content, const std::string& root) {

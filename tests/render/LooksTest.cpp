@@ -34,6 +34,7 @@
 #include "services/XTexture.h"
 #include "shell/GameStateManager.h"
 #include "tests/render/DemoCharsFixture.h"
+#include "tests/render/DemoSuite.h"
 #include "tests/render/RenderSupport.h"
 #include "tools/demo-content/DemoContent.h"
 

@@ -183,6 +183,14 @@ const std::map<int, std::string>& EnglishTexts() {
       {430, "No blocking"}, {438, "Healing shards"}, {439, "Sellsword statue"}, {440, "Amber idol"},
       {441, "Vesk ring"}, {442, "Crystal sphere"}, {443, "No supplies"}, {459, "Natural"}, {995, "Greenfen"},
       {996, "Ashborn"}, {1037, "Smooth dreads"},
+      // Character creation: the creation screen, the name screen and the
+      // venture-forth and cancel questions.
+      {LocStrings::STR_CLASS, "Class"},
+      {LocStrings::STR_CANCEL_CREATION, "Cancel creation"},
+      {LocStrings::STR_SEX, "Body"},
+      {LocStrings::STR_WHISKERS, "Beard"},
+      {LocStrings::STR_WHISKERS_COLOR, "Beard color"},
+      {LocStrings::STR_EFFECTS, "Supplies"},
   };
   return texts;
 }
