@@ -387,6 +387,13 @@ TEST_F(HudRender, InventoryEquipmentPageAndPauseFrame) {
   auto frames = [&inv](int n) {
     for (int i = 0; i < n; ++i) inv.Update(1.0f / 60);
   };
+  // One frame with a menu key pressed, then the fades.
+  auto press = [&](bool Player::*key) {
+    p.*key = true;
+    frames(1);
+    p.*key = false;
+    frames(12);
+  };
   auto draw = [&] {
     device_->Clear(kBackdrop);
     SpriteTools::BeginAlpha();
@@ -423,15 +430,27 @@ TEST_F(HudRender, InventoryEquipmentPageAndPauseFrame) {
   EXPECT_EQ(Bright(equip, panel.Right() + 10, 0, 1280, 720, 150), 0) << "the hints fit in the strip";
 
   inv.selItem = PlayerInv::ITEM_MENU_SETTINGS;
-  p.keyAccept = true;
-  frames(1);
-  p.keyAccept = false;
-  frames(12);
+  press(&Player::keyAccept);
   ASSERT_EQ(p.menuMgr.curLev, MenuMgr::LEVEL_PAUSE);
   const Image pause = draw();
   WritePng(RenderOutputDir() + "/inv_pause.png", pause);
   EXPECT_LT(cell(0, 1, pause), cell(0, 1, equip) / 2) << "the equipment page dims under the frame";
   EXPECT_GT(Bright(pause, panel.X + 20, strip, panel.Right() + 20, strip + 50, 200), 40) << "the frame's prompts";
+
+  // Back on the page, the inventory item lists the usable consumables.
+  press(&Player::keyBCancel);
+  ASSERT_EQ(inv.selCategory, PlayerInv::CATEGORY_EQUIP);
+  inv.selItem = PlayerInv::ITEM_MENU_INVENTORY;
+  press(&Player::keyAccept);
+  ASSERT_EQ(inv.invPicker.category, InvPicker::CATEGORY_USABLE_CONSUMABLES);
+  ASSERT_EQ(inv.invPicker.GetItemCount(), 1);
+  const Image list = draw();
+  WritePng(RenderOutputDir() + "/inv_list.png", list);
+  // The potion's cell: the first of the grid, 32 px into the frame below the
+  // heading (the frame sits 20 px to the right once shown).
+  const int gx = panel.X + 20 + 32, gy = panel.Y + 36 + 32;
+  EXPECT_GT(Bright(list, gx + 8, gy + 8, gx + 48, gy + 48, 200), 100) << "the potion";
+  EXPECT_EQ(Bright(list, gx + 64, gy + 8, gx + 104, gy + 48, 200), 0) << "one entry only";
 }
 
 }  // namespace
