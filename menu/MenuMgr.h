@@ -128,7 +128,12 @@ class MenuMgr {
   // Loads save slot `slot` for p; false when it could not.
   static inline bool (*loadGameHook)(Player* p, int slot) = nullptr;
 
+ // The logo's clock (s) a fade-in on the title screen waits for.
+  static constexpr float LOGO_WAIT = 3.0f;
+
  private:
   void Init();
+  // The new game or the load the white fade ends in.
+  void RunSpecial();
   std::array<std::unique_ptr<MenuLevel>, TOTAL_LEVELS> owned;
 };

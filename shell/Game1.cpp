@@ -44,6 +44,7 @@
 #include "menu/ClassCatalog.h"
 #include "menu/Credits.h"
 #include "menu/LogoRender.h"
+#include "menu/MenuKeys.h"
 #include "online/CharSequenceMgr.h"
 #include "online/GameServicesMgr.h"
 #include "online/PropCharMgr.h"
@@ -291,6 +292,8 @@ void Game1::ThreadedContentLoad() {
     g_dialog = std::make_unique<DialogMgr>();
     Loaded::dialog = g_dialog.get();
     Loaded::dialog->ReadLocText();
+    // The menus' button hints are made of these strings.
+    BottomRightMessage::Init();
     Loader::SetStringsReady();
     step = "the effects";
     GameRender::mainEffect = content.LoadEffect("fx/main");
@@ -456,6 +459,8 @@ void Game1::UpdateMenu() {
   Water::Update();
   MapMgr::UpdateDelta(FrameClock::frameTime);
   PlayerMgr::Update();
+  for (Player* p : PlayerMgr::player)
+    if (p && p->active) p->menuMgr.Update(FrameClock::frameTime);
 }
 
 void Game1::UpdateGame() {
