@@ -5,6 +5,9 @@
 class CharListLevel : public MenuLevel {
  public:
   CharListLevel();
+  // Prepares the list for player p before the level opens (empty until the
+  // save-slot screen is built).
+  void Init(Player*) {}
 };
 
 class DeleteCharYouSure : public MenuLevel {

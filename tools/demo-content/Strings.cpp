@@ -151,6 +151,10 @@ const std::map<int, std::string>& EnglishTexts() {
       {LocStrings::STR_VESK, "Vesk"},
       {LocStrings::STR_WEIGHT, "Weight"},
       {LocStrings::STR_DURABILITY, "Durability"},
+      // The start screen, main menu, pause menu, quitting, ending play and the bestiary (the rest of their
+      // texts are above).
+      {LocStrings::STR_MSG_ROSTERFULL, "No free slot"},
+      {LocStrings::STR_MSG_ROSTERFULL_MSG, "All ten save slots hold a character. Delete one from Continue to start a new game."},
   };
   return texts;
 }
@@ -343,7 +347,14 @@ void BuildStrings(Output& out) {
                 "0.1 demo\n"
                 "\n"
                 "This world is the demo content: every picture, sound and text in it is made by the "
-                "demo-content builder.\n");
+                "demo-content builder.\n"
+                "\n"
+                "In the demo world:\n"
+                "- soldiers and the other beasts to meet, each listed in the bestiary once met\n"
+                "- a shrine, ladders, water, an arena and the people of the land\n"
+                "- ten save slots, saved as you play and whenever you end the game from the menu\n"
+                "\n"
+                "Scroll these notes with the left stick or the mouse wheel.\n");
   out.WriteBytes(DialogMgr::STRINGS_PATH, StringsWriter::ToBytes(MakeStringTable()));
   out.WriteBytes("hud/glyph.zgx", GlyphWriter::ToBytes(MakeGlyphs()));
   out.WriteBytes(DialogMgr::DIALOG_PATH, DialogWriter::ToBytes(MakeDialogs()));

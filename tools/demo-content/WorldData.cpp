@@ -116,7 +116,6 @@ std::vector<MonsterDef> MakeKinds() {
     MonsterDef k = BaseKind(npcName ? look.def + "_foe" : look.def, look.def, look.sheet);
     k.type = MonsterDef::TYPE_MONSTER;
     k.ai = MonsterDef::AI_SOLDIER;
-    k.bestiary = true;
     k.stepSnd = look.size > 1.1f ? "giantstep" : "footstep";
     k.growlSnd = "monstergrowl";
     k.hitSnd = "monsterhit";
@@ -158,6 +157,8 @@ std::vector<MonsterDef> MakeKinds() {
     } else if (d == "ghost" || d == "wraith" || d == "ruinghost") {
       k.creature = MonsterDef::CREATURE_GHOST;
     }
+    // Chests, switches, tripwires and traps are no beasts.
+    k.bestiary = k.type == MonsterDef::TYPE_MONSTER;
     kinds.push_back(k);
   }
 
