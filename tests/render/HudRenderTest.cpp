@@ -430,6 +430,14 @@ TEST_F(HudRender, InventoryEquipmentPageAndPauseFrame) {
   WritePng(RenderOutputDir() + "/inv_pause.png", pause);
   EXPECT_LT(cell(0, 1, pause), cell(0, 1, equip) / 2) << "the equipment page dims under the frame";
   EXPECT_GT(Bright(pause, panel.X + 20, strip, panel.Right() + 20, strip + 50, 200), 40) << "the frame's prompts";
+  // The pause menu inside the frame: its title and four entries down the
+  // left side.
+  EXPECT_GT(Bright(pause, panel.X + 40, panel.Y + 60, panel.X + 300, panel.Y + 100, 180), 30) << "the title";
+  for (int i = 0; i < 4; ++i) {
+    const int y = panel.Y + 110 + 40 * i;
+    EXPECT_GT(Bright(pause, panel.X + 40, y, panel.X + 300, y + 30, 110), 20) << "entry " << i;
+  }
+  EXPECT_EQ(Bright(pause, panel.X + 40, panel.Y + 280, panel.X + 300, panel.Y + 380, 110), 0) << "no fifth entry";
 
   // Back on the page, the inventory item lists the usable consumables.
   press(&Player::keyBCancel);
