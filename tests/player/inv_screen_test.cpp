@@ -190,6 +190,37 @@ TEST_F(InvScreenTest, HeadingClicksSelectACategoryAndOpenItsList) {
   EXPECT_TRUE(Inv().active);
 }
 
+TEST_F(InvScreenTest, ShoulderKeysStepTheListCategoriesAroundTheRing) {
+  struct Step {
+    int from;
+    bool Player::*key;
+    int to, kind;
+  };
+  const Step steps[] = {
+      {PlayerInv::CATEGORY_RUNES, &Player::keyCatRight, PlayerInv::CATEGORY_CONSUMABLES,
+       InvPicker::CATEGORY_USABLE_CONSUMABLES},
+      {PlayerInv::CATEGORY_CONSUMABLES, &Player::keyCatLeft, PlayerInv::CATEGORY_RUNES, InvPicker::CATEGORY_RUNES},
+      {PlayerInv::CATEGORY_MAGIC, &Player::keyCatRight, PlayerInv::CATEGORY_ARMOR, InvPicker::CATEGORY_ALL_ARMOR},
+      {PlayerInv::CATEGORY_EQUIP, &Player::keyCatRight, PlayerInv::CATEGORY_EQUIP, -1},  // not from the page
+  };
+  OpenScreen();
+  for (const Step& s : steps) {
+    Inv().selCategory = s.from;
+    Inv().InitCategory();
+    Inv().descScroll = 40;
+    P().menuMgr.Level(MenuMgr::LEVEL_PAUSE).alpha = 1;
+    Press(s.key);
+    EXPECT_EQ(Inv().selCategory, s.to) << "from " << s.from;
+    if (s.kind < 0) {
+      EXPECT_FALSE(Inv().invPicker.active);
+      continue;
+    }
+    EXPECT_EQ(Inv().invPicker.category, s.kind);
+    EXPECT_FLOAT_EQ(Inv().descScroll, 0.0f);
+    EXPECT_FLOAT_EQ(P().menuMgr.Level(MenuMgr::LEVEL_PAUSE).alpha, 0.0f) << "the menu levels' fades are zeroed";
+  }
+}
+
 TEST_F(InvScreenTest, MenuItemsOpenTheirLevelInTheFrameAndCancelComesBack) {
   struct Item {
     int item;
