@@ -162,6 +162,8 @@ void InvPicker::Update(float frameTime) {
   if ((p->dialog.active && p->dialog.menuMgr.active) || HUD::IsDialogActive(p->ID)) return;
   if (!CharMgr::GetPlayerCharacter(p)) return;
 
+  if (category != CATEGORY_MENU) UpdateList(frameTime);
+
   if (p->keyBCancel) {
     if (category == CATEGORY_MENU) {
       // The menu page closes from the pause menu and the bestiary's list;
@@ -186,7 +188,52 @@ void InvPicker::Update(float frameTime) {
   }
 }
 
+void InvPicker::UpdateList(float frameTime) {
+  float& desc = p->playerInv.descScroll;
+  desc = std::max(0.0f, desc - p->keyRAnalog.Y * frameTime * 100);
+  auto move = [this](int by) {
+    Sound::PlaySelect();
+    selItem = std::clamp(selItem + by, 0, std::max(0, GetItemCount() - 1));
+  };
+  if (p->keyUp) move(-COLUMNS);
+  if (p->keyDown) move(COLUMNS);
+  if (p->keyLeft) move(-1);
+  if (p->keyRight) move(1);
+  // Keep the selected row in view.
+  const float top = static_cast<float>(selItem / COLUMNS) * CELL;
+  scroll = std::clamp(scroll, top + CELL - VIEW_HEIGHT, top);
+}
+
 // --- drawing ----------------------------------------------------------------------
+
+void InvPicker::DrawList(float scale, const Rectangle& frame) {
+  const float s = scale;
+  if (items.empty()) {
+    Text::DrawText(strs[size_t(GetEmptyString(category))], frame.Center(), Color(1.0f, 1.0f, 1.0f, alpha), 0.6f * s,
+                   Text::ALIGN_CENTER, p, Text::REPLACE_ICONS_GAME);
+    return;
+  }
+  const Character* c = CharMgr::GetPlayerCharacter(p);
+  for (int i = 0; i < GetItemCount(); ++i) {
+    const float y = 32 + static_cast<float>(i / COLUMNS) * CELL - scroll;
+    // Entries fade out above the top line and below the view.
+    const float off = y < 32 ? 32 - y : (y > 320 ? y - 320 : 0);
+    const float a = alpha * std::clamp(1 - 0.1f * off, 0.0f, 1.0f);
+    if (a <= 0) continue;
+    const Vector2 corner(frame.X + (32 + static_cast<float>(i % COLUMNS) * CELL) * s, frame.Y + y * s);
+    const Rectangle cell = Rect(corner.X, corner.Y, CELL * s, CELL * s);
+    InterfaceRender::DrawRect(cell, 0.2f * a, 1);
+    const float lit = i < static_cast<int>(itemAlpha.size()) ? itemAlpha[size_t(i)] : 0.0f;
+    if (lit > 0) {
+      InterfaceRender::DrawRect(cell, lit * a, 1);
+      const float half = CELL * s / 4;
+      InterfaceRender::DrawRect(Rect(cell.X + half, cell.Y + half, 2 * half, 2 * half), 0.5f * lit * a, 1);
+    }
+    const InvLoot* item = p->playerInv.GetLoot(items[size_t(i)]);
+    if (item) InterfaceRender::DrawItem(cell.Center(), item, a, 0.5f * s, p, c, false, item->count);
+    if (i == selItem) p->playerInv.selVector = corner;
+  }
+}
 
 Rectangle InvPicker::GetFrameRect(float scale, Rectangle rect) const {
   rect.X += static_cast<int>(alpha * 20 * scale);
@@ -211,9 +258,8 @@ void InvPicker::Draw(float scale, Rectangle rect) {
   InterfaceRender::DrawRect(frame, 0.7f * alpha, 4);
   if (category == CATEGORY_MENU) {
     p->menuMgr.Draw(s, frame);
-  } else if (items.empty()) {
-    Text::DrawText(strs[size_t(GetEmptyString(category))], frame.Center(), Color(1.0f, 1.0f, 1.0f, alpha), 0.6f * s,
-                   Text::ALIGN_CENTER, p, Text::REPLACE_ICONS_GAME);
+  } else {
+    DrawList(s, frame);
   }
 
   // The prompt strip, once fully shown.

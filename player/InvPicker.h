@@ -4,10 +4,10 @@
 // hosts the pause menu and the bestiary (CATEGORY_MENU). Every player's
 // inventory owns one. The texts of the item screens (`strs`) live here too.
 //
-// Built so far: opening, closing and fading, the lists of every kind, the
-// menu frame with its prompt strip and the cancel rules. Moving through a
-// list, its grid and information panel, and accepting an item come with the
-// item screens.
+// Built so far: opening, closing and fading, the lists of every kind with
+// their grid of pictures and the moves through it, the menu frame with its
+// prompt strip and the cancel rules. A list's information panel, mouse
+// hover and accepting an item come with the item screens.
 #include <array>
 #include <vector>
 
@@ -58,6 +58,11 @@ class InvPicker {
 
   // Fade speed per second.
   static constexpr float FADE_SPEED = 10;
+  // The item grid: columns, the cell pitch and the visible height (px at
+  // scale 1).
+  static constexpr int COLUMNS = 4;
+  static constexpr float CELL = 56;
+  static constexpr float VIEW_HEIGHT = 280;
   // The top of the frame left to the inventory screen's category heading,
   // and the prompt strip's height and gap below the frame.
   static constexpr float HEADING_HEIGHT = 36;
@@ -163,4 +168,10 @@ class InvPicker {
   // The frame's rectangle for a given inventory panel: shifted right as it
   // fades, its top left to the heading, grown on the controls page.
   Rectangle GetFrameRect(float scale, Rectangle rect) const;
+
+ private:
+  // A list's keys: the description scroll, moving through the grid.
+  void UpdateList(float frameTime);
+  // The item grid of a list, or its empty text.
+  void DrawList(float scale, const Rectangle& frame);
 };

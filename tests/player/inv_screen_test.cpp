@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "base/FrameClock.h"
 #include "base/GameState.h"
 #include "base/Loaded.h"
 #include "base/Locale.h"
@@ -21,6 +22,8 @@
 #include "player/PlayerMgr.h"
 #include "services/InputMgr.h"
 #include "services/ScrollManager.h"
+#include "services/StorageJob.h"
+#include "services/StorageJobMgr.h"
 #include "shell/GameStateManager.h"
 #include "shell/WorldReset.h"
 
@@ -51,6 +54,7 @@ class InvScreenTest : public ::testing::Test {
     P().active = true;
   }
   void TearDown() override {
+    StorageJobMgr::Reset();
     WorldReset::Reset();
     CharMgr::Shutdown();
     PlayerMgr::Reset();
@@ -186,6 +190,37 @@ TEST_F(InvScreenTest, HeadingClicksSelectACategoryAndOpenItsList) {
   EXPECT_TRUE(Inv().active);
 }
 
+TEST_F(InvScreenTest, ShoulderKeysStepTheListCategoriesAroundTheRing) {
+  struct Step {
+    int from;
+    bool Player::*key;
+    int to, kind;
+  };
+  const Step steps[] = {
+      {PlayerInv::CATEGORY_RUNES, &Player::keyCatRight, PlayerInv::CATEGORY_CONSUMABLES,
+       InvPicker::CATEGORY_USABLE_CONSUMABLES},
+      {PlayerInv::CATEGORY_CONSUMABLES, &Player::keyCatLeft, PlayerInv::CATEGORY_RUNES, InvPicker::CATEGORY_RUNES},
+      {PlayerInv::CATEGORY_MAGIC, &Player::keyCatRight, PlayerInv::CATEGORY_ARMOR, InvPicker::CATEGORY_ALL_ARMOR},
+      {PlayerInv::CATEGORY_EQUIP, &Player::keyCatRight, PlayerInv::CATEGORY_EQUIP, -1},  // not from the page
+  };
+  OpenScreen();
+  for (const Step& s : steps) {
+    Inv().selCategory = s.from;
+    Inv().InitCategory();
+    Inv().descScroll = 40;
+    P().menuMgr.Level(MenuMgr::LEVEL_PAUSE).alpha = 1;
+    Press(s.key);
+    EXPECT_EQ(Inv().selCategory, s.to) << "from " << s.from;
+    if (s.kind < 0) {
+      EXPECT_FALSE(Inv().invPicker.active);
+      continue;
+    }
+    EXPECT_EQ(Inv().invPicker.category, s.kind);
+    EXPECT_FLOAT_EQ(Inv().descScroll, 0.0f);
+    EXPECT_FLOAT_EQ(P().menuMgr.Level(MenuMgr::LEVEL_PAUSE).alpha, 0.0f) << "the menu levels' fades are zeroed";
+  }
+}
+
 TEST_F(InvScreenTest, MenuItemsOpenTheirLevelInTheFrameAndCancelComesBack) {
   struct Item {
     int item;
@@ -256,6 +291,69 @@ TEST_F(InvScreenTest, NothingMovesWithoutTheCharacterOrUnderAModalBox) {
   P().charIdx = -1;
   Press(&Player::keyRight);
   EXPECT_EQ(Inv().selItem, 0);
+}
+
+// In play from the keyboard: Escape, up to the menu row, right to the
+// settings, Enter; down to "end", Enter; Enter on "yes". One save is queued,
+// the screen closes, and the fade to black ends on the title with every
+// player's menus back at the start screen.
+TEST_F(InvScreenTest, EndingPlayFromThePauseMenuSavesAndReturnsToTheTitle) {
+  FrameClock::frameTime = FrameClock::realTime = kDt;
+  for (int i = 1; i < PlayerMgr::MAX_PLAYERS; ++i) PlayerMgr::player[i]->menuMgr.curLev = MenuMgr::LEVEL_MAIN;
+  auto frame = [this](std::initializer_list<Keys> held = {}) {
+    Frame(held);
+    GameStateManager::Update();
+  };
+  // A key typed: one frame down, one frame up.
+  auto type = [&](Keys k) {
+    frame({k});
+    frame();
+  };
+  auto wait = [&](int n) {
+    for (int i = 0; i < n; ++i) frame();
+  };
+  MenuMgr& menu = P().menuMgr;
+
+  type(Keys::Escape);
+  wait(10);
+  ASSERT_TRUE(Inv().active);
+  type(Keys::Up);
+  ASSERT_EQ(Inv().selItem, PlayerInv::ITEM_MENU_INVENTORY);
+  type(Keys::Right);
+  type(Keys::Right);
+  ASSERT_EQ(Inv().selItem, PlayerInv::ITEM_MENU_SETTINGS);
+  type(Keys::Enter);
+  ASSERT_EQ(menu.curLev, MenuMgr::LEVEL_PAUSE);
+  ASSERT_TRUE(Inv().invPicker.active);
+  wait(30);
+  ASSERT_EQ(menu.transMode, MenuMgr::TRANS_NONE) << "the pause menu has faded in";
+  for (int i = 0; i < 3; ++i) type(Keys::Down);
+  ASSERT_EQ(menu.Level(MenuMgr::LEVEL_PAUSE).selected, 3) << "end";
+  type(Keys::Enter);
+  wait(60);
+  ASSERT_EQ(menu.curLev, MenuMgr::LEVEL_END_GAME_YOU_SURE);
+  ASSERT_EQ(menu.transMode, MenuMgr::TRANS_NONE);
+  ASSERT_EQ(menu.Level(MenuMgr::LEVEL_END_GAME_YOU_SURE).selected, 0) << "yes";
+  ASSERT_EQ(StorageJobMgr::storageJob.size(), 0u);
+  type(Keys::Enter);
+
+  int saves = 0;
+  for (const auto& job : StorageJobMgr::storageJob) saves += job->job == StorageJob::JOB_WRITE_CHAR_SAVE;
+  EXPECT_EQ(saves, 1);
+  EXPECT_EQ(StorageJobMgr::storageJob.size(), 1u);
+  EXPECT_FALSE(Inv().active) << "the screen closes";
+  EXPECT_GT(GameState::quitGameFrame, 0.0f);
+  int frames = 0;
+  while (GameState::gameState == GameState::GAME_STATE_PLAYING && frames < 120) {
+    frame();
+    ++frames;
+  }
+  EXPECT_EQ(GameState::gameState, GameState::GAME_STATE_MENU_INTRO) << "the title";
+  EXPECT_GE(frames, 55) << "after a second's fade";
+  for (int i = 0; i < PlayerMgr::MAX_PLAYERS; ++i) {
+    EXPECT_EQ(PlayerMgr::player[i]->menuMgr.curLev, MenuMgr::LEVEL_PRESSSTART) << "player " << i;
+    EXPECT_EQ(PlayerMgr::player[i]->menuMgr.transMode, MenuMgr::TRANS_IN);
+  }
 }
 
 TEST(InvPickerStrings, TheTableTakesUiStringsGradesWordsAndButtonGlyphs) {

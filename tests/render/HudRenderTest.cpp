@@ -381,6 +381,13 @@ TEST_F(HudRender, InventoryEquipmentPageAndPauseFrame) {
   auto frames = [&inv](int n) {
     for (int i = 0; i < n; ++i) inv.Update(1.0f / 60);
   };
+  // One frame with a menu key pressed, then the fades.
+  auto press = [&](bool Player::*key) {
+    p.*key = true;
+    frames(1);
+    p.*key = false;
+    frames(12);
+  };
   auto draw = [&] {
     device_->Clear(kBackdrop);
     SpriteTools::BeginAlpha();
@@ -417,15 +424,35 @@ TEST_F(HudRender, InventoryEquipmentPageAndPauseFrame) {
   EXPECT_EQ(Bright(equip, panel.Right() + 10, 0, 1280, 720, 150), 0) << "the hints fit in the strip";
 
   inv.selItem = PlayerInv::ITEM_MENU_SETTINGS;
-  p.keyAccept = true;
-  frames(1);
-  p.keyAccept = false;
-  frames(12);
+  press(&Player::keyAccept);
   ASSERT_EQ(p.menuMgr.curLev, MenuMgr::LEVEL_PAUSE);
   const Image pause = draw();
   WritePng(RenderOutputDir() + "/inv_pause.png", pause);
   EXPECT_LT(cell(0, 1, pause), cell(0, 1, equip) / 2) << "the equipment page dims under the frame";
   EXPECT_GT(Bright(pause, panel.X + 20, strip, panel.Right() + 20, strip + 50, 200), 40) << "the frame's prompts";
+  // The pause menu inside the frame: its title and four entries down the
+  // left side.
+  EXPECT_GT(Bright(pause, panel.X + 40, panel.Y + 60, panel.X + 300, panel.Y + 100, 180), 30) << "the title";
+  for (int i = 0; i < 4; ++i) {
+    const int y = panel.Y + 110 + 40 * i;
+    EXPECT_GT(Bright(pause, panel.X + 40, y, panel.X + 300, y + 30, 110), 20) << "entry " << i;
+  }
+  EXPECT_EQ(Bright(pause, panel.X + 40, panel.Y + 280, panel.X + 300, panel.Y + 380, 110), 0) << "no fifth entry";
+
+  // Back on the page, the inventory item lists the usable consumables.
+  press(&Player::keyBCancel);
+  ASSERT_EQ(inv.selCategory, PlayerInv::CATEGORY_EQUIP);
+  inv.selItem = PlayerInv::ITEM_MENU_INVENTORY;
+  press(&Player::keyAccept);
+  ASSERT_EQ(inv.invPicker.category, InvPicker::CATEGORY_USABLE_CONSUMABLES);
+  ASSERT_EQ(inv.invPicker.GetItemCount(), 1);
+  const Image list = draw();
+  WritePng(RenderOutputDir() + "/inv_list.png", list);
+  // The potion's cell: the first of the grid, 32 px into the frame below the
+  // heading (the frame sits 20 px to the right once shown).
+  const int gx = panel.X + 20 + 32, gy = panel.Y + 36 + 32;
+  EXPECT_GT(Bright(list, gx + 8, gy + 8, gx + 48, gy + 48, 200), 100) << "the potion";
+  EXPECT_EQ(Bright(list, gx + 64, gy + 8, gx + 104, gy + 48, 200), 0) << "one entry only";
 }
 
 }  // namespace
