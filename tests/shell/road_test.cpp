@@ -155,8 +155,7 @@ bool Resting(int level) {
 constexpr int kMenuRowFirst = PlayerInv::ITEM_MENU_INVENTORY, kMenuRowSettings = PlayerInv::ITEM_MENU_SETTINGS;
 
 // How a person gets through the menus. The name is always typed on the
-// keyboard row (the name field takes typed keys only); opening the
-// inventory in play has no mouse way (Escape then).
+// keyboard row (the name field takes typed keys only).
 class Driver {
  public:
   virtual ~Driver() = default;
@@ -210,6 +209,7 @@ class ButtonDriver : public Driver {
 class KeyboardDriver : public ButtonDriver {
  public:
   const char* Name() const override { return "keyboard"; }
+  void Accept(RoadGame& g) override { g.TapKey(Keys::Enter); }
   void OpenInventory(RoadGame& g) override { g.TapKey(Keys::Escape); }
 
  protected:
@@ -217,14 +217,12 @@ class KeyboardDriver : public ButtonDriver {
     static constexpr Keys kKeys[] = {Keys::Up, Keys::Down, Keys::Left, Keys::Right};
     g.TapKey(kKeys[dir]);
   }
-
- public:
-  void Accept(RoadGame& g) override { g.TapKey(Keys::Enter); }
 };
 
 class GamepadDriver : public ButtonDriver {
  public:
   const char* Name() const override { return "gamepad"; }
+  void Accept(RoadGame& g) override { g.TapPad(Buttons::A); }
   void OpenInventory(RoadGame& g) override { g.TapPad(Buttons::Start); }
 
  protected:
@@ -233,9 +231,6 @@ class GamepadDriver : public ButtonDriver {
                                             Buttons::DPadRight};
     g.TapPad(kButtons[dir]);
   }
-
- public:
-  void Accept(RoadGame& g) override { g.TapPad(Buttons::A); }
 };
 
 // The mouse wherever the menus take it: the pointer goes to the entry's
@@ -482,8 +477,6 @@ class RoadSteps {
 
   // Boot screens, title, press start, main menu, the name screen.
   std::vector<Step> ToTheNameScreen() {
-    RoadGame& g = g_;
-    Driver& drive = drive_;
     const auto loadDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
     return {
         {"the boot screens give way to the title once the world is loaded", nullptr,
@@ -495,9 +488,9 @@ class RoadSteps {
          60 * 60},
         {"the title shows the press-start screen", nullptr,
          [] { return Resting(MenuMgr::LEVEL_PRESSSTART) && Menus().Level(MenuMgr::LEVEL_PRESSSTART).alpha == 1; }},
-        {"press start opens the main menu", [&] { drive.PressStart(g); },
+        {"press start opens the main menu", [this] { drive_.PressStart(g_); },
          [] { return Resting(MenuMgr::LEVEL_MAIN); }},
-        {"new game opens the name screen", [&] { drive.Choose(g, 0); },
+        {"new game opens the name screen", [this] { drive_.Choose(g_, 0); },
          [] { return Resting(MenuMgr::LEVEL_NAME_CHARACTER); }},
     };
   }
@@ -505,42 +498,24 @@ class RoadSteps {
   // The name typed, the creation screen, the class picker, venture forth:
   // the white fade into a new game.
   std::vector<Step> Creation() {
-    RoadGame& g = g_;
-    Driver& drive = drive_;
     return {
         {"the name is typed on the keyboard row",
-         [&] {
-           for (int i = 0; i < 20; ++i) g.TapKey(Keys::Back);
-           g.Type(kName);
+         [this] {
+           for (int i = 0; i < 20; ++i) g_.TapKey(Keys::Back);
+           g_.Type(kName);
          },
          [] { return Menus().createCharacter.name == kName; }},
-        {"the name accepted opens the creation screen", [&] { drive.AcceptName(g); },
+        {"the name accepted opens the creation screen", [this] { drive_.AcceptName(g_); },
          [] { return Resting(MenuMgr::LEVEL_CREATE_CHARACTER) && Menus().createCharacter.name == kName; }},
-        {"the class row opens the class picker", [&] { drive.Choose(g, 8); },
+        {"the class row opens the class picker", [this] { drive_.Choose(g_, 8); },
          [] { return Resting(MenuMgr::LEVEL_SELECT_CLASS); }},
-        {"the paladin picked returns to the creation screen", [&] { drive.Choose(g, kClass); },
+        {"the paladin picked returns to the creation screen", [this] { drive_.Choose(g_, kClass); },
          [] {
            return Resting(MenuMgr::LEVEL_CREATE_CHARACTER) && Menus().createCharacter.startingClass == kClass;
          }},
-        {"venture forth asks", [&] { drive.Choose(g, 10); },
+        {"venture forth asks", [this] { drive_.Choose(g_, 10); },
          [] { return Resting(MenuMgr::LEVEL_VENTURE_FORTH); }},
-        {"yes fades to white", [&] { drive.Choose(g, 0); },
-         [] { return Menus().transMode == MenuMgr::TRANS_ALL_OUT; }},
-    };
-  }
-
-  // The creation choices set as the creation screen leaves them, then the
-  // white fade venture forth starts (until the creation screens are in).
-  std::vector<Step> CreationChosen() {
-    return {
-        {"the creation choices made, venture forth's white fade starts",
-         [] {
-           CreateCharacter& choice = Menus().createCharacter;
-           choice.Init(Main());
-           choice.SetName(kName);
-           choice.startingClass = kClass;
-           Menus().DoSpecialTrans(MenuMgr::SPECIAL_NEW_GAME);
-         },
+        {"yes fades to white", [this] { drive_.Choose(g_, 0); },
          [] { return Menus().transMode == MenuMgr::TRANS_ALL_OUT; }},
     };
   }
@@ -548,17 +523,15 @@ class RoadSteps {
   // The new game in play with its HUD and autosave, the pause menu in the
   // inventory screen, end game, the title, the save list, the loaded game.
   std::vector<Step> PlayAndBack() {
-    RoadGame& g = g_;
-    Driver& drive = drive_;
     return {
         {"the fade ends in a new game", nullptr,
          [this] { return GameState::gameState == GameState::GAME_STATE_PLAYING && Hero(); }},
         {"the HUD draws in the demo world once the new game's fade is over", nullptr,
-         [&] { return GameState::newGameFrame <= 0 && HudCornerSprites(g) >= kHudSprites; }, 60 * 5},
+         [this] { return GameState::newGameFrame <= 0 && HudCornerSprites(g_) >= kHudSprites; }, 60 * 5},
         {"the story screen offers its skip", nullptr,
          [] { return GameState::wordsFrame > 0 && GameState::wordsFrame < 21; }},
-        {"accept shows the skip prompt", [&] { drive.Accept(g); }, [] { return GameState::wordsExitFrame >= 2; }},
-        {"accept again runs the story to its end", [&] { drive.Accept(g); },
+        {"accept shows the skip prompt", [this] { drive_.Accept(g_); }, [] { return GameState::wordsExitFrame >= 2; }},
+        {"accept again runs the story to its end", [this] { drive_.Accept(g_); },
          [] { return GameState::wordsFrame <= 0; }},
         {"the autosave reads back with the name, the class's outfit and the Vesk", nullptr,
          [this] {
@@ -569,11 +542,11 @@ class RoadSteps {
            return e.exists && e.p.name == kName && Outfit(e.c.equipment) == outfit_ && e.p.vesk == Main()->vesk &&
                   outfit_[0] == "paladin_helm";
          }},
-        {"the inventory opens", [&] { drive.OpenInventory(g); }, [] { return Main()->playerInv.active; }},
-        {"the menu row's settings open the pause menu", [&] { drive.OpenSettings(g); },
+        {"the inventory opens", [this] { drive_.OpenInventory(g_); }, [] { return Main()->playerInv.active; }},
+        {"the menu row's settings open the pause menu", [this] { drive_.OpenSettings(g_); },
          [] { return Main()->playerInv.active && Resting(MenuMgr::LEVEL_PAUSE); }},
-        {"end game asks", [&] { drive.Choose(g, 3); }, [] { return Resting(MenuMgr::LEVEL_END_GAME_YOU_SURE); }},
-        {"yes saves and returns to the title with the menus on the start screen", [&] { drive.Choose(g, 0); },
+        {"end game asks", [this] { drive_.Choose(g_, 3); }, [] { return Resting(MenuMgr::LEVEL_END_GAME_YOU_SURE); }},
+        {"yes saves and returns to the title with the menus on the start screen", [this] { drive_.Choose(g_, 0); },
          [] {
            if (GameState::gameState != GameState::GAME_STATE_MENU_INTRO) return false;
            for (const Player* p : PlayerMgr::player)
@@ -581,14 +554,14 @@ class RoadSteps {
            return Resting(MenuMgr::LEVEL_PRESSSTART);
          },
          60 * 8},
-        {"press start opens the main menu again", [&] { drive.PressStart(g); },
+        {"press start opens the main menu again", [this] { drive_.PressStart(g_); },
          [] { return Resting(MenuMgr::LEVEL_MAIN); }},
-        {"load opens the save list with the slot", [&] { drive.Choose(g, 1); },
+        {"load opens the save list with the slot", [this] { drive_.Choose(g_, 1); },
          [this] {
            return Resting(MenuMgr::LEVEL_CHAR_LIST_LEVEL) && Loaded::charSaveList->ScanDone() &&
                   Loaded::charSaveList->charSaveChar[size_t(slot_)]->exists;
          }},
-        {"the slot fades into the loaded game", [&] { drive.Choose(g, slot_); },
+        {"the slot fades into the loaded game", [this] { drive_.Choose(g_, slot_); },
          [this] { return GameState::gameState == GameState::GAME_STATE_PLAYING && Hero(); }},
         {"the hero is the saved one, at its respawn point", nullptr,
          [this] {
@@ -598,7 +571,7 @@ class RoadSteps {
                   Main()->vesk == e.p.vesk && Pack(Main()->playerInv) == Pack(e.p.playerInv) &&
                   c.loc == Main()->respawnLoc;
          }},
-        {"play goes on", [&] { g.Frames(120); },
+        {"play goes on", [this] { g_.Frames(120); },
          [this] { return GameState::gameState == GameState::GAME_STATE_PLAYING && Hero() && Hero()->hp > 0; }},
     };
   }
@@ -621,22 +594,14 @@ std::vector<Step> Join(std::initializer_list<std::vector<Step>> parts) {
   return all;
 }
 
-TEST_P(Road, FromTheBootScreensToTheNameScreen) {
+TEST_P(Road, FromTheBootScreensIntoPlayAndBack) {
   game_ = std::make_unique<RoadGame>();
   const std::unique_ptr<Driver> drive = MakeDriver(GetParam());
   RoadSteps steps(*game_, *drive);
-  const std::vector<Step> road = steps.ToTheNameScreen();
+  const std::vector<Step> road = Join({steps.ToTheNameScreen(), steps.Creation(), steps.PlayAndBack()});
   EXPECT_EQ(Walk(*game_, road), road.size());
-  // The boot screens take their 15 s at least.
+  // The boot screens alone take 15 s.
   EXPECT_GE(game_->Frames(), 15 * 60);
-}
-
-TEST_P(Road, FromANewGameIntoPlayBackToTheTitleAndIntoTheSave) {
-  game_ = std::make_unique<RoadGame>();
-  const std::unique_ptr<Driver> drive = MakeDriver(GetParam());
-  RoadSteps steps(*game_, *drive);
-  const std::vector<Step> road = Join({steps.ToTheNameScreen(), steps.CreationChosen(), steps.PlayAndBack()});
-  EXPECT_EQ(Walk(*game_, road), road.size());
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, Road, ::testing::Values("keyboard", "gamepad", "mouse"),
