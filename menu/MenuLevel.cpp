@@ -289,7 +289,7 @@ void MenuLevel::DrawTitle(Player* p, float scale, const Rectangle& dest, float m
   }
   if (showTabs) {
     const bool mouseHere = IsCurrentIdle(p, this) && !HUD::IsDialogActive(p->ID);
-    const bool keyMouse = InputMgr::IsMouseKeyboardActive(p->ID) && MouseMgr::isActive;
+    const bool keyMouse = InputMgr::IsMouseKeyboardActive(p->ID);
     const Vector2 centre[2] = {Vector2(at.X - 20 * scale, at.Y), Vector2(at.X - 20 * scale + 450 * scale, at.Y)};
     for (int side = 0; side < 2; ++side) {
       const Vector2 c = centre[side];
@@ -304,8 +304,8 @@ void MenuLevel::DrawTitle(Player* p, float scale, const Rectangle& dest, float m
         Text::DrawText(arrow, c, Color(1.0f, 1.0f, 1.0f, 0.8f * alpha), 0.85f * scale, Text::ALIGN_CENTER);
       } else {
         TextBuilder glyph(1, side == 0 ? Text::CHAR_LB : Text::CHAR_RB);
-        Text::DrawText(glyph, c, Color(1.0f, 1.0f, 1.0f, alpha), 0.65f * scale, Text::ALIGN_CENTER, p,
-                       Text::REPLACE_ICONS_MENU);
+        // The shoulder buttons' own glyphs (the menus bind no action to them).
+        Text::DrawText(glyph, c, Color(1.0f, 1.0f, 1.0f, alpha), 0.65f * scale, Text::ALIGN_CENTER);
       }
     }
     at.X += 32;

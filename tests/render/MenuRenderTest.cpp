@@ -113,6 +113,7 @@ class MenuRender : public RealBackendTest {
     PlayerMgr::player[0]->menuMgr.menuLevel[MenuMgr::LEVEL_OPTIONS] = saved_;
     PlayerMgr::Reset();
     ReleaseNotes::Reset();
+    InputMgr::Init();
     HUD::Reset();
     MouseMgr::Reset();
     Loaded::nullTex = nullptr;
@@ -250,6 +251,14 @@ TEST_F(MenuRender, TheTitleScreenLayoutTabsInfoLinesAndTheVersion) {
   EXPECT_TRUE(PlayerMgr::player[0]->keyQueueRight) << "a click on a tab queues the page key";
   EXPECT_FALSE(PlayerMgr::player[0]->keyQueueAccept);
   MouseMgr::isClick = false;
+
+  // With a pad in use the tabs show the shoulder buttons' glyphs.
+  InputMgr::inputProfile[0].keyMouseEnable = false;
+  const Image pad = DrawMenus("menu_tabs_pad");
+  EXPECT_GT(Count(pad, 0, 24, 30, 56, [&](Color c) { return c != tabs.pixels[0]; }), 20) << "the LB glyph";
+  EXPECT_NE(Count(pad, 0, 24, 30, 56, [](Color c) { return c.R > 150; }),
+            Count(tabs, 0, 24, 30, 56, [](Color c) { return c.R > 150; }))
+      << "not the arrow";
 
   // The version line is the notes' first line.
   ReleaseNotes::Read(*root_ + ReleaseNotes::PATH);
