@@ -27,6 +27,7 @@
 #include "map/layertint/LayerTintCatalog.h"
 #include "tests/render/DemoSuite.h"
 #include "tests/render/RenderSupport.h"
+#include "tests/support/AllocCounter.h"
 
 
 namespace {
@@ -163,6 +164,17 @@ TEST_F(MenuRender, APlainLevelOnTheMenuScreen) {
   EXPECT_GT(option.count, 20);
   EXPECT_EQ(Bright(shot, 0, 100, 800, 720, 100).count, 0) << "nothing left of the list";
   EXPECT_EQ(Bright(shot, 840, 0, 1280, 200, 100).count, 0) << "nothing far above the centre line";
+
+  // A warm menu frame allocates nothing.
+  MenuMgr& m = PlayerMgr::player[0]->menuMgr;
+  SpriteTools::BeginAlpha();
+  {
+    const AllocScope scope;
+    m.Draw(1.0f, Rectangle(0, 0, 1280, 720));
+    m.Update(1.0f / 60);
+    EXPECT_EQ(scope.Count(), 0);
+  }
+  SpriteTools::End();
 }
 
 TEST_F(MenuRender, TheMouseSelectsAcceptsAndTurnsOptions) {
