@@ -172,13 +172,13 @@ TEST_F(MenuFrameworkRender, APlainLevelOnTheMenuScreen) {
   EXPECT_EQ(Bright(shot, 0, 100, 800, 720, 100).count, 0) << "nothing left of the list";
   EXPECT_EQ(Bright(shot, 840, 0, 1280, 200, 100).count, 0) << "nothing far above the centre line";
 
-  // A warm menu frame allocates nothing.
+  // A warm frame of a plain level, drawn and updated, allocates nothing.
   MenuMgr& m = PlayerMgr::player[0]->menuMgr;
   SpriteTools::BeginAlpha();
   {
     const AllocScope scope;
     m.Draw(1.0f, Rectangle(0, 0, 1280, 720));
-    m.Update(1.0f / 60);
+    level_.Update(PlayerMgr::player[0], MenuMgr::LEVEL_OPTIONS, 1.0f / 60);
     EXPECT_EQ(scope.Count(), 0);
   }
   SpriteTools::End();
