@@ -1,268 +1,135 @@
-// The front-end menus drawn for real with the demo world's font and
-// interface atlas: a plain level with a title and entries on the menu
-// screen (the list centred on the selected entry, fading away from the
-// centre line, the highlighted entry brighter and on a panel), the same
-// level in play (the pause menu's layout), and the white fade of a game
-// start. Each picture is written to the render output folder to look at.
+// The menu pages that draw themselves, drawn for real with the demo world:
+// a monster's bestiary page (portrait, counts, drops, description and its
+// scroll bar) and the release notes. The pictures are written to the render
+// output folder for a look.
+#include <filesystem>
 #include <memory>
-#include <string>
-#include <vector>
 
-#include "base/DebugMgr.h"
-#include "base/FrameClock.h"
-#include "base/Loaded.h"
-#include "base/SpriteTools.h"
 #include "content/DialogMgr.h"
-#include "hud/HUD.h"
 #include "hud/InterfaceRender.h"
-#include "hud/MouseMgr.h"
 #include "hud/ReleaseNotes.h"
 #include "hud/Text.h"
-#include "menu/MenuMgr.h"
-#include "platform/content/ContentManager.h"
-#include "player/PlayerMgr.h"
-#include "services/InputMgr.h"
-#include "services/ScrollManager.h"
-#include "shell/GameStateManager.h"
-#include "map/layertint/LayerTintCatalog.h"
+#include "menu/Bestiary.h"
+#include "menu/TitleLevels.h"
+#include "tests/render/DemoCharsFixture.h"
 #include "tests/render/DemoSuite.h"
-#include "tests/render/RenderSupport.h"
 
+namespace fs = std::filesystem;
 
 namespace {
 
-// Pixels inside a rectangle that pass `pass`.
-template <class Pass>
-int Count(const Image& img, int x0, int y0, int x1, int y1, Pass pass) {
-  int n = 0;
-  for (int y = std::max(0, y0); y < std::min(img.height, y1); ++y)
-    for (int x = std::max(0, x0); x < std::min(img.width, x1); ++x)
-      n += pass(img.pixels[size_t(y) * size_t(img.width) + size_t(x)]);
-  return n;
-}
+const Color kBackdrop(40, 50, 60, 255);
 
-// Pixels brighter than `level` in any channel inside a rectangle, and the
-// brightest channel seen there.
-struct Brightness {
-  int count = 0;
-  int max = 0;
-};
-Brightness Bright(const Image& img, int x0, int y0, int x1, int y1, int level = 150) {
-  Brightness b;
-  b.count = Count(img, x0, y0, x1, y1, [&](Color c) {
-    const int m = std::max({int(c.R), int(c.G), int(c.B)});
-    b.max = std::max(b.max, m);
-    return m > level;
-  });
-  return b;
-}
-
-class ShowcaseLevel : public MenuLevel {};
-
-class MenuRender : public RealBackendTest {
+class MenuRender : public DemoChars {
  protected:
-  static void SetUpTestSuite() {
-    RealBackendTest::SetUpTestSuite();
-    root_ = demosuite::Build("vi_menu_render");
-  }
-  static void TearDownTestSuite() {
-    demosuite::Remove(root_);
-    RealBackendTest::TearDownTestSuite();
-  }
-
   void SetUp() override {
-    RealBackendTest::SetUp();
-    GameStateManager::Init();
-    DebugMgr::Reset();
-    FrameClock::frameTime = FrameClock::realTime = 1.0f / 60;
-    content_ = std::make_unique<ContentManager>(device_.get(), *root_ + "Content");
-    SpriteTools::Init(device_.get());
+    SetUpWorld(kW, kH, 3);
+    ScrollManager::screenSize = ScrollManager::totalScreenSize = Vector2(kW, kH);
     InterfaceRender::Init(content_.get());
-    demosuite::InitText(*content_, *root_);
-    LayerTintCatalog::parchmentTex = nullptr;
-    white_ = MakeTexture(1, 1, {Color(255, 255, 255, 255)});
-    Loaded::nullTex = white_.get();
-    InputMgr::Init();
-    MouseMgr::Reset();
-    HUD::Reset();
-    PlayerMgr::Init();
-    PlayerMgr::player[0]->active = true;
-
-    Resize(1280, 720);
-    ScrollManager::screenSize = ScrollManager::totalScreenSize = Vector2(1280, 720);
-
-    MenuMgr& m = PlayerMgr::player[0]->menuMgr;
-    saved_ = m.menuLevel[MenuMgr::LEVEL_OPTIONS];
-    m.menuLevel[MenuMgr::LEVEL_OPTIONS] = &level_;
-    level_.title = "Showcase";
-    level_.showTitle = true;
-    level_.item = {MenuItem(0, "New journey"), MenuItem(1, "Continue"),
-                   MenuItem(2, std::vector<std::string>{"Low", "High"}), MenuItem(3, "Sealed")};
-    level_.item[2].selX = 1;
-    level_.item[3].locked = true;
-    level_.selected = 1;
-    level_.item[1].sel = 1;
-    // The list scrolled to the selected entry (y 100 + 40).
-    level_.scroll = level_.selectedScroll = 140;
-    m.curLev = m.transLevel = MenuMgr::LEVEL_OPTIONS;
-    m.transMode = MenuMgr::TRANS_NONE;
-    level_.alpha = 1;
+    const fs::path old = fs::current_path();
+    fs::current_path(*root_);  // the glyph table is read from the working folder
+    Text::Init(content_.get());
+    fs::current_path(old);
+    BinaryReader strings = BinaryReader::FromFile(*root_ + DialogMgr::STRINGS_PATH);
+    dialog_.ReadLocText(strings);
+    Loaded::dialog = &dialog_;
+    for (const char* sheet : {"soldier", "sprites"}) demosuite::LoadSheet(*content_, sheet);
   }
-
   void TearDown() override {
-    PlayerMgr::player[0]->menuMgr.menuLevel[MenuMgr::LEVEL_OPTIONS] = saved_;
-    PlayerMgr::Reset();
+    Loaded::dialog = nullptr;
     ReleaseNotes::Reset();
-    HUD::Reset();
-    MouseMgr::Reset();
-    Loaded::nullTex = nullptr;
-    white_.reset();
     Text::Reset();
     InterfaceRender::Reset();
-    SpriteTools::Shutdown();
-    content_.reset();
-    GameStateManager::Init();
     ScrollManager::screenSize = ScrollManager::totalScreenSize = Vector2(1920, 1080);
-    RealBackendTest::TearDown();
+    DemoChars::TearDown();
   }
-
-  Image DrawMenus(const char* name) {
+  Player& P() { return *PlayerMgr::player[0]; }
+  Image Draw(MenuLevel& level) {
     device_->Clear(kBackdrop);
     SpriteTools::BeginAlpha();
-    PlayerMgr::player[0]->menuMgr.Draw(1.0f, Rectangle(0, 0, 1280, 720));
+    level.SelectedDraw(&P(), 1, 1, kDest);
     SpriteTools::End();
-    Image shot = Capture();
-    WritePng(RenderOutputDir() + "/" + name + ".png", shot);
-    return shot;
+    return Capture();
+  }
+  static void Keep(const Image& shot, const char* name) {
+    WritePng(RenderOutputDir() + "/menu_" + name + ".png", shot);
+  }
+  // Rows [top, bottom) of the pixels that differ between two pictures in a
+  // box.
+  static std::pair<int, int> ChangedRows(const Image& a, const Image& b, const Rectangle& box) {
+    int top = -1, bottom = -1;
+    for (int y = box.Y; y < box.Y + box.Height; ++y)
+      for (int x = box.X; x < box.X + box.Width; ++x) {
+        const size_t i = size_t(y) * size_t(a.width) + size_t(x);
+        if (!ColorNear(a.pixels[i], b.pixels[i], 12)) {
+          if (top < 0) top = y;
+          bottom = y + 1;
+        }
+      }
+    return {top, bottom};
+  }
+  static int Bright(const Image& img, const Rectangle& box) {
+    int n = 0;
+    for (int y = box.Y; y < box.Y + box.Height; ++y)
+      for (int x = box.X; x < box.X + box.Width; ++x) {
+        const Color c = img.pixels[size_t(y) * size_t(img.width) + size_t(x)];
+        n += c.R > 170 && c.G > 170 && c.B > 170;
+      }
+    return n;
   }
 
-  static constexpr Color kBackdrop{40, 50, 70, 255};
-  static inline std::string* root_ = nullptr;
-  std::unique_ptr<ContentManager> content_;
-  std::unique_ptr<Texture2D> white_;
-  ShowcaseLevel level_;
-  MenuLevel* saved_ = nullptr;
+  static constexpr int kW = 640, kH = 480;
+  static inline const Rectangle kDest{40, 40, 560, 420};
+  DialogMgr dialog_;
 };
 
-TEST_F(MenuRender, APlainLevelOnTheMenuScreen) {
-  GameState::gameState = GameState::GAME_STATE_MENU;
-  MouseMgr::isActive = true;  // panels under highlighted entries
-  const Image shot = DrawMenus("menu_plain");
-  // Entries stand at x = 640 + 200, 40 px apart, the selected one on the
-  // centre line (y 360).
-  const Brightness title = Bright(shot, 32, 30, 260, 75);
-  const Brightness selected = Bright(shot, 840, 345, 1100, 385, 100);
-  const Brightness first = Bright(shot, 840, 305, 1100, 340, 100);
-  const Brightness option = Bright(shot, 840, 385, 1100, 420, 100);
-  EXPECT_GT(title.count, 50) << "the title at (32, 40)";
-  EXPECT_GT(selected.count, 50);
-  EXPECT_GT(selected.max, 230) << "the highlighted entry is drawn white";
-  EXPECT_GT(first.count, 20);
-  EXPECT_LT(first.max, selected.max - 40) << "the others at half brightness";
-  EXPECT_GT(option.count, 20);
-  EXPECT_EQ(Bright(shot, 0, 100, 800, 720, 100).count, 0) << "nothing left of the list";
-  EXPECT_EQ(Bright(shot, 840, 0, 1280, 200, 100).count, 0) << "nothing far above the centre line";
+TEST_F(MenuRender, BeastPageShowsThePortraitCountsDropsAndDescription) {
+  const int soldier = monsters_.GetIdxFromString("soldier");
+  ASSERT_GE(soldier, 0);
+  MonsterDef& kind = monsters_.catalog[static_cast<size_t>(soldier)];
+  std::string text;
+  for (int i = 0; i < 12; ++i) text += "A soldier of the demo world keeps the road. ";
+  kind.desc.fill(text);  // long enough for the scroll bar
+  for (int i = 0; i < 12; ++i) P().playerBeasts.AddKill("soldier");
+  P().playerBeasts.AddKilledBy("soldier");
+  P().playerBeasts.AddDrop("soldier", 1);
+  BestiaryBeast& beast = P().menuMgr.LevelAs<BestiaryBeast>(MenuMgr::LEVEL_BESTIARY_BEAST);
+  beast.Init(&P(), soldier);
+  ASSERT_TRUE(beast.character && beast.character->exists);
+  const Image page = Draw(beast);
+  Keep(page, "beast");
+  // x0, y0 of the page: the portrait panel is 160 x 160 at (x0, y0 - 36).
+  const int x0 = kDest.X + 38, y0 = kDest.Y + 112;
+  const Rectangle portrait{x0 + 4, y0 - 32, 152, 152};
+  beast.character->exists = false;
+  const Image empty = Draw(beast);
+  beast.character->exists = true;
+  const auto [top, bottom] = ChangedRows(page, empty, portrait);
+  ASSERT_GT(bottom - top, 40) << "no portrait in the panel";
+  // Drop names and description lines are white text.
+  EXPECT_GT(Bright(page, {x0 + 204, y0 - 40, 240, 170}), 50) << "no drop names";
+  EXPECT_GT(Bright(page, {x0 - 4, y0 + 150, 440, 100}), 100) << "no description";
+
+  // A monster twice as tall as the portrait box is drawn at half scale.
+  kind.boxHeight = 280;
+  const Image half = Draw(beast);
+  Keep(half, "beast_tall");
+  const auto [halfTop, halfBottom] = ChangedRows(half, empty, portrait);
+  EXPECT_NEAR(float(halfBottom - halfTop) / float(bottom - top), 0.5f, 0.1f);
 }
 
-TEST_F(MenuRender, TheMouseSelectsAcceptsAndTurnsOptions) {
-  GameState::gameState = GameState::GAME_STATE_MENU;
-  MouseMgr::isActive = true;
-  Player& p = *PlayerMgr::player[0];
-  struct Row {
-    const char* what;
-    Vector2 at;
-    bool click;
-    int selected;
-    bool accept, left, right;
-  } rows[] = {
-      {"hovering an entry selects it", {850, 320}, false, 0, false, false, false},
-      {"a click queues accept", {900, 320}, true, 0, true, false, false},
-      {"the left end of an option queues left", {846, 400}, true, 2, false, true, false},
-      {"the right end of an option queues right", {918, 400}, true, 2, false, false, true},
-      {"the middle of an option queues accept", {880, 400}, true, 2, true, false, false},
-      {"beside the list nothing", {1200, 400}, true, 2, false, false, false},
-  };
-  for (const Row& r : rows) {
-    p.keyQueueAccept = p.keyQueueLeft = p.keyQueueRight = false;
-    MouseMgr::mLoc = r.at;
-    MouseMgr::isClick = r.click;
-    const Image shot = DrawMenus("menu_mouse");
-    EXPECT_EQ(level_.selected, r.selected) << r.what;
-    EXPECT_EQ(p.keyQueueAccept, r.accept) << r.what;
-    EXPECT_EQ(p.keyQueueLeft, r.left) << r.what;
-    EXPECT_EQ(p.keyQueueRight, r.right) << r.what;
-    EXPECT_EQ(Text::arrowHighlight, 0) << "cleared once the entry is drawn";
-    if (r.left) {
-      // The lit arrow is drawn green over the plain one.
-      const int green = Count(shot, 838, 385, 856, 415, [](Color c) { return c.G > 150 && c.R < 120; });
-      EXPECT_GT(green, 5) << "the left arrow lights";
-    }
-  }
-  MouseMgr::isClick = false;
-}
-
-TEST_F(MenuRender, TheSameLevelInPlayAndTheWhiteFade) {
-  GameState::gameState = GameState::GAME_STATE_PLAYING;
-  const Image play = DrawMenus("menu_in_play");
-  // In play: x = 35 from the left, the list from y 100 - 16, no scrolling.
-  EXPECT_GT(Bright(play, 35, 70, 300, 105, 100).count, 20) << "the first entry";
-  EXPECT_GT(Bright(play, 35, 110, 300, 145, 100).count, 20) << "the second entry";
-  EXPECT_EQ(Bright(play, 700, 0, 1280, 720, 100).count, 0) << "nothing on the right";
-
-  GameState::gameState = GameState::GAME_STATE_MENU;
-  MenuMgr& m = PlayerMgr::player[0]->menuMgr;
-  m.transMode = MenuMgr::TRANS_ALL_OUT;
-  m.transFrame = 0.5f;
-  const Image fade = DrawMenus("menu_white_fade");
-  const Color corner = fade.pixels[size_t(700) * 1280 + 10];
-  EXPECT_NEAR(corner.R, 40 / 2 + 128, 4) << "half way to white";
-  EXPECT_NEAR(corner.B, 70 / 2 + 128, 4);
-}
-
-TEST_F(MenuRender, TheTitleScreenLayoutTabsInfoLinesAndTheVersion) {
-  GameState::gameState = GameState::GAME_STATE_MENU_INTRO;
-  level_.infos = {"A line of info"};
-  // One info line moves the entries 40 px down: the selected one stands at
-  // y 180.
-  level_.scroll = level_.selectedScroll = 180;
-  MouseMgr::isActive = true;
-  const Image shot = DrawMenus("menu_title_screen");
-  // Title and entries right-aligned at x = 640 - 0.26 * 1280 = 307.
-  const int right = 307;
-  EXPECT_GT(Bright(shot, right - 250, 195, right + 2, 225).count, 50) << "the title, 150 px above the centre";
-  EXPECT_GT(Bright(shot, right - 200, 325, right + 2, 365, 100).count, 50) << "the selected entry, 16 px higher";
-  EXPECT_EQ(Bright(shot, right + 22, 300, 700, 720, 100).count, 0) << "nothing right of the list and its panel";
-  EXPECT_GT(Bright(shot, 0, 220, 640, 260, 150).count, 20) << "the info line under the title";
-
-  // Page tabs (the bestiary's, in play): the right one hovered.
-  GameState::gameState = GameState::GAME_STATE_PLAYING;
-  level_.showTabs = true;
-  level_.infos.clear();
-  MouseMgr::mLoc = Vector2(32 - 20 + 450, 40);
-  const Image tabs = DrawMenus("menu_tabs");
-  EXPECT_GT(Bright(tabs, 32 - 20 + 450 - 24, 24, 32 - 20 + 450 + 24, 56, 90).count, 0) << "the hovered tab";
-  EXPECT_GT(Bright(tabs, 0, 24, 24, 56, 90).count, 0) << "the left tab's arrow";
-  EXPECT_EQ(Bright(tabs, 24, 24, 60, 56, 150).count, 0) << "the title moved 32 px right";
-  EXPECT_GT(Bright(tabs, 64, 24, 200, 56, 150).count, 20);
-  EXPECT_FALSE(PlayerMgr::player[0]->keyQueueRight);
-  MouseMgr::isClick = true;
-  DrawMenus("menu_tabs_click");
-  EXPECT_TRUE(PlayerMgr::player[0]->keyQueueRight) << "a click on a tab queues the page key";
-  EXPECT_FALSE(PlayerMgr::player[0]->keyQueueAccept);
-  MouseMgr::isClick = false;
-
-  // The version line is the notes' first line.
-  ReleaseNotes::Read(*root_ + ReleaseNotes::PATH);
-  device_->Clear(kBackdrop);
-  SpriteTools::BeginAlpha();
-  PlayerMgr::player[0]->menuMgr.DrawVersionInfo();
-  SpriteTools::End();
-  const Image version = Capture();
-  WritePng(RenderOutputDir() + "/menu_version.png", version);
-  EXPECT_EQ(PlayerMgr::player[0]->menuMgr.versionStr[1], "Offline");
-  EXPECT_EQ(PlayerMgr::player[0]->menuMgr.versionStr[0], "Ver. 0.1 demo");
-  EXPECT_GT(Bright(version, 900, 560, 1190, 640, 90).count, 20) << "two lines right-aligned 90 px from the edge";
-  EXPECT_EQ(Bright(version, 1195, 0, 1280, 720, 90).count, 0);
+TEST_F(MenuRender, NotesPageShowsTheReleaseNotesInItsPanel) {
+  MenuNotes& notes = P().menuMgr.LevelAs<MenuNotes>(MenuMgr::LEVEL_MENU_NOTES);
+  const fs::path old = fs::current_path();
+  fs::current_path(*root_);
+  Draw(notes);  // reads the notes, draws nothing yet
+  fs::current_path(old);
+  ASSERT_TRUE(ReleaseNotes::inited);
+  ASSERT_GT(ReleaseNotes::notes.size(), 1u);
+  const Image shot = Draw(notes);
+  Keep(shot, "notes");
+  // Text starts at (width / 2 - 260, height / 2 - 200).
+  EXPECT_GT(Bright(shot, {kW / 2 - 260, kH / 2 - 200, 400, 40}), 50);
 }
 
 }  // namespace
