@@ -99,7 +99,6 @@ const std::string& NameIn(const Table& table, int idx, Get get) {
 }
 
 TextBuilder& Scratch(std::string_view utf8) { return CC::LineText(utf8); }
-Rectangle RectAt(Vector2 at, float w, float h) { return CC::RectAt(at, w, h); }
 
 // Hovering `box` while `level` is current selects entry `entry`; a click
 // accepts it.

@@ -145,6 +145,9 @@ class CreateCharacter : public MenuLevel {
   // Renders the preview picture (before the menu pass, outside any batch);
   // the device's target is restored afterwards.
   void Prepare(Player* p, GraphicsDevice* device);
+  // Forgets the picture (with the device that holds it); the next Prepare
+  // makes it again.
+  void ReleaseTarg() { charTarg.ptr.reset(); }
 
   // The corner ornament mirrored into the four corners of `rect`.
   static void DrawOrnaments(const Rectangle& rect, float scale, float alpha);

@@ -14,6 +14,7 @@
 #include "menu/ClassCatalog.h"
 #include "menu/CreateCharacter.h"
 #include "menu/CreateLevels.h"
+#include "menu/CreatePickers.h"
 #include "menu/MenuMgr.h"
 #include "player/PlayerChallenges.h"
 #include "hud/MouseMgr.h"
@@ -92,7 +93,7 @@ TEST_F(CreateScreens, EveryPickerStartsOnItsCurrentChoice) {
   cc->startingSupplies = 2;
   const std::pair<int, int> cases[] = {
       {CC::SEX, 1},   {CC::HAIR, 7},   {CC::BEARD, 3},    {CC::EYE_COLOR, 4},
-      {CC::SKIN, 11}, {CC::CLASS, 6}, {CC::SUPPLIES, 2}, {CC::NAME, 0},
+      {CC::SKIN, 11}, {CC::CLASS, 6}, {CC::SUPPLIES, 2}, {CC::NAME, 0}, {CC::CHALLENGES, 0},
   };
   for (const auto& [entry, expected] : cases) {
     const int lev = cc->PickerFor(entry);
@@ -187,6 +188,21 @@ TEST_F(CreatePreview, AWeaponInTheOffHandIsMarkedAsOne) {
   EXPECT_EQ(eq.hair, 9);
   EXPECT_EQ(eq.eyeColor, 3);
   EXPECT_EQ(eq.skinClass, 1);
+}
+
+TEST_F(CreatePreview, TheQuestionsKeepThePreviewRunningAndInitClearsTheSummary) {
+  for (int lev : {MM::LEVEL_VENTURE_FORTH, MM::LEVEL_CANCEL_CREATE}) {
+    cc->startingClass = ClassCatalog::CLASS_PALADIN;
+    cc->needsEquipmentUpdate = true;
+    p->menuMgr.Level(lev).SelectedUpdate(p, 1.0f / 60);
+    EXPECT_FALSE(cc->needsEquipmentUpdate) << lev;
+    EXPECT_EQ(cc->createChar->equipment.helm.catalogIdx, Idx("paladin_helm")) << lev;
+    cc->startingClass = ClassCatalog::CLASS_KNIGHT;
+  }
+  auto& challenges = p->menuMgr.LevelAs<SelectChallenge>(MM::LEVEL_CHALLENGE_OPTIONS);
+  challenges.summary = {u"No healing"};
+  cc->Init(p);
+  EXPECT_TRUE(challenges.summary.empty());
 }
 
 TEST_F(CreatePreview, ThePlayerTakesTheClassLevelAndNodes) {

@@ -59,7 +59,7 @@ class CreateScreensRender : public DemoChars {
     cc_->Init(p_);
   }
   void TearDown() override {
-    cc_->charTarg.ptr.reset();
+    cc_->ReleaseTarg();
     cc_->createChar.ptr.reset();
     CharCapeVertexBufferDraw::Shutdown();
     CharRobeVertexBufferDraw::Shutdown();
