@@ -133,10 +133,21 @@ void CreatePicker::Cancel(Player* p, int) {
   p->menuMgr.DoLevelTrans(MenuMgr::LEVEL_CREATE_CHARACTER);
 }
 
+void CreatePicker::SyncOnOpen(Player* p) {
+  if (!p) return;
+  if (!Idle(p)) {
+    synced = false;
+  } else if (!synced) {
+    synced = true;
+    if (choice) selected = p->menuMgr.createCharacter.*choice;
+  }
+}
+
 void CreatePicker::SelectedUpdate(Player* p, float frameTime) {
   MenuLevel::SelectedUpdate(p, frameTime);
   RefreshItems();
   if (!p) return;
+  SyncOnOpen(p);
   CreateCharacter& cc = p->menuMgr.createCharacter;
   const bool changed = ApplySelection(p);
   cc.SelectedUpdate(p, frameTime);
@@ -251,8 +262,11 @@ void GridPicker::DrawPicker(Player* p, float alpha, float scale, const Rectangle
   for (int i = 0; i < EntryCount() && i < static_cast<int>(item.size()); ++i) {
     const Rectangle r = EntryRect(i, scale, dest);
     const float sel = item[static_cast<size_t>(i)].sel;
-    InterfaceRender::DrawRect(r, (0.5f + 0.5f * sel) * alpha, 1);
-    if (sel > 0) InterfaceRender::DrawRect(r, sel * alpha, 0);
+    // A panel reaches 10 px beyond its box: kept inside the cell, the
+    // frames of neighbouring cells meet instead of overlapping.
+    const Rectangle frame = Grow(r, -10);
+    InterfaceRender::DrawRect(frame, (0.5f + 0.5f * sel) * alpha, 1);
+    if (sel > 0) InterfaceRender::DrawRect(frame, sel * alpha, 0);
     const Vector2 centre(r.X + r.Width / 2.0f, r.Y + r.Height / 2.0f);
     DrawCell(cc, i, centre, alpha, scale);
     Color swatch;
@@ -392,6 +406,7 @@ int SelectSkin::Navigate(int from, Vector2 dir) {
 }
 
 void SelectSkin::SelectedUpdate(Player* p, float frameTime) {
+  SyncOnOpen(p);
   if (p && Idle(p)) {
     const MenuKeys& keys = p->menuMgr.keys;
     const int id = p->ID;
@@ -440,17 +455,15 @@ Rectangle SelectName::EntryRect(int, float scale, const Rectangle& dest) const {
 }
 
 void SelectName::SelectedUpdate(Player* p, float frameTime) {
+  // Typing starts once the field has faded in; the keys of the fade's
+  // frames (the press that opened the field) do not type.
   const KeyboardState keys = Keyboard::GetState();
-  // The keys that opened the field do not type.
-  if (!wasCurrent) lastKeys = keys;
-  wasCurrent = true;
-  if (p) NameCharacter::UpdateName(p, keys, lastKeys, true, false);
+  if (p && Idle(p)) NameCharacter::UpdateName(p, keys, lastKeys, true, false);
   lastKeys = keys;
   CreatePicker::SelectedUpdate(p, frameTime);
 }
 
 void SelectName::DrawPicker(Player* p, float alpha, float scale, const Rectangle& dest) {
-  if (!IsCurrent(p, this)) wasCurrent = false;
   if (!p) return;
   const Rectangle r = EntryRect(0, scale, dest);
   InterfaceRender::DrawRect(r, alpha, 0);
