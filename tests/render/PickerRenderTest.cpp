@@ -112,6 +112,16 @@ class PickerRender : public RealBackendTest {
       }
     return n;
   }
+  // Pixels inside the box with a channel above `level`.
+  static int Bright(const Image& img, const Rectangle& r, int level = 150) {
+    int n = 0;
+    for (int y = r.Y; y < r.Bottom(); ++y)
+      for (int x = r.X; x < r.Right(); ++x) {
+        const Color c = img.pixels[size_t(y) * size_t(img.width) + size_t(x)];
+        n += c.R > level || c.G > level || c.B > level;
+      }
+    return n;
+  }
   // Pixels inside the box that differ from the backdrop.
   static int Drawn(const Image& img, const Rectangle& r) {
     int n = 0;
@@ -168,6 +178,35 @@ TEST_F(PickerRender, SkinMapShowsTheMapAndLightsTheChosenMarker) {
     const Color c = centre(i);
     EXPECT_GT(c.R, c.G + 50) << i;
   }
+}
+
+TEST_F(PickerRender, ClassListAndChallengesShowTheirRows) {
+  auto& classes = p_->menuMgr.LevelAs<SelectClass>(MenuMgr::LEVEL_SELECT_CLASS);
+  const Image list = Draw(MenuMgr::LEVEL_SELECT_CLASS, "picker_class");
+  // Every class's name in its row (grey, the highlighted one white); the
+  // row's far end is empty.
+  for (int i = 0; i < ClassCatalog::TOTAL_STARTING_CLASSES; ++i) {
+    const Rectangle r = classes.EntryRect(i, kScale, kDest);
+    EXPECT_GT(Bright(list, Rectangle(r.X + 8, r.Y + 6, 120, r.Height - 12), 115), 20) << "class " << i;
+    EXPECT_EQ(Bright(list, Rectangle(r.X + 150, r.Y + 6, 40, r.Height - 12), 115), 0) << "class " << i;
+  }
+  const Rectangle first = classes.EntryRect(0, kScale, kDest);
+  EXPECT_GT(Bright(list, Rectangle(first.X + 8, first.Y + 6, 120, first.Height - 12), 220), 20);
+
+  auto& ch = p_->menuMgr.LevelAs<SelectChallenge>(MenuMgr::LEVEL_CHALLENGE_OPTIONS);
+  p_->challenge.category[PlayerChallenges::CATEGORY_ARMOR].activeChallenge = 0;
+  ch.Init(p_.get());
+  const Image shot = Draw(MenuMgr::LEVEL_CHALLENGE_OPTIONS, "picker_challenges");
+  // The list ends at the challenges box's top; the active row's box is ticked.
+  ASSERT_EQ(ch.EntryCount(), 7);
+  EXPECT_EQ(ch.EntryRect(6, kScale, kDest).Bottom(), 540 + 100);
+  auto tick = [&](int i) {
+    const Rectangle r = ch.EntryRect(i, kScale, kDest);
+    return Bright(shot, Rectangle(r.X + 14, r.Y + 12, 12, 12), 200);
+  };
+  EXPECT_GT(tick(4), 100);
+  EXPECT_EQ(tick(3), 0);
+  EXPECT_EQ(tick(5), 0);
 }
 
 }  // namespace
