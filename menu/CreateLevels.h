@@ -7,11 +7,12 @@ class NameCharacter : public MenuLevel {
  public:
   NameCharacter();
   // The shared name editor: applies the keys pressed this frame to the
-  // creation level's name (also used by the name picker). Empty until the
-  // name screen is built.
-  static void UpdateName(Player* p, const KeyboardState& keys, const KeyboardState& lastKeys, bool focused,
-                         bool onNameScreen) {
-    (void)p, (void)keys, (void)lastKeys, (void)focused, (void)onNameScreen;
+  // creation level's name (also used by the name picker); true when Enter
+  // returned to the creation screen. Empty until the name screen is built.
+  static bool UpdateName(Player* p, const KeyboardState& keys, const KeyboardState& last, bool focused,
+                         bool nameScreen) {
+    (void)p, (void)keys, (void)last, (void)focused, (void)nameScreen;
+    return false;
   }
 };
 
