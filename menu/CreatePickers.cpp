@@ -48,6 +48,11 @@ Rectangle Union(const Rectangle& a, const Rectangle& b) {
 
 Rectangle Grow(const Rectangle& r, int by) { return Rectangle(r.X - by, r.Y - by, r.Width + 2 * by, r.Height + 2 * by); }
 
+// A panel reaches 10 px beyond the box it is given: the box to give for a
+// panel that covers `r` exactly (neighbouring cells' frames meet instead of
+// overlapping).
+Rectangle PanelIn(const Rectangle& r) { return Grow(r, -10); }
+
 std::string Loc(int id) { return LocStrings::GetLocString(id); }
 
 template <class T>
@@ -133,10 +138,21 @@ void CreatePicker::Cancel(Player* p, int) {
   p->menuMgr.DoLevelTrans(MenuMgr::LEVEL_CREATE_CHARACTER);
 }
 
+void CreatePicker::SyncOnOpen(Player* p) {
+  if (!p) return;
+  if (!Idle(p)) {
+    synced = false;
+  } else if (!synced) {
+    synced = true;
+    if (choice) selected = p->menuMgr.createCharacter.*choice;
+  }
+}
+
 void CreatePicker::SelectedUpdate(Player* p, float frameTime) {
   MenuLevel::SelectedUpdate(p, frameTime);
   RefreshItems();
   if (!p) return;
+  SyncOnOpen(p);
   CreateCharacter& cc = p->menuMgr.createCharacter;
   const bool changed = ApplySelection(p);
   cc.SelectedUpdate(p, frameTime);
@@ -186,7 +202,7 @@ void ListPicker::DrawPicker(Player*, float alpha, float scale, const Rectangle& 
   for (int i = 0; i < EntryCount() && i < static_cast<int>(item.size()); ++i) {
     const Rectangle r = EntryRect(i, scale, dest);
     const float sel = item[static_cast<size_t>(i)].sel;
-    if (sel > 0) InterfaceRender::DrawRect(r, sel * alpha, 1);
+    if (sel > 0) InterfaceRender::DrawRect(PanelIn(r), sel * alpha, 1);
     const float b = std::min(1.0f, 0.5f + 0.6f * sel);
     const float maxLen = MaxTextLength();
     DrawLabel(EntryName(i), Vector2(r.X + 10 * scale, r.Y + r.Height / 2.0f), Color(b, b, b, alpha), 0.55f * scale,
@@ -251,8 +267,9 @@ void GridPicker::DrawPicker(Player* p, float alpha, float scale, const Rectangle
   for (int i = 0; i < EntryCount() && i < static_cast<int>(item.size()); ++i) {
     const Rectangle r = EntryRect(i, scale, dest);
     const float sel = item[static_cast<size_t>(i)].sel;
-    InterfaceRender::DrawRect(r, (0.5f + 0.5f * sel) * alpha, 1);
-    if (sel > 0) InterfaceRender::DrawRect(r, sel * alpha, 0);
+    const Rectangle frame = PanelIn(r);
+    InterfaceRender::DrawRect(frame, (0.5f + 0.5f * sel) * alpha, 1);
+    if (sel > 0) InterfaceRender::DrawRect(frame, sel * alpha, 0);
     const Vector2 centre(r.X + r.Width / 2.0f, r.Y + r.Height / 2.0f);
     DrawCell(cc, i, centre, alpha, scale);
     Color swatch;
@@ -392,6 +409,7 @@ int SelectSkin::Navigate(int from, Vector2 dir) {
 }
 
 void SelectSkin::SelectedUpdate(Player* p, float frameTime) {
+  SyncOnOpen(p);
   if (p && Idle(p)) {
     const MenuKeys& keys = p->menuMgr.keys;
     const int id = p->ID;
@@ -440,21 +458,19 @@ Rectangle SelectName::EntryRect(int, float scale, const Rectangle& dest) const {
 }
 
 void SelectName::SelectedUpdate(Player* p, float frameTime) {
+  // Typing starts once the field has faded in; the keys of the fade's
+  // frames (the press that opened the field) do not type.
   const KeyboardState keys = Keyboard::GetState();
-  // The keys that opened the field do not type.
-  if (!wasCurrent) lastKeys = keys;
-  wasCurrent = true;
-  if (p) NameCharacter::UpdateName(p, keys, lastKeys, true, false);
+  if (p && Idle(p)) NameCharacter::UpdateName(p, keys, lastKeys, true, false);
   lastKeys = keys;
   CreatePicker::SelectedUpdate(p, frameTime);
 }
 
 void SelectName::DrawPicker(Player* p, float alpha, float scale, const Rectangle& dest) {
-  if (!IsCurrent(p, this)) wasCurrent = false;
   if (!p) return;
   const Rectangle r = EntryRect(0, scale, dest);
-  InterfaceRender::DrawRect(r, alpha, 0);
-  InterfaceRender::DrawRect(r, alpha, 1);
+  InterfaceRender::DrawRect(PanelIn(r), alpha, 0);
+  InterfaceRender::DrawRect(PanelIn(r), alpha, 1);
   const CreateCharacter& cc = p->menuMgr.createCharacter;
   TextBuilder name = Text::FromUtf8(cc.nameStr);
   const float size = 0.55f * scale;
@@ -551,16 +567,16 @@ void SelectChallenge::DrawPicker(Player* p, float alpha, float scale, const Rect
     while (end < entries.size() && entries[end].first == entries[i].first) ++end;
     const Rectangle first = EntryRect(static_cast<int>(i), scale, dest);
     const Rectangle last = EntryRect(static_cast<int>(end - 1), scale, dest);
-    InterfaceRender::DrawRect(Union(first, last), 0.5f * alpha, 1);
+    InterfaceRender::DrawRect(PanelIn(Union(first, last)), 0.5f * alpha, 1);
     i = end;
   }
   for (size_t i = 0; i < entries.size(); ++i) {
     const Rectangle r = EntryRect(static_cast<int>(i), scale, dest);
     const float sel = i < item.size() ? item[i].sel : 0.0f;
-    if (sel > 0) InterfaceRender::DrawRect(r, sel * alpha, 0);
+    if (sel > 0) InterfaceRender::DrawRect(PanelIn(r), sel * alpha, 0);
     const int box = static_cast<int>(32 * scale);
     const Rectangle check(r.X + static_cast<int>(4 * scale), r.Y + (r.Height - box) / 2, box, box);
-    InterfaceRender::DrawRect(check, alpha, 1);
+    InterfaceRender::DrawRect(PanelIn(check), alpha, 1);
     const auto [c, o] = entries[i];
     if (p->challenge.category[static_cast<size_t>(c)].activeChallenge == o)
       DrawAtlas(InterfaceRender::BAR_MID_CELL, Vector2(check.X + box / 2.0f, check.Y + box / 2.0f),

@@ -47,11 +47,16 @@ class CreatePicker : public MenuLevel {
   CreatePicker(int CreateCharacter::*choice, bool changesEquipment);
   // The entries follow the catalogue (built once it is loaded).
   void RefreshItems();
+  // On the first idle frame after the picker opened, the selection is the
+  // current choice again (a fade-in may have held the list on its first
+  // entry).
+  void SyncOnOpen(Player* p);
   virtual void DrawPicker(Player* p, float alpha, float scale, const Rectangle& dest) = 0;
 
   int CreateCharacter::*choice;
   // A change rebuilds the preview's equipment and settles its cloth.
   bool changesEquipment;
+  bool synced = false;
 };
 
 // Rows of 36 px, 200 wide, from a corner placed by the picker.
@@ -206,7 +211,6 @@ class SelectName : public CreatePicker {
  private:
   // The keyboard as of the last frame the field was current.
   KeyboardState lastKeys{};
-  bool wasCurrent = false;
 };
 
 class SelectBeard : public GridPicker {

@@ -54,10 +54,13 @@ class PickerTest : public ::testing::Test {
   T& Picker(int level) {
     return p_->menuMgr.LevelAs<T>(level);
   }
-  // Picker `level` is current and the menus are idle.
+  // Picker `level` opens: a frame of its fade-in, then one idle frame.
   void Open(int level) {
     p_->menuMgr.curLev = level;
+    p_->menuMgr.transMode = MenuMgr::TRANS_IN;
+    Picker(level).SelectedUpdate(p_.get(), 1 / 60.0f);
     p_->menuMgr.transMode = MenuMgr::TRANS_NONE;
+    Picker(level).SelectedUpdate(p_.get(), 1 / 60.0f);
   }
   // The pointer at `point`, clicking or not.
   static void Pointer(Vector2 point, bool click) {
@@ -119,6 +122,23 @@ TEST_F(PickerTest, IdlePickersWriteTheirChoiceAndOnlyClassAndSuppliesRebuildTheC
     cc().needsEquipmentUpdate = false;
     EXPECT_FALSE(picker.ApplySelection(p_.get()));
     EXPECT_FALSE(cc().needsEquipmentUpdate);
+  }
+}
+
+TEST_F(PickerTest, APickerOpensOnTheCurrentChoiceEvenWhenItsFadeHeldTheFirstEntry) {
+  for (const PickerCase& c : kPickers) {
+    SCOPED_TRACE(c.level);
+    cc().*c.choice = c.value;
+    CreatePicker& picker = Picker(c.level);
+    p_->menuMgr.curLev = c.level;
+    p_->menuMgr.transMode = MenuMgr::TRANS_IN;
+    picker.selected = 0;  // the fade-in holds the list on its first entry
+    picker.SelectedUpdate(p_.get(), 1 / 60.0f);
+    EXPECT_EQ(cc().*c.choice, c.value);
+    p_->menuMgr.transMode = MenuMgr::TRANS_NONE;
+    picker.SelectedUpdate(p_.get(), 1 / 60.0f);
+    EXPECT_EQ(picker.selected, c.value);
+    EXPECT_EQ(cc().*c.choice, c.value);
   }
 }
 

@@ -9,6 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include "base/FileMgr.h"
+#include "base/Loaded.h"
+#include "content/DialogMgr.h"
+#include "hud/InterfaceRender.h"
 #include "hud/Text.h"
 #include "platform/content/ContentManager.h"
 #include "services/Textures.h"
@@ -56,6 +60,17 @@ inline void InitText(ContentManager& content, const std::string& root) {
   std::filesystem::current_path(root);
   Text::Init(&content);
   std::filesystem::current_path(old);
+}
+
+// The interface atlas, the font (its glyph table is read from the working
+// folder) and the UI strings of the demo world at `root`, into `dialog`,
+// which becomes the loaded one.
+inline void LoadInterface(ContentManager& content, const std::string& root, DialogMgr& dialog) {
+  InterfaceRender::Init(&content);
+  InitText(content, root);
+  BinaryReader strings = BinaryReader::FromFile(root + DialogMgr::STRINGS_PATH);
+  dialog.ReadLocText(strings);
+  Loaded::dialog = &dialog;
 }
 
 }  // namespace demosuite

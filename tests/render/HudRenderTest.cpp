@@ -112,18 +112,8 @@ class HudRender : public RealBackendTest {
     FrameClock::frameTime = FrameClock::realTime = 1.0f / 60;
     content_ = std::make_unique<ContentManager>(device_.get(), *root_ + "Content");
     SpriteTools::Init(device_.get());
-    InterfaceRender::Init(content_.get());
-    {
-      // The glyph table is read from the working folder.
-      const fs::path old = fs::current_path();
-      fs::current_path(*root_);
-      Text::Init(content_.get());
-      fs::current_path(old);
-    }
     dialog_ = std::make_unique<DialogMgr>();
-    BinaryReader strings = BinaryReader::FromFile(*root_ + DialogMgr::STRINGS_PATH);
-    dialog_->ReadLocText(strings);
-    Loaded::dialog = dialog_.get();
+    demosuite::LoadInterface(*content_, *root_, *dialog_);
     PlayerStats::Init();
     LevelMgr::Init();
     Textures::Init(content_.get(), *root_);
