@@ -222,7 +222,8 @@ void MenuLevel::Draw(Player* p, float scale, const Rectangle& dest) {
   const bool panels = playing || (MouseMgr::isActive && p->menuMgr.menuLevel[0] != this);
   const float infoShift = infos.empty() ? 0 : 20 + 20 * static_cast<float>(infos.size());
   const float size = 0.55f * scale;
-  TextBuilder text;
+  // Reused every frame: drawing a menu allocates nothing once warm.
+  static TextBuilder text;
   for (size_t i = 0; i < item.size(); ++i) {
     MenuItem& it = item[i];
     float y = static_cast<float>(dest.Y) + 100 + infoShift + 40 * static_cast<float>(i);
@@ -245,7 +246,8 @@ void MenuLevel::Draw(Player* p, float scale, const Rectangle& dest) {
       a = off <= 75 ? alpha : off >= 125 ? 0.0f : alpha * (125 - off) / 50;
     }
     const bool hasText = it.selX >= 0 && it.selX < static_cast<int>(it.str.size());
-    text = Text::FromUtf8(it.locked ? it.lockStr : hasText ? it.str[size_t(it.selX)] : std::string());
+    Text::FromUtf8(it.locked ? it.lockStr : hasText ? std::string_view(it.str[size_t(it.selX)]) : std::string_view(),
+                   text);
 
     // The hit box: a wide row in play, fitted to the text elsewhere.
     Rectangle box(static_cast<int>(x - 24), static_cast<int>(y - 20), static_cast<int>(484 * scale),
@@ -289,7 +291,7 @@ void MenuLevel::DrawTitle(Player* p, float scale, const Rectangle& dest, float m
   }
   if (showTabs) {
     const bool mouseHere = IsCurrentIdle(p, this) && !HUD::IsDialogActive(p->ID);
-    const bool keyMouse = InputMgr::IsMouseKeyboardActive(p->ID) && MouseMgr::isActive;
+    const bool keyMouse = InputMgr::IsMouseKeyboardActive(p->ID);
     const Vector2 centre[2] = {Vector2(at.X - 20 * scale, at.Y), Vector2(at.X - 20 * scale + 450 * scale, at.Y)};
     for (int side = 0; side < 2; ++side) {
       const Vector2 c = centre[side];
@@ -304,13 +306,14 @@ void MenuLevel::DrawTitle(Player* p, float scale, const Rectangle& dest, float m
         Text::DrawText(arrow, c, Color(1.0f, 1.0f, 1.0f, 0.8f * alpha), 0.85f * scale, Text::ALIGN_CENTER);
       } else {
         TextBuilder glyph(1, side == 0 ? Text::CHAR_LB : Text::CHAR_RB);
-        Text::DrawText(glyph, c, Color(1.0f, 1.0f, 1.0f, alpha), 0.65f * scale, Text::ALIGN_CENTER, p,
-                       Text::REPLACE_ICONS_MENU);
+        // The shoulder buttons' own glyphs (the menus bind no action to them).
+        Text::DrawText(glyph, c, Color(1.0f, 1.0f, 1.0f, alpha), 0.65f * scale, Text::ALIGN_CENTER);
       }
     }
     at.X += 32;
   }
-  TextBuilder text = Text::FromUtf8(title);
+  static TextBuilder text;
+  Text::FromUtf8(title, text);
   const Color white(1.0f, 1.0f, 1.0f, alpha);
   if (maxLength >= 0) {
     Text::DrawText(text, at, white, 0.65f * scale, align, maxLength, p, Text::REPLACE_ICONS_MENU);
@@ -318,13 +321,13 @@ void MenuLevel::DrawTitle(Player* p, float scale, const Rectangle& dest, float m
     Text::DrawText(text, at, white, 0.65f * scale, align, p, Text::REPLACE_ICONS_MENU);
   }
   for (size_t i = 0; i < infos.size(); ++i) {
-    TextBuilder line = Text::FromUtf8(infos[i]);
+    Text::FromUtf8(infos[i], text);
     const Vector2 l(at.X, at.Y + (static_cast<float>(i) + 1.65f) * 20);
     if (playing) {
-      Text::DrawText(line, l, Color(0.8f, 0.8f, 0.8f, alpha), 0.5f * scale, Text::ALIGN_LEFT, p,
+      Text::DrawText(text, l, Color(0.8f, 0.8f, 0.8f, alpha), 0.5f * scale, Text::ALIGN_LEFT, p,
                      Text::REPLACE_ICONS_MENU);
     } else {
-      Text::DrawText(line, l, Color(1.0f, 0.8f, 0.8f, alpha), 0.7f * scale, Text::ALIGN_CENTER, p,
+      Text::DrawText(text, l, Color(1.0f, 0.8f, 0.8f, alpha), 0.7f * scale, Text::ALIGN_CENTER, p,
                      Text::REPLACE_ICONS_MENU);
     }
   }

@@ -126,6 +126,7 @@ void MenuMgr::RunSpecial() {
 }
 
 void MenuMgr::Update(float frameTime) {
+  if (!p) return;
   Text::arrowHighlight = Approach(Text::arrowHighlight, 0, FrameClock::realTime);
   const int state = GameState::gameState;
   const bool playing = state == GameState::GAME_STATE_PLAYING;
@@ -195,6 +196,7 @@ void MenuMgr::Update(float frameTime) {
 }
 
 void MenuMgr::Draw(float scale, const Rectangle& dest) {
+  if (!p) return;
   for (int i = 0; i < TOTAL_LEVELS; ++i)
     if (Level(i).alpha > 0) Level(i).Draw(p, scale, dest);
   float white = 0;

@@ -459,8 +459,6 @@ void Game1::UpdateMenu() {
   Water::Update();
   MapMgr::UpdateDelta(FrameClock::frameTime);
   PlayerMgr::Update();
-  for (Player* p : PlayerMgr::player)
-    if (p && p->active) p->menuMgr.Update(FrameClock::frameTime);
 }
 
 void Game1::UpdateGame() {

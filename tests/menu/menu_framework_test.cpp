@@ -472,6 +472,50 @@ TEST_F(MenuFrameworkTest, OptionLevelsStillToComeReturnWhereTheyCameFrom) {
   }
 }
 
+TEST_F(MenuFrameworkTest, ScrollEasingPreviewRefreshAndArrowDecay) {
+  MenuLevel& level = M().Level(MenuMgr::LEVEL_OPTIONS);
+  level.item = Plain(3);
+  Settle(MenuMgr::LEVEL_OPTIONS);
+  // The list eases toward the selected entry: slowly (2/s) only while the
+  // mouse picks entries and the way is longer than 70 px.
+  struct Row {
+    bool mouse;
+    float from, to, expected;
+  } rows[] = {
+      {false, 0, 100, 100 * 5 * kDt},
+      {true, 0, 100, 100 * 2 * kDt},
+      {true, 0, 60, 60 * 5 * kDt},
+  };
+  for (const Row& r : rows) {
+    MouseMgr::isActive = r.mouse;
+    level.scroll = r.from;
+    level.selectedScroll = r.to;
+    level.Update(&P(0), MenuMgr::LEVEL_OPTIONS, kDt);
+    EXPECT_NEAR(level.scroll, r.expected, 1e-3) << "mouse " << r.mouse << " to " << r.to;
+  }
+  MouseMgr::isActive = false;
+
+  // Up or down on a child of the creation level marks its preview for a
+  // refresh; elsewhere it does not.
+  for (int parent : {MenuMgr::LEVEL_MAIN, MenuMgr::LEVEL_CREATE_CHARACTER}) {
+    level.showParent = parent;
+    M().createCharacter.needsEquipmentUpdate = false;
+    Tap(Keys::Down);
+    EXPECT_EQ(M().createCharacter.needsEquipmentUpdate, parent == MenuMgr::LEVEL_CREATE_CHARACTER);
+  }
+  level.showParent = -1;
+
+  // The option arrows' highlight fades by the real frame time.
+  Text::arrowHighlight = -1;
+  FrameClock::realTime = 0.25f;
+  M().Update(kDt);
+  EXPECT_FLOAT_EQ(Text::arrowHighlight, -0.75f);
+  FrameClock::realTime = 1;
+  M().Update(kDt);
+  EXPECT_EQ(Text::arrowHighlight, 0);
+  FrameClock::realTime = kDt;
+}
+
 TEST_F(MenuFrameworkTest, ResetAllToLevel0AndTheLevelsAlpha) {
   P(1).active = true;
   GameState::gameState = GameState::GAME_STATE_MENU;
