@@ -350,7 +350,8 @@ void PlayerInv::DrawEquipPage(Player& p, const Rectangle& panel, float s) {
     name = InvPicker::strs[size_t(InvPicker::STRING_INVENTORY + selItem - ITEM_MENU_INVENTORY)];
   } else {
     const EquippedLoot* slot = c ? SlotOf(c->equipment, selItem) : nullptr;
-    name = slot && Holds(*slot) ? Text::FromUtf8(inventory[size_t(slot->invIdx)].GetName()) : TextBuilder();
+    if (slot && Holds(*slot)) Text::FromUtf8(inventory[size_t(slot->invIdx)].GetName(), name);
+    else name.clear();
   }
   if (!name.empty())
     Text::DrawText(name, Vector2(panel.Center().X, panel.Bottom() - 26 * s), White(alpha), 0.5f * s,

@@ -48,6 +48,7 @@
 #include "map/layertint/LayerTintCatalog.h"
 #include "tests/render/DemoSuite.h"
 #include "tests/render/RenderSupport.h"
+#include "tests/support/AllocCounter.h"
 #include "tools/demo-content/DemoContent.h"
 
 namespace fs = std::filesystem;
@@ -434,10 +435,24 @@ TEST_F(HudRender, InventoryEquipmentPageAndPauseFrame) {
     EXPECT_GT(Bright(pause, panel.X + 40, y, panel.X + 300, y + 30, 110), 20) << "entry " << i;
   }
   EXPECT_EQ(Bright(pause, panel.X + 40, panel.Y + 280, panel.X + 300, panel.Y + 380, 110), 0) << "no fifth entry";
+  // A warm frame of the screen with the menu in it allocates nothing, and
+  // neither does one of the equipment page.
+  for (int item : {-1, int(PlayerInv::ITEM_LOADOUT_1_1)}) {
+    if (item >= 0) {
+      press(&Player::keyBCancel);
+      inv.selItem = item;
+      draw();
+    }
+    SpriteTools::BeginAlpha();
+    const AllocScope scope;
+    inv.Update(1.0f / 60);
+    inv.Draw(p, 1);
+    EXPECT_EQ(scope.Count(), 0) << (item < 0 ? "the pause menu" : "the equipment page");
+    SpriteTools::End();
+  }
+  ASSERT_EQ(inv.selCategory, PlayerInv::CATEGORY_EQUIP);
 
   // Back on the page, the inventory item lists the usable consumables.
-  press(&Player::keyBCancel);
-  ASSERT_EQ(inv.selCategory, PlayerInv::CATEGORY_EQUIP);
   inv.selItem = PlayerInv::ITEM_MENU_INVENTORY;
   press(&Player::keyAccept);
   ASSERT_EQ(inv.invPicker.category, InvPicker::CATEGORY_USABLE_CONSUMABLES);

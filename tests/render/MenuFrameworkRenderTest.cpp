@@ -172,8 +172,11 @@ TEST_F(MenuFrameworkRender, APlainLevelOnTheMenuScreen) {
   EXPECT_EQ(Bright(shot, 0, 100, 800, 720, 100).count, 0) << "nothing left of the list";
   EXPECT_EQ(Bright(shot, 840, 0, 1280, 200, 100).count, 0) << "nothing far above the centre line";
 
-  // A warm frame of a plain level, drawn and updated, allocates nothing.
+  // A warm frame of a plain level, drawn and updated, allocates nothing
+  // (the first update builds the text levels' entries from the string table
+  // the test installed).
   MenuMgr& m = PlayerMgr::player[0]->menuMgr;
+  m.Update(1.0f / 60);
   SpriteTools::BeginAlpha();
   {
     const AllocScope scope;
