@@ -73,6 +73,8 @@ class RoadGame {
 
   HeadlessInput& In() { return *in_; }
   int64_t Frames() const { return frames_; }
+  // The game asked to end the program.
+  bool Exiting() const { return game_->ExitRequested(); }
 
   void Frame() {
     game_->Tick();
@@ -467,7 +469,7 @@ class Road : public ::testing::TestWithParam<const char*> {
   std::unique_ptr<RoadGame> game_;
 };
 
-// The road in three stretches, each a list of steps for one driver.
+// The road in stretches, each a list of steps for one driver.
 class RoadSteps {
  public:
   static constexpr const char* kName = "Rhea";
@@ -475,8 +477,8 @@ class RoadSteps {
 
   RoadSteps(RoadGame& g, Driver& drive) : g_(g), drive_(drive) {}
 
-  // Boot screens, title, press start, main menu, the name screen.
-  std::vector<Step> ToTheNameScreen() {
+  // Boot screens, title, press start: the main menu.
+  std::vector<Step> ToTheMainMenu() {
     const auto loadDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
     return {
         {"the boot screens give way to the title once the world is loaded", nullptr,
@@ -490,6 +492,12 @@ class RoadSteps {
          [] { return Resting(MenuMgr::LEVEL_PRESSSTART) && Menus().Level(MenuMgr::LEVEL_PRESSSTART).alpha == 1; }},
         {"press start opens the main menu", [this] { drive_.PressStart(g_); },
          [] { return Resting(MenuMgr::LEVEL_MAIN); }},
+    };
+  }
+
+  // New game: the name screen.
+  std::vector<Step> NewGame() {
+    return {
         {"new game opens the name screen", [this] { drive_.Choose(g_, 0); },
          [] { return Resting(MenuMgr::LEVEL_NAME_CHARACTER); }},
     };
@@ -517,6 +525,15 @@ class RoadSteps {
          [] { return Resting(MenuMgr::LEVEL_VENTURE_FORTH); }},
         {"yes fades to white", [this] { drive_.Choose(g_, 0); },
          [] { return Menus().transMode == MenuMgr::TRANS_ALL_OUT; }},
+    };
+  }
+
+  // Quit from the main menu: the question, then the program ends.
+  std::vector<Step> Quit() {
+    return {
+        {"quit asks", [this] { drive_.Choose(g_, 4); }, [] { return Resting(MenuMgr::LEVEL_QUIT_YOU_SURE); }},
+        {"yes fades out and ends the program", [this] { drive_.Choose(g_, 0); },
+         [this] { return g_.Exiting(); }, 60 * 3},
     };
   }
 
@@ -598,10 +615,18 @@ TEST_P(Road, FromTheBootScreensIntoPlayAndBack) {
   game_ = std::make_unique<RoadGame>();
   const std::unique_ptr<Driver> drive = MakeDriver(GetParam());
   RoadSteps steps(*game_, *drive);
-  const std::vector<Step> road = Join({steps.ToTheNameScreen(), steps.Creation(), steps.PlayAndBack()});
+  const std::vector<Step> road = Join({steps.ToTheMainMenu(), steps.NewGame(), steps.Creation(), steps.PlayAndBack()});
   EXPECT_EQ(Walk(*game_, road), road.size());
   // The boot screens alone take 15 s.
   EXPECT_GE(game_->Frames(), 15 * 60);
+}
+
+TEST_P(Road, FromTheTitleToQuitting) {
+  game_ = std::make_unique<RoadGame>();
+  const std::unique_ptr<Driver> drive = MakeDriver(GetParam());
+  RoadSteps steps(*game_, *drive);
+  const std::vector<Step> road = Join({steps.ToTheMainMenu(), steps.Quit()});
+  EXPECT_EQ(Walk(*game_, road), road.size());
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, Road, ::testing::Values("keyboard", "gamepad", "mouse"),
