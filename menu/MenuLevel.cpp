@@ -116,7 +116,6 @@ void UpdateInput(MenuLevel& level, Player* p, int levelIdx, float frameTime) {
   const bool buttonColumns = level.buttonColumns;
   const int owner = levelIdx == MenuMgr::LEVEL_PRESSSTART ? -1 : p->ID;
   const int count = static_cast<int>(item.size());
-  const bool valid = selected >= 0 && selected < count;
 
   // Navigation.
   if (count > 0 && levelIdx != MenuMgr::LEVEL_PRESSSTART && levelIdx != MenuMgr::LEVEL_SELECT_SKIN) {
@@ -160,6 +159,7 @@ void UpdateInput(MenuLevel& level, Player* p, int levelIdx, float frameTime) {
   }
 
   // Accept.
+  const bool valid = selected >= 0 && selected < count;
   const int acceptor = levelIdx == MenuMgr::LEVEL_PRESSSTART ? StartScreenAcceptor(keys) : keys.GetAccept(owner);
   bool acted = false;
   if (acceptor >= 0) {
@@ -197,10 +197,11 @@ void UpdateInput(MenuLevel& level, Player* p, int levelIdx, float frameTime) {
     Sound::PlayCancel();
   }
 
-  // Highlights.
-  for (int i = 0; i < count; ++i) {
-    MenuItem& it = item[size_t(i)];
-    it.sel = i == selected ? std::min(1.0f, it.sel + 9 * frameTime) : std::max(0.0f, it.sel - 9 * frameTime);
+  // Highlights (Select or Cancel may have refilled the entries).
+  for (size_t i = 0; i < item.size(); ++i) {
+    MenuItem& it = item[i];
+    const bool on = static_cast<int>(i) == selected;
+    it.sel = on ? std::min(1.0f, it.sel + 9 * frameTime) : std::max(0.0f, it.sel - 9 * frameTime);
   }
 }
 

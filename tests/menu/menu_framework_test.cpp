@@ -26,10 +26,14 @@ constexpr float kDt = 1.0f / 60;
 // A level that records what the framework asks of it.
 class RecordingLevel : public MenuLevel {
  public:
-  void Select(Player* p, int idx) override { selects.emplace_back(p, idx); }
+  void Select(Player* p, int idx) override {
+    selects.emplace_back(p, idx);
+    if (onSelect) onSelect(*this);
+  }
   void LockedSelect(Player* p, int idx) override { lockedSelects.emplace_back(p, idx); }
   void Cancel(Player* p, int idx) override { cancels.emplace_back(p, idx); }
   std::vector<std::pair<Player*, int>> selects, lockedSelects, cancels;
+  std::function<void(RecordingLevel&)> onSelect;
 };
 
 std::vector<MenuItem> Plain(int n) {
@@ -388,11 +392,24 @@ TEST_F(MenuFrameworkTest, AcceptAndCancel) {
   }
   EXPECT_EQ(level.selects[0], std::make_pair(&P(0), 0));
 
+  // A Select that refills the list with fewer entries (a new page).
+  level.item = Plain(8);
+  level.selected = 7;
+  level.onSelect = [](RecordingLevel& l) {
+    l.item = Plain(2);
+    l.selected = 0;
+  };
+  Tap(Keys::Enter);
+  EXPECT_EQ(level.item.size(), 2u);
+  EXPECT_GT(level.item[0].sel, 0);
+  level.onSelect = nullptr;
+
   // A level that is fading takes no keys.
+  const size_t selects = level.selects.size();
   M().transMode = MenuMgr::TRANS_OUT;
   M().transLevel = MenuMgr::LEVEL_MAIN;
   Tap(Keys::Enter);
-  EXPECT_EQ(level.selects.size(), 2u);
+  EXPECT_EQ(level.selects.size(), selects);
   M().menuLevel[MenuMgr::LEVEL_OPTIONS] = saved;
 }
 

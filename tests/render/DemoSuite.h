@@ -9,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include "hud/Text.h"
 #include "platform/content/ContentManager.h"
 #include "services/Textures.h"
 #include "services/XTexture.h"
@@ -40,15 +39,6 @@ inline void LoadSheet(ContentManager& content, const char* name) {
   XTexture* t = Textures::tex[static_cast<size_t>(idx)].get();
   if (!t->GetTexture()) t->SetTexture(content.LoadTexture(std::string("gfx/") + name));
   ASSERT_NE(t->GetTexture(), nullptr) << name;
-}
-
-// The font sheets and the glyph table of the world at `root` (the table is
-// read from the working folder, so the folder is changed for the read).
-inline void InitText(ContentManager& content, const std::string& root) {
-  const std::filesystem::path old = std::filesystem::current_path();
-  std::filesystem::current_path(root);
-  Text::Init(&content);
-  std::filesystem::current_path(old);
 }
 
 }  // namespace demosuite

@@ -114,7 +114,13 @@ class HudRender : public RealBackendTest {
     content_ = std::make_unique<ContentManager>(device_.get(), *root_ + "Content");
     SpriteTools::Init(device_.get());
     InterfaceRender::Init(content_.get());
-    demosuite::InitText(*content_, *root_);
+    {
+      // The glyph table is read from the working folder.
+      const fs::path old = fs::current_path();
+      fs::current_path(*root_);
+      Text::Init(content_.get());
+      fs::current_path(old);
+    }
     dialog_ = std::make_unique<DialogMgr>();
     BinaryReader strings = BinaryReader::FromFile(*root_ + DialogMgr::STRINGS_PATH);
     dialog_->ReadLocText(strings);

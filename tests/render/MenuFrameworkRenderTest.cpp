@@ -4,6 +4,7 @@
 // centre line, the highlighted entry brighter and on a panel), the same
 // level in play (the pause menu's layout), and the white fade of a game
 // start. Each picture is written to the render output folder to look at.
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -60,7 +61,7 @@ Brightness Bright(const Image& img, int x0, int y0, int x1, int y1, int level = 
 
 class ShowcaseLevel : public MenuLevel {};
 
-class MenuRender : public RealBackendTest {
+class MenuFrameworkRender : public RealBackendTest {
  protected:
   static void SetUpTestSuite() {
     RealBackendTest::SetUpTestSuite();
@@ -79,7 +80,13 @@ class MenuRender : public RealBackendTest {
     content_ = std::make_unique<ContentManager>(device_.get(), *root_ + "Content");
     SpriteTools::Init(device_.get());
     InterfaceRender::Init(content_.get());
-    demosuite::InitText(*content_, *root_);
+    {
+      // The glyph table is read from the world's folder.
+      const std::filesystem::path old = std::filesystem::current_path();
+      std::filesystem::current_path(*root_);
+      Text::Init(content_.get());
+      std::filesystem::current_path(old);
+    }
     LayerTintCatalog::parchmentTex = nullptr;
     white_ = MakeTexture(1, 1, {Color(255, 255, 255, 255)});
     Loaded::nullTex = white_.get();
@@ -146,10 +153,10 @@ class MenuRender : public RealBackendTest {
   MenuLevel* saved_ = nullptr;
 };
 
-TEST_F(MenuRender, APlainLevelOnTheMenuScreen) {
+TEST_F(MenuFrameworkRender, APlainLevelOnTheMenuScreen) {
   GameState::gameState = GameState::GAME_STATE_MENU;
   MouseMgr::isActive = true;  // panels under highlighted entries
-  const Image shot = DrawMenus("menu_plain");
+  const Image shot = DrawMenus("framework_plain");
   // Entries stand at x = 640 + 200, 40 px apart, the selected one on the
   // centre line (y 360).
   const Brightness title = Bright(shot, 32, 30, 260, 75);
@@ -165,21 +172,19 @@ TEST_F(MenuRender, APlainLevelOnTheMenuScreen) {
   EXPECT_EQ(Bright(shot, 0, 100, 800, 720, 100).count, 0) << "nothing left of the list";
   EXPECT_EQ(Bright(shot, 840, 0, 1280, 200, 100).count, 0) << "nothing far above the centre line";
 
-  // A warm menu frame allocates nothing (the first update builds the text
-  // levels' entries from the string table the test installed).
+  // A warm frame of a plain level, drawn and updated, allocates nothing.
   MenuMgr& m = PlayerMgr::player[0]->menuMgr;
-  m.Update(1.0f / 60);
   SpriteTools::BeginAlpha();
   {
     const AllocScope scope;
     m.Draw(1.0f, Rectangle(0, 0, 1280, 720));
-    m.Update(1.0f / 60);
+    level_.Update(PlayerMgr::player[0], MenuMgr::LEVEL_OPTIONS, 1.0f / 60);
     EXPECT_EQ(scope.Count(), 0);
   }
   SpriteTools::End();
 }
 
-TEST_F(MenuRender, TheMouseSelectsAcceptsAndTurnsOptions) {
+TEST_F(MenuFrameworkRender, TheMouseSelectsAcceptsAndTurnsOptions) {
   GameState::gameState = GameState::GAME_STATE_MENU;
   MouseMgr::isActive = true;
   Player& p = *PlayerMgr::player[0];
@@ -201,7 +206,7 @@ TEST_F(MenuRender, TheMouseSelectsAcceptsAndTurnsOptions) {
     p.keyQueueAccept = p.keyQueueLeft = p.keyQueueRight = false;
     MouseMgr::mLoc = r.at;
     MouseMgr::isClick = r.click;
-    const Image shot = DrawMenus("menu_mouse");
+    const Image shot = DrawMenus("framework_mouse");
     EXPECT_EQ(level_.selected, r.selected) << r.what;
     EXPECT_EQ(p.keyQueueAccept, r.accept) << r.what;
     EXPECT_EQ(p.keyQueueLeft, r.left) << r.what;
@@ -216,9 +221,9 @@ TEST_F(MenuRender, TheMouseSelectsAcceptsAndTurnsOptions) {
   MouseMgr::isClick = false;
 }
 
-TEST_F(MenuRender, TheSameLevelInPlayAndTheWhiteFade) {
+TEST_F(MenuFrameworkRender, TheSameLevelInPlayAndTheWhiteFade) {
   GameState::gameState = GameState::GAME_STATE_PLAYING;
-  const Image play = DrawMenus("menu_in_play");
+  const Image play = DrawMenus("framework_in_play");
   // In play: x = 35 from the left, the list from y 100 - 16, no scrolling.
   EXPECT_GT(Bright(play, 35, 70, 300, 105, 100).count, 20) << "the first entry";
   EXPECT_GT(Bright(play, 35, 110, 300, 145, 100).count, 20) << "the second entry";
@@ -228,20 +233,20 @@ TEST_F(MenuRender, TheSameLevelInPlayAndTheWhiteFade) {
   MenuMgr& m = PlayerMgr::player[0]->menuMgr;
   m.transMode = MenuMgr::TRANS_ALL_OUT;
   m.transFrame = 0.5f;
-  const Image fade = DrawMenus("menu_white_fade");
+  const Image fade = DrawMenus("framework_white_fade");
   const Color corner = fade.pixels[size_t(700) * 1280 + 10];
   EXPECT_NEAR(corner.R, 40 / 2 + 128, 4) << "half way to white";
   EXPECT_NEAR(corner.B, 70 / 2 + 128, 4);
 }
 
-TEST_F(MenuRender, TheTitleScreenLayoutTabsInfoLinesAndTheVersion) {
+TEST_F(MenuFrameworkRender, TheTitleScreenLayoutTabsInfoLinesAndTheVersion) {
   GameState::gameState = GameState::GAME_STATE_MENU_INTRO;
   level_.infos = {"A line of info"};
   // One info line moves the entries 40 px down: the selected one stands at
   // y 180.
   level_.scroll = level_.selectedScroll = 180;
   MouseMgr::isActive = true;
-  const Image shot = DrawMenus("menu_title_screen");
+  const Image shot = DrawMenus("framework_title_screen");
   // Title and entries right-aligned at x = 640 - 0.26 * 1280 = 307.
   const int right = 307;
   EXPECT_GT(Bright(shot, right - 250, 195, right + 2, 225).count, 50) << "the title, 150 px above the centre";
@@ -254,21 +259,21 @@ TEST_F(MenuRender, TheTitleScreenLayoutTabsInfoLinesAndTheVersion) {
   level_.showTabs = true;
   level_.infos.clear();
   MouseMgr::mLoc = Vector2(32 - 20 + 450, 40);
-  const Image tabs = DrawMenus("menu_tabs");
+  const Image tabs = DrawMenus("framework_tabs");
   EXPECT_GT(Bright(tabs, 32 - 20 + 450 - 24, 24, 32 - 20 + 450 + 24, 56, 90).count, 0) << "the hovered tab";
   EXPECT_GT(Bright(tabs, 0, 24, 24, 56, 90).count, 0) << "the left tab's arrow";
   EXPECT_EQ(Bright(tabs, 24, 24, 60, 56, 150).count, 0) << "the title moved 32 px right";
   EXPECT_GT(Bright(tabs, 64, 24, 200, 56, 150).count, 20);
   EXPECT_FALSE(PlayerMgr::player[0]->keyQueueRight);
   MouseMgr::isClick = true;
-  DrawMenus("menu_tabs_click");
+  DrawMenus("framework_tabs_click");
   EXPECT_TRUE(PlayerMgr::player[0]->keyQueueRight) << "a click on a tab queues the page key";
   EXPECT_FALSE(PlayerMgr::player[0]->keyQueueAccept);
   MouseMgr::isClick = false;
 
   // With a pad in use the tabs show the shoulder buttons' glyphs.
   InputMgr::inputProfile[0].keyMouseEnable = false;
-  const Image pad = DrawMenus("menu_tabs_pad");
+  const Image pad = DrawMenus("framework_tabs_pad");
   EXPECT_GT(Count(pad, 0, 24, 30, 56, [&](Color c) { return c != tabs.pixels[0]; }), 20) << "the LB glyph";
   EXPECT_NE(Count(pad, 0, 24, 30, 56, [](Color c) { return c.R > 150; }),
             Count(tabs, 0, 24, 30, 56, [](Color c) { return c.R > 150; }))
@@ -281,7 +286,7 @@ TEST_F(MenuRender, TheTitleScreenLayoutTabsInfoLinesAndTheVersion) {
   PlayerMgr::player[0]->menuMgr.DrawVersionInfo();
   SpriteTools::End();
   const Image version = Capture();
-  WritePng(RenderOutputDir() + "/menu_version.png", version);
+  WritePng(RenderOutputDir() + "/framework_version.png", version);
   EXPECT_EQ(PlayerMgr::player[0]->menuMgr.versionStr[1], "Offline");
   EXPECT_EQ(PlayerMgr::player[0]->menuMgr.versionStr[0], "Ver. 0.1 demo");
   EXPECT_GT(Bright(version, 900, 560, 1190, 640, 90).count, 20) << "two lines right-aligned 90 px from the edge";
