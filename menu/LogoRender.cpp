@@ -43,6 +43,7 @@ void LogoRender::Init(ContentManager* content) {
   const auto it = Textures::textures.find("logosegs");
   logoTexIdx = it == Textures::textures.end() ? -1 : it->second;
   invertEffect = content ? RenderTools::TryLoadEffect(content, "fx/invert") : nullptr;
+  scale = ScrollManager::screenSize.Y / 1080;
 }
 
 float LogoRender::TargetAlpha(const Player* p) {

@@ -44,7 +44,7 @@ class LogoRender {
   static inline float drawAlpha = 0;
   // The logo's visibility, 0..1.
   static inline float logoAlpha = 1;
-  // Screen height / LAYOUT_HEIGHT while drawing.
+  // Screen height / 1080 from the start, / LAYOUT_HEIGHT while drawing.
   static inline float scale = 1;
   // The logo sheet (Textures index); -1 until loaded.
   static inline int logoTexIdx = -1;
