@@ -335,9 +335,14 @@ void Text::Reset() {
 
 TextBuilder Text::FromUtf8(std::string_view utf8) {
   TextBuilder out;
+  FromUtf8(utf8, out);
+  return out;
+}
+
+void Text::FromUtf8(std::string_view utf8, TextBuilder& out) {
+  out.clear();
   out.reserve(utf8.size());
   DecodeUtf8(utf8, [&](char16_t c) { out.push_back(c); });
-  return out;
 }
 
 // --- lines -----------------------------------------------------------------------

@@ -104,6 +104,8 @@ class Text {
 
   // UTF-8 to a text builder (characters beyond 16 bits are dropped).
   static TextBuilder FromUtf8(std::string_view utf8);
+  // The same into `out` (replacing its text; its storage is reused).
+  static void FromUtf8(std::string_view utf8, TextBuilder& out);
 
   // One line of text; tokens in `text` are replaced in place.
   static void DrawText(TextBuilder& text, Vector2 location, Color color, float size, int align);

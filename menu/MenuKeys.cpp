@@ -1,11 +1,21 @@
 #include "menu/MenuKeys.h"
 
-// Reading the players' keys comes with the menu framework.
-int MenuKeys::GetUp(int) const { return -1; }
-int MenuKeys::GetDown(int) const { return -1; }
-int MenuKeys::GetLeft(int) const { return -1; }
-int MenuKeys::GetRight(int) const { return -1; }
-int MenuKeys::GetAccept(int) const { return -1; }
-int MenuKeys::GetCancel(int) const { return -1; }
-int MenuKeys::GetAcceptGamepadIdx() { return -1; }
-void BottomRightMessage::Init() {}
+#include "content/LocStrings.h"
+#include "hud/Text.h"
+#include "menu/MenuLevel.h"
+#include "player/PlayerMgr.h"
+#include "services/InputMapping.h"
+
+int MenuKeys::GetUp(int owner) const { return PlayerMgr::GetUp(owner); }
+int MenuKeys::GetDown(int owner) const { return PlayerMgr::GetDown(owner); }
+int MenuKeys::GetLeft(int owner) const { return PlayerMgr::GetLeft(owner); }
+int MenuKeys::GetRight(int owner) const { return PlayerMgr::GetRight(owner); }
+int MenuKeys::GetAccept(int owner) const { return PlayerMgr::GetAccept(owner); }
+int MenuKeys::GetCancel(int owner) const { return PlayerMgr::GetCancel(owner); }
+int MenuKeys::GetAcceptGamepadIdx() { return PlayerMgr::GetAcceptGamepadIdx(true); }
+
+void BottomRightMessage::Init() {
+  strings[0] = InputMapping::GlyphText(Text::CHAR_A) + " " + LocStrings::GetLocStr(222);
+  strings[1] = InputMapping::GlyphText(Text::CHAR_B) + " " + LocStrings::GetLocStr(99);
+  strings[2] = " " + InputMapping::GlyphText(Text::CHAR_A) + " ";
+}

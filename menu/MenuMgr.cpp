@@ -1,11 +1,35 @@
 #include "menu/MenuMgr.h"
 
+#include <algorithm>
+
+#include "base/FrameClock.h"
+#include "base/GameConsole.h"
+#include "base/GameState.h"
+#include "base/Loaded.h"
+#include "base/SpriteTools.h"
+#include "hud/ReleaseNotes.h"
+#include "hud/Text.h"
+#include "menu/LogoRender.h"
+#include "player/PlayerMgr.h"
+#include "services/InputMapping.h"
+#include "platform/graphics/SpriteBatch.h"
+#include "services/ScrollManager.h"
 #include "menu/Bestiary.h"
 #include "menu/CharListLevel.h"
 #include "menu/CreateLevels.h"
 #include "menu/CreatePickers.h"
 #include "menu/OptionsLevels.h"
 #include "menu/TitleLevels.h"
+
+namespace {
+
+// Moves v toward target by step without passing it.
+float Approach(float v, float target, float step) {
+  if (v < target) return std::min(target, v + step);
+  return std::max(target, v - step);
+}
+
+}  // namespace
 
 MenuMgr::MenuMgr(Player* owner) : p(owner) { Init(); }
 
@@ -57,13 +81,159 @@ void MenuMgr::Init() {
   add(std::make_unique<KeyControls>());
   add(std::make_unique<AcceptSameKeyYouSure>());
   add(std::make_unique<ResetKeysYouSure>());
+
+  // The level that stays visible beneath each child.
+  for (int child = LEVEL_SELECT_CLASS; child <= LEVEL_CANCEL_CREATE; ++child) Level(child).showParent = LEVEL_CREATE_CHARACTER;
+  for (int child : {LEVEL_SELECT_BEARD, LEVEL_SELECT_BEARD_COLOR, LEVEL_SELECT_SUPPLIES, LEVEL_CHALLENGE_OPTIONS})
+    Level(child).showParent = LEVEL_CREATE_CHARACTER;
+  Level(LEVEL_OPTIONS_ACCEPT_VIDEO).showParent = LEVEL_OPTIONS_VIDEO;
+  for (int child : {LEVEL_DELETE_CHAR_YOU_SURE, LEVEL_REALLY_DELETE_CHAR_YOU_SURE})
+    Level(child).showParent = LEVEL_CHAR_LIST_LEVEL;
+  for (int child : {LEVEL_REMAP_KEY, LEVEL_ACCEPT_SAME_KEY_YOU_SURE, LEVEL_RESET_KEYS_YOU_SURE})
+    Level(child).showParent = LEVEL_KEY_MAPPING;
+  Level(LEVEL_SELECT_SKIN).selected = 5;
+  Level(LEVEL_SELECT_HAIR).selected = 2;
 }
 
-// The transitions, updating and drawing come with the menu framework.
-void MenuMgr::DoLevelTrans(int) {}
-void MenuMgr::DoSpecialTrans(int) {}
-void MenuMgr::Update(float) {}
-void MenuMgr::Draw(float, const Rectangle&) {}
-void MenuMgr::DrawVersionInfo() {}
+void MenuMgr::DoLevelTrans(int level) {
+  if (transMode != TRANS_NONE || level < 0 || level >= TOTAL_LEVELS) return;
+  transLevel = level;
+  transFrame = 0;
+  // A child opens over its parent at once.
+  transMode = Level(level).showParent == curLev ? TRANS_IN : TRANS_OUT;
+  if (transMode == TRANS_IN) curLev = level;
+}
+
+void MenuMgr::DoSpecialTrans(int special) {
+  if (transMode != TRANS_NONE) return;
+  transSpecial = special;
+  transMode = TRANS_ALL_OUT;
+  transFrame = 0;
+}
+
+void MenuMgr::RunSpecial() {
+  if (transSpecial == SPECIAL_NEW_GAME) {
+    if (newGameHook) newGameHook(p);
+    else GameConsole::WriteLine("No new game can start: the menus have no new-game hook.");
+    return;
+  }
+  Player* mainPlayer = PlayerMgr::GetMainPlayer();
+  if (!loadGameHook || !mainPlayer) {
+    GameConsole::WriteLine("No saved game can be loaded: the menus have no load hook.");
+    return;
+  }
+  loadGameHook(mainPlayer, mainPlayer->dataIdx);
+}
+
+void MenuMgr::Update(float frameTime) {
+  if (!p) return;
+  Text::arrowHighlight = Approach(Text::arrowHighlight, 0, FrameClock::realTime);
+  const int state = GameState::gameState;
+  const bool playing = state == GameState::GAME_STATE_PLAYING;
+  const bool menus = state == GameState::GAME_STATE_MENU || state == GameState::GAME_STATE_MENU_INTRO;
+  const int parent = Level(curLev).showParent;
+
+  switch (transMode) {
+    case TRANS_OUT: {
+      const bool toParent = transLevel == parent;
+      const bool toSibling = parent >= 0 && Level(transLevel).showParent == parent;
+      transFrame += frameTime;
+      if (toParent || toSibling) transFrame += 3 * frameTime;
+      if (playing) transFrame += 3 * frameTime;
+      if (transFrame <= 1) break;
+      if (toParent) {
+        // The parent was visible all along.
+        curLev = transLevel;
+        transMode = TRANS_NONE;
+        break;
+      }
+      if (state == GameState::GAME_STATE_MENU_INTRO && transLevel == LEVEL_CREATE_CHARACTER) {
+        GameState::gameState = GameState::GAME_STATE_MENU;
+      } else if (state == GameState::GAME_STATE_MENU && transLevel == LEVEL_MAIN) {
+        GameState::gameState = GameState::GAME_STATE_MENU_INTRO;
+        LogoRender::Restart();
+      }
+      curLev = transLevel;
+      Level(curLev).scroll = 0;
+      transMode = TRANS_IN;
+      transFrame = 0;
+      break;
+    }
+    case TRANS_ALL_OUT:
+      transFrame += frameTime;
+      if (transFrame > 1) {
+        transMode = TRANS_ALL_IN;
+        transFrame = 0;
+        RunSpecial();
+      }
+      break;
+    case TRANS_IN:
+    case TRANS_ALL_IN: {
+      if (menus) {
+        // A level opened on the title and menu screens shows its first entry.
+        MenuLevel& level = Level(curLev);
+        level.selected = 0;
+        level.scroll = level.selectedScroll = 100;
+        for (size_t i = 0; i < level.item.size(); ++i) level.item[i].sel = i == 0 ? 1.0f : 0.0f;
+      }
+      // On the title screen a level waits for the logo to assemble.
+      const bool waitLogo = transMode == TRANS_IN && state == GameState::GAME_STATE_MENU_INTRO &&
+                            LogoRender::drawFrame <= LOGO_WAIT;
+      if (!waitLogo) transFrame += frameTime;
+      if (playing) transFrame += 3 * frameTime;
+      if (transMode == TRANS_IN && parent >= 0) transFrame += 3 * frameTime;
+      if (transFrame > 1) {
+        transFrame = 1;
+        transMode = TRANS_NONE;
+      }
+      break;
+    }
+    default:
+      break;
+  }
+
+  for (int i = 0; i < TOTAL_LEVELS; ++i) Level(i).Update(p, i, frameTime);
+}
+
+void MenuMgr::Draw(float scale, const Rectangle& dest) {
+  if (!p) return;
+  for (int i = 0; i < TOTAL_LEVELS; ++i)
+    if (Level(i).alpha > 0) Level(i).Draw(p, scale, dest);
+  float white = 0;
+  if (transMode == TRANS_ALL_OUT) white = transFrame;
+  else if (transMode == TRANS_ALL_IN) white = 1 - transFrame;
+  if (white > 0 && Loaded::nullTex && SpriteTools::sprite)
+    SpriteTools::sprite->Draw(Loaded::nullTex, dest, Color(1.0f, 1.0f, 1.0f, std::min(1.0f, white)));
+}
+
+void MenuMgr::DrawVersionInfo() {
+  if (versionStr[0].empty()) {
+    if (!ReleaseNotes::inited) ReleaseNotes::Read();
+    std::string first;
+    if (!ReleaseNotes::notes.empty())
+      for (char16_t c : ReleaseNotes::notes[0]) first += InputMapping::GlyphText(c);
+    versionStr[0] = "Ver. " + first;
+    // The online service is not built yet: the game always runs offline.
+    versionStr[1] = "Offline";
+  }
+  const Vector2 screen = ScrollManager::totalScreenSize;
+  for (int i = 0; i < 2; ++i) {
+    const Vector2 at(screen.X - 90, screen.Y - 90 - (i == 0 ? 60.0f : 30.0f));
+    Text::DrawText(versionStr[size_t(i)], at, Color(1.0f, 1.0f, 1.0f, 0.5f), 0.45f, Text::ALIGN_RIGHT);
+  }
+}
+
+// Renders the creation preview (level 3 brings the picture).
 void MenuMgr::PrepareCreateCharacter(GraphicsDevice*) {}
-void MenuMgr::ResetAllToLevel0(bool) {}
+
+void MenuMgr::ResetAllToLevel0(bool allIn) {
+  for (Player* pl : PlayerMgr::player) {
+    if (!pl) continue;
+    MenuMgr& m = pl->menuMgr;
+    m.curLev = LEVEL_PRESSSTART;
+    m.transLevel = LEVEL_PRESSSTART;
+    m.transMode = allIn ? TRANS_ALL_IN : TRANS_IN;
+    m.transFrame = 0;
+    for (MenuLevel* level : m.menuLevel) level->alpha = 0;
+  }
+}

@@ -92,8 +92,11 @@ class MenuMgr {
   bool nameConfirmed = false;
   // The creation level (level 3): the character-creation choices.
   CreateCharacter createCharacter;
-  // The name screen is current and still takes typed keys.
-  bool IsEnteringName() const { return curLev == LEVEL_NAME_CHARACTER && !nameConfirmed; }
+  // The name screen is current and still takes typed keys, or the name
+  // picker is current (its field always has focus).
+  bool IsEnteringName() const {
+    return (curLev == LEVEL_NAME_CHARACTER && !nameConfirmed) || curLev == LEVEL_SELECT_NAME;
+  }
 
   // The level at index i (0..39).
   MenuLevel& Level(int i) { return *menuLevel[size_t(i)]; }
@@ -128,7 +131,12 @@ class MenuMgr {
   // Loads save slot `slot` for p; false when it could not.
   static inline bool (*loadGameHook)(Player* p, int slot) = nullptr;
 
+ // The logo's clock (s) a fade-in on the title screen waits for.
+  static constexpr float LOGO_WAIT = 3.0f;
+
  private:
   void Init();
+  // The new game or the load the white fade ends in.
+  void RunSpecial();
   std::array<std::unique_ptr<MenuLevel>, TOTAL_LEVELS> owned;
 };

@@ -36,4 +36,7 @@ class SteamServiceMgr {
   // Will request board `name` (board traffic state `state`); empty until
   // the board traffic is built (offline nothing is requested).
   static void GetLeaderboard(const std::string&, int) {}
+  // The player's persona name on the online service; empty offline (empty
+  // until the online identity is built).
+  static std::string GetPersonaName() { return {}; }
 };

@@ -2,13 +2,15 @@
 // A player's inventory: a fixed table of item instances that the
 // character's equipment slots refer to by index, the rules for adding,
 // stacking and consuming items, the effects of using a consumable and the
-// quick selection of the use slots. The inventory screen comes with the
-// inventory picker.
+// quick selection of the use slots, and the inventory screen: its equipment
+// page, category heading and menu page (PlayerInvScreen.cpp).
 #include <array>
 #include <string>
 #include <string_view>
 
+#include "platform/math/Rectangle.h"
 #include "platform/math/Vector.h"
+#include "player/InvPicker.h"
 
 class BinaryReader;
 class BinaryWriter;
@@ -96,19 +98,92 @@ class PlayerInv {
   // The player owning this inventory (set by Player).
   Player* owner = nullptr;
 
-  // The category heading of the menu page (the pause menu and bestiary).
-  static constexpr int CATEGORY_MENU = 9;
+  // Screen categories: the equipment page, the eight item lists of the
+  // heading row, and the menu page (pause menu and bestiary).
+  static constexpr int CATEGORY_EQUIP = 0;
+  static constexpr int CATEGORY_CONSUMABLES = 1;
+  static constexpr int CATEGORY_MAGIC = 2;
+  static constexpr int CATEGORY_ARMOR = 3;
+  static constexpr int CATEGORY_WEAPONS = 4;
+  static constexpr int CATEGORY_RINGS = 5;
+  static constexpr int CATEGORY_KEYS = 6;
+  static constexpr int CATEGORY_BLACKSMITH = 7;
+  static constexpr int CATEGORY_RUNES = 8;
+  static constexpr int CATEGORY_SETTINGS = 9;
+  static constexpr int CATEGORY_MENU = CATEGORY_SETTINGS;
   static constexpr int TOTAL_CATEGORIES = 10;
 
-  // The inventory screen is open.
+  // Equipment-page items.
+  static constexpr int ITEM_HELM = 0;
+  static constexpr int ITEM_ARMOR = 1;
+  static constexpr int ITEM_GLOVES = 2;
+  static constexpr int ITEM_BOOTS = 3;
+  static constexpr int ITEM_LOADOUT_1_1 = 4;
+  static constexpr int ITEM_LOADOUT_1_2 = 5;
+  static constexpr int ITEM_LOADOUT_1_3 = 6;
+  static constexpr int ITEM_LOADOUT_2_1 = 7;
+  static constexpr int ITEM_LOADOUT_2_2 = 8;
+  static constexpr int ITEM_LOADOUT_2_3 = 9;
+  static constexpr int ITEM_CONSUMABLE_1 = 10;
+  static constexpr int ITEM_CONSUMABLE_6 = 15;
+  static constexpr int ITEM_RING_1 = 16;
+  static constexpr int ITEM_RING_4 = 19;
+  static constexpr int ITEM_INCANTATION_1 = 20;
+  static constexpr int ITEM_INCANTATION_6 = 25;
+  static constexpr int ITEM_MENU_INVENTORY = 26;
+  static constexpr int ITEM_MENU_BESTIARY = 27;
+  static constexpr int ITEM_MENU_SETTINGS = 28;
+  static constexpr int TOTAL_ITEMS = 29;
+
+  // Pick modes (the placing of an item chosen in a list).
+  static constexpr int PICK_NONE = 0;
+  static constexpr int PICK_HELM = 1;
+  static constexpr int PICK_ARMOR = 2;
+  static constexpr int PICK_BOOTS = 3;
+  static constexpr int PICK_GLOVES = 4;
+  static constexpr int PICK_WEAPON = 5;
+  static constexpr int PICK_SHIELD = 6;
+  static constexpr int PICK_CHARM = 7;
+  static constexpr int PICK_ARROWS = 8;
+  static constexpr int PICK_SPELLS = 9;
+  static constexpr int PICK_INCANTATION = 10;
+  static constexpr int PICK_CONSUMABLE = 11;
+  static constexpr int PICK_RING = 12;
+  static constexpr int PICK_OFFHAND = 13;
+  static constexpr int PICK_LOADOUT_ITEM = 14;
+
+  // The cursor's step on the equipment page (grid units) and its bounds.
+  static constexpr float CURSOR_STEP = 1.25f;
+  static constexpr float CURSOR_MAX_COLUMN = 9;
+  static constexpr float CURSOR_MIN_ROW = -1;
+  static constexpr float CURSOR_MAX_ROW = 4;
+  // The screen's panel and help strip (times the HUD scale), the heading's
+  // height and the spacing of its icons.
+  static constexpr float PANEL_WIDTH = 520;
+  static constexpr float PANEL_HEIGHT = 400;
+  static constexpr float HELP_HEIGHT = 50;
+  static constexpr float HEADING_HEIGHT = 36;
+  static constexpr float HEADING_SPACING = 50;
+  // Fade speed per second of the screen and its highlights.
+  static constexpr float FADE_SPEED = 10;
+
+  // The inventory screen is open, and its fade.
   bool active = false;
+  float alpha = 0;
   // The category shown (0..9), the pick mode (0 none) and the categories'
   // fades.
   int selCategory = 0;
   int pickMode = 0;
   std::array<float, TOTAL_CATEGORIES> catAlpha{};
-  // The equipment-page item the picker works on (0..28).
+  // The equipment-page item selected (0..28) and the items' highlights.
   int selItem = 0;
+  std::array<float, TOTAL_ITEMS> itemAlpha{};
+  // Screen position of the selected list entry (places the options box).
+  Vector2 selVector{};
+  // The item description's scroll (px).
+  float descScroll = 0;
+  // The item lists and the menu frame.
+  InvPicker invPicker;
   // The equipped markers are recomputed on the next update.
   bool needsRefreshEquipped = false;
   // Quick selection: how long the use picker still shows, and the HUD's
@@ -183,22 +258,41 @@ class PlayerInv {
   void UpdateEquipped();
   // The markers from `eq` instead of the owner's character.
   void UpdateEquipped(const CharEquipment& eq);
-  // Opens the screen on category 0 with no pick mode and every category
-  // fade at 0.
+  // Opens the screen on the equipment page with no pick mode, no list and
+  // every category fade at 0.
   void Open() {
     active = true;
-    selCategory = 0;
-    pickMode = 0;
+    selCategory = CATEGORY_EQUIP;
+    pickMode = PICK_NONE;
     catAlpha.fill(0);
+    invPicker.Close();
   }
   // Once per frame: the equipped marks refreshed when asked, the use
-  // picker's clock, and while the screen is closed and the talk box too, the
-  // quick selection of the use slots. The open screen itself comes with the
-  // inventory screen.
+  // picker's clock, the picker, and the screen: while open its fade-in and
+  // keys (the category keys, Cancel, the cursor, the heading's mouse clicks,
+  // Accept on the menu items); while closed its fade-out and, with the talk
+  // box closed too, the quick selection of the use slots.
   void Update(float frameTime);
-  // Will draw the inventory screen while it shows, at the HUD's scale;
-  // empty until the inventory screen is built.
-  void Draw(const Player&, float) const {}
+  // The screen while it shows, at the HUD's scale (in a begun alpha batch).
+  void Draw(Player& p, float scale);
+  // The heading row within `rect`: the shoulder glyphs when a gamepad is in
+  // use and the icons of categories 1..8.
+  void DrawCategoryHeading(const Rectangle& rect, float alpha, float scale);
+  // Runs when the category changed: opens its list, the pause menu
+  // (settings) or nothing (the equipment page).
+  void InitCategory();
+
+  // The equipment page's layout: item `item`'s grid point (column, row),
+  // the item nearest to a point (the sum of the column and row distances,
+  // the lower id on a tie), and the item the cursor reaches from item
+  // `from` moving by (dx, dy) steps.
+  static Vector2 GetItemGridPoint(int item);
+  static int GetNearestItem(Vector2 point);
+  static int GetCursorTarget(int from, int dx, int dy);
+  // The screen's panel (centred) and the click box of heading icon
+  // `category` (1..8) in a heading row `rect`, in screen pixels.
+  static Rectangle GetPanelRect(float scale);
+  static Rectangle GetHeadingIconRect(const Rectangle& rect, int category, float scale);
   // Empties every slot.
   void Reset() { inventory.fill(InvLoot()); }
   // Deep copy, then runes recomputed.
@@ -216,6 +310,13 @@ class PlayerInv {
  private:
   // Applies a consumable; false when it is not used up.
   bool ApplyItem(Character& c, const LootDef& def);
+  // The open screen's keys.
+  void UpdateScreen(Character& c, float frameTime);
+  // Accept on a menu item: the bestiary or the pause menu in the frame.
+  void OpenMenuLevel(int level);
+  void DrawEquipPage(Player& p, const Rectangle& rect, float scale);
+  void DrawHelpStrip(Player& p, const Rectangle& rect, float scale);
+
   // Takes one unit of inventory slot `slot` (-1: none) after a use, clears
   // the usable picker's item and, when the selected use slot emptied, selects
   // the next filled one.

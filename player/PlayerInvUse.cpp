@@ -277,13 +277,6 @@ void PlayerInv::FireUseItem(Character& c, Vector2 loc, Vector2 straj) {
 
 // --- quick selection -----------------------------------------------------------------
 
-void PlayerInv::Update(float frameTime) {
-  if (needsRefreshEquipped) UpdateEquipped();
-  usePickerFrame = std::max(0.0f, usePickerFrame - frameTime);
-  if (active || !owner || owner->dialog.active) return;
-  if (Character* c = CharMgr::GetPlayerCharacter(owner)) NavigateConsumables(*c);
-}
-
 void PlayerInv::NavigateConsumables(Character& c) {
   CharEquipment& eq = c.equipment;
   const CharKeys& k = c.keys;

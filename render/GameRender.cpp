@@ -200,6 +200,8 @@ void GameRender::ReleaseTargs() {
   RefractDraw::ReleaseTargs();
   MapBlood::ReleaseTargs();
   VeskStatueMgr::ReleaseTargs();
+  for (Player* p : PlayerMgr::player)
+    if (p) p->menuMgr.createCharacter.ReleaseTarg();
   renderDevice = nullptr;
 }
 

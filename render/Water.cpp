@@ -78,15 +78,10 @@ void Water::Update(int layer, int layerIndex, Map* map, Player* p) {
   // A frame without a surface found draws no water (a stale surface from an
   // earlier frame is never kept).
   waterLev = -1;
-  const float ft = FrameClock::frameTime;
   if (InMenus()) {
-    // The title orbit: the menus look at the water below the title.
-    const float before = LogoRender::frame;
-    LogoRender::frame += ft;
+    // The title orbit: the menus look at the water below the title. Its
+    // clock is the logo's, which the logo's update advances.
     const float l = LogoRender::frame;
-    if (GameState::gameState == GameState::GAME_STATE_MENU_INTRO && LogoRender::drawFrame > 1 &&
-        std::floor(l / 4) != std::floor(before / 4))
-      Sound::PlaySnd("omiloop");
     const Vector2 orbit =
         Vector2(-691, 14757.99f) + Vector2(std::cos(0.1f * l) * 700, std::sin(0.1f * l) * 100) + Vector2(0, -100);
     if (p) {

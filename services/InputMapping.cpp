@@ -16,8 +16,20 @@ constexpr int kGamepadGlyphs[24] = {
     580, 581,                 // L3, R3
 };
 
-// The one-character text of a character code, as UTF-8.
-std::string GlyphText(int codePoint) {
+
+float Digital(ButtonState b, bool& pressed) {
+  pressed = b == ButtonState::Pressed;
+  return pressed ? 1.0f : 0.0f;
+}
+
+float Analogue(float value, bool& pressed) {
+  pressed = value > InputMapping::GAMEPAD_THRESHOLD;
+  return value;
+}
+
+}  // namespace
+
+std::string InputMapping::GlyphText(int codePoint) {
   std::string out;
   const auto cp = static_cast<unsigned>(codePoint);
   if (cp < 0x80) {
@@ -32,18 +44,6 @@ std::string GlyphText(int codePoint) {
   }
   return out;
 }
-
-float Digital(ButtonState b, bool& pressed) {
-  pressed = b == ButtonState::Pressed;
-  return pressed ? 1.0f : 0.0f;
-}
-
-float Analogue(float value, bool& pressed) {
-  pressed = value > InputMapping::GAMEPAD_THRESHOLD;
-  return value;
-}
-
-}  // namespace
 
 void InputMapping::SetKey(int slot, int code) {
   if (slot < 0 || slot > 2) return;

@@ -66,6 +66,8 @@ class InputMapping {
   // mouse buttons, the one-character glyph text for gamepad inputs, "" for
   // none and "I am error" below the last gamepad code.
   static std::string IntKeyToName(int code);
+  // The one-character text of a character code (a glyph), as UTF-8.
+  static std::string GlyphText(int codePoint);
 
   static bool IsMouseCode(int code) { return code <= KEY_RIGHT_MOUSE && code >= KEY_MOUSE_X2; }
   static bool IsGamepadCode(int code) { return code <= KEY_GAMEPAD_L_ANALOG_LEFT; }

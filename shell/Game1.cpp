@@ -44,6 +44,8 @@
 #include "menu/ClassCatalog.h"
 #include "menu/Credits.h"
 #include "menu/LogoRender.h"
+#include "menu/MenuKeys.h"
+#include "menu/MenuMgr.h"
 #include "online/CharSequenceMgr.h"
 #include "online/GameServicesMgr.h"
 #include "online/PropCharMgr.h"
@@ -58,6 +60,7 @@
 #include "platform/input/Input.h"
 #include "player/CharSaveList.h"
 #include "player/Creeds.h"
+#include "player/InvPicker.h"
 #include "player/LevelMgr.h"
 #include "player/Player.h"
 #include "player/PlayerMgr.h"
@@ -69,6 +72,7 @@
 #include "services/Textures.h"
 #include "shell/GameStateManager.h"
 #include "shell/Loader.h"
+#include "shell/NewGameManager.h"
 
 namespace {
 
@@ -114,6 +118,7 @@ Game1::~Game1() {
   // them) belong to this game's content: forget them with it.
   GameRender::mainEffect = nullptr;
   GameRender::InitRenderEffects(nullptr, nullptr);
+  LogoRender::invertEffect = nullptr;
   SpriteTools::Shutdown();
   // The cape and robe mesh drawers' effects live on this device too.
   CharCapeVertexBufferDraw::Shutdown();
@@ -224,6 +229,9 @@ void Game1::Initialize() {
   GameStateManager::Init();
   GameServicesMgr::Init();
   PerfMgr::Init();
+  // The menus' white fades start games through the shell.
+  MenuMgr::newGameHook = &NewGameManager::NewGame;
+  MenuMgr::loadGameHook = &NewGameManager::LoadGame;
   GameState::gameState = GameState::GAME_STATE_LOADING;
 }
 
@@ -290,6 +298,8 @@ void Game1::ThreadedContentLoad() {
     g_dialog = std::make_unique<DialogMgr>();
     Loaded::dialog = g_dialog.get();
     Loaded::dialog->ReadLocText();
+    // The menus' button hints are made of these strings.
+    BottomRightMessage::Init();
     Loader::SetStringsReady();
     step = "the effects";
     GameRender::mainEffect = content.LoadEffect("fx/main");
@@ -327,6 +337,7 @@ void Game1::ThreadedContentLoad() {
     SuppliesCatalog::Init();
     Consumables::Init();
     LevelMgr::Init();
+    InvPicker::Init();
     RuneMessage::Init();
     NPCMgr::Init();
     step = "the item and monster catalogues";
@@ -420,13 +431,15 @@ void Game1::Update(const GameTime& gameTime) {
       break;
     case GameState::GAME_STATE_MENU_INTRO:
       UpdateMenu();
-      LogoRender::Update();
+      LogoRender::Update(GameStateManager::GetMainPlayer(), FrameClock::frameTime);
       break;
     case GameState::GAME_STATE_PLAYING:
       UpdateGame();
       break;
     case GameState::GAME_STATE_MENU:
       UpdateMenu();
+      // The title camera keeps circling behind the creation screens.
+      LogoRender::Update(GameStateManager::GetMainPlayer(), FrameClock::frameTime);
       break;
     case GameState::GAME_STATE_CREDITS:
       Credits::Update();
@@ -454,6 +467,10 @@ void Game1::UpdateMenu() {
   Water::Update();
   MapMgr::UpdateDelta(FrameClock::frameTime);
   PlayerMgr::Update();
+  // Every active player's menus (a second player's start press on the
+  // title goes through them); the main player's are drawn.
+  for (Player* p : PlayerMgr::player)
+    if (p && p->active) p->menuMgr.Update(FrameClock::frameTime);
 }
 
 void Game1::UpdateGame() {

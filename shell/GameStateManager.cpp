@@ -20,6 +20,7 @@
 #include "menu/LogoRender.h"
 #include "menu/MenuMgr.h"
 #include "online/BottleMessageMgr.h"
+#include "player/CharSaveList.h"
 #include "player/PlayerMgr.h"
 #include "services/QuakeManager.h"
 #include "services/ScrollManager.h"
@@ -230,6 +231,9 @@ void GameStateManager::UpdateQuitToTitle(float ft) {
   quitGameFrame -= ft;
   if (quitGameFrame > 0) return;
   quitGameFrame = 0;
+  // The title's save list is read again for the main player: the save
+  // just written shows on the load screen.
+  if (Player* main = GetMainPlayer(); main && Loaded::charSaveList) Loaded::charSaveList->Init(*main);
   gameState = GAME_STATE_MENU_INTRO;
   uberDeadFrame = 0;
   upsideDown = false;

@@ -440,7 +440,11 @@ TEST_F(CameraTest, OnTheTitleTheCameraSweepsWideAndBarelyVertically) {
   float minX = 1e9f, maxX = -1e9f, minY = 1e9f, maxY = -1e9f;
   FrameClock::frameTime = 0.1f;
   for (int i = 0; i < 640; ++i) {
+    // The logo's update runs the title clock; the camera only follows it.
+    const float clock = LogoRender::frame;
     Cam().Update();
+    ASSERT_EQ(LogoRender::frame, clock) << "the camera advanced the title clock";
+    LogoRender::frame += FrameClock::frameTime;
     minX = std::min(minX, Cam().scroll.X);
     maxX = std::max(maxX, Cam().scroll.X);
     minY = std::min(minY, Cam().scroll.Y);

@@ -20,7 +20,7 @@
 #include "base/Loaded.h"
 #include "player/CharSaveList.h"
 #include "tests/character/CharFixture.h"
-#include "tests/core/temp_work_dir.h"
+#include "tests/core/sync_storage.h"
 
 namespace chartest {
 namespace {
@@ -50,28 +50,16 @@ class SaveSlotsTest : public CharTest {
  protected:
   void SetUp() override {
     CharTest::SetUp();
-    work_ = std::make_unique<TempWorkDir>();
-    StorageJobMgr::Reset();
-    StorageJobMgr::synchronous = true;
-    StorageJobMgr::sleepMs = [](int) {};
-    Loaded::charSaveList = &list_;
-    CharSaveList::InstallTitleList();
+    storage_ = std::make_unique<SyncSaveFolder>(&list_);
     fakeNow = 500 * kSecond;
     Player::clockTicks = FakeClock;
   }
   void TearDown() override {
-    StorageJobMgr::Reset();
-    StorageJobMgr::synchronous = false;
-    StorageJobMgr::sleepMs = nullptr;
-    StorageJobMgr::titleSlotList = nullptr;
-    Loaded::charSaveList = nullptr;
     Player::clockTicks = nullptr;
-    work_.reset();
+    storage_.reset();
     CharTest::TearDown();
   }
-  static void RunJobs() {
-    for (int i = 0; i < 8 && !StorageJobMgr::storageJob.empty(); ++i) StorageJobMgr::Update(1.0f / 60);
-  }
+  static void RunJobs() { SyncSaveFolder::RunJobs(); }
   // The player's autosave into `slot`, through the storage job.
   void Save(Player& p, Character& c, int slot) {
     p.dataIdx = slot;
@@ -99,8 +87,8 @@ class SaveSlotsTest : public CharTest {
     return w.Bytes();
   }
 
-  std::unique_ptr<TempWorkDir> work_;
   CharSaveList list_;
+  std::unique_ptr<SyncSaveFolder> storage_;
 };
 
 TEST_F(SaveSlotsTest, AutosaveWritesTheRecordAndCountsPlayTime) {
@@ -224,7 +212,7 @@ TEST_F(SaveSlotsTest, ReadOnlyFolderFailsTheSaveAndKeepsTheOldOne) {
   Player& p = *PlayerMgr::player[0];
   Character& hero = Hero(Vector2(500, 500));
   const std::vector<uint8_t> before = SaveOld(p, hero);
-  ASSERT_EQ(::chmod(work_->Path().c_str(), 0755), 0);
+  ASSERT_EQ(::chmod(storage_->Path().c_str(), 0755), 0);
   ASSERT_EQ(::chmod(StorageJobMgr::SAVE_DIR, 0555), 0);
   EXPECT_EXIT(
       {

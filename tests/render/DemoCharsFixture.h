@@ -16,10 +16,13 @@
 #include "base/Rand.h"
 #include "base/SpriteTools.h"
 #include "character/CharMgr.h"
+#include "character/cloth/CharCapeVertexBufferDraw.h"
+#include "character/cloth/CharRobeVertexBufferDraw.h"
 #include "content/CharDefMgr.h"
 #include "content/LootCatalog.h"
 #include "content/MonsterCatalog.h"
 #include "content/ScriptCommandParser.h"
+#include "menu/AppearanceCatalog.h"
 #include "platform/content/ContentManager.h"
 #include "player/PlayerMgr.h"
 #include "services/ScrollManager.h"
@@ -68,6 +71,26 @@ class DemoChars : public RealBackendTest {
     Loaded::lootCatalog = &loot_;
     PlayerMgr::Init();
     CharMgr::Init();
+  }
+  // Characters drawn with their looks: every sheet loaded now (the game
+  // streams them on first use), the cloth meshes and the appearance
+  // catalogues. TearDownLooks undoes it.
+  void SetUpLooks() {
+    for (auto& t : Textures::tex)
+      if (!t->GetTexture() && !t->name.empty() && t->name != Textures::CHARS_NAME)
+        t->SetTexture(content_->LoadTexture("gfx/" + t->name));
+    CharCapeVertexBufferDraw::Init(device_.get());
+    CharRobeVertexBufferDraw::Init(device_.get());
+    SkinCatalog::Init();
+    EyeCatalog::Init();
+    HairCatalog::Init();
+  }
+  void TearDownLooks() {
+    CharCapeVertexBufferDraw::Shutdown();
+    CharRobeVertexBufferDraw::Shutdown();
+    SkinCatalog::Reset();
+    EyeCatalog::Reset();
+    HairCatalog::Reset();
   }
   void TearDown() override {
     CharMgr::Shutdown();

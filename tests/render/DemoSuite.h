@@ -9,6 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include "base/FileMgr.h"
+#include "base/Loaded.h"
+#include "content/DialogMgr.h"
+#include "hud/InterfaceRender.h"
+#include "hud/Text.h"
 #include "platform/content/ContentManager.h"
 #include "services/Textures.h"
 #include "services/XTexture.h"
@@ -39,6 +44,33 @@ inline void LoadSheet(ContentManager& content, const char* name) {
   XTexture* t = Textures::tex[static_cast<size_t>(idx)].get();
   if (!t->GetTexture()) t->SetTexture(content.LoadTexture(std::string("gfx/") + name));
   ASSERT_NE(t->GetTexture(), nullptr) << name;
+}
+
+// Every sheet of the list at once (the game streams them on first use).
+inline void LoadAllSheets(ContentManager& content) {
+  for (auto& t : Textures::tex)
+    if (!t->GetTexture() && !t->name.empty() && t->name != Textures::CHARS_NAME)
+      t->SetTexture(content.LoadTexture("gfx/" + t->name));
+}
+
+// The font sheets and the glyph table of the world at `root` (the table is
+// read from the working folder, so the folder is changed for the read).
+inline void InitText(ContentManager& content, const std::string& root) {
+  const std::filesystem::path old = std::filesystem::current_path();
+  std::filesystem::current_path(root);
+  Text::Init(&content);
+  std::filesystem::current_path(old);
+}
+
+// The interface atlas, the font (its glyph table is read from the working
+// folder) and the UI strings of the demo world at `root`, into `dialog`,
+// which becomes the loaded one.
+inline void LoadInterface(ContentManager& content, const std::string& root, DialogMgr& dialog) {
+  InterfaceRender::Init(&content);
+  InitText(content, root);
+  BinaryReader strings = BinaryReader::FromFile(root + DialogMgr::STRINGS_PATH);
+  dialog.ReadLocText(strings);
+  Loaded::dialog = &dialog;
 }
 
 }  // namespace demosuite

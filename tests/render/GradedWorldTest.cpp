@@ -4,10 +4,6 @@
 // torches), and a parchment panel is drawn over the hall. The pictures are
 // written to the render output folder as graded_yard.png, graded_hall.png
 // and parchment_panel.png for anyone to look at.
-#include <unistd.h>
-
-#include <chrono>
-#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -26,67 +22,24 @@
 #include "player/PlayerMgr.h"
 #include "services/CamMgr.h"
 #include "services/ScrollManager.h"
-#include "tests/render/RenderSupport.h"
-#include "tools/demo-content/DemoContent.h"
-#include "tools/sandbox/Sandbox.h"
-
-namespace fs = std::filesystem;
+#include "tests/render/SandboxWorld.h"
 
 namespace {
 
-class GradedWorld : public RealBackendTest {
+class GradedWorld : public SandboxWorld {
  protected:
-  void SetUp() override {
-    RealBackendTest::SetUp();
-    out_ = RenderOutputDir();
-    root_ = fs::temp_directory_path() / ("vi_graded_world_" + std::to_string(getpid()));
-    fs::remove_all(root_);
-    demo::BuildAll(root_.string());
-    old_ = fs::current_path();
-    fs::current_path(root_);
-  }
-  void TearDown() override {
-    fs::current_path(old_);
-    std::error_code ec;
-    fs::remove_all(root_, ec);
-    RealBackendTest::TearDown();
-  }
+  GradedWorld() : SandboxWorld("vi_graded_world") {}
 
   // Mean brightness (0..765) of the 15 x 15 box round a screen point.
   static int Brightness(const Image& img, Vector2 at) {
-    long sum = 0, n = 0;
-    for (int y = static_cast<int>(at.Y) - 7; y <= static_cast<int>(at.Y) + 7; ++y)
-      for (int x = static_cast<int>(at.X) - 7; x <= static_cast<int>(at.X) + 7; ++x) {
-        if (x < 0 || y < 0 || x >= img.width || y >= img.height) continue;
-        const Color c = img.pixels[static_cast<size_t>(y * img.width + x)];
-        sum += c.R + c.G + c.B;
-        ++n;
-      }
-    return n ? static_cast<int>(sum / n) : 0;
+    const int x = static_cast<int>(at.X), y = static_cast<int>(at.Y);
+    return SandboxWorld::Brightness(img, x - 7, y - 7, x + 8, y + 8);
   }
-
-  // The whole back buffer of the game's window.
-  static Image Frame(Sandbox& game) {
-    const Viewport& vp = game.GetGraphicsDevice()->GetViewport();
-    Image img;
-    img.width = vp.Width;
-    img.height = vp.Height;
-    img.pixels.resize(static_cast<size_t>(vp.Width) * static_cast<size_t>(vp.Height));
-    PlatformLayer::Graphics().ReadBackBuffer(0, 0, vp.Width, vp.Height, img.pixels.data());
-    return img;
-  }
-
-  fs::path root_, old_;
-  std::string out_;
 };
 
 TEST_F(GradedWorld, TheYardIsGradedWithoutLightAndTheHallsTorchesLightItsDark) {
   Sandbox game;
-  game.Start();
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (GameState::gameState != GameState::GAME_STATE_PLAYING && std::chrono::steady_clock::now() < deadline)
-    game.Tick();
-  ASSERT_EQ(GameState::gameState, GameState::GAME_STATE_PLAYING) << "the world never loaded";
+  ASSERT_TRUE(StartPlaying(game)) << "the world never loaded";
   Player* p = PlayerMgr::player[0];
   Character* hero = CharMgr::GetPlayerCharacter(p);
   ASSERT_NE(hero, nullptr);

@@ -36,6 +36,7 @@
 #include "particles/ParticleManager.h"
 #include "platform/content/ContentManager.h"
 #include "player/LevelMgr.h"
+#include "player/InvPicker.h"
 #include "player/PlayerMgr.h"
 #include "player/PlayerStats.h"
 #include "services/ConfigMgr.h"
@@ -47,6 +48,7 @@
 #include "map/layertint/LayerTintCatalog.h"
 #include "tests/render/DemoSuite.h"
 #include "tests/render/RenderSupport.h"
+#include "tests/support/AllocCounter.h"
 #include "tools/demo-content/DemoContent.h"
 
 namespace fs = std::filesystem;
@@ -111,18 +113,8 @@ class HudRender : public RealBackendTest {
     FrameClock::frameTime = FrameClock::realTime = 1.0f / 60;
     content_ = std::make_unique<ContentManager>(device_.get(), *root_ + "Content");
     SpriteTools::Init(device_.get());
-    InterfaceRender::Init(content_.get());
-    {
-      // The glyph table is read from the working folder.
-      const fs::path old = fs::current_path();
-      fs::current_path(*root_);
-      Text::Init(content_.get());
-      fs::current_path(old);
-    }
     dialog_ = std::make_unique<DialogMgr>();
-    BinaryReader strings = BinaryReader::FromFile(*root_ + DialogMgr::STRINGS_PATH);
-    dialog_->ReadLocText(strings);
-    Loaded::dialog = dialog_.get();
+    demosuite::LoadInterface(*content_, *root_, *dialog_);
     PlayerStats::Init();
     LevelMgr::Init();
     Textures::Init(content_.get(), *root_);
@@ -369,6 +361,109 @@ TEST_F(HudRender, SingleCoopAndLevelUpHuds) {
   const Vector2 at = ScrollManager::GetScreenLoc(hero.loc, 0) / 2 - Vector2(0, 20);
   EXPECT_GT(Bright(burst, int(at.X) - 120, int(at.Y) - 120, int(at.X) + 120, int(at.Y) + 120, 60), 100);
   Golden("levelup", burst);
+}
+
+// The inventory screen over a backdrop: the equipment page with the hero's
+// sword, shield and potions, then the pause menu's frame opened from the
+// settings item. Both pictures are written to the render output folder.
+TEST_F(HudRender, InventoryEquipmentPageAndPauseFrame) {
+  Screen(1280, 720);
+  InvPicker::Init();
+  Character& hero = Hero(0, 0, Vector2(1000, 1000));
+  Player& p = *PlayerMgr::player[0];
+  FitOut(p, hero);
+  PlayerInv& inv = p.playerInv;
+  inv.Open();
+  inv.selItem = PlayerInv::ITEM_LOADOUT_1_1;
+  auto frames = [&inv](int n) {
+    for (int i = 0; i < n; ++i) inv.Update(1.0f / 60);
+  };
+  // One frame with a menu key pressed, then the fades.
+  auto press = [&](bool Player::*key) {
+    p.*key = true;
+    frames(1);
+    p.*key = false;
+    frames(12);
+  };
+  auto draw = [&] {
+    device_->Clear(kBackdrop);
+    SpriteTools::BeginAlpha();
+    inv.Draw(p, 1);
+    SpriteTools::End();
+    return Capture();
+  };
+  frames(12);
+  const Image equip = draw();
+  WritePng(RenderOutputDir() + "/inv_equip.png", equip);
+  const Rectangle panel = PlayerInv::GetPanelRect(1);
+  // Pixels of cell (column, row) of the equipment page that differ clearly
+  // from the same pixels of the empty cell of loadout 0's third slot.
+  auto cell = [&](int col, int row, const Image& img) {
+    auto at = [&](int c, int r, int x, int y) {
+      return img.pixels[size_t(panel.Y + 48 + 62 * (r + 1) + y) * size_t(img.width) + size_t(panel.X + 36 + 56 * c + x)];
+    };
+    int n = 0;
+    for (int y = 8; y < 48; ++y)
+      for (int x = 8; x < 48; ++x) {
+        const Color a = at(col, row, x, y), b = at(2, 1, x, y);
+        n += std::abs(a.R - b.R) + std::abs(a.G - b.G) + std::abs(a.B - b.B) > 60;
+      }
+    return n;
+  };
+  EXPECT_GT(cell(0, 1, equip), 200) << "the sword";
+  EXPECT_GT(cell(1, 1, equip), 200) << "the shield";
+  EXPECT_GT(cell(0, 2, equip), 200) << "the potions";
+  EXPECT_GT(cell(2, -1, equip), 50) << "the settings item's icon";
+  EXPECT_LT(cell(3, 0, equip), 50) << "an empty slot looks like the others";
+  const int strip = panel.Bottom() + 5;
+  EXPECT_GT(Bright(equip, panel.X, strip, panel.Right(), strip + 50, 200), 40) << "the help strip's hints";
+  EXPECT_EQ(Bright(equip, 0, 0, panel.X - 10, 720, 150), 0) << "nothing beside the panel";
+  EXPECT_EQ(Bright(equip, panel.Right() + 10, 0, 1280, 720, 150), 0) << "the hints fit in the strip";
+
+  inv.selItem = PlayerInv::ITEM_MENU_SETTINGS;
+  press(&Player::keyAccept);
+  ASSERT_EQ(p.menuMgr.curLev, MenuMgr::LEVEL_PAUSE);
+  const Image pause = draw();
+  WritePng(RenderOutputDir() + "/inv_pause.png", pause);
+  EXPECT_LT(cell(0, 1, pause), cell(0, 1, equip) / 2) << "the equipment page dims under the frame";
+  EXPECT_GT(Bright(pause, panel.X + 20, strip, panel.Right() + 20, strip + 50, 200), 40) << "the frame's prompts";
+  // The pause menu inside the frame: its title and four entries down the
+  // left side.
+  EXPECT_GT(Bright(pause, panel.X + 40, panel.Y + 60, panel.X + 300, panel.Y + 100, 180), 30) << "the title";
+  for (int i = 0; i < 4; ++i) {
+    const int y = panel.Y + 110 + 40 * i;
+    EXPECT_GT(Bright(pause, panel.X + 40, y, panel.X + 300, y + 30, 110), 20) << "entry " << i;
+  }
+  EXPECT_EQ(Bright(pause, panel.X + 40, panel.Y + 280, panel.X + 300, panel.Y + 380, 110), 0) << "no fifth entry";
+  // A warm frame of the screen with the menu in it allocates nothing, and
+  // neither does one of the equipment page.
+  for (int item : {-1, int(PlayerInv::ITEM_LOADOUT_1_1)}) {
+    if (item >= 0) {
+      press(&Player::keyBCancel);
+      inv.selItem = item;
+      draw();
+    }
+    SpriteTools::BeginAlpha();
+    const AllocScope scope;
+    inv.Update(1.0f / 60);
+    inv.Draw(p, 1);
+    EXPECT_EQ(scope.Count(), 0) << (item < 0 ? "the pause menu" : "the equipment page");
+    SpriteTools::End();
+  }
+  ASSERT_EQ(inv.selCategory, PlayerInv::CATEGORY_EQUIP);
+
+  // Back on the page, the inventory item lists the usable consumables.
+  inv.selItem = PlayerInv::ITEM_MENU_INVENTORY;
+  press(&Player::keyAccept);
+  ASSERT_EQ(inv.invPicker.category, InvPicker::CATEGORY_USABLE_CONSUMABLES);
+  ASSERT_EQ(inv.invPicker.GetItemCount(), 1);
+  const Image list = draw();
+  WritePng(RenderOutputDir() + "/inv_list.png", list);
+  // The potion's cell: the first of the grid, 32 px into the frame below the
+  // heading (the frame sits 20 px to the right once shown).
+  const int gx = panel.X + 20 + 32, gy = panel.Y + 36 + 32;
+  EXPECT_GT(Bright(list, gx + 8, gy + 8, gx + 48, gy + 48, 200), 100) << "the potion";
+  EXPECT_EQ(Bright(list, gx + 64, gy + 8, gx + 104, gy + 48, 200), 0) << "one entry only";
 }
 
 }  // namespace

@@ -34,6 +34,7 @@
 #include "services/XTexture.h"
 #include "shell/GameStateManager.h"
 #include "tests/render/DemoCharsFixture.h"
+#include "tests/render/DemoSuite.h"
 #include "tests/render/RenderSupport.h"
 #include "tools/demo-content/DemoContent.h"
 
@@ -53,24 +54,12 @@ class Looks : public DemoChars {
       ScrollManager::UpdateCannedValues();
       if (ScrollManager::GetSize(0) >= 0.8f) break;
     }
-    CharCapeVertexBufferDraw::Init(device_.get());
-    CharRobeVertexBufferDraw::Init(device_.get());
+    SetUpLooks();
     CharCapeVertexBufferDraw::SetProjection(Vector2(kW, kH));
     CharRobeVertexBufferDraw::SetProjection(Vector2(kW, kH));
-    SkinCatalog::Init();
-    EyeCatalog::Init();
-    HairCatalog::Init();
-    // Every sheet at once: the game streams them on first use.
-    for (auto& t : Textures::tex)
-      if (!t->GetTexture() && !t->name.empty() && t->name != Textures::CHARS_NAME)
-        t->SetTexture(content_->LoadTexture("gfx/" + t->name));
   }
   void TearDown() override {
-    CharCapeVertexBufferDraw::Shutdown();
-    CharRobeVertexBufferDraw::Shutdown();
-    SkinCatalog::Reset();
-    EyeCatalog::Reset();
-    HairCatalog::Reset();
+    TearDownLooks();
     DemoChars::TearDown();
   }
   Character& Spawn(const char* kind, int player) {

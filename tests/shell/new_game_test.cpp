@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "base/FrameClock.h"
 #include "base/GameState.h"
 #include "base/Loaded.h"
 #include "character/CharCols.h"
@@ -27,6 +28,7 @@
 #include "player/PlayerMgr.h"
 #include "services/StorageJobMgr.h"
 #include "shell/Game1.h"
+#include "shell/GameStateManager.h"
 #include "shell/Loader.h"
 #include "shell/NewGameManager.h"
 #include "tools/demo-content/DemoContent.h"
@@ -386,6 +388,27 @@ TEST_F(NewGame, CoopPartnerJoinsBesideTheHostWithItsBell) {
   for (const InvLoot& item : partner.playerInv.inventory) bells += item.name == "coop_bell" ? item.count : 0;
   EXPECT_EQ(bells, 1);
   partner.Deactivate();
+}
+
+// Ending play returns to the title with the save list read again, so the
+// load screen offers the save just written.
+TEST_F(NewGame, QuittingToTheTitleReadsTheSaveListAgain) {
+  constexpr int kSlot = 4;
+  fs::remove(StorageJobMgr::SlotPath(kSlot));
+  ASSERT_FALSE(Scan().charSaveChar[kSlot]->exists);
+  p_->dataIdx = kSlot;
+  p_->menuMgr.createCharacter.SetName("Quitter");
+  Start(ClassCatalog::CLASS_CLERIC);  // queues the character's first save
+  GameState::quitGameFrame = 0.01f;
+  FrameClock::frameTime = FrameClock::realTime = 1.0f / 60;
+  GameStateManager::Update();
+  EXPECT_EQ(GameState::gameState, GameState::GAME_STATE_MENU_INTRO);
+  EXPECT_FALSE(Loaded::charSaveList->ScanDone()) << "no scan queued behind the save";
+  RunJobs();
+  ASSERT_TRUE(Loaded::charSaveList->ScanDone());
+  const CharSaveChar& entry = *Loaded::charSaveList->charSaveChar[kSlot];
+  EXPECT_TRUE(entry.exists);
+  EXPECT_EQ(entry.p.name, "Quitter");
 }
 
 }  // namespace

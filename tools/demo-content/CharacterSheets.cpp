@@ -125,7 +125,10 @@ void DrawBodyShape(Canvas& c, const Rectangle& r, const BodyCellDef& def, Color 
 
 // A body sheet: every cell of the body plan at `s` pixels per world unit.
 BuiltSheet BodySheet(const std::string& name, const Palette& palette, int s, bool face) {
-  SheetBuilder b(name, XTexture::TYPE_CHARACTER, s == 2 ? 256 : 128);
+  // The hangman's sheet keeps the rope flags of its cells (only this type
+  // of character sheet stores cell flags).
+  const bool rope = name == "hangman";
+  SheetBuilder b(name, rope ? XTexture::TYPE_CHAR : XTexture::TYPE_CHARACTER, s == 2 ? 256 : 128);
   for (const BodyCellDef& d : BodyCells()) {
     const int w = static_cast<int>(std::ceil(d.w * s)), h = static_cast<int>(std::ceil(d.h * s));
     Color fill = RoleColor(palette, d.role);
@@ -135,6 +138,7 @@ BuiltSheet BodySheet(const std::string& name, const Palette& palette, int s, boo
             DrawBodyShape(c, r, d, fill, palette.outline, static_cast<float>(s), face);
           });
   }
+  if (rope) AddRopeCells(b, s);
   BuiltSheet out;
   out.sheet = b.Finish(out.image);
   return out;

@@ -867,7 +867,8 @@ void BuildCharacters(Output& out) {
     const bool isChest = look.def == "chest" || look.def == "sack";
     const AnimSet& kindAnims =
         look.def == "flamejet" ? fireTrap : (isChest ? chest : (look.def == "soldier" ? soldier : monster));
-    const CharDef def = MakeDef(look.def, look.sheet, isHero ? hero : kindAnims, rig);
+    CharDef def = MakeDef(look.def, look.sheet, isHero ? hero : kindAnims, rig);
+    if (look.def == "hangman") AddRopeParts(def, rig.size, rig.partScale);
     out.WriteBytes("character/data/" + look.def + ".zsx", CharDefWriter::ToBytes(def));
   }
 }

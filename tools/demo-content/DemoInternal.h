@@ -16,6 +16,8 @@ class Map;
 class Map;
 struct Rectangle;
 
+class CharDef;
+
 namespace demo {
 
 class Canvas;
@@ -131,7 +133,11 @@ class Canvas;
 // Under: drawn first (later art may cover it); over: drawn last.
 void DrawHudAtlasUnder(Canvas& c);
 void DrawHudAtlasOver(Canvas& c);
+// The character-creation pickers' cells (skin map, map markers).
+void DrawPickerArt(Canvas& c);
 void DrawHudItemImages(Canvas& c);
+// The save-slot list's challenge mark on the font sheet.
+void DrawChallengeMark(Canvas& c);
 
 // Cells the drawing code reads from a weapon sheet (0 held, 1 slung on the
 // back) and a shield sheet (0 on the arm, 1 in front, 2 on the back).
@@ -183,5 +189,15 @@ void DrawStatueCrystal(Canvas& c, const Rectangle& rc, int cell);
 // The yard's chest of items, standing on the ground at groundY
 // (MapPickups.cpp).
 void PlaceYardLoot(Map& map, float groundY);
+
+// The hangman's rope (RopeProp.cpp): the rope cells of its body sheet
+// (kRopeCell.. + 7, drawn at `s` sheet pixels per world unit) and the chain
+// of rope parts in every pose of its definition.
+inline constexpr int kRopeCell = 50;
+void AddRopeCells(SheetBuilder& b, int s);
+void AddRopeParts(CharDef& def, float size, float partScale);
+// A swinging rope prop and a robed pilgrim on a ledge in the sky over the
+// cave, cells 150..170 x 300..330 (MapLooks.cpp).
+void PlaceLooksProps(Map& map);
 
 }  // namespace demo

@@ -221,7 +221,15 @@ constexpr EffectDef kEffects[] = {
      "  float grain = texture(Texture, vTexCoord * 2.0 + vec2(floor(frame) * 0.37, floor(frame) * 0.21)).r;\n"
      "  float dark = e * e * (0.22 + baseFac) + parchFac * (1.0 - grain) * e;\n"
      "  fragColor = vec4(vec3(dark), 1.0);\n"},
-    {"invert", "", ""},
+    // The title logo: its target holds the pieces in white on black, so the
+    // brightness is the logo's coverage. "val" turns the white logo to its
+    // inverted (dark) look; "alpha" fades it.
+    {"invert", "uniform float val; uniform float alpha;\n",
+     "  vec4 c = texture(Texture, vTexCoord);\n"
+     "  float cover = clamp(max(c.r, max(c.g, c.b)), 0.0, 1.0);\n"
+     "  vec3 shade = cover > 0.0 ? c.rgb / cover : vec3(0.0);\n"
+     "  vec3 col = mix(shade, vec3(1.0) - shade, clamp(val, 0.0, 1.0));\n"
+     "  fragColor = vec4(col, cover * clamp(alpha, 0.0, 1.0)) * vColor;\n"},
     // The death statue: the picture turned to blue crystal that shimmers
     // through the noise, a glint sweeping it every two seconds, and the
     // noise eating it where it lies above "min" (growing in over the first

@@ -321,6 +321,7 @@ void MakeWorld(WorldBuilder& w) {
   PlaceYardLoot(w.Get(), ground);
   MakeEastLands(w);
   PlaceTriggers(w.Get());
+  PlaceLooksProps(w.Get());
 }
 
 // The sheet list as written (the map writer needs the flags of the map
@@ -417,7 +418,9 @@ std::vector<std::string> CheckMap(const std::string& root, const std::vector<std
       continue;
     }
     const MonsterDef& kind = monsters.catalog[static_cast<size_t>(k)];
-    if (!groundBelow(s.loc.X, s.loc.Y, 2)) problems.push_back("map: \"" + s.texture + "\" spawns in the air");
+    // (Hovering kinds may start in the air.)
+    if (!kind.hover && !groundBelow(s.loc.X, s.loc.Y, 2))
+      problems.push_back("map: \"" + s.texture + "\" spawns in the air");
     if (s.texture == "soldier") ++soldiers;
     if (kind.flags == MonsterDef::FLAGS_FRIENDLY) npc = true;
     if (s.strFlag && s.strFlag->rfind("boss ", 0) == 0) {

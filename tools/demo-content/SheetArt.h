@@ -21,6 +21,10 @@ struct BuiltSheet {
 using SheetTask = std::function<BuiltSheet()>;
 void AddCharacterSheets(std::vector<SheetTask>& out);
 
+// The title logo's 19 pieces, cells 0..18 of the logo sheet (LogoArt.cpp).
+class SheetBuilder;
+void AddLogoSegments(SheetBuilder& b);
+
 // The hair and beard sheet names of the appearance catalogues.
 const std::vector<const char*>& HairSheetNames();
 const std::vector<const char*>& BeardSheetNames();

@@ -289,16 +289,13 @@ BuiltSheet SwooshSheet() {
 
 // The title logo's pieces and the skill tree's decorations.
 BuiltSheet LogoSheet() {
-  SheetBuilder b("logosegs", XTexture::TYPE_NORMAL, 1024);
-  for (int i = 0; i < 32; ++i) {
-    const Rectangle r((i % 8) * 128, (i / 8) * 128, 128, 128);
-    b.Place(i, "logoseg" + std::to_string(i), r, Vector2(64, 64), 0, [i](Canvas& c, const Rectangle& rc) {
+  SheetBuilder b("logosegs", XTexture::TYPE_NORMAL, 2048);
+  AddLogoSegments(b);
+  for (int i = 19; i < 32; ++i) {
+    b.Add(i, "logoseg" + std::to_string(i), 128, 128, Vector2(64, 64), 0, [i](Canvas& c, const Rectangle& rc) {
       const float cx = rc.X + 64.0f, cy = rc.Y + 64.0f;
       const Color col = Hsv(0.1f + i * 0.03f, 0.3f, 1.0f);
-      if (i < 8) {
-        const char* word = "VESKIVRE";
-        c.GlyphCentered(cx - 30, cy - 40, 60, 80, word[i], col);
-      } else if (i % 3 == 0) {
+      if (i % 3 == 0) {
         c.Ring(cx, cy, 40, 56, col, 0, 4.5f + (i % 5) * 0.3f);
       } else if (i % 3 == 1) {
         c.FillPolygon({{cx, cy - 60}, {cx + 20, cy}, {cx, cy + 60}, {cx - 20, cy}}, col);
@@ -524,6 +521,7 @@ Image FontSheet() {
   c.OutlinedEllipse(1856 + 32, 1664 + 32, 22, 22, Color(150, 150, 160, 255), kInk, 3);
   c.OutlinedEllipse(1792 + 32, 1664 + 32, 22, 22, Color(150, 150, 160, 255), kInk, 3);
   c.FillPolygon({{1984 + 12, 1664 + 12}, {1984 + 52, 1664 + 32}, {1984 + 12, 1664 + 52}}, white);
+  DrawChallengeMark(c);
   return c.Take();
 }
 
@@ -598,6 +596,7 @@ Image InterfaceAtlas() {
     c.GlyphCentered(x + 48, y + 40, 32, 48, static_cast<char>('A' + kind % 26), kInk);
   }
   DrawHudAtlasOver(c);
+  DrawPickerArt(c);
   return c.Take();
 }
 

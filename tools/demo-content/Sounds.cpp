@@ -29,16 +29,20 @@ uint64_t Hash(std::string_view s) {
   return h;
 }
 
-enum Kind { TONE, NOISE_HIT, SWEEP, THUMP, CHIME, VOICE, AMBIENT };
+enum Kind { TONE, NOISE_HIT, SWEEP, THUMP, CHIME, VOICE, AMBIENT, LOGO_SWELL, LOGO_BELL };
 
 Kind KindOf(std::string_view cue) {
+  // The title logo: a swell as it starts to assemble, a deep bell every
+  // four seconds.
+  if (cue == "omistart") return LOGO_SWELL;
+  if (cue == "omiloop") return LOGO_BELL;
   auto any = [&](std::initializer_list<std::string_view> names) {
     for (std::string_view n : names)
       if (cue == n) return true;
     return false;
   };
   if (any({"select", "confirm", "accept", "cancel", "pickup", "bell", "level", "doorclick", "activate",
-           "deactivate", "creed", "omistart", "zone"}))
+           "deactivate", "creed", "zone"}))
     return TONE;
   if (any({"swing", "slash", "sword", "dagger", "gsword", "throw", "whipswing", "chainwhipswing", "bowfire", "dart",
            "move", "mmove", "hmove", "flame", "flametrap", "darkspray"}))
@@ -47,7 +51,7 @@ Kind KindOf(std::string_view cue) {
            "wood", "splish"}))
     return THUMP;
   if (any({"magic", "holy", "holybolt", "holycone", "chant", "buff", "spellcharge", "darkbuild", "zelem",
-           "swordrune", "vertigo1", "vertigo2", "vesk", "levelhit", "bosslight", "shrine", "omiloop", "rescued",
+           "swordrune", "vertigo1", "vertigo2", "vesk", "levelhit", "bosslight", "shrine", "rescued",
            "endrescued", "bottle", "bottlereadend", "opened", "crystal"}))
     return CHIME;
   if (any({"waves", "smallwaves", "torch", "chimes", "storm", "rain", "rainin", "creak", "cave", "drips",
@@ -70,6 +74,8 @@ std::vector<float> Synthesize(std::string_view name, Kind kind) {
     case CHIME: seconds = 0.7f; break;
     case VOICE: seconds = 0.35f; break;
     case AMBIENT: seconds = 1.5f; break;
+    case LOGO_SWELL: seconds = 2.5f; break;
+    case LOGO_BELL: seconds = 3.5f; break;
   }
   const int n = static_cast<int>(seconds * kRate);
   std::vector<float> out(static_cast<size_t>(n));
@@ -112,6 +118,23 @@ std::vector<float> Synthesize(std::string_view name, Kind kind) {
         lp2 += (lp - lp2) * 0.3f;
         // Faded at both ends so the loop restarts without a click.
         v = lp2 * (0.6f + 0.4f * std::sin(kTwoPi * 0.7f * t)) * std::min(1.0f, std::min(u, 1 - u) * 20) * 1.5f;
+        break;
+      case LOGO_SWELL: {
+        // A low fifth rising out of breathy noise, swelling then dying.
+        lp += (noise - lp) * 0.03f;
+        const float env = std::sin(3.14159f * std::pow(u, 0.6f));
+        const float f = 110 * (1 + 0.06f * u);
+        v = (std::sin(kTwoPi * f * t) + 0.6f * std::sin(kTwoPi * f * 1.5f * t) + 0.3f * std::sin(kTwoPi * f * 2 * t)) *
+                env * 0.3f +
+            lp * env * 0.6f;
+        break;
+      }
+      case LOGO_BELL:
+        // A struck bell: inharmonic partials, the high ones dying first.
+        v = (std::sin(kTwoPi * 146.8f * t) * std::exp(-2.5f * u) + 0.6f * std::sin(kTwoPi * 146.8f * 2.76f * t) * std::exp(-5 * u) +
+             0.35f * std::sin(kTwoPi * 146.8f * 5.4f * t) * std::exp(-9 * u) +
+             0.5f * std::sin(kTwoPi * 73.4f * t) * std::exp(-1.5f * u)) *
+            std::min(1.0f, t * 400) * 0.35f;
         break;
     }
     out[static_cast<size_t>(i)] = std::max(-1.0f, std::min(1.0f, v));

@@ -151,6 +151,46 @@ const std::map<int, std::string>& EnglishTexts() {
       {LocStrings::STR_VESK, "Vesk"},
       {LocStrings::STR_WEIGHT, "Weight"},
       {LocStrings::STR_DURABILITY, "Durability"},
+      // The start screen, main menu, pause menu, quitting, ending play and the bestiary (the rest of their
+      // texts are above).
+      {LocStrings::STR_MSG_ROSTERFULL, "No free slot"},
+      {LocStrings::STR_MSG_ROSTERFULL_MSG, "All ten save slots hold a character. Delete one from Continue to start a new game."},
+      // The save-slot list and its delete confirmations.
+      {LocStrings::STR_LEVEL_2, "Level"},
+      {LocStrings::STR_DELETE_CHARACTER, "Delete character?"},
+      {LocStrings::STR_WHAT_IS_LOST, "This character and all of its progress will be lost."},
+      {LocStrings::STR_FOREVER_VANQUISH, "The character will be gone forever. This cannot be undone."},
+      {LocStrings::STR_ERR_STORE_CORRUPT, "Unreadable save"},
+      // Character creation's pickers: beards, classes, hair styles and
+      // colours, eye colours, body types, skins, challenges, supplies.
+      {337, "Clean shaven"}, {338, "Beard"}, {339, "Goatee"}, {340, "Moustache"}, {341, "Epic beard"},
+      {342, "True goatee"}, {343, "Full beard"}, {344, "Soul patch"}, {345, "Whiskers"}, {346, "Fancy goatee"},
+      {347, "Hipster"}, {348, "Paladin"}, {349, "Cleric"}, {350, "Thief"}, {351, "Mage"}, {352, "Knight"},
+      {353, "Pauper"}, {354, "Chef"}, {355, "Hunter"}, {356, "Bald"}, {357, "Short"}, {358, "Messy"},
+      {359, "Dreadlocks"}, {360, "Swept fringe"}, {361, "Bob"}, {362, "Crew cut"}, {363, "Topknot"},
+      {364, "Princess"}, {365, "Shaved"}, {366, "Mohawk"}, {367, "Buns"}, {368, "Spiky"}, {369, "Shag"},
+      {370, "Wavy"}, {371, "Balding"}, {372, "Two tails"}, {373, "Firestarter"}, {374, "Cropped"},
+      {375, "Short fro"}, {376, "Short and round"}, {377, "Blunt bob"}, {378, "Swept back"},
+      {379, "Black"}, {380, "Dark brown"}, {381, "Light brown"}, {382, "Blonde"}, {383, "Red"},
+      {384, "Dark grey"}, {385, "Light grey"}, {386, "White"}, {387, "Blue"}, {388, "Purple"}, {389, "Green"},
+      {390, "Bright red"}, {391, "Auburn"}, {392, "Strawberry blonde"}, {393, "Orchid"}, {394, "Aqua"},
+      {395, "Platinum"}, {396, "Pink"}, {397, "Brown"}, {398, "Grey"}, {399, "Blue"}, {400, "Green"},
+      {401, "Silver"}, {402, "Black"}, {403, "Red"}, {404, "Clear"}, {405, "Light blue"}, {406, "Yellow"},
+      {407, "Male"}, {408, "Female"}, {409, "Kadan"}, {410, "Dor"}, {411, "Tristin"}, {412, "Karhi"},
+      {413, "Bir"}, {414, "Askar"}, {415, "Liven"}, {416, "Kulkaa"}, {417, "Coastrock"}, {418, "The Isle"},
+      {419, "The Citadel"}, {420, "Jonas Landing"}, {422, "None"}, {423, "Challenges"}, {424, "No armor"},
+      {425, "Hardcore"}, {426, "No healing"}, {427, "Magic only"}, {428, "Iron pot only"}, {429, "Oar only"},
+      {430, "No blocking"}, {438, "Healing shards"}, {439, "Sellsword statue"}, {440, "Amber idol"},
+      {441, "Vesk ring"}, {442, "Crystal sphere"}, {443, "No supplies"}, {459, "Natural"}, {995, "Greenfen"},
+      {996, "Ashborn"}, {1037, "Smooth dreads"},
+      // Character creation: the creation screen, the name screen and the
+      // venture-forth and cancel questions.
+      {LocStrings::STR_CLASS, "Class"},
+      {LocStrings::STR_CANCEL_CREATION, "Cancel creation"},
+      {LocStrings::STR_SEX, "Body"},
+      {LocStrings::STR_WHISKERS, "Beard"},
+      {LocStrings::STR_WHISKERS_COLOR, "Beard color"},
+      {LocStrings::STR_EFFECTS, "Supplies"},
   };
   return texts;
 }
@@ -343,7 +383,14 @@ void BuildStrings(Output& out) {
                 "0.1 demo\n"
                 "\n"
                 "This world is the demo content: every picture, sound and text in it is made by the "
-                "demo-content builder.\n");
+                "demo-content builder.\n"
+                "\n"
+                "In the demo world:\n"
+                "- soldiers and the other beasts to meet, each listed in the bestiary once met\n"
+                "- a shrine, ladders, water, an arena and the people of the land\n"
+                "- ten save slots, saved as you play and whenever you end the game from the menu\n"
+                "\n"
+                "Scroll these notes with the left stick or the mouse wheel.\n");
   out.WriteBytes(DialogMgr::STRINGS_PATH, StringsWriter::ToBytes(MakeStringTable()));
   out.WriteBytes("hud/glyph.zgx", GlyphWriter::ToBytes(MakeGlyphs()));
   out.WriteBytes(DialogMgr::DIALOG_PATH, DialogWriter::ToBytes(MakeDialogs()));

@@ -72,6 +72,33 @@ constexpr const char* kStoryNpcs[] = {
     "princess_maid",
 };
 
+// A friendly NPC in the cleric's vestment, a robe.
+MonsterDef RobedNpc(const char* name) {
+  MonsterDef k = BaseKind(name, "skin", "skin");
+  k.type = MonsterDef::TYPE_NPC;
+  k.flags = MonsterDef::FLAGS_FRIENDLY;
+  k.hp = 200;
+  k.armor = "cleric_armor";
+  k.boots = "cleric_boots";
+  return k;
+}
+
+// Two kinds that show character looks in the world: the hangman, which
+// wakes when the hero comes near and drifts after it with its rope swinging
+// below it, and a friendly pilgrim in the cleric's robe.
+void AddLooksKinds(std::vector<MonsterDef>& kinds) {
+  MonsterDef rope = BaseKind("hanged_drifter", "hangman", "hangman");
+  rope.type = MonsterDef::TYPE_MONSTER;
+  rope.ai = MonsterDef::AI_HANGMAN;
+  rope.hover = true;
+  rope.hp = 200;
+  kinds.push_back(rope);
+  MonsterDef pilgrim = RobedNpc("pilgrim");
+  pilgrim.hair = 3;
+  pilgrim.skinIdx = 4;
+  kinds.push_back(pilgrim);
+}
+
 std::vector<MonsterDef> MakeKinds() {
   std::vector<MonsterDef> kinds;
 
@@ -116,7 +143,6 @@ std::vector<MonsterDef> MakeKinds() {
     MonsterDef k = BaseKind(npcName ? look.def + "_foe" : look.def, look.def, look.sheet);
     k.type = MonsterDef::TYPE_MONSTER;
     k.ai = MonsterDef::AI_SOLDIER;
-    k.bestiary = true;
     k.stepSnd = look.size > 1.1f ? "giantstep" : "footstep";
     k.growlSnd = "monstergrowl";
     k.hitSnd = "monsterhit";
@@ -158,21 +184,16 @@ std::vector<MonsterDef> MakeKinds() {
     } else if (d == "ghost" || d == "wraith" || d == "ruinghost") {
       k.creature = MonsterDef::CREATURE_GHOST;
     }
+    // Chests, switches, tripwires and traps are no beasts.
+    k.bestiary = k.type == MonsterDef::TYPE_MONSTER;
     kinds.push_back(k);
   }
 
   // The shrine workers (a shrine hires them by these names) and the story
   // NPCs.
   for (const char* npc : {"priest", "priest_dark", "merchant", "smith", "mage", "chemist", "guide", "leader",
-                          "sellsword"}) {
-    MonsterDef k = BaseKind(npc, "skin", "skin");
-    k.type = MonsterDef::TYPE_NPC;
-    k.flags = MonsterDef::FLAGS_FRIENDLY;
-    k.hp = 200;
-    k.armor = "cleric_armor";
-    k.boots = "cleric_boots";
-    kinds.push_back(k);
-  }
+                          "sellsword"})
+    kinds.push_back(RobedNpc(npc));
   for (const char* npc : kStoryNpcs) {
     MonsterDef k = BaseKind(npc, "skin", "skin");
     k.type = MonsterDef::TYPE_NPC;
@@ -185,6 +206,7 @@ std::vector<MonsterDef> MakeKinds() {
     k.boots = "tunic_boots";
     kinds.push_back(k);
   }
+  AddLooksKinds(kinds);
   return kinds;
 }
 

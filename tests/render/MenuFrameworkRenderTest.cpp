@@ -1,0 +1,299 @@
+// The front-end menus drawn for real with the demo world's font and
+// interface atlas: a plain level with a title and entries on the menu
+// screen (the list centred on the selected entry, fading away from the
+// centre line, the highlighted entry brighter and on a panel), the same
+// level in play (the pause menu's layout), and the white fade of a game
+// start. Each picture is written to the render output folder to look at.
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/DebugMgr.h"
+#include "base/FrameClock.h"
+#include "base/Loaded.h"
+#include "base/SpriteTools.h"
+#include "content/DialogMgr.h"
+#include "hud/HUD.h"
+#include "hud/InterfaceRender.h"
+#include "hud/MouseMgr.h"
+#include "hud/ReleaseNotes.h"
+#include "hud/Text.h"
+#include "menu/MenuMgr.h"
+#include "platform/content/ContentManager.h"
+#include "player/PlayerMgr.h"
+#include "services/InputMgr.h"
+#include "services/ScrollManager.h"
+#include "shell/GameStateManager.h"
+#include "map/layertint/LayerTintCatalog.h"
+#include "tests/render/DemoSuite.h"
+#include "tests/render/RenderSupport.h"
+#include "tests/support/AllocCounter.h"
+
+
+namespace {
+
+// Pixels inside a rectangle that pass `pass`.
+template <class Pass>
+int Count(const Image& img, int x0, int y0, int x1, int y1, Pass pass) {
+  int n = 0;
+  for (int y = std::max(0, y0); y < std::min(img.height, y1); ++y)
+    for (int x = std::max(0, x0); x < std::min(img.width, x1); ++x)
+      n += pass(img.pixels[size_t(y) * size_t(img.width) + size_t(x)]);
+  return n;
+}
+
+// Pixels brighter than `level` in any channel inside a rectangle, and the
+// brightest channel seen there.
+struct Brightness {
+  int count = 0;
+  int max = 0;
+};
+Brightness Bright(const Image& img, int x0, int y0, int x1, int y1, int level = 150) {
+  Brightness b;
+  b.count = Count(img, x0, y0, x1, y1, [&](Color c) {
+    const int m = std::max({int(c.R), int(c.G), int(c.B)});
+    b.max = std::max(b.max, m);
+    return m > level;
+  });
+  return b;
+}
+
+class ShowcaseLevel : public MenuLevel {};
+
+class MenuFrameworkRender : public RealBackendTest {
+ protected:
+  static void SetUpTestSuite() {
+    RealBackendTest::SetUpTestSuite();
+    root_ = demosuite::Build("vi_menu_render");
+  }
+  static void TearDownTestSuite() {
+    demosuite::Remove(root_);
+    RealBackendTest::TearDownTestSuite();
+  }
+
+  void SetUp() override {
+    RealBackendTest::SetUp();
+    GameStateManager::Init();
+    DebugMgr::Reset();
+    FrameClock::frameTime = FrameClock::realTime = 1.0f / 60;
+    content_ = std::make_unique<ContentManager>(device_.get(), *root_ + "Content");
+    SpriteTools::Init(device_.get());
+    InterfaceRender::Init(content_.get());
+    {
+      // The glyph table is read from the world's folder.
+      const std::filesystem::path old = std::filesystem::current_path();
+      std::filesystem::current_path(*root_);
+      Text::Init(content_.get());
+      std::filesystem::current_path(old);
+    }
+    LayerTintCatalog::parchmentTex = nullptr;
+    white_ = MakeTexture(1, 1, {Color(255, 255, 255, 255)});
+    Loaded::nullTex = white_.get();
+    InputMgr::Init();
+    MouseMgr::Reset();
+    HUD::Reset();
+    PlayerMgr::Init();
+    PlayerMgr::player[0]->active = true;
+
+    Resize(1280, 720);
+    ScrollManager::screenSize = ScrollManager::totalScreenSize = Vector2(1280, 720);
+
+    MenuMgr& m = PlayerMgr::player[0]->menuMgr;
+    saved_ = m.menuLevel[MenuMgr::LEVEL_OPTIONS];
+    m.menuLevel[MenuMgr::LEVEL_OPTIONS] = &level_;
+    level_.title = "Showcase";
+    level_.showTitle = true;
+    level_.item = {MenuItem(0, "New journey"), MenuItem(1, "Continue"),
+                   MenuItem(2, std::vector<std::string>{"Low", "High"}), MenuItem(3, "Sealed")};
+    level_.item[2].selX = 1;
+    level_.item[3].locked = true;
+    level_.selected = 1;
+    level_.item[1].sel = 1;
+    // The list scrolled to the selected entry (y 100 + 40).
+    level_.scroll = level_.selectedScroll = 140;
+    m.curLev = m.transLevel = MenuMgr::LEVEL_OPTIONS;
+    m.transMode = MenuMgr::TRANS_NONE;
+    level_.alpha = 1;
+  }
+
+  void TearDown() override {
+    PlayerMgr::player[0]->menuMgr.menuLevel[MenuMgr::LEVEL_OPTIONS] = saved_;
+    PlayerMgr::Reset();
+    ReleaseNotes::Reset();
+    InputMgr::Init();
+    HUD::Reset();
+    MouseMgr::Reset();
+    Loaded::nullTex = nullptr;
+    white_.reset();
+    Text::Reset();
+    InterfaceRender::Reset();
+    SpriteTools::Shutdown();
+    content_.reset();
+    GameStateManager::Init();
+    ScrollManager::screenSize = ScrollManager::totalScreenSize = Vector2(1920, 1080);
+    RealBackendTest::TearDown();
+  }
+
+  Image DrawMenus(const char* name) {
+    device_->Clear(kBackdrop);
+    SpriteTools::BeginAlpha();
+    PlayerMgr::player[0]->menuMgr.Draw(1.0f, Rectangle(0, 0, 1280, 720));
+    SpriteTools::End();
+    Image shot = Capture();
+    WritePng(RenderOutputDir() + "/" + name + ".png", shot);
+    return shot;
+  }
+
+  static constexpr Color kBackdrop{40, 50, 70, 255};
+  static inline std::string* root_ = nullptr;
+  std::unique_ptr<ContentManager> content_;
+  std::unique_ptr<Texture2D> white_;
+  ShowcaseLevel level_;
+  MenuLevel* saved_ = nullptr;
+};
+
+TEST_F(MenuFrameworkRender, APlainLevelOnTheMenuScreen) {
+  GameState::gameState = GameState::GAME_STATE_MENU;
+  MouseMgr::isActive = true;  // panels under highlighted entries
+  const Image shot = DrawMenus("framework_plain");
+  // Entries stand at x = 640 + 200, 40 px apart, the selected one on the
+  // centre line (y 360).
+  const Brightness title = Bright(shot, 32, 30, 260, 75);
+  const Brightness selected = Bright(shot, 840, 345, 1100, 385, 100);
+  const Brightness first = Bright(shot, 840, 305, 1100, 340, 100);
+  const Brightness option = Bright(shot, 840, 385, 1100, 420, 100);
+  EXPECT_GT(title.count, 50) << "the title at (32, 40)";
+  EXPECT_GT(selected.count, 50);
+  EXPECT_GT(selected.max, 230) << "the highlighted entry is drawn white";
+  EXPECT_GT(first.count, 20);
+  EXPECT_LT(first.max, selected.max - 40) << "the others at half brightness";
+  EXPECT_GT(option.count, 20);
+  EXPECT_EQ(Bright(shot, 0, 100, 800, 720, 100).count, 0) << "nothing left of the list";
+  EXPECT_EQ(Bright(shot, 840, 0, 1280, 200, 100).count, 0) << "nothing far above the centre line";
+
+  // A warm frame of a plain level, drawn and updated, allocates nothing
+  // (the first update builds the text levels' entries from the string table
+  // the test installed).
+  MenuMgr& m = PlayerMgr::player[0]->menuMgr;
+  m.Update(1.0f / 60);
+  SpriteTools::BeginAlpha();
+  {
+    const AllocScope scope;
+    m.Draw(1.0f, Rectangle(0, 0, 1280, 720));
+    level_.Update(PlayerMgr::player[0], MenuMgr::LEVEL_OPTIONS, 1.0f / 60);
+    EXPECT_EQ(scope.Count(), 0);
+  }
+  SpriteTools::End();
+}
+
+TEST_F(MenuFrameworkRender, TheMouseSelectsAcceptsAndTurnsOptions) {
+  GameState::gameState = GameState::GAME_STATE_MENU;
+  MouseMgr::isActive = true;
+  Player& p = *PlayerMgr::player[0];
+  struct Row {
+    const char* what;
+    Vector2 at;
+    bool click;
+    int selected;
+    bool accept, left, right;
+  } rows[] = {
+      {"hovering an entry selects it", {850, 320}, false, 0, false, false, false},
+      {"a click queues accept", {900, 320}, true, 0, true, false, false},
+      {"the left end of an option queues left", {846, 400}, true, 2, false, true, false},
+      {"the right end of an option queues right", {918, 400}, true, 2, false, false, true},
+      {"the middle of an option queues accept", {880, 400}, true, 2, true, false, false},
+      {"beside the list nothing", {1200, 400}, true, 2, false, false, false},
+  };
+  for (const Row& r : rows) {
+    p.keyQueueAccept = p.keyQueueLeft = p.keyQueueRight = false;
+    MouseMgr::mLoc = r.at;
+    MouseMgr::isClick = r.click;
+    const Image shot = DrawMenus("framework_mouse");
+    EXPECT_EQ(level_.selected, r.selected) << r.what;
+    EXPECT_EQ(p.keyQueueAccept, r.accept) << r.what;
+    EXPECT_EQ(p.keyQueueLeft, r.left) << r.what;
+    EXPECT_EQ(p.keyQueueRight, r.right) << r.what;
+    EXPECT_EQ(Text::arrowHighlight, 0) << "cleared once the entry is drawn";
+    if (r.left) {
+      // The lit arrow is drawn green over the plain one.
+      const int green = Count(shot, 838, 385, 856, 415, [](Color c) { return c.G > 150 && c.R < 120; });
+      EXPECT_GT(green, 5) << "the left arrow lights";
+    }
+  }
+  MouseMgr::isClick = false;
+}
+
+TEST_F(MenuFrameworkRender, TheSameLevelInPlayAndTheWhiteFade) {
+  GameState::gameState = GameState::GAME_STATE_PLAYING;
+  const Image play = DrawMenus("framework_in_play");
+  // In play: x = 35 from the left, the list from y 100 - 16, no scrolling.
+  EXPECT_GT(Bright(play, 35, 70, 300, 105, 100).count, 20) << "the first entry";
+  EXPECT_GT(Bright(play, 35, 110, 300, 145, 100).count, 20) << "the second entry";
+  EXPECT_EQ(Bright(play, 700, 0, 1280, 720, 100).count, 0) << "nothing on the right";
+
+  GameState::gameState = GameState::GAME_STATE_MENU;
+  MenuMgr& m = PlayerMgr::player[0]->menuMgr;
+  m.transMode = MenuMgr::TRANS_ALL_OUT;
+  m.transFrame = 0.5f;
+  const Image fade = DrawMenus("framework_white_fade");
+  const Color corner = fade.pixels[size_t(700) * 1280 + 10];
+  EXPECT_NEAR(corner.R, 40 / 2 + 128, 4) << "half way to white";
+  EXPECT_NEAR(corner.B, 70 / 2 + 128, 4);
+}
+
+TEST_F(MenuFrameworkRender, TheTitleScreenLayoutTabsInfoLinesAndTheVersion) {
+  GameState::gameState = GameState::GAME_STATE_MENU_INTRO;
+  level_.infos = {"A line of info"};
+  // One info line moves the entries 40 px down: the selected one stands at
+  // y 180.
+  level_.scroll = level_.selectedScroll = 180;
+  MouseMgr::isActive = true;
+  const Image shot = DrawMenus("framework_title_screen");
+  // Title and entries right-aligned at x = 640 - 0.26 * 1280 = 307.
+  const int right = 307;
+  EXPECT_GT(Bright(shot, right - 250, 195, right + 2, 225).count, 50) << "the title, 150 px above the centre";
+  EXPECT_GT(Bright(shot, right - 200, 325, right + 2, 365, 100).count, 50) << "the selected entry, 16 px higher";
+  EXPECT_EQ(Bright(shot, right + 22, 300, 700, 720, 100).count, 0) << "nothing right of the list and its panel";
+  EXPECT_GT(Bright(shot, 0, 220, 640, 260, 150).count, 20) << "the info line under the title";
+
+  // Page tabs (the bestiary's, in play): the right one hovered.
+  GameState::gameState = GameState::GAME_STATE_PLAYING;
+  level_.showTabs = true;
+  level_.infos.clear();
+  MouseMgr::mLoc = Vector2(32 - 20 + 450, 40);
+  const Image tabs = DrawMenus("framework_tabs");
+  EXPECT_GT(Bright(tabs, 32 - 20 + 450 - 24, 24, 32 - 20 + 450 + 24, 56, 90).count, 0) << "the hovered tab";
+  EXPECT_GT(Bright(tabs, 0, 24, 24, 56, 90).count, 0) << "the left tab's arrow";
+  EXPECT_EQ(Bright(tabs, 24, 24, 60, 56, 150).count, 0) << "the title moved 32 px right";
+  EXPECT_GT(Bright(tabs, 64, 24, 200, 56, 150).count, 20);
+  EXPECT_FALSE(PlayerMgr::player[0]->keyQueueRight);
+  MouseMgr::isClick = true;
+  DrawMenus("framework_tabs_click");
+  EXPECT_TRUE(PlayerMgr::player[0]->keyQueueRight) << "a click on a tab queues the page key";
+  EXPECT_FALSE(PlayerMgr::player[0]->keyQueueAccept);
+  MouseMgr::isClick = false;
+
+  // With a pad in use the tabs show the shoulder buttons' glyphs.
+  InputMgr::inputProfile[0].keyMouseEnable = false;
+  const Image pad = DrawMenus("framework_tabs_pad");
+  EXPECT_GT(Count(pad, 0, 24, 30, 56, [&](Color c) { return c != tabs.pixels[0]; }), 20) << "the LB glyph";
+  EXPECT_NE(Count(pad, 0, 24, 30, 56, [](Color c) { return c.R > 150; }),
+            Count(tabs, 0, 24, 30, 56, [](Color c) { return c.R > 150; }))
+      << "not the arrow";
+
+  // The version line is the notes' first line.
+  ReleaseNotes::Read(*root_ + ReleaseNotes::PATH);
+  device_->Clear(kBackdrop);
+  SpriteTools::BeginAlpha();
+  PlayerMgr::player[0]->menuMgr.DrawVersionInfo();
+  SpriteTools::End();
+  const Image version = Capture();
+  WritePng(RenderOutputDir() + "/framework_version.png", version);
+  EXPECT_EQ(PlayerMgr::player[0]->menuMgr.versionStr[1], "Offline");
+  EXPECT_EQ(PlayerMgr::player[0]->menuMgr.versionStr[0], "Ver. 0.1 demo");
+  EXPECT_GT(Bright(version, 900, 560, 1190, 640, 90).count, 20) << "two lines right-aligned 90 px from the edge";
+  EXPECT_EQ(Bright(version, 1195, 0, 1280, 720, 90).count, 0);
+}
+
+}  // namespace

@@ -1,0 +1,80 @@
+#pragma once
+// A render fixture that plays the demo world in the sandbox: the demo content
+// is built into a temporary folder that becomes the working folder, the game
+// is loaded into play, and whole frames of its window can be read back.
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <string>
+
+#include "base/GameState.h"
+#include "platform/graphics/GraphicsDevice.h"
+#include "shell/Loader.h"
+#include "tests/render/RenderSupport.h"
+#include "tools/demo-content/DemoContent.h"
+#include "tools/sandbox/Sandbox.h"
+
+class SandboxWorld : public RealBackendTest {
+ protected:
+  // `tag` names the temporary folder.
+  explicit SandboxWorld(const char* tag) : tag_(tag) {}
+
+  void SetUp() override {
+    RealBackendTest::SetUp();
+    // A game of an earlier test may have left the loader marked done.
+    Loader::Reset();
+    GameState::gameState = GameState::GAME_STATE_LOADING;
+    out_ = RenderOutputDir();
+    root_ = std::filesystem::temp_directory_path() / (tag_ + "_" + std::to_string(getpid()));
+    std::filesystem::remove_all(root_);
+    demo::BuildAll(root_.string());
+    old_ = std::filesystem::current_path();
+    std::filesystem::current_path(root_);
+  }
+  void TearDown() override {
+    Loader::Reset();
+    std::filesystem::current_path(old_);
+    std::error_code ec;
+    std::filesystem::remove_all(root_, ec);
+    RealBackendTest::TearDown();
+  }
+
+  // Starts the game and ticks it until play begins (at most a minute).
+  static bool StartPlaying(Sandbox& game) {
+    game.Start();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (GameState::gameState != GameState::GAME_STATE_PLAYING && std::chrono::steady_clock::now() < deadline)
+      game.Tick();
+    return GameState::gameState == GameState::GAME_STATE_PLAYING;
+  }
+
+  // The whole back buffer of the game's window.
+  static Image Frame(Sandbox& game) {
+    const Viewport& vp = game.GetGraphicsDevice()->GetViewport();
+    Image img;
+    img.width = vp.Width;
+    img.height = vp.Height;
+    img.pixels.resize(static_cast<size_t>(vp.Width) * static_cast<size_t>(vp.Height));
+    PlatformLayer::Graphics().ReadBackBuffer(0, 0, vp.Width, vp.Height, img.pixels.data());
+    return img;
+  }
+
+  // Mean brightness (0..765) of the box x0..x1, y0..y1 (ends excluded),
+  // clipped to the picture.
+  static int Brightness(const Image& img, int x0, int y0, int x1, int y1) {
+    long sum = 0, n = 0;
+    for (int y = std::max(0, y0); y < std::min(img.height, y1); ++y)
+      for (int x = std::max(0, x0); x < std::min(img.width, x1); ++x) {
+        const Color c = img.pixels[static_cast<size_t>(y * img.width + x)];
+        sum += c.R + c.G + c.B;
+        ++n;
+      }
+    return n ? static_cast<int>(sum / n) : 0;
+  }
+
+  std::string tag_;
+  std::filesystem::path root_, old_;
+  std::string out_;
+};

@@ -1,0 +1,56 @@
+// A ledge in the sky over the cave (cells 150..170, rows 300..330, an
+// outdoor area of its own) where character looks are shown: the hanged
+// drifter sways over it with its rope swinging, and a pilgrim in the
+// cleric's robe stands on it. Start the sandbox there with
+// --at 10200 10300.
+#include <string>
+
+#include "map/Layer.h"
+#include "map/Map.h"
+#include "tools/demo-content/DemoInternal.h"
+#include "tools/demo-content/DemoNames.h"
+
+namespace demo {
+namespace {
+
+constexpr int kLeft = 150, kRight = 170, kTop = 300, kBottom = 330;
+constexpr int kFloor = 326;  // top row of the ledge
+
+float X(float col) { return col * Map::FCELL; }
+float Yr(float row) { return row * Map::FCELL / 2; }
+
+void Spawn(Map& m, const std::string& kind, float col, float y, int face) {
+  Seg s;
+  s.idx = 0;
+  s.loc = Vector2(X(col) + 32, y);
+  s.texture = kind;
+  s.intFlag = face;
+  m.layer[Layer::LAYER_ENTITIES].seg.push_back(std::move(s));
+}
+
+}  // namespace
+
+void PlaceLooksProps(Map& m) {
+  for (int c = kLeft; c <= kRight; ++c)
+    for (int r = kTop; r <= kBottom; ++r) {
+      if (!m.InGrid(c, r)) continue;
+      Col& cell = m.GetCell(c, r);
+      cell.layer = Map::LAYER_OUTSIDE;
+      cell.col = r >= kFloor ? Map::COL_FULL : Map::COL_NONE;
+    }
+  // The ledge's stones (one 64 x 64 tile covers a column of two rows).
+  for (int c = kLeft; c <= kRight; ++c)
+    for (int r = kFloor; r < kBottom; r += 2) {
+      Seg s;
+      s.idx = TILE_STONE;
+      s.loc = Vector2(X(static_cast<float>(c)), Yr(static_cast<float>(r)));
+      s.texture = std::string(kMapSheet);
+      m.layer[Layer::O_MID].seg.push_back(std::move(s));
+    }
+  const float floor = Yr(kFloor) - 1;
+  // The drifter hovers well over the ledge, its rope hanging free.
+  Spawn(m, "hanged_drifter", 157, floor - 260, 1);
+  Spawn(m, "pilgrim", 163, floor, 1);
+}
+
+}  // namespace demo
