@@ -15,6 +15,7 @@
 #include "menu/MenuMgr.h"
 #include "platform/graphics/SpriteBatch.h"
 #include "player/CharSaveList.h"
+#include "player/InvPicker.h"
 #include "player/Player.h"
 #include "player/PlayerMgr.h"
 #include "services/ScrollManager.h"
@@ -51,14 +52,6 @@ class Batch {
 };
 
 TextBuilder Utf(const std::string& s) { return Text::FromUtf8(s); }
-
-// A button glyph, a blank and a UI string (the hint texts of the footer).
-TextBuilder Hint(char16_t glyph, int id) {
-  TextBuilder t(1, glyph);
-  t += u' ';
-  t += Text::FromUtf8(LocStrings::GetLocStr(id));
-  return t;
-}
 
 Vector2 PanelTopLeft(const Rectangle& dest) {
   return Vector2(std::floor(dest.X + (dest.Width - kPanelW) / 2), std::floor(dest.Y + (dest.Height - kPanelH) / 2));
@@ -193,13 +186,12 @@ void CharListLevel::SelectedDraw(Player* p, float alpha, float scale, const Rect
     InterfaceRender::DrawRect(Rectangle(static_cast<int>(panel.X), static_cast<int>(panel.Y + kPanelH + 5),
                                         static_cast<int>(kPanelW), 50),
                               alpha, 4);
-    const char16_t glyphs[3] = {Text::CHAR_A, Text::CHAR_Y, Text::CHAR_B};
-    const int ids[3] = {LocStrings::STR_SELECT, LocStrings::STR_DELETE, LocStrings::STR_CANCEL};
+    // The item picker's hints: select, delete, back.
+    const int ids[3] = {InvPicker::STRING_SELECT, InvPicker::STRING_DELETE, InvPicker::STRING_CANCEL};
     const float xs[3] = {20, 250, 480};
     for (int k = 0; k < 3; ++k) {
-      TextBuilder hint = Hint(glyphs[k], ids[k]);
-      Text::DrawText(hint, panel + Vector2(xs[k], kPanelH + 30), white, 0.45f, Text::ALIGN_LEFT, p,
-                     Text::REPLACE_ICONS_MENU);
+      Text::DrawText(InvPicker::strs[size_t(ids[k])], panel + Vector2(xs[k], kPanelH + 30), white, 0.45f,
+                     Text::ALIGN_LEFT, p, Text::REPLACE_ICONS_MENU);
     }
     if (!ListReady()) return;
     UpdateMouse(p, dest);

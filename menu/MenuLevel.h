@@ -65,14 +65,14 @@ class MenuLevel {
   bool showTabs = false;
 
   // Accepting entry `selected` (accepting player index `idx`).
-  virtual void Select(Player* p, int idx) {}
+  virtual void Select(Player* /*p*/, int /*idx*/) {}
   // Accepting a locked entry that is lockedClickable.
-  virtual void LockedSelect(Player* p, int idx) {}
-  virtual void Cancel(Player* p, int idx) {}
+  virtual void LockedSelect(Player* /*p*/, int /*idx*/) {}
+  virtual void Cancel(Player* /*p*/, int /*idx*/) {}
   // Each frame while this level is current.
   virtual void SelectedUpdate(Player* p, float frameTime);
   // Drawn first, under the title and entries.
-  virtual void SelectedDraw(Player* p, float alpha, float scale, const Rectangle& dest) {}
+  virtual void SelectedDraw(Player* /*p*/, float /*alpha*/, float /*scale*/, const Rectangle& /*dest*/) {}
   // Every level, every frame.
   virtual void Update(Player* p, int levelIdx, float frameTime);
   // Only while alpha is above 0.

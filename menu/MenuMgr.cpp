@@ -224,7 +224,11 @@ void MenuMgr::DrawVersionInfo() {
 }
 
 // Renders the creation preview (level 3 brings the picture).
-void MenuMgr::PrepareCreateCharacter(GraphicsDevice*) {}
+void MenuMgr::PrepareCreateCharacter(GraphicsDevice* device) {
+  // Level 3 or one of its pickers or confirmations is current.
+  const bool creating = curLev == LEVEL_CREATE_CHARACTER || menuLevel[size_t(curLev)]->showParent == LEVEL_CREATE_CHARACTER;
+  if (creating && p) createCharacter.Prepare(p, device);
+}
 
 void MenuMgr::ResetAllToLevel0(bool allIn) {
   for (Player* pl : PlayerMgr::player) {

@@ -271,9 +271,8 @@ TEST_F(CharListTest, DeleteShowsTheSlotEmptyAtOnceAndALaterSaveLandsAfterIt) {
 }
 
 // Where the list and its confirmations lead, on the menu screen with the
-// manager idle. Disabled until the menu framework's transitions are merged:
-// on this branch DoLevelTrans and DoSpecialTrans are still empty.
-TEST_F(CharListTest, DISABLED_TransitionsWithTheMenuFramework) {
+// manager idle.
+TEST_F(CharListTest, TransitionsWithTheMenuFramework) {
   WriteSlot(1, "Alive");
   ScanAndOpen();
   GameState::gameState = GameState::GAME_STATE_MENU;
@@ -300,7 +299,9 @@ TEST_F(CharListTest, DISABLED_TransitionsWithTheMenuFramework) {
     m.transMode = MenuMgr::TRANS_NONE;
     List().selected = c.selected;
     MenuLevel& level = m.Level(c.level);
-    level.selected = c.choice;
+    // On the confirmations `choice` is yes (0) or no (1); on the list
+    // itself the slot is the choice.
+    if (c.level != MenuMgr::LEVEL_CHAR_LIST_LEVEL) level.selected = c.choice;
     if (c.action == kY) {
       P().keyYToggle = true;
       List().Update(&P(), MenuMgr::LEVEL_CHAR_LIST_LEVEL, kFrame);
