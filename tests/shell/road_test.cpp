@@ -553,8 +553,11 @@ class RoadSteps {
         {"the autosave reads back with the name, the class's outfit and the Vesk", nullptr,
          [this] {
            slot_ = Main()->dataIdx;
-           if (!ReadSaveFile(saved_, slot_)) return false;
-           const CharSaveChar& e = *saved_.charSaveChar[size_t(slot_)];
+           // Made here, on the main thread with the world loaded: its players'
+           // menus read the string table as they are built.
+           if (!saved_) saved_ = std::make_unique<CharSaveList>();
+           if (!ReadSaveFile(*saved_, slot_)) return false;
+           const CharSaveChar& e = *saved_->charSaveChar[size_t(slot_)];
            outfit_ = Outfit(Hero()->equipment);
            return e.exists && e.p.name == kName && Outfit(e.c.equipment) == outfit_ && e.p.vesk == Main()->vesk &&
                   outfit_[0] == "paladin_helm";
@@ -600,7 +603,7 @@ class RoadSteps {
   Driver& drive_;
   // The autosave read back from the save folder, its slot and the outfit
   // the hero wore then.
-  CharSaveList saved_;
+  std::unique_ptr<CharSaveList> saved_;
   int slot_ = -1;
   std::vector<std::string> outfit_;
 };
