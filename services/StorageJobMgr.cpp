@@ -237,7 +237,10 @@ void StorageJobMgr::Update(float frameTime) {
         return;
       }
     }
-    if (!busy) {
+    // Run on this thread, a job could not wait out a sheet still streaming
+    // (the streaming waits for this thread to upload it): it starts on a
+    // later frame instead.
+    if (!busy && !(synchronous && Textures::loading)) {
       StorageJob* job = storageJob.front().get();
       busy = true;
       topJob = job->job;

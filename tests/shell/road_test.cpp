@@ -542,7 +542,7 @@ class RoadSteps {
   std::vector<Step> PlayAndBack() {
     return {
         {"the fade ends in a new game", nullptr,
-         [this] { return GameState::gameState == GameState::GAME_STATE_PLAYING && Hero(); }},
+         [] { return GameState::gameState == GameState::GAME_STATE_PLAYING && Hero(); }},
         {"the HUD draws in the demo world once the new game's fade is over", nullptr,
          [this] { return GameState::newGameFrame <= 0 && HudCornerSprites(g_) >= kHudSprites; }, 60 * 5},
         {"the story screen offers its skip", nullptr,
@@ -582,7 +582,7 @@ class RoadSteps {
                   Loaded::charSaveList->charSaveChar[size_t(slot_)]->exists;
          }},
         {"the slot fades into the loaded game", [this] { drive_.Choose(g_, slot_); },
-         [this] { return GameState::gameState == GameState::GAME_STATE_PLAYING && Hero(); }},
+         [] { return GameState::gameState == GameState::GAME_STATE_PLAYING && Hero(); }},
         {"the hero is the saved one, at its respawn point", nullptr,
          [this] {
            const Character& c = *Hero();
@@ -592,7 +592,7 @@ class RoadSteps {
                   c.loc == Main()->respawnLoc;
          }},
         {"play goes on", [this] { g_.Frames(120); },
-         [this] { return GameState::gameState == GameState::GAME_STATE_PLAYING && Hero() && Hero()->hp > 0; }},
+         [] { return GameState::gameState == GameState::GAME_STATE_PLAYING && Hero() && Hero()->hp > 0; }},
     };
   }
 
