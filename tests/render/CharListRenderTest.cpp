@@ -17,6 +17,7 @@
 #include "menu/CharListLevel.h"
 #include "menu/MenuMgr.h"
 #include "player/CharSaveList.h"
+#include "player/InvPicker.h"
 #include "services/StorageJobMgr.h"
 #include "tests/core/sync_storage.h"
 #include "tests/render/DemoCharsFixture.h"
@@ -44,6 +45,7 @@ class CharListRender : public DemoChars {
     BinaryReader strings = BinaryReader::FromFile(*root_ + DialogMgr::STRINGS_PATH);
     dialog_.ReadLocText(strings);
     Loaded::dialog = &dialog_;
+    InvPicker::Init();  // the footer's hint texts
     GameState::mainPlayerIdx = 0;
     out_ = RenderOutputDir();  // before the save folder becomes the working folder
     storage_ = std::make_unique<SyncSaveFolder>(&list_);
