@@ -21,6 +21,7 @@
 #include "services/StorageJobMgr.h"
 #include "tests/core/sync_storage.h"
 #include "tests/render/DemoCharsFixture.h"
+#include "tests/render/DemoSuite.h"
 
 namespace fs = std::filesystem;
 
@@ -34,17 +35,7 @@ class CharListRender : public DemoChars {
   void SetUp() override {
     SetUpWorld(kW, kH, 3);
     SetUpLooks();
-    InterfaceRender::Init(content_.get());
-    {
-      // The glyph table is read from the working folder.
-      const fs::path old = fs::current_path();
-      fs::current_path(*root_);
-      Text::Init(content_.get());
-      fs::current_path(old);
-    }
-    BinaryReader strings = BinaryReader::FromFile(*root_ + DialogMgr::STRINGS_PATH);
-    dialog_.ReadLocText(strings);
-    Loaded::dialog = &dialog_;
+    demosuite::LoadInterface(*content_, *root_, dialog_);
     InvPicker::Init();  // the footer's hint texts
     GameState::mainPlayerIdx = 0;
     out_ = RenderOutputDir();  // before the save folder becomes the working folder

@@ -80,13 +80,7 @@ class MenuFrameworkRender : public RealBackendTest {
     content_ = std::make_unique<ContentManager>(device_.get(), *root_ + "Content");
     SpriteTools::Init(device_.get());
     InterfaceRender::Init(content_.get());
-    {
-      // The glyph table is read from the world's folder.
-      const std::filesystem::path old = std::filesystem::current_path();
-      std::filesystem::current_path(*root_);
-      Text::Init(content_.get());
-      std::filesystem::current_path(old);
-    }
+    demosuite::InitText(*content_, *root_);
     LayerTintCatalog::parchmentTex = nullptr;
     white_ = MakeTexture(1, 1, {Color(255, 255, 255, 255)});
     Loaded::nullTex = white_.get();
