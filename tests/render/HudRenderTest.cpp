@@ -296,9 +296,11 @@ TEST_F(HudRender, CoopDeathAndVictoryBanners) {
 TEST_F(HudRender, StoryScreenShowsTheSkipPromptAfterTheFirstPress) {
   Screen(1920, 1080);
   StoryWords::SetWordsMode(GameState::WORDS_INTRO_1);
+  // The clock is set before each update: an earlier test may leave a frame
+  // time measured on the wall clock, which would shift the fades.
   auto frame = [] {
-    GameStateManager::Update();
     FrameClock::frameTime = FrameClock::realTime = 1.0f / 60;
+    GameStateManager::Update();
   };
   while (GameState::wordsFrame > 16) frame();
   const Image before = Shrink(DrawStateScreens(kBackdrop), 4);
