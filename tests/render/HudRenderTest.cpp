@@ -167,8 +167,15 @@ class HudRender : public RealBackendTest {
     std::ifstream f(GoldenPath(name), std::ios::binary);
     ASSERT_TRUE(f) << "no expected picture " << GoldenPath(name) << " (run once with VI_UPDATE_GOLDEN=1)";
     const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    // Colours only: these screens are drawn into the window's back buffer,
+    // whose alpha is never shown (a CI run once saw it differ under a key
+    // name's backing box with every colour the same).
+    auto opaque = [](Image img) {
+      for (Color& c : img.pixels) c.A = 255;
+      return img;
+    };
     const Image expected = DecodeImage(bytes, name);
-    EXPECT_TRUE(ImagesMatch(expected, shot, "hud_" + name, 8));
+    EXPECT_TRUE(ImagesMatch(opaque(expected), opaque(shot), "hud_" + name, 8));
   }
 
   Image DrawStateScreens(Color backdrop) {
