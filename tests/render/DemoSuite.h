@@ -17,6 +17,7 @@
 #include "platform/content/ContentManager.h"
 #include "services/Textures.h"
 #include "services/XTexture.h"
+#include "tests/render/RenderSupport.h"
 #include "tools/demo-content/DemoContent.h"
 
 namespace demosuite {
@@ -72,5 +73,22 @@ inline void LoadInterface(ContentManager& content, const std::string& root, Dial
   dialog.ReadLocText(strings);
   Loaded::dialog = &dialog;
 }
+
+// A real-backend suite with its own copy of the demo world at `root_`,
+// built before its first test and removed after its last; `Derived` names
+// the folder with `static constexpr const char* kTag`.
+template <class Derived>
+class Suite : public RealBackendTest {
+ protected:
+  static void SetUpTestSuite() {
+    RealBackendTest::SetUpTestSuite();
+    root_ = Build(Derived::kTag);
+  }
+  static void TearDownTestSuite() {
+    Remove(root_);
+    RealBackendTest::TearDownTestSuite();
+  }
+  static inline std::string* root_ = nullptr;
+};
 
 }  // namespace demosuite

@@ -32,11 +32,12 @@
 #include "hud/HUD.h"
 #include "hud/InterfaceRender.h"
 #include "hud/Text.h"
+#include "map/layertint/LayerTintCatalog.h"
 #include "menu/StoryWords.h"
 #include "particles/ParticleManager.h"
 #include "platform/content/ContentManager.h"
-#include "player/LevelMgr.h"
 #include "player/InvPicker.h"
+#include "player/LevelMgr.h"
 #include "player/PlayerMgr.h"
 #include "player/PlayerStats.h"
 #include "services/ConfigMgr.h"
@@ -45,7 +46,6 @@
 #include "services/XTexture.h"
 #include "shell/GameStateManager.h"
 #include "shell/WorldReset.h"
-#include "map/layertint/LayerTintCatalog.h"
 #include "tests/render/DemoSuite.h"
 #include "tests/render/RenderSupport.h"
 #include "tests/support/AllocCounter.h"
@@ -93,17 +93,11 @@ int Bright(const Image& img, int x0, int y0, int x1, int y1, int level = 150) {
   return n;
 }
 
-class HudRender : public RealBackendTest {
- protected:
-  static void SetUpTestSuite() {
-    RealBackendTest::SetUpTestSuite();
-    root_ = demosuite::Build("vi_hud_render");
-  }
-  static void TearDownTestSuite() {
-    demosuite::Remove(root_);
-    RealBackendTest::TearDownTestSuite();
-  }
+class HudRender : public demosuite::Suite<HudRender> {
+ public:
+  static constexpr const char* kTag = "vi_hud_render";
 
+ protected:
   void SetUp() override {
     RealBackendTest::SetUp();
     GameStateManager::Init();
@@ -148,7 +142,6 @@ class HudRender : public RealBackendTest {
   }
 
   void LoadSheet(const char* name) { demosuite::LoadSheet(*content_, name); }
-
 
   void Screen(int w, int h) {
     Resize(w, h);
@@ -241,7 +234,6 @@ class HudRender : public RealBackendTest {
     return Capture();
   }
 
-  static inline std::string* root_ = nullptr;
   std::unique_ptr<ContentManager> content_;
   std::unique_ptr<DialogMgr> dialog_;
   LootCatalog loot_;
@@ -409,7 +401,8 @@ TEST_F(HudRender, InventoryEquipmentPageAndPauseFrame) {
   // from the same pixels of the empty cell of loadout 0's third slot.
   auto cell = [&](int col, int row, const Image& img) {
     auto at = [&](int c, int r, int x, int y) {
-      return img.pixels[size_t(panel.Y + 48 + 62 * (r + 1) + y) * size_t(img.width) + size_t(panel.X + 36 + 56 * c + x)];
+      return img
+          .pixels[size_t(panel.Y + 48 + 62 * (r + 1) + y) * size_t(img.width) + size_t(panel.X + 36 + 56 * c + x)];
     };
     int n = 0;
     for (int y = 8; y < 48; ++y)

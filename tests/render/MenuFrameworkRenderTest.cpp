@@ -19,17 +19,16 @@
 #include "hud/MouseMgr.h"
 #include "hud/ReleaseNotes.h"
 #include "hud/Text.h"
+#include "map/layertint/LayerTintCatalog.h"
 #include "menu/MenuMgr.h"
 #include "platform/content/ContentManager.h"
 #include "player/PlayerMgr.h"
 #include "services/InputMgr.h"
 #include "services/ScrollManager.h"
 #include "shell/GameStateManager.h"
-#include "map/layertint/LayerTintCatalog.h"
 #include "tests/render/DemoSuite.h"
 #include "tests/render/RenderSupport.h"
 #include "tests/support/AllocCounter.h"
-
 
 namespace {
 
@@ -61,17 +60,11 @@ Brightness Bright(const Image& img, int x0, int y0, int x1, int y1, int level = 
 
 class ShowcaseLevel : public MenuLevel {};
 
-class MenuFrameworkRender : public RealBackendTest {
- protected:
-  static void SetUpTestSuite() {
-    RealBackendTest::SetUpTestSuite();
-    root_ = demosuite::Build("vi_menu_render");
-  }
-  static void TearDownTestSuite() {
-    demosuite::Remove(root_);
-    RealBackendTest::TearDownTestSuite();
-  }
+class MenuFrameworkRender : public demosuite::Suite<MenuFrameworkRender> {
+ public:
+  static constexpr const char* kTag = "vi_menu_render";
 
+ protected:
   void SetUp() override {
     RealBackendTest::SetUp();
     GameStateManager::Init();
@@ -140,7 +133,6 @@ class MenuFrameworkRender : public RealBackendTest {
   }
 
   static constexpr Color kBackdrop{40, 50, 70, 255};
-  static inline std::string* root_ = nullptr;
   std::unique_ptr<ContentManager> content_;
   std::unique_ptr<Texture2D> white_;
   ShowcaseLevel level_;

@@ -23,7 +23,6 @@
 #include "tests/render/DemoSuite.h"
 #include "tests/render/RenderSupport.h"
 
-
 namespace {
 
 const Color kBackdrop(40, 50, 60, 255);
@@ -31,17 +30,11 @@ constexpr int kW = 1920, kH = 1080;
 constexpr float kScale = 1;
 const Rectangle kDest(0, 0, kW, kH);
 
-class PickerRender : public RealBackendTest {
- protected:
-  static void SetUpTestSuite() {
-    RealBackendTest::SetUpTestSuite();
-    root_ = demosuite::Build("vi_picker_render");
-  }
-  static void TearDownTestSuite() {
-    demosuite::Remove(root_);
-    RealBackendTest::TearDownTestSuite();
-  }
+class PickerRender : public demosuite::Suite<PickerRender> {
+ public:
+  static constexpr const char* kTag = "vi_picker_render";
 
+ protected:
   void SetUp() override {
     RealBackendTest::SetUp();
     Resize(kW, kH);
@@ -136,7 +129,6 @@ class PickerRender : public RealBackendTest {
     return Rectangle(r.X + by, r.Y + by, r.Width - 2 * by, r.Height - 2 * by);
   }
 
-  static inline std::string* root_ = nullptr;
   std::unique_ptr<ContentManager> content_;
   std::unique_ptr<DialogMgr> dialog_;
   std::unique_ptr<Player> p_;
