@@ -11,8 +11,8 @@
 #include "base/GameState.h"
 #include "character/CharCols.h"
 #include "platform/Backend.h"
+#include "player/CamMgr.h"
 #include "player/PlayerMgr.h"
-#include "services/CamMgr.h"
 #include "services/ScrollManager.h"
 
 namespace {

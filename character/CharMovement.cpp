@@ -21,7 +21,7 @@
 #include "particles/ParticleManager.h"
 #include "player/Player.h"
 #include "player/PlayerMgr.h"
-#include "services/QuakeManager.h"
+#include "player/QuakeManager.h"
 #include "services/ScrollManager.h"
 
 namespace {

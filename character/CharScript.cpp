@@ -28,7 +28,7 @@
 #include "player/IvrenholdMgr.h"
 #include "player/Player.h"
 #include "player/PlayerMgr.h"
-#include "services/QuakeManager.h"
+#include "player/QuakeManager.h"
 #include "services/ScrollManager.h"
 
 namespace {

@@ -30,7 +30,7 @@
 #include "player/LevelMgr.h"
 #include "player/Player.h"
 #include "player/PlayerMgr.h"
-#include "services/QuakeManager.h"
+#include "player/QuakeManager.h"
 #include "services/Textures.h"
 #include "services/XSpriteFlags.h"
 #include "services/XTexture.h"

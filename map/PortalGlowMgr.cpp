@@ -10,9 +10,9 @@
 #include "map/layertint/LayerTintCatalog.h"
 #include "particles/ParticleCatalog.h"
 #include "particles/ParticleManager.h"
+#include "player/CamMgr.h"
 #include "player/Player.h"
 #include "player/PlayerMgr.h"
-#include "services/CamMgr.h"
 #include "services/ScrollManager.h"
 #include "services/Textures.h"
 

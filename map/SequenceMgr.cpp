@@ -7,7 +7,7 @@
 #include "audio/Sound.h"
 #include "base/FileMgr.h"
 #include "map/Map.h"
-#include "services/QuakeManager.h"
+#include "player/QuakeManager.h"
 
 namespace {
 

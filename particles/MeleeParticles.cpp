@@ -5,7 +5,7 @@
 #include "character/Character.h"
 #include "particles/HitManager.h"
 #include "particles/Particle.h"
-#include "services/QuakeManager.h"
+#include "player/QuakeManager.h"
 
 void Hit::Init(Particle& p, Vector2 loc, Vector2 traj, float, float rotation, int flags, int owner) {
   p.loc = loc;

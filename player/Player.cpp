@@ -31,9 +31,9 @@
 #include "player/IvrenholdMgr.h"
 #include "player/LevelMgr.h"
 #include "player/PlayerMgr.h"
+#include "player/QuakeManager.h"
 #include "services/ConfigMgr.h"
 #include "services/InputMgr.h"
-#include "services/QuakeManager.h"
 #include "services/ScrollManager.h"
 #include "services/StorageJobMgr.h"
 

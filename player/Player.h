@@ -18,6 +18,7 @@
 #include "menu/MenuMgr.h"
 #include "menu/PlayerDebug.h"
 #include "platform/input/Input.h"
+#include "player/CamMgr.h"
 #include "player/PlayerBeasts.h"
 #include "player/PlayerChallenges.h"
 #include "player/PlayerDialog.h"
@@ -25,7 +26,6 @@
 #include "player/PlayerMap.h"
 #include "player/PlayerPrompts.h"
 #include "player/PlayerStats.h"
-#include "services/CamMgr.h"
 
 class BinaryWriter;
 class CharEquipment;

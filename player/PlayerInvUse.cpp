@@ -16,7 +16,7 @@
 #include "player/IvrenholdMgr.h"
 #include "player/Player.h"
 #include "player/PlayerInv.h"
-#include "services/QuakeManager.h"
+#include "player/QuakeManager.h"
 
 namespace {
 

@@ -36,6 +36,7 @@
 #include "platform/graphics/GraphicsDevice.h"
 #include "platform/graphics/SpriteBatch.h"
 #include "platform/graphics/Texture2D.h"
+#include "player/CamMgr.h"
 #include "player/IvrenholdMgr.h"
 #include "player/Player.h"
 #include "player/PlayerMgr.h"
@@ -43,7 +44,6 @@
 #include "render/MapBlood.h"
 #include "render/RefractDraw.h"
 #include "render/Water.h"
-#include "services/CamMgr.h"
 #include "services/ScrollManager.h"
 
 namespace {

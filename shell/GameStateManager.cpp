@@ -22,7 +22,7 @@
 #include "online/BottleMessageMgr.h"
 #include "player/CharSaveList.h"
 #include "player/PlayerMgr.h"
-#include "services/QuakeManager.h"
+#include "player/QuakeManager.h"
 #include "services/ScrollManager.h"
 #include "shell/Game1.h"
 

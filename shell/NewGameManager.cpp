@@ -22,12 +22,12 @@
 #include "online/GameServicesMgr.h"
 #include "online/GlobalFlagsMgr.h"
 #include "online/SteamServiceMgr.h"
+#include "player/CamMgr.h"
 #include "player/CharSaveList.h"
 #include "player/IvrenholdMgr.h"
 #include "player/Player.h"
 #include "player/PlayerChallenges.h"
 #include "player/PlayerMgr.h"
-#include "services/CamMgr.h"
 #include "shell/WorldReset.h"
 
 namespace NewGameManager {

@@ -6,10 +6,10 @@
 
 #include "base/BloomParams.h"
 #include "base/DebugMgr.h"
-#include "base/RenderTools.h"
 #include "base/GameConsole.h"
 #include "base/GameState.h"
 #include "base/Rand.h"
+#include "base/RenderTools.h"
 #include "base/SpriteTools.h"
 #include "character/CharMgr.h"
 #include "character/Character.h"
@@ -23,9 +23,9 @@
 #include "platform/graphics/GraphicsDevice.h"
 #include "platform/graphics/SpriteBatch.h"
 #include "platform/graphics/Texture2D.h"
+#include "player/CamMgr.h"
 #include "player/IvrenholdMgr.h"
 #include "player/Player.h"
-#include "services/CamMgr.h"
 #include "services/ScrollManager.h"
 
 namespace {

@@ -12,11 +12,11 @@
 #include "hud/MouseMgr.h"
 #include "hud/Text.h"
 #include "map/layertint/LayerTintCatalog.h"
-#include "platform/input/Input.h"
 #include "platform/graphics/SpriteBatch.h"
+#include "platform/input/Input.h"
+#include "player/CamMgr.h"
 #include "player/Player.h"
 #include "player/PlayerMgr.h"
-#include "services/CamMgr.h"
 #include "services/ScrollManager.h"
 
 namespace {

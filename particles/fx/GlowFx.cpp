@@ -16,7 +16,7 @@
 #include "particles/fx/FxKit.h"
 #include "player/Player.h"
 #include "player/PlayerMgr.h"
-#include "services/QuakeManager.h"
+#include "player/QuakeManager.h"
 #include "services/ScrollManager.h"
 
 namespace fx {

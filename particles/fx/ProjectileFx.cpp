@@ -18,7 +18,7 @@
 #include "particles/HitManager.h"
 #include "particles/ParticleManager.h"
 #include "particles/fx/FxKit.h"
-#include "services/QuakeManager.h"
+#include "player/QuakeManager.h"
 #include "services/ScrollManager.h"
 
 namespace fx {

@@ -13,19 +13,19 @@
 #include "base/Rand.h"
 #include "character/CharMgr.h"
 #include "content/MonsterCatalog.h"
-#include "shell/WorldReset.h"
 #include "map/Map.h"
 #include "map/MapMgr.h"
 #include "map/TriggerMgr.h"
-#include "tests/map/MarkerSheet.h"
 #include "menu/LogoRender.h"
+#include "player/CamMgr.h"
 #include "player/IvrenholdMgr.h"
 #include "player/Player.h"
 #include "player/PlayerMgr.h"
-#include "services/CamMgr.h"
-#include "services/QuakeManager.h"
+#include "player/QuakeManager.h"
 #include "services/ScrollManager.h"
 #include "shell/GameStateManager.h"
+#include "shell/WorldReset.h"
+#include "tests/map/MarkerSheet.h"
 
 namespace {
 

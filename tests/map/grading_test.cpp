@@ -21,9 +21,9 @@
 #include "platform/graphics/Effect.h"
 #include "platform/graphics/GraphicsDevice.h"
 #include "platform/headless/Headless.h"
+#include "player/CamMgr.h"
 #include "player/Player.h"
 #include "player/PlayerMgr.h"
-#include "services/CamMgr.h"
 #include "services/ScrollManager.h"
 #include "shell/WorldReset.h"
 

@@ -18,9 +18,9 @@
 #include "map/layertint/LayerTintCatalog.h"
 #include "platform/graphics/GraphicsDevice.h"
 #include "platform/graphics/SpriteBatch.h"
+#include "player/CamMgr.h"
 #include "player/Player.h"
 #include "player/PlayerMgr.h"
-#include "services/CamMgr.h"
 #include "services/ScrollManager.h"
 #include "tests/render/SandboxWorld.h"
 

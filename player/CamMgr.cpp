@@ -1,4 +1,4 @@
-#include "services/CamMgr.h"
+#include "player/CamMgr.h"
 
 #include <algorithm>
 #include <cmath>
@@ -53,9 +53,7 @@ const MonsterDef* KindOf(const Character* c) {
 
 bool IsDying(const Character* c) { return c && c->dyingFrame > 0; }
 bool IsJuggled(const Character* c) { return c->update.airJuggleFrame > 0 && c->state == Character::STATE_AIR; }
-bool IsUpsideDown(const Character* c) {
-  return c->buffs.charbuffs[CharBuffs::CHAR_BUFF_UPSIDE_DOWN].totalVal > 0;
-}
+bool IsUpsideDown(const Character* c) { return c->buffs.charbuffs[CharBuffs::CHAR_BUFF_UPSIDE_DOWN].totalVal > 0; }
 bool InHireMenu(const Player* p) {
   return p && p->dialog.menuMgr.active && p->dialog.menuMgr.curLev == DialogMenuMgr::LEVEL_HIRE;
 }
@@ -66,8 +64,7 @@ Vector2 RandomUnitSquare() { return Rand::GetRandomVec2(-1, 1, -1, 1); }
 bool ScarecrowTalks(const Player* p) {
   const DialogMgr* dm = Loaded::dialog;
   const PlayerDialog& d = p->dialog;
-  if (!dm || !d.active || d.dialogCatIdx < 0 || d.dialogCatIdx >= static_cast<int>(dm->dialogList.size()))
-    return false;
+  if (!dm || !d.active || d.dialogCatIdx < 0 || d.dialogCatIdx >= static_cast<int>(dm->dialogList.size())) return false;
   const NPCDialog& dialog = dm->dialogList[static_cast<size_t>(d.dialogCatIdx)];
   if (dialog.name != "scarecrow") return false;
   if (d.dialogCatNodeIdx < 0 || d.dialogCatNodeIdx >= static_cast<int>(dialog.nodeList.size())) return false;
@@ -352,8 +349,7 @@ void CamMgr::Update() {
       if (player->levelupFrame > 0) gScroll = c->loc + Vector2(0, -40);
       if (player->runeGetFrame > 0) gScroll = c->loc + Vector2(40 * face, -40);
       if (player->draw.upgradeFrame > 0) {
-        if (const Character* npc = CharAt(talk.npcIdx))
-          gScroll = (c->loc + npc->loc) * 0.5f + Vector2(0, -140);
+        if (const Character* npc = CharAt(talk.npcIdx)) gScroll = (c->loc + npc->loc) * 0.5f + Vector2(0, -140);
       }
     } else if (anim == "icon" || anim == "desec") {
       gScroll = Vector2(c->loc.X + 60 * face, c->loc.Y - 100);

@@ -1,4 +1,4 @@
-#include "services/QuakeManager.h"
+#include "player/QuakeManager.h"
 
 #include "base/GameState.h"
 #include "character/CharMgr.h"
@@ -21,9 +21,7 @@ void Shake(float v, Vector2 loc) {
 
 }  // namespace
 
-void QuakeManager::SetQuake(float v, Vector2 loc) {
-  Shake(GameState::coopPlayerIdx > -1 ? v * 0.1f : v, loc);
-}
+void QuakeManager::SetQuake(float v, Vector2 loc) { Shake(GameState::coopPlayerIdx > -1 ? v * 0.1f : v, loc); }
 
 void QuakeManager::SetQuake(float v, int cIdx, int otherIdx, Vector2 loc) {
   if (GameState::coopPlayerIdx > -1 && !(IsPlayerCharacter(cIdx) && IsPlayerCharacter(otherIdx))) v *= 0.1f;
