@@ -201,7 +201,13 @@ void StorageJobMgr::Work(StorageJob* job) {
   const std::string tag = JobTag(job->playerIdx, kind, job->dataIdx);
   GameConsole::WriteLine("Starting work thread for " + tag + "...");
 
-  while (Textures::loading) Sleep(RandomBackOffMs());
+  // A stream that had not yet claimed the disk when the job started may
+  // claim it now. Run on the main thread (the tests' synchronous jobs), the
+  // wait also does the uploads a stream waits for, or neither would go on.
+  while (Textures::loading) {
+    Textures::RunPendingUploads();
+    Sleep(RandomBackOffMs());
+  }
   jobWorking = true;
 
   std::string failure;

@@ -196,13 +196,20 @@ void Textures::Stream(XTexture* sheet) {
   textureSemaphore.unlock();
 }
 
+bool Textures::Streaming() { return g_running.load() > 0 || loading.load(); }
+
+void Textures::RunPendingUploads() {
+  GraphicsDevice* device = StreamingContent ? StreamingContent->Device() : nullptr;
+  if (device && device->IsMainThread()) device->ProcessPendingWork();
+}
+
 void Textures::JoinStreaming() {
   // A stream may be waiting for the main thread to upload its texture: the
   // main thread runs that work while it waits, or the join would never end.
   GraphicsDevice* device = StreamingContent ? StreamingContent->Device() : nullptr;
   if (device && device->IsMainThread())
     while (g_running.load() > 0) {
-      device->ProcessPendingWork();
+      RunPendingUploads();
       std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
   std::vector<std::thread> threads;

@@ -77,6 +77,13 @@ class Textures : public SheetIndex {
   // Waits for every streaming thread started so far to end (tests; the same
   // caution as Reset).
   static void JoinStreaming();
+  // A streaming thread exists (started and not yet ended), whether or not it
+  // has claimed the disk.
+  static bool Streaming();
+  // On the main thread: runs the uploads streams are waiting for (any code
+  // that waits on the main thread for a stream must call it). Elsewhere it
+  // does nothing.
+  static void RunPendingUploads();
 
   // Tests: the streaming threads' back-off sleep (null: really sleep) and
   // their texture load (null: StreamingContent->LoadTexture).

@@ -380,6 +380,73 @@ TEST_F(StreamingTest, NothingStartsWhileAStorageJobIsQueuedRunningOrCoolingDown)
   EXPECT_EQ(loads, 1);
 }
 
+// The tests run storage jobs on the main thread. A stream that had not yet
+// claimed the disk when such a job started may claim it while the job looks,
+// and then wait for the main thread to upload its texture: the job's wait
+// must do that upload, or neither would ever go on.
+namespace claim {
+std::atomic<bool> release{false};
+std::atomic<bool> held{false};
+std::atomic<bool> stuck{false};
+std::chrono::steady_clock::time_point firstWait;
+int waits = 0;
+// The job has started: the held stream may go, and claims the disk.
+void OnLog(std::string_view line) {
+  if (line.rfind("Starting work thread", 0) != 0) return;
+  release = true;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!Textures::loading && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+// The job's wait: a wait that never ends is cut short after 10 s and counts
+// as stuck.
+void JobSleep(int ms) {
+  if (ms == 100) return;  // the pause at the end of a job
+  if (waits++ == 0) firstWait = std::chrono::steady_clock::now();
+  if (std::chrono::steady_clock::now() - firstWait > std::chrono::seconds(10)) {
+    stuck = true;
+    Textures::loading = false;
+  }
+}
+}  // namespace claim
+
+TEST_F(StreamingTest, AJobOnTheMainThreadUploadsForAStreamThatClaimsTheDiskWhileItWaits) {
+  claim::release = false;
+  claim::held = false;
+  claim::stuck = false;
+  claim::waits = 0;
+  Texture2D texture(device_.get(), 2, 2);
+  // The stream hands its texture over on the main thread, as a real upload.
+  Textures::streamLoad = [&](const std::string&) {
+    Texture2D* t = nullptr;
+    device_->RunOnMainThread([&] { t = &texture; });
+    return t;
+  };
+  // The stream waits behind another sheet until the job starts.
+  Textures::backOffSleep = [](int) {
+    claim::held = true;
+    while (!claim::release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  };
+  Textures::loading = true;
+  EXPECT_FALSE(cloth_->IsLoaded());
+  while (!claim::held) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  Textures::loading = false;  // the other sheet is done; this stream has not looked again yet
+
+  GameConsole::SetSink(claim::OnLog);
+  StorageJobMgr::synchronous = true;
+  StorageJobMgr::sleepMs = claim::JobSleep;
+  StorageJobMgr::AddJob(StorageJob::JOB_READ_CONFIG, 0);
+  for (int frame = 0; frame < 8 && !StorageJobMgr::storageJob.empty(); ++frame) StorageJobMgr::Update(1.0f / 60);
+  GameConsole::SetSink(LogSink);
+  EXPECT_TRUE(StorageJobMgr::storageJob.empty());
+  EXPECT_GT(claim::waits, 0);  // the job did wait for the stream
+  EXPECT_FALSE(claim::stuck);
+  FinishStreaming(*cloth_);
+  EXPECT_TRUE(cloth_->IsLoaded());
+  StorageJobMgr::synchronous = false;
+  StorageJobMgr::sleepMs = nullptr;
+}
+
 TEST_F(StreamingTest, StreamingWaitsWhileTheStorageWorkerTouchesTheDisk) {
   std::atomic<int> loads{0}, backOffs{0};
   Texture2D texture(device_.get(), 2, 2);

@@ -10,26 +10,34 @@
 //
 // Every step of the road names what it waits for and has a frame limit: a
 // road that stalls fails at the step where it stopped, saying what the
-// menus were showing.
+// menus were showing. A frame that never ends (a wait that cannot be met)
+// is caught by a watchdog that names the step and the storage job and ends
+// the program long before the test runner's time-out.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <mutex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/GameState.h"
 #include "base/Loaded.h"
+#include "character/CharEquipment.h"
 #include "character/CharMgr.h"
 #include "character/Character.h"
-#include "character/CharEquipment.h"
 #include "content/LootDef.h"
 #include "hud/InterfaceRender.h"
 #include "menu/ClassCatalog.h"
@@ -42,6 +50,7 @@
 #include "player/PlayerInv.h"
 #include "player/PlayerMgr.h"
 #include "services/StorageJobMgr.h"
+#include "services/Textures.h"
 #include "shell/Game1.h"
 #include "shell/GameStateManager.h"
 #include "shell/Loader.h"
@@ -50,6 +59,64 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+// ------------------------------------------------------------ the watchdog
+
+// What the road is doing, written by the main thread before each frame and
+// read by the watchdog.
+std::atomic<int64_t> g_framesDone{0};
+std::atomic<int> g_step{-1};
+std::atomic<const char*> g_stepWhat{"starting the game"};
+std::atomic<int> g_frontJob{-1};
+std::atomic<int> g_frontSlot{-1};
+
+// Ends the program with a report when no frame has finished for
+// `kHungSeconds` of wall time: every step is bounded in frames, so only a
+// frame that never returns gets here.
+class Watchdog {
+ public:
+  static constexpr int kHungSeconds = 120;
+  Watchdog() : thread_([this] { Watch(); }) {
+    g_step = -1;
+    g_stepWhat = "starting the game";
+  }
+  ~Watchdog() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      stop_ = true;
+    }
+    wake_.notify_all();
+    thread_.join();
+  }
+
+ private:
+  void Watch() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    int64_t seen = g_framesDone;
+    auto since = std::chrono::steady_clock::now();
+    while (!wake_.wait_for(lock, std::chrono::seconds(1), [this] { return stop_; })) {
+      const int64_t now = g_framesDone;
+      if (now != seen) {
+        seen = now;
+        since = std::chrono::steady_clock::now();
+      } else if (std::chrono::steady_clock::now() - since > std::chrono::seconds(kHungSeconds)) {
+        std::fprintf(stderr,
+                     "road: frame %lld has not ended after %d s, in step %d (\"%s\"); first storage job: kind %d "
+                     "for slot %d, storage %s, texture streaming %s\n",
+                     static_cast<long long>(now + 1), kHungSeconds, g_step.load() + 1, g_stepWhat.load(),
+                     g_frontJob.load(), g_frontSlot.load(), StorageJobMgr::busy ? "busy" : "idle",
+                     Textures::Streaming() ? "under way" : "idle");
+        std::fflush(stderr);
+        std::_Exit(3);
+      }
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  bool stop_ = false;
+  std::thread thread_;
+};
 
 // ------------------------------------------------------------ the game run
 
@@ -77,8 +144,12 @@ class RoadGame {
   bool Exiting() const { return game_->ExitRequested(); }
 
   void Frame() {
+    const auto& jobs = StorageJobMgr::storageJob;
+    g_frontJob = jobs.empty() ? -1 : jobs.front()->job;
+    g_frontSlot = jobs.empty() ? -1 : jobs.front()->dataIdx;
     game_->Tick();
     ++frames_;
+    ++g_framesDone;
   }
   void Frames(int n) {
     for (int i = 0; i < n; ++i) Frame();
@@ -453,6 +524,8 @@ class Road : public ::testing::TestWithParam<const char*> {
   size_t Walk(RoadGame& g, const std::vector<Step>& steps) {
     for (size_t i = 0; i < steps.size(); ++i) {
       const Step& s = steps[i];
+      g_step = static_cast<int>(i);
+      g_stepWhat = s.what;
       if (s.act) s.act();
       if (!g.RunUntil(s.reached, s.limit)) {
         ADD_FAILURE() << GetParam() << " road stalled at step " << i + 1 << " of " << steps.size() << ", \""
@@ -466,6 +539,7 @@ class Road : public ::testing::TestWithParam<const char*> {
   static inline fs::path root_;
   fs::path old_;
   std::unique_ptr<Backend> backend_;
+  Watchdog watchdog_;
   std::unique_ptr<RoadGame> game_;
 };
 
