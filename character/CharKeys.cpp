@@ -92,7 +92,7 @@ void CharKeys::Update(int gamepadIdx, float dt, float realTime) {
 
   const int profIdx = c && c->playerIdx > -1 && c->playerIdx == GameState::coopPlayerIdx ? 1 : 0;
   InputProfile& prof = InputMgr::inputProfile[profIdx];
-  prof.Update(gamepadIdx);
+  prof.Update(gamepadIdx, PlayerMgr::IsGamepadUsedByCoopPlayer(prof.ID, gamepadIdx));
   const InputMapping* m = prof.inputMapping;
 
   keyAttack = m[IP::KEY_ATTACK].IsPress();

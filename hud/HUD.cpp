@@ -12,8 +12,8 @@
 #include "content/MonsterDef.h"
 #include "hud/InterfaceRender.h"
 #include "hud/WordWrap.h"
+#include "map/BossCard.h"
 #include "map/TriggerMgr.h"
-#include "menu/BossToast.h"
 #include "particles/ParticleManager.h"
 #include "platform/graphics/SpriteBatch.h"
 #include "player/Player.h"
@@ -163,8 +163,8 @@ void HUD::DrawPostHUD() {
 }
 
 void HUD::DrawBossHUD() {
-  if (!DebugMgr::hudMode || GameState::wordsFrame > 0 || GameState::uberDeadFrame > 0 ||
-      !BossToast::confirmedOkay || BossToast::IsActive() || !CharMgr::character)
+  if (!DebugMgr::hudMode || GameState::wordsFrame > 0 || GameState::uberDeadFrame > 0 || !BossCard::confirmedOkay ||
+      BossCard::IsActive() || !CharMgr::character)
     return;
   int arena = -1;
   if (const Character* main = PlayerMgr::GetMainCharacter()) arena = TriggerMgr::GetArenaIdx(main);

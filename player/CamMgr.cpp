@@ -14,11 +14,11 @@
 #include "character/CharMgr.h"
 #include "content/DialogMgr.h"
 #include "content/MonsterCatalog.h"
+#include "map/BossCard.h"
 #include "map/Map.h"
 #include "map/MapMgr.h"
 #include "map/TriggerMgr.h"
 #include "map/layertint/LayerTintCatalog.h"
-#include "menu/BossToast.h"
 #include "menu/LogoRender.h"
 #include "particles/DotsMgr.h"
 #include "player/EndGameMgr.h"
@@ -461,12 +461,12 @@ void CamMgr::Update() {
   ScrollManager::candleAlpha = candleAlpha;
   ScrollManager::scroll = scroll;
   ScrollManager::zoom = zoom;
-  if (BossToast::IsActive() && (!coop || isMain)) {
-    if (BossToast::frame > 4) {
+  if (BossCard::IsActive() && (!coop || isMain)) {
+    if (BossCard::frame > 4) {
       originVec = scroll;
       origZoom = zoom;
     }
-    BossToast::UpdateScroll(this);
+    BossCard::UpdateScroll(this);
     if (coop) {
       scroll = ScrollManager::scroll;
       zoom = ScrollManager::zoom;
@@ -482,7 +482,7 @@ void CamMgr::Update() {
       for (int b = 0; b < Arena::MAX_BOSSES; ++b) {
         int bossIdx = TriggerMgr::GetArenaBossIdx(latestArenaIdx, b);
         if (bossIdx > -1) {
-          BossToast::Set(bossIdx, this);
+          BossCard::Set(bossIdx, this);
           break;
         }
       }

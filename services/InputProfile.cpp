@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "base/GameState.h"
-#include "player/PlayerMgr.h"
 #include "services/ConfigParse.h"
 
 const char* const InputProfile::actionNames[TOTAL_KEYS] = {
@@ -51,12 +50,12 @@ void InputProfile::Reset() {
     inputMapping[i].SetKey(defaultKeys[i][0], defaultKeys[i][1], defaultKeys[i][2]);
 }
 
-void InputProfile::Update(int gamepadIdx) {
+void InputProfile::Update(int gamepadIdx, bool padIsCoops) {
   const KeyboardState keyboard = Keyboard::GetState();
   const MouseState mouse = Mouse::GetState();
   const bool padGiven = gamepadIdx >= 0 && gamepadIdx < GamePad::MaxPads;
   const GamePadState pad = padGiven ? GamePad::GetState(gamepadIdx) : GamePadState{};
-  const bool usePad = padGiven && !PlayerMgr::IsGamepadUsedByCoopPlayer(ID, gamepadIdx);
+  const bool usePad = padGiven && !padIsCoops;
   const bool useMouse = GameState::activeFocus && ID == 0;
 
   for (InputMapping& m : inputMapping) {

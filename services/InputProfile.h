@@ -58,8 +58,10 @@ class InputProfile {
   GamePadState prevGamePadState;
 
   // Polls keyboard, mouse and gamepad `gamepadIdx` (-1 for none) once per
-  // frame and sets every action's pressed state.
-  void Update(int gamepadIdx);
+  // frame and sets every action's pressed state. padIsCoops: the pad belongs
+  // to the co-op player while this profile is not theirs, so it is not read
+  // (the caller asks PlayerMgr::IsGamepadUsedByCoopPlayer).
+  void Update(int gamepadIdx, bool padIsCoops = false);
   // Restores the default bindings.
   void Reset();
   // The name that prompts show for an action, by the input in use.

@@ -4,7 +4,7 @@
 // light-map strength, the per-layer tints before each map layer is drawn,
 // the map-blood look and the parchment edge frame. Every value is the
 // previous area's blended toward the current one by the camera's
-// transition progress. The developer's preset editor lives here too.
+// transition progress. The developer's preset editor is declared here too.
 #include <array>
 #include <string>
 
@@ -97,7 +97,8 @@ class LayerTintCatalog {
   // logos and the boss card).
   static void DrawParchmentOnly();
 
-  // Preset editor (developer switch DebugMgr::layerWorkMode).
+  // Preset editor (developer switch DebugMgr::layerWorkMode), drawn with
+  // the HUD: hud/LayerTintEditor.cpp.
   static void BeginWorkingLayerTint();
   static void DrawWorkingLayerTint();
   // Writes all presets as source text to editorOutputPath; false (and a log

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "base/GameState.h"
+#include "character/CharKeys.h"
 #include "platform/Backend.h"
 #include "platform/headless/Headless.h"
 #include "player/PlayerMgr.h"
@@ -230,16 +231,23 @@ TEST_F(InputTest, CoopPlayersPadIsIgnoredByProfileZero) {
   input_->pads[1].connected = true;
   input_->pads[1].buttons = Buttons::A;
 
-  P(0).Update(1);
+  // A character's keys poll its profile and tell it whether the pad is the
+  // partner's (keys of no character poll profile 0).
+  CharKeys keys;
+  keys.Update(1, 0.0f, 0.0f);
   EXPECT_FALSE(Action(0, IP::KEY_JUMP).pressed);
+  EXPECT_FALSE(keys.keyJump);
   EXPECT_TRUE(P(0).keyMouseEnable);
   P(1).Update(1);
   EXPECT_TRUE(Action(1, IP::KEY_JUMP).pressed);
 
   // Outside play the rule does not hold.
   GameState::gameState = GameState::GAME_STATE_MENU;
-  P(0).Update(1);
+  keys.Update(1, 0.0f, 0.0f);
   EXPECT_TRUE(Action(0, IP::KEY_JUMP).pressed);
+  // The profile leaves a pad it is told is the partner's unread.
+  P(0).Update(1, true);
+  EXPECT_FALSE(Action(0, IP::KEY_JUMP).pressed);
 
   EXPECT_EQ(InputMgr::GetProfIdx(1), 1);
   EXPECT_EQ(InputMgr::GetProfIdx(0), 0);
