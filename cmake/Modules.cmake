@@ -30,24 +30,74 @@ function(vi_add_floor name)
   set(VI_GAME_MODULE_TARGETS ${VI_GAME_MODULE_TARGETS} ${target} CACHE INTERNAL "")
 endfunction()
 
-# vi_add_test_suite(<folder under tests/> [LABELS ...])
-# One GoogleTest binary per folder, linked against the whole game, the tools
-# format library and the test-support library.
+# vi_add_test_suite(<folder under tests/> [LABELS ...] [ENV ...] [LINKS ...]
+#                   [SOURCES <glob>] [SPLIT])
+# One GoogleTest binary per folder, with the test main and the allocation
+# counter (vi_test_main). LINKS names what the suite tests: the lowest
+# library that holds it (platform, vi_base, ...); without it the suite
+# links the whole game, the tools format library and the game-level test
+# support. SOURCES narrows the folder's files (default *.cpp, recursive).
+# SPLIT registers one ctest entry per GoogleTest test suite instead of one
+# for the binary, so ctest -j spreads a slow binary (vi_split_test_suite).
 function(vi_add_test_suite name)
-  cmake_parse_arguments(ARG "" "" "LABELS;ENV" ${ARGN})
-  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${name}/*.cpp)
+  cmake_parse_arguments(ARG "SPLIT" "SOURCES" "LABELS;ENV;LINKS" ${ARGN})
+  if(NOT ARG_SOURCES)
+    set(ARG_SOURCES *.cpp)
+  endif()
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${name}/${ARG_SOURCES})
   if(NOT srcs)
     return()
+  endif()
+  if(NOT ARG_LINKS)
+    set(ARG_LINKS vi_test_support vi_formats vi_game)
   endif()
   set(target test_${name})
   add_executable(${target} ${srcs})
   target_compile_options(${target} PRIVATE ${VI_WARNINGS})
-  target_link_libraries(${target} PRIVATE vi_test_support vi_formats vi_game GTest::gtest GTest::gmock)
+  target_link_libraries(${target} PRIVATE ${ARG_LINKS} vi_test_main GTest::gtest GTest::gmock)
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  set(env "VI_SOURCE_DIR=${CMAKE_SOURCE_DIR};VI_BINARY_DIR=${CMAKE_BINARY_DIR};${ARG_ENV}")
+  if(ARG_SPLIT)
+    vi_split_test_suite(${name} "${srcs}" "${ARG_LABELS}" "${env}")
+    return()
+  endif()
   add_test(NAME ${name} COMMAND ${target} --gtest_brief=1
            WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-  set_tests_properties(${name} PROPERTIES
-    LABELS "${ARG_LABELS}"
-    ENVIRONMENT "VI_SOURCE_DIR=${CMAKE_SOURCE_DIR};VI_BINARY_DIR=${CMAKE_BINARY_DIR};${ARG_ENV}"
-    TIMEOUT 600)
+  set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}" ENVIRONMENT "${env}" TIMEOUT 600)
+endfunction()
+
+# vi_split_test_suite(<name> <sources> <labels> <environment>)
+# One ctest entry <name>.<Suite> per GoogleTest test suite named in the
+# sources (TEST, TEST_F, TEST_P; a parameterised suite under any
+# instantiation prefix), each running the binary with its own filter. The
+# entry <name>.covered lists what the binary holds outside those filters
+# and fails if anything is left, so a test the scan misses (a macro-made
+# name, say) is caught instead of silently never run.
+function(vi_split_test_suite name srcs labels env)
+  set(target test_${name})
+  set(suites "")
+  foreach(src IN LISTS srcs)
+    file(STRINGS ${src} lines REGEX "^[ \t]*(TEST|TEST_F|TEST_P)[ \t]*\\(")
+    foreach(line IN LISTS lines)
+      if(line MATCHES "^[ \t]*TEST(_F|_P)?[ \t]*\\([ \t]*([A-Za-z_][A-Za-z0-9_]*)")
+        list(APPEND suites ${CMAKE_MATCH_2})
+      endif()
+    endforeach()
+  endforeach()
+  list(REMOVE_DUPLICATES suites)
+  list(SORT suites)
+  set(all "")
+  foreach(suite IN LISTS suites)
+    set(filter "${suite}.*:*/${suite}.*")
+    string(APPEND all ":${filter}")
+    add_test(NAME ${name}.${suite} COMMAND ${target} --gtest_brief=1 --gtest_filter=${filter}
+             WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    set_tests_properties(${name}.${suite} PROPERTIES LABELS "${labels}" ENVIRONMENT "${env}" TIMEOUT 600)
+  endforeach()
+  string(SUBSTRING "${all}" 1 -1 all)
+  # gtest lists a suite as "Suite." and its tests indented below it.
+  add_test(NAME ${name}.covered COMMAND ${target} --gtest_list_tests "--gtest_filter=-${all}"
+           WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  set_tests_properties(${name}.covered PROPERTIES LABELS "${labels}" ENVIRONMENT "${env}" TIMEOUT 60
+                       FAIL_REGULAR_EXPRESSION "\\.\n  ")
 endfunction()

@@ -19,7 +19,6 @@
 #include "base/Loaded.h"
 #include "base/Rand.h"
 #include "character/CharMgr.h"
-#include "shell/WorldReset.h"
 #include "map/Map.h"
 #include "map/MapMgr.h"
 #include "map/TriggerMgr.h"
@@ -31,9 +30,10 @@
 #include "services/ConfigMgr.h"
 #include "services/ScrollManager.h"
 #include "shell/GameStateManager.h"
+#include "shell/WorldReset.h"
 #include "tests/audio/RecordingAudio.h"
-#include "tests/core/temp_work_dir.h"
 #include "tests/platform/WavBuilder.h"
+#include "tests/support/temp_work_dir.h"
 #include "tools/formats/SoundBankWriter.h"
 
 // Builds bank models for the writer.

@@ -11,7 +11,6 @@
 #include "character/CharMgr.h"
 #include "content/MonsterCatalog.h"
 #include "content/MonsterDef.h"
-#include "shell/WorldReset.h"
 #include "hud/HUD.h"
 #include "hud/ReleaseNotes.h"
 #include "map/TriggerMgr.h"
@@ -19,8 +18,9 @@
 #include "player/PlayerMgr.h"
 #include "services/StorageJob.h"
 #include "services/StorageJobMgr.h"
-#include "tests/core/temp_work_dir.h"
+#include "shell/WorldReset.h"
 #include "tests/hud/HudFixture.h"
+#include "tests/support/temp_work_dir.h"
 
 namespace hudtest {
 namespace {

@@ -16,7 +16,7 @@
 #include "menu/MenuMgr.h"
 #include "player/CharSaveList.h"
 #include "tests/character/CharFixture.h"
-#include "tests/core/temp_work_dir.h"
+#include "tests/support/temp_work_dir.h"
 
 namespace menutest {
 

@@ -20,8 +20,8 @@
 #include "menu/MenuMgr.h"
 #include "player/CharSaveList.h"
 #include "tests/character/CharFixture.h"
-#include "tests/core/sync_storage.h"
 #include "tests/support/HeadlessSprites.h"
+#include "tests/support/sync_storage.h"
 
 namespace chartest {
 namespace {

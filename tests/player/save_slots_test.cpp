@@ -20,7 +20,7 @@
 #include "base/Loaded.h"
 #include "player/CharSaveList.h"
 #include "tests/character/CharFixture.h"
-#include "tests/core/sync_storage.h"
+#include "tests/support/sync_storage.h"
 
 namespace chartest {
 namespace {

@@ -19,9 +19,9 @@
 #include "player/CharSaveList.h"
 #include "player/InvPicker.h"
 #include "services/StorageJobMgr.h"
-#include "tests/core/sync_storage.h"
 #include "tests/render/DemoCharsFixture.h"
 #include "tests/render/DemoSuite.h"
+#include "tests/support/sync_storage.h"
 
 namespace fs = std::filesystem;
 

@@ -1,7 +1,10 @@
 #pragma once
 // A render fixture that plays the demo world in the sandbox: the demo content
 // is built into a temporary folder that becomes the working folder, the game
-// is loaded into play, and whole frames of its window can be read back.
+// is loaded into play, and whole frames of its window can be read back. The
+// content takes long to build: the suite's first test builds it and the
+// suite's other tests play in the same folder; it is removed when the suite
+// ends.
 #include <unistd.h>
 
 #include <algorithm>
@@ -21,23 +24,31 @@ class SandboxWorld : public RealBackendTest {
   // `tag` names the temporary folder.
   explicit SandboxWorld(const char* tag) : tag_(tag) {}
 
+  static void TearDownTestSuite() {
+    if (!root_.empty()) {
+      std::error_code ec;
+      std::filesystem::remove_all(root_, ec);
+      root_.clear();
+    }
+    RealBackendTest::TearDownTestSuite();
+  }
   void SetUp() override {
     RealBackendTest::SetUp();
     // A game of an earlier test may have left the loader marked done.
     Loader::Reset();
     GameState::gameState = GameState::GAME_STATE_LOADING;
     out_ = RenderOutputDir();
-    root_ = std::filesystem::temp_directory_path() / (tag_ + "_" + std::to_string(getpid()));
-    std::filesystem::remove_all(root_);
-    demo::BuildAll(root_.string());
+    if (root_.empty()) {
+      root_ = std::filesystem::temp_directory_path() / (tag_ + "_" + std::to_string(getpid()));
+      std::filesystem::remove_all(root_);
+      demo::BuildAll(root_.string());
+    }
     old_ = std::filesystem::current_path();
     std::filesystem::current_path(root_);
   }
   void TearDown() override {
     Loader::Reset();
     std::filesystem::current_path(old_);
-    std::error_code ec;
-    std::filesystem::remove_all(root_, ec);
     RealBackendTest::TearDown();
   }
 
@@ -75,6 +86,8 @@ class SandboxWorld : public RealBackendTest {
   }
 
   std::string tag_;
-  std::filesystem::path root_, old_;
+  // The suite's demo content, built by its first test.
+  static inline std::filesystem::path root_;
+  std::filesystem::path old_;
   std::string out_;
 };

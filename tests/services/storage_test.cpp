@@ -23,7 +23,7 @@
 #include "services/StorageJobMgr.h"
 #include "services/Textures.h"
 #include "shell/GameStateManager.h"
-#include "tests/core/temp_work_dir.h"
+#include "tests/support/temp_work_dir.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "base/Loaded.h"
 #include "player/CharSaveList.h"
 #include "services/StorageJobMgr.h"
-#include "tests/core/temp_work_dir.h"
+#include "tests/support/temp_work_dir.h"
 
 class SyncSaveFolder {
  public:

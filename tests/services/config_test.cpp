@@ -18,7 +18,7 @@
 #include "services/InputMgr.h"
 #include "services/StorageJobMgr.h"
 #include "shell/GameStateManager.h"
-#include "tests/core/temp_work_dir.h"
+#include "tests/support/temp_work_dir.h"
 
 namespace {
 
