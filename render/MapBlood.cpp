@@ -74,7 +74,6 @@ void MapBlood::ResetGrids() {
 
 void MapBlood::Reset() {
   for (BloodDrop& d : drop) d = BloodDrop{};
-  ResetGrids();
 }
 
 int MapBlood::Add(Vector2 loc, int creature) {

@@ -52,6 +52,7 @@ void ResetWorld(bool keepPlayerRecords) {
   MapEntityMgr::Reset();
   MapMgr::Reset();
   MapBlood::Reset();
+  MapBlood::ResetGrids();
   Water::Reset();
   PickupMgr::Reset();
   VeskStatueMgr::Reset();
