@@ -8,4 +8,10 @@ struct FrameClock {
   // Unscaled duration of this frame (the loop's elapsed game time).
   static inline float realTime = 1.0f / 60.0f;
   static inline bool fastForwardMode = false;
+
+  // One frame at 60 Hz, no fast forward, as at start-up.
+  static void Reset() {
+    frameTime = realTime = 1.0f / 60.0f;
+    fastForwardMode = false;
+  }
 };

@@ -63,6 +63,48 @@ struct GameState {
   // accept key; set by the player code each frame).
   static inline bool mainPlayerAccept = false;
 
+  // Every field back to its start value, as in a process that has loaded
+  // nothing (the unload). The rope bunch is the cloth code's to clear.
+  static void Reset() {
+    gameState = GAME_STATE_LOADING;
+    mainPlayerIdx = 0;
+    coopPlayerIdx = -1;
+    activeFocus = true;
+    detailRenderMode = 0;
+    quitFrame = 0;
+    wordsIntro1.clear();
+    wordsIntro2.clear();
+    wordsExitStr.clear();
+    wisp.fill(Vector2{});
+    savingFrame = 0;
+    storageFrame = 0;
+    playthroughCount = 0;
+    ResetTimers();
+  }
+  // The world's part of the state back to its start: player-versus-player
+  // off, gravity, upside down, and the flash, new-game, tutorial,
+  // quit-to-title, end-game music, story, death and victory timers (the
+  // game state, the player indices, focus, the developer's detail mode,
+  // the menus' quit countdown and the saving and storage icons stay).
+  static void ResetTimers() {
+    pvpMode = false;
+    simulationGravity = {0, 10};
+    upsideDown = false;
+    flashingEndFrame = 0;
+    newGameFrame = 0;
+    tutorialFrameTime = 30;
+    quitGameFrame = 0;
+    endGameMusicFrame = 0;
+    wordsFrame = 0;
+    wordsMode = WORDS_INTRO_1;
+    wordsExitFrame = 0;
+    uberDeadFrame = 0;
+    vanquishedFrame = 0;
+    vanquishedMode = VANQUISHED_MODE_VANQUISHED;
+    obliteratedStr.clear();
+    mainPlayerAccept = false;
+  }
+
   static void Saving() { savingFrame = 3.0f; }
   static void FlashingEnd() { flashingEndFrame = 3.0f; }
   static void Vanquish() {

@@ -14,4 +14,13 @@ struct Loaded {
   static inline DialogMgr* dialog = nullptr;
   static inline CharSaveList* charSaveList = nullptr;
   static inline Texture2D* nullTex = nullptr;
+
+  // Every pointer null again (the unload; the owners free what they made).
+  static void Clear() {
+    lootCatalog = nullptr;
+    monsterCatalog = nullptr;
+    dialog = nullptr;
+    charSaveList = nullptr;
+    nullTex = nullptr;
+  }
 };

@@ -37,14 +37,14 @@ void CharMgr::Init() {
 }
 
 void CharMgr::Reset() {
-  if (!character) return;
-  for (int i = 0; i < MAX_CHARS; ++i) character[i].exists = false;
+  if (character) Init();
 }
 
 void CharMgr::Shutdown() {
   g_pool.reset();
   character = nullptr;
   maxChars = 0;
+  areEnemies = false;
 }
 
 int CharMgr::GetMainCharSlot() {

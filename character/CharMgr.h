@@ -24,7 +24,8 @@ class CharMgr {
   // Allocates the pool once (IDs 0..127, none existing, no player); a
   // second call makes every slot fresh again.
   static void Init();
-  // Marks every slot not existing (world reset).
+  // Every slot fresh again, the high-water mark and the enemies flag
+  // cleared (world reset); nothing when the pool was never allocated.
   static void Reset();
   // Tests: frees the pool.
   static void Shutdown();

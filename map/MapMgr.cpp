@@ -75,6 +75,7 @@ void MapMgr::Shutdown() {
   map = nullptr;
   glowMgr = nullptr;
   portalGlow = nullptr;
+  ivrenholdMgr = nullptr;
   g_map.reset();
   g_glowMgr.reset();
   g_portalGlow.reset();
@@ -84,6 +85,13 @@ void MapMgr::Shutdown() {
   reserveEntities.Reset();
   entityScript.clear();
   entityScriptBuilt = false;
+}
+
+void MapMgr::Reset() {
+  reserveEntities.Reset();
+  lightningFrame = 0;
+  lightningStrike = false;
+  if (glowMgr) glowMgr->Clear();
 }
 
 // A new map's records get their scripts on the next spawn pass.

@@ -50,8 +50,12 @@ class MapMgr {
   // content manager the background plates are loaded too (a missing plate
   // throws ContentLoadException).
   static void Init(ContentManager* content = nullptr);
-  // Removes the map and the glow lists (tests, shutdown).
+  // Removes the map, the glow lists and the shrines' pointer (tests,
+  // shutdown).
   static void Shutdown();
+  // The run-time state back to its start, the map and its records kept
+  // (world reset): the lightning clock, the reserved entities, the glows.
+  static void Reset();
   // After every map read: builds the map's moving parts (platforms, rot
   // wood, blink and rune blocks) and their run-time collision codes; the
   // entity scripts are built again on the next spawn pass.

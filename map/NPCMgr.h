@@ -38,6 +38,8 @@ class NPCMgr {
 
   // Builds the 22 entries, brand facings 0 (start-up loader; a new game).
   static void Init();
+  // Every brand facing back to 0 (world reset).
+  static void Reset() { Init(); }
   // Index of the entry for this monster kind, -1 when it is no story NPC.
   static int GetNPCIdx(const MonsterDef& monsterDef);
   static int GetNPCIdx(std::string_view monsterName);

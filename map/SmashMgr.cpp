@@ -191,6 +191,12 @@ void SmashMgr::Reset() {
   reportedFull_ = false;
 }
 
+void SmashMgr::Shutdown() {
+  Reset();
+  catalog = SmashCatalog{};
+  smashIdx = smashBitIdx = -1;
+}
+
 void SmashMgr::Draw() {
   SpriteBatch* batch = SpriteTools::sprite;
   XTexture* sheet =

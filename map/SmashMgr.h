@@ -84,6 +84,8 @@ class SmashMgr {
   static int GetSmashDefIdx(const Seg& s);
   // Removes every prop (Smashable::Remove); a new game.
   static void Reset();
+  // The unload: the props removed, the catalogue and the sheets forgotten.
+  static void Shutdown();
 
   // Draws the props near the camera (the caller has the alpha batch open).
   // A replay prop fades out by 1/60 a frame while enemies are about and back

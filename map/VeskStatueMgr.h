@@ -71,4 +71,6 @@ class VeskStatueMgr {
   static void ReleaseTargs();
   // Also forgets the effect, the noise and the device (tests).
   static void Shutdown();
+  // No statue wanted (world reset).
+  static void Reset() { needsVeskStatue = false; }
 };

@@ -97,4 +97,13 @@ class LogoRender {
     drawAlpha = 0;
     logoAlpha = 1;
   }
+  // The unload: the clock and the fade at their start, the sheet and the
+  // effect forgotten.
+  static void Shutdown() {
+    Restart();
+    frame = 0;
+    scale = 1;
+    logoTexIdx = -1;
+    invertEffect = nullptr;
+  }
 };

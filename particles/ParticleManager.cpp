@@ -59,6 +59,7 @@ void ParticleManager::Init() {
 
 void ParticleManager::Reset() {
   for (ParticleList& l : particleList) l.Reset();
+  indoors = false;
 }
 
 int ParticleManager::AddParticle(int pool, int type, Vector2 loc, Vector2 traj, float size, float rotation, int flags,

@@ -50,7 +50,7 @@ class ParticleManager {
   // Creates the pools and the swoosh tables and looks up the two sheets
   // (after the texture list is read).
   static void Init();
-  // Frees every slot of every pool.
+  // Frees every slot of every pool; outdoors again.
   static void Reset();
 
   // Spawning into pools 0..7: the slot index, or -1 when the pool is full

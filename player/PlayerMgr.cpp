@@ -43,6 +43,12 @@ void PlayerMgr::Reset() {
   }
 }
 
+void PlayerMgr::ResetPlayers(bool keepRecords) {
+  if (!keepRecords && player[0]) Init();
+  for (Player* p : player)
+    if (p) p->charIdx = -1;
+}
+
 void PlayerMgr::Update() {
   for (Player* p : player)
     if (p && p->active) p->Update(FrameClock::frameTime, FrameClock::realTime);

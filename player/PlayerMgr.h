@@ -18,6 +18,10 @@ class PlayerMgr {
   static inline Player* player[MAX_PLAYERS] = {};
   static void Init();
   static void Reset();  // tests: removes the players
+  // The world reset: each existing player made fresh (its camera and shake
+  // with it), or with keepRecords keeping its record (activation, gamepad,
+  // menus, creation choices); either way without a body.
+  static void ResetPlayers(bool keepRecords);
   // Each active player in slot order.
   static void Update();
   static void Draw();

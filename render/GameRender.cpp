@@ -217,6 +217,13 @@ void GameRender::InitRenderEffects(ContentManager* content, GraphicsDevice* devi
   VeskStatueMgr::Init(content, device);
 }
 
+void GameRender::Shutdown() {
+  ReleaseTargs();
+  VeskStatueMgr::Shutdown();
+  mainEffect = nullptr;
+  bloomTintGrain = nullptr;
+}
+
 void GameRender::DrawGame(Player* player, RenderTarget2D* goal, bool coopMode) {
   GraphicsDevice* device = renderDevice;
   if (!device || !SpriteTools::sprite || !g_back) return;

@@ -40,6 +40,9 @@ class GameRender {
   // map blood, colour-grading presets, bloom, water, character effects,
   // death statues.
   static void InitRenderEffects(ContentManager* content, GraphicsDevice* device);
+  // The unload: the targets released, the effects forgotten (the statues'
+  // with them).
+  static void Shutdown();
   // The game scene of `player` (the main player; the co-op partner shares
   // the picture and has its HUD drawn when coopMode) into `goal` (null: the
   // back buffer).

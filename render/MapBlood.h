@@ -52,7 +52,7 @@ class MapBlood : public BloodGrid {
   // Releases the targets (before the device goes).
   static void ReleaseTargs();
   static void ResetGrids();
-  // Every drop gone (new game).
+  // Every drop gone (new game); the draw grids are this frame's and stay.
   static void Reset();
   // A drop at world point loc from a creature of that kind; see the rules
   // in MapBlood.cpp. Returns the drop's index or -1 when none was made.

@@ -59,6 +59,11 @@ class ScrollManager {
   // Projection for a view of `size` pixels (the device may be null), zoom
   // -10, scroll (0, 0), then the plane scales.
   static void Init(GraphicsDevice* device, Vector2 size);
+  // Scroll point and zoom at their start, at the current screen size
+  // (co-op players share the whole screen).
+  static void Reset() { Init(nullptr, totalScreenSize); }
+  // The unload: the view at the start-up screen size.
+  static void Shutdown() { Init(nullptr, Vector2(1920, 1080)); }
   // Recomputes the plane scales (and tL, bR) for the current zoom, scroll
   // and screen size; call after changing any of them.
   static void UpdateCannedValues();

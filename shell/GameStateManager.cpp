@@ -67,40 +67,7 @@ std::string ReplaceToken(std::string text, const char* token, const std::string&
 
 }  // namespace
 
-void GameStateManager::Init() {
-  gameState = GAME_STATE_LOADING;
-  mainPlayerIdx = 0;
-  coopPlayerIdx = -1;
-  activeFocus = true;
-  quitFrame = 0;
-  wordsIntro1.clear();
-  wordsIntro2.clear();
-  wordsExitStr.clear();
-  wisp.fill(Vector2{});
-  savingFrame = 0;
-  storageFrame = 0;
-  playthroughCount = 0;
-  ResetTimers();
-}
-
-void GameStateManager::ResetTimers() {
-  pvpMode = false;
-  simulationGravity = {0, 10};
-  upsideDown = false;
-  flashingEndFrame = 0;
-  newGameFrame = 0;
-  tutorialFrameTime = 30;
-  quitGameFrame = 0;
-  endGameMusicFrame = 0;
-  wordsFrame = 0;
-  wordsMode = WORDS_INTRO_1;
-  wordsExitFrame = 0;
-  uberDeadFrame = 0;
-  vanquishedFrame = 0;
-  vanquishedMode = VANQUISHED_MODE_VANQUISHED;
-  obliteratedStr.clear();
-  mainPlayerAccept = false;
-}
+void GameStateManager::Init() { Reset(); }
 
 Player* GameStateManager::GetMainPlayer() {
   if (mainPlayerIdx < 0 || mainPlayerIdx >= PlayerMgr::MAX_PLAYERS) return nullptr;

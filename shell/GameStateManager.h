@@ -14,12 +14,6 @@ class GameStateManager : public GameState {
  public:
   // Clears every field to its start value (start-up and tests).
   static void Init();
-  // The world's part of the state back to its start: player-versus-player
-  // off, gravity, upside down, and the flash, new-game, tutorial,
-  // quit-to-title, end-game music, story, death and victory timers (the
-  // game state, the player indices, focus, the menus' quit countdown and
-  // the saving and storage icons stay).
-  static void ResetTimers();
   // Per playing frame, from the game update.
   static void Update();
   // The player at the main index; null when the index is out of range.

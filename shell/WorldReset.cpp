@@ -1,9 +1,16 @@
 #include "shell/WorldReset.h"
 
 #include "audio/Sound.h"
+#include "base/GameState.h"
 #include "character/CharMgr.h"
+#include "character/cloth/CharCapeVertexBufferDraw.h"
+#include "character/cloth/CharRobeVertexBufferDraw.h"
+#include "content/ContentUnload.h"
+#include "hud/HUD.h"
+#include "hud/InterfaceRender.h"
+#include "hud/MouseMgr.h"
+#include "hud/Text.h"
 #include "map/BlinkPlatMgr.h"
-#include "map/GlowMgr.h"
 #include "map/MapMgr.h"
 #include "map/NPCMgr.h"
 #include "map/PickupMgr.h"
@@ -11,62 +18,89 @@
 #include "map/SmashMgr.h"
 #include "map/TriggerMgr.h"
 #include "map/VeskStatueMgr.h"
+#include "menu/AppearanceCatalog.h"
 #include "menu/BossToast.h"
+#include "menu/ClassCatalog.h"
+#include "menu/LogoRender.h"
+#include "online/PropCharMgr.h"
+#include "particles/ParticleCatalog.h"
 #include "particles/ParticleManager.h"
 #include "player/PlayerMgr.h"
+#include "render/GameRender.h"
 #include "render/MapBlood.h"
 #include "render/Water.h"
+#include "services/ConfigMgr.h"
+#include "services/InputMgr.h"
 #include "services/ScrollManager.h"
-#include "shell/GameStateManager.h"
+#include "services/StorageJobMgr.h"
+#include "services/Textures.h"
+#include "shell/Loader.h"
 
 namespace WorldReset {
 
 namespace {
 
-void ResetWorld(bool freshPlayers) {
+void ResetWorld(bool keepPlayerRecords) {
+  // Each manager puts its own run-time state back; the list runs in the
+  // order the managers lean on one another (the pools before the players
+  // that point into them), and clears nothing twice.
   ParticleManager::Reset();
-  ParticleManager::indoors = false;
-  // Init on an existing pool makes every slot fresh; the same for the
-  // players (and with them their cameras and shake).
-  if (CharMgr::character) CharMgr::Init();
-  if (freshPlayers && PlayerMgr::player[0]) PlayerMgr::Init();
-  for (Player* p : PlayerMgr::player)
-    if (p) p->charIdx = -1;
-
-  TriggerMgr::arena = {};
-  TriggerMgr::arenaCount = 0;
-  TriggerMgr::area = {};
-  TriggerMgr::areaCount = 0;
+  CharMgr::Reset();
+  PlayerMgr::ResetPlayers(keepPlayerRecords);
+  TriggerMgr::Reset();
   BlinkPlatMgr::Reset();
   MapEntityMgr::Reset();
-  MapMgr::reserveEntities.Reset();
-  MapMgr::lightningFrame = 0;
-  MapMgr::lightningStrike = false;
-  if (MapMgr::glowMgr) MapMgr::glowMgr->Clear();
+  MapMgr::Reset();
   MapBlood::Reset();
   MapBlood::ResetGrids();
   Water::Reset();
   PickupMgr::Reset();
-  VeskStatueMgr::needsVeskStatue = false;
+  VeskStatueMgr::Reset();
   SmashMgr::Reset();
-  NPCMgr::Init();
-  BossToast::frame = 0;
-  BossToast::confirmedOkay = false;
-  BossToast::needsTarg = false;
-  TriggerMgr::Reset();
-
-  // The view: scroll point and zoom at their start, at the current screen
-  // size (co-op players share the whole screen).
-  ScrollManager::Init(nullptr, ScrollManager::totalScreenSize);
-
+  NPCMgr::Reset();
+  BossToast::Reset();
+  ScrollManager::Reset();
   Sound::ResetSlots();
-  GameStateManager::ResetTimers();
+  GameState::ResetTimers();
 }
 
 }  // namespace
 
-void Reset() { ResetWorld(true); }
+void Reset() { ResetWorld(false); }
 
-void ResetKeepingPlayers() { ResetWorld(false); }
+void ResetKeepingPlayers() { ResetWorld(true); }
+
+void Unload() {
+  ResetWorld(true);
+  PropCharMgr::Reset();
+  PlayerMgr::Reset();
+  SuppliesCatalog::Reset();
+  EyeCatalog::Reset();
+  SkinCatalog::Reset();
+  ClassCatalog::Reset();
+  BeardCatalog::Reset();
+  HairCatalog::Reset();
+  LogoRender::Shutdown();
+  SmashMgr::Shutdown();
+  ParticleCatalog::Init();
+  MapMgr::Shutdown();
+  CharMgr::Shutdown();
+  CharCapeVertexBufferDraw::Shutdown();
+  CharRobeVertexBufferDraw::Shutdown();
+  Textures::Reset();
+  GameRender::Shutdown();
+  Sound::Reset();  // and the music
+  Text::Reset();
+  InterfaceRender::Reset();
+  Loader::Reset();
+  StorageJobMgr::FinishAll();
+  StorageJobMgr::Reset();
+  ConfigMgr::Reset();
+  HUD::Reset();
+  MouseMgr::Reset();
+  InputMgr::Init();
+  ScrollManager::Shutdown();
+  BootUnload::ContentFloor();
+}
 
 }  // namespace WorldReset

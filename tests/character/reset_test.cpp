@@ -1,22 +1,32 @@
 // The world reset: a world that has run (characters, particles, a player
-// with a shaking camera, arenas, blood, timers) reset equals a fresh one.
+// with a shaking camera, triggers and arenas, blink and rune blocks,
+// pickups, props, glows, blood, sound slots, timers: every manager the
+// reset covers) reset equals a fresh one, and what it keeps stays.
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "audio/Sound.h"
+#include "base/DebugMgr.h"
+#include "base/FrameClock.h"
+#include "base/GameState.h"
 #include "base/Loaded.h"
-#include "shell/WorldReset.h"
 #include "map/BloodGrid.h"
-#include "menu/StoryWords.h"
+#include "map/GlowMgr.h"
+#include "map/NPCMgr.h"
+#include "map/PickupMgr.h"
 #include "map/PlatMgr.h"
+#include "map/SmashMgr.h"
+#include "map/TriggerMgr.h"
 #include "map/VeskStatueMgr.h"
 #include "menu/BossToast.h"
+#include "menu/StoryWords.h"
 #include "particles/ParticleCatalog.h"
 #include "particles/ParticleManager.h"
 #include "player/PlayerMgr.h"
 #include "render/MapBlood.h"
 #include "render/Water.h"
+#include "shell/WorldReset.h"
 #include "tests/character/CharFixture.h"
 
 namespace chartest {
@@ -55,18 +65,31 @@ Fields WorldFields() {
   add("player 0 camera x", p.camMgr.scroll.X);
   add("view x", ScrollManager::scroll.X);
   add("view zoom", ScrollManager::zoom);
+  add("triggers", float(TriggerMgr::triggerCount));
+  add("trigger 0 type", float(TriggerMgr::trigger[0].type));
+  add("boss flags", float(TriggerMgr::bossFlagToArenaIdx.size()));
   add("arenas", float(TriggerMgr::arenaCount));
   add("arena 0 active", TriggerMgr::arena[0].active);
   add("areas", float(TriggerMgr::areaCount));
   add("blink clock", BlinkPlatMgr::blinkPhase);
   add("main blink 0", float(BlinkPlatMgr::mainBlinkPhase[0]));
   add("quick blink 5", float(BlinkPlatMgr::quickBlinkPhase[5]));
+  add("blink glow", BlinkPlatMgr::glowBrite);
+  add("rune blocks", float(BlinkPlatMgr::runeBlock.size()));
   add("red rune", BlinkPlatMgr::redBlockRune);
   add("blue rune", BlinkPlatMgr::blueEtherRune);
   add("platforms", float(MapEntityMgr::platformCount));
   add("rot wood", float(MapEntityMgr::rotWoodCount));
   add("lightning clock", MapMgr::lightningFrame);
   add("lightning strike", MapMgr::lightningStrike);
+  add("reserved chunk x", float(MapMgr::reserveEntities.pSX[0]));
+  add("glows", float(MapMgr::glowMgr->list[GlowMgr::GLOW_NORMAL].totalGlows));
+  add("pickups", float(PickupMgr::Count()));
+  add("pickup clock", PickupMgr::frame);
+  int props = 0;
+  for (const Smashable& s : SmashMgr::smashable) props += s.exists;
+  add("breakable props", float(props));
+  add("NPC 0 brand facing", float(NPCMgr::npc[0].brandFire));
   int drops = 0, grid = 0;
   for (const BloodDrop& d : MapBlood::drop) drops += d.exists;
   for (auto& layer : BloodGrid::drawGrid)
@@ -111,11 +134,16 @@ class ResetTest : public CharTest {
     CharTest::SetUp();
     ParticleCatalog::Init();
     ParticleManager::Init();
+    MapMgr::glowMgr = &glows_;
   }
   void TearDown() override {
+    MapMgr::glowMgr = nullptr;
+    ScrollManager::Init(nullptr, screen_);
     CharTest::TearDown();
     ParticleCatalog::Init();
   }
+  GlowMgr glows_;
+  const Vector2 screen_ = ScrollManager::totalScreenSize;
 
   // A world that has run for a while.
   void Play() {
@@ -149,6 +177,17 @@ class ResetTest : public CharTest {
     MapEntityMgr::rotWoodCount = 4;
     MapMgr::lightningFrame = 5;
     MapMgr::lightningStrike = true;
+    TriggerMgr::triggerCount = 1;
+    TriggerMgr::trigger[0].type = Trigger::TYPE_DOOR;
+    TriggerMgr::AddBossFlag("boss_gone");
+    BlinkPlatMgr::glowBrite = 0.5f;
+    BlinkPlatMgr::runeBlock.resize(2);
+    MapMgr::reserveEntities.pSX[0] = 7;
+    MapMgr::glowMgr->list[GlowMgr::GLOW_NORMAL].totalGlows = 3;
+    PickupMgr::pickup[3].exists = true;
+    PickupMgr::frame = 0.01f;
+    SmashMgr::smashable[2].exists = true;
+    NPCMgr::npc[0].brandFire = 1;
     BloodGrid::drawGrid[0][3][2] = true;
     MapBlood::drop[4].exists = true;
     MapBlood::drop[4].frame = BloodDrop::MAX;
@@ -182,6 +221,16 @@ TEST_F(ResetTest, ARunWorldResetEqualsAFreshOne) {
   const Fields fresh = WorldFields();
   Play();
   const Fields played = WorldFields();
+  GameState::coopPlayerIdx = 1;
+  DebugMgr::godMode = true;
+  FrameClock::frameTime = 1.0f / 30;
+  ScrollManager::Init(nullptr, Vector2(640, 360));
+  const struct {
+    int gameState, mainPlayer, coopPlayer;
+    float frameTime;
+    Vector2 screen;
+  } kept{GameState::gameState, GameState::mainPlayerIdx, GameState::coopPlayerIdx, FrameClock::frameTime,
+         ScrollManager::totalScreenSize};
   WorldReset::Reset();
   const Fields reset = WorldFields();
   ASSERT_EQ(fresh.size(), reset.size());
@@ -189,8 +238,16 @@ TEST_F(ResetTest, ARunWorldResetEqualsAFreshOne) {
     EXPECT_NE(played[i].second, fresh[i].second) << fresh[i].first << ": the run did not change it";
     EXPECT_EQ(reset[i].second, fresh[i].second) << fresh[i].first;
   }
-  // What was loaded stays: the map and the catalogues.
+  // What was loaded stays: the map and the catalogues; so do the game
+  // state, the player indices, the developer switches, the frame clock and
+  // the screen size.
   EXPECT_EQ(MapMgr::map, map_);
+  EXPECT_EQ(GameState::gameState, kept.gameState);
+  EXPECT_EQ(GameState::mainPlayerIdx, kept.mainPlayer);
+  EXPECT_EQ(GameState::coopPlayerIdx, kept.coopPlayer);
+  EXPECT_TRUE(DebugMgr::godMode);
+  EXPECT_EQ(FrameClock::frameTime, kept.frameTime);
+  EXPECT_EQ(ScrollManager::totalScreenSize, kept.screen);
   EXPECT_EQ(Loaded::monsterCatalog, &world_.monsters);
   EXPECT_EQ(CharMgr::AddCharacter("soldier", Vector2(1500, 1280), Character::FACE_RIGHT, -1, 1), 0)
       << "the pool takes spawns again from its first slot";

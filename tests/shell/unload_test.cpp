@@ -1,0 +1,144 @@
+// The unload: the demo world loaded by the game's own loader, the game
+// stopped, WorldReset::Unload; twice. Each unload leaves the process as it
+// was before anything loaded, and the second the same as the first: no
+// manager keeps a pointer into the content that went, no texture or effect
+// stays alive on the device.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "audio/Sound.h"
+#include "base/Loaded.h"
+#include "base/SpriteTools.h"
+#include "character/CharMgr.h"
+#include "content/CharDefMgr.h"
+#include "content/SkillTree.h"
+#include "hud/InterfaceRender.h"
+#include "hud/Text.h"
+#include "map/MapMgr.h"
+#include "map/SmashMgr.h"
+#include "menu/AppearanceCatalog.h"
+#include "menu/ClassCatalog.h"
+#include "menu/LogoRender.h"
+#include "platform/Backend.h"
+#include "platform/headless/Headless.h"
+#include "player/PlayerMgr.h"
+#include "render/GameRender.h"
+#include "services/StorageJobMgr.h"
+#include "services/Textures.h"
+#include "shell/Game1.h"
+#include "shell/Loader.h"
+#include "shell/WorldReset.h"
+#include "tools/demo-content/DemoContent.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Fields = std::vector<std::pair<std::string, double>>;
+
+// What start-up loads, by name: the pointers as set or not, the tables by
+// size, and what lives on the device.
+Fields ProcessFields() {
+  Fields f;
+  auto add = [&f](const char* name, double v) { f.emplace_back(name, v); };
+  auto set = [&add](const char* name, const void* p) { add(name, p != nullptr); };
+  set("loot catalogue", Loaded::lootCatalog);
+  set("monster catalogue", Loaded::monsterCatalog);
+  set("string table", Loaded::dialog);
+  set("title list", Loaded::charSaveList);
+  set("white texture", Loaded::nullTex);
+  set("sprite batch", SpriteTools::sprite);
+  set("character pool", CharMgr::character);
+  add("pool high-water mark", CharMgr::maxChars);
+  set("player 0", PlayerMgr::player[0]);
+  set("map", MapMgr::map);
+  set("glow lists", MapMgr::glowMgr);
+  set("map backdrop 0", MapMgr::mapBack[0]);
+  add("texture sheets", double(Textures::tex.size()));
+  add("character definitions", double(CharDefMgr::charDefList.size()));
+  add("skill nodes", double(SkillTree::nodes.size()));
+  add("hair types", double(HairCatalog::hairType.size()));
+  add("starting classes", double(ClassCatalog::startingClass.size()));
+  add("prop sheet", SmashMgr::smashIdx);
+  add("logo sheet", LogoRender::logoTexIdx);
+  set("logo effect", LogoRender::invertEffect);
+  set("sound bank", Sound::sound);
+  set("font", Text::texture);
+  set("interface texture", InterfaceRender::interfaceTex);
+  set("main effect", GameRender::mainEffect);
+  set("back target", GameRender::backTarg);
+  add("loaded", Loader::IsLoaded());
+  add("live textures", double(GetHeadlessGraphics()->LiveTextures()));
+  add("live effects", double(GetHeadlessGraphics()->LiveEffects()));
+  return f;
+}
+
+class Unload : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    old_ = fs::current_path();
+    root_ = fs::temp_directory_path() / ("vi_unload_" + std::to_string(getpid()));
+    fs::remove_all(root_);
+    demo::BuildAll(root_.string());
+    fs::current_path(root_);
+  }
+  static void TearDownTestSuite() {
+    fs::current_path(old_);
+    std::error_code ec;
+    fs::remove_all(root_, ec);
+  }
+  void SetUp() override {
+    backend_ = CreateHeadlessBackend();
+    PlatformLayer::Install(backend_.get());
+    StorageJobMgr::synchronous = true;
+  }
+  void TearDown() override {
+    WorldReset::Unload();
+    PlatformLayer::Install(nullptr);
+    backend_.reset();
+  }
+
+  // Boots the game until the loader is done; the process state as loaded.
+  // Then stops the game and unloads.
+  Fields LoadAndUnload() {
+    auto game = std::make_unique<Game1>();
+    game->Start();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!Loader::IsLoaded() && std::chrono::steady_clock::now() < deadline) game->Tick();
+    EXPECT_TRUE(Loader::IsLoaded()) << "the demo world never loaded";
+    const Fields loaded = ProcessFields();
+    game->Stop();
+    game.reset();
+    WorldReset::Unload();
+    return loaded;
+  }
+
+  std::unique_ptr<Backend> backend_;
+  static inline fs::path old_, root_;
+};
+
+TEST_F(Unload, LoadingAndUnloadingTwiceLeavesNothingBehind) {
+  // Whatever an earlier suite in this process left, unloaded first.
+  WorldReset::Unload();
+  const Fields before = ProcessFields();
+  const Fields loaded = LoadAndUnload();
+  const Fields first = ProcessFields();
+  LoadAndUnload();
+  const Fields second = ProcessFields();
+  ASSERT_EQ(before.size(), first.size());
+  for (size_t i = 0; i < before.size(); ++i) {
+    const std::string& name = before[i].first;
+    EXPECT_NE(loaded[i].second, before[i].second) << name << ": the load did not set it";
+    EXPECT_EQ(first[i].second, before[i].second) << name << ": left by the first unload";
+    EXPECT_EQ(second[i].second, first[i].second) << name << ": differs after the second unload";
+  }
+}
+
+}  // namespace
