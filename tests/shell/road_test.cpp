@@ -21,15 +21,16 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "base/GameState.h"
 #include "base/Loaded.h"
+#include "character/CharEquipment.h"
 #include "character/CharMgr.h"
 #include "character/Character.h"
-#include "character/CharEquipment.h"
 #include "content/LootDef.h"
 #include "hud/InterfaceRender.h"
 #include "menu/ClassCatalog.h"
@@ -45,6 +46,7 @@
 #include "shell/Game1.h"
 #include "shell/GameStateManager.h"
 #include "shell/Loader.h"
+#include "tests/support/HeadlessDeviceScope.h"
 #include "tools/demo-content/DemoContent.h"
 
 namespace fs = std::filesystem;
@@ -438,13 +440,11 @@ class Road : public ::testing::TestWithParam<const char*> {
     // Each road starts with no saves and no configuration.
     fs::remove_all(root_ / "savedata");
     fs::remove_all(root_ / "config");
-    backend_ = CreateHeadlessBackend();
-    PlatformLayer::Install(backend_.get());
+    headless_.emplace(HeadlessDeviceOptions{.device = false});
   }
   void TearDown() override {
     game_.reset();
-    PlatformLayer::Install(nullptr);
-    backend_.reset();
+    headless_.reset();
     fs::current_path(old_);
   }
 
@@ -465,7 +465,7 @@ class Road : public ::testing::TestWithParam<const char*> {
 
   static inline fs::path root_;
   fs::path old_;
-  std::unique_ptr<Backend> backend_;
+  std::optional<HeadlessDeviceScope> headless_;
   std::unique_ptr<RoadGame> game_;
 };
 
