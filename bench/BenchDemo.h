@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "base/SpriteTools.h"
@@ -24,6 +25,7 @@
 #include "services/ScrollManager.h"
 #include "services/Textures.h"
 #include "services/XTexture.h"
+#include "tests/support/HeadlessDeviceScope.h"
 #include "tools/demo-content/DemoContent.h"
 
 namespace benchdemo {
@@ -55,34 +57,31 @@ inline void LoadAllSheets(ContentManager& content, const std::string& root) {
 // the demo loaded (the character definitions are read first: the sheet
 // list's "chars" comes from them).
 struct Screen {
-  std::unique_ptr<Backend> backend;
-  std::unique_ptr<GraphicsDevice> device;
+  std::optional<HeadlessDeviceScope> platform;
   std::unique_ptr<ContentManager> content;
 
   void Open(std::unique_ptr<Backend> given, bool drawing, int w, int h) {
     const std::string& root = DemoRoot();
-    backend = given ? std::move(given) : CreateHeadlessBackend();
-    PlatformLayer::Install(backend.get());
+    platform.emplace(given ? std::move(given) : CreateHeadlessBackend(), HeadlessDeviceOptions{.device = drawing});
     if (!drawing) return;
-    device = std::make_unique<GraphicsDevice>(&PlatformLayer::Graphics());
-    backend->window->ApplyMode(w, h, false, false);
+    GraphicsDevice* device = Device();
+    TheBackend().window->ApplyMode(w, h, false, false);
     device->ResetBackBuffer(w, h, false);
-    SpriteTools::Init(device.get());
     content = std::make_unique<ContentManager>(device.get(), root + "Content");
     CharDefMgr::Init(root);
     Textures::Init(content.get(), root);
     LoadAllSheets(*content, root);
   }
   void Close() {
-    if (device) {
+    if (Device()) {
       Textures::Reset();
-      SpriteTools::Shutdown();
       content.reset();
-      device.reset();
     }
-    PlatformLayer::Install(nullptr);
-    backend.reset();
+    platform.reset();
   }
+  // Null while closed or when not drawing.
+  GraphicsDevice* Device() const { return platform ? platform->Device() : nullptr; }
+  Backend& TheBackend() const { return platform->GetBackend(); }
 };
 
 // Drawn smoke that lives a while: keeps the pools busy and their passes

@@ -26,22 +26,17 @@
 #include "services/XSpriteFlags.h"
 #include "services/XTexture.h"
 #include "tests/support/AllocCounter.h"
-
+#include "tests/support/HeadlessDeviceScope.h"
 
 namespace {
 
 using F = XSpriteFlags;
 
 struct World {
-  std::unique_ptr<Backend> backend;
-  std::unique_ptr<GraphicsDevice> device;
+  HeadlessDeviceScope headless;
   std::vector<std::unique_ptr<Texture2D>> textures;
 
   explicit World(int segsPerChunk) {
-    backend = CreateHeadlessBackend();
-    PlatformLayer::Install(backend.get());
-    device = std::make_unique<GraphicsDevice>(&PlatformLayer::Graphics());
-    SpriteTools::Init(device.get());
     ScrollManager::Init(nullptr, Vector2(1920, 1080));
     ScrollManager::scroll = Vector2(8000, 4000);  // chunk (2, 2): all 3 x 3 neighbours exist
     ScrollManager::zoom = -11;
@@ -59,7 +54,7 @@ struct World {
     for (int i = 0; i < 170; ++i) sprites.push_back(cell(0));
     Textures::tex.push_back(std::make_unique<XTexture>("sprites", XTexture::TYPE_NORMAL, std::move(sprites)));
     for (size_t i = 0; i < Textures::tex.size(); ++i) {
-      textures.push_back(std::make_unique<Texture2D>(device.get(), 1024, 1024));
+      textures.push_back(std::make_unique<Texture2D>(headless.Device(), 1024, 1024));
       Textures::tex[i]->SetTexture(textures.back().get());
       Textures::textures[Textures::tex[i]->name] = static_cast<int>(i);
     }
@@ -88,10 +83,7 @@ struct World {
     MapMgr::Shutdown();
     PlayerMgr::Reset();
     Textures::Reset();
-    SpriteTools::Shutdown();
     textures.clear();
-    device.reset();
-    PlatformLayer::Install(nullptr);
   }
 
   static void Frame() {

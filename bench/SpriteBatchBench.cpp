@@ -21,6 +21,7 @@
 #include "platform/graphics/SpriteBatch.h"
 #include "platform/graphics/Texture2D.h"
 #include "platform/headless/Headless.h"
+#include "tests/support/HeadlessDeviceScope.h"
 #ifdef VI_HAVE_REAL_BACKEND
 #include "platform/sdl/SdlBackend.h"
 #endif
@@ -28,27 +29,22 @@
 namespace {
 
 struct Scene {
-  std::unique_ptr<Backend> backend;
-  std::unique_ptr<GraphicsDevice> device;
+  HeadlessDeviceScope platform;
+  GraphicsDevice* device;
   std::vector<std::unique_ptr<Texture2D>> textures;
 
-  explicit Scene(std::unique_ptr<Backend> b, int width, int height) : backend(std::move(b)) {
-    PlatformLayer::Install(backend.get());
-    device = std::make_unique<GraphicsDevice>(backend->graphics.get());
-    backend->window->ApplyMode(width, height, false, false);
+  explicit Scene(std::unique_ptr<Backend> b, int width, int height)
+      : platform(std::move(b), HeadlessDeviceOptions{.spriteTools = false}), device(platform.Device()) {
+    platform.GetBackend().window->ApplyMode(width, height, false, false);
     device->ResetBackBuffer(width, height, false);
     for (int i = 0; i < 8; ++i) {
-      auto tex = std::make_unique<Texture2D>(device.get(), 16, 16);
+      auto tex = std::make_unique<Texture2D>(device, 16, 16);
       std::vector<Color> px(256, Color(uint8_t(30 * i), 128, 255, 255));
       tex->SetData(px);
       textures.push_back(std::move(tex));
     }
   }
-  ~Scene() {
-    textures.clear();
-    device.reset();
-    PlatformLayer::Install(nullptr);
-  }
+  ~Scene() { textures.clear(); }
 };
 
 // The frame's sprites, laid out once so that the timed loop measures the
@@ -95,7 +91,7 @@ void CpuSprites(benchmark::State& state, bool rotated) {
   const int count = int(state.range(0));
   const int run = int(state.range(1));
   Scene scene(CreateHeadlessBackend(), 1280, 720);
-  SpriteBatch sb(scene.device.get());
+  SpriteBatch sb(scene.device);
   const Layout layout = MakeLayout(scene, count, run, 1280, 720);
   for (auto _ : state) DrawFrame(sb, layout, rotated);
   Report(state, count);
@@ -117,13 +113,13 @@ void GpuSprites(benchmark::State& state, bool rotated) {
     return;
   }
   Scene scene(std::move(backend), 320, 180);
-  SpriteBatch sb(scene.device.get());
+  SpriteBatch sb(scene.device);
   const Layout layout = MakeLayout(scene, count, run, 320, 180);
   Color pixel;
   auto frame = [&] {
     scene.device->Clear(Color::Black());
     DrawFrame(sb, layout, rotated);
-    scene.backend->graphics->ReadBackBuffer(0, 0, 1, 1, &pixel);
+    scene.platform.GetBackend().graphics->ReadBackBuffer(0, 0, 1, 1, &pixel);
   };
   for (int i = 0; i < 8; ++i) frame();
   for (auto _ : state) frame();

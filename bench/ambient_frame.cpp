@@ -17,8 +17,8 @@
 
 #include "base/SpriteTools.h"
 #include "bench/BenchDemo.h"
-#include "content/CharDefMgr.h"
 #include "character/CharMgr.h"
+#include "content/CharDefMgr.h"
 #include "map/Map.h"
 #include "particles/HitManager.h"
 #include "platform/Backend.h"
@@ -27,6 +27,7 @@
 #include "services/XSpriteFlags.h"
 #include "tests/support/AllocCounter.h"
 #include "tests/support/DemoWorldData.h"
+#include "tests/support/HeadlessDeviceScope.h"
 
 namespace {
 
@@ -44,12 +45,8 @@ class World {
  public:
   World() {
     const std::string& root = benchdemo::DemoRoot();
-    backend_ = CreateHeadlessBackend();
-    PlatformLayer::Install(backend_.get());
-    device_ = std::make_unique<GraphicsDevice>(&PlatformLayer::Graphics());
-    device_->ResetBackBuffer(1920, 1080, false);
-    SpriteTools::Init(device_.get());
-    content_ = std::make_unique<ContentManager>(device_.get(), root + "Content");
+    headless_.Device()->ResetBackBuffer(1920, 1080, false);
+    content_ = std::make_unique<ContentManager>(headless_.Device(), root + "Content");
     CharDefMgr::Init(root);
     Textures::Init(content_.get(), root);
     benchdemo::LoadAllSheets(*content_, root);
@@ -64,10 +61,7 @@ class World {
   ~World() {
     data_.Unload();
     Textures::Reset();
-    SpriteTools::Shutdown();
     content_.reset();
-    device_.reset();
-    PlatformLayer::Install(nullptr);
   }
 
   // The demo map hangs its torches, candles and fireplace on back layers,
@@ -106,8 +100,7 @@ class World {
   Vector2 View() const { return view_; }
 
  private:
-  std::unique_ptr<Backend> backend_;
-  std::unique_ptr<GraphicsDevice> device_;
+  HeadlessDeviceScope headless_;
   std::unique_ptr<ContentManager> content_;
   DemoWorldData data_;
   Vector2 view_;

@@ -25,6 +25,7 @@
 #include "services/XTexture.h"
 #include "shell/GameStateManager.h"
 #include "tests/character/CharWorld.h"
+#include "tests/support/HeadlessDeviceScope.h"
 
 namespace {
 
@@ -61,10 +62,6 @@ void Pose(CharDef& d) {
 class World {
  public:
   World() {
-    backend_ = CreateHeadlessBackend();
-    PlatformLayer::Install(backend_.get());
-    device_ = std::make_unique<GraphicsDevice>(&PlatformLayer::Graphics());
-    SpriteTools::Init(device_.get());
     chartest::StartPlaying();
     ScrollManager::scroll = Vector2(1600, 2300);
     ScrollManager::UpdateCannedValues();
@@ -79,7 +76,7 @@ class World {
     Textures::tex.push_back(std::make_unique<XTexture>("body", XTexture::TYPE_CHAR, cells));
     Textures::tex.push_back(std::make_unique<XTexture>("sprites", XTexture::TYPE_NORMAL, cells));
     for (size_t i = 0; i < Textures::tex.size(); ++i) {
-      textures_.push_back(std::make_unique<Texture2D>(device_.get(), 256, 64));
+      textures_.push_back(std::make_unique<Texture2D>(headless_.Device(), 256, 64));
       Textures::tex[i]->SetTexture(textures_.back().get());
       Textures::textures[Textures::tex[i]->name] = static_cast<int>(i);
     }
@@ -103,11 +100,7 @@ class World {
     world_.Uninstall();
     CharOverlayIndex::Reset();
     Textures::Reset();
-    SpriteTools::Shutdown();
     textures_.clear();
-    device_.reset();
-    PlatformLayer::Install(nullptr);
-    backend_.reset();
   }
 
   void Update() { CharMgr::Update(kDt, kDt); }
@@ -118,8 +111,7 @@ class World {
   }
 
  private:
-  std::unique_ptr<Backend> backend_;
-  std::unique_ptr<GraphicsDevice> device_;
+  HeadlessDeviceScope headless_;
   std::vector<std::unique_ptr<Texture2D>> textures_;
   chartest::TestWorld world_;
 };

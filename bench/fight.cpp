@@ -204,7 +204,7 @@ class World {
   // The scene as the frame draws it: map layers behind, the characters, the
   // particle passes, the map layers in front.
   void Draw() {
-    screen_.device->Clear(Color::Black());
+    screen_.Device()->Clear(Color::Black());
     data_.map.Draw(Layer::O_BACK_5, Layer::O_MID + 1, nullptr, nullptr, 1, nullptr);
     if (SpriteTools::sprite->InBegin()) SpriteTools::End();
     ParticleManager::DrawBack();
@@ -216,8 +216,8 @@ class World {
     data_.map.Draw(Layer::O_FORE_1, Layer::O_FORE_5 + 1, nullptr, nullptr, 1, nullptr);
     if (SpriteTools::sprite->InBegin()) SpriteTools::End();
   }
-  GraphicsDevice& Device() { return *screen_.device; }
-  Backend& TheBackend() { return *screen_.backend; }
+  GraphicsDevice& Device() { return *screen_.Device(); }
+  Backend& TheBackend() { return screen_.TheBackend(); }
 
   CountedHit hits;
 

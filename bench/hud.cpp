@@ -25,6 +25,7 @@
 #include "services/ScrollManager.h"
 #include "shell/GameStateManager.h"
 #include "tests/support/AllocCounter.h"
+#include "tests/support/HeadlessDeviceScope.h"
 
 namespace {
 
@@ -32,13 +33,9 @@ class HudWorld {
  public:
   explicit HudWorld(bool coop) {
     const std::string& root = benchdemo::DemoRoot();
-    backend_ = CreateHeadlessBackend();
-    PlatformLayer::Install(backend_.get());
-    device_ = std::make_unique<GraphicsDevice>(&PlatformLayer::Graphics());
-    SpriteTools::Init(device_.get());
     ScrollManager::Init(nullptr, Vector2(1920, 1080));
     ScrollManager::screenSize = ScrollManager::totalScreenSize = Vector2(1920, 1080);
-    content_ = std::make_unique<ContentManager>(device_.get(), root + "Content");
+    content_ = std::make_unique<ContentManager>(headless_.Device(), root + "Content");
     InterfaceRender::Init(content_.get());
     const std::filesystem::path old = std::filesystem::current_path();
     std::filesystem::current_path(root);
@@ -71,12 +68,8 @@ class HudWorld {
     Textures::Reset();
     Text::Reset();
     InterfaceRender::Reset();
-    SpriteTools::Shutdown();
     GameStateManager::Init();
     content_.reset();
-    device_.reset();
-    PlatformLayer::Install(nullptr);
-    backend_.reset();
   }
 
   void Frame() {
@@ -122,8 +115,7 @@ class HudWorld {
     p.pickupFrame = 2;
   }
 
-  std::unique_ptr<Backend> backend_;
-  std::unique_ptr<GraphicsDevice> device_;
+  HeadlessDeviceScope headless_;
   std::unique_ptr<ContentManager> content_;
   DialogMgr dialog_;
   LootCatalog loot_;

@@ -47,8 +47,8 @@ class Crowd {
   explicit Crowd(bool dressed) {
     const std::string& root = benchdemo::DemoRoot();
     screen_.Open(nullptr, true, kScreenW, kScreenH);
-    CharCapeVertexBufferDraw::Init(screen_.device.get());
-    CharRobeVertexBufferDraw::Init(screen_.device.get());
+    CharCapeVertexBufferDraw::Init(screen_.Device());
+    CharRobeVertexBufferDraw::Init(screen_.Device());
     data_.Load(root, true);
     data_.LevelTheHall();
     data_.loot.ResolveTextureIdx([](const std::string& n) { return Textures::GetTextureIdx(n); });
@@ -86,7 +86,7 @@ class Crowd {
     SpriteTools::End();
   }
   int Count() const { return count_; }
-  long long Primitives() const { return screen_.device->stats.primitives; }
+  long long Primitives() const { return screen_.Device()->stats.primitives; }
   static int Cloths() {
     int n = 0;
     for (int i = 0; i < CharMgr::MAX_CHARS; ++i)

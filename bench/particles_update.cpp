@@ -27,7 +27,7 @@
 #include "services/Textures.h"
 #include "services/XTexture.h"
 #include "tests/support/AllocCounter.h"
-
+#include "tests/support/HeadlessDeviceScope.h"
 
 namespace {
 
@@ -132,10 +132,7 @@ void BM_ParticleDrawFullPools(benchmark::State& state) {
     CharMgr::character[c].update.slowTime = c % 4 ? 1e9f : 0;
   }
 
-  std::unique_ptr<Backend> backend = CreateHeadlessBackend();
-  PlatformLayer::Install(backend.get());
-  auto device = std::make_unique<GraphicsDevice>(&PlatformLayer::Graphics());
-  SpriteTools::Init(device.get());
+  std::optional<HeadlessDeviceScope> headless(std::in_place);
   ScrollManager::Init(nullptr, Vector2(1920, 1080));
   ScrollManager::scroll = Vector2(0, 0);
   ScrollManager::UpdateCannedValues();
@@ -147,7 +144,7 @@ void BM_ParticleDrawFullPools(benchmark::State& state) {
     cell.origin = Vector2(8, 8);
     std::vector<std::optional<XSprite>> cells{cell};
     Textures::tex.push_back(std::make_unique<XTexture>(name, XTexture::TYPE_NORMAL, std::move(cells)));
-    textures.push_back(std::make_unique<Texture2D>(device.get(), 32, 32));
+    textures.push_back(std::make_unique<Texture2D>(headless->Device(), 32, 32));
     Textures::tex.back()->SetTexture(textures.back().get());
     Textures::textures[name] = static_cast<int>(Textures::tex.size()) - 1;
   }
@@ -195,11 +192,8 @@ void BM_ParticleDrawFullPools(benchmark::State& state) {
   PM::Reset();
   ParticleCatalog::Init();
   Textures::Reset();
-  SpriteTools::Shutdown();
   textures.clear();
-  device.reset();
-  PlatformLayer::Install(nullptr);
-  backend.reset();
+  headless.reset();
   CharMgr::Shutdown();
 }
 BENCHMARK(BM_ParticleDrawFullPools)->Unit(benchmark::kMicrosecond);

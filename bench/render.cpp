@@ -65,7 +65,7 @@ void DrawGameBench(benchmark::State& state, int width, int height, int area) {
   const std::string& root = benchdemo::DemoRoot();
   benchdemo::Screen screen;
   screen.Open(nullptr, true, width, height);
-  GraphicsDevice* device = screen.device.get();
+  GraphicsDevice* device = screen.Device();
   ContentManager* content = screen.content.get();
   auto data = std::make_unique<DemoWorldData>();
   data->Load(root, true);

@@ -26,4 +26,11 @@ struct BossCard {
   // the flag).
   static inline bool needsTarg = false;
   static inline RenderTarget2D* toastTarg = nullptr;
+  // No card running: the clock, the confirmation and the snapshot request
+  // back to their start (the target belongs to the render passes).
+  static void Reset() {
+    frame = 0;
+    confirmedOkay = false;
+    needsTarg = false;
+  }
 };

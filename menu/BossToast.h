@@ -8,11 +8,4 @@ class BossToast : public BossCard {
  public:
   // Will draw the card over the screen (comes with the card).
   static void Draw() {}
-  // No card running: the clock, the confirmation and the snapshot request
-  // back to their start (the target belongs to the render passes).
-  static void Reset() {
-    frame = 0;
-    confirmedOkay = false;
-    needsTarg = false;
-  }
 };

@@ -11,6 +11,7 @@
 #include "hud/MouseMgr.h"
 #include "hud/Text.h"
 #include "map/BlinkPlatMgr.h"
+#include "map/BossCard.h"
 #include "map/MapMgr.h"
 #include "map/NPCMgr.h"
 #include "map/PickupMgr.h"
@@ -19,7 +20,6 @@
 #include "map/TriggerMgr.h"
 #include "map/VeskStatueMgr.h"
 #include "menu/AppearanceCatalog.h"
-#include "menu/BossToast.h"
 #include "menu/ClassCatalog.h"
 #include "menu/LogoRender.h"
 #include "online/PropCharMgr.h"
@@ -58,7 +58,7 @@ void ResetWorld(bool keepPlayerRecords) {
   VeskStatueMgr::Reset();
   SmashMgr::Reset();
   NPCMgr::Reset();
-  BossToast::Reset();
+  BossCard::Reset();
   ScrollManager::Reset();
   Sound::ResetSlots();
   GameState::ResetTimers();

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,7 @@
 #include "shell/WorldReset.h"
 #include "tests/audio/RecordingAudio.h"
 #include "tests/platform/WavBuilder.h"
+#include "tests/support/HeadlessDeviceScope.h"
 #include "tests/support/temp_work_dir.h"
 #include "tools/formats/SoundBankWriter.h"
 
@@ -85,10 +87,10 @@ class AudioWorld : public ::testing::Test {
     ScrollManager::tL = {-960, -540};
     ScrollManager::bR = {960, 540};
 
-    backend_ = CreateHeadlessBackend();
-    audio_ = new RecordingAudio(backend_->clock.get(), audioAvailable_);
-    backend_->audio.reset(audio_);
-    PlatformLayer::Install(backend_.get());
+    auto backend = CreateHeadlessBackend();
+    audio_ = new RecordingAudio(backend->clock.get(), audioAvailable_);
+    backend->audio.reset(audio_);
+    headless_.emplace(std::move(backend), HeadlessDeviceOptions{.device = false});
 
     PlayerMgr::Init();
     PlayerMgr::player[0]->active = true;
@@ -107,8 +109,7 @@ class AudioWorld : public ::testing::Test {
     MapMgr::ivrenholdMgr = nullptr;
     PlayerMgr::Reset();
     Loaded::monsterCatalog = nullptr;
-    PlatformLayer::Install(nullptr);
-    backend_.reset();
+    headless_.reset();
     GameStateManager::Init();
     DebugMgr::Reset();
     ConfigMgr::Reset();
@@ -173,7 +174,7 @@ class AudioWorld : public ::testing::Test {
   void Frame(int n = 1) {
     for (int i = 0; i < n; ++i) {
       Sound::Update(FrameClock::frameTime);
-      backend_->clock->SleepTicks(int64_t(double(FrameClock::frameTime) * 1e7));
+      headless_->GetBackend().clock->SleepTicks(int64_t(double(FrameClock::frameTime) * 1e7));
     }
   }
 
@@ -195,7 +196,7 @@ class AudioWorld : public ::testing::Test {
 
   TempWorkDir dir_;
   bool audioAvailable_ = true;
-  std::unique_ptr<Backend> backend_;
+  std::optional<HeadlessDeviceScope> headless_;
   RecordingAudio* audio_ = nullptr;
   std::unique_ptr<ContentManager> content_;
   Map map_;

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,7 @@
 #include "services/XTexture.h"
 #include "tests/character/CharFixture.h"
 #include "tests/support/DemoWorldData.h"
+#include "tests/support/HeadlessDeviceScope.h"
 
 namespace chartest {
 
@@ -101,22 +103,18 @@ class DemoWorldPlayTest : public DemoWorldTest {
   void SetUp() override {
     DemoWorldTest::SetUp();
     if (HasFatalFailure()) return;
-    backend_ = CreateHeadlessBackend();
-    PlatformLayer::Install(backend_.get());
+    headless_.emplace(HeadlessDeviceOptions{.device = false});
     input_ = GetHeadlessInput();
     GameState::activeFocus = true;
     data_.LevelTheHall();
   }
   void TearDown() override {
-    if (backend_) {
-      PlatformLayer::Install(nullptr);
-      backend_.reset();
-    }
+    headless_.reset();
     GameState::activeFocus = false;
     DemoWorldTest::TearDown();
   }
 
-  std::unique_ptr<Backend> backend_;
+  std::optional<HeadlessDeviceScope> headless_;
   HeadlessInput* input_ = nullptr;
 };
 

@@ -11,7 +11,7 @@
 #include "particles/ParticleCatalog.h"
 #include "particles/ParticleManager.h"
 #include "tests/character/CharFixture.h"
-#include "tests/character/ParticleRecorder.h"
+#include "tests/support/ParticleRecorder.h"
 
 namespace chartest {
 

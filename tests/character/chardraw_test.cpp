@@ -33,8 +33,8 @@
 #include "services/XSpriteFlags.h"
 #include "services/XTexture.h"
 #include "tests/character/CharFixture.h"
-#include "tests/character/HeadlessSprites.h"
 #include "tests/support/AllocCounter.h"
+#include "tests/support/HeadlessDeviceScope.h"
 
 namespace chartest {
 namespace {
@@ -200,14 +200,14 @@ class CharDrawTest : public CharTest {
  protected:
   void SetUp() override {
     CharTest::SetUp();
-    gfx_.Install();
+    gfx_.emplace();
     Textures::Reset();
     CharOverlayIndex::Reset();
     Textures::tex.push_back(std::make_unique<XTexture>("body", XTexture::TYPE_CHAR, Cells({0, 0, 0, 12})));
     Textures::tex.push_back(std::make_unique<XTexture>("sprites", XTexture::TYPE_NORMAL, Cells({0})));
     Textures::tex.push_back(std::make_unique<XTexture>("plate", XTexture::TYPE_CLOTHES, Cells({0, 0, 1})));
     for (size_t i = 0; i < Textures::tex.size(); ++i) {
-      textures_.push_back(std::make_unique<Texture2D>(gfx_.device.get(), 64 + static_cast<int>(i), 64));
+      textures_.push_back(std::make_unique<Texture2D>(gfx_->Device(), 64 + static_cast<int>(i), 64));
       Textures::tex[i]->SetTexture(textures_.back().get());
       Textures::textures[Textures::tex[i]->name] = static_cast<int>(i);
     }
@@ -250,7 +250,7 @@ class CharDrawTest : public CharTest {
     CharOverlayIndex::Reset();
     Textures::Reset();
     textures_.clear();
-    gfx_.Uninstall();
+    gfx_.reset();
     CharTest::TearDown();
   }
 
@@ -305,7 +305,7 @@ class CharDrawTest : public CharTest {
   // Adds a sheet with its own texture; returns its index.
   int AddSheet(const std::string& name, int type, std::initializer_list<int> flags) {
     Textures::tex.push_back(std::make_unique<XTexture>(name, type, Cells(flags)));
-    textures_.push_back(std::make_unique<Texture2D>(gfx_.device.get(), 64 + static_cast<int>(textures_.size()), 64));
+    textures_.push_back(std::make_unique<Texture2D>(gfx_->Device(), 64 + static_cast<int>(textures_.size()), 64));
     Textures::tex.back()->SetTexture(textures_.back().get());
     const int i = static_cast<int>(Textures::tex.size()) - 1;
     Textures::textures[name] = i;
@@ -329,7 +329,7 @@ class CharDrawTest : public CharTest {
     return out;
   }
 
-  HeadlessSprites gfx_;
+  std::optional<HeadlessDeviceScope> gfx_;
   std::vector<std::unique_ptr<Texture2D>> textures_;
 };
 
@@ -409,7 +409,7 @@ TEST_F(CharDrawTest, WeaponAndShieldWhoseSheetsStreamInLateAppearWhenTheyArrive)
   Textures::tex.push_back(std::make_unique<XTexture>("kite", XTexture::TYPE_NORMAL, Cells({0})));
   Textures::textures["blade"] = 3;
   Textures::textures["kite"] = 4;
-  Texture2D blade(gfx_.device.get(), 16, 16), kite(gfx_.device.get(), 17, 16);
+  Texture2D blade(gfx_->Device(), 16, 16), kite(gfx_->Device(), 17, 16);
   std::vector<std::string> asked;
   std::mutex askedLock;
   Textures::streamLoad = [&](const std::string& asset) -> Texture2D* {

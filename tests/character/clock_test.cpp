@@ -15,6 +15,7 @@
 #include "shell/Game1.h"
 #include "shell/Loader.h"
 #include "tests/character/CharFixture.h"
+#include "tests/support/HeadlessDeviceScope.h"
 
 namespace chartest {
 namespace {
@@ -70,8 +71,7 @@ TEST_F(ClockTest, HitStopQuartersTheAnimationScriptAndAIClocks) {
 }
 
 TEST_F(ClockTest, HitStopRunsOutInRealSecondsWhateverTheTimeScale) {
-  auto backend = CreateHeadlessBackend();  // the slow-motion switch reads the pads
-  PlatformLayer::Install(backend.get());
+  HeadlessDeviceScope headless(HeadlessDeviceOptions{.device = false});  // the slow-motion switch reads the pads
   struct Case {
     const char* what;
     bool flash, slowmo, videoSlow;
@@ -103,7 +103,6 @@ TEST_F(ClockTest, HitStopRunsOutInRealSecondsWhateverTheTimeScale) {
     s.exists = false;
   }
   GetHeadlessInput()->pads[0] = {};
-  PlatformLayer::Install(nullptr);
 }
 
 // The frame loop itself, one frame at a time.
@@ -117,8 +116,7 @@ class Shell : public Game1 {
 };
 
 TEST_F(ClockTest, StorySkipMakesTheWholeFrameTenTimesLongerForEveryUpdate) {
-  auto backend = CreateHeadlessBackend();
-  PlatformLayer::Install(backend.get());
+  HeadlessDeviceScope headless(HeadlessDeviceOptions{.device = false});
   Loader::SetLoaded();  // the sound updates
   Character& s = Soldier(2000);
   StoryWords::SetWordsMode(GameState::WORDS_INTRO_1);
@@ -163,7 +161,6 @@ TEST_F(ClockTest, StorySkipMakesTheWholeFrameTenTimesLongerForEveryUpdate) {
   }
   shell.reset();
   Loader::Reset();
-  PlatformLayer::Install(nullptr);
 }
 
 }  // namespace

@@ -20,7 +20,7 @@
 #include "services/Textures.h"
 #include "services/XTexture.h"
 #include "tests/character/CharFixture.h"
-#include "tests/character/HeadlessSprites.h"
+#include "tests/support/HeadlessDeviceScope.h"
 
 namespace chartest {
 namespace {
@@ -135,7 +135,7 @@ class CosmeticsTest : public CharTest {
  protected:
   void SetUp() override {
     CharTest::SetUp();
-    gfx_.Install();
+    gfx_.emplace();
     Textures::Reset();
   }
   void TearDown() override {
@@ -143,7 +143,7 @@ class CosmeticsTest : public CharTest {
     EyeCatalog::Reset();
     Textures::Reset();
     textures_.clear();
-    gfx_.Uninstall();
+    gfx_.reset();
     CharTest::TearDown();
   }
   // A sheet of cells of the given rectangles and origins; returns its index.
@@ -156,7 +156,7 @@ class CosmeticsTest : public CharTest {
       v.emplace_back(s);
     }
     Textures::tex.push_back(std::make_unique<XTexture>(name, XTexture::TYPE_NORMAL, std::move(v)));
-    textures_.push_back(std::make_unique<Texture2D>(gfx_.device.get(), 1024, 1024));
+    textures_.push_back(std::make_unique<Texture2D>(gfx_->Device(), 1024, 1024));
     const int idx = static_cast<int>(Textures::tex.size()) - 1;
     Textures::tex.back()->SetTexture(textures_.back().get());
     Textures::textures[name] = idx;
@@ -196,7 +196,7 @@ class CosmeticsTest : public CharTest {
     return c;
   }
 
-  HeadlessSprites gfx_;
+  std::optional<HeadlessDeviceScope> gfx_;
   std::vector<std::unique_ptr<Texture2D>> textures_;
 };
 
@@ -356,7 +356,7 @@ TEST_F(CosmeticsTest, BeltItemHangsItsAtlasIcon) {
   const int idx = static_cast<int>(world_.loot.category[LootCatalog::CATEGORY_CONSUMABLE].loot.size()) - 1;
   c.equipment.consumable[0] = {idx, LootCatalog::CATEGORY_CONSUMABLE, -1};
   c.equipment.selConsumable = 0;
-  Texture2D atlas(gfx_.device.get(), 4096, 4096);
+  Texture2D atlas(gfx_->Device(), 4096, 4096);
   InterfaceRender::itemsTex = &atlas;
   struct Case {
     int part, inHand, row;

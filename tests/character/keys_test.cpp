@@ -2,12 +2,14 @@
 // both directions at once, press edges, focus, mouse facing; and the voice
 // throttle.
 #include <cmath>
+#include <optional>
 
 #include "base/GameState.h"
 #include "platform/Backend.h"
 #include "platform/headless/Headless.h"
 #include "services/ConfigMgr.h"
 #include "tests/character/CharFixture.h"
+#include "tests/support/HeadlessDeviceScope.h"
 
 namespace chartest {
 namespace {
@@ -51,8 +53,7 @@ TEST(WalkOrRunTest, AxisTakesTheStrongerSideAndCancelsOnATie) {
 class KeysTest : public CharTest {
  protected:
   void SetUp() override {
-    backend_ = CreateHeadlessBackend();
-    PlatformLayer::Install(backend_.get());
+    headless_.emplace(HeadlessDeviceOptions{.device = false});
     input_ = GetHeadlessInput();
     CharTest::SetUp();
     GameState::activeFocus = true;
@@ -61,7 +62,7 @@ class KeysTest : public CharTest {
   void TearDown() override {
     CharTest::TearDown();
     ConfigMgr::Reset();
-    PlatformLayer::Install(nullptr);
+    headless_.reset();
   }
   void Key(Keys k, bool down) { input_->keyboard.Set(k, down); }
   // Raw stick value that reads as `v` after the dead zone.
@@ -72,7 +73,7 @@ class KeysTest : public CharTest {
   }
   CharKeys& K() { return hero_->keys; }
 
-  std::unique_ptr<Backend> backend_;
+  std::optional<HeadlessDeviceScope> headless_;
   HeadlessInput* input_ = nullptr;
   Character* hero_ = nullptr;
 };

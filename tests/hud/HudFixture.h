@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "base/DebugMgr.h"
@@ -25,6 +26,7 @@
 #include "services/InputMgr.h"
 #include "services/ScrollManager.h"
 #include "shell/GameStateManager.h"
+#include "tests/support/HeadlessDeviceScope.h"
 
 namespace hudtest {
 
@@ -57,14 +59,11 @@ struct Quad {
 class HudTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    backend_ = CreateHeadlessBackend();
-    PlatformLayer::Install(backend_.get());
-    device_ = std::make_unique<GraphicsDevice>(&PlatformLayer::Graphics());
-    SpriteTools::Init(device_.get());
+    headless_.emplace();
     ScrollManager::Init(nullptr, Vector2(1920, 1080));
     ScrollManager::screenSize = ScrollManager::totalScreenSize = Vector2(1920, 1080);
-    atlas_ = std::make_unique<Texture2D>(device_.get(), 2048, 1664);
-    items_ = std::make_unique<Texture2D>(device_.get(), 4096, 4096);
+    atlas_ = std::make_unique<Texture2D>(headless_->Device(), 2048, 1664);
+    items_ = std::make_unique<Texture2D>(headless_->Device(), 4096, 4096);
     InterfaceRender::interfaceTex = atlas_.get();
     InterfaceRender::itemsTex = items_.get();
     LayerTintCatalog::parchmentTex = nullptr;
@@ -91,13 +90,10 @@ class HudTest : public ::testing::Test {
     DebugMgr::Reset();
     ScrollManager::screenSize = ScrollManager::totalScreenSize = Vector2(1920, 1080);
     FrameClock::realTime = FrameClock::frameTime = 1.0f / 60;
-    SpriteTools::Shutdown();
     parch_.reset();
     atlas_.reset();
     items_.reset();
-    device_.reset();
-    PlatformLayer::Install(nullptr);
-    backend_.reset();
+    headless_.reset();
   }
 
   static HeadlessInput& Input() { return *GetHeadlessInput(); }
@@ -135,12 +131,11 @@ class HudTest : public ::testing::Test {
   }
 
   void AddParchment(int w, int h) {
-    parch_ = std::make_unique<Texture2D>(device_.get(), w, h);
+    parch_ = std::make_unique<Texture2D>(headless_->Device(), w, h);
     LayerTintCatalog::parchmentTex = parch_.get();
   }
 
-  std::unique_ptr<Backend> backend_;
-  std::unique_ptr<GraphicsDevice> device_;
+  std::optional<HeadlessDeviceScope> headless_;
   std::unique_ptr<Texture2D> atlas_, items_, parch_;
 };
 

@@ -20,7 +20,7 @@ class BootWarningTest : public HudTest {
  protected:
   void SetUp() override {
     HudTest::SetUp();
-    font_ = std::make_unique<Texture2D>(device_.get(), 2048, 2048);
+    font_ = std::make_unique<Texture2D>(headless_->Device(), 2048, 2048);
     dialog_ = std::make_unique<DialogMgr>();
     dialog_->locStrings.resize(LocStrings::TOTAL_LOC_STRINGS);
     for (auto& pair : dialog_->locStrings) pair.locStr.fill("");

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@
 #include "services/ConfigMgr.h"
 #include "services/InputMgr.h"
 #include "tests/support/AllocCounter.h"
+#include "tests/support/HeadlessDeviceScope.h"
 #include "tools/formats/GlyphWriter.h"
 
 namespace {
@@ -48,13 +50,10 @@ struct Sprite {
 class TextTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    backend_ = CreateHeadlessBackend();
-    PlatformLayer::Install(backend_.get());
-    device_ = std::make_unique<GraphicsDevice>(&PlatformLayer::Graphics());
-    SpriteTools::Init(device_.get());
-    sheet_ = std::make_unique<Texture2D>(device_.get(), 2048, 2048);
-    jpSheet_ = std::make_unique<Texture2D>(device_.get(), 4096, 512);
-    pixel_ = std::make_unique<Texture2D>(device_.get(), 1, 1);
+    headless_.emplace();
+    sheet_ = std::make_unique<Texture2D>(headless_->Device(), 2048, 2048);
+    jpSheet_ = std::make_unique<Texture2D>(headless_->Device(), 4096, 512);
+    pixel_ = std::make_unique<Texture2D>(headless_->Device(), 1, 1);
     std::vector<Glyph> glyphs = {{65, 34, 0}, {kHiraganaA, 40, 1}, {kHiraganaI, 44, 2}};
     BinaryReader reader(GlyphWriter::ToBytes(glyphs), "glyph.zgx");
     glyphs_ = std::make_unique<GlyphData>(reader);
@@ -74,14 +73,11 @@ class TextTest : public ::testing::Test {
     ConfigMgr::gamepadIcons = ConfigMgr::GAMEPAD_ICONS_XBOX;
     GameState::coopPlayerIdx = -1;
     Loaded::nullTex = oldNullTex_;
-    SpriteTools::Shutdown();
     glyphs_.reset();
     pixel_.reset();
     jpSheet_.reset();
     sheet_.reset();
-    device_.reset();
-    PlatformLayer::Install(nullptr);
-    backend_.reset();
+    headless_.reset();
   }
 
   template <class F>
@@ -133,8 +129,7 @@ class TextTest : public ::testing::Test {
     return out;
   }
 
-  std::unique_ptr<Backend> backend_;
-  std::unique_ptr<GraphicsDevice> device_;
+  std::optional<HeadlessDeviceScope> headless_;
   std::unique_ptr<Texture2D> sheet_, jpSheet_, pixel_;
   std::unique_ptr<GlyphData> glyphs_;
   Texture2D* oldNullTex_ = nullptr;

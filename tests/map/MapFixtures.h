@@ -14,7 +14,6 @@
 #include "base/GameState.h"
 #include "base/Rand.h"
 #include "base/SpriteTools.h"
-#include "shell/WorldReset.h"
 #include "map/GlowMgr.h"
 #include "map/Map.h"
 #include "map/MapMgr.h"
@@ -27,6 +26,8 @@
 #include "services/Textures.h"
 #include "services/XSpriteFlags.h"
 #include "services/XTexture.h"
+#include "shell/WorldReset.h"
+#include "tests/support/HeadlessDeviceScope.h"
 
 namespace maptest {
 
@@ -105,10 +106,7 @@ class MapDrawTest : public ::testing::Test {
   static constexpr Vector2 SCROLL{1600, 800};
 
   void SetUp() override {
-    backend_ = CreateHeadlessBackend();
-    PlatformLayer::Install(backend_.get());
-    device_ = std::make_unique<GraphicsDevice>(&PlatformLayer::Graphics());
-    SpriteTools::Init(device_.get());
+    headless_.emplace();
     WorldReset::Reset();
     ScrollManager::Init(nullptr, Vector2(1920, 1080));
     ScrollManager::scroll = SCROLL;
@@ -116,7 +114,7 @@ class MapDrawTest : public ::testing::Test {
     Textures::Reset();
     Textures::tex = FixtureSheets();
     for (size_t i = 0; i < Textures::tex.size(); ++i) {
-      textures_.push_back(std::make_unique<Texture2D>(device_.get(), 64 + static_cast<int>(i), 64));
+      textures_.push_back(std::make_unique<Texture2D>(headless_->Device(), 64 + static_cast<int>(i), 64));
       Textures::tex[i]->SetTexture(textures_.back().get());
       Textures::textures[Textures::tex[i]->name] = static_cast<int>(i);
     }
@@ -134,11 +132,8 @@ class MapDrawTest : public ::testing::Test {
     MapMgr::Shutdown();
     PlayerMgr::Reset();
     Textures::Reset();
-    SpriteTools::Shutdown();
     textures_.clear();
-    device_.reset();
-    PlatformLayer::Install(nullptr);
-    backend_.reset();
+    headless_.reset();
   }
 
   // Adds a segment to layer l (map sheet cell `cell` by default) and marks
@@ -173,8 +168,7 @@ class MapDrawTest : public ::testing::Test {
     SpriteTools::End();
   }
 
-  std::unique_ptr<Backend> backend_;
-  std::unique_ptr<GraphicsDevice> device_;
+  std::optional<HeadlessDeviceScope> headless_;
   std::vector<std::unique_ptr<Texture2D>> textures_;
   Map* map_ = nullptr;
 };

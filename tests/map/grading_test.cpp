@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "base/BloomParams.h"
@@ -26,6 +27,7 @@
 #include "player/PlayerMgr.h"
 #include "services/ScrollManager.h"
 #include "shell/WorldReset.h"
+#include "tests/support/HeadlessDeviceScope.h"
 
 namespace fs = std::filesystem;
 
@@ -146,11 +148,10 @@ TEST_F(PortalTest, MotesAreDueTenTimesASecond) {
 class GradingTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    backend_ = CreateHeadlessBackend();
-    PlatformLayer::Install(backend_.get());
-    device_ = std::make_unique<GraphicsDevice>(&PlatformLayer::Graphics());
-    effect_ = std::make_unique<Effect>(device_.get(), "fx/main",
-                                       "#pragma stage vertex\nvoid main() {}\n#pragma stage fragment\nvoid main() {}\n");
+    headless_.emplace(HeadlessDeviceOptions{.spriteTools = false});
+    effect_ =
+        std::make_unique<Effect>(headless_->Device(), "fx/main",
+                                 "#pragma stage vertex\nvoid main() {}\n#pragma stage fragment\nvoid main() {}\n");
     WorldReset::Reset();
     MapMgr::Init(nullptr);
     PlayerMgr::Init();
@@ -162,16 +163,14 @@ class GradingTest : public ::testing::Test {
   void TearDown() override {
     MapMgr::Shutdown();
     effect_.reset();
-    device_.reset();
-    PlatformLayer::Install(nullptr);
+    headless_.reset();
   }
   float Param(const char* n) { return effect_->Parameters[n].GetValueSingle(); }
   void Grade(int layer, int pLayer, float prog) {
     LayerTintCatalog::PrepareMainEffect(effect_.get(), layer, pLayer, prog, p_);
   }
 
-  std::unique_ptr<Backend> backend_;
-  std::unique_ptr<GraphicsDevice> device_;
+  std::optional<HeadlessDeviceScope> headless_;
   std::unique_ptr<Effect> effect_;
   Player* p_ = nullptr;
 };

@@ -195,9 +195,9 @@ TEST_F(MapDrawTest, PassOrderBlendSwitchesAndCulling) {
     Add(l, WorldAt(l, Vector2(60.0f + 100.0f * static_cast<float>(l), 540)), 0, "backsheet");
   Add(Layer::O_MID, WorldAt(Layer::O_MID, Vector2(3000, 540)), 0, "backsheet");
   Add(Layer::O_FORE_2, ScrollManager::scroll, CELL_TORCH);  // a light to flush after layer 7
-  Texture2D plate(device_.get(), 4, 4);
+  Texture2D plate(headless_->Device(), 4, 4);
   MapMgr::mapBack[0] = &plate;
-  Effect grading(device_.get(), "fx/bloomtintgrain", EFFECT_SOURCE);
+  Effect grading(headless_->Device(), "fx/bloomtintgrain", EFFECT_SOURCE);
   Player* p = PlayerMgr::player[0];
   Gfx().recordDraws = true;
 
@@ -238,7 +238,7 @@ TEST_F(MapDrawTest, PassOrderBlendSwitchesAndCulling) {
 }
 
 TEST_F(MapDrawTest, ATubeFirstInItsLayerShowsItsBubbles) {
-  Effect grading(device_.get(), "fx/bloomtintgrain", EFFECT_SOURCE);
+  Effect grading(headless_->Device(), "fx/bloomtintgrain", EFFECT_SOURCE);
   Add(Layer::O_MID, SCROLL, CELL_TUBE);
   Gfx().recordDraws = true;
   InBatch([&] { map_->Draw(Layer::O_MID, Layer::O_MID + 1, nullptr, &grading, 1, nullptr); });
@@ -381,7 +381,7 @@ TEST(MapBackPlate, PlateColourAndTransition) {
 // ---------------------------------------------------------------- steady frame
 
 TEST_F(MapDrawTest, ASteadyFrameAllocatesNothing) {
-  Effect grading(device_.get(), "fx/bloomtintgrain", EFFECT_SOURCE);
+  Effect grading(headless_->Device(), "fx/bloomtintgrain", EFFECT_SOURCE);
   for (int l = 0; l < Layer::LAYER_ENTITIES; ++l)
     for (int i = 0; i < 40; ++i) {
       const Vector2 at = WorldAt(l, Vector2(static_cast<float>(i * 50), static_cast<float>(100 + (i % 9) * 100)));

@@ -21,7 +21,7 @@ class BloodTest : public MapDrawTest {
  protected:
   void SetUp() override {
     MapDrawTest::SetUp();
-    MapBlood::CreateTarg(device_.get(), 1920, 1080);
+    MapBlood::CreateTarg(headless_->Device(), 1920, 1080);
     ParticleManager::spritesTexIdx = Textures::textures["sprites"];
     FrameClock::frameTime = 1.0f / 60.0f;
   }
@@ -141,7 +141,7 @@ class WaterTest : public MapDrawTest {
  protected:
   void SetUp() override {
     MapDrawTest::SetUp();
-    Water::CreateTarg(device_.get(), 1920, 1080);
+    Water::CreateTarg(headless_->Device(), 1920, 1080);
     GameState::gameState = GameState::GAME_STATE_PLAYING;
   }
   void TearDown() override {
@@ -192,7 +192,7 @@ TEST_F(WaterTest, WithoutASurfaceNoWaterPassRuns) {
   ASSERT_EQ(Water::waterLev, -1);
   Gfx().spriteDraws.clear();
   Gfx().recordDraws = true;
-  auto source = std::make_unique<RenderTarget2D>(device_.get(), 1920, 1080);
+  auto source = std::make_unique<RenderTarget2D>(headless_->Device(), 1920, 1080);
   Water::Prepare(source.get());
   Water::Draw();
   Gfx().recordDraws = false;

@@ -15,6 +15,7 @@
 #include "services/Textures.h"
 #include "services/XTexture.h"
 #include "tests/particles/ParticleFixture.h"
+#include "tests/support/HeadlessDeviceScope.h"
 
 namespace particletest {
 namespace {
@@ -34,10 +35,7 @@ class ParticleDrawTest : public ParticleTest {
  protected:
   void SetUp() override {
     ParticleTest::SetUp();
-    backend_ = CreateHeadlessBackend();
-    PlatformLayer::Install(backend_.get());
-    device_ = std::make_unique<GraphicsDevice>(&PlatformLayer::Graphics());
-    SpriteTools::Init(device_.get());
+    headless_.emplace();
     ScrollManager::Init(nullptr, Vector2(1920, 1080));
     Textures::Reset();
     for (const char* name : {"swooshes", "sprites"}) {
@@ -46,7 +44,7 @@ class ParticleDrawTest : public ParticleTest {
       cell.origin = Vector2(20, 8);  // (4, 8) inside the cell
       std::vector<std::optional<XSprite>> cells{cell};
       Textures::tex.push_back(std::make_unique<XTexture>(name, XTexture::TYPE_NORMAL, std::move(cells)));
-      textures_.push_back(std::make_unique<Texture2D>(device_.get(), 32, 32));
+      textures_.push_back(std::make_unique<Texture2D>(headless_->Device(), 32, 32));
       Textures::tex.back()->SetTexture(textures_.back().get());
       Textures::textures[name] = static_cast<int>(Textures::tex.size()) - 1;
     }
@@ -57,19 +55,15 @@ class ParticleDrawTest : public ParticleTest {
   void TearDown() override {
     GetHeadlessGraphics()->recordDraws = false;
     Textures::Reset();
-    SpriteTools::Shutdown();
     textures_.clear();
-    device_.reset();
-    PlatformLayer::Install(nullptr);
-    backend_.reset();
+    headless_.reset();
     ParticleTest::TearDown();
   }
 
   static std::vector<HeadlessGraphics::SpriteRecord>& Draws() { return GetHeadlessGraphics()->spriteDraws; }
 
   PoolMarker marker_;
-  std::unique_ptr<Backend> backend_;
-  std::unique_ptr<GraphicsDevice> device_;
+  std::optional<HeadlessDeviceScope> headless_;
   std::vector<std::unique_ptr<Texture2D>> textures_;
 };
 

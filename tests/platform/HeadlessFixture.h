@@ -5,28 +5,26 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 
 #include "platform/Backend.h"
 #include "platform/headless/Headless.h"
+#include "tests/support/HeadlessDeviceScope.h"
 
 class HeadlessTest : public ::testing::Test {
  protected:
   void SetUp() override { InstallHeadless({}); }
-  void TearDown() override {
-    PlatformLayer::Install(nullptr);
-    backend_.reset();
-  }
+  void TearDown() override { headless_.reset(); }
   void InstallHeadless(const HeadlessOptions& options) {
-    PlatformLayer::Install(nullptr);
-    backend_ = CreateHeadlessBackend(options);
-    PlatformLayer::Install(backend_.get());
+    headless_.reset();
+    headless_.emplace(HeadlessDeviceOptions{.backend = options, .device = false});
   }
   HeadlessGraphics& Gfx() { return *GetHeadlessGraphics(); }
   HeadlessInput& In() { return *GetHeadlessInput(); }
 
-  std::unique_ptr<Backend> backend_;
+  std::optional<HeadlessDeviceScope> headless_;
 };
 
 // Calls `pump` on this thread until `done` is true; fails after 10 s of

@@ -143,16 +143,16 @@ TEST_F(InputReplayTest, PlaysFrameByFrameOverTheDevicesInput) {
   devices.mouse.RightButton = ButtonState::Pressed;
   devices.pads[0].connected = true;
   devices.pads[0].buttons = B;
-  InputReplay* replay = InputReplay::Install(*backend_, InputScript::Parse("0 key D down\n"
-                                                                           "2 mouse left down\n"
-                                                                           "2 mouse wheel 1\n"
-                                                                           "3 pad 0 A down\n"
-                                                                           "3 pad 0 LeftY 1\n"
-                                                                           "3 pad 0 LeftTrigger 1\n"
-                                                                           "4 mouse move 100 200\n"
-                                                                           "6 key D up\n"
-                                                                           "6 key W down\n",
-                                                                           "t"));
+  InputReplay* replay = InputReplay::Install(headless_->GetBackend(), InputScript::Parse("0 key D down\n"
+                                                                                         "2 mouse left down\n"
+                                                                                         "2 mouse wheel 1\n"
+                                                                                         "3 pad 0 A down\n"
+                                                                                         "3 pad 0 LeftY 1\n"
+                                                                                         "3 pad 0 LeftTrigger 1\n"
+                                                                                         "4 mouse move 100 200\n"
+                                                                                         "6 key D up\n"
+                                                                                         "6 key W down\n",
+                                                                                         "t"));
   ASSERT_EQ(replay->Devices(), &devices);
 
   // Nothing applies before its frame.

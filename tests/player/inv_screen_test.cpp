@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "base/FrameClock.h"
@@ -26,6 +27,7 @@
 #include "services/StorageJobMgr.h"
 #include "shell/GameStateManager.h"
 #include "shell/WorldReset.h"
+#include "tests/support/HeadlessDeviceScope.h"
 
 namespace {
 
@@ -34,8 +36,7 @@ constexpr float kDt = 1.0f / 60;
 class InvScreenTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    backend_ = CreateHeadlessBackend();
-    PlatformLayer::Install(backend_.get());
+    headless_.emplace(HeadlessDeviceOptions{.device = false});
     GameStateManager::Init();
     GameState::gameState = GameState::GAME_STATE_PLAYING;
     GameState::activeFocus = true;
@@ -61,7 +62,7 @@ class InvScreenTest : public ::testing::Test {
     MouseMgr::Reset();
     HUD::Reset();
     GameStateManager::Init();
-    PlatformLayer::Install(nullptr);
+    headless_.reset();
   }
 
   static Player& P() { return *PlayerMgr::player[0]; }
@@ -89,7 +90,7 @@ class InvScreenTest : public ::testing::Test {
     P().*key = false;
   }
 
-  std::unique_ptr<Backend> backend_;
+  std::optional<HeadlessDeviceScope> headless_;
 };
 
 TEST_F(InvScreenTest, EscapeOpensTheEquipmentPageAndEscapeOrCancelClosesIt) {

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <memory>
 #include <numeric>
+#include <optional>
 #include <vector>
 
 #include "character/draw/CharEffects.h"
@@ -22,6 +23,7 @@
 #include "render/MapBlood.h"
 #include "render/RefractDraw.h"
 #include "render/Water.h"
+#include "tests/support/HeadlessDeviceScope.h"
 
 namespace {
 
@@ -73,19 +75,12 @@ TEST(RenderPasses, BlurTapsAreASymmetricGaussianSummingToOne) {
 
 class HeadlessDevice : public ::testing::Test {
  protected:
-  void SetUp() override {
-    backend_ = CreateHeadlessBackend();
-    PlatformLayer::Install(backend_.get());
-    device_ = std::make_unique<GraphicsDevice>(&PlatformLayer::Graphics());
-  }
+  void SetUp() override { headless_.emplace(HeadlessDeviceOptions{.spriteTools = false}); }
   void TearDown() override {
     GameRender::ReleaseTargs();
-    device_.reset();
-    PlatformLayer::Install(nullptr);
-    backend_.reset();
+    headless_.reset();
   }
-  std::unique_ptr<Backend> backend_;
-  std::unique_ptr<GraphicsDevice> device_;
+  std::optional<HeadlessDeviceScope> headless_;
 };
 
 TEST_F(HeadlessDevice, TheBlurTakesItsTapCountFromTheEffect) {
@@ -101,7 +96,7 @@ TEST_F(HeadlessDevice, TheBlurTakesItsTapCountFromTheEffect) {
       {"", BloomComponent::DEFAULT_SAMPLE_COUNT},
   };
   for (const Case& c : cases) {
-    Effect e(device_.get(), "blur", std::string(c.source) + "\n#pragma stage vertex\n#pragma stage fragment\n");
+    Effect e(headless_->Device(), "blur", std::string(c.source) + "\n#pragma stage vertex\n#pragma stage fragment\n");
     EXPECT_EQ(BloomComponent::SampleCount(&e), c.taps) << c.source;
   }
   EXPECT_EQ(BloomComponent::SampleCount(nullptr), BloomComponent::DEFAULT_SAMPLE_COUNT);
@@ -130,7 +125,7 @@ std::vector<std::pair<const Texture2D*, std::pair<int, int>>> AllTargets(int w, 
 }
 
 TEST_F(HeadlessDevice, EveryTargetFollowsTheScreenSize) {
-  GameRender::CreateTargs(device_.get(), 320, 180);
+  GameRender::CreateTargs(headless_->Device(), 320, 180);
   std::vector<const Texture2D*> first;
   for (const auto& [t, size] : AllTargets(320, 180)) {
     ASSERT_NE(t, nullptr);
@@ -139,11 +134,11 @@ TEST_F(HeadlessDevice, EveryTargetFollowsTheScreenSize) {
     first.push_back(t);
   }
   // The same size keeps the targets.
-  GameRender::CreateTargs(device_.get(), 320, 180);
+  GameRender::CreateTargs(headless_->Device(), 320, 180);
   const auto same = AllTargets(320, 180);
   for (size_t i = 0; i < same.size(); ++i) EXPECT_EQ(same[i].first, first[i]) << i;
   // A new size re-creates every one before the next draw.
-  GameRender::CreateTargs(device_.get(), 640, 360);
+  GameRender::CreateTargs(headless_->Device(), 640, 360);
   for (const auto& [t, size] : AllTargets(640, 360)) {
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(t->Width(), size.first);

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -25,7 +26,6 @@
 #include "character/CharBuffs.h"
 #include "character/CharCols.h"
 #include "character/CharMgr.h"
-#include "character/CharCols.h"
 #include "character/Character.h"
 #include "content/MonsterDef.h"
 #include "map/Layer.h"
@@ -33,9 +33,9 @@
 #include "map/MapEntityMgr.h"
 #include "map/MapMgr.h"
 #include "map/PickupMgr.h"
-#include "map/VeskStatueMgr.h"
 #include "map/ReserveEntities.h"
 #include "map/SmashMgr.h"
+#include "map/VeskStatueMgr.h"
 #include "menu/ClassCatalog.h"
 #include "menu/StoryWords.h"
 #include "platform/Backend.h"
@@ -47,6 +47,7 @@
 #include "shell/Game1.h"
 #include "shell/Loader.h"
 #include "tests/support/DemoWorldData.h"
+#include "tests/support/HeadlessDeviceScope.h"
 #include "tools/demo-content/DemoContent.h"
 #include "tools/sandbox/Sandbox.h"
 
@@ -86,21 +87,19 @@ class SandboxFight : public ::testing::Test {
   void SetUp() override {
     old_ = fs::current_path();
     fs::current_path(DemoFolder::Root());
-    backend_ = CreateHeadlessBackend();
-    PlatformLayer::Install(backend_.get());
+    headless_.emplace(HeadlessDeviceOptions{.device = false});
   }
   void TearDown() override {
     fs::current_path(old_);
-    PlatformLayer::Install(nullptr);
-    backend_.reset();
+    headless_.reset();
   }
 
   fs::path old_;
-  std::unique_ptr<Backend> backend_;
+  std::optional<HeadlessDeviceScope> headless_;
 };
 
 TEST_F(SandboxFight, HeroWalksJumpsAndKillsTheSoldierThatComesForIt) {
-  InputReplay* replay = InputReplay::Install(*backend_, InputScript::Load(kFightScript));
+  InputReplay* replay = InputReplay::Install(headless_->GetBackend(), InputScript::Load(kFightScript));
   Sandbox game;
   game.replay = replay;
   game.Start();
@@ -158,7 +157,7 @@ TEST_F(SandboxFight, HeroWalksJumpsAndKillsTheSoldierThatComesForIt) {
 class SandboxWalk : public SandboxFight {
  protected:
   void Begin(const InputScript& script) {
-    game_.replay = InputReplay::Install(*backend_, script);
+    game_.replay = InputReplay::Install(headless_->GetBackend(), script);
     Loader::Reset();
     game_.Start();
     started_ = true;
@@ -398,15 +397,13 @@ class Placement : public ::testing::Test {
  protected:
   void SetUp() override {
     world_.Load(DemoFolder::Root().string() + "/");
-    backend_ = CreateHeadlessBackend();
-    PlatformLayer::Install(backend_.get());
+    headless_.emplace(HeadlessDeviceOptions{.device = false});
     GameState::activeFocus = true;
     ConfigMgr::mouseControl = ConfigMgr::MOUSE_CONTROL_OFF;
   }
   void TearDown() override {
     GameState::activeFocus = false;
-    PlatformLayer::Install(nullptr);
-    backend_.reset();
+    headless_.reset();
     world_.Unload();
   }
 
@@ -421,7 +418,7 @@ class Placement : public ::testing::Test {
 
   static constexpr float kHallFloor = 463 * 32;
   DemoWorldData world_;
-  std::unique_ptr<Backend> backend_;
+  std::optional<HeadlessDeviceScope> headless_;
 };
 
 TEST_F(Placement, EveryPlacedCharacterRunsOnTheFirstSecondOfInput) {
@@ -465,7 +462,8 @@ TEST_F(Placement, EveryPlacedCharacterRunsOnTheFirstSecondOfInput) {
     Character* ch = c.place(*this, c.lift);
     ASSERT_NE(ch, nullptr);
     if (ch->playerIdx < 0) ch->SetPlayerIdx(0);
-    InputReplay* replay = InputReplay::Install(*backend_, InputScript::Parse("0 key D down\n", "hold right"));
+    InputReplay* replay =
+        InputReplay::Install(headless_->GetBackend(), InputScript::Parse("0 key D down\n", "hold right"));
     const Vector2 start = ch->loc;
     for (int f = 0; f < 60; ++f) {
       replay->Play(f);
@@ -491,7 +489,7 @@ TEST_F(Placement, APoisonedHeroLosesHealthOverTimeWithTheGaugeSet) {
   const CharBuff& poison = hero->buffs.charbuffs[CharBuffs::CHAR_DEBUFF_POISON];
   const float hp0 = hero->hp;
   const float defence = hero->stats.GetPoisonBuildupDefense();
-  InputReplay* replay = InputReplay::Install(*backend_, InputScript::Load(kPoisonScript));
+  InputReplay* replay = InputReplay::Install(headless_->GetBackend(), InputScript::Load(kPoisonScript));
   int f = 0;
   auto frames = [&](int n) {
     for (int end = f + n; f < end; ++f) {
@@ -580,7 +578,7 @@ TEST_F(Placement, TheKnightWearsItsClassItemsSwitchesLoadoutsDrinksAndIsOverburd
          return flask && flask->count == 2 && hero->buffs.Active(15);
        }},
   };
-  InputReplay* replay = InputReplay::Install(*backend_, InputScript::Load(kOutfitScript));
+  InputReplay* replay = InputReplay::Install(headless_->GetBackend(), InputScript::Load(kOutfitScript));
   size_t next = 0;
   for (int f = 0; f < 60 * 8 && next < steps.size(); ++f) {
     replay->Play(f);
@@ -635,7 +633,7 @@ TEST_F(SandboxWalk, APoisonedHerosVeskWaitsInItsStatueUntilTheRisenHeroStrikesIt
     const int64_t at = now + walk + 20 + 30 * k;
     script += std::to_string(at) + " mouse left down\n" + std::to_string(at + 4) + " mouse left up\n";
   }
-  game_.replay = InputReplay::Install(*backend_, InputScript::Parse(script, "strike"));
+  game_.replay = InputReplay::Install(headless_->GetBackend(), InputScript::Parse(script, "strike"));
   while (game_.PlayFrames() < now + walk + 200 && p.statue.destroyFrame < 0) game_.Tick();
   EXPECT_GE(p.statue.destroyFrame, 0) << "never struck: the statue at " << statue.X << ", the hero at "
                                       << hero_->loc.X;

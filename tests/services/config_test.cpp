@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "services/InputMgr.h"
 #include "services/StorageJobMgr.h"
 #include "shell/GameStateManager.h"
+#include "tests/support/HeadlessDeviceScope.h"
 #include "tests/support/temp_work_dir.h"
 
 namespace {
@@ -84,13 +86,13 @@ class ConfigTest : public ::testing::Test {
     ConfigMgr::Reset();
     Locale::language = 0;
     InputMgr::Init();
-    PlatformLayer::Install(nullptr);
+    headless_.reset();
   }
   void UseModes(std::vector<DisplayMode> modes) {
-    PlatformLayer::Install(nullptr);
-    backend_ = CreateHeadlessBackend();
-    backend_->window = std::make_unique<ModesWindow>(std::move(modes));
-    PlatformLayer::Install(backend_.get());
+    headless_.reset();
+    auto backend = CreateHeadlessBackend();
+    backend->window = std::make_unique<ModesWindow>(std::move(modes));
+    headless_.emplace(std::move(backend), HeadlessDeviceOptions{.device = false});
   }
   // Reads a configuration file holding `text`.
   void ReadFile(const std::string& text) {
@@ -107,7 +109,7 @@ class ConfigTest : public ::testing::Test {
   }
 
   TempWorkDir dir_;
-  std::unique_ptr<Backend> backend_;
+  std::optional<HeadlessDeviceScope> headless_;
 };
 
 TEST_F(ConfigTest, LanguageOnlyFileKeepsEveryOtherDefault) {

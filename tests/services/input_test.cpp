@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "base/GameState.h"
@@ -13,6 +14,7 @@
 #include "player/PlayerMgr.h"
 #include "services/InputMgr.h"
 #include "shell/GameStateManager.h"
+#include "tests/support/HeadlessDeviceScope.h"
 
 namespace {
 
@@ -22,8 +24,7 @@ using IP = InputProfile;
 class InputTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    backend_ = CreateHeadlessBackend();
-    PlatformLayer::Install(backend_.get());
+    headless_.emplace(HeadlessDeviceOptions{.device = false});
     input_ = GetHeadlessInput();
     ASSERT_NE(input_, nullptr);
     GameStateManager::Init();
@@ -34,12 +35,12 @@ class InputTest : public ::testing::Test {
     PlayerMgr::Reset();
     GameStateManager::Init();
     InputMgr::Init();
-    PlatformLayer::Install(nullptr);
+    headless_.reset();
   }
   IP& P(int i) { return InputMgr::inputProfile[i]; }
   const IM& Action(int profile, int action) { return InputMgr::inputProfile[profile].inputMapping[action]; }
 
-  std::unique_ptr<Backend> backend_;
+  std::optional<HeadlessDeviceScope> headless_;
   HeadlessInput* input_ = nullptr;
 };
 

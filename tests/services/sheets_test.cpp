@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -28,6 +29,7 @@
 #include "services/StorageJobMgr.h"
 #include "services/Textures.h"
 #include "services/XSpriteFlags.h"
+#include "tests/support/HeadlessDeviceScope.h"
 #include "tools/formats/SheetListWriter.h"
 
 namespace fs = std::filesystem;
@@ -52,14 +54,12 @@ std::unique_ptr<XTexture> Sheet(std::string name, int type, std::vector<std::opt
 class SheetsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    backend_ = CreateHeadlessBackend();
-    PlatformLayer::Install(backend_.get());
-    device_ = std::make_unique<GraphicsDevice>(&PlatformLayer::Graphics());
+    headless_.emplace(HeadlessDeviceOptions{.spriteTools = false});
     root_ = fs::temp_directory_path() /
             ("vi_sheets_" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
     fs::create_directories(root_ / "texturesheet" / "data");
     fs::create_directories(root_ / "Content" / "gfx");
-    content_ = std::make_unique<ContentManager>(device_.get(), (root_ / "Content").string());
+    content_ = std::make_unique<ContentManager>(headless_->Device(), (root_ / "Content").string());
     ResetStorage();
     Textures::Reset();
     Textures::backOffSleep = [](int) { std::this_thread::sleep_for(std::chrono::milliseconds(1)); };
@@ -76,8 +76,7 @@ class SheetsTest : public ::testing::Test {
     CharDefMgr::Reset();
     GameConsole::SetSink(nullptr);
     content_.reset();
-    device_.reset();
-    PlatformLayer::Install(nullptr);
+    headless_.reset();
     std::error_code ec;
     fs::remove_all(root_, ec);
   }
@@ -100,14 +99,13 @@ class SheetsTest : public ::testing::Test {
   void FinishStreaming(const XTexture& sheet) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (sheet.IsLoading() && std::chrono::steady_clock::now() < deadline) {
-      device_->ProcessPendingWork();
+      headless_->Device()->ProcessPendingWork();
       std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
     Textures::JoinStreaming();
   }
 
-  std::unique_ptr<Backend> backend_;
-  std::unique_ptr<GraphicsDevice> device_;
+  std::optional<HeadlessDeviceScope> headless_;
   std::unique_ptr<ContentManager> content_;
   fs::path root_;
 };
@@ -254,9 +252,9 @@ TEST_F(SheetsTest, InitLoadsMapCharacterAndCoreSheetsAtOnceAndAddsChars) {
 TEST_F(SheetsTest, DrawPivotsOnTheOriginAndDrawFlippedMirrorsAboutIt) {
   HeadlessGraphics& gfx = *GetHeadlessGraphics();
   gfx.recordDraws = true;
-  SpriteTools::Init(device_.get());
+  SpriteTools::Init(headless_->Device());
   ScrollManager::Init(nullptr, Vector2(320, 180));
-  Texture2D texture(device_.get(), 64, 32);
+  Texture2D texture(headless_->Device(), 64, 32);
   // Cell at (16, 8), 8 x 4 px, pivot (18, 10): 2 px in from its left and top.
   XTexture sheet("s", XTexture::TYPE_NORMAL, {Cell("a", {16, 8, 8, 4}, {18, 10}), std::nullopt});
   sheet.SetTexture(&texture);
@@ -290,9 +288,9 @@ TEST_F(SheetsTest, DrawPivotsOnTheOriginAndDrawFlippedMirrorsAboutIt) {
 TEST_F(SheetsTest, DrawFlippedSkipsCellsWhollyOffTheScreen) {
   HeadlessGraphics& gfx = *GetHeadlessGraphics();
   gfx.recordDraws = true;
-  SpriteTools::Init(device_.get());
+  SpriteTools::Init(headless_->Device());
   ScrollManager::Init(nullptr, Vector2(320, 180));
-  Texture2D texture(device_.get(), 64, 64);
+  Texture2D texture(headless_->Device(), 64, 64);
   // Pivot 10 px from the left of a 40 x 20 cell: extents 30 x 10 before the
   // scale (2) and the margin (1.4): 84 x 28.
   XTexture sheet("s", XTexture::TYPE_NORMAL, {Cell("a", {0, 0, 40, 20}, {10, 10})});
@@ -350,7 +348,7 @@ TEST_F(StreamingTest, FirstUseStreamsTheSheetThroughTheStreamingContent) {
 
 TEST_F(StreamingTest, NothingStartsWhileAStorageJobIsQueuedRunningOrCoolingDown) {
   std::atomic<int> loads{0};
-  Texture2D texture(device_.get(), 2, 2);
+  Texture2D texture(headless_->Device(), 2, 2);
   Textures::streamLoad = [&](const std::string&) {
     ++loads;
     return &texture;
@@ -449,7 +447,7 @@ TEST_F(StreamingTest, AJobOnTheMainThreadUploadsForAStreamThatClaimsTheDiskWhile
 
 TEST_F(StreamingTest, StreamingWaitsWhileTheStorageWorkerTouchesTheDisk) {
   std::atomic<int> loads{0}, backOffs{0};
-  Texture2D texture(device_.get(), 2, 2);
+  Texture2D texture(headless_->Device(), 2, 2);
   Textures::streamLoad = [&](const std::string&) {
     ++loads;
     return &texture;
@@ -474,7 +472,7 @@ TEST_F(StreamingTest, StreamingWaitsWhileTheStorageWorkerTouchesTheDisk) {
 }
 
 TEST_F(StreamingTest, TwoSheetsAskedForInOneFrameStreamOneAfterTheOther) {
-  Texture2D clothTex(device_.get(), 2, 2), heroTex(device_.get(), 2, 2);
+  Texture2D clothTex(headless_->Device(), 2, 2), heroTex(headless_->Device(), 2, 2);
   std::atomic<int> inFlight{0}, maxInFlight{0};
   std::mutex orderMutex;
   std::vector<std::string> order;
@@ -504,7 +502,7 @@ TEST_F(StreamingTest, TwoSheetsAskedForInOneFrameStreamOneAfterTheOther) {
 }
 
 TEST_F(StreamingTest, AnAttemptThatCannotGetTheLockWithinASecondGivesUpAndALaterUseRetries) {
-  Texture2D texture(device_.get(), 2, 2);
+  Texture2D texture(headless_->Device(), 2, 2);
   std::atomic<int> loads{0};
   Textures::streamLoad = [&](const std::string&) {
     ++loads;

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <optional>
 
 #include "base/DebugMgr.h"
 #include "base/FileMgr.h"
@@ -23,14 +24,14 @@
 #include "shell/Game1.h"
 #include "shell/GameStateManager.h"
 #include "shell/Loader.h"
+#include "tests/support/HeadlessDeviceScope.h"
 
 namespace {
 
 class ShellTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    backend_ = CreateHeadlessBackend();
-    PlatformLayer::Install(backend_.get());
+    headless_.emplace(HeadlessDeviceOptions{.device = false});
     GameStateManager::Init();
     DebugMgr::Reset();
     FrameClock::frameTime = FrameClock::realTime = 1.0f / 60.0f;
@@ -41,7 +42,7 @@ class ShellTest : public ::testing::Test {
     PlayerMgr::Reset();
     GameStateManager::Init();
     DebugMgr::Reset();
-    PlatformLayer::Install(nullptr);
+    headless_.reset();
   }
   // Runs GameStateManager::Update as the frame loop does, with the frame
   // clock set first.
@@ -49,7 +50,7 @@ class ShellTest : public ::testing::Test {
     Game1::SetFrameClock(dt);
     GameStateManager::Update();
   }
-  std::unique_ptr<Backend> backend_;
+  std::optional<HeadlessDeviceScope> headless_;
 };
 
 TEST_F(ShellTest, FrameTimeScalingMultipliesFlashSlowMotionAndVideoMode) {
@@ -191,8 +192,7 @@ TEST_F(ShellTest, DeathMessageRows) {
 }
 
 TEST(CrashReport, WritesLengthPrefixedTextAtTheStartOfCrashLog) {
-  auto backend = CreateHeadlessBackend();
-  PlatformLayer::Install(backend.get());
+  HeadlessDeviceScope headless(HeadlessDeviceOptions{.device = false});
   auto dir = std::filesystem::temp_directory_path() / "vi_crash_test";
   std::filesystem::create_directories(dir);
   auto old = std::filesystem::current_path();
@@ -226,7 +226,6 @@ TEST(CrashReport, WritesLengthPrefixedTextAtTheStartOfCrashLog) {
   std::filesystem::current_path(old);
   std::filesystem::remove_all(dir);
   Game1::needsQuit = false;
-  PlatformLayer::Install(nullptr);
 }
 
 // The report's place is the real crash.log of the working folder.
@@ -242,8 +241,7 @@ TEST(CrashReport, MessageBoxTextIsExact) {
 namespace {
 
 TEST(GameRun, MissingBootContentStopsTheStartWithTheFileNamed) {
-  auto backend = CreateHeadlessBackend();
-  PlatformLayer::Install(backend.get());
+  HeadlessDeviceScope headless(HeadlessDeviceOptions{.device = false});
   auto dir = std::filesystem::temp_directory_path() / "vi_gamerun_empty";
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
@@ -264,7 +262,6 @@ TEST(GameRun, MissingBootContentStopsTheStartWithTheFileNamed) {
   }
   std::filesystem::current_path(old);
   std::filesystem::remove_all(dir);
-  PlatformLayer::Install(nullptr);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "base/FrameClock.h"
@@ -31,6 +32,7 @@
 #include "shell/GameStateManager.h"
 #include "shell/Loader.h"
 #include "shell/NewGameManager.h"
+#include "tests/support/HeadlessDeviceScope.h"
 #include "tools/demo-content/DemoContent.h"
 
 namespace fs = std::filesystem;
@@ -49,8 +51,7 @@ class NewGame : public ::testing::Test {
     fs::remove_all(root_);
     demo::BuildAll(root_.string());
     fs::current_path(root_);
-    backend_ = CreateHeadlessBackend();
-    PlatformLayer::Install(backend_.get());
+    headless_.emplace(HeadlessDeviceOptions{.device = false});
     StorageJobMgr::synchronous = true;
     Loader::Reset();
     game_ = std::make_unique<Game1>();
@@ -63,8 +64,7 @@ class NewGame : public ::testing::Test {
     game_.reset();
     StorageJobMgr::Reset();
     StorageJobMgr::synchronous = false;
-    PlatformLayer::Install(nullptr);
-    backend_.reset();
+    headless_.reset();
     fs::current_path(old_);
     std::error_code ec;
     fs::remove_all(root_, ec);
@@ -115,7 +115,7 @@ class NewGame : public ::testing::Test {
 
   Player* p_ = nullptr;
   static inline fs::path old_, root_;
-  static inline std::unique_ptr<Backend> backend_;
+  static inline std::optional<HeadlessDeviceScope> headless_;
   static inline std::unique_ptr<Game1> game_;
 };
 

@@ -28,6 +28,7 @@
 #include <iterator>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -54,6 +55,7 @@
 #include "shell/Game1.h"
 #include "shell/GameStateManager.h"
 #include "shell/Loader.h"
+#include "tests/support/HeadlessDeviceScope.h"
 #include "tools/demo-content/DemoContent.h"
 
 namespace fs = std::filesystem;
@@ -509,13 +511,11 @@ class Road : public ::testing::TestWithParam<const char*> {
     // Each road starts with no saves and no configuration.
     fs::remove_all(root_ / "savedata");
     fs::remove_all(root_ / "config");
-    backend_ = CreateHeadlessBackend();
-    PlatformLayer::Install(backend_.get());
+    headless_.emplace(HeadlessDeviceOptions{.device = false});
   }
   void TearDown() override {
     game_.reset();
-    PlatformLayer::Install(nullptr);
-    backend_.reset();
+    headless_.reset();
     fs::current_path(old_);
   }
 
@@ -538,7 +538,7 @@ class Road : public ::testing::TestWithParam<const char*> {
 
   static inline fs::path root_;
   fs::path old_;
-  std::unique_ptr<Backend> backend_;
+  std::optional<HeadlessDeviceScope> headless_;
   Watchdog watchdog_;
   std::unique_ptr<RoadGame> game_;
 };

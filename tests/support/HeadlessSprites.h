@@ -4,16 +4,14 @@
 #include <optional>
 #include <vector>
 
-#include "base/SpriteTools.h"
 #include "particles/ParticleManager.h"
-#include "platform/Backend.h"
-#include "platform/graphics/GraphicsDevice.h"
 #include "platform/graphics/SpriteBatch.h"
 #include "platform/graphics/Texture2D.h"
 #include "platform/headless/Headless.h"
 #include "services/ScrollManager.h"
 #include "services/Textures.h"
 #include "services/XTexture.h"
+#include "tests/support/HeadlessDeviceScope.h"
 
 // The headless backend with a "sprites" sheet of 256 cells of 64 x 64 (the
 // screen 1920 x 1080 around world point (0, 0)), recording every sprite drawn
@@ -21,10 +19,6 @@
 class HeadlessSprites {
  public:
   explicit HeadlessSprites(bool record = true) {
-    backend_ = CreateHeadlessBackend();
-    PlatformLayer::Install(backend_.get());
-    device_ = std::make_unique<GraphicsDevice>(&PlatformLayer::Graphics());
-    SpriteTools::Init(device_.get());
     ScrollManager::Init(nullptr, Vector2(1920, 1080));
     ScrollManager::scroll = Vector2(0, 0);
     ScrollManager::UpdateCannedValues();
@@ -37,7 +31,7 @@ class HeadlessSprites {
       cells.push_back(cell);
     }
     Textures::tex.push_back(std::make_unique<XTexture>("sprites", XTexture::TYPE_NORMAL, std::move(cells)));
-    texture_ = std::make_unique<Texture2D>(device_.get(), 1024, 1024);
+    texture_ = std::make_unique<Texture2D>(headless_.Device(), 1024, 1024);
     Textures::tex.back()->SetTexture(texture_.get());
     Textures::textures["sprites"] = 0;
     ParticleManager::spritesTexIdx = 0;
@@ -47,10 +41,7 @@ class HeadlessSprites {
     GetHeadlessGraphics()->recordDraws = false;
     ParticleManager::spritesTexIdx = -1;
     Textures::Reset();
-    SpriteTools::Shutdown();
     texture_.reset();
-    device_.reset();
-    PlatformLayer::Install(nullptr);
   }
   // Sprites drawn by one pool's pass.
   int DrawPool(int pool) {
@@ -80,8 +71,7 @@ class HeadlessSprites {
     return n;
   }
 
-  std::unique_ptr<Backend> backend_;
-  std::unique_ptr<GraphicsDevice> device_;
+  HeadlessDeviceScope headless_;
   std::unique_ptr<Texture2D> texture_;
 };
 
