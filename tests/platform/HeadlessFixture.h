@@ -11,7 +11,7 @@
 
 #include "platform/Backend.h"
 #include "platform/headless/Headless.h"
-#include "tests/support/HeadlessDeviceScope.h"
+#include "tests/support/PlatformDeviceScope.h"
 
 class HeadlessTest : public ::testing::Test {
  protected:
@@ -24,7 +24,7 @@ class HeadlessTest : public ::testing::Test {
   HeadlessGraphics& Gfx() { return *GetHeadlessGraphics(); }
   HeadlessInput& In() { return *GetHeadlessInput(); }
 
-  std::optional<HeadlessDeviceScope> headless_;
+  std::optional<PlatformDeviceScope> headless_;
 };
 
 // Calls `pump` on this thread until `done` is true; fails after 10 s of

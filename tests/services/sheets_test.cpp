@@ -413,11 +413,11 @@ TEST_F(StreamingTest, AJobOnTheMainThreadUploadsForAStreamThatClaimsTheDiskWhile
   claim::held = false;
   claim::stuck = false;
   claim::waits = 0;
-  Texture2D texture(device_.get(), 2, 2);
+  Texture2D texture(headless_->Device(), 2, 2);
   // The stream hands its texture over on the main thread, as a real upload.
   Textures::streamLoad = [&](const std::string&) {
     Texture2D* t = nullptr;
-    device_->RunOnMainThread([&] { t = &texture; });
+    headless_->Device()->RunOnMainThread([&] { t = &texture; });
     return t;
   };
   // The stream waits behind another sheet until the job starts.

@@ -1,7 +1,7 @@
 #pragma once
-// The platform layer for a test or a benchmark, for the lifetime of one
-// object: a backend installed in PlatformLayer, a GraphicsDevice on it and
-// SpriteTools on that device. The destructor undoes them in reverse order
+// The platform layer for a game-level test or a benchmark, for the lifetime
+// of one object: a backend installed in PlatformLayer, a GraphicsDevice on it
+// and SpriteTools on that device. The destructor undoes them in reverse order
 // (SpriteTools::Shutdown, the device, PlatformLayer::Install(nullptr), the
 // backend). A fixture that sets up in SetUp keeps one in a std::optional:
 //
@@ -11,50 +11,22 @@
 #include <memory>
 
 #include "base/SpriteTools.h"
-#include "platform/Backend.h"
-#include "platform/graphics/GraphicsDevice.h"
-#include "platform/headless/Headless.h"
+#include "tests/support/PlatformDeviceScope.h"
 
-struct HeadlessDeviceOptions {
-  // How the headless backend is made (pixels kept, audio device, desktop).
-  HeadlessOptions backend = {};
-  // A GraphicsDevice on the backend's graphics; without one, the backend
-  // alone is installed (input, clock, audio, window).
-  bool device = true;
-  // SpriteTools::Init on the device (only with a device).
-  bool spriteTools = true;
-};
-
-class HeadlessDeviceScope {
+class HeadlessDeviceScope : public PlatformDeviceScope {
  public:
   explicit HeadlessDeviceScope(const HeadlessDeviceOptions& options = {})
       : HeadlessDeviceScope(CreateHeadlessBackend(options.backend), options) {}
-  // Installs `backend` in place of a fresh headless one: a real backend, or a
-  // headless one changed before it is installed.
   HeadlessDeviceScope(std::unique_ptr<Backend> backend, const HeadlessDeviceOptions& options)
-      : backend_(std::move(backend)) {
-    PlatformLayer::Install(backend_.get());
-    if (!options.device) return;
-    device_ = std::make_unique<GraphicsDevice>(backend_->graphics.get());
-    if (!options.spriteTools) return;
-    SpriteTools::Init(device_.get());
+      : PlatformDeviceScope(std::move(backend), options) {
+    if (!Device() || !options.spriteTools) return;
+    SpriteTools::Init(Device());
     spriteTools_ = true;
   }
   ~HeadlessDeviceScope() {
     if (spriteTools_) SpriteTools::Shutdown();
-    device_.reset();
-    PlatformLayer::Install(nullptr);
-    backend_.reset();
   }
-  HeadlessDeviceScope(const HeadlessDeviceScope&) = delete;
-  HeadlessDeviceScope& operator=(const HeadlessDeviceScope&) = delete;
-
-  Backend& GetBackend() const { return *backend_; }
-  // Null without a device.
-  GraphicsDevice* Device() const { return device_.get(); }
 
  private:
-  std::unique_ptr<Backend> backend_;
-  std::unique_ptr<GraphicsDevice> device_;
   bool spriteTools_ = false;
 };
