@@ -90,10 +90,7 @@ void CharAI::UpdateAttack(const MonsterDef& def, float dt) {
   const bool placed = c->origVec.X > 0 && c->origVec.Y > 0;
   if (def.hover && !c->boss && placed && (c->loc - c->origVec).LengthSquared() > 10000000.0f) {
     if (def.ai == MonsterDef::AI_CROW) {
-      if (c->dyingFrame <= 0) {
-        c->hp = 0;
-        c->dyingFrame = 1;
-      }
+      if (c->update.StartDying()) c->hp = 0;
     } else if (attackType != ATTACK_HOVER_RETURN_TO_ORIG) {
       attackType = ATTACK_HOVER_RETURN_TO_ORIG;
       attackFrame = RandRange(3, 5);

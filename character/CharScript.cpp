@@ -322,7 +322,7 @@ std::optional<bool> CharScript::RunFlags(const ScriptCommand& cmd, Character* ch
       ch->trigs.torsoGoalAngle = 0;
       return true;
     case P::COMMAND_KILLME:
-      if (ch->dyingFrame <= 0) ch->dyingFrame = 1;
+      ch->update.StartDying();
       return true;
     case P::COMMAND_ETHEREAL: {
       const CharDef* def = ch->GetCharDef();

@@ -801,12 +801,9 @@ void Gib(const Blow& b) {
   SetAnim(c, cap ? "gibcap" : "gibbed");
   c.draw.charGib.Init(&c, mode, Vector2(Sign(b.d), 0), c.ID);
   if (owner) PlayerZoom(*owner, 1);
-  if (c.dyingFrame <= 0) {
-    c.dyingFrame = 1;
+  if (c.update.StartDying(true)) {
     c.update.TryDrop(PC::GetOwnerChar(p.type, p.owner));
     BestiaryKill(c);
-  } else {
-    c.dyingFrame = 1;
   }
 }
 
