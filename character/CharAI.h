@@ -136,7 +136,27 @@ class CharAI {
   void UpdateShrineJob(float dt);
   // The attack type in action (step 6 of the attack update).
   void DoAttackType(const MonsterDef& def, Character* target, Vector2 T, float prevAttackFrame, float dt);
+  // Its families, tried in turn; each acts on a type of its own and is
+  // false for the rest (those are ground melee).
+  bool DoMovingType(const MonsterDef& def, Character* target, Vector2 T, float prevAttackFrame, float dt, float maxHP);
+  bool DoSorcerorType(const MonsterDef& def, Character* target, Vector2 T, float prevAttackFrame, float dt,
+                      float maxHP);
+  bool DoHoverType(const MonsterDef& def, Character* target, Vector2 T, float prevAttackFrame, float dt, float maxHP);
+  bool DoHoverSpotType(const MonsterDef& def, Character* target, Vector2 T, float prevAttackFrame, float dt,
+                       float maxHP);
+  bool DoTreeType(const MonsterDef& def, Character* target, Vector2 T, float prevAttackFrame, float dt, float maxHP);
+  bool DoOddType(const MonsterDef& def, Character* target, Vector2 T, float prevAttackFrame, float dt, float maxHP);
   void DoGroundMelee(const MonsterDef& def, Character* target, Vector2 T);
+  // The families of PickNewAttack by AI kind, tried in turn; each picks for
+  // a kind of its own and is false for the rest.
+  bool PickForFighter(const MonsterDef& def, Character* target, Vector2 T);
+  bool PickForSkirmisher(const MonsterDef& def, Character* target, Vector2 T);
+  bool PickForCaster(const MonsterDef& def, Character* target, Vector2 T);
+  bool PickForFlyer(const MonsterDef& def, Character* target, Vector2 T);
+  bool PickForLeaper(const MonsterDef& def, Character* target, Vector2 T);
+  bool PickForTree(const MonsterDef& def, Character* target, Vector2 T);
+  bool PickForFixedSpot(const MonsterDef& def, Character* target, Vector2 T);
+  bool PickForOddKind(const MonsterDef& def, Character* target, Vector2 T);
   // Key helpers.
   void Toward(float x);
   void Away(float x);

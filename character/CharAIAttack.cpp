@@ -90,10 +90,7 @@ void CharAI::UpdateAttack(const MonsterDef& def, float dt) {
   const bool placed = c->origVec.X > 0 && c->origVec.Y > 0;
   if (def.hover && !c->boss && placed && (c->loc - c->origVec).LengthSquared() > 10000000.0f) {
     if (def.ai == MonsterDef::AI_CROW) {
-      if (c->dyingFrame <= 0) {
-        c->hp = 0;
-        c->dyingFrame = 1;
-      }
+      if (c->update.StartDying()) c->hp = 0;
     } else if (attackType != ATTACK_HOVER_RETURN_TO_ORIG) {
       attackType = ATTACK_HOVER_RETURN_TO_ORIG;
       attackFrame = RandRange(3, 5);
@@ -224,17 +221,23 @@ void CharAI::DoGroundMelee(const MonsterDef& def, Character* t, Vector2 T) {
 }
 
 void CharAI::DoAttackType(const MonsterDef& def, Character* t, Vector2 T, float before, float dt) {
+  // Read first, as every type did (for a player it trims the capped health).
+  const float maxHP = c->stats.GetMaxHP();
+  if (DoMovingType(def, t, T, before, dt, maxHP)) return;
+  if (DoSorcerorType(def, t, T, before, dt, maxHP)) return;
+  if (DoHoverType(def, t, T, before, dt, maxHP)) return;
+  if (DoHoverSpotType(def, t, T, before, dt, maxHP)) return;
+  if (DoTreeType(def, t, T, before, dt, maxHP)) return;
+  if (DoOddType(def, t, T, before, dt, maxHP)) return;
+  DoGroundMelee(def, t, T);
+}
+
+// Idling, defending, backing away and leaping. False for the other types.
+bool CharAI::DoMovingType(const MonsterDef& def, Character* t, Vector2 T, float /*before*/, float dt, float /*maxHP*/) {
   CharKeys& k = c->keys;
   const std::string_view a = c->anim.animName;
-  const float dx = T.X - c->loc.X, dy = T.Y - c->loc.Y;
-  const float attackReach = MonsterDef::GetRange(def.attackReach);
-  const float strongReach = MonsterDef::GetRange(def.strongReach);
-  const float maxHP = c->stats.GetMaxHP();
-  auto treeEthereal = [&] {
-    if (c->hp >= maxHP * def.phaseThresh / 100) c->etherealFrame = std::max(c->etherealFrame, 2.0f);
-  };
+  const float dx = T.X - c->loc.X;
   auto pickAgain = [&] { attackFrame = -1; };
-
   switch (attackType) {
     case ATTACK_IDLE:
       attackFrame -= 9 * dt;  // ten times as fast as the other types
@@ -274,6 +277,33 @@ void CharAI::DoAttackType(const MonsterDef& def, Character* t, Vector2 T, float 
         else k.keyRoll = true;
       }
       break;
+    case ATTACK_LEAP:
+      if (c->state == Character::STATE_AIR) {
+        if (leapVec.X > 0)
+          k.keyRightRun = true;
+        else if (leapVec.X < 0)
+          k.keyLeftRun = true;
+      } else {
+        k.keySpecial = true;
+      }
+      attackFrame = std::min(attackFrame, 1.0f);
+      break;
+    default:
+      return false;
+  }
+  return true;
+}
+
+// The sorceror's warp and spells. False for the other types.
+bool CharAI::DoSorcerorType(const MonsterDef& def, Character* /*t*/, Vector2 T, float before, float /*dt*/,
+                            float /*maxHP*/) {
+  CharKeys& k = c->keys;
+  const float dx = T.X - c->loc.X;
+  const float dy = T.Y - c->loc.Y;
+  const float attackReach = MonsterDef::GetRange(def.attackReach);
+  const float strongReach = MonsterDef::GetRange(def.strongReach);
+  auto pickAgain = [&] { attackFrame = -1; };
+  switch (attackType) {
     case ATTACK_SORCEROR_WARP:
       k.keySpecial = true;
       break;
@@ -289,6 +319,21 @@ void CharAI::DoAttackType(const MonsterDef& def, Character* t, Vector2 T, float 
       }
       break;
     }
+    default:
+      return false;
+  }
+  return true;
+}
+
+// Flyers on the move: passes, bites, flames and spears. False for the other
+// types.
+bool CharAI::DoHoverType(const MonsterDef& def, Character* t, Vector2 T, float before, float /*dt*/, float /*maxHP*/) {
+  CharKeys& k = c->keys;
+  const float dx = T.X - c->loc.X;
+  const float attackReach = MonsterDef::GetRange(def.attackReach);
+  const float strongReach = MonsterDef::GetRange(def.strongReach);
+  auto pickAgain = [&] { attackFrame = -1; };
+  switch (attackType) {
     case ATTACK_HOVER_LEFT_SLASH:
     case ATTACK_HOVER_RIGHT_SLASH:
     case ATTACK_HOVER_LEFT_STRONG:
@@ -357,15 +402,6 @@ void CharAI::DoAttackType(const MonsterDef& def, Character* t, Vector2 T, float 
         Approach();
       }
       break;
-    case ATTACK_LEAP:
-      if (c->state == Character::STATE_AIR) {
-        if (leapVec.X > 0) k.keyRightRun = true;
-        else if (leapVec.X < 0) k.keyLeftRun = true;
-      } else {
-        k.keySpecial = true;
-      }
-      attackFrame = std::min(attackFrame, 1.0f);
-      break;
     case ATTACK_HOVER_LEFT_SPEAR:
     case ATTACK_HOVER_RIGHT_SPEAR: {
       const bool left = attackType == ATTACK_HOVER_LEFT_SPEAR;
@@ -379,6 +415,76 @@ void CharAI::DoAttackType(const MonsterDef& def, Character* t, Vector2 T, float 
       FaceTo(T.X);
       break;
     }
+    default:
+      return false;
+  }
+  return true;
+}
+
+// Flyers at a spot: fixed spots, hanging, shielding and going home. False
+// for the other types.
+bool CharAI::DoHoverSpotType(const MonsterDef& /*def*/, Character* t, Vector2 T, float before, float /*dt*/,
+                             float /*maxHP*/) {
+  CharKeys& k = c->keys;
+  auto pickAgain = [&] { attackFrame = -1; };
+  switch (attackType) {
+    case ATTACK_HOVER_FIXED_ATTACK:
+    case ATTACK_HOVER_FIXED_STRONG:
+    case ATTACK_HOVER_FIXED_SPECIAL:
+      if (WithinHover(2000)) {
+        if (attackType == ATTACK_HOVER_FIXED_ATTACK)
+          k.keyAttack = true;
+        else if (attackType == ATTACK_HOVER_FIXED_STRONG)
+          k.keyStrong = true;
+        else
+          k.keySpecial = true;
+        if (attackType != ATTACK_HOVER_FIXED_SPECIAL && Rand::CoinToss(0.5f)) k.keyUp = true;
+        pickAgain();
+      }
+      FaceTo(T.X);
+      break;
+    case ATTACK_HANGING_ATK:
+      if (Rand::CoinToss(0.5f)) k.keyUp = true;
+      if (WithinHover(2000)) {
+        k.keyAttack = true;
+        pickAgain();
+      }
+      FaceTo(T.X);
+      break;
+    case ATTACK_HOVER_SHIELD: {
+      // The eyeball's target is an ally it shields while close by.
+      if (c->hp > 0 && (hoverTarg - c->loc).LengthSquared() < 1200000.0f && t && Friends(*c, *t)) {
+        t->buffs.SetBuff(kBuffInvincible, 1);
+        if (CrossedWhole(before, attackFrame, 20))
+          ParticleManager::AddParticle(ParticleManager::FORE_ADD, ParticleCatalog::EYE_GLOW, c->loc,
+                                       t->loc - Vector2(0, 40), 1, 0, 0, c->ID);
+      }
+      if (WithinHover(1200)) {
+        k.keyAttack = true;
+        pickAgain();
+      }
+      FaceTo(T.X);
+      break;
+    }
+    case ATTACK_HOVER_RETURN_TO_ORIG:
+      hoverTarg = c->origVec;
+      Approach();
+      break;
+    default:
+      return false;
+  }
+  return true;
+}
+
+// The torture tree and its tortured. False for the other types.
+bool CharAI::DoTreeType(const MonsterDef& def, Character* /*t*/, Vector2 T, float /*before*/, float /*dt*/,
+                        float maxHP) {
+  CharKeys& k = c->keys;
+  const std::string_view a = c->anim.animName;
+  auto treeEthereal = [&] {
+    if (c->hp >= maxHP * def.phaseThresh / 100) c->etherealFrame = std::max(c->etherealFrame, 2.0f);
+  };
+  switch (attackType) {
     case ATTACK_TORTURE_TREE_KICK:
       treeEthereal();
       c->face = Character::FACE_RIGHT;
@@ -420,18 +526,21 @@ void CharAI::DoAttackType(const MonsterDef& def, Character* t, Vector2 T, float 
     case ATTACK_TORTURED_ATTACK:
       k.keyAttack = true;
       break;
-    case ATTACK_HOVER_FIXED_ATTACK:
-    case ATTACK_HOVER_FIXED_STRONG:
-    case ATTACK_HOVER_FIXED_SPECIAL:
-      if (WithinHover(2000)) {
-        if (attackType == ATTACK_HOVER_FIXED_ATTACK) k.keyAttack = true;
-        else if (attackType == ATTACK_HOVER_FIXED_STRONG) k.keyStrong = true;
-        else k.keySpecial = true;
-        if (attackType != ATTACK_HOVER_FIXED_SPECIAL && Rand::CoinToss(0.5f)) k.keyUp = true;
-        pickAgain();
-      }
-      FaceTo(T.X);
-      break;
+    default:
+      return false;
+  }
+  return true;
+}
+
+// The one-off kinds: the lich, the horse, the crow and the ruin ghost's axe. False for the other types.
+bool CharAI::DoOddType(const MonsterDef& /*def*/, Character* t, Vector2 T, float /*before*/, float /*dt*/,
+                       float /*maxHP*/) {
+  CharKeys& k = c->keys;
+  const std::string_view a = c->anim.animName;
+  const float dx = T.X - c->loc.X;
+  const float dy = T.Y - c->loc.Y;
+  auto pickAgain = [&] { attackFrame = -1; };
+  switch (attackType) {
     case ATTACK_LICH_FIRE:
       Toward(T.X);
       if (a == "idle" && Rand::CoinToss(0.75f)) {
@@ -440,29 +549,6 @@ void CharAI::DoAttackType(const MonsterDef& def, Character* t, Vector2 T, float 
       }
       Aim(T);
       break;
-    case ATTACK_HANGING_ATK:
-      if (Rand::CoinToss(0.5f)) k.keyUp = true;
-      if (WithinHover(2000)) {
-        k.keyAttack = true;
-        pickAgain();
-      }
-      FaceTo(T.X);
-      break;
-    case ATTACK_HOVER_SHIELD: {
-      // The eyeball's target is an ally it shields while close by.
-      if (c->hp > 0 && (hoverTarg - c->loc).LengthSquared() < 1200000.0f && t && Friends(*c, *t)) {
-        t->buffs.SetBuff(kBuffInvincible, 1);
-        if (CrossedWhole(before, attackFrame, 20))
-          ParticleManager::AddParticle(ParticleManager::FORE_ADD, ParticleCatalog::EYE_GLOW, c->loc,
-                                       t->loc - Vector2(0, 40), 1, 0, 0, c->ID);
-      }
-      if (WithinHover(1200)) {
-        k.keyAttack = true;
-        pickAgain();
-      }
-      FaceTo(T.X);
-      break;
-    }
     case ATTACK_BE_A_HORSE:
       if (std::fabs(dx) < 1800 && std::fabs(dy) < 500) {
         Toward(T.X);
@@ -495,12 +581,8 @@ void CharAI::DoAttackType(const MonsterDef& def, Character* t, Vector2 T, float 
       c->exists = false;
       break;
     }
-    case ATTACK_HOVER_RETURN_TO_ORIG:
-      hoverTarg = c->origVec;
-      Approach();
-      break;
     default:
-      DoGroundMelee(def, t, T);
-      break;
+      return false;
   }
+  return true;
 }

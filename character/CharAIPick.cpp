@@ -62,17 +62,20 @@ void CharAI::LeapAttempt() {
 }
 
 void CharAI::PickNewAttack(const MonsterDef& def, Character* target, Vector2 T) {
-  const int prev = attackType;
-  const float ar = MonsterDef::GetRange(def.attackReach);
-  const float sr = MonsterDef::GetRange(def.strongReach);
-  const float pr = MonsterDef::GetRange(def.specialReach);
-  auto set = [&](int type, float lo, float hi) {
-    attackType = type;
-    attackFrame = RandRange(lo, hi);
-  };
-  // -1 for the even choice of a pair, +1 for the odd one.
-  auto pm = [](int choice) { return choice % 2 == 0 ? -1.0f : 1.0f; };
+  if (PickForFighter(def, target, T)) return;
+  if (PickForSkirmisher(def, target, T)) return;
+  if (PickForCaster(def, target, T)) return;
+  if (PickForFlyer(def, target, T)) return;
+  if (PickForLeaper(def, target, T)) return;
+  if (PickForTree(def, target, T)) return;
+  if (PickForFixedSpot(def, target, T)) return;
+  if (PickForOddKind(def, target, T)) return;
+  // The ruin axe, the squid mimic and kinds without AI pick nothing.
+}
 
+// Soldiers, knights, archers and brutes. False for the other kinds.
+bool CharAI::PickForFighter(const MonsterDef& def, Character* /*target*/, Vector2 /*T*/) {
+  const int prev = attackType;
   switch (def.ai) {
     case MonsterDef::AI_SOLDIER:
     case MonsterDef::AI_SKELETON_SOLDIER:
@@ -112,6 +115,20 @@ void CharAI::PickNewAttack(const MonsterDef& def, Character* target, Vector2 T) 
       attackFrame = RandRange(1, 2);
       if (def.ai != MonsterDef::AI_DRAGON && Rand::CoinToss(0.5f)) c->keys.keyUp = true;
       break;
+    default:
+      return false;
+  }
+  return true;
+}
+
+// Rags, fiends, dogs and blobs, which dart in and out. False for the other kinds.
+bool CharAI::PickForSkirmisher(const MonsterDef& def, Character* /*target*/, Vector2 /*T*/) {
+  const int prev = attackType;
+  auto set = [&](int type, float lo, float hi) {
+    attackType = type;
+    attackFrame = RandRange(lo, hi);
+  };
+  switch (def.ai) {
     case MonsterDef::AI_RAGS:
       if (prev == ATTACK_RUN_AWAY) {
         set(ATTACK_IDLE, 0.5f, 40);
@@ -165,10 +182,16 @@ void CharAI::PickNewAttack(const MonsterDef& def, Character* target, Vector2 T) 
       else set(ATTACK_IDLE, 0.5f, 20);
       break;
     }
-    case MonsterDef::AI_WRAITH:
-      if (!target) break;
-      set(RandWhole(ATTACK_HOVER_LEFT_SLASH, ATTACK_HOVER_RIGHT_SPECIAL), 2, 8);
-      break;
+    default:
+      return false;
+  }
+  return true;
+}
+
+// Sorcerors and liches. False for the other kinds.
+bool CharAI::PickForCaster(const MonsterDef& def, Character* /*target*/, Vector2 /*T*/) {
+  const int prev = attackType;
+  switch (def.ai) {
     case MonsterDef::AI_SORCEROR:
     case MonsterDef::AI_LICH: {
       const bool lich = def.ai == MonsterDef::AI_LICH;
@@ -184,6 +207,24 @@ void CharAI::PickNewAttack(const MonsterDef& def, Character* target, Vector2 T) 
       attackFrame = RandRange(5, 10);
       break;
     }
+    default:
+      return false;
+  }
+  return true;
+}
+
+// Wraiths, bats, skulls and imps. False for the other kinds.
+bool CharAI::PickForFlyer(const MonsterDef& def, Character* target, Vector2 /*T*/) {
+  const int prev = attackType;
+  auto set = [&](int type, float lo, float hi) {
+    attackType = type;
+    attackFrame = RandRange(lo, hi);
+  };
+  switch (def.ai) {
+    case MonsterDef::AI_WRAITH:
+      if (!target) break;
+      set(RandWhole(ATTACK_HOVER_LEFT_SLASH, ATTACK_HOVER_RIGHT_SPECIAL), 2, 8);
+      break;
     case MonsterDef::AI_BAT:
     case MonsterDef::AI_VESK_BAT:
     case MonsterDef::AI_SKULL: {
@@ -207,6 +248,16 @@ void CharAI::PickNewAttack(const MonsterDef& def, Character* target, Vector2 T) 
       else if (r == 1) set(ATTACK_HOVER_RIGHT_SPEAR, 2, 8);
       break;
     }
+    default:
+      return false;
+  }
+  return true;
+}
+
+// Hawks, leapers and bandages. False for the other kinds.
+bool CharAI::PickForLeaper(const MonsterDef& def, Character* /*target*/, Vector2 /*T*/) {
+  const int prev = attackType;
+  switch (def.ai) {
     case MonsterDef::AI_HAWK:
     case MonsterDef::AI_LEAP_MELEE:
     case MonsterDef::AI_BANDAGES: {
@@ -223,6 +274,19 @@ void CharAI::PickNewAttack(const MonsterDef& def, Character* target, Vector2 T) 
       attackFrame = timer;
       break;
     }
+    default:
+      return false;
+  }
+  return true;
+}
+
+// The torture tree and its tortured. False for the other kinds.
+bool CharAI::PickForTree(const MonsterDef& def, Character* target, Vector2 T) {
+  auto set = [&](int type, float lo, float hi) {
+    attackType = type;
+    attackFrame = RandRange(lo, hi);
+  };
+  switch (def.ai) {
     case MonsterDef::AI_TORTURED:
       set(RandWhole(0, 1) == 0 ? ATTACK_TORTURED_IDLE : ATTACK_TORTURED_ATTACK, 1, 5);
       break;
@@ -235,6 +299,24 @@ void CharAI::PickNewAttack(const MonsterDef& def, Character* target, Vector2 T) 
       attackFrame = RandRange(1, 5);
       break;
     }
+    default:
+      return false;
+  }
+  return true;
+}
+
+// Kinds that attack from a spot beside the target. False for the other kinds.
+bool CharAI::PickForFixedSpot(const MonsterDef& def, Character* target, Vector2 T) {
+  const float ar = MonsterDef::GetRange(def.attackReach);
+  const float sr = MonsterDef::GetRange(def.strongReach);
+  const float pr = MonsterDef::GetRange(def.specialReach);
+  auto set = [&](int type, float lo, float hi) {
+    attackType = type;
+    attackFrame = RandRange(lo, hi);
+  };
+  // -1 for the even choice of a pair, +1 for the odd one.
+  auto pm = [](int choice) { return choice % 2 == 0 ? -1.0f : 1.0f; };
+  switch (def.ai) {
     case MonsterDef::AI_WITCH: {
       if (!target) break;
       const int r = RandWhole(0, 5);
@@ -299,6 +381,15 @@ void CharAI::PickNewAttack(const MonsterDef& def, Character* target, Vector2 T) 
       SetFixed(ATTACK_HOVER_SHIELD, T + Vector2(Side() * RandRange(100, 450), -RandRange(200, 250)));
       attackFrame = RandRange(2, 3);
       break;
+    default:
+      return false;
+  }
+  return true;
+}
+
+// The one-off kinds: the horseman, the crow and the ruin ghost. False for the other kinds.
+bool CharAI::PickForOddKind(const MonsterDef& def, Character* target, Vector2 T) {
+  switch (def.ai) {
     case MonsterDef::AI_HORSEMAN:
       attackType = ATTACK_BE_A_HORSE;
       break;
@@ -336,7 +427,7 @@ void CharAI::PickNewAttack(const MonsterDef& def, Character* target, Vector2 T) 
       break;
     }
     default:
-      // The ruin axe, the squid mimic and kinds without AI pick nothing.
-      break;
+      return false;
   }
+  return true;
 }

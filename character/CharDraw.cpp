@@ -304,24 +304,19 @@ void CharDraw::UpdateLerpedSkeleton(const Animation& animation, const KeyFrame& 
     partCount = i;
     if (!next || !Frame::CanLerp(frame, *next, i)) continue;
     const Part& b = next->part[static_cast<size_t>(i)];
-    Vector2 la = a.location, lb = b.location;
-    float ra = a.rotation, rb = b.rotation;
     Vector2 oa = a.parentLocOffset, ob = b.parentLocOffset;
     float pa = a.parentRotationOffset, pb = b.parentRotationOffset;
     if (face == 0) {
-      la.X = -la.X;
-      lb.X = -lb.X;
-      ra = -ra;
-      rb = -rb;
       oa.X = -oa.X;
       ob.X = -ob.X;
       // A mirrored child turns the other way from its parent.
       pa = -pa;
       pb = -pb;
     }
-    a.drawLoc = Frame::LerpLoc(la, lb, p);
-    if (!(ropeParts >> i & 1u)) a.drawRotation = Frame::LerpRotation(ra, rb, p);
-    a.drawScale = Frame::LerpScale(a.scaling, b.scaling, p);
+    const Frame::PartBlend blend = Frame::LerpPart(a, b, face, p);
+    a.drawLoc = blend.loc;
+    if (!(ropeParts >> i & 1u)) a.drawRotation = blend.rotation;
+    a.drawScale = blend.scale;
     if (a.parent > -1) {
       a.drawParentLocOffset = Frame::LerpLoc(oa, ob, p);
       a.drawParentRotationOffset = Frame::LerpRotation(pa, pb, p);
@@ -748,18 +743,10 @@ void CharDraw::Place(const Ctx& x, int i, Vector2& ploc, float& rot, Vector2& ps
   } else if (x.lerp && x.next && Frame::CanLerp(*x.frame, *x.next, i)) {
     // Roots blend directly: the lean and tip of the skeleton's roots show
     // on the children only.
-    const Part& n = x.next->part[static_cast<size_t>(i)];
-    Vector2 la = p.location, lb = n.location;
-    float ra = p.rotation, rb = n.rotation;
-    if (x.face == 0) {
-      la.X = -la.X;
-      lb.X = -lb.X;
-      ra = -ra;
-      rb = -rb;
-    }
-    local = Frame::LerpLoc(la, lb, progress_);
-    rot = Frame::LerpRotation(ra, rb, progress_);
-    pscale = Frame::LerpScale(p.scaling, n.scaling, progress_);
+    const Frame::PartBlend blend = Frame::LerpPart(p, x.next->part[static_cast<size_t>(i)], x.face, progress_);
+    local = blend.loc;
+    rot = blend.rotation;
+    pscale = blend.scale;
     // A hovering pose tilts its roots too; a part on the rope keeps the
     // rope's rotation.
     if (x.hoverTilt) rot += angle;

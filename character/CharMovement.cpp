@@ -78,6 +78,13 @@ void Rumble(Character& c, float v) {
   if (Player* p = c.GetPlayer()) p->hitVibration = std::max(p->hitVibration, v);
 }
 
+// The character faces the ledge on this side and walks or runs toward it
+// (not moving away from it).
+bool ReachesForLedge(const Character& ch, bool left, float moveX) {
+  return left ? (moveX <= 0 && ch.face == Character::FACE_LEFT && (ch.keys.keyLeftRun || ch.keys.keyLeftWalk))
+              : (moveX >= 0 && ch.face == Character::FACE_RIGHT && (ch.keys.keyRightRun || ch.keys.keyRightWalk));
+}
+
 }  // namespace
 
 int CharMovement::SubSteps(float length) {
@@ -297,10 +304,7 @@ bool CharMovement::TrySideLedgeGrab(float moveX, bool upside) {
   const bool rising = upside ? ch.traj.Y > 0 : ch.traj.Y < 0;
   for (int side = 0; side < 2; ++side) {
     const bool left = side == 0;
-    const bool wants = left ? (moveX <= 0 && ch.face == Character::FACE_LEFT && (ch.keys.keyLeftRun || ch.keys.keyLeftWalk))
-                            : (moveX >= 0 && ch.face == Character::FACE_RIGHT &&
-                               (ch.keys.keyRightRun || ch.keys.keyRightWalk));
-    if (!wants) continue;
+    if (!ReachesForLedge(ch, left, moveX)) continue;
     const float dx = left ? -30.0f : 30.0f;
     if (!CharCols::TestCol(ch.loc + Vector2(dx, -110 * s), false, 0)) continue;
     if (CharCols::TestCol(ch.loc + Vector2(dx, -126 * s), false, 0)) continue;
@@ -318,10 +322,7 @@ bool CharMovement::TryLowerLedgeGrab(float moveX) {
   const bool rising = ch.traj.Y < 0;
   for (int side = 0; side < 2; ++side) {
     const bool left = side == 0;
-    const bool wants = left ? (moveX <= 0 && ch.face == Character::FACE_LEFT && (ch.keys.keyLeftRun || ch.keys.keyLeftWalk))
-                            : (moveX >= 0 && ch.face == Character::FACE_RIGHT &&
-                               (ch.keys.keyRightRun || ch.keys.keyRightWalk));
-    if (!wants) continue;
+    if (!ReachesForLedge(ch, left, moveX)) continue;
     const float dx = left ? -30.0f : 30.0f;
     // The column between the edge and the character.
     const float tx = ch.loc.X + dx - (left ? -64.0f : 64.0f);

@@ -125,18 +125,10 @@ void CharRects::Update(const CharDef& cDef, int face, float scale, int frameIdx,
     const bool mirrored = (face == 0 && part.flip == 0) || (face == 1 && part.flip != 0);
 
     if (next && Frame::CanLerp(*pose, *next, i)) {
-      const Part& np = next->part[static_cast<size_t>(i)];
-      Vector2 a = part.location, b = np.location;
-      float ra = part.rotation, rb = np.rotation;
-      if (face == 0) {
-        a.X = -a.X;
-        b.X = -b.X;
-        ra = -ra;
-        rb = -rb;
-      }
-      P = Frame::LerpLoc(a, b, t) * scale + L;
-      rot = Frame::LerpRotation(ra, rb, t);
-      S = Frame::LerpScale(part.scaling, np.scaling, t) * scale;
+      const Frame::PartBlend blend = Frame::LerpPart(part, next->part[static_cast<size_t>(i)], face, t);
+      P = blend.loc * scale + L;
+      rot = blend.rotation;
+      S = blend.scale * scale;
     }
 
     const float w = static_cast<float>(cell->srcRect.Width);

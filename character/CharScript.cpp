@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "audio/Sound.h"
 #include "base/Loaded.h"
@@ -114,13 +115,33 @@ bool CharScript::DoScript(const KeyFrame& keyFrame, Character* ch) {
 }
 
 bool CharScript::Run(const ScriptCommand& cmd, Character* ch) {
+  using Family = std::optional<bool> (CharScript::*)(const ScriptCommand&, Character*);
+  static constexpr Family kFamilies[] = {&CharScript::RunFlow,
+                                         &CharScript::RunArming,
+                                         &CharScript::RunFlags,
+                                         &CharScript::RunMotion,
+                                         &CharScript::RunLadder,
+                                         &CharScript::RunStaminaAndItems,
+                                         &CharScript::RunSoundAndEffects,
+                                         &CharScript::RunGrabs,
+                                         &CharScript::RunWarps,
+                                         &CharScript::RunExecutions,
+                                         &CharScript::RunLeaving,
+                                         &CharScript::RunCloth,
+                                         &CharScript::RunSpells,
+                                         &CharScript::RunWorld};
+  for (const Family family : kFamilies)
+    if (const std::optional<bool> more = (this->*family)(cmd, ch)) return *more;
+  return true;
+}
+
+// Flow within the animation: jumps to keyframes and the conditions on them.
+std::optional<bool> CharScript::RunFlow(const ScriptCommand& cmd, Character* ch) {
   CharAnim& anim = ch->anim;
   CharKeys& keys = ch->keys;
-  const float toward = ch->face == Character::FACE_RIGHT ? 1.0f : -1.0f;
   const MonsterDef* kind = ch->GetDef();
   const int n = cmd.iParam;
   switch (cmd.command) {
-    // Flow.
     case P::COMMAND_SETANIM:
       anim.SetAnimation(cmd.sParam);
       anim.key = -1;
@@ -192,8 +213,15 @@ bool CharScript::Run(const ScriptCommand& cmd, Character* ch) {
     case P::COMMAND_READ_MESSAGE:
     case P::COMMAND_END_HANG:
       return true;
+    default:
+      return std::nullopt;
+  }
+}
 
-    // Arming the combo buffer.
+// Arming the combo buffer.
+std::optional<bool> CharScript::RunArming(const ScriptCommand& cmd, Character* ch) {
+  const int n = cmd.iParam;
+  switch (cmd.command) {
     case P::COMMAND_SETATKGOTO:
     case P::COMMAND_SETSTRONGGOTO:
       Arm(GOTOKEY_ATTACK, GOTOKEY_STRONGLOWER, n);
@@ -240,8 +268,15 @@ bool CharScript::Run(const ScriptCommand& cmd, Character* ch) {
     case P::COMMAND_SET_MASH_THRESH_GOTO:
       mashThreshGoto = n;
       return true;
+    default:
+      return std::nullopt;
+  }
+}
 
-    // Combo and animation flags.
+// Combo and animation flags.
+std::optional<bool> CharScript::RunFlags(const ScriptCommand& cmd, Character* ch) {
+  CharAnim& anim = ch->anim;
+  switch (cmd.command) {
     case P::COMMAND_ATK_CHARGE:
       chargeMode = CHARGE_ATK;
       return true;
@@ -287,7 +322,7 @@ bool CharScript::Run(const ScriptCommand& cmd, Character* ch) {
       ch->trigs.torsoGoalAngle = 0;
       return true;
     case P::COMMAND_KILLME:
-      if (ch->dyingFrame <= 0) ch->dyingFrame = 1;
+      ch->update.StartDying();
       return true;
     case P::COMMAND_ETHEREAL: {
       const CharDef* def = ch->GetCharDef();
@@ -297,8 +332,18 @@ bool CharScript::Run(const ScriptCommand& cmd, Character* ch) {
     case P::COMMAND_SOLID:
       ch->ethereal = false;
       return true;
+    default:
+      return std::nullopt;
+  }
+}
 
-    // Motion.
+// Motion.
+std::optional<bool> CharScript::RunMotion(const ScriptCommand& cmd, Character* ch) {
+  CharAnim& anim = ch->anim;
+  const float toward = ch->face == Character::FACE_RIGHT ? 1.0f : -1.0f;
+  const MonsterDef* kind = ch->GetDef();
+  const int n = cmd.iParam;
+  switch (cmd.command) {
     case P::COMMAND_SETJUMP:
       if (!ch->FallingTooFar()) ch->SetJump(static_cast<float>(n));
       return true;
@@ -353,8 +398,17 @@ bool CharScript::Run(const ScriptCommand& cmd, Character* ch) {
         ch->face = CharMgr::character[t].loc.X > ch->loc.X ? Character::FACE_RIGHT : Character::FACE_LEFT;
       return true;
     }
+    default:
+      return std::nullopt;
+  }
+}
 
-    // Ladders. o is 16 px behind the facing.
+// Ladders. o is 16 px behind the facing.
+std::optional<bool> CharScript::RunLadder(const ScriptCommand& cmd, Character* ch) {
+  CharAnim& anim = ch->anim;
+  CharKeys& keys = ch->keys;
+  const float toward = ch->face == Character::FACE_RIGHT ? 1.0f : -1.0f;
+  switch (cmd.command) {
     case P::COMMAND_LADDERUP: {
       const float o = (static_cast<float>(ch->face) - 0.5f) * -16.0f;
       ch->loc.Y -= 64;
@@ -418,8 +472,15 @@ bool CharScript::Run(const ScriptCommand& cmd, Character* ch) {
         anim.SetAnimation("ladder");
       }
       return true;
+    default:
+      return std::nullopt;
+  }
+}
 
-    // Stamina and items.
+// Stamina and items.
+std::optional<bool> CharScript::RunStaminaAndItems(const ScriptCommand& cmd, Character* ch) {
+  CharAnim& anim = ch->anim;
+  switch (cmd.command) {
     case P::COMMAND_ROLLBURN:
       ch->update.BurnStamina(ch->stats.GetRingFlag(Rings::RING_ROLLING) ? 35.0f : 40.0f, 1);
       return true;
@@ -433,8 +494,15 @@ bool CharScript::Run(const ScriptCommand& cmd, Character* ch) {
     case P::COMMAND_SET_BUFF:
       ch->UseItem();
       return true;
+    default:
+      return std::nullopt;
+  }
+}
 
-    // Sound, voice, camera and effects.
+// Sound, voice, camera and effects.
+std::optional<bool> CharScript::RunSoundAndEffects(const ScriptCommand& cmd, Character* ch) {
+  const int n = cmd.iParam;
+  switch (cmd.command) {
     case P::COMMAND_PLAY:
       PlayCue(cmd, ch);
       return true;
@@ -483,8 +551,17 @@ bool CharScript::Run(const ScriptCommand& cmd, Character* ch) {
     case P::COMMAND_FORCE_HELM_BEARD:
       ch->draw.specialCosmeticMode = 3;
       return true;
+    default:
+      return std::nullopt;
+  }
+}
 
-    // Grabs.
+// Grabs.
+std::optional<bool> CharScript::RunGrabs(const ScriptCommand& cmd, Character* ch) {
+  const float toward = ch->face == Character::FACE_RIGHT ? 1.0f : -1.0f;
+  const MonsterDef* kind = ch->GetDef();
+  const int n = cmd.iParam;
+  switch (cmd.command) {
     case P::COMMAND_SHOWGRABBER:
       if (Character* g = Grabber(ch)) {
         g->traj.X = 0;
@@ -510,8 +587,20 @@ bool CharScript::Run(const ScriptCommand& cmd, Character* ch) {
         if (g.exists) g.update.Damage(g.loc - Vector2(0, 50), kind->attack / 100 * static_cast<float>(n), 0);
       }
       return true;
+    case P::COMMAND_POISON_GRABBER:
+      if (ch->grabbedBy > -1 && CharMgr::character && ch->grabbedBy < CharMgr::MAX_CHARS && kind) {
+        Character& g = CharMgr::character[ch->grabbedBy];
+        if (g.exists) g.buffs.SetBuff(kPoisonDebuff, kind->attack / 100 * static_cast<float>(n), 1);
+      }
+      return true;
+    default:
+      return std::nullopt;
+  }
+}
 
-    // Warps.
+// Warps.
+std::optional<bool> CharScript::RunWarps(const ScriptCommand& cmd, Character* ch) {
+  switch (cmd.command) {
     case P::COMMAND_WARP:
       ch->update.Warp();
       ch->update.warpInFrame = 1;
@@ -534,8 +623,15 @@ bool CharScript::Run(const ScriptCommand& cmd, Character* ch) {
     case P::COMMAND_SWORD_WARP:
       SwordWarp(ch);
       return true;
+    default:
+      return std::nullopt;
+  }
+}
 
-    // Executions.
+// Executions.
+std::optional<bool> CharScript::RunExecutions(const ScriptCommand& cmd, Character* ch) {
+  const float toward = ch->face == Character::FACE_RIGHT ? 1.0f : -1.0f;
+  switch (cmd.command) {
     case P::COMMAND_IMPALE:
     case P::COMMAND_CRUSHIN:
       if (Character* v = Victim(ch)) {
@@ -589,8 +685,15 @@ bool CharScript::Run(const ScriptCommand& cmd, Character* ch) {
       QuakeManager::SetQuake(0.5f, ch->loc);
       return true;
     }
+    default:
+      return std::nullopt;
+  }
+}
 
-    // Flow that leaves the animation.
+// Flow that leaves the animation.
+std::optional<bool> CharScript::RunLeaving(const ScriptCommand& cmd, Character* ch) {
+  CharAnim& anim = ch->anim;
+  switch (cmd.command) {
     case P::COMMAND_GOTO_OFF:
       return !GotoOff(ch);
     case P::COMMAND_SWITCH_TO_GHOST: {
@@ -604,16 +707,28 @@ bool CharScript::Run(const ScriptCommand& cmd, Character* ch) {
     case P::COMMAND_ROLL_ATK:
       RollAttack(ch);
       return true;
+    default:
+      return std::nullopt;
+  }
+}
 
-    // Cloth.
+// Cloth.
+std::optional<bool> CharScript::RunCloth(const ScriptCommand& cmd, Character* ch) {
+  switch (cmd.command) {
     case P::COMMAND_CAPE_STEP:
       CharCloth::CapeStep(*ch);
       return true;
     case P::COMMAND_MINI_CAPE_STEP:
       CharCloth::MiniCapeStep(*ch);
       return true;
+    default:
+      return std::nullopt;
+  }
+}
 
-    // Sound and effects of spells.
+// Sound and effects of spells, and the noose.
+std::optional<bool> CharScript::RunSpells(const ScriptCommand& cmd, Character* ch) {
+  switch (cmd.command) {
     case P::COMMAND_PLAY_SPELL_CHARGE: {
       const int slot = ch->update.lastAttackIdx + 1;
       if (slot < 1 || slot >= CharEquipment::LOADOUT_ITEMS) return true;
@@ -636,13 +751,6 @@ bool CharScript::Run(const ScriptCommand& cmd, Character* ch) {
     case P::COMMAND_FORCE_NAMELESS:
       ForceNameless(ch);
       return true;
-
-    case P::COMMAND_POISON_GRABBER:
-      if (ch->grabbedBy > -1 && CharMgr::character && ch->grabbedBy < CharMgr::MAX_CHARS && kind) {
-        Character& g = CharMgr::character[ch->grabbedBy];
-        if (g.exists) g.buffs.SetBuff(kPoisonDebuff, kind->attack / 100 * static_cast<float>(n), 1);
-      }
-      return true;
     case P::COMMAND_START_HANG:
       if (const Character* t = Target(ch)) {
         const ParticleList& pool = ParticleManager::particleList[ParticleManager::FORE_ADD];
@@ -653,8 +761,14 @@ bool CharScript::Run(const ScriptCommand& cmd, Character* ch) {
         ParticleManager::AddAdditiveParticle(ParticleCatalog::HANG_IDEA, t->loc, Vector2(), 1, 0, t->ID, ch->ID);
       }
       return true;
+    default:
+      return std::nullopt;
+  }
+}
 
-    // World.
+// World.
+std::optional<bool> CharScript::RunWorld(const ScriptCommand& cmd, Character* ch) {
+  switch (cmd.command) {
     case P::COMMAND_OPENCHEST: {
       if (!ch->flag.empty()) PlayerMgr::SetMainPlayerFlag(ch->flag);
       const int pickup = PickupMgr::Drop(ch->drops, ch->loc - Vector2(0, 50), ch->flag);
@@ -676,9 +790,8 @@ bool CharScript::Run(const ScriptCommand& cmd, Character* ch) {
       if (mainP && mainP->dialog.active && mainP->dialog.npcIdx == ch->ID) NPCDialogCatalog::KillDialog(mainP);
       return true;
     }
-
     default:
-      return true;
+      return std::nullopt;
   }
 }
 

@@ -5,6 +5,8 @@
 // attacks and lets rolls, jumps and blocks cancel an animation.
 //
 // Commands are dispatched on their parsed ids, never on their text.
+#include <optional>
+
 class Character;
 class CharKeys;
 class KeyFrame;
@@ -60,6 +62,22 @@ class CharScript {
  private:
   // Runs one command; false when the command ends the keyframe's script.
   bool Run(const ScriptCommand& cmd, Character* ch);
+  // The command families Run tries in turn: each runs a command of its own
+  // family (false when it ends the script) and gives nothing for the rest.
+  std::optional<bool> RunFlow(const ScriptCommand& cmd, Character* ch);
+  std::optional<bool> RunArming(const ScriptCommand& cmd, Character* ch);
+  std::optional<bool> RunFlags(const ScriptCommand& cmd, Character* ch);
+  std::optional<bool> RunMotion(const ScriptCommand& cmd, Character* ch);
+  std::optional<bool> RunLadder(const ScriptCommand& cmd, Character* ch);
+  std::optional<bool> RunStaminaAndItems(const ScriptCommand& cmd, Character* ch);
+  std::optional<bool> RunSoundAndEffects(const ScriptCommand& cmd, Character* ch);
+  std::optional<bool> RunGrabs(const ScriptCommand& cmd, Character* ch);
+  std::optional<bool> RunWarps(const ScriptCommand& cmd, Character* ch);
+  std::optional<bool> RunExecutions(const ScriptCommand& cmd, Character* ch);
+  std::optional<bool> RunLeaving(const ScriptCommand& cmd, Character* ch);
+  std::optional<bool> RunCloth(const ScriptCommand& cmd, Character* ch);
+  std::optional<bool> RunSpells(const ScriptCommand& cmd, Character* ch);
+  std::optional<bool> RunWorld(const ScriptCommand& cmd, Character* ch);
   void Arm(int first, int last, int target);
   bool AnyArmed() const;
   // The grabber releases this character (grab commands); false without one.

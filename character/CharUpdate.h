@@ -140,6 +140,9 @@ class CharUpdate {
   // not dying yet: in the air it is knocked into "jhit" and waits to land;
   // otherwise the bookkeeping runs and dyingFrame starts at 1.
   void UpdateDeath();
+  // Starts the dying clock at 1 unless it already runs (restart: from 1
+  // either way); true when the character was not dying before.
+  bool StartDying(bool restart = false);
   // The dying timeline while dyingFrame > 0: drops, the boss burst, the
   // player's statue time, then removal or respawn.
   void UpdateDying(float dt);

@@ -60,6 +60,18 @@ Vector2 Frame::LerpScale(Vector2 orig, Vector2 next, float progress) {
   return orig + (next - orig) * progress;
 }
 
+Frame::PartBlend Frame::LerpPart(const Part& orig, const Part& next, int face, float progress) {
+  Vector2 la = orig.location, lb = next.location;
+  float ra = orig.rotation, rb = next.rotation;
+  if (face == 0) {
+    la.X = -la.X;
+    lb.X = -lb.X;
+    ra = -ra;
+    rb = -rb;
+  }
+  return {LerpLoc(la, lb, progress), LerpRotation(ra, rb, progress), LerpScale(orig.scaling, next.scaling, progress)};
+}
+
 bool Frame::CanLerp(const Frame& orig, const Frame& next, int part) {
   if (part < 0 || part >= MAX_PARTS) return false;
   const Part& a = orig.part[part];

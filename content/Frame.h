@@ -33,6 +33,15 @@ class Frame {
   static float LerpRotation(float orig, float next, float progress);
   static Vector2 LerpLoc(Vector2 orig, Vector2 next, float progress);
   static Vector2 LerpScale(Vector2 orig, Vector2 next, float progress);
+  // A part's place blended toward the same slot of the next pose; facing
+  // left (face 0) both poses are mirrored first (location X and rotation
+  // turned over). The scale is not mirrored.
+  struct PartBlend {
+    Vector2 loc;
+    float rotation;
+    Vector2 scale;
+  };
+  static PartBlend LerpPart(const Part& orig, const Part& next, int face, float progress);
 
   // Whether part slot `part` can be blended from pose `orig` to pose `next`:
   // never when either part is empty; always between two actors; otherwise

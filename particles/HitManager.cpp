@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <optional>
 #include <string_view>
 
 #include "audio/Sound.h"
@@ -485,21 +486,42 @@ void PlayerAttacker(Particle& p, Character& victim, Character& owner, float f) {
   }
 }
 
-// The per-victim resolution; answers whether the victim took or parried
-// the blow.
-bool Strike(Particle& p, Character& c, bool& reflected) {
-  const MD* kind = c.GetDef();
-  if (!kind) return false;
-  Character* owner = OwnerOf(p);
-  const int ownerType = owner ? TypeOf(*owner) : MD::TYPE_NPC;
+// What the steps of one strike share.
+struct Blow {
+  Particle& p;
+  Character& c;
+  const MD* kind;
+  Character* owner;
+  // The victim before the hit.
+  bool wasDead = false;
+  bool wasAir = false;
+  float hpBefore = 0;
+  int d = 0;
+  // The blade share of the damage and the poise damage.
+  float f = 0;
+  float P = 0;
+  bool invincible = false;
+  bool grab = false;
+  bool parried = false;
+  bool blocked = false;
+  int big = HitManager::BIG_HIT_NONE;
+  bool staggered = false;
+};
 
-  // 3. What the victim was before the hit.
-  const bool wasDead = c.hp <= 0;
-  const bool wasAir = c.state == Character::STATE_AIR;
-  const float hpBefore = c.hp;
-  const int d = HitManager::GetHitDir(p, c);
+// 3. What the victim was before the hit.
+void NoteVictimBefore(Blow& b) {
+  Character& c = b.c;
+  b.wasDead = c.hp <= 0;
+  b.wasAir = c.state == Character::STATE_AIR;
+  b.hpBefore = c.hp;
+  b.d = HitManager::GetHitDir(b.p, c);
+}
 
-  // 4.
+// 4.
+void MarkHit(const Blow& b, int ownerType) {
+  Particle& p = b.p;
+  Character& c = b.c;
+  Character* owner = b.owner;
   c.etherealFrame = 0.1f;
   const bool ownerIsProp = ownerType == MD::TYPE_CHEST || ownerType == MD::TYPE_SWITCH ||
                            ownerType == MD::TYPE_TRIPWIRE || ownerType == MD::TYPE_TRAP ||
@@ -510,8 +532,12 @@ bool Strike(Particle& p, Character& c, bool& reflected) {
     if (p.type == PC::BOLT) ++c.boltHitCount;
     if (!c.aggrod) c.Aggro(false);
   }
+}
 
-  // 5. The damage vector.
+// 5. The damage vector.
+void SetDamageVector(Blow& b) {
+  Particle& p = b.p;
+  Character* owner = b.owner;
   for (int k = 0; k < CS::TOTAL_ATK_TYPES; ++k)
     HitManager::hVal[static_cast<size_t>(k)] = owner ? owner->stats.GetAttackVal(p, k) : 0;
   float f = HitTables::GetBladeFac(p.type, p.flags);
@@ -521,9 +547,15 @@ bool Strike(Particle& p, Character& c, bool& reflected) {
     HitManager::hVal[CS::ATK_PHYS] = v * (1 - f);
     HitManager::hVal[CS::ATK_BLADED] = v * f;
   }
+  b.f = f;
+}
 
-  // 6. Poise damage; a blow on the owner's own execution victim.
-  float P = owner ? owner->stats.GetAttackPoiseDamage(p) : 0;
+// 6. Poise damage; a blow on the owner's own execution victim.
+void SetPoiseDamage(Blow& b) {
+  Particle& p = b.p;
+  Character& c = b.c;
+  Character* owner = b.owner;
+  b.P = owner ? owner->stats.GetAttackPoiseDamage(p) : 0;
   if (p.type == PC::HIT && owner && owner->grabbingExe == c.ID) {
     float& phys = HitManager::hVal[CS::ATK_PHYS];
     float& bladed = HitManager::hVal[CS::ATK_BLADED];
@@ -538,66 +570,74 @@ bool Strike(Particle& p, Character& c, bool& reflected) {
       }
     }
   }
+}
 
-  // 7. Block or parry.
-  const bool invincible = c.buffs.charbuffs[CharBuffs::CHAR_BUFF_INVINCIBLE].totalVal > 0.1f;
-  const bool grab = IsGrab(p);
-  bool parried = !grab && c.parryFrame > 0 && CanParry(p, c);
-  bool blocked = !grab && !parried && c.keys.keyBlock && InBlockAnim(c);
-  if (IsAI(c) && c.face == d) blocked = false;
-  if (invincible) blocked = false;
-  if (Player* pl = c.GetPlayer()) pl->hitVibration = blocked ? 0.35f : 0.5f;
+// 7. Block or parry.
+void ChooseDefence(Blow& b) {
+  Particle& p = b.p;
+  Character& c = b.c;
+  b.invincible = c.buffs.charbuffs[CharBuffs::CHAR_BUFF_INVINCIBLE].totalVal > 0.1f;
+  b.grab = IsGrab(p);
+  b.parried = !b.grab && c.parryFrame > 0 && CanParry(p, c);
+  b.blocked = !b.grab && !b.parried && c.keys.keyBlock && InBlockAnim(c);
+  if (IsAI(c) && c.face == b.d) b.blocked = false;
+  if (b.invincible) b.blocked = false;
+  if (Player* pl = c.GetPlayer()) pl->hitVibration = b.blocked ? 0.35f : 0.5f;
 
-  const int big = HitManager::GetBigHit(p);
+  b.big = HitManager::GetBigHit(p);
+}
 
-  // 8. The block.
-  if (blocked) {
-    c.face = 1 - d;
-    const bool air = c.state == Character::STATE_AIR;
-    SetAnim(c, air ? "blockflyabs" : "blockabs");
-    c.traj.X = Knock(c, 500);
+// 8. The block.
+void Block(Blow& b) {
+  if (!b.blocked) return;
+  Particle& p = b.p;
+  Character& c = b.c;
+  Character* owner = b.owner;
+  c.face = 1 - b.d;
+  const bool air = c.state == Character::STATE_AIR;
+  SetAnim(c, air ? "blockflyabs" : "blockabs");
+  c.traj.X = Knock(c, 500);
+  if (air) {
+    c.traj.Y -= 150;
+    c.traj.X *= 1.25f;
+  }
+  if (IsShot(p.type)) p.aux = 0;
+  float cost = b.P;
+  if (p.type == PC::HIT) {
+    const HitTables::AttackRow* row = HitTables::GetAttack(p.flags);
+    cost *= row ? row->poise : 1;
+  }
+  if (owner && owner->script.chargeVal > 0) cost += owner->script.chargeVal * 50;
+  cost *= c.stats.GetShieldAdjustedPoise() * 2;
+  c.update.BurnStamina(cost, 1);
+  if (b.big != HitManager::BIG_HIT_NONE) {
     if (air) {
-      c.traj.Y -= 150;
-      c.traj.X *= 1.25f;
-    }
-    if (IsShot(p.type)) p.aux = 0;
-    float cost = P;
-    if (p.type == PC::HIT) {
-      const HitTables::AttackRow* row = HitTables::GetAttack(p.flags);
-      cost *= row ? row->poise : 1;
-    }
-    if (owner && owner->script.chargeVal > 0) cost += owner->script.chargeVal * 50;
-    cost *= c.stats.GetShieldAdjustedPoise() * 2;
-    c.update.BurnStamina(cost, 1);
-    if (big != HitManager::BIG_HIT_NONE) {
-      if (air) {
-        c.traj.X = Knock(c, 1200);
-      } else {
-        SetAnim(c, "bblockabs");
-        c.traj.X = Knock(c, 900);
-      }
-    }
-    if (c.stamina < 0) {
-      SetAnim(c, air ? "jmid" : "stagger");
-      c.traj.X = Knock(c, 500);
-      if (c.stamina < -c.stats.GetMaxSP() && !(p.type == PC::HIT && p.flags == T::TRIGGER_KICK)) blocked = false;
-    }
-    if (blocked) {
-      Snd("shield", p.loc);
-      HitManager::Damage(c, p, true);
+      c.traj.X = Knock(c, 1200);
+    } else {
+      SetAnim(c, "bblockabs");
+      c.traj.X = Knock(c, 900);
     }
   }
+  if (c.stamina < 0) {
+    SetAnim(c, air ? "jmid" : "stagger");
+    c.traj.X = Knock(c, 500);
+    if (c.stamina < -c.stats.GetMaxSP() && !(p.type == PC::HIT && p.flags == T::TRIGGER_KICK)) b.blocked = false;
+  }
+  if (b.blocked) {
+    Snd("shield", p.loc);
+    HitManager::Damage(c, p, true);
+  }
+}
 
-  // 9. Invincibility stops everything a block would.
-  if (invincible) blocked = true;
+// 9. Invincibility stops everything a block would.
+void InvincibleBlocks(Blow& b) {
+  if (b.invincible) b.blocked = true;
+}
 
-  // 10. Sounds and gore.
-  HitEffects(p, c, owner, blocked, parried);
-
-  // 11. The swing list.
-  RecordSwing(p, owner, c);
-
-  // 12. An idle AI victim turns on its attacker.
+// 12. An idle AI victim turns on its attacker.
+void TurnOnAttacker(const Blow& b) {
+  Particle& p = b.p;
+  Character& c = b.c;
   if (IsAI(c) && c.charAI.alertMode != CharAI::ALERT_MODE_ACTIVE && c.ivrenholdIdx < 0) {
     c.charAI.alertMode = CharAI::ALERT_MODE_ACTIVE;
     c.charAI.alertFrame = 10;
@@ -607,160 +647,221 @@ bool Strike(Particle& p, Character& c, bool& reflected) {
     c.charAI.attackFrame = -1;
     c.charAI.targetIdx = PC::GetOwnerChar(p.type, p.owner);
   }
+}
 
-  // 13. Parry or reflection.
-  if (parried) {
-    if (IsReflectType(p.type)) {
-      Reflect(p, c);
-      reflected = true;
-      return false;
+// 13. Parry or reflection: what Strike answers when the blow was parried,
+// nothing otherwise.
+std::optional<bool> ParryOrReflect(const Blow& b, bool& reflected) {
+  if (!b.parried) return std::nullopt;
+  if (IsReflectType(b.p.type)) {
+    Reflect(b.p, b.c);
+    reflected = true;
+    return false;
+  }
+  Parry(b.p, b.c, b.owner, b.d);
+  return true;
+}
+
+// 14. Poise. True when the mark of a hidden mimic was struck.
+bool LosePoise(Blow& b) {
+  Particle& p = b.p;
+  Character& c = b.c;
+  const MD* kind = b.kind;
+  if (p.type == PC::HIT && p.flags == T::TRIGGER_SHIELD_SMASH) b.P /= 10;
+  c.poise -= b.P;
+  const std::string_view a = c.anim.animName;
+  if (Is(a, {"sit", "jlift", "jspin", "jhit", "jmid", "jfall"})) c.poise = 0;
+  bool markedMimic = false;
+  if (kind->type == MD::TYPE_MIMIC) {
+    if (a == "chest") {
+      c.poise = 0;
+      markedMimic = true;
+    } else if (a == "chesthit") {
+      c.poise = std::max(c.poise, 10.0f);
     }
-    Parry(p, c, owner, d);
-    return true;
+  }
+  if (kind->ai == MD::AI_TORTURE_TREE) c.poise = std::max(c.poise, 10.0f);
+  if (c.grabbedByExe > -1 && Is(a, {"impaled", "crushedin"})) c.poise = std::max(c.poise, 1.0f);
+  return markedMimic;
+}
+
+// 15. Stagger.
+void Stagger(Blow& b, bool markedMimic, bool hovering) {
+  Particle& p = b.p;
+  Character& c = b.c;
+  Character* owner = b.owner;
+  const MD* kind = b.kind;
+  b.staggered = true;
+  const bool kick = p.type == PC::HIT && p.flags == T::TRIGGER_KICK;
+  if (!kick) {
+    if (hovering) {
+      if (kind->hover) SetAnim(c, "hit");
+    } else if (kind->type == MD::TYPE_DESTRUCTIBLE_TRAP) {
+    } else if (markedMimic) {
+      SetAnim(c, "chesthit");
+    } else {
+      c.face = 1 - b.d;
+      SetAnim(c, "hit");
+    }
+  }
+  bool launched = false;
+  if (c.state == Character::STATE_AIR) {
+    launched = AirStagger(p, c, owner);
+  } else if (p.type == PC::HIT && (p.flags == T::TRIGGER_KICK || p.flags == T::TRIGGER_SHIELD_SMASH) &&
+             c.keys.keyBlock) {
+    SetAnim(c, "stagger");
+  }
+  c.poise = c.stats.GetMaxPoise();
+  if (!launched) c.traj.X = Knock(c, 800);
+  if (hovering) {
+    if (kind->ai == MD::AI_TORTURED) {
+      SetAnim(c, "hit");
+      c.traj = Vector2();
+    } else if (kind->ai == MD::AI_BAT || kind->ai == MD::AI_VESK_BAT) {
+      c.traj.X *= 3;
+    } else {
+      c.traj.X *= 1.5f;
+    }
+  }
+  Launch(c, owner, b.big);
+}
+
+// 14 to 19: the blow lands.
+void Land(Blow& b) {
+  Particle& p = b.p;
+  Character& c = b.c;
+  Character* owner = b.owner;
+  const bool markedMimic = LosePoise(b);  // 14.
+
+  const bool hovering = c.state == Character::STATE_HOVER;
+  if (c.poise <= 0) {
+    Stagger(b, markedMimic, hovering);  // 15.
+  } else if (!hovering) {
+    // 16. Poise held: a small push.
+    c.traj.X = Sign(b.d) * 50;
   }
 
-  bool staggered = false;
-  if (!blocked) {
-    // 14. Poise.
-    if (p.type == PC::HIT && p.flags == T::TRIGGER_SHIELD_SMASH) P /= 10;
-    c.poise -= P;
-    const std::string_view a = c.anim.animName;
-    if (Is(a, {"sit", "jlift", "jspin", "jhit", "jmid", "jfall"})) c.poise = 0;
-    bool markedMimic = false;
-    if (kind->type == MD::TYPE_MIMIC) {
-      if (a == "chest") {
-        c.poise = 0;
-        markedMimic = true;
-      } else if (a == "chesthit") {
-        c.poise = std::max(c.poise, 10.0f);
-      }
-    }
-    if (kind->ai == MD::AI_TORTURE_TREE) c.poise = std::max(c.poise, 10.0f);
-    if (c.grabbedByExe > -1 && Is(a, {"impaled", "crushedin"})) c.poise = std::max(c.poise, 1.0f);
+  // 17.
+  HitManager::Damage(c, p, false);
 
-    const bool hovering = c.state == Character::STATE_HOVER;
-    if (c.poise <= 0) {
-      // 15. Stagger.
-      staggered = true;
-      const bool kick = p.type == PC::HIT && p.flags == T::TRIGGER_KICK;
-      if (!kick) {
-        if (hovering) {
-          if (kind->hover) SetAnim(c, "hit");
-        } else if (kind->type == MD::TYPE_DESTRUCTIBLE_TRAP) {
-        } else if (markedMimic) {
-          SetAnim(c, "chesthit");
-        } else {
-          c.face = 1 - d;
-          SetAnim(c, "hit");
-        }
-      }
-      bool launched = false;
-      if (c.state == Character::STATE_AIR) {
-        launched = AirStagger(p, c, owner);
-      } else if (p.type == PC::HIT && (p.flags == T::TRIGGER_KICK || p.flags == T::TRIGGER_SHIELD_SMASH) &&
-                 c.keys.keyBlock) {
-        SetAnim(c, "stagger");
-      }
-      c.poise = c.stats.GetMaxPoise();
-      if (!launched) c.traj.X = Knock(c, 800);
-      if (hovering) {
-        if (kind->ai == MD::AI_TORTURED) {
-          SetAnim(c, "hit");
-          c.traj = Vector2();
-        } else if (kind->ai == MD::AI_BAT || kind->ai == MD::AI_VESK_BAT) {
-          c.traj.X *= 3;
-        } else {
-          c.traj.X *= 1.5f;
-        }
-      }
-      Launch(c, owner, big);
-    } else if (!hovering) {
-      // 16. Poise held: a small push.
-      c.traj.X = Sign(d) * 50;
-    }
+  // 18. Grabs.
+  if (b.grab && owner) Grab(p, c, *owner);
 
-    // 17.
-    HitManager::Damage(c, p, false);
+  // 19. A player's blow.
+  if (owner && IsPlayer(*owner)) PlayerAttacker(p, c, *owner, b.f);
+}
 
-    // 18. Grabs.
-    if (grab && owner) Grab(p, c, *owner);
-
-    // 19. A player's blow.
-    if (owner && IsPlayer(*owner)) PlayerAttacker(p, c, *owner, f);
-  }
-
-  // 20. Thresholds of this blow.
+// 20. Thresholds of this blow.
+void CrossThresholds(const Blow& b) {
+  Character& c = b.c;
   const float maxHP = c.stats.GetMaxHP();
-  if (hpBefore >= maxHP * 0.75f && c.hp < maxHP * 0.75f) {
+  if (b.hpBefore >= maxHP * 0.75f && c.hp < maxHP * 0.75f) {
     if (c.boss && PlayerMgr::IsVeskCharacter(c)) {
       c.rects.MakeRealVeskBomb();
       PlayerMgr::RecoverVesk(c);
     }
     if (IsAI(c) && c.charAI.attackType == CharAI::ATTACK_BE_A_HORSE) SetAnim(c, "die");
   }
+}
 
-  // 21.
-  if (staggered && p.type == PC::HIT && owner && owner->equipment.active &&
+// 21.
+void GoreAndHold(const Blow& b) {
+  Character& c = b.c;
+  Character* owner = b.owner;
+  const MD* kind = b.kind;
+  if (b.staggered && b.p.type == PC::HIT && owner && owner->equipment.active &&
       (kind->creature == MD::CREATURE_HUMAN || kind->creature == MD::CREATURE_ZOMBIE ||
        kind->creature == MD::CREATURE_DEMON))
     owner->draw.weaponGore = 10;
   if (c.grabbedByExe > -1 && Is(c.anim.animName, {"impaled", "crushedin"})) c.hp = std::max(c.hp, 1.0f);
+}
 
-  // 22. Death.
-  const bool dead = (c.hp <= 0 && hpBefore > 0) || wasDead;
-  if (dead) {
-    c.vox.Die();
-    if (owner) {
-      if (owner->update.airJuggleFrame >= 1) owner->traj = Vector2();
-      EndJuggle(*owner);
-    }
-    EndJuggle(c);
-
-    const int layer = CharCols::GetLayer(c.loc);
-    const bool ship = layer == Map::LAYER_SHIP_IN || layer == Map::LAYER_SHIP_OUT;
-    const bool ringBloody = owner && owner->stats.GetRingFlag(Rings::RING_BLOODY);
-    const bool strongEnough = c.anim.animName == "die" || wasDead || (wasAir && hpBefore < 0) ||
-                              hpBefore - c.hp > kind->hp / 2 || ringBloody;
-    const bool gib = !ship && GibsByKind(p, owner) && strongEnough;
-    if (!gib && c.anim.animName == "die") c.ethereal = true;
-
-    if (gib && c.anim.CheckAnim("gibbed") > -1) {
-      if (!wasDead) c.rects.MakeVeskBomb();
-      if (PlayerMgr::IsVeskCharacter(c)) {
-        c.rects.MakeRealVeskBomb();
-        PlayerMgr::RecoverVesk(c);
-      }
-      QuakeManager::SetQuake(0.5f, c.loc);
-      const bool grounded = c.state == Character::STATE_GROUND;
-      int mode = CharGib::TYPE_GIBBED;
-      if (grounded && p.type == PC::HIT) {
-        const HitTables::AttackRow* row = HitTables::GetAttack(p.flags);
-        if (row && !row->Has(HitTables::N_NO_CAP) && Rand::CoinToss(0.8f)) mode = CharGib::TYPE_DECAPPED;
-      }
-      const bool cap = grounded && c.anim.CheckAnim("gibcap") > -1;
-      if (cap) mode = mode == CharGib::TYPE_GIBBED ? CharGib::TYPE_GROUND_GIBBED : CharGib::TYPE_GROUND_DECAPPED;
-      // The body plays its gib animation here, whatever the pieces do: the
-      // dying timeline drops loot only for bodies not in it, and this blow
-      // drops it now.
-      SetAnim(c, cap ? "gibcap" : "gibbed");
-      c.draw.charGib.Init(&c, mode, Vector2(Sign(d), 0), c.ID);
-      if (owner) PlayerZoom(*owner, 1);
-      if (c.dyingFrame <= 0) {
-        c.dyingFrame = 1;
-        c.update.TryDrop(PC::GetOwnerChar(p.type, p.owner));
-        BestiaryKill(c);
-      } else {
-        c.dyingFrame = 1;
-      }
-    } else if (wasDead) {
-      SetAnim(c, c.state == Character::STATE_AIR ? "jlift" : "die");
-      c.ethereal = true;
-    }
-  } else if (staggered) {
-    // 23.
-    c.vox.Hit();
+// 22. Gibbing: the body bursts.
+void Gib(const Blow& b) {
+  Particle& p = b.p;
+  Character& c = b.c;
+  Character* owner = b.owner;
+  if (!b.wasDead) c.rects.MakeVeskBomb();
+  if (PlayerMgr::IsVeskCharacter(c)) {
+    c.rects.MakeRealVeskBomb();
+    PlayerMgr::RecoverVesk(c);
   }
+  QuakeManager::SetQuake(0.5f, c.loc);
+  const bool grounded = c.state == Character::STATE_GROUND;
+  int mode = CharGib::TYPE_GIBBED;
+  if (grounded && p.type == PC::HIT) {
+    const HitTables::AttackRow* row = HitTables::GetAttack(p.flags);
+    if (row && !row->Has(HitTables::N_NO_CAP) && Rand::CoinToss(0.8f)) mode = CharGib::TYPE_DECAPPED;
+  }
+  const bool cap = grounded && c.anim.CheckAnim("gibcap") > -1;
+  if (cap) mode = mode == CharGib::TYPE_GIBBED ? CharGib::TYPE_GROUND_GIBBED : CharGib::TYPE_GROUND_DECAPPED;
+  // The body plays its gib animation here, whatever the pieces do: the
+  // dying timeline drops loot only for bodies not in it, and this blow
+  // drops it now.
+  SetAnim(c, cap ? "gibcap" : "gibbed");
+  c.draw.charGib.Init(&c, mode, Vector2(Sign(b.d), 0), c.ID);
+  if (owner) PlayerZoom(*owner, 1);
+  if (c.update.StartDying(true)) {
+    c.update.TryDrop(PC::GetOwnerChar(p.type, p.owner));
+    BestiaryKill(c);
+  }
+}
 
+// 22. Death.
+void Die(const Blow& b) {
+  Particle& p = b.p;
+  Character& c = b.c;
+  Character* owner = b.owner;
+  c.vox.Die();
+  if (owner) {
+    if (owner->update.airJuggleFrame >= 1) owner->traj = Vector2();
+    EndJuggle(*owner);
+  }
+  EndJuggle(c);
+
+  const int layer = CharCols::GetLayer(c.loc);
+  const bool ship = layer == Map::LAYER_SHIP_IN || layer == Map::LAYER_SHIP_OUT;
+  const bool ringBloody = owner && owner->stats.GetRingFlag(Rings::RING_BLOODY);
+  const bool strongEnough = c.anim.animName == "die" || b.wasDead || (b.wasAir && b.hpBefore < 0) ||
+                            b.hpBefore - c.hp > b.kind->hp / 2 || ringBloody;
+  const bool gib = !ship && GibsByKind(p, owner) && strongEnough;
+  if (!gib && c.anim.animName == "die") c.ethereal = true;
+
+  if (gib && c.anim.CheckAnim("gibbed") > -1) {
+    Gib(b);
+  } else if (b.wasDead) {
+    SetAnim(c, c.state == Character::STATE_AIR ? "jlift" : "die");
+    c.ethereal = true;
+  }
+}
+
+// The per-victim resolution; answers whether the victim took or parried
+// the blow.
+bool Strike(Particle& p, Character& c, bool& reflected) {
+  const MD* kind = c.GetDef();
+  if (!kind) return false;
+  Blow b{p, c, kind, OwnerOf(p)};
+  const int ownerType = b.owner ? TypeOf(*b.owner) : MD::TYPE_NPC;
+
+  NoteVictimBefore(b);                                                                    // 3.
+  MarkHit(b, ownerType);                                                                  // 4.
+  SetDamageVector(b);                                                                     // 5.
+  SetPoiseDamage(b);                                                                      // 6.
+  ChooseDefence(b);                                                                       // 7.
+  Block(b);                                                                               // 8.
+  InvincibleBlocks(b);                                                                    // 9.
+  HitEffects(p, c, b.owner, b.blocked, b.parried);                                        // 10. Sounds and gore.
+  RecordSwing(p, b.owner, c);                                                             // 11. The swing list.
+  TurnOnAttacker(b);                                                                      // 12.
+  if (const std::optional<bool> parried = ParryOrReflect(b, reflected)) return *parried;  // 13.
+  if (!b.blocked) Land(b);                                                                // 14 to 19.
+  CrossThresholds(b);                                                                     // 20.
+  GoreAndHold(b);                                                                         // 21.
+  if ((c.hp <= 0 && b.hpBefore > 0) || b.wasDead) {
+    Die(b);  // 22.
+  } else if (b.staggered) {
+    c.vox.Hit();  // 23.
+  }
   // 24. Destructible traps never move.
   if (kind->type == MD::TYPE_DESTRUCTIBLE_TRAP) c.traj.X = 0;
   return true;

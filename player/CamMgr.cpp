@@ -143,14 +143,66 @@ void CamMgr::ZoomBump(float p, int meIdx, int otherIdx) {
   zoom += p;
 }
 
-void CamMgr::Update() {
-  const float ft = FrameClock::frameTime;
-  if (!player) return;
+// What one frame's steps share: the character followed, the co-op pair,
+// and the goals the steps build up.
+struct CamMgr::Step {
+  float ft = 0;
+  Character* c = nullptr;
+  bool coop = false;
+  bool isMain = false;
+  bool isCoopCam = false;
+  Player* mainPlayer = nullptr;
+  Player* other = nullptr;  // the other player of the pair
+  Character* oc = nullptr;
+  float face = 1;
+  int prevArenaIdx = -1;
+  const IvrenholdMgr* shrines = nullptr;
+  int shrineIdx = -1;
+  int layer = 0;
+  bool pathRuns = false;
+  // Zoom goal and follow rate.
+  float z = PLAY_ZOOM;
+  float r = 3;
+  bool scarecrow = false;
+  bool mainInHire = false;
+};
 
-  // 1. Shake state; the character to follow.
+void CamMgr::Update() {
+  Step f;
+  f.ft = FrameClock::frameTime;
+  if (!player) return;
+  if (!FindFollowed(f)) return;                              // 1.
+  FindArenaAndShrine(f);                                     // 2.
+  AimLookAhead(f);                                           // 3.
+  FindLayer(f);                                              // 4.
+  EaseBoatIn(f);                                             // 5.
+  AdvanceEscapePath(f);                                      // 6.
+  UpdateLayer(f.layer, f.ft);                                // 7.
+  FollowFallOrMotion(f);                                     // 8, 9.
+  SetZoomGoal(f);                                            // 10.
+  FadeBossDark(f);                                           // 11.
+  FrameArena(f);                                             // 12.
+  FrameShrine(f);                                            // 13.
+  CloseUp(f);                                                // 14.
+  ScarecrowFright(f);                                        // 15.
+  JoinPartner(f);                                            // 16.
+  TakeHead(f);                                               // 17.
+  LeadAlongEscapePath(f);                                    // 18.
+  Shake(f);                                                  // 19.
+  Follow(f);                                                 // 20.
+  KeepEdgesOffScreen();                                      // 21.
+  TitleScene();                                              // 22.
+  Publish(f);                                                // 23.
+  EnterArena(f);                                             // 24.
+  if (f.isMain && dotsMgr) dotsMgr->Update(f.ft, curLayer);  // 25. The weather.
+}
+
+// 1. Shake state; the character to follow. False when the camera holds.
+bool CamMgr::FindFollowed(Step& f) {
+  const float ft = f.ft;
   quake.Update(ft);
   Character* c = CharMgr::GetPlayerCharacter(player);
-  if (!c) return;
+  if (!c) return false;
   const bool coop = GameState::coopPlayerIdx > -1;
   const bool isMain = player->ID == GameState::mainPlayerIdx;
   const bool isCoopCam = coop && player->ID == GameState::coopPlayerIdx;
@@ -161,41 +213,63 @@ void CamMgr::Update() {
   Character* oc = other ? CharMgr::GetPlayerCharacter(other) : nullptr;
   if (coop && c->dyingFrame > 1 && !isCoopCam) {
     // Follow the partner instead; with both down the camera holds still.
-    if (!oc || oc->dyingFrame > 1) return;
+    if (!oc || oc->dyingFrame > 1) return false;
     c = oc;
   }
-  const float face = c->face == Character::FACE_RIGHT ? 1.0f : -1.0f;
+  f.c = c;
+  f.coop = coop;
+  f.isMain = isMain;
+  f.isCoopCam = isCoopCam;
+  f.mainPlayer = mainPlayer;
+  f.other = other;
+  f.oc = oc;
+  f.face = c->face == Character::FACE_RIGHT ? 1.0f : -1.0f;
+  return true;
+}
 
-  // 2. Arena and shrine.
-  const int prevArenaIdx = latestArenaIdx;
+// 2. Arena and shrine.
+void CamMgr::FindArenaAndShrine(Step& f) {
+  const Character* c = f.c;
+  f.prevArenaIdx = latestArenaIdx;
   latestArenaIdx = TriggerMgr::GetActiveArenaIdx(c);
   if (latestArenaIdx > -1) TriggerMgr::CheckArenaFlashingEnd(latestArenaIdx);
-  const IvrenholdMgr* shrines = MapMgr::ivrenholdMgr;
-  const int shrineIdx = shrines ? shrines->GetIvrenholdIn(c) : -1;
+  f.shrines = MapMgr::ivrenholdMgr;
+  f.shrineIdx = f.shrines ? f.shrines->GetIvrenholdIn(c) : -1;
+}
 
-  // 3. Look-ahead and the first goal.
-  UpdateLookAhead(GetLookAheadTarget(c->face, coop, DebugMgr::vidMode, player->IsEndGameCharacter(c), IsJuggled(c)),
-                  ft);
+// 3. Look-ahead and the first goal.
+void CamMgr::AimLookAhead(Step& f) {
+  Character* c = f.c;
+  UpdateLookAhead(GetLookAheadTarget(c->face, f.coop, DebugMgr::vidMode, player->IsEndGameCharacter(c), IsJuggled(c)),
+                  f.ft);
   gScroll = c->loc + Vector2(xOut, -100);
   if (IsUpsideDown(c)) gScroll.Y += 200;
+}
 
-  // 4. The area the camera is in: 10 above the character, or above the one
-  // it grabs.
+// 4. The area the camera is in: 10 above the character, or above the one
+// it grabs.
+void CamMgr::FindLayer(Step& f) {
+  const Character* c = f.c;
   const Character* layerChar = c;
   if (const Character* grabbed = CharAt(c->grabbing)) layerChar = grabbed;
-  int layer = CharCols::GetLayer(layerChar->loc - Vector2(0, 10));
-  if (isMain && coop && other && player->IsDarkMenuActive() && !InHireMenu(player) && oc && !IsDying(oc)) {
-    layer = other->camMgr.curLayer;
-    zoom = other->camMgr.zoom;
+  f.layer = CharCols::GetLayer(layerChar->loc - Vector2(0, 10));
+  if (f.isMain && f.coop && f.other && player->IsDarkMenuActive() && !InHireMenu(player) && f.oc && !IsDying(f.oc)) {
+    f.layer = f.other->camMgr.curLayer;
+    zoom = f.other->camMgr.zoom;
   }
+}
 
-  // 5.
-  if (boatInFrame > 0) boatInFrame = std::max(0.0f, boatInFrame - ft * 0.5f);
+// 5.
+void CamMgr::EaseBoatIn(const Step& f) {
+  if (boatInFrame > 0) boatInFrame = std::max(0.0f, boatInFrame - f.ft * 0.5f);
+}
 
-  // 6. The end-game escape path.
+// 6. The end-game escape path.
+void CamMgr::AdvanceEscapePath(Step& f) {
+  const float ft = f.ft;
   const int pathNodes = static_cast<int>(EndGameMgr::escapeVec.size());
-  const bool pathRuns = player->namelessEndFrame > 0 && namelessEndNode + 1 < pathNodes;
-  if (pathRuns) {
+  f.pathRuns = player->namelessEndFrame > 0 && namelessEndNode + 1 < pathNodes;
+  if (f.pathRuns) {
     const Vector2 a = EndGameMgr::escapeVec[static_cast<size_t>(namelessEndNode)];
     const Vector2 b = EndGameMgr::escapeVec[static_cast<size_t>(namelessEndNode + 1)];
     float speed = namelessEndNode == 0 ? 100.0f : namelessEndNode == 1 ? 500.0f : 2500.0f;
@@ -209,14 +283,15 @@ void CamMgr::Update() {
         namelessCamFrame = 1;
       }
     }
-    layer = CharCols::GetLayer(GetNamelessPathPoint());
-    indoors = GetIndoors(layer);
+    f.layer = CharCols::GetLayer(GetNamelessPathPoint());
+    indoors = GetIndoors(f.layer);
   }
+}
 
-  // 7. Area changes.
-  UpdateLayer(layer, ft);
-
-  // 8. Deep fall; 9. look input and motion.
+// 8. Deep fall; 9. look input and motion.
+void CamMgr::FollowFallOrMotion(const Step& f) {
+  const Character* c = f.c;
+  const float ft = f.ft;
   if (c->loc.Y > DEEP_FALL_Y) {
     gScroll = c->loc + Vector2(0, 200 * std::min(1.0f, (c->loc.Y - DEEP_FALL_Y) / 200));
   } else {
@@ -228,8 +303,11 @@ void CamMgr::Update() {
     else
       gScroll += c->traj * 0.2f;
   }
+}
 
-  // 10. Zoom goal.
+// 10. Zoom goal.
+void CamMgr::SetZoomGoal(Step& f) {
+  Character* c = f.c;
   float z = PLAY_ZOOM;
   if (c->grabbing > -1) z += 1;
   if (c->script.chargeMode != CharScript::CHARGE_NONE) z += c->script.chargeVal;
@@ -245,12 +323,21 @@ void CamMgr::Update() {
   if (player->endGameFrame > 0) z -= player->endGameFrame;
   if (DebugMgr::vidMode == DebugMgr::VID_MODE_ZOOM || DebugMgr::vidMode == DebugMgr::VID_MODE_SLOW) z += 2;
   if (DebugMgr::vidMode == DebugMgr::VID_MODE_SHELLZOOM) z += 5;
+  f.z = z;
+}
 
-  // 11.
-  if (latestArenaIdx < 0) bossDarkAlpha = std::max(0.0f, bossDarkAlpha - ft);
+// 11.
+void CamMgr::FadeBossDark(const Step& f) {
+  if (latestArenaIdx < 0) bossDarkAlpha = std::max(0.0f, bossDarkAlpha - f.ft);
+}
 
-  // 12. Arena framing.
+// 12. Arena framing.
+void CamMgr::FrameArena(Step& f) {
   if (latestArenaIdx > -1) {
+    const Character* c = f.c;
+    const Character* oc = f.oc;
+    const bool coop = f.coop;
+    float& z = f.z;
     const Character* boxChar = (IsDying(c) && coop && oc) ? oc : c;
     float left = boxChar->loc.X, right = boxChar->loc.X;
     float top = boxChar->loc.Y - 80, bottom = boxChar->loc.Y + 50;
@@ -307,31 +394,38 @@ void CamMgr::Update() {
     gScroll.X = half.X > 0 ? std::clamp(gScroll.X, centre.X - half.X, centre.X + half.X) : centre.X;
     gScroll.Y = half.Y > 0 ? std::clamp(gScroll.Y, centre.Y - half.Y, centre.Y + half.Y) : centre.Y;
   }
+}
 
-  // 13. Shrine framing and the candle glow.
+// 13. Shrine framing and the candle glow.
+void CamMgr::FrameShrine(Step& f) {
   float candleGoal = 0;
-  if (latestArenaIdx < 0 && shrineIdx > -1) {
-    const Ivrenhold& s = *shrines->ivrenholds[static_cast<size_t>(shrineIdx)];
-    z = std::max(z, -8.0f);
+  if (latestArenaIdx < 0 && f.shrineIdx > -1) {
+    const Ivrenhold& s = *f.shrines->ivrenholds[static_cast<size_t>(f.shrineIdx)];
+    f.z = std::max(f.z, -8.0f);
     gScroll.X = std::clamp(gScroll.X, s.loc.X - 400, s.loc.X + 400);
     if (!s.shrine) {
       gScroll.X = s.loc.X;
       if (s.claimFrame > 0) candleGoal = 1;
     }
   }
-  candleAlpha = MoveToward(candleAlpha, candleGoal, ft);
+  candleAlpha = MoveToward(candleAlpha, candleGoal, f.ft);
+}
 
-  // 14. Close-ups.
-  float r = 3;
-  bool scarecrow = false;
-  const bool mainInHire = InHireMenu(mainPlayer);
-  if (coop && !mainInHire) {
+// 14. Close-ups.
+void CamMgr::CloseUp(Step& f) {
+  const Character* c = f.c;
+  const Character* oc = f.oc;
+  const float face = f.face;
+  float& z = f.z;
+  float& r = f.r;
+  f.mainInHire = InHireMenu(f.mainPlayer);
+  if (f.coop && !f.mainInHire) {
     if (oc && (c->grabbingExe == oc->ID || oc->grabbingExe == c->ID)) {
       gScroll = Vector2((c->loc.X + oc->loc.X) * 0.5f, c->loc.Y - 100);
       z = -6;
       r = 2;
     }
-  } else if (!coop || isMain) {
+  } else if (!f.coop || f.isMain) {
     // Alone, or the main player in the hire menu.
     const std::string_view anim = c->anim.animName;
     const PlayerDialog& talk = player->dialog;
@@ -345,7 +439,7 @@ void CamMgr::Update() {
       r = 10;
       if (talk.menuMgr.active && talk.menuMgr.curLev == DialogMenuMgr::LEVEL_VIEW_MESSAGE) gScroll.Y += 80;
       if ((talk.menuMgr.active && talk.menuMgr.curLev == DialogMenuMgr::LEVEL_NPC_QUESTION) || talk.npcIdx > -1)
-        scarecrow = ScarecrowTalks(player);
+        f.scarecrow = ScarecrowTalks(player);
       if (player->levelupFrame > 0) gScroll = c->loc + Vector2(0, -40);
       if (player->runeGetFrame > 0) gScroll = c->loc + Vector2(40 * face, -40);
       if (player->draw.upgradeFrame > 0) {
@@ -365,69 +459,88 @@ void CamMgr::Update() {
       z = -8;
     }
   }
+}
 
-  // 15. Scarecrow fright.
-  if (scarecrow) {
+// 15. Scarecrow fright.
+void CamMgr::ScarecrowFright(Step& f) {
+  if (f.scarecrow) {
     gScroll.Y -= 60;
-    z += Rand::GetRandomFloat(-1, 1);
-    scarecrowfreak = std::min(1.0f, scarecrowfreak + ft * 0.25f);
+    f.z += Rand::GetRandomFloat(-1, 1);
+    scarecrowfreak = std::min(1.0f, scarecrowfreak + f.ft * 0.25f);
   } else {
-    scarecrowfreak = std::max(0.0f, scarecrowfreak - ft);
+    scarecrowfreak = std::max(0.0f, scarecrowfreak - f.ft);
   }
+}
 
-  // 16. Co-op: join the partner.
-  if (coop && other) {
-    if (!mainInHire) {
+// 16. Co-op: join the partner.
+void CamMgr::JoinPartner(Step& f) {
+  const Character* c = f.c;
+  const Character* oc = f.oc;
+  Player* other = f.other;
+  if (f.coop && other) {
+    if (!f.mainInHire) {
       if (oc && !IsDying(oc)) gScroll = IsDying(c) ? other->camMgr.gScroll : (gScroll + other->camMgr.gScroll) * 0.5f;
       const float k = 400 / ScrollManager::cannedDepth[ScrollManager::DEPTH_ONE];
       if (other->IsDarkMenuActive() && !IsDying(c)) {
         gScroll = c->loc + Vector2(k, -60);
       } else if (player->IsDarkMenuActive() && oc && !IsDying(oc)) {
         gScroll = oc->loc + Vector2(-k, -60);
-      } else if (isMain && oc && !IsDying(oc)) {
+      } else if (f.isMain && oc && !IsDying(oc)) {
         Vector2 d = scroll - other->camMgr.scroll;
         d.Y *= 16.0f / 9.0f;
         float m = std::max(std::fabs(d.X), std::fabs(d.Y));
-        if (m > 300) z = std::max(z - (m - 300) * 0.01f, -15.0f);
+        if (m > 300) f.z = std::max(f.z - (m - 300) * 0.01f, -15.0f);
       }
-    } else if (!isMain) {
-      if (const Character* mainChar = CharMgr::GetPlayerCharacter(mainPlayer))
+    } else if (!f.isMain) {
+      if (const Character* mainChar = CharMgr::GetPlayerCharacter(f.mainPlayer))
         gScroll = mainChar->loc + Vector2(0, -60);
     }
   }
+}
 
-  // 17. Taking a head.
+// 17. Taking a head.
+void CamMgr::TakeHead(Step& f) {
+  const Character* c = f.c;
   if (c->anim.animName == "takehead") {
-    z = -8;
+    f.z = -8;
     if (c->anim.key > 5) {
-      z = -6;
+      f.z = -6;
       gScroll = ScrollManager::GetRealLoc(c->draw.drawCenter, 0) + Vector2(0, -50);
     } else {
       gScroll = scroll;
     }
   }
+}
 
-  // 18. The escape path leads the camera.
-  if (pathRuns) {
+// 18. The escape path leads the camera.
+void CamMgr::LeadAlongEscapePath(Step& f) {
+  if (f.pathRuns) {
     float spread = namelessEndNode == 0 ? 10.0f : namelessEndNode == 1 ? 40.0f : 400.0f;
     gScroll = GetNamelessPathPoint() + Rand::GetRandomVec2(-spread, spread, -spread, spread);
-    if (namelessEndNode > 0) z = -10;
+    if (namelessEndNode > 0) f.z = -10;
   }
+}
 
-  // 19. Shake, and the end-of-fight flash.
+// 19. Shake, and the end-of-fight flash.
+void CamMgr::Shake(const Step& f) {
   gScroll += RandomUnitSquare() * (quake.quake * 550);
   float flash = GameState::flashingEndFrame;
-  if (flash > 0 && flash < 2.9f) gScroll += RandomUnitSquare() * (1000000.0f * ft);
+  if (flash > 0 && flash < 2.9f) gScroll += RandomUnitSquare() * (1000000.0f * f.ft);
+}
 
-  // 20. Follow.
-  scroll += (gScroll - scroll) * std::min(1.0f, ft * r);
-  zoom += (z - zoom) * ft;
+// 20. Follow.
+void CamMgr::Follow(const Step& f) {
+  const Character* c = f.c;
+  scroll += (gScroll - scroll) * std::min(1.0f, f.ft * f.r);
+  zoom += (f.z - zoom) * f.ft;
   if (c->anim.animName == "ashore") {
-    scroll = c->loc + Vector2(200 * face, -100);
-    zoom = z;
+    scroll = c->loc + Vector2(200 * f.face, -100);
+    zoom = f.z;
   }
+}
 
-  // 21. Keep the world's edges off the screen.
+// 21. Keep the world's edges off the screen.
+void CamMgr::KeepEdgesOffScreen() {
   if (const Map* map = MapMgr::map) {
     ScrollManager::scroll = scroll;
     ScrollManager::zoom = zoom;
@@ -447,8 +560,10 @@ void CamMgr::Update() {
   }
   if (std::isnan(scroll.X)) scroll.X = 0;
   if (std::isnan(scroll.Y)) scroll.Y = 0;
+}
 
-  // 22. The title scene.
+// 22. The title scene.
+void CamMgr::TitleScene() {
   const int state = GameState::gameState;
   if (state == GameState::GAME_STATE_MENU || state == GameState::GAME_STATE_MENU_INTRO) {
     // The logo's clock (advanced by the logo's update) drives the orbit.
@@ -456,18 +571,20 @@ void CamMgr::Update() {
     scroll = Vector2(-691, 14857.99f) + Vector2(std::cos(0.1f * l) * 700, std::sin(0.1f * l) * 10) + Vector2(0, -100);
     zoom = -10;
   }
+}
 
-  // 23. Publish. The boss card drives the projection of the card's camera.
+// 23. Publish. The boss card drives the projection of the card's camera.
+void CamMgr::Publish(const Step& f) {
   ScrollManager::candleAlpha = candleAlpha;
   ScrollManager::scroll = scroll;
   ScrollManager::zoom = zoom;
-  if (BossCard::IsActive() && (!coop || isMain)) {
+  if (BossCard::IsActive() && (!f.coop || f.isMain)) {
     if (BossCard::frame > 4) {
       originVec = scroll;
       origZoom = zoom;
     }
     BossCard::UpdateScroll(this);
-    if (coop) {
+    if (f.coop) {
       scroll = ScrollManager::scroll;
       zoom = ScrollManager::zoom;
     }
@@ -475,10 +592,13 @@ void CamMgr::Update() {
   ScrollManager::UpdateCannedValues();
   tL = ScrollManager::tL;
   bR = ScrollManager::bR;
+}
 
-  // 24. Entering an arena.
-  if (prevArenaIdx < 0 && latestArenaIdx > -1) {
-    if (!(coop && other && other->camMgr.latestArenaIdx > -1)) {
+// 24. Entering an arena.
+void CamMgr::EnterArena(const Step& f) {
+  Character* oc = f.oc;
+  if (f.prevArenaIdx < 0 && latestArenaIdx > -1) {
+    if (!(f.coop && f.other && f.other->camMgr.latestArenaIdx > -1)) {
       for (int b = 0; b < Arena::MAX_BOSSES; ++b) {
         int bossIdx = TriggerMgr::GetArenaBossIdx(latestArenaIdx, b);
         if (bossIdx > -1) {
@@ -487,9 +607,6 @@ void CamMgr::Update() {
         }
       }
     }
-    if (coop && oc && !IsDying(oc) && TriggerMgr::GetArenaIdx(oc) < 0) PlayerMgr::MoveCoopCharToMainChar(oc, c);
+    if (f.coop && oc && !IsDying(oc) && TriggerMgr::GetArenaIdx(oc) < 0) PlayerMgr::MoveCoopCharToMainChar(oc, f.c);
   }
-
-  // 25. The weather.
-  if (isMain && dotsMgr) dotsMgr->Update(ft, curLayer);
 }

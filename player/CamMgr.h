@@ -93,4 +93,29 @@ class CamMgr {
  private:
   // The point on the end-game escape path at the current progress.
   Vector2 GetNamelessPathPoint() const;
+
+  // The steps of Update, in order; Step carries what they share.
+  struct Step;
+  bool FindFollowed(Step& f);
+  void FindArenaAndShrine(Step& f);
+  void AimLookAhead(Step& f);
+  void FindLayer(Step& f);
+  void EaseBoatIn(const Step& f);
+  void AdvanceEscapePath(Step& f);
+  void FollowFallOrMotion(const Step& f);
+  void SetZoomGoal(Step& f);
+  void FadeBossDark(const Step& f);
+  void FrameArena(Step& f);
+  void FrameShrine(Step& f);
+  void CloseUp(Step& f);
+  void ScarecrowFright(Step& f);
+  void JoinPartner(Step& f);
+  void TakeHead(Step& f);
+  void LeadAlongEscapePath(Step& f);
+  void Shake(const Step& f);
+  void Follow(const Step& f);
+  void KeepEdgesOffScreen();
+  void TitleScene();
+  void Publish(const Step& f);
+  void EnterArena(const Step& f);
 };

@@ -153,6 +153,21 @@ void DrawWeather(DotsMgr* dots, bool front) {
 
 void DrawFull(const Texture2D* t) { RenderTools::DrawFull(t, GameRender::renderDevice, Color::White()); }
 
+// The water surface near the player's camera (collision layer `layer`, -1
+// for the main character's) and its reflection of `scene`, then the scene
+// and the water into the main target.
+void DrawSceneAndWater(int layer, Map* map, Player* player, RenderTarget2D* scene) {
+  GraphicsDevice* device = GameRender::renderDevice;
+  Water::Update(layer, Layer::O_MID, map, player);
+  Water::Prepare(scene);
+  device->SetRenderTarget(g_main.get());
+  device->Clear(Color::Black());
+  SpriteTools::BeginOpaque();
+  DrawFull(scene);
+  SpriteTools::End();
+  Water::Draw();
+}
+
 // The HUDs, the editor overlay and the debug graphs over the goal.
 void DrawOverlays(Player* player, bool coopMode) {
   HUD::Draw(player);
@@ -298,17 +313,9 @@ void GameRender::DrawGame(Player* player, RenderTarget2D* goal, bool coopMode) {
   MapMgr::DrawPortals(player);
   SpriteTools::End();
 
-  // 10. The water surface and its reflection of the scene so far.
-  Water::Update(-1, Layer::O_MID, map, player);
-  Water::Prepare(g_aux.get());
-
-  // 11. The scene with the foreground.
-  device->SetRenderTarget(g_main.get());
-  device->Clear(Color::Black());
-  SpriteTools::BeginOpaque();
-  DrawFull(g_aux.get());
-  SpriteTools::End();
-  Water::Draw();
+  // 10. The water surface and its reflection of the scene so far; 11. the
+  // scene with the foreground.
+  DrawSceneAndWater(-1, map, player, g_aux.get());
   DrawForeLayers(bloomTintGrain, i, player);
   DrawWeather(v.dots, true);
   if (map && DebugMgr::showCol) {
@@ -478,14 +485,7 @@ void GameRender::DrawMenu(Player* player, bool logo) {
   EndIfOpen();
 
   // 3. Water and the foreground.
-  Water::Update(0, Layer::O_MID, MapMgr::map, player);
-  Water::Prepare(g_back.get());
-  device->SetRenderTarget(g_main.get());
-  device->Clear(Color::Black());
-  SpriteTools::BeginOpaque();
-  DrawFull(g_back.get());
-  SpriteTools::End();
-  Water::Draw();
+  DrawSceneAndWater(0, MapMgr::map, player, g_back.get());
   RenderTools::SetSpriteMatrix(bloomTintGrain, device);
   if (MapMgr::map) MapMgr::DrawFore(nullptr, 1, player);
   EndIfOpen();

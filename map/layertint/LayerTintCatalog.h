@@ -98,7 +98,7 @@ class LayerTintCatalog {
   static void DrawParchmentOnly();
 
   // Preset editor (developer switch DebugMgr::layerWorkMode), drawn with
-  // the HUD: hud/LayerTintEditor.cpp.
+  // the HUD: hud/LayerTintCatalogEditor.cpp.
   static void BeginWorkingLayerTint();
   static void DrawWorkingLayerTint();
   // Writes all presets as source text to editorOutputPath; false (and a log

@@ -128,7 +128,13 @@ void CharUpdate::UpdateDeath() {
     if (a == "hitland") anim.SetAnimation("hitlanddie");
     if (anim.animName != "hitlanddie") anim.SetAnimation("die");
   }
-  ch.dyingFrame = 1;
+  StartDying(true);
+}
+
+bool CharUpdate::StartDying(bool restart) {
+  const bool fresh = c->dyingFrame <= 0;
+  if (fresh || restart) c->dyingFrame = 1;
+  return fresh;
 }
 
 void CharUpdate::UpdateDying(float dt) {
