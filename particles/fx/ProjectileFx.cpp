@@ -325,7 +325,6 @@ class Arrow : public BaseParticle {
 
 class Dagger : public BaseParticle {
  public:
-  static constexpr int FLAG_DAGGER = 61;
   static constexpr int FLAG_POISON_DAGGER = 62;
   static constexpr int FLAG_FLAME_DAGGER = 63;
   static constexpr int FLAGS_WOOD_DAGGER = 69;
@@ -375,7 +374,7 @@ class Dagger : public BaseParticle {
               Rf(0, 2 * kPi), -1, -1);
   }
   void Draw(Particle& p, float) override {
-    int cell = 76;
+    int cell = 76;  // the plain dagger (flags 61)
     switch (p.flags) {
       case FLAG_POISON_DAGGER: cell = 77; break;
       case FLAG_FLAME_DAGGER: cell = 78; break;
