@@ -77,12 +77,16 @@ class DevStart : public ::testing::Test {
     game_->Start();
     return *game_;
   }
-  // Frames until `done` holds or `frames` have passed; whether it held.
+  // Frames until `done` holds; once the loader has finished, at most
+  // `frames` of them (the loader thread works in real time: until it is
+  // done the run is bounded by a minute of that instead).
   template <class Done>
   bool RunUntil(Done done, int frames) {
-    for (int i = 0; i < frames && !done(); ++i) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    for (int i = 0; !done() && !game_->ExitRequested() && i < frames;) {
+      if (std::chrono::steady_clock::now() > deadline) break;
+      if (Loader::IsLoaded()) ++i;
       game_->Tick();
-      if (game_->ExitRequested()) break;
     }
     return done();
   }
