@@ -289,46 +289,11 @@ void FileMgr::Close() {
 }
 
 bool FileMgr::ReadFile(const std::string& path, std::vector<uint8_t>& out) {
-  bool tooLarge = false;
-  return ReadFile(path, out, SIZE_MAX, tooLarge);
+  return ReadFile(path, out, SIZE_MAX) == FileReadResult::Ok;
 }
 
-bool FileMgr::ReadFile(const std::string& path, std::vector<uint8_t>& out, size_t maxBytes, bool& tooLarge) {
-  tooLarge = false;
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-    ::close(fd);
-    return false;
-  }
-  if (S_ISREG(st.st_mode) && static_cast<uint64_t>(st.st_size) > maxBytes) {
-    ::close(fd);
-    tooLarge = true;
-    return false;
-  }
-  std::vector<uint8_t> bytes;
-  if (S_ISREG(st.st_mode) && st.st_size > 0) bytes.reserve(static_cast<size_t>(st.st_size));
-  uint8_t chunk[65536];
-  for (;;) {
-    ssize_t n = ::read(fd, chunk, sizeof chunk);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      ::close(fd);
-      return false;
-    }
-    if (n == 0) break;
-    // A file that grows while read, or a device that never ends, stops here.
-    if (static_cast<size_t>(n) > maxBytes - bytes.size()) {
-      ::close(fd);
-      tooLarge = true;
-      return false;
-    }
-    bytes.insert(bytes.end(), chunk, chunk + n);
-  }
-  ::close(fd);
-  out = std::move(bytes);
-  return true;
+FileReadResult FileMgr::ReadFile(const std::string& path, std::vector<uint8_t>& out, size_t maxBytes) {
+  return ReadRegularFile(path, out, maxBytes);
 }
 
 namespace {

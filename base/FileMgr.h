@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/FileRead.h"
 #include "platform/math/Vector.h"
 
 // Bad, truncated or oversize data. what() = "<name>: <problem> at offset <n>".
@@ -136,11 +137,13 @@ class FileMgr {
   // such file in `folder`, and nothing else. Errors are ignored.
   static void RemoveTemporaryFiles(const std::string& folder);
   static bool IsTemporaryFileName(std::string_view fileName);
-  // Whole file into memory; false when it cannot be read.
+  // Whole file into memory; false when it cannot be read. Only a regular
+  // file is read, and it is opened without blocking: a FIFO, a device or a
+  // folder in its place is refused at once.
   static bool ReadFile(const std::string& path, std::vector<uint8_t>& out);
-  // The same for a file that may hold at most maxBytes: a longer one (or a
-  // device that never ends) is not read into memory; false with tooLarge set.
-  static bool ReadFile(const std::string& path, std::vector<uint8_t>& out, size_t maxBytes, bool& tooLarge);
+  // The same for a file that may hold at most maxBytes: a longer one is not
+  // read into memory (TooLarge). The result says why a read failed.
+  static FileReadResult ReadFile(const std::string& path, std::vector<uint8_t>& out, size_t maxBytes);
 
  private:
   static std::unique_ptr<BinaryReader> current_;

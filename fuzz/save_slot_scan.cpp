@@ -3,6 +3,10 @@
 // the slot ends in exactly one state (saved, empty, or unreadable with a log
 // line naming the file and the slot), with nothing thrown out of the scan.
 // A record that reads is written again, and what is written reads again.
+//
+// A small skill tree is installed, one node of every kind, so reading the
+// attributes block sums the stored unlock counts into the attributes as a
+// loaded game does (with no tree that sum never runs).
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -14,6 +18,7 @@
 
 #include "base/FileMgr.h"
 #include "base/GameConsole.h"
+#include "content/SkillTree.h"
 #include "player/CharSaveList.h"
 #include "services/StorageJobMgr.h"
 
@@ -45,11 +50,27 @@ class Slots : public CharSaveList {
 std::vector<std::string> g_lines;
 int64_t Clock() { return 0; }
 
+// Node i is of kind i (0 .. 28), shown, worth 1 (so an attribute node adds
+// its purchase count) and a class level of 2 for the class kinds.
+void InstallSkillTree() {
+  SkillTree::nodes.assign(SkillNode::TOTAL_CLASSES, SkillNode());
+  for (int i = 0; i < SkillNode::TOTAL_CLASSES; ++i) {
+    SkillNode& n = SkillTree::nodes[static_cast<size_t>(i)];
+    n.ID = i;
+    n.type = i;
+    n.img = i;
+    n.value = SkillNode::IsClassType(i) ? 2 : 1;
+    n.cost = 1;
+    n.max = SkillNode::GetMax(n.type, n.cost);
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static std::unique_ptr<Slots> slots = [] {
     GameConsole::SetSink([](std::string_view line) { g_lines.emplace_back(line); });
+    InstallSkillTree();
     Player::clockTicks = Clock;
     return std::make_unique<Slots>();
   }();

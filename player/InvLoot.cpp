@@ -174,7 +174,7 @@ void InvLoot::Read(BinaryReader& r) {
   InvLoot l;
   l.name = r.ReadString();
   l.durability = r.ReadSingle();
-  l.count = r.ReadInt32();
+  l.count = r.ReadInt32InRange(0, Player::MAX_TALLY, "item count");
   const int storedCategory = r.ReadInt32InRange(0, LootCatalog::TOTAL_CATEGORIES - 1, "item category");
   l.upgrade = r.ReadInt32InRange(0, UPGRADE_MAX, "item upgrade");
   l.elemental = r.ReadInt32InRange(ELEMENTAL_NONE, ELEMENTAL_DARK, "item enchantment");

@@ -49,6 +49,8 @@ float Approach(float v, float goal, float step) {
 }
 
 int ClampToInt(int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, INT_MIN, INT_MAX)); }
+// Vesk held: never below 0 (a save holds 0 .. INT_MAX).
+int ClampToAmount(int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, 0, INT_MAX)); }
 
 // The items the flags prove a character obtained.
 struct RepairRow {
@@ -325,7 +327,7 @@ void Player::UpdateVeskAdds(float frameTime) {
     if (a.frame > 0) continue;
     a.frame = 0;
     Sound::PlaySnd("vesk");
-    vesk = ClampToInt(int64_t{vesk} + a.count);
+    vesk = ClampToAmount(int64_t{vesk} + a.count);
     drawVeskAdd = drawVeskAddFrame > 0 ? ClampToInt(int64_t{drawVeskAdd} + a.count) : a.count;
     drawVeskAddFrame = 3;
     a.count = 0;
@@ -530,8 +532,8 @@ void Player::AddVesk(const MonsterDef& def, const Character& victim) {
   int64_t base = def.vesk;
   const int n = GameState::playthroughCount;
   if (n > 0) {
-    base += 400 + 100 * n;
-    if (victim.boss) base += 50000 + 10000 * n;
+    base += 400 + int64_t{100} * n;
+    if (victim.boss) base += 50000 + int64_t{10000} * n;
     m = m + 0.2f * static_cast<float>(n) * m;
   }
   AddVesk(ClampToInt(static_cast<int64_t>(static_cast<float>(base) * m)), 1.0f);
@@ -649,7 +651,7 @@ void Player::WriteCharSave(const Character& c) {
   // Credits still on their way count as paid in the saved record; the live
   // player keeps its delays and sounds.
   for (VeskAdd& a : copy->veskAdd) {
-    if (a.frame > 0) copy->vesk = ClampToInt(int64_t{copy->vesk} + a.count);
+    if (a.frame > 0) copy->vesk = ClampToAmount(int64_t{copy->vesk} + a.count);
     a = VeskAdd();
   }
   StorageJobMgr::AddJob(StorageJob::JOB_WRITE_CHAR_SAVE, ID, dataIdx, std::move(copy), &c.equipment);

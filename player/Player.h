@@ -88,6 +88,13 @@ class Player {
   static constexpr int TOTAL_IVRENHOLD_BONUSES = 9;
   // The flag list of a fresh player.
   static constexpr const char* EMPTY_FLAG = "___empty___";
+  // The largest counts a save may hold: kills, deaths, rests, corruption,
+  // shrine visits, item and bestiary counts (each raised by one at a time,
+  // so over a billion more fit before an int would overflow), and play time
+  // (a century of 100 ns ticks). Vesk and gold are 0 .. INT_MAX: every sum
+  // that adds to them is clamped.
+  static constexpr int MAX_TALLY = 1'000'000'000;
+  static constexpr int64_t MAX_PLAY_TICKS = int64_t{100} * 365 * 24 * 3600 * 10'000'000;
 
   // Creates the specks and sub-objects, then Reset.
   explicit Player(int id);

@@ -3,17 +3,15 @@
 #include "base/FileMgr.h"
 #include "character/Character.h"
 #include "content/MonsterDef.h"
+#include "player/Player.h"
 
 namespace {
 // The smallest entry of the save block: a one-byte name length, then
 // kills, killedBy and the six drop counts.
 constexpr size_t MIN_ENTRY_BYTES = 1 + 4 * (2 + PlayerBeast::TOTAL_DROPS);
 
-int ReadTally(BinaryReader& r, const char* what) {
-  const int32_t v = r.ReadInt32();
-  if (v < 0) r.Fail(std::string("negative bestiary ") + what + " " + std::to_string(v));
-  return v;
-}
+// A count the game adds to, within the save's tally limit.
+int ReadTally(BinaryReader& r, const char* what) { return r.ReadInt32InRange(0, Player::MAX_TALLY, what); }
 }  // namespace
 
 void PlayerBeast::Write(BinaryWriter& w) const {
@@ -23,9 +21,9 @@ void PlayerBeast::Write(BinaryWriter& w) const {
 }
 
 void PlayerBeast::Read(BinaryReader& r) {
-  kills = ReadTally(r, "kill count");
-  killedBy = ReadTally(r, "killed-by count");
-  for (int& d : drops) d = ReadTally(r, "drop count");
+  kills = ReadTally(r, "bestiary kill count");
+  killedBy = ReadTally(r, "bestiary killed-by count");
+  for (int& d : drops) d = ReadTally(r, "bestiary drop count");
 }
 
 void PlayerBeasts::AddKill(const std::string& name) {

@@ -6,15 +6,20 @@
 //
 // Reading treats the record as outside input: every count and length is
 // checked against the bytes left before anything is allocated (the bounded
-// reader does that), every value that indexes a fixed table is range-checked
-// and every stored position must be finite; anything else is a DataError
+// reader does that), every value that indexes a fixed table is range-checked,
+// every count the game adds to lies in a range the sums cannot overflow
+// from, and every stored position must be finite; anything else is a DataError
 // naming the field and its offset, and the slot shows as unreadable.
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 #include "base/FileMgr.h"
+#include "base/GameState.h"
 #include "character/CharEquipment.h"
+#include "content/Animation.h"
+#include "content/CharDef.h"
 #include "menu/AppearanceCatalog.h"
 #include "player/Player.h"
 
@@ -43,6 +48,12 @@ Vector2 ReadPosition(BinaryReader& r, const char* field) {
 int ReadIndex(BinaryReader& r, int count, const char* field, bool noneAllowed = false) {
   return r.ReadInt32InRange(noneAllowed ? -1 : 0, count - 1, field);
 }
+
+// A count the game adds to: 0 .. Player::MAX_TALLY.
+int ReadTally(BinaryReader& r, const char* field) { return r.ReadInt32InRange(0, Player::MAX_TALLY, field); }
+
+// An amount of Vesk or gold: 0 .. INT_MAX.
+int ReadAmount(BinaryReader& r, const char* field) { return r.ReadInt32InRange(0, INT32_MAX, field); }
 
 }  // namespace
 
@@ -140,13 +151,19 @@ void Player::Read(BinaryReader& r, CharEquipment& equipment) {
   sessionStartTicks = NowTicks();
   name = r.ReadString();
   hardcore = r.ReadBoolean();
-  kills = r.ReadInt32();
-  deaths = r.ReadInt32();
-  ivrenholdRestCount = r.ReadInt32();
-  corruption = r.ReadInt32();
+  kills = ReadTally(r, "kills");
+  deaths = ReadTally(r, "deaths");
+  ivrenholdRestCount = ReadTally(r, "ivrenholdRestCount");
+  corruption = ReadTally(r, "corruption");
   challengeType = r.ReadInt32();
+  const size_t ticksAt = r.Position();
   elapsedTimeTicks = r.ReadInt64();
-  playthroughNumber = r.ReadInt32();
+  if (elapsedTimeTicks < 0 || elapsedTimeTicks > MAX_PLAY_TICKS) {
+    r.Seek(ticksAt);
+    r.Fail("elapsedTimeTicks " + std::to_string(elapsedTimeTicks) + " out of range [0, " +
+           std::to_string(MAX_PLAY_TICKS) + "]");
+  }
+  playthroughNumber = r.ReadInt32InRange(0, GameState::MAX_PLAYTHROUGHS, "playthroughNumber");
   lastIvrenholdIdx = ReadIndex(r, TOTAL_IVRENHOLDS, "lastIvrenholdIdx", true);
   currentCreedIdx = ReadIndex(r, TOTAL_CREEDS, "currentCreedIdx", true);
   GetElapsedTimeStr();
@@ -158,9 +175,9 @@ void Player::Read(BinaryReader& r, CharEquipment& equipment) {
   for (auto& unlocks : creedUnlocks) ReadInts(r, unlocks);
   ReadInts(r, creedLevel);
   ReadInts(r, npcStanding);
-  expungedCount = r.ReadInt32();
-  vesk = r.ReadInt32();
-  gold = r.ReadInt32();
+  expungedCount = ReadTally(r, "expungedCount");
+  vesk = ReadAmount(r, "vesk");
+  gold = ReadAmount(r, "gold");
   skinIdx = ReadIndex(r, SkinCatalog::TOTAL_SKINS, "skinIdx");
   skinClass = ReadIndex(r, SkinCatalog::TOTAL_SKIN_CLASSES, "skinClass");
   hair = ReadIndex(r, HairCatalog::TOTAL_HAIR_TYPES, "hair");
@@ -185,12 +202,12 @@ void Player::Read(BinaryReader& r, CharEquipment& equipment) {
   for (int i = 0; i < TOTAL_IVRENHOLDS; ++i) {
     const auto s = static_cast<size_t>(i);
     ivrenholdCreed[s] = ReadIndex(r, TOTAL_CREEDS, "ivrenholdCreed", true);
-    ivrenholdVisitCount[s] = r.ReadInt32();
+    ivrenholdVisitCount[s] = ReadTally(r, "ivrenholdVisitCount");
     ReadInts(r, ivrenholdPilgrim[s]);
   }
 
   if (r.ReadBoolean()) {
-    veskTiedUp = r.ReadInt32();
+    veskTiedUp = ReadAmount(r, "veskTiedUp");
     veskOwnerVec = ReadPosition(r, "veskOwnerVec");
   } else {
     veskTiedUp = 0;
@@ -202,10 +219,11 @@ void Player::Read(BinaryReader& r, CharEquipment& equipment) {
   needsVeskStatue = r.ReadBoolean();
   if (needsVeskStatue) {
     veskStatueVec = ReadPosition(r, "veskStatueVec");
-    veskStatueAnim = r.ReadInt32();
-    veskStatueKey = r.ReadInt32();
+    veskStatueAnim = ReadIndex(r, CharDef::ANIM_MAX, "veskStatueAnim");
+    // Key -1 is the moment after a key-end script restarted the animation.
+    veskStatueKey = ReadIndex(r, Animation::MAX_KEYS, "veskStatueKey", true);
     veskStatueFace = r.ReadInt32InRange(Character::FACE_LEFT, Character::FACE_RIGHT, "veskStatueFace");
-    statue.vesk = r.ReadInt32();
+    statue.vesk = ReadAmount(r, "statue vesk");
     // The statue stands again at once (its picture is rendered when the
     // world is next drawn), so a loaded game keeps the Vesk it holds.
     statue.Place(veskStatueVec);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "base/FileMgr.h"
 #include "base/Loaded.h"
@@ -14,6 +15,8 @@
 #include "content/SkillTree.h"
 #include "player/Player.h"
 #include "player/PlayerMgr.h"
+
+static_assert(PlayerStats::MAX_NODE_UNLOCKS == SkillNode::MAX_UPGRADES_PER_STAT_NODE);
 
 namespace {
 
@@ -94,17 +97,20 @@ bool PlayerStats::HasUnlock(int node) const {
 }
 
 void PlayerStats::UpdateStats() {
-  stat.fill(BASE_STAT);
-  itemClass.fill(0);
+  // Summed wide: node values come from the tree file and counts from a save,
+  // and neither may overflow an int on the way.
+  std::array<int64_t, TOTAL_STATS> sum;
+  sum.fill(BASE_STAT);
+  std::array<int64_t, TOTAL_ITEM_CLASSES> cls{};
   const auto& nodes = SkillTree::nodes;
   for (int i = 0; i < static_cast<int>(nodes.size()); ++i) {
     const SkillNode& n = nodes[static_cast<size_t>(i)];
     if (n.img < 0 || !HasUnlock(i)) continue;
     const int bought = i < MAX_TREE_UNLOCKS ? treeUnlocks[static_cast<size_t>(i)] : 0;
-    auto raise = [&](int s, int by) { stat[static_cast<size_t>(s)] += by; };
+    auto raise = [&](int s, int64_t by) { sum[static_cast<size_t>(s)] += by; };
     auto proficiency = [&](int s) {
-      int& cls = itemClass[static_cast<size_t>(n.type)];
-      cls = std::max(cls, n.value);
+      int64_t& c = cls[static_cast<size_t>(n.type)];
+      c = std::max<int64_t>(c, n.value);
       raise(s, n.value);
     };
     switch (n.type) {
@@ -115,7 +121,7 @@ void PlayerStats::UpdateStats() {
       case SkillNode::TYPE_END: raise(STAT_END, n.value > 1 ? n.value : bought); break;
       case SkillNode::TYPE_WILL: raise(STAT_WILL, n.value > 1 ? n.value : bought); break;
       case SkillNode::TYPE_HEALTH_POT: case SkillNode::TYPE_MANA_POT:
-        itemClass[static_cast<size_t>(n.type)] += n.value;
+        cls[static_cast<size_t>(n.type)] += n.value;
         break;
       case 0: case 1: case 2: case 6: case 7: case 8: proficiency(STAT_STR); break;
       case 3: case 4: case 5: case 9: proficiency(STAT_WILL); break;
@@ -126,6 +132,10 @@ void PlayerStats::UpdateStats() {
       default: break;
     }
   }
+  for (size_t s = 0; s < stat.size(); ++s)
+    stat[s] = static_cast<int>(std::clamp<int64_t>(sum[s], -MAX_STAT_VALUE, MAX_STAT_VALUE));
+  for (size_t c = 0; c < itemClass.size(); ++c)
+    itemClass[c] = static_cast<int>(std::clamp<int64_t>(cls[c], 0, MAX_ITEM_CLASS));
 }
 
 void PlayerStats::InitFrom(const PlayerStats& o) {
@@ -150,9 +160,9 @@ void PlayerStats::Write(BinaryWriter& w) const {
 void PlayerStats::Read(BinaryReader& r) {
   PlayerStats read;
   read.level = r.ReadInt32InRange(0, LevelMgr::MAX_LEVEL - 1, "level");
-  for (int& v : read.itemClass) v = r.ReadInt32();
-  for (int& v : read.treeUnlocks) v = r.ReadInt32();
-  for (int& v : read.classUnlocks) v = r.ReadInt32();
+  for (int& v : read.itemClass) v = r.ReadInt32InRange(0, MAX_ITEM_CLASS, "itemClass");
+  for (int& v : read.treeUnlocks) v = r.ReadInt32InRange(0, MAX_NODE_UNLOCKS, "treeUnlocks");
+  for (int& v : read.classUnlocks) v = r.ReadInt32InRange(-1, MAX_TREE_UNLOCKS - 1, "classUnlocks");
   InitFrom(read);
   UpdateStats();
 }

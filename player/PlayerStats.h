@@ -35,6 +35,13 @@ class PlayerStats {
   static constexpr int MAX_TREE_UNLOCKS = 500;
   static constexpr int TOTAL_CLASS_UNLOCKS = 2;
   static constexpr int TOTAL_ITEM_CLASSES = 30;
+  // The most times a node can be bought (an attribute node's five).
+  static constexpr int MAX_NODE_UNLOCKS = 5;
+  // The highest proficiency: a class level, or the potion upgrades summed.
+  static constexpr int MAX_ITEM_CLASS = 99;
+  // Attributes stay within this, however large the tree's values, so adding
+  // equipment bonuses to them never overflows.
+  static constexpr int MAX_STAT_VALUE = 1'000'000;
 
   static constexpr int EQUIPPABLE_FALSE = 0;
   static constexpr int EQUIPPABLE_TWO_HANDED = 1;
@@ -74,7 +81,9 @@ class PlayerStats {
   // Level 1, no unlocks, then UpdateStats.
   void Reset();
   // Attributes from 5 and proficiencies from 0, raised by every bought node
-  // and the two class nodes of the skill tree.
+  // and the two class nodes of the skill tree. The sums are taken wide and
+  // clamped (attributes to +-MAX_STAT_VALUE, proficiencies to
+  // 0..MAX_ITEM_CLASS), so any tree and any counts give a defined result.
   void UpdateStats();
   // The node was bought, or is one of the two class nodes.
   bool HasUnlock(int node) const;
@@ -83,8 +92,11 @@ class PlayerStats {
   void InitFrom(const PlayerStats& other);
   void CopyFrom(const PlayerStats& other);
   // The attributes block of the save record: level, 30 proficiencies, 500
-  // node counts, 2 class nodes. Read replaces nothing when the block is
-  // cut short (DataError) and ends with UpdateStats.
+  // node counts, 2 class nodes. Read checks every value's range (level
+  // 0..549, proficiencies 0..MAX_ITEM_CLASS, node counts
+  // 0..MAX_NODE_UNLOCKS, class nodes -1..499), replaces nothing when one is
+  // out of range or the block is cut short (DataError) and ends with
+  // UpdateStats.
   void Write(BinaryWriter& w) const;
   void Read(BinaryReader& r);
 

@@ -7,6 +7,7 @@
 #include "base/FileMgr.h"
 #include "base/GameConsole.h"
 #include "base/Locale.h"
+#include "platform/ShownText.h"
 #include "platform/graphics/GraphicsDevice.h"
 #include "services/ConfigParse.h"
 #include "services/InputMgr.h"
@@ -48,18 +49,6 @@ const Setting kSettings[] = {
     {"debug", &ConfigMgr::debug, Range::Any, 0, 0},
 };
 
-// A line as the log shows it: printable ASCII, at most 60 characters.
-std::string Shown(const std::string& line) {
-  constexpr size_t kMax = 60;
-  std::string shown;
-  for (size_t i = 0; i < line.size() && i < kMax; ++i) {
-    const unsigned char c = static_cast<unsigned char>(line[i]);
-    shown += c >= 0x20 && c < 0x7F ? static_cast<char>(c) : '?';
-  }
-  if (line.size() > kMax) shown += "...";
-  return shown;
-}
-
 bool IsBlank(const std::string& line) {
   return line.find_first_not_of(" \t\v\f") == std::string::npos;
 }
@@ -94,14 +83,18 @@ void ConfigMgr::Read() {
   const bool exists = fs::exists(CONFIG_PATH, ec);
   if (exists) {
     std::vector<uint8_t> bytes;
-    bool tooLarge = false;
-    if (FileMgr::ReadFile(CONFIG_PATH, bytes, MAX_FILE_BYTES, tooLarge)) {
+    const FileReadResult read = FileMgr::ReadFile(CONFIG_PATH, bytes, MAX_FILE_BYTES);
+    if (read == FileReadResult::Ok) {
       lines = config_parse::Lines(
           std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-    } else if (tooLarge) {
+    } else if (read == FileReadResult::TooLarge) {
       GameConsole::WriteLine(std::string(CONFIG_PATH) + " is over " + std::to_string(MAX_FILE_BYTES / 1024) +
                              " KB, too large for a configuration file: it is left as it is and the default settings "
                              "are used.");
+    } else if (read == FileReadResult::NotAFile) {
+      // A FIFO or a device is never waited on.
+      GameConsole::WriteLine(std::string(CONFIG_PATH) +
+                             " is not a regular file: it is left as it is and the default settings are used.");
     } else {
       // Left alone rather than overwritten: the player may be able to fix it.
       GameConsole::WriteLine(std::string("Cannot read ") + CONFIG_PATH + "; using the default settings.");
@@ -129,11 +122,13 @@ void ConfigMgr::Read() {
 void ConfigMgr::ReadLines(const std::vector<std::string>& lines) {
   InputMgr::Init();
   int skipped = 0;
-  const auto skip = [&](size_t index, const char* why) {
+  // A line the game could not use as it stands, named in the log.
+  const auto note = [&](size_t index, const std::string& what) {
     if (++skipped > MAX_LOGGED_LINES) return;
-    GameConsole::WriteLine(std::string(CONFIG_PATH) + " line " + std::to_string(index + 1) + " skipped (" + why +
-                           "): \"" + Shown(lines[index]) + "\"");
+    GameConsole::WriteLine(std::string(CONFIG_PATH) + " line " + std::to_string(index + 1) + " " + what + ": \"" +
+                           ShownText(lines[index]) + "\"");
   };
+  const auto skip = [&](size_t index, const char* why) { note(index, std::string("skipped (") + why + ")"); };
   for (size_t index = 0; index < lines.size(); ++index) {
     const std::string& line = lines[index];
     if (line.find('=') == std::string::npos) {
@@ -167,7 +162,12 @@ void ConfigMgr::ReadLines(const std::vector<std::string>& lines) {
       continue;
     }
     if (InputMgr::ReadConfigLine(key, value)) {
-      if (value.find('|') == std::string::npos) skip(index, "not a binding such as 32|-14|0");
+      int codes[3];
+      if (value.find('|') == std::string::npos) {
+        skip(index, "not a binding such as 32|-14|0");
+      } else if (!config_parse::ParseBinding(value, codes)) {
+        note(index, "unbinds its action (not a binding such as 32|-14|0)");
+      }
     } else if (!setting) {
       skip(index, "unknown key");
     }

@@ -5,10 +5,11 @@
 // lines ended by CR LF, UTF-8. It is read once at start-up (main thread) and
 // written by a storage job whenever an options page is left. Values are
 // clamped to their ranges when read; a line whose number does not parse is
-// skipped, unknown keys and lines without "=" are ignored, and each line
-// left out is logged (the first MAX_LOGGED_LINES of a start, then a count).
-// A file larger than MAX_FILE_BYTES is not read at all: it is left as it is
-// and the defaults hold.
+// skipped, unknown keys and lines without "=" are ignored, a malformed
+// binding unbinds its action, and each such line is logged (the first
+// MAX_LOGGED_LINES of a start, then a count). A file larger than
+// MAX_FILE_BYTES, or one that is not a regular file (a FIFO, a device), is
+// not read at all: it is left as it is and the defaults hold.
 #include <cstddef>
 #include <string>
 #include <vector>

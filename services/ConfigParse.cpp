@@ -32,6 +32,19 @@ bool ParseInt(std::string_view text, int& out) {
   return true;
 }
 
+bool ParseBinding(std::string_view value, int (&codes)[3]) {
+  codes[0] = codes[1] = codes[2] = 0;
+  const std::vector<std::string_view> pieces = Split(value, '|');
+  if (pieces.size() != 2 && pieces.size() != 3) return false;
+  for (size_t i = 0; i < pieces.size(); ++i) {
+    if (!ParseInt(pieces[i], codes[i])) {
+      codes[0] = codes[1] = codes[2] = 0;
+      return false;
+    }
+  }
+  return true;
+}
+
 std::vector<std::string_view> Split(std::string_view text, char separator) {
   std::vector<std::string_view> pieces;
   size_t start = 0;

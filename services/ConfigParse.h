@@ -10,6 +10,11 @@ namespace config_parse {
 // else. False (out untouched) for anything else, including overflow.
 bool ParseInt(std::string_view text, int& out);
 
+// A key binding value: two or three decimal codes joined by "|" (a missing
+// third is 0). False for anything else, with `codes` all 0 (the action is
+// then unbound).
+bool ParseBinding(std::string_view value, int (&codes)[3]);
+
 // Every piece between separators (n separators give n + 1 pieces).
 std::vector<std::string_view> Split(std::string_view text, char separator);
 

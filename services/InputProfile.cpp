@@ -140,16 +140,8 @@ bool InputProfile::ReadConfigLine(const std::string& name, const std::string& va
   for (InputMapping& m : inputMapping) {
     if (m.configName != name) continue;
     if (value.find('|') == std::string::npos) return true;  // not a binding value: ignored
-    const std::vector<std::string_view> pieces = config_parse::Split(value, '|');
-    int codes[3] = {0, 0, 0};
-    if (pieces.size() == 2 || pieces.size() == 3) {
-      for (size_t i = 0; i < pieces.size(); ++i) {
-        if (!config_parse::ParseInt(pieces[i], codes[i])) {
-          codes[0] = codes[1] = codes[2] = 0;  // a malformed binding unbinds the action
-          break;
-        }
-      }
-    }
+    int codes[3];
+    config_parse::ParseBinding(value, codes);  // a malformed binding unbinds the action
     m.SetKey(codes[0], codes[1], codes[2]);
     return true;
   }

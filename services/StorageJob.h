@@ -29,6 +29,9 @@ class StorageJob {
 
   // Configuration jobs: the file's text as it stood when the job was queued.
   std::string configText;
+  // The game state when the job was queued (the worker never reads the
+  // live one, which the main thread writes).
+  int gameState = -1;
 
   std::atomic<bool> workComplete{false};  // set by the worker when done
   std::atomic<bool> failed{false};        // the disk work did not succeed

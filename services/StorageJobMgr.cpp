@@ -95,8 +95,10 @@ void ScanSlots(StorageJobMgr::SlotList* list) {
       if (!present.count(name)) continue;
       const std::string path = StorageJobMgr::SlotPath(slot);
       std::vector<uint8_t> bytes;
-      if (!FileMgr::ReadFile(path, bytes)) {
-        GameConsole::WriteLine("Cannot read " + path + "; slot " + std::to_string(slot) + " is unreadable.");
+      const FileReadResult read = FileMgr::ReadFile(path, bytes, StorageJobMgr::MAX_SLOT_BYTES);
+      if (read != FileReadResult::Ok) {
+        GameConsole::WriteLine(path + " " + FileReadProblem(read, StorageJobMgr::MAX_SLOT_BYTES) + "; slot " +
+                               std::to_string(slot) + " is unreadable.");
         list->SetUnreadable(slot);
         continue;
       }
@@ -146,7 +148,9 @@ void DoJob(const StorageJob& job) {
       StorageJobMgr::SlotList* (*get)() = title ? StorageJobMgr::titleSlotList : StorageJobMgr::hireSlotList;
       StorageJobMgr::SlotList* list = get ? get() : nullptr;
       ScanSlots(list);
-      const int state = GameState::gameState;
+      // The game state as it was when the scan was queued: the main thread
+      // owns the live one.
+      const int state = job.gameState;
       if (title && StorageJobMgr::titleScanFinished &&
           (state == GameState::GAME_STATE_MENU || state == GameState::GAME_STATE_MENU_INTRO))
         StorageJobMgr::titleScanFinished(list->HasSaves());
@@ -192,6 +196,7 @@ void StorageJobMgr::Enqueue(std::unique_ptr<StorageJob> job) {
   // The configuration is written as it stands now; a later change queues
   // another write.
   if (job->job == StorageJob::JOB_WRITE_CONFIG) job->configText = ConfigMgr::FileText();
+  job->gameState = GameState::gameState;
   storageJob.push_back(std::move(job));
 }
 

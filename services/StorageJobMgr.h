@@ -15,6 +15,7 @@
 // jobWorking while it works; streaming does not start while jobs are queued
 // or timeOut runs, and waits while jobWorking is set.
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -36,6 +37,10 @@ class StorageJobMgr {
   static constexpr int SAVE_VERSION = 29;
   static constexpr int DELETED_VERSION = 0;
   static constexpr const char* SAVE_DIR = "./savedata";
+  // The largest slot file a scan reads. A fresh character's save is about
+  // 5 KB and a full inventory, bestiary and flag list keep one under 100 KB;
+  // anything larger is not a save (and a device or FIFO is never read).
+  static constexpr size_t MAX_SLOT_BYTES = size_t{1} << 20;
 
   // Ten save slots as a slot scan fills them. The title's save-slot list and
   // the hire menu's list implement it; the scan calls it on the worker

@@ -3,12 +3,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include "base/GameState.h"
 #include "base/Loaded.h"
 #include "base/Rand.h"
 #include "character/CharMgr.h"
 #include "character/Character.h"
+#include "platform/ShownText.h"
 #include "platform/input/InputScript.h"
 #include "player/CharSaveList.h"
 #include "player/Player.h"
@@ -48,7 +51,8 @@ int DevOptions::Read(int argc, char** argv, int& i, std::string& error) {
   char* end = nullptr;
   const long slot = std::strtol(value, &end, 10);
   if (!end || *end || slot < 0 || slot >= StorageJobMgr::SLOT_COUNT) {
-    error = "--load takes a save slot 0.." + std::to_string(StorageJobMgr::SLOT_COUNT - 1) + ", not \"" + value + "\"";
+    error = "--load takes a save slot 0.." + std::to_string(StorageJobMgr::SLOT_COUNT - 1) + ", not \"" +
+            ShownText(value) + "\"";
     return -1;
   }
   start = Start::Load;
@@ -88,6 +92,23 @@ void DevGame::ReadSlots() {
   Loaded::charSaveList->Init(*p);
 }
 
+std::string DevGame::NoFreeSlotReason() {
+  const std::string dir = StorageJobMgr::SAVE_DIR;
+  std::error_code ec;
+  if (std::filesystem::exists(dir, ec) && !std::filesystem::is_directory(dir, ec))
+    return dir + " is not a folder, so no game can be saved there: move it away to start a new game";
+  if (StorageJobMgr::failedJob == StorageJob::JOB_READ_CHAR_SAVE)
+    return "the save slots in " + dir + " could not be read; the console lines above say why";
+  int unreadable = 0;
+  if (const CharSaveList* list = Loaded::charSaveList)
+    for (int i = 0; i < StorageJobMgr::SLOT_COUNT; ++i)
+      if (const auto& e = list->charSaveChar[static_cast<size_t>(i)]; e && e->unreadable) ++unreadable;
+  if (unreadable > 0)
+    return "every save slot in " + dir + " is taken (" + std::to_string(unreadable) +
+           " by unreadable files): delete one to start a new game";
+  return "every save slot is taken (" + dir + "): delete one to start a new game";
+}
+
 bool DevGame::StartPlay() {
   Player* p = PlayerMgr::player[0];
   CharSaveList* list = Loaded::charSaveList;
@@ -99,8 +120,7 @@ bool DevGame::StartPlay() {
   if (options_.start == DevOptions::Start::NewGame) {
     const int slot = list->GetFreeSlot();
     if (slot < 0) {
-      startError = "every save slot is taken (" + std::string(StorageJobMgr::SAVE_DIR) +
-                   "): delete one to start a new game";
+      startError = NoFreeSlotReason();
       return false;
     }
     p->menuMgr.createCharacter.Init(p);
@@ -127,8 +147,13 @@ void DevGame::Update(const GameTime& gameTime) {
     Exit();
     return;
   }
-  if (options_.start != DevOptions::Start::Title && !started_ && startError.empty() &&
-      GameState::gameState == GameState::GAME_STATE_LOADING && Loader::IsLoaded()) {
+  // The scan may outlast the boot screens (a slow disk): the title they end
+  // on waits for it too, and play starts from there.
+  const int state = GameState::gameState;
+  const bool waiting =
+      state == GameState::GAME_STATE_LOADING ||
+      (scanning_ && (state == GameState::GAME_STATE_MENU_INTRO || state == GameState::GAME_STATE_MENU));
+  if (options_.start != DevOptions::Start::Title && !started_ && startError.empty() && waiting && Loader::IsLoaded()) {
     if (!scanning_) ReadSlots();
     if (!Loaded::charSaveList || Loaded::charSaveList->ScanDone()) {
       started_ = StartPlay();

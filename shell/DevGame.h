@@ -59,8 +59,8 @@ class DevGame : public Game1 {
   // bestiary and the story flags. "" without a player.
   static std::string PlayerReport();
   // Writes the last frame drawn to the --shot file; false when none was
-  // drawn or the file cannot be written.
-  bool WriteShot() const { return shot_.Write(options_.shotPath); }
+  // drawn or the file cannot be written (the reason in *error when given).
+  bool WriteShot(std::string* error = nullptr) const { return shot_.Write(options_.shotPath, error); }
 
  protected:
   void Update(const GameTime& gameTime) override;
@@ -73,6 +73,9 @@ class DevGame : public Game1 {
   // Once they are read: player 0 starts the game the switches ask for.
   // False (with startError) when it cannot.
   bool StartPlay();
+  // Why a new game finds no free slot: the save folder is a file, the scan
+  // failed, or the slots are taken (by saves or unreadable files).
+  static std::string NoFreeSlotReason();
 
   DevOptions options_;
   bool scanning_ = false;

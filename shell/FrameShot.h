@@ -19,8 +19,15 @@ class FrameShot {
     PlatformLayer::Graphics().ReadBackBuffer(0, 0, vp.Width, vp.Height, image_.pixels.data());
   }
   bool Empty() const { return image_.pixels.empty(); }
-  // False when no frame was captured or the file cannot be written.
-  bool Write(const std::string& path) const { return !Empty() && WritePng(path, image_); }
+  // False when no frame was captured or the file cannot be written, with
+  // the reason in *error when given.
+  bool Write(const std::string& path, std::string* error = nullptr) const {
+    if (Empty()) {
+      if (error) *error = "no frame was drawn";
+      return false;
+    }
+    return WritePng(path, image_, error);
+  }
 
  private:
   Image image_;

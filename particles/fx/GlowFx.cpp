@@ -1,7 +1,9 @@
 #include "particles/fx/GlowFx.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 
 #include "audio/Sound.h"
 #include "base/Loaded.h"
@@ -102,9 +104,10 @@ class Gold : public BaseParticle {
       if (!c || c->playerIdx != i) continue;
       const Vector2 d = c->loc - p.loc;
       if (!(d.X > -GOLD_REACH_X && d.X < GOLD_REACH_X && d.Y > -GOLD_REACH_UP && d.Y < GOLD_REACH_DOWN)) continue;
-      pl->gold += p.flags;
-      if (pl->drawGoldAddFrame <= 0) pl->drawGoldAdd = p.flags;
-      else pl->drawGoldAdd += p.flags;
+      // A save may hold any gold up to INT_MAX: the sums are clamped.
+      const auto add = [&](int v) { return static_cast<int>(std::clamp<int64_t>(int64_t{v} + p.flags, 0, INT_MAX)); };
+      pl->gold = add(pl->gold);
+      pl->drawGoldAdd = pl->drawGoldAddFrame <= 0 ? p.flags : add(pl->drawGoldAdd);
       pl->drawGoldAddFrame = GOLD_ADD_SHOW;
       for (int k = 0; k < 5; ++k)
         if (Particle* g = Spawn(PM::FORE_ADD, PC::GOLD_GLOW, p.loc + Rv(-10, 10, -10, 10), Vector2(0, Rf(-100, 0)),

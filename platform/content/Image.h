@@ -26,5 +26,6 @@ constexpr int MaxImageSide = 16384;
 Image DecodeImage(const std::vector<uint8_t>& bytes, const std::string& name);
 // Reads the size only (PNG header); false when not a PNG.
 bool ReadPngSize(const std::vector<uint8_t>& bytes, int& width, int& height);
-// Writes a PNG; false on failure.
-bool WritePng(const std::string& path, const Image& image);
+// Writes a PNG; false on failure (an empty image, a file that cannot be
+// created or written whole), with the reason in *error when given.
+bool WritePng(const std::string& path, const Image& image, std::string* error = nullptr);

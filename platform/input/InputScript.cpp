@@ -7,10 +7,12 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <string_view>
 #include <unordered_map>
+#include <vector>
+
+#include "platform/FileRead.h"
+#include "platform/ShownText.h"
 
 #include "platform/input/Input.h"
 
@@ -80,6 +82,9 @@ const NamedCode* Find(const NamedCode (&table)[N], std::string_view word) {
   return nullptr;
 }
 
+// A word of the script as an error line quotes it: printable and short.
+std::string Quoted(std::string_view word) { return "\"" + ShownText(word) + "\""; }
+
 // One line being read: its words and the error helper.
 class LineReader {
  public:
@@ -105,14 +110,14 @@ class LineReader {
     return words_[i];
   }
   void End(size_t count) const {
-    if (words_.size() > count) Fail("unexpected \"" + std::string(words_[count]) + "\" at the end of the line");
+    if (words_.size() > count) Fail("unexpected " + Quoted(words_[count]) + " at the end of the line");
   }
   int64_t Whole(size_t i, const char* what, int64_t lo, int64_t hi) const {
     const std::string_view w = Need(i, what);
     int64_t v = 0;
     const auto [end, ec] = std::from_chars(w.data(), w.data() + w.size(), v);
     if (ec != std::errc() || end != w.data() + w.size() || v < lo || v > hi)
-      Fail(std::string("expected ") + what + ", not \"" + std::string(w) + "\"");
+      Fail(std::string("expected ") + what + ", not " + Quoted(w));
     return v;
   }
   float Real(size_t i, const char* what, float lo, float hi) const {
@@ -120,14 +125,14 @@ class LineReader {
     char* end = nullptr;
     const float v = std::strtof(w.c_str(), &end);
     if (!end || *end || w.empty() || !std::isfinite(v) || v < lo || v > hi)
-      Fail(std::string("expected ") + what + ", not \"" + w + "\"");
+      Fail(std::string("expected ") + what + ", not " + Quoted(w));
     return v;
   }
   bool DownUp(size_t i) const {
     const std::string w = Lower(Need(i, "down or up"));
     if (w == "down") return true;
     if (w == "up") return false;
-    Fail("expected down or up, not \"" + std::string(Word(i)) + "\"");
+    Fail("expected down or up, not " + Quoted(Word(i)));
   }
 
  private:
@@ -146,8 +151,8 @@ int KeyCode(const LineReader& l, std::string_view word) {
     const auto it = names.find(Lower(word));
     if (it != names.end()) vk = it->second;
   }
-  if (vk < 0) l.Fail("unknown key \"" + std::string(word) + "\"");
-  if (IsMouseKey(vk)) l.Fail("\"" + std::string(word) + "\" is a mouse button: write \"mouse left down\" and the like");
+  if (vk < 0) l.Fail("unknown key " + Quoted(word));
+  if (IsMouseKey(vk)) l.Fail(Quoted(word) + " is a mouse button: write \"mouse left down\" and the like");
   return vk;
 }
 
@@ -174,7 +179,7 @@ InputEvent ParseLine(const LineReader& l) {
       l.End(4);
     } else {
       const NamedCode* b = Find(kMouseButtons, what);
-      if (!b) l.Fail("unknown mouse button \"" + std::string(what) + "\" (left, right, middle, x1, x2, move, wheel)");
+      if (!b) l.Fail("unknown mouse button " + Quoted(what) + " (left, right, middle, x1, x2, move, wheel)");
       e.kind = InputEvent::Kind::MouseButton;
       e.code = b->code;
       e.down = l.DownUp(3);
@@ -193,11 +198,11 @@ InputEvent ParseLine(const LineReader& l) {
       const bool trigger = a->code == InputEvent::LeftTrigger || a->code == InputEvent::RightTrigger;
       e.value = trigger ? l.Real(4, "a trigger value 0..1", 0, 1) : l.Real(4, "a stick value -1..1", -1, 1);
     } else {
-      l.Fail("unknown pad button or axis \"" + std::string(what) + "\"");
+      l.Fail("unknown pad button or axis " + Quoted(what));
     }
     l.End(5);
   } else {
-    l.Fail("expected key, mouse or pad after the frame, not \"" + std::string(l.Word(1)) + "\"");
+    l.Fail("expected key, mouse or pad after the frame, not " + Quoted(l.Word(1)));
   }
   return e;
 }
@@ -232,14 +237,10 @@ InputScript InputScript::Parse(std::string_view text, const std::string& name) {
 }
 
 InputScript InputScript::Load(const std::string& path) {
-  std::error_code ec;
-  std::ifstream file(path, std::ios::binary);
-  // A folder opens like a file on some systems and reads as nothing.
-  if (!file || std::filesystem::is_directory(path, ec)) throw InputScriptError(path + ": cannot be read");
-  std::ostringstream text;
-  text << file.rdbuf();
-  if (file.bad()) throw InputScriptError(path + ": cannot be read");
-  return Parse(text.str(), path);
+  std::vector<uint8_t> bytes;
+  const FileReadResult read = ReadRegularFile(path, bytes, MAX_FILE_BYTES);
+  if (read != FileReadResult::Ok) throw InputScriptError(path + ": " + FileReadProblem(read, MAX_FILE_BYTES));
+  return Parse(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), path);
 }
 
 InputReplay::InputReplay(InputScript script, std::unique_ptr<IInputBackend> devices)

@@ -62,7 +62,12 @@ class InputScript {
  public:
   // Throws InputScriptError "name:line: problem" at the first bad line.
   static InputScript Parse(std::string_view text, const std::string& name);
-  // Reads and parses a file; throws InputScriptError naming the file.
+  // The largest script file Load reads: an event every frame for hours of
+  // play is a few megabytes.
+  static constexpr size_t MAX_FILE_BYTES = size_t{16} << 20;
+  // Reads and parses a file; throws InputScriptError naming the file. Only
+  // a regular file up to MAX_FILE_BYTES is read (a FIFO or device is refused
+  // without waiting on it).
   static InputScript Load(const std::string& path);
 
   // In frame order, file order within a frame.

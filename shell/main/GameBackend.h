@@ -4,6 +4,7 @@
 // clock, paced like the real loop. Null, with one line on standard error,
 // when there is no window to open: the game never runs invisibly unless
 // asked to (--headless, or SDL_VIDEODRIVER=offscreen for an invisible window).
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -12,24 +13,40 @@
 
 #include "platform/Backend.h"
 #include "platform/Log.h"
+#include "platform/ShownText.h"
 #include "platform/headless/Headless.h"
 #ifdef VI_HAVE_REAL_BACKEND
 #include "platform/sdl/SdlBackend.h"
 #endif
 
+// The most frames --frames takes: over six months at 60 frames a second.
+constexpr long long kMaxFrames = 1'000'000'000;
+
 // The run options every game program takes, read at argv[i]: "--headless",
-// and "--frames N" (N >= 0; i moves past N). 1 when argv[i] was one of them,
-// 0 when it is something else, -1 when N is missing or not a count.
-inline int ReadRunOption(int argc, char** argv, int& i, bool& headless, long long& frames) {
+// and "--frames N" (0 <= N <= kMaxFrames; i moves past N). 1 when argv[i]
+// was one of them, 0 when it is something else, -1 when N is missing or not
+// such a count (`error` says which, quoting the value shown safely).
+inline int ReadRunOption(int argc, char** argv, int& i, bool& headless, long long& frames, std::string& error) {
   if (std::strcmp(argv[i], "--headless") == 0) {
     headless = true;
     return 1;
   }
   if (std::strcmp(argv[i], "--frames") != 0) return 0;
-  if (i + 1 >= argc) return -1;
+  const std::string range = "a count of frames 0.." + std::to_string(kMaxFrames);
+  if (i + 1 >= argc) {
+    error = "--frames needs " + range;
+    return -1;
+  }
+  const char* value = argv[++i];
   char* end = nullptr;
-  frames = std::strtoll(argv[++i], &end, 10);
-  return !end || *end || frames < 0 ? -1 : 1;
+  errno = 0;
+  const long long n = std::strtoll(value, &end, 10);
+  if (!end || end == value || *end || errno == ERANGE || n < 0 || n > kMaxFrames) {
+    error = "--frames takes " + range + ", not \"" + ShownText(value) + "\"";
+    return -1;
+  }
+  frames = n;
+  return 1;
 }
 
 // With virtualClock a headless run keeps virtual time: one update per

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "online/SteamServiceMgr.h"
+#include "platform/ShownText.h"
 #include "platform/input/InputScript.h"
 #include "shell/DevGame.h"
 #include "shell/Game1.h"
@@ -38,7 +39,7 @@ int main(int argc, char** argv) {
   DevOptions dev;
   for (int i = 1; i < argc; ++i) {
     std::string error;
-    const int taken = ReadRunOption(argc, argv, i, headless, frames);
+    const int taken = ReadRunOption(argc, argv, i, headless, frames, error);
     const int devTaken = taken == 0 ? dev.Read(argc, argv, i, error) : 0;
     if (taken < 0 || devTaken < 0) {
       if (!error.empty()) std::fprintf(stderr, "vesk: %s\n", error.c_str());
@@ -50,7 +51,7 @@ int main(int argc, char** argv) {
       Usage();
       return 0;
     } else {
-      std::fprintf(stderr, "vesk: unknown option \"%s\"\n", argv[i]);
+      std::fprintf(stderr, "vesk: unknown option \"%s\"\n", ShownText(argv[i]).c_str());
       Usage();
       return 2;
     }
@@ -93,9 +94,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "vesk: %s\n", game->startError.c_str());
         status = 1;
       }
-      if (!shot.empty() && !game->WriteShot()) {
-        std::fprintf(stderr, "vesk: no picture written to %s\n", shot.c_str());
-        status = 1;
+      if (!shot.empty()) {
+        if (std::string problem; !game->WriteShot(&problem)) {
+          std::fprintf(stderr, "vesk: no picture written to %s: %s\n", ShownText(shot, 200).c_str(), problem.c_str());
+          status = 1;
+        }
       }
     } catch (const std::exception& e) {
       Game1::UnhandledExceptionTrapper(e.what());

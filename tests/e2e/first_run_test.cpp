@@ -13,6 +13,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -240,6 +241,8 @@ std::string GarbageConfig() {
 }
 
 const std::string kOversized = "display_width=800\r\n" + std::string(200000, 'x');
+const std::string kConfigNotAFile =
+    "./config/config.ini is not a regular file: it is left as it is and the default settings are used.";
 const std::string kLoadFailure = "Loading failed: dialog/data/strings.ztx: file not found or unreadable";
 const std::string kConfigTooLarge =
     "./config/config.ini is over 64 KB, too large for a configuration file: it is left as it is and the "
@@ -339,8 +342,19 @@ std::vector<Case> Cases() {
             fs::create_directories(dir / "config");
             fs::create_symlink("/dev/zero", dir / kConfig);
           },
-      .expect = {{kConfigTooLarge, 1}, {"Video mode: 1920 x 1080, full screen", 1}},
+      .expect = {{kConfigNotAFile, 1}, {"Video mode: 1920 x 1080, full screen", 1}},
       .after = [](const fs::path& dir) { EXPECT_TRUE(fs::is_symlink(dir / kConfig)); },
+  });
+  cases.push_back({
+      .name = "a FIFO as the configuration",
+      .args = {"--headless", "--frames", "1"},
+      .prepare =
+          [](const fs::path& dir) {
+            fs::create_directories(dir / "config");
+            ASSERT_EQ(mkfifo((dir / kConfig).c_str(), 0600), 0);
+          },
+      .expect = {{kConfigNotAFile, 1}, {"Video mode: 1920 x 1080, full screen", 1}},
+      .after = [](const fs::path& dir) { EXPECT_EQ(fs::status(dir / kConfig).type(), fs::file_type::fifo); },
   });
   cases.push_back({
       .name = "a garbage configuration",
@@ -376,6 +390,53 @@ std::vector<Case> Cases() {
             EXPECT_FALSE(fs::exists(dir / "crash.log"));
           },
   });
+  // Save files that are not files: a FIFO would block the storage worker in
+  // open (and quitting would wait for it), a device would be read until
+  // memory runs out. Both are refused at once and the start says why.
+  for (const char* kind : {"fifo", "device"}) {
+    cases.push_back({
+        .name = kind == std::string("fifo") ? "a FIFO as the loaded slot" : "/dev/zero as the loaded slot",
+        .args = {"--headless", "--load", "0"},
+        .prepare =
+            [kind](const fs::path& dir) {
+              fs::create_directories(dir / "savedata");
+              if (kind == std::string("fifo"))
+                ASSERT_EQ(mkfifo((dir / "savedata/dat0.slv").c_str(), 0600), 0);
+              else
+                fs::create_symlink("/dev/zero", dir / "savedata/dat0.slv");
+            },
+        .status = 1,
+        .expect = {{"./savedata/dat0.slv is not a regular file; slot 0 is unreadable.", 1},
+                   {"vesk: save slot 0 (./savedata/dat0.slv) cannot be read; the console lines above say why", 1}},
+    });
+  }
+  // Bad counts of frames are named, huge ones included; the usage follows.
+  for (const char* frames : {"abc", "-5", "99999999999999999999", "1000000001", "12x"}) {
+    cases.push_back({
+        .name = "a bad --frames",
+        .args = {"--headless", "--frames", frames},
+        .status = 2,
+        .expect = {{std::string("vesk: --frames takes a count of frames 0..1000000000, not \"") + frames + "\"", 1},
+                   {"usage: vesk *", 1},
+                   {"Beginning load...", 0}},
+    });
+  }
+  cases.push_back({
+      .name = "--frames without its count",
+      .args = {"--headless", "--frames"},
+      .status = 2,
+      .expect = {{"vesk: --frames needs a count of frames 0..1000000000", 1}, {"usage: vesk *", 1}},
+  });
+#if VI_GAME_HAS_WINDOW
+  // A picture that cannot be written fails the run with the reason.
+  cases.push_back({
+      .name = "--shot to a full disk",
+      .args = {"--frames", "2", "--shot", "/dev/full"},
+      .env = {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy"},
+      .status = 1,
+      .expect = {{"vesk: no picture written to /dev/full: No space left on device", 1}},
+  });
+#endif
   return cases;
 }
 

@@ -3,8 +3,10 @@
 // devices, read back through Keyboard, Mouse and GamePad as the game reads
 // input.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -117,7 +119,7 @@ TEST(InputScript, LoadNamesAMissingFileAFolderAndTheBadLineOfARealOne) {
     InputScript::Load(dir.string());
     ADD_FAILURE() << "a folder loaded";
   } catch (const InputScriptError& e) {
-    EXPECT_EQ(std::string(e.what()), dir.string() + ": cannot be read");
+    EXPECT_EQ(std::string(e.what()), dir.string() + ": is not a regular file");
   }
   const std::string bad = (dir / "bad.txt").string();
   std::ofstream(bad) << "0 key D down\n5 key D sideways\n";
@@ -201,6 +203,47 @@ TEST_F(InputReplayTest, PlaysFrameByFrameOverTheDevicesInput) {
   EXPECT_EQ(devices.rumble[0].count, 1);
   GamePad::SetVibration(0, 0, 0);
   GamePad::Update();
+}
+
+// Outside files that must not hang or flood the program: a FIFO is refused
+// without waiting for a writer, a file over the limit is not read, and a bad
+// word (huge, or holding control bytes) is quoted short and printable.
+TEST(InputScript, LoadRefusesFifosAndHugeFilesAndQuotesBadWordsSafely) {
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("vi_input_odd_" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  auto loadError = [](const std::string& path) {
+    try {
+      InputScript::Load(path);
+    } catch (const InputScriptError& e) {
+      return std::string(e.what());
+    }
+    return std::string("(loaded)");
+  };
+  const std::string fifo = (dir / "fifo.input").string();
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_EQ(loadError(fifo), fifo + ": is not a regular file");
+
+  const std::string huge = (dir / "huge.input").string();
+  std::ofstream(huge) << "0 key D down\n";
+  std::filesystem::resize_file(huge, InputScript::MAX_FILE_BYTES + 1);
+  EXPECT_EQ(loadError(huge), huge + ": is larger than " + std::to_string(InputScript::MAX_FILE_BYTES) + " bytes");
+  std::filesystem::resize_file(huge, InputScript::MAX_FILE_BYTES);  // the limit itself is read (zero bytes: no events)
+  EXPECT_EQ(loadError(huge).rfind(huge + ":2: ", 0), 0u) << "a file at the limit is parsed";
+
+  const std::string word = "\x1b[2J" + std::string(200000, 'k') + "\x07";
+  for (const std::string& line : {"0 key " + word + " down", "0 key D " + word, "0 " + word, "0 key D down " + word}) {
+    try {
+      InputScript::Parse(line, "odd.input");
+      ADD_FAILURE() << "accepted a line of " << line.size() << " bytes";
+    } catch (const InputScriptError& e) {
+      const std::string msg = e.what();
+      EXPECT_LT(msg.size(), 200u) << msg.substr(0, 200);
+      EXPECT_TRUE(std::all_of(msg.begin(), msg.end(), [](char c) { return c >= 0x20 && c < 0x7F; })) << msg;
+      EXPECT_NE(msg.find("\"?[2Jkkk"), std::string::npos) << msg;
+    }
+  }
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

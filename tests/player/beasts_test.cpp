@@ -14,6 +14,7 @@
 #include "character/Character.h"
 #include "content/MonsterCatalog.h"
 #include "content/MonsterDef.h"
+#include "player/Player.h"
 #include "player/PlayerBeasts.h"
 
 namespace {
@@ -141,8 +142,9 @@ TEST(PlayerBeasts, DamagedSaveBlockIsRefusedAndTheBestiaryKept) {
   std::vector<Case> cases = {
       {"count beyond the bytes left", patched(0, 3), "count"},
       {"negative count", patched(0, -1), "negative count"},
-      {"negative kills", patched(9, -4), "negative bestiary kill count"},
-      {"negative drop count", patched(17 + 4 * 3, -1), "negative bestiary drop count"},
+      {"negative kills", patched(9, -4), "bestiary kill count -4 out of range"},
+      {"kills past the tally limit", patched(9, Player::MAX_TALLY + 1), "bestiary kill count 1000000001 out of range"},
+      {"negative drop count", patched(17 + 4 * 3, -1), "bestiary drop count -1 out of range"},
   };
   // The first entry twice.
   std::vector<uint8_t> same(good.begin(), good.begin() + 4 + 5 + 32);

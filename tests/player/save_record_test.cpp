@@ -5,19 +5,31 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <limits>
 #include <mutex>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "base/FileMgr.h"
 #include "base/GameConsole.h"
+#include "base/GameState.h"
+#include "content/Animation.h"
+#include "content/CharDef.h"
 #include "content/LootCodes.h"
+#include "content/SkillTree.h"
 #include "map/VeskStatueMgr.h"
 #include "menu/AppearanceCatalog.h"
 #include "player/CharSaveList.h"
+#include "player/LevelMgr.h"
 #include "tests/character/CharFixture.h"
+#include "tests/core/sync_storage.h"
 
 namespace chartest {
 namespace {
@@ -401,6 +413,242 @@ TEST_F(SaveRecordTest, ScanLeavesLivePlayersAlone) {
   EXPECT_TRUE(coop.runes[5]) << "the main player's rune, shared on loading";
   EXPECT_TRUE(coop.GetFlag("gate"));
   GameState::coopPlayerIdx = -1;
+}
+
+// Every stored number that the game later sums or uses as an index has a
+// range: a value at either end of it reads, one past it makes the slot
+// unreadable with the field and its offset named.
+TEST_F(SaveRecordTest, RangedFieldsReadAtTheirLimitsAndNotPast) {
+  const std::vector<uint8_t> good = FilledRecord();
+  const size_t respawn = Find(good, FloatBytes({1234.5f, -96.25f}));
+  const size_t looks = Find(good, IntBytes({13, 1, 24, 17, 10, 16, 9}));
+  std::vector<uint8_t> lostPattern{1};
+  for (uint8_t v : IntBytes({250})) lostPattern.push_back(v);
+  for (uint8_t v : FloatBytes({300, 400})) lostPattern.push_back(v);
+  const size_t lostVesk = Find(good, lostPattern) + 1;
+  const size_t shrines = lostVesk - 1 - Player::TOTAL_IVRENHOLDS * 24;
+  const size_t statueEnd = good.size();  // the statue's anim, key, face and Vesk end the record
+  std::vector<uint8_t> potion{1, 6, 'p', 'o', 't', 'i', 'o', 'n'};
+  const size_t potionCount = Find(good, potion) + potion.size() + 4;
+  const size_t stats = respawn + 16;    // level, 30 proficiencies, 500 node counts, 2 class nodes
+  constexpr int64_t kNone = INT64_MIN;  // no value past the end (the end is INT32_MAX)
+  struct Field {
+    const char* name;
+    size_t at;
+    int64_t lo, hi;
+  } fields[] = {
+      {"kills", 4 + 7 + 1, 0, Player::MAX_TALLY},
+      {"deaths", 4 + 7 + 5, 0, Player::MAX_TALLY},
+      {"ivrenholdRestCount", 4 + 7 + 9, 0, Player::MAX_TALLY},
+      {"corruption", 4 + 7 + 13, 0, Player::MAX_TALLY},
+      {"playthroughNumber", 4 + 7 + 1 + 20 + 8, 0, GameState::MAX_PLAYTHROUGHS},
+      {"level", stats, 0, LevelMgr::MAX_LEVEL - 1},
+      {"itemClass", stats + 4, 0, PlayerStats::MAX_ITEM_CLASS},
+      {"itemClass", stats + 4 + 29 * 4, 0, PlayerStats::MAX_ITEM_CLASS},
+      {"treeUnlocks", stats + 124 + 17 * 4, 0, PlayerStats::MAX_NODE_UNLOCKS},
+      {"treeUnlocks", stats + 124 + 499 * 4, 0, PlayerStats::MAX_NODE_UNLOCKS},
+      {"classUnlocks", stats + 2124, -1, PlayerStats::MAX_TREE_UNLOCKS - 1},
+      {"classUnlocks", stats + 2128, -1, PlayerStats::MAX_TREE_UNLOCKS - 1},
+      {"expungedCount", looks - 12, 0, Player::MAX_TALLY},
+      {"vesk", looks - 8, 0, kNone},
+      {"gold", looks - 4, 0, kNone},
+      {"item count", potionCount, 0, Player::MAX_TALLY},
+      {"ivrenholdVisitCount", shrines + 4, 0, Player::MAX_TALLY},
+      {"ivrenholdVisitCount", shrines + 39 * 24 + 4, 0, Player::MAX_TALLY},
+      {"veskTiedUp", lostVesk, 0, kNone},
+      {"veskStatueAnim", statueEnd - 16, 0, CharDef::ANIM_MAX - 1},
+      {"veskStatueKey", statueEnd - 12, -1, Animation::MAX_KEYS - 1},
+      {"statue vesk", statueEnd - 4, 0, kNone},
+  };
+  CharSaveList list;
+  for (const Field& f : fields) {
+    SCOPED_TRACE(std::string(f.name) + " at " + std::to_string(f.at));
+    auto scan = [&](int64_t v) {
+      std::vector<uint8_t> b = good;
+      PutInt(b, f.at, static_cast<int32_t>(v));
+      logLines.clear();
+      Scan(list, 5, b);
+      return list.charSaveChar[5]->exists;
+    };
+    EXPECT_TRUE(scan(f.lo)) << "low end";
+    EXPECT_TRUE(scan(f.hi == kNone ? INT32_MAX : f.hi)) << "high end";
+    for (int64_t past : {f.lo - 1, f.hi == kNone ? kNone : f.hi + 1}) {
+      if (past == kNone) continue;
+      EXPECT_FALSE(scan(past)) << past;
+      EXPECT_TRUE(list.charSaveChar[5]->unreadable);
+      ASSERT_FALSE(logLines.empty());
+      const std::string& line = logLines.back();
+      EXPECT_NE(line.find(std::string(f.name) + " " + std::to_string(past) + " out of range"), std::string::npos)
+          << line;
+      EXPECT_NE(line.find("at offset " + std::to_string(f.at) + "; slot 5 is unreadable."), std::string::npos) << line;
+    }
+  }
+
+  // Play time is a 64-bit count of ticks: up to a century of them.
+  const size_t ticks = 4 + 7 + 1 + 20;
+  auto scanTicks = [&](int64_t v) {
+    std::vector<uint8_t> b = good;
+    std::memcpy(b.data() + ticks, &v, 8);
+    logLines.clear();
+    Scan(list, 5, b);
+    return list.charSaveChar[5]->exists;
+  };
+  EXPECT_TRUE(scanTicks(0));
+  EXPECT_TRUE(scanTicks(Player::MAX_PLAY_TICKS));
+  EXPECT_EQ(list.charSaveChar[5]->p.elapsedTimeStr, "876000:00:00");
+  for (int64_t past : {int64_t{-1}, Player::MAX_PLAY_TICKS + 1, INT64_MAX}) {
+    EXPECT_FALSE(scanTicks(past)) << past;
+    ASSERT_FALSE(logLines.empty());
+    EXPECT_NE(logLines.back().find("elapsedTimeTicks " + std::to_string(past) + " out of range"), std::string::npos)
+        << logLines.back();
+  }
+}
+
+// Attributes and proficiencies are summed from the tree's values and the
+// stored counts: whatever those hold (a damaged tree, counts a save could
+// not hold), the sums stay defined and within their limits.
+TEST_F(SaveRecordTest, StatSumsStayWithinTheirLimits) {
+  struct TreeGuard {
+    ~TreeGuard() { SkillTree::Reset(); }
+  } guard;
+  auto node = [](int type, int value) {
+    SkillNode n;
+    n.type = type;
+    n.value = value;
+    n.img = 0;
+    return n;
+  };
+  SkillTree::nodes = {node(SkillNode::TYPE_STR, 1),
+                      node(SkillNode::TYPE_STR, INT32_MAX),
+                      node(SkillNode::TYPE_STR, INT32_MAX),
+                      node(SkillNode::TYPE_HEALTH_POT, INT32_MAX),
+                      node(SkillNode::TYPE_HEALTH_POT, 7),
+                      node(SkillNode::TYPE_MANA_POT, INT32_MIN),
+                      node(SkillNode::TYPE_SWORD_CLASS, 3),
+                      node(SkillNode::TYPE_BOW_CLASS, INT32_MIN),
+                      node(SkillNode::TYPE_BOW_CLASS, INT32_MIN)};
+  PlayerStats s;
+  s.treeUnlocks.fill(1);
+  s.treeUnlocks[0] = INT32_MAX;  // no save holds this; the sum still may not overflow
+  s.UpdateStats();
+  EXPECT_EQ(s.stat[PlayerStats::STAT_STR], PlayerStats::MAX_STAT_VALUE);
+  EXPECT_EQ(s.stat[PlayerStats::STAT_DEX], -PlayerStats::MAX_STAT_VALUE);
+  EXPECT_EQ(s.itemClass[SkillNode::TYPE_BOW_CLASS], 0);
+  EXPECT_EQ(s.itemClass[SkillNode::TYPE_HEALTH_POT], PlayerStats::MAX_ITEM_CLASS);
+  EXPECT_EQ(s.itemClass[SkillNode::TYPE_MANA_POT], 0);
+  EXPECT_EQ(s.itemClass[SkillNode::TYPE_SWORD_CLASS], 3);
+  // Equipment bonuses go on top without overflowing either.
+  EXPECT_EQ(s.GetEquipAdjustedStat(PlayerStats::STAT_STR), PlayerStats::MAX_STAT_VALUE);
+
+  // Within the limits the sums are the plain ones.
+  SkillTree::nodes = {node(SkillNode::TYPE_STR, 1), node(SkillNode::TYPE_HEALTH_POT, 2),
+                      node(SkillNode::TYPE_HEALTH_POT, 3)};
+  s.treeUnlocks.fill(0);
+  s.treeUnlocks[0] = PlayerStats::MAX_NODE_UNLOCKS;
+  s.treeUnlocks[1] = s.treeUnlocks[2] = 1;
+  s.UpdateStats();
+  EXPECT_EQ(s.stat[PlayerStats::STAT_STR], PlayerStats::BASE_STAT + PlayerStats::MAX_NODE_UNLOCKS);
+  EXPECT_EQ(s.itemClass[SkillNode::TYPE_HEALTH_POT], 5);
+}
+
+// A damaged-slot campaign: a real save (a character with something in every
+// part of the record, on a skill tree whose nodes its counts raise) damaged
+// a few hundred ways from a fixed seed, ten files at a time in the save
+// folder, scanned by the storage job and every save among them loaded. Each
+// slot must end as a save, as unreadable, or (its version damaged to 0) as
+// deleted; a loaded save must write a record that reads again. Run by the
+// sanitizer pass of scripts/test (its own ctest entry, label fuzz), where
+// undefined behaviour anywhere on the way stops the run.
+TEST_F(SaveRecordTest, DamagedSlotCampaign) {
+  struct TreeGuard {
+    ~TreeGuard() { SkillTree::Reset(); }
+  } guard;
+  SkillTree::nodes.assign(SkillNode::TOTAL_CLASSES, SkillNode());
+  for (int i = 0; i < SkillNode::TOTAL_CLASSES; ++i) {
+    SkillNode& n = SkillTree::nodes[static_cast<size_t>(i)];
+    n.type = i;
+    n.img = i;
+    n.value = SkillNode::IsClassType(i) ? 2 : 1;
+  }
+  CharSaveList list;
+  SyncSaveFolder folder(&list);
+  const std::vector<uint8_t> good = FilledRecord();
+
+  std::mt19937 rng(56);
+  auto below = [&rng](size_t n) { return n == 0 ? size_t{0} : static_cast<size_t>(rng() % n); };
+  auto damage = [&](std::vector<uint8_t> b) {
+    switch (rng() % 5) {
+      case 0:  // bits flipped
+        for (size_t k = 1 + below(8); k > 0; --k) b[below(b.size())] ^= static_cast<uint8_t>(1u << below(8));
+        break;
+      case 1:  // cut short
+        b.resize(below(b.size()));
+        break;
+      case 2: {  // a run zeroed
+        const size_t at = below(b.size());
+        std::fill(b.begin() + static_cast<long>(at),
+                  b.begin() + static_cast<long>(std::min(b.size(), at + 1 + below(64))), 0);
+        break;
+      }
+      case 3: {  // bytes inserted
+        std::vector<uint8_t> extra(1 + below(16));
+        for (uint8_t& v : extra) v = static_cast<uint8_t>(rng());
+        b.insert(b.begin() + static_cast<long>(below(b.size())), extra.begin(), extra.end());
+        break;
+      }
+      default: {  // a 32-bit field overwritten with an extreme value
+        static constexpr int32_t kExtremes[] = {INT32_MAX, INT32_MIN, -1, INT32_MAX - 4, 1 << 30, 0};
+        const int32_t v = below(4) == 0 ? static_cast<int32_t>(rng()) : kExtremes[below(std::size(kExtremes))];
+        PutInt(b, 4 + below(b.size() - 8), v);
+        break;
+      }
+    }
+    return b;
+  };
+
+  int saves = 0, unreadable = 0, deleted = 0;
+  constexpr int kRounds = 30;  // ten slots each
+  for (int round = 0; round < kRounds; ++round) {
+    std::vector<std::vector<uint8_t>> files;
+    std::filesystem::create_directories(StorageJobMgr::SAVE_DIR);
+    for (int slot = 0; slot < StorageJobMgr::SLOT_COUNT; ++slot) {
+      files.push_back(damage(good));
+      std::ofstream(StorageJobMgr::SlotPath(slot), std::ios::binary | std::ios::trunc)
+          .write(reinterpret_cast<const char*>(files.back().data()), static_cast<std::streamsize>(files.back().size()));
+    }
+    logLines.clear();
+    list.Init(*PlayerMgr::player[0]);
+    SyncSaveFolder::RunJobs();
+    ASSERT_TRUE(list.ScanDone()) << "round " << round;
+    for (int slot = 0; slot < StorageJobMgr::SLOT_COUNT; ++slot) {
+      const CharSaveChar& e = *list.charSaveChar[static_cast<size_t>(slot)];
+      const std::vector<uint8_t>& file = files[static_cast<size_t>(slot)];
+      SCOPED_TRACE("round " + std::to_string(round) + ", slot " + std::to_string(slot) + ", " +
+                   std::to_string(file.size()) + " bytes");
+      int32_t version = -1;
+      if (file.size() >= 4) std::memcpy(&version, file.data(), 4);
+      if (e.exists) {
+        EXPECT_FALSE(e.unreadable);
+        ++saves;
+        Player live(0);
+        CharEquipment eq;
+        e.Load(live, eq);
+        // What a loaded save writes reads again.
+        Scan(list, slot, Bytes(live, eq));
+        EXPECT_TRUE(list.charSaveChar[static_cast<size_t>(slot)]->exists);
+      } else if (e.unreadable) {
+        ++unreadable;
+      } else {
+        EXPECT_EQ(version, StorageJobMgr::DELETED_VERSION) << "neither a save nor unreadable";
+        ++deleted;
+      }
+    }
+  }
+  EXPECT_EQ(saves + unreadable + deleted, kRounds * StorageJobMgr::SLOT_COUNT);
+  // The damage is varied enough to leave both outcomes.
+  EXPECT_GT(saves, 0);
+  EXPECT_GT(unreadable, 0);
+  std::printf("damaged slots: %d saves, %d unreadable, %d deleted\n", saves, unreadable, deleted);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // bindings), the first-start display defaults and file, and the exact bytes
 // written.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <memory>
@@ -187,7 +188,7 @@ std::vector<std::string> g_logged;
 // MAX_LOGGED_LINES lines and then a count; blank lines and lines that are
 // read (extra "=" pieces included) are not.
 TEST_F(ConfigTest, LinesLeftOutAreLoggedTheFirstFewThenCounted) {
-  std::string file = "sfx=3=9\r\n\r\n \t \r\nkey_p0_jump=32|-14\r\nkey_p0_jump=x|y\r\n";  // lines 1-5 are read
+  std::string file = "sfx=3=9\r\n\r\n \t \r\nkey_p0_jump=32|-14\r\nkey_p0_jump=x|y\r\n";  // lines 1-5 are used
   for (int i = 0; i < ConfigMgr::MAX_LOGGED_LINES + 3; ++i) file += "junk" + std::to_string(i) + "\r\n";
   file += "bgm=4\r\n";
   g_logged.clear();
@@ -197,12 +198,15 @@ TEST_F(ConfigTest, LinesLeftOutAreLoggedTheFirstFewThenCounted) {
   EXPECT_EQ(ConfigMgr::sfx, 3);
   EXPECT_EQ(ConfigMgr::bgm, 4);
   ASSERT_EQ(g_logged.size(), size_t(ConfigMgr::MAX_LOGGED_LINES) + 1);
-  EXPECT_EQ(g_logged.front(), "./config/config.ini line 6 skipped (no \"=\"): \"junk0\"");
-  const std::string last = std::to_string(ConfigMgr::MAX_LOGGED_LINES - 1);
+  // The malformed binding is named too: it unbinds its action.
+  EXPECT_EQ(g_logged.front(),
+            "./config/config.ini line 5 unbinds its action (not a binding such as 32|-14|0): \"key_p0_jump=x|y\"");
+  EXPECT_EQ(g_logged[1], "./config/config.ini line 6 skipped (no \"=\"): \"junk0\"");
+  const std::string last = std::to_string(ConfigMgr::MAX_LOGGED_LINES - 2);
   EXPECT_EQ(g_logged[ConfigMgr::MAX_LOGGED_LINES - 1], "./config/config.ini line " +
-                                                           std::to_string(5 + ConfigMgr::MAX_LOGGED_LINES) +
+                                                           std::to_string(4 + ConfigMgr::MAX_LOGGED_LINES) +
                                                            " skipped (no \"=\"): \"junk" + last + "\"");
-  EXPECT_EQ(g_logged.back(), "./config/config.ini: 3 more lines skipped");
+  EXPECT_EQ(g_logged.back(), "./config/config.ini: 4 more lines skipped");
 
   // A clean file logs nothing; a long line is shown cut short.
   g_logged.clear();
@@ -379,6 +383,54 @@ TEST(ConfigParseTest, Integers) {
     EXPECT_EQ(config_parse::ParseInt(c.text, v), c.ok) << "'" << c.text << "'";
     EXPECT_EQ(v, c.ok ? c.value : 12345) << "'" << c.text << "'";
   }
+}
+
+// Every binding the reader cannot use is named in the log, however it is
+// malformed; well-formed ones are not.
+TEST_F(ConfigTest, MalformedBindingsAreNamed) {
+  const struct {
+    const char* line;
+    bool named;
+  } cases[] = {
+      {"key_p1_jump=32|-14", false},
+      {"key_p1_jump= 5 | -6 |7 ", false},
+      {"key_p1_jump=32", true},
+      {"key_p1_jump=x|y", true},
+      {"key_p1_jump=5|x|7", true},
+      {"key_p1_jump=1|2|3|4", true},
+      {"key_p1_jump=5||7", true},
+      {"key_p1_jump=|", true},
+      {"key_p1_jump=9|99999999999", true},
+  };
+  for (const auto& c : cases) {
+    g_logged.clear();
+    GameConsole::SetSink([](std::string_view line) { g_logged.emplace_back(line); });
+    ReadFile(std::string(c.line) + "\r\n");
+    GameConsole::SetSink(nullptr);
+    ASSERT_EQ(g_logged.size(), c.named ? 1u : 0u) << c.line;
+    if (c.named) {
+      EXPECT_EQ(g_logged[0].rfind("./config/config.ini line 1 ", 0), 0u) << g_logged[0];
+      EXPECT_NE(g_logged[0].find(std::string("\"") + c.line + "\""), std::string::npos) << g_logged[0];
+    }
+  }
+}
+
+// A FIFO in the configuration's place is refused at once (opening it for
+// reading would wait for a writer), left as it is, and the defaults hold.
+TEST_F(ConfigTest, AFifoConfigurationIsNotWaitedOn) {
+  std::filesystem::create_directories("config");
+  ASSERT_EQ(mkfifo(ConfigMgr::CONFIG_PATH, 0600), 0);
+  g_logged.clear();
+  GameConsole::SetSink([](std::string_view line) { g_logged.emplace_back(line); });
+  ConfigMgr::sfx = 3;
+  ConfigMgr::Read();
+  GameConsole::SetSink(nullptr);
+  ASSERT_EQ(g_logged.size(), 1u);
+  EXPECT_EQ(g_logged[0],
+            "./config/config.ini is not a regular file: it is left as it is and the default settings are used.");
+  EXPECT_EQ(ConfigMgr::sfx, 3) << "a key the file does not set keeps its value";
+  EXPECT_FALSE(ConfigMgr::newConfig) << "nothing is written over it";
+  EXPECT_EQ(std::filesystem::status(ConfigMgr::CONFIG_PATH).type(), std::filesystem::file_type::fifo);
 }
 
 }  // namespace

@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
-#include <atomic>
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -499,6 +501,52 @@ TEST_F(StorageTest, QueuedSavesAreWrittenWhenTheGameExits) {
   EXPECT_FALSE(StorageJobMgr::busy);
   EXPECT_EQ(Bytes(StorageJobMgr::SlotPath(1)), SaveBytes(100, "hero", 3));
   EXPECT_EQ(Bytes(StorageJobMgr::SlotPath(2)), SaveBytes(200, "hero", 3));
+}
+
+// Slot files are outside input: one larger than any save could be is not
+// read into memory, and anything but a regular file (a device that never
+// ends, a FIFO that would wait for a writer, a folder) is refused at once.
+TEST_F(StorageTest, OversizedAndNonRegularSlotFilesAreUnreadableAtOnce) {
+  fs::create_directories(StorageJobMgr::SAVE_DIR);
+  auto put = [](int slot, std::vector<uint8_t> bytes) {
+    std::ofstream(StorageJobMgr::SlotPath(slot), std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  };
+  std::vector<uint8_t> atLimit = SaveBytes(7, "full", 1);
+  atLimit.resize(StorageJobMgr::MAX_SLOT_BYTES, 0xEE);  // an old record's tail
+  put(1, atLimit);
+  atLimit.push_back(0xEE);
+  put(2, atLimit);
+  fs::create_symlink("/dev/zero", StorageJobMgr::SlotPath(3));
+  ASSERT_EQ(mkfifo(StorageJobMgr::SlotPath(4).c_str(), 0600), 0);
+  fs::create_directories(StorageJobMgr::SlotPath(5));
+
+  StorageJobMgr::AddJob(StorageJob::JOB_READ_CHAR_SAVE, 0);
+  RunAll();
+  EXPECT_EQ(titleSlots.state[1], TestSlots::Saved);
+  EXPECT_EQ(titleSlots.value[1], 7);
+  for (int slot : {2, 3, 4, 5}) EXPECT_EQ(titleSlots.state[slot], TestSlots::Unreadable) << slot;
+  EXPECT_TRUE(Logged("./savedata/dat2.slv is larger than 1048576 bytes; slot 2 is unreadable."));
+  for (int slot : {3, 4, 5})
+    EXPECT_TRUE(Logged("./savedata/dat" + std::to_string(slot) + ".slv is not a regular file; slot " +
+                       std::to_string(slot) + " is unreadable."))
+        << slot;
+  EXPECT_EQ(StorageJobMgr::failedJob, -1);
+}
+
+// The worker never reads the live game state (the main thread writes it):
+// a title scan goes by the state it was queued in.
+TEST_F(StorageTest, ATitleScanGoesByTheGameStateItWasQueuedIn) {
+  GameState::gameState = GameState::GAME_STATE_MENU;
+  StorageJobMgr::AddJob(StorageJob::JOB_READ_CHAR_SAVE, 0);
+  GameState::gameState = GameState::GAME_STATE_PLAYING;  // a game started meanwhile
+  RunAll();
+  EXPECT_EQ(titleScans, 1);
+
+  StorageJobMgr::AddJob(StorageJob::JOB_READ_CHAR_SAVE, 0);
+  GameState::gameState = GameState::GAME_STATE_MENU;
+  RunAll();
+  EXPECT_EQ(titleScans, 1) << "queued in play: the title menu is left alone";
 }
 
 }  // namespace

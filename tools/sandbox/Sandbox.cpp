@@ -82,7 +82,7 @@ void Sandbox::Draw(const GameTime& gameTime) {
   shot_.Capture(*GetGraphicsDevice());
 }
 
-bool Sandbox::WriteShot() const { return shot_.Write(shotPath); }
+bool Sandbox::WriteShot(std::string* error) const { return shot_.Write(shotPath, error); }
 
 void Sandbox::DressKnight(Player& p, Character& hero) {
   if (ClassCatalog::startingClass.size() <= static_cast<size_t>(ClassCatalog::CLASS_KNIGHT)) return;

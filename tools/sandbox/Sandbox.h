@@ -39,8 +39,8 @@ class Sandbox : public Game1 {
   // Frames of play so far.
   int64_t PlayFrames() const { return playFrames_; }
   // Writes the last frame drawn in play; false when none was or the file
-  // cannot be written.
-  bool WriteShot() const;
+  // cannot be written (the reason in *error when given).
+  bool WriteShot(std::string* error = nullptr) const;
 
   // Puts the loaded world into play: player 0 (main player, no co-op) takes
   // over the title hero with its camera on it, and the map's characters are

@@ -42,8 +42,10 @@ int main(int argc, char** argv) {
   long long frames = -1;
   std::string shot, input;
   for (int i = 1; i < argc; ++i) {
-    const int taken = ReadRunOption(argc, argv, i, headless, frames);
+    std::string error;
+    const int taken = ReadRunOption(argc, argv, i, headless, frames, error);
     if (taken < 0) {
+      std::fprintf(stderr, "sandbox: %s\n", error.c_str());
       Usage();
       return 2;
     } else if (taken > 0) {
@@ -84,8 +86,8 @@ int main(int argc, char** argv) {
     if (script) game.replay = InputReplay::Install(*backend, std::move(*script));
     game.Run();
     std::printf("%s\n%s\n", Sandbox::Report().c_str(), Sandbox::OutfitReport().c_str());
-    if (!shot.empty() && !game.WriteShot()) {
-      std::fprintf(stderr, "sandbox: no picture written to %s\n", shot.c_str());
+    if (std::string problem; !shot.empty() && !game.WriteShot(&problem)) {
+      std::fprintf(stderr, "sandbox: no picture written to %s: %s\n", shot.c_str(), problem.c_str());
       status = 1;
     }
   } catch (const std::exception& e) {

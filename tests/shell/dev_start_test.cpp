@@ -1,0 +1,131 @@
+// The developer starts (--new-game, --load) of the game itself, DevGame, on
+// the demo world loaded by the game's own loader: the start waits for the
+// save-slot scan however long it takes, and a start that cannot happen says
+// what is wrong.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "base/GameState.h"
+#include "platform/Backend.h"
+#include "platform/headless/Headless.h"
+#include "services/StorageJobMgr.h"
+#include "shell/DevGame.h"
+#include "shell/Loader.h"
+#include "tools/demo-content/DemoContent.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::atomic<bool> holdWorker{false};
+
+class DevStart : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    old_ = fs::current_path();
+    demo_ = fs::temp_directory_path() / ("vi_devstart_" + std::to_string(getpid()));
+    fs::remove_all(demo_);
+    demo::BuildAll(demo_.string());
+  }
+  static void TearDownTestSuite() {
+    std::error_code ec;
+    fs::remove_all(demo_, ec);
+  }
+  void SetUp() override {
+    // Each test in its own copy of the world's folder, so saves start empty.
+    dir_ = demo_.string() + "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    fs::remove_all(dir_);
+    fs::copy(demo_, dir_, fs::copy_options::recursive);
+    fs::current_path(dir_);
+    backend_ = CreateHeadlessBackend();
+    PlatformLayer::Install(backend_.get());
+    // The storage worker runs on its own thread, as in the game; its last
+    // sleep waits while a test holds it, which stands for a slow disk.
+    holdWorker = false;
+    StorageJobMgr::synchronous = false;
+    StorageJobMgr::sleepMs = [](int) {
+      while (holdWorker) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    };
+    Loader::Reset();
+  }
+  void TearDown() override {
+    holdWorker = false;
+    if (game_) game_->Stop();
+    game_.reset();
+    StorageJobMgr::Reset();
+    StorageJobMgr::sleepMs = nullptr;
+    PlatformLayer::Install(nullptr);
+    backend_.reset();
+    fs::current_path(old_);
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+
+  DevGame& Game(DevOptions::Start start, int slot = -1) {
+    DevOptions options;
+    options.start = start;
+    options.loadSlot = slot;
+    game_ = std::make_unique<DevGame>(options);
+    game_->Start();
+    return *game_;
+  }
+  // Frames until `done` holds; once the loader has finished, at most
+  // `frames` of them (the loader thread works in real time: until it is
+  // done the run is bounded by a minute of that instead).
+  template <class Done>
+  bool RunUntil(Done done, int frames) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    for (int i = 0; !done() && !game_->ExitRequested() && i < frames;) {
+      if (std::chrono::steady_clock::now() > deadline) break;
+      if (Loader::IsLoaded()) ++i;
+      game_->Tick();
+    }
+    return done();
+  }
+
+  static inline fs::path old_, demo_;
+  fs::path dir_;
+  std::unique_ptr<Backend> backend_;
+  std::unique_ptr<DevGame> game_;
+};
+
+// The scan outlasts the three boot screens (15 s): the title they end on
+// waits for it too, and the new game starts once it is done.
+TEST_F(DevStart, ANewGameWaitsForASlotScanThatOutlastsTheBootScreens) {
+  holdWorker = true;
+  DevGame& game = Game(DevOptions::Start::NewGame);
+  ASSERT_TRUE(RunUntil([] { return GameState::gameState == GameState::GAME_STATE_MENU_INTRO; }, 60 * 60))
+      << "the boot screens never ended";
+  EXPECT_FALSE(game.Started());
+  // Some more time on the title, then the disk answers.
+  RunUntil([] { return false; }, 120);
+  EXPECT_FALSE(game.Started());
+  holdWorker = false;
+  EXPECT_TRUE(RunUntil([&] { return game.Started(); }, 60 * 30)) << game.startError;
+  EXPECT_EQ(game.startError, "");
+  EXPECT_EQ(GameState::gameState, GameState::GAME_STATE_PLAYING);
+  EXPECT_FALSE(game.ExitRequested());
+}
+
+// A save folder that is a file leaves no slot to save in: the start says so
+// rather than that every slot is taken.
+TEST_F(DevStart, ANewGameNamesASaveFolderThatIsAFile) {
+  fs::remove_all(StorageJobMgr::SAVE_DIR);
+  std::ofstream(StorageJobMgr::SAVE_DIR) << "not a folder";
+  DevGame& game = Game(DevOptions::Start::NewGame);
+  EXPECT_TRUE(RunUntil([&] { return !game.startError.empty(); }, 60 * 60));
+  EXPECT_EQ(game.startError,
+            "./savedata is not a folder, so no game can be saved there: move it away to start a new game");
+  EXPECT_TRUE(game.ExitRequested());
+  EXPECT_FALSE(game.Started());
+}
+
+}  // namespace
