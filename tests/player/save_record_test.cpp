@@ -29,7 +29,7 @@
 #include "player/CharSaveList.h"
 #include "player/LevelMgr.h"
 #include "tests/character/CharFixture.h"
-#include "tests/core/sync_storage.h"
+#include "tests/support/sync_storage.h"
 
 namespace chartest {
 namespace {
