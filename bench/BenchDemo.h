@@ -67,7 +67,7 @@ struct Screen {
     GraphicsDevice* device = Device();
     TheBackend().window->ApplyMode(w, h, false, false);
     device->ResetBackBuffer(w, h, false);
-    content = std::make_unique<ContentManager>(device.get(), root + "Content");
+    content = std::make_unique<ContentManager>(device, root + "Content");
     CharDefMgr::Init(root);
     Textures::Init(content.get(), root);
     LoadAllSheets(*content, root);

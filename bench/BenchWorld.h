@@ -27,10 +27,6 @@ inline void Start(chartest::TestWorld& world, int cols, int rows) {
   PlayerMgr::player[0]->active = true;
 }
 
-inline void Stop(chartest::TestWorld& world) {
-  CharMgr::Shutdown();
-  PlayerMgr::Reset();
-  world.Uninstall();
-}
+inline void Stop() { WorldReset::Unload(); }
 
 }  // namespace benchworld

@@ -25,6 +25,7 @@
 #include "services/Textures.h"
 #include "services/XSpriteFlags.h"
 #include "services/XTexture.h"
+#include "shell/WorldReset.h"
 #include "tests/support/AllocCounter.h"
 #include "tests/support/HeadlessDeviceScope.h"
 
@@ -80,9 +81,7 @@ struct World {
     map.mapGrid.needsUpdate = true;
   }
   ~World() {
-    MapMgr::Shutdown();
-    PlayerMgr::Reset();
-    Textures::Reset();
+    WorldReset::Unload();
     textures.clear();
   }
 

@@ -60,7 +60,6 @@ class World {
   }
   ~World() {
     data_.Unload();
-    Textures::Reset();
     content_.reset();
   }
 

@@ -24,6 +24,7 @@
 #include "services/Textures.h"
 #include "services/XTexture.h"
 #include "shell/GameStateManager.h"
+#include "shell/WorldReset.h"
 #include "tests/character/CharWorld.h"
 #include "tests/support/HeadlessDeviceScope.h"
 
@@ -95,11 +96,8 @@ class World {
     }
   }
   ~World() {
-    CharMgr::Shutdown();
-    PlayerMgr::Reset();
-    world_.Uninstall();
     CharOverlayIndex::Reset();
-    Textures::Reset();
+    WorldReset::Unload();
     textures_.clear();
   }
 

@@ -13,6 +13,7 @@
 #include "services/InputMgr.h"
 #include "services/ScrollManager.h"
 #include "shell/GameStateManager.h"
+#include "shell/WorldReset.h"
 #include "tests/character/CharWorld.h"
 
 namespace {
@@ -45,11 +46,7 @@ class World {
       CharMgr::character[c].aggrod = true;
     }
   }
-  ~World() {
-    CharMgr::Shutdown();
-    PlayerMgr::Reset();
-    world_.Uninstall();
-  }
+  ~World() { WorldReset::Unload(); }
 
   void Frame() {
     for (int i = 1; i < CharMgr::MAX_CHARS; ++i) {

@@ -18,6 +18,7 @@
 #include "particles/ParticleCatalog.h"
 #include "particles/ParticleManager.h"
 #include "platform/headless/Headless.h"
+#include "shell/WorldReset.h"
 #include "tests/support/AllocCounter.h"
 #include "tests/support/HeadlessSprites.h"
 
@@ -72,11 +73,7 @@ struct World {
     ParticleCatalog::Init();
     PM::Init();
   }
-  ~World() {
-    PM::Reset();
-    ParticleCatalog::Init();
-    CharMgr::Shutdown();
-  }
+  ~World() { WorldReset::Unload(); }
 
   static long long Live() {
     long long n = 0;

@@ -24,6 +24,7 @@
 #include "player/PlayerStats.h"
 #include "services/ScrollManager.h"
 #include "shell/GameStateManager.h"
+#include "shell/WorldReset.h"
 #include "tests/support/AllocCounter.h"
 #include "tests/support/HeadlessDeviceScope.h"
 
@@ -60,15 +61,7 @@ class HudWorld {
     if (coop) GameState::coopPlayerIdx = 1;
   }
   ~HudWorld() {
-    CharMgr::Shutdown();
-    PlayerMgr::Reset();
-    Loaded::lootCatalog = nullptr;
-    Loaded::dialog = nullptr;
-    ParticleManager::spritesTexIdx = -1;
-    Textures::Reset();
-    Text::Reset();
-    InterfaceRender::Reset();
-    GameStateManager::Init();
+    WorldReset::Unload();
     content_.reset();
   }
 

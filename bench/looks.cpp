@@ -71,8 +71,6 @@ class Crowd {
   }
   ~Crowd() {
     data_.Unload();
-    CharCapeVertexBufferDraw::Shutdown();
-    CharRobeVertexBufferDraw::Shutdown();
     screen_.Close();
   }
   static void Camera() {

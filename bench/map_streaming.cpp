@@ -50,7 +50,7 @@ class World {
     MapMgr::reserveEntities.Reset();
     MapMgr::entityScript.clear();
     MapMgr::entityScriptBuilt = false;
-    benchworld::Stop(world_);
+    benchworld::Stop();
   }
   static void Look(int chunk) {
     PlayerMgr::player[0]->camMgr.scroll = Vector2((static_cast<float>(chunk) + 0.5f) * kW, 1.5f * kH);

@@ -19,6 +19,7 @@
 #include "map/PickupMgr.h"
 #include "particles/ParticleCatalog.h"
 #include "particles/ParticleManager.h"
+#include "shell/WorldReset.h"
 #include "tests/support/AllocCounter.h"
 
 namespace {
@@ -48,12 +49,7 @@ struct World {
     PM::Init();
     PickupMgr::Reset();
   }
-  ~World() {
-    PickupMgr::Reset();
-    PM::Reset();
-    MapMgr::map = nullptr;
-    Loaded::lootCatalog = nullptr;
-  }
+  ~World() { WorldReset::Unload(); }
   static void FillTable() {
     const std::vector<std::string> drops = {"sword", "arrow/12", "health_shard/3"};
     for (int i = 0; i < PickupMgr::MAX_PICKUPS; ++i) {

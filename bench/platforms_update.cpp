@@ -48,12 +48,7 @@ class World {
       if (c > -1) CharMgr::character[c].platform = i;
     }
   }
-  ~World() {
-    MapEntityMgr::Reset();
-    BlinkPlatMgr::Reset();
-    Textures::Reset();
-    benchworld::Stop(world_);
-  }
+  ~World() { benchworld::Stop(); }
   Map& GetMap() { return *world_.map; }
 
  private:

@@ -83,12 +83,14 @@ void Unload() {
   LogoRender::Shutdown();
   SmashMgr::Shutdown();
   ParticleCatalog::Init();
+  ParticleManager::spritesTexIdx = ParticleManager::swooshesTexIdx = -1;
   MapMgr::Shutdown();
   CharMgr::Shutdown();
   CharCapeVertexBufferDraw::Shutdown();
   CharRobeVertexBufferDraw::Shutdown();
   Textures::Reset();
   GameRender::Shutdown();
+  GameRender::InitRenderEffects(nullptr, nullptr);  // the effects let go
   Sound::Reset();  // and the music
   Text::Reset();
   InterfaceRender::Reset();

@@ -18,14 +18,14 @@ void Reset();
 void ResetKeepingPlayers();
 // The start-up load undone, newest first, after a world reset: the title
 // list and the players, the appearance catalogues, the props, the particle
-// catalogue, the map, the character pool, the cloth buffers, the texture
-// sheets, the render targets and effects, music and sound, the text and
-// interface textures, the boot screens, the storage queue and the
-// configuration, the HUD, mouse and input state, the view; then the
-// content and base floors (base/BootUnload.h). What it leaves is a process
-// that has loaded nothing: the way a test or benchmark undoes loading the
-// world (all or in part), and the same state however often it runs. The
-// owners of the catalogues (the game, a fixture) free them; this only lets
-// go of them.
+// catalogue and sheets, the map, the character pool, the cloth buffers,
+// the texture sheets, the render targets and effects (the layer tints and
+// parchment among them), music and sound, the text and interface textures,
+// the boot screens, the storage queue and the configuration, the HUD,
+// mouse and input state, the view; then the content and base floors
+// (base/BootUnload.h). What it leaves is a process that has loaded
+// nothing: the way a test or benchmark undoes loading the world (all or in
+// part), and the same state however often it runs. The owners of the
+// catalogues (the game, a fixture) free them; this only lets go of them.
 void Unload();
 }

@@ -102,17 +102,9 @@ class AudioWorld : public ::testing::Test {
   }
 
   void TearDown() override {
-    Sound::Reset();
+    WorldReset::Unload();
     content_.reset();
-    WorldReset::Reset();
-    MapMgr::map = nullptr;
-    MapMgr::ivrenholdMgr = nullptr;
-    PlayerMgr::Reset();
-    Loaded::monsterCatalog = nullptr;
     headless_.reset();
-    GameStateManager::Init();
-    DebugMgr::Reset();
-    ConfigMgr::Reset();
     GameConsole::SetSink(nullptr);
   }
 

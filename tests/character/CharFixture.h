@@ -57,15 +57,10 @@ class CharTest : public ::testing::Test {
   }
 
   void TearDown() override {
-    // A respawn queues an autosave: drop it with the world.
+    // A respawn queues an autosave: drop it with the world (the unload
+    // would finish it).
     StorageJobMgr::Reset();
-    WorldReset::Reset();
-    CharMgr::Shutdown();
-    PlayerMgr::Reset();
-    world_.Uninstall();
-    GameStateManager::Init();
-    DebugMgr::Reset();
-    FrameClock::fastForwardMode = false;
+    WorldReset::Unload();
   }
 
   MonsterDef& AddKind(const std::string& name, int defIdx, int type, int ai = MonsterDef::AI_NONE) {

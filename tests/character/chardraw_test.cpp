@@ -240,18 +240,13 @@ class CharDrawTest : public CharTest {
     AddAnim(hero, 200, "fhit", {{2}, {2}});
   }
   void TearDown() override {
-    MapMgr::glowMgr = nullptr;
     GameConsole::SetSink(nullptr);
     RopeBunch::Reset();
-    SkinCatalog::Reset();
-    HairCatalog::Reset();
-    BeardCatalog::Reset();
     CharEffects::Reset();
     CharOverlayIndex::Reset();
-    Textures::Reset();
+    CharTest::TearDown();
     textures_.clear();
     gfx_.reset();
-    CharTest::TearDown();
   }
 
   struct Sprite {

@@ -139,12 +139,9 @@ class CosmeticsTest : public CharTest {
     Textures::Reset();
   }
   void TearDown() override {
-    SkinCatalog::Reset();
-    EyeCatalog::Reset();
-    Textures::Reset();
+    CharTest::TearDown();
     textures_.clear();
     gfx_.reset();
-    CharTest::TearDown();
   }
   // A sheet of cells of the given rectangles and origins; returns its index.
   int AddSheet(const std::string& name, std::vector<std::pair<Rectangle, Vector2>> cells) {

@@ -51,13 +51,6 @@ class DeathTest : public CharTest {
     AddKind("priest", 1, MonsterDef::TYPE_NPC, MonsterDef::AI_SOLDIER);
     MapMgr::ivrenholdMgr = nullptr;
   }
-  void TearDown() override {
-    MapMgr::ivrenholdMgr = nullptr;
-    DebugMgr::autoDrops = false;
-    ParticleManager::Reset();
-    ParticleCatalog::Init();
-    CharTest::TearDown();
-  }
   static void AddTo(CharDef& d, const char* name) {
     int slot = 0;
     while (d.animation[static_cast<size_t>(slot)]) ++slot;

@@ -46,13 +46,6 @@ class EquipmentTest : public CharTest {
     p->playerInv.Reset();
     eq = &hero->equipment;
   }
-  void TearDown() override {
-    HairCatalog::Reset();
-    BeardCatalog::Reset();
-    SkinCatalog::Reset();
-    EyeCatalog::Reset();
-    CharTest::TearDown();
-  }
 
   int Idx(int cat, const char* name) const {
     int c = 0, i = -1;

@@ -69,11 +69,6 @@ class GibTest : public CharTest {
     AddAnim(d, 22, "gibbedrag", {{1, 4}, {1, 5}, {1, 6}});
     AddAnim(d, 23, "headless", {{10, 3}, {10, 3}});
   }
-  void TearDown() override {
-    PM::Reset();
-    Textures::Reset();
-    CharTest::TearDown();
-  }
   CharDef& Def() { return CharDefMgr::charDefList[1]; }
   Character& Soldier(Vector2 at, int state = Character::STATE_GROUND) {
     Character& s = Spawn("soldier", at);

@@ -41,9 +41,6 @@ class PlatformTest : public CharTest {
   }
   void TearDown() override {
     GameConsole::SetSink(nullptr);
-    MapEntityMgr::Reset();
-    BlinkPlatMgr::Reset();
-    Textures::Reset();
     CharTest::TearDown();
   }
 

@@ -136,14 +136,7 @@ class ResetTest : public CharTest {
     ParticleManager::Init();
     MapMgr::glowMgr = &glows_;
   }
-  void TearDown() override {
-    MapMgr::glowMgr = nullptr;
-    ScrollManager::Init(nullptr, screen_);
-    CharTest::TearDown();
-    ParticleCatalog::Init();
-  }
   GlowMgr glows_;
-  const Vector2 screen_ = ScrollManager::totalScreenSize;
 
   // A world that has run for a while.
   void Play() {

@@ -405,12 +405,6 @@ class ScriptWorldTest : public ScriptTest {
       ParticleCatalog::particle[static_cast<size_t>(t)] = &keeper_;
     MapMgr::ivrenholdMgr = nullptr;
   }
-  void TearDown() override {
-    MapMgr::ivrenholdMgr = nullptr;
-    ParticleManager::Reset();
-    ParticleCatalog::Init();
-    ScriptTest::TearDown();
-  }
   // Live particles of `type` in `pool`.
   static int Live(int pool, int type, int flags = -999) {
     int n = 0;

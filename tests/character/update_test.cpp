@@ -19,11 +19,6 @@ class UpdateTest : public CharTest {
   // A floor at row 40 (feet at y 1280).
   static constexpr float kFloorY = 1280;
   void Floor() { Paint(0, 40, 99, 41, Map::COL_FULL); }
-  void TearDown() override {
-    MapMgr::ivrenholdMgr = nullptr;
-    MapEntityMgr::Reset();
-    CharTest::TearDown();
-  }
   IvrenholdMgr shrines_;
 
   // The hero wearing armour that weighs `ratio` of its load.

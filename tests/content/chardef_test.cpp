@@ -13,6 +13,7 @@
 #include "base/FileMgr.h"
 #include "content/CharDef.h"
 #include "content/CharDefMgr.h"
+#include "content/ContentUnload.h"
 #include "content/ScriptCommandParser.h"
 #include "content/Triggers.h"
 #include "tests/content/data_file_fixture.h"
@@ -713,7 +714,7 @@ class CharDefList : public ::testing::Test {
     CharDefMgr::Reset();
   }
   void TearDown() override {
-    CharDefMgr::Reset();
+    BootUnload::ContentFloor();
     fs::remove_all(root);
   }
   std::string Root() const { return root.string() + "/"; }

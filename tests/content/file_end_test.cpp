@@ -18,6 +18,7 @@
 #include "base/FileMgr.h"
 #include "content/CharDef.h"
 #include "content/CharDefMgr.h"
+#include "content/ContentUnload.h"
 #include "content/SmashCatalog.h"
 #include "map/Map.h"
 #include "map/MapSheets.h"
@@ -134,10 +135,7 @@ std::vector<uint8_t> SoundBankFile(bool withSounds) {
 
 class FileEndTest : public ::testing::Test {
  protected:
-  void TearDown() override {
-    SkillTree::Reset();
-    CharDefMgr::Reset();
-  }
+  void TearDown() override { BootUnload::ContentFloor(); }
   LogCapture log;  // the monster kinds name definitions that are not loaded here
 };
 

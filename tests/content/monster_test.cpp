@@ -10,6 +10,7 @@
 #include "base/Locale.h"
 #include "content/CharDef.h"
 #include "content/CharDefMgr.h"
+#include "content/ContentUnload.h"
 #include "content/MonsterCatalog.h"
 #include "tests/content/data_file_fixture.h"
 #include "tests/support/AllocCounter.h"
@@ -84,7 +85,7 @@ class MonsterCatalogTest : public ::testing::Test {
     CharDefMgr::charDefList.push_back(Def("bat", false));      // 2
     CharDefMgr::charDefList.push_back(Def("soldier", true));   // 3: same path as 1
   }
-  void TearDown() override { CharDefMgr::Reset(); }
+  void TearDown() override { BootUnload::ContentFloor(); }
 
   static MonsterCatalog Read(const std::vector<MonsterDef>& kinds) {
     BinaryReader r(MonsterWriter::ToBytes(kinds), "monsters.zox");

@@ -8,6 +8,7 @@
 
 #include "base/FileMgr.h"
 #include "base/Locale.h"
+#include "content/ContentUnload.h"
 #include "content/SkillTree.h"
 #include "tests/content/data_file_fixture.h"
 #include "tools/formats/SkillTreeWriter.h"
@@ -27,7 +28,7 @@ SkillNode Node(int type, int value, int cost, int p0 = -1, int p1 = -1, int img 
 // Restores the process-wide tree after each test.
 class SkillTreeTest : public ::testing::Test {
  protected:
-  void TearDown() override { SkillTree::Reset(); }
+  void TearDown() override { BootUnload::ContentFloor(); }
 };
 
 TEST_F(SkillTreeTest, WriteReadRoundTripDerivesIdMaxAndTitle) {

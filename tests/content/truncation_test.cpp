@@ -11,6 +11,7 @@
 
 #include "base/FileMgr.h"
 #include "content/CharDefMgr.h"
+#include "content/ContentUnload.h"
 #include "content/DialogMgr.h"
 #include "content/GlyphData.h"
 #include "content/LootCatalog.h"
@@ -34,10 +35,7 @@ struct ReaderCase {
 
 class TruncationTest : public ::testing::Test {
  protected:
-  void TearDown() override {
-    SkillTree::Reset();
-    CharDefMgr::Reset();
-  }
+  void TearDown() override { BootUnload::ContentFloor(); }
   DialogMgr strings, dialogs;
   std::vector<Glyph> glyphs;
   LootCatalog loot;

@@ -26,6 +26,7 @@
 #include "services/InputMgr.h"
 #include "services/ScrollManager.h"
 #include "shell/GameStateManager.h"
+#include "shell/WorldReset.h"
 #include "tests/support/HeadlessDeviceScope.h"
 
 namespace hudtest {
@@ -80,16 +81,7 @@ class HudTest : public ::testing::Test {
   void TearDown() override {
     GetHeadlessGraphics()->recordDraws = false;
     if (SpriteTools::sprite && SpriteTools::sprite->InBegin()) SpriteTools::End();
-    HUD::Reset();
-    MouseMgr::Reset();
-    PlayerMgr::Reset();
-    GameStateManager::Init();
-    InputMgr::Init();
-    InterfaceRender::Reset();
-    LayerTintCatalog::parchmentTex = nullptr;
-    DebugMgr::Reset();
-    ScrollManager::screenSize = ScrollManager::totalScreenSize = Vector2(1920, 1080);
-    FrameClock::realTime = FrameClock::frameTime = 1.0f / 60;
+    WorldReset::Unload();
     parch_.reset();
     atlas_.reset();
     items_.reset();

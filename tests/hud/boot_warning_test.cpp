@@ -27,7 +27,6 @@ class BootWarningTest : public HudTest {
     dialog_->locStrings[LocStrings::STR_SAVE_WARN_1].locStr.fill(
         "This game saves automatically. Please do not turn off the machine while the icon shows.");
     dialog_->locStrings[LocStrings::STR_SAVE_WARN_PC].locStr.fill("Saves live in your home folder.");
-    oldDialog_ = Loaded::dialog;
     Loaded::dialog = dialog_.get();
     Loader::Reset();
     Loader::loadScreen = Loader::LOAD_SAVE_WARN;
@@ -36,10 +35,6 @@ class BootWarningTest : public HudTest {
     Text::Reset();
   }
   void TearDown() override {
-    Loader::Reset();
-    Text::Reset();
-    InterfaceRender::loaded.store(false);
-    Loaded::dialog = oldDialog_;
     font_.reset();
     HudTest::TearDown();
   }
@@ -58,7 +53,6 @@ class BootWarningTest : public HudTest {
 
   std::unique_ptr<Texture2D> font_;
   std::unique_ptr<DialogMgr> dialog_;
-  DialogMgr* oldDialog_ = nullptr;
 };
 
 TEST_F(BootWarningTest, TextWaitsForStringsAndFontAndTheIconForTheAtlas) {

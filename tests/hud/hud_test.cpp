@@ -285,12 +285,6 @@ class BossBarTest : public HudTest {
     TriggerMgr::arenaCount = 1;
     BossToast::confirmedOkay = true;
   }
-  void TearDown() override {
-    WorldReset::Reset();
-    Loaded::monsterCatalog = nullptr;
-    CharMgr::Shutdown();
-    HudTest::TearDown();
-  }
   // A boss in arena slot `slot`: pool slot 1 + slot, of monster kind `kind`.
   Character& Boss(int slot, int kind, float hp, float ghostHp) {
     Character& c = CharMgr::character[1 + slot];

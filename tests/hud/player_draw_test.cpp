@@ -228,12 +228,6 @@ class PlayerHud : public HudTest {
     ScrollManager::scroll = hero_->loc;
     ScrollManager::UpdateCannedValues();
   }
-  void TearDown() override {
-    WorldReset::Reset();
-    Loaded::lootCatalog = nullptr;
-    CharMgr::Shutdown();
-    HudTest::TearDown();
-  }
   static Player& P() { return *PlayerMgr::player[0]; }
   void WearSeekingRing() {
     InvLoot& item = P().playerInv.inventory[0];

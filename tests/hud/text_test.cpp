@@ -23,6 +23,7 @@
 #include "player/Player.h"
 #include "services/ConfigMgr.h"
 #include "services/InputMgr.h"
+#include "shell/WorldReset.h"
 #include "tests/support/AllocCounter.h"
 #include "tests/support/HeadlessDeviceScope.h"
 #include "tools/formats/GlyphWriter.h"
@@ -61,18 +62,13 @@ class TextTest : public ::testing::Test {
     Text::jpTexture = jpSheet_.get();
     Text::glyphData = glyphs_.get();
     Text::arrowHighlight = 0;
-    oldNullTex_ = Loaded::nullTex;
     Loaded::nullTex = pixel_.get();
     ConfigMgr::gamepadIcons = ConfigMgr::GAMEPAD_ICONS_XBOX;
     GameState::coopPlayerIdx = -1;
     InputMgr::Init();
   }
   void TearDown() override {
-    Text::Reset();
-    InputMgr::Init();
-    ConfigMgr::gamepadIcons = ConfigMgr::GAMEPAD_ICONS_XBOX;
-    GameState::coopPlayerIdx = -1;
-    Loaded::nullTex = oldNullTex_;
+    WorldReset::Unload();
     glyphs_.reset();
     pixel_.reset();
     jpSheet_.reset();
@@ -132,7 +128,6 @@ class TextTest : public ::testing::Test {
   std::optional<HeadlessDeviceScope> headless_;
   std::unique_ptr<Texture2D> sheet_, jpSheet_, pixel_;
   std::unique_ptr<GlyphData> glyphs_;
-  Texture2D* oldNullTex_ = nullptr;
 };
 
 const Color kInk(200, 100, 50, 128);

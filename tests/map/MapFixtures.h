@@ -128,10 +128,7 @@ class MapDrawTest : public ::testing::Test {
     Rand::Seed(7);
   }
   void TearDown() override {
-    WorldReset::Reset();
-    MapMgr::Shutdown();
-    PlayerMgr::Reset();
-    Textures::Reset();
+    WorldReset::Unload();
     textures_.clear();
     headless_.reset();
   }

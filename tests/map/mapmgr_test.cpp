@@ -72,9 +72,6 @@ class MapMgrTest : public chartest::CharTest {
   }
   void TearDown() override {
     GameConsole::SetSink(nullptr);
-    MapMgr::entityScript.clear();
-    MapMgr::entityScriptBuilt = false;
-    TriggerMgr::arenaCount = 0;
     CharTest::TearDown();
   }
 

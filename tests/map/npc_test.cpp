@@ -27,7 +27,6 @@ class NPCTest : public chartest::CharTest {
     MapMgr::ivrenholdMgr = &shrines_;
   }
   void TearDown() override {
-    MapMgr::ivrenholdMgr = nullptr;
     NPCMgr::Init();
     CharTest::TearDown();
   }

@@ -56,8 +56,6 @@ class TriggerTest : public chartest::CharTest {
   }
   void TearDown() override {
     GameConsole::SetSink(nullptr);
-    MapMgr::entityScript.clear();
-    MapMgr::entityScriptBuilt = false;
     WorldEventsMgr::candleMode = false;
     CharTest::TearDown();
   }

@@ -38,16 +38,11 @@ class MenuTest : public chartest::CharTest {
     GameState::gameState = GameState::GAME_STATE_MENU;
   }
   void TearDown() override {
-    HUD::Reset();
-    Loaded::dialog = nullptr;
-    StorageJobMgr::Reset();
     StorageJobMgr::synchronous = false;
     StorageJobMgr::sleepMs = nullptr;
     StorageJobMgr::titleSlotList = nullptr;
-    Loaded::charSaveList = nullptr;
-    GameState::quitFrame = GameState::quitGameFrame = 0;
+    CharTest::TearDown();  // the queued jobs dropped before their folder goes
     work_.reset();
-    CharTest::TearDown();
   }
   static void RunJobs() {
     for (int i = 0; i < 16 && !StorageJobMgr::storageJob.empty(); ++i) StorageJobMgr::Update(1.0f / 60);

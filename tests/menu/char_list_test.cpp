@@ -40,14 +40,11 @@ class CharListTest : public CharTest {
     dialog_.locStrings[LocStrings::STR_EMPTY_SLOT].locStr.fill("Empty slot");
     dialog_.locStrings[LocStrings::STR_LEVEL_2].locStr.fill("Level");
     dialog_.locStrings[CharListLevel::STR_UNREADABLE_SLOT].locStr.fill("Unreadable save");
-    oldDialog_ = Loaded::dialog;
     Loaded::dialog = &dialog_;
     GameState::mainPlayerIdx = 0;
     MouseMgr::Reset();
   }
   void TearDown() override {
-    MouseMgr::Reset();
-    Loaded::dialog = oldDialog_;
     storage_.reset();
     CharTest::TearDown();
   }
@@ -85,7 +82,6 @@ class CharListTest : public CharTest {
   CharSaveList list_;
   std::unique_ptr<SyncSaveFolder> storage_;
   DialogMgr dialog_;
-  DialogMgr* oldDialog_ = nullptr;
 };
 
 TEST_F(CharListTest, EntryTextsOfSavedSlots) {

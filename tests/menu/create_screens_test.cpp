@@ -10,6 +10,7 @@
 #include "base/SpriteTools.h"
 #include "content/LootCatalog.h"
 #include "content/LootDef.h"
+#include "hud/MouseMgr.h"
 #include "menu/AppearanceCatalog.h"
 #include "menu/ClassCatalog.h"
 #include "menu/CreateCharacter.h"
@@ -17,8 +18,8 @@
 #include "menu/CreatePickers.h"
 #include "menu/MenuMgr.h"
 #include "player/PlayerChallenges.h"
-#include "hud/MouseMgr.h"
 #include "player/PlayerMgr.h"
+#include "shell/WorldReset.h"
 #include "tests/support/HeadlessSprites.h"
 
 namespace {
@@ -35,12 +36,7 @@ class CreateScreens : public ::testing::Test {
     cc = &p->menuMgr.createCharacter;
     cc->Init(p);
   }
-  void TearDown() override {
-    Loaded::lootCatalog = nullptr;
-    ClassCatalog::Reset();
-    SuppliesCatalog::Reset();
-    PlayerMgr::Reset();
-  }
+  void TearDown() override { WorldReset::Unload(); }
   Player* p = nullptr;
   CC* cc = nullptr;
 };

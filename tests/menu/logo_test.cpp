@@ -38,12 +38,6 @@ class LogoTest : public AudioWorld {
     LogoRender::frame = 0;
     LogoRender::Restart();
   }
-  void TearDown() override {
-    LogoRender::frame = 0;
-    LogoRender::Restart();
-    GameState::gameState = GameState::GAME_STATE_LOADING;
-    AudioWorld::TearDown();
-  }
   Player* P() { return PlayerMgr::player[0]; }
   MenuMgr& Menus() { return P()->menuMgr; }
 

@@ -77,10 +77,6 @@ class MenuFrameworkTest : public AudioWorld {
       if (savedLevel0_[i]) PlayerMgr::player[i]->menuMgr.menuLevel[0] = savedLevel0_[i];
     MenuMgr::newGameHook = nullptr;
     MenuMgr::loadGameHook = nullptr;
-    HUD::Reset();
-    MouseMgr::Reset();
-    LogoRender::Restart();
-    Text::arrowHighlight = 0;
     AudioWorld::TearDown();
   }
 

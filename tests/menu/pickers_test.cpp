@@ -18,6 +18,7 @@
 #include "menu/MenuMgr.h"
 #include "player/Player.h"
 #include "services/InputMgr.h"
+#include "shell/WorldReset.h"
 
 namespace {
 
@@ -38,16 +39,7 @@ class PickerTest : public ::testing::Test {
     p_ = std::make_unique<Player>(0);
     cc().Init(p_.get());
   }
-  void TearDown() override {
-    MouseMgr::Reset();
-    Loaded::dialog = nullptr;
-    ClassCatalog::Reset();
-    SuppliesCatalog::Reset();
-    SkinCatalog::Reset();
-    HairCatalog::Reset();
-    BeardCatalog::Reset();
-    EyeCatalog::Reset();
-  }
+  void TearDown() override { WorldReset::Unload(); }
 
   CreateCharacter& cc() { return p_->menuMgr.createCharacter; }
   template <class T = CreatePicker>

@@ -67,11 +67,7 @@ class ParticleTest : public ::testing::Test {
     ParticleCatalog::particle[kTrimmer] = &trimmer_;
     ParticleCatalog::particle[kLifeless] = &lifeless_;
   }
-  void TearDown() override {
-    WorldReset::Reset();
-    ParticleCatalog::Init();
-    CharMgr::Shutdown();
-  }
+  void TearDown() override { WorldReset::Unload(); }
 
   static ParticleList& Pool(int pool) { return ParticleManager::particleList[static_cast<size_t>(pool)]; }
   static Particle& At(int pool, int slot) { return Pool(pool).particle[static_cast<size_t>(slot)]; }

@@ -47,16 +47,7 @@ class CameraTest : public ::testing::Test {
     main_ = PlayerMgr::player[0];
     hero_ = Spawn(0, 0, Vector2(5000, 10000));
   }
-  void TearDown() override {
-    MapMgr::map = nullptr;
-    MapMgr::ivrenholdMgr = nullptr;
-    Loaded::monsterCatalog = nullptr;
-    WorldReset::Reset();
-    PlayerMgr::Reset();
-    GameStateManager::Init();
-    DebugMgr::Reset();
-    ScrollManager::Init(nullptr, Vector2(1920, 1080));
-  }
+  void TearDown() override { WorldReset::Unload(); }
   static Character* Spawn(int slot, int playerIdx, Vector2 loc) {
     Character& c = CharMgr::character[slot];
     c.exists = true;

@@ -55,13 +55,8 @@ class InvScreenTest : public ::testing::Test {
     P().active = true;
   }
   void TearDown() override {
-    StorageJobMgr::Reset();
-    WorldReset::Reset();
-    CharMgr::Shutdown();
-    PlayerMgr::Reset();
-    MouseMgr::Reset();
-    HUD::Reset();
-    GameStateManager::Init();
+    StorageJobMgr::Reset();  // dropped, not finished
+    WorldReset::Unload();
     headless_.reset();
   }
 

@@ -8,6 +8,7 @@
 #include "hud/MouseMgr.h"
 #include "player/PlayerMgr.h"
 #include "services/InputMgr.h"
+#include "shell/WorldReset.h"
 
 namespace {
 
@@ -22,13 +23,7 @@ class MenuKeysTest : public ::testing::Test {
     GameState::coopPlayerIdx = -1;
     GameState::activeFocus = true;
   }
-  void TearDown() override {
-    PlayerMgr::Reset();
-    MouseMgr::Reset();
-    GameState::gameState = GameState::GAME_STATE_LOADING;
-    GameState::mainPlayerIdx = 0;
-    GameState::coopPlayerIdx = -1;
-  }
+  void TearDown() override { WorldReset::Unload(); }
   static Player& P(int i) { return *PlayerMgr::player[i]; }
   static GamePadState Pad() {
     GamePadState s;

@@ -43,10 +43,6 @@ class CharListRender : public DemoChars {
   }
   void TearDown() override {
     storage_.reset();
-    Loaded::dialog = nullptr;
-    Text::Reset();
-    InterfaceRender::Reset();
-    TearDownLooks();
     DemoChars::TearDown();
   }
 

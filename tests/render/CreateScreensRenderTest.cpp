@@ -61,17 +61,6 @@ class CreateScreensRender : public DemoChars {
   void TearDown() override {
     cc_->ReleaseTarg();
     cc_->createChar.ptr.reset();
-    CharCapeVertexBufferDraw::Shutdown();
-    CharRobeVertexBufferDraw::Shutdown();
-    SkinCatalog::Reset();
-    EyeCatalog::Reset();
-    HairCatalog::Reset();
-    BeardCatalog::Reset();
-    ClassCatalog::Reset();
-    SuppliesCatalog::Reset();
-    Loaded::dialog = nullptr;
-    Text::Reset();
-    InterfaceRender::Reset();
     DemoChars::TearDown();
   }
 

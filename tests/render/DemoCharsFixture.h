@@ -28,6 +28,7 @@
 #include "services/ScrollManager.h"
 #include "services/Textures.h"
 #include "shell/GameStateManager.h"
+#include "shell/WorldReset.h"
 #include "tests/render/RenderSupport.h"
 #include "tools/demo-content/DemoContent.h"
 
@@ -74,7 +75,7 @@ class DemoChars : public RealBackendTest {
   }
   // Characters drawn with their looks: every sheet loaded now (the game
   // streams them on first use), the cloth meshes and the appearance
-  // catalogues. TearDownLooks undoes it.
+  // catalogues. The unload in TearDown undoes it.
   void SetUpLooks() {
     for (auto& t : Textures::tex)
       if (!t->GetTexture() && !t->name.empty() && t->name != Textures::CHARS_NAME)
@@ -85,23 +86,9 @@ class DemoChars : public RealBackendTest {
     EyeCatalog::Init();
     HairCatalog::Init();
   }
-  void TearDownLooks() {
-    CharCapeVertexBufferDraw::Shutdown();
-    CharRobeVertexBufferDraw::Shutdown();
-    SkinCatalog::Reset();
-    EyeCatalog::Reset();
-    HairCatalog::Reset();
-  }
   void TearDown() override {
-    CharMgr::Shutdown();
-    PlayerMgr::Reset();
-    Loaded::monsterCatalog = nullptr;
-    Loaded::lootCatalog = nullptr;
-    Textures::Reset();
-    CharDefMgr::Reset();
-    SpriteTools::Shutdown();
+    WorldReset::Unload();
     content_.reset();
-    GameStateManager::Init();
     RealBackendTest::TearDown();
   }
 

@@ -23,6 +23,7 @@
 #include "platform/graphics/SpriteBatch.h"
 #include "services/ScrollManager.h"
 #include "services/Textures.h"
+#include "shell/WorldReset.h"
 #include "tests/render/RenderSupport.h"
 #include "tools/demo-content/DemoContent.h"
 
@@ -33,9 +34,7 @@ namespace {
 class DemoWorld : public RealBackendTest {
  protected:
   void TearDown() override {
-    Textures::Reset();
-    CharDefMgr::Reset();
-    SpriteTools::Shutdown();
+    WorldReset::Unload();
     content_.reset();
     std::error_code ec;
     if (!root_.empty()) fs::remove_all(root_, ec);

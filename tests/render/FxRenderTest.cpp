@@ -14,11 +14,12 @@
 #include "character/CharMgr.h"
 #include "particles/ParticleCatalog.h"
 #include "particles/ParticleManager.h"
-#include "particles/fx/GoreFx.h"
 #include "particles/fx/FxKit.h"
+#include "particles/fx/GoreFx.h"
 #include "platform/content/ContentManager.h"
 #include "services/ScrollManager.h"
 #include "services/Textures.h"
+#include "shell/WorldReset.h"
 #include "tests/render/RenderSupport.h"
 #include "tools/demo-content/DemoContent.h"
 
@@ -55,11 +56,7 @@ class FxRender : public RealBackendTest {
     fs::create_directories(RenderOutputDir());
   }
   void TearDown() override {
-    PM::Reset();
-    ParticleCatalog::Init();
-    CharMgr::Shutdown();
-    Textures::Reset();
-    SpriteTools::Shutdown();
+    WorldReset::Unload();
     content_.reset();
     std::error_code ec;
     if (!root_.empty()) fs::remove_all(root_, ec);

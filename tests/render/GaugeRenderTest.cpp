@@ -13,6 +13,7 @@
 #include "platform/graphics/SpriteBatch.h"
 #include "player/Player.h"
 #include "services/ScrollManager.h"
+#include "shell/WorldReset.h"
 #include "tests/render/RenderSupport.h"
 #include "tools/demo-content/DemoContent.h"
 
@@ -23,9 +24,8 @@ namespace {
 class GaugeRender : public RealBackendTest {
  protected:
   void TearDown() override {
-    InterfaceRender::interfaceTex = nullptr;
+    WorldReset::Unload();
     content_.reset();
-    SpriteTools::Shutdown();
     if (!root_.empty()) fs::remove_all(root_);
     RealBackendTest::TearDown();
   }

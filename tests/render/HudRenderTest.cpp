@@ -125,19 +125,8 @@ class HudRender : public demosuite::Suite<HudRender> {
   }
 
   void TearDown() override {
-    WorldReset::Reset();
-    CharMgr::Shutdown();
-    PlayerMgr::Reset();
-    Loaded::lootCatalog = nullptr;
-    Loaded::dialog = nullptr;
-    ParticleManager::spritesTexIdx = -1;
-    Textures::Reset();
-    Text::Reset();
-    InterfaceRender::Reset();
-    SpriteTools::Shutdown();
+    WorldReset::Unload();
     content_.reset();
-    GameStateManager::Init();
-    ScrollManager::screenSize = ScrollManager::totalScreenSize = Vector2(1920, 1080);
     RealBackendTest::TearDown();
   }
 

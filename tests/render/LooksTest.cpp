@@ -58,10 +58,6 @@ class Looks : public DemoChars {
     CharCapeVertexBufferDraw::SetProjection(Vector2(kW, kH));
     CharRobeVertexBufferDraw::SetProjection(Vector2(kW, kH));
   }
-  void TearDown() override {
-    TearDownLooks();
-    DemoChars::TearDown();
-  }
   Character& Spawn(const char* kind, int player) {
     const int i = CharMgr::AddCharacter(kind, Vector2(1000, 14000), Character::FACE_LEFT, player, 0);
     EXPECT_GE(i, 0) << kind;

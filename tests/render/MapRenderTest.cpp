@@ -12,6 +12,7 @@
 #include "services/Textures.h"
 #include "services/XSpriteFlags.h"
 #include "services/XTexture.h"
+#include "shell/WorldReset.h"
 #include "tests/render/RenderSupport.h"
 
 namespace {
@@ -30,10 +31,7 @@ class MapRender : public RealBackendTest {
     PlayerMgr::Init();
   }
   void TearDown() override {
-    PlayerMgr::Reset();
-    MapMgr::Shutdown();
-    Textures::Reset();
-    SpriteTools::Shutdown();
+    WorldReset::Unload();
     RealBackendTest::TearDown();
   }
   // A segment of `cell` (cellSize px square, origin at its top-left) whose

@@ -26,6 +26,7 @@
 #include "services/InputMgr.h"
 #include "services/ScrollManager.h"
 #include "shell/GameStateManager.h"
+#include "shell/WorldReset.h"
 #include "tests/render/DemoSuite.h"
 #include "tests/render/RenderSupport.h"
 #include "tests/support/AllocCounter.h"
@@ -106,19 +107,10 @@ class MenuFrameworkRender : public demosuite::Suite<MenuFrameworkRender> {
 
   void TearDown() override {
     PlayerMgr::player[0]->menuMgr.menuLevel[MenuMgr::LEVEL_OPTIONS] = saved_;
-    PlayerMgr::Reset();
     ReleaseNotes::Reset();
-    InputMgr::Init();
-    HUD::Reset();
-    MouseMgr::Reset();
-    Loaded::nullTex = nullptr;
+    WorldReset::Unload();
     white_.reset();
-    Text::Reset();
-    InterfaceRender::Reset();
-    SpriteTools::Shutdown();
     content_.reset();
-    GameStateManager::Init();
-    ScrollManager::screenSize = ScrollManager::totalScreenSize = Vector2(1920, 1080);
     RealBackendTest::TearDown();
   }
 

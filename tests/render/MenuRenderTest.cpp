@@ -36,11 +36,7 @@ class MenuRender : public DemoChars {
     for (const char* sheet : {"soldier", "sprites"}) demosuite::LoadSheet(*content_, sheet);
   }
   void TearDown() override {
-    Loaded::dialog = nullptr;
     ReleaseNotes::Reset();
-    Text::Reset();
-    InterfaceRender::Reset();
-    ScrollManager::screenSize = ScrollManager::totalScreenSize = Vector2(1920, 1080);
     DemoChars::TearDown();
   }
   Player& P() { return *PlayerMgr::player[0]; }

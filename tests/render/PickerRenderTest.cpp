@@ -20,6 +20,7 @@
 #include "player/Player.h"
 #include "services/ScrollManager.h"
 #include "services/Textures.h"
+#include "shell/WorldReset.h"
 #include "tests/render/DemoSuite.h"
 #include "tests/render/RenderSupport.h"
 
@@ -57,19 +58,8 @@ class PickerRender : public demosuite::Suite<PickerRender> {
 
   void TearDown() override {
     p_.reset();
-    SkinCatalog::Reset();
-    HairCatalog::Reset();
-    BeardCatalog::Reset();
-    EyeCatalog::Reset();
-    ClassCatalog::Reset();
-    SuppliesCatalog::Reset();
-    Loaded::dialog = nullptr;
-    Textures::Reset();
-    Text::Reset();
-    InterfaceRender::Reset();
-    SpriteTools::Shutdown();
+    WorldReset::Unload();
     content_.reset();
-    ScrollManager::screenSize = ScrollManager::totalScreenSize = Vector2(1920, 1080);
     RealBackendTest::TearDown();
   }
 

@@ -30,6 +30,7 @@
 #include "render/BloomComponent.h"
 #include "render/GameRender.h"
 #include "services/ScrollManager.h"
+#include "shell/WorldReset.h"
 #include "tests/render/RenderSupport.h"
 #include "tools/demo-content/DemoContent.h"
 #include "tools/demo-content/DemoInternal.h"
@@ -87,11 +88,7 @@ class RenderPasses : public RealBackendTest {
   }
   void TearDown() override {
     BloomComponent::ResetParameters();
-    GameRender::ReleaseTargs();
-    GameRender::InitRenderEffects(nullptr, nullptr);
-    GameRender::mainEffect = nullptr;
-    Loaded::nullTex = nullptr;
-    SpriteTools::Shutdown();
+    WorldReset::Unload();
     content_.reset();
     white_.reset();
     std::error_code ec;

@@ -16,6 +16,7 @@
 #include "platform/graphics/SpriteBatch.h"
 #include "services/ScrollManager.h"
 #include "services/Textures.h"
+#include "shell/WorldReset.h"
 #include "tests/render/RenderSupport.h"
 #include "tools/demo-content/DemoContent.h"
 
@@ -26,11 +27,7 @@ namespace {
 class SmashRender : public RealBackendTest {
  protected:
   void TearDown() override {
-    SmashMgr::Reset();
-    SmashMgr::catalog = SmashCatalog{};
-    SmashMgr::InitSlots();
-    Textures::Reset();
-    SpriteTools::Shutdown();
+    WorldReset::Unload();
     content_.reset();
     std::error_code ec;
     if (!root_.empty()) fs::remove_all(root_, ec);

@@ -30,6 +30,7 @@
 #include "services/Textures.h"
 #include "services/XTexture.h"
 #include "shell/GameStateManager.h"
+#include "shell/WorldReset.h"
 #include "tests/render/RenderSupport.h"
 #include "tools/demo-content/DemoContent.h"
 
@@ -84,15 +85,8 @@ class StatueRender : public RealBackendTest {
     PlayerMgr::player[0]->active = true;
   }
   void TearDown() override {
-    VeskStatueMgr::Shutdown();
-    CharMgr::Shutdown();
-    PlayerMgr::Reset();
-    Loaded::monsterCatalog = nullptr;
-    Textures::Reset();
-    CharDefMgr::Reset();
-    SpriteTools::Shutdown();
+    WorldReset::Unload();
     content_.reset();
-    GameStateManager::Init();
     std::error_code ec;
     fs::remove_all(root_, ec);
     RealBackendTest::TearDown();

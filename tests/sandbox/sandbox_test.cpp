@@ -28,6 +28,7 @@
 #include "character/CharMgr.h"
 #include "character/Character.h"
 #include "content/MonsterDef.h"
+#include "content/SkillTree.h"
 #include "map/Layer.h"
 #include "map/Map.h"
 #include "map/MapEntityMgr.h"
@@ -530,6 +531,9 @@ TEST_F(Placement, APoisonedHeroLosesHealthOverTimeWithTheGaugeSet) {
 const char* const kOutfitScript = VI_SANDBOX_DIR "/outfit.input";
 
 TEST_F(Placement, TheKnightWearsItsClassItemsSwitchesLoadoutsDrinksAndIsOverburdenedInPlate) {
+  // The class's nodes, as the game loads them at start.
+  BinaryReader tree = BinaryReader::FromFile(DemoFolder::Root().string() + "/" + SkillTree::PATH);
+  SkillTree::Init(tree);
   ClassCatalog::Init();
   Character* hero = &CharMgr::character[Game1::PlaceTitleHero()];
   Sandbox::EnterPlay();

@@ -24,6 +24,7 @@
 #include "shell/Game1.h"
 #include "shell/GameStateManager.h"
 #include "shell/Loader.h"
+#include "shell/WorldReset.h"
 #include "tests/support/HeadlessDeviceScope.h"
 
 namespace {
@@ -39,9 +40,7 @@ class ShellTest : public ::testing::Test {
     Game1::needsQuit = false;
   }
   void TearDown() override {
-    PlayerMgr::Reset();
-    GameStateManager::Init();
-    DebugMgr::Reset();
+    WorldReset::Unload();
     headless_.reset();
   }
   // Runs GameStateManager::Update as the frame loop does, with the frame

@@ -70,17 +70,7 @@ struct DemoWorldData {
     ParticleCatalog::Init();
     ParticleManager::Init();
   }
-  void Unload() {
-    WorldReset::Reset();
-    ParticleCatalog::Init();
-    CharMgr::Shutdown();
-    PlayerMgr::Reset();
-    MapMgr::map = nullptr;
-    Loaded::monsterCatalog = nullptr;
-    Loaded::lootCatalog = nullptr;
-    CharDefMgr::Reset();
-    GameStateManager::Init();
-  }
+  void Unload() { WorldReset::Unload(); }
   // The hall's raised dais (columns 36..48) levelled: one flat floor of
   // 1200 px from the keep's west wall to the shaft.
   void LevelTheHall() {

@@ -8,6 +8,11 @@
 //   std::optional<HeadlessDeviceScope> headless_;
 //   void SetUp() override { headless_.emplace(); }
 //   void TearDown() override { headless_.reset(); }
+//
+// An unload (WorldReset::Unload, BootUnload::*) also releases the sprite
+// batch; run it in TearDown before the scope goes (the scope's own
+// SpriteTools::Shutdown then finds nothing left, which is harmless), never
+// after emplacing a scope, which would leave the test without a batch.
 #include <memory>
 
 #include "base/SpriteTools.h"
