@@ -91,12 +91,11 @@ void Unload() {
   Textures::Reset();
   GameRender::Shutdown();
   GameRender::InitRenderEffects(nullptr, nullptr);  // the effects let go
-  Sound::Reset();  // and the music
+  Sound::Reset();                                   // and the music
   Text::Reset();
   InterfaceRender::Reset();
   Loader::Reset();
-  StorageJobMgr::FinishAll();
-  StorageJobMgr::Reset();
+  StorageJobMgr::Reset();  // a job under way ends first; queued ones are dropped
   ConfigMgr::Reset();
   HUD::Reset();
   MouseMgr::Reset();

@@ -21,7 +21,8 @@ void ResetKeepingPlayers();
 // catalogue and sheets, the map, the character pool, the cloth buffers,
 // the texture sheets, the render targets and effects (the layer tints and
 // parchment among them), music and sound, the text and interface textures,
-// the boot screens, the storage queue and the configuration, the HUD,
+// the boot screens, the storage queue (a job under way ends first, queued
+// ones are dropped) and the configuration, the HUD,
 // mouse and input state, the view; then the content and base floors
 // (base/BootUnload.h). What it leaves is a process that has loaded
 // nothing: the way a test or benchmark undoes loading the world (all or in

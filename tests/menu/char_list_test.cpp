@@ -91,11 +91,22 @@ TEST_F(CharListTest, EntryTextsOfSavedSlots) {
     int playthrough;
     std::string shown, newGamePlus;
   } cases[] = {
-      {"Abcdefghij", 1, 0, "Abcdefghij", ""},           // ten characters: whole
-      {"Abcdefghijk", 7, 1, "Abcdefghi...", "NG+"},     // eleven: nine and "..."
-      {"\xC3\x84" "bcdefghij", 12, 2, "\xC3\x84" "bcdefghij", "NG+2"},  // ten characters, eleven bytes
+      {"Abcdefghij", 1, 0, "Abcdefghij", ""},        // ten characters: whole
+      {"Abcdefghijk", 7, 1, "Abcdefghi...", "NG+"},  // eleven: nine and "..."
+      {"\xC3\x84"
+       "bcdefghij",
+       12, 2,
+       "\xC3\x84"
+       "bcdefghij",
+       "NG+2"},  // ten characters, eleven bytes
       // The last playthrough a save can hold (a save past it is unreadable).
-      {"\xC3\x84" "bcdefghijk", 3, GameState::MAX_PLAYTHROUGHS, "\xC3\x84" "bcdefgh" "i...", "NG+7"},
+      {"\xC3\x84"
+       "bcdefghijk",
+       3, GameState::MAX_PLAYTHROUGHS,
+       "\xC3\x84"
+       "bcdefgh"
+       "i...",
+       "NG+7"},
   };
   for (int i = 0; i < 4; ++i)
     WriteSlot(i, cases[i].name, [&](Player& r) {

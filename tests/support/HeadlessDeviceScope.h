@@ -23,15 +23,13 @@ class HeadlessDeviceScope : public PlatformDeviceScope {
   explicit HeadlessDeviceScope(const HeadlessDeviceOptions& options = {})
       : HeadlessDeviceScope(CreateHeadlessBackend(options.backend), options) {}
   HeadlessDeviceScope(std::unique_ptr<Backend> backend, const HeadlessDeviceOptions& options)
-      : PlatformDeviceScope(std::move(backend), options) {
-    if (!Device() || !options.spriteTools) return;
-    SpriteTools::Init(Device());
-    spriteTools_ = true;
+      : PlatformDeviceScope(std::move(backend), options), spriteTools_(Device() && options.spriteTools) {
+    if (spriteTools_) SpriteTools::Init(Device());
   }
   ~HeadlessDeviceScope() {
     if (spriteTools_) SpriteTools::Shutdown();
   }
 
  private:
-  bool spriteTools_ = false;
+  const bool spriteTools_;
 };
