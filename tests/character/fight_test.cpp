@@ -67,7 +67,7 @@ class FightTest : public DemoWorldPlayTest {
   void Arm(Character& c) {
     Player& p = *c.GetPlayer();
     // Trained in sword and shield: every such node of the demo tree.
-    BinaryReader tree = BinaryReader::FromFile(dir_->string() + "/" + SkillTree::PATH);
+    BinaryReader tree = BinaryReader::FromFile(root_ + SkillTree::PATH);
     SkillTree::Init(tree);
     for (size_t i = 0; i < SkillTree::nodes.size() && i < PlayerStats::MAX_TREE_UNLOCKS; ++i) {
       const int t = SkillTree::nodes[i].type;

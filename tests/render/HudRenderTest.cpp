@@ -94,9 +94,6 @@ int Bright(const Image& img, int x0, int y0, int x1, int y1, int level = 150) {
 }
 
 class HudRender : public demosuite::Suite<HudRender> {
- public:
-  static constexpr const char* kTag = "vi_hud_render";
-
  protected:
   void SetUp() override {
     RealBackendTest::SetUp();

@@ -31,9 +31,6 @@ constexpr float kScale = 1;
 const Rectangle kDest(0, 0, kW, kH);
 
 class PickerRender : public demosuite::Suite<PickerRender> {
- public:
-  static constexpr const char* kTag = "vi_picker_render";
-
  protected:
   void SetUp() override {
     RealBackendTest::SetUp();
