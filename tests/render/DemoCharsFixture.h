@@ -1,6 +1,6 @@
 #pragma once
 // The demo world's characters on the real backend: on the build's shared
-// demo world (read only; a missing one fails the suite), every test gets the
+// demo world (read only; a missing one fails every test), every test gets the
 // character definitions, texture sheets, monster and item catalogues, the
 // sprite batch, a view of the given size and an empty character pool.
 #include <filesystem>
@@ -33,7 +33,7 @@ class DemoChars : public RealBackendTest {
  protected:
   static void SetUpTestSuite() {
     RealBackendTest::SetUpTestSuite();
-    root_ = new std::string(demoworld::Path());
+    root_ = new std::string;
   }
   static void TearDownTestSuite() {
     delete root_;
@@ -44,6 +44,7 @@ class DemoChars : public RealBackendTest {
   // The world for a view of w x h pixels, random seed `seed`.
   void SetUpWorld(int w, int h, uint64_t seed) {
     RealBackendTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(*root_ = demoworld::Path());
     Resize(w, h);
     ScriptCommandParser::Init();
     GameStateManager::Init();

@@ -56,14 +56,18 @@ inline void LoadInterface(ContentManager& content, const std::string& root, Dial
 }
 
 // A real-backend suite that reads the shared demo world at `root_` (ending
-// with '/'; a missing world fails the suite); `Derived` gives each suite a
-// `root_` of its own.
+// with '/'; a missing world fails every test in SetUp); `Derived` gives each
+// suite a `root_` of its own.
 template <class Derived>
 class Suite : public RealBackendTest {
  protected:
   static void SetUpTestSuite() {
     RealBackendTest::SetUpTestSuite();
-    root_ = new std::string(demoworld::Path());
+    root_ = new std::string;
+  }
+  void SetUp() override {
+    RealBackendTest::SetUp();
+    *root_ = demoworld::Path();
   }
   static void TearDownTestSuite() {
     delete root_;

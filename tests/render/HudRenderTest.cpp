@@ -97,7 +97,8 @@ int Bright(const Image& img, int x0, int y0, int x1, int y1, int level = 150) {
 class HudRender : public demosuite::Suite<HudRender> {
  protected:
   void SetUp() override {
-    RealBackendTest::SetUp();
+    Suite::SetUp();
+    if (HasFatalFailure()) return;
     GameStateManager::Init();
     GameState::gameState = GameState::GAME_STATE_PLAYING;
     DebugMgr::Reset();

@@ -63,7 +63,8 @@ class ShowcaseLevel : public MenuLevel {};
 class MenuFrameworkRender : public demosuite::Suite<MenuFrameworkRender> {
  protected:
   void SetUp() override {
-    RealBackendTest::SetUp();
+    Suite::SetUp();
+    if (HasFatalFailure()) return;
     GameStateManager::Init();
     DebugMgr::Reset();
     FrameClock::frameTime = FrameClock::realTime = 1.0f / 60;

@@ -75,7 +75,11 @@ class DemoContentTest : public ::testing::Test {
   // The build's demo world, which the builder's executable wrote (read
   // only); the tests below that need another build make their own through
   // the builder's library.
-  static void SetUpTestSuite() { dir_ = new fs::path(fs::path(demoworld::Path()).parent_path()); }
+  void SetUp() override {
+    std::string root;
+    ASSERT_NO_FATAL_FAILURE(root = demoworld::Path());
+    if (!dir_) dir_ = new fs::path(fs::path(root).parent_path());
+  }
   static void TearDownTestSuite() {
     delete dir_;
     dir_ = nullptr;
