@@ -1,11 +1,13 @@
 #pragma once
-// What the demo-world benchmarks share: the demo content written once per
-// process into a temporary folder (removed again at exit), every sheet of it
-// loaded at once, the screen they are drawn on, drawn smoke that keeps the
-// particle pools busy, and the benchmark main.
+// What the demo-world benchmarks share: the build's demo world (the target
+// demo_world writes it; read only), every sheet of it loaded at once, the
+// screen they are drawn on, drawn smoke that keeps the particle pools busy,
+// and the benchmark main.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -26,19 +28,35 @@
 #include "services/Textures.h"
 #include "services/XTexture.h"
 #include "tests/support/HeadlessDeviceScope.h"
-#include "tools/demo-content/DemoContent.h"
 
 namespace benchdemo {
 
-inline std::filesystem::path DemoDir() {
+// The demo world's folder, ending in "/". A missing world stops the
+// benchmark with a message naming the folder and the target that writes it.
+inline const std::string& DemoRoot() {
+  static const std::string root = [] {
+    const std::string dir = VI_DEMO_WORLD;
+    if (!std::filesystem::exists(dir + ".stamp")) {
+      std::fprintf(stderr, "no demo world in %s: the build target demo_world writes it\n", dir.c_str());
+      std::exit(1);
+    }
+    return dir + "/";
+  }();
+  return root;
+}
+
+inline std::filesystem::path CopyDir() {
   return std::filesystem::temp_directory_path() / ("vi_bench_demo_" + std::to_string(getpid()));
 }
 
-// The demo content, written on first use; the folder ends in "/".
-inline const std::string& DemoRoot() {
+// A copy of the demo world for this process, for runs of the game (it writes
+// its configuration into its folder), taken on first use and removed by
+// Main; the folder ends in "/".
+inline const std::string& DemoCopy() {
   static const std::string root = [] {
-    demo::BuildAll(DemoDir().string());
-    return DemoDir().string() + "/";
+    std::filesystem::remove_all(CopyDir());
+    std::filesystem::copy(DemoRoot(), CopyDir(), std::filesystem::copy_options::recursive);
+    return CopyDir().string() + "/";
   }();
   return root;
 }
@@ -115,14 +133,15 @@ inline void FillPools(int frame, int room = 0) {
   }
 }
 
-// Runs the benchmarks, then removes the demo content if it was written.
+// Runs the benchmarks, then removes the copy of the demo world if one was
+// taken.
 inline int Main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   std::error_code ec;
-  std::filesystem::remove_all(DemoDir(), ec);
+  std::filesystem::remove_all(CopyDir(), ec);
   return 0;
 }
 

@@ -62,7 +62,7 @@ double ProcessCpuMs(pid_t pid) {
 
 LoadRun RunGame(const std::string& exe, bool headless) {
   LoadRun run;
-  const std::string& folder = benchdemo::DemoRoot();
+  const std::string& folder = benchdemo::DemoCopy();
   int out[2];
   if (pipe(out) != 0) {
     run.error = "no pipe";

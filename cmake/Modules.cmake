@@ -101,3 +101,23 @@ function(vi_split_test_suite name srcs labels env)
   set_tests_properties(${name}.covered PROPERTIES LABELS "${labels}" ENVIRONMENT "${env}" TIMEOUT 60
                        FAIL_REGULAR_EXPRESSION "\\.\n  ")
 endfunction()
+
+# vi_add_demo_world(<folder>)
+# The target demo_world: the demo-content builder run into <folder> at build
+# time, and again only when the builder changes. <folder>.stamp is removed
+# before a build and written after a complete one, so a reader tells a
+# finished world from a half-written one. Suites and benchmarks that play in
+# the demo world depend on the target and share the folder read-only.
+function(vi_add_demo_world dir)
+  set(stamp ${dir}.stamp)
+  add_custom_command(OUTPUT ${stamp}
+    COMMAND ${CMAKE_COMMAND} -E rm -f ${stamp}
+    COMMAND ${CMAKE_COMMAND} -E rm -rf ${dir}
+    COMMAND demo-content ${dir}
+    COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
+    DEPENDS demo-content
+    COMMENT "Building the demo world in ${dir}"
+    VERBATIM)
+  add_custom_target(demo_world DEPENDS ${stamp})
+  set_target_properties(demo_world PROPERTIES VI_FOLDER ${dir})
+endfunction()

@@ -1,14 +1,8 @@
 #pragma once
-// The demo world "fortress" for character scenarios: the demo-content builder
-// writes it once per suite into a temporary folder (CMake builds the builder
-// before this suite; a missing builder or a failed build fails every test);
-// each test reads the map, the character
-// definitions and the catalogues from it, with a fresh pool and players and a
-// fixed seed.
-#include <unistd.h>
-
-#include <cstdlib>
-#include <filesystem>
+// The demo world "fortress" for character scenarios: the build's shared demo
+// world (a missing one fails every test); each test reads the map, the
+// character definitions and the catalogues from it, with a fresh pool and
+// players and a fixed seed.
 #include <memory>
 #include <optional>
 #include <string>
@@ -27,6 +21,7 @@
 #include "services/XTexture.h"
 #include "tests/character/CharFixture.h"
 #include "tests/support/DemoWorldData.h"
+#include "tests/support/DemoWorldFolder.h"
 #include "tests/support/HeadlessDeviceScope.h"
 
 namespace chartest {
@@ -39,39 +34,9 @@ constexpr float kHallX = 37 * 64;      // west end of the hall floor (LevelTheHa
 
 class DemoWorldTest : public ::testing::Test {
  protected:
-  static std::filesystem::path DemoBuilder() {
-    if (const char* bin = std::getenv("VI_BINARY_DIR")) return std::filesystem::path(bin) / "bin" / "demo-content";
-    std::error_code ec;
-    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
-    return ec ? std::filesystem::path() : self.parent_path().parent_path() / "bin" / "demo-content";
-  }
-
-  static void SetUpTestSuite() {
-    const std::filesystem::path builder = DemoBuilder();
-    if (builder.empty() || !std::filesystem::exists(builder)) {
-      problem_ = "the demo-content builder is missing (" + builder.string() + ")";
-      return;
-    }
-    dir_ = new std::filesystem::path(std::filesystem::temp_directory_path() /
-                                     ("vi_chars_demo_" + std::to_string(getpid())));
-    const std::string cmd = builder.string() + " " + dir_->string() + " > /dev/null";
-    if (std::system(cmd.c_str()) != 0) {
-      problem_ = "the demo-content builder failed: " + cmd;
-      delete dir_;
-      dir_ = nullptr;
-    }
-  }
-  static void TearDownTestSuite() {
-    if (!dir_) return;
-    std::error_code ec;
-    std::filesystem::remove_all(*dir_, ec);
-    delete dir_;
-    dir_ = nullptr;
-  }
-
   void SetUp() override {
-    ASSERT_NE(dir_, nullptr) << problem_;
-    data_.Load(dir_->string() + "/");
+    ASSERT_NO_FATAL_FAILURE(root_ = demoworld::Path());
+    data_.Load(root_);
   }
   void TearDown() override {
     StorageJobMgr::Reset();  // autosaves queued by respawns
@@ -88,9 +53,8 @@ class DemoWorldTest : public ::testing::Test {
     return c;
   }
 
-  static inline std::filesystem::path* dir_ = nullptr;
-  // Why there is no demo world.
-  static inline std::string problem_;
+  // The shared demo world, ending with '/' (read only).
+  std::string root_;
   DemoWorldData data_;
   Map& map_ = data_.map;
   LootCatalog& loot_ = data_.loot;

@@ -1,9 +1,8 @@
 // The hero on the demo world "fortress": it lands on the rampart where a new
 // game starts, walks, runs, jumps and lands in the hall, drops through the rampart's planks into the shaft and dies at
 // the bottom, and climbs the long ladder from the hall. Headless, driven by
-// its virtual keys, with a fixed seed. The demo content is written by the
-// demo-content builder into a temporary folder (a missing builder fails the
-// test).
+// its virtual keys, with a fixed seed, on the build's shared demo world (a
+// missing one fails the test).
 #include <functional>
 #include <string>
 

@@ -23,6 +23,7 @@
 #include "services/ConfigMgr.h"
 #include "shell/GameStateManager.h"
 #include "tests/character/DemoWorld.h"
+#include "tests/support/Equip.h"
 
 namespace chartest {
 namespace {
@@ -67,32 +68,16 @@ class FightTest : public DemoWorldPlayTest {
   void Arm(Character& c) {
     Player& p = *c.GetPlayer();
     // Trained in sword and shield: every such node of the demo tree.
-    BinaryReader tree = BinaryReader::FromFile(dir_->string() + "/" + SkillTree::PATH);
+    BinaryReader tree = BinaryReader::FromFile(root_ + SkillTree::PATH);
     SkillTree::Init(tree);
     for (size_t i = 0; i < SkillTree::nodes.size() && i < PlayerStats::MAX_TREE_UNLOCKS; ++i) {
       const int t = SkillTree::nodes[i].type;
       if (t == SkillNode::TYPE_SWORD_CLASS || t == SkillNode::TYPE_SHIELD_CLASS) p.stats.treeUnlocks[i] = 1;
     }
     p.stats.UpdateStats();
-    Put(p, c.equipment.loadout[0][CharEquipment::LOADOUT_WEAPON], 0, LootCatalog::CATEGORY_WEAPON, "sword");
-    Put(p, c.equipment.loadout[0][CharEquipment::LOADOUT_SHIELD], 1, LootCatalog::CATEGORY_SHIELD, "shield_tower");
+    equip::Equip(p, c.equipment.loadout[0][CharEquipment::LOADOUT_WEAPON], "sword");
+    equip::Equip(p, c.equipment.loadout[0][CharEquipment::LOADOUT_SHIELD], "shield_tower");
     c.equipment.SetTwoHandeds();
-  }
-  void Put(Player& p, EquippedLoot& slot, int invIdx, int category, const std::string& name) {
-    const auto& list = loot_.category[static_cast<size_t>(category)].loot;
-    int idx = -1;
-    for (size_t i = 0; i < list.size(); ++i)
-      if (list[i].name == name) idx = static_cast<int>(i);
-    ASSERT_GE(idx, 0) << name;
-    InvLoot& l = p.playerInv.inventory[static_cast<size_t>(invIdx)];
-    l.Clear();
-    l.name = name;
-    l.category = category;
-    l.catalogIdx = idx;
-    l.count = 1;
-    slot.category = category;
-    slot.catalogIdx = idx;
-    slot.invIdx = invIdx;
   }
 
   Character* Soldier(float x, int face) {

@@ -15,6 +15,7 @@
 #include "player/Player.h"
 #include "player/PlayerMgr.h"
 #include "tests/character/CharFixture.h"
+#include "tests/support/Equip.h"
 
 namespace chartest {
 namespace {
@@ -43,9 +44,9 @@ class InvRulesTest : public CharTest {
   }
   // Adds `id` to the inventory and returns an equipment slot pointing at it.
   EquippedLoot Held(const char* id, int count = 1) {
-    const int at = p->playerInv.Add(Item(id), false, count);
-    const InvLoot& l = p->playerInv.inventory[static_cast<size_t>(at)];
-    return {l.catalogIdx, l.category, at};
+    EquippedLoot slot;
+    equip::Equip(*p, slot, id, count);
+    return slot;
   }
   Character* hero = nullptr;
   Player* p = nullptr;

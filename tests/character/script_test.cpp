@@ -8,6 +8,7 @@
 #include "player/IvrenholdMgr.h"
 #include "player/PlayerMgr.h"
 #include "tests/character/CharFixture.h"
+#include "tests/support/Equip.h"
 
 namespace chartest {
 namespace {
@@ -356,14 +357,11 @@ TEST_F(ScriptTest, AnArmedAttackNeedsTheAmmunitionOfItsOwnSlot) {
   // A bow with arrows for the light shot and nothing for the strong one.
   Character& h = StandingHero();
   Player& p = *PlayerMgr::player[0];
-  InvLoot& arrows = p.playerInv.inventory[0];
-  arrows.name = "arrow";
-  arrows.category = LootCatalog::CATEGORY_CONSUMABLE;
-  arrows.catalogIdx = 0;
-  arrows.count = 10;
   auto& loadout = h.equipment.loadout[0];
   loadout[CharEquipment::LOADOUT_WEAPON] = EquippedLoot{LootDef::WEAP_TYPE_BOW, LootCatalog::CATEGORY_WEAPON, -1};
-  loadout[CharEquipment::LOADOUT_SHIELD] = EquippedLoot{0, LootCatalog::CATEGORY_CONSUMABLE, 0};
+  ASSERT_NO_FATAL_FAILURE(
+      equip::Equip(p, loadout[CharEquipment::LOADOUT_SHIELD], LootCatalog::CATEGORY_CONSUMABLE, 0, 10));
+  p.playerInv.inventory[static_cast<size_t>(loadout[CharEquipment::LOADOUT_SHIELD].invIdx)].name = "arrow";
   struct Case {
     bool strong;
     int key;  // where the swing is afterwards

@@ -18,6 +18,7 @@
 #include "services/XSpriteFlags.h"
 #include "services/XTexture.h"
 #include "tests/character/TrigFixture.h"
+#include "tests/support/Equip.h"
 
 namespace chartest {
 namespace {
@@ -43,14 +44,7 @@ class TrigsTest : public TrigTest {
   }
   // Equips into slot `e` from a new inventory entry of player 0.
   void Equip(EquippedLoot& e, int category, int idx, int count = 1) {
-    PlayerInv& inv = PlayerMgr::player[0]->playerInv;
-    int slot = 0;
-    while (!inv.inventory[static_cast<size_t>(slot)].Empty()) ++slot;
-    InvLoot& l = inv.inventory[static_cast<size_t>(slot)];
-    l.category = category;
-    l.catalogIdx = idx;
-    l.count = count;
-    e = {idx, category, slot};
+    equip::Equip(*PlayerMgr::player[0], e, category, idx, count);
   }
 
 };

@@ -17,6 +17,7 @@
 #include "shell/WorldReset.h"
 #include "tests/hud/HudFixture.h"
 #include "tests/support/AllocCounter.h"
+#include "tests/support/Equip.h"
 
 namespace {
 
@@ -229,13 +230,7 @@ class PlayerHud : public HudTest {
     ScrollManager::UpdateCannedValues();
   }
   static Player& P() { return *PlayerMgr::player[0]; }
-  void WearSeekingRing() {
-    InvLoot& item = P().playerInv.inventory[0];
-    item.category = LootCatalog::CATEGORY_RING;
-    item.catalogIdx = 0;
-    item.count = 1;
-    hero_->equipment.ring[0] = {0, LootCatalog::CATEGORY_RING, 0};
-  }
+  void WearSeekingRing() { equip::Equip(P(), hero_->equipment.ring[0], LootCatalog::CATEGORY_RING, 0); }
   static std::vector<Quad> WithColor(const std::vector<Quad>& q, Color c) {
     std::vector<Quad> out;
     for (const Quad& s : q)
@@ -304,13 +299,9 @@ TEST_F(PlayerHud, HealthBarShowsFillPendingLossAndCapacityLoss) {
 }
 
 TEST_F(PlayerHud, MainUseBoxIsDrawnOnceWhateverEmptySlotsComeFirst) {
-  InvLoot& potion = P().playerInv.inventory[3];
-  potion.category = LootCatalog::CATEGORY_CONSUMABLE;
-  potion.catalogIdx = 0;
-  potion.count = 2;
   CharEquipment& e = hero_->equipment;
+  equip::Equip(P(), e.consumable[4], LootCatalog::CATEGORY_CONSUMABLE, 0, 2);  // four empty slots come first
   e.selConsumable = 0;
-  e.consumable[4] = {0, LootCatalog::CATEGORY_CONSUMABLE, 3};  // four empty slots come first
   P().draw.scale = 1;
   P().draw.gStart = 1;
   ClearDraws();
@@ -357,13 +348,9 @@ TEST_F(PlayerHud, LostVeskPointerNeedsAnOffScreenHolderAndTheSeekingRing) {
 
 TEST_F(PlayerHud, SteadyFramesAllocateNothingAloneOrInCoop) {
   GetHeadlessGraphics()->recordDraws = false;
-  InvLoot& potion = P().playerInv.inventory[3];
-  potion.category = LootCatalog::CATEGORY_CONSUMABLE;
-  potion.catalogIdx = 0;
-  potion.count = 2;
-  hero_->equipment.consumable[0] = {0, LootCatalog::CATEGORY_CONSUMABLE, 3};
+  equip::Equip(P(), hero_->equipment.consumable[0], LootCatalog::CATEGORY_CONSUMABLE, 0, 2);
   hero_->hp = 10;
-  P().pickup.push_back({3, LootCatalog::CATEGORY_CONSUMABLE, 0, 2, 0.5f});
+  P().pickup.push_back({hero_->equipment.consumable[0].invIdx, LootCatalog::CATEGORY_CONSUMABLE, 0, 2, 0.5f});
   P().pickupFrame = 2;
   P().drawVeskAdd = 120;
   P().drawVeskAddFrame = 100;

@@ -9,6 +9,7 @@
 #include "player/LevelMgr.h"
 #include "services/StorageJobMgr.h"
 #include "tests/character/CharFixture.h"
+#include "tests/support/Equip.h"
 
 namespace chartest {
 namespace {
@@ -64,14 +65,11 @@ TEST_F(PlayerSlotTest, KillRewardTable) {
   };
   AddLootDef(LootCatalog::CATEGORY_RING, "vesk_ring", Rings::TYPE_RING, Rings::RING_VESK_FIND);
   Character& hero = Hero(Vector2(1000, kFloorY));
-  InvLoot ring;
-  ring.InitFromName("vesk_ring");
-  const int ringAt = P(0).playerInv.Add(ring, false, 1);
-  ASSERT_GE(ringAt, 0);
+  EquippedLoot ring;
+  ASSERT_NO_FATAL_FAILURE(equip::Equip(P(0), ring, "vesk_ring"));
   for (const Case& k : cases) {
     Player& p = P(0);
-    hero.equipment.ring[0] = k.veskRing ? EquippedLoot{ring.catalogIdx, LootCatalog::CATEGORY_RING, ringAt}
-                                        : EquippedLoot{};
+    hero.equipment.ring[0] = k.veskRing ? ring : EquippedLoot{};
     p.veskAdd.fill(VeskAdd());
     p.ivrenholdBonus[7] = k.shrineBonus7;
     GameState::playthroughCount = k.playthrough;

@@ -29,6 +29,7 @@
 #include "player/CharSaveList.h"
 #include "player/LevelMgr.h"
 #include "tests/character/CharFixture.h"
+#include "tests/support/Equip.h"
 #include "tests/support/sync_storage.h"
 
 namespace chartest {
@@ -114,17 +115,15 @@ class SaveRecordTest : public CharTest {
     p.vesk = 5000;
     p.gold = 12;
     p.skinIdx = 13, p.skinClass = 1, p.hair = 24, p.hairColor = 17, p.beard = 10, p.beardColor = 16, p.eyeColor = 9;
-    InvLoot sword;
-    sword.InitFromName("w3");
-    sword.upgrade = 2;
-    const int swordAt = p.playerInv.Add(sword, false, 1);
+    EquippedLoot& sword = eq.loadout[0][CharEquipment::LOADOUT_WEAPON];
+    ASSERT_NO_FATAL_FAILURE(equip::Equip(p, sword, "w3"));
+    p.playerInv.inventory[static_cast<size_t>(sword.invIdx)].upgrade = 2;
     InvLoot rune;
     rune.InitFromName("rune_dash");
     p.playerInv.Add(rune, false, 1);
     InvLoot potion;
     potion.InitFromName("potion");
     p.playerInv.Add(potion, false, 5);
-    eq.loadout[0][CharEquipment::LOADOUT_WEAPON] = EquippedLoot{sword.catalogIdx, LootCatalog::CATEGORY_WEAPON, swordAt};
     p.playerBeasts.AddKill("zombie");
     p.playerBeasts.AddKill("alpha");
     p.playerBeasts.AddKilledBy("beta");

@@ -34,6 +34,7 @@ class CharListRender : public DemoChars {
  protected:
   void SetUp() override {
     SetUpWorld(kW, kH, 3);
+    if (HasFatalFailure()) return;
     SetUpLooks();
     demosuite::LoadInterface(*content_, *root_, dialog_);
     InvPicker::Init();  // the footer's hint texts

@@ -87,6 +87,7 @@ class CharPose : public DemoChars {
  protected:
   void SetUp() override {
     SetUpWorld(kW, kH, 3);
+    if (HasFatalFailure()) return;
     const int i = CharMgr::AddCharacter("hero", Vector2(1000, 14000), Character::FACE_LEFT, 0, 0);
     ASSERT_GE(i, 0);
     hero_ = &CharMgr::character[i];

@@ -37,6 +37,7 @@ class CreateScreensRender : public DemoChars {
  protected:
   void SetUp() override {
     SetUpWorld(kW, kH, 5);
+    if (HasFatalFailure()) return;
     InterfaceRender::Init(content_.get());
     demosuite::InitText(*content_, *root_);
     dialog_ = std::make_unique<DialogMgr>();

@@ -1,10 +1,8 @@
 #pragma once
-// The demo world's characters on the real backend: the demo content is
-// built once per suite into a temporary folder, and every test gets the
+// The demo world's characters on the real backend: on the build's shared
+// demo world (read only; a missing one fails every test), every test gets the
 // character definitions, texture sheets, monster and item catalogues, the
 // sprite batch, a view of the given size and an empty character pool.
-#include <unistd.h>
-
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -30,19 +28,15 @@
 #include "shell/GameStateManager.h"
 #include "shell/WorldReset.h"
 #include "tests/render/RenderSupport.h"
-#include "tools/demo-content/DemoContent.h"
+#include "tests/support/DemoWorldFolder.h"
 
 class DemoChars : public RealBackendTest {
  protected:
   static void SetUpTestSuite() {
     RealBackendTest::SetUpTestSuite();
-    namespace fs = std::filesystem;
-    root_ = new std::string((fs::temp_directory_path() / ("vi_demo_chars_" + std::to_string(getpid()))).string() + "/");
-    demo::BuildAll(*root_);
+    root_ = new std::string;
   }
   static void TearDownTestSuite() {
-    std::error_code ec;
-    std::filesystem::remove_all(*root_, ec);
     delete root_;
     root_ = nullptr;
     RealBackendTest::TearDownTestSuite();
@@ -51,6 +45,7 @@ class DemoChars : public RealBackendTest {
   // The world for a view of w x h pixels, random seed `seed`.
   void SetUpWorld(int w, int h, uint64_t seed) {
     RealBackendTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(*root_ = demoworld::Path());
     Resize(w, h);
     ScriptCommandParser::Init();
     GameStateManager::Init();

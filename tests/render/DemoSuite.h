@@ -1,9 +1,6 @@
 #pragma once
-// A render suite's own copy of the demo world, built once into a temporary
-// folder and removed after the suite, and sheets loaded at once (the game
-// streams them on first use).
-#include <unistd.h>
-
+// A render suite on the build's shared demo world, and sheets loaded at once
+// (the game streams them on first use).
 #include <filesystem>
 #include <string>
 
@@ -18,25 +15,9 @@
 #include "services/Textures.h"
 #include "services/XTexture.h"
 #include "tests/render/RenderSupport.h"
-#include "tools/demo-content/DemoContent.h"
+#include "tests/support/DemoWorldFolder.h"
 
 namespace demosuite {
-
-// Builds the demo world into a fresh temporary folder named after `tag`;
-// the folder ends with '/'.
-inline std::string* Build(const char* tag) {
-  auto* root = new std::string(
-      (std::filesystem::temp_directory_path() / (std::string(tag) + "_" + std::to_string(getpid()))).string() + "/");
-  demo::BuildAll(*root);
-  return root;
-}
-
-inline void Remove(std::string*& root) {
-  std::error_code ec;
-  if (root) std::filesystem::remove_all(*root, ec);
-  delete root;
-  root = nullptr;
-}
 
 // Loads sheet `name` of the sheet list now.
 inline void LoadSheet(ContentManager& content, const char* name) {
@@ -74,18 +55,23 @@ inline void LoadInterface(ContentManager& content, const std::string& root, Dial
   Loaded::dialog = &dialog;
 }
 
-// A real-backend suite with its own copy of the demo world at `root_`,
-// built before its first test and removed after its last; `Derived` names
-// the folder with `static constexpr const char* kTag`.
+// A real-backend suite that reads the shared demo world at `root_` (ending
+// with '/'; a missing world fails every test in SetUp); `Derived` gives each
+// suite a `root_` of its own.
 template <class Derived>
 class Suite : public RealBackendTest {
  protected:
   static void SetUpTestSuite() {
     RealBackendTest::SetUpTestSuite();
-    root_ = Build(Derived::kTag);
+    root_ = new std::string;
+  }
+  void SetUp() override {
+    RealBackendTest::SetUp();
+    *root_ = demoworld::Path();
   }
   static void TearDownTestSuite() {
-    Remove(root_);
+    delete root_;
+    root_ = nullptr;
     RealBackendTest::TearDownTestSuite();
   }
   static inline std::string* root_ = nullptr;

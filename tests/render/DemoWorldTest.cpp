@@ -5,7 +5,6 @@
 // "idle" and of "attack"), since character drawing is not part of this
 // picture's subject. The picture is written to the render output folder as
 // demo_world.png for anyone to look at.
-#include <unistd.h>
 
 #include <filesystem>
 #include <set>
@@ -25,7 +24,7 @@
 #include "services/Textures.h"
 #include "shell/WorldReset.h"
 #include "tests/render/RenderSupport.h"
-#include "tools/demo-content/DemoContent.h"
+#include "tests/support/DemoWorldFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -36,8 +35,6 @@ class DemoWorld : public RealBackendTest {
   void TearDown() override {
     WorldReset::Unload();
     content_.reset();
-    std::error_code ec;
-    if (!root_.empty()) fs::remove_all(root_, ec);
     RealBackendTest::TearDown();
   }
 
@@ -87,8 +84,7 @@ class DemoWorld : public RealBackendTest {
 TEST_F(DemoWorld, TheYardByTheShrineIsDrawn) {
   constexpr int kW = 480, kH = 270;
   Resize(kW, kH);
-  root_ = (fs::temp_directory_path() / ("vi_demo_world_" + std::to_string(getpid()))).string() + "/";
-  demo::BuildAll(root_);
+  ASSERT_NO_FATAL_FAILURE(root_ = demoworld::Path());
 
   ScriptCommandParser::Init();
   Rand::Init();

@@ -2,7 +2,6 @@
 // sheet: a slash and its mirror, an arrow in flight both ways, and the
 // blood a sweep sheds. The pictures are written to the render output folder
 // (fx_slash.png, fx_arrow.png, fx_blood.png) for anyone to look at.
-#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -21,7 +20,7 @@
 #include "services/Textures.h"
 #include "shell/WorldReset.h"
 #include "tests/render/RenderSupport.h"
-#include "tools/demo-content/DemoContent.h"
+#include "tests/support/DemoWorldFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -38,8 +37,7 @@ class FxRender : public RealBackendTest {
   void SetUp() override {
     RealBackendTest::SetUp();
     Resize(kW, kH);
-    root_ = (fs::temp_directory_path() / ("vi_fx_render_" + std::to_string(getpid()))).string() + "/";
-    demo::BuildAll(root_);
+    ASSERT_NO_FATAL_FAILURE(root_ = demoworld::Path());
     content_ = std::make_unique<ContentManager>(device_.get(), root_ + "Content");
     Textures::Init(content_.get(), root_);
     DebugMgr::Reset();
@@ -58,8 +56,6 @@ class FxRender : public RealBackendTest {
   void TearDown() override {
     WorldReset::Unload();
     content_.reset();
-    std::error_code ec;
-    if (!root_.empty()) fs::remove_all(root_, ec);
     RealBackendTest::TearDown();
   }
 

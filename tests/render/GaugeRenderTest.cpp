@@ -1,7 +1,6 @@
 // The status gauges drawn for real with the demo world's interface atlas:
 // poison past its build-up (red), drink half built up (green over the
 // build-up bar) and a warm magic balance, one row under the other.
-#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -15,7 +14,7 @@
 #include "services/ScrollManager.h"
 #include "shell/WorldReset.h"
 #include "tests/render/RenderSupport.h"
-#include "tools/demo-content/DemoContent.h"
+#include "tests/support/DemoWorldFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -26,7 +25,6 @@ class GaugeRender : public RealBackendTest {
   void TearDown() override {
     WorldReset::Unload();
     content_.reset();
-    if (!root_.empty()) fs::remove_all(root_);
     RealBackendTest::TearDown();
   }
   std::string root_;
@@ -36,8 +34,7 @@ class GaugeRender : public RealBackendTest {
 TEST_F(GaugeRender, PoisonDrinkAndBalanceRowsShowOnTheScreen) {
   constexpr int kW = 480, kH = 270;
   Resize(kW, kH);
-  root_ = (fs::temp_directory_path() / ("vi_gauges_" + std::to_string(getpid()))).string() + "/";
-  demo::BuildAll(root_);
+  ASSERT_NO_FATAL_FAILURE(root_ = demoworld::Path());
   content_ = std::make_unique<ContentManager>(device_.get(), root_ + "Content");
   InterfaceRender::interfaceTex = content_->LoadTexture("gfx/interface");
   ASSERT_NE(InterfaceRender::interfaceTex, nullptr);

@@ -49,6 +49,7 @@
 #include "tests/render/DemoSuite.h"
 #include "tests/render/RenderSupport.h"
 #include "tests/support/AllocCounter.h"
+#include "tests/support/Equip.h"
 #include "tools/demo-content/DemoContent.h"
 
 namespace fs = std::filesystem;
@@ -94,12 +95,10 @@ int Bright(const Image& img, int x0, int y0, int x1, int y1, int level = 150) {
 }
 
 class HudRender : public demosuite::Suite<HudRender> {
- public:
-  static constexpr const char* kTag = "vi_hud_render";
-
  protected:
   void SetUp() override {
-    RealBackendTest::SetUp();
+    Suite::SetUp();
+    if (HasFatalFailure()) return;
     GameStateManager::Init();
     GameState::gameState = GameState::GAME_STATE_PLAYING;
     DebugMgr::Reset();
@@ -181,30 +180,19 @@ class HudRender : public demosuite::Suite<HudRender> {
     return c;
   }
 
-  void Give(Player& p, Character& c, const char* item, int count, EquippedLoot& slot) {
-    InvLoot l;
-    l.InitFromName(item);
-    ASSERT_FALSE(l.Empty()) << item;
-    const int at = p.playerInv.Add(l, false, count);
-    ASSERT_GE(at, 0) << item;
-    const InvLoot& held = p.playerInv.inventory[static_cast<size_t>(at)];
-    slot = {held.catalogIdx, held.category, at};
-    (void)c;
-  }
-
   // A hero mid-fight: hurt with a pending loss, tired, level 7, counters,
   // sword and shield, bow in the other loadout, two potions in the ring.
   void FitOut(Player& p, Character& c) {
     CharEquipment& e = c.equipment;
-    Give(p, c, "sword", 1, e.loadout[0][CharEquipment::LOADOUT_WEAPON]);
-    Give(p, c, "shield_tower", 1, e.loadout[0][CharEquipment::LOADOUT_SHIELD]);
+    equip::Equip(p, e.loadout[0][CharEquipment::LOADOUT_WEAPON], "sword");
+    equip::Equip(p, e.loadout[0][CharEquipment::LOADOUT_SHIELD], "shield_tower");
     e.loadoutIdx = 0;
     e.twoHanded = {false, false};
     const LootDef* potion = nullptr;
     for (const LootDef& d : loot_.category[LootCatalog::CATEGORY_CONSUMABLE].loot)
       if (d.flags != 68 && !potion) potion = &d;
     ASSERT_NE(potion, nullptr);
-    Give(p, c, potion->name.c_str(), 3, e.consumable[0]);
+    equip::Equip(p, e.consumable[0], potion->name, 3);
     p.stats.level = 7;
     const float maxHP = c.stats.GetIvrenholdMaxHP();
     c.hp = 0.6f * maxHP;

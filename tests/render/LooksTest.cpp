@@ -49,6 +49,7 @@ class Looks : public DemoChars {
  protected:
   void SetUp() override {
     SetUpWorld(kW, kH, 5);
+    if (HasFatalFailure()) return;
     // Zoom in until plane 0 draws at 0.8 of the art's size.
     for (ScrollManager::zoom = -40; ScrollManager::zoom < 0; ScrollManager::zoom += 0.05f) {
       ScrollManager::UpdateCannedValues();

@@ -62,12 +62,10 @@ Brightness Bright(const Image& img, int x0, int y0, int x1, int y1, int level = 
 class ShowcaseLevel : public MenuLevel {};
 
 class MenuFrameworkRender : public demosuite::Suite<MenuFrameworkRender> {
- public:
-  static constexpr const char* kTag = "vi_menu_render";
-
  protected:
   void SetUp() override {
-    RealBackendTest::SetUp();
+    Suite::SetUp();
+    if (HasFatalFailure()) return;
     GameStateManager::Init();
     DebugMgr::Reset();
     FrameClock::frameTime = FrameClock::realTime = 1.0f / 60;

@@ -24,6 +24,7 @@ class MenuRender : public DemoChars {
  protected:
   void SetUp() override {
     SetUpWorld(kW, kH, 3);
+    if (HasFatalFailure()) return;
     ScrollManager::screenSize = ScrollManager::totalScreenSize = Vector2(kW, kH);
     InterfaceRender::Init(content_.get());
     const fs::path old = fs::current_path();

@@ -32,12 +32,10 @@ constexpr float kScale = 1;
 const Rectangle kDest(0, 0, kW, kH);
 
 class PickerRender : public demosuite::Suite<PickerRender> {
- public:
-  static constexpr const char* kTag = "vi_picker_render";
-
  protected:
   void SetUp() override {
-    RealBackendTest::SetUp();
+    Suite::SetUp();
+    if (HasFatalFailure()) return;
     Resize(kW, kH);
     ScrollManager::screenSize = ScrollManager::totalScreenSize = Vector2(kW, kH);
     content_ = std::make_unique<ContentManager>(device_.get(), *root_ + "Content");

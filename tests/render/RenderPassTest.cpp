@@ -70,6 +70,7 @@ class RenderPasses : public RealBackendTest {
   void SetUp() override {
     RealBackendTest::SetUp();
     Resize(kW, kH);
+    // Only the effects, written here in a moment: the passes need no world.
     root_ = (fs::temp_directory_path() / ("vi_render_passes_" + std::to_string(getpid()))).string();
     {
       demo::Output out(root_);

@@ -1,22 +1,21 @@
 #pragma once
-// A render fixture that plays the demo world in the sandbox: the demo content
-// is built into a temporary folder that becomes the working folder, the game
-// is loaded into play, and whole frames of its window can be read back. The
-// content takes long to build: the suite's first test builds it and the
-// suite's other tests play in the same folder; it is removed when the suite
-// ends.
-#include <unistd.h>
-
+// A render fixture that plays the demo world in the sandbox: a copy of the
+// build's demo world (the game writes its configuration into its folder) in a
+// temporary folder becomes the working folder, the game is loaded into play,
+// and whole frames of its window can be read back. The suite's first test
+// takes the copy and the suite's other tests play in the same folder; it is
+// removed when the suite ends.
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "base/GameState.h"
 #include "platform/graphics/GraphicsDevice.h"
 #include "shell/Loader.h"
 #include "tests/render/RenderSupport.h"
-#include "tools/demo-content/DemoContent.h"
+#include "tests/support/DemoWorldFolder.h"
 #include "tools/sandbox/Sandbox.h"
 
 class SandboxWorld : public RealBackendTest {
@@ -25,11 +24,7 @@ class SandboxWorld : public RealBackendTest {
   explicit SandboxWorld(const char* tag) : tag_(tag) {}
 
   static void TearDownTestSuite() {
-    if (!root_.empty()) {
-      std::error_code ec;
-      std::filesystem::remove_all(root_, ec);
-      root_.clear();
-    }
+    world_.reset();
     RealBackendTest::TearDownTestSuite();
   }
   void SetUp() override {
@@ -38,13 +33,10 @@ class SandboxWorld : public RealBackendTest {
     Loader::Reset();
     GameState::gameState = GameState::GAME_STATE_LOADING;
     out_ = RenderOutputDir();
-    if (root_.empty()) {
-      root_ = std::filesystem::temp_directory_path() / (tag_ + "_" + std::to_string(getpid()));
-      std::filesystem::remove_all(root_);
-      demo::BuildAll(root_.string());
-    }
     old_ = std::filesystem::current_path();
-    std::filesystem::current_path(root_);
+    if (!world_) world_ = std::make_unique<demoworld::Copy>(tag_.c_str());
+    if (HasFatalFailure()) return;
+    std::filesystem::current_path(world_->Dir());
   }
   void TearDown() override {
     Loader::Reset();
@@ -86,8 +78,8 @@ class SandboxWorld : public RealBackendTest {
   }
 
   std::string tag_;
-  // The suite's demo content, built by its first test.
-  static inline std::filesystem::path root_;
+  // The suite's copy of the demo world, taken by its first test.
+  static inline std::unique_ptr<demoworld::Copy> world_;
   std::filesystem::path old_;
   std::string out_;
 };

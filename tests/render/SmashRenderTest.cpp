@@ -2,7 +2,6 @@
 // drawn by the prop manager from the "smashables" sheet, then the crate is
 // struck and breaks. Both pictures are written to the render output folder
 // (smash_before.png, smash_after.png) for anyone to look at.
-#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -18,7 +17,7 @@
 #include "services/Textures.h"
 #include "shell/WorldReset.h"
 #include "tests/render/RenderSupport.h"
-#include "tools/demo-content/DemoContent.h"
+#include "tests/support/DemoWorldFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -29,8 +28,6 @@ class SmashRender : public RealBackendTest {
   void TearDown() override {
     WorldReset::Unload();
     content_.reset();
-    std::error_code ec;
-    if (!root_.empty()) fs::remove_all(root_, ec);
     RealBackendTest::TearDown();
   }
 
@@ -63,8 +60,7 @@ class SmashRender : public RealBackendTest {
 TEST_F(SmashRender, ACrateIsDrawnAndGoneOnceStruck) {
   constexpr int kW = 480, kH = 270;
   Resize(kW, kH);
-  root_ = (fs::temp_directory_path() / ("vi_smash_render_" + std::to_string(getpid()))).string() + "/";
-  demo::BuildAll(root_);
+  ASSERT_NO_FATAL_FAILURE(root_ = demoworld::Path());
   content_ = std::make_unique<ContentManager>(device_.get(), root_ + "Content");
   Textures::Init(content_.get(), root_);
   SmashMgr::catalog.Read(root_ + SmashMgr::PATH);

@@ -3,7 +3,6 @@
 // through the statue effect: whole and crystal-blue once grown, breaking
 // up in the second after a strike. The pictures go to the render output
 // folder (statue_whole.png, statue_struck.png) for anyone to look at.
-#include <unistd.h>
 
 #include <filesystem>
 #include <memory>
@@ -32,7 +31,7 @@
 #include "shell/GameStateManager.h"
 #include "shell/WorldReset.h"
 #include "tests/render/RenderSupport.h"
-#include "tools/demo-content/DemoContent.h"
+#include "tests/support/DemoWorldFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -47,8 +46,7 @@ class StatueRender : public RealBackendTest {
   void SetUp() override {
     RealBackendTest::SetUp();
     Resize(kW, kH);
-    root_ = (fs::temp_directory_path() / ("vi_statue_render_" + std::to_string(getpid()))).string() + "/";
-    demo::BuildAll(root_);
+    ASSERT_NO_FATAL_FAILURE(root_ = demoworld::Path());
     ScriptCommandParser::Init();
     GameStateManager::Init();
     DebugMgr::Reset();
@@ -87,8 +85,6 @@ class StatueRender : public RealBackendTest {
   void TearDown() override {
     WorldReset::Unload();
     content_.reset();
-    std::error_code ec;
-    fs::remove_all(root_, ec);
     RealBackendTest::TearDown();
   }
 

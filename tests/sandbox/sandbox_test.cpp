@@ -48,30 +48,24 @@
 #include "shell/Game1.h"
 #include "shell/Loader.h"
 #include "tests/support/DemoWorldData.h"
+#include "tests/support/DemoWorldFolder.h"
 #include "tests/support/HeadlessDeviceScope.h"
-#include "tools/demo-content/DemoContent.h"
 #include "tools/sandbox/Sandbox.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// The demo world, built once for the suite into a temporary folder.
+// A copy of the demo world for the suite (the game writes its configuration
+// and saves into its folder), removed after the last test.
 class DemoFolder : public ::testing::Environment {
  public:
-  static const fs::path& Root() { return root_; }
-  void SetUp() override {
-    root_ = fs::temp_directory_path() / ("vi_sandbox_demo_" + std::to_string(getpid()));
-    fs::remove_all(root_);
-    demo::BuildAll(root_.string());
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(root_, ec);
-  }
+  static const fs::path& Root() { return copy_->Dir(); }
+  void SetUp() override { copy_ = std::make_unique<demoworld::Copy>("vi_sandbox_demo"); }
+  void TearDown() override { copy_.reset(); }
 
  private:
-  static inline fs::path root_;
+  static inline std::unique_ptr<demoworld::Copy> copy_;
 };
 const auto* const kDemoFolder = ::testing::AddGlobalTestEnvironment(new DemoFolder);
 

@@ -32,8 +32,8 @@
 #include "shell/GameStateManager.h"
 #include "shell/Loader.h"
 #include "shell/NewGameManager.h"
+#include "tests/support/DemoWorldFolder.h"
 #include "tests/support/HeadlessDeviceScope.h"
-#include "tools/demo-content/DemoContent.h"
 
 namespace fs = std::filesystem;
 
@@ -41,16 +41,14 @@ namespace {
 
 using LC = LootCatalog;
 
-// The demo world built into a temporary folder and loaded once for the
-// suite; each test starts its own new game in it.
+// A copy of the demo world (the game saves into its folder) loaded once for
+// the suite; each test starts its own new game in it.
 class NewGame : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     old_ = fs::current_path();
-    root_ = fs::temp_directory_path() / ("vi_newgame_" + std::to_string(getpid()));
-    fs::remove_all(root_);
-    demo::BuildAll(root_.string());
-    fs::current_path(root_);
+    world_ = std::make_unique<demoworld::Copy>("vi_newgame");
+    fs::current_path(world_->Dir());
     headless_.emplace(HeadlessDeviceOptions{.device = false});
     StorageJobMgr::synchronous = true;
     Loader::Reset();
@@ -66,8 +64,7 @@ class NewGame : public ::testing::Test {
     StorageJobMgr::synchronous = false;
     headless_.reset();
     fs::current_path(old_);
-    std::error_code ec;
-    fs::remove_all(root_, ec);
+    world_.reset();
   }
   void SetUp() override {
     ASSERT_TRUE(Loader::IsLoaded()) << "the demo world never loaded";
@@ -114,7 +111,8 @@ class NewGame : public ::testing::Test {
   }
 
   Player* p_ = nullptr;
-  static inline fs::path old_, root_;
+  static inline fs::path old_;
+  static inline std::unique_ptr<demoworld::Copy> world_;
   static inline std::optional<HeadlessDeviceScope> headless_;
   static inline std::unique_ptr<Game1> game_;
 };

@@ -55,8 +55,8 @@
 #include "shell/Game1.h"
 #include "shell/GameStateManager.h"
 #include "shell/Loader.h"
+#include "tests/support/DemoWorldFolder.h"
 #include "tests/support/HeadlessDeviceScope.h"
-#include "tools/demo-content/DemoContent.h"
 
 namespace fs = std::filesystem;
 
@@ -493,18 +493,15 @@ int HudCornerSprites(RoadGame& g) {
   return n;
 }
 
-// The demo world, built once for the suite.
+// A copy of the demo world for the suite (the roads save and configure in
+// its folder).
 class Road : public ::testing::TestWithParam<const char*> {
  protected:
   static void SetUpTestSuite() {
-    root_ = fs::temp_directory_path() / ("vi_road_" + std::to_string(getpid()));
-    fs::remove_all(root_);
-    demo::BuildAll(root_.string());
+    world_ = std::make_unique<demoworld::Copy>("vi_road");
+    root_ = world_->Dir();
   }
-  static void TearDownTestSuite() {
-    std::error_code ec;
-    fs::remove_all(root_, ec);
-  }
+  static void TearDownTestSuite() { world_.reset(); }
   void SetUp() override {
     old_ = fs::current_path();
     fs::current_path(root_);
@@ -536,6 +533,7 @@ class Road : public ::testing::TestWithParam<const char*> {
     return steps.size();
   }
 
+  static inline std::unique_ptr<demoworld::Copy> world_;
   static inline fs::path root_;
   fs::path old_;
   std::optional<HeadlessDeviceScope> headless_;

@@ -35,7 +35,7 @@
 #include "shell/Game1.h"
 #include "shell/Loader.h"
 #include "shell/WorldReset.h"
-#include "tools/demo-content/DemoContent.h"
+#include "tests/support/DemoWorldFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -84,15 +84,12 @@ class Unload : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     old_ = fs::current_path();
-    root_ = fs::temp_directory_path() / ("vi_unload_" + std::to_string(getpid()));
-    fs::remove_all(root_);
-    demo::BuildAll(root_.string());
-    fs::current_path(root_);
+    world_ = std::make_unique<demoworld::Copy>("vi_unload");
+    fs::current_path(world_->Dir());
   }
   static void TearDownTestSuite() {
     fs::current_path(old_);
-    std::error_code ec;
-    fs::remove_all(root_, ec);
+    world_.reset();
   }
   void SetUp() override {
     backend_ = CreateHeadlessBackend();
@@ -121,7 +118,9 @@ class Unload : public ::testing::Test {
   }
 
   std::unique_ptr<Backend> backend_;
-  static inline fs::path old_, root_;
+  static inline fs::path old_;
+  // A copy of the demo world: the game writes into its folder.
+  static inline std::unique_ptr<demoworld::Copy> world_;
 };
 
 TEST_F(Unload, LoadingAndUnloadingTwiceLeavesNothingBehind) {

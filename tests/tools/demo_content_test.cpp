@@ -28,6 +28,7 @@
 #include "platform/content/Image.h"
 #include "services/Textures.h"
 #include "services/XTexture.h"
+#include "tests/support/DemoWorldFolder.h"
 #include "tools/demo-content/DemoContent.h"
 #include "tools/formats/CharDefWriter.h"
 #include "tools/formats/LootWriter.h"
@@ -71,14 +72,15 @@ std::string Joined(const std::vector<std::string>& lines) {
 
 class DemoContentTest : public ::testing::Test {
  protected:
-  // One build shared by the suite (building takes a few seconds).
-  static void SetUpTestSuite() {
-    dir_ = new fs::path(NewTempDir("build"));
-    demo::BuildAll(dir_->string());
+  // The build's demo world, which the builder's executable wrote (read
+  // only); the tests below that need another build make their own through
+  // the builder's library.
+  void SetUp() override {
+    std::string root;
+    ASSERT_NO_FATAL_FAILURE(root = demoworld::Path());
+    if (!dir_) dir_ = new fs::path(fs::path(root).parent_path());
   }
   static void TearDownTestSuite() {
-    std::error_code ec;
-    fs::remove_all(*dir_, ec);
     delete dir_;
     dir_ = nullptr;
   }
