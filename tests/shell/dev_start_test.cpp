@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -19,7 +20,7 @@
 #include "services/StorageJobMgr.h"
 #include "shell/DevGame.h"
 #include "shell/Loader.h"
-#include "tools/demo-content/DemoContent.h"
+#include "tests/support/DemoWorldFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -29,22 +30,12 @@ std::atomic<bool> holdWorker{false};
 
 class DevStart : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    old_ = fs::current_path();
-    demo_ = fs::temp_directory_path() / ("vi_devstart_" + std::to_string(getpid()));
-    fs::remove_all(demo_);
-    demo::BuildAll(demo_.string());
-  }
-  static void TearDownTestSuite() {
-    std::error_code ec;
-    fs::remove_all(demo_, ec);
-  }
   void SetUp() override {
     // Each test in its own copy of the world's folder, so saves start empty.
-    dir_ = demo_.string() + "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    fs::remove_all(dir_);
-    fs::copy(demo_, dir_, fs::copy_options::recursive);
-    fs::current_path(dir_);
+    old_ = fs::current_path();
+    world_.emplace("vi_devstart");
+    ASSERT_FALSE(HasFatalFailure());
+    fs::current_path(world_->Dir());
     backend_ = CreateHeadlessBackend();
     PlatformLayer::Install(backend_.get());
     // The storage worker runs on its own thread, as in the game; its last
@@ -65,8 +56,7 @@ class DevStart : public ::testing::Test {
     PlatformLayer::Install(nullptr);
     backend_.reset();
     fs::current_path(old_);
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
+    world_.reset();
   }
 
   DevGame& Game(DevOptions::Start start, int slot = -1) {
@@ -91,8 +81,8 @@ class DevStart : public ::testing::Test {
     return done();
   }
 
-  static inline fs::path old_, demo_;
-  fs::path dir_;
+  fs::path old_;
+  std::optional<demoworld::Copy> world_;
   std::unique_ptr<Backend> backend_;
   std::unique_ptr<DevGame> game_;
 };
