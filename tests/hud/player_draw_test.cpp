@@ -6,8 +6,8 @@
 #include <cmath>
 
 #include "base/Loaded.h"
-#include "character/CharMgr.h"
 #include "character/CharBuffs.h"
+#include "character/CharMgr.h"
 #include "character/Character.h"
 #include "content/LootCatalog.h"
 #include "content/LootCodes.h"
