@@ -142,6 +142,7 @@ void Game::Tick() {
   // answering other threads' work meanwhile.
   while (accumulatedTicks_ + kTickTolerance < step) {
     device_->IdleFor(clock, int64_t(std::ceil(step - accumulatedTicks_)));
+    ++waitCount_;
     advance();
   }
   // At most MaxElapsedTime of lag is made up; the rest is dropped.

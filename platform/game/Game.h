@@ -74,6 +74,9 @@ class Game {
   int64_t maxUpdates = -1;
   int64_t UpdateCount() const { return updateCount_; }
   int64_t DrawCount() const { return drawCount_; }
+  // Waits for a step to fall due (each one a blocking wait on the clock or
+  // for work from other threads).
+  int64_t WaitCount() const { return waitCount_; }
 
   GraphicsDevice* GetGraphicsDevice() const { return device_.get(); }
   ContentManager& Content() { return *content_; }
@@ -102,4 +105,5 @@ class Game {
   double totalTime_ = 0;
   int64_t updateCount_ = 0;
   int64_t drawCount_ = 0;
+  int64_t waitCount_ = 0;
 };

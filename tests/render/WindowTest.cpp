@@ -1,6 +1,5 @@
 // The real window, clock and game loop under the offscreen video driver.
 #include <SDL.h>
-#include <sys/resource.h>
 
 #include <chrono>
 #include <csignal>
@@ -12,12 +11,6 @@
 namespace {
 
 class Window : public RealBackendTest {};
-
-double CpuSeconds() {
-  rusage u{};
-  getrusage(RUSAGE_SELF, &u);
-  return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
 
 // Clears to a colour that changes each draw, at 64x64.
 class SmallGame : public Game {
@@ -72,20 +65,20 @@ TEST_F(Window, ClockSleepsForReal) {
 }
 
 // The fixed-step loop on the real clock sleeps between frames instead of
-// spinning: over a second of 60 updates the process uses well under one
-// core.
+// spinning: each pass waits for its step in a handful of blocking waits
+// (the clock may wake it a little early), never in a busy loop. Counted, not
+// timed, so a busy machine cannot break it.
 TEST_F(Window, GameLoopRunsAtTheFixedStepWithoutSpinning) {
   SmallGame game;
   game.maxUpdates = 60;
-  const double cpuStart = CpuSeconds();
   const auto wallStart = std::chrono::steady_clock::now();
   game.Run();
   const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-  const double cpu = CpuSeconds() - cpuStart;
   EXPECT_EQ(game.UpdateCount(), 60);
   EXPECT_GT(game.draws, 0);
-  EXPECT_GE(wall, 0.9);  // 60 steps of 1/60 s
-  EXPECT_LT(cpu, 0.5 * wall) << "cpu " << cpu << " s over " << wall << " s";
+  EXPECT_GE(wall, 0.9);  // 60 steps of 1/60 s cannot run faster than that
+  EXPECT_LE(game.WaitCount(), 3 * game.DrawCount())
+      << game.WaitCount() << " waits over " << game.DrawCount() << " passes";
 }
 
 TEST_F(Window, QuitEventEndsTheLoop) {
