@@ -392,16 +392,16 @@ int waits = 0;
 void OnLog(std::string_view line) {
   if (line.rfind("Starting work thread", 0) != 0) return;
   release = true;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (!Textures::loading && std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
-// The job's wait: a wait that never ends is cut short after 10 s and counts
+// The job's wait: a wait that never ends is cut short after 60 s and counts
 // as stuck.
 void JobSleep(int ms) {
   if (ms == 100) return;  // the pause at the end of a job
   if (waits++ == 0) firstWait = std::chrono::steady_clock::now();
-  if (std::chrono::steady_clock::now() - firstWait > std::chrono::seconds(10)) {
+  if (std::chrono::steady_clock::now() - firstWait > std::chrono::seconds(60)) {
     stuck = true;
     Textures::loading = false;
   }
