@@ -9,17 +9,18 @@
 #include "base/SpriteTools.h"
 #include "hud/ReleaseNotes.h"
 #include "hud/Text.h"
-#include "menu/LogoRender.h"
-#include "player/PlayerMgr.h"
-#include "services/InputMapping.h"
-#include "platform/graphics/SpriteBatch.h"
-#include "services/ScrollManager.h"
 #include "menu/Bestiary.h"
 #include "menu/CharListLevel.h"
 #include "menu/CreateLevels.h"
 #include "menu/CreatePickers.h"
+#include "menu/LogoRender.h"
 #include "menu/OptionsLevels.h"
 #include "menu/TitleLevels.h"
+#include "online/SteamServiceMgr.h"
+#include "platform/graphics/SpriteBatch.h"
+#include "player/PlayerMgr.h"
+#include "services/InputMapping.h"
+#include "services/ScrollManager.h"
 
 namespace {
 
@@ -213,8 +214,7 @@ void MenuMgr::DrawVersionInfo() {
     if (!ReleaseNotes::notes.empty())
       for (char16_t c : ReleaseNotes::notes[0]) first += InputMapping::GlyphText(c);
     versionStr[0] = "Ver. " + first;
-    // The online service is not built yet: the game always runs offline.
-    versionStr[1] = "Offline";
+    versionStr[1] = SteamServiceMgr::VersionText();
   }
   const Vector2 screen = ScrollManager::totalScreenSize;
   for (int i = 0; i < 2; ++i) {

@@ -2,6 +2,10 @@
 // Death replays: a player character's last moments recorded in the
 // background and sent when it dies. Recording, sending and playing come
 // with the online code.
+#include <cstdint>
+#include <span>
+#include <string>
+
 class Character;
 class ContentManager;
 class GraphicsDevice;
@@ -13,6 +17,10 @@ class CharSequenceMgr {
   // The player character has been dying for 2 s: its replay is readied
   // for sending (not on the ship areas).
   static void SetDying(const Character&) {}
+  // Will offer another player's replay (the 51 details of a "SEQ_" board
+  // entry, already of that length) from `id` (comes with the replay code;
+  // until then downloaded replays are not played).
+  static void AddSequence(const std::string&, std::span<const int32_t>) {}
   // Will set up the replay slots, their effect and the seen list (start-up
   // loader).
   static void Init(GraphicsDevice*, ContentManager*) {}

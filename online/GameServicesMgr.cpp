@@ -1,5 +1,25 @@
 #include "online/GameServicesMgr.h"
 
-// No world values or events are registered yet.
-void GameServicesMgr::Init() {}
-void GameServicesMgr::Update() {}
+#include "base/FrameClock.h"
+#include "character/CharMgr.h"
+#include "map/MapMgr.h"
+#include "online/WorldEventsMgr.h"
+#include "online/WorldValuesMgr.h"
+#include "player/PlayerMgr.h"
+
+void GameServicesMgr::Init() {
+  WorldValuesMgr::Init();
+  WorldEventsMgr::Init();
+}
+
+void GameServicesMgr::Start() {
+  if (PlayerMgr::GetMainPlayer() && CharMgr::GetMainCharSlot() >= 0 && MapMgr::map)
+    WorldValuesMgr::InitFromMap(*MapMgr::map);
+}
+
+void GameServicesMgr::Update() {
+  Player* p = PlayerMgr::GetMainPlayer();
+  if (!p) return;
+  WorldEventsMgr::Update(FrameClock::realTime, *p);
+  WorldValuesMgr::Update(*p);
+}

@@ -3,9 +3,8 @@
 class GameServicesMgr {
  public:
   static void Init();
-  // Will build the world values when the main character and its player
-  // exist, on a new game and a load (empty until the world values are
-  // built).
-  static void Start() {}
+  // Builds the world values from the map when the main character and its
+  // player exist (a new game and a load).
+  static void Start();
   static void Update();
 };

@@ -1,5 +1,69 @@
 #include "online/Stats.h"
 
-// No boss is registered until the online code registers them from the map,
-// so every text is unregistered.
-float Stats::GetBossProg(std::string_view) { return 0.0f; }
+#include <algorithm>
+#include <cctype>
+
+#include "online/SteamServiceMgr.h"
+
+void Stats::Init() {
+  std::lock_guard<std::mutex> hold(statsLock);
+  if (initRun) return;
+  initRun = true;
+  stats["deaths"] = SteamStat{"DEATHS", SteamStat::TYPE_PLAIN, "", "", 0, 0, 0};
+  stats["boss_kills"] = SteamStat{"BOSS_KILLS", SteamStat::TYPE_PLAIN, "", "", 0, 0, 0};
+}
+
+void Stats::AddBoss(std::string_view text) {
+  static constexpr std::string_view kPrefix = "boss ";
+  std::lock_guard<std::mutex> hold(statsLock);
+  if (inited || text.size() <= kPrefix.size() || text.substr(0, kPrefix.size()) != kPrefix) return;
+  if (stats.find(text) != stats.end()) return;
+  std::string statName(text.substr(kPrefix.size()));
+  for (char& c : statName) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  SteamStat s;
+  s.statName = statName;
+  s.type = SteamStat::TYPE_BOSS;
+  s.win = statName + "_WIN";
+  s.loss = statName + "_LOSS";
+  stats.emplace(std::string(text), std::move(s));
+}
+
+void Stats::Finalize() {
+  std::lock_guard<std::mutex> hold(statsLock);
+  inited = true;
+}
+
+float Stats::GetBossProg(std::string_view text) {
+  std::lock_guard<std::mutex> hold(statsLock);
+  auto it = stats.find(text);
+  if (it == stats.end() || it->second.type != SteamStat::TYPE_BOSS) return 0.0f;
+  const int64_t total = it->second.wins + it->second.losses;
+  if (total <= 0) return 0.0f;
+  return std::clamp(static_cast<float>(static_cast<double>(it->second.wins) / static_cast<double>(total)), 0.0f, 1.0f);
+}
+
+void Stats::OnGlobalStatsReceived() {
+  std::lock_guard<std::mutex> hold(statsLock);
+  if (!inited) return;
+  // Totals come from every player: a store that reports a negative count
+  // counts as none.
+  auto total = [](const std::string& name, int64_t& into) {
+    int64_t v = 0;
+    if (SteamServiceMgr::GetGlobalStat(name, v)) into = std::max<int64_t>(v, 0);
+  };
+  for (auto& [friendly, s] : stats) {
+    if (s.type == SteamStat::TYPE_BOSS) {
+      total(s.win, s.wins);
+      total(s.loss, s.losses);
+    } else {
+      total(s.statName, s.value);
+    }
+  }
+}
+
+void Stats::Reset() {
+  std::lock_guard<std::mutex> hold(statsLock);
+  stats.clear();
+  inited = false;
+  initRun = false;
+}

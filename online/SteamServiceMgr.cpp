@@ -1,6 +1,432 @@
 #include "online/SteamServiceMgr.h"
 
-// Offline: no service to start, pump or close yet.
-void SteamServiceMgr::Init() {}
-void SteamServiceMgr::Update() {}
-void SteamServiceMgr::Shutdown() {}
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <optional>
+
+#include "base/GameConsole.h"
+#include "base/GameState.h"
+#include "character/CharAI.h"
+#include "character/CharMgr.h"
+#include "character/Character.h"
+#include "map/AreaCatalog.h"
+#include "map/MapMgr.h"
+#include "online/BottleMessageMgr.h"
+#include "online/CharSequenceMgr.h"
+#include "online/Stats.h"
+#include "online/SteamDataConversion.h"
+#include "online/WorldEventsMgr.h"
+#include "online/WorldValuesMgr.h"
+#include "player/IvrenholdMgr.h"
+#include "player/Player.h"
+#include "player/PlayerMgr.h"
+#include "services/ConfigMgr.h"
+#include "services/ScrollManager.h"
+
+namespace {
+
+std::unique_ptr<online::OnlineService> service;
+std::thread refreshThread;
+// Bumped whenever a request is given up (time-out) or the service stops: a
+// completion of an older request is ignored.
+std::atomic<uint64_t> requestSerial{0};
+int busyTicks = 0;
+// The main thread's draws (shards, download starts, visitor sides).
+std::mt19937 mainGen{0x5eed};
+
+// The newest write asked for while the service was busy, one per kind.
+struct PendingWrite {
+  std::string board;
+  int state = 0;
+  std::vector<int32_t> details;
+};
+std::array<std::optional<PendingWrite>, SteamServiceMgr::TOTAL_KINDS> pending;
+
+// What the refresh thread reads of the game: published by the main thread
+// each frame.
+std::atomic<bool> playing{false};
+std::atomic<int> mainZone{-1};
+
+constexpr int FRIENDS_REQUEST = 1;
+constexpr int GLOBAL_REQUEST = 0;
+
+int KindOf(int state) { return (state - 1) / 4; }
+bool IsWrite(int state) { return (state - 1) % 4 == 0; }
+
+// The detail count of each kind's entries.
+int LayoutOf(int kind) {
+  static constexpr int kLayout[] = {SteamServiceMgr::SEQUENCE_DETAILS, SteamServiceMgr::MESSAGE_DETAILS,
+                                    SteamServiceMgr::TOTAL_BOSS_FLAGS, SteamServiceMgr::IVRENHOLD_DETAILS};
+  return kLayout[kind];
+}
+
+std::vector<int32_t> BufferOf(int kind) {
+  switch (kind) {
+    case SteamServiceMgr::KIND_SEQ:
+      return {SteamServiceMgr::sequenceBuffer.begin(), SteamServiceMgr::sequenceBuffer.end()};
+    case SteamServiceMgr::KIND_MSG:
+      return {SteamServiceMgr::messageBuffer.begin(), SteamServiceMgr::messageBuffer.end()};
+    case SteamServiceMgr::KIND_BOSS: {
+      std::vector<int32_t> v(SteamServiceMgr::TOTAL_BOSS_FLAGS);
+      std::unique_lock<std::timed_mutex> lock(SteamServiceMgr::flagsBufferLock, std::chrono::seconds(1));
+      if (lock.owns_lock())
+        std::copy(SteamServiceMgr::flagsBuffer.begin(), SteamServiceMgr::flagsBuffer.end(), v.begin());
+      return v;
+    }
+    default:
+      return {SteamServiceMgr::ivrenholdBuffer.begin(), SteamServiceMgr::ivrenholdBuffer.end()};
+  }
+}
+
+std::string UserText(uint64_t user) { return std::to_string(user); }
+
+}  // namespace
+
+void SteamServiceMgr::Log(const std::string& line) {
+  if (verbose) GameConsole::WriteLine(line);
+}
+
+online::OnlineService* SteamServiceMgr::Service() { return service.get(); }
+void SteamServiceMgr::SeedForTests(uint32_t seed) { mainGen.seed(seed); }
+
+void SteamServiceMgr::Init() {
+  Shutdown();
+  WorldValuesMgr::Init();
+  WorldEventsMgr::Init();
+  online::OnlineSetting setting;
+  std::string error;
+  const std::string text = ConfigMgr::ReadKey("online");
+  if (!online::ParseOnlineSetting(text, setting, error)) {
+    GameConsole::WriteLine("Online: \"online=\" in " + std::string(ConfigMgr::CONFIG_PATH) + " is " + error +
+                           "; the game runs offline.");
+    return;
+  }
+  if (setting.kind == online::OnlineSetting::Kind::Off) return;
+  std::string profile = profileOverride;
+  if (profile.empty()) profile = ConfigMgr::ReadKey("profile");
+  if (profile.empty()) profile = "player";
+  online::Identity identity;
+  if (!online::LoadOrCreateIdentity("profiles", profile, identity, error)) {
+    GameConsole::WriteLine("Online: profile \"" + profile.substr(0, 40) + "\": " + error + "; the game runs offline.");
+    return;
+  }
+  std::unique_ptr<online::OnlineStore> store = online::OpenStore(setting, error);
+  if (!store) {
+    GameConsole::WriteLine("Online: the store cannot be opened (" + error + "); the game runs offline.");
+    return;
+  }
+  Start(std::move(store), identity);
+  GameConsole::WriteLine("Online (" + service->Kind() + ") as " + name);
+}
+
+void SteamServiceMgr::Start(std::unique_ptr<online::OnlineStore> store, const online::Identity& identity,
+                            bool withRefreshThread) {
+  Shutdown();
+  service = std::make_unique<online::OnlineService>(std::move(store), identity);
+  steamInitialized = true;
+  name = service->Self().persona;
+  steamID = service->Self().user;
+  needsCancel = false;
+  leaderState = LEADER_STATE_NONE;
+  busyTicks = 0;
+  for (auto& p : pending) p.reset();
+  ivrenSeen.clear();
+  service->RequestCurrentStats([](const online::OnlineService::StatsResult&) {});
+  RequestGlobalStats();
+  if (withRefreshThread) refreshThread = std::thread(RefreshLoop);
+}
+
+void SteamServiceMgr::Shutdown() {
+  needsCancel = true;
+  if (refreshThread.joinable()) refreshThread.join();
+  // Stores the stats not yet sent, then lets the worker finish.
+  if (service) {
+    service->StoreStats(nullptr);
+    service->WaitIdle();
+  }
+  service.reset();
+  ++requestSerial;
+  steamInitialized = false;
+  leaderState = LEADER_STATE_NONE;
+}
+
+std::string SteamServiceMgr::VersionText() { return service ? "Online (" + service->Kind() + ")" : "Offline"; }
+
+int32_t SteamServiceMgr::UploadScore() {
+  using namespace std::chrono;
+  // 2020-01-01 00:00 UTC in seconds since 1970.
+  constexpr int64_t kEpoch2020 = 1577836800;
+  const int64_t minutes = (duration_cast<seconds>(system_clock::now().time_since_epoch()).count() - kEpoch2020) / 60;
+  return static_cast<int32_t>(std::clamp<int64_t>(minutes, 0, INT32_MAX));
+}
+
+void SteamServiceMgr::Update() {
+  if (!service) return;
+  // What the refresh thread may read of the game, as atomics.
+  playing = GameState::gameState == GameState::GAME_STATE_PLAYING;
+  if (const Player* p = PlayerMgr::GetMainPlayer()) mainZone = p->zoneEnter;
+  service->Pump();
+  if (leaderState != LEADER_STATE_NONE) {
+    // A request never answered must not keep the service busy for good.
+    if (++busyTicks >= TIMEOUT_TICKS) {
+      Log("Request timed out.");
+      ++requestSerial;
+      busyTicks = 0;
+      leaderState = LEADER_STATE_NONE;
+    }
+    return;
+  }
+  busyTicks = 0;
+  for (auto& p : pending) {
+    if (!p) continue;
+    PendingWrite w = std::move(*p);
+    p.reset();
+    Begin(w.board, w.state, std::move(w.details));
+    break;
+  }
+}
+
+void SteamServiceMgr::GetLeaderboard(const std::string& board, int state) {
+  if (!service || state < LEADER_STATE_FINDING_SEQ_FOR_WRITE || state > LEADER_STATE_FINDING_IVRENHOLD_FOR_READ ||
+      (state - 1) % 2 != 0)
+    return;
+  std::vector<int32_t> details;
+  if (IsWrite(state)) details = BufferOf(KindOf(state));
+  Begin(board, state, std::move(details));
+}
+
+void SteamServiceMgr::Begin(const std::string& board, int state, std::vector<int32_t> details) {
+  int idle = LEADER_STATE_NONE;
+  if (!leaderState.compare_exchange_strong(idle, state)) {
+    // Busy: a read is dropped; a write waits (the newest of its kind).
+    if (IsWrite(state)) pending[static_cast<size_t>(KindOf(state))] = PendingWrite{board, state, std::move(details)};
+    return;
+  }
+  const uint64_t serial = requestSerial;
+  Log("Finding " + board + "...");
+  service->FindOrCreateLeaderboard(
+      board, [serial, state, details = std::move(details)](const online::OnlineService::FindResult& found) {
+        if (serial != requestSerial || leaderState != state) return;
+        if (!found.found) {
+          Log("Find failed.");
+          leaderState = LEADER_STATE_NONE;
+          return;
+        }
+        Log("Find success.");
+        Log(found.board.name + " has " + std::to_string(found.board.entryCount) + " entries.");
+        const int next = state + 1;
+        leaderState = next;
+        auto stale = [serial, next] { return serial != requestSerial || leaderState != next; };
+        if (IsWrite(state)) {
+          Log("Writing...");
+          service->UploadScore(found.board.name, UploadScore(), details, true, [stale](bool) {
+            if (stale()) return;
+            Log("Score uploaded.");
+            leaderState = LEADER_STATE_NONE;
+          });
+          return;
+        }
+        const bool friends = KindOf(state) == KIND_IVRENHOLD;
+        const int n = found.board.entryCount;
+        const int first = n / 2 + static_cast<int>(mainGen() % 2);
+        if (!friends) Log("Requesting " + std::to_string(first) + " to " + std::to_string(first + 10) + ".");
+        service->DownloadEntries(found.board.name, friends ? online::DataRequest::Friends : online::DataRequest::Global,
+                                 first, first + 10, [stale, next](bool, const online::Download& d) {
+                                   if (stale()) return;
+                                   Log("Scores downloaded.");
+                                   ProcessDownloadedEntries(next, d);
+                                   leaderState = LEADER_STATE_NONE;
+                                 });
+      });
+}
+
+void SteamServiceMgr::ProcessDownloadedEntries(int state, const online::Download& d) {
+  const int c = static_cast<int>(d.entries.size());
+  Log(std::to_string(c) + " entries.");
+  if (c == 0 || state < LEADER_STATE_READING_SEQ || state % 4 != 0) return;
+  const int kind = KindOf(state);
+  const int layout = LayoutOf(kind);
+  if (kind == KIND_BOSS) {
+    std::unique_lock<std::timed_mutex> lock(flagsBufferLock, std::chrono::seconds(1));
+    if (lock.owns_lock()) flagsBuffer.fill(0);
+  }
+  const int start = static_cast<int>(mainGen() % static_cast<uint32_t>(c));
+  std::array<int32_t, online::MAX_DETAILS> buffer{};
+  for (int k = 1; k <= c; ++k) {
+    online::StoredEntry entry;
+    int count = 0;
+    // A fresh buffer for each entry: nothing of the last one leaks in.
+    buffer.fill(0);
+    if (!online::OnlineService::GetDownloadedEntry(d, (start + k) % c, entry, buffer.data(), layout, count)) continue;
+    // Only entries of this board's layout are read.
+    if (count != layout) continue;
+    const std::span<const int32_t> details(buffer.data(), static_cast<size_t>(layout));
+    if (kind == KIND_SEQ) {
+      CharSequenceMgr::AddSequence(UserText(entry.user), details);
+    } else if (kind == KIND_MSG) {
+      std::string text;
+      for (char ch : SteamDataConversion::IntArrayToString(details, 2, MESSAGE_DETAILS - 2))
+        if (ch >= 1) text += ch;  // codes 1..127 only
+      const Vector2 loc(static_cast<float>(details[0]), static_cast<float>(details[1]));
+      BottleMessageMgr::AddMessage(UserText(entry.user), text, "", 0, loc, BottleMessageMgr::MAX_FRAME);
+    } else if (kind == KIND_BOSS) {
+      std::unique_lock<std::timed_mutex> lock(flagsBufferLock, std::chrono::seconds(1));
+      if (lock.owns_lock())
+        for (int f = 0; f < TOTAL_BOSS_FLAGS; ++f)
+          flagsBuffer[static_cast<size_t>(f)] =
+              static_cast<uint8_t>(std::clamp(details[static_cast<size_t>(f)], 0, 250));
+    } else {
+      std::array<int32_t, IVRENHOLD_DETAILS> shrine{};
+      std::copy(details.begin(), details.end(), shrine.begin());
+      if (ProcessIvrenholdDownload(entry.user, shrine)) break;
+    }
+  }
+}
+
+bool SteamServiceMgr::ProcessIvrenholdDownload(uint64_t user, const std::array<int32_t, IVRENHOLD_DETAILS>& details) {
+  if (user == steamID) {
+    Log("It's me!");
+    return false;
+  }
+  const int idx = details[IVRENHOLD_IDX];
+  // The index comes from another player: only a real shrine the player has
+  // claimed is visited.
+  const Player* owner = PlayerMgr::player[0];
+  const IvrenholdMgr* shrines = MapMgr::ivrenholdMgr;
+  if (idx < 0 || idx >= IvrenholdMgr::MAX_IVRENHOLDS || !owner || !shrines ||
+      !shrines->ivrenholds[static_cast<size_t>(idx)] || owner->ivrenholdCreed[static_cast<size_t>(idx)] == 0) {
+    Log("Vacant!");
+    return false;
+  }
+  const std::string key = UserText(user) + "_" + std::to_string(idx);
+  if (std::find(ivrenSeen.begin(), ivrenSeen.end(), key) != ivrenSeen.end()) {
+    Log("Already seen!");
+    return false;
+  }
+  const Ivrenhold& shrine = *shrines->ivrenholds[static_cast<size_t>(idx)];
+  const Vector2 view = ScrollManager::scroll;
+  if (std::fabs(shrine.loc.X - view.X) + std::fabs(shrine.loc.Y - view.Y) >= IVRENHOLD_VISIT_RANGE) return false;
+  // Enters at the left bound facing right, or on a coin toss one cell past
+  // the right bound facing left, on the bounds' floor; it falls to the
+  // ground from there.
+  const bool right = mainGen() % 2 == 1;
+  const float x = right ? (shrine.right + 1) * 64.0f : shrine.left * 64.0f;
+  const Vector2 at(x, shrine.bottom * 32.0f);
+  const int slot = CharMgr::AddCharacter("hero", at, right ? Character::FACE_LEFT : Character::FACE_RIGHT, -1,
+                                         Character::TEAM_PILGRIM);
+  if (slot < 0) return false;
+  ivrenSeen.push_back(key);
+  Character& ch = CharMgr::character[slot];
+  ch.equipment.InitFromString(SteamDataConversion::IntArrayToString(details, IVRENHOLD_DATA_HEADER, EQUIP_LEN));
+  ch.state = Character::STATE_AIR;
+  ch.ivrenholdIdx = idx;
+  ch.charAI.job = CharAI::JOB_IVRENHOLD_SPOT;
+  ch.charAI.attackType = CharAI::ATTACK_IVREN_FIND_ALTAR;
+  ch.charAI.attackFrame = 10.0f;
+  ch.charAI.alertMode = CharAI::ALERT_MODE_ACTIVE;
+  ch.charAI.alertFrame = 10.0f;
+  if (verbose) {
+    Log("Ivrenhold: " + std::to_string(idx));
+    Log("Creed: " + std::to_string(details[IVRENHOLD_CREED]));
+    Log("Level: " + std::to_string(details[IVRENHOLD_PLAYER_LEVEL]));
+    Log("Devotion: " + std::to_string(details[IVRENHOLD_DEVOTION]));
+    Log("ID: " + UserText(user));
+  }
+  return true;
+}
+
+std::string SteamServiceMgr::GetLeaderboardAreaName(int zone, std::mt19937& gen) {
+  const std::string shard = "_" + std::to_string(gen() % 2);
+  if (zone < -1) return "UNKNOWN" + shard;
+  if (zone < 0 || zone >= AreaCatalog::TOTAL_AREAS) zone = 0;
+  std::string area = AreaCatalog::engStr(zone);
+  for (char& c : area) {
+    c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    // Board names hold no blanks or braces.
+    if (c <= ' ' || c >= 127 || c == '{' || c == '}') c = '_';
+  }
+  return area + shard;
+}
+
+std::string SteamServiceMgr::GetLeaderboardAreaName() { return GetLeaderboardAreaName(mainZone, mainGen); }
+
+void SteamServiceMgr::AddMessageToWrite(Player* p, Vector2 loc, const std::string& message,
+                                        const std::string& recipient, bool writeToServer) {
+  if (!service || !p) return;
+  BottleMessageMgr::AddMessage(p->name, message, recipient, 0, loc, 1.0f);
+  if (!writeToServer) return;
+  messageBuffer.fill(0);
+  messageBuffer[0] = std::isfinite(loc.X) ? static_cast<int32_t>(std::clamp(loc.X, -1e9f, 1e9f)) : 0;
+  messageBuffer[1] = std::isfinite(loc.Y) ? static_cast<int32_t>(std::clamp(loc.Y, -1e9f, 1e9f)) : 0;
+  SteamDataConversion::StringToIntArray(message, messageBuffer, 2, MESSAGE_DETAILS - 2);
+  GetLeaderboard("MSG_" + GetLeaderboardAreaName(), LEADER_STATE_FINDING_MSG_FOR_WRITE);
+}
+
+void SteamServiceMgr::AwardAchievement(const std::string& achievement) {
+  if (!service || !service->SetAchievement(achievement)) return;
+  service->StoreStats([](bool ok) {
+    if (ok) Log("Commit success.");
+  });
+}
+
+bool SteamServiceMgr::GetHasAchievement(const std::string& achievement) {
+  bool held = false;
+  return service && service->GetAchievement(achievement, held) && held;
+}
+
+void SteamServiceMgr::ResetAchievements() {
+  if (service) service->ResetAllStats(true, nullptr);
+}
+
+void SteamServiceMgr::IncrementStat(const std::string& stat, int value) {
+  if (!service) return;
+  int32_t v = 0;
+  if (!service->GetStat(stat, v)) {
+    GameConsole::WriteLine("Stat not found: " + stat.substr(0, 64));
+    return;
+  }
+  service->SetStat(stat, static_cast<int32_t>(std::clamp<int64_t>(int64_t{v} + value, INT32_MIN, INT32_MAX)));
+  service->StoreStats([](bool ok) {
+    if (ok) Log("Commit success.");
+  });
+}
+
+void SteamServiceMgr::RequestGlobalStats() {
+  if (!service) return;
+  service->RequestGlobalStats([](const online::OnlineService::StatsResult& r) {
+    if (r.ok) Stats::OnGlobalStatsReceived();
+  });
+}
+
+bool SteamServiceMgr::GetGlobalStat(const std::string& stat, int64_t& value) {
+  return service && service->GetGlobalStat(stat, value);
+}
+
+bool SteamServiceMgr::Wait(int tenths) {
+  for (int k = 0; k < tenths; ++k) {
+    if (needsCancel) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  while (stalled && !needsCancel) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  return !needsCancel;
+}
+
+void SteamServiceMgr::RefreshLoop() {
+  // Its own generator: the game's shared one belongs to the main thread.
+  std::mt19937 gen{std::random_device{}()};
+  Log("Beginning threaded refresh.");
+  while (!needsCancel) {
+    Log("Top of threaded refresh.");
+    if (playing) GetLeaderboard("SEQ_" + GetLeaderboardAreaName(mainZone, gen), LEADER_STATE_FINDING_SEQ_FOR_READ);
+    if (!Wait(100)) return;
+    if (playing) GetLeaderboard("MSG_" + GetLeaderboardAreaName(mainZone, gen), LEADER_STATE_FINDING_MSG_FOR_READ);
+    if (!Wait(100)) return;
+    if (playing) RequestGlobalStats();
+    if (!Wait(100)) return;
+    if (playing) GetLeaderboard("IVRENHOLD", LEADER_STATE_FINDING_IVRENHOLD_FOR_READ);
+    if (!Wait(100)) return;
+    newArea = false;
+    while (!newArea && !needsCancel) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+}

@@ -74,6 +74,8 @@ void ConfigMgr::Reset() {
   gamepadIcons = GAMEPAD_ICONS_XBOX;
   debug = DEBUG_OFF;
   newConfig = false;
+  online.clear();
+  profile.clear();
 }
 
 void ConfigMgr::Read() {
@@ -138,6 +140,10 @@ void ConfigMgr::ReadLines(const std::vector<std::string>& lines) {
     const std::vector<std::string_view> pieces = config_parse::Split(line, '=');
     const std::string key(pieces[0]);
     const std::string value(pieces[1]);
+    if (std::string* text = key == "online" ? &online : key == "profile" ? &profile : nullptr) {
+      *text = value.substr(0, 256);
+      continue;
+    }
     bool setting = false;
     bool bad = false;
     for (const Setting& s : kSettings) {
@@ -180,6 +186,8 @@ void ConfigMgr::ReadLines(const std::vector<std::string>& lines) {
 std::string ConfigMgr::FileText() {
   std::vector<std::string> lines;
   for (const Setting& s : kSettings) lines.push_back(std::string(s.key) + "=" + std::to_string(*s.field));
+  if (!online.empty()) lines.push_back("online=" + online);
+  if (!profile.empty()) lines.push_back("profile=" + profile);
   InputMgr::WriteConfig(lines);
   std::string text;
   for (const std::string& l : lines) {
@@ -196,4 +204,16 @@ void ConfigMgr::Write() {
 
 bool ConfigMgr::WriteData(const std::string& text) {
   return FileMgr::WriteFileAtomic(CONFIG_PATH, text.data(), text.size());
+}
+
+std::string ConfigMgr::ReadKey(const std::string& key) {
+  std::vector<uint8_t> bytes;
+  if (FileMgr::ReadFile(CONFIG_PATH, bytes, MAX_FILE_BYTES) != FileReadResult::Ok) return {};
+  std::string value;
+  for (const std::string& line :
+       config_parse::Lines(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()))) {
+    const std::vector<std::string_view> pieces = config_parse::Split(line, '=');
+    if (pieces.size() >= 2 && pieces[0] == key) value = std::string(pieces[1]).substr(0, 256);
+  }
+  return value;
 }

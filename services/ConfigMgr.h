@@ -82,4 +82,14 @@ class ConfigMgr {
 
   // Every setting back to its preset (tests).
   static void Reset();
+
+  // The online store ("off", "sqlite", "sqlite:PATH", "redis://HOST:PORT";
+  // empty: the SQLite file) and the online profile; kept as read and written
+  // back only when set.
+  static inline std::string online;
+  static inline std::string profile;
+  // The value of `key` in the configuration file, empty when the file or the
+  // key is missing (the online service reads its keys before the game reads
+  // the file).
+  static std::string ReadKey(const std::string& key);
 };

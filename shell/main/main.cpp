@@ -11,6 +11,7 @@
 #include "online/SteamServiceMgr.h"
 #include "platform/ShownText.h"
 #include "platform/input/InputScript.h"
+#include "platform/online/OnlineService.h"
 #include "shell/DevGame.h"
 #include "shell/Game1.h"
 #include "shell/main/GameBackend.h"
@@ -22,6 +23,8 @@ void Usage() {
                "usage: vesk [--headless] [--frames N] [--new-game | --load N] [--input FILE] [--shot FILE]\n"
                "  --headless     run without a window, GPU or sound device\n"
                "  --frames N     run N frames (of play with --new-game or --load), then exit\n"
+               "  --profile NAME play online as profile NAME (letters, digits, _ and -; several\n"
+               "                 games on one machine with different profiles are different players)\n"
                "developer options:\n"
                "  --new-game     skip the title: player 0 starts a new game with the default\n"
                "                 character, saved into the first free save slot\n"
@@ -47,6 +50,12 @@ int main(int argc, char** argv) {
       return 2;
     } else if (taken > 0 || devTaken > 0) {
       continue;
+    } else if (std::strcmp(argv[i], "--profile") == 0) {
+      if (i + 1 >= argc || !online::ValidProfileName(argv[i + 1])) {
+        std::fprintf(stderr, "vesk: --profile needs a name of 1 to 32 letters, digits, _ or -\n");
+        return 2;
+      }
+      SteamServiceMgr::profileOverride = argv[++i];
     } else if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
       Usage();
       return 0;

@@ -1,0 +1,389 @@
+// The online service's board traffic, stats and achievements, against the
+// memory store (and, where two games meet, every store).
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <filesystem>
+#include <mutex>
+#include <set>
+
+#include "base/GameState.h"
+#include "base/Rand.h"
+#include "online/Achievements.h"
+#include "online/GlobalFlagsMgr.h"
+#include "online/Stats.h"
+#include "online/SteamDataConversion.h"
+#include "online/SteamServiceMgr.h"
+#include "online/WorldValuesMgr.h"
+#include "platform/online/OnlineService.h"
+#include "player/Player.h"
+#include "player/PlayerMgr.h"
+#include "tests/online/RedisServer.h"
+
+namespace {
+
+using online::Identity;
+using online::OnlineStore;
+using S = SteamServiceMgr;
+
+// A store around a memory store whose calls can fail or hang on demand.
+class FaultyStore final : public OnlineStore {
+ public:
+  struct Switches {
+    std::atomic<bool> failFind{false}, failUpload{false}, hang{false};
+    std::mutex lock;
+    std::condition_variable released;
+    std::atomic<int> finds{0}, uploads{0};
+    void Release() {
+      std::lock_guard<std::mutex> hold(lock);
+      hang = false;
+      released.notify_all();
+    }
+  };
+  FaultyStore(std::shared_ptr<online::MemoryData> data, std::shared_ptr<Switches> s)
+      : inner_(online::CreateMemoryStore(std::move(data))), s_(std::move(s)) {}
+  std::string Kind() const override { return "faulty"; }
+  bool FindOrCreateBoard(const std::string& n, online::BoardInfo& o, std::string& e) override {
+    Hang();
+    ++s_->finds;
+    if (s_->failFind) return e = "injected", false;
+    return inner_->FindOrCreateBoard(n, o, e);
+  }
+  bool UploadScore(const std::string& b, online::UserId u, const std::string& p, int32_t sc, std::span<const int32_t> d,
+                   bool f, std::string& e) override {
+    ++s_->uploads;
+    if (s_->failUpload) return e = "injected", false;
+    return inner_->UploadScore(b, u, p, sc, d, f, e);
+  }
+  bool ReadGlobal(const std::string& b, int f, int l, std::vector<online::StoredEntry>& o, std::string& e) override {
+    return inner_->ReadGlobal(b, f, l, o, e);
+  }
+  bool RankOf(const std::string& b, online::UserId u, int& r, std::string& e) override {
+    return inner_->RankOf(b, u, r, e);
+  }
+  bool EntryCount(const std::string& b, int& c, std::string& e) override { return inner_->EntryCount(b, c, e); }
+  bool AddStats(online::UserId u, const std::map<std::string, int64_t>& d, std::string& e) override {
+    return inner_->AddStats(u, d, e);
+  }
+  bool ReadUserStats(online::UserId u, std::map<std::string, int64_t>& o, std::string& e) override {
+    return inner_->ReadUserStats(u, o, e);
+  }
+  bool ReadGlobalStats(std::map<std::string, int64_t>& o, std::string& e) override {
+    return inner_->ReadGlobalStats(o, e);
+  }
+  bool SetAchievement(online::UserId u, const std::string& n, std::string& e) override {
+    return inner_->SetAchievement(u, n, e);
+  }
+  bool ReadAchievements(online::UserId u, std::set<std::string>& o, std::string& e) override {
+    return inner_->ReadAchievements(u, o, e);
+  }
+  bool ResetUser(online::UserId u, bool a, std::string& e) override { return inner_->ResetUser(u, a, e); }
+
+ private:
+  void Hang() {
+    std::unique_lock<std::mutex> hold(s_->lock);
+    s_->released.wait(hold, [this] { return !s_->hang; });
+  }
+  std::unique_ptr<OnlineStore> inner_;
+  std::shared_ptr<Switches> s_;
+};
+
+// Lets the worker answer, then runs frames until the service is idle.
+void Settle() {
+  for (int k = 0; k < 8; ++k) {
+    if (S::Service()) S::Service()->WaitIdle();
+    S::Update();
+  }
+}
+
+std::vector<online::StoredEntry> Board(const std::shared_ptr<online::MemoryData>& data, const std::string& name) {
+  auto store = online::CreateMemoryStore(data);
+  std::vector<online::StoredEntry> out;
+  std::string error;
+  store->ReadGlobal(name, 1, 100, out, error);
+  return out;
+}
+
+class ServiceTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    data_ = online::NewMemoryData();
+    switches_ = std::make_shared<FaultyStore::Switches>();
+    S::Start(std::make_unique<FaultyStore>(data_, switches_), Identity{1, "one"}, false);
+    S::SeedForTests(5);
+    Settle();
+  }
+  void TearDown() override {
+    switches_->Release();
+    S::Shutdown();
+  }
+  std::shared_ptr<online::MemoryData> data_;
+  std::shared_ptr<FaultyStore::Switches> switches_;
+};
+
+TEST_F(ServiceTest, OneRequestAtATimeReadsDroppedWritesKept) {
+  switches_->hang = true;
+  S::GetLeaderboard("SEQ_A_0", S::LEADER_STATE_FINDING_SEQ_FOR_READ);
+  EXPECT_EQ(S::leaderState, S::LEADER_STATE_FINDING_SEQ_FOR_READ);
+  // A read while busy is dropped; two writes of one kind keep the newest,
+  // a write of another kind waits too.
+  S::GetLeaderboard("MSG_A_0", S::LEADER_STATE_FINDING_MSG_FOR_READ);
+  S::messageBuffer.fill(1);
+  S::GetLeaderboard("MSG_A_0", S::LEADER_STATE_FINDING_MSG_FOR_WRITE);
+  S::messageBuffer.fill(2);
+  S::GetLeaderboard("MSG_A_1", S::LEADER_STATE_FINDING_MSG_FOR_WRITE);
+  S::messageBuffer.fill(9);  // the buffer changes after the ask: the write keeps what it was
+  S::ivrenholdBuffer.fill(3);
+  S::GetLeaderboard("IVRENHOLD", S::LEADER_STATE_FINDING_IVRENHOLD_FOR_WRITE);
+  EXPECT_EQ(S::leaderState, S::LEADER_STATE_FINDING_SEQ_FOR_READ);
+  switches_->Release();
+  Settle();
+  EXPECT_EQ(S::leaderState, S::LEADER_STATE_NONE);
+  EXPECT_TRUE(Board(data_, "MSG_A_0").empty());
+  const auto msg = Board(data_, "MSG_A_1");
+  ASSERT_EQ(msg.size(), 1u);
+  EXPECT_EQ(msg[0].details, std::vector<int32_t>(S::MESSAGE_DETAILS, 2));
+  const auto shrine = Board(data_, "IVRENHOLD");
+  ASSERT_EQ(shrine.size(), 1u);
+  EXPECT_EQ(shrine[0].details, std::vector<int32_t>(S::IVRENHOLD_DETAILS, 3));
+  EXPECT_EQ(shrine[0].user, 1u);
+}
+
+TEST_F(ServiceTest, AMessageWrittenWhileBusyIsUploaded) {
+  Player p(0);
+  p.name = "Writer";
+  switches_->hang = true;
+  S::GetLeaderboard("SEQ_A_0", S::LEADER_STATE_FINDING_SEQ_FOR_READ);
+  S::AddMessageToWrite(&p, Vector2(1234.7f, -56.2f), "beware the dark", "", true);
+  switches_->Release();
+  Settle();
+  std::vector<online::StoredEntry> found;
+  for (const char* shard : {"MSG__0", "MSG__1"})
+    for (const auto& e : Board(data_, shard)) found.push_back(e);
+  ASSERT_EQ(found.size(), 1u);
+  const auto& d = found[0].details;
+  ASSERT_EQ(d.size(), static_cast<size_t>(S::MESSAGE_DETAILS));
+  EXPECT_EQ(d[0], 1234);
+  EXPECT_EQ(d[1], -56);
+  EXPECT_EQ(SteamDataConversion::IntArrayToString(d, 2, S::MESSAGE_DETAILS - 2), "beware the dark");
+}
+
+TEST_F(ServiceTest, FailuresAndAnUnansweredRequestFreeTheState) {
+  // The find fails: back to idle, nothing written.
+  switches_->failFind = true;
+  S::GetLeaderboard("BOSS_ALL", S::LEADER_STATE_FINDING_BOSS_FOR_WRITE);
+  Settle();
+  EXPECT_EQ(S::leaderState, S::LEADER_STATE_NONE);
+  EXPECT_EQ(switches_->uploads, 0);
+  // The upload fails: idle again.
+  switches_->failFind = false;
+  switches_->failUpload = true;
+  S::GetLeaderboard("BOSS_ALL", S::LEADER_STATE_FINDING_BOSS_FOR_WRITE);
+  Settle();
+  EXPECT_EQ(S::leaderState, S::LEADER_STATE_NONE);
+  EXPECT_EQ(switches_->uploads, 1);
+  switches_->failUpload = false;
+
+  // A request never answered: busy until the time-out, then free; its late
+  // answer changes nothing.
+  switches_->hang = true;
+  S::GetLeaderboard("BOSS_ALL", S::LEADER_STATE_FINDING_BOSS_FOR_WRITE);
+  for (int k = 0; k < S::TIMEOUT_TICKS - 1; ++k) S::Update();
+  EXPECT_EQ(S::leaderState, S::LEADER_STATE_FINDING_BOSS_FOR_WRITE);
+  S::Update();
+  EXPECT_EQ(S::leaderState, S::LEADER_STATE_NONE);
+  switches_->Release();
+  S::Service()->WaitIdle();
+  S::Update();
+  EXPECT_EQ(S::leaderState, S::LEADER_STATE_NONE);
+  EXPECT_EQ(switches_->uploads, 1) << "the late find must not start an upload";
+  // The service works again.
+  S::GetLeaderboard("BOSS_ALL", S::LEADER_STATE_FINDING_BOSS_FOR_WRITE);
+  Settle();
+  EXPECT_EQ(Board(data_, "BOSS_ALL").size(), 1u);
+}
+
+TEST_F(ServiceTest, AreaNamesUnknownZonesAndShards) {
+  std::mt19937 gen(3);
+  std::set<std::string> seen;
+  for (int k = 0; k < 40; ++k) seen.insert(S::GetLeaderboardAreaName(-5, gen));
+  EXPECT_EQ(seen, (std::set<std::string>{"UNKNOWN_0", "UNKNOWN_1"}));
+  // A zone outside the table falls to area 0.
+  std::mt19937 a(9), b(9);
+  EXPECT_EQ(S::GetLeaderboardAreaName(500, a), S::GetLeaderboardAreaName(0, b));
+}
+
+TEST_F(ServiceTest, AchievementsAreIdempotentAndTheCoopFormAwardsTwice) {
+  PlayerMgr::Init();
+  GameState::coopPlayerIdx = 1;
+  Achievements::AwardAchievement(19);
+  Achievements::AwardAchievement(19, nullptr);
+  Achievements::AwardAchievement(37, nullptr);  // outside the table
+  Achievements::AwardAchievement(-1, nullptr);
+  Settle();
+  GameState::coopPlayerIdx = -1;
+  EXPECT_TRUE(S::GetHasAchievement("IVRENHOLD"));
+  auto store = online::CreateMemoryStore(data_);
+  std::set<std::string> held;
+  std::string error;
+  ASSERT_TRUE(store->ReadAchievements(1, held, error));
+  EXPECT_EQ(held, (std::set<std::string>{"IVRENHOLD"}));
+  PlayerMgr::Reset();
+}
+
+TEST_F(ServiceTest, TheRefreshThreadLeavesTheSharedGeneratorAlone) {
+  S::Shutdown();
+  S::Start(online::CreateMemoryStore(data_), Identity{1, "one"}, true);
+  GameState::gameState = GameState::GAME_STATE_PLAYING;
+  Rand::Seed(42);
+  const int expected[] = {Rand::GetRandomInt(0, 1000), Rand::GetRandomInt(0, 1000), Rand::GetRandomInt(0, 1000)};
+  Rand::Seed(42);
+  // The thread's first read (the replay board) comes at once when playing.
+  for (int k = 0; k < 300 && Board(data_, "SEQ__0").empty() && Board(data_, "SEQ__1").empty(); ++k) {
+    S::Update();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  S::Shutdown();
+  for (int e : expected) EXPECT_EQ(Rand::GetRandomInt(0, 1000), e);
+  GameState::gameState = GameState::GAME_STATE_LOADING;
+}
+
+TEST(BossFlagsTest, FromTheBestiary) {
+  Player p(0);
+  p.playerBeasts.playerBeast["griffin"].kills = 2;
+  p.playerBeasts.playerBeast["hippogriff"].kills = 1;
+  p.playerBeasts.playerBeast["dread"].killedBy = 300;
+  p.playerBeasts.playerBeast["ruinaxe"].killedBy = 2;
+  p.playerBeasts.playerBeast["ruinghost"].killedBy = 3;
+  p.playerBeasts.playerBeast["soldier"].kills = 9;
+  std::array<uint8_t, GlobalFlagsMgr::TOTAL_BOSS_FLAGS> flags;
+  flags.fill(77);
+  GlobalFlagsMgr::SetBossFlagsFromPlayer(p, flags);
+  std::array<uint8_t, GlobalFlagsMgr::TOTAL_BOSS_FLAGS> want{};
+  want[GlobalFlagsMgr::FLAGS_THIRD_LAMB_WIN] = 1;
+  want[GlobalFlagsMgr::FLAGS_SODDEN_KNIGHT_WIN + 1] = 250;
+  want[GlobalFlagsMgr::FLAGS_THE_COVETED_WIN + 1] = 5;
+  EXPECT_EQ(flags, want);
+}
+
+// Global totals light the candles: the store's totals, as another game
+// left them.
+class CandleTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Stats::Reset();
+    data_ = online::NewMemoryData();
+  }
+  void TearDown() override {
+    S::Shutdown();
+    Stats::Reset();
+  }
+  void Totals(std::map<std::string, int64_t> deltas) {
+    std::string error;
+    ASSERT_TRUE(online::CreateMemoryStore(data_)->AddStats(99, deltas, error));
+  }
+  void Refresh() {
+    S::Start(online::CreateMemoryStore(data_), Identity{1, "one"}, false);
+    Settle();
+  }
+  std::shared_ptr<online::MemoryData> data_;
+};
+
+TEST_F(CandleTest, RatioClampsAndRegistration) {
+  Stats::Init();
+  Stats::AddBoss("boss dread");
+  Stats::AddBoss("boss dread");
+  Stats::AddBoss("notaboss x");
+  Stats::AddBoss("boss knight");
+  Stats::AddBoss("boss wyrm");
+  Stats::Finalize();
+  Stats::AddBoss("boss late");  // after Finalize: ignored
+  Stats::Init();                // once per process
+  EXPECT_EQ(Stats::stats.size(), 5u);
+  Totals({{"DREAD_WIN", 3},
+          {"DREAD_LOSS", 1},
+          {"KNIGHT_WIN", -4},
+          {"KNIGHT_LOSS", -2},
+          {"WYRM_WIN", 5},
+          {"WYRM_LOSS", -9},
+          {"LATE_WIN", 1}});
+  Refresh();
+  EXPECT_FLOAT_EQ(Stats::GetBossProg("boss dread") * 9, 6.75f);
+  EXPECT_FLOAT_EQ(Stats::GetBossProg("boss knight"), 0.0f) << "negative totals count as none";
+  EXPECT_FLOAT_EQ(Stats::GetBossProg("boss wyrm"), 1.0f) << "a negative loss count must not push the ratio past 1";
+  EXPECT_FLOAT_EQ(Stats::GetBossProg("boss late"), 0.0f);
+  EXPECT_FLOAT_EQ(Stats::GetBossProg("boss nobody"), 0.0f);
+}
+
+// Two games on one store, for each store: a boss win in one lights the
+// other's candle once the other has refreshed its global stats.
+class TwoGamesTest : public ::testing::TestWithParam<std::string> {
+ protected:
+  static void SetUpTestSuite() { server = new RedisServer(); }
+  static void TearDownTestSuite() {
+    delete server;
+    server = nullptr;
+  }
+  void SetUp() override {
+    Stats::Reset();
+    std::string tmpl = (std::filesystem::temp_directory_path() / "vi_games_XXXXXX").string();
+    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+    dir_ = tmpl;
+    memory_ = online::NewMemoryData();
+  }
+  void TearDown() override {
+    S::Shutdown();
+    Stats::Reset();
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+  }
+  std::unique_ptr<OnlineStore> Open() {
+    std::string error;
+    if (GetParam() == "memory") return online::CreateMemoryStore(memory_);
+    if (GetParam() == "sqlite") return online::CreateSqliteStore((dir_ / "online.db").string(), error);
+    return online::CreateRedisStore("127.0.0.1", server->Port(), dir_.filename().string() + ":");
+  }
+  static inline RedisServer* server = nullptr;
+  std::filesystem::path dir_;
+  std::shared_ptr<online::MemoryData> memory_;
+};
+
+TEST_P(TwoGamesTest, ABossWinInOneLightsTheOthersCandle) {
+  Stats::Init();
+  Stats::AddBoss("boss dread");
+  Stats::Finalize();
+  // Game B runs; its candle is dark.
+  S::Start(Open(), Identity{2, "two"}, false);
+  Settle();
+  EXPECT_FLOAT_EQ(Stats::GetBossProg("boss dread"), 0.0f);
+  // Game A, another profile on the same store, beats the boss.
+  {
+    online::OnlineService a(Open(), Identity{1, "one"});
+    a.RequestCurrentStats([](const online::OnlineService::StatsResult&) {});
+    a.WaitIdle();
+    a.Pump();
+    int32_t v = 0;
+    ASSERT_TRUE(a.GetStat("DREAD_WIN", v));
+    a.SetStat("DREAD_WIN", v + 1);
+    a.StoreStats([](bool ok) { EXPECT_TRUE(ok); });
+    a.WaitIdle();
+    a.Pump();
+  }
+  EXPECT_FLOAT_EQ(Stats::GetBossProg("boss dread"), 0.0f) << "not before the refresh";
+  S::RequestGlobalStats();
+  Settle();
+  EXPECT_FLOAT_EQ(Stats::GetBossProg("boss dread"), 1.0f);
+  // And B's own loss counts through the same road.
+  WorldValuesMgr::BossLoss("dread");
+  Settle();
+  S::RequestGlobalStats();
+  Settle();
+  EXPECT_FLOAT_EQ(Stats::GetBossProg("boss dread"), 0.5f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, TwoGamesTest, ::testing::Values("memory", "sqlite", "redis"),
+                         [](const auto& info) { return info.param; });
+
+}  // namespace
