@@ -20,7 +20,7 @@
 #include "platform/online/OnlineService.h"
 #include "player/Player.h"
 #include "player/PlayerMgr.h"
-#include "tests/online/RedisServer.h"
+#include "tests/support/RedisServer.h"
 
 namespace {
 
@@ -321,7 +321,10 @@ TEST_F(CandleTest, RatioClampsAndRegistration) {
 // other's candle once the other has refreshed its global stats.
 class TwoGamesTest : public ::testing::TestWithParam<std::string> {
  protected:
-  static void SetUpTestSuite() { server = new RedisServer(); }
+  static void SetUpTestSuite() {
+    server = new RedisServer();
+    if (!server->Error().empty()) ADD_FAILURE() << server->Error();
+  }
   static void TearDownTestSuite() {
     delete server;
     server = nullptr;

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/online/OnlineService.h"
-#include "tests/online/RedisServer.h"
+#include "tests/support/RedisServer.h"
 
 namespace {
 
@@ -85,7 +85,10 @@ std::unique_ptr<Backing> MakeBacking(const std::string& kind) {
 
 class StoreContract : public ::testing::TestWithParam<std::string> {
  protected:
-  static void SetUpTestSuite() { redisServer = new RedisServer(); }
+  static void SetUpTestSuite() {
+    redisServer = new RedisServer();
+    if (!redisServer->Error().empty()) ADD_FAILURE() << redisServer->Error();
+  }
   static void TearDownTestSuite() {
     delete redisServer;
     redisServer = nullptr;
@@ -324,6 +327,7 @@ TEST(RedisStoreTest, ServerDownAnswersEveryRequestWithFailure) {
   int port = 0;
   {
     RedisServer server;
+    ASSERT_EQ(server.Error(), "");
     port = server.Port();
   }
   OnlineService s(online::CreateRedisStore("127.0.0.1", port, "x:"), Identity{1, "one"});

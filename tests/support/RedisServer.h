@@ -1,10 +1,10 @@
 #pragma once
-// A real redis-server for the tests: started on a free loopback port with
-// nothing saved to disk, stopped (by its own pid) when the object goes. A
-// missing or failing server is a test failure, never a skip.
+// A real redis-server for the tests and benchmarks: started on a free
+// loopback port with nothing saved to disk, stopped (by its own pid) when the
+// object goes. Error() says why it is not running; for a test that is a
+// failure, never a skip.
 #include <arpa/inet.h>
 #include <fcntl.h>
-#include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <signal.h>
 #include <spawn.h>
@@ -25,7 +25,7 @@ class RedisServer {
   RedisServer() {
     port_ = FreePort();
     if (port_ == 0) {
-      ADD_FAILURE() << "no free loopback port for redis-server";
+      error_ = "no free loopback port for redis-server";
       return;
     }
     const std::string port = std::to_string(port_);
@@ -42,12 +42,12 @@ class RedisServer {
     posix_spawn_file_actions_destroy(&quiet);
     if (spawned != 0) {
       pid_ = 0;
-      ADD_FAILURE() << "redis-server cannot be started (scripts/setup installs it)";
+      error_ = "redis-server cannot be started (scripts/setup installs it)";
       return;
     }
     // Ready once it accepts a connection.
     for (int tries = 0; tries < 500 && !Accepts(); ++tries) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    if (!Accepts()) ADD_FAILURE() << "redis-server did not start listening on port " << port_;
+    if (!Accepts()) error_ = "redis-server did not start listening on port " + std::to_string(port_);
   }
   ~RedisServer() {
     if (pid_ > 0) {
@@ -60,7 +60,8 @@ class RedisServer {
   RedisServer& operator=(const RedisServer&) = delete;
 
   int Port() const { return port_; }
-  bool Running() const { return pid_ > 0; }
+  // Empty while the server runs.
+  const std::string& Error() const { return error_; }
 
  private:
   static int FreePort() {
@@ -89,4 +90,5 @@ class RedisServer {
 
   pid_t pid_ = 0;
   int port_ = 0;
+  std::string error_;
 };
