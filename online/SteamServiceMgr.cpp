@@ -363,6 +363,21 @@ void SteamServiceMgr::AddMessageToWrite(Player* p, Vector2 loc, const std::strin
   GetLeaderboard("MSG_" + GetLeaderboardAreaName(), LEADER_STATE_FINDING_MSG_FOR_WRITE);
 }
 
+void SteamServiceMgr::UploadIvrenhold(const Player& p, int idx) {
+  if (!service || idx < 0 || idx >= Player::TOTAL_IVRENHOLDS) return;
+  const int creed = p.ivrenholdCreed[static_cast<size_t>(idx)];
+  ivrenholdBuffer.fill(0);
+  ivrenholdBuffer[IVRENHOLD_IDX] = idx;
+  ivrenholdBuffer[IVRENHOLD_CREED] = creed;
+  ivrenholdBuffer[IVRENHOLD_PLAYER_LEVEL] = p.stats.level;
+  ivrenholdBuffer[IVRENHOLD_DEVOTION] =
+      creed >= 0 && creed < static_cast<int>(p.creedLevel.size()) ? p.creedLevel[static_cast<size_t>(creed)] : 0;
+  const Character* ch = CharMgr::GetPlayerCharacter(&p);
+  SteamDataConversion::StringToIntArray(ch ? ch->equipment.SerializeToString() : std::string(), ivrenholdBuffer,
+                                        IVRENHOLD_DATA_HEADER, EQUIP_LEN);
+  GetLeaderboard("IVRENHOLD", LEADER_STATE_FINDING_IVRENHOLD_FOR_WRITE);
+}
+
 void SteamServiceMgr::AwardAchievement(const std::string& achievement) {
   if (!service || !service->SetAchievement(achievement)) return;
   service->StoreStats([](bool ok) {

@@ -118,6 +118,11 @@ class SteamServiceMgr {
   // uploads it to the area's message board.
   static void AddMessageToWrite(Player* p, Vector2 loc, const std::string& message, const std::string& recipient,
                                 bool writeToServer);
+  // Player p's shrine idx on the shrine board: its index, creed, the
+  // player's level and devotion to that creed, and the outfit of p's
+  // character, written when the service is free (the shrine claim calls
+  // it).
+  static void UploadIvrenhold(const Player& p, int idx);
   // "SEQ_"/"MSG_" boards' area part: the main player's area in upper-case
   // English, "_" and a shard digit 0 or 1 drawn from `gen`.
   static std::string GetLeaderboardAreaName();

@@ -151,4 +151,28 @@ TEST_F(VisitorTest, AVisitorsOutfitStaysInsideTheTables) {
   check("INT_MAX everywhere", extremes);
 }
 
+// Two profiles on one store: what one uploads for its shrine, the other
+// sees as a visitor at its own shrine of that index.
+TEST_F(VisitorTest, OneProfilesShrineVisitsTheOther) {
+  auto store = online::NewMemoryData();
+  Player& p = *PlayerMgr::player[0];
+  p.stats.level = 17;
+  p.creedLevel[2] = 4;
+  S::Start(online::CreateMemoryStore(store), online::Identity{kOther, "other"}, false);
+  S::UploadIvrenhold(p, kClaimed);
+  for (int k = 0; k < 8; ++k) S::Service()->WaitIdle(), S::Update();
+  S::Start(online::CreateMemoryStore(store), online::Identity{kSelf, "me"}, false);
+  const int before = Count();
+  S::GetLeaderboard("IVRENHOLD", S::LEADER_STATE_FINDING_IVRENHOLD_FOR_READ);
+  for (int k = 0; k < 8; ++k) S::Service()->WaitIdle(), S::Update();
+  EXPECT_EQ(Count() - before, 1);
+  ASSERT_EQ(S::ivrenSeen, std::vector<std::string>{"2_3"});
+  std::vector<online::StoredEntry> entries;
+  std::string error;
+  online::CreateMemoryStore(store)->ReadGlobal("IVRENHOLD", 1, 10, entries, error);
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].details[S::IVRENHOLD_PLAYER_LEVEL], 17);
+  EXPECT_EQ(entries[0].details[S::IVRENHOLD_DEVOTION], 4);
+}
+
 }  // namespace
