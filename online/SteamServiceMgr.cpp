@@ -48,9 +48,6 @@ std::array<std::optional<PendingWrite>, SteamServiceMgr::TOTAL_KINDS> pending;
 std::atomic<bool> playing{false};
 std::atomic<int> mainZone{-1};
 
-constexpr int FRIENDS_REQUEST = 1;
-constexpr int GLOBAL_REQUEST = 0;
-
 int KindOf(int state) { return (state - 1) / 4; }
 bool IsWrite(int state) { return (state - 1) % 4 == 0; }
 

@@ -92,7 +92,7 @@ class FaultyStore final : public OnlineStore {
 
 // Lets the worker answer, then runs frames until the service is idle.
 void Settle() {
-  for (int k = 0; k < 8; ++k) {
+  for (int k = 0; k < 20; ++k) {
     if (S::Service()) S::Service()->WaitIdle();
     S::Update();
   }
@@ -137,6 +137,13 @@ TEST_F(ServiceTest, OneRequestAtATimeReadsDroppedWritesKept) {
   S::messageBuffer.fill(9);  // the buffer changes after the ask: the write keeps what it was
   S::ivrenholdBuffer.fill(3);
   S::GetLeaderboard("IVRENHOLD", S::LEADER_STATE_FINDING_IVRENHOLD_FOR_WRITE);
+  // An outgoing replay keeps its details while another player's replay is
+  // downloaded.
+  S::sequenceBuffer.fill(4);
+  S::GetLeaderboard("SEQ_A_1", S::LEADER_STATE_FINDING_SEQ_FOR_WRITE);
+  online::Download replays;
+  replays.entries.push_back({7, "them", 1, 1, std::vector<int32_t>(S::SEQUENCE_DETAILS, 8)});
+  S::ProcessDownloadedEntries(S::LEADER_STATE_READING_SEQ, replays);
   EXPECT_EQ(S::leaderState, S::LEADER_STATE_FINDING_SEQ_FOR_READ);
   switches_->Release();
   Settle();
@@ -149,6 +156,9 @@ TEST_F(ServiceTest, OneRequestAtATimeReadsDroppedWritesKept) {
   ASSERT_EQ(shrine.size(), 1u);
   EXPECT_EQ(shrine[0].details, std::vector<int32_t>(S::IVRENHOLD_DETAILS, 3));
   EXPECT_EQ(shrine[0].user, 1u);
+  const auto seq = Board(data_, "SEQ_A_1");
+  ASSERT_EQ(seq.size(), 1u);
+  EXPECT_EQ(seq[0].details, std::vector<int32_t>(S::SEQUENCE_DETAILS, 4));
 }
 
 TEST_F(ServiceTest, AMessageWrittenWhileBusyIsUploaded) {
