@@ -10,7 +10,9 @@
 #include <thread>
 #include <vector>
 
+#include "base/GameConsole.h"
 #include "platform/online/OnlineService.h"
+#include "services/ConfigMgr.h"
 #include "tests/support/RedisServer.h"
 
 namespace {
@@ -363,6 +365,30 @@ TEST(OnlineSettingTest, ReadsEveryFormAndRefusesTheRest) {
   EXPECT_EQ(s.kind, online::OnlineSetting::Kind::Off);
   for (const char* bad : {"redis://", "redis://h:0", "redis://h:99999", "redis://h:x", "redis://a b:1", "postgres"})
     EXPECT_FALSE(online::ParseOnlineSetting(bad, s, error)) << bad;
+}
+
+}  // namespace
+
+namespace {
+
+// The configuration keeps the online keys it does not parse itself, and
+// writes them back.
+std::vector<std::string> logged;
+
+TEST(OnlineConfigTest, KeysSurviveAReadAndAWrite) {
+  ConfigMgr::Reset();
+  logged.clear();
+  GameConsole::SetSink([](std::string_view line) { logged.emplace_back(line); });
+  ConfigMgr::ReadLines({"online=redis://10.0.0.5:6380", "profile=ada", "sfx=3"});
+  GameConsole::SetSink(nullptr);
+  EXPECT_EQ(ConfigMgr::online, "redis://10.0.0.5:6380");
+  EXPECT_EQ(ConfigMgr::profile, "ada");
+  EXPECT_TRUE(logged.empty()) << logged.front();
+  const std::string text = ConfigMgr::FileText();
+  EXPECT_NE(text.find("online=redis://10.0.0.5:6380\r\n"), std::string::npos);
+  EXPECT_NE(text.find("profile=ada\r\n"), std::string::npos);
+  ConfigMgr::Reset();
+  EXPECT_EQ(ConfigMgr::FileText().find("online="), std::string::npos);
 }
 
 }  // namespace
