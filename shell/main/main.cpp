@@ -118,6 +118,9 @@ int main(int argc, char** argv) {
     }
     game.reset();
   }
+  // Whatever way the game ended, the refresh thread and the store's worker
+  // stop before the program does.
+  SteamServiceMgr::Shutdown();
   if (Game1::needsQuit) status = 1;
   PlatformLayer::Install(nullptr);
   return status;
