@@ -1,6 +1,6 @@
 // The spells of the demo world the hero can learn from the yard chest:
 // bolts, balls, rapid fire, storms and the emitters (orbiters, satellite,
-// ghost wing, turret, hover blade, stars), blood missiles, and prayers
+// ghost wing, turret, hover blade), blood missiles, and prayers
 // (heals, the holy cone, holy orbiters, blessings, the revive).
 #include "content/LootCodes.h"
 #include "tools/demo-content/DemoInternal.h"
@@ -25,7 +25,6 @@ const std::vector<DemoSpell>& DemoSpells() {
       {"ghost_wing", M::TYPE_ELEMENTAL_INCANTATION, M::FLAGS_GHOST_WING, "Ghost Wing", C(200, 210, 255), 30},
       {"turret", M::TYPE_ELEMENTAL_INCANTATION, M::FLAGS_TURRET, "Fire Turret", C(255, 120, 40), 30},
       {"hover_blade", M::TYPE_ELEMENTAL_INCANTATION, M::FLAGS_HOVER_BLADE, "Hover Blade", C(255, 240, 200), 30},
-      {"stars", M::TYPE_ELEMENTAL_INCANTATION, M::FLAGS_STARS, "Star Crown", C(200, 220, 255), 30},
       {"blood_missile", M::TYPE_BLOOD_SPELL, 0, "Blood Missile", C(150, 20, 30), 15},
       {"great_heal", M::TYPE_HOLY_INCANTATION, M::FLAGS_GREAT_HEAL, "Great Heal", C(255, 245, 190), 40},
       {"holy_cone", M::TYPE_HOLY_INCANTATION, M::FLAGS_STORM, "Holy Cone", C(255, 235, 180), 40},
