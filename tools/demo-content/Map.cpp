@@ -250,8 +250,6 @@ void MakeWorld(WorldBuilder& w) {
   w.Area(kKeepLeft, kCeiling, kEastWall, kGround - 1, M::LAYER_FORTRESS);
   w.Area(kPitLeft, kGround, kPitRight, kPitBottom - 1, M::LAYER_FORTRESS);
   w.Area(kShaftLeft, kTopFloor + 1, kShaftRight, kCeiling - 1, M::LAYER_DUNGEON);
-  // The sky over the rampart is the starry night.
-  w.Area(0, 0, kEastWall, kTopFloor - 1, M::LAYER_STARRY);
 
   AddPlatforms(w.Get());
   w.DressGrid();
