@@ -130,10 +130,12 @@ class CharStats {
   // A drop roll of `chance` percent, scaled by the player's drop rate.
   bool GetDropSuccess(float chance) const;
 
+  // S(v, k): a magic value scaled by the player's magic and wisdom (the
+  // scaling kinds of Magic; prayers and spells read it too).
+  static float Scaled(float v, int k, const Player& player);
+
  private:
   const Player* GetPlayer() const;
-  // S(v, k): a magic value scaled by the player's magic and wisdom.
-  static float Scaled(float v, int k, const Player& player);
   float GetMonsterAttackVal(const Particle& particle, int type) const;
   float GetArmorDefense(int stat, const Player& player, const PlayerStats& stats, const InvLoot* replaceLoot) const;
   float GetRingDefenseExcept(int stat, const Player* player, const InvLoot* candidate) const;

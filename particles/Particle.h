@@ -36,6 +36,12 @@ struct Particle {
   float rDir = 0;
   // Behaviour-specific link, -1 none.
   int aux = -1;
+  // Spawn serials (Character::spawnSerial) of the characters a behaviour
+  // keeps by slot across frames: the owner, and a second one (a seeking
+  // spell's target). -1 when not kept. A slot reused by a newcomer has a
+  // new serial, so the behaviour can tell it from the character it meant.
+  int ownerSerial = -1;
+  int targSerial = -1;
 
   // Clears everything a spawn sets, keeping the slot and pool numbers.
   void Clean() {
@@ -52,5 +58,7 @@ struct Particle {
     grounded = false;
     rDir = 0;
     aux = -1;
+    ownerSerial = -1;
+    targSerial = -1;
   }
 };

@@ -2,11 +2,14 @@
 
 #include "particles/BaseParticle.h"
 #include "particles/MeleeParticles.h"
+#include "particles/fx/AuraFx.h"
 #include "particles/fx/DebrisFx.h"
+#include "particles/fx/FarmFx.h"
 #include "particles/fx/GlowFx.h"
 #include "particles/fx/GoreFx.h"
 #include "particles/fx/MeleeFx.h"
 #include "particles/fx/ProjectileFx.h"
+#include "particles/fx/SpellFx.h"
 
 namespace {
 BaseParticle g_base;
@@ -21,6 +24,9 @@ void ParticleCatalog::Init() {
   fx::RegisterProjectiles(particle);
   fx::RegisterGlows(particle);
   fx::RegisterDebris(particle);
+  fx::RegisterSpells(particle);
+  fx::RegisterAuras(particle);
+  fx::RegisterFarms(particle);
 }
 
 BaseParticle& ParticleCatalog::Get(int type) {

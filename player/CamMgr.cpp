@@ -76,7 +76,7 @@ bool ScarecrowTalks(const Player* p) {
 
 }  // namespace
 
-CamMgr::CamMgr(Player* p) : player(p), quake(p) {}
+CamMgr::CamMgr(Player* p) : player(p), quake(p), dotsMgr(std::make_shared<DotsMgr>(p)) {}
 
 float CamMgr::GetIndoors(int layer) {
   if (layer < 0 || layer >= LayerTintCatalog::TOTAL_LAYERS) return 0.0f;

@@ -63,7 +63,7 @@ class CamMgr {
   float origZoom = -10.0f;
   // The player's screen shake.
   PlayerQuake quake;
-  // The player's weather; created by the weather code with the camera.
+  // The player's weather, created with the camera.
   std::shared_ptr<DotsMgr> dotsMgr;
 
   // Once per frame for each active player.

@@ -2,18 +2,20 @@
 
 #include <algorithm>
 
+#include "audio/Sound.h"
 #include "base/Rand.h"
 #include "base/SpriteTools.h"
-#include "platform/graphics/SpriteBatch.h"
 #include "base/Trig.h"
 #include "character/CharCols.h"
 #include "character/CharMgr.h"
 #include "character/Character.h"
 #include "content/MonsterDef.h"
+#include "map/GlowMgr.h"
 #include "map/MapLob.h"
 #include "map/MapMgr.h"
 #include "particles/BaseParticle.h"
 #include "particles/ParticleManager.h"
+#include "platform/graphics/SpriteBatch.h"
 #include "services/ScrollManager.h"
 #include "services/Textures.h"
 #include "services/XTexture.h"
@@ -26,6 +28,18 @@ Vector2 Rv(float x0, float x1, float y0, float y1) { return Rand::GetRandomVec2(
 bool Chance(float p) { return Rand::CoinToss(p); }
 
 float AngleOf(Vector2 v) { return Trig::GetAngle(Vector2(), v); }
+float Heading(Vector2 v) { return Trig::GetAngle(v, Vector2()); }
+float WrapPi(float a) {
+  constexpr float kPi = 3.14159265f;
+  while (a > kPi) a -= 2 * kPi;
+  while (a < -kPi) a += 2 * kPi;
+  return a;
+}
+
+void Sound3D(const char* cue, Vector2 at) { Sound::Play3DSound(cue, at, 0); }
+void AddLight(int list, Vector2 at, float r, float g, float b, float size) {
+  if (MapMgr::glowMgr) MapMgr::glowMgr->Add(list, ScrollManager::GetScreenLoc(at, 0), r, g, b, size, 0);
+}
 
 Particle* At(int pool, int slot) {
   if (pool < 0 || pool >= ParticleManager::TOTAL_LISTS) return nullptr;
@@ -60,6 +74,20 @@ Character* LiveChar(int idx) {
   Character& c = CharMgr::character[idx];
   return c.exists ? &c : nullptr;
 }
+
+int SerialOf(int idx) {
+  const Character* c = LiveChar(idx);
+  return c ? c->spawnSerial : -1;
+}
+
+Character* SameChar(int idx, int serial) {
+  Character* c = LiveChar(idx);
+  return c && serial >= 0 && c->spawnSerial == serial ? c : nullptr;
+}
+
+void BindOwner(Particle& p) { p.ownerSerial = SerialOf(p.owner); }
+
+Character* BoundOwner(const Particle& p) { return SameChar(p.owner, p.ownerSerial); }
 
 bool Follow(Particle& p, int charIdx, Vector2 offset) {
   const Character* c = LiveChar(charIdx);
@@ -168,6 +196,12 @@ void BeginAdditive() {
   if (!SpriteTools::sprite) return;
   if (SpriteTools::sprite->InBegin()) SpriteTools::End();
   SpriteTools::BeginAdditive();
+}
+
+void BeginAlpha() {
+  if (!SpriteTools::sprite) return;
+  if (SpriteTools::sprite->InBegin()) SpriteTools::End();
+  SpriteTools::BeginAlpha();
 }
 
 void RestorePoolBlend(const Particle& p) { ParticleManager::BeginPoolBatch(p.particleType); }

@@ -56,6 +56,11 @@ bool Chance(float p);
 float AngleOf(Vector2 v);
 // (cos a, sin a).
 inline Vector2 Dir(float a) { return Vector2(std::cos(a), std::sin(a)); }
+// The heading of a vector in [0, 2 pi): Dir(Heading(v)) points along v
+// (Trig::GetAngle(v, origin); 0 for the zero vector).
+float Heading(Vector2 v);
+// An angle brought into -pi..pi by whole turns.
+float WrapPi(float a);
 
 // --- spawning ------------------------------------------------------------
 
@@ -88,6 +93,15 @@ void SubSteps(Particle& p, int n, bool stopWhenDead, Step&& step) {
 
 // The live character in slot idx, or null (no pool, out of range, free slot).
 Character* LiveChar(int idx);
+// The serial of the live character in slot idx, -1 when none.
+int SerialOf(int idx);
+// The live character in slot idx if it is still the one with this spawn
+// serial (a slot reused by a newcomer answers null).
+Character* SameChar(int idx, int serial);
+// Remembers who the owner is now (Particle::ownerSerial); call in Init.
+void BindOwner(Particle& p);
+// The owner while it is still the character bound at spawn, else null.
+Character* BoundOwner(const Particle& p);
 // Moves the record to the character's location + offset; false (and the
 // record stays) when that character is not live.
 bool Follow(Particle& p, int charIdx, Vector2 offset);
@@ -130,6 +144,19 @@ inline void Settle(Particle& p, float dt) {
 }
 // Base ageing (location, life, death at life <= 0).
 void Age(Particle& p, float dt);
+// Ends the record at once (life -1).
+inline void Kill(Particle& p) {
+  p.frame = -1;
+  p.exists = false;
+}
+
+// --- sound and light ------------------------------------------------------
+
+// A sound cue at the world point (Sound::Play3DSound with range 0).
+void Sound3D(const char* cue, Vector2 at);
+// A scene light of list `list` (0 the light map, 1 the halos) at the world
+// point's screen place, when the map has its glow manager.
+void AddLight(int list, Vector2 at, float r, float g, float b, float size);
 
 // --- drawing ---------------------------------------------------------------
 
@@ -152,6 +179,8 @@ void DrawCellScreen(Vector2 screen, int cell, Vector2 scale, float rotation, flo
 // Switches the open sprite batch to additive blending (a behaviour drawing
 // glowing parts from an alpha or subtractive pool).
 void BeginAdditive();
+// Switches the open sprite batch to alpha blending.
+void BeginAlpha();
 // Cell `cell` of another sheet (by its Textures index; nothing for -1 or a
 // sheet not loaded) at the world point, depth-scaled like DrawCell.
 void DrawSheetCell(int sheetIdx, Vector2 loc, int cell, Vector2 scale, float rotation, Color color);

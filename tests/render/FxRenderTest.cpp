@@ -1,7 +1,8 @@
 // Combat effects through real OpenGL with the demo world's "sprites"
-// sheet: a slash and its mirror, an arrow in flight both ways, and the
-// blood a sweep sheds. The pictures are written to the render output folder
-// (fx_slash.png, fx_arrow.png, fx_blood.png) for anyone to look at.
+// sheet: a slash and its mirror, an arrow in flight both ways, the blood a
+// sweep sheds, and spells. The pictures are written to the render output
+// folder (fx_slash.png, fx_arrow.png, fx_blood.png, fx_bolt.png, ...) for
+// anyone to look at.
 
 #include <filesystem>
 #include <string>
@@ -11,6 +12,7 @@
 #include "base/Rand.h"
 #include "base/SpriteTools.h"
 #include "character/CharMgr.h"
+#include "content/LootCodes.h"
 #include "particles/ParticleCatalog.h"
 #include "particles/ParticleManager.h"
 #include "particles/fx/FxKit.h"
@@ -196,6 +198,79 @@ TEST_F(FxRender, LandedCoinsShowAndAWaitingOneDoesNot) {
     if (x < 100) EXPECT_GT(n, 6);
     else EXPECT_EQ(n, 0);
   }
+}
+
+// Spells: a lightning bolt a few jumps into its flight, a prayer's healing
+// aura about to release, and a holy cone rising (fx_bolt.png,
+// fx_heal_aura.png, fx_holy_cone.png).
+template <class Pick>
+int CountPixels(const Image& img, const Pick& pick) {
+  int n = 0;
+  for (const Color c : img.pixels) n += pick(c) ? 1 : 0;
+  return n;
+}
+// A view twice as wide, for effects that span a screen.
+void ZoomOut() {
+  Rand::Seed(9);
+  ScrollManager::zoom = -6;
+  ScrollManager::UpdateCannedValues();
+}
+
+TEST_F(FxRender, ALightningBoltCracklesBlueWhiteAlongItsPath) {
+  ZoomOut();
+  ASSERT_GE(
+      PM::AddAdditiveParticle(PC::MAGIC_SPELL, kAt - Vector2(300, 0), Vector2(500, 0), 1, 0, Magic::FLAGS_BOLT, -1), 0);
+  for (int i = 0; i < 4; ++i) PM::UpdateParticles();
+  const Image img = Shot(Color(15, 15, 25, 255), true);
+  WritePng(RenderOutputDir() + "/fx_bolt.png", img);
+  // Arcs and zaps are white-blue; the smoke of each jump is grey.
+  const int bright = CountPixels(img, [](Color c) { return c.B > 150 && c.B >= c.R; });
+  EXPECT_GT(bright, 40);
+  // The path runs left to right across the middle of the picture.
+  int left = 0, right = 0;
+  for (int y = 0; y < img.height; ++y)
+    for (int x = 0; x < img.width; ++x) {
+      const Color c = img.pixels[static_cast<size_t>(y * img.width + x)];
+      if (c.B > 150) (x < img.width / 2 ? left : right) += 1;
+    }
+  EXPECT_GT(left, 5);
+  EXPECT_GT(right, 5);
+}
+
+TEST_F(FxRender, AHealingAuraGlowsWarmAroundItsCaster) {
+  ZoomOut();
+  const int slot = PM::AddBackAdditiveParticle(PC::HEAL_AURA, kAt, Vector2(), 1, 0, Magic::FLAGS_HEAL, -1);
+  ASSERT_GE(slot, 0);
+  Particle& aura = PM::particleList[PM::BACK_ADD].particle[static_cast<size_t>(slot)];
+  aura.frame = 1.3f;  // its rings have come in, it is about to release
+  aura.grounded = true;
+  const Image img = Shot(Color(15, 15, 25, 255), true);
+  WritePng(RenderOutputDir() + "/fx_heal_aura.png", img);
+  const int warm = CountPixels(img, [](Color c) { return c.R > 120 && c.R > c.B + 30; });
+  EXPECT_GT(warm, 300);
+}
+
+TEST_F(FxRender, TheHolyConeRaisesBeamsAcrossItsWidth) {
+  ZoomOut();
+  const Vector2 g = kAt + Vector2(0, 100);
+  ASSERT_GE(PM::AddAdditiveParticle(PC::HOLY_CONE_FARM, g, Vector2(), 0, 0, 9, -1), 0);
+  PM::AddAdditiveParticle(PC::HOLY_CONE_FARM_BIT, g, Vector2(-1500, 0), 0, 0, 9, -1);
+  PM::AddAdditiveParticle(PC::HOLY_CONE_FARM_BIT, g, Vector2(1500, 0), 0, 0, 9, -1);
+  for (int i = 0; i < 12; ++i) PM::UpdateParticles();
+  const Image img = Shot(Color(15, 15, 25, 255), true);
+  WritePng(RenderOutputDir() + "/fx_holy_cone.png", img);
+  const int lit = CountPixels(img, [](Color c) { return c.R > 150 && c.G > 120; });
+  EXPECT_GT(lit, 400);
+  // Light above the ground point, on both sides of it.
+  int leftLit = 0, rightLit = 0;
+  const Vector2 at = ScrollManager::GetScreenLoc(g, 0);
+  for (int y = 0; y < static_cast<int>(at.Y); ++y)
+    for (int x = 0; x < img.width; ++x) {
+      const Color c = img.pixels[static_cast<size_t>(y * img.width + x)];
+      if (c.R > 150 && c.G > 120) (static_cast<float>(x) < at.X ? leftLit : rightLit) += 1;
+    }
+  EXPECT_GT(leftLit, 50);
+  EXPECT_GT(rightLit, 50);
 }
 
 }  // namespace

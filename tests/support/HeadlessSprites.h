@@ -47,6 +47,11 @@ class HeadlessSprites {
   int DrawPool(int pool) {
     return Recorded([pool] { ParticleManager::DrawInBatch(pool); });
   }
+  // Sprites drawn by `draw` (which begins and ends its own batch).
+  template <class F>
+  int Count(const F& draw) {
+    return Recorded(draw);
+  }
   // Sprites drawn by the frame's particle passes (back, refraction, front).
   int CountFrame() {
     return Recorded([] {

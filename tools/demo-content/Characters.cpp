@@ -785,6 +785,24 @@ AnimSet MonsterAnims(bool chest) {
   return s;
 }
 
+// The mage ("sorceror"): the monster set with three casts: bolts struck
+// down from above (its attack), a nova of lightning (its strong attack) and
+// a fire storm (its special move; a cast named "special" would be taken for
+// the scripted charge).
+AnimSet MageAnims() {
+  using TR = Triggers;
+  AnimSet s;
+  s.Add({"attack",
+         {K("chant1", 10), K("chant2", 2, {}, T(TR::TRIGGER_LIT_ATTACK)), K("chant2", 12), K("stand", 6, {kEndIdle})}});
+  s.Add({"strong",
+         {K("chant1", 14), K("chant2", 2, {}, T(TR::TRIGGER_NOVA_BLAST)), K("chant2", 14), K("stand", 6, {kEndIdle})}});
+  s.Add({"storm",
+         {K("chant1", 8), K("chant2", 2, {}, T(TR::TRIGGER_FIRESTORM)), K("chant2", 40), K("stand", 6, {kEndIdle})}});
+  const AnimSet rest = MonsterAnims(false);
+  for (const Anim& a : rest.All()) s.Add(a);
+  return s;
+}
+
 // Soldiers burst apart under a strong enough blow: the poses the pieces fly
 // from, and three rag poses (least, resting, most) that bound their joints.
 AnimSet GibbingAnims(AnimSet s) {
@@ -856,6 +874,7 @@ void BuildCharacters(Output& out) {
   const AnimSet chest = MonsterAnims(true);
   const AnimSet fireTrap = FireTrapAnims();
   const AnimSet soldier = GibbingAnims(monster);
+  const AnimSet mage = MageAnims();
   for (const CharLook& look : CharLooks()) {
     Rig rig;
     rig.size = look.size;
@@ -866,7 +885,9 @@ void BuildCharacters(Output& out) {
     rig.shield = look.def == "soldier" || (look.def.size() % 3) != 0;
     const bool isChest = look.def == "chest" || look.def == "sack";
     const AnimSet& kindAnims =
-        look.def == "flamejet" ? fireTrap : (isChest ? chest : (look.def == "soldier" ? soldier : monster));
+        look.def == "flamejet"
+            ? fireTrap
+            : (isChest ? chest : (look.def == "soldier" ? soldier : (look.def == "sorceror" ? mage : monster)));
     CharDef def = MakeDef(look.def, look.sheet, isHero ? hero : kindAnims, rig);
     if (look.def == "hangman") AddRopeParts(def, rig.size, rig.partScale);
     out.WriteBytes("character/data/" + look.def + ".zsx", CharDefWriter::ToBytes(def));

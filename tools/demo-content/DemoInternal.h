@@ -200,4 +200,20 @@ void AddRopeParts(CharDef& def, float size, float partScale);
 // cave, cells 150..170 x 300..330 (MapLooks.cpp).
 void PlaceLooksProps(Map& map);
 
+// --- spells -------------------------------------------------------------------
+
+// A spell of the demo beyond the item catalogue's first three, learnable
+// from the yard chest (Spells.cpp).
+struct DemoSpell {
+  std::string name;
+  int type;
+  int flags;
+  std::string title;
+  Color color;
+  float cost;
+};
+const std::vector<DemoSpell>& DemoSpells();
+// The yard chest's script lines that drop one of each ("drop <name>").
+std::string SpellChestDrops();
+
 }  // namespace demo

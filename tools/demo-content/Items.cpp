@@ -194,6 +194,10 @@ const std::vector<ItemSpec>& Items() {
     magic("fire", Magic::TYPE_ELEMENTAL_SPELL, Magic::FLAGS_FIREBALL, "Fireball", C(255, 120, 40), 20);
     magic("heal", Magic::TYPE_HOLY_INCANTATION, Magic::FLAGS_HEAL, "Heal", C(255, 250, 200), 30);
     magic("missile", Magic::TYPE_ELEMENTAL_SPELL, Magic::FLAGS_MISSILE, "Arcane Missile", C(150, 170, 255), 10);
+    // The chest's spells ask for no class, so that the knight can use them.
+    for (const DemoSpell& s : DemoSpells())
+      v.push_back(
+          {s.name, LootCatalog::CATEGORY_MAGIC, s.type, s.flags, s.title, "spells", s.color, {0, 0, s.cost}, 0, 400});
 
     auto key = [&](std::string name, std::string title, Color color) {
       v.push_back({name, LootCatalog::CATEGORY_KEYS, 0, 0, title, "keys", color, {0}, 0, 0});

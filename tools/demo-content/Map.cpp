@@ -188,6 +188,7 @@ void MakeEastLands(WorldBuilder& w) {
   w.Spawn("despondent", kForest + 30, kGround, 1, "enabledflag east_gate\nnpcstyle 2");
   w.Spawn("masterless", kForest + 34, kGround, 0, "disabledflag east_gate\nbrandfire 1");
   w.Spawn("soldier", kForest + 40, kGround, 1, "flag east_guard");
+  w.Spawn("sorceror", kForest + 48, kGround, 1);  // casts bolts, novas and fire storms
   w.Spawn("zombie", kCave + 10, kGround, 1, "deadin");
   w.Spawn("xbowtrap", kCave + 20, kGround, 0, "trap trap");
   w.Spawn("bat", kCave + 30, kGround, 1);
@@ -309,7 +310,7 @@ void MakeWorld(WorldBuilder& w) {
 
   // Who lives here.
   w.Spawn("oldman", 17, kGround, 1, "npcstyle 4");
-  w.Spawn("chest", 27.5f, kGround, 1, "flag yard_chest\ndrop vesk2");
+  w.Spawn("chest", 27.5f, kGround, 1, "flag yard_chest\ndrop vesk2" + SpellChestDrops());
   AddFireTrap(w);
   w.Spawn("soldier", 41, kGround - 4, 1);
   w.Spawn("soldier", 52, kGround, 1);

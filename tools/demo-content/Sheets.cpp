@@ -11,14 +11,15 @@
 #include "map/GlowMgr.h"
 #include "services/Textures.h"
 #include "services/XSpriteFlags.h"
+#include "tools/demo-content/AmbientCells.h"
 #include "tools/demo-content/Canvas.h"
 #include "tools/demo-content/DemoContent.h"
 #include "tools/demo-content/DemoInternal.h"
 #include "tools/demo-content/DemoNames.h"
-#include "tools/demo-content/AmbientCells.h"
 #include "tools/demo-content/EffectCells.h"
 #include "tools/demo-content/SheetArt.h"
 #include "tools/demo-content/SheetBuilder.h"
+#include "tools/demo-content/SpellCells.h"
 #include "tools/formats/SheetListWriter.h"
 
 namespace demo {
@@ -243,6 +244,7 @@ BuiltSheet SpritesSheet() {
       if (DrawEffectCell(c, rc, i)) return;
       if (DrawPlatformSprite(c, rc, i)) return;
       if (DrawAmbientCell(c, rc, i)) return;
+      if (DrawSpellCell(c, rc, i)) return;
       const bool glow = i == 0 || i == GlowMgr::NORMAL_CELL || i == GlowMgr::WARM_CELL;
       const int family = glow ? 0 : 1 + (i * 7) % 6;
       switch (family) {

@@ -172,6 +172,12 @@ std::vector<MonsterDef> MakeKinds() {
       k.ai = MonsterDef::AI_BAT;
     } else if (d == "veskbat") {
       k.ai = MonsterDef::AI_VESK_BAT;
+    } else if (d == "sorceror") {
+      // The mage: bolts from above, a nova of lightning and a fire storm.
+      k.ai = MonsterDef::AI_SORCEROR;
+      k.attackReach = MonsterDef::REACH_THROWN;
+      k.strongReach = MonsterDef::REACH_LUNGE;
+      k.specialAnim = "storm";
     } else if (d == "crow") {
       k.ai = MonsterDef::AI_CROW;
     } else if (d == "blob") {

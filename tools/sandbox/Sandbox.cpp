@@ -159,7 +159,12 @@ void Sandbox::EnterPlay() {
   if (Player* p = PlayerMgr::player[0]) {
     // Keyboard and mouse, or pad 0 (which also rumbles).
     p->Activate(0);
-    if (Character* hero = CharMgr::GetPlayerCharacter(p)) DressKnight(*p, *hero);
+    if (Character* hero = CharMgr::GetPlayerCharacter(p)) {
+      DressKnight(*p, *hero);
+      CharEquipment& eq = hero->equipment;
+      for (size_t i = 0; i < spells.size() && i + 1 < eq.incantation.size(); ++i)
+        eq.incantation[i].SetAndAddToInventory(LootCatalog::CATEGORY_MAGIC, spells[i], hero, false);
+    }
     GiveTorch(*p);
     if (Character* hero = CharMgr::GetPlayerCharacter(p)) {
       if (startAtSet) {

@@ -12,6 +12,7 @@
 // same sandbox the program runs.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "shell/FrameShot.h"
 #include "shell/Game1.h"
@@ -35,6 +36,10 @@ class Sandbox : public Game1 {
   // unset: where the loader put it.
   static inline bool startAtSet = false;
   static inline Vector2 startAt{};
+  // Spells the hero has learned (--spell ID, catalogue ids of magic items),
+  // put in its incantation slots in order after it is dressed, as if
+  // picked up and equipped.
+  static inline std::vector<std::string> spells;
 
   // Frames of play so far.
   int64_t PlayFrames() const { return playFrames_; }

@@ -1,6 +1,7 @@
 // The sandbox program (see Sandbox.h):
 //
 //   sandbox [--headless] [--frames N] [--shot FILE] [--input FILE] [--autodrops] [--at X Y]
+//           [--spell ID]...
 //
 // --frames counts frames of play (the loading before them takes a varying
 // number of frames). --shot writes the last frame drawn to a PNG when the
@@ -10,6 +11,8 @@
 // --autodrops makes every failed drop roll of a killed monster a success
 // (the developer switch), so that a kill always leaves loot to pick up.
 // --at starts the hero on the ground below world point (X, Y).
+// --spell puts a spell the hero has learned (a magic item's id, up to five)
+// in its next incantation slot, to play a caster.
 // At the end one line reports the hero's position, health and Vesk and the
 // live hostile characters.
 #include <cstdio>
@@ -32,6 +35,7 @@ namespace {
 void Usage() {
   std::fprintf(stderr,
                "usage: sandbox [--headless] [--frames N] [--shot FILE] [--input FILE] [--autodrops] [--at X Y]\n"
+               "               [--spell ID]...\n"
                "  run in a folder built by demo-content (scripts/sandbox does both)\n");
 }
 
@@ -60,6 +64,8 @@ int main(int argc, char** argv) {
       Sandbox::startAt = Vector2(std::strtof(argv[i + 1], nullptr), std::strtof(argv[i + 2], nullptr));
       Sandbox::startAtSet = true;
       i += 2;
+    } else if (std::strcmp(argv[i], "--spell") == 0 && i + 1 < argc) {
+      Sandbox::spells.emplace_back(argv[++i]);
     } else {
       Usage();
       return 2;
