@@ -325,7 +325,7 @@ void PlayerDraw::DrawHud(Player& p, Character& c, bool flip, bool coop) {
     if (npc) DrawCharacterWithScroll(*npc, -8, npc->loc + Vector2(330 * side + 50 - d, -100));
     SpriteTools::BeginAlpha();
   }
-  menus.Draw(p, s);
+  p.dialog.Draw(p, s);
   if (upgradeFrame > 0) {
     SpriteTools::End();
     playerDrawOverlays.DrawUpgradeGlows(p, s);

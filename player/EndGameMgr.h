@@ -1,17 +1,56 @@
 #pragma once
-// The ending: the camera path of the alternative ending. The poem, the
-// wisps and the path's points come with the player code.
+// The ending: the poem of the player's creed, the wisps that fall through
+// it, and the camera path of the alternative ending. Main thread only.
+#include <array>
+#include <string>
 #include <vector>
 
 #include "platform/math/Vector.h"
 
+class Player;
+
+// One falling wisp of the ending (screen space).
+struct EndGameWisp {
+  Vector2 loc{}, traj{};
+  // Spin (radians per second) and angle.
+  float rDir = 0, rotation = 0;
+  // Sprite cell 92..95.
+  int idx = 92;
+  // Life 0..2, falling by a quarter per second.
+  float frame = 0;
+  float size = 1;
+
+  // A fresh wisp at a random point of the screen.
+  void Reset();
+  void Update(float frameTime);
+  // Life while it is at most 0.5, then 1 - life, kept within 0..1.
+  float GetAlpha() const;
+  void Draw(float alpha) const;
+};
+
 class EndGameMgr {
  public:
-  // The alternative ending's camera path (world points), empty until built.
+  static constexpr int TOTAL_WISPS = 128;
+  static constexpr int POEM_LINES = 4;
+
+  // The alternative ending's camera path (world points).
   static inline std::vector<Vector2> escapeVec;
-  // The good ending was reached (set by the ending code, not built yet).
+  // The good ending was reached.
   static inline bool goodEndGame = false;
-  // Advances the ending's falling wisps (from the music update while the
-  // ending music runs). The wisps come with the ending code.
-  static void UpdateWisps() {}
+  static inline std::array<std::string, POEM_LINES> poem;
+  static inline std::array<EndGameWisp, TOTAL_WISPS> endGameWisp{};
+  static inline bool inited = false;
+
+  // The poem of p's creed for this ending and 128 fresh wisps with lives
+  // 1..2.
+  static void SetText(const Player& p, bool good);
+  // The UI string of the poem for creed `creed` (the three creed for none)
+  // and this ending.
+  static int GetPoemStr(int creed, bool good);
+  // Builds the alternative ending's camera path.
+  static void InitEscapeVec();
+  // Advances the wisps (from the music update while the ending music runs).
+  static void UpdateWisps();
+  // Back to nothing (a new game, tests).
+  static void Reset();
 };

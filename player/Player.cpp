@@ -201,6 +201,9 @@ void Player::UpdateVibration(float frameTime) {
 }
 
 void Player::UpdatePlaying(Character& c, float frameTime) {
+  // The good ending starts when the character drops past the trigger
+  // height, above the slowed fall that begins at END_GAME_START.
+  if (c.loc.Y > END_GAME_TRIGGER && GameState::endGameMusicFrame <= 0 && namelessEndFrame <= 0) InitEndGame(true);
   // The endings move the character themselves.
   if (endGameFrame > 0 || IsEndGameCharacter(&c)) UpdateEndGameCharacter(c);
   if (namelessEndFrame > 0) UpdateNamelessEndGameCharacter(c);

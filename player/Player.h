@@ -245,8 +245,8 @@ class Player {
   PlayerStats stats;
   PlayerStats compareStats;
   PlayerInv playerInv;
-  PlayerPrompts prompts;
-  PlayerDialog dialog;
+  PlayerPrompts prompts{this};
+  PlayerDialog dialog{this};
   PlayerBeasts playerBeasts;
   PlayerChallenges challenge;
   PlayerDraw draw;
@@ -347,12 +347,22 @@ class Player {
   // missing.
   void RepairCoopChar();
 
-  // The ending (the ending code fills these in): the fall below
-  // END_GAME_START and the alternative ending's escape.
-  void InitEndGame(bool) {}
-  void InitNamelessEndGame() {}
-  void UpdateEndGameCharacter(Character&) {}
-  void UpdateNamelessEndGameCharacter(Character&) {}
+  // Y below which the good ending starts (its music and poem), and below
+  // which the rescued character's splash timer runs.
+  static constexpr float END_GAME_TRIGGER = 47500.0f;
+  static constexpr float END_GAME_SPLASH = 52100.0f;
+  // The endings (PlayerEndGame.cpp). InitEndGame: the ending music starts
+  // (good: the fall into the sea; otherwise the helm taken), with the
+  // poem. The fall below END_GAME_START is slowed, the character rescued
+  // and, 60 s into the music, the credits start.
+  void InitEndGame(bool good);
+  void InitNamelessEndGame();
+  void UpdateEndGameCharacter(Character& c);
+  void UpdateNamelessEndGameCharacter(Character& c);
+  // The fall speed allowed at height y in the ending.
+  static float GetEndGameMaxFall(float y);
+  // Starts the credits roll (game state 4).
+  static void StartCredits();
   // The character has fallen into the ending (below END_GAME_START).
   bool IsEndGameCharacter(const Character* c) const { return c && c->loc.Y > END_GAME_START; }
   // Uses the current consumable.

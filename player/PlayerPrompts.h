@@ -1,13 +1,53 @@
 #pragma once
+#include <array>
 #include <string>
+
+#include "hud/Text.h"
+#include "platform/math/Vector.h"
+
+class Character;
+class Player;
+
+// One interaction hint: a button glyph at a world point, or a panel with
+// its text at the bottom of the screen.
+struct Prompt {
+  int kind = 0;
+  bool active = false;
+  float alpha = 0;
+  Vector2 loc{};
+  int msgIdx = 0;
+};
 
 // A player's interaction hints and the queries behind them: what the use
 // button would act on now (a chest, switch, execution, NPC or stomp target;
 // a door trigger; a message bottle) and what the player may do at a shrine.
-// Choosing and drawing the hints come with the player code; until then no
-// query finds anything.
+// Each frame the first matching hint of eight steps is shown (a shrine
+// claim without an idol lets the later steps add a second one).
 class PlayerPrompts {
  public:
+  static constexpr int PROMPT_OPEN = 0;
+  static constexpr int PROMPT_PICK_UP = 1;
+  static constexpr int PROMPT_DOOR = 2;
+  static constexpr int PROMPT_IVRENHOLD_CLAIM = 3;
+  static constexpr int PROMPT_IVRENHOLD_BUY = 4;
+  static constexpr int TOTAL_PROMPTS = 5;
+
+  // Messages of the open prompt.
+  static constexpr int MSG_OPEN_CHEST = 0;
+  static constexpr int MSG_OPEN_SWITCH = 1;
+  static constexpr int MSG_OPEN_BOTTLE = 2;
+  static constexpr int MSG_OPEN_OBELISK = 3;
+  // Messages of the claim prompt.
+  static constexpr int MSG_IVRENHOLD_CLAIM = 0;
+  static constexpr int MSG_IVRENHOLD_EQUIP = 1;
+  static constexpr int MSG_IVRENHOLD_SELECT = 2;
+  static constexpr int MSG_IVRENHOLD_CONSUMABLES = 3;
+  static constexpr int MSG_IVRENHOLD_DESECRATE = 4;
+  static constexpr int MSG_IVRENHOLD_SHRINE = 5;
+  // Messages of the buy prompt (hired slots 0..3 by their number).
+  static constexpr int MSG_BUY_ALTAR = 4;
+  static constexpr int MSG_TALK = 5;
+
   // Interaction kinds of GetCharacterInteraction.
   static constexpr int PROMPT_TYPE_SWITCH = 0;
   static constexpr int PROMPT_TYPE_CHEST = 1;
@@ -15,16 +55,26 @@ class PlayerPrompts {
   static constexpr int PROMPT_TYPE_NPC = 3;
   static constexpr int PROMPT_TYPE_STOMP = 4;
 
+  // Reach of the interaction query.
+  static constexpr float REACH = 120;
   // Seconds a message stays up.
   static constexpr float MESSAGE_TIME = 3;
 
+  explicit PlayerPrompts(Player* owner = nullptr) : p(owner) {
+    for (int i = 0; i < TOTAL_PROMPTS; ++i) prompt[static_cast<size_t>(i)].kind = i;
+  }
+
+  Player* p;
+  std::array<Prompt, TOTAL_PROMPTS> prompt{};
+  // The last interaction query's target point.
+  Vector2 promptPoint{};
   // The centred message (a locked door, a used key) and its time left.
   std::string message;
   float messageFrame = 0;
 
-  // Will choose and fade the hints once per frame; empty until the prompts
-  // are built.
-  void Update(class Player&) {}
+  // All hints off, then chosen again (unless the inventory or the talk box
+  // is open, or a message shows), then each fades 10 per second.
+  void Update(Player& owner);
   // Shows a message for 3 s, unless one is already showing for at least
   // 0.25 s more.
   void MakeMessage(const std::string& text) {
@@ -34,21 +84,30 @@ class PlayerPrompts {
   }
   // Runs the message's time down.
   void UpdateMessage(float frameTime) { messageFrame = messageFrame > frameTime ? messageFrame - frameTime : 0; }
-  // Will draw the hints in the player's HUD at its scale; empty until the
-  // prompts are built.
-  void Draw(const class Player&, float) const {}
-  // Will give the character the use button would act on: its kind and pool
-  // index, or (-1, -1).
-  void GetCharacterInteraction(int& kind, int& charIdx) const { kind = charIdx = -1; }
-  // Will give the door trigger under the player, -1 none.
-  int GetDoor() const { return -1; }
-  // Will give the message bottle in reach (none inside a boss arena), -1
-  // none.
+  // The hints and the message in the player's HUD at its scale.
+  void Draw(const Player& owner, float scale) const;
+  // The character the use button would act on: its kind and pool index,
+  // or (-1, -1). Only while the player's character stands on the ground.
+  void GetCharacterInteraction(int& kind, int& charIdx) const;
+  // The door trigger under the player, -1 none.
+  int GetDoor() const;
+  // The message bottle in reach (none inside a boss arena), -1 none. The
+  // world's bottles come with the online messages; until then none.
   int GetBottle() const { return -1; }
   // Will give the claim target of shrine idx: idx for an unowned shrine in
-  // reach of its altar, idx + 1000 for an owned one, -1 none.
+  // reach of its altar, idx + 1000 for an owned one, -1 none (comes with
+  // the shrine code).
   int GetIvrenholdClaim(int) const { return -1; }
   // Will give what the player may talk to in shrine idx: 8 the altar, 0..3
-  // a hired NPC slot, -1 nothing.
+  // a hired NPC slot, -1 nothing (comes with the shrine code).
   int GetIvrenholdBuy(int) const { return -1; }
+
+  // The UI string of message m of prompt kind k, -1 none.
+  static int GetMessageStr(int kind, int m);
+  // The button glyph of message m of prompt kind k.
+  static char16_t GetGlyph(int kind, int m);
+
+ private:
+  void UpdatePrompts(Player& owner, Character& c);
+  void Show(int kind, int msg, Vector2 loc);
 };

@@ -355,7 +355,7 @@ TEST_F(AttackTest, AMessageBottleOpensTheWriterOnlyOutsideShrines) {
   for (const bool inShrine : {true, false}) {
     SCOPED_TRACE(inShrine ? "in the shrine" : "outside");
     hero_->loc.X = inShrine ? 20 * 64 + 32 : 60 * 64 + 32;
-    player_->dialog = PlayerDialog();
+    player_->dialog.active = player_->dialog.menuMgr.active = false;
     player_->playerInv.active = true;
     hero_->anim.SetAnimation("idle");
     hero_->keys.Clear();

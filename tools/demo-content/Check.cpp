@@ -628,7 +628,20 @@ void Checker::CheckDialogs() {
       for (const NodeOption& o : n.option) node(o.action, "option");
       for (const std::string& item : n.giveScript)
         if (lootLoaded_ && !loot_.FindLoot(item)) Fail("dialog \"" + d.name + "\" gives unknown item \"" + item + "\"");
-      if (!n.text[0]) Fail("dialog \"" + d.name + "\" node \"" + n.name + "\" has no English text");
+      if (!n.text[0] && n.option.empty() && n.storeScript.empty())
+        Fail("dialog \"" + d.name + "\" node \"" + n.name + "\" has no English text, options or store script");
+      // A service hands the conversation back to its "returnlevel" node;
+      // without one, leaving it ends the conversation.
+      static const std::set<std::string> kEvents = {"captainstabbed", "fightmode", "saileast", "sailwest", "takehelm"};
+      if (!n.storeScript.empty() && !kEvents.count(n.storeScript.front())) {
+        bool back = false;
+        for (const std::string& e : n.storeScript)
+          if (e.starts_with("returnlevel ")) {
+            back = true;
+            node(e.substr(12), "returnlevel");
+          }
+        if (!back) Fail("dialog \"" + d.name + "\" store node \"" + n.name + "\" has no \"returnlevel\"");
+      }
     }
   }
 }

@@ -3,6 +3,7 @@
 // by the character definitions and by the body sheets), the item sheets, and
 // the look of every character definition.
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +18,10 @@ class Map;
 struct Rectangle;
 
 class CharDef;
+
+struct DialogNode;
+struct NodeOption;
+struct NPCDialog;
 
 namespace demo {
 
@@ -215,5 +220,13 @@ struct DemoSpell {
 const std::vector<DemoSpell>& DemoSpells();
 // The yard chest's script lines that drop one of each ("drop <name>").
 std::string SpellChestDrops();
+
+// A dialog node with the same text in every language (marked in the
+// others), and an option of a node (Strings.cpp).
+DialogNode DialogLine(const std::string& name, std::initializer_list<std::string> english);
+NodeOption DialogOption(const std::string& english, const std::string& action);
+// The pilgrim's, the merchant's and the masterless warrior's conversations
+// (DemoTalk.cpp).
+void AddTalkDialogs(std::vector<NPCDialog>& dialogs);
 
 }  // namespace demo

@@ -311,6 +311,14 @@ void MakeWorld(WorldBuilder& w) {
   // Who lives here.
   w.Spawn("oldman", 17, kGround, 1, "npcstyle 4");
   w.Spawn("chest", 27.5f, kGround, 1, "flag yard_chest\ndrop vesk2" + SpellChestDrops());
+  // By the new-game start on the rampart: a chest, a lever, the merchant and
+  // the pilgrim (their conversations are in DemoTalk.cpp). Placed one row
+  // lower, so that the spawn puts their feet on the floor's top (the talk
+  // prompt wants the player within 10 units of the NPC's height).
+  w.Spawn("chest", 51.2f, kTopFloor + 1, 0, "flag rampart_chest\ndrop potion_red");
+  w.Spawn("switch", 56.5f, kTopFloor + 1, 1, "flag rampart_lever");
+  w.Spawn("catmerch", 60.5f, kTopFloor + 1, 0, "npcstyle 1");
+  w.Spawn("wisewoman", 64.5f, kTopFloor + 1, 0, "npcstyle 1");
   AddFireTrap(w);
   w.Spawn("soldier", 41, kGround - 4, 1);
   w.Spawn("soldier", 52, kGround, 1);

@@ -17,6 +17,7 @@
 #include "content/GlyphData.h"
 #include "content/LocStrings.h"
 #include "tools/demo-content/DemoContent.h"
+#include "tools/demo-content/DemoInternal.h"
 #include "tools/formats/DialogWriter.h"
 #include "tools/formats/GlyphWriter.h"
 #include "tools/formats/StringsWriter.h"
@@ -322,8 +323,10 @@ std::vector<Glyph> MakeGlyphs() {
   return glyphs;
 }
 
+}  // namespace
+
 // One node with the same text in every language (marked in the others).
-DialogNode Node(const std::string& name, std::initializer_list<std::string> english) {
+DialogNode DialogLine(const std::string& name, std::initializer_list<std::string> english) {
   DialogNode n;
   n.name = name;
   for (int l = 0; l < TOTAL_LANGUAGES; ++l) {
@@ -334,7 +337,7 @@ DialogNode Node(const std::string& name, std::initializer_list<std::string> engl
   return n;
 }
 
-NodeOption Option(const std::string& english, const std::string& action) {
+NodeOption DialogOption(const std::string& english, const std::string& action) {
   NodeOption o;
   for (int l = 0; l < TOTAL_LANGUAGES; ++l) o.text[static_cast<size_t>(l)] = kLanguageMarks[l] + english;
   o.action = action;
@@ -342,37 +345,41 @@ NodeOption Option(const std::string& english, const std::string& action) {
   return o;
 }
 
-// The demo world's one talking NPC, the old man at the shrine: a greeting, two
+namespace {
+
+// The old man at the shrine: a greeting, two
 // questions, a gift of two Vesk pouches the first time, and a farewell.
 std::vector<NPCDialog> MakeDialogs() {
   NPCDialog d;
   d.name = "oldman";
 
-  DialogNode start = Node("start", {"Ah, a traveller. Few walk these halls now.",
-                                    "The soldiers below do not rest, even in death."});
+  DialogNode start = DialogLine(
+      "start", {"Ah, a traveller. Few walk these halls now.", "The soldiers below do not rest, even in death."});
   start.precheckFlagStr[0] = "oldman_gift";
   start.precheckFlagGoto[0] = "again";
-  start.option = {Option("Who are you?", "who"), Option("What is this place?", "place"),
-                  Option("Farewell.", "bye")};
+  start.option = {DialogOption("Who are you?", "who"), DialogOption("What is this place?", "place"),
+                  DialogOption("Farewell.", "bye")};
   d.nodeList.push_back(start);
 
-  DialogNode again = Node("again", {"Back again? Mind the water in the cellar."});
-  again.option = {Option("What is this place?", "place"), Option("Farewell.", "bye")};
+  DialogNode again = DialogLine("again", {"Back again? Mind the water in the cellar."});
+  again.option = {DialogOption("What is this place?", "place"), DialogOption("Farewell.", "bye")};
   d.nodeList.push_back(again);
 
-  DialogNode who = Node("who", {"Only a keeper of candles. Take these; you will need them."});
+  DialogNode who = DialogLine("who", {"Only a keeper of candles. Take these; you will need them."});
   who.giveScript = {"vesk1", "vesk1"};
   who.postSetFlagStr = "oldman_gift";
   who.postGoto = "again";
   d.nodeList.push_back(who);
 
-  DialogNode place = Node("place", {"The fortress. Its shrine still burns,", "and the arena above still waits."});
+  DialogNode place = DialogLine("place", {"The fortress. Its shrine still burns,", "and the arena above still waits."});
   place.postGoto = "again";
   d.nodeList.push_back(place);
 
-  DialogNode bye = Node("bye", {"Go with light."});
+  DialogNode bye = DialogLine("bye", {"Go with light."});
   d.nodeList.push_back(bye);
-  return {d};
+  std::vector<NPCDialog> dialogs{d};
+  AddTalkDialogs(dialogs);
+  return dialogs;
 }
 
 }  // namespace

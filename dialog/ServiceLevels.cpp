@@ -1,0 +1,75 @@
+#include "dialog/ServiceLevels.h"
+
+#include "content/LocStrings.h"
+#include "dialog/DialogMenuMgr.h"
+#include "player/Player.h"
+
+ServiceLevel::ServiceLevel(int parent, bool confirm) : confirmBox(confirm) {
+  showParent = parent;
+  InitReturn(-1);
+}
+
+void ServiceLevel::InitReturn(int special) {
+  returnSpecial = special;
+  item.clear();
+  // The back option (UI string 99, "Back").
+  item.emplace_back(0, LocStrings::GetLocString(99));
+  selected = 0;
+}
+
+void ServiceLevel::Cancel(Player* p) {
+  if (!p) return;
+  DialogMenuMgr& m = p->dialog.menuMgr;
+  if (returnSpecial > -1)
+    m.DoSpecialTrans(returnSpecial);
+  else if (showParent > -1)
+    m.DoLevelTrans(showParent);
+  else
+    m.DoSpecialTrans(DialogMenuMgr::SPECIAL_DONE);
+}
+
+void ServiceLevel::SelectedUpdate(Player*, float) {
+  // The back option's text, once the string table is there.
+  if (item.size() == 1 && item[0].str.empty()) item[0] = DialogMenuItem(0, LocStrings::GetLocString(99));
+}
+
+void ServiceLevel::SelectedDraw(float scale, float a, float, Player* p) {
+  hijackDraw = confirmBox;
+  if (confirmBox) DrawConfirmBox(p, scale, a);
+}
+
+void FastTravel::Init(Player*, bool fromBell) {
+  bell = fromBell;
+  InitReturn(-1);
+}
+
+void Storefront::InitSell(Player*, int special) {
+  sellMode = true;
+  stock.clear();
+  InitReturn(special);
+}
+
+void Storefront::InitBuy(const std::vector<std::string>& list, int special, Player*) {
+  sellMode = false;
+  stock = list;
+  InitReturn(special);
+}
+
+void MenuSkillTree::Init(Player*) { InitReturn(-1); }
+
+void Upgrades::Init(Player*, int special, int m) {
+  mode = m;
+  InitReturn(special);
+}
+
+void JoinCreedYouSure::Init(Player*) { InitReturn(-1); }
+void LevelUpYouSure::Init(Player*) { InitReturn(-1); }
+
+void WorkMenu::Init(Player*, const std::vector<std::string>& list) {
+  entries = list;
+  InitReturn(-1);
+}
+
+void HireMenu::Init(Player*) { InitReturn(-1); }
+void CleanseCorruption::Init(Player*, int special) { InitReturn(special); }
+void ForgiveSin::Init(Player*, int special) { InitReturn(special); }
