@@ -201,7 +201,7 @@ void KeyMapping::SelectedDraw(Player* p, float alpha, float scale, const Rectang
   hoverLine_ = -1;
   const InputProfile& profile = InputMgr::inputProfile[profIdx];
   const float rowX = panel.X + 20 * scale, rowW = panel.Width - 40 * scale;
-  const float labelX = rowX + 20 * scale;
+  const float labelX = rowX;
   const float colX[2] = {labelX + (standalone ? 260.0f : 270.0f) * scale,
                          labelX + (standalone ? 450.0f : 465.0f) * scale};
   const float soleX = labelX + (standalone ? 355.0f : 370.0f) * scale;
@@ -220,8 +220,7 @@ void KeyMapping::SelectedDraw(Player* p, float alpha, float scale, const Rectang
     Rectangle cols[2] = {row, row};
     if (keyLine && profIdx == 0) {
       for (int c = 0; c < 2; ++c)
-        cols[c] =
-            Rect(rowX + 0.32f * rowW * static_cast<float>(c + 1) - rowW / 6 + 4 * scale, row.Y, rowW / 3, row.Height);
+        cols[c] = Rect(rowX + 0.32f * rowW * static_cast<float>(c + 1), row.Y, rowW / 3, row.Height);
       lit = cols[Column(line)];
     } else if (keyLine) {
       lit = Rect(rowX + 220 * scale, row.Y, rowW - 220 * scale, row.Height);
@@ -391,6 +390,8 @@ void RemapKey::SelectedUpdate(Player* p, float frameTime) {
 void RemapKey::SelectedDraw(Player* p, float alpha, float scale, const Rectangle& dest) {
   if (!SpriteTools::sprite || alpha <= 0) return;
   const Rectangle box = options_draw::CentredBox(dest, 200 * scale, 180 * scale);
+  // Twice: the table's lines must not read through the box.
+  InterfaceRender::DrawRect(box, alpha, 4);
   InterfaceRender::DrawRect(box, alpha, 4);
   const float mid = box.X + box.Width / 2.0f;
   const Color grey(0.8f, 0.8f, 0.8f, alpha);
@@ -438,6 +439,7 @@ void KeyMappingQuestion::SelectedDraw(Player* p, float alpha, float scale, const
   item[YES].str.assign(1, LocStrings::GetLocStr(LocStrings::STR_YES));
   item[NO].str.assign(1, LocStrings::GetLocStr(LocStrings::STR_NO));
   const Rectangle box = options_draw::CentredBox(dest, 320 * scale, 148 * scale);
+  InterfaceRender::DrawRect(box, alpha, 4);
   InterfaceRender::DrawRect(box, alpha, 4);
   const float mid = box.X + box.Width / 2.0f;
   static TextBuilder text;

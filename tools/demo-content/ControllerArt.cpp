@@ -82,8 +82,8 @@ void Triangle(Canvas& c, Vector2 at, float r, Color col) {
 Image XboxPadDiagram() {
   Canvas c(512, 256);
   const PadLayout pad{Color(205, 205, 200, 255), Color(150, 150, 148, 255), Color(185, 185, 180, 255),
-                      Vector2(150, 104),         Vector2(318, 160),         Vector2(194, 160),
-                      Vector2(362, 104)};
+                      Vector2(150, 118),         Vector2(318, 164),         Vector2(194, 164),
+                      Vector2(362, 122)};
   Shoulders(c, pad);
   Body(c, pad);
   Middle(c, pad, false);
@@ -104,8 +104,8 @@ Image XboxPadDiagram() {
 
 Image Ps4PadDiagram() {
   Canvas c(512, 256);
-  const PadLayout pad{Color(52, 56, 70, 255), Color(30, 32, 42, 255), Color(44, 48, 60, 255), Vector2(200, 160),
-                      Vector2(312, 160),      Vector2(150, 104),      Vector2(362, 104)};
+  const PadLayout pad{Color(52, 56, 70, 255), Color(30, 32, 42, 255), Color(44, 48, 60, 255), Vector2(200, 164),
+                      Vector2(312, 164),      Vector2(150, 118),      Vector2(362, 122)};
   Shoulders(c, pad);
   Body(c, pad);
   // The touch pad between the two small buttons.
