@@ -9,18 +9,17 @@
 #include "base/SpriteTools.h"
 #include "hud/ReleaseNotes.h"
 #include "hud/Text.h"
+#include "menu/LogoRender.h"
+#include "player/PlayerMgr.h"
+#include "services/InputMapping.h"
+#include "platform/graphics/SpriteBatch.h"
+#include "services/ScrollManager.h"
 #include "menu/Bestiary.h"
 #include "menu/CharListLevel.h"
 #include "menu/CreateLevels.h"
 #include "menu/CreatePickers.h"
-#include "menu/KeyMapping.h"
-#include "menu/LogoRender.h"
 #include "menu/OptionsLevels.h"
 #include "menu/TitleLevels.h"
-#include "platform/graphics/SpriteBatch.h"
-#include "player/PlayerMgr.h"
-#include "services/InputMapping.h"
-#include "services/ScrollManager.h"
 
 namespace {
 

@@ -2,10 +2,12 @@
 // The options pages: the hub, video with its timed trial, audio, game
 // options, language, the controls page and the controller diagram. They
 // edit the configuration in place and write the file when a page is left.
-// The key-mapping table and its capture level are in KeyMapping.h.
+// The key-mapping table and its capture level are in KeyMapping.h (included
+// here: the menus build every options level from this header).
 #include <string>
 #include <vector>
 
+#include "menu/KeyMapping.h"
 #include "menu/MenuLevel.h"
 #include "menu/TitleLevels.h"
 
