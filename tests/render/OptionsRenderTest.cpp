@@ -95,10 +95,10 @@ class OptionsRender : public demosuite::Suite<OptionsRender> {
     m.Level(level).alpha = 1;
     if (m.Level(level).showParent >= 0) m.Level(m.Level(level).showParent).alpha = 1;
   }
-  Image Draw(const char* name, const Rectangle& dest = Rectangle(0, 0, kW, kH)) {
+  Image Draw(const char* name, const Rectangle& dest = Rectangle(0, 0, kW, kH), float scale = 1) {
     device_->Clear(kBackdrop);
     SpriteTools::BeginAlpha();
-    M().Draw(1.0f, dest);
+    M().Draw(scale, dest);
     SpriteTools::End();
     Image shot = Capture();
     WritePng(RenderOutputDir() + "/" + name + ".png", shot);
@@ -143,14 +143,16 @@ TEST_F(OptionsRender, TheKeyMappingTableAndTheCaptureBox) {
   capture.Init(&p, 0, InputProfile::KEY_JUMP, 0, KeyMapping::LineLabel(jump));
   Show(MenuMgr::LEVEL_REMAP_KEY);
   Draw("options_remap_key");
+  // At scale 2, where a width measured by the bracket-token rule (a fixed
+  // 32 px for "[Es") would leave the line 12 px off centre.
   M().Level(MenuMgr::LEVEL_KEY_MAPPING).alpha = 0;
-  const Image box = Draw("options_remap_key_alone");
-  // The box is 200 x 180 around the centre; "[Esc] Cancel" is its third
-  // line, 130 px below its top.
-  const int y = (kH - 180) / 2 + 130;
-  const Extent cancel = Bright(box, kW / 2 - 100, y - 14, kW / 2 + 100, y + 14, 150);
-  ASSERT_GT(cancel.count, 40);
-  EXPECT_NEAR(cancel.Mid(), kW / 2.0f, 3) << "\"[Esc] Cancel\" centred by its real width";
+  const Image box = Draw("options_remap_key_alone", Rectangle(0, 0, kW, kH), 2);
+  // The box is 400 x 360 around the centre; "[Esc] Cancel" is its third
+  // line, 260 px below its top.
+  const int y = (kH - 360) / 2 + 260;
+  const Extent cancel = Bright(box, kW / 2 - 190, y - 24, kW / 2 + 190, y + 24, 150);
+  ASSERT_GT(cancel.count, 80);
+  EXPECT_NEAR(cancel.Mid(), kW / 2.0f, 4) << "\"[Esc] Cancel\" centred by its real width";
 }
 
 TEST_F(OptionsRender, TheCoopPlayersTableInThePauseFrame) {
