@@ -209,10 +209,10 @@ void DrawOrdinary(char16_t c, Vector2 pen, Color color, float size, float xFac) 
 
 // One line at the already scaled size, squeezed by xFac.
 void DrawLine(TextBuilder& text, Vector2 loc, Color color, float size, int align, float xFac, float width,
-              const Player* player, int mode) {
+              const Player* player, int mode, bool tokens = true) {
   if (align == Text::ALIGN_CENTER) loc.X -= width * xFac / 2;
   else if (align == Text::ALIGN_RIGHT) loc.X -= width * xFac;
-  ReplaceTokens(text);
+  if (tokens) ReplaceTokens(text);
   if (!Batch() || !Text::texture) return;
   Vector2 pen = loc;
   KeyName name;
@@ -377,6 +377,20 @@ void Text::DrawText(std::string_view utf8, Vector2 location, Color color, float 
   scratch.clear();
   DecodeUtf8(utf8, [&](char16_t c) { scratch.push_back(c); });
   DrawText(scratch, location, color, size, align);
+}
+
+float Text::GetPlainSpace(const TextBuilder& text, float size) {
+  float width = 0;
+  for (const char16_t c : text) width += GetLength(c) * size;
+  return width;
+}
+
+void Text::DrawPlainText(TextBuilder& text, Vector2 location, Color color, float size, int align, float maxLen) {
+  size *= kDrawScale;
+  const float width = GetPlainSpace(text, size);
+  if (!(width > 0)) return;
+  const float f = maxLen > 0 ? std::min(1.0f, maxLen / width) : 1.0f;
+  DrawLine(text, location, color, size, align, f, width, nullptr, REPLACE_ICONS_NONE, false);
 }
 
 void Text::DrawBigText(TextBuilder& text, Vector2 location, Color color, int align) {

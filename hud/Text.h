@@ -117,6 +117,13 @@ class Text {
                        const Player* player, int replaceIcons);
   // A UTF-8 line drawn through a temporary builder.
   static void DrawText(std::string_view utf8, Vector2 location, Color color, float size, int align);
+  // A line drawn and measured as it reads: brackets are plain characters
+  // (no tokens, no icons), so "[Esc] Cancel" and key names such as
+  // "[Space]" centre and squeeze by their real width. maxLen <= 0: no
+  // squeeze.
+  static void DrawPlainText(TextBuilder& text, Vector2 location, Color color, float size, int align, float maxLen = 0);
+  // The width of such a line at `size` (the 0.8 factor is not applied here).
+  static float GetPlainSpace(const TextBuilder& text, float size);
   // Size 1.3, 20 px lower, no icon replacement (area titles, boss card).
   static void DrawBigText(TextBuilder& text, Vector2 location, Color color, int align);
 

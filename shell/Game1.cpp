@@ -46,14 +46,15 @@
 #include "menu/LogoRender.h"
 #include "menu/MenuKeys.h"
 #include "menu/MenuMgr.h"
+#include "menu/OptionsLevels.h"
 #include "online/CharSequenceMgr.h"
 #include "online/GameServicesMgr.h"
 #include "online/PropCharMgr.h"
 #include "online/RuneMessage.h"
 #include "online/SteamServiceMgr.h"
 #include "particles/ParticleCatalog.h"
-#include "particles/fx/FxKit.h"
 #include "particles/ParticleManager.h"
+#include "particles/fx/FxKit.h"
 #include "platform/Backend.h"
 #include "platform/content/ContentManager.h"
 #include "platform/graphics/GraphicsDevice.h"
@@ -232,6 +233,10 @@ void Game1::Initialize() {
   // The menus' white fades start games through the shell.
   MenuMgr::newGameHook = &NewGameManager::NewGame;
   MenuMgr::loadGameHook = &NewGameManager::LoadGame;
+  // The video options try and restore modes through the game.
+  AcceptVideo::applyModeHook = [](int width, int height, int mode) {
+    if (instance) instance->SetResolution(width, height, mode);
+  };
   GameState::gameState = GameState::GAME_STATE_LOADING;
 }
 

@@ -298,7 +298,8 @@ TEST_F(MenuFrameworkTest, NavigationKinds) {
 }
 
 TEST_F(MenuFrameworkTest, OptionsMoveWithLeftAndRightAndAlwaysSoundTheSelect) {
-  MenuLevel& level = M().Level(MenuMgr::LEVEL_OPTIONS);
+  // A plain level whose entries the test sets (no page rebuilds them).
+  MenuLevel& level = M().Level(MenuMgr::LEVEL_TOLV_DEMO_CHARS);
   level.item = {MenuItem(0, std::vector<std::string>{"low", "mid", "high"}), MenuItem(1, "plain")};
   level.item.push_back(MenuItem(2, std::vector<std::string>{"a", "b"}));
   level.item[2].locked = true;
@@ -315,7 +316,7 @@ TEST_F(MenuFrameworkTest, OptionsMoveWithLeftAndRightAndAlwaysSoundTheSelect) {
       {"a locked entry does nothing", 2, 0, Keys::Right, 0, 0},
   };
   for (const Row& r : rows) {
-    Settle(MenuMgr::LEVEL_OPTIONS);
+    Settle(MenuMgr::LEVEL_TOLV_DEMO_CHARS);
     level.selected = r.entry;
     level.item[size_t(r.entry)].selX = r.selX;
     const int before = Plays("select");
@@ -463,7 +464,7 @@ TEST_F(MenuFrameworkTest, AMessageBoxHoldsTheMenusAndTheAcceptKeyClosesIt) {
   EXPECT_EQ(level.selected, 1);
 }
 
-TEST_F(MenuFrameworkTest, OptionLevelsStillToComeReturnWhereTheyCameFrom) {
+TEST_F(MenuFrameworkTest, OptionLevelsReturnWhereTheyCameFrom) {
   struct Row {
     int state, level, back;
   } rows[] = {
@@ -471,7 +472,7 @@ TEST_F(MenuFrameworkTest, OptionLevelsStillToComeReturnWhereTheyCameFrom) {
       {GameState::GAME_STATE_PLAYING, MenuMgr::LEVEL_AUDIO, MenuMgr::LEVEL_PAUSE},
       {GameState::GAME_STATE_PLAYING, MenuMgr::LEVEL_GAME_OPTIONS, MenuMgr::LEVEL_PAUSE},
       {GameState::GAME_STATE_MENU_INTRO, MenuMgr::LEVEL_OPTIONS, MenuMgr::LEVEL_MAIN},
-      {GameState::GAME_STATE_MENU_INTRO, MenuMgr::LEVEL_OPTIONS_VIDEO, MenuMgr::LEVEL_MAIN},
+      {GameState::GAME_STATE_MENU_INTRO, MenuMgr::LEVEL_OPTIONS_VIDEO, MenuMgr::LEVEL_OPTIONS},
       {GameState::GAME_STATE_PLAYING, MenuMgr::LEVEL_OPTIONS_ACCEPT_VIDEO, MenuMgr::LEVEL_OPTIONS_VIDEO},
       {GameState::GAME_STATE_MENU_INTRO, MenuMgr::LEVEL_REMAP_KEY, MenuMgr::LEVEL_KEY_MAPPING},
       {GameState::GAME_STATE_MENU_INTRO, MenuMgr::LEVEL_RESET_KEYS_YOU_SURE, MenuMgr::LEVEL_KEY_MAPPING},
@@ -479,6 +480,7 @@ TEST_F(MenuFrameworkTest, OptionLevelsStillToComeReturnWhereTheyCameFrom) {
   for (const Row& r : rows) {
     GameState::gameState = r.state;
     Settle(r.level);
+    Frame();  // shown (the capture level reads keys once it is)
     Tap(Keys::Escape);
     Frame(130);
     EXPECT_EQ(M().curLev, r.back) << "level " << r.level;

@@ -6,6 +6,8 @@
 
 #include "platform/game/Game.h"
 #include "platform/graphics/SpriteBatch.h"
+#include "platform/sdl/SdlWindow.h"
+#include "shell/Game1.h"
 #include "tests/render/RenderSupport.h"
 
 namespace {
@@ -87,6 +89,44 @@ TEST_F(Window, QuitEventEndsTheLoop) {
   SDL_PushEvent(&quit);
   EXPECT_FALSE(backend_->window->PumpEvents());
   EXPECT_FALSE(backend_->window->PumpEvents()) << "a quit request stays";
+}
+
+// The game's three window modes on the real window: a window, a window
+// moved to the desktop's corner with its border taken off, and full screen,
+// each at the size asked for (the border change a window mode asks for is
+// applied by the next update, as here). The offscreen driver draws no
+// borders, so whether one is shown is left to a desktop to see.
+TEST_F(Window, TheGamesWindowModes) {
+  Game1 game;
+  SDL_Window* w = static_cast<SdlWindow*>(backend_->window.get())->Handle();
+  ASSERT_NE(w, nullptr);
+  struct Row {
+    int width, height, mode;
+    bool fullScreen, corner;
+  };
+  const Row rows[] = {{320, 180, 2, false, true}, {640, 360, 1, true, false}, {400, 240, 0, false, false},
+                      {320, 180, 2, false, true}, {400, 240, 1, true, false}, {400, 240, 0, false, false}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE("mode " + std::to_string(r.mode) + " at " + std::to_string(r.width));
+    Game1::needsBorderChange = 0;
+    game.SetResolution(r.width, r.height, r.mode);
+    if (Game1::needsBorderChange != 0) game.SetBorder(Game1::needsBorderChange);
+    Game1::needsBorderChange = 0;
+    backend_->window->PumpEvents();
+    const Uint32 flags = SDL_GetWindowFlags(w);
+    EXPECT_EQ((flags & SDL_WINDOW_FULLSCREEN) != 0, r.fullScreen);
+    int width = 0, height = 0;
+    SDL_GetWindowSize(w, &width, &height);
+    EXPECT_EQ(width, r.width);
+    EXPECT_EQ(height, r.height);
+    EXPECT_EQ(Game1::ScreenWidth(), r.width);
+    if (r.corner) {
+      int x = -1, y = -1;
+      SDL_GetWindowPosition(w, &x, &y);
+      EXPECT_EQ(x, 0);
+      EXPECT_EQ(y, 0);
+    }
+  }
 }
 
 // A separate suite: its backend is fresh, with SDL's signal handlers set.

@@ -13,6 +13,7 @@
 #include "services/XSpriteFlags.h"
 #include "tools/demo-content/AmbientCells.h"
 #include "tools/demo-content/Canvas.h"
+#include "tools/demo-content/ControllerArt.h"
 #include "tools/demo-content/DemoContent.h"
 #include "tools/demo-content/DemoInternal.h"
 #include "tools/demo-content/DemoNames.h"
@@ -624,13 +625,6 @@ Image ItemsAtlas() {
   return c.Take();
 }
 
-Image Diagram(const char* title, Color body) {
-  Canvas c(512, 256);
-  c.OutlinedRoundRect(131, 70, 250, 120, 55, body, kInk, 4);
-  c.Text(150, 20, title, 3, Color::White());
-  return c.Take();
-}
-
 Image WorldMap() {
   Canvas c(512, 512, Color(210, 190, 150, 255));
   Rng rng(77);
@@ -684,8 +678,8 @@ void BuildSheets(Output& out) {
       {"waterstain", CloudStainImage},
       {"parchment", ParchmentImage},
       {"fasttravel", [] { return Backdrop(512, 256, Color(40, 40, 60, 255), Color(10, 10, 20, 255), 16); }},
-      {"xbox360gamepad", [] { return Diagram("PAD", Color(60, 60, 65, 255)); }},
-      {"ps4gamepad", [] { return Diagram("PAD", Color(40, 40, 55, 255)); }},
+      {"xbox360gamepad", XboxPadDiagram},
+      {"ps4gamepad", Ps4PadDiagram},
       {"jptext", [] { return SolidImage(64, 64, Color::Transparent()); }},
   };
 

@@ -18,6 +18,7 @@
 #include "content/LocStrings.h"
 #include "tools/demo-content/DemoContent.h"
 #include "tools/demo-content/DemoInternal.h"
+#include "tools/demo-content/OptionsStrings.h"
 #include "tools/formats/DialogWriter.h"
 #include "tools/formats/GlyphWriter.h"
 #include "tools/formats/StringsWriter.h"
@@ -262,12 +263,20 @@ std::vector<LocPair> MakeStringTable() {
     LocPair pair;
     pair.orig = Lower(kStringNames[id]);
     auto it = english.find(id);
-    const std::string en = it != english.end() ? it->second : TextFromName(kStringNames[id]);
+    const auto& options = OptionsEnglishTexts();
+    const auto opt = options.find(id);
+    const std::string en = it != english.end()    ? it->second
+                           : opt != options.end() ? opt->second
+                                                  : TextFromName(kStringNames[id]);
     pair.locStr[0] = en;
     for (int l = 1; l < TOTAL_LANGUAGES; ++l) {
       const auto& tr = Translations(l);
       auto t = tr.find(id);
-      pair.locStr[static_cast<size_t>(l)] = t != tr.end() ? t->second : kLanguageMarks[l] + en;
+      const auto& optionsTr = OptionsTranslations(l);
+      const auto o = optionsTr.find(id);
+      pair.locStr[static_cast<size_t>(l)] = t != tr.end()          ? t->second
+                                            : o != optionsTr.end() ? o->second
+                                                                   : kLanguageMarks[l] + en;
     }
     table.push_back(std::move(pair));
   }
