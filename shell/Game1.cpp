@@ -64,6 +64,7 @@
 #include "player/LevelMgr.h"
 #include "player/Player.h"
 #include "player/PlayerMgr.h"
+#include "player/PlayerStats.h"
 #include "render/GameRender.h"
 #include "render/Water.h"
 #include "services/ConfigMgr.h"
@@ -337,6 +338,7 @@ void Game1::ThreadedContentLoad() {
     SuppliesCatalog::Init();
     Consumables::Init();
     LevelMgr::Init();
+    PlayerStats::Init();
     InvPicker::Init();
     RuneMessage::Init();
     NPCMgr::Init();
@@ -348,11 +350,7 @@ void Game1::ThreadedContentLoad() {
     g_monsterCatalog->ReadMaster();
     Loaded::monsterCatalog = g_monsterCatalog.get();
     Loaded::dialog->ReadMaster();
-    step = "the map backdrops";
-    content.LoadTexture("gfx/mapback0");
-    content.LoadTexture("gfx/mapback1");
-    content.LoadTexture("gfx/mapback2");
-    content.LoadTexture("gfx/worldmap");
+    // The map backdrops and the world map came with the map manager.
     Loaded::nullTex = content.LoadTexture("gfx/1x1");
     step = "the players";
     PlayerMgr::Init();
