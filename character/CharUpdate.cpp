@@ -963,13 +963,11 @@ void CharUpdate::UpdatePlayerFrame(float dt) {
     lastGroundedLoc = ch.loc;
   }
   CharSequenceMgr::UpdatePlayerCharacterSequence(ch);
-  // Rot wood underfoot creaks when first stepped on and keeps counting
-  // while it is stood on.
+  // Rot wood underfoot creaks when first stepped on and counts toward its
+  // break while it is stood on.
   if (ch.state == Character::STATE_GROUND) {
-    if (RotWood* wood = MapEntityMgr::GetRotWood(CharCols::GetCol(ch.loc + Vector2(0, 4)))) {
-      if (wood->standingFrame <= 0) Sound::Play3DSound("woodcreak", ch.loc, 0);
-      wood->standingFrame = RotWood::STANDING_TIME;
-    }
+    if (RotWood* wood = MapEntityMgr::GetRotWood(CharCols::GetCol(ch.loc + Vector2(0, 4))))
+      if (!wood->Press()) Sound::Play3DSound("woodcreak", ch.loc, 0);
   }
   if (!ch.equipment.active) return;
   if (ch.hp > 0 && ch.stats.GetRingFlag(Rings::RING_HP_REGEN))
