@@ -104,6 +104,9 @@ std::unique_ptr<CharSaveList> g_charSaveList;
 }  // namespace
 
 Game1::Game1() : graphics(this) {
+  // Before anything writes (the entry point does this too, before its own
+  // first log line).
+  FileMgr::IgnoreFileSizeLimitSignal();
   instance = this;
   Window().SetTitle("Vesk and Ivrenhold");
 }
