@@ -180,11 +180,18 @@ TEST_F(DebrisTest, EveryTypeRunsDrawsAndAgesOut) {
       SCOPED_TRACE(testing::Message() << type << " flags " << flags);
       PM::Reset();
       Particle& p = Add(PM::FORE_ADD, type, Vector2(1000, 900), Vector2(100, -100), 1, 1, flags, -1);
+      int drawn = 0;
       for (int i = 0; i < 400 && p.exists; ++i) {
         Run(1);
-        sprites.CountFrame();
+        drawn += sprites.CountFrame();
       }
       EXPECT_FALSE(p.exists);
+      // Breakable chunks are cells of the "smashbits" sheet, not here.
+      if (type == PC::SMASH_BIT) {
+        EXPECT_EQ(drawn, 0);
+      } else {
+        EXPECT_GT(drawn, 0);
+      }
     }
   }
 }
