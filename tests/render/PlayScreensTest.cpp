@@ -53,17 +53,17 @@ class PlayScreens : public SandboxWorld {
       }
     return n;
   }
-  // Two frames of a world held still (no character moves) but for `change`
-  // made between them.
+  // Two frames of a world held still (no character, particle or map part
+  // moves) but for `change` made between them.
   template <class Change>
   static std::pair<Image, Image> StillPair(Sandbox& game, Change&& change) {
-    DebugMgr::disableCharUpdates = true;
+    DebugMgr::disableCharUpdates = DebugMgr::disableParticleUpdates = DebugMgr::disableMapUpdates = true;
     game.Tick();
     const Image before = Frame(game);
     change();
     game.Tick();
     const Image after = Frame(game);
-    DebugMgr::disableCharUpdates = false;
+    DebugMgr::disableCharUpdates = DebugMgr::disableParticleUpdates = DebugMgr::disableMapUpdates = false;
     return {before, after};
   }
   // Near-white pixels in the box.
@@ -93,7 +93,7 @@ TEST_F(PlayScreens, TheLevelLabelTheLostVeskAndAHardcoreDeathShowInPlay) {
   {
     SCOPED_TRACE("the level label");
     EXPECT_EQ(PlayerStats::strs[PlayerStats::STR_LEVEL], LocStrings::GetLocString(PlayerStats::FIRST_STR_ID + 1));
-    ASSERT_FALSE(PlayerStats::strs[PlayerStats::STR_LEVEL].empty()) << "the loader read no labels";
+    EXPECT_FALSE(PlayerStats::strs[PlayerStats::STR_LEVEL].empty()) << "the loader read no labels";
     for (int i = 0; i < 60; ++i) game.Tick();  // the HUD eased in
     const float s = p.draw.scale;
     const float right = (60 + PlayerDraw::GetLevelOffset(p.stats.level) - 3) * s;
@@ -126,7 +126,7 @@ TEST_F(PlayScreens, TheLevelLabelTheLostVeskAndAHardcoreDeathShowInPlay) {
     const float s = ScrollManager::GetSize(0);
     const int x0 = static_cast<int>(feet.X - 80 * s), x1 = static_cast<int>(feet.X + 80 * s);
     const int y0 = static_cast<int>(feet.Y - 220 * s), y1 = static_cast<int>(feet.Y + 10);
-    EXPECT_GT(Brighter(held, plain, x0, y0, x1, y1), 100) << "no wisps round the holder";
+    EXPECT_GT(Brighter(held, plain, x0, y0, x1, y1), 300) << "no wisps round the holder";
     p.veskTiedUp = 0;
   }
 
