@@ -28,30 +28,26 @@ class PlayScreens : public SandboxWorld {
  protected:
   PlayScreens() : SandboxWorld("vi_play_screens") {}
 
-  // Pixels of the box x0..x1, y0..y1 whose brightest channel differs by
-  // more than 60 between two pictures of one size.
-  static int Changed(const Image& a, const Image& b, int x0, int y0, int x1, int y1) {
+  // Pixels of the box x0..x1, y0..y1 (of two pictures of one size) for
+  // which `counts`(pixel of a, pixel of b) holds.
+  template <class Counts>
+  static int CountPairs(const Image& a, const Image& b, int x0, int y0, int x1, int y1, Counts&& counts) {
     int n = 0;
     for (int y = std::max(0, y0); y < std::min(a.height, y1); ++y)
-      for (int x = std::max(0, x0); x < std::min(a.width, x1); ++x) {
-        const Color p = a.pixels[static_cast<size_t>(y * a.width + x)];
-        const Color q = b.pixels[static_cast<size_t>(y * b.width + x)];
-        const int d = std::max({std::abs(p.R - q.R), std::abs(p.G - q.G), std::abs(p.B - q.B)});
-        n += d > 60;
-      }
+      for (int x = std::max(0, x0); x < std::min(a.width, x1); ++x)
+        n += counts(a.pixels[static_cast<size_t>(y * a.width + x)], b.pixels[static_cast<size_t>(y * b.width + x)]);
     return n;
   }
-  // Pixels of the box brighter in `a` than in `b` by more than 45 (sum of
-  // the channels).
+  // ... whose brightest channel differs by more than 60.
+  static int Changed(const Image& a, const Image& b, int x0, int y0, int x1, int y1) {
+    return CountPairs(a, b, x0, y0, x1, y1, [](Color p, Color q) {
+      return std::max({std::abs(p.R - q.R), std::abs(p.G - q.G), std::abs(p.B - q.B)}) > 60;
+    });
+  }
+  // ... brighter in `a` than in `b` by more than 45 (sum of the channels).
   static int Brighter(const Image& a, const Image& b, int x0, int y0, int x1, int y1) {
-    int n = 0;
-    for (int y = std::max(0, y0); y < std::min(a.height, y1); ++y)
-      for (int x = std::max(0, x0); x < std::min(a.width, x1); ++x) {
-        const Color p = a.pixels[static_cast<size_t>(y * a.width + x)];
-        const Color q = b.pixels[static_cast<size_t>(y * b.width + x)];
-        n += (p.R + p.G + p.B) - (q.R + q.G + q.B) > 45;
-      }
-    return n;
+    return CountPairs(a, b, x0, y0, x1, y1,
+                      [](Color p, Color q) { return (p.R + p.G + p.B) - (q.R + q.G + q.B) > 45; });
   }
   // Two frames of a world held still (no character, particle or map part
   // moves) but for `change` made between them.
