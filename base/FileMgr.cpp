@@ -345,12 +345,15 @@ void FileMgr::RemoveTemporaryFiles(const std::string& folder) {
   }
 }
 
+void FileMgr::IgnoreFileSizeLimitSignal() { ::signal(SIGXFSZ, SIG_IGN); }
+
 bool FileMgr::WriteFileAtomic(const std::string& path, const void* data, size_t size) {
   namespace fs = std::filesystem;
   // Past a file-size limit the system would end the process with SIGXFSZ in
   // the middle of the write; ignored, the write fails with EFBIG instead and
-  // the temporary file is removed below.
-  ::signal(SIGXFSZ, SIG_IGN);
+  // the temporary file is removed below. (The game ignores it from start-up;
+  // the tools that write with this only from their first write.)
+  IgnoreFileSizeLimitSignal();
   const fs::path target(path);
   if (target.filename().empty()) {
     GameConsole::WriteLine("WriteFileAtomic: not a file name: " + path);

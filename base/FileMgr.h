@@ -131,6 +131,11 @@ class FileMgr {
   static bool WriteFileAtomic(const std::string& path, const std::vector<uint8_t>& bytes) {
     return WriteFileAtomic(path, bytes.data(), bytes.size());
   }
+  // Past a file-size limit the system ends the process (SIGXFSZ) at the
+  // first write that crosses it, a log line as well as a save. Called once
+  // at start-up, before anything writes: from then on such a write fails
+  // with its error (EFBIG) and the game goes on.
+  static void IgnoreFileSizeLimitSignal();
   // The temporary files WriteFileAtomic makes are named
   // "<target>.tmp<process>_<n>". One left behind by a write that was cut
   // short (a crash, a kill) is never a complete file: this removes every

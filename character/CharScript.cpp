@@ -43,10 +43,7 @@ bool InRoll(std::string_view a) { return a == "lroll" || a == "roll" || a == "mr
 // A key index set by a script: never below -1 nor past the last slot.
 int ClampKey(int k) { return std::clamp(k, -1, 255); }
 
-constexpr int kSorcery = 72;
-constexpr int kMagicAura = 35;
 constexpr int kSoundRange = 0;
-constexpr int kRuneGlow = 124;
 constexpr int kPoisonDebuff = 4;
 constexpr int kExecutionAttackImpale = 127;
 constexpr int kExecutionAttackCrush = 129;
@@ -537,10 +534,10 @@ std::optional<bool> CharScript::RunSoundAndEffects(const ScriptCommand& cmd, Cha
       if (Player* p = ch->GetPlayer()) p->camMgr.ZoomBump(static_cast<float>(n));
       return true;
     case P::COMMAND_SORCER:
-      ParticleManager::AddBackAdditiveParticle(kSorcery, ch->loc, Vector2(), 1, 0, -1, ch->ID);
+      ParticleManager::AddBackAdditiveParticle(ParticleCatalog::SORCERORY, ch->loc, Vector2(), 1, 0, -1, ch->ID);
       return true;
     case P::COMMAND_SELF_BUFF:
-      ParticleManager::AddBackAdditiveParticle(kMagicAura, ch->loc, Vector2(), 1, 0, 7, ch->ID);
+      ParticleManager::AddBackAdditiveParticle(ParticleCatalog::MAGIC_AURA, ch->loc, Vector2(), 1, 0, 7, ch->ID);
       return true;
     case P::COMMAND_HIDE_HELM:
       ch->draw.specialCosmeticMode = 1;
@@ -675,7 +672,8 @@ std::optional<bool> CharScript::RunExecutions(const ScriptCommand& cmd, Characte
       Character& att = CharMgr::character[a];
       if (!att.exists || att.playerIdx < 0) return true;
       Sound::Play3DSound("vertigo2", ch->loc, kSoundRange);
-      ParticleManager::AddBackAdditiveParticle(kRuneGlow, ch->loc - Vector2(0, 50), Vector2(), 1, 0, 0, att.ID);
+      ParticleManager::AddBackAdditiveParticle(ParticleCatalog::RUNE_GLOW, ch->loc - Vector2(0, 50), Vector2(), 1, 0, 0,
+                                               att.ID);
       CharBuff& b = att.buffs.charbuffs[CharBuffs::CHAR_BUFF_UPSIDE_DOWN];
       b.totalVal = 30;
       att.loc.Y -= 110;
@@ -743,7 +741,8 @@ std::optional<bool> CharScript::RunSpells(const ScriptCommand& cmd, Character* c
       const LootDef* spell = SpellIn(eq.incantation[static_cast<size_t>(eq.useIncantation)]);
       if (!spell) return true;
       int aura = -1;
-      if (spell->type == kSpellElemental || spell->type == kSpellElementalIncantation) aura = kMagicAura;
+      if (spell->type == kSpellElemental || spell->type == kSpellElementalIncantation)
+        aura = ParticleCatalog::MAGIC_AURA;
       else if (spell->type == kSpellHoly) aura = ParticleCatalog::HEAL_AURA;
       if (aura > -1) ParticleManager::AddBackAdditiveParticle(aura, ch->loc, Vector2(), 1, 0, spell->flags, ch->ID);
       return true;

@@ -219,7 +219,8 @@ float MonsterParticleBase(const Particle& p, int kind) {
     case PC::DRAGON_FIRE: return p.face == Character::FACE_RIGHT ? one(LIT, 20) : one(FIRE, 20);
     case PC::HOLY_CONE_BIT: return one(HOLY, 100);
     case PC::SCYTHE: return one(DARK, 15);
-    case PC::POTS_FIRE_CHASERS: return p.aux == 0 ? one(FIRE, 15) : one(LIT, 15);
+    case PC::POTS_FIRE_CHASERS:
+      return p.face == 0 ? one(FIRE, 15) : one(LIT, 15);
     case PC::HOOK: return two(PHYS, 10, FIRE, 15);
     case PC::FLAME_JET: return one(FIRE, 20);
     case PC::AURA_FARM_BIT: return p.flags == 43 ? one(HOLY, 15) : 5;

@@ -23,18 +23,19 @@
 #include "map/PlatMgr.h"
 #include "map/TriggerMgr.h"
 #include "online/CharSequenceMgr.h"
+#include "particles/ParticleCatalog.h"
 #include "particles/ParticleManager.h"
 #include "player/IvrenholdMgr.h"
 #include "player/Player.h"
 #include "player/PlayerMgr.h"
+#include "player/PlayerViews.h"
 #include "services/ScrollManager.h"
 
 namespace {
 
-constexpr int kDamageNumberParticle = 127;
-constexpr int kRuneGlowParticle = 124;
-constexpr int kVertigoParticle = 113;
 constexpr int kBuffLight = 14;
+// The camera shake of a player riding a pipe.
+constexpr float kPipeShake = 0.25f;
 constexpr int kPoisonDebuff = 4;
 
 // The player's inventory screen is up (it blocks every action).
@@ -235,6 +236,8 @@ void CharUpdate::Update(float dt) {
     ch.traj += (goal - ch.traj) * std::min(1.0f, dt * 10);
     ch.traj.Y -= Character::GRAVITY * dt;
     if (ch.anim.animName != "tunnel") ch.anim.SetAnimation("tunnel");
+    // The ride rattles the player's own camera (a stronger shake stands).
+    if (Player* p = ch.GetPlayer()) p->camMgr.quake.quake = std::max(p->camMgr.quake.quake, kPipeShake);
   }
 
   const Vector2 previous = ch.loc;
@@ -304,28 +307,31 @@ bool CharUpdate::UpdateSpawnIn(float dt) {
     ch.spawnin -= dt;
     return true;
   }
-  const Vector2 s = ScrollManager::GetScreenLoc(ch.loc, 0);
-  const Vector2 size = ScrollManager::screenSize;
-  if (s.X > 200 && s.X < size.X - 200 && s.Y > 100 && s.Y < size.Y - 100) {
+  // Counts down, once a frame, while well inside a player's view (a co-op
+  // partner's too); the hostiles counted are those in that view.
+  PlayerViews::AnyView([&ch, dt](const CamMgr&) {
+    const Vector2 s = ScrollManager::GetScreenLoc(ch.loc, 0);
+    const Vector2 size = ScrollManager::screenSize;
+    if (!(s.X > 200 && s.X < size.X - 200 && s.Y > 100 && s.Y < size.Y - 100)) return false;
     ch.spawnin -= dt;
-    if (ch.spawnin <= 1) {
-      // Hostiles already on screen; the spawner itself is not one of them.
-      int hostiles = 0;
-      for (int i = 0; CharMgr::character && i < CharMgr::MAX_CHARS; ++i) {
-        const Character& o = CharMgr::character[i];
-        if (&o == &ch || !o.exists || o.team != Character::TEAM_BAD_GUYS || o.hp <= 0 || o.spawnin >= 1) continue;
-        const Vector2 os = ScrollManager::GetScreenLoc(o.loc, 0);
-        if (os.X > -100 && os.X < size.X + 100 && os.Y > -100 && os.Y < size.Y + 100) ++hostiles;
-      }
-      if (hostiles < 4) {
-        ch.anim.SetAnimation("deadin", true, true);
-        ch.anim.key = 0;
-        ch.anim.frame = 0;
-      } else {
-        ch.spawnin = Rand::GetRandomFloat(1.5f, 3.0f);
-      }
+    if (ch.spawnin > 1) return true;
+    // Hostiles already on screen; the spawner itself is not one of them.
+    int hostiles = 0;
+    for (int i = 0; CharMgr::character && i < CharMgr::MAX_CHARS; ++i) {
+      const Character& o = CharMgr::character[i];
+      if (&o == &ch || !o.exists || o.team != Character::TEAM_BAD_GUYS || o.hp <= 0 || o.spawnin >= 1) continue;
+      const Vector2 os = ScrollManager::GetScreenLoc(o.loc, 0);
+      if (os.X > -100 && os.X < size.X + 100 && os.Y > -100 && os.Y < size.Y + 100) ++hostiles;
     }
-  }
+    if (hostiles < 4) {
+      ch.anim.SetAnimation("deadin", true, true);
+      ch.anim.key = 0;
+      ch.anim.frame = 0;
+    } else {
+      ch.spawnin = Rand::GetRandomFloat(1.5f, 3.0f);
+    }
+    return true;
+  });
   return ch.spawnin <= 1;
 }
 
@@ -412,7 +418,7 @@ void CharUpdate::Damage(Vector2 loc, float amount, int attackType) {
       hitP = 3;
     }
   }
-  ParticleManager::AddNormalParticle(kDamageNumberParticle, loc, Vector2(), amount, 0, attackType, ch.ID);
+  ParticleManager::AddNormalParticle(ParticleCatalog::HIT_NUMBER, loc, Vector2(), amount, 0, attackType, ch.ID);
 }
 
 void CharUpdate::ReduceHealth(float amount) {
@@ -789,8 +795,8 @@ bool CharUpdate::UpdateState(float dt, float runSpeed) {
     canDoubleJump = true;
     if (k.keyJump && !InventoryOpen(ch)) {
       Sound::Play3DSound("dart", ch.loc, 0);
-      ParticleManager::AddBackAdditiveParticle(kRuneGlowParticle, ch.loc + Vector2(0, ch.IsUpsideDown() ? 120.0f : 0),
-                                               Vector2(), 1, 0, 2, ch.ID);
+      ParticleManager::AddBackAdditiveParticle(
+          ParticleCatalog::RUNE_GLOW, ch.loc + Vector2(0, ch.IsUpsideDown() ? 120.0f : 0), Vector2(), 1, 0, 2, ch.ID);
       ch.face = ch.face == Character::FACE_RIGHT ? Character::FACE_LEFT : Character::FACE_RIGHT;
       anim.SetAnimation("walljump");
     }
@@ -963,13 +969,11 @@ void CharUpdate::UpdatePlayerFrame(float dt) {
     lastGroundedLoc = ch.loc;
   }
   CharSequenceMgr::UpdatePlayerCharacterSequence(ch);
-  // Rot wood underfoot creaks when first stepped on and keeps counting
-  // while it is stood on.
+  // Rot wood underfoot creaks when first stepped on and counts toward its
+  // break while it is stood on.
   if (ch.state == Character::STATE_GROUND) {
-    if (RotWood* wood = MapEntityMgr::GetRotWood(CharCols::GetCol(ch.loc + Vector2(0, 4)))) {
-      if (wood->standingFrame <= 0) Sound::Play3DSound("woodcreak", ch.loc, 0);
-      wood->standingFrame = RotWood::STANDING_TIME;
-    }
+    if (RotWood* wood = MapEntityMgr::GetRotWood(CharCols::GetCol(ch.loc + Vector2(0, 4))))
+      if (!wood->Press()) Sound::Play3DSound("woodcreak", ch.loc, 0);
   }
   if (!ch.equipment.active) return;
   if (ch.hp > 0 && ch.stats.GetRingFlag(Rings::RING_HP_REGEN))
@@ -1014,11 +1018,12 @@ void CharUpdate::FallFromObelisk() {
   ch.loc.Y += 110;
   ch.buffs.charbuffs[CharBuffs::CHAR_BUFF_UPSIDE_DOWN].totalVal = 0;
   Sound::Play3DSound("vertigo1", ch.loc, 0);
-  ParticleManager::AddBackAdditiveParticle(kRuneGlowParticle, ch.loc, Vector2(), 1, 0, 0, ch.ID);
+  ParticleManager::AddBackAdditiveParticle(ParticleCatalog::RUNE_GLOW, ch.loc, Vector2(), 1, 0, 0, ch.ID);
   for (int i = 0; i < 20; ++i) {
     const Vector2 at = ch.loc + Rand::GetRandomVec2(-40, 40, -120, 0);
     const Vector2 v = Rand::GetRandomVec2(-10, 10, -200, 0);
-    ParticleManager::AddAdditiveParticle(kVertigoParticle, at, v, Rand::GetRandomFloat(0, 0.5f), 0, 0, ch.ID);
+    ParticleManager::AddAdditiveParticle(ParticleCatalog::OBELISK_GLOW, at, v, Rand::GetRandomFloat(0, 0.5f), 0, 0,
+                                         ch.ID);
   }
   if (ch.state == Character::STATE_GROUND) {
     ch.state = Character::STATE_AIR;
@@ -1084,8 +1089,9 @@ void CharUpdate::MakeSwooshDraws() {
     const float size = 0.025f + 0.1f * (f < 0.5f ? f : 1 - f);
     const Vector2 step = o - prev;
     const float rot = std::atan2(step.Y, step.X);
-    ParticleManager::AddParticle(pool, 40, d.swooshLoc + o, v, size, rot, e, ch.ID);
-    if (Rand::CoinToss(0.4f)) ParticleManager::AddParticle(pool, 41, d.swooshLoc + o, v, size, rot, e, ch.ID);
+    ParticleManager::AddParticle(pool, ParticleCatalog::ELEMENTAL_BIT, d.swooshLoc + o, v, size, rot, e, ch.ID);
+    if (Rand::CoinToss(0.4f))
+      ParticleManager::AddParticle(pool, ParticleCatalog::ELEMENTAL_DECAY, d.swooshLoc + o, v, size, rot, e, ch.ID);
   }
 }
 

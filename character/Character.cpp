@@ -18,6 +18,7 @@
 #include "map/MapLob.h"
 #include "map/MapEntityMgr.h"
 #include "map/MapMgr.h"
+#include "map/NPCMgr.h"
 #include "platform/graphics/SpriteBatch.h"
 #include "player/Player.h"
 #include "player/PlayerMgr.h"
@@ -150,8 +151,7 @@ bool Character::Init(std::string_view monster, Vector2 at, int faceDir, int play
   npcStyle = -1;
   if (kind.flags == MonsterDef::FLAGS_FRIENDLY) {
     team = TEAM_GOOD_GUYS;
-    // The NPC registry index is given by the NPC registry, which is not
-    // part of the game yet.
+    npcIdx = NPCMgr::GetNPCIdx(kind.name);
   }
 
   draw.specialCosmeticMode = 0;
@@ -239,10 +239,17 @@ void Character::Draw(bool dyingBossMode) {
     }
   }
   if (bossParentIdx > -1) return;
-  // Riders are placed by their platform first. A carrier of a player's lost
-  // currency shows its wisps (comes with the player code).
+  // Riders are placed by their platform first.
   if (Platform* plat = MapEntityMgr::GetPlatform(platform)) plat->UpdateCharacter(*this, loc, MapMgr::map, true);
+  // A carrier of a player's lost currency, once it shows, is wrapped in its
+  // wisps with the currency's silhouette behind it.
+  const bool veskCarrier = spawnin < 1 && PlayerMgr::IsVeskCharacter(*this);
+  if (veskCarrier) {
+    rects.DrawVeskWisps();
+    draw.DrawVeskTint(ScrollManager::GetScreenLoc(loc - Vector2(0, 2), 0), ScrollManager::GetSize(0));
+  }
   draw.Draw(ScrollManager::GetScreenLoc(loc, 0), dyingBossMode);
+  if (veskCarrier) rects.DrawVeskWisps();
   float angle = 0;
   if (aiming && GetAimAngle(keys.lookVec, keys.keyMove, angle)) DrawAimMarks(angle);
 }

@@ -203,8 +203,9 @@ void PlayerDraw::Update(Player& p, float frameTime) {
 void PlayerDraw::ClickQuantity(int idx) {
   if (idx < 0 || idx > 1) return;
   float& f = quantityArrowFrame[idx];
-  // The clock falls by 3 a second, so 0.75 lasts a quarter second.
-  if (f <= 0) f = 3 * QUANTITY_FLASH;
+  // The arrow's drawing takes the clock as at most a quarter (it shrinks the
+  // arrow by 4 x the clock); falling by 3 a second it ends in 1/12 s.
+  if (f <= 0) f = QUANTITY_FLASH;
 }
 
 void PlayerDraw::InitUpgradeGlow(Player& p, int npcIdx, const InvLoot& before, const InvLoot& after, int type) {

@@ -22,7 +22,8 @@ class PlayerDraw {
  public:
   static constexpr int UPGRADE_BLACK = 0;    // smithing
   static constexpr int UPGRADE_ALCHEMY = 1;  // transmutation
-  // Seconds of the upgrade reveal and of a count-picker arrow's flash.
+  // Seconds of the upgrade reveal, and the start of a count-picker arrow's
+  // flash clock.
   static constexpr float UPGRADE_FRAME_MAX = 6.0f;
   static constexpr float QUANTITY_FLASH = 0.25f;
 

@@ -11,6 +11,7 @@
 #include "content/LootCodes.h"
 #include "hud/PlayerDraw.h"
 #include "hud/PlayerDrawArt.h"
+#include "particles/ParticleCatalog.h"
 #include "platform/math/MathHelper.h"
 #include "player/EndGameMgr.h"
 #include "player/Player.h"
@@ -47,7 +48,8 @@ float PlayerDrawOverlays::GetUpgradeAlpha(float t) {
 
 void PlayerDrawOverlays::StartUpgradeGlow(Player&, int npcIdx, int type) {
   if (npcIdx >= 0 && npcIdx < CharMgr::MAX_CHARS && CharMgr::character && CharMgr::character[npcIdx].exists)
-    ParticleManager::AddBackAdditiveParticle(179, CharMgr::character[npcIdx].loc, Vector2(), 1, 0, 0, -1);
+    ParticleManager::AddBackAdditiveParticle(ParticleCatalog::UPGRADE_AURA, CharMgr::character[npcIdx].loc, Vector2(),
+                                             1, 0, 0, -1);
   if (type == PlayerDraw::UPGRADE_ALCHEMY) Sound::PlaySnd("alchemy");
   for (UpgradeWisp& w : upgradeWisp) w.frame = 0;
 }

@@ -11,6 +11,7 @@
 #include "particles/ParticleManager.h"
 #include "player/Player.h"
 #include "player/PlayerMgr.h"
+#include "player/PlayerViews.h"
 #include "services/ScrollManager.h"
 #include "services/Textures.h"
 #include "services/XSpriteFlags.h"
@@ -151,25 +152,9 @@ void Map::Update(float frameTime) {
   UpdateDelta(frameTime);
   if (static_cast<int>(30 * pDelta) == static_cast<int>(30 * delta)) return;
   if (mapGrid.needsUpdate) mapGrid.Create(*this);
-  Player* main = PlayerMgr::GetMainPlayer();
-  if (!main) return;
-  const int coopIdx = GameState::coopPlayerIdx;
-  Player* coop = coopIdx >= 0 && coopIdx < PlayerMgr::MAX_PLAYERS ? PlayerMgr::player[coopIdx] : nullptr;
-  if (!coop || coop == main) {
-    EmitPass(*this, main->camMgr);
-    return;
-  }
-  // Co-op: each pass looks through its player's camera; the shared
-  // projection is restored afterwards.
-  const Vector2 saveScroll = ScrollManager::scroll;
-  const float saveZoom = ScrollManager::zoom;
-  for (Player* pl : {main, coop}) {
-    ScrollManager::scroll = pl->camMgr.scroll;
-    ScrollManager::zoom = pl->camMgr.zoom;
-    ScrollManager::UpdateCannedValues();
-    EmitPass(*this, pl->camMgr);
-  }
-  ScrollManager::scroll = saveScroll;
-  ScrollManager::zoom = saveZoom;
-  ScrollManager::UpdateCannedValues();
+  // One pass per player view, each through its player's camera.
+  PlayerViews::AnyView([this](const CamMgr& cam) {
+    EmitPass(*this, cam);
+    return false;
+  });
 }

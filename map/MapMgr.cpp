@@ -66,9 +66,11 @@ void MapMgr::Init(ContentManager* content) {
   reserveEntities.Reset();
   entityScript.clear();
   entityScriptBuilt = false;
-  if (content)
+  if (content) {
     for (int i = 0; i < TOTAL_MAP_BACKS; ++i)
       mapBack[static_cast<size_t>(i)] = content->LoadTexture("gfx/mapback" + std::to_string(i));
+    worldMap = content->LoadTexture("gfx/worldmap");
+  }
 }
 
 void MapMgr::Shutdown() {
@@ -80,6 +82,7 @@ void MapMgr::Shutdown() {
   g_glowMgr.reset();
   g_portalGlow.reset();
   mapBack = {};
+  worldMap = nullptr;
   lightningFrame = 0;
   lightningStrike = false;
   reserveEntities.Reset();

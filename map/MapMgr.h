@@ -35,6 +35,8 @@ class MapMgr {
   static inline IvrenholdMgr* ivrenholdMgr = nullptr;
   // Background plates "gfx/mapback0".."gfx/mapback2" (null until loaded).
   static inline std::array<Texture2D*, TOTAL_MAP_BACKS> mapBack{};
+  // The world map's picture "gfx/worldmap" (null until loaded).
+  static inline Texture2D* worldMap = nullptr;
   // Seconds to the next lightning strike; lightningStrike is set for the
   // frame of a strike.
   static inline float lightningFrame = 0;
@@ -47,8 +49,8 @@ class MapMgr {
   static inline bool entityScriptBuilt = false;
 
   // Creates the empty map and the glow lists (start-up loader). With a
-  // content manager the background plates are loaded too (a missing plate
-  // throws ContentLoadException).
+  // content manager the background plates and the world map are loaded too
+  // (a missing one throws ContentLoadException).
   static void Init(ContentManager* content = nullptr);
   // Removes the map, the glow lists and the shrines' pointer (tests,
   // shutdown).

@@ -202,7 +202,6 @@ int MapMgr::CreateMapCharacter(int i, Player* p) {
   if (plan.anim != "idle" || plan.animHeld) PlayAnim(c, plan.anim, plan.animHeld);
   if (plan.snapSequencesOn) SetSequenceToOn(c.drops);
   if (c.boss) c.hp = c.stats.GetMaxHP();
-  if (kind.flags == MonsterDef::FLAGS_FRIENDLY) c.npcIdx = NPCMgr::GetNPCIdx(kind.name);
   if (kind.flags == MonsterDef::FLAGS_SHIP_BATTLE) AddMarauder(idx);
   if (!c.boss && PlayerMgr::IsVeskCharacter(c)) c.hp *= 2;
   return idx;

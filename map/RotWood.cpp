@@ -30,7 +30,16 @@ Vector2 SlatLoc(const RotWood& w, int k) {
 
 }  // namespace
 
+bool RotWood::Press() {
+  const bool wasStill = standingFrame > 0;
+  standingFrame = STANDING_TIME;
+  pressed = true;
+  return wasStill;
+}
+
 void RotWood::Update(Map& map, float frameTime) {
+  const bool stoodOn = pressed;
+  pressed = false;
   switch (phase) {
     case PHASE_INTACT:
       if (standingFrame > 0) {
@@ -42,10 +51,13 @@ void RotWood::Update(Map& map, float frameTime) {
       if (standingFrame <= 0) {
         phase = PHASE_INTACT;
         progFrame = 0;
+        collapsing = false;
         break;
       }
       standingFrame -= frameTime;
-      progFrame += frameTime;
+      // Only standing brings the break nearer: whoever steps off in time
+      // leaves it shaking until it settles.
+      if (stoodOn || collapsing) progFrame += frameTime;
       if (progFrame > BREAK_TIME) Break(map);
       break;
     case PHASE_DESTROYED:
@@ -69,14 +81,17 @@ void RotWood::Break(Map& map) {
       n->phase = PHASE_SHAKY;
       n->progFrame = NEIGHBOUR_PROGRESS;
       n->standingFrame = NEIGHBOUR_STANDING;
+      n->collapsing = true;
     } else if (n->phase == PHASE_SHAKY) {
       n->progFrame = std::max(n->progFrame, NEIGHBOUR_PROGRESS);
       n->standingFrame = std::min(n->standingFrame, NEIGHBOUR_STANDING);
+      n->collapsing = true;
     }
   }
   phase = PHASE_DESTROYED;
   progFrame = 0;
   standingFrame = 0;
+  collapsing = false;
   Sound::Play3DSound("wood", loc, Sound::RANGE_CLOSE);
   for (int k = 0; k < SLATS; ++k) {
     const Vector2 at = SlatLoc(*this, k);

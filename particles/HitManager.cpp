@@ -782,10 +782,8 @@ void Gib(const Blow& b) {
   Character& c = b.c;
   Character* owner = b.owner;
   if (!b.wasDead) c.rects.MakeVeskBomb();
-  if (PlayerMgr::IsVeskCharacter(c)) {
-    c.rects.MakeRealVeskBomb();
-    PlayerMgr::RecoverVesk(c);
-  }
+  const bool veskHolder = PlayerMgr::IsVeskCharacter(c);
+  if (veskHolder) c.rects.MakeRealVeskBomb();
   QuakeManager::SetQuake(0.5f, c.loc);
   const bool grounded = c.state == Character::STATE_GROUND;
   int mode = CharGib::TYPE_GIBBED;
@@ -805,6 +803,9 @@ void Gib(const Blow& b) {
     c.update.TryDrop(PC::GetOwnerChar(p.type, p.owner));
     BestiaryKill(c);
   }
+  // The lost Vesk goes back only now: the reward above pays double for its
+  // holder.
+  if (veskHolder) PlayerMgr::RecoverVesk(c);
 }
 
 // 22. Death.

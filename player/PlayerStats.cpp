@@ -71,6 +71,10 @@ void PlayerStats::Init() {
   strs[STR_NAME].clear();
 }
 
+void PlayerStats::Unload() {
+  for (std::string& s : strs) s.clear();
+}
+
 const Player* PlayerStats::GetOwner() const {
   if (owner) return owner;
   for (const Player* p : PlayerMgr::player)

@@ -67,6 +67,8 @@ class PlayerStats {
   // Loads the labels in the current language; the three page titles get the
   // page glyph in front.
   static void Init();
+  // Forgets the labels (the unload).
+  static void Unload();
 
   int level = 1;
   std::array<int, TOTAL_STATS> stat{BASE_STAT, BASE_STAT, BASE_STAT, BASE_STAT, BASE_STAT, BASE_STAT};

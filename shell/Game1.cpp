@@ -65,6 +65,7 @@
 #include "player/LevelMgr.h"
 #include "player/Player.h"
 #include "player/PlayerMgr.h"
+#include "player/PlayerStats.h"
 #include "render/GameRender.h"
 #include "render/Water.h"
 #include "services/ConfigMgr.h"
@@ -104,6 +105,9 @@ std::unique_ptr<CharSaveList> g_charSaveList;
 }  // namespace
 
 Game1::Game1() : graphics(this) {
+  // Before anything writes (the entry point does this too, before its own
+  // first log line).
+  FileMgr::IgnoreFileSizeLimitSignal();
   instance = this;
   Window().SetTitle("Vesk and Ivrenhold");
 }
@@ -342,6 +346,7 @@ void Game1::ThreadedContentLoad() {
     SuppliesCatalog::Init();
     Consumables::Init();
     LevelMgr::Init();
+    PlayerStats::Init();
     InvPicker::Init();
     RuneMessage::Init();
     NPCMgr::Init();
@@ -353,11 +358,7 @@ void Game1::ThreadedContentLoad() {
     g_monsterCatalog->ReadMaster();
     Loaded::monsterCatalog = g_monsterCatalog.get();
     Loaded::dialog->ReadMaster();
-    step = "the map backdrops";
-    content.LoadTexture("gfx/mapback0");
-    content.LoadTexture("gfx/mapback1");
-    content.LoadTexture("gfx/mapback2");
-    content.LoadTexture("gfx/worldmap");
+    // The map backdrops and the world map came with the map manager.
     Loaded::nullTex = content.LoadTexture("gfx/1x1");
     step = "the players";
     PlayerMgr::Init();

@@ -103,8 +103,8 @@ void GameStateManager::SetObliteratedMessage(const DeathFacts& f) {
 
 GameStateManager::DeathFacts GameStateManager::GetDeathFacts(const Player& p, const Character& c) {
   DeathFacts f;
-  // No challenge or shrine offering exists yet, so nothing is hardcore and
-  // nothing is tied up in offerings.
+  // No shrine offering exists yet, so nothing is tied up in offerings.
+  f.hardcore = p.challenge.IsHardcore();
   f.carriedVesk = p.vesk;
   f.gold = p.gold;
   if (c.lastHitBy >= 0 && c.lastHitBy < CharMgr::MAX_CHARS && CharMgr::character && Loaded::monsterCatalog) {

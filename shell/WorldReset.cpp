@@ -26,6 +26,7 @@
 #include "particles/ParticleCatalog.h"
 #include "particles/ParticleManager.h"
 #include "player/PlayerMgr.h"
+#include "player/PlayerStats.h"
 #include "render/GameRender.h"
 #include "render/MapBlood.h"
 #include "render/Water.h"
@@ -74,6 +75,7 @@ void Unload() {
   ResetWorld(true);
   PropCharMgr::Reset();
   PlayerMgr::Reset();
+  PlayerStats::Unload();
   SuppliesCatalog::Reset();
   EyeCatalog::Reset();
   SkinCatalog::Reset();

@@ -307,7 +307,8 @@ class DustFarm : public BaseParticle {
     SubSteps(p, 4, true, [&](int) {
       const float l0 = p.frame;
       Age(p, dt);
-      if (!Tick(l0, p.frame, 60)) return;
+      // The sub-step that ends its life puffs no more.
+      if (!p.exists || !Tick(l0, p.frame, 60)) return;
       for (int k = 0; k < 2; ++k) {
         const Vector2 v(Rf(-10, 10) + p.traj.X * row_.driftX, Rf(-row_.riseRate * std::max(p.frame, 0.0f), 0));
         if (Particle* d = Spawn(row_.pool, PC::SMASH_DUST, p.loc, v, Rf(0.1f, 3), 0, -1, -1)) d->aux = p.ID;

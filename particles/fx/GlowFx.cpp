@@ -13,6 +13,7 @@
 #include "hud/InterfaceRender.h"
 #include "hud/Text.h"
 #include "particles/BaseParticle.h"
+#include "particles/CharSerial.h"
 #include "particles/HitManager.h"
 #include "particles/ParticleManager.h"
 #include "particles/fx/FxKit.h"
@@ -366,16 +367,18 @@ class DesecrationBit : public BaseParticle {
 };
 
 // EYE_GLOW: a glare from the owner's head toward the point in `traj`;
-// `rotation` is how far along it is drawn, drifting at `rDir`.
+// `rotation` is how far along it is drawn, drifting at `rDir`; `aux` is the
+// owner's spawn serial.
 class EyeGlow : public BaseParticle {
  public:
   void Init(Particle& p, Vector2 loc, Vector2 traj, float size, float, int, int owner) override {
     Start(p, loc, traj, size, Rf(0.1f, 0.9f), Ri(41, 49), owner, 0.5f);
     p.rDir = Rf(-1, 1);
+    p.aux = SerialOf(owner);
   }
   void Update(Particle& p, float dt) override {
     p.rotation = std::clamp(p.rotation + p.rDir * dt, 0.1f, 0.9f);
-    if (p.owner >= 0) Follow(p, p.owner, Vector2(0, -70));
+    if (KeepOwner(p, p.aux)) Follow(p, p.owner, Vector2(0, -70));
     p.frame -= dt;
     if (p.frame <= 0) p.exists = false;
   }
@@ -436,17 +439,20 @@ class ScreamBit : public BaseParticle {
   }
 };
 
-// SPELL_WORD_FARM: throws glyphs while young; ages at twice the rate.
+// SPELL_WORD_FARM: throws glyphs while young; ages at twice the rate. `aux`
+// is the caster's spawn serial: a caster gone throws no more.
 class SpellWordFarm : public BaseParticle {
  public:
   void Init(Particle& p, Vector2 loc, Vector2 traj, float size, float rotation, int flags, int owner) override {
     Start(p, loc, traj, size, rotation, flags, owner, 2);
+    p.aux = SerialOf(owner);
   }
   void Update(Particle& p, float dt) override {
     const float l0 = p.frame;
     p.frame -= dt;
     Age(p, dt);
-    if (p.frame > 1.2f && Tick(l0, p.frame, 20)) {
+    if (p.owner >= 0 && !KeepOwner(p, p.aux)) p.exists = false;
+    if (p.exists && p.frame > 1.2f && Tick(l0, p.frame, 20)) {
       const int glyph = static_cast<int>(p.frame * 20) % 16;
       Spawn(PM::FORE_ADD, PC::SPELL_WORD, p.loc, p.traj * 10 + Rv(-300, 300, -300, 300), 0,
             p.frame + Rf(1.5f, 1.7f), glyph, p.owner);
@@ -455,17 +461,21 @@ class SpellWordFarm : public BaseParticle {
 };
 
 // SPELL_WORD: a glyph that gathers in a ring beside its caster, then flies
-// at the caster's target and strikes. `size` is its age, `flags` the glyph.
+// at the caster's target and strikes. `size` is its age, `flags` the glyph,
+// `aux` the caster's spawn serial (a newcomer in the caster's slot is no
+// caster of it: the glyph flies on without one).
 class SpellWord : public BaseParticle {
  public:
   void Init(Particle& p, Vector2 loc, Vector2 traj, float, float rotation, int flags, int owner) override {
     Start(p, loc, traj, 0, 0, flags, owner, rotation);
+    p.aux = SerialOf(owner);
   }
   void Update(Particle& p, float dt) override {
     p.size += dt;
     const float l0 = p.frame;
+    const Character* caster = KeepOwner(p, p.aux);
     if (l0 > 1.25f && p.size > 0.1f) {
-      if (const Character* o = LiveChar(p.owner)) {
+      if (const Character* o = caster) {
         const float b = (p.flags / 16.0f + l0 * 0.25f) * kTwoPi;
         const Vector2 ring = o->loc + Vector2((o->face * 2 - 1) * 500.0f, -200) + Dir(b) * 240;
         const Vector2 d = ring - p.loc;

@@ -10,6 +10,7 @@
 #include "character/Character.h"
 #include "hud/Text.h"
 #include "particles/BaseParticle.h"
+#include "particles/CharSerial.h"
 #include "particles/HitManager.h"
 #include "particles/ParticleCatalog.h"
 #include "particles/ParticleManager.h"
@@ -379,8 +380,7 @@ class HangIdea : public BaseParticle {
  public:
   void Init(Particle& p, Vector2 loc, Vector2 traj, float size, float rotation, int flags, int owner) override {
     Start(p, loc, traj, size, rotation, flags, owner, 3);
-    const Character* v = LiveChar(flags);
-    p.aux = v ? v->spawnSerial : -1;
+    p.aux = SerialOf(flags);
   }
   void Update(Particle& p, float dt) override {
     p.frame -= dt;
@@ -408,11 +408,7 @@ class HangIdea : public BaseParticle {
   }
 
  private:
-  static Character* Victim(const Particle& p) {
-    if (p.flags < 0) return nullptr;
-    Character* v = LiveChar(p.flags);
-    return v && v->spawnSerial == p.aux ? v : nullptr;
-  }
+  static Character* Victim(const Particle& p) { return p.flags < 0 ? nullptr : SameChar(p.flags, p.aux); }
   static void Swap(Particle& p, Character& v, Character& o) {
     const int layer = CharCols::GetLayer(v.loc + Vector2(0, -10));
     Vector2 spot = v.loc;

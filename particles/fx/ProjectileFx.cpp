@@ -15,6 +15,7 @@
 #include "map/GlowMgr.h"
 #include "map/MapMgr.h"
 #include "particles/BaseParticle.h"
+#include "particles/CharSerial.h"
 #include "particles/HitManager.h"
 #include "particles/ParticleManager.h"
 #include "particles/fx/FxKit.h"
@@ -157,7 +158,7 @@ class Pot : public BaseParticle {
         Sound::Play3DSound("firepot", p.loc, 0);
         if (Particle* q = Spawn(PM::FORE_ADD, PC::POTS_FIRE_CHASERS, was, Vector2(0, Rf(-300, -100)), 0, 0, -1,
                                 p.owner))
-          q->aux = p.aux;
+          q->face = p.aux;
         if (p.aux == 1)
           for (int i = 0; i < 3; ++i) Spawn(PM::FORE_ADD, PC::NOVA_SOURCE, p.loc, Vector2(), 5, Rf(0, 2 * kPi), -1, -1);
         return;
@@ -466,12 +467,15 @@ class GrenadoHit : public BaseParticle {
 
 // --- monster throws ---------------------------------------------------------
 
-// POTS_FIRE_CHASERS: a hovering flame (aux 0) or magic orb (aux 1) that
-// turns on its thrower's target.
+// POTS_FIRE_CHASERS: a hovering flame (face 0) or magic orb (face 1) that
+// turns on its thrower's target; `aux` is the thrower's spawn serial (a
+// newcomer in the thrower's slot neither aims nor owns it).
 class PotsFireChasers : public BaseParticle {
  public:
   void Init(Particle& p, Vector2 loc, Vector2 traj, float size, float, int flags, int owner) override {
     PotInit(p, loc, traj, size, flags, owner);
+    p.face = 1;
+    p.aux = SerialOf(owner);
   }
   void Update(Particle& p, float dt) override {
     const float before = p.frame;
@@ -479,8 +483,9 @@ class PotsFireChasers : public BaseParticle {
     Age(p, dt);
     if (!p.exists) return;
     const float life = p.frame;
+    KeepOwner(p, p.aux);
     const Character* target = TargetOf(p.owner);
-    if (p.aux == 1) {
+    if (p.face == 1) {
       if (life > 1 && Tick(before, life, 30)) Spawn(PM::FORE_ADD, PC::NOVA_SOURCE, p.loc, Vector2(), 1, 0, 0, -1);
       if (life < 1) {
         p.traj.Y -= 300 * dt;
@@ -521,7 +526,7 @@ class PotsFireChasers : public BaseParticle {
     }
   }
   void Draw(Particle& p, float) override {
-    const float s = p.aux == 1 && p.frame < 1 ? p.frame : 1;
+    const float s = p.face == 1 && p.frame < 1 ? p.frame : 1;
     DrawCell(p.loc, 0, 0.5f * s, p.rotation, 1, 1, 1, p.frame * 10);
     if (p.frame > 4.8f) DrawCell(p.loc, 0, (p.frame - 4.8f) * 15 * s, p.rotation, 1, 1, 1, p.frame * 10);
   }
@@ -661,17 +666,21 @@ class LavaBarf : public BaseParticle {
   }
 };
 
-// POISON_BARF: a drifting cloud that poisons foes within 200 px.
+// POISON_BARF: a drifting cloud that poisons its owner's foes within
+// 200 px; `aux` is the owner's spawn serial (a newcomer in the owner's slot
+// has no cloud).
 class PoisonBarf : public BaseParticle {
  public:
   void Init(Particle& p, Vector2 loc, Vector2 traj, float size, float, int, int owner) override {
     Start(p, loc, traj, size, Trig::GetAngle(traj, Vector2()), Ri(1, 4), owner, 3);
+    p.aux = SerialOf(owner);
   }
   void Update(Particle& p, float dt) override {
     const float before = p.frame;
     p.traj.Y -= 10 * dt;
     Age(p, dt);
     if (!p.exists) return;
+    KeepOwner(p, p.aux);
     if (Tick(before, p.frame, 2)) p.traj *= 0.6f;
     if (p.frame <= 0.8f) return;
     if (p.frame < 2.9f && Tick(before, p.frame, 30)) {

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "base/FileMgr.h"
 #include "online/SteamServiceMgr.h"
 #include "platform/ShownText.h"
 #include "platform/input/InputScript.h"
@@ -37,6 +38,9 @@ void Usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A log line past a file-size limit (output sent to a file) must not end
+  // the game: such writes fail and it goes on.
+  FileMgr::IgnoreFileSizeLimitSignal();
   bool headless = false;
   long long frames = -1;
   DevOptions dev;

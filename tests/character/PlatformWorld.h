@@ -116,8 +116,7 @@ inline void KeepBusy(Map& map, int frame) {
     Platform& p = MapEntityMgr::platform[static_cast<size_t>(i)];
     if (p.IsSkiff()) p.active = true;
   }
-  for (int i = frame % 7; i < MapEntityMgr::rotWoodCount; i += 7)
-    MapEntityMgr::rotWood[static_cast<size_t>(i)].standingFrame = RotWood::STANDING_TIME;
+  for (int i = frame % 7; i < MapEntityMgr::rotWoodCount; i += 7) MapEntityMgr::rotWood[static_cast<size_t>(i)].Press();
   if (!CharMgr::character) return;
   for (int i = 0; i < CharMgr::MAX_CHARS; ++i) {
     Character& c = CharMgr::character[i];

@@ -438,25 +438,28 @@ TEST_F(PlatformTest, RotWoodShakesBreaksAlongTheRowAndRegrows) {
   auto& w = MapEntityMgr::rotWood;
   auto floor = [&](int x) { return CharCols::TestCol(CellLoc(x, 50), true, 0); };
 
-  // A moment's step (under 0.075 s): the piece shakes, then settles.
-  for (int f = 0; f < 3; ++f) {
-    w[1].standingFrame = RotWood::STANDING_TIME;
+  // Stood on for 0.9 s: the piece shakes, keeps shaking a while after the
+  // step off, then settles.
+  for (int f = 0; f < 54; ++f) {
+    w[1].Press();
     Frames(1);
   }
   EXPECT_EQ(w[1].phase, RotWood::PHASE_SHAKY);
-  Frames(60);
+  Frames(30);
+  EXPECT_EQ(w[1].phase, RotWood::PHASE_SHAKY) << "still shaking after the step off";
+  Frames(30);
   EXPECT_EQ(w[1].phase, RotWood::PHASE_INTACT) << "left in time, the piece is saved";
 
   // Standing on it: it breaks a second after the first step, its
   // neighbours 0.1 s later, and their neighbours 0.1 s after that.
   float broke[4] = {-1, -1, -1, -1};
   for (int f = 1; f <= 120; ++f) {
-    if (f <= 30) w[1].standingFrame = RotWood::STANDING_TIME;  // stepped off after 0.5 s
+    if (broke[1] < 0) w[1].Press();
     Frames(1);
     for (int i = 0; i < 4; ++i)
       if (broke[i] < 0 && w[static_cast<size_t>(i)].phase == RotWood::PHASE_DESTROYED) broke[i] = f * DT;
   }
-  EXPECT_NEAR(broke[1], 1.0f, 2.5f * DT) << "stepping off after 0.5 s was too late";
+  EXPECT_NEAR(broke[1], 1.0f, 2.5f * DT) << "a second of standing";
   EXPECT_NEAR(broke[0] - broke[1], 0.1f, 1.5f * DT);
   EXPECT_NEAR(broke[2] - broke[1], 0.1f, 1.5f * DT);
   EXPECT_NEAR(broke[3] - broke[2], 0.1f, 1.5f * DT);
@@ -471,13 +474,39 @@ TEST_F(PlatformTest, RotWoodShakesBreaksAlongTheRowAndRegrows) {
   EXPECT_TRUE(floor(11));
 }
 
+// A player standing on a piece through its own update: stepping off at
+// 0.9 s saves it, standing a whole second breaks it.
+TEST_F(PlatformTest, RotWoodBreaksAfterASecondOfStandingAndNotWhenLeftBefore) {
+  Paint(0, 51, 99, 51, Map::COL_FULL);  // ground beside and below the piece
+  Add(Layer::O_MID, C_ROT, CellLoc(20, 50));
+  MapEntityMgr::Init(*map_);
+  const RotWood& w = MapEntityMgr::rotWood[0];
+  struct Case {
+    int standFrames;
+    int phaseAfter;
+  } cases[] = {{54, RotWood::PHASE_INTACT}, {63, RotWood::PHASE_DESTROYED}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.standFrames);
+    MapEntityMgr::Init(*map_);
+    Character& h = Hero(Vector2(20 * 64 + 32, 50 * 32));
+    for (int f = 0; f < k.standFrames + 120; ++f) {
+      if (f == k.standFrames) h.loc.X = 30 * 64 + 32;  // steps off onto firm ground
+      h.update.Update(DT);
+      MapEntityMgr::Update(*map_, DT);
+    }
+    EXPECT_EQ(w.phase, k.phaseAfter);
+    h.exists = false;
+  }
+}
+
 TEST_F(PlatformTest, RotWoodAtTheGridEdgeBreaksAlone) {
   // Pieces in the first and last columns look for neighbours off the grid.
   Add(Layer::O_MID, C_ROT, CellLoc(0, 50));
   Add(Layer::O_MID, C_ROT, CellLoc(99, 50));
   MapEntityMgr::Init(*map_);
   for (int f = 0; f < 70; ++f) {
-    MapEntityMgr::rotWood[0].standingFrame = MapEntityMgr::rotWood[1].standingFrame = RotWood::STANDING_TIME;
+    MapEntityMgr::rotWood[0].Press();
+    MapEntityMgr::rotWood[1].Press();
     Frames(1);
   }
   EXPECT_EQ(MapEntityMgr::rotWood[0].phase, RotWood::PHASE_DESTROYED);
@@ -489,7 +518,7 @@ TEST_F(PlatformTest, BreakingWoodDropsWhoStandsOnIt) {
   MapEntityMgr::Init(*map_);
   Character& h = Hero(Vector2(20 * 64 + 32, 40 * 32));
   for (int f = 0; f < 70 && MapEntityMgr::rotWood[0].phase != RotWood::PHASE_DESTROYED; ++f) {
-    MapEntityMgr::rotWood[0].standingFrame = RotWood::STANDING_TIME;
+    MapEntityMgr::rotWood[0].Press();
     h.state = Character::STATE_GROUND;
     h.anim.SetAnimation("idle");
     Frames(1);

@@ -151,6 +151,56 @@ TEST_F(UpdateTest, ASpawnerOffScreenWaits) {
   EXPECT_EQ(s.loc, before) << "the frame ends while waiting";
 }
 
+// In co-op a spawner counts down in either player's view; the shared
+// projection is left as it was.
+TEST_F(UpdateTest, ASpawnerInTheCoopPartnersViewCountsDown) {
+  const Vector2 at(6000, 3000);
+  Player& main = *PlayerMgr::player[0];
+  Player& partner = *PlayerMgr::player[1];
+  main.camMgr.scroll = ScrollManager::scroll = Vector2(0, 0);
+  main.camMgr.zoom = partner.camMgr.zoom = ScrollManager::zoom;
+  partner.camMgr.scroll = at;
+  for (int coop : {-1, 1}) {
+    SCOPED_TRACE(coop);
+    GameState::coopPlayerIdx = coop;
+    Character& s = Spawn("soldier", at);
+    s.aggrod = true;
+    s.spawnin = 2;
+    s.update.Update(0.1f);
+    const float expected = coop < 0 ? 2.0f : 1.9f;  // alone the main view does not see it; the partner does
+    EXPECT_NEAR(s.spawnin, expected, 1e-5f);
+    EXPECT_EQ(ScrollManager::scroll, Vector2(0, 0));
+    s.exists = false;
+  }
+  GameState::coopPlayerIdx = -1;
+}
+
+// A pipe carries whoever is inside it; a player's own camera rattles with
+// the ride, and a stronger shake is not cut short.
+TEST_F(UpdateTest, RidingAPipeShakesTheRidingPlayersCamera) {
+  Paint(40, 60, 60, 70, Map::COL_PIPE_RIGHT);
+  for (int def : {0, 1}) AddAnimTo(def, "tunnel");
+  const Vector2 in(50 * 64 + 32, 65 * 32);
+  Character& h = Hero(in);
+  Character& m = Spawn("soldier", in + Vector2(128, 0));
+  m.aggrod = true;
+  Player& p = *PlayerMgr::player[0];
+  struct Case {
+    float before, after;
+  } cases[] = {{0, 0.25f}, {0.6f, 0.6f}};
+  for (const Case& k : cases) {
+    h.loc = in;
+    p.camMgr.quake.quake = k.before;
+    h.update.Update(1.0f / 60);
+    EXPECT_EQ(h.anim.animName, "tunnel");
+    EXPECT_GT(h.traj.X, 0) << "carried along the pipe";
+    EXPECT_FLOAT_EQ(p.camMgr.quake.quake, k.after);
+  }
+  m.update.Update(1.0f / 60);
+  EXPECT_EQ(m.anim.animName, "tunnel") << "the pipe carries monsters too";
+  EXPECT_FLOAT_EQ(PlayerMgr::player[1]->camMgr.quake.quake, 0) << "no one else's camera";
+}
+
 TEST_F(UpdateTest, ABossWithChildrenShowsHalfPlusTheirHealthThenDropsBelowHalf) {
   MonsterDef& bk = AddKind("lord", 1, MonsterDef::TYPE_MONSTER, MonsterDef::AI_SOLDIER);
   bk.hp = 1000;

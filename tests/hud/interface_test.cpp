@@ -8,6 +8,8 @@
 #include "base/Loaded.h"
 #include "content/LootCatalog.h"
 #include "content/LootDef.h"
+#include "hud/Text.h"
+#include "platform/graphics/Texture2D.h"
 #include "platform/math/MathHelper.h"
 #include "player/PlayerMgr.h"
 #include "tests/hud/HudFixture.h"
@@ -443,6 +445,42 @@ TEST_F(HudTest, QuantityArrowClickQueuesTheMatchingOption) {
   InputMgr::inputProfile[0].keyMouseEnable = false;
   Drawn([&] { IR::DrawQuantityBox(&p, true, Vector2(200, 100), 1, 1); });
   EXPECT_FALSE(p.keyQueueXOption);
+}
+
+// Through a click's flash the arrow only shrinks: never larger than its cell
+// at 0.38 x scale and never turned about (a negative scale draws it mirrored
+// through its centre); the growing second arrow stays under 1.375 x that.
+TEST_F(HudTest, QuantityArrowStaysWithinItsCellThroughAClickFlash) {
+  Player& p = *PlayerMgr::player[0];
+  Texture2D font(headless_->Device(), 2048, 2048);
+  Text::texture = &font;
+  InputMgr::inputProfile[0].keyMouseEnable = true;
+  MouseMgr::isActive = true;
+  MouseMgr::mLoc = Vector2(900, 900);  // away from the button
+  constexpr float kScale = 2;
+  const float cell = static_cast<float>(IR::CONFIRM_ARROW_CELL.Width) * 0.38f * kScale;
+  const float rotation = -0.75f * MathHelper::Pi;  // the raising arrow
+  p.draw.ClickQuantity(1);
+  int growing = 0;
+  for (int frame = 0; frame < 8; ++frame) {
+    SCOPED_TRACE(frame);
+    std::vector<Quad> arrows;
+    for (const Quad& q : Drawn([&] { IR::DrawQuantityBox(&p, true, Vector2(200, 100), kScale, 1); }))
+      if (q.Source() == IR::CONFIRM_ARROW_CELL) arrows.push_back(q);
+    ASSERT_FALSE(arrows.empty());
+    const Vector2 top = arrows[0].corner[1] - arrows[0].corner[0];
+    EXPECT_LE(top.Length(), cell + kEps);
+    if (top.Length() > kEps) {  // at the click it has shrunk to nothing
+      EXPECT_GT(top.X * std::cos(rotation) + top.Y * std::sin(rotation), 0) << "turned about";
+    }
+    if (arrows.size() > 1) {
+      ++growing;
+      EXPECT_LE((arrows[1].corner[1] - arrows[1].corner[0]).Length(), cell * 1.375f + kEps);
+    }
+    p.draw.Update(p, 1.0f / 60);
+  }
+  EXPECT_GT(growing, 0) << "the click flashes";
+  Text::texture = nullptr;
 }
 
 }  // namespace

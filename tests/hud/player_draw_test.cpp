@@ -128,19 +128,20 @@ TEST(PlayerDrawRules, PointerSitsOnTheInsetEllipse) {
   }
 }
 
-TEST(PlayerDrawRules, SecondClickWithinAQuarterSecondDoesNotRestartTheFlash) {
+TEST(PlayerDrawRules, ASecondClickDuringTheFlashDoesNotRestartIt) {
   Player p(0);
   PlayerDraw& d = p.draw;
   d.ClickQuantity(1);
   const float start = d.quantityArrowFrame[1];
-  EXPECT_GT(start, 0.0f);
+  EXPECT_FLOAT_EQ(start, PlayerDraw::QUANTITY_FLASH) << "the most the arrow's drawing takes";
   EXPECT_EQ(d.quantityArrowFrame[0], 0.0f);
-  d.Update(p, 0.1f);
+  d.Update(p, 0.05f);
   const float mid = d.quantityArrowFrame[1];
+  EXPECT_GT(mid, 0.0f);
   d.ClickQuantity(1);
   EXPECT_EQ(d.quantityArrowFrame[1], mid);
-  d.Update(p, 0.16f);
-  EXPECT_EQ(d.quantityArrowFrame[1], 0.0f) << "the flash lasts a quarter second";
+  d.Update(p, 0.04f);
+  EXPECT_EQ(d.quantityArrowFrame[1], 0.0f) << "falling by 3 a second, the flash is over in 1/12 s";
   d.ClickQuantity(1);
   EXPECT_EQ(d.quantityArrowFrame[1], start);
 }

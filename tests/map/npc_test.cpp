@@ -65,6 +65,36 @@ TEST_F(NPCTest, KindsFindTheirEntryAndOthersNone) {
   }
 }
 
+// However a friendly kind comes into the pool (the map, a priest come to
+// carry a fallen player back), it knows its registry entry; others have
+// none, and a reused slot forgets the last one's.
+TEST_F(NPCTest, AFriendlyCharacterTakesItsRegistryIndexWhenItSpawns) {
+  struct Case {
+    const char* kind;
+    int flags;
+    int idx;
+  } cases[] = {{"jester", MonsterDef::FLAGS_FRIENDLY, 3},
+               {"boatman", MonsterDef::FLAGS_FRIENDLY, 14},
+               {"masterless", 0, -1},
+               {"soldier", MonsterDef::FLAGS_FRIENDLY, -1}};
+  int slot = -1;
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.kind);
+    if (std::string(k.kind) != "soldier") AddKind(k.kind, 1, MonsterDef::TYPE_NPC);
+    Kind(k.kind).flags = k.flags;
+    const int i = CharMgr::AddCharacter(k.kind, Vector2(500, 500), Character::FACE_LEFT, -1, Character::TEAM_BAD_GUYS);
+    ASSERT_GE(i, 0);
+    if (slot > -1) {
+      ASSERT_EQ(i, slot) << "the slot the last one left";
+    }
+    slot = i;
+    Character& c = CharMgr::character[i];
+    EXPECT_EQ(c.npcIdx, k.idx);
+    EXPECT_EQ(c.team, k.flags == MonsterDef::FLAGS_FRIENDLY ? Character::TEAM_GOOD_GUYS : Character::TEAM_BAD_GUYS);
+    c.exists = false;
+  }
+}
+
 TEST_F(NPCTest, TheTwoBoatmenKeepSeparateBrandFacings) {
   MonsterDef boatman, right, soldier;
   boatman.name = "boatman";

@@ -130,6 +130,22 @@ TEST_F(DebrisTest, ADustEmitterOfAQuarterLastsFourFramesWithTwoPuffsPerSubStep) 
     }
 }
 
+// Frames of 1/32 s make each sub-step's life exact: an emitter of 2/32 s
+// lives two sub-steps, both crossing a 1/60 s tick, and only the first,
+// still alive, puffs.
+TEST_F(DebrisTest, ADustEmitterPuffsNotOnTheSubStepItsLifeEnds) {
+  for (int type : {PC::DUST_FARM, PC::BACK_SLIDE_CRASH, PC::BACK_BACK_SLIDE_CRASH}) {
+    SCOPED_TRACE(type);
+    PM::Reset();
+    ParticleCatalog::Init();
+    Counter& puffs = Count(PC::SMASH_DUST);
+    Particle& farm = Add(PM::FORE_NORMAL, type, Vector2(1000, 1000), Vector2(), 2.0f / 32, 0, 0, -1);
+    Run(1, 1.0f / 32);
+    EXPECT_FALSE(farm.exists && farm.type == type);
+    EXPECT_EQ(puffs.spawns, 2);
+  }
+}
+
 TEST_F(DebrisTest, ASparkFarmBurstsOnlyWhenItDiesOfAge) {
   Character& owner = Foe(Vector2(2000, 1056));
   Particle& farm = Add(PM::FORE_ADD, PC::SPARK_FARM, Vector2(1000, 900), Vector2(), 1, 0, 0, owner.ID);
@@ -164,11 +180,18 @@ TEST_F(DebrisTest, EveryTypeRunsDrawsAndAgesOut) {
       SCOPED_TRACE(testing::Message() << type << " flags " << flags);
       PM::Reset();
       Particle& p = Add(PM::FORE_ADD, type, Vector2(1000, 900), Vector2(100, -100), 1, 1, flags, -1);
+      int drawn = 0;
       for (int i = 0; i < 400 && p.exists; ++i) {
         Run(1);
-        sprites.CountFrame();
+        drawn += sprites.CountFrame();
       }
       EXPECT_FALSE(p.exists);
+      // Breakable chunks are cells of the "smashbits" sheet, not here.
+      if (type == PC::SMASH_BIT) {
+        EXPECT_EQ(drawn, 0);
+      } else {
+        EXPECT_GT(drawn, 0);
+      }
     }
   }
 }

@@ -160,11 +160,18 @@ TEST_F(GlowTest, EveryGlowRunsAndDrawsWithoutItsOtherSheets) {
     SCOPED_TRACE(type);
     PM::Reset();
     Particle& p = Add(PM::FORE_ADD, type, Vector2(1000, 900), Vector2(100, -100), 1, 1.5f, 2, owner.ID);
+    int drawn = 0;
     for (int i = 0; i < 900 && p.exists; ++i) {
       Run(1);
-      sprites.CountFrame();
+      drawn += sprites.CountFrame();
     }
     EXPECT_FALSE(p.exists);
+    // The spell words are glyphs of the font, not here.
+    if (type == PC::SPELL_WORD || type == PC::SPELL_WORD_FARM) {
+      EXPECT_EQ(drawn, 0);
+    } else {
+      EXPECT_GT(drawn, 0);
+    }
   }
 }
 

@@ -128,6 +128,63 @@ TEST_F(FxTest, TheNooseSwapsOnlyItsOwnVictimWhileTheAttackerAttacks) {
   }
 }
 
+// A torture smash strikes the first character it meets once, and flies on
+// through it and the next striking nothing more.
+TEST_F(FxTest, ATortureSmashStrikesOnce) {
+  Character& owner = Foe(Vector2(300, 1000));
+  Character& first = Body("soldier", Vector2(1000, 1000), Character::TEAM_GOOD_GUYS);
+  Character& second = Body("soldier", Vector2(1150, 1000), Character::TEAM_GOOD_GUYS);
+  Particle& smash = Add(PM::FORE_NORMAL, PC::TORTURE_SMASH, Vector2(900, 960), Vector2(1000, 0), 1, 0, 0, owner.ID);
+  float hp = first.hp;
+  int blows = 0;
+  for (int i = 0; i < 30 && smash.exists && smash.type == PC::TORTURE_SMASH; ++i) {
+    Run(1);
+    ClearEthereal({&first, &second});
+    owner.update.ResetSwipes();
+    blows += first.hp < hp;
+    hp = first.hp;
+  }
+  EXPECT_EQ(blows, 1);
+  EXPECT_EQ(second.hp, second.stats.GetMaxHP()) << "passed through untouched";
+}
+
+// The elemental sparks of a swing and what they leave, by element (1 fire,
+// 2 lightning, 3 poison, 4 frost, 5 holy, 6 dark): their lives, cells and
+// how the motes move.
+TEST_F(FxTest, ElementalBitsAndTheirDecayByElement) {
+  struct Case {
+    int element;
+    int bitCell0, bitCell1;      // the spark's cell range
+    int decayCell0, decayCell1;  // the mote's
+    float riseY, driftX;         // the mote's velocity change per second
+  } cases[] = {{1, 5, 8, 5, 8, -300, 0}, {2, 1, 4, 0, 3, 0, 0},   {3, 1, 4, 1, 4, 500, 100},
+               {4, 1, 4, 1, 4, 300, 0},  {5, 1, 4, 41, 49, 0, 0}, {6, 1, 4, 41, 49, 0, 0}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.element);
+    for (int i = 0; i < 20; ++i) {
+      PM::Reset();
+      Particle& bit = Add(PM::FORE_ADD, PC::ELEMENTAL_BIT, Vector2(1000, 900), Vector2(10, 0), 0.05f, 0, k.element, -1);
+      EXPECT_GE(bit.frame, 0.1f);
+      EXPECT_LE(bit.frame, 0.2f);
+      EXPECT_GE(bit.aux, k.bitCell0);
+      EXPECT_LE(bit.aux, k.bitCell1);
+      EXPECT_LE(bit.size, 5.0f) << "up to 100 x the given size";
+      EXPECT_EQ(bit.traj, Vector2(-100, 0)) << "thrown back along the swing";
+      Particle& mote = Add(PM::BACK_ADD, PC::ELEMENTAL_DECAY, Vector2(1000, 900), Vector2(), 1, 0, k.element, -1);
+      EXPECT_GE(mote.frame, 0.4f);
+      EXPECT_LE(mote.frame, 0.6f);
+      EXPECT_GE(mote.aux, k.decayCell0);
+      EXPECT_LE(mote.aux, k.decayCell1);
+      const Vector2 v = mote.traj;
+      Run(6, 0.05f);
+      ASSERT_TRUE(mote.exists);
+      EXPECT_NEAR(mote.traj.Y - v.Y, k.riseY * 0.3f, 1e-2f);
+      EXPECT_NEAR(mote.traj.X - v.X, k.driftX * 0.3f, 1e-2f);
+      EXPECT_FALSE(bit.exists && bit.type == PC::ELEMENTAL_BIT) << "a spark lives at most 0.2 s";
+    }
+  }
+}
+
 TEST_F(FxTest, ShockWavesDropColumnsOnLifeTicksOnly) {
   struct Case {
     int type;

@@ -1,5 +1,7 @@
 // Things that fly and strike: arrows sticking or deflecting, the bomb and
 // its rays, the hatching pots and the hook.
+#include "base/Loaded.h"
+#include "content/LootCatalog.h"
 #include "content/MonsterDef.h"
 #include "particles/fx/ProjectileFx.h"
 #include "tests/particles/fx_fixture.h"
@@ -107,6 +109,141 @@ TEST_F(FxTest, TheHookStrikesOnceAndFliesOnThroughWalls) {
   EXPECT_TRUE(hook.exists);  // walls do not stop it
   EXPECT_EQ(Checks(), 1);
   EXPECT_EQ(victim.hp, struck);
+}
+
+// A thrown dagger that strikes a character stops where it struck (it does
+// not follow the character) and is gone 0.5 s later; a potato or a rock
+// bounces off it instead and flies on.
+TEST_F(FxTest, ADaggerSticksWhereItStrikesAndAStoneBounces) {
+  struct Case {
+    int flags;
+    bool sticks;
+  } cases[] = {{61, true}, {62, true}, {63, true}, {69, true}, {94, false}, {95, false}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.flags);
+    WorldReset::Reset();
+    ParticleCatalog::Init();
+    Character& owner = Foe(Vector2(300, 1000));
+    Character& victim = Body("soldier", Vector2(1000, 1000), Character::TEAM_GOOD_GUYS);
+    Particle& d = Add(PM::FORE_NORMAL, PC::DAGGER, Vector2(900, 950), Vector2(1200, 0), 1, 0, k.flags, owner.ID);
+    constexpr int kFlying = 1, kStuck = 2, kTumbling = 0;
+    for (int frames = 0; d.exists && d.aux == kFlying && frames < 30; ++frames) Run(1);
+    ASSERT_EQ(victim.lastHitBy, owner.ID) << "the throw struck";
+    ASSERT_TRUE(d.exists);
+    EXPECT_EQ(d.aux, k.sticks ? kStuck : kTumbling);
+    if (k.sticks) {
+      const Vector2 at = d.loc;
+      victim.loc.X += 200;
+      Run(27);
+      EXPECT_TRUE(d.exists);
+      EXPECT_EQ(d.loc, at) << "stuck where it struck";
+      Run(4);
+      EXPECT_FALSE(d.exists && d.type == PC::DAGGER) << "gone 0.5 s after it struck";
+    } else {
+      EXPECT_LT(d.traj.Y, 0) << "bounced up";
+      EXPECT_LE(d.traj.X, 12) << "and back";
+      Run(30);
+      EXPECT_TRUE(d.exists) << "flying on";
+    }
+  }
+}
+
+// A bolt trails the fire of the crossbow it was shot with; a crossbow slot
+// whose index lies past the weapon catalogue is no crossbow and trails
+// nothing.
+TEST_F(FxTest, ABoltTrailsItsCrossbowsFireAndAnIndexPastTheCatalogueNothing) {
+  AddLootDef(LootCatalog::CATEGORY_WEAPON, "fire_crossbow", 9, 1);
+  const int bow = static_cast<int>(Loaded::lootCatalog->category[LootCatalog::CATEGORY_WEAPON].loot.size()) - 1;
+  struct Case {
+    int catalogIdx;
+    bool fire;
+  } cases[] = {{128 + bow, true}, {128 + bow + 1, false}, {128 + 100000, false}, {bow, false}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.catalogIdx);
+    WorldReset::Reset();
+    ParticleCatalog::Init();
+    Character& owner = Player0(Vector2(300, 1000));
+    owner.equipment.active = true;
+    EquippedLoot& offhand = owner.equipment.loadout[static_cast<size_t>(owner.equipment.loadoutIdx & 1)][1];
+    offhand.category = LootCatalog::CATEGORY_WEAPON;
+    offhand.catalogIdx = k.catalogIdx;
+    Counter& fire = Count(PC::FIRE);
+    Add(PM::FORE_NORMAL, PC::BOLT, Vector2(400, 500), Vector2(1200, 0), 1, 0, 0, owner.ID);
+    Run(10);
+    EXPECT_EQ(fire.spawns > 0, k.fire) << fire.spawns;
+  }
+}
+
+// The poison cloud poisons its owner's foes within 200 px ten times a
+// second, and from 0.8 s of life left neither poisons nor puffs.
+TEST_F(FxTest, APoisonCloudDosesEveryTenthOfASecondUntilPointEightSecondsLeft) {
+  Character& owner = Foe(Vector2(300, 1000));
+  Character& victim = Body("soldier", Vector2(1000, 1000), Character::TEAM_GOOD_GUYS);
+  Character& friendOfOwner = Foe(Vector2(1050, 1000));
+  Counter& puffs = Count(PC::POISON);
+  Particle& cloud = Add(PM::FORE_NORMAL, PC::POISON_BARF, victim.loc + Vector2(0, -30), Vector2(), 0, 0, 0, owner.ID);
+  const auto doses = [](const Character& c) {
+    return c.buffs.charbuffs[CharBuffs::CHAR_DEBUFF_POISON].buildup / 0.5f;  // 0.5 a dose
+  };
+  int frame = 0, lastDose = -100, minGap = 1000;
+  float lastDoseLife = 10, lastPuffLife = 10;
+  while (cloud.exists && cloud.type == PC::POISON_BARF && frame < 400) {
+    const float dosed = doses(victim);
+    const int puffed = puffs.spawns;
+    Run(1);
+    ++frame;
+    if (doses(victim) > dosed + 0.5f) {
+      minGap = std::min(minGap, frame - lastDose);
+      lastDose = frame;
+      lastDoseLife = cloud.frame;
+    }
+    if (puffs.spawns > puffed) lastPuffLife = cloud.frame;
+  }
+  EXPECT_NEAR(doses(victim), 22, 1) << "ten a second from 3 s to 0.8 s of life";
+  EXPECT_GE(minGap, 5) << "at most one dose in a tenth of a second";
+  EXPECT_GT(lastDoseLife, 0.8f);
+  EXPECT_LT(lastDoseLife, 0.9f);
+  EXPECT_GT(lastPuffLife, 0.8f);
+  EXPECT_LT(lastPuffLife, 0.9f);
+  EXPECT_EQ(doses(friendOfOwner), 0) << "the owner's own side";
+}
+
+// Particles that keep their owner's slot across frames let go of it once
+// a newcomer takes the slot: a poison cloud poisons no one for it, a glare
+// stops following, a glyph gathers at no newcomer's side and a fire chaser
+// turns on no newcomer's target.
+TEST_F(FxTest, ANewcomerInTheOwnersSlotOwnsNoneOfItsParticles) {
+  struct Case {
+    int type, pool;
+    float rotation;  // a spell word's life
+  } cases[] = {{PC::POISON_BARF, PM::FORE_NORMAL, 0},
+               {PC::EYE_GLOW, PM::FORE_ADD, 0},
+               {PC::SPELL_WORD, PM::FORE_ADD, 1.6f},
+               {PC::POTS_FIRE_CHASERS, PM::FORE_ADD, 0}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.type);
+    WorldReset::Reset();
+    ParticleCatalog::Init();
+    Character& victim = Body("soldier", Vector2(1000, 1000), Character::TEAM_GOOD_GUYS);
+    Character& owner = Foe(Vector2(600, 1000));
+    const int slot = owner.ID;
+    Particle& p = Add(k.pool, k.type, victim.loc + Vector2(0, -30), Vector2(), 1, k.rotation, 0, slot);
+    Run(1);
+    ASSERT_EQ(p.owner, slot) << "its owner is still there";
+    owner.exists = false;
+    Character& newcomer = Foe(Vector2(2500, 600));
+    ASSERT_EQ(newcomer.ID, slot);
+    newcomer.charAI.targetIdx = victim.ID;
+    const Vector2 at = p.loc;
+    const float poisoned = victim.buffs.charbuffs[CharBuffs::CHAR_DEBUFF_POISON].buildup;
+    Run(1);
+    EXPECT_EQ(p.owner, -1);
+    if (k.type == PC::EYE_GLOW) {
+      EXPECT_LT(Vector2::Distance(p.loc, at), 1.0f) << "did not jump to the newcomer";
+    }
+    Run(30);
+    EXPECT_EQ(victim.buffs.charbuffs[CharBuffs::CHAR_DEBUFF_POISON].buildup, poisoned) << "poisoned for the newcomer";
+  }
 }
 
 }  // namespace

@@ -452,6 +452,29 @@ TEST_F(HitManagerTest, AKillWithoutGibLeavesTheBookkeepingToTheDeathStep) {
   EXPECT_EQ(Kills("soldier"), 1);
 }
 
+// The holder of a player's lost Vesk pays double when a blow bursts it,
+// and gives the lost Vesk back as well.
+TEST_F(HitManagerTest, AGibbingKillOfTheLostVeskHolderPaysDouble) {
+  MonsterDef& kind = Kind("soldier");
+  kind.vesk = 1000;
+  kind.attack = 1000;  // a slash takes 100, more than half the kind's health
+  Player& p = *PlayerMgr::GetMainPlayer();
+  p.active = true;
+  Character& m = Monster();
+  Character& v = Victim();
+  v.origVec = v.loc;  // placed by the map
+  p.veskOwnerVec = v.origVec;
+  p.veskTiedUp = 300;
+  Particle blow = Blow(T::TRIGGER_SLASH_LIGHT, m, kBlowAt);
+  EXPECT_TRUE(HitManager::CheckHit(blow));
+  ASSERT_EQ(v.anim.animName, "gibbed");
+  int paid = 0;
+  for (const VeskAdd& a : p.veskAdd) paid += a.count;
+  EXPECT_EQ(paid, 2 * 1000 + 300);
+  EXPECT_EQ(p.veskTiedUp, 0);
+  EXPECT_EQ(p.veskOwnerVec, Vector2());
+}
+
 TEST_F(HitManagerTest, AGibbingKillCountsAndDropsOnceOnly) {
   MonsterDef& kind = Kind("soldier");
   kind.vesk = 1000;

@@ -1,6 +1,7 @@
 // Save slots on disk: the autosave through the storage job, the slot states
 // a scan gives the list, and writes that are cut short (a killed process, a
 // file-size limit, a read-only folder) without costing the previous save.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -9,6 +10,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <random>
@@ -17,9 +19,12 @@
 #include <vector>
 
 #include "base/FileMgr.h"
+#include "base/GameConsole.h"
 #include "base/Loaded.h"
 #include "player/CharSaveList.h"
+#include "shell/Game1.h"
 #include "tests/character/CharFixture.h"
+#include "tests/support/HeadlessDeviceScope.h"
 #include "tests/support/sync_storage.h"
 
 namespace chartest {
@@ -187,19 +192,33 @@ TEST_F(SaveSlotsTest, LeftoverTemporaryFilesAreRemovedNotRead) {
   EXPECT_TRUE(fs::exists("savedata/notes.tmp"));
 }
 
-// A write past a file-size limit (a full disk) fails the job and keeps the
-// old save, in a process that has not asked to ignore the limit's signal.
+// Under a file-size limit of 1 KB, a game just started (its game object
+// made, nothing saved yet) writes a log line to output already past the
+// limit and then saves: the line is lost, the save job fails, the old save
+// stays and the game goes on. The child sends its output to such a file
+// itself, whatever the test's own output goes to (a pipe or a file).
 TEST_F(SaveSlotsTest, FileSizeLimitFailsTheSaveAndKeepsTheOldOne) {
   Player& p = *PlayerMgr::player[0];
   Character& hero = Hero(Vector2(500, 500));
   const std::vector<uint8_t> before = SaveOld(p, hero);
+  const std::string output = (fs::current_path() / "output.log").string();
   EXPECT_EXIT(
       {
-        ::signal(SIGXFSZ, SIG_DFL);
+        ::signal(SIGXFSZ, SIG_DFL);  // as a process starts
+        const int fd = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND, 0644);
+        const std::string past(2048, '.');
+        if (fd < 0 || ::write(fd, past.data(), past.size()) != static_cast<ssize_t>(past.size())) std::_Exit(2);
+        std::fflush(stdout);
+        ::dup2(fd, STDOUT_FILENO);
+        ::dup2(fd, STDERR_FILENO);
         rlimit small{};
         getrlimit(RLIMIT_FSIZE, &small);
         small.rlim_cur = 1024;
         setrlimit(RLIMIT_FSIZE, &small);
+        HeadlessDeviceScope headless(HeadlessDeviceOptions{.device = false});
+        Game1 game;
+        GameConsole::SetSink(nullptr);
+        GameConsole::WriteLine("a line past the limit");
         p.name = "New";
         Save(p, hero, 1);
         const bool kept = FileBytes(StorageJobMgr::SlotPath(1)) == before && TemporaryFiles() == 0;

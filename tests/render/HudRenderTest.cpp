@@ -108,6 +108,8 @@ class HudRender : public demosuite::Suite<HudRender> {
     SpriteTools::Init(device_.get());
     dialog_ = std::make_unique<DialogMgr>();
     demosuite::LoadInterface(*content_, *root_, *dialog_);
+    // The loader's steps this world needs (the game's own loader reads
+    // these too: PlayScreensTest draws its HUD through it).
     PlayerStats::Init();
     LevelMgr::Init();
     Textures::Init(content_.get(), *root_);

@@ -732,10 +732,11 @@ TEST_F(Placement, WalkingAwayParksTheSoldiersAndWalkingBackBringsThemAgain) {
 
 // tools/sandbox/platforms.input, from the foot of the shore's elevator: the
 // elevator comes down, carries the hero up to the walkway in the sky, and
-// the rot-wood bridge the hero then walks over falls away behind it.
+// the hero walks over the rot-wood bridge: each piece shakes under its feet
+// and, left within the second it takes to break, settles again.
 const char* const kPlatformsScript = VI_SANDBOX_DIR "/platforms.input";
 
-TEST_F(SandboxWalk, TheElevatorLiftsTheHeroAndTheBridgeFallsBehindIt) {
+TEST_F(SandboxWalk, TheElevatorLiftsTheHeroAndTheBridgeHoldsAWalkAcross) {
   Sandbox::startAt = Vector2(13152, 14700);
   Sandbox::startAtSet = true;
   Begin(InputScript::Load(kPlatformsScript));
@@ -758,21 +759,22 @@ TEST_F(SandboxWalk, TheElevatorLiftsTheHeroAndTheBridgeFallsBehindIt) {
 
   bool rode = false;
   float bridgeEnd = 0;
+  std::vector<bool> shook(bridge.size(), false);
   while (game_.PlayFrames() < 760) {
     game_.Tick();
     rode = rode || (hero_->platform == lift && hero_->loc.Y < 14500);
-    bool allDown = true;
-    for (int i : bridge) {
-      const RotWood& w = MapEntityMgr::rotWood[static_cast<size_t>(i)];
-      allDown = allDown && w.phase == RotWood::PHASE_DESTROYED;
+    for (size_t k = 0; k < bridge.size(); ++k) {
+      const RotWood& w = MapEntityMgr::rotWood[static_cast<size_t>(bridge[k])];
+      shook[k] = shook[k] || w.phase == RotWood::PHASE_SHAKY;
       bridgeEnd = std::max(bridgeEnd, w.loc.X + 32);
     }
-    if (allDown) break;
   }
   EXPECT_TRUE(rode) << "the hero never rode the elevator up";
-  for (int i : bridge)
-    EXPECT_EQ(MapEntityMgr::rotWood[static_cast<size_t>(i)].phase, RotWood::PHASE_DESTROYED)
-        << "piece " << i << " still stands after " << game_.PlayFrames() << " frames";
+  for (size_t k = 0; k < bridge.size(); ++k) {
+    EXPECT_TRUE(shook[k]) << "piece " << bridge[k] << " never shook under the hero";
+    EXPECT_EQ(MapEntityMgr::rotWood[static_cast<size_t>(bridge[k])].phase, RotWood::PHASE_INTACT)
+        << "piece " << bridge[k] << " after " << game_.PlayFrames() << " frames";
+  }
   EXPECT_GT(hero_->loc.X, bridgeEnd) << "the hero is past the bridge";
   EXPECT_EQ(hero_->loc.Y, walkway) << "and still on the walkway";
   EXPECT_TRUE(Alive(*hero_));

@@ -69,19 +69,35 @@ namespace {
 std::atomic<int64_t> g_framesDone{0};
 std::atomic<int> g_step{-1};
 std::atomic<const char*> g_stepWhat{"starting the game"};
+std::atomic<int64_t> g_stepStartFrame{0};
+std::atomic<int64_t> g_stepStartNs{0};
 std::atomic<int> g_frontJob{-1};
 std::atomic<int> g_frontSlot{-1};
 
-// Ends the program with a report when no frame has finished for
-// `kHungSeconds` of wall time: every step is bounded in frames, so only a
-// frame that never returns gets here.
+int64_t NowNs() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+// Marks the start of step i (-1: the game starting).
+void StartStep(int i, const char* what) {
+  g_step = i;
+  g_stepWhat = what;
+  g_stepStartFrame = g_framesDone.load();
+  g_stepStartNs = NowNs();
+}
+
+// Ends the program with a report naming the step and what it waits on
+// when no frame has finished for `kHungSeconds` of wall time (a frame that
+// never returns), or when one step has run for `kStepSeconds` (a step whose
+// frames wait on something that never comes: its frame bound stretches
+// while a sheet streams). Both come well before ctest's time-out of the
+// whole road.
 class Watchdog {
  public:
-  static constexpr int kHungSeconds = 120;
-  Watchdog() : thread_([this] { Watch(); }) {
-    g_step = -1;
-    g_stepWhat = "starting the game";
-  }
+  static constexpr int kHungSeconds = 90;
+  static constexpr int kStepSeconds = 150;
+  Watchdog() : thread_([this] { Watch(); }) { StartStep(-1, "starting the game"); }
   ~Watchdog() {
     {
       std::lock_guard<std::mutex> lock(mutex_);
@@ -102,16 +118,24 @@ class Watchdog {
         seen = now;
         since = std::chrono::steady_clock::now();
       } else if (std::chrono::steady_clock::now() - since > std::chrono::seconds(kHungSeconds)) {
-        std::fprintf(stderr,
-                     "road: frame %lld has not ended after %d s, in step %d (\"%s\"); first storage job: kind %d "
-                     "for slot %d, storage %s, texture streaming %s\n",
-                     static_cast<long long>(now + 1), kHungSeconds, g_step.load() + 1, g_stepWhat.load(),
-                     g_frontJob.load(), g_frontSlot.load(), StorageJobMgr::busy ? "busy" : "idle",
-                     Textures::Streaming() ? "under way" : "idle");
-        std::fflush(stderr);
-        std::_Exit(3);
+        Report("frame " + std::to_string(now + 1) + " has not ended after " + std::to_string(kHungSeconds) + " s");
       }
+      const int64_t stepNs = NowNs() - g_stepStartNs.load();
+      if (stepNs > int64_t{kStepSeconds} * 1'000'000'000)
+        Report("the step has run " + std::to_string(now - g_stepStartFrame.load()) + " frames in " +
+               std::to_string(kStepSeconds) + " s");
     }
+  }
+
+  // The road's state at the stall, then the end of the program.
+  [[noreturn]] static void Report(const std::string& what) {
+    std::fprintf(stderr,
+                 "road stalled: %s, in step %d (\"%s\"); first storage job: kind %d for slot %d, storage %s, "
+                 "texture streaming %s\n",
+                 what.c_str(), g_step.load() + 1, g_stepWhat.load(), g_frontJob.load(), g_frontSlot.load(),
+                 StorageJobMgr::busy ? "busy" : "idle", Textures::Streaming() ? "under way" : "idle");
+    std::fflush(stderr);
+    std::_Exit(3);
   }
 
   std::mutex mutex_;
@@ -157,13 +181,18 @@ class RoadGame {
     for (int i = 0; i < n; ++i) Frame();
   }
   // Runs frames until `reached` holds (checked after every frame); false
-  // when `limit` frames ran without it.
+  // when `limit` frames ran without it. Sheets stream in wall time on their
+  // own threads, which a busy machine slows while the frames race on: the
+  // limit waits while a sheet is streaming (the watchdog bounds the wait).
   bool RunUntil(const std::function<bool()>& reached, int limit) {
-    for (int i = 0; i < limit; ++i) {
+    for (int i = 0;; ++i) {
       if (reached()) return true;
+      if (i >= limit) {
+        if (!Textures::Streaming()) return false;
+        usleep(2000);
+      }
       Frame();
     }
-    return reached();
   }
 
   // One press of a key, a pad button, the left mouse button: down for a
@@ -521,8 +550,7 @@ class Road : public ::testing::TestWithParam<const char*> {
   size_t Walk(RoadGame& g, const std::vector<Step>& steps) {
     for (size_t i = 0; i < steps.size(); ++i) {
       const Step& s = steps[i];
-      g_step = static_cast<int>(i);
-      g_stepWhat = s.what;
+      StartStep(static_cast<int>(i), s.what);
       if (s.act) s.act();
       if (!g.RunUntil(s.reached, s.limit)) {
         ADD_FAILURE() << GetParam() << " road stalled at step " << i + 1 << " of " << steps.size() << ", \""

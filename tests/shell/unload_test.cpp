@@ -29,6 +29,7 @@
 #include "platform/Backend.h"
 #include "platform/headless/Headless.h"
 #include "player/PlayerMgr.h"
+#include "player/PlayerStats.h"
 #include "render/GameRender.h"
 #include "services/StorageJobMgr.h"
 #include "services/Textures.h"
@@ -61,6 +62,8 @@ Fields ProcessFields() {
   set("map", MapMgr::map);
   set("glow lists", MapMgr::glowMgr);
   set("map backdrop 0", MapMgr::mapBack[0]);
+  set("world map", MapMgr::worldMap);
+  add("level label", !PlayerStats::strs[PlayerStats::STR_LEVEL].empty());
   add("texture sheets", double(Textures::tex.size()));
   add("character definitions", double(CharDefMgr::charDefList.size()));
   add("skill nodes", double(SkillTree::nodes.size()));
