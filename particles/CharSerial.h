@@ -8,18 +8,8 @@
 
 namespace fx {
 
-// The spawn serial of the live character in slot idx; -1 for none.
-inline int SerialOf(int idx) {
-  const Character* c = LiveChar(idx);
-  return c ? c->spawnSerial : -1;
-}
-
-// The live character in slot idx while it is still the one spawned with
-// `serial`; null once it is gone or its slot holds another.
-inline Character* SameChar(int idx, int serial) {
-  Character* c = LiveChar(idx);
-  return c && c->spawnSerial == serial ? c : nullptr;
-}
+// SerialOf and SameChar (FxKit.h) tell whether a slot still holds the
+// character a particle meant.
 
 // The owner of `p` while it is still the character spawned with `serial`;
 // otherwise the particle is left without an owner (-1) and null comes back.
