@@ -505,7 +505,7 @@ void Game1::Draw(const GameTime&) {
       Loader::Draw();
       break;
     case GameState::GAME_STATE_CREDITS:
-      Credits::Draw();
+      Credits::Draw(device);
       break;
     case GameState::GAME_STATE_MENU_INTRO:
       GameRender::DrawMenu(GameStateManager::GetMainPlayer(), true);
