@@ -166,7 +166,7 @@ void Credits::Draw(GraphicsDevice* device) {
   if (white > 0 && Loaded::nullTex) {
     SpriteTools::BeginAlpha();
     sprite->Draw(Loaded::nullTex, Rectangle(0, 0, static_cast<int>(screen.X), static_cast<int>(screen.Y)),
-                 Color::White() * white);
+                 Color(Color::White(), white));
     SpriteTools::End();
   }
 }
