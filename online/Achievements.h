@@ -8,4 +8,9 @@ class Achievements {
   // Awards achievement `id` (failures ignored); the player does not change
   // the online user.
   static void AwardAchievement(int id, Player* p);
+  // Will check every achievement against player p's record, and clear
+  // every achievement of the user (the debug menu's entries; they come with
+  // the achievement code and do nothing until then).
+  static void CheckAchievements(Player*) {}
+  static void ResetAchievements() {}
 };
