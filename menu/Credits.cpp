@@ -1,5 +1,172 @@
 #include "menu/Credits.h"
 
-// The credits roll is not built yet; the state is never entered.
-void Credits::Update() {}
-void Credits::Draw() {}
+#include <algorithm>
+#include <cmath>
+
+#include "base/DebugMgr.h"
+#include "base/FrameClock.h"
+#include "base/GameConsole.h"
+#include "base/GameState.h"
+#include "base/Loaded.h"
+#include "base/SpriteTools.h"
+#include "character/CharCols.h"
+#include "character/CharMgr.h"
+#include "character/Character.h"
+#include "content/LootCatalog.h"
+#include "content/LootCodes.h"
+#include "content/LootDef.h"
+#include "hud/Text.h"
+#include "map/Map.h"
+#include "map/MapMgr.h"
+#include "menu/CreditsText.h"
+#include "menu/LogoRender.h"
+#include "menu/MenuMgr.h"
+#include "platform/graphics/GraphicsDevice.h"
+#include "platform/graphics/SpriteBatch.h"
+#include "player/CharSaveList.h"
+#include "player/IvrenholdMgr.h"
+#include "player/Player.h"
+#include "player/PlayerMgr.h"
+#include "services/ScrollManager.h"
+
+void Credits::InitData() {
+  if (!creditLine.empty()) return;
+  creditLine.reserve(TOTAL_LINES);
+  for (const char* text : kCreditsText) {
+    CreditLine line;
+    line.name = text;
+    if (!line.name.empty() && (line.name[0] == '+' || line.name[0] == '-')) {
+      line.type = line.name[0] == '+' ? CreditLine::TYPE_HEADING : CreditLine::TYPE_ROLE;
+      line.name.erase(0, 1);
+    }
+    creditLine.push_back(std::move(line));
+  }
+}
+
+void Credits::Init() {
+  frame = 0;
+  InitData();
+  GameState::gameState = GameState::GAME_STATE_CREDITS;
+  maxScroll = -1;
+  outFrame = 0;
+  running = true;
+  Player* p = PlayerMgr::GetMainPlayer();
+  if (!p) {
+    GameConsole::WriteLine("The credits start without a main player: no new playthrough is begun.");
+    return;
+  }
+  NewPlaythrough(*p, CharMgr::GetPlayerCharacter(p));
+}
+
+void Credits::NewPlaythrough(Player& p, Character* c) {
+  const Vector2 start(RESPAWN_X, RESPAWN_Y);
+  p.respawnLoc = p.ivrenholdRespawnLoc = Vector2(start.X, CharCols::GetGround(start));
+  if (p.playthroughNumber < GameState::MAX_PLAYTHROUGHS) ++p.playthroughNumber;
+
+  // The story starts over; the challenges stay with the character.
+  p.flags.assign(1, Player::EMPTY_FLAG);
+  p.challenge.WriteFlags(p.flags);
+
+  // Runes are found again in every playthrough.
+  for (InvLoot& l : p.playerInv.inventory) {
+    if (l.Empty() || l.category != LootCatalog::CATEGORY_RING) continue;
+    const LootDef* d = l.GetDef();
+    if (d && d->type == Rings::TYPE_RUNE) l.Clear();
+  }
+  p.playerInv.UpdateOwnRunes();
+  p.SetFlag("chose_creed");
+  p.playerInv.RemoveKeys();
+  p.playerInv.RefreshEquipped();
+
+  p.ResetIvrenholds();
+  if (IvrenholdMgr* shrines = MapMgr::ivrenholdMgr) {
+    if (MapMgr::map) shrines->InitFromMap(*MapMgr::map);
+    shrines->InitToPlayer(p);
+  }
+
+  if (c)
+    p.WriteCharSave(*c);
+  else
+    GameConsole::WriteLine("The credits start without the main character: the new playthrough is not saved.");
+}
+
+float Credits::Scroll() {
+  if (maxScroll >= 0) return maxScroll;
+  return frame > ROLL_DELAY ? SCROLL_SPEED * (frame - ROLL_DELAY) : 0;
+}
+
+void Credits::Update() {
+  if (!running) Init();
+  const float ft = FrameClock::frameTime;
+  frame += ft;
+  // The last line stops once it stands above the middle of the screen.
+  const float lastLine = LINE_HEIGHT * static_cast<float>(std::max<size_t>(creditLine.size(), 1) - 1);
+  if (maxScroll < 0 && Scroll() > lastLine) maxScroll = Scroll();
+  if (maxScroll >= 0 || DebugMgr::quickCreditsMode) outFrame += ft;
+  if (outFrame > FADE_END) BackToTitle();
+}
+
+void Credits::BackToTitle() {
+  running = false;
+  Player* p = PlayerMgr::GetMainPlayer();
+  if (p) {
+    if (Character* c = CharMgr::GetPlayerCharacter(p)) {
+      c->loc = p->respawnLoc;
+      c->traj = Vector2();
+      c->StandAt(p->respawnLoc.Y);
+    }
+  }
+  GameState::gameState = GameState::GAME_STATE_MENU_INTRO;
+  GameState::uberDeadFrame = 0;
+  GameState::upsideDown = false;
+  GameState::vanquishedFrame = 0;
+  LogoRender::Restart();
+  if (!p) return;
+  if (Loaded::charSaveList) Loaded::charSaveList->Init(*p);
+  MenuMgr& m = p->menuMgr;
+  m.curLev = m.transLevel = MenuMgr::LEVEL_PRESSSTART;
+  m.transMode = MenuMgr::TRANS_ALL_IN;
+  m.transFrame = 0;
+}
+
+float Credits::LineAlpha(float y, float height) {
+  if (y < EDGE || y > height - EDGE) return 0;
+  float a = std::min({1.0f, (y - EDGE) / EDGE, (height - EDGE - y) / EDGE});
+  if (outFrame > FADE_START) a *= std::max(0.0f, (FADE_END - outFrame) / (FADE_END - FADE_START));
+  return a;
+}
+
+float Credits::WhiteAlpha() {
+  float a = std::max(0.0f, 1 - frame);
+  if (outFrame > FADE_START) a = std::max(a, std::min(1.0f, (outFrame - FADE_START) / (FADE_END - FADE_START)));
+  return a;
+}
+
+void Credits::Draw(GraphicsDevice* device) {
+  if (device) device->Clear(Color::Black());
+  SpriteBatch* sprite = SpriteTools::sprite;
+  if (!sprite) return;
+  const Vector2 screen = ScrollManager::screenSize;
+  const float s = Scroll();
+  SpriteTools::BeginAdditive();
+  for (size_t i = 0; i < creditLine.size(); ++i) {
+    const CreditLine& line = creditLine[i];
+    if (line.name.empty()) continue;
+    const float y = LINE_HEIGHT * static_cast<float>(i) - s + screen.Y / 2;
+    const float a = LineAlpha(y, screen.Y);
+    if (a <= 0) continue;
+    const Vector3 tint = line.type == CreditLine::TYPE_HEADING ? Vector3(0.7f, 0.7f, 0.7f)
+                         : line.type == CreditLine::TYPE_ROLE  ? Vector3(1, 1, 0.7f)
+                                                               : Vector3(1, 1, 1);
+    Text::DrawText(line.name, Vector2(screen.X / 2, y), Color(tint.X, tint.Y, tint.Z, a), TEXT_SIZE,
+                   Text::ALIGN_CENTER);
+  }
+  SpriteTools::End();
+  const float white = WhiteAlpha();
+  if (white > 0 && Loaded::nullTex) {
+    SpriteTools::BeginAlpha();
+    sprite->Draw(Loaded::nullTex, Rectangle(0, 0, static_cast<int>(screen.X), static_cast<int>(screen.Y)),
+                 Color(Color::White(), white));
+    SpriteTools::End();
+  }
+}

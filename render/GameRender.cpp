@@ -380,7 +380,7 @@ void GameRender::DrawGame(Player* player, RenderTarget2D* goal, bool coopMode) {
   // 16. Over the picture.
   device->SetRenderTarget(goal);
   DrawOverlays(player, coopMode);
-  if (BossToast::IsActive() && !BossToast::needsTarg) BossToast::Draw();
+  if (BossToast::IsActive() && !BossToast::needsTarg) BossToast::Draw(mainEffect);
   ClearGlows();
 }
 

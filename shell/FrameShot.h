@@ -17,6 +17,9 @@ class FrameShot {
     image_.height = vp.Height;
     image_.pixels.resize(static_cast<size_t>(vp.Width) * static_cast<size_t>(vp.Height));
     PlatformLayer::Graphics().ReadBackBuffer(0, 0, vp.Width, vp.Height, image_.pixels.data());
+    // The window shows the colours only: subtractive drawing may leave the
+    // back buffer's alpha at 0, which a picture viewer would show as holes.
+    for (Color& c : image_.pixels) c.A = 255;
   }
   bool Empty() const { return image_.pixels.empty(); }
   // False when no frame was captured or the file cannot be written, with

@@ -128,6 +128,10 @@ Game1::~Game1() {
   // The cape and robe mesh drawers' effects live on this device too.
   CharCapeVertexBufferDraw::Shutdown();
   CharRobeVertexBufferDraw::Shutdown();
+  // So do the streamed sheets: the list and its streaming content go before
+  // the device (a sheet streamed in play would otherwise be released at
+  // exit, after its device).
+  Textures::Reset();
   if (instance == this) instance = nullptr;
 }
 
@@ -511,7 +515,7 @@ void Game1::Draw(const GameTime&) {
       Loader::Draw();
       break;
     case GameState::GAME_STATE_CREDITS:
-      Credits::Draw();
+      Credits::Draw(device);
       break;
     case GameState::GAME_STATE_MENU_INTRO:
       GameRender::DrawMenu(GameStateManager::GetMainPlayer(), true);

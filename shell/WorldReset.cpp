@@ -21,6 +21,7 @@
 #include "map/VeskStatueMgr.h"
 #include "menu/AppearanceCatalog.h"
 #include "menu/ClassCatalog.h"
+#include "menu/Credits.h"
 #include "menu/LogoRender.h"
 #include "online/PropCharMgr.h"
 #include "particles/ParticleCatalog.h"
@@ -83,6 +84,7 @@ void Unload() {
   BeardCatalog::Reset();
   HairCatalog::Reset();
   LogoRender::Shutdown();
+  Credits::Reset();
   SmashMgr::Shutdown();
   ParticleCatalog::Init();
   ParticleManager::spritesTexIdx = ParticleManager::swooshesTexIdx = -1;

@@ -30,19 +30,23 @@ constexpr EffectDef kEffects[] = {
     // Colour grading: a vertical gradient from the top tint to the bottom
     // tint, brightness, a burn that darkens (or lifts) the mid tones, gamma,
     // and a lens curve (k, kcube); the graded scene is opaque. Tints 1,
-    // brightness 1 and the rest 0 give the picture back unchanged.
+    // brightness 1 and the rest 0 give the picture back unchanged. "parch"
+    // (the boss card) prints the picture onto the parchment ParchTexture.
     {"main",
      "uniform float tR; uniform float tG; uniform float tB;\n"
      "uniform float bR; uniform float bG; uniform float bB;\n"
      "uniform float brite; uniform float gamma;\n"
      "uniform float burnR; uniform float burnG; uniform float burnB;\n"
-     "uniform float k; uniform float kcube;\n",
+     "uniform float k; uniform float kcube;\n"
+     "uniform sampler2D ParchTexture; uniform float parch;\n",
      "  vec2 d = vTexCoord - vec2(0.5);\n"
      "  float r2 = dot(d, d);\n"
      "  vec2 uv = vec2(0.5) + d * (1.0 + r2 * (k + kcube * sqrt(r2)));\n"
      "  vec4 c = texture(Texture, uv) * vColor;\n"
      "  vec3 tint = mix(vec3(tR, tG, tB), vec3(bR, bG, bB), vTexCoord.y);\n"
      "  vec3 col = c.rgb * tint * brite;\n"
+     "  vec3 paper = texture(ParchTexture, vTexCoord * 2.0).rgb;\n"
+     "  col = mix(col, paper * (vec3(0.55) + 0.9 * col), clamp(parch, 0.0, 1.0));\n"
      "  col += vec3(burnR, burnG, burnB) * col * (vec3(1.0) - col);\n"
      "  col = pow(max(col, vec3(0.0)), vec3(1.0 / max(0.05, 1.0 + gamma)));\n"
      "  fragColor = vec4(col, 1.0);\n"},
@@ -210,7 +214,8 @@ constexpr EffectDef kEffects[] = {
      "  fragColor = vec4(vec3(dark * stain * vColor.a), 1.0);\n"},
     // The parchment over the whole screen, drifting with the camera (pX,
     // pY), tinted (r, g, b) at alpha pA (premultiplied).
-    {"parchment", "uniform float pX; uniform float pY; uniform float pA; uniform float r; uniform float g; uniform float b;\n",
+    {"parchment",
+     "uniform float pX; uniform float pY; uniform float pA; uniform float r; uniform float g; uniform float b;\n",
      "  vec3 t = texture(Texture, fract(vTexCoord + vec2(pX, pY))).rgb * vec3(r, g, b);\n"
      "  fragColor = vec4(t * pA, pA);\n"},
     // One edge strip of the frame, drawn subtractively: darkest at the

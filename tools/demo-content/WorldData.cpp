@@ -63,6 +63,13 @@ MonsterDef BaseKind(const std::string& name, const std::string& def, const std::
   return k;
 }
 
+// The title of the arena's boss, a knight, in the seven languages.
+const std::array<std::string, 7> kArenaBossTitle = {
+    "Ser Halloran of the Drowned Oath",     "Messire Halloran du Serment Noyé",
+    "Ser Halloran del Giuramento Annegato", "Ser Halloran vom Ertrunkenen Eid",
+    "Ser Halloran del Juramento Ahogado",   "Sor Halloran do Juramento Afogado",
+    "[ja] Ser Halloran of the Drowned Oath"};
+
 // The 22 story NPCs (the NPC registry's kinds), friendly and drawn as the
 // hero's body; "oldman" has the demo dialog.
 constexpr const char* kStoryNpcs[] = {
@@ -190,6 +197,8 @@ std::vector<MonsterDef> MakeKinds() {
     } else if (d == "ghost" || d == "wraith" || d == "ruinghost") {
       k.creature = MonsterDef::CREATURE_GHOST;
     }
+    // The arena's boss has a name of its own (its introduction card shows it).
+    if (d == "knight") k.title = kArenaBossTitle;
     // Chests, switches, tripwires and traps are no beasts.
     k.bestiary = k.type == MonsterDef::TYPE_MONSTER;
     kinds.push_back(k);
