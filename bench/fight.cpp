@@ -20,8 +20,8 @@
 // untimed.
 //
 // BM_FullFrame is the whole frame at full load: 128 characters (the hero on
-// player 0 and 127 soldiers of both sides, every fourth soldier in a cape
-// or a robe, whose meshes are drawn as user primitives), the particle pools kept full of
+// player 0 and 127 soldiers of both sides, every fourth of them a priest in
+// a cape or a robe, whose meshes are drawn as user primitives), the particle pools kept full of
 // drawn smoke (topped up untimed), the simulation step and then the headless
 // draw of the map layers, the characters and the particle passes with the
 // demo's sheets. update_us and draw_us are the two halves per frame;
@@ -179,10 +179,13 @@ class World {
     int added = 0;
     for (size_t i = 0; i < line_.size(); ++i) {
       if (slot_[i] >= 0 && CharMgr::character[slot_[i]].exists) continue;
-      slot_[i] = CharMgr::AddCharacter("soldier", line_[i].at, line_[i].face, -1, line_[i].team);
+      // When drawing, every fourth place holds a priest (a body that wears
+      // cloth) in a cape or a robe.
+      const bool dressed = dressed_ && i % 4 == 0;
+      slot_[i] = CharMgr::AddCharacter(dressed ? "priest" : "soldier", line_[i].at, line_[i].face, -1, line_[i].team);
       if (slot_[i] < 0) continue;
       ++added;
-      if (dressed_ && i % 4 == 0) {
+      if (dressed) {
         Character& c = CharMgr::character[slot_[i]];
         c.equipment.active = true;
         c.equipment.armor.catalogIdx = i % 8 == 0 ? cape_ : robe_;
