@@ -1,7 +1,5 @@
 // Program entry: picks the backend, starts the online service, runs the
 // game, and turns anything that escapes into the crash report.
-#include <malloc.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -36,13 +34,6 @@ void Usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
-#ifdef __GLIBC__
-  // The load's decode buffers are large and short-lived. glibc raises its
-  // mmap threshold when the first of them is freed, and the later ones then
-  // come from the heap, which keeps their peak for the rest of the run; a
-  // fixed threshold gives each back to the system as it is freed.
-  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
-#endif
   bool headless = false;
   long long frames = -1;
   DevOptions dev;
