@@ -187,8 +187,8 @@ void Sound::PlaySnd(std::string_view cue) {
   if (category >= 0 && category < TOTAL_CATEGORIES) {
     for (CategoryInstance& slot : categorySoundInstances[static_cast<size_t>(category)]) {
       if (IsPlaying(slot.instance)) continue;
-      slot.instance.reset();
-      slot.instance = sound->GetCue(idx);
+      // The slot's instance is made the new one.
+      slot.instance = sound->GetCue(idx, std::move(slot.instance));
       if (!slot.instance) return;
       slot.gVol = sound->GetVol(idx);
       // The update fades it to its share of gVol from the next frame on.
@@ -205,8 +205,7 @@ void Sound::PlayPositional(MgrSoundBank& bank, std::string_view cue, Vector2 loc
   if (idx < 0) return;
   for (Cue3D& slot : cueBank) {
     if (IsPlaying(slot.instance)) continue;
-    slot.instance.reset();
-    slot.instance = bank.GetCue(idx);
+    slot.instance = bank.GetCue(idx, std::move(slot.instance));
     if (!slot.instance) return;
     slot.loc = loc;
     slot.instance->SetVolume(bank.GetVol(idx));

@@ -181,14 +181,18 @@ int MgrSoundBank::ChooseAlternative(BankCue& cue) {
 
 // --- queries and play ------------------------------------------------------
 
-std::unique_ptr<SoundEffectInstance> MgrSoundBank::GetCue(int index) {
+std::unique_ptr<SoundEffectInstance> MgrSoundBank::GetCue(int index, std::unique_ptr<SoundEffectInstance> reuse) {
   BankCue* cue = ResolveCue(index);
   if (!cue) return nullptr;
   BankSound* sound = GetCueSound(*cue, ChooseAlternative(*cue));
   if (!sound) return nullptr;
   for (size_t e = 0; e < sound->wav.size(); ++e) {
     if (SoundEffect* wave = GetEntryWave(*sound, e)) {
-      std::unique_ptr<SoundEffectInstance> instance = wave->CreateInstance();
+      std::unique_ptr<SoundEffectInstance> instance = std::move(reuse);
+      if (instance)
+        instance->Reset(wave);
+      else
+        instance = wave->CreateInstance();
       instance->SetVolume(sound->volume);
       instance->SetPitch(sound->pitch);
       return instance;

@@ -95,8 +95,10 @@ class MgrSoundBank {
   int GetCueIdx(std::string_view name) const;
   // A new effect instance for cue `index`: a random alternative (chosen into
   // selSnd) and its first resolved wave, at the sound's volume and pitch.
-  // Null when the cue, the sound or every wave is missing.
-  std::unique_ptr<SoundEffectInstance> GetCue(int index);
+  // Null when the cue, the sound or every wave is missing. An instance
+  // given in `reuse` is made the new one (no allocation) or, when the
+  // result is null, released.
+  std::unique_ptr<SoundEffectInstance> GetCue(int index, std::unique_ptr<SoundEffectInstance> reuse = nullptr);
   // The volume of the alternative chosen by the last play x sfx / 10; its
   // pitch; the category of the cue's first listed sound (CAT_NONE when that
   // sound does not resolve).

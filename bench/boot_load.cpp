@@ -7,8 +7,9 @@
 // BM_DemoLoad/0 runs it headless (--headless: a real clock, no window),
 // BM_DemoLoad/1 with the OpenGL backend (SDL's offscreen driver, llvmpipe,
 // unless SDL_VIDEODRIVER says otherwise). Counters: load_ms (the time
-// between the two lines) and cpu_ms (the CPU time the whole process had used
-// when "Done" appeared, every thread counted).
+// between the two lines), cpu_ms (the CPU time the whole process had used
+// when "Done" appeared, every thread counted) and peak_rss_mib (its peak
+// resident memory then).
 //
 // Before and after: with VI_BENCH_BASELINE_GAME naming another build of the
 // game (say, of the commit before a change), BM_DemoLoadBaseline/0 and /1
@@ -41,7 +42,17 @@ struct LoadRun {
   std::string error;
   double loadMs = 0;
   double cpuMs = 0;
+  double peakRssMib = 0;
 };
+
+// Peak resident memory of a process so far, in MiB.
+double PeakRssMib(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(in, line))
+    if (line.rfind("VmHWM:", 0) == 0) return static_cast<double>(std::atoll(line.c_str() + 6)) / 1024.0;
+  return 0;
+}
 
 // CPU time (user + system) of a process so far, in milliseconds.
 double ProcessCpuMs(pid_t pid) {
@@ -118,6 +129,7 @@ LoadRun RunGame(const std::string& exe, bool headless) {
       } else if (line == "Done" && begun) {
         run.loadMs = std::chrono::duration<double, std::milli>(now - begin).count();
         run.cpuMs = ProcessCpuMs(pid);
+        run.peakRssMib = PeakRssMib(pid);
         run.ok = true;
         break;
       } else if (line.rfind("Loading failed", 0) == 0) {
@@ -150,7 +162,7 @@ LoadRun RunGame(const std::string& exe, bool headless) {
 
 void TimeLoads(benchmark::State& state, const std::string& exe) {
   const bool headless = state.range(0) == 0;
-  double loadMs = 0, cpuMs = 0;
+  double loadMs = 0, cpuMs = 0, rssMib = 0;
   long long runs = 0;
   for (auto _ : state) {
     const LoadRun run = RunGame(exe, headless);
@@ -161,11 +173,13 @@ void TimeLoads(benchmark::State& state, const std::string& exe) {
     state.SetIterationTime(run.loadMs / 1000.0);
     loadMs += run.loadMs;
     cpuMs += run.cpuMs;
+    rssMib += run.peakRssMib;
     ++runs;
   }
   const double n = runs ? static_cast<double>(runs) : 1;
   state.counters["load_ms"] = loadMs / n;
   state.counters["cpu_ms"] = cpuMs / n;
+  state.counters["peak_rss_mib"] = rssMib / n;
 }
 
 void BM_DemoLoad(benchmark::State& state) { TimeLoads(state, VI_GAME_EXE); }

@@ -20,7 +20,8 @@
 // untimed.
 //
 // BM_FullFrame is the whole frame at full load: 128 characters (the hero on
-// player 0 and 127 soldiers of both sides), the particle pools kept full of
+// player 0 and 127 soldiers of both sides, every fourth of them a priest in
+// a cape or a robe, whose meshes are drawn as user primitives), the particle pools kept full of
 // drawn smoke (topped up untimed), the simulation step and then the headless
 // draw of the map layers, the characters and the particle passes with the
 // demo's sheets. update_us and draw_us are the two halves per frame;
@@ -29,7 +30,10 @@
 // BM_FullFrameGl is the same frame drawn by the OpenGL backend at 1920 x 1080
 // (SDL's offscreen driver, llvmpipe, unless SDL_VIDEODRIVER says otherwise),
 // after the same 120 warm-up frames. The simulation step runs untimed
-// between frames. submit_us is the main thread's time to issue the frame's
+// between frames. frame_cpu_us is the CPU time every thread of the process
+// used from the start of the submission to the end of the read-back (the
+// driver's GL thread and rasterisers included), p95_us the 95th percentile
+// of submission plus read-back. submit_us is the main thread's time to issue the frame's
 // draw (what the headless draw_us measures, plus the backend's own work),
 // submit_cpu_us the CPU time it used meanwhile (llvmpipe's queue of scenes
 // is short: a large frame can make the main thread wait for the rasteriser
@@ -44,6 +48,7 @@
 
 #include <time.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -59,6 +64,8 @@
 #include "bench/BenchDemo.h"
 #include "character/CharMgr.h"
 #include "character/Character.h"
+#include "character/cloth/CharCapeVertexBufferDraw.h"
+#include "character/cloth/CharRobeVertexBufferDraw.h"
 #include "content/CharDefMgr.h"
 #include "content/LootCatalog.h"
 #include "content/MonsterCatalog.h"
@@ -136,10 +143,20 @@ std::vector<Place> Line(int n) {
 class World {
  public:
   World(int fighters, bool withHero, bool drawing, std::unique_ptr<Backend> backend = nullptr)
-      : line_(Line(fighters)), slot_(line_.size(), -1) {
+      : line_(Line(fighters)), slot_(line_.size(), -1), dressed_(drawing) {
     const std::string& root = benchdemo::DemoRoot();
     screen_.Open(std::move(backend), drawing, kScreenW, kScreenH);
+    if (drawing) {
+      CharCapeVertexBufferDraw::Init(screen_.Device());
+      CharRobeVertexBufferDraw::Init(screen_.Device());
+    }
     data_.Load(root, drawing);
+    if (drawing) {
+      data_.loot.ResolveTextureIdx([](const std::string& n) { return Textures::GetTextureIdx(n); });
+      int cat = -1;
+      data_.loot.FindLoot("stag_armor", &cat, &cape_);
+      data_.loot.FindLoot("cleric_armor", &cat, &robe_);
+    }
     GameState::activeFocus = true;
     ParticleCatalog::particle[ParticleCatalog::HIT] = &hits;
     data_.LevelTheHall();
@@ -162,8 +179,17 @@ class World {
     int added = 0;
     for (size_t i = 0; i < line_.size(); ++i) {
       if (slot_[i] >= 0 && CharMgr::character[slot_[i]].exists) continue;
-      slot_[i] = CharMgr::AddCharacter("soldier", line_[i].at, line_[i].face, -1, line_[i].team);
-      if (slot_[i] >= 0) ++added;
+      // When drawing, every fourth place holds a priest (a body that wears
+      // cloth) in a cape or a robe.
+      const bool dressed = dressed_ && i % 4 == 0;
+      slot_[i] = CharMgr::AddCharacter(dressed ? "priest" : "soldier", line_[i].at, line_[i].face, -1, line_[i].team);
+      if (slot_[i] < 0) continue;
+      ++added;
+      if (dressed) {
+        Character& c = CharMgr::character[slot_[i]];
+        c.equipment.active = true;
+        c.equipment.armor.catalogIdx = i % 8 == 0 ? cape_ : robe_;
+      }
     }
     return added;
   }
@@ -177,6 +203,12 @@ class World {
     int n = 0;
     for (int s : slot_)
       if (s >= 0 && CharMgr::character[s].exists && CharMgr::character[s].IsAttacking()) ++n;
+    return n;
+  }
+  static int Cloths() {
+    int n = 0;
+    for (int i = 0; i < CharMgr::MAX_CHARS; ++i)
+      n += CharMgr::character[i].exists && CharMgr::character[i].draw.charCloth[0] ? 1 : 0;
     return n;
   }
   int Characters() const {
@@ -224,6 +256,8 @@ class World {
  private:
   std::vector<Place> line_;
   std::vector<int> slot_;
+  bool dressed_ = false;
+  int cape_ = -1, robe_ = -1;
   int hero_ = -1;
   benchdemo::Screen screen_;
   DemoWorldData data_;
@@ -263,6 +297,37 @@ void BM_CrowdedFight(benchmark::State& state) {
   state.counters["refills"] = static_cast<double>(refills);
 }
 BENCHMARK(BM_CrowdedFight)->Unit(benchmark::kMicrosecond);
+
+// BM_CrowdStep/N: the simulation step of BM_CrowdedFight with N fighters
+// on the same stretch of the hall (N of 16 to 128); per_char is the step per
+// fighter, the figure that stays flat when the work per character does not
+// grow with the crowd.
+//   Target: per_char at 128 within 1.2x of that at 16.
+void BM_CrowdStep(benchmark::State& state) {
+  const int fighters = static_cast<int>(state.range(0));
+  World world(fighters, false, false);
+  for (int f = 0; f < kWarmUpFrames; ++f) {
+    World::Camera();
+    World::Step();
+    world.Fill();
+  }
+  long long frames = 0, charSum = 0;
+  for (auto _ : state) {
+    World::Step();
+    state.PauseTiming();
+    charSum += world.Characters();
+    world.Fill();
+    World::Camera();
+    ++frames;
+    state.ResumeTiming();
+  }
+  const double n = frames ? static_cast<double>(frames) : 1;
+  state.counters["characters"] = static_cast<double>(charSum) / n;
+  // Seconds per character step (shown with its SI prefix).
+  state.counters["per_char"] =
+      benchmark::Counter(static_cast<double>(charSum), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_CrowdStep)->Arg(16)->Arg(128)->Unit(benchmark::kMicrosecond);
 
 void BM_SwingEveryFrame(benchmark::State& state) {
   World world(2 * kPerSide, false, false);
@@ -341,6 +406,7 @@ void BM_FullFrame(benchmark::State& state) {
   g->recordDraws = false;
   g->spriteDraws.clear();
   if (characterSprites < 10 * CharMgr::MAX_CHARS) state.SkipWithError("the characters drew (almost) nothing");
+  if (World::Cloths() < CharMgr::MAX_CHARS / 8) state.SkipWithError("the capes and robes were not made");
 
   using Clock = std::chrono::steady_clock;
   long long frames = 0, allocs = 0, charSum = 0, particleSum = 0, attackSum = 0;
@@ -374,6 +440,7 @@ void BM_FullFrame(benchmark::State& state) {
   state.counters["particles"] = static_cast<double>(particleSum) / n;
   state.counters["sprites_per_frame"] = static_cast<double>(withParticles);
   state.counters["character_sprites"] = static_cast<double>(characterSprites);
+  state.counters["cloths"] = static_cast<double>(World::Cloths());
 }
 BENCHMARK(BM_FullFrame)->Unit(benchmark::kMicrosecond)->Iterations(600);
 
@@ -382,6 +449,13 @@ BENCHMARK(BM_FullFrame)->Unit(benchmark::kMicrosecond)->Iterations(600);
 double ThreadCpuUs() {
   timespec t{};
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
+}
+
+// CPU time every thread of the process has used, in microseconds.
+double ProcessCpuUs() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
   return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
 }
 
@@ -409,16 +483,18 @@ void BM_FullFrameGl(benchmark::State& state) {
     world.Fill();
   }
 
+  if (World::Cloths() < CharMgr::MAX_CHARS / 8) state.SkipWithError("the capes and robes were not made");
   GlCallCounter::Install();
   using Clock = std::chrono::steady_clock;
   long long frames = 0, allocs = 0;
-  double submitUs = 0, submitCpuUs = 0, rasterUs = 0;
+  double submitUs = 0, submitCpuUs = 0, rasterUs = 0, frameCpuUs = 0;
+  std::vector<double> frameUs;
   GlCallCounts calls;
   const int64_t sprites0 = world.Device().stats.sprites;
   for (auto _ : state) {
     const GlCallCounts before = GlCallCounter::Counts();
     const AllocScope scope;
-    const double cpu0 = ThreadCpuUs();
+    const double cpu0 = ThreadCpuUs(), all0 = ProcessCpuUs();
     const auto t0 = Clock::now();
     world.Draw();
     const auto t1 = Clock::now();
@@ -427,6 +503,8 @@ void BM_FullFrameGl(benchmark::State& state) {
     const GlCallCounts after = GlCallCounter::Counts();
     graphics.ReadBackBuffer(0, 0, 1, 1, &pixel);
     const auto t2 = Clock::now();
+    frameCpuUs += ProcessCpuUs() - all0;
+    frameUs.push_back(std::chrono::duration<double, std::micro>(t2 - t0).count());
     calls.calls += after.calls - before.calls;
     calls.draws += after.draws - before.draws;
     calls.maps += after.maps - before.maps;
@@ -444,6 +522,10 @@ void BM_FullFrameGl(benchmark::State& state) {
   GlCallCounter::Remove();
   benchmark::DoNotOptimize(pixel);
   const double n = frames ? static_cast<double>(frames) : 1;
+  std::sort(frameUs.begin(), frameUs.end());
+  state.counters["frame_cpu_us"] = frameCpuUs / n;
+  state.counters["p95_us"] =
+      frameUs.empty() ? 0 : frameUs[static_cast<size_t>(0.95 * static_cast<double>(frameUs.size() - 1))];
   state.counters["submit_us"] = submitUs / n;
   state.counters["submit_cpu_us"] = submitCpuUs / n;
   state.counters["raster_us"] = rasterUs / n;

@@ -34,6 +34,7 @@ void CharMgr::Init() {
   character = g_pool.get();
   maxChars = 0;
   areEnemies = false;
+  pairs.Close();
 }
 
 void CharMgr::Reset() {
@@ -61,6 +62,7 @@ int CharMgr::AddCharacter(std::string_view monster, Vector2 loc, int face, int p
     // An unknown kind takes no slot: the spawn is dropped like a full pool.
     if (!character[i].Init(monster, loc, face, playerIdx, team)) return -1;
     if (maxChars < i + 1) maxChars = i + 1;
+    pairs.Place(i);
     return i;
   }
   return -1;
@@ -86,10 +88,15 @@ void CharMgr::Update(float frameTime, float realTime) {
     return;
   }
   int last = -1;
+  if (!allSlotPairs) pairs.Open(character, MAX_CHARS);
+  struct ClosePairs {
+    ~ClosePairs() { pairs.Close(); }
+  } closePairs;
   // A character spawned during the pass at a higher slot runs in this pass.
   for (int i = 0; i < MAX_CHARS; ++i) {
     if (!character[i].exists) continue;
     character[i].Update(frameTime, realTime);
+    pairs.Place(i);
     last = i;
   }
   maxChars = last + 1;

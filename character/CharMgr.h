@@ -4,6 +4,7 @@
 // none.
 #include <string_view>
 
+#include "character/CharPairIndex.h"
 #include "character/Character.h"
 #include "platform/math/Vector.h"
 
@@ -20,6 +21,11 @@ class CharMgr {
   // Raised by character drawing when a hostile is on screen; cleared at the
   // start of every draw.
   static inline bool areEnemies = false;
+  // Who may touch whom during a pool update (the pair check's index).
+  static inline CharPairIndex pairs;
+  // The pair check looks at every slot, as it did before the index: the
+  // reference the index is checked against, and a benchmark's before.
+  static inline bool allSlotPairs = false;
 
   // Allocates the pool once (IDs 0..127, none existing, no player); a
   // second call makes every slot fresh again.

@@ -1,6 +1,7 @@
 #include "character/CharUpdate.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string_view>
 
@@ -848,8 +849,17 @@ void CharUpdate::CheckCharCols(float dt) {
            (o.ivrenholdIdx > -1 && o.charAI.job == CharAI::JOB_IVRENHOLD_SPOT);
   };
   if (skipped(ch, kind) || ch.charAI.attackType == CharAI::ATTACK_RUN_AWAY || !CharMgr::character) return;
-  for (int i = 0; i < CharMgr::MAX_CHARS; ++i) {
-    Character& o = CharMgr::character[i];
+  // During a pool update only the bodies near enough to touch (and the
+  // giants), in slot order; else every slot.
+  constexpr float kReach = 75;
+  std::array<int16_t, CharPairIndex::kCapacity> near;
+  int count = CharMgr::MAX_CHARS;
+  if (CharMgr::pairs.IsOpen())
+    count = CharMgr::pairs.Near(ch.loc.X, kReach, near);
+  else
+    for (int i = 0; i < count; ++i) near[static_cast<size_t>(i)] = static_cast<int16_t>(i);
+  for (int k = 0; k < count; ++k) {
+    Character& o = CharMgr::character[near[static_cast<size_t>(k)]];
     if (!o.exists || &o == &ch) continue;
     const MonsterDef* ok = o.GetDef();
     if (!ok || skipped(o, *ok) || o.grabbing == ch.ID) continue;
@@ -862,7 +872,7 @@ void CharUpdate::CheckCharCols(float dt) {
     Vector2 d = o.loc - ch.loc;
     if (o.IsUpsideDown()) d.Y += 110;
     if (ch.IsUpsideDown()) d.Y -= 110;
-    if (std::fabs(d.X) >= 75 || std::fabs(d.Y) >= 100) continue;
+    if (std::fabs(d.X) >= kReach || std::fabs(d.Y) >= 100) continue;
     // A monster walking into a teammate's back waits its turn.
     if (o.team == ch.team && ch.playerIdx < 0 && ch.traj.X != 0 &&
         ((ch.face == Character::FACE_RIGHT && d.X > 0) || (ch.face == Character::FACE_LEFT && d.X < 0))) {
@@ -870,7 +880,7 @@ void CharUpdate::CheckCharCols(float dt) {
       ch.charAI.attackType = CharAI::ATTACK_IDLE;
       ch.charAI.attackFrame = Rand::GetRandomFloat(0.5f, 2.0f);
     }
-    const float ov = 1 - std::fabs(d.X) / 75;
+    const float ov = 1 - std::fabs(d.X) / kReach;
     if (d.X >= 0) {
       if (ov > 0.5f) {
         ch.traj.X = std::min(ch.traj.X, 0.0f);

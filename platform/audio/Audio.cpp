@@ -106,6 +106,24 @@ SoundEffectInstance::~SoundEffectInstance() {
   }
 }
 
+void SoundEffectInstance::Reset(SoundEffect* sound) {
+  if (!sound) throw std::invalid_argument("SoundEffectInstance: null sound");
+  if (voice_) {
+    if (IAudioBackend* audio = Owner()) {
+      if (sound == sound_)
+        audio->VoiceStop(voice_);
+      else
+        audio->VoiceDestroy(voice_);
+    }
+    if (sound != sound_) voice_ = 0;
+  }
+  sound_ = sound;
+  volume_ = 1;
+  pitch_ = 0;
+  pan_ = 0;
+  looped_ = false;
+}
+
 void SoundEffectInstance::Play() {
   IAudioBackend* audio = Device();
   if (!audio) return;

@@ -61,6 +61,11 @@ class SoundEffectInstance {
   bool IsLooped() const { return looped_; }
   void SetIsLooped(bool l) { looped_ = l; }
   SoundEffect* Sound() const { return sound_; }
+  // Makes this a fresh instance of `sound` (never null), as
+  // CreateInstance would, without a new object: stopped, at full volume,
+  // no pitch, centre pan, not looped. Its voice is given back unless the
+  // sound is the same (it is stopped then).
+  void Reset(SoundEffect* sound);
 
  private:
   void PushParams();

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <unordered_map>
 
+#include "platform/RecycledMap.h"
 #include "platform/audio/Audio.h"
 #include "platform/graphics/SpriteBatch.h"
 
@@ -198,10 +199,10 @@ class HeadlessAudio : public IAudioBackend {
   uint32_t VoiceCreate(const SoundEffect& sound) override {
     if (!available_) return 0;
     const uint32_t id = ++nextId_;
-    voices_[id].durationTicks = int64_t(sound.DurationSeconds() * 1e7);
+    voices_.Insert(id).durationTicks = int64_t(sound.DurationSeconds() * 1e7);
     return id;
   }
-  void VoiceDestroy(uint32_t voice) override { voices_.erase(voice); }
+  void VoiceDestroy(uint32_t voice) override { voices_.Erase(voice); }
   void VoicePlay(uint32_t voice, bool looped) override {
     Voice* v = FindVoice(voice);
     if (!v) return;
@@ -307,9 +308,9 @@ class HeadlessAudio : public IAudioBackend {
   };
 
   Voice* FindVoice(uint32_t id) {
-    auto it = voices_.find(id);
-    if (it == voices_.end()) return nullptr;
-    Voice& v = it->second;
+    Voice* found = voices_.Find(id);
+    if (!found) return nullptr;
+    Voice& v = *found;
     if (v.state == SoundState::Playing && !v.looped &&
         v.playedTicks + (clock_->NowTicks() - v.startTicks) >= v.durationTicks)
       v.state = SoundState::Stopped;
@@ -323,7 +324,7 @@ class HeadlessAudio : public IAudioBackend {
   IClock* clock_;
   bool available_;
   uint32_t nextId_ = 0;
-  std::unordered_map<uint32_t, Voice> voices_;
+  RecycledMap<uint32_t, Voice> voices_;
   std::unordered_map<uint32_t, bool> engines_;
   std::unordered_map<uint32_t, uint32_t> waveBanks_;   // -> engine
   std::unordered_map<uint32_t, uint32_t> soundBanks_;  // -> engine

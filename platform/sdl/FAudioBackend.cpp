@@ -79,6 +79,8 @@ FAudioBackend::~FAudioBackend() {
   while (!engines_.empty()) EngineDestroy(engines_.begin()->first);
   for (auto& [id, v] : voices_) FAudioVoice_DestroyVoice(v.voice);
   voices_.clear();
+  for (const ParkedVoice& p : parked_) FAudioVoice_DestroyVoice(p.voice);
+  parked_.clear();
   if (effects_) FAudioVoice_DestroyVoice(effects_);
   if (master_) FAudioVoice_DestroyVoice(master_);
   if (audio_) FAudio_Release(audio_);
@@ -88,24 +90,40 @@ FAudioBackend::~FAudioBackend() {
 
 uint32_t FAudioBackend::VoiceCreate(const SoundEffect& sound) {
   if (!audio_ || !master_) return 0;
-  FAudioWaveFormatEx format{};
-  format.wFormatTag = FAUDIO_FORMAT_PCM;
-  format.nChannels = uint16_t(sound.Channels());
-  format.nSamplesPerSec = uint32_t(sound.SampleRate());
-  format.wBitsPerSample = uint16_t(sound.BitsPerSample());
-  format.nBlockAlign = uint16_t(format.nChannels * format.wBitsPerSample / 8);
-  format.nAvgBytesPerSec = format.nBlockAlign * format.nSamplesPerSec;
+  // A voice given back for a sound of the same format is taken again, as
+  // it was left: stopped, with nothing queued.
   FAudioSourceVoice* voice = nullptr;
-  FAudioSendDescriptor send{0, effects_};
-  FAudioVoiceSends sends{1, &send};
-  // Pitch goes up to one octave: a frequency ratio of 2.
-  if (FAudio_CreateSourceVoice(audio_, &voice, &format, 0, 2.0f, nullptr, &sends, nullptr) != 0 || !voice)
-    return 0;
+  for (size_t i = 0; i < parked_.size(); ++i) {
+    const ParkedVoice& p = parked_[i];
+    if (p.channels == sound.Channels() && p.rate == sound.SampleRate() && p.bits == sound.BitsPerSample()) {
+      voice = p.voice;
+      parked_[i] = parked_.back();
+      parked_.pop_back();
+      FAudioVoice_SetVolume(voice, 1.0f, FAUDIO_COMMIT_NOW);
+      FAudioSourceVoice_SetFrequencyRatio(voice, 1.0f, FAUDIO_COMMIT_NOW);
+      break;
+    }
+  }
+  if (!voice) {
+    FAudioWaveFormatEx format{};
+    format.wFormatTag = FAUDIO_FORMAT_PCM;
+    format.nChannels = uint16_t(sound.Channels());
+    format.nSamplesPerSec = uint32_t(sound.SampleRate());
+    format.wBitsPerSample = uint16_t(sound.BitsPerSample());
+    format.nBlockAlign = uint16_t(format.nChannels * format.wBitsPerSample / 8);
+    format.nAvgBytesPerSec = format.nBlockAlign * format.nSamplesPerSec;
+    FAudioSendDescriptor send{0, effects_};
+    FAudioVoiceSends sends{1, &send};
+    // Pitch goes up to one octave: a frequency ratio of 2.
+    if (FAudio_CreateSourceVoice(audio_, &voice, &format, 0, 2.0f, nullptr, &sends, nullptr) != 0 || !voice) return 0;
+  }
   const uint32_t id = nextId_++;
-  Voice& v = voices_[id];
+  Voice& v = voices_.Insert(id);
   v.voice = voice;
   v.sound = &sound;
   v.channels = sound.Channels();
+  v.rate = sound.SampleRate();
+  v.bits = sound.BitsPerSample();
   // Centre pan until told otherwise.
   float matrix[16];
   PanMatrix(v.channels, deviceChannels_, 0.0f, matrix);
@@ -115,16 +133,23 @@ uint32_t FAudioBackend::VoiceCreate(const SoundEffect& sound) {
 }
 
 void FAudioBackend::VoiceDestroy(uint32_t voice) {
-  auto it = voices_.find(voice);
-  if (it == voices_.end()) return;
-  FAudioVoice_DestroyVoice(it->second.voice);
-  voices_.erase(it);
+  Voice* v = voices_.Find(voice);
+  if (!v) return;
+  // Kept for the next sound of its format, up to a bound.
+  if (parked_.size() < kParkedVoices) {
+    FAudioSourceVoice_Stop(v->voice, 0, FAUDIO_COMMIT_NOW);
+    FAudioSourceVoice_FlushSourceBuffers(v->voice);
+    parked_.push_back({v->voice, v->channels, v->rate, v->bits});
+  } else {
+    FAudioVoice_DestroyVoice(v->voice);
+  }
+  voices_.Erase(voice);
 }
 
 void FAudioBackend::VoicePlay(uint32_t voice, bool looped) {
-  auto it = voices_.find(voice);
-  if (it == voices_.end()) return;
-  Voice& v = it->second;
+  Voice* found = voices_.Find(voice);
+  if (!found) return;
+  Voice& v = *found;
   const std::vector<uint8_t>& pcm = v.sound->Pcm();
   if (pcm.empty()) return;
   FAudioSourceVoice_Stop(v.voice, 0, FAUDIO_COMMIT_NOW);
@@ -141,38 +166,38 @@ void FAudioBackend::VoicePlay(uint32_t voice, bool looped) {
 }
 
 void FAudioBackend::VoiceStop(uint32_t voice) {
-  auto it = voices_.find(voice);
-  if (it == voices_.end()) return;
-  FAudioSourceVoice_Stop(it->second.voice, 0, FAUDIO_COMMIT_NOW);
-  FAudioSourceVoice_FlushSourceBuffers(it->second.voice);
-  it->second.paused = false;
-  it->second.stopped = true;
+  Voice* v = voices_.Find(voice);
+  if (!v) return;
+  FAudioSourceVoice_Stop(v->voice, 0, FAUDIO_COMMIT_NOW);
+  FAudioSourceVoice_FlushSourceBuffers(v->voice);
+  v->paused = false;
+  v->stopped = true;
 }
 
 void FAudioBackend::VoicePause(uint32_t voice) {
-  auto it = voices_.find(voice);
-  if (it == voices_.end() || it->second.stopped) return;
-  FAudioSourceVoice_Stop(it->second.voice, 0, FAUDIO_COMMIT_NOW);
-  it->second.paused = true;
+  Voice* v = voices_.Find(voice);
+  if (!v || v->stopped) return;
+  FAudioSourceVoice_Stop(v->voice, 0, FAUDIO_COMMIT_NOW);
+  v->paused = true;
 }
 
 void FAudioBackend::VoiceResume(uint32_t voice) {
-  auto it = voices_.find(voice);
-  if (it == voices_.end() || !it->second.paused) return;
-  FAudioSourceVoice_Start(it->second.voice, 0, FAUDIO_COMMIT_NOW);
-  it->second.paused = false;
+  Voice* v = voices_.Find(voice);
+  if (!v || !v->paused) return;
+  FAudioSourceVoice_Start(v->voice, 0, FAUDIO_COMMIT_NOW);
+  v->paused = false;
 }
 
 int FAudioBackend::VoiceState(uint32_t voice) {
-  auto it = voices_.find(voice);
-  if (it == voices_.end() || it->second.stopped) return int(SoundState::Stopped);
+  Voice* v = voices_.Find(voice);
+  if (!v || v->stopped) return int(SoundState::Stopped);
   FAudioVoiceState state{};
-  FAudioSourceVoice_GetState(it->second.voice, &state, FAUDIO_VOICE_NOSAMPLESPLAYED);
+  FAudioSourceVoice_GetState(v->voice, &state, FAUDIO_VOICE_NOSAMPLESPLAYED);
   if (state.BuffersQueued == 0) {
-    it->second.stopped = true;  // played to its end
+    v->stopped = true;  // played to its end
     return int(SoundState::Stopped);
   }
-  return int(it->second.paused ? SoundState::Paused : SoundState::Playing);
+  return int(v->paused ? SoundState::Paused : SoundState::Playing);
 }
 
 void FAudioBackend::PanMatrix(int sourceChannels, int deviceChannels, float pan, float* matrix) {
@@ -195,9 +220,9 @@ void FAudioBackend::PanMatrix(int sourceChannels, int deviceChannels, float pan,
 }
 
 void FAudioBackend::VoiceSetParams(uint32_t voice, float volume, float pitch, float pan) {
-  auto it = voices_.find(voice);
-  if (it == voices_.end()) return;
-  Voice& v = it->second;
+  Voice* found = voices_.Find(voice);
+  if (!found) return;
+  Voice& v = *found;
   FAudioVoice_SetVolume(v.voice, std::clamp(volume, 0.0f, 1.0f), FAUDIO_COMMIT_NOW);
   // Pitch in octaves: a frequency ratio of 2^pitch.
   FAudioSourceVoice_SetFrequencyRatio(v.voice, std::exp2(std::clamp(pitch, -1.0f, 1.0f)), FAUDIO_COMMIT_NOW);

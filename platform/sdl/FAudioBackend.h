@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/Backend.h"
+#include "platform/RecycledMap.h"
 #include "platform/sdl/XactCheck.h"
 
 struct FAudio;
@@ -73,10 +74,17 @@ class FAudioBackend : public IAudioBackend {
   struct Voice {
     FAudioSourceVoice* voice = nullptr;
     const SoundEffect* sound = nullptr;
-    int channels = 1;
+    int channels = 1, rate = 0, bits = 0;
     bool paused = false;
     bool stopped = true;
   };
+  // Source voices given back, stopped, kept for the next sound of their
+  // format: making one allocates inside FAudio.
+  struct ParkedVoice {
+    FAudioSourceVoice* voice = nullptr;
+    int channels = 0, rate = 0, bits = 0;
+  };
+  static constexpr size_t kParkedVoices = 64;
   struct Engine {
     FACTAudioEngine* engine = nullptr;
     std::vector<uint8_t> settings;
@@ -116,7 +124,8 @@ class FAudioBackend : public IAudioBackend {
   int deviceRate_ = 0;
   std::string noDeviceReason_;
   uint32_t nextId_ = 1;
-  std::unordered_map<uint32_t, Voice> voices_;
+  RecycledMap<uint32_t, Voice> voices_;
+  std::vector<ParkedVoice> parked_;
   std::map<uint32_t, Engine> engines_;
   std::map<uint32_t, WaveBank> waveBanks_;
   std::map<uint32_t, SoundBank> soundBanks_;

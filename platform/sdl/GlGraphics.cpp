@@ -228,6 +228,20 @@ GlGraphics::GlGraphics(SdlWindow* window, int backBufferWidth, int backBufferHei
   glGenBuffers(1, &primIndices_.buffer);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, primIndices_.buffer);
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(primIndices_.capacity), nullptr, GL_STREAM_DRAW);
+  // The mesh ring, where the driver has buffer storage: vertices and
+  // indices of user primitives side by side in one buffer mapped for good.
+  if (ring_.persistent) {
+    glGenVertexArrays(1, &mesh_.vao);
+    glBindVertexArray(mesh_.vao);
+    glGenBuffers(1, &mesh_.buffer);
+    glBindBuffer(GL_ARRAY_BUFFER, mesh_.buffer);
+    const GLbitfield flags = GL_MAP_WRITE_BIT | GL_MAP_PERSISTENT_BIT | GL_MAP_COHERENT_BIT;
+    glBufferStorage(GL_ARRAY_BUFFER, GLsizeiptr(kMeshRingBytes), nullptr, flags);
+    mesh_.base = static_cast<unsigned char*>(glMapBufferRange(GL_ARRAY_BUFFER, 0, GLsizeiptr(kMeshRingBytes), flags));
+    mesh_.persistent = mesh_.base != nullptr;
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh_.buffer);
+    SetupVertexLayout();
+  }
   glBindVertexArray(0);
 
   glEnable(GL_BLEND);
@@ -254,12 +268,18 @@ std::string GlGraphics::Describe() const {
 }
 
 GlGraphics::~GlGraphics() {
-  for (int i = 0; i < ring_.fenceCount; ++i) glDeleteSync(static_cast<GLsync>(ring_.fences[i].sync));
+  for (int i = 0; i < fenceCount_; ++i) glDeleteSync(static_cast<GLsync>(fences_[i].sync));
   if (frameFence_) glDeleteSync(static_cast<GLsync>(frameFence_));
   if (ring_.persistent) {
     glBindBuffer(GL_ARRAY_BUFFER, ring_.buffer);
     glUnmapBuffer(GL_ARRAY_BUFFER);
   }
+  if (mesh_.persistent) {
+    glBindBuffer(GL_ARRAY_BUFFER, mesh_.buffer);
+    glUnmapBuffer(GL_ARRAY_BUFFER);
+  }
+  if (mesh_.buffer) glDeleteBuffers(1, &mesh_.buffer);
+  if (mesh_.vao) glDeleteVertexArrays(1, &mesh_.vao);
   for (auto& [id, p] : effects_) glDeleteProgram(p.program);
   for (auto& [tex, rt] : targets_) glDeleteFramebuffers(1, &rt.fbo);
   for (auto& [key, s] : samplers_) glDeleteSamplers(1, &s);
@@ -745,7 +765,7 @@ VertexPositionColorTexture* GlGraphics::MapSprites(int wanted, int* granted) {
   if (kRingSprites - ring_.head < std::min(want, kSmallestRoom)) WrapRing();
   const int room = std::min(want, kRingSprites - ring_.head);
   const int64_t start = ring_.laps * kRingSprites + ring_.head;
-  if (start + room > ring_.free) WaitForRing(start + room - kRingSprites);
+  if (start + room > ring_.free) WaitForRing(start + room - kRingSprites, INT64_MIN);
   VertexPositionColorTexture* at = ring_.base + size_t(ring_.head) * 4;
   ring_.head += room;
   ring_.lastRoom = at;
@@ -791,48 +811,80 @@ void GlGraphics::WrapRing() {
   ring_.lastRoom = nullptr;
 }
 
-bool GlGraphics::RetireRingFence(bool wait) {
-  if (ring_.fenceCount == 0) return false;
-  const SpriteRing::Fence f = ring_.fences[0];
+bool GlGraphics::RetireRingFence() {
+  if (fenceCount_ == 0) return false;
+  const RingFence f = fences_[0];
   const GLsync sync = static_cast<GLsync>(f.sync);
+  ++fenceWaits_;
   GLenum state = glClientWaitSync(sync, GL_SYNC_FLUSH_COMMANDS_BIT, 0);
-  while (wait && state == GL_TIMEOUT_EXPIRED) state = glClientWaitSync(sync, GL_SYNC_FLUSH_COMMANDS_BIT, 1'000'000'000);
-  if (state == GL_TIMEOUT_EXPIRED) return false;
+  while (state == GL_TIMEOUT_EXPIRED) state = glClientWaitSync(sync, GL_SYNC_FLUSH_COMMANDS_BIT, 1'000'000'000);
   glDeleteSync(sync);
-  ring_.free = std::max(ring_.free, f.mark + kRingSprites);
-  std::copy(ring_.fences + 1, ring_.fences + ring_.fenceCount, ring_.fences);
-  --ring_.fenceCount;
+  ring_.free = std::max(ring_.free, f.sprites + kRingSprites);
+  mesh_.free = std::max(mesh_.free, f.meshBytes + int64_t(kMeshRingBytes));
+  std::copy(fences_ + 1, fences_ + fenceCount_, fences_);
+  --fenceCount_;
   return true;
+}
+
+int64_t GlGraphics::SpriteMark() const {
+  int64_t mark = ring_.laps * kRingSprites + ring_.head;
+  for (const SpriteRing::Room& r : ring_.open)
+    if (r.at) mark = std::min(mark, r.start);
+  return mark;
+}
+
+void GlGraphics::AddRingFence(int64_t sprites, int64_t meshBytes) {
+  if (fenceCount_ == kRingFences) RetireRingFence();
+  fences_[fenceCount_++] = {glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0), sprites, meshBytes};
+  fencedSprites_ = sprites;
+  fencedMesh_ = meshBytes;
 }
 
 void GlGraphics::FenceRing() {
   FlushSprites();
-  if (!ring_.persistent) return;
-  // Frees what the fences passed so far allow (the caller is about to wait
-  // for the GPU, so asking costs nothing more).
-  while (RetireRingFence(false)) {
-  }
-  // Everything written so far, but rooms still open (drawn later).
-  int64_t mark = ring_.laps * kRingSprites + ring_.head;
-  for (const SpriteRing::Room& r : ring_.open)
-    if (r.at) mark = std::min(mark, r.start);
-  if (ring_.fenceCount > 0 && ring_.fences[ring_.fenceCount - 1].mark >= mark) return;  // nothing new
-  if (ring_.fenceCount == SpriteRing::kFences) RetireRingFence(true);
-  ring_.fences[ring_.fenceCount++] = {glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0), mark};
+  if (!ring_.persistent && !mesh_.persistent) return;
+  // A fence per eighth of a ring written: the fences then span the laps
+  // evenly, and each has long passed by the time its place comes round.
+  const int64_t sprites = ring_.persistent ? SpriteMark() : 0, meshBytes = MeshMark();
+  if (sprites - fencedSprites_ < kRingSprites / kRingFences &&
+      meshBytes - fencedMesh_ < int64_t(kMeshRingBytes / kRingFences))
+    return;
+  AddRingFence(sprites, meshBytes);
 }
 
-void GlGraphics::WaitForRing(int64_t mark) {
-  if (!ring_.persistent) return;
-  // Rarely here: more than a lap of the ring written without a frame's end.
-  // Fence what was written so far if no fence reaches far enough yet.
-  if (ring_.fenceCount == 0 || ring_.fences[ring_.fenceCount - 1].mark < mark) {
+void GlGraphics::WaitForRing(int64_t sprites, int64_t meshBytes) {
+  if (!ring_.persistent) sprites = INT64_MIN;
+  // Rarely here: more than a lap of a ring written without a fence reaching
+  // far enough. Fence what was written so far.
+  if (fencedSprites_ < sprites || fencedMesh_ < meshBytes) {
     FlushSprites();
-    if (ring_.fenceCount == SpriteRing::kFences) RetireRingFence(true);
-    ring_.fences[ring_.fenceCount++] = {glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0),
-                                        ring_.laps * kRingSprites + ring_.head};
+    AddRingFence(ring_.laps * kRingSprites + ring_.head, MeshMark());
   }
-  while (ring_.free - kRingSprites < mark && RetireRingFence(true)) {
+  while ((ring_.free - kRingSprites < sprites || mesh_.free - int64_t(kMeshRingBytes) < meshBytes) &&
+         RetireRingFence()) {
   }
+}
+
+size_t GlGraphics::MeshRoom(size_t bytes, size_t align) {
+  size_t offset = (mesh_.head + align - 1) / align * align;
+  int64_t laps = mesh_.laps;
+  if (offset + bytes > kMeshRingBytes) {
+    ++laps;
+    offset = 0;
+  }
+  const int64_t end = laps * int64_t(kMeshRingBytes) + int64_t(offset + bytes);
+  if (end > mesh_.free) WaitForRing(INT64_MIN, end - int64_t(kMeshRingBytes));
+  mesh_.laps = laps;
+  mesh_.head = offset + bytes;
+  return offset;
+}
+
+void GlGraphics::WriteMesh(const void* vertices, size_t vertexBytes, const void* indices, size_t indexBytes,
+                           size_t* vertexOffset, size_t* indexOffset) {
+  *vertexOffset = MeshRoom(vertexBytes, sizeof(VertexPositionColorTexture));
+  std::memcpy(mesh_.base + *vertexOffset, vertices, vertexBytes);
+  *indexOffset = MeshRoom(indexBytes, 4);
+  std::memcpy(mesh_.base + *indexOffset, indices, indexBytes);
 }
 
 void GlGraphics::QueueSprites(int first, int count) {
@@ -976,11 +1028,17 @@ void GlGraphics::DrawPrimitives(PrimitiveType type, const VertexPositionColorTex
   ApplyRasterizer(&rasterizer);
   ApplyDepth(nullptr);
 
-  BindVertexArray(primVao_);
-  const size_t vOffset =
-      Stream(primVertices_, vertices, size_t(numVertices) * sizeof(VertexPositionColorTexture),
-             sizeof(VertexPositionColorTexture));
-  const size_t iOffset = Stream(primIndices_, indices, size_t(count) * sizeof(int16_t), 4);
+  const size_t vertexBytes = size_t(numVertices) * sizeof(VertexPositionColorTexture);
+  const size_t indexBytes = size_t(count) * sizeof(int16_t);
+  size_t vOffset = 0, iOffset = 0;
+  if (mesh_.persistent && vertexBytes + indexBytes <= kMeshRingBytes / 4) {
+    BindVertexArray(mesh_.vao);
+    WriteMesh(vertices, vertexBytes, indices, indexBytes, &vOffset, &iOffset);
+  } else {
+    BindVertexArray(primVao_);
+    vOffset = Stream(primVertices_, vertices, vertexBytes, sizeof(VertexPositionColorTexture));
+    iOffset = Stream(primIndices_, indices, indexBytes, 4);
+  }
   glDrawElementsBaseVertex(mode, count, GL_UNSIGNED_SHORT, reinterpret_cast<const void*>(iOffset),
                            GLint(vOffset / sizeof(VertexPositionColorTexture)));
 }

@@ -14,12 +14,15 @@
 //   it, so a sprite drawn at integer coordinates covers whole pixels.
 // - Sprite vertices are written by the batch straight into a ring buffer
 //   that stays mapped for good (where the driver has buffer storage; else a
-//   copy of it in memory, sent with one upload per batch). Each frame's end
-//   (present, read-back) fences the ring up to where it was written; a
-//   place is written again only once the fence of its last lap has passed,
-//   which in practice is long done, so no call in the middle of a frame
-//   waits for the GPU (nor, with Mesa's GL thread, for that thread). A draw
-//   is held back until
+//   copy of it in memory, sent with one upload per batch). User primitives
+//   (capes, robes) are copied into a second such ring, vertices and indices
+//   side by side. A frame's end (present, read-back) fences the rings up to
+//   where they were written once an eighth of either has been written since
+//   the last fence; a place is written again only once the fence of its last
+//   lap has passed, and fences are asked about only then (Mesa runs every
+//   such question synchronously with its GL thread), which in practice is
+//   long after they passed, so no call in a frame waits for the GPU (nor
+//   for that thread). A draw is held back until
 //   something else reaches OpenGL: the next batch's sprites join it when
 //   they follow in the ring and nothing about the draw changes (texture,
 //   sampler, blend, cull, depth, effect and its parameters, matrix), so a
@@ -86,6 +89,13 @@ class GlGraphics : public IGraphicsBackend {
   // through the other path).
   static inline bool persistentSpriteRing = true;
   bool SpriteRingIsPersistent() const { return ring_.persistent; }
+  // The user-primitive ring's size in bytes; a mesh larger than a quarter
+  // of it is streamed through an ordinary buffer instead.
+  static constexpr size_t kMeshRingBytes = size_t(4) << 20;
+  bool MeshRingIsPersistent() const { return mesh_.persistent; }
+  // Fence questions asked so far (glClientWaitSync): each one waits for
+  // Mesa's GL thread, so play should ask rarely.
+  int64_t FenceWaits() const { return fenceWaits_; }
 
  private:
   struct Program {
@@ -97,7 +107,6 @@ class GlGraphics : public IGraphicsBackend {
   // The sprite ring (sizes in sprites of four vertices). Positions also
   // count from the start of the first lap ("absolute"): laps x size + index.
   struct SpriteRing {
-    static constexpr int kFences = 8;
     static constexpr int kOpenRooms = 8;
     unsigned buffer = 0;
     bool persistent = false;
@@ -113,14 +122,23 @@ class GlGraphics : public IGraphicsBackend {
       const VertexPositionColorTexture* at = nullptr;
       int64_t start = 0;
     } open[kOpenRooms];
-    // Fences of frame ends, oldest first: once one has passed, the GPU is
-    // through with every absolute position below its mark.
-    struct Fence {
-      void* sync = nullptr;  // GLsync
-      int64_t mark = 0;
-    } fences[kFences];
-    int fenceCount = 0;
   };
+  // The user-primitive ring, in bytes (absolute positions as above).
+  struct MeshRing {
+    unsigned buffer = 0, vao = 0;
+    bool persistent = false;
+    unsigned char* base = nullptr;
+    size_t head = 0;
+    int64_t laps = 0;
+    int64_t free = kMeshRingBytes;
+  };
+  // Fences of frame ends over both rings, oldest first: once one has
+  // passed, the GPU is through with every absolute position below its marks.
+  struct RingFence {
+    void* sync = nullptr;  // GLsync
+    int64_t sprites = 0, meshBytes = 0;
+  };
+  static constexpr int kRingFences = 8;
   // A draw held back (sprites first .. first + count - 1 of the ring), and
   // what it draws with.
   struct PendingSprites {
@@ -149,15 +167,29 @@ class GlGraphics : public IGraphicsBackend {
   uint32_t MakeTexture(int width, int height, bool renderTarget, const Color* pixels);
   // Starts the ring's next lap.
   void WrapRing();
-  // At a frame's end (the caller waits for the GPU or the GL thread there
-  // anyway): fences the ring up to where it was written, and frees what the
-  // fences passed so far allow.
+  // At a frame's end: fences the rings up to where they were written when
+  // an eighth of either has been written since the last fence.
   void FenceRing();
-  // Waits until the GPU is through with absolute positions below `mark`.
-  void WaitForRing(int64_t mark);
-  // Frees what the oldest fence covers once it has passed (waiting for it
-  // when `wait`); false when there is none or it has not passed.
-  bool RetireRingFence(bool wait);
+  // The sprite ring's absolute position written up to, rooms still open
+  // excepted (they are drawn later).
+  int64_t SpriteMark() const;
+  int64_t MeshMark() const { return mesh_.laps * int64_t(kMeshRingBytes) + int64_t(mesh_.head); }
+  // Fences both rings where they were written (retiring the oldest fence
+  // first when every fence is in use).
+  void AddRingFence(int64_t sprites, int64_t meshBytes);
+  // Waits until the GPU is through with sprite positions below `sprites`
+  // and mesh bytes below `meshBytes`.
+  void WaitForRing(int64_t sprites, int64_t meshBytes);
+  // Frees what the oldest fence covers, waiting for it; false when there is
+  // none.
+  bool RetireRingFence();
+  // Copies a mesh's vertices and indices into the mesh ring; their byte
+  // offsets in it.
+  void WriteMesh(const void* vertices, size_t vertexBytes, const void* indices, size_t indexBytes, size_t* vertexOffset,
+                 size_t* indexOffset);
+  // Room for `bytes` at `align` in the mesh ring (waiting for the GPU only
+  // when it is still reading there); its offset.
+  size_t MeshRoom(size_t bytes, size_t align);
   // Queues sprites first .. first + count - 1 of the ring for drawing with
   // the state in place (pending_'s), joining the draw held back when they
   // follow it.
@@ -197,6 +229,11 @@ class GlGraphics : public IGraphicsBackend {
   // Sprites: a ring of vertices and a fixed quad index buffer.
   unsigned spriteVao_ = 0, quadIndices_ = 0;
   SpriteRing ring_;
+  MeshRing mesh_;
+  RingFence fences_[kRingFences];
+  int fenceCount_ = 0;
+  int64_t fencedSprites_ = 0, fencedMesh_ = 0;  // the marks of the newest fence made
+  int64_t fenceWaits_ = 0;
   PendingSprites pending_;
   bool spriteTransformSet_ = false;
   Matrix spriteTransform_;  // last sent to the stock program

@@ -88,8 +88,10 @@ class AudioWorld : public ::testing::Test {
     ScrollManager::bR = {960, 540};
 
     auto backend = CreateHeadlessBackend();
-    audio_ = new RecordingAudio(backend->clock.get(), audioAvailable_);
-    backend->audio.reset(audio_);
+    if (recordingAudio_) {
+      audio_ = new RecordingAudio(backend->clock.get(), audioAvailable_);
+      backend->audio.reset(audio_);
+    }
     headless_.emplace(std::move(backend), HeadlessDeviceOptions{.device = false});
 
     PlayerMgr::Init();
@@ -188,6 +190,8 @@ class AudioWorld : public ::testing::Test {
 
   TempWorkDir dir_;
   bool audioAvailable_ = true;
+  // False: the headless backend's own audio plays (audio_ stays null).
+  bool recordingAudio_ = true;
   std::optional<HeadlessDeviceScope> headless_;
   RecordingAudio* audio_ = nullptr;
   std::unique_ptr<ContentManager> content_;

@@ -134,12 +134,20 @@ TEST_F(SoundTest, The65thPositionalSoundIsDroppedUntilASlotFrees) {
   EXPECT_EQ(audio_->PlaysOf("long"), 64);
   EXPECT_EQ(audio_->PlaysOf("growl"), 0);
   EXPECT_EQ(audio_->PlayingVoices(), 64);
-  // A finished sound frees its slot, and the old instance goes with it.
+  // A finished sound frees its slot, whose instance and voice play the new
+  // one (the same wave: nothing is made or destroyed).
   Sound::cueBank[10].instance->Stop();
   Sound::Play3DSound("long", {0, 0}, Sound::RANGE_FAR);
   EXPECT_EQ(audio_->PlaysOf("long"), 65);
   EXPECT_EQ(audio_->PlayingVoices(), 64);
   int destroyed = 0;
+  for (const auto* v : audio_->VoicesOf("long")) destroyed += v->destroyed;
+  EXPECT_EQ(destroyed, 0);
+  EXPECT_EQ(audio_->VoicesOf("long").size(), 64u);
+  // A slot taken by another wave gives its old voice back.
+  Sound::cueBank[20].instance->Stop();
+  Sound::Play3DVox("growl", {0, 0}, Sound::RANGE_FAR);
+  EXPECT_EQ(audio_->PlaysOf("growl"), 1);
   for (const auto* v : audio_->VoicesOf("long")) destroyed += v->destroyed;
   EXPECT_EQ(destroyed, 1);
 }
@@ -231,6 +239,64 @@ TEST_F(SoundTest, UpdateAllocatesNothingOnceSoundsAndMusicRun) {
     Frame();
   }
   EXPECT_EQ(scope.Count(), 0);
+}
+
+// Plays while playing allocate nothing once the slots and the backend's
+// voices have been used: a slot's instance and the backend's voice records
+// are reused, on the game's own (headless) audio backend.
+class SoundOnTheGameBackend : public AudioWorld {
+ protected:
+  void SetUp() override {
+    recordingAudio_ = false;
+    AudioWorld::SetUp();
+  }
+};
+
+TEST_F(SoundOnTheGameBackend, PlayingCuesAgainAndAgainAllocatesNothingAfterWarmUp) {
+  Load();
+  GameState::gameState = GameState::GAME_STATE_PLAYING;
+  MainChar({640, 640});
+  struct Case {
+    const char* kind;
+    void (*play)(int i);
+  } cases[] = {
+      // A blow landing: a layered positional sound of two waves.
+      {"hit",
+       [](int i) {
+         Sound::Play3DSound("layered", {float(600 + i % 7 * 10), 640}, Sound::RANGE_FAR);
+       }},
+      // Footsteps alternating with a different wave in the same slots.
+      {"footstep",
+       [](int i) {
+         Sound::Play3DSound(i % 2 ? "torch" : "long", {float(620 + i % 5 * 10), 640}, Sound::RANGE_FAR);
+       }},
+      // A creature's voice from the voice bank.
+      {"voice",
+       [](int i) {
+         Sound::Play3DVox("growl", {float(640 + i % 3 * 10), 640}, Sound::RANGE_FAR);
+       }},
+      // A plain one-shot: fire and forget, no slot.
+      {"one-shot", [](int) { Sound::PlaySnd("torch"); }},
+  };
+  ASSERT_TRUE(PlatformLayer::Audio().IsAvailable());
+  for (const Case& c : cases) {
+    // Warm-up: every slot and every voice record used at least once, and
+    // sounds ending so slots and voices come free again.
+    for (int i = 0; i < 400; ++i) {
+      c.play(i);
+      Frame(6);
+    }
+    // The plays counted; the frames between them (music moods start and
+    // stop there) are the update's, which has its own test.
+    int64_t allocations = 0;
+    for (int i = 0; i < 400; ++i) {
+      const AllocScope scope;
+      c.play(i);
+      allocations += scope.Count();
+      Frame(6);
+    }
+    EXPECT_EQ(allocations, 0) << c.kind;
+  }
 }
 
 // --- without a device or waves --------------------------------------------

@@ -1,8 +1,10 @@
 // The particle pools: where each spawn goes, full pools, the clean record,
 // the aura rule, the update pass (life, hit-stop, crowding, the high-water
 // mark) and the removal of a character's particles.
+#include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 #include "character/Character.h"
 #include "tests/particles/ParticleFixture.h"
@@ -284,6 +286,60 @@ TEST_F(ParticleTest, DebugSwitchStopsEveryUpdate) {
   PM::UpdateParticles();
   EXPECT_EQ(probe_.updates, 1);
   EXPECT_FALSE(At(PM::FORE_NORMAL, 1).exists);
+}
+
+// A behaviour whose Init declines: the record is left free.
+class Decliner : public BaseParticle {
+ public:
+  void Init(Particle&, Vector2, Vector2, float, float, int, int) override {}
+};
+
+// A spawn finds the lowest free slot however the slots came free, and a full
+// pool drops it, wherever the last search ended.
+TEST_F(ParticleTest, ASpawnTakesTheLowestFreeSlotHoweverItCameFree) {
+  Decliner decliner;
+  constexpr int kDecliner = PC::SMOKE;
+  ParticleCatalog::particle[kDecliner] = &decliner;
+  constexpr int kOwner = 5;
+  struct Case {
+    const char* how;
+    std::vector<int> freed;  // slots freed, in this order
+    void (*free)(int slot);
+  } cases[] = {
+      {"its life ran out",
+       {300, 100},
+       [](int slot) {
+         At(PM::FORE_NORMAL, slot).frame = kDt / 2;
+         PM::UpdateParticles();
+       }},
+      {"its owner was removed",
+       {7, 400},
+       [](int slot) {
+         At(PM::FORE_NORMAL, slot).owner = kOwner;
+         PM::RemoveCharacterParticles(kOwner);
+       }},
+      {"after a declined spawn",
+       {250},
+       [](int slot) {
+         At(PM::FORE_NORMAL, slot).owner = kOwner;
+         PM::RemoveCharacterParticles(kOwner);
+         EXPECT_EQ(PM::AddNormalParticle(kDecliner, Vector2(), Vector2(), 1, 0, 0, -1), -1);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    PM::Reset();
+    for (int i = 0; i < 512; ++i) ASSERT_EQ(PM::AddNormalParticle(kProbe, Vector2(), Vector2(), 1, 0, 0, -1), i);
+    EXPECT_EQ(PM::AddNormalParticle(kProbe, Vector2(), Vector2(), 1, 0, 0, -1), -1);
+    for (int slot : c.freed) c.free(slot);
+    std::vector<int> want = c.freed;
+    std::sort(want.begin(), want.end());
+    for (int slot : want) EXPECT_EQ(PM::AddNormalParticle(kProbe, Vector2(), Vector2(), 1, 0, 0, -1), slot);
+    EXPECT_EQ(PM::AddNormalParticle(kProbe, Vector2(), Vector2(), 1, 0, 0, -1), -1);
+  }
+  // A reset frees everything: the search starts over at slot 0.
+  PM::Reset();
+  EXPECT_EQ(PM::AddNormalParticle(kProbe, Vector2(), Vector2(), 1, 0, 0, -1), 0);
 }
 
 TEST_F(ParticleTest, RemoveCharacterParticlesClearsPoolsZeroToFive) {

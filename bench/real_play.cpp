@@ -1,0 +1,275 @@
+// Real play: the game itself (DevGame, as `vesk --new-game --input FILE`
+// runs it) loaded by its own loader on the demo world, a new game started
+// with the default character, and the recorded fight of the end-to-end test
+// (tests/e2e/fight_and_die.input: the knight kills a soldier on the rampart,
+// then dies in the poison seep, rises and saves) replayed into the input.
+// Sounds, music, the HUD, the autosave and every other part of a frame run
+// as they do for a player.
+//
+// BM_RealPlay/0 runs headless, BM_RealPlay/1 on the OpenGL backend (SDL's
+// offscreen driver, llvmpipe, unless SDL_VIDEODRIVER says otherwise; sound
+// through SDL_AUDIODRIVER, dummy unless set). The clock is virtual on both,
+// so every frame runs one update and one draw and the runs are the same
+// from one time to the next; nothing sleeps.
+//
+// The game runs at 960 x 540 (written into the copy's configuration; a
+// software rasteriser at full HD on a busy machine takes seconds a frame).
+// One iteration is the play of its first kPlayFrames frames (the walk on the
+// rampart and the fight with the soldier); the first kWarmUpFrames of play
+// are not measured. Counters, per measured frame:
+//   frame_us       wall time of one pass of the loop (update, draw, present)
+//   p95_us         its 95th percentile
+//   main_cpu_us    CPU time of the main thread
+//   other_cpu_us   CPU time of every other thread of the process (the
+//                  driver's GL thread and rasterisers, the audio thread,
+//                  the storage worker), so main_cpu_us + other_cpu_us is
+//                  what the frame cost the machine
+//   allocs_per_frame        heap allocations (malloc, calloc, realloc and
+//                           the aligned forms, so operator new and the
+//                           driver's own) on the main thread
+//   all_allocs_per_frame    the same on every thread
+//   allocating_frames       how many measured frames allocated at all (main
+//                           thread)
+//
+// Before and after: build this benchmark in a second build folder from the
+// commit before a change and run both, interleaved, in one sitting
+// (--benchmark_repetitions); compare the counters as ratios.
+//   Targets: 0 allocations per frame after warm-up on both backends; main
+//   plus other CPU on OpenGL within 2x of headless.
+#include <benchmark/benchmark.h>
+#include <dlfcn.h>
+#include <malloc.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/GameState.h"
+#include "bench/BenchDemo.h"
+#include "platform/Backend.h"
+#include "platform/input/InputScript.h"
+#include "services/StorageJobMgr.h"
+#include "shell/DevGame.h"
+#include "shell/Loader.h"
+#include "shell/main/GameBackend.h"
+
+// Every heap allocation of the process, counted per thread and in all: the
+// executable's malloc family stands in front of the C library's, so the
+// driver's and the sound library's allocations are counted too.
+extern "C" {
+void* __libc_malloc(size_t);
+void* __libc_calloc(size_t, size_t);
+void* __libc_realloc(void*, size_t);
+void* __libc_memalign(size_t, size_t);
+}
+
+namespace {
+constinit thread_local long long threadAllocs = 0;
+std::atomic<long long> allAllocs{0};
+inline void CountAlloc() {
+  ++threadAllocs;
+  allAllocs.fetch_add(1, std::memory_order_relaxed);
+}
+}  // namespace
+
+extern "C" {
+void* malloc(size_t n) {
+  CountAlloc();
+  return __libc_malloc(n);
+}
+void* calloc(size_t n, size_t size) {
+  CountAlloc();
+  return __libc_calloc(n, size);
+}
+void* realloc(void* p, size_t n) {
+  CountAlloc();
+  return __libc_realloc(p, n);
+}
+void* memalign(size_t align, size_t n) {
+  CountAlloc();
+  return __libc_memalign(align, n);
+}
+void* aligned_alloc(size_t align, size_t n) {
+  CountAlloc();
+  return __libc_memalign(align, n);
+}
+int posix_memalign(void** out, size_t align, size_t n) {
+  CountAlloc();
+  void* p = __libc_memalign(align, n);
+  if (!p && n) return ENOMEM;
+  *out = p;
+  return 0;
+}
+}
+
+namespace {
+
+constexpr int64_t kPlayFrames = 1100;
+constexpr int64_t kWarmUpFrames = 300;
+constexpr int kWidth = 960, kHeight = 540;
+
+// The configuration of the game in `folder` with its display size set.
+void SetDisplaySize(const std::filesystem::path& folder) {
+  const std::filesystem::path path = folder / "config" / "config.ini";
+  std::filesystem::create_directories(path.parent_path());
+  std::ifstream in(path);
+  std::string text =
+      "display_width=" + std::to_string(kWidth) + "\ndisplay_height=" + std::to_string(kHeight) + "\nfullscreen=0\n";
+  std::string line;
+  while (std::getline(in, line))
+    if (line.rfind("display_width=", 0) != 0 && line.rfind("display_height=", 0) != 0 &&
+        line.rfind("fullscreen=", 0) != 0)
+      text += line + "\n";
+  in.close();
+  std::ofstream(path) << text;
+}
+
+double CpuUs(clockid_t id) {
+  timespec t{};
+  clock_gettime(id, &t);
+  return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
+}
+
+struct Play {
+  std::vector<double> frameUs;
+  double mainCpuUs = 0, otherCpuUs = 0;
+  long long allocs = 0, allAllocsSum = 0, allocatingFrames = 0;
+  std::string error;
+};
+
+Play RunPlay(bool headless) {
+  Play play;
+  namespace fs = std::filesystem;
+  const fs::path old = fs::current_path();
+  const std::string& folder = benchdemo::DemoCopy();
+  fs::current_path(folder);
+  // Each play starts with empty save slots.
+  fs::remove_all(StorageJobMgr::SAVE_DIR);
+  SetDisplaySize(fs::current_path());
+
+  std::unique_ptr<Backend> backend;
+  if (headless) {
+    backend = CreateGameBackend(true, "bench_real_play", true);
+  } else {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    backend = CreateGameBackend(false, "bench_real_play");
+    // Virtual time on the window backend too: the loop never sleeps.
+    if (backend) backend->clock = std::move(CreateHeadlessBackend()->clock);
+  }
+  if (!backend) {
+    play.error = "no backend";
+    fs::current_path(old);
+    return play;
+  }
+  PlatformLayer::Install(backend.get());
+  Loader::Reset();
+  {
+    DevOptions options;
+    options.start = DevOptions::Start::NewGame;
+    DevGame game(options);
+    try {
+      game.replay = InputReplay::Install(*backend, InputScript::Load(VI_FIGHT_SCRIPT));
+    } catch (const InputScriptError& e) {
+      play.error = e.what();
+    }
+    if (play.error.empty()) {
+      game.Start();
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(20);
+      using Clock = std::chrono::steady_clock;
+      play.frameUs.reserve(kPlayFrames);
+      while (!game.ExitRequested() && game.ScriptFrames() < kPlayFrames) {
+        if (Clock::now() > deadline) {
+          play.error = "no play within 20 minutes";
+          break;
+        }
+        const bool measured = game.Started() && game.ScriptFrames() >= kWarmUpFrames;
+        if (!measured) {
+          game.Tick();
+          continue;
+        }
+        const long long allocs0 = threadAllocs, all0 = allAllocs.load();
+        const double main0 = CpuUs(CLOCK_THREAD_CPUTIME_ID), all0Us = CpuUs(CLOCK_PROCESS_CPUTIME_ID);
+        const auto t0 = Clock::now();
+        game.Tick();
+        const auto t1 = Clock::now();
+        const double main1 = CpuUs(CLOCK_THREAD_CPUTIME_ID), all1Us = CpuUs(CLOCK_PROCESS_CPUTIME_ID);
+        const long long allocs = threadAllocs - allocs0;
+        play.allocs += allocs;
+        play.allocatingFrames += allocs > 0 ? 1 : 0;
+        play.allAllocsSum += allAllocs.load() - all0;
+        play.mainCpuUs += main1 - main0;
+        play.otherCpuUs += (all1Us - all0Us) - (main1 - main0);
+        play.frameUs.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
+      }
+      if (play.error.empty() && !game.startError.empty()) play.error = game.startError;
+      if (play.error.empty() && play.frameUs.empty())
+        play.error = "play never started (" + std::to_string(game.UpdateCount()) + " updates, " +
+                     (game.ExitRequested() ? "exit asked" : "no exit") + ", state " +
+                     std::to_string(GameState::gameState) + ", script frame " + std::to_string(game.ScriptFrames()) +
+                     (Game1::needsQuit ? ", crashed" : "") + ")";
+      game.Stop();
+    }
+  }
+  StorageJobMgr::Reset();
+  PlatformLayer::Install(nullptr);
+  backend.reset();
+  fs::current_path(old);
+  return play;
+}
+
+void BM_RealPlay(benchmark::State& state) {
+  const bool headless = state.range(0) == 0;
+  double frameUs = 0, p95 = 0, mainCpu = 0, otherCpu = 0, allocs = 0, allAllocsN = 0, allocating = 0;
+  long long runs = 0;
+  for (auto _ : state) {
+    Play play = RunPlay(headless);
+    if (!play.error.empty()) {
+      state.SkipWithError(play.error.c_str());
+      break;
+    }
+    const double n = static_cast<double>(play.frameUs.size());
+    double sum = 0;
+    for (double us : play.frameUs) sum += us;
+    std::vector<double> sorted = play.frameUs;
+    std::sort(sorted.begin(), sorted.end());
+    state.SetIterationTime(sum / 1e6);
+    frameUs += sum / n;
+    p95 += sorted[static_cast<size_t>(0.95 * (n - 1))];
+    mainCpu += play.mainCpuUs / n;
+    otherCpu += play.otherCpuUs / n;
+    allocs += static_cast<double>(play.allocs) / n;
+    allAllocsN += static_cast<double>(play.allAllocsSum) / n;
+    allocating += static_cast<double>(play.allocatingFrames);
+    ++runs;
+  }
+  const double r = runs ? static_cast<double>(runs) : 1;
+  state.counters["frame_us"] = frameUs / r;
+  state.counters["p95_us"] = p95 / r;
+  state.counters["main_cpu_us"] = mainCpu / r;
+  state.counters["other_cpu_us"] = otherCpu / r;
+  state.counters["allocs_per_frame"] = allocs / r;
+  state.counters["all_allocs_per_frame"] = allAllocsN / r;
+  state.counters["allocating_frames"] = allocating / r;
+}
+BENCHMARK(BM_RealPlay)
+    ->Arg(0)
+#ifdef VI_HAVE_REAL_BACKEND
+    ->Arg(1)
+#endif
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) { return benchdemo::Main(argc, argv); }
