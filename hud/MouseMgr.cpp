@@ -29,7 +29,7 @@ bool ServesMainPlayer(int player) { return MouseMgr::isActive && player == GameS
 void MouseMgr::Reset() {
   mLoc = {};
   preState = {};
-  isClick = isRightClick = false;
+  isClick = isRightClick = drawSeen = false;
   isScrollUp = isScrollDown = 0;
   activeFrame = 0;
   isActive = false;
@@ -49,10 +49,12 @@ void MouseMgr::Update() {
     activeFrame = ACTIVE_TIME;
   }
 
-  isClick = isRightClick = false;
+  // An edge no draw has seen yet stays.
+  if (drawSeen) isClick = isRightClick = false;
+  drawSeen = false;
   if (GameState::activeFocus) {
-    isClick = Pressed(state.LeftButton, preState.LeftButton);
-    isRightClick = Pressed(state.RightButton, preState.RightButton);
+    isClick = isClick || Pressed(state.LeftButton, preState.LeftButton);
+    isRightClick = isRightClick || Pressed(state.RightButton, preState.RightButton);
     if (state.ScrollWheelValue > preState.ScrollWheelValue) isScrollDown = SCROLL_TIME;
     if (state.ScrollWheelValue < preState.ScrollWheelValue) isScrollUp = SCROLL_TIME;
   }

@@ -527,6 +527,7 @@ void Game1::Draw(const GameTime&) {
     if (GameState::savingFrame > 0) HUD::DrawSaving(GameState::savingFrame, iconLoc, 1.0f);
     if (StorageJobMgr::busy) HUD::DrawStorage(GameState::storageFrame, iconLoc);
   }
+  MouseMgr::FrameDrawn();
   drawTicks = WallTicks() - start;
 }
 
