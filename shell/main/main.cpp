@@ -10,6 +10,7 @@
 
 #include "online/SteamServiceMgr.h"
 #include "platform/ShownText.h"
+#include "platform/content/ContentManager.h"
 #include "platform/input/InputScript.h"
 #include "shell/DevGame.h"
 #include "shell/Game1.h"
@@ -103,6 +104,9 @@ int main(int argc, char** argv) {
           status = 1;
         }
       }
+    } catch (const ContentLoadException& e) {
+      Game1::UnhandledExceptionTrapper(e.what(), Game1::ContentAdvice());
+      status = 1;
     } catch (const std::exception& e) {
       Game1::UnhandledExceptionTrapper(e.what());
       status = 1;
