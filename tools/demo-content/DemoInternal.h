@@ -3,6 +3,7 @@
 // by the character definitions and by the body sheets), the item sheets, and
 // the look of every character definition.
 #include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -199,5 +200,10 @@ void AddRopeParts(CharDef& def, float size, float partScale);
 // A swinging rope prop and a robed pilgrim on a ledge in the sky over the
 // cave, cells 150..170 x 300..330 (MapLooks.cpp).
 void PlaceLooksProps(Map& map);
+
+// --- the story screens -------------------------------------------------------
+
+// English paragraphs of the two story screens, by UI string id.
+const std::map<int, std::string>& StoryTexts();
 
 }  // namespace demo

@@ -17,6 +17,7 @@
 #include "content/GlyphData.h"
 #include "content/LocStrings.h"
 #include "tools/demo-content/DemoContent.h"
+#include "tools/demo-content/DemoInternal.h"
 #include "tools/formats/DialogWriter.h"
 #include "tools/formats/GlyphWriter.h"
 #include "tools/formats/StringsWriter.h"
@@ -261,7 +262,10 @@ std::vector<LocPair> MakeStringTable() {
     LocPair pair;
     pair.orig = Lower(kStringNames[id]);
     auto it = english.find(id);
-    const std::string en = it != english.end() ? it->second : TextFromName(kStringNames[id]);
+    auto story = StoryTexts().find(id);
+    const std::string en = it != english.end()           ? it->second
+                           : story != StoryTexts().end() ? story->second
+                                                         : TextFromName(kStringNames[id]);
     pair.locStr[0] = en;
     for (int l = 1; l < TOTAL_LANGUAGES; ++l) {
       const auto& tr = Translations(l);
