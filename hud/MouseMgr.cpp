@@ -60,9 +60,11 @@ void MouseMgr::Update() {
   }
 
   // A pad in use (even a stick resting slightly off centre) takes over.
+  bool anyPad = false;
   for (int i = 0; i < GamePad::MaxPads; ++i) {
     const GamePadState pad = GamePad::GetState(i, GamePadDeadZone::None);
     if (!pad.IsConnected) continue;
+    anyPad = true;
     const GamePadThumbSticks& s = pad.ThumbSticks;
     const GamePadButtons& b = pad.Buttons;
     const bool stick = s.Left.X != 0 || s.Left.Y != 0 || s.Right.X != 0 || s.Right.Y != 0;
@@ -81,7 +83,9 @@ void MouseMgr::Update() {
 
   if (GameState::gameState == GameState::GAME_STATE_MENU ||
       GameState::gameState == GameState::GAME_STATE_MENU_INTRO)
-    profile.keyMouseEnable = isActive;
+    // With no pad connected the keyboard is the input in use, whether or
+    // not it has been touched yet: the prompts show its keys.
+    profile.keyMouseEnable = isActive || !anyPad;
 
   preState = state;
   isActive = activeFrame > 0;
