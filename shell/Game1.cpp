@@ -230,8 +230,11 @@ void Game1::Initialize() {
   if (ConfigMgr::fullScreen == ConfigMgr::FULLSCREEN_BORDERLESS_WINDOWED) needsBorderChange = -1;
   graphics.ApplyChanges();
   static const char* const kModeNames[] = {"windowed", "full screen", "borderless window"};
-  GameConsole::WriteLine("Video mode: " + std::to_string(screenWidth) + " x " + std::to_string(screenHeight) + ", " +
-                         kModeNames[std::clamp(ConfigMgr::fullScreen, 0, 2)]);
+  const std::string mode = std::to_string(screenWidth) + " x " + std::to_string(screenHeight) + ", " +
+                           kModeNames[std::clamp(ConfigMgr::fullScreen, 0, 2)];
+  // Headless, nothing is shown: the line says what the configuration asks for.
+  GameConsole::WriteLine(PlatformLayer::IsHeadless() ? "Video mode: none, headless (configured " + mode + ")"
+                                                     : "Video mode: " + mode);
   ScrollManager::Init(GetGraphicsDevice(), Vector2(float(screenWidth), float(screenHeight)));
   ParticleCatalog::Init();
   fx::addMapBlood = &MapBlood::Add;

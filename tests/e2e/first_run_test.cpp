@@ -264,7 +264,10 @@ std::vector<Case> Cases() {
       .args = {"--headless", "--frames", "1"},
       .expect = {{"[platform] headless: no window, GPU or sound device", 1},
                  // The headless display offers 1920 x 1080: full screen, as on a desktop.
-                 {"Video mode: 1920 x 1080, full screen", 1},
+                 {"Video mode: none, headless (configured 1920 x 1080, full screen)", 1},
+                 // Storage jobs are a developer's business.
+                 {"*work thread*", 0},
+                 {"*storage job loop*", 0},
                  {"Beginning load...", 1},
                  {"Loading stopped at *", 1},
                  {"*: the game closed before loading finished.*", 1},
@@ -357,7 +360,9 @@ std::vector<Case> Cases() {
       .name = "an oversized configuration",
       .args = {"--headless", "--frames", "1"},
       .prepare = WriteConfig(kOversized),
-      .expect = {{kConfigTooLarge, 1}, {"Video mode: 1920 x 1080, full screen", 1}, {"*skipped*", 0}},
+      .expect = {{kConfigTooLarge, 1},
+                 {"Video mode: none, headless (configured 1920 x 1080, full screen)", 1},
+                 {"*skipped*", 0}},
       .after = ConfigStays(kOversized),
   });
   cases.push_back({
@@ -368,7 +373,7 @@ std::vector<Case> Cases() {
             fs::create_directories(dir / "config");
             fs::create_symlink("/dev/zero", dir / kConfig);
           },
-      .expect = {{kConfigNotAFile, 1}, {"Video mode: 1920 x 1080, full screen", 1}},
+      .expect = {{kConfigNotAFile, 1}, {"Video mode: none, headless (configured 1920 x 1080, full screen)", 1}},
       .after = [](const fs::path& dir) { EXPECT_TRUE(fs::is_symlink(dir / kConfig)); },
   });
   cases.push_back({
@@ -379,7 +384,7 @@ std::vector<Case> Cases() {
             fs::create_directories(dir / "config");
             ASSERT_EQ(mkfifo((dir / kConfig).c_str(), 0600), 0);
           },
-      .expect = {{kConfigNotAFile, 1}, {"Video mode: 1920 x 1080, full screen", 1}},
+      .expect = {{kConfigNotAFile, 1}, {"Video mode: none, headless (configured 1920 x 1080, full screen)", 1}},
       .after = [](const fs::path& dir) { EXPECT_EQ(fs::status(dir / kConfig).type(), fs::file_type::fifo); },
   });
   cases.push_back({
@@ -394,7 +399,7 @@ std::vector<Case> Cases() {
                  {"./config/config.ini line 12 skipped*", 0},
                  {"./config/config.ini: 16 more lines skipped", 1},
                  // The window size is raised to the smallest the screens are laid out for.
-                 {"Video mode: 640 x 360, windowed", 1}},
+                 {"Video mode: none, headless (configured 640 x 360, windowed)", 1}},
       .after = ConfigStays(GarbageConfig()),
   });
   cases.push_back({
