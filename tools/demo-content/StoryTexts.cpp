@@ -14,7 +14,7 @@ const std::map<int, std::string>& StoryTexts() {
       {LocStrings::STR_INTRO_1_1,
        "In one night the sea came over the lowlands of Ivrenhold, and its shrines went dark one by one."},
       {LocStrings::STR_INTRO_1_2,
-       "What the water left still walks: the soldiers of a drowned keep, and older things below the shore."},
+       "The soldiers of a drowned keep still walk the shore, and older things wait below it."},
       {LocStrings::STR_INTRO_1_3,
        "Each foe that falls gives up its Vesk, the pale coin that buys your strength, and that you lose "
        "where you fall."},
