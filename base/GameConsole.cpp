@@ -1,4 +1,5 @@
 #include "base/GameConsole.h"
+#include "base/GameTrace.h"
 
 #include <atomic>
 #include <chrono>
@@ -31,4 +32,8 @@ void GameConsole::WriteLine(std::string_view text) {
   std::fwrite(text.data(), 1, text.size(), stdout);
   std::fputc('\n', stdout);
   std::fflush(stdout);
+}
+
+void GameTrace(std::string_view text) {
+  if (sink.load(std::memory_order_acquire)) GameConsole::WriteLine(text);
 }

@@ -29,7 +29,7 @@ bool ServesMainPlayer(int player) { return MouseMgr::isActive && player == GameS
 void MouseMgr::Reset() {
   mLoc = {};
   preState = {};
-  isClick = isRightClick = false;
+  isClick = isRightClick = drawSeen = false;
   isScrollUp = isScrollDown = 0;
   activeFrame = 0;
   isActive = false;
@@ -49,18 +49,22 @@ void MouseMgr::Update() {
     activeFrame = ACTIVE_TIME;
   }
 
-  isClick = isRightClick = false;
+  // An edge no draw has seen yet stays.
+  if (drawSeen) isClick = isRightClick = false;
+  drawSeen = false;
   if (GameState::activeFocus) {
-    isClick = Pressed(state.LeftButton, preState.LeftButton);
-    isRightClick = Pressed(state.RightButton, preState.RightButton);
+    isClick = isClick || Pressed(state.LeftButton, preState.LeftButton);
+    isRightClick = isRightClick || Pressed(state.RightButton, preState.RightButton);
     if (state.ScrollWheelValue > preState.ScrollWheelValue) isScrollDown = SCROLL_TIME;
     if (state.ScrollWheelValue < preState.ScrollWheelValue) isScrollUp = SCROLL_TIME;
   }
 
   // A pad in use (even a stick resting slightly off centre) takes over.
+  bool anyPad = false;
   for (int i = 0; i < GamePad::MaxPads; ++i) {
     const GamePadState pad = GamePad::GetState(i, GamePadDeadZone::None);
     if (!pad.IsConnected) continue;
+    anyPad = true;
     const GamePadThumbSticks& s = pad.ThumbSticks;
     const GamePadButtons& b = pad.Buttons;
     const bool stick = s.Left.X != 0 || s.Left.Y != 0 || s.Right.X != 0 || s.Right.Y != 0;
@@ -79,7 +83,9 @@ void MouseMgr::Update() {
 
   if (GameState::gameState == GameState::GAME_STATE_MENU ||
       GameState::gameState == GameState::GAME_STATE_MENU_INTRO)
-    profile.keyMouseEnable = isActive;
+    // With no pad connected the keyboard is the input in use, whether or
+    // not it has been touched yet: the prompts show its keys.
+    profile.keyMouseEnable = isActive || !anyPad;
 
   preState = state;
   isActive = activeFrame > 0;

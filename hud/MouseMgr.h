@@ -17,9 +17,13 @@ class MouseMgr {
   static inline Vector2 mLoc{};
   // Last frame's mouse state.
   static inline MouseState preState{};
-  // Press edges of this frame.
+  // Press edges. Menus test them while drawing, so an edge stays set until
+  // a draw has run after it: a frame that runs two updates before it draws
+  // keeps the first update's click.
   static inline bool isClick = false;
   static inline bool isRightClick = false;
+  // A draw ran since the last update.
+  static inline bool drawSeen = false;
   // Seconds left of a wheel notch.
   static inline float isScrollUp = 0;
   static inline float isScrollDown = 0;
@@ -31,6 +35,8 @@ class MouseMgr {
   static void Reset();
   // At the end of each frame's update.
   static void Update();
+  // At the end of every draw: the edges drawn with may go at the next update.
+  static void FrameDrawn() { drawSeen = true; }
   // The cursor, in its own alpha batch, while the mouse is active.
   static void Draw();
   // The main player's click this frame while the mouse is active.

@@ -227,7 +227,7 @@ void MenuLevel::Draw(Player* p, float scale, const Rectangle& dest) {
   static TextBuilder text;
   for (size_t i = 0; i < item.size(); ++i) {
     MenuItem& it = item[i];
-    float y = static_cast<float>(dest.Y) + 100 + infoShift + 40 * static_cast<float>(i);
+    float y = static_cast<float>(dest.Y) + 100 + infoShift + ROW_HEIGHT * static_cast<float>(i);
     if (static_cast<int>(i) == selected) selectedScroll = y;
     float x;
     int align = Text::ALIGN_LEFT;
@@ -250,9 +250,10 @@ void MenuLevel::Draw(Player* p, float scale, const Rectangle& dest) {
     Text::FromUtf8(it.locked ? it.lockStr : hasText ? std::string_view(it.str[size_t(it.selX)]) : std::string_view(),
                    text);
 
-    // The hit box: a wide row in play, fitted to the text elsewhere.
+    // The hit box: a wide row in play, fitted to the text elsewhere; one
+    // row high, so a highlighted entry's panel stays off its neighbours.
     Rectangle box(static_cast<int>(x - 24), static_cast<int>(y - 20), static_cast<int>(484 * scale),
-                  static_cast<int>(42 * scale));
+                  static_cast<int>(ROW_HEIGHT * scale));
     const float width = Text::GetStringSpace(text, size * 0.8f, p, Text::REPLACE_ICONS_MENU);
     if (!playing) {
       const float rightEnd = align == Text::ALIGN_RIGHT ? x : x + width;
@@ -275,8 +276,13 @@ void MenuLevel::Draw(Player* p, float scale, const Rectangle& dest) {
         else p->keyQueueAccept = true;
       }
     }
-    if (panels && it.sel > 0) InterfaceRender::DrawRect(box, it.sel * a, 1);
-    const float b = 0.5f + 0.6f * it.sel;
+    // The panel's frame reaches 10 px beyond its rectangle: drawn inside
+    // the hit box, it keeps to this entry's row.
+    if (panels && it.sel > 0)
+      InterfaceRender::DrawRect(Rectangle(box.X, box.Y + 10, box.Width, std::max(0, box.Height - 20)), it.sel * a, 1);
+    // Unselected entries stay as readable as the rest of the interface over
+    // a busy scene; the selected one is white on its panel.
+    const float b = UNSELECTED_BRIGHTNESS + (1 - UNSELECTED_BRIGHTNESS) * std::min(1.0f, it.sel);
     Text::DrawText(text, Vector2(x, y), Color(b, b, b, a), size, align, p, Text::REPLACE_ICONS_MENU);
     Text::arrowHighlight = 0;
   }

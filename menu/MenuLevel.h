@@ -42,6 +42,10 @@ struct MenuItem {
 class MenuLevel {
  public:
   static constexpr int GRID_ITEMS_PER_LINE = 5;
+  // Entries stand this many pixels apart (times the scale in play).
+  static constexpr float ROW_HEIGHT = 40;
+  // An unselected entry's text brightness (the selected one is white).
+  static constexpr float UNSELECTED_BRIGHTNESS = 0.85f;
 
   virtual ~MenuLevel() = default;
 

@@ -32,3 +32,20 @@ vi_demo_world() {  # vi_demo_world <build dir>: builds <build dir>/demo when mis
     fi
   fi
 }
+
+# vi_resolve_files ARGS...: sets the array VI_ARGS to ARGS, the file after
+# --shot and --input named from the folder the script was started in (the
+# program runs in the demo world).
+vi_resolve_files() {
+  VI_ARGS=()
+  while [ $# -gt 0 ]; do
+    case "$1" in
+      --shot|--input)
+        VI_ARGS+=("$1")
+        shift
+        if [ $# -gt 0 ]; then VI_ARGS+=("$(realpath -m -- "$1")"); shift; fi
+        ;;
+      *) VI_ARGS+=("$1"); shift ;;
+    esac
+  done
+}

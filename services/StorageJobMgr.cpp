@@ -12,6 +12,7 @@
 #include "base/FileMgr.h"
 #include "base/GameConsole.h"
 #include "base/GameState.h"
+#include "base/GameTrace.h"
 #include "services/ConfigMgr.h"
 #include "services/Textures.h"
 
@@ -204,7 +205,7 @@ void StorageJobMgr::Work(StorageJob* job) {
   // Copied first: the main thread may remove the job once workComplete is set.
   const int kind = job->job;
   const std::string tag = JobTag(job->playerIdx, kind, job->dataIdx);
-  GameConsole::WriteLine("Starting work thread for " + tag + "...");
+  GameTrace("Starting work thread for " + tag + "...");
 
   // A stream that had not yet claimed the disk when the job started may
   // claim it now. Run on the main thread (the tests' synchronous jobs), the
@@ -234,7 +235,7 @@ void StorageJobMgr::Work(StorageJob* job) {
   job->workComplete = true;
   busy = false;
   jobWorking = false;
-  GameConsole::WriteLine("Finished work thread for " + tag + ".");
+  GameTrace("Finished work thread for " + tag + ".");
 }
 
 void StorageJobMgr::Update(float frameTime) {
@@ -244,7 +245,7 @@ void StorageJobMgr::Update(float frameTime) {
     if (storageJob.front()->workComplete) {
       storageJob.pop_front();
       if (storageJob.empty()) {
-        GameConsole::WriteLine("All jobs completed. Exiting storage job loop.");
+        GameTrace("All jobs completed. Exiting storage job loop.");
         return;
       }
     }

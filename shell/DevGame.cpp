@@ -34,6 +34,18 @@ int DevOptions::Read(int argc, char** argv, int& i, std::string& error) {
     start = Start::NewGame;
     return 1;
   }
+  if (std::strcmp(arg, "--updates-per-draw") == 0) {
+    char* end = nullptr;
+    const long n = i + 1 < argc ? std::strtol(argv[i + 1], &end, 10) : 0;
+    if (!end || end == argv[i + 1] || *end || n < 1 || n > kMaxUpdatesPerDraw) {
+      error = "--updates-per-draw takes a count 1.." + std::to_string(kMaxUpdatesPerDraw) +
+              (i + 1 < argc ? ", not \"" + ShownText(argv[i + 1]) + "\"" : std::string());
+      return -1;
+    }
+    ++i;
+    updatesPerDraw = static_cast<int>(n);
+    return 1;
+  }
   std::string* path = std::strcmp(arg, "--input") == 0  ? &inputPath
                       : std::strcmp(arg, "--shot") == 0 ? &shotPath
                                                         : nullptr;

@@ -22,10 +22,13 @@
 class InputReplay;
 
 struct DevOptions {
+  static constexpr int kMaxUpdatesPerDraw = 8;
   enum class Start { Title, NewGame, Load };
   Start start = Start::Title;
   int loadSlot = -1;
   std::string inputPath, shotPath;
+  // Steps the loop lets fall due before each draw (a slow machine's frames).
+  int updatesPerDraw = 1;
 
   // Reads the developer switch at argv[i] (i moves past its argument): 1
   // when it was one, 0 when argv[i] is something else, -1 when it is bad

@@ -135,26 +135,35 @@ Game1::~Game1() {
   if (instance == this) instance = nullptr;
 }
 
-std::string Game1::CrashMessage(const std::string& text) {
-  return "Sorry, an error occurred.\n\nPlease submit the following report to our Steam Bug Reporting discussion "
-         "page, so we can keep improving Vesk and Ivrenhold (Ctrl-C, also available in " +
-         CrashLogPath() + "):\n\n" + text;
+std::string Game1::CrashMessage(const std::string& text, const std::string& advice) {
+  std::string message = "Vesk and Ivrenhold stopped: " + text + "\n\n";
+  if (!advice.empty()) message += advice + "\n\n";
+  return message + "This report is also in " + CrashLogPath() + ".";
+}
+
+std::string Game1::ContentAdvice() {
+  const std::string folder = WorkingFolder();
+  return "The content in " + folder + " is incomplete or damaged: \"demo-content --check " + folder +
+         "\" lists what is wrong and \"demo-content " + folder +
+         "\" builds the demo world there (both are in the build's bin folder).";
 }
 
 void Game1::UnhandledExceptionTrapper(const std::string& text, const std::string& advice) {
   std::lock_guard<std::mutex> lock(g_crashMutex);
-  // crash.log holds the last report only, as one length-prefixed string.
-  BinaryWriter w;
-  w.Write(std::string_view(text));
+  // crash.log holds the last report only, as plain text: the cause, then
+  // what to do about it.
+  const std::string report = text + "\n" + (advice.empty() ? "" : advice + "\n");
   FILE* f = std::fopen("crash.log", "wb");
-  bool written = f && std::fwrite(w.Bytes().data(), 1, w.Bytes().size(), f) == w.Bytes().size();
+  bool written = f && std::fwrite(report.data(), 1, report.size(), f) == report.size();
   if (f && std::fclose(f) != 0) written = false;
   if (!written) GameConsole::WriteLine("The report could not be written to " + CrashLogPath() + ".");
   needsQuit = true;
-  GameConsole::WriteLine(text);
-  if (!advice.empty()) GameConsole::WriteLine(advice);
-  if (PlatformLayer::Current())
-    PlatformLayer::ShowMessageBox("Error", CrashMessage(text), MessageBoxIcon::Error);
+  if (PlatformLayer::Current()) {
+    PlatformLayer::ShowMessageBox("Error", CrashMessage(text, advice), MessageBoxIcon::Error);
+  } else {
+    GameConsole::WriteLine(text);
+    if (!advice.empty()) GameConsole::WriteLine(advice);
+  }
 }
 
 float Game1::ScaleFrameTime(float elapsed) {
@@ -230,8 +239,11 @@ void Game1::Initialize() {
   if (ConfigMgr::fullScreen == ConfigMgr::FULLSCREEN_BORDERLESS_WINDOWED) needsBorderChange = -1;
   graphics.ApplyChanges();
   static const char* const kModeNames[] = {"windowed", "full screen", "borderless window"};
-  GameConsole::WriteLine("Video mode: " + std::to_string(screenWidth) + " x " + std::to_string(screenHeight) + ", " +
-                         kModeNames[std::clamp(ConfigMgr::fullScreen, 0, 2)]);
+  const std::string mode = std::to_string(screenWidth) + " x " + std::to_string(screenHeight) + ", " +
+                           kModeNames[std::clamp(ConfigMgr::fullScreen, 0, 2)];
+  // Headless, nothing is shown: the line says what the configuration asks for.
+  GameConsole::WriteLine(PlatformLayer::IsHeadless() ? "Video mode: none, headless (configured " + mode + ")"
+                                                     : "Video mode: " + mode);
   ScrollManager::Init(GetGraphicsDevice(), Vector2(float(screenWidth), float(screenHeight)));
   ParticleCatalog::Init();
   fx::addMapBlood = &MapBlood::Add;
@@ -387,11 +399,7 @@ void Game1::ThreadedContentLoad() {
       GameConsole::WriteLine(std::string("Loading stopped at ") + step + ": the game closed before loading finished.");
       return;
     }
-    const std::string folder = WorkingFolder();
-    UnhandledExceptionTrapper(std::string("Loading failed: ") + e.what(),
-                              "The content in " + folder + " is incomplete or damaged: \"demo-content --check " +
-                                  folder + "\" lists what is wrong and \"demo-content " + folder +
-                                  "\" builds the demo world there (both are in the build's bin folder).");
+    UnhandledExceptionTrapper(std::string("Loading failed: ") + e.what(), ContentAdvice());
   }
 }
 
@@ -537,6 +545,7 @@ void Game1::Draw(const GameTime&) {
     if (GameState::savingFrame > 0) HUD::DrawSaving(GameState::savingFrame, iconLoc, 1.0f);
     if (StorageJobMgr::busy) HUD::DrawStorage(GameState::storageFrame, iconLoc);
   }
+  MouseMgr::FrameDrawn();
   drawTicks = WallTicks() - start;
 }
 

@@ -43,12 +43,14 @@ class Game1 : public Game {
   static int ScreenWidth() { return screenWidth; }
   static int ScreenHeight() { return screenHeight; }
 
-  // Writes crash.log (which holds only the last report), sets needsQuit and
-  // shows the error box; `advice`, a line on what to do, goes to the log
-  // after the report's text and before the box. Safe to call from any thread.
+  // Writes crash.log as plain text (the last report only: the cause, then
+  // `advice`, a line on what to do), sets needsQuit and shows the error box
+  // (on the terminal when there is no window). Safe to call from any thread.
   static void UnhandledExceptionTrapper(const std::string& text, const std::string& advice = {});
-  // The crash report's message box text for an error.
-  static std::string CrashMessage(const std::string& text);
+  // The error box's text: what failed, the advice, where crash.log is.
+  static std::string CrashMessage(const std::string& text, const std::string& advice = {});
+  // The line on checking and rebuilding the content of the working folder.
+  static std::string ContentAdvice();
 
   // One frame's time scaling (exposed for tests): returns the scaled time
   // for an elapsed real time, given the current global state: the

@@ -1,5 +1,6 @@
 #include "platform/game/Game.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -140,8 +141,9 @@ void Game::Tick() {
   const double step = TargetElapsedTime * kTicksPerSecond;
   // Less than a step due: wait for it (a real clock may wake early),
   // answering other threads' work meanwhile.
-  while (accumulatedTicks_ + kTickTolerance < step) {
-    device_->IdleFor(clock, int64_t(std::ceil(step - accumulatedTicks_)));
+  const double due = step * std::max(1, updatesPerDraw);
+  while (accumulatedTicks_ + kTickTolerance < due) {
+    device_->IdleFor(clock, int64_t(std::ceil(due - accumulatedTicks_)));
     ++waitCount_;
     advance();
   }
@@ -152,7 +154,15 @@ void Game::Tick() {
   time.ElapsedGameTime = TargetElapsedTime;
   time.IsRunningSlowly = accumulatedTicks_ + kTickTolerance >= 2 * step;
   int updates = 0;
-  while (accumulatedTicks_ + kTickTolerance >= step && !exitRequested_) {
+  // Forced steps: a whole multiple of updatesPerDraw before each draw (the
+  // lag made up in whole groups), so every draw falls after the same update
+  // of its group.
+  int forced = 0;
+  if (updatesPerDraw > 1) {
+    const int due = int((accumulatedTicks_ + kTickTolerance) / step);
+    forced = std::max(updatesPerDraw, due - due % updatesPerDraw);
+  }
+  while ((forced ? updates < forced : accumulatedTicks_ + kTickTolerance >= step) && !exitRequested_) {
     accumulatedTicks_ -= step;
     if (accumulatedTicks_ < 0) accumulatedTicks_ = 0;
     totalTime_ += TargetElapsedTime;

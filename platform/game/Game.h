@@ -70,6 +70,10 @@ class Game {
   double TargetElapsedTime = 1.0 / 60.0;
   double MaxElapsedTime = 0.5;
   bool IsMouseVisible = false;
+  // Fixed step: above 1, the loop waits until this many steps are due and
+  // runs a whole multiple of this many updates before each draw (a slow
+  // machine's frames, on any machine).
+  int updatesPerDraw = 1;
   // Stop after this many updates (negative: never).
   int64_t maxUpdates = -1;
   int64_t UpdateCount() const { return updateCount_; }

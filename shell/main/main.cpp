@@ -11,6 +11,7 @@
 #include "base/FileMgr.h"
 #include "online/SteamServiceMgr.h"
 #include "platform/ShownText.h"
+#include "platform/content/ContentManager.h"
 #include "platform/input/InputScript.h"
 #include "platform/online/OnlineService.h"
 #include "shell/DevGame.h"
@@ -32,7 +33,8 @@ void Usage() {
                "  --load N       skip the title: player 0 continues the save in slot N (0..9)\n"
                "  --input FILE   replay scripted input (the sandbox's format); frame 0 is the\n"
                "                 first frame of play with --new-game or --load\n"
-               "  --shot FILE    write the last frame drawn as a PNG at exit (not with --headless)\n");
+               "  --shot FILE    write the last frame drawn as a PNG at exit (not with --headless)\n"
+               "  --updates-per-draw N  run N updates before each draw (1..8), as a slow machine does\n");
 }
 
 }  // namespace
@@ -96,7 +98,9 @@ int main(int argc, char** argv) {
     try {
       const std::string shot = dev.shotPath;
       const DevOptions::Start start = dev.start;
+      const int updatesPerDraw = dev.updatesPerDraw;
       game = std::make_unique<DevGame>(std::move(dev));
+      game->updatesPerDraw = updatesPerDraw;
       if (script) game->replay = InputReplay::Install(*backend, std::move(*script));
       // With a start asked for, --frames counts frames of play.
       if (frames >= 0 && start == DevOptions::Start::Title) game->maxUpdates = frames;
@@ -113,6 +117,9 @@ int main(int argc, char** argv) {
           status = 1;
         }
       }
+    } catch (const ContentLoadException& e) {
+      Game1::UnhandledExceptionTrapper(e.what(), Game1::ContentAdvice());
+      status = 1;
     } catch (const std::exception& e) {
       Game1::UnhandledExceptionTrapper(e.what());
       status = 1;

@@ -49,18 +49,6 @@ void WriteBytes(const fs::path& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
 }
 
-// crash.log's record: the 7-bit-encoded byte count, then the text.
-std::string CrashRecord(const std::string& text) {
-  std::string out;
-  uint32_t n = static_cast<uint32_t>(text.size());
-  while (n >= 0x80) {
-    out += static_cast<char>((n & 0x7F) | 0x80);
-    n >>= 7;
-  }
-  out += static_cast<char>(n);
-  return out + text;
-}
-
 // The names (relative paths) of everything under `dir`.
 std::set<std::string> Listing(const fs::path& dir) {
   std::set<std::string> names;
@@ -203,6 +191,7 @@ struct Case {
   // Sets the folder up (the demo world is there already).
   std::function<void(const fs::path&)> prepare = nullptr;
   std::set<std::string> leaveOut = {};  // demo-world files left out of the folder
+  bool noContent = false;               // an empty folder, no demo world at all
   int runs = 1;                    // starts in a row, each checked alike
   int status = 0;
   bool onlyThese = false;          // the expected lines are the whole output
@@ -275,7 +264,10 @@ std::vector<Case> Cases() {
       .args = {"--headless", "--frames", "1"},
       .expect = {{"[platform] headless: no window, GPU or sound device", 1},
                  // The headless display offers 1920 x 1080: full screen, as on a desktop.
-                 {"Video mode: 1920 x 1080, full screen", 1},
+                 {"Video mode: none, headless (configured 1920 x 1080, full screen)", 1},
+                 // Storage jobs are a developer's business.
+                 {"*work thread*", 0},
+                 {"*storage job loop*", 0},
                  {"Beginning load...", 1},
                  {"Loading stopped at *", 1},
                  {"*: the game closed before loading finished.*", 1},
@@ -307,31 +299,70 @@ std::vector<Case> Cases() {
                  {"Done", 0}},
   });
 #endif
+  // A content failure: the cause, the line on checking and rebuilding, where
+  // the report is, and crash.log holding the same as plain text; no other
+  // platform's words.
+  auto contentFailure = [](const std::string& cause) {
+    return std::vector<Expect>{
+        {"[platform] Error: Vesk and Ivrenhold stopped: " + cause, 1},
+        {"The content in {dir} is incomplete or damaged: \"demo-content --check {dir}\" lists what is wrong and "
+         "\"demo-content {dir}\" builds the demo world there (both are in the build's bin folder).",
+         1},
+        {"This report is also in {dir}/crash.log.", 1},
+        {"*Steam*", 0},
+        {"*Ctrl-C*", 0},
+        {"*\\Vesk\\*", 0},
+        {"Done", 0}};
+  };
+  auto crashLogHolds = [](const std::string& cause) {
+    return [cause](const fs::path& dir) {
+      EXPECT_EQ(ReadBytes(dir / "crash.log"),
+                cause + "\nThe content in " + dir.string() + " is incomplete or damaged: \"demo-content --check " +
+                    dir.string() + "\" lists what is wrong and \"demo-content " + dir.string() +
+                    "\" builds the demo world there (both are in the build's bin folder).\n");
+    };
+  };
   cases.push_back({
       .name = "a missing content file, twice in a row",
       .args = {"--headless", "--frames", "600"},
       // An older, longer report is there from before.
-      .prepare = [](const fs::path& dir) { WriteBytes(dir / "crash.log", CrashRecord(std::string(400, 'o'))); },
+      .prepare = [](const fs::path& dir) { WriteBytes(dir / "crash.log", std::string(400, 'o')); },
       .leaveOut = {"dialog/data/strings.ztx"},
       .runs = 2,
       .status = 1,
-      .expect = {{kLoadFailure, 2},  // the cause, then the report's own copy
-                 {"Please submit the following report to our Steam Bug Reporting discussion page, so we can keep "
-                  "improving Vesk and Ivrenhold (Ctrl-C, also available in {dir}/crash.log):",
-                  1},
-                 {"The content in {dir} is incomplete or damaged: \"demo-content --check {dir}\" lists what is "
-                  "wrong and \"demo-content {dir}\" builds the demo world there (both are in the build's bin "
-                  "folder).",
-                  1},
-                 {"*\\Vesk\\*", 0},
-                 {"Done", 0}},
-      .after = [](const fs::path& dir) { EXPECT_EQ(ReadBytes(dir / "crash.log"), CrashRecord(kLoadFailure)); },
+      .expect = contentFailure(kLoadFailure),
+      .after = crashLogHolds(kLoadFailure),
+  });
+  cases.push_back({
+      .name = "no content at all",
+      .args = {"--headless", "--frames", "600"},
+      .noContent = true,
+      .status = 1,
+      .expect = contentFailure("content file not found: Content/gfx/kvologo.png"),
+      .after = crashLogHolds("content file not found: Content/gfx/kvologo.png"),
+  });
+  cases.push_back({
+      .name = "a damaged content file",
+      .args = {"--headless", "--frames", "600"},
+      .prepare =
+          [](const fs::path& dir) { WriteBytes(dir / "dialog/data/strings.ztx", std::string("\xff\xff\xff\x7f", 4)); },
+      .leaveOut = {"dialog/data/strings.ztx"},
+      .status = 1,
+      .expect = contentFailure("Loading failed: *"),
+      .after =
+          [](const fs::path& dir) {
+            const std::string log = ReadBytes(dir / "crash.log");
+            EXPECT_EQ(log.rfind("Loading failed: ", 0), 0u) << log;
+            EXPECT_NE(log.find("demo-content --check"), std::string::npos) << log;
+          },
   });
   cases.push_back({
       .name = "an oversized configuration",
       .args = {"--headless", "--frames", "1"},
       .prepare = WriteConfig(kOversized),
-      .expect = {{kConfigTooLarge, 1}, {"Video mode: 1920 x 1080, full screen", 1}, {"*skipped*", 0}},
+      .expect = {{kConfigTooLarge, 1},
+                 {"Video mode: none, headless (configured 1920 x 1080, full screen)", 1},
+                 {"*skipped*", 0}},
       .after = ConfigStays(kOversized),
   });
   cases.push_back({
@@ -342,7 +373,7 @@ std::vector<Case> Cases() {
             fs::create_directories(dir / "config");
             fs::create_symlink("/dev/zero", dir / kConfig);
           },
-      .expect = {{kConfigNotAFile, 1}, {"Video mode: 1920 x 1080, full screen", 1}},
+      .expect = {{kConfigNotAFile, 1}, {"Video mode: none, headless (configured 1920 x 1080, full screen)", 1}},
       .after = [](const fs::path& dir) { EXPECT_TRUE(fs::is_symlink(dir / kConfig)); },
   });
   cases.push_back({
@@ -353,7 +384,7 @@ std::vector<Case> Cases() {
             fs::create_directories(dir / "config");
             ASSERT_EQ(mkfifo((dir / kConfig).c_str(), 0600), 0);
           },
-      .expect = {{kConfigNotAFile, 1}, {"Video mode: 1920 x 1080, full screen", 1}},
+      .expect = {{kConfigNotAFile, 1}, {"Video mode: none, headless (configured 1920 x 1080, full screen)", 1}},
       .after = [](const fs::path& dir) { EXPECT_EQ(fs::status(dir / kConfig).type(), fs::file_type::fifo); },
   });
   cases.push_back({
@@ -368,7 +399,7 @@ std::vector<Case> Cases() {
                  {"./config/config.ini line 12 skipped*", 0},
                  {"./config/config.ini: 16 more lines skipped", 1},
                  // The window size is raised to the smallest the screens are laid out for.
-                 {"Video mode: 640 x 360, windowed", 1}},
+                 {"Video mode: none, headless (configured 640 x 360, windowed)", 1}},
       .after = ConfigStays(GarbageConfig()),
   });
   cases.push_back({
@@ -469,7 +500,7 @@ TEST(FirstRun, EachCaseEndsAsANewcomerShouldSee) {
     CaseFolder folder;
     ASSERT_FALSE(folder.Path().empty());
     const fs::path& dir = folder.Path();
-    MirrorDemoWorld(dir, c.leaveOut);
+    if (!c.noContent) MirrorDemoWorld(dir, c.leaveOut);
     if (HasFatalFailure()) return;
     if (c.prepare) c.prepare(dir);
     for (int run = 1; run <= c.runs; ++run) {

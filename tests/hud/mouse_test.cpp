@@ -16,11 +16,16 @@ namespace {
 
 class MouseTest : public HudTest {
  protected:
-  // One frame: the mouse layer reads the scripted devices.
-  static void Frame(float dt = 1.0f / 60) {
+  // One update: the mouse layer reads the scripted devices.
+  static void UpdateOnly(float dt = 1.0f / 60) {
     FrameClock::realTime = dt;
     FrameClock::frameTime = 0;  // the layer runs on real time
     MouseMgr::Update();
+  }
+  // One frame: an update, then a draw.
+  static void Frame(float dt = 1.0f / 60) {
+    UpdateOnly(dt);
+    MouseMgr::FrameDrawn();
   }
   static void MoveTo(int x, int y) {
     Input().mouse.X = x;
@@ -122,6 +127,7 @@ TEST_F(MouseTest, AHeldKeyKeepsKeyboardPlayButStopsThePointerSelecting) {
 }
 
 TEST_F(MouseTest, MenusTakeLastFramesActivityAsKeyboardAndMouseMode) {
+  Input().pads[0].connected = true;  // a pad at rest could be the input in use
   struct Case {
     int state;
     bool follows;
@@ -142,6 +148,45 @@ TEST_F(MouseTest, MenusTakeLastFramesActivityAsKeyboardAndMouseMode) {
     Frame();
     EXPECT_TRUE(InputMgr::inputProfile[0].keyMouseEnable);
   }
+}
+
+// A keyboard-only machine shows keys on the first prompt, before anything
+// was pressed; once a pad is connected, the pad's glyphs until the mouse or
+// keyboard is used.
+TEST_F(MouseTest, WithNoPadTheMenusShowTheKeyboardBeforeAnyInput) {
+  GameState::gameState = GameState::GAME_STATE_MENU_INTRO;
+  InputMgr::inputProfile[0].keyMouseEnable = false;
+  Frame();
+  Frame();
+  EXPECT_FALSE(MouseMgr::isActive);
+  EXPECT_TRUE(InputMgr::inputProfile[0].keyMouseEnable);
+  Input().pads[1].connected = true;
+  Frame();
+  EXPECT_FALSE(InputMgr::inputProfile[0].keyMouseEnable);
+}
+
+// Menus test clicks while drawing: a click stays set through every update
+// until a draw has run, and goes at the first update after it.
+TEST_F(MouseTest, AClickLastsUntilADrawHasSeenIt) {
+  struct Case {
+    const char* what;
+    int updatesBeforeDraw;
+  } cases[] = {{"one update per draw", 1}, {"two updates per draw", 2}, {"four updates per draw", 4}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MouseMgr::Reset();
+    Input().mouse.LeftButton = ButtonState::Released;
+    Frame();
+    Input().mouse.LeftButton = ButtonState::Pressed;
+    for (int i = 0; i < c.updatesBeforeDraw; ++i) {
+      UpdateOnly();
+      EXPECT_TRUE(MouseMgr::isClick) << "update " << i;
+    }
+    MouseMgr::FrameDrawn();
+    UpdateOnly();  // still held: no new edge
+    EXPECT_FALSE(MouseMgr::isClick);
+  }
+  Input().mouse.LeftButton = ButtonState::Released;
 }
 
 TEST_F(MouseTest, ServesTheMainPlayerOnlyAndTestsStrictlyInside) {

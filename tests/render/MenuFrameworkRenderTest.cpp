@@ -22,6 +22,7 @@
 #include "map/layertint/LayerTintCatalog.h"
 #include "menu/MenuMgr.h"
 #include "platform/content/ContentManager.h"
+#include "platform/graphics/SpriteBatch.h"
 #include "player/PlayerMgr.h"
 #include "services/InputMgr.h"
 #include "services/ScrollManager.h"
@@ -143,7 +144,8 @@ TEST_F(MenuFrameworkRender, APlainLevelOnTheMenuScreen) {
   EXPECT_GT(selected.count, 50);
   EXPECT_GT(selected.max, 230) << "the highlighted entry is drawn white";
   EXPECT_GT(first.count, 20);
-  EXPECT_LT(first.max, selected.max - 40) << "the others at half brightness";
+  EXPECT_GT(first.max, 200) << "the others readable";
+  EXPECT_LT(first.max, selected.max) << "the others a little dimmer";
   EXPECT_GT(option.count, 20);
   EXPECT_EQ(Bright(shot, 0, 100, 800, 720, 100).count, 0) << "nothing left of the list";
   EXPECT_EQ(Bright(shot, 840, 0, 1280, 200, 100).count, 0) << "nothing far above the centre line";
@@ -216,6 +218,50 @@ TEST_F(MenuFrameworkRender, TheSameLevelInPlayAndTheWhiteFade) {
   const Color corner = fade.pixels[size_t(700) * 1280 + 10];
   EXPECT_NEAR(corner.R, 40 / 2 + 128, 4) << "half way to white";
   EXPECT_NEAR(corner.B, 70 / 2 + 128, 4);
+}
+
+// The pause menu's layout over a bright, busy scene under the equipment
+// page's translucent panel: an unselected entry reads as well as the rest
+// of the interface, and the highlighted entry's panel keeps off its
+// neighbours' rows.
+TEST_F(MenuFrameworkRender, UnselectedEntriesReadOverABusySceneInPlay) {
+  GameState::gameState = GameState::GAME_STATE_PLAYING;
+  std::vector<Color> stripes(64 * 64);
+  for (int i = 0; i < 64 * 64; ++i)
+    stripes[size_t(i)] = (i % 64) / 8 % 2 ? Color(200, 190, 150, 255) : Color(70, 90, 60, 255);
+  const std::unique_ptr<Texture2D> scene = MakeTexture(64, 64, stripes);
+  auto draw = [&](const char* name) {
+    device_->Clear(kBackdrop);
+    SpriteTools::BeginAlpha();
+    SpriteTools::sprite->Draw(scene.get(), Rectangle(0, 0, 1280, 720), Color(255, 255, 255, 255));
+    InterfaceRender::DrawRect(Rectangle(10, 10, 700, 300), 0.7f, 4);
+    PlayerMgr::player[0]->menuMgr.Draw(1.0f, Rectangle(0, 0, 1280, 720));
+    SpriteTools::End();
+    Image shot = Capture();
+    WritePng(RenderOutputDir() + "/" + name + ".png", shot);
+    return shot;
+  };
+  const Image lit = draw("framework_in_play_busy");
+  // Rows at y 84 (the first entry) and 124 (the selected second); text from x 35.
+  const int textGlyphs = Count(lit, 35, 70, 300, 100, [](Color c) { return c.R > 200 && c.G > 200 && c.B > 200; });
+  EXPECT_GT(textGlyphs, 20) << "the unselected first entry is near white";
+  const Brightness selected = Bright(lit, 35, 110, 300, 140, 240);
+  EXPECT_GT(selected.count, 20) << "the selected entry is white";
+
+  // The second entry's highlight panel alone: what it changes stays within
+  // its own 40 px row.
+  level_.item[1].sel = 0;
+  const Image plain = draw("framework_in_play_unlit");
+  level_.item[1].sel = 1;
+  int top = 720, bottom = -1;
+  for (int y = 0; y < 720; ++y)
+    for (int x = 0; x < 1280; ++x) {
+      const size_t i = size_t(y) * 1280 + size_t(x);
+      if (!ColorNear(lit.pixels[i], plain.pixels[i], 8)) top = std::min(top, y), bottom = std::max(bottom, y);
+    }
+  // The second entry's row: y 100 + 40 - 16 - 20 = 104 up to 144.
+  EXPECT_GE(top, 104);
+  EXPECT_LT(bottom, 144);
 }
 
 TEST_F(MenuFrameworkRender, TheTitleScreenLayoutTabsInfoLinesAndTheVersion) {

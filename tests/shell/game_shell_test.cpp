@@ -190,49 +190,42 @@ TEST_F(ShellTest, DeathMessageRows) {
   EXPECT_TRUE(GameState::obliteratedStr[3].empty());
 }
 
-TEST(CrashReport, WritesLengthPrefixedTextAtTheStartOfCrashLog) {
+TEST(CrashReport, CrashLogIsPlainTextOfTheLastReportAndItsAdvice) {
   HeadlessDeviceScope headless(HeadlessDeviceOptions{.device = false});
   auto dir = std::filesystem::temp_directory_path() / "vi_crash_test";
   std::filesystem::create_directories(dir);
   auto old = std::filesystem::current_path();
   std::filesystem::current_path(dir);
   std::filesystem::remove("crash.log");
+  auto read = [] {
+    std::ifstream in("crash.log", std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
 
   Game1::needsQuit = false;
-  Game1::UnhandledExceptionTrapper("boom");
+  // A 200-character report: no length prefix of any size in front of it.
+  const std::string longText(200, 'e');
+  Game1::UnhandledExceptionTrapper(longText, "Check the content.");
   EXPECT_TRUE(Game1::needsQuit);
-  {
-    std::ifstream in("crash.log", std::ios::binary);
-    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
-    ASSERT_EQ(bytes.size(), 5u);
-    EXPECT_EQ(bytes[0], 4);
-    EXPECT_EQ(std::string(bytes.begin() + 1, bytes.end()), "boom");
-  }
+  EXPECT_EQ(read(), longText + "\nCheck the content.\n");
   // A shorter report replaces an older one whole: nothing of it is left.
-  Game1::UnhandledExceptionTrapper("x");
-  BinaryReader r = BinaryReader::FromFile("crash.log");
-  EXPECT_EQ(r.ReadString(), "x");
-  EXPECT_TRUE(r.AtEnd());
-
-  // A 200-character report needs a two-byte length.
-  std::filesystem::remove("crash.log");
-  std::string longText(200, 'e');
-  Game1::UnhandledExceptionTrapper(longText);
-  BinaryReader r2 = BinaryReader::FromFile("crash.log");
-  EXPECT_EQ(r2.Length(), 202u);
-  EXPECT_EQ(r2.ReadString(), longText);
+  Game1::UnhandledExceptionTrapper("boom");
+  EXPECT_EQ(read(), "boom\n");
 
   std::filesystem::current_path(old);
   std::filesystem::remove_all(dir);
   Game1::needsQuit = false;
 }
 
-// The report's place is the real crash.log of the working folder.
-TEST(CrashReport, MessageBoxTextIsExact) {
-  EXPECT_EQ(Game1::CrashMessage("E"),
-            "Sorry, an error occurred.\n\nPlease submit the following report to our Steam Bug Reporting "
-            "discussion page, so we can keep improving Vesk and Ivrenhold (Ctrl-C, also available in " +
-                (std::filesystem::current_path() / "crash.log").string() + "):\n\nE");
+// What failed, what to do, where the report is; none of another platform's
+// words.
+TEST(CrashReport, MessageBoxTextSaysWhatFailedAndWhereTheReportIs) {
+  const std::string log = (std::filesystem::current_path() / "crash.log").string();
+  EXPECT_EQ(Game1::CrashMessage("E", "Rebuild it."),
+            "Vesk and Ivrenhold stopped: E\n\nRebuild it.\n\nThis report is also in " + log + ".");
+  EXPECT_EQ(Game1::CrashMessage("E"), "Vesk and Ivrenhold stopped: E\n\nThis report is also in " + log + ".");
+  const std::string advice = Game1::ContentAdvice();
+  EXPECT_NE(advice.find("demo-content --check "), std::string::npos) << advice;
 }
 
 }  // namespace

@@ -136,6 +136,14 @@ TEST_F(DemoContentTest, EveryStringIdHasTextInAllSevenLanguages) {
   EXPECT_EQ(dialog.locStrings[LocStrings::STR_YES].locStr[3], "Ja");
   // The rune-message dictionary is built from the English words.
   EXPECT_EQ(dialog.GetEnglishLocStr(LocStrings::STR_RUNE_WORD_ABANDON), "abandon");
+  // The story screens a new game opens with tell a story, not their names
+  // ("Intro 1 1"): whole sentences of some length.
+  for (int id = LocStrings::STR_INTRO_1_1; id <= LocStrings::STR_INTRO_2_3; ++id) {
+    const std::string& en = dialog.locStrings[size_t(id)].locStr[0];
+    EXPECT_EQ(en.find("Intro"), std::string::npos) << en;
+    EXPECT_GT(en.size(), 30u) << en;
+    EXPECT_EQ(en.back(), '.') << en;
+  }
 }
 
 TEST_F(DemoContentTest, TheTitleHerosOutfitHasTheRightKinds) {

@@ -4,6 +4,7 @@
 // the look of every character definition.
 #include <cstdint>
 #include <initializer_list>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -228,5 +229,10 @@ NodeOption DialogOption(const std::string& english, const std::string& action);
 // The pilgrim's, the merchant's and the masterless warrior's conversations
 // (DemoTalk.cpp).
 void AddTalkDialogs(std::vector<NPCDialog>& dialogs);
+
+// --- the story screens -------------------------------------------------------
+
+// English paragraphs of the two story screens, by UI string id.
+const std::map<int, std::string>& StoryTexts();
 
 }  // namespace demo

@@ -265,9 +265,11 @@ std::vector<LocPair> MakeStringTable() {
     auto it = english.find(id);
     const auto& options = OptionsEnglishTexts();
     const auto opt = options.find(id);
-    const std::string en = it != english.end()    ? it->second
-                           : opt != options.end() ? opt->second
-                                                  : TextFromName(kStringNames[id]);
+    const auto story = StoryTexts().find(id);
+    const std::string en = it != english.end()           ? it->second
+                           : opt != options.end()        ? opt->second
+                           : story != StoryTexts().end() ? story->second
+                                                         : TextFromName(kStringNames[id]);
     pair.locStr[0] = en;
     for (int l = 1; l < TOTAL_LANGUAGES; ++l) {
       const auto& tr = Translations(l);
