@@ -199,6 +199,38 @@ TEST_F(CreditsTest, QuickCreditsEndAfterTheFadeAlone) {
   EXPECT_EQ(GameState::gameState, GameState::GAME_STATE_MENU_INTRO);
 }
 
+// The good ending's fall, from its splash line to the end of its music,
+// runs on into the roll and back to the title with the new playthrough
+// saved: the whole way from the ending, with nothing set by hand between.
+TEST_F(CreditsTest, TheGoodEndingRollsTheCreditsAndSavesTheNewPlaythrough) {
+  FrameClock::frameTime = 1.0f / 30;
+  Player& p = P();
+  p.dataIdx = 2;
+  p.playthroughNumber = 1;
+  GameState::gameState = GameState::GAME_STATE_PLAYING;
+  hero_->loc.Y = Player::END_GAME_END_1750 + 500;
+  GameState::endGameMusicFrame = 30;
+  p.UpdateEndGameCharacter(*hero_);
+  ASSERT_EQ(GameState::gameState, GameState::GAME_STATE_PLAYING);
+  GameState::endGameMusicFrame = 60;
+  p.UpdateEndGameCharacter(*hero_);
+  ASSERT_EQ(GameState::gameState, GameState::GAME_STATE_CREDITS);
+  GameState::endGameMusicFrame = 0;
+
+  float t = 0;
+  while (GameState::gameState == GameState::GAME_STATE_CREDITS && t < 120) {
+    Credits::Update();
+    RunJobs();
+    t += FrameClock::frameTime;
+  }
+  EXPECT_EQ(GameState::gameState, GameState::GAME_STATE_MENU_INTRO);
+  RunJobs();
+  ASSERT_TRUE(list_.ScanDone());
+  const CharSaveChar& slot = *list_.charSaveChar[2];
+  ASSERT_TRUE(slot.exists);
+  EXPECT_EQ(slot.p.playthroughNumber, 2);
+}
+
 // The ending only switches the game state: the credits start themselves,
 // save the new playthrough once and come back to the title, where the save
 // list shows it.
