@@ -5,12 +5,16 @@
 
 #include "audio/Sound.h"
 #include "base/GameState.h"
+#include "base/Locale.h"
 #include "base/Rand.h"
 #include "character/CharMgr.h"
 #include "character/Character.h"
 #include "content/LootCodes.h"
 #include "hud/PlayerDraw.h"
 #include "hud/PlayerDrawArt.h"
+#include "map/AreaCatalog.h"
+#include "map/MapEntityMgr.h"
+#include "map/Platform.h"
 #include "particles/ParticleCatalog.h"
 #include "platform/math/MathHelper.h"
 #include "player/EndGameMgr.h"
@@ -127,9 +131,11 @@ void PlayerDrawOverlays::DrawUpgradeGlows(const Player& p, float scale) {
 
 // --- skiffs ---------------------------------------------------------------
 
-void PlayerDrawOverlays::DrawBoatTransitions(const Player& p, const Character&) {
-  // The skiff platform's own fade comes with the skiffs (the platforms do
-  // not report their progress yet); the camera's arrival fade shows.
+void PlayerDrawOverlays::DrawBoatTransitions(const Player& p, const Character& c) {
+  // A sailing skiff whitens the screen from 3 s into its voyage; the
+  // camera's arrival fade follows the landing.
+  const Platform* skiff = MapEntityMgr::GetSkiff(c, true);
+  if (skiff && skiff->prog > 3) Screen(White(std::min(1.0f, (skiff->prog - 3) / 10)));
   if (p.camMgr.boatInFrame > 0) Screen(White(std::min(1.0f, p.camMgr.boatInFrame)));
 }
 
@@ -211,8 +217,21 @@ void PlayerDrawOverlays::DrawZoneTransition(Player& p, Vector2 bottomRight) {
     SpriteTools::End();
     SpriteTools::BeginAlpha();
   }
-  // The area's name comes from the area catalogue, which is not built; the
-  // title shows its emblem and strip until then.
+  // The area's English name; in another language it moves up and the
+  // localised name stands below it in brackets on a grey plate.
+  if (!AreaCatalog::IsAreaMarker(p.zoneEnter)) return;
+  const int area = AreaCatalog::GetAreaIndexFromSpriteFlags(p.zoneEnter);
+  const std::string eng = AreaCatalog::engStr(area);
+  if (eng.empty()) return;
+  const bool english = Locale::language == 0;
+  Text::DrawBigText(zoneName.Get(eng), english ? at : at - Vector2(0, 32), White(a), Text::ALIGN_CENTER);
+  if (english) return;
+  const float size = p.zoneEnterFirstTime ? 0.75f : 0.7f;
+  const Vector2 below = at + Vector2(0, p.zoneEnterFirstTime ? 60.0f : 55.0f) - Vector2(0, 32);
+  TextBuilder& local = zoneLocalName.Get(AreaCatalog::parenAreaStr(area));
+  const float w = Text::GetPlainSpace(local, size);
+  Sprite(0, below, Vector2(w / 64 + 0.5f, 0.35f), 0, Grey(0.2f, 0.5f * a));
+  Text::DrawText(local, below, Grey(0.9f, a), size, Text::ALIGN_CENTER);
 }
 
 // --- bursts -----------------------------------------------------------------

@@ -54,5 +54,6 @@ class PlayerDrawOverlays {
 
  private:
   hudart::CachedText upgradeName;
+  hudart::CachedText zoneName, zoneLocalName;
   void DrawBurst(Vector2 at, float t, bool rune, int runeImg);
 };

@@ -12,6 +12,8 @@
 #include "content/LootCatalog.h"
 #include "content/LootCodes.h"
 #include "hud/PlayerDraw.h"
+#include "map/MapEntityMgr.h"
+#include "map/Platform.h"
 #include "player/LevelMgr.h"
 #include "services/ConfigMgr.h"
 #include "shell/WorldReset.h"
@@ -426,6 +428,46 @@ TEST_F(PlayerHud, FiveAimMarksFromAboveTheFeetTheLastOneLarger) {
       EXPECT_NEAR(marks[i].Right() - marks[i].Left(), 64 * (last ? 1.0f : 0.5f) * size, 0.5f);
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A sailing skiff whitens the screen from 3 s into its voyage, a tenth more
+// each second; a skiff at rest, or any other platform, leaves it alone.
+TEST_F(PlayerHud, ASailingSkiffWhitensTheScreenFromThreeSecondsOn) {
+  struct Case {
+    int type;
+    bool active;
+    float prog;
+    float white;  // the full-screen quad's alpha, 0 for none
+  };
+  const Case cases[] = {
+      {Platform::TYPE_SKIFF_LEFT, true, 8, 0.5f}, {Platform::TYPE_SKIFF_RIGHT, true, 13, 1},
+      {Platform::TYPE_SKIFF_LEFT, true, 2.9f, 0}, {Platform::TYPE_SKIFF_LEFT, false, 8, 0},
+      {Platform::TYPE_VERTICAL, true, 8, 0},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(testing::Message() << "type " << k.type << ", active " << k.active << ", " << k.prog << " s");
+    MapEntityMgr::Reset();
+    MapEntityMgr::platformCount = 1;
+    Platform& skiff = MapEntityMgr::platform[0];
+    skiff.type = k.type;
+    skiff.active = k.active;
+    skiff.prog = k.prog;
+    hero_->platform = 0;
+    ClearDraws();
+    P().draw.Draw(P());
+    float white = 0;
+    for (const Quad& s : Quads())
+      if (s.Left() <= 0 && s.Top() <= 0 && s.Right() >= 1920 && s.Bottom() >= 1080 && s.color.R == 255 &&
+          s.color.G == 255 && s.color.B == 255)
+        white = std::max(white, s.color.A / 255.0f);
+    EXPECT_NEAR(white, k.white, 0.01f);
+  }
+  MapEntityMgr::Reset();
+  hero_->platform = -1;
 }
 
 }  // namespace

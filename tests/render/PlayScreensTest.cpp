@@ -1,10 +1,10 @@
 // What play shows of the player, through the game's own loader and paths on
 // the real backend: the HUD's level label under the portrait, a hardcore
-// death's one line "Your journey ends here", and the wisps and silhouette
-// around the monster that holds a dead player's Vesk. Each picture is
-// written to the render output folder (play_level_label.png,
-// play_hardcore_death.png, play_lost_vesk.png and play_lost_vesk_none.png)
-// for anyone to look at.
+// death's one line "Your journey ends here", the zone title's area name, and
+// the wisps and silhouette around the monster that holds a dead player's
+// Vesk. Each picture is written to the render output folder
+// (play_level_label.png, play_hardcore_death.png, play_lost_vesk.png,
+// play_lost_vesk_none.png and play_zone_title.png) for anyone to look at.
 #include <algorithm>
 #include <string>
 #include <utility>
@@ -15,11 +15,14 @@
 #include "character/CharMgr.h"
 #include "character/Character.h"
 #include "content/LocStrings.h"
+#include "map/AreaCatalog.h"
+#include "map/TriggerMgr.h"
 #include "player/Player.h"
 #include "player/PlayerChallenges.h"
 #include "player/PlayerMgr.h"
 #include "player/PlayerStats.h"
 #include "services/ScrollManager.h"
+#include "services/XSpriteFlags.h"
 #include "tests/render/SandboxWorld.h"
 
 namespace {
@@ -124,6 +127,34 @@ TEST_F(PlayScreens, TheLevelLabelTheLostVeskAndAHardcoreDeathShowInPlay) {
     const int y0 = static_cast<int>(feet.Y - 220 * s), y1 = static_cast<int>(feet.Y + 10);
     EXPECT_GT(Brighter(held, plain, x0, y0, x1, y1), 300) << "no wisps round the holder";
     p.veskTiedUp = 0;
+  }
+
+  // Walking into the forest (a named area of the demo map) raises the zone
+  // title with the area's name from the string table. Shown as a later
+  // visit (the name alone, 200 px above the bottom, at full alpha while its
+  // clock is between 1 and 2.5 s): against the same frame with no area, the
+  // name's box changes.
+  {
+    SCOPED_TRACE("the zone title");
+    const Area* forest = nullptr;
+    for (int i = 0; i < TriggerMgr::areaCount; ++i)
+      if (TriggerMgr::area[i].type == XSpriteFlags::MAP_FLAGS_AREA_FOREST) forest = &TriggerMgr::area[i];
+    ASSERT_NE(forest, nullptr) << "the demo map has no forest marker";
+    hero->loc = forest->loc;
+    hero->StandAt(CharCols::GetGround(hero->loc));
+    for (int i = 0; i < 90 && p.zoneEnter != XSpriteFlags::MAP_FLAGS_AREA_FOREST; ++i) game.Tick();
+    ASSERT_EQ(p.zoneEnter, XSpriteFlags::MAP_FLAGS_AREA_FOREST) << "the hero never entered the forest";
+    ASSERT_TRUE(p.zoneEnterFirstTime);
+    const std::string name = AreaCatalog::engStr(AreaCatalog::GetAreaIndexFromSpriteFlags(p.zoneEnter));
+    EXPECT_FALSE(name.empty()) << "the forest has no name in the string table";
+    p.zoneEnterFirstTime = false;
+    p.zoneEnterFrame = 2;
+    const auto [named, bare] = StillPair(game, [&p] { p.zoneEnter = -1; });
+    p.zoneEnter = XSpriteFlags::MAP_FLAGS_AREA_FOREST;
+    Shot("play_zone_title.png", named);
+    const int cx = named.width / 2, cy = named.height - 200;
+    EXPECT_GT(Changed(named, bare, cx - 300, cy - 60, cx + 300, cy + 80), 100) << "no area name";
+    p.zoneEnterFrame = 0;
   }
 
   // A hardcore hero killed through its own death step: the death screen's
