@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
-#include "base/Rand.h"
 #include "map/Map.h"
 #include "particles/BaseParticle.h"
 #include "player/Player.h"
@@ -13,8 +13,18 @@ namespace {
 
 constexpr float kTwoPi = 6.28318531f;
 
-float Rf(float a, float b) { return Rand::GetRandomFloat(a, b); }
-int Ri(int a, int b) { return Rand::GetRandomInt(a, b + 1); }
+// Weather is decoration: it draws from a generator of its own, so how much
+// of it falls (and how often a camera runs it) never changes the values the
+// game's own generator hands to play.
+uint64_t weatherState = 0x2545F4914F6CDD1Dull;
+double NextWeather() {
+  weatherState ^= weatherState << 13;
+  weatherState ^= weatherState >> 7;
+  weatherState ^= weatherState << 17;
+  return static_cast<double>(weatherState >> 11) * (1.0 / 9007199254740992.0);
+}
+float Rf(float a, float b) { return static_cast<float>(a + NextWeather() * (static_cast<double>(b) - a)); }
+int Ri(int a, int b) { return a + static_cast<int>(NextWeather() * (b + 1 - a)); }
 // The scale of depth plane d, 1 where it is 0; `cap` limits it (2 for the
 // wrapping and placement of snow, leaves and rain).
 float PlaneScale(int d, float cap = 0) {
