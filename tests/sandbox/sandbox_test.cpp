@@ -681,6 +681,9 @@ TEST_F(SandboxWalk, StartOnTheSecondPadBringsInACoopPartner) {
   ASSERT_NE(c, nullptr);
   EXPECT_LT(std::fabs(c->loc.X - hero_->loc.X), 400.0f);
   EXPECT_TRUE(partner.playerInv.Holds(c->equipment.loadout[0][0])) << "dressed as a knight";
+  // The Start that joined opens no page over the screen.
+  EXPECT_FALSE(partner.playerInv.active);
+  EXPECT_FALSE(PlayerMgr::player[0]->playerInv.active);
   // A second Start does not bring in another.
   EXPECT_FALSE(Sandbox::JoinCoop(1));
 }

@@ -25,6 +25,7 @@
 #include "player/Player.h"
 #include "player/PlayerMgr.h"
 #include "render/GameRender.h"
+#include "services/InputMgr.h"
 #include "services/ScrollManager.h"
 #include "shell/Game1.h"
 #include "shell/Loader.h"
@@ -194,6 +195,10 @@ bool Sandbox::JoinCoop(int pad) {
   c.equipment.hair = 5;
   c.equipment.skinIdx = 1;
   GameState::coopPlayerIdx = 1;
+  // The Start that brought the partner in is still held: it must not count
+  // as a fresh press of the partner's inventory key on its first frame.
+  partner->prevGamepadState = GamePad::GetState(pad);
+  InputMgr::inputProfile[1].Update(pad);
   partner->camMgr.scroll = main->camMgr.scroll;
   partner->camMgr.zoom = main->camMgr.zoom;
   if (Game1::instance) Game1::instance->SetCoopTargs();
