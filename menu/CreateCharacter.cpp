@@ -176,9 +176,10 @@ void CreateCharacter::CancelChange() {
   needsEquipmentUpdate = true;
 }
 
-void CreateCharacter::SetName(const std::string& text) {
+void CreateCharacter::SetName(const std::string& text, bool suggested) {
   name = text.substr(0, MAX_NAME_LENGTH);
   nameStr = name;
+  nameSuggested = suggested;
 }
 
 int CreateCharacter::PickerFor(int entry) const {

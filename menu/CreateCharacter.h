@@ -95,6 +95,9 @@ class CreateCharacter : public MenuLevel {
   int pstartingSupplies = 0;
 
   std::string name = DEFAULT_NAME;
+  // The name is one the game offered (the default or the player's online
+  // name): the first key typed replaces it rather than adding to it.
+  bool nameSuggested = true;
   // The name as shown (rebuilt whenever `name` changes).
   std::string nameStr = DEFAULT_NAME;
   // The preview's equipment must be rebuilt.
@@ -119,7 +122,7 @@ class CreateCharacter : public MenuLevel {
   // A picker is cancelled: every choice back to its value from before it
   // opened, including changes made by hovering.
   void CancelChange();
-  void SetName(const std::string& text);
+  void SetName(const std::string& text, bool suggested = false);
   // Lets the preview's cloth settle with one update of `updateTime`
   // seconds, so new clothes hang still at once (the class and supplies
   // pickers call it after a change).

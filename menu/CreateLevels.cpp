@@ -72,7 +72,14 @@ bool NameCharacter::UpdateName(Player* p, const KeyboardState& keys, const Keybo
   CreateCharacter& cc = p->menuMgr.createCharacter;
   std::string name = cc.name;
   const bool shift = keys.IsKeyDown(Keys::LeftShift) || keys.IsKeyDown(Keys::RightShift);
-  auto add = [&name](char c) {
+  // The first key typed over an offered name starts a name of its own.
+  bool replace = cc.nameSuggested;
+  auto edit = [&name, &replace] {
+    if (replace) name.clear();
+    replace = false;
+  };
+  auto add = [&name, &edit](char c) {
+    edit();
     if (name.size() < static_cast<size_t>(CreateCharacter::MAX_NAME_LENGTH)) name.push_back(c);
   };
   bool entered = false;
@@ -89,7 +96,9 @@ bool NameCharacter::UpdateName(Player* p, const KeyboardState& keys, const Keybo
     } else if (k == Keys::OemQuotes) {
       if (!shift) add('\'');
     } else if (k == Keys::Back) {
-      if (!name.empty()) name.pop_back();
+      const bool wasOffered = replace;
+      edit();
+      if (!name.empty() && !wasOffered) name.pop_back();
     } else if (k == Keys::Enter) {
       if (!nameScreen && p->menuMgr.transMode == MM::TRANS_NONE) {
         p->menuMgr.DoLevelTrans(MM::LEVEL_CREATE_CHARACTER);

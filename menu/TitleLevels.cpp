@@ -154,7 +154,7 @@ void Main::NewGame(Player* p) {
   p->dataIdx = slot;
   MenuMgr& menus = p->menuMgr;
   const std::string persona = SteamServiceMgr::GetPersonaName();
-  if (!persona.empty()) menus.createCharacter.SetName(StripClanTag(persona));
+  if (!persona.empty()) menus.createCharacter.SetName(StripClanTag(persona), true);
   menus.Level(MenuMgr::LEVEL_NAME_CHARACTER).selected = 0;
   menus.DoLevelTrans(MenuMgr::LEVEL_NAME_CHARACTER);
 }

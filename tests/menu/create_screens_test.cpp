@@ -232,6 +232,7 @@ TEST_F(CreateScreens, TheNameEditorTypesTheKeysPressedThisFrame) {
     const char* start;
     std::vector<Frame> frames;
     const char* expected;
+    bool offered = false;  // the game's default or online name
   };
   const Case cases[] = {
       {"ab", {{{Keys::C}, {}}}, "abc"},
@@ -243,9 +244,13 @@ TEST_F(CreateScreens, TheNameEditorTypesTheKeysPressedThisFrame) {
       {"abcdefghijklmnop", {{{Keys::Q}, {}}}, "abcdefghijklmnop"},
       {"abcdefghijklmnop", {{{Keys::Back}, {}}, {{Keys::Q}, {}}}, "abcdefghijklmnoq"},
       {"a", {{{Keys::Back}, {}}, {{Keys::Back}, {}}, {{Keys::Back}, {}}}, ""},
+      // Typing over an offered name replaces it; then it is the player's own.
+      {"New Player", {{{Keys::LeftShift, Keys::C}, {}}, {{Keys::D}, {}}}, "Cd", true},
+      {"New Player", {{{Keys::Back}, {}}, {{Keys::E}, {}}}, "e", true},
+      {"New Player", {{{Keys::C}, {Keys::C}}}, "New Player", true},
   };
   for (const Case& c : cases) {
-    cc->SetName(c.start);
+    cc->SetName(c.start, c.offered);
     for (const Frame& f : c.frames)
       EXPECT_FALSE(NameCharacter::UpdateName(p, State(f.now), State(f.before), true, true));
     EXPECT_EQ(cc->name, c.expected) << "from " << c.start;
