@@ -47,6 +47,9 @@ class IWindowBackend {
   virtual void SetMouseVisible(bool visible) = 0;
   virtual std::vector<DisplayMode> DisplayModes() = 0;
   virtual DisplayMode DesktopMode() = 0;
+  // False when no one sees the window (the headless backend): its modes are
+  // made up for the options pages, not offered by a display.
+  virtual bool OnADisplay() const { return true; }
   virtual void ShowMessageBox(const std::string& title, const std::string& text, MessageBoxIcon icon) = 0;
 };
 

@@ -104,8 +104,11 @@ void ConfigMgr::Read() {
   } else {
     // A first start: a window unless the display offers one of the two
     // usual full-screen modes (1920 x 1080 preferred), and a file soon after.
+    // Headless there is no display to offer either: the same file as a
+    // window on a display without them.
     fullScreen = FULLSCREEN_WINDOWED;
-    const std::vector<DisplayMode> modes = GraphicsAdapter::SupportedDisplayModes();
+    const std::vector<DisplayMode> modes =
+        GraphicsAdapter::HasDisplay() ? GraphicsAdapter::SupportedDisplayModes() : std::vector<DisplayMode>{};
     if (HasMode(modes, 1280, 720)) {
       displayWidth = 1280;
       displayHeight = 720;

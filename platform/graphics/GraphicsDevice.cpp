@@ -280,6 +280,11 @@ std::vector<DisplayMode> GraphicsAdapter::SupportedDisplayModes() {
   return modes;
 }
 
+bool GraphicsAdapter::HasDisplay() {
+  Backend* backend = PlatformLayer::Current();
+  return backend && backend->window && backend->window->OnADisplay();
+}
+
 DisplayMode GraphicsAdapter::CurrentDisplayMode() {
   Backend* backend = PlatformLayer::Current();
   if (!backend || !backend->window) return {};

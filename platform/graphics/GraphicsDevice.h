@@ -133,4 +133,6 @@ class GraphicsAdapter {
   // The desktop's display modes, largest first, no duplicates.
   static std::vector<DisplayMode> SupportedDisplayModes();
   static DisplayMode CurrentDisplayMode();
+  // A display shows the window (false headless, or with no window at all).
+  static bool HasDisplay();
 };

@@ -59,6 +59,7 @@ class HeadlessWindow : public IWindowBackend {
   void SetMouseVisible(bool visible) override { mouseVisible = visible; }
   std::vector<DisplayMode> DisplayModes() override;
   DisplayMode DesktopMode() override { return desktop_; }
+  bool OnADisplay() const override { return false; }
   void ShowMessageBox(const std::string& title, const std::string& text, MessageBoxIcon icon) override;
 
   bool quitRequested = false;  // set by a test: the next pump reports a quit

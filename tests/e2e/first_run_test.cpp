@@ -263,8 +263,9 @@ std::vector<Case> Cases() {
       .name = "no display, --headless: a stopped load",
       .args = {"--headless", "--frames", "1"},
       .expect = {{"[platform] headless: no window, GPU or sound device", 1},
-                 // The headless display offers 1920 x 1080: full screen, as on a desktop.
-                 {"Video mode: none, headless (configured 1920 x 1080, full screen)", 1},
+                 // Headless there is no display to offer a full-screen mode: the
+                 // preset size, windowed, as the window on this machine chooses.
+                 {"Video mode: none, headless (configured 1920 x 1080, windowed)", 1},
                  // Storage jobs are a developer's business.
                  {"*work thread*", 0},
                  {"*storage job loop*", 0},
@@ -279,7 +280,8 @@ std::vector<Case> Cases() {
       .after =
           [](const fs::path& dir) {
             // A first start writes its configuration, however short.
-            EXPECT_EQ(ReadBytes(dir / kConfig).rfind("display_width=1920\r\ndisplay_height=1080\r\n", 0), 0u);
+            EXPECT_EQ(ReadBytes(dir / kConfig).rfind("display_width=1920\r\ndisplay_height=1080\r\nfullscreen=0\r\n", 0),
+                      0u);
             EXPECT_FALSE(fs::exists(dir / "crash.log"));
           },
   });

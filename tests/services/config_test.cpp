@@ -299,6 +299,16 @@ TEST_F(ConfigTest, MissingFilePicksTheDisplayDefaults) {
     EXPECT_TRUE(ConfigMgr::newConfig);
   }
   EXPECT_FALSE(std::filesystem::exists(ConfigMgr::CONFIG_PATH));  // reading never writes
+
+  // Headless, the made-up desktop of 1920 x 1080 is no display: the same
+  // choice as a window on a display offering neither mode.
+  headless_.reset();
+  headless_.emplace(CreateHeadlessBackend(), HeadlessDeviceOptions{.device = false});
+  ConfigMgr::Reset();
+  ConfigMgr::Read();
+  EXPECT_EQ(ConfigMgr::displayWidth, 1920);
+  EXPECT_EQ(ConfigMgr::displayHeight, 1080);
+  EXPECT_EQ(ConfigMgr::fullScreen, ConfigMgr::FULLSCREEN_WINDOWED);
 }
 
 TEST_F(ConfigTest, FirstStartWritesTheDefaultsOnce) {
