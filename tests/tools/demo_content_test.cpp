@@ -268,6 +268,23 @@ TEST_F(DemoContentTest, TheLightCellsOfTheSpritesSheetAreRoundGlows) {
   }
 }
 
+// Letters with tails reach below the line the others stand on: ink under
+// the baseline of the font sheet's cell (its glyphs stand on row 49) for g,
+// j, p, q and y, none for letters without one.
+TEST_F(DemoContentTest, TheFontsTailedLettersReachBelowTheLine) {
+  const Image font = DecodeImage(ReadAll(*dir_ / "Content/gfx/text.png"), "text.png");
+  ASSERT_GT(font.width, 0);
+  auto inkBelowLine = [&](char ch) {
+    const int x0 = ((ch - 32) % 8) * 64, y0 = ((ch - 32) / 8) * 64;
+    for (int y = y0 + 50; y < y0 + 64; ++y)
+      for (int x = x0; x < x0 + 64; ++x)
+        if (font.pixels[static_cast<size_t>(y * font.width + x)].A > 128) return true;
+    return false;
+  };
+  for (char ch : std::string("gjpqy")) EXPECT_TRUE(inkBelowLine(ch)) << ch;
+  for (char ch : std::string("aenoxA9")) EXPECT_FALSE(inkBelowLine(ch)) << ch;
+}
+
 // The check must notice damage: several independent faults in one copy of
 // the tree, each named in the report.
 TEST_F(DemoContentTest, TheCheckReportsWhatIsMissing) {

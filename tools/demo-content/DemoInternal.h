@@ -132,6 +132,8 @@ struct ItemIcon {
   int category;
   Color color;
   std::string title;
+  std::string name;  // the item's id
+  int type = 0;      // its type within the category
 };
 const std::vector<ItemIcon>& ItemIcons();
 // The player HUD's cells of the interface atlas and of the item atlas.
@@ -234,5 +236,11 @@ void AddTalkDialogs(std::vector<NPCDialog>& dialogs);
 
 // English paragraphs of the two story screens, by UI string id.
 const std::map<int, std::string>& StoryTexts();
+
+// Icons as pictures of their things (DemoIcons.cpp): an item's image in a
+// `size` square at (x, y), and an interface icon cell; false for an
+// interface cell without a picture.
+void DrawItemPicture(Canvas& c, float x, float y, float size, const ItemIcon& icon);
+bool DrawInterfaceIcon(Canvas& c, float x, float y, float size, int n);
 
 }  // namespace demo

@@ -2,7 +2,8 @@
 // tints them by their fade): the three title words, the bodies of the small
 // system that sits on the alignment ring and the rings they circle on, the
 // two bodies circling the centre, the two great rings, the triangles, the
-// land with its roots, the stars, the earth and the alignment arm.
+// ornament (which also frames an area's name) and its plate, the stars, the
+// earth and the alignment arm.
 //
 // Sizes are in the logo's layout pixels (a 1180 px high screen). The ring
 // cell has radius kRing; the logo draws it scaled as the orbits of the
@@ -131,42 +132,58 @@ void AddLogoSegments(SheetBuilder& b) {
       }
     }
   });
-  // The land: rolling hills below the centre, its foot rounded off by a
-  // circle, and a bright ridge line.
+  // Cells 13 and 14 also frame an area's name when it is entered: the name
+  // stands about 120 px below the centre of the cells at the scale they are
+  // drawn there. 13 is a thin ornament (a short rule with a diamond above
+  // the name, a long rule with curled ends and a diamond below it); 14 the
+  // soft plate behind it (drawn dark under a name, faintly light in the
+  // logo).
   b.Add(13, "logo_land", 440, 440, Vector2(220, 220), 0, [](Canvas& c, const Rectangle& r) {
     const float cx = r.X + 220.0f, cy = r.Y + 220.0f;
-    auto ridge = [](float x) { return 62 + 10 * std::sin(x * 0.03f) + 6 * std::sin(x * 0.071f + 1); };
-    c.FillShape(cx - 200, cy + 40, cx + 200, cy + 200, White(0.85f), [&](float x, float y) {
-      const float dx = x - cx, dy = y - cy;
-      return dy > ridge(dx) && dx * dx + dy * dy < 196 * 196 && dy < 150;
-    });
-    for (int k = 0; k < 40; ++k) {
-      const float x = -185 + 370.0f * k / 40, x2 = x + 370.0f / 40;
-      c.Line(Vector2(cx + x, cy + ridge(x)), Vector2(cx + x2, cy + ridge(x2)), 2.5f, Color::White());
-    }
+    auto diamond = [&](float x, float y, float s) {
+      c.FillPolygon({{x - s, y}, {x, y - s * 0.7f}, {x + s, y}, {x, y + s * 0.7f}}, Color::White());
+    };
+    // A rule that thins toward its ends.
+    auto rule = [&](float y, float half) {
+      for (int k = 0; k < 24; ++k) {
+        const float f0 = k / 24.0f, f1 = (k + 1) / 24.0f;
+        const float w = 1.2f + 3.0f * (1 - f0);
+        c.Line(Vector2(cx + half * f0, y), Vector2(cx + half * f1, y), w, Color::White());
+        c.Line(Vector2(cx - half * f0, y), Vector2(cx - half * f1, y), w, Color::White());
+      }
+    };
+    // A curl: a spiral winding in and up from the end of a rule, outward.
+    auto curl = [&](float x, float y, float side) {
+      const Vector2 centre(x, y - 12);
+      Vector2 prev(x, y);
+      for (int k = 1; k <= 28; ++k) {
+        const float t = k / 28.0f;
+        const float a = t * kTwoPi * 0.8f;
+        const float rad = 12 * (1 - 0.6f * t);
+        const Vector2 at = centre + Vector2(side * rad * std::sin(a), rad * std::cos(a));
+        c.Line(prev, at, 2.2f - 1.2f * t, Color::White());
+        prev = at;
+      }
+    };
+    rule(cy + 62, 70);
+    diamond(cx, cy + 62, 9);
+    rule(cy + 186, 176);
+    diamond(cx, cy + 186, 13);
+    c.FillEllipse(cx - 60, cy + 186, 4, 4, Color::White());
+    c.FillEllipse(cx + 60, cy + 186, 4, 4, Color::White());
+    curl(cx - 176, cy + 186, -1);
+    curl(cx + 176, cy + 186, 1);
   });
-  // The roots: branching lines growing down from under the land.
   b.Add(14, "logo_roots", 480, 480, Vector2(240, 240), 0, [](Canvas& c, const Rectangle& r) {
     const float cx = r.X + 240.0f, cy = r.Y + 240.0f;
-    Rng rng(1180);
-    struct Tip {
-      Vector2 at;
-      float angle, width;
-      int depth;
-    };
-    std::vector<Tip> tips;
-    for (int k = 0; k < 7; ++k) tips.push_back({Vector2(cx - 150 + 50.0f * k, cy + 110), kTwoPi / 4 + rng.Float(-0.4f, 0.4f), 3.5f, 0});
-    while (!tips.empty()) {
-      Tip t = tips.back();
-      tips.pop_back();
-      const float len = 28 - 4.0f * t.depth;
-      const Vector2 to = t.at + Vector2(std::cos(t.angle), std::sin(t.angle)) * len;
-      if (to.Y > cy + 235) continue;
-      c.Line(t.at, to, t.width, White(0.9f - 0.12f * t.depth));
-      if (t.depth >= 5) continue;
-      tips.push_back({to, t.angle + rng.Float(-0.5f, 0.1f), t.width * 0.8f, t.depth + 1});
-      if (rng.Float(0, 1) < 0.6f) tips.push_back({to, t.angle + rng.Float(0.1f, 0.6f), t.width * 0.7f, t.depth + 1});
-    }
+    for (int y = -110; y <= 110; ++y)
+      for (int x = -236; x <= 236; ++x) {
+        const float dx = x / 236.0f, dy = y / 110.0f;
+        const float d = dx * dx + dy * dy;
+        if (d >= 1) continue;
+        const float a = 0.5f * (1 - d) * (1 - d);
+        c.Blend(static_cast<int>(cx) + x, static_cast<int>(cy) + 124 + y, White(a));
+      }
   });
   // The stars: a field of points and a few sparkles round the emblem.
   b.Add(15, "logo_stars", 680, 680, Vector2(340, 340), 0, [](Canvas& c, const Rectangle& r) {

@@ -408,6 +408,36 @@ Image Logo(const char* text, Color col, bool blur) {
   return c.Take();
 }
 
+// The letters that reach below the line: nine rows of five columns, the
+// body on rows 2..6 like the other small letters and the tail on rows 7 and
+// 8, drawn at the other glyphs' row height (h / 7) so the tail hangs under
+// the baseline. False for a letter without a tail.
+bool DrawDescender(Canvas& c, float x, float y, float w, float h, char ch, Color ink) {
+  static constexpr struct {
+    char ch;
+    uint8_t rows[9];
+  } kTails[] = {
+      {'g', {0, 0, 0b01111, 0b10001, 0b10001, 0b10001, 0b01111, 0b00001, 0b01110}},
+      {'j', {0b00010, 0, 0b00110, 0b00010, 0b00010, 0b00010, 0b00010, 0b10010, 0b01100}},
+      {'p', {0, 0, 0b11110, 0b10001, 0b10001, 0b10001, 0b11110, 0b10000, 0b10000}},
+      {'q', {0, 0, 0b01111, 0b10001, 0b10001, 0b10001, 0b01111, 0b00001, 0b00001}},
+      {'y', {0, 0, 0b10001, 0b10001, 0b10001, 0b10011, 0b01101, 0b00001, 0b01110}},
+  };
+  for (const auto& t : kTails) {
+    if (t.ch != ch) continue;
+    int first = 5, last = -1;
+    for (uint8_t row : t.rows)
+      for (int col = 0; col < 5; ++col)
+        if (row & (0x10 >> col)) first = std::min(first, col), last = std::max(last, col);
+    const float sx = w / static_cast<float>(last - first + 1), sy = h / 7;
+    for (int r = 0; r < 9; ++r)
+      for (int col = first; col <= last; ++col)
+        if (t.rows[r] & (0x10 >> col)) c.FillRect(x + (col - first) * sx, y + r * sy, sx, sy, ink);
+    return true;
+  }
+  return false;
+}
+
 // The main font sheet: glyphs of 64 x 64 cells at the places the text
 // renderer reads them, each drawn as wide as its advance width.
 Image FontSheet() {
@@ -426,6 +456,7 @@ Image FontSheet() {
   const Color white = Color::White();
   auto glyph = [&](float x, float y, char ch, float w) {
     if (ch == ' ') return;
+    if (DrawDescender(c, x + 2, y + 14, std::max(4.0f, w - 5), 35, ch, white)) return;
     c.GlyphCentered(x + 2, y + 14, std::max(4.0f, w - 5), 35, ch, white);
   };
   for (int ch = 32; ch < 127; ++ch)
@@ -565,6 +596,7 @@ Image InterfaceAtlas() {
   for (int n = 0; n < 78; ++n) {
     if (otherArt(n)) continue;
     const float x = 192.0f + (n % 13) * 64, y = static_cast<float>((n / 13) * 64);
+    if (DrawInterfaceIcon(c, x, y, 64, n)) continue;
     c.OutlinedRoundRect(x + 6, y + 6, 52, 52, 12, Hsv(n / 78.0f, 0.5f, 0.85f), kInk, 3);
     c.GlyphCentered(x + 24, y + 20, 16, 24, static_cast<char>('A' + n % 26), kInk);
   }
@@ -610,9 +642,7 @@ Image ItemsAtlas() {
   Canvas c(2048, 3584);
   for (const ItemIcon& icon : ItemIcons()) {
     const float x = static_cast<float>((icon.img % 16) * 128), y = static_cast<float>((icon.img / 16) * 128);
-    c.OutlinedRoundRect(x + 14, y + 14, 100, 100, 24, icon.color, kInk, 4);
-    const char letter = icon.title.empty() ? '?' : icon.title[0];
-    c.GlyphCentered(x + 44, y + 34, 40, 60, letter, Mix(kInk, icon.color, 0.2f));
+    DrawItemPicture(c, x, y, 128, icon);
   }
   const int portraits[] = {212, 213, 214, 215, 432, 433, 434, 441};
   for (int k = 0; k < 8; ++k) {
