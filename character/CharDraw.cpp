@@ -141,6 +141,7 @@ struct CharDraw::Ctx {
   static constexpr int LAYER_PLAIN = 0, LAYER_BEARD = 1, LAYER_HAIR = 2;
   int layers = 0;
   XTexture* layerSheet[MAX_LAYERS] = {};
+  int layerSheetIdx[MAX_LAYERS] = {};
   const CharOverlayIndex* layerIndex[MAX_LAYERS] = {};
   int layerKind[MAX_LAYERS] = {};
   // Beard and hair colours (the catalogue's), before the opacity.
@@ -557,11 +558,14 @@ void CharDraw::Draw(CharDef& cDef, Vector2 loc, int face, float scale, int frame
   x.body = body;
   if (x.equipped) {
     // Clothes stream in on first use: until every sheet of the outfit is
-    // there, only the loading sign shows.
+    // there, the look last drawn complete stays (a new hair or a lit torch
+    // does not make the character vanish); with none, the loading sign.
     SetOverlayLayers(x);
     bool loaded = body->IsLoaded();
     for (int l = 0; l < x.layers; ++l) loaded = x.layerSheet[l]->IsLoaded() && loaded;
-    if (!loaded) {
+    if (loaded) {
+      KeepShownLayers(x);
+    } else if (!body->IsLoaded() || !UseShownLayers(x)) {
       DrawLoadingSign(loc, scale);
       return;
     }
@@ -644,6 +648,41 @@ void CharDraw::DrawLoadingSign(Vector2 loc, float scale) const {
                   (static_cast<float>(i) - 1.5f) * clock / 10, 1, 1, 1, 0.25f);
 }
 
+void CharDraw::KeepShownLayers(const Ctx& x) {
+  static_assert(ShownLayers::MAX == Ctx::MAX_LAYERS);
+  ShownLayers& s = shownLayers_;
+  s.serial = c->spawnSerial;
+  s.layers = x.layers;
+  s.bootsLayer = x.bootsLayer;
+  for (int l = 0; l < x.layers; ++l) {
+    s.sheet[static_cast<size_t>(l)] = x.layerSheetIdx[l];
+    s.kind[static_cast<size_t>(l)] = x.layerKind[l];
+    s.color[static_cast<size_t>(l)] = x.layerColor[l];
+  }
+}
+
+bool CharDraw::UseShownLayers(Ctx& x) const {
+  const ShownLayers& s = shownLayers_;
+  if (s.serial < 0 || s.serial != c->spawnSerial) return false;
+  Ctx shown = x;
+  shown.layers = 0;
+  for (int l = 0; l < s.layers; ++l) {
+    const int idx = s.sheet[static_cast<size_t>(l)];
+    XTexture* sheet = Sheet(idx);
+    const CharOverlayIndex* index = CharOverlayIndex::Get(idx);
+    if (!sheet || !index || !sheet->IsLoaded()) return false;
+    shown.layerSheet[l] = sheet;
+    shown.layerSheetIdx[l] = idx;
+    shown.layerIndex[l] = index;
+    shown.layerKind[l] = s.kind[static_cast<size_t>(l)];
+    shown.layerColor[l] = s.color[static_cast<size_t>(l)];
+    ++shown.layers;
+  }
+  shown.bootsLayer = s.bootsLayer;
+  x = shown;
+  return true;
+}
+
 void CharDraw::SetOverlayLayers(Ctx& x) const {
   const CharEquipment& e = c->equipment;
   const bool cls1 = e.skinClass == 1;
@@ -652,6 +691,7 @@ void CharDraw::SetOverlayLayers(Ctx& x) const {
     const CharOverlayIndex* idx = CharOverlayIndex::Get(sheetIdx);
     if (!s || !idx || x.layers >= Ctx::MAX_LAYERS) return;
     x.layerSheet[x.layers] = s;
+    x.layerSheetIdx[x.layers] = sheetIdx;
     x.layerIndex[x.layers] = idx;
     x.layerKind[x.layers] = kind;
     x.layerColor[x.layers] = color;

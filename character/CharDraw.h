@@ -16,6 +16,7 @@
 #include "character/draw/CharDrawCosmetics.h"
 #include "character/draw/CharDrawEffects.h"
 #include "character/gibs/CharGib.h"
+#include "platform/math/Color.h"
 #include "platform/math/Vector.h"
 
 class Animation;
@@ -188,6 +189,23 @@ class CharDraw {
   // Parts that hang from the animation's rope in the last skeleton pass
   // (bit per part); they keep the rope's rotation.
   uint32_t ropeParts_ = 0;
+  // The overlay layers last drawn with every sheet in (sheet indices, kinds
+  // and colours), for the character whose spawn serial it holds: while a
+  // new outfit's sheets stream in, this look stays on screen in place of
+  // the loading sign.
+  struct ShownLayers {
+    static constexpr int MAX = 6;
+    int serial = -1;  // -1: nothing drawn complete yet
+    int layers = 0;
+    std::array<int, MAX> sheet{};
+    std::array<int, MAX> kind{};
+    std::array<Color, MAX> color{};
+    bool bootsLayer = false;
+  } shownLayers_;
+  // Keeps x's layers as the shown look, or puts the shown look into x when
+  // its sheets are all in; false when there is none to put.
+  void KeepShownLayers(const Ctx& x);
+  bool UseShownLayers(Ctx& x) const;
 
   bool HoldsTorch() const;
   void SetOverlayLayers(Ctx& x) const;
