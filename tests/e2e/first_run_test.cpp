@@ -280,8 +280,8 @@ std::vector<Case> Cases() {
       .after =
           [](const fs::path& dir) {
             // A first start writes its configuration, however short.
-            EXPECT_EQ(ReadBytes(dir / kConfig).rfind("display_width=1920\r\ndisplay_height=1080\r\nfullscreen=0\r\n", 0),
-                      0u);
+            EXPECT_EQ(
+                ReadBytes(dir / kConfig).rfind("display_width=1920\r\ndisplay_height=1080\r\nfullscreen=0\r\n", 0), 0u);
             EXPECT_FALSE(fs::exists(dir / "crash.log"));
           },
   });

@@ -237,7 +237,7 @@ TEST_F(CreateScreens, TheNameEditorTypesTheKeysPressedThisFrame) {
   const Case cases[] = {
       {"ab", {{{Keys::C}, {}}}, "abc"},
       {"ab", {{{Keys::LeftShift, Keys::C}, {}}, {{Keys::RightShift, Keys::D}, {}}}, "abCD"},
-      {"ab", {{{Keys::C}, {Keys::C}}}, "ab"},  // held, not pressed
+      {"ab", {{{Keys::C}, {Keys::C}}}, "ab"},                                   // held, not pressed
       {"ab", {{{Keys::OemMinus, Keys::OemQuotes, Keys::Space}, {}}}, "ab -'"},  // in key-number order
       {"ab", {{{Keys::LeftShift, Keys::OemMinus}, {}}, {{Keys::RightShift, Keys::OemQuotes}, {}}}, "ab"},
       {"ab", {{{Keys::D1, Keys::F1, Keys::OemComma, Keys::NumPad4}, {}}}, "ab"},

@@ -65,9 +65,9 @@ void Sword(Pen& p, Color blade, float length) {
   const float tip = 104 - length;
   p.Line(34, 94, tip + 10, tip, 11, blade);
   p.Shine(40, 86, tip + 12, tip + 4, 2);
-  p.Line(26, 78, 50, 102, 8, kGold);   // the guard
-  p.Line(30, 98, 18, 110, 8, kWood);   // the grip
-  p.Ellipse(16, 112, 6, 6, kGold);     // the pommel
+  p.Line(26, 78, 50, 102, 8, kGold);  // the guard
+  p.Line(30, 98, 18, 110, 8, kWood);  // the grip
+  p.Ellipse(16, 112, 6, 6, kGold);    // the pommel
 }
 
 void Mace(Pen& p, Color head) {
@@ -224,7 +224,12 @@ void Gear(Pen& p, Color metal) {
 }
 
 void Bars(Pen& p, Color col) {
-  for (int k = 0; k < 3; ++k) p.Polygon({{24.0f + k * 30, 108}, {46.0f + k * 30, 108}, {46.0f + k * 30, 80.0f - k * 26}, {24.0f + k * 30, 80.0f - k * 26}}, col);
+  for (int k = 0; k < 3; ++k)
+    p.Polygon({{24.0f + k * 30, 108},
+               {46.0f + k * 30, 108},
+               {46.0f + k * 30, 80.0f - k * 26},
+               {24.0f + k * 30, 80.0f - k * 26}},
+              col);
 }
 
 void Arrow(Pen& p) {
@@ -248,21 +253,39 @@ bool Has(const std::string& s, const char* word) { return s.find(word) != std::s
 void Weapon(Pen& p, int type, Color col) {
   using L = LootDef;
   switch (type) {
-    case L::WEAP_TYPE_DAGGER: Sword(p, kSteel, 50); break;
+    case L::WEAP_TYPE_DAGGER:
+      Sword(p, kSteel, 50);
+      break;
     case L::WEAP_TYPE_HAMMER:
-    case L::WEAP_TYPE_GREATHAMMER: Mace(p, col); break;
+    case L::WEAP_TYPE_GREATHAMMER:
+      Mace(p, col);
+      break;
     case L::WEAP_TYPE_AXE:
     case L::WEAP_TYPE_GREATAXE:
-    case L::WEAP_TYPE_POLEAXE: Axe(p, kSteel); break;
+    case L::WEAP_TYPE_POLEAXE:
+      Axe(p, kSteel);
+      break;
     case L::WEAP_TYPE_SPEAR:
-    case L::WEAP_TYPE_HALBERD: Spear(p, kSteel); break;
+    case L::WEAP_TYPE_HALBERD:
+      Spear(p, kSteel);
+      break;
     case L::WEAP_TYPE_BOW:
-    case L::WEAP_TYPE_CROSSBOW: Bow(p, col); break;
+    case L::WEAP_TYPE_CROSSBOW:
+      Bow(p, col);
+      break;
     case L::WEAP_TYPE_STAFF:
-    case L::WEAP_TYPE_WAND: Staff(p, Lighter(col)); break;
-    case L::WEAP_TYPE_TORCH: Torch(p); break;
-    case L::WEAP_TYPE_GREATSWORD: Sword(p, kSteel, 92); break;
-    default: Sword(p, kSteel, 76); break;
+    case L::WEAP_TYPE_WAND:
+      Staff(p, Lighter(col));
+      break;
+    case L::WEAP_TYPE_TORCH:
+      Torch(p);
+      break;
+    case L::WEAP_TYPE_GREATSWORD:
+      Sword(p, kSteel, 92);
+      break;
+    default:
+      Sword(p, kSteel, 76);
+      break;
   }
 }
 
@@ -273,31 +296,55 @@ void DrawItemPicture(Canvas& c, float x, float y, float size, const ItemIcon& ic
   const Color col = icon.color;
   const std::string& n = icon.name;
   switch (icon.category) {
-    case LootCatalog::CATEGORY_WEAPON: Weapon(p, icon.type, col); return;
+    case LootCatalog::CATEGORY_WEAPON:
+      Weapon(p, icon.type, col);
+      return;
     case LootCatalog::CATEGORY_SHIELD:
-      if (Has(n, "1h")) Glove(p, col);  // the empty hand
-      else Shield(p, col);
+      if (Has(n, "1h"))
+        Glove(p, col);  // the empty hand
+      else
+        Shield(p, col);
       return;
     case LootCatalog::CATEGORY_ARMOR:
-      if (icon.type == LootDef::ARMOR_TYPE_HELM) Helm(p, col);
-      else if (icon.type == LootDef::ARMOR_TYPE_GLOVES) Glove(p, col);
-      else if (icon.type == LootDef::ARMOR_TYPE_BOOTS) Boot(p, col);
-      else Chest(p, col);
+      if (icon.type == LootDef::ARMOR_TYPE_HELM)
+        Helm(p, col);
+      else if (icon.type == LootDef::ARMOR_TYPE_GLOVES)
+        Glove(p, col);
+      else if (icon.type == LootDef::ARMOR_TYPE_BOOTS)
+        Boot(p, col);
+      else
+        Chest(p, col);
       return;
-    case LootCatalog::CATEGORY_RING: Ring(p, col); return;
-    case LootCatalog::CATEGORY_MAGIC: Scroll(p, Scale(col, 0.8f)); return;
-    case LootCatalog::CATEGORY_KEYS: Key(p, col); return;
-    default: break;
+    case LootCatalog::CATEGORY_RING:
+      Ring(p, col);
+      return;
+    case LootCatalog::CATEGORY_MAGIC:
+      Scroll(p, Scale(col, 0.8f));
+      return;
+    case LootCatalog::CATEGORY_KEYS:
+      Key(p, col);
+      return;
+    default:
+      break;
   }
-  if (Has(n, "torch")) Torch(p);
-  else if (Has(n, "shard")) Shard(p, col);
-  else if (Has(n, "bell")) Bell(p, col);
-  else if (Has(n, "sphere") || Has(n, "orb")) Orb(p, col);
-  else if (Has(n, "dagger") || Has(n, "knife")) Sword(p, kSteel, 50);
-  else if (Has(n, "arrow") || Has(n, "bolt")) Arrow(p);
-  else if (Has(n, "potion") || Has(n, "pot") || Has(n, "flask") || Has(n, "oil") || Has(n, "buff")) Flask(p, col);
-  else if (Has(n, "key")) Key(p, col);
-  else Pouch(p, col);
+  if (Has(n, "torch"))
+    Torch(p);
+  else if (Has(n, "shard"))
+    Shard(p, col);
+  else if (Has(n, "bell"))
+    Bell(p, col);
+  else if (Has(n, "sphere") || Has(n, "orb"))
+    Orb(p, col);
+  else if (Has(n, "dagger") || Has(n, "knife"))
+    Sword(p, kSteel, 50);
+  else if (Has(n, "arrow") || Has(n, "bolt"))
+    Arrow(p);
+  else if (Has(n, "potion") || Has(n, "pot") || Has(n, "flask") || Has(n, "oil") || Has(n, "buff"))
+    Flask(p, col);
+  else if (Has(n, "key"))
+    Key(p, col);
+  else
+    Pouch(p, col);
 }
 
 bool DrawInterfaceIcon(Canvas& c, float x, float y, float size, int n) {
@@ -305,33 +352,72 @@ bool DrawInterfaceIcon(Canvas& c, float x, float y, float size, int n) {
   Pen p(c, x, y, size);
   const Color cloth = Rgb(120, 110, 160);
   switch (n) {
-    case IR::ICON_HELM: Helm(p, kSteel); break;
-    case IR::ICON_ARMOR: Chest(p, cloth); break;
-    case IR::ICON_GLOVES: Glove(p, Rgb(150, 110, 70)); break;
-    case IR::ICON_BOOTS: Boot(p, Rgb(130, 95, 60)); break;
+    case IR::ICON_HELM:
+      Helm(p, kSteel);
+      break;
+    case IR::ICON_ARMOR:
+      Chest(p, cloth);
+      break;
+    case IR::ICON_GLOVES:
+      Glove(p, Rgb(150, 110, 70));
+      break;
+    case IR::ICON_BOOTS:
+      Boot(p, Rgb(130, 95, 60));
+      break;
     case IR::ICON_SWORD:
     case IR::ICON_ATTACK:
-    case IR::ICON_ONE_HANDED: Sword(p, kSteel, 76); break;
-    case IR::ICON_TWO_HANDED: Sword(p, kSteel, 92); break;
+    case IR::ICON_ONE_HANDED:
+      Sword(p, kSteel, 76);
+      break;
+    case IR::ICON_TWO_HANDED:
+      Sword(p, kSteel, 92);
+      break;
     case IR::ICON_SHIELD:
     case IR::ICON_DEFEND:
-    case IR::ICON_STATS_DEF: Shield(p, Rgb(70, 100, 170)); break;
-    case IR::ICON_MAGIC: Scroll(p, Rgb(90, 110, 220)); break;
-    case IR::ICON_CONSUMABLE: Flask(p, Rgb(220, 40, 50)); break;
+    case IR::ICON_STATS_DEF:
+      Shield(p, Rgb(70, 100, 170));
+      break;
+    case IR::ICON_MAGIC:
+      Scroll(p, Rgb(90, 110, 220));
+      break;
+    case IR::ICON_CONSUMABLE:
+      Flask(p, Rgb(220, 40, 50));
+      break;
     case IR::ICON_PLAYER:
-    case IR::ICON_EQUIP: Figure(p, cloth); break;
-    case IR::ICON_KEY: Key(p, kGold); break;
+    case IR::ICON_EQUIP:
+      Figure(p, cloth);
+      break;
+    case IR::ICON_KEY:
+      Key(p, kGold);
+      break;
     case IR::ICON_BLACKSMITH:
-    case IR::ICON_DURABILITY: Anvil(p); break;
-    case IR::ICON_SETTINGS: Gear(p, kSteel); break;
-    case IR::ICON_RING: Ring(p, Rgb(80, 200, 220)); break;
-    case IR::ICON_ARROW: Arrow(p); break;
-    case IR::ICON_STATS_MAIN: Bars(p, Rgb(200, 170, 90)); break;
-    case IR::ICON_BESTIARY: Skull(p); break;
+    case IR::ICON_DURABILITY:
+      Anvil(p);
+      break;
+    case IR::ICON_SETTINGS:
+      Gear(p, kSteel);
+      break;
+    case IR::ICON_RING:
+      Ring(p, Rgb(80, 200, 220));
+      break;
+    case IR::ICON_ARROW:
+      Arrow(p);
+      break;
+    case IR::ICON_STATS_MAIN:
+      Bars(p, Rgb(200, 170, 90));
+      break;
+    case IR::ICON_BESTIARY:
+      Skull(p);
+      break;
     case IR::ICON_STATS_CREED:
-    case IR::ICON_CREED: Sigil(p, Rgb(240, 210, 120)); break;  // also the saving sign
-    case IR::ICON_CIRCLE: p.Ring(64, 64, 30, 40, Color::White()); break;
-    default: return false;
+    case IR::ICON_CREED:
+      Sigil(p, Rgb(240, 210, 120));
+      break;  // also the saving sign
+    case IR::ICON_CIRCLE:
+      p.Ring(64, 64, 30, 40, Color::White());
+      break;
+    default:
+      return false;
   }
   return true;
 }

@@ -291,7 +291,8 @@ const std::vector<ItemSheet>& ItemSheets() {
 const std::vector<ItemIcon>& ItemIcons() {
   static const std::vector<ItemIcon> icons = [] {
     std::vector<ItemIcon> v;
-    for (const ItemSpec& s : Items()) v.push_back({static_cast<int>(v.size()), s.category, s.color, s.title, s.name, s.type});
+    for (const ItemSpec& s : Items())
+      v.push_back({static_cast<int>(v.size()), s.category, s.color, s.title, s.name, s.type});
     return v;
   }();
   return icons;
