@@ -40,7 +40,8 @@ Texture2D* TryLoadTexture(ContentManager* content, const std::string& name) {
 void SetSpriteMatrix(Effect* effect, GraphicsDevice* device) {
   if (!effect || !device) return;
   const Viewport& vp = device->GetViewport();
-  effect->Parameters["MatrixTransform"].SetValue(SpriteBatch::DefaultProjection(vp.Width, vp.Height));
+  static EffectParameterHandle matrix("MatrixTransform");
+  matrix(*effect).SetValue(SpriteBatch::DefaultProjection(vp.Width, vp.Height));
 }
 
 bool EnsureTarget(std::unique_ptr<RenderTarget2D>& target, GraphicsDevice* device, int width, int height) {

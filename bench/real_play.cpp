@@ -30,6 +30,11 @@
 //   all_allocs_per_frame    the same on every thread
 //   allocating_frames       how many measured frames allocated at all (main
 //                           thread)
+//   jit_compiles_load       shader variants the driver compiled while loading
+//   jit_compiles_play       the same once play started, warm-up included (llvmpipe
+//                           compiles a program's machine code per state it
+//                           is drawn with, on its first draw with that state;
+//                           counted as the driver's LLVM optimisation runs)
 //
 // Before and after: build this benchmark in a second build folder from the
 // commit before a change and run both, interleaved, in one sitting
@@ -111,6 +116,32 @@ int posix_memalign(void** out, size_t align, size_t n) {
 }
 }
 
+// Every LLVM optimisation run of the driver (one per shader variant that
+// llvmpipe compiles): the executable exports these names, so the driver binds
+// to them ahead of the LLVM library, and they forward to it.
+namespace {
+std::atomic<long long> jitCompiles{0};
+void* LlvmSymbol(const char* name) {
+  for (const char* lib : {"libLLVM-15.so.1", "libLLVM-16.so.1", "libLLVM-14.so.1", "libLLVM.so"})
+    if (void* handle = dlopen(lib, RTLD_NOW | RTLD_NOLOAD))
+      if (void* f = dlsym(handle, name)) return f;
+  return dlsym(RTLD_NEXT, name);
+}
+}  // namespace
+
+extern "C" {
+int LLVMRunPassManager(void* passes, void* module) {
+  jitCompiles.fetch_add(1, std::memory_order_relaxed);
+  static auto real = reinterpret_cast<int (*)(void*, void*)>(LlvmSymbol("LLVMRunPassManager"));
+  return real ? real(passes, module) : 0;
+}
+void* LLVMRunPasses(void* module, const char* passes, void* machine, void* options) {
+  jitCompiles.fetch_add(1, std::memory_order_relaxed);
+  static auto real = reinterpret_cast<void* (*)(void*, const char*, void*, void*)>(LlvmSymbol("LLVMRunPasses"));
+  return real ? real(module, passes, machine, options) : nullptr;
+}
+}
+
 namespace {
 
 constexpr int64_t kPlayFrames = 1100;
@@ -143,6 +174,7 @@ struct Play {
   std::vector<double> frameUs;
   double mainCpuUs = 0, otherCpuUs = 0;
   long long allocs = 0, allAllocsSum = 0, allocatingFrames = 0;
+  long long compilesLoad = 0, compilesPlay = 0;
   std::string error;
 };
 
@@ -187,11 +219,14 @@ Play RunPlay(bool headless) {
       const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(20);
       using Clock = std::chrono::steady_clock;
       play.frameUs.reserve(kPlayFrames);
+      const long long compiles0 = jitCompiles.load();
+      long long compilesAtPlay = -1;
       while (!game.ExitRequested() && game.ScriptFrames() < kPlayFrames) {
         if (Clock::now() > deadline) {
           play.error = "no play within 20 minutes";
           break;
         }
+        if (compilesAtPlay < 0 && game.Started()) compilesAtPlay = jitCompiles.load();
         const bool measured = game.Started() && game.ScriptFrames() >= kWarmUpFrames;
         if (!measured) {
           game.Tick();
@@ -210,6 +245,10 @@ Play RunPlay(bool headless) {
         play.mainCpuUs += main1 - main0;
         play.otherCpuUs += (all1Us - all0Us) - (main1 - main0);
         play.frameUs.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
+      }
+      if (compilesAtPlay >= 0) {
+        play.compilesLoad = compilesAtPlay - compiles0;
+        play.compilesPlay = jitCompiles.load() - compilesAtPlay;
       }
       if (play.error.empty() && !game.startError.empty()) play.error = game.startError;
       if (play.error.empty() && play.frameUs.empty())
@@ -230,6 +269,7 @@ Play RunPlay(bool headless) {
 void BM_RealPlay(benchmark::State& state) {
   const bool headless = state.range(0) == 0;
   double frameUs = 0, p95 = 0, mainCpu = 0, otherCpu = 0, allocs = 0, allAllocsN = 0, allocating = 0;
+  double compilesLoad = 0, compilesPlay = 0;
   long long runs = 0;
   for (auto _ : state) {
     Play play = RunPlay(headless);
@@ -250,6 +290,8 @@ void BM_RealPlay(benchmark::State& state) {
     allocs += static_cast<double>(play.allocs) / n;
     allAllocsN += static_cast<double>(play.allAllocsSum) / n;
     allocating += static_cast<double>(play.allocatingFrames);
+    compilesLoad += static_cast<double>(play.compilesLoad);
+    compilesPlay += static_cast<double>(play.compilesPlay);
     ++runs;
   }
   const double r = runs ? static_cast<double>(runs) : 1;
@@ -260,6 +302,8 @@ void BM_RealPlay(benchmark::State& state) {
   state.counters["allocs_per_frame"] = allocs / r;
   state.counters["all_allocs_per_frame"] = allAllocsN / r;
   state.counters["allocating_frames"] = allocating / r;
+  state.counters["jit_compiles_load"] = compilesLoad / r;
+  state.counters["jit_compiles_play"] = compilesPlay / r;
 }
 BENCHMARK(BM_RealPlay)
     ->Arg(0)

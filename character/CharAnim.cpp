@@ -39,6 +39,14 @@ constexpr std::string_view kAttackingNames[] = {
 };
 static_assert(std::size(kAttackingNames) == 76);
 
+// Names of the strikes a foe sees coming (Character::IsAttacking).
+constexpr std::string_view kStrikeNames[] = {
+    "attack",  "dattack",  "strong",  "dstrong",  "mattack", "dmattack", "mstrong", "dmstrong", "eattack", "edattack",
+    "estrong", "destrong", "xattack", "xdattack", "xstrong", "dxstrong", "gattack", "gdattack", "gstrong", "dgstrong",
+    "battack", "fbatk",    "sfatk",   "sattack",  "pattack", "pdattack", "pstrong", "dpstrong", "hattack", "hdattack",
+    "hstrong", "dhstrong", "rattack", "drattack", "rstrong", "drstrong", "aattack", "daattack", "astrong", "dastrong",
+};
+
 template <size_t N>
 bool OneOf(std::string_view s, const std::string_view (&list)[N]) {
   for (std::string_view n : list)
@@ -110,7 +118,29 @@ int CharAnim::CheckAnim(std::string_view name) const {
 
 bool CharAnim::IsAttackingName(std::string_view name) { return OneOf(name, kAttackingNames); }
 
-bool CharAnim::GetAttackingAnim() const { return IsAttackingName(animName); }
+namespace {
+
+constexpr uint8_t kTagsKnown = 1, kTagAttacking = 2, kTagStrike = 4;
+
+uint8_t NameTags(std::string_view name) {
+  return kTagsKnown | (OneOf(name, kAttackingNames) ? kTagAttacking : 0) | (OneOf(name, kStrikeNames) ? kTagStrike : 0);
+}
+
+// The tags of the playing animation's name, worked out once per animation.
+// A name set without switching (tests pose characters that way) is looked
+// up in the lists.
+uint8_t PlayingTags(const CharAnim& anim) {
+  const Animation* a = anim.GetAnimation();
+  if (!a || a->name != anim.animName) return NameTags(anim.animName);
+  if (!a->nameTags) a->nameTags = NameTags(a->name);
+  return a->nameTags;
+}
+
+}  // namespace
+
+bool CharAnim::GetAttackingAnim() const { return PlayingTags(*this) & kTagAttacking; }
+
+bool CharAnim::IsStrikeAnim() const { return PlayingTags(*this) & kTagStrike; }
 
 float CharAnim::GetTimeTilAttack() const {
   const Animation* a = GetAnimation();

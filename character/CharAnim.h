@@ -90,6 +90,9 @@ class CharAnim {
   int CheckAnim(std::string_view name) const;
   bool GetAttackingAnim() const;
   static bool IsAttackingName(std::string_view name);
+  // Whether the animation is one of the strikes a foe sees coming
+  // (Character::IsAttacking).
+  bool IsStrikeAnim() const;
   // Ticks until the next attack trigger of the current animation, or -1.
   float GetTimeTilAttack() const;
   // Death disintegration amount, or -1.

@@ -27,15 +27,6 @@
 
 namespace {
 
-// Names of the attack animations (IsAttacking).
-constexpr std::string_view kAttackNames[] = {
-    "attack",  "dattack",  "strong",   "dstrong",  "mattack",  "dmattack", "mstrong",  "dmstrong",
-    "eattack", "edattack", "estrong",  "destrong", "xattack",  "xdattack", "xstrong",  "dxstrong",
-    "gattack", "gdattack", "gstrong",  "dgstrong", "battack",  "fbatk",    "sfatk",    "sattack",
-    "pattack", "pdattack", "pstrong",  "dpstrong", "hattack",  "hdattack", "hstrong",  "dhstrong",
-    "rattack", "drattack", "rstrong",  "drstrong", "aattack",  "daattack", "astrong",  "dastrong",
-};
-
 bool IsChestSwitchOrTrap(int type) {
   return type >= MonsterDef::TYPE_CHEST && type <= MonsterDef::TYPE_DESTRUCTIBLE_TRAP;
 }
@@ -383,11 +374,7 @@ void Character::Parry() {
   }
 }
 
-bool Character::IsAttacking() const {
-  for (std::string_view n : kAttackNames)
-    if (anim.animName == n) return true;
-  return false;
-}
+bool Character::IsAttacking() const { return anim.IsStrikeAnim(); }
 
 float Character::FallHeight() const {
   const float h = loc.Y - update.lastGroundedLoc.Y;

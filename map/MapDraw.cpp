@@ -28,6 +28,11 @@
 
 namespace {
 
+// The effects' parameters this file sets every frame, found once.
+struct Params {
+  EffectParameterHandle a{"a"};
+} params;
+
 using F = XSpriteFlags;
 constexpr float PI = 3.14159265358979f;
 constexpr float TWO_PI = 6.28318530717958f;
@@ -150,7 +155,7 @@ struct Pass {
     EndIfOpen();
     if (effect) {
       Map::SetBloomTint(effect, p, l, detailFac);
-      effect->Parameters["a"].SetValue(alpha);
+      params.a(*effect).SetValue(alpha);
     }
     SpriteTools::BeginPMAlpha(effect);
     additiveOpen = false;

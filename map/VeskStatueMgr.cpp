@@ -28,6 +28,12 @@
 
 namespace {
 
+// The effects' parameters this file sets every frame, found once.
+struct Params {
+  EffectParameterHandle x{"x"}, y{"y"}, afac{"afac"}, mx{"mx"}, my{"my"}, mfac{"mfac"}, gx{"gx"}, gy{"gy"};
+  EffectParameterHandle gfac{"gfac"}, min{"min"}, NoiseTexture{"NoiseTexture"};
+} params;
+
 constexpr int kCrystalFirst = 61, kCrystalLast = 64;
 const Vector2 kStand(100, 197);
 const Vector2 kFeet(100, 180);
@@ -97,17 +103,17 @@ void SetParameters(Effect& e, const VeskStatue& s) {
   const float f = s.frame;
   const float q = std::fmod(f, 2.0f) / 2;
   const float g = q < 0.1f ? 17 * q : (q < 0.2f ? 17 * (0.2f - q) : 0);
-  e.Parameters["x"].SetValue(-0.01f * std::cos(f));
-  e.Parameters["y"].SetValue(-0.01f * std::sin(f));
-  e.Parameters["afac"].SetValue(0.2f * std::cos(f) + 0.5f);
-  e.Parameters["mx"].SetValue(0.01f * std::cos(0.7f * f) + 0.1f);
-  e.Parameters["my"].SetValue(0.01f * std::sin(0.7f * f) + 0.1f);
-  e.Parameters["mfac"].SetValue(0.2f * std::cos(0.7f * f) + 0.5f);
-  e.Parameters["gx"].SetValue(-0.25f);
-  e.Parameters["gy"].SetValue(0.25f);
-  e.Parameters["gfac"].SetValue(0.2f * std::cos(1.1f * f) + 0.5f + g);
-  e.Parameters["min"].SetValue(s.destroyFrame >= 0 ? 1 - s.destroyFrame : f);
-  e.Parameters["NoiseTexture"].SetValue(g_noise);
+  params.x(e).SetValue(-0.01f * std::cos(f));
+  params.y(e).SetValue(-0.01f * std::sin(f));
+  params.afac(e).SetValue(0.2f * std::cos(f) + 0.5f);
+  params.mx(e).SetValue(0.01f * std::cos(0.7f * f) + 0.1f);
+  params.my(e).SetValue(0.01f * std::sin(0.7f * f) + 0.1f);
+  params.mfac(e).SetValue(0.2f * std::cos(0.7f * f) + 0.5f);
+  params.gx(e).SetValue(-0.25f);
+  params.gy(e).SetValue(0.25f);
+  params.gfac(e).SetValue(0.2f * std::cos(1.1f * f) + 0.5f + g);
+  params.min(e).SetValue(s.destroyFrame >= 0 ? 1 - s.destroyFrame : f);
+  params.NoiseTexture(e).SetValue(g_noise);
 }
 
 }  // namespace

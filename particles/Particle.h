@@ -2,7 +2,66 @@
 // One particle: a slot of one of the eight pools. Every visual effect and
 // every attack is one of these; its behaviour (ParticleCatalog) is chosen by
 // `type` and keeps all its state here.
+#include <cstdint>
+#include <vector>
+
 #include "platform/math/Vector.h"
+
+// The free slots of one pool, one bit a slot, with a summary bit a word so
+// the lowest free slot is found in two steps whatever the pool's size (up to
+// 4096 slots).
+class FreeSlots {
+ public:
+  static constexpr int MAX_SLOTS = 64 * 64;
+  // Every slot free.
+  explicit FreeSlots(int count);
+  void Mark(int slot, bool free) {
+    uint64_t& w = words_[static_cast<size_t>(slot >> 6)];
+    const uint64_t bit = uint64_t{1} << (slot & 63);
+    w = free ? w | bit : w & ~bit;
+    const uint64_t word = uint64_t{1} << (slot >> 6);
+    summary_ = w ? summary_ | word : summary_ & ~word;
+  }
+  // The lowest free slot, -1 when none is.
+  int Lowest() const {
+    if (!summary_) return -1;
+    const int w = __builtin_ctzll(summary_);
+    return (w << 6) + __builtin_ctzll(words_[static_cast<size_t>(w)]);
+  }
+
+ private:
+  std::vector<uint64_t> words_;
+  uint64_t summary_ = 0;
+};
+
+// Whether a slot holds a live particle; reads and writes as a bool. A slot of
+// a pool also marks itself in the pool's free-slot map on every write, since
+// behaviours (and tests) free slots by writing the flag directly. A copy
+// belongs to no pool.
+class LiveFlag {
+ public:
+  LiveFlag() = default;
+  LiveFlag(bool live) : live_(live) {}  // NOLINT(google-explicit-constructor): reads as a bool
+  LiveFlag(const LiveFlag& o) : live_(o.live_) {}
+  LiveFlag& operator=(const LiveFlag& o) { return *this = o.live_; }
+  LiveFlag& operator=(bool live) {
+    live_ = live;
+    if (slots_) slots_->Mark(slot_, !live);
+    return *this;
+  }
+  operator bool() const { return live_; }  // NOLINT(google-explicit-constructor)
+  // Joins slot `slot` of the pool whose map is `slots`, marking it.
+  void Link(FreeSlots* slots, int slot) {
+    slots_ = slots;
+    slot_ = slot;
+    *this = live_;
+  }
+
+ private:
+  bool live_ = false;
+  int slot_ = 0;
+  FreeSlots* slots_ = nullptr;
+};
 
 struct Particle {
   // Blend modes a behaviour may switch to while drawing.
@@ -14,7 +73,7 @@ struct Particle {
   // Slot index in its pool and the pool's number (0..7); fixed.
   int ID = 0;
   int particleType = 0;
-  bool exists = false;
+  LiveFlag exists = false;
   // Behaviour id 0..180.
   int type = 0;
   // World position (px) and velocity (px/s).

@@ -16,10 +16,17 @@ float OwnerFrameTime(int owner, float frameTime) {
 
 }  // namespace
 
+FreeSlots::FreeSlots(int count) : words_(static_cast<size_t>((count + 63) / 64)) {
+  for (int i = 0; i < count; ++i) Mark(i, true);
+}
+
 ParticleList::ParticleList(int type, int count) : type(type), particle(static_cast<size_t>(count)) {
+  // A pool past the map's size searches its slots instead.
+  if (count <= FreeSlots::MAX_SLOTS) free_ = std::make_unique<FreeSlots>(count);
   for (int i = 0; i < count; ++i) {
     particle[static_cast<size_t>(i)].ID = i;
     particle[static_cast<size_t>(i)].particleType = type;
+    if (free_) particle[static_cast<size_t>(i)].exists.Link(free_.get(), i);
   }
 }
 
@@ -41,6 +48,10 @@ int ParticleList::Spawn(int slot, int t, Vector2 loc, Vector2 traj, float size, 
 
 int ParticleList::AddParticle(int t, Vector2 loc, Vector2 traj, float size, float rotation, int flags, int owner) {
   if (t < 0 || t >= ParticleCatalog::TOTAL_PARTICLES) return -1;
+  if (free_) {
+    const int slot = free_->Lowest();
+    return slot < 0 ? -1 : Spawn(slot, t, loc, traj, size, rotation, flags, owner);
+  }
   const int n = static_cast<int>(particle.size());
   for (int i = 0; i < n; ++i)
     if (!particle[static_cast<size_t>(i)].exists) return Spawn(i, t, loc, traj, size, rotation, flags, owner);

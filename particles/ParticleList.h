@@ -1,6 +1,7 @@
 #pragma once
 // One particle pool: a fixed array of records created once, and the
 // high-water mark (one past the highest slot in use) where its loops stop.
+#include <memory>
 #include <vector>
 
 #include "particles/Particle.h"
@@ -28,7 +29,7 @@ class ParticleList {
   ParticleList() = default;
   ParticleList(int type, int count);
 
-  // Spawns into the first free slot: a clean record of `type`, then the
+  // Spawns into the lowest free slot: a clean record of `type`, then the
   // type's Init. The slot, or -1 when the pool is full or the type is not in
   // the catalogue (nothing changes then) or when the type's Init declined
   // (left the record free).
@@ -55,6 +56,8 @@ class ParticleList {
  private:
   int Spawn(int slot, int type, Vector2 loc, Vector2 traj, float size, float rotation, int flags, int owner);
 
+  // Which slots are free; the particles keep it up to date.
+  std::unique_ptr<FreeSlots> free_;
   bool updating_ = false;
   int markBeforeUpdate_ = 0;
 };

@@ -15,6 +15,12 @@
 
 namespace {
 
+// The effects' parameters this file sets every frame, found once.
+struct Params {
+  EffectParameterHandle SampleWeights{"SampleWeights"}, SampleOffsets{"SampleOffsets"};
+  EffectParameterHandle BloomThreshold{"BloomThreshold"};
+} params;
+
 Effect* g_extract = nullptr;
 Effect* g_combine = nullptr;
 Effect* g_blur = nullptr;
@@ -29,8 +35,8 @@ void SetBlur(float dx, float dy) {
   const size_t n = static_cast<size_t>(g_samples);
   BloomComponent::ComputeBlur(g_samples, dx, dy, std::span<float>(g_weights.data(), n),
                               std::span<float>(g_offsets.data(), 2 * n));
-  g_blur->Parameters["SampleWeights"].SetValue(std::span<const float>(g_weights.data(), n));
-  g_blur->Parameters["SampleOffsets"].SetValue(std::span<const float>(g_offsets.data(), 2 * n));
+  params.SampleWeights(*g_blur).SetValue(std::span<const float>(g_weights.data(), n));
+  params.SampleOffsets(*g_blur).SetValue(std::span<const float>(g_offsets.data(), 2 * n));
 }
 
 // Draws `source` stretched over the current target through `effect`, opaque.
@@ -125,7 +131,7 @@ void BloomComponent::Draw(RenderTarget2D* goal, Texture2D* scene, Texture2D* lig
   }
   // Bright pass.
   device->SetRenderTarget(g_targ[0].get());
-  g_extract->Parameters["BloomThreshold"].SetValue(bloomThreshhold);
+  params.BloomThreshold(*g_extract).SetValue(bloomThreshhold);
   Pass(g_extract, scene);
   // Blur, horizontal then vertical.
   device->SetRenderTarget(g_targ[1].get());

@@ -25,6 +25,11 @@
 
 namespace {
 
+// The effects' parameters this file sets every frame, found once.
+struct Params {
+  EffectParameterHandle a{"a"}, bloodSat{"bloodSat"}, bloodAlpha{"bloodAlpha"}, DropTexture{"DropTexture"};
+} params;
+
 Effect* g_effect = nullptr;
 GraphicsDevice* g_device = nullptr;
 std::unique_ptr<RenderTarget2D> g_mapTarg[BloodGrid::TOTAL_BLOOD_LAYERS];
@@ -180,13 +185,13 @@ void MapBlood::Draw(int layer, int prevLayer, float progress, int bloodLayer) {
   RenderTarget2D* dropTarg = DropTarg(bloodLayer);
   if (!mapTarg || !dropTarg) return;
   const LayerTintCatalog::BloodLook look = LayerTintCatalog::GetBloodLook(layer, prevLayer, progress);
-  g_effect->Parameters["a"].SetValue(1.0f);
-  g_effect->Parameters["bloodSat"].SetValue(look.bloodSat);
-  g_effect->Parameters["bloodAlpha"].SetValue(bloodLayer == BLOOD_LAYER_MID ? 1.0f : look.bloodAlpha);
-  g_effect->Parameters["DropTexture"].SetValue(static_cast<Texture2D*>(dropTarg));
+  params.a(*g_effect).SetValue(1.0f);
+  params.bloodSat(*g_effect).SetValue(look.bloodSat);
+  params.bloodAlpha(*g_effect).SetValue(bloodLayer == BLOOD_LAYER_MID ? 1.0f : look.bloodAlpha);
+  params.DropTexture(*g_effect).SetValue(static_cast<Texture2D*>(dropTarg));
   RenderTools::SetSpriteMatrix(g_effect, device);
   SpriteTools::BeginPMAlpha(g_effect);
   RenderTools::DrawFull(mapTarg, device, Color::White());
   SpriteTools::End();
-  g_effect->Parameters["DropTexture"].SetValue(static_cast<Texture2D*>(nullptr));
+  params.DropTexture(*g_effect).SetValue(static_cast<Texture2D*>(nullptr));
 }

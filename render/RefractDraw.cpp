@@ -9,6 +9,12 @@
 #include "platform/graphics/Texture2D.h"
 
 namespace {
+
+// The effects' parameters this file sets every frame, found once.
+struct Params {
+  EffectParameterHandle RefractTexture{"RefractTexture"};
+} params;
+
 Effect* g_effect = nullptr;
 GraphicsDevice* g_device = nullptr;
 std::unique_ptr<RenderTarget2D> g_target;
@@ -38,11 +44,11 @@ void RefractDraw::Draw(RenderTarget2D* aux, RenderTarget2D* back) {
 
   device->SetRenderTarget(aux);
   if (g_effect) {
-    g_effect->Parameters["RefractTexture"].SetValue(static_cast<Texture2D*>(g_target.get()));
+    params.RefractTexture(*g_effect).SetValue(static_cast<Texture2D*>(g_target.get()));
     RenderTools::SetSpriteMatrix(g_effect, device);
   }
   SpriteTools::BeginOpaque(g_effect);
   RenderTools::DrawFull(back, device, Color::White());
   SpriteTools::End();
-  if (g_effect) g_effect->Parameters["RefractTexture"].SetValue(static_cast<Texture2D*>(nullptr));
+  if (g_effect) params.RefractTexture(*g_effect).SetValue(static_cast<Texture2D*>(nullptr));
 }

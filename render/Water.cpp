@@ -30,6 +30,11 @@
 
 namespace {
 
+// The effects' parameters this file sets every frame, found once.
+struct Params {
+  EffectParameterHandle horizon{"horizon"}, delta{"delta"}, theta{"theta"}, WaterTexture{"WaterTexture"};
+} params;
+
 Effect* g_effect = nullptr;
 Texture2D* g_waterTex = nullptr;
 GraphicsDevice* g_device = nullptr;
@@ -149,10 +154,10 @@ void Water::Prepare(RenderTarget2D* source) {
   device->SetRenderTarget(g_target.get());
   device->Clear(Color::Transparent());
   const float h = ScrollManager::screenSize.Y > 0 ? ScrollManager::screenSize.Y : 1.0f;
-  g_effect->Parameters["horizon"].SetValue(SurfaceScreenY() / h);
-  g_effect->Parameters["delta"].SetValue(6.28f - waterDelta);
-  g_effect->Parameters["theta"].SetValue(6.28f - waterTheta);
-  g_effect->Parameters["WaterTexture"].SetValue(g_waterTex ? g_waterTex : Loaded::nullTex);
+  params.horizon(*g_effect).SetValue(SurfaceScreenY() / h);
+  params.delta(*g_effect).SetValue(6.28f - waterDelta);
+  params.theta(*g_effect).SetValue(6.28f - waterTheta);
+  params.WaterTexture(*g_effect).SetValue(g_waterTex ? g_waterTex : Loaded::nullTex);
   RenderTools::SetSpriteMatrix(g_effect, device);
   SpriteTools::BeginOpaque(g_effect);
   RenderTools::DrawFull(source, device, Color::White());

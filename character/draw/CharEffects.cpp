@@ -9,6 +9,13 @@
 
 namespace {
 
+// The effects' parameters this file sets every frame, found once.
+struct Params {
+  EffectParameterHandle r{"r"}, g{"g"}, b{"b"}, v{"v"}, p{"p"}, varIdx{"varIdx"}, texTL{"texTL"}, texBR{"texBR"};
+  EffectParameterHandle val{"val"}, GlowTexture{"GlowTexture"}, NoiseTexture{"NoiseTexture"}, center{"center"};
+  EffectParameterHandle outFac{"outFac"}, alpha{"alpha"}, SceneTexture{"SceneTexture"};
+} params;
+
 Effect* g_veskChar = nullptr;
 Effect* g_gorify = nullptr;
 Effect* g_metalGorify = nullptr;
@@ -37,9 +44,9 @@ void Begin(Effect* effect) {
 }
 
 void SetRGB(Effect* e, float r, float g, float b) {
-  e->Parameters["r"].SetValue(r);
-  e->Parameters["g"].SetValue(g);
-  e->Parameters["b"].SetValue(b);
+  params.r(*e).SetValue(r);
+  params.g(*e).SetValue(g);
+  params.b(*e).SetValue(b);
 }
 
 }  // namespace
@@ -61,7 +68,7 @@ void CharEffects::Init(ContentManager* content) {
 void CharEffects::StartVeskTint(float r, float g, float b, float, float v) {
   if (g_veskChar) {
     SetRGB(g_veskChar, r, g, b);
-    g_veskChar->Parameters["v"].SetValue(v);
+    params.v(*g_veskChar).SetValue(v);
   }
   Begin(g_veskChar);
 }
@@ -69,7 +76,7 @@ void CharEffects::StartVeskTint(float r, float g, float b, float, float v) {
 void CharEffects::StartHitTint(float r, float g, float b, float p) {
   if (g_hitTint) {
     SetRGB(g_hitTint, r, g, b);
-    g_hitTint->Parameters["p"].SetValue(p);
+    params.p(*g_hitTint).SetValue(p);
   }
   Begin(g_hitTint);
 }
@@ -80,12 +87,12 @@ void CharEffects::StartGlowingDeath(int idx, Rectangle texRect, float val, const
   Effect* e = g_glowingDeath;
   if (e && texture && texture->Width() > 0 && texture->Height() > 0) {
     const float w = static_cast<float>(texture->Width()), h = static_cast<float>(texture->Height());
-    e->Parameters["varIdx"].SetValue(static_cast<float>(idx));
-    e->Parameters["texTL"].SetValue(Vector2(static_cast<float>(texRect.X) / w, static_cast<float>(texRect.Y) / h));
-    e->Parameters["texBR"].SetValue(Vector2(static_cast<float>(texRect.Right()) / w,
-                                            static_cast<float>(texRect.Bottom()) / h));
-    e->Parameters["val"].SetValue(GlowingDeathVal(val));
-    e->Parameters["GlowTexture"].SetValue(g_glowingDeathTex);
+    params.varIdx(*e).SetValue(static_cast<float>(idx));
+    params.texTL(*e).SetValue(Vector2(static_cast<float>(texRect.X) / w, static_cast<float>(texRect.Y) / h));
+    params.texBR(*e).SetValue(
+        Vector2(static_cast<float>(texRect.Right()) / w, static_cast<float>(texRect.Bottom()) / h));
+    params.val(*e).SetValue(GlowingDeathVal(val));
+    params.GlowTexture(*e).SetValue(g_glowingDeathTex);
     g_boundTexEffect = e;
   } else {
     e = nullptr;
@@ -96,8 +103,8 @@ void CharEffects::StartGlowingDeath(int idx, Rectangle texRect, float val, const
 void CharEffects::StartGore(float p, int creature) {
   Effect* e = (creature == CREATURE_BLOB || creature == CREATURE_METAL) ? g_metalGorify : g_gorify;
   if (e) {
-    e->Parameters["val"].SetValue(p);
-    e->Parameters["NoiseTexture"].SetValue(g_noiseTex);
+    params.val(*e).SetValue(p);
+    params.NoiseTexture(*e).SetValue(g_noiseTex);
     g_boundTexEffect = e;
   }
   Begin(e);
@@ -196,15 +203,15 @@ void CharEffects::DrawBlastTarg(float val, Texture2D* bosses, Texture2D* scene) 
   if (!device || !SpriteTools::sprite) return;
   Effect* e = g_blast;
   if (e) {
-    e->Parameters["center"].SetValue(dyingBossCenter);
-    e->Parameters["outFac"].SetValue(val);
-    e->Parameters["alpha"].SetValue(1.0f);
-    e->Parameters["SceneTexture"].SetValue(scene);
+    params.center(*e).SetValue(dyingBossCenter);
+    params.outFac(*e).SetValue(val);
+    params.alpha(*e).SetValue(1.0f);
+    params.SceneTexture(*e).SetValue(scene);
     RenderTools::SetSpriteMatrix(e, device);
     SpriteTools::BeginOpaque(e);
     RenderTools::DrawFull(bosses, device, Color::White());
     SpriteTools::End();
-    e->Parameters["SceneTexture"].SetValue(static_cast<Texture2D*>(nullptr));
+    params.SceneTexture(*e).SetValue(static_cast<Texture2D*>(nullptr));
   } else {
     // Without the effect the scene shows with the bosses over it.
     SpriteTools::BeginOpaque();

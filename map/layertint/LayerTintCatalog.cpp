@@ -63,8 +63,14 @@ float Blended(F f, int layer, int pLayer, float prog) { return Lerp(Preset(pLaye
 
 float Frac(float v) { return v - std::floor(v); }
 
-void Set(Effect* e, const char* name, float v) {
-  if (e) e->Parameters[name].SetValue(v);
+// The grading effect's parameters, found once.
+struct GradingParams {
+  EffectParameterHandle tR{"tR"}, tG{"tG"}, tB{"tB"}, bR{"bR"}, bG{"bG"}, bB{"bB"}, k{"k"}, kcube{"kcube"};
+  EffectParameterHandle burnR{"burnR"}, burnG{"burnG"}, burnB{"burnB"}, brite{"brite"}, gamma{"gamma"};
+} grading;
+
+void Set(Effect* e, EffectParameterHandle& param, float v) {
+  if (e) param(*e).SetValue(v);
 }
 
 // The shrine grading of step 11 for one shrine at weight t.
@@ -160,14 +166,14 @@ void LayerTintCatalog::PrepareMainEffect(Effect* e, int layer, int pLayer, float
     glows->lightFac = v(&D::lightFac);
   }
   // 2. Tint and base colours; the lens curve.
-  Set(e, "tR", v(&D::tR));
-  Set(e, "tG", v(&D::tG));
-  Set(e, "tB", v(&D::tB));
-  Set(e, "bR", v(&D::bR));
-  Set(e, "bG", v(&D::bG));
-  Set(e, "bB", v(&D::bB));
-  Set(e, "k", 0);
-  Set(e, "kcube", 0.03f);
+  Set(e, grading.tR, v(&D::tR));
+  Set(e, grading.tG, v(&D::tG));
+  Set(e, grading.tB, v(&D::tB));
+  Set(e, grading.bR, v(&D::bR));
+  Set(e, grading.bG, v(&D::bG));
+  Set(e, grading.bB, v(&D::bB));
+  Set(e, grading.k, 0);
+  Set(e, grading.kcube, 0.03f);
   // 3. The bloom stage.
   using B = BloomParams;
   B::bloomBase = v(&D::bloomBase);
@@ -263,23 +269,25 @@ void LayerTintCatalog::PrepareMainEffect(Effect* e, int layer, int pLayer, float
     if (lf < 0.1f) g.B += lf > 0.05f ? 10 * (0.1f - lf) : 10 * std::max(0.0f, lf);
   }
   // 14. Burn, brightness, the new-game fade, gamma and saturation.
-  Set(e, "burnR", g.C[0]);
-  Set(e, "burnG", g.C[1]);
-  Set(e, "burnB", g.C[2]);
-  Set(e, "brite", g.B);
+  Set(e, grading.burnR, g.C[0]);
+  Set(e, grading.burnG, g.C[1]);
+  Set(e, grading.burnB, g.C[2]);
+  Set(e, grading.brite, g.B);
   if (const float n = GameState::newGameFrame; n > 0) {
     g.G += 1.2f * n;
     g.S = std::max(0.0f, g.S - n);
   }
-  Set(e, "gamma", g.G);
+  Set(e, grading.gamma, g.G);
   B::baseSat = g.S;
 }
 
 void LayerTintCatalog::PrepareMenuEffect(Effect* e) {
-  for (const char* n : {"tR", "tG", "tB", "bR", "bG", "bB", "brite"}) Set(e, n, 1);
-  Set(e, "gamma", 0.1f);
-  for (const char* n : {"burnR", "burnG", "burnB", "k"}) Set(e, n, 0);
-  Set(e, "kcube", 0.05f);
+  for (EffectParameterHandle* n :
+       {&grading.tR, &grading.tG, &grading.tB, &grading.bR, &grading.bG, &grading.bB, &grading.brite})
+    Set(e, *n, 1);
+  Set(e, grading.gamma, 0.1f);
+  for (EffectParameterHandle* n : {&grading.burnR, &grading.burnG, &grading.burnB, &grading.k}) Set(e, *n, 0);
+  Set(e, grading.kcube, 0.05f);
   using B = BloomParams;
   B::lightFac = 0;
   B::floorValue = 0;

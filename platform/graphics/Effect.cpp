@@ -1,5 +1,6 @@
 #include "platform/graphics/Effect.h"
 
+#include <atomic>
 #include <cstring>
 #include <stdexcept>
 
@@ -91,8 +92,15 @@ EffectParameter* EffectParameterCollection::Find(std::string_view name) const {
 
 // --- effects ---------------------------------------------------------------
 
+namespace {
+uint64_t NextEffectSerial() {
+  static std::atomic<uint64_t> next{1};
+  return next.fetch_add(1, std::memory_order_relaxed);
+}
+}  // namespace
+
 Effect::Effect(GraphicsDevice* device, std::string name, std::string source)
-    : device_(device), name_(std::move(name)), source_(std::move(source)) {
+    : device_(device), name_(std::move(name)), source_(std::move(source)), serial_(NextEffectSerial()) {
   if (!device_ || !device_->Backend()) return;
   IGraphicsBackend* backend = device_->Backend();
   std::string error;
@@ -100,7 +108,8 @@ Effect::Effect(GraphicsDevice* device, std::string name, std::string source)
   if (handle_ == 0) throw std::runtime_error("effect " + name_ + " does not compile: " + error);
 }
 
-Effect::Effect(GraphicsDevice* device, std::string name) : device_(device), name_(std::move(name)) {}
+Effect::Effect(GraphicsDevice* device, std::string name)
+    : device_(device), name_(std::move(name)), serial_(NextEffectSerial()) {}
 
 Effect::~Effect() {
   if (device_) {

@@ -90,6 +90,8 @@ class Effect {
   void Apply();
   virtual bool IsBasicEffect() const { return false; }
   uint32_t Handle() const { return handle_; }
+  // Different for every effect made in this process (never 0).
+  uint64_t Serial() const { return serial_; }
 
  protected:
   Effect(GraphicsDevice* device, std::string name);  // built-in effects
@@ -97,6 +99,28 @@ class Effect {
   std::string name_;
   std::string source_;
   uint32_t handle_ = 0;
+  uint64_t serial_;
+};
+
+// A parameter found once by its name and then kept: code that sets
+// parameters every frame holds one of these instead of looking the name up
+// in every draw. Handed another effect (or a new one where an old one was),
+// it finds the name again.
+class EffectParameterHandle {
+ public:
+  explicit EffectParameterHandle(const char* name) : name_(name) {}
+  EffectParameter& operator()(Effect& effect) {
+    if (effect.Serial() != serial_) {
+      param_ = &effect.Parameters[name_];
+      serial_ = effect.Serial();
+    }
+    return *param_;
+  }
+
+ private:
+  const char* name_;
+  uint64_t serial_ = 0;
+  EffectParameter* param_ = nullptr;
 };
 
 // The framework's fixed-function stand-in: world/view/projection, an

@@ -325,6 +325,14 @@ TEST_F(ParticleTest, ASpawnTakesTheLowestFreeSlotHoweverItCameFree) {
          PM::RemoveCharacterParticles(kOwner);
          EXPECT_EQ(PM::AddNormalParticle(kDecliner, Vector2(), Vector2(), 1, 0, 0, -1), -1);
        }},
+      {"its flag was cleared directly", {450, 20, 21}, [](int slot) { At(PM::FORE_NORMAL, slot).exists = false; }},
+      {"a copy of it is not the slot",
+       {60},
+       [](int slot) {
+         Particle copy = At(PM::FORE_NORMAL, 61);
+         copy.exists = false;
+         At(PM::FORE_NORMAL, slot) = copy;
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.how);

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <thread>
 
@@ -415,6 +416,24 @@ TEST_F(DeviceTest, EffectParameters) {
   }
   EXPECT_EQ(scope.Count(), 0);
   EXPECT_EQ(arrayParam.Version(), before + 200);
+}
+
+// A kept handle follows the effect it is handed: a new effect made where a
+// destroyed one was gets its own parameter, never the old one's.
+TEST_F(DeviceTest, AParameterHandleFindsTheNameAgainInAnotherEffect) {
+  const char* kSource = "#pragma stage vertex\nvoid main(){}\n#pragma stage fragment\nvoid main(){}\n";
+  EffectParameterHandle intensity("Intensity");
+  auto first = std::make_unique<Effect>(device.get(), "a", kSource);
+  EXPECT_EQ(&intensity(*first), &first->Parameters["Intensity"]);
+  EXPECT_EQ(&intensity(*first), &first->Parameters["Intensity"]) << "kept while the effect is the same";
+  first.reset();
+  for (int i = 0; i < 2; ++i) {
+    auto next = std::make_unique<Effect>(device.get(), "b", kSource);
+    EXPECT_EQ(next->Parameters.Find("Intensity"), nullptr);
+    intensity(*next).SetValue(0.5f);
+    ASSERT_NE(next->Parameters.Find("Intensity"), nullptr);
+    EXPECT_FLOAT_EQ(next->Parameters.Find("Intensity")->GetValueSingle(), 0.5f);
+  }
 }
 
 TEST_F(DeviceTest, EffectsThatDoNotCompileThrowAndOthersAreReleased) {
