@@ -235,4 +235,8 @@ void AddTalkDialogs(std::vector<NPCDialog>& dialogs);
 // English paragraphs of the two story screens, by UI string id.
 const std::map<int, std::string>& StoryTexts();
 
+// A sorcerer and a flame-blade trap on the stormy shore, columns 216-222
+// (DemoCasters.cpp).
+void PlaceShoreCasters(Map& map, float groundY);
+
 }  // namespace demo
