@@ -312,6 +312,8 @@ void Reflect(Particle& p, Character& victim) {
   p.owner = victim.ID;
   PC::Get(p.type).Init(p, p.loc, p.traj, p.size, r, p.flags, victim.ID);
   p.aux = aux;
+  // A turned sorcery bolt flies straight back: it homes on no one.
+  if (p.type == PC::SORCEROR_BOLT) p.face = -1;
   victim.buffs.SetBuff(CharBuffs::CHAR_BUFF_INVINCIBLE, 1);
 }
 

@@ -9,6 +9,7 @@
 #include "particles/fx/GoreFx.h"
 #include "particles/fx/MeleeFx.h"
 #include "particles/fx/ProjectileFx.h"
+#include "particles/fx/SorceryFx.h"
 #include "particles/fx/SpellFx.h"
 
 namespace {
@@ -27,6 +28,7 @@ void ParticleCatalog::Init() {
   fx::RegisterSpells(particle);
   fx::RegisterAuras(particle);
   fx::RegisterFarms(particle);
+  fx::RegisterSorcery(particle);
 }
 
 BaseParticle& ParticleCatalog::Get(int type) {

@@ -14,6 +14,7 @@
 #include "map/MapLob.h"
 #include "map/MapMgr.h"
 #include "particles/BaseParticle.h"
+#include "particles/HitManager.h"
 #include "particles/ParticleManager.h"
 #include "platform/graphics/SpriteBatch.h"
 #include "services/ScrollManager.h"
@@ -128,6 +129,16 @@ Character* TargetOf(int idx) {
 Vector2 LobVec(Vector2 orig, Vector2 goal, float speed, float lift, float gravity, float minY) {
   if (MapMgr::map) return MapLob::GetLobVec(orig, goal, speed, lift, gravity, minY, *MapMgr::map);
   return Trig::GetLobVec(orig, goal, speed, lift, gravity, minY);
+}
+
+bool Strike(Particle& p) { return HitManager::CheckHit(p); }
+
+bool StrikeAt(Particle& p, Vector2 at) {
+  const Vector2 was = p.loc;
+  p.loc = at;
+  const bool hit = Strike(p);
+  p.loc = was;
+  return hit;
 }
 
 bool Solid(Vector2 at, bool falling) { return CharCols::TestCol(at, falling, 0); }

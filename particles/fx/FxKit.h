@@ -48,6 +48,8 @@ int Ri(int a, int b);
 Vector2 Rv(float x0, float x1, float y0, float y1);
 // True with probability p.
 bool Chance(float p);
+// (Rf(-r, r), Rf(-r, r)).
+inline Vector2 Spread(float r) { return Rv(-r, r, -r, r); }
 
 // --- angles ----------------------------------------------------------------
 
@@ -120,6 +122,13 @@ Vector2 LobVec(Vector2 orig, Vector2 goal, float speed, float lift, float gravit
 // Solid map at a point (CharCols::TestCol, no drop-through timer); the
 // falling test also counts one-way ledges.
 bool Solid(Vector2 at, bool falling = false);
+
+// --- strikes ---------------------------------------------------------------
+
+// HitManager::CheckHit on the record.
+bool Strike(Particle& p);
+// A strike tested with the record moved to `at` for the test only.
+bool StrikeAt(Particle& p, Vector2 at);
 
 // --- motions ---------------------------------------------------------------
 

@@ -28,17 +28,6 @@ using PM = ParticleManager;
 constexpr float kPi = 3.14159265f;
 constexpr float kTwoPi = 2 * kPi;
 
-Vector2 Spread(float r) { return Rv(-r, r, -r, r); }
-bool Strike(Particle& p) { return HitManager::CheckHit(p); }
-// A strike tested with the record moved to `at` for the test only.
-bool StrikeAt(Particle& p, Vector2 at) {
-  const Vector2 was = p.loc;
-  p.loc = at;
-  const bool hit = Strike(p);
-  p.loc = was;
-  return hit;
-}
-
 // ---------------------------------------------------------------------------
 // MAGIC_SPELL: one row of handlers per spell id.
 

@@ -274,3 +274,30 @@ TEST_F(FxRender, TheHolyConeRaisesBeamsAcrossItsWidth) {
 }
 
 }  // namespace
+
+// A sorcery bolt homing on its mark, half a second into its flight, with the
+// puffs and sparks it sheds (fx_sorcery_bolt.png).
+TEST_F(FxRender, ASorceryBoltLeavesAGreenTrailBehindItsWhiteCore) {
+  ZoomOut();
+  const int slot = PM::AddAdditiveParticle(PC::SORCEROR_BOLT, kAt - Vector2(400, 0), Vector2(500, 0), 1, 0, 0, -1);
+  ASSERT_GE(slot, 0);
+  Particle& bolt = PM::particleList[PM::FORE_ADD].particle[static_cast<size_t>(slot)];
+  for (int i = 0; i < 30; ++i) PM::UpdateParticles();
+  ASSERT_TRUE(bolt.exists);
+  const Image img = Shot(Color(15, 15, 25, 255), true);
+  WritePng(RenderOutputDir() + "/fx_sorcery_bolt.png", img);
+  // The core: white at the bolt's screen point.
+  const Vector2 head = ScrollManager::GetScreenLoc(bolt.loc, 0);
+  const Color core = img.pixels[static_cast<size_t>(static_cast<int>(head.Y) * img.width + static_cast<int>(head.X))];
+  EXPECT_GT(core.R, 200);
+  EXPECT_GT(core.B, 200);
+  // The trail: green puffs, nearly all behind the head.
+  int behind = 0, ahead = 0;
+  for (int y = 0; y < img.height; ++y)
+    for (int x = 0; x < img.width; ++x) {
+      const Color c = img.pixels[static_cast<size_t>(y * img.width + x)];
+      if (c.G > 60 && c.G > c.R + 20) (static_cast<float>(x) < head.X - 8 ? behind : ahead) += 1;
+    }
+  EXPECT_GT(behind, 100);
+  EXPECT_GT(behind, ahead * 4);
+}

@@ -803,6 +803,24 @@ AnimSet MageAnims() {
   return s;
 }
 
+// The sorcerer ("guardmage"): the mage's casts made of sorcery: a homing
+// bolt (its attack), a sigil laying rune pillars under its foe (its strong
+// attack) and blades bursting from the ground (its special move).
+AnimSet SorcererAnims() {
+  using TR = Triggers;
+  AnimSet s;
+  s.Add(
+      {"attack",
+       {K("chant1", 10), K("chant2", 2, {}, T(TR::TRIGGER_SORCERY_ZAP)), K("chant2", 12), K("stand", 6, {kEndIdle})}});
+  s.Add({"strong", {K("chant1", 14), K("chant2", 2, {"sorcer"}), K("chant2", 40), K("stand", 6, {kEndIdle})}});
+  s.Add(
+      {"storm",
+       {K("chant1", 8), K("chant2", 2, {}, T(TR::TRIGGER_CLOAK_BLADES)), K("chant2", 30), K("stand", 6, {kEndIdle})}});
+  const AnimSet rest = MonsterAnims(false);
+  for (const Anim& a : rest.All()) s.Add(a);
+  return s;
+}
+
 // Soldiers burst apart under a strong enough blow: the poses the pieces fly
 // from, and three rag poses (least, resting, most) that bound their joints.
 AnimSet GibbingAnims(AnimSet s) {
@@ -875,6 +893,7 @@ void BuildCharacters(Output& out) {
   const AnimSet fireTrap = FireTrapAnims();
   const AnimSet soldier = GibbingAnims(monster);
   const AnimSet mage = MageAnims();
+  const AnimSet sorcerer = SorcererAnims();
   for (const CharLook& look : CharLooks()) {
     Rig rig;
     rig.size = look.size;
@@ -887,7 +906,10 @@ void BuildCharacters(Output& out) {
     const AnimSet& kindAnims =
         look.def == "flamejet"
             ? fireTrap
-            : (isChest ? chest : (look.def == "soldier" ? soldier : (look.def == "sorceror" ? mage : monster)));
+            : (isChest ? chest
+                       : (look.def == "soldier"
+                              ? soldier
+                              : (look.def == "sorceror" ? mage : (look.def == "guardmage" ? sorcerer : monster))));
     CharDef def = MakeDef(look.def, look.sheet, isHero ? hero : kindAnims, rig);
     if (look.def == "hangman") AddRopeParts(def, rig.size, rig.partScale);
     out.WriteBytes("character/data/" + look.def + ".zsx", CharDefWriter::ToBytes(def));

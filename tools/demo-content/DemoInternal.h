@@ -242,5 +242,8 @@ const std::map<int, std::string>& StoryTexts();
 // interface cell without a picture.
 void DrawItemPicture(Canvas& c, float x, float y, float size, const ItemIcon& icon);
 bool DrawInterfaceIcon(Canvas& c, float x, float y, float size, int n);
+// A sorcerer and a flame-blade trap on the stormy shore, columns 216-222
+// (DemoCasters.cpp).
+void PlaceShoreCasters(Map& map, float groundY);
 
 }  // namespace demo

@@ -196,6 +196,7 @@ void MakeEastLands(WorldBuilder& w) {
   w.Spawn("soldier", kShore + 40, kGround, 1);  // clear of the elevator's foot
   w.Spawn("soldier", kShore + 30, kGround, 0);
   w.Spawn("wisewoman", kShore + 45, kGround, 1, "npcstyle 1");
+  PlaceShoreCasters(w.Get(), ground);
 }
 
 void MakeWorld(WorldBuilder& w) {

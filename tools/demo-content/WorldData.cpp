@@ -179,8 +179,9 @@ std::vector<MonsterDef> MakeKinds() {
       k.ai = MonsterDef::AI_BAT;
     } else if (d == "veskbat") {
       k.ai = MonsterDef::AI_VESK_BAT;
-    } else if (d == "sorceror") {
-      // The mage: bolts from above, a nova of lightning and a fire storm.
+    } else if (d == "sorceror" || d == "guardmage") {
+      // The mage: bolts from above, a nova of lightning and a fire storm;
+      // the sorcerer: homing bolts, rune pillars and ground blades.
       k.ai = MonsterDef::AI_SORCEROR;
       k.attackReach = MonsterDef::REACH_THROWN;
       k.strongReach = MonsterDef::REACH_LUNGE;

@@ -1,0 +1,201 @@
+// Sorcery: how each bolt kind flies and homes, whom a bolt keeps homing on,
+// the standing blue zap, the priest's ring trap and the sigil's runes.
+#include <vector>
+
+#include "content/LootCodes.h"
+#include "particles/fx/SorceryFx.h"
+#include "tests/particles/fx_fixture.h"
+
+namespace fxtest {
+namespace {
+
+class SorceryTest : public FxTest {
+ protected:
+  // A sorcerer whose AI is after `target`.
+  Character& Caster(Vector2 at, const Character* target) {
+    Character& c = Foe(at);
+    c.charAI.targetIdx = target ? target->ID : -1;
+    return c;
+  }
+  Particle& Bolt(int kind, Vector2 at, Vector2 traj, int owner) {
+    Particle& b = Add(PM::FORE_ADD, PC::SORCEROR_BOLT, at, traj, 1, 0, 0, owner);
+    b.aux = kind;
+    return b;
+  }
+};
+
+// A behaviour that records where its records are spawned.
+class Recorder : public BaseParticle {
+ public:
+  std::vector<Vector2> at;
+  void Init(Particle&, Vector2 loc, Vector2, float, float, int, int) override { at.push_back(loc); }
+};
+
+TEST_F(SorceryTest, BoltKindsHomeOrFlyStraightAndKind8VanishesHalfTheTime) {
+  struct Case {
+    int kind;
+    bool turns;                // with a target off its line, after 40 updates
+    float vanishLo, vanishHi;  // share gone silently once its life passes 1.9
+  } cases[] = {{0, true, 0, 0}, {1, true, 0, 0},  {2, true, 0, 0}, {3, false, 0, 0},      {4, false, 0, 0},
+               {5, true, 0, 0}, {6, false, 0, 0}, {7, true, 0, 0}, {8, true, 0.4f, 0.6f}, {9, true, 0, 0}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.kind);
+    CharMgr::Init();
+    PM::Reset();
+    Rand::Seed(11);
+    Character& mark = Player0(Vector2(3000, 300));
+    Character& caster = Caster(Vector2(600, 2000), &mark);
+    // Eight bolts aimed right while the mark is up and to the right.
+    std::vector<Particle*> bolts;
+    for (int i = 0; i < 8; ++i) {
+      Particle& b = Bolt(k.kind, Vector2(800, 1900 - 40.0f * static_cast<float>(i)), Vector2(500, 0), caster.ID);
+      ASSERT_EQ(b.face, mark.ID);
+      bolts.push_back(&b);
+    }
+    const float launched = bolts[0]->rotation;
+    Run(40);
+    int alive = 0;
+    for (Particle* b : bolts) {
+      if (!b->exists || b->type != PC::SORCEROR_BOLT) continue;
+      ++alive;
+      EXPECT_EQ(b->rotation != launched, k.turns);
+    }
+    EXPECT_GT(alive, 0);
+
+    // Vanishing: 200 bolts with no target, counted just past 1.9.
+    int gone = 0;
+    for (int i = 0; i < 200; ++i) {
+      PM::Reset();
+      Particle& b = Bolt(k.kind, Vector2(800, 1500), Vector2(500, 0), -1);
+      Run(7);  // life 2 - 7/60 < 1.9
+      if (!b.exists || b.type != PC::SORCEROR_BOLT) ++gone;
+    }
+    EXPECT_GE(gone, k.vanishLo * 200);
+    EXPECT_LE(gone, k.vanishHi * 200);
+  }
+}
+
+TEST_F(SorceryTest, ABoltForgetsATargetWhoseSlotWasTakenOverOrThatParriedIt) {
+  Character& mark = Player0(Vector2(1600, 600));
+  Character& caster = Caster(Vector2(600, 1000), &mark);
+  Particle& b = Bolt(0, Vector2(800, 1000), Vector2(500, 0), caster.ID);
+  ASSERT_EQ(b.face, mark.ID);
+  const float launched = b.rotation;
+  ++mark.spawnSerial;  // the slot now holds a newcomer
+  Run(1);
+  EXPECT_EQ(b.face, -1);
+  EXPECT_EQ(b.rotation, launched);
+
+  // A reflecting parry turns the bolt back on its caster and it homes on no
+  // one (the hero's own choice of target would be the caster).
+  AddLootDef(LootCatalog::CATEGORY_RING, "mirror", 0, Rings::RING_REFLECT);
+  Character& hero = Player0(Vector2(1100, 1000));
+  hero.equipment.active = true;
+  hero.equipment.ring[0].catalogIdx =
+      static_cast<int>(world_.loot.category[LootCatalog::CATEGORY_RING].loot.size()) - 1;
+  hero.equipment.ring[0].category = LootCatalog::CATEGORY_RING;
+  caster.charAI.targetIdx = hero.ID;
+  PM::Reset();
+  Particle& r = Bolt(0, Vector2(1100, 940), Vector2(500, 0), caster.ID);
+  ASSERT_EQ(r.face, hero.ID);
+  hero.parryFrame = 0.2f;
+  EXPECT_FALSE(HitManager::CheckHit(r));
+  EXPECT_EQ(r.owner, hero.ID);
+  EXPECT_EQ(r.aux, 0);
+  EXPECT_EQ(r.face, -1);
+}
+
+TEST_F(SorceryTest, AStandingBlueZapEndsOnItsFirstStrikeButNotInItsLastHalfSecond) {
+  Wall(1280, 700, 1343, 1100);
+  Character& caster = Caster(Vector2(600, 1000), nullptr);
+  for (float lifeWhenStruck : {2.0f, 0.4f}) {
+    SCOPED_TRACE(lifeWhenStruck);
+    PM::Reset();
+    Particle& z = Add(PM::FORE_ADD, PC::BLUEZAP_ZAP, Vector2(1000, 950), Vector2(600, 0), 1, 0, 0, caster.ID);
+    Run(10);
+    ASSERT_TRUE(z.exists);
+    ASSERT_EQ(z.aux, 1);  // stopped by the wall and standing
+    EXPECT_LT(z.loc.X, 1280);
+    EXPECT_GE(z.frame, 2.5f);  // 3..5 s
+    Run(60);
+    ASSERT_TRUE(z.exists);  // nothing walked in
+    z.frame = lifeWhenStruck;
+    Character& foe = Player0(z.loc + Vector2(0, 60));
+    const float hp = foe.hp;
+    Run(1);
+    if (lifeWhenStruck > 0.5f) {
+      EXPECT_FALSE(z.exists && z.type == PC::BLUEZAP_ZAP);
+      EXPECT_LT(foe.hp, hp);
+    } else {
+      EXPECT_TRUE(z.exists);
+      EXPECT_EQ(foe.hp, hp);
+    }
+    foe.exists = false;
+  }
+}
+
+TEST_F(SorceryTest, APriestTrapArmsAfterASecondAndStrikesOnce) {
+  Character& priest = Caster(Vector2(400, 1000), nullptr);
+  Character& hero = Player0(Vector2(1000, 1000));
+  Particle& trap = Add(PM::FORE_ADD, PC::PRIEST_TRAP, hero.loc + Vector2(0, -40), Vector2(), 1, 0, 0, priest.ID);
+  const float hp = hero.hp;
+  Run(95);  // 95 / 60 x 0.6 < 1 of its clock: not yet armed
+  EXPECT_EQ(hero.hp, hp);
+  EXPECT_EQ(trap.aux, 1);
+  int strikes = 0;
+  float last = hero.hp;
+  for (int i = 0; i < 400 && trap.exists; ++i) {
+    ClearEthereal({&hero});
+    hero.buffs.Reset();
+    Run(1);
+    if (hero.hp < last) ++strikes;
+    last = hero.hp;
+  }
+  EXPECT_EQ(strikes, 1);
+  EXPECT_EQ(trap.aux, 0);
+}
+
+TEST_F(SorceryTest, TheSigilsFirstRuneFallsUnderAStandingFoeOnly) {
+  Recorder runes;
+  struct Case {
+    const char* name;
+    int targetState;  // -1: no target
+    bool floor;
+    bool firstUnderTarget;
+    bool more;  // runes after the first (at warp spots on the floor)
+  } cases[] = {{"standing, no floor to warp to", Character::STATE_GROUND, false, true, false},
+               {"jumping, no floor", Character::STATE_AIR, false, false, false},
+               {"no target", -1, false, false, false},
+               {"standing, on a floor", Character::STATE_GROUND, true, true, true}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    CharMgr::Init();
+    PM::Reset();
+    ParticleCatalog::particle[PC::SORCERY_RUNE] = &runes;
+    runes.at.clear();
+    Paint(0, 0, 99, 99, Map::COL_NONE);
+    if (k.floor) Paint(0, 32, 99, 33, Map::COL_FULL);
+    Character& mark = Player0(Vector2(1500, 1024));
+    mark.state = k.targetState < 0 ? Character::STATE_GROUND : k.targetState;
+    Character& caster = Caster(Vector2(1000, 1024), k.targetState < 0 ? nullptr : &mark);
+    Particle& s = Add(PM::BACK_ADD, PC::SORCERORY, caster.loc, Vector2(), 1, 0, 0, caster.ID);
+    Run(59);
+    EXPECT_TRUE(runes.at.empty());  // nothing in its first second
+    mark.loc = Vector2(1500, 1024);
+    Run(62);
+    EXPECT_FALSE(s.exists && s.type == PC::SORCERORY);
+    const bool first = !runes.at.empty() && runes.at[0].X == 1500 && runes.at[0].Y == 1024;
+    EXPECT_EQ(first, k.firstUnderTarget);
+    if (!k.firstUnderTarget && !k.floor) {
+      EXPECT_TRUE(runes.at.empty());
+    }
+    EXPECT_EQ(runes.at.size() > 1, k.more);
+    if (k.more) {
+      EXPECT_LE(runes.at.size(), 6u);
+    }
+  }
+  ParticleCatalog::Init();
+}
+
+}  // namespace
+}  // namespace fxtest
