@@ -23,6 +23,7 @@ class CharDef;
 struct DialogNode;
 struct NodeOption;
 struct NPCDialog;
+class MonsterDef;
 
 namespace demo {
 
@@ -234,5 +235,17 @@ void AddTalkDialogs(std::vector<NPCDialog>& dialogs);
 
 // English paragraphs of the two story screens, by UI string id.
 const std::map<int, std::string>& StoryTexts();
+
+// The shrines beyond the yard's (DemoShrines.cpp) and the shrine consumables.
+void PlaceShrines(Map& map, float groundY);
+struct ShrineItem {
+  const char* name;
+  int flags;
+  const char* title;
+  int r, g, b;
+};
+const std::vector<ShrineItem>& ShrineItems();
+// The guardians a desecrated shrine sends.
+void AddShrineKinds(std::vector<MonsterDef>& kinds);
 
 }  // namespace demo
