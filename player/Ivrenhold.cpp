@@ -90,16 +90,21 @@ void SetAux(int pool, int slot, int aux) {
 
 }  // namespace
 
-Ivrenhold::Ivrenhold(const Seg& seg, int id, int areaIdx) : ID(id), area(areaIdx), segIdx(id) {
-  x = static_cast<int>(seg.loc.X / 64);
-  y = static_cast<int>(seg.loc.Y / 32);
-  loc = Vector2(static_cast<float>(x) * 64 + 32, static_cast<float>(y) * 32 + 6.4f);
-  if (seg.strFlag) ParseText(*seg.strFlag);
-  const int half = shrine ? 5 : 12;
-  left = x - half;
-  right = x + half;
-  top = y - (shrine ? 10 : 12);
-  bottom = y + 2;
+Ivrenhold Ivrenhold::FromSegment(const Seg& seg, int id, int areaIdx) {
+  Ivrenhold s;
+  s.ID = id;
+  s.area = areaIdx;
+  s.segIdx = id;
+  s.x = static_cast<int>(seg.loc.X / 64);
+  s.y = static_cast<int>(seg.loc.Y / 32);
+  s.loc = Vector2(static_cast<float>(s.x) * 64 + 32, static_cast<float>(s.y) * 32 + 6.4f);
+  if (seg.strFlag) s.ParseText(*seg.strFlag);
+  const int half = s.shrine ? 5 : 12;
+  s.left = s.x - half;
+  s.right = s.x + half;
+  s.top = s.y - (s.shrine ? 10 : 12);
+  s.bottom = s.y + 2;
+  return s;
 }
 
 void Ivrenhold::ParseText(std::string_view text) {

@@ -48,7 +48,7 @@ void IvrenholdMgr::InitFromMap(Map& map) {
       if (MapFlagOf(s) != XSpriteFlags::MAP_FLAGS_IVRENHOLD) continue;
       const Vector2 altar(std::trunc(s.loc.X / 64) * 64 + 32, std::trunc(s.loc.Y / 32) * 32 + 6.4f);
       const int area = map.GetLayer(static_cast<int>(altar.X / 64), static_cast<int>(altar.Y / 32));
-      ivrenholds[static_cast<size_t>(n)].emplace(s, n, area);
+      ivrenholds[static_cast<size_t>(n)] = Ivrenhold::FromSegment(s, n, area);
       ++n;
     }
   }

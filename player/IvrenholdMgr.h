@@ -71,7 +71,7 @@ struct Ivrenhold {
   int segIdx = -1;
   int imgIdx = UNCLAIMED_ICON;
   // Map sequence fired on a claim; empty none.
-  std::string trigger;
+  std::string trigger{};
   // A small shrine (a rest point without altar).
   bool shrine = false;
   // Claim flash timer and the shrine's running clock.
@@ -88,10 +88,9 @@ struct Ivrenhold {
   // The NPC type hired into slot 0..3 (MERCHANT_*).
   std::array<int, TOTAL_MERCHANTS> merchant{};
 
-  Ivrenhold() = default;
   // A shrine from its marker segment (cell, bounds, the keyword lines of
   // its text) and its index; `area` is the collision area at the altar.
-  Ivrenhold(const Seg& seg, int id, int area);
+  static Ivrenhold FromSegment(const Seg& seg, int id, int area);
 
   // Reads the keyword lines of a shrine segment's text.
   void ParseText(std::string_view text);

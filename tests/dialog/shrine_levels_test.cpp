@@ -36,7 +36,7 @@ class ShrineLevelsTest : public DialogTest {
   Ivrenhold& Put(int idx, int x, int creed) {
     Seg marker;
     marker.loc = Vector2(static_cast<float>(x) * 64, 200);
-    shrines_.ivrenholds[static_cast<size_t>(idx)].emplace(marker, idx, 0);
+    shrines_.ivrenholds[static_cast<size_t>(idx)] = Ivrenhold::FromSegment(marker, idx, 0);
     Ivrenhold& s = *shrines_.ivrenholds[static_cast<size_t>(idx)];
     s.creed = creed;
     return s;

@@ -193,7 +193,7 @@ TEST_F(PromptTest, ShrineClaimHintsByWhatTheHeroHolds) {
     Seg marker;
     marker.loc = hero.loc;
     marker.strFlag = c.text;
-    shrines.ivrenholds[0].emplace(marker, 0, 0);
+    shrines.ivrenholds[0] = Ivrenhold::FromSegment(marker, 0, 0);
     CharEquipment& eq = hero.equipment;
     if (c.idolHeld) {
       InvLoot idol;

@@ -53,7 +53,7 @@ class ShrineTest : public CharTest {
   }
   static Player& P(int i = 0) { return *PlayerMgr::player[i]; }
   Ivrenhold& Put(int idx, int x, int y, const std::string& text) {
-    mgr_.ivrenholds[static_cast<size_t>(idx)].emplace(ShrineSeg(x, y, text), idx, 0);
+    mgr_.ivrenholds[static_cast<size_t>(idx)] = Ivrenhold::FromSegment(ShrineSeg(x, y, text), idx, 0);
     return *mgr_.ivrenholds[static_cast<size_t>(idx)];
   }
   int Count(const std::string& id, bool issued) {
@@ -80,7 +80,7 @@ TEST_F(ShrineTest, KeywordLinesSetUpTheShrine) {
       {"shrine\ntrigger gate_up\r", 0, 0, Ivrenhold::UNCLAIMED_ICON, 0, 5, "gate_up"},
   };
   for (const Case& k : cases) {
-    const Ivrenhold s(ShrineSeg(50, 40, k.text), 3, 0);
+    const Ivrenhold s = Ivrenhold::FromSegment(ShrineSeg(50, 40, k.text), 3, 0);
     EXPECT_EQ(s.creed, k.creed) << k.text;
     EXPECT_FLOAT_EQ(s.claimFrame, k.claimFrame) << k.text;
     EXPECT_EQ(s.imgIdx, k.icon) << k.text;
@@ -94,9 +94,9 @@ TEST_F(ShrineTest, KeywordLinesSetUpTheShrine) {
     EXPECT_EQ(s.trigger, k.trigger) << k.text;
     EXPECT_FLOAT_EQ(s.loc.X, 50 * 64 + 32) << k.text;
   }
-  Ivrenhold priests(ShrineSeg(50, 40, "hascleric"), 0, 0);
+  Ivrenhold priests = Ivrenhold::FromSegment(ShrineSeg(50, 40, "hascleric"), 0, 0);
   EXPECT_EQ(priests.AddMerchant(Ivrenhold::MERCHANT_PRIEST), Ivrenhold::HIRE_ALREADY);
-  Ivrenhold full(ShrineSeg(50, 40, "hasmerchant\nhasblacksmith\nhasmage\nhasalchemist"), 0, 0);
+  Ivrenhold full = Ivrenhold::FromSegment(ShrineSeg(50, 40, "hasmerchant\nhasblacksmith\nhasmage\nhasalchemist"), 0, 0);
   EXPECT_EQ(full.AddMerchant(Ivrenhold::MERCHANT_SELLSWORD), Ivrenhold::HIRE_FULL);
 }
 
@@ -232,8 +232,8 @@ TEST_F(ShrineTest, ShrineRecordRoundTripsAndAForeignTableIsRefused) {
   q.Read(r, eq);
 
   IvrenholdMgr loaded;
-  loaded.ivrenholds[0].emplace(ShrineSeg(20, 40, ""), 0, 0);
-  loaded.ivrenholds[1].emplace(ShrineSeg(80, 40, ""), 1, 0);
+  loaded.ivrenholds[0] = Ivrenhold::FromSegment(ShrineSeg(20, 40, ""), 0, 0);
+  loaded.ivrenholds[1] = Ivrenhold::FromSegment(ShrineSeg(80, 40, ""), 1, 0);
   ASSERT_TRUE(loaded.InitFromPlayer(q));
   EXPECT_EQ(loaded.ivrenholds[1]->creed, Creeds::CREED_WOODS);
   EXPECT_EQ(loaded.ivrenholds[1]->visitcount, 3);
