@@ -63,7 +63,7 @@ bool InShrine(const Character& c) {
   const int idx = mgr->GetIvrenholdIn(&c);
   if (idx < 0 || idx >= IvrenholdMgr::MAX_IVRENHOLDS) return false;
   const auto& s = mgr->ivrenholds[static_cast<size_t>(idx)];
-  return s && s->creed > 0 && !s->shrine && s->desecrationFrame <= 0.0f;
+  return s && s->IsClaimedAltar();
 }
 
 // The boss track of the arena the character is in, -1 none: the arena must

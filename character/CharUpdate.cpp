@@ -1011,8 +1011,9 @@ void CharUpdate::UpdatePlayerShrine(Vector2 previous) {
   if (!coop && now > -1 && now != pIvren) {
     Ivrenhold& in = *shrines->ivrenholds[static_cast<size_t>(now)];
     if (!in.shrine && in.creed >= 0 && in.creed < Player::TOTAL_CREEDS) {
-      int& standing = p->creedLevel[static_cast<size_t>(in.creed)];
-      if (standing < 0 || (p->corruption >= 100 && in.creed != 0 && standing <= 0)) {
+      const auto creed = static_cast<size_t>(in.creed);
+      int& standing = p->creedStanding[creed];
+      if (standing < 0 || (p->corruption >= 100 && in.creed != 0 && p->creedLevel[creed] <= 0)) {
         in.desecrationFrame = 1;
         in.desecrationWave = 1;
         in.desecrationWavesTotal = 3;

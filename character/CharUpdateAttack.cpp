@@ -19,6 +19,7 @@
 #include "content/LootCodes.h"
 #include "content/LootDef.h"
 #include "content/MonsterDef.h"
+#include "dialog/TravelLevels.h"
 #include "map/Map.h"
 #include "map/MapEntityMgr.h"
 #include "map/MapMgr.h"
@@ -655,6 +656,9 @@ void CharUpdate::StartUseConsumableItem(const LootDef& def, bool inAir, Player* 
       if (inAir || !player || (f == C::FLAGS_COOP_BELL && !coopPlayer)) return;
       ch.draw.consumableIdx = picture;
       player->dialog.Activate(kLevelBellTravel, -1);
+      player->dialog.menuMgr.LevelAs<BellTravelYouSure>(kLevelBellTravel)
+          .Init(player, picture,
+                f == C::FLAGS_COOP_BELL ? BellTravelYouSure::TYPE_COOP_BELL : BellTravelYouSure::TYPE_NORMAL_BELL);
       player->playerInv.active = false;
       return;
     case C::FLAGS_HORN_GUIDE:

@@ -59,21 +59,8 @@ void StartShipStory() {
   GameState::vanquishedFrame = 0;
 }
 
-// The monster name of a shrine character of `type` for `creed`: the base
-// name with the creed's suffix when the catalogue knows that kind.
-std::string ShrineCharName(int type, int creed) {
-  static constexpr const char* kBase[] = {"priest", "priest", "merchant", "smith", "mage",
-                                          "chemist", "guide", "leader", "sellsword"};
-  static constexpr const char* kSuffix[] = {"", "_iron", "_cleric", "_three", "_woods",
-                                            "_dark", "_splendor", "_fool", "_fire", "_bones"};
-  std::string name = kBase[type >= 0 && type <= 8 ? type : 0];
-  const MonsterCatalog* cat = Loaded::monsterCatalog;
-  if (creed > 0 && creed <= 9 && cat) {
-    const std::string alt = name + kSuffix[creed];
-    if (cat->GetIdxFromString(alt) > -1) return alt;
-  }
-  return name;
-}
+// The monster name of a shrine character of `type` for `creed`.
+std::string ShrineCharName(int type, int creed) { return Ivrenhold::GetIvrenholdCharName(type, creed); }
 
 }  // namespace
 

@@ -169,19 +169,6 @@ bool IsOffering(const InvLoot& l) {
          IconOffer::GetMerchantType(d->flags) > 0 && l.count > 0;
 }
 
-// Hires merchant type `type` into shrine s: the slot taken, -1 when that
-// type already serves there, -2 when no slot is free.
-int AddMerchant(Ivrenhold& s, int type) {
-  for (int m : s.merchant)
-    if (m == type) return -1;
-  for (size_t i = 0; i < s.merchant.size(); ++i)
-    if (s.merchant[i] == 0) {
-      s.merchant[i] = type;
-      return static_cast<int>(i);
-    }
-  return -2;
-}
-
 }  // namespace
 
 void IconOffer::Init(int ret, Player* p) {
@@ -242,9 +229,9 @@ void IconOffer::Offer(Player* p) {
   Ivrenhold& s = *MapMgr::ivrenholdMgr->ivrenholds[static_cast<size_t>(idx)];
   const LootDef* def = invLoot[static_cast<size_t>(selItem)].GetDef();
   if (!def) return;
-  const int slot = AddMerchant(s, GetMerchantType(def->flags));
+  const int slot = s.AddMerchant(GetMerchantType(def->flags));
   if (slot < 0) {
-    Modal(p, 460, slot == -1 ? 461 : 462);
+    Modal(p, 460, slot == Ivrenhold::HIRE_ALREADY ? 461 : 462);
     Sound::PlayCancel();
     return;
   }

@@ -38,11 +38,6 @@ void ServiceLevel::SelectedDraw(float scale, float a, float, Player* p) {
   if (confirmBox) DrawConfirmBox(p, scale, a);
 }
 
-void FastTravel::Init(Player*, bool fromBell) {
-  bell = fromBell;
-  InitReturn(-1);
-}
-
 void Storefront::InitSell(Player*, int special) {
   sellMode = true;
   stock.clear();
@@ -62,14 +57,6 @@ void Upgrades::Init(Player*, int special, int m) {
   InitReturn(special);
 }
 
-void JoinCreedYouSure::Init(Player*) { InitReturn(-1); }
 void LevelUpYouSure::Init(Player*) { InitReturn(-1); }
 
-void WorkMenu::Init(Player*, const std::vector<std::string>& list) {
-  entries = list;
-  InitReturn(-1);
-}
-
 void HireMenu::Init(Player*) { InitReturn(-1); }
-void CleanseCorruption::Init(Player*, int special) { InitReturn(special); }
-void ForgiveSin::Init(Player*, int special) { InitReturn(special); }

@@ -10,6 +10,8 @@
 
 #include "dialog/MenuSkillTree.h"
 #include "dialog/ServiceLevel.h"
+#include "dialog/ShrineLevels.h"
+#include "dialog/TravelLevels.h"
 
 // A level that asks "are you sure?" in a confirmation box over `parent`.
 class ConfirmLevel : public ServiceLevel {
@@ -24,13 +26,6 @@ class BuyYouSure : public ConfirmLevel {
 class AcceptTransmutation : public ConfirmLevel {
  public:
   AcceptTransmutation() : ConfirmLevel(8) {}
-};
-class FastTravel : public ServiceLevel {
- public:
-  FastTravel() : ServiceLevel(-1, false) {}
-  // bell: opened by a travel bell rather than at a shrine.
-  void Init(Player* p, bool bell);
-  bool bell = false;
 };
 class Storefront : public ServiceLevel {
  public:
@@ -66,11 +61,6 @@ class ViewMessage : public ServiceLevel {
  public:
   ViewMessage() : ServiceLevel(-1, false) {}
 };
-class JoinCreedYouSure : public ConfirmLevel {
- public:
-  JoinCreedYouSure() : ConfirmLevel(4) {}
-  void Init(Player* p);
-};
 class AcceptUpgrade : public ConfirmLevel {
  public:
   AcceptUpgrade() : ConfirmLevel(8) {}
@@ -80,47 +70,14 @@ class LevelUpYouSure : public ConfirmLevel {
   LevelUpYouSure() : ConfirmLevel(-1) {}
   void Init(Player* p);
 };
-class WorkMenu : public ServiceLevel {
- public:
-  WorkMenu() : ServiceLevel(-1, false) {}
-  // The work entries of the store script (those holding "/").
-  void Init(Player* p, const std::vector<std::string>& entries);
-  std::vector<std::string> entries;
-};
-class AcceptWork : public ConfirmLevel {
- public:
-  AcceptWork() : ConfirmLevel(-1) {}
-};
 class HireMenu : public ServiceLevel {
  public:
   HireMenu() : ServiceLevel(-1, false) {}
   void Init(Player* p);
 };
-class DesecrateYouSure : public ConfirmLevel {
- public:
-  DesecrateYouSure() : ConfirmLevel(4) {}
-};
 class AcceptGrammaticallyIncorrectMessage : public ConfirmLevel {
  public:
   AcceptGrammaticallyIncorrectMessage() : ConfirmLevel(9) {}
-};
-class BellTravelYouSure : public ConfirmLevel {
- public:
-  BellTravelYouSure() : ConfirmLevel(-1) {}
-};
-class WorkUpgrade : public ServiceLevel {
- public:
-  WorkUpgrade() : ServiceLevel(17, false) {}
-};
-class CleanseCorruption : public ConfirmLevel {
- public:
-  CleanseCorruption() : ConfirmLevel(-1) {}
-  void Init(Player* p, int returnSpecial);
-};
-class ForgiveSin : public ConfirmLevel {
- public:
-  ForgiveSin() : ConfirmLevel(-1) {}
-  void Init(Player* p, int returnSpecial);
 };
 class InvPickerOptions : public ServiceLevel {
  public:

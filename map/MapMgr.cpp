@@ -34,6 +34,7 @@
 namespace {
 std::unique_ptr<Map> g_map;
 std::unique_ptr<GlowMgr> g_glowMgr;
+std::unique_ptr<IvrenholdMgr> g_ivrenholdMgr;
 std::unique_ptr<PortalGlowMgr> g_portalGlow;
 
 bool ValidArea(int id) { return id >= 0 && id < LayerTintCatalog::TOTAL_LAYERS; }
@@ -56,6 +57,8 @@ void EndIfOpen() {
 void MapMgr::Init(ContentManager* content) {
   g_map = std::make_unique<Map>();
   g_glowMgr = std::make_unique<GlowMgr>();
+  g_ivrenholdMgr = std::make_unique<IvrenholdMgr>();
+  ivrenholdMgr = g_ivrenholdMgr.get();
   g_portalGlow = std::make_unique<PortalGlowMgr>();
   map = g_map.get();
   glowMgr = g_glowMgr.get();
@@ -80,6 +83,7 @@ void MapMgr::Shutdown() {
   ivrenholdMgr = nullptr;
   g_map.reset();
   g_glowMgr.reset();
+  g_ivrenholdMgr.reset();
   g_portalGlow.reset();
   mapBack = {};
   worldMap = nullptr;
@@ -153,6 +157,7 @@ void MapMgr::Update() {
   reserveEntities.Update();
   lightningStrike = UpdateLightning(dt);
   map->sequenceMgr.Update(*map, dt);
+  if (ivrenholdMgr) ivrenholdMgr->Update(dt);
   if (glowMgr) glowMgr->Update(dt);
   if (portalGlow) {
     portalGlow->Update(dt);

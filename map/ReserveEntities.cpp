@@ -17,6 +17,7 @@
 #include "map/NPCMgr.h"
 #include "map/SmashMgr.h"
 #include "map/TriggerMgr.h"
+#include "player/IvrenholdMgr.h"
 #include "player/Player.h"
 #include "player/PlayerMgr.h"
 
@@ -113,6 +114,8 @@ int ReserveChar::InitToCharacter() {
   c.drops = drops;
   c.boss = boss;
   c.ivrenholdIdx = ivrenholdIdx;
+  if (ivrenholdIdx >= 0 && ivrenholdCharIdx >= 0 && MapMgr::ivrenholdMgr)
+    MapMgr::ivrenholdMgr->TransferReserveCharToIvrenhold(ivrenholdIdx, ivrenholdCharIdx, idx);
   c.spawnin = deadin;
   c.npcStyle = npcStyle;
   if (npcStyle >= 0) c.anim.SetNPCIdle();
@@ -213,7 +216,11 @@ void ReserveEntities::ParkFarCharacters() {
       GameConsole::WriteLine("Out of reserve characters.");
       continue;
     }
-    reserveChar[static_cast<size_t>(freeFrom)].InitFromCharacter(c);
+    ReserveChar& parked = reserveChar[static_cast<size_t>(freeFrom)];
+    parked.InitFromCharacter(c);
+    // A shrine's character keeps its slot (marked as parked) to come back to.
+    if (c.ivrenholdIdx >= 0 && MapMgr::ivrenholdMgr)
+      parked.ivrenholdCharIdx = MapMgr::ivrenholdMgr->TransferIvrenholdCharToReserve(c.ID);
     c.exists = false;
     if (EntityScript* es = ScriptOf(c.mapIdx)) {
       es->charIdx = -1;

@@ -34,7 +34,9 @@ const InvLoot* PlayerInv::GetLoot(int idx) const {
 namespace {
 
 bool SameItem(const InvLoot& a, const InvLoot& b) {
-  return !a.Empty() && a.category == b.category && a.catalogIdx == b.catalogIdx;
+  // Items a shrine issued stack apart: its refill takes them back.
+  return !a.Empty() && a.category == b.category && a.catalogIdx == b.catalogIdx &&
+         (a.ivrenholdConsumableCreed > 0) == (b.ivrenholdConsumableCreed > 0);
 }
 
 bool Stacks(int category) {

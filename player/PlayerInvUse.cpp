@@ -10,6 +10,7 @@
 #include "character/Character.h"
 #include "content/LootCatalog.h"
 #include "content/LootCodes.h"
+#include "dialog/TravelLevels.h"
 #include "map/MapMgr.h"
 #include "particles/ParticleCatalog.h"
 #include "particles/ParticleManager.h"
@@ -159,6 +160,7 @@ bool PlayerInv::ApplyItem(Character& c, const LootDef& def) {
       if (owner) {
         active = false;
         owner->dialog.Activate(kLevelFastTravel, -1);
+        owner->dialog.menuMgr.LevelAs<FastTravel>(kLevelFastTravel).Init(owner, true);
       }
       return false;
     case C::FLAGS_HORN_WILL: case C::FLAGS_IVRE_HORN_WILL: b.SetBuff(kWill, 60); return true;

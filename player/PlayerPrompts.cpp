@@ -148,6 +148,14 @@ void PlayerPrompts::GetCharacterInteraction(int& kind, int& charIdx) const {
   }
 }
 
+int PlayerPrompts::GetIvrenholdClaim(int idx) const {
+  return p && MapMgr::ivrenholdMgr ? MapMgr::ivrenholdMgr->GetIvrenholdClaim(*p, idx) : -1;
+}
+
+int PlayerPrompts::GetIvrenholdBuy(int idx) const {
+  return p && MapMgr::ivrenholdMgr ? MapMgr::ivrenholdMgr->GetIvrenholdBuy(*p, idx) : -1;
+}
+
 int PlayerPrompts::GetDoor() const { return p ? TriggerMgr::GetDoorIntersect(p) : -1; }
 
 void PlayerPrompts::Show(int kind, int msg, Vector2 loc) {
@@ -158,8 +166,7 @@ void PlayerPrompts::Show(int kind, int msg, Vector2 loc) {
 }
 
 void PlayerPrompts::UpdatePrompts(Player& owner, Character& c) {
-  // 1-2. Shrines: claims and talk targets come with the shrine code; their
-  // queries answer through the interfaces below.
+  // 1-2. Shrines: a claim at the altar, then a talk target.
   const int shrine = MapMgr::ivrenholdMgr ? MapMgr::ivrenholdMgr->GetIvrenholdIn(&c) : -1;
   const Ivrenhold* s = shrine > -1 && shrine < IvrenholdMgr::MAX_IVRENHOLDS &&
                                MapMgr::ivrenholdMgr->ivrenholds[static_cast<size_t>(shrine)]
@@ -167,12 +174,27 @@ void PlayerPrompts::UpdatePrompts(Player& owner, Character& c) {
                            : nullptr;
   if (s) {
     const int claim = GetIvrenholdClaim(shrine);
-    if (claim > -1 && claim < 1000) {
+    if (claim > -1 && claim < IvrenholdMgr::IVRENHOLD_OTHER_CREED) {
       if (s->shrine) {
         Show(PROMPT_IVRENHOLD_CLAIM, MSG_IVRENHOLD_SHRINE, s->loc - Vector2(0, 30));
         return;
       }
+      // A joined creed's idol in hand claims; one in another slot asks to
+      // select it; with none, the talk prompts may show beside the hint.
+      if (owner.playerInv.GetEquippedCreed(c) > 0) {
+        Show(PROMPT_IVRENHOLD_CLAIM, MSG_IVRENHOLD_CLAIM, s->loc);
+        return;
+      }
+      if (owner.playerInv.GetSlottedCreed(c) > 0) {
+        Show(PROMPT_IVRENHOLD_CLAIM, MSG_IVRENHOLD_SELECT, s->loc);
+        return;
+      }
       Show(PROMPT_IVRENHOLD_CLAIM, MSG_IVRENHOLD_EQUIP, s->loc);
+    } else if (claim >= IvrenholdMgr::IVRENHOLD_OTHER_CREED && !s->shrine && s->creed > 0 &&
+               s->creed < Player::TOTAL_CREEDS && owner.creedLevel[static_cast<size_t>(s->creed)] <= 0 &&
+               owner.playerInv.GetEquippedCreedusable(c) > -1) {
+      Show(PROMPT_IVRENHOLD_CLAIM, MSG_IVRENHOLD_DESECRATE, s->loc);
+      return;
     }
     const int buy = GetIvrenholdBuy(shrine);
     if (buy > -1 && buy < 4) {

@@ -94,13 +94,12 @@ class PlayerPrompts {
   // The message bottle in reach (none inside a boss arena), -1 none. The
   // world's bottles come with the online messages; until then none.
   int GetBottle() const { return -1; }
-  // Will give the claim target of shrine idx: idx for an unowned shrine in
-  // reach of its altar, idx + 1000 for an owned one, -1 none (comes with
-  // the shrine code).
-  int GetIvrenholdClaim(int) const { return -1; }
-  // Will give what the player may talk to in shrine idx: 8 the altar, 0..3
-  // a hired NPC slot, -1 nothing (comes with the shrine code).
-  int GetIvrenholdBuy(int) const { return -1; }
+  // The claim target of shrine idx: idx for an unowned shrine in reach of
+  // its altar, idx + 1000 for an owned one, -1 none.
+  int GetIvrenholdClaim(int idx) const;
+  // What the player may talk to in shrine idx: 8 the altar, 0..3 a hired
+  // NPC slot, -1 nothing.
+  int GetIvrenholdBuy(int idx) const;
 
   // The UI string of message m of prompt kind k, -1 none.
   static int GetMessageStr(int kind, int m);

@@ -663,14 +663,16 @@ TEST_F(UpdateTest, EnteringAShunningShrineStartsItsDesecration) {
   Floor();
   struct Case {
     const char* what;
-    int creed, standing, corruption;
+    int creed, level, standing, corruption;
     bool small, starts;
-  } cases[] = {{"negative standing", 2, -1, 0, false, true},
-               {"corrupt and never joined", 2, 0, 100, false, true},
-               {"barely short of corrupt", 2, 0, 99, false, false},
-               {"corrupt but a member", 2, 1, 150, false, false},
-               {"corrupt at an unclaimed shrine", 0, 0, 150, false, false},
-               {"a small rest shrine", 2, -1, 0, true, false}};
+  } cases[] = {{"negative standing", 2, 0, -1, 0, false, true},
+               {"negative standing of a member", 2, 1, -1, 0, false, true},
+               {"apostate in good standing", 2, -1, 0, 0, false, false},
+               {"corrupt and never joined", 2, 0, 0, 100, false, true},
+               {"barely short of corrupt", 2, 0, 0, 99, false, false},
+               {"corrupt but a member", 2, 1, 0, 150, false, false},
+               {"corrupt at an unclaimed shrine", 0, 0, 0, 150, false, false},
+               {"a small rest shrine", 2, 0, -1, 0, true, false}};
   MapMgr::ivrenholdMgr = &shrines_;
   for (const Case& k : cases) {
     Ivrenhold s;
@@ -686,7 +688,9 @@ TEST_F(UpdateTest, EnteringAShunningShrineStartsItsDesecration) {
     h.keys.keyRightRun = true;
     Player& p = *PlayerMgr::player[0];
     p.creedLevel = {};
-    p.creedLevel[static_cast<size_t>(k.creed)] = k.standing;
+    p.creedStanding = {};
+    p.creedLevel[static_cast<size_t>(k.creed)] = k.level;
+    p.creedStanding[static_cast<size_t>(k.creed)] = k.standing;
     p.corruption = k.corruption;
     for (int i = 0; i < 30 && shrines_.GetIvrenholdIn(&h) < 0; ++i) h.update.Update(1.0f / 60);
     ASSERT_EQ(shrines_.GetIvrenholdIn(&h), 0) << k.what;
@@ -694,7 +698,8 @@ TEST_F(UpdateTest, EnteringAShunningShrineStartsItsDesecration) {
     EXPECT_FLOAT_EQ(in.desecrationFrame, k.starts ? 1.0f : 0.0f) << k.what;
     EXPECT_EQ(in.desecrationWave, k.starts ? 1 : 0) << k.what;
     EXPECT_EQ(in.desecrationWavesTotal, k.starts ? 3 : 0) << k.what;
-    EXPECT_EQ(p.creedLevel[static_cast<size_t>(k.creed)], k.starts ? -1 : k.standing) << k.what;
+    EXPECT_EQ(p.creedStanding[static_cast<size_t>(k.creed)], k.starts ? -1 : k.standing) << k.what;
+    EXPECT_EQ(p.creedLevel[static_cast<size_t>(k.creed)], k.level) << k.what;
     h.exists = false;
   }
 }

@@ -160,6 +160,54 @@ TEST_F(PromptTest, CharactersInReachChooseTheirPrompt) {
   }
 }
 
+TEST_F(PromptTest, ShrineClaimHintsByWhatTheHeroHolds) {
+  using PP = PlayerPrompts;
+  AddKind("wisewoman", 0, MonsterDef::TYPE_NPC);
+  AddLootDef(LootCatalog::CATEGORY_CONSUMABLE, "icon_three", 0, 3);
+  struct Case {
+    std::string name;
+    std::string text;  // the shrine segment's
+    bool idolHeld, idolSelected;
+    Shows shows;
+  };
+  const std::vector<Case> cases = {
+      {"small shrine", "shrine", false, false, {{PP::PROMPT_IVRENHOLD_CLAIM, PP::MSG_IVRENHOLD_SHRINE}}},
+      {"idol in hand", "", true, true, {{PP::PROMPT_IVRENHOLD_CLAIM, PP::MSG_IVRENHOLD_CLAIM}}},
+      {"idol in another slot", "", true, false, {{PP::PROMPT_IVRENHOLD_CLAIM, PP::MSG_IVRENHOLD_SELECT}}},
+      {"no idol",
+       "",
+       false,
+       false,
+       {{PP::PROMPT_IVRENHOLD_CLAIM, PP::MSG_IVRENHOLD_EQUIP}, {PP::PROMPT_IVRENHOLD_BUY, PP::MSG_TALK}}},
+      {"owned shrine: its altar", "creed three", true, true, {{PP::PROMPT_IVRENHOLD_BUY, PP::MSG_BUY_ALTAR}}},
+  };
+  IvrenholdMgr shrines;
+  MapMgr::ivrenholdMgr = &shrines;
+  for (const Case& c : cases) {
+    CharMgr::Init();
+    P().playerInv.Reset();
+    P().creedLevel = {};
+    P().creedLevel[3] = 1;
+    Character& hero = Hero(Vector2(300, 200));
+    hero.face = Character::FACE_RIGHT;
+    Seg marker;
+    marker.loc = hero.loc;
+    marker.strFlag = c.text;
+    shrines.ivrenholds[0] = Ivrenhold::FromSegment(marker, 0, 0);
+    CharEquipment& eq = hero.equipment;
+    if (c.idolHeld) {
+      InvLoot idol;
+      idol.InitFromName("icon_three");
+      const int slot = P().playerInv.Add(idol, false, 1);
+      eq.consumable[1].SetFromInventory(slot, &hero);
+      eq.selConsumable = c.idolSelected ? 1 : 0;
+      eq.selectedUseRow = 0;
+    }
+    Spawn("wisewoman", Vector2(380, 200), -1, Character::TEAM_GOOD_GUYS, Character::FACE_LEFT).npcIdx = 2;
+    EXPECT_EQ(Shown(), c.shows) << c.name;
+  }
+}
+
 TEST_F(PromptTest, StaggeredAndDownedFoesOfferExecutionAndStomp) {
   using PP = PlayerPrompts;
   for (auto [anim, stomp, shows] : std::vector<std::tuple<std::string, bool, Shows>>{

@@ -309,9 +309,12 @@ TEST_F(CameraTest, ShrinesHoldTheCameraOnTheAltarAndLightTheCandles) {
   s.right = 5400 / 64 + 12;
   s.top = 10000 / 32 - 12;
   s.bottom = 10000 / 32 + 2;
-  s.claimFrame = 1;
+  s.claimFrame = 1;  // a claim's flash alone lights nothing: the altar must be held
   shrines.ivrenholds[3] = s;
   MapMgr::ivrenholdMgr = &shrines;
+  Run(0.5f);
+  EXPECT_EQ(Cam().candleAlpha, 0.0f);
+  shrines.ivrenholds[3]->creed = 3;
   Run(0.5f);
   EXPECT_NEAR(Cam().candleAlpha, 0.5f, 0.02f);
   Run(10);

@@ -23,6 +23,7 @@ class CharDef;
 struct DialogNode;
 struct NodeOption;
 struct NPCDialog;
+class MonsterDef;
 
 namespace demo {
 
@@ -245,5 +246,16 @@ bool DrawInterfaceIcon(Canvas& c, float x, float y, float size, int n);
 // A sorcerer and a flame-blade trap on the stormy shore, columns 216-222
 // (DemoCasters.cpp).
 void PlaceShoreCasters(Map& map, float groundY);
+// The shrines beyond the yard's (DemoShrines.cpp) and the shrine consumables.
+void PlaceShrines(Map& map, float groundY);
+struct ShrineItem {
+  const char* name;
+  int flags;
+  const char* title;
+  int r, g, b;
+};
+const std::vector<ShrineItem>& ShrineItems();
+// The guardians a desecrated shrine sends.
+void AddShrineKinds(std::vector<MonsterDef>& kinds);
 
 }  // namespace demo

@@ -229,6 +229,8 @@ const std::vector<ItemSpec>& Items() {
     weapon("greatsword", LootDef::WEAP_TYPE_GREATSWORD, "Greatsword", 60, C(190, 195, 205), C(255, 250, 230), 10);
     v.push_back({"charm_lantern", LootCatalog::CATEGORY_RING, Rings::TYPE_CHARM, Rings::CHARM_LANTERN,
                  "Lantern Charm", "rings", C(255, 220, 140), {0, 0}, 0.2f, 300});
+    for (const ShrineItem& s : ShrineItems())
+      consumable(s.name, Consumables::TYPE_QUICK_USE, s.flags, s.title, C(s.r, s.g, s.b), 30);
     return v;
   }();
   return items;

@@ -223,6 +223,7 @@ std::vector<MonsterDef> MakeKinds() {
     kinds.push_back(k);
   }
   AddLooksKinds(kinds);
+  AddShrineKinds(kinds);
   return kinds;
 }
 

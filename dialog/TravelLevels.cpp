@@ -1,0 +1,252 @@
+#include "dialog/TravelLevels.h"
+
+#include <algorithm>
+
+#include "audio/Sound.h"
+#include "base/GameState.h"
+#include "character/CharMgr.h"
+#include "character/Character.h"
+#include "content/LocStrings.h"
+#include "content/LootCatalog.h"
+#include "content/LootCodes.h"
+#include "dialog/DialogMenuMgr.h"
+#include "hud/HUD.h"
+#include "hud/InterfaceRender.h"
+#include "hud/Text.h"
+#include "hud/WordWrap.h"
+#include "map/AreaCatalog.h"
+#include "map/MapMgr.h"
+#include "particles/ParticleManager.h"
+#include "player/IvrenholdMgr.h"
+#include "player/Player.h"
+#include "player/PlayerMgr.h"
+#include "services/ScrollManager.h"
+
+namespace {
+
+constexpr float kJourney = 5.0f;
+constexpr int kTravelParticle = 170;
+constexpr int kBellParticle = 36;
+
+Player* Partner(const Player* p) {
+  if (!p || !PlayerMgr::HasCoopPlayer()) return nullptr;
+  Player* main = PlayerMgr::GetMainPlayer();
+  Player* coop = PlayerMgr::GetCoopPlayer();
+  return p == main ? coop : main;
+}
+
+// The inventory slot of the first horn, -1 none.
+int HornSlot(const Player& p) {
+  for (int i = 0; i < PlayerInv::TOTAL_INVENTORY; ++i) {
+    const InvLoot& l = p.playerInv.inventory[static_cast<size_t>(i)];
+    const LootDef* d = l.Empty() || l.count <= 0 ? nullptr : l.GetDef();
+    if (d && l.category == LootCatalog::CATEGORY_CONSUMABLE && d->flags == Consumables::FLAGS_HORN_GUIDE) return i;
+  }
+  return -1;
+}
+
+void StartJourney(Player& p, Vector2 to) {
+  p.fastTravelDest = to;
+  p.fastTravelFrame = kJourney;
+}
+
+}  // namespace
+
+FastTravel::FastTravel() : ServiceLevel(-1, false) { hijackUpdate = true; }
+
+std::string FastTravel::GetTitle(int idx) {
+  static constexpr int kArea[] = {17, 18, 4, 5, 9, 19, 8, 3, 7, 20, 20, 20, 15, 18, 22};  // shrines 17..31
+  int area = -1;
+  if (idx >= 0 && idx <= 16)
+    area = idx;
+  else if (idx >= 17 && idx <= 31)
+    area = kArea[idx - 17];
+  return area < 0 ? std::string("Unknown Ivrenhold") : AreaCatalog::areaStr(area);
+}
+
+void FastTravel::Init(Player*, bool horn) {
+  hornMode = horn;
+  InitReturn(-1);
+  dest.clear();
+  const Player* main = PlayerMgr::GetMainPlayer();
+  const IvrenholdMgr* mgr = MapMgr::ivrenholdMgr;
+  if (!main || !mgr) return;
+  for (int i = 0; i < IvrenholdMgr::MAX_IVRENHOLDS && i < Player::TOTAL_IVRENHOLDS; ++i) {
+    const auto& s = mgr->ivrenholds[static_cast<size_t>(i)];
+    const auto idx = static_cast<size_t>(i);
+    if (!s || s->shrine || main->ivrenholdVisitCount[idx] <= 0 || s->creed <= 0 || main->GetCreedStanding(s->creed) < 0)
+      continue;
+    const auto& pilgrims = main->ivrenholdPilgrim[idx];
+    if (hornMode && std::find(pilgrims.begin(), pilgrims.end(), Ivrenhold::MERCHANT_GUIDE) == pilgrims.end()) continue;
+    IvrenholdDestination d;
+    d.title = GetTitle(i);
+    d.ivrenIdx = i;
+    d.imgIdx = s->imgIdx;
+    d.creed = s->creed;
+    d.merchant = s->merchant;
+    d.visitCount = main->ivrenholdVisitCount[idx];
+    dest.push_back(std::move(d));
+  }
+  selItem = 0;
+  scroll = 0;
+}
+
+void FastTravel::Leave(Player* p) {
+  Sound::PlayCancel();
+  // By horn (or opened straight) the menus close; from a guide the
+  // conversation resumes.
+  p->dialog.menuMgr.DoSpecialTrans(hornMode || returnSpecial < 0 ? DialogMenuMgr::SPECIAL_DONE : returnSpecial);
+}
+
+bool FastTravel::Travel(Player* p) {
+  Character* c = p ? CharMgr::GetPlayerCharacter(p) : nullptr;
+  const IvrenholdMgr* mgr = MapMgr::ivrenholdMgr;
+  if (!c || !mgr || selItem < 0 || selItem >= static_cast<int>(dest.size())) return false;
+  const auto& s = mgr->ivrenholds[static_cast<size_t>(dest[static_cast<size_t>(selItem)].ivrenIdx)];
+  if (!s) return false;
+  // A horn journey costs a horn; with none left there is no journey.
+  const int horn = hornMode ? HornSlot(*p) : -1;
+  if (hornMode && horn < 0) return false;
+  StartJourney(*p, s->loc);
+  ParticleManager::AddBackNormalParticle(kTravelParticle, c->loc, Vector2(), 1, 0, 0, c->ID);
+  if (p->dialog.npcIdx >= 0 && p->dialog.npcIdx < CharMgr::MAX_CHARS && CharMgr::character[p->dialog.npcIdx].exists)
+    CharMgr::character[p->dialog.npcIdx].anim.SetAnimation("chant");
+  if (Player* partner = Partner(p)) {
+    StartJourney(*partner, s->loc);
+    partner->dialog.active = false;
+    partner->dialog.menuMgr.active = false;
+  }
+  if (horn >= 0) p->playerInv.RemoveConsumable(horn, c, true);
+  return true;
+}
+
+void FastTravel::SelectedUpdate(Player* p, float frameTime) {
+  const int n = static_cast<int>(dest.size());
+  if (selItem >= n) selItem = 0;
+  for (size_t i = 0; i < dest.size(); ++i)
+    dest[i].alpha = std::clamp(dest[i].alpha + (static_cast<int>(i) == selItem ? 10 : -10) * frameTime, 0.0f, 1.0f);
+  if (!p) return;
+  DialogMenuMgr& m = p->dialog.menuMgr;
+  if (m.transMode != DialogMenuMgr::TRANS_NONE || HUD::IsDialogActive(p->ID)) return;
+  // Without a character only Cancel works: a menu nobody can leave would
+  // hold the player.
+  if (!CharMgr::GetPlayerCharacter(p)) {
+    if (PlayerMgr::GetCancel(p->ID) >= 0) Leave(p);
+    return;
+  }
+  const int before = selItem;
+  if (PlayerMgr::GetUp(p->ID) >= 0) selItem--;
+  if (PlayerMgr::GetDown(p->ID) >= 0) selItem++;
+  selItem = n > 0 ? std::clamp(selItem, 0, n - 1) : 0;
+  if (selItem != before) Sound::PlaySelect();
+  if (PlayerMgr::GetCancel(p->ID) >= 0) {
+    Leave(p);
+  } else if (PlayerMgr::GetAccept(p->ID) >= 0 && Travel(p)) {
+    m.DoSpecialTrans(DialogMenuMgr::SPECIAL_DONE);
+  }
+  const float top = static_cast<float>(selItem) * 80 - (selItem > 0 ? 80 : 0);
+  const float bottom = static_cast<float>(selItem) * 80 - 260 + (selItem < n - 1 ? 80 : 0);
+  const float k = std::min(1.0f, 10 * frameTime);
+  if (scroll > top)
+    scroll += (top - scroll) * k;
+  else if (scroll < bottom)
+    scroll += (bottom - scroll) * k;
+}
+
+void FastTravel::SelectedDraw(float scale, float a, float, Player* p) {
+  hijackDraw = true;
+  const Vector2 size = ScrollManager::screenSize;
+  Rectangle panel(static_cast<int>(size.X / 2), static_cast<int>(size.Y / 2 - 200 * scale),
+                  static_cast<int>(520 * scale), static_cast<int>(370 * scale));
+  panel = DialogMenuMgr::CoopAdjustRect(panel, p);
+  InterfaceRender::DrawRect(panel, a * 0.7f);
+  for (size_t i = 0; i < dest.size(); ++i) {
+    const IvrenholdDestination& d = dest[i];
+    const float y = static_cast<float>(panel.Y) + (20 + 80 * static_cast<float>(i) - scroll) * scale;
+    if (y < static_cast<float>(panel.Y) || y + 72 * scale > static_cast<float>(panel.Bottom())) continue;
+    const Rectangle row(panel.X + static_cast<int>(16 * scale), static_cast<int>(y), static_cast<int>(488 * scale),
+                        static_cast<int>(72 * scale));
+    InterfaceRender::DrawRect(row, a * (0.3f + 0.7f * d.alpha), 1);
+    std::u16string title = Text::FromUtf8(d.title);
+    Text::DrawText(title, Vector2(static_cast<float>(row.X) + 104 * scale, y + 4 * scale), Color(1.0f, 1.0f, 1.0f, a),
+                   0.5f * scale, Text::ALIGN_LEFT, p, Text::REPLACE_ICONS_MENU);
+    std::u16string visits = Text::FromUtf8(LocStrings::GetLocString(LocStrings::STR_VISITS) + " " +
+                                           std::to_string(std::max(0, d.visitCount - 1)));
+    Text::DrawText(visits, Vector2(static_cast<float>(row.X) + 458 * scale, y + 41 * scale), Color(1.0f, 1.0f, 1.0f, a),
+                   0.45f * scale, Text::ALIGN_RIGHT, p, Text::REPLACE_ICONS_MENU);
+    for (int slot = 0; slot < 4; ++slot) {
+      const int type = d.merchant[static_cast<size_t>(slot)];
+      InterfaceRender::DrawItem(
+          Vector2(static_cast<float>(row.X) + (144 + 30 * static_cast<float>(slot)) * scale, y + 32 * scale),
+          InterfaceRender::GetMerchantImgIdx(type), type > 0 ? 1.0f : 0.1f, a, 0.35f * scale);
+    }
+  }
+}
+
+BellTravelYouSure::BellTravelYouSure() : ServiceLevel(-1, true) { horizontalButtons = true; }
+
+void BellTravelYouSure::Init(Player*, int picture, int kind) {
+  InitReturn(-1);
+  type = std::clamp(kind, TYPE_NORMAL_BELL, TYPE_COOP_END_BELL);
+  icon = picture;
+  item.clear();
+  item.emplace_back(0, LocStrings::GetLocString(LocStrings::STR_YES));
+  item.emplace_back(1, LocStrings::GetLocString(LocStrings::STR_NO));
+  selected = 0;
+  title = LocStrings::GetLocString(LocStrings::STR_RING_BELL);
+  static constexpr int kText[] = {LocStrings::STR_BELL_RETURNED, LocStrings::STR_BELL_COOP_RETURNED,
+                                  LocStrings::STR_BELL_COOP_END_RETURNED};
+  lines = WordWrap::Wrap(Text::FromUtf8(LocStrings::GetLocString(kText[type])), 40);
+}
+
+void BellTravelYouSure::Select(Player* p) {
+  if (!p) return;
+  DialogMenuMgr& m = p->dialog.menuMgr;
+  Character* c = CharMgr::GetPlayerCharacter(p);
+  if (selected != 0 || !c) {
+    Cancel(p);
+    return;
+  }
+  Sound::Play3DSound("holy", c->loc, 0);
+  ParticleManager::AddBackAdditiveParticle(
+      kBellParticle, c->loc, Vector2(), 1, 0,
+      type == TYPE_NORMAL_BELL ? Consumables::FLAGS_RETURN_BELL : Consumables::FLAGS_COOP_BELL, c->ID);
+  // The co-op player's character is saved, when there is a co-op player.
+  if (Player* coop = PlayerMgr::HasCoopPlayer() ? PlayerMgr::GetCoopPlayer() : nullptr)
+    if (Character* cc = CharMgr::GetPlayerCharacter(coop)) coop->WriteCharSave(*cc);
+  c->anim.SetAnimation("bell");
+  c->draw.consumableIdx = icon;
+  if (type == TYPE_NORMAL_BELL) {
+    if (Player* main = PlayerMgr::GetMainPlayer()) {
+      StartJourney(*main, main->respawnLoc);
+      if (Player* partner = Partner(main)) StartJourney(*partner, main->respawnLoc);
+    }
+  }
+  m.DoSpecialTrans(DialogMenuMgr::SPECIAL_DONE);
+}
+
+void BellTravelYouSure::Cancel(Player* p) {
+  if (!p) return;
+  Sound::PlayCancel();
+  p->dialog.menuMgr.DoSpecialTrans(DialogMenuMgr::SPECIAL_DONE);
+}
+
+void BellTravelYouSure::SelectedDraw(float scale, float a, float, Player* p) {
+  hijackDraw = true;
+  const Vector2 size(480, 270 + 30 * static_cast<float>(std::max<size_t>(lines.size(), 2) - 2));
+  const Vector2 s = ScrollManager::screenSize;
+  Rectangle box(static_cast<int>(s.X / 2 - size.X / 2 * scale), static_cast<int>(s.Y / 2 - size.Y / 2 * scale),
+                static_cast<int>(size.X * scale), static_cast<int>(size.Y * scale));
+  box = DialogMenuMgr::CoopAdjustRect(box, p);
+  InterfaceRender::DrawRect(box, a);
+  std::u16string t = Text::FromUtf8(title);
+  Text::DrawText(t, Vector2(box.Center().X, static_cast<float>(box.Y) + 40 * scale), Color(1.0f, 1.0f, 0.6f, a),
+                 0.55f * scale, Text::ALIGN_CENTER, p, Text::REPLACE_ICONS_MENU);
+  for (size_t i = 0; i < lines.size(); ++i) {
+    std::u16string line = lines[i];
+    Text::DrawText(line,
+                   Vector2(box.Center().X, static_cast<float>(box.Y) + (100 + 30 * static_cast<float>(i)) * scale),
+                   Color(0.9f, 0.9f, 0.9f, a), 0.5f * scale, Text::ALIGN_CENTER, p, Text::REPLACE_ICONS_MENU);
+  }
+  DrawBoxItems(p, box, size.Y - 40, scale, a);
+}

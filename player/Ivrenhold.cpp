@@ -1,0 +1,549 @@
+// One shrine: built from its map segment, claimed, rested at, hiring NPCs,
+// refilling the creed loadout, desecrated with guardian waves.
+#include <algorithm>
+#include <cmath>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "audio/Sound.h"
+#include "base/GameState.h"
+#include "base/Loaded.h"
+#include "base/Rand.h"
+#include "character/CharCols.h"
+#include "character/CharMgr.h"
+#include "character/Character.h"
+#include "content/LootCatalog.h"
+#include "content/LootCodes.h"
+#include "content/MonsterCatalog.h"
+#include "content/SkillTree.h"
+#include "map/Layer.h"
+#include "map/Map.h"
+#include "map/MapMgr.h"
+#include "map/ReserveEntities.h"
+#include "online/Achievements.h"
+#include "online/SteamServiceMgr.h"
+#include "particles/ParticleCatalog.h"
+#include "particles/ParticleManager.h"
+#include "player/Creeds.h"
+#include "player/IvrenholdMgr.h"
+#include "player/Player.h"
+#include "player/PlayerMgr.h"
+#include "player/QuakeManager.h"
+#include "services/ScrollManager.h"
+
+namespace {
+
+constexpr int kAchievementClaim = 19;
+
+// The creed words of a shrine's "creed" line, by creed id 1..9.
+constexpr const char* kCreedWords[] = {"",     "iron",     "cleric", "three", "woods",
+                                       "dark", "splendor", "fool",   "fire",  "bones"};
+
+struct Hire {
+  const char* keyword;
+  int type;
+};
+constexpr Hire kHires[] = {
+    {"hasmerchant", Ivrenhold::MERCHANT_MERCHANT}, {"hasblacksmith", Ivrenhold::MERCHANT_BLACKSMITH},
+    {"hasmage", Ivrenhold::MERCHANT_MAGE},         {"hasalchemist", Ivrenhold::MERCHANT_ALCHEMIST},
+    {"hasleader", Ivrenhold::MERCHANT_LEADER},     {"hassellsword", Ivrenhold::MERCHANT_SELLSWORD},
+    {"hascleric", Ivrenhold::MERCHANT_PRIEST},     {"haspriest", Ivrenhold::MERCHANT_PRIEST}};
+
+std::vector<std::string_view> Words(std::string_view line) {
+  std::vector<std::string_view> out;
+  size_t at = 0;
+  while (at <= line.size()) {
+    const size_t end = std::min(line.find(' ', at), line.size());
+    if (end > at) out.push_back(line.substr(at, end - at));
+    at = end + 1;
+  }
+  return out;
+}
+
+Character* PoolChar(int idx) {
+  if (!CharMgr::character || idx < 0 || idx >= CharMgr::MAX_CHARS) return nullptr;
+  Character& c = CharMgr::character[idx];
+  return c.exists ? &c : nullptr;
+}
+
+bool IsCoopPlayer(const Player& p) { return PlayerMgr::HasCoopPlayer() && p.ID == GameState::coopPlayerIdx; }
+
+void Fill(Character& c) {
+  c.hpCapDmg = c.spCapDmg = 0;
+  c.hp = c.stats.GetMaxHP();
+  c.mp = c.stats.GetMaxMP();
+  c.stamina = c.stats.GetMaxSP();
+}
+
+bool OnScreen(Vector2 at) {
+  const Vector2 s = ScrollManager::GetScreenLoc(at, 1);
+  const Vector2 size = ScrollManager::screenSize;
+  return s.X > -200 && s.X < size.X + 200 && s.Y > -200 && s.Y < size.Y + 200;
+}
+
+void SetAux(int pool, int slot, int aux) {
+  auto& list = ParticleManager::particleList[static_cast<size_t>(pool)].particle;
+  if (slot >= 0 && slot < static_cast<int>(list.size())) list[static_cast<size_t>(slot)].aux = aux;
+}
+
+}  // namespace
+
+Ivrenhold Ivrenhold::FromSegment(const Seg& seg, int id, int areaIdx) {
+  Ivrenhold s;
+  s.ID = id;
+  s.area = areaIdx;
+  s.segIdx = id;
+  s.x = static_cast<int>(seg.loc.X / 64);
+  s.y = static_cast<int>(seg.loc.Y / 32);
+  s.loc = Vector2(static_cast<float>(s.x) * 64 + 32, static_cast<float>(s.y) * 32 + 6.4f);
+  if (seg.strFlag) s.ParseText(*seg.strFlag);
+  const int half = s.shrine ? 5 : 12;
+  s.left = s.x - half;
+  s.right = s.x + half;
+  s.top = s.y - (s.shrine ? 10 : 12);
+  s.bottom = s.y + 2;
+  return s;
+}
+
+void Ivrenhold::ParseText(std::string_view text) {
+  size_t at = 0;
+  while (at <= text.size()) {
+    const size_t end = std::min(text.find('\n', at), text.size());
+    std::string_view line = text.substr(at, end - at);
+    at = end + 1;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    const std::vector<std::string_view> w = Words(line);
+    if (w.empty()) continue;
+    if (w[0] == "trigger" && w.size() > 1) {
+      trigger = std::string(w[1]);
+    } else if (w[0] == "shrine") {
+      shrine = true;
+    } else if (w[0] == "creed" && w.size() > 1) {
+      for (int c = 1; c < Creeds::TOTAL_CREEDS; ++c)
+        if (w[1] == kCreedWords[c]) {
+          creed = c;
+          claimFrame = 1;
+          SetIcon(c);
+        }
+    } else {
+      for (const Hire& h : kHires)
+        if (w[0] == h.keyword) AddMerchant(h.type);
+    }
+  }
+}
+
+int Ivrenhold::AddMerchant(int type) {
+  for (int m : merchant)
+    if (m == type) return HIRE_ALREADY;
+  static constexpr int kOrderA[] = {1, 2, 0, 3};
+  static constexpr int kOrderB[] = {2, 1, 3, 0};
+  const int* order = Rand::CoinToss(0.5f) ? kOrderA : kOrderB;
+  for (int i = 0; i < TOTAL_MERCHANTS; ++i) {
+    int& slot = merchant[static_cast<size_t>(order[i])];
+    if (slot != MERCHANT_OFF) continue;
+    slot = type;
+    return order[i];
+  }
+  return HIRE_FULL;
+}
+
+std::string Ivrenhold::GetIvrenholdCharName(int type, int creedIdx) {
+  static constexpr const char* kBase[] = {"priest",  "priest", "merchant", "smith",    "mage",
+                                          "chemist", "guide",  "leader",   "sellsword"};
+  std::string name = kBase[type >= 0 && type <= MERCHANT_SELLSWORD ? type : 0];
+  const MonsterCatalog* cat = Loaded::monsterCatalog;
+  if (creedIdx > 0 && creedIdx < Creeds::TOTAL_CREEDS && cat) {
+    const std::string alt = name + Creeds::creedDef[static_cast<size_t>(creedIdx)].altMonsterStr;
+    if (alt != name && cat->GetIdxFromString(alt) > -1) return alt;
+  }
+  return name;
+}
+
+int Ivrenhold::GetIvrenholdCharMonsterIdx(int type, int creedIdx) {
+  const MonsterCatalog* cat = Loaded::monsterCatalog;
+  return cat ? cat->GetIdxFromString(GetIvrenholdCharName(type, creedIdx)) : -1;
+}
+
+void Ivrenhold::SetCreedAchievement(int creedIdx, Player* p) {
+  static constexpr int kAchievement[Creeds::TOTAL_CREEDS] = {-1, 29, 28, 27, 30, 33, 32, -1, 31, -1};
+  if (creedIdx > 0 && creedIdx < Creeds::TOTAL_CREEDS && kAchievement[creedIdx] >= 0)
+    Achievements::AwardAchievement(kAchievement[creedIdx], p);
+}
+
+void Ivrenhold::SetIcon(int idolFlags) {
+  const LootCatalog* cat = Loaded::lootCatalog;
+  if (!cat) return;
+  for (const LootDef& d : cat->category[LootCatalog::CATEGORY_CONSUMABLE].loot)
+    if (d.flags == idolFlags && !d.values.empty()) imgIdx = static_cast<int>(d.values[0]);
+}
+
+void Ivrenhold::Claim(int idolFlags, Player& p) {
+  Achievements::AwardAchievement(kAchievementClaim, &p);
+  if (!trigger.empty()) MapMgr::FireSequence(trigger);
+  QuakeManager::SetQuake(0.8f, loc);
+  claimFrame = 0;
+  visitcount = 1;
+  creed = std::clamp(idolFlags, 1, Creeds::TOTAL_CREEDS - 1);
+  SetIcon(creed);
+}
+
+void Ivrenhold::RefreshChar(Player& p) {
+  p.lastIvrenholdIdx = ID;
+  Sound::Play3DSound("creed", loc, 0);
+  const Vector2 centre = loc - Vector2(0, 30);
+  for (int i = 0; i < 64; ++i) {
+    const Vector2 at(Rand::GetRandomFloat(static_cast<float>(left) * 64, static_cast<float>(right + 1) * 64),
+                     Rand::GetRandomFloat(static_cast<float>(top) * 32, static_cast<float>(bottom + 1) * 32));
+    const Vector2 v = at - centre;
+    ParticleManager::AddAdditiveParticle(ParticleCatalog::IVRENHOLD_BEAM, at, v, 1, std::atan2(v.Y, v.X), 0, -1);
+  }
+  const bool coop = IsCoopPlayer(p);
+  Character* c = CharMgr::GetPlayerCharacter(&p);
+  if (c) {
+    c->buffs.Cleanse(true);
+    if (!coop) p.respawnLoc = c->loc;
+    Fill(*c);
+  }
+  // A dying partner rises here.
+  if (PlayerMgr::HasCoopPlayer() && c) {
+    Player* partner = coop ? PlayerMgr::GetMainPlayer() : PlayerMgr::GetCoopPlayer();
+    Character* pc = partner && partner != &p ? CharMgr::GetPlayerCharacter(partner) : nullptr;
+    if (pc && pc->dyingFrame > 0) {
+      pc->buffs.Cleanse(true);
+      pc->loc = c->loc;
+      Fill(*pc);
+      pc->anim.SetAnimation("prayout");
+      pc->dyingFrame = 0;
+      if (partner == PlayerMgr::GetMainPlayer()) partner->respawnLoc = pc->loc;
+      SetCreedLoadout(*partner);
+    }
+  }
+  MapMgr::IvrenholdRefresh();
+  SetCreedLoadout(p);
+  if (!coop && ID < Player::TOTAL_IVRENHOLDS) {
+    int& visits = p.ivrenholdVisitCount[static_cast<size_t>(ID)];
+    visits = std::min(visits + 1, Player::MAX_TALLY);
+  }
+}
+
+bool Ivrenhold::IsCreedLoadoutItem(const InvLoot& item) {
+  const LootDef* d = item.Empty() ? nullptr : item.GetDef();
+  if (!d || item.category != LootCatalog::CATEGORY_CONSUMABLE) return false;
+  const int f = d->flags;
+  return f == 0 || (f >= 39 && f <= 50) || (f >= 69 && f <= 73) || f == 77 || (f >= 79 && f <= 86) ||
+         (f >= 88 && f <= 90);
+}
+
+int Ivrenhold::AddCreedItem(Player& p, int k, int c) const {
+  if (c <= 0 || c >= Creeds::TOTAL_CREEDS || k < 0 || k >= CreedDef::TOTAL_CONSUMABLES) return 0;
+  const auto ci = static_cast<size_t>(c);
+  int count = k == CreedDef::CONSUMABLE_HP   ? 3 + p.stats.itemClass[SkillNode::TYPE_HEALTH_POT]
+              : k == CreedDef::CONSUMABLE_MP ? p.stats.itemClass[SkillNode::TYPE_MANA_POT]
+                                             : 0;
+  if (p.creedLevel[ci] > 0) count += p.creedUnlocks[ci][static_cast<size_t>(k)];
+  if (count <= 0) return 0;
+  std::string id = Creeds::creedDef[ci].consumable[static_cast<size_t>(k)];
+  if (const size_t slash = id.find('/'); slash != std::string::npos) {
+    int times = 0;
+    for (size_t i = slash + 1; i < id.size() && id[i] >= '0' && id[i] <= '9' && times < 10000; ++i)
+      times = times * 10 + (id[i] - '0');
+    count *= times;
+    id.resize(slash);
+  }
+  if (count <= 0) return 0;
+  InvLoot item;
+  item.InitFromName(id);
+  if (item.Empty()) return 0;
+  item.ivrenholdConsumableCreed = c;
+  const int slot = p.playerInv.Add(item, true, count);
+  if (slot < 0) return 0;
+  p.AddPickup(slot, item.category, item.catalogIdx, count);
+  return count;
+}
+
+void Ivrenhold::SetCreedLoadout(Player& p) {
+  int c = creed;
+  if (shrine) {
+    c = 0;
+    for (int i = 0; i < Creeds::TOTAL_CREEDS; ++i)
+      if (p.creedLevel[static_cast<size_t>(i)] >= Creeds::CREED_LEVEL_BUFF) c = i;
+  }
+  p.pickup.clear();
+  int issued = 0;
+  // Only the stacks a shrine issued are taken back: what the player bought
+  // or found of the same kinds stays (issued items never merge with them).
+  for (InvLoot& item : p.playerInv.inventory) {
+    if (!IsCreedLoadoutItem(item) || item.ivrenholdConsumableCreed <= 0) continue;
+    item.count = 0;
+    if (issued < CreedDef::TOTAL_CONSUMABLES && c > 0) AddCreedItem(p, issued++, c);
+  }
+  if (!shrine && c > 0) SteamServiceMgr::UploadIvrenhold(p, ID);
+  while (c > 0 && issued < CreedDef::TOTAL_CONSUMABLES) AddCreedItem(p, issued++, c);
+}
+
+bool Ivrenhold::ContainsIvrenholdChar(int c) const {
+  return c >= 0 && std::any_of(ivrenholdChar.begin(), ivrenholdChar.end(),
+                               [c](const IvrenholdChar& s) { return s.charIdx == c; });
+}
+
+void Ivrenhold::RemoveIvrenholdChars() {
+  // This shrine's guardians and pilgrims go; its hired NPCs and every other
+  // shrine's characters stay.
+  for (int i = 0; CharMgr::character && i < CharMgr::MAX_CHARS; ++i) {
+    Character& ch = CharMgr::character[i];
+    if (!ch.exists || ch.playerIdx >= 0 || ch.ivrenholdIdx != ID) continue;
+    bool hired = false;
+    for (int s = CHAR_MERCH_1; s <= CHAR_MERCH_4; ++s)
+      hired = hired || ivrenholdChar[static_cast<size_t>(s)].charIdx == i;
+    if (!hired) ch.exists = false;
+  }
+  for (int s = CHAR_PILGRIM_1; s <= CHAR_PILGRIM_4; ++s) ivrenholdChar[static_cast<size_t>(s)].charIdx = -1;
+  desecrationFrame = 0;
+  desecrationWave = 0;
+  desecrationWavesTotal = 0;
+}
+
+void Ivrenhold::InitFromPlayerCreed(Player& p, int idx) {
+  if (idx < 0 || idx >= Player::TOTAL_IVRENHOLDS) return;
+  const auto i = static_cast<size_t>(idx);
+  creed = std::clamp(p.ivrenholdCreed[i], 0, Creeds::TOTAL_CREEDS - 1);
+  if (creed > 0) {
+    for (int m = 0; m < TOTAL_MERCHANTS; ++m) {
+      const int type = p.ivrenholdPilgrim[i][static_cast<size_t>(m)];
+      merchant[static_cast<size_t>(m)] = type >= MERCHANT_OFF && type <= MERCHANT_SELLSWORD ? type : MERCHANT_OFF;
+    }
+    visitcount = p.ivrenholdVisitCount[i];
+    SetIcon(creed);
+    claimFrame = 0;
+    if (!trigger.empty()) MapMgr::SetSequenceToOn(std::span<const std::string>(&trigger, 1));
+  } else {
+    merchant.fill(MERCHANT_OFF);
+    visitcount = 0;
+    imgIdx = UNCLAIMED_ICON;
+  }
+  // Characters of the old slots would stand beside the new ones.
+  for (IvrenholdChar& s : ivrenholdChar)
+    if (Character* ch = PoolChar(s.charIdx); ch && ch->ivrenholdIdx == ID) ch->exists = false;
+  for (int s = 0; s < TOTAL_CHARS; ++s)
+    ivrenholdChar[static_cast<size_t>(s)] =
+        IvrenholdChar{-1, -1, BASE_TIME + static_cast<float>(s) + Rand::GetRandomFloat(0, 10), 0};
+}
+
+void Ivrenhold::AddGuardian() {
+  const bool firstSpecial = Rand::CoinToss(0.5f);
+  std::string special = desecrationWave == 3 ? "horseman" : "guardmage";
+  std::string other = desecrationWave == 3 ? "guardmage" : "guardian";
+  auto byCreed = [this](std::string& name) {
+    if (name == "guardian")
+      name = creed == Creeds::CREED_CLERIC  ? "guardian_cleric"
+             : creed == Creeds::CREED_THREE ? "guardian"
+             : creed == Creeds::CREED_DARK  ? "guardian_rotten"
+                                            : "guardian_gen";
+    else if (name == "guardmage" && creed == Creeds::CREED_CLERIC)
+      name = "guardmage_cleric";
+  };
+  byCreed(special);
+  byCreed(other);
+  const Character* mainC = CharMgr::GetPlayerCharacter(PlayerMgr::GetMainPlayer());
+  const Character* coopC =
+      PlayerMgr::HasCoopPlayer() ? CharMgr::GetPlayerCharacter(PlayerMgr::GetCoopPlayer()) : nullptr;
+  for (int i = 0; i < 2; ++i) {
+    const std::string& name = (i == 0) == firstSpecial ? special : other;
+    const float gx = i == 0 ? static_cast<float>(right + 1) * 64 : static_cast<float>(left) * 64;
+    Vector2 at(gx, static_cast<float>(bottom) * 32 - 64);
+    at.Y = CharCols::GetGround(at);
+    const int idx = CharMgr::AddCharacter(name, at, i == 0 ? Character::FACE_LEFT : Character::FACE_RIGHT, -1,
+                                          Character::TEAM_BAD_GUYS);
+    Character* g = PoolChar(idx);
+    if (!g) continue;
+    g->ivrenholdIdx = ID;
+    g->anim.SetAnimation("idle");
+    const Character* target = mainC;
+    if (coopC && (!mainC || Vector2::Distance(coopC->loc, g->loc) < Vector2::Distance(mainC->loc, g->loc)))
+      target = coopC;
+    g->charAI.targetIdx = target ? target->ID : -1;
+    g->charAI.alertMode = CharAI::ALERT_MODE_ACTIVE;
+    g->charAI.alertFrame = 20;
+    g->charAI.job = CharAI::JOB_ATTACK;
+    g->charAI.jobFrame = 10;
+    g->aggrod = true;
+    g->charAI.attackFrame = -1;
+  }
+}
+
+void Ivrenhold::EndDesecration() {
+  desecrationFrame = 0;
+  desecrationWave = 0;
+  desecrationWavesTotal = 0;
+  GameState::Expunge();
+  if (Player* mp = PlayerMgr::GetMainPlayer()) {
+    mp->expungedCount = std::min(mp->expungedCount + 1, Player::MAX_TALLY);
+    mp->AddInvItem("expunged_heart");
+    if (ID < Player::TOTAL_IVRENHOLDS) {
+      mp->ivrenholdPilgrim[static_cast<size_t>(ID)].fill(MERCHANT_OFF);
+      mp->ivrenholdCreed[static_cast<size_t>(ID)] = 0;
+    }
+  }
+  merchant.fill(MERCHANT_OFF);
+  creed = 0;
+  imgIdx = UNCLAIMED_ICON;
+}
+
+void Ivrenhold::UpdateDesecration(float frameTime) {
+  const float before = desecrationFrame;
+  desecrationFrame += frameTime;
+  const bool tick = std::floor(before) != std::floor(desecrationFrame);
+  auto inside = [this](const Player* p, bool living) {
+    const Character* c = p ? CharMgr::GetPlayerCharacter(p) : nullptr;
+    if (!c || (living && c->dyingFrame >= 10) || !MapMgr::ivrenholdMgr) return false;
+    return MapMgr::ivrenholdMgr->GetIvrenholdIn(c) == ID;
+  };
+  const Player* coop = PlayerMgr::HasCoopPlayer() ? PlayerMgr::GetCoopPlayer() : nullptr;
+  const Player* mainP = PlayerMgr::GetMainPlayer();
+  if (desecrationFrame < 6) {
+    if (!inside(mainP, false) && !inside(coop, false)) {
+      RemoveIvrenholdChars();
+      return;
+    }
+  } else if (tick && coop && !inside(mainP, true) && !inside(coop, true)) {
+    RemoveIvrenholdChars();
+    return;
+  }
+  if (desecrationFrame <= 10 || !tick) return;
+  for (int i = 0; CharMgr::character && i < CharMgr::MAX_CHARS; ++i) {
+    Character& ch = CharMgr::character[i];
+    if (!ch.exists || ch.playerIdx >= 0 || ch.ivrenholdIdx != ID) continue;
+    ch.loc.X = std::clamp(ch.loc.X, loc.X - 1000, loc.X + 1000);
+    ch.loc.Y = std::clamp(ch.loc.Y, loc.Y - 600, loc.Y + 200);
+    return;
+  }
+  if (++desecrationWave > desecrationWavesTotal)
+    EndDesecration();
+  else
+    AddGuardian();
+}
+
+void Ivrenhold::UpdateHired(float frameTime) {
+  for (int i = CHAR_MERCH_1; i <= CHAR_MERCH_4; ++i) {
+    IvrenholdChar& slot = ivrenholdChar[static_cast<size_t>(i)];
+    const int type = merchant[static_cast<size_t>(i)];
+    if (type == MERCHANT_OFF) {
+      slot.settingAlpha = std::max(0.0f, slot.settingAlpha - frameTime);
+      continue;
+    }
+    slot.settingAlpha = std::min(1.0f, slot.settingAlpha + frameTime);
+    if (slot.charIdx >= 0 && slot.charIdx != ReserveEntities::IVRENHOLD_RESERVE_IDX) {
+      const Character* ch = PoolChar(slot.charIdx);
+      if (!ch || ch->ivrenholdIdx != ID) slot.charIdx = -1;
+    }
+    if (slot.charIdx != -1 || (desecrationFrame > 0 && desecrationWave >= 1)) continue;
+    const bool fromRight = Rand::CoinToss(0.5f);
+    Vector2 at(static_cast<float>(fromRight ? right + 1 : left) * 64, static_cast<float>(bottom) * 32 - 64);
+    at.Y = CharCols::GetGround(at);
+    const int idx =
+        CharMgr::AddCharacter(GetIvrenholdCharName(type, creed), at,
+                              fromRight ? Character::FACE_LEFT : Character::FACE_RIGHT, -1, Character::TEAM_GOOD_GUYS);
+    Character* ch = PoolChar(idx);
+    if (!ch) continue;
+    ch->ivrenholdIdx = ID;
+    ch->anim.SetAnimation("idle");
+    slot.charIdx = idx;
+    slot.monsterIdx = ch->monsterIdx;
+  }
+}
+
+void Ivrenhold::UpdateAmbient(float before) {
+  if (desecrationFrame > 0 || !OnScreen(loc)) return;
+  const bool step = std::floor(before * 60) != std::floor(frame * 60);
+  const bool tenth = std::floor(before * 10) != std::floor(frame * 10);
+  const Vector2 cellTop(static_cast<float>(x) * 64, static_cast<float>(y) * 32);
+  auto inBounds = [this] {
+    return Vector2(Rand::GetRandomFloat(static_cast<float>(left) * 64, static_cast<float>(right + 1) * 64),
+                   Rand::GetRandomFloat(static_cast<float>(top) * 32, static_cast<float>(bottom + 1) * 32));
+  };
+  auto glowTries = [&](int tries, Vector2 from, float reach, int aux) {
+    for (int i = 0; i < tries; ++i) {
+      const Vector2 at = inBounds();
+      const float d2 = Vector2::DistanceSquared(at, from);
+      if (d2 > reach) continue;
+      const int p = ParticleManager::AddAdditiveParticle(ParticleCatalog::IVRENHOLD_GLOW, at, Vector2(0, -20),
+                                                         2 * (1 - d2 / reach), 0, 0, -1);
+      if (p >= 0 && aux) SetAux(ParticleManager::FORE_ADD, p, aux);
+    }
+  };
+  if (shrine) {
+    if (!step) return;
+    const float t = MapMgr::map ? MapMgr::map->delta : 0;
+    const Vector2 v(10 + 20 * std::cos(2 * t) + Rand::GetRandomFloat(0, 20),
+                    -300 + 50 * std::sin(2 * t) + Rand::GetRandomFloat(0, 40));
+    ParticleManager::AddBackSubtractiveParticle(ParticleCatalog::CANDLE, loc, v, Rand::GetRandomFloat(0.05f, 0.1f), 0,
+                                                0, -1);
+    return;
+  }
+  switch (creed) {
+    case Creeds::CREED_IRON:
+      if (!tenth) break;
+      for (int i = 0; i < 4; ++i) {
+        Vector2 at(Rand::GetRandomFloat(cellTop.X - 50, cellTop.X + 50),
+                   Rand::GetRandomFloat(static_cast<float>(top) * 32 + 200, static_cast<float>(bottom) * 32));
+        const int side = Rand::GetRandomInt(0, 3);
+        if (side == 0) at += Vector2(-240, 50);
+        if (side == 1) at += Vector2(240, 50);
+        const float d2 = Vector2::DistanceSquared(at, loc);
+        const int p = ParticleManager::AddAdditiveParticle(ParticleCatalog::IVRENHOLD_GLOW, at, Vector2(0, -20),
+                                                           std::max(0.0f, 2 * (1 - d2 / 1000000)), 0, 0, -1);
+        if (p >= 0) SetAux(ParticleManager::FORE_ADD, p, 1);
+      }
+      break;
+    case Creeds::CREED_CLERIC:
+      if (!step) break;
+      ParticleManager::AddBackAdditiveParticle(ParticleCatalog::IVREN_WATER, cellTop - Vector2(0, 90), Vector2(), 0.1f,
+                                               0, 0, -1);
+      ParticleManager::AddBackRefractParticle(ParticleCatalog::REFRACT_IVREN_WATER, cellTop - Vector2(0, 90), Vector2(),
+                                              0.1f, 0, 0, -1);
+      break;
+    case Creeds::CREED_THREE:
+      if (step) glowTries(2, loc, 100000, 0);
+      break;
+    case Creeds::CREED_WOODS:
+      if (step) glowTries(5, loc - Vector2(0, 300), 100000, 4);
+      break;
+    case Creeds::CREED_FIRE:
+      if (step && std::fmod(frame, 15.0f) < 5) {
+        const float a = Rand::GetRandomFloat(0, 6.2831853f);
+        const Vector2 at = cellTop - Vector2(0, 170) + Vector2(std::cos(a), std::sin(a)) * 80;
+        ParticleManager::AddBackAdditiveParticle(ParticleCatalog::ELEMENTAL_DECAY, at, Vector2(), 2,
+                                                 Rand::GetRandomFloat(0, 6.2831853f), 2, -1);
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+void Ivrenhold::Update(float frameTime) {
+  const float before = frame;
+  frame += frameTime;
+  if (desecrationFrame > 0) {
+    desecrationAlpha = std::min(1.0f, desecrationAlpha + frameTime);
+    UpdateDesecration(frameTime);
+  } else {
+    desecrationAlpha = std::max(0.0f, desecrationAlpha - frameTime);
+  }
+  if (creed > 0) {
+    claimFrame += frameTime;
+    if (!shrine) Sound::PlaySpre(4, loc, 0);
+    UpdateHired(frameTime);
+    for (int i = CHAR_MERCH_1; i <= CHAR_MERCH_4; ++i)
+      if (merchant[static_cast<size_t>(i)] == MERCHANT_ALCHEMIST && std::floor(before * 10) != std::floor(frame * 10) &&
+          OnScreen(GetPilgrimLoc(i)))
+        ParticleManager::AddBackSubtractiveParticle(ParticleCatalog::POISON, GetPilgrimLoc(i) - Vector2(0, 40),
+                                                    Vector2(0, -30), 0.5f, 0, 0, -1);
+  } else {
+    claimFrame = std::max(0.0f, std::min(claimFrame, 1.5f) - frameTime * 0.25f);
+    for (IvrenholdChar& s : ivrenholdChar) s.settingAlpha = std::max(0.0f, s.settingAlpha - frameTime);
+  }
+  UpdateAmbient(before);
+}

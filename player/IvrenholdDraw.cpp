@@ -1,0 +1,111 @@
+// Drawing the shrines: the altar with its idol, the claim flash, a small
+// shrine's candle, and each hired slot's furniture.
+#include <algorithm>
+#include <cmath>
+
+#include "content/LootCodes.h"
+#include "particles/ParticleManager.h"
+#include "player/IvrenholdMgr.h"
+#include "services/ScrollManager.h"
+#include "services/Textures.h"
+#include "services/XTexture.h"
+
+namespace {
+
+XTexture* Sheet(int idx) {
+  if (idx < 0 || idx >= static_cast<int>(Textures::tex.size())) return nullptr;
+  XTexture* s = Textures::tex[static_cast<size_t>(idx)].get();
+  return s && s->IsLoaded() ? s : nullptr;
+}
+
+// The furniture cell of a hired type in the sprites sheet, -1 none.
+int FurnitureCell(int type) {
+  switch (type) {
+    case Ivrenhold::MERCHANT_BLACKSMITH:
+      return 79;
+    case Ivrenhold::MERCHANT_GUIDE:
+      return 129;
+    case Ivrenhold::MERCHANT_MERCHANT:
+      return 84;
+    case Ivrenhold::MERCHANT_MAGE:
+    case Ivrenhold::MERCHANT_LEADER:
+      return 85;
+    case Ivrenhold::MERCHANT_PRIEST:
+      return 86;
+    case Ivrenhold::MERCHANT_ALCHEMIST:
+      return 127;
+    default:
+      return -1;
+  }
+}
+
+bool Near(Vector2 at) {
+  return std::fabs(at.X - ScrollManager::scroll.X) < 1200 && std::fabs(at.Y - ScrollManager::scroll.Y) < 600;
+}
+
+// Everything fades out after a desecration's first second.
+float DesecrationFade(const Ivrenhold& s) {
+  return s.desecrationFrame > 1 ? std::max(0.0f, 1 - (s.desecrationFrame - 1) * 0.2f) : 1.0f;
+}
+
+}  // namespace
+
+void Ivrenhold::Draw(float alpha) const {
+  const float a = alpha * DesecrationFade(*this);
+  const Vector2 at = ScrollManager::GetScreenLoc(loc, 1);
+  const float scale = ScrollManager::GetSize(1);
+  if (const XTexture* items = Sheet(Consumables::consumableTexIdx)) {
+    const int cell = shrine || creed <= 0 ? UNCLAIMED_ICON : imgIdx;
+    items->Draw(at, cell, Vector2(0.5f * scale, 0.5f * scale), 0, 1, 1, 1, a);
+  }
+  const XTexture* sprites = Sheet(ParticleManager::spritesTexIdx);
+  if (!sprites) return;
+  if (claimFrame < 1 && creed > 0) {
+    const float grow = 2 + claimFrame;
+    sprites->Draw(at, 0, Vector2(grow * scale, grow * scale), 0, 1, 0.8f, 0.5f, a * (1 - claimFrame));
+  } else if (creed > 0 && !shrine) {
+    sprites->Draw(at, 0, Vector2(2 * scale, 2 * scale), 0, 1, 0.8f, 0.5f, a * 0.15f);
+  }
+  if (shrine) sprites->Draw(at - Vector2(0, 20 * scale), 0, Vector2(0.5f * scale, 0.5f * scale), 0, 1, 0.7f, 0.3f, a);
+}
+
+void Ivrenhold::DrawFore(float alpha) const {
+  const XTexture* sprites = Sheet(ParticleManager::spritesTexIdx);
+  if (!sprites || shrine) return;
+  const float a = alpha * DesecrationFade(*this);
+  const float scale = ScrollManager::GetSize(1);
+  for (int i = CHAR_MERCH_1; i <= CHAR_MERCH_4; ++i) {
+    const int cell = FurnitureCell(merchant[static_cast<size_t>(i)]);
+    const float fade = ivrenholdChar[static_cast<size_t>(i)].settingAlpha;
+    if (cell < 0 || fade <= 0) continue;
+    const Vector2 at = ScrollManager::GetScreenLoc(GetPilgrimLoc(i) + Vector2(0, 26), 1);
+    if (merchant[static_cast<size_t>(i)] == MERCHANT_LEADER)
+      sprites->DrawFlipped(at, cell, Vector2(scale, scale), 0, 1, 1, 1, a * fade);
+    else
+      sprites->Draw(at, cell, Vector2(scale, scale), 0, 1, 1, 1, a * fade);
+  }
+}
+
+void Ivrenhold::DrawMapBack(float alpha) const {
+  // The distant layer: a faint glow of the creed behind a claimed altar.
+  const XTexture* sprites = Sheet(ParticleManager::spritesTexIdx);
+  if (!sprites || shrine || creed <= 0) return;
+  const float a = alpha * DesecrationFade(*this) * 0.25f;
+  sprites->Draw(ScrollManager::GetScreenLoc(loc - Vector2(0, 200), 2), 0, Vector2(6, 6) * ScrollManager::GetSize(2), 0,
+                1, 0.9f, 0.7f, a);
+}
+
+void IvrenholdMgr::Draw(float alpha) const {
+  for (const auto& s : ivrenholds)
+    if (s && Near(s->loc)) s->Draw(alpha);
+}
+
+void IvrenholdMgr::DrawFore(float alpha) const {
+  for (const auto& s : ivrenholds)
+    if (s && Near(s->loc)) s->DrawFore(alpha);
+}
+
+void IvrenholdMgr::DrawMapBack(float alpha) const {
+  for (const auto& s : ivrenholds)
+    if (s && Near(s->loc)) s->DrawMapBack(alpha);
+}

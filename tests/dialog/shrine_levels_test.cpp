@@ -1,0 +1,218 @@
+// The shrine's creed levels and the travel levels: what cleansing and
+// forgiveness cost, creed work (devotion capped at 7, finished tasks hidden
+// until the creed is left, no work for a non-member), joining a creed, the
+// purge of work flags, and the fast-travel list and journey.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "dialog/ServiceLevels.h"
+#include "map/MapMgr.h"
+#include "player/Creeds.h"
+#include "player/IvrenholdMgr.h"
+#include "tests/dialog/DialogFixture.h"
+
+namespace {
+
+using dialogtest::DialogTest;
+
+class ShrineLevelsTest : public DialogTest {
+ protected:
+  void SetUp() override {
+    DialogTest::SetUp();
+    Creeds::Init();
+    AddLootDef(LootCatalog::CATEGORY_MATERIALS, "bone", 0, 0);
+    AddLootDef(LootCatalog::CATEGORY_CONSUMABLE, "horn_guide", 0, 74);
+    MapMgr::ivrenholdMgr = &shrines_;
+    P().flags = {Player::EMPTY_FLAG};
+  }
+  void TearDown() override {
+    MapMgr::ivrenholdMgr = nullptr;
+    GameState::coopPlayerIdx = -1;
+    DialogTest::TearDown();
+  }
+  // Shrine idx of `creed` around cell column x, row 6.
+  Ivrenhold& Put(int idx, int x, int creed) {
+    Seg marker;
+    marker.loc = Vector2(static_cast<float>(x) * 64, 200);
+    shrines_.ivrenholds[static_cast<size_t>(idx)] = Ivrenhold::FromSegment(marker, idx, 0);
+    Ivrenhold& s = *shrines_.ivrenholds[static_cast<size_t>(idx)];
+    s.creed = creed;
+    return s;
+  }
+  void Give(const std::string& id, int count) {
+    InvLoot l;
+    l.InitFromName(id);
+    P().playerInv.Add(l, false, count);
+  }
+  WorkMenu& Work() { return Menus().LevelAs<WorkMenu>(DialogMenuMgr::LEVEL_WORK); }
+  IvrenholdMgr shrines_;
+};
+
+TEST_F(ShrineLevelsTest, CleansingAndForgivenessCostAndPay) {
+  Player& p = P();
+  p.corruption = 37;
+  EXPECT_EQ(CleanseCorruption::GetCost(p), 370);
+  p.creedStanding[2] = -1;
+  p.creedStanding[5] = -3;
+  p.creedLevel[4] = -1;
+  EXPECT_EQ(ForgiveSin::GetCost(p), 21000);
+
+  auto& forgive = Menus().LevelAs<ForgiveSin>(DialogMenuMgr::LEVEL_FORGIVE_SIN);
+  p.vesk = 20999;
+  forgive.Init(&p, DialogMenuMgr::SPECIAL_RETURN_TO_DIALOG);
+  forgive.selected = 0;
+  forgive.Select(&p);
+  EXPECT_EQ(p.vesk, 20999);
+  EXPECT_EQ(p.creedStanding[5], -3);
+  p.vesk = 21500;
+  forgive.Select(&p);
+  EXPECT_EQ(p.vesk, 500);
+  EXPECT_EQ(p.creedStanding[2], 0);
+  EXPECT_EQ(p.creedStanding[5], 0);
+  EXPECT_EQ(p.creedLevel[4], 0);
+}
+
+TEST_F(ShrineLevelsTest, WorkRaisesDevotionToSevenAndIsRefusedToNonMembers) {
+  Put(0, 4, Creeds::CREED_THREE);
+  Hero(Vector2(300, 200));
+  Player& p = P();
+  Give("bone", 4);
+  struct Case {
+    int level, expected;
+    bool done;
+  } cases[] = {{5, 7, true}, {0, 0, false}, {-1, -1, false}};
+  for (const Case& k : cases) {
+    p.flags = {Player::EMPTY_FLAG};
+    p.creedLevel[Creeds::CREED_THREE] = k.level;
+    Work().Init(&p, {"bone/2 3", "unreadable/x 1"});
+    ASSERT_EQ(Work().workItem.size(), 1u);
+    EXPECT_EQ(Work().TurnInItem(&p), k.done) << k.level;
+    EXPECT_EQ(p.creedLevel[Creeds::CREED_THREE], k.expected) << k.level;
+    EXPECT_EQ(Work().workItem.empty(), k.done) << k.level;
+  }
+  EXPECT_EQ(p.creedUnlocks[Creeds::CREED_THREE][0], 1);
+  int bones = 0;
+  for (const InvLoot& l : p.playerInv.inventory) bones += l.name == "bone" ? l.count : 0;
+  EXPECT_EQ(bones, 2);
+}
+
+TEST_F(ShrineLevelsTest, JoiningAnotherCreedLeavesTheOldOneAndBringsItsWorkBack) {
+  Ivrenhold& three = Put(0, 4, Creeds::CREED_THREE);
+  Hero(Vector2(300, 200));
+  Player& p = P();
+  p.creedLevel[Creeds::CREED_CLERIC] = 2;
+  p.SetFlag("#wi#_3_bone_2_0");
+  Give("bone", 2);
+  p.creedLevel[Creeds::CREED_THREE] = 1;
+  Work().Init(&p, {"bone/2 1"});
+  EXPECT_TRUE(Work().workItem.empty());  // done before
+  p.creedLevel[Creeds::CREED_THREE] = 0;
+
+  auto& join = Menus().LevelAs<JoinCreedYouSure>(DialogMenuMgr::LEVEL_JOIN_CREED_YOU_SURE);
+  join.Init(&p);
+  join.selected = 0;
+  join.Select(&p);
+  EXPECT_EQ(p.creedLevel[Creeds::CREED_CLERIC], Creeds::CREED_LEVEL_APOSTATE);
+  EXPECT_EQ(p.creedLevel[Creeds::CREED_THREE], Creeds::CREED_LEVEL_BUFF);
+
+  // Joining the cleric creed at a cleric shrine purges the three's work.
+  three.creed = Creeds::CREED_CLERIC;
+  p.creedLevel[Creeds::CREED_CLERIC] = 0;
+  join.Init(&p);
+  join.Select(&p);
+  EXPECT_EQ(p.creedLevel[Creeds::CREED_THREE], Creeds::CREED_LEVEL_APOSTATE);
+  three.creed = Creeds::CREED_THREE;
+  p.creedLevel[Creeds::CREED_THREE] = 1;
+  Work().Init(&p, {"bone/2 1"});
+  EXPECT_EQ(Work().workItem.size(), 1u);
+}
+
+TEST_F(ShrineLevelsTest, PurgeRemovesEveryFlagOfTheCreedAtOnce) {
+  Player& p = P();
+  for (int i = 0; i < 150; ++i) p.flags.push_back("#wi#_3_bone_2_" + std::to_string(i));
+  p.flags.push_back("#wi#_4_bone_2_0");
+  p.flags.push_back("met_oldman");
+  p.creedUnlocks[3] = {2, 1, 0, 4};
+  WorkMenu::PurgeWork(&p, 3);
+  EXPECT_EQ(p.flags, (std::vector<std::string>{Player::EMPTY_FLAG, "#wi#_4_bone_2_0", "met_oldman"}));
+  EXPECT_EQ(p.creedUnlocks[3], (std::array<int, 4>{0, 0, 0, 0}));
+}
+
+TEST_F(ShrineLevelsTest, TravelListSkipsSinsAndNeedsAGuideAndAHornByHorn) {
+  Put(0, 4, Creeds::CREED_THREE);
+  Ivrenhold& dark = Put(1, 40, Creeds::CREED_DARK);
+  Put(2, 80, Creeds::CREED_THREE).shrine = true;
+  Put(3, 120, Creeds::CREED_THREE);
+  Hero(Vector2(300, 200));
+  Player& p = P();
+  for (int i : {0, 1, 2}) p.ivrenholdVisitCount[static_cast<size_t>(i)] = 1;
+  p.creedStanding[Creeds::CREED_DARK] = -1;
+  auto& travel = Menus().LevelAs<FastTravel>(DialogMenuMgr::LEVEL_FAST_TRAVEL);
+  auto listed = [&travel] {
+    std::vector<int> out;
+    for (const IvrenholdDestination& d : travel.dest) out.push_back(d.ivrenIdx);
+    return out;
+  };
+  travel.Init(&p, false);
+  EXPECT_EQ(listed(), (std::vector<int>{0}));
+  p.creedStanding[Creeds::CREED_DARK] = 0;
+  travel.Init(&p, false);
+  EXPECT_EQ(listed(), (std::vector<int>{0, 1}));
+
+  p.ivrenholdPilgrim[1][2] = Ivrenhold::MERCHANT_GUIDE;
+  travel.Init(&p, true);
+  ASSERT_EQ(listed(), (std::vector<int>{1}));
+  EXPECT_FALSE(travel.Travel(&p));  // no horn left
+  EXPECT_FLOAT_EQ(p.fastTravelFrame, 0);
+  Give("horn_guide", 2);
+  EXPECT_TRUE(travel.Travel(&p));
+  EXPECT_FLOAT_EQ(p.fastTravelFrame, 5);
+  EXPECT_EQ(p.fastTravelDest, dark.loc);
+  int horns = 0;
+  for (const InvLoot& l : p.playerInv.inventory) horns += l.name == "horn_guide" ? l.count : 0;
+  EXPECT_EQ(horns, 1);
+
+  // An empty list ignores Accept.
+  p.fastTravelFrame = 0;
+  p.ivrenholdVisitCount.fill(0);
+  travel.Init(&p, false);
+  EXPECT_FALSE(travel.Travel(&p));
+  EXPECT_FLOAT_EQ(p.fastTravelFrame, 0);
+}
+
+TEST_F(ShrineLevelsTest, PartnerTravelsAlongAndItsMenusClose) {
+  Ivrenhold& s = Put(0, 4, Creeds::CREED_THREE);
+  Hero(Vector2(300, 200));
+  Spawn("hero", Vector2(340, 200), 1, Character::TEAM_GOOD_GUYS);
+  P(1).active = true;
+  GameState::coopPlayerIdx = 1;
+  P(1).dialog.active = true;
+  P(1).dialog.menuMgr.active = true;
+  P().ivrenholdVisitCount[0] = 2;
+  auto& travel = Menus().LevelAs<FastTravel>(DialogMenuMgr::LEVEL_FAST_TRAVEL);
+  travel.Init(&P(), false);
+  ASSERT_TRUE(travel.Travel(&P()));
+  EXPECT_FLOAT_EQ(P(1).fastTravelFrame, 5);
+  EXPECT_EQ(P(1).fastTravelDest, s.loc);
+  EXPECT_FALSE(P(1).dialog.active);
+  EXPECT_FALSE(P(1).dialog.menuMgr.active);
+}
+
+TEST_F(ShrineLevelsTest, ReturnBellAloneTravelsHomeAndSavesNoPartner) {
+  Hero(Vector2(300, 200));
+  P().respawnLoc = Vector2(900, 400);
+  StorageJobMgr::synchronous = false;
+  StorageJobMgr::Reset();
+  auto& bell = Menus().LevelAs<BellTravelYouSure>(DialogMenuMgr::LEVEL_BELL_TRAVEL_YOU_SURE);
+  bell.Init(&P(), 0, BellTravelYouSure::TYPE_NORMAL_BELL);
+  bell.selected = 0;
+  bell.Select(&P());
+  EXPECT_FLOAT_EQ(P().fastTravelFrame, 5);
+  EXPECT_EQ(P().fastTravelDest, Vector2(900, 400));
+  EXPECT_TRUE(StorageJobMgr::storageJob.empty());
+  StorageJobMgr::synchronous = true;
+}
+
+}  // namespace

@@ -1,0 +1,253 @@
+// Shrines: the keyword lines of a shrine segment, the table built from the
+// map, the claim reach, the creed loadout refill, calling a desecration off,
+// the hired NPCs' kinds and the shrine record of a save.
+#include <gtest/gtest.h>
+
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "base/FileMgr.h"
+#include "base/GameConsole.h"
+#include "content/SkillTree.h"
+#include "player/Creeds.h"
+#include "player/IvrenholdMgr.h"
+#include "tests/character/CharFixture.h"
+#include "tests/map/MarkerSheet.h"
+
+namespace {
+
+using chartest::CharTest;
+
+std::vector<std::string> logLines;
+void CaptureLog(std::string_view line) { logLines.emplace_back(line); }
+
+// A shrine marker at cell (x, y) with its keyword text.
+Seg ShrineSeg(int x, int y, const std::string& text) {
+  Seg s;
+  s.loc = Vector2(static_cast<float>(x) * 64 + 10, static_cast<float>(y) * 32 + 5);
+  s.strFlag = text;
+  return s;
+}
+
+class ShrineTest : public CharTest {
+ protected:
+  void SetUp() override {
+    CharTest::SetUp();
+    Creeds::Init();
+    // The woods creed's idol and its four loadout items (loadout flags).
+    AddLootDef(LootCatalog::CATEGORY_CONSUMABLE, "icon_wood", 0, 4).values[0] = 77;
+    AddLootDef(LootCatalog::CATEGORY_CONSUMABLE, "heal_herb", 0, 39);
+    AddLootDef(LootCatalog::CATEGORY_CONSUMABLE, "mana_herb", 0, 40);
+    AddLootDef(LootCatalog::CATEGORY_CONSUMABLE, "buff_ivrepoison", 0, 84);
+    AddLootDef(LootCatalog::CATEGORY_CONSUMABLE, "throw_w_dagger", 0, 88);
+    MapMgr::ivrenholdMgr = &mgr_;
+    logLines.clear();
+    GameConsole::SetSink(CaptureLog);
+  }
+  void TearDown() override {
+    GameConsole::SetSink(nullptr);
+    MapMgr::ivrenholdMgr = nullptr;
+    GameState::coopPlayerIdx = -1;
+    CharTest::TearDown();
+  }
+  static Player& P(int i = 0) { return *PlayerMgr::player[i]; }
+  Ivrenhold& Put(int idx, int x, int y, const std::string& text) {
+    mgr_.ivrenholds[static_cast<size_t>(idx)] = Ivrenhold::FromSegment(ShrineSeg(x, y, text), idx, 0);
+    return *mgr_.ivrenholds[static_cast<size_t>(idx)];
+  }
+  int Count(const std::string& id, bool issued) {
+    int n = 0;
+    for (const InvLoot& l : P().playerInv.inventory)
+      if (!l.Empty() && l.name == id && (l.ivrenholdConsumableCreed > 0) == issued) n += l.count;
+    return n;
+  }
+  IvrenholdMgr mgr_;
+};
+
+TEST_F(ShrineTest, KeywordLinesSetUpTheShrine) {
+  struct Case {
+    const char* text;
+    int creed;
+    float claimFrame;
+    int icon, hired, halfWidth;
+    const char* trigger;
+  } cases[] = {
+      {"creed woods", 4, 1, 77, 0, 12, ""},
+      {"creed moss\nwhatever words", 0, 0, Ivrenhold::UNCLAIMED_ICON, 0, 12, ""},
+      {"hascleric\nhaspriest", 0, 0, Ivrenhold::UNCLAIMED_ICON, 1, 12, ""},
+      {"hasmerchant\r\nhasblacksmith\nhasmage\nhasalchemist\nhasleader", 0, 0, Ivrenhold::UNCLAIMED_ICON, 4, 12, ""},
+      {"shrine\ntrigger gate_up\r", 0, 0, Ivrenhold::UNCLAIMED_ICON, 0, 5, "gate_up"},
+  };
+  for (const Case& k : cases) {
+    const Ivrenhold s = Ivrenhold::FromSegment(ShrineSeg(50, 40, k.text), 3, 0);
+    EXPECT_EQ(s.creed, k.creed) << k.text;
+    EXPECT_FLOAT_EQ(s.claimFrame, k.claimFrame) << k.text;
+    EXPECT_EQ(s.imgIdx, k.icon) << k.text;
+    int hired = 0;
+    for (int m : s.merchant) hired += m != 0 ? 1 : 0;
+    EXPECT_EQ(hired, k.hired) << k.text;
+    EXPECT_EQ(s.left, 50 - k.halfWidth) << k.text;
+    EXPECT_EQ(s.right, 50 + k.halfWidth) << k.text;
+    EXPECT_EQ(s.top, 40 - (k.halfWidth == 5 ? 10 : 12)) << k.text;
+    EXPECT_EQ(s.bottom, 42) << k.text;
+    EXPECT_EQ(s.trigger, k.trigger) << k.text;
+    EXPECT_FLOAT_EQ(s.loc.X, 50 * 64 + 32) << k.text;
+  }
+  Ivrenhold priests = Ivrenhold::FromSegment(ShrineSeg(50, 40, "hascleric"), 0, 0);
+  EXPECT_EQ(priests.AddMerchant(Ivrenhold::MERCHANT_PRIEST), Ivrenhold::HIRE_ALREADY);
+  Ivrenhold full = Ivrenhold::FromSegment(ShrineSeg(50, 40, "hasmerchant\nhasblacksmith\nhasmage\nhasalchemist"), 0, 0);
+  EXPECT_EQ(full.AddMerchant(Ivrenhold::MERCHANT_SELLSWORD), Ivrenhold::HIRE_FULL);
+}
+
+TEST_F(ShrineTest, TheTableTakesTheIndoorLayerFirstAndOnlyShrineMarkers) {
+  markers::MarkerSheet sheet;
+  sheet.Add(*map_, Layer::O_MID, XSpriteFlags::MAP_FLAGS_IVRENHOLD, {20 * 64, 30 * 32}, {1, 1}, "creed iron");
+  sheet.Add(*map_, Layer::O_MID, XSpriteFlags::MAP_FLAGS_TRIGGER, {40 * 64, 30 * 32}, {1, 1}, "creed iron");
+  sheet.Add(*map_, Layer::I_MID, XSpriteFlags::MAP_FLAGS_IVRENHOLD, {70 * 64, 30 * 32}, {1, 1}, "shrine");
+  mgr_.InitFromMap(*map_);
+  ASSERT_EQ(mgr_.Count(), 2);
+  EXPECT_TRUE(mgr_.ivrenholds[0]->shrine);
+  EXPECT_EQ(mgr_.ivrenholds[0]->x, 70);
+  EXPECT_EQ(mgr_.ivrenholds[1]->creed, Creeds::CREED_IRON);
+  EXPECT_EQ(mgr_.ivrenholds[1]->ID, 1);
+}
+
+TEST_F(ShrineTest, ClaimReachesOnlyTheMainPlayerNearAndBelowTheAltar) {
+  Ivrenhold& s = Put(2, 40, 40, "");
+  Character& hero = Hero(s.loc);
+  struct Case {
+    float dx, dy;
+    int creed;
+    bool coop;
+    int expected;
+  } cases[] = {{120, 0, 0, false, 2}, {-120, 128, 0, false, 2}, {121, 0, 0, false, -1}, {0, 129, 0, false, -1},
+               {0, -1, 0, false, -1}, {0, 0, 3, false, 1002},   {0, 0, 0, true, -1}};
+  for (const Case& k : cases) {
+    s.creed = k.creed;
+    hero.loc = s.loc + Vector2(k.dx, k.dy);
+    GameState::coopPlayerIdx = -1;
+    Player& who = k.coop ? P(1) : P(0);
+    if (k.coop) {
+      Character& other = Spawn("hero", hero.loc, 1, Character::TEAM_GOOD_GUYS);
+      P(1).active = true;
+      GameState::coopPlayerIdx = 1;
+      other.loc = hero.loc;
+    }
+    EXPECT_EQ(mgr_.GetIvrenholdClaim(who, 2), k.expected) << k.dx << "," << k.dy << " coop " << k.coop;
+  }
+}
+
+TEST_F(ShrineTest, LoadoutRefillCountsAndKeepsWhatWasBought) {
+  Ivrenhold& s = Put(0, 40, 40, "creed woods");
+  Player& p = P();
+  p.stats.itemClass[SkillNode::TYPE_HEALTH_POT] = 2;
+  p.creedLevel[Creeds::CREED_WOODS] = 1;
+  p.creedUnlocks[Creeds::CREED_WOODS] = {1, 0, 0, 1};
+  InvLoot bought;
+  bought.InitFromName("heal_herb");
+  p.playerInv.Add(bought, false, 5);
+
+  s.SetCreedLoadout(p);
+  EXPECT_EQ(Count("heal_herb", true), 3 + 2 + 1);
+  EXPECT_EQ(Count("mana_herb", true), 0);
+  EXPECT_EQ(Count("throw_w_dagger", true), 25);
+  EXPECT_EQ(Count("heal_herb", false), 5);
+
+  // Resting again tops up rather than adds; without the unlock no daggers.
+  p.creedUnlocks[Creeds::CREED_WOODS][3] = 0;
+  s.SetCreedLoadout(p);
+  EXPECT_EQ(Count("heal_herb", true), 6);
+  EXPECT_EQ(Count("throw_w_dagger", true), 0);
+  EXPECT_EQ(Count("heal_herb", false), 5);
+}
+
+TEST_F(ShrineTest, CallingOffADesecrationSparesHiresAndOtherShrines) {
+  struct Case {
+    const char* what;
+    bool heroInside;
+    float start;
+    bool calledOff;
+  } cases[] = {{"left within 6 s", false, 1, true},
+               {"still inside", true, 1, false},
+               {"left later, single play", false, 7, false}};
+  for (const Case& k : cases) {
+    CharMgr::Reset();
+    Ivrenhold& a = Put(0, 20, 40, "creed iron");
+    Ivrenhold& b = Put(1, 80, 40, "creed iron");
+    Character& hero = Hero(k.heroInside ? a.loc : Vector2(50 * 64, 40 * 32));
+    (void)hero;
+    auto bound = [](const char* kind, Vector2 at, int shrine) {
+      const int i = CharMgr::AddCharacter(kind, at, 0, -1, Character::TEAM_GOOD_GUYS);
+      CharMgr::character[i].ivrenholdIdx = shrine;
+      return i;
+    };
+    const int guardian = bound("soldier", a.loc, 0);
+    const int hireA = bound("hero", a.loc, 0);
+    const int hireB = bound("hero", b.loc, 1);
+    const int pilgrimB = bound("hero", b.loc, 1);
+    a.ivrenholdChar[0].charIdx = hireA;
+    b.ivrenholdChar[0].charIdx = hireB;
+    b.ivrenholdChar[Ivrenhold::CHAR_PILGRIM_1].charIdx = pilgrimB;
+    a.desecrationFrame = k.start;
+    a.desecrationWave = 1;
+    a.desecrationWavesTotal = 3;
+    a.Update(1.0f / 60);
+    EXPECT_EQ(a.desecrationFrame == 0, k.calledOff) << k.what;
+    EXPECT_EQ(CharMgr::character[guardian].exists, !k.calledOff) << k.what;
+    for (int kept : {hireA, hireB, pilgrimB}) EXPECT_TRUE(CharMgr::character[kept].exists) << k.what << " " << kept;
+  }
+  // The refresh after a rest calls off what runs, with the same care.
+  Ivrenhold& a = *mgr_.ivrenholds[0];
+  a.desecrationFrame = 8;
+  const int hireB = mgr_.ivrenholds[1]->ivrenholdChar[0].charIdx;
+  mgr_.RemoveDesecratingChars();
+  EXPECT_EQ(a.desecrationFrame, 0);
+  EXPECT_TRUE(CharMgr::character[hireB].exists);
+}
+
+TEST_F(ShrineTest, HiredKindsTakeTheCreedSuffixTheCatalogueKnows) {
+  AddKind("smith_iron", 0, MonsterDef::TYPE_NPC);
+  EXPECT_EQ(Ivrenhold::GetIvrenholdCharName(Ivrenhold::MERCHANT_BLACKSMITH, Creeds::CREED_IRON), "smith_iron");
+  EXPECT_EQ(Ivrenhold::GetIvrenholdCharName(Ivrenhold::MERCHANT_BLACKSMITH, Creeds::CREED_CLERIC), "smith");
+  EXPECT_EQ(Ivrenhold::GetIvrenholdCharName(Ivrenhold::MERCHANT_OFF, Creeds::CREED_NONE), "priest");
+  EXPECT_EQ(Ivrenhold::GetIvrenholdCharName(Ivrenhold::MERCHANT_ALCHEMIST, Creeds::CREED_IRON), "chemist");
+}
+
+TEST_F(ShrineTest, ShrineRecordRoundTripsAndAForeignTableIsRefused) {
+  Put(0, 20, 40, "");
+  Ivrenhold& s = Put(1, 80, 40, "creed woods\nhasmerchant");
+  s.visitcount = 3;
+  const auto hired = s.merchant;
+  Player& p = P();
+  mgr_.InitToPlayer(p);
+  EXPECT_EQ(p.ivrenholdCreed[1], Creeds::CREED_WOODS);
+  EXPECT_EQ(p.ivrenholdCreed[5], 0);
+
+  BinaryWriter w;
+  CharEquipment eq;
+  p.Write(w, eq);
+  Player& q = P(2);
+  BinaryReader r(w.Bytes(), "dat0.slv");
+  q.Read(r, eq);
+
+  IvrenholdMgr loaded;
+  loaded.ivrenholds[0] = Ivrenhold::FromSegment(ShrineSeg(20, 40, ""), 0, 0);
+  loaded.ivrenholds[1] = Ivrenhold::FromSegment(ShrineSeg(80, 40, ""), 1, 0);
+  ASSERT_TRUE(loaded.InitFromPlayer(q));
+  EXPECT_EQ(loaded.ivrenholds[1]->creed, Creeds::CREED_WOODS);
+  EXPECT_EQ(loaded.ivrenholds[1]->visitcount, 3);
+  EXPECT_EQ(loaded.ivrenholds[1]->merchant, hired);
+  EXPECT_EQ(loaded.ivrenholds[1]->imgIdx, 77);
+  EXPECT_EQ(loaded.ivrenholds[0]->creed, 0);
+
+  // A record naming a shrine this map lacks changes nothing.
+  q.ivrenholdCreed[1] = Creeds::CREED_IRON;
+  q.ivrenholdVisitCount[2] = 1;
+  EXPECT_FALSE(loaded.InitFromPlayer(q));
+  EXPECT_EQ(loaded.ivrenholds[1]->creed, Creeds::CREED_WOODS);
+  ASSERT_FALSE(logLines.empty());
+  EXPECT_NE(logLines.back().find("shrine 2"), std::string::npos) << logLines.back();
+}
+
+}  // namespace
