@@ -44,6 +44,8 @@ void AddShrineKinds(std::vector<MonsterDef>& kinds) {
   if (soldier == kinds.end()) return;
   const MonsterDef base = *soldier;
   for (const char* name : {"guardian", "guardmage", "horseman"}) {
+    // A definition of that name already has its kind (names are unique).
+    if (std::any_of(kinds.begin(), kinds.end(), [&](const MonsterDef& k) { return k.name == name; })) continue;
     MonsterDef k = base;
     k.name = name;
     k.bestiary = false;
