@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "dialog/MenuSkillTree.h"
+#include "dialog/MessageLevels.h"
 #include "dialog/ServiceLevel.h"
 
 // A level that asks "are you sure?" in a confirmation box over `parent`.
@@ -54,18 +55,6 @@ class Upgrades : public ServiceLevel {
   void Init(Player* p, int returnSpecial, int mode);
   int mode = MODE_TRANSMUTE;
 };
-class AcceptMessage : public ConfirmLevel {
- public:
-  AcceptMessage() : ConfirmLevel(9) {}
-};
-class CancelMessage : public ConfirmLevel {
- public:
-  CancelMessage() : ConfirmLevel(9) {}
-};
-class ViewMessage : public ServiceLevel {
- public:
-  ViewMessage() : ServiceLevel(-1, false) {}
-};
 class JoinCreedYouSure : public ConfirmLevel {
  public:
   JoinCreedYouSure() : ConfirmLevel(4) {}
@@ -99,10 +88,6 @@ class HireMenu : public ServiceLevel {
 class DesecrateYouSure : public ConfirmLevel {
  public:
   DesecrateYouSure() : ConfirmLevel(4) {}
-};
-class AcceptGrammaticallyIncorrectMessage : public ConfirmLevel {
- public:
-  AcceptGrammaticallyIncorrectMessage() : ConfirmLevel(9) {}
 };
 class BellTravelYouSure : public ConfirmLevel {
  public:

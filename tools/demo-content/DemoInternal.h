@@ -19,6 +19,7 @@ class Map;
 struct Rectangle;
 
 class CharDef;
+class MonsterDef;
 
 struct DialogNode;
 struct NodeOption;
@@ -234,5 +235,10 @@ void AddTalkDialogs(std::vector<NPCDialog>& dialogs);
 
 // English paragraphs of the two story screens, by UI string id.
 const std::map<int, std::string>& StoryTexts();
+
+// Other players' traces (DemoMessages.cpp): the "deadprop" kind whose bodies
+// show fallen players, and its spots near the new-game start.
+void AddMessageKinds(std::vector<MonsterDef>& kinds);
+void PlaceMessageSpots(Map& map, float rampartY);
 
 }  // namespace demo

@@ -222,6 +222,7 @@ std::vector<MonsterDef> MakeKinds() {
     kinds.push_back(k);
   }
   AddLooksKinds(kinds);
+  AddMessageKinds(kinds);
   return kinds;
 }
 
