@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/DebugMgr.h"
 #include "base/GameConsole.h"
 #include "base/Rand.h"
 #include "base/RenderTools.h"
@@ -453,7 +454,8 @@ void CharSequenceMgr::Prepare(GraphicsDevice* device) {
 
 void CharSequenceMgr::Draw() {
   SpriteBatch* batch = SpriteTools::sprite;
-  if (!batch) return;
+  // Video capture shows no ghosts.
+  if (!batch || DebugMgr::vidMode != DebugMgr::VID_MODE_OFF) return;
   const float scale = ScrollManager::GetSize(0);
   bool reopen = false;
   for (size_t t = 0; t < g_targ.size(); ++t) {

@@ -7,6 +7,7 @@
 
 #include "map/Layer.h"
 #include "map/SmashMgr.h"
+#include "online/BottleMessageMgr.h"
 #include "online/CharSequenceMgr.h"
 #include "online/PropCharMgr.h"
 #include "online/SteamDataConversion.h"
@@ -230,6 +231,19 @@ TEST_F(ReplayTest, APointPlaysOnceAndTheSeenListIsBounded) {
     CharSequenceMgr::AddSequence("them", bad);
   }
   EXPECT_EQ(CharSequenceMgr::seenSequences.size(), CharSequenceMgr::MAX_SEEN);
+}
+
+// Offline, nothing of the online service runs: the game's own update ages
+// the bottles.
+TEST_F(ReplayTest, TutorialBottlesAgeWithoutTheOnlineService) {
+  SteamServiceMgr::Shutdown();
+  BottleMessageMgr::Init();
+  const int slot = BottleMessageMgr::AddMessage(BottleMessageMgr::DEMO_OWNER, Vector2(640, 640), "Roll.", "", 0,
+                                                BottleMessageMgr::MAX_FRAME);
+  for (int f = 0; f < 60; ++f) GameStateManager::Update();
+  ASSERT_NE(BottleMessageMgr::Get(slot), nullptr);
+  EXPECT_NEAR(BottleMessageMgr::Get(slot)->frame, BottleMessageMgr::MAX_FRAME - 1, 0.05f);
+  BottleMessageMgr::Init();
 }
 
 class PropCharTest : public ReplayTest {

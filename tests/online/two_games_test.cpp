@@ -4,10 +4,6 @@
 // ghost, and a visit to a claimed shrine. Shards are fixed so both games
 // address the same boards.
 #include <gtest/gtest.h>
-#include <stdlib.h>
-
-#include <filesystem>
-
 #include "dialog/MessageLevels.h"
 #include "map/Layer.h"
 #include "map/SmashMgr.h"
@@ -18,7 +14,7 @@
 #include "platform/online/OnlineService.h"
 #include "player/IvrenholdMgr.h"
 #include "tests/character/CharFixture.h"
-#include "tests/support/RedisServer.h"
+#include "tests/support/SharedStores.h"
 
 namespace {
 
@@ -30,19 +26,11 @@ constexpr uint64_t kA = 11, kB = 22;
 
 class TwoGames : public chartest::CharTest, public ::testing::WithParamInterface<std::string> {
  protected:
-  static void SetUpTestSuite() {
-    server = new RedisServer();
-    if (!server->Error().empty()) ADD_FAILURE() << server->Error();
-  }
-  static void TearDownTestSuite() {
-    delete server;
-    server = nullptr;
-  }
+  static void SetUpTestSuite() { SharedStores::StartServer(); }
+  static void TearDownTestSuite() { SharedStores::StopServer(); }
   void SetUp() override {
     CharTest::SetUp();
-    std::string tmpl = (std::filesystem::temp_directory_path() / "vi_two_XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    dir_ = tmpl;
+    stores_.MakeFolder();
     Paint(0, 50, 99, 99, 1);
     SmashMgr::catalog.smash.assign(23, SmashDef{});
     SmashMgr::InitSlots();
@@ -63,14 +51,9 @@ class TwoGames : public chartest::CharTest, public ::testing::WithParamInterface
     BottleMessageMgr::Init();
     MapMgr::ivrenholdMgr = nullptr;
     CharTest::TearDown();
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
+    stores_.RemoveFolder();
   }
-  std::unique_ptr<online::OnlineStore> Open() {
-    std::string error;
-    if (GetParam() == "sqlite") return online::CreateSqliteStore((dir_ / "online.db").string(), error);
-    return online::CreateRedisStore("127.0.0.1", server->Port(), dir_.filename().string() + ":");
-  }
+  std::unique_ptr<online::OnlineStore> Open() { return stores_.Open(GetParam()); }
   // Player 0 plays as `user` on the store.
   void Play(uint64_t user) {
     S::Shutdown();
@@ -90,8 +73,7 @@ class TwoGames : public chartest::CharTest, public ::testing::WithParamInterface
     Settle();
   }
 
-  static inline RedisServer* server = nullptr;
-  std::filesystem::path dir_;
+  SharedStores stores_;
   Character* hero_ = nullptr;
 };
 

@@ -20,6 +20,7 @@ struct Rectangle;
 
 class CharDef;
 class MonsterDef;
+struct SmashDef;
 
 struct DialogNode;
 struct NodeOption;
@@ -240,5 +241,8 @@ const std::map<int, std::string>& StoryTexts();
 // show fallen players, and its spots near the new-game start.
 void AddMessageKinds(std::vector<MonsterDef>& kinds);
 void PlaceMessageSpots(Map& map, float rampartY);
+// The breakable markers of death replays (entries 8..13 and 22, by creed),
+// copies of the urn; the entries between them are spare urns.
+void AddReplayMarkers(std::vector<SmashDef>& smash);
 
 }  // namespace demo

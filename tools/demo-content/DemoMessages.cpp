@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "content/MonsterDef.h"
+#include "content/SmashDef.h"
 #include "map/Layer.h"
 #include "map/Map.h"
 #include "tools/demo-content/DemoInternal.h"
@@ -42,6 +43,18 @@ void PlaceMessageSpots(Map& map, float rampartY) {
     seg.intFlag = s.face;
     seg.strFlag = std::string(s.anim);
     map.layer[Layer::LAYER_ENTITIES].seg.push_back(std::move(seg));
+  }
+}
+
+void AddReplayMarkers(std::vector<SmashDef>& smash) {
+  constexpr size_t kUrn = 3, kLastMarker = 22;
+  if (smash.size() <= kUrn) return;
+  const SmashDef urn = smash[kUrn];
+  while (smash.size() <= kLastMarker) {
+    SmashDef d = urn;
+    const size_t i = smash.size();
+    d.name = (i >= 8 && i <= 13) || i == kLastMarker ? "replay_marker_" + std::to_string(i) : "spare_urn";
+    smash.push_back(d);
   }
 }
 

@@ -360,6 +360,7 @@ SmashCatalog MakeSmash() {
     for (size_t i = 0; i < spawns.size(); ++i) d.spawn[i] = spawns[i];
     c.smash.push_back(d);
   }
+  AddReplayMarkers(c.smash);
   return c;
 }
 
