@@ -765,7 +765,7 @@ AnimSet HeroAnims() {
   // Message bottles: the throw hands the written message on; a reader holds
   // the found bottle up until the viewer lets go.
   s.Add({"bottle", {K("throw_wind", 8), K("throw_release", 2, {}, T(TR::TRIGGER_BOTTLE)), K("stand", 6, {kEndIdle})}});
-  s.Add({"bottleread", {K("reach", 6, {"hidebottle"}), K("use2", 30), K("use2", 30)}});
+  s.Add({"bottleread", {K("reach", 6, {"hidebottle"}), K("use2", 30), K("use2", 30, {"setanim bottleread"})}});
   s.Add({"bottlereadend", {K("use1", 6), K("stand", 6, {kEndIdle})}});
   return s;
 }
