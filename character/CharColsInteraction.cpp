@@ -11,10 +11,12 @@
 #include "content/LootDef.h"
 #include "content/MonsterDef.h"
 #include "dialog/DialogMenuMgr.h"
+#include "dialog/MessageLevels.h"
 #include "dialog/NPCDialogCatalog.h"
 #include "map/MapMgr.h"
 #include "map/PickupMgr.h"
 #include "map/TriggerMgr.h"
+#include "online/BottleMessageMgr.h"
 #include "player/IvrenholdMgr.h"
 #include "player/Player.h"
 #include "player/PlayerMgr.h"
@@ -231,6 +233,8 @@ bool CharCols::CheckInteraction(Character* c) {
     ch.anim.SetAnimation("bottleread");
     ch.update.bottleReadIdx = bottle;
     ch.draw.consumableIdx = kBottlePicture;
+    if (const BottleMessage* b = BottleMessageMgr::Get(bottle))
+      p.dialog.menuMgr.LevelAs<ViewMessage>(DialogMenuMgr::LEVEL_VIEW_MESSAGE).Init(*b);
     p.dialog.Activate(DialogMenuMgr::LEVEL_VIEW_MESSAGE, -1);
     return true;
   }

@@ -8,6 +8,8 @@
 #include "character/cloth/CharRobeVertexBufferDraw.h"
 #include "character/draw/CharEffects.h"
 #include "map/Layer.h"
+#include "online/CharSequenceMgr.h"
+#include "online/PropCharMgr.h"
 #include "player/Player.h"
 #include "player/PlayerMgr.h"
 #include "services/ScrollManager.h"
@@ -100,7 +102,8 @@ void CharMgr::Update(float frameTime, float realTime) {
     last = i;
   }
   maxChars = last + 1;
-  // Prop characters and death replays come with the online code.
+  PropCharMgr::Update(frameTime);
+  CharSequenceMgr::Update(frameTime, realTime);
 }
 
 void CharMgr::Draw() {
@@ -118,6 +121,8 @@ void CharMgr::Draw() {
     if (c.grabbingExe > -1 && c.grabbingExe < MAX_CHARS && character[c.grabbingExe].exists)
       character[c.grabbingExe].Draw(false);
   }
+  PropCharMgr::Draw();
+  CharSequenceMgr::Draw();
 }
 
 void CharMgr::DrawIvrenholdChars() {

@@ -20,7 +20,7 @@
 #include "content/LootCodes.h"
 #include "content/MonsterDef.h"
 #include "content/Triggers.h"
-#include "dialog/WriteMessage.h"
+#include "dialog/MessageLevels.h"
 #include "online/SteamServiceMgr.h"
 #include "particles/BaseParticle.h"
 #include "particles/HitManager.h"

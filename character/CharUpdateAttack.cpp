@@ -629,8 +629,8 @@ void CharUpdate::StartUseConsumableItem(const LootDef& def, bool inAir, Player* 
         Sound::PlayCancel();
       } else if (!inAir && player) {
         ch.draw.consumableIdx = picture;
-        // The writer shows the bottle's picture as its icon (message code).
         player->dialog.Activate(kLevelWriteMessage, -1);
+        player->dialog.menuMgr.writeMessage.Init(picture);
         player->playerInv.active = false;
       }
       return;

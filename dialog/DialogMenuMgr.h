@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "dialog/DialogMenuLevel.h"
-#include "dialog/WriteMessage.h"
+#include "dialog/MessageLevels.h"
 #include "platform/math/Rectangle.h"
 
 class Player;

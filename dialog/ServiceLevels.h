@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "dialog/MenuSkillTree.h"
+#include "dialog/MessageLevels.h"
 #include "dialog/ServiceLevel.h"
 #include "dialog/ShrineLevels.h"
 #include "dialog/TravelLevels.h"
@@ -49,18 +50,6 @@ class Upgrades : public ServiceLevel {
   void Init(Player* p, int returnSpecial, int mode);
   int mode = MODE_TRANSMUTE;
 };
-class AcceptMessage : public ConfirmLevel {
- public:
-  AcceptMessage() : ConfirmLevel(9) {}
-};
-class CancelMessage : public ConfirmLevel {
- public:
-  CancelMessage() : ConfirmLevel(9) {}
-};
-class ViewMessage : public ServiceLevel {
- public:
-  ViewMessage() : ServiceLevel(-1, false) {}
-};
 class AcceptUpgrade : public ConfirmLevel {
  public:
   AcceptUpgrade() : ConfirmLevel(8) {}
@@ -74,10 +63,6 @@ class HireMenu : public ServiceLevel {
  public:
   HireMenu() : ServiceLevel(-1, false) {}
   void Init(Player* p);
-};
-class AcceptGrammaticallyIncorrectMessage : public ConfirmLevel {
- public:
-  AcceptGrammaticallyIncorrectMessage() : ConfirmLevel(9) {}
 };
 class InvPickerOptions : public ServiceLevel {
  public:

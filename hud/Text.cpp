@@ -405,9 +405,10 @@ float Text::GetStringSpace(const TextBuilder& text, float size, const Player* pl
   for (size_t i = 0; i < text.size(); ++i) {
     const char16_t c = text[i];
     if (c == u'[') {
-      // An unreplaced token: a fixed 32 px, and its next two characters.
+      // An unreplaced token: a fixed 32 px, and its next two characters
+      // (never past the end of the text).
       width += 32;
-      i += 2;
+      i = std::min(i + 2, text.size());
       continue;
     }
     if (c >= CHAR_JPN) {

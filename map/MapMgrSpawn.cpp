@@ -213,8 +213,8 @@ void MapMgr::CreateMonster(int i, Player* p, bool refresh, bool includingPropCha
   if (!recs || !cat || i < 0 || i >= static_cast<int>(recs->size())) return;
   EnsureScripts();
   const Seg& rec = (*recs)[static_cast<size_t>(i)];
-  if (rec.texture == "deadprop") {
-    if (includingPropChars) PropCharMgr::AddPropChar(rec.loc);
+  if (rec.texture == "deadprop" || rec.texture.rfind("deadprop ", 0) == 0) {
+    if (includingPropChars) PropCharMgr::AddPropChar(rec);
     return;
   }
   const int k = cat->GetIdxFromString(rec.texture);

@@ -1,7 +1,110 @@
 #include "online/BottleMessageMgr.h"
 
-// The bottle list is not built yet: messages are not placed.
-void BottleMessageMgr::AddMessage(const std::string&, const std::string&, const std::string&, int, Vector2,
-                                  float) {}
-// No bottles lie in the world until the list is built.
-void BottleMessageMgr::SetSeen() {}
+#include <algorithm>
+#include <chrono>
+
+#include "base/GameConsole.h"
+#include "character/Character.h"
+#include "online/SteamServiceMgr.h"
+#include "player/PlayerMgr.h"
+#include "services/ScrollManager.h"
+#include "services/Textures.h"
+#include "services/XTexture.h"
+
+void BottleMessageMgr::Init() {
+  bottleMessage.fill(BottleMessage{});
+  totalBottleMessages = 0;
+}
+
+int BottleMessageMgr::AddMessage(const std::string& owner, Vector2 loc, const std::string& message,
+                                 const std::string& recipient, int votes, float life) {
+  std::unique_lock<std::timed_mutex> guard(lock, std::chrono::seconds(1));
+  if (!guard.owns_lock()) return -1;
+  for (const BottleMessage& b : bottleMessage)
+    if (b.active && b.loc == loc) return -1;
+  for (int i = 0; i < TOTAL_BOTTLE_MESSAGES; ++i) {
+    BottleMessage& b = bottleMessage[static_cast<size_t>(i)];
+    if (b.active) continue;
+    b = BottleMessage{};
+    b.sender = owner;
+    b.loc = loc;
+    b.message = message.substr(0, MAX_CHARS);
+    b.recipient = recipient;
+    b.votes = votes;
+    b.frame = life;
+    b.active = true;
+    b.demoBottle = owner == DEMO_OWNER;
+    totalBottleMessages = std::max(totalBottleMessages, i + 1);
+    if (SteamServiceMgr::verbose && !b.demoBottle)
+      GameConsole::WriteLine("Message inited: " + b.message + " " + std::to_string(static_cast<int>(loc.X)) + "," +
+                             std::to_string(static_cast<int>(loc.Y)));
+    return i;
+  }
+  return -1;
+}
+
+void BottleMessageMgr::UpdateMessages(float frameTime) {
+  const bool online = PlayerMgr::GetOnlineCapable();
+  for (int i = 0; i < totalBottleMessages; ++i) {
+    BottleMessage& b = bottleMessage[static_cast<size_t>(i)];
+    if (!b.active) continue;
+    if (!online && !b.demoBottle) {
+      b.active = false;
+      continue;
+    }
+    if (b.seen || b.demoBottle) {
+      b.frame -= frameTime;
+      if (b.frame <= 0) b.active = false;
+    }
+  }
+  if (totalBottleMessages > 0 && !bottleMessage[static_cast<size_t>(totalBottleMessages - 1)].active)
+    --totalBottleMessages;
+}
+
+void BottleMessageMgr::SetSeen() {
+  for (BottleMessage& b : bottleMessage)
+    if (b.active) b.seen = true;
+}
+
+int BottleMessageMgr::GetBottle(const Character& c) {
+  for (int i = 0; i < totalBottleMessages; ++i) {
+    const BottleMessage& b = bottleMessage[static_cast<size_t>(i)];
+    if (!b.active) continue;
+    if (c.loc.Y < b.loc.Y - REACH_ABOVE || c.loc.Y > b.loc.Y + REACH_BELOW) continue;
+    const float dx = b.loc.X - c.loc.X;
+    if ((dx > 0 && dx < REACH_SIDE && c.face == Character::FACE_RIGHT) ||
+        (dx < 0 && dx > -REACH_SIDE && c.face == Character::FACE_LEFT))
+      return i;
+  }
+  return -1;
+}
+
+void BottleMessageMgr::HideBottle(int idx) {
+  if (idx < 0 || idx >= TOTAL_BOTTLE_MESSAGES) return;
+  bottleMessage[static_cast<size_t>(idx)].active = false;
+}
+
+const BottleMessage* BottleMessageMgr::Get(int idx) {
+  if (idx < 0 || idx >= TOTAL_BOTTLE_MESSAGES || !bottleMessage[static_cast<size_t>(idx)].active) return nullptr;
+  return &bottleMessage[static_cast<size_t>(idx)];
+}
+
+void BottleMessageMgr::Draw() {
+  std::unique_lock<std::timed_mutex> guard(lock, std::chrono::seconds(1));
+  if (!guard.owns_lock()) return;
+  const int sheetIdx = Textures::GetTextureIdx("consumables");
+  XTexture* sheet = sheetIdx >= 0 && sheetIdx < static_cast<int>(Textures::tex.size())
+                        ? Textures::tex[static_cast<size_t>(sheetIdx)].get()
+                        : nullptr;
+  const float scale = ScrollManager::GetSize(0);
+  const Vector2 screen = ScrollManager::screenSize;
+  for (int i = 0; i < totalBottleMessages; ++i) {
+    BottleMessage& b = bottleMessage[static_cast<size_t>(i)];
+    if (!b.active) continue;
+    const Vector2 at = ScrollManager::GetScreenLoc(b.loc - Vector2(0, 12), 0);
+    if (at.X < 0 || at.Y < 0 || at.X > screen.X || at.Y > screen.Y) continue;
+    b.seen = true;
+    const float alpha = std::clamp(b.frame > MAX_FRAME - 1 ? MAX_FRAME - b.frame : b.frame, 0.0f, 1.0f);
+    if (sheet && sheet->IsLoaded()) sheet->Draw(at, BOTTLE_IDX, Vector2(0.5f * scale, 0.5f * scale), 0, 1, 1, 1, alpha);
+  }
+}

@@ -1,22 +1,67 @@
 #pragma once
+// Bottle messages lying in the world: the player's own, those of other
+// players read from the area's message boards, and tutorial bottles.
+//
+// Twenty slots; the list is guarded by a try-lock (every caller is on the
+// main thread, so it never waits in practice). A bottle lives MAX_FRAME
+// seconds once seen (its own bottle fades a second after it is first seen);
+// tutorial bottles age whether seen or not.
+#include <array>
+#include <mutex>
 #include <string>
 
 #include "platform/math/Vector.h"
 
-// Bottle messages lying in the world.
+class Character;
+
+struct BottleMessage {
+  std::string sender, recipient, message;
+  int votes = 0;
+  Vector2 loc{};
+  bool seen = false;
+  bool active = false;
+  // Life in seconds.
+  float frame = 0;
+  bool demoBottle = false;
+};
+
 class BottleMessageMgr {
  public:
   static constexpr const char* DEMO_OWNER = "!@#D3MO!@#";
   static constexpr float MAX_FRAME = 29.0f;
-  // Places a message (a tutorial bottle when the sender is DEMO_OWNER).
-  static void AddMessage(const std::string& sender, const std::string& message, const std::string& message2,
-                         int kind, Vector2 loc, float life);
+  static constexpr int TOTAL_BOTTLE_MESSAGES = 20;
+  static constexpr int MAX_CHARS = 100;
+  // Cells of the consumable sheet.
+  static constexpr int BOTTLE_IDX = 30;
+  static constexpr int BOTTLE_GREEN_IDX = 35;
+  // Reach of a reader: above, below and to the side of a bottle.
+  static constexpr float REACH_ABOVE = 64, REACH_BELOW = 32, REACH_SIDE = 100;
+
+  static inline std::array<BottleMessage, TOTAL_BOTTLE_MESSAGES> bottleMessage{};
+  // One past the highest slot in use.
+  static inline int totalBottleMessages = 0;
+
+  // No bottles.
+  static void Init();
+  // Places a message (a tutorial bottle when the owner is DEMO_OWNER);
+  // ignored when an active bottle lies at exactly `loc` or all 20 are in
+  // use. Returns the slot, -1 when dropped.
+  static int AddMessage(const std::string& owner, Vector2 loc, const std::string& message, const std::string& recipient,
+                        int votes, float life);
+  // Ages the bottles (the game's own update, online or not).
+  static void UpdateMessages(float frameTime);
   // Every active bottle counts as seen (a zone was entered).
   static void SetSeen();
-  // Bottle `idx` (the one a player reads) stops being shown; the bottle
-  // list comes with the message code.
-  static void HideBottle(int) {}
-  // Will draw the bottles in the scene's alpha pass (comes with the
-  // message code).
-  static void Draw() {}
+  // The first active bottle `c` can read, -1 none.
+  static int GetBottle(const Character& c);
+  // The bottle being read is taken up: it is no longer shown or read.
+  static void HideBottle(int idx);
+  // The bottle at idx when it is active, else null.
+  static const BottleMessage* Get(int idx);
+  // Draws the bottles on screen (the scene's messages pass); drawing marks
+  // a bottle seen.
+  static void Draw();
+
+ private:
+  static inline std::timed_mutex lock;
 };

@@ -1,17 +1,79 @@
 #pragma once
-// Fallen-body props that other players' death replays play beside.
-//
-// The props come with the replay code; until then there are none.
+// Fallen bodies: each death replay read from the boards also lays a body in
+// the dead player's outfit on one of the map's prepared body spots
+// ("deadprop" records) near the view. Bodies wait in a queue, take a spot
+// and one of 8 draw slots, stay 23.5 s (longer while watched) and fade.
+#include <array>
+#include <memory>
+#include <string>
+
 #include "platform/math/Vector.h"
+
+class Character;
+struct Seg;
+
+struct PropChar {
+  static constexpr float FRAME_TOTAL = 23.5f;
+  int ID = 0;
+  Vector2 loc{};
+  int face = 0;
+  // Animation of the "deadprop" definition.
+  int anim = 0;
+  // Life in seconds.
+  float frame = 0;
+  // Draw slot, -1 none.
+  int pcdIdx = -1;
+  // Author of the body shown.
+  std::string name;
+  // The spot's animation name.
+  std::string animName;
+};
+
+struct PropCharDataQueueItem {
+  Vector2 loc{};
+  std::string author, equipment;
+};
+
+struct PropCharDraw {
+  int ID = 0;
+  // Spot shown, -1 free.
+  int pcIdx = -1;
+  std::unique_ptr<Character> character;
+};
 
 class PropCharMgr {
  public:
-  // Will set up the prop characters (start-up loader).
-  static void Init() {}
-  // Will clear the fallen-body props before a spawn pass (empty until the
-  // replay props are built).
-  static void Reset() {}
-  // Will add a fallen-body prop at a map's "deadprop" record (empty until
-  // the replay props are built).
-  static void AddPropChar(Vector2) {}
+  static constexpr int TOTAL_PROP_CHARS = 64;
+  static constexpr int TOTAL_PROP_CHAR_DRAWS = 8;
+  static constexpr int TOTAL_PROP_CHAR_DATA_QUEUE_ITEMS = 32;
+  // No two bodies of one author this near (squared units).
+  static constexpr float SAME_AUTHOR_DIST_SQ = 100000;
+  // A spot this far off the screen's edges (px) still counts as on screen.
+  static constexpr float SCREEN_MARGIN = 100;
+
+  static inline std::array<PropChar, TOTAL_PROP_CHARS> propChar{};
+  static inline int totalPropChars = 0;
+  static inline std::array<PropCharDraw, TOTAL_PROP_CHAR_DRAWS> propCharDraw{};
+  static inline std::array<PropCharDataQueueItem, TOTAL_PROP_CHAR_DATA_QUEUE_ITEMS> propCharDataQueueItem{};
+  static inline int totalPropCharDataQueueItems = 0;
+
+  // The draw slots (start-up loader).
+  static void Init();
+  // No spots and no bodies (before a spawn pass).
+  static void Reset();
+  // A spot at a "deadprop" record: its animation is the record's text after
+  // "deadprop " (or its script), up to a carriage return; beyond 64 spots,
+  // ignored.
+  static void AddPropChar(const Seg& seg);
+  // Queues a body at the front; dropped when the queue is full.
+  static void SetPropChar(const std::string& author, Vector2 loc, const std::string& equipment);
+  // Places at most one queued body, then ages the bodies shown.
+  static void Update(float frameTime);
+  // Draws the bodies on screen (the character pass).
+  static void Draw();
+  // The spot's point is within the margin of the screen.
+  static bool OnScreen(Vector2 loc);
+
+ private:
+  static void Release(PropChar& pc);
 };

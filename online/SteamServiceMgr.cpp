@@ -263,10 +263,12 @@ void SteamServiceMgr::ProcessDownloadedEntries(int state, const online::Download
       CharSequenceMgr::AddSequence(UserText(entry.user), details);
     } else if (kind == KIND_MSG) {
       std::string text;
+      // Printable ASCII only, and no brackets: the text is another
+      // player's, and the text renderer reads "[a]" as a button.
       for (char ch : SteamDataConversion::IntArrayToString(details, 2, MESSAGE_DETAILS - 2))
-        if (ch >= 1) text += ch;  // codes 1..127 only
+        if (ch >= 32 && ch <= 126 && ch != '[' && ch != ']') text += ch;
       const Vector2 loc(static_cast<float>(details[0]), static_cast<float>(details[1]));
-      BottleMessageMgr::AddMessage(UserText(entry.user), text, "", 0, loc, BottleMessageMgr::MAX_FRAME);
+      BottleMessageMgr::AddMessage(UserText(entry.user), loc, text, "", 0, BottleMessageMgr::MAX_FRAME);
     } else if (kind == KIND_BOSS) {
       std::unique_lock<std::timed_mutex> lock(flagsBufferLock, std::chrono::seconds(1));
       if (lock.owns_lock())
@@ -334,7 +336,8 @@ bool SteamServiceMgr::ProcessIvrenholdDownload(uint64_t user, const std::array<i
 }
 
 std::string SteamServiceMgr::GetLeaderboardAreaName(int zone, std::mt19937& gen) {
-  const std::string shard = "_" + std::to_string(gen() % 2);
+  const int drawn = static_cast<int>(gen() % 2);
+  const std::string shard = "_" + std::to_string(fixedShard == 0 || fixedShard == 1 ? fixedShard : drawn);
   if (zone < -1) return "UNKNOWN" + shard;
   if (zone < 0 || zone >= AreaCatalog::TOTAL_AREAS) zone = 0;
   std::string area = AreaCatalog::engStr(zone);
@@ -351,7 +354,7 @@ std::string SteamServiceMgr::GetLeaderboardAreaName() { return GetLeaderboardAre
 void SteamServiceMgr::AddMessageToWrite(Player* p, Vector2 loc, const std::string& message,
                                         const std::string& recipient, bool writeToServer) {
   if (!service || !p) return;
-  BottleMessageMgr::AddMessage(p->name, message, recipient, 0, loc, 1.0f);
+  BottleMessageMgr::AddMessage(p->name, loc, message, recipient, 0, 1.0f);
   if (!writeToServer) return;
   messageBuffer.fill(0);
   messageBuffer[0] = std::isfinite(loc.X) ? static_cast<int32_t>(std::clamp(loc.X, -1e9f, 1e9f)) : 0;

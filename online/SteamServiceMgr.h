@@ -71,6 +71,8 @@ class SteamServiceMgr {
   static inline uint64_t steamID = 0;
   // Progress lines go to the console.
   static inline bool verbose = false;
+  // Tests: the board shard every area name takes (0 or 1); -1 draws one.
+  static inline int fixedShard = -1;
   // The profile chosen by --profile (before Init); empty: the
   // configuration's, else "player".
   static inline std::string profileOverride;

@@ -16,6 +16,7 @@
 #include "map/PickupMgr.h"
 #include "map/Platform.h"
 #include "map/TriggerMgr.h"
+#include "online/BottleMessageMgr.h"
 #include "particles/HitManager.h"
 #include "player/IvrenholdMgr.h"
 #include "player/Player.h"
@@ -154,6 +155,12 @@ int PlayerPrompts::GetIvrenholdClaim(int idx) const {
 
 int PlayerPrompts::GetIvrenholdBuy(int idx) const {
   return p && MapMgr::ivrenholdMgr ? MapMgr::ivrenholdMgr->GetIvrenholdBuy(*p, idx) : -1;
+}
+
+int PlayerPrompts::GetBottle() const {
+  const Character* c = p ? CharMgr::GetPlayerCharacter(p) : nullptr;
+  if (!c || TriggerMgr::GetArenaIdx(c) > -1) return -1;
+  return BottleMessageMgr::GetBottle(*c);
 }
 
 int PlayerPrompts::GetDoor() const { return p ? TriggerMgr::GetDoorIntersect(p) : -1; }

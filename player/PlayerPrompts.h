@@ -91,9 +91,8 @@ class PlayerPrompts {
   void GetCharacterInteraction(int& kind, int& charIdx) const;
   // The door trigger under the player, -1 none.
   int GetDoor() const;
-  // The message bottle in reach (none inside a boss arena), -1 none. The
-  // world's bottles come with the online messages; until then none.
-  int GetBottle() const { return -1; }
+  // The message bottle in reach (none inside a boss arena), -1 none.
+  int GetBottle() const;
   // The claim target of shrine idx: idx for an unowned shrine in reach of
   // its altar, idx + 1000 for an owned one, -1 none.
   int GetIvrenholdClaim(int idx) const;

@@ -30,6 +30,7 @@
 #include "menu/MenuMgr.h"
 #include "online/BottleMessageMgr.h"
 #include "online/CharSequenceMgr.h"
+#include "online/WorldEventsMgr.h"
 #include "particles/DotsMgr.h"
 #include "particles/ParticleManager.h"
 #include "platform/graphics/Effect.h"
@@ -171,6 +172,10 @@ void DrawSceneAndWater(int layer, Map* map, Player* player, RenderTarget2D* scen
 // The HUDs, the editor overlay and the debug graphs over the goal.
 void DrawOverlays(Player* player, bool coopMode) {
   HUD::Draw(player);
+  // The world's messages, near the bottom left.
+  SpriteTools::BeginAlpha();
+  WorldEventsMgr::Draw();
+  SpriteTools::End();
   if (coopMode)
     if (Player* partner = CoopPartner()) {
       HUD::Draw(partner);

@@ -54,7 +54,7 @@ std::span<const TutorialBottle> BottlesOf(int zoneEnter) {
 
 void PlaceBottles(std::span<const TutorialBottle> bottles) {
   for (const TutorialBottle& b : bottles)
-    BottleMessageMgr::AddMessage(BottleMessageMgr::DEMO_OWNER, LocStrings::GetLocStr(b.stringId), "", 0, b.loc,
+    BottleMessageMgr::AddMessage(BottleMessageMgr::DEMO_OWNER, b.loc, LocStrings::GetLocStr(b.stringId), "", 0,
                                  BottleMessageMgr::MAX_FRAME);
 }
 
@@ -229,6 +229,9 @@ void GameStateManager::Update() {
       PlaceBottles(BottlesOf(p->zoneEnter));
     }
   }
+
+  // Bottles age here, online or not (tutorial bottles always do).
+  BottleMessageMgr::UpdateMessages(ft);
 
   if (flashingEndFrame > 0) flashingEndFrame -= rt;
 

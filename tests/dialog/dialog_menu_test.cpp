@@ -159,6 +159,11 @@ TEST_F(DialogMenuTest, CancelReachesTheCurrentIdleLevelOfEachPlayerAndNotAHijack
 TEST_F(DialogMenuTest, EveryLevelOpenedStraightClosesOnCancel) {
   for (int level = 0; level < DialogMenuMgr::TOTAL_LEVELS; ++level) {
     if (level == DialogMenuMgr::LEVEL_NPC_QUESTION || level == DialogMenuMgr::LEVEL_ICON_OFFER) continue;
+    // The message writer asks before it drops a message, and its
+    // confirmations go back to it (message_levels_test).
+    if ((level >= DialogMenuMgr::LEVEL_WRITE_MESSAGE && level <= DialogMenuMgr::LEVEL_CANCEL_MESSAGE) ||
+        level == DialogMenuMgr::LEVEL_ACCEPT_GRAMMATICALLY_INCORRECT_MESSAGE)
+      continue;
     P().dialog.Activate(level, -1);
     DialogMenuMgr& m = Menus();
     Settle();

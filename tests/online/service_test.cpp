@@ -21,6 +21,7 @@
 #include "player/Player.h"
 #include "player/PlayerMgr.h"
 #include "tests/support/RedisServer.h"
+#include "tests/support/SharedStores.h"
 
 namespace {
 
@@ -331,36 +332,19 @@ TEST_F(CandleTest, RatioClampsAndRegistration) {
 // other's candle once the other has refreshed its global stats.
 class TwoGamesTest : public ::testing::TestWithParam<std::string> {
  protected:
-  static void SetUpTestSuite() {
-    server = new RedisServer();
-    if (!server->Error().empty()) ADD_FAILURE() << server->Error();
-  }
-  static void TearDownTestSuite() {
-    delete server;
-    server = nullptr;
-  }
+  static void SetUpTestSuite() { SharedStores::StartServer(); }
+  static void TearDownTestSuite() { SharedStores::StopServer(); }
   void SetUp() override {
     Stats::Reset();
-    std::string tmpl = (std::filesystem::temp_directory_path() / "vi_games_XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    dir_ = tmpl;
-    memory_ = online::NewMemoryData();
+    stores_.MakeFolder();
   }
   void TearDown() override {
     S::Shutdown();
     Stats::Reset();
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
+    stores_.RemoveFolder();
   }
-  std::unique_ptr<OnlineStore> Open() {
-    std::string error;
-    if (GetParam() == "memory") return online::CreateMemoryStore(memory_);
-    if (GetParam() == "sqlite") return online::CreateSqliteStore((dir_ / "online.db").string(), error);
-    return online::CreateRedisStore("127.0.0.1", server->Port(), dir_.filename().string() + ":");
-  }
-  static inline RedisServer* server = nullptr;
-  std::filesystem::path dir_;
-  std::shared_ptr<online::MemoryData> memory_;
+  std::unique_ptr<OnlineStore> Open() { return stores_.Open(GetParam()); }
+  SharedStores stores_;
 };
 
 TEST_P(TwoGamesTest, ABossWinInOneLightsTheOthersCandle) {

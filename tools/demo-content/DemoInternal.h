@@ -19,6 +19,8 @@ class Map;
 struct Rectangle;
 
 class CharDef;
+class MonsterDef;
+struct SmashDef;
 
 struct DialogNode;
 struct NodeOption;
@@ -257,5 +259,12 @@ struct ShrineItem {
 const std::vector<ShrineItem>& ShrineItems();
 // The guardians a desecrated shrine sends.
 void AddShrineKinds(std::vector<MonsterDef>& kinds);
+// Other players' traces (DemoMessages.cpp): the "deadprop" kind whose bodies
+// show fallen players, and its spots near the new-game start.
+void AddMessageKinds(std::vector<MonsterDef>& kinds);
+void PlaceMessageSpots(Map& map, float rampartY);
+// The breakable markers of death replays (entries 8..13 and 22, by creed),
+// copies of the urn; the entries between them are spare urns.
+void AddReplayMarkers(std::vector<SmashDef>& smash);
 
 }  // namespace demo

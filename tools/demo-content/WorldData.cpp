@@ -224,6 +224,7 @@ std::vector<MonsterDef> MakeKinds() {
   }
   AddLooksKinds(kinds);
   AddShrineKinds(kinds);
+  AddMessageKinds(kinds);
   return kinds;
 }
 
@@ -361,6 +362,7 @@ SmashCatalog MakeSmash() {
     for (size_t i = 0; i < spawns.size(); ++i) d.spawn[i] = spawns[i];
     c.smash.push_back(d);
   }
+  AddReplayMarkers(c.smash);
   return c;
 }
 

@@ -1,0 +1,164 @@
+// Two games on one store, one after the other in this process, for the
+// SQLite file and a Redis server: what one player leaves, the other finds
+// through the boards: a bottle message, a death with its fallen body and
+// ghost, and a visit to a claimed shrine. Shards are fixed so both games
+// address the same boards.
+#include <gtest/gtest.h>
+#include "dialog/MessageLevels.h"
+#include "map/Layer.h"
+#include "map/SmashMgr.h"
+#include "online/BottleMessageMgr.h"
+#include "online/CharSequenceMgr.h"
+#include "online/PropCharMgr.h"
+#include "online/SteamServiceMgr.h"
+#include "platform/online/OnlineService.h"
+#include "player/IvrenholdMgr.h"
+#include "tests/character/CharFixture.h"
+#include "tests/support/SharedStores.h"
+
+namespace {
+
+using S = SteamServiceMgr;
+using CS = CharSequence;
+constexpr float kDt = 1.0f / 60;
+constexpr float kFloorY = 1600;
+constexpr uint64_t kA = 11, kB = 22;
+
+class TwoGames : public chartest::CharTest, public ::testing::WithParamInterface<std::string> {
+ protected:
+  static void SetUpTestSuite() { SharedStores::StartServer(); }
+  static void TearDownTestSuite() { SharedStores::StopServer(); }
+  void SetUp() override {
+    CharTest::SetUp();
+    stores_.MakeFolder();
+    Paint(0, 50, 99, 99, 1);
+    SmashMgr::catalog.smash.assign(23, SmashDef{});
+    SmashMgr::InitSlots();
+    CharSequenceMgr::Reset();
+    BottleMessageMgr::Init();
+    AddKind("deadprop", 0, MonsterDef::TYPE_NPC);
+    PropCharMgr::Init();
+    S::fixedShard = 1;
+    hero_ = &Hero(Vector2(1280, kFloorY - 1));
+    ScrollManager::scroll = hero_->loc;
+    ScrollManager::UpdateCannedValues();
+  }
+  void TearDown() override {
+    S::Shutdown();
+    S::fixedShard = -1;
+    SmashMgr::catalog.smash.clear();
+    CharSequenceMgr::Reset();
+    BottleMessageMgr::Init();
+    MapMgr::ivrenholdMgr = nullptr;
+    CharTest::TearDown();
+    stores_.RemoveFolder();
+  }
+  std::unique_ptr<online::OnlineStore> Open() { return stores_.Open(GetParam()); }
+  // Player 0 plays as `user` on the store.
+  void Play(uint64_t user) {
+    S::Shutdown();
+    S::Start(Open(), online::Identity{user, user == kA ? "alba" : "bram"}, false);
+    PlayerMgr::player[0]->name = user == kA ? "alba" : "bram";
+    Settle();
+  }
+  static void Settle() {
+    for (int k = 0; k < 40; ++k) {
+      if (S::Service()) S::Service()->WaitIdle();
+      S::Update();
+    }
+  }
+  // The refresh's read of one board kind.
+  static void Read(const std::string& prefix, int state) {
+    S::GetLeaderboard(prefix + S::GetLeaderboardAreaName(), state);
+    Settle();
+  }
+
+  SharedStores stores_;
+  Character* hero_ = nullptr;
+};
+
+TEST_P(TwoGames, ABottleWrittenByOneIsReadByTheOther) {
+  Play(kA);
+  const Vector2 spot = hero_->loc + Vector2(40, 0);
+  S::AddMessageToWrite(PlayerMgr::player[0], spot, "Help me .", "", true);
+  Settle();
+  BottleMessageMgr::Init();  // the next game starts without A's own bottle
+
+  Play(kB);
+  Read("MSG_", S::LEADER_STATE_FINDING_MSG_FOR_READ);
+  hero_->face = Character::FACE_RIGHT;
+  const int found = PlayerMgr::player[0]->prompts.GetBottle();
+  ASSERT_GE(found, 0) << "B never found A's bottle";
+  const BottleMessage* b = BottleMessageMgr::Get(found);
+  EXPECT_EQ(b->sender, std::to_string(kA));
+  EXPECT_EQ(b->loc, Vector2(std::trunc(spot.X), std::trunc(spot.Y)));
+  RuneMessage::Build({{"help", "help"}, {"me", "me"}}, 0);
+  ViewMessage view;
+  view.Init(*b);
+  EXPECT_EQ(view.message.messageCurrentWord, 3);
+  EXPECT_EQ(view.message.ShownText(0), "Help");
+  EXPECT_EQ(view.message.ShownText(2), ".");
+}
+
+TEST_P(TwoGames, ADeathOfOneLeavesABodyAndAGhostForTheOther) {
+  Play(kA);
+  CharSequenceMgr::UpdatePlayerCharacterSequence(*hero_);
+  for (int f = 0; f < 5 * 60; ++f) {
+    hero_->loc.X = 1280 + static_cast<float>(f);
+    CharSequenceMgr::Update(kDt, kDt);
+  }
+  CharSequenceMgr::SetDying(*hero_);
+  CharSequenceMgr::Update(kDt, kDt);  // sends
+  Settle();
+  CharSequenceMgr::Reset();
+
+  Play(kB);
+  Seg seg;
+  seg.texture = "deadprop";
+  seg.strFlag = "die";
+  seg.loc = hero_->loc + Vector2(-200, 0);
+  PropCharMgr::AddPropChar(seg);
+  Read("SEQ_", S::LEADER_STATE_FINDING_SEQ_FOR_READ);
+  PropCharMgr::Update(kDt);
+  EXPECT_EQ(PropCharMgr::propChar[0].name, std::to_string(kA)) << "no fallen body of A";
+  CharSequence* ghost = nullptr;
+  for (CharSequence& s : CharSequenceMgr::charSequence)
+    if (s.phase == CS::PHASE_AWAITING_PLAY) ghost = &s;
+  ASSERT_NE(ghost, nullptr) << "B never placed A's replay";
+  ASSERT_GE(ghost->smashIdx, 0);
+  EXPECT_EQ(ghost->author, std::to_string(kA));
+  SmashMgr::smashable[static_cast<size_t>(ghost->smashIdx)].Destroy(Vector2());
+  CharSequenceMgr::Update(kDt, kDt);
+  EXPECT_EQ(ghost->phase, CS::PHASE_PLAYING);
+  EXPECT_NEAR(ghost->GhostLoc().X, 1280 + 299 - 83 * 3, 6) << "starts at the oldest sent step";
+}
+
+TEST_P(TwoGames, AShrineClaimedByOneIsVisitedInTheOther) {
+  constexpr int kShrine = 4;
+  IvrenholdMgr shrines;
+  Ivrenhold h;
+  h.ID = kShrine;
+  h.left = 18, h.right = 24, h.top = 40, h.bottom = 49;
+  h.loc = hero_->loc + Vector2(100, 0);
+  shrines.ivrenholds[kShrine] = h;
+  MapMgr::ivrenholdMgr = &shrines;
+  Player& p = *PlayerMgr::player[0];
+
+  Play(kA);
+  p.ivrenholdCreed[kShrine] = 3;
+  S::UploadIvrenhold(p, kShrine);
+  Settle();
+
+  Play(kB);
+  S::GetLeaderboard("IVRENHOLD", S::LEADER_STATE_FINDING_IVRENHOLD_FOR_READ);
+  Settle();
+  int visitors = 0;
+  for (int i = 0; i < CharMgr::MAX_CHARS; ++i)
+    visitors += CharMgr::character[i].exists && CharMgr::character[i].ivrenholdIdx == kShrine ? 1 : 0;
+  EXPECT_EQ(visitors, 1) << "A's hero never visited B's shrine";
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, TwoGames, ::testing::Values("sqlite", "redis"),
+                         [](const auto& info) { return info.param; });
+
+}  // namespace

@@ -1,0 +1,147 @@
+// The message screens and a death replay's ghost through the game's own
+// loader and passes on the real backend, each written to the render output
+// folder for anyone to look at: msg_letter_wheel.png (the writer with its
+// letter wheel, a dictionary column and a message of three words),
+// msg_bottle_read.png (another player's bottle read by the hero) and
+// msg_ghost.png (a ghost replaying its steps beside the hero).
+#include <algorithm>
+#include <string>
+
+#include "base/DebugMgr.h"
+#include "base/GameState.h"
+#include "character/CharCols.h"
+#include "character/CharMgr.h"
+#include "character/Character.h"
+#include "content/CharDef.h"
+#include "dialog/DialogMenuMgr.h"
+#include "dialog/MessageLevels.h"
+#include "map/SmashMgr.h"
+#include "online/BottleMessageMgr.h"
+#include "online/CharSequenceMgr.h"
+#include "online/SteamDataConversion.h"
+#include "online/SteamServiceMgr.h"
+#include "player/Player.h"
+#include "player/PlayerMgr.h"
+#include "services/ScrollManager.h"
+#include "tests/render/SandboxWorld.h"
+
+namespace {
+
+class MessagesRender : public SandboxWorld {
+ protected:
+  MessagesRender() : SandboxWorld("vi_messages") {}
+
+  // Pixels of the box whose brightest channel differs by more than 60.
+  static int Changed(const Image& a, const Image& b, int x0, int y0, int x1, int y1) {
+    int n = 0;
+    for (int y = std::max(0, y0); y < std::min(a.height, y1); ++y)
+      for (int x = std::max(0, x0); x < std::min(a.width, x1); ++x) {
+        const Color p = a.pixels[static_cast<size_t>(y * a.width + x)];
+        const Color q = b.pixels[static_cast<size_t>(y * b.width + x)];
+        n += std::max({std::abs(p.R - q.R), std::abs(p.G - q.G), std::abs(p.B - q.B)}) > 60;
+      }
+    return n;
+  }
+  static Image Still(Sandbox& game) {
+    DebugMgr::disableCharUpdates = DebugMgr::disableParticleUpdates = DebugMgr::disableMapUpdates = true;
+    game.Tick();
+    Image img = Frame(game);
+    DebugMgr::disableCharUpdates = DebugMgr::disableParticleUpdates = DebugMgr::disableMapUpdates = false;
+    return img;
+  }
+  void Shot(const char* name, const Image& img) const { WritePng(out_ + "/" + name, img); }
+};
+
+TEST_F(MessagesRender, TheWriterABottleReadAndAGhostShow) {
+  Sandbox game;
+  ASSERT_TRUE(StartPlaying(game)) << "the world never loaded";
+  Player& p = *PlayerMgr::player[0];
+  Character* hero = CharMgr::GetPlayerCharacter(&p);
+  ASSERT_NE(hero, nullptr);
+  for (int i = 0; i < 30; ++i) game.Tick();
+  const Image bare = Still(game);
+  const int w = bare.width, h = bare.height;
+
+  {
+    SCOPED_TRACE("the letter wheel");
+    p.dialog.Activate(DialogMenuMgr::LEVEL_WRITE_MESSAGE, -1);
+    WriteMessage& wm = p.dialog.menuMgr.writeMessage;
+    wm.Init(BottleMessageMgr::BOTTLE_IDX);
+    ASSERT_GT(RuneMessage::letters.size(), 2u) << "the demo strings give no dictionary";
+    RuneMessage& m = wm.message[0];
+    for (int i = 0; i < 3; ++i) {
+      m.messageLetter[static_cast<size_t>(i)] = i == 2 ? static_cast<int>(RuneMessage::letters.size()) - 1 : i;
+      m.messageWord[static_cast<size_t>(i)] = 1;
+    }
+    m.messageCurrentWord = 3;
+    wm.selLetter = 1;
+    wm.UpdateWordMap();
+    wm.mode = WriteMessage::MODE_DICTIONARY;
+    for (int i = 0; i < 40; ++i) game.Tick();
+    const Image wheel = Still(game);
+    Shot("msg_letter_wheel.png", wheel);
+    // The wheel's half of the box and the message strip both changed.
+    EXPECT_GT(Changed(wheel, bare, w / 4, h / 2, w / 2, h * 3 / 4), 300);
+    EXPECT_GT(Changed(wheel, bare, w / 3, h / 4, w * 2 / 3, h / 3 + 20), 200);
+    p.dialog.menuMgr.DoSpecialTrans(DialogMenuMgr::SPECIAL_DONE);
+    for (int i = 0; i < 40; ++i) game.Tick();
+  }
+
+  {
+    SCOPED_TRACE("a bottle read");
+    const int slot =
+        BottleMessageMgr::AddMessage("76561190000000001", hero->loc + Vector2(hero->face == 1 ? 60.0f : -60.0f, 0),
+                                     "Help me . Go [a] away", "", 0, BottleMessageMgr::MAX_FRAME);
+    ASSERT_GE(slot, 0);
+    for (int i = 0; i < 10; ++i) game.Tick();
+    ASSERT_EQ(p.prompts.GetBottle(), slot) << "the hero cannot reach the bottle";
+    hero->anim.SetAnimation("bottleread");
+    ASSERT_EQ(hero->anim.animName, "bottleread");
+    hero->update.bottleReadIdx = slot;
+    p.dialog.menuMgr.LevelAs<ViewMessage>(DialogMenuMgr::LEVEL_VIEW_MESSAGE).Init(*BottleMessageMgr::Get(slot));
+    p.dialog.Activate(DialogMenuMgr::LEVEL_VIEW_MESSAGE, -1);
+    for (int i = 0; i < 40; ++i) game.Tick();
+    ASSERT_TRUE(p.dialog.menuMgr.active);
+    const Image read = Still(game);
+    Shot("msg_bottle_read.png", read);
+    EXPECT_GT(Changed(read, bare, w / 4, h / 2 + h / 8, w * 3 / 4, h - 20), 300) << "no message strip";
+    p.dialog.menuMgr.DoSpecialTrans(DialogMenuMgr::SPECIAL_DONE);
+    hero->anim.SetAnimation("idle");
+    for (int i = 0; i < 40; ++i) game.Tick();
+  }
+
+  {
+    SCOPED_TRACE("a ghost");
+    const CharDef* def = hero->GetCharDef();
+    ASSERT_NE(def, nullptr);
+    const int run = def->GetAnimationIdx("run");
+    std::string text;
+    for (int j = 0; j < CharSequence::TOTAL_SERIALIZED_STEPS; ++j) {
+      SequenceStep s;
+      s.loc = hero->loc + Vector2(150.0f + 12.0f * static_cast<float>(j), 0);
+      s.face = 1;
+      s.anim = run;
+      text += s.ToString();
+    }
+    std::array<int32_t, SteamServiceMgr::SEQUENCE_DETAILS> d{};
+    d[0] = static_cast<int32_t>(hero->loc.X + 150);
+    d[1] = static_cast<int32_t>(hero->loc.Y);
+    SteamDataConversion::StringToIntArray(hero->equipment.SerializeToString(), d, 2, CharSequence::EQUIP_LEN);
+    SteamDataConversion::StringToIntArray(text, d, 2 + CharSequence::EQUIP_LEN, CharSequence::SEQUENCE_LEN);
+    CharSequence& seq = CharSequenceMgr::charSequence[CharSequenceMgr::TOTAL_CHAR_SEQUENCES - 1];
+    ASSERT_TRUE(seq.Init("them", d));
+    SmashMgr::smashable[static_cast<size_t>(seq.smashIdx)].Destroy(Vector2());
+    for (int i = 0; i < 30; ++i) game.Tick();
+    ASSERT_EQ(seq.phase, CharSequence::PHASE_PLAYING);
+    const Image ghost = Still(game);
+    Shot("msg_ghost.png", ghost);
+    const Vector2 at = ScrollManager::GetScreenLoc(seq.GhostLoc(), 0);
+    const float s = ScrollManager::GetSize(0);
+    EXPECT_GT(Changed(ghost, bare, static_cast<int>(at.X - 60 * s), static_cast<int>(at.Y - 200 * s),
+                      static_cast<int>(at.X + 60 * s), static_cast<int>(at.Y + 5)),
+              200)
+        << "no ghost at its point";
+  }
+}
+
+}  // namespace
