@@ -57,4 +57,6 @@ class ParticleList {
 
   bool updating_ = false;
   int markBeforeUpdate_ = 0;
+  // The serial of the last spawn (Particle::serial).
+  unsigned serial_ = 0;
 };

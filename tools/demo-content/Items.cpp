@@ -229,6 +229,9 @@ const std::vector<ItemSpec>& Items() {
     weapon("greatsword", LootDef::WEAP_TYPE_GREATSWORD, "Greatsword", 60, C(190, 195, 205), C(255, 250, 230), 10);
     v.push_back({"charm_lantern", LootCatalog::CATEGORY_RING, Rings::TYPE_CHARM, Rings::CHARM_LANTERN,
                  "Lantern Charm", "rings", C(255, 220, 140), {0, 0}, 0.2f, 300});
+    // The cave's chest: a flintlock and lead shot for it.
+    weapon("flintlock", LootDef::WEAP_TYPE_FLINTLOCK, "Flintlock", 50, C(110, 80, 60), C(255, 230, 190), 3);
+    consumable("flint_shot", Consumables::TYPE_FLINT_SHOT, Consumables::FLAGS_ARROW, "Lead Shot", C(90, 90, 100), 3);
     return v;
   }();
   return items;
