@@ -19,6 +19,7 @@
 #include "base/Rand.h"
 #include "base/SpriteTools.h"
 #include "bench/BenchDemo.h"
+#include "bench/FxFrame.h"
 #include "character/CharMgr.h"
 #include "content/CharDefMgr.h"
 #include "content/LootCodes.h"
@@ -106,12 +107,6 @@ class World {
     dots_.DrawStar();
     SpriteTools::End();
   }
-  static long long Live() {
-    long long n = 0;
-    for (const ParticleList& l : PM::particleList)
-      for (int i = 0; i < l.totalParticles; ++i) n += l.particle[static_cast<size_t>(i)].exists ? 1 : 0;
-    return n;
-  }
 
  private:
   static bool Alive(int pool, int slot, int type) {
@@ -143,30 +138,13 @@ void BM_SpellFrame(benchmark::State& state) {
     world.Update();
     world.Draw();
   }
-  using Clock = std::chrono::steady_clock;
-  double updateNs = 0, drawNs = 0;
-  long long live = 0, frames = 0;
-  const AllocScope allocScope;
-  for (auto _ : state) {
-    const auto t0 = Clock::now();
-    world.Cast();
-    world.Update();
-    const auto t1 = Clock::now();
-    world.Draw();
-    const auto t2 = Clock::now();
-    updateNs += std::chrono::duration<double, std::nano>(t1 - t0).count();
-    drawNs += std::chrono::duration<double, std::nano>(t2 - t1).count();
-    state.PauseTiming();
-    live += World::Live();
-    state.ResumeTiming();
-    ++frames;
-  }
-  const long long allocs = allocScope.Count();
-  const double n = frames ? static_cast<double>(frames) : 1;
-  state.counters["update_us"] = updateNs / n / 1000;
-  state.counters["draw_us"] = drawNs / n / 1000;
-  state.counters["live_records"] = static_cast<double>(live) / n;
-  state.counters["allocs_per_frame"] = static_cast<double>(allocs) / n;
+  fxbench::TimeFrames(
+      state,
+      [&] {
+        world.Cast();
+        world.Update();
+      },
+      [&] { world.Draw(); });
 }
 BENCHMARK(BM_SpellFrame)->Unit(benchmark::kMicrosecond);
 

@@ -26,6 +26,7 @@
 #include "particles/HitManager.h"
 #include "particles/ParticleCatalog.h"
 #include "particles/ParticleManager.h"
+#include "particles/fx/BreathFx.h"
 #include "platform/math/MathHelper.h"
 #include "player/LevelMgr.h"
 #include "player/Player.h"
@@ -645,11 +646,11 @@ void CharTrigs::FlameChain(const TrigPoint& p, Vector2 v, int type, int pool, in
     const int mid = PM::AddParticle(pool, type, (now->loc + last->loc) * 0.5f, (now->traj + last->traj) * 0.5f, 1,
                                     p.rot, flags, c->ID);
     if (Particle* m = Slot(pool, mid)) {
-      now->aux = mid;
-      m->aux = lastFlame;
+      fx::LinkFlame(*now, pool, mid);
+      fx::LinkFlame(*m, pool, lastFlame);
       lastFlameAux = mid;
     } else {
-      now->aux = lastFlame;
+      fx::LinkFlame(*now, pool, lastFlame);
     }
   } else {
     now->aux = -1;
@@ -684,7 +685,7 @@ void CharTrigs::FlameJet(const TrigPoint& p) {
     return;
   }
   const Particle* last = Slot(PM::FORE_ADD, lastFlame);
-  now->aux = last && last->exists && last->type == PC::FLAME_JET ? lastFlame : -1;
+  fx::LinkFlame(*now, PM::FORE_ADD, last && last->exists && last->type == PC::FLAME_JET ? lastFlame : -1);
   lastFlame = jet;
 }
 

@@ -101,6 +101,12 @@ struct Particle {
   // new serial, so the behaviour can tell it from the character it meant.
   int ownerSerial = -1;
   int targSerial = -1;
+  // Which spawn of its pool this record is (never 0; counts up with every
+  // spawn), so a behaviour that keeps another record's slot (a chained
+  // flame's predecessor) can tell it from a newcomer in that slot; and the
+  // serial of the record kept that way, 0 for none.
+  unsigned serial = 0;
+  unsigned linkSerial = 0;
 
   // Clears everything a spawn sets, keeping the slot and pool numbers.
   void Clean() {
@@ -119,5 +125,7 @@ struct Particle {
     aux = -1;
     ownerSerial = -1;
     targSerial = -1;
+    serial = 0;
+    linkSerial = 0;
   }
 };

@@ -3,8 +3,10 @@
 #include "particles/BaseParticle.h"
 #include "particles/MeleeParticles.h"
 #include "particles/fx/AuraFx.h"
+#include "particles/fx/BreathFx.h"
 #include "particles/fx/DebrisFx.h"
 #include "particles/fx/FarmFx.h"
+#include "particles/fx/FirearmFx.h"
 #include "particles/fx/GlowFx.h"
 #include "particles/fx/GoreFx.h"
 #include "particles/fx/MeleeFx.h"
@@ -29,6 +31,8 @@ void ParticleCatalog::Init() {
   fx::RegisterAuras(particle);
   fx::RegisterFarms(particle);
   fx::RegisterSorcery(particle);
+  fx::RegisterFirearms(particle);
+  fx::RegisterBreath(particle);
 }
 
 BaseParticle& ParticleCatalog::Get(int type) {

@@ -38,6 +38,8 @@ int ParticleList::Spawn(int slot, int t, Vector2 loc, Vector2 traj, float size, 
   // spin) would leak into the new one.
   p.Clean();
   p.type = t;
+  if (++serial_ == 0) ++serial_;  // 0 means "no record" to a link
+  p.serial = serial_;
   ParticleCatalog::Get(t).Init(p, loc, traj, size, rotation, flags, owner);
   // A behaviour may decline in its Init (a damage number merged into one
   // already shown): nothing was spawned then.

@@ -60,4 +60,6 @@ class ParticleList {
   std::unique_ptr<FreeSlots> free_;
   bool updating_ = false;
   int markBeforeUpdate_ = 0;
+  // The serial of the last spawn (Particle::serial).
+  unsigned serial_ = 0;
 };

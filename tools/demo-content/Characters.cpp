@@ -21,6 +21,7 @@
 #include "content/CharDefMgr.h"
 #include "content/Triggers.h"
 #include "tools/demo-content/DemoContent.h"
+#include "tools/demo-content/DemoFirearms.h"
 #include "tools/demo-content/DemoInternal.h"
 #include "tools/formats/CharDefWriter.h"
 
@@ -790,23 +791,26 @@ AnimSet MonsterAnims(bool chest) {
   return s;
 }
 
-// The mage ("sorceror"): the monster set with three casts: bolts struck
-// down from above (its attack), a nova of lightning (its strong attack) and
-// a fire storm (its special move; a cast named "special" would be taken for
-// the scripted charge).
-AnimSet MageAnims() {
-  using TR = Triggers;
+// The casters: the monster set with three casts at range: an attack, a
+// strong attack and a special move (named "storm": a cast named "special"
+// would be taken for the scripted charge). The mage ("sorceror") strikes
+// bolts down from above, casts a nova of lightning and a fire storm; the
+// cave's gunners and beasts have their own (DemoFirearms.cpp).
+AnimSet CasterAnims(const CasterTrigs& k) {
   AnimSet s;
-  s.Add({"attack",
-         {K("chant1", 10), K("chant2", 2, {}, T(TR::TRIGGER_LIT_ATTACK)), K("chant2", 12), K("stand", 6, {kEndIdle})}});
-  s.Add({"strong",
-         {K("chant1", 14), K("chant2", 2, {}, T(TR::TRIGGER_NOVA_BLAST)), K("chant2", 14), K("stand", 6, {kEndIdle})}});
-  s.Add({"storm",
-         {K("chant1", 8), K("chant2", 2, {}, T(TR::TRIGGER_FIRESTORM)), K("chant2", 40), K("stand", 6, {kEndIdle})}});
+  std::vector<Key> attack = {K("chant1", 10)};
+  for (int i = 0; i < k.attackKeys; ++i) attack.push_back(K("chant2", 2, {}, T(k.attack)));
+  attack.push_back(K("chant2", 12));
+  attack.push_back(K("stand", 6, {kEndIdle}));
+  s.Add({"attack", attack});
+  s.Add({"strong", {K("chant1", 14), K("chant2", 2, {}, T(k.strong)), K("chant2", 14), K("stand", 6, {kEndIdle})}});
+  s.Add({"storm", {K("chant1", 8), K("chant2", 2, {}, T(k.storm)), K("chant2", 40), K("stand", 6, {kEndIdle})}});
   const AnimSet rest = MonsterAnims(false);
   for (const Anim& a : rest.All()) s.Add(a);
   return s;
 }
+constexpr CasterTrigs kMage{"sorceror", Triggers::TRIGGER_LIT_ATTACK, Triggers::TRIGGER_NOVA_BLAST,
+                            Triggers::TRIGGER_FIRESTORM, 1};
 
 // The sorcerer ("guardmage"): the mage's casts made of sorcery: a homing
 // bolt (its attack), a sigil laying rune pillars under its foe (its strong
@@ -836,12 +840,20 @@ AnimSet GibbingAnims(AnimSet s) {
 }
 
 // The fire trap ("flamejet"): the monster set, but its "fire" breathes a
-// jet of flame and then throws fire blades about.
+// jet of flame and then throws fire blades about. Other traps' "fire" sets
+// off their one trigger (the boulder trap's boulder).
 AnimSet FireTrapAnims() {
   AnimSet s;
   s.Add({"fire",
          {K("kick_wind", 4), K("kick", 20, {}, T(Triggers::TRIGGER_FLAMEJET_FLAME)),
           K("kick", 2, {}, T(Triggers::TRIGGER_FIRE_BLADETRAPS)), K("stand", 8, {"setanim trap"})}});
+  const AnimSet monster = MonsterAnims(false);
+  for (const Anim& a : monster.All()) s.Add(a);
+  return s;
+}
+AnimSet TrapAnims(int trig) {
+  AnimSet s;
+  s.Add({"fire", {K("kick_wind", 4), K("kick", 2, {}, T(trig)), K("stand", 30, {"setanim trap"})}});
   const AnimSet monster = MonsterAnims(false);
   for (const Anim& a : monster.All()) s.Add(a);
   return s;
@@ -897,7 +909,7 @@ void BuildCharacters(Output& out) {
   const AnimSet chest = MonsterAnims(true);
   const AnimSet fireTrap = FireTrapAnims();
   const AnimSet soldier = GibbingAnims(monster);
-  const AnimSet mage = MageAnims();
+  const AnimSet mage = CasterAnims(kMage);
   const AnimSet sorcerer = SorcererAnims();
   for (const CharLook& look : CharLooks()) {
     Rig rig;
@@ -915,7 +927,10 @@ void BuildCharacters(Output& out) {
                        : (look.def == "soldier"
                               ? soldier
                               : (look.def == "sorceror" ? mage : (look.def == "guardmage" ? sorcerer : monster))));
-    CharDef def = MakeDef(look.def, look.sheet, isHero ? hero : kindAnims, rig);
+    const CasterTrigs* caster = FirearmCaster(look.def);
+    const int trapTrig = FirearmTrapTrigger(look.def);
+    const AnimSet own = caster ? CasterAnims(*caster) : trapTrig >= 0 ? TrapAnims(trapTrig) : AnimSet();
+    CharDef def = MakeDef(look.def, look.sheet, isHero ? hero : (caster || trapTrig >= 0 ? own : kindAnims), rig);
     if (look.def == "hangman") AddRopeParts(def, rig.size, rig.partScale);
     out.WriteBytes("character/data/" + look.def + ".zsx", CharDefWriter::ToBytes(def));
   }

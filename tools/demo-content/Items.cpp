@@ -231,6 +231,9 @@ const std::vector<ItemSpec>& Items() {
                  "Lantern Charm", "rings", C(255, 220, 140), {0, 0}, 0.2f, 300});
     for (const ShrineItem& s : ShrineItems())
       consumable(s.name, Consumables::TYPE_QUICK_USE, s.flags, s.title, C(s.r, s.g, s.b), 30);
+    // The cave's chest: a flintlock and lead shot for it.
+    weapon("flintlock", LootDef::WEAP_TYPE_FLINTLOCK, "Flintlock", 50, C(110, 80, 60), C(255, 230, 190), 3);
+    consumable("flint_shot", Consumables::TYPE_FLINT_SHOT, Consumables::FLAGS_ARROW, "Lead Shot", C(90, 90, 100), 3);
     return v;
   }();
   return items;

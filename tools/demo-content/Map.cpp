@@ -23,6 +23,7 @@
 #include "services/XSpriteFlags.h"
 #include "services/XTexture.h"
 #include "tools/demo-content/DemoContent.h"
+#include "tools/demo-content/DemoFirearms.h"
 #include "tools/demo-content/DemoInternal.h"
 #include "tools/demo-content/DemoNames.h"
 #include "tools/formats/MapWriter.h"
@@ -197,6 +198,7 @@ void MakeEastLands(WorldBuilder& w) {
   w.Spawn("soldier", kShore + 30, kGround, 0);
   w.Spawn("wisewoman", kShore + 45, kGround, 1, "npcstyle 1");
   PlaceShoreCasters(w.Get(), ground);
+  PlaceCaveGunners(w.Get(), ground);
 }
 
 void MakeWorld(WorldBuilder& w) {

@@ -18,6 +18,7 @@
 #include "tools/demo-content/DemoInternal.h"
 #include "tools/demo-content/DemoNames.h"
 #include "tools/demo-content/EffectCells.h"
+#include "tools/demo-content/FirearmCells.h"
 #include "tools/demo-content/SheetArt.h"
 #include "tools/demo-content/SheetBuilder.h"
 #include "tools/demo-content/SpellCells.h"
@@ -246,6 +247,7 @@ BuiltSheet SpritesSheet() {
       if (DrawPlatformSprite(c, rc, i)) return;
       if (DrawAmbientCell(c, rc, i)) return;
       if (DrawSpellCell(c, rc, i)) return;
+      if (DrawFirearmCell(c, rc, i)) return;
       const bool glow = i == 0 || i == GlowMgr::NORMAL_CELL || i == GlowMgr::WARM_CELL;
       const int family = glow ? 0 : 1 + (i * 7) % 6;
       switch (family) {

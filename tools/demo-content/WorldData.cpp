@@ -12,6 +12,7 @@
 #include "content/SkillTree.h"
 #include "content/SmashCatalog.h"
 #include "tools/demo-content/DemoContent.h"
+#include "tools/demo-content/DemoFirearms.h"
 #include "tools/demo-content/DemoInternal.h"
 #include "tools/formats/MonsterWriter.h"
 #include "tools/formats/SkillTreeWriter.h"
@@ -198,6 +199,7 @@ std::vector<MonsterDef> MakeKinds() {
     } else if (d == "ghost" || d == "wraith" || d == "ruinghost") {
       k.creature = MonsterDef::CREATURE_GHOST;
     }
+    SetFirearmKind(k);
     // The arena's boss has a name of its own (its introduction card shows it).
     if (d == "knight") k.title = kArenaBossTitle;
     // Chests, switches, tripwires and traps are no beasts.

@@ -1,0 +1,97 @@
+// Firearm, breath and boulder effects through real OpenGL with the demo
+// world's "sprites" sheet: a muzzle flash in plain and blue shot, a dragon's
+// breath in orange and blue, and a boulder. The pictures are written to the
+// render output folder (fx_muzzle0.png, fx_muzzle13.png, fx_dragon0.png,
+// fx_dragon1.png, fx_boulder.png) for anyone to look at.
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
+#include "base/Rand.h"
+#include "particles/fx/BreathFx.h"
+#include "particles/fx/FxKit.h"
+#include "tests/render/FxRenderFixture.h"
+
+namespace {
+
+using fxrender::FxRender;
+using fxrender::PC;
+using fxrender::PM;
+
+// The blunderbuss's flash: fifteen flames thrown out of the barrel to the
+// right, a tenth of a second in. Plain shot burns white-hot, kind 13 blue.
+TEST_F(FxRender, AMuzzleFlashBurstsFromTheBarrelInItsShotsColour) {
+  for (int kind : {0, 13}) {
+    SCOPED_TRACE(kind);
+    PM::Reset();
+    Rand::Seed(9);
+    for (int i = 0; i < 15; ++i) {
+      const Vector2 v = Vector2(1, 0) * 50 + fx::Rv(-1, 1, -1, 1) * 500;
+      // Drawn 100 px along its rotation from the muzzle: rotate it to aim.
+      ASSERT_GE(PM::AddAdditiveParticle(PC::MUZZLE_FLASH, kAt, v, fx::Rf(0.5f, 1.2f), fx::Rf(-0.3f, 0.3f), kind, -1),
+                0);
+    }
+    for (int f = 0; f < 4; ++f) PM::UpdateParticles();
+    const Image img = Shot(Color(30, 30, 40, 255), false);
+    WritePng(RenderOutputDir() + "/fx_muzzle" + std::to_string(kind) + ".png", img);
+    int lit = 0, blue = 0;
+    const Vector2 mean = Mean(img, lit, [](Color c) { return c.R + c.G + c.B > 300; });
+    Mean(img, blue, [](Color c) { return c.B > 120 && c.B > c.R + 60; });
+    ASSERT_GT(lit, 80) << "the flash shows";
+    EXPECT_GT(mean.X, centre_.X + 10) << "the flames lie ahead of the barrel";
+    if (kind == 13)
+      EXPECT_GT(blue, lit / 3);
+    else
+      EXPECT_LT(blue, lit / 20);
+  }
+}
+
+// A dragon breathing to the right for a third of a second, its flames
+// chained as the frame trigger chains them: one stream of fire, orange or
+// (`face` 1) blue.
+TEST_F(FxRender, DragonFireIsOneStreamOfFlameInItsColour) {
+  for (int blue : {0, 1}) {
+    SCOPED_TRACE(blue);
+    PM::Reset();
+    Rand::Seed(4);
+    const Vector2 mouth = kAt - Vector2(150, 20);
+    int last = -1;
+    for (int f = 0; f < 20; ++f) {
+      const int head = PM::AddAdditiveParticle(PC::DRAGON_FIRE, mouth, Vector2(900, 60), 1, 0, blue, -1);
+      ASSERT_GE(head, 0);
+      fx::LinkFlame(PM::particleList[PM::FORE_ADD].particle[static_cast<size_t>(head)], PM::FORE_ADD, last);
+      last = head;
+      PM::UpdateParticles();
+    }
+    const Image img = Shot(Color(60, 50, 45, 255), false);
+    WritePng(RenderOutputDir() + "/fx_dragon" + std::to_string(blue) + ".png", img);
+    int n = 0;
+    int left = img.width, right = 0;
+    for (int y = 0; y < img.height; ++y)
+      for (int x = 0; x < img.width; ++x) {
+        const Color c = img.pixels[static_cast<size_t>(y * img.width + x)];
+        const bool flame = blue ? c.B > 150 && c.B > c.R + 40 : c.R > 180 && c.R > c.B + 60;
+        if (!flame) continue;
+        ++n;
+        left = std::min(left, x);
+        right = std::max(right, x);
+      }
+    ASSERT_GT(n, 200) << "the fire shows in its colour";
+    // One stream from the mouth out to where the oldest flames have come to.
+    EXPECT_GT(right - left, 60);
+  }
+}
+
+TEST_F(FxRender, ABoulderIsAGreyStoneAtItsPlace) {
+  ASSERT_GE(PM::AddNormalParticle(PC::BOULDER, kAt, Vector2(300, -10), 1, 0.4f, 0, -1), 0);
+  const Image img = Shot(Color(70, 110, 150, 255), false);
+  WritePng(RenderOutputDir() + "/fx_boulder.png", img);
+  int n = 0;
+  const Vector2 mean = Mean(
+      img, n, [](Color c) { return std::abs(c.R - c.G) < 30 && std::abs(c.G - c.B) < 30 && c.R > 40 && c.R < 200; });
+  ASSERT_GT(n, 150) << "the stone shows";
+  EXPECT_NEAR(mean.X, centre_.X, 6);
+  EXPECT_NEAR(mean.Y, centre_.Y, 6);
+}
+
+}  // namespace
