@@ -235,4 +235,8 @@ void AddTalkDialogs(std::vector<NPCDialog>& dialogs);
 // English paragraphs of the two story screens, by UI string id.
 const std::map<int, std::string>& StoryTexts();
 
+// The shaft through the shore's ground down to the good ending, opened
+// before the grid is dressed (DemoEnding.cpp).
+void AddEndingShaft(::Map& map);
+
 }  // namespace demo
