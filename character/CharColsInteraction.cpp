@@ -167,7 +167,8 @@ bool UseTarget(Character& ch, Player& p, int kind, Character& t) {
         t.lastHitBy = ch.ID;
         return true;
       }
-      ch.anim.SetAnimation("switch");
+      // The lever swings (its own animation fires it); the player holds it.
+      t.anim.SetAnimation("switch");
       t.grabbedBy = ch.ID;
       ch.grabbing = t.ID;
       return true;

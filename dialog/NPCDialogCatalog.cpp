@@ -25,6 +25,7 @@
 #include "map/NPCMgr.h"
 #include "map/PickupMgr.h"
 #include "map/Platform.h"
+#include "player/Creeds.h"
 #include "player/IvrenholdMgr.h"
 #include "player/Player.h"
 #include "player/PlayerMgr.h"
@@ -253,6 +254,7 @@ void NPCDialogCatalog::SetPlayerCreed(Player* p, int creed) {
   if (!p) return;
   p->creedLevel.fill(0);
   if (creed >= 0 && creed < Player::TOTAL_CREEDS) p->creedLevel[static_cast<size_t>(creed)] = 1;
+  Creeds::SetCreedAchievement(creed, p);
 }
 
 void NPCDialogCatalog::GiveItem(Player* p, std::string_view id) {

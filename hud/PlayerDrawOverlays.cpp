@@ -319,4 +319,22 @@ void PlayerDrawOverlays::DrawEndGame(const Player& p) {
     if (a > 0) Logo(13, at, 0.8f, 0, Black(a));
     if (b > 0) SheetCell("endingtrees", 2 * creed + 1, at, Vector2(1, 1) * (1 + 0.016f * t), MathHelper::Pi, White(b));
   }
+  // The poem, a line every 4 s down a slant, each on a white strip with a
+  // turning sparkle behind it; it leaves with the trees.
+  const float leave = t > 55 ? std::max(0.0f, 1 - 0.2f * (t - 55)) : 1.0f;
+  for (int i = 0; i < EndGameMgr::POEM_LINES; ++i) {
+    const std::string& line = EndGameMgr::poem[static_cast<size_t>(i)];
+    const float la = std::clamp(t - 4.0f * static_cast<float>(i), 0.0f, 1.0f) * leave;
+    if (line.empty() || la <= 0) continue;
+    const float fi = static_cast<float>(i);
+    const Vector2 at = centre + Vector2(-75 + 50 * fi, -48 + 32 * fi) * 2;
+    TextBuilder& text = poemLine[i].Get(line);
+    const float w = Text::GetStringSpace(text, 0.55f, &p, Text::REPLACE_ICONS_GAME) + 40;
+    Sprite(41 + i, at, Vector2(1.5f, 1.5f), t * (i % 2 == 0 ? 1.0f : -1.0f), White(0.6f * la));
+    Fill(at.X - w / 2, at.Y - 20, w, 40, White(0.8f * la));
+    Text::DrawText(text, at + Vector2(0, 10), Black(la), 0.55f, Text::ALIGN_CENTER, &p, Text::REPLACE_ICONS_GAME);
+  }
+  // The wisps fall through it all.
+  if (b > 0)
+    for (const EndGameWisp& w : EndGameMgr::endGameWisp) w.Draw(std::min(1.0f, 4 * b));
 }

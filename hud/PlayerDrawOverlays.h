@@ -55,5 +55,6 @@ class PlayerDrawOverlays {
  private:
   hudart::CachedText upgradeName;
   hudart::CachedText zoneName, zoneLocalName;
+  hudart::CachedText poemLine[4];
   void DrawBurst(Vector2 at, float t, bool rune, int runeImg);
 };

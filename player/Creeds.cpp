@@ -1,5 +1,7 @@
 #include "player/Creeds.h"
 
+#include "online/Achievements.h"
+
 std::array<CreedDef, Creeds::TOTAL_CREEDS> Creeds::creedDef;
 
 namespace {
@@ -29,4 +31,12 @@ void Creeds::Init() {
   creedDef[CREED_UNUSED_1] = MakeCreed(CREED_UNUSED_1, "_fool", THREE_ITEMS);
   creedDef[CREED_FIRE] = MakeCreed(CREED_FIRE, "_fire", {"fire_flask", "blue_sky", "buff_crystal", "buff_ivrefocus"});
   creedDef[CREED_UNUSED_2] = MakeCreed(CREED_UNUSED_2, "_bones", THREE_ITEMS);
+}
+
+void Creeds::SetCreedAchievement(int creed, Player* p) {
+  // By creed index: iron, cleric, three, woods, dark, splendor, fool, fire,
+  // bones.
+  static constexpr int kAchievement[TOTAL_CREEDS] = {-1, 29, 28, 27, 30, 33, 32, -1, 31, -1};
+  if (creed < 0 || creed >= TOTAL_CREEDS || kAchievement[creed] < 0) return;
+  Achievements::AwardAchievement(kAchievement[creed], p);
 }

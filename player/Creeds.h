@@ -7,6 +7,8 @@
 #include <array>
 #include <string>
 
+class Player;
+
 // One creed. Entry 0 (no creed) is empty: code that looks up a shrine's
 // creed tests for CREED_NONE first.
 struct CreedDef {
@@ -50,4 +52,8 @@ class Creeds {
 
   // Builds the table; calling it again rebuilds the same table.
   static void Init();
+
+  // Awards the achievement of joining `creed` (none for the fool and the
+  // bones, nor outside the table).
+  static void SetCreedAchievement(int creed, Player* p);
 };

@@ -5,6 +5,7 @@
 // with and without "returnlevel", and the store keywords that open nothing.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <set>
 #include <string>
 #include <vector>
@@ -15,6 +16,9 @@
 #include "dialog/NPCDialogCatalog.h"
 #include "dialog/ServiceLevels.h"
 #include "map/MapMgr.h"
+#include "online/SteamServiceMgr.h"
+#include "platform/online/OnlineService.h"
+#include "platform/online/OnlineStore.h"
 #include "player/IvrenholdMgr.h"
 #include "tests/dialog/DialogFixture.h"
 
@@ -266,6 +270,84 @@ TEST_F(ConversationTest, KeywordsThatOpenNoLevelCloseTheConversation) {
     EXPECT_FALSE(p.dialog.active) << c.script[0];
   }
   EXPECT_TRUE(npc.npcFightMode);
+}
+
+TEST_F(ConversationTest, OfferingHiresAMerchantOnceAndKeepsTheItemWhenRefused) {
+  // Flags 10 hire merchant type 2.
+  AddLootDef(LootCatalog::CATEGORY_MATERIALS, "coin_of_trade", 0, 10).titleStr = "Coin";
+  IvrenholdMgr shrines;
+  Ivrenhold s;
+  s.creed = 4;
+  s.left = 0, s.right = 10, s.top = 0, s.bottom = 10;
+  shrines.ivrenholds[0] = s;
+  MapMgr::ivrenholdMgr = &shrines;
+  Hero(Vector2(200, 200));
+  struct Case {
+    std::string name;
+    std::array<int, 4> merchants;
+    int message;  // the modal's text id, 0 none
+    std::array<int, 4> after;
+    int countAfter;
+  };
+  const std::vector<Case> cases = {
+      {"free place", {1, 0, 0, 0}, 0, {1, 2, 0, 0}, 1},
+      {"type already serves", {1, 2, 0, 0}, 461, {1, 2, 0, 0}, 2},
+      {"no free place", {1, 3, 4, 5}, 462, {1, 3, 4, 5}, 2},
+  };
+  for (const Case& c : cases) {
+    HUD::Reset();
+    shrines.ivrenholds[0]->merchant = c.merchants;
+    P().playerInv.inventory[2] = Item("coin_of_trade", 2);
+    Menus().Activate(DialogMenuMgr::LEVEL_ICON_OFFER);
+    Menus().LevelAs<IconOffer>(DialogMenuMgr::LEVEL_ICON_OFFER).Init(DialogMenuMgr::LEVEL_ICON_MAIN, &P());
+    Settle();
+    Press(&Player::keyAccept);
+    EXPECT_EQ(shrines.ivrenholds[0]->merchant, c.after) << c.name;
+    EXPECT_EQ(P().playerInv.inventory[2].count, c.countAfter) << c.name;
+    if (c.message) {
+      ASSERT_EQ(HUD::modalDialog.size(), 1u) << c.name;
+      EXPECT_EQ(HUD::modalDialog[0].title, u"s460") << c.name;
+      ASSERT_FALSE(HUD::modalDialog[0].infos.empty()) << c.name;
+      EXPECT_EQ(HUD::modalDialog[0].infos[0], u"s" + Text::FromUtf8(std::to_string(c.message))) << c.name;
+    } else {
+      EXPECT_TRUE(HUD::modalDialog.empty()) << c.name;
+      EXPECT_EQ(P().ivrenholdPilgrim[0][1], 2) << c.name;
+    }
+  }
+}
+
+TEST_F(ConversationTest, JoiningACreedAwardsItsAchievement) {
+  using S = SteamServiceMgr;
+  struct Case {
+    int creed;
+    std::set<std::string> held;
+  };
+  // Splendor (6) awards slot 32 of the table, whose name is CREED_FOOL.
+  const std::vector<Case> cases = {
+      {1, {"CREED_IRON"}},
+      {2, {"CREED_CLERIC"}},
+      {3, {"CREED_THREE"}},
+      {4, {"CREED_WOODS"}},
+      {5, {"CREED_DARK"}},
+      {6, {"CREED_FOOL"}},
+      {8, {"CREED_FIRE_SKY"}},
+      {7, {}},
+      {9, {}},
+  };
+
+  for (const Case& c : cases) {
+    auto data = online::NewMemoryData();
+    S::Start(online::CreateMemoryStore(data), online::Identity{1, "one"}, false);
+    NPCDialogCatalog::SetPlayerCreed(&P(), c.creed);
+    S::Service()->WaitIdle();
+    S::Update();
+    S::Shutdown();
+    std::set<std::string> held;
+    std::string error;
+    ASSERT_TRUE(online::CreateMemoryStore(data)->ReadAchievements(1, held, error)) << error;
+    EXPECT_EQ(held, c.held) << "creed " << c.creed;
+    EXPECT_EQ(P().creedLevel[static_cast<size_t>(c.creed)], 1);
+  }
 }
 
 }  // namespace

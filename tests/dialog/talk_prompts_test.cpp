@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/Rand.h"
+#include "content/LootCatalog.h"
 #include "map/MapMgr.h"
 #include "map/PickupMgr.h"
 #include "map/TriggerMgr.h"
@@ -247,6 +248,43 @@ TEST_F(PromptTest, DoorsShowTheirTypeButSecretDoorsShowNothing) {
     EXPECT_EQ(Shown(), expected) << "type " << type;
     EXPECT_GE(PlayerPrompts::GetMessageStr(PlayerPrompts::PROMPT_DOOR, type), 0);
   }
+}
+
+TEST_F(PromptTest, DoorBeatsPickupBeatsChestAndThePickupPromptStandsAboveIt) {
+  using PP = PlayerPrompts;
+  AddLootDef(LootCatalog::CATEGORY_MATERIALS, "coin");
+  struct Case {
+    std::string name;
+    bool door, pickup;
+    Shows shows;
+  };
+  for (const Case& c :
+       std::vector<Case>{{"chest alone", false, false, {{PP::PROMPT_OPEN, PP::MSG_OPEN_CHEST}}},
+                         {"pickup and chest", false, true, {{PP::PROMPT_PICK_UP, 0}}},
+                         {"door, pickup and chest", true, true, {{PP::PROMPT_DOOR, Trigger::TYPE_DOOR}}}}) {
+    CharMgr::Init();
+    PickupMgr::Reset();
+    TriggerMgr::triggerCount = 0;
+    Character& hero = Hero(Vector2(300, 200));
+    hero.face = Character::FACE_RIGHT;
+    Spawn("chest", Vector2(380, 200), -1, Character::TEAM_GOOD_GUYS, Character::FACE_RIGHT).anim.animName = "chest";
+    if (c.pickup) {
+      ASSERT_GE(PickupMgr::Drop({"coin"}, Vector2(340, 200), ""), 0);
+    }
+    if (c.door) {
+      TriggerMgr::triggerCount = 1;
+      Trigger& t = TriggerMgr::trigger[0];
+      t = Trigger();
+      t.type = Trigger::TYPE_DOOR;
+      t.loc = Vector2(300, 200);
+      t.srcScale = Vector2(50, 50);
+    }
+    EXPECT_EQ(Shown(), c.shows) << c.name;
+    if (c.pickup && !c.door) {
+      EXPECT_EQ(P().prompts.prompt[PP::PROMPT_PICK_UP].loc, Vector2(340, 140));
+    }
+  }
+  PickupMgr::Reset();
 }
 
 TEST_F(PromptTest, NoPromptWhileTalkingOrWhileAMessageShows) {

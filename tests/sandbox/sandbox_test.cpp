@@ -42,6 +42,7 @@
 #include "platform/Backend.h"
 #include "platform/headless/Headless.h"
 #include "platform/input/InputScript.h"
+#include "player/EndGameMgr.h"
 #include "player/Player.h"
 #include "player/PlayerMgr.h"
 #include "services/ConfigMgr.h"
@@ -302,7 +303,9 @@ TEST_F(SandboxWalk, TheYardChestsItemsFallAsAPickupThatTheHeroCollectsWithTheUse
   ASSERT_NE(chest, nullptr) << "no chest west of the hero at " << hero_->loc.X;
   Player& p = *PlayerMgr::player[0];
   const int shards = Holds(p, "health_shard"), arrows = Holds(p, "arrow");
-  // The chest opens as the use key's prompt opens it.
+  // Spawned in view, the chest waits shut; it opens as the use key's
+  // prompt opens it.
+  EXPECT_EQ(chest->anim.animName, "chest");
   chest->anim.SetAnimation("open");
   while (game_.PlayFrames() < 120 && PickupMgr::Count() == 0) game_.Tick();
   ASSERT_EQ(PickupMgr::Count(), 1) << "the chest's items never fell";
@@ -686,6 +689,33 @@ TEST_F(SandboxWalk, StartOnTheSecondPadBringsInACoopPartner) {
   EXPECT_FALSE(PlayerMgr::player[0]->playerInv.active);
   // A second Start does not bring in another.
   EXPECT_FALSE(Sandbox::JoinCoop(1));
+}
+
+// The shore's shaft leads to the good ending: the hero walks into it, falls
+// past the ending's line below the map, is slowed, splashes down and the
+// credits follow the ending's music, all from one step to the east.
+TEST_F(SandboxWalk, TheShoresShaftFallsIntoTheGoodEndingAndTheCredits) {
+  Sandbox::startAt = Vector2(248.5f * 64, 14700);
+  Sandbox::startAtSet = true;
+  Begin(InputScript::Parse("0 key D down\n40 key D up\n", "shaft"));
+  Sandbox::startAtSet = false;
+  if (HasFatalFailure()) return;
+  for (int i = 0; i < CharMgr::MAX_CHARS; ++i) {
+    Character& c = CharMgr::character[i];
+    if (c.exists && c.playerIdx < 0 && std::fabs(c.loc.X - hero_->loc.X) < 2000) c.exists = false;
+  }
+  float deepest = hero_->loc.Y, fastestSlowed = 0;
+  while (GameState::gameState == GameState::GAME_STATE_PLAYING && game_.PlayFrames() < 60 * 150) {
+    game_.Tick();
+    deepest = std::max(deepest, hero_->loc.Y);
+    if (hero_->loc.Y > Player::END_GAME_START + 1800) fastestSlowed = std::max(fastestSlowed, hero_->traj.Y);
+  }
+  EXPECT_EQ(GameState::gameState, GameState::GAME_STATE_CREDITS)
+      << "after " << game_.PlayFrames() << " frames the hero is at " << hero_->loc.X << ", " << hero_->loc.Y
+      << ", ending music at " << GameState::endGameMusicFrame;
+  EXPECT_TRUE(EndGameMgr::goodEndGame);
+  EXPECT_NEAR(deepest, Player::END_GAME_END_1750, 10) << "the fall stops at the ending's floor";
+  EXPECT_LT(fastestSlowed, 150.0f) << "deep in the ending the fall is slowed to its least";
 }
 
 }  // namespace

@@ -609,12 +609,9 @@ void AddHits(AnimSet& s) {
   s.Add({"deadin", {K("lie", 6), K("getup", 10), K("stand", 6, {kEndIdle})}});
 }
 
-// Sets of the other kinds of character: chests, switches, traps, sleepers.
-// A chest's "open" gives its drop and stays open; a switch's "open" is its
-// resting state.
-void AddKindExtras(AnimSet& s, bool chest) {
-  s.Add({"sleep", {K("curl", 30), K("curl", 30)}});
-  s.Add({"wake", {K("getup", 8), K("stand", 6)}});
+// A chest's and a switch's animations: a chest's "open" gives its drop and
+// stays open; a switch's "open" is its resting state.
+void AddContainerAnims(AnimSet& s, bool chest) {
   s.Add({"chest", {K("crouch", 30), K("crouch", 30)}});
   if (chest)
     s.Add({"open", {K("crouch", 6), K("chant1", 8, {"openchest", "play opened"}), K("chant1", 6, {"setanim opened"})}});
@@ -624,10 +621,26 @@ void AddKindExtras(AnimSet& s, bool chest) {
   s.Add({"switch", {K("push1", 6), K("push2", 8, {"activateswitch"}), K("stand", 6, {"setanim fired"})}});
   s.Add({"fired", {K("stand", 30), K("breathe", 30)}});
   s.Add({"deactivate", {K("stand", 6), K("stand", 6, {"setanim open"})}});
+}
+
+// Sets of the other kinds of character: chests, switches, traps, sleepers.
+void AddKindExtras(AnimSet& s, bool chest) {
+  s.Add({"sleep", {K("curl", 30), K("curl", 30)}});
+  s.Add({"wake", {K("getup", 8), K("stand", 6)}});
+  AddContainerAnims(s, chest);
   s.Add({"trap", {K("stand", 30), K("stand", 30)}});
   s.Add({"fire", {K("kick_wind", 4), K("kick", 2, {}, T(Triggers::TRIGGER_SLASH_MED)), K("stand", 8, {"setanim trap"})}});
   s.Add({"inactive", {K("stand", 30), K("breathe", 30)}});
   s.Add({"activate", {K("chant1", 8), K("chant2", 8), K("stand", 6, {kEndIdle})}});
+}
+
+// Chests and switches: only their own animations. They have no "idle": a
+// live spawn plays "idle", and a name the definition lacks leaves the
+// closed chest or the unpulled lever as the character's start set it.
+AnimSet ContainerAnims(bool chest) {
+  AnimSet s;
+  AddContainerAnims(s, chest);
+  return s;
 }
 
 // The hero: every stance, weapon family and action.
@@ -772,7 +785,7 @@ AnimSet HeroAnims() {
 }
 
 // The melee monster set, for the soldier and every other definition.
-AnimSet MonsterAnims(bool chest) {
+AnimSet MonsterAnims() {
   AnimSet s;
   AddStance(s, "");
   AddMovement(s);
@@ -787,7 +800,7 @@ AnimSet MonsterAnims(bool chest) {
   s.Add({"rangeatk",
          {K("throw_wind", 5), K("throw_release", 2, {}, T(Triggers::TRIGGER_AXE_LOB)), K("stand", 6, {kEndIdle})}});
   AddHits(s);
-  AddKindExtras(s, chest);
+  AddKindExtras(s, false);
   return s;
 }
 
@@ -805,7 +818,7 @@ AnimSet CasterAnims(const CasterTrigs& k) {
   s.Add({"attack", attack});
   s.Add({"strong", {K("chant1", 14), K("chant2", 2, {}, T(k.strong)), K("chant2", 14), K("stand", 6, {kEndIdle})}});
   s.Add({"storm", {K("chant1", 8), K("chant2", 2, {}, T(k.storm)), K("chant2", 40), K("stand", 6, {kEndIdle})}});
-  const AnimSet rest = MonsterAnims(false);
+  const AnimSet rest = MonsterAnims();
   for (const Anim& a : rest.All()) s.Add(a);
   return s;
 }
@@ -825,7 +838,7 @@ AnimSet SorcererAnims() {
   s.Add(
       {"storm",
        {K("chant1", 8), K("chant2", 2, {}, T(TR::TRIGGER_CLOAK_BLADES)), K("chant2", 30), K("stand", 6, {kEndIdle})}});
-  const AnimSet rest = MonsterAnims(false);
+  const AnimSet rest = MonsterAnims();
   for (const Anim& a : rest.All()) s.Add(a);
   return s;
 }
@@ -847,14 +860,14 @@ AnimSet FireTrapAnims() {
   s.Add({"fire",
          {K("kick_wind", 4), K("kick", 20, {}, T(Triggers::TRIGGER_FLAMEJET_FLAME)),
           K("kick", 2, {}, T(Triggers::TRIGGER_FIRE_BLADETRAPS)), K("stand", 8, {"setanim trap"})}});
-  const AnimSet monster = MonsterAnims(false);
+  const AnimSet monster = MonsterAnims();
   for (const Anim& a : monster.All()) s.Add(a);
   return s;
 }
 AnimSet TrapAnims(int trig) {
   AnimSet s;
   s.Add({"fire", {K("kick_wind", 4), K("kick", 2, {}, T(trig)), K("stand", 30, {"setanim trap"})}});
-  const AnimSet monster = MonsterAnims(false);
+  const AnimSet monster = MonsterAnims();
   for (const Anim& a : monster.All()) s.Add(a);
   return s;
 }
@@ -905,8 +918,9 @@ CharDef MakeDef(const std::string& name, const std::string& sheet, const AnimSet
 
 void BuildCharacters(Output& out) {
   const AnimSet hero = HeroAnims();
-  const AnimSet monster = MonsterAnims(false);
-  const AnimSet chest = MonsterAnims(true);
+  const AnimSet monster = MonsterAnims();
+  const AnimSet chest = ContainerAnims(true);
+  const AnimSet lever = ContainerAnims(false);
   const AnimSet fireTrap = FireTrapAnims();
   const AnimSet soldier = GibbingAnims(monster);
   const AnimSet mage = CasterAnims(kMage);
@@ -920,17 +934,18 @@ void BuildCharacters(Output& out) {
     // Every third monster fights without a shield.
     rig.shield = look.def == "soldier" || (look.def.size() % 3) != 0;
     const bool isChest = look.def == "chest" || look.def == "sack";
-    const AnimSet& kindAnims =
-        look.def == "flamejet"
-            ? fireTrap
-            : (isChest ? chest
-                       : (look.def == "soldier"
-                              ? soldier
-                              : (look.def == "sorceror" ? mage : (look.def == "guardmage" ? sorcerer : monster))));
+    const bool isLever = look.def == "switch" || look.def == "obelisk";
+    const AnimSet* kindAnims = &monster;
+    if (look.def == "flamejet") kindAnims = &fireTrap;
+    if (isChest) kindAnims = &chest;
+    if (isLever) kindAnims = &lever;
+    if (look.def == "soldier") kindAnims = &soldier;
+    if (look.def == "sorceror") kindAnims = &mage;
+    if (look.def == "guardmage") kindAnims = &sorcerer;
     const CasterTrigs* caster = FirearmCaster(look.def);
     const int trapTrig = FirearmTrapTrigger(look.def);
     const AnimSet own = caster ? CasterAnims(*caster) : trapTrig >= 0 ? TrapAnims(trapTrig) : AnimSet();
-    CharDef def = MakeDef(look.def, look.sheet, isHero ? hero : (caster || trapTrig >= 0 ? own : kindAnims), rig);
+    CharDef def = MakeDef(look.def, look.sheet, isHero ? hero : (caster || trapTrig >= 0 ? own : *kindAnims), rig);
     if (look.def == "hangman") AddRopeParts(def, rig.size, rig.partScale);
     out.WriteBytes("character/data/" + look.def + ".zsx", CharDefWriter::ToBytes(def));
   }

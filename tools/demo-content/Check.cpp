@@ -364,8 +364,14 @@ void Checker::CheckDefinition(int idx) {
     for (std::string_view n : list)
       if (!animNames.count(std::string(n))) Fail(where + "has no animation \"" + std::string(n) + "\"");
   };
+  // Chests and levers only open, shut and swing.
+  static constexpr std::string_view kContainerAnimations[] = {"chest",  "open",  "opened",
+                                                              "switch", "fired", "deactivate"};
+  const bool container = name == "chest" || name == "sack" || name == "switch" || name == "obelisk";
   if (name == "skin") needAll(kHeroAnimations);
   else if (name == "soldier") needAll(kSoldierAnimations);
+  else if (container)
+    needAll(kContainerAnimations);
   else needAll(kMonsterAnimations);
 
   // Poses: parents, cells and trigger ids.
@@ -577,11 +583,17 @@ void Checker::CheckMonsters() {
     if (!Sheet(k.texture)) Fail(w + "sheet \"" + k.texture + "\" is missing");
     if (k.defIdx < 0 || k.defIdx >= static_cast<int>(CharDefMgr::charDefList.size())) continue;  // logged by the reader
     const CharDef& d = CharDefMgr::charDefList[static_cast<size_t>(k.defIdx)];
+    // Chests and levers never stand: a live spawn plays "idle", which must
+    // leave them closed (a name the definition lacks is ignored).
+    const bool container = k.type == MonsterDef::TYPE_CHEST || k.type == MonsterDef::TYPE_SWITCH;
+    if (container && d.GetHasAnimation("idle"))
+      Fail(w + "its definition has \"idle\": it would stand open from a live spawn");
     if (k.type != MonsterDef::TYPE_NPC) {
-      for (const std::string* anim : {&k.attackAnim, &k.strongAnim, &k.specialAnim, &k.idleAnim, &k.runAnim,
-                                      &k.runStartAnim, &k.runEndAnim, &k.blockAnim, &k.blockInAnim, &k.blockOutAnim,
-                                      &k.blockAdvAnim, &k.blockRetAnim, &k.blockAbsAnim})
-        if (!d.GetHasAnimation(*anim)) Fail(w + "its definition has no \"" + *anim + "\"");
+      if (!container)
+        for (const std::string* anim :
+             {&k.attackAnim, &k.strongAnim, &k.specialAnim, &k.idleAnim, &k.runAnim, &k.runStartAnim, &k.runEndAnim,
+              &k.blockAnim, &k.blockInAnim, &k.blockOutAnim, &k.blockAdvAnim, &k.blockRetAnim, &k.blockAbsAnim})
+          if (!d.GetHasAnimation(*anim)) Fail(w + "its definition has no \"" + *anim + "\"");
       // The start animation of its kind.
       const char* start = nullptr;
       if (k.type == MonsterDef::TYPE_CHEST || k.type == MonsterDef::TYPE_MIMIC) start = "chest";

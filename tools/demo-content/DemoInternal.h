@@ -266,5 +266,8 @@ void PlaceMessageSpots(Map& map, float rampartY);
 // The breakable markers of death replays (entries 8..13 and 22, by creed),
 // copies of the urn; the entries between them are spare urns.
 void AddReplayMarkers(std::vector<SmashDef>& smash);
+// The shaft through the shore's ground down to the good ending, opened
+// before the grid is dressed (DemoEnding.cpp).
+void AddEndingShaft(::Map& map);
 
 }  // namespace demo

@@ -1,7 +1,8 @@
 // The demo world's conversations beyond the old man's: a pilgrim on the
-// rampart who asks a question, a merchant whose shop returns to her greeting
-// and who takes a Vesk pouch for a tip, and the masterless warrior of the
-// forest who hands out a dagger once.
+// rampart who asks a question, a merchant whose shop returns to her greeting,
+// who takes a Vesk pouch for a tip and who remembers a look at her wares and
+// a farewell, and the masterless warrior of the forest who hands out a dagger
+// once.
 #include <vector>
 
 #include "content/DialogMgr.h"
@@ -30,6 +31,7 @@ void AddTalkDialogs(std::vector<NPCDialog>& dialogs) {
   DialogNode shop;
   shop.name = "shop";
   shop.storeScript = {"potion_red", "firepot", "1:dagger", "pilgrim_walks|torch", "returnlevel again"};
+  shop.postSetFlagStr = "catmerch_browsed";
   merchant.nodeList.push_back(shop);
   DialogNode again;
   again.name = "again";
@@ -38,7 +40,9 @@ void AddTalkDialogs(std::vector<NPCDialog>& dialogs) {
   DialogNode tip = DialogLine("tip", {"The soldiers below fear fire. Remember that."});
   tip.postGoto = "again";
   merchant.nodeList.push_back(tip);
-  merchant.nodeList.push_back(DialogLine("bye", {"Come again."}));
+  DialogNode bye = DialogLine("bye", {"Come again."});
+  bye.postSetFlagStr = "catmerch_farewell";
+  merchant.nodeList.push_back(bye);
   dialogs.push_back(merchant);
 
   NPCDialog warrior;

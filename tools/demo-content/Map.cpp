@@ -255,6 +255,7 @@ void MakeWorld(WorldBuilder& w) {
   w.Area(kShaftLeft, kTopFloor + 1, kShaftRight, kCeiling - 1, M::LAYER_DUNGEON);
 
   AddPlatforms(w.Get());
+  AddEndingShaft(w.Get());
   w.DressGrid();
 
   const float ground = Yr(kGround), top = Yr(kTopFloor);

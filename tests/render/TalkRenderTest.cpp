@@ -1,0 +1,171 @@
+// The talk box, the prompts and the dialog levels of a conversation drawn for
+// real with the demo world: a page of speech, a door's prompt under a
+// message, the question list with a locked option, and the ending's poem. The pictures are written to the
+// render output folder for a look.
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "base/GameState.h"
+#include "content/DialogMgr.h"
+#include "dialog/ConversationLevels.h"
+#include "dialog/DialogMenuMgr.h"
+#include "hud/PlayerDraw.h"
+#include "particles/ParticleManager.h"
+#include "player/EndGameMgr.h"
+#include "player/Player.h"
+#include "tests/render/DemoCharsFixture.h"
+#include "tests/render/DemoSuite.h"
+
+namespace {
+
+const Color kBackdrop(40, 50, 60, 255);
+
+class TalkRender : public DemoChars {
+ protected:
+  void SetUp() override {
+    SetUpWorld(kW, kH, 5);
+    if (HasFatalFailure()) return;
+    ScrollManager::screenSize = ScrollManager::totalScreenSize = Vector2(kW, kH);
+    demosuite::LoadInterface(*content_, *root_, dialog_);
+    for (const char* sheet : {"sprites", "logosegs", "endingtrees"}) demosuite::LoadSheet(*content_, sheet);
+    ParticleManager::spritesTexIdx = Textures::GetTextureIdx("sprites");
+    GameState::gameState = GameState::GAME_STATE_PLAYING;
+  }
+  void TearDown() override {
+    GameState::endGameMusicFrame = 0;
+    EndGameMgr::Reset();
+    DemoChars::TearDown();
+  }
+  Player& P() { return *PlayerMgr::player[0]; }
+  template <typename F>
+  Image Draw(F draw) {
+    device_->Clear(kBackdrop);
+    SpriteTools::BeginAlpha();
+    draw();
+    SpriteTools::End();
+    return Capture();
+  }
+  static void Keep(const Image& shot, const char* name) {
+    WritePng(RenderOutputDir() + "/talk_" + name + ".png", shot);
+  }
+  // Pixels in a box brighter than `level` on all three channels.
+  static int Bright(const Image& img, const Rectangle& box, int level = 170) {
+    int n = 0;
+    for (int y = std::max(0, box.Y); y < std::min(img.height, box.Y + box.Height); ++y)
+      for (int x = std::max(0, box.X); x < std::min(img.width, box.X + box.Width); ++x) {
+        const Color c = img.pixels[size_t(y) * size_t(img.width) + size_t(x)];
+        n += c.R > level && c.G > level && c.B > level;
+      }
+    return n;
+  }
+  // Pixels in a box darker than 40 on all three channels.
+  static int Dark(const Image& img, const Rectangle& box) {
+    int n = 0;
+    for (int y = box.Y; y < box.Y + box.Height; ++y)
+      for (int x = box.X; x < box.X + box.Width; ++x) {
+        const Color c = img.pixels[size_t(y) * size_t(img.width) + size_t(x)];
+        n += c.R < 40 && c.G < 40 && c.B < 40;
+      }
+    return n;
+  }
+  // The bands of rows of a box that hold pixels brighter than `level`:
+  // [top, bottom) each.
+  static std::vector<std::pair<int, int>> Bands(const Image& img, const Rectangle& box, int level) {
+    std::vector<std::pair<int, int>> bands;
+    bool inBand = false;
+    for (int y = box.Y; y < box.Y + box.Height; ++y) {
+      const bool lit = Bright(img, {box.X, y, box.Width, 1}, level) > 0;
+      if (lit && !inBand) bands.emplace_back(y, y + 1);
+      if (lit) bands.back().second = y + 1;
+      inBand = lit;
+    }
+    return bands;
+  }
+  // The inside of a level's list panel.
+  static Rectangle Inside(const DialogMenuLevel& level) {
+    const Rectangle r = level.GetListRect(1);
+    return {r.X + 30, r.Y + 8, r.Width - 40, r.Height - 16};
+  }
+
+  static constexpr int kW = 960, kH = 540;
+  DialogMgr dialog_;
+};
+
+TEST_F(TalkRender, PageShowsInItsBoxAboveTheMiddle) {
+  PlayerDialog& d = P().dialog;
+  d.Activate({"Wares for the weary. Care to look?"}, -1);
+  d.dialogFrame = PlayerDialog::HOLD;
+  const Image shot = Draw([&] { d.Draw(P(), 1); });
+  Keep(shot, "page");
+  // One line: the box's top at 0.35 of the height less 32, 64 high.
+  const int top = int(kH * 0.35f) - 32;
+  EXPECT_GT(Bright(shot, {100, top + 16, kW - 200, 32}), 100) << "no text in the box";
+  EXPECT_EQ(Bright(shot, {0, top + 90, kW, kH - top - 90}), 0) << "the page spills below its box";
+  // Faded out at the end of its time, nothing shows.
+  d.dialogFrame = 5;
+  EXPECT_EQ(Bright(Draw([&] { d.Draw(P(), 1); }), {0, 0, kW, kH}), 0);
+}
+
+TEST_F(TalkRender, DoorPromptAndMessageSitInTheirPanelsNearTheBottom) {
+  PlayerPrompts& pr = P().prompts;
+  Prompt& door = pr.prompt[PlayerPrompts::PROMPT_DOOR];
+  door.active = true;
+  door.alpha = 1;
+  door.msgIdx = 0;
+  const Image doorOnly = Draw([&] { pr.Draw(P(), 1); });
+  pr.MakeMessage("The door is locked.");
+  pr.UpdateMessage(1);
+  const Image both = Draw([&] { pr.Draw(P(), 1); });
+  Keep(both, "prompts");
+  // The door's panel is 70 high, 180 above the bottom; the message's 100
+  // higher.
+  const Rectangle doorBand{0, kH - 180, kW, 70}, messageBand{0, kH - 280, kW, 70};
+  EXPECT_GT(Bright(doorOnly, doorBand), 50) << "no door prompt text";
+  EXPECT_EQ(Bright(doorOnly, messageBand), 0);
+  EXPECT_GT(Bright(both, messageBand), 50) << "no message text";
+}
+
+TEST_F(TalkRender, QuestionListsItsOptionsWithTheFirstOneLit) {
+  NodeOption ask, tip, bye;
+  ask.text[0] = "Show me your wares.";
+  tip.text[0] = "A tip, for a pouch?|vesk1";
+  bye.text[0] = "Farewell.";
+  DialogMenuMgr& m = P().dialog.menuMgr;
+  m.Activate(DialogMenuMgr::LEVEL_NPC_QUESTION);
+  auto& q = m.LevelAs<NPCQuestion>(DialogMenuMgr::LEVEL_NPC_QUESTION);
+  q.Init("talk", {ask, tip, bye}, &P());
+  ASSERT_EQ(q.item.size(), 3u);
+  ASSERT_TRUE(q.item[1].locked);
+  for (int f = 0; f < 30; ++f) m.Update(1.0f / 60);
+  const Image shot = Draw([&] { m.Draw(P(), 1); });
+  Keep(shot, "question");
+  // Every option is a line of text; only the selected one is lit.
+  const auto lines = Bands(shot, Inside(q), 100);
+  ASSERT_EQ(lines.size(), 3u) << "one line of text per option";
+  const auto lit = Bands(shot, Inside(q), 200);
+  ASSERT_FALSE(lit.empty());
+  EXPECT_GE(lit.front().first, lines[0].first);
+  EXPECT_LE(lit.back().second, lines[0].second) << "only the first option is lit";
+}
+
+TEST_F(TalkRender, EndingShowsThePoemLineByLine) {
+  P().creedLevel.fill(0);
+  EndGameMgr::SetText(P(), true);
+  EndGameMgr::poem = {"The light falls far", "and farther still", "the sea takes all", "and gives it back"};
+  auto at = [&](float t) {
+    GameState::endGameMusicFrame = 35 + t;
+    return Draw([&] { P().draw.playerDrawOverlays.DrawEndGame(P()); });
+  };
+  const Image early = at(2), full = at(14);
+  Keep(full, "ending");
+  // Line i stands on its strip at the centre + 2 (-75 + 50 i, -48 + 32 i).
+  auto strip = [](int i) {
+    return Rectangle{kW / 2 + 2 * (-75 + 50 * i) - 60, kH / 2 + 2 * (-48 + 32 * i) - 12, 120, 24};
+  };
+  EXPECT_GT(Dark(early, strip(0)), 20) << "the first line shows at once";
+  EXPECT_EQ(Dark(early, strip(3)), 0) << "the last line waits its turn";
+  for (int i = 0; i < 4; ++i) EXPECT_GT(Dark(full, strip(i)), 20) << "line " << i;
+}
+
+}  // namespace
