@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "dialog/InvLevels.h"
 #include "dialog/MenuSkillTree.h"
 #include "dialog/ServiceLevel.h"
 
@@ -121,14 +122,6 @@ class ForgiveSin : public ConfirmLevel {
  public:
   ForgiveSin() : ConfirmLevel(-1) {}
   void Init(Player* p, int returnSpecial);
-};
-class InvPickerOptions : public ServiceLevel {
- public:
-  InvPickerOptions() : ServiceLevel(-1, false) {}
-};
-class DropYouSure : public ConfirmLevel {
- public:
-  DropYouSure() : ConfirmLevel(-1) {}
 };
 class AcceptHireGamepad : public ConfirmLevel {
  public:

@@ -235,4 +235,8 @@ void AddTalkDialogs(std::vector<NPCDialog>& dialogs);
 // English paragraphs of the two story screens, by UI string id.
 const std::map<int, std::string>& StoryTexts();
 
+// The knight's pack beside the new-game start: its sack's script
+// (DemoKnightPack.cpp).
+std::string KnightPackScript();
+
 }  // namespace demo

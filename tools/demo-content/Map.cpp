@@ -328,6 +328,7 @@ void MakeWorld(WorldBuilder& w) {
   PlacePoisonSeep(w);
   PlaceYardSeep(w);
   PlaceYardLoot(w.Get(), ground);
+  w.Spawn("sack", 53.4f, kTopFloor + 1, 0, KnightPackScript());
   MakeEastLands(w);
   PlaceTriggers(w.Get());
   PlaceLooksProps(w.Get());
