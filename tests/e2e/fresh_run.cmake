@@ -2,7 +2,7 @@
 # own configuration and saves) and prints its output, for a test's pass
 # expression.
 #
-#   cmake -DGAME=<vesk> -DDEMO=<demo world> -DWORK=<folder> "-DARGS=<arguments;...>" -P fresh_run.cmake
+#   cmake -DGAME=<vesk> -DDEMO=<demo world> -DWORK=<folder> "-DARGS=<arguments, separated by blanks>" -P fresh_run.cmake
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 file(GLOB entries RELATIVE ${DEMO} ${DEMO}/*)
@@ -11,7 +11,8 @@ foreach(e ${entries})
     file(CREATE_LINK ${DEMO}/${e} ${WORK}/${e} SYMBOLIC)
   endif()
 endforeach()
-execute_process(COMMAND timeout -k 5 150 ${GAME} --headless ${ARGS} WORKING_DIRECTORY ${WORK}
+separate_arguments(args UNIX_COMMAND "${ARGS}")
+execute_process(COMMAND timeout -k 5 150 ${GAME} --headless ${args} WORKING_DIRECTORY ${WORK}
                 OUTPUT_VARIABLE text ERROR_VARIABLE errors RESULT_VARIABLE status)
 message(STATUS "${text}${errors}")
 if(NOT status EQUAL 0)
