@@ -29,6 +29,8 @@
 #include "content/DialogMgr.h"
 #include "content/LocStrings.h"
 #include "content/LootCatalog.h"
+#include "dialog/DialogMenuMgr.h"
+#include "dialog/InvLevels.h"
 #include "hud/HUD.h"
 #include "hud/InterfaceRender.h"
 #include "hud/Text.h"
@@ -516,6 +518,56 @@ TEST_F(HudRender, InventoryItemInformationAndStatPanel) {
   const Image def = draw();
   WritePng(RenderOutputDir() + "/inv_stats_def.png", def);
   EXPECT_GT(Bright(def, panel.X - 272, panel.Y + 60, panel.X - 12, panel.Y + 400, 200), 100) << "defence lines";
+}
+
+TEST_F(HudRender, InventoryItemOptionsAndDropBox) {
+  Screen(1280, 720);
+  InvPicker::Init();
+  Character& hero = Hero(0, 0, Vector2(1000, 1000));
+  Player& p = *PlayerMgr::player[0];
+  FitOut(p, hero);
+  PlayerInv& inv = p.playerInv;
+  inv.Open();
+  inv.selItem = PlayerInv::ITEM_MENU_INVENTORY;
+  auto frames = [&](int n) {
+    for (int i = 0; i < n; ++i) {
+      inv.Update(1.0f / 60);
+      if (p.dialog.menuMgr.active) p.dialog.menuMgr.Update(1.0f / 60);
+    }
+  };
+  auto draw = [&] {
+    device_->Clear(kBackdrop);
+    SpriteTools::BeginAlpha();
+    inv.Draw(p, 1);
+    p.dialog.menuMgr.Draw(p, 1);
+    SpriteTools::End();
+    return Capture();
+  };
+  p.keyAccept = true;
+  frames(1);
+  p.keyAccept = false;
+  frames(12);
+  ASSERT_EQ(inv.invPicker.category, InvPicker::CATEGORY_USABLE_CONSUMABLES);
+  // The potion's options beside its cell: use, equip and drop available.
+  const int slot = inv.invPicker.GetSelectedInvIdx();
+  p.dialog.Activate(DialogMenuMgr::LEVEL_INV_PICKER_OPTIONS, -1);
+  auto& options = p.dialog.menuMgr.LevelAs<InvPickerOptions>(DialogMenuMgr::LEVEL_INV_PICKER_OPTIONS);
+  options.Init(&p, InvPicker::CATEGORY_USABLE_CONSUMABLES, slot);
+  frames(30);
+  const Image opts = draw();
+  WritePng(RenderOutputDir() + "/inv_options.png", opts);
+  const Rectangle box = InvPickerOptions::GetBoxRect(inv.selVector, 1);
+  EXPECT_GT(Bright(opts, box.X, box.Y, box.Right(), box.Bottom(), 200), 100) << "the four options";
+
+  // Drop: the confirmation with the quantity.
+  auto& drop = p.dialog.menuMgr.LevelAs<DropYouSure>(DialogMenuMgr::LEVEL_DROP_YOU_SURE);
+  ASSERT_TRUE(p.dialog.menuMgr.DoLevelTrans(DialogMenuMgr::LEVEL_DROP_YOU_SURE));
+  drop.Init(&p, inv.GetLoot(slot)->GetDef(), *inv.GetLoot(slot), slot);
+  drop.count = 2;
+  frames(30);
+  const Image sure = draw();
+  WritePng(RenderOutputDir() + "/inv_drop.png", sure);
+  EXPECT_GT(Bright(sure, 400, 225, 880, 495, 200), 100) << "the drop box";
 }
 
 }  // namespace
