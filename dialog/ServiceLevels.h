@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "dialog/InvLevels.h"
 #include "dialog/MenuSkillTree.h"
 #include "dialog/MessageLevels.h"
 #include "dialog/ServiceLevel.h"
@@ -63,14 +64,6 @@ class HireMenu : public ServiceLevel {
  public:
   HireMenu() : ServiceLevel(-1, false) {}
   void Init(Player* p);
-};
-class InvPickerOptions : public ServiceLevel {
- public:
-  InvPickerOptions() : ServiceLevel(-1, false) {}
-};
-class DropYouSure : public ConfirmLevel {
- public:
-  DropYouSure() : ConfirmLevel(-1) {}
 };
 class AcceptHireGamepad : public ConfirmLevel {
  public:

@@ -5,13 +5,19 @@
 
 #include "audio/Sound.h"
 #include "character/CharMgr.h"
+#include "character/Character.h"
 #include "content/LocStrings.h"
 #include "content/LootCatalog.h"
 #include "content/LootDef.h"
+#include "content/MonsterDef.h"
+#include "dialog/DialogMenuMgr.h"
+#include "dialog/InvLevels.h"
 #include "hud/HUD.h"
 #include "hud/InterfaceRender.h"
 #include "menu/MenuMgr.h"
+#include "player/EquipSlots.h"
 #include "player/Player.h"
+#include "player/PlayerChallenges.h"
 
 namespace {
 
@@ -22,6 +28,62 @@ bool ShowsInfoPrompt(int kind) { return kind <= 5 || OneOf(kind, {13, 14, 17, 19
 
 Rectangle Rect(float x, float y, float w, float h) {
   return Rectangle(static_cast<int>(x), static_cast<int>(y), static_cast<int>(w), static_cast<int>(h));
+}
+
+using LC = LootCatalog;
+using PI = PlayerInv;
+using CE = CharEquipment;
+
+// What an equipment slot holds, for the loadout rules.
+struct Held {
+  bool empty = true;
+  int category = -1, type = -1;
+};
+Held HeldBy(const EquippedLoot& e) {
+  Held h;
+  if (e.catalogIdx < 0) return h;
+  h.empty = false;
+  h.category = e.category;
+  if (const LootDef* d = e.GetDef()) h.type = d->type;
+  return h;
+}
+bool EmptyOr(const Held& h, int category) { return h.empty || h.category == category; }
+
+// Whether an item of this definition may stand in equipment-page slot
+// `item` at all (the list that opened for the slot offers nothing else).
+bool SlotTakes(int item, const LootDef& d) {
+  if (item <= PI::ITEM_BOOTS) return d.category == LC::CATEGORY_ARMOR && d.type == item;
+  if (item >= PI::ITEM_CONSUMABLE_1 && item <= PI::ITEM_CONSUMABLE_6) return d.category == LC::CATEGORY_CONSUMABLE;
+  if (item >= PI::ITEM_RING_1 && item <= PI::ITEM_RING_4) return d.category == LC::CATEGORY_RING;
+  if (item >= PI::ITEM_INCANTATION_1 && item <= PI::ITEM_INCANTATION_6) return d.category == LC::CATEGORY_MAGIC;
+  if (item == PI::ITEM_LOADOUT_1_1 || item == PI::ITEM_LOADOUT_2_1) return d.category == LC::CATEGORY_WEAPON;
+  if (item >= PI::ITEM_LOADOUT_1_1 && item <= PI::ITEM_LOADOUT_2_3)
+    return OneOf(d.category, {LC::CATEGORY_WEAPON, LC::CATEGORY_SHIELD, LC::CATEGORY_CONSUMABLE, LC::CATEGORY_MAGIC,
+                              LC::CATEGORY_RING});
+  return false;
+}
+
+// The slots of one group (consumables, rings, incantations) slot `item`
+// belongs to; empty for the others.
+std::vector<EquippedLoot*> GroupOf(CharEquipment& eq, int item) {
+  std::vector<EquippedLoot*> group;
+  if (item >= PI::ITEM_CONSUMABLE_1 && item <= PI::ITEM_CONSUMABLE_6)
+    for (EquippedLoot& e : eq.consumable) group.push_back(&e);
+  if (item >= PI::ITEM_RING_1 && item <= PI::ITEM_RING_4)
+    for (EquippedLoot& e : eq.ring) group.push_back(&e);
+  if (item >= PI::ITEM_INCANTATION_1 && item <= PI::ITEM_INCANTATION_6)
+    for (EquippedLoot& e : eq.incantation) group.push_back(&e);
+  return group;
+}
+
+bool IdlePose(const Character& c) {
+  const MonsterDef* kind = c.GetDef();
+  return kind && kind->GetIdle(c.anim.animName);
+}
+
+// The equipment-page item of loadout position (loadout, slot).
+int LoadoutItem(std::pair<int, int> at) {
+  return at.first < 0 ? -1 : PI::ITEM_LOADOUT_1_1 + at.first * CE::LOADOUT_ITEMS + at.second;
 }
 
 }  // namespace
@@ -163,6 +225,7 @@ void InvPicker::Update(float frameTime) {
   if (!CharMgr::GetPlayerCharacter(p)) return;
 
   if (category != CATEGORY_MENU) UpdateList(frameTime);
+  if (!active) return;  // placed: closed
 
   if (p->keyBCancel) {
     if (category == CATEGORY_MENU) {
@@ -202,38 +265,211 @@ void InvPicker::UpdateList(float frameTime) {
   // Keep the selected row in view.
   const float top = static_cast<float>(selItem / COLUMNS) * CELL;
   scroll = std::clamp(scroll, top + CELL - VIEW_HEIGHT, top);
+
+  if (p->keyXInfo) {
+    const int picking = p->playerInv.selItem;
+    if (page == PAGE_LIST) {
+      page = PAGE_STATS;
+      Sound::PlayAccept();
+    } else if (IsBrowser(category) || picking < PI::ITEM_CONSUMABLE_1 || picking > PI::ITEM_INCANTATION_6) {
+      Sound::PlaySelect();
+      page = page == PAGE_STATS ? PAGE_INFO : PAGE_STATS;
+    }
+  }
+  if (p->keyAccept) Accept();
+}
+
+void InvPicker::Accept() {
+  Character* c = CharMgr::GetPlayerCharacter(p);
+  if (items.empty() || !c || !IdlePose(*c)) {
+    Sound::PlayCancel();
+    return;
+  }
+  Sound::PlayAccept();
+  const int invIdx = GetSelectedInvIdx();
+  if (IsBrowser(category)) {
+    p->dialog.Activate(DialogMenuMgr::LEVEL_INV_PICKER_OPTIONS, -1);
+    p->dialog.menuMgr.LevelAs<InvPickerOptions>(DialogMenuMgr::LEVEL_INV_PICKER_OPTIONS).Init(p, category, invIdx);
+    return;
+  }
+  const int picking = p->playerInv.selItem;
+  if (category == CATEGORY_CONSUMABLE && picking >= PI::ITEM_CONSUMABLE_1 && picking <= PI::ITEM_CONSUMABLE_6 &&
+      c->equipment.consumable[size_t(picking - PI::ITEM_CONSUMABLE_1)].invIdx == invIdx)
+    return;  // already there
+  if (!PlaceItem(invIdx)) {
+    Sound::PlayCancel();
+    return;
+  }
+  if (picking < PI::ITEM_CONSUMABLE_1 || picking > PI::ITEM_CONSUMABLE_6) c->anim.SetAnimation("land");
+  Close();
+  // Taken: the equipment page does not open the list again with it.
+  p->keyAccept = false;
+  c->equipment.SetTwoHandeds();
+}
+
+bool InvPicker::PlaceItem(int invIdx) {
+  Character* c = CharMgr::GetPlayerCharacter(p);
+  const InvLoot* loot = p ? p->playerInv.GetLoot(invIdx) : nullptr;
+  const LootDef* def = loot ? loot->GetDef() : nullptr;
+  const int item = p ? p->playerInv.selItem : -1;
+  CharEquipment* eq = c ? &c->equipment : nullptr;
+  EquippedLoot* slot = eq ? EquipSlotOf(*eq, item) : nullptr;
+  // Checked before anything changes.
+  if (!slot || !def || !SlotTakes(item, *def)) return false;
+
+  const EquippedLoot set{loot->catalogIdx, loot->category, invIdx};
+  if (item >= PI::ITEM_LOADOUT_1_1 && item <= PI::ITEM_LOADOUT_2_3) {
+    const int k = item - PI::ITEM_LOADOUT_1_1;
+    ProcessLoadoutChange(*eq, k / CE::LOADOUT_ITEMS, k % CE::LOADOUT_ITEMS, *def);
+    *slot = set;
+    // A weapon outside the main hand's slot is marked as held in the off
+    // hand.
+    if (k % CE::LOADOUT_ITEMS != CE::LOADOUT_WEAPON && def->category == LC::CATEGORY_WEAPON)
+      slot->catalogIdx += CE::LOADOUT_OFFHAND_WEAP_IDX;
+  } else {
+    for (EquippedLoot* other : GroupOf(*eq, item))
+      if (other != slot && other->invIdx == invIdx) other->Reset();
+    *slot = set;
+  }
+  p->playerInv.UpdateEquipped();
+  return true;
+}
+
+void InvPicker::ProcessLoadoutChange(CharEquipment& eq, int loadout, int slot, const LootDef& item) {
+  auto& lo = eq.loadout[size_t(loadout & 1)];
+  EquippedLoot& off = lo[CE::LOADOUT_SHIELD];
+  EquippedLoot& extra = lo[CE::LOADOUT_CHARM];
+  const Held o = HeldBy(off), x = HeldBy(extra);
+  if (slot == CE::LOADOUT_WEAPON) {
+    bool ok;
+    if (item.type == LootDef::WEAP_TYPE_BOW) {
+      ok = EmptyOr(o, LC::CATEGORY_CONSUMABLE) && EmptyOr(x, LC::CATEGORY_CONSUMABLE) && (o.empty || o.type == 1);
+    } else if (item.type == LootDef::WEAP_TYPE_STAFF) {
+      ok = EmptyOr(o, LC::CATEGORY_MAGIC) && EmptyOr(x, LC::CATEGORY_MAGIC);
+    } else {
+      ok = (EmptyOr(o, LC::CATEGORY_WEAPON) && EmptyOr(x, LC::CATEGORY_CONSUMABLE)) ||
+           (EmptyOr(o, LC::CATEGORY_SHIELD) && EmptyOr(x, LC::CATEGORY_RING)) ||
+           (EmptyOr(o, LC::CATEGORY_WEAPON) && EmptyOr(x, LC::CATEGORY_MAGIC));
+    }
+    if (!ok) {
+      off.Reset();
+      extra.Reset();
+    }
+  } else if (slot == CE::LOADOUT_SHIELD) {
+    bool ok = true;
+    if (item.category == LC::CATEGORY_SHIELD) {
+      ok = EmptyOr(x, LC::CATEGORY_RING);
+    } else if (item.category == LC::CATEGORY_WEAPON && item.type == LootDef::WEAP_TYPE_WAND) {
+      ok = EmptyOr(x, LC::CATEGORY_MAGIC);
+    } else if (item.category == LC::CATEGORY_WEAPON) {
+      ok = EmptyOr(x, LC::CATEGORY_CONSUMABLE);
+      if (!x.empty && item.type == LootDef::WEAP_TYPE_CROSSBOW) ok = ok && x.type == 2;
+      if (!x.empty && item.type == LootDef::WEAP_TYPE_FLINTLOCK) ok = ok && x.type == 3;
+    }
+    if (!ok) extra.Reset();
+  }
+}
+
+// --- options and placing mode -------------------------------------------------------
+
+InvPicker::Options InvPicker::GetOptions(int kind, const Player& p, int invIdx) {
+  Options o;
+  const InvLoot* loot = p.playerInv.GetLoot(invIdx);
+  const LootDef* d = loot ? loot->GetDef() : nullptr;
+  if (!d) return o;
+  const Character* c = CharMgr::GetPlayerCharacter(&p);
+  const bool equipped = c && c->equipment.IsEquippedLoot(invIdx);
+  const bool free = !equipped && loot->ivrenholdConsumableCreed <= 0;
+  const bool loadoutSlot = c && c->equipment.GetAvailableLoadoutSlot(*d).first >= 0;
+  switch (kind) {
+    case CATEGORY_USABLE_CONSUMABLES:
+      o.equip = true;
+      if (d->flags >= 1 && d->flags <= 9) break;
+      o.drop = free;
+      if (!(d->flags >= 59 && d->flags <= 64) && !OneOf(d->flags, {69, 78, 89, 94, 95})) o.use = loot->count > 0;
+      break;
+    case CATEGORY_ALL_ARMOR:
+      o.equip = p.challenge.category[PlayerChallenges::CATEGORY_ARMOR].activeChallenge < 0;
+      o.drop = !equipped;
+      break;
+    case CATEGORY_ALL_RINGS:
+      o.equip = d->type == 0 || loadoutSlot;
+      o.drop = !equipped;
+      break;
+    case CATEGORY_LOADOUT_ITEMS:
+      o.equip = (d->category == LC::CATEGORY_WEAPON && !IsOffhandWeaponType(d->type)) || loadoutSlot;
+      o.drop = !equipped;
+      break;
+    case CATEGORY_MAGIC:
+      o.use = o.equip = OneOf(d->type, {1, 3, 5});
+      if (!o.equip) o.equip = loadoutSlot;
+      break;
+    case CATEGORY_BLACKSMITH:
+      o.drop = d->type == 7 || !(OneOf(d->flags, {10, 11, 12, 13, 14}) || (d->flags >= 23 && d->flags <= 27));
+      break;
+    default:
+      break;  // keys and runes: nothing but cancel
+  }
+  return o;
+}
+
+bool InvPicker::InitPickMode() {
+  PlayerInv& inv = p->playerInv;
+  const Character* c = CharMgr::GetPlayerCharacter(p);
+  const int invIdx = GetSelectedInvIdx();
+  const InvLoot* loot = inv.GetLoot(invIdx);
+  const LootDef* d = loot ? loot->GetDef() : nullptr;
+  if (!d || !c) return false;
+  int mode = PI::PICK_NONE, item = -1;
+  const int freeLoadout = LoadoutItem(c->equipment.GetAvailableLoadoutSlot(*d));
+  switch (category) {
+    case CATEGORY_LOADOUT_ITEMS:
+      mode = PI::PICK_LOADOUT_ITEM;
+      // A main-hand weapon with no off-hand place goes to the current
+      // loadout's weapon slot.
+      item = freeLoadout >= 0 ? freeLoadout : PI::ITEM_LOADOUT_1_1 + (c->equipment.loadoutIdx & 1) * CE::LOADOUT_ITEMS;
+      break;
+    case CATEGORY_USABLE_CONSUMABLES:
+      if (d->type == 0) mode = PI::PICK_CONSUMABLE, item = PI::ITEM_CONSUMABLE_1;
+      if (d->type == 1) mode = PI::PICK_ARROWS, item = PI::ITEM_LOADOUT_1_2;
+      break;
+    case CATEGORY_MAGIC:
+      if (OneOf(d->type, {1, 3, 5}))
+        mode = PI::PICK_INCANTATION, item = PI::ITEM_INCANTATION_1;
+      else if (freeLoadout >= 0)
+        mode = PI::PICK_LOADOUT_ITEM, item = freeLoadout;
+      break;
+    case CATEGORY_ALL_RINGS:
+      if (d->type == 0)
+        mode = PI::PICK_RING, item = PI::ITEM_RING_1;
+      else if (freeLoadout >= 0)
+        mode = PI::PICK_LOADOUT_ITEM, item = freeLoadout;
+      break;
+    case CATEGORY_ALL_ARMOR: {
+      static constexpr int kModes[4] = {PI::PICK_HELM, PI::PICK_ARMOR, PI::PICK_GLOVES, PI::PICK_BOOTS};
+      if (d->type >= 0 && d->type < 4) mode = kModes[d->type], item = d->type;
+      break;
+    }
+    default:
+      break;
+  }
+  page = PAGE_INFO;
+  if (mode == PI::PICK_NONE) return false;
+  Close();
+  pickModeInvIdx = invIdx;
+  inv.selCategory = PI::CATEGORY_EQUIP;
+  inv.pickMode = mode;
+  inv.selItem = item;
+  return true;
+}
+
+void InvPicker::RebuildKeepingPosition() {
+  const int keep = selItem;
+  CreateList(nullptr);
+  selItem = std::clamp(keep, 0, std::max(0, GetItemCount() - 1));
 }
 
 // --- drawing ----------------------------------------------------------------------
-
-void InvPicker::DrawList(float scale, const Rectangle& frame) {
-  const float s = scale;
-  if (items.empty()) {
-    Text::DrawText(strs[size_t(GetEmptyString(category))], frame.Center(), Color(1.0f, 1.0f, 1.0f, alpha), 0.6f * s,
-                   Text::ALIGN_CENTER, p, Text::REPLACE_ICONS_GAME);
-    return;
-  }
-  const Character* c = CharMgr::GetPlayerCharacter(p);
-  for (int i = 0; i < GetItemCount(); ++i) {
-    const float y = 32 + static_cast<float>(i / COLUMNS) * CELL - scroll;
-    // Entries fade out above the top line and below the view.
-    const float off = y < 32 ? 32 - y : (y > 320 ? y - 320 : 0);
-    const float a = alpha * std::clamp(1 - 0.1f * off, 0.0f, 1.0f);
-    if (a <= 0) continue;
-    const Vector2 corner(frame.X + (32 + static_cast<float>(i % COLUMNS) * CELL) * s, frame.Y + y * s);
-    const Rectangle cell = Rect(corner.X, corner.Y, CELL * s, CELL * s);
-    InterfaceRender::DrawRect(cell, 0.2f * a, 1);
-    const float lit = i < static_cast<int>(itemAlpha.size()) ? itemAlpha[size_t(i)] : 0.0f;
-    if (lit > 0) {
-      InterfaceRender::DrawRect(cell, lit * a, 1);
-      const float half = CELL * s / 4;
-      InterfaceRender::DrawRect(Rect(cell.X + half, cell.Y + half, 2 * half, 2 * half), 0.5f * lit * a, 1);
-    }
-    const InvLoot* item = p->playerInv.GetLoot(items[size_t(i)]);
-    if (item) InterfaceRender::DrawItem(cell.Center(), item, a, 0.5f * s, p, c, false, item->count);
-    if (i == selItem) p->playerInv.selVector = corner;
-  }
-}
 
 Rectangle InvPicker::GetFrameRect(float scale, Rectangle rect) const {
   rect.X += static_cast<int>(alpha * 20 * scale);
@@ -255,11 +491,12 @@ void InvPicker::Draw(float scale, Rectangle rect) {
   const Rectangle frame = GetFrameRect(scale, rect);
   const float s = scale;
   // The heading above the frame is the inventory screen's.
-  InterfaceRender::DrawRect(frame, 0.7f * alpha, 4);
   if (category == CATEGORY_MENU) {
+    InterfaceRender::DrawRect(frame, 0.7f * alpha, 4);
     p->menuMgr.Draw(s, frame);
   } else {
-    DrawList(s, frame);
+    DrawPickerList(s, frame);
+    DrawInfo(s, rect);
   }
 
   // The prompt strip, once fully shown.
@@ -279,4 +516,17 @@ void InvPicker::Draw(float scale, Rectangle rect) {
   else first = false;
   if (ShowsInfoPrompt(category)) prompt(page == PAGE_STATS ? STRING_DESCRIPTION : STRING_INFO, 190);
   prompt(STRING_CLOSE, first ? 360.0f : 20.0f);
+}
+
+void InvPicker::DrawInfo(float scale, Rectangle rect) {
+  if (alpha <= 0 || !p || category == CATEGORY_MENU || page == PAGE_LIST || items.empty()) return;
+  Rectangle frame = GetFrameRect(scale, rect);
+  if (IsBrowser(category)) {
+    frame.Y += static_cast<int>(8 * scale);
+    frame.Height -= static_cast<int>(16 * scale);
+  }
+  ListSource src;
+  src.invItems = &items;
+  src.kind = category;
+  DrawItemInfo(frame, selItem, alpha, p, src, page, scale);
 }

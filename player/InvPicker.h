@@ -4,17 +4,22 @@
 // hosts the pause menu and the bestiary (CATEGORY_MENU). Every player's
 // inventory owns one. The texts of the item screens (`strs`) live here too.
 //
-// Built so far: opening, closing and fading, the lists of every kind with
-// their grid of pictures and the moves through it, the menu frame with its
-// prompt strip and the cancel rules. A list's information panel, mouse
-// hover and accepting an item come with the item screens.
+// Accepting an item places it into the equipment slot the inventory screen
+// is picking (a picker kind) or opens the options level on it (a browser
+// kind: use, equip, drop). The grid, the information panel, the description
+// and the category strip are drawn by the static renderers of
+// InvPickerDraw.cpp, which the shop and the smithy share.
 #include <array>
+#include <string>
 #include <vector>
 
 #include "hud/Text.h"
 #include "platform/math/Rectangle.h"
+#include "platform/math/Vector.h"
 
+class CharEquipment;
 class InvLoot;
+class LootDef;
 class Player;
 
 class InvPicker {
@@ -155,6 +160,29 @@ class InvPicker {
   // The text shown by kind `kind` when its list is empty.
   static int GetEmptyString(int kind);
 
+  // Which items of the options level an item of browser kind `kind` in
+  // inventory slot `invIdx` offers (cancel always is).
+  struct Options {
+    bool use = false, equip = false, drop = false;
+  };
+  static Options GetOptions(int kind, const Player& p, int invIdx);
+
+  // Puts inventory slot `invIdx` into the equipment slot the inventory
+  // screen is picking (PlayerInv::selItem 0..25). Everything is checked
+  // first and applied in one step: a failure leaves every slot as it was
+  // and answers false.
+  bool PlaceItem(int invIdx);
+  // Clears what loadout `loadout` can no longer hold once `item` goes into
+  // its slot `slot` (0 main hand, 1 off hand; the extra slot changes
+  // nothing).
+  static void ProcessLoadoutChange(CharEquipment& eq, int loadout, int slot, const LootDef& item);
+  // Hands the selected item of a browser list to the inventory screen's
+  // placing mode; false when the kind and item have none.
+  bool InitPickMode();
+  // Rebuilds the list on the same kind keeping the position, clamped to the
+  // list (after a drop).
+  void RebuildKeepingPosition();
+
   int GetItemCount() const { return static_cast<int>(items.size()); }
   // The inventory slot under the cursor, -1 when closed or off the list.
   int GetSelectedInvIdx() const;
@@ -169,9 +197,65 @@ class InvPicker {
   // fades, its top left to the heading, grown on the controls page.
   Rectangle GetFrameRect(float scale, Rectangle rect) const;
 
+  // What a list shows, for the shared renderers below. A list comes either
+  // from inventory slots (`invItems`, the pickers) or from definitions with
+  // their instances (`defs` and `instances`, the shop and the smithy).
+  struct ListSource {
+    const std::vector<int>* invItems = nullptr;
+    const std::vector<const LootDef*>* defs = nullptr;
+    const std::vector<InvLoot>* instances = nullptr;
+    // The list kind (its empty text and its layout).
+    int kind = CATEGORY_ALL;
+    // The item the shown one is compared with instead of what is worn (the
+    // smithy's item before an upgrade), null none.
+    const InvLoot* compare = nullptr;
+    int Count() const;
+    // Entry i as an instance (a definition-only entry as a fresh instance
+    // kept in `scratch`), null outside the list.
+    const InvLoot* Get(int i, InvLoot& scratch) const;
+  };
+  // The item grid: background, cells, highlights, pictures, equipped marks
+  // and the mouse. `list` is the list's rectangle (screen pixels), `sel`
+  // the selected position; returns the selected cell's corner.
+  static Vector2 DrawList(const Rectangle& list, float alpha, const ListSource& src, float scroll, Player* p,
+                          const std::vector<float>& highlights, int sel, float scale);
+  // The information panel of entry `sel` on `page` (PAGE_STATS rows,
+  // PAGE_INFO description) beside the list's rectangle.
+  static void DrawItemInfo(const Rectangle& list, int sel, float alpha, Player* p, const ListSource& src, int page,
+                           float scale);
+  // The item's description from `at`, wrapped, cached in the definition and
+  // scrolled by PlayerInv::descScroll (clamped here; a scroll bar when it
+  // does not fit).
+  static void DrawLootDesc(Player* p, const LootDef& def, Vector2 at, float line, float descStart, float size,
+                           float alpha, float scale);
+  // The category strip: icons of `categories` (item categories) between the
+  // shoulder glyphs, the selected one framed; a click on an icon returns its
+  // position in `categories`, else -1.
+  static int DrawCategories(Player* p, const Rectangle& rect, float alpha, const std::vector<int>& categories,
+                            int selected, int catScroll, float scale);
+
+  // The grade of a scaling value: "S" (3 and above) .. "E", as a text
+  // index (STRING_SCL_S .. STRING_SCL_E); STRING_SCL_N at 0 or less.
+  static int GetGrade(float value);
+  // Description layout: whether `lines` lines `line` px apart need the
+  // scroll bar, and the largest scroll.
+  static constexpr float DESC_VIEW_HEIGHT = 250;
+  static float GetDescExcess(int lines, float line);
+  // The description's lines: wrapped at WORD_WRAP characters, cached in the
+  // definition.
+  static constexpr int WORD_WRAP = 26;
+  static const std::vector<TextBuilder>& GetDescLines(const LootDef& def);
+  // A weapon that could be held in the off hand when the main weapon is
+  // given (crossbow, flintlock, wand).
+  static bool IsOffhandWeaponType(int type) { return type == 9 || type == 14 || type == 16; }
+
  private:
-  // A list's keys: the description scroll, moving through the grid.
+  // A list's keys: the description scroll, moving through the grid,
+  // paging and Accept.
   void UpdateList(float frameTime);
-  // The item grid of a list, or its empty text.
-  void DrawList(float scale, const Rectangle& frame);
+  void Accept();
+  // The picker's grid (the shared one) and its mouse hover and clicks.
+  void DrawPickerList(float scale, const Rectangle& frame);
+  // The information panel of the selected item on pages above the list.
+  void DrawInfo(float scale, Rectangle rect);
 };

@@ -312,6 +312,12 @@ class PlayerInv {
   bool ApplyItem(Character& c, const LootDef& def);
   // The open screen's keys.
   void UpdateScreen(Character& c, float frameTime);
+  // The placing of an item handed back by the picker (pickMode set): the
+  // slot keys, Accept and Cancel.
+  void UpdatePickMode(Character& c);
+  // Y on the selected equipment-page item: unequips it, or on an empty
+  // off hand of a sword-and-shield loadout takes up a one-handed shield.
+  void YAction(Character& c);
   // Accept on a menu item: the bestiary or the pause menu in the frame.
   void OpenMenuLevel(int level);
   void DrawEquipPage(Player& p, const Rectangle& rect, float scale);

@@ -8,12 +8,18 @@
 #include "audio/Sound.h"
 #include "character/CharMgr.h"
 #include "character/Character.h"
+#include "content/LootCatalog.h"
+#include "content/LootDef.h"
+#include "content/MonsterDef.h"
+#include "dialog/DialogMenuMgr.h"
 #include "hud/HUD.h"
 #include "hud/InterfaceRender.h"
 #include "hud/MouseMgr.h"
 #include "menu/Bestiary.h"
 #include "menu/MenuMgr.h"
+#include "player/EquipSlots.h"
 #include "player/Player.h"
+#include "player/PlayerChallenges.h"
 #include "player/PlayerInv.h"
 #include "player/PlayerMgr.h"
 #include "services/InputMgr.h"
@@ -56,23 +62,42 @@ Rectangle Rect(float x, float y, float w, float h) {
 
 Color White(float a) { return Color(1.0f, 1.0f, 1.0f, a); }
 
-// The equipment slot behind equipment-page item `item` (0..25).
-const EquippedLoot* SlotOf(const CharEquipment& eq, int item) {
+bool Idle(const Character& c) {
+  const MonsterDef* kind = c.GetDef();
+  return kind && kind->GetIdle(c.anim.animName);
+}
+
+// The type of the item a slot holds, -1 when empty or not of `category`.
+int TypeIn(const EquippedLoot& e, int category) {
+  if (e.catalogIdx < 0 || e.category != category) return -1;
+  const LootDef* d = e.GetDef();
+  return d ? d->type : -1;
+}
+
+// The list kind Accept opens on equipment-page item `item` (0..25), -1 none.
+int PickerKindFor(const Player& p, const CharEquipment& eq, int item) {
   using P = PlayerInv;
-  if (item == P::ITEM_HELM) return &eq.helm;
-  if (item == P::ITEM_ARMOR) return &eq.armor;
-  if (item == P::ITEM_GLOVES) return &eq.gloves;
-  if (item == P::ITEM_BOOTS) return &eq.boots;
-  if (item >= P::ITEM_LOADOUT_1_1 && item <= P::ITEM_LOADOUT_2_3) {
-    const int k = item - P::ITEM_LOADOUT_1_1;
-    return &eq.loadout[size_t(k / 3)][size_t(k % 3)];
+  using IP = InvPicker;
+  if (item <= P::ITEM_BOOTS)
+    return p.challenge.category[PlayerChallenges::CATEGORY_ARMOR].activeChallenge < 0 ? item : -1;
+  if (item >= P::ITEM_CONSUMABLE_1 && item <= P::ITEM_CONSUMABLE_6) return IP::CATEGORY_CONSUMABLE;
+  if (item >= P::ITEM_RING_1 && item <= P::ITEM_RING_4) return IP::CATEGORY_RINGS;
+  if (item >= P::ITEM_INCANTATION_1 && item <= P::ITEM_INCANTATION_6) return IP::CATEGORY_INCANTATIONS;
+  const int k = item - P::ITEM_LOADOUT_1_1;
+  if (k < 0 || k >= 6) return -1;
+  const auto& lo = eq.loadout[size_t(k / 3)];
+  if (k % 3 == 0) return IP::CATEGORY_WEAPON;
+  const int offWeapon = TypeIn(lo[1], LootCatalog::CATEGORY_WEAPON);
+  if (k % 3 == 2 && lo[1].catalogIdx >= 0 && lo[1].category == LootCatalog::CATEGORY_WEAPON) {
+    if (offWeapon == LootDef::WEAP_TYPE_FLINTLOCK) return IP::CATEGORY_BULLETS;
+    if (offWeapon == LootDef::WEAP_TYPE_WAND) return IP::CATEGORY_SPELLS;
+    return IP::CATEGORY_BOLTS;
   }
-  if (item >= P::ITEM_CONSUMABLE_1 && item <= P::ITEM_CONSUMABLE_6)
-    return &eq.consumable[size_t(item - P::ITEM_CONSUMABLE_1)];
-  if (item >= P::ITEM_RING_1 && item <= P::ITEM_RING_4) return &eq.ring[size_t(item - P::ITEM_RING_1)];
-  if (item >= P::ITEM_INCANTATION_1 && item <= P::ITEM_INCANTATION_6)
-    return &eq.incantation[size_t(item - P::ITEM_INCANTATION_1)];
-  return nullptr;
+  const int main = TypeIn(lo[0], LootCatalog::CATEGORY_WEAPON);
+  if (main == LootDef::WEAP_TYPE_BOW) return IP::CATEGORY_ARROWS;
+  if (main == LootDef::WEAP_TYPE_STAFF) return IP::CATEGORY_SPELLS;
+  if (k % 3 == 1) return main == LootDef::WEAP_TYPE_GUNBLADE ? IP::CATEGORY_SHIELD_OR_BULLETS : IP::CATEGORY_SHIELD;
+  return IP::CATEGORY_CHARMS;
 }
 
 // The icon an empty equipment-page item shows, and each menu item's icon.
@@ -93,6 +118,28 @@ int ItemIcon(int item) {
 }
 
 }  // namespace
+
+const EquippedLoot* EquipSlotOf(const CharEquipment& eq, int item) {
+  using P = PlayerInv;
+  if (item == P::ITEM_HELM) return &eq.helm;
+  if (item == P::ITEM_ARMOR) return &eq.armor;
+  if (item == P::ITEM_GLOVES) return &eq.gloves;
+  if (item == P::ITEM_BOOTS) return &eq.boots;
+  if (item >= P::ITEM_LOADOUT_1_1 && item <= P::ITEM_LOADOUT_2_3) {
+    const int k = item - P::ITEM_LOADOUT_1_1;
+    return &eq.loadout[size_t(k / 3)][size_t(k % 3)];
+  }
+  if (item >= P::ITEM_CONSUMABLE_1 && item <= P::ITEM_CONSUMABLE_6)
+    return &eq.consumable[size_t(item - P::ITEM_CONSUMABLE_1)];
+  if (item >= P::ITEM_RING_1 && item <= P::ITEM_RING_4) return &eq.ring[size_t(item - P::ITEM_RING_1)];
+  if (item >= P::ITEM_INCANTATION_1 && item <= P::ITEM_INCANTATION_6)
+    return &eq.incantation[size_t(item - P::ITEM_INCANTATION_1)];
+  return nullptr;
+}
+
+EquippedLoot* EquipSlotOf(CharEquipment& eq, int item) {
+  return const_cast<EquippedLoot*>(EquipSlotOf(static_cast<const CharEquipment&>(eq), item));
+}
 
 // --- layout -----------------------------------------------------------------------
 
@@ -151,6 +198,9 @@ void PlayerInv::Update(float frameTime) {
   invPicker.p = owner;
   invPicker.Update(frameTime);
   if (!owner) return;
+  const bool levelUp = owner->dialog.active && owner->dialog.menuMgr.active &&
+                       owner->dialog.menuMgr.curLev == DialogMenuMgr::LEVEL_SKILL_TREE;
+  owner->stats.Update(*owner, active || levelUp, frameTime);
   Character* c = CharMgr::GetPlayerCharacter(owner);
   if (!active) {
     alpha = std::max(0.0f, alpha - frameTime * FADE_SPEED);
@@ -170,16 +220,136 @@ void PlayerInv::Update(float frameTime) {
   }
 }
 
-void PlayerInv::UpdateScreen(Character&, float frameTime) {
+void PlayerInv::UpdatePickMode(Character& c) {
+  Player& p = *owner;
+  if (p.keyBCancel) {
+    pickMode = PICK_NONE;
+    Sound::PlayCancel();
+    p.keyBCancel = false;
+    return;
+  }
+  const bool left = p.keyLeft, right = p.keyRight;
+  if (left || right || p.keyUp || p.keyDown) Sound::PlaySelect();
+  CharEquipment& eq = c.equipment;
+  const InvLoot* loot = GetLoot(invPicker.pickModeInvIdx);
+  const LootDef* def = loot ? loot->GetDef() : nullptr;
+  // Moving within a row of slots.
+  auto within = [&](int first, int last) {
+    if (left) selItem = std::max(first, selItem - 1);
+    if (right) selItem = std::min(last, selItem + 1);
+  };
+  switch (pickMode) {
+    case PICK_WEAPON:
+    case PICK_OFFHAND: {
+      const int k = pickMode == PICK_WEAPON ? 0 : 1;
+      if (left) selItem = ITEM_LOADOUT_1_1 + k;
+      if (right) selItem = ITEM_LOADOUT_2_1 + k;
+      break;
+    }
+    case PICK_LOADOUT_ITEM:
+      if (def && (left || right)) {
+        const int at = selItem - ITEM_LOADOUT_1_1;
+        const auto next = right ? eq.GetNextAvailableLoadoutSlot(at / 3, at % 3, *def)
+                                : eq.GetPreviousAvailableLoadoutSlot(at / 3, at % 3, *def);
+        if (next.first >= 0) selItem = ITEM_LOADOUT_1_1 + next.first * 3 + next.second;
+      }
+      break;
+    case PICK_CHARM:
+      if (left) selItem = ITEM_LOADOUT_1_3;
+      if (right) selItem = ITEM_LOADOUT_2_3;
+      break;
+    case PICK_CONSUMABLE:
+      within(ITEM_CONSUMABLE_1, ITEM_CONSUMABLE_6);
+      break;
+    case PICK_INCANTATION:
+      within(ITEM_INCANTATION_1, ITEM_INCANTATION_6);
+      break;
+    case PICK_RING:
+      within(ITEM_RING_1, ITEM_RING_4);
+      break;
+    default:
+      break;
+  }
+  if (!p.keyAccept) return;
+  // Modes that take no confirmation.
+  if (pickMode == PICK_SHIELD || pickMode == PICK_CHARM || pickMode == PICK_ARROWS || pickMode == PICK_SPELLS) return;
+  if (pickMode == PICK_OFFHAND) {
+    const int main = TypeIn(eq.loadout[size_t(selItem == ITEM_LOADOUT_2_2 ? 1 : 0)][0], LootCatalog::CATEGORY_WEAPON);
+    if (main == LootDef::WEAP_TYPE_BOW || main == LootDef::WEAP_TYPE_STAFF) {
+      Sound::PlayCancel();
+      return;
+    }
+  }
+  const int mode = pickMode;
+  pickMode = PICK_NONE;
+  if (!invPicker.PlaceItem(invPicker.pickModeInvIdx)) {
+    Sound::PlayCancel();
+    return;
+  }
+  Sound::PlayAccept();
+  const bool useSlot = mode == PICK_CONSUMABLE || mode == PICK_INCANTATION || mode == PICK_RING;
+  if (!useSlot) c.anim.SetAnimation("land");
+  eq.SetTwoHandeds();
+}
+
+void PlayerInv::YAction(Character& c) {
+  Player& p = *owner;
+  if (!Idle(c)) {
+    Sound::PlayCancel();
+    return;
+  }
+  CharEquipment& eq = c.equipment;
+  EquippedLoot* slot = EquipSlotOf(eq, selItem);
+  if (!slot) return;
+  const bool loadoutItem = selItem >= ITEM_LOADOUT_1_1 && selItem <= ITEM_LOADOUT_2_3;
+  const int k = selItem - ITEM_LOADOUT_1_1;
+  auto& lo = eq.loadout[size_t(loadoutItem ? k / 3 : 0)];
+  if (loadoutItem && k % 3 == 1) {
+    if (slot->catalogIdx >= 0) {
+      if ((eq.loadoutIdx & 1) == k / 3) c.update.offhandTorchCatalogIdx = -1;
+      if (slot->category == LootCatalog::CATEGORY_WEAPON) lo[2].Reset();
+      slot->Reset();
+    } else if (eq.HasSwordShieldLoadout(k / 3)) {
+      // The one-handed grip: a small shield in the free hand.
+      int at = -1;
+      for (int i = 0; i < TOTAL_INVENTORY && at < 0; ++i) {
+        const InvLoot& l = inventory[size_t(i)];
+        const LootDef* d = l.GetDef();
+        if (!l.Empty() && l.category == LootCatalog::CATEGORY_SHIELD && d && d->type == 4) at = i;
+      }
+      if (at < 0) {
+        InvLoot shield;
+        shield.InitFromName("shield_1h");
+        if (!shield.Empty()) at = Add(shield, false, 1);
+      }
+      const InvLoot* l = GetLoot(at);
+      if (!l) {
+        Sound::PlayCancel();
+        return;
+      }
+      *slot = {l->catalogIdx, l->category, at};
+    } else {
+      return;
+    }
+  } else {
+    if (slot->catalogIdx < 0) return;
+    if (loadoutItem && k % 3 == 0 && TypeIn(*slot, LootCatalog::CATEGORY_WEAPON) == LootDef::WEAP_TYPE_STAFF) {
+      lo[1].Reset();
+      lo[2].Reset();
+    }
+    slot->Reset();
+  }
+  Sound::PlayAccept();
+  UpdateEquipped();
+  c.anim.SetAnimation("land");
+  eq.SetTwoHandeds();
+  (void)p;
+}
+
+void PlayerInv::UpdateScreen(Character& c, float frameTime) {
   Player& p = *owner;
   if (pickMode != PICK_NONE) {
-    // The placing of a picked item: only leaving it is built so far.
-    if (p.keyBCancel) {
-      pickMode = PICK_NONE;
-      Sound::PlayCancel();
-    } else if (p.keyLeft || p.keyRight || p.keyUp || p.keyDown) {
-      Sound::PlaySelect();
-    }
+    UpdatePickMode(c);
     return;
   }
   if (selCategory == CATEGORY_SETTINGS) p.menuMgr.Update(frameTime);
@@ -242,9 +412,17 @@ void PlayerInv::UpdateScreen(Character&, float frameTime) {
   if (p.keyUp) move(0, -1);
   if (p.keyDown) move(0, 1);
 
+  if (p.keyYToggle && selItem < ITEM_MENU_INVENTORY) YAction(c);
+
   if (p.keyAccept) {
-    // Equipment slots take their lists with the item pickers.
-    if (selItem == ITEM_MENU_INVENTORY) {
+    if (selItem < ITEM_MENU_INVENTORY) {
+      const int kind = PickerKindFor(p, c.equipment, selItem);
+      if (kind >= 0) {
+        Sound::PlayAccept();
+        const EquippedLoot* slot = EquipSlotOf(c.equipment, selItem);
+        invPicker.Activate(kind, slot && Holds(*slot) ? slot->invIdx : -1);
+      }
+    } else if (selItem == ITEM_MENU_INVENTORY) {
       Sound::PlayAccept();
       selCategory = CATEGORY_CONSUMABLES;
       InitCategory();
@@ -286,10 +464,12 @@ void PlayerInv::InitCategory() {
 // --- drawing ----------------------------------------------------------------------
 
 void PlayerInv::Draw(Player& p, float scale) {
-  if (alpha <= 0 && invPicker.alpha <= 0) return;
-  invPicker.p = &p;
   const float s = scale;
   const Rectangle panel = GetPanelRect(s);
+  // The stat panel steps aside for the menu page.
+  if (selCategory != CATEGORY_SETTINGS) p.stats.Draw(p, panel, s);
+  if (alpha <= 0 && invPicker.alpha <= 0) return;
+  invPicker.p = &p;
   InterfaceRender::DrawRect(panel, 0.7f * alpha, 4);
   const Rectangle heading(panel.X, panel.Y, panel.Width, static_cast<int>(HEADING_HEIGHT * s));
   DrawCategoryHeading(heading, std::max(alpha, invPicker.alpha), s);
@@ -335,7 +515,7 @@ void PlayerInv::DrawEquipPage(Player& p, const Rectangle& panel, float s) {
     const float lit = itemAlpha[size_t(i)];
     const float half = kCellFrame / 2 * s;
     InterfaceRender::DrawRect(Rect(at.X - half, at.Y - half, 2 * half, 2 * half), alpha * (0.3f + 0.7f * lit), 1);
-    const EquippedLoot* slot = c ? SlotOf(c->equipment, i) : nullptr;
+    const EquippedLoot* slot = c ? EquipSlotOf(c->equipment, i) : nullptr;
     if (slot && Holds(*slot)) {
       const InvLoot& item = inventory[size_t(slot->invIdx)];
       InterfaceRender::DrawItem(at, &item, alpha, 0.5f * s, &p, c, false, item.count);
@@ -349,7 +529,7 @@ void PlayerInv::DrawEquipPage(Player& p, const Rectangle& panel, float s) {
   if (selItem >= ITEM_MENU_INVENTORY) {
     name = InvPicker::strs[size_t(InvPicker::STRING_INVENTORY + selItem - ITEM_MENU_INVENTORY)];
   } else {
-    const EquippedLoot* slot = c ? SlotOf(c->equipment, selItem) : nullptr;
+    const EquippedLoot* slot = c ? EquipSlotOf(c->equipment, selItem) : nullptr;
     if (slot && Holds(*slot)) Text::FromUtf8(inventory[size_t(slot->invIdx)].GetName(), name);
     else name.clear();
   }
@@ -375,7 +555,7 @@ void PlayerInv::DrawHelpStrip(Player& p, const Rectangle& panel, float s) {
     const Character* c = CharMgr::GetPlayerCharacter(&p);
     const bool offHand = selItem == ITEM_LOADOUT_1_2 || selItem == ITEM_LOADOUT_2_2;
     const int loadout = selItem == ITEM_LOADOUT_2_2 ? 1 : 0;
-    const EquippedLoot* slot = c ? SlotOf(c->equipment, selItem) : nullptr;
+    const EquippedLoot* slot = c ? EquipSlotOf(c->equipment, selItem) : nullptr;
     const bool toggle = c && offHand && slot && !Holds(*slot) && c->equipment.HasSwordShieldLoadout(loadout);
     hints[n++] = toggle ? InvPicker::STRING_TOGGLE_1H_2H : InvPicker::STRING_REMOVE;
   }

@@ -11,6 +11,8 @@
 #include <array>
 #include <string>
 
+#include "platform/math/Rectangle.h"
+
 class BinaryReader;
 class BinaryWriter;
 class Character;
@@ -56,6 +58,23 @@ class PlayerStats {
   // panel shows the character's name there.
   static constexpr int STR_NAME = 0;
   static constexpr int STR_LEVEL = 1;
+  static constexpr int STR_STRENGTH = 4;
+  static constexpr int STR_STAMINA = 5;
+  static constexpr int STR_DEXTERITY = 6;
+  static constexpr int STR_MAGIC = 7;
+  static constexpr int STR_WISDOM = 8;
+  static constexpr int STR_EQUIP_L = 9;
+  static constexpr int STR_PHYS_DEF = 13;
+  static constexpr int STR_POISE = 20;
+  static constexpr int STR_ATTACK = 21;
+  static constexpr int STR_MAX_HP = 24;
+  static constexpr int STR_MAX_SP = 26;
+  static constexpr int STR_ENDURANCE = 28;
+  static constexpr int STR_WILL = 29;
+  static constexpr int STR_CREED = 33;
+  static constexpr int STR_DROP_RATE = 44;
+  static constexpr int STR_ARDOR_LEVEL = 45;
+  static constexpr int STR_EQUIP = 2;
   static constexpr int STR_MAIN = 30;
   static constexpr int STR_STATS = 31;
   static constexpr int STR_DEFENSE = 32;
@@ -75,6 +94,32 @@ class PlayerStats {
   std::array<int, MAX_TREE_UNLOCKS> treeUnlocks{};
   std::array<int, TOTAL_CLASS_UNLOCKS> classUnlocks{-1, -1};
   std::array<int, TOTAL_ITEM_CLASSES> itemClass{};
+
+  // The stat panel beside the inventory screen: shown, its fade, the page
+  // and each page's fade, and defences and load as percentages.
+  bool active = false;
+  float alpha = 0;
+  int page = PAGE_MAIN;
+  std::array<float, 3> pageAlpha{};
+  bool percentMode = false;
+  static constexpr float PANEL_WIDTH = 260;
+  static constexpr float PANEL_HEIGHT = 424;
+  static constexpr float LINE = 34;
+
+  // The panel's keys (the trigger edges page, the left-stick click toggles
+  // percentages) and fades; `show`: the inventory screen or the level-up
+  // menu is showing.
+  void Update(Player& p, bool show, float frameTime);
+  // The panel left of the inventory panel `invPanel`, comparing with the
+  // item selected in the inventory picker (or, in the level-up and
+  // skill-tree menus, showing compareStats against these).
+  void Draw(Player& p, const Rectangle& invPanel, float scale);
+  // The attack line: the current weapon's (or the candidate weapon's)
+  // scaled attack and element values, x 1.1 with the damage ring and with
+  // the attack charm.
+  float GetAttack(const Player& p, const InvLoot* candidate) const;
+  // Defence d shown in percent mode: d / (d + 200).
+  static float DefensePercent(float d) { return d / (d + 200); }
 
   // The player these statistics belong to. When unset, the player slot
   // whose `stats` this is (PlayerMgr) is taken.

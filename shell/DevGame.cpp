@@ -90,6 +90,18 @@ std::string DevGame::PlayerReport() {
     line += " " + kind + " " + std::to_string(beast.kills) + "/" + std::to_string(beast.killedBy);
   line += "; flags:";
   for (const std::string& flag : p->flags) line += " " + flag;
+  // The two loadouts by the items' ids ("-" empty), the one in hand marked.
+  line += "; loadouts:";
+  if (c) {
+    for (int l = 0; l < CharEquipment::LOADOUT_TOTAL; ++l) {
+      line += l == (c->equipment.loadoutIdx & 1) ? " *" : " ";
+      for (int k = 0; k < CharEquipment::LOADOUT_ITEMS; ++k) {
+        const EquippedLoot& e = c->equipment.loadout[static_cast<size_t>(l)][static_cast<size_t>(k)];
+        const InvLoot* item = p->playerInv.Holds(e) ? p->playerInv.GetLoot(e.invIdx) : nullptr;
+        line += (k ? "," : "") + (item ? item->name : std::string("-"));
+      }
+    }
+  }
   return line;
 }
 

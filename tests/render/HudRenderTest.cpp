@@ -29,6 +29,8 @@
 #include "content/DialogMgr.h"
 #include "content/LocStrings.h"
 #include "content/LootCatalog.h"
+#include "dialog/DialogMenuMgr.h"
+#include "dialog/InvLevels.h"
 #include "hud/HUD.h"
 #include "hud/InterfaceRender.h"
 #include "hud/Text.h"
@@ -398,7 +400,10 @@ TEST_F(HudRender, InventoryEquipmentPageAndPauseFrame) {
   EXPECT_LT(cell(3, 0, equip), 50) << "an empty slot looks like the others";
   const int strip = panel.Bottom() + 5;
   EXPECT_GT(Bright(equip, panel.X, strip, panel.Right(), strip + 50, 200), 40) << "the help strip's hints";
-  EXPECT_EQ(Bright(equip, 0, 0, panel.X - 10, 720, 150), 0) << "nothing beside the panel";
+  // Left of the panel the stat panel (260 wide, 12 from it), nothing
+  // further out.
+  EXPECT_GT(Bright(equip, panel.X - 272, panel.Y, panel.X - 12, panel.Y + 424, 200), 100) << "the stat panel";
+  EXPECT_EQ(Bright(equip, 0, 0, panel.X - 290, 720, 150), 0) << "nothing beside the two panels";
   EXPECT_EQ(Bright(equip, panel.Right() + 10, 0, 1280, 720, 150), 0) << "the hints fit in the strip";
 
   inv.selItem = PlayerInv::ITEM_MENU_SETTINGS;
@@ -445,6 +450,124 @@ TEST_F(HudRender, InventoryEquipmentPageAndPauseFrame) {
   const int gx = panel.X + 20 + 32, gy = panel.Y + 36 + 32;
   EXPECT_GT(Bright(list, gx + 8, gy + 8, gx + 48, gy + 48, 200), 100) << "the potion";
   EXPECT_EQ(Bright(list, gx + 64, gy + 8, gx + 104, gy + 48, 200), 0) << "one entry only";
+}
+
+TEST_F(HudRender, InventoryItemInformationAndStatPanel) {
+  Screen(1280, 720);
+  InvPicker::Init();
+  Character& hero = Hero(0, 0, Vector2(1000, 1000));
+  Player& p = *PlayerMgr::player[0];
+  FitOut(p, hero);
+  // A second weapon to compare with the sword in hand.
+  InvLoot axe;
+  axe.InitFromName("greatsword");
+  ASSERT_FALSE(axe.Empty());
+  const int axeSlot = p.playerInv.Add(axe, false, 1);
+  ASSERT_GE(axeSlot, 0);
+  PlayerInv& inv = p.playerInv;
+  inv.Open();
+  inv.selItem = PlayerInv::ITEM_LOADOUT_1_1;
+  auto frames = [&inv](int n) {
+    for (int i = 0; i < n; ++i) inv.Update(1.0f / 60);
+  };
+  auto draw = [&] {
+    device_->Clear(kBackdrop);
+    SpriteTools::BeginAlpha();
+    inv.Draw(p, 1);
+    SpriteTools::End();
+    return Capture();
+  };
+  // Accept on the weapon slot opens the weapon list on the sword; the
+  // greatsword is shown with its statistics against it.
+  p.keyAccept = true;
+  frames(1);
+  p.keyAccept = false;
+  ASSERT_TRUE(inv.invPicker.active);
+  ASSERT_EQ(inv.invPicker.category, InvPicker::CATEGORY_WEAPON);
+  ASSERT_EQ(inv.invPicker.GetItemCount(), 2);
+  inv.invPicker.selItem = 1;
+  inv.invPicker.page = InvPicker::PAGE_STATS;
+  frames(12);
+  ASSERT_EQ(inv.invPicker.GetSelectedInvIdx(), axeSlot);
+  const Image stats = draw();
+  WritePng(RenderOutputDir() + "/inv_item_stats.png", stats);
+  const Rectangle panel = PlayerInv::GetPanelRect(1);
+  const Rectangle frame = inv.invPicker.GetFrameRect(1, panel);
+  // The information panel: the name and rows right of the grid.
+  const int ix = frame.X + 254, iy = frame.Y + 16;
+  EXPECT_GT(Bright(stats, ix, iy, ix + 266, iy + 40, 200), 30) << "the item's name";
+  EXPECT_GT(Bright(stats, ix, iy + 50, ix + 266, iy + 250, 200), 150) << "the rows";
+  // Rows in green or red: the greatsword differs from the sword.
+  int tinted = 0;
+  for (int y = iy + 50; y < iy + 300; ++y)
+    for (int x = ix; x < ix + 266; ++x) {
+      const Color c = stats.pixels[size_t(y) * size_t(stats.width) + size_t(x)];
+      tinted += (c.G > 200 && c.R < 120) || (c.R > 200 && c.G < 120);
+    }
+  EXPECT_GT(tinted, 20) << "compared rows are coloured";
+  EXPECT_GT(Bright(stats, panel.X - 272, panel.Y, panel.X - 12, panel.Y + 424, 200), 100) << "the stat panel";
+
+  // The description page.
+  inv.invPicker.page = InvPicker::PAGE_INFO;
+  const Image info = draw();
+  WritePng(RenderOutputDir() + "/inv_item_desc.png", info);
+  EXPECT_GT(Bright(info, ix, iy + 50, ix + 266, iy + 150, 200), 30) << "the description";
+  // The stat panel's defence page.
+  p.stats.page = PlayerStats::PAGE_DEF;
+  for (int i = 0; i < 12; ++i) p.stats.Update(p, true, 1.0f / 60);
+  const Image def = draw();
+  WritePng(RenderOutputDir() + "/inv_stats_def.png", def);
+  EXPECT_GT(Bright(def, panel.X - 272, panel.Y + 60, panel.X - 12, panel.Y + 400, 200), 100) << "defence lines";
+}
+
+TEST_F(HudRender, InventoryItemOptionsAndDropBox) {
+  Screen(1280, 720);
+  InvPicker::Init();
+  Character& hero = Hero(0, 0, Vector2(1000, 1000));
+  Player& p = *PlayerMgr::player[0];
+  FitOut(p, hero);
+  PlayerInv& inv = p.playerInv;
+  inv.Open();
+  inv.selItem = PlayerInv::ITEM_MENU_INVENTORY;
+  auto frames = [&](int n) {
+    for (int i = 0; i < n; ++i) {
+      inv.Update(1.0f / 60);
+      if (p.dialog.menuMgr.active) p.dialog.menuMgr.Update(1.0f / 60);
+    }
+  };
+  auto draw = [&] {
+    device_->Clear(kBackdrop);
+    SpriteTools::BeginAlpha();
+    inv.Draw(p, 1);
+    p.dialog.menuMgr.Draw(p, 1);
+    SpriteTools::End();
+    return Capture();
+  };
+  p.keyAccept = true;
+  frames(1);
+  p.keyAccept = false;
+  frames(12);
+  ASSERT_EQ(inv.invPicker.category, InvPicker::CATEGORY_USABLE_CONSUMABLES);
+  // The potion's options beside its cell: use, equip and drop available.
+  const int slot = inv.invPicker.GetSelectedInvIdx();
+  p.dialog.Activate(DialogMenuMgr::LEVEL_INV_PICKER_OPTIONS, -1);
+  auto& options = p.dialog.menuMgr.LevelAs<InvPickerOptions>(DialogMenuMgr::LEVEL_INV_PICKER_OPTIONS);
+  options.Init(&p, InvPicker::CATEGORY_USABLE_CONSUMABLES, slot);
+  frames(30);
+  const Image opts = draw();
+  WritePng(RenderOutputDir() + "/inv_options.png", opts);
+  const Rectangle box = InvPickerOptions::GetBoxRect(inv.selVector, 1);
+  EXPECT_GT(Bright(opts, box.X, box.Y, box.Right(), box.Bottom(), 200), 100) << "the four options";
+
+  // Drop: the confirmation with the quantity.
+  auto& drop = p.dialog.menuMgr.LevelAs<DropYouSure>(DialogMenuMgr::LEVEL_DROP_YOU_SURE);
+  ASSERT_TRUE(p.dialog.menuMgr.DoLevelTrans(DialogMenuMgr::LEVEL_DROP_YOU_SURE));
+  drop.Init(&p, inv.GetLoot(slot)->GetDef(), *inv.GetLoot(slot), slot);
+  drop.count = 2;
+  frames(30);
+  const Image sure = draw();
+  WritePng(RenderOutputDir() + "/inv_drop.png", sure);
+  EXPECT_GT(Bright(sure, 400, 225, 880, 495, 200), 100) << "the drop box";
 }
 
 }  // namespace

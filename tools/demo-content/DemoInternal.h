@@ -269,5 +269,8 @@ void AddReplayMarkers(std::vector<SmashDef>& smash);
 // The shaft through the shore's ground down to the good ending, opened
 // before the grid is dressed (DemoEnding.cpp).
 void AddEndingShaft(::Map& map);
+// The knight's pack beside the new-game start: its sack's script
+// (DemoKnightPack.cpp).
+std::string KnightPackScript();
 
 }  // namespace demo

@@ -334,6 +334,7 @@ void MakeWorld(WorldBuilder& w) {
   PlaceYardSeep(w);
   PlaceYardLoot(w.Get(), ground);
   PlaceShrines(w.Get(), ground);
+  w.Spawn("sack", 53.4f, kTopFloor + 1, 0, KnightPackScript());
   MakeEastLands(w);
   PlaceTriggers(w.Get());
   PlaceLooksProps(w.Get());
