@@ -12,19 +12,6 @@
 namespace fxtest {
 namespace {
 
-// Types whose effect is still being written elsewhere and that may keep the
-// base behaviour until it lands: the firearms, scythes and summoned blades,
-// and the fire breath, burning ground and boulders. This list empties when
-// those land.
-const std::set<int> kNotYetBuilt = {PC::SCYTHE,        PC::SCYTHE_TRAIL,    PC::BLUNDER_SHOT,
-                                    PC::BLUNDER_BIT,   PC::MUZZLE_FLASH,    PC::BLUNDER_RAIN_FARM,
-                                    PC::FLINT_SHOT,    PC::GAS_BLAST_FARM,  PC::GAS_BLAST_BIT,
-                                    PC::NAMEBLADE,     PC::NAME_VOID_FARM,  PC::NAME_VOID_BIT,
-                                    PC::NAME_VOID_ZAP, PC::FLAME_TRAIL,     PC::GRENADO_TRAIL,
-                                    PC::DRAGON_FIRE,   PC::DRAGON_FIRE_BIT, PC::GOLEM_FIRE,
-                                    PC::FLAME_JET,     PC::WILD_FIRE,       PC::POISON_FIRE,
-                                    PC::BOULDER};
-
 // Types that may outlive ten seconds: coins waiting to be picked up and
 // a boulder's 30 s roll.
 const std::set<int> kMayLast = {PC::GOLD, PC::BOULDER};
@@ -83,9 +70,8 @@ TEST_F(CatalogWalk, EveryTypeRunsTenSecondsAndTouchesOnlyItsOwnRecords) {
   for (int type = 0; type < PC::TOTAL_PARTICLES; ++type) {
     SCOPED_TRACE(testing::Message() << "type " << type);
     ParticleCatalog::Init();
-    const bool placeholder = typeid(PC::Get(type)) == typeid(BaseParticle);
-    EXPECT_EQ(placeholder, kNotYetBuilt.count(type) == 1);
-    if (placeholder) continue;
+    // No type keeps the base behaviour: every one of them is an effect.
+    ASSERT_NE(typeid(PC::Get(type)), typeid(BaseParticle)) << "a placeholder";
     const int kind = type == PC::GUIDE_DOOR_BIT ? PC::GUIDE_DOOR : PC::GUIDE_DOOR_BIT;
     int spawned = 0;
     for (bool owned : {false, true}) {
