@@ -439,7 +439,9 @@ void Ivrenhold::UpdateHired(float frameTime) {
       if (!ch || ch->ivrenholdIdx != ID) slot.charIdx = -1;
     }
     if (slot.charIdx != -1 || (desecrationFrame > 0 && desecrationWave >= 1)) continue;
-    const bool fromRight = Rand::CoinToss(0.5f);
+    // A hire walks in from one edge of the shrine, the side by a coin toss;
+    // an edge beyond the map's west end is no place to come from.
+    const bool fromRight = left < 0 || Rand::CoinToss(0.5f);
     Vector2 at(static_cast<float>(fromRight ? right + 1 : left) * 64, static_cast<float>(bottom) * 32 - 64);
     at.Y = CharCols::GetGround(at);
     const int idx =
