@@ -166,11 +166,7 @@ int Ivrenhold::GetIvrenholdCharMonsterIdx(int type, int creedIdx) {
   return cat ? cat->GetIdxFromString(GetIvrenholdCharName(type, creedIdx)) : -1;
 }
 
-void Ivrenhold::SetCreedAchievement(int creedIdx, Player* p) {
-  static constexpr int kAchievement[Creeds::TOTAL_CREEDS] = {-1, 29, 28, 27, 30, 33, 32, -1, 31, -1};
-  if (creedIdx > 0 && creedIdx < Creeds::TOTAL_CREEDS && kAchievement[creedIdx] >= 0)
-    Achievements::AwardAchievement(kAchievement[creedIdx], p);
-}
+void Ivrenhold::SetCreedAchievement(int creedIdx, Player* p) { Creeds::SetCreedAchievement(creedIdx, p); }
 
 void Ivrenhold::SetIcon(int idolFlags) {
   const LootCatalog* cat = Loaded::lootCatalog;

@@ -8,6 +8,7 @@
 #include "particles/BaseParticle.h"
 #include "particles/ParticleCatalog.h"
 #include "particles/ParticleManager.h"
+#include "player/Creeds.h"
 #include "player/IvrenholdMgr.h"
 #include "player/PlayerMgr.h"
 #include "shell/GameStateManager.h"
@@ -38,6 +39,8 @@ class DeathTest : public CharTest {
 
   void SetUp() override {
     CharTest::SetUp();
+    // The creeds name their shrine characters' kinds.
+    Creeds::Init();
     ParticleCatalog::Init();
     ParticleManager::Init();
     ParticleCatalog::particle[ParticleCatalog::GOLD] = &keeper_;

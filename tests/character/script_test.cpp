@@ -571,7 +571,7 @@ TEST_F(ScriptWorldTest, LightcandleClaimsTheShrineForTheHighestCreed) {
   EXPECT_EQ(p.ivrenholdCreed[3], -1);
   p.creedLevel[2] = 1;
   Run(h, "lightcandle");
-  EXPECT_EQ(p.ivrenholdCreed[3], 4);
+  EXPECT_EQ(p.ivrenholdCreed[3], 2) << "claimed for the hero's creed";
 }
 
 TEST_F(ScriptWorldTest, RapidSpellsPourOutFasterWhileReleaseIsArmed) {

@@ -302,7 +302,11 @@ TEST_F(ConversationTest, OfferingHiresAMerchantOnceAndKeepsTheItemWhenRefused) {
     Menus().LevelAs<IconOffer>(DialogMenuMgr::LEVEL_ICON_OFFER).Init(DialogMenuMgr::LEVEL_ICON_MAIN, &P());
     Settle();
     Press(&Player::keyAccept);
-    EXPECT_EQ(shrines.ivrenholds[0]->merchant, c.after) << c.name;
+    // A hire takes slot 1 or 2 first, by a coin toss: the free-place row
+    // holds either.
+    std::array<int, 4> after = c.after;
+    if (!c.message && shrines.ivrenholds[0]->merchant[2] == 2) std::swap(after[1], after[2]);
+    EXPECT_EQ(shrines.ivrenholds[0]->merchant, after) << c.name;
     EXPECT_EQ(P().playerInv.inventory[2].count, c.countAfter) << c.name;
     if (c.message) {
       ASSERT_EQ(HUD::modalDialog.size(), 1u) << c.name;
@@ -311,7 +315,8 @@ TEST_F(ConversationTest, OfferingHiresAMerchantOnceAndKeepsTheItemWhenRefused) {
       EXPECT_EQ(HUD::modalDialog[0].infos[0], u"s" + Text::FromUtf8(std::to_string(c.message))) << c.name;
     } else {
       EXPECT_TRUE(HUD::modalDialog.empty()) << c.name;
-      EXPECT_EQ(P().ivrenholdPilgrim[0][1], 2) << c.name;
+      const size_t hired = after[1] == 2 ? 1 : 2;
+      EXPECT_EQ(P().ivrenholdPilgrim[0][hired], 2) << c.name;
     }
   }
 }
