@@ -26,7 +26,7 @@ foreach(step "rampart_chest:the chest was not opened" "rampart_lever:the lever w
   string(REPLACE ":" ";" step "${step}")
   list(GET step 0 flag)
   list(GET step 1 what)
-  if(NOT report MATCHES "flags:.* ${flag}( |$)")
+  if(NOT report MATCHES "flags:.* ${flag}( |;|$)")
     message(FATAL_ERROR "${what}: ${report}")
   endif()
 endforeach()
