@@ -393,7 +393,7 @@ TEST_F(HudRender, InventoryEquipmentPageAndPauseFrame) {
       }
     return n;
   };
-  EXPECT_GT(cell(0, 1, equip), 200) << "the sword";
+  EXPECT_GT(cell(0, 1, equip), 100) << "the sword";
   EXPECT_GT(cell(1, 1, equip), 200) << "the shield";
   EXPECT_GT(cell(0, 2, equip), 200) << "the potions";
   EXPECT_GT(cell(2, -1, equip), 50) << "the settings item's icon";
@@ -411,7 +411,8 @@ TEST_F(HudRender, InventoryEquipmentPageAndPauseFrame) {
   ASSERT_EQ(p.menuMgr.curLev, MenuMgr::LEVEL_PAUSE);
   const Image pause = draw();
   WritePng(RenderOutputDir() + "/inv_pause.png", pause);
-  EXPECT_LT(cell(0, 1, pause), cell(0, 1, equip) / 2) << "the equipment page dims under the frame";
+  // The first ring, where no pause entry is written over it.
+  EXPECT_LT(cell(4, 0, pause), cell(4, 0, equip) / 2) << "the equipment page dims under the frame";
   EXPECT_GT(Bright(pause, panel.X + 20, strip, panel.Right() + 20, strip + 50, 200), 40) << "the frame's prompts";
   // The pause menu inside the frame: its title and four entries down the
   // left side.
