@@ -71,7 +71,8 @@ TEST_F(CatalogWalk, EveryTypeRunsTenSecondsAndTouchesOnlyItsOwnRecords) {
     SCOPED_TRACE(testing::Message() << "type " << type);
     ParticleCatalog::Init();
     // No type keeps the base behaviour: every one of them is an effect.
-    ASSERT_FALSE(typeid(PC::Get(type)) == typeid(BaseParticle)) << "a placeholder";
+    const BaseParticle& behaviour = PC::Get(type);
+    ASSERT_FALSE(typeid(behaviour) == typeid(BaseParticle)) << "a placeholder";
     const int kind = type == PC::GUIDE_DOOR_BIT ? PC::GUIDE_DOOR : PC::GUIDE_DOOR_BIT;
     int spawned = 0;
     for (bool owned : {false, true}) {
