@@ -40,7 +40,8 @@ class WriteMessageTest : public DialogTest {
     Press(&Player::keyAccept);
   }
   static constexpr int kWords = 0, kPunct = 1;
-  static constexpr int kGo = 0, kGold = 1, kHelp = 2, kMe = 3, kStop = 1;
+  // Dictionary entries in their sorted order ("gold" is entry 1).
+  static constexpr int kGo = 0, kHelp = 2, kMe = 3, kStop = 1;
 };
 
 TEST_F(WriteMessageTest, FinishOpensTheConfirmationThatFitsThePunctuation) {
