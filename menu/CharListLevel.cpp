@@ -29,9 +29,11 @@ constexpr size_t kName = 0, kLevel = 1, kTime = 2, kNewGamePlus = 3;
 constexpr float kPanelW = 640, kPanelH = 480;
 constexpr float kCellW = 290, kCellH = 78;
 // Where the world origin should land in a cell (the portrait's feet).
-const Vector2 kPortraitFeet(32, 70);
-// The portraits draw at plane-0 scale 1 / 1.5.
-constexpr float kPortraitSpread = 1.5f;
+const Vector2 kPortraitFeet(26, 72);
+// The portraits draw at plane-0 scale 1 / 2.1: small enough that a tall hero
+// with a weapon in hand fits the cell's 78 px and keeps off the name, which
+// starts 50 px in.
+constexpr float kPortraitSpread = 2.1f;
 // The challenge mark on the font sheet.
 constexpr Rectangle kChallengeCell{768, 576, 128, 128};
 

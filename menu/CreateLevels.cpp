@@ -27,6 +27,9 @@ constexpr int kCancelCreationStr = 210;
 constexpr float kTextSize = 0.55f;
 // Text is placed by its top; this lifts a line onto a box's middle.
 constexpr float kHalfLine = 14;
+// The name screen's field (its top) and buttons (their middle) below the
+// panel's top.
+constexpr float kFieldTop = 68, kButtonsMid = 154;
 
 Rectangle RectAt(Vector2 at, float w, float h) { return CreateCharacter::RectAt(at, w, h); }
 
@@ -165,9 +168,10 @@ void NameCharacter::SelectedDraw(Player* p, float alpha, float scale, const Rect
   Text::DrawText(Line(LocStrings::GetLocStr(kNameTitleStr)), Vector2(mid, o.Y + (40 - kHalfLine) * scale),
                  Color(1.0f, 1.0f, 1.0f, alpha), 0.65f * scale, Text::ALIGN_CENTER, w - 40 * scale);
 
-  // The field.
+  // The field. A frame reaches 10 px beyond its rectangle, so the field and
+  // the buttons keep that much more apart than their rectangles show.
   const float fieldSel = item[FIELD].sel;
-  const Rectangle field = RectAt(Vector2(mid - 100 * scale, o.Y + 78 * scale), 200 * scale, 36 * scale);
+  const Rectangle field = RectAt(Vector2(mid - 100 * scale, o.Y + kFieldTop * scale), 200 * scale, 36 * scale);
   InterfaceRender::DrawRect(field, (0.5f + 0.5f * fieldSel) * alpha, 1);
   const std::string& name = p ? p->menuMgr.createCharacter.nameStr : std::string(CreateCharacter::DEFAULT_NAME);
   TextBuilder& text = Line(name);
@@ -185,7 +189,7 @@ void NameCharacter::SelectedDraw(Player* p, float alpha, float scale, const Rect
   const int strs[2] = {kAcceptStr, kBackStr};
   for (int k = 0; k < 2; ++k) {
     const int entry = ACCEPT + k;
-    const Rectangle box = BoxAround(Vector2(o.X + w * (k + 1) / 3, o.Y + 142 * scale), 110 * scale, 38 * scale);
+    const Rectangle box = BoxAround(Vector2(o.X + w * (k + 1) / 3, o.Y + kButtonsMid * scale), 110 * scale, 38 * scale);
     DrawButton(box, LocStrings::GetLocStr(strs[k]), item[static_cast<size_t>(entry)].sel, alpha, scale);
     HoverButton(p, *this, MM::LEVEL_NAME_CHARACTER, entry, box);
   }

@@ -401,13 +401,13 @@ TEST_F(CreateMouse, OnTheNameScreenAClickOnTheFieldOnlyFocusesIt) {
   p->menuMgr.curLev = MM::LEVEL_NAME_CHARACTER;
   // The 400 x 200 panel's top left is at (760, 440).
   screen.selected = NameCharacter::BACK;
-  Point(screen, Vector2(960, 440 + 78 + 18), true);
+  Point(screen, Vector2(960, 440 + 68 + 18), true);
   EXPECT_EQ(screen.selected, NameCharacter::FIELD);
   EXPECT_FALSE(p->keyQueueAccept);
-  Point(screen, Vector2(760 + 400.0f / 3, 440 + 142), true);
+  Point(screen, Vector2(760 + 400.0f / 3, 440 + 154), true);
   EXPECT_EQ(screen.selected, NameCharacter::ACCEPT);
   EXPECT_TRUE(p->keyQueueAccept);
-  Point(screen, Vector2(760 + 800.0f / 3, 440 + 142), false);
+  Point(screen, Vector2(760 + 800.0f / 3, 440 + 154), false);
   EXPECT_EQ(screen.selected, NameCharacter::BACK);
 }
 

@@ -5,6 +5,7 @@
 // portraits, which must show from the first frame on.
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -132,6 +133,17 @@ TEST_F(CharListRender, TwoCharactersWithPortraitsAndAnUnreadableSlot) {
   EXPECT_GT(detail(cell(1), cell(2)), 300);
   EXPECT_LT(detail(cell(3), cell(2)), 20) << "an empty slot draws no portrait";
   EXPECT_LT(detail(cell(7), cell(6)), 20) << "nor does an unreadable one";
+  // A portrait stays in its own corner of its cell: nothing coloured (skin,
+  // hair, cloth; the texts are grey) in the left column beside or above it.
+  int astray = 0;
+  for (int y = static_cast<int>(panel.Y); y < static_cast<int>(panel.Y) + 480; ++y)
+    for (int x = static_cast<int>(panel.X); x < cell(0).X + 130; ++x) {
+      const bool inCorner = x < cell(0).X + 48 && ((y >= cell(0).Y && y < cell(0).Bottom()) ||
+                                                   (y >= cell(1).Y && y < cell(1).Bottom()));
+      const Color c = shot.pixels[size_t(y) * size_t(shot.width) + size_t(x)];
+      astray += !inCorner && std::max({c.R, c.G, c.B}) - std::min({c.R, c.G, c.B}) > 40;
+    }
+  EXPECT_LT(astray, 10) << "a portrait reaches over its name or out of its cell";
 
   // The second delete confirmation over the list: its box covers the
   // middle of the screen, with "yes" highlighted at the first third.

@@ -125,6 +125,32 @@ TEST_F(CreateScreensRender, TheNameScreenShowsItsPanelCentred) {
   EXPECT_GT(Differ(img, longer, kW / 2 - 100, kH / 2 - 22, 200, 36), 50);
 }
 
+// The rows a highlight changes: the field's frame and the lit Accept
+// button's frame stay apart.
+TEST_F(CreateScreensRender, TheNameScreensButtonsKeepOffTheFieldsFrame) {
+  auto& screen = p_->menuMgr.LevelAs<NameCharacter>(MenuMgr::LEVEL_NAME_CHARACTER);
+  cc_->SetName("Ada");
+  auto lit = [&](int entry) {
+    for (MenuItem& e : screen.item) e.sel = 0;
+    if (entry >= 0) screen.item[static_cast<size_t>(entry)].sel = 1;
+    screen.selected = entry >= 0 ? entry : NameCharacter::BACK;
+    return Shot(screen, entry == NameCharacter::ACCEPT ? "create_name_accept" : "create_name_plain");
+  };
+  const Image plain = lit(-1), field = lit(NameCharacter::FIELD), accept = lit(NameCharacter::ACCEPT);
+  auto rows = [&](const Image& a) {
+    int top = kH, bottom = -1;
+    for (int y = 0; y < kH; ++y)
+      if (Differ(plain, a, 0, y, kW, 1) > 0) top = std::min(top, y), bottom = std::max(bottom, y);
+    return std::pair<int, int>(top, bottom);
+  };
+  const auto [fieldTop, fieldBottom] = rows(field);
+  const auto [acceptTop, acceptBottom] = rows(accept);
+  ASSERT_LE(fieldTop, fieldBottom) << "the field's highlight shows";
+  ASSERT_LE(acceptTop, acceptBottom) << "the button's highlight shows";
+  EXPECT_LT(fieldBottom, acceptTop) << "the lit button's frame overlaps the field's";
+  EXPECT_LT(acceptBottom, kH / 2 + 100 + 4) << "the button stays on the panel";
+}
+
 TEST_F(CreateScreensRender, TheCreationScreenShowsTheHeroDressedFromItsClass) {
   cc_->startingClass = ClassCatalog::CLASS_PALADIN;
   for (int i = 0; i < 10; ++i) cc_->SelectedUpdate(p_, 1.0f / 60);
