@@ -639,6 +639,18 @@ void CharDraw::Draw(CharDef& cDef, Vector2 loc, int face, float scale, int frame
   }
 }
 
+void CharDraw::RequestSheets() const {
+  if (!c) return;
+  const MonsterDef* kind = c->GetDef();
+  XTexture* body = kind ? Sheet(GetBodySheet()) : nullptr;
+  if (!body) return;
+  body->IsLoaded();
+  if (!c->equipment.active || kind->def != "skin") return;
+  Ctx x;
+  SetOverlayLayers(x);
+  for (int l = 0; l < x.layers; ++l) x.layerSheet[l]->IsLoaded();
+}
+
 void CharDraw::DrawLoadingSign(Vector2 loc, float scale) const {
   const XTexture* sprites = Sheet(NamedSheet("sprites"));
   if (!sprites) return;

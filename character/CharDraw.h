@@ -119,6 +119,11 @@ class CharDraw {
   void Draw(CharDef& cDef, Vector2 loc, int face, float scale, int frameIdx, int nextIdx, bool actorDraw,
             float gore, bool tint, bool veskTint, bool dyingBossMode);
 
+  // Asks for the sheets the owner's look needs (its body and, dressed, every
+  // layer of its outfit) so that they stream in before the first draw that
+  // shows it: the hero at the start of play, a preview about to change.
+  void RequestSheets() const;
+
   // Draws the current pose as the currency silhouette (the tint effect
   // started for it), then hands back a plain alpha batch.
   void DrawVeskTint(Vector2 loc, float scale);

@@ -273,6 +273,34 @@ void CreateCharacter::SettleCloth(float updateTime) {
     if (cloth) cloth->Update(updateTime);
 }
 
+void CreateCharacter::ApplyLooks(CharEquipment& eq) const {
+  eq.skinClass = startingSkinClass;
+  eq.skinIdx = startingSkin;
+  eq.hair = startingHair;
+  eq.hairColor = startingHairColor;
+  eq.beard = startingBeard;
+  eq.beardColor = startingBeardColor;
+  eq.eyeColor = startingEyes;
+}
+
+void CreateCharacter::RequestSheetsFor(int CreateCharacter::*choice, std::initializer_list<int> values) {
+  if (!choice || !createChar || !createChar->exists) return;
+  Character& c = *createChar;
+  const CharEquipment kept = c.equipment;
+  const bool keptCape = c.draw.updateCape;
+  const int keptChoice = this->*choice;
+  for (const int v : values) {
+    if (v < 0) continue;
+    this->*choice = v;
+    RebuildEquipment();
+    ApplyLooks(c.equipment);
+    c.draw.RequestSheets();
+  }
+  this->*choice = keptChoice;
+  c.equipment = kept;
+  c.draw.updateCape = keptCape;
+}
+
 void CreateCharacter::SelectedUpdate(Player* p, float frameTime) {
   EnsurePreview();
   Character& c = *createChar;
@@ -285,14 +313,7 @@ void CreateCharacter::SelectedUpdate(Player* p, float frameTime) {
     for (auto& cloth : c.draw.charCloth)
       if (cloth) cloth->Update(frameTime);
   }
-  CharEquipment& eq = c.equipment;
-  eq.skinClass = startingSkinClass;
-  eq.skinIdx = startingSkin;
-  eq.hair = startingHair;
-  eq.hairColor = startingHairColor;
-  eq.beard = startingBeard;
-  eq.beardColor = startingBeardColor;
-  eq.eyeColor = startingEyes;
+  ApplyLooks(c.equipment);
 
   if (!p) return;
   const PortableClass* cls = ClassAt(startingClass);

@@ -14,6 +14,7 @@
 // picture before the menu pass (Prepare). The pickers (levels 4..14, 29,
 // 33) call SelectedUpdate while they are current, so the preview follows
 // what they choose.
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -127,6 +128,10 @@ class CreateCharacter : public MenuLevel {
   // seconds, so new clothes hang still at once (the class and supplies
   // pickers call it after a change).
   void SettleCloth(float updateTime);
+  // Asks for the sheets the preview would need with `choice` set to each of
+  // `values` (a picker's neighbours of its selection), so that moving to one
+  // shows it at once instead of the last look while its sheets stream in.
+  void RequestSheetsFor(int CreateCharacter::*choice, std::initializer_list<int> values);
 
   // The level entry `entry` opens: -1 for none (hair colour while bald,
   // beard colour without a beard, an entry out of range).
@@ -165,6 +170,8 @@ class CreateCharacter : public MenuLevel {
  private:
   void EnsurePreview();
   void RebuildEquipment();
+  // The looks (skin, hair, beard, eyes) chosen so far onto the preview.
+  void ApplyLooks(CharEquipment& eq) const;
   void DrawItemGrid(Vector2 origin, float alpha);
   void DrawRows(Player* p, Vector2 origin, float alpha, float scale);
   void DrawChallenges(Player* p, Vector2 origin, float alpha, float scale);

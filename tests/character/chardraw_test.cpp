@@ -507,6 +507,40 @@ TEST_F(CharDrawTest, OutfitStillStreamingShowsOnlyTheLoadingSign) {
   EXPECT_EQ(body, 2);
 }
 
+// The hero at the start of play: its outfit asked for before the first draw
+// is in by then, so that draw shows the body, not the loading sign.
+TEST_F(CharDrawTest, AnOutfitAskedForAheadDrawsOnItsFirstFrame) {
+  Textures::tex.push_back(std::make_unique<XTexture>("plate2", XTexture::TYPE_CLOTHES, Cells({0})));
+  Textures::textures["plate2"] = 3;
+  Texture2D plate(gfx_->Device(), 16, 16);
+  std::vector<std::string> asked;
+  std::mutex askedLock;
+  Textures::streamLoad = [&](const std::string& asset) -> Texture2D* {
+    std::lock_guard<std::mutex> lock(askedLock);
+    asked.push_back(asset);
+    return asset == "gfx/plate2" ? &plate : nullptr;
+  };
+  Textures::backOffSleep = [](int) {};
+  world_.loot.category[LootCatalog::CATEGORY_ARMOR].loot[0].texIdx = 3;
+  Kind("hero").def = "skin";
+  Character& c = Hero(Vector2(500, 500));
+  c.equipment.armor.catalogIdx = 0;
+  c.anim.SetAnimation("idle");
+
+  c.draw.RequestSheets();
+  Textures::JoinStreaming();
+  {
+    std::lock_guard<std::mutex> lock(askedLock);
+    EXPECT_EQ(asked, std::vector<std::string>{"gfx/plate2"});
+  }
+  int body = 0, armour = 0;
+  for (const auto& sp : DrawRecorded(c, Vector2(900, 600))) body += sp.tex == Tex(0), armour += sp.tex == &plate;
+  EXPECT_EQ(body, 2) << "the first draw shows the hero";
+  EXPECT_GT(armour, 0);
+  Textures::streamLoad = nullptr;
+  Textures::backOffSleep = nullptr;
+}
+
 TEST_F(CharDrawTest, HostileOnScreenRaisesAreEnemies) {
   Character& m = Spawn("soldier", Vector2(0, 0));
   m.anim.SetAnimation("idle");

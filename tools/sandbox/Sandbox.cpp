@@ -174,6 +174,7 @@ void Sandbox::EnterPlay() {
       }
       p->camMgr.scroll = hero->loc;
       p->camMgr.zoom = -11;
+      hero->draw.RequestSheets();
     }
   }
   PlaceMonsters();
