@@ -138,8 +138,8 @@ TEST_F(CharListRender, TwoCharactersWithPortraitsAndAnUnreadableSlot) {
   int astray = 0;
   for (int y = static_cast<int>(panel.Y); y < static_cast<int>(panel.Y) + 480; ++y)
     for (int x = static_cast<int>(panel.X); x < cell(0).X + 130; ++x) {
-      const bool inCorner = x < cell(0).X + 48 && ((y >= cell(0).Y && y < cell(0).Bottom()) ||
-                                                   (y >= cell(1).Y && y < cell(1).Bottom()));
+      const bool inCorner =
+          x < cell(0).X + 48 && ((y >= cell(0).Y && y < cell(0).Bottom()) || (y >= cell(1).Y && y < cell(1).Bottom()));
       const Color c = shot.pixels[size_t(y) * size_t(shot.width) + size_t(x)];
       astray += !inCorner && std::max({c.R, c.G, c.B}) - std::min({c.R, c.G, c.B}) > 40;
     }
