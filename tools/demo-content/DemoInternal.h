@@ -273,4 +273,11 @@ void AddEndingShaft(::Map& map);
 // (DemoKnightPack.cpp).
 std::string KnightPackScript();
 
+// The war priests and the ledge of night sky (DemoCasters.cpp): the kind,
+// the spawns (forest column 147, sky ledge columns 176..196, rows 300..330)
+// and the sky's picture.
+void AddCasterKinds(std::vector<MonsterDef>& kinds);
+void PlacePriests(Map& map, float groundY);
+Image StarrySky();
+
 }  // namespace demo

@@ -199,6 +199,7 @@ void MakeEastLands(WorldBuilder& w) {
   w.Spawn("wisewoman", kShore + 45, kGround, 1, "npcstyle 1");
   PlaceShoreCasters(w.Get(), ground);
   PlaceCaveGunners(w.Get(), ground);
+  PlacePriests(w.Get(), ground);
 }
 
 void MakeWorld(WorldBuilder& w) {
