@@ -1,8 +1,8 @@
 // Casters and their traps on the stormy shore: a sorcerer (the "guardmage"
 // kind: homing bolts, rune pillars under its foe, blades from the ground)
 // and a flame-blade trap set off by a stone tripwire. The war priests: a
-// foe in the forest's east end (column 147) who swings a mace and prays in
-// turn the holy cone and a heal on itself, and another on a ledge of night
+// foe in the forest's east end (column 147) who swings a mace, prays in
+// turn the holy cone and a heal on itself and drops a return bell, and another on a ledge of night
 // sky over the cave (columns 176..196, rows 300..330, the starry area, its
 // floor at row 326; start the sandbox there with --at 11904 10300), where
 // shooting stars cross the sky.
@@ -23,7 +23,7 @@ namespace {
 
 // A spawn record standing on the floor at `groundY` in cell column `col`;
 // face 0 right, 1 left.
-void Place(Map& map, const char* kind, int col, float groundY, int face, const char* script = "") {
+void Place(Map& map, const char* kind, int col, float groundY, int face, const std::string& script = "") {
   Seg s;
   s.idx = 0;
   s.loc = Vector2(static_cast<float>(col) * Map::FCELL + 32, groundY - 1);
@@ -68,7 +68,8 @@ void AddCasterKinds(std::vector<MonsterDef>& kinds) {
 }
 
 void PlacePriests(Map& map, float groundY) {
-  Place(map, "war_priest", kPriestCol, groundY, 1, kPrayers);
+  // The forest's priest leaves a return bell for its killer.
+  Place(map, "war_priest", kPriestCol, groundY, 1, std::string(kPrayers) + "\ndrop return_bell");
   for (int c = kSkyLeft; c <= kSkyRight; ++c)
     for (int r = kSkyTop; r <= kSkyBottom; ++r) {
       if (!map.InGrid(c, r)) continue;
