@@ -313,7 +313,9 @@ TEST_F(SpellTest, AMonsterPraysOnlyWhileChantingAndAlone) {
     EXPECT_EQ(priest.hpCapDmg, k.healed ? 20 : 30);  // the wound heals by the plain 10
     const auto cones = Records(PM::FORE_ADD, PC::HOLY_CONE_FARM);
     ASSERT_EQ(cones.size(), k.cones);
-    if (k.cones) EXPECT_EQ(cones[0]->owner, priest.ID);
+    if (k.cones) {
+      EXPECT_EQ(cones[0]->owner, priest.ID);
+    }
   }
 }
 

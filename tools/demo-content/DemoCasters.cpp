@@ -42,49 +42,49 @@ constexpr const char* kPrayers = "incantation holy_cone\nincantation heal";
 }  // namespace
 
 void AddCasterKinds(std::vector<MonsterDef>& kinds) {
-  // The robed pilgrim's look and body (the hero's moves, "chant" among
-  // them), as a foe: a mace at close range, prayers as its special move.
-  const auto pilgrim =
-      std::find_if(kinds.begin(), kinds.end(), [](const MonsterDef& k) { return k.name == "pilgrim"; });
-  if (pilgrim == kinds.end()) return;
-  MonsterDef k = *pilgrim;
+  // The inquisitor's body and look; a mace's swing at close range, a lunge,
+  // and its prayers as its special move (the inquisitor's "chant").
+  const auto base =
+      std::find_if(kinds.begin(), kinds.end(), [](const MonsterDef& k) { return k.name == "inquisitor"; });
+  if (base == kinds.end()) return;
+  MonsterDef k = *base;
   k.name = "war_priest";
   for (auto* texts : {&k.title, &k.desc})
     for (std::string& t : *texts)
-      if (const size_t at = t.find("Pilgrim"); at != std::string::npos) t.replace(at, 7, "War priest");
+      if (const size_t at = t.find("Inquisitor"); at != std::string::npos) t.replace(at, 10, "War priest");
   k.type = MonsterDef::TYPE_MONSTER;
-  k.flags = 0;
   k.ai = MonsterDef::AI_CULT;
   k.hp = 120;
-  k.weapon = "mace";
-  k.attackAnim = "attack";
-  k.strongAnim = "strong";
   k.specialAnim = "chant";
   k.attackReach = MonsterDef::REACH_MELEE;
   k.strongReach = MonsterDef::REACH_LUNGE;
   k.specialReach = MonsterDef::REACH_THROWN;
-  k.bestiary = true;
   kinds.push_back(k);
 }
 
-void PlacePriests(Map& map, float groundY) {
-  // The forest's priest leaves a return bell for its killer.
-  Place(map, "war_priest", kPriestCol, groundY, 1, std::string(kPrayers) + "\ndrop return_bell");
-  for (int c = kSkyLeft; c <= kSkyRight; ++c)
-    for (int r = kSkyTop; r <= kSkyBottom; ++r) {
+void MakeLedge(Map& map, const LedgeBox& box, int area) {
+  for (int c = box.left; c <= box.right; ++c)
+    for (int r = box.top; r <= box.bottom; ++r) {
       if (!map.InGrid(c, r)) continue;
       Col& cell = map.GetCell(c, r);
-      cell.layer = Map::LAYER_STARRY;
-      cell.col = r >= kSkyFloor ? Map::COL_FULL : Map::COL_NONE;
+      cell.layer = area;
+      cell.col = r >= box.floor ? Map::COL_FULL : Map::COL_NONE;
     }
-  for (int c = kSkyLeft; c <= kSkyRight; ++c)
-    for (int r = kSkyFloor; r < kSkyBottom; r += 2) {
+  // The ledge's stones (one 64 x 64 tile covers a column of two rows).
+  for (int c = box.left; c <= box.right; ++c)
+    for (int r = box.floor; r < box.bottom; r += 2) {
       Seg s;
       s.idx = TILE_STONE;
       s.loc = Vector2(static_cast<float>(c) * Map::FCELL, static_cast<float>(r) * Map::FCELL / 2);
       s.texture = std::string(kMapSheet);
       map.layer[Layer::O_MID].seg.push_back(std::move(s));
     }
+}
+
+void PlacePriests(Map& map, float groundY) {
+  // The forest's priest leaves a return bell for its killer.
+  Place(map, "war_priest", kPriestCol, groundY, 1, std::string(kPrayers) + "\ndrop return_bell");
+  MakeLedge(map, {kSkyLeft, kSkyRight, kSkyTop, kSkyBottom, kSkyFloor}, Map::LAYER_STARRY);
   Place(map, "war_priest", kSkyRight - 4, static_cast<float>(kSkyFloor) * Map::FCELL / 2, 1, kPrayers);
 }
 
@@ -94,16 +94,16 @@ Image StarrySky() {
   constexpr int kW = 1024, kH = 512;
   Canvas c(kW, kH);
   for (int y = 0; y < kH; ++y) {
-    const Color row = Mix(Color(6, 8, 26, 255), Color(46, 32, 70, 255), static_cast<float>(y) / (kH - 1));
+    const Color row = Mix(Color(14, 20, 58, 255), Color(74, 52, 112, 255), static_cast<float>(y) / (kH - 1));
     for (int x = 0; x < kW; ++x) c.Set(x, y, row);
   }
   Rng rng(26);
   for (int k = 0; k < 10; ++k)
     c.Glow(static_cast<float>(k) * kW / 9.0f, kH * (0.45f - 0.03f * static_cast<float>(k)), rng.Float(60, 110),
-           Color(120, 110, 170, 28), 1.0f);
-  for (int k = 0; k < 420; ++k) {
+           Color(150, 140, 200, 40), 1.0f);
+  for (int k = 0; k < 520; ++k) {
     const float x = rng.Float(0, kW), y = rng.Float(0, kH * 0.85f);
-    const int b = rng.Int(120, 255);
+    const int b = rng.Int(160, 255);
     const Color star(b, b, std::min(b + 30, 255), 255);
     if (k % 12 == 0) {
       c.Glow(x, y, rng.Float(3, 6), Color(200, 210, 255, 160), 2.0f);

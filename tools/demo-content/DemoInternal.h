@@ -277,6 +277,13 @@ std::string KnightPackScript();
 // the spawns (forest column 147, sky ledge columns 176..196, rows 300..330)
 // and the sky's picture.
 void AddCasterKinds(std::vector<MonsterDef>& kinds);
+// A ledge in the sky: the cells of the box (columns left..right, rows
+// top..bottom) become area `area`, open above row `floor` and solid from it
+// down, and the solid rows are drawn in stone.
+struct LedgeBox {
+  int left, right, top, bottom, floor;
+};
+void MakeLedge(Map& map, const LedgeBox& box, int area);
 void PlacePriests(Map& map, float groundY);
 Image StarrySky();
 
