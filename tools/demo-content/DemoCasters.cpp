@@ -63,16 +63,20 @@ void AddCasterKinds(std::vector<MonsterDef>& kinds) {
 }
 
 void MakeLedge(Map& map, const LedgeBox& box, int area) {
+  // A pillar closes each end: nobody walks off into the void, and no open
+  // border with the area around stands there (it would glow as a doorway).
+  auto solid = [&](int c, int r) { return r >= box.floor || c == box.left || c == box.right; };
   for (int c = box.left; c <= box.right; ++c)
     for (int r = box.top; r <= box.bottom; ++r) {
       if (!map.InGrid(c, r)) continue;
       Col& cell = map.GetCell(c, r);
       cell.layer = area;
-      cell.col = r >= box.floor ? Map::COL_FULL : Map::COL_NONE;
+      cell.col = solid(c, r) ? Map::COL_FULL : Map::COL_NONE;
     }
-  // The ledge's stones (one 64 x 64 tile covers a column of two rows).
+  // The stones (one 64 x 64 tile covers a column of two rows).
   for (int c = box.left; c <= box.right; ++c)
-    for (int r = box.floor; r < box.bottom; r += 2) {
+    for (int r = box.top + (box.floor - box.top) % 2; r < box.bottom; r += 2) {
+      if (!solid(c, r)) continue;
       Seg s;
       s.idx = TILE_STONE;
       s.loc = Vector2(static_cast<float>(c) * Map::FCELL, static_cast<float>(r) * Map::FCELL / 2);

@@ -278,8 +278,8 @@ std::string KnightPackScript();
 // and the sky's picture.
 void AddCasterKinds(std::vector<MonsterDef>& kinds);
 // A ledge in the sky: the cells of the box (columns left..right, rows
-// top..bottom) become area `area`, open above row `floor` and solid from it
-// down, and the solid rows are drawn in stone.
+// top..bottom) become area `area`, open above row `floor` between a pillar
+// at each end and solid from it down, all that is solid drawn in stone.
 struct LedgeBox {
   int left, right, top, bottom, floor;
 };

@@ -89,7 +89,7 @@ bool Sandbox::WriteShot(std::string* error) {
   if (shotLift != 1 && !shot_.Empty()) {
     std::array<uint8_t, 256> lift{};
     for (size_t v = 0; v < lift.size(); ++v)
-      lift[v] = static_cast<uint8_t>(std::lround(255 * std::pow(static_cast<float>(v) / 255, 1 / shotLift)));
+      lift[v] = static_cast<uint8_t>(std::min(255L, std::lround(static_cast<float>(v) * shotLift)));
     for (Color& c : shot_.Picture().pixels) {
       c.R = lift[c.R];
       c.G = lift[c.G];

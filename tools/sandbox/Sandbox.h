@@ -30,8 +30,9 @@ class Sandbox : public Game1 {
   static constexpr uint64_t kReplaySeed = 18;
   // Where --shot writes the last frame drawn in play (empty: nowhere).
   std::string shotPath;
-  // --bright G: the picture's dark tones lifted by the gamma G (1: as
-  // drawn), so that dark areas can be looked at; the game is not touched.
+  // --bright G: the picture's colours multiplied by G (1: as drawn; the
+  // bright ones saturate), so that dark areas can be looked at; the game is
+  // not touched.
   float shotLift = 1;
   // The run ends once this many frames of play have run (negative: never).
   int64_t playFrameLimit = -1;

@@ -13,8 +13,8 @@
 // --at starts the hero on the ground below world point (X, Y).
 // --spell puts a spell the hero has learned (a magic item's id, up to five)
 // in its next incantation slot, to play a caster.
-// --bright lifts the dark tones of the --shot picture by the gamma G (1..8),
-// to look into dark areas (the picture only; the game draws as always).
+// --bright multiplies the colours of the --shot picture by G (1..8), to look
+// into dark areas (the picture only; the game draws as always).
 // At the end one line reports the hero's position, health and Vesk and the
 // live hostile characters.
 #include <cstdio>
@@ -71,7 +71,7 @@ int main(int argc, char** argv) {
     } else if (std::strcmp(argv[i], "--bright") == 0 && i + 1 < argc) {
       lift = std::strtof(argv[++i], nullptr);
       if (!(lift >= 1 && lift <= 8)) {
-        std::fprintf(stderr, "sandbox: --bright takes a gamma from 1 to 8\n");
+        std::fprintf(stderr, "sandbox: --bright takes a factor from 1 to 8\n");
         return 2;
       }
     } else if (std::strcmp(argv[i], "--spell") == 0 && i + 1 < argc) {
