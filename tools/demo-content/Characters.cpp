@@ -843,12 +843,19 @@ AnimSet SorcererAnims() {
   return s;
 }
 
-// The war priest ("inquisitor"): the monster set and a chant that raises
-// the aura of the incantation it carries (its prayers, handed to it by its
-// spawn record), long enough for the prayer to be released.
+// The war priest ("inquisitor"): the monster set, a chant that raises the
+// aura of the incantation it carries (its prayers, handed to it by its spawn
+// record), long enough for the prayer to be released, and as its strong
+// attack a call on the stars: by a coin toss stars that shoot at its foe or
+// a fall of stars on it.
 AnimSet PriestAnims() {
+  using TR = Triggers;
   AnimSet s;
   s.Add({"chant", {K("chant1", 6, {"startchant"}), K("chant2", 24), K("chant2", 8), K("stand", 6, {kEndIdle})}});
+  s.Add({"strong",
+         {K("chant1", 10, {"ifr50goto 4"}), K("chant2", 2, {}, T(TR::TRIGGER_MAGIC_STAR_ARROWS)), K("chant2", 30),
+          K("stand", 6, {kEndIdle}), K("chant2", 2, {}, T(TR::TRIGGER_MAGIC_STARFALL)), K("chant2", 30),
+          K("stand", 6, {kEndIdle})}});
   const AnimSet rest = MonsterAnims();
   for (const Anim& a : rest.All()) s.Add(a);
   return s;

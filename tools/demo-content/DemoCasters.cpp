@@ -1,11 +1,11 @@
 // Casters and their traps on the stormy shore: a sorcerer (the "guardmage"
 // kind: homing bolts, rune pillars under its foe, blades from the ground)
 // and a flame-blade trap set off by a stone tripwire. The war priests: a
-// foe in the forest's east end (column 147) who swings a mace, prays in
-// turn the holy cone and a heal on itself and drops a return bell, and another on a ledge of night
-// sky over the cave (columns 176..196, rows 300..330, the starry area, its
-// floor at row 326; start the sandbox there with --at 11904 10300), where
-// shooting stars cross the sky.
+// foe in the forest's east end (column 147) who swings, calls down stars,
+// prays in turn the holy cone and a heal on itself and drops a return bell,
+// and another on a ledge of night sky over the cave (columns 176..196, rows
+// 300..330, the starry area, its floor at row 326; start the sandbox there
+// with --at 11904 10300), where shooting stars cross the sky.
 #include <algorithm>
 #include <string>
 
@@ -42,8 +42,9 @@ constexpr const char* kPrayers = "incantation holy_cone\nincantation heal";
 }  // namespace
 
 void AddCasterKinds(std::vector<MonsterDef>& kinds) {
-  // The inquisitor's body and look; a mace's swing at close range, a lunge,
-  // and its prayers as its special move (the inquisitor's "chant").
+  // The inquisitor's body and look; a swing at close range, a call on the
+  // stars at a lunge's reach, and its prayers as its special move (the
+  // inquisitor's "chant").
   const auto base =
       std::find_if(kinds.begin(), kinds.end(), [](const MonsterDef& k) { return k.name == "inquisitor"; });
   if (base == kinds.end()) return;
