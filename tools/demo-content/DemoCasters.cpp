@@ -93,13 +93,16 @@ void PlacePriests(Map& map, float groundY) {
   Place(map, "war_priest", kSkyRight - 4, static_cast<float>(kSkyFloor) * Map::FCELL / 2, 1, kPrayers);
 }
 
-// The night sky behind the starry area: deep blue fading to violet at the
+// The night sky behind the starry area: blue fading to violet at the
 // horizon, a faint band of light and a few hundred stars, some with a halo.
+// The starry area's grading burns every tone below half brightness to
+// black, so the picture is drawn light for a deep blue night to remain (and
+// for a shooting star to stand out against it).
 Image StarrySky() {
   constexpr int kW = 1024, kH = 512;
   Canvas c(kW, kH);
   for (int y = 0; y < kH; ++y) {
-    const Color row = Mix(Color(14, 20, 58, 255), Color(74, 52, 112, 255), static_cast<float>(y) / (kH - 1));
+    const Color row = Mix(Color(128, 138, 180, 255), Color(170, 146, 198, 255), static_cast<float>(y) / (kH - 1));
     for (int x = 0; x < kW; ++x) c.Set(x, y, row);
   }
   Rng rng(26);
@@ -108,7 +111,7 @@ Image StarrySky() {
            Color(150, 140, 200, 40), 1.0f);
   for (int k = 0; k < 520; ++k) {
     const float x = rng.Float(0, kW), y = rng.Float(0, kH * 0.85f);
-    const int b = rng.Int(160, 255);
+    const int b = rng.Int(215, 255);
     const Color star(b, b, std::min(b + 30, 255), 255);
     if (k % 12 == 0) {
       c.Glow(x, y, rng.Float(3, 6), Color(200, 210, 255, 160), 2.0f);
