@@ -22,6 +22,8 @@ class FrameShot {
     for (Color& c : image_.pixels) c.A = 255;
   }
   bool Empty() const { return image_.pixels.empty(); }
+  // The captured picture, for a developer tool to adjust before writing.
+  Image& Picture() { return image_; }
   // False when no frame was captured or the file cannot be written, with
   // the reason in *error when given.
   bool Write(const std::string& path, std::string* error = nullptr) const {

@@ -304,7 +304,7 @@ class MagicAura : public BaseParticle {
 struct PrayerCtx {
   Particle& aura;
   Character& caster;
-  Player& player;
+  Player* player;      // null for a monster's prayer
   Character* partner;  // the co-op partner within 300 px, or null
 };
 struct Prayer {
@@ -312,9 +312,18 @@ struct Prayer {
   void (*run)(PrayerCtx& x);
 };
 
+// A prayer's value scaled by the caster's wisdom; a monster prays with no
+// attributes, so its values stand as they are.
+float Wis(const Player* player, float v) { return player ? CharStats::Scaled(v, Magic::SCALE_WISDOM, *player) : v; }
+float Wis(PrayerCtx& x, float v) { return Wis(x.player, v); }
+
+void HealBy(Character& c, const Player* player, int buff, float hp, float wound) {
+  if (buff != -1) c.buffs.SetBuff(buff, Wis(player, hp));
+  c.hpCapDmg = std::max(c.hpCapDmg - Wis(player, wound), 0.0f);
+}
 void Heals(PrayerCtx& x, int buff, float hp, float wound, float partnerHp) {
-  DoHeal(x.caster, x.player, buff, hp, wound);
-  if (x.partner) DoHeal(*x.partner, x.player, buff, partnerHp, wound);
+  HealBy(x.caster, x.player, buff, hp, wound);
+  if (x.partner) HealBy(*x.partner, x.player, buff, partnerHp, wound);
 }
 void HolyCone(PrayerCtx& x) {
   Sound3D("holycone", x.aura.loc);
@@ -326,21 +335,20 @@ void HolyCone(PrayerCtx& x) {
   Spawn(PM::FORE_ADD, PC::HOLY_CONE_FARM_BIT, g, Vector2(1500, 0), 0, 0, f, o);
 }
 void Buff(PrayerCtx& x, int buff, float v) { x.caster.buffs.SetBuff(buff, v); }
-float Wis(PrayerCtx& x, float v) { return CharStats::Scaled(v, Magic::SCALE_WISDOM, x.player); }
 
 // The revive: the partner lying in its dying time is raised at the
 // caster's feet and its camera joins the caster's.
 void Revive(PrayerCtx& x) {
-  if (!PlayerMgr::HasCoopPlayer()) return;
-  Player* other = x.player.ID == GameState::coopPlayerIdx ? PlayerMgr::GetMainPlayer() : PlayerMgr::GetCoopPlayer();
-  Character* oc = other && other != &x.player ? LiveChar(other->charIdx) : nullptr;
+  if (!x.player || !PlayerMgr::HasCoopPlayer()) return;
+  Player* other = x.player->ID == GameState::coopPlayerIdx ? PlayerMgr::GetMainPlayer() : PlayerMgr::GetCoopPlayer();
+  Character* oc = other && other != x.player ? LiveChar(other->charIdx) : nullptr;
   if (!oc || oc->dyingFrame <= 1) return;
   oc->update.Respawn(*other);
   oc->loc = Ground(x.caster.loc);
   oc->anim.SetAnimation("rescuedgetup");
-  other->camMgr.scroll = x.player.camMgr.scroll;
-  other->camMgr.zoom = x.player.camMgr.zoom;
-  other->camMgr.latestArenaIdx = x.player.camMgr.latestArenaIdx;
+  other->camMgr.scroll = x.player->camMgr.scroll;
+  other->camMgr.zoom = x.player->camMgr.zoom;
+  other->camMgr.latestArenaIdx = x.player->camMgr.latestArenaIdx;
   MapMgr::CreateMonsters(false, true);
 }
 
@@ -399,8 +407,9 @@ class HealAura : public BaseParticle {
     DrawAura(p, kHealRings, static_cast<int>(std::size(kHealRings)), Color(1.0f, 0.8f, 0.5f), 0.05f);
   }
 
-  static void CastPrayer(Particle& p, Character& caster, Player& player) {
-    PrayerCtx x{p, caster, player, Partner(p, player)};
+  // A monster (no player) prays alone: no partner shares its heal.
+  static void CastPrayer(Particle& p, Character& caster, Player* player) {
+    PrayerCtx x{p, caster, player, player ? Partner(p, *player) : nullptr};
     for (const Prayer& r : kPrayers)
       if (r.flags == p.flags) r.run(x);
   }
@@ -431,8 +440,8 @@ class HealAura : public BaseParticle {
       }
       return;
     }
-    if (!Chanting(c) || !PayForCast(c, Magic::TYPE_HOLY_INCANTATION, p.flags, 0.5f, false) || !pl) return;
-    CastPrayer(p, c, *pl);
+    if (!Chanting(c) || !PayForCast(c, Magic::TYPE_HOLY_INCANTATION, p.flags, 0.5f, false)) return;
+    CastPrayer(p, c, pl);
   }
 };
 
@@ -601,8 +610,7 @@ void ClearFarm(int flag, int owner) {
 }
 
 void DoHeal(Character& c, const Player& player, int buff, float hp, float wound) {
-  if (buff != -1) c.buffs.SetBuff(buff, CharStats::Scaled(hp, Magic::SCALE_WISDOM, player));
-  c.hpCapDmg = std::max(c.hpCapDmg - CharStats::Scaled(wound, Magic::SCALE_WISDOM, player), 0.0f);
+  HealBy(c, &player, buff, hp, wound);
 }
 
 void RegisterAuras(decltype(ParticleCatalog::particle)& t) {

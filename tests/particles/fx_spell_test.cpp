@@ -288,6 +288,37 @@ TEST_F(SpellTest, AStormSendsItsFarmsFasterForAPlayerThanForAMonster) {
   }
 }
 
+TEST_F(SpellTest, AMonsterPraysOnlyWhileChantingAndAlone) {
+  struct Case {
+    const char* anim;
+    int flags;
+    bool healed;  // the fast heal runs on the monster
+    size_t cones;
+  } cases[] = {{"chant", M::FLAGS_HEAL, true, 0u},
+               {"chant", M::FLAGS_STORM, false, 1u},
+               {"cast", M::FLAGS_HEAL, false, 0u},  // not chanting: the prayer is lost
+               {"cast", M::FLAGS_STORM, false, 0u},
+               {"chant", M::FLAGS_REVIVE, false, 0u}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(testing::Message() << k.anim << " " << k.flags);
+    CharMgr::Init();
+    PM::Reset();
+    Character& priest = Foe(Vector2(1000, 1000));
+    Ready(priest);
+    priest.anim.animName = k.anim;
+    priest.hpCapDmg = 30;
+    Add(PM::BACK_ADD, PC::HEAL_AURA, Vector2(), Vector2(), 1, 0, k.flags, priest.ID);
+    Run(70);
+    EXPECT_EQ(priest.buffs.Active(CharBuffs::CHAR_BUFF_FAST_HEAL), k.healed);
+    EXPECT_EQ(priest.hpCapDmg, k.healed ? 20 : 30);  // the wound heals by the plain 10
+    const auto cones = Records(PM::FORE_ADD, PC::HOLY_CONE_FARM);
+    ASSERT_EQ(cones.size(), k.cones);
+    if (k.cones) {
+      EXPECT_EQ(cones[0]->owner, priest.ID);
+    }
+  }
+}
+
 TEST_F(SpellTest, TheCoopBellTakesThePartnersParticlesWithIt) {
   Character& mainC = Player0(Vector2(500, 1000));
   Character& partner = Spawn("hero", Vector2(1000, 1000), 1, Character::TEAM_GOOD_GUYS);

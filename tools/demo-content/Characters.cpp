@@ -843,6 +843,24 @@ AnimSet SorcererAnims() {
   return s;
 }
 
+// The war priest ("inquisitor"): the monster set, a chant that raises the
+// aura of the incantation it carries (its prayers, handed to it by its spawn
+// record), long enough for the prayer to be released, and as its strong
+// attack a call on the stars: by a coin toss stars that shoot at its foe or
+// a fall of stars on it.
+AnimSet PriestAnims() {
+  using TR = Triggers;
+  AnimSet s;
+  s.Add({"chant", {K("chant1", 6, {"startchant"}), K("chant2", 24), K("chant2", 8), K("stand", 6, {kEndIdle})}});
+  s.Add({"strong",
+         {K("chant1", 10, {"ifr50goto 4"}), K("chant2", 2, {}, T(TR::TRIGGER_MAGIC_STAR_ARROWS)), K("chant2", 30),
+          K("stand", 6, {kEndIdle}), K("chant2", 2, {}, T(TR::TRIGGER_MAGIC_STARFALL)), K("chant2", 30),
+          K("stand", 6, {kEndIdle})}});
+  const AnimSet rest = MonsterAnims();
+  for (const Anim& a : rest.All()) s.Add(a);
+  return s;
+}
+
 // Soldiers burst apart under a strong enough blow: the poses the pieces fly
 // from, and three rag poses (least, resting, most) that bound their joints.
 AnimSet GibbingAnims(AnimSet s) {
@@ -925,6 +943,7 @@ void BuildCharacters(Output& out) {
   const AnimSet soldier = GibbingAnims(monster);
   const AnimSet mage = CasterAnims(kMage);
   const AnimSet sorcerer = SorcererAnims();
+  const AnimSet priest = PriestAnims();
   for (const CharLook& look : CharLooks()) {
     Rig rig;
     rig.size = look.size;
@@ -942,6 +961,7 @@ void BuildCharacters(Output& out) {
     if (look.def == "soldier") kindAnims = &soldier;
     if (look.def == "sorceror") kindAnims = &mage;
     if (look.def == "guardmage") kindAnims = &sorcerer;
+    if (look.def == "inquisitor") kindAnims = &priest;
     const CasterTrigs* caster = FirearmCaster(look.def);
     const int trapTrig = FirearmTrapTrigger(look.def);
     const AnimSet own = caster ? CasterAnims(*caster) : trapTrig >= 0 ? TrapAnims(trapTrig) : AnimSet();

@@ -1,9 +1,21 @@
 // Casters and their traps on the stormy shore: a sorcerer (the "guardmage"
 // kind: homing bolts, rune pillars under its foe, blades from the ground)
-// and a flame-blade trap set off by a stone tripwire.
+// and a flame-blade trap set off by a stone tripwire. The war priests: a
+// foe in the forest's east end (column 147) who swings, calls down stars,
+// prays in turn the holy cone and a heal on itself and drops a return bell,
+// and another on a ledge of night sky over the cave (columns 176..196, rows
+// 300..330, the starry area, its floor at row 326; start the sandbox there
+// with --at 11904 10300), where shooting stars cross the sky.
+#include <algorithm>
+#include <string>
+
+#include "content/MonsterDef.h"
 #include "map/Layer.h"
 #include "map/Map.h"
+#include "tools/demo-content/Canvas.h"
+#include "tools/demo-content/DemoContent.h"
 #include "tools/demo-content/DemoInternal.h"
+#include "tools/demo-content/DemoNames.h"
 
 namespace demo {
 
@@ -11,7 +23,7 @@ namespace {
 
 // A spawn record standing on the floor at `groundY` in cell column `col`;
 // face 0 right, 1 left.
-void Place(Map& map, const char* kind, int col, float groundY, int face, const char* script = "") {
+void Place(Map& map, const char* kind, int col, float groundY, int face, const std::string& script = "") {
   Seg s;
   s.idx = 0;
   s.loc = Vector2(static_cast<float>(col) * Map::FCELL + 32, groundY - 1);
@@ -21,7 +33,95 @@ void Place(Map& map, const char* kind, int col, float groundY, int face, const c
   map.layer[Layer::LAYER_ENTITIES].seg.push_back(std::move(s));
 }
 
+constexpr int kPriestCol = 147;
+constexpr int kSkyLeft = 176, kSkyRight = 196, kSkyTop = 300, kSkyBottom = 330;
+constexpr int kSkyFloor = 326;  // top row of the ledge
+// The priest's prayers, chanted in turn (items of the demo catalogue).
+constexpr const char* kPrayers = "incantation holy_cone\nincantation heal";
+
 }  // namespace
+
+void AddCasterKinds(std::vector<MonsterDef>& kinds) {
+  // The inquisitor's body and look; a swing at close range, a call on the
+  // stars at a lunge's reach, and its prayers as its special move (the
+  // inquisitor's "chant").
+  const auto base =
+      std::find_if(kinds.begin(), kinds.end(), [](const MonsterDef& k) { return k.name == "inquisitor"; });
+  if (base == kinds.end()) return;
+  MonsterDef k = *base;
+  k.name = "war_priest";
+  for (auto* texts : {&k.title, &k.desc})
+    for (std::string& t : *texts)
+      if (const size_t at = t.find("Inquisitor"); at != std::string::npos) t.replace(at, 10, "War priest");
+  k.type = MonsterDef::TYPE_MONSTER;
+  k.ai = MonsterDef::AI_CULT;
+  k.hp = 120;
+  k.specialAnim = "chant";
+  k.attackReach = MonsterDef::REACH_MELEE;
+  k.strongReach = MonsterDef::REACH_LUNGE;
+  k.specialReach = MonsterDef::REACH_THROWN;
+  kinds.push_back(k);
+}
+
+void MakeLedge(Map& map, const LedgeBox& box, int area) {
+  // A pillar closes each end: nobody walks off into the void, and no open
+  // border with the area around stands there (it would glow as a doorway).
+  auto solid = [&](int c, int r) { return r >= box.floor || c == box.left || c == box.right; };
+  for (int c = box.left; c <= box.right; ++c)
+    for (int r = box.top; r <= box.bottom; ++r) {
+      if (!map.InGrid(c, r)) continue;
+      Col& cell = map.GetCell(c, r);
+      cell.layer = area;
+      cell.col = solid(c, r) ? Map::COL_FULL : Map::COL_NONE;
+    }
+  // The stones (one 64 x 64 tile covers a column of two rows).
+  for (int c = box.left; c <= box.right; ++c)
+    for (int r = box.top + (box.floor - box.top) % 2; r < box.bottom; r += 2) {
+      if (!solid(c, r)) continue;
+      Seg s;
+      s.idx = TILE_STONE;
+      s.loc = Vector2(static_cast<float>(c) * Map::FCELL, static_cast<float>(r) * Map::FCELL / 2);
+      s.texture = std::string(kMapSheet);
+      map.layer[Layer::O_MID].seg.push_back(std::move(s));
+    }
+}
+
+void PlacePriests(Map& map, float groundY) {
+  // The forest's priest leaves a return bell for its killer.
+  Place(map, "war_priest", kPriestCol, groundY, 1, std::string(kPrayers) + "\ndrop return_bell");
+  MakeLedge(map, {kSkyLeft, kSkyRight, kSkyTop, kSkyBottom, kSkyFloor}, Map::LAYER_STARRY);
+  Place(map, "war_priest", kSkyRight - 4, static_cast<float>(kSkyFloor) * Map::FCELL / 2, 1, kPrayers);
+}
+
+// The night sky behind the starry area: blue fading to violet at the
+// horizon, a faint band of light and a few hundred stars, some with a halo.
+// The starry area's grading burns every tone below half brightness to
+// black, so the picture is drawn light for a deep blue night to remain (and
+// for a shooting star to stand out against it).
+Image StarrySky() {
+  constexpr int kW = 1024, kH = 512;
+  Canvas c(kW, kH);
+  for (int y = 0; y < kH; ++y) {
+    const Color row = Mix(Color(128, 138, 180, 255), Color(170, 146, 198, 255), static_cast<float>(y) / (kH - 1));
+    for (int x = 0; x < kW; ++x) c.Set(x, y, row);
+  }
+  Rng rng(26);
+  for (int k = 0; k < 10; ++k)
+    c.Glow(static_cast<float>(k) * kW / 9.0f, kH * (0.45f - 0.03f * static_cast<float>(k)), rng.Float(60, 110),
+           Color(150, 140, 200, 40), 1.0f);
+  for (int k = 0; k < 520; ++k) {
+    const float x = rng.Float(0, kW), y = rng.Float(0, kH * 0.85f);
+    const int b = rng.Int(215, 255);
+    const Color star(b, b, std::min(b + 30, 255), 255);
+    if (k % 12 == 0) {
+      c.Glow(x, y, rng.Float(3, 6), Color(200, 210, 255, 160), 2.0f);
+      c.FillEllipse(x, y, 1.2f, 1.2f, star);
+    } else {
+      c.Blend(static_cast<int>(x), static_cast<int>(y), star, rng.Float(0.4f, 1));
+    }
+  }
+  return c.Take();
+}
 
 void PlaceShoreCasters(Map& map, float groundY) {
   // All west of the shore's soldiers (columns 230 and 240) and its

@@ -273,4 +273,18 @@ void AddEndingShaft(::Map& map);
 // (DemoKnightPack.cpp).
 std::string KnightPackScript();
 
+// The war priests and the ledge of night sky (DemoCasters.cpp): the kind,
+// the spawns (forest column 147, sky ledge columns 176..196, rows 300..330)
+// and the sky's picture.
+void AddCasterKinds(std::vector<MonsterDef>& kinds);
+// A ledge in the sky: the cells of the box (columns left..right, rows
+// top..bottom) become area `area`, open above row `floor` between a pillar
+// at each end and solid from it down, all that is solid drawn in stone.
+struct LedgeBox {
+  int left, right, top, bottom, floor;
+};
+void MakeLedge(Map& map, const LedgeBox& box, int area);
+void PlacePriests(Map& map, float groundY);
+Image StarrySky();
+
 }  // namespace demo

@@ -173,7 +173,9 @@ void MakeEastLands(WorldBuilder& w) {
   using M = Map;
   constexpr int kForest = kEastWall + 1, kCave = 150, kShore = 200;
   w.Area(kForest, 0, kCave - 1, kRows - 1, M::LAYER_FOREST);
-  w.Area(kCave, 0, kShore - 1, kRows - 1, M::LAYER_DARK_CAVE);
+  // The cave is the room under its roof; the sky over the roof stays
+  // outdoors, so that no doorway glows along its sides up into the sky.
+  w.Area(kCave, kGround - 14, kShore - 1, kRows - 1, M::LAYER_DARK_CAVE);
   w.Area(kShore, 0, kCols - 1, kRows - 1, M::LAYER_STORMY);
   w.Fill(kCave, kGround - 14, kShore - 1, kGround - 11, M::COL_FULL);  // the cave's roof
   w.Fill(kCols - 1, kGround - 20, kCols - 1, kGround - 1, M::COL_FULL);  // the map's east end
@@ -199,6 +201,7 @@ void MakeEastLands(WorldBuilder& w) {
   w.Spawn("wisewoman", kShore + 45, kGround, 1, "npcstyle 1");
   PlaceShoreCasters(w.Get(), ground);
   PlaceCaveGunners(w.Get(), ground);
+  PlacePriests(w.Get(), ground);
 }
 
 void MakeWorld(WorldBuilder& w) {

@@ -31,22 +31,7 @@ void Spawn(Map& m, const std::string& kind, float col, float y, int face) {
 }  // namespace
 
 void PlaceLooksProps(Map& m) {
-  for (int c = kLeft; c <= kRight; ++c)
-    for (int r = kTop; r <= kBottom; ++r) {
-      if (!m.InGrid(c, r)) continue;
-      Col& cell = m.GetCell(c, r);
-      cell.layer = Map::LAYER_OUTSIDE;
-      cell.col = r >= kFloor ? Map::COL_FULL : Map::COL_NONE;
-    }
-  // The ledge's stones (one 64 x 64 tile covers a column of two rows).
-  for (int c = kLeft; c <= kRight; ++c)
-    for (int r = kFloor; r < kBottom; r += 2) {
-      Seg s;
-      s.idx = TILE_STONE;
-      s.loc = Vector2(X(static_cast<float>(c)), Yr(static_cast<float>(r)));
-      s.texture = std::string(kMapSheet);
-      m.layer[Layer::O_MID].seg.push_back(std::move(s));
-    }
+  MakeLedge(m, {kLeft, kRight, kTop, kBottom, kFloor}, Map::LAYER_OUTSIDE);
   const float floor = Yr(kFloor) - 1;
   // The drifter hovers well over the ledge, its rope hanging free.
   Spawn(m, "hanged_drifter", 157, floor - 260, 1);

@@ -702,7 +702,7 @@ void BuildSheets(Output& out) {
       {"jovlogo", [] { return Logo("IVRE", Color(200, 220, 255, 255), false); }},
       {"mapback0", [] { return Backdrop(1024, 512, Color(40, 50, 90, 255), Color(150, 120, 110, 255), 1); }},
       {"mapback1", [] { return Backdrop(1024, 512, Color(20, 25, 40, 255), Color(70, 60, 80, 255), 2); }},
-      {"mapback2", [] { return Backdrop(1024, 512, Color(60, 40, 70, 255), Color(20, 15, 30, 255), 3); }},
+      {"mapback2", StarrySky},
       {"worldmap", WorldMap},
       {"water", [] { return Noise(128, 128, 11, true); }},
       {"noise", [] { return Noise(128, 128, 12, false); }},

@@ -1,7 +1,9 @@
 // The spells of the demo world the hero can learn from the yard chest:
 // bolts, balls, rapid fire, storms and the emitters (orbiters, satellite,
 // ghost wing, turret, hover blade), blood missiles, and prayers
-// (heals, the holy cone, holy orbiters, blessings, the revive).
+// (heals, the holy cone, holy orbiters, blessings, the revive), and the
+// rest of what a knight can chant: weapon buffs, sight, poison gas, the
+// witch swarm, protections, cleansing and the prayed hover blade.
 #include "content/LootCodes.h"
 #include "tools/demo-content/DemoInternal.h"
 
@@ -32,6 +34,28 @@ const std::vector<DemoSpell>& DemoSpells() {
       {"light", M::TYPE_HOLY_INCANTATION, M::FLAGS_LIGHT, "Light", C(255, 255, 220), 10},
       {"bless", M::TYPE_HOLY_INCANTATION, M::FLAGS_BUFF_WEAPON, "Blessed Blade", C(255, 240, 170), 20},
       {"revive", M::TYPE_HOLY_INCANTATION, M::FLAGS_REVIVE, "Revive", C(255, 250, 230), 50},
+      // The rest of the spells, buffs, clouds and prayers a knight can chant.
+      {"storm_bolt", M::TYPE_ELEMENTAL_SPELL, M::FLAGS_STORM, "Storm Bolt", C(255, 150, 50), 15},
+      {"great_ball", M::TYPE_ELEMENTAL_SPELL, M::FLAGS_GREAT_BALL, "Great Lightning Ball", C(120, 130, 255), 30},
+      {"great_rapid", M::TYPE_ELEMENTAL_SPELL, M::FLAGS_GREAT_RAPID, "Rapid Flames", C(255, 110, 40), 8},
+      {"dragonfire", M::TYPE_ELEMENTAL_SPELL, M::FLAGS_DRAGONFIRE, "Dragon Fire", C(255, 90, 20), 8},
+      {"witch_laser", M::TYPE_ELEMENTAL_SPELL, M::FLAGS_WITCH_LASER, "Witch Laser", C(255, 60, 60), 25},
+      {"dark_blade", M::TYPE_ELEMENTAL_INCANTATION, M::FLAGS_BUFF_WEAPON, "Dark Blade", C(90, 40, 120), 20},
+      {"great_dark_blade", M::TYPE_ELEMENTAL_INCANTATION, M::FLAGS_GREAT_BUFF_WEAPON, "Great Dark Blade",
+       C(70, 20, 110), 30},
+      {"venom_blade", M::TYPE_ELEMENTAL_INCANTATION, M::FLAGS_POISON_BUFF, "Venom Blade", C(80, 200, 60), 20},
+      {"far_sight", M::TYPE_ELEMENTAL_INCANTATION, M::FLAGS_VISION_BUFF, "Far Sight", C(120, 230, 120), 15},
+      {"poison_gas", M::TYPE_ELEMENTAL_INCANTATION, M::FLAGS_POISON_GAS, "Poison Gas", C(90, 210, 70), 30},
+      {"witch_swarm", M::TYPE_ELEMENTAL_INCANTATION, M::FLAGS_WITCH_SWARM, "Witch Swarm", C(230, 40, 230), 35},
+      {"regenerate", M::TYPE_HOLY_INCANTATION, M::FLAGS_REGENERATE, "Regenerate", C(255, 240, 180), 50},
+      {"great_bless", M::TYPE_HOLY_INCANTATION, M::FLAGS_GREAT_BUFF_WEAPON, "Great Blessed Blade", C(255, 230, 150),
+       30},
+      {"holy_bandage", M::TYPE_HOLY_INCANTATION, M::FLAGS_BANDAGE, "Bandage", C(255, 235, 220), 15},
+      {"iron_will", M::TYPE_HOLY_INCANTATION, M::FLAGS_WILL_BUFF, "Iron Will", C(240, 220, 200), 20},
+      {"stone_skin", M::TYPE_HOLY_INCANTATION, M::FLAGS_PHYS_PROTECT, "Stone Skin", C(220, 210, 190), 20},
+      {"spell_ward", M::TYPE_HOLY_INCANTATION, M::FLAGS_MAG_PROTECT, "Spell Ward", C(200, 210, 255), 20},
+      {"holy_cleanse", M::TYPE_HOLY_INCANTATION, M::FLAGS_CLEANSE, "Cleansing Light", C(255, 255, 230), 20},
+      {"holy_hover_blade", M::TYPE_HOLY_INCANTATION, M::FLAGS_HOVER_BLADE, "Holy Hover Blade", C(255, 250, 210), 30},
   };
   return spells;
 }

@@ -225,6 +225,7 @@ std::vector<MonsterDef> MakeKinds() {
     kinds.push_back(k);
   }
   AddLooksKinds(kinds);
+  AddCasterKinds(kinds);
   AddShrineKinds(kinds);
   AddMessageKinds(kinds);
   return kinds;

@@ -1,6 +1,8 @@
 #include "tools/sandbox/Sandbox.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstdio>
 
 #include "base/GameState.h"
@@ -83,7 +85,19 @@ void Sandbox::Draw(const GameTime& gameTime) {
   shot_.Capture(*GetGraphicsDevice());
 }
 
-bool Sandbox::WriteShot(std::string* error) const { return shot_.Write(shotPath, error); }
+bool Sandbox::WriteShot(std::string* error) {
+  if (shotLift != 1 && !shot_.Empty()) {
+    std::array<uint8_t, 256> lift{};
+    for (size_t v = 0; v < lift.size(); ++v)
+      lift[v] = static_cast<uint8_t>(std::min(255L, std::lround(static_cast<float>(v) * shotLift)));
+    for (Color& c : shot_.Picture().pixels) {
+      c.R = lift[c.R];
+      c.G = lift[c.G];
+      c.B = lift[c.B];
+    }
+  }
+  return shot_.Write(shotPath, error);
+}
 
 void Sandbox::DressKnight(Player& p, Character& hero) {
   if (ClassCatalog::startingClass.size() <= static_cast<size_t>(ClassCatalog::CLASS_KNIGHT)) return;

@@ -30,6 +30,10 @@ class Sandbox : public Game1 {
   static constexpr uint64_t kReplaySeed = 18;
   // Where --shot writes the last frame drawn in play (empty: nowhere).
   std::string shotPath;
+  // --bright G: the picture's colours multiplied by G (1: as drawn; the
+  // bright ones saturate), so that dark areas can be looked at; the game is
+  // not touched.
+  float shotLift = 1;
   // The run ends once this many frames of play have run (negative: never).
   int64_t playFrameLimit = -1;
   // Where the hero starts play (--at X Y), standing on the ground there;
@@ -45,7 +49,7 @@ class Sandbox : public Game1 {
   int64_t PlayFrames() const { return playFrames_; }
   // Writes the last frame drawn in play; false when none was or the file
   // cannot be written (the reason in *error when given).
-  bool WriteShot(std::string* error = nullptr) const;
+  bool WriteShot(std::string* error = nullptr);
 
   // Puts the loaded world into play: player 0 (main player, no co-op) takes
   // over the title hero with its camera on it, and the map's characters are

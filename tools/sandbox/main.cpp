@@ -1,7 +1,7 @@
 // The sandbox program (see Sandbox.h):
 //
 //   sandbox [--headless] [--frames N] [--shot FILE] [--input FILE] [--autodrops] [--at X Y]
-//           [--spell ID]...
+//           [--spell ID]... [--bright G]
 //
 // --frames counts frames of play (the loading before them takes a varying
 // number of frames). --shot writes the last frame drawn to a PNG when the
@@ -13,6 +13,8 @@
 // --at starts the hero on the ground below world point (X, Y).
 // --spell puts a spell the hero has learned (a magic item's id, up to five)
 // in its next incantation slot, to play a caster.
+// --bright multiplies the colours of the --shot picture by G (1..8), to look
+// into dark areas (the picture only; the game draws as always).
 // At the end one line reports the hero's position, health and Vesk and the
 // live hostile characters.
 #include <cstdio>
@@ -33,10 +35,11 @@
 namespace {
 
 void Usage() {
-  std::fprintf(stderr,
-               "usage: sandbox [--headless] [--frames N] [--shot FILE] [--input FILE] [--autodrops] [--at X Y]\n"
-               "               [--spell ID]...\n"
-               "  run in a folder built by demo-content (scripts/sandbox does both)\n");
+  std::fprintf(
+      stderr,
+      "usage: sandbox [--headless] [--frames N] [--shot FILE] [--input FILE] [--autodrops] [--at X Y] [--bright G]\n"
+      "               [--spell ID]...\n"
+      "  run in a folder built by demo-content (scripts/sandbox does both)\n");
 }
 
 }  // namespace
@@ -45,6 +48,7 @@ int main(int argc, char** argv) {
   bool headless = false;
   long long frames = -1;
   std::string shot, input;
+  float lift = 1;
   for (int i = 1; i < argc; ++i) {
     std::string error;
     const int taken = ReadRunOption(argc, argv, i, headless, frames, error);
@@ -64,6 +68,12 @@ int main(int argc, char** argv) {
       Sandbox::startAt = Vector2(std::strtof(argv[i + 1], nullptr), std::strtof(argv[i + 2], nullptr));
       Sandbox::startAtSet = true;
       i += 2;
+    } else if (std::strcmp(argv[i], "--bright") == 0 && i + 1 < argc) {
+      lift = std::strtof(argv[++i], nullptr);
+      if (!(lift >= 1 && lift <= 8)) {
+        std::fprintf(stderr, "sandbox: --bright takes a factor from 1 to 8\n");
+        return 2;
+      }
     } else if (std::strcmp(argv[i], "--spell") == 0 && i + 1 < argc) {
       Sandbox::spells.emplace_back(argv[++i]);
     } else {
@@ -89,6 +99,7 @@ int main(int argc, char** argv) {
     Sandbox game;
     game.playFrameLimit = frames;
     game.shotPath = shot;
+    game.shotLift = lift;
     if (script) game.replay = InputReplay::Install(*backend, std::move(*script));
     game.Run();
     std::printf("%s\n%s\n", Sandbox::Report().c_str(), Sandbox::OutfitReport().c_str());
