@@ -26,6 +26,7 @@ void AddHireDialog(std::vector<NPCDialog>& dialogs) {
   DialogNode hire;
   hire.name = "hire";
   hire.storeScript = {"hire", "returnlevel again"};
+  hire.postSetFlagStr = "nomad_hire";
   nomad.nodeList.push_back(hire);
   DialogNode again;
   again.name = "again";
