@@ -57,7 +57,10 @@ bool Take(Player& who, bool Player::*key) {
 
 // --- level 19 ----------------------------------------------------------------------
 
-HireMenu::HireMenu() : ServiceLevel(-1, false) { hijackUpdate = true; }
+HireMenu::HireMenu() : ServiceLevel(-1, false) {
+  hijackUpdate = true;
+  hijackDraw = true;
+}
 
 HireMenu::~HireMenu() {
   if (charSaveList && g_scanList == charSaveList.get()) g_scanList = nullptr;
@@ -153,6 +156,10 @@ void HireMenu::Join(Player& host, int idx, int pad) {
   selItem = 0;
   scroll = 0;
   charAlpha.fill(0);
+  ReadSlots(coop);
+}
+
+void HireMenu::ReadSlots(const Player& coop) {
   if (!charSaveList) charSaveList = std::make_unique<CharSaveList>();
   g_scanList = charSaveList.get();
   charSaveList->Init(coop, StorageJob::JOB_READ_HIRE_MENU);
@@ -234,7 +241,6 @@ void HireMenu::Accept(Player& host, Player& coop) {
 }
 
 void HireMenu::SelectedDraw(float scale, float a, float, Player* p) {
-  hijackDraw = true;
   if (!p) return;
   const Player* viewer = drawViewer ? drawViewer : p;
   const float W = ScrollManager::screenSize.X, H = ScrollManager::screenSize.Y;
@@ -322,7 +328,10 @@ void HireMenu::DrawList(const Rectangle& panel, float scale, float a, const Play
 
 // --- level 28 ----------------------------------------------------------------------
 
-AcceptHireGamepad::AcceptHireGamepad() : ServiceLevel(DialogMenuMgr::LEVEL_HIRE, true) { horizontalButtons = true; }
+AcceptHireGamepad::AcceptHireGamepad() : ServiceLevel(DialogMenuMgr::LEVEL_HIRE, true) {
+  horizontalButtons = true;
+  hijackDraw = true;
+}
 
 void AcceptHireGamepad::Init(int pad) {
   gamepadIdx = pad;
@@ -356,7 +365,6 @@ void AcceptHireGamepad::Cancel(Player* p) {
 }
 
 void AcceptHireGamepad::SelectedDraw(float scale, float a, float, Player* p) {
-  hijackDraw = true;
   if (!p) return;
   const Vector2 s = ScrollManager::screenSize;
   Rectangle box(static_cast<int>(s.X / 2 - 240 * scale), static_cast<int>(s.Y / 2 - 130 * scale),

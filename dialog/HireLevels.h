@@ -60,6 +60,8 @@ class HireMenu : public ServiceLevel {
   const CharSaveChar* Slot(int slot) const;
   // Makes the slot scans of the hire menu fill the list that queued them.
   static void InstallList();
+  // Empties the list and queues the slot scan that fills it, for `coop`.
+  void ReadSlots(const Player& coop);
 
   std::unique_ptr<CharSaveList> charSaveList;
   int selItem = 0;

@@ -28,6 +28,9 @@ bool RecordJoin(Player*, const CharSaveChar& e) {
   g_joined.push_back(&e);
   return true;
 }
+// The co-op player index each time the views were set up again.
+std::vector<int> g_viewSetups;
+void RecordViews() { g_viewSetups.push_back(GameState::coopPlayerIdx); }
 
 class HireTest : public DialogTest {
  protected:
@@ -35,7 +38,9 @@ class HireTest : public DialogTest {
     DialogTest::SetUp();
     HireMenu::InstallList();
     HireMenu::addCoopCharacterHook = &RecordJoin;
+    HireMenu::setCoopTargsHook = &RecordViews;
     g_joined.clear();
+    g_viewSetups.clear();
     GameState::mainPlayerIdx = 0;
     GameState::coopPlayerIdx = -1;
     GameState::activeFocus = true;
@@ -50,6 +55,7 @@ class HireTest : public DialogTest {
   }
   void TearDown() override {
     HireMenu::addCoopCharacterHook = nullptr;
+    HireMenu::setCoopTargsHook = nullptr;
     StorageJobMgr::hireSlotList = nullptr;
     GameState::coopPlayerIdx = -1;
     DialogTest::TearDown();
@@ -259,6 +265,7 @@ TEST_F(HireTest, CancelSendsThePartnerAwayAndWaitsAgain) {
   EXPECT_EQ(GameState::coopPlayerIdx, -1);
   EXPECT_FALSE(P(1).active);
   EXPECT_FALSE(PlayerMgr::HasCoopPlayer());
+  EXPECT_EQ(g_viewSetups, (std::vector<int>{1, -1})) << "the views follow the player count both ways";
   EXPECT_EQ(Menus().curLev, DialogMenuMgr::LEVEL_HIRE) << "back to waiting, not out of the menu";
   EXPECT_TRUE(Menus().active);
   // The host's Cancel now leaves for the conversation.
