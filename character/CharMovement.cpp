@@ -11,14 +11,19 @@
 #include "character/CharCols.h"
 #include "character/CharMgr.h"
 #include "character/Character.h"
+#include "content/LootCatalog.h"
 #include "content/LootCodes.h"
+#include "content/LootDef.h"
 #include "content/MonsterDef.h"
+#include "dialog/DialogMenuMgr.h"
+#include "dialog/TravelLevels.h"
 #include "map/Map.h"
 #include "map/MapEntityMgr.h"
 #include "map/MapMgr.h"
 #include "map/TriggerMgr.h"
 #include "map/layertint/LayerTintCatalog.h"
 #include "particles/ParticleManager.h"
+#include "player/IvrenholdMgr.h"
 #include "player/Player.h"
 #include "player/PlayerMgr.h"
 #include "player/QuakeManager.h"
@@ -254,12 +259,15 @@ void CharMovement::PlayerRulesAfterSweep(Vector2 pLoc, int pArea) {
   const bool isCoop = ch.playerIdx == GameState::coopPlayerIdx;
   const int area = CharCols::GetLayer(ch.loc - Vector2(0, 10));
 
-  // The well: the main character is held back. (Rescuing a dying partner
-  // and offering the travel question come with death and fast travel.)
-  if (isMain && area == Map::LAYER_WELL && pArea != Map::LAYER_WELL) ch.loc.X = pLoc.X;
-
   Player* mainP = PlayerMgr::GetMainPlayer();
   Player* coopP = PlayerMgr::GetCoopPlayer();
+
+  // The well: the main character is held back, and a dying partner rises
+  // at its feet and is asked whether to go home.
+  if (isMain && area == Map::LAYER_WELL && pArea != Map::LAYER_WELL) {
+    ch.loc.X = pLoc.X;
+    RescueAtWell(mainP, coopP);
+  }
   const bool darkMenu = (mainP && mainP->IsDarkMenuActive()) || (coopP && coopP->IsDarkMenuActive());
   if (!darkMenu && Indoors(pArea) != Indoors(area)) {
     if (GameState::pvpMode) {
@@ -283,8 +291,34 @@ void CharMovement::PlayerRulesAfterSweep(Vector2 pLoc, int pArea) {
   const float w = ScrollManager::screenSize.X;
   const float sx = ScrollManager::GetScreenLoc(ch.loc, 0).X;
   if ((sx < 0.01f * w && ch.loc.X < pLoc.X) || (sx > 0.99f * w && ch.loc.X > pLoc.X)) ch.loc.X = pLoc.X;
-  // A partner dying for over a second is brought back at a shrine it is
-  // carried into (death and respawn code).
+  // Carried into a shrine, a partner dying for over a second rises there.
+  if (area == Map::LAYER_IVRENHOLD && pArea != Map::LAYER_IVRENHOLD && MapMgr::ivrenholdMgr &&
+      MapMgr::ivrenholdMgr->GetIvrenholdIn(&ch) > -1) {
+    Player* me = isMain ? mainP : isCoop ? coopP : nullptr;
+    Player* partnerP = isMain ? coopP : isCoop ? mainP : nullptr;
+    Character* partner = CharMgr::GetPlayerCharacter(partnerP);
+    if (me && partnerP && partner && partner != &ch && partner->exists && partner->dyingFrame > 1)
+      PlayerMgr::RescuePartner(*partner, *partnerP, ch.loc, *me);
+  }
+}
+
+void CharMovement::RescueAtWell(Player* mainP, Player* coopP) {
+  Character* co = CharMgr::GetPlayerCharacter(coopP);
+  if (!mainP || !coopP || !co || co == c || !co->exists || co->dyingFrame <= 0 || coopP->dialog.active) return;
+  PlayerMgr::RescuePartner(*co, *coopP, c->loc, *mainP);
+  // The partner's way home: the co-op bell's question in its ending mode.
+  int picture = 0;
+  for (const InvLoot& l : coopP->playerInv.inventory) {
+    const LootDef* d = l.Empty() || l.count <= 0 ? nullptr : l.GetDef();
+    if (d && d->flags == Consumables::FLAGS_COOP_BELL) {
+      picture = d->values.empty() ? 0 : static_cast<int>(d->values[0]);
+      break;
+    }
+  }
+  coopP->playerInv.active = false;
+  coopP->dialog.Activate(DialogMenuMgr::LEVEL_BELL_TRAVEL_YOU_SURE, -1);
+  coopP->dialog.menuMgr.LevelAs<BellTravelYouSure>(DialogMenuMgr::LEVEL_BELL_TRAVEL_YOU_SURE)
+      .Init(coopP, picture, BellTravelYouSure::TYPE_COOP_END_BELL);
 }
 
 // --- vertical -------------------------------------------------------------------

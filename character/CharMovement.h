@@ -7,6 +7,7 @@
 #include "platform/math/Vector.h"
 
 class Character;
+class Player;
 
 class CharMovement {
  public:
@@ -41,6 +42,9 @@ class CharMovement {
   void MoveHorizontal(Vector2 pLoc, float moveX, bool& cling, int& clingCol);
   void MoveVertical(float moveY);
   void PlayerRulesAfterSweep(Vector2 pLoc, int pArea);
+  // The main character reached the well: a dying partner rises beside it
+  // and is offered the way home.
+  void RescueAtWell(Player* mainP, Player* coopP);
   bool TrySideLedgeGrab(float moveX, bool upside);
   bool TryLowerLedgeGrab(float moveX);
   bool TryMiddleLedgeGrab();

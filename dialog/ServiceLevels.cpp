@@ -58,5 +58,3 @@ void Upgrades::Init(Player*, int special, int m) {
 }
 
 void LevelUpYouSure::Init(Player*) { InitReturn(-1); }
-
-void HireMenu::Init(Player*) { InitReturn(-1); }

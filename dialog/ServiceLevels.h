@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "dialog/HireLevels.h"
 #include "dialog/InvLevels.h"
 #include "dialog/MenuSkillTree.h"
 #include "dialog/MessageLevels.h"
@@ -59,13 +60,4 @@ class LevelUpYouSure : public ConfirmLevel {
  public:
   LevelUpYouSure() : ConfirmLevel(-1) {}
   void Init(Player* p);
-};
-class HireMenu : public ServiceLevel {
- public:
-  HireMenu() : ServiceLevel(-1, false) {}
-  void Init(Player* p);
-};
-class AcceptHireGamepad : public ConfirmLevel {
- public:
-  AcceptHireGamepad() : ConfirmLevel(19) {}
 };

@@ -223,7 +223,16 @@ void PlayerDraw::InitUpgradeGlow(Player& p, int npcIdx, const InvLoot& before, c
 void PlayerDraw::Draw(Player& p) {
   if (!SpriteTools::sprite || GameState::newGameFrame > 0) return;
   Character* c = CharMgr::GetPlayerCharacter(&p);
-  if (!c) return;
+  if (!c) {
+    // A partner still choosing its character sees its side of the host's
+    // hire menu.
+    if (p.ID == GameState::coopPlayerIdx) {
+      SpriteTools::BeginAlpha();
+      p.dialog.Draw(p, scale);
+      SpriteTools::End();
+    }
+    return;
+  }
   const bool coop = PlayerMgr::HasCoopPlayer();
   const bool flip = coop && p.ID == GameState::coopPlayerIdx;
 

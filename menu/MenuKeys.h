@@ -14,7 +14,8 @@ class MenuKeys {
   int GetAccept(int owner) const;
   int GetCancel(int owner) const;
   // While the window has focus: the first connected gamepad (0..3) holding
-  // A or Start, else 0 when Enter or Space is held, else -1.
+  // A or Start, else PlayerMgr::ACCEPT_KEYBOARD when Enter or Space is held,
+  // else -1.
   static int GetAcceptGamepadIdx();
 };
 

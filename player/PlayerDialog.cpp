@@ -10,6 +10,7 @@
 #include "character/CharMgr.h"
 #include "character/Character.h"
 #include "content/DialogMgr.h"
+#include "dialog/HireLevels.h"
 #include "dialog/NPCDialogCatalog.h"
 #include "hud/HUD.h"
 #include "hud/InterfaceRender.h"
@@ -201,6 +202,10 @@ void PlayerDialog::Draw(const Player& p, float scale) const {
   if (GameState::coopPlayerIdx == p.ID)
     if (const Player* mainP = PlayerMgr::GetMainPlayer(); mainP && mainP != &p) {
       const DialogMenuMgr& m = mainP->dialog.menuMgr;
-      if (m.active && m.curLev == DialogMenuMgr::LEVEL_HIRE) m.Draw(*mainP, scale);
+      if (m.active && m.curLev == DialogMenuMgr::LEVEL_HIRE) {
+        HireMenu::drawViewer = &p;
+        m.Draw(*mainP, scale);
+        HireMenu::drawViewer = nullptr;
+      }
     }
 }

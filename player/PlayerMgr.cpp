@@ -11,6 +11,7 @@
 #include "character/CharUpdate.h"
 #include "content/MonsterDef.h"
 #include "map/Map.h"
+#include "map/MapMgr.h"
 #include "map/PlatMgr.h"
 #include "platform/input/Input.h"
 
@@ -34,6 +35,7 @@ void PlayerMgr::Init() {
     g_players[i] = std::make_unique<Player>(i);
     player[i] = g_players[i].get();
   }
+  for (int i = 0; i < GamePad::MaxPads; ++i) acceptPadDown[i] = acceptPadPressed[i] = false;
 }
 
 void PlayerMgr::Reset() {
@@ -50,6 +52,7 @@ void PlayerMgr::ResetPlayers(bool keepRecords) {
 }
 
 void PlayerMgr::Update() {
+  LatchAcceptPads();
   for (Player* p : player)
     if (p && p->active) p->Update(FrameClock::frameTime, FrameClock::realTime);
 }
@@ -93,8 +96,24 @@ int PlayerMgr::GetAcceptGamepadIdx(bool allowKeyboard) {
   }
   if (allowKeyboard) {
     const KeyboardState k = Keyboard::GetState();
-    if (k.IsKeyDown(Keys::Enter) || k.IsKeyDown(Keys::Space)) return 0;
+    if (k.IsKeyDown(Keys::Enter) || k.IsKeyDown(Keys::Space)) return ACCEPT_KEYBOARD;
   }
+  return -1;
+}
+
+void PlayerMgr::LatchAcceptPads() {
+  for (int i = 0; i < GamePad::MaxPads; ++i) {
+    const GamePadState s = GamePad::GetState(i);
+    const bool down = s.IsConnected && (Held(s.Buttons.A) || Held(s.Buttons.Start));
+    acceptPadPressed[i] = down && !acceptPadDown[i];
+    acceptPadDown[i] = down;
+  }
+}
+
+int PlayerMgr::GetAcceptGamepadPress() {
+  if (!GameState::activeFocus) return -1;
+  for (int i = 0; i < GamePad::MaxPads; ++i)
+    if (acceptPadPressed[i]) return i;
   return -1;
 }
 
@@ -214,4 +233,17 @@ void PlayerMgr::MoveCoopCharToMainChar(Character* x, Character* target) {
     x->buffs.SetBuff(CharBuffs::CHAR_BUFF_UPSIDE_DOWN, 30);
   else if (x->buffs.IsUpsideDown())
     x->buffs.charbuffs[CharBuffs::CHAR_BUFF_UPSIDE_DOWN] = CharBuff();
+}
+
+void PlayerMgr::RescuePartner(Character& x, Player& xp, Vector2 at, const Player& rescuer) {
+  x.update.Respawn(xp);
+  x.loc = Vector2(at.X, CharCols::GetGround(at));
+  x.update.lastGroundedLoc = x.loc;
+  x.state = Character::STATE_GROUND;
+  x.traj = Vector2();
+  x.anim.SetAnimation("rescuedgetup");
+  xp.camMgr.scroll = rescuer.camMgr.scroll;
+  xp.camMgr.zoom = rescuer.camMgr.zoom;
+  xp.camMgr.latestArenaIdx = rescuer.camMgr.latestArenaIdx;
+  MapMgr::CreateMonsters(false, true);
 }

@@ -54,10 +54,20 @@ class PlayerMgr {
     return p && p->GetFlag(flag);
   }
 
+  // What GetAcceptGamepadIdx answers for the keyboard: no pad index, so a
+  // keyboard press is never taken for pad 0.
+  static constexpr int ACCEPT_KEYBOARD = 4;
   // -1 without window focus; else the first connected pad 0..3 holding A or
-  // Start; else 0 when the keyboard is allowed and Enter or Space is down;
-  // else -1.
+  // Start; else ACCEPT_KEYBOARD when the keyboard is allowed and Enter or
+  // Space is down; else -1.
   static int GetAcceptGamepadIdx(bool allowKeyboard);
+  // -1 without window focus; else the first connected pad 0..3 whose A or
+  // Start went down this frame (never the keyboard); else -1. The frame's
+  // presses are taken by LatchAcceptPads.
+  static int GetAcceptGamepadPress();
+  // Once per frame, before the players update (Update does it): notes which
+  // pads pressed A or Start since the last frame.
+  static void LatchAcceptPads();
   // The player who pressed accept this frame: for owner -1 the first
   // player with the edge set, otherwise the owner when its edge is set;
   // -1 none. The others answer for one owner.
@@ -94,7 +104,14 @@ class PlayerMgr {
   // Moves character x to target (position, platform, grounding, state and
   // the matching animation).
   static void MoveCoopCharToMainChar(Character* x, Character* target);
+  // Raises partner character x of player xp, lying in its dying time, on
+  // the ground below `at`: "rescuedgetup", its camera joining rescuer's
+  // (scroll, zoom and arena), and the map's monsters made again.
+  static void RescuePartner(Character& x, Player& xp, Vector2 at, const Player& rescuer);
 
  private:
   static int KeyOwner(int owner, bool Player::*key);
+  // A or Start down on each pad at the last latch, and which went down then.
+  static inline bool acceptPadDown[GamePad::MaxPads] = {};
+  static inline bool acceptPadPressed[GamePad::MaxPads] = {};
 };

@@ -102,6 +102,16 @@ std::string DevGame::PlayerReport() {
       }
     }
   }
+  if (PlayerMgr::HasCoopPlayer()) {
+    const Player* co = PlayerMgr::GetCoopPlayer();
+    const Character* cc = CharMgr::GetPlayerCharacter(co);
+    char partner[256];
+    std::snprintf(partner, sizeof partner,
+                  "\nvesk: co-op player %d \"%s\" from slot %d on pad %d: level %d, at (%.0f, %.0f), health %.0f",
+                  co->ID, co->name.c_str(), co->dataIdx, co->gamepadIdx, co->stats.level, cc ? cc->loc.X : 0.0f,
+                  cc ? cc->loc.Y : 0.0f, cc ? cc->hp : 0.0f);
+    line += partner;
+  }
   return line;
 }
 

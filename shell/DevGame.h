@@ -59,7 +59,8 @@ class DevGame : public Game1 {
   bool Started() const { return started_; }
   // One line on player 0 for whoever runs the game from outside: name,
   // Vesk, level, deaths, lost Vesk, position, then the inventory, the
-  // bestiary and the story flags. "" without a player.
+  // bestiary and the story flags; with a co-op partner, a second line on
+  // it (slot, pad, level, position, health). "" without a player.
   static std::string PlayerReport();
   // Writes the last frame drawn to the --shot file; false when none was
   // drawn or the file cannot be written (the reason in *error when given).

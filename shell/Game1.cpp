@@ -30,6 +30,7 @@
 #include "content/MonsterCatalog.h"
 #include "content/ScriptCommandParser.h"
 #include "content/SkillTree.h"
+#include "dialog/HireLevels.h"
 #include "hud/HUD.h"
 #include "hud/InterfaceRender.h"
 #include "hud/MouseMgr.h"
@@ -253,6 +254,11 @@ void Game1::Initialize() {
   // The menus' white fades start games through the shell.
   MenuMgr::newGameHook = &NewGameManager::NewGame;
   MenuMgr::loadGameHook = &NewGameManager::LoadGame;
+  // A partner hired in play joins through the shell.
+  HireMenu::addCoopCharacterHook = &NewGameManager::AddCoopCharacter;
+  HireMenu::setCoopTargsHook = [] {
+    if (instance) instance->SetCoopTargs();
+  };
   // The video options try and restore modes through the game.
   AcceptVideo::applyModeHook = [](int width, int height, int mode) {
     if (instance) instance->SetResolution(width, height, mode);
@@ -381,6 +387,7 @@ void Game1::ThreadedContentLoad() {
     g_charSaveList = std::make_unique<CharSaveList>();
     Loaded::charSaveList = g_charSaveList.get();
     CharSaveList::InstallTitleList();
+    HireMenu::InstallList();
     CharSequenceMgr::Init(GetGraphicsDevice(), &content);
     PropCharMgr::Init();
     step = "the world map";

@@ -343,13 +343,7 @@ void Revive(PrayerCtx& x) {
   Player* other = x.player->ID == GameState::coopPlayerIdx ? PlayerMgr::GetMainPlayer() : PlayerMgr::GetCoopPlayer();
   Character* oc = other && other != x.player ? LiveChar(other->charIdx) : nullptr;
   if (!oc || oc->dyingFrame <= 1) return;
-  oc->update.Respawn(*other);
-  oc->loc = Ground(x.caster.loc);
-  oc->anim.SetAnimation("rescuedgetup");
-  other->camMgr.scroll = x.player->camMgr.scroll;
-  other->camMgr.zoom = x.player->camMgr.zoom;
-  other->camMgr.latestArenaIdx = x.player->camMgr.latestArenaIdx;
-  MapMgr::CreateMonsters(false, true);
+  PlayerMgr::RescuePartner(*oc, *other, x.caster.loc, *x.player);
 }
 
 constexpr Prayer kPrayers[] = {

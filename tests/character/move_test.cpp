@@ -6,7 +6,11 @@
 
 #include "base/GameState.h"
 #include "content/LootCodes.h"
+#include "dialog/DialogMenuMgr.h"
+#include "dialog/TravelLevels.h"
+#include "map/MapMgr.h"
 #include "online/SteamServiceMgr.h"
+#include "player/IvrenholdMgr.h"
 #include "player/PlayerMgr.h"
 #include "tests/character/CharFixture.h"
 
@@ -412,6 +416,94 @@ TEST_F(MoveTest, TheMainPlayerRecordsEachZoneItEnters) {
   Move(m, Vector2(10, 0));
   EXPECT_EQ(PlayerMgr::player[1]->zoneEnter, -1);
   EXPECT_EQ(p.zoneEnter, 40);
+}
+
+// A dying partner rises where the main character reaches the well, and
+// where either player carries it into a shrine.
+TEST_F(MoveTest, DyingPartnersAreRescuedAtTheWellAndAtShrines) {
+  constexpr float kPartnerX = 3000;
+  IvrenholdMgr shrines;
+
+  struct Case {
+    const char* what;
+    int area;             // the area east of x 1024
+    bool shrine;          // a shrine spans it
+    int mover;            // who steps in: 0 main, 1 partner (the other one is dying)
+    float dying;          // the other's dying time
+    bool partnerTalking;  // the co-op player's talk box is open
+    bool rescued;
+  } cases[] = {
+      {"the well", Map::LAYER_WELL, false, 0, 0.5f, false, true},
+      {"the well, the partner talking", Map::LAYER_WELL, false, 0, 0.5f, true, false},
+      {"the well, entered by the partner", Map::LAYER_WELL, false, 1, 0.5f, false, false},
+      {"a shrine, dying over a second", Map::LAYER_IVRENHOLD, true, 0, 1.5f, false, true},
+      {"a shrine, carried in by the partner", Map::LAYER_IVRENHOLD, true, 1, 1.5f, false, true},
+      {"a shrine, dying under a second", Map::LAYER_IVRENHOLD, true, 0, 0.5f, false, false},
+      {"shrine ground outside any shrine", Map::LAYER_IVRENHOLD, false, 0, 1.5f, false, false},
+  };
+  for (const Case& k : cases) {
+    SetUp();
+    CharDef& def = CharDefMgr::charDefList[static_cast<size_t>(Kind("hero").defIdx)];
+    int slot = 0;
+    while (slot < CharDef::ANIM_MAX && def.animation[static_cast<size_t>(slot)]) ++slot;
+    AddAnim(def, slot, "rescuedgetup", {{4}, {4}});
+    GameState::coopPlayerIdx = 1;
+    Player& mainP = *PlayerMgr::player[0];
+    Player& coopP = *PlayerMgr::player[1];
+    coopP.active = true;
+    coopP.playerInv.active = true;
+    coopP.dialog.active = k.partnerTalking;
+    Area(16, 0, 99, 41, k.area);
+    Seg marker;
+    marker.loc = Vector2(1200, kFloorY);
+    shrines.ivrenholds[0].reset();
+    if (k.shrine) {
+      shrines.ivrenholds[0] = Ivrenhold::FromSegment(marker, 0, k.area);
+      Ivrenhold& s = *shrines.ivrenholds[0];
+      s.left = 16, s.right = 40, s.top = 30, s.bottom = 40;
+    }
+    MapMgr::ivrenholdMgr = &shrines;
+    mainP.camMgr.zoom = -7;
+    // The screen frames the step (the screen's edges hold players back).
+    ScrollManager::scroll = Vector2(1010, 1200);
+    ScrollManager::UpdateCannedValues();
+    Character& hero = Hero(Vector2(1010, kFloorY));
+    Character& partner = Spawn("hero", Vector2(k.mover == 0 ? kPartnerX : 1010, kFloorY), 1, Character::TEAM_GOOD_GUYS);
+    Character& mover = k.mover == 0 ? hero : partner;
+    Character& lying = k.mover == 0 ? partner : hero;
+    if (k.mover == 1) hero.loc.X = kPartnerX;
+    mover.state = lying.state = Character::STATE_GROUND;
+    lying.hp = 0;
+    lying.dyingFrame = k.dying;
+    const Vector2 lyingAt = lying.loc;
+
+    Move(mover, Vector2(30, 0));
+    MapMgr::ivrenholdMgr = nullptr;
+    EXPECT_EQ(lying.dyingFrame <= 0, k.rescued) << k.what;
+    if (!k.rescued) {
+      EXPECT_EQ(lying.loc, lyingAt) << k.what;
+      continue;
+    }
+    EXPECT_EQ(lying.loc, Vector2(mover.loc.X, kFloorY)) << k.what;
+    EXPECT_EQ(lying.anim.animName, "rescuedgetup") << k.what;
+    EXPECT_GT(lying.hp, 0) << k.what;
+    const Player& rescuer = k.mover == 0 ? mainP : coopP;
+    const Player& risen = k.mover == 0 ? coopP : mainP;
+    EXPECT_EQ(risen.camMgr.zoom, rescuer.camMgr.zoom) << k.what;
+    const bool well = k.area == Map::LAYER_WELL;
+    if (well) {
+      EXPECT_LT(hero.loc.X, 1024.0f) << k.what << ": the main character is held back";
+    }
+    EXPECT_EQ(coopP.dialog.active, well) << k.what << ": only the well asks the way home";
+    EXPECT_EQ(coopP.playerInv.active, !well) << k.what;
+    if (well) {
+      EXPECT_EQ(coopP.dialog.menuMgr.curLev, DialogMenuMgr::LEVEL_BELL_TRAVEL_YOU_SURE) << k.what;
+      EXPECT_EQ(coopP.dialog.menuMgr.LevelAs<BellTravelYouSure>(DialogMenuMgr::LEVEL_BELL_TRAVEL_YOU_SURE).type,
+                BellTravelYouSure::TYPE_COOP_END_BELL)
+          << k.what;
+    }
+  }
+  GameState::coopPlayerIdx = -1;
 }
 
 }  // namespace

@@ -48,11 +48,6 @@ class CharListRender : public DemoChars {
     DemoChars::TearDown();
   }
 
-  EquippedLoot Item(const char* name) {
-    int cat = -1, idx = -1;
-    EXPECT_NE(loot_.FindLoot(name, &cat, &idx), nullptr) << name;
-    return {idx, cat, -1};
-  }
   void WriteSlot(int slot, const std::string& name, const CharEquipment& eq, int level, int playthrough,
                  bool challenge) {
     Player rec(0);
@@ -63,10 +58,7 @@ class CharListRender : public DemoChars {
     rec.hair = 3;
     rec.hairColor = 2;
     if (challenge) rec.challenge.category[PlayerChallenges::CATEGORY_ARMOR].activeChallenge = 0;
-    BinaryWriter w;
-    w.Write(int32_t{StorageJobMgr::SAVE_VERSION});
-    rec.Write(w, eq);
-    ASSERT_TRUE(FileMgr::WriteFileAtomic(StorageJobMgr::SlotPath(slot), w.Bytes()));
+    WriteSaveSlot(slot, rec, eq);
   }
   std::string out_;
   CharSaveList list_;

@@ -24,6 +24,7 @@
 #include "platform/content/ContentManager.h"
 #include "player/PlayerMgr.h"
 #include "services/ScrollManager.h"
+#include "services/StorageJobMgr.h"
 #include "services/Textures.h"
 #include "shell/GameStateManager.h"
 #include "shell/WorldReset.h"
@@ -85,6 +86,19 @@ class DemoChars : public RealBackendTest {
     WorldReset::Unload();
     content_.reset();
     RealBackendTest::TearDown();
+  }
+  // The demo item `name` as an equipment entry (a failure when it is missing).
+  EquippedLoot Item(const char* name) {
+    int cat = -1, idx = -1;
+    EXPECT_NE(loot_.FindLoot(name, &cat, &idx), nullptr) << name;
+    return {idx, cat, -1};
+  }
+  // Save slot `slot` of the working folder holding `rec` with `eq`.
+  static void WriteSaveSlot(int slot, Player& rec, const CharEquipment& eq) {
+    BinaryWriter w;
+    w.Write(int32_t{StorageJobMgr::SAVE_VERSION});
+    rec.Write(w, eq);
+    ASSERT_TRUE(FileMgr::WriteFileAtomic(StorageJobMgr::SlotPath(slot), w.Bytes()));
   }
 
   static inline std::string* root_ = nullptr;

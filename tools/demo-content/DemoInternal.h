@@ -286,5 +286,11 @@ struct LedgeBox {
 void MakeLedge(Map& map, const LedgeBox& box, int area);
 void PlacePriests(Map& map, float groundY);
 Image StarrySky();
+// The nomad who offers a companion: her conversation and her place on the
+// rampart (DemoHire.cpp).
+void AddHireDialog(std::vector<NPCDialog>& dialogs);
+void PlaceHireNomad(Map& map, float rampartY);
+// The English texts of the hire screen's UI strings, by id.
+const std::map<int, std::string>& HireTexts();
 
 }  // namespace demo

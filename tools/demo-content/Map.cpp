@@ -342,6 +342,7 @@ void MakeWorld(WorldBuilder& w) {
   PlaceTriggers(w.Get());
   PlaceLooksProps(w.Get());
   PlaceMessageSpots(w.Get(), Yr(kTopFloor));
+  PlaceHireNomad(w.Get(), Yr(kTopFloor));
 }
 
 // The sheet list as written (the map writer needs the flags of the map

@@ -266,9 +266,11 @@ std::vector<LocPair> MakeStringTable() {
     const auto& options = OptionsEnglishTexts();
     const auto opt = options.find(id);
     const auto story = StoryTexts().find(id);
+    const auto hire = HireTexts().find(id);
     const std::string en = it != english.end()           ? it->second
                            : opt != options.end()        ? opt->second
                            : story != StoryTexts().end() ? story->second
+                           : hire != HireTexts().end()   ? hire->second
                                                          : TextFromName(kStringNames[id]);
     pair.locStr[0] = en;
     for (int l = 1; l < TOTAL_LANGUAGES; ++l) {
@@ -390,6 +392,7 @@ std::vector<NPCDialog> MakeDialogs() {
   d.nodeList.push_back(bye);
   std::vector<NPCDialog> dialogs{d};
   AddTalkDialogs(dialogs);
+  AddHireDialog(dialogs);
   return dialogs;
 }
 
