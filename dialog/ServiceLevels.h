@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "dialog/InvLevels.h"
-#include "dialog/MenuSkillTree.h"
+#include "dialog/LevelLevels.h"
 #include "dialog/MessageLevels.h"
 #include "dialog/ServiceLevel.h"
 #include "dialog/ShrineLevels.h"
@@ -39,10 +39,6 @@ class Storefront : public ServiceLevel {
   bool sellMode = false;
   std::vector<std::string> stock;
 };
-class AcceptLevel : public ConfirmLevel {
- public:
-  AcceptLevel() : ConfirmLevel(6) {}
-};
 class Upgrades : public ServiceLevel {
  public:
   static constexpr int MODE_TRANSMUTE = 0;
@@ -54,11 +50,6 @@ class Upgrades : public ServiceLevel {
 class AcceptUpgrade : public ConfirmLevel {
  public:
   AcceptUpgrade() : ConfirmLevel(8) {}
-};
-class LevelUpYouSure : public ConfirmLevel {
- public:
-  LevelUpYouSure() : ConfirmLevel(-1) {}
-  void Init(Player* p);
 };
 class HireMenu : public ServiceLevel {
  public:

@@ -198,8 +198,9 @@ void PlayerInv::Update(float frameTime) {
   invPicker.p = owner;
   invPicker.Update(frameTime);
   if (!owner) return;
+  const int lev = owner->dialog.menuMgr.curLev;
   const bool levelUp = owner->dialog.active && owner->dialog.menuMgr.active &&
-                       owner->dialog.menuMgr.curLev == DialogMenuMgr::LEVEL_SKILL_TREE;
+                       (lev == DialogMenuMgr::LEVEL_SKILL_TREE || lev == DialogMenuMgr::LEVEL_ACCEPT_LEVEL_UP);
   owner->stats.Update(*owner, active || levelUp, frameTime);
   Character* c = CharMgr::GetPlayerCharacter(owner);
   if (!active) {

@@ -15,7 +15,7 @@
 #include "character/CharMgr.h"
 #include "character/Character.h"
 #include "character/draw/CharEffects.h"
-#include "dialog/MenuSkillTree.h"
+#include "dialog/LevelLevels.h"
 #include "hud/HUD.h"
 #include "map/BloodGrid.h"
 #include "map/GlowMgr.h"
