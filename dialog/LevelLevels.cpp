@@ -411,7 +411,7 @@ void MenuSkillTree::DrawInfoPanel(Player* p, const Rectangle& panel, float scale
   const float viewTop = top + 90 * scale, viewBottom = viewTop + (kDescView + 60) * scale;
   for (size_t i = 0; i < lines.size(); ++i) {
     const float y = viewTop + (static_cast<float>(i) * kDescLine - descScroll) * scale;
-    const float edge = std::min(y - viewTop, viewBottom - y) / (18 * scale);
+    const float edge = std::min(y - viewTop + 18 * scale, viewBottom - y) / (18 * scale);
     if (edge <= 0) continue;
     Text::DrawText(lines[i].first, Vector2(left, y), Color(lines[i].second, a * std::min(1.0f, edge)), 0.42f * scale,
                    Text::ALIGN_LEFT, p, Text::REPLACE_ICONS_MENU);
@@ -490,7 +490,7 @@ void MenuSkillTree::SelectedDraw(float scale, float a, float, Player* p) {
   for (int i = 0; i < 3; ++i) {
     TextBuilder t = InvPicker::strs[static_cast<size_t>(prompts[i])];
     Text::DrawText(t, Vector2(static_cast<float>(pic.X) + (20 + 200 * static_cast<float>(i)) * s, stripY), Grey(1, a),
-                   0.45f * s, Text::ALIGN_LEFT, p, Text::REPLACE_ICONS_MENU);
+                   0.42f * s, Text::ALIGN_LEFT, 190 * s, p, Text::REPLACE_ICONS_MENU);
   }
 
   // The mouse: hovering a node selects it, a click unlocks, a right click

@@ -55,6 +55,8 @@ class MenuSkillTree : public ServiceLevel {
 
   // Renders player p's tree picture before the frame's drawing.
   static void Prepare(GraphicsDevice* device, Player* p);
+  // Lets the picture go with the device (made again when next shown).
+  void ReleaseTarg() { rTarg.reset(); }
   // Whether any node is unlocked, then the unlock rule for every node.
   void UpdateCanUnlocks(const Player* p);
   // The view: its clock, the scroll toward the selected node, the zoom

@@ -222,6 +222,8 @@ void GameRender::ReleaseTargs() {
   VeskStatueMgr::ReleaseTargs();
   for (Player* p : PlayerMgr::player)
     if (p) p->menuMgr.createCharacter.ReleaseTarg();
+  for (Player* p : PlayerMgr::player)
+    if (p) p->dialog.menuMgr.LevelAs<MenuSkillTree>(DialogMenuMgr::LEVEL_SKILL_TREE).ReleaseTarg();
   renderDevice = nullptr;
 }
 

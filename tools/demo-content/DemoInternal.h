@@ -272,5 +272,10 @@ void AddEndingShaft(::Map& map);
 // The knight's pack beside the new-game start: its sack's script
 // (DemoKnightPack.cpp).
 std::string KnightPackScript();
+// A skill node kind's picture in a size x size cell (DemoIcons.cpp), and
+// every node image of the interface atlas with its locked variant
+// (DemoSkillTree.cpp).
+void DrawSkillPicture(Canvas& c, float x, float y, float size, int kind);
+void DrawSkillNodeImages(Canvas& c);
 
 }  // namespace demo
