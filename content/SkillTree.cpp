@@ -166,6 +166,17 @@ bool SkillTree::GetCanUnlock(int node, std::span<const int> treeUnlocks,
   return true;
 }
 
+void SkillTreeDraw::Update(float ft) {
+  delta += ft;
+  trailFrame = std::max(0.0f, trailFrame - 2 * ft);
+}
+
+void SkillTreeDraw::MakeTrail(Vector2 from, Vector2 to) {
+  trailFrom = from;
+  trailTo = to;
+  trailFrame = 1;
+}
+
 Vector2 SkillTreeDraw::GetScreenLoc(Vector2 p) const { return (p - scroll) * zoom + size / 2.0f; }
 
 Rectangle SkillTreeDraw::GetSkillRect(int img) {

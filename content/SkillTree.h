@@ -2,8 +2,8 @@
 // The skill tree (skilltree/data/skilltree.zsx): a fixed graph of nodes that
 // unlock item classes, attribute bonuses and potion upgrades, the rule for
 // which node a player may unlock next, and the per-player tree view's
-// placement. The tree view's drawing belongs to the skill-tree menu's
-// drawing pass and is not here yet.
+// placement. The tree view's drawing lives with the skill-tree menu
+// (dialog/SkillTreeView), which owns the sheets it draws with.
 #include <array>
 #include <span>
 #include <string>
@@ -127,12 +127,17 @@ class SkillTreeDraw {
   float zoom = 0.3f;
   Vector2 size;        // view size
   float delta = 0;     // animation clock, seconds
+  // The streak drawn from the node left to the node selected, fading from 1.
+  Vector2 trailFrom, trailTo;
+  float trailFrame = 0;
 
   explicit SkillTreeDraw(Vector2 viewSize) : size(viewSize) {}
 
   // (p - scroll) x zoom + size / 2.
   Vector2 GetScreenLoc(Vector2 p) const;
-  void Update(float ft) { delta += ft; }
+  void Update(float ft);
+  // Starts the streak from tree point `from` to `to`.
+  void MakeTrail(Vector2 from, Vector2 to);
   // The interface atlas cell of node image `img`: 128 x 128 at
   // ((img + 1) mod 16, (img + 1) div 16) cells, 1024 pixels down.
   static Rectangle GetSkillRect(int img);

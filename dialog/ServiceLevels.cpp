@@ -50,11 +50,8 @@ void Storefront::InitBuy(const std::vector<std::string>& list, int special, Play
   InitReturn(special);
 }
 
-void MenuSkillTree::Init(Player*) { InitReturn(-1); }
-
 void Upgrades::Init(Player*, int special, int m) {
   mode = m;
   InitReturn(special);
 }
 
-void LevelUpYouSure::Init(Player*) { InitReturn(-1); }

@@ -10,7 +10,7 @@
 
 #include "dialog/HireLevels.h"
 #include "dialog/InvLevels.h"
-#include "dialog/MenuSkillTree.h"
+#include "dialog/LevelLevels.h"
 #include "dialog/MessageLevels.h"
 #include "dialog/ServiceLevel.h"
 #include "dialog/ShrineLevels.h"
@@ -40,10 +40,6 @@ class Storefront : public ServiceLevel {
   bool sellMode = false;
   std::vector<std::string> stock;
 };
-class AcceptLevel : public ConfirmLevel {
- public:
-  AcceptLevel() : ConfirmLevel(6) {}
-};
 class Upgrades : public ServiceLevel {
  public:
   static constexpr int MODE_TRANSMUTE = 0;
@@ -55,9 +51,4 @@ class Upgrades : public ServiceLevel {
 class AcceptUpgrade : public ConfirmLevel {
  public:
   AcceptUpgrade() : ConfirmLevel(8) {}
-};
-class LevelUpYouSure : public ConfirmLevel {
- public:
-  LevelUpYouSure() : ConfirmLevel(-1) {}
-  void Init(Player* p);
 };

@@ -117,6 +117,8 @@ void MouseMgr::Draw() {
 
 bool MouseMgr::IsClick(int player) { return ServesMainPlayer(player) && isClick; }
 
+bool MouseMgr::IsRightClick(int player) { return ServesMainPlayer(player) && isRightClick; }
+
 bool MouseMgr::IsMouseInRect(int player, const Rectangle& rect) {
   if (!ServesMainPlayer(player)) return false;
   return mLoc.X > rect.X && mLoc.X < rect.Right() && mLoc.Y > rect.Y && mLoc.Y < rect.Bottom();

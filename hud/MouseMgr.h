@@ -41,6 +41,8 @@ class MouseMgr {
   static void Draw();
   // The main player's click this frame while the mouse is active.
   static bool IsClick(int player);
+  // The same for the right button.
+  static bool IsRightClick(int player);
   // The pointer lies strictly inside the rectangle (main player, mouse
   // active).
   static bool IsMouseInRect(int player, const Rectangle& rect);

@@ -117,6 +117,14 @@ int ItemIcon(int item) {
   return I::ICON_SETTINGS;
 }
 
+// The skill tree or its confirmation is up: the statistics panel shows with
+// it.
+bool ShowsSkillTree(const Player& p) {
+  const int lev = p.dialog.menuMgr.curLev;
+  return p.dialog.active && p.dialog.menuMgr.active &&
+         (lev == DialogMenuMgr::LEVEL_SKILL_TREE || lev == DialogMenuMgr::LEVEL_ACCEPT_LEVEL_UP);
+}
+
 }  // namespace
 
 const EquippedLoot* EquipSlotOf(const CharEquipment& eq, int item) {
@@ -198,9 +206,7 @@ void PlayerInv::Update(float frameTime) {
   invPicker.p = owner;
   invPicker.Update(frameTime);
   if (!owner) return;
-  const bool levelUp = owner->dialog.active && owner->dialog.menuMgr.active &&
-                       owner->dialog.menuMgr.curLev == DialogMenuMgr::LEVEL_SKILL_TREE;
-  owner->stats.Update(*owner, active || levelUp, frameTime);
+  owner->stats.Update(*owner, active || ShowsSkillTree(*owner), frameTime);
   Character* c = CharMgr::GetPlayerCharacter(owner);
   if (!active) {
     alpha = std::max(0.0f, alpha - frameTime * FADE_SPEED);
@@ -466,8 +472,9 @@ void PlayerInv::InitCategory() {
 void PlayerInv::Draw(Player& p, float scale) {
   const float s = scale;
   const Rectangle panel = GetPanelRect(s);
-  // The stat panel steps aside for the menu page.
-  if (selCategory != CATEGORY_SETTINGS) p.stats.Draw(p, panel, s);
+  // The stat panel steps aside for the menu page; the skill tree places
+  // its own.
+  if (selCategory != CATEGORY_SETTINGS && !ShowsSkillTree(p)) p.stats.Draw(p, panel, s);
   if (alpha <= 0 && invPicker.alpha <= 0) return;
   invPicker.p = &p;
   InterfaceRender::DrawRect(panel, 0.7f * alpha, 4);

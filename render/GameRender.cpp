@@ -15,7 +15,7 @@
 #include "character/CharMgr.h"
 #include "character/Character.h"
 #include "character/draw/CharEffects.h"
-#include "dialog/MenuSkillTree.h"
+#include "dialog/LevelLevels.h"
 #include "hud/HUD.h"
 #include "map/BloodGrid.h"
 #include "map/GlowMgr.h"
@@ -222,6 +222,8 @@ void GameRender::ReleaseTargs() {
   VeskStatueMgr::ReleaseTargs();
   for (Player* p : PlayerMgr::player)
     if (p) p->menuMgr.createCharacter.ReleaseTarg();
+  for (Player* p : PlayerMgr::player)
+    if (p) p->dialog.menuMgr.LevelAs<MenuSkillTree>(DialogMenuMgr::LEVEL_SKILL_TREE).ReleaseTarg();
   renderDevice = nullptr;
 }
 

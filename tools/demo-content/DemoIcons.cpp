@@ -10,6 +10,7 @@
 
 #include "content/LootCatalog.h"
 #include "content/LootDef.h"
+#include "content/SkillTree.h"
 #include "hud/InterfaceRender.h"
 #include "tools/demo-content/Canvas.h"
 #include "tools/demo-content/DemoInternal.h"
@@ -345,6 +346,92 @@ void DrawItemPicture(Canvas& c, float x, float y, float size, const ItemIcon& ic
     Key(p, col);
   else
     Pouch(p, col);
+}
+
+void DrawSkillPicture(Canvas& c, float x, float y, float size, int kind) {
+  using N = SkillNode;
+  Pen p(c, x, y, size);
+  switch (kind) {
+    case N::TYPE_SWORD_CLASS:
+      Sword(p, kSteel, 76);
+      break;
+    case N::TYPE_AXE_CLASS_DEP:
+    case N::TYPE_GREATAXE_CLASS_DEP:
+    case N::TYPE_POLEAXE_CLASS:
+      Axe(p, kSteel);
+      break;
+    case N::TYPE_MACE_CLASS:
+    case N::TYPE_GREATHAMMER_CLASS:
+      Mace(p, Rgb(150, 150, 160));
+      break;
+    case N::TYPE_DAGGER_CLASS:
+      Sword(p, kSteel, 50);
+      break;
+    case N::TYPE_SPEAR_CLASS_DEP:
+    case N::TYPE_HALBERD_CLASS_DEP:
+      Spear(p, kSteel);
+      break;
+    case N::TYPE_SHIELD_CLASS:
+      Shield(p, Rgb(70, 100, 170));
+      break;
+    case N::TYPE_GREATSWORD_CLASS_DEP:
+      Sword(p, kSteel, 92);
+      break;
+    case N::TYPE_WHIP_CLASS:
+      p.Ring(70, 58, 26, 34, Rgb(150, 100, 60), -kPi, kPi * 0.6f);
+      p.Line(24, 108, 44, 70, 9, kWood);
+      break;
+    case N::TYPE_STAFF_CLASS:
+    case N::TYPE_WAND_CLASS:
+      Staff(p, Rgb(140, 200, 255));
+      break;
+    case N::TYPE_BOW_CLASS:
+    case N::TYPE_CROSSBOW_CLASS:
+      Bow(p, kWood);
+      break;
+    case N::TYPE_PISTOL_CLASS_DEP:
+      Arrow(p);
+      break;
+    case N::TYPE_ARMOR_CLASS:
+      Chest(p, Rgb(150, 155, 170));
+      break;
+    case N::TYPE_LIGHT_ARMOR_CLASS:
+      Chest(p, Rgb(140, 100, 70));
+      break;
+    case N::TYPE_STR:
+      Mace(p, Rgb(220, 120, 80));
+      break;
+    case N::TYPE_END:
+      Shield(p, Rgb(200, 120, 80));
+      break;
+    case N::TYPE_DEX:
+      Arrow(p);
+      break;
+    case N::TYPE_WILL:
+      Sigil(p, Rgb(120, 220, 160));
+      break;
+    case N::TYPE_MAG:
+      Orb(p, Rgb(170, 120, 240));
+      break;
+    case N::TYPE_WIS:
+      Scroll(p, Rgb(170, 120, 240));
+      break;
+    case N::TYPE_HEALTH_POT:
+      Flask(p, Rgb(220, 40, 50));
+      break;
+    case N::TYPE_MANA_POT:
+      Flask(p, Rgb(60, 110, 230));
+      break;
+    case N::TYPE_PRAYER_CLASS:
+      Bell(p, kGold);
+      break;
+    case N::TYPE_MAGIC_CLASS:
+      Scroll(p, Rgb(90, 110, 220));
+      break;
+    default:
+      Pouch(p, Rgb(150, 120, 90));
+      break;
+  }
 }
 
 bool DrawInterfaceIcon(Canvas& c, float x, float y, float size, int n) {

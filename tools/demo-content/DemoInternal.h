@@ -272,6 +272,11 @@ void AddEndingShaft(::Map& map);
 // The knight's pack beside the new-game start: its sack's script
 // (DemoKnightPack.cpp).
 std::string KnightPackScript();
+// A skill node kind's picture in a size x size cell (DemoIcons.cpp), and
+// every node image of the interface atlas with its locked variant
+// (DemoSkillTree.cpp).
+void DrawSkillPicture(Canvas& c, float x, float y, float size, int kind);
+void DrawSkillNodeImages(Canvas& c);
 
 // The war priests and the ledge of night sky (DemoCasters.cpp): the kind,
 // the spawns (forest column 147, sky ledge columns 176..196, rows 300..330)

@@ -622,16 +622,7 @@ Image InterfaceAtlas() {
     const float x = 960.0f + (n % 7) * 64, y = 512.0f + (n / 7) * 64;
     c.OutlinedEllipse(x + 32, y + 32, 24, 24, Hsv(n / 18.0f, 0.6f, 0.9f), kInk, 3);
   }
-  // Skill node images: node kind k at cell k + 1 (16 a row from y 1024), its
-  // locked variant 32 cells later.
-  for (int img = 0; img < 61; ++img) {
-    const float x = static_cast<float>(((img + 1) % 16) * 128), y = 1024.0f + ((img + 1) / 16) * 128;
-    const bool locked = img >= 32;
-    const int kind = img % 32;
-    const Color col = locked ? Color(90, 90, 100, 255) : Hsv(kind / 29.0f, 0.55f, 0.95f);
-    c.OutlinedEllipse(x + 64, y + 64, 50, 50, col, kInk, 5);
-    c.GlyphCentered(x + 48, y + 40, 32, 48, static_cast<char>('A' + kind % 26), kInk);
-  }
+  DrawSkillNodeImages(c);
   DrawHudAtlasOver(c);
   DrawPickerArt(c);
   return c.Take();

@@ -291,7 +291,7 @@ std::vector<SkillNode> MakeNodes(std::vector<SkillImg>& imgs) {
   }
   for (int k = 0; k < 24; ++k) {
     SkillImg img;
-    img.img = (k * 7) % 24;
+    img.img = 19 + (k * 7) % 13;  // the ornaments, not the logo's letters
     const float a = k * 0.7f;
     img.loc = Vector2(std::cos(a) * (400.0f + 150.0f * k), std::sin(a) * (400.0f + 150.0f * k));
     img.rotation = a;

@@ -1,0 +1,80 @@
+// The level-up and skill-tree screens over the demo world on the real
+// backend, written to the render output folder for anyone to look at:
+// level_up_box.png (two levels asked for), skill_tree.png (the tree picture
+// with its info and statistics panels) and skill_tree_unlock.png (the
+// confirmation of an unlock over it).
+#include <string>
+
+#include "character/CharMgr.h"
+#include "content/SkillTree.h"
+#include "dialog/DialogMenuMgr.h"
+#include "dialog/ServiceLevels.h"
+#include "player/Player.h"
+#include "player/PlayerMgr.h"
+#include "tests/render/SandboxWorld.h"
+
+namespace {
+
+class SkillTreeRender : public SandboxWorld {
+ protected:
+  SkillTreeRender() : SandboxWorld("vi_skilltree") {}
+  static void Run(Sandbox& game, int frames) {
+    for (int i = 0; i < frames; ++i) game.Tick();
+  }
+};
+
+TEST_F(SkillTreeRender, TheLevelUpBoxTheTreeAndItsConfirmationShow) {
+  Sandbox game;
+  ASSERT_TRUE(StartPlaying(game)) << "the world never loaded";
+  Player& p = *PlayerMgr::player[0];
+  ASSERT_NE(CharMgr::GetPlayerCharacter(&p), nullptr);
+  ASSERT_GT(SkillTree::nodes.size(), static_cast<size_t>(SkillTree::START_NODE));
+  Run(game, 30);
+  const Image bare = Still(game);
+  const int w = bare.width, h = bare.height;
+  DialogMenuMgr& m = p.dialog.menuMgr;
+
+  {
+    SCOPED_TRACE("the level-up box");
+    p.vesk = 5000;
+    p.dialog.Activate(DialogMenuMgr::LEVEL_UP_YOU_SURE, -1);
+    auto& box = m.LevelAs<LevelUpYouSure>(DialogMenuMgr::LEVEL_UP_YOU_SURE);
+    box.Init(&p);
+    ASSERT_TRUE(box.Raise(p));
+    Run(game, 40);
+    const Image shot = Still(game);
+    Shot("level_up_box.png", shot);
+    EXPECT_GT(Changed(shot, bare, w / 3, h / 3, w * 2 / 3, h * 2 / 3), 500);
+    m.DoSpecialTrans(DialogMenuMgr::SPECIAL_DONE);
+    Run(game, 40);
+  }
+
+  {
+    SCOPED_TRACE("the tree");
+    InvLoot pearls;
+    pearls.InitFromName("black_pearl");
+    ASSERT_FALSE(pearls.Empty()) << "the demo has no black pearl";
+    p.playerInv.Add(pearls, false, 3);
+    p.dialog.Activate(DialogMenuMgr::LEVEL_SKILL_TREE, -1);
+    auto& tree = m.LevelAs<MenuSkillTree>(DialogMenuMgr::LEVEL_SKILL_TREE);
+    tree.Init(&p);
+    Run(game, 90);
+    ASSERT_EQ(m.curLev, DialogMenuMgr::LEVEL_SKILL_TREE);
+    const Image shot = Still(game);
+    Shot("skill_tree.png", shot);
+    // The picture, centred a little right of the middle, is mostly new.
+    EXPECT_GT(Changed(shot, bare, w / 2 - w / 8, h / 3, w / 2 + w / 4, h * 2 / 3), w * h / 40);
+
+    SCOPED_TRACE("its confirmation");
+    tree.TryUnlock(&p);
+    Run(game, 40);
+    ASSERT_EQ(m.curLev, DialogMenuMgr::LEVEL_ACCEPT_LEVEL_UP) << "the selected node cannot be unlocked";
+    const Image confirm = Still(game);
+    Shot("skill_tree_unlock.png", confirm);
+    EXPECT_GT(Changed(confirm, shot, w / 2 - w / 10, h / 3, w / 2 + w / 10, h * 2 / 3), 300);
+    m.DoSpecialTrans(DialogMenuMgr::SPECIAL_DONE);
+    Run(game, 40);
+  }
+}
+
+}  // namespace
