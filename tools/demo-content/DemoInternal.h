@@ -272,5 +272,7 @@ void AddEndingShaft(::Map& map);
 // The knight's pack beside the new-game start: its sack's script
 // (DemoKnightPack.cpp).
 std::string KnightPackScript();
+// The equipped mark's two cells of the interface atlas (DemoEquipMark.cpp).
+void DrawEquippedMarkArt(Canvas& c);
 
 }  // namespace demo

@@ -634,6 +634,7 @@ Image InterfaceAtlas() {
   }
   DrawHudAtlasOver(c);
   DrawPickerArt(c);
+  DrawEquippedMarkArt(c);
   return c.Take();
 }
 
