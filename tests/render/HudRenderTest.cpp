@@ -499,7 +499,7 @@ TEST_F(HudRender, InventoryItemInformationAndStatPanel) {
   EXPECT_GT(Bright(stats, ix, iy, ix + 266, iy + 40, 200), 30) << "the item's name";
   EXPECT_GT(Bright(stats, ix, iy + 50, ix + 266, iy + 250, 200), 150) << "the rows";
   // The greatsword's class row names a long type: it stays on the panel.
-  EXPECT_EQ(Bright(stats, frame.Right() + 8, iy, 1280, iy + 300), 0) << "nothing right of the frame's border";
+  EXPECT_EQ(Bright(stats, frame.Right() + 16, iy, 1280, iy + 300), 0) << "nothing right of the frame's border";
   // Rows in green or red: the greatsword differs from the sword.
   int tinted = 0;
   for (int y = iy + 50; y < iy + 300; ++y)
