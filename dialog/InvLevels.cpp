@@ -62,11 +62,12 @@ void InvPickerOptions::Select(Player* p) {
       Character* c = CharMgr::GetPlayerCharacter(p);
       const InvLoot* loot = p->playerInv.GetLoot(invIdx);
       const LootDef* d = loot ? loot->GetDef() : nullptr;
-      // Consumables are used from here; other items only close the menu.
       if (c && d && kind == InvPicker::CATEGORY_USABLE_CONSUMABLES) {
         c->equipment.usePickerConsumableInvIdx = invIdx;
         const int shrine = MapMgr::ivrenholdMgr ? MapMgr::ivrenholdMgr->GetIvrenholdIn(c) : -1;
         c->update.StartUseConsumableItem(*d, false, p, shrine);
+      } else if (kind == InvPicker::CATEGORY_MAGIC && !CastIncantation(*p, invIdx)) {
+        Sound::PlayCancel();
       }
       m.DoSpecialTrans(DialogMenuMgr::SPECIAL_DONE);
       break;
@@ -87,6 +88,21 @@ void InvPickerOptions::Select(Player* p) {
       Cancel(p);
       break;
   }
+}
+
+bool InvPickerOptions::CastIncantation(Player& p, int invIdx) {
+  Character* c = CharMgr::GetPlayerCharacter(&p);
+  if (!c || invIdx < 0) return false;
+  CharEquipment& eq = c->equipment;
+  for (int i = 0; i < CharEquipment::INCANTATION_TOTAL; ++i) {
+    const EquippedLoot& slot = eq.incantation[size_t(i)];
+    if (slot.catalogIdx < 0 || slot.invIdx != invIdx) continue;
+    eq.selIncantation = i;
+    eq.selectedUseRow = 1;
+    c->update.StartUseItem();
+    return true;
+  }
+  return false;
 }
 
 void InvPickerOptions::Cancel(Player* p) {

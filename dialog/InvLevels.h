@@ -28,6 +28,11 @@ class InvPickerOptions : public ServiceLevel {
   void Cancel(Player* p) override;
   void SelectedUpdate(Player* p, float frameTime) override;
   void SelectedDraw(float scale, float alpha, float xOffset, Player* p) override;
+  // Use on an incantation of the magic list: cast from the incantation slot
+  // that holds it, as the item key casts the selected one (that slot
+  // becomes the selection). False, with nothing changed, when no
+  // incantation slot holds it.
+  static bool CastIncantation(Player& p, int invIdx);
   // The box at `scale` for the selected cell's corner.
   static Rectangle GetBoxRect(Vector2 selVector, float scale);
 

@@ -108,6 +108,12 @@ void InterfaceRender::DrawIcon(int icon, Vector2 location, float scale, float al
   DrawCentred(interfaceTex, GetIconRect(icon), location, Vector2(scale, scale), 0, Color(1.0f, 1.0f, 1.0f, alpha));
 }
 
+void InterfaceRender::DrawEquippedMark(int entry, Vector2 location, float scale, float alpha) {
+  Rectangle cell = EQUIPPED_MARK_CELL;
+  cell.X += (entry & 1) * cell.Width;
+  DrawCentred(interfaceTex, cell, location, Vector2(scale, scale), 0, Color(1.0f, 1.0f, 1.0f, alpha));
+}
+
 void InterfaceRender::DrawCreed(int creed, Vector2 location, float scale, float alpha) {
   DrawCentred(interfaceTex, GetCreedRect(creed), location, Vector2(scale, scale), 0, Color(1.0f, 1.0f, 1.0f, alpha));
 }

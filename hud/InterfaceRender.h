@@ -92,6 +92,9 @@ class InterfaceRender {
   static constexpr Rectangle BAR_RIGHT_CELL{156, 64, 4, 32};
   // A plain white patch inside the bar's middle piece (lines, plates).
   static constexpr Rectangle WHITE_CELL{136, 72, 16, 16};
+  // The equipped mark of the item grids: two cells side by side, one for
+  // the even entries and one for the odd.
+  static constexpr Rectangle EQUIPPED_MARK_CELL{1792, 1664, 64, 64};
   // The text sheet's confirm-arrow cell (the count picker's arrows).
   static constexpr Rectangle CONFIRM_ARROW_CELL{1984, 1664, 64, 64};
 
@@ -140,6 +143,9 @@ class InterfaceRender {
 
   // Centred cells, white with the alpha.
   static void DrawIcon(int icon, Vector2 location, float scale, float alpha);
+  // The equipped mark centred at `location`, from the cell of the entry's
+  // parity (`entry` mod 2).
+  static void DrawEquippedMark(int entry, Vector2 location, float scale, float alpha);
   static void DrawCreed(int creed, Vector2 location, float scale, float alpha);
   static void DrawVeskIcon(Vector2 location, float size, float alpha);
   static void DrawGoldIcon(Vector2 location, float size, float alpha);

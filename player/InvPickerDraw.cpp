@@ -34,6 +34,8 @@ Color Tint(float diff, float a) {
   return White(a);
 }
 TextBuilder& Str(int idx) { return InvPicker::strs[size_t(idx)]; }
+// The share of a text's measured space that its glyphs cover when drawn.
+constexpr float kDrawnWidth = 0.8f;
 
 std::string Number(float v) {
   char buf[32];
@@ -57,6 +59,19 @@ const InvLoot* WornFor(const Player& p, const LootDef& d) {
   }
   if (!slot || !p.playerInv.Holds(*slot)) return nullptr;
   return p.playerInv.GetLoot(slot->invIdx);
+}
+
+// The text size of a class row (label, number and second label, 18 apart)
+// that keeps it within the 240 px the item's name may take: the rows' size
+// when it fits, smaller when a long type name would run past the edge.
+float ClassRowSize(const TextBuilder& label, const TextBuilder& number, const TextBuilder& label2, Player* p,
+                   float scale) {
+  const float size = 0.45f * scale, gaps = 36 * scale, room = 240 * scale;
+  float text = 0;
+  for (const TextBuilder* t : {&label, &number, &label2})
+    text += Text::GetStringSpace(*t, size, p, Text::REPLACE_ICONS_GAME) * kDrawnWidth;
+  if (text <= 0 || text + gaps <= room) return size;
+  return size * std::max(0.0f, room - gaps) / text;
 }
 
 // One row of the information panel.
@@ -249,8 +264,7 @@ Vector2 InvPicker::DrawList(const Rectangle& list, float alpha, const ListSource
     InterfaceRender::DrawItem(cell.Center(), item, a, 0.5f * s, p, c, false, item->count);
     if (item->equipped) {
       // The equipped mark in the cell's corner.
-      InterfaceRender::DrawIcon(InterfaceRender::ICON_EQUIP, Vector2(cell.X + 12 * s, cell.Y + 12 * s),
-                                (i % 2 ? 0.3f : 0.32f) * s, a);
+      InterfaceRender::DrawEquippedMark(i, Vector2(cell.X + 14 * s, cell.Y + 14 * s), 0.4f * s, a);
     }
   }
   return selCorner;
@@ -312,13 +326,18 @@ void InvPicker::DrawItemInfo(const Rectangle& list, int sel, float alpha, Player
     const float lx = x + 13 * s;
     if (r.classRow) {
       const Color col = r.red ? Color(1.0f, 0.2f, 0.2f, alpha) : White(alpha);
-      Text::DrawText(Str(r.label), Vector2(lx, ry), White(0.8f * alpha), 0.45f * s, Text::ALIGN_LEFT, p,
-                     Text::REPLACE_ICONS_GAME);
-      const float w = Text::GetStringSpace(Str(r.label), 0.45f * s, p, Text::REPLACE_ICONS_GAME) * 0.8f;
       text = Text::FromUtf8(Number(r.value));
-      Text::DrawText(text, Vector2(lx + w + 18 * s, ry), col, 0.45f * s, Text::ALIGN_LEFT, p, Text::REPLACE_ICONS_GAME);
-      const float w2 = Text::GetStringSpace(text, 0.45f * s, p, Text::REPLACE_ICONS_GAME) * 0.8f;
-      Text::DrawText(Str(r.label2), Vector2(lx + w + w2 + 36 * s, ry), col, 0.45f * s, Text::ALIGN_LEFT, p,
+      // Label, number and second label, 18 apart, made smaller when a long
+      // type name would run past the panel's edge.
+      const float size = ClassRowSize(Str(r.label), text, Str(r.label2), p, s);
+      auto width = [&](const TextBuilder& t) {
+        return Text::GetStringSpace(t, size, p, Text::REPLACE_ICONS_GAME) * kDrawnWidth;
+      };
+      const float w = width(Str(r.label)), w2 = width(text);
+      Text::DrawText(Str(r.label), Vector2(lx, ry), White(0.8f * alpha), size, Text::ALIGN_LEFT, p,
+                     Text::REPLACE_ICONS_GAME);
+      Text::DrawText(text, Vector2(lx + w + 18 * s, ry), col, size, Text::ALIGN_LEFT, p, Text::REPLACE_ICONS_GAME);
+      Text::DrawText(Str(r.label2), Vector2(lx + w + w2 + 36 * s, ry), col, size, Text::ALIGN_LEFT, p,
                      Text::REPLACE_ICONS_GAME);
     } else {
       Text::DrawText(Str(r.label), Vector2(lx, ry), White(0.8f * alpha), 0.45f * s, Text::ALIGN_LEFT, 140 * s, p,

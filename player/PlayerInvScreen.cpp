@@ -74,6 +74,31 @@ int TypeIn(const EquippedLoot& e, int category) {
   return d ? d->type : -1;
 }
 
+// Whether equipment-page item `item` is a loadout slot that can hold `def`.
+bool LoadoutSlotTakes(const CharEquipment& eq, int item, const LootDef& def) {
+  const int k = item - PlayerInv::ITEM_LOADOUT_1_1;
+  return k >= 0 && k < 6 && eq.CanEquipLootInLoadoutSlot(k / 3, k % 3, def);
+}
+
+// The placing modes of arrows and spells move among the off-hand and third
+// slots of both loadouts that can hold the item: left and right to the
+// nearest such slot that way, up and down to the other slot of the same
+// loadout. Nowhere to go keeps `from`.
+int StepSideSlot(const CharEquipment& eq, int from, const LootDef& def, int dir, bool otherRow) {
+  using P = PlayerInv;
+  static constexpr int kSide[4] = {P::ITEM_LOADOUT_1_2, P::ITEM_LOADOUT_1_3, P::ITEM_LOADOUT_2_2, P::ITEM_LOADOUT_2_3};
+  int at = 0;
+  while (at < 4 && kSide[at] != from) ++at;
+  if (at == 4) return from;
+  if (otherRow) {
+    const int other = kSide[at ^ 1];
+    return LoadoutSlotTakes(eq, other, def) ? other : from;
+  }
+  for (int i = at + dir; dir != 0 && i >= 0 && i < 4; i += dir)
+    if (LoadoutSlotTakes(eq, kSide[i], def)) return kSide[i];
+  return from;
+}
+
 // The list kind Accept opens on equipment-page item `item` (0..25), -1 none.
 int PickerKindFor(const Player& p, const CharEquipment& eq, int item) {
   using P = PlayerInv;
@@ -260,9 +285,17 @@ void PlayerInv::UpdatePickMode(Character& c) {
         if (next.first >= 0) selItem = ITEM_LOADOUT_1_1 + next.first * 3 + next.second;
       }
       break;
+    case PICK_SHIELD:
+      if (left) selItem = ITEM_LOADOUT_1_2;
+      if (right) selItem = ITEM_LOADOUT_2_2;
+      break;
     case PICK_CHARM:
       if (left) selItem = ITEM_LOADOUT_1_3;
       if (right) selItem = ITEM_LOADOUT_2_3;
+      break;
+    case PICK_ARROWS:
+    case PICK_SPELLS:
+      if (def) selItem = StepSideSlot(eq, selItem, *def, left ? -1 : right ? 1 : 0, p.keyUp || p.keyDown);
       break;
     case PICK_CONSUMABLE:
       within(ITEM_CONSUMABLE_1, ITEM_CONSUMABLE_6);
@@ -277,8 +310,15 @@ void PlayerInv::UpdatePickMode(Character& c) {
       break;
   }
   if (!p.keyAccept) return;
-  // Modes that take no confirmation.
-  if (pickMode == PICK_SHIELD || pickMode == PICK_CHARM || pickMode == PICK_ARROWS || pickMode == PICK_SPELLS) return;
+  // The off-hand and third slots take only what their loadout can hold
+  // there (a shield beside a sword, arrows beside a bow, a spell beside a
+  // staff or a wand, a charm beside a plain weapon).
+  const bool sideMode =
+      pickMode == PICK_SHIELD || pickMode == PICK_CHARM || pickMode == PICK_ARROWS || pickMode == PICK_SPELLS;
+  if (sideMode && !(def && LoadoutSlotTakes(eq, selItem, *def))) {
+    Sound::PlayCancel();
+    return;
+  }
   if (pickMode == PICK_OFFHAND) {
     const int main = TypeIn(eq.loadout[size_t(selItem == ITEM_LOADOUT_2_2 ? 1 : 0)][0], LootCatalog::CATEGORY_WEAPON);
     if (main == LootDef::WEAP_TYPE_BOW || main == LootDef::WEAP_TYPE_STAFF) {

@@ -11,8 +11,9 @@
 #include "content/LocStrings.h"
 #include "content/LootCatalog.h"
 #include "content/LootCodes.h"
-#include "player/LevelMgr.h"
 #include "content/SkillTree.h"
+#include "hud/Text.h"
+#include "player/LevelMgr.h"
 #include "player/Player.h"
 #include "player/PlayerMgr.h"
 
@@ -69,6 +70,12 @@ bool MainBonus(int i) {
 void PlayerStats::Init() {
   for (int i = 1; i < TOTAL_STRS; ++i) strs[static_cast<size_t>(i)] = LocStrings::GetLocString(FIRST_STR_ID + i);
   strs[STR_NAME].clear();
+  // The page titles lead with the glyph of the trigger that pages on (a pad
+  // shows it; keyboard text leaves it out).
+  constexpr char16_t glyph = Text::CHAR_RT;
+  static_assert(glyph < 0x800, "two UTF-8 bytes");
+  const std::string prefix = {static_cast<char>(0xC0 | (glyph >> 6)), static_cast<char>(0x80 | (glyph & 0x3F)), ' '};
+  for (int i : {STR_MAIN, STR_STATS, STR_DEFENSE}) strs[static_cast<size_t>(i)] = prefix + strs[static_cast<size_t>(i)];
 }
 
 void PlayerStats::Unload() {

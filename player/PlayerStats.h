@@ -9,6 +9,7 @@
 // that recomputation, so a reset player has 5 in every attribute and never
 // the 10 that a bare field reset would leave until the next recomputation.
 #include <array>
+#include <cstdint>
 #include <string>
 
 #include "platform/math/Rectangle.h"
@@ -79,6 +80,8 @@ class PlayerStats {
   static constexpr int STR_STATS = 31;
   static constexpr int STR_DEFENSE = 32;
   static constexpr int STR_CREED_NONE = 34;
+  static constexpr int STR_VESK_COST = 22;
+  static constexpr int STR_VESK_AVAIL = 23;
   static constexpr int STR_PR = 47;
   static constexpr int TOTAL_STRS = 48;
   static constexpr int FIRST_STR_ID = 158;
@@ -105,6 +108,11 @@ class PlayerStats {
   static constexpr float PANEL_WIDTH = 260;
   static constexpr float PANEL_HEIGHT = 424;
   static constexpr float LINE = 34;
+  // The page title's line under the page icons, the first row's and the
+  // percent hint's distance from the bottom (times scale).
+  static constexpr float TITLE_Y = 66;
+  static constexpr float ROW_TOP = 96;
+  static constexpr float HINT_FROM_BOTTOM = 20;
 
   // The panel's keys (the trigger edges page, the left-stick click toggles
   // percentages) and fades; `show`: the inventory screen or the level-up
@@ -114,6 +122,20 @@ class PlayerStats {
   // item selected in the inventory picker (or, in the level-up and
   // skill-tree menus, showing compareStats against these).
   void Draw(Player& p, const Rectangle& invPanel, float scale);
+  // Both: the panel at `panel`, the preview shown when `preview`.
+  void DrawPanel(Player& p, const Rectangle& panel, float scale, bool preview, int cursorStat);
+  // The same panel at `panel` in the level-up menu: the preview
+  // (compareStats) against these, changed values after their old value and
+  // an arrow, the X glyph beside attribute `cursorStat` (-1 none) and the Y
+  // glyph too once it changed, and the next level's cost and the Vesk left.
+  void DrawLevelUp(Player& p, const Rectangle& panel, float scale, int cursorStat);
+  // The level-up preview's two Vesk figures for a player holding `vesk`
+  // who has chosen to reach `targetLevel`: what is left once the levels up
+  // to it are paid, and what the level after it costs.
+  struct LevelUpCosts {
+    int64_t left = 0, next = 0;
+  };
+  LevelUpCosts GetLevelUpCosts(int vesk, int targetLevel) const;
   // The attack line: the current weapon's (or the candidate weapon's)
   // scaled attack and element values, x 1.1 with the damage ring and with
   // the attack charm.

@@ -16,6 +16,8 @@
 #include "hud/InterfaceRender.h"
 #include "hud/MouseMgr.h"
 #include "hud/Text.h"
+#include "player/InvPicker.h"
+#include "player/LevelMgr.h"
 #include "player/Player.h"
 #include "player/PlayerInv.h"
 #include "player/PlayerStats.h"
@@ -97,14 +99,27 @@ void PlayerStats::Update(Player& p, bool show, float frameTime) {
 }
 
 void PlayerStats::Draw(Player& p, const Rectangle& invPanel, float scale) {
+  const float s = scale;
+  const Rectangle panel =
+      Rect(invPanel.X - (PANEL_WIDTH + 12) * s, static_cast<float>(invPanel.Y), PANEL_WIDTH * s, PANEL_HEIGHT * s);
+  // The level-up and skill-tree menus show their preview against these.
+  const bool preview =
+      DialogShows(p, DialogMenuMgr::LEVEL_SKILL_TREE) || DialogShows(p, DialogMenuMgr::LEVEL_ACCEPT_LEVEL_UP);
+  DrawPanel(p, panel, s, preview, -1);
+}
+
+void PlayerStats::DrawLevelUp(Player& p, const Rectangle& panel, float scale, int cursorStat) {
+  DrawPanel(p, panel, scale, true, cursorStat);
+}
+
+void PlayerStats::DrawPanel(Player& p, const Rectangle& panel, float scale, bool preview, int cursorStat) {
   if (alpha <= 0) return;
   const Character* c = CharMgr::GetPlayerCharacter(&p);
   if (!c) return;
   const float s = scale;
-  const Rectangle panel =
-      Rect(invPanel.X - (PANEL_WIDTH + 12) * s, static_cast<float>(invPanel.Y), PANEL_WIDTH * s, PANEL_HEIGHT * s);
   InterfaceRender::DrawRect(panel, 0.7f * alpha, 4);
 
+  static TextBuilder text;
   // The page icons, clickable, with the trigger glyphs on a pad.
   const float iconY = panel.Y + 26 * s;
   const float mid = panel.Center().X;
@@ -128,19 +143,26 @@ void PlayerStats::Draw(Player& p, const Rectangle& invPanel, float scale) {
                    Text::REPLACE_ICONS_GAME_NOSHOW);
   }
 
+  // The page's title under the icons.
+  for (int i = 0; i < 3; ++i) {
+    const float a = alpha * pageAlpha[size_t(i)];
+    if (a <= 0) continue;
+    Text::FromUtf8(strs[size_t(STR_MAIN + i)], text);
+    Text::DrawText(text, Vector2(mid, panel.Y + TITLE_Y * s), Rgb(1, 1, 1, a), 0.45f * s, Text::ALIGN_CENTER, &p,
+                   Text::REPLACE_ICONS_GAME_NOSHOW);
+  }
+
   // What is shown against what: a picked candidate, or the level-up
   // preview against these statistics.
-  const bool preview =
-      DialogShows(p, DialogMenuMgr::LEVEL_SKILL_TREE) || DialogShows(p, DialogMenuMgr::LEVEL_ACCEPT_LEVEL_UP);
   const PlayerStats& shown = preview ? p.compareStats : *this;
   const InvLoot* cand = preview ? nullptr : p.playerInv.invPicker.GetSelectedLoot();
 
-  static TextBuilder text;
-  const float labelX = panel.X + 20 * s, valueX = panel.Right() - 20 * s;
+  // The preview keeps room right of the values for the cursor's glyphs.
+  const float labelX = panel.X + 20 * s, valueX = panel.Right() - (preview ? 48.0f : 20.0f) * s;
   Buf buf;
   auto line = [&](int row, std::string_view label, std::string_view value, Color valueColor, Color labelColor,
                   float a) {
-    const float y = panel.Y + (70 + LINE * static_cast<float>(row)) * s;
+    const float y = panel.Y + (ROW_TOP + LINE * static_cast<float>(row)) * s;
     Text::FromUtf8(label, text);
     Text::DrawText(text, Vector2(labelX, y), Color(labelColor, a), 0.45f * s, Text::ALIGN_LEFT, 150 * s, &p,
                    Text::REPLACE_ICONS_GAME);
@@ -150,14 +172,33 @@ void PlayerStats::Draw(Player& p, const Rectangle& invPanel, float scale) {
   };
   const Color white = Rgb(1, 1, 1, 1);
 
+  // A value that the preview changed: the old value and an arrow before
+  // the new one.
+  auto oldValue = [&](int row, float old, float a) {
+    const float y = panel.Y + (ROW_TOP + LINE * static_cast<float>(row)) * s;
+    InterfaceRender::DrawArrow(Vector2(valueX - 46 * s, y), InterfaceRender::ARROW_RIGHT, 0.8f * a, 0.3f * s);
+    Text::FromUtf8(Whole(buf, old), text);
+    Text::DrawText(text, Vector2(valueX - 60 * s, y), Rgb(1, 1, 1, 0.8f * a), 0.45f * s, Text::ALIGN_RIGHT, &p,
+                   Text::REPLACE_ICONS_GAME);
+  };
+
   // Main page.
   if (const float a = alpha * pageAlpha[PAGE_MAIN]; a > 0) {
-    const float y = panel.Y + 70 * s;
+    const float y = panel.Y + ROW_TOP * s;
     InterfaceRender::DrawRect(Rect(labelX - 8 * s, y - 15 * s, panel.Width - 24 * s, 30 * s), 0.5f * a, 1);
     Text::FromUtf8(p.name, text);
     Text::DrawText(text, Vector2(panel.Center().X, y), Rgb(1, 1, 1, a), 0.5f * s, Text::ALIGN_CENTER, &p,
                    Text::REPLACE_ICONS_GAME);
     line(1, strs[STR_LEVEL], Whole(buf, float(shown.level)), Compare(float(shown.level), float(level), 1), white, a);
+    if (preview) {
+      if (shown.level != level) oldValue(1, float(level), a);
+      // What the next level costs, red beyond the Vesk left once the levels
+      // already chosen are paid.
+      const LevelUpCosts costs = GetLevelUpCosts(p.vesk, shown.level);
+      line(8, strs[STR_VESK_COST], Whole(buf, float(costs.next)),
+           costs.next > costs.left ? Rgb(1, 0.2f, 0.2f, 1) : white, white, a);
+      line(9, strs[STR_VESK_AVAIL], Whole(buf, float(costs.left)), white, white, a);
+    }
     struct Attr {
       int label, stat;
       Color tint;
@@ -169,8 +210,18 @@ void PlayerStats::Draw(Player& p, const Rectangle& invPanel, float scale) {
     for (int i = 0; i < 6; ++i) {
       const Attr& at = attrs[i];
       const float now = float(shown.GetEquipAdjustedStat(at.stat, cand));
-      const float before = float(GetEquipAdjustedStat(at.stat));
-      line(2 + i, strs[size_t(at.label)], Whole(buf, now), Compare(now, before, 1), at.tint, a);
+      const float was = float(GetEquipAdjustedStat(at.stat));
+      line(2 + i, strs[size_t(at.label)], Whole(buf, now), Compare(now, was, 1), at.tint, a);
+      const bool changed = std::lround(now) != std::lround(was);
+      if (preview && changed) oldValue(2 + i, was, a);
+      if (preview && at.stat == cursorStat) {
+        // The keys that raise (X) and, once raised, lower (Y) it.
+        static TextBuilder glyphs;
+        glyphs.assign(1, Text::CHAR_X);
+        if (changed) glyphs += Text::CHAR_Y;
+        Text::DrawText(glyphs, Vector2(valueX + 6 * s, panel.Y + (ROW_TOP + LINE * float(2 + i)) * s), Rgb(1, 1, 1, a),
+                       0.45f * s, Text::ALIGN_LEFT, &p, Text::REPLACE_ICONS_GAME_NOSHOW);
+      }
     }
   }
 
@@ -222,4 +273,23 @@ void PlayerStats::Draw(Player& p, const Rectangle& invPanel, float scale) {
     }
     loadLine(8, a);
   }
+
+  // The percent toggle's hint on the statistics and defence pages; a click
+  // on it is the left-stick click.
+  const float hintA = alpha * std::max(pageAlpha[PAGE_STATS], pageAlpha[PAGE_DEF]);
+  if (hintA > 0) {
+    TextBuilder& hint = InvPicker::strs[InvPicker::STRING_L3_PERCENT];
+    const Vector2 at(mid, panel.Bottom() - HINT_FROM_BOTTOM * s);
+    Text::DrawText(hint, at, Rgb(1, 1, 1, hintA), 0.4f * s, Text::ALIGN_CENTER, &p, Text::REPLACE_ICONS_GAME);
+    const float w = Text::GetStringSpace(hint, 0.4f * s, &p, Text::REPLACE_ICONS_GAME) * 0.8f;
+    const Rectangle box = Rect(at.X - w / 2 - 6 * s, at.Y - 14 * s, w + 12 * s, 28 * s);
+    if (page != PAGE_MAIN && MouseMgr::IsMouseInRect(p.ID, box) && MouseMgr::IsClick(p.ID)) p.keyQueueL3 = true;
+  }
+}
+
+PlayerStats::LevelUpCosts PlayerStats::GetLevelUpCosts(int vesk, int targetLevel) const {
+  LevelUpCosts c;
+  c.left = static_cast<int64_t>(vesk) - LevelMgr::GetLevelVeskDifference(level, targetLevel);
+  c.next = LevelMgr::GetVeskToLevel(targetLevel);
+  return c;
 }

@@ -297,6 +297,91 @@ TEST_F(InvPickerTest, EquipFromABrowserHandsTheItemToThePlacingMode) {
   }
 }
 
+TEST_F(InvPickerTest, SideSlotPlacingModesMoveToAndFillOnlySlotsThatTakeTheItem) {
+  struct Row {
+    const char* what;
+    int mode;
+    const char* item;
+    // Main hand and off hand of each loadout ("" empty).
+    const char *main0, *off0, *main1, *off1;
+    // Keys pressed one per frame: L, R, U, D, then Accept.
+    const char* keys;
+    int endsOn;
+    bool placed;
+  };
+  const Row rows[] = {
+      {"shield beside a sword", PI::PICK_SHIELD, "t_shield", "t_sword", "", "t_sword", "", "R", PI::ITEM_LOADOUT_2_2,
+       true},
+      {"shield refused beside a bow", PI::PICK_SHIELD, "t_shield", "t_sword", "", "t_bow", "", "R",
+       PI::ITEM_LOADOUT_2_2, false},
+      {"charm beside a sword", PI::PICK_CHARM, "t_charm", "t_sword", "", "t_sword", "", "R", PI::ITEM_LOADOUT_2_3,
+       true},
+      {"charm refused beside a crossbow", PI::PICK_CHARM, "t_charm", "t_sword", "t_xbow", "", "", "L",
+       PI::ITEM_LOADOUT_1_3, false},
+      {"arrows go to the bow's loadout", PI::PICK_ARROWS, "t_arrows", "t_sword", "", "t_bow", "", "RD",
+       PI::ITEM_LOADOUT_2_3, true},
+      {"arrows stay put without a bow", PI::PICK_ARROWS, "t_arrows", "t_sword", "", "t_sword", "", "RD",
+       PI::ITEM_LOADOUT_1_2, false},
+      {"spell: staff slots, then only a wand's third", PI::PICK_SPELLS, "t_spell", "t_staff", "", "t_sword", "t_wand",
+       "RRU", PI::ITEM_LOADOUT_2_3, true},
+      {"spell back left to the staff", PI::PICK_SPELLS, "t_spell", "t_staff", "", "t_sword", "t_wand", "RRLL",
+       PI::ITEM_LOADOUT_1_2, true},
+  };
+  PlayerInv& inv = p->playerInv;
+  auto frame = [&](bool Player::*key) {
+    p->*key = true;
+    inv.Update(1.0f / 60);
+    p->*key = false;
+  };
+  for (const Row& r : rows) {
+    for (auto& lo : Eq().loadout)
+      for (EquippedLoot& e : lo) e.Reset();
+    const char* held[4] = {r.main0, r.off0, r.main1, r.off1};
+    for (int i = 0; i < 4; ++i) {
+      if (!*held[i]) continue;
+      EquippedLoot& e = Eq().loadout[size_t(i / 2)][size_t(i % 2)];
+      Put(e, Give(held[i]));
+      if (i % 2 == 1 && e.category == LC::CATEGORY_WEAPON) e.catalogIdx += CE::LOADOUT_OFFHAND_WEAP_IDX;
+    }
+    const int item = Give(r.item);
+    inv.Open();
+    inv.pickMode = r.mode;
+    Picker().pickModeInvIdx = item;
+    inv.selItem = r.mode == PI::PICK_CHARM ? PI::ITEM_LOADOUT_1_3 : PI::ITEM_LOADOUT_1_2;
+    for (const char* k = r.keys; *k; ++k)
+      frame(*k == 'L'   ? &Player::keyLeft
+            : *k == 'R' ? &Player::keyRight
+            : *k == 'U' ? &Player::keyUp
+                        : &Player::keyDown);
+    EXPECT_EQ(inv.selItem, r.endsOn) << r.what;
+    frame(&Player::keyAccept);
+    const int k = r.endsOn - PI::ITEM_LOADOUT_1_1;
+    const EquippedLoot& slot = Eq().loadout[size_t(k / 3)][size_t(k % 3)];
+    EXPECT_EQ(slot.invIdx == item && slot.catalogIdx >= 0, r.placed) << r.what;
+    EXPECT_EQ(inv.pickMode, r.placed ? PI::PICK_NONE : r.mode) << r.what << ": a refusal keeps the mode";
+  }
+}
+
+TEST_F(InvPickerTest, UsingAnIncantationCastsItFromItsSlot) {
+  const int incant = Give("t_incant");
+  const int loose = Give("t_spell");
+  Put(Eq().incantation[3], incant);
+  Eq().selIncantation = 0;
+  Eq().selectedUseRow = 0;
+  EXPECT_TRUE(InvPickerOptions::CastIncantation(*p, incant));
+  EXPECT_EQ(Eq().selIncantation, 3);
+  EXPECT_EQ(Eq().selectedUseRow, 1);
+  EXPECT_EQ(Eq().useIncantation, 3) << "the cast reads this slot";
+  EXPECT_EQ(Eq().useUseRow, 1);
+
+  // Held in no incantation slot: nothing to cast from, nothing changes.
+  Eq().selIncantation = 1;
+  Eq().selectedUseRow = 0;
+  EXPECT_FALSE(InvPickerOptions::CastIncantation(*p, loose));
+  EXPECT_EQ(Eq().selIncantation, 1);
+  EXPECT_EQ(Eq().selectedUseRow, 0);
+}
+
 TEST_F(InvPickerTest, DroppingPartOfAStackMakesAPickupThatKeepsTheUpgrade) {
   const int potion = Give("t_potion", 5);
   p->playerInv.inventory[size_t(potion)].upgrade = 2;

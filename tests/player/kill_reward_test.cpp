@@ -207,6 +207,26 @@ TEST_F(PlayerSlotTest, LevelUpPaysAtTheTwoSecondCrossingOnlyWhatTheVeskCovers) {
   }
 }
 
+TEST_F(PlayerSlotTest, LevelUpPreviewShowsTheNextLevelsCostAndTheVeskLeft) {
+  struct Case {
+    const char* what;
+    int level, vesk, target;
+    int64_t left, next;
+  } cases[] = {
+      {"nothing chosen yet", 1, 2000, 1, 2000, 500},
+      {"two levels chosen", 1, 2000, 3, 2000 - 1020, 560},
+      {"the next level costs more than is left", 1, 2000, 4, 2000 - 1580, 600},
+      {"from a higher level", 5, 1000, 6, 1000 - 640, 700},
+  };
+  for (const Case& k : cases) {
+    PlayerStats st;
+    st.level = k.level;
+    const PlayerStats::LevelUpCosts c = st.GetLevelUpCosts(k.vesk, k.target);
+    EXPECT_EQ(c.left, k.left) << k.what;
+    EXPECT_EQ(c.next, k.next) << k.what;
+  }
+}
+
 TEST_F(PlayerSlotTest, CoopPartnersRegroupFromFiveHundredUnitsApart) {
   GameState::coopPlayerIdx = 1;
   P(1).Activate(1);

@@ -498,6 +498,8 @@ TEST_F(HudRender, InventoryItemInformationAndStatPanel) {
   const int ix = frame.X + 254, iy = frame.Y + 16;
   EXPECT_GT(Bright(stats, ix, iy, ix + 266, iy + 40, 200), 30) << "the item's name";
   EXPECT_GT(Bright(stats, ix, iy + 50, ix + 266, iy + 250, 200), 150) << "the rows";
+  // The greatsword's class row names a long type: it stays on the panel.
+  EXPECT_EQ(Bright(stats, frame.Right() + 16, iy, 1280, iy + 300), 0) << "nothing right of the frame's border";
   // Rows in green or red: the greatsword differs from the sword.
   int tinted = 0;
   for (int y = iy + 50; y < iy + 300; ++y)
@@ -519,6 +521,46 @@ TEST_F(HudRender, InventoryItemInformationAndStatPanel) {
   const Image def = draw();
   WritePng(RenderOutputDir() + "/inv_stats_def.png", def);
   EXPECT_GT(Bright(def, panel.X - 272, panel.Y + 60, panel.X - 12, panel.Y + 400, 200), 100) << "defence lines";
+}
+
+// The stat panel in the level-up menu: two levels and three points of
+// strength chosen; the changed lines show the old value and an arrow, the
+// unchanged ones do not, and the Vesk figures follow the attributes.
+TEST_F(HudRender, StatPanelLevelUpPreview) {
+  Screen(1280, 720);
+  InvPicker::Init();
+  LevelMgr::Init();
+  Character& hero = Hero(0, 0, Vector2(1000, 1000));
+  Player& p = *PlayerMgr::player[0];
+  FitOut(p, hero);
+  p.vesk = 2000;
+  p.compareStats.InitFrom(p.stats);
+  p.compareStats.stat = p.stats.stat;
+  p.compareStats.owner = &p;
+  p.compareStats.level = p.stats.level + 2;
+  p.compareStats.stat[PlayerStats::STAT_STR] = p.stats.stat[PlayerStats::STAT_STR] + 3;
+  p.stats.alpha = 1;
+  p.stats.page = PlayerStats::PAGE_MAIN;
+  p.stats.pageAlpha = {1, 0, 0};
+  const Rectangle panel(100, 100, 260, 424);
+  device_->Clear(kBackdrop);
+  SpriteTools::BeginAlpha();
+  p.stats.DrawLevelUp(p, panel, 1, PlayerStats::STAT_STR);
+  SpriteTools::End();
+  const Image img = Capture();
+  WritePng(RenderOutputDir() + "/inv_stats_levelup.png", img);
+  // Row r's middle; the old value and the arrow sit 40..80 px left of the
+  // value column (48 px in from the right edge).
+  auto before = [&](int row) {
+    const int y = panel.Y + int(PlayerStats::ROW_TOP + PlayerStats::LINE * float(row));
+    return Bright(img, panel.Right() - 128, y - 10, panel.Right() - 88, y + 10, 200);
+  };
+  EXPECT_GT(before(1), 10) << "the level's old value";
+  EXPECT_GT(before(2), 10) << "strength's old value";
+  EXPECT_EQ(before(3), 0) << "endurance is unchanged";
+  const int vesk = panel.Y + int(PlayerStats::ROW_TOP + PlayerStats::LINE * 8);
+  EXPECT_GT(Bright(img, panel.X + 10, vesk - 12, panel.Right(), vesk + int(PlayerStats::LINE) + 12, 150), 40)
+      << "the next level's cost and the Vesk left";
 }
 
 TEST_F(HudRender, InventoryItemOptionsAndDropBox) {

@@ -262,6 +262,11 @@ void Checker::CheckInterfaceCells() {
         {"cursor", IR::CURSOR_CELL},      {"storage wheel", IR::STORAGE_CELL}, {"bar left cap", IR::BAR_LEFT_CELL},
         {"bar middle", IR::BAR_MID_CELL}, {"bar right cap", IR::BAR_RIGHT_CELL}, {"white patch", IR::WHITE_CELL},
     };
+    for (int k = 0; k < 2; ++k) {
+      Rectangle mark = IR::EQUIPPED_MARK_CELL;
+      mark.X += k * mark.Width;
+      cells.emplace_back("equipped mark " + std::to_string(k), mark);
+    }
     for (int icon : {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13,
                      14, 15, 16, 17, 18, 19, 21, 24, 25, 51, 64, 77})
       cells.emplace_back("icon " + std::to_string(icon), IR::GetIconRect(icon));

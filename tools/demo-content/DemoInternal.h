@@ -297,5 +297,7 @@ void AddHireDialog(std::vector<NPCDialog>& dialogs);
 void PlaceHireNomad(Map& map, float rampartY);
 // The English texts of the hire screen's UI strings, by id.
 const std::map<int, std::string>& HireTexts();
+// The equipped mark's two cells of the interface atlas (DemoEquipMark.cpp).
+void DrawEquippedMarkArt(Canvas& c);
 
 }  // namespace demo

@@ -625,6 +625,7 @@ Image InterfaceAtlas() {
   DrawSkillNodeImages(c);
   DrawHudAtlasOver(c);
   DrawPickerArt(c);
+  DrawEquippedMarkArt(c);
   return c.Take();
 }
 
