@@ -167,7 +167,7 @@ void Upgrades::Init(Player* p, int special, int mode) {
   categories.clear();
   if (p)
     for (int i = 0; i < PlayerInv::TOTAL_INVENTORY; ++i) {
-      const InvLoot& l = *p->playerInv.GetLoot(i);
+      const InvLoot& l = p->playerInv.inventory[static_cast<size_t>(i)];
       if (!IsEligible(*p, l, mode)) continue;
       srcLootInvStr.push_back(l.name);
       srcLootInvIdx.push_back(i);
@@ -227,7 +227,9 @@ void Upgrades::BuildPreview(Player* p) {
   if (upgradeType == UPGRADE_UPGRADE) {
     const LootDef* d = item.GetDef();
     const LootDef* m = d ? FindUpgradeMaterial(*d, item.upgrade) : nullptr;
-    if (m) reqUpgradeLoot = Named(m->name);
+    // Without a material to pay with there is no upgrade to show.
+    if (!m) return;
+    reqUpgradeLoot = Named(m->name);
     if (item.upgrade < InvLoot::GetUpgradeMax()) {
       compareLoot = item;
       compareLoot.upgrade = item.upgrade + 1;
@@ -265,14 +267,14 @@ void Upgrades::OpenConfirm(Player* p) {
     auto& confirm = m.LevelAs<AcceptUpgrade>(DialogMenuMgr::LEVEL_ACCEPT_UPGRADE);
     confirm.Init(reqUpgradeLoot, compareLoot, slot, LootDef::GetUpgradeMaterialCount(item.upgrade),
                  LootDef::GetUpgradeVeskCost(item.upgrade));
-    confirm.source = *p->playerInv.GetLoot(slot);
+    confirm.source = p->playerInv.inventory[static_cast<size_t>(slot)];
   } else {
     const TransmutationOutLoot& r = transOutLoot[static_cast<size_t>(selMaterial)];
     const bool wield = p->stats.Equippable(compareLoot.GetDef()) != PlayerStats::EQUIPPABLE_FALSE;
     if (!m.DoLevelTrans(DialogMenuMgr::LEVEL_ACCEPT_TRANSMUTATION)) return;
     auto& confirm = m.LevelAs<AcceptTransmutation>(DialogMenuMgr::LEVEL_ACCEPT_TRANSMUTATION);
     confirm.Init(wield, r.requiredLoot, r.catalystLoot, compareLoot, slot, r.reqCount, r.veskCost);
-    confirm.source = *p->playerInv.GetLoot(slot);
+    confirm.source = p->playerInv.inventory[static_cast<size_t>(slot)];
   }
   Sound::PlayAccept();
 }
@@ -295,7 +297,7 @@ void Upgrades::SelectedUpdate(Player* p, float frameTime) {
       const int results = static_cast<int>(transOutLoot.size());
       if (upgradeType == UPGRADE_TRANSMUTE && results > 0) {
         selMaterial = ((selMaterial + (up ? 1 : -1)) % results + results) % results;
-        previewReady = false;
+        BuildPreview(p);
       }
     }
   }
