@@ -30,24 +30,6 @@ class MessagesRender : public SandboxWorld {
  protected:
   MessagesRender() : SandboxWorld("vi_messages") {}
 
-  // Pixels of the box whose brightest channel differs by more than 60.
-  static int Changed(const Image& a, const Image& b, int x0, int y0, int x1, int y1) {
-    int n = 0;
-    for (int y = std::max(0, y0); y < std::min(a.height, y1); ++y)
-      for (int x = std::max(0, x0); x < std::min(a.width, x1); ++x) {
-        const Color p = a.pixels[static_cast<size_t>(y * a.width + x)];
-        const Color q = b.pixels[static_cast<size_t>(y * b.width + x)];
-        n += std::max({std::abs(p.R - q.R), std::abs(p.G - q.G), std::abs(p.B - q.B)}) > 60;
-      }
-    return n;
-  }
-  static Image Still(Sandbox& game) {
-    DebugMgr::disableCharUpdates = DebugMgr::disableParticleUpdates = DebugMgr::disableMapUpdates = true;
-    game.Tick();
-    Image img = Frame(game);
-    DebugMgr::disableCharUpdates = DebugMgr::disableParticleUpdates = DebugMgr::disableMapUpdates = false;
-    return img;
-  }
   void Shot(const char* name, const Image& img) const { WritePng(out_ + "/" + name, img); }
 };
 

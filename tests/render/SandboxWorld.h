@@ -7,10 +7,12 @@
 // removed when the suite ends.
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
 
+#include "base/DebugMgr.h"
 #include "base/GameState.h"
 #include "platform/graphics/GraphicsDevice.h"
 #include "shell/Loader.h"
@@ -61,6 +63,28 @@ class SandboxWorld : public RealBackendTest {
     img.height = vp.Height;
     img.pixels.resize(static_cast<size_t>(vp.Width) * static_cast<size_t>(vp.Height));
     PlatformLayer::Graphics().ReadBackBuffer(0, 0, vp.Width, vp.Height, img.pixels.data());
+    return img;
+  }
+
+  // Pixels of the box x0..x1, y0..y1 (ends excluded) whose brightest
+  // channel differs by more than 60 between the two pictures.
+  static int Changed(const Image& a, const Image& b, int x0, int y0, int x1, int y1) {
+    int n = 0;
+    for (int y = std::max(0, y0); y < std::min(a.height, y1); ++y)
+      for (int x = std::max(0, x0); x < std::min(a.width, x1); ++x) {
+        const Color p = a.pixels[static_cast<size_t>(y * a.width + x)];
+        const Color q = b.pixels[static_cast<size_t>(y * b.width + x)];
+        n += std::max({std::abs(p.R - q.R), std::abs(p.G - q.G), std::abs(p.B - q.B)}) > 60;
+      }
+    return n;
+  }
+  // One frame of the game with the characters, particles and map held
+  // still.
+  static Image Still(Sandbox& game) {
+    DebugMgr::disableCharUpdates = DebugMgr::disableParticleUpdates = DebugMgr::disableMapUpdates = true;
+    game.Tick();
+    Image img = Frame(game);
+    DebugMgr::disableCharUpdates = DebugMgr::disableParticleUpdates = DebugMgr::disableMapUpdates = false;
     return img;
   }
 

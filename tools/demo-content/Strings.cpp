@@ -390,6 +390,7 @@ std::vector<NPCDialog> MakeDialogs() {
   d.nodeList.push_back(bye);
   std::vector<NPCDialog> dialogs{d};
   AddTalkDialogs(dialogs);
+  AddShopDialogs(dialogs);
   return dialogs;
 }
 
