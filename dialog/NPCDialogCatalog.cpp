@@ -366,7 +366,7 @@ void NPCStore::DoStore(Player* p, const std::vector<std::string>& script) {
   if (key == "transmute" || key == "upgrade") {
     if (open(DialogMenuMgr::LEVEL_UPGRADES))
       m.LevelAs<Upgrades>(DialogMenuMgr::LEVEL_UPGRADES)
-          .Init(p, RET, key == "transmute" ? Upgrades::MODE_TRANSMUTE : Upgrades::MODE_UPGRADE);
+          .Init(p, RET, key == "transmute" ? Upgrades::UPGRADE_TRANSMUTE : Upgrades::UPGRADE_UPGRADE);
   } else if (key == "fasttravel") {
     if (open(DialogMenuMgr::LEVEL_FAST_TRAVEL)) {
       auto& level = m.LevelAs<FastTravel>(DialogMenuMgr::LEVEL_FAST_TRAVEL);

@@ -38,20 +38,3 @@ void ServiceLevel::SelectedDraw(float scale, float a, float, Player* p) {
   if (confirmBox) DrawConfirmBox(p, scale, a);
 }
 
-void Storefront::InitSell(Player*, int special) {
-  sellMode = true;
-  stock.clear();
-  InitReturn(special);
-}
-
-void Storefront::InitBuy(const std::vector<std::string>& list, int special, Player*) {
-  sellMode = false;
-  stock = list;
-  InitReturn(special);
-}
-
-void Upgrades::Init(Player*, int special, int m) {
-  mode = m;
-  InitReturn(special);
-}
-

@@ -209,6 +209,10 @@ class InvPicker {
     // The item the shown one is compared with instead of what is worn (the
     // smithy's item before an upgrade), null none.
     const InvLoot* compare = nullptr;
+    // The shop's unit price of the shown item (the price line; -1 none),
+    // drawn red when the player's gold falls short.
+    int price = -1;
+    bool priceShort = false;
     int Count() const;
     // Entry i as an instance (a definition-only entry as a fresh instance
     // kept in `scratch`), null outside the list.

@@ -182,6 +182,19 @@ std::vector<Row> InfoRows(const InvLoot& item, const LootDef& d, const InvLoot* 
   return rows;
 }
 
+// The shop's price line below the information panel at `corner`.
+void DrawPriceLine(Vector2 corner, const InvPicker::ListSource& src, float alpha, Player* p, float s) {
+  const Rectangle panel = Rect(corner.X + 110 * s, corner.Y + 364 * s, 150 * s, 40 * s);
+  InterfaceRender::DrawRect(panel, 0.5f * alpha, 1);
+  const float y = static_cast<float>(panel.Y) + 20 * s;
+  InterfaceRender::DrawGoldIcon(Vector2(static_cast<float>(panel.X) + 22 * s, y), 0.5f * s, alpha);
+  static TextBuilder text;
+  text = Text::FromUtf8(std::to_string(src.price));
+  Text::DrawText(text, Vector2(static_cast<float>(panel.Right()) - 12 * s, y),
+                 src.priceShort ? Color(1.0f, 0.2f, 0.2f, alpha) : White(alpha), 0.5f * s, Text::ALIGN_RIGHT, p,
+                 Text::REPLACE_ICONS_GAME);
+}
+
 }  // namespace
 
 // --- lists --------------------------------------------------------------------------
@@ -315,6 +328,7 @@ void InvPicker::DrawItemInfo(const Rectangle& list, int sel, float alpha, Player
   const bool descOnly =
       page == PAGE_INFO || !(d->category == LC::CATEGORY_WEAPON || d->category == LC::CATEGORY_SHIELD ||
                              d->category == LC::CATEGORY_ARMOR || d->category == LC::CATEGORY_MAGIC);
+  if (src.price >= 0 && src.defs) DrawPriceLine(Vector2(x, y), src, alpha, p, s);
   if (descOnly) {
     DrawLootDesc(p, *d, Vector2(x, y), 24 * s, 40 * s, 0.45f * s, alpha, s);
     return;

@@ -77,14 +77,17 @@ std::string DevGame::PlayerReport() {
   if (!p) return "";
   const Character* c = CharMgr::GetPlayerCharacter(p);
   char head[256];
-  std::snprintf(head, sizeof head, "vesk: player 0 \"%s\": vesk %d, level %d, deaths %d, lost vesk %d, statue vesk %d, at (%.0f, %.0f), health %.0f",
-                p->name.c_str(), p->vesk, p->stats.level, p->deaths, p->veskTiedUp, p->statue.exists ? p->statue.vesk : 0,
-                c ? c->loc.X : 0.0f,
-                c ? c->loc.Y : 0.0f, c ? c->hp : 0.0f);
+  std::snprintf(head, sizeof head,
+                "vesk: player 0 \"%s\": vesk %d, gold %d, level %d, deaths %d, lost vesk %d, statue vesk %d, at (%.0f, "
+                "%.0f), health %.0f",
+                p->name.c_str(), p->vesk, p->gold, p->stats.level, p->deaths, p->veskTiedUp,
+                p->statue.exists ? p->statue.vesk : 0, c ? c->loc.X : 0.0f, c ? c->loc.Y : 0.0f, c ? c->hp : 0.0f);
   std::string line = head;
   line += "; inventory:";
   for (const InvLoot& item : p->playerInv.inventory)
-    if (!item.Empty()) line += " " + item.name + " x" + std::to_string(item.count);
+    if (!item.Empty())
+      line += " " + item.name + (item.upgrade > 0 ? "+" + std::to_string(item.upgrade) : "") + " x" +
+              std::to_string(item.count);
   line += "; bestiary:";
   for (const auto& [kind, beast] : p->playerBeasts.playerBeast)
     line += " " + kind + " " + std::to_string(beast.kills) + "/" + std::to_string(beast.killedBy);

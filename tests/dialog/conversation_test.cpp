@@ -202,7 +202,7 @@ TEST_F(ConversationTest, CoopPlayerSeesStockTheMainPlayerUnlocked) {
   auto& shop = Menus(1).LevelAs<Storefront>(DialogMenuMgr::LEVEL_STORE);
   Frame(1);
   EXPECT_EQ(Menus(1).curLev, DialogMenuMgr::LEVEL_STORE);
-  EXPECT_EQ(shop.stock, (std::vector<std::string>{"potion", "shield"}));
+  EXPECT_EQ(shop.loot, (std::vector<std::string>{"potion", "shield"}));
 }
 
 TEST_F(ConversationTest, ServiceReturnsToItsNodeOrEndsTheConversation) {

@@ -66,6 +66,28 @@ class SandboxWorld : public RealBackendTest {
     return img;
   }
 
+  // Pixels of the box x0..x1, y0..y1 (ends excluded) whose brightest
+  // channel differs by more than 60 between the two pictures.
+  static int Changed(const Image& a, const Image& b, int x0, int y0, int x1, int y1) {
+    int n = 0;
+    for (int y = std::max(0, y0); y < std::min(a.height, y1); ++y)
+      for (int x = std::max(0, x0); x < std::min(a.width, x1); ++x) {
+        const Color p = a.pixels[static_cast<size_t>(y * a.width + x)];
+        const Color q = b.pixels[static_cast<size_t>(y * b.width + x)];
+        n += std::max({std::abs(p.R - q.R), std::abs(p.G - q.G), std::abs(p.B - q.B)}) > 60;
+      }
+    return n;
+  }
+  // One frame of the game with the characters, particles and map held
+  // still.
+  static Image Still(Sandbox& game) {
+    DebugMgr::disableCharUpdates = DebugMgr::disableParticleUpdates = DebugMgr::disableMapUpdates = true;
+    game.Tick();
+    Image img = Frame(game);
+    DebugMgr::disableCharUpdates = DebugMgr::disableParticleUpdates = DebugMgr::disableMapUpdates = false;
+    return img;
+  }
+
   // Mean brightness (0..765) of the box x0..x1, y0..y1 (ends excluded),
   // clipped to the picture.
   static int Brightness(const Image& img, int x0, int y0, int x1, int y1) {
@@ -79,25 +101,6 @@ class SandboxWorld : public RealBackendTest {
     return n ? static_cast<int>(sum / n) : 0;
   }
 
-  // Pixels of the box whose brightest channel differs by more than 60.
-  static int Changed(const Image& a, const Image& b, int x0, int y0, int x1, int y1) {
-    int n = 0;
-    for (int y = std::max(0, y0); y < std::min(a.height, y1); ++y)
-      for (int x = std::max(0, x0); x < std::min(a.width, x1); ++x) {
-        const Color p = a.pixels[static_cast<size_t>(y * a.width + x)];
-        const Color q = b.pixels[static_cast<size_t>(y * b.width + x)];
-        n += std::max({std::abs(p.R - q.R), std::abs(p.G - q.G), std::abs(p.B - q.B)}) > 60;
-      }
-    return n;
-  }
-  // One frame of the game with characters, particles and map held still.
-  static Image Still(Sandbox& game) {
-    DebugMgr::disableCharUpdates = DebugMgr::disableParticleUpdates = DebugMgr::disableMapUpdates = true;
-    game.Tick();
-    Image img = Frame(game);
-    DebugMgr::disableCharUpdates = DebugMgr::disableParticleUpdates = DebugMgr::disableMapUpdates = false;
-    return img;
-  }
   void Shot(const char* name, const Image& img) const { WritePng(out_ + "/" + name, img); }
 
   std::string tag_;

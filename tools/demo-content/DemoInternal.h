@@ -20,6 +20,7 @@ struct Rectangle;
 
 class CharDef;
 class MonsterDef;
+class LootDef;
 struct SmashDef;
 
 struct DialogNode;
@@ -299,5 +300,12 @@ void PlaceHireNomad(Map& map, float rampartY);
 const std::map<int, std::string>& HireTexts();
 // The equipped mark's two cells of the interface atlas (DemoEquipMark.cpp).
 void DrawEquippedMarkArt(Canvas& c);
+// The trades of the yard's shrine (DemoShops.cpp): the merchant's, the
+// smith's and the alchemist's conversations, and the recipe (if any) that
+// makes `d` the result of a transmutation.
+void AddShopDialogs(std::vector<NPCDialog>& dialogs);
+void SetDemoRecipe(LootDef& d);
+// The rampart's trader and smith, standing on the floor at `rampartY`.
+void PlaceRampartTraders(Map& map, float rampartY);
 
 }  // namespace demo

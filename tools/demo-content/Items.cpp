@@ -227,6 +227,7 @@ const std::vector<ItemSpec>& Items() {
       if (s.name == "cleric_armor") s.flags = LootDef::ARMOR_FLAGS_ROBES;
     }
     weapon("greatsword", LootDef::WEAP_TYPE_GREATSWORD, "Greatsword", 60, C(190, 195, 205), C(255, 250, 230), 10);
+    v.back().value = 600;  // worth a flask or so to the rampart's trader
     v.push_back({"charm_lantern", LootCatalog::CATEGORY_RING, Rings::TYPE_CHARM, Rings::CHARM_LANTERN,
                  "Lantern Charm", "rings", C(255, 220, 140), {0, 0}, 0.2f, 300});
     for (const ShrineItem& s : ShrineItems())
@@ -234,6 +235,10 @@ const std::vector<ItemSpec>& Items() {
     // The cave's chest: a flintlock and lead shot for it.
     weapon("flintlock", LootDef::WEAP_TYPE_FLINTLOCK, "Flintlock", 50, C(110, 80, 60), C(255, 230, 190), 3);
     consumable("flint_shot", Consumables::TYPE_FLINT_SHOT, Consumables::FLAGS_ARROW, "Lead Shot", C(90, 90, 100), 3);
+    // The smith's white materials above the shard, by grade.
+    material("white_flame", Materials::TYPE_WHITE, Materials::FIRE_FLAME, "White Flame", C(235, 240, 255));
+    material("white_blaze", Materials::TYPE_WHITE, Materials::FIRE_BLAZE, "White Blaze", C(225, 235, 255));
+    material("white_nova", Materials::TYPE_WHITE, Materials::FIRE_NOVA, "White Nova", C(215, 230, 255));
     return v;
   }();
   return items;
@@ -249,7 +254,7 @@ LootDef MakeDef(const ItemSpec& s, int index) {
   d.texture = s.sheet;
   d.type = s.type;
   d.upgrade = s.upgrade;
-  d.upgradeFac = 0.1f;
+  d.upgradeFac = 1.1f;  // a tenth stronger per upgrade level
   d.flags = s.flags;
   d.weight = s.weight;
   d.special = s.special;
@@ -257,14 +262,7 @@ LootDef MakeDef(const ItemSpec& s, int index) {
   d.value = s.value;
   d.durability = 100;
   for (size_t i = 0; i < d.values.size() && i < s.values.size(); ++i) d.values[i] = s.values[i];
-  if (s.category == LootCatalog::CATEGORY_WEAPON || s.category == LootCatalog::CATEGORY_SHIELD ||
-      s.category == LootCatalog::CATEGORY_ARMOR) {
-    UpgradePath& p = d.upgradePath[0];
-    p.reqLoot = "white_shard";
-    p.reqCount = 1;
-    p.outLoot = s.name;
-    p.cost = 250;
-  }
+  SetDemoRecipe(d);
   return d;
 }
 

@@ -393,6 +393,7 @@ std::vector<NPCDialog> MakeDialogs() {
   std::vector<NPCDialog> dialogs{d};
   AddTalkDialogs(dialogs);
   AddHireDialog(dialogs);
+  AddShopDialogs(dialogs);
   return dialogs;
 }
 

@@ -1,0 +1,145 @@
+// The store and the smithy over the demo world on the real backend, each
+// written to the render output folder for a look: shop_buy.png (the stock
+// with its category strip and price line), shop_sell.png (the confirmation
+// of a sale by the count), smith_upgrade.png and smith_transmute.png (the
+// details page with the requirements panel).
+#include <algorithm>
+#include <string>
+
+#include "character/CharMgr.h"
+#include "character/Character.h"
+#include "content/LootCatalog.h"
+#include "dialog/DialogMenuMgr.h"
+#include "dialog/ServiceLevels.h"
+#include "player/Player.h"
+#include "player/PlayerMgr.h"
+#include "tests/render/SandboxWorld.h"
+
+namespace {
+
+class ShopRender : public SandboxWorld {
+ protected:
+  ShopRender() : SandboxWorld("vi_shops") {}
+
+  void Shot(const char* name, const Image& img) const { WritePng(out_ + "/" + name, img); }
+  static int Give(Player& p, const std::string& id, int count, int upgrade = 0) {
+    InvLoot l;
+    l.InitFromName(id);
+    l.upgrade = upgrade;
+    return p.playerInv.Add(l, false, count);
+  }
+  static void ShowWeapons(Upgrades& smith, Player& p) {
+    const auto at = std::find(smith.categories.begin(), smith.categories.end(), LootCatalog::CATEGORY_WEAPON);
+    ASSERT_NE(at, smith.categories.end());
+    smith.selCategory = static_cast<int>(at - smith.categories.begin());
+    smith.SetLootFromCategory(&p);
+  }
+  static void Close(Sandbox& game, Player& p) {
+    p.dialog.menuMgr.DoSpecialTrans(DialogMenuMgr::SPECIAL_DONE);
+    for (int i = 0; i < 40; ++i) game.Tick();
+  }
+};
+
+TEST_F(ShopRender, StoreAndSmithyShow) {
+  Sandbox game;
+  ASSERT_TRUE(StartPlaying(game)) << "the world never loaded";
+  Player& p = *PlayerMgr::player[0];
+  ASSERT_NE(CharMgr::GetPlayerCharacter(&p), nullptr);
+  // No foe walks up and interrupts the menus.
+  for (int i = 0; i < CharMgr::MAX_CHARS; ++i) {
+    Character& c = CharMgr::character[i];
+    if (c.exists && c.playerIdx < 0 && c.team != Character::TEAM_GOOD_GUYS) c.exists = false;
+  }
+  for (int i = 0; i < 30; ++i) game.Tick();
+  const Image bare = Still(game);
+  const int w = bare.width, h = bare.height;
+  DialogMenuMgr& m = p.dialog.menuMgr;
+
+  {
+    SCOPED_TRACE("buying");
+    p.gold = 120;
+    p.dialog.Activate(DialogMenuMgr::LEVEL_STORE, -1);
+    auto& store = m.LevelAs<Storefront>(DialogMenuMgr::LEVEL_STORE);
+    store.InitBuy({"shortsword", "potion_red", "firepot", "shield_wood", "stag_gloves", "ring_vesk", "missile"}, -1,
+                  &p);
+    ASSERT_EQ(store.categories.size(), 6u);
+    for (int i = 0; i < 40; ++i) game.Tick();
+    const Image shot = Still(game);
+    Shot("shop_buy.png", shot);
+    // The grid right of the centre, the information panel beyond it.
+    EXPECT_GT(Changed(shot, bare, w / 2, h / 2 - 160, w / 2 + 250, h / 2 + 160), 2000) << "no grid";
+    EXPECT_GT(Changed(shot, bare, w / 2 + 260, h / 2 - 160, w / 2 + 520, h / 2 + 160), 1000) << "no information";
+    Close(game, p);
+  }
+  {
+    SCOPED_TRACE("selling by the count");
+    const int slot = Give(p, "firepot", 6);
+    p.dialog.Activate(DialogMenuMgr::LEVEL_STORE, -1);
+    auto& store = m.LevelAs<Storefront>(DialogMenuMgr::LEVEL_STORE);
+    store.InitSell(&p, -1);
+    for (int i = 0; i < 40; ++i) game.Tick();
+    ASSERT_TRUE(m.DoLevelTrans(DialogMenuMgr::LEVEL_BUY_YOU_SURE));
+    auto& confirm = m.LevelAs<BuyYouSure>(DialogMenuMgr::LEVEL_BUY_YOU_SURE);
+    const InvLoot& pots = p.playerInv.inventory[static_cast<size_t>(slot)];
+    confirm.InitSell(&p, pots.GetDef(), pots, slot, Storefront::GetSellPrice(*pots.GetDef()),
+                     Storefront::STORE_MODE_SELL);
+    confirm.count = 4;
+    for (int i = 0; i < 40; ++i) game.Tick();
+    const Image shot = Still(game);
+    Shot("shop_sell.png", shot);
+    EXPECT_GT(Changed(shot, bare, w / 2 - 200, h / 2 - 120, w / 2 + 200, h / 2 + 120), 3000) << "no box";
+    Close(game, p);
+  }
+  {
+    SCOPED_TRACE("smithing");
+    Give(p, "shortsword", 1, 2);
+    Give(p, "white_flame", 1);
+    p.vesk = 1200;
+    p.dialog.Activate(DialogMenuMgr::LEVEL_UPGRADES, -1);
+    auto& smith = m.LevelAs<Upgrades>(DialogMenuMgr::LEVEL_UPGRADES);
+    smith.Init(&p, -1, Upgrades::UPGRADE_UPGRADE);
+    const auto at = std::find(smith.srcLootInvStr.begin(), smith.srcLootInvStr.end(), "shortsword");
+    ASSERT_NE(at, smith.srcLootInvStr.end());
+    for (int i = 0; i < 20; ++i) game.Tick();
+    ShowWeapons(smith, p);
+    for (int i = 0; i < smith.GetItemCount(); ++i)
+      if (smith.invLoot[static_cast<size_t>(i)].name == "shortsword") smith.selItem = i;
+    smith.page = Upgrades::PAGE_DETAILS;
+    smith.previewReady = false;
+    for (int i = 0; i < 20; ++i) game.Tick();
+    EXPECT_EQ(smith.compareLoot.upgrade, 3);
+    EXPECT_TRUE(smith.Affordable(p));
+    const Image shot = Still(game);
+    Shot("smith_upgrade.png", shot);
+    // The requirements panel left of the centre.
+    EXPECT_GT(Changed(shot, bare, w / 2 - 240, h / 2 - 160, w / 2 - 20, h / 2 + 160), 2000) << "no requirements";
+    Close(game, p);
+  }
+  {
+    SCOPED_TRACE("transmuting");
+    Give(p, "sword", 1, 3);
+    Give(p, "red_shard", 1);
+    Give(p, "amber_flame", 1);
+    p.vesk = 100;
+    p.dialog.Activate(DialogMenuMgr::LEVEL_UPGRADES, -1);
+    auto& smith = m.LevelAs<Upgrades>(DialogMenuMgr::LEVEL_UPGRADES);
+    smith.Init(&p, -1, Upgrades::UPGRADE_TRANSMUTE);
+    for (int i = 0; i < 20; ++i) game.Tick();
+    ASSERT_TRUE(m.active);
+    ShowWeapons(smith, p);
+    for (int i = 0; i < smith.GetItemCount(); ++i)
+      if (smith.invLoot[static_cast<size_t>(i)].name == "sword") smith.selItem = i;
+    smith.page = Upgrades::PAGE_DETAILS;
+    smith.previewReady = false;
+    for (int i = 0; i < 20; ++i) game.Tick();
+    EXPECT_EQ(smith.compareLoot.name, "shortsword");
+    EXPECT_EQ(smith.compareLoot.upgrade, 2);
+    EXPECT_FALSE(smith.Affordable(p)) << "300 Vesk asked, 100 held";
+    const Image shot = Still(game);
+    Shot("smith_transmute.png", shot);
+    EXPECT_GT(Changed(shot, bare, w / 2 - 240, h / 2 - 160, w / 2 - 20, h / 2 + 160), 2000) << "no requirements";
+    Close(game, p);
+  }
+}
+
+}  // namespace
