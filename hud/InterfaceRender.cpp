@@ -108,6 +108,13 @@ void InterfaceRender::DrawIcon(int icon, Vector2 location, float scale, float al
   DrawCentred(interfaceTex, GetIconRect(icon), location, Vector2(scale, scale), 0, Color(1.0f, 1.0f, 1.0f, alpha));
 }
 
+void InterfaceRender::DrawFastTravelPicture(int idx, Vector2 location, float scale, float brightness, float alpha) {
+  if (idx < 0) return;
+  const Rectangle cell((idx % 5) * 192 + 1, (idx / 5) * 128 + 1, 190, 126);
+  DrawCentred(fastTravelTex, cell, location, Vector2(scale, scale), 0,
+              Color(brightness, brightness, brightness, alpha));
+}
+
 void InterfaceRender::DrawCreed(int creed, Vector2 location, float scale, float alpha) {
   DrawCentred(interfaceTex, GetCreedRect(creed), location, Vector2(scale, scale), 0, Color(1.0f, 1.0f, 1.0f, alpha));
 }

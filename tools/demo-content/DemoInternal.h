@@ -272,5 +272,12 @@ void AddEndingShaft(::Map& map);
 // The knight's pack beside the new-game start: its sack's script
 // (DemoKnightPack.cpp).
 std::string KnightPackScript();
+// The ending's wisps, cells 92..95 of the particle sheet (DemoEnding.cpp).
+bool DrawEndingWispCell(Canvas& c, const Rectangle& rc, int i);
+// The fast-travel sheet: one picture a shrine (DemoShrines.cpp).
+Image FastTravelPictures();
+// The shrines' priest (a guide's statue, then creed work) and guide (travel)
+// (DemoShrines.cpp).
+void AddShrineDialogs(std::vector<NPCDialog>& dialogs);
 
 }  // namespace demo

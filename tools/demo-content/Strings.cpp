@@ -34,6 +34,7 @@ static_assert(std::size(kStringNames) == LocStrings::TOTAL_LOC_STRINGS,
 
 // English texts written out (id -> text).
 const std::map<int, std::string>& EnglishTexts() {
+  // clang-format off
   static const std::map<int, std::string> texts = {
       {LocStrings::STR_SELECT, "Select"},
       {LocStrings::STR_UNEQUIP, "Unequip"},
@@ -104,14 +105,14 @@ const std::map<int, std::string>& EnglishTexts() {
       {LocStrings::STR_REALLY_DELETE, "Really delete this character?"},
       {LocStrings::STR_OK, "OK"},
       {LocStrings::STR_COST, "Cost"},
-      {LocStrings::STR_OPEN_CHEST, "[b] Open chest"},
-      {LocStrings::STR_PULL_LEVER, "[b] Pull lever"},
-      {LocStrings::STR_READ_MESSAGE, "[b] Read message"},
-      {LocStrings::STR_OPEN_DOOR, "[b] Open door"},
-      {LocStrings::STR_KICK_LADDER, "[b] Kick ladder"},
-      {LocStrings::STR_LIGHT_CANDLE, "[b] Light candle"},
-      {LocStrings::STR_PICK_UP, "[b] Pick up"},
-      {LocStrings::STR_TALK, "[b] Talk"},
+      {LocStrings::STR_OPEN_CHEST, "Open chest"},
+      {LocStrings::STR_PULL_LEVER, "Pull lever"},
+      {LocStrings::STR_READ_MESSAGE, "Read message"},
+      {LocStrings::STR_OPEN_DOOR, "Open door"},
+      {LocStrings::STR_KICK_LADDER, "Kick ladder"},
+      {LocStrings::STR_LIGHT_CANDLE, "Light candle"},
+      {LocStrings::STR_PICK_UP, "Pick up"},
+      {LocStrings::STR_TALK, "Talk"},
       {LocStrings::STR_DONE, "Done"},
       {LocStrings::STR_USE, "Use"},
       {LocStrings::STR_DROP, "Drop"},
@@ -194,6 +195,7 @@ const std::map<int, std::string>& EnglishTexts() {
       {LocStrings::STR_WHISKERS_COLOR, "Beard color"},
       {LocStrings::STR_EFFECTS, "Supplies"},
   };
+  // clang-format on
   return texts;
 }
 
@@ -390,6 +392,7 @@ std::vector<NPCDialog> MakeDialogs() {
   d.nodeList.push_back(bye);
   std::vector<NPCDialog> dialogs{d};
   AddTalkDialogs(dialogs);
+  AddShrineDialogs(dialogs);
   return dialogs;
 }
 
