@@ -214,7 +214,9 @@ TEST_F(TalkRender, ShrineMenuListsAMembersFourChoices) {
   s.creed = 4;
   s.left = 0, s.right = 30, s.top = 400, s.bottom = 450;
   shrines.ivrenholds[0] = s;
-  ASSERT_GE(CharMgr::AddCharacter("hero", Vector2(1000, 14000), Character::FACE_LEFT, 0, 0), 0);
+  const int hero = CharMgr::AddCharacter("hero", Vector2(1000, 14000), Character::FACE_LEFT, 0, 0);
+  ASSERT_GE(hero, 0);
+  CharMgr::character[hero].SetPlayerIdx(0);
   MapMgr::ivrenholdMgr = &shrines;
   P().creedLevel.fill(0);
   P().creedLevel[4] = 1;
@@ -228,7 +230,16 @@ TEST_F(TalkRender, ShrineMenuListsAMembersFourChoices) {
   MapMgr::ivrenholdMgr = nullptr;
   // Level up, the skill tree, an offering and done: four lines of text.
   ASSERT_EQ(main.item.size(), 4u);
-  EXPECT_EQ(Bands(shot, Inside(main), 100).size(), 4u);
+  // (A letter's detached tail, as g's, is no line of its own.)
+  auto bands = Bands(shot, Inside(main), 100);
+  for (size_t i = 1; i < bands.size();)
+    if (bands[i].first - bands[i - 1].second <= 3) {
+      bands[i - 1].second = bands[i].second;
+      bands.erase(bands.begin() + static_cast<long>(i));
+    } else {
+      ++i;
+    }
+  EXPECT_EQ(bands.size(), 4u);
 }
 
 }  // namespace

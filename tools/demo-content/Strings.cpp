@@ -194,6 +194,9 @@ const std::map<int, std::string>& EnglishTexts() {
       {LocStrings::STR_WHISKERS, "Beard"},
       {LocStrings::STR_WHISKERS_COLOR, "Beard color"},
       {LocStrings::STR_EFFECTS, "Supplies"},
+      // The shrine's altar menu.
+      {LocStrings::STR_LEVEL_UP_2, "Level up"},
+      {LocStrings::STR_TREE_OF_SKILL, "Skill tree"},
   };
   // clang-format on
   return texts;
