@@ -301,13 +301,26 @@ TEST_F(DemoContentTest, TheLightCellsOfTheSpritesSheetAreRoundGlows) {
 // screen: a grid that ends above the ending's fall leaves the falling hero
 // off screen. Below the lowest point of the fall (and the deep-fall camera's
 // 200 units below it) there must be grid for half a screen.
-TEST_F(DemoContentTest, TheMapReachesBelowTheEndingsFall) {
+TEST_F(DemoContentTest, TheMapReachesBelowAndBesideTheEndingsFall) {
   BinaryReader list = BinaryReader::FromFile(Root() + Textures::LIST_PATH);
   const auto sheets = Textures::ReadSheetList(list);
   BinaryReader r = BinaryReader::FromFile(Root() + "map/data/fortress.zax");
   Map map;
   map.Read(r, MapSheets(sheets));
   EXPECT_GE(static_cast<float>(map.yUnits) * 64, Player::END_GAME_END_1750 + 200 + 600) << map.yUnits << " rows";
+  // Nor may the grid's side edges pull the camera off the falling hero (the
+  // world turns about the picture's middle): the shaft, open far below the
+  // ground, has at least half a wide screen of grid on either side.
+  const int deep = map.yUnits - 1;
+  int first = -1, last = -1;
+  for (int c = 0; c < map.xUnits; ++c)
+    if (map.GetCell(c, deep).col == Map::COL_NONE) {
+      if (first < 0) first = c;
+      last = c;
+    }
+  ASSERT_GE(first, 0) << "no shaft reaches the grid's bottom";
+  EXPECT_GE(first * 64, 900) << "columns " << first << ".." << last;
+  EXPECT_GE((map.xUnits - 1 - last) * 64, 900) << "columns " << first << ".." << last << " of " << map.xUnits;
 }
 
 // Letters with tails reach below the line the others stand on: ink under
