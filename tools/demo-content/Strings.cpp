@@ -197,6 +197,10 @@ const std::map<int, std::string>& EnglishTexts() {
       // The shrine's altar menu.
       {LocStrings::STR_LEVEL_UP_2, "Level up"},
       {LocStrings::STR_TREE_OF_SKILL, "Skill tree"},
+      // The endings' poem of the three (a hero of no creed hears it too),
+      // its lines split at "/".
+      {LocStrings::STR_THREE_POEM_GOOD, "The sea was deep/and the light went with me/down through the cold/to a morning shore"},
+      {LocStrings::STR_THREE_POEM_BAD, "No name was mine/and none was asked of me/I took the road/the lost ones walk"},
   };
   // clang-format on
   return texts;
