@@ -2,6 +2,7 @@
 // refilling the creed loadout, desecrated with guardian waves.
 #include <algorithm>
 #include <cmath>
+#include <random>
 #include <span>
 #include <string>
 #include <string_view>
@@ -109,9 +110,14 @@ Ivrenhold Ivrenhold::FromSegment(const Seg& seg, int id, int areaIdx) {
 }
 
 void Ivrenhold::ResetChars() {
-  for (int s = 0; s < TOTAL_CHARS; ++s)
-    ivrenholdChar[static_cast<size_t>(s)] =
-        IvrenholdChar{-1, -1, BASE_TIME + static_cast<float>(s) + Rand::GetRandomFloat(0, 10), 0};
+  // The arrival times come from a stream of their own (one per shrine):
+  // building the shrine table leaves the game's random sequence, which
+  // scripted runs replay, where it was.
+  std::minstd_rand stream(static_cast<uint32_t>(ID) * 8 + 1);
+  for (int s = 0; s < TOTAL_CHARS; ++s) {
+    const float wait = static_cast<float>(stream() % 10001) / 1000.0f;
+    ivrenholdChar[static_cast<size_t>(s)] = IvrenholdChar{-1, -1, BASE_TIME + static_cast<float>(s) + wait, 0};
+  }
 }
 
 void Ivrenhold::ParseText(std::string_view text) {

@@ -42,8 +42,8 @@ void PlaceShrines(Map& map, float groundY) {
   Put(map, TILE_CANDLE, x - 2 * Map::FCELL, groundY);
   Put(map, TILE_CANDLE, x + 2 * Map::FCELL, groundY);
   // The forest's unclaimed shrine (columns 99..123), a second destination
-  // for travel once claimed: a priest comes to serve its creed.
-  Put(map, TILE_SHRINE, static_cast<float>(kForestShrineCol) * Map::FCELL + 32, groundY - 4, std::string("hascleric"));
+  // for travel once claimed; its hires come by offerings at its altar.
+  Put(map, TILE_SHRINE, static_cast<float>(kForestShrineCol) * Map::FCELL + 32, groundY - 4);
 }
 
 void AddShrineDialogs(std::vector<NPCDialog>& dialogs) {
