@@ -33,7 +33,6 @@ namespace {
 
 // Dialog-menu levels opened from here.
 constexpr int kLevelWriteMessage = 9;
-constexpr int kLevelBellTravel = 22;
 
 // An owned shrine in a claim query.
 constexpr int kOtherCreed = 1000;
@@ -655,11 +654,9 @@ void CharUpdate::StartUseConsumableItem(const LootDef& def, bool inAir, Player* 
       // menu's.
       if (inAir || !player || (f == C::FLAGS_COOP_BELL && !coopPlayer)) return;
       ch.draw.consumableIdx = picture;
-      player->dialog.Activate(kLevelBellTravel, -1);
-      player->dialog.menuMgr.LevelAs<BellTravelYouSure>(kLevelBellTravel)
-          .Init(player, picture,
-                f == C::FLAGS_COOP_BELL ? BellTravelYouSure::TYPE_COOP_BELL : BellTravelYouSure::TYPE_NORMAL_BELL);
-      player->playerInv.active = false;
+      BellTravelYouSure::Open(
+          player, picture,
+          f == C::FLAGS_COOP_BELL ? BellTravelYouSure::TYPE_COOP_BELL : BellTravelYouSure::TYPE_NORMAL_BELL);
       return;
     case C::FLAGS_HORN_GUIDE:
     case C::FLAGS_HORN_WILL:

@@ -163,11 +163,24 @@ float DialogMenuLevel::GetListWidth() const {
   return widest + 60;
 }
 
-Rectangle DialogMenuLevel::GetListRect(float scale) const {
+Rectangle DialogMenuLevel::GetListRect(float scale, const Player* p) const {
   const float w = ScrollManager::screenSize.X, h = ScrollManager::screenSize.Y;
-  const float width = GetListWidth() * scale;
+  float width = GetListWidth() * scale;
   const float height = (static_cast<float>(item.size()) * 38 + 24) * scale;
-  return Rectangle(static_cast<int>(w / 2 + 200 * scale), static_cast<int>(h / 2 - height / 2), static_cast<int>(width),
+  float x = w / 2 + 200 * scale + GetXOffset(p);
+  // The player's part of the screen: all of it, or its half in co-op.
+  float left = 0, right = w;
+  if (PlayerMgr::HasCoopPlayer() && p) {
+    const float half = std::trunc(ScrollManager::totalScreenSize.X / 2);
+    if (p->ID == GameState::mainPlayerIdx)
+      right = half;
+    else
+      left = half;
+  }
+  const float margin = 20 * scale;
+  width = std::min(width, right - left - 2 * margin);
+  x = std::max(left + margin, std::min(x, right - margin - width));
+  return Rectangle(static_cast<int>(x), static_cast<int>(h / 2 - height / 2), static_cast<int>(width),
                    static_cast<int>(height));
 }
 
@@ -177,8 +190,7 @@ void DialogMenuLevel::Draw(Player* p, float scale) {
   SelectedDraw(scale, alpha, xOffset, p);
   if (hijackDraw) return;
 
-  Rectangle panel = GetListRect(scale);
-  panel.X += static_cast<int>(xOffset);
+  const Rectangle panel = GetListRect(scale, p);
   InterfaceRender::DrawRect(panel, alpha * 0.8f);
   const DialogMenuMgr& mgr = p->dialog.menuMgr;
   const bool mouseHere = mgr.Level(mgr.curLev).alpha > 0 && &mgr.Level(mgr.curLev) == this &&
@@ -200,8 +212,9 @@ void DialogMenuLevel::Draw(Player* p, float scale) {
     }
     const float g = 0.5f + 0.6f * it.sel;
     Text::FromUtf8(it.DrawnText(), text);
+    // Squeezed only when the panel had to narrow to stay on screen.
     Text::DrawText(text, Vector2(static_cast<float>(panel.X) + 40 * scale, y), Color(g, g, g, alpha), 0.6f * scale,
-                   Text::ALIGN_LEFT, p, Text::REPLACE_ICONS_MENU);
+                   Text::ALIGN_LEFT, static_cast<float>(panel.Width) - 60 * scale + 1, p, Text::REPLACE_ICONS_MENU);
   }
 }
 

@@ -92,8 +92,10 @@ class DialogMenuLevel {
 
   // The co-op shift of this player's panels (whole pixels).
   static float GetXOffset(const Player* p);
-  // The standard list panel's rectangle at `scale` before the co-op shift.
-  Rectangle GetListRect(float scale) const;
+  // The standard list panel's rectangle at `scale` for player p (its co-op
+  // shift included), kept inside the player's part of the screen: a wide
+  // panel moves left and, wider than that part, narrows.
+  Rectangle GetListRect(float scale, const Player* p = nullptr) const;
   // The width of the widest drawn option at text scale 0.48, plus 60.
   float GetListWidth() const;
 

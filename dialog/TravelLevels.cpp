@@ -21,6 +21,8 @@
 #include "player/Player.h"
 #include "player/PlayerMgr.h"
 #include "services/ScrollManager.h"
+#include "services/Textures.h"
+#include "services/XTexture.h"
 
 namespace {
 
@@ -167,6 +169,17 @@ void FastTravel::SelectedDraw(float scale, float a, float, Player* p) {
     const Rectangle row(panel.X + static_cast<int>(16 * scale), static_cast<int>(y), static_cast<int>(488 * scale),
                         static_cast<int>(72 * scale));
     InterfaceRender::DrawRect(row, a * (0.3f + 0.7f * d.alpha), 1);
+    // The shrine's picture in its frame, lit by the highlight, and its
+    // creed's idol.
+    const Rectangle frame(row.X + static_cast<int>(4 * scale), row.Y, static_cast<int>(118 * scale), row.Height);
+    InterfaceRender::DrawRect(frame, a * 0.6f, 1);
+    InterfaceRender::DrawFastTravelPicture(d.ivrenIdx, Vector2(frame.Center().X, frame.Center().Y), 0.575f * scale,
+                                           0.5f + 0.5f * d.alpha, a);
+    const int consumables = Consumables::consumableTexIdx;
+    if (d.creed > 0 && consumables >= 0 && consumables < static_cast<int>(Textures::tex.size()))
+      if (XTexture* sheet = Textures::tex[static_cast<size_t>(consumables)].get(); sheet && sheet->IsLoaded())
+        sheet->Draw(Vector2(static_cast<float>(row.X) + 118 * scale, y + 48 * scale), d.imgIdx,
+                    Vector2(0.35f, 0.35f) * scale, 0, 1, 1, 1, a);
     std::u16string title = Text::FromUtf8(d.title);
     Text::DrawText(title, Vector2(static_cast<float>(row.X) + 104 * scale, y + 4 * scale), Color(1.0f, 1.0f, 1.0f, a),
                    0.5f * scale, Text::ALIGN_LEFT, p, Text::REPLACE_ICONS_MENU);
@@ -184,6 +197,22 @@ void FastTravel::SelectedDraw(float scale, float a, float, Player* p) {
 }
 
 BellTravelYouSure::BellTravelYouSure() : ServiceLevel(-1, true) { horizontalButtons = true; }
+
+int BellTravelYouSure::CoopBellPicture() {
+  const LootCatalog* cat = Loaded::lootCatalog;
+  if (!cat) return 0;
+  for (const LootDef& d : cat->category[LootCatalog::CATEGORY_CONSUMABLE].loot)
+    if (d.flags == Consumables::FLAGS_COOP_BELL) return d.values.empty() ? 0 : static_cast<int>(d.values[0]);
+  return 0;
+}
+
+void BellTravelYouSure::Open(Player* p, int picture, int kind) {
+  if (!p) return;
+  p->dialog.Activate(DialogMenuMgr::LEVEL_BELL_TRAVEL_YOU_SURE, -1);
+  p->dialog.menuMgr.LevelAs<BellTravelYouSure>(DialogMenuMgr::LEVEL_BELL_TRAVEL_YOU_SURE)
+      .Init(p, picture < 0 ? CoopBellPicture() : picture, kind);
+  p->playerInv.active = false;
+}
 
 void BellTravelYouSure::Init(Player*, int picture, int kind) {
   InitReturn(-1);

@@ -47,6 +47,13 @@ class BellTravelYouSure : public ServiceLevel {
   static constexpr int TYPE_COOP_BELL = 1;
   static constexpr int TYPE_COOP_END_BELL = 2;
   BellTravelYouSure();
+  // Opens the question on p's talk box and closes p's inventory: the bells
+  // used from the inventory (types 0 and 1) and the co-op regroup (type 2).
+  // An icon below 0 takes the co-op bell's picture.
+  static void Open(Player* p, int icon, int type);
+  // The picture of the co-op bell (the first consumable of its flags), 0
+  // when the catalogue has none.
+  static int CoopBellPicture();
   void Init(Player* p, int icon, int type);
   void Select(Player* p) override;
   void Cancel(Player* p) override;

@@ -114,6 +114,13 @@ void InterfaceRender::DrawEquippedMark(int entry, Vector2 location, float scale,
   DrawCentred(interfaceTex, cell, location, Vector2(scale, scale), 0, Color(1.0f, 1.0f, 1.0f, alpha));
 }
 
+void InterfaceRender::DrawFastTravelPicture(int idx, Vector2 location, float scale, float brightness, float alpha) {
+  if (idx < 0) return;
+  const Rectangle cell((idx % 5) * 192 + 1, (idx / 5) * 128 + 1, 190, 126);
+  DrawCentred(fastTravelTex, cell, location, Vector2(scale, scale), 0,
+              Color(brightness, brightness, brightness, alpha));
+}
+
 void InterfaceRender::DrawCreed(int creed, Vector2 location, float scale, float alpha) {
   DrawCentred(interfaceTex, GetCreedRect(creed), location, Vector2(scale, scale), 0, Color(1.0f, 1.0f, 1.0f, alpha));
 }

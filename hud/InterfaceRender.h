@@ -147,6 +147,9 @@ class InterfaceRender {
   // parity (`entry` mod 2).
   static void DrawEquippedMark(int entry, Vector2 location, float scale, float alpha);
   static void DrawCreed(int creed, Vector2 location, float scale, float alpha);
+  // Shrine idx's picture of the fast-travel sheet (5 cells of 192 x 128 a
+  // row, each with a 1 px border), centred, darkened to `brightness`.
+  static void DrawFastTravelPicture(int idx, Vector2 location, float scale, float brightness, float alpha);
   static void DrawVeskIcon(Vector2 location, float size, float alpha);
   static void DrawGoldIcon(Vector2 location, float size, float alpha);
 

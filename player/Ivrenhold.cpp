@@ -2,6 +2,7 @@
 // refilling the creed loadout, desecrated with guardian waves.
 #include <algorithm>
 #include <cmath>
+#include <random>
 #include <span>
 #include <string>
 #include <string_view>
@@ -104,7 +105,19 @@ Ivrenhold Ivrenhold::FromSegment(const Seg& seg, int id, int areaIdx) {
   s.right = s.x + half;
   s.top = s.y - (s.shrine ? 10 : 12);
   s.bottom = s.y + 2;
+  s.ResetChars();
   return s;
+}
+
+void Ivrenhold::ResetChars() {
+  // The arrival times come from a stream of their own (one per shrine):
+  // building the shrine table leaves the game's random sequence, which
+  // scripted runs replay, where it was.
+  std::minstd_rand stream(static_cast<uint32_t>(ID) * 8 + 1);
+  for (int s = 0; s < TOTAL_CHARS; ++s) {
+    const float wait = static_cast<float>(stream() % 10001) / 1000.0f;
+    ivrenholdChar[static_cast<size_t>(s)] = IvrenholdChar{-1, -1, BASE_TIME + static_cast<float>(s) + wait, 0};
+  }
 }
 
 void Ivrenhold::ParseText(std::string_view text) {
@@ -322,9 +335,7 @@ void Ivrenhold::InitFromPlayerCreed(Player& p, int idx) {
   // Characters of the old slots would stand beside the new ones.
   for (IvrenholdChar& s : ivrenholdChar)
     if (Character* ch = PoolChar(s.charIdx); ch && ch->ivrenholdIdx == ID) ch->exists = false;
-  for (int s = 0; s < TOTAL_CHARS; ++s)
-    ivrenholdChar[static_cast<size_t>(s)] =
-        IvrenholdChar{-1, -1, BASE_TIME + static_cast<float>(s) + Rand::GetRandomFloat(0, 10), 0};
+  ResetChars();
 }
 
 void Ivrenhold::AddGuardian() {
@@ -435,6 +446,11 @@ void Ivrenhold::UpdateHired(float frameTime) {
       if (!ch || ch->ivrenholdIdx != ID) slot.charIdx = -1;
     }
     if (slot.charIdx != -1 || (desecrationFrame > 0 && desecrationWave >= 1)) continue;
+    // The first arrival waits for the slot's time; later ones come at once.
+    if (slot.spawnTime > 0) {
+      slot.spawnTime -= frameTime;
+      continue;
+    }
     // A hire walks in from one edge of the shrine, the side by a coin toss;
     // an edge beyond the map's west end is no place to come from.
     const bool fromRight = left < 0 || Rand::CoinToss(0.5f);

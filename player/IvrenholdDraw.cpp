@@ -1,5 +1,6 @@
 // Drawing the shrines: the altar with its idol, the claim flash, a small
-// shrine's candle, and each hired slot's furniture.
+// shrine's candle, each hired slot's furniture, and a claimed shrine's
+// creed dressing (a far silhouette; the altar's plinth, idols and candles).
 #include <algorithm>
 #include <cmath>
 
@@ -39,6 +40,32 @@ int FurnitureCell(int type) {
   }
 }
 
+// The creed dressing sheet: cell 2 c is creed c's far silhouette, cell
+// 2 c + 1 its altar dressing; null until loaded or when absent.
+XTexture* Dressing() {
+  const auto it = Textures::textures.find("shrinedressing");
+  return it == Textures::textures.end() ? nullptr : Sheet(it->second);
+}
+
+// Where the altar dressing's candles burn, from the altar point (x mirrored
+// for the other side), and their flames' colour by creed.
+constexpr float kCandleX[] = {66, 78, 90};
+constexpr float kCandleY[] = {-22, -17, -12};
+Vector3 FlameColour(int creed) {
+  switch (creed) {
+    case 2:
+      return Vector3(1, 0.96f, 0.8f);
+    case 4:
+      return Vector3(0.8f, 1, 0.6f);
+    case 5:
+      return Vector3(0.8f, 0.25f, 1);
+    case 9:
+      return Vector3(0.65f, 0.9f, 1);
+    default:
+      return Vector3(1, 0.7f, 0.35f);
+  }
+}
+
 bool Near(Vector2 at) {
   return std::fabs(at.X - ScrollManager::scroll.X) < 1200 && std::fabs(at.Y - ScrollManager::scroll.Y) < 600;
 }
@@ -54,6 +81,14 @@ void Ivrenhold::Draw(float alpha) const {
   const float a = alpha * DesecrationFade(*this);
   const Vector2 at = ScrollManager::GetScreenLoc(loc, 1);
   const float scale = ScrollManager::GetSize(1);
+  const bool dressed = creed > 0 && creed < 10 && !shrine;
+  // The creed's plinth, idols and candles stand behind the altar's idol,
+  // growing in with the claim.
+  const float claimed = std::min(1.0f, claimFrame);
+  if (dressed)
+    if (const XTexture* d = Dressing())
+      d->Draw(ScrollManager::GetScreenLoc(loc + Vector2(0, 26), 1), 2 * creed + 1, Vector2(scale, scale), 0, 1, 1, 1,
+              a * claimed);
   if (const XTexture* items = Sheet(Consumables::consumableTexIdx)) {
     const int cell = shrine || creed <= 0 ? UNCLAIMED_ICON : imgIdx;
     items->Draw(at, cell, Vector2(0.5f * scale, 0.5f * scale), 0, 1, 1, 1, a);
@@ -67,6 +102,16 @@ void Ivrenhold::Draw(float alpha) const {
     sprites->Draw(at, 0, Vector2(2 * scale, 2 * scale), 0, 1, 0.8f, 0.5f, a * 0.15f);
   }
   if (shrine) sprites->Draw(at - Vector2(0, 20 * scale), 0, Vector2(0.5f * scale, 0.5f * scale), 0, 1, 0.7f, 0.3f, a);
+  if (!dressed || !Dressing()) return;
+  // The candles' flames flicker, each on its own beat.
+  const Vector3 flame = FlameColour(creed);
+  for (int side = -1; side <= 1; side += 2)
+    for (int i = 0; i < 3; ++i) {
+      const float beat = frame * (9 + static_cast<float>(i)) + static_cast<float>(side * 3 + i);
+      const Vector2 p = loc + Vector2(static_cast<float>(side) * kCandleX[i], 26 + kCandleY[i] - 6);
+      sprites->Draw(ScrollManager::GetScreenLoc(p, 1), 0, Vector2(1, 1) * ((0.22f + 0.04f * std::sin(beat)) * scale), 0,
+                    flame.X, flame.Y, flame.Z, a * claimed * (0.55f + 0.15f * std::sin(beat * 1.7f)));
+    }
 }
 
 void Ivrenhold::DrawFore(float alpha) const {
@@ -87,12 +132,17 @@ void Ivrenhold::DrawFore(float alpha) const {
 }
 
 void Ivrenhold::DrawMapBack(float alpha) const {
-  // The distant layer: a faint glow of the creed behind a claimed altar.
-  const XTexture* sprites = Sheet(ParticleManager::spritesTexIdx);
-  if (!sprites || shrine || creed <= 0) return;
-  const float a = alpha * DesecrationFade(*this) * 0.25f;
-  sprites->Draw(ScrollManager::GetScreenLoc(loc - Vector2(0, 200), 2), 0, Vector2(6, 6) * ScrollManager::GetSize(2), 0,
-                1, 0.9f, 0.7f, a);
+  // The distant layer: the creed's silhouette and a faint glow behind a
+  // claimed altar.
+  if (shrine || creed <= 0 || creed >= 10) return;
+  const float a = alpha * DesecrationFade(*this);
+  const float scale = ScrollManager::GetSize(2);
+  if (const XTexture* d = Dressing())
+    d->Draw(ScrollManager::GetScreenLoc(loc + Vector2(0, 26), 2), 2 * creed, Vector2(1.5f, 1.5f) * scale, 0, 1, 1, 1,
+            a * 0.8f * std::min(1.0f, claimFrame));
+  if (const XTexture* sprites = Sheet(ParticleManager::spritesTexIdx))
+    sprites->Draw(ScrollManager::GetScreenLoc(loc - Vector2(0, 200), 2), 0, Vector2(6, 6) * scale, 0, 1, 0.9f, 0.7f,
+                  a * 0.25f);
 }
 
 void IvrenholdMgr::Draw(float alpha) const {

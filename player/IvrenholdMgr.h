@@ -94,6 +94,9 @@ struct Ivrenhold {
 
   // Reads the keyword lines of a shrine segment's text.
   void ParseText(std::string_view text);
+  // Empties the 8 character slots; slot i's hire arrives BASE_TIME + i +
+  // up to 10 s after its shrine is claimed.
+  void ResetChars();
   // Hires `type`: the slot taken (a coin toss orders the slots 1, 2, 0, 3
   // or 2, 1, 3, 0), HIRE_ALREADY or HIRE_FULL.
   int AddMerchant(int type);

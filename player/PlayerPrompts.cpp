@@ -84,6 +84,12 @@ char16_t PlayerPrompts::GetGlyph(int kind, int m) {
   return m >= 0 && m < 6 ? kClaim[m] : Text::CHAR_B;
 }
 
+void PlayerPrompts::PanelText(int kind, int m, TextBuilder& out) {
+  out.assign(1, GetGlyph(kind, m));
+  out += u' ';
+  out += Text::FromUtf8(LocStrings::GetLocString(GetMessageStr(kind, m)));
+}
+
 void PlayerPrompts::GetCharacterInteraction(int& kind, int& charIdx) const {
   kind = charIdx = -1;
   const Character* cp = p ? CharMgr::GetPlayerCharacter(p) : nullptr;
@@ -310,9 +316,7 @@ void PlayerPrompts::Draw(const Player& owner, float scale) const {
                      Text::ALIGN_CENTER, &owner, Text::REPLACE_ICONS_GAME);
       continue;
     }
-    text.assign(1, glyph);
-    text += u' ';
-    text += Text::FromUtf8(LocStrings::GetLocString(GetMessageStr(pr.kind, pr.msgIdx)));
+    PanelText(pr.kind, pr.msgIdx, text);
     panel(text, pr.alpha, 0);
   }
   if (messageFrame > 0 && !message.empty()) {

@@ -104,6 +104,9 @@ class PlayerPrompts {
   static int GetMessageStr(int kind, int m);
   // The button glyph of message m of prompt kind k.
   static char16_t GetGlyph(int kind, int m);
+  // The panel line of message m of prompt kind k: its glyph, a blank and
+  // its UI string, which carries no glyph of its own.
+  static void PanelText(int kind, int m, TextBuilder& out);
 
  private:
   void UpdatePrompts(Player& owner, Character& c);

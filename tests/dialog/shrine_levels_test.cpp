@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "content/LootCodes.h"
 #include "dialog/ServiceLevels.h"
 #include "map/MapMgr.h"
 #include "player/Creeds.h"
@@ -213,6 +214,35 @@ TEST_F(ShrineLevelsTest, ReturnBellAloneTravelsHomeAndSavesNoPartner) {
   EXPECT_EQ(P().fastTravelDest, Vector2(900, 400));
   EXPECT_TRUE(StorageJobMgr::storageJob.empty());
   StorageJobMgr::synchronous = true;
+}
+
+TEST_F(ShrineLevelsTest, RegroupBellAsksTheCoopPlayerAndStartsNoJourney) {
+  // The regroup at the journey's end: the movement code asks the co-op
+  // player with the co-op bell's picture; ringing it travels nowhere.
+  LootDef& coopBell = AddLootDef(LootCatalog::CATEGORY_CONSUMABLE, "bell_coop", 0, Consumables::FLAGS_COOP_BELL);
+  coopBell.values[0] = 57;
+  PlayerMgr::player[1]->Activate(1);
+  GameState::coopPlayerIdx = 1;
+  Hero(Vector2(300, 200));
+  Character& partnerChar = Spawn("hero", Vector2(340, 200), 1, Character::TEAM_GOOD_GUYS);
+  partnerChar.state = Character::STATE_GROUND;
+  const int partner = partnerChar.ID;
+  P(1).playerInv.active = true;
+  BellTravelYouSure::Open(&P(1), -1, BellTravelYouSure::TYPE_COOP_END_BELL);
+  auto& bell = Menus(1).LevelAs<BellTravelYouSure>(DialogMenuMgr::LEVEL_BELL_TRAVEL_YOU_SURE);
+  EXPECT_TRUE(P(1).dialog.active);
+  EXPECT_EQ(Menus(1).curLev, DialogMenuMgr::LEVEL_BELL_TRAVEL_YOU_SURE);
+  EXPECT_EQ(bell.type, BellTravelYouSure::TYPE_COOP_END_BELL);
+  EXPECT_EQ(bell.icon, 57);
+  EXPECT_FALSE(P(1).playerInv.active);
+  Settle(1);
+  bell.selected = 0;
+  bell.Select(&P(1));
+  EXPECT_EQ(CharMgr::character[partner].draw.consumableIdx, 57);
+  EXPECT_FLOAT_EQ(P(0).fastTravelFrame, 0);
+  EXPECT_FLOAT_EQ(P(1).fastTravelFrame, 0);
+  for (int f = 0; f < 120 && Menus(1).active; ++f) Frame(1);
+  EXPECT_FALSE(Menus(1).active) << "the question stays open";
 }
 
 }  // namespace

@@ -206,6 +206,30 @@ TEST_F(ShrineTest, CallingOffADesecrationSparesHiresAndOtherShrines) {
   EXPECT_TRUE(CharMgr::character[hireB].exists);
 }
 
+TEST_F(ShrineTest, AHireArrivesAfterItsSlotsTimeAndAReplacementAtOnce) {
+  AddKind("merchant", 0, MonsterDef::TYPE_NPC);
+  Ivrenhold& s = Put(0, 20, 40, "creed iron\nhasmerchant");
+  int slot = -1;
+  for (int i = 0; i < Ivrenhold::TOTAL_MERCHANTS; ++i)
+    if (s.merchant[static_cast<size_t>(i)] == Ivrenhold::MERCHANT_MERCHANT) slot = i;
+  ASSERT_GE(slot, 0);
+  IvrenholdChar& c = s.ivrenholdChar[static_cast<size_t>(slot)];
+  const float wait = c.spawnTime;
+  EXPECT_GE(wait, Ivrenhold::BASE_TIME + static_cast<float>(slot));
+  EXPECT_LE(wait, Ivrenhold::BASE_TIME + static_cast<float>(slot) + 10);
+  constexpr float kDt = 1.0f / 60;
+  float t = 0;
+  for (; t < wait - 0.1f; t += kDt) s.Update(kDt);
+  EXPECT_EQ(c.charIdx, -1) << "arrived after " << t << " s of " << wait;
+  for (int f = 0; f < 12; ++f) s.Update(kDt);
+  ASSERT_GE(c.charIdx, 0) << "not arrived " << wait << " s after the claim";
+  // A hire that is gone is replaced on the next frame.
+  CharMgr::character[c.charIdx].exists = false;
+  s.Update(kDt);
+  EXPECT_GE(c.charIdx, 0);
+  EXPECT_TRUE(CharMgr::character[c.charIdx].exists);
+}
+
 TEST_F(ShrineTest, HiredKindsTakeTheCreedSuffixTheCatalogueKnows) {
   AddKind("smith_iron", 0, MonsterDef::TYPE_NPC);
   EXPECT_EQ(Ivrenhold::GetIvrenholdCharName(Ivrenhold::MERCHANT_BLACKSMITH, Creeds::CREED_IRON), "smith_iron");

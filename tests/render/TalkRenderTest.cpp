@@ -6,13 +6,17 @@
 #include <utility>
 #include <vector>
 
+#include "base/FrameClock.h"
 #include "base/GameState.h"
+#include "character/CharMgr.h"
 #include "content/DialogMgr.h"
 #include "dialog/ConversationLevels.h"
 #include "dialog/DialogMenuMgr.h"
 #include "hud/PlayerDraw.h"
+#include "map/MapMgr.h"
 #include "particles/ParticleManager.h"
 #include "player/EndGameMgr.h"
+#include "player/IvrenholdMgr.h"
 #include "player/Player.h"
 #include "tests/render/DemoCharsFixture.h"
 #include "tests/render/DemoSuite.h"
@@ -147,6 +151,11 @@ TEST_F(TalkRender, QuestionListsItsOptionsWithTheFirstOneLit) {
   ASSERT_FALSE(lit.empty());
   EXPECT_GE(lit.front().first, lines[0].first);
   EXPECT_LE(lit.back().second, lines[0].second) << "only the first option is lit";
+  // The list fits the screen: at 960 px the panel moves left of its usual
+  // place rather than running past the right edge.
+  const Rectangle panel = q.GetListRect(1, &P());
+  EXPECT_LE(panel.X + panel.Width, kW);
+  EXPECT_EQ(Bright(shot, {kW - 16, 0, 16, kH}, 100), 0) << "the list runs off the screen";
 }
 
 TEST_F(TalkRender, EndingShowsThePoemLineByLine) {
@@ -166,6 +175,71 @@ TEST_F(TalkRender, EndingShowsThePoemLineByLine) {
   EXPECT_GT(Dark(early, strip(0)), 20) << "the first line shows at once";
   EXPECT_EQ(Dark(early, strip(3)), 0) << "the last line waits its turn";
   for (int i = 0; i < 4; ++i) EXPECT_GT(Dark(full, strip(i)), 20) << "line " << i;
+}
+
+TEST_F(TalkRender, EndingWispsFallOverTheWhiteInBothEndings) {
+  // The ending's pictures stand on the white that the fall fades into; the
+  // wisps, dark and aged a few seconds, fall through both.
+  P().creedLevel.fill(0);
+  const float savedFt = FrameClock::frameTime;
+  for (const bool good : {true, false}) {
+    SCOPED_TRACE(good ? "good ending" : "other ending");
+    EndGameMgr::SetText(P(), good);
+    EndGameMgr::goodEndGame = good;
+    FrameClock::frameTime = 1.0f / 60;
+    for (int f = 0; f < 600; ++f) EndGameMgr::UpdateWisps();
+    GameState::endGameMusicFrame = 35 + 14;
+    auto shot = [&] {
+      device_->Clear(Color(250, 250, 250, 255));
+      SpriteTools::BeginAlpha();
+      P().draw.playerDrawOverlays.DrawEndGame(P());
+      SpriteTools::End();
+      return Capture();
+    };
+    const Image with = shot();
+    Keep(with, good ? "ending_good" : "ending_other");
+    for (EndGameWisp& w : EndGameMgr::endGameWisp) w.frame = 0;  // every wisp at the end of its life
+    const Image without = shot();
+    int changed = 0;
+    for (size_t i = 0; i < with.pixels.size(); ++i) changed += !(with.pixels[i] == without.pixels[i]);
+    EXPECT_GT(changed, kW * kH / 50) << "the wisps do not show";
+  }
+  FrameClock::frameTime = savedFt;
+}
+
+TEST_F(TalkRender, ShrineMenuListsAMembersFourChoices) {
+  // The hero prays at a shrine of the woods creed, which it has joined.
+  IvrenholdMgr shrines;
+  Ivrenhold s;
+  s.creed = 4;
+  s.left = 0, s.right = 30, s.top = 400, s.bottom = 450;
+  shrines.ivrenholds[0] = s;
+  const int hero = CharMgr::AddCharacter("hero", Vector2(1000, 14000), Character::FACE_LEFT, 0, 0);
+  ASSERT_GE(hero, 0);
+  CharMgr::character[hero].SetPlayerIdx(0);
+  MapMgr::ivrenholdMgr = &shrines;
+  P().creedLevel.fill(0);
+  P().creedLevel[4] = 1;
+  DialogMenuMgr& m = P().dialog.menuMgr;
+  m.Activate(DialogMenuMgr::LEVEL_ICON_MAIN);
+  auto& main = m.LevelAs<IconMain>(DialogMenuMgr::LEVEL_ICON_MAIN);
+  main.Init(&P());
+  for (int f = 0; f < 30; ++f) m.Update(1.0f / 60);
+  const Image shot = Draw([&] { m.Draw(P(), 1); });
+  Keep(shot, "icon_main");
+  MapMgr::ivrenholdMgr = nullptr;
+  // Level up, the skill tree, an offering and done: four lines of text.
+  ASSERT_EQ(main.item.size(), 4u);
+  // (A letter's detached tail, as g's, is no line of its own.)
+  auto bands = Bands(shot, Inside(main), 100);
+  for (size_t i = 1; i < bands.size();)
+    if (bands[i].first - bands[i - 1].second <= 3) {
+      bands[i - 1].second = bands[i].second;
+      bands.erase(bands.begin() + static_cast<long>(i));
+    } else {
+      ++i;
+    }
+  EXPECT_EQ(bands.size(), 4u);
 }
 
 }  // namespace

@@ -24,8 +24,13 @@
 #include "content/MonsterCatalog.h"
 #include "content/ScriptCommandParser.h"
 #include "content/Triggers.h"
+#include "hud/Text.h"
 #include "map/GlowMgr.h"
+#include "map/Map.h"
+#include "map/MapSheets.h"
 #include "platform/content/Image.h"
+#include "player/Player.h"
+#include "player/PlayerPrompts.h"
 #include "services/Textures.h"
 #include "services/XTexture.h"
 #include "tests/support/DemoWorldFolder.h"
@@ -144,6 +149,30 @@ TEST_F(DemoContentTest, EveryStringIdHasTextInAllSevenLanguages) {
     EXPECT_GT(en.size(), 30u) << en;
     EXPECT_EQ(en.back(), '.') << en;
   }
+}
+
+TEST_F(DemoContentTest, EveryPromptPanelShowsOneButtonGlyph) {
+  // The panel puts the prompt's glyph before its text, so a text that
+  // brings its own glyph shows it twice ("[b] [b] Open door").
+  DialogMgr dialog;
+  BinaryReader r = BinaryReader::FromFile(Root() + DialogMgr::STRINGS_PATH);
+  dialog.ReadLocText(r);
+  DialogMgr* old = Loaded::dialog;
+  Loaded::dialog = &dialog;
+  TextBuilder line;
+  for (int kind = 0; kind < PlayerPrompts::TOTAL_PROMPTS; ++kind)
+    for (int m = 0; m < 8; ++m) {
+      if (PlayerPrompts::GetMessageStr(kind, m) < 0) continue;
+      PlayerPrompts::PanelText(kind, m, line);
+      Text::DrawText(line, Vector2(0, 0), Color(1.0f, 1.0f, 1.0f, 1.0f), 1, Text::ALIGN_LEFT);  // tokens to glyphs
+      const auto glyphs = std::count_if(line.begin(), line.end(), [](char16_t c) {
+        return (c >= Text::CHAR_DPAD_LEFT_RIGHT && c <= Text::CHAR_R_ANALOG_RIGHT) ||
+               (c >= Text::CHAR_L_ANALOG_UP && c <= Text::CHAR_L_ANALOG_RIGHT);
+      });
+      EXPECT_EQ(glyphs, 1) << "prompt " << kind << " message " << m << ": "
+                           << dialog.GetEnglishLocStr(PlayerPrompts::GetMessageStr(kind, m));
+    }
+  Loaded::dialog = old;
 }
 
 TEST_F(DemoContentTest, TheTitleHerosOutfitHasTheRightKinds) {
@@ -266,6 +295,32 @@ TEST_F(DemoContentTest, TheLightCellsOfTheSpritesSheetAreRoundGlows) {
       inner = lo;
     }
   }
+}
+
+// The camera keeps the grid's bottom edge (rows counted 64 units) off the
+// screen: a grid that ends above the ending's fall leaves the falling hero
+// off screen. Below the lowest point of the fall (and the deep-fall camera's
+// 200 units below it) there must be grid for half a screen.
+TEST_F(DemoContentTest, TheMapReachesBelowAndBesideTheEndingsFall) {
+  BinaryReader list = BinaryReader::FromFile(Root() + Textures::LIST_PATH);
+  const auto sheets = Textures::ReadSheetList(list);
+  BinaryReader r = BinaryReader::FromFile(Root() + "map/data/fortress.zax");
+  Map map;
+  map.Read(r, MapSheets(sheets));
+  EXPECT_GE(static_cast<float>(map.yUnits) * 64, Player::END_GAME_END_1750 + 200 + 600) << map.yUnits << " rows";
+  // Nor may the grid's side edges pull the camera off the falling hero (the
+  // world turns about the picture's middle): the shaft, open far below the
+  // ground, has at least half a wide screen of grid on either side.
+  const int deep = map.yUnits - 1;
+  int first = -1, last = -1;
+  for (int c = 0; c < map.xUnits; ++c)
+    if (map.GetCell(c, deep).col == Map::COL_NONE) {
+      if (first < 0) first = c;
+      last = c;
+    }
+  ASSERT_GE(first, 0) << "no shaft reaches the grid's bottom";
+  EXPECT_GE(first * 64, 900) << "columns " << first << ".." << last;
+  EXPECT_GE((map.xUnits - 1 - last) * 64, 900) << "columns " << first << ".." << last << " of " << map.xUnits;
 }
 
 // Letters with tails reach below the line the others stand on: ink under

@@ -307,5 +307,12 @@ void AddShopDialogs(std::vector<NPCDialog>& dialogs);
 void SetDemoRecipe(LootDef& d);
 // The rampart's trader and smith, standing on the floor at `rampartY`.
 void PlaceRampartTraders(Map& map, float rampartY);
+// The ending's wisps, cells 92..95 of the particle sheet (DemoEnding.cpp).
+bool DrawEndingWispCell(Canvas& c, const Rectangle& rc, int i);
+// The fast-travel sheet: one picture a shrine (DemoShrines.cpp).
+Image FastTravelPictures();
+// The shrines' priest (a guide's statue, then creed work) and guide (travel)
+// (DemoShrines.cpp).
+void AddShrineDialogs(std::vector<NPCDialog>& dialogs);
 
 }  // namespace demo

@@ -6,18 +6,24 @@
 #include <string>
 #include <vector>
 
+#include "content/DialogMgr.h"
 #include "content/LootCodes.h"
 #include "content/MonsterDef.h"
 #include "map/Layer.h"
 #include "map/Map.h"
+#include "tools/demo-content/Canvas.h"
 #include "tools/demo-content/DemoInternal.h"
 #include "tools/demo-content/DemoNames.h"
+#include "tools/demo-content/SheetArt.h"
+#include "tools/demo-content/SheetBuilder.h"
 
 namespace demo {
 
 namespace {
 
 constexpr int kShoreShrineCol = 207;
+// Between the forest's chest (column 106) and its switch (116).
+constexpr int kForestShrineCol = 111;
 
 void Put(Map& map, int tile, float x, float y, std::optional<std::string> text = std::nullopt) {
   Seg s;
@@ -35,6 +41,50 @@ void PlaceShrines(Map& map, float groundY) {
   Put(map, TILE_SHRINE, x, groundY - 4, std::string("shrine"));
   Put(map, TILE_CANDLE, x - 2 * Map::FCELL, groundY);
   Put(map, TILE_CANDLE, x + 2 * Map::FCELL, groundY);
+  // The forest's unclaimed shrine (columns 99..123), a second destination
+  // for travel once claimed; its hires come by offerings at its altar.
+  Put(map, TILE_SHRINE, static_cast<float>(kForestShrineCol) * Map::FCELL + 32, groundY - 4);
+}
+
+void AddShrineDialogs(std::vector<NPCDialog>& dialogs) {
+  // The shrines' priest: a guide's statue for the first pilgrim he meets
+  // (offered at an altar, it calls a guide), then the creed's work.
+  NPCDialog priest;
+  priest.name = "priest";
+  DialogNode gift = DialogLine("talk", {"A pilgrim! Take this statue to an altar; a guide will answer it."});
+  gift.precheckFlagStr[0] = "priest_statue";
+  gift.precheckFlagGoto[0] = "again";
+  gift.giveScript = {"statue_guide"};
+  gift.postSetFlagStr = "priest_statue";
+  gift.postGoto = "again";
+  priest.nodeList.push_back(gift);
+  DialogNode again;
+  again.name = "again";
+  again.option = {DialogOption("Give me work.", "work"), DialogOption("Farewell.", "bye")};
+  priest.nodeList.push_back(again);
+  DialogNode work;
+  work.name = "work";
+  work.storeScript = {"workmenu", "red_shard/1 2", "white_shard/2 3", "returnlevel again"};
+  priest.nodeList.push_back(work);
+  priest.nodeList.push_back(DialogLine("bye", {"The light keep you."}));
+  dialogs.push_back(priest);
+
+  // The guide: travel to any shrine the hero has rested at.
+  NPCDialog guide;
+  guide.name = "guide";
+  DialogNode where = DialogLine("talk", {"Roads are long. I know shorter ones."});
+  where.postGoto = "ask";
+  guide.nodeList.push_back(where);
+  DialogNode ask;
+  ask.name = "ask";
+  ask.option = {DialogOption("Take me to a shrine.", "travel"), DialogOption("Farewell.", "bye")};
+  guide.nodeList.push_back(ask);
+  DialogNode travel;
+  travel.name = "travel";
+  travel.storeScript = {"fasttravel", "returnlevel ask"};
+  guide.nodeList.push_back(travel);
+  guide.nodeList.push_back(DialogLine("bye", {"Mind the road."}));
+  dialogs.push_back(guide);
 }
 
 void AddShrineKinds(std::vector<MonsterDef>& kinds) {
@@ -67,6 +117,156 @@ const std::vector<ShrineItem>& ShrineItems() {
       {"expunged_heart", C::FLAGS_EXPUNGED_HEART, "Expunged Heart", 120, 20, 30},
   };
   return items;
+}
+
+namespace {
+
+// Each creed's stone, trim and flame colours.
+struct CreedLook {
+  Color stone, trim, flame;
+};
+CreedLook LookOf(int creed) {
+  switch (creed) {
+    case 1:
+      return {Color(95, 100, 110, 255), Color(160, 165, 175, 255), Color(255, 200, 120, 255)};  // iron
+    case 2:
+      return {Color(200, 195, 180, 255), Color(235, 215, 140, 255), Color(255, 245, 200, 255)};  // cleric
+    case 3:
+      return {Color(120, 110, 95, 255), Color(190, 150, 80, 255), Color(255, 170, 70, 255)};  // three
+    case 4:
+      return {Color(85, 110, 70, 255), Color(140, 170, 90, 255), Color(200, 255, 150, 255)};  // woods
+    case 5:
+      return {Color(60, 40, 60, 255), Color(130, 40, 50, 255), Color(200, 60, 255, 255)};  // dark
+    case 6:
+      return {Color(170, 140, 170, 255), Color(240, 200, 90, 255), Color(255, 220, 160, 255)};  // splendor
+    case 7:
+      return {Color(140, 90, 120, 255), Color(90, 170, 160, 255), Color(255, 140, 200, 255)};  // fool
+    case 8:
+      return {Color(120, 60, 40, 255), Color(230, 110, 40, 255), Color(255, 120, 30, 255)};  // fire
+    default:
+      return {Color(185, 180, 165, 255), Color(120, 115, 105, 255), Color(170, 230, 255, 255)};  // bones
+  }
+}
+
+// The creed's far silhouette, 512 x 256, standing on its bottom edge.
+void DrawBackDressing(Canvas& c, const Rectangle& r, int creed) {
+  const CreedLook k = LookOf(creed);
+  const Color far = Mix(k.stone, Color(30, 30, 40, 255), 0.35f);
+  const float x = static_cast<float>(r.X), b = static_cast<float>(r.Y + r.Height), m = x + 256;
+  auto pillar = [&](float cx, float w, float h) { c.FillRect(cx - w / 2, b - h, w, h, far); };
+  switch (creed) {
+    case 1:  // iron: square towers joined by beams
+      for (float dx : {-200.0f, -90.0f, 90.0f, 200.0f}) pillar(m + dx, 40, dx < -100 || dx > 100 ? 200 : 240);
+      c.FillRect(m - 210, b - 190, 420, 16, far);
+      c.FillRect(m - 100, b - 230, 200, 14, far);
+      break;
+    case 2:  // cleric: a great arch with a round window
+      c.FillRect(m - 170, b - 200, 60, 200, far);
+      c.FillRect(m + 110, b - 200, 60, 200, far);
+      c.Ring(m, b - 200, 110, 170, far, 3.1415927f, 6.2831853f);
+      c.Ring(m, b - 150, 28, 40, far);
+      break;
+    case 3:  // three: three standing stones
+      for (int i = -1; i <= 1; ++i)
+        c.FillPolygon({{m + i * 140.0f - 34, b},
+                       {m + i * 140.0f - 24, b - 170 - 40.0f * (i == 0)},
+                       {m + i * 140.0f + 26, b - 180 - 40.0f * (i == 0)},
+                       {m + i * 140.0f + 34, b}},
+                      far);
+      break;
+    case 4:  // woods: an old tree's trunk and crown
+      c.FillRect(m - 26, b - 150, 52, 150, far);
+      for (int i = 0; i < 7; ++i) c.FillEllipse(m - 150 + 50.0f * i, b - 170 - 30.0f * ((i * 3) % 2), 70, 50, far);
+      break;
+    case 5:  // dark: crooked spires
+      for (int i = 0; i < 5; ++i) {
+        const float cx = m - 200 + 100.0f * i, h = 150 + 60.0f * ((i * 2) % 3);
+        c.FillPolygon({{cx - 30, b}, {cx + 8, b - h}, {cx + 30, b}}, far);
+      }
+      break;
+    case 6:  // splendor: a dome over columns
+      for (int i = 0; i < 6; ++i) pillar(m - 150 + 60.0f * i, 20, 150);
+      c.FillRect(m - 170, b - 165, 340, 18, far);
+      c.FillEllipse(m, b - 165, 120, 80, far);
+      break;
+    case 8:  // fire: brazier towers
+      for (float dx : {-170.0f, 0.0f, 170.0f}) {
+        pillar(m + dx, 36, dx == 0 ? 200 : 160);
+        c.FillPolygon({{m + dx - 40, b - (dx == 0 ? 200 : 160)},
+                       {m + dx + 40, b - (dx == 0 ? 200 : 160)},
+                       {m + dx + 24, b - (dx == 0 ? 230 : 190)},
+                       {m + dx - 24, b - (dx == 0 ? 230 : 190)}},
+                      far);
+      }
+      break;
+    default:  // fool and bones: ribs arching over the altar
+      for (int i = 0; i < 4; ++i) c.Ring(m, b, 90 + 40.0f * i, 104 + 40.0f * i, far, 3.5f, 5.9f);
+      break;
+  }
+}
+
+// The creed's altar dressing, 384 x 160, standing on its bottom edge: a
+// plinth under the idol, an idol on a pedestal to each side and candles.
+void DrawNearDressing(Canvas& c, const Rectangle& r, int creed) {
+  const CreedLook k = LookOf(creed);
+  const float x = static_cast<float>(r.X), b = static_cast<float>(r.Y + r.Height), m = x + 192;
+  // The plinth under the altar's idol.
+  c.FillRect(m - 46, b - 34, 92, 34, k.stone);
+  c.FillRect(m - 52, b - 40, 104, 8, k.trim);
+  // Two idols on pedestals.
+  for (float side : {-1.0f, 1.0f}) {
+    const float px = m + side * 120;
+    c.FillRect(px - 18, b - 56, 36, 56, Scale(k.stone, 0.85f));
+    c.FillRect(px - 22, b - 60, 44, 6, k.trim);
+    c.FillEllipse(px, b - 84, 12, 22, k.trim);
+    c.FillEllipse(px, b - 110, 9, 9, k.trim);
+  }
+  // Candles on the floor: three to each side, flames of the creed's colour.
+  for (float side : {-1.0f, 1.0f})
+    for (int i = 0; i < 3; ++i) {
+      const float cx = m + side * (66 + 12.0f * i), h = 22 - 5.0f * i;
+      c.FillRect(cx - 3, b - h, 6, h, Color(235, 225, 200, 255));
+      c.Glow(cx, b - h - 6, 7, k.flame, 1.5f);
+      c.FillEllipse(cx, b - h - 5, 2, 4, Color::White());
+    }
+}
+
+}  // namespace
+
+BuiltSheet ShrineDressingSheet() {
+  SheetBuilder b("shrinedressing", XTexture::TYPE_NORMAL, 1024);
+  for (int creed = 1; creed <= 9; ++creed) {
+    b.Add(2 * creed, "shrineback" + std::to_string(creed), 512, 256, Vector2(256, 256), 0,
+          [creed](Canvas& c, const Rectangle& r) { DrawBackDressing(c, r, creed); });
+    b.Add(2 * creed + 1, "shrinenear" + std::to_string(creed), 384, 160, Vector2(192, 160), 0,
+          [creed](Canvas& c, const Rectangle& r) { DrawNearDressing(c, r, creed); });
+  }
+  BuiltSheet out;
+  out.sheet = b.Finish(out.image, 4);
+  return out;
+}
+
+Image FastTravelPictures() {
+  // A view of each shrine for the travel list: cell k at column k mod 5,
+  // row k div 5, 192 x 128 with a 1 px dark border; a sky of its own hue
+  // over the ground, the shrine's altar between two pillars, its number.
+  Canvas c(1024, 1024, Color::Transparent());
+  for (int k = 0; k < 40; ++k) {
+    const float x = static_cast<float>((k % 5) * 192), y = static_cast<float>((k / 5) * 128);
+    c.FillRect(x, y, 192, 128, Color(15, 12, 10, 255));
+    const Color top = Hsv(static_cast<float>(k * 7 % 40) / 40.0f, 0.45f, 0.55f), low = Hsv(0.08f, 0.3f, 0.85f);
+    for (int r = 1; r < 127; ++r)
+      c.FillRect(x + 1, y + static_cast<float>(r), 190, 1, Mix(top, low, static_cast<float>(r) / 126.0f));
+    c.FillRect(x + 1, y + 92, 190, 35, Color(70, 60, 50, 255));
+    const Color stone(150, 140, 125, 255);
+    c.FillRect(x + 56, y + 40, 14, 52, stone);
+    c.FillRect(x + 122, y + 40, 14, 52, stone);
+    c.FillRect(x + 50, y + 34, 92, 8, stone);
+    c.FillRect(x + 84, y + 72, 24, 20, stone);
+    c.Glow(x + 96, y + 66, 10, Color(255, 220, 150, 255), 1.5f);
+    c.Text(x + 8, y + 8, std::to_string(k + 1), 1, Color(255, 255, 255, 200));
+  }
+  return c.Take();
 }
 
 }  // namespace demo

@@ -32,7 +32,13 @@ namespace demo {
 namespace {
 
 // --- the layout, in cells ----------------------------------------------------
-constexpr int kCols = 256, kRows = 480;
+// The rows reach far below the ground: the camera keeps the grid's bottom
+// edge (rows counted 64 units each) off the screen, and the good ending's
+// fall ends near y 52250, so the grid must reach below 52250 / 64 rows.
+// East of the ending's shaft (columns 250..252) the grid runs on for more
+// than half a screen, so that the camera can keep the falling hero in the
+// middle of the picture while the world turns over.
+constexpr int kCols = 272, kRows = 840;
 constexpr int kEastWall = 95;  // the arena's far wall, with a doorway to the east lands
 constexpr int kGround = 463;        // top row of the ground of the yard, hall and arena
 constexpr int kTopFloor = 155;      // top row of the rampart's floor

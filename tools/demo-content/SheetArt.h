@@ -20,6 +20,9 @@ struct BuiltSheet {
 // sheets, and the item sheets: one task per sheet, in list order.
 using SheetTask = std::function<BuiltSheet()>;
 void AddCharacterSheets(std::vector<SheetTask>& out);
+// The shrines' creed dressing: cell 2 c the far silhouette of creed c, cell
+// 2 c + 1 its altar, idols and candles (DemoShrines.cpp).
+BuiltSheet ShrineDressingSheet();
 
 // The title logo's 19 pieces, cells 0..18 of the logo sheet (LogoArt.cpp).
 class SheetBuilder;

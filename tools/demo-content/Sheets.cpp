@@ -248,6 +248,7 @@ BuiltSheet SpritesSheet() {
       if (DrawAmbientCell(c, rc, i)) return;
       if (DrawSpellCell(c, rc, i)) return;
       if (DrawFirearmCell(c, rc, i)) return;
+      if (DrawEndingWispCell(c, rc, i)) return;
       const bool glow = i == 0 || i == GlowMgr::NORMAL_CELL || i == GlowMgr::WARM_CELL;
       const int family = glow ? 0 : 1 + (i * 7) % 6;
       switch (family) {
@@ -678,6 +679,7 @@ void BuildSheets(Output& out) {
   tasks.push_back(EndingTreesSheet);
   tasks.push_back(MapSheet);
   AddCharacterSheets(tasks);
+  tasks.push_back(ShrineDressingSheet);
 
   struct Texture {
     const char* name;
@@ -701,7 +703,7 @@ void BuildSheets(Output& out) {
       {"glowingdeath", [] { return Noise(128, 128, 13, true); }},
       {"waterstain", CloudStainImage},
       {"parchment", ParchmentImage},
-      {"fasttravel", [] { return Backdrop(512, 256, Color(40, 40, 60, 255), Color(10, 10, 20, 255), 16); }},
+      {"fasttravel", FastTravelPictures},
       {"xbox360gamepad", XboxPadDiagram},
       {"ps4gamepad", Ps4PadDiagram},
       {"jptext", [] { return SolidImage(64, 64, Color::Transparent()); }},

@@ -34,6 +34,7 @@ static_assert(std::size(kStringNames) == LocStrings::TOTAL_LOC_STRINGS,
 
 // English texts written out (id -> text).
 const std::map<int, std::string>& EnglishTexts() {
+  // clang-format off
   static const std::map<int, std::string> texts = {
       {LocStrings::STR_SELECT, "Select"},
       {LocStrings::STR_UNEQUIP, "Unequip"},
@@ -104,14 +105,14 @@ const std::map<int, std::string>& EnglishTexts() {
       {LocStrings::STR_REALLY_DELETE, "Really delete this character?"},
       {LocStrings::STR_OK, "OK"},
       {LocStrings::STR_COST, "Cost"},
-      {LocStrings::STR_OPEN_CHEST, "[b] Open chest"},
-      {LocStrings::STR_PULL_LEVER, "[b] Pull lever"},
-      {LocStrings::STR_READ_MESSAGE, "[b] Read message"},
-      {LocStrings::STR_OPEN_DOOR, "[b] Open door"},
-      {LocStrings::STR_KICK_LADDER, "[b] Kick ladder"},
-      {LocStrings::STR_LIGHT_CANDLE, "[b] Light candle"},
-      {LocStrings::STR_PICK_UP, "[b] Pick up"},
-      {LocStrings::STR_TALK, "[b] Talk"},
+      {LocStrings::STR_OPEN_CHEST, "Open chest"},
+      {LocStrings::STR_PULL_LEVER, "Pull lever"},
+      {LocStrings::STR_READ_MESSAGE, "Read message"},
+      {LocStrings::STR_OPEN_DOOR, "Open door"},
+      {LocStrings::STR_KICK_LADDER, "Kick ladder"},
+      {LocStrings::STR_LIGHT_CANDLE, "Light candle"},
+      {LocStrings::STR_PICK_UP, "Pick up"},
+      {LocStrings::STR_TALK, "Talk"},
       {LocStrings::STR_DONE, "Done"},
       {LocStrings::STR_USE, "Use"},
       {LocStrings::STR_DROP, "Drop"},
@@ -193,7 +194,15 @@ const std::map<int, std::string>& EnglishTexts() {
       {LocStrings::STR_WHISKERS, "Beard"},
       {LocStrings::STR_WHISKERS_COLOR, "Beard color"},
       {LocStrings::STR_EFFECTS, "Supplies"},
+      // The shrine's altar menu.
+      {LocStrings::STR_LEVEL_UP_2, "Level up"},
+      {LocStrings::STR_TREE_OF_SKILL, "Skill tree"},
+      // The endings' poem of the three (a hero of no creed hears it too),
+      // its lines split at "/".
+      {LocStrings::STR_THREE_POEM_GOOD, "The sea was deep/and the light went with me/down through the cold/to a morning shore"},
+      {LocStrings::STR_THREE_POEM_BAD, "No name was mine/and none was asked of me/I took the road/the lost ones walk"},
   };
+  // clang-format on
   return texts;
 }
 
@@ -394,6 +403,7 @@ std::vector<NPCDialog> MakeDialogs() {
   AddTalkDialogs(dialogs);
   AddHireDialog(dialogs);
   AddShopDialogs(dialogs);
+  AddShrineDialogs(dialogs);
   return dialogs;
 }
 
