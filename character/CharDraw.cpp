@@ -1201,7 +1201,7 @@ void CharDraw::SetCloth(Ctx& x) {
     float rot;
     bool unmirrored;
     Place(x, i, ploc, rot, pscale, unmirrored);
-    const Vector2 world = ScrollManager::GetRealLoc(ploc, 0);
+    const Vector2 world = CharCloth::WorldPoint(ploc, c->loc);
     if (isFoot) {
       x.foot[x.feet == 0 ? 0 : 1] = world;
       x.feet = std::min(2, x.feet + 1);

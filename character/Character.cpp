@@ -200,14 +200,7 @@ void Character::Update(float frameTime, float realTime) {
   }
   update.slowTime -= realTime;
   update.Update(dt);
-  // Cloths take the frame to step and the floor to keep above.
-  for (auto& cloth : draw.charCloth) {
-    if (!cloth) continue;
-    cloth->Update(dt);
-    const std::string_view a = anim.animName;
-    const bool hanging = a == "ledge" || a == "ledgeup" || a == "mledge" || a == "mledgeup" || a == "lledge";
-    cloth->groundY = state == STATE_GROUND && !IsUpsideDown() && !hanging ? loc.Y : 0;
-  }
+  UpdateCloths(dt);
   // A burning torch trails and burns its fuel.
   if (draw.charTorch && draw.charTorch->active) {
     draw.charTorch->Update(dt);
@@ -405,4 +398,14 @@ void Character::AddVesk(int n) {
 // The use animation fired: the player's inventory applies the item.
 void Character::UseItem() {
   if (Player* p = GetPlayer()) p->playerInv.FireUseItem(*this);
+}
+
+void Character::UpdateCloths(float frameTime) {
+  for (auto& cloth : draw.charCloth) {
+    if (!cloth) continue;
+    cloth->Update(frameTime);
+    const std::string_view a = anim.animName;
+    const bool hanging = a == "ledge" || a == "ledgeup" || a == "mledge" || a == "mledgeup" || a == "lledge";
+    cloth->groundY = state == STATE_GROUND && !IsUpsideDown() && !hanging ? loc.Y : 0;
+  }
 }

@@ -118,6 +118,9 @@ class Character {
   // One frame: frameTime is the frame's scaled time, realTime its real
   // time (hit-stop runs out in real time).
   void Update(float frameTime, float realTime);
+  // Hands the cloths this frame's time to step and the floor to keep above
+  // (part of Update; a character played outside the pool calls it itself).
+  void UpdateCloths(float frameTime);
   void Draw(bool dyingBossMode);
   // The aim marks' direction while aiming: lookVec when its squared length
   // exceeds 0.5, else keyMove; false when that one is not pushed that far

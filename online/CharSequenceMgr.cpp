@@ -11,6 +11,9 @@
 #include "character/CharCols.h"
 #include "character/CharMgr.h"
 #include "character/Character.h"
+#include "character/cloth/CharCapeVertexBufferDraw.h"
+#include "character/cloth/CharCloth.h"
+#include "character/cloth/CharRobeVertexBufferDraw.h"
 #include "content/Animation.h"
 #include "content/CharDef.h"
 #include "map/Map.h"
@@ -70,6 +73,11 @@ int MarkerKind(int creed) {
 }
 
 const CharDef* HeroDef(const Character& c) { return c.GetCharDef(); }
+
+// The ghost's cloths are made again where it is next drawn.
+void DropCloths(Character& g) {
+  for (auto& cloth : g.draw.charCloth) cloth.reset();
+}
 
 }  // namespace
 
@@ -290,8 +298,10 @@ void CharSequence::Update(float frameTime, float realTime) {
         playIdx = 0;
         emitFrame = 0;
         Character& g = Ghost();
-        const SequenceStep& s = sequenceStep[0];
+        const SequenceStep& s = sequenceStep[static_cast<size_t>(PlaybackOrder()[0])];
+        DropCloths(g);
         g.face = s.face;
+        g.state = s.state;
         g.loc = s.loc;
         if (const CharDef* def = HeroDef(g); def && def->animation[static_cast<size_t>(s.anim)])
           g.anim.SetAnimation(def->animation[static_cast<size_t>(s.anim)]->name, true, false);
@@ -307,8 +317,12 @@ void CharSequence::Update(float frameTime, float realTime) {
       Character& g = Ghost();
       if (idx != playIdx) {
         playIdx = idx;
-        const SequenceStep& s = sequenceStep[static_cast<size_t>(CurrentStep())];
+        const int k = CurrentStep();
+        const SequenceStep& s = sequenceStep[static_cast<size_t>(k)];
+        // Each range starts somewhere else: its cloth is hung afresh there.
+        if (k == STEP_RANGE_MIN[static_cast<size_t>(RangeOf(k))]) DropCloths(g);
         g.face = s.face;
+        g.state = s.state;
         const CharDef* def = HeroDef(g);
         if (s.anim != g.anim.anim && def && def->animation[static_cast<size_t>(s.anim)])
           g.anim.SetAnimation(def->animation[static_cast<size_t>(s.anim)]->name, true, false);
@@ -316,6 +330,7 @@ void CharSequence::Update(float frameTime, float realTime) {
       g.loc = GhostLoc();
       // At a fifth of real time; its eyes and mouth animate with it.
       g.anim.Update(realTime / 5, true);
+      g.UpdateCloths(frameTime);
       // Ash and wisps rise around the ghost every 1/30 s.
       const int emits =
           static_cast<int>(std::floor((emitFrame + frameTime) * 30)) - static_cast<int>(std::floor(emitFrame * 30));
@@ -428,6 +443,7 @@ void CharSequenceMgr::Prepare(GraphicsDevice* device) {
   g_targSeq.fill(-1);
   if (!device || !SpriteTools::sprite) return;
   RenderTarget2D* before = nullptr;
+  Vector2 screen;
   bool any = false;
   size_t t = 0;
   for (CharSequence& s : charSequence) {
@@ -435,6 +451,10 @@ void CharSequenceMgr::Prepare(GraphicsDevice* device) {
     if (!any) {
       before = device->GetRenderTarget();
       if (SpriteTools::sprite->InBegin()) SpriteTools::End();
+      // Capes and robes are meshes, projected onto the targets meanwhile.
+      screen = CharCapeVertexBufferDraw::ScreenSize();
+      CharCapeVertexBufferDraw::SetProjection(Vector2(kTargSize, kTargSize));
+      CharRobeVertexBufferDraw::SetProjection(Vector2(kTargSize, kTargSize));
       any = true;
     }
     if (!g_targ[t]) g_targ[t] = std::make_unique<RenderTarget2D>(device, kTargSize, kTargSize);
@@ -448,8 +468,15 @@ void CharSequenceMgr::Prepare(GraphicsDevice* device) {
     ++t;
   }
   if (!any) return;
+  CharCapeVertexBufferDraw::SetProjection(screen);
+  CharRobeVertexBufferDraw::SetProjection(screen);
   device->SetRenderTarget(before);
   RenderTools::SetSpriteMatrix(nullptr, device);
+}
+
+void CharSequenceMgr::ReleaseTargs() {
+  for (auto& t : g_targ) t.reset();
+  g_targSeq.fill(-1);
 }
 
 void CharSequenceMgr::Draw() {

@@ -139,6 +139,8 @@ class CharSequenceMgr {
   static void Prepare(GraphicsDevice* device);
   // Draws the ghosts' targets (the character pool draw).
   static void Draw();
+  // Frees the ghosts' targets (before the device they live on goes).
+  static void ReleaseTargs();
   // The breakable marker of replay seqIdx was broken / taken away unbroken.
   static void MarkerBroken(int seqIdx, int smashIdx);
   static void MarkerRemoved(int seqIdx, int smashIdx);

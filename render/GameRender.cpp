@@ -220,6 +220,7 @@ void GameRender::ReleaseTargs() {
   RefractDraw::ReleaseTargs();
   MapBlood::ReleaseTargs();
   VeskStatueMgr::ReleaseTargs();
+  CharSequenceMgr::ReleaseTargs();
   for (Player* p : PlayerMgr::player)
     if (p) p->menuMgr.createCharacter.ReleaseTarg();
   for (Player* p : PlayerMgr::player)

@@ -34,6 +34,7 @@ CharCloth::CharCloth(Character* owner, int index) : c(owner), idx(index) {
   clothVec.fill(Vector2(kNaN, kNaN));
   clothGoalVec.fill(Vector2(kNaN, kNaN));
   clothDrawVec.fill(Vector2(kNaN, kNaN));
+  stepSpine = Vector2(kNaN, kNaN);
 }
 
 void CharCloth::Init(Vector2 loc) {
@@ -131,6 +132,16 @@ void CharCloth::Update(float frameTime) {
 
 void CharCloth::DrawUpdate() {
   if (!(updateTime > 0)) return;
+  const float maxLen = (capeType == CAPE_COAT ? 20.0f : 30.0f) * SCALAR;
+  // 0. An anchor that jumped farther than one segment since the last step
+  // (an elevator's ride or a slow frame that ran many updates before this
+  // draw) carries the cloth along whole: the springs would only stretch it
+  // into a streak behind the body.
+  if (!IsNaN(stepSpine)) {
+    const Vector2 moved = spineConnector - stepSpine;
+    if (moved.Length() * SCALAR > maxLen) Carry(moved);
+  }
+  stepSpine = spineConnector;
   // 1. Drag: the upper masses keep up with a character on the move.
   if (capeImpetusFrame > 0 && c) {
     const float v = c->traj.X * 0.003f;
@@ -150,7 +161,6 @@ void CharCloth::DrawUpdate() {
   // 3. The points of the last node setting become the pose's points.
   clothVec = clothGoalVec;
   // 4. Floor and maximum stretch.
-  const float maxLen = (capeType == CAPE_COAT ? 20.0f : 30.0f) * SCALAR;
   for (RopeSimulation& r : rope)
     for (int j = 1; j < SEGS_PER_LINE; ++j) {
       Mass& m = r.masses[static_cast<size_t>(j)];
@@ -174,6 +184,18 @@ void CharCloth::DrawUpdate() {
   }
   // 6. Keep clear of the leg.
   if (idx == 0 && legFace > -1) ApplyLeg();
+}
+
+void CharCloth::Carry(Vector2 by) {
+  for (RopeSimulation& r : rope)
+    for (int j = 0; j < SEGS_PER_LINE; ++j) r.masses[static_cast<size_t>(j)].pos += by * SCALAR;
+  for (int k = 0; k < BODY_COUNT; ++k)
+    if (k % SEGS_PER_LINE != 0) {
+      Vector2& goal = clothGoalVec[static_cast<size_t>(k)];
+      Vector2& pose = clothVec[static_cast<size_t>(k)];
+      if (!IsNaN(goal)) goal += by;
+      if (!IsNaN(pose)) pose += by;
+    }
 }
 
 void CharCloth::ApplyLeg() {
@@ -214,24 +236,49 @@ void CharCloth::PrepareForDraw(Vector2 drawLoc, bool updateCape) {
   lastDrawLoc = drawLoc;
 }
 
-void CharCloth::SetNodes(float alpha, float gore) {
+namespace {
+// The picture's point of the character's feet and its scale, when the cape
+// mesh is projected onto a picture of one character.
+bool PictureFrame(Vector2& feet, float& scale) {
   const Vector2 size = CharCapeVertexBufferDraw::ScreenSize();
+  if (size.X == 256 && size.Y == 256) {
+    // A death replay's small target.
+    feet = Vector2(128, 192);
+    scale = 1;
+    return true;
+  }
+  if (size.X == 280 && size.Y == 320) {
+    // The character-creation preview, drawn 2.25 times as large.
+    feet = Vector2(size.X / 2 + 10, size.Y - 40);
+    scale = 2.25f;
+    return true;
+  }
+  return false;
+}
+}  // namespace
+
+Vector2 CharCloth::PicturePoint(Vector2 world, Vector2 drawLoc) {
+  Vector2 feet;
+  float scale;
+  if (PictureFrame(feet, scale)) return feet + (world - drawLoc) * scale;
+  return ScrollManager::GetScreenLoc(world, 0);
+}
+
+Vector2 CharCloth::WorldPoint(Vector2 at, Vector2 drawLoc) {
+  Vector2 feet;
+  float scale;
+  if (PictureFrame(feet, scale)) return drawLoc + (at - feet) / scale;
+  return ScrollManager::GetRealLoc(at, 0);
+}
+
+void CharCloth::SetNodes(float alpha, float gore) {
   for (int r = 0; r < LINES; ++r)
     for (int j = 0; j < SEGS_PER_LINE; ++j) {
       const size_t k = static_cast<size_t>(r * SEGS_PER_LINE + j);
       clothGoalVec[k] = rope[static_cast<size_t>(r)].masses[static_cast<size_t>(j)].pos / SCALAR;
       if (j > 0 && IsNaN(clothVec[k])) clothVec[k] = clothGoalVec[k];
-      Vector2 p;
-      if (size.X == 256 && size.Y == 256) {
-        // A death replay's small target.
-        p = Vector2(128, 192) + clothDrawVec[k] - lastDrawLoc;
-      } else if (size.X == 280 && size.Y == 320) {
-        // The character-creation preview, drawn 2.25 times as large.
-        p = Vector2(size.X / 2 + 10, size.Y - 40) + (clothDrawVec[k] - lastDrawLoc) * 2.25f;
-      } else {
-        p = ScrollManager::GetScreenLoc(clothDrawVec[k], 0);
-      }
-      CharCapeVertexBufferDraw::SetNode(static_cast<int>(k), p, 1, alpha, gore, false);
+      CharCapeVertexBufferDraw::SetNode(static_cast<int>(k), PicturePoint(clothDrawVec[k], lastDrawLoc), 1, alpha, gore,
+                                        false);
     }
   if (DebugMgr::showCol)
     for (const RopeSimulation& r : rope) CharRope::DrawMasses(r, SCALAR);

@@ -53,6 +53,8 @@ class CharCloth {
   float updateTime = 0;
   // While above 0 the upper masses are dragged along with the character.
   float capeImpetusFrame = 0;
+  // The middle anchor (world) at the last step, NaN before the first.
+  Vector2 stepSpine{};
 
   // Makes the three ropes with every mass at world point `loc`, at rest.
   void Init(Vector2 loc);
@@ -70,6 +72,15 @@ class CharCloth {
   void PrepareForDraw(Vector2 drawLoc, bool updateCape);
   // Hands the drawn points to the cape mesh.
   void SetNodes(float alpha, float gore);
+
+  // Where world point `world` of a character drawn at `drawLoc` lands in the
+  // cape mesh's picture: the screen on the play field, the character's own
+  // frame in a replay's 256 x 256 target and in the creation preview. And
+  // back: the world point of picture point `at` (the anchors are placed
+  // with it, so a character drawn into a picture keeps its cloth in its own
+  // frame whatever the camera does).
+  static Vector2 PicturePoint(Vector2 world, Vector2 drawLoc);
+  static Vector2 WorldPoint(Vector2 at, Vector2 drawLoc);
 
   // Impulses on the cloths a character wears: a stride's impulse on every
   // coat and on the second cloth of every cape; a small one on the second
@@ -92,4 +103,5 @@ class CharCloth {
  private:
   void LayOut();
   void ApplyLeg();
+  void Carry(Vector2 by);
 };

@@ -10,6 +10,7 @@
 #include "character/cloth/CharRobeVertexBufferDraw.h"
 #include "character/cloth/CharRope.h"
 #include "character/cloth/RopeSimulation.h"
+#include "services/ScrollManager.h"
 #include "tests/character/CharFixture.h"
 
 namespace chartest {
@@ -220,6 +221,73 @@ TEST_F(ClothTest, StretchedSegmentsAreCutBack) {
     CharMgr::Init();
     WorldReset::Reset();
   }
+}
+
+TEST_F(ClothTest, AnAnchorThatJumpsCarriesTheClothWhole) {
+  struct Case {
+    const char* name;
+    Vector2 jump;
+  } cases[] = {
+      {"a slow frame of a run", {220, 0}},
+      {"an elevator's ride", {0, -300}},
+      {"a step back and up", {-60, -40}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    Character& hero = Caped(LootDef::ARMOR_FLAGS_CAPE);
+    CharCloth cloth(&hero, 0);
+    const Vector2 at(500, 400);
+    auto frame = [&](Vector2 part) {
+      cloth.Set(hero.loc, part, 0, true, 12, hero.equipment);
+      cloth.Update(1.0f / 60);
+      cloth.DrawUpdate();
+      cloth.PrepareForDraw(hero.loc, true);
+      cloth.SetNodes(1, 0);
+    };
+    for (int f = 0; f < 180; ++f) frame(at);
+    std::array<Vector2, CharCloth::BODY_COUNT> hang{};
+    for (int r = 0; r < 3; ++r)
+      for (int j = 1; j < 6; ++j) hang[static_cast<size_t>(r * 6 + j)] = cloth.At(r, j).pos / CharCloth::SCALAR - at;
+    // The body is somewhere else at the next draw: the cloth hangs from it
+    // as it hung before, and the next key pose shows it there.
+    hero.loc += k.jump;
+    frame(at + k.jump);
+    for (int r = 0; r < 3; ++r)
+      for (int j = 1; j < 6; ++j) {
+        const size_t i = static_cast<size_t>(r * 6 + j);
+        EXPECT_LT(Vector2::Distance(cloth.At(r, j).pos / CharCloth::SCALAR - at - k.jump, hang[i]), 3) << r << "/" << j;
+        EXPECT_LT(Vector2::Distance(cloth.clothVec[i] - at - k.jump, hang[i]), 3) << r << "/" << j;
+      }
+    CharMgr::Init();
+    WorldReset::Reset();
+  }
+}
+
+TEST(CharCloth, PicturesOfOneCharacterKeepItsClothInItsOwnFrame) {
+  // A replay's target and the creation preview hold one character: a point
+  // of its picture is a point beside the character, wherever the camera is.
+  struct Case {
+    Vector2 size, feet;
+    float scale;
+  } cases[] = {{{256, 256}, {128, 192}, 1}, {{280, 320}, {150, 280}, 2.25f}};
+  const Vector2 screen = CharCapeVertexBufferDraw::ScreenSize();
+  const Vector2 scroll = ScrollManager::scroll;
+  const Vector2 drawLoc(3000, 2000);
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.size.X);
+    CharCapeVertexBufferDraw::SetProjection(k.size);
+    for (Vector2 camera : {Vector2(0, 0), Vector2(2500, 1900), Vector2(9000, 100)}) {
+      ScrollManager::scroll = camera;
+      const Vector2 w = CharCloth::WorldPoint(k.feet + Vector2(18, -90) * k.scale, drawLoc);
+      EXPECT_NEAR(w.X, 3018, 1e-2f);
+      EXPECT_NEAR(w.Y, 1910, 1e-2f);
+      const Vector2 back = CharCloth::PicturePoint(w, drawLoc);
+      EXPECT_NEAR(back.X, k.feet.X + 18 * k.scale, 1e-2f);
+      EXPECT_NEAR(back.Y, k.feet.Y - 90 * k.scale, 1e-2f);
+    }
+  }
+  CharCapeVertexBufferDraw::SetProjection(screen);
+  ScrollManager::scroll = scroll;
 }
 
 TEST_F(ClothTest, ClothTypeFollowsTheArmour) {

@@ -1,8 +1,10 @@
-// The message screens through the game's own loader and passes on the real
-// backend, each written to the render output folder for anyone to look at:
-// msg_letter_wheel.png (the writer with its letter wheel, a dictionary
-// column and a message of three words) and msg_bottle_read.png (another
-// player's bottle read by the hero).
+// The message screens and a death replay's ghost through the game's own
+// loader and passes on the real backend, each written to the render output
+// folder for anyone to look at: msg_letter_wheel.png (the writer with its
+// letter wheel, a dictionary column and a message of three words),
+// msg_bottle_read.png (another player's bottle read by the hero) and
+// msg_ghost.png (a ghost replaying its steps beside the hero).
+#include <algorithm>
 #include <string>
 
 #include "base/GameState.h"
@@ -29,7 +31,7 @@ class MessagesRender : public SandboxWorld {
   MessagesRender() : SandboxWorld("vi_messages") {}
 };
 
-TEST_F(MessagesRender, TheWriterAndABottleReadShow) {
+TEST_F(MessagesRender, TheWriterABottleReadAndAGhostShow) {
   Sandbox game;
   ASSERT_TRUE(StartPlaying(game)) << "the world never loaded";
   Player& p = *PlayerMgr::player[0];
@@ -85,6 +87,41 @@ TEST_F(MessagesRender, TheWriterAndABottleReadShow) {
     p.dialog.menuMgr.DoSpecialTrans(DialogMenuMgr::SPECIAL_DONE);
     hero->anim.SetAnimation("idle");
     for (int i = 0; i < 40; ++i) game.Tick();
+  }
+
+  {
+    SCOPED_TRACE("a ghost");
+    const CharDef* def = hero->GetCharDef();
+    ASSERT_NE(def, nullptr);
+    const int run = def->GetAnimationIdx("run");
+    std::string text;
+    for (int j = 0; j < CharSequence::TOTAL_SERIALIZED_STEPS; ++j) {
+      SequenceStep s;
+      s.loc = hero->loc + Vector2(150.0f + 12.0f * static_cast<float>(j), 0);
+      s.face = 1;
+      s.anim = run;
+      text += s.ToString();
+    }
+    std::array<int32_t, SteamServiceMgr::SEQUENCE_DETAILS> d{};
+    d[0] = static_cast<int32_t>(hero->loc.X + 150);
+    d[1] = static_cast<int32_t>(hero->loc.Y);
+    SteamDataConversion::StringToIntArray(hero->equipment.SerializeToString(), d, 2, CharSequence::EQUIP_LEN);
+    SteamDataConversion::StringToIntArray(text, d, 2 + CharSequence::EQUIP_LEN, CharSequence::SEQUENCE_LEN);
+    CharSequence& seq = CharSequenceMgr::charSequence[CharSequenceMgr::TOTAL_CHAR_SEQUENCES - 1];
+    ASSERT_TRUE(seq.Init("them", d));
+    SmashMgr::smashable[static_cast<size_t>(seq.smashIdx)].Destroy(Vector2());
+    // The ghost fades in over its first step; a tick runs as many updates
+    // as the wall clock asks for, so wait for the fade rather than count.
+    for (int i = 0; i < 600 && !(seq.phase == CharSequence::PHASE_PLAYING && seq.Fade() > 0.5f); ++i) game.Tick();
+    ASSERT_EQ(seq.phase, CharSequence::PHASE_PLAYING);
+    const Image ghost = Still(game);
+    Shot("msg_ghost.png", ghost);
+    const Vector2 at = ScrollManager::GetScreenLoc(seq.GhostLoc(), 0);
+    const float s = ScrollManager::GetSize(0);
+    EXPECT_GT(Changed(ghost, bare, static_cast<int>(at.X - 60 * s), static_cast<int>(at.Y - 200 * s),
+                      static_cast<int>(at.X + 60 * s), static_cast<int>(at.Y + 5)),
+              200)
+        << "no ghost at its point";
   }
 }
 
