@@ -37,4 +37,3 @@ void ServiceLevel::SelectedDraw(float scale, float a, float, Player* p) {
   hijackDraw = confirmBox;
   if (confirmBox) DrawConfirmBox(p, scale, a);
 }
-

@@ -23,4 +23,3 @@ class ConfirmLevel : public ServiceLevel {
  public:
   explicit ConfirmLevel(int parent) : ServiceLevel(parent, true) { horizontalButtons = true; }
 };
-
