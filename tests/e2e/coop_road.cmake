@@ -7,14 +7,8 @@
 # partner east).
 #
 #   cmake -DGAME=<vesk> -DDEMO=<demo world> -DWORK=<fresh folder> -DSCRIPT=<input> -DFRAMES=<n> -P coop_road.cmake
-file(REMOVE_RECURSE ${WORK})
-file(MAKE_DIRECTORY ${WORK})
-file(GLOB entries RELATIVE ${DEMO} ${DEMO}/*)
-foreach(e ${entries})
-  if(NOT e MATCHES "^(config|savedata|crash.log)$")
-    file(CREATE_LINK ${DEMO}/${e} ${WORK}/${e} SYMBOLIC)
-  endif()
-endforeach()
+include(${CMAKE_CURRENT_LIST_DIR}/demo_folder.cmake)
+vi_fresh_demo_folder()
 
 function(run_game out)
   execute_process(COMMAND timeout -k 5 200 ${GAME} --headless ${ARGN} WORKING_DIRECTORY ${WORK}

@@ -3,14 +3,8 @@
 # expression.
 #
 #   cmake -DGAME=<vesk> -DDEMO=<demo world> -DWORK=<folder> "-DARGS=<arguments, separated by blanks>" -P fresh_run.cmake
-file(REMOVE_RECURSE ${WORK})
-file(MAKE_DIRECTORY ${WORK})
-file(GLOB entries RELATIVE ${DEMO} ${DEMO}/*)
-foreach(e ${entries})
-  if(NOT e MATCHES "^(config|savedata|crash.log)$")
-    file(CREATE_LINK ${DEMO}/${e} ${WORK}/${e} SYMBOLIC)
-  endif()
-endforeach()
+include(${CMAKE_CURRENT_LIST_DIR}/demo_folder.cmake)
+vi_fresh_demo_folder()
 separate_arguments(args UNIX_COMMAND "${ARGS}")
 execute_process(COMMAND timeout -k 5 150 ${GAME} --headless ${args} WORKING_DIRECTORY ${WORK}
                 OUTPUT_VARIABLE text ERROR_VARIABLE errors RESULT_VARIABLE status)

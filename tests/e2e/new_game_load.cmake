@@ -4,16 +4,8 @@
 # flags (the closing report lines without place and health).
 #
 #   cmake -DGAME=<vesk> -DDEMO=<demo world> -DWORK=<fresh folder> -DSCRIPT=<input> -P new_game_load.cmake
-file(REMOVE_RECURSE ${WORK})
-file(MAKE_DIRECTORY ${WORK})
-# The demo world's content linked into a folder of its own (its own
-# configuration and save folder).
-file(GLOB entries RELATIVE ${DEMO} ${DEMO}/*)
-foreach(e ${entries})
-  if(NOT e MATCHES "^(config|savedata|crash.log)$")
-    file(CREATE_LINK ${DEMO}/${e} ${WORK}/${e} SYMBOLIC)
-  endif()
-endforeach()
+include(${CMAKE_CURRENT_LIST_DIR}/demo_folder.cmake)
+vi_fresh_demo_folder()
 
 function(run_game out)
   execute_process(COMMAND timeout -k 5 150 ${GAME} --headless ${ARGN} WORKING_DIRECTORY ${WORK}

@@ -2,15 +2,9 @@
 # input SCRIPT inside WORK, a fresh folder of links to the DEMO world (the
 # game writes its configuration and saves there), and sets `report` to the
 # closing report line of player 0. A run that fails stops the script.
+include(${CMAKE_CURRENT_LIST_DIR}/demo_folder.cmake)
 function(vi_play_new_game frames seconds)
-  file(REMOVE_RECURSE ${WORK})
-  file(MAKE_DIRECTORY ${WORK})
-  file(GLOB entries RELATIVE ${DEMO} ${DEMO}/*)
-  foreach(e ${entries})
-    if(NOT e MATCHES "^(config|savedata|crash.log)$")
-      file(CREATE_LINK ${DEMO}/${e} ${WORK}/${e} SYMBOLIC)
-    endif()
-  endforeach()
+  vi_fresh_demo_folder()
   execute_process(COMMAND timeout -k 5 ${seconds} ${GAME} --headless --new-game --frames ${frames} --input ${SCRIPT}
                   WORKING_DIRECTORY ${WORK} OUTPUT_VARIABLE text ERROR_VARIABLE errors RESULT_VARIABLE status)
   if(NOT status EQUAL 0)
