@@ -76,10 +76,7 @@ void StandOn(Character& c, Vector2 at) {
 // The state every start shares: in play, the player's playthrough, no
 // player-versus-player, the new-game clock started; then the map places its
 // characters around the camera and the online world values start.
-void EnterPlay(Player& p) {
-  // The hero's outfit starts streaming now, before a save job holds the
-  // disk, so that the first frames show the hero, not the loading sign.
-  if (const Character* c = CharMgr::GetPlayerCharacter(&p)) c->draw.RequestSheets();
+void EnterPlay(const Player& p) {
   GameState::gameState = GameState::GAME_STATE_PLAYING;
   GameState::playthroughCount = p.playthroughNumber;
   GameState::pvpMode = false;

@@ -3,7 +3,7 @@
 # host, saved into slot 1) walks to the nomad on the rampart, asks her for a
 # companion, and pad 1 joins and picks slot 0. The closing report must name
 # the partner from slot 0 on pad 1, alive, and both must have walked after
-# the join (both stood near x 4870, by the nomad: the host walks west, the
+# the join (both stood at x 4359, by the nomad: the host walks west, the
 # partner east).
 #
 #   cmake -DGAME=<vesk> -DDEMO=<demo world> -DWORK=<fresh folder> -DSCRIPT=<input> -DFRAMES=<n> -P coop_road.cmake
@@ -38,7 +38,7 @@ if(NOT host MATCHES "at \\(([0-9]+), [0-9]+\\), health [1-9]")
   message(FATAL_ERROR "the host is not alive: ${host}")
 endif()
 set(host_x ${CMAKE_MATCH_1})
-if(NOT host_x LESS 4850 OR NOT partner_x GREATER 4910)
+if(NOT host_x LESS 4340 OR NOT partner_x GREATER 4400)
   message(FATAL_ERROR "after the join the host should walk west (x ${host_x}) and the partner east (x ${partner_x})")
 endif()
 file(REMOVE_RECURSE ${WORK})

@@ -13,9 +13,9 @@
 namespace demo {
 
 namespace {
-// Between the merlons at columns 74 and 78 (the trader and the smith stand
-// west of her).
-constexpr float kNomadCol = 76.5f;
+// Between the merlons at columns 66 and 70 (the trader and the smith stand
+// east of her).
+constexpr float kNomadCol = 68.5f;
 }  // namespace
 
 void AddHireDialog(std::vector<NPCDialog>& dialogs) {

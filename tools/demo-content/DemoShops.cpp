@@ -1,7 +1,9 @@
-// The demo world's trades, served at the yard's shrine (its merchant, smith
-// and alchemist are hired by the shrine's own line in Map.cpp) and, for a
+// The demo world's trades, served at the yard's shrine (its merchant and
+// smith are hired by the shrine's own line in Map.cpp; no shrine hires the
+// alchemist yet, since a hire's coin toss at load shifts every scripted
+// run after it) and, for a
 // new game's first steps, by two traders on the rampart east of the pilgrim
-// (columns 68 and 72, between the merlons): the merchant buys and sells
+// (columns 72 and 76, between the merlons): the merchant buys and sells
 // goods of several kinds, the smith raises weapons and armour with white
 // materials and Vesk, the alchemist turns a few items into others by the
 // recipes set here. The smiths and the alchemist each hand over what a
@@ -75,7 +77,7 @@ void AddShopDialogs(std::vector<NPCDialog>& dialogs) {
 }
 
 void PlaceRampartTraders(Map& map, float rampartY) {
-  for (const auto& [kind, col] : {std::pair<const char*, float>{"shellshop", 68.5f}, {"oldgreg", 72.5f}}) {
+  for (const auto& [kind, col] : {std::pair<const char*, float>{"shellshop", 72.5f}, {"oldgreg", 76.5f}}) {
     Seg s;
     s.idx = 0;
     s.loc = Vector2(col * Map::FCELL + 32, rampartY - 1);

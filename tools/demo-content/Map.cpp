@@ -285,7 +285,7 @@ void MakeWorld(WorldBuilder& w) {
   // The shrine, lit by candles and torches, with its area marker. Lights
   // that burn stand on the play layer, where the map's emitters look.
   w.Sprite(Layer::O_MID, TILE_SHRINE, X(8) + 32, ground - 4, {1, 1}, 0,
-           std::string("creed three\nhaspriest\nhasmerchant\nhasblacksmith\nhasalchemist"), 0);
+           std::string("creed three\nhaspriest\nhasmerchant\nhasblacksmith"), 0);
   w.Sprite(Layer::O_MID, TILE_CANDLE, X(6) + 32, ground);
   w.Sprite(Layer::O_MID, TILE_CANDLE, X(10) + 32, ground);
   w.Sprite(Layer::O_MID, TILE_TORCH, X(4) + 32, ground - 50);
