@@ -251,8 +251,10 @@ void StorageJobMgr::Update(float frameTime) {
     }
     // Run on this thread, a job could not wait out a sheet still streaming
     // (the streaming waits for this thread to upload it): it starts on a
-    // later frame instead.
-    if (!busy && !(synchronous && Textures::loading)) {
+    // later frame instead. The worker sets workComplete before it clears
+    // busy, so `busy` is read first: a job that finished between the check
+    // above and this one is popped next frame, never started twice.
+    if (!busy && !storageJob.front()->workComplete && !(synchronous && Textures::loading)) {
       StorageJob* job = storageJob.front().get();
       busy = true;
       topJob = job->job;
