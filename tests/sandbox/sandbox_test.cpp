@@ -325,8 +325,9 @@ TEST_F(SandboxWalk, TheYardChestsItemsFallAsAPickupThatTheHeroCollectsWithTheUse
 }
 
 // The sandbox's loot script: the example fight with the drop switch on (a
-// failed drop roll counts as a success), then the use key at the soldier's
-// drop.
+// failed drop roll counts as a success). Where the soldier falls depends on
+// the fight, so once it has dropped its loot the hero is walked to it by the
+// movement keys and presses the use key there.
 const char* const kLootScript = VI_SANDBOX_DIR "/loot.input";
 
 TEST_F(SandboxWalk, TheHeroKillsTheSoldierAndPicksUpWhatItDrops) {
@@ -352,7 +353,21 @@ TEST_F(SandboxWalk, TheHeroKillsTheSoldierAndPicksUpWhatItDrops) {
   Vector2 at;
   for (const Pickup& k : PickupMgr::pickup)
     if (k.exists) at = k.loc;
-  while (game_.PlayFrames() < 60 * 25 && PickupMgr::Count() > 0) game_.Tick();
+  // The script's own keys end at the loot script's last frame; ours go
+  // through the devices behind the replay.
+  auto* keys = dynamic_cast<HeadlessInput*>(game_.replay->Devices());
+  ASSERT_NE(keys, nullptr);
+  const int64_t until = dropped + 60 * 10;
+  while (game_.PlayFrames() < until && PickupMgr::Count() > 0) {
+    const float dx = at.X - hero_->loc.X;
+    const bool near = std::abs(dx) < 24;
+    keys->keyboard.Set(Keys::D, !near && dx > 0);
+    keys->keyboard.Set(Keys::A, !near && dx < 0);
+    // A tap of the use key every 20 frames once there.
+    keys->keyboard.Set(Keys::C, near && game_.PlayFrames() % 20 < 4);
+    game_.Tick();
+  }
+  keys->keyboard = KeyboardState();
   EXPECT_EQ(PickupMgr::Count(), 0) << "dropped at frame " << dropped << " at " << at.X << ", " << at.Y
                                    << "; the hero stands at " << hero_->loc.X << ", " << hero_->loc.Y;
   EXPECT_EQ(Holds(p, "potion_red"), potions + 1);
