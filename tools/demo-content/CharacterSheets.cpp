@@ -348,18 +348,24 @@ BuiltSheet ShieldSheet(const ItemSheet& it) {
   return out;
 }
 
-// Small icon sheets (rings, consumables in hand, spells, keys, materials):
-// 32 cells of 64 x 64, each a coloured shape with a letter.
+// Small item sheets (rings, consumables in hand, spells, keys, materials):
+// 64 x 64 cells, each the picture of the item that uses it, or a plain
+// coloured shape where no item does. The consumables sheet reaches the
+// unclaimed shrine's mark at cell 71.
 BuiltSheet IconSheet(const std::string& name, Color base) {
   SheetBuilder b(name, XTexture::TYPE_NORMAL, 512);
-  for (int i = 0; i < 32; ++i) {
-    b.Add(i, name + std::to_string(i), 60, 60, Vector2(30, 30), 0, [i, base](Canvas& c, const Rectangle& r) {
+  const int cells = name == "consumables" ? 72 : 32;
+  for (int i = 0; i < cells; ++i) {
+    b.Add(i, name + std::to_string(i), 60, 60, Vector2(30, 30), 0, [i, base, name](Canvas& c, const Rectangle& r) {
       const float x = static_cast<float>(r.X), y = static_cast<float>(r.Y);
+      if (DrawItemSheetCell(c, x, y, 60, name, i)) return;
       const Color col = Mix(base, Hsv(i / 32.0f, 0.6f, 0.9f), 0.5f);
-      if (i % 3 == 0) c.OutlinedEllipse(x + 30, y + 30, 24, 24, col, Color(25, 20, 20, 255), 3);
-      else if (i % 3 == 1) c.OutlinedRoundRect(x + 10, y + 6, 40, 48, 10, col, Color(25, 20, 20, 255), 3);
-      else c.FillPolygon({{x + 30, y + 4}, {x + 56, y + 30}, {x + 30, y + 56}, {x + 4, y + 30}}, col);
-      c.GlyphCentered(x + 22, y + 20, 16, 20, static_cast<char>('A' + i % 26), Color(20, 20, 20, 255));
+      if (i % 3 == 0)
+        c.OutlinedEllipse(x + 30, y + 30, 24, 24, col, Color(25, 20, 20, 255), 3);
+      else if (i % 3 == 1)
+        c.OutlinedRoundRect(x + 10, y + 6, 40, 48, 10, col, Color(25, 20, 20, 255), 3);
+      else
+        c.FillPolygon({{x + 30, y + 4}, {x + 56, y + 30}, {x + 30, y + 56}, {x + 4, y + 30}}, col);
     });
   }
   BuiltSheet out;

@@ -21,17 +21,20 @@
 #include "content/GlyphData.h"
 #include "content/LocStrings.h"
 #include "content/LootCatalog.h"
+#include "content/LootCodes.h"
 #include "content/MonsterCatalog.h"
 #include "content/ScriptCommandParser.h"
 #include "content/SkillTree.h"
 #include "content/SmashCatalog.h"
-#include "map/SmashMgr.h"
 #include "content/Triggers.h"
 #include "hud/InterfaceRender.h"
+#include "map/SmashMgr.h"
 #include "menu/AppearanceCatalog.h"
 #include "menu/ClassCatalog.h"
+#include "online/BottleMessageMgr.h"
 #include "platform/audio/Wav.h"
 #include "platform/content/Image.h"
+#include "player/IvrenholdMgr.h"
 #include "services/Textures.h"
 #include "services/XSpriteFlags.h"
 #include "tools/demo-content/DemoContent.h"
@@ -539,6 +542,23 @@ void Checker::CheckItems() {
   const int wt = indexOf(weapons, "torch"), ct = indexOf(consumables, "torch");
   if (wt < 0 || wt != ct || weapons[static_cast<size_t>(wt)].type != LootDef::WEAP_TYPE_TORCH)
     Fail("the torch weapon and the torch consumable must share their index");
+  // The consumables sheet also holds the message bottle, the unclaimed
+  // shrine's mark and each charm's knot, cord and pendant; a charm's pieces
+  // share no cell with a consumable's picture.
+  if (const XTexture* cons = Sheet("consumables")) {
+    if (!cons->GetSprite(BottleMessageMgr::BOTTLE_IDX)) Fail("the consumables sheet has no message bottle");
+    if (!cons->GetSprite(Ivrenhold::UNCLAIMED_ICON)) Fail("the consumables sheet has no unclaimed shrine mark");
+    std::set<int> used;
+    for (const LootDef& d : consumables) used.insert(static_cast<int>(d.GetValue(LootDef::CONSUMABLE_USE_ICON)));
+    for (const LootDef& d : loot_.category[LootCatalog::CATEGORY_RING].loot) {
+      if (d.type != Rings::TYPE_CHARM || d.values.empty()) continue;
+      const int n = static_cast<int>(d.values[0]);
+      for (int k = n; k < n + 3; ++k)
+        if (!cons->GetSprite(k) || used.count(k))
+          Fail("charm \"" + d.name + "\": cell " + std::to_string(k) +
+               " of the consumables sheet is missing or shows a consumable");
+    }
+  }
   std::set<std::string> names;
   for (int cat = 0; cat < LootCatalog::TOTAL_CATEGORIES; ++cat) {
     for (const LootDef& d : loot_.category[static_cast<size_t>(cat)].loot) {

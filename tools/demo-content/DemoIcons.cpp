@@ -9,9 +9,12 @@
 #include <vector>
 
 #include "content/LootCatalog.h"
+#include "content/LootCodes.h"
 #include "content/LootDef.h"
 #include "content/SkillTree.h"
 #include "hud/InterfaceRender.h"
+#include "online/BottleMessageMgr.h"
+#include "player/IvrenholdMgr.h"
 #include "tools/demo-content/Canvas.h"
 #include "tools/demo-content/DemoInternal.h"
 
@@ -346,6 +349,65 @@ void DrawItemPicture(Canvas& c, float x, float y, float size, const ItemIcon& ic
     Key(p, col);
   else
     Pouch(p, col);
+}
+
+bool DrawItemSheetCell(Canvas& c, float x, float y, float size, const std::string& sheet, int cell) {
+  Pen p(c, x, y, size);
+  if (sheet == "consumables") {
+    if (cell == BottleMessageMgr::BOTTLE_IDX) {
+      // A corked message bottle lying on its side, a note inside.
+      p.Polygon({{18, 50}, {84, 50}, {100, 58}, {112, 58}, {112, 74}, {100, 74}, {84, 82}, {18, 82}},
+                Rgb(90, 150, 110));
+      p.Polygon({{112, 56}, {122, 56}, {122, 76}, {112, 76}}, kWood);
+      p.Polygon({{34, 58}, {70, 58}, {70, 74}, {34, 74}}, Rgb(235, 225, 200));
+      p.Shine(26, 56, 76, 56, 4);
+      return true;
+    }
+    if (cell == Ivrenhold::UNCLAIMED_ICON) {
+      Sigil(p, Rgb(140, 140, 150));
+      return true;
+    }
+  }
+  for (const ItemIcon& icon : ItemIcons()) {
+    if (icon.sheet != sheet) continue;
+    if (icon.category == LootCatalog::CATEGORY_CONSUMABLE && icon.cell == cell) {
+      DrawItemPicture(c, x, y, size, icon);
+      return true;
+    }
+  }
+  // A charm hangs from the hero's belt in three pieces of the consumables
+  // sheet, from the cell its first value names: the knot, the cord and the
+  // pendant.
+  if (sheet == "consumables")
+    for (const ItemIcon& icon : ItemIcons()) {
+      if (icon.category != LootCatalog::CATEGORY_RING || icon.type != Rings::TYPE_CHARM || icon.cell < 0) continue;
+      switch (cell - icon.cell) {
+        case 0:  // the knot
+          p.Ring(64, 64, 14, 24, Rgb(150, 110, 70));
+          return true;
+        case 1:  // the cord, drawn down the whole cell and stretched as it swings
+          p.Line(64, 4, 64, 124, 8, Rgb(150, 110, 70));
+          return true;
+        case 2:  // the pendant: a small lantern
+          p.Polygon({{44, 40}, {84, 40}, {90, 104}, {38, 104}}, Rgb(255, 220, 140));
+          p.Polygon({{40, 28}, {88, 28}, {88, 42}, {40, 42}}, Rgb(90, 80, 70));
+          p.Ring(64, 18, 6, 12, Rgb(90, 80, 70));
+          p.Line(64, 48, 64, 98, 4, Rgb(255, 250, 220));
+          return true;
+        default:
+          break;
+      }
+    }
+  // The other sheets: the k-th item drawn by a sheet in cell k.
+  int k = 0;
+  for (const ItemIcon& icon : ItemIcons()) {
+    if (icon.sheet != sheet || icon.category == LootCatalog::CATEGORY_CONSUMABLE) continue;
+    if (k++ == cell) {
+      DrawItemPicture(c, x, y, size, icon);
+      return true;
+    }
+  }
+  return false;
 }
 
 void DrawSkillPicture(Canvas& c, float x, float y, float size, int kind) {

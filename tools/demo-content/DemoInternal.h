@@ -138,6 +138,8 @@ struct ItemIcon {
   std::string title;
   std::string name;  // the item's id
   int type = 0;      // its type within the category
+  std::string sheet;  // the sheet that draws it on the hero ("consumables", ...)
+  int cell = -1;      // the cell its first value names in that sheet (-1 none)
 };
 const std::vector<ItemIcon>& ItemIcons();
 // The player HUD's cells of the interface atlas and of the item atlas.
@@ -246,6 +248,11 @@ const std::map<int, std::string>& StoryTexts();
 // interface cell without a picture.
 void DrawItemPicture(Canvas& c, float x, float y, float size, const ItemIcon& icon);
 bool DrawInterfaceIcon(Canvas& c, float x, float y, float size, int n);
+// Cell `cell` of a small item sheet ("consumables", "rings", "spells", ...):
+// the picture of the item that uses it (in the consumables sheet also the
+// charms' knot, cord and pendant, the message bottle and the unclaimed
+// shrine's mark); false for a cell no one uses.
+bool DrawItemSheetCell(Canvas& c, float x, float y, float size, const std::string& sheet, int cell);
 // A sorcerer and a flame-blade trap on the stormy shore, columns 216-222
 // (DemoCasters.cpp).
 void PlaceShoreCasters(Map& map, float groundY);

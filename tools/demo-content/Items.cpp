@@ -229,8 +229,16 @@ const std::vector<ItemSpec>& Items() {
     }
     weapon("greatsword", LootDef::WEAP_TYPE_GREATSWORD, "Greatsword", 60, C(190, 195, 205), C(255, 250, 230), 10);
     v.back().value = 600;  // worth a flask or so to the rampart's trader
-    v.push_back({"charm_lantern", LootCatalog::CATEGORY_RING, Rings::TYPE_CHARM, Rings::CHARM_LANTERN,
-                 "Lantern Charm", "rings", C(255, 220, 140), {0, 0}, 0.2f, 300});
+    v.push_back({"charm_lantern",
+                 LootCatalog::CATEGORY_RING,
+                 Rings::TYPE_CHARM,
+                 Rings::CHARM_LANTERN,
+                 "Lantern Charm",
+                 "rings",
+                 C(255, 220, 140),
+                 {26, 0},
+                 0.2f,
+                 300});  // cells 26-28 of "consumables"
     for (const ShrineItem& s : ShrineItems())
       consumable(s.name, Consumables::TYPE_QUICK_USE, s.flags, s.title, C(s.r, s.g, s.b), 30);
     // The cave's chest: a flintlock and lead shot for it.
@@ -296,7 +304,8 @@ const std::vector<ItemIcon>& ItemIcons() {
   static const std::vector<ItemIcon> icons = [] {
     std::vector<ItemIcon> v;
     for (const ItemSpec& s : Items())
-      v.push_back({static_cast<int>(v.size()), s.category, s.color, s.title, s.name, s.type});
+      v.push_back({static_cast<int>(v.size()), s.category, s.color, s.title, s.name, s.type, s.sheet,
+                   s.values.empty() ? -1 : static_cast<int>(s.values[0])});
     return v;
   }();
   return icons;

@@ -600,8 +600,8 @@ Image InterfaceAtlas() {
     if (otherArt(n)) continue;
     const float x = 192.0f + (n % 13) * 64, y = static_cast<float>((n / 13) * 64);
     if (DrawInterfaceIcon(c, x, y, 64, n)) continue;
+    // A cell the interface never draws: a plain tile.
     c.OutlinedRoundRect(x + 6, y + 6, 52, 52, 12, Hsv(n / 78.0f, 0.5f, 0.85f), kInk, 3);
-    c.GlyphCentered(x + 24, y + 20, 16, 24, static_cast<char>('A' + n % 26), kInk);
   }
   // Creed marks.
   for (int n = 0; n < 10; ++n) c.OutlinedEllipse(1280.0f + n * 64 + 32, 32, 26, 26, Hsv(n / 10.0f, 0.6f, 0.9f), kInk, 3);
