@@ -111,52 +111,27 @@ void EaseCatScroll(float& catScroll, int sel, int n, float frameTime) {
   if (catScroll > high) catScroll = std::max(high, catScroll - step);
 }
 
-bool StepCategory(const Player& p, int& sel, int n) {
-  const int dir = (p.keyCatRight ? 1 : 0) - (p.keyCatLeft ? 1 : 0);
-  if (dir == 0) return false;
-  if (n <= 0) {
-    Sound::PlayCancel();
-    return false;
-  }
-  sel = ((sel + dir) % n + n) % n;
-  Sound::PlaySelect();
-  return true;
-}
-
 void MoveInGrid(const Player& p, int& sel, int n) { ::MoveInGrid(p, sel, n); }
-
-bool UpdateGrid(Player* p, int returnSpecial, int n, int nc, int& selItem, int selCategory,
-                std::vector<float>& itemAlpha, float& scroll, float& catScroll, bool lastRowPad, float frameTime) {
-  if (selItem >= n) selItem = 0;
-  if (!p) return false;
-  // Without a character only leaving works.
-  if (!CharMgr::GetPlayerCharacter(p)) {
-    if (!Busy(*p) && PlayerMgr::GetCancel(p->ID) >= 0) Leave(p, returnSpecial);
-    return false;
-  }
-  EaseHighlights(itemAlpha, static_cast<size_t>(n), selItem, frameTime);
-  EaseScroll(scroll, selItem, n, lastRowPad, frameTime);
-  EaseCatScroll(catScroll, selCategory, nc, frameTime);
-  return true;
-}
 
 void Leave(Player* p, int returnSpecial) {
   Sound::PlayCancel();
   p->dialog.menuMgr.DoSpecialTrans(returnSpecial > -1 ? returnSpecial : DialogMenuMgr::SPECIAL_DONE);
 }
 
-void DrawGridMouse(Player* p, const Rectangle& panel, float scroll, int n, float scale, int& sel) {
-  if (!p || Busy(*p)) return;
+bool DrawGridMouse(Player* p, const Rectangle& panel, float scroll, int n, float scale, int& sel) {
+  if (!p || Busy(*p)) return false;
   for (int i = 0; i < n; ++i) {
     const float y = 32 + static_cast<float>(i / kRow) * InvPicker::CELL - scroll;
     if (y < 32 - InvPicker::CELL / 2 || y > 320) continue;
     const Rectangle cell = Rect(panel.X + (32 + static_cast<float>(i % kRow) * InvPicker::CELL) * scale,
                                 panel.Y + (y + 40) * scale, InvPicker::CELL * scale, InvPicker::CELL * scale);
     if (!MouseMgr::IsMouseInRect(p->ID, cell)) continue;
+    const bool moved = sel != i;
     sel = i;
     if (MouseMgr::IsClick(p->ID)) p->keyQueueAccept = true;
-    return;
+    return moved;
   }
+  return false;
 }
 
 void DrawPrompts(Player* p, const Rectangle& panel, int left, int right, float rightX, float scale, float alpha) {
@@ -173,9 +148,60 @@ void DrawPrompts(Player* p, const Rectangle& panel, int left, int right, float r
 
 }  // namespace shoplist
 
+// --- the grid of the store and the smithy ---
+
+void ItemGridLevel::ResetGrid() {
+  selCategory = 0;
+  catScroll = 0;
+  selItem = 0;
+  scroll = 0;
+  itemAlpha.clear();
+}
+
+bool ItemGridLevel::UpdateGrid(Player* p, bool lastRowPad, float frameTime) {
+  const int n = GetItemCount();
+  if (selItem >= n) selItem = 0;
+  if (!p) return false;
+  // Without a character only leaving works.
+  if (!CharMgr::GetPlayerCharacter(p)) {
+    if (!Busy(*p) && PlayerMgr::GetCancel(p->ID) >= 0) shoplist::Leave(p, returnSpecial);
+    return false;
+  }
+  shoplist::EaseHighlights(itemAlpha, static_cast<size_t>(n), selItem, frameTime);
+  shoplist::EaseScroll(scroll, selItem, n, lastRowPad, frameTime);
+  shoplist::EaseCatScroll(catScroll, selCategory, static_cast<int>(categories.size()), frameTime);
+  return true;
+}
+
+bool ItemGridLevel::StepCategory(Player* p) {
+  const int dir = (p->keyCatRight ? 1 : 0) - (p->keyCatLeft ? 1 : 0);
+  const int n = static_cast<int>(categories.size());
+  if (dir == 0) return false;
+  if (n <= 0) {
+    Sound::PlayCancel();
+    return false;
+  }
+  selCategory = ((selCategory + dir) % n + n) % n;
+  Sound::PlaySelect();
+  SetLootFromCategory(p);
+  selItem = 0;
+  return true;
+}
+
+bool ItemGridLevel::DrawCategoryStrip(Player* p, const Rectangle& panel, float a, float scale, bool takesClicks) {
+  const Rectangle strip = Rect(static_cast<float>(panel.X), static_cast<float>(panel.Y), 254 * scale, 50 * scale);
+  const int clicked =
+      InvPicker::DrawCategories(p, strip, a, categories, selCategory, static_cast<int>(std::lround(catScroll)), scale);
+  if (!takesClicks || clicked < 0 || clicked == selCategory || Busy(*p)) return false;
+  selCategory = clicked;
+  SetLootFromCategory(p);
+  selItem = 0;
+  return true;
+}
+
 // --- the store ---
 
-Storefront::Storefront() : ServiceLevel(-1, false) {
+Storefront::Storefront() : ItemGridLevel(-1, false) {
   hijackUpdate = true;
   hijackDraw = true;
 }
@@ -202,12 +228,8 @@ int Storefront::GetUnitPrice(int i) const {
 }
 
 void Storefront::ResetCategories(Player* p) {
-  selCategory = 0;
-  catScroll = 0;
-  selItem = 0;
-  scroll = 0;
+  ResetGrid();
   page = PAGE_STATS;
-  itemAlpha.clear();
   SetLootFromCategory(p);
 }
 
@@ -289,17 +311,10 @@ void Storefront::SetSellLootFromCategory(Player* p) {
 void Storefront::SelectedUpdate(Player* p, float frameTime) {
   const int n = GetItemCount();
   const int nc = static_cast<int>(categories.size());
-  if (!shoplist::UpdateGrid(p, returnSpecial, n, nc, selItem, selCategory, itemAlpha, scroll, catScroll, false,
-                            frameTime) ||
-      Busy(*p))
-    return;
+  if (!UpdateGrid(p, false, frameTime) || Busy(*p)) return;
   DialogMenuMgr& m = p->dialog.menuMgr;
 
-  if (shoplist::StepCategory(*p, selCategory, nc)) {
-    SetLootFromCategory(p);
-    selItem = 0;
-    return;
-  }
+  if (StepCategory(p)) return;
   shoplist::MoveInGrid(*p, selItem, n);
   if (PlayerMgr::GetCancel(p->ID) >= 0) {
     shoplist::Leave(p, returnSpecial);
@@ -350,22 +365,15 @@ void Storefront::SelectedDraw(float scale, float a, float, Player* p) {
   p->playerInv.selVector = InvPicker::DrawList(panel, a, src, scroll, p, itemAlpha, selItem, scale);
   const DialogMenuMgr& m = p->dialog.menuMgr;
   const bool current = &m.Level(m.curLev) == this;
-  if (current) shoplist::DrawGridMouse(p, panel, scroll, GetItemCount(), scale, selItem);
+  // Pointing at another item starts its quantity over.
+  if (current && shoplist::DrawGridMouse(p, panel, scroll, GetItemCount(), scale, selItem))
+    p->dialog.menuMgr.LevelAs<BuyYouSure>(DialogMenuMgr::LEVEL_BUY_YOU_SURE).count = 1;
   if (selItem >= 0 && selItem < GetItemCount()) {
     src.price = GetUnitPrice(selItem);
     src.priceShort = storeMode == STORE_MODE_BUY && p->gold < src.price;
     InvPicker::DrawItemInfo(panel, selItem, a, p, src, page, scale);
   }
-  if (!categories.empty()) {
-    const Rectangle strip = Rect(static_cast<float>(panel.X), static_cast<float>(panel.Y), 254 * scale, 50 * scale);
-    const int clicked = InvPicker::DrawCategories(p, strip, a, categories, selCategory,
-                                                  static_cast<int>(std::lround(catScroll)), scale);
-    if (current && clicked >= 0 && clicked != selCategory && !Busy(*p)) {
-      selCategory = clicked;
-      SetLootFromCategory(p);
-      selItem = 0;
-    }
-  }
+  if (!categories.empty()) DrawCategoryStrip(p, panel, a, scale, current);
   shoplist::DrawPrompts(p, panel, storeMode == STORE_MODE_SELL ? InvPicker::STRING_SELL : InvPicker::STRING_BUY,
                         InvPicker::STRING_CLOSE, 240, scale, a);
 }

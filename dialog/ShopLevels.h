@@ -12,7 +12,46 @@
 
 class LootDef;
 
-class Storefront : public ServiceLevel {
+// The item grid the store and the smithy share: the listed items of the
+// selected category with their highlights, the category strip and the
+// scrolls that keep the selection in view.
+class ItemGridLevel : public ServiceLevel {
+ public:
+  using ServiceLevel::ServiceLevel;
+  // Rebuild the listed items of the selected category.
+  virtual void SetLootFromCategory(Player* p) = 0;
+  int GetItemCount() const { return static_cast<int>(invLoot.size()); }
+
+  // Item categories present, in order of first appearance.
+  std::vector<int> categories;
+  int selCategory = 0;
+  float catScroll = 0;
+  // The listed items: definitions (copies with titles) and instances.
+  std::vector<const LootDef*> lootDef;
+  std::vector<InvLoot> invLoot;
+  std::vector<float> itemAlpha;
+  float scroll = 0;
+  int selItem = 0;
+
+ protected:
+  // The first category and item, nothing scrolled or highlighted.
+  void ResetGrid();
+  // The per-frame rules before the keys: the selection back to 0 beyond
+  // the list, highlights and scrolls eased (with lastRowPad the bottom
+  // target keeps one more row below the selection unless it is the last
+  // row). False when no keys are taken: without a player, or without a
+  // character (then only Cancel works).
+  bool UpdateGrid(Player* p, bool lastRowPad, float frameTime);
+  // The category keys: the previous or next category (wrapping) with the
+  // select sound, the list rebuilt on its first item; true when it changed.
+  // Without categories they play the cancel sound.
+  bool StepCategory(Player* p);
+  // The category strip over the panel's corner; with takesClicks a click on
+  // another category selects it and rebuilds the list (true).
+  bool DrawCategoryStrip(Player* p, const Rectangle& panel, float alpha, float scale, bool takesClicks);
+};
+
+class Storefront : public ItemGridLevel {
  public:
   static constexpr int STORE_MODE_BUY = 0;
   static constexpr int STORE_MODE_SELL = 1;
@@ -29,7 +68,7 @@ class Storefront : public ServiceLevel {
   // Rebuild the listed items of the selected category.
   void SetBuyLootFromCategory(Player* p);
   void SetSellLootFromCategory(Player* p);
-  void SetLootFromCategory(Player* p);
+  void SetLootFromCategory(Player* p) override;
 
   // Unit prices: buying at the value, selling at a tenth of it, at least 1.
   static int GetBuyPrice(const LootDef& d);
@@ -41,7 +80,6 @@ class Storefront : public ServiceLevel {
   // The unit price of listed entry i in the current mode, 0 outside the
   // list.
   int GetUnitPrice(int i) const;
-  int GetItemCount() const { return static_cast<int>(invLoot.size()); }
 
   void Select(Player*) override {}
   void Cancel(Player*) override {}
@@ -53,17 +91,8 @@ class Storefront : public ServiceLevel {
   int storeMode = STORE_MODE_BUY;
   // The stock list in buy mode.
   std::vector<std::string> loot;
-  // Item categories present, in order of first appearance.
-  std::vector<int> categories;
-  int selCategory = 0;
-  float catScroll = 0;
-  // The listed items: definitions, instances and (selling) their slots.
-  std::vector<const LootDef*> lootDef;
-  std::vector<InvLoot> invLoot;
+  // Selling: the inventory slot of each listed item.
   std::vector<int> sellInvIdx;
-  std::vector<float> itemAlpha;
-  float scroll = 0;
-  int selItem = 0;
   int page = PAGE_STATS;
 
  private:
@@ -129,24 +158,14 @@ void EaseScroll(float& scroll, int sel, int n, bool lastRowPad, float frameTime)
 // Moves the category strip until the selected category is among the four
 // visible ones.
 void EaseCatScroll(float& catScroll, int sel, int n, float frameTime);
-// The category keys: the previous or next category (wrapping) with the
-// select sound; true when it changed. Without categories they play the
-// cancel sound.
-bool StepCategory(const Player& p, int& sel, int n);
 // Up/Down by a row, Left/Right by one, clamped to the list.
 void MoveInGrid(const Player& p, int& sel, int n);
-// The per-frame rules of a grid before its keys: the selection back to 0
-// beyond the list, highlights and scrolls eased. False when no keys are
-// taken: without a player, or without a character (then only Cancel
-// works).
-bool UpdateGrid(Player* p, int returnSpecial, int n, int nc, int& selItem, int selCategory,
-                std::vector<float>& itemAlpha, float& scroll, float& catScroll, bool lastRowPad, float frameTime);
 // Cancel on the list: the cancel sound, the menus fade out and run
 // `returnSpecial` (closing them when -1).
 void Leave(Player* p, int returnSpecial);
 // Hovering a cell of the grid in `panel` selects it; a click queues an
-// Accept.
-void DrawGridMouse(Player* p, const Rectangle& panel, float scroll, int n, float scale, int& sel);
+// Accept. True when the pointer moved the selection to another cell.
+bool DrawGridMouse(Player* p, const Rectangle& panel, float scroll, int n, float scale, int& sel);
 // The prompt strip below the panel: text `left` (-1 none) at 20 and
 // `right` at rightX.
 void DrawPrompts(Player* p, const Rectangle& panel, int left, int right, float rightX, float scale, float alpha);

@@ -81,7 +81,7 @@ Rectangle ConfirmBox(float extraLines, float s, const Player* p) {
 
 // --- the list ---
 
-Upgrades::Upgrades() : ServiceLevel(-1, false) {
+Upgrades::Upgrades() : ItemGridLevel(-1, false) {
   hijackUpdate = true;
   hijackDraw = true;
 }
@@ -174,14 +174,10 @@ void Upgrades::Init(Player* p, int special, int mode) {
       if (std::find(categories.begin(), categories.end(), l.category) == categories.end())
         categories.push_back(l.category);
     }
+  ResetGrid();
   page = PAGE_LIST;
-  selCategory = 0;
-  catScroll = 0;
-  selItem = 0;
-  scroll = 0;
   selMaterial = 0;
   previewReady = false;
-  itemAlpha.clear();
   SetLootFromCategory(p);
 }
 
@@ -281,10 +277,7 @@ void Upgrades::OpenConfirm(Player* p) {
 
 void Upgrades::SelectedUpdate(Player* p, float frameTime) {
   const int n = GetItemCount();
-  const int nc = static_cast<int>(categories.size());
-  if (!shoplist::UpdateGrid(p, returnSpecial, n, nc, selItem, selCategory, itemAlpha, scroll, catScroll, true,
-                            frameTime))
-    return;
+  if (!UpdateGrid(p, true, frameTime)) return;
   if (!previewReady) BuildPreview(p);
   if (Busy(*p)) return;
 
@@ -301,10 +294,8 @@ void Upgrades::SelectedUpdate(Player* p, float frameTime) {
       }
     }
   }
-  if (shoplist::StepCategory(*p, selCategory, nc)) {
+  if (StepCategory(p)) {
     page = PAGE_LIST;
-    SetLootFromCategory(p);
-    selItem = 0;
     return;
   }
   if (PlayerMgr::GetCancel(p->ID) >= 0) {
@@ -347,16 +338,7 @@ void Upgrades::SelectedDraw(float scale, float a, float, Player* p) {
   const DialogMenuMgr& m = p->dialog.menuMgr;
   const bool current = &m.Level(m.curLev) == this;
   if (current && page == PAGE_LIST) shoplist::DrawGridMouse(p, panel, scroll, GetItemCount(), s, selItem);
-  if (GetItemCount() > 0) {
-    const Rectangle strip = Rect(static_cast<float>(panel.X), static_cast<float>(panel.Y), 254 * s, 50 * s);
-    const int clicked =
-        InvPicker::DrawCategories(p, strip, a, categories, selCategory, static_cast<int>(std::lround(catScroll)), s);
-    if (current && page == PAGE_LIST && clicked >= 0 && clicked != selCategory && !Busy(*p)) {
-      selCategory = clicked;
-      SetLootFromCategory(p);
-      selItem = 0;
-    }
-  }
+  if (GetItemCount() > 0) DrawCategoryStrip(p, panel, a, s, current && page == PAGE_LIST);
   int left = InvPicker::STRING_SELECT;
   if (page == PAGE_DETAILS)
     left = !Affordable(*p)                  ? -1
@@ -489,9 +471,9 @@ Rectangle DrawBox(int titleId, const std::vector<std::u16string>& warning, const
 
 }  // namespace
 
-AcceptUpgrade::AcceptUpgrade() : ServiceLevel(DialogMenuMgr::LEVEL_UPGRADES, true) { horizontalButtons = true; }
+ChangeConfirm::ChangeConfirm() : ServiceLevel(DialogMenuMgr::LEVEL_UPGRADES, true) { horizontalButtons = true; }
 
-void AcceptUpgrade::Init(const InvLoot& mat, const InvLoot& res, int invSlot, int n, int vesk) {
+void ChangeConfirm::InitChange(const InvLoot& mat, const InvLoot& res, int invSlot, int n, int vesk) {
   InitReturn(-1);
   YesNoItems(*this);
   material = mat;
@@ -500,6 +482,44 @@ void AcceptUpgrade::Init(const InvLoot& mat, const InvLoot& res, int invSlot, in
   count = n;
   cost = vesk;
   source.Clear();
+  warning.clear();
+}
+
+void ChangeConfirm::Select(Player* p) {
+  if (!p) return;
+  if (selected != 0) {
+    BackToList(p);
+    return;
+  }
+  Upgrades& list = p->dialog.menuMgr.LevelAs<Upgrades>(DialogMenuMgr::LEVEL_UPGRADES);
+  const int cat = list.selCategory >= 0 && list.selCategory < static_cast<int>(list.categories.size())
+                      ? list.categories[static_cast<size_t>(list.selCategory)]
+                      : -1;
+  if (!Carry(p)) Sound::PlayCancel();
+  BackToList(p);
+  list.Init(p, list.returnSpecial, list.upgradeType);
+  if (!keepCategory) return;
+  // On the same category while it still exists.
+  const auto it = std::find(list.categories.begin(), list.categories.end(), cat);
+  if (it != list.categories.end()) {
+    list.selCategory = static_cast<int>(it - list.categories.begin());
+    list.SetLootFromCategory(p);
+  }
+}
+
+void ChangeConfirm::Cancel(Player* p) {
+  if (p) BackToList(p);
+}
+
+void ChangeConfirm::SelectedDraw(float scale, float a, float, Player* p) {
+  hijackDraw = true;
+  if (!p) return;
+  const Rectangle box = DrawBox(TitleString(), warning, result, scale, a, p);
+  DrawBoxItems(p, box, static_cast<float>(box.Height) - 48 * scale, scale, a);
+}
+
+void AcceptUpgrade::Init(const InvLoot& mat, const InvLoot& res, int invSlot, int n, int vesk) {
+  InitChange(mat, res, invSlot, n, vesk);
 }
 
 bool AcceptUpgrade::CanUpgrade(const Player& p) const {
@@ -522,56 +542,11 @@ bool AcceptUpgrade::Upgrade(Player* p) {
   return true;
 }
 
-void AcceptUpgrade::Select(Player* p) {
-  if (!p) return;
-  DialogMenuMgr& m = p->dialog.menuMgr;
-  Upgrades& list = m.LevelAs<Upgrades>(DialogMenuMgr::LEVEL_UPGRADES);
-  if (selected != 0) {
-    BackToList(p);
-    return;
-  }
-  if (!Upgrade(p)) Sound::PlayCancel();
-  // Rebuilt on its list page, on the same category while it still exists.
-  const int cat = list.selCategory >= 0 && list.selCategory < static_cast<int>(list.categories.size())
-                      ? list.categories[static_cast<size_t>(list.selCategory)]
-                      : -1;
-  BackToList(p);
-  list.Init(p, list.returnSpecial, list.upgradeType);
-  const auto it = std::find(list.categories.begin(), list.categories.end(), cat);
-  if (it != list.categories.end()) {
-    list.selCategory = static_cast<int>(it - list.categories.begin());
-    list.SetLootFromCategory(p);
-  }
-}
-
-void AcceptUpgrade::Cancel(Player* p) {
-  if (p) BackToList(p);
-}
-
-void AcceptUpgrade::SelectedDraw(float scale, float a, float, Player* p) {
-  hijackDraw = true;
-  if (!p) return;
-  const Rectangle box = DrawBox(254, {}, result, scale, a, p);
-  DrawBoxItems(p, box, static_cast<float>(box.Height) - 48 * scale, scale, a);
-}
-
-AcceptTransmutation::AcceptTransmutation() : ServiceLevel(DialogMenuMgr::LEVEL_UPGRADES, true) {
-  horizontalButtons = true;
-}
-
 void AcceptTransmutation::Init(bool wield, const InvLoot& mat, const InvLoot& cat, const InvLoot& res, int invSlot,
                                int n, int vesk) {
-  InitReturn(-1);
-  YesNoItems(*this);
+  InitChange(mat, res, invSlot, n, vesk);
   canWield = wield;
-  material = mat;
   catalyst = cat;
-  result = res;
-  slot = invSlot;
-  count = n;
-  cost = vesk;
-  source.Clear();
-  warning.clear();
   if (!canWield) warning = WordWrap::Wrap(Text::FromUtf8(LocStrings::GetLocString(253)), WARNING_WRAP);
 }
 
@@ -619,26 +594,4 @@ bool AcceptTransmutation::Transmute(Player* p) {
     for (EquippedLoot* e : {&eq.helm, &eq.armor, &eq.boots, &eq.gloves}) again(*e);
   }
   return true;
-}
-
-void AcceptTransmutation::Select(Player* p) {
-  if (!p) return;
-  if (selected != 0) {
-    BackToList(p);
-    return;
-  }
-  if (!Transmute(p)) Sound::PlayCancel();
-  Upgrades& list = BackToList(p);
-  list.Init(p, list.returnSpecial, list.upgradeType);
-}
-
-void AcceptTransmutation::Cancel(Player* p) {
-  if (p) BackToList(p);
-}
-
-void AcceptTransmutation::SelectedDraw(float scale, float a, float, Player* p) {
-  hijackDraw = true;
-  if (!p) return;
-  const Rectangle box = DrawBox(252, warning, result, scale, a, p);
-  DrawBoxItems(p, box, static_cast<float>(box.Height) - 48 * scale, scale, a);
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "dialog/ServiceLevel.h"
+#include "dialog/ShopLevels.h"
 #include "player/PlayerInv.h"
 
 class LootDef;
@@ -22,7 +23,7 @@ struct TransmutationOutLoot {
   int reqCount = 0;
 };
 
-class Upgrades : public ServiceLevel {
+class Upgrades : public ItemGridLevel {
  public:
   static constexpr int UPGRADE_TRANSMUTE = 0;
   static constexpr int UPGRADE_UPGRADE = 1;
@@ -34,7 +35,7 @@ class Upgrades : public ServiceLevel {
   // list runs `returnSpecial`.
   void Init(Player* p, int returnSpecial, int upgradeType);
   // Rebuilds the listed items of the selected category.
-  void SetLootFromCategory(Player* p);
+  void SetLootFromCategory(Player* p) override;
 
   // The other weapon type a transmutation result of this type may also be
   // reached from; every other category and type keeps its own.
@@ -54,7 +55,6 @@ class Upgrades : public ServiceLevel {
 
   // Page 3: whether the player can pay for the shown change now.
   bool Affordable(const Player& p) const;
-  int GetItemCount() const { return static_cast<int>(invLoot.size()); }
 
   void Select(Player*) override {}
   void Cancel(Player*) override {}
@@ -65,16 +65,9 @@ class Upgrades : public ServiceLevel {
   // The eligible inventory items: ids and slots, in slot order.
   std::vector<std::string> srcLootInvStr;
   std::vector<int> srcLootInvIdx;
-  std::vector<int> categories;
-  int selCategory = 0;
-  float catScroll = 0;
-  // The listed items of the selected category.
-  std::vector<const LootDef*> lootDef;
-  std::vector<InvLoot> invLoot;
+  // The slot of each listed item (whose instance carries the slot's upgrade
+  // level and equipped flag).
   std::vector<int> lootInvIdx;
-  std::vector<float> itemAlpha;
-  int selItem = 0;
-  float scroll = 0;
   int page = PAGE_LIST;
   // The item as it will be after the change; rebuilt while !previewReady.
   InvLoot compareLoot;
@@ -91,16 +84,13 @@ class Upgrades : public ServiceLevel {
   void DrawRequirements(Player* p, const Rectangle& panel, float scale, float alpha);
 };
 
-// "Upgrade?": raises the item by one level.
-class AcceptUpgrade : public ServiceLevel {
+// The confirmation of a change at the smithy, over its list: Yes carries
+// it out (or refuses with the cancel sound when it can no longer be paid)
+// and shows the list rebuilt on its first page; No and Cancel go back to
+// the list.
+class ChangeConfirm : public ServiceLevel {
  public:
-  AcceptUpgrade();
-  void Init(const InvLoot& material, const InvLoot& result, int slot, int count, int cost);
-  // Whether the upgrade can still be paid and made (the world runs behind
-  // the menu).
-  bool CanUpgrade(const Player& p) const;
-  // Carries it out; false (nothing changed) when it cannot be made.
-  bool Upgrade(Player* p);
+  ChangeConfirm();
   void Select(Player* p) override;
   void Cancel(Player* p) override;
   void SelectedDraw(float scale, float alpha, float xOffset, Player* p) override;
@@ -109,13 +99,39 @@ class AcceptUpgrade : public ServiceLevel {
   // The slot's item when the confirmation opened.
   InvLoot source;
   int slot = -1, count = 0, cost = 0;
+
+ protected:
+  void InitChange(const InvLoot& material, const InvLoot& result, int slot, int count, int cost);
+  // Carries the change out; false (nothing changed) when it cannot be made.
+  virtual bool Carry(Player* p) = 0;
+  // The UI string of the box's title.
+  virtual int TitleString() const = 0;
+  // The list keeps the category it showed.
+  bool keepCategory = false;
+  // Lines shown under the title.
+  std::vector<std::u16string> warning;
+};
+
+// "Upgrade?": raises the item by one level.
+class AcceptUpgrade : public ChangeConfirm {
+ public:
+  AcceptUpgrade() { keepCategory = true; }
+  void Init(const InvLoot& material, const InvLoot& result, int slot, int count, int cost);
+  // Whether the upgrade can still be paid and made (the world runs behind
+  // the menu).
+  bool CanUpgrade(const Player& p) const;
+  // Carries it out; false (nothing changed) when it cannot be made.
+  bool Upgrade(Player* p);
+
+ protected:
+  bool Carry(Player* p) override { return Upgrade(p); }
+  int TitleString() const override { return 254; }
 };
 
 // "Transmute?": turns the item into the chosen result.
-class AcceptTransmutation : public ServiceLevel {
+class AcceptTransmutation : public ChangeConfirm {
  public:
   static constexpr int WARNING_WRAP = 50;
-  AcceptTransmutation();
   void Init(bool canWield, const InvLoot& material, const InvLoot& catalyst, const InvLoot& result, int slot, int count,
             int cost);
   // Material and catalyst counts needed of `material`'s stack together:
@@ -123,13 +139,11 @@ class AcceptTransmutation : public ServiceLevel {
   static bool HasMaterials(const Player& p, const InvLoot& material, const InvLoot& catalyst, int count);
   bool CanTransmute(const Player& p) const;
   bool Transmute(Player* p);
-  void Select(Player* p) override;
-  void Cancel(Player* p) override;
-  void SelectedDraw(float scale, float alpha, float xOffset, Player* p) override;
 
   bool canWield = true;
-  InvLoot material, catalyst, result;
-  InvLoot source;
-  int slot = -1, count = 0, cost = 0;
-  std::vector<std::u16string> warning;
+  InvLoot catalyst;
+
+ protected:
+  bool Carry(Player* p) override { return Transmute(p); }
+  int TitleString() const override { return 252; }
 };

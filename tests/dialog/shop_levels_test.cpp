@@ -1,12 +1,15 @@
-// The store and its confirmation: prices, the quantity limits, what the
-// buy and sell lists leave out, selling a whole stack, an empty store, and
-// a trade that can no longer be paid when Yes comes.
+// The store and its confirmation: prices, the quantity limits, the mouse
+// pointing at another item, what the buy and sell lists leave out, selling
+// a whole stack, an empty store, and a trade that can no longer be paid
+// when Yes comes.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "dialog/ServiceLevels.h"
+#include "hud/MouseMgr.h"
+#include "player/InvPicker.h"
 #include "tests/dialog/DialogFixture.h"
 
 namespace {
@@ -140,6 +143,37 @@ TEST_F(ShopLevelsTest, NoStepsBackBetweenTheQuestionAndTheTrade) {
   EXPECT_EQ(Confirm().count, 2);
   EXPECT_EQ(Menus().curLev, DialogMenuMgr::LEVEL_BUY_YOU_SURE);
   EXPECT_EQ(P().gold, 1000);
+}
+
+TEST_F(ShopLevelsTest, PointingAtAnotherItemStartsItsQuantityOver) {
+  P().gold = 1000;
+  OpenBuy({"flask", "idol"});
+  ASSERT_EQ(Listed(), (std::vector<std::string>{"flask", "idol"}));
+  Choose();
+  Press(&Player::keyXInfo);
+  Press(&Player::keyXInfo);
+  ASSERT_EQ(Confirm().count, 3);
+  // No in the first step: back to the store, the count left as it was.
+  Press(&Player::keyBCancel);
+  Settle();
+  ASSERT_EQ(Menus().curLev, DialogMenuMgr::LEVEL_STORE);
+  // The pointer over cell i of the grid (scale 1, alpha 1, no scroll).
+  const auto hover = [&](int i) {
+    const Rectangle panel = Storefront::GetPanelRect(1, 1, &P());
+    const float cell = InvPicker::CELL;
+    MouseMgr::isActive = true;
+    MouseMgr::mLoc = Vector2(float(panel.X) + 32 + float(i % InvPicker::COLUMNS) * cell + cell / 2,
+                             float(panel.Y) + 72 + float(i / InvPicker::COLUMNS) * cell + cell / 2);
+    Store().scroll = 0;
+    Store().SelectedDraw(1, 1, 0, &P());
+  };
+  hover(0);
+  EXPECT_EQ(Store().selItem, 0);
+  EXPECT_EQ(Confirm().count, 3) << "the same item keeps its count";
+  hover(1);
+  EXPECT_EQ(Store().selItem, 1);
+  EXPECT_EQ(Confirm().count, 1);
+  MouseMgr::Reset();
 }
 
 TEST_F(ShopLevelsTest, SellingAWholeStackEmptiesTheSlotAndTheEntry) {

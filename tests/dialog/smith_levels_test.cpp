@@ -1,14 +1,23 @@
 // The smithy and the alchemist: what an upgrade costs by level, the items
 // that are listed, the results of a transmutation (alternative weapon
 // types, armour weight classes, one level less, equipment following the
-// item), and changes that can no longer be paid when Yes comes.
+// item), what a change shows (the reveal, the worker's animation, the
+// achievement of the top level), and changes that can no longer be paid
+// when Yes comes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "dialog/ServiceLevels.h"
+#include "hud/PlayerDraw.h"
+#include "map/MapMgr.h"
+#include "online/SteamServiceMgr.h"
+#include "platform/online/OnlineService.h"
+#include "platform/online/OnlineStore.h"
+#include "player/IvrenholdMgr.h"
 #include "tests/dialog/DialogFixture.h"
 
 namespace {
@@ -36,6 +45,10 @@ class SmithLevelsTest : public DialogTest {
     AddLootDef(LC::CATEGORY_MATERIALS, "ember", 9, 9);
     AddLootDef(LC::CATEGORY_MATERIALS, "salt", 9, 10);
     Hero(Vector2(300, 200));
+  }
+  void TearDown() override {
+    MapMgr::ivrenholdMgr = nullptr;
+    DialogTest::TearDown();
   }
   static void Recipe(LootDef& d, const std::string& material, int count, const std::string& catalyst, int cost) {
     d.upgradePath[0] = UpgradePath{material, count, catalyst, cost};
@@ -264,6 +277,86 @@ TEST_F(SmithLevelsTest, UpgradeWithoutAMaterialInTheCatalogueIsRefused) {
   EXPECT_EQ(Menus().curLev, DialogMenuMgr::LEVEL_UPGRADES);
   EXPECT_EQ(P().playerInv.inventory[size_t(slot)].upgrade, 0);
   EXPECT_EQ(P().vesk, 1000);
+}
+
+// The smith or alchemist the player talks to serves in the first hired
+// place of a shrine; what the change shows is read off the player's HUD,
+// the worker and the online store.
+TEST_F(SmithLevelsTest, ChangeShowsItsRevealTheWorkersCraftAndTheTopLevelsAchievement) {
+  using S = SteamServiceMgr;
+  IvrenholdMgr shrines;
+  Ivrenhold shrine;
+  shrine.loc = Vector2(600, 200);
+  shrines.ivrenholds[0] = shrine;
+  MapMgr::ivrenholdMgr = &shrines;
+  // The workers' crafts, in the first free places of the body.
+  CharDef& body = CharDefMgr::charDefList[0];
+  int free = 0;
+  for (const char* craft : {"smith", "chemist"}) {
+    while (body.animation[size_t(free)]) ++free;
+    ASSERT_TRUE(chartest::AddAnim(body, free, craft, {{2}, {2}}));
+  }
+  const int worker = CharMgr::AddCharacter("hero", Vector2(500, 200), Character::FACE_RIGHT, -1, 0);
+  ASSERT_GE(worker, 0);
+  CharMgr::character[worker].ivrenholdIdx = 0;
+  shrines.ivrenholds[0]->ivrenholdChar[0].charIdx = worker;
+
+  struct Case {
+    int mode, level;
+    const char* material;
+    int count, vesk;
+    const char* result;
+    int after, reveal;
+    const char* craft;
+    std::set<std::string> held;
+  };
+  const std::vector<Case> cases = {
+      {Upgrades::UPGRADE_UPGRADE, 1, "white0", 2, 500, "sword", 2, PlayerDraw::UPGRADE_BLACK, "smith", {}},
+      {Upgrades::UPGRADE_UPGRADE,
+       6,
+       "white3",
+       1,
+       10000,
+       "sword",
+       7,
+       PlayerDraw::UPGRADE_BLACK,
+       "smith",
+       {"MAXED_WEAPON"}},
+      {Upgrades::UPGRADE_TRANSMUTE, 6, "ember", 2, 300, "longsword", 5, PlayerDraw::UPGRADE_ALCHEMY, "chemist", {}},
+  };
+  for (const Case& c : cases) {
+    for (InvLoot& l : P().playerInv.inventory) l.Clear();
+    const int slot = Give("sword", 1, c.level);
+    Give(c.material, c.count);
+    Give("salt", 1);
+    P().vesk = c.vesk;
+    P().draw.upgradeFrame = 0;
+    P().dialog.npcIdx = worker;
+    CharMgr::character[worker].anim.SetAnimation("idle");
+    auto data = online::NewMemoryData();
+    S::Start(online::CreateMemoryStore(data), online::Identity{1, "one"}, false);
+    Open(c.mode);
+    Details(slot, c.mode == Upgrades::UPGRADE_TRANSMUTE ? c.result : "");
+    Confirm();
+    S::Service()->WaitIdle();
+    S::Update();
+    S::Shutdown();
+    ASSERT_EQ(P().playerInv.inventory[size_t(slot)].name, c.result) << c.craft << " " << c.level;
+    ASSERT_EQ(P().playerInv.inventory[size_t(slot)].upgrade, c.after) << c.craft << " " << c.level;
+
+    const PlayerDraw& d = P().draw;
+    EXPECT_FLOAT_EQ(d.upgradeFrame, PlayerDraw::UPGRADE_FRAME_MAX) << c.craft << " " << c.level;
+    EXPECT_EQ(d.upgradeType, c.reveal) << c.craft << " " << c.level;
+    EXPECT_EQ(d.prevLoot.name, "sword") << c.craft << " " << c.level;
+    EXPECT_EQ(d.prevLoot.upgrade, c.level) << c.craft << " " << c.level;
+    EXPECT_EQ(d.nextLoot.name, c.result) << c.craft << " " << c.level;
+    EXPECT_EQ(d.nextLoot.upgrade, c.after) << c.craft << " " << c.level;
+    EXPECT_EQ(CharMgr::character[worker].anim.animName, c.craft) << c.level;
+    std::set<std::string> held;
+    std::string error;
+    ASSERT_TRUE(online::CreateMemoryStore(data)->ReadAchievements(1, held, error)) << error;
+    EXPECT_EQ(held, c.held) << c.craft << " " << c.level;
+  }
 }
 
 }  // namespace

@@ -134,7 +134,7 @@ TEST_F(ShopRender, StoreAndSmithyShow) {
     for (int i = 0; i < 20; ++i) game.Tick();
     EXPECT_EQ(smith.compareLoot.name, "shortsword");
     EXPECT_EQ(smith.compareLoot.upgrade, 2);
-    EXPECT_FALSE(smith.Affordable(p)) << "300 Vesk asked, 100 held";
+    EXPECT_FALSE(smith.Affordable(p)) << "250 Vesk asked, 100 held";
     const Image shot = Still(game);
     Shot("smith_transmute.png", shot);
     EXPECT_GT(Changed(shot, bare, w / 2 - 240, h / 2 - 160, w / 2 - 20, h / 2 + 160), 2000) << "no requirements";

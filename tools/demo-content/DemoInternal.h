@@ -312,7 +312,8 @@ void DrawEquippedMarkArt(Canvas& c);
 // makes `d` the result of a transmutation.
 void AddShopDialogs(std::vector<NPCDialog>& dialogs);
 void SetDemoRecipe(LootDef& d);
-// The rampart's trader and smith, standing on the floor at `rampartY`.
+// The rampart's trader, smith and alchemist, standing on the floor at
+// `rampartY`.
 void PlaceRampartTraders(Map& map, float rampartY);
 // The ending's wisps, cells 92..95 of the particle sheet (DemoEnding.cpp).
 bool DrawEndingWispCell(Canvas& c, const Rectangle& rc, int i);

@@ -1,13 +1,13 @@
 // The demo world's trades, served at the yard's shrine (its merchant and
-// smith are hired by the shrine's own line in Map.cpp; no shrine hires the
-// alchemist yet, since a hire's coin toss at load shifts every scripted
-// run after it) and, for a
-// new game's first steps, by two traders on the rampart east of the pilgrim
-// (columns 72 and 76, between the merlons): the merchant buys and sells
-// goods of several kinds, the smith raises weapons and armour with white
-// materials and Vesk, the alchemist turns a few items into others by the
-// recipes set here. The smiths and the alchemist each hand over what a
-// first try takes.
+// smith are hired by the shrine's own line in Map.cpp) and, for a new
+// game's first steps, by three traders on the rampart east of the pilgrim
+// (between the merlons, the last by the east wall): the merchant buys and
+// sells goods of several kinds, the smith raises weapons and armour with
+// white materials and Vesk, the alchemist turns a few items into others by
+// the recipes set here. No shrine hires the alchemist, since a hire's coin
+// toss at load would shift every scripted run after it; she stands on the
+// rampart as the trader and the smith do. The smiths and the alchemist each
+// hand over what a first try takes.
 #include <string>
 #include <utility>
 #include <vector>
@@ -71,13 +71,16 @@ void AddShopDialogs(std::vector<NPCDialog>& dialogs) {
     AddService(dialogs, smith, "Steel grows keener with every shard. Here, a start.",
                {DialogOption("Improve my gear.", "upgrade"), DialogOption("Farewell.", "bye")},
                {"white_shard", "white_flame", "vesk2"}, {Store("upgrade", {"upgrade"})});
-  AddService(dialogs, "chemist", "One thing may become another. Take these to begin.",
-             {DialogOption("Transmute something.", "transmute"), DialogOption("Farewell.", "bye")},
-             {"red_shard", "amber_flame"}, {Store("transmute", {"transmute"})});
+  // A shrine's alchemist and the rampart's ("treelady") work alike.
+  for (const char* alchemist : {"chemist", "treelady"})
+    AddService(dialogs, alchemist, "One thing may become another. Take these to begin.",
+               {DialogOption("Transmute something.", "transmute"), DialogOption("Farewell.", "bye")},
+               {"red_shard", "amber_flame", "vesk2"}, {Store("transmute", {"transmute"})});
 }
 
 void PlaceRampartTraders(Map& map, float rampartY) {
-  for (const auto& [kind, col] : {std::pair<const char*, float>{"shellshop", 72.5f}, {"oldgreg", 76.5f}}) {
+  for (const auto& [kind, col] :
+       {std::pair<const char*, float>{"shellshop", 72.5f}, {"oldgreg", 76.5f}, {"treelady", 79.5f}}) {
     Seg s;
     s.idx = 0;
     s.loc = Vector2(col * Map::FCELL + 32, rampartY - 1);
@@ -89,13 +92,14 @@ void PlaceRampartTraders(Map& map, float rampartY) {
 }
 
 void SetDemoRecipe(LootDef& d) {
-  // What a result asks: a red shard or two, one amber idol, and Vesk.
+  // What a result asks: a red shard or two, one amber idol, and Vesk (the
+  // shortsword what the alchemist's bundle holds).
   struct Recipe {
     const char* result;
     int count;
     int cost;
   };
-  static constexpr Recipe kRecipes[] = {{"shortsword", 1, 300}, {"mace_flanged", 2, 500}, {"stag_armor", 1, 400}};
+  static constexpr Recipe kRecipes[] = {{"shortsword", 1, 250}, {"mace_flanged", 2, 500}, {"stag_armor", 1, 400}};
   for (const Recipe& r : kRecipes)
     if (d.name == r.result && !d.upgradePath.empty())
       d.upgradePath[0] = UpgradePath{"red_shard", r.count, "amber_flame", r.cost};
