@@ -39,6 +39,8 @@
 #include "map/VeskStatueMgr.h"
 #include "menu/ClassCatalog.h"
 #include "menu/StoryWords.h"
+#include "particles/ParticleCatalog.h"
+#include "particles/ParticleManager.h"
 #include "platform/Backend.h"
 #include "platform/headless/Headless.h"
 #include "platform/input/InputScript.h"
@@ -812,3 +814,40 @@ TEST_F(SandboxWalk, TheElevatorLiftsTheHeroAndTheBridgeHoldsAWalkAcross) {
   EXPECT_EQ(hero_->loc.Y, walkway) << "and still on the walkway";
   EXPECT_TRUE(Alive(*hero_));
 }
+
+// ------------------------------------------------------------ the troll
+
+namespace {
+
+TEST_F(SandboxWalk, TheForestsTrollRoarsAndItsChargeLendsItStrength) {
+  // The hero stands west of the forest's troll and lets it come; the troll
+  // roars now and then (its special move), and a roar held for three
+  // seconds releases the charge it raised.
+  ASSERT_NO_FATAL_FAILURE(Begin(InputScript::Parse("", "troll")));
+  hero_->loc = Vector2(136 * 64 + 32, 463 * 32 - 1);
+  hero_->traj = Vector2(0, 0);
+  Character* troll = nullptr;
+  bool charged = false, buffed = false;
+  for (int i = 0; i < 60 * 60 && !buffed; ++i) {
+    game_.Tick();
+    hero_->hp = hero_->stats.GetMaxHP();  // the hero outlasts the fight
+    if (!troll)
+      for (int k = 0; k < CharMgr::MAX_CHARS; ++k) {
+        Character& c = CharMgr::character[k];
+        if (c.exists && c.mapIdx >= 0 && c.GetDef() && c.GetDef()->name == "troll") troll = &c;
+      }
+    if (!troll) continue;
+    ASSERT_TRUE(Alive(*troll));
+    for (const Particle& q : ParticleManager::particleList[ParticleManager::BACK_ADD].particle)
+      if (q.exists && q.type == ParticleCatalog::MAGIC_AURA && q.flags == 7 && q.owner == troll->ID) {
+        EXPECT_EQ(troll->anim.animName, "special") << "the charge lives only while the roar lasts";
+        charged = true;
+      }
+    buffed = troll->buffs.Active(CharBuffs::CHAR_BUFF_ALL);
+  }
+  ASSERT_NE(troll, nullptr) << "no troll came out in the forest";
+  EXPECT_TRUE(charged) << "the troll never roared";
+  EXPECT_TRUE(buffed) << "no roar released its charge";
+}
+
+}  // namespace

@@ -861,6 +861,20 @@ AnimSet PriestAnims() {
   return s;
 }
 
+// The troll: the monster set, but its special move is a roar that charges
+// it with strength: the scripted special charge rises at once and is
+// released after three seconds, so the roar holds longer than that (a blow
+// that breaks the roar loses the charge).
+AnimSet TrollAnims() {
+  AnimSet s;
+  s.Add({"special",
+         {K("crouch", 6, {"selfbuff"}), K("chant1", 30, {"voxgrowl"}), K("chant2", 60), K("chant2", 12),
+          K("stand", 6, {kEndIdle})}});
+  const AnimSet rest = MonsterAnims();
+  for (const Anim& a : rest.All()) s.Add(a);
+  return s;
+}
+
 // Soldiers burst apart under a strong enough blow: the poses the pieces fly
 // from, and three rag poses (least, resting, most) that bound their joints.
 AnimSet GibbingAnims(AnimSet s) {
@@ -944,6 +958,7 @@ void BuildCharacters(Output& out) {
   const AnimSet mage = CasterAnims(kMage);
   const AnimSet sorcerer = SorcererAnims();
   const AnimSet priest = PriestAnims();
+  const AnimSet troll = TrollAnims();
   for (const CharLook& look : CharLooks()) {
     Rig rig;
     rig.size = look.size;
@@ -962,6 +977,7 @@ void BuildCharacters(Output& out) {
     if (look.def == "sorceror") kindAnims = &mage;
     if (look.def == "guardmage") kindAnims = &sorcerer;
     if (look.def == "inquisitor") kindAnims = &priest;
+    if (look.def == "troll") kindAnims = &troll;
     const CasterTrigs* caster = FirearmCaster(look.def);
     const int trapTrig = FirearmTrapTrigger(look.def);
     const AnimSet own = caster ? CasterAnims(*caster) : trapTrig >= 0 ? TrapAnims(trapTrig) : AnimSet();
