@@ -759,8 +759,12 @@ AnimSet HeroAnims() {
     s.Add({n, {K("throw_wind", 5), K("throw_release", 2, {}, T(TR::TRIGGER_ITEM_THROW)), K("stand", 6, {kEndIdle})}});
   for (const char* n : {"fthrow", "dfthrow"})
     s.Add({n, {K("air_throw_wind", 4), K("air_throw_release", 2, {}, T(TR::TRIGGER_ITEM_THROW)), K("fly", 6, {kEndFly})}});
-  s.Add({"chant", {K("chant1", 6, {"startchant"}), K("chant2", 10, {"useitem"}), K("chant2", 6), K("stand", 6, {kEndIdle})}});
-  s.Add({"fchant", {K("air_chant", 6, {"startchant"}), K("air_chant", 8, {"useitem"}), K("fly", 6, {kEndFly})}});
+  // A chant lasts past the release of every incantation's aura (a second
+  // into it for most, 1.5 s at the latest): a caster who leaves the chant
+  // earlier casts nothing.
+  s.Add({"chant",
+         {K("chant1", 6, {"startchant"}), K("chant2", 24, {"useitem"}), K("chant2", 8), K("stand", 6, {kEndIdle})}});
+  s.Add({"fchant", {K("air_chant", 6, {"startchant"}), K("air_chant", 32, {"useitem"}), K("fly", 6, {kEndFly})}});
   s.Add({"icon", {K("kneel", 10), K("chant2", 10, {"lightcandle"}), K("stand", 6, {kEndIdle})}});
   s.Add({"candle", {K("reach", 6), K("reach", 8, {}, T(TR::TRIGGER_CANDLE)), K("stand", 6, {kEndIdle})}});
   s.Add({"door", {K("push1", 6), K("push2", 8), K("stand", 6, {kEndIdle})}});
