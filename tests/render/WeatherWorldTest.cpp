@@ -2,7 +2,9 @@
 // the demo world in the snowy yard and on the rainy stormy shore, and each
 // is shot with its weather and again with the camera's weather taken away.
 // The pictures are written to the render output folder as weather_snow.png,
-// weather_rain.png (and the bare *_none.png) for anyone to look at.
+// weather_rain.png (and the bare *_none.png) for anyone to look at, and the
+// night sky's shooting star as weather_star.png.
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -77,6 +79,60 @@ TEST_F(WeatherWorld, SnowFallsInTheYardAndRainOnTheStormyShore) {
   EXPECT_GT(p->camMgr.dotsMgr->rainAlpha, 0.5f);
   EXPECT_EQ(p->camMgr.dotsMgr->snowAlpha, 0);
   EXPECT_GT(ShootBoth(game, *p, "weather_rain"), 300);
+  game.Stop();
+}
+
+}  // namespace
+
+namespace {
+
+// The night sky's shooting star: a streak held at the peak of its life on
+// the starry ledge, shot with it and again with it gone; the streak lights
+// the pixels along its line and nothing else of the sky. The picture is
+// weather_star.png.
+TEST_F(WeatherWorld, ShootingStarStreaksAcrossTheNightSky) {
+  Sandbox game;
+  ASSERT_TRUE(StartPlaying(game)) << "the world never loaded";
+  Player* p = PlayerMgr::player[0];
+  Character* hero = CharMgr::GetPlayerCharacter(p);
+  ASSERT_NE(hero, nullptr);
+  hero->loc = Vector2(11904, 326 * 32 - 2);
+  hero->traj = Vector2(0, 0);
+  for (int i = 0; i < 300 && p->camMgr.curLayer != Map::LAYER_STARRY; ++i) game.Tick();
+  ASSERT_EQ(p->camMgr.curLayer, Map::LAYER_STARRY) << "the camera never reached the night sky";
+  p->camMgr.layerTransitionFrame = 1;
+  for (int i = 0; i < 5; ++i) game.Tick();
+  DotsMgr& dots = *p->camMgr.dotsMgr;
+  // A star in the open sky, well clear of the HUD; one update takes its
+  // life just past the middle, where it is brightest.
+  dots.starFrame = 10;
+  dots.starLife = 0.55f + 1 / 60.0f * 5;
+  dots.starRotation = 0.6f;
+  dots.starVec = Vector2(1000, 240);
+  game.shotPath = out_ + "/weather_star.png";
+  const Image with = Still(game);
+  EXPECT_TRUE(game.WriteShot());
+  ASSERT_GT(dots.starLife, 0.4f);
+  ASSERT_LT(dots.starLife, 0.6f);
+  const Vector2 at = dots.starVec;
+  dots.starLife = 0;
+  game.shotPath.clear();
+  const Image without = Still(game);
+
+  // Points along the streak's line, and beside it across the line.
+  int lit = 0, beside = 0;
+  const Vector2 along(std::cos(dots.starRotation), std::sin(dots.starRotation));
+  const Vector2 across(-along.Y, along.X);
+  for (int k = -12; k <= 12; ++k) {
+    const Vector2 on = at + along * static_cast<float>(k);
+    const Vector2 off = on + across * 12;
+    const int x = static_cast<int>(on.X), y = static_cast<int>(on.Y);
+    lit += Brightness(with, x - 1, y - 1, x + 2, y + 2) > Brightness(without, x - 1, y - 1, x + 2, y + 2) + 40;
+    const int ox = static_cast<int>(off.X), oy = static_cast<int>(off.Y);
+    beside += Changed(with, without, ox, oy, ox + 1, oy + 1);
+  }
+  EXPECT_GE(lit, 20) << "the streak does not show along its line";
+  EXPECT_EQ(beside, 0) << "the streak is drawn wider than a streak";
   game.Stop();
 }
 

@@ -23,10 +23,12 @@
 #include "base/DebugMgr.h"
 #include "base/FrameClock.h"
 #include "base/GameState.h"
+#include "base/Loaded.h"
 #include "character/CharBuffs.h"
 #include "character/CharCols.h"
 #include "character/CharMgr.h"
 #include "character/Character.h"
+#include "content/LootCatalog.h"
 #include "content/MonsterDef.h"
 #include "content/SkillTree.h"
 #include "map/Layer.h"
@@ -39,6 +41,8 @@
 #include "map/VeskStatueMgr.h"
 #include "menu/ClassCatalog.h"
 #include "menu/StoryWords.h"
+#include "particles/ParticleCatalog.h"
+#include "particles/ParticleManager.h"
 #include "platform/Backend.h"
 #include "platform/headless/Headless.h"
 #include "platform/input/InputScript.h"
@@ -827,3 +831,130 @@ TEST_F(SandboxWalk, TheElevatorLiftsTheHeroAndTheBridgeHoldsAWalkAcross) {
   EXPECT_EQ(hero_->loc.Y, walkway) << "and still on the walkway";
   EXPECT_TRUE(Alive(*hero_));
 }
+
+// ------------------------------------------------------------ the troll
+
+namespace {
+
+TEST_F(SandboxWalk, TheForestsTrollRoarsAndItsChargeLendsItStrength) {
+  // The hero stands west of the forest's troll and lets it come; the troll
+  // roars now and then (its special move), and a roar held for three
+  // seconds releases the charge it raised.
+  ASSERT_NO_FATAL_FAILURE(Begin(InputScript::Parse("", "troll")));
+  hero_->loc = Vector2(136 * 64 + 32, 463 * 32 - 1);
+  hero_->traj = Vector2(0, 0);
+  Character* troll = nullptr;
+  bool charged = false, buffed = false;
+  for (int i = 0; i < 60 * 60 && !buffed; ++i) {
+    game_.Tick();
+    hero_->hp = hero_->stats.GetMaxHP();  // the hero outlasts the fight
+    if (!troll)
+      for (int k = 0; k < CharMgr::MAX_CHARS; ++k) {
+        Character& c = CharMgr::character[k];
+        if (c.exists && c.mapIdx >= 0 && c.GetDef() && c.GetDef()->name == "troll") troll = &c;
+      }
+    if (!troll) continue;
+    ASSERT_TRUE(Alive(*troll));
+    for (const Particle& q : ParticleManager::particleList[ParticleManager::BACK_ADD].particle)
+      if (q.exists && q.type == ParticleCatalog::MAGIC_AURA && q.flags == 7 && q.owner == troll->ID) {
+        EXPECT_EQ(troll->anim.animName, "special") << "the charge lives only while the roar lasts";
+        charged = true;
+      }
+    buffed = troll->buffs.Active(CharBuffs::CHAR_BUFF_ALL);
+  }
+  ASSERT_NE(troll, nullptr) << "no troll came out in the forest";
+  EXPECT_TRUE(charged) << "the troll never roared";
+  EXPECT_TRUE(buffed) << "no roar released its charge";
+}
+
+}  // namespace
+
+// ------------------------------------------------------------ the spells
+
+// The sandbox's spell script (tools/sandbox/spells.input): the hero opens
+// the yard's spell chest, takes what falls out, puts two incantations in
+// its slots from the equipment page's list and chants them in turn.
+const char* const kSpellsScript = VI_SANDBOX_DIR "/spells.input";
+
+namespace {
+
+TEST_F(SandboxWalk, TheHeroLearnsTheYardChestsSpellsAndChantsTwoOfThem) {
+  struct StartBesideTheChest {
+    StartBesideTheChest() {
+      Sandbox::startAtSet = true;
+      Sandbox::startAt = Vector2(1860, 14700);
+    }
+    ~StartBesideTheChest() { Sandbox::startAtSet = false; }
+  } at;
+  ASSERT_NO_FATAL_FAILURE(Begin(InputScript::Load(kSpellsScript)));
+  Player& p = *PlayerMgr::player[0];
+  Character* chest = nullptr;
+  for (int k = 0; k < CharMgr::MAX_CHARS; ++k) {
+    Character& c = CharMgr::character[k];
+    if (c.exists && c.GetDef()->name == "chest" && std::fabs(c.loc.X - hero_->loc.X) < 120) chest = &c;
+  }
+  ASSERT_NE(chest, nullptr) << "no chest beside the hero at " << hero_->loc.X;
+  const std::vector<std::string> drops = chest->drops;
+
+  // The use key opens the chest and takes what falls out: every spell the
+  // chest holds is learned under its own name (none taken for an item of
+  // another kind of the same name).
+  while (game_.PlayFrames() < 190) game_.Tick();
+  EXPECT_EQ(chest->anim.animName, "opened");
+  int spells = 0;
+  for (const std::string& d : drops) {
+    const std::string id = d.substr(0, d.find('/'));
+    if (id.rfind("vesk", 0) == 0) continue;  // the coins
+    ++spells;
+    const InvLoot* held = nullptr;
+    for (const InvLoot& l : p.playerInv.inventory)
+      if (!l.Empty() && l.name == id) held = &l;
+    ASSERT_NE(held, nullptr) << id << " never reached the inventory";
+    EXPECT_EQ(held->category, LootCatalog::CATEGORY_MAGIC) << id;
+  }
+  EXPECT_GT(spells, 30) << "the chest holds the demo's spells";
+
+  // The equipment page's list puts two incantations in the first two slots.
+  while (game_.PlayFrames() < 530) game_.Tick();
+  EXPECT_FALSE(p.playerInv.active) << "the screen is closed again";
+  const CharEquipment& eq = hero_->equipment;
+  ASSERT_GE(eq.incantation[0].catalogIdx, 0);
+  ASSERT_GE(eq.incantation[1].catalogIdx, 0);
+  const LootDef* first = Loaded::lootCatalog->GetLootDef(LootCatalog::CATEGORY_MAGIC, eq.incantation[0].catalogIdx);
+  const LootDef* second = Loaded::lootCatalog->GetLootDef(LootCatalog::CATEGORY_MAGIC, eq.incantation[1].catalogIdx);
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(first->name, "storm");
+
+  // Each chant is paid for in stamina when its aura is released, and leaves
+  // its emitters: the storm's two flames, then the second incantation's.
+  auto farms = [&] {
+    int n = 0;
+    for (const ParticleList& list : ParticleManager::particleList)
+      for (const Particle& q : list.particle) n += q.exists && q.type == ParticleCatalog::AURA_FARM ? 1 : 0;
+    return n;
+  };
+  struct Cast {
+    int64_t from, to;
+  } casts[] = {{530, 720}, {720, 900}};
+  for (const Cast& c : casts) {
+    const float stamina = hero_->stamina;
+    const int before = farms();
+    bool chanted = false;
+    int most = before;
+    float least = stamina;
+    while (game_.PlayFrames() < c.to) {
+      game_.Tick();
+      chanted = chanted || hero_->anim.animName == "chant";
+      most = std::max(most, farms());
+      least = std::min(least, hero_->stamina);
+    }
+    SCOPED_TRACE(c.from == 530 ? first->name : second->name);
+    EXPECT_TRUE(chanted);
+    EXPECT_LT(least, stamina - 10) << "no cost was paid";
+    EXPECT_GT(most, before) << "the chant released nothing";
+  }
+  EXPECT_EQ(hero_->equipment.useIncantation, 1) << "the use key stepped to the second incantation";
+}
+
+}  // namespace

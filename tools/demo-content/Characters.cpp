@@ -759,8 +759,12 @@ AnimSet HeroAnims() {
     s.Add({n, {K("throw_wind", 5), K("throw_release", 2, {}, T(TR::TRIGGER_ITEM_THROW)), K("stand", 6, {kEndIdle})}});
   for (const char* n : {"fthrow", "dfthrow"})
     s.Add({n, {K("air_throw_wind", 4), K("air_throw_release", 2, {}, T(TR::TRIGGER_ITEM_THROW)), K("fly", 6, {kEndFly})}});
-  s.Add({"chant", {K("chant1", 6, {"startchant"}), K("chant2", 10, {"useitem"}), K("chant2", 6), K("stand", 6, {kEndIdle})}});
-  s.Add({"fchant", {K("air_chant", 6, {"startchant"}), K("air_chant", 8, {"useitem"}), K("fly", 6, {kEndFly})}});
+  // A chant lasts past the release of every incantation's aura (a second
+  // into it for most, 1.5 s at the latest): a caster who leaves the chant
+  // earlier casts nothing.
+  s.Add({"chant",
+         {K("chant1", 6, {"startchant"}), K("chant2", 24, {"useitem"}), K("chant2", 8), K("stand", 6, {kEndIdle})}});
+  s.Add({"fchant", {K("air_chant", 6, {"startchant"}), K("air_chant", 32, {"useitem"}), K("fly", 6, {kEndFly})}});
   s.Add({"icon", {K("kneel", 10), K("chant2", 10, {"lightcandle"}), K("stand", 6, {kEndIdle})}});
   s.Add({"candle", {K("reach", 6), K("reach", 8, {}, T(TR::TRIGGER_CANDLE)), K("stand", 6, {kEndIdle})}});
   s.Add({"door", {K("push1", 6), K("push2", 8), K("stand", 6, {kEndIdle})}});
@@ -861,6 +865,20 @@ AnimSet PriestAnims() {
   return s;
 }
 
+// The troll: the monster set, but its special move is a roar that charges
+// it with strength: the scripted special charge rises at once and is
+// released after three seconds, so the roar holds longer than that (a blow
+// that breaks the roar loses the charge).
+AnimSet TrollAnims() {
+  AnimSet s;
+  s.Add({"special",
+         {K("crouch", 6, {"selfbuff"}), K("chant1", 30, {"voxgrowl"}), K("chant2", 60), K("chant2", 12),
+          K("stand", 6, {kEndIdle})}});
+  const AnimSet rest = MonsterAnims();
+  for (const Anim& a : rest.All()) s.Add(a);
+  return s;
+}
+
 // Soldiers burst apart under a strong enough blow: the poses the pieces fly
 // from, and three rag poses (least, resting, most) that bound their joints.
 AnimSet GibbingAnims(AnimSet s) {
@@ -944,6 +962,7 @@ void BuildCharacters(Output& out) {
   const AnimSet mage = CasterAnims(kMage);
   const AnimSet sorcerer = SorcererAnims();
   const AnimSet priest = PriestAnims();
+  const AnimSet troll = TrollAnims();
   for (const CharLook& look : CharLooks()) {
     Rig rig;
     rig.size = look.size;
@@ -962,6 +981,7 @@ void BuildCharacters(Output& out) {
     if (look.def == "sorceror") kindAnims = &mage;
     if (look.def == "guardmage") kindAnims = &sorcerer;
     if (look.def == "inquisitor") kindAnims = &priest;
+    if (look.def == "troll") kindAnims = &troll;
     const CasterTrigs* caster = FirearmCaster(look.def);
     const int trapTrig = FirearmTrapTrigger(look.def);
     const AnimSet own = caster ? CasterAnims(*caster) : trapTrig >= 0 ? TrapAnims(trapTrig) : AnimSet();

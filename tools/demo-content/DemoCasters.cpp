@@ -5,7 +5,10 @@
 // prays in turn the holy cone and a heal on itself and drops a return bell,
 // and another on a ledge of night sky over the cave (columns 176..196, rows
 // 300..330, the starry area, its floor at row 326; start the sandbox there
-// with --at 11904 10300), where shooting stars cross the sky.
+// with --at 11904 10300), where shooting stars cross the sky. A troll in
+// the forest, west of the priest (column 140), whose special move is a
+// roar that charges it with strength (its "special" animation raises the
+// scripted special charge and holds it until the charge is released).
 #include <algorithm>
 #include <string>
 
@@ -34,6 +37,7 @@ void Place(Map& map, const char* kind, int col, float groundY, int face, const s
 }
 
 constexpr int kPriestCol = 147;
+constexpr int kTrollCol = 140;
 constexpr int kSkyLeft = 176, kSkyRight = 196, kSkyTop = 300, kSkyBottom = 330;
 constexpr int kSkyFloor = 326;  // top row of the ledge
 // The priest's prayers, chanted in turn (items of the demo catalogue).
@@ -61,6 +65,15 @@ void AddCasterKinds(std::vector<MonsterDef>& kinds) {
   k.strongReach = MonsterDef::REACH_LUNGE;
   k.specialReach = MonsterDef::REACH_THROWN;
   kinds.push_back(k);
+
+  // The troll fights like a bull and roars at close quarters: a special
+  // move now and then, within a sword's reach.
+  for (MonsterDef& t : kinds)
+    if (t.name == "troll") {
+      t.ai = MonsterDef::AI_BULL;
+      t.specialReach = MonsterDef::REACH_MELEE;
+      t.hp = 160;
+    }
 }
 
 void MakeLedge(Map& map, const LedgeBox& box, int area) {
@@ -89,6 +102,7 @@ void MakeLedge(Map& map, const LedgeBox& box, int area) {
 void PlacePriests(Map& map, float groundY) {
   // The forest's priest leaves a return bell for its killer.
   Place(map, "war_priest", kPriestCol, groundY, 1, std::string(kPrayers) + "\ndrop return_bell");
+  Place(map, "troll", kTrollCol, groundY, 1);
   MakeLedge(map, {kSkyLeft, kSkyRight, kSkyTop, kSkyBottom, kSkyFloor}, Map::LAYER_STARRY);
   Place(map, "war_priest", kSkyRight - 4, static_cast<float>(kSkyFloor) * Map::FCELL / 2, 1, kPrayers);
 }

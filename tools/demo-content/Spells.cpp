@@ -13,7 +13,7 @@ const std::vector<DemoSpell>& DemoSpells() {
   using M = Magic;
   auto C = [](int r, int g, int b) { return Color(r, g, b, 255); };
   static const std::vector<DemoSpell> spells = {
-      {"bolt", M::TYPE_ELEMENTAL_SPELL, M::FLAGS_BOLT, "Lightning Bolt", C(160, 190, 255), 12},
+      {"lightning_bolt", M::TYPE_ELEMENTAL_SPELL, M::FLAGS_BOLT, "Lightning Bolt", C(160, 190, 255), 12},
       {"great_bolt", M::TYPE_ELEMENTAL_SPELL, M::FLAGS_GREAT_BOLT, "Great Lightning", C(120, 160, 255), 24},
       {"ball", M::TYPE_ELEMENTAL_SPELL, M::FLAGS_BALL, "Lightning Ball", C(140, 150, 255), 20},
       {"rapid", M::TYPE_ELEMENTAL_SPELL, M::FLAGS_RAPID, "Rapid Sparks", C(110, 130, 255), 6},
