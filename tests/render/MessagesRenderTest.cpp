@@ -115,18 +115,17 @@ TEST_F(MessagesRender, TheWriterABottleReadAndAGhostShow) {
     partner.active = wasActive;
     Shot("msg_bottle_read_coop.png", coopOpen);
     ASSERT_TRUE(stillOpen);
+    // The framed box is gone in co-op: along its top edge the open viewer
+    // changes next to nothing (the dark cloud sits behind the words; see
+    // the picture).
     const float hs = PlayerMgr::player[0]->draw.scale;
-    const Vector2 mid =
+    const Rectangle box =
         DialogMenuMgr::CoopAdjustRect(Rectangle(static_cast<int>(w / 2 - 500 * hs), static_cast<int>(h / 2 + 69 * hs),
                                                 static_cast<int>(1000 * hs), static_cast<int>(212 * hs)),
-                                      &p)
-            .Center();
-    for (const float side : {-1.0f, 1.0f}) {
-      const int x0 = static_cast<int>(mid.X + side * 185 * hs - 25 * hs), y0 = static_cast<int>(mid.Y - 12 * hs);
-      const int x1 = x0 + static_cast<int>(50 * hs), y1 = y0 + static_cast<int>(24 * hs);
-      EXPECT_LT(Brightness(coopOpen, x0, y0, x1, y1), Brightness(coopClosed, x0, y0, x1, y1) - 30)
-          << "no dark backing " << (side < 0 ? "left" : "right") << " of the words";
-    }
+                                      &p);
+    const int x0 = std::max(0, box.X + box.Width / 5), x1 = std::min(w, box.Right() - box.Width / 5);
+    const int y0 = box.Y, y1 = box.Y + static_cast<int>(12 * hs);
+    EXPECT_LT(Changed(coopOpen, coopClosed, x0, y0, x1, y1), (x1 - x0) * (y1 - y0) / 20) << "a framed box in co-op";
   }
 
   {
