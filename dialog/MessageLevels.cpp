@@ -49,13 +49,9 @@ Rectangle CentredBox(const Player* p, float w, float h, float yOffset, float sca
   return DialogMenuMgr::CoopAdjustRect(r, p);
 }
 
+// The atlas's corner pieces at the corners of a message box.
 void DrawCorners(const Rectangle& box, float alpha, float scale) {
-  const float c = 24 * scale;
-  for (int k = 0; k < 4; ++k) {
-    const float x = k % 2 == 0 ? static_cast<float>(box.X) : static_cast<float>(box.Right()) - c;
-    const float y = k < 2 ? static_cast<float>(box.Y) : static_cast<float>(box.Bottom()) - c;
-    InterfaceRender::DrawRect(Vector2(x, y), Vector2(c, c), alpha, 1);
-  }
+  InterfaceRender::DrawCornerPieces(box, 0.65f * scale, alpha);
 }
 
 // Opens a confirmation over the writer with its first option chosen.
@@ -449,10 +445,15 @@ void ViewMessage::SelectedDraw(float scale, float a, float, Player* p) {
   const bool coop = PlayerMgr::HasCoopPlayer();
   const Rectangle box = CentredBox(p, 1000, 212, 175 + (coop && p->ID != GameState::mainPlayerIdx ? 100 : 0), scale);
   if (!coop) {
+    // The box, its corner pieces and an inner frame.
     InterfaceRender::DrawRect(box, a * 0.9f);
-    DrawCorners(box, a, scale);
+    DrawCorners(box, a * 0.45f, scale);
+    const int inset = static_cast<int>(24 * scale);
+    InterfaceRender::DrawRect(Rectangle(box.X + inset, box.Y + inset, box.Width - 2 * inset, box.Height - 2 * inset),
+                              a * 0.5f, 1);
   } else {
-    InterfaceRender::DrawRect(box, a * 0.6f, 0, 0.1f);
+    // In co-op the two screens' messages stand on a dark cloud instead.
+    InterfaceRender::DrawGlow(box.Center(), Vector2(9, 2) * scale, 0, 0, 0, a);
   }
   if (message.messageCurrentWord == 0) {
     static TextBuilder text;

@@ -532,22 +532,7 @@ void BuyYouSure::SelectedUpdate(Player* p, float frameTime) {
 }
 
 void DrawBoxCorners(const Rectangle& box, float scale, float alpha) {
-  if (!InterfaceRender::interfaceTex || !SpriteTools::sprite) return;
-  static constexpr Rectangle kCorner{128, 128, 448, 384};
-  const float s = 0.65f * scale;
-  const Color col(1.0f, 1.0f, 1.0f, 0.45f * alpha);
-  const float w = static_cast<float>(kCorner.Width) * s, h = static_cast<float>(kCorner.Height) * s;
-  const float l = static_cast<float>(box.X), t = static_cast<float>(box.Y);
-  const float r = static_cast<float>(box.Right()), b = static_cast<float>(box.Bottom());
-  const struct {
-    Vector2 at;
-    SpriteEffects fx;
-  } corners[4] = {{{l, t}, SpriteEffects_None},
-                  {{r - w, t}, FlipHorizontally},
-                  {{l, b - h}, FlipVertically},
-                  {{r - w, b - h}, static_cast<SpriteEffects>(FlipHorizontally | FlipVertically)}};
-  for (const auto& c : corners)
-    SpriteTools::sprite->Draw(InterfaceRender::interfaceTex, c.at, &kCorner, col, 0, Vector2(0, 0), s, c.fx, 0);
+  InterfaceRender::DrawCornerPieces(box, 0.65f * scale, 0.45f * alpha);
 }
 
 void BuyYouSure::SelectedDraw(float scale, float a, float, Player* p) {

@@ -246,6 +246,25 @@ void InterfaceRender::DrawBarSegments(float x, float y, float height, float poin
   if (showIncreasing && goalPoint < point) bar(x + goalPoint, x + point, gold);
 }
 
+void InterfaceRender::DrawCornerPieces(const Rectangle& rect, float scale, float alpha) {
+  SpriteBatch* b = Batch();
+  if (!b || !interfaceTex) return;
+  const float l = static_cast<float>(rect.X), t = static_cast<float>(rect.Y);
+  const float r = static_cast<float>(rect.Right()), btm = static_cast<float>(rect.Bottom());
+  const float w = static_cast<float>(CORNER_CELL.Width), h = static_cast<float>(CORNER_CELL.Height);
+  // With a flip the cell's corner is at its far edge.
+  const struct {
+    Vector2 at, origin;
+    int fx;
+  } corners[4] = {{{l, t}, {0, 0}, SpriteEffects_None},
+                  {{r, t}, {w, 0}, FlipHorizontally},
+                  {{l, btm}, {0, h}, FlipVertically},
+                  {{r, btm}, {w, h}, FlipHorizontally | FlipVertically}};
+  for (const auto& c : corners)
+    b->Draw(interfaceTex, c.at, &CORNER_CELL, Color(1.0f, 1.0f, 1.0f, alpha), 0, c.origin, scale,
+            static_cast<SpriteEffects>(c.fx), 0);
+}
+
 void InterfaceRender::DrawGlow(Vector2 centre, Vector2 scale, float r, float g, float b, float a) {
   DrawParticleCell(0, centre, scale, Color(r, g, b, a));
 }

@@ -209,10 +209,16 @@ class InterfaceRender {
   // The portrait image of merchant 1..8 (212 for any other).
   static int GetMerchantImgIdx(int merchant);
 
+  // The particle sheet's soft cloud (cell 0) centred at `centre`.
+  static void DrawGlow(Vector2 centre, Vector2 scale, float r, float g, float b, float a);
+  // The decorative corner piece of the atlas (CORNER_CELL) at each corner of
+  // `rect`, mirrored for the right and bottom ones, white with the alpha.
+  static void DrawCornerPieces(const Rectangle& rect, float scale, float alpha);
+  static constexpr Rectangle CORNER_CELL{128, 128, 448, 384};
+
  private:
   static void DrawLightBar(Vector2 location, Vector2 size, float point, float goalPoint, float r, float g, float b,
                            float a, float alpha, bool showIncreasing, float frameOut, float frameAlpha);
-  static void DrawBarSegments(float x, float y, float height, float point, float goalPoint, float r, float g,
-                              float b, float a, float alpha, bool showIncreasing, bool flip);
-  static void DrawGlow(Vector2 centre, Vector2 scale, float r, float g, float b, float a);
+  static void DrawBarSegments(float x, float y, float height, float point, float goalPoint, float r, float g, float b,
+                              float a, float alpha, bool showIncreasing, bool flip);
 };

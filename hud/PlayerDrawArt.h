@@ -23,7 +23,7 @@ namespace hudart {
 
 // Cells of the interface atlas the HUD names.
 constexpr Rectangle BUBBLE_CELL{0, 1024, 128, 128};
-constexpr Rectangle TRIM_CELL{128, 128, 448, 384};
+constexpr Rectangle TRIM_CELL = InterfaceRender::CORNER_CELL;
 constexpr Rectangle GAUGE_CELL{128, 64, 32, 32};
 constexpr Rectangle RING_CELL{768, 64, 128, 128};
 constexpr Rectangle PLATE_CELL{640, 160, 128, 32};

@@ -68,7 +68,7 @@ constexpr int kVentureForthStr = 220;
 constexpr int kChallengeTitleStr = 423;
 
 // The ornament: the interface atlas's corner cell.
-constexpr Rectangle kOrnamentCell{128, 128, 448, 384};
+constexpr const Rectangle& kOrnamentCell = InterfaceRender::CORNER_CELL;
 
 // The pickers whose alpha dims the rows.
 constexpr int kPickerLevels[] = {4, 5, 6, 7, 8, 9, 10, 13, 14};
@@ -383,12 +383,7 @@ std::u16string& CreateCharacter::LineText(std::string_view utf8) {
 }
 
 void CreateCharacter::DrawOrnaments(const Rectangle& rect, float scale, float alpha) {
-  const float l = static_cast<float>(rect.X), t = static_cast<float>(rect.Y);
-  const float r = static_cast<float>(rect.Right()), b = static_cast<float>(rect.Bottom());
-  DrawOrnament(Vector2(l, t), scale, alpha, false, false);
-  DrawOrnament(Vector2(r, t), scale, alpha, true, false);
-  DrawOrnament(Vector2(l, b), scale, alpha, false, true);
-  DrawOrnament(Vector2(r, b), scale, alpha, true, true);
+  InterfaceRender::DrawCornerPieces(rect, scale, alpha);
 }
 
 void CreateCharacter::SelectedDraw(Player* p, float alpha, float scale, const Rectangle& dest) {

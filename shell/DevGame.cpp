@@ -11,6 +11,7 @@
 #include "base/Rand.h"
 #include "character/CharMgr.h"
 #include "character/Character.h"
+#include "online/SteamServiceMgr.h"
 #include "platform/ShownText.h"
 #include "platform/input/InputScript.h"
 #include "player/CharSaveList.h"
@@ -118,6 +119,14 @@ std::string DevGame::PlayerReport() {
   return line;
 }
 
+std::string DevGame::OnlineReport() {
+  if (!SteamServiceMgr::Service()) return "";
+  int64_t deaths = 0;
+  const bool known = SteamServiceMgr::GetGlobalStat("DEATHS", deaths);
+  return "vesk: " + SteamServiceMgr::VersionText() + " as " + SteamServiceMgr::GetPersonaName() +
+         ": deaths of all players " + (known ? std::to_string(deaths) : std::string("unknown"));
+}
+
 void DevGame::ReadSlots() {
   scanning_ = true;
   Player* p = PlayerMgr::player[0];
@@ -181,6 +190,7 @@ bool DevGame::StartPlay() {
 
 void DevGame::Update(const GameTime& gameTime) {
   if (started_ && playFrameLimit >= 0 && scriptFrames_ >= playFrameLimit) {
+    onlineReport = OnlineReport();
     Exit();
     return;
   }

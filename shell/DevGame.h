@@ -62,6 +62,13 @@ class DevGame : public Game1 {
   // bestiary and the story flags; with a co-op partner, a second line on
   // it (slot, pad, level, position, health). "" without a player.
   static std::string PlayerReport();
+  // With the online service on, one line on what this game sees of the
+  // store: its kind, who plays, and the deaths of every player on it;
+  // empty offline.
+  static std::string OnlineReport();
+  // OnlineReport as it stood when the frames of play ran out (the service
+  // closes with the game).
+  std::string onlineReport;
   // Writes the last frame drawn to the --shot file; false when none was
   // drawn or the file cannot be written (the reason in *error when given).
   bool WriteShot(std::string* error = nullptr) const { return shot_.Write(options_.shotPath, error); }

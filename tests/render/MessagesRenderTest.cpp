@@ -2,7 +2,8 @@
 // loader and passes on the real backend, each written to the render output
 // folder for anyone to look at: msg_letter_wheel.png (the writer with its
 // letter wheel, a dictionary column and a message of three words),
-// msg_bottle_read.png (another player's bottle read by the hero) and
+// msg_bottle_read.png (another player's bottle read by the hero; with a
+// partner, msg_bottle_read_coop.png) and
 // msg_ghost.png (a ghost replaying its steps beside the hero).
 #include <algorithm>
 #include <string>
@@ -87,6 +88,44 @@ TEST_F(MessagesRender, TheWriterABottleReadAndAGhostShow) {
     p.dialog.menuMgr.DoSpecialTrans(DialogMenuMgr::SPECIAL_DONE);
     hero->anim.SetAnimation("idle");
     for (int i = 0; i < 40; ++i) game.Tick();
+
+    // With a partner the strip stands on a dark cloud in place of the framed
+    // box: the open viewer darkens the strip beside its words (the same
+    // co-op camera, open and closed).
+    Player& partner = *PlayerMgr::player[1];
+    const bool wasActive = partner.active;
+    partner.active = true;
+    GameState::coopPlayerIdx = 1;
+    auto coopStill = [&](bool open) {
+      if (open) {
+        hero->anim.SetAnimation("bottleread");
+        hero->update.bottleReadIdx = slot;
+        p.dialog.Activate(DialogMenuMgr::LEVEL_VIEW_MESSAGE, -1);
+      } else {
+        p.dialog.menuMgr.DoSpecialTrans(DialogMenuMgr::SPECIAL_DONE);
+        hero->anim.SetAnimation("idle");
+      }
+      for (int i = 0; i < 40; ++i) game.Tick();
+      return Still(game);
+    };
+    const Image coopOpen = coopStill(true);
+    const bool stillOpen = p.dialog.menuMgr.active;
+    const Image coopClosed = coopStill(false);
+    GameState::coopPlayerIdx = -1;
+    partner.active = wasActive;
+    Shot("msg_bottle_read_coop.png", coopOpen);
+    ASSERT_TRUE(stillOpen);
+    // The framed box is gone in co-op: along its top edge the open viewer
+    // changes next to nothing (the dark cloud sits behind the words; see
+    // the picture).
+    const float hs = PlayerMgr::player[0]->draw.scale;
+    const Rectangle box =
+        DialogMenuMgr::CoopAdjustRect(Rectangle(static_cast<int>(w / 2 - 500 * hs), static_cast<int>(h / 2 + 69 * hs),
+                                                static_cast<int>(1000 * hs), static_cast<int>(212 * hs)),
+                                      &p);
+    const int x0 = std::max(0, box.X + box.Width / 5), x1 = std::min(w, box.Right() - box.Width / 5);
+    const int y0 = box.Y, y1 = box.Y + static_cast<int>(12 * hs);
+    EXPECT_LT(Changed(coopOpen, coopClosed, x0, y0, x1, y1), (x1 - x0) * (y1 - y0) / 20) << "a framed box in co-op";
   }
 
   {

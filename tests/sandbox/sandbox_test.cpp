@@ -43,6 +43,7 @@
 #include "menu/StoryWords.h"
 #include "particles/ParticleCatalog.h"
 #include "particles/ParticleManager.h"
+#include "online/BottleMessageMgr.h"
 #include "platform/Backend.h"
 #include "platform/headless/Headless.h"
 #include "platform/input/InputScript.h"
@@ -50,6 +51,7 @@
 #include "player/Player.h"
 #include "player/PlayerMgr.h"
 #include "services/ConfigMgr.h"
+#include "services/XSpriteFlags.h"
 #include "shell/Game1.h"
 #include "shell/Loader.h"
 #include "tests/support/DemoWorldData.h"
@@ -536,6 +538,34 @@ TEST_F(Placement, APoisonedHeroLosesHealthOverTimeWithTheGaugeSet) {
   }
   EXPECT_LT(hero->hp, hp0);
   EXPECT_TRUE(inSeep()) << "the hero wandered out of the seep";
+}
+
+// ------------------------------------------------------------ the lookout
+
+// The shore's tutorial bottles east of the arena lie on the lookout over the
+// forest's cliff, a shore region of its own (area 0 under a shore marker):
+// with the shore entered the bottles come, each stands on a plank in area
+// 0, and the hero on the plank beside it, facing it, reads it.
+TEST_F(Placement, TheLookoutsTutorialBottlesAreReadFromItsPlanks) {
+  Character* hero = &CharMgr::character[Game1::PlaceTitleHero()];
+  Sandbox::EnterPlay();
+  BottleMessageMgr::Init();
+  PlayerMgr::player[0]->zoneEnter = XSpriteFlags::MAP_FLAGS_AREA_BEACH;
+  GameState::tutorialFrameTime = 0;
+  GameStateManager::Update();
+  int read = 0;
+  for (int i = 0; i < BottleMessageMgr::totalBottleMessages; ++i) {
+    const BottleMessage* b = BottleMessageMgr::Get(i);
+    if (!b || !b->demoBottle || b->loc.X < 96 * Map::FCELL) continue;
+    SCOPED_TRACE(b->message);
+    EXPECT_EQ(CharCols::GetCol(b->loc + Vector2(0, 4)), Map::COL_LEDGE) << "no plank under x " << b->loc.X;
+    EXPECT_EQ(CharCols::GetLayer(b->loc - Vector2(0, 4)), 0) << "not the shore's area";
+    hero->loc = b->loc - Vector2(60, 0);
+    hero->face = Character::FACE_RIGHT;
+    EXPECT_EQ(BottleMessageMgr::GetBottle(*hero), i);
+    ++read;
+  }
+  EXPECT_EQ(read, 4) << "the four bottles past the arena";
 }
 
 // ------------------------------------------------------------ the outfit

@@ -187,6 +187,30 @@ void ForestGate(Placer& p) {
 
 }  // namespace
 
+// A lookout over the forest's cliff: a ladder from the cliff's top up to
+// three runs of planks, a shore-like place (area 0, with its own area
+// marker) where the shore's tutorial bottles lie at their fixed places
+// (x 6691..7660, y 13472..13664): each run's top is a bottle's height.
+void TutorialLookout(Map& map, Placer& p) {
+  constexpr int kLadder = 102, kCliffTop = kGround - 12;
+  struct Run {
+    int c0, c1, row;
+  };
+  constexpr Run kRuns[] = {{100, 108, 427}, {108, 116, 423}, {117, 122, 421}};
+  for (const Run& r : kRuns) {
+    p.Fill(r.c0, r.row, r.c1, r.row, Map::COL_LEDGE);
+    for (int c = r.c0; c <= r.c1; ++c) p.Sprite(Layer::O_MID, TILE_PLANK, {X(c), Yr(r.row)});
+  }
+  p.Fill(kLadder, kRuns[0].row + 1, kLadder, kCliffTop - 1, Map::COL_LADDER_LEFT);
+  for (int r = kRuns[0].row + 1; r < kCliffTop; r += 2) p.Sprite(Layer::O_BACK_1, TILE_LADDER, {X(kLadder), Yr(r)});
+  // The air over the planks is the shore's; the marker reaches down over
+  // the ladder's top so climbing up enters it.
+  for (int c = 99; c <= 123; ++c)
+    for (int r = 403; r <= kRuns[0].row; ++r)
+      if (map.InGrid(c, r)) map.GetCell(c, r).layer = 0;
+  p.Sprite(Layer::O_MID, TILE_AREA_BEACH, {X(111), Yr(416)}, {24, 13});
+}
+
 void PlaceTriggers(Map& map) {
   Placer p(map);
   KeepGate(p);
@@ -196,6 +220,7 @@ void PlaceTriggers(Map& map) {
   p.Chest(43, kGround - 4, "flag keep_key_chest\nchest key_fortress");
   // The forest (columns 96..149) is a named area.
   p.Sprite(Layer::O_MID, TILE_AREA_FOREST, {X(123), Yr(kGround) - 480}, {54, 15});
+  TutorialLookout(map, p);
   // The arena's boss leaves a reward.
   for (Seg& s : map.layer[Layer::LAYER_ENTITIES].seg)
     if (s.strFlag && *s.strFlag == "boss arena_boss") *s.strFlag += "\ndrop vesk2\ndrop vesk1";
