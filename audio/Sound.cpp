@@ -72,6 +72,27 @@ bool IsPlaying(const std::unique_ptr<SoundEffectInstance>& instance) {
   return instance && instance->State() == SoundState::Playing;
 }
 
+// A wave of the bank that loaded, or null.
+SoundEffect* AnyWave(MgrSoundBank& bank) {
+  for (BankSound& s : bank.bankSound)
+    for (size_t e = 0; e < s.wav.size(); ++e)
+      if (SoundEffect* wave = bank.GetEntryWave(s, e)) return wave;
+  return nullptr;
+}
+
+// Gives every empty slot a stopped instance of a loaded wave, so that the
+// first sounds of a fight take one over instead of making it.
+void FillSlots() {
+  SoundEffect* wave = Sound::sound ? AnyWave(*Sound::sound) : nullptr;
+  if (!wave && Sound::voxSound) wave = AnyWave(*Sound::voxSound);
+  if (!wave) return;
+  for (Sound::Cue3D& slot : Sound::cueBank)
+    if (!slot.instance) slot.instance = wave->CreateInstance();
+  for (auto& category : Sound::categorySoundInstances)
+    for (Sound::CategoryInstance& slot : category)
+      if (!slot.instance) slot.instance = wave->CreateInstance();
+}
+
 }  // namespace
 
 std::array<Sound::Cue3D, Sound::TOTAL_CUE_3D> Sound::cueBank;
@@ -117,6 +138,7 @@ void Sound::Init(ContentManager* content) {
     spres[static_cast<size_t>(i)].maxWait = SPRE_DEFS[i].wait;
     spres[static_cast<size_t>(i)].wait = 0.0f;
   }
+  FillSlots();
 }
 
 void Sound::ResetSlots() {
@@ -131,16 +153,18 @@ void Sound::ResetSlots() {
     }
   }
   for (Spre& s : spres) s.wait = 0.0f;
+  FillSlots();
 }
 
 void Sound::Reset() {
   Music::Reset();
+  // Unloading: the slots are left empty.
+  sound = nullptr;
+  voxSound = nullptr;
   ResetSlots();
   for (Spre& s : spres) s = Spre{};
   musicCategory.reset();
   engine.reset();
-  sound = nullptr;
-  voxSound = nullptr;
   sndMgr.reset();
 }
 

@@ -1,6 +1,13 @@
 #include "base/SheetIndex.h"
 
+#include "base/SheetHandle.h"
+
 int SheetIndex::GetTextureIdx(std::string_view name) {
-  auto it = textures.find(std::string(name));
-  return it == textures.end() ? 0 : it->second;
+  const int idx = FindSheet(name);
+  return idx < 0 ? 0 : idx;
+}
+
+int FindSheet(std::string_view name) {
+  auto it = SheetIndex::textures.find(std::string(name));
+  return it == SheetIndex::textures.end() ? -1 : it->second;
 }

@@ -12,6 +12,7 @@
 #include "base/GameState.h"
 #include "base/Loaded.h"
 #include "base/Rand.h"
+#include "base/SheetHandle.h"
 #include "base/SpriteTools.h"
 #include "character/CharCols.h"
 #include "character/CharMgr.h"
@@ -63,10 +64,10 @@ XTexture* LoadedSheet(int idx) {
   return sheet && sheet->IsLoaded() ? sheet : nullptr;
 }
 
-int NamedSheet(const char* name) {
-  auto it = Textures::textures.find(name);
-  return it == Textures::textures.end() ? -1 : it->second;
-}
+// The shared sheets characters draw from, looked up once per sheet list.
+SheetHandle g_spritesSheet("sprites");
+SheetHandle g_swooshesSheet("swooshes");
+SheetHandle g_consumablesSheet("consumables");
 
 bool IsOneOf(std::string_view s, std::initializer_list<std::string_view> names) {
   for (std::string_view n : names)
@@ -392,7 +393,7 @@ void CharDraw::DrawShadow(Vector2 loc, float scale) {
   const MonsterDef* kind = c->GetDef();
   if (!kind || kind->hover || c->state != Character::STATE_GROUND) return;
   if (kind->ai == MonsterDef::AI_RUIN_AXE || (kind->ai == MonsterDef::AI_BLOB && !c->aggrod)) return;
-  const XTexture* sprites = Sheet(NamedSheet("sprites"));
+  const XTexture* sprites = Sheet(g_spritesSheet.Idx());
   if (!sprites) return;
   float alpha = 0.5f;
   if (c->dyingFrame > 1) alpha *= (5 - c->dyingFrame) / 4;
@@ -652,7 +653,7 @@ void CharDraw::RequestSheets() const {
 }
 
 void CharDraw::DrawLoadingSign(Vector2 loc, float scale) const {
-  const XTexture* sprites = Sheet(NamedSheet("sprites"));
+  const XTexture* sprites = Sheet(g_spritesSheet.Idx());
   if (!sprites) return;
   const float clock = MapMgr::map ? MapMgr::map->delta : 0;
   for (int i = 0; i < 4; ++i)
@@ -899,7 +900,7 @@ void CharDraw::DrawTorchFlame(Ctx& x, const Part& p, Vector2 ploc, float weaponR
   const Vector2 d(head.X * drawn.X * (unmirrored ? 1.0f : -1.0f), head.Y * drawn.Y);
   const float cs = std::cos(weaponRot), sn = std::sin(weaponRot);
   const Vector2 flame = ploc + Vector2(d.X * cs - d.Y * sn, d.X * sn + d.Y * cs);
-  const XTexture* sprites = Sheet(NamedSheet("sprites"));
+  const XTexture* sprites = Sheet(g_spritesSheet.Idx());
   if (sprites && SpriteTools::sprite) {
     if (SpriteTools::sprite->InBegin()) SpriteTools::End();
     SpriteTools::BeginAdditive();
@@ -1064,7 +1065,7 @@ void CharDraw::DrawBodyFlag(Ctx& x, int flag, Vector2 ploc, float& rot, Vector2 
       rot = c->trigs.trigDelta;
       break;
     case XSpriteFlags::CHAR_FLAGS_GHOSTWAIST: {
-      const XTexture* sprites = Sheet(NamedSheet("sprites"));
+      const XTexture* sprites = Sheet(g_spritesSheet.Idx());
       if (!sprites || !SpriteTools::sprite) break;
       if (SpriteTools::sprite->InBegin()) SpriteTools::End();
       SpriteTools::BeginSubtractive();
@@ -1331,7 +1332,7 @@ void CharDraw::DrawWeapon(Ctx& x, int i, const Part& p, Vector2 ploc, float rot,
   PartColor(x, i, v, a);
   if (p.idx >= PART_SWOOSH && p.idx < PART_SWOOSH_END) {
     if (!weapon) return;
-    const XTexture* swooshes = Sheet(NamedSheet("swooshes"));
+    const XTexture* swooshes = Sheet(g_swooshesSheet.Idx());
     const int cell = p.idx - PART_SWOOSH;
     float largest = 0;
     for (int layer = 0; layer < 3; ++layer) {
@@ -1352,7 +1353,7 @@ void CharDraw::DrawWeapon(Ctx& x, int i, const Part& p, Vector2 ploc, float rot,
     return;
   }
   if (consumable) {
-    const XTexture* sheet = LoadedSheet(NamedSheet("consumables"));
+    const XTexture* sheet = LoadedSheet(g_consumablesSheet.Idx());
     if (!sheet) return;
     const bool ownCell = IsOneOf(c->anim.animName, {"bottle", "bottleread", "bottlereadend", "jesterbrand",
                                                     "noblesbrand", "ledgebrand", "takehead"}) ||
@@ -1390,7 +1391,7 @@ void CharDraw::DrawOffhand(Ctx& x, const Part& p, Vector2 ploc, float rot, Vecto
   float v, a;
   PartColor(x, p.idx - PART_OFFHAND, v, a);
   if (c->anim.animName == "buff") {
-    const XTexture* sheet = LoadedSheet(NamedSheet("consumables"));
+    const XTexture* sheet = LoadedSheet(g_consumablesSheet.Idx());
     if (sheet && consumableIdx > -1) DrawCell(*sheet, ploc, consumableIdx, drawn, rot, unmirrored, v, v, v, a);
     return;
   }
@@ -1440,7 +1441,7 @@ void CharDraw::DrawActor(Ctx& x, const Part& p, Vector2 ploc, bool unmirrored) {
   const float s0 = ScrollManager::GetSize(0);
   if (ground - h.loc.Y < 10) {
     // Close enough to the ground to cast a shadow.
-    if (const XTexture* sprites = Sheet(NamedSheet("sprites")))
+    if (const XTexture* sprites = Sheet(g_spritesSheet.Idx()))
       sprites->Draw(ScrollManager::GetScreenLoc(Vector2(h.loc.X, ground), 0), 0, Vector2(1, 0.4f) * s0, 0, 0, 0, 0,
                     0.5f);
   }
@@ -1455,7 +1456,7 @@ void CharDraw::DrawActor(Ctx& x, const Part& p, Vector2 ploc, bool unmirrored) {
 }
 
 void CharDraw::DrawMarker(Ctx& x, const Part& p, Vector2 ploc, float, Vector2 drawn) {
-  const XTexture* sprites = Sheet(NamedSheet("sprites"));
+  const XTexture* sprites = Sheet(g_spritesSheet.Idx());
   const float s0 = ScrollManager::GetSize(0);
   if (p.idx >= MARKER_BOSS_CHILD_FIRST && p.idx <= MARKER_BOSS_CHILD_LAST) {
     // The boss's child of that number hangs below the marker.

@@ -7,6 +7,7 @@
 #include "base/FileMgr.h"
 #include "base/GameConsole.h"
 #include "base/Locale.h"
+#include "base/SheetHandle.h"
 #include "base/SheetIndex.h"
 #include "content/LootCodes.h"
 #include "content/RecordContext.h"
@@ -30,10 +31,7 @@ void LootCatalog::ReadMaster() {
     ReadMaster(*FileMgr::reader);
   }
   // The sheet list is read before the catalogue.
-  ResolveTextureIdx([](const std::string& name) {
-    auto it = SheetIndex::textures.find(name);
-    return it == SheetIndex::textures.end() ? -1 : it->second;
-  });
+  ResolveTextureIdx([](const std::string& name) { return FindSheet(name); });
 }
 
 void LootCatalog::ReadMaster(BinaryReader& r) {

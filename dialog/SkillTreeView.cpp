@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "base/SheetHandle.h"
 #include "base/SpriteTools.h"
 #include "base/Trig.h"
 #include "content/SkillTree.h"
@@ -38,8 +39,8 @@ XTexture* Sheet(int idx) {
 }
 
 XTexture* Sheet(const char* name) {
-  const auto it = Textures::textures.find(name);
-  return it == Textures::textures.end() ? nullptr : Sheet(it->second);
+  const int idx = FindSheet(name);
+  return idx < 0 ? nullptr : Sheet(idx);
 }
 
 void Cell(const Rectangle& src, Vector2 at, float scale, float rotation, Color c) {

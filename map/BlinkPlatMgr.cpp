@@ -5,6 +5,7 @@
 
 #include "audio/Sound.h"
 #include "base/Loaded.h"
+#include "base/SheetHandle.h"
 #include "base/SpriteTools.h"
 #include "character/CharMgr.h"
 #include "character/Character.h"
@@ -28,11 +29,12 @@ constexpr int FLASH_CELL = 126;
 constexpr int SMALL_RUNE_CELL = 41;
 constexpr int SMALL_RUNES = 10;
 
+SheetHandle g_spritesSheet("sprites");
+
 XTexture* Sprites() {
-  const auto it = Textures::textures.find("sprites");
-  if (it == Textures::textures.end() || it->second < 0 || it->second >= static_cast<int>(Textures::tex.size()))
-    return nullptr;
-  XTexture* t = Textures::tex[static_cast<size_t>(it->second)].get();
+  const int idx = g_spritesSheet.Idx();
+  if (idx < 0 || idx >= static_cast<int>(Textures::tex.size())) return nullptr;
+  XTexture* t = Textures::tex[static_cast<size_t>(idx)].get();
   return t && t->IsLoaded() ? t : nullptr;
 }
 

@@ -8,6 +8,7 @@
 #include "base/DebugMgr.h"
 #include "base/GameState.h"
 #include "base/Rand.h"
+#include "base/SheetHandle.h"
 #include "base/SpriteTools.h"
 #include "map/BlinkPlatMgr.h"
 #include "map/BloodGrid.h"
@@ -95,10 +96,9 @@ XTexture* SheetAt(int i) {
   return Textures::tex[static_cast<size_t>(i)].get();
 }
 
-int SheetIdx(const char* name) {
-  auto it = Textures::textures.find(name);
-  return it == Textures::textures.end() ? -1 : it->second;
-}
+// The sheets every map frame draws from, looked up once per sheet list.
+SheetHandle g_spritesSheet("sprites");
+SheetHandle g_smashSheet("smashables");
 
 // The segment's sheet, or null; `flag` is the map flag of its cell (0 for
 // sheets that are not map sheets and for missing cells).
@@ -449,7 +449,7 @@ void ForQueued(Map& map, int l, const int* queue, int count, Fn&& fn) {
 
 void DrawAdditiveQueue(Map& map, int l, GlowMgr* glowMgr) {
   auto& q = map.additiveSegs[static_cast<size_t>(Map::GetAdditiveQueue(l))];
-  XTexture* sprites = SheetAt(SheetIdx("sprites"));
+  XTexture* sprites = SheetAt(g_spritesSheet.Idx());
   ForQueued(map, l, q.seg.data(), q.totalSegs, [&](const Seg& s, int flag, XTexture* sheet, float layerScale) {
     DrawAdditiveSeg(map, s, flag, sheet, layerScale, glowMgr, sprites);
   });
@@ -478,11 +478,11 @@ void Map::Draw(int startLayer, int endLayer, GlowMgr* glowMgr, Effect* effect, f
   const int cx = MapGrid::ChunkX(ScrollManager::scroll.X), cy = MapGrid::ChunkY(ScrollManager::scroll.Y);
   startLayer = std::max(startLayer, 0);
   endLayer = std::min(endLayer, static_cast<int>(Layer::LAYER_ENTITIES));
-  const int smashIdx = SheetIdx("smashables");
+  const int smashIdx = g_smashSheet.Idx();
   const Vector2 screen = ScrollManager::screenSize;
 
   Pass pass{*this, glowMgr, effect, alpha, p};
-  pass.sprites = SheetAt(SheetIdx("sprites"));
+  pass.sprites = SheetAt(g_spritesSheet.Idx());
 
   for (int l = startLayer; l < endLayer; ++l) {
     Layer& lay = layer[static_cast<size_t>(l)];
@@ -595,7 +595,7 @@ void Map::Draw(int startLayer, int endLayer, GlowMgr* glowMgr, Effect* effect, f
     }
     if ((l == Layer::O_FORE_2 || l == Layer::I_FORE_2) && MapMgr::glowMgr) {
       pass.OpenAdditive();
-      MapMgr::glowMgr->Draw(SheetIdx("sprites"));
+      MapMgr::glowMgr->Draw(g_spritesSheet.Idx());
       MapMgr::glowMgr->Clear();
     }
   }

@@ -1,4 +1,5 @@
 #include "map/MapMgr.h"
+#include "base/SheetHandle.h"
 #include "map/PickupMgr.h"
 
 #include <algorithm>
@@ -336,8 +337,8 @@ void MapMgr::DrawLight() {
   if (!glowMgr || !SpriteTools::sprite) return;
   EndIfOpen();
   SpriteTools::BeginAdditive();
-  auto it = Textures::textures.find("sprites");
-  glowMgr->Draw(it == Textures::textures.end() ? -1 : it->second);
+  static SheetHandle spritesSheet("sprites");
+  glowMgr->Draw(spritesSheet.Idx());
   glowMgr->Clear();
   SpriteTools::End();
 }

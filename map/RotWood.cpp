@@ -5,6 +5,7 @@
 
 #include "audio/Sound.h"
 #include "base/Rand.h"
+#include "base/SheetHandle.h"
 #include "character/CharCols.h"
 #include "character/CharMgr.h"
 #include "character/Character.h"
@@ -114,10 +115,10 @@ void RotWood::Break(Map& map) {
 }
 
 void RotWood::Draw(float alpha) const {
-  const auto it = Textures::textures.find("sprites");
-  if (it == Textures::textures.end() || it->second < 0 || it->second >= static_cast<int>(Textures::tex.size()))
-    return;
-  XTexture* sprites = Textures::tex[static_cast<size_t>(it->second)].get();
+  static SheetHandle spritesSheet("sprites");
+  const int idx = spritesSheet.Idx();
+  if (idx < 0 || idx >= static_cast<int>(Textures::tex.size())) return;
+  XTexture* sprites = Textures::tex[static_cast<size_t>(idx)].get();
   if (!sprites || !sprites->IsLoaded()) return;
   const Vector2 centre = ScrollManager::GetScreenLocPlane(loc, 0);
   const Vector2 screen = ScrollManager::screenSize;

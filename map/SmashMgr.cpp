@@ -7,6 +7,7 @@
 #include "audio/Sound.h"
 #include "base/GameConsole.h"
 #include "base/Rand.h"
+#include "base/SheetHandle.h"
 #include "base/SpriteTools.h"
 #include "character/CharMgr.h"
 #include "character/Character.h"
@@ -24,11 +25,6 @@ namespace {
 
 using PC = ParticleCatalog;
 using PM = ParticleManager;
-
-int SheetIdx(const char* name) {
-  auto it = Textures::textures.find(name);
-  return it == Textures::textures.end() ? -1 : it->second;
-}
 
 const SmashDef* DefAt(int defIdx) {
   const auto& list = SmashMgr::catalog.smash;
@@ -149,8 +145,8 @@ void SmashMgr::Init(ContentManager*) {
 }
 
 void SmashMgr::InitSlots() {
-  smashIdx = SheetIdx("smashables");
-  smashBitIdx = SheetIdx("smashbits");
+  smashIdx = FindSheet("smashables");
+  smashBitIdx = FindSheet("smashbits");
   for (int i = 0; i < TOTAL_SMASHABLES; ++i) {
     smashable[static_cast<size_t>(i)] = Smashable{};
     smashable[static_cast<size_t>(i)].ID = i;

@@ -2,12 +2,12 @@
 
 #include <string>
 
+#include "base/SheetHandle.h"
 #include "base/SheetIndex.h"
 
 int appearance::SheetOrNone(std::string_view name) {
   if (name.empty()) return -1;
-  auto it = SheetIndex::textures.find(std::string(name));
-  return it == SheetIndex::textures.end() ? -1 : it->second;
+  return FindSheet(name);
 }
 
 using appearance::InTable;

@@ -7,6 +7,7 @@
 #include "base/GameState.h"
 #include "base/Rand.h"
 #include "base/RenderTools.h"
+#include "base/SheetHandle.h"
 #include "base/SpriteTools.h"
 #include "map/layertint/LayerTintCatalog.h"
 #include "menu/MenuMgr.h"
@@ -40,8 +41,7 @@ XTexture* LogoSheet() {
 }  // namespace
 
 void LogoRender::Init(ContentManager* content) {
-  const auto it = Textures::textures.find("logosegs");
-  logoTexIdx = it == Textures::textures.end() ? -1 : it->second;
+  logoTexIdx = FindSheet("logosegs");
   invertEffect = content ? RenderTools::TryLoadEffect(content, "fx/invert") : nullptr;
   scale = ScrollManager::screenSize.Y / 1080;
 }

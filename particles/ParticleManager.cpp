@@ -4,6 +4,7 @@
 
 #include "base/DebugMgr.h"
 #include "base/FrameClock.h"
+#include "base/SheetHandle.h"
 #include "base/SpriteTools.h"
 #include "particles/ParticleCatalog.h"
 #include "platform/graphics/SpriteBatch.h"
@@ -29,11 +30,6 @@ constexpr PoolBlend kPoolBlend[ParticleManager::TOTAL_LISTS] = {
     PoolBlend::Alpha,       PoolBlend::Additive,    PoolBlend::Additive, PoolBlend::None,
 };
 
-int SheetIdx(const char* name) {
-  auto it = Textures::textures.find(name);
-  return it == Textures::textures.end() ? -1 : it->second;
-}
-
 bool ValidPool(int pool) { return pool >= 0 && pool < ParticleManager::TOTAL_LISTS; }
 
 void EndIfOpen() {
@@ -53,8 +49,8 @@ void ParticleManager::Init() {
   swooshData[2] = {{1, -4, 3.14f}, {31, 4, 3.14f}, {60, 0, 3.14f}, {102, -2, 3.14f}, {131, 5, 3.14f}};
   swooshData[3] = {{-167, -87, 1.57f}, {-169, -120, 1.57f}, {-168, -140, 1.57f}, {-145, -65, 1.57f},
                    {-117, -52, 1.57f}};
-  spritesTexIdx = SheetIdx("sprites");
-  swooshesTexIdx = SheetIdx("swooshes");
+  spritesTexIdx = FindSheet("sprites");
+  swooshesTexIdx = FindSheet("swooshes");
 }
 
 void ParticleManager::Reset() {

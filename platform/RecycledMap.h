@@ -3,6 +3,7 @@
 // erased entries and reuses them for the next inserts: once it has held as
 // many entries at once as it ever will, inserting and erasing allocate
 // nothing.
+#include <type_traits>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -21,6 +22,20 @@ class RecycledMap {
     node.key() = key;
     node.mapped() = Value{};
     return map_.insert(std::move(node)).position->second;
+  }
+  // Room for `count` entries at once, made now: inserting and erasing then
+  // allocate nothing until more than `count` are held at once. Integral keys
+  // only (the nodes are made under keys not in use).
+  void Reserve(size_t count) {
+    static_assert(std::is_integral_v<Key>);
+    map_.reserve(count);
+    spare_.reserve(count);
+    Key key{};
+    while (map_.size() + spare_.size() < count) {
+      while (map_.count(key)) ++key;
+      map_.emplace(key, Value{});
+      spare_.push_back(map_.extract(key));
+    }
   }
   // False when there was no such entry.
   bool Erase(Key key) {

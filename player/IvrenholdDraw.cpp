@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/SheetHandle.h"
 #include "content/LootCodes.h"
 #include "particles/ParticleManager.h"
 #include "player/IvrenholdMgr.h"
@@ -43,8 +44,9 @@ int FurnitureCell(int type) {
 // The creed dressing sheet: cell 2 c is creed c's far silhouette, cell
 // 2 c + 1 its altar dressing; null until loaded or when absent.
 XTexture* Dressing() {
-  const auto it = Textures::textures.find("shrinedressing");
-  return it == Textures::textures.end() ? nullptr : Sheet(it->second);
+  static SheetHandle dressing("shrinedressing");
+  const int idx = dressing.Idx();
+  return idx < 0 ? nullptr : Sheet(idx);
 }
 
 // Where the altar dressing's candles burn, from the altar point (x mirrored

@@ -9,6 +9,7 @@
 #include "base/FileMgr.h"
 #include "base/GameConsole.h"
 #include "base/Loaded.h"
+#include "base/SheetHandle.h"
 #include "content/CharDefMgr.h"
 #include "platform/content/ContentManager.h"
 #include "platform/graphics/GraphicsDevice.h"
@@ -142,6 +143,7 @@ void Textures::Init(ContentManager* content, std::string_view dataRoot) {
   }
   tex = std::move(list);
   textures = std::move(names);
+  SheetListChanged();
 }
 
 void Textures::StartStreaming(XTexture* sheet) {
@@ -225,6 +227,7 @@ void Textures::Reset() {
   JoinStreaming();
   tex.clear();
   textures.clear();
+  SheetListChanged();
   loading.store(false);
   StreamingContent = nullptr;
   g_streamingContent.reset();

@@ -70,7 +70,7 @@ struct Ring {
 void DrawAura(const Particle& p, const Ring* rings, int n, Color c, float lastScaleY) {
   const float life = p.frame;
   const Vector2 q = p.loc + Vector2(0, -30);
-  const int sheet = SheetIdx("logosegs");
+  const int sheet = LogoSheetIdx();
   for (int i = 0; i < n; ++i) {
     const Ring& r = rings[i];
     const float ramp = (r.rampStart - life) * r.rampRate;

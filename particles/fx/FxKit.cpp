@@ -4,6 +4,7 @@
 
 #include "audio/Sound.h"
 #include "base/Rand.h"
+#include "base/SheetHandle.h"
 #include "base/SpriteTools.h"
 #include "base/Trig.h"
 #include "character/CharCols.h"
@@ -179,9 +180,9 @@ void DrawCellScreen(Vector2 screen, int cell, Vector2 scale, float rotation, flo
   BaseParticle::DrawAtScreen(screen, cell, scale, rotation, Color(r, g, b, a), SpriteEffects_None);
 }
 
-int SheetIdx(const char* name) {
-  const auto it = Textures::textures.find(name);
-  return it == Textures::textures.end() ? -1 : it->second;
+int LogoSheetIdx() {
+  static SheetHandle logos("logosegs");
+  return logos.Idx();
 }
 
 void DrawSheetCell(int sheetIdx, Vector2 loc, int cell, Vector2 scale, float rotation, Color color) {

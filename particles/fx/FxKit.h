@@ -193,8 +193,8 @@ void BeginAlpha();
 // Cell `cell` of another sheet (by its Textures index; nothing for -1 or a
 // sheet not loaded) at the world point, depth-scaled like DrawCell.
 void DrawSheetCell(int sheetIdx, Vector2 loc, int cell, Vector2 scale, float rotation, Color color);
-// The Textures index of a sheet by name, -1 when absent.
-int SheetIdx(const char* name);
+// The Textures index of the logo pieces' sheet, -1 when absent.
+int LogoSheetIdx();
 // A rectangle of a texture (null: nothing) at a screen point, the scale taken
 // as it is; a null `src` draws the whole texture.
 void DrawTexScreen(const Texture2D* tex, Vector2 screen, const Rectangle* src, Vector2 origin, Vector2 scale,

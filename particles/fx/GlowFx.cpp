@@ -282,7 +282,7 @@ class RuneGlow : public BaseParticle {
     const float g = p.flags == 11 ? 0 : 0.5f, b = p.flags == 11 ? 0 : 1;
     const float a = l <= 0.9f ? l / 0.9f : (1 - l) / 0.1f;
     const Vector2 centre = p.loc + Vector2(0, -40);
-    const int logos = SheetIdx("logosegs");
+    const int logos = LogoSheetIdx();
     DrawSheetCell(logos, centre, 18, Vector2(1), l * 0.5f, Color(1.0f, g, b, a));
     DrawSheetCell(logos, centre, 10, Vector2(0.3f), l, Color(1.0f, g, b, a));
     DrawSheetCell(logos, centre, 11, Vector2(0.3f), -l, Color(1.0f, g, b, a));
@@ -600,7 +600,7 @@ class UpgradeAura : public BaseParticle {
   void Draw(Particle& p, float) override {
     const float l = p.frame;
     const float a = l < 1 ? l : std::min(4 - l, 1.0f);
-    DrawSheetCell(SheetIdx("logosegs"), p.loc, 14, Vector2(0.5f * (1 + (6 - l) * 0.1f)), kPi,
+    DrawSheetCell(LogoSheetIdx(), p.loc, 14, Vector2(0.5f * (1 + (6 - l) * 0.1f)), kPi,
                   Color(1.0f, 0.9f, 0.8f, a * 0.35f));
     DrawCell(p.loc, 0, Vector2(1, 0.2f) * (6 - l), 0, 1, 0.9f, 0.8f, a);
   }

@@ -454,7 +454,7 @@ class PriestTrap : public BaseParticle {
       a = (5 - l) / 2;
     else if (l < 0.5f)
       a = l / 0.5f;
-    const int logos = SheetIdx("logosegs");
+    const int logos = LogoSheetIdx();
     if (armed) DrawCell(p.loc, 0, 2, l, 0.9f, 1, 0.9f, a * 0.5f);
     const float inner = std::min((4.1f - l) / 0.1f, 1.0f);
     for (int j = 0; j < 2; ++j) {

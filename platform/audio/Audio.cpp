@@ -52,6 +52,8 @@ SoundEffect::SoundEffect(int channels, int sampleRate, int bitsPerSample, std::v
       name_(std::move(name)) {
   if ((channels != 1 && channels != 2) || (bitsPerSample != 8 && bitsPerSample != 16) || sampleRate <= 0)
     throw std::invalid_argument("SoundEffect " + name_ + ": unsupported PCM layout");
+  // A sound rarely plays more than a few times over itself.
+  voices_.reserve(kOverlapRoom);
 }
 
 SoundEffect::~SoundEffect() {

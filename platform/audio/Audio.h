@@ -38,6 +38,7 @@ class SoundEffect {
   std::vector<uint8_t> pcm_;
   std::string name_;
   std::vector<uint32_t> voices_;  // fire-and-forget voices still alive
+  static constexpr size_t kOverlapRoom = 8;
 };
 
 class SoundEffectInstance {

@@ -41,6 +41,8 @@ class EffectParameter {
   Matrix GetValueMatrix() const;
   const std::vector<float>& GetValueArray() const { return array_; }
   Texture2D* GetValueTexture() const { return texture_; }
+  // Room for an array of `count` values without allocating when it is set.
+  void ReserveArray(size_t count) { array_.reserve(count); }
   int GetValueInt() const { return int(v_[0]); }
   // Bumped on every SetValue; backends use it to skip unchanged uploads.
   uint32_t Version() const { return version_; }
@@ -62,8 +64,12 @@ class EffectParameterCollection {
  public:
   // Returns the named parameter, creating it on first use.
   EffectParameter& operator[](std::string_view name);
-  // Null when the parameter was never set.
+  // Null when the parameter was never set or declared.
   EffectParameter* Find(std::string_view name) const;
+  // Creates a parameter (unset) for every uniform the GLSL source declares,
+  // with room for a float array's declared length, so that setting them
+  // later allocates nothing. Names starting "vi_" are the backend's own.
+  void Declare(std::string_view source);
   size_t Count() const { return params_.size(); }
   EffectParameter& At(size_t i) { return *params_[i]; }
   const EffectParameter& At(size_t i) const { return *params_[i]; }

@@ -192,7 +192,7 @@ namespace {
 // backend clock (for ever when looped); a cue plays until it is stopped.
 class HeadlessAudio : public IAudioBackend {
  public:
-  HeadlessAudio(IClock* clock, bool available) : clock_(clock), available_(available) {}
+  HeadlessAudio(IClock* clock, bool available) : clock_(clock), available_(available) { voices_.Reserve(kVoiceRoom); }
 
   bool IsAvailable() override { return available_; }
 
@@ -324,6 +324,9 @@ class HeadlessAudio : public IAudioBackend {
   IClock* clock_;
   bool available_;
   uint32_t nextId_ = 0;
+  // Voices held at once before a new one allocates (the game's sound slots
+  // and a margin for fire-and-forget sounds).
+  static constexpr size_t kVoiceRoom = 256;
   RecycledMap<uint32_t, Voice> voices_;
   std::unordered_map<uint32_t, bool> engines_;
   std::unordered_map<uint32_t, uint32_t> waveBanks_;   // -> engine

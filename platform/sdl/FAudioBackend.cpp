@@ -43,6 +43,8 @@ bool OpenDevice(FAudio** audio, FAudioMasteringVoice** master) {
 }  // namespace
 
 FAudioBackend::FAudioBackend() {
+  voices_.Reserve(kVoiceRoom);
+  parked_.reserve(kParkedVoices);
   // Without a device FAudio fails here (Describe says why).
   SDL_ClearError();
   if (!OpenDevice(&audio_, &master_)) {

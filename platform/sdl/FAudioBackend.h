@@ -85,6 +85,9 @@ class FAudioBackend : public IAudioBackend {
     int channels = 0, rate = 0, bits = 0;
   };
   static constexpr size_t kParkedVoices = 64;
+  // Voices held at once before a new one's record allocates (the game's
+  // sound slots and a margin for fire-and-forget sounds).
+  static constexpr size_t kVoiceRoom = 256;
   struct Engine {
     FACTAudioEngine* engine = nullptr;
     std::vector<uint8_t> settings;

@@ -252,6 +252,33 @@ class SoundOnTheGameBackend : public AudioWorld {
   }
 };
 
+// The slots hold instances from the load on, and the backend its voice
+// records: the first fight's first sounds, every slot at once, make nothing.
+TEST_F(SoundOnTheGameBackend, TheFirstSoundsAfterLoadingFillEverySlotWithoutAllocating) {
+  Load();
+  GameState::gameState = GameState::GAME_STATE_PLAYING;
+  MainChar({640, 640});
+  ASSERT_TRUE(PlatformLayer::Audio().IsAvailable());
+  for (const auto& slot : Sound::cueBank) EXPECT_NE(slot.instance, nullptr);
+  for (const auto& category : Sound::categorySoundInstances)
+    for (const auto& slot : category) EXPECT_NE(slot.instance, nullptr);
+  // Cue names are resolved on their first play: once each, outside the count.
+  Sound::Play3DSound("long", {640, 640}, Sound::RANGE_FAR);
+  Sound::Play3DVox("growl", {640, 640}, Sound::RANGE_FAR);
+  Sound::PlaySnd("wind");
+  const AllocScope scope;
+  for (int i = 2; i < Sound::TOTAL_CUE_3D; ++i)
+    if (i % 3)
+      Sound::Play3DSound("long", {float(600 + i), 640}, Sound::RANGE_FAR);
+    else
+      Sound::Play3DVox("growl", {float(600 + i), 640}, Sound::RANGE_FAR);
+  for (int i = 1; i < Sound::TOTAL_CATEGORY_INSTANCES; ++i) Sound::PlaySnd("wind");
+  EXPECT_EQ(scope.Count(), 0);
+  int playing = 0;
+  for (const auto& slot : Sound::cueBank) playing += slot.instance->State() == SoundState::Playing ? 1 : 0;
+  EXPECT_EQ(playing, Sound::TOTAL_CUE_3D) << "every slot plays";
+}
+
 TEST_F(SoundOnTheGameBackend, PlayingCuesAgainAndAgainAllocatesNothingAfterWarmUp) {
   Load();
   GameState::gameState = GameState::GAME_STATE_PLAYING;

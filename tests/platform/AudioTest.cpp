@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <memory>
+#include <vector>
 
 #include "platform/audio/Audio.h"
 #include "platform/audio/Wav.h"
 #include "tests/platform/HeadlessFixture.h"
 #include "tests/platform/WavBuilder.h"
+#include "tests/support/AllocCounter.h"
 
 namespace {
 
@@ -132,6 +135,24 @@ TEST_F(AudioTest, VoicesPlayForTheirLengthOnTheClock) {
 
   EXPECT_TRUE(sound->Play(0.5f));
   EXPECT_TRUE(sound->Play());
+}
+
+// The first time many sounds play at once (a fight's first big hit, long
+// after loading) takes no allocation: the backend made its voice records
+// when it started, and a sound has room for a few plays over itself.
+TEST_F(AudioTest, TheFirstCrowdOfVoicesAllocatesNothing) {
+  auto sound = HalfSecond();
+  std::vector<std::unique_ptr<SoundEffectInstance>> slots;
+  for (int i = 0; i < 64; ++i) slots.push_back(sound->CreateInstance());
+  AllocScope scope;
+  for (int round = 0; round < 3; ++round) {
+    for (auto& slot : slots) slot->Play();
+    for (int i = 0; i < 8; ++i) EXPECT_TRUE(sound->Play(0.5f));
+    EXPECT_EQ(slots.back()->State(), SoundState::Playing);
+    Sleep(0.6);
+    EXPECT_EQ(slots.back()->State(), SoundState::Stopped);
+  }
+  EXPECT_EQ(scope.Count(), 0);
 }
 
 TEST_F(AudioTest, WithoutADeviceEverythingIsSilentAndStopped) {

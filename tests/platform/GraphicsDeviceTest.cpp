@@ -418,6 +418,52 @@ TEST_F(DeviceTest, EffectParameters) {
   EXPECT_EQ(arrayParam.Version(), before + 200);
 }
 
+// The uniforms an effect file declares exist as unset parameters from the
+// start, so the game setting them mid-play allocates nothing.
+TEST_F(DeviceTest, AnEffectDeclaresTheUniformsOfItsSource) {
+  struct Case {
+    const char* decl;
+    std::vector<const char*> names;  // in order; none for a line that declares none
+    size_t arrayRoom;                // of the last name
+  } cases[] = {
+      {"uniform float Intensity;", {"Intensity"}, 0},
+      {"uniform highp vec4 Tint, Glow;", {"Tint", "Glow"}, 0},
+      {"uniform float Weights[12];", {"Weights"}, 12},
+      {"uniform sampler2D Texture;\nuniform sampler2D NoiseTexture ;", {"Texture", "NoiseTexture"}, 0},
+      {"uniform float a[3], b;", {"a", "b"}, 0},
+      {"// uniform float Commented;\n/* uniform float Hidden; */", {}, 0},
+      {"uniform vec2 vi_PixelOffset;", {}, 0},
+      {"float uniformity;", {}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.decl);
+    const std::string source =
+        std::string(c.decl) + "\n#pragma stage vertex\nvoid main(){}\n#pragma stage fragment\nvoid main(){}\n";
+    Effect effect(device.get(), "declared", source);
+    ASSERT_EQ(effect.Parameters.Count(), c.names.size());
+    for (size_t i = 0; i < c.names.size(); ++i) {
+      EXPECT_EQ(effect.Parameters.At(i).Name(), c.names[i]);
+      EXPECT_EQ(effect.Parameters.At(i).GetKind(), EffectParameter::Kind::None) << "declared, not set";
+    }
+    if (c.arrayRoom > 0) {
+      const std::vector<float> values(c.arrayRoom, 0.5f);
+      AllocScope scope;
+      effect.Parameters[c.names.back()].SetValue(std::span<const float>(values));
+      EXPECT_EQ(scope.Count(), 0) << "the declared length is reserved";
+    }
+  }
+  // Every declared name is set without allocating.
+  Effect effect(device.get(), "declared",
+                "uniform float Intensity; uniform vec4 Tint; uniform sampler2D Overlay;\n"
+                "#pragma stage vertex\nvoid main(){}\n#pragma stage fragment\nvoid main(){}\n");
+  Texture2D tex(device.get(), 1, 1);
+  AllocScope scope;
+  effect.Parameters["Intensity"].SetValue(0.5f);
+  effect.Parameters["Tint"].SetValue(Vector4(1, 0, 0, 1));
+  effect.Parameters["Overlay"].SetValue(&tex);
+  EXPECT_EQ(scope.Count(), 0);
+}
+
 // A kept handle follows the effect it is handed: a new effect made where a
 // destroyed one was gets its own parameter, never the old one's.
 TEST_F(DeviceTest, AParameterHandleFindsTheNameAgainInAnotherEffect) {

@@ -15,6 +15,7 @@
 
 #include "base/FileMgr.h"
 #include "base/GameConsole.h"
+#include "base/SheetHandle.h"
 #include "base/SpriteTools.h"
 #include "content/CharDefMgr.h"
 #include "platform/Backend.h"
@@ -200,6 +201,51 @@ TEST_F(SheetsTest, BadListsFailWithAClearErrorAndKeepThePreviousList) {
   fs::remove(root_ / Textures::LIST_PATH);
   EXPECT_THROW(Init(), FileNotFoundError);
   EXPECT_EQ(Textures::tex.size(), 3u);
+}
+
+TEST_F(SheetsTest, AHandleFollowsItsSheetWhenTheListIsReadAgainOrCleared) {
+  WritePng("castle");
+  WritePng("sprites");
+  const auto list = [](std::vector<const char*> names) {
+    std::vector<std::unique_ptr<XTexture>> sheets;
+    for (const char* n : names) sheets.push_back(Sheet(n, XTexture::TYPE_NORMAL));
+    return SheetListWriter::ToBytes(sheets);
+  };
+  SheetHandle sprites("sprites"), absent("nosuchsheet");
+  // Before any list, and for a name no list has.
+  EXPECT_EQ(sprites.Idx(), -1);
+  EXPECT_EQ(absent.Idx(), -1);
+
+  // The same number of sheets in another order: only the new list tells.
+  struct Step {
+    const char* what;
+    std::vector<uint8_t> bytes;  // empty: clear the list instead of reading one
+    int want;
+  } steps[] = {
+      {"first list", list({"castle", "sprites"}), 1},
+      {"reordered list", list({"sprites", "castle"}), 0},
+      {"damaged list keeps the old one", std::vector<uint8_t>{1, 0}, 0},
+      {"cleared", {}, -1},
+      {"read again", list({"castle", "other", "sprites"}), 2},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    if (step.bytes.empty()) {
+      Textures::Reset();
+    } else {
+      WriteList(step.bytes);
+      try {
+        Init();
+      } catch (const DataError&) {
+      }
+    }
+    EXPECT_EQ(sprites.Idx(), step.want);
+    EXPECT_EQ(sprites.Idx(), FindSheet("sprites")) << "asked twice";
+    EXPECT_EQ(absent.Idx(), -1);
+  }
+  // A name added to the index by hand is seen too.
+  Textures::textures["nosuchsheet"] = 1;
+  EXPECT_EQ(absent.Idx(), 1);
 }
 
 TEST_F(SheetsTest, InitLoadsMapCharacterAndCoreSheetsAtOnceAndAddsChars) {
