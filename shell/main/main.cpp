@@ -106,7 +106,7 @@ int main(int argc, char** argv) {
       if (frames >= 0 && start == DevOptions::Start::Title) game->maxUpdates = frames;
       if (start != DevOptions::Start::Title) game->playFrameLimit = frames;
       game->Run();
-      if (game->Started()) std::printf("%s\n", DevGame::PlayerReport().c_str());
+      if (game->Started()) std::printf("%s\n", game->PlayerReport().c_str());
       if (!game->startError.empty()) {
         std::fprintf(stderr, "vesk: %s\n", game->startError.c_str());
         status = 1;
