@@ -7,6 +7,8 @@
 
 #include "base/GameState.h"
 #include "content/LootCodes.h"
+#include "dialog/ConversationLevels.h"
+#include "dialog/DialogMenuMgr.h"
 #include "particles/ParticleCatalog.h"
 #include "particles/ParticleManager.h"
 #include "player/IvrenholdMgr.h"
@@ -398,6 +400,40 @@ TEST_F(AttackTest, ABowShootsOnlyWithArrowsInTheSlotTheAttackDrawsOn) {
     hero_->update.CheckAttack(LootDef::WEAP_TYPE_BOW);
     EXPECT_EQ(hero_->anim.animName, t.expected);
   }
+}
+
+TEST_F(AttackTest, TheUseButtonAtAClaimedAltarOpensItsMenuLaidOutByTheCreed) {
+  Ivrenhold s;
+  s.creed = 3;
+  s.left = 10;
+  s.right = 30;
+  s.top = kFloorRow - 10;
+  s.bottom = kFloorRow + 2;
+  s.loc = Vector2(20 * 64 + 32, kFloorY - 60);
+  shrines_.ivrenholds[0] = s;
+  MapMgr::ivrenholdMgr = &shrines_;
+  struct Case {
+    int level;
+    int layout;
+  };
+  for (const Case& t :
+       {Case{0, IconMain::LAYOUT_LONG}, Case{1, IconMain::LAYOUT_MEMBER}, Case{-1, IconMain::LAYOUT_APOSTATE}}) {
+    SCOPED_TRACE(::testing::Message() << "creed level " << t.level);
+    player_->creedLevel[3] = t.level;
+    player_->dialog.active = false;
+    auto& root = player_->dialog.menuMgr.LevelAs<IconMain>(DialogMenuMgr::LEVEL_ICON_MAIN);
+    root.item.clear();
+    hero_->loc = Vector2(s.loc.X - 40, kFloorY);
+    hero_->face = Character::FACE_RIGHT;
+    hero_->anim.SetAnimation("idle");
+    hero_->update.pIvren = shrines_.GetIvrenholdIn(hero_);
+    ASSERT_EQ(player_->prompts.GetIvrenholdBuy(0), 8);
+    EXPECT_TRUE(CharCols::CheckInteraction(hero_));
+    EXPECT_EQ(player_->dialog.menuMgr.curLev, DialogMenuMgr::LEVEL_ICON_MAIN);
+    EXPECT_EQ(root.layout, t.layout);
+    EXPECT_EQ(root.item.size(), t.layout == IconMain::LAYOUT_APOSTATE ? 3u : 4u) << "the menu has its items";
+  }
+  player_->creedLevel[3] = 0;
 }
 
 TEST_F(AttackTest, TheUseButtonLightsACandleAtARestPointsAltar) {
