@@ -21,6 +21,21 @@ namespace {
 constexpr float kDt = 1.0f / 60.0f;
 constexpr int kFloorRow = 50;
 constexpr float kFloorY = kFloorRow * 32;
+
+// Shrine 0 over columns 10..30 of the floor, its altar at column 20.
+Ivrenhold& AltarShrine(IvrenholdMgr& shrines, bool small, int creed) {
+  Ivrenhold s;
+  s.shrine = small;
+  s.creed = creed;
+  s.left = 10;
+  s.right = 30;
+  s.top = kFloorRow - 10;
+  s.bottom = kFloorRow + 2;
+  s.loc = Vector2(20 * 64 + 32, kFloorY - 60);
+  shrines.ivrenholds[0] = s;
+  MapMgr::ivrenholdMgr = &shrines;
+  return *shrines.ivrenholds[0];
+}
 // Catalogue indices of the test items (weapons "w0".."w20" are the types).
 constexpr int kTorchIdx = LootDef::WEAP_TYPE_TORCH;  // the torch weapon and consumable share it
 constexpr int kBottleIdx = 0;
@@ -403,15 +418,7 @@ TEST_F(AttackTest, ABowShootsOnlyWithArrowsInTheSlotTheAttackDrawsOn) {
 }
 
 TEST_F(AttackTest, TheUseButtonAtAClaimedAltarOpensItsMenuLaidOutByTheCreed) {
-  Ivrenhold s;
-  s.creed = 3;
-  s.left = 10;
-  s.right = 30;
-  s.top = kFloorRow - 10;
-  s.bottom = kFloorRow + 2;
-  s.loc = Vector2(20 * 64 + 32, kFloorY - 60);
-  shrines_.ivrenholds[0] = s;
-  MapMgr::ivrenholdMgr = &shrines_;
+  const Ivrenhold& s = AltarShrine(shrines_, false, 3);
   struct Case {
     int level;
     int layout;
@@ -438,15 +445,7 @@ TEST_F(AttackTest, TheUseButtonAtAClaimedAltarOpensItsMenuLaidOutByTheCreed) {
 
 TEST_F(AttackTest, TheUseButtonLightsACandleAtARestPointsAltar) {
   IvrenholdMgr& shrines = shrines_;
-  Ivrenhold rest;
-  rest.shrine = true;  // a small shrine: a rest point
-  rest.left = 10;
-  rest.right = 30;
-  rest.top = kFloorRow - 10;
-  rest.bottom = kFloorRow + 2;
-  rest.loc = Vector2(20 * 64 + 32, kFloorY - 60);
-  shrines.ivrenholds[0] = rest;
-  MapMgr::ivrenholdMgr = &shrines;
+  const Ivrenhold& rest = AltarShrine(shrines_, true, 0);  // a small shrine: a rest point
   struct Case {
     float dx;  // from the altar
     bool coop;
