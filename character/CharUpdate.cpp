@@ -691,7 +691,9 @@ void CharUpdate::Locomotion(float dt, float runSpeed) {
   const bool moving = !inv && (k.keyLeftRun || k.keyRightRun || k.keyLeftWalk || k.keyRightWalk);
   const bool run = k.keyLeftRun || k.keyRightRun;
   std::string_view a = anim.animName;
-  const bool idle = a == "idle" || a == kind.idleAnim || a == "nidle";
+  // A shrine worker stands in "uidle" (its "idle" resolved): it sets off
+  // from there as any idle character does.
+  const bool idle = a == "idle" || a == kind.idleAnim || a == "nidle" || a == "uidle";
   if (moving) {
     if (IsBlockRet(a, kind)) {
     } else if (a == "backup") {

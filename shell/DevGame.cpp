@@ -1,5 +1,6 @@
 #include "shell/DevGame.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -12,9 +13,11 @@
 #include "character/CharMgr.h"
 #include "character/Character.h"
 #include "online/SteamServiceMgr.h"
+#include "map/MapMgr.h"
 #include "platform/ShownText.h"
 #include "platform/input/InputScript.h"
 #include "player/CharSaveList.h"
+#include "player/IvrenholdMgr.h"
 #include "player/Player.h"
 #include "player/PlayerMgr.h"
 #include "services/StorageJobMgr.h"
@@ -73,7 +76,17 @@ int DevOptions::Read(int argc, char** argv, int& i, std::string& error) {
   return 1;
 }
 
-std::string DevGame::PlayerReport() {
+namespace {
+
+// The shrine whose bounds hold player 0's character, -1 none.
+int ShrineOfPlayer0() {
+  const Player* p = PlayerMgr::player[0];
+  return p && MapMgr::ivrenholdMgr ? MapMgr::ivrenholdMgr->GetIvrenholdIn(CharMgr::GetPlayerCharacter(p)) : -1;
+}
+
+}  // namespace
+
+std::string DevGame::PlayerReport() const {
   const Player* p = PlayerMgr::player[0];
   if (!p) return "";
   const Character* c = CharMgr::GetPlayerCharacter(p);
@@ -106,6 +119,25 @@ std::string DevGame::PlayerReport() {
       }
     }
   }
+  line += "; shrines:";
+  const char* sep = " ";
+  for (int i = 0; i < Player::TOTAL_IVRENHOLDS; ++i) {
+    const int creed = p->ivrenholdCreed[static_cast<size_t>(i)],
+              visits = p->ivrenholdVisitCount[static_cast<size_t>(i)];
+    if (creed == 0 && visits == 0) continue;
+    line += sep + std::to_string(i) + " creed " + std::to_string(creed) + " visits " + std::to_string(visits);
+    sep = ", ";
+  }
+  line += "; creeds:";
+  sep = " ";
+  for (int k = 0; k < Player::TOTAL_CREEDS; ++k) {
+    if (p->creedLevel[static_cast<size_t>(k)] == 0) continue;
+    line += sep + std::to_string(k) + " level " + std::to_string(p->creedLevel[static_cast<size_t>(k)]);
+    sep = ", ";
+  }
+  line += "; journeys:";
+  for (const auto& [from, to] : journeys_) line += " " + std::to_string(from) + ">" + std::to_string(to);
+  line += "; saves " + std::to_string(saves_);
   if (PlayerMgr::HasCoopPlayer()) {
     const Player* co = PlayerMgr::GetCoopPlayer();
     const Character* cc = CharMgr::GetPlayerCharacter(co);
@@ -213,8 +245,27 @@ void DevGame::Update(const GameTime& gameTime) {
   // The script's frames count from the start of play (or of the program).
   const bool counting = options_.start == DevOptions::Start::Title || started_;
   if (counting && replay) replay->Play(scriptFrames_);
+  const Player* p = PlayerMgr::player[0];
+  const float travelBefore = p ? p->fastTravelFrame : 0;
+  const int shrineBefore = started_ ? ShrineOfPlayer0() : -1;
   Game1::Update(gameTime);
+  if (started_) WatchPlay(travelBefore, shrineBefore);
   if (counting) ++scriptFrames_;
+}
+
+void DevGame::WatchPlay(float travelBefore, int shrineBefore) {
+  const Player* p = PlayerMgr::player[0];
+  if (!p) return;
+  // The journey moves the traveller as its clock passes 2 s.
+  if (travelBefore > 2 && p->fastTravelFrame <= 2) journeys_.emplace_back(shrineBefore, ShrineOfPlayer0());
+  // A save job stays queued until it is done: count each one once.
+  std::vector<const void*> queued;
+  for (const auto& job : StorageJobMgr::storageJob) {
+    if (job->job != StorageJob::JOB_WRITE_CHAR_SAVE || job->playerIdx != p->ID) continue;
+    queued.push_back(job.get());
+    if (std::find(queuedSaves_.begin(), queuedSaves_.end(), job.get()) == queuedSaves_.end()) ++saves_;
+  }
+  queuedSaves_ = std::move(queued);
 }
 
 void DevGame::Draw(const GameTime& gameTime) {

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "shell/FrameShot.h"
 #include "shell/Game1.h"
@@ -59,9 +60,12 @@ class DevGame : public Game1 {
   bool Started() const { return started_; }
   // One line on player 0 for whoever runs the game from outside: name,
   // Vesk, level, deaths, lost Vesk, position, then the inventory, the
-  // bestiary and the story flags; with a co-op partner, a second line on
-  // it (slot, pad, level, position, health). "" without a player.
-  static std::string PlayerReport();
+  // bestiary, the story flags, the loadouts, the shrines it holds a record
+  // of (creed and visits), its creed levels, the journeys seen (shrine
+  // index left and reached, -1 outside one) and the character saves queued
+  // in play; with a co-op partner, a second line on it (slot, pad, level,
+  // position, health). "" without a player.
+  std::string PlayerReport() const;
   // With the online service on, one line on what this game sees of the
   // store: its kind, who plays, and the deaths of every player on it;
   // empty offline.
@@ -88,7 +92,14 @@ class DevGame : public Game1 {
   // failed, or the slots are taken (by saves or unreadable files).
   static std::string NoFreeSlotReason();
 
+  // What the report counts as play goes on: the journeys of player 0 (the
+  // moment its travel clock passes the move) and its save jobs.
+  void WatchPlay(float travelBefore, int shrineBefore);
+
   DevOptions options_;
+  std::vector<std::pair<int, int>> journeys_;
+  int saves_ = 0;
+  std::vector<const void*> queuedSaves_;
   bool scanning_ = false;
   bool started_ = false;
   int64_t scriptFrames_ = 0;

@@ -107,7 +107,7 @@ int main(int argc, char** argv) {
       if (start != DevOptions::Start::Title) game->playFrameLimit = frames;
       game->Run();
       if (game->Started()) {
-        std::printf("%s\n", DevGame::PlayerReport().c_str());
+        std::printf("%s\n", game->PlayerReport().c_str());
         if (!game->onlineReport.empty()) std::printf("%s\n", game->onlineReport.c_str());
       }
       if (!game->startError.empty()) {

@@ -7,6 +7,8 @@
 
 #include "base/GameState.h"
 #include "content/LootCodes.h"
+#include "dialog/ConversationLevels.h"
+#include "dialog/DialogMenuMgr.h"
 #include "particles/ParticleCatalog.h"
 #include "particles/ParticleManager.h"
 #include "player/IvrenholdMgr.h"
@@ -19,6 +21,21 @@ namespace {
 constexpr float kDt = 1.0f / 60.0f;
 constexpr int kFloorRow = 50;
 constexpr float kFloorY = kFloorRow * 32;
+
+// Shrine 0 over columns 10..30 of the floor, its altar at column 20.
+Ivrenhold& AltarShrine(IvrenholdMgr& shrines, bool small, int creed) {
+  Ivrenhold s;
+  s.shrine = small;
+  s.creed = creed;
+  s.left = 10;
+  s.right = 30;
+  s.top = kFloorRow - 10;
+  s.bottom = kFloorRow + 2;
+  s.loc = Vector2(20 * 64 + 32, kFloorY - 60);
+  shrines.ivrenholds[0] = s;
+  MapMgr::ivrenholdMgr = &shrines;
+  return *shrines.ivrenholds[0];
+}
 // Catalogue indices of the test items (weapons "w0".."w20" are the types).
 constexpr int kTorchIdx = LootDef::WEAP_TYPE_TORCH;  // the torch weapon and consumable share it
 constexpr int kBottleIdx = 0;
@@ -400,17 +417,35 @@ TEST_F(AttackTest, ABowShootsOnlyWithArrowsInTheSlotTheAttackDrawsOn) {
   }
 }
 
+TEST_F(AttackTest, TheUseButtonAtAClaimedAltarOpensItsMenuLaidOutByTheCreed) {
+  const Ivrenhold& s = AltarShrine(shrines_, false, 3);
+  struct Case {
+    int level;
+    int layout;
+  };
+  for (const Case& t :
+       {Case{0, IconMain::LAYOUT_LONG}, Case{1, IconMain::LAYOUT_MEMBER}, Case{-1, IconMain::LAYOUT_APOSTATE}}) {
+    SCOPED_TRACE(::testing::Message() << "creed level " << t.level);
+    player_->creedLevel[3] = t.level;
+    player_->dialog.active = false;
+    auto& root = player_->dialog.menuMgr.LevelAs<IconMain>(DialogMenuMgr::LEVEL_ICON_MAIN);
+    root.item.clear();
+    hero_->loc = Vector2(s.loc.X - 40, kFloorY);
+    hero_->face = Character::FACE_RIGHT;
+    hero_->anim.SetAnimation("idle");
+    hero_->update.pIvren = shrines_.GetIvrenholdIn(hero_);
+    ASSERT_EQ(player_->prompts.GetIvrenholdBuy(0), 8);
+    EXPECT_TRUE(CharCols::CheckInteraction(hero_));
+    EXPECT_EQ(player_->dialog.menuMgr.curLev, DialogMenuMgr::LEVEL_ICON_MAIN);
+    EXPECT_EQ(root.layout, t.layout);
+    EXPECT_EQ(root.item.size(), t.layout == IconMain::LAYOUT_APOSTATE ? 3u : 4u) << "the menu has its items";
+  }
+  player_->creedLevel[3] = 0;
+}
+
 TEST_F(AttackTest, TheUseButtonLightsACandleAtARestPointsAltar) {
   IvrenholdMgr& shrines = shrines_;
-  Ivrenhold rest;
-  rest.shrine = true;  // a small shrine: a rest point
-  rest.left = 10;
-  rest.right = 30;
-  rest.top = kFloorRow - 10;
-  rest.bottom = kFloorRow + 2;
-  rest.loc = Vector2(20 * 64 + 32, kFloorY - 60);
-  shrines.ivrenholds[0] = rest;
-  MapMgr::ivrenholdMgr = &shrines;
+  const Ivrenhold& rest = AltarShrine(shrines_, true, 0);  // a small shrine: a rest point
   struct Case {
     float dx;  // from the altar
     bool coop;

@@ -271,6 +271,28 @@ TEST_F(UpdateTest, RunKeysStartARunAndReachTheRunSpeed) {
   EXPECT_EQ(h.anim.animName, "runend");
 }
 
+TEST_F(UpdateTest, AShrineWorkerSetsOffFromItsOwnIdle) {
+  // A hire at its shrine stands in "uidle" (its "idle" resolved) and runs
+  // in "urunstart": a run key must start that run, or the hire never
+  // reaches its place.
+  Floor();
+  for (int def : {0, 1})
+    for (const char* name : {"uidle", "urunstart"}) AddAnimTo(def, name);
+  Character& w = LoadedHero(0);
+  w.ivrenholdIdx = 0;
+  w.charAI.job = CharAI::JOB_IVRENHOLD_SPOT;
+  w.charAI.attackType = CharAI::ATTACK_IVREN_SPOT;
+  w.anim.SetAnimation("idle");
+  ASSERT_EQ(w.anim.animName, "uidle");
+  const float x = w.loc.X;
+  w.keys.keyLeftRun = true;
+  w.update.Update(1.0f / 60);
+  EXPECT_EQ(w.anim.animName, "urunstart");
+  EXPECT_EQ(w.face, Character::FACE_LEFT);
+  for (int i = 0; i < 20; ++i) w.update.Update(1.0f / 60);
+  EXPECT_LT(w.loc.X, x);
+}
+
 TEST_F(UpdateTest, TheBlockKeyStartsABlockOnlyWithStamina) {
   Floor();
   AddAnimTo(0, "blockin");

@@ -19,6 +19,8 @@ function(run_game out)
   endif()
   message(STATUS "vesk ${ARGN}:\n  ${report}")
   string(REGEX REPLACE ", at \\([^)]*\\), health [-0-9]+" "" report "${report}")
+  # What each run saw happen (its journeys and saves) is no part of the save.
+  string(REGEX REPLACE "; journeys:[^;]*; saves [0-9]+" "" report "${report}")
   set(${out} "${report}" PARENT_SCOPE)
 endfunction()
 

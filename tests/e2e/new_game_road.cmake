@@ -14,3 +14,20 @@ function(vi_play_new_game frames seconds)
   message(STATUS "${line}")
   set(report "${line}" PARENT_SCOPE)
 endfunction()
+
+# Each step is "PATTERN:WHAT" (the last colon splits them): the run fails
+# saying WHAT when the report does not match PATTERN. The steps are read one
+# argument at a time, so that a semicolon in a pattern stays in it.
+function(vi_expect_report)
+  math(EXPR last "${ARGC} - 1")
+  foreach(i RANGE 0 ${last})
+    set(step "${ARGV${i}}")
+    string(FIND "${step}" ":" colon REVERSE)
+    string(SUBSTRING "${step}" 0 ${colon} pattern)
+    math(EXPR after "${colon} + 1")
+    string(SUBSTRING "${step}" ${after} -1 what)
+    if(NOT report MATCHES "${pattern}")
+      message(FATAL_ERROR "${what}: ${report}")
+    endif()
+  endforeach()
+endfunction()

@@ -10,39 +10,23 @@
 #   cmake -DGAME=<vesk> -DDEMO=<demo world> -DWORK=<fresh folder> -DSCRIPT=<input> -P shop_road.cmake
 include(${CMAKE_CURRENT_LIST_DIR}/new_game_road.cmake)
 vi_play_new_game(6300 360)
-# Each check is "PATTERN:what it means when the report fails it"; `present`
-# says whether the report must match PATTERN or must not.
-function(vi_check_report present)
-  # By index: a pattern may hold a ';', which would split a list.
-  math(EXPR last "${ARGC} - 1")
-  foreach(i RANGE 1 ${last})
-    set(check "${ARGV${i}}")
-    string(FIND "${check}" ":" colon REVERSE)
-    string(SUBSTRING "${check}" 0 ${colon} pattern)
-    math(EXPR after "${colon} + 1")
-    string(SUBSTRING "${check}" ${after} -1 what)
-    if(report MATCHES "${pattern}")
-      set(found TRUE)
-    else()
-      set(found FALSE)
-    endif()
-    if(NOT found STREQUAL present)
-      message(FATAL_ERROR "${what}: ${report}")
-    endif()
-  endforeach()
-endfunction()
-vi_check_report(TRUE
-  "flags:.* knight_pack( |;|$):the knight's pack was not opened"
-  "flags:.* shellshop_gifts( |;|$):the trader was never spoken to"
-  "vesk 0, gold 10,:not 60 gold in for the greatsword and 50 out for the flask, or a bundle of Vesk not spent"
-  " potion_red x4 :the flask was not bought (three came in the pack)"
-  "flags:.* treelady_gifts( |;|$):the alchemist was never spoken to"
-  " white_shard x2 :the upgrade did not take one of the three shards"
-  " shortsword x1 :the sword was not transmuted into a shortsword"
-  "loadouts: \\*shortsword,shield_banner,- shortsword,:the loadouts do not hold the shortsword")
-vi_check_report(FALSE
-  " greatsword x:the greatsword was not sold"
-  " sword(\\+[0-9])? x:the sword is still there"
-  " red_shard x:the red shard was not used"
-  " amber_flame x:the amber idol was not used")
+vi_expect_report("flags:.* knight_pack( |;|$):the knight's pack was not opened"
+                 "flags:.* shellshop_gifts( |;|$):the trader was never spoken to"
+                 "vesk 0, gold 10,:not 60 gold in for the greatsword and 50 out for the flask, or a bundle of Vesk not spent"
+                 " potion_red x4 :the flask was not bought (three came in the pack)"
+                 "flags:.* treelady_gifts( |;|$):the alchemist was never spoken to"
+                 " white_shard x2 :the upgrade did not take one of the three shards"
+                 " shortsword x1 :the sword was not transmuted into a shortsword"
+                 "loadouts: \\*shortsword,shield_banner,- shortsword,:the loadouts do not hold the shortsword")
+# What must be gone.
+foreach(gone IN ITEMS " greatsword x:the greatsword was not sold" " sword(\\+[0-9])? x:the sword is still there"
+                      " red_shard x:the red shard was not used" " amber_flame x:the amber idol was not used")
+  string(FIND "${gone}" ":" colon REVERSE)
+  string(SUBSTRING "${gone}" 0 ${colon} pattern)
+  math(EXPR after "${colon} + 1")
+  string(SUBSTRING "${gone}" ${after} -1 what)
+  if(report MATCHES "${pattern}")
+    message(FATAL_ERROR "${what}: ${report}")
+  endif()
+endforeach()
 file(REMOVE_RECURSE ${WORK})

@@ -257,7 +257,7 @@ bool DrawItemSheetCell(Canvas& c, float x, float y, float size, const std::strin
 // (DemoCasters.cpp).
 void PlaceShoreCasters(Map& map, float groundY);
 // The shrines beyond the yard's (DemoShrines.cpp) and the shrine consumables.
-void PlaceShrines(Map& map, float groundY);
+void PlaceShrines(Map& map, float groundY, float terraceY);
 struct ShrineItem {
   const char* name;
   int flags;

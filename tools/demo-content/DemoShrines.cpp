@@ -1,7 +1,9 @@
-// The demo world's second shrine: a small rest point on the stormy shore's
-// west end (columns 202..212, the altar at column 207), lit by two candles.
-// The first shrine stands in the yard (Map.cpp); the shrine consumables are
-// in ShrineItems.
+// The demo world's shrines beyond the yard's (Map.cpp): a small rest point
+// on the stormy shore's west end (columns 202..212, the altar at column 207),
+// lit by two candles; an unclaimed shrine in the forest; and two on the
+// terrace east of the rampart, a short walk from a new game's start: the
+// three creed's with a priest (columns 86..110) and an unclaimed one (columns
+// 114..138). The shrine consumables are in ShrineItems.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -24,6 +26,9 @@ namespace {
 constexpr int kShoreShrineCol = 207;
 // Between the forest's chest (column 106) and its switch (116).
 constexpr int kForestShrineCol = 111;
+// Far enough east of the rampart's smith (column 76) that his customers do
+// not see the terrace's first shrine.
+constexpr int kTerraceShrineCol = 98, kTerraceFarShrineCol = 126;
 
 void Put(Map& map, int tile, float x, float y, std::optional<std::string> text = std::nullopt) {
   Seg s;
@@ -36,7 +41,7 @@ void Put(Map& map, int tile, float x, float y, std::optional<std::string> text =
 
 }  // namespace
 
-void PlaceShrines(Map& map, float groundY) {
+void PlaceShrines(Map& map, float groundY, float terraceY) {
   const float x = static_cast<float>(kShoreShrineCol) * Map::FCELL + 32;
   Put(map, TILE_SHRINE, x, groundY - 4, std::string("shrine"));
   Put(map, TILE_CANDLE, x - 2 * Map::FCELL, groundY);
@@ -44,20 +49,39 @@ void PlaceShrines(Map& map, float groundY) {
   // The forest's unclaimed shrine (columns 99..123), a second destination
   // for travel once claimed; its hires come by offerings at its altar.
   Put(map, TILE_SHRINE, static_cast<float>(kForestShrineCol) * Map::FCELL + 32, groundY - 4);
+  // The terrace: the three creed's shrine, whose priest gives the guide's
+  // statue and the creed's work, and one to claim with the creed's idol.
+  const float near = static_cast<float>(kTerraceShrineCol) * Map::FCELL + 32;
+  Put(map, TILE_SHRINE, near, terraceY - 4, std::string("creed three\nhaspriest"));
+  Put(map, TILE_CANDLE, near - 3 * Map::FCELL, terraceY);
+  Put(map, TILE_CANDLE, near + 3 * Map::FCELL, terraceY);
+  Put(map, TILE_SHRINE, static_cast<float>(kTerraceFarShrineCol) * Map::FCELL + 32, terraceY - 4);
 }
+
+namespace {
+
+// A greeting that hands over `item` once: the story flag it sets sends
+// later greetings to `later`; after it the conversation goes on at `next`.
+DialogNode GiftOnce(const std::string& line, const std::string& item, const std::string& flag, const std::string& later,
+                    const std::string& next) {
+  DialogNode gift = DialogLine("talk", {line});
+  gift.precheckFlagStr[0] = flag;
+  gift.precheckFlagGoto[0] = later;
+  gift.giveScript = {item};
+  gift.postSetFlagStr = flag;
+  gift.postGoto = next;
+  return gift;
+}
+
+}  // namespace
 
 void AddShrineDialogs(std::vector<NPCDialog>& dialogs) {
   // The shrines' priest: a guide's statue for the first pilgrim he meets
   // (offered at an altar, it calls a guide), then the creed's work.
   NPCDialog priest;
   priest.name = "priest";
-  DialogNode gift = DialogLine("talk", {"A pilgrim! Take this statue to an altar; a guide will answer it."});
-  gift.precheckFlagStr[0] = "priest_statue";
-  gift.precheckFlagGoto[0] = "again";
-  gift.giveScript = {"statue_guide"};
-  gift.postSetFlagStr = "priest_statue";
-  gift.postGoto = "again";
-  priest.nodeList.push_back(gift);
+  priest.nodeList.push_back(GiftOnce("A pilgrim! Take this statue to an altar; a guide will answer it.", "statue_guide",
+                                     "priest_statue", "again", "again"));
   DialogNode again;
   again.name = "again";
   again.option = {DialogOption("Give me work.", "work"), DialogOption("Farewell.", "bye")};
@@ -69,10 +93,13 @@ void AddShrineDialogs(std::vector<NPCDialog>& dialogs) {
   priest.nodeList.push_back(DialogLine("bye", {"The light keep you."}));
   dialogs.push_back(priest);
 
-  // The guide: travel to any shrine the hero has rested at.
+  // The guide: travel to any shrine the hero has rested at; at the first
+  // meeting a horn that calls him back to his shrine from anywhere.
   NPCDialog guide;
   guide.name = "guide";
-  DialogNode where = DialogLine("talk", {"Roads are long. I know shorter ones."});
+  guide.nodeList.push_back(GiftOnce("Roads are long. Blow this horn anywhere and I will take you home.", "horn_guide",
+                                    "guide_horn", "where", "ask"));
+  DialogNode where = DialogLine("where", {"Roads are long. I know shorter ones."});
   where.postGoto = "ask";
   guide.nodeList.push_back(where);
   DialogNode ask;

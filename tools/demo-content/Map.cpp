@@ -171,6 +171,22 @@ void AddFireTrap(WorldBuilder& w) {
   w.Spawn("flamejet", 33, kTopFloor, 1, "flag rampart_firetrap");
 }
 
+// The shrine terrace east of the rampart: the rampart's east wall is cut
+// down to a merlon, and a floor of the rampart's height runs on to a wall of
+// its own, over the keep and the forest, with two shrines (DemoShrines.cpp):
+// a new game's first rest, creed and journeys lie a short walk from its
+// start. The terrace is outdoors, whatever lies below it.
+constexpr int kTerraceLeft = kRockRight + 1, kTerraceRight = 139;
+void MakeShrineTerrace(WorldBuilder& w) {
+  w.Fill(kRockRight, 120, kRockRight, kTopFloor - 4, Map::COL_NONE);
+  w.Fill(kRockRight, kTopFloor - 3, kRockRight, kTopFloor - 1, Map::COL_FULL);
+  w.Fill(kTerraceLeft, kTopFloor, kTerraceRight, kTopFloor + 3, Map::COL_FULL);
+  w.Fill(kTerraceRight + 1, 120, kTerraceRight + 1, kTopFloor + 3, Map::COL_FULL);
+}
+void MarkShrineTerrace(WorldBuilder& w) {
+  w.Area(kTerraceLeft, 0, kTerraceRight + 1, kTopFloor + 3, Map::LAYER_OUTSIDE);
+}
+
 // East of the arena's doorway, over three more chunks: a forest, a dark cave
 // and a stormy shore, each with its ambience, and a spawn record for every
 // script word the map manager reads. Walking here from the yard parks the
@@ -263,6 +279,7 @@ void MakeWorld(WorldBuilder& w) {
   w.Area(kPitLeft, kGround, kPitRight, kPitBottom - 1, M::LAYER_FORTRESS);
   w.Area(kShaftLeft, kTopFloor + 1, kShaftRight, kCeiling - 1, M::LAYER_DUNGEON);
 
+  MakeShrineTerrace(w);
   AddPlatforms(w.Get());
   AddEndingShaft(w.Get());
   w.DressGrid();
@@ -293,7 +310,7 @@ void MakeWorld(WorldBuilder& w) {
   w.Sprite(Layer::O_MID, TILE_AREA_BEACH, X(15.5f), ground - 480, {31, 15});
   // The rampart: banners on its walls.
   w.Sprite(Layer::O_BACK_1, TILE_BANNER, X(kRockLeft) + 96, top - 280);
-  w.Sprite(Layer::O_BACK_1, TILE_BANNER, X(kRockRight) - 32, top - 280);
+  w.Sprite(Layer::O_BACK_1, TILE_BANNER, X(kTerraceRight + 1) - 32, top - 280);
 
   // Indoors: brick behind the hall, the arena and the shaft; pillars,
   // torches, a window, a fireplace, a lantern.
@@ -342,9 +359,10 @@ void MakeWorld(WorldBuilder& w) {
   PlacePoisonSeep(w);
   PlaceYardSeep(w);
   PlaceYardLoot(w.Get(), ground);
-  PlaceShrines(w.Get(), ground);
+  PlaceShrines(w.Get(), ground, top);
   w.Spawn("sack", 53.4f, kTopFloor + 1, 0, KnightPackScript());
   MakeEastLands(w);
+  MarkShrineTerrace(w);
   PlaceTriggers(w.Get());
   PlaceLooksProps(w.Get());
   PlaceMessageSpots(w.Get(), Yr(kTopFloor));
