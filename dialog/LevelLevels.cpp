@@ -126,11 +126,12 @@ void LevelUpYouSure::Init(Player* p) {
     item.emplace_back(ITEM_NO, LocStrings::GetLocString(LocStrings::STR_NO));
   }
   selected = 0;
+  if (p) UpdatePreview(*p);
 }
 
 bool LevelUpYouSure::Raise(const Player& p) {
   const int target = p.stats.level + levelCount + 1;
-  if (target > MAX_CHAR_LEVEL || LevelMgr::GetLevelVeskDifference(p.stats.level, target) > p.vesk) return false;
+  if (target > MAX_CHAR_LEVEL || LevelMgr::GetReachableLevel(p.stats.level, target, p.vesk) < target) return false;
   ++levelCount;
   veskCost = LevelMgr::GetLevelVeskDifference(p.stats.level, p.stats.level + levelCount);
   return true;
@@ -141,6 +142,18 @@ bool LevelUpYouSure::Lower(const Player& p) {
   --levelCount;
   veskCost = LevelMgr::GetLevelVeskDifference(p.stats.level, p.stats.level + levelCount);
   return true;
+}
+
+int LevelUpYouSure::PreviewLevel(const Player& p) const {
+  const int level = p.stats.level;
+  if (!canLevel) return level;
+  return LevelMgr::GetReachableLevel(level, std::min(level + levelCount, MAX_CHAR_LEVEL), p.vesk);
+}
+
+void LevelUpYouSure::UpdatePreview(Player& p) const {
+  p.compareStats.InitFrom(p.stats);
+  p.compareStats.level = PreviewLevel(p);
+  p.compareStats.UpdateStats();
 }
 
 void LevelUpYouSure::Select(Player* p) {
@@ -159,7 +172,10 @@ void LevelUpYouSure::Cancel(Player* p) {
 }
 
 void LevelUpYouSure::SelectedUpdate(Player* p, float) {
-  if (!p || p->dialog.menuMgr.transMode != DialogMenuMgr::TRANS_NONE) return;
+  if (!p) return;
+  // The Vesk can change while the box is up (a death empties it).
+  UpdatePreview(*p);
+  if (p->dialog.menuMgr.transMode != DialogMenuMgr::TRANS_NONE) return;
   auto step = [&](bool changed, int arrow) {
     if (!changed) {
       Sound::PlayCancel();
@@ -170,6 +186,7 @@ void LevelUpYouSure::SelectedUpdate(Player* p, float) {
   };
   if (p->keyYToggle) step(Lower(*p), 0);
   if (p->keyXInfo) step(Raise(*p), 1);
+  UpdatePreview(*p);
 }
 
 void LevelUpYouSure::SelectedDraw(float scale, float a, float, Player* p) {
@@ -208,6 +225,22 @@ void LevelUpYouSure::SelectedDraw(float scale, float a, float, Player* p) {
   Say(std::to_string(veskCost), Vector2(static_cast<float>(panel.Right()) - 16 * scale, py),
       covered ? Color(0.9f, 0.9f, 0.9f, a) : Color(0.9f, 0.0f, 0.0f, a), 0.55f * scale, Text::ALIGN_RIGHT, p);
   DrawBoxItems(p, box, static_cast<float>(box.Height) - 50 * scale, scale, a);
+
+  // The statistics at the chosen level beside the box, smaller where a
+  // shared screen leaves too little room left of it.
+  const float halfLeft = PlayerMgr::HasCoopPlayer() && box.X >= ScrollManager::totalScreenSize.X / 2
+                             ? ScrollManager::totalScreenSize.X / 2
+                             : 0.0f;
+  const float room = static_cast<float>(box.X) - halfLeft - 8 * scale;
+  const float ps = std::min(scale, room / (PlayerStats::PANEL_WIDTH + 12));
+  if (ps <= 0) return;
+  const Rectangle stats = Rect(static_cast<float>(box.X) - (PlayerStats::PANEL_WIDTH + 12) * ps,
+                               static_cast<float>(box.Center().Y) - PlayerStats::PANEL_HEIGHT / 2 * ps,
+                               PlayerStats::PANEL_WIDTH * ps, PlayerStats::PANEL_HEIGHT * ps);
+  const float keep = p->stats.alpha;
+  p->stats.alpha = std::min(keep, a);
+  p->stats.DrawLevelUp(*p, stats, ps, -1);
+  p->stats.alpha = keep;
 }
 
 // --- the skill tree ----------------------------------------------------------------------
@@ -451,7 +484,11 @@ void MenuSkillTree::SelectedDraw(float scale, float a, float, Player* p) {
   if (!coop || coopInfoAlpha < 1) {
     const float keep = p->stats.alpha;
     p->stats.alpha = keep * (coop ? 1 - coopInfoAlpha : 1);
-    p->stats.Draw(*p, statsAnchor, s);
+    p->stats.DrawLevelUp(
+        *p,
+        Rect(static_cast<float>(statsAnchor.X) - (PlayerStats::PANEL_WIDTH + 12) * s, static_cast<float>(statsAnchor.Y),
+             PlayerStats::PANEL_WIDTH * s, PlayerStats::PANEL_HEIGHT * s),
+        s, -1);
     p->stats.alpha = keep;
   }
   if (coop) {

@@ -32,6 +32,12 @@ class LevelUpYouSure : public ServiceLevel {
   // cover it or it would pass the highest level) or one fewer (false at 1).
   bool Raise(const Player& p);
   bool Lower(const Player& p);
+  // The level Yes would reach: the current one plus the count, bounded by
+  // the Vesk the player holds now; the current level when nothing can be
+  // bought.
+  int PreviewLevel(const Player& p) const;
+  // The statistics panel's preview (compareStats) at that level.
+  void UpdatePreview(Player& p) const;
 
   int levelCount = 1;
   int veskCost = 0;

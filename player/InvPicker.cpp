@@ -1,7 +1,9 @@
 #include "player/InvPicker.h"
 
 #include <algorithm>
+#include <array>
 #include <initializer_list>
+#include <span>
 
 #include "audio/Sound.h"
 #include "character/CharMgr.h"
@@ -504,18 +506,56 @@ void InvPicker::Draw(float scale, Rectangle rect) {
                                static_cast<float>(frame.Width), STRIP_HEIGHT * s);
   InterfaceRender::DrawRect(strip, 0.7f * alpha, 4);
   if (!active || alpha < 1) return;
+  std::array<int, 3> idx{};
+  std::array<float, 3> x{}, w{};
+  size_t count = 0;
+  auto add = [&](int i, float at) {
+    idx[count] = i;
+    x[count] = at;
+    // Widths at text size 1 (in design units).
+    w[count] = Text::GetStringSpace(strs[size_t(i)], s, p, Text::REPLACE_ICONS_GAME) / s;
+    ++count;
+  };
+  if (category != CATEGORY_MENU)
+    add(STRING_EQUIP, 20);
+  else if (p->menuMgr.curLev != MenuMgr::LEVEL_BESTIARY_BEAST)
+    add(STRING_SELECT, 20);
+  if (ShowsInfoPrompt(category)) add(page == PAGE_STATS ? STRING_DESCRIPTION : STRING_INFO, 190);
+  add(STRING_CLOSE, count > 0 ? 360.0f : 20.0f);
+  const float size =
+      PlacePrompts(std::span(x.data(), count), std::span(w.data(), count), static_cast<float>(strip.Width) / s, 0.5f);
   const Color white(1.0f, 1.0f, 1.0f, 1.0f);
   const float y = strip.Y + strip.Height / 2.0f;
-  auto prompt = [&](int idx, float x) {
-    Text::DrawText(strs[size_t(idx)], Vector2(strip.X + x * s, y), white, 0.5f * s, Text::ALIGN_LEFT, p,
+  for (size_t i = 0; i < count; ++i)
+    Text::DrawText(strs[size_t(idx[i])], Vector2(strip.X + x[i] * s, y), white, size * s, Text::ALIGN_LEFT, p,
                    Text::REPLACE_ICONS_GAME);
+}
+
+float InvPicker::PlacePrompts(std::span<float> x, std::span<const float> w, float width, float size) {
+  // The strip holds at most a few prompts; more are left where they are.
+  std::array<float, 4> wanted{};
+  const size_t n = std::min(x.size(), std::min(w.size(), wanted.size()));
+  std::copy_n(x.begin(), n, wanted.begin());
+  auto layOut = [&](float sz) {
+    float end = 0;
+    for (size_t i = 0; i < n; ++i) {
+      x[i] = i > 0 ? std::max(wanted[i], end + PROMPT_GAP) : wanted[i];
+      end = x[i] + w[i] * sz;
+    }
+    return end;
   };
-  bool first = true;
-  if (category != CATEGORY_MENU) prompt(STRING_EQUIP, 20);
-  else if (p->menuMgr.curLev != MenuMgr::LEVEL_BESTIARY_BEAST) prompt(STRING_SELECT, 20);
-  else first = false;
-  if (ShowsInfoPrompt(category)) prompt(page == PAGE_STATS ? STRING_DESCRIPTION : STRING_INFO, 190);
-  prompt(STRING_CLOSE, first ? 360.0f : 20.0f);
+  const float room = width - PROMPT_MARGIN;
+  if (layOut(size) <= room) return size;
+  // Smaller: the largest size (down to a quarter) at which the last ends
+  // within the strip.
+  float lo = size / 4, hi = size;
+  for (int round = 0; round < 12; ++round) {
+    const float mid = (lo + hi) / 2;
+    (layOut(mid) <= room ? lo : hi) = mid;
+  }
+  size = lo;
+  layOut(size);
+  return size;
 }
 
 void InvPicker::DrawInfo(float scale, Rectangle rect) {

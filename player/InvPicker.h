@@ -10,6 +10,7 @@
 // and the category strip are drawn by the static renderers of
 // InvPickerDraw.cpp, which the shop and the smithy share.
 #include <array>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,9 @@ class InvPicker {
   static constexpr float HEADING_HEIGHT = 36;
   static constexpr float STRIP_HEIGHT = 50;
   static constexpr float STRIP_GAP = 5;
+  // Least room between two prompts of the strip, and kept free at its end.
+  static constexpr float PROMPT_GAP = 24;
+  static constexpr float PROMPT_MARGIN = 12;
 
   // The texts of the item screens, by the indices below.
   enum StringIdx {
@@ -157,6 +161,11 @@ class InvPicker {
   // The kinds that browse one sort of item (the inventory screen closes
   // them, not Cancel).
   static bool IsBrowser(int kind);
+  // The prompt strip's places: prompt i wants place x[i] and is w[i] wide
+  // at text size 1 (design units); each moves right past the one before
+  // it with a gap, and when the last would pass `width` less a margin all
+  // are drawn smaller. Fills x and returns the text size (at most `size`).
+  static float PlacePrompts(std::span<float> x, std::span<const float> w, float width, float size);
   // The text shown by kind `kind` when its list is empty.
   static int GetEmptyString(int kind);
 

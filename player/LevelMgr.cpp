@@ -23,6 +23,19 @@ int LevelMgr::GetLevelVeskDifference(int level, int nextLevel) {
   return static_cast<int>(std::min<int64_t>(sum, INT32_MAX));
 }
 
+int LevelMgr::GetReachableLevel(int level, int target, int64_t vesk) {
+  const int last = std::min(target, MAX_LEVEL - 1);
+  int reached = level;
+  int64_t paid = 0;
+  while (reached < last) {
+    const int64_t step = GetVeskToLevel(std::max(reached, 0));
+    if (paid + step > vesk) break;
+    paid += step;
+    ++reached;
+  }
+  return reached;
+}
+
 int64_t LevelMgr::GetVeskToLevel(int level) {
   return veskToLevel[static_cast<size_t>(std::clamp(level, 0, MAX_LEVEL - 1))];
 }

@@ -20,4 +20,8 @@ class LevelMgr {
   // nextLevel - 1 (levels past the table cost its last entry); 0 when
   // nextLevel <= level.
   static int GetLevelVeskDifference(int level, int nextLevel);
+  // The highest level, from `level` up to `target` and never past the last
+  // level a character can reach (MAX_LEVEL - 1), whose cost from `level`
+  // `vesk` covers; `level` itself when not even one more is covered.
+  static int GetReachableLevel(int level, int target, int64_t vesk);
 };

@@ -142,12 +142,13 @@ int ItemIcon(int item) {
   return I::ICON_SETTINGS;
 }
 
-// The skill tree or its confirmation is up: the statistics panel shows with
-// it.
-bool ShowsSkillTree(const Player& p) {
+// The level-up box, the skill tree or its confirmation is up: the
+// statistics panel shows with it, placed by it.
+bool ShowsLevelPreview(const Player& p) {
   const int lev = p.dialog.menuMgr.curLev;
   return p.dialog.active && p.dialog.menuMgr.active &&
-         (lev == DialogMenuMgr::LEVEL_SKILL_TREE || lev == DialogMenuMgr::LEVEL_ACCEPT_LEVEL_UP);
+         (lev == DialogMenuMgr::LEVEL_SKILL_TREE || lev == DialogMenuMgr::LEVEL_ACCEPT_LEVEL_UP ||
+          lev == DialogMenuMgr::LEVEL_UP_YOU_SURE);
 }
 
 }  // namespace
@@ -231,7 +232,7 @@ void PlayerInv::Update(float frameTime) {
   invPicker.p = owner;
   invPicker.Update(frameTime);
   if (!owner) return;
-  owner->stats.Update(*owner, active || ShowsSkillTree(*owner), frameTime);
+  owner->stats.Update(*owner, active || ShowsLevelPreview(*owner), frameTime);
   Character* c = CharMgr::GetPlayerCharacter(owner);
   if (!active) {
     alpha = std::max(0.0f, alpha - frameTime * FADE_SPEED);
@@ -512,9 +513,9 @@ void PlayerInv::InitCategory() {
 void PlayerInv::Draw(Player& p, float scale) {
   const float s = scale;
   const Rectangle panel = GetPanelRect(s);
-  // The stat panel steps aside for the menu page; the skill tree places
-  // its own.
-  if (selCategory != CATEGORY_SETTINGS && !ShowsSkillTree(p)) p.stats.Draw(p, panel, s);
+  // The stat panel steps aside for the menu page; the level-up box and the
+  // skill tree place their own.
+  if (selCategory != CATEGORY_SETTINGS && !ShowsLevelPreview(p)) p.stats.Draw(p, panel, s);
   if (alpha <= 0 && invPicker.alpha <= 0) return;
   invPicker.p = &p;
   InterfaceRender::DrawRect(panel, 0.7f * alpha, 4);

@@ -131,7 +131,8 @@ class PlayerStats {
   void DrawLevelUp(Player& p, const Rectangle& panel, float scale, int cursorStat);
   // The level-up preview's two Vesk figures for a player holding `vesk`
   // who has chosen to reach `targetLevel`: what is left once the levels up
-  // to it are paid, and what the level after it costs.
+  // to it are paid, and what the level after it costs. Levels the Vesk
+  // does not cover are not counted, so what is left is never below 0.
   struct LevelUpCosts {
     int64_t left = 0, next = 0;
   };

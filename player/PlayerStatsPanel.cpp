@@ -288,8 +288,11 @@ void PlayerStats::DrawPanel(Player& p, const Rectangle& panel, float scale, bool
 }
 
 PlayerStats::LevelUpCosts PlayerStats::GetLevelUpCosts(int vesk, int targetLevel) const {
+  // Only levels the Vesk covers can be chosen: a target beyond them (the
+  // Vesk was lost while the choice stood) counts as the highest covered.
+  const int reached = LevelMgr::GetReachableLevel(level, targetLevel, vesk);
   LevelUpCosts c;
-  c.left = static_cast<int64_t>(vesk) - LevelMgr::GetLevelVeskDifference(level, targetLevel);
-  c.next = LevelMgr::GetVeskToLevel(targetLevel);
+  c.left = static_cast<int64_t>(vesk) - LevelMgr::GetLevelVeskDifference(level, reached);
+  c.next = LevelMgr::GetVeskToLevel(reached);
   return c;
 }

@@ -117,6 +117,44 @@ TEST_F(LevelLevelsTest, CountStopsAtWhatTheVeskCoversAndTheHighestLevel) {
   }
 }
 
+// The statistics preview beside the box: the level Yes would reach, and the
+// Vesk left after it, which never goes below 0: not when one level is out
+// of reach, and not when the Vesk is lost (a death) after levels were
+// chosen.
+TEST_F(LevelLevelsTest, ThePreviewShowsTheReachableLevelAndNeverANegativeVeskLeft) {
+  PlayerStats& now = P().stats;
+  PlayerStats& then = P().compareStats;
+  struct Case {
+    const char* what;
+    int vesk, raises, veskAfter;  // held, X presses, then held (-1 unchanged)
+    int level;                    // preview level from level 1
+    int64_t left, next;
+  } cases[] = {
+      {"two levels chosen", 1100, 1, -1, 3, 80, 560},
+      {"one level short", 499, 0, -1, 1, 499, 500},
+      {"the Vesk lost after three were chosen", 2000, 2, 0, 1, 0, 500},
+      {"the Vesk fell to cover one", 2000, 2, 700, 2, 200, 520},
+  };
+  for (const Case& c : cases) {
+    now.level = 1;
+    P().vesk = c.vesk;
+    OpenLevelUp();
+    for (int i = 0; i < c.raises; ++i) Press(&Player::keyXInfo);
+    if (c.veskAfter >= 0) P().vesk = c.veskAfter;
+    Frame(0);
+    EXPECT_EQ(then.level, c.level) << c.what;
+    const PlayerStats::LevelUpCosts costs = now.GetLevelUpCosts(P().vesk, then.level);
+    EXPECT_EQ(costs.left, c.left) << c.what;
+    EXPECT_EQ(costs.next, c.next) << c.what;
+  }
+  // Asked for more levels than the Vesk pays for, the figures count only
+  // those it does.
+  now.level = 1;
+  EXPECT_EQ(now.GetLevelUpCosts(600, 3).left, 100);
+  EXPECT_EQ(now.GetLevelUpCosts(600, 3).next, 520);
+  EXPECT_EQ(now.GetLevelUpCosts(0, 549).left, 0);
+}
+
 TEST_F(LevelLevelsTest, YesStartsTheLevelUpAndTheRootMenuRefusesTheHighestLevel) {
   P().stats.level = 1;
   P().vesk = 1100;

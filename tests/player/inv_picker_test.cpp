@@ -4,6 +4,7 @@
 // grade and description rules.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -362,6 +363,63 @@ TEST_F(InvPickerTest, SideSlotPlacingModesMoveToAndFillOnlySlotsThatTakeTheItem)
   }
 }
 
+// No browser list hands a shield, a charm, arrows or a spell to a placing
+// mode of their own; the equipment page's off-hand and third slots reach
+// them: Accept there opens the list the loadout calls for, and Accept in
+// that list fills the slot.
+TEST_F(InvPickerTest, TheLoadoutSideSlotsOpenTheListTheirLoadoutNeedsAndFillFromIt) {
+  struct Row {
+    const char* what;
+    const char *main, *off;  // loadout 1's main and off hand ("" empty)
+    int item;                // the equipment-page item
+    int kind;                // the list Accept opens
+    const char* pick;        // the entry accepted in it
+  };
+  const Row rows[] = {
+      {"shield beside a sword", "t_sword", "", PI::ITEM_LOADOUT_2_2, IP::CATEGORY_SHIELD, "t_shield"},
+      {"charm beside a sword", "t_sword", "", PI::ITEM_LOADOUT_2_3, IP::CATEGORY_CHARMS, "t_charm"},
+      {"charm with no weapon", "", "", PI::ITEM_LOADOUT_2_3, IP::CATEGORY_CHARMS, "t_charm"},
+      {"arrows in a bow's off hand", "t_bow", "", PI::ITEM_LOADOUT_2_2, IP::CATEGORY_ARROWS, "t_arrows"},
+      {"arrows in a bow's third slot", "t_bow", "", PI::ITEM_LOADOUT_2_3, IP::CATEGORY_ARROWS, "t_arrows"},
+      {"spell beside a staff", "t_staff", "", PI::ITEM_LOADOUT_2_3, IP::CATEGORY_SPELLS, "t_spell"},
+      {"spell behind a wand", "t_sword", "t_wand", PI::ITEM_LOADOUT_2_3, IP::CATEGORY_SPELLS, "t_spell"},
+      {"bolts behind a crossbow", "t_sword", "t_xbow", PI::ITEM_LOADOUT_2_3, IP::CATEGORY_BOLTS, "t_bolts"},
+      {"shot behind a flintlock", "t_sword", "t_gun", PI::ITEM_LOADOUT_2_3, IP::CATEGORY_BULLETS, "t_shot"},
+  };
+  PlayerInv& inv = p->playerInv;
+  MonsterDef& kind = Kind("hero");
+  if (kind.idleAnim.empty()) kind.idleAnim = "idle";
+  for (const Row& r : rows) {
+    inv.Reset();
+    for (auto& lo : Eq().loadout)
+      for (EquippedLoot& e : lo) e.Reset();
+    if (*r.main) Put(Eq().loadout[1][0], Give(r.main));
+    if (*r.off) {
+      Put(Eq().loadout[1][1], Give(r.off));
+      Eq().loadout[1][1].catalogIdx += CE::LOADOUT_OFFHAND_WEAP_IDX;
+    }
+    Give("t_potion");
+    const int want = Give(r.pick);
+    inv.Open();
+    inv.selItem = r.item;
+    hero->anim.animName = kind.idleAnim;
+    p->keyAccept = true;
+    inv.Update(1.0f / 60);
+    p->keyAccept = false;
+    ASSERT_TRUE(Picker().active) << r.what;
+    EXPECT_EQ(Picker().category, r.kind) << r.what;
+    const auto at = std::find(Picker().items.begin(), Picker().items.end(), want);
+    ASSERT_NE(at, Picker().items.end()) << r.what << ": the list lacks the item";
+    Picker().selItem = int(at - Picker().items.begin());
+    Picker().alpha = 1;
+    Press(&Player::keyAccept);
+    const int k = r.item - PI::ITEM_LOADOUT_1_1;
+    EXPECT_EQ(Eq().loadout[size_t(k / 3)][size_t(k % 3)].invIdx, want) << r.what;
+    EXPECT_FALSE(Picker().active) << r.what;
+    inv.active = false;
+  }
+}
+
 TEST_F(InvPickerTest, UsingAnIncantationCastsItFromItsSlot) {
   const int incant = Give("t_incant");
   const int loose = Give("t_spell");
@@ -444,6 +502,39 @@ TEST(InvPickerRenderRules, ScalingGradesAndDescriptionScroll) {
   for (const Grade& g : grades) EXPECT_EQ(IP::GetGrade(g.value), g.shown) << g.value;
   EXPECT_GT(IP::GetDescExcess(12, 24), 0) << "12 lines need the scroll bar";
   EXPECT_EQ(IP::GetDescExcess(8, 24), 0) << "8 lines fit";
+}
+
+// The prompt strip: prompts keep their places (20, 190, 360) while they fit
+// there; a long one pushes the next right past it, and a strip too narrow
+// for all of them draws them smaller, never overlapping and never past its
+// end.
+TEST(InvPickerRenderRules, PromptsNeverRunIntoOneAnother) {
+  struct Case {
+    const char* what;
+    std::vector<float> w;  // widths at text size 1
+    float width;
+    std::vector<float> x;  // expected places
+    bool smaller;
+  };
+  const Case cases[] = {
+      {"short prompts keep their places", {200, 200, 150}, 520, {20, 190, 360}, false},
+      {"a long middle one pushes the last", {200, 360, 150}, 700, {20, 190, 190 + 180 + IP::PROMPT_GAP}, false},
+      {"too long for the strip: smaller", {200, 500, 300}, 520, {}, true},
+      {"a lone close prompt", {150}, 520, {20}, false},
+  };
+  for (const Case& c : cases) {
+    std::vector<float> x = {20, 190, 360};
+    x.resize(c.w.size());
+    if (c.w.size() == 1) x[0] = 20;
+    const float size = IP::PlacePrompts(x, c.w, c.width, 0.5f);
+    if (!c.x.empty()) {
+      for (size_t i = 0; i < x.size(); ++i) EXPECT_FLOAT_EQ(x[i], c.x[i]) << c.what << " " << i;
+    }
+    EXPECT_EQ(size < 0.5f, c.smaller) << c.what;
+    for (size_t i = 1; i < x.size(); ++i)
+      EXPECT_GE(x[i], x[i - 1] + c.w[i - 1] * size + IP::PROMPT_GAP - 0.01f) << c.what << ": prompt " << i;
+    EXPECT_LE(x.back() + c.w.back() * size, c.width) << c.what << ": the last ends within the strip";
+  }
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 // The level-up and skill-tree screens over the demo world on the real
 // backend, written to the render output folder for anyone to look at:
-// level_up_box.png (two levels asked for), skill_tree.png (the tree picture
-// with its info and statistics panels) and skill_tree_unlock.png (the
-// confirmation of an unlock over it).
+// level_up_box.png (two levels asked for, the statistics beside it),
+// skill_tree.png (the tree picture with its info and statistics panels) and
+// skill_tree_unlock.png (the confirmation of an unlock over it).
 #include <string>
 
 #include "character/CharMgr.h"
@@ -45,6 +45,8 @@ TEST_F(SkillTreeRender, TheLevelUpBoxTheTreeAndItsConfirmationShow) {
     const Image shot = Still(game);
     Shot("level_up_box.png", shot);
     EXPECT_GT(Changed(shot, bare, w / 3, h / 3, w * 2 / 3, h * 2 / 3), 500);
+    // The statistics at the chosen level stand left of the box.
+    EXPECT_GT(Changed(shot, bare, w / 5, h / 3, w * 7 / 20, h * 2 / 3), 500) << "no statistics panel";
     m.DoSpecialTrans(DialogMenuMgr::SPECIAL_DONE);
     Run(game, 40);
   }
