@@ -26,6 +26,7 @@
 #include "content/Triggers.h"
 #include "hud/Text.h"
 #include "map/GlowMgr.h"
+#include "map/Layer.h"
 #include "map/Map.h"
 #include "map/MapSheets.h"
 #include "platform/content/Image.h"
@@ -35,6 +36,8 @@
 #include "services/XTexture.h"
 #include "tests/support/DemoWorldFolder.h"
 #include "tools/demo-content/DemoContent.h"
+#include "tools/demo-content/DemoInternal.h"
+#include "tools/demo-content/DemoNames.h"
 #include "tools/formats/CharDefWriter.h"
 #include "tools/formats/LootWriter.h"
 #include "tools/formats/MonsterWriter.h"
@@ -321,6 +324,43 @@ TEST_F(DemoContentTest, TheMapReachesBelowAndBesideTheEndingsFall) {
   ASSERT_GE(first, 0) << "no shaft reaches the grid's bottom";
   EXPECT_GE(first * 64, 900) << "columns " << first << ".." << last;
   EXPECT_GE((map.xUnits - 1 - last) * 64, 900) << "columns " << first << ".." << last << " of " << map.xUnits;
+}
+
+// The drawn floor is where feet stand: over the cave and the shore (columns
+// 150 on, ground top row 463) no stone reaches into the open row above the
+// ground. A stone is two rows tall and the ground's top row is odd; a whole
+// stone there buried the feet of everyone standing on the ground, and the
+// cave's red rune block, in the picture of the floor.
+TEST_F(DemoContentTest, NoStoneCoversTheOpenRowAboveTheCavesGround) {
+  BinaryReader list = BinaryReader::FromFile(Root() + Textures::LIST_PATH);
+  const auto sheets = Textures::ReadSheetList(list);
+  BinaryReader r = BinaryReader::FromFile(Root() + "map/data/fortress.zax");
+  Map map;
+  map.Read(r, MapSheets(sheets));
+  constexpr int kFirstCol = 150, kGroundRow = 463;
+  std::vector<bool> covered(static_cast<size_t>(map.xUnits), false);
+  int stones = 0;
+  for (int layer : {Layer::O_MID, Layer::I_MID})
+    for (const Seg& s : map.layer[static_cast<size_t>(layer)].seg) {
+      if (s.texture != demo::kMapSheet || s.idx != demo::TILE_STONE) continue;
+      ++stones;
+      const int c0 = static_cast<int>(s.loc.X) / 64, r0 = static_cast<int>(s.loc.Y) / 32;
+      const int cols = static_cast<int>(std::lround(s.scaling.X)),
+                rows = static_cast<int>(std::lround(2 * s.scaling.Y));
+      if (r0 <= kGroundRow - 1 && kGroundRow - 1 < r0 + rows)
+        for (int c = std::max(c0, 0); c < std::min(c0 + cols, map.xUnits); ++c) covered[static_cast<size_t>(c)] = true;
+    }
+  EXPECT_GT(stones, 100);
+  std::string buried;
+  int open = 0;
+  for (int c = kFirstCol; c < map.xUnits; ++c) {
+    if (map.GetCell(c, kGroundRow).col != Map::COL_FULL || map.GetCell(c, kGroundRow - 1).col != Map::COL_NONE)
+      continue;
+    ++open;
+    if (covered[static_cast<size_t>(c)]) buried += " " + std::to_string(c);
+  }
+  EXPECT_GT(open, 80);
+  EXPECT_EQ(buried, "") << "columns whose open row above the ground is drawn as stone";
 }
 
 // Letters with tails reach below the line the others stand on: ink under

@@ -27,13 +27,7 @@ namespace {
 // A spawn record standing on the floor at `groundY` in cell column `col`;
 // face 0 right, 1 left.
 void Place(Map& map, const char* kind, int col, float groundY, int face, const std::string& script = "") {
-  Seg s;
-  s.idx = 0;
-  s.loc = Vector2(static_cast<float>(col) * Map::FCELL + 32, groundY - 1);
-  s.texture = kind;
-  s.intFlag = face;
-  s.strFlag = script;
-  map.layer[Layer::LAYER_ENTITIES].seg.push_back(std::move(s));
+  PlaceSpawn(map, kind, static_cast<float>(col) * Map::FCELL + 32, groundY, face, script);
 }
 
 constexpr int kPriestCol = 147;

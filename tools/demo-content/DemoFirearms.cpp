@@ -12,6 +12,7 @@
 #include "content/Triggers.h"
 #include "map/Layer.h"
 #include "map/Map.h"
+#include "tools/demo-content/DemoInternal.h"
 
 namespace demo {
 namespace {
@@ -28,13 +29,7 @@ constexpr CasterTrigs kCasters[] = {
 };
 
 void Place(Map& map, const std::string& kind, float col, float groundY, int face, const std::string& script = "") {
-  Seg s;
-  s.idx = 0;
-  s.loc = Vector2(col * Map::FCELL + 32, groundY - 1);
-  s.texture = kind;
-  s.intFlag = face;
-  if (!script.empty()) s.strFlag = script;
-  map.layer[Layer::LAYER_ENTITIES].seg.push_back(std::move(s));
+  PlaceSpawn(map, kind, col * Map::FCELL + 32, groundY, face, script);
 }
 
 }  // namespace

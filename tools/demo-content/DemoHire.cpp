@@ -50,14 +50,7 @@ const std::map<int, std::string>& HireTexts() {
 }
 
 void PlaceHireNomad(Map& map, float rampartY) {
-  Seg s;
-  s.idx = 0;
-  // One row below the floor's top, as the rampart's other speakers stand.
-  s.loc = Vector2(kNomadCol * Map::FCELL + 32, rampartY + Map::FCELL / 2 - 1);
-  s.texture = "nomad";
-  s.intFlag = 1;
-  s.strFlag = std::string("npcstyle 1");
-  map.layer[Layer::LAYER_ENTITIES].seg.push_back(std::move(s));
+  PlaceSpawn(map, "nomad", kNomadCol * Map::FCELL + 32, rampartY, 1, "npcstyle 1");
 }
 
 }  // namespace demo

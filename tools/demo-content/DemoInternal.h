@@ -200,6 +200,11 @@ Image ParchmentImage();
 // `rc` (StatueArt.cpp).
 class Canvas;
 void DrawStatueCrystal(Canvas& c, const Rectangle& rc, int cell);
+// A spawn record of the map's entity layer: a character of `kind` standing
+// on the floor whose top is floorY, at x; face 0 right, 1 left. The record
+// lies on the floor's top edge, inside the floor's cell: a map character
+// stands on the surface of the cell its record lies in.
+void PlaceSpawn(Map& map, const std::string& kind, float x, float floorY, int face, const std::string& script = "");
 // The yard's chest of items, standing on the ground at groundY
 // (MapPickups.cpp).
 void PlaceYardLoot(Map& map, float groundY);

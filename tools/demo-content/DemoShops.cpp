@@ -80,15 +80,8 @@ void AddShopDialogs(std::vector<NPCDialog>& dialogs) {
 
 void PlaceRampartTraders(Map& map, float rampartY) {
   for (const auto& [kind, col] :
-       {std::pair<const char*, float>{"shellshop", 72.5f}, {"oldgreg", 76.5f}, {"treelady", 79.5f}}) {
-    Seg s;
-    s.idx = 0;
-    s.loc = Vector2(col * Map::FCELL + 32, rampartY - 1);
-    s.texture = kind;
-    s.intFlag = 0;
-    s.strFlag = std::string("npcstyle 1");
-    map.layer[Layer::LAYER_ENTITIES].seg.push_back(std::move(s));
-  }
+       {std::pair<const char*, float>{"shellshop", 72.5f}, {"oldgreg", 76.5f}, {"treelady", 79.5f}})
+    PlaceSpawn(map, kind, col * Map::FCELL + 32, rampartY, 0, "npcstyle 1");
 }
 
 void SetDemoRecipe(LootDef& d) {

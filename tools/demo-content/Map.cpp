@@ -55,6 +55,20 @@ const char* const kBossFlag = "arena_boss";
 float X(float col) { return col * Map::FCELL; }
 float Yr(float row) { return row * Map::FCELL / 2; }
 
+}  // namespace
+
+void PlaceSpawn(Map& map, const std::string& kind, float x, float floorY, int face, const std::string& script) {
+  Seg s;
+  s.idx = 0;
+  s.loc = Vector2(x, floorY);
+  s.texture = kind;
+  s.intFlag = face;
+  if (!script.empty()) s.strFlag = script;
+  map.layer[Layer::LAYER_ENTITIES].seg.push_back(std::move(s));
+}
+
+namespace {
+
 class WorldBuilder {
  public:
   WorldBuilder() { map_.AllocGrid(kCols, kRows); }
@@ -94,13 +108,7 @@ class WorldBuilder {
   // A spawn record: the kind stands on the floor of cell column `col`
   // whose top row is `floorRow`; face 0 right, 1 left.
   void Spawn(const std::string& kind, float col, int floorRow, int face, const std::string& script = "") {
-    Seg s;
-    s.idx = 0;
-    s.loc = Vector2(X(col) + 32, Yr(static_cast<float>(floorRow)) - 1);
-    s.texture = kind;
-    s.intFlag = face;
-    if (!script.empty()) s.strFlag = script;
-    map_.layer[Layer::LAYER_ENTITIES].seg.push_back(std::move(s));
+    PlaceSpawn(map_, kind, X(col) + 32, Yr(static_cast<float>(floorRow)), face, script);
   }
 
   Map& Get() { return map_; }
@@ -125,9 +133,18 @@ class WorldBuilder {
     }
     for (int c = 0; c < kCols; ++c) {
       for (int r = 0; r < kRows; r += 2) {
-        const bool solid = (Col(c, r) == Map::COL_FULL && !cov(c, r)) || (Col(c, r + 1) == Map::COL_FULL && !cov(c, r + 1));
-        if (solid)
-          for (int layer : {Layer::O_MID, Layer::I_MID}) Sprite(layer, TILE_STONE, X(c), Yr(r));
+        // A stone is two rows tall; where only one row of the pair is
+        // solid, half a stone covers just that row, so that the drawn floor
+        // top is where feet stand (the ground's top row is odd).
+        const bool top = Col(c, r) == Map::COL_FULL && !cov(c, r);
+        const bool bottom = Col(c, r + 1) == Map::COL_FULL && !cov(c, r + 1);
+        if (top || bottom)
+          for (int layer : {Layer::O_MID, Layer::I_MID}) {
+            if (top && bottom)
+              Sprite(layer, TILE_STONE, X(c), Yr(r));
+            else
+              Sprite(layer, TILE_STONE, X(c), Yr(top ? r : r + 1), {1, 0.5f});
+          }
         if (Col(c, r) == Map::COL_LADDER_LEFT || Col(c, r) == Map::COL_LADDER_RIGHT)
           Sprite(Layer::I_BACK_1, TILE_LADDER, X(c), Yr(r));
       }
@@ -261,7 +278,7 @@ void MakeWorld(WorldBuilder& w) {
   // A block too high to jump onto: its top edge must be grabbed.
   w.Fill(64, kGround - 7, 66, kGround - 1, M::COL_FULL);
   // The ladder from the hall floor to the rampart, and one out of the pit.
-  w.Fill(kLadderCol, kTopFloor + 1, kLadderCol, kGround - 1, M::COL_LADDER_LEFT);
+  w.Fill(kLadderCol, kTopFloor, kLadderCol, kGround - 1, M::COL_LADDER_LEFT);
   w.Fill(kPitRight, kGround, kPitRight, kPitBottom - 1, M::COL_LADDER_LEFT);
   // One-way platforms up the shaft, alternating sides, 5 rows apart (a jump
   // reaches the next).
@@ -277,7 +294,7 @@ void MakeWorld(WorldBuilder& w) {
   // the shaft a dungeon (1).
   w.Area(kKeepLeft, kCeiling, kEastWall, kGround - 1, M::LAYER_FORTRESS);
   w.Area(kPitLeft, kGround, kPitRight, kPitBottom - 1, M::LAYER_FORTRESS);
-  w.Area(kShaftLeft, kTopFloor + 1, kShaftRight, kCeiling - 1, M::LAYER_DUNGEON);
+  w.Area(kShaftLeft, kTopFloor, kShaftRight, kCeiling - 1, M::LAYER_DUNGEON);
 
   MakeShrineTerrace(w);
   AddPlatforms(w.Get());
@@ -343,13 +360,13 @@ void MakeWorld(WorldBuilder& w) {
   w.Spawn("oldman", 17, kGround, 1, "npcstyle 4");
   w.Spawn("chest", 27.5f, kGround, 1, "flag yard_chest\ndrop vesk2" + SpellChestDrops());
   // By the new-game start on the rampart: a chest, a lever, the merchant and
-  // the pilgrim (their conversations are in DemoTalk.cpp). Placed one row
-  // lower, so that the spawn puts their feet on the floor's top (the talk
-  // prompt wants the player within 10 units of the NPC's height).
-  w.Spawn("chest", 51.2f, kTopFloor + 1, 0, "flag rampart_chest\ndrop potion_red");
-  w.Spawn("switch", 56.5f, kTopFloor + 1, 1, "flag rampart_lever");
-  w.Spawn("catmerch", 60.5f, kTopFloor + 1, 0, "npcstyle 1");
-  w.Spawn("wisewoman", 64.5f, kTopFloor + 1, 0, "npcstyle 1");
+  // the pilgrim (their conversations are in DemoTalk.cpp); their feet on the
+  // floor's top (the talk prompt wants the player within 10 units of the
+  // NPC's height).
+  w.Spawn("chest", 51.2f, kTopFloor, 0, "flag rampart_chest\ndrop potion_red");
+  w.Spawn("switch", 56.5f, kTopFloor, 1, "flag rampart_lever");
+  w.Spawn("catmerch", 60.5f, kTopFloor, 0, "npcstyle 1");
+  w.Spawn("wisewoman", 64.5f, kTopFloor, 0, "npcstyle 1");
   AddFireTrap(w);
   w.Spawn("soldier", 41, kGround - 4, 1);
   w.Spawn("soldier", 52, kGround, 1);
@@ -360,14 +377,14 @@ void MakeWorld(WorldBuilder& w) {
   PlaceYardSeep(w);
   PlaceYardLoot(w.Get(), ground);
   PlaceShrines(w.Get(), ground, top);
-  w.Spawn("sack", 53.4f, kTopFloor + 1, 0, KnightPackScript());
+  w.Spawn("sack", 53.4f, kTopFloor, 0, KnightPackScript());
   MakeEastLands(w);
   MarkShrineTerrace(w);
   PlaceTriggers(w.Get());
   PlaceLooksProps(w.Get());
   PlaceMessageSpots(w.Get(), Yr(kTopFloor));
   PlaceHireNomad(w.Get(), Yr(kTopFloor));
-  PlaceRampartTraders(w.Get(), Yr(kTopFloor + 1));
+  PlaceRampartTraders(w.Get(), Yr(kTopFloor));
 }
 
 // The sheet list as written (the map writer needs the flags of the map

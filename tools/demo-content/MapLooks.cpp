@@ -19,14 +19,7 @@ constexpr int kFloor = 326;  // top row of the ledge
 float X(float col) { return col * Map::FCELL; }
 float Yr(float row) { return row * Map::FCELL / 2; }
 
-void Spawn(Map& m, const std::string& kind, float col, float y, int face) {
-  Seg s;
-  s.idx = 0;
-  s.loc = Vector2(X(col) + 32, y);
-  s.texture = kind;
-  s.intFlag = face;
-  m.layer[Layer::LAYER_ENTITIES].seg.push_back(std::move(s));
-}
+void Spawn(Map& m, const std::string& kind, float col, float y, int face) { PlaceSpawn(m, kind, X(col) + 32, y, face); }
 
 }  // namespace
 

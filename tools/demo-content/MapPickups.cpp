@@ -10,13 +10,8 @@ namespace demo {
 
 void PlaceYardLoot(Map& map, float groundY) {
   constexpr float kCol = 5;
-  Seg s;
-  s.idx = 0;
-  s.loc = Vector2(kCol * Map::FCELL + 32, groundY - 1);
-  s.texture = "chest";
-  s.intFlag = 0;
-  s.strFlag = std::string("flag yard_cache\ndrop dagger\ndrop health_shard/3\ndrop arrow/12");
-  map.layer[Layer::LAYER_ENTITIES].seg.push_back(std::move(s));
+  PlaceSpawn(map, "chest", kCol * Map::FCELL + 32, groundY, 0,
+             "flag yard_cache\ndrop dagger\ndrop health_shard/3\ndrop arrow/12");
 }
 
 }  // namespace demo

@@ -60,12 +60,7 @@ class Placer {
         for (int layer : {Layer::O_MID, Layer::I_MID}) Sprite(layer, TILE_STONE, {X(c), Yr(r)});
   }
   void Chest(float col, int floorRow, const std::string& script) {
-    Seg s;
-    s.loc = Vector2(X(col) + 32, Yr(floorRow) - 1);
-    s.texture = "chest";
-    s.intFlag = 1;
-    s.strFlag = script;
-    map_.layer[Layer::LAYER_ENTITIES].seg.push_back(std::move(s));
+    PlaceSpawn(map_, "chest", X(col) + 32, Yr(floorRow), 1, script);
   }
   // A new sequence of one node; its index.
   int Sequence1(const std::string& name, std::vector<std::string> script) {

@@ -83,20 +83,42 @@ void Sandbox::Draw(const GameTime& gameTime) {
   Game1::Draw(gameTime);
   if (!playing || shotPath.empty()) return;
   shot_.Capture(*GetGraphicsDevice());
+  // A draw may follow more than one update: the first draw at or past each
+  // multiple of N is written.
+  if (shotEvery > 0 && playFrames_ / shotEvery != lastShotStep_) {
+    lastShotStep_ = playFrames_ / shotEvery;
+    const std::string path = FrameShotPath(shotPath, playFrames_);
+    std::string problem;
+    if (!WritePicture(path, &problem))
+      std::fprintf(stderr, "sandbox: no picture written to %s: %s\n", path.c_str(), problem.c_str());
+  }
 }
 
-bool Sandbox::WriteShot(std::string* error) {
-  if (shotLift != 1 && !shot_.Empty()) {
+std::string Sandbox::FrameShotPath(const std::string& shotPath, int64_t frame) {
+  const size_t slash = shotPath.find_last_of('/');
+  size_t dot = shotPath.find_last_of('.');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) dot = shotPath.size();
+  char number[24];
+  std::snprintf(number, sizeof number, "-%04lld", static_cast<long long>(frame));
+  return shotPath.substr(0, dot) + number + shotPath.substr(dot);
+}
+
+bool Sandbox::WriteShot(std::string* error) { return WritePicture(shotPath, error); }
+
+bool Sandbox::WritePicture(const std::string& path, std::string* error) const {
+  if (shot_.Empty()) return shot_.Write(path, error);
+  FrameShot lifted = shot_;
+  if (shotLift != 1) {
     std::array<uint8_t, 256> lift{};
     for (size_t v = 0; v < lift.size(); ++v)
       lift[v] = static_cast<uint8_t>(std::min(255L, std::lround(static_cast<float>(v) * shotLift)));
-    for (Color& c : shot_.Picture().pixels) {
+    for (Color& c : lifted.Picture().pixels) {
       c.R = lift[c.R];
       c.G = lift[c.G];
       c.B = lift[c.B];
     }
   }
-  return shot_.Write(shotPath, error);
+  return lifted.Write(path, error);
 }
 
 void Sandbox::DressKnight(Player& p, Character& hero) {

@@ -34,6 +34,10 @@ class Sandbox : public Game1 {
   // bright ones saturate), so that dark areas can be looked at; the game is
   // not touched.
   float shotLift = 1;
+  // --shot-every N: besides the last frame, every Nth frame of play is
+  // written next to shotPath with its frame number (cave-0120.png for
+  // cave.png); 0: only the last.
+  int64_t shotEvery = 0;
   // The run ends once this many frames of play have run (negative: never).
   int64_t playFrameLimit = -1;
   // Where the hero starts play (--at X Y), standing on the ground there;
@@ -50,6 +54,8 @@ class Sandbox : public Game1 {
   // Writes the last frame drawn in play; false when none was or the file
   // cannot be written (the reason in *error when given).
   bool WriteShot(std::string* error = nullptr);
+  // Where the picture of play frame `frame` goes under --shot-every.
+  static std::string FrameShotPath(const std::string& shotPath, int64_t frame);
 
   // Puts the loaded world into play: player 0 (main player, no co-op) takes
   // over the title hero with its camera on it, and the map's characters are
@@ -81,6 +87,8 @@ class Sandbox : public Game1 {
   void Draw(const GameTime& gameTime) override;
 
  private:
+  // Writes the last frame drawn, lifted by shotLift, to `path`.
+  bool WritePicture(const std::string& path, std::string* error) const;
   // One line when the hero's Vesk, level, kills or lost Vesk changed.
   void LogProgress();
   struct Progress {
@@ -91,5 +99,6 @@ class Sandbox : public Game1 {
   bool f5Down_ = false;
   bool startDown_ = false;
   int64_t playFrames_ = 0;
+  int64_t lastShotStep_ = 0;
   FrameShot shot_;
 };

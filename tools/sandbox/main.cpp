@@ -1,11 +1,12 @@
 // The sandbox program (see Sandbox.h):
 //
-//   sandbox [--headless] [--frames N] [--shot FILE] [--input FILE] [--autodrops] [--at X Y]
+//   sandbox [--headless] [--frames N] [--shot FILE [--shot-every N]] [--input FILE] [--autodrops] [--at X Y]
 //           [--spell ID]... [--bright G]
 //
 // --frames counts frames of play (the loading before them takes a varying
 // number of frames). --shot writes the last frame drawn to a PNG when the
-// program ends.
+// program ends; with --shot-every N, every Nth frame of play is written too,
+// its frame number added to the name (cave-0120.png).
 // --input replays a script of keys, mouse and pad events by frame
 // (platform/input/InputScript.h), frame 0 being the first frame of play.
 // --autodrops makes every failed drop roll of a killed monster a success
@@ -35,11 +36,11 @@
 namespace {
 
 void Usage() {
-  std::fprintf(
-      stderr,
-      "usage: sandbox [--headless] [--frames N] [--shot FILE] [--input FILE] [--autodrops] [--at X Y] [--bright G]\n"
-      "               [--spell ID]...\n"
-      "  run in a folder built by demo-content (scripts/sandbox does both)\n");
+  std::fprintf(stderr,
+               "usage: sandbox [--headless] [--frames N] [--shot FILE [--shot-every N]] [--input FILE] [--autodrops] "
+               "[--at X Y] [--bright G]\n"
+               "               [--spell ID]...\n"
+               "  run in a folder built by demo-content (scripts/sandbox does both)\n");
 }
 
 }  // namespace
@@ -49,6 +50,7 @@ int main(int argc, char** argv) {
   long long frames = -1;
   std::string shot, input;
   float lift = 1;
+  long long shotEvery = 0;
   for (int i = 1; i < argc; ++i) {
     std::string error;
     const int taken = ReadRunOption(argc, argv, i, headless, frames, error);
@@ -60,6 +62,12 @@ int main(int argc, char** argv) {
       continue;
     } else if (std::strcmp(argv[i], "--shot") == 0 && i + 1 < argc) {
       shot = argv[++i];
+    } else if (std::strcmp(argv[i], "--shot-every") == 0 && i + 1 < argc) {
+      shotEvery = std::strtoll(argv[++i], nullptr, 10);
+      if (shotEvery < 1) {
+        std::fprintf(stderr, "sandbox: --shot-every takes a number of frames from 1\n");
+        return 2;
+      }
     } else if (std::strcmp(argv[i], "--input") == 0 && i + 1 < argc) {
       input = argv[++i];
     } else if (std::strcmp(argv[i], "--autodrops") == 0) {
@@ -100,6 +108,7 @@ int main(int argc, char** argv) {
     game.playFrameLimit = frames;
     game.shotPath = shot;
     game.shotLift = lift;
+    game.shotEvery = shotEvery;
     if (script) game.replay = InputReplay::Install(*backend, std::move(*script));
     game.Run();
     std::printf("%s\n%s\n", Sandbox::Report().c_str(), Sandbox::OutfitReport().c_str());
