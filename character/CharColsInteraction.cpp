@@ -10,6 +10,7 @@
 #include "content/LootCatalog.h"
 #include "content/LootDef.h"
 #include "content/MonsterDef.h"
+#include "dialog/ConversationLevels.h"
 #include "dialog/DialogMenuMgr.h"
 #include "dialog/MessageLevels.h"
 #include "dialog/NPCDialogCatalog.h"
@@ -80,8 +81,13 @@ bool UseShrine(Character& ch, Player& p) {
       if (const Character* n = PoolChar(npc)) StandBeside(ch, n->loc);
       else npc = -1;
     }
-    if (buy == kServiceAltar) p.dialog.Activate(kLevelIvrenholdIcon, -1);
-    else NPCDialogCatalog::Activate(&p, npc);
+    if (buy == kServiceAltar) {
+      // The root menu's items follow the player's standing with the creed.
+      p.dialog.menuMgr.LevelAs<IconMain>(kLevelIvrenholdIcon).Init(&p);
+      p.dialog.Activate(kLevelIvrenholdIcon, -1);
+    } else {
+      NPCDialogCatalog::Activate(&p, npc);
+    }
     return true;
   }
   if (s.shrine && !IsCoopPlayer(p) && std::fabs(ch.loc.X - s.loc.X) <= 120 && ch.loc.Y >= s.loc.Y &&

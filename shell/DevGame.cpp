@@ -105,6 +105,10 @@ std::string DevGame::PlayerReport() {
       }
     }
   }
+  // The skill tree: each node unlocked, with its unlock count.
+  line += "; tree:";
+  for (size_t n = 0; n < p->stats.treeUnlocks.size(); ++n)
+    if (p->stats.treeUnlocks[n] > 0) line += " " + std::to_string(n) + "x" + std::to_string(p->stats.treeUnlocks[n]);
   if (PlayerMgr::HasCoopPlayer()) {
     const Player* co = PlayerMgr::GetCoopPlayer();
     const Character* cc = CharMgr::GetPlayerCharacter(co);

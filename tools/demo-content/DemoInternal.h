@@ -251,6 +251,10 @@ bool DrawInterfaceIcon(Canvas& c, float x, float y, float size, int n);
 void PlaceShoreCasters(Map& map, float groundY);
 // The shrines beyond the yard's (DemoShrines.cpp) and the shrine consumables.
 void PlaceShrines(Map& map, float groundY);
+// A shrine by the new-game start, where a new character buys its first
+// levels, and a chest of Vesk to pay for them; `rampartY` is one row below
+// the rampart's floor, as for the rampart's other spawns.
+void PlaceRampartShrine(Map& map, float rampartY);
 struct ShrineItem {
   const char* name;
   int flags;

@@ -1,7 +1,8 @@
 // The demo world's second shrine: a small rest point on the stormy shore's
 // west end (columns 202..212, the altar at column 207), lit by two candles.
-// The first shrine stands in the yard (Map.cpp); the shrine consumables are
-// in ShrineItems.
+// The first shrine stands in the yard (Map.cpp); a third, unclaimed, in the
+// forest, and a fourth, claimed, on the rampart by the new-game start. The
+// shrine consumables are in ShrineItems.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -44,6 +45,27 @@ void PlaceShrines(Map& map, float groundY) {
   // The forest's unclaimed shrine (columns 99..123), a second destination
   // for travel once claimed; its hires come by offerings at its altar.
   Put(map, TILE_SHRINE, static_cast<float>(kForestShrineCol) * Map::FCELL + 32, groundY - 4);
+}
+
+void PlaceRampartShrine(Map& map, float rampartY) {
+  // The altar at column 39, between the merlons at 38 and 42: the shrine's
+  // grounds (twelve columns either side) end at column 51, one short of
+  // where a new game starts. A creed of splendor, whose altar makes no
+  // ambient sparks, and no hires: it adds nothing to the game's random
+  // sequence, at load or in play.
+  constexpr int kAltarCol = 39;
+  Put(map, TILE_SHRINE, static_cast<float>(kAltarCol) * Map::FCELL + 32, rampartY - Map::FCELL / 2 - 4,
+      std::string("creed splendor"));
+  // The chest of Vesk east of the merlon at 42, turned toward the start
+  // (whoever comes from the east opens it); placed one row lower, as the
+  // rampart's other spawns are.
+  Seg chest;
+  chest.idx = 0;
+  chest.loc = Vector2(43.5f * Map::FCELL + 32, rampartY - 1);
+  chest.texture = "chest";
+  chest.intFlag = 1;
+  chest.strFlag = std::string("flag rampart_vesk\ndrop vesk2/3");
+  map.layer[Layer::LAYER_ENTITIES].seg.push_back(std::move(chest));
 }
 
 void AddShrineDialogs(std::vector<NPCDialog>& dialogs) {

@@ -350,6 +350,7 @@ void MakeWorld(WorldBuilder& w) {
   PlaceMessageSpots(w.Get(), Yr(kTopFloor));
   PlaceHireNomad(w.Get(), Yr(kTopFloor));
   PlaceRampartTraders(w.Get(), Yr(kTopFloor + 1));
+  PlaceRampartShrine(w.Get(), Yr(kTopFloor + 1));
 }
 
 // The sheet list as written (the map writer needs the flags of the map
