@@ -3,13 +3,17 @@
 #include <cmath>
 
 void ScrollManager::Init(GraphicsDevice* /*device*/, Vector2 size) {
-  screenSize = size;
   totalScreenSize = size;
-  halfScreenSize = size / 2.0f;
   zoom = MENU_ZOOM;
   scroll = Vector2{};
   cannedDepth.fill(0);
-  float aspect = size.Y > 0 ? size.X / size.Y : 1.0f;
+  SetViewSize(size);
+}
+
+void ScrollManager::SetViewSize(Vector2 size) {
+  screenSize = size;
+  halfScreenSize = size / 2.0f;
+  const float aspect = size.Y > 0 ? size.X / size.Y : 1.0f;
   projectionMatrix = Matrix::CreatePerspectiveFieldOfView(FIELD_OF_VIEW, aspect, NEAR_PLANE, FAR_PLANE);
   UpdateCannedValues();
 }

@@ -59,6 +59,9 @@ class ScrollManager {
   // Projection for a view of `size` pixels (the device may be null), zoom
   // -10, scroll (0, 0), then the plane scales.
   static void Init(GraphicsDevice* device, Vector2 size);
+  // The view's size (and half size, projection and plane scales), keeping
+  // the scroll point and the zoom.
+  static void SetViewSize(Vector2 size);
   // Scroll point and zoom at their start, at the current screen size
   // (co-op players share the whole screen).
   static void Reset() { Init(nullptr, totalScreenSize); }

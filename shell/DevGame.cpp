@@ -138,6 +138,10 @@ std::string DevGame::PlayerReport() const {
   line += "; journeys:";
   for (const auto& [from, to] : journeys_) line += " " + std::to_string(from) + ">" + std::to_string(to);
   line += "; saves " + std::to_string(saves_);
+  // The skill tree: each node unlocked, with its unlock count.
+  line += "; tree:";
+  for (size_t n = 0; n < p->stats.treeUnlocks.size(); ++n)
+    if (p->stats.treeUnlocks[n] > 0) line += " " + std::to_string(n) + "x" + std::to_string(p->stats.treeUnlocks[n]);
   if (PlayerMgr::HasCoopPlayer()) {
     const Player* co = PlayerMgr::GetCoopPlayer();
     const Character* cc = CharMgr::GetPlayerCharacter(co);

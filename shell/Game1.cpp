@@ -216,8 +216,13 @@ void Game1::SetResolution(int width, int height, int fullScreen) {
 }
 
 void Game1::SetCoopTargs() {
-  // Co-op players share one screen framed by the main player's camera, so
-  // the screen size stays the total screen size.
+  // Co-op players share one screen framed by the main player's camera: the
+  // view is the whole back buffer whatever the player count, and so are the
+  // render targets (kept as they are when they already have that size).
+  ScrollManager::SetViewSize(ScrollManager::totalScreenSize);
+  if (GameRender::renderDevice)
+    GameRender::CreateTargs(GetGraphicsDevice(), static_cast<int>(ScrollManager::totalScreenSize.X),
+                            static_cast<int>(ScrollManager::totalScreenSize.Y));
 }
 
 void Game1::Initialize() {

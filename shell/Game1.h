@@ -38,7 +38,9 @@ class Game1 : public Game {
   // p > 0: a fixed border; otherwise none, and p = -1 also moves the window
   // to (0, 0).
   void SetBorder(int p);
-  // Co-op players share one screen: the screen size stays the total size.
+  // Called when a co-op partner joins or leaves. Co-op players share one
+  // screen: the view size goes back to the total screen size (scroll and
+  // zoom kept) and the render targets to that size.
   void SetCoopTargs();
   static int ScreenWidth() { return screenWidth; }
   static int ScreenHeight() { return screenHeight; }

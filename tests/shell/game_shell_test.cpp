@@ -21,6 +21,8 @@
 #include "platform/content/ContentManager.h"
 #include "platform/headless/Headless.h"
 #include "player/PlayerMgr.h"
+#include "render/GameRender.h"
+#include "services/ScrollManager.h"
 #include "shell/Game1.h"
 #include "shell/GameStateManager.h"
 #include "shell/Loader.h"
@@ -231,6 +233,45 @@ TEST(CrashReport, MessageBoxTextSaysWhatFailedAndWhereTheReportIs) {
 }  // namespace
 
 namespace {
+
+// A partner joining or leaving: the two share one screen, so the view goes
+// back to the whole back buffer (here from a narrower one left behind), the
+// camera's scroll and zoom stay, and the render targets keep the back
+// buffer's size without being made again.
+TEST(CoopTargs, PartnerJoiningKeepsTheWholeScreenTheCameraAndTheTargets) {
+  HeadlessDeviceScope headless;
+  {
+    Game1 game;
+    ScrollManager::Init(nullptr, Vector2(1280, 720));
+    GameRender::CreateTargs(game.GetGraphicsDevice(), 1280, 720);
+    RenderTarget2D* back = GameRender::backTarg;
+    ASSERT_NE(back, nullptr);
+    ScrollManager::SetViewSize(Vector2(640, 720));
+    const Vector2 scroll(3377, 4860);
+    ScrollManager::scroll = scroll;
+    ScrollManager::zoom = -11.5f;
+    ScrollManager::UpdateCannedValues();
+
+    game.SetCoopTargs();
+    EXPECT_EQ(ScrollManager::screenSize, Vector2(1280, 720));
+    EXPECT_EQ(ScrollManager::halfScreenSize, Vector2(640, 360));
+    EXPECT_EQ(ScrollManager::scroll, scroll);
+    EXPECT_EQ(ScrollManager::zoom, -11.5f);
+    EXPECT_EQ(ScrollManager::GetScreenLoc(scroll, 1), Vector2(640, 360));
+    const float plane = ScrollManager::cannedDepth[0];
+    EXPECT_EQ(GameRender::backTarg, back);
+    EXPECT_EQ(back->Width(), 1280);
+    EXPECT_EQ(back->Height(), 720);
+
+    // The plane scales are those of a fresh view of the whole screen.
+    ScrollManager::Init(nullptr, Vector2(1280, 720));
+    ScrollManager::zoom = -11.5f;
+    ScrollManager::UpdateCannedValues();
+    EXPECT_FLOAT_EQ(plane, ScrollManager::cannedDepth[0]);
+    GameRender::ReleaseTargs();
+  }
+  ScrollManager::Reset();
+}
 
 TEST(GameRun, MissingBootContentStopsTheStartWithTheFileNamed) {
   HeadlessDeviceScope headless(HeadlessDeviceOptions{.device = false});

@@ -263,6 +263,10 @@ bool DrawItemSheetCell(Canvas& c, float x, float y, float size, const std::strin
 void PlaceShoreCasters(Map& map, float groundY);
 // The shrines beyond the yard's (DemoShrines.cpp) and the shrine consumables.
 void PlaceShrines(Map& map, float groundY, float terraceY);
+// A shrine by the new-game start, where a new character buys its first
+// levels, and a chest of Vesk to pay for them; `rampartY` is the rampart
+// floor's top edge.
+void PlaceRampartShrine(Map& map, float rampartY);
 struct ShrineItem {
   const char* name;
   int flags;

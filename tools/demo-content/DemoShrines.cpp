@@ -1,9 +1,10 @@
 // The demo world's shrines beyond the yard's (Map.cpp): a small rest point
 // on the stormy shore's west end (columns 202..212, the altar at column 207),
-// lit by two candles; an unclaimed shrine in the forest; and two on the
-// terrace east of the rampart, a short walk from a new game's start: the
-// three creed's with a priest (columns 86..110) and an unclaimed one (columns
-// 114..138). The shrine consumables are in ShrineItems.
+// lit by two candles; an unclaimed shrine in the forest; two on the terrace
+// east of the rampart, a short walk from a new game's start: the three
+// creed's with a priest (columns 86..110) and an unclaimed one (columns
+// 114..138); and a claimed one on the rampart itself, west of the start.
+// The shrine consumables are in ShrineItems.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -74,6 +75,19 @@ DialogNode GiftOnce(const std::string& line, const std::string& item, const std:
 }
 
 }  // namespace
+
+void PlaceRampartShrine(Map& map, float rampartY) {
+  // The altar at column 39, between the merlons at 38 and 42: the shrine's
+  // grounds (twelve columns either side) end at column 51, one short of
+  // where a new game starts. A creed of splendor, whose altar makes no
+  // ambient sparks, and no hires: it adds nothing to the game's random
+  // sequence, at load or in play.
+  constexpr int kAltarCol = 39;
+  Put(map, TILE_SHRINE, static_cast<float>(kAltarCol) * Map::FCELL + 32, rampartY - 4, std::string("creed splendor"));
+  // The chest of Vesk east of the merlon at 42, turned toward the start
+  // (whoever comes from the east opens it).
+  PlaceSpawn(map, "chest", 43.5f * Map::FCELL + 32, rampartY, 1, "flag rampart_vesk\ndrop vesk2/3");
+}
 
 void AddShrineDialogs(std::vector<NPCDialog>& dialogs) {
   // The shrines' priest: a guide's statue for the first pilgrim he meets

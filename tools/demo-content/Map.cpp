@@ -385,6 +385,7 @@ void MakeWorld(WorldBuilder& w) {
   PlaceMessageSpots(w.Get(), Yr(kTopFloor));
   PlaceHireNomad(w.Get(), Yr(kTopFloor));
   PlaceRampartTraders(w.Get(), Yr(kTopFloor));
+  PlaceRampartShrine(w.Get(), Yr(kTopFloor));
 }
 
 // The sheet list as written (the map writer needs the flags of the map
