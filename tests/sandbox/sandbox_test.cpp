@@ -41,9 +41,9 @@
 #include "map/VeskStatueMgr.h"
 #include "menu/ClassCatalog.h"
 #include "menu/StoryWords.h"
+#include "online/BottleMessageMgr.h"
 #include "particles/ParticleCatalog.h"
 #include "particles/ParticleManager.h"
-#include "online/BottleMessageMgr.h"
 #include "platform/Backend.h"
 #include "platform/headless/Headless.h"
 #include "platform/input/InputScript.h"
@@ -871,13 +871,16 @@ TEST_F(SandboxWalk, TheForestsTrollRoarsAndItsChargeLendsItStrength) {
   // roars now and then (its special move), and a roar held for three
   // seconds releases the charge it raised.
   ASSERT_NO_FATAL_FAILURE(Begin(InputScript::Parse("", "troll")));
-  hero_->loc = Vector2(136 * 64 + 32, 463 * 32 - 1);
-  hero_->traj = Vector2(0, 0);
+  const Vector2 stand(136 * 64 + 32, 463 * 32 - 1);
   Character* troll = nullptr;
   bool charged = false, buffed = false;
   for (int i = 0; i < 60 * 60 && !buffed; ++i) {
+    // The hero outlasts the fight and stays where it stands: a blow that
+    // threw it into the forest shrine's grounds would end the troll's hunt.
+    hero_->loc = stand;
+    hero_->traj = Vector2(0, 0);
     game_.Tick();
-    hero_->hp = hero_->stats.GetMaxHP();  // the hero outlasts the fight
+    hero_->hp = hero_->stats.GetMaxHP();
     if (!troll)
       for (int k = 0; k < CharMgr::MAX_CHARS; ++k) {
         Character& c = CharMgr::character[k];
