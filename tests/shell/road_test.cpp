@@ -345,6 +345,9 @@ class MouseDriver : public Driver {
   const char* Name() const override { return "mouse"; }
   void PressStart(RoadGame& g) override { Choose(g, 0); }
   void Choose(RoadGame& g, int entry) override {
+    // As a player waits while the storage spinner turns: the pointer moves
+    // only once the saves are written and the slots read.
+    g.RunUntil([] { return StorageIdle(); }, 60 * 10);
     const int lev = Menus().curLev;
     MenuLevel& level = Menus().Level(lev);
     Vector2 at = EntryPoint(lev, entry);
@@ -381,6 +384,10 @@ class MouseDriver : public Driver {
  private:
   KeyboardDriver keys_;
   static Vector2 Centre() { return Vector2(Game1::ScreenWidth() / 2.0f, Game1::ScreenHeight() / 2.0f); }
+  static bool StorageIdle() {
+    return StorageJobMgr::storageJob.empty() && !StorageJobMgr::busy.load() &&
+           (!Loaded::charSaveList || Loaded::charSaveList->ScanDone());
+  }
   static Vector2 Pointer(RoadGame& g) { return Vector2(float(g.In().mouse.X), float(g.In().mouse.Y)); }
   static bool ScrollsFar(Vector2 at) {
     return GameState::gameState != GameState::GAME_STATE_PLAYING && std::fabs(at.Y - Centre().Y) > 70;
