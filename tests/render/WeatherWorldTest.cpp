@@ -104,19 +104,16 @@ TEST_F(WeatherWorld, ShootingStarStreaksAcrossTheNightSky) {
   for (int i = 0; i < 5; ++i) game.Tick();
   DotsMgr& dots = *p->camMgr.dotsMgr;
   // A star in the open sky, well clear of the HUD; one update takes its
-  // life just past the middle, where it is brightest. A busy machine can
-  // run several updates before a draw (the loop makes up lost time), so
-  // the frame is taken again until it drew the star in mid-life.
+  // life just past the middle, where it is brightest. On a busy machine
+  // the loop would make up lost time with several updates before the draw:
+  // here it makes up at most one.
+  game.MaxElapsedTime = game.TargetElapsedTime;
+  dots.starFrame = 10;
+  dots.starLife = 0.55f + 1 / 60.0f * 5;
+  dots.starRotation = 0.6f;
+  dots.starVec = Vector2(1000, 240);
   game.shotPath = out_ + "/weather_star.png";
-  Image with;
-  for (int attempt = 0; attempt < 20; ++attempt) {
-    dots.starFrame = 10;
-    dots.starLife = 0.55f + 1 / 60.0f * 5;
-    dots.starRotation = 0.6f;
-    dots.starVec = Vector2(1000, 240);
-    with = Still(game);
-    if (dots.starLife > 0.4f && dots.starLife < 0.6f) break;
-  }
+  const Image with = Still(game);
   EXPECT_TRUE(game.WriteShot());
   ASSERT_GT(dots.starLife, 0.4f);
   ASSERT_LT(dots.starLife, 0.6f);
