@@ -6,19 +6,11 @@
 #   cmake -DGAME=<vesk> -DDEMO=<demo world> -DWORK=<fresh folder> -DSCRIPT=<input> -P level_road.cmake
 include(${CMAKE_CURRENT_LIST_DIR}/new_game_road.cmake)
 vi_play_new_game(2900 240)
-foreach(step "bestiary: soldier 1/0;:the soldier was not killed"
-             "flags:.* rampart_vesk( |;|$):the chest of Vesk was not opened"
-             "level 4,:the knight (level 3) did not buy one level"
-             "vesk 250,:not 810 Vesk in (60 and three bundles) and 560 out for level 4"
-             "tree: 16x1$:the tree's first node was not unlocked")
-  string(FIND "${step}" ":" colon REVERSE)
-  string(SUBSTRING "${step}" 0 ${colon} pattern)
-  math(EXPR after "${colon} + 1")
-  string(SUBSTRING "${step}" ${after} -1 what)
-  if(NOT report MATCHES "${pattern}")
-    message(FATAL_ERROR "${what}: ${report}")
-  endif()
-endforeach()
+vi_expect_report("bestiary: soldier 1/0;:the soldier was not killed"
+                 "flags:.* rampart_vesk( |;|$):the chest of Vesk was not opened"
+                 "level 4,:the knight (level 3) did not buy one level"
+                 "vesk 250,:not 810 Vesk in (60 and three bundles) and 560 out for level 4"
+                 "tree: 16x1$:the tree's first node was not unlocked")
 if(report MATCHES "black_pearl")
   message(FATAL_ERROR "the level's black pearl was not spent on the node: ${report}")
 endif()
