@@ -61,15 +61,31 @@ Generator& Gen() {
   return gen;
 }
 
+// The replays' second generator, and whether this thread draws from it.
+Generator& SideGen() {
+  static Generator gen(ClockSeed());
+  return gen;
+}
+thread_local bool t_side = false;
+// Any fixed change of the seed gives an unrelated splitmix64 sequence.
+constexpr uint64_t kSideSeed = 0x5EED5EED5EED5EEDull;
+
 }  // namespace
 
 void Rand::Init() { Gen().Seed(ClockSeed()); }
 
-void Rand::Seed(uint64_t seed) { Gen().Seed(seed); }
+void Rand::Seed(uint64_t seed) {
+  Gen().Seed(seed);
+  SideGen().Seed(seed ^ kSideSeed);
+}
+
+Rand::SideStream::SideStream(bool on) : outer_(t_side) { t_side = outer_ || on; }
+
+Rand::SideStream::~SideStream() { t_side = outer_; }
 
 double Rand::NextDouble() {
   // The top 53 bits give every double in [0, 1) on a 2^-53 grid.
-  return static_cast<double>(Gen().Next() >> 11) * 0x1.0p-53;
+  return static_cast<double>((t_side ? SideGen() : Gen()).Next() >> 11) * 0x1.0p-53;
 }
 
 int Rand::GetRandomInt(int min, int max) {

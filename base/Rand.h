@@ -10,8 +10,25 @@ class Rand {
  public:
   // Re-seeds from the clock (the state the program starts in).
   static void Init();
-  // Re-seeds with a fixed value, for tests and replays.
+  // Re-seeds with a fixed value, for tests and replays (the side stream of
+  // SideStream too).
   static void Seed(uint64_t seed);
+
+  // Replays only (the game itself never opens one): while a SideStream
+  // opened with `on` lives, this thread's draws come from a second
+  // generator instead of the shared one. A replayed run draws its frames
+  // inside one, so that the flicker and sparkle a picture draws cannot shift
+  // the sequence play sees: a busy machine draws fewer frames per update.
+  class SideStream {
+   public:
+    explicit SideStream(bool on);
+    ~SideStream();
+    SideStream(const SideStream&) = delete;
+    SideStream& operator=(const SideStream&) = delete;
+
+   private:
+    bool outer_;
+  };
 
   // Uniform in [0, 1).
   static double NextDouble();

@@ -273,6 +273,12 @@ void DevGame::WatchPlay(float travelBefore, int shrineBefore) {
 }
 
 void DevGame::Draw(const GameTime& gameTime) {
-  Game1::Draw(gameTime);
+  {
+    // A busy machine makes up lag with several updates before one draw, so
+    // what a picture draws (candle flicker, sparkle) must not shift what
+    // the script's play draws.
+    Rand::SideStream drawing(replay != nullptr);
+    Game1::Draw(gameTime);
+  }
   if (!options_.shotPath.empty()) shot_.Capture(*GetGraphicsDevice());
 }

@@ -2,6 +2,9 @@
 
 #include <cmath>
 #include <set>
+#include <thread>
+#include <utility>
+#include <vector>
 
 #include "base/Rand.h"
 #include "tests/support/AllocCounter.h"
@@ -93,6 +96,47 @@ TEST(Rand, SameSeedReplaysTheSameMixedSequence) {
   };
   EXPECT_EQ(run(12345), run(12345));
   EXPECT_NE(run(12345), run(12346));
+}
+
+// Play's sequence is the same however many draws happen in side streams
+// between its draws (a busy machine draws fewer frames per update); a stream
+// opened off, and the end of a nested one, leave the thread where it was.
+TEST(Rand, SideStreamDrawsLeavePlaysSequenceAlone) {
+  auto play = [](int sideDrawsPerStep, bool nested) {
+    Rand::Seed(99);
+    std::vector<double> out, side;
+    for (int step = 0; step < 20; ++step) {
+      out.push_back(Rand::NextDouble());
+      Rand::SideStream drawing(true);
+      for (int i = 0; i < sideDrawsPerStep; ++i) side.push_back(Rand::NextDouble());
+      if (nested) {
+        Rand::SideStream inner(false);
+        side.push_back(Rand::NextDouble());
+      }
+    }
+    return std::make_pair(out, side);
+  };
+  const auto [alone, none] = play(0, false);
+  const auto [busy, drawn] = play(3, true);
+  EXPECT_EQ(busy, alone);
+  ASSERT_EQ(drawn.size(), 80u);
+  // The side stream is a sequence of its own, not a copy of play's.
+  EXPECT_NE(std::vector<double>(drawn.begin(), drawn.begin() + 20), alone);
+  EXPECT_GT(std::set<double>(drawn.begin(), drawn.end()).size(), 70u);
+
+  // Off: the shared generator, as if no stream were open.
+  Rand::Seed(99);
+  {
+    Rand::SideStream off(false);
+    EXPECT_EQ(Rand::NextDouble(), alone[0]);
+  }
+  // Another thread draws from the shared generator while this one is inside
+  // a side stream.
+  Rand::Seed(99);
+  Rand::SideStream drawing(true);
+  double other = -1;
+  std::thread([&] { other = Rand::NextDouble(); }).join();
+  EXPECT_EQ(other, alone[0]);
 }
 
 TEST(Rand, DrawsAllocateNothing) {
