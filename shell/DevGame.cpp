@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "audio/Music.h"
 #include "base/GameState.h"
 #include "base/Loaded.h"
 #include "base/Rand.h"
@@ -198,7 +199,13 @@ bool DevGame::StartPlay() {
     startError = "the game has no players or no save-slot list";
     return false;
   }
-  if (replay) Rand::Seed(kReplaySeed);
+  if (replay) {
+    Rand::Seed(kReplaySeed);
+    // The music's mood timer runs from the program's start, and loading
+    // takes a varying number of frames: a replay starts it with play, so
+    // that its draw for a mood piece falls on the same frame every time.
+    Music::ambientFrame = 0;
+  }
   if (options_.start == DevOptions::Start::NewGame) {
     const int slot = list->GetFreeSlot();
     if (slot < 0) {

@@ -9,9 +9,11 @@
 //   --input FILE  scripted input (platform/input/InputScript.h); its frame 0
 //                 is the first frame of play with --new-game or --load, else
 //                 the program's first frame. With a script, play starts from
-//                 the random seed kReplaySeed, and frames are drawn with the
-//                 generator's side stream, so that the script plays the same
-//                 however many frames a busy machine draws.
+//                 the random seed kReplaySeed and the music's mood timer at
+//                 0 (loading takes a varying number of frames), and frames
+//                 are drawn with the generator's side stream, so that the
+//                 script plays the same however many frames a busy machine
+//                 draws.
 //   --shot FILE   the last frame drawn, written as a PNG at exit (needs the
 //                 window backend: headless draws no pixels)
 #include <cstdint>

@@ -14,9 +14,12 @@
 #include <string>
 #include <thread>
 
+#include "audio/Music.h"
 #include "base/GameState.h"
+#include "base/Rand.h"
 #include "platform/Backend.h"
 #include "platform/headless/Headless.h"
+#include "platform/input/InputScript.h"
 #include "services/StorageJobMgr.h"
 #include "shell/DevGame.h"
 #include "shell/Loader.h"
@@ -116,6 +119,46 @@ TEST_F(DevStart, ANewGameNamesASaveFolderThatIsAFile) {
             "./savedata is not a folder, so no game can be saved there: move it away to start a new game");
   EXPECT_TRUE(game.ExitRequested());
   EXPECT_FALSE(game.Started());
+}
+
+// The game with its drawing in reach of a test.
+class DrawnDevGame : public DevGame {
+ public:
+  using DevGame::DevGame;
+  using DevGame::Draw;
+};
+
+// A replayed new game plays the same however many frames a busy machine
+// draws and however long loading took: drawing leaves play's random
+// sequence alone, and the music's mood timer starts with play.
+TEST_F(DevStart, AReplayedNewGameStartsItsClocksWithPlayAndDrawsAside) {
+  DevOptions options;
+  options.start = DevOptions::Start::NewGame;
+  auto owned = std::make_unique<DrawnDevGame>(options);
+  DrawnDevGame& game = *owned;
+  game_ = std::move(owned);
+  game.replay = InputReplay::Install(*backend_, InputScript::Parse("", "empty.input"));
+  game.Start();
+  ASSERT_TRUE(RunUntil([&] { return game.Started(); }, 60 * 60)) << game.startError;
+  // Loading and the boot screens ran far longer than this.
+  EXPECT_LT(Music::ambientFrame, 0.05f);
+
+  // The start's picture: the rampart's candles flicker by random draws.
+  // Without the replay they come from play's own generator, as in the game.
+  GameTime frame;
+  frame.ElapsedGameTime = 1.0 / 60;
+  Rand::Seed(7);
+  const double next = Rand::NextDouble();
+  auto drawnThenNext = [&] {
+    Rand::Seed(7);
+    for (int i = 0; i < 3; ++i) game.Draw(frame);
+    return Rand::NextDouble();
+  };
+  InputReplay* replay = game.replay;
+  game.replay = nullptr;
+  ASSERT_NE(drawnThenNext(), next) << "the start's picture draws nothing at random: the check below shows nothing";
+  game.replay = replay;
+  EXPECT_EQ(drawnThenNext(), next);
 }
 
 }  // namespace
