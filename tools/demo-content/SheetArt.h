@@ -27,8 +27,8 @@ BuiltSheet ShrineDressingSheet();
 class SheetBuilder;
 // The furniture a shrine's hires bring (a stall, an anvil, a lectern, a
 // prayer stand, an alchemist's bench, a signpost): cells of the particle
-// sprites sheet placed in one row from `top`, larger than its 64 px cells
-// (DemoShrines.cpp).
+// sprites sheet placed in rows from `top`, larger than its 64 px cells,
+// each with its origin at the hire's place (DemoShrines.cpp).
 bool IsShrineFurnitureCell(int cell);
 void AddShrineFurniture(SheetBuilder& b, int top);
 
