@@ -2,6 +2,7 @@
 // refilling the creed loadout, desecrated with guardian waves.
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <random>
 #include <span>
 #include <string>
@@ -82,6 +83,30 @@ bool OnScreen(Vector2 at) {
   const Vector2 s = ScrollManager::GetScreenLoc(at, 1);
   const Vector2 size = ScrollManager::screenSize;
   return s.X > -200 && s.X < size.X + 200 && s.Y > -200 && s.Y < size.Y + 200;
+}
+
+// Where a character comes into shrine s from one of its edges: the left
+// bound, or one cell beyond the right bound, dropped to the ground there.
+// Where a wall stands between the altar and that edge (a shrine built
+// against a cliff), the last cell before the wall, seen from the altar; an
+// edge beyond the map's ends, or a wall beside the altar, is no way in.
+std::optional<Vector2> EdgePoint(const Ivrenhold& s, bool rightEdge) {
+  const Map* map = MapMgr::map;
+  const int edge = rightEdge ? s.right + 1 : s.left;
+  if (edge < 0 || (map && edge >= map->xUnits)) return std::nullopt;
+  const int step = rightEdge ? 1 : -1;
+  const float floor = CharCols::GetGround(s.loc);
+  for (int cell = s.x + step;; cell += step) {
+    if (CharCols::TestCol(Vector2(static_cast<float>(cell) * 64 + 32, floor - 40), false, 0)) {
+      if (cell - step == s.x) return std::nullopt;
+      const float x = static_cast<float>(cell - step) * 64 + 32;
+      return Vector2(x, CharCols::GetGround(Vector2(x, floor - 40)));
+    }
+    if (cell == edge) break;
+  }
+  Vector2 at(static_cast<float>(edge) * 64, static_cast<float>(s.bottom) * 32 - 64);
+  at.Y = CharCols::GetGround(at);
+  return at;
 }
 
 void SetAux(int pool, int slot, int aux) {
@@ -356,12 +381,20 @@ void Ivrenhold::AddGuardian() {
   const Character* mainC = CharMgr::GetPlayerCharacter(PlayerMgr::GetMainPlayer());
   const Character* coopC =
       PlayerMgr::HasCoopPlayer() ? CharMgr::GetPlayerCharacter(PlayerMgr::GetCoopPlayer()) : nullptr;
+  // The first comes from the right, the second from the left; an edge that
+  // is no way in sends its guardian through the other, and with neither
+  // both rise beside the altar.
+  const std::optional<Vector2> edge[2] = {EdgePoint(*this, true), EdgePoint(*this, false)};
   for (int i = 0; i < 2; ++i) {
     const std::string& name = (i == 0) == firstSpecial ? special : other;
-    const float gx = i == 0 ? static_cast<float>(right + 1) * 64 : static_cast<float>(left) * 64;
-    Vector2 at(gx, static_cast<float>(bottom) * 32 - 64);
-    at.Y = CharCols::GetGround(at);
-    const int idx = CharMgr::AddCharacter(name, at, i == 0 ? Character::FACE_LEFT : Character::FACE_RIGHT, -1,
+    Vector2 at;
+    if (edge[i])
+      at = *edge[i];
+    else if (edge[1 - i])
+      at = *edge[1 - i];
+    else
+      at = Vector2(loc.X + (i == 0 ? 64.0f : -64.0f), CharCols::GetGround(loc));
+    const int idx = CharMgr::AddCharacter(name, at, at.X > loc.X ? Character::FACE_LEFT : Character::FACE_RIGHT, -1,
                                           Character::TEAM_BAD_GUYS);
     Character* g = PoolChar(idx);
     if (!g) continue;
@@ -451,14 +484,19 @@ void Ivrenhold::UpdateHired(float frameTime) {
       slot.spawnTime -= frameTime;
       continue;
     }
-    // A hire walks in from one edge of the shrine, the side by a coin toss;
-    // an edge beyond the map's west end is no place to come from.
-    const bool fromRight = left < 0 || Rand::CoinToss(0.5f);
-    Vector2 at(static_cast<float>(fromRight ? right + 1 : left) * 64, static_cast<float>(bottom) * 32 - 64);
-    at.Y = CharCols::GetGround(at);
-    const int idx =
-        CharMgr::AddCharacter(GetIvrenholdCharName(type, creed), at,
-                              fromRight ? Character::FACE_LEFT : Character::FACE_RIGHT, -1, Character::TEAM_GOOD_GUYS);
+    // A hire walks in from one edge of the shrine, the side by a coin toss
+    // when both are ways in; with neither it takes up its place at once.
+    const std::optional<Vector2> fromLeft = EdgePoint(*this, false), fromRight = EdgePoint(*this, true);
+    Vector2 at;
+    if (fromLeft && fromRight)
+      at = Rand::CoinToss(0.5f) ? *fromRight : *fromLeft;
+    else if (fromLeft || fromRight)
+      at = fromLeft ? *fromLeft : *fromRight;
+    else
+      at = Vector2(GetPilgrimLoc(i).X, CharCols::GetGround(GetPilgrimLoc(i)));
+    const int idx = CharMgr::AddCharacter(GetIvrenholdCharName(type, creed), at,
+                                          at.X > loc.X ? Character::FACE_LEFT : Character::FACE_RIGHT, -1,
+                                          Character::TEAM_GOOD_GUYS);
     Character* ch = PoolChar(idx);
     if (!ch) continue;
     ch->ivrenholdIdx = ID;

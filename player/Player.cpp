@@ -552,13 +552,13 @@ void Player::AddVesk(int amount, float delay) {
   veskAdd[0].count = ClampToInt(int64_t{veskAdd[0].count} + amount);
 }
 
-void Player::AddInvItem(std::string_view itemId) {
+void Player::AddInvItem(std::string_view itemId, int count) {
   InvLoot loot;
   loot.InitFromName(itemId);
-  if (loot.Empty()) return;  // logged by the lookup
-  const int slot = playerInv.Add(loot, true, 1);
+  if (loot.Empty() || count < 1) return;  // an unknown id is logged by the lookup
+  const int slot = playerInv.Add(loot, true, count);
   if (slot < 0) return;
-  AddPickup(slot, loot.category, loot.catalogIdx, 1);
+  AddPickup(slot, loot.category, loot.catalogIdx, count);
 }
 
 void Player::AddPickup(int invIdx, int category, int catalogIdx, int count) {

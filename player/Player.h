@@ -278,8 +278,9 @@ class Player {
   // Queues `amount` to be paid after `delay` seconds: the first idle slot
   // takes it; with all eight running it joins slot 0.
   void AddVesk(int amount, float delay);
-  // One item through the inventory, listed in the items-received list.
-  void AddInvItem(std::string_view itemId);
+  // `count` of an item through the inventory, listed in the items-received
+  // list.
+  void AddInvItem(std::string_view itemId, int count = 1);
   // Merges into the line of the same item (count added, fade kept) or
   // appends a line.
   void AddPickup(int invIdx, int category, int catalogIdx, int count);

@@ -1,7 +1,8 @@
 // The shrine's creed levels and the travel levels: what cleansing and
-// forgiveness cost, creed work (devotion capped at 7, finished tasks hidden
-// until the creed is left, no work for a non-member), joining a creed, the
-// purge of work flags, and the fast-travel list and journey.
+// forgiveness cost, creed work (devotion capped at 7 with its achievement,
+// finished tasks hidden until the creed is left, no work for a
+// non-member), joining a creed, the purge of work flags, and the
+// fast-travel list and journey.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,6 +11,8 @@
 #include "content/LootCodes.h"
 #include "dialog/ServiceLevels.h"
 #include "map/MapMgr.h"
+#include "online/SteamServiceMgr.h"
+#include "platform/online/OnlineStore.h"
 #include "player/Creeds.h"
 #include "player/IvrenholdMgr.h"
 #include "tests/dialog/DialogFixture.h"
@@ -84,6 +87,9 @@ TEST_F(ShrineLevelsTest, WorkRaisesDevotionToSevenAndIsRefusedToNonMembers) {
     int level, expected;
     bool done;
   } cases[] = {{5, 7, true}, {0, 0, false}, {-1, -1, false}};
+  // The highest devotion's achievement goes to the online service.
+  SteamServiceMgr::Start(online::CreateMemoryStore(online::NewMemoryData()), online::Identity{1, "one"}, false);
+  EXPECT_FALSE(SteamServiceMgr::GetHasAchievement("DEVOTION_MAX"));
   for (const Case& k : cases) {
     p.flags = {Player::EMPTY_FLAG};
     p.creedLevel[Creeds::CREED_THREE] = k.level;
@@ -92,7 +98,11 @@ TEST_F(ShrineLevelsTest, WorkRaisesDevotionToSevenAndIsRefusedToNonMembers) {
     EXPECT_EQ(Work().TurnInItem(&p), k.done) << k.level;
     EXPECT_EQ(p.creedLevel[Creeds::CREED_THREE], k.expected) << k.level;
     EXPECT_EQ(Work().workItem.empty(), k.done) << k.level;
+    if (k.done) {
+      EXPECT_TRUE(SteamServiceMgr::GetHasAchievement("DEVOTION_MAX")) << k.level;
+    }
   }
+  SteamServiceMgr::Shutdown();
   EXPECT_EQ(p.creedUnlocks[Creeds::CREED_THREE][0], 1);
   int bones = 0;
   for (const InvLoot& l : p.playerInv.inventory) bones += l.name == "bone" ? l.count : 0;

@@ -56,6 +56,12 @@ class ShrineTest : public CharTest {
     mgr_.ivrenholds[static_cast<size_t>(idx)] = Ivrenhold::FromSegment(ShrineSeg(x, y, text), idx, 0);
     return *mgr_.ivrenholds[static_cast<size_t>(idx)];
   }
+  // The slot shrine s hired `type` into; -1 none.
+  static int SlotOf(const Ivrenhold& s, int type) {
+    for (int i = 0; i < Ivrenhold::TOTAL_MERCHANTS; ++i)
+      if (s.merchant[static_cast<size_t>(i)] == type) return i;
+    return -1;
+  }
   int Count(const std::string& id, bool issued) {
     int n = 0;
     for (const InvLoot& l : P().playerInv.inventory)
@@ -209,9 +215,7 @@ TEST_F(ShrineTest, CallingOffADesecrationSparesHiresAndOtherShrines) {
 TEST_F(ShrineTest, AHireArrivesAfterItsSlotsTimeAndAReplacementAtOnce) {
   AddKind("merchant", 0, MonsterDef::TYPE_NPC);
   Ivrenhold& s = Put(0, 20, 40, "creed iron\nhasmerchant");
-  int slot = -1;
-  for (int i = 0; i < Ivrenhold::TOTAL_MERCHANTS; ++i)
-    if (s.merchant[static_cast<size_t>(i)] == Ivrenhold::MERCHANT_MERCHANT) slot = i;
+  const int slot = SlotOf(s, Ivrenhold::MERCHANT_MERCHANT);
   ASSERT_GE(slot, 0);
   IvrenholdChar& c = s.ivrenholdChar[static_cast<size_t>(slot)];
   const float wait = c.spawnTime;
@@ -228,6 +232,79 @@ TEST_F(ShrineTest, AHireArrivesAfterItsSlotsTimeAndAReplacementAtOnce) {
   s.Update(kDt);
   EXPECT_GE(c.charIdx, 0);
   EXPECT_TRUE(CharMgr::character[c.charIdx].exists);
+}
+
+TEST_F(ShrineTest, HiresAndGuardiansComeInWhereTheShrineIsOpen) {
+  // A shrine at cell (20, 40) on a floor whose top row is 41: bounds 8..32.
+  // A wall inside the bounds closes that edge: whoever comes from that side
+  // comes in at the last cell before the wall; with walls beside the altar
+  // on both sides a hire takes up its place at once.
+  AddKind("merchant", 0, MonsterDef::TYPE_NPC);
+  AddKind("guardmage", 0, MonsterDef::TYPE_MONSTER);
+  AddKind("guardian_gen", 0, MonsterDef::TYPE_MONSTER);
+  constexpr float kFloor = 41 * 32;
+  const float west = 8 * 64, east = 33 * 64, cliffFoot = 15 * 64 + 32;
+  struct Case {
+    const char* what;
+    std::vector<int> walls;
+    std::vector<float> hireXs;  // where hires may come in; empty: at their places
+    float firstGuardX, secondGuardX;
+  } cases[] = {
+      {"open", {}, {west, east}, east, west},
+      {"a cliff inside the west edge", {14}, {cliffFoot, east}, east, cliffFoot},
+      {"walled in beside the altar", {19, 21}, {}, 20 * 64 + 32 + 64, 20 * 64 + 32 - 64},
+  };
+  for (const Case& k : cases) {
+    CharMgr::Reset();
+    Paint(0, 30, 99, 40, Map::COL_NONE);
+    Paint(0, 41, 99, 45, Map::COL_FULL);
+    for (int w : k.walls) Paint(w, 30, w, 40, Map::COL_FULL);
+    Ivrenhold& s = Put(0, 20, 40, "creed iron\nhasmerchant");
+    const int slot = SlotOf(s, Ivrenhold::MERCHANT_MERCHANT);
+    ASSERT_GE(slot, 0);
+    IvrenholdChar& c = s.ivrenholdChar[static_cast<size_t>(slot)];
+    for (int arrival = 0; arrival < 8; ++arrival) {
+      c.spawnTime = 0;
+      s.Update(1.0f / 60);
+      ASSERT_GE(c.charIdx, 0) << k.what;
+      Character& hire = CharMgr::character[c.charIdx];
+      if (k.hireXs.empty()) {
+        EXPECT_FLOAT_EQ(hire.loc.X, s.GetPilgrimLoc(slot).X) << k.what;
+      } else {
+        EXPECT_TRUE(hire.loc.X == k.hireXs[0] || hire.loc.X == k.hireXs[1]) << k.what << ": came in at " << hire.loc.X;
+      }
+      EXPECT_FLOAT_EQ(hire.loc.Y, kFloor) << k.what;
+      EXPECT_EQ(hire.face, hire.loc.X > s.loc.X ? Character::FACE_LEFT : Character::FACE_RIGHT) << k.what;
+      hire.exists = false;
+    }
+    s.desecrationWave = 1;
+    s.AddGuardian();
+    std::vector<float> guards;
+    for (int i = 0; i < CharMgr::MAX_CHARS; ++i)
+      if (CharMgr::character[i].exists && CharMgr::character[i].team == Character::TEAM_BAD_GUYS)
+        guards.push_back(CharMgr::character[i].loc.X);
+    ASSERT_EQ(guards.size(), 2u) << k.what;
+    EXPECT_FLOAT_EQ(guards[0], k.firstGuardX) << k.what;
+    EXPECT_FLOAT_EQ(guards[1], k.secondGuardX) << k.what;
+  }
+}
+
+TEST_F(ShrineTest, ARestKeepsTheShrinesHires) {
+  AddKind("merchant", 0, MonsterDef::TYPE_NPC);
+  Ivrenhold& s = Put(0, 20, 40, "creed iron\nhasmerchant");
+  const int slot = SlotOf(s, Ivrenhold::MERCHANT_MERCHANT);
+  ASSERT_GE(slot, 0);
+  IvrenholdChar& c = s.ivrenholdChar[static_cast<size_t>(slot)];
+  constexpr float kDt = 1.0f / 60;
+  for (int f = 0; f < 60 * 20 && c.charIdx < 0; ++f) s.Update(kDt);
+  ASSERT_GE(c.charIdx, 0);
+  const int hire = c.charIdx;
+  Hero(s.loc);
+  s.RefreshChar(P());
+  EXPECT_TRUE(CharMgr::character[hire].exists);
+  EXPECT_EQ(c.charIdx, hire);
+  s.Update(kDt);
+  EXPECT_EQ(c.charIdx, hire);
 }
 
 TEST_F(ShrineTest, HiredKindsTakeTheCreedSuffixTheCatalogueKnows) {

@@ -6,6 +6,7 @@
 // 114..138); and a claimed one on the rampart itself, west of the start.
 // The shrine consumables are in ShrineItems.
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -25,8 +26,12 @@ namespace demo {
 namespace {
 
 constexpr int kShoreShrineCol = 207;
-// Between the forest's chest (column 106) and its switch (116).
-constexpr int kForestShrineCol = 111;
+// East of the forest's cliff (columns 98..104, with a closet in its east
+// face): the shrine's west edge lies in the rock, so its hires and
+// guardians come in from the east, and its hires' places (250 and 500 px
+// either side of the altar) all lie on the open floor, west of the chest
+// and the switch (columns 132..134).
+constexpr int kForestShrineCol = 113;
 // Far enough east of the rampart's smith (column 76) that his customers do
 // not see the terrace's first shrine.
 constexpr int kTerraceShrineCol = 98, kTerraceFarShrineCol = 126;
@@ -47,7 +52,7 @@ void PlaceShrines(Map& map, float groundY, float terraceY) {
   Put(map, TILE_SHRINE, x, groundY - 4, std::string("shrine"));
   Put(map, TILE_CANDLE, x - 2 * Map::FCELL, groundY);
   Put(map, TILE_CANDLE, x + 2 * Map::FCELL, groundY);
-  // The forest's unclaimed shrine (columns 99..123), a second destination
+  // The forest's unclaimed shrine (columns 101..125), a second destination
   // for travel once claimed; its hires come by offerings at its altar.
   Put(map, TILE_SHRINE, static_cast<float>(kForestShrineCol) * Map::FCELL + 32, groundY - 4);
   // The terrace: the three creed's shrine, whose priest gives the guide's
@@ -273,6 +278,201 @@ void DrawNearDressing(Canvas& c, const Rectangle& r, int creed) {
 }
 
 }  // namespace
+
+namespace {
+
+const Color kOutline(30, 24, 20, 255);
+const Color kWood(135, 92, 55, 255), kDarkWood(95, 62, 38, 255), kIron(80, 82, 90, 255);
+
+// A wooden post from the floor (b) up to y, w wide, outlined.
+void Post(Canvas& c, float cx, float b, float top, float w) {
+  c.FillRect(cx - w / 2 - 2, top - 2, w + 4, b - top + 2, kOutline);
+  c.FillRect(cx - w / 2, top, w, b - top, kDarkWood);
+}
+
+// A flask of `liquid`: a round belly, a neck and a cork.
+void Flask(Canvas& c, float cx, float b, float r, Color liquid) {
+  c.OutlinedEllipse(cx, b - r, r, r, Color(200, 220, 230, 255), kOutline, 2);
+  c.FillEllipse(cx, b - r * 0.8f, r * 0.75f, r * 0.6f, liquid);
+  c.FillRect(cx - r * 0.3f, b - 2 * r - r * 0.8f, r * 0.6f, r * 0.9f, Color(200, 220, 230, 255));
+  c.FillRect(cx - r * 0.35f, b - 2 * r - r * 1.1f, r * 0.7f, r * 0.35f, kWood);
+}
+
+// Each piece is drawn about the hire's place p (the cell's origin, on the
+// floor b): what stands taller than a counter keeps 80 px or more from it,
+// so that the hire (who stops within 50 px of its place) is seen.
+
+// The merchant's stall: a counter of goods under an awning high over the
+// merchant's head.
+void DrawStall(Canvas& c, float p, float b) {
+  Post(c, p - 100, b, b - 228, 10);
+  Post(c, p + 100, b, b - 228, 10);
+  for (int k = 0; k < 6; ++k)
+    c.FillPolygon({{p - 104 + 34.7f * k, b - 230},
+                   {p - 69.3f + 34.7f * k, b - 230},
+                   {p - 69.3f + 34.7f * k, b - 200},
+                   {p - 104 + 34.7f * k, b - 194}},
+                  k % 2 ? Color(235, 225, 200, 255) : Color(170, 50, 45, 255));
+  c.FillRect(p - 106, b - 234, 212, 6, kOutline);
+  c.OutlinedRoundRect(p - 96, b - 62, 192, 62, 3, kWood, kOutline, 3);
+  c.FillRect(p - 90, b - 40, 180, 4, kDarkWood);
+  // Goods at the counter's ends: a sack, jars and a bolt of cloth.
+  c.OutlinedEllipse(p - 68, b - 80, 22, 20, Color(190, 165, 115, 255), kOutline, 2);
+  c.FillRect(p - 74, b - 104, 12, 8, Color(150, 120, 80, 255));
+  Flask(c, p + 38, b - 62, 10, Color(220, 70, 60, 255));
+  Flask(c, p + 60, b - 62, 8, Color(90, 150, 230, 255));
+  c.OutlinedRoundRect(p - 40, b - 78, 50, 16, 7, Color(90, 120, 170, 255), kOutline, 2);
+}
+
+// The smith's anvil on a stump, a hammer leaning on it and a glowing
+// brazier.
+void DrawAnvil(Canvas& c, float p, float b) {
+  c.OutlinedRoundRect(p - 26, b - 46, 52, 46, 4, kDarkWood, kOutline, 3);
+  c.FillPolygon({{p - 58, b - 78}, {p + 40, b - 78}, {p + 62, b - 70}, {p + 40, b - 62}, {p - 40, b - 62}}, kOutline);
+  c.FillPolygon({{p - 54, b - 75}, {p + 38, b - 75}, {p + 56, b - 70}, {p + 38, b - 65}, {p - 38, b - 65}}, kIron);
+  c.FillRect(p - 22, b - 62, 44, 16, kOutline);
+  c.FillRect(p - 19, b - 62, 38, 14, Scale(kIron, 0.8f));
+  c.Line(Vector2(p - 50, b), Vector2(p - 40, b - 52), 6, kDarkWood);
+  c.FillRect(p - 54, b - 60, 26, 12, kIron);
+  // The brazier: a bowl of coals on two legs.
+  const float f = p + 110;
+  c.Line(Vector2(f - 18, b), Vector2(f - 8, b - 40), 4, kIron);
+  c.Line(Vector2(f + 18, b), Vector2(f + 8, b - 40), 4, kIron);
+  c.OutlinedEllipse(f, b - 44, 26, 10, Scale(kIron, 0.7f), kOutline, 2);
+  c.Glow(f, b - 50, 22, Color(255, 140, 40, 255), 1.4f);
+  c.FillEllipse(f, b - 48, 18, 5, Color(255, 200, 90, 255));
+}
+
+// The mage's lectern with an open book under a floating crystal on one
+// side, a banner on its staff on the other (the leader's stand is its
+// mirror).
+void DrawLectern(Canvas& c, float p, float b) {
+  const float m = p + 95;
+  c.FillPolygon({{m - 30, b}, {m + 30, b}, {m + 12, b - 8}, {m - 12, b - 8}}, kOutline);
+  Post(c, m, b - 6, b - 88, 14);
+  c.FillPolygon({{m - 44, b - 80}, {m + 44, b - 96}, {m + 44, b - 86}, {m - 44, b - 70}}, kOutline);
+  c.FillPolygon({{m - 42, b - 82}, {m, b - 90}, {m, b - 83}, {m - 42, b - 75}}, Color(235, 225, 195, 255));
+  c.FillPolygon({{m, b - 90}, {m + 42, b - 98}, {m + 42, b - 91}, {m, b - 83}}, Color(225, 215, 185, 255));
+  c.Glow(m + 10, b - 128, 22, Color(150, 170, 255, 255), 1.5f);
+  c.FillPolygon({{m + 10, b - 146}, {m + 19, b - 128}, {m + 10, b - 112}, {m + 1, b - 128}}, Color(190, 210, 255, 255));
+  const float staff = p - 100;
+  c.Line(Vector2(staff, b), Vector2(staff, b - 156), 5, kDarkWood);
+  c.FillPolygon(
+      {{staff - 2, b - 150}, {staff - 40, b - 150}, {staff - 40, b - 100}, {staff - 21, b - 112}, {staff - 2, b - 100}},
+      Color(60, 80, 160, 255));
+  c.Ring(staff - 21, b - 128, 6, 9, Color(230, 200, 110, 255));
+}
+
+// The priest's prayer stand: a draped table with candles, a holy sign on a
+// pole to one side and a censer on a hook to the other.
+void DrawPrayerStand(Canvas& c, float p, float b) {
+  c.OutlinedRoundRect(p - 52, b - 58, 104, 58, 2, kWood, kOutline, 3);
+  c.FillPolygon({{p - 56, b - 60}, {p + 56, b - 60}, {p + 40, b - 20}, {p - 40, b - 20}}, Color(235, 230, 215, 255));
+  c.FillRect(p - 6, b - 56, 12, 34, Color(220, 180, 80, 255));
+  for (float dx : {-40.0f, -28.0f, 30.0f, 42.0f}) {
+    const float h = dx < 0 ? 18 - (dx + 40) * 0.3f : 14 + (dx - 30) * 0.4f;
+    c.FillRect(p + dx - 3, b - 60 - h, 6, h, Color(240, 235, 215, 255));
+    c.Glow(p + dx, b - 66 - h, 6, Color(255, 200, 120, 255), 1.5f);
+  }
+  // The sign: a ring with rays on a pole.
+  const float sx = p + 92;
+  c.FillRect(sx - 3, b - 110, 6, 110, kDarkWood);
+  c.Ring(sx, b - 114, 14, 20, Color(230, 195, 90, 255));
+  for (int k = 0; k < 8; ++k) {
+    const float a = static_cast<float>(k) * 0.785398f;
+    c.Line(Vector2(sx + 22 * std::cos(a), b - 114 + 22 * std::sin(a)),
+           Vector2(sx + 30 * std::cos(a), b - 114 + 30 * std::sin(a)), 3, Color(230, 195, 90, 255));
+  }
+  // The censer.
+  const float hx = p - 96;
+  c.Line(Vector2(hx, b), Vector2(hx, b - 120), 4, kIron);
+  c.Line(Vector2(hx, b - 118), Vector2(hx - 16, b - 118), 3, kIron);
+  c.Line(Vector2(hx - 16, b - 118), Vector2(hx - 16, b - 86), 1.5f, kIron);
+  c.OutlinedEllipse(hx - 16, b - 78, 9, 8, Color(200, 170, 90, 255), kOutline, 2);
+  c.Glow(hx - 16, b - 96, 10, Color(210, 210, 210, 160), 1.0f);
+}
+
+// The alchemist's bench: flasks of every colour, a rack of vials and a
+// cauldron over a small fire.
+void DrawAlchemyBench(Canvas& c, float p, float b) {
+  const float t = p - 56;
+  c.OutlinedRoundRect(t, b - 66, 112, 10, 2, kWood, kOutline, 2);
+  Post(c, t + 10, b, b - 56, 8);
+  Post(c, t + 102, b, b - 56, 8);
+  Flask(c, t + 14, b - 66, 12, Color(120, 210, 90, 255));
+  Flask(c, t + 96, b - 66, 14, Color(240, 160, 50, 255));
+  c.FillRect(t + 4, b - 30, 104, 4, kDarkWood);
+  for (int k = 0; k < 5; ++k)
+    c.FillRect(t + 12 + 20.0f * static_cast<float>(k), b - 50, 8, 20, Hsv(0.12f * static_cast<float>(k), 0.6f, 0.9f));
+  // The cauldron.
+  const float k = p + 110;
+  c.Glow(k, b - 8, 20, Color(255, 130, 40, 255), 1.5f);
+  c.OutlinedEllipse(k, b - 34, 30, 24, Color(55, 55, 60, 255), kOutline, 3);
+  c.FillEllipse(k, b - 54, 26, 6, Color(110, 200, 80, 255));
+  c.Glow(k, b - 64, 14, Color(150, 230, 120, 255), 1.2f);
+}
+
+// The guide's signpost, its boards pointing on along the road, a lantern
+// hung on its arm, and a pack on the ground.
+void DrawSignpost(Canvas& c, float p, float b) {
+  const float m = p + 90;
+  Post(c, m, b, b - 170, 12);
+  auto board = [&](float y, float dir, float len) {
+    const float e = m + dir * len;
+    c.FillPolygon({{m - dir * 8, y - 11}, {e, y - 11}, {e + dir * 14, y}, {e, y + 11}, {m - dir * 8, y + 11}},
+                  kOutline);
+    c.FillPolygon({{m - dir * 6, y - 8}, {e, y - 8}, {e + dir * 10, y}, {e, y + 8}, {m - dir * 6, y + 8}}, kWood);
+  };
+  board(b - 150, 1, 40);
+  board(b - 122, 1, 30);
+  c.Line(Vector2(m, b - 96), Vector2(m + 34, b - 96), 4, kIron);
+  c.Line(Vector2(m + 32, b - 96), Vector2(m + 32, b - 86), 2, kIron);
+  c.Glow(m + 32, b - 74, 18, Color(255, 210, 130, 255), 1.5f);
+  c.OutlinedRoundRect(m + 24, b - 86, 16, 20, 3, Color(255, 220, 150, 255), kOutline, 2);
+  c.OutlinedRoundRect(p - 86, b - 44, 34, 44, 8, Color(120, 95, 60, 255), kOutline, 2);
+  c.FillRect(p - 86, b - 34, 34, 5, Color(90, 70, 45, 255));
+}
+
+struct Furniture {
+  int cell;
+  // Extent left and right of the hire's place, and height.
+  int left, right, h;
+  void (*draw)(Canvas&, float p, float b);
+};
+// The sprite cells of the hires' furniture, as the shrines draw them.
+constexpr Furniture kFurniture[] = {
+    {84, 108, 108, 236, DrawStall},       {79, 62, 140, 84, DrawAnvil},          {85, 144, 144, 160, DrawLectern},
+    {86, 124, 124, 148, DrawPrayerStand}, {127, 60, 146, 116, DrawAlchemyBench}, {129, 90, 150, 176, DrawSignpost},
+};
+
+}  // namespace
+
+bool IsShrineFurnitureCell(int cell) {
+  for (const Furniture& f : kFurniture)
+    if (f.cell == cell) return true;
+  return false;
+}
+
+void AddShrineFurniture(SheetBuilder& b, int top) {
+  // Rows below the 64 px cells, each piece standing on its bottom edge
+  // with its origin at the hire's place.
+  constexpr int kWidth = 1024, kPad = 2;
+  int x = 0, rowTop = top, rowH = 0;
+  for (const Furniture& f : kFurniture) {
+    const int w = f.left + f.right;
+    if (x + w + 2 * kPad > kWidth) {
+      x = 0;
+      rowTop += rowH;
+      rowH = 0;
+    }
+    b.Place(f.cell, "furniture" + std::to_string(f.cell), Rectangle(x + kPad, rowTop + kPad, w, f.h),
+            Vector2(static_cast<float>(f.left), static_cast<float>(f.h)), 0, [f](Canvas& c, const Rectangle& r) {
+              f.draw(c, static_cast<float>(r.X + f.left), static_cast<float>(r.Bottom()));
+            });
+    x += w + 2 * kPad;
+    rowH = std::max(rowH, f.h + 2 * kPad);
+  }
+}
 
 BuiltSheet ShrineDressingSheet() {
   SheetBuilder b("shrinedressing", XTexture::TYPE_NORMAL, 1024);

@@ -24,8 +24,15 @@ void AddCharacterSheets(std::vector<SheetTask>& out);
 // 2 c + 1 its altar, idols and candles (DemoShrines.cpp).
 BuiltSheet ShrineDressingSheet();
 
-// The title logo's 19 pieces, cells 0..18 of the logo sheet (LogoArt.cpp).
 class SheetBuilder;
+// The furniture a shrine's hires bring (a stall, an anvil, a lectern, a
+// prayer stand, an alchemist's bench, a signpost): cells of the particle
+// sprites sheet placed in rows from `top`, larger than its 64 px cells,
+// each with its origin at the hire's place (DemoShrines.cpp).
+bool IsShrineFurnitureCell(int cell);
+void AddShrineFurniture(SheetBuilder& b, int top);
+
+// The title logo's 19 pieces, cells 0..18 of the logo sheet (LogoArt.cpp).
 void AddLogoSegments(SheetBuilder& b);
 
 // The hair and beard sheet names of the appearance catalogues.

@@ -237,6 +237,7 @@ void DrawFlameStreak(Canvas& c, const Rectangle& rc, int i) {
 BuiltSheet SpritesSheet() {
   SheetBuilder b("sprites", XTexture::TYPE_NORMAL, 1024);
   for (int i = 0; i < 256; ++i) {
+    if (IsShrineFurnitureCell(i)) continue;
     const Rectangle r((i % 16) * 64, (i / 16) * 64, 64, 64);
     b.Place(i, "sprite" + std::to_string(i), r, Vector2(32, 32), 0, [i](Canvas& c, const Rectangle& rc) {
       const float cx = rc.X + 32.0f, cy = rc.Y + 32.0f;
@@ -276,6 +277,7 @@ BuiltSheet SpritesSheet() {
       }
     });
   }
+  AddShrineFurniture(b, 1024);
   return Built(b);
 }
 

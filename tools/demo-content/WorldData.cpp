@@ -207,11 +207,39 @@ std::vector<MonsterDef> MakeKinds() {
     kinds.push_back(k);
   }
 
-  // The shrine workers (a shrine hires them by these names) and the story
-  // NPCs.
-  for (const char* npc : {"priest", "priest_dark", "merchant", "smith", "mage", "chemist", "guide", "leader",
-                          "sellsword"})
-    kinds.push_back(RobedNpc(npc));
+  // The shrine workers (a shrine hires them by these names), each dressed
+  // for the work, and the story NPCs.
+  struct WorkerLook {
+    const char *name, *helm, *armor, *gloves, *boots;
+    int hair, hairColor, beard, beardColor, skin;
+  };
+  static constexpr WorkerLook kWorkers[] = {
+      // The priests keep the cleric's robe: the creed's one grey-bearded and
+      // bald, the dark one gloved in black.
+      {"priest", "", "cleric_armor", "", "cleric_boots", 0, 0, 1, 8, 2},
+      {"priest_dark", "", "cleric_armor", "shroud_gloves", "cleric_boots", 0, 0, 0, 0, 9},
+      {"merchant", "", "tunic_armor", "rags_gloves", "tunic_boots", 6, 3, 3, 3, 5},
+      {"smith", "", "chef_armor", "stag_gloves", "stag_boots", 12, 1, 4, 1, 7},
+      {"mage", "", "mage_armor", "mage_gloves", "mage_boots", 20, 9, 2, 9, 1},
+      {"chemist", "thief_helm", "thief_armor", "thief_gloves", "thief_boots", 0, 0, 0, 0, 3},
+      // The guide: a hunter's cap and coat for the roads, a red beard.
+      {"guide", "hunter_helm", "hunter_armor", "hunter_gloves", "hunter_boots", 1, 5, 5, 5, 6},
+      {"leader", "paladin_helm", "paladin_armor", "paladin_gloves", "paladin_boots", 0, 0, 1, 2, 4},
+      {"sellsword", "nameless_helm", "nameless_armor", "nameless_gloves", "stag_boots", 0, 0, 2, 0, 8},
+  };
+  for (const WorkerLook& w : kWorkers) {
+    MonsterDef k = RobedNpc(w.name);
+    k.helm = w.helm;
+    k.armor = w.armor;
+    k.gloves = w.gloves;
+    k.boots = w.boots;
+    k.hair = w.hair;
+    k.hairColor = w.hairColor;
+    k.beard = w.beard;
+    k.beardColor = w.beardColor;
+    k.skinIdx = w.skin;
+    kinds.push_back(k);
+  }
   for (const char* npc : kStoryNpcs) {
     MonsterDef k = BaseKind(npc, "skin", "skin");
     k.type = MonsterDef::TYPE_NPC;

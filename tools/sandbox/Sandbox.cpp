@@ -4,6 +4,8 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 
 #include "base/GameState.h"
 #include "base/Loaded.h"
@@ -187,6 +189,12 @@ void GiveTorch(Player& p) {
   p.playerInv.Add(torch, false, 2);
 }
 
+// An item "id" or "id/N" into the pack, picked up as from the ground.
+void GiveItem(Player& p, const std::string& gift) {
+  const size_t slash = gift.find('/');
+  p.AddInvItem(gift.substr(0, slash), slash == std::string::npos ? 1 : std::atoi(gift.c_str() + slash + 1));
+}
+
 }  // namespace
 
 void Sandbox::EnterPlay() {
@@ -203,6 +211,8 @@ void Sandbox::EnterPlay() {
         eq.incantation[i].SetAndAddToInventory(LootCatalog::CATEGORY_MAGIC, spells[i], hero, false);
     }
     GiveTorch(*p);
+    for (const std::string& gift : gifts) GiveItem(*p, gift);
+    if (creed > 0 && creed < Player::TOTAL_CREEDS) p->creedLevel[static_cast<size_t>(creed)] = 1;
     if (Character* hero = CharMgr::GetPlayerCharacter(p)) {
       if (startAtSet) {
         hero->loc = Vector2(startAt.X, CharCols::GetGround(startAt));

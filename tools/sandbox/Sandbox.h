@@ -48,6 +48,12 @@ class Sandbox : public Game1 {
   // put in its incantation slots in order after it is dressed, as if
   // picked up and equipped.
   static inline std::vector<std::string> spells;
+  // Items put in the hero's pack after it is dressed (--give ID or ID/N,
+  // catalogue ids), as if picked up: a usable item takes a free use slot.
+  static inline std::vector<std::string> gifts;
+  // A creed the hero has joined (--creed C, 1..9, at devotion 1), so that
+  // its idol claims shrines; 0: none.
+  static inline int creed = 0;
 
   // Frames of play so far.
   int64_t PlayFrames() const { return playFrames_; }

@@ -1,7 +1,7 @@
 // The sandbox program (see Sandbox.h):
 //
 //   sandbox [--headless] [--frames N] [--shot FILE [--shot-every N]] [--input FILE] [--autodrops] [--at X Y]
-//           [--spell ID]... [--bright G]
+//           [--spell ID]... [--give ID[/N]]... [--creed C] [--bright G]
 //
 // --frames counts frames of play (the loading before them takes a varying
 // number of frames). --shot writes the last frame drawn to a PNG when the
@@ -14,6 +14,9 @@
 // --at starts the hero on the ground below world point (X, Y).
 // --spell puts a spell the hero has learned (a magic item's id, up to five)
 // in its next incantation slot, to play a caster.
+// --give puts an item (a catalogue id, N of it with ID/N) in the hero's pack,
+// as if picked up (a shrine's idol or a hire's statue, to play a shrine).
+// --creed makes the hero a member of creed C (1..9), whose idol claims.
 // --bright multiplies the colours of the --shot picture by G (1..8), to look
 // into dark areas (the picture only; the game draws as always).
 // At the end one line reports the hero's position, health and Vesk and the
@@ -39,7 +42,7 @@ void Usage() {
   std::fprintf(stderr,
                "usage: sandbox [--headless] [--frames N] [--shot FILE [--shot-every N]] [--input FILE] [--autodrops] "
                "[--at X Y] [--bright G]\n"
-               "               [--spell ID]...\n"
+               "               [--spell ID]... [--give ID[/N]]... [--creed C]\n"
                "  run in a folder built by demo-content (scripts/sandbox does both)\n");
 }
 
@@ -84,6 +87,14 @@ int main(int argc, char** argv) {
       }
     } else if (std::strcmp(argv[i], "--spell") == 0 && i + 1 < argc) {
       Sandbox::spells.emplace_back(argv[++i]);
+    } else if (std::strcmp(argv[i], "--give") == 0 && i + 1 < argc) {
+      Sandbox::gifts.emplace_back(argv[++i]);
+    } else if (std::strcmp(argv[i], "--creed") == 0 && i + 1 < argc) {
+      Sandbox::creed = std::atoi(argv[++i]);
+      if (Sandbox::creed < 1 || Sandbox::creed > 9) {
+        std::fprintf(stderr, "sandbox: --creed takes a creed from 1 to 9\n");
+        return 2;
+      }
     } else {
       Usage();
       return 2;
