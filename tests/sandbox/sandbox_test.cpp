@@ -29,8 +29,10 @@
 #include "character/CharMgr.h"
 #include "character/Character.h"
 #include "content/LootCatalog.h"
+#include "content/LootCodes.h"
 #include "content/MonsterDef.h"
 #include "content/SkillTree.h"
+#include "dialog/DialogMenuMgr.h"
 #include "map/Layer.h"
 #include "map/Map.h"
 #include "map/MapEntityMgr.h"
@@ -988,6 +990,138 @@ TEST_F(SandboxWalk, TheHeroLearnsTheYardChestsSpellsAndChantsTwoOfThem) {
     EXPECT_GT(most, before) << "the chant released nothing";
   }
   EXPECT_EQ(hero_->equipment.useIncantation, 1) << "the use key stepped to the second incantation";
+}
+
+}  // namespace
+
+// ------------------------------------------------------------ the bell
+
+namespace {
+
+// Taps `key` on the devices behind the replay: down for 4 frames, then up
+// for 16.
+void Tap(Sandbox& game, HeadlessInput& keys, Keys key) {
+  for (int i = 0; i < 20; ++i) {
+    keys.keyboard.Set(key, i < 4);
+    game.Tick();
+  }
+}
+
+const Particle* BellAura(int owner) {
+  for (const Particle& q : ParticleManager::particleList[ParticleManager::BACK_ADD].particle)
+    if (q.exists && q.type == ParticleCatalog::HEAL_AURA && q.owner == owner) return &q;
+  return nullptr;
+}
+
+TEST_F(SandboxWalk, TheForestsWarPriestDropsAReturnBellThatRingsTheHeroHome) {
+  struct StartEastOfThePriest {
+    StartEastOfThePriest() {
+      Sandbox::startAtSet = true;
+      Sandbox::startAt = Vector2(151 * 64 + 32, 14700);
+    }
+    ~StartEastOfThePriest() { Sandbox::startAtSet = false; }
+  } at;
+  ASSERT_NO_FATAL_FAILURE(Begin(InputScript::Parse("", "bell")));
+  auto* keys = dynamic_cast<HeadlessInput*>(game_.replay->Devices());
+  ASSERT_NE(keys, nullptr);
+  Player& p = *PlayerMgr::player[0];
+
+  // The hero walks to the priest and swings until it falls (outlasting the
+  // fight: its health is topped up), then walks onto the bell it dropped and
+  // takes it with the use key.
+  Character* priest = nullptr;
+  while (game_.PlayFrames() < 60 * 60 && !(priest && !Alive(*priest))) {
+    if (!priest)
+      for (int k = 0; k < CharMgr::MAX_CHARS; ++k) {
+        Character& c = CharMgr::character[k];
+        if (c.exists && c.mapIdx >= 0 && c.GetDef() && c.GetDef()->name == "war_priest" && c.loc.X < 10000) priest = &c;
+      }
+    const float dx = priest ? priest->loc.X - hero_->loc.X : 0;
+    const bool near = std::abs(dx) < 110;
+    keys->keyboard.Set(Keys::D, priest && !near && dx > 0);
+    keys->keyboard.Set(Keys::A, priest && !near && dx < 0);
+    keys->mouse.LeftButton = near && game_.PlayFrames() % 20 < 4 ? ButtonState::Pressed : ButtonState::Released;
+    game_.Tick();
+    hero_->hp = hero_->stats.GetMaxHP();
+  }
+  keys->mouse = MouseState();
+  ASSERT_NE(priest, nullptr) << "no war priest came out in the forest";
+  ASSERT_FALSE(Alive(*priest)) << "the priest outlived a minute of blows";
+  const LootDef* bellDef = Loaded::lootCatalog->FindLoot("return_bell");
+  ASSERT_NE(bellDef, nullptr);
+  const int64_t until = game_.PlayFrames() + 60 * 15;
+  while (game_.PlayFrames() < until && Holds(p, "return_bell") == 0) {
+    const Pickup* bell = nullptr;
+    for (const Pickup& k : PickupMgr::pickup)
+      if (k.exists && (!bell || std::abs(k.loc.X - hero_->loc.X) < std::abs(bell->loc.X - hero_->loc.X))) bell = &k;
+    const float dx = bell ? bell->loc.X - hero_->loc.X : 0;
+    const bool near = std::abs(dx) < 24;
+    keys->keyboard.Set(Keys::D, bell && !near && dx > 0);
+    keys->keyboard.Set(Keys::A, bell && !near && dx < 0);
+    keys->keyboard.Set(Keys::C, bell && near && game_.PlayFrames() % 20 < 4);
+    game_.Tick();
+  }
+  keys->keyboard = KeyboardState();
+  ASSERT_EQ(Holds(p, "return_bell"), 1) << "the priest's bell never reached the inventory";
+
+  // E steps the use selection to the bell; F asks whether to ring it.
+  auto selected = [&] {
+    const CharEquipment& eq = hero_->equipment;
+    const InvLoot* l = p.playerInv.GetLoot(eq.consumable[static_cast<size_t>(eq.selConsumable)].invIdx);
+    return l ? l->name : std::string();
+  };
+  for (int k = 0; k < CharEquipment::CONSUMABLE_TOTAL && selected() != "return_bell"; ++k) Tap(game_, *keys, Keys::E);
+  ASSERT_EQ(selected(), "return_bell");
+  Tap(game_, *keys, Keys::F);
+  ASSERT_TRUE(p.dialog.menuMgr.active);
+  EXPECT_EQ(p.dialog.menuMgr.curLev, DialogMenuMgr::LEVEL_BELL_TRAVEL_YOU_SURE);
+
+  // Yes: the hero rings the bell, held up in its hand, while the bell's aura
+  // rises beside it and sends up its beams; the hero still rings when the
+  // aura releases (a bell's release asks for the ringing), and the aura
+  // ends; three seconds after the ring the hero kneels at its respawn point,
+  // bell still in the pack.
+  const Vector2 home = p.respawnLoc;
+  ASSERT_GT(Vector2::Distance(home, hero_->loc), 1000);
+  keys->keyboard.Set(Keys::Enter, true);
+  const Particle* aura = nullptr;
+  for (int i = 0; i < 10 && !aura; ++i) {
+    game_.Tick();
+    keys->keyboard.Set(Keys::Enter, false);
+    aura = BellAura(hero_->ID);
+  }
+  ASSERT_NE(aura, nullptr) << "no aura rose";
+  EXPECT_EQ(aura->flags, Consumables::FLAGS_RETURN_BELL);
+  EXPECT_EQ(hero_->anim.animName, "bell");
+  EXPECT_EQ(hero_->draw.consumableIdx, static_cast<int>(bellDef->values.at(0))) << "the bell is not in the hand";
+  auto beams = [] {
+    int n = 0;
+    for (const Particle& q : ParticleManager::particleList[ParticleManager::BACK_ADD].particle)
+      n += q.exists && q.type == ParticleCatalog::IVRENHOLD_BEAM ? 1 : 0;
+    return n;
+  };
+  const int64_t rung = game_.PlayFrames();
+  int mostBeams = 0;
+  std::string atRelease;
+  while (BellAura(hero_->ID) && game_.PlayFrames() < rung + 180) {
+    const float before = aura->frame;
+    game_.Tick();
+    if (!BellAura(hero_->ID)) break;
+    if (aura->frame > 0.7f) {
+      EXPECT_NEAR(aura->loc.X, hero_->loc.X + (static_cast<float>(hero_->face) - 0.5f) * 100, 0.01f);
+      EXPECT_NEAR(aura->loc.Y, hero_->loc.Y, 0.01f);
+    }
+    if (before > 1 && aura->frame <= 1) atRelease = hero_->anim.animName;
+    mostBeams = std::max(mostBeams, beams());
+  }
+  EXPECT_EQ(atRelease, "bell");
+  EXPECT_GE(mostBeams, 20) << "a beam every 1/30 s for the aura's first second";
+  EXPECT_TRUE(hero_->exists);
+  while (game_.PlayFrames() < rung + 240 && hero_->anim.animName != "prayout") game_.Tick();
+  EXPECT_EQ(hero_->anim.animName, "prayout");
+  EXPECT_LT(Vector2::Distance(hero_->loc, home), 64) << "the hero stands at " << hero_->loc.X << ", " << hero_->loc.Y;
+  EXPECT_GE(game_.PlayFrames() - rung, 170) << "the journey takes three seconds";
+  EXPECT_EQ(Holds(p, "return_bell"), 1);
 }
 
 }  // namespace

@@ -236,6 +236,10 @@ const std::map<std::string, Pose>& Poses() {
     m["throw_release"] = Mod(m["atk_swing"], {{SWOOSH, -1}, {OPEN, 1}, {SX, -40}, {SY, -100}, {SROT, -20}});
     m["air_throw_wind"] = Mod(m["air_atk_wind"], {{OPEN, 1}});
     m["air_throw_release"] = Mod(m["air_atk_swing"], {{SWOOSH, -1}, {OPEN, 1}, {SX, -40}, {SY, -100}, {SROT, -20}});
+    // A bell held up in the fist (upright: the item's angle cancels the
+    // arm's) and swung to ring it.
+    m["bell1"] = Mod(stand, {{HEADCELL, CELL_HEAD_UP}, {BELLY, 3}, {MUPPER, 105}, {MFORE, 45}, {WEAPON, -155}});
+    m["bell2"] = Mod(m["bell1"], {{MUPPER, 125}, {MFORE, 5}, {WEAPON, -110}});
     m["chant1"] = Mod(stand, {{HEADCELL, CELL_HEAD_UP}, {MUPPER, 120}, {MFORE, 20}, {OUPPER, 120}, {OFORE, 20},
                               {OPEN, 1}});
     m["chant2"] = Mod(m["chant1"], {{HEAD, 10}, {MUPPER, 160}, {OUPPER, 160}});
@@ -765,6 +769,11 @@ AnimSet HeroAnims() {
   s.Add({"chant",
          {K("chant1", 6, {"startchant"}), K("chant2", 24, {"useitem"}), K("chant2", 8), K("stand", 6, {kEndIdle})}});
   s.Add({"fchant", {K("air_chant", 6, {"startchant"}), K("air_chant", 32, {"useitem"}), K("fly", 6, {kEndFly})}});
+  // The bell rings past its aura's release (a second in), which asks for
+  // the "bell" animation at that moment.
+  s.Add({"bell",
+         {K("bell1", 6), K("bell2", 6), K("bell1", 6), K("bell2", 6), K("bell1", 6), K("bell2", 6), K("bell1", 6),
+          K("bell2", 6), K("bell1", 6), K("stand", 6, {kEndIdle})}});
   s.Add({"icon", {K("kneel", 10), K("chant2", 10, {"lightcandle"}), K("stand", 6, {kEndIdle})}});
   s.Add({"candle", {K("reach", 6), K("reach", 8, {}, T(TR::TRIGGER_CANDLE)), K("stand", 6, {kEndIdle})}});
   s.Add({"door", {K("push1", 6), K("push2", 8), K("stand", 6, {kEndIdle})}});
