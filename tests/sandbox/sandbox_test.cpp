@@ -12,6 +12,7 @@
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -1122,6 +1123,68 @@ TEST_F(SandboxWalk, TheForestsWarPriestDropsAReturnBellThatRingsTheHeroHome) {
   EXPECT_LT(Vector2::Distance(hero_->loc, home), 64) << "the hero stands at " << hero_->loc.X << ", " << hero_->loc.Y;
   EXPECT_GE(game_.PlayFrames() - rung, 170) << "the journey takes three seconds";
   EXPECT_EQ(Holds(p, "return_bell"), 1);
+}
+
+}  // namespace
+
+// ------------------------------------------------------------ the cave's casts
+
+namespace {
+
+// The dark cave's casters in play: the hero stands at a point of the cave's
+// floor with the torch lit (tools/sandbox/cave.input), its health topped up,
+// while the foe of kind `kind` casts at it, until every particle type in
+// `types` has left that foe (or a minute has passed). Every new particle of
+// those types flies toward the hero's side of the caster, and none strays
+// more than `reach` px from it.
+class CaveCasts : public SandboxWalk {
+ protected:
+  void Watch(float x, const std::string& kind, const std::vector<int>& types, float reach) {
+    struct At {
+      explicit At(float x) {
+        Sandbox::startAtSet = true;
+        Sandbox::startAt = Vector2(x, 14800);
+      }
+      ~At() { Sandbox::startAtSet = false; }
+    } at(x);
+    ASSERT_NO_FATAL_FAILURE(Begin(InputScript::Load(VI_SANDBOX_DIR "/cave.input")));
+    std::map<int, int> toward, away;
+    std::map<std::tuple<int, size_t, unsigned>, bool> seen;
+    float farthest = 0;
+    auto allSeen = [&] {
+      return std::all_of(types.begin(), types.end(), [&](int type) { return toward[type] + away[type] > 0; });
+    };
+    while (game_.PlayFrames() < 60 * 60 && !allSeen()) {
+      game_.Tick();
+      hero_->hp = hero_->stats.GetMaxHP();
+      for (int pool = 0; pool < ParticleManager::TOTAL_LISTS; ++pool) {
+        const auto& list = ParticleManager::particleList[static_cast<size_t>(pool)].particle;
+        for (size_t k = 0; k < list.size(); ++k) {
+          const Particle& q = list[k];
+          if (!q.exists || q.owner < 0 || std::find(types.begin(), types.end(), q.type) == types.end()) continue;
+          const Character& caster = CharMgr::character[static_cast<size_t>(q.owner)];
+          if (!caster.exists || !caster.GetDef() || caster.GetDef()->name != kind) continue;
+          farthest = std::max(farthest, std::abs(q.loc.X - caster.loc.X));
+          if (!seen.emplace(std::make_tuple(pool, k, q.serial), true).second) continue;
+          ((hero_->loc.X - caster.loc.X) * q.traj.X > 0 ? toward : away)[q.type]++;
+        }
+      }
+    }
+    for (int type : types) {
+      SCOPED_TRACE("particle type " + std::to_string(type));
+      EXPECT_GT(toward[type], 0) << kind << " never cast it at the hero";
+      EXPECT_EQ(away[type], 0) << "cast away from the hero";
+    }
+    EXPECT_LT(farthest, reach);
+  }
+};
+
+TEST_F(CaveCasts, TheDragonBreathesFireAndPoisonFireAtTheHero) {
+  Watch(11700, "dragon", {ParticleCatalog::DRAGON_FIRE, ParticleCatalog::POISON_FIRE}, 1400);
+}
+
+TEST_F(CaveCasts, ThePiratesBlunderbussShootsAtTheHero) {
+  Watch(10400, "pirate", {ParticleCatalog::MUZZLE_FLASH}, 1400);
 }
 
 }  // namespace

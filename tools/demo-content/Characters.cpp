@@ -310,8 +310,11 @@ struct Rig {
   bool shield = true;     // a monster's own shield
 };
 
-// Where a key's trigger sits.
-enum Anchor { AT_STRIKE, AT_FOOT, AT_HAND, AT_CHEST };
+// Where a key's trigger sits. A cast's trigger (AT_CAST) sits at the strike
+// point and points ahead: the art faces left, and a trigger's aim follows
+// its rotation from the +X axis, so ahead is half a turn; its scale is the
+// body's, which sets how hard breath and shot leave it.
+enum Anchor { AT_STRIKE, AT_FOOT, AT_HAND, AT_CHEST, AT_CAST };
 
 struct Trig {
   int id = -1;
@@ -451,6 +454,10 @@ Frame BuildFrame(const Pose& p, const Rig& rig, const Trig& trig, const std::str
         break;
       case AT_CHEST:
         t.location = loc[N_CHEST] + Vector2(0, -14) * rig.size;
+        break;
+      case AT_CAST:
+        t.location = Vector2(p.v[SX], p.v[SY]) * rig.size;
+        t.rotation = (180 + p.v[SROT]) * kDeg;
         break;
     }
   }
@@ -825,12 +832,14 @@ AnimSet MonsterAnims() {
 AnimSet CasterAnims(const CasterTrigs& k) {
   AnimSet s;
   std::vector<Key> attack = {K("chant1", 10)};
-  for (int i = 0; i < k.attackKeys; ++i) attack.push_back(K("chant2", 2, {}, T(k.attack)));
+  for (int i = 0; i < k.attackKeys; ++i) attack.push_back(K("chant2", 2, {}, T(k.attack, AT_CAST)));
   attack.push_back(K("chant2", 12));
   attack.push_back(K("stand", 6, {kEndIdle}));
   s.Add({"attack", attack});
-  s.Add({"strong", {K("chant1", 14), K("chant2", 2, {}, T(k.strong)), K("chant2", 14), K("stand", 6, {kEndIdle})}});
-  s.Add({"storm", {K("chant1", 8), K("chant2", 2, {}, T(k.storm)), K("chant2", 40), K("stand", 6, {kEndIdle})}});
+  s.Add({"strong",
+         {K("chant1", 14), K("chant2", 2, {}, T(k.strong, AT_CAST)), K("chant2", 14), K("stand", 6, {kEndIdle})}});
+  s.Add(
+      {"storm", {K("chant1", 8), K("chant2", 2, {}, T(k.storm, AT_CAST)), K("chant2", 40), K("stand", 6, {kEndIdle})}});
   const AnimSet rest = MonsterAnims();
   for (const Anim& a : rest.All()) s.Add(a);
   return s;
@@ -844,13 +853,13 @@ constexpr CasterTrigs kMage{"sorceror", Triggers::TRIGGER_LIT_ATTACK, Triggers::
 AnimSet SorcererAnims() {
   using TR = Triggers;
   AnimSet s;
-  s.Add(
-      {"attack",
-       {K("chant1", 10), K("chant2", 2, {}, T(TR::TRIGGER_SORCERY_ZAP)), K("chant2", 12), K("stand", 6, {kEndIdle})}});
+  s.Add({"attack",
+         {K("chant1", 10), K("chant2", 2, {}, T(TR::TRIGGER_SORCERY_ZAP, AT_CAST)), K("chant2", 12),
+          K("stand", 6, {kEndIdle})}});
   s.Add({"strong", {K("chant1", 14), K("chant2", 2, {"sorcer"}), K("chant2", 40), K("stand", 6, {kEndIdle})}});
-  s.Add(
-      {"storm",
-       {K("chant1", 8), K("chant2", 2, {}, T(TR::TRIGGER_CLOAK_BLADES)), K("chant2", 30), K("stand", 6, {kEndIdle})}});
+  s.Add({"storm",
+         {K("chant1", 8), K("chant2", 2, {}, T(TR::TRIGGER_CLOAK_BLADES, AT_CAST)), K("chant2", 30),
+          K("stand", 6, {kEndIdle})}});
   const AnimSet rest = MonsterAnims();
   for (const Anim& a : rest.All()) s.Add(a);
   return s;
