@@ -18,7 +18,8 @@
 // into dark areas (the picture only; the game draws as always).
 // --step keeps virtual time in a window too, as the headless sandbox does:
 // one update per frame drawn however slow the drawing, so --shot-every N
-// writes every Nth frame and a scripted run plays as it plays headless.
+// writes every Nth frame (a scripted run plays a little differently from
+// headless: drawing draws random numbers too).
 // At the end one line reports the hero's position, health and Vesk and the
 // live hostile characters.
 #include <atomic>
