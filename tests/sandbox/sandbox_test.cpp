@@ -1127,6 +1127,56 @@ TEST_F(SandboxWalk, TheForestsWarPriestDropsAReturnBellThatRingsTheHeroHome) {
 
 }  // namespace
 
+// The partner's way home: with a companion bell in its use slot, the
+// partner's pad rings it (the right shoulder uses the item, A says yes). The
+// partner rings with the bell in hand, and when the bell's aura releases a
+// second later the partner leaves play: its character and the aura are gone
+// and the hero plays on alone.
+TEST_F(SandboxWalk, APartnerRingsTheCompanionBellAndLeaves) {
+  ASSERT_NO_FATAL_FAILURE(Begin(InputScript::Parse("", "coop bell")));
+  auto* pads = dynamic_cast<HeadlessInput*>(game_.replay->Devices());
+  ASSERT_NE(pads, nullptr);
+  pads->pads[1].connected = true;
+  while (game_.PlayFrames() < 30) game_.Tick();
+  ASSERT_TRUE(Sandbox::JoinCoop(1));
+  while (game_.PlayFrames() < 60) game_.Tick();
+  Player& partner = *PlayerMgr::player[1];
+  Character* c = CharMgr::GetPlayerCharacter(&partner);
+  ASSERT_NE(c, nullptr);
+  CharEquipment& eq = c->equipment;
+  const int slot = CharEquipment::CONSUMABLE_TOTAL - 1;
+  eq.consumable[static_cast<size_t>(slot)].SetAndAddToInventory(LootCatalog::CATEGORY_CONSUMABLE, "coop_bell", c,
+                                                                false);
+  eq.selConsumable = slot;
+  ASSERT_NE(partner.playerInv.GetLoot(eq.consumable[static_cast<size_t>(slot)].invIdx), nullptr);
+  auto tap = [&](uint32_t button) {
+    for (int i = 0; i < 20; ++i) {
+      pads->pads[1].buttons = i < 4 ? button : 0;
+      game_.Tick();
+    }
+  };
+  tap(Buttons::RightShoulder);
+  ASSERT_TRUE(partner.dialog.menuMgr.active) << "the bell's question never opened";
+  EXPECT_EQ(partner.dialog.menuMgr.curLev, DialogMenuMgr::LEVEL_BELL_TRAVEL_YOU_SURE);
+  const int id = c->ID;
+  pads->pads[1].buttons = Buttons::A;
+  const Particle* aura = nullptr;
+  for (int i = 0; i < 10 && !aura; ++i) {
+    game_.Tick();
+    pads->pads[1].buttons = 0;
+    aura = BellAura(id);
+  }
+  ASSERT_NE(aura, nullptr) << "no aura rose";
+  EXPECT_EQ(aura->flags, Consumables::FLAGS_COOP_BELL);
+  EXPECT_EQ(c->anim.animName, "bell");
+  const int64_t rung = game_.PlayFrames();
+  while (game_.PlayFrames() < rung + 90 && c->exists) game_.Tick();
+  EXPECT_FALSE(c->exists) << "the partner never left (it plays \"" << c->anim.animName << "\")";
+  EXPECT_FALSE(PlayerMgr::HasCoopPlayer());
+  EXPECT_EQ(BellAura(id), nullptr);
+  EXPECT_TRUE(Alive(*hero_));
+}
+
 // ------------------------------------------------------------ the cave's casts
 
 namespace {
