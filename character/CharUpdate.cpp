@@ -39,10 +39,12 @@ constexpr int kBuffLight = 14;
 constexpr float kPipeShake = 0.25f;
 constexpr int kPoisonDebuff = 4;
 
-// The player's inventory screen is up (it blocks every action).
+// The player is busy with its inventory, the talk box and its menus, a
+// message or the start of a journey (CheckingInv): every action waits, so
+// the pad's A that answers a menu is not also a jump.
 bool InventoryOpen(const Character& ch) {
   const Player* p = ch.GetPlayer();
-  return p && p->playerInv.active;
+  return p && p->CheckingInv();
 }
 
 bool OneOf(std::string_view a, std::initializer_list<std::string_view> names) {

@@ -78,7 +78,7 @@ int LoadoutWeaponType(const CharEquipment& eq, int l) {
 
 bool InventoryOpen(const Character& ch) {
   const Player* p = ch.GetPlayer();
-  return p && p->playerInv.active;
+  return p && p->CheckingInv();
 }
 
 // The equipment allows attack `hand` now, its spell cost included.

@@ -10,6 +10,7 @@
 #include "character/CharMgr.h"
 #include "character/Character.h"
 #include "content/LootCodes.h"
+#include "dialog/HireLevels.h"
 #include "map/GlowMgr.h"
 #include "map/MapMgr.h"
 #include "particles/BaseParticle.h"
@@ -430,6 +431,7 @@ class HealAura : public BaseParticle {
         pl->charIdx = -1;
         pl->Deactivate();
         GameState::coopPlayerIdx = -1;
+        if (HireMenu::setCoopTargsHook) HireMenu::setCoopTargsHook();
         p.exists = false;
       }
       return;

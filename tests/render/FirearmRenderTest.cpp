@@ -2,7 +2,8 @@
 // world's "sprites" sheet: a muzzle flash in plain and blue shot, a dragon's
 // breath in orange and blue, and a boulder. The pictures are written to the
 // render output folder (fx_muzzle0.png, fx_muzzle13.png, fx_dragon0.png,
-// fx_dragon1.png, fx_boulder.png) for anyone to look at.
+// fx_dragon1.png, fx_poison_fire.png, fx_boulder.png) for anyone to look
+// at.
 #include <algorithm>
 #include <cstdlib>
 #include <string>
@@ -80,6 +81,37 @@ TEST_F(FxRender, DragonFireIsOneStreamOfFlameInItsColour) {
     // One stream from the mouth out to where the oldest flames have come to.
     EXPECT_GT(right - left, 60);
   }
+}
+
+// A burst of poison breath to the right over a torch-lit wall: drawn
+// subtractively, the stream takes red and blue away and leaves the wall's
+// light green where it passes (fx_poison_fire.png).
+TEST_F(FxRender, PoisonFireTintsALitWallGreenAlongItsStream) {
+  Rand::Seed(4);
+  const Vector2 mouth = kAt - Vector2(150, 20);
+  int last = -1;
+  for (int f = 0; f < 20; ++f) {
+    const int head = PM::AddSubtractiveParticle(PC::POISON_FIRE, mouth, Vector2(900, 60), 1, 0, -1, -1);
+    ASSERT_GE(head, 0);
+    fx::LinkFlame(PM::particleList[PM::FORE_SUB].particle[static_cast<size_t>(head)], PM::FORE_SUB, last);
+    last = head;
+    PM::UpdateParticles();
+  }
+  const Color wall(200, 160, 120, 255);
+  const Image img = Shot(wall, false);
+  WritePng(RenderOutputDir() + "/fx_poison_fire.png", img);
+  int n = 0;
+  int left = img.width, right = 0;
+  for (int y = 0; y < img.height; ++y)
+    for (int x = 0; x < img.width; ++x) {
+      const Color c = img.pixels[static_cast<size_t>(y * img.width + x)];
+      if (c.G < c.R + 20 || c.G < c.B + 40 || c.G < 80) continue;
+      ++n;
+      left = std::min(left, x);
+      right = std::max(right, x);
+    }
+  ASSERT_GT(n, 200) << "the stream shows green";
+  EXPECT_GT(right - left, 60) << "one stream from the mouth out";
 }
 
 TEST_F(FxRender, ABoulderIsAGreyStoneAtItsPlace) {

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -29,8 +30,10 @@
 #include "character/CharMgr.h"
 #include "character/Character.h"
 #include "content/LootCatalog.h"
+#include "content/LootCodes.h"
 #include "content/MonsterDef.h"
 #include "content/SkillTree.h"
+#include "dialog/DialogMenuMgr.h"
 #include "map/Layer.h"
 #include "map/Map.h"
 #include "map/MapEntityMgr.h"
@@ -988,6 +991,250 @@ TEST_F(SandboxWalk, TheHeroLearnsTheYardChestsSpellsAndChantsTwoOfThem) {
     EXPECT_GT(most, before) << "the chant released nothing";
   }
   EXPECT_EQ(hero_->equipment.useIncantation, 1) << "the use key stepped to the second incantation";
+}
+
+}  // namespace
+
+// ------------------------------------------------------------ the bell
+
+namespace {
+
+// Taps `key` on the devices behind the replay: down for 4 frames, then up
+// for 16.
+void Tap(Sandbox& game, HeadlessInput& keys, Keys key) {
+  for (int i = 0; i < 20; ++i) {
+    keys.keyboard.Set(key, i < 4);
+    game.Tick();
+  }
+}
+
+const Particle* BellAura(int owner) {
+  for (const Particle& q : ParticleManager::particleList[ParticleManager::BACK_ADD].particle)
+    if (q.exists && q.type == ParticleCatalog::HEAL_AURA && q.owner == owner) return &q;
+  return nullptr;
+}
+
+TEST_F(SandboxWalk, TheForestsWarPriestDropsAReturnBellThatRingsTheHeroHome) {
+  struct StartEastOfThePriest {
+    StartEastOfThePriest() {
+      Sandbox::startAtSet = true;
+      Sandbox::startAt = Vector2(151 * 64 + 32, 14700);
+    }
+    ~StartEastOfThePriest() { Sandbox::startAtSet = false; }
+  } at;
+  ASSERT_NO_FATAL_FAILURE(Begin(InputScript::Parse("", "bell")));
+  auto* keys = dynamic_cast<HeadlessInput*>(game_.replay->Devices());
+  ASSERT_NE(keys, nullptr);
+  Player& p = *PlayerMgr::player[0];
+
+  // The hero walks to the priest and swings until it falls (outlasting the
+  // fight: its health is topped up), then walks onto the bell it dropped and
+  // takes it with the use key.
+  Character* priest = nullptr;
+  while (game_.PlayFrames() < 60 * 60 && !(priest && !Alive(*priest))) {
+    if (!priest)
+      for (int k = 0; k < CharMgr::MAX_CHARS; ++k) {
+        Character& c = CharMgr::character[k];
+        if (c.exists && c.mapIdx >= 0 && c.GetDef() && c.GetDef()->name == "war_priest" && c.loc.X < 10000) priest = &c;
+      }
+    const float dx = priest ? priest->loc.X - hero_->loc.X : 0;
+    const bool near = std::abs(dx) < 110;
+    keys->keyboard.Set(Keys::D, priest && !near && dx > 0);
+    keys->keyboard.Set(Keys::A, priest && !near && dx < 0);
+    keys->mouse.LeftButton = near && game_.PlayFrames() % 20 < 4 ? ButtonState::Pressed : ButtonState::Released;
+    game_.Tick();
+    hero_->hp = hero_->stats.GetMaxHP();
+  }
+  keys->mouse = MouseState();
+  ASSERT_NE(priest, nullptr) << "no war priest came out in the forest";
+  ASSERT_FALSE(Alive(*priest)) << "the priest outlived a minute of blows";
+  const LootDef* bellDef = Loaded::lootCatalog->FindLoot("return_bell");
+  ASSERT_NE(bellDef, nullptr);
+  const int64_t until = game_.PlayFrames() + 60 * 15;
+  while (game_.PlayFrames() < until && Holds(p, "return_bell") == 0) {
+    const Pickup* bell = nullptr;
+    for (const Pickup& k : PickupMgr::pickup)
+      if (k.exists && (!bell || std::abs(k.loc.X - hero_->loc.X) < std::abs(bell->loc.X - hero_->loc.X))) bell = &k;
+    const float dx = bell ? bell->loc.X - hero_->loc.X : 0;
+    const bool near = std::abs(dx) < 24;
+    keys->keyboard.Set(Keys::D, bell && !near && dx > 0);
+    keys->keyboard.Set(Keys::A, bell && !near && dx < 0);
+    keys->keyboard.Set(Keys::C, bell && near && game_.PlayFrames() % 20 < 4);
+    game_.Tick();
+  }
+  keys->keyboard = KeyboardState();
+  ASSERT_EQ(Holds(p, "return_bell"), 1) << "the priest's bell never reached the inventory";
+
+  // E steps the use selection to the bell; F asks whether to ring it.
+  auto selected = [&] {
+    const CharEquipment& eq = hero_->equipment;
+    const InvLoot* l = p.playerInv.GetLoot(eq.consumable[static_cast<size_t>(eq.selConsumable)].invIdx);
+    return l ? l->name : std::string();
+  };
+  for (int k = 0; k < CharEquipment::CONSUMABLE_TOTAL && selected() != "return_bell"; ++k) Tap(game_, *keys, Keys::E);
+  ASSERT_EQ(selected(), "return_bell");
+  Tap(game_, *keys, Keys::F);
+  ASSERT_TRUE(p.dialog.menuMgr.active);
+  EXPECT_EQ(p.dialog.menuMgr.curLev, DialogMenuMgr::LEVEL_BELL_TRAVEL_YOU_SURE);
+
+  // Yes: the hero rings the bell, held up in its hand, while the bell's aura
+  // rises beside it and sends up its beams; the hero still rings when the
+  // aura releases (a bell's release asks for the ringing), and the aura
+  // ends; three seconds after the ring the hero kneels at its respawn point,
+  // bell still in the pack.
+  const Vector2 home = p.respawnLoc;
+  ASSERT_GT(Vector2::Distance(home, hero_->loc), 1000);
+  keys->keyboard.Set(Keys::Enter, true);
+  const Particle* aura = nullptr;
+  for (int i = 0; i < 10 && !aura; ++i) {
+    game_.Tick();
+    keys->keyboard.Set(Keys::Enter, false);
+    aura = BellAura(hero_->ID);
+  }
+  ASSERT_NE(aura, nullptr) << "no aura rose";
+  EXPECT_EQ(aura->flags, Consumables::FLAGS_RETURN_BELL);
+  EXPECT_EQ(hero_->anim.animName, "bell");
+  EXPECT_EQ(hero_->draw.consumableIdx, static_cast<int>(bellDef->values.at(0))) << "the bell is not in the hand";
+  auto beams = [] {
+    int n = 0;
+    for (const Particle& q : ParticleManager::particleList[ParticleManager::BACK_ADD].particle)
+      n += q.exists && q.type == ParticleCatalog::IVRENHOLD_BEAM ? 1 : 0;
+    return n;
+  };
+  const int64_t rung = game_.PlayFrames();
+  int mostBeams = 0;
+  std::string atRelease;
+  while (BellAura(hero_->ID) && game_.PlayFrames() < rung + 180) {
+    const float before = aura->frame;
+    game_.Tick();
+    if (!BellAura(hero_->ID)) break;
+    if (aura->frame > 0.7f) {
+      EXPECT_NEAR(aura->loc.X, hero_->loc.X + (static_cast<float>(hero_->face) - 0.5f) * 100, 0.01f);
+      EXPECT_NEAR(aura->loc.Y, hero_->loc.Y, 0.01f);
+    }
+    if (before > 1 && aura->frame <= 1) atRelease = hero_->anim.animName;
+    mostBeams = std::max(mostBeams, beams());
+  }
+  EXPECT_EQ(atRelease, "bell");
+  EXPECT_GE(mostBeams, 20) << "a beam every 1/30 s for the aura's first second";
+  EXPECT_TRUE(hero_->exists);
+  while (game_.PlayFrames() < rung + 240 && hero_->anim.animName != "prayout") game_.Tick();
+  EXPECT_EQ(hero_->anim.animName, "prayout");
+  EXPECT_LT(Vector2::Distance(hero_->loc, home), 64) << "the hero stands at " << hero_->loc.X << ", " << hero_->loc.Y;
+  EXPECT_GE(game_.PlayFrames() - rung, 170) << "the journey takes three seconds";
+  EXPECT_EQ(Holds(p, "return_bell"), 1);
+}
+
+}  // namespace
+
+// The partner's way home: with a companion bell in its use slot, the
+// partner's pad rings it (the right shoulder uses the item, A says yes). The
+// partner rings with the bell in hand, and when the bell's aura releases a
+// second later the partner leaves play: its character and the aura are gone
+// and the hero plays on alone.
+TEST_F(SandboxWalk, APartnerRingsTheCompanionBellAndLeaves) {
+  ASSERT_NO_FATAL_FAILURE(Begin(InputScript::Parse("", "coop bell")));
+  auto* pads = dynamic_cast<HeadlessInput*>(game_.replay->Devices());
+  ASSERT_NE(pads, nullptr);
+  pads->pads[1].connected = true;
+  while (game_.PlayFrames() < 30) game_.Tick();
+  ASSERT_TRUE(Sandbox::JoinCoop(1));
+  while (game_.PlayFrames() < 60) game_.Tick();
+  Player& partner = *PlayerMgr::player[1];
+  Character* c = CharMgr::GetPlayerCharacter(&partner);
+  ASSERT_NE(c, nullptr);
+  CharEquipment& eq = c->equipment;
+  const int slot = CharEquipment::CONSUMABLE_TOTAL - 1;
+  eq.consumable[static_cast<size_t>(slot)].SetAndAddToInventory(LootCatalog::CATEGORY_CONSUMABLE, "coop_bell", c,
+                                                                false);
+  eq.selConsumable = slot;
+  ASSERT_NE(partner.playerInv.GetLoot(eq.consumable[static_cast<size_t>(slot)].invIdx), nullptr);
+  auto tap = [&](uint32_t button) {
+    for (int i = 0; i < 20; ++i) {
+      pads->pads[1].buttons = i < 4 ? button : 0;
+      game_.Tick();
+    }
+  };
+  tap(Buttons::RightShoulder);
+  ASSERT_TRUE(partner.dialog.menuMgr.active) << "the bell's question never opened";
+  EXPECT_EQ(partner.dialog.menuMgr.curLev, DialogMenuMgr::LEVEL_BELL_TRAVEL_YOU_SURE);
+  const int id = c->ID;
+  pads->pads[1].buttons = Buttons::A;
+  const Particle* aura = nullptr;
+  for (int i = 0; i < 10 && !aura; ++i) {
+    game_.Tick();
+    pads->pads[1].buttons = 0;
+    aura = BellAura(id);
+  }
+  ASSERT_NE(aura, nullptr) << "no aura rose";
+  EXPECT_EQ(aura->flags, Consumables::FLAGS_COOP_BELL);
+  EXPECT_EQ(c->anim.animName, "bell");
+  const int64_t rung = game_.PlayFrames();
+  while (game_.PlayFrames() < rung + 90 && c->exists) game_.Tick();
+  EXPECT_FALSE(c->exists) << "the partner never left (it plays \"" << c->anim.animName << "\")";
+  EXPECT_FALSE(PlayerMgr::HasCoopPlayer());
+  EXPECT_EQ(BellAura(id), nullptr);
+  EXPECT_TRUE(Alive(*hero_));
+}
+
+// ------------------------------------------------------------ the cave's casts
+
+namespace {
+
+// The dark cave's casters in play: the hero stands at a point of the cave's
+// floor with the torch lit (tools/sandbox/cave.input), its health topped up,
+// while the foe of kind `kind` casts at it, until every particle type in
+// `types` has left that foe (or a minute has passed). Every new particle of
+// those types flies toward the hero's side of the caster, and none strays
+// more than `reach` px from it.
+class CaveCasts : public SandboxWalk {
+ protected:
+  void Watch(float x, const std::string& kind, const std::vector<int>& types, float reach) {
+    struct At {
+      explicit At(float x) {
+        Sandbox::startAtSet = true;
+        Sandbox::startAt = Vector2(x, 14800);
+      }
+      ~At() { Sandbox::startAtSet = false; }
+    } at(x);
+    ASSERT_NO_FATAL_FAILURE(Begin(InputScript::Load(VI_SANDBOX_DIR "/cave.input")));
+    std::map<int, int> toward, away;
+    std::map<std::tuple<int, size_t, unsigned>, bool> seen;
+    float farthest = 0;
+    auto allSeen = [&] {
+      return std::all_of(types.begin(), types.end(), [&](int type) { return toward[type] + away[type] > 0; });
+    };
+    while (game_.PlayFrames() < 60 * 60 && !allSeen()) {
+      game_.Tick();
+      hero_->hp = hero_->stats.GetMaxHP();
+      for (int pool = 0; pool < ParticleManager::TOTAL_LISTS; ++pool) {
+        const auto& list = ParticleManager::particleList[static_cast<size_t>(pool)].particle;
+        for (size_t k = 0; k < list.size(); ++k) {
+          const Particle& q = list[k];
+          if (!q.exists || q.owner < 0 || std::find(types.begin(), types.end(), q.type) == types.end()) continue;
+          const Character& caster = CharMgr::character[static_cast<size_t>(q.owner)];
+          if (!caster.exists || !caster.GetDef() || caster.GetDef()->name != kind) continue;
+          farthest = std::max(farthest, std::abs(q.loc.X - caster.loc.X));
+          if (!seen.emplace(std::make_tuple(pool, k, q.serial), true).second) continue;
+          ((hero_->loc.X - caster.loc.X) * q.traj.X > 0 ? toward : away)[q.type]++;
+        }
+      }
+    }
+    for (int type : types) {
+      SCOPED_TRACE("particle type " + std::to_string(type));
+      EXPECT_GT(toward[type], 0) << kind << " never cast it at the hero";
+      EXPECT_EQ(away[type], 0) << "cast away from the hero";
+    }
+    EXPECT_LT(farthest, reach);
+  }
+};
+
+TEST_F(CaveCasts, TheDragonBreathesFireAndPoisonFireAtTheHero) {
+  Watch(11700, "dragon", {ParticleCatalog::DRAGON_FIRE, ParticleCatalog::POISON_FIRE}, 1400);
+}
+
+TEST_F(CaveCasts, ThePiratesBlunderbussShootsAtTheHero) {
+  Watch(10400, "pirate", {ParticleCatalog::MUZZLE_FLASH}, 1400);
 }
 
 }  // namespace

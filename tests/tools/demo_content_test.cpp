@@ -100,6 +100,22 @@ class DemoContentTest : public ::testing::Test {
     return d;
   }
 
+  // The "sprites" sheet of the demo world with its picture.
+  struct Sprites {
+    std::vector<std::unique_ptr<XTexture>> sheets;
+    const XTexture* sheet = nullptr;
+    Image image;
+  };
+  static Sprites ReadSprites() {
+    Sprites s;
+    BinaryReader list = BinaryReader::FromFile(Root() + Textures::LIST_PATH);
+    s.sheets = Textures::ReadSheetList(list);
+    for (const auto& sheet : s.sheets)
+      if (sheet->name == "sprites") s.sheet = sheet.get();
+    s.image = DecodeImage(ReadAll(*dir_ / "Content/gfx/sprites.png"), "sprites.png");
+    return s;
+  }
+
   static fs::path* dir_;
 };
 
@@ -263,17 +279,34 @@ TEST_F(DemoContentTest, EveryKindOfTheCatalogueHasItsDefinitionAndTheSoldierCanJ
   CharDefMgr::Reset();
 }
 
+// The boulder rolls on a radius of 110 px and its cell is drawn at scale 1:
+// the stone must be as wide, or it floats above the floor it rolls on.
+TEST_F(DemoContentTest, TheBouldersStoneIsAsWideAsItRolls) {
+  const Sprites all = ReadSprites();
+  const XTexture* sprites = all.sheet;
+  ASSERT_NE(sprites, nullptr);
+  const Image& image = all.image;
+  const XSprite* sp = sprites->GetSprite(142);
+  ASSERT_NE(sp, nullptr);
+  const int cy = static_cast<int>(sp->origin.Y), cx = static_cast<int>(sp->origin.X);
+  auto opaque = [&](int x, int y) {
+    return sp->srcRect.Contains(x, y) && image.pixels[static_cast<size_t>(y * image.width + x)].A > 128;
+  };
+  for (const auto& [dx, dy] : {std::pair{1, 0}, std::pair{-1, 0}, std::pair{0, 1}, std::pair{0, -1}}) {
+    int r = 0;
+    while (opaque(cx + dx * (r + 1), cy + dy * (r + 1))) ++r;
+    EXPECT_NEAR(r, 110, 8) << "towards (" << dx << ", " << dy << ")";
+  }
+}
+
 // The scene's lights draw sprites-sheet cells as halos: those cells must be
 // round glows, bright in the middle and fading outward alike in every
 // direction (not shapes of lines, which drew bars across the lamps).
 TEST_F(DemoContentTest, TheLightCellsOfTheSpritesSheetAreRoundGlows) {
-  BinaryReader list = BinaryReader::FromFile(Root() + Textures::LIST_PATH);
-  const auto sheets = Textures::ReadSheetList(list);
-  const XTexture* sprites = nullptr;
-  for (const auto& sheet : sheets)
-    if (sheet->name == "sprites") sprites = sheet.get();
+  const Sprites all = ReadSprites();
+  const XTexture* sprites = all.sheet;
   ASSERT_NE(sprites, nullptr);
-  const Image image = DecodeImage(ReadAll(*dir_ / "Content/gfx/sprites.png"), "sprites.png");
+  const Image& image = all.image;
   for (int cell : {GlowMgr::NORMAL_CELL, GlowMgr::WARM_CELL}) {
     SCOPED_TRACE(cell);
     const XSprite* sp = sprites->GetSprite(cell);

@@ -236,6 +236,10 @@ const std::map<std::string, Pose>& Poses() {
     m["throw_release"] = Mod(m["atk_swing"], {{SWOOSH, -1}, {OPEN, 1}, {SX, -40}, {SY, -100}, {SROT, -20}});
     m["air_throw_wind"] = Mod(m["air_atk_wind"], {{OPEN, 1}});
     m["air_throw_release"] = Mod(m["air_atk_swing"], {{SWOOSH, -1}, {OPEN, 1}, {SX, -40}, {SY, -100}, {SROT, -20}});
+    // A bell held up in the fist (upright: the item's angle cancels the
+    // arm's) and swung to ring it.
+    m["bell1"] = Mod(stand, {{HEADCELL, CELL_HEAD_UP}, {BELLY, 3}, {MUPPER, 105}, {MFORE, 45}, {WEAPON, -155}});
+    m["bell2"] = Mod(m["bell1"], {{MUPPER, 125}, {MFORE, 5}, {WEAPON, -110}});
     m["chant1"] = Mod(stand, {{HEADCELL, CELL_HEAD_UP}, {MUPPER, 120}, {MFORE, 20}, {OUPPER, 120}, {OFORE, 20},
                               {OPEN, 1}});
     m["chant2"] = Mod(m["chant1"], {{HEAD, 10}, {MUPPER, 160}, {OUPPER, 160}});
@@ -306,8 +310,11 @@ struct Rig {
   bool shield = true;     // a monster's own shield
 };
 
-// Where a key's trigger sits.
-enum Anchor { AT_STRIKE, AT_FOOT, AT_HAND, AT_CHEST };
+// Where a key's trigger sits. A cast's trigger (AT_CAST) sits at the strike
+// point and points ahead: the art faces left, and a trigger's aim follows
+// its rotation from the +X axis, so ahead is half a turn; its scale is the
+// body's, which sets how hard breath and shot leave it.
+enum Anchor { AT_STRIKE, AT_FOOT, AT_HAND, AT_CHEST, AT_CAST };
 
 struct Trig {
   int id = -1;
@@ -447,6 +454,10 @@ Frame BuildFrame(const Pose& p, const Rig& rig, const Trig& trig, const std::str
         break;
       case AT_CHEST:
         t.location = loc[N_CHEST] + Vector2(0, -14) * rig.size;
+        break;
+      case AT_CAST:
+        t.location = Vector2(p.v[SX], p.v[SY]) * rig.size;
+        t.rotation = (180 + p.v[SROT]) * kDeg;
         break;
     }
   }
@@ -765,6 +776,11 @@ AnimSet HeroAnims() {
   s.Add({"chant",
          {K("chant1", 6, {"startchant"}), K("chant2", 24, {"useitem"}), K("chant2", 8), K("stand", 6, {kEndIdle})}});
   s.Add({"fchant", {K("air_chant", 6, {"startchant"}), K("air_chant", 32, {"useitem"}), K("fly", 6, {kEndFly})}});
+  // The bell rings past its aura's release (a second in), which asks for
+  // the "bell" animation at that moment.
+  s.Add({"bell",
+         {K("bell1", 6), K("bell2", 6), K("bell1", 6), K("bell2", 6), K("bell1", 6), K("bell2", 6), K("bell1", 6),
+          K("bell2", 6), K("bell1", 6), K("stand", 6, {kEndIdle})}});
   s.Add({"icon", {K("kneel", 10), K("chant2", 10, {"lightcandle"}), K("stand", 6, {kEndIdle})}});
   s.Add({"candle", {K("reach", 6), K("reach", 8, {}, T(TR::TRIGGER_CANDLE)), K("stand", 6, {kEndIdle})}});
   s.Add({"door", {K("push1", 6), K("push2", 8), K("stand", 6, {kEndIdle})}});
@@ -816,12 +832,14 @@ AnimSet MonsterAnims() {
 AnimSet CasterAnims(const CasterTrigs& k) {
   AnimSet s;
   std::vector<Key> attack = {K("chant1", 10)};
-  for (int i = 0; i < k.attackKeys; ++i) attack.push_back(K("chant2", 2, {}, T(k.attack)));
+  for (int i = 0; i < k.attackKeys; ++i) attack.push_back(K("chant2", 2, {}, T(k.attack, AT_CAST)));
   attack.push_back(K("chant2", 12));
   attack.push_back(K("stand", 6, {kEndIdle}));
   s.Add({"attack", attack});
-  s.Add({"strong", {K("chant1", 14), K("chant2", 2, {}, T(k.strong)), K("chant2", 14), K("stand", 6, {kEndIdle})}});
-  s.Add({"storm", {K("chant1", 8), K("chant2", 2, {}, T(k.storm)), K("chant2", 40), K("stand", 6, {kEndIdle})}});
+  s.Add({"strong",
+         {K("chant1", 14), K("chant2", 2, {}, T(k.strong, AT_CAST)), K("chant2", 14), K("stand", 6, {kEndIdle})}});
+  s.Add(
+      {"storm", {K("chant1", 8), K("chant2", 2, {}, T(k.storm, AT_CAST)), K("chant2", 40), K("stand", 6, {kEndIdle})}});
   const AnimSet rest = MonsterAnims();
   for (const Anim& a : rest.All()) s.Add(a);
   return s;
@@ -835,13 +853,13 @@ constexpr CasterTrigs kMage{"sorceror", Triggers::TRIGGER_LIT_ATTACK, Triggers::
 AnimSet SorcererAnims() {
   using TR = Triggers;
   AnimSet s;
-  s.Add(
-      {"attack",
-       {K("chant1", 10), K("chant2", 2, {}, T(TR::TRIGGER_SORCERY_ZAP)), K("chant2", 12), K("stand", 6, {kEndIdle})}});
+  s.Add({"attack",
+         {K("chant1", 10), K("chant2", 2, {}, T(TR::TRIGGER_SORCERY_ZAP, AT_CAST)), K("chant2", 12),
+          K("stand", 6, {kEndIdle})}});
   s.Add({"strong", {K("chant1", 14), K("chant2", 2, {"sorcer"}), K("chant2", 40), K("stand", 6, {kEndIdle})}});
-  s.Add(
-      {"storm",
-       {K("chant1", 8), K("chant2", 2, {}, T(TR::TRIGGER_CLOAK_BLADES)), K("chant2", 30), K("stand", 6, {kEndIdle})}});
+  s.Add({"storm",
+         {K("chant1", 8), K("chant2", 2, {}, T(TR::TRIGGER_CLOAK_BLADES, AT_CAST)), K("chant2", 30),
+          K("stand", 6, {kEndIdle})}});
   const AnimSet rest = MonsterAnims();
   for (const Anim& a : rest.All()) s.Add(a);
   return s;

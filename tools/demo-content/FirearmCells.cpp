@@ -17,20 +17,25 @@ void Blade(Canvas& c, float cx, float cy, Color steel, Color edge) {
 
 }  // namespace
 
+void DrawBoulderCell(Canvas& c, const Rectangle& rc) {
+  // A rough grey stone with cracks and a lit top, as wide as the boulder
+  // rolls (a radius of 110 px).
+  const float cx = rc.X + rc.Width / 2.0f, cy = rc.Y + rc.Height / 2.0f;
+  const float k = 110.0f / 30;  // drawn at 30 px, scaled to the rolling radius
+  const Color crack(60, 55, 48, 255);
+  c.OutlinedEllipse(cx, cy, 30 * k, 29 * k, Color(120, 112, 100, 255), Color(50, 45, 40, 255), 2 * k);
+  c.FillEllipse(cx - 8 * k, cy - 10 * k, 14 * k, 9 * k, Color(160, 152, 138, 255));
+  c.Line(Vector2(cx - 4 * k, cy + 2 * k), Vector2(cx + 14 * k, cy + 16 * k), 2 * k, crack);
+  c.Line(Vector2(cx + 6 * k, cy - 20 * k), Vector2(cx + 12 * k, cy - 4 * k), 2 * k, crack);
+  c.Line(Vector2(cx - 22 * k, cy + 6 * k), Vector2(cx - 10 * k, cy + 12 * k), 2 * k, crack);
+}
+
 bool DrawFirearmCell(Canvas& c, const Rectangle& rc, int i) {
   const float cx = rc.X + 32.0f, cy = rc.Y + 32.0f;
   switch (i) {
     case 97:  // a scythe's afterimage: a pale crescent
       c.Ring(cx, cy, 20, 27, Color::White(), 3.6f, 5.8f);
       return true;
-    case 142: {  // the boulder: a rough grey stone with cracks and a lit top
-      c.OutlinedEllipse(cx, cy, 30, 29, Color(120, 112, 100, 255), Color(50, 45, 40, 255), 2);
-      c.FillEllipse(cx - 8, cy - 10, 14, 9, Color(160, 152, 138, 255));
-      c.Line(Vector2(cx - 4, cy + 2), Vector2(cx + 14, cy + 16), 2, Color(60, 55, 48, 255));
-      c.Line(Vector2(cx + 6, cy - 20), Vector2(cx + 12, cy - 4), 2, Color(60, 55, 48, 255));
-      c.Line(Vector2(cx - 22, cy + 6), Vector2(cx - 10, cy + 12), 2, Color(60, 55, 48, 255));
-      return true;
-    }
     case 151:
       Blade(c, cx, cy, Color(200, 205, 220, 255), Color(255, 90, 90, 255));
       return true;

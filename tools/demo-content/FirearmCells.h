@@ -9,4 +9,8 @@ class Canvas;
 // Draws cell `i` into the 64 x 64 box `rc` (origin at its centre) when it is
 // one of those cells; false for any other cell.
 bool DrawFirearmCell(Canvas& c, const Rectangle& rc, int i);
+// The boulder (sprites cell 142), drawn into a box of kBoulderCell px a side
+// (origin at its centre): a stone as big as it rolls.
+constexpr int kBoulderCell = 232;
+void DrawBoulderCell(Canvas& c, const Rectangle& rc);
 }  // namespace demo

@@ -1,7 +1,7 @@
 // The sandbox program (see Sandbox.h):
 //
 //   sandbox [--headless] [--frames N] [--shot FILE [--shot-every N]] [--input FILE] [--autodrops] [--at X Y]
-//           [--spell ID]... [--give ID[/N]]... [--creed C] [--bright G]
+//           [--spell ID]... [--give ID[/N]]... [--creed C] [--bright G] [--step]
 //
 // --frames counts frames of play (the loading before them takes a varying
 // number of frames). --shot writes the last frame drawn to a PNG when the
@@ -19,8 +19,14 @@
 // --creed makes the hero a member of creed C (1..9), whose idol claims.
 // --bright multiplies the colours of the --shot picture by G (1..8), to look
 // into dark areas (the picture only; the game draws as always).
+// --step keeps virtual time in a window too, as the headless sandbox does:
+// one update per frame drawn however slow the drawing, so --shot-every N
+// writes every Nth frame (a scripted run plays a little differently from
+// headless: drawing draws random numbers too).
 // At the end one line reports the hero's position, health and Vesk and the
 // live hostile characters.
+#include <atomic>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -38,11 +44,24 @@
 
 namespace {
 
+// Time that passes only as the game loop waits on it (--step).
+class StepClock : public IClock {
+ public:
+  int64_t NowTicks() override { return now_.load(); }
+  void SleepTicks(int64_t ticks) override {
+    if (ticks > 0) now_.fetch_add(ticks);
+  }
+  bool IsVirtual() const override { return true; }
+
+ private:
+  std::atomic<int64_t> now_{0};
+};
+
 void Usage() {
   std::fprintf(stderr,
                "usage: sandbox [--headless] [--frames N] [--shot FILE [--shot-every N]] [--input FILE] [--autodrops] "
                "[--at X Y] [--bright G]\n"
-               "               [--spell ID]... [--give ID[/N]]... [--creed C]\n"
+               "               [--spell ID]... [--give ID[/N]]... [--creed C] [--step]\n"
                "  run in a folder built by demo-content (scripts/sandbox does both)\n");
 }
 
@@ -54,6 +73,7 @@ int main(int argc, char** argv) {
   std::string shot, input;
   float lift = 1;
   long long shotEvery = 0;
+  bool step = false;
   for (int i = 1; i < argc; ++i) {
     std::string error;
     const int taken = ReadRunOption(argc, argv, i, headless, frames, error);
@@ -85,6 +105,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "sandbox: --bright takes a factor from 1 to 8\n");
         return 2;
       }
+    } else if (std::strcmp(argv[i], "--step") == 0) {
+      step = true;
     } else if (std::strcmp(argv[i], "--spell") == 0 && i + 1 < argc) {
       Sandbox::spells.emplace_back(argv[++i]);
     } else if (std::strcmp(argv[i], "--give") == 0 && i + 1 < argc) {
@@ -112,6 +134,7 @@ int main(int argc, char** argv) {
   }
   std::unique_ptr<Backend> backend = CreateGameBackend(headless, "sandbox", /*virtualClock=*/true);
   if (!backend) return 1;
+  if (step && !headless) backend->clock = std::make_unique<StepClock>();
   PlatformLayer::Install(backend.get());
   int status = 0;
   try {
