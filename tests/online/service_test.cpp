@@ -4,10 +4,12 @@
 #include <stdlib.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <filesystem>
 #include <mutex>
 #include <set>
+#include <thread>
 
 #include "base/GameState.h"
 #include "base/Rand.h"
@@ -258,6 +260,45 @@ TEST_F(ServiceTest, TheRefreshThreadLeavesTheSharedGeneratorAlone) {
   }
   S::Shutdown();
   for (int e : expected) EXPECT_EQ(Rand::GetRandomInt(0, 1000), e);
+  GameState::gameState = GameState::GAME_STATE_LOADING;
+}
+
+TEST_F(ServiceTest, TheRefreshCanWaitInFramesOfTheGame) {
+  S::Shutdown();
+  S::refreshWaitFrames = 50;
+  GameState::gameState = GameState::GAME_STATE_PLAYING;
+  S::Start(std::make_unique<FaultyStore>(data_, switches_), Identity{1, "one"}, true);
+  // Runs n frames, giving the thread time to see each one.
+  auto frames = [](int n) {
+    for (int k = 0; k < n; ++k) {
+      S::Update();
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+  };
+  // The boards found so far, once the thread had time to ask for `atLeast`
+  // (a busy machine may be slow to run it) and the worker has answered.
+  auto finds = [this](int atLeast) {
+    for (int k = 0; k < 1000 && switches_->finds < atLeast; ++k)
+      std::this_thread::sleep_for(std::chrono::milliseconds(3));
+    S::Service()->WaitIdle();
+    S::Update();
+    return switches_->finds.load();
+  };
+  EXPECT_EQ(finds(1), 1) << "the replay board, at once";
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  frames(40);
+  EXPECT_EQ(finds(0), 1) << "the message board only after 50 frames, whatever the clock says";
+  frames(20);
+  EXPECT_EQ(finds(2), 2);
+  frames(150);
+  EXPECT_EQ(finds(3), 3) << "then the shrine board, two waits later";
+  frames(150);
+  EXPECT_EQ(finds(0), 3) << "and nothing more until another area";
+  S::newArea = true;
+  frames(5);
+  EXPECT_EQ(finds(4), 4);
+  S::Shutdown();
+  S::refreshWaitFrames = 0;
   GameState::gameState = GameState::GAME_STATE_LOADING;
 }
 
