@@ -45,8 +45,10 @@ class FaultyStore final : public OnlineStore {
       released.notify_all();
     }
   };
+  FaultyStore(std::unique_ptr<OnlineStore> inner, std::shared_ptr<Switches> s)
+      : inner_(std::move(inner)), s_(std::move(s)) {}
   FaultyStore(std::shared_ptr<online::MemoryData> data, std::shared_ptr<Switches> s)
-      : inner_(online::CreateMemoryStore(std::move(data))), s_(std::move(s)) {}
+      : FaultyStore(online::CreateMemoryStore(std::move(data)), std::move(s)) {}
   std::string Kind() const override { return "faulty"; }
   bool FindOrCreateBoard(const std::string& n, online::BoardInfo& o, std::string& e) override {
     Hang();
@@ -183,41 +185,6 @@ TEST_F(ServiceTest, AMessageWrittenWhileBusyIsUploaded) {
   EXPECT_EQ(SteamDataConversion::IntArrayToString(d, 2, S::MESSAGE_DETAILS - 2), "beware the dark");
 }
 
-TEST_F(ServiceTest, FailuresAndAnUnansweredRequestFreeTheState) {
-  // The find fails: back to idle, nothing written.
-  switches_->failFind = true;
-  S::GetLeaderboard("BOSS_ALL", S::LEADER_STATE_FINDING_BOSS_FOR_WRITE);
-  Settle();
-  EXPECT_EQ(S::leaderState, S::LEADER_STATE_NONE);
-  EXPECT_EQ(switches_->uploads, 0);
-  // The upload fails: idle again.
-  switches_->failFind = false;
-  switches_->failUpload = true;
-  S::GetLeaderboard("BOSS_ALL", S::LEADER_STATE_FINDING_BOSS_FOR_WRITE);
-  Settle();
-  EXPECT_EQ(S::leaderState, S::LEADER_STATE_NONE);
-  EXPECT_EQ(switches_->uploads, 1);
-  switches_->failUpload = false;
-
-  // A request never answered: busy until the time-out, then free; its late
-  // answer changes nothing.
-  switches_->hang = true;
-  S::GetLeaderboard("BOSS_ALL", S::LEADER_STATE_FINDING_BOSS_FOR_WRITE);
-  for (int k = 0; k < S::TIMEOUT_TICKS - 1; ++k) S::Update();
-  EXPECT_EQ(S::leaderState, S::LEADER_STATE_FINDING_BOSS_FOR_WRITE);
-  S::Update();
-  EXPECT_EQ(S::leaderState, S::LEADER_STATE_NONE);
-  switches_->Release();
-  S::Service()->WaitIdle();
-  S::Update();
-  EXPECT_EQ(S::leaderState, S::LEADER_STATE_NONE);
-  EXPECT_EQ(switches_->uploads, 1) << "the late find must not start an upload";
-  // The service works again.
-  S::GetLeaderboard("BOSS_ALL", S::LEADER_STATE_FINDING_BOSS_FOR_WRITE);
-  Settle();
-  EXPECT_EQ(Board(data_, "BOSS_ALL").size(), 1u);
-}
-
 TEST_F(ServiceTest, AreaNamesUnknownZonesAndShards) {
   std::mt19937 gen(3);
   std::set<std::string> seen;
@@ -301,6 +268,72 @@ TEST_F(ServiceTest, TheRefreshCanWaitInFramesOfTheGame) {
   S::refreshWaitFrames = 0;
   GameState::gameState = GameState::GAME_STATE_LOADING;
 }
+
+// The service over each store with failures injected in front of it: every
+// request still ends, and the state machine comes back to idle.
+class FailureTest : public ::testing::TestWithParam<std::string> {
+ protected:
+  static void SetUpTestSuite() { SharedStores::StartServer(); }
+  static void TearDownTestSuite() { SharedStores::StopServer(); }
+  void SetUp() override {
+    stores_.MakeFolder();
+    switches_ = std::make_shared<FaultyStore::Switches>();
+    S::Start(std::make_unique<FaultyStore>(stores_.Open(GetParam()), switches_), Identity{1, "one"}, false);
+    Settle();
+  }
+  void TearDown() override {
+    switches_->Release();
+    S::Shutdown();
+    stores_.RemoveFolder();
+  }
+  // The entries of a board as another connection to the store reads them.
+  int Entries(const std::string& board) const {
+    int count = -1;
+    std::string error;
+    EXPECT_TRUE(stores_.Open(GetParam())->EntryCount(board, count, error)) << error;
+    return count;
+  }
+  SharedStores stores_;
+  std::shared_ptr<FaultyStore::Switches> switches_;
+};
+
+TEST_P(FailureTest, FailuresAndAnUnansweredRequestFreeTheState) {
+  // The find fails: back to idle, nothing written.
+  switches_->failFind = true;
+  S::GetLeaderboard("BOSS_ALL", S::LEADER_STATE_FINDING_BOSS_FOR_WRITE);
+  Settle();
+  EXPECT_EQ(S::leaderState, S::LEADER_STATE_NONE);
+  EXPECT_EQ(switches_->uploads, 0);
+  // The upload fails: idle again.
+  switches_->failFind = false;
+  switches_->failUpload = true;
+  S::GetLeaderboard("BOSS_ALL", S::LEADER_STATE_FINDING_BOSS_FOR_WRITE);
+  Settle();
+  EXPECT_EQ(S::leaderState, S::LEADER_STATE_NONE);
+  EXPECT_EQ(switches_->uploads, 1);
+  switches_->failUpload = false;
+
+  // A request never answered: busy until the time-out, then free; its late
+  // answer changes nothing.
+  switches_->hang = true;
+  S::GetLeaderboard("BOSS_ALL", S::LEADER_STATE_FINDING_BOSS_FOR_WRITE);
+  for (int k = 0; k < S::TIMEOUT_TICKS - 1; ++k) S::Update();
+  EXPECT_EQ(S::leaderState, S::LEADER_STATE_FINDING_BOSS_FOR_WRITE);
+  S::Update();
+  EXPECT_EQ(S::leaderState, S::LEADER_STATE_NONE);
+  switches_->Release();
+  S::Service()->WaitIdle();
+  S::Update();
+  EXPECT_EQ(S::leaderState, S::LEADER_STATE_NONE);
+  EXPECT_EQ(switches_->uploads, 1) << "the late find must not start an upload";
+  // The service works again.
+  S::GetLeaderboard("BOSS_ALL", S::LEADER_STATE_FINDING_BOSS_FOR_WRITE);
+  Settle();
+  EXPECT_EQ(Entries("BOSS_ALL"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, FailureTest, ::testing::Values("memory", "sqlite", "redis"),
+                         [](const auto& info) { return info.param; });
 
 TEST(BossFlagsTest, FromTheBestiary) {
   Player p(0);
