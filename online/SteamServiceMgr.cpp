@@ -8,6 +8,7 @@
 #include "base/GameConsole.h"
 #include "base/GameState.h"
 #include "character/CharAI.h"
+#include "character/CharCols.h"
 #include "character/CharMgr.h"
 #include "character/Character.h"
 #include "map/AreaCatalog.h"
@@ -47,6 +48,14 @@ std::array<std::optional<PendingWrite>, SteamServiceMgr::TOTAL_KINDS> pending;
 // each frame.
 std::atomic<bool> playing{false};
 std::atomic<int> mainZone{-1};
+// Frames of play pumped (the refresh's waits in frames).
+std::atomic<int64_t> pumpedFrames{0};
+
+// What the refresh thread may read of the game, as atomics.
+void PublishForRefresh() {
+  playing = GameState::gameState == GameState::GAME_STATE_PLAYING;
+  if (const Player* p = PlayerMgr::GetMainPlayer()) mainZone = p->zoneEnter;
+}
 
 int KindOf(int state) { return (state - 1) / 4; }
 bool IsWrite(int state) { return (state - 1) % 4 == 0; }
@@ -131,6 +140,7 @@ void SteamServiceMgr::Start(std::unique_ptr<online::OnlineStore> store, const on
   ivrenSeen.clear();
   service->RequestCurrentStats([](const online::OnlineService::StatsResult&) {});
   RequestGlobalStats();
+  PublishForRefresh();
   if (withRefreshThread) refreshThread = std::thread(RefreshLoop);
 }
 
@@ -160,9 +170,8 @@ int32_t SteamServiceMgr::UploadScore() {
 
 void SteamServiceMgr::Update() {
   if (!service) return;
-  // What the refresh thread may read of the game, as atomics.
-  playing = GameState::gameState == GameState::GAME_STATE_PLAYING;
-  if (const Player* p = PlayerMgr::GetMainPlayer()) mainZone = p->zoneEnter;
+  PublishForRefresh();
+  if (playing) ++pumpedFrames;
   service->Pump();
   if (leaderState != LEADER_STATE_NONE) {
     // A request never answered must not keep the service busy for good.
@@ -307,18 +316,19 @@ bool SteamServiceMgr::ProcessIvrenholdDownload(uint64_t user, const std::array<i
   const Vector2 view = ScrollManager::scroll;
   if (std::fabs(shrine.loc.X - view.X) + std::fabs(shrine.loc.Y - view.Y) >= IVRENHOLD_VISIT_RANGE) return false;
   // Enters at the left bound facing right, or on a coin toss one cell past
-  // the right bound facing left, on the bounds' floor; it falls to the
-  // ground from there.
+  // the right bound facing left, on the bounds' floor (two rows above the
+  // bottom bound, as the shrine's own arrivals), dropped to the ground.
   const bool right = mainGen() % 2 == 1;
   const float x = right ? (shrine.right + 1) * 64.0f : shrine.left * 64.0f;
-  const Vector2 at(x, shrine.bottom * 32.0f);
+  Vector2 at(x, shrine.bottom * 32.0f - 64);
+  at.Y = CharCols::GetGround(at);
   const int slot = CharMgr::AddCharacter("hero", at, right ? Character::FACE_LEFT : Character::FACE_RIGHT, -1,
                                          Character::TEAM_PILGRIM);
   if (slot < 0) return false;
   ivrenSeen.push_back(key);
   Character& ch = CharMgr::character[slot];
   ch.equipment.InitFromString(SteamDataConversion::IntArrayToString(details, IVRENHOLD_DATA_HEADER, EQUIP_LEN));
-  ch.state = Character::STATE_AIR;
+  ch.anim.SetAnimation("idle");
   ch.ivrenholdIdx = idx;
   ch.charAI.job = CharAI::JOB_IVRENHOLD_SPOT;
   ch.charAI.attackType = CharAI::ATTACK_IVREN_FIND_ALTAR;
@@ -419,9 +429,14 @@ bool SteamServiceMgr::GetGlobalStat(const std::string& stat, int64_t& value) {
 }
 
 bool SteamServiceMgr::Wait(int tenths) {
-  for (int k = 0; k < tenths; ++k) {
-    if (needsCancel) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  if (const int frames = refreshWaitFrames; frames > 0) {
+    const int64_t until = pumpedFrames + int64_t{frames} * tenths / 100;
+    while (pumpedFrames < until && !needsCancel) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  } else {
+    for (int k = 0; k < tenths; ++k) {
+      if (needsCancel) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
   }
   while (stalled && !needsCancel) std::this_thread::sleep_for(std::chrono::milliseconds(100));
   return !needsCancel;

@@ -73,6 +73,11 @@ class SteamServiceMgr {
   static inline bool verbose = false;
   // Tests: the board shard every area name takes (0 or 1); -1 draws one.
   static inline int fixedShard = -1;
+  // Tests: each of the board refresh's 10 s waits lasts this many frames of
+  // play (counted by the pump) instead, so that where a scripted player
+  // stands when a board is read does not hang on the machine's speed or on
+  // how long loading took; 0 waits on the clock.
+  static inline std::atomic<int> refreshWaitFrames{0};
   // The profile chosen by --profile (before Init); empty: the
   // configuration's, else "player".
   static inline std::string profileOverride;

@@ -13,6 +13,8 @@
 #include "base/Rand.h"
 #include "character/CharMgr.h"
 #include "character/Character.h"
+#include "content/LootCatalog.h"
+#include "content/MonsterDef.h"
 #include "map/MapMgr.h"
 #include "online/SteamServiceMgr.h"
 #include "platform/ShownText.h"
@@ -24,6 +26,25 @@
 #include "services/StorageJobMgr.h"
 #include "shell/Loader.h"
 #include "shell/NewGameManager.h"
+
+namespace {
+
+// The count 1..max after the switch at argv[i] into `out` (i moves past
+// it): 1, or -1 with `error` naming the switch and what it got.
+int ReadCount(int argc, char** argv, int& i, long max, int& out, std::string& error) {
+  char* end = nullptr;
+  const long n = i + 1 < argc ? std::strtol(argv[i + 1], &end, 10) : 0;
+  if (!end || end == argv[i + 1] || *end || n < 1 || n > max) {
+    error = std::string(argv[i]) + " takes a count 1.." + std::to_string(max) +
+            (i + 1 < argc ? ", not \"" + ShownText(argv[i + 1]) + "\"" : std::string());
+    return -1;
+  }
+  ++i;
+  out = static_cast<int>(n);
+  return 1;
+}
+
+}  // namespace
 
 int DevOptions::Read(int argc, char** argv, int& i, std::string& error) {
   const char* arg = argv[i];
@@ -39,18 +60,10 @@ int DevOptions::Read(int argc, char** argv, int& i, std::string& error) {
     start = Start::NewGame;
     return 1;
   }
-  if (std::strcmp(arg, "--updates-per-draw") == 0) {
-    char* end = nullptr;
-    const long n = i + 1 < argc ? std::strtol(argv[i + 1], &end, 10) : 0;
-    if (!end || end == argv[i + 1] || *end || n < 1 || n > kMaxUpdatesPerDraw) {
-      error = "--updates-per-draw takes a count 1.." + std::to_string(kMaxUpdatesPerDraw) +
-              (i + 1 < argc ? ", not \"" + ShownText(argv[i + 1]) + "\"" : std::string());
-      return -1;
-    }
-    ++i;
-    updatesPerDraw = static_cast<int>(n);
-    return 1;
-  }
+  if (std::strcmp(arg, "--refresh-frames") == 0)
+    return ReadCount(argc, argv, i, kMaxRefreshWaitFrames, refreshWaitFrames, error);
+  if (std::strcmp(arg, "--updates-per-draw") == 0)
+    return ReadCount(argc, argv, i, kMaxUpdatesPerDraw, updatesPerDraw, error);
   std::string* path = std::strcmp(arg, "--input") == 0  ? &inputPath
                       : std::strcmp(arg, "--shot") == 0 ? &shotPath
                                                         : nullptr;
@@ -156,12 +169,15 @@ std::string DevGame::PlayerReport() const {
   return line;
 }
 
-std::string DevGame::OnlineReport() {
+std::string DevGame::OnlineReport() const {
   if (!SteamServiceMgr::Service()) return "";
   int64_t deaths = 0;
   const bool known = SteamServiceMgr::GetGlobalStat("DEATHS", deaths);
+  std::string visitors;
+  for (const std::string& v : visitors_) visitors += (visitors.empty() ? " " : "; ") + v;
   return "vesk: " + SteamServiceMgr::VersionText() + " as " + SteamServiceMgr::GetPersonaName() +
-         ": deaths of all players " + (known ? std::to_string(deaths) : std::string("unknown"));
+         ": deaths of all players " + (known ? std::to_string(deaths) : std::string("unknown")) +
+         "; shrine visitors:" + visitors;
 }
 
 void DevGame::ReadSlots() {
@@ -260,7 +276,10 @@ void DevGame::Update(const GameTime& gameTime) {
   const float travelBefore = p ? p->fastTravelFrame : 0;
   const int shrineBefore = started_ ? ShrineOfPlayer0() : -1;
   Game1::Update(gameTime);
-  if (started_) WatchPlay(travelBefore, shrineBefore);
+  if (started_) {
+    WatchPlay(travelBefore, shrineBefore);
+    WatchVisitors();
+  }
   if (counting) ++scriptFrames_;
 }
 
@@ -277,6 +296,28 @@ void DevGame::WatchPlay(float travelBefore, int shrineBefore) {
     if (std::find(queuedSaves_.begin(), queuedSaves_.end(), job.get()) == queuedSaves_.end()) ++saves_;
   }
   queuedSaves_ = std::move(queued);
+}
+
+void DevGame::WatchVisitors() {
+  const LootCatalog* loot = Loaded::lootCatalog;
+  auto item = [loot](const EquippedLoot& e) {
+    const LootDef* def = loot && e.catalogIdx >= 0 ? loot->GetLootDef(e.category, e.catalogIdx) : nullptr;
+    return def ? def->name : std::string("-");
+  };
+  for (int i = 0; i < CharMgr::MAX_CHARS; ++i) {
+    const Character& c = CharMgr::character[i];
+    const MonsterDef* def = c.exists ? c.GetDef() : nullptr;
+    // Another player's hero: no player's, and belonging to a shrine.
+    if (!def || def->name != "hero" || c.playerIdx >= 0 || c.ivrenholdIdx < 0) continue;
+    if (std::find(visitorSlots_.begin(), visitorSlots_.end(), i) != visitorSlots_.end()) continue;
+    visitorSlots_.push_back(i);
+    const CharEquipment& e = c.equipment;
+    std::string outfit;
+    for (const EquippedLoot* worn : {&e.helm, &e.armor, &e.gloves, &e.boots, &e.Slot(CharEquipment::LOADOUT_WEAPON),
+                                     &e.Slot(CharEquipment::LOADOUT_SHIELD)})
+      outfit += (outfit.empty() ? "" : ",") + item(*worn);
+    visitors_.push_back("shrine " + std::to_string(c.ivrenholdIdx) + " in " + outfit);
+  }
 }
 
 void DevGame::Draw(const GameTime& gameTime) {

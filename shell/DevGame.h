@@ -16,6 +16,8 @@
 //                 draws.
 //   --shot FILE   the last frame drawn, written as a PNG at exit (needs the
 //                 window backend: headless draws no pixels)
+//   --refresh-frames N  each wait of the online boards' refresh lasts N
+//                 frames of play instead of 10 s of the clock
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -28,12 +30,15 @@ class InputReplay;
 
 struct DevOptions {
   static constexpr int kMaxUpdatesPerDraw = 8;
+  static constexpr int kMaxRefreshWaitFrames = 36000;
   enum class Start { Title, NewGame, Load };
   Start start = Start::Title;
   int loadSlot = -1;
   std::string inputPath, shotPath;
   // Steps the loop lets fall due before each draw (a slow machine's frames).
   int updatesPerDraw = 1;
+  // Frames of each wait of the boards' refresh; 0: 10 s of the clock.
+  int refreshWaitFrames = 0;
 
   // Reads the developer switch at argv[i] (i moves past its argument): 1
   // when it was one, 0 when argv[i] is something else, -1 when it is bad
@@ -71,9 +76,11 @@ class DevGame : public Game1 {
   // position, health). "" without a player.
   std::string PlayerReport() const;
   // With the online service on, one line on what this game sees of the
-  // store: its kind, who plays, and the deaths of every player on it;
-  // empty offline.
-  static std::string OnlineReport();
+  // store: its kind, who plays, and the deaths of every player on it, then
+  // the other players' heroes that came to visit player 0's shrines (the
+  // shrine and the visitor's outfit, in the order they came); empty
+  // offline.
+  std::string OnlineReport() const;
   // OnlineReport as it stood when the frames of play ran out (the service
   // closes with the game).
   std::string onlineReport;
@@ -99,9 +106,13 @@ class DevGame : public Game1 {
   // What the report counts as play goes on: the journeys of player 0 (the
   // moment its travel clock passes the move) and its save jobs.
   void WatchPlay(float travelBefore, int shrineBefore);
+  // Notes each shrine visitor from another player as it arrives.
+  void WatchVisitors();
 
   DevOptions options_;
   std::vector<std::pair<int, int>> journeys_;
+  std::vector<std::string> visitors_;
+  std::vector<int> visitorSlots_;
   int saves_ = 0;
   std::vector<const void*> queuedSaves_;
   bool scanning_ = false;

@@ -11,6 +11,7 @@
 #include "base/GameState.h"
 #include "map/BloodGrid.h"
 #include "map/MapFlagTable.h"
+#include "online/Stats.h"
 #include "online/WorldEventsMgr.h"
 #include "platform/graphics/Effect.h"
 #include "platform/graphics/SpriteBatch.h"
@@ -293,6 +294,44 @@ TEST_F(MapDrawTest, TreeCandlesLightByTheirPlaceInTheWorldCandleCount) {
   }
   WorldEventsMgr::candleVal = 0;
   WorldEventsMgr::candleMode = false;
+}
+
+// A boss's nine candles light in turn as its global win ratio passes each
+// ninth, the one it lies within by the part passed; every third lit candle
+// also lights the light map.
+TEST_F(MapDrawTest, BossCandlesLightByTheBossWinRatio) {
+  Stats::Reset();
+  Stats::Init();
+  Stats::AddBoss("boss knight");
+  Stats::Finalize();
+  const int candles = Add(Layer::O_MID, WorldAt(Layer::O_MID, Vector2(960, 700)), CELL_CANDLES);
+  struct Case {
+    const char* text;
+    int64_t wins, losses;
+    int lit;               // candles with glows
+    float lastBrightness;  // of the last lit one
+  } cases[] = {
+      {"boss knight", 3, 1, 7, 0.75f},  // 6.75 of 9
+      {"boss knight", 1, 0, 9, 1},     {"boss knight", 1, 17, 1, 0.5f},
+      {"boss knight", 0, 0, 0, 0},     {"boss nobody", 5, 0, 0, 0},  // not registered: dark
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.wins) + "/" + std::to_string(c.losses) + " " + c.text);
+    SteamStat& knight = Stats::stats.find("boss knight")->second;
+    knight.wins = c.wins;
+    knight.losses = c.losses;
+    map_->layer[Layer::O_MID].seg[static_cast<size_t>(candles)].strFlag = c.text;
+    for (GlowList& l : MapMgr::glowMgr->list) l.totalGlows = 0;
+    InBatch([&] { map_->Draw(Layer::O_MID, Layer::O_MID + 1, MapMgr::glowMgr, nullptr, 1, nullptr); });
+    const GlowList& normal = MapMgr::glowMgr->list[GlowMgr::GLOW_NORMAL];
+    // Three glows a candle: white, red, and a wide faint red.
+    ASSERT_EQ(normal.totalGlows, 3 * c.lit);
+    EXPECT_EQ(MapMgr::glowMgr->list[GlowMgr::GLOW_LIGHTMAP].totalGlows, (c.lit + 2) / 3);
+    if (c.lit > 0) {
+      EXPECT_NEAR(normal.glow[static_cast<size_t>(3 * c.lit - 3)].r, c.lastBrightness, 1e-4f);
+    }
+  }
+  Stats::Reset();
 }
 
 // ---------------------------------------------------------------- lights and emitters

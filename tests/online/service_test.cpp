@@ -4,10 +4,12 @@
 #include <stdlib.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <filesystem>
 #include <mutex>
 #include <set>
+#include <thread>
 
 #include "base/GameState.h"
 #include "base/Rand.h"
@@ -43,8 +45,10 @@ class FaultyStore final : public OnlineStore {
       released.notify_all();
     }
   };
+  FaultyStore(std::unique_ptr<OnlineStore> inner, std::shared_ptr<Switches> s)
+      : inner_(std::move(inner)), s_(std::move(s)) {}
   FaultyStore(std::shared_ptr<online::MemoryData> data, std::shared_ptr<Switches> s)
-      : inner_(online::CreateMemoryStore(std::move(data))), s_(std::move(s)) {}
+      : FaultyStore(online::CreateMemoryStore(std::move(data)), std::move(s)) {}
   std::string Kind() const override { return "faulty"; }
   bool FindOrCreateBoard(const std::string& n, online::BoardInfo& o, std::string& e) override {
     Hang();
@@ -181,41 +185,6 @@ TEST_F(ServiceTest, AMessageWrittenWhileBusyIsUploaded) {
   EXPECT_EQ(SteamDataConversion::IntArrayToString(d, 2, S::MESSAGE_DETAILS - 2), "beware the dark");
 }
 
-TEST_F(ServiceTest, FailuresAndAnUnansweredRequestFreeTheState) {
-  // The find fails: back to idle, nothing written.
-  switches_->failFind = true;
-  S::GetLeaderboard("BOSS_ALL", S::LEADER_STATE_FINDING_BOSS_FOR_WRITE);
-  Settle();
-  EXPECT_EQ(S::leaderState, S::LEADER_STATE_NONE);
-  EXPECT_EQ(switches_->uploads, 0);
-  // The upload fails: idle again.
-  switches_->failFind = false;
-  switches_->failUpload = true;
-  S::GetLeaderboard("BOSS_ALL", S::LEADER_STATE_FINDING_BOSS_FOR_WRITE);
-  Settle();
-  EXPECT_EQ(S::leaderState, S::LEADER_STATE_NONE);
-  EXPECT_EQ(switches_->uploads, 1);
-  switches_->failUpload = false;
-
-  // A request never answered: busy until the time-out, then free; its late
-  // answer changes nothing.
-  switches_->hang = true;
-  S::GetLeaderboard("BOSS_ALL", S::LEADER_STATE_FINDING_BOSS_FOR_WRITE);
-  for (int k = 0; k < S::TIMEOUT_TICKS - 1; ++k) S::Update();
-  EXPECT_EQ(S::leaderState, S::LEADER_STATE_FINDING_BOSS_FOR_WRITE);
-  S::Update();
-  EXPECT_EQ(S::leaderState, S::LEADER_STATE_NONE);
-  switches_->Release();
-  S::Service()->WaitIdle();
-  S::Update();
-  EXPECT_EQ(S::leaderState, S::LEADER_STATE_NONE);
-  EXPECT_EQ(switches_->uploads, 1) << "the late find must not start an upload";
-  // The service works again.
-  S::GetLeaderboard("BOSS_ALL", S::LEADER_STATE_FINDING_BOSS_FOR_WRITE);
-  Settle();
-  EXPECT_EQ(Board(data_, "BOSS_ALL").size(), 1u);
-}
-
 TEST_F(ServiceTest, AreaNamesUnknownZonesAndShards) {
   std::mt19937 gen(3);
   std::set<std::string> seen;
@@ -260,6 +229,111 @@ TEST_F(ServiceTest, TheRefreshThreadLeavesTheSharedGeneratorAlone) {
   for (int e : expected) EXPECT_EQ(Rand::GetRandomInt(0, 1000), e);
   GameState::gameState = GameState::GAME_STATE_LOADING;
 }
+
+TEST_F(ServiceTest, TheRefreshCanWaitInFramesOfTheGame) {
+  S::Shutdown();
+  S::refreshWaitFrames = 50;
+  GameState::gameState = GameState::GAME_STATE_PLAYING;
+  S::Start(std::make_unique<FaultyStore>(data_, switches_), Identity{1, "one"}, true);
+  // Runs n frames, giving the thread time to see each one.
+  auto frames = [](int n) {
+    for (int k = 0; k < n; ++k) {
+      S::Update();
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+  };
+  // The boards found so far, once the thread had time to ask for `atLeast`
+  // (a busy machine may be slow to run it) and the worker has answered.
+  auto finds = [this](int atLeast) {
+    for (int k = 0; k < 1000 && switches_->finds < atLeast; ++k)
+      std::this_thread::sleep_for(std::chrono::milliseconds(3));
+    S::Service()->WaitIdle();
+    S::Update();
+    return switches_->finds.load();
+  };
+  EXPECT_EQ(finds(1), 1) << "the replay board, at once";
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  frames(40);
+  EXPECT_EQ(finds(0), 1) << "the message board only after 50 frames, whatever the clock says";
+  frames(20);
+  EXPECT_EQ(finds(2), 2);
+  frames(150);
+  EXPECT_EQ(finds(3), 3) << "then the shrine board, two waits later";
+  frames(150);
+  EXPECT_EQ(finds(0), 3) << "and nothing more until another area";
+  S::newArea = true;
+  frames(5);
+  EXPECT_EQ(finds(4), 4);
+  S::Shutdown();
+  S::refreshWaitFrames = 0;
+  GameState::gameState = GameState::GAME_STATE_LOADING;
+}
+
+// The service over each store with failures injected in front of it: every
+// request still ends, and the state machine comes back to idle.
+class FailureTest : public ::testing::TestWithParam<std::string> {
+ protected:
+  static void SetUpTestSuite() { SharedStores::StartServer(); }
+  static void TearDownTestSuite() { SharedStores::StopServer(); }
+  void SetUp() override {
+    stores_.MakeFolder();
+    switches_ = std::make_shared<FaultyStore::Switches>();
+    S::Start(std::make_unique<FaultyStore>(stores_.Open(GetParam()), switches_), Identity{1, "one"}, false);
+    Settle();
+  }
+  void TearDown() override {
+    switches_->Release();
+    S::Shutdown();
+    stores_.RemoveFolder();
+  }
+  // The entries of a board as another connection to the store reads them.
+  int Entries(const std::string& board) const {
+    int count = -1;
+    std::string error;
+    EXPECT_TRUE(stores_.Open(GetParam())->EntryCount(board, count, error)) << error;
+    return count;
+  }
+  SharedStores stores_;
+  std::shared_ptr<FaultyStore::Switches> switches_;
+};
+
+TEST_P(FailureTest, FailuresAndAnUnansweredRequestFreeTheState) {
+  // The find fails: back to idle, nothing written.
+  switches_->failFind = true;
+  S::GetLeaderboard("BOSS_ALL", S::LEADER_STATE_FINDING_BOSS_FOR_WRITE);
+  Settle();
+  EXPECT_EQ(S::leaderState, S::LEADER_STATE_NONE);
+  EXPECT_EQ(switches_->uploads, 0);
+  // The upload fails: idle again.
+  switches_->failFind = false;
+  switches_->failUpload = true;
+  S::GetLeaderboard("BOSS_ALL", S::LEADER_STATE_FINDING_BOSS_FOR_WRITE);
+  Settle();
+  EXPECT_EQ(S::leaderState, S::LEADER_STATE_NONE);
+  EXPECT_EQ(switches_->uploads, 1);
+  switches_->failUpload = false;
+
+  // A request never answered: busy until the time-out, then free; its late
+  // answer changes nothing.
+  switches_->hang = true;
+  S::GetLeaderboard("BOSS_ALL", S::LEADER_STATE_FINDING_BOSS_FOR_WRITE);
+  for (int k = 0; k < S::TIMEOUT_TICKS - 1; ++k) S::Update();
+  EXPECT_EQ(S::leaderState, S::LEADER_STATE_FINDING_BOSS_FOR_WRITE);
+  S::Update();
+  EXPECT_EQ(S::leaderState, S::LEADER_STATE_NONE);
+  switches_->Release();
+  S::Service()->WaitIdle();
+  S::Update();
+  EXPECT_EQ(S::leaderState, S::LEADER_STATE_NONE);
+  EXPECT_EQ(switches_->uploads, 1) << "the late find must not start an upload";
+  // The service works again.
+  S::GetLeaderboard("BOSS_ALL", S::LEADER_STATE_FINDING_BOSS_FOR_WRITE);
+  Settle();
+  EXPECT_EQ(Entries("BOSS_ALL"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, FailureTest, ::testing::Values("memory", "sqlite", "redis"),
+                         [](const auto& info) { return info.param; });
 
 TEST(BossFlagsTest, FromTheBestiary) {
   Player p(0);

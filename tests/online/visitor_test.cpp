@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
 
 #include "character/CharMgr.h"
 #include "character/Character.h"
 #include "content/LootCatalog.h"
+#include "map/Layer.h"
 #include "menu/AppearanceCatalog.h"
 #include "online/SteamDataConversion.h"
 #include "online/SteamServiceMgr.h"
@@ -149,6 +151,31 @@ TEST_F(VisitorTest, AVisitorsOutfitStaysInsideTheTables) {
   };
   for (const auto& c : cases) check(c.what, c.details);
   check("INT_MAX everywhere", extremes);
+}
+
+// A visitor walks in from the edge of the shrine's grounds on their floor:
+// the demo terrace's shrine of the three creed, whose marker stands just
+// above the terrace.
+TEST_F(VisitorTest, AVisitorArrivesOnTheFloorBesideTheShrine) {
+  const Seg* marker = nullptr;
+  for (const Seg& seg : world_.map.layer[Layer::O_MID].seg)
+    if (seg.strFlag == "creed three\nhaspriest") marker = &seg;
+  ASSERT_NE(marker, nullptr);
+  shrines_.ivrenholds[kClaimed] = Ivrenhold::FromSegment(*marker, kClaimed, 0);
+  const Ivrenhold& h = *shrines_.ivrenholds[kClaimed];
+  ScrollManager::scroll = h.loc;
+  const float floorY = std::floor(h.loc.Y / 32 + 1) * 32;  // the top of the altar's floor
+  for (uint64_t user = 10; user < 16; ++user) {
+    ASSERT_EQ(Visit({{user, Entry(kClaimed, std::string(28, ' '))}}), 1);
+    const Character* v = nullptr;
+    for (int i = 0; i < CharMgr::MAX_CHARS; ++i)
+      if (CharMgr::character[i].exists && CharMgr::character[i].ivrenholdIdx == kClaimed) v = &CharMgr::character[i];
+    ASSERT_NE(v, nullptr);
+    EXPECT_TRUE(v->loc.X == h.left * 64.0f || v->loc.X == (h.right + 1) * 64.0f) << v->loc.X;
+    EXPECT_EQ(v->loc.Y, floorY) << "on the floor, not in it";
+    EXPECT_EQ(v->anim.animName, "idle");
+    CharMgr::character[static_cast<int>(v - CharMgr::character)].exists = false;
+  }
 }
 
 // Two profiles on one store: what one uploads for its shrine, the other

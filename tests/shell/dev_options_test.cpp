@@ -24,7 +24,7 @@ Parsed ReadAll(std::vector<std::string> args) {
   return out;
 }
 
-TEST(DevOptions, ReadsStartsScriptsAndShots) {
+TEST(DevOptions, ReadsStartsScriptsShotsAndCounts) {
   using S = DevOptions::Start;
   struct Case {
     std::vector<std::string> args;
@@ -32,6 +32,7 @@ TEST(DevOptions, ReadsStartsScriptsAndShots) {
     S start;
     int slot;
     const char* errorPart;
+    int updatesPerDraw = 1, refreshWaitFrames = 0;
   };
   const Case cases[] = {
       {{"--new-game"}, 1, S::NewGame, -1, ""},
@@ -46,6 +47,13 @@ TEST(DevOptions, ReadsStartsScriptsAndShots) {
       {{"--input"}, -1, S::Title, -1, "needs a file name"},
       {{"--shot", ""}, -1, S::Title, -1, "needs a file name"},
       {{"--frames"}, 0, S::Title, -1, ""},
+      {{"--updates-per-draw", "3"}, 1, S::Title, -1, "", 3},
+      {{"--updates-per-draw", "9"}, -1, S::Title, -1, "--updates-per-draw takes a count 1..8, not \"9\""},
+      {{"--refresh-frames", "600"}, 1, S::Title, -1, "", 1, 600},
+      {{"--refresh-frames", "0"}, -1, S::Title, -1, "--refresh-frames takes a count 1..36000, not \"0\""},
+      {{"--refresh-frames", "36001"}, -1, S::Title, -1, "not \"36001\""},
+      {{"--refresh-frames", "60s"}, -1, S::Title, -1, "not \"60s\""},
+      {{"--refresh-frames"}, -1, S::Title, -1, "--refresh-frames takes a count 1..36000"},
   };
   for (const Case& k : cases) {
     std::string line;
@@ -55,6 +63,8 @@ TEST(DevOptions, ReadsStartsScriptsAndShots) {
     EXPECT_EQ(got.status, k.status);
     EXPECT_EQ(got.options.start, k.start);
     EXPECT_EQ(got.options.loadSlot, k.slot);
+    EXPECT_EQ(got.options.updatesPerDraw, k.updatesPerDraw);
+    EXPECT_EQ(got.options.refreshWaitFrames, k.refreshWaitFrames);
     EXPECT_NE(got.error.find(k.errorPart), std::string::npos) << got.error;
   }
   const Parsed both = ReadAll({"--input", "a.input", "--shot", "b.png", "--new-game"});
