@@ -12,7 +12,11 @@
 #include "base/Rand.h"
 #include "character/CharMgr.h"
 #include "character/Character.h"
+#include "dialog/DialogMenuMgr.h"
 #include "map/MapMgr.h"
+#include "online/BottleMessageMgr.h"
+#include "online/CharSequenceMgr.h"
+#include "online/PropCharMgr.h"
 #include "online/SteamServiceMgr.h"
 #include "platform/ShownText.h"
 #include "platform/input/InputScript.h"
@@ -48,6 +52,16 @@ int DevOptions::Read(int argc, char** argv, int& i, std::string& error) {
     }
     ++i;
     updatesPerDraw = static_cast<int>(n);
+    return 1;
+  }
+  if (std::strcmp(arg, "--board-shard") == 0) {
+    const char* v = i + 1 < argc ? argv[i + 1] : "";
+    if ((std::strcmp(v, "0") != 0 && std::strcmp(v, "1") != 0)) {
+      error = "--board-shard takes 0 or 1" + (i + 1 < argc ? ", not \"" + ShownText(v) + "\"" : std::string());
+      return -1;
+    }
+    ++i;
+    boardShard = v[0] - '0';
     return 1;
   }
   std::string* path = std::strcmp(arg, "--input") == 0  ? &inputPath
@@ -155,12 +169,18 @@ std::string DevGame::PlayerReport() const {
   return line;
 }
 
-std::string DevGame::OnlineReport() {
+std::string DevGame::OnlineReport() const {
   if (!SteamServiceMgr::Service()) return "";
   int64_t deaths = 0;
   const bool known = SteamServiceMgr::GetGlobalStat("DEATHS", deaths);
+  auto list = [](const std::vector<std::string>& v) {
+    std::string s;
+    for (const std::string& e : v) s += (s.empty() ? " " : ", ") + e;
+    return s;
+  };
   return "vesk: " + SteamServiceMgr::VersionText() + " as " + SteamServiceMgr::GetPersonaName() +
-         ": deaths of all players " + (known ? std::to_string(deaths) : std::string("unknown"));
+         ": deaths of all players " + (known ? std::to_string(deaths) : std::string("unknown")) +
+         "; bottles read:" + list(bottlesRead_) + "; bodies of:" + list(bodies_) + "; ghosts of:" + list(ghosts_);
 }
 
 void DevGame::ReadSlots() {
@@ -253,7 +273,10 @@ void DevGame::Update(const GameTime& gameTime) {
   const float travelBefore = p ? p->fastTravelFrame : 0;
   const int shrineBefore = started_ ? ShrineOfPlayer0() : -1;
   Game1::Update(gameTime);
-  if (started_) WatchPlay(travelBefore, shrineBefore);
+  if (started_) {
+    WatchPlay(travelBefore, shrineBefore);
+    WatchOnline();
+  }
   if (counting) ++scriptFrames_;
 }
 
@@ -270,6 +293,21 @@ void DevGame::WatchPlay(float travelBefore, int shrineBefore) {
     if (std::find(queuedSaves_.begin(), queuedSaves_.end(), job.get()) == queuedSaves_.end()) ++saves_;
   }
   queuedSaves_ = std::move(queued);
+}
+
+void DevGame::WatchOnline() {
+  auto note = [](std::vector<std::string>& v, std::string e) {
+    if (std::find(v.begin(), v.end(), e) == v.end()) v.push_back(std::move(e));
+  };
+  const Player* p = PlayerMgr::player[0];
+  const Character* c = p ? CharMgr::GetPlayerCharacter(p) : nullptr;
+  if (c && p->dialog.menuMgr.active && p->dialog.menuMgr.curLev == DialogMenuMgr::LEVEL_VIEW_MESSAGE)
+    if (const BottleMessage* b = BottleMessageMgr::Get(c->update.bottleReadIdx))
+      note(bottlesRead_, "\"" + ShownText(b->message, 120) + "\" from " + ShownText(b->sender, 40));
+  for (const PropChar& body : PropCharMgr::propChar)
+    if (body.pcdIdx >= 0) note(bodies_, ShownText(body.name, 40));
+  for (const CharSequence& s : CharSequenceMgr::charSequence)
+    if (s.phase == CharSequence::PHASE_PLAYING) note(ghosts_, ShownText(s.author, 40));
 }
 
 void DevGame::Draw(const GameTime& gameTime) {

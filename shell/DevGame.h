@@ -12,6 +12,9 @@
 //                 the random seed kReplaySeed.
 //   --shot FILE   the last frame drawn, written as a PNG at exit (needs the
 //                 window backend: headless draws no pixels)
+//   --board-shard N  every area's message and replay boards use shard N (0
+//                 or 1) in place of a drawn one, so that two games meet on
+//                 the same boards
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -30,6 +33,8 @@ struct DevOptions {
   std::string inputPath, shotPath;
   // Steps the loop lets fall due before each draw (a slow machine's frames).
   int updatesPerDraw = 1;
+  // The board shard every area takes (0 or 1); -1 draws one each time.
+  int boardShard = -1;
 
   // Reads the developer switch at argv[i] (i moves past its argument): 1
   // when it was one, 0 when argv[i] is something else, -1 when it is bad
@@ -67,9 +72,11 @@ class DevGame : public Game1 {
   // position, health). "" without a player.
   std::string PlayerReport() const;
   // With the online service on, one line on what this game sees of the
-  // store: its kind, who plays, and the deaths of every player on it;
+  // store: its kind, who plays, the deaths of every player on it, then what
+  // player 0 met of other players in play: the bottles it read (text and
+  // sender), the fallen bodies shown and the ghosts played (their authors);
   // empty offline.
-  static std::string OnlineReport();
+  std::string OnlineReport() const;
   // OnlineReport as it stood when the frames of play ran out (the service
   // closes with the game).
   std::string onlineReport;
@@ -95,11 +102,14 @@ class DevGame : public Game1 {
   // What the report counts as play goes on: the journeys of player 0 (the
   // moment its travel clock passes the move) and its save jobs.
   void WatchPlay(float travelBefore, int shrineBefore);
+  // What player 0 meets of other players: bottles read, bodies, ghosts.
+  void WatchOnline();
 
   DevOptions options_;
   std::vector<std::pair<int, int>> journeys_;
   int saves_ = 0;
   std::vector<const void*> queuedSaves_;
+  std::vector<std::string> bottlesRead_, bodies_, ghosts_;
   bool scanning_ = false;
   bool started_ = false;
   int64_t scriptFrames_ = 0;

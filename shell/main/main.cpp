@@ -34,7 +34,9 @@ void Usage() {
                "  --input FILE   replay scripted input (the sandbox's format); frame 0 is the\n"
                "                 first frame of play with --new-game or --load\n"
                "  --shot FILE    write the last frame drawn as a PNG at exit (not with --headless)\n"
-               "  --updates-per-draw N  run N updates before each draw (1..8), as a slow machine does\n");
+               "  --updates-per-draw N  run N updates before each draw (1..8), as a slow machine does\n"
+               "  --board-shard N  the area boards' shard (0 or 1) in place of a drawn one, so that\n"
+               "                 two games meet on the same message and replay boards\n");
 }
 
 }  // namespace
@@ -92,6 +94,7 @@ int main(int argc, char** argv) {
   PlatformLayer::Install(backend.get());
 
   int status = 0;
+  SteamServiceMgr::fixedShard = dev.boardShard;
   SteamServiceMgr::Init();
   {
     std::unique_ptr<DevGame> game;

@@ -3,6 +3,9 @@
 # once), then player "bo" starts a new game and must see her death among
 # the deaths of all players that the store sums for him.
 #
+# With -DTWO_GAMES_SETUP_ONLY=ON an including script gets the fresh folder,
+# the store, fail() and play() and runs its own games.
+#
 # STORE is "sqlite" (the default store, online.db in the game's folder) or
 # "redis" (a redis-server this script starts on a loopback port and stops
 # again; the games are pointed at it by online= in their configuration).
@@ -69,6 +72,10 @@ function(play out profile)
   set(${out} "${report}" PARENT_SCOPE)
 endfunction()
 
+if(TWO_GAMES_SETUP_ONLY)
+  return()
+endif()
+
 play(first ada --frames 2400 --input ${SCRIPT})
 if(NOT first MATCHES "deaths 1,")
   fail("ada did not die once: ${first}")
@@ -78,7 +85,7 @@ set(kind SQLite)
 if(STORE STREQUAL "redis")
   set(kind Redis)
 endif()
-if(NOT second MATCHES "deaths 0,.*\nvesk: Online \\(${kind}\\) as bo: deaths of all players 1$")
+if(NOT second MATCHES "deaths 0,.*\nvesk: Online \\(${kind}\\) as bo: deaths of all players 1;")
   fail("bo does not see ada's death on the ${kind} store: ${second}")
 endif()
 if(server_pid)

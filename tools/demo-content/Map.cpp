@@ -202,6 +202,18 @@ void MakeShrineTerrace(WorldBuilder& w) {
 }
 void MarkShrineTerrace(WorldBuilder& w) {
   w.Area(kTerraceLeft, 0, kTerraceRight + 1, kTopFloor + 3, Map::LAYER_OUTSIDE);
+  // A named area of its own (its first shrine's), so that whoever steps
+  // onto it reads the boards of other players who came this way: a message
+  // written at its entrance, before the first shrine's grounds (column 86),
+  // or a death in the seep at its far end.
+  w.Sprite(Layer::O_MID, TILE_AREA_STORMS, X(111), Yr(138), {58, 19});
+}
+
+// The terrace ends in a poison seep against its east wall, past the far
+// shrine's grounds (which end at column 138).
+void PlaceTerraceSeep(WorldBuilder& w) {
+  w.Fill(kTerraceRight, kTopFloor - 1, kTerraceRight, kTopFloor - 1, Map::COL_POISON);
+  w.Sprite(Layer::O_FORE_1, TILE_FOG, X(kTerraceRight) + 32, Yr(kTopFloor) - 20, {0.75f, 0.5f});
 }
 
 // East of the arena's doorway, over three more chunks: a forest, a dark cave
@@ -380,6 +392,7 @@ void MakeWorld(WorldBuilder& w) {
   w.Spawn("sack", 53.4f, kTopFloor, 0, KnightPackScript());
   MakeEastLands(w);
   MarkShrineTerrace(w);
+  PlaceTerraceSeep(w);
   PlaceTriggers(w.Get());
   PlaceLooksProps(w.Get());
   PlaceMessageSpots(w.Get(), Yr(kTopFloor));

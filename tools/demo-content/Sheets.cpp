@@ -61,6 +61,7 @@ const std::vector<MapTileDef>& MapTiles() {
       {TILE_AREA_BEACH, "area_beach", 64, 64, 32, 32, F::MAP_FLAGS_AREA_BEACH},
       {TILE_AREA_KEEP, "area_keep", 64, 64, 32, 32, F::MAP_FLAGS_AREA_SUNKEN_KEEP},
       {TILE_AREA_FOREST, "area_forest", 64, 64, 32, 32, F::MAP_FLAGS_AREA_FOREST},
+      {TILE_AREA_STORMS, "area_storms", 64, 64, 32, 32, F::MAP_FLAGS_AREA_TOWER_O_STORMS},
   };
   return tiles;
 }
@@ -130,7 +131,10 @@ void DrawTile(Canvas& c, const Rectangle& r, int tile) {
       break;
     case TILE_AREA_BEACH:
     case TILE_AREA_KEEP:
-    case TILE_AREA_FOREST: c.Ring(x + w / 2, y + h / 2, 12, 16, Color(255, 255, 255, 60)); break;
+    case TILE_AREA_FOREST:
+    case TILE_AREA_STORMS:
+      c.Ring(x + w / 2, y + h / 2, 12, 16, Color(255, 255, 255, 60));
+      break;
     case TILE_TRIGGER:
     case TILE_ARENA:
       c.Ring(x + w / 2, y + h / 2, 20, 26, tile == TILE_TRIGGER ? Color(90, 200, 255, 120) : Color(255, 80, 80, 120));
