@@ -296,8 +296,9 @@ void DevGame::WatchPlay(float travelBefore, int shrineBefore) {
 }
 
 void DevGame::WatchOnline() {
+  // Each list names at most 16 (the report stays one readable line).
   auto note = [](std::vector<std::string>& v, std::string e) {
-    if (std::find(v.begin(), v.end(), e) == v.end()) v.push_back(std::move(e));
+    if (v.size() < 16 && std::find(v.begin(), v.end(), e) == v.end()) v.push_back(std::move(e));
   };
   const Player* p = PlayerMgr::player[0];
   const Character* c = p ? CharMgr::GetPlayerCharacter(p) : nullptr;
