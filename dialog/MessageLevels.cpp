@@ -316,7 +316,8 @@ void WriteMessage::SelectedDraw(float scale, float a, float, Player* p) {
     Text::DrawPlainText(text, at, Color(g, g, g, da), 0.42f * scale, Text::ALIGN_LEFT, 200 * scale);
     if (dictionaryAlpha > 0.5f) {
       text = Text::FromUtf8(w.engText);
-      Text::DrawRunes(text, at + Vector2(230 * scale, 0), Color(g, g, g, da), 0.3f * scale, Text::ALIGN_LEFT);
+      // Ending 230 to the right, clear of the next column 250 on.
+      Text::DrawRunes(text, at + Vector2(230 * scale, 0), Color(g, g, g, da), 0.3f * scale, Text::ALIGN_RIGHT);
     }
   }
 }

@@ -349,8 +349,9 @@ std::string SteamServiceMgr::GetLeaderboardAreaName(int zone, std::mt19937& gen)
   const int drawn = static_cast<int>(gen() % 2);
   const std::string shard = "_" + std::to_string(fixedShard == 0 || fixedShard == 1 ? fixedShard : drawn);
   if (zone < -1) return "UNKNOWN" + shard;
-  if (zone < 0 || zone >= AreaCatalog::TOTAL_AREAS) zone = 0;
-  std::string area = AreaCatalog::engStr(zone);
+  // The zone is an area marker's flag; anything else is area 0.
+  const int idx = AreaCatalog::IsAreaMarker(zone) ? AreaCatalog::GetAreaIndexFromSpriteFlags(zone) : 0;
+  std::string area = AreaCatalog::engStr(idx >= 0 && idx < AreaCatalog::TOTAL_AREAS ? idx : 0);
   for (char& c : area) {
     c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     // Board names hold no blanks or braces.

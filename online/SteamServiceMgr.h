@@ -130,8 +130,9 @@ class SteamServiceMgr {
   // character, written when the service is free (the shrine claim calls
   // it).
   static void UploadIvrenhold(const Player& p, int idx);
-  // "SEQ_"/"MSG_" boards' area part: the main player's area in upper-case
-  // English, "_" and a shard digit 0 or 1 drawn from `gen`.
+  // "SEQ_"/"MSG_" boards' area part: the area of the main player's zone (an
+  // area marker's flag) in upper-case English, "_" and a shard digit 0 or 1
+  // drawn from `gen`.
   static std::string GetLeaderboardAreaName();
   static std::string GetLeaderboardAreaName(int zone, std::mt19937& gen);
 

@@ -15,7 +15,11 @@
 #include "character/Character.h"
 #include "content/LootCatalog.h"
 #include "content/MonsterDef.h"
+#include "dialog/DialogMenuMgr.h"
 #include "map/MapMgr.h"
+#include "online/BottleMessageMgr.h"
+#include "online/CharSequenceMgr.h"
+#include "online/PropCharMgr.h"
 #include "online/SteamServiceMgr.h"
 #include "platform/ShownText.h"
 #include "platform/input/InputScript.h"
@@ -64,6 +68,16 @@ int DevOptions::Read(int argc, char** argv, int& i, std::string& error) {
     return ReadCount(argc, argv, i, kMaxRefreshWaitFrames, refreshWaitFrames, error);
   if (std::strcmp(arg, "--updates-per-draw") == 0)
     return ReadCount(argc, argv, i, kMaxUpdatesPerDraw, updatesPerDraw, error);
+  if (std::strcmp(arg, "--board-shard") == 0) {
+    const char* v = i + 1 < argc ? argv[i + 1] : "";
+    if ((std::strcmp(v, "0") != 0 && std::strcmp(v, "1") != 0)) {
+      error = "--board-shard takes 0 or 1" + (i + 1 < argc ? ", not \"" + ShownText(v) + "\"" : std::string());
+      return -1;
+    }
+    ++i;
+    boardShard = v[0] - '0';
+    return 1;
+  }
   std::string* path = std::strcmp(arg, "--input") == 0  ? &inputPath
                       : std::strcmp(arg, "--shot") == 0 ? &shotPath
                                                         : nullptr;
@@ -173,11 +187,15 @@ std::string DevGame::OnlineReport() const {
   if (!SteamServiceMgr::Service()) return "";
   int64_t deaths = 0;
   const bool known = SteamServiceMgr::GetGlobalStat("DEATHS", deaths);
-  std::string visitors;
-  for (const std::string& v : visitors_) visitors += (visitors.empty() ? " " : "; ") + v;
+  auto list = [](const std::vector<std::string>& v, const char* sep) {
+    std::string s;
+    for (const std::string& e : v) s += (s.empty() ? " " : sep) + e;
+    return s;
+  };
   return "vesk: " + SteamServiceMgr::VersionText() + " as " + SteamServiceMgr::GetPersonaName() +
          ": deaths of all players " + (known ? std::to_string(deaths) : std::string("unknown")) +
-         "; shrine visitors:" + visitors;
+         "; shrine visitors:" + list(visitors_, "; ") + "; bottles read:" + list(bottlesRead_, ", ") +
+         "; bodies of:" + list(bodies_, ", ") + "; ghosts of:" + list(ghosts_, ", ");
 }
 
 void DevGame::ReadSlots() {
@@ -279,6 +297,7 @@ void DevGame::Update(const GameTime& gameTime) {
   if (started_) {
     WatchPlay(travelBefore, shrineBefore);
     WatchVisitors();
+    WatchOnline();
   }
   if (counting) ++scriptFrames_;
 }
@@ -318,6 +337,22 @@ void DevGame::WatchVisitors() {
       outfit += (outfit.empty() ? "" : ",") + item(*worn);
     visitors_.push_back("shrine " + std::to_string(c.ivrenholdIdx) + " in " + outfit);
   }
+}
+
+void DevGame::WatchOnline() {
+  // Each list names at most 16 (the report stays one readable line).
+  auto note = [](std::vector<std::string>& v, std::string e) {
+    if (v.size() < 16 && std::find(v.begin(), v.end(), e) == v.end()) v.push_back(std::move(e));
+  };
+  const Player* p = PlayerMgr::player[0];
+  const Character* c = p ? CharMgr::GetPlayerCharacter(p) : nullptr;
+  if (c && p->dialog.menuMgr.active && p->dialog.menuMgr.curLev == DialogMenuMgr::LEVEL_VIEW_MESSAGE)
+    if (const BottleMessage* b = BottleMessageMgr::Get(c->update.bottleReadIdx))
+      note(bottlesRead_, "\"" + ShownText(b->message, 120) + "\" from " + ShownText(b->sender, 40));
+  for (const PropChar& body : PropCharMgr::propChar)
+    if (body.pcdIdx >= 0) note(bodies_, ShownText(body.name, 40));
+  for (const CharSequence& s : CharSequenceMgr::charSequence)
+    if (s.phase == CharSequence::PHASE_PLAYING) note(ghosts_, ShownText(s.author, 40));
 }
 
 void DevGame::Draw(const GameTime& gameTime) {

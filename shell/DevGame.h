@@ -18,6 +18,9 @@
 //                 window backend: headless draws no pixels)
 //   --refresh-frames N  each wait of the online boards' refresh lasts N
 //                 frames of play instead of 10 s of the clock
+//   --board-shard N  every area's message and replay boards use shard N (0
+//                 or 1) in place of a drawn one, so that two games meet on
+//                 the same boards
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -39,6 +42,8 @@ struct DevOptions {
   int updatesPerDraw = 1;
   // Frames of each wait of the boards' refresh; 0: 10 s of the clock.
   int refreshWaitFrames = 0;
+  // The board shard every area takes (0 or 1); -1 draws one each time.
+  int boardShard = -1;
 
   // Reads the developer switch at argv[i] (i moves past its argument): 1
   // when it was one, 0 when argv[i] is something else, -1 when it is bad
@@ -80,6 +85,10 @@ class DevGame : public Game1 {
   // the other players' heroes that came to visit player 0's shrines (the
   // shrine and the visitor's outfit, in the order they came); empty
   // offline.
+  // store: its kind, who plays, the deaths of every player on it, then what
+  // player 0 met of other players in play: the bottles it read (text and
+  // sender), the fallen bodies shown and the ghosts played (their authors);
+  // empty offline.
   std::string OnlineReport() const;
   // OnlineReport as it stood when the frames of play ran out (the service
   // closes with the game).
@@ -106,8 +115,12 @@ class DevGame : public Game1 {
   // What the report counts as play goes on: the journeys of player 0 (the
   // moment its travel clock passes the move) and its save jobs.
   void WatchPlay(float travelBefore, int shrineBefore);
-  // Notes each shrine visitor from another player as it arrives.
-  void WatchVisitors();
+  // store: its kind, who plays, and the deaths of every player on it, then
+  // the other players' heroes that came to visit player 0's shrines (the
+  // shrine and the visitor's outfit, in the order they came), then what
+  // player 0 met of other players in play: the bottles it read (text and
+  // sender), the fallen bodies shown and the ghosts played (their authors);
+  // empty offline.
 
   DevOptions options_;
   std::vector<std::pair<int, int>> journeys_;
@@ -115,6 +128,7 @@ class DevGame : public Game1 {
   std::vector<int> visitorSlots_;
   int saves_ = 0;
   std::vector<const void*> queuedSaves_;
+  std::vector<std::string> bottlesRead_, bodies_, ghosts_;
   bool scanning_ = false;
   bool started_ = false;
   int64_t scriptFrames_ = 0;

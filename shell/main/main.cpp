@@ -36,7 +36,9 @@ void Usage() {
                "  --shot FILE    write the last frame drawn as a PNG at exit (not with --headless)\n"
                "  --updates-per-draw N  run N updates before each draw (1..8), as a slow machine does\n"
                "  --refresh-frames N    the online boards' refresh waits N frames of play between its\n"
-               "                 reads (1..36000) instead of 10 seconds\n");
+               "                 reads (1..36000) instead of 10 seconds\n"
+               "  --board-shard N  the area boards' shard (0 or 1) in place of a drawn one, so that\n"
+               "                 two games meet on the same message and replay boards\n");
 }
 
 }  // namespace
@@ -95,6 +97,7 @@ int main(int argc, char** argv) {
 
   int status = 0;
   SteamServiceMgr::refreshWaitFrames = dev.refreshWaitFrames;
+  SteamServiceMgr::fixedShard = dev.boardShard;
   SteamServiceMgr::Init();
   {
     std::unique_ptr<DevGame> game;

@@ -1,5 +1,5 @@
 # What the scripts of two games on one online store share (two_games.cmake,
-# two_games_shrine.cmake): a fresh folder of the demo world, the store, and
+# two_games_shrine.cmake, two_games_bottle.cmake): a fresh folder of the demo world, the store, and
 # a game played in it as a profile.
 #
 # STORE is "sqlite" (the default store, online.db in the game's folder) or

@@ -25,7 +25,7 @@ endif()
 # The knight's outfit: no helm, stag armour, gloves and boots, the sword
 # and the banner shield.
 set(outfit "-,stag_armor,stag_gloves,stag_boots,sword,shield_banner")
-if(NOT second MATCHES "\nvesk: Online \\(${store_kind}\\) as bo: [^\n]*; shrine visitors: shrine 3 in ${outfit}$")
+if(NOT second MATCHES "\nvesk: Online \\(${store_kind}\\) as bo: [^\n]*; shrine visitors: shrine 3 in ${outfit}(;|$)")
   fail("no visitor of ada's at bo's shrine on the ${store_kind} store: ${second}")
 endif()
 vi_online_done()

@@ -12,7 +12,11 @@
 #include <thread>
 
 #include "base/GameState.h"
+#include "base/Loaded.h"
 #include "base/Rand.h"
+#include "content/DialogMgr.h"
+#include "content/LocStrings.h"
+#include "map/AreaCatalog.h"
 #include "online/Achievements.h"
 #include "online/GlobalFlagsMgr.h"
 #include "online/Stats.h"
@@ -22,6 +26,7 @@
 #include "platform/online/OnlineService.h"
 #include "player/Player.h"
 #include "player/PlayerMgr.h"
+#include "services/XSpriteFlags.h"
 #include "tests/support/RedisServer.h"
 #include "tests/support/SharedStores.h"
 
@@ -193,6 +198,30 @@ TEST_F(ServiceTest, AreaNamesUnknownZonesAndShards) {
   // A zone outside the table falls to area 0.
   std::mt19937 a(9), b(9);
   EXPECT_EQ(S::GetLeaderboardAreaName(500, a), S::GetLeaderboardAreaName(0, b));
+
+  // A zone is an area marker's flag: each names its own area's boards (a
+  // flag read as an area index would send them all to area 0's).
+  DialogMgr dialog;
+  dialog.locStrings.resize(LocStrings::TOTAL_LOC_STRINGS);
+  for (int i = 0; i < AreaCatalog::TOTAL_AREAS; ++i)
+    dialog.locStrings[static_cast<size_t>(AreaCatalog::FIRST_STRING + i)].locStr.fill("Area " + std::to_string(i));
+  DialogMgr* old = Loaded::dialog;
+  Loaded::dialog = &dialog;
+  S::fixedShard = 1;
+  using F = XSpriteFlags;
+  const struct {
+    int zone;
+    const char* board;
+  } cases[] = {{F::MAP_FLAGS_AREA_BEACH, "AREA_0_1"},
+               {F::MAP_FLAGS_AREA_TOWER_O_STORMS, "AREA_3_1"},
+               {F::MAP_FLAGS_AREA_SUNKEN_KEEP, "AREA_4_1"},
+               {F::MAP_FLAGS_AREA_FOREST, "AREA_6_1"},
+               {F::MAP_FLAGS_AREA_PARTY_FORT, "AREA_17_1"},
+               {-1, "AREA_0_1"},
+               {3, "AREA_0_1"}};
+  for (const auto& c : cases) EXPECT_EQ(S::GetLeaderboardAreaName(c.zone, gen), c.board) << "zone " << c.zone;
+  S::fixedShard = -1;
+  Loaded::dialog = old;
 }
 
 TEST_F(ServiceTest, AchievementsAreIdempotentAndTheCoopFormAwardsTwice) {

@@ -73,4 +73,28 @@ TEST(DevOptions, ReadsStartsScriptsShotsAndCounts) {
   EXPECT_EQ(both.options.shotPath, "b.png");
 }
 
+TEST(DevOptions, BoardShardIsZeroOrOne) {
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    int shard;
+    const char* errorPart;
+  };
+  const Case cases[] = {
+      {{"--board-shard", "0"}, 1, 0, ""},
+      {{"--board-shard", "1"}, 1, 1, ""},
+      {{"--board-shard", "2"}, -1, -1, "0 or 1, not \"2\""},
+      {{"--board-shard", "01"}, -1, -1, "not \"01\""},
+      {{"--board-shard"}, -1, -1, "takes 0 or 1"},
+      {{"--new-game"}, 1, -1, ""},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.args.size() > 1 ? k.args[1] : k.args[0]);
+    const Parsed got = ReadAll(k.args);
+    EXPECT_EQ(got.status, k.status);
+    EXPECT_EQ(got.options.boardShard, k.shard);
+    EXPECT_NE(got.error.find(k.errorPart), std::string::npos) << got.error;
+  }
+}
+
 }  // namespace

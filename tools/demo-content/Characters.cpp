@@ -796,9 +796,12 @@ AnimSet HeroAnims() {
   s.Add({"talkidle", {K("talk", 20), K("stand", 20)}});
   s.Add({"talkidleout", {K("talk", 6), K("stand", 6, {kEndIdle})}});
   s.Add({"shrine", {K("kneel", 40), K("getup", 8), K("stand", 6, {kEndIdle})}});
-  // Message bottles: the throw hands the written message on; a reader holds
-  // the found bottle up until the viewer lets go.
-  s.Add({"bottle", {K("throw_wind", 8), K("throw_release", 2, {}, T(TR::TRIGGER_BOTTLE)), K("stand", 6, {kEndIdle})}});
+  // Message bottles: the throw hands the written message on (the bottle
+  // lies where its trigger is: on the ground at the front foot, in reach of
+  // whoever comes by); a reader holds the found bottle up until the viewer
+  // lets go.
+  s.Add({"bottle",
+         {K("throw_wind", 8), K("throw_release", 2, {}, T(TR::TRIGGER_BOTTLE, AT_FOOT)), K("stand", 6, {kEndIdle})}});
   s.Add({"bottleread", {K("reach", 6, {"hidebottle"}), K("use2", 30), K("use2", 30, {"setanim bottleread"})}});
   s.Add({"bottlereadend", {K("use1", 6), K("stand", 6, {kEndIdle})}});
   return s;

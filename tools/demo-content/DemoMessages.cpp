@@ -1,8 +1,9 @@
 // Other players' traces in the demo world: the "deadprop" kind, a hero body
 // that only lies where it fell (its bodies wear the outfit of a player whose
-// death replay was read from the boards), and two body spots on the rampart
-// by the new-game start, west of it (columns 47 and 49), clear of the
-// chest, the lever and the NPCs east of the start.
+// death replay was read from the boards), two body spots on the rampart by
+// the new-game start, west of it (columns 47 and 49), clear of the chest,
+// the lever and the NPCs east of the start, and one at the shrine terrace's
+// entrance (column 84), seen by whoever steps onto it.
 #include <string>
 #include <vector>
 
@@ -35,7 +36,7 @@ void PlaceMessageSpots(Map& map, float rampartY) {
     int face;
     const char* anim;
   };
-  for (const Spot& s : {Spot{47, 0, "hitlanddie"}, Spot{49, 1, "die"}}) {
+  for (const Spot& s : {Spot{47, 0, "hitlanddie"}, Spot{49, 1, "die"}, Spot{84, 0, "die"}}) {
     Seg seg;
     seg.idx = 0;
     seg.loc = Vector2(s.col * Map::FCELL + 32, rampartY - 1);

@@ -251,7 +251,14 @@ constexpr EffectDef kEffects[] = {
      "  float band = 1.0 - clamp(abs(dot(vTexCoord - vec2(0.5), vec2(gx, gy)) * 8.0), 0.0, 1.0);\n"
      "  col += vec3(1.0) * band * max(0.0, gfac - 0.75) * 0.6;\n"
      "  fragColor = vec4(clamp(col, 0.0, 1.0), c.a * step(n1, min));\n"},
-    {"chardraw", "uniform float a;\n", ""},
+    // A death replay's ghost: its target's picture (premultiplied) turned
+    // pale and blue, a little see-through, faded by "a" as each stretch of
+    // the replay comes and goes.
+    {"chardraw", "uniform float a;\n" VI_LUM,
+     "  vec4 c = texture(Texture, vTexCoord) * vColor;\n"
+     "  vec3 straight = c.a > 0.0 ? c.rgb / c.a : vec3(0.0);\n"
+     "  vec3 pale = vec3(0.78, 0.86, 1.0) * (0.35 + Lum(straight)) * c.a;\n"
+     "  fragColor = vec4(mix(c.rgb, pale, 0.65), c.a) * 0.8 * clamp(a, 0.0, 1.0);\n"},
 };
 
 std::string EffectSource(const EffectDef& e) {

@@ -13,6 +13,7 @@
 #include "content/DialogMgr.h"
 #include "content/LootCatalog.h"
 #include "content/LootCodes.h"
+#include "online/BottleMessageMgr.h"
 #include "tools/demo-content/DemoContent.h"
 #include "tools/demo-content/DemoInternal.h"
 #include "tools/formats/LootWriter.h"
@@ -248,6 +249,11 @@ const std::vector<ItemSpec>& Items() {
     material("white_flame", Materials::TYPE_WHITE, Materials::FIRE_FLAME, "White Flame", C(235, 240, 255));
     material("white_blaze", Materials::TYPE_WHITE, Materials::FIRE_BLAZE, "White Blaze", C(225, 235, 255));
     material("white_nova", Materials::TYPE_WHITE, Materials::FIRE_NOVA, "White Nova", C(215, 230, 255));
+    // A message bottle to write in (the knight's pack holds three): its
+    // picture is the bottle that lies in the world.
+    consumable("msg_bottle", Consumables::TYPE_QUICK_USE, Consumables::FLAGS_MSG_BOTTLE, "Message Bottle",
+               C(90, 150, 110), 5);
+    v.back().values = {static_cast<float>(BottleMessageMgr::BOTTLE_IDX)};
     return v;
   }();
   return items;

@@ -202,13 +202,18 @@ void MakeShrineTerrace(WorldBuilder& w) {
 }
 void MarkShrineTerrace(WorldBuilder& w) {
   w.Area(kTerraceLeft, 0, kTerraceRight + 1, kTopFloor + 3, Map::LAYER_OUTSIDE);
-  // The rampart and the terrace are one named area (columns 30..139, thirty
-  // rows above their floor): a new game's first steps enter it, so the
-  // online boards are read from the start (they are read on entering an
-  // area), and whoever rests at the terrace's shrines meets other players'
-  // visitors there.
-  w.Sprite(Layer::O_MID, TILE_AREA_FORT, X((kRockLeft + kTerraceRight + 1) / 2.0f), Yr(kTopFloor) - 480,
-           {static_cast<float>(kTerraceRight + 1 - kRockLeft), 15});
+  // A named area of its own (its first shrine's), so that whoever steps
+  // onto it reads the boards of other players who came this way: a message
+  // written at its entrance, before the first shrine's grounds (column 86),
+  // or a death in the seep at its far end.
+  w.Sprite(Layer::O_MID, TILE_AREA_STORMS, X(111), Yr(138), {58, 19});
+}
+
+// The terrace ends in a poison seep against its east wall, past the far
+// shrine's grounds (which end at column 138).
+void PlaceTerraceSeep(WorldBuilder& w) {
+  w.Fill(kTerraceRight, kTopFloor - 1, kTerraceRight, kTopFloor - 1, Map::COL_POISON);
+  w.Sprite(Layer::O_FORE_1, TILE_FOG, X(kTerraceRight) + 32, Yr(kTopFloor) - 20, {0.75f, 0.5f});
 }
 
 // East of the arena's doorway, over three more chunks: a forest, a dark cave
@@ -232,10 +237,8 @@ void MakeEastLands(WorldBuilder& w) {
   w.Prop(Layer::O_MID, 1, X(kForest + 7) + 32, ground);
   w.Prop(Layer::O_MID, 2, X(kCave + 5) + 32, ground);
 
-  // The chest and the gate's switch stand east of the forest's shrine
-  // (columns 101..125, where its hires stand), under the soldier's eye.
-  w.Spawn("chest", kForest + 38, kGround, 1, "flag east_chest\nchest vesk2\ndrop vesk1");
-  w.Spawn("switch", kForest + 36, kGround, 1, "flag east_gate\nswitch east_gate");
+  w.Spawn("chest", kForest + 10, kGround, 1, "flag east_chest\nchest vesk2\ndrop vesk1");
+  w.Spawn("switch", kForest + 20, kGround, 1, "flag east_gate\nswitch east_gate");
   w.Spawn("despondent", kForest + 30, kGround, 1, "enabledflag east_gate\nnpcstyle 2");
   w.Spawn("masterless", kForest + 34, kGround, 0, "disabledflag east_gate\nbrandfire 1");
   w.Spawn("soldier", kForest + 40, kGround, 1, "flag east_guard");
@@ -389,6 +392,7 @@ void MakeWorld(WorldBuilder& w) {
   w.Spawn("sack", 53.4f, kTopFloor, 0, KnightPackScript());
   MakeEastLands(w);
   MarkShrineTerrace(w);
+  PlaceTerraceSeep(w);
   PlaceTriggers(w.Get());
   PlaceLooksProps(w.Get());
   PlaceMessageSpots(w.Get(), Yr(kTopFloor));

@@ -61,7 +61,7 @@ const std::vector<MapTileDef>& MapTiles() {
       {TILE_AREA_BEACH, "area_beach", 64, 64, 32, 32, F::MAP_FLAGS_AREA_BEACH},
       {TILE_AREA_KEEP, "area_keep", 64, 64, 32, 32, F::MAP_FLAGS_AREA_SUNKEN_KEEP},
       {TILE_AREA_FOREST, "area_forest", 64, 64, 32, 32, F::MAP_FLAGS_AREA_FOREST},
-      {TILE_AREA_FORT, "area_fort", 64, 64, 32, 32, F::MAP_FLAGS_AREA_COASTAL_FORT},
+      {TILE_AREA_STORMS, "area_storms", 64, 64, 32, 32, F::MAP_FLAGS_AREA_TOWER_O_STORMS},
   };
   return tiles;
 }
@@ -132,7 +132,7 @@ void DrawTile(Canvas& c, const Rectangle& r, int tile) {
     case TILE_AREA_BEACH:
     case TILE_AREA_KEEP:
     case TILE_AREA_FOREST:
-    case TILE_AREA_FORT:
+    case TILE_AREA_STORMS:
       c.Ring(x + w / 2, y + h / 2, 12, 16, Color(255, 255, 255, 60));
       break;
     case TILE_TRIGGER:
@@ -240,11 +240,7 @@ void DrawFlameStreak(Canvas& c, const Rectangle& rc, int i) {
 
 BuiltSheet SpritesSheet() {
   SheetBuilder b("sprites", XTexture::TYPE_NORMAL, 1024);
-  // The boulder's stone is larger than a cell: it lies below the grid.
-  b.Place(142, "sprite142", Rectangle(0, 1024, kBoulderCell, kBoulderCell), Vector2(kBoulderCell / 2.0f), 0,
-          DrawBoulderCell);
   for (int i = 0; i < 256; ++i) {
-    if (i == 142 || IsShrineFurnitureCell(i)) continue;
     const Rectangle r((i % 16) * 64, (i / 16) * 64, 64, 64);
     b.Place(i, "sprite" + std::to_string(i), r, Vector2(32, 32), 0, [i](Canvas& c, const Rectangle& rc) {
       const float cx = rc.X + 32.0f, cy = rc.Y + 32.0f;
@@ -284,7 +280,6 @@ BuiltSheet SpritesSheet() {
       }
     });
   }
-  AddShrineFurniture(b, 1024 + kBoulderCell);
   return Built(b);
 }
 
