@@ -99,7 +99,7 @@ class DevGame : public Game1 {
   DevOptions options_;
   std::vector<std::pair<int, int>> journeys_;
   int saves_ = 0;
-  std::vector<const void*> queuedSaves_;
+  std::vector<const void*> queuedSaves_, queuedNow_;
   bool scanning_ = false;
   bool started_ = false;
   int64_t scriptFrames_ = 0;
