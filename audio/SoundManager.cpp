@@ -66,6 +66,7 @@ std::unique_ptr<SoundManager> SoundManager::Read(BinaryReader& r) {
       const int32_t n = r.ReadCount(MIN_TEXT);
       c.bankSnd.reserve(static_cast<size_t>(n));
       for (int32_t i = 0; i < n; ++i) c.bankSnd.push_back(r.ReadString());
+      c.sndIdx.reserve(c.bankSnd.size());  // filled on the cue's first play, in play
     }
   }
   const int32_t waveBankCount = r.ReadCount(MIN_WAVE_BANK);

@@ -36,6 +36,10 @@
 //                           is drawn with, on its first draw with that state;
 //                           counted as the driver's LLVM optimisation runs)
 //
+// VI_ALLOC_SITES=1 prints, after each play, the call stacks of the main
+// thread's allocations in measured frames with their counts (symbols of the
+// benchmark through addr2line -f -C -e bench_real_play +OFFSET).
+//
 // Before and after: build this benchmark in a second build folder from the
 // commit before a change and run both, interleaved, in one sitting
 // (--benchmark_repetitions); compare the counters as ratios.
@@ -43,6 +47,7 @@
 //   plus other CPU on OpenGL within 2x of headless.
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
+#include <execinfo.h>
 #include <malloc.h>
 #include <time.h>
 #include <unistd.h>
@@ -80,9 +85,54 @@ void* __libc_memalign(size_t, size_t);
 namespace {
 constinit thread_local long long threadAllocs = 0;
 std::atomic<long long> allAllocs{0};
+
+// With VI_ALLOC_SITES=1 in the environment, the call stacks of the main
+// thread's allocations in measured frames are gathered (the distinct ones,
+// with counts) and printed at the end, for addr2line or gdb's `info symbol`.
+struct AllocSite {
+  void* frames[32] = {};
+  int depth = 0;
+  long long count = 0;
+};
+constexpr int kAllocSites = 256;
+AllocSite allocSites[kAllocSites];
+int allocSiteCount = 0;
+bool recordSites = false;  // set by the main thread while measuring
+constinit thread_local bool inRecord = false;
+constinit thread_local bool siteThread = false;  // the thread that measures
+
+void RecordSite() {
+  inRecord = true;
+  AllocSite site;
+  site.depth = backtrace(site.frames, 32);
+  for (int i = 0; i < allocSiteCount; ++i)
+    if (allocSites[i].depth == site.depth && std::equal(site.frames, site.frames + site.depth, allocSites[i].frames)) {
+      ++allocSites[i].count;
+      inRecord = false;
+      return;
+    }
+  if (allocSiteCount < kAllocSites) {
+    site.count = 1;
+    allocSites[allocSiteCount++] = site;
+  }
+  inRecord = false;
+}
+
+void PrintSites() {
+  std::sort(allocSites, allocSites + allocSiteCount,
+            [](const AllocSite& a, const AllocSite& b) { return a.count > b.count; });
+  for (int i = 0; i < allocSiteCount; ++i) {
+    std::fprintf(stderr, "== %lld allocations at:\n", allocSites[i].count);
+    std::fflush(stderr);
+    backtrace_symbols_fd(allocSites[i].frames + 1, allocSites[i].depth - 1, 2);
+  }
+  allocSiteCount = 0;
+}
+
 inline void CountAlloc() {
   ++threadAllocs;
   allAllocs.fetch_add(1, std::memory_order_relaxed);
+  if (recordSites && siteThread && !inRecord) RecordSite();
 }
 }  // namespace
 
@@ -220,6 +270,13 @@ Play RunPlay(bool headless) {
       using Clock = std::chrono::steady_clock;
       play.frameUs.reserve(kPlayFrames);
       const long long compiles0 = jitCompiles.load();
+      const char* sitesEnv = std::getenv("VI_ALLOC_SITES");
+      const bool traceSites = sitesEnv && *sitesEnv == '1';
+      if (traceSites) {
+        void* warm[2];
+        backtrace(warm, 2);  // loads the unwinder before anything is counted
+        siteThread = true;
+      }
       long long compilesAtPlay = -1;
       while (!game.ExitRequested() && game.ScriptFrames() < kPlayFrames) {
         if (Clock::now() > deadline) {
@@ -232,6 +289,7 @@ Play RunPlay(bool headless) {
           game.Tick();
           continue;
         }
+        recordSites = traceSites;
         const long long allocs0 = threadAllocs, all0 = allAllocs.load();
         const double main0 = CpuUs(CLOCK_THREAD_CPUTIME_ID), all0Us = CpuUs(CLOCK_PROCESS_CPUTIME_ID);
         const auto t0 = Clock::now();
@@ -239,6 +297,7 @@ Play RunPlay(bool headless) {
         const auto t1 = Clock::now();
         const double main1 = CpuUs(CLOCK_THREAD_CPUTIME_ID), all1Us = CpuUs(CLOCK_PROCESS_CPUTIME_ID);
         const long long allocs = threadAllocs - allocs0;
+        recordSites = false;
         play.allocs += allocs;
         play.allocatingFrames += allocs > 0 ? 1 : 0;
         play.allAllocsSum += allAllocs.load() - all0;
@@ -256,6 +315,7 @@ Play RunPlay(bool headless) {
                      (game.ExitRequested() ? "exit asked" : "no exit") + ", state " +
                      std::to_string(GameState::gameState) + ", script frame " + std::to_string(game.ScriptFrames()) +
                      (Game1::needsQuit ? ", crashed" : "") + ")";
+      if (traceSites) PrintSites();
       game.Stop();
     }
   }

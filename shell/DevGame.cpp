@@ -308,13 +308,15 @@ void DevGame::WatchPlay(float travelBefore, int shrineBefore) {
   // The journey moves the traveller as its clock passes 2 s.
   if (travelBefore > 2 && p->fastTravelFrame <= 2) journeys_.emplace_back(shrineBefore, ShrineOfPlayer0());
   // A save job stays queued until it is done: count each one once.
-  std::vector<const void*> queued;
+  // (Two lists swapped each frame, so watching allocates nothing in play.)
+  std::vector<const void*>& queued = queuedNow_;
+  queued.clear();
   for (const auto& job : StorageJobMgr::storageJob) {
     if (job->job != StorageJob::JOB_WRITE_CHAR_SAVE || job->playerIdx != p->ID) continue;
     queued.push_back(job.get());
     if (std::find(queuedSaves_.begin(), queuedSaves_.end(), job.get()) == queuedSaves_.end()) ++saves_;
   }
-  queuedSaves_ = std::move(queued);
+  queuedSaves_.swap(queued);
 }
 
 void DevGame::WatchVisitors() {

@@ -127,7 +127,7 @@ class DevGame : public Game1 {
   std::vector<std::string> visitors_;
   std::vector<int> visitorSlots_;
   int saves_ = 0;
-  std::vector<const void*> queuedSaves_;
+  std::vector<const void*> queuedSaves_, queuedNow_;
   std::vector<std::string> bottlesRead_, bodies_, ghosts_;
   bool scanning_ = false;
   bool started_ = false;

@@ -816,6 +816,9 @@ bool GlGraphics::RetireRingFence() {
   const RingFence f = fences_[0];
   const GLsync sync = static_cast<GLsync>(f.sync);
   ++fenceWaits_;
+  // As in AddRingFence: what was drawn since is sent by the driver's thread,
+  // not flushed here by the wait.
+  glFlush();
   GLenum state = glClientWaitSync(sync, GL_SYNC_FLUSH_COMMANDS_BIT, 0);
   while (state == GL_TIMEOUT_EXPIRED) state = glClientWaitSync(sync, GL_SYNC_FLUSH_COMMANDS_BIT, 1'000'000'000);
   glDeleteSync(sync);
@@ -835,6 +838,10 @@ int64_t GlGraphics::SpriteMark() const {
 
 void GlGraphics::AddRingFence(int64_t sprites, int64_t meshBytes) {
   if (fenceCount_ == kRingFences) RetireRingFence();
+  // glFenceSync is synchronous with Mesa's GL thread and flushes the frame
+  // built so far on the calling thread; flushed first (asynchronously), the
+  // driver's thread does that work and the fence finds nothing left to send.
+  glFlush();
   fences_[fenceCount_++] = {glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0), sprites, meshBytes};
   fencedSprites_ = sprites;
   fencedMesh_ = meshBytes;

@@ -279,6 +279,25 @@ TEST_F(SoundOnTheGameBackend, TheFirstSoundsAfterLoadingFillEverySlotWithoutAllo
   EXPECT_EQ(playing, Sound::TOTAL_CUE_3D) << "every slot plays";
 }
 
+// A cue's names resolve on its first play, into room the bank made when it
+// was read: the first blow, voice or category sound of a fight allocates
+// nothing either.
+TEST_F(SoundOnTheGameBackend, ACuesFirstPlayAllocatesNothing) {
+  Load();
+  GameState::gameState = GameState::GAME_STATE_PLAYING;
+  MainChar({640, 640});
+  ASSERT_TRUE(PlatformLayer::Audio().IsAvailable());
+  const AllocScope scope;
+  Sound::Play3DSound("layered", {640, 640}, Sound::RANGE_FAR);
+  Sound::Play3DVox("growl", {650, 640}, Sound::RANGE_FAR);
+  Sound::PlaySnd("wind");
+  Sound::PlaySnd("torch");
+  EXPECT_EQ(scope.Count(), 0);
+  int playing = 0;
+  for (const auto& slot : Sound::cueBank) playing += slot.instance->State() == SoundState::Playing ? 1 : 0;
+  EXPECT_EQ(playing, 2) << "the blow and the voice play";
+}
+
 TEST_F(SoundOnTheGameBackend, PlayingCuesAgainAndAgainAllocatesNothingAfterWarmUp) {
   Load();
   GameState::gameState = GameState::GAME_STATE_PLAYING;

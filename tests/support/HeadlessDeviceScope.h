@@ -26,9 +26,18 @@ class HeadlessDeviceScope : public PlatformDeviceScope {
       : PlatformDeviceScope(std::move(backend), options), spriteTools_(Device() && options.spriteTools) {
     if (spriteTools_) SpriteTools::Init(Device());
   }
+// gcc 12 at -O2 takes a scope held in a std::optional for one that may
+// never have been made when it inlines the destructor (a false warning).
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
   ~HeadlessDeviceScope() {
     if (spriteTools_) SpriteTools::Shutdown();
   }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
  private:
   const bool spriteTools_;
