@@ -554,19 +554,20 @@ void CharDraw::Draw(CharDef& cDef, Vector2 loc, int face, float scale, int frame
   }
   if (DebugMgr::showCoords) DrawCoords(x);
   if (!actorDraw) ropeParts_ = 0;
-  XTexture* body = Sheet(GetBodySheet());
+  const int bodyIdx = GetBodySheet();
+  XTexture* body = Sheet(bodyIdx);
   if (!body) return;
   x.body = body;
   if (x.equipped) {
     // Clothes stream in on first use: until every sheet of the outfit is
-    // there, the look last drawn complete stays (a new hair or a lit torch
+    // there, the look last drawn complete stays (a new hair, body or class
     // does not make the character vanish); with none, the loading sign.
     SetOverlayLayers(x);
     bool loaded = body->IsLoaded();
     for (int l = 0; l < x.layers; ++l) loaded = x.layerSheet[l]->IsLoaded() && loaded;
     if (loaded) {
-      KeepShownLayers(x);
-    } else if (!body->IsLoaded() || !UseShownLayers(x)) {
+      KeepShownLayers(x, bodyIdx);
+    } else if (!UseShownLayers(x)) {
       DrawLoadingSign(loc, scale);
       return;
     }
@@ -640,16 +641,42 @@ void CharDraw::Draw(CharDef& cDef, Vector2 loc, int face, float scale, int frame
   }
 }
 
-void CharDraw::RequestSheets() const {
-  if (!c) return;
+bool CharDraw::RequestSheets() const {
+  if (!c) return true;
   const MonsterDef* kind = c->GetDef();
   XTexture* body = kind ? Sheet(GetBodySheet()) : nullptr;
-  if (!body) return;
-  body->IsLoaded();
-  if (!c->equipment.active || kind->def != "skin") return;
+  if (!body) return true;
+  // Every sheet is asked, so that all of them start streaming at once.
+  bool settled = true;
+  auto ask = [&settled](int idx) {
+    XTexture* sheet = Sheet(idx);
+    if (sheet && !sheet->IsLoaded() && !sheet->LoadFailed()) settled = false;
+  };
+  ask(GetBodySheet());
+  if (!c->equipment.active || kind->def != "skin") return settled;
   Ctx x;
   SetOverlayLayers(x);
-  for (int l = 0; l < x.layers; ++l) x.layerSheet[l]->IsLoaded();
+  for (int l = 0; l < x.layers; ++l) ask(x.layerSheetIdx[l]);
+  // The face.
+  const CharEquipment& e = c->equipment;
+  if (appearance::InTable(e.skinIdx, SkinCatalog::skin.size()))
+    ask(SkinCatalog::skin[static_cast<size_t>(e.skinIdx)].eyeTextureIdx[static_cast<size_t>(e.skinClass & 1)]);
+  ask(HairCatalog::eyebrowTexIdx);
+  // What either loadout puts in the hands, and the hand-held consumable.
+  for (const auto& loadout : e.loadout)
+    for (const EquippedLoot& slot : loadout) {
+      if (slot.catalogIdx < 0) continue;
+      const bool offWeapon = slot.catalogIdx >= CharEquipment::LOADOUT_OFFHAND_WEAP_IDX;
+      const int cat = offWeapon ? LootCatalog::CATEGORY_WEAPON : slot.category;
+      const int idx = offWeapon ? slot.catalogIdx - CharEquipment::LOADOUT_OFFHAND_WEAP_IDX : slot.catalogIdx;
+      if (const LootDef* d = Loot(cat, idx)) ask(d->texIdx);
+    }
+  ask(g_consumablesSheet.Idx());
+  // A player can light a torch at any moment.
+  if (c->playerIdx >= 0 && Loaded::lootCatalog)
+    for (const LootDef& d : Loaded::lootCatalog->category[LootCatalog::CATEGORY_WEAPON].loot)
+      if (d.type == LootDef::WEAP_TYPE_TORCH) ask(d.texIdx);
+  return settled;
 }
 
 void CharDraw::DrawLoadingSign(Vector2 loc, float scale) const {
@@ -661,10 +688,11 @@ void CharDraw::DrawLoadingSign(Vector2 loc, float scale) const {
                   (static_cast<float>(i) - 1.5f) * clock / 10, 1, 1, 1, 0.25f);
 }
 
-void CharDraw::KeepShownLayers(const Ctx& x) {
+void CharDraw::KeepShownLayers(const Ctx& x, int bodySheet) {
   static_assert(ShownLayers::MAX == Ctx::MAX_LAYERS);
   ShownLayers& s = shownLayers_;
   s.serial = c->spawnSerial;
+  s.body = bodySheet;
   s.layers = x.layers;
   s.bootsLayer = x.bootsLayer;
   for (int l = 0; l < x.layers; ++l) {
@@ -677,7 +705,10 @@ void CharDraw::KeepShownLayers(const Ctx& x) {
 bool CharDraw::UseShownLayers(Ctx& x) const {
   const ShownLayers& s = shownLayers_;
   if (s.serial < 0 || s.serial != c->spawnSerial) return false;
+  XTexture* body = Sheet(s.body);
+  if (!body || !body->IsLoaded()) return false;
   Ctx shown = x;
+  shown.body = body;
   shown.layers = 0;
   for (int l = 0; l < s.layers; ++l) {
     const int idx = s.sheet[static_cast<size_t>(l)];

@@ -119,10 +119,13 @@ class CharDraw {
   void Draw(CharDef& cDef, Vector2 loc, int face, float scale, int frameIdx, int nextIdx, bool actorDraw,
             float gore, bool tint, bool veskTint, bool dyingBossMode);
 
-  // Asks for the sheets the owner's look needs (its body and, dressed, every
-  // layer of its outfit) so that they stream in before the first draw that
-  // shows it: the hero at the start of play, a preview about to change.
-  void RequestSheets() const;
+  // Asks for the sheets the owner's look can show (its body and, dressed,
+  // every layer of its outfit, its face, the items of both loadouts and,
+  // for a player, the torch it can light) so that they stream in before the
+  // first draw that shows them: the hero at the start of play, a preview
+  // about to change. True once none of them can still arrive: each is in,
+  // or failed to load.
+  bool RequestSheets() const;
 
   // Draws the current pose as the currency silhouette (the tint effect
   // started for it), then hands back a plain alpha batch.
@@ -201,6 +204,7 @@ class CharDraw {
   struct ShownLayers {
     static constexpr int MAX = 6;
     int serial = -1;  // -1: nothing drawn complete yet
+    int body = -1;    // the body sheet
     int layers = 0;
     std::array<int, MAX> sheet{};
     std::array<int, MAX> kind{};
@@ -209,7 +213,7 @@ class CharDraw {
   } shownLayers_;
   // Keeps x's layers as the shown look, or puts the shown look into x when
   // its sheets are all in; false when there is none to put.
-  void KeepShownLayers(const Ctx& x);
+  void KeepShownLayers(const Ctx& x, int bodySheet);
   bool UseShownLayers(Ctx& x) const;
 
   bool HoldsTorch() const;

@@ -68,6 +68,9 @@ class XTexture {
   // threads; the main thread only reads).
   void SetTexture(Texture2D* t);
   bool IsLoading() const { return isLoading.load(std::memory_order_acquire); }
+  // The texture could not be loaded and is not tried again: nothing waiting
+  // for this sheet should wait longer.
+  bool LoadFailed() const { return loadFailed.load(std::memory_order_acquire); }
 
  private:
   friend class Textures;

@@ -1202,6 +1202,52 @@ TEST_F(CharDrawTest, EquippedBodyComesFromTheSkinCatalogue) {
   }
 }
 
+// A new look whose sheets are still streaming (a hair or a body class
+// picked in creation, a sheet that never arrives here) leaves the look last
+// drawn complete on screen: the old body and clothes, never the character
+// gone. Put back, the look draws complete again.
+TEST_F(CharDrawTest, ANewLookStillStreamingKeepsTheLastCompleteLook) {
+  Textures::tex.push_back(std::make_unique<XTexture>("newhair", XTexture::TYPE_CLOTHES, Cells({0})));
+  const int hairSheet = static_cast<int>(Textures::tex.size()) - 1;
+  Textures::tex.push_back(std::make_unique<XTexture>("newbody", XTexture::TYPE_CHAR, Cells({0, 0, 0, 12})));
+  const int bodySheet = static_cast<int>(Textures::tex.size()) - 1;
+  Textures::streamLoad = [](const std::string&) -> Texture2D* { return nullptr; };
+  Textures::backOffSleep = [](int) {};
+  HairCatalog::hairType = {{}, {0, hairSheet}};
+  SkinCatalog::skin = {{0, {0, bodySheet}, {-1, -1}, false, {}}};
+  Kind("hero").def = "skin";
+  Character& hero = Hero(Vector2(500, 500));
+  hero.anim.SetAnimation("idle");
+  CharEquipment& e = hero.equipment;
+  e.active = true;
+  e.armor.catalogIdx = 0;
+  e.skinIdx = 0;
+  auto drawn = [&] {
+    int body = 0, plate = 0;
+    for (const auto& sp : DrawRecorded(hero, Vector2(900, 600))) body += sp.tex == Tex(0), plate += sp.tex == Tex(2);
+    return std::pair(body, plate);
+  };
+  const auto complete = drawn();
+  ASSERT_EQ(complete.first, 2);
+  ASSERT_GT(complete.second, 0);
+  struct Case {
+    const char* what;
+    int hair, skinClass;
+  } cases[] = {{"a new hair", 1, 0}, {"a new body class", 0, 1}, {"both", 1, 1}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    e.hair = k.hair;
+    e.skinClass = k.skinClass;
+    EXPECT_EQ(drawn(), complete);
+    e.hair = 0;
+    e.skinClass = 0;
+    EXPECT_EQ(drawn(), complete);
+  }
+  Textures::JoinStreaming();
+  Textures::streamLoad = nullptr;
+  Textures::backOffSleep = nullptr;
+}
+
 // ------------------------------------------------------------ debug and light
 
 std::vector<std::string> gConsole;

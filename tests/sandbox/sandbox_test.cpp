@@ -42,6 +42,7 @@
 #include "map/ReserveEntities.h"
 #include "map/SmashMgr.h"
 #include "map/VeskStatueMgr.h"
+#include "menu/AppearanceCatalog.h"
 #include "menu/ClassCatalog.h"
 #include "menu/StoryWords.h"
 #include "online/BottleMessageMgr.h"
@@ -54,6 +55,7 @@
 #include "player/Player.h"
 #include "player/PlayerMgr.h"
 #include "services/ConfigMgr.h"
+#include "services/Textures.h"
 #include "services/XSpriteFlags.h"
 #include "shell/Game1.h"
 #include "shell/Loader.h"
@@ -183,6 +185,30 @@ class SandboxWalk : public SandboxFight {
   bool started_ = false;
   Character* hero_ = nullptr;
 };
+
+// Play starts on a hero who is there: the sheets of its outfit, face and
+// items, and of the torch it can light, streamed in while the boot screen
+// stayed (each sheet of the demo world loads).
+TEST_F(SandboxWalk, PlayStartsOnceTheHerosLookHasStreamedIn) {
+  ASSERT_NO_FATAL_FAILURE(Begin(InputScript::Parse("", "idle")));
+  ASSERT_LE(game_.PlayFrames(), 1);
+  const CharEquipment& e = hero_->equipment;
+  const LootCatalog& loot = *Loaded::lootCatalog;
+  std::vector<int> sheets = {hero_->draw.GetBodySheet(), HairCatalog::eyebrowTexIdx};
+  for (const EquippedLoot* slot : {&e.armor, &e.gloves, &e.boots})
+    sheets.push_back(loot.GetLootDef(LootCatalog::CATEGORY_ARMOR, slot->catalogIdx)->texIdx);
+  for (const EquippedLoot& slot : e.loadout[0])
+    if (slot.catalogIdx >= 0) sheets.push_back(loot.GetLootDef(slot.category, slot.catalogIdx)->texIdx);
+  for (const LootDef& d : loot.category[LootCatalog::CATEGORY_WEAPON].loot)
+    if (d.type == LootDef::WEAP_TYPE_TORCH) sheets.push_back(d.texIdx);
+  ASSERT_GE(sheets.size(), 7u);
+  for (const int idx : sheets) {
+    ASSERT_GE(idx, 0);
+    const XTexture& sheet = *Textures::tex[static_cast<size_t>(idx)];
+    EXPECT_TRUE(sheet.GetTexture() != nullptr && !sheet.IsLoading()) << sheet.name << " was not in when play began";
+  }
+  EXPECT_TRUE(hero_->draw.RequestSheets());
+}
 
 TEST_F(SandboxWalk, TheHeroWalksToTheYardsCrateAndBreaksItWithItsSound) {
   // A few steps right, then a swing every half second.

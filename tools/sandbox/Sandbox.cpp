@@ -40,11 +40,22 @@ void Sandbox::Update(const GameTime& gameTime) {
     return;
   }
   if (GameState::gameState == GameState::GAME_STATE_LOADING && Loader::IsLoaded()) {
-    // A script plays the same fight every time: the random numbers start
-    // from one seed when play starts (the loading before it takes a varying
-    // number of frames).
-    if (replay) Rand::Seed(kReplaySeed);
-    EnterPlay();
+    // The hero is dressed while the loading screen stays, and play starts
+    // once its look has streamed in (or cannot).
+    const Character* hero = CharMgr::GetPlayerCharacter(PlayerMgr::player[0]);
+    const bool lookIn = !heroDressed_ ? DressHero() : !hero || hero->draw.RequestSheets();
+    heroDressed_ = true;
+    if (lookIn) {
+      // A script plays the same fight every time: the random numbers start
+      // from one seed when play starts (the loading before it takes a
+      // varying number of frames), and the hero is dressed afresh after it.
+      if (replay) Rand::Seed(kReplaySeed);
+      EnterPlay();
+    } else {
+      // Meanwhile the boot screen on show stays (it would go on to the
+      // title).
+      Loader::outFrame = 0;
+    }
   }
   const bool playing = GameState::gameState == GameState::GAME_STATE_PLAYING;
   // The script's events of this frame reach the devices' state before
@@ -199,31 +210,36 @@ void GiveItem(Player& p, const std::string& gift) {
 
 void Sandbox::EnterPlay() {
   GameState::gameState = GameState::GAME_STATE_PLAYING;
-  GameState::mainPlayerIdx = 0;
-  GameState::coopPlayerIdx = -1;
+  DressHero();
+  // Gifts and a creed come once, with play (the look is dressed twice).
   if (Player* p = PlayerMgr::player[0]) {
-    // Keyboard and mouse, or pad 0 (which also rumbles).
-    p->Activate(0);
-    if (Character* hero = CharMgr::GetPlayerCharacter(p)) {
-      DressKnight(*p, *hero);
-      CharEquipment& eq = hero->equipment;
-      for (size_t i = 0; i < spells.size() && i + 1 < eq.incantation.size(); ++i)
-        eq.incantation[i].SetAndAddToInventory(LootCatalog::CATEGORY_MAGIC, spells[i], hero, false);
-    }
-    GiveTorch(*p);
     for (const std::string& gift : gifts) GiveItem(*p, gift);
     if (creed > 0 && creed < Player::TOTAL_CREEDS) p->creedLevel[static_cast<size_t>(creed)] = 1;
-    if (Character* hero = CharMgr::GetPlayerCharacter(p)) {
-      if (startAtSet) {
-        hero->loc = Vector2(startAt.X, CharCols::GetGround(startAt));
-        hero->update.lastGroundedLoc = hero->loc;
-      }
-      p->camMgr.scroll = hero->loc;
-      p->camMgr.zoom = -11;
-      hero->draw.RequestSheets();
-    }
   }
   PlaceMonsters();
+}
+
+bool Sandbox::DressHero() {
+  GameState::mainPlayerIdx = 0;
+  GameState::coopPlayerIdx = -1;
+  Player* p = PlayerMgr::player[0];
+  if (!p) return true;
+  // Keyboard and mouse, or pad 0 (which also rumbles).
+  p->Activate(0);
+  Character* hero = CharMgr::GetPlayerCharacter(p);
+  if (!hero) return true;
+  DressKnight(*p, *hero);
+  CharEquipment& eq = hero->equipment;
+  for (size_t i = 0; i < spells.size() && i + 1 < eq.incantation.size(); ++i)
+    eq.incantation[i].SetAndAddToInventory(LootCatalog::CATEGORY_MAGIC, spells[i], hero, false);
+  GiveTorch(*p);
+  if (startAtSet) {
+    hero->loc = Vector2(startAt.X, CharCols::GetGround(startAt));
+    hero->update.lastGroundedLoc = hero->loc;
+  }
+  p->camMgr.scroll = hero->loc;
+  p->camMgr.zoom = -11;
+  return hero->draw.RequestSheets();
 }
 
 bool Sandbox::JoinCoop(int pad) {

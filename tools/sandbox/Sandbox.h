@@ -64,9 +64,15 @@ class Sandbox : public Game1 {
   static std::string FrameShotPath(const std::string& shotPath, int64_t frame);
 
   // Puts the loaded world into play: player 0 (main player, no co-op) takes
-  // over the title hero with its camera on it, and the map's characters are
-  // placed.
+  // over the title hero (DressHero) with its camera on it, and the map's
+  // characters are placed.
   static void EnterPlay();
+  // Player 0 takes over the title hero, dressed as the knight with its torch
+  // and spells, where --at puts it, and asks for the sheets of its look.
+  // True once none of them can still arrive (each is in or failed): until
+  // then the loading screen stays, so play never starts on a hero that is
+  // not there.
+  static bool DressHero();
   // The knight of the starting classes: its starting nodes and level, its
   // items put on from the inventory, plus three of kFlask and of kShard in
   // the first free use slots and kPlate (heavy armour) in the pack.
@@ -104,6 +110,7 @@ class Sandbox : public Game1 {
   Progress progress_{-1, -1, -1, -1};
   bool f5Down_ = false;
   bool startDown_ = false;
+  bool heroDressed_ = false;
   int64_t playFrames_ = 0;
   int64_t lastShotStep_ = 0;
   FrameShot shot_;
