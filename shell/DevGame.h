@@ -83,9 +83,7 @@ class DevGame : public Game1 {
   // With the online service on, one line on what this game sees of the
   // store: its kind, who plays, and the deaths of every player on it, then
   // the other players' heroes that came to visit player 0's shrines (the
-  // shrine and the visitor's outfit, in the order they came); empty
-  // offline.
-  // store: its kind, who plays, the deaths of every player on it, then what
+  // shrine and the visitor's outfit, in the order they came), then what
   // player 0 met of other players in play: the bottles it read (text and
   // sender), the fallen bodies shown and the ghosts played (their authors);
   // empty offline.
@@ -115,12 +113,10 @@ class DevGame : public Game1 {
   // What the report counts as play goes on: the journeys of player 0 (the
   // moment its travel clock passes the move) and its save jobs.
   void WatchPlay(float travelBefore, int shrineBefore);
-  // store: its kind, who plays, and the deaths of every player on it, then
-  // the other players' heroes that came to visit player 0's shrines (the
-  // shrine and the visitor's outfit, in the order they came), then what
-  // player 0 met of other players in play: the bottles it read (text and
-  // sender), the fallen bodies shown and the ghosts played (their authors);
-  // empty offline.
+  // Notes each shrine visitor from another player as it arrives.
+  void WatchVisitors();
+  // What player 0 meets of other players: bottles read, bodies, ghosts.
+  void WatchOnline();
 
   DevOptions options_;
   std::vector<std::pair<int, int>> journeys_;
