@@ -202,13 +202,14 @@ void MakeShrineTerrace(WorldBuilder& w) {
 }
 void MarkShrineTerrace(WorldBuilder& w) {
   w.Area(kTerraceLeft, 0, kTerraceRight + 1, kTopFloor + 3, Map::LAYER_OUTSIDE);
-  // The rampart and the terrace are one named area (columns 30..139, thirty
-  // rows above their floor): a new game's first steps enter it, so the
-  // online boards are read from the start (they are read on entering an
-  // area), and whoever rests at the terrace's shrines meets other players'
-  // visitors there.
-  w.Sprite(Layer::O_MID, TILE_AREA_FORT, X((kRockLeft + kTerraceRight + 1) / 2.0f), Yr(kTopFloor) - 480,
-           {static_cast<float>(kTerraceRight + 1 - kRockLeft), 15});
+}
+
+// The rampart is a named area (columns 30..81, thirty rows above its floor):
+// a new game's first steps enter it, and the online boards are read on
+// entering an area, so a new game reads them from the start.
+void MarkRampart(WorldBuilder& w) {
+  w.Sprite(Layer::O_MID, TILE_AREA_FORT, X((kRockLeft + kRockRight + 1) / 2.0f), Yr(kTopFloor) - 480,
+           {static_cast<float>(kRockRight + 1 - kRockLeft), 15});
 }
 
 // East of the arena's doorway, over three more chunks: a forest, a dark cave
@@ -393,6 +394,7 @@ void MakeWorld(WorldBuilder& w) {
   PlaceHireNomad(w.Get(), Yr(kTopFloor));
   PlaceRampartTraders(w.Get(), Yr(kTopFloor));
   PlaceRampartShrine(w.Get(), Yr(kTopFloor));
+  MarkRampart(w);
 }
 
 // The sheet list as written (the map writer needs the flags of the map
