@@ -216,6 +216,14 @@ void PlaceTerraceSeep(WorldBuilder& w) {
   w.Sprite(Layer::O_FORE_1, TILE_FOG, X(kTerraceRight) + 32, Yr(kTopFloor) - 20, {0.75f, 0.5f});
 }
 
+// The rampart is a named area (columns 30..81, thirty rows above its floor):
+// a new game's first steps enter it, and the online boards are read on
+// entering an area, so a new game reads them from the start.
+void MarkRampart(WorldBuilder& w) {
+  w.Sprite(Layer::O_MID, TILE_AREA_FORT, X((kRockLeft + kRockRight + 1) / 2.0f), Yr(kTopFloor) - 480,
+           {static_cast<float>(kRockRight + 1 - kRockLeft), 15});
+}
+
 // East of the arena's doorway, over three more chunks: a forest, a dark cave
 // and a stormy shore, each with its ambience, and a spawn record for every
 // script word the map manager reads. Walking here from the yard parks the
@@ -399,6 +407,7 @@ void MakeWorld(WorldBuilder& w) {
   PlaceHireNomad(w.Get(), Yr(kTopFloor));
   PlaceRampartTraders(w.Get(), Yr(kTopFloor));
   PlaceRampartShrine(w.Get(), Yr(kTopFloor));
+  MarkRampart(w);
 }
 
 // The sheet list as written (the map writer needs the flags of the map

@@ -62,6 +62,7 @@ const std::vector<MapTileDef>& MapTiles() {
       {TILE_AREA_KEEP, "area_keep", 64, 64, 32, 32, F::MAP_FLAGS_AREA_SUNKEN_KEEP},
       {TILE_AREA_FOREST, "area_forest", 64, 64, 32, 32, F::MAP_FLAGS_AREA_FOREST},
       {TILE_AREA_STORMS, "area_storms", 64, 64, 32, 32, F::MAP_FLAGS_AREA_TOWER_O_STORMS},
+      {TILE_AREA_FORT, "area_fort", 64, 64, 32, 32, F::MAP_FLAGS_AREA_COASTAL_FORT},
   };
   return tiles;
 }
@@ -133,6 +134,7 @@ void DrawTile(Canvas& c, const Rectangle& r, int tile) {
     case TILE_AREA_KEEP:
     case TILE_AREA_FOREST:
     case TILE_AREA_STORMS:
+    case TILE_AREA_FORT:
       c.Ring(x + w / 2, y + h / 2, 12, 16, Color(255, 255, 255, 60));
       break;
     case TILE_TRIGGER:
