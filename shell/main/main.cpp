@@ -34,7 +34,7 @@ void Usage() {
                "  --input FILE   replay scripted input (the sandbox's format); frame 0 is the\n"
                "                 first frame of play with --new-game or --load\n"
                "  --shot FILE    write the last frame drawn as a PNG at exit (not with --headless)\n"
-               "  --updates-per-draw N  run N updates before each draw (1..8), as a slow machine does\n");
+               "  --updates-per-draw N  run N updates before each draw (1..30), as a slow machine does\n");
 }
 
 }  // namespace
