@@ -262,10 +262,14 @@ void MenuLevel::Draw(Player* p, float scale, const Rectangle& dest) {
       box.Width = static_cast<int>(w);
     }
     if (mouseHere && a > 0 && MouseMgr::IsMouseInRect(p->ID, box)) {
-      selected = static_cast<int>(i);
+      // The pointer chooses the entry it moves onto or clicks.
+      if (MouseMgr::mLoc != pointerChoseAt || MouseMgr::IsClick(p->ID)) {
+        selected = static_cast<int>(i);
+        pointerChoseAt = MouseMgr::mLoc;
+      }
       const float textLeft = align == Text::ALIGN_RIGHT ? x - width : x;
       int arrow = 0;
-      if (it.str.size() > 1) {
+      if (it.str.size() > 1 && selected == static_cast<int>(i)) {
         if (MouseMgr::mLoc.X < textLeft + 24 * scale) arrow = -1;
         else if (MouseMgr::mLoc.X > textLeft + width - 24 * scale) arrow = 1;
       }
