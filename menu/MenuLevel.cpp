@@ -10,6 +10,7 @@
 #include "hud/InterfaceRender.h"
 #include "hud/MouseMgr.h"
 #include "hud/Text.h"
+#include "menu/EntryBrightness.h"
 #include "menu/MenuMgr.h"
 #include "player/Player.h"
 #include "player/PlayerMgr.h"
@@ -286,7 +287,7 @@ void MenuLevel::Draw(Player* p, float scale, const Rectangle& dest) {
       InterfaceRender::DrawRect(Rectangle(box.X, box.Y + 10, box.Width, std::max(0, box.Height - 20)), it.sel * a, 1);
     // Unselected entries stay as readable as the rest of the interface over
     // a busy scene; the selected one is white on its panel.
-    const float b = UNSELECTED_BRIGHTNESS + (1 - UNSELECTED_BRIGHTNESS) * std::min(1.0f, it.sel);
+    const float b = EntryBrightness(it.sel);
     Text::DrawText(text, Vector2(x, y), Color(b, b, b, a), size, align, p, Text::REPLACE_ICONS_MENU);
     Text::arrowHighlight = 0;
   }
