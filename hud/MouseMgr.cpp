@@ -30,6 +30,7 @@ void MouseMgr::Reset() {
   mLoc = {};
   preState = {};
   isClick = isRightClick = drawSeen = false;
+  clickLoc = {};
   isScrollUp = isScrollDown = 0;
   activeFrame = 0;
   isActive = false;
@@ -43,21 +44,25 @@ void MouseMgr::Update() {
 
   InputProfile& profile = InputMgr::inputProfile[0];
   const MouseState state = Mouse::GetState();
-  mLoc = Vector2(static_cast<float>(state.X), static_cast<float>(state.Y));
+  const Vector2 pointer(static_cast<float>(state.X), static_cast<float>(state.Y));
   if (state.X != preState.X || state.Y != preState.Y) {
     profile.mouseEnable = true;
     activeFrame = ACTIVE_TIME;
   }
 
-  // An edge no draw has seen yet stays.
+  // An edge no draw has seen yet stays, and so does the place it was made.
   if (drawSeen) isClick = isRightClick = false;
   drawSeen = false;
   if (GameState::activeFocus) {
-    isClick = isClick || Pressed(state.LeftButton, preState.LeftButton);
-    isRightClick = isRightClick || Pressed(state.RightButton, preState.RightButton);
+    const bool left = Pressed(state.LeftButton, preState.LeftButton);
+    const bool right = Pressed(state.RightButton, preState.RightButton);
+    if ((left || right) && !isClick && !isRightClick) clickLoc = pointer;
+    isClick = isClick || left;
+    isRightClick = isRightClick || right;
     if (state.ScrollWheelValue > preState.ScrollWheelValue) isScrollDown = SCROLL_TIME;
     if (state.ScrollWheelValue < preState.ScrollWheelValue) isScrollUp = SCROLL_TIME;
   }
+  mLoc = isClick || isRightClick ? clickLoc : pointer;
 
   // A pad in use (even a stick resting slightly off centre) takes over.
   bool anyPad = false;

@@ -19,9 +19,13 @@ class MouseMgr {
   static inline MouseState preState{};
   // Press edges. Menus test them while drawing, so an edge stays set until
   // a draw has run after it: a frame that runs two updates before it draws
-  // keeps the first update's click.
+  // keeps the first update's click. Until then `mLoc` stays where the button
+  // went down, so the draw tests what was clicked even when the pointer has
+  // left it meanwhile (a slow frame runs up to half a second of updates).
   static inline bool isClick = false;
   static inline bool isRightClick = false;
+  // Where the waiting click was pressed.
+  static inline Vector2 clickLoc{};
   // A draw ran since the last update.
   static inline bool drawSeen = false;
   // Seconds left of a wheel notch.

@@ -12,6 +12,7 @@
 #include "hud/MouseMgr.h"
 #include "hud/Text.h"
 #include "hud/WordWrap.h"
+#include "menu/EntryBrightness.h"
 #include "menu/MenuMgr.h"
 #include "platform/graphics/SpriteBatch.h"
 #include "player/CharSaveList.h"
@@ -336,10 +337,9 @@ void DrawConfirmBox(MenuLevel& level, Player* p, float alpha, float scale, const
       if (MouseMgr::IsClick(p->ID)) p->keyQueueAccept = true;
     }
     if (e.sel > 0) InterfaceRender::DrawRect(box, e.sel * alpha, 1);
-    const float b = 0.5f + 0.6f * e.sel;
+    const float b = EntryBrightness(e.sel);
     TextBuilder t = Text::FromUtf8(e.str.empty() ? std::string() : e.str[0]);
-    Text::DrawText(t, at - Vector2(0, 12 * scale), Color(std::min(1.0f, b), std::min(1.0f, b), std::min(1.0f, b), alpha),
-                   0.55f * scale, Text::ALIGN_CENTER);
+    Text::DrawText(t, at - Vector2(0, 12 * scale), Color(b, b, b, alpha), 0.55f * scale, Text::ALIGN_CENTER);
   }
 }
 

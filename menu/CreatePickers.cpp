@@ -14,6 +14,7 @@
 #include "menu/AppearanceCatalog.h"
 #include "menu/ClassCatalog.h"
 #include "menu/CreateLevels.h"
+#include "menu/EntryBrightness.h"
 #include "menu/MenuMgr.h"
 #include "platform/graphics/SpriteBatch.h"
 #include "player/Player.h"
@@ -210,7 +211,7 @@ void ListPicker::DrawPicker(Player*, float alpha, float scale, const Rectangle& 
     const Rectangle r = EntryRect(i, scale, dest);
     const float sel = item[static_cast<size_t>(i)].sel;
     if (sel > 0) InterfaceRender::DrawRect(PanelIn(r), sel * alpha, 1);
-    const float b = std::min(1.0f, 0.5f + 0.6f * sel);
+    const float b = EntryBrightness(sel);
     const float maxLen = MaxTextLength();
     DrawLabel(EntryName(i), Vector2(r.X + 10 * scale, r.Y + r.Height / 2.0f), Color(b, b, b, alpha), 0.55f * scale,
               Text::ALIGN_LEFT, maxLen > 0 ? maxLen * scale : -1);
@@ -588,7 +589,7 @@ void SelectChallenge::DrawPicker(Player* p, float alpha, float scale, const Rect
     if (p->challenge.category[static_cast<size_t>(c)].activeChallenge == o)
       DrawAtlas(InterfaceRender::BAR_MID_CELL, Vector2(check.X + box / 2.0f, check.Y + box / 2.0f),
                 Color(1.0f, 1.0f, 1.0f, alpha), 0.7f * scale);
-    const float b = std::min(1.0f, 0.5f + 0.6f * sel);
+    const float b = EntryBrightness(sel);
     DrawLabel(EntryName(static_cast<int>(i)), Vector2(check.Right() + 8 * scale, r.Y + r.Height / 2.0f),
               Color(b, b, b, alpha), 0.55f * scale, Text::ALIGN_LEFT, WIDTH * scale - (check.Right() + 16 * scale - r.X));
   }

@@ -13,6 +13,7 @@
 #include "hud/Text.h"
 #include "hud/WordWrap.h"
 #include "menu/CreateCharacter.h"
+#include "menu/EntryBrightness.h"
 #include "menu/MenuMgr.h"
 #include "menu/OptionsLevels.h"
 #include "player/Player.h"
@@ -244,7 +245,7 @@ void KeyMapping::SelectedDraw(Player* p, float alpha, float scale, const Rectang
       }
     }
     if (it.sel > 0) InterfaceRender::DrawRect(lit, it.sel * a, 1);
-    const float b = std::min(1.0f, 0.5f + 0.6f * it.sel);
+    const float b = EntryBrightness(it.sel);
     const Color c(b, b, b, a);
     Text::FromUtf8(it.str.empty() ? std::string_view() : std::string_view(it.str[0]), text);
     if (!keyLine) {

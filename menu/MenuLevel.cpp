@@ -10,6 +10,7 @@
 #include "hud/InterfaceRender.h"
 #include "hud/MouseMgr.h"
 #include "hud/Text.h"
+#include "menu/EntryBrightness.h"
 #include "menu/MenuMgr.h"
 #include "player/Player.h"
 #include "player/PlayerMgr.h"
@@ -262,10 +263,14 @@ void MenuLevel::Draw(Player* p, float scale, const Rectangle& dest) {
       box.Width = static_cast<int>(w);
     }
     if (mouseHere && a > 0 && MouseMgr::IsMouseInRect(p->ID, box)) {
-      selected = static_cast<int>(i);
+      // The pointer chooses the entry it moves onto or clicks.
+      if (MouseMgr::mLoc != pointerChoseAt || MouseMgr::IsClick(p->ID)) {
+        selected = static_cast<int>(i);
+        pointerChoseAt = MouseMgr::mLoc;
+      }
       const float textLeft = align == Text::ALIGN_RIGHT ? x - width : x;
       int arrow = 0;
-      if (it.str.size() > 1) {
+      if (it.str.size() > 1 && selected == static_cast<int>(i)) {
         if (MouseMgr::mLoc.X < textLeft + 24 * scale) arrow = -1;
         else if (MouseMgr::mLoc.X > textLeft + width - 24 * scale) arrow = 1;
       }
@@ -282,7 +287,7 @@ void MenuLevel::Draw(Player* p, float scale, const Rectangle& dest) {
       InterfaceRender::DrawRect(Rectangle(box.X, box.Y + 10, box.Width, std::max(0, box.Height - 20)), it.sel * a, 1);
     // Unselected entries stay as readable as the rest of the interface over
     // a busy scene; the selected one is white on its panel.
-    const float b = UNSELECTED_BRIGHTNESS + (1 - UNSELECTED_BRIGHTNESS) * std::min(1.0f, it.sel);
+    const float b = EntryBrightness(it.sel);
     Text::DrawText(text, Vector2(x, y), Color(b, b, b, a), size, align, p, Text::REPLACE_ICONS_MENU);
     Text::arrowHighlight = 0;
   }

@@ -60,6 +60,10 @@ class MenuLevel {
   float alpha = 0;
   Vector2 off{};
   float scroll = 0, selectedScroll = 0;
+  // Where the pointer stood when it last chose an entry: a resting pointer
+  // chooses nothing more, so a list that scrolls to its selection under it
+  // does not walk on to the next entry and the next.
+  Vector2 pointerChoseAt{-1, -1};
 
   bool hijackDraw = false;
   bool horizontalButtons = false;

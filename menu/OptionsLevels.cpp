@@ -13,6 +13,7 @@
 #include "hud/Text.h"
 #include "hud/WordWrap.h"
 #include "menu/CreateCharacter.h"
+#include "menu/EntryBrightness.h"
 #include "menu/KeyMapping.h"
 #include "menu/MenuMgr.h"
 #include "platform/graphics/GraphicsDevice.h"
@@ -98,7 +99,7 @@ void DrawButtonPair(MenuLevel& level, Player* p, int levelIdx, const Rectangle& 
       if (MouseMgr::IsClick(p->ID)) p->keyQueueAccept = true;
     }
     if (e.sel > 0) InterfaceRender::DrawRect(hit, e.sel * alpha, 1);
-    const float b = std::min(1.0f, 0.5f + 0.6f * e.sel);
+    const float b = EntryBrightness(e.sel);
     Text::FromUtf8(e.str.empty() ? std::string_view() : std::string_view(e.str[0]), text);
     Text::DrawText(text, mid, Color(b, b, b, alpha), 0.55f * scale, Text::ALIGN_CENTER, w * scale - 8 * scale, p,
                    Text::REPLACE_ICONS_MENU);

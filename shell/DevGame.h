@@ -32,7 +32,8 @@
 class InputReplay;
 
 struct DevOptions {
-  static constexpr int kMaxUpdatesPerDraw = 8;
+  // The most the loop makes up before one draw (half a second of steps).
+  static constexpr int kMaxUpdatesPerDraw = 30;
   static constexpr int kMaxRefreshWaitFrames = 36000;
   enum class Start { Title, NewGame, Load };
   Start start = Start::Title;

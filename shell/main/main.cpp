@@ -34,7 +34,7 @@ void Usage() {
                "  --input FILE   replay scripted input (the sandbox's format); frame 0 is the\n"
                "                 first frame of play with --new-game or --load\n"
                "  --shot FILE    write the last frame drawn as a PNG at exit (not with --headless)\n"
-               "  --updates-per-draw N  run N updates before each draw (1..8), as a slow machine does\n"
+               "  --updates-per-draw N  run N updates before each draw (1..30), as a slow machine does\n"
                "  --refresh-frames N    the online boards' refresh waits N frames of play between its\n"
                "                 reads (1..36000) instead of 10 seconds\n"
                "  --board-shard N  the area boards' shard (0 or 1) in place of a drawn one, so that\n"

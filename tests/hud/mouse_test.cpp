@@ -166,27 +166,54 @@ TEST_F(MouseTest, WithNoPadTheMenusShowTheKeyboardBeforeAnyInput) {
 }
 
 // Menus test clicks while drawing: a click stays set through every update
-// until a draw has run, and goes at the first update after it.
-TEST_F(MouseTest, AClickLastsUntilADrawHasSeenIt) {
+// until a draw has run, and goes at the first update after it. Until then
+// the pointer reads where the button went down, though the hand has moved
+// on (a slow frame runs up to 30 updates before it draws); then it follows
+// the hand again.
+TEST_F(MouseTest, AClickAndItsPlaceLastUntilADrawHasSeenThem) {
   struct Case {
     const char* what;
     int updatesBeforeDraw;
-  } cases[] = {{"one update per draw", 1}, {"two updates per draw", 2}, {"four updates per draw", 4}};
+    bool right;
+  } cases[] = {{"one update per draw", 1, false},
+               {"two updates per draw", 2, false},
+               {"four updates per draw", 4, false},
+               {"half a second of updates per draw", 30, false},
+               {"a right click, two updates per draw", 2, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     MouseMgr::Reset();
-    Input().mouse.LeftButton = ButtonState::Released;
+    Input().mouse = {};
+    MoveTo(300, 200);
     Frame();
-    Input().mouse.LeftButton = ButtonState::Pressed;
+    (c.right ? Input().mouse.RightButton : Input().mouse.LeftButton) = ButtonState::Pressed;
     for (int i = 0; i < c.updatesBeforeDraw; ++i) {
       UpdateOnly();
-      EXPECT_TRUE(MouseMgr::isClick) << "update " << i;
+      EXPECT_EQ(c.right ? MouseMgr::isRightClick : MouseMgr::isClick, true) << "update " << i;
+      EXPECT_EQ(c.right ? MouseMgr::isClick : MouseMgr::isRightClick, false) << "update " << i;
+      EXPECT_EQ(MouseMgr::mLoc, Vector2(300, 200)) << "update " << i;
+      // Released and gone elsewhere before any draw.
+      Input().mouse = {};
+      MoveTo(900 + i, 700);
     }
     MouseMgr::FrameDrawn();
-    UpdateOnly();  // still held: no new edge
+    UpdateOnly();
     EXPECT_FALSE(MouseMgr::isClick);
+    EXPECT_FALSE(MouseMgr::isRightClick);
+    EXPECT_EQ(MouseMgr::mLoc, Vector2(float(900 + c.updatesBeforeDraw - 1), 700));
   }
-  Input().mouse.LeftButton = ButtonState::Released;
+  // A held button makes no new edge after the draw; the pointer follows the
+  // hand at once.
+  MouseMgr::Reset();
+  Input().mouse = {};
+  Frame();
+  Input().mouse.LeftButton = ButtonState::Pressed;
+  Frame();
+  MoveTo(40, 50);
+  UpdateOnly();
+  EXPECT_FALSE(MouseMgr::isClick);
+  EXPECT_EQ(MouseMgr::mLoc, Vector2(40, 50));
+  Input().mouse = {};
 }
 
 TEST_F(MouseTest, ServesTheMainPlayerOnlyAndTestsStrictlyInside) {

@@ -202,6 +202,41 @@ TEST_F(MenuFrameworkRender, TheMouseSelectsAcceptsAndTurnsOptions) {
   MouseMgr::isClick = false;
 }
 
+// The list on the menu screens scrolls to centre its selection. A pointer
+// resting on the entry below the centre must not follow the list: were
+// every draw to select what lies under it, the list would walk on to the
+// next entry and the next, to the end (a click on "Continue" made while the
+// save slots were still being read ended on "Exit"). A click takes what is
+// under the pointer then.
+TEST_F(MenuFrameworkRender, AListScrollingUnderARestingPointerKeepsWhatThePointerChose) {
+  GameState::gameState = GameState::GAME_STATE_MENU;
+  MouseMgr::isActive = true;
+  InputMgr::inputProfile[0].mouseEnable = true;
+  Player& p = *PlayerMgr::player[0];
+  level_.item.clear();
+  for (int i = 0; i < 5; ++i) level_.item.emplace_back(i, "Entry " + std::to_string(i));
+  p.keyQueueAccept = false;
+  // Entry i stands at y 320 + 40 i while entry 1 is centred (scroll 140).
+  MouseMgr::mLoc = Vector2(880, 400);
+  DrawMenus("framework_pointer_rests");
+  ASSERT_EQ(level_.selected, 2) << "moving onto an entry selects it";
+  for (int frame = 0; frame < 120; ++frame) {
+    level_.Update(&p, MenuMgr::LEVEL_OPTIONS, 1.0f / 60);
+    SpriteTools::BeginAlpha();
+    p.menuMgr.Draw(1.0f, Rectangle(0, 0, 1280, 720));
+    SpriteTools::End();
+  }
+  EXPECT_EQ(level_.selected, 2) << "the list walked on under a resting pointer";
+  EXPECT_NEAR(level_.scroll, 180, 2) << "the list centred entry 2";
+  EXPECT_FALSE(p.keyQueueAccept);
+  // Entry 3 lies under the pointer now: a click takes it.
+  MouseMgr::isClick = true;
+  DrawMenus("framework_pointer_click");
+  MouseMgr::isClick = false;
+  EXPECT_EQ(level_.selected, 3);
+  EXPECT_TRUE(p.keyQueueAccept);
+}
+
 TEST_F(MenuFrameworkRender, TheSameLevelInPlayAndTheWhiteFade) {
   GameState::gameState = GameState::GAME_STATE_PLAYING;
   const Image play = DrawMenus("framework_in_play");

@@ -218,6 +218,15 @@ TEST_F(OptionsRender, TheVideoPageAndItsTrial) {
   const Extent seconds = Bright(shot, kW / 2 - 60, y - 16, kW / 2 + 60, y + 16, 200);
   ASSERT_GT(seconds.count, 20);
   EXPECT_NEAR(seconds.Mid(), kW / 2.0f, 4);
+  // Neither button lit: both read near white on the grey box all the same.
+  for (MenuItem& e : trial.item) e.sel = 0;
+  const Image plain = Draw("options_video_trial_unlit");
+  const int buttons = (kH - 200) / 2 + 142;
+  for (int side : {-1, 1}) {
+    SCOPED_TRACE(side < 0 ? "Accept" : "Cancel");
+    const int mid = kW / 2 + side * 66;
+    EXPECT_GT(Bright(plain, mid - 50, buttons - 14, mid + 50, buttons + 16, 190).count, 20);
+  }
 }
 
 }  // namespace

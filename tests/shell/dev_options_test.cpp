@@ -67,6 +67,25 @@ TEST(DevOptions, ReadsStartsScriptsShotsAndCounts) {
     EXPECT_EQ(got.options.refreshWaitFrames, k.refreshWaitFrames);
     EXPECT_NE(got.error.find(k.errorPart), std::string::npos) << got.error;
   }
+  // A slow machine's frames: from one update per draw up to the half second
+  // of updates the loop makes up at most.
+  struct Updates {
+    std::vector<std::string> args;
+    int status, updates;
+    const char* errorPart;
+  };
+  const Updates updates[] = {
+      {{"--updates-per-draw", "1"}, 1, 1, ""},         {{"--updates-per-draw", "30"}, 1, 30, ""},
+      {{"--updates-per-draw", "31"}, -1, 1, "1..30"},  {{"--updates-per-draw", "0"}, -1, 1, "not \"0\""},
+      {{"--updates-per-draw", "2x"}, -1, 1, "\"2x\""}, {{"--updates-per-draw"}, -1, 1, "1..30"},
+  };
+  for (const Updates& k : updates) {
+    SCOPED_TRACE(k.args.back());
+    const Parsed got = ReadAll(k.args);
+    EXPECT_EQ(got.status, k.status);
+    EXPECT_EQ(got.options.updatesPerDraw, k.updates);
+    EXPECT_NE(got.error.find(k.errorPart), std::string::npos) << got.error;
+  }
   const Parsed both = ReadAll({"--input", "a.input", "--shot", "b.png", "--new-game"});
   EXPECT_EQ(both.status, 1);
   EXPECT_EQ(both.options.inputPath, "a.input");

@@ -146,14 +146,17 @@ class Watchdog {
 
 // ------------------------------------------------------------ the game run
 
-// The game started headless in the current folder, one update and one draw
-// per frame, with its devices' state in reach.
+// The game started headless in the current folder, `updatesPerDraw`
+// updates and one draw per frame (more than one: a slow machine's frames,
+// where a press lands on an update that no draw follows), with its devices'
+// state in reach.
 class RoadGame {
  public:
-  RoadGame() {
+  explicit RoadGame(int updatesPerDraw = 1) {
     StorageJobMgr::synchronous = true;
     Loader::Reset();
     game_ = std::make_unique<Game1>();
+    game_->updatesPerDraw = updatesPerDraw;
     game_->Start();
     in_ = GetHeadlessInput();
   }
@@ -166,6 +169,7 @@ class RoadGame {
 
   HeadlessInput& In() { return *in_; }
   int64_t Frames() const { return frames_; }
+  int64_t Updates() const { return game_->UpdateCount(); }
   // The game asked to end the program.
   bool Exiting() const { return game_->ExitRequested(); }
 
@@ -443,7 +447,7 @@ class MouseDriver : public Driver {
 
 std::unique_ptr<Driver> MakeDriver(const std::string& name) {
   if (name == "keyboard") return std::make_unique<KeyboardDriver>();
-  if (name == "mouse") return std::make_unique<MouseDriver>();
+  if (name.rfind("mouse", 0) == 0) return std::make_unique<MouseDriver>();
   return std::make_unique<GamepadDriver>();
 }
 
@@ -552,6 +556,7 @@ class Road : public ::testing::TestWithParam<const char*> {
     fs::current_path(old_);
   }
 
+  int UpdatesPerDraw() const { return std::string(GetParam()).find("two_updates") != std::string::npos ? 2 : 1; }
   // Walks the steps in order; the first that is not reached within its
   // limit ends the road. Returns how many were reached.
   size_t Walk(RoadGame& g, const std::vector<Step>& steps) {
@@ -722,24 +727,26 @@ std::vector<Step> Join(std::initializer_list<std::vector<Step>> parts) {
 }
 
 TEST_P(Road, FromTheBootScreensIntoPlayAndBack) {
-  game_ = std::make_unique<RoadGame>();
+  game_ = std::make_unique<RoadGame>(UpdatesPerDraw());
   const std::unique_ptr<Driver> drive = MakeDriver(GetParam());
   RoadSteps steps(*game_, *drive);
   const std::vector<Step> road = Join({steps.ToTheMainMenu(), steps.NewGame(), steps.Creation(), steps.PlayAndBack()});
   EXPECT_EQ(Walk(*game_, road), road.size());
   // The boot screens alone take 15 s.
-  EXPECT_GE(game_->Frames(), 15 * 60);
+  EXPECT_GE(game_->Updates(), 15 * 60);
 }
 
 TEST_P(Road, FromTheTitleToQuitting) {
-  game_ = std::make_unique<RoadGame>();
+  game_ = std::make_unique<RoadGame>(UpdatesPerDraw());
   const std::unique_ptr<Driver> drive = MakeDriver(GetParam());
   RoadSteps steps(*game_, *drive);
   const std::vector<Step> road = Join({steps.ToTheMainMenu(), steps.Quit()});
   EXPECT_EQ(Walk(*game_, road), road.size());
 }
 
-INSTANTIATE_TEST_SUITE_P(Drivers, Road, ::testing::Values("keyboard", "gamepad", "mouse"),
+// "mouse_two_updates_per_draw": every menu of the road clicked on frames
+// that run two updates before they draw; the press comes on the first.
+INSTANTIATE_TEST_SUITE_P(Drivers, Road, ::testing::Values("keyboard", "gamepad", "mouse", "mouse_two_updates_per_draw"),
                          [](const auto& info) { return std::string(info.param); });
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "audio/SoundManager.h"
@@ -394,6 +395,38 @@ TEST_F(DemoContentTest, NoStoneCoversTheOpenRowAboveTheCavesGround) {
   }
   EXPECT_GT(open, 80);
   EXPECT_EQ(buried, "") << "columns whose open row above the ground is drawn as stone";
+}
+
+// An entered area's name is framed by logo cells 13 (drawn white over it)
+// and 14 (drawn dark behind it): a thin ornament and a soft plate, not a
+// land mass floating over the scene. Filled land covered about a sixth of
+// its cell; the roots behind it were lines near full alpha.
+TEST_F(DemoContentTest, TheZoneTitlesLogoCellsAreAThinOrnamentAndASoftPlate) {
+  BinaryReader list = BinaryReader::FromFile(Root() + Textures::LIST_PATH);
+  const auto sheets = Textures::ReadSheetList(list);
+  const XTexture* logo = nullptr;
+  for (const auto& sheet : sheets)
+    if (sheet->name == "logosegs") logo = sheet.get();
+  ASSERT_NE(logo, nullptr);
+  const Image image = DecodeImage(ReadAll(*dir_ / "Content/gfx/logosegs.png"), "logosegs.png");
+  ASSERT_GT(image.width, 0);
+  // Pixels of the cell at or above `alpha`, and the cell's size.
+  auto inked = [&](int cell, int alpha) {
+    const XSprite* sp = logo->GetSprite(cell);
+    EXPECT_NE(sp, nullptr) << cell;
+    if (!sp) return std::pair<int, int>(0, 1);
+    const Rectangle& r = sp->srcRect;
+    int n = 0;
+    for (int y = r.Y; y < r.Bottom(); ++y)
+      for (int x = r.X; x < r.Right(); ++x) n += image.pixels[static_cast<size_t>(y * image.width + x)].A >= alpha;
+    return std::pair<int, int>(n, r.Width * r.Height);
+  };
+  const auto [ornament, ornamentArea] = inked(13, 128);
+  EXPECT_GT(ornament, 0) << "the ornament is there";
+  EXPECT_LT(ornament * 25, ornamentArea) << "more than 4 % of the ornament's cell is solid";
+  const auto [plate, plateArea] = inked(14, 8);
+  EXPECT_GT(plate * 10, plateArea) << "the plate is there";
+  EXPECT_EQ(inked(14, 129).first, 0) << "the plate has solid lines in it";
 }
 
 // Letters with tails reach below the line the others stand on: ink under
