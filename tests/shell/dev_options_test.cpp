@@ -48,7 +48,7 @@ TEST(DevOptions, ReadsStartsScriptsShotsAndCounts) {
       {{"--shot", ""}, -1, S::Title, -1, "needs a file name"},
       {{"--frames"}, 0, S::Title, -1, ""},
       {{"--updates-per-draw", "3"}, 1, S::Title, -1, "", 3},
-      {{"--updates-per-draw", "9"}, -1, S::Title, -1, "--updates-per-draw takes a count 1..8, not \"9\""},
+      {{"--updates-per-draw", "31"}, -1, S::Title, -1, "--updates-per-draw takes a count 1..30, not \"31\""},
       {{"--refresh-frames", "600"}, 1, S::Title, -1, "", 1, 600},
       {{"--refresh-frames", "0"}, -1, S::Title, -1, "--refresh-frames takes a count 1..36000, not \"0\""},
       {{"--refresh-frames", "36001"}, -1, S::Title, -1, "not \"36001\""},
