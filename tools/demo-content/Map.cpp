@@ -245,8 +245,10 @@ void MakeEastLands(WorldBuilder& w) {
   w.Prop(Layer::O_MID, 1, X(kForest + 7) + 32, ground);
   w.Prop(Layer::O_MID, 2, X(kCave + 5) + 32, ground);
 
-  w.Spawn("chest", kForest + 10, kGround, 1, "flag east_chest\nchest vesk2\ndrop vesk1");
-  w.Spawn("switch", kForest + 20, kGround, 1, "flag east_gate\nswitch east_gate");
+  // The chest and the gate's switch stand east of the forest's shrine
+  // (columns 101..125, where its hires stand), under the soldier's eye.
+  w.Spawn("chest", kForest + 38, kGround, 1, "flag east_chest\nchest vesk2\ndrop vesk1");
+  w.Spawn("switch", kForest + 36, kGround, 1, "flag east_gate\nswitch east_gate");
   w.Spawn("despondent", kForest + 30, kGround, 1, "enabledflag east_gate\nnpcstyle 2");
   w.Spawn("masterless", kForest + 34, kGround, 0, "disabledflag east_gate\nbrandfire 1");
   w.Spawn("soldier", kForest + 40, kGround, 1, "flag east_guard");

@@ -242,7 +242,11 @@ void DrawFlameStreak(Canvas& c, const Rectangle& rc, int i) {
 
 BuiltSheet SpritesSheet() {
   SheetBuilder b("sprites", XTexture::TYPE_NORMAL, 1024);
+  // The boulder's stone is larger than a cell: it lies below the grid.
+  b.Place(142, "sprite142", Rectangle(0, 1024, kBoulderCell, kBoulderCell), Vector2(kBoulderCell / 2.0f), 0,
+          DrawBoulderCell);
   for (int i = 0; i < 256; ++i) {
+    if (i == 142 || IsShrineFurnitureCell(i)) continue;
     const Rectangle r((i % 16) * 64, (i / 16) * 64, 64, 64);
     b.Place(i, "sprite" + std::to_string(i), r, Vector2(32, 32), 0, [i](Canvas& c, const Rectangle& rc) {
       const float cx = rc.X + 32.0f, cy = rc.Y + 32.0f;
@@ -282,6 +286,7 @@ BuiltSheet SpritesSheet() {
       }
     });
   }
+  AddShrineFurniture(b, 1024 + kBoulderCell);
   return Built(b);
 }
 
