@@ -7,26 +7,13 @@
 #include <unordered_map>
 
 #include "platform/RecycledMap.h"
+#include "platform/VirtualClock.h"
 #include "platform/audio/Audio.h"
 #include "platform/graphics/SpriteBatch.h"
 
 // --- clock -----------------------------------------------------------------
 
 namespace {
-
-// Virtual time: it moves only when someone sleeps on it, so a run of N
-// frames is the same every time.
-class HeadlessClock : public IClock {
- public:
-  int64_t NowTicks() override { return now_.load(); }
-  void SleepTicks(int64_t ticks) override {
-    if (ticks > 0) now_.fetch_add(ticks);
-  }
-  bool IsVirtual() const override { return true; }
-
- private:
-  std::atomic<int64_t> now_{0};
-};
 
 // Steady time in 100 ns ticks; sleeping really sleeps.
 class SteadyClock : public IClock {
@@ -344,7 +331,7 @@ std::unique_ptr<Backend> CreateHeadlessBackend(const HeadlessOptions& options) {
   if (options.realClock)
     backend->clock = std::make_unique<SteadyClock>();
   else
-    backend->clock = std::make_unique<HeadlessClock>();
+    backend->clock = std::make_unique<VirtualClock>();
   backend->window = std::make_unique<HeadlessWindow>(options.desktopWidth, options.desktopHeight);
   backend->graphics = std::make_unique<HeadlessGraphics>(options.keepPixels);
   backend->input = std::make_unique<HeadlessInput>();

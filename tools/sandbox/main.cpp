@@ -37,25 +37,13 @@
 
 #include "base/DebugMgr.h"
 #include "platform/Backend.h"
+#include "platform/VirtualClock.h"
 #include "platform/input/InputScript.h"
 #include "shell/Game1.h"
 #include "shell/main/GameBackend.h"
 #include "tools/sandbox/Sandbox.h"
 
 namespace {
-
-// Time that passes only as the game loop waits on it (--step).
-class StepClock : public IClock {
- public:
-  int64_t NowTicks() override { return now_.load(); }
-  void SleepTicks(int64_t ticks) override {
-    if (ticks > 0) now_.fetch_add(ticks);
-  }
-  bool IsVirtual() const override { return true; }
-
- private:
-  std::atomic<int64_t> now_{0};
-};
 
 void Usage() {
   std::fprintf(stderr,
@@ -134,7 +122,7 @@ int main(int argc, char** argv) {
   }
   std::unique_ptr<Backend> backend = CreateGameBackend(headless, "sandbox", /*virtualClock=*/true);
   if (!backend) return 1;
-  if (step && !headless) backend->clock = std::make_unique<StepClock>();
+  if (step && !headless) backend->clock = std::make_unique<VirtualClock>();
   PlatformLayer::Install(backend.get());
   int status = 0;
   try {
