@@ -93,6 +93,10 @@ namespace {
 TEST_F(WeatherWorld, ShootingStarStreaksAcrossTheNightSky) {
   Sandbox game;
   ASSERT_TRUE(StartPlaying(game)) << "the world never loaded";
+  // One update per tick from here on: on a busy machine the loop would
+  // make up lost time with several updates before a draw, and the sky's
+  // drifting layers would stand elsewhere when the star is shot.
+  game.MaxElapsedTime = game.TargetElapsedTime;
   Player* p = PlayerMgr::player[0];
   Character* hero = CharMgr::GetPlayerCharacter(p);
   ASSERT_NE(hero, nullptr);
@@ -101,13 +105,18 @@ TEST_F(WeatherWorld, ShootingStarStreaksAcrossTheNightSky) {
   for (int i = 0; i < 300 && p->camMgr.curLayer != Map::LAYER_STARRY; ++i) game.Tick();
   ASSERT_EQ(p->camMgr.curLayer, Map::LAYER_STARRY) << "the camera never reached the night sky";
   p->camMgr.layerTransitionFrame = 1;
-  for (int i = 0; i < 5; ++i) game.Tick();
+  // The layer turns as the hero lands; the view is still gliding over from
+  // the yard. Wait until it rests on the ledge.
+  bool resting = false;
+  for (int i = 0; i < 900 && !resting; ++i) {
+    const Vector2 was = p->camMgr.scroll;
+    game.Tick();
+    resting = i > 5 && Vector2::Distance(was, p->camMgr.scroll) < 0.5f;
+  }
+  ASSERT_TRUE(resting) << "the view never came to rest on the ledge";
   DotsMgr& dots = *p->camMgr.dotsMgr;
   // A star in the open sky, well clear of the HUD; one update takes its
-  // life just past the middle, where it is brightest. On a busy machine
-  // the loop would make up lost time with several updates before the draw:
-  // here it makes up at most one.
-  game.MaxElapsedTime = game.TargetElapsedTime;
+  // life just past the middle, where it is brightest.
   dots.starFrame = 10;
   dots.starLife = 0.55f + 1 / 60.0f * 5;
   dots.starRotation = 0.6f;
