@@ -43,6 +43,8 @@ struct PendingWrite {
   std::vector<int32_t> details;
 };
 std::array<std::optional<PendingWrite>, SteamServiceMgr::TOTAL_KINDS> pending;
+// The board of the last write started (writes start on the main thread only).
+std::string writeBoard;
 
 // What the refresh thread reads of the game: published by the main thread
 // each frame.
@@ -58,7 +60,10 @@ void PublishForRefresh() {
 }
 
 int KindOf(int state) { return (state - 1) / 4; }
+// A finding-for-write state (where a write starts).
 bool IsWrite(int state) { return (state - 1) % 4 == 0; }
+// Either state of a write: finding the board for it, or writing.
+bool IsWriteRequest(int state) { return state > 0 && (state - 1) % 4 < 2; }
 
 // The detail count of each kind's entries.
 int LayoutOf(int kind) {
@@ -149,6 +154,7 @@ void SteamServiceMgr::Shutdown() {
   if (refreshThread.joinable()) refreshThread.join();
   // Stores the stats not yet sent, then lets the worker finish.
   if (service) {
+    FinishWrites();
     service->StoreStats(nullptr);
     service->WaitIdle();
   }
@@ -184,13 +190,46 @@ void SteamServiceMgr::Update() {
     return;
   }
   busyTicks = 0;
+  BeginPendingWrite();
+}
+
+bool SteamServiceMgr::BeginPendingWrite() {
   for (auto& p : pending) {
     if (!p) continue;
     PendingWrite w = std::move(*p);
     p.reset();
     Begin(w.board, w.state, std::move(w.details));
-    break;
+    return true;
   }
+  return false;
+}
+
+void SteamServiceMgr::FinishWrites() {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(closeWaitMilliseconds);
+  for (;;) {
+    const int state = leaderState;
+    // A read's answer is of no use now (and would reach a game that is
+    // going away): given up, its late answer ignored.
+    if (state != LEADER_STATE_NONE && !IsWriteRequest(state)) {
+      ++requestSerial;
+      leaderState = LEADER_STATE_NONE;
+    }
+    if (leaderState == LEADER_STATE_NONE && !BeginPendingWrite()) return;
+    if (!service->WaitIdleUntil(deadline)) break;
+    // The store is idle: every answer is in; none for a busy state means it
+    // was lost and nothing will free the state.
+    if (service->Pump() == 0 && leaderState != LEADER_STATE_NONE) break;
+  }
+  std::string lost = leaderState != LEADER_STATE_NONE ? writeBoard : std::string();
+  for (const auto& p : pending)
+    if (p) lost += (lost.empty() ? "" : ", ") + p->board;
+  GameConsole::WriteLine("Online: the store did not take every board write before the game closed; not sent: " +
+                         lost.substr(0, 200) + ".");
+}
+
+void SteamServiceMgr::EnterArea(int zone) {
+  mainZone = zone;
+  newArea = true;
 }
 
 void SteamServiceMgr::GetLeaderboard(const std::string& board, int state) {
@@ -209,6 +248,7 @@ void SteamServiceMgr::Begin(const std::string& board, int state, std::vector<int
     if (IsWrite(state)) pending[static_cast<size_t>(KindOf(state))] = PendingWrite{board, state, std::move(details)};
     return;
   }
+  if (IsWrite(state)) writeBoard = board;
   const uint64_t serial = requestSerial;
   Log("Finding " + board + "...");
   service->FindOrCreateLeaderboard(

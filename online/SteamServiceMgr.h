@@ -49,6 +49,9 @@ class SteamServiceMgr {
 
   // Frames a request may stay unanswered before the state is freed again.
   static constexpr int TIMEOUT_TICKS = 1000;
+  // Closing waits this long at most for the store to take the board writes
+  // already asked for (tests shorten it).
+  static inline int closeWaitMilliseconds = 10000;
   // Detail layouts.
   static constexpr int SEQUENCE_DETAILS = 51;
   static constexpr int MESSAGE_DETAILS = 27;
@@ -83,7 +86,7 @@ class SteamServiceMgr {
   static inline std::string profileOverride;
 
   // Set when the main player enters another zone; the board refresh reads
-  // the new zone's boards and clears it.
+  // the new zone's boards and clears it. Set it through EnterArea.
   static inline std::atomic<bool> newArea{false};
   static inline std::atomic<bool> needsCancel{false};
   static inline std::atomic<bool> stalled{false};
@@ -111,6 +114,15 @@ class SteamServiceMgr {
   static void Start(std::unique_ptr<online::OnlineStore> store, const online::Identity& identity,
                     bool refreshThread = true);
   static void Update();  // the per-frame pump
+  // Closes the service: the refresh thread stops, a read in flight is given
+  // up, and the board writes already asked for (a death's replay, a bottle,
+  // a shrine claim just before the quit) are finished, the store's answers
+  // pumped here, for at most closeWaitMilliseconds (a line names the writes
+  // given up); then unsent stats are stored.
+  // The main player entered `zone`: the zone is published for the refresh
+  // thread before newArea is set, so the thread that sees the flag reads
+  // the new zone's boards (not those of the zone the last frame published).
+  static void EnterArea(int zone);
   static void Shutdown();
   static void Close() { Shutdown(); }
   // "Online (SQLite)", "Online (Redis)" or "Offline".
@@ -162,6 +174,10 @@ class SteamServiceMgr {
 
  private:
   static void Begin(const std::string& name, int state, std::vector<int32_t> details);
+  // Starts the oldest kind's waiting write when the service is idle; false
+  // when none waits.
+  static bool BeginPendingWrite();
+  static void FinishWrites();
   static void RefreshLoop();
   static bool Wait(int tenthsOfSecond);
   static void Log(const std::string& line);

@@ -716,7 +716,7 @@ void Player::EnterZone(int area) {
   for (Player* p : {PlayerMgr::GetMainPlayer(), GameState::coopPlayerIdx >= 0 ? PlayerMgr::GetCoopPlayer()
                                                                                         : nullptr})
     if (p) p->SetIvrenholdBonuses(area);
-  SteamServiceMgr::newArea = true;
+  SteamServiceMgr::EnterArea(area);
   BottleMessageMgr::SetSeen();
 }
 

@@ -172,18 +172,24 @@ void OnlineService::Worker() {
   }
 }
 
-void OnlineService::Pump() {
+int OnlineService::Pump() {
   std::deque<std::function<void()>> ready;
   {
     std::lock_guard<std::mutex> hold(lock_);
     ready.swap(done_);
   }
   for (auto& f : ready) f();
+  return static_cast<int>(ready.size());
 }
 
 void OnlineService::WaitIdle() {
   std::unique_lock<std::mutex> hold(lock_);
-  idle_.wait(hold, [this] { return stop_ || (jobs_.empty() && running_ == 0); });
+  idle_.wait(hold, [this] { return IdleLocked(); });
+}
+
+bool OnlineService::WaitIdleUntil(std::chrono::steady_clock::time_point deadline) {
+  std::unique_lock<std::mutex> hold(lock_);
+  return idle_.wait_until(hold, deadline, [this] { return IdleLocked(); });
 }
 
 int OnlineService::Pending() const {

@@ -10,6 +10,7 @@
 // first. The user's stats and achievements are kept in a cache loaded by
 // RequestCurrentStats; SetStat changes the cache and StoreStats sends the
 // changes since the last store.
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -115,11 +116,13 @@ class OnlineService {
   void ResetAllStats(bool achievementsToo, std::function<void(bool ok)> done);
 
   // Runs the completions that have arrived, in the order of their requests'
-  // answers. Main thread only.
-  void Pump();
+  // answers; returns how many ran. Main thread only.
+  int Pump();
   // Blocks until every request queued so far has been answered by the
   // store (their completions still wait for Pump). For tests and shutdown.
   void WaitIdle();
+  // WaitIdle until `deadline`: false when the store had not answered by then.
+  bool WaitIdleUntil(std::chrono::steady_clock::time_point deadline);
   // Requests queued or running on the worker.
   int Pending() const;
 
@@ -130,6 +133,8 @@ class OnlineService {
     std::function<void()> failed;  // the completion when `run` throws
   };
   void Queue(Job run, std::function<void()> failed);
+  // Nothing queued or running (or stopping); under lock_.
+  bool IdleLocked() const { return stop_ || (jobs_.empty() && running_ == 0); }
   void Worker();
 
   std::unique_ptr<OnlineStore> store_;

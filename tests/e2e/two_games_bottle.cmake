@@ -5,13 +5,15 @@
 # "bo" (two_games_bottle_b.input) walks onto the terrace, reads her bottle,
 # sees her fallen body and breaks her marker, and her ghost plays. Both
 # reports must say so: bo's online line names what he met, with ada's
-# profile id as its author.
+# profile id as its author. Each wait of the boards' refresh lasts 600
+# frames of play (--refresh-frames), so when a board is read hangs on the
+# frames played, not on how fast a busy machine plays them.
 #
 #   cmake -DGAME=<vesk> -DDEMO=<demo world> -DWORK=<fresh folder> -DSCRIPT_A=<input> -DSCRIPT_B=<input>
 #         -DSTORE=sqlite|redis -P two_games_bottle.cmake
 include(${CMAKE_CURRENT_LIST_DIR}/online_games.cmake)
 
-play(first ada --board-shard 1 --frames 3300 --input ${SCRIPT_A})
+play(first ada --board-shard 1 --refresh-frames 600 --frames 3600 --input ${SCRIPT_A})
 if(NOT first MATCHES "deaths 1,")
   fail("ada did not die once: ${first}")
 endif()
@@ -20,7 +22,7 @@ if(NOT ada MATCHES "^[0-9]+$")
   fail("ada's profile id is not there: \"${ada}\"")
 endif()
 
-play(second bo --board-shard 1 --frames 5200 --input ${SCRIPT_B})
+play(second bo --board-shard 1 --refresh-frames 600 --frames 5200 --input ${SCRIPT_B})
 foreach(step "bottles read: \"A abandon \\.\" from ${ada}(;|,):bo did not read ada's bottle"
              "bodies of:[^;]* ${ada}(;|,):bo did not see ada's fallen body"
              "ghosts of:[^;]* ${ada}(;|,|$):bo did not see ada's ghost play")

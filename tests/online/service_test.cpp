@@ -11,6 +11,7 @@
 #include <set>
 #include <thread>
 
+#include "base/GameConsole.h"
 #include "base/GameState.h"
 #include "base/Loaded.h"
 #include "base/Rand.h"
@@ -41,6 +42,8 @@ class FaultyStore final : public OnlineStore {
  public:
   struct Switches {
     std::atomic<bool> failFind{false}, failUpload{false}, hang{false};
+    // A slow store: finds and uploads take this long.
+    std::atomic<int> delayMs{0};
     std::mutex lock;
     std::condition_variable released;
     std::atomic<int> finds{0}, uploads{0};
@@ -57,12 +60,14 @@ class FaultyStore final : public OnlineStore {
   std::string Kind() const override { return "faulty"; }
   bool FindOrCreateBoard(const std::string& n, online::BoardInfo& o, std::string& e) override {
     Hang();
+    Delay();
     ++s_->finds;
     if (s_->failFind) return e = "injected", false;
     return inner_->FindOrCreateBoard(n, o, e);
   }
   bool UploadScore(const std::string& b, online::UserId u, const std::string& p, int32_t sc, std::span<const int32_t> d,
                    bool f, std::string& e) override {
+    Delay();
     ++s_->uploads;
     if (s_->failUpload) return e = "injected", false;
     return inner_->UploadScore(b, u, p, sc, d, f, e);
@@ -96,6 +101,7 @@ class FaultyStore final : public OnlineStore {
     std::unique_lock<std::mutex> hold(s_->lock);
     s_->released.wait(hold, [this] { return !s_->hang; });
   }
+  void Delay() { std::this_thread::sleep_for(std::chrono::milliseconds(s_->delayMs.load())); }
   std::unique_ptr<OnlineStore> inner_;
   std::shared_ptr<Switches> s_;
 };
@@ -115,6 +121,25 @@ std::vector<online::StoredEntry> Board(const std::shared_ptr<online::MemoryData>
   store->ReadGlobal(name, 1, 100, out, error);
   return out;
 }
+
+using F = XSpriteFlags;
+
+// Area i is named "Area i" in every language, and boards take shard 1.
+struct AreaNames {
+  AreaNames() {
+    dialog.locStrings.resize(LocStrings::TOTAL_LOC_STRINGS);
+    for (int i = 0; i < AreaCatalog::TOTAL_AREAS; ++i)
+      dialog.locStrings[static_cast<size_t>(AreaCatalog::FIRST_STRING + i)].locStr.fill("Area " + std::to_string(i));
+    Loaded::dialog = &dialog;
+    S::fixedShard = 1;
+  }
+  ~AreaNames() {
+    S::fixedShard = -1;
+    Loaded::dialog = old;
+  }
+  DialogMgr dialog;
+  DialogMgr* old = Loaded::dialog;
+};
 
 class ServiceTest : public ::testing::Test {
  protected:
@@ -201,14 +226,7 @@ TEST_F(ServiceTest, AreaNamesUnknownZonesAndShards) {
 
   // A zone is an area marker's flag: each names its own area's boards (a
   // flag read as an area index would send them all to area 0's).
-  DialogMgr dialog;
-  dialog.locStrings.resize(LocStrings::TOTAL_LOC_STRINGS);
-  for (int i = 0; i < AreaCatalog::TOTAL_AREAS; ++i)
-    dialog.locStrings[static_cast<size_t>(AreaCatalog::FIRST_STRING + i)].locStr.fill("Area " + std::to_string(i));
-  DialogMgr* old = Loaded::dialog;
-  Loaded::dialog = &dialog;
-  S::fixedShard = 1;
-  using F = XSpriteFlags;
+  AreaNames names;
   const struct {
     int zone;
     const char* board;
@@ -220,8 +238,79 @@ TEST_F(ServiceTest, AreaNamesUnknownZonesAndShards) {
                {-1, "AREA_0_1"},
                {3, "AREA_0_1"}};
   for (const auto& c : cases) EXPECT_EQ(S::GetLeaderboardAreaName(c.zone, gen), c.board) << "zone " << c.zone;
-  S::fixedShard = -1;
-  Loaded::dialog = old;
+}
+
+TEST_F(ServiceTest, TheRefreshReadsTheZoneJustEntered) {
+  AreaNames names;
+  PlayerMgr::Init();
+  Player& p = *PlayerMgr::GetMainPlayer();
+  p.EnterZone(F::MAP_FLAGS_AREA_BEACH);
+  S::Update();
+  S::newArea = false;
+  EXPECT_EQ(S::GetLeaderboardAreaName(), "AREA_0_1");
+  // The refresh thread may see the flag before the next frame's pump: the
+  // boards it then reads must already be the new zone's.
+  p.EnterZone(F::MAP_FLAGS_AREA_FOREST);
+  EXPECT_TRUE(S::newArea);
+  EXPECT_EQ(S::GetLeaderboardAreaName(), "AREA_6_1");
+  PlayerMgr::Reset();
+}
+
+TEST_F(ServiceTest, ClosingFinishesTheBoardWritesAskedFor) {
+  // A slow store, and the game closes at once after asking.
+  const struct {
+    const char* what;
+    bool readInFlight;
+  } cases[] = {{"a replay alone", false}, {"a replay and a bottle behind a read in flight", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    data_ = online::NewMemoryData();
+    S::Start(std::make_unique<FaultyStore>(data_, switches_), Identity{1, "one"}, false);
+    Settle();
+    switches_->delayMs = 20;
+    if (c.readInFlight) S::GetLeaderboard("SEQ_A_0", S::LEADER_STATE_FINDING_SEQ_FOR_READ);
+    S::sequenceBuffer.fill(4);
+    S::GetLeaderboard("SEQ_A_1", S::LEADER_STATE_FINDING_SEQ_FOR_WRITE);
+    if (c.readInFlight) {
+      S::messageBuffer.fill(2);
+      S::GetLeaderboard("MSG_A_1", S::LEADER_STATE_FINDING_MSG_FOR_WRITE);
+    }
+    S::Shutdown();
+    switches_->delayMs = 0;
+    const auto seq = Board(data_, "SEQ_A_1");
+    ASSERT_EQ(seq.size(), 1u);
+    EXPECT_EQ(seq[0].details, std::vector<int32_t>(S::SEQUENCE_DETAILS, 4));
+    if (c.readInFlight) {
+      const auto msg = Board(data_, "MSG_A_1");
+      ASSERT_EQ(msg.size(), 1u);
+      EXPECT_EQ(msg[0].details, std::vector<int32_t>(S::MESSAGE_DETAILS, 2));
+    }
+  }
+}
+
+// What the game console said, and a store to let go once closing gives up.
+std::vector<std::string> consoleLines;
+FaultyStore::Switches* releaseOnLine = nullptr;
+
+TEST_F(ServiceTest, ClosingGivesUpOnAStoreThatDoesNotAnswer) {
+  consoleLines.clear();
+  releaseOnLine = switches_.get();
+  GameConsole::SetSink([](std::string_view line) {
+    consoleLines.emplace_back(line);
+    if (releaseOnLine) releaseOnLine->Release();
+  });
+  S::closeWaitMilliseconds = 50;
+  switches_->hang = true;
+  S::GetLeaderboard("SEQ_A_1", S::LEADER_STATE_FINDING_SEQ_FOR_WRITE);
+  S::GetLeaderboard("MSG_A_1", S::LEADER_STATE_FINDING_MSG_FOR_WRITE);
+  S::Shutdown();
+  GameConsole::SetSink(nullptr);
+  releaseOnLine = nullptr;
+  S::closeWaitMilliseconds = 10000;
+  ASSERT_EQ(consoleLines.size(), 1u);
+  EXPECT_NE(consoleLines[0].find("not sent: SEQ_A_1, MSG_A_1."), std::string::npos) << consoleLines[0];
+  EXPECT_TRUE(Board(data_, "SEQ_A_1").empty());
+  EXPECT_TRUE(Board(data_, "MSG_A_1").empty());
 }
 
 TEST_F(ServiceTest, AchievementsAreIdempotentAndTheCoopFormAwardsTwice) {
