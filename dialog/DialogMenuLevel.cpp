@@ -9,6 +9,7 @@
 #include "content/LocStrings.h"
 #include "content/LootCatalog.h"
 #include "dialog/DialogMenuMgr.h"
+#include "hud/EntryBrightness.h"
 #include "hud/HUD.h"
 #include "hud/InterfaceRender.h"
 #include "hud/MouseMgr.h"
@@ -206,11 +207,15 @@ void DialogMenuLevel::Draw(Player* p, float scale) {
     }
     if (it.sel > 0) {
       InterfaceRender::DrawRect(row, it.sel * 0.1f * alpha, 1);
+      // The Accept glyph at the panel's left edge; a key's name (wider than
+      // a pad's button) ends there instead of running into the option.
       TextBuilder glyph(1, Text::CHAR_A);
-      Text::DrawText(glyph, Vector2(static_cast<float>(panel.X), y), Color(1.0f, 1.0f, 1.0f, it.sel * alpha),
-                     0.5f * scale, Text::ALIGN_CENTER, p, Text::REPLACE_ICONS_MENU);
+      Text::DrawText(glyph, Vector2(static_cast<float>(panel.X) + 16 * scale, y),
+                     Color(1.0f, 1.0f, 1.0f, it.sel * alpha), 0.5f * scale, Text::ALIGN_RIGHT, p,
+                     Text::REPLACE_ICONS_MENU);
     }
-    const float g = 0.5f + 0.6f * it.sel;
+    // Unselected options read as well as the rest of the interface.
+    const float g = EntryBrightness(it.sel);
     Text::FromUtf8(it.DrawnText(), text);
     // Squeezed only when the panel had to narrow to stay on screen.
     Text::DrawText(text, Vector2(static_cast<float>(panel.X) + 40 * scale, y), Color(g, g, g, alpha), 0.6f * scale,
@@ -254,7 +259,7 @@ void DialogMenuLevel::DrawBoxItems(Player* p, const Rectangle& box, float itemsY
     }
     if (it.sel > 0) InterfaceRender::DrawRect(hit, a * it.sel * 0.85f, 1);
     Text::FromUtf8(it.DrawnText(), text);
-    Text::DrawText(text, at, Color(1.0f, 1.0f, 1.0f, a * (0.5f + 0.5f * it.sel)), 0.55f * scale, Text::ALIGN_CENTER, p,
-                   Text::REPLACE_ICONS_MENU);
+    const float g = EntryBrightness(it.sel);
+    Text::DrawText(text, at, Color(g, g, g, a), 0.55f * scale, Text::ALIGN_CENTER, p, Text::REPLACE_ICONS_MENU);
   }
 }

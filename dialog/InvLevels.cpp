@@ -142,7 +142,8 @@ void InvPickerOptions::SelectedDraw(float scale, float a, float, Player* p) {
     }
     if (it.sel > 0) InterfaceRender::DrawRect(row, a * it.sel * 0.6f, 1);
     Text::FromUtf8(it.DrawnText(), text);
-    const float g = it.inactive ? 0.35f : 1.0f;
+    // An unavailable option stays legible, plainly dimmer than the rest.
+    const float g = it.inactive ? 0.55f : 1.0f;
     float y2 = y;
     for (TextBuilder line : WordWrap::Wrap(text, 80 / 8)) {
       Text::DrawText(line, Vector2(static_cast<float>(box.Center().X), y2), Grey(g, a * (0.85f + 0.15f * it.sel)),

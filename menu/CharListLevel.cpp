@@ -8,11 +8,11 @@
 #include "character/cloth/CharCloth.h"
 #include "character/cloth/CharRobeVertexBufferDraw.h"
 #include "content/LocStrings.h"
+#include "hud/EntryBrightness.h"
 #include "hud/InterfaceRender.h"
 #include "hud/MouseMgr.h"
 #include "hud/Text.h"
 #include "hud/WordWrap.h"
-#include "menu/EntryBrightness.h"
 #include "menu/MenuMgr.h"
 #include "platform/graphics/SpriteBatch.h"
 #include "player/CharSaveList.h"
@@ -228,7 +228,7 @@ void CharListLevel::DrawSlots(Player* p, float alpha, Vector2 panel) {
     if (current && MouseMgr::IsMouseInRect(p->ID, cell)) InterfaceRender::DrawRect(cell, 0.5f * alpha + 0.1f, 1);
     if (i == selected) InterfaceRender::DrawRect(cell, 0.85f * alpha * e.sel + 0.1f, 1);
 
-    const float b = 0.5f + 0.5f * e.sel;
+    const float b = EntryBrightness(e.sel);
     const Color text(b, b, b, alpha);
     const CharSaveChar* s = Slot(i);
     if (!s || !s->exists || e.str.size() <= kNewGamePlus) {

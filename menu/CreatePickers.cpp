@@ -8,13 +8,13 @@
 #include "base/GameState.h"
 #include "base/SpriteTools.h"
 #include "content/LocStrings.h"
+#include "hud/EntryBrightness.h"
 #include "hud/InterfaceRender.h"
 #include "hud/MouseMgr.h"
 #include "hud/WordWrap.h"
 #include "menu/AppearanceCatalog.h"
 #include "menu/ClassCatalog.h"
 #include "menu/CreateLevels.h"
-#include "menu/EntryBrightness.h"
 #include "menu/MenuMgr.h"
 #include "platform/graphics/SpriteBatch.h"
 #include "player/Player.h"
@@ -143,7 +143,7 @@ void CreatePicker::SyncOnOpen(Player* p) {
   if (!p) return;
   if (!Idle(p)) {
     synced = false;
-    sheetsAround = -1;
+    sheetsAsked = false;
   } else if (!synced) {
     synced = true;
     if (choice) selected = p->menuMgr.createCharacter.*choice;
@@ -160,11 +160,11 @@ void CreatePicker::SelectedUpdate(Player* p, float frameTime) {
   cc.SelectedUpdate(p, frameTime);
   // The new clothes hang still at once instead of swinging into place.
   if (changed && changesEquipment) cc.SettleCloth(0.1f);
-  // The looks one step away are asked for before the player gets there.
-  if (synced && selected != sheetsAround) {
-    sheetsAround = selected;
-    const int count = EntryCount();
-    cc.RequestSheetsFor(choice, {selected - 1, selected + 1 < count ? selected + 1 : -1});
+  // Every option's look is asked for as the picker opens, so that a player
+  // stepping quickly through them finds each one in (or on its way).
+  if (synced && !sheetsAsked) {
+    sheetsAsked = true;
+    for (int v = 0; v < EntryCount(); ++v) cc.RequestSheetsFor(choice, {v});
   }
 }
 

@@ -57,8 +57,8 @@ class CreatePicker : public MenuLevel {
   // A change rebuilds the preview's equipment and settles its cloth.
   bool changesEquipment;
   bool synced = false;
-  // The selection whose neighbours' sheets were last asked for.
-  int sheetsAround = -1;
+  // Every option's look has been asked for since the picker opened.
+  bool sheetsAsked = false;
 };
 
 // Rows of 36 px, 200 wide, from a corner placed by the picker.

@@ -6,17 +6,19 @@
 
 #include "audio/Sound.h"
 #include "base/GameState.h"
+#include "hud/EntryBrightness.h"
 #include "hud/HUD.h"
 #include "hud/InterfaceRender.h"
 #include "hud/MouseMgr.h"
 #include "hud/Text.h"
-#include "menu/EntryBrightness.h"
 #include "menu/MenuMgr.h"
 #include "player/Player.h"
 #include "player/PlayerMgr.h"
 #include "services/InputMapping.h"
 #include "services/InputMgr.h"
 #include "services/ScrollManager.h"
+
+static_assert(MenuLevel::UNSELECTED_BRIGHTNESS == UNSELECTED_ENTRY_BRIGHTNESS, "one brightness for every menu");
 
 MenuItem::MenuItem(int idx_, std::string text) : idx(idx_) {
   lockStr = InputMapping::GlyphText(LOCK_CHAR) + text;

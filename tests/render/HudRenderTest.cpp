@@ -601,6 +601,12 @@ TEST_F(HudRender, InventoryItemOptionsAndDropBox) {
   WritePng(RenderOutputDir() + "/inv_options.png", opts);
   const Rectangle box = InvPickerOptions::GetBoxRect(inv.selVector, 1);
   EXPECT_GT(Bright(opts, box.X, box.Y, box.Right(), box.Bottom(), 200), 100) << "the four options";
+  // The pouch cannot be dropped: its Drop reads plainly dimmer than the
+  // other options, yet legible on the box.
+  ASSERT_TRUE(options.item[2].inactive);
+  const int dropY = box.Y + 27 + 38 * 2;
+  EXPECT_GT(Bright(opts, box.X + 6, dropY - 12, box.Right() - 6, dropY + 12, 100), 40) << "Drop cannot be read";
+  EXPECT_EQ(Bright(opts, box.X + 6, dropY - 12, box.Right() - 6, dropY + 12, 200), 0) << "Drop looks available";
 
   // Drop: the confirmation with the quantity.
   auto& drop = p.dialog.menuMgr.LevelAs<DropYouSure>(DialogMenuMgr::LEVEL_DROP_YOU_SURE);

@@ -2,6 +2,8 @@
 // real with the demo world: a page of speech, a door's prompt under a
 // message, the question list with a locked option, and the ending's poem. The pictures are written to the
 // render output folder for a look.
+#include <functional>
+#include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,6 +14,7 @@
 #include "content/DialogMgr.h"
 #include "dialog/ConversationLevels.h"
 #include "dialog/DialogMenuMgr.h"
+#include "dialog/ShrineLevels.h"
 #include "hud/PlayerDraw.h"
 #include "map/MapMgr.h"
 #include "particles/ParticleManager.h"
@@ -60,6 +63,22 @@ class TalkRender : public DemoChars {
       for (int x = std::max(0, box.X); x < std::min(img.width, box.X + box.Width); ++x) {
         const Color c = img.pixels[size_t(y) * size_t(img.width) + size_t(x)];
         n += c.R > level && c.G > level && c.B > level;
+      }
+    return n;
+  }
+  // A question's options, by their English texts.
+  static std::vector<NodeOption> Options(std::initializer_list<const char*> texts) {
+    std::vector<NodeOption> options;
+    for (const char* t : texts) options.emplace_back().text[0] = t;
+    return options;
+  }
+  // Yellow pixels (a key's name) in a box.
+  static int Yellow(const Image& img, const Rectangle& box) {
+    int n = 0;
+    for (int y = box.Y; y < box.Y + box.Height; ++y)
+      for (int x = box.X; x < box.X + box.Width; ++x) {
+        const Color c = img.pixels[size_t(y) * size_t(img.width) + size_t(x)];
+        n += c.R > 180 && c.G > 180 && c.B + 60 < c.R;
       }
     return n;
   }
@@ -131,14 +150,10 @@ TEST_F(TalkRender, DoorPromptAndMessageSitInTheirPanelsNearTheBottom) {
 }
 
 TEST_F(TalkRender, QuestionListsItsOptionsWithTheFirstOneLit) {
-  NodeOption ask, tip, bye;
-  ask.text[0] = "Show me your wares.";
-  tip.text[0] = "A tip, for a pouch?|vesk1";
-  bye.text[0] = "Farewell.";
   DialogMenuMgr& m = P().dialog.menuMgr;
   m.Activate(DialogMenuMgr::LEVEL_NPC_QUESTION);
   auto& q = m.LevelAs<NPCQuestion>(DialogMenuMgr::LEVEL_NPC_QUESTION);
-  q.Init("talk", {ask, tip, bye}, &P());
+  q.Init("talk", Options({"Show me your wares.", "A tip, for a pouch?|vesk1", "Farewell."}), &P());
   ASSERT_EQ(q.item.size(), 3u);
   ASSERT_TRUE(q.item[1].locked);
   for (int f = 0; f < 30; ++f) m.Update(1.0f / 60);
@@ -147,7 +162,7 @@ TEST_F(TalkRender, QuestionListsItsOptionsWithTheFirstOneLit) {
   // Every option is a line of text; only the selected one is lit.
   const auto lines = Bands(shot, Inside(q), 100);
   ASSERT_EQ(lines.size(), 3u) << "one line of text per option";
-  const auto lit = Bands(shot, Inside(q), 200);
+  const auto lit = Bands(shot, Inside(q), 235);
   ASSERT_FALSE(lit.empty());
   EXPECT_GE(lit.front().first, lines[0].first);
   EXPECT_LE(lit.back().second, lines[0].second) << "only the first option is lit";
@@ -240,6 +255,59 @@ TEST_F(TalkRender, ShrineMenuListsAMembersFourChoices) {
       ++i;
     }
   EXPECT_EQ(bands.size(), 4u);
+}
+
+// The NPC and shrine menus' options that are not selected read as well as the
+// rest of the interface (near white, not the half grey that vanished over the
+// scene), and the selected one still stands out, whiter: a question's list
+// panel and a confirmation box's "No".
+TEST_F(TalkRender, UnselectedOptionsReadAsWellAsTheRestOfTheInterface) {
+  DialogMenuMgr& m = P().dialog.menuMgr;
+  struct Case {
+    const char* name;
+    int level;
+    // The box around option i of the opened level.
+    std::function<Rectangle(int)> option;
+    int options;
+  };
+  auto& question = m.LevelAs<NPCQuestion>(DialogMenuMgr::LEVEL_NPC_QUESTION);
+  const Case cases[] = {
+      {"question", DialogMenuMgr::LEVEL_NPC_QUESTION,
+       [&](int i) {
+         const Rectangle panel = question.GetListRect(1, &P());
+         return Rectangle{panel.X + 36, panel.Y + i * 38 + 10, panel.Width - 40, 34};
+       },
+       3},
+      // The oath's box: 480 x 270 in the middle, Yes and No 212 below its top.
+      {"oath", DialogMenuMgr::LEVEL_JOIN_CREED_YOU_SURE,
+       [](int i) {
+         return Rectangle{kW / 2 - 240 + 480 * (i + 1) / 3 - 40, kH / 2 - 135 + 212 - 18, 80, 36};
+       },
+       2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    m.Activate(c.level);
+    if (c.level == DialogMenuMgr::LEVEL_NPC_QUESTION)
+      question.Init("talk", Options({"Show me your wares.", "Tell me of the shore.", "Farewell."}), &P());
+    else
+      m.LevelAs<JoinCreedYouSure>(c.level).Init(&P());
+    ASSERT_EQ(static_cast<int>(m.Level(c.level).item.size()), c.options);
+    for (int f = 0; f < 30; ++f) m.Update(1.0f / 60);
+    const Image shot = Draw([&] { m.Draw(P(), 1); });
+    Keep(shot, (std::string("unselected_") + c.name).c_str());
+    EXPECT_GT(Bright(shot, c.option(0), 240), 20) << "the selected option is white";
+    if (c.level == DialogMenuMgr::LEVEL_NPC_QUESTION) {
+      // The Accept key's name ("[Left Mouse]") ends at the panel's edge,
+      // clear of the selected option's text.
+      const Rectangle gap = c.option(0);
+      EXPECT_EQ(Yellow(shot, {gap.X - 14, gap.Y, 16, gap.Height}), 0) << "the key's name runs into the option";
+    }
+    for (int i = 1; i < c.options; ++i) {
+      EXPECT_GT(Bright(shot, c.option(i), 200), 20) << "option " << i << " is too dark to read";
+      EXPECT_EQ(Bright(shot, c.option(i), 240), 0) << "option " << i << " looks selected";
+    }
+  }
 }
 
 }  // namespace

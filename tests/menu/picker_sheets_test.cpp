@@ -1,0 +1,123 @@
+// A creation picker asks for the look of every one of its options as it
+// opens, so that a player stepping quickly through the hair styles or beards
+// finds each look streamed in (or on its way) instead of a loading sign.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "character/CharOverlayIndex.h"
+#include "menu/AppearanceCatalog.h"
+#include "menu/CreatePickers.h"
+#include "services/Textures.h"
+#include "services/XTexture.h"
+#include "tests/menu/MenuFixture.h"
+#include "tests/support/HeadlessDeviceScope.h"
+
+namespace {
+
+constexpr int kStyles = 8;
+
+class PickerSheetsTest : public menutest::MenuTest {
+ protected:
+  void SetUp() override {
+    MenuTest::SetUp();
+    gfx_.emplace();
+    Textures::Reset();
+    CharOverlayIndex::Reset();
+    // The body is in; every style's sheet (1..7; style 0 is none) waits to
+    // stream, for hair and beard alike.
+    AddSheet("body", XTexture::TYPE_CHAR);
+    Kind("hero").texture = "body";
+    Kind("hero").def = "skin";
+    HairCatalog::Reset();
+    BeardCatalog::Reset();
+    HairCatalog::hairColor.resize(2);
+    for (int i = 0; i < kStyles; ++i) {
+      HairCatalog::hairType.push_back({});
+      BeardCatalog::beardType.push_back({});
+      if (i == 0) continue;
+      HairCatalog::hairType.back().textureIdx = AddSheet("hair" + std::to_string(i), XTexture::TYPE_CLOTHES);
+      BeardCatalog::beardType.back().textureIdx = AddSheet("beard" + std::to_string(i), XTexture::TYPE_CLOTHES);
+    }
+    Textures::streamLoad = [this](const std::string& asset) -> Texture2D* {
+      std::lock_guard<std::mutex> lock(askedLock_);
+      asked_.push_back(asset);
+      return nullptr;
+    };
+    Textures::backOffSleep = [](int) {};
+  }
+  void TearDown() override {
+    Textures::JoinStreaming();
+    Textures::streamLoad = nullptr;
+    Textures::backOffSleep = nullptr;
+    Textures::Reset();
+    CharOverlayIndex::Reset();
+    HairCatalog::Reset();
+    BeardCatalog::Reset();
+    body_.reset();
+    gfx_.reset();
+    MenuTest::TearDown();
+  }
+  int AddSheet(const std::string& name, int type) {
+    std::vector<std::optional<XSprite>> cells(1);
+    cells[0].emplace();
+    Textures::tex.push_back(std::make_unique<XTexture>(name, type, std::move(cells)));
+    const int idx = static_cast<int>(Textures::tex.size()) - 1;
+    Textures::textures[name] = idx;
+    if (type == XTexture::TYPE_CHAR) {
+      body_ = std::make_unique<Texture2D>(gfx_->Device(), 8, 8);
+      Textures::tex.back()->SetTexture(body_.get());
+    }
+    return idx;
+  }
+  // Picker `level` opens: a frame of its fade-in, then one idle frame.
+  void Open(int level) {
+    MenuMgr& m = P().menuMgr;
+    m.curLev = level;
+    m.transMode = MenuMgr::TRANS_IN;
+    m.Level(level).SelectedUpdate(&P(), 1 / 60.0f);
+    m.transMode = MenuMgr::TRANS_NONE;
+    m.Level(level).SelectedUpdate(&P(), 1 / 60.0f);
+  }
+  std::vector<std::string> Asked() {
+    Textures::JoinStreaming();
+    std::lock_guard<std::mutex> lock(askedLock_);
+    std::vector<std::string> sorted = asked_;
+    std::sort(sorted.begin(), sorted.end());
+    return sorted;
+  }
+
+  std::optional<HeadlessDeviceScope> gfx_;
+  std::unique_ptr<Texture2D> body_;
+  std::mutex askedLock_;
+  std::vector<std::string> asked_;
+};
+
+TEST_F(PickerSheetsTest, APickerAsksForEveryOptionsLookAsItOpens) {
+  struct Case {
+    int level;
+    const char* sheet;
+  } cases[] = {{MenuMgr::LEVEL_SELECT_HAIR, "gfx/hair"}, {MenuMgr::LEVEL_SELECT_BEARD, "gfx/beard"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sheet);
+    P().menuMgr.createCharacter.Init(&P());
+    Open(c.level);
+    const std::vector<std::string> asked = Asked();
+    for (int i = 1; i < kStyles; ++i) {
+      const std::string want = c.sheet + std::to_string(i);
+      EXPECT_EQ(std::count(asked.begin(), asked.end(), want), 1) << want << " asked for once";
+    }
+    // Stepping on asks for nothing more: every look was asked for already.
+    const size_t before = asked.size();
+    P().menuMgr.Level(c.level).selected = kStyles - 1;
+    P().menuMgr.Level(c.level).SelectedUpdate(&P(), 1 / 60.0f);
+    EXPECT_EQ(Asked().size(), before);
+  }
+}
+
+}  // namespace
