@@ -43,6 +43,10 @@ class ShopRender : public SandboxWorld {
 TEST_F(ShopRender, StoreAndSmithyShow) {
   Sandbox game;
   ASSERT_TRUE(StartPlaying(game)) << "the world never loaded";
+  // One update per tick: a busy machine would otherwise make up lost time
+  // between draws, and the world (its spawns, the hero's standing) would
+  // run on further than the menus' waits assume.
+  game.MaxElapsedTime = game.TargetElapsedTime;
   Player& p = *PlayerMgr::player[0];
   ASSERT_NE(CharMgr::GetPlayerCharacter(&p), nullptr);
   // No foe walks up and interrupts the menus.
