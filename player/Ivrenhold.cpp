@@ -85,28 +85,57 @@ bool OnScreen(Vector2 at) {
   return s.X > -200 && s.X < size.X + 200 && s.Y > -200 && s.Y < size.Y + 200;
 }
 
-// Where a character comes into shrine s from one of its edges: the left
-// bound, or one cell beyond the right bound, dropped to the ground there.
-// Where a wall stands between the altar and that edge (a shrine built
-// against a cliff), the last cell before the wall, seen from the altar; an
-// edge beyond the map's ends, or a wall beside the altar, is no way in.
-std::optional<Vector2> EdgePoint(const Ivrenhold& s, bool rightEdge) {
+// How far the shrine's floor runs from the altar toward one of its edges:
+// the last cell a character walks to from the altar before a wall, a drop
+// deeper than a step (a pond, a pit) or the map's end, and what stopped it.
+struct FloorRun {
+  enum Stop { EDGE, WALL, MAP_END } stop = EDGE;
+  int last = 0;
+};
+FloorRun RunTowardEdge(const Ivrenhold& s, bool rightEdge) {
+  // A slope or a stair lowers the floor by a row a cell; a drop of more
+  // than that is no floor to walk on.
+  constexpr float kStep = 48;
   const Map* map = MapMgr::map;
   const int edge = rightEdge ? s.right + 1 : s.left;
-  if (edge < 0 || (map && edge >= map->xUnits)) return std::nullopt;
   const int step = rightEdge ? 1 : -1;
   const float floor = CharCols::GetGround(s.loc);
-  for (int cell = s.x + step;; cell += step) {
-    if (CharCols::TestCol(Vector2(static_cast<float>(cell) * 64 + 32, floor - 40), false, 0)) {
-      if (cell - step == s.x) return std::nullopt;
-      const float x = static_cast<float>(cell - step) * 64 + 32;
-      return Vector2(x, CharCols::GetGround(Vector2(x, floor - 40)));
-    }
-    if (cell == edge) break;
+  float ground = floor;
+  for (int cell = s.x; cell != edge; cell += step) {
+    const int next = cell + step;
+    if (next < 0 || (map && next >= map->xUnits)) return {FloorRun::MAP_END, cell};
+    const Vector2 probe(static_cast<float>(next) * 64 + 32, floor - 40);
+    if (CharCols::TestCol(probe, false, 0)) return {FloorRun::WALL, cell};
+    const float below = CharCols::GetGround(probe);
+    if (below > ground + kStep) return {FloorRun::WALL, cell};
+    ground = below;
   }
-  Vector2 at(static_cast<float>(edge) * 64, static_cast<float>(s.bottom) * 32 - 64);
+  return {FloorRun::EDGE, edge};
+}
+
+// Where a character comes into shrine s from one of its edges: the left
+// bound, or one cell beyond the right bound, dropped to the ground there.
+// Where a wall or a drop stands between the altar and that edge (a shrine
+// built against a cliff or by a pond), the last cell before it, seen from
+// the altar; an edge beyond the map's ends, or a wall or drop beside the
+// altar, is no way in.
+std::optional<Vector2> EdgePoint(const Ivrenhold& s, bool rightEdge) {
+  const FloorRun run = RunTowardEdge(s, rightEdge);
+  if (run.stop == FloorRun::MAP_END || run.last == s.x) return std::nullopt;
+  if (run.stop == FloorRun::WALL) {
+    const float x = static_cast<float>(run.last) * 64 + 32;
+    return Vector2(x, CharCols::GetGround(Vector2(x, CharCols::GetGround(s.loc) - 40)));
+  }
+  Vector2 at(static_cast<float>(run.last) * 64, static_cast<float>(s.bottom) * 32 - 64);
   at.Y = CharCols::GetGround(at);
   return at;
+}
+
+// Whether a hire walks to its place at x from the shrine's floor around the
+// altar: no wall or drop lies between them (a rampart's merlons do).
+bool WalksTo(const Ivrenhold& s, float x) {
+  const int cell = CharCols::CellX(x);
+  return cell >= RunTowardEdge(s, false).last && cell <= RunTowardEdge(s, true).last;
 }
 
 void SetAux(int pool, int slot, int aux) {
@@ -485,8 +514,11 @@ void Ivrenhold::UpdateHired(float frameTime) {
       continue;
     }
     // A hire walks in from one edge of the shrine, the side by a coin toss
-    // when both are ways in; with neither it takes up its place at once.
-    const std::optional<Vector2> fromLeft = EdgePoint(*this, false), fromRight = EdgePoint(*this, true);
+    // when both are ways in; with neither, or with its place beyond a wall
+    // or a drop from the altar's floor, it takes up its place at once.
+    const bool walks = WalksTo(*this, GetPilgrimLoc(i).X);
+    const std::optional<Vector2> fromLeft = walks ? EdgePoint(*this, false) : std::nullopt;
+    const std::optional<Vector2> fromRight = walks ? EdgePoint(*this, true) : std::nullopt;
     Vector2 at;
     if (fromLeft && fromRight)
       at = Rand::CoinToss(0.5f) ? *fromRight : *fromLeft;

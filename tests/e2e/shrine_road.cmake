@@ -7,7 +7,7 @@
 #
 #   cmake -DGAME=<vesk> -DDEMO=<demo world> -DWORK=<fresh folder> -DSCRIPT=<input> -P shrine_road.cmake
 include(${CMAKE_CURRENT_LIST_DIR}/new_game_road.cmake)
-vi_play_new_game(5650 360)
+vi_play_new_game(5710 360)
 # The terrace's shrines are the map's fourth and fifth (indices 3 and 4);
 # the rampart's shrine of splendor (5), held from the start, is never visited.
 vi_expect_report("flags:.* priest_statue( |;|$):the priest never gave the guide's statue"

@@ -235,30 +235,37 @@ TEST_F(ShrineTest, AHireArrivesAfterItsSlotsTimeAndAReplacementAtOnce) {
 }
 
 TEST_F(ShrineTest, HiresAndGuardiansComeInWhereTheShrineIsOpen) {
-  // A shrine at cell (20, 40) on a floor whose top row is 41: bounds 8..32.
-  // A wall inside the bounds closes that edge: whoever comes from that side
-  // comes in at the last cell before the wall; with walls beside the altar
-  // on both sides a hire takes up its place at once.
+  // A shrine at cell (20, 40) on a floor whose top row is 41: bounds 8..32;
+  // the merchant's place is 250 units from the altar (cell 16 or 24). A
+  // wall or a pond inside the bounds closes that edge: whoever comes from
+  // that side comes in at the last cell before it. With walls beside the
+  // altar on both sides, or a wall between the altar and the hire's place
+  // (a rampart's merlons), a hire takes up its place at once.
   AddKind("merchant", 0, MonsterDef::TYPE_NPC);
   AddKind("guardmage", 0, MonsterDef::TYPE_MONSTER);
   AddKind("guardian_gen", 0, MonsterDef::TYPE_MONSTER);
   constexpr float kFloor = 41 * 32;
-  const float west = 8 * 64, east = 33 * 64, cliffFoot = 15 * 64 + 32;
+  const float west = 8 * 64, east = 33 * 64, cliffFoot = 15 * 64 + 32, shore = 26 * 64 + 32;
+  const float bay = 21 * 64 + 32, altar = 20 * 64 + 32;
   struct Case {
     const char* what;
     std::vector<int> walls;
+    std::vector<int> pond;      // cells dug four rows into the floor
     std::vector<float> hireXs;  // where hires may come in; empty: at their places
     float firstGuardX, secondGuardX;
   } cases[] = {
-      {"open", {}, {west, east}, east, west},
-      {"a cliff inside the west edge", {14}, {cliffFoot, east}, east, cliffFoot},
-      {"walled in beside the altar", {19, 21}, {}, 20 * 64 + 32 + 64, 20 * 64 + 32 - 64},
+      {"open", {}, {}, {west, east}, east, west},
+      {"a cliff inside the west edge", {14}, {}, {cliffFoot, east}, east, cliffFoot},
+      {"a pond inside the east edge", {}, {27, 28, 29}, {west, shore}, shore, west},
+      {"walled in beside the altar", {19, 21}, {}, {}, altar + 64, altar - 64},
+      {"merlons either side of the altar's bay", {19, 22}, {}, {}, bay, bay},
   };
   for (const Case& k : cases) {
     CharMgr::Reset();
     Paint(0, 30, 99, 40, Map::COL_NONE);
     Paint(0, 41, 99, 45, Map::COL_FULL);
     for (int w : k.walls) Paint(w, 30, w, 40, Map::COL_FULL);
+    for (int w : k.pond) Paint(w, 41, w, 44, Map::COL_NONE);
     Ivrenhold& s = Put(0, 20, 40, "creed iron\nhasmerchant");
     const int slot = SlotOf(s, Ivrenhold::MERCHANT_MERCHANT);
     ASSERT_GE(slot, 0);

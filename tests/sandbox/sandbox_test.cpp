@@ -52,6 +52,7 @@
 #include "platform/headless/Headless.h"
 #include "platform/input/InputScript.h"
 #include "player/EndGameMgr.h"
+#include "player/IvrenholdMgr.h"
 #include "player/Player.h"
 #include "player/PlayerMgr.h"
 #include "services/ConfigMgr.h"
@@ -245,6 +246,53 @@ TEST_F(SandboxWalk, TheHeroWalksToTheYardsCrateAndBreaksItWithItsSound) {
   EXPECT_GE(breaking->selSnd, 0) << "the crate's \"" << cue << "\" was not played";
 }
 
+// ------------------------------------------------------ the yard's shrine
+
+// The yard's shrine lies between the map's west end and the pond: its
+// priest, merchant and smith come in from the pond's west bank and stand on
+// the yard's floor beside their furniture, out of the poison seep and clear
+// of the yard's other characters.
+TEST_F(SandboxWalk, TheYardShrinesHiresWalkInAndStandBesideTheirFurniture) {
+  ASSERT_NO_FATAL_FAILURE(Begin(InputScript::Parse("", "idle")));
+  constexpr float kFloor = 463 * 32;
+  const Ivrenhold* yard = nullptr;
+  for (const auto& s : MapMgr::ivrenholdMgr->ivrenholds)
+    if (s && s->loc.X < 20 * 64 && std::fabs(s->loc.Y - kFloor) < 64) yard = &*s;
+  ASSERT_NE(yard, nullptr) << "no shrine in the yard";
+  std::vector<int> slots;
+  for (int i = 0; i < Ivrenhold::TOTAL_MERCHANTS; ++i)
+    if (yard->merchant[static_cast<size_t>(i)] != Ivrenhold::MERCHANT_OFF) slots.push_back(i);
+  ASSERT_EQ(slots.size(), 3u) << "a priest, a merchant and a smith";
+  const auto hireOf = [&](int slot) -> const Character* {
+    const int idx = yard->ivrenholdChar[static_cast<size_t>(slot)].charIdx;
+    return idx >= 0 && idx < CharMgr::MAX_CHARS && CharMgr::character[idx].exists ? &CharMgr::character[idx] : nullptr;
+  };
+  // At its place: on the ground, within the stride it stops at, standing.
+  const auto placed = [&](int slot) {
+    const Character* c = hireOf(slot);
+    return c && c->state == Character::STATE_GROUND && std::fabs(c->traj.X) < 1 &&
+           std::fabs(c->loc.X - yard->GetPilgrimLoc(slot).X) <= 60;
+  };
+  // The last arrives at most 3 + 3 + 10 s after the start and walks the
+  // yard's width.
+  while (game_.PlayFrames() < 60 * 60 && !std::all_of(slots.begin(), slots.end(), placed)) game_.Tick();
+  for (int slot : slots) {
+    const Character* c = hireOf(slot);
+    ASSERT_NE(c, nullptr) << "slot " << slot << " never came";
+    const float place = yard->GetPilgrimLoc(slot).X;
+    EXPECT_TRUE(placed(slot)) << c->GetDef()->name << " of slot " << slot << " stands at " << c->loc.X << ", "
+                              << c->loc.Y << ", its place at " << place;
+    EXPECT_NEAR(c->loc.Y, kFloor, 2) << c->GetDef()->name << " is not on the yard's floor";
+    EXPECT_NE(CharCols::GetCol(c->loc - Vector2(0, 16)), Map::COL_POISON) << c->GetDef()->name << " in the seep";
+    for (int i = 0; i < CharMgr::MAX_CHARS; ++i) {
+      const Character& o = CharMgr::character[i];
+      if (!o.exists || &o == c || o.playerIdx >= 0 || o.ivrenholdIdx == yard->ID) continue;
+      EXPECT_GT(std::fabs(o.loc.X - c->loc.X) + std::fabs(o.loc.Y - c->loc.Y), 64)
+          << c->GetDef()->name << " at " << c->loc.X << " stands on the " << o.GetDef()->name << " at " << o.loc.X;
+    }
+  }
+}
+
 TEST_F(SandboxWalk, WalkingEastFromTheYardTradesTheCoastLoopForTheKeepsDungeonLoop) {
   // The example fight's walk: out of the yard, over the pond, into the keep.
   // A loop that was asked for and started waits out its length.
@@ -323,12 +371,12 @@ int Holds(const Player& p, const std::string& id) {
 }
 
 TEST_F(SandboxWalk, TheYardChestsItemsFallAsAPickupThatTheHeroCollectsWithTheUseKey) {
-  // A few steps left toward the chest west of the shrine, then the use key
-  // now and then.
+  // On the pond's east shore, a step east of the cache chest and facing it
+  // (the shore's other chest stands behind), then the use key now and then.
   ASSERT_NO_FATAL_FAILURE(Begin(InputScript::Parse(
-      "0 key A down\n40 key A up\n150 key C down\n154 key C up\n200 key C down\n204 key C up\n"
-      "250 key C down\n254 key C up\n",
-      "chest")));
+      "150 key C down\n154 key C up\n200 key C down\n204 key C up\n250 key C down\n254 key C up\n", "chest")));
+  hero_->loc = Vector2(27 * 64, hero_->loc.Y);
+  hero_->face = Character::FACE_LEFT;
   game_.Tick();
   Character* chest = nullptr;
   for (int i = 0; i < CharMgr::MAX_CHARS; ++i) {

@@ -174,11 +174,13 @@ void PlacePoisonSeep(WorldBuilder& w) {
 
 // A second seep at the yard's west end, a short walk left of the title
 // hero's start past the shrine, so a poisoned hero can be watched without
-// the climb to the rampart.
-constexpr int kYardSeepLeft = 1, kYardSeepRight = 3;
+// the climb to the rampart. It lies between the places of the shrine's two
+// westmost hires (the first stands at column 1, the second at column 5),
+// who walk across it from the east.
+constexpr int kYardSeepLeft = 2, kYardSeepRight = 3;
 void PlaceYardSeep(WorldBuilder& w) {
   w.Fill(kYardSeepLeft, kGround - 1, kYardSeepRight, kGround - 1, Map::COL_POISON);
-  w.Sprite(Layer::O_FORE_1, TILE_FOG, X(kYardSeepLeft) + 96, Yr(kGround) - 20, {1.5f, 0.5f});
+  w.Sprite(Layer::O_FORE_1, TILE_FOG, X(kYardSeepLeft) + 64, Yr(kGround) - 20, {1.0f, 0.5f});
 }
 
 // A fire trap on the rampart: stepping on the stone tripwire sets off the
@@ -379,7 +381,9 @@ void MakeWorld(WorldBuilder& w) {
   w.Prop(Layer::O_MID, 0, X(14) + 32, ground);  // a crate a few steps east of the title hero
 
   // Who lives here.
-  w.Spawn("oldman", 17, kGround, 1, "npcstyle 4");
+  // The old man stands on the shore, clear of the easternmost place of the
+  // shrine's hires (column 17), where they come in.
+  w.Spawn("oldman", 18, kGround, 1, "npcstyle 4");
   w.Spawn("chest", 27.5f, kGround, 1, "flag yard_chest\ndrop vesk2" + SpellChestDrops());
   // By the new-game start on the rampart: a chest, a lever, the merchant and
   // the pilgrim (their conversations are in DemoTalk.cpp); their feet on the
