@@ -49,14 +49,18 @@ void CharCloth::Init(Vector2 loc) {
 }
 
 void CharCloth::LayOut() {
-  // Each mass a little right of and below the one before, at rest.
-  for (RopeSimulation& r : rope) {
+  // Each mass a little right of and below the one before, at rest; the
+  // next step starts from these anchors.
+  for (int r = 0; r < LINES; ++r) {
+    RopeSimulation& rp = rope[static_cast<size_t>(r)];
     for (int j = 0; j < SEGS_PER_LINE; ++j) {
-      Mass& m = r.masses[static_cast<size_t>(j)];
-      m.pos = r.ropeConnectionPos + Vector2(0.002f, 0.002f) * static_cast<float>(j);
+      Mass& m = rp.masses[static_cast<size_t>(j)];
+      m.pos = rp.ropeConnectionPos + Vector2(0.002f, 0.002f) * static_cast<float>(j);
       m.vel = Vector2();
     }
+    stepAnchor[static_cast<size_t>(r)] = rp.ropeConnectionPos;
   }
+  stepSpine = rope[1].ropeConnectionPos / SCALAR;
 }
 
 int CharCloth::CapeTypeOf(int flags) {
@@ -126,21 +130,42 @@ void CharCloth::Set(Vector2, Vector2 location, float rotation, bool flip, int an
 }
 
 void CharCloth::Update(float frameTime) {
-  updateTime = frameTime;
+  if (frameTime > 0) {
+    updateTime = std::min(updateTime + frameTime, MAX_PENDING);
+    ++pendingUpdates;
+  }
   capeImpetusFrame -= frameTime;
 }
 
 void CharCloth::DrawUpdate() {
   if (!(updateTime > 0)) return;
-  const float maxLen = (capeType == CAPE_COAT ? 20.0f : 30.0f) * SCALAR;
-  // 0. An anchor that jumped farther than one segment since the last step
-  // (an elevator's ride or a slow frame that ran many updates before this
-  // draw) carries the cloth along whole: the springs would only stretch it
-  // into a streak behind the body.
+  const float maxLenPx = capeType == CAPE_COAT ? 20.0f : 30.0f;
+  const float maxLen = maxLenPx * SCALAR;
+  // 0. The anchors sweep from where the last step left them to where the
+  // pose puts them now, over the whole time gathered since: a frame that
+  // ran several updates before this draw moves the cloth as those updates
+  // would have, so it trails behind a runner whatever the frame rate. An
+  // anchor that went farther than one segment per update (a warp, a
+  // respawn, a pose that snaps the body elsewhere) carries the cloth along
+  // whole instead: the springs would only stretch it into a streak.
+  std::array<Vector2, LINES> from{};
+  for (int r = 0; r < LINES; ++r) from[static_cast<size_t>(r)] = rope[static_cast<size_t>(r)].ropeConnectionPos;
   if (!IsNaN(stepSpine)) {
     const Vector2 moved = spineConnector - stepSpine;
-    if (moved.Length() * SCALAR > maxLen) Carry(moved);
+    const float px = moved.Length();
+    if (px > maxLenPx && px > maxLenPx * updateTime * 60) {
+      Carry(moved);
+    } else {
+      from = stepAnchor;
+      // The points recorded at the last draw are shown at the next key
+      // pose: one update behind the body, as at 60 frames per second, not
+      // all of them (which would leave the cloth hanging far behind a
+      // runner as a streak).
+      if (pendingUpdates > 1)
+        ShiftRecorded(moved * (static_cast<float>(pendingUpdates - 1) / static_cast<float>(pendingUpdates)));
+    }
   }
+  pendingUpdates = 0;
   stepSpine = spineConnector;
   // 1. Drag: the upper masses keep up with a character on the move.
   if (capeImpetusFrame > 0 && c) {
@@ -151,13 +176,23 @@ void CharCloth::DrawUpdate() {
         m.vel.X = c->traj.X > 0 ? std::max(m.vel.X, v) : std::min(m.vel.X, v);
       }
   }
-  // 2. Fixed sub-steps.
+  // 2. Fixed sub-steps of at most 8 ms, the anchors moving in a straight
+  // line across them.
   scalar = SCALAR;
-  float step;
-  const int n = RopeSimulation::SubSteps(updateTime, step);
+  const int n = static_cast<int>(std::floor(updateTime / RopeSimulation::MAX_STEP)) + 1;
+  const float step = updateTime / static_cast<float>(n);
   updateTime = 0;
-  for (int i = 0; i < n; ++i)
-    for (RopeSimulation& r : rope) r.Operate(step);
+  std::array<Vector2, LINES> to{};
+  for (int r = 0; r < LINES; ++r) to[static_cast<size_t>(r)] = rope[static_cast<size_t>(r)].ropeConnectionPos;
+  for (int i = 1; i <= n; ++i) {
+    const float t = static_cast<float>(i) / static_cast<float>(n);
+    for (int r = 0; r < LINES; ++r) {
+      const size_t k = static_cast<size_t>(r);
+      rope[k].ropeConnectionPos = from[k] + (to[k] - from[k]) * t;
+      rope[k].Operate(step);
+    }
+  }
+  for (int r = 0; r < LINES; ++r) stepAnchor[static_cast<size_t>(r)] = rope[static_cast<size_t>(r)].ropeConnectionPos;
   // 3. The points of the last node setting become the pose's points.
   clothVec = clothGoalVec;
   // 4. Floor and maximum stretch.
@@ -189,6 +224,10 @@ void CharCloth::DrawUpdate() {
 void CharCloth::Carry(Vector2 by) {
   for (RopeSimulation& r : rope)
     for (int j = 0; j < SEGS_PER_LINE; ++j) r.masses[static_cast<size_t>(j)].pos += by * SCALAR;
+  ShiftRecorded(by);
+}
+
+void CharCloth::ShiftRecorded(Vector2 by) {
   for (int k = 0; k < BODY_COUNT; ++k)
     if (k % SEGS_PER_LINE != 0) {
       Vector2& goal = clothGoalVec[static_cast<size_t>(k)];

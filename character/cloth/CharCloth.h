@@ -49,12 +49,19 @@ class CharCloth {
   // leg). Set by the character drawing every frame.
   float legSlope = 0;
   int legFace = -1;
-  // Frame time waiting to be stepped (0 once this frame's step ran).
+  // Game time waiting to be stepped: every character update since the last
+  // step adds its frame time (a frame below 60 per second runs several
+  // updates before it draws), up to MAX_PENDING; 0 once a draw stepped it.
   float updateTime = 0;
+  static constexpr float MAX_PENDING = 0.25f;
+  int pendingUpdates = 0;
   // While above 0 the upper masses are dragged along with the character.
   float capeImpetusFrame = 0;
-  // The middle anchor (world) at the last step, NaN before the first.
+  // The middle anchor (world) at the last step (or where the cloth was laid
+  // out), NaN before it was made, and
+  // the three ropes' anchors then (rope units).
   Vector2 stepSpine{};
+  std::array<Vector2, LINES> stepAnchor{};
 
   // Makes the three ropes with every mass at world point `loc`, at rest.
   void Init(Vector2 loc);
@@ -65,7 +72,9 @@ class CharCloth {
            const CharEquipment& equipment);
   // Every character update: the frame time to step, the drag clock.
   void Update(float frameTime);
-  // Steps the simulation (once per frame, at the first anchor).
+  // Steps the simulation (once per frame, at the first anchor) over the
+  // time gathered since the last step, the anchors moving from where they
+  // were then to where they are now.
   void DrawUpdate();
   // Takes the drawn points afresh (`updateCape`) or moves them with the
   // character.
@@ -103,5 +112,8 @@ class CharCloth {
  private:
   void LayOut();
   void ApplyLeg();
+  // Moves everything by `by` (world): the masses and the recorded points.
   void Carry(Vector2 by);
+  // Moves the points recorded at the last draw by `by` (world).
+  void ShiftRecorded(Vector2 by);
 };

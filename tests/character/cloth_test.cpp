@@ -263,6 +263,60 @@ TEST_F(ClothTest, AnAnchorThatJumpsCarriesTheClothWhole) {
   }
 }
 
+// A frame below 60 per second runs several updates before it draws: the
+// cape of a runner (or of one riding a platform) trails as it does when
+// every update is drawn, instead of being carried whole as if it stood.
+TEST_F(ClothTest, UpdatesBeforeOneDrawMoveTheClothAsEachWould) {
+  struct Case {
+    const char* name;
+    Vector2 speed;  // px per second
+  } cases[] = {{"a run", {480, 0}}, {"an elevator going up", {0, -300}}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    // The middle rope's hem after 1.5 s of steady motion, with `perDraw`
+    // updates of 1/60 s before each draw (each draw a new key pose), from
+    // the anchor: as simulated and as drawn.
+    struct Hem {
+      Vector2 simulated, drawn;
+    };
+    auto hem = [&](int perDraw) {
+      Character& hero = Caped(LootDef::ARMOR_FLAGS_CAPE);
+      CharCloth cloth(&hero, 0);
+      const Vector2 part = Vector2(500, 400) - hero.loc;
+      auto draw = [&] {
+        cloth.Set(hero.loc, hero.loc + part, 0, true, 12, hero.equipment);
+        cloth.DrawUpdate();
+        cloth.PrepareForDraw(hero.loc, true);
+        cloth.SetNodes(1, 0);
+      };
+      for (int f = 0; f < 60; ++f) {
+        cloth.Update(1.0f / 60);
+        draw();
+      }
+      for (int u = 1; u <= 90; ++u) {
+        hero.loc += k.speed / 60;
+        cloth.Update(1.0f / 60);
+        if (u % perDraw == 0) draw();
+      }
+      const Hem h{cloth.At(1, 5).pos / CharCloth::SCALAR - cloth.spineConnector,
+                  cloth.clothDrawVec[11] - cloth.spineConnector};
+      CharMgr::Init();
+      WorldReset::Reset();
+      return h;
+    };
+    const Hem everyUpdate = hem(1);
+    // The motion shows: the hem trails behind (or below) the anchor.
+    const Vector2 dir = k.speed / k.speed.Length();
+    EXPECT_LT(Vector2::Dot(everyUpdate.simulated, dir), -10);
+    for (int perDraw : {2, 6, 15}) {
+      SCOPED_TRACE(perDraw);
+      const Hem h = hem(perDraw);
+      EXPECT_LT(Vector2::Distance(h.simulated, everyUpdate.simulated), 8);
+      EXPECT_LT(Vector2::Distance(h.drawn, everyUpdate.drawn), 8);
+    }
+  }
+}
+
 TEST(CharCloth, PicturesOfOneCharacterKeepItsClothInItsOwnFrame) {
   // A replay's target and the creation preview hold one character: a point
   // of its picture is a point beside the character, wherever the camera is.

@@ -1,0 +1,95 @@
+// The knight's cape in play, through the game's own loader, passes and
+// window on the real backend: the picture of play against the same frame
+// drawn without the cape shows where the cape is. Pictures go to the
+// render output folder (play_cape_run.png, play_cape_run_bare.png).
+#include <utility>
+
+#include "base/DebugMgr.h"
+#include "base/Loaded.h"
+#include "character/CharMgr.h"
+#include "character/Character.h"
+#include "content/LootCatalog.h"
+#include "content/LootDef.h"
+#include "platform/input/InputScript.h"
+#include "player/Player.h"
+#include "player/PlayerMgr.h"
+#include "services/ScrollManager.h"
+#include "tests/render/SandboxWorld.h"
+
+namespace {
+
+class CapeInPlay : public SandboxWorld {
+ protected:
+  CapeInPlay() : SandboxWorld("vi_cape_in_play") {}
+
+  // Two frames of the world held still (time all but stopped, so that the
+  // camera and the weather hold too): as drawn, and with the worn armour's
+  // cloth taken off (its flags cleared: no cape, the same overlays).
+  static std::pair<Image, Image> WithAndWithoutCape(Sandbox& game, const Character& hero) {
+    LootDef& armor = Loaded::lootCatalog->category[LootCatalog::CATEGORY_ARMOR]
+                         .loot[static_cast<size_t>(hero.equipment.armor.catalogIdx)];
+    DebugMgr::disableCharUpdates = DebugMgr::disableParticleUpdates = DebugMgr::disableMapUpdates = true;
+    const double step = game.TargetElapsedTime, lag = game.MaxElapsedTime;
+    game.updatesPerDraw = 1;
+    game.TargetElapsedTime = game.MaxElapsedTime = 1e-6;
+    game.Tick();
+    const Image with = Frame(game);
+    const int flags = armor.flags;
+    armor.flags = 0;
+    game.Tick();
+    const Image without = Frame(game);
+    armor.flags = flags;
+    game.TargetElapsedTime = step;
+    game.MaxElapsedTime = lag;
+    DebugMgr::disableCharUpdates = DebugMgr::disableParticleUpdates = DebugMgr::disableMapUpdates = false;
+    return {with, without};
+  }
+};
+
+// A machine that draws once every 15 updates (the software renderer at full
+// size draws less often still): the knight runs left and its cape trails
+// out behind its back, as at 60 frames per second.
+TEST_F(CapeInPlay, TheKnightsCapeTrailsBehindItsBackWhileItRuns) {
+  Sandbox game;
+  ASSERT_TRUE(StartPlaying(game)) << "the world never loaded";
+  Player& p = *PlayerMgr::player[0];
+  Character* hero = CharMgr::GetPlayerCharacter(&p);
+  ASSERT_NE(hero, nullptr);
+  ASSERT_GE(hero->equipment.armor.catalogIdx, 0);
+  const LootDef* armor = Loaded::lootCatalog->GetLootDef(LootCatalog::CATEGORY_ARMOR, hero->equipment.armor.catalogIdx);
+  ASSERT_NE(armor, nullptr);
+  ASSERT_EQ(armor->flags, LootDef::ARMOR_FLAGS_CAPE) << "the knight's armour carries no cape";
+
+  // Exactly 15 updates before each draw, however busy the machine (the lag
+  // made up is capped at one group).
+  game.updatesPerDraw = 15;
+  game.MaxElapsedTime = 15 * game.TargetElapsedTime;
+  game.replay = InputReplay::Install(*backend_, InputScript::Parse("0 key A down\n200 key A up\n", "run left"));
+  const float startX = hero->loc.X;
+  const int64_t first = game.PlayFrames();
+  while (game.PlayFrames() < first + 45) game.Tick();
+  ASSERT_LE(hero->loc.X, startX - 200) << "the knight did not run";
+  ASSERT_EQ(hero->face, Character::FACE_LEFT);
+
+  const auto [with, without] = WithAndWithoutCape(game, *hero);
+  Shot("play_cape_run.png", with);
+  Shot("play_cape_run_bare.png", without);
+  // Behind its back (right of the body's middle), from the shoulders to
+  // the knees.
+  const Vector2 feet = ScrollManager::GetScreenLoc(hero->loc, 0);
+  const float s = ScrollManager::GetSize(0);
+  const int x0 = static_cast<int>(feet.X + 12 * s), x1 = static_cast<int>(feet.X + 90 * s);
+  const int y0 = static_cast<int>(feet.Y - 110 * s), y1 = static_cast<int>(feet.Y - 10 * s);
+  const int area = (x1 - x0) * (y1 - y0);
+  EXPECT_GT(Changed(with, without, x0, y0, x1, y1), area / 10) << "no cape behind the runner in x " << x0 << ".." << x1;
+  // And no farther: a cape of five 15 px segments does not reach 130 px
+  // behind the body (a streak left where the body was a draw ago would).
+  const int far0 = static_cast<int>(feet.X + 130 * s), far1 = static_cast<int>(feet.X + 300 * s);
+  const int farY0 = static_cast<int>(feet.Y - 160 * s);
+  EXPECT_LT(Changed(with, without, far0, farY0, far1, y1), (far1 - far0) * (y1 - farY0) / 50)
+      << "the cape streaks out behind the runner";
+  // The script lets go of the key before the next test.
+  while (game.PlayFrames() <= 200) game.Tick();
+}
+
+}  // namespace
