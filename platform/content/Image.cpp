@@ -95,7 +95,7 @@ const std::vector<uint8_t>& WithoutEmptyDataChunks(const std::vector<uint8_t>& b
 
 }  // namespace
 
-Image DecodeImage(const std::vector<uint8_t>& bytes, const std::string& name) {
+DecodedPixels DecodePixels(const std::vector<uint8_t>& bytes, const std::string& name) {
   if (bytes.empty()) throw std::runtime_error(name + ": empty file, not a PNG image");
   if (bytes.size() > size_t(INT32_MAX)) throw std::runtime_error(name + ": file too large");
   // The size comes from the header, so a bomb is refused before anything is
@@ -124,12 +124,22 @@ Image DecodeImage(const std::vector<uint8_t>& bytes, const std::string& name) {
     const char* reason = stbi_failure_reason();
     throw std::runtime_error(name + ": not a usable PNG image (" + (reason ? reason : "unknown error") + ")");
   }
-  Image image;
+  DecodedPixels image;
   image.width = w;
   image.height = h;
-  image.pixels.resize(size_t(w) * size_t(h));
-  std::memcpy(image.pixels.data(), data, image.pixels.size() * 4);
-  stbi_image_free(data);
+  // Four bytes a pixel in R, G, B, A order: the layout of Color.
+  image.pixels.reset(reinterpret_cast<Color*>(data));
+  return image;
+}
+
+void DecodedPixels::Free::operator()(Color* p) const { stbi_image_free(p); }
+
+Image DecodeImage(const std::vector<uint8_t>& bytes, const std::string& name) {
+  const DecodedPixels decoded = DecodePixels(bytes, name);
+  Image image;
+  image.width = decoded.width;
+  image.height = decoded.height;
+  image.pixels.assign(decoded.pixels.get(), decoded.pixels.get() + decoded.Count());
   return image;
 }
 
