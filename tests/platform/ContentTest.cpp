@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <fstream>
@@ -210,6 +211,27 @@ std::vector<uint8_t> StoredPng(uint32_t w, uint32_t h, uint8_t depth, uint8_t co
   for (const auto& c : {Chunk("IHDR", header), Chunk("IDAT", z), Chunk("IEND", {})})
     png.insert(png.end(), c.begin(), c.end());
   return png;
+}
+
+// Images whose buffers are large enough to get mappings of their own (over
+// 1 MiB inflated) come back whole, and a bomb among them still fails.
+TEST(ImageCodec, LargeImagesDecodeWhole) {
+  TempDir dir;
+  for (const auto& [w, h] : {std::pair{1024, 300}, std::pair{700, 1100}}) {
+    Image img;
+    img.width = w;
+    img.height = h;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) img.pixels.push_back(Color(x * 7 + y, y * 3, (x ^ y) & 255, 255 - (x + y) % 256));
+    const std::string path = dir.Str() + "/big.png";
+    ASSERT_TRUE(WritePng(path, img));
+    const std::vector<uint8_t> png = ReadFile(path);
+    const DecodedPixels handed = DecodePixels(png, "big.png");
+    ASSERT_EQ(handed.Count(), img.pixels.size());
+    EXPECT_TRUE(std::equal(img.pixels.begin(), img.pixels.end(), handed.pixels.get())) << w << " x " << h;
+    EXPECT_EQ(DecodeImage(png, "big.png").pixels, img.pixels) << w << " x " << h;
+  }
+  EXPECT_THROW(DecodePixels(PngClaiming(1024, 1024, 1, 1), "bomb.png"), std::runtime_error);
 }
 
 class ContentTest : public HeadlessTest {
