@@ -3,8 +3,13 @@
 // CPU side: the headless backend, so only batching, sorting and vertex
 // building are measured. Arguments: sprites per frame, and how many sprites
 // are drawn before the texture changes (0: one texture for the frame).
+// of_memcpy compares the batch with the fastest it could be: copying the
+// frame's finished vertices into the same backend memory, in rooms of the
+// batch's size, with memcpy (timed between the frames, so both see the same
+// machine); 1 would be a batch as fast as the copy.
 //   Targets: 40,000 unrotated and 20,000 rotated same-texture sprites per ms;
-//   with a texture change every 16 sprites at least half of that.
+//   with a texture change every 16 sprites at least half of that; unrotated
+//   sprites at least 0.5 of the memcpy.
 // GPU side: the OpenGL backend under llvmpipe at 320x180 (SDL's offscreen
 // driver is chosen unless SDL_VIDEODRIVER says otherwise); each frame ends
 // by reading a pixel back, so the rasterisation is inside the time. A few
@@ -12,7 +17,9 @@
 // allocations stay out of the figure.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -66,17 +73,20 @@ Layout MakeLayout(Scene& s, int count, int run, int width, int height) {
 }
 
 // One frame of `count` sprites; the texture changes every `run` sprites.
+// The layout is read through plain pointers, so the loop reloads nothing
+// but what the batch itself needs.
 void DrawFrame(SpriteBatch& sb, const Layout& l, bool rotated) {
   sb.Begin(SpriteSortMode::Deferred, &BlendState::AlphaBlend, &SamplerState::PointClamp);
   const Rectangle src(2, 2, 12, 12);
   const size_t count = l.texture.size();
-  for (size_t i = 0; i < count; ++i) {
-    if (rotated) {
-      sb.Draw(l.texture[i], l.position[i], &src, Color::White(), l.rotation[i], Vector2(6, 6), 1.0f,
-              SpriteEffects_None, 0);
-    } else {
-      sb.Draw(l.texture[i], l.position[i], &src, Color::White());
-    }
+  const Texture2D* const* texture = l.texture.data();
+  const Vector2* position = l.position.data();
+  const float* rotation = l.rotation.data();
+  if (rotated) {
+    for (size_t i = 0; i < count; ++i)
+      sb.Draw(texture[i], position[i], &src, Color::White(), rotation[i], Vector2(6, 6), 1.0f, SpriteEffects_None, 0);
+  } else {
+    for (size_t i = 0; i < count; ++i) sb.Draw(texture[i], position[i], &src, Color::White());
   }
   sb.End();
 }
@@ -87,14 +97,47 @@ void Report(benchmark::State& state, int count) {
       benchmark::Counter(double(state.iterations()) * count / 1000.0, benchmark::Counter::kIsRate);
 }
 
+// The frame's vertices copied into the backend's sprite memory, as many
+// per room as the batch asks for at once.
+void CopyFrame(IGraphicsBackend& backend, const std::vector<VertexPositionColorTexture>& quads, int count) {
+  const int roomSprites = int(quads.size() / 4);
+  for (int done = 0; done < count;) {
+    int granted = 0;
+    VertexPositionColorTexture* room = backend.MapSprites(std::min(count - done, roomSprites), &granted);
+    if (!room || granted <= 0) return;
+    std::memcpy(static_cast<void*>(room), quads.data(), size_t(granted) * 4 * sizeof(VertexPositionColorTexture));
+    benchmark::ClobberMemory();
+    backend.UnmapSprites(room, granted);
+    done += granted;
+  }
+}
+
 void CpuSprites(benchmark::State& state, bool rotated) {
+  using Clock = std::chrono::steady_clock;
   const int count = int(state.range(0));
   const int run = int(state.range(1));
   Scene scene(CreateHeadlessBackend(), 1280, 720);
   SpriteBatch sb(scene.device);
   const Layout layout = MakeLayout(scene, count, run, 1280, 720);
-  for (auto _ : state) DrawFrame(sb, layout, rotated);
+  IGraphicsBackend& backend = *scene.platform.GetBackend().graphics;
+  const std::vector<VertexPositionColorTexture> quads(
+      size_t(SpriteBatch::kRoomSprites) * 4,
+      VertexPositionColorTexture(Vector3(1, 2, 0), Color::White(), Vector2(0.5f, 0.5f)));
+  double drawNs = 0, copyNs = 0;
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    DrawFrame(sb, layout, rotated);
+    const auto t1 = Clock::now();
+    state.PauseTiming();
+    const auto t2 = Clock::now();
+    CopyFrame(backend, quads, count);
+    const auto t3 = Clock::now();
+    drawNs += std::chrono::duration<double, std::nano>(t1 - t0).count();
+    copyNs += std::chrono::duration<double, std::nano>(t3 - t2).count();
+    state.ResumeTiming();
+  }
   Report(state, count);
+  state.counters["of_memcpy"] = drawNs > 0 ? copyNs / drawNs : 0;
 }
 
 void BM_CpuUnrotated(benchmark::State& state) { CpuSprites(state, false); }

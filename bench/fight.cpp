@@ -41,7 +41,7 @@
 // submit_cpu_us does not); raster_us the wait that follows until the GPU has
 // finished the frame (a one-pixel read-back). gl_calls, gl_draws, buffer_maps and buffer_uploads count the
 // OpenGL calls per frame; allocs_per_frame our own heap allocations while
-// submitting.
+// submitting; cloths the capes and robes in the frame.
 //   Targets: the submission within 3 ms, and within twice the headless
 //   draw_us measured in the same run; no allocation per frame.
 #include <benchmark/benchmark.h>
@@ -535,6 +535,7 @@ void BM_FullFrameGl(benchmark::State& state) {
   state.counters["buffer_uploads"] = static_cast<double>(calls.uploads) / n;
   state.counters["allocs_per_frame"] = static_cast<double>(allocs) / n;
   state.counters["sprites_per_frame"] = static_cast<double>(world.Device().stats.sprites - sprites0) / n;
+  state.counters["cloths"] = static_cast<double>(World::Cloths());
 }
 BENCHMARK(BM_FullFrameGl)->Unit(benchmark::kMicrosecond)->Iterations(300)->UseRealTime();
 #endif

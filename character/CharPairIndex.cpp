@@ -1,6 +1,7 @@
 #include "character/CharPairIndex.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "character/Character.h"
 #include "content/MonsterDef.h"
@@ -76,10 +77,15 @@ int CharPairIndex::Near(float x, float reach, std::array<int16_t, kCapacity>& ou
   const float lo = x - reach - kSlack, hi = x + reach + kSlack;
   const Entry* first =
       std::lower_bound(sorted_.data(), sorted_.data() + size_, lo, [](const Entry& e, float v) { return e.x < v; });
+  // The slots found, as bits, read back in slot order (a giant in the
+  // window is the same bit as on the giants' list).
+  std::array<uint64_t, kCapacity / 64> found{};
+  auto mark = [&found](int slot) { found[static_cast<size_t>(slot) / 64] |= uint64_t{1} << (slot % 64); };
+  for (const Entry* e = first; e < sorted_.data() + size_ && e->x <= hi; ++e) mark(e->slot);
+  for (int g = 0; g < giantCount_; ++g) mark(giants_[static_cast<size_t>(g)]);
   int n = 0;
-  for (const Entry* e = first; e < sorted_.data() + size_ && e->x <= hi; ++e)
-    if (!giant_[static_cast<size_t>(e->slot)]) out[static_cast<size_t>(n++)] = e->slot;
-  for (int g = 0; g < giantCount_; ++g) out[static_cast<size_t>(n++)] = giants_[static_cast<size_t>(g)];
-  std::sort(out.begin(), out.begin() + n);
+  for (size_t w = 0; w < found.size(); ++w)
+    for (uint64_t bits = found[w]; bits != 0; bits &= bits - 1)
+      out[static_cast<size_t>(n++)] = static_cast<int16_t>(w * 64 + static_cast<size_t>(std::countr_zero(bits)));
   return n;
 }

@@ -18,7 +18,7 @@ class Character;
 
 class CharPairIndex {
  public:
-  static constexpr int kCapacity = 128;
+  static constexpr int kCapacity = 128;  // a multiple of 64 (Near's bit set)
   // How far a body may have moved, since it was last placed, by anything
   // other than its own update and still be found.
   static constexpr float kSlack = 256;

@@ -862,21 +862,24 @@ void CharUpdate::CheckCharCols(float dt) {
     count = CharMgr::pairs.Near(ch.loc.X, kReach, near);
   else
     for (int i = 0; i < count; ++i) near[static_cast<size_t>(i)] = static_cast<int16_t>(i);
+  const bool upsideDown = ch.IsUpsideDown();
   for (int k = 0; k < count; ++k) {
     Character& o = CharMgr::character[near[static_cast<size_t>(k)]];
     if (!o.exists || &o == &ch) continue;
     const MonsterDef* ok = o.GetDef();
-    if (!ok || skipped(o, *ok) || o.grabbing == ch.ID) continue;
+    if (!ok) continue;
+    // Out of reach first (the cheapest test; giants push at any distance).
+    Vector2 d = o.loc - ch.loc;
+    if (o.IsUpsideDown()) d.Y += 110;
+    if (upsideDown) d.Y -= 110;
+    if (!ok->giant && (std::fabs(d.X) >= kReach || std::fabs(d.Y) >= 100)) continue;
+    if (skipped(o, *ok) || o.grabbing == ch.ID) continue;
     if (o.ID == ch.grabbingExe || o.ID == ch.grabbedByExe) continue;
     if (o.playerIdx > -1 && ch.playerIdx > -1) continue;
     if (ok->giant) {
       PushOutOfGiant(o, dt);
       continue;
     }
-    Vector2 d = o.loc - ch.loc;
-    if (o.IsUpsideDown()) d.Y += 110;
-    if (ch.IsUpsideDown()) d.Y -= 110;
-    if (std::fabs(d.X) >= kReach || std::fabs(d.Y) >= 100) continue;
     // A monster walking into a teammate's back waits its turn.
     if (o.team == ch.team && ch.playerIdx < 0 && ch.traj.X != 0 &&
         ((ch.face == Character::FACE_RIGHT && d.X > 0) || (ch.face == Character::FACE_LEFT && d.X < 0))) {

@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "base/GameConsole.h"
+#include "base/SheetHandle.h"
 #include "character/Character.h"
 #include "online/SteamServiceMgr.h"
 #include "player/PlayerMgr.h"
@@ -92,7 +93,8 @@ const BottleMessage* BottleMessageMgr::Get(int idx) {
 void BottleMessageMgr::Draw() {
   std::unique_lock<std::timed_mutex> guard(lock, std::chrono::seconds(1));
   if (!guard.owns_lock()) return;
-  const int sheetIdx = Textures::GetTextureIdx("consumables");
+  static SheetHandle consumables("consumables");
+  const int sheetIdx = consumables.Idx();
   XTexture* sheet = sheetIdx >= 0 && sheetIdx < static_cast<int>(Textures::tex.size())
                         ? Textures::tex[static_cast<size_t>(sheetIdx)].get()
                         : nullptr;

@@ -12,9 +12,6 @@
 
 namespace {
 constexpr size_t kReservedSprites = 2048;
-// The most quads asked of the backend at once: a larger batch is submitted
-// in parts.
-constexpr int kRoomSprites = 4096;
 }  // namespace
 
 SpriteBatch::SpriteBatch(GraphicsDevice* device) : device_(device) {
@@ -22,18 +19,20 @@ SpriteBatch::SpriteBatch(GraphicsDevice* device) : device_(device) {
   // Sorting copies the items into the tail of items_, hence twice the room.
   items_.reserve(kReservedSprites * 2);
   order_.reserve(kReservedSprites);
-  textures_.resize(kRoomSprites);
+  runs_.resize(kRoomSprites);
 }
 
 SpriteBatch::~SpriteBatch() { CloseRoom(); }
+
+void SpriteBatch::NullTexture() { throw std::invalid_argument("SpriteBatch::Draw: null texture"); }
 
 void SpriteBatch::CloseRoom() {
   // A room still open (the batch dropped, or an End cut short) goes back
   // unused.
   if (room_ && !ownRoom_ && device_->Backend()) device_->Backend()->UnmapSprites(room_, 0);
-  room_ = nullptr;
-  roomSize_ = 0;
-  quadCount_ = 0;
+  room_ = cursor_ = roomEnd_ = nullptr;
+  runCount_ = 0;
+  runTexture_ = nullptr;
 }
 
 Matrix SpriteBatch::DefaultProjection(int viewportWidth, int viewportHeight) {
@@ -57,50 +56,6 @@ void SpriteBatch::Begin(SpriteSortMode sortMode, const BlendState* blend, const 
   begun_ = true;
 }
 
-void SpriteBatch::Draw(const Texture2D* texture, Vector2 position, Color color) {
-  Draw(texture, position, nullptr, color, 0.0f, Vector2(), Vector2(1, 1), SpriteEffects_None, 0.0f);
-}
-
-void SpriteBatch::Draw(const Texture2D* texture, Vector2 position, const Rectangle* source, Color color) {
-  Draw(texture, position, source, color, 0.0f, Vector2(), Vector2(1, 1), SpriteEffects_None, 0.0f);
-}
-
-void SpriteBatch::Draw(const Texture2D* texture, Vector2 position, const Rectangle* source, Color color,
-                       float rotation, Vector2 origin, float scale, SpriteEffects effects, float layerDepth) {
-  Draw(texture, position, source, color, rotation, origin, Vector2(scale, scale), effects, layerDepth);
-}
-
-void SpriteBatch::Draw(const Texture2D* texture, Vector2 position, const Rectangle* source, Color color,
-                       float rotation, Vector2 origin, Vector2 scale, SpriteEffects effects, float layerDepth) {
-  if (!texture) throw std::invalid_argument("SpriteBatch::Draw: null texture");
-  const float srcW = float(source ? source->Width : texture->Width());
-  const float srcH = float(source ? source->Height : texture->Height());
-  Push(texture, position.X, position.Y, srcW * scale.X, srcH * scale.Y, source, color, rotation,
-       origin.X * scale.X, origin.Y * scale.Y, effects, layerDepth);
-}
-
-void SpriteBatch::Draw(const Texture2D* texture, const Rectangle& destination, Color color) {
-  Draw(texture, destination, nullptr, color, 0.0f, Vector2(), SpriteEffects_None, 0.0f);
-}
-
-void SpriteBatch::Draw(const Texture2D* texture, const Rectangle& destination, const Rectangle* source,
-                       Color color) {
-  Draw(texture, destination, source, color, 0.0f, Vector2(), SpriteEffects_None, 0.0f);
-}
-
-void SpriteBatch::Draw(const Texture2D* texture, const Rectangle& destination, const Rectangle* source,
-                       Color color, float rotation, Vector2 origin, SpriteEffects effects, float layerDepth) {
-  if (!texture) throw std::invalid_argument("SpriteBatch::Draw: null texture");
-  const float srcW = float(source ? source->Width : texture->Width());
-  const float srcH = float(source ? source->Height : texture->Height());
-  const float w = float(destination.Width), h = float(destination.Height);
-  // The origin is given in source pixels; it scales with the destination.
-  const float ox = srcW != 0.0f ? origin.X * w / srcW : origin.X;
-  const float oy = srcH != 0.0f ? origin.Y * h / srcH : origin.Y;
-  Push(texture, float(destination.X), float(destination.Y), w, h, source, color, rotation, ox, oy, effects,
-       layerDepth);
-}
-
 void SpriteBatch::Map(int wanted) {
   IGraphicsBackend* backend = device_->Backend();
   int granted = 0;
@@ -112,48 +67,29 @@ void SpriteBatch::Map(int wanted) {
     room_ = scratch_.data();
     granted = wanted;
   }
-  roomSize_ = std::min(granted, kRoomSprites);
-  quadCount_ = 0;
+  cursor_ = room_;
+  roomEnd_ = room_ + size_t(std::min(granted, kRoomSprites)) * 4;
+  runCount_ = 0;
+  runTexture_ = nullptr;
 }
 
-inline __attribute__((always_inline)) void SpriteBatch::AppendQuad(const Item& it) {
-  if (quadCount_ == size_t(roomSize_)) {
-    if (room_) Submit();
-    Map(sortMode_ == SpriteSortMode::Immediate ? 1 : kRoomSprites);
-  }
-  textures_[quadCount_] = it.texture;
-  VertexPositionColorTexture* v = room_ + quadCount_ * 4;
-  ++quadCount_;
-  float u0 = it.u0, u1 = it.u1, v0 = it.v0, v1 = it.v1;
-  if (it.effects & FlipHorizontally) std::swap(u0, u1);
-  if (it.effects & FlipVertically) std::swap(v0, v1);
+void SpriteBatch::AppendQuad(const Item& it) {
   // Corners TL TR BL BR, relative to the origin, rotated about the position.
   const float l = -it.ox, t = -it.oy, r = it.w - it.ox, b = it.h - it.oy;
   if (it.rotation == 0.0f) {
-    v[0].Position = Vector3(it.x + l, it.y + t, it.depth);
-    v[1].Position = Vector3(it.x + r, it.y + t, it.depth);
-    v[2].Position = Vector3(it.x + l, it.y + b, it.depth);
-    v[3].Position = Vector3(it.x + r, it.y + b, it.depth);
+    WriteQuad(it.texture, F2{it.x + l, it.y + t}, F2{it.x + r, it.y + t}, F2{it.x + l, it.y + b},
+              F2{it.x + r, it.y + b}, it.depth, it.color, it.uv);
   } else {
     const float c = std::cos(it.rotation), s = std::sin(it.rotation);
-    v[0].Position = Vector3(it.x + l * c - t * s, it.y + l * s + t * c, it.depth);
-    v[1].Position = Vector3(it.x + r * c - t * s, it.y + r * s + t * c, it.depth);
-    v[2].Position = Vector3(it.x + l * c - b * s, it.y + l * s + b * c, it.depth);
-    v[3].Position = Vector3(it.x + r * c - b * s, it.y + r * s + b * c, it.depth);
+    WriteQuad(it.texture, F2{it.x + l * c - t * s, it.y + l * s + t * c},
+              F2{it.x + r * c - t * s, it.y + r * s + t * c}, F2{it.x + l * c - b * s, it.y + l * s + b * c},
+              F2{it.x + r * c - b * s, it.y + r * s + b * c}, it.depth, it.color, it.uv);
   }
-  v[0].Col = v[1].Col = v[2].Col = v[3].Col = it.color;
-  v[0].TextureCoordinate = Vector2(u0, v0);
-  v[1].TextureCoordinate = Vector2(u1, v0);
-  v[2].TextureCoordinate = Vector2(u0, v1);
-  v[3].TextureCoordinate = Vector2(u1, v1);
 }
 
-void SpriteBatch::Push(const Texture2D* texture, float x, float y, float w, float h, const Rectangle* source,
-                       Color color, float rotation, float ox, float oy, SpriteEffects effects, float depth) {
+void SpriteBatch::Push(const Texture2D* texture, float x, float y, float w, float h, const Rectangle& src, Color color,
+                       float rotation, float ox, float oy, SpriteEffects effects, float depth) {
   if (!begun_) throw std::logic_error("SpriteBatch::Draw called before Begin");
-  if (!texture) throw std::invalid_argument("SpriteBatch::Draw: null texture");
-  const Rectangle src = source ? *source : texture->Bounds();
-  const float itw = 1.0f / float(texture->Width()), ith = 1.0f / float(texture->Height());
   Item item;
   item.texture = texture;
   item.x = x;
@@ -162,20 +98,20 @@ void SpriteBatch::Push(const Texture2D* texture, float x, float y, float w, floa
   item.h = h;
   item.ox = ox;
   item.oy = oy;
-  item.u0 = float(src.X) * itw;
-  item.v0 = float(src.Y) * ith;
-  // Summed as floats: a cell rectangle from bad data may reach past INT_MAX.
-  item.u1 = (float(src.X) + float(src.Width)) * itw;
-  item.v1 = (float(src.Y) + float(src.Height)) * ith;
+  item.uv = TexCoords(texture, src, effects);
   item.rotation = rotation;
   item.depth = depth;
   item.color = color;
-  item.effects = uint8_t(effects);
   switch (sortMode_) {
     case SpriteSortMode::Deferred:
+      if (cursor_ == roomEnd_) {
+        if (room_) Submit();
+        Map(kRoomSprites);
+      }
       AppendQuad(item);
       break;
     case SpriteSortMode::Immediate:
+      Map(1);
       AppendQuad(item);
       Submit();
       break;
@@ -195,7 +131,6 @@ void SpriteBatch::End() {
   }
   items_.clear();
 }
-
 void SpriteBatch::Flush() {
   const uint32_t n = uint32_t(items_.size());
   order_.resize(n);
@@ -231,9 +166,9 @@ void SpriteBatch::Flush() {
       break;
   }
   // Rooms of just the size needed (a room fills, is submitted, and the next
-  // one opens inside AppendQuad).
+  // one opens).
   for (uint32_t i = 0; i < n; ++i) {
-    if (!room_ || quadCount_ == size_t(roomSize_)) {
+    if (cursor_ == roomEnd_) {
       if (room_) Submit();
       Map(int(std::min<uint32_t>(n - i, kRoomSprites)));
     }
@@ -243,12 +178,12 @@ void SpriteBatch::Flush() {
 }
 
 void SpriteBatch::Submit() {
-  const int count = int(quadCount_);
-  const Texture2D* const* textures = textures_.data();
   VertexPositionColorTexture* room = room_;
-  room_ = nullptr;
-  roomSize_ = 0;
-  quadCount_ = 0;
+  const int count = int((cursor_ - room_) / 4);
+  const int runs = runCount_;
+  room_ = cursor_ = roomEnd_ = nullptr;
+  runCount_ = 0;
+  runTexture_ = nullptr;
   IGraphicsBackend* backend = device_->Backend();
   if (backend && !ownRoom_) backend->UnmapSprites(room, count);
   SpriteDrawCall call;
@@ -264,13 +199,12 @@ void SpriteBatch::Submit() {
     call.transform = transform_ * DefaultProjection(vp.Width, vp.Height);
   }
   // One backend call per run of sprites that share a texture.
-  int start = 0;
-  while (start < count) {
-    int end = start + 1;
-    while (end < count && textures[end] == textures[start]) ++end;
-    call.vertices = room + size_t(start) * 4;
-    call.spriteCount = end - start;
-    call.texture = textures[start];
+  for (int k = 0; k < runs; ++k) {
+    const Run& run = runs_[size_t(k)];
+    const VertexPositionColorTexture* end = k + 1 < runs ? runs_[size_t(k + 1)].first : room + size_t(count) * 4;
+    call.vertices = run.first;
+    call.spriteCount = int((end - run.first) / 4);
+    call.texture = run.texture;
     ++device_->stats.drawCalls;
     device_->stats.sprites += call.spriteCount;
     if (device_->logDraws) {
@@ -281,6 +215,5 @@ void SpriteBatch::Submit() {
                                  " effect=" + (effect_ ? effect_->Name() : std::string("none")));
     }
     if (backend) backend->DrawSprites(call);
-    start = end;
   }
 }

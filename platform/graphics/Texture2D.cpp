@@ -8,7 +8,11 @@
 Texture2D::Texture2D(GraphicsDevice* device, int width, int height) : Texture2D(device, width, height, false) {}
 
 Texture2D::Texture2D(GraphicsDevice* device, int width, int height, bool renderTarget)
-    : device_(device), width_(width), height_(height) {
+    : device_(device),
+      width_(width),
+      height_(height),
+      texelWidth_(1.0f / float(width)),
+      texelHeight_(1.0f / float(height)) {
   if (width <= 0 || height <= 0) {
     throw std::invalid_argument("Texture2D: size " + std::to_string(width) + "x" + std::to_string(height) +
                                 " is not positive");
@@ -23,7 +27,11 @@ Texture2D::Texture2D(GraphicsDevice* device, int width, int height, bool renderT
 }
 
 Texture2D::Texture2D(GraphicsDevice* device, int width, int height, std::vector<Color> pixels)
-    : device_(device), width_(width), height_(height) {
+    : device_(device),
+      width_(width),
+      height_(height),
+      texelWidth_(1.0f / float(width)),
+      texelHeight_(1.0f / float(height)) {
   if (width <= 0 || height <= 0 || pixels.size() != size_t(width) * size_t(height)) {
     throw std::invalid_argument("Texture2D: " + std::to_string(pixels.size()) + " pixels given for a " +
                                 std::to_string(width) + "x" + std::to_string(height) + " texture");

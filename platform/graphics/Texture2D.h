@@ -26,6 +26,9 @@ class Texture2D {
 
   int Width() const { return width_; }
   int Height() const { return height_; }
+  // 1 / Width() and 1 / Height(): texture coordinates per pixel.
+  float TexelWidth() const { return texelWidth_; }
+  float TexelHeight() const { return texelHeight_; }
   Rectangle Bounds() const { return {0, 0, width_, height_}; }
   GraphicsDevice* Device() const { return device_; }
   const std::string& Name() const { return name_; }
@@ -52,6 +55,7 @@ class Texture2D {
   void Upload(const Color* data);
   GraphicsDevice* device_;
   int width_, height_;
+  float texelWidth_, texelHeight_;
   uint32_t handle_ = 0;
   std::vector<Color> kept_;
   std::string name_;

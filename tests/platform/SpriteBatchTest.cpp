@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <functional>
 #include <sstream>
 #include <vector>
 
@@ -148,6 +150,58 @@ TEST_F(SpriteBatchTest, SortModesOrderAndGroupSprites) {
       }
     }
     EXPECT_EQ(got.str(), sc.expected) << "mode " << int(sc.mode);
+  }
+}
+
+// An unrotated sprite of a deferred batch is written inline at the call;
+// every other goes through the batch's general path. Both must give the
+// same vertices, bit for bit, for every way of drawing (the values are
+// ones where summing the corners in another order rounds differently).
+TEST_F(SpriteBatchTest, InlineAndGeneralPathsWriteTheSameQuads) {
+  const Rectangle cell(3, 5, 10, 7);
+  const Rectangle wide(-4, 0, 70, 33);  // reaches past the texture
+  struct Case {
+    const char* what;
+    std::function<void(SpriteBatch&)> draw;
+  };
+  const Texture2D* t = tex.get();
+  const Color tint(10, 200, 30, 128);
+  const Case cases[] = {
+      {"whole texture", [&](SpriteBatch& b) { b.Draw(t, Vector2(7.25f, -3), tint); }},
+      {"source cell", [&](SpriteBatch& b) { b.Draw(t, Vector2(-0.0f, 1e6f), &cell, tint); }},
+      {"origin, scale, depth",
+       [&](SpriteBatch& b) {
+         b.Draw(t, Vector2(416.263f, 6), &wide, tint, 0, Vector2(2.3f, -1.1f), 1.37f, {}, 0.25f);
+       }},
+      {"both flips",
+       [&](SpriteBatch& b) {
+         b.Draw(t, Vector2(5, 6), &cell, tint, 0, Vector2(1, 1), Vector2(-2, 0.5f),
+                SpriteEffects(FlipHorizontally | FlipVertically), 0);
+       }},
+      {"destination", [&](SpriteBatch& b) { b.Draw(t, Rectangle(-8, 9, 33, 2), &cell, tint); }},
+      {"destination, origin, flip",
+       [&](SpriteBatch& b) {
+         b.Draw(t, Rectangle(4, 4, 20, -6), &wide, tint, 0, Vector2(3, 9), FlipVertically, 0.5f);
+       }},
+  };
+  // The case's quad, after a first sprite (which opens the deferred
+  // batch's room).
+  auto quad = [&](SpriteSortMode mode, const Case& c) {
+    Gfx().spriteDraws.clear();
+    batch->Begin(mode);
+    batch->Draw(t, Vector2(), tint);
+    c.draw(*batch);
+    batch->End();
+    EXPECT_EQ(Draws().size(), 1u) << c.what;
+    if (Draws().empty() || Draws()[0].vertices.size() != 8) return std::vector<VertexPositionColorTexture>();
+    return std::vector<VertexPositionColorTexture>(Draws()[0].vertices.begin() + 4, Draws()[0].vertices.end());
+  };
+  for (const Case& c : cases) {
+    const std::vector<VertexPositionColorTexture> inlined = quad(SpriteSortMode::Deferred, c);
+    const std::vector<VertexPositionColorTexture> general = quad(SpriteSortMode::Texture, c);
+    ASSERT_EQ(inlined.size(), 4u) << c.what;
+    ASSERT_EQ(general.size(), 4u) << c.what;
+    EXPECT_EQ(std::memcmp(inlined.data(), general.data(), 4 * sizeof(VertexPositionColorTexture)), 0) << c.what;
   }
 }
 
