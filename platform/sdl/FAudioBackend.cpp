@@ -149,9 +149,19 @@ void FAudioBackend::VoiceReserve(const SoundEffect& sound, int count) {
   const int channels = sound.Channels(), rate = sound.SampleRate(), bits = sound.BitsPerSample();
   int parked = 0;
   for (const ParkedVoice& p : parked_) parked += p.channels == channels && p.rate == rate && p.bits == bits;
+  // Each new voice is also given a buffer of silence and flushed at once:
+  // FAudio's record of a submitted buffer is then made now, as many as the
+  // voices can hold at once, and the mixer hands it back to SDL's pool for
+  // the buffers of play.
+  static constexpr uint8_t kSilence[4] = {};
+  FAudioBuffer silence{};
+  silence.AudioBytes = uint32_t(channels * bits / 8);
+  silence.pAudioData = kSilence;
   for (; parked < count && parked_.size() < kParkedVoices; ++parked) {
     FAudioSourceVoice* voice = NewVoice(channels, rate, bits);
     if (!voice) return;
+    if (FAudioSourceVoice_SubmitSourceBuffer(voice, &silence, nullptr) == 0)
+      FAudioSourceVoice_FlushSourceBuffers(voice);
     parked_.push_back({voice, channels, rate, bits});
   }
 }

@@ -243,7 +243,6 @@ GlGraphics::GlGraphics(SdlWindow* window, int backBufferWidth, int backBufferHei
     SetupVertexLayout();
   }
   glBindVertexArray(0);
-  glGenQueries(kRingFences, fenceQueries_);
 
   glEnable(GL_BLEND);
   glBlendColor(1, 1, 1, 1);
@@ -269,7 +268,7 @@ std::string GlGraphics::Describe() const {
 }
 
 GlGraphics::~GlGraphics() {
-  glDeleteQueries(kRingFences, fenceQueries_);
+  for (int i = 0; i < fenceCount_; ++i) glDeleteSync(static_cast<GLsync>(fences_[i].sync));
   if (frameFence_) glDeleteSync(static_cast<GLsync>(frameFence_));
   if (ring_.persistent) {
     glBindBuffer(GL_ARRAY_BUFFER, ring_.buffer);
@@ -815,13 +814,14 @@ void GlGraphics::WrapRing() {
 bool GlGraphics::RetireRingFence() {
   if (fenceCount_ == 0) return false;
   const RingFence f = fences_[0];
+  const GLsync sync = static_cast<GLsync>(f.sync);
   ++fenceWaits_;
   // As in AddRingFence: what was drawn since is sent by the driver's thread,
   // not flushed here by the wait.
   glFlush();
-  // Waits for the result (the time is not needed).
-  GLuint64 time = 0;
-  glGetQueryObjectui64v(f.query, GL_QUERY_RESULT, &time);
+  GLenum state = glClientWaitSync(sync, GL_SYNC_FLUSH_COMMANDS_BIT, 0);
+  while (state == GL_TIMEOUT_EXPIRED) state = glClientWaitSync(sync, GL_SYNC_FLUSH_COMMANDS_BIT, 1'000'000'000);
+  glDeleteSync(sync);
   ring_.free = std::max(ring_.free, f.sprites + kRingSprites);
   mesh_.free = std::max(mesh_.free, f.meshBytes + int64_t(kMeshRingBytes));
   std::copy(fences_ + 1, fences_ + fenceCount_, fences_);
@@ -838,12 +838,11 @@ int64_t GlGraphics::SpriteMark() const {
 
 void GlGraphics::AddRingFence(int64_t sprites, int64_t meshBytes) {
   if (fenceCount_ == kRingFences) RetireRingFence();
-  // Flushed first (asynchronously): the driver's thread sends the frame
-  // built so far, and the wait for this fence finds nothing left to send.
+  // glFenceSync is synchronous with Mesa's GL thread and flushes the frame
+  // built so far on the calling thread; flushed first (asynchronously), the
+  // driver's thread does that work and the fence finds nothing left to send.
   glFlush();
-  const unsigned query = fenceQueries_[fencesMade_++ % kRingFences];
-  glQueryCounter(query, GL_TIMESTAMP);
-  fences_[fenceCount_++] = {query, sprites, meshBytes};
+  fences_[fenceCount_++] = {glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0), sprites, meshBytes};
   fencedSprites_ = sprites;
   fencedMesh_ = meshBytes;
 }

@@ -93,7 +93,7 @@ class GlGraphics : public IGraphicsBackend {
   // of it is streamed through an ordinary buffer instead.
   static constexpr size_t kMeshRingBytes = size_t(4) << 20;
   bool MeshRingIsPersistent() const { return mesh_.persistent; }
-  // Fence questions asked so far (a query's result): each one waits for
+  // Fence questions asked so far (glClientWaitSync): each one waits for
   // Mesa's GL thread, so play should ask rarely.
   int64_t FenceWaits() const { return fenceWaits_; }
 
@@ -134,12 +134,12 @@ class GlGraphics : public IGraphicsBackend {
   };
   // Fences of frame ends over both rings, oldest first: once one has
   // passed, the GPU is through with every absolute position below its marks.
-  // A fence is a timestamp query (its result is there once every command
-  // before it has been carried out): the query objects are made once and
-  // taken in turn, where a sync object would be made, and allocated by the
-  // driver, for every fence.
+  // Sync objects, though the driver allocates one per fence (about one in
+  // eight frames): a timestamp query made once and reused would spare that,
+  // but llvmpipe validates whatever state is bound when the query is issued
+  // and compiled ten more shader variants in play for states never drawn.
   struct RingFence {
-    unsigned query = 0;
+    void* sync = nullptr;  // GLsync
     int64_t sprites = 0, meshBytes = 0;
   };
   static constexpr int kRingFences = 8;
@@ -236,8 +236,6 @@ class GlGraphics : public IGraphicsBackend {
   MeshRing mesh_;
   RingFence fences_[kRingFences];
   int fenceCount_ = 0;
-  unsigned fenceQueries_[kRingFences] = {};
-  int64_t fencesMade_ = 0;                      // the next fence takes query fencesMade_ % kRingFences
   int64_t fencedSprites_ = 0, fencedMesh_ = 0;  // the marks of the newest fence made
   int64_t fenceWaits_ = 0;
   PendingSprites pending_;
