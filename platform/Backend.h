@@ -146,6 +146,13 @@ class IAudioBackend {
   virtual void VoicePause(uint32_t voice) = 0;
   virtual void VoiceResume(uint32_t voice) = 0;
   virtual int VoiceState(uint32_t voice) = 0;  // SoundState as int
+  // Makes `count` voices for sounds of this sound's format ready before
+  // play needs them (where making one costs: a backend with nothing to
+  // make ignores it).
+  virtual void VoiceReserve(const SoundEffect& sound, int count) {
+    (void)sound;
+    (void)count;
+  }
   // volume 0..1, pitch in octaves -1..1, pan -1..1
   virtual void VoiceSetParams(uint32_t voice, float volume, float pitch, float pan) = 0;
   virtual void SetMasterVolume(float volume) = 0;
