@@ -41,7 +41,11 @@ Texture2D::Texture2D(GraphicsDevice* device, int width, int height, std::vector<
 }
 
 Texture2D::Texture2D(GraphicsDevice* device, int width, int height, const Color* pixels)
-    : device_(device), width_(width), height_(height) {
+    : device_(device),
+      width_(width),
+      height_(height),
+      texelWidth_(1.0f / float(width)),
+      texelHeight_(1.0f / float(height)) {
   if (width <= 0 || height <= 0 || !pixels) {
     throw std::invalid_argument("Texture2D: no pixels or no size given for a " + std::to_string(width) + "x" +
                                 std::to_string(height) + " texture");
