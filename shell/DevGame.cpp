@@ -290,7 +290,9 @@ void DevGame::Update(const GameTime& gameTime) {
   // The script's frames count from the start of play (or of the program).
   const bool counting = options_.start == DevOptions::Start::Title || started_;
   if (counting && replay) replay->Play(scriptFrames_);
-  const Player* p = PlayerMgr::player[0];
+  // Players are only read once play has started: until the loader is done
+  // its thread may be making them anew.
+  const Player* p = started_ ? PlayerMgr::player[0] : nullptr;
   const float travelBefore = p ? p->fastTravelFrame : 0;
   const int shrineBefore = started_ ? ShrineOfPlayer0() : -1;
   Game1::Update(gameTime);
