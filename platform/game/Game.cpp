@@ -130,7 +130,11 @@ void Game::Tick() {
     Update(time);
     ++updateCount_;
     if (maxUpdates >= 0 && updateCount_ >= maxUpdates) Exit();
-    if (!exitRequested_) DrawFrame(time);
+    if (!exitRequested_) {
+      Draw(time);
+      device_->Present();
+      ++drawCount_;
+    }
     return;
   }
 
@@ -170,14 +174,7 @@ void Game::Tick() {
   }
   if (exitRequested_) return;
   time.ElapsedGameTime = TargetElapsedTime * updates;
-  DrawFrame(time);
-}
-
-void Game::DrawFrame(const GameTime& time) {
-  if (!suppressDraw_) Draw(time);
-  if (!suppressDraw_) {
-    device_->Present();
-    ++drawCount_;
-  }
-  suppressDraw_ = false;
+  Draw(time);
+  device_->Present();
+  ++drawCount_;
 }
