@@ -165,7 +165,8 @@ void Music::SetMusic(int index) {
 void Music::StartTrack(int index) {
   Track& t = library[static_cast<size_t>(index)];
   if (!BankReady() || t.silent) return;
-  t.cue = soundBank->GetCue(t.name);
+  // A restart takes the track's cue again rather than making one.
+  t.cue = soundBank->GetCue(t.name, std::move(t.cue));
   t.cue->Play();
   if (t.cue->IsStopped()) {
     t.silent = true;

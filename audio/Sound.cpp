@@ -93,6 +93,30 @@ void FillSlots() {
       if (!slot.instance) slot.instance = wave->CreateInstance();
 }
 
+// Has the backend make, at load, as many voices as the slots and a margin
+// of fire-and-forget sounds can hold at once, shared among the formats of
+// the loaded waves: the first crowded fight then makes none.
+void ReserveVoices() {
+  constexpr int kVoices = Sound::TOTAL_CUE_3D + Sound::TOTAL_CATEGORIES * Sound::TOTAL_CATEGORY_INSTANCES + 16;
+  constexpr int kFormats = 8;
+  const SoundEffect* formats[kFormats] = {};
+  int count = 0;
+  for (MgrSoundBank* bank : {Sound::sound, Sound::voxSound}) {
+    if (!bank) continue;
+    for (BankSound& s : bank->bankSound)
+      for (size_t e = 0; e < s.wav.size(); ++e) {
+        const SoundEffect* wave = bank->GetEntryWave(s, e);
+        if (!wave || count == kFormats) continue;
+        bool known = false;
+        for (int f = 0; f < count && !known; ++f)
+          known = formats[f]->Channels() == wave->Channels() && formats[f]->SampleRate() == wave->SampleRate() &&
+                  formats[f]->BitsPerSample() == wave->BitsPerSample();
+        if (!known) formats[count++] = wave;
+      }
+  }
+  for (int f = 0; f < count; ++f) formats[f]->ReserveVoices(kVoices / count);
+}
+
 }  // namespace
 
 std::array<Sound::Cue3D, Sound::TOTAL_CUE_3D> Sound::cueBank;
@@ -139,6 +163,7 @@ void Sound::Init(ContentManager* content) {
     spres[static_cast<size_t>(i)].wait = 0.0f;
   }
   FillSlots();
+  ReserveVoices();
 }
 
 void Sound::ResetSlots() {

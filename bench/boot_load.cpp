@@ -7,16 +7,22 @@
 // BM_DemoLoad/0 runs it headless (--headless: a real clock, no window),
 // BM_DemoLoad/1 with the OpenGL backend (SDL's offscreen driver, llvmpipe,
 // unless SDL_VIDEODRIVER says otherwise). Counters: load_ms (the time
-// between the two lines), cpu_ms (the CPU time the whole process had used
+// between the two lines), launch_ms (from starting the process to "Done"),
+// cpu_ms (the CPU time the whole process had used
 // when "Done" appeared, every thread counted) and peak_rss_mib (its peak
 // resident memory then).
 //
 // Before and after: with VI_BENCH_BASELINE_GAME naming another build of the
 // game (say, of the commit before a change), BM_DemoLoadBaseline/0 and /1
 // time that build the same way, in the same run, so the two can be compared
-// as a ratio. Without it those two report an error and measure nothing.
-//   Target: the load at least 5x faster than the baseline's, on both
-//   backends.
+// as a ratio. BM_DemoLoadVsBaseline/0 and /1 take turns, one run of this
+// build then one of the baseline, so a machine busy with other work slows
+// both alike, and report the ratios: launch_speedup and load_speedup
+// (baseline time / this build's), rss_ratio (this build's peak / the
+// baseline's). Without the variable these report an error and measure
+// nothing.
+//   Target: launch to "Done" under 0.5 s headless and under 1.5 s on
+//   llvmpipe; peak resident memory headless under 100 MiB.
 #include <benchmark/benchmark.h>
 #include <poll.h>
 #include <signal.h>
@@ -41,6 +47,7 @@ struct LoadRun {
   bool ok = false;
   std::string error;
   double loadMs = 0;
+  double launchMs = 0;
   double cpuMs = 0;
   double peakRssMib = 0;
 };
@@ -79,6 +86,7 @@ LoadRun RunGame(const std::string& exe, bool headless) {
     run.error = "no pipe";
     return run;
   }
+  const Clock::time_point launched = Clock::now();
   const pid_t pid = fork();
   if (pid < 0) {
     run.error = "no fork";
@@ -128,6 +136,7 @@ LoadRun RunGame(const std::string& exe, bool headless) {
         begun = true;
       } else if (line == "Done" && begun) {
         run.loadMs = std::chrono::duration<double, std::milli>(now - begin).count();
+        run.launchMs = std::chrono::duration<double, std::milli>(now - launched).count();
         run.cpuMs = ProcessCpuMs(pid);
         run.peakRssMib = PeakRssMib(pid);
         run.ok = true;
@@ -162,7 +171,7 @@ LoadRun RunGame(const std::string& exe, bool headless) {
 
 void TimeLoads(benchmark::State& state, const std::string& exe) {
   const bool headless = state.range(0) == 0;
-  double loadMs = 0, cpuMs = 0, rssMib = 0;
+  double loadMs = 0, launchMs = 0, cpuMs = 0, rssMib = 0;
   long long runs = 0;
   for (auto _ : state) {
     const LoadRun run = RunGame(exe, headless);
@@ -172,12 +181,14 @@ void TimeLoads(benchmark::State& state, const std::string& exe) {
     }
     state.SetIterationTime(run.loadMs / 1000.0);
     loadMs += run.loadMs;
+    launchMs += run.launchMs;
     cpuMs += run.cpuMs;
     rssMib += run.peakRssMib;
     ++runs;
   }
   const double n = runs ? static_cast<double>(runs) : 1;
   state.counters["load_ms"] = loadMs / n;
+  state.counters["launch_ms"] = launchMs / n;
   state.counters["cpu_ms"] = cpuMs / n;
   state.counters["peak_rss_mib"] = rssMib / n;
 }
@@ -185,17 +196,47 @@ void TimeLoads(benchmark::State& state, const std::string& exe) {
 void BM_DemoLoad(benchmark::State& state) { TimeLoads(state, VI_GAME_EXE); }
 BENCHMARK(BM_DemoLoad)->Arg(0)->Arg(1)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-void BM_DemoLoadBaseline(benchmark::State& state) {
+// The baseline game named by VI_BENCH_BASELINE_GAME; without one the
+// benchmark is skipped with an error and null is returned.
+const char* BaselineGame(benchmark::State& state) {
   const char* exe = std::getenv("VI_BENCH_BASELINE_GAME");
-  if (!exe || !*exe) {
-    state.SkipWithError("VI_BENCH_BASELINE_GAME names no baseline build of the game");
-    for (auto _ : state) {
-    }
-    return;
+  if (exe && *exe) return exe;
+  state.SkipWithError("VI_BENCH_BASELINE_GAME names no baseline build of the game");
+  for (auto _ : state) {
   }
-  TimeLoads(state, exe);
+  return nullptr;
+}
+
+void BM_DemoLoadBaseline(benchmark::State& state) {
+  if (const char* exe = BaselineGame(state)) TimeLoads(state, exe);
 }
 BENCHMARK(BM_DemoLoadBaseline)->Arg(0)->Arg(1)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_DemoLoadVsBaseline(benchmark::State& state) {
+  const char* baseline = BaselineGame(state);
+  if (!baseline) return;
+  const bool headless = state.range(0) == 0;
+  LoadRun mine, theirs;  // sums
+  for (auto _ : state) {
+    const LoadRun a = RunGame(VI_GAME_EXE, headless);
+    const LoadRun b = RunGame(baseline, headless);
+    if (!a.ok || !b.ok) {
+      state.SkipWithError((a.ok ? "baseline: " + b.error : a.error).c_str());
+      break;
+    }
+    state.SetIterationTime(a.loadMs / 1000.0);
+    for (auto [sum, run] : {std::pair{&mine, &a}, std::pair{&theirs, &b}}) {
+      sum->loadMs += run->loadMs;
+      sum->launchMs += run->launchMs;
+      sum->peakRssMib += run->peakRssMib;
+    }
+  }
+  if (mine.loadMs <= 0 || mine.launchMs <= 0 || theirs.peakRssMib <= 0) return;
+  state.counters["load_speedup"] = theirs.loadMs / mine.loadMs;
+  state.counters["launch_speedup"] = theirs.launchMs / mine.launchMs;
+  state.counters["rss_ratio"] = mine.peakRssMib / theirs.peakRssMib;
+}
+BENCHMARK(BM_DemoLoadVsBaseline)->Arg(0)->Arg(1)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

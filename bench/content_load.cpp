@@ -9,13 +9,25 @@
 // items, 200 monster kinds, 80 dialogs of 15 nodes, 120 skill nodes, 700
 // glyphs and 60 breakables.
 //   Target: the whole content load well under one second.
+//
+// BM_CharDefMgrInit repeats the read in one process, so after the first pass
+// it runs on a warm heap (memory the previous pass freed, its pages already
+// mapped). BM_CharDefMgrInitCold measures what the game's loader pays: each
+// iteration starts this program afresh to read the definitions once, with
+// the allocator set up as the game's start-up sets it; cold_ms is that pass
+// and rss_gain_mib the resident memory it added.
 #include <benchmark/benchmark.h>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,6 +42,7 @@
 #include "content/ScriptCommandParser.h"
 #include "content/SkillTree.h"
 #include "content/SmashCatalog.h"
+#include "platform/Backend.h"
 #include "tools/formats/CharDefWriter.h"
 #include "tools/formats/DialogWriter.h"
 #include "tools/formats/GlyphWriter.h"
@@ -246,6 +259,60 @@ void BM_CharDefMgrInit(benchmark::State& state) {
 }
 BENCHMARK(BM_CharDefMgrInit)->Unit(benchmark::kMillisecond);
 
+constexpr const char* kColdPassFlag = "--cold-chardef-pass";
+
+// A /proc/self/status value in MiB ("VmRSS:", "VmHWM:").
+double StatusMib(const char* key) {
+  std::ifstream in("/proc/self/status");
+  std::string line;
+  while (std::getline(in, line))
+    if (line.rfind(key, 0) == 0) return static_cast<double>(std::atoll(line.c_str() + std::strlen(key))) / 1024.0;
+  return 0;
+}
+
+// The child's side: one read of the definitions under `root`, then
+// "<ms> <rss gain MiB>" on stdout.
+int ColdPassChild(const std::string& root) {
+  PlatformLayer::FixAllocatorThresholds();
+  ScriptCommandParser::Init();
+  const double before = StatusMib("VmRSS:");
+  const auto begin = std::chrono::steady_clock::now();
+  try {
+    LoadCharDefs(root);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "%s\n", e.what());
+    return 1;
+  }
+  const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
+  std::printf("%f %f\n", ms, StatusMib("VmHWM:") - before);
+  return 0;
+}
+
+void BM_CharDefMgrInitCold(benchmark::State& state) {
+  const std::string root = Data().Root();
+  double totalMs = 0, totalRss = 0;
+  int64_t runs = 0;
+  for (auto _ : state) {
+    const std::string command = "/proc/" + std::to_string(getpid()) + "/exe " + kColdPassFlag + " '" + root + "'";
+    FILE* child = popen(command.c_str(), "r");
+    double ms = 0, rss = 0;
+    const bool read = child && std::fscanf(child, "%lf %lf", &ms, &rss) == 2;
+    const int status = child ? pclose(child) : -1;
+    if (!read || status != 0) {
+      state.SkipWithError("the cold pass did not run");
+      break;
+    }
+    state.SetIterationTime(ms / 1000.0);
+    totalMs += ms;
+    totalRss += rss;
+    ++runs;
+  }
+  const double n = runs ? static_cast<double>(runs) : 1;
+  state.counters["cold_ms"] = totalMs / n;
+  state.counters["rss_gain_mib"] = totalRss / n;
+}
+BENCHMARK(BM_CharDefMgrInitCold)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+
 void BM_Catalogues(benchmark::State& state) {
   const std::string root = Data().Root();
   LoadCharDefs(root);  // the monster catalogue resolves against them
@@ -269,4 +336,11 @@ BENCHMARK(BM_WholeContentLoad)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  if (argc == 3 && std::strcmp(argv[1], kColdPassFlag) == 0) return ColdPassChild(argv[2]);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

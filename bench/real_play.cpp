@@ -24,6 +24,11 @@
 //                  driver's GL thread and rasterisers, the audio thread,
 //                  the storage worker), so main_cpu_us + other_cpu_us is
 //                  what the frame cost the machine
+//   gl_thread_cpu_us        the part of other_cpu_us spent on Mesa's GL
+//                           thread (the driver's share of the OpenGL calls;
+//                           llvmpipe's rasterisers are the rest), so
+//                           main_cpu_us + gl_thread_cpu_us is the frame's
+//                           CPU on the threads that run the game and its calls
 //   allocs_per_frame        heap allocations (malloc, calloc, realloc and
 //                           the aligned forms, so operator new and the
 //                           driver's own) on the main thread
@@ -38,7 +43,9 @@
 //
 // VI_ALLOC_SITES=1 prints, after each play, the call stacks of the main
 // thread's allocations in measured frames with their counts (symbols of the
-// benchmark through addr2line -f -C -e bench_real_play +OFFSET).
+// benchmark through addr2line -f -C -e bench_real_play +OFFSET), and the
+// allocations of every thread in those frames by thread name (llvmpipe-N
+// and the GL thread are Mesa's, SDLAudioP the sound mixer's).
 //
 // Before and after: build this benchmark in a second build folder from the
 // commit before a change and run both, interleaved, in one sitting
@@ -49,6 +56,7 @@
 #include <dlfcn.h>
 #include <execinfo.h>
 #include <malloc.h>
+#include <sys/prctl.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -57,6 +65,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -97,7 +106,7 @@ struct AllocSite {
 constexpr int kAllocSites = 256;
 AllocSite allocSites[kAllocSites];
 int allocSiteCount = 0;
-bool recordSites = false;  // set by the main thread while measuring
+std::atomic<bool> recordSites{false};  // set by the main thread while measuring
 constinit thread_local bool inRecord = false;
 constinit thread_local bool siteThread = false;  // the thread that measures
 
@@ -129,10 +138,49 @@ void PrintSites() {
   allocSiteCount = 0;
 }
 
+// Allocations in measured frames by thread name (sites mode only: the
+// name is asked for on every allocation).
+struct ThreadAllocs {
+  char name[16] = {};
+  std::atomic<long long> count{0};
+};
+constexpr int kThreadNames = 32;
+ThreadAllocs threadNames[kThreadNames];
+std::atomic<int> threadNameCount{0};
+std::atomic_flag threadNamesLock = ATOMIC_FLAG_INIT;
+
+void CountThreadName() {
+  char name[16] = {};
+  prctl(PR_GET_NAME, name, 0, 0, 0);
+  while (threadNamesLock.test_and_set(std::memory_order_acquire)) {
+  }
+  int i = 0;
+  const int n = threadNameCount.load();
+  while (i < n && std::strncmp(threadNames[i].name, name, sizeof(name)) != 0) ++i;
+  if (i == n && n < kThreadNames) {
+    std::memcpy(threadNames[i].name, name, sizeof(name));
+    threadNameCount.store(n + 1);
+  }
+  if (i < kThreadNames) threadNames[i].count.fetch_add(1, std::memory_order_relaxed);
+  threadNamesLock.clear(std::memory_order_release);
+}
+
+void PrintThreadNames(double frames) {
+  for (int i = 0; i < threadNameCount.load(); ++i) {
+    std::fprintf(stderr, "== thread %-16s %8lld allocations, %.2f per measured frame\n", threadNames[i].name,
+                 threadNames[i].count.load(), double(threadNames[i].count.load()) / std::max(frames, 1.0));
+    threadNames[i].count = 0;
+  }
+  threadNameCount = 0;
+}
+
 inline void CountAlloc() {
   ++threadAllocs;
   allAllocs.fetch_add(1, std::memory_order_relaxed);
-  if (recordSites && siteThread && !inRecord) RecordSite();
+  if (recordSites.load(std::memory_order_relaxed)) {
+    if (!inRecord) CountThreadName();
+    if (siteThread && !inRecord) RecordSite();
+  }
 }
 }  // namespace
 
@@ -220,9 +268,26 @@ double CpuUs(clockid_t id) {
   return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
 }
 
+// CPU time so far of the threads whose name has `part` (Mesa's GL thread
+// is named after the process with ":gl0" appended).
+double ThreadsCpuUs(const char* part) {
+  namespace fs = std::filesystem;
+  double us = 0;
+  std::error_code ec;
+  for (const fs::directory_entry& task : fs::directory_iterator("/proc/self/task", ec)) {
+    std::string name;
+    std::getline(std::ifstream(task.path() / "comm"), name);
+    if (name.find(part) == std::string::npos) continue;
+    double ns = 0;
+    std::ifstream(task.path() / "schedstat") >> ns;
+    us += ns / 1e3;
+  }
+  return us;
+}
+
 struct Play {
   std::vector<double> frameUs;
-  double mainCpuUs = 0, otherCpuUs = 0;
+  double mainCpuUs = 0, otherCpuUs = 0, glThreadCpuUs = 0;
   long long allocs = 0, allAllocsSum = 0, allocatingFrames = 0;
   long long compilesLoad = 0, compilesPlay = 0;
   std::string error;
@@ -278,6 +343,7 @@ Play RunPlay(bool headless) {
         siteThread = true;
       }
       long long compilesAtPlay = -1;
+      double glThreadAtMeasure = -1;
       while (!game.ExitRequested() && game.ScriptFrames() < kPlayFrames) {
         if (Clock::now() > deadline) {
           play.error = "no play within 20 minutes";
@@ -289,6 +355,7 @@ Play RunPlay(bool headless) {
           game.Tick();
           continue;
         }
+        if (glThreadAtMeasure < 0) glThreadAtMeasure = ThreadsCpuUs(":gl");
         recordSites = traceSites;
         const long long allocs0 = threadAllocs, all0 = allAllocs.load();
         const double main0 = CpuUs(CLOCK_THREAD_CPUTIME_ID), all0Us = CpuUs(CLOCK_PROCESS_CPUTIME_ID);
@@ -305,6 +372,7 @@ Play RunPlay(bool headless) {
         play.otherCpuUs += (all1Us - all0Us) - (main1 - main0);
         play.frameUs.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
       }
+      if (glThreadAtMeasure >= 0) play.glThreadCpuUs = ThreadsCpuUs(":gl") - glThreadAtMeasure;
       if (compilesAtPlay >= 0) {
         play.compilesLoad = compilesAtPlay - compiles0;
         play.compilesPlay = jitCompiles.load() - compilesAtPlay;
@@ -315,7 +383,10 @@ Play RunPlay(bool headless) {
                      (game.ExitRequested() ? "exit asked" : "no exit") + ", state " +
                      std::to_string(GameState::gameState) + ", script frame " + std::to_string(game.ScriptFrames()) +
                      (Game1::needsQuit ? ", crashed" : "") + ")";
-      if (traceSites) PrintSites();
+      if (traceSites) {
+        PrintSites();
+        PrintThreadNames(double(play.frameUs.size()));
+      }
       game.Stop();
     }
   }
@@ -328,7 +399,7 @@ Play RunPlay(bool headless) {
 
 void BM_RealPlay(benchmark::State& state) {
   const bool headless = state.range(0) == 0;
-  double frameUs = 0, p95 = 0, mainCpu = 0, otherCpu = 0, allocs = 0, allAllocsN = 0, allocating = 0;
+  double frameUs = 0, p95 = 0, mainCpu = 0, otherCpu = 0, glThreadCpu = 0, allocs = 0, allAllocsN = 0, allocating = 0;
   double compilesLoad = 0, compilesPlay = 0;
   long long runs = 0;
   for (auto _ : state) {
@@ -347,6 +418,7 @@ void BM_RealPlay(benchmark::State& state) {
     p95 += sorted[static_cast<size_t>(0.95 * (n - 1))];
     mainCpu += play.mainCpuUs / n;
     otherCpu += play.otherCpuUs / n;
+    glThreadCpu += play.glThreadCpuUs / n;
     allocs += static_cast<double>(play.allocs) / n;
     allAllocsN += static_cast<double>(play.allAllocsSum) / n;
     allocating += static_cast<double>(play.allocatingFrames);
@@ -359,6 +431,7 @@ void BM_RealPlay(benchmark::State& state) {
   state.counters["p95_us"] = p95 / r;
   state.counters["main_cpu_us"] = mainCpu / r;
   state.counters["other_cpu_us"] = otherCpu / r;
+  state.counters["gl_thread_cpu_us"] = glThreadCpu / r;
   state.counters["allocs_per_frame"] = allocs / r;
   state.counters["all_allocs_per_frame"] = allAllocsN / r;
   state.counters["allocating_frames"] = allocating / r;

@@ -50,6 +50,7 @@ void ReadAnimations(BinaryReader& reader, RecordContext& ctx, CharDef& d, Highes
     if (!anim->name.empty()) {
       ctx.Field("key count");
       const int32_t keyCount = ReadLimitedCount(reader, kMinKeyBytes, Animation::MAX_KEYS, "key");
+      anim->keyFrame.reserve(static_cast<size_t>(keyCount));
       for (int k = 0; k < keyCount; ++k) {
         ctx.Record(1, "key", k);
         KeyFrame& key = anim->keyFrame[k];
@@ -121,9 +122,13 @@ void ReadPoses(BinaryReader& reader, RecordContext& ctx, CharDef& d, const Highe
 
 CharDef::CharDef() : frame(FRAME_MAX) {}
 
+CharDef::CharDef(NoPoseTable) {}
+
 void CharDef::Read(BinaryReader& reader) {
   RecordContext ctx;
-  CharDef d;
+  // Read into a definition of its own (the pose table is sized from the
+  // file), so a damaged file leaves this one as it was.
+  CharDef d{NoPoseTable{}};
   try {
     ctx.Field("path");
     d.path = reader.ReadString();

@@ -26,6 +26,7 @@ class CharDef {
   // Poses by index; an unused slot is null.
   std::vector<std::unique_ptr<Frame>> frame;
 
+  // An empty definition with a pose table of FRAME_MAX empty slots.
   CharDef();
   CharDef(CharDef&&) noexcept = default;
   CharDef& operator=(CharDef&&) noexcept = default;
@@ -53,5 +54,10 @@ class CharDef {
   const Frame* GetFrame(int idx) const;
 
  private:
+  friend class CharDefMgr;
+  // An empty definition with no pose table: reading sizes the table from
+  // the file, so the FRAME_MAX slots would only be thrown away.
+  struct NoPoseTable {};
+  explicit CharDef(NoPoseTable);
   int FindAnimation(std::string_view name) const;
 };

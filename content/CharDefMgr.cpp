@@ -18,7 +18,7 @@ void CharDefMgr::Init(std::string_view dataRoot) {
   std::vector<CharDef> list;
   list.reserve(TOTAL_DEFS);
   for (int i = 0; i < TOTAL_DEFS; ++i) {
-    CharDef& def = list.emplace_back();
+    CharDef& def = list.emplace_back(CharDef(CharDef::NoPoseTable{}));
     def.Read(GetDefPath(i, dataRoot));
   }
   charDefList = std::move(list);

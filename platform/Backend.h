@@ -146,6 +146,13 @@ class IAudioBackend {
   virtual void VoicePause(uint32_t voice) = 0;
   virtual void VoiceResume(uint32_t voice) = 0;
   virtual int VoiceState(uint32_t voice) = 0;  // SoundState as int
+  // Makes `count` voices for sounds of this sound's format ready before
+  // play needs them (where making one costs: a backend with nothing to
+  // make ignores it).
+  virtual void VoiceReserve(const SoundEffect& sound, int count) {
+    (void)sound;
+    (void)count;
+  }
   // volume 0..1, pitch in octaves -1..1, pan -1..1
   virtual void VoiceSetParams(uint32_t voice, float volume, float pitch, float pan) = 0;
   virtual void SetMasterVolume(float volume) = 0;
@@ -184,7 +191,16 @@ struct Backend {
 // GamePad::GetState, GraphicsAdapter, ...) go through it.
 class PlatformLayer {
  public:
-  static void Install(Backend* backend);  // null uninstalls
+  // Null uninstalls. The first install also fixes the allocator's
+  // large-block threshold (FixAllocatorThresholds).
+  static void Install(Backend* backend);
+  // glibc serves a large block (a decoded image, a file read whole) from its
+  // own mapping, but raises that size to the largest such block freed so
+  // far: after the first decoded sheet is freed, every later buffer of a
+  // load comes from the heap, which keeps the freed memory. This fixes the
+  // size at its default (128 KiB), so the peak stays what is in use. Does
+  // nothing on other C libraries.
+  static void FixAllocatorThresholds();
   static Backend* Current() { return current_; }
   static IClock& Clock() { return *current_->clock; }
   static IWindowBackend& Window() { return *current_->window; }

@@ -330,6 +330,9 @@ void Game1::ThreadedContentLoad() {
   try {
     ContentManager& content = Content();
     GameConsole::WriteLine("Beginning load...");
+    // The largest images decode beside the string table, the effects and the
+    // rest, rather than each holding up the step that needs it.
+    content.PrefetchTextures({"gfx/items", "gfx/interface", "gfx/text"});
     step = "the string table";
     g_dialog = std::make_unique<DialogMgr>();
     Loaded::dialog = g_dialog.get();
@@ -522,6 +525,10 @@ void Game1::UpdateGame() {
 }
 
 void Game1::Draw(const GameTime&) {
+  if (GameState::gameState == GameState::GAME_STATE_LOADING && !Loader::DrawDue()) {
+    SuppressDraw();  // the window keeps the boot screen last drawn
+    return;
+  }
   const int64_t start = WallTicks();
   GraphicsDevice* device = GetGraphicsDevice();
   const Viewport& vp = device->GetViewport();

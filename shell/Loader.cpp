@@ -51,6 +51,7 @@ void Loader::Reset() {
   loadScreen = LOAD_KVO;
   frame = 0;
   outFrame = 0;
+  sinceDrawn_ = 1e9f;
   loaded.store(false, std::memory_order_release);
   stringsReady.store(false, std::memory_order_release);
   saveWarnStr.clear();
@@ -65,6 +66,7 @@ void Loader::Reset() {
 void Loader::Update() {
   const float ft = FrameClock::frameTime;
   frame += ft;
+  sinceDrawn_ += ft;
   // Each screen lasts 5 s; the save warning starts fading only once the
   // loader has finished.
   if (frame > 4.0f && (loadScreen < LOAD_SAVE_WARN || IsLoaded())) outFrame += ft;
@@ -99,7 +101,13 @@ void Loader::DrawSaveWarning(float a) {
   if (InterfaceRender::loaded.load(std::memory_order_acquire)) HUD::DrawSaving(frame, centre, a);
 }
 
+bool Loader::DrawDue() {
+  // Slack for sums of 1/60 s steps in floats.
+  return IsLoaded() || sinceDrawn_ + 1e-5f >= 1.0f / LOADING_DRAWS_PER_SECOND;
+}
+
 void Loader::Draw() {
+  sinceDrawn_ = 0;
   if (device_) device_->Clear(Color::Black());
   const float a = std::min(frame, 1.0f) - outFrame;
   if (a < 0 || !SpriteTools::sprite) return;

@@ -35,6 +35,13 @@ class Loader {
   static void Init(GraphicsDevice* device, ContentManager* content);
   static void Update();
   static void Draw();
+  // Whether this frame should draw the boot screen. While the loader thread
+  // runs, only LOADING_DRAWS_PER_SECOND frames a second do: on a software
+  // renderer a full-screen draw takes CPU time the loader could use, and the
+  // slow fades and turns of the boot screens look the same at that rate.
+  // Once loaded, every frame draws.
+  static constexpr float LOADING_DRAWS_PER_SECOND = 15;
+  static bool DrawDue();
   static bool IsLoaded() { return loaded.load(std::memory_order_acquire); }
   static void SetLoaded() { loaded.store(true, std::memory_order_release); }
   // The string table is read (loader thread, release): the warning screen
@@ -47,6 +54,8 @@ class Loader {
   // The third screen: the warning text and the spinning "saving" icon, each
   // once its module is ready; `a` is the screen's alpha.
   static void DrawSaveWarning(float a);
+  // Seconds since the boot screen was last drawn (large: never drawn).
+  static inline float sinceDrawn_ = 1e9f;
   static inline GraphicsDevice* device_ = nullptr;
   static inline Texture2D* kvoLogo_ = nullptr;
   static inline Texture2D* kvoLogoBlur_ = nullptr;

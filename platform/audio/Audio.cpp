@@ -79,6 +79,10 @@ bool SoundEffect::Play(float volume, float pitch, float pan) {
   return true;
 }
 
+void SoundEffect::ReserveVoices(int count) const {
+  if (IAudioBackend* audio = Device()) audio->VoiceReserve(*this, count);
+}
+
 std::unique_ptr<SoundEffectInstance> SoundEffect::CreateInstance() {
   return std::make_unique<SoundEffectInstance>(this);
 }
@@ -265,12 +269,16 @@ SoundBank::~SoundBank() {
   if (IAudioBackend* audio = Owner()) audio->SoundBankDestroy(handle_);
 }
 
-std::unique_ptr<Cue> SoundBank::GetCue(const std::string& name) {
+std::unique_ptr<Cue> SoundBank::GetCue(const std::string& name, std::unique_ptr<Cue> reuse) {
+  if (reuse) reuse->Release();
   uint32_t cue = 0;
   if (handle_) {
     if (IAudioBackend* audio = Owner()) cue = audio->CueCreate(handle_, name);
   }
-  return std::make_unique<Cue>(cue, name);
+  if (!reuse) return std::make_unique<Cue>(cue, name);
+  reuse->handle_ = cue;
+  reuse->name_ = name;
+  return reuse;
 }
 
 void SoundBank::PlayCue(const std::string& name) {
@@ -282,9 +290,12 @@ void SoundBank::PlayCue(const std::string& name) {
 
 Cue::Cue(uint32_t handle, std::string name) : handle_(handle), name_(std::move(name)) {}
 
-Cue::~Cue() {
+Cue::~Cue() { Release(); }
+
+void Cue::Release() {
   if (!handle_) return;
   if (IAudioBackend* audio = Owner()) audio->CueDestroy(handle_);
+  handle_ = 0;
 }
 
 void Cue::Play() {

@@ -23,6 +23,9 @@ class SoundEffect {
   // Fire and forget; false when no voice could be had.
   bool Play(float volume = 1.0f, float pitch = 0.0f, float pan = 0.0f);
   std::unique_ptr<SoundEffectInstance> CreateInstance();
+  // Has the backend make `count` voices of this sound's format now (at
+  // load), for any sound of the format to play on later.
+  void ReserveVoices(int count) const;
   double DurationSeconds() const;
   const std::string& Name() const { return name_; }
   int Channels() const { return channels_; }
@@ -127,8 +130,10 @@ class SoundBank {
   SoundBank(AudioEngine& engine, const std::string& path);
   ~SoundBank();
   // A cue by name; never null: an unknown cue (or a silent engine) gives a
-  // cue that plays nothing and reads as stopped.
-  std::unique_ptr<Cue> GetCue(const std::string& name);
+  // cue that plays nothing and reads as stopped. A cue given in `reuse` (one
+  // that has played, say) is made the new one instead of a new object: its
+  // old playing is let go, as when it is destroyed.
+  std::unique_ptr<Cue> GetCue(const std::string& name, std::unique_ptr<Cue> reuse = nullptr);
   void PlayCue(const std::string& name);
   bool IsLoaded() const { return handle_ != 0; }
 
@@ -156,6 +161,9 @@ class Cue {
   const std::string& Name() const { return name_; }
 
  private:
+  friend class SoundBank;
+  // Lets the backend's cue go (as the destructor does).
+  void Release();
   uint32_t handle_;
   std::string name_;
 };

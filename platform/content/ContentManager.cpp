@@ -1,7 +1,9 @@
 #include "platform/content/ContentManager.h"
 
 #include <fstream>
+#include <future>
 #include <iterator>
+#include <system_error>
 #include <vector>
 
 #include "platform/audio/Audio.h"
@@ -71,20 +73,48 @@ std::string ContentManager::ResolvePath(const std::string& assetName, const char
   return root_ + (root_.back() == '/' ? "" : "/") + name + ext;
 }
 
-Texture2D* ContentManager::LoadTexture(const std::string& assetName) {
-  if (Texture2D* t = Cached(mutex_, textures_, assetName)) return t;
-  const std::string path = ResolvePath(assetName, ".png");
-  Image image;
+namespace {
+
+// Reads and decodes one image file; errors name the path.
+DecodedPixels DecodeFile(const std::string& path) {
   try {
-    image = DecodeImage(ReadBytes(path), path);
+    return DecodePixels(ReadBytes(path), path);
   } catch (const ContentLoadException&) {
     throw;
   } catch (const std::exception& e) {
     throw ContentLoadException(e.what());  // names the path
   }
-  auto texture = std::make_unique<Texture2D>(device_, image.width, image.height, std::move(image.pixels));
+}
+
+}  // namespace
+
+Texture2D* ContentManager::LoadTexture(const std::string& assetName) {
+  std::future<DecodedPixels> started;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (auto it = textures_.find(assetName); it != textures_.end()) return it->second.get();
+    if (auto it = prefetched_.find(assetName); it != prefetched_.end()) {
+      started = std::move(it->second);
+      prefetched_.erase(it);
+    }
+  }
+  DecodedPixels image = started.valid() ? started.get() : DecodeFile(ResolvePath(assetName, ".png"));
+  auto texture = std::make_unique<Texture2D>(device_, image.width, image.height, image.pixels.get());
+  image.pixels.reset();
   texture->SetName(assetName);
   return Store(mutex_, textures_, assetName, std::move(texture));
+}
+
+void ContentManager::PrefetchTextures(const std::vector<std::string>& assetNames) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  for (const std::string& name : assetNames) {
+    if (textures_.count(name) || prefetched_.count(name)) continue;
+    try {
+      prefetched_.emplace(name, std::async(std::launch::async, DecodeFile, ResolvePath(name, ".png")));
+    } catch (const std::system_error&) {
+      // No thread to spare: LoadTexture decodes it when asked.
+    }
+  }
 }
 
 Effect* ContentManager::LoadEffect(const std::string& assetName) {
@@ -119,11 +149,14 @@ void ContentManager::Unload() {
   std::map<std::string, std::unique_ptr<Texture2D>> textures;
   std::map<std::string, std::unique_ptr<Effect>> effects;
   std::map<std::string, std::unique_ptr<SoundEffect>> sounds;
+  std::map<std::string, std::future<DecodedPixels>> prefetched;
   {
     std::lock_guard<std::mutex> lock(mutex_);
+    prefetched.swap(prefetched_);
     textures.swap(textures_);
     effects.swap(effects_);
     sounds.swap(sounds_);
   }
-  // Destroyed outside the lock (releases may reach the backend).
+  // Destroyed outside the lock (releases may reach the backend; a prefetch
+  // still decoding is waited for).
 }

@@ -6,12 +6,15 @@
 // Loaded assets are cached by name and owned by the manager until Unload.
 // Any thread may load: files are read and decoded on the calling thread and
 // the GPU upload runs on the main thread (the caller waits for it).
+#include <future>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "platform/content/Image.h"
 
 class GraphicsDevice;
 class Texture2D;
@@ -40,6 +43,14 @@ class ContentManager {
   // as soon as it is decoded. Throws the failure of the first name (in that
   // order) that could not be loaded; the others are loaded all the same.
   std::vector<Texture2D*> LoadTextures(const std::vector<std::string>& assetNames);
+  // Starts reading and decoding these textures on threads of their own and
+  // returns at once; a later LoadTexture of one of them waits only for what
+  // is left of its decode, then uploads it. A loader names its largest
+  // images first thing, so their decodes run beside everything it does
+  // before it needs them. A file that cannot be decoded fails in that
+  // LoadTexture, as it would have. Names already loaded or being prefetched
+  // are skipped.
+  void PrefetchTextures(const std::vector<std::string>& assetNames);
   Effect* LoadEffect(const std::string& assetName);
   SoundEffect* LoadSoundEffect(const std::string& assetName);
   void Unload();
@@ -55,6 +66,8 @@ class ContentManager {
   std::string root_;
   std::mutex mutex_;
   std::map<std::string, std::unique_ptr<Texture2D>> textures_;
+  // Decodes started by PrefetchTextures and not yet taken by LoadTexture.
+  std::map<std::string, std::future<DecodedPixels>> prefetched_;
   std::map<std::string, std::unique_ptr<Effect>> effects_;
   std::map<std::string, std::unique_ptr<SoundEffect>> sounds_;
 };

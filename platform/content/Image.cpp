@@ -1,6 +1,7 @@
 #include "platform/content/Image.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,12 +20,66 @@ namespace {
 thread_local size_t t_allocCap = SIZE_MAX;
 thread_local bool t_capHit = false;
 
+// Large blocks (the inflated stream, the pixels: a 2048 x 3584 sheet takes
+// 28 MiB twice) come from mappings of their own that ask for huge pages, so
+// the kernel fills them a few dozen faults at a time rather than seven
+// thousand; smaller ones come from the heap. Every block starts with its
+// size and how it was made, for realloc and free.
+struct BlockHead {
+  size_t size;    // bytes asked for
+  size_t mapped;  // length of its own mapping, 0 for a heap block
+};
+constexpr size_t kHead = sizeof(BlockHead);  // 16: keeps malloc's alignment
+constexpr size_t kMappedFrom = size_t(1) << 20;
+
+BlockHead* HeadOf(void* p) { return reinterpret_cast<BlockHead*>(static_cast<char*>(p) - kHead); }
+
+void* BlockAlloc(size_t n) {
+  if (n >= kMappedFrom) {
+    const size_t length = n + kHead;
+    void* m = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (m == MAP_FAILED) return nullptr;
+    madvise(m, length, MADV_HUGEPAGE);  // a hint: without huge pages it works all the same
+    *static_cast<BlockHead*>(m) = {n, length};
+    return static_cast<char*>(m) + kHead;
+  }
+  void* m = std::malloc(n + kHead);
+  if (!m) return nullptr;
+  *static_cast<BlockHead*>(m) = {n, 0};
+  return static_cast<char*>(m) + kHead;
+}
+
+void BlockFree(void* p) {
+  if (!p) return;
+  BlockHead* head = HeadOf(p);
+  if (head->mapped)
+    munmap(head, head->mapped);
+  else
+    std::free(head);
+}
+
+void* BlockRealloc(void* p, size_t n) {
+  if (!p) return BlockAlloc(n);
+  BlockHead* head = HeadOf(p);
+  if (!head->mapped && n < kMappedFrom) {
+    void* m = std::realloc(head, n + kHead);
+    if (!m) return nullptr;
+    static_cast<BlockHead*>(m)->size = n;
+    return static_cast<char*>(m) + kHead;
+  }
+  void* grown = BlockAlloc(n);
+  if (!grown) return nullptr;
+  std::memcpy(grown, p, std::min(n, head->size));
+  BlockFree(p);
+  return grown;
+}
+
 void* CappedMalloc(size_t n) {
   if (n > t_allocCap) {
     t_capHit = true;
     return nullptr;
   }
-  return std::malloc(n);
+  return BlockAlloc(n);
 }
 
 void* CappedRealloc(void* p, size_t n) {
@@ -32,7 +87,7 @@ void* CappedRealloc(void* p, size_t n) {
     t_capHit = true;
     return nullptr;
   }
-  return std::realloc(p, n);
+  return BlockRealloc(p, n);
 }
 
 }  // namespace
@@ -53,7 +108,7 @@ void* CappedRealloc(void* p, size_t n) {
 #define STBI_MAX_DIMENSIONS MaxImageSide
 #define STBI_MALLOC(n) CappedMalloc(n)
 #define STBI_REALLOC(p, n) CappedRealloc(p, n)
-#define STBI_FREE(p) std::free(p)
+#define STBI_FREE(p) BlockFree(p)
 #include <stb_image.h>
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb_image_write.h>
@@ -95,7 +150,7 @@ const std::vector<uint8_t>& WithoutEmptyDataChunks(const std::vector<uint8_t>& b
 
 }  // namespace
 
-Image DecodeImage(const std::vector<uint8_t>& bytes, const std::string& name) {
+DecodedPixels DecodePixels(const std::vector<uint8_t>& bytes, const std::string& name) {
   if (bytes.empty()) throw std::runtime_error(name + ": empty file, not a PNG image");
   if (bytes.size() > size_t(INT32_MAX)) throw std::runtime_error(name + ": file too large");
   // The size comes from the header, so a bomb is refused before anything is
@@ -124,12 +179,22 @@ Image DecodeImage(const std::vector<uint8_t>& bytes, const std::string& name) {
     const char* reason = stbi_failure_reason();
     throw std::runtime_error(name + ": not a usable PNG image (" + (reason ? reason : "unknown error") + ")");
   }
-  Image image;
+  DecodedPixels image;
   image.width = w;
   image.height = h;
-  image.pixels.resize(size_t(w) * size_t(h));
-  std::memcpy(image.pixels.data(), data, image.pixels.size() * 4);
-  stbi_image_free(data);
+  // Four bytes a pixel in R, G, B, A order: the layout of Color.
+  image.pixels.reset(reinterpret_cast<Color*>(data));
+  return image;
+}
+
+void DecodedPixels::Free::operator()(Color* p) const { stbi_image_free(p); }
+
+Image DecodeImage(const std::vector<uint8_t>& bytes, const std::string& name) {
+  const DecodedPixels decoded = DecodePixels(bytes, name);
+  Image image;
+  image.width = decoded.width;
+  image.height = decoded.height;
+  image.pixels.assign(decoded.pixels.get(), decoded.pixels.get() + decoded.Count());
   return image;
 }
 

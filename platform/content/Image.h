@@ -2,6 +2,7 @@
 // PNG decoding and encoding (the game loads through ContentManager; tools and
 // tests use these directly).
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,19 @@ constexpr int MaxImageSide = 16384;
 // refused from its header, before anything is decompressed, and so is image
 // data that inflates to far more than its size needs.
 Image DecodeImage(const std::vector<uint8_t>& bytes, const std::string& name);
+// Pixels as the decoder handed them over (width x height, row-major, top row
+// first), kept in the decoder's own buffer: no zero-filled vector and no copy
+// on the way to the GPU. The loader uses it; DecodeImage builds on it.
+struct DecodedPixels {
+  struct Free {
+    void operator()(Color* p) const;
+  };
+  int width = 0, height = 0;
+  std::unique_ptr<Color[], Free> pixels;
+  size_t Count() const { return size_t(width) * size_t(height); }
+};
+// The same checks and errors as DecodeImage.
+DecodedPixels DecodePixels(const std::vector<uint8_t>& bytes, const std::string& name);
 // Reads the size only (PNG header); false when not a PNG.
 bool ReadPngSize(const std::vector<uint8_t>& bytes, int& width, int& height);
 // Writes a PNG; false on failure (an empty image, a file that cannot be

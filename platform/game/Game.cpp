@@ -130,11 +130,7 @@ void Game::Tick() {
     Update(time);
     ++updateCount_;
     if (maxUpdates >= 0 && updateCount_ >= maxUpdates) Exit();
-    if (!exitRequested_) {
-      Draw(time);
-      device_->Present();
-      ++drawCount_;
-    }
+    if (!exitRequested_) DrawFrame(time);
     return;
   }
 
@@ -174,7 +170,14 @@ void Game::Tick() {
   }
   if (exitRequested_) return;
   time.ElapsedGameTime = TargetElapsedTime * updates;
-  Draw(time);
-  device_->Present();
-  ++drawCount_;
+  DrawFrame(time);
+}
+
+void Game::DrawFrame(const GameTime& time) {
+  if (!suppressDraw_) Draw(time);
+  if (!suppressDraw_) {
+    device_->Present();
+    ++drawCount_;
+  }
+  suppressDraw_ = false;
 }

@@ -57,6 +57,10 @@ class Game {
   // backend (PlatformLayer::Install).
   void Run();
   void Exit() { exitRequested_ = true; }
+  // The framework's SuppressDraw: this pass neither draws nor presents (call
+  // it from Update, or from Draw before anything is drawn); the window keeps
+  // showing the last frame presented, and the next pass draws as usual.
+  void SuppressDraw() { suppressDraw_ = true; }
   bool ExitRequested() const { return exitRequested_; }
   // One pass of the loop (updates as due, then a draw). Run calls it; tests
   // may drive it directly after Start().
@@ -96,11 +100,14 @@ class Game {
 
  private:
   friend class GraphicsDeviceManager;
+  // Draw and Present, unless the pass is suppressed.
+  void DrawFrame(const GameTime& time);
   GraphicsDeviceManager* deviceManager_ = nullptr;  // applied once at Start
   std::unique_ptr<GraphicsDevice> device_;
   std::unique_ptr<ContentManager> content_;
   GameWindow window_;
   bool exitRequested_ = false;
+  bool suppressDraw_ = false;
   bool started_ = false;
   int64_t previousTicks_ = 0;
   // Lag not yet simulated, in clock ticks; fractional because a step of

@@ -36,12 +36,29 @@ Texture2D::Texture2D(GraphicsDevice* device, int width, int height, std::vector<
     throw std::invalid_argument("Texture2D: " + std::to_string(pixels.size()) + " pixels given for a " +
                                 std::to_string(width) + "x" + std::to_string(height) + " texture");
   }
+  Upload(pixels.data());
+  if (device_ && device_->keepPixels) kept_ = std::move(pixels);
+}
+
+Texture2D::Texture2D(GraphicsDevice* device, int width, int height, const Color* pixels)
+    : device_(device),
+      width_(width),
+      height_(height),
+      texelWidth_(1.0f / float(width)),
+      texelHeight_(1.0f / float(height)) {
+  if (width <= 0 || height <= 0 || !pixels) {
+    throw std::invalid_argument("Texture2D: no pixels or no size given for a " + std::to_string(width) + "x" +
+                                std::to_string(height) + " texture");
+  }
+  Upload(pixels);
+  if (device_ && device_->keepPixels) kept_.assign(pixels, pixels + size_t(width) * size_t(height));
+}
+
+void Texture2D::Upload(const Color* data) {
   if (device_ && device_->Backend()) {
     IGraphicsBackend* backend = device_->Backend();
-    const Color* data = pixels.data();
     device_->RunOnMainThread([this, backend, data] { handle_ = backend->CreateTextureWithData(width_, height_, data); });
   }
-  if (device_ && device_->keepPixels) kept_ = std::move(pixels);
 }
 
 Texture2D::~Texture2D() {

@@ -17,6 +17,9 @@ class Texture2D {
   // Creates a texture holding `pixels` (width x height, row-major, top row
   // first): one hand-over to the main thread creates and fills it.
   Texture2D(GraphicsDevice* device, int width, int height, std::vector<Color> pixels);
+  // The same from width x height pixels the caller owns; they are read
+  // (uploaded, or copied when pixels are kept) before this returns.
+  Texture2D(GraphicsDevice* device, int width, int height, const Color* pixels);
   virtual ~Texture2D();
   Texture2D(const Texture2D&) = delete;
   Texture2D& operator=(const Texture2D&) = delete;
@@ -48,6 +51,8 @@ class Texture2D {
 
  protected:
   Texture2D(GraphicsDevice* device, int width, int height, bool renderTarget);
+  // Creates the GPU texture from width x height pixels (main thread).
+  void Upload(const Color* data);
   GraphicsDevice* device_;
   int width_, height_;
   float texelWidth_, texelHeight_;

@@ -179,7 +179,10 @@ namespace {
 // backend clock (for ever when looped); a cue plays until it is stopped.
 class HeadlessAudio : public IAudioBackend {
  public:
-  HeadlessAudio(IClock* clock, bool available) : clock_(clock), available_(available) { voices_.Reserve(kVoiceRoom); }
+  HeadlessAudio(IClock* clock, bool available) : clock_(clock), available_(available) {
+    voices_.Reserve(kVoiceRoom);
+    cues_.Reserve(kCueRoom);
+  }
 
   bool IsAvailable() override { return available_; }
 
@@ -263,20 +266,20 @@ class HeadlessAudio : public IAudioBackend {
   uint32_t CueCreate(uint32_t soundBank, const std::string& name) override {
     if (!soundBanks_.count(soundBank) || name.empty()) return 0;
     const uint32_t id = ++nextId_;
-    cues_[id] = {soundBank, uint32_t(CueStateFlags::Prepared)};
+    cues_.Insert(id) = {soundBank, uint32_t(CueStateFlags::Prepared)};
     return id;
   }
-  void CueDestroy(uint32_t cue) override { cues_.erase(cue); }
+  void CueDestroy(uint32_t cue) override { cues_.Erase(cue); }
   void CuePlay(uint32_t cue) override { SetCue(cue, uint32_t(CueStateFlags::Playing)); }
   void CueStop(uint32_t cue, bool) override { SetCue(cue, uint32_t(CueStateFlags::Stopped)); }
   void CuePause(uint32_t cue, bool pause) override {
-    auto it = cues_.find(cue);
-    if (it == cues_.end() || !(it->second.flags & uint32_t(CueStateFlags::Playing))) return;
-    it->second.flags = uint32_t(CueStateFlags::Playing) | (pause ? uint32_t(CueStateFlags::Paused) : 0u);
+    CueInfo* c = cues_.Find(cue);
+    if (!c || !(c->flags & uint32_t(CueStateFlags::Playing))) return;
+    c->flags = uint32_t(CueStateFlags::Playing) | (pause ? uint32_t(CueStateFlags::Paused) : 0u);
   }
   uint32_t CueState(uint32_t cue) override {
-    auto it = cues_.find(cue);
-    return it == cues_.end() ? uint32_t(CueStateFlags::Stopped) : it->second.flags;
+    const CueInfo* c = cues_.Find(cue);
+    return c ? c->flags : uint32_t(CueStateFlags::Stopped);
   }
   void CueSetVariable(uint32_t, const std::string&, float) override {}
 
@@ -290,8 +293,8 @@ class HeadlessAudio : public IAudioBackend {
     float volume = 1, pitch = 0, pan = 0;
   };
   struct CueInfo {
-    uint32_t soundBank;
-    uint32_t flags;
+    uint32_t soundBank = 0;
+    uint32_t flags = 0;
   };
 
   Voice* FindVoice(uint32_t id) {
@@ -304,8 +307,7 @@ class HeadlessAudio : public IAudioBackend {
     return &v;
   }
   void SetCue(uint32_t cue, uint32_t flags) {
-    auto it = cues_.find(cue);
-    if (it != cues_.end()) it->second.flags = flags;
+    if (CueInfo* c = cues_.Find(cue)) c->flags = flags;
   }
 
   IClock* clock_;
@@ -318,7 +320,9 @@ class HeadlessAudio : public IAudioBackend {
   std::unordered_map<uint32_t, bool> engines_;
   std::unordered_map<uint32_t, uint32_t> waveBanks_;   // -> engine
   std::unordered_map<uint32_t, uint32_t> soundBanks_;  // -> engine
-  std::unordered_map<uint32_t, CueInfo> cues_;
+  // Cues held at once before a new one allocates (the music's tracks).
+  static constexpr size_t kCueRoom = 64;
+  RecycledMap<uint32_t, CueInfo> cues_;
 };
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include "platform/Log.h"
 #include "platform/audio/Audio.h"
+#include "platform/sdl/SdlMemory.h"
 
 namespace {
 
@@ -43,7 +44,11 @@ bool OpenDevice(FAudio** audio, FAudioMasteringVoice** master) {
 }  // namespace
 
 FAudioBackend::FAudioBackend() {
+  // FAudio allocates through SDL: its voices, locks and buffer entries come
+  // from SDL's pool and go back to it.
+  SdlMemory::Install();
   voices_.Reserve(kVoiceRoom);
+  cues_.Reserve(kCueRoom);
   parked_.reserve(kParkedVoices);
   // Without a device FAudio fails here (Describe says why).
   SDL_ClearError();
@@ -106,19 +111,8 @@ uint32_t FAudioBackend::VoiceCreate(const SoundEffect& sound) {
       break;
     }
   }
-  if (!voice) {
-    FAudioWaveFormatEx format{};
-    format.wFormatTag = FAUDIO_FORMAT_PCM;
-    format.nChannels = uint16_t(sound.Channels());
-    format.nSamplesPerSec = uint32_t(sound.SampleRate());
-    format.wBitsPerSample = uint16_t(sound.BitsPerSample());
-    format.nBlockAlign = uint16_t(format.nChannels * format.wBitsPerSample / 8);
-    format.nAvgBytesPerSec = format.nBlockAlign * format.nSamplesPerSec;
-    FAudioSendDescriptor send{0, effects_};
-    FAudioVoiceSends sends{1, &send};
-    // Pitch goes up to one octave: a frequency ratio of 2.
-    if (FAudio_CreateSourceVoice(audio_, &voice, &format, 0, 2.0f, nullptr, &sends, nullptr) != 0 || !voice) return 0;
-  }
+  if (!voice) voice = NewVoice(sound.Channels(), sound.SampleRate(), sound.BitsPerSample());
+  if (!voice) return 0;
   const uint32_t id = nextId_++;
   Voice& v = voices_.Insert(id);
   v.voice = voice;
@@ -132,6 +126,44 @@ uint32_t FAudioBackend::VoiceCreate(const SoundEffect& sound) {
   FAudioVoice_SetOutputMatrix(voice, effects_, uint32_t(v.channels), uint32_t(deviceChannels_), matrix,
                               FAUDIO_COMMIT_NOW);
   return id;
+}
+
+FAudioSourceVoice* FAudioBackend::NewVoice(int channels, int rate, int bits) {
+  FAudioWaveFormatEx format{};
+  format.wFormatTag = FAUDIO_FORMAT_PCM;
+  format.nChannels = uint16_t(channels);
+  format.nSamplesPerSec = uint32_t(rate);
+  format.wBitsPerSample = uint16_t(bits);
+  format.nBlockAlign = uint16_t(format.nChannels * format.wBitsPerSample / 8);
+  format.nAvgBytesPerSec = format.nBlockAlign * format.nSamplesPerSec;
+  FAudioSendDescriptor send{0, effects_};
+  FAudioVoiceSends sends{1, &send};
+  FAudioSourceVoice* voice = nullptr;
+  // Pitch goes up to one octave: a frequency ratio of 2.
+  if (FAudio_CreateSourceVoice(audio_, &voice, &format, 0, 2.0f, nullptr, &sends, nullptr) != 0) return nullptr;
+  return voice;
+}
+
+void FAudioBackend::VoiceReserve(const SoundEffect& sound, int count) {
+  if (!audio_ || !master_) return;
+  const int channels = sound.Channels(), rate = sound.SampleRate(), bits = sound.BitsPerSample();
+  int parked = 0;
+  for (const ParkedVoice& p : parked_) parked += p.channels == channels && p.rate == rate && p.bits == bits;
+  // Each new voice is also given a buffer of silence and flushed at once:
+  // FAudio's record of a submitted buffer is then made now, as many as the
+  // voices can hold at once, and the mixer hands it back to SDL's pool for
+  // the buffers of play.
+  static constexpr uint8_t kSilence[4] = {};
+  FAudioBuffer silence{};
+  silence.AudioBytes = uint32_t(channels * bits / 8);
+  silence.pAudioData = kSilence;
+  for (; parked < count && parked_.size() < kParkedVoices; ++parked) {
+    FAudioSourceVoice* voice = NewVoice(channels, rate, bits);
+    if (!voice) return;
+    if (FAudioSourceVoice_SubmitSourceBuffer(voice, &silence, nullptr) == 0)
+      FAudioSourceVoice_FlushSourceBuffers(voice);
+    parked_.push_back({voice, channels, rate, bits});
+  }
 }
 
 void FAudioBackend::VoiceDestroy(uint32_t voice) {
@@ -483,38 +515,37 @@ uint32_t FAudioBackend::CueCreate(uint32_t soundBank, const std::string& name) {
   FACTCue* cue = nullptr;
   if (FACTSoundBank_Prepare(sb.bank, index, 0, 0, &cue) != 0 || !cue) return 0;
   const uint32_t id = nextId_++;
-  cues_[id] = Cue{soundBank, cue, int(index)};
+  cues_.Insert(id) = Cue{soundBank, cue, int(index)};
   return id;
 }
 
 void FAudioBackend::CueDestroy(uint32_t cue) {
-  auto it = cues_.find(cue);
-  if (it == cues_.end()) return;
-  if (it->second.cue) FACTCue_Destroy(it->second.cue);
-  cues_.erase(it);
+  Cue* c = cues_.Find(cue);
+  if (!c) return;
+  if (c->cue) FACTCue_Destroy(c->cue);
+  cues_.Erase(cue);
 }
 
 void FAudioBackend::CuePlay(uint32_t cue) {
-  auto it = cues_.find(cue);
-  if (it != cues_.end() && it->second.cue) FACTCue_Play(it->second.cue);
+  Cue* c = cues_.Find(cue);
+  if (c && c->cue) FACTCue_Play(c->cue);
 }
 
 void FAudioBackend::CueStop(uint32_t cue, bool immediate) {
-  auto it = cues_.find(cue);
-  if (it != cues_.end() && it->second.cue)
-    FACTCue_Stop(it->second.cue, immediate ? FACT_FLAG_STOP_IMMEDIATE : FACT_FLAG_STOP_RELEASE);
+  Cue* c = cues_.Find(cue);
+  if (c && c->cue) FACTCue_Stop(c->cue, immediate ? FACT_FLAG_STOP_IMMEDIATE : FACT_FLAG_STOP_RELEASE);
 }
 
 void FAudioBackend::CuePause(uint32_t cue, bool pause) {
-  auto it = cues_.find(cue);
-  if (it != cues_.end() && it->second.cue) FACTCue_Pause(it->second.cue, pause ? 1 : 0);
+  Cue* c = cues_.Find(cue);
+  if (c && c->cue) FACTCue_Pause(c->cue, pause ? 1 : 0);
 }
 
 uint32_t FAudioBackend::CueState(uint32_t cue) {
-  auto it = cues_.find(cue);
-  if (it == cues_.end() || !it->second.cue) return uint32_t(CueStateFlags::Stopped);
+  Cue* c = cues_.Find(cue);
+  if (!c || !c->cue) return uint32_t(CueStateFlags::Stopped);
   uint32_t state = 0;
-  FACTCue_GetState(it->second.cue, &state);
+  FACTCue_GetState(c->cue, &state);
   static constexpr struct {
     uint32_t fact;
     CueStateFlags ours;
@@ -532,9 +563,9 @@ uint32_t FAudioBackend::CueState(uint32_t cue) {
 }
 
 void FAudioBackend::CueSetVariable(uint32_t cue, const std::string& name, float value) {
-  auto it = cues_.find(cue);
-  if (it == cues_.end() || !it->second.cue) return;
-  const uint16_t index = FACTCue_GetVariableIndex(it->second.cue, name.c_str());
+  Cue* c = cues_.Find(cue);
+  if (!c || !c->cue) return;
+  const uint16_t index = FACTCue_GetVariableIndex(c->cue, name.c_str());
   if (index == FACTVARIABLEINDEX_INVALID) return;
-  FACTCue_SetVariable(it->second.cue, index, value);
+  FACTCue_SetVariable(c->cue, index, value);
 }

@@ -10,7 +10,6 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/Backend.h"
@@ -47,6 +46,9 @@ class FAudioBackend : public IAudioBackend {
   void VoiceResume(uint32_t voice) override;
   int VoiceState(uint32_t voice) override;
   void VoiceSetParams(uint32_t voice, float volume, float pitch, float pan) override;
+  // Parks new voices of the sound's format until `count` of it are parked
+  // (within the parking bound).
+  void VoiceReserve(const SoundEffect& sound, int count) override;
   void SetMasterVolume(float volume) override;
 
   uint32_t EngineCreate(const std::vector<uint8_t>& settings) override;
@@ -84,10 +86,12 @@ class FAudioBackend : public IAudioBackend {
     FAudioSourceVoice* voice = nullptr;
     int channels = 0, rate = 0, bits = 0;
   };
-  static constexpr size_t kParkedVoices = 64;
+  static constexpr size_t kParkedVoices = 128;
   // Voices held at once before a new one's record allocates (the game's
   // sound slots and a margin for fire-and-forget sounds).
   static constexpr size_t kVoiceRoom = 256;
+  // Cues held at once (the music's tracks and a margin).
+  static constexpr size_t kCueRoom = 64;
   struct Engine {
     FACTAudioEngine* engine = nullptr;
     std::vector<uint8_t> settings;
@@ -113,6 +117,9 @@ class FAudioBackend : public IAudioBackend {
     int index = 0;
   };
 
+  // A new source voice for sounds of the format (null when FAudio made
+  // none).
+  FAudioSourceVoice* NewVoice(int channels, int rate, int bits);
   // Destroys the FACT cues of a sound bank (or of every bank that can play
   // from a wave bank) before FACT would free them behind our back.
   void ReleaseCues(uint32_t soundBank);
@@ -132,5 +139,5 @@ class FAudioBackend : public IAudioBackend {
   std::map<uint32_t, Engine> engines_;
   std::map<uint32_t, WaveBank> waveBanks_;
   std::map<uint32_t, SoundBank> soundBanks_;
-  std::unordered_map<uint32_t, Cue> cues_;
+  RecycledMap<uint32_t, Cue> cues_;
 };

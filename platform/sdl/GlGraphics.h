@@ -134,6 +134,10 @@ class GlGraphics : public IGraphicsBackend {
   };
   // Fences of frame ends over both rings, oldest first: once one has
   // passed, the GPU is through with every absolute position below its marks.
+  // Sync objects, though the driver allocates one per fence (about one in
+  // eight frames): a timestamp query made once and reused would spare that,
+  // but llvmpipe validates whatever state is bound when the query is issued
+  // and compiled ten more shader variants in play for states never drawn.
   struct RingFence {
     void* sync = nullptr;  // GLsync
     int64_t sprites = 0, meshBytes = 0;

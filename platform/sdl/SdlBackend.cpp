@@ -9,6 +9,7 @@
 #include "platform/sdl/FAudioBackend.h"
 #include "platform/sdl/GlGraphics.h"
 #include "platform/sdl/SdlInput.h"
+#include "platform/sdl/SdlMemory.h"
 #include "platform/sdl/SdlWindow.h"
 
 namespace {
@@ -52,6 +53,8 @@ std::string VisibleVideoDrivers() {
 }  // namespace
 
 std::unique_ptr<Backend> CreateSdlBackend(std::string* error) {
+  // Before SDL allocates anything.
+  SdlMemory::Install();
   // Mesa can do the driver's share of each OpenGL call (state checks, vertex
   // processing, binning) on a thread of its own, the main thread only
   // recording the calls; other drivers ignore this. Settings of the user's

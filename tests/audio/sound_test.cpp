@@ -302,6 +302,11 @@ TEST_F(SoundOnTheGameBackend, PlayingCuesAgainAndAgainAllocatesNothingAfterWarmU
   Load();
   GameState::gameState = GameState::GAME_STATE_PLAYING;
   MainChar({640, 640});
+  // In a shrine: its track plays throughout.
+  shrines_.ivrenholds[0] = Ivrenhold{};
+  shrines_.ivrenholds[0]->creed = 2;
+  shrines_.ivrenholds[0]->right = 1000;
+  shrines_.ivrenholds[0]->bottom = 1000;
   struct Case {
     const char* kind;
     void (*play)(int i);
@@ -323,8 +328,14 @@ TEST_F(SoundOnTheGameBackend, PlayingCuesAgainAndAgainAllocatesNothingAfterWarmU
        }},
       // A plain one-shot: fire and forget, no slot.
       {"one-shot", [](int) { Sound::PlaySnd("torch"); }},
+      // The track comes to its end: the next update starts it again.
+      {"music restart",
+       [](int) { Sound::engine->GetCategory(Sound::MUSIC_CATEGORY).Stop(AudioStopOptions::Immediate); }},
   };
   ASSERT_TRUE(PlatformLayer::Audio().IsAvailable());
+  Frame(3);
+  const Music::Track& shrine = Music::library[Music::TRACK_SHRINE];
+  ASSERT_TRUE(shrine.cue && shrine.cue->IsPlaying());
   for (const Case& c : cases) {
     // Warm-up: every slot and every voice record used at least once, and
     // sounds ending so slots and voices come free again.
@@ -332,16 +343,18 @@ TEST_F(SoundOnTheGameBackend, PlayingCuesAgainAndAgainAllocatesNothingAfterWarmU
       c.play(i);
       Frame(6);
     }
-    // The plays counted; the frames between them (music moods start and
-    // stop there) are the update's, which has its own test.
+    // The plays and the updates after them counted.
     int64_t allocations = 0;
+    int musicSilent = 0;
     for (int i = 0; i < 400; ++i) {
       const AllocScope scope;
       c.play(i);
-      allocations += scope.Count();
       Frame(6);
+      allocations += scope.Count();
+      musicSilent += shrine.cue->IsPlaying() ? 0 : 1;
     }
     EXPECT_EQ(allocations, 0) << c.kind;
+    EXPECT_EQ(musicSilent, 0) << c.kind << ": the shrine's track plays again after each end";
   }
 }
 

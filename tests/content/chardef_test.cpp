@@ -2,12 +2,13 @@
 // and the definition list.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <numbers>
+#include <stdexcept>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "base/FileMgr.h"
@@ -508,6 +509,33 @@ TEST(CharDefQueries, IndexGuards) {
   f.GetPart(40).idx = 7;  // writes through an out-of-range part go nowhere
   EXPECT_EQ(f.GetPart(40).idx, -1);
   EXPECT_EQ(&f.GetPartArray(), &f.part);
+}
+
+// An animation holds only the keys its file stores; the other slots read as
+// unused keys, and only writing through a non-const index stores more.
+TEST(CharDefQueries, KeysAreHeldAtTheirRealNumber) {
+  const CharDef read = ReadBytes(CharDefWriter::ToBytes(BuildDef()));
+  EXPECT_EQ(read.animation[0]->keyFrame.size(), 2u);
+  EXPECT_EQ(read.animation[1]->keyFrame.size(), 0u);
+  const Animation& attack = *read.animation[2];
+  ASSERT_EQ(attack.keyFrame.size(), 3u);
+  for (size_t k : {size_t{3}, size_t{255}, size_t{256}, size_t{100000}}) {
+    const KeyFrame& key = attack.keyFrame[k];
+    EXPECT_EQ(key.frameRef, -1) << k;
+    EXPECT_EQ(key.duration, 0) << k;
+    EXPECT_FALSE(key.lerp) << k;
+    EXPECT_EQ(key.GetScriptCount(), 0) << k;
+  }
+  EXPECT_EQ(attack.GetKeyFrame(3).frameRef, -1);
+  EXPECT_EQ(attack.keyFrame.size(), 3u);  // reading stored nothing
+
+  Animation built;
+  built.keyFrame[4].frameRef = 7;
+  ASSERT_EQ(built.keyFrame.size(), 5u);
+  EXPECT_EQ(built.keyFrame[3].frameRef, -1);
+  EXPECT_EQ(built.GetKeyFrame(4).frameRef, 7);
+  EXPECT_THROW(built.keyFrame[Animation::MAX_KEYS], std::out_of_range);
+  EXPECT_EQ(built.keyFrame.size(), 5u);
 }
 
 TEST(FrameLerp, RotationTakesTheShortWay) {

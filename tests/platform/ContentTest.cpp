@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <fstream>
@@ -182,6 +183,57 @@ TEST(ImageCodec, EmptyDataChunksCarryNothing) {
   EXPECT_EQ(back.pixels, Checker().pixels);
 }
 
+// A PNG of one row-filter-free image in an uncompressed zlib stream:
+// `rows` are the raw scanlines without their filter bytes.
+std::vector<uint8_t> StoredPng(uint32_t w, uint32_t h, uint8_t depth, uint8_t colorType,
+                               const std::vector<std::vector<uint8_t>>& rows) {
+  std::vector<uint8_t> raw;
+  for (const auto& row : rows) {
+    raw.push_back(0);  // filter: none
+    raw.insert(raw.end(), row.begin(), row.end());
+  }
+  std::vector<uint8_t> z = {
+      0x78, 0x01, 0x01, uint8_t(raw.size()), uint8_t(raw.size() >> 8), uint8_t(~raw.size()), uint8_t(~raw.size() >> 8)};
+  z.insert(z.end(), raw.begin(), raw.end());
+  uint32_t a = 1, b = 0;
+  for (uint8_t v : raw) {
+    a = (a + v) % 65521;
+    b = (b + a) % 65521;
+  }
+  z.resize(z.size() + 4);
+  PutBe32(z, z.size() - 4, b << 16 | a);
+  std::vector<uint8_t> header(13);
+  PutBe32(header, 0, w);
+  PutBe32(header, 4, h);
+  header[8] = depth;
+  header[9] = colorType;
+  std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+  for (const auto& c : {Chunk("IHDR", header), Chunk("IDAT", z), Chunk("IEND", {})})
+    png.insert(png.end(), c.begin(), c.end());
+  return png;
+}
+
+// Images whose buffers are large enough to get mappings of their own (over
+// 1 MiB inflated) come back whole, and a bomb among them still fails.
+TEST(ImageCodec, LargeImagesDecodeWhole) {
+  TempDir dir;
+  for (const auto& [w, h] : {std::pair{1024, 300}, std::pair{700, 1100}}) {
+    Image img;
+    img.width = w;
+    img.height = h;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) img.pixels.push_back(Color(x * 7 + y, y * 3, (x ^ y) & 255, 255 - (x + y) % 256));
+    const std::string path = dir.Str() + "/big.png";
+    ASSERT_TRUE(WritePng(path, img));
+    const std::vector<uint8_t> png = ReadFile(path);
+    const DecodedPixels handed = DecodePixels(png, "big.png");
+    ASSERT_EQ(handed.Count(), img.pixels.size());
+    EXPECT_TRUE(std::equal(img.pixels.begin(), img.pixels.end(), handed.pixels.get())) << w << " x " << h;
+    EXPECT_EQ(DecodeImage(png, "big.png").pixels, img.pixels) << w << " x " << h;
+  }
+  EXPECT_THROW(DecodePixels(PngClaiming(1024, 1024, 1, 1), "bomb.png"), std::runtime_error);
+}
+
 class ContentTest : public HeadlessTest {
  protected:
   void SetUp() override {
@@ -240,6 +292,66 @@ TEST_F(ContentTest, LoadsAndCachesEachKind) {
   content->Unload();
   EXPECT_EQ(Gfx().LiveTextures(), 0u);
   EXPECT_EQ(Gfx().LiveEffects(), 0u);
+}
+
+// The loader takes the decoder's own buffer (no copy); whatever the stored
+// form, it holds the same RGBA pixels as the decoded Image, and so does a
+// texture loaded through the content manager.
+TEST_F(ContentTest, PixelsHandedOverEqualTheDecodedImage) {
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> png;
+    std::vector<Color> expected;
+  };
+  const Case cases[] = {
+      {"RGBA",
+       StoredPng(2, 1, 8, 6, {{1, 2, 3, 4, 250, 251, 252, 253}}),
+       {Color(1, 2, 3, 4), Color(250, 251, 252, 253)}},
+      {"RGB", StoredPng(2, 1, 8, 2, {{10, 20, 30, 200, 100, 50}}), {Color(10, 20, 30, 255), Color(200, 100, 50, 255)}},
+      {"grey and alpha",
+       StoredPng(1, 2, 8, 4, {{40, 128}, {250, 0}}),
+       {Color(40, 40, 40, 128), Color(250, 250, 250, 0)}},
+      {"16-bit RGBA",
+       StoredPng(1, 1, 16, 6, {{0x12, 0x34, 0xAB, 0xCD, 0xFF, 0x00, 0x80, 0x00}}),
+       {Color(0x12, 0xAB, 0xFF, 0x80)}},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    const DecodedPixels handed = DecodePixels(c.png, "c.png");
+    ASSERT_NE(handed.pixels, nullptr) << c.what;
+    EXPECT_EQ(std::vector<Color>(handed.pixels.get(), handed.pixels.get() + handed.Count()), c.expected) << c.what;
+    const Image image = DecodeImage(c.png, "c.png");
+    EXPECT_EQ(image.pixels, c.expected) << c.what;
+    EXPECT_EQ(size_t(image.width) * size_t(image.height), handed.Count()) << c.what;
+
+    const std::string name = "gfx/stored" + std::to_string(n++);
+    WriteFile(dir.Str() + "/" + name + ".png", c.png);
+    EXPECT_EQ(content->LoadTexture(name)->KeptPixels(), c.expected) << c.what;
+  }
+}
+
+// Prefetched textures load as if asked directly: the same pixels, the same
+// errors naming the file, one texture per name; one never asked for is let
+// go with the rest.
+TEST_F(ContentTest, PrefetchedTexturesLoadAsIfAskedDirectly) {
+  const std::string root = dir.Str();
+  WriteText(root + "/gfx/junk.png", "this is not a png");
+  ASSERT_TRUE(WritePng(root + "/gfx/spare.png", Checker()));
+  Texture2D* early = content->LoadTexture("gfx/checker");
+  content->PrefetchTextures({"gfx/checker", "gfx/junk", "gfx/nothing", "gfx/spare", "gfx/junk"});
+  EXPECT_EQ(content->LoadTexture("gfx/checker"), early) << "already loaded: not decoded again";
+  ExpectLoadError([&] { content->LoadTexture("gfx/junk"); }, root + "/gfx/junk.png");
+  ExpectLoadError([&] { content->LoadTexture("gfx/nothing"); }, root + "/gfx/nothing.png");
+  Texture2D* spare = content->LoadTexture("gfx/spare");
+  EXPECT_EQ(spare->KeptPixels(), Checker().pixels);
+  EXPECT_EQ(content->LoadTexture("gfx/spare"), spare);
+  EXPECT_EQ(Gfx().LiveTextures(), 2u);
+
+  content->PrefetchTextures({"gfx/many"});  // never taken
+  ASSERT_TRUE(WritePng(root + "/gfx/later.png", Checker()));
+  content->PrefetchTextures({"gfx/later"});
+  content->Unload();
+  EXPECT_EQ(Gfx().LiveTextures(), 0u);
 }
 
 TEST_F(ContentTest, MissingAndBrokenFilesNameThePath) {

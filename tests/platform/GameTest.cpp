@@ -21,6 +21,7 @@ constexpr int64_t kTicksPerSecond = 10'000'000;
 class TestGame : public Game {
  public:
   std::function<void(TestGame&)> onUpdate;
+  std::function<void(TestGame&)> onDraw;
   std::vector<double> elapsed;
   std::vector<bool> slow;
   std::vector<int64_t> updatesAtDraw;
@@ -36,7 +37,10 @@ class TestGame : public Game {
     slow.push_back(t.IsRunningSlowly);
     if (onUpdate) onUpdate(*this);
   }
-  void Draw(const GameTime&) override { updatesAtDraw.push_back(UpdateCount()); }
+  void Draw(const GameTime&) override {
+    if (onDraw) onDraw(*this);
+    updatesAtDraw.push_back(UpdateCount());
+  }
 };
 
 using GameLoopTest = HeadlessTest;
@@ -102,6 +106,40 @@ TEST_F(GameLoopTest, ShortTicksSleepInsteadOfUpdatingTwice) {
   EXPECT_EQ(game.UpdateCount(), 3);
   EXPECT_NEAR(double(PlatformLayer::Clock().NowTicks() - before), double(step) / 2, 2.0);
   EXPECT_EQ(game.DrawCount(), 3);
+  game.Stop();
+}
+
+// A pass suppressed from Update neither draws nor presents; one suppressed
+// from Draw does not present; the pass after either draws as usual.
+TEST_F(GameLoopTest, SuppressedPassesNeitherDrawNorPresent) {
+  enum Mode { kNormal, kInUpdate, kInDraw };
+  Mode mode = kNormal;
+  int drawsCalled = 0;
+  TestGame game;
+  game.onUpdate = [&mode](TestGame& g) {
+    if (mode == kInUpdate) g.SuppressDraw();
+  };
+  game.onDraw = [&](TestGame& g) {
+    ++drawsCalled;
+    if (mode == kInDraw) g.SuppressDraw();
+  };
+  game.Start();
+  struct Step {
+    Mode mode;
+    int drawsCalled, drawn;
+  };
+  const Step steps[] = {{kNormal, 1, 1}, {kInUpdate, 1, 1}, {kNormal, 2, 2},
+                        {kInDraw, 3, 2}, {kInDraw, 4, 2},   {kNormal, 5, 3}};
+  int n = 0;
+  for (const Step& s : steps) {
+    mode = s.mode;
+    game.Tick();
+    ++n;
+    EXPECT_EQ(game.UpdateCount(), n);
+    EXPECT_EQ(drawsCalled, s.drawsCalled) << "pass " << n;
+    EXPECT_EQ(game.DrawCount(), s.drawn) << "pass " << n;
+    EXPECT_EQ(game.GetGraphicsDevice()->stats.presents, s.drawn) << "pass " << n;
+  }
   game.Stop();
 }
 

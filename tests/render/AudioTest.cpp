@@ -4,20 +4,25 @@
 // SDL_AUDIODRIVER=dummy (the test sets other drivers where it needs them).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <cstring>
-#include <functional>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <thread>
+
+#include <SDL.h>
 
 #include "platform/Backend.h"
 #include "platform/audio/Audio.h"
 #include "platform/sdl/FAudioBackend.h"
+#include "platform/sdl/SdlMemory.h"
 #include "platform/sdl/XactCheck.h"
 #include "tests/render/RenderSupport.h"
+#include "tests/support/AllocCounter.h"
 #include "tools/formats/XactBanks.h"
 
 namespace {
@@ -249,6 +254,88 @@ TEST_F(AudioSeam, WaveBankDestroyedUnderAPlayingCue) {
   EXPECT_EQ(Audio().CueState(cue), uint32_t(CueStateFlags::Stopped));
   Audio().CueDestroy(cue);
   Audio().SoundBankDestroy(sb);  // already gone with the engine: ignored
+}
+
+// Sounds as play makes them, again and again: once each kind has run a
+// while, neither our code (operator new) nor FAudio and FACT (through SDL's
+// heap, on the main thread and the mixer's) allocate for a blow landing in
+// a sound slot, footsteps of two formats taking turns in the same slots, a
+// fire-and-forget voice, or a music track that ended and starts again.
+TEST_F(AudioSeam, PlayingEachKindOfSoundAgainAllocatesNothingAfterWarmUp) {
+  ASSERT_TRUE(Audio().IsAvailable());
+  // SDL's heap goes through the pool: a block too large for its classes is
+  // the C library's, and counted.
+  const int64_t before = SdlMemory::HeapAllocations();
+  SDL_free(SDL_malloc(size_t(8) << 20));
+  ASSERT_EQ(SdlMemory::HeapAllocations(), before + 1);
+  Banks files("xact_again");
+  AudioEngine engine(files.settings);
+  WaveBank streamed(engine, files.streamed, 0, 64);
+  SoundBank sounds(engine, files.sounds);
+  ASSERT_TRUE(sounds.IsLoaded());
+  // 0.02 s each: a mono and a stereo wave.
+  SoundEffect blow(1, 22050, 16, Pcm16(xact::Tone(22050, 441).samples), "blow");
+  SoundEffect step(2, 44100, 16, Pcm16(xact::Tone(44100, 1764).samples), "step");
+  std::vector<std::unique_ptr<SoundEffectInstance>> slots;
+  for (int i = 0; i < 8; ++i) slots.push_back(blow.CreateInstance());
+  std::unique_ptr<Cue> track = sounds.GetCue("streamed");
+
+  struct Case {
+    const char* kind;
+    std::function<void(int)> play;
+    std::function<bool()> ended;
+  } cases[] = {
+      {"hit",
+       [&](int round) {
+         for (auto& slot : slots) {
+           slot->Reset(&blow);
+           slot->SetVolume(0.8f);
+           slot->SetPitch(0.1f * float(round % 3));
+           slot->SetPan(-0.5f);
+           slot->Play();
+         }
+       },
+       [&] { return slots.back()->State() == SoundState::Stopped; }},
+      {"footstep",
+       [&](int round) {
+         for (size_t i = 0; i < slots.size(); ++i) {
+           slots[i]->Reset((i + size_t(round)) % 2 ? &step : &blow);
+           slots[i]->Play();
+         }
+       },
+       [&] {
+         return std::all_of(slots.begin(), slots.end(), [](auto& s) { return s->State() == SoundState::Stopped; });
+       }},
+      // Fire and forget; the last slot plays the same wave after them, so
+      // once it has ended so have they.
+      {"voice",
+       [&](int) {
+         for (int i = 0; i < 4; ++i) EXPECT_TRUE(blow.Play(0.5f, 0.0f, 0.25f));
+         slots.back()->Reset(&blow);
+         slots.back()->Play();
+       },
+       [&] { return slots.back()->State() == SoundState::Stopped; }},
+      {"music restart",
+       [&](int) {
+         track = sounds.GetCue("streamed", std::move(track));
+         track->Play();
+         EXPECT_TRUE(track->IsPlaying());
+       },
+       [&] { return track->IsStopped(); }},
+  };
+  for (const Case& c : cases) {
+    auto round = [&](int i) {
+      c.play(i);
+      EXPECT_TRUE(WaitFor(c.ended, 3000ms, [&] { engine.Update(); })) << c.kind;
+      std::this_thread::sleep_for(30ms);  // the mixer gives the buffers back
+    };
+    for (int i = 0; i < 12; ++i) round(i);
+    const int64_t heap0 = SdlMemory::HeapAllocations();
+    const AllocScope scope;
+    for (int i = 0; i < 12; ++i) round(i);
+    EXPECT_EQ(scope.Count(), 0) << c.kind;
+    EXPECT_EQ(SdlMemory::HeapAllocations() - heap0, 0) << c.kind << ": FAudio took from the heap";
+  }
 }
 
 TEST(XactCheck, AcceptsTheTestBanksAndReportsWhatTheyHold) {

@@ -8,6 +8,7 @@
 #include <iterator>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "base/DebugMgr.h"
 #include "base/FileMgr.h"
@@ -329,6 +330,29 @@ TEST(BootScreens, InstantLoadTakesFifteenSecondsAndLateLoadHoldsTheWarning) {
     EXPECT_GE(frame, c.minFrames) << c.loadedAtFrame;
     EXPECT_LE(frame, c.maxFrames) << c.loadedAtFrame;
   }
+  Loader::Reset();
+  GameStateManager::Init();
+}
+
+// While the loader runs the boot screen is drawn 15 times a second, evenly,
+// from the first frame; once loaded, every frame.
+TEST(BootScreens, WhileLoadingTheScreenIsDrawnFifteenTimesASecond) {
+  GameStateManager::Init();
+  Loader::Reset();
+  FrameClock::frameTime = 1.0f / 60.0f;
+  std::vector<int> drawn;
+  for (int frame = 0; frame < 120; ++frame) {
+    if (frame == 60) Loader::SetLoaded();
+    Loader::Update();
+    if (Loader::DrawDue()) {
+      Loader::Draw();
+      drawn.push_back(frame);
+    }
+  }
+  std::vector<int> expected;
+  for (int frame = 0; frame < 60; frame += 4) expected.push_back(frame);
+  for (int frame = 60; frame < 120; ++frame) expected.push_back(frame);
+  EXPECT_EQ(drawn, expected);
   Loader::Reset();
   GameStateManager::Init();
 }

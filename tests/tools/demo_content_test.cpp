@@ -141,6 +141,31 @@ TEST_F(DemoContentTest, BuildingAgainGivesTheSameBytes) {
   fs::remove_all(again);
 }
 
+// Definitions hold only the keys their files store: every demo definition,
+// read the game's way, writes back to its own bytes, and no animation holds
+// a key past its last used one.
+TEST_F(DemoContentTest, EveryDefinitionReadsBackToItsOwnBytes) {
+  ScriptCommandParser::Init();
+  CharDefMgr::Init(Root());
+  ASSERT_EQ(CharDefMgr::charDefList.size(), static_cast<size_t>(CharDefMgr::TOTAL_DEFS));
+  size_t keys = 0;
+  for (int i = 0; i < CharDefMgr::TOTAL_DEFS; ++i) {
+    const CharDef& d = CharDefMgr::charDefList[static_cast<size_t>(i)];
+    const std::string path = CharDefMgr::GetDefPath(i, Root());
+    EXPECT_TRUE(CharDefWriter::ToBytes(d) == ReadAll(path)) << path;
+    for (const auto& a : d.animation) {
+      if (!a) continue;
+      keys += a->keyFrame.size();
+      if (a->keyFrame.size() == 0) continue;
+      const KeyFrame& last = a->keyFrame[a->keyFrame.size() - 1];
+      EXPECT_FALSE(last.frameRef == -1 && last.duration == 0 && !last.lerp && last.GetScriptCount() == 0)
+          << path << " \"" << a->name << "\" holds an unused key at its end";
+    }
+  }
+  EXPECT_GT(keys, 1000u);
+  CharDefMgr::Reset();
+}
+
 TEST_F(DemoContentTest, EveryStringIdHasTextInAllSevenLanguages) {
   DialogMgr dialog;
   BinaryReader r = BinaryReader::FromFile(Root() + DialogMgr::STRINGS_PATH);
