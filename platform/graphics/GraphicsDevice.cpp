@@ -158,8 +158,14 @@ void GraphicsDevice::RunOnMainThread(const std::function<void()>& work) {
     if (!item.done) {
       // Released by ShutdownQueue before the main thread got to it.
       auto it = std::find(queue_.begin(), queue_.end(), &item);
-      if (it != queue_.end()) queue_.erase(it);
-      throw MainThreadClosed();
+      if (it != queue_.end()) {
+        queue_.erase(it);
+        throw MainThreadClosed();
+      }
+      // The main thread took it before the shutdown and is running it now:
+      // the work reads this caller's data (a texture's pixels), so the
+      // caller stays until it is done.
+      queueCv_.wait(lock, [&] { return item.done; });
     }
   }
   if (item.error) std::rethrow_exception(item.error);

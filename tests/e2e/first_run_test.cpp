@@ -461,10 +461,12 @@ std::vector<Case> Cases() {
       .expect = {{"vesk: --frames needs a count of frames 0..1000000000", 1}, {"usage: vesk *", 1}},
   });
 #if VI_GAME_HAS_WINDOW
-  // A picture that cannot be written fails the run with the reason.
+  // A picture that cannot be written fails the run with the reason. A slow
+  // first frame makes up its lag with up to half a second of updates before
+  // it draws, so the run lasts longer than that: a frame is always drawn.
   cases.push_back({
       .name = "--shot to a full disk",
-      .args = {"--frames", "2", "--shot", "/dev/full"},
+      .args = {"--frames", "40", "--shot", "/dev/full"},
       .env = {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy"},
       .status = 1,
       .expect = {{"vesk: no picture written to /dev/full: No space left on device", 1}},

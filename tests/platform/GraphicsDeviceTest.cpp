@@ -171,6 +171,32 @@ TEST_F(DeviceTest, ShutdownReleasesWaitersAndRefusesLaterWork) {
   EXPECT_TRUE(lateTold);
 }
 
+// Shutting down while the main thread runs a caller's work (the game
+// closing while a streamed texture uploads) does not let the caller go on:
+// its work reads the caller's data until it returns.
+TEST_F(DeviceTest, ACallerWhoseWorkIsRunningWaitsForItThroughAShutdown) {
+  std::atomic<bool> left{false};
+  bool threw = false, stillThere = false;
+  std::vector<int> pixels(1024, 7);  // the worker's own data
+  std::thread worker([&] {
+    try {
+      device->RunOnMainThread([&] {
+        device->ShutdownQueue();
+        // A caller that left would free its data now.
+        for (int i = 0; i < 200 && !left.load(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        stillThere = !left.load() && pixels[1023] == 7;
+      });
+    } catch (const MainThreadClosed&) {
+      threw = true;
+    }
+    left = true;
+  });
+  EXPECT_TRUE(PumpUntil([&] { return left.load(); }, [&] { device->ProcessPendingWork(); }));
+  worker.join();
+  EXPECT_TRUE(stillThere) << "the caller left while its work was running";
+  EXPECT_FALSE(threw) << "the work ran: the caller is told it did";
+}
+
 TEST_F(DeviceTest, TexturesMadeAndDroppedOnAWorkerThread) {
   std::atomic<bool> finished{false};
   std::unique_ptr<Texture2D> texture;
