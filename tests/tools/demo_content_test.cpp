@@ -573,12 +573,14 @@ TEST_F(DemoContentTest, TheCheckReportsWhatIsMissing) {
     kinds.push_back(twin);
     ASSERT_TRUE(MonsterWriter::WriteFile(root + MonsterCatalog::PATH, kinds));
   }
-  // 6. The string table lost its last rows.
+  // 6. The string table lost its last rows, and a Japanese text holds a
+  // kanji the font has no glyph for.
   {
     DialogMgr dialog;
     BinaryReader r = BinaryReader::FromFile(root + DialogMgr::STRINGS_PATH);
     dialog.ReadLocText(r);
     dialog.locStrings.resize(1000);
+    dialog.locStrings[LocStrings::STR_YES].locStr[6] = "\u6F22";
     ASSERT_TRUE(StringsWriter::WriteFile(root + DialogMgr::STRINGS_PATH, dialog.locStrings));
   }
   // 7. An effect lost its fragment stage.
@@ -599,6 +601,7 @@ TEST_F(DemoContentTest, TheCheckReportsWhatIsMissing) {
   EXPECT_THAT(report, HasSubstr("no_such_definition"));
   EXPECT_THAT(report, HasSubstr("monster kind \"soldier\" is named twice"));
   EXPECT_THAT(report, HasSubstr("the string table has 1000 rows"));
+  EXPECT_THAT(report, HasSubstr("no width for character 28450 of the strings"));
   EXPECT_THAT(report, HasSubstr("main.glsl lacks \"#pragma stage fragment\""));
   fs::remove_all(bad);
 }
