@@ -2,6 +2,7 @@
 // window on the real backend: the picture of play against the same frame
 // drawn without the cape shows where the cape is. Pictures go to the
 // render output folder (play_cape_run.png, play_cape_run_bare.png).
+#include <string>
 #include <utility>
 
 #include "base/DebugMgr.h"
@@ -90,6 +91,47 @@ TEST_F(CapeInPlay, TheKnightsCapeTrailsBehindItsBackWhileItRuns) {
       << "the cape streaks out behind the runner";
   // The script lets go of the key before the next test.
   while (game.PlayFrames() <= 200) game.Tick();
+}
+
+// At rest the cape hangs from the shoulders behind the back: standing, and
+// while the knight lights its torch, it shows behind the torso and below
+// it, behind the legs (not hidden behind a torso as wide as the cape).
+TEST_F(CapeInPlay, TheKnightsCapeShowsBehindItsBackAtRest) {
+  Sandbox game;
+  ASSERT_TRUE(StartPlaying(game)) << "the world never loaded";
+  Character* hero = CharMgr::GetPlayerCharacter(PlayerMgr::player[0]);
+  ASSERT_NE(hero, nullptr);
+  game.updatesPerDraw = 1;
+  game.MaxElapsedTime = game.TargetElapsedTime;
+  const struct {
+    const char* name;
+    int64_t frame;
+    const char* anim;
+  } kCases[] = {{"play_cape_stand", 90, "idle"}, {"play_cape_torch", 160, "torch"}};
+  // The script counts frames of play: R lights the torch 100 frames on.
+  const int64_t first = game.PlayFrames();
+  game.replay = InputReplay::Install(*backend_, InputScript::Parse(std::to_string(first + 100) + " key R down\n" +
+                                                                       std::to_string(first + 230) + " key R up\n",
+                                                                   "torch"));
+  for (const auto& k : kCases) {
+    SCOPED_TRACE(k.name);
+    while (game.PlayFrames() < first + k.frame) game.Tick();
+    ASSERT_EQ(hero->anim.animName, k.anim);
+    ASSERT_EQ(hero->face, Character::FACE_LEFT);
+    const auto [with, without] = WithAndWithoutCape(game, *hero);
+    Shot((std::string(k.name) + ".png").c_str(), with);
+    Shot((std::string(k.name) + "_bare.png").c_str(), without);
+    // Behind the legs (right of them for a knight facing left), from the
+    // hips down to the shins; the cape's brown stands little apart from the
+    // misty wall behind it.
+    const Vector2 feet = ScrollManager::GetScreenLoc(hero->loc, 0);
+    const float s = ScrollManager::GetSize(0);
+    const int x0 = static_cast<int>(feet.X + 13 * s), x1 = static_cast<int>(feet.X + 20 * s);
+    const int y0 = static_cast<int>(feet.Y - 60 * s), y1 = static_cast<int>(feet.Y - 25 * s);
+    EXPECT_GT(Changed(with, without, x0, y0, x1, y1, 30), (x1 - x0) * (y1 - y0) / 2)
+        << "no cape behind the legs in x " << x0 << ".." << x1;
+  }
+  while (game.PlayFrames() <= first + 240) game.Tick();
 }
 
 }  // namespace

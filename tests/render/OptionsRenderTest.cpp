@@ -12,6 +12,7 @@
 #include "base/DebugMgr.h"
 #include "base/FrameClock.h"
 #include "base/Loaded.h"
+#include "base/Locale.h"
 #include "base/SpriteTools.h"
 #include "content/DialogMgr.h"
 #include "hud/HUD.h"
@@ -153,6 +154,39 @@ TEST_F(OptionsRender, TheKeyMappingTableAndTheCaptureBox) {
   const Extent cancel = Bright(box, kW / 2 - 190, y - 24, kW / 2 + 190, y + 24, 150);
   ASSERT_GT(cancel.count, 80);
   EXPECT_NEAR(cancel.Mid(), kW / 2.0f, 4) << "\"[Esc] Cancel\" centred by its real width";
+}
+
+// In Japanese the table's labels are kana from the Japanese font sheet: each
+// label's ink is as wide as the text measures (a character without a glyph
+// or with an empty cell would leave it short).
+TEST_F(OptionsRender, TheKeyMappingTableInJapanese) {
+  Locale::language = 6;
+  Player& p = *PlayerMgr::player[0];
+  auto& table = M().LevelAs<KeyMapping>(MenuMgr::LEVEL_KEY_MAPPING);
+  table.Init(&p, 0);
+  Show(MenuMgr::LEVEL_KEY_MAPPING);
+  M().Update(1.0f / 60);
+  const Image shot = Draw("options_key_mapping_ja");
+  Locale::language = 0;
+  const int top = (kH - 500) / 2, left = (kW - 600) / 2;
+  // The lines of the game's own actions (the movement lines' names are
+  // written in the code, in English).
+  for (int line : {4, 6, 8, 9}) {
+    const std::string& label = table.item[size_t(line)].str[0];
+    SCOPED_TRACE("line " + std::to_string(line) + " " + label);
+    const TextBuilder text = Text::FromUtf8(label);
+    ASSERT_TRUE(std::any_of(text.begin(), text.end(), [](char16_t c) { return c >= Text::CHAR_JPN; }));
+    const float width = std::min(Text::GetPlainSpace(text, 0.5f * 0.8f), KeyMapping::LABEL_WIDTH);
+    const int y = top + 60 + 40 * line;
+    const Extent ink = Bright(shot, left + 10, y - 16, left + 20 + 200, y + 16, 100);
+    ASSERT_GT(ink.count, 40);
+    EXPECT_NEAR(ink.left, left + 20, 4);
+    // Within half a character of the measure (a kana's ink is narrower
+    // than its advance), and no wider.
+    const float half = Text::GetLength(text.back()) * 0.5f * 0.8f / 2;
+    EXPECT_GT(ink.right - ink.left, width - half);
+    EXPECT_LE(ink.right - ink.left, width + 2);
+  }
 }
 
 TEST_F(OptionsRender, TheCoopPlayersTableInThePauseFrame) {

@@ -67,14 +67,14 @@ class SandboxWorld : public RealBackendTest {
   }
 
   // Pixels of the box x0..x1, y0..y1 (ends excluded) whose brightest
-  // channel differs by more than 60 between the two pictures.
-  static int Changed(const Image& a, const Image& b, int x0, int y0, int x1, int y1) {
+  // channel differs by more than `level` between the two pictures.
+  static int Changed(const Image& a, const Image& b, int x0, int y0, int x1, int y1, int level = 60) {
     int n = 0;
     for (int y = std::max(0, y0); y < std::min(a.height, y1); ++y)
       for (int x = std::max(0, x0); x < std::min(a.width, x1); ++x) {
         const Color p = a.pixels[static_cast<size_t>(y * a.width + x)];
         const Color q = b.pixels[static_cast<size_t>(y * b.width + x)];
-        n += std::max({std::abs(p.R - q.R), std::abs(p.G - q.G), std::abs(p.B - q.B)}) > 60;
+        n += std::max({std::abs(p.R - q.R), std::abs(p.G - q.G), std::abs(p.B - q.B)}) > level;
       }
     return n;
   }

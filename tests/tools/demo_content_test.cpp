@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "content/CharDef.h"
 #include "content/CharDefMgr.h"
 #include "content/DialogMgr.h"
+#include "content/GlyphData.h"
 #include "content/LocStrings.h"
 #include "content/LootCatalog.h"
 #include "content/LootCodes.h"
@@ -471,6 +473,50 @@ TEST_F(DemoContentTest, TheFontsTailedLettersReachBelowTheLine) {
   for (char ch : std::string("aenoxA9")) EXPECT_FALSE(inkBelowLine(ch)) << ch;
 }
 
+// The options pages read in Japanese: their texts are written in kana, not
+// the marked English, and every character of every Japanese text has a width
+// and a drawn cell of its own in the Japanese font sheet (the renderer skips
+// a character it has no glyph for, so a missing one would vanish).
+TEST_F(DemoContentTest, JapaneseTextsAreKanaTheFontDraws) {
+  DialogMgr dialog;
+  BinaryReader r = BinaryReader::FromFile(Root() + DialogMgr::STRINGS_PATH);
+  dialog.ReadLocText(r);
+  ASSERT_EQ(dialog.locStrings.size(), static_cast<size_t>(LocStrings::TOTAL_LOC_STRINGS));
+  constexpr size_t kJa = 6;
+  for (int id : {LocStrings::STR_OPTIONS, LocStrings::STR_VIDEO, LocStrings::STR_AUDIO, LocStrings::STR_GAME,
+                 LocStrings::STR_BACK, LocStrings::STR_ACCEPT_CHANGES, LocStrings::STR_FULLSCREEN, LocStrings::STR_ON,
+                 LocStrings::STR_CONTROLS, LocStrings::STR_HUD_VIS_OFF, LocStrings::STR_CHANGE_NEXT_TIME,
+                 LocStrings::STR_CTRL_USE_TORCH, LocStrings::STR_LANGUAGE, LocStrings::STR_JAPANESE}) {
+    const std::string& ja = dialog.locStrings[static_cast<size_t>(id)].locStr[kJa];
+    EXPECT_NE(ja.rfind("[ja]", 0), 0u) << id << ": " << ja;
+    const TextBuilder t = Text::FromUtf8(ja);
+    EXPECT_TRUE(std::any_of(t.begin(), t.end(), [](char16_t c) { return c >= Text::CHAR_JPN; })) << id << ": " << ja;
+  }
+
+  const GlyphData glyphs(Root() + "hud/glyph.zgx");
+  const Image sheet = DecodeImage(ReadAll(*dir_ / "Content/gfx/jptext.png"), "jptext.png");
+  std::map<int, std::vector<uint8_t>> cells;  // glyph id -> the cell's alpha
+  for (const LocPair& row : dialog.locStrings)
+    for (char16_t c : Text::FromUtf8(row.locStr[kJa])) {
+      if (c < Text::CHAR_JPN) continue;
+      const Glyph* g = glyphs.GetGlyph(c);
+      ASSERT_NE(g, nullptr) << "no glyph for " << int(c) << " in " << row.orig;
+      EXPECT_GT(g->width, 20) << int(c);
+      if (cells.count(g->ID)) continue;
+      const int x0 = (g->ID % 64) * 64, y0 = (g->ID / 64) * 64;
+      ASSERT_LE(y0 + 64, sheet.height) << "glyph " << int(c) << " lies below the sheet";
+      std::vector<uint8_t>& cell = cells[g->ID];
+      for (int y = y0; y < y0 + 64; ++y)
+        for (int x = x0; x < x0 + 64; ++x) cell.push_back(sheet.pixels[static_cast<size_t>(y * sheet.width + x)].A);
+      EXPECT_GT(std::count_if(cell.begin(), cell.end(), [](uint8_t a) { return a > 128; }), 60)
+          << "the cell of " << int(c) << " is (nearly) empty";
+    }
+  EXPECT_GT(cells.size(), 40u);
+  // No two characters share a picture.
+  for (auto a = cells.begin(); a != cells.end(); ++a)
+    for (auto b = std::next(a); b != cells.end(); ++b) EXPECT_NE(a->second, b->second) << a->first << " " << b->first;
+}
+
 // The check must notice damage: several independent faults in one copy of
 // the tree, each named in the report.
 TEST_F(DemoContentTest, TheCheckReportsWhatIsMissing) {
@@ -527,12 +573,14 @@ TEST_F(DemoContentTest, TheCheckReportsWhatIsMissing) {
     kinds.push_back(twin);
     ASSERT_TRUE(MonsterWriter::WriteFile(root + MonsterCatalog::PATH, kinds));
   }
-  // 6. The string table lost its last rows.
+  // 6. The string table lost its last rows, and a Japanese text holds a
+  // kanji the font has no glyph for.
   {
     DialogMgr dialog;
     BinaryReader r = BinaryReader::FromFile(root + DialogMgr::STRINGS_PATH);
     dialog.ReadLocText(r);
     dialog.locStrings.resize(1000);
+    dialog.locStrings[LocStrings::STR_YES].locStr[6] = "\u6F22";
     ASSERT_TRUE(StringsWriter::WriteFile(root + DialogMgr::STRINGS_PATH, dialog.locStrings));
   }
   // 7. An effect lost its fragment stage.
@@ -553,6 +601,7 @@ TEST_F(DemoContentTest, TheCheckReportsWhatIsMissing) {
   EXPECT_THAT(report, HasSubstr("no_such_definition"));
   EXPECT_THAT(report, HasSubstr("monster kind \"soldier\" is named twice"));
   EXPECT_THAT(report, HasSubstr("the string table has 1000 rows"));
+  EXPECT_THAT(report, HasSubstr("no width for character 28450 of the strings"));
   EXPECT_THAT(report, HasSubstr("main.glsl lacks \"#pragma stage fragment\""));
   fs::remove_all(bad);
 }

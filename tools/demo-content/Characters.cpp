@@ -287,12 +287,15 @@ struct Bone {
   int angle;     // pose value of the relative angle; -1: 0; -2: keep the foot flat
 };
 
+// The belly turns about the spine, near the back (its cell's pivot): it is
+// the cloth anchor, and a cape hangs from its shoulders behind the back, so
+// that at rest it shows behind the torso and the legs.
 constexpr Bone kBones[N_COUNT] = {
-    {-1, 0, 0, HIPS},          {N_HIPS, 0, -4, BELLY},     {N_BELLY, 0, -14, CHEST},   {N_CHEST, 0, -26, NECK},
-    {N_NECK, 0, -8, HEAD},     {N_HIPS, 4, 4, BTHIGH},     {N_BTHIGH, 0, 30, BSHIN},   {N_BSHIN, 0, 28, -2},
-    {N_HIPS, -3, 4, FTHIGH},   {N_FTHIGH, 0, 30, FSHIN},   {N_FSHIN, 0, 28, -2},       {N_CHEST, 4, -22, OUPPER},
-    {N_OUPPER, 0, 23, OFORE},  {N_OFORE, 0, 21, -1},       {N_CHEST, -3, -22, MUPPER}, {N_MUPPER, 0, 23, MFORE},
-    {N_MFORE, 0, 21, -1},      {N_MHAND, 0, 6, WEAPON},    {N_OHAND, 0, 5, SHIELD},
+    {-1, 0, 0, HIPS},         {N_HIPS, 10, -4, BELLY},  {N_BELLY, -10, -14, CHEST}, {N_CHEST, 0, -26, NECK},
+    {N_NECK, 0, -8, HEAD},    {N_HIPS, 4, 4, BTHIGH},   {N_BTHIGH, 0, 30, BSHIN},   {N_BSHIN, 0, 28, -2},
+    {N_HIPS, -3, 4, FTHIGH},  {N_FTHIGH, 0, 30, FSHIN}, {N_FSHIN, 0, 28, -2},       {N_CHEST, 4, -22, OUPPER},
+    {N_OUPPER, 0, 23, OFORE}, {N_OFORE, 0, 21, -1},     {N_CHEST, -3, -22, MUPPER}, {N_MUPPER, 0, 23, MFORE},
+    {N_MFORE, 0, 21, -1},     {N_MHAND, 0, 6, WEAPON},  {N_OHAND, 0, 5, SHIELD},
 };
 
 // Draw order, back to front. The front foot goes before its shin: a robe

@@ -28,6 +28,7 @@
 #include "content/SmashCatalog.h"
 #include "content/Triggers.h"
 #include "hud/InterfaceRender.h"
+#include "hud/Text.h"
 #include "map/SmashMgr.h"
 #include "menu/AppearanceCatalog.h"
 #include "menu/ClassCatalog.h"
@@ -195,6 +196,14 @@ void Checker::CheckGlyphs() {
     need(566, 586);  // controller buttons
     need(587, 601);  // element icons
     need(741, 744);  // stick directions
+    // The Japanese characters of the string table (the renderer skips one
+    // it has no glyph for).
+    std::set<int> missing;
+    for (const LocPair& row : dialog_.locStrings)
+      for (const std::string& text : row.locStr)
+        for (char16_t c : Text::FromUtf8(text))
+          if (c >= Text::CHAR_JPN && (!glyphs.GetGlyph(c) || glyphs.GetGlyphLength(c) <= 0)) missing.insert(c);
+    for (int c : missing) Fail("hud/glyph.zgx has no width for character " + std::to_string(c) + " of the strings");
   });
 }
 

@@ -24,6 +24,7 @@ class LootDef;
 struct SmashDef;
 
 struct DialogNode;
+struct Glyph;
 struct NodeOption;
 struct NPCDialog;
 class MonsterDef;
@@ -267,6 +268,8 @@ std::string SpellChestDrops();
 // others), and an option of a node (Strings.cpp).
 DialogNode DialogLine(const std::string& name, std::initializer_list<std::string> english);
 NodeOption DialogOption(const std::string& english, const std::string& action);
+// The main font's glyph table: advance widths and cell ids (Strings.cpp).
+std::vector<Glyph> MakeGlyphs();
 // The pilgrim's, the merchant's and the masterless warrior's conversations
 // (DemoTalk.cpp).
 void AddTalkDialogs(std::vector<NPCDialog>& dialogs);

@@ -45,7 +45,7 @@ const std::vector<BodyCellDef>& BodyCells() {
       {CELL_HEAD_HURT, "head_hurt", 28, 30, 14, 29, ROLE_SKIN},
       {CELL_NECK, "neck", 10, 11, 5, 10, ROLE_SKIN},
       {CELL_CHEST, "chest", 30, 29, 15, 27, ROLE_SHIRT},
-      {CELL_BELLY, "belly", 26, 18, 13, 16, ROLE_SHIRT},
+      {CELL_BELLY, "belly", 26, 18, 23, 16, ROLE_SHIRT},  // pivot on the spine, near the back
       {CELL_HIPS, "hips", 28, 16, 14, 5, ROLE_TROUSERS},
       {CELL_BACK_THIGH, "back_thigh", 13, 33, 6.5f, 3, ROLE_TROUSERS},
       {CELL_BACK_SHIN, "back_shin", 11, 31, 5.5f, 2, ROLE_TROUSERS},

@@ -22,8 +22,9 @@ const std::map<int, std::string>& OptionsEnglishTexts() {
 }
 
 const std::map<int, std::string>& OptionsTranslations(int language) {
-  // French, Italian, German, Spanish, Portuguese, in the table's order.
-  static const std::array<std::map<int, std::string>, 5> table = {{
+  // French, Italian, German, Spanish, Portuguese, Japanese, in the table's
+  // order.
+  static const std::array<std::map<int, std::string>, 6> table = {{
       {{L::STR_VIDEO, "Vid\xC3\xA9o"},
        {L::STR_AUDIO, "Audio"},
        {L::STR_GAME, "Jeu"},
@@ -235,9 +236,48 @@ const std::map<int, std::string>& OptionsTranslations(int language) {
        {L::STR_CTRL_SWITCHLOADOUT, "Trocar equipamento"},
        {L::STR_CTRL_USE_ITEM, "Usar item"},
        {L::STR_CTRL_USE_TORCH, "Tocha"}},
+      // Japanese, in kana (the demo font draws no kanji).
+      {{L::STR_VIDEO, "\u30D3\u30C7\u30AA"},
+       {L::STR_AUDIO, "\u30AA\u30FC\u30C7\u30A3\u30AA"},
+       {L::STR_GAME, "\u30B2\u30FC\u30E0"},
+       {L::STR_BACK, "\u3082\u3069\u308B"},
+       {L::STR_ACCEPT, "\u3051\u3063\u3066\u3044"},
+       {L::STR_CANCEL, "\u30AD\u30E3\u30F3\u30BB\u30EB"},
+       {L::STR_ACCEPT_CHANGES, "\u3053\u306E\u305B\u3063\u3066\u3044\u306B\u3057\u307E\u3059\u304B\uFF1F"},
+       {L::STR_SFX, "\u3053\u3046\u304B\u304A\u3093"},
+       {L::STR_BGM, "\u304A\u3093\u304C\u304F"},
+       {L::STR_VIDEO_SETTINGS, "\u30D3\u30C7\u30AA\u305B\u3063\u3066\u3044"},
+       {L::STR_FULLSCREEN, "\u30D5\u30EB\u30B9\u30AF\u30EA\u30FC\u30F3"},
+       {L::STR_OFF, "\u30AA\u30D5"},
+       {L::STR_ON, "\u30AA\u30F3"},
+       {L::STR_APPLY, "\u3066\u304D\u3088\u3046"},
+       {L::STR_BORDERLESS, "\u308F\u304F\u306A\u3057\u30A6\u30A3\u30F3\u30C9\u30A6"},
+       {L::STR_CONTROLS, "\u305D\u3046\u3055"},
+       {L::STR_VIBRATION_ON, "\u3057\u3093\u3069\u3046 \u30AA\u30F3"},
+       {L::STR_VIBRATION_OFF, "\u3057\u3093\u3069\u3046 \u30AA\u30D5"},
+       {L::STR_HUD_SIZE, "HUD\u306E\u30B5\u30A4\u30BA"},
+       {L::STR_HUD_VIS, "HUD\u3072\u3087\u3046\u3058"},
+       {L::STR_HUD_VIS_FULL, "\u3059\u3079\u3066"},
+       {L::STR_HUD_VIS_NO_TRIM, "\u308F\u304F\u306A\u3057"},
+       {L::STR_HUD_VIS_MINIMAL, "\u30DF\u30CB\u30DE\u30EB"},
+       {L::STR_HUD_VIS_OFF, "\u306A\u3057"},
+       {L::STR_GAMEPAD_ICONS, "\u30B2\u30FC\u30E0\u30D1\u30C3\u30C9\u306E\u30A2\u30A4\u30B3\u30F3"},
+       {L::STR_CHANGE_NEXT_TIME,
+        "\u3042\u305F\u3089\u3057\u3044\u3052\u3093\u3054\u306F \u3064\u304E\u306E \u304D\u3069\u3046\u304B\u3089 "
+        "\u3064\u304B\u308F\u308C\u307E\u3059\u3002"},
+       {L::STR_CTRL_ATTACK, "\u3053\u3046\u3052\u304D"},
+       {L::STR_CTRL_STRONG_ATTACK, "\u3064\u3088\u3044\u3053\u3046\u3052\u304D"},
+       {L::STR_CTRL_JUMP, "\u30B8\u30E3\u30F3\u30D7"},
+       {L::STR_CTRL_ROLL, "\u30ED\u30FC\u30EA\u30F3\u30B0"},
+       {L::STR_CTRL_USE, "\u3064\u304B\u3046"},
+       {L::STR_CTRL_INVENTORY, "\u3082\u3061\u3082\u306E"},
+       {L::STR_CTRL_BLOCKOFFHAND, "\u30AC\u30FC\u30C9"},
+       {L::STR_CTRL_SWITCHLOADOUT, "\u305D\u3046\u3073\u304D\u308A\u304B\u3048"},
+       {L::STR_CTRL_USE_ITEM, "\u30A2\u30A4\u30C6\u30E0\u3092\u3064\u304B\u3046"},
+       {L::STR_CTRL_USE_TORCH, "\u305F\u3044\u307E\u3064"}},
   }};
   static const std::map<int, std::string> none;
-  if (language < 1 || language > 5) return none;
+  if (language < 1 || language > 6) return none;
   return table[static_cast<size_t>(language - 1)];
 }
 

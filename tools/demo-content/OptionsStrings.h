@@ -7,8 +7,8 @@
 namespace demo {
 
 const std::map<int, std::string>& OptionsEnglishTexts();
-// Language 1..5 (French, Italian, German, Spanish, Portuguese); empty for
-// the others.
+// Language 1..6 (French, Italian, German, Spanish, Portuguese, Japanese);
+// empty for English.
 const std::map<int, std::string>& OptionsTranslations(int language);
 
 }  // namespace demo

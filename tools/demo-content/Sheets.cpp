@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "content/GlyphData.h"
 #include "map/GlowMgr.h"
 #include "services/Textures.h"
 #include "services/XSpriteFlags.h"
@@ -19,6 +20,7 @@
 #include "tools/demo-content/DemoNames.h"
 #include "tools/demo-content/EffectCells.h"
 #include "tools/demo-content/FirearmCells.h"
+#include "tools/demo-content/JapaneseGlyphs.h"
 #include "tools/demo-content/SheetArt.h"
 #include "tools/demo-content/SheetBuilder.h"
 #include "tools/demo-content/SpellCells.h"
@@ -717,7 +719,7 @@ void BuildSheets(Output& out) {
       {"fasttravel", FastTravelPictures},
       {"xbox360gamepad", XboxPadDiagram},
       {"ps4gamepad", Ps4PadDiagram},
-      {"jptext", [] { return SolidImage(64, 64, Color::Transparent()); }},
+      {"jptext", [] { return JapaneseFontSheet(MakeGlyphs()); }},
   };
 
   // Each job draws one picture and writes it at once, the big atlases first

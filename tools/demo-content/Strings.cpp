@@ -18,6 +18,7 @@
 #include "content/LocStrings.h"
 #include "tools/demo-content/DemoContent.h"
 #include "tools/demo-content/DemoInternal.h"
+#include "tools/demo-content/JapaneseGlyphs.h"
 #include "tools/demo-content/OptionsStrings.h"
 #include "tools/formats/DialogWriter.h"
 #include "tools/formats/GlyphWriter.h"
@@ -212,8 +213,9 @@ const std::map<int, std::string>& EnglishTexts() {
 }
 
 // A few real translations (language -> id -> text); everything else in
-// languages 1..6 is the marked English text.
+// languages 1..6 is the marked English text. Japanese is written in kana.
 const std::map<int, std::string>& Translations(int language) {
+  // clang-format off
   static const std::array<std::map<int, std::string>, TOTAL_LANGUAGES> table = {{
       {},
       {{LocStrings::STR_YES, "Oui"}, {LocStrings::STR_NO, "Non"},
@@ -236,8 +238,13 @@ const std::map<int, std::string>& Translations(int language) {
        {LocStrings::STR_NEW_GAME, "Novo jogo"}, {LocStrings::STR_CONTINUE, "Continuar"},
        {LocStrings::STR_OPTIONS, "Op\xC3\xA7\xC3\xB5" "es"}, {LocStrings::STR_EXIT, "Sair"},
        {LocStrings::STR_LANGUAGE, "Idioma"}, {LocStrings::STR_PORTUGUESE, "Portugu\xC3\xAAs"}},
-      {},
+      {{LocStrings::STR_YES, "\u306F\u3044"}, {LocStrings::STR_NO, "\u3044\u3044\u3048"},
+       {LocStrings::STR_NEW_GAME, "\u306F\u3058\u3081\u304B\u3089"},
+       {LocStrings::STR_CONTINUE, "\u3064\u3065\u304D\u304B\u3089"},
+       {LocStrings::STR_OPTIONS, "\u30AA\u30D7\u30B7\u30E7\u30F3"}, {LocStrings::STR_EXIT, "\u304A\u308F\u308B"},
+       {LocStrings::STR_LANGUAGE, "\u3052\u3093\u3054"}, {LocStrings::STR_JAPANESE, "\u306B\u307B\u3093\u3054"}},
   }};
+  // clang-format on
   return table[static_cast<size_t>(language)];
 }
 
@@ -301,6 +308,8 @@ std::vector<LocPair> MakeStringTable() {
   return table;
 }
 
+}  // namespace
+
 // Advance widths of the main font, in font pixels, for the characters the
 // demo's texts use: the Latin set, accented Latin, the controller buttons and
 // the element icons (the text renderer's own width table agrees).
@@ -338,6 +347,8 @@ std::vector<Glyph> MakeGlyphs() {
   for (int c = 566; c <= 601; ++c) w[c] = 50;
   for (int c = 741; c <= 744; ++c) w[c] = 50;
   w[8203] = 0;  // zero-width space
+  // The kana of the Japanese texts (their own sheet).
+  for (int c : JapaneseCharacters()) w[c] = kJapaneseAdvance;
 
   std::vector<Glyph> glyphs;
   for (auto [c, width] : w) {
@@ -349,8 +360,6 @@ std::vector<Glyph> MakeGlyphs() {
   }
   return glyphs;
 }
-
-}  // namespace
 
 // One node with the same text in every language (marked in the others).
 DialogNode DialogLine(const std::string& name, std::initializer_list<std::string> english) {
