@@ -5,6 +5,7 @@
 #include <cmath>
 #include <numbers>
 #include <string_view>
+#include <utility>
 
 #include "base/DebugMgr.h"
 #include "base/FrameClock.h"
@@ -88,6 +89,10 @@ const LootDef* OffhandWeapon(const CharEquipment& e) {
   if (i < CharEquipment::LOADOUT_OFFHAND_WEAP_IDX) return nullptr;
   return Loot(LootCatalog::CATEGORY_WEAPON, i - CharEquipment::LOADOUT_OFFHAND_WEAP_IDX);
 }
+
+// The parts a pose stores (the slots past them are empty). Loops that may
+// write stop there: a write past them would store the empty slots.
+int PartCount(const Frame& f) { return static_cast<int>(f.part.size()); }
 
 bool HasOffhandPart(const Frame& f) {
   for (const Part& p : f.part)
@@ -283,7 +288,7 @@ void CharDraw::UpdateLerpedSkeleton(const Animation& animation, const KeyFrame& 
   uint32_t ropeParts = 0;
   if (c && c->anim.rope) {
     if (const XTexture* body = Sheet(GetBodySheet())) {
-      for (int i = 0; i < Frame::MAX_PARTS; ++i) {
+      for (int i = 0; i < PartCount(frame); ++i) {
         Part& a = frame.part[static_cast<size_t>(i)];
         if (a.idx < 0 || a.idx >= PART_BODY_END) continue;
         const XSprite* cell = body->GetSprite(a.idx);
@@ -300,7 +305,7 @@ void CharDraw::UpdateLerpedSkeleton(const Animation& animation, const KeyFrame& 
 
   uint32_t blended = 0;
   partCount = 0;
-  for (int i = 0; i < Frame::MAX_PARTS; ++i) {
+  for (int i = 0; i < PartCount(frame); ++i) {
     Part& a = frame.part[static_cast<size_t>(i)];
     if (a.idx < 0) continue;
     partCount = i;
@@ -330,7 +335,7 @@ void CharDraw::UpdateLerpedSkeleton(const Animation& animation, const KeyFrame& 
   // follow them below); a root kept from an earlier pass is not turned
   // again, or the turn would add up frame after frame.
   auto turnRoots = [&](float by) {
-    for (int i = 0; i < Frame::MAX_PARTS; ++i) {
+    for (int i = 0; i < PartCount(frame); ++i) {
       Part& r = frame.part[static_cast<size_t>(i)];
       if (r.idx >= 0 && r.parent < 0 && (blended >> i & 1u)) r.drawRotation += by;
     }
@@ -610,7 +615,7 @@ void CharDraw::Draw(CharDef& cDef, Vector2 loc, int face, float scale, int frame
     if (x.cloths > 0 && x.capeBehind && !x.capeFront && !c->update.foreCape) DrawCapeAt(x, false, false);
     if (x.cloths > 1 && x.secondBehind) DrawCapeAt(x, false, true);
   }
-  for (int i = 0; i < Frame::MAX_PARTS; ++i)
+  for (int i = 0; i < PartCount(*x.frame); ++i)
     if (x.frame->part[static_cast<size_t>(i)].idx >= 0) DrawPart(x, i);
 
   if (x.centerCount > 0) drawCenter = x.centerSum / static_cast<float>(x.centerCount);
@@ -818,7 +823,7 @@ void CharDraw::DrawPart(Ctx& x, int i) {
 }
 
 void CharDraw::Place(const Ctx& x, int i, Vector2& ploc, float& rot, Vector2& pscale, bool& unmirrored) const {
-  const Part& p = x.frame->part[static_cast<size_t>(i)];
+  const Part& p = std::as_const(*x.frame).part[static_cast<size_t>(i)];
   Vector2 local;
   if (x.hoverPose || (x.lerp && x.next && p.parent > -1 && Frame::CanLerp(*x.frame, *x.next, i))) {
     local = p.drawLoc;
@@ -872,7 +877,7 @@ void CharDraw::FindHandPart(Ctx& x) const {
       break;
     }
   if (x.handPart < 0 && w->type == LootDef::WEAP_TYPE_TORCH)
-    for (int i = 0; i < Frame::MAX_PARTS; ++i) {
+    for (int i = 0; i < PartCount(*x.frame); ++i) {
       const int idx = x.frame->part[static_cast<size_t>(i)].idx;
       if (idx == 28 || idx == 22) {
         x.handPart = i;
@@ -1222,7 +1227,7 @@ void CharDraw::SetCloth(Ctx& x) {
       !IsOneOf(c->anim.animName, {"ladder", "ladderup", "ladderdown", "ladderupoff", "ladderupon", "runstart", "runend",
                                   "run", "drunstart", "drunend", "drun", "hrunstart", "hrunend", "hrun", "ledge", "mledge",
                                   "ledgeup", "lledge", "mledgeup"});
-  for (int i = 0; i < Frame::MAX_PARTS; ++i) {
+  for (int i = 0; i < PartCount(*x.frame); ++i) {
     const Part& part = x.frame->part[static_cast<size_t>(i)];
     const int cell = part.idx;
     if ((cell >= 39 && cell <= 42) || cell == 46 || cell == 47) x.robeAnchor = i;
@@ -1317,7 +1322,7 @@ void CharDraw::SetBackItems(Ctx& x) const {
   const std::string_view anim = c->anim.animName;
   if (anim == "endrescued" || anim == "endsurf") return;
   bool offPart = false, weaponPart = false;
-  for (int i = 0; i < Frame::MAX_PARTS; ++i) {
+  for (int i = 0; i < PartCount(*x.frame); ++i) {
     const int idx = x.frame->part[static_cast<size_t>(i)].idx;
     if (idx >= 12 && idx <= 15) x.torsoPart = i;
     offPart = offPart || (idx >= PART_OFFHAND && idx < PART_OFFHAND_END);

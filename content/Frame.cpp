@@ -84,14 +84,17 @@ bool Frame::CanLerp(const Frame& orig, const Frame& next, int part) {
 void Frame::UpdateAllDrawChildren(uint32_t ropeParts, int adjustFlags, float adjustVal) {
   // Depth of every used part: the number of parent links to its root. A
   // chain that leaves the 32 slots or loops has no depth and is left alone.
+  // Slots past the stored parts are empty and read as such.
+  const PartList& stored = part;
+  const int n = static_cast<int>(part.size());
   int depth[MAX_PARTS];
-  for (int i = 0; i < MAX_PARTS; ++i) {
+  for (int i = 0; i < n; ++i) {
     depth[i] = -1;
-    if (part[i].idx < 0) continue;
+    if (stored[i].idx < 0) continue;
     int d = 0;
     int j = i;
-    while (part[j].parent > -1) {
-      j = part[j].parent;
+    while (stored[j].parent > -1) {
+      j = stored[j].parent;
       if (j >= MAX_PARTS || ++d > MAX_PARTS) {
         d = -1;
         break;
@@ -105,11 +108,11 @@ void Frame::UpdateAllDrawChildren(uint32_t ropeParts, int adjustFlags, float adj
 
   for (int level = 1;; ++level) {
     bool found = false;
-    for (int i = 0; i < MAX_PARTS; ++i) {
+    for (int i = 0; i < n; ++i) {
       if (depth[i] != level) continue;
       found = true;
       Part& c = part[i];
-      const Part& p = part[c.parent];
+      const Part& p = stored[c.parent];
 
       const float r = p.drawRotation;
       const Vector2 off = c.drawParentLocOffset;
@@ -153,6 +156,7 @@ void Frame::Read(BinaryReader& reader, RecordContext* ctx) {
                 std::to_string(MAX_PARTS) + " are allowed");
   }
   parts = count;
+  part.resize(static_cast<size_t>(count));
   size_t parentAt[MAX_PARTS] = {};
   for (int i = 0; i < count; ++i) {
     if (ctx) ctx->Record(1, "part", i);
@@ -187,10 +191,11 @@ void Frame::Read(BinaryReader& reader, RecordContext* ctx) {
 
   // Drawing places children from their parents level by level; a chain of
   // parents that comes back on itself has no root and is a damaged pose.
+  const PartList& stored = part;
   for (int i = 0; i < count; ++i) {
     int j = i;
-    for (int links = 0; part[j].parent > -1; ++links) {
-      j = part[j].parent;
+    for (int links = 0; stored[j].parent > -1; ++links) {
+      j = stored[j].parent;
       if (links >= MAX_PARTS) {
         if (ctx) {
           ctx->Record(1, "part", i);

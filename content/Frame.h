@@ -1,32 +1,36 @@
 #pragma once
 // One pose of a character definition: up to 32 sprite parts.
-#include <array>
 #include <cstdint>
 #include <string>
 
 #include "content/Part.h"
+#include "content/SlotList.h"
 #include "platform/math/Vector.h"
 
 class BinaryReader;
 class RecordContext;
 
+// The parts of one pose, held at their real number (19 of the 32 slots on
+// average). A part past the stored ones is empty (idx -1).
+using PartList = SlotList<Part, 32>;
+
 class Frame {
  public:
-  static constexpr int MAX_PARTS = 32;
+  static constexpr int MAX_PARTS = static_cast<int>(PartList::MAX_SLOTS);
   // Adjustment modes of UpdateAllDrawChildren (1 adjusts nothing).
   static constexpr int ADJUST_IDX_TORSO = 0;
   static constexpr int ADJUST_IDX_TORCH = 2;
 
   int parts = 0;  // number of parts read
-  std::array<Part, MAX_PARTS> part;
+  PartList part;
   std::string name;
 
   // A negative index gives part 0. An index past the 32 slots gives an
   // empty part (idx -1) that belongs to no pose.
   Part& GetPart(int idx);
   const Part& GetPart(int idx) const;
-  std::array<Part, MAX_PARTS>& GetPartArray() { return part; }
-  const std::array<Part, MAX_PARTS>& GetPartArray() const { return part; }
+  PartList& GetPartArray() { return part; }
+  const PartList& GetPartArray() const { return part; }
 
   // Blends rotations the short way: next - orig is wrapped into [-pi, pi]
   // by whole turns, then orig + difference x progress.

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <utility>
 
@@ -59,4 +60,22 @@ std::string FileReadProblem(FileReadResult result, size_t maxBytes) {
       return "is larger than " + std::to_string(maxBytes) + " bytes";
   }
   return "cannot be read";
+}
+
+bool ReadRestOfStream(std::istream& in, std::vector<uint8_t>& out) {
+  out.clear();
+  std::streambuf* buf = in.rdbuf();
+  if (!buf) return false;
+  const std::streampos here = buf->pubseekoff(0, std::ios::cur, std::ios::in);
+  const std::streampos end = buf->pubseekoff(0, std::ios::end, std::ios::in);
+  if (here != std::streampos(-1) && end != std::streampos(-1) && end > here &&
+      buf->pubseekpos(here, std::ios::in) == here) {
+    out.resize(static_cast<size_t>(end - here));
+    const std::streamsize got = buf->sgetn(reinterpret_cast<char*>(out.data()), std::streamsize(out.size()));
+    out.resize(static_cast<size_t>(std::max<std::streamsize>(got, 0)));
+  }
+  // What the size did not cover: a stream without one, or a file that grew.
+  char chunk[65536];
+  for (std::streamsize n; (n = buf->sgetn(chunk, sizeof chunk)) > 0;) out.insert(out.end(), chunk, chunk + n);
+  return !in.bad();
 }

@@ -5,6 +5,7 @@
 // is a regular file no larger than the reader allows.
 #include <cstddef>
 #include <cstdint>
+#include <istream>
 #include <string>
 #include <vector>
 
@@ -21,3 +22,8 @@ FileReadResult ReadRegularFile(const std::string& path, std::vector<uint8_t>& ou
 // Why a read failed, for a message: "cannot be read", "is not a regular
 // file", "is larger than N bytes". Empty for Ok.
 std::string FileReadProblem(FileReadResult result, size_t maxBytes);
+
+// Reads what is left of an open stream into `out`: one read of the whole rest
+// when the stream can tell its size (a file), piece by piece otherwise. False
+// when the stream reports a read error.
+bool ReadRestOfStream(std::istream& in, std::vector<uint8_t>& out);

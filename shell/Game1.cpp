@@ -273,9 +273,20 @@ void Game1::Initialize() {
 
 void Game1::LoadContent() {
   SpriteTools::Init(GetGraphicsDevice());
-  GameRender::CreateTargs(GetGraphicsDevice(), screenWidth, screenHeight);
-  Loader::Init(GetGraphicsDevice(), &Content());
+  // The loader starts first: its first steps (the large images decoding, the
+  // string table) need nothing of the main thread, so they go on while the
+  // boot screens' images and the screen-sized render targets are made here.
   loaderThread_ = std::thread(&Game1::ThreadedContentLoad, this);
+  try {
+    Loader::Init(GetGraphicsDevice(), &Content());
+    GameRender::CreateTargs(GetGraphicsDevice(), screenWidth, screenHeight);
+  } catch (...) {
+    // The game does not start: a loader waiting on the main thread is let
+    // go, so closing does not wait for it forever.
+    loaderCancelled_ = true;
+    GetGraphicsDevice()->ShutdownQueue();
+    throw;
+  }
 }
 
 void Game1::DressTitleHero(Player& p, Character& c) {
@@ -331,8 +342,9 @@ void Game1::ThreadedContentLoad() {
     ContentManager& content = Content();
     GameConsole::WriteLine("Beginning load...");
     // The largest images decode beside the string table, the effects and the
-    // rest, rather than each holding up the step that needs it.
-    content.PrefetchTextures({"gfx/items", "gfx/interface", "gfx/text"});
+    // rest, rather than each holding up the step that needs it. The two the
+    // decodes' memory lets run together go first; the item sheet follows.
+    content.PrefetchTextures({"gfx/interface", "gfx/text", "gfx/items"});
     step = "the string table";
     g_dialog = std::make_unique<DialogMgr>();
     Loaded::dialog = g_dialog.get();

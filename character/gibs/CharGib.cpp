@@ -118,7 +118,8 @@ void CharGib::Init(Character* ch, int type, Vector2 direction, int ownerId) {
       CharDraw::GetPose(*def, ch->anim.anim, ch->anim.key, frameIdx, next) ? def->GetFrame(frameIdx) : nullptr;
   if (!minF || !baseF || !maxF || !pose) return;
   // The pose is copied before the animation moves on.
-  const std::array<Part, MAX_PARTS> parts = pose->part;
+  std::array<Part, MAX_PARTS> parts;
+  for (size_t i = 0; i < parts.size(); ++i) parts[i] = pose->part[i];
   if (ch->anim.animName != anim) ch->anim.SetAnimation(anim, true, true);
 
   c = ch;

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
-#include <iterator>
 #include <stdexcept>
 
 #include "platform/Backend.h"
+#include "platform/FileRead.h"
 #include "platform/Log.h"
 #include "platform/audio/Wav.h"
 
@@ -33,8 +33,7 @@ float Clamp(float v, float lo, float hi) { return std::isnan(v) ? lo : std::clam
 bool ReadFile(const std::string& path, std::vector<uint8_t>& out) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;
-  out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
+  return ReadRestOfStream(in, out);
 }
 
 }  // namespace

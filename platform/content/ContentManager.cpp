@@ -1,11 +1,14 @@
 #include "platform/content/ContentManager.h"
 
+#include <condition_variable>
+#include <cstdint>
 #include <fstream>
 #include <future>
-#include <iterator>
+#include <mutex>
 #include <system_error>
 #include <vector>
 
+#include "platform/FileRead.h"
 #include "platform/audio/Audio.h"
 #include "platform/content/Image.h"
 #include "platform/graphics/Effect.h"
@@ -23,12 +26,13 @@ std::vector<uint8_t> ReadBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw ContentLoadException("content file not found: " + path);
   std::vector<uint8_t> bytes;
+  bool read = false;
   try {
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    read = ReadRestOfStream(in, bytes);
   } catch (const std::exception& e) {  // the stream reports some read errors by throwing
     throw ContentLoadException("cannot read content file " + path + ": " + e.what());
   }
-  if (in.bad()) throw ContentLoadException("cannot read content file " + path);
+  if (!read) throw ContentLoadException("cannot read content file " + path);
   return bytes;
 }
 
@@ -75,10 +79,53 @@ std::string ContentManager::ResolvePath(const std::string& assetName, const char
 
 namespace {
 
+// Decoding an image takes about twice its decoded size while it runs (the
+// inflated rows, then the pixels), and a load decodes its largest images side
+// by side: three of them at once more than doubled the game's peak memory.
+// Decodes take turns here, in the order they asked, each starting once the
+// memory of those in progress leaves room for its own; one alone always runs.
+class DecodeMemory {
+ public:
+  static constexpr size_t kBudget = size_t(64) << 20;
+
+  explicit DecodeMemory(size_t need) : need_(need) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    const uint64_t ticket = next_++;
+    turn_.wait(lock, [&] { return ticket == serving_ && (inUse_ == 0 || inUse_ + need_ <= kBudget); });
+    ++serving_;
+    inUse_ += need_;
+    turn_.notify_all();
+  }
+  ~DecodeMemory() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    inUse_ -= need_;
+    turn_.notify_all();
+  }
+  DecodeMemory(const DecodeMemory&) = delete;
+  DecodeMemory& operator=(const DecodeMemory&) = delete;
+
+ private:
+  size_t need_;
+  static inline std::mutex mutex_;
+  static inline std::condition_variable turn_;
+  static inline uint64_t next_ = 0, serving_ = 0;
+  static inline size_t inUse_ = 0;
+};
+
+// What decoding `bytes` takes at its peak; 0 when the header gives no size
+// (the decoder refuses such a file at once).
+size_t DecodeNeed(const std::vector<uint8_t>& bytes) {
+  int w = 0, h = 0;
+  if (!ReadPngSize(bytes, w, h) || int64_t(w) * h > MaxImagePixels) return 0;
+  return 2 * size_t(w) * size_t(h) * sizeof(Color);
+}
+
 // Reads and decodes one image file; errors name the path.
 DecodedPixels DecodeFile(const std::string& path) {
   try {
-    return DecodePixels(ReadBytes(path), path);
+    const std::vector<uint8_t> bytes = ReadBytes(path);
+    const DecodeMemory turn(DecodeNeed(bytes));
+    return DecodePixels(bytes, path);
   } catch (const ContentLoadException&) {
     throw;
   } catch (const std::exception& e) {

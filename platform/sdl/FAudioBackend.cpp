@@ -8,8 +8,8 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
-#include <iterator>
 
+#include "platform/FileRead.h"
 #include "platform/Log.h"
 #include "platform/audio/Audio.h"
 #include "platform/sdl/SdlMemory.h"
@@ -19,8 +19,7 @@ namespace {
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;
-  out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
+  return ReadRestOfStream(in, out);
 }
 
 bool OpenDevice(FAudio** audio, FAudioMasteringVoice** master) {

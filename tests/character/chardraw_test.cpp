@@ -596,6 +596,33 @@ TEST_F(CharDrawTest, BlendsTheSkeletonInStepsAndMirrorsIt) {
   EXPECT_NEAR(f.part[0].drawLoc.X, 24, kEps);
 }
 
+// Poses hold only the parts their file stores: drawing (blending, placing
+// children, looking for a hand, a torso or cloth anchors) reads the empty
+// slots past them without storing them.
+TEST_F(CharDrawTest, DrawingStoresNoPartsPastThoseOfThePose) {
+  std::vector<size_t> stored;
+  for (const CharDef& def : CharDefMgr::charDefList)
+    for (const auto& pose : def.frame) stored.push_back(pose ? pose->part.size() : 0);
+  world_.loot.category[LootCatalog::CATEGORY_WEAPON].loot[LootDef::WEAP_TYPE_TORCH].texIdx = 2;
+  Kind("hero").def = "skin";
+  Character& hero = Hero(Vector2(500, 500));
+  hero.equipment.active = true;
+  hero.equipment.armor.catalogIdx = 0;
+  hero.equipment.loadout[0][CharEquipment::LOADOUT_SHIELD] = {
+      CharEquipment::LOADOUT_OFFHAND_WEAP_IDX + LootDef::WEAP_TYPE_TORCH, LootCatalog::CATEGORY_WEAPON, -1};
+  hero.anim.SetAnimation("idle");
+  for (int face : {Character::FACE_LEFT, Character::FACE_RIGHT})
+    for (float frame : {0.0f, 7.0f}) {
+      hero.face = face;
+      hero.anim.frame = frame;
+      ASSERT_FALSE(DrawRecorded(hero, Vector2(900, 600)).empty());
+    }
+  std::vector<size_t> after;
+  for (const CharDef& def : CharDefMgr::charDefList)
+    for (const auto& pose : def.frame) after.push_back(pose ? pose->part.size() : 0);
+  EXPECT_EQ(after, stored);
+}
+
 TEST_F(CharDrawTest, HoverAndRunLean) {
   // A hovering monster's roots tilt by its hover angle.
   Kind("soldier").hover = true;

@@ -538,6 +538,33 @@ TEST(CharDefQueries, KeysAreHeldAtTheirRealNumber) {
   EXPECT_EQ(built.keyFrame.size(), 5u);
 }
 
+// A pose holds only the parts its file stores; the other slots read as empty
+// parts, and only writing through a non-const index stores more.
+TEST(CharDefQueries, PartsAreHeldAtTheirRealNumber) {
+  const CharDef read = ReadBytes(CharDefWriter::ToBytes(BuildDef()));
+  const Frame& pose = *read.frame[0];
+  ASSERT_EQ(pose.part.size(), 3u);
+  EXPECT_EQ(pose.part[2].idx, 1000 + Triggers::TRIGGER_SLASH_SWORD);
+  for (size_t i : {size_t{3}, size_t{31}, size_t{32}, size_t{100000}}) {
+    EXPECT_EQ(pose.part[i].idx, -1) << i;
+    EXPECT_EQ(pose.part[i].parent, -1) << i;
+    EXPECT_EQ(pose.part[i].scaling.X, 1.0f) << i;
+  }
+  EXPECT_EQ(pose.GetPart(20).idx, -1);
+  EXPECT_EQ(read.frame[2]->part.size(), 2u);
+
+  Frame built;
+  built.part[5].idx = 7;
+  ASSERT_EQ(built.part.size(), 6u);
+  EXPECT_EQ(built.part[4].idx, -1);
+  EXPECT_THROW(built.part[Frame::MAX_PARTS], std::out_of_range);
+  EXPECT_EQ(built.part.size(), 6u);
+  // Placing children reads the empty slots without storing them.
+  built.part[5].parent = 20;
+  built.UpdateAllDrawChildren(0, Frame::ADJUST_IDX_TORSO, 0.5f);
+  EXPECT_EQ(built.part.size(), 6u);
+}
+
 TEST(FrameLerp, RotationTakesTheShortWay) {
   struct Case {
     float orig, next, progress, expected;
