@@ -22,8 +22,8 @@ class PoisonSeepTest : public DemoWorldPlayTest {
 };
 
 TEST_F(PoisonSeepTest, AHeroInTheRampartSeepIsPoisonedAndLosesHealthOverTime) {
-  // The seep lies at columns 34..36 of the rampart.
-  Character* hero = Add("hero", Vector2(35 * 64 + 32, kRampartY), Character::FACE_LEFT, 0, Character::TEAM_GOOD_GUYS);
+  // The seep lies at column 34 of the rampart.
+  Character* hero = Add("hero", Vector2(34 * 64 + 32, kRampartY), Character::FACE_LEFT, 0, Character::TEAM_GOOD_GUYS);
   ASSERT_NE(hero, nullptr);
   hero->StandAt(kRampartY);
   ASSERT_EQ(CharCols::GetCol(hero->loc - Vector2(0, 16)), Map::COL_POISON) << "the demo map has no poison seep";

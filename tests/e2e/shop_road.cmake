@@ -3,7 +3,8 @@
 # has the smith raise the sword once with a white shard and the Vesk of the
 # bundle he hands over, and has the alchemist turn the raised sword into a
 # shortsword (one level less: +0) with her red shard, amber idol and the
-# Vesk of her bundle. The closing report line shows the result: both
+# Vesk of her bundle (she also hands over her statue, which hires an
+# alchemist at a shrine). The closing report line shows the result: both
 # bundles spent, one shard of three used, the shortsword in the sword's
 # place in both loadouts.
 #
@@ -15,6 +16,7 @@ vi_expect_report("flags:.* knight_pack( |;|$):the knight's pack was not opened"
                  "vesk 0, gold 10,:not 60 gold in for the greatsword and 50 out for the flask, or a bundle of Vesk not spent"
                  " potion_red x4 :the flask was not bought (three came in the pack)"
                  "flags:.* treelady_gifts( |;|$):the alchemist was never spoken to"
+                 " statue_alchemist x1[ ;]:the alchemist did not hand over her statue for a shrine"
                  " white_shard x2 :the upgrade did not take one of the three shards"
                  " shortsword x1 :the sword was not transmuted into a shortsword"
                  "loadouts: \\*shortsword,shield_banner,- shortsword,:the loadouts do not hold the shortsword")

@@ -28,6 +28,7 @@
 #include "character/CharBuffs.h"
 #include "character/CharCols.h"
 #include "character/CharMgr.h"
+#include "character/CharMovement.h"
 #include "character/Character.h"
 #include "content/LootCatalog.h"
 #include "content/LootCodes.h"
@@ -55,6 +56,7 @@
 #include "player/IvrenholdMgr.h"
 #include "player/Player.h"
 #include "player/PlayerMgr.h"
+#include "player/PlayerPrompts.h"
 #include "services/ConfigMgr.h"
 #include "services/Textures.h"
 #include "services/XSpriteFlags.h"
@@ -289,6 +291,67 @@ TEST_F(SandboxWalk, TheYardShrinesHiresWalkInAndStandBesideTheirFurniture) {
       if (!o.exists || &o == c || o.playerIdx >= 0 || o.ivrenholdIdx == yard->ID) continue;
       EXPECT_GT(std::fabs(o.loc.X - c->loc.X) + std::fabs(o.loc.Y - c->loc.Y), 64)
           << c->GetDef()->name << " at " << c->loc.X << " stands on the " << o.GetDef()->name << " at " << o.loc.X;
+    }
+  }
+}
+
+// The rampart's shrine stands between its merlons: whoever is hired there
+// takes up a place in a merlon's bay at once. Under each of the four hires
+// the stone is dry (from one side of its body to the other); no trap lies
+// in the shrine's grounds, and no chest or person within a talk's reach of
+// a place, whose prompt would otherwise give way to the hire's. The hires
+// stay, unharmed, and are not replaced.
+TEST_F(SandboxWalk, TheRampartShrinesHiresStandOnDryStoneClearOfItsChestsAndTraps) {
+  constexpr float kFloor = 155 * 32;
+  Sandbox::startAt = Vector2(39 * 64 + 32, kFloor - 100);
+  Sandbox::startAtSet = true;
+  ASSERT_NO_FATAL_FAILURE(Begin(InputScript::Parse("", "idle")));
+  Sandbox::startAtSet = false;
+  Ivrenhold* rampart = nullptr;
+  for (auto& s : MapMgr::ivrenholdMgr->ivrenholds)
+    if (s && std::fabs(s->loc.Y - kFloor) < 64 && s->loc.X < 52 * 64) rampart = &*s;
+  ASSERT_NE(rampart, nullptr) << "no shrine on the rampart";
+  ASSERT_GT(rampart->creed, 0);
+  // The four hires that bring furniture, the alchemist among them.
+  const int types[] = {Ivrenhold::MERCHANT_ALCHEMIST, Ivrenhold::MERCHANT_MERCHANT, Ivrenhold::MERCHANT_BLACKSMITH,
+                       Ivrenhold::MERCHANT_PRIEST};
+  for (int i = 0; i < Ivrenhold::TOTAL_MERCHANTS; ++i) {
+    rampart->merchant[static_cast<size_t>(i)] = types[i];
+    rampart->ivrenholdChar[static_cast<size_t>(i)].spawnTime = 0;
+  }
+  const auto slotChar = [&](int slot) { return rampart->ivrenholdChar[static_cast<size_t>(slot)].charIdx; };
+  while (game_.PlayFrames() < 60 && slotChar(3) < 0) game_.Tick();
+  int hired[Ivrenhold::TOTAL_MERCHANTS];
+  for (int i = 0; i < Ivrenhold::TOTAL_MERCHANTS; ++i) {
+    hired[i] = slotChar(i);
+    ASSERT_GE(hired[i], 0) << "slot " << i << " never came";
+  }
+  const int end = game_.PlayFrames() + 15 * 60;
+  while (game_.PlayFrames() < end) game_.Tick();
+  for (int slot = 0; slot < Ivrenhold::TOTAL_MERCHANTS; ++slot) {
+    const float place = rampart->GetPilgrimLoc(slot).X;
+    SCOPED_TRACE("slot " + std::to_string(slot) + ", its place at x " + std::to_string(place));
+    for (float dx : {-CharMovement::HALF_WIDTH, 0.0f, CharMovement::HALF_WIDTH})
+      EXPECT_NE(CharCols::GetCol(Vector2(place + dx, kFloor - 16)), Map::COL_POISON) << "poison at " << place + dx;
+    EXPECT_EQ(slotChar(slot), hired[slot]) << "the hire was replaced";
+    const Character& c = CharMgr::character[hired[slot]];
+    ASSERT_TRUE(Alive(c));
+    EXPECT_EQ(c.hp, c.stats.GetMaxHP());
+    EXPECT_EQ(c.buffs.charbuffs[CharBuffs::CHAR_DEBUFF_POISON].totalVal, 0);
+    EXPECT_NEAR(c.loc.X, place, 50);
+    EXPECT_NEAR(c.loc.Y, kFloor, 2);
+    for (int i = 0; i < CharMgr::MAX_CHARS; ++i) {
+      const Character& o = CharMgr::character[i];
+      const MonsterDef* k = o.exists ? o.GetDef() : nullptr;
+      if (!k || o.playerIdx >= 0 || o.ivrenholdIdx == rampart->ID) continue;
+      const bool onFloor = std::fabs(o.loc.Y - kFloor) < 64;
+      if (k->type == MonsterDef::TYPE_TRAP || k->type == MonsterDef::TYPE_TRIPWIRE) {
+        EXPECT_FALSE(onFloor && o.loc.X > rampart->left * 64 && o.loc.X < (rampart->right + 1) * 64)
+            << "the " << k->name << " at " << o.loc.X << " in the shrine's grounds";
+      } else if (o.team != Character::TEAM_BAD_GUYS) {
+        EXPECT_FALSE(onFloor && std::fabs(o.loc.X - place) < PlayerPrompts::REACH)
+            << "the " << k->name << " at " << o.loc.X;
+      }
     }
   }
 }

@@ -4,9 +4,10 @@
 // (between the merlons, the last by the east wall): the merchant buys and
 // sells goods of several kinds, the smith raises weapons and armour with
 // white materials and Vesk, the alchemist turns a few items into others by
-// the recipes set here. No shrine hires the alchemist, since a hire's coin
-// toss at load would shift every scripted run after it; she stands on the
-// rampart as the trader and the smith do. The smiths and the alchemist each
+// the recipes set here. No shrine's own line hires the alchemist, since a
+// hire's coin toss at load would shift every scripted run after it; she
+// stands on the rampart as the trader and the smith do, and hands over a
+// statue that hires one at a shrine. The smiths and the alchemist each
 // hand over what a first try takes.
 #include <string>
 #include <utility>
@@ -71,11 +72,17 @@ void AddShopDialogs(std::vector<NPCDialog>& dialogs) {
     AddService(dialogs, smith, "Steel grows keener with every shard. Here, a start.",
                {DialogOption("Improve my gear.", "upgrade"), DialogOption("Farewell.", "bye")},
                {"white_shard", "white_flame", "vesk2"}, {Store("upgrade", {"upgrade"})});
-  // A shrine's alchemist and the rampart's ("treelady") work alike.
-  for (const char* alchemist : {"chemist", "treelady"})
-    AddService(dialogs, alchemist, "One thing may become another. Take these to begin.",
-               {DialogOption("Transmute something.", "transmute"), DialogOption("Farewell.", "bye")},
-               {"red_shard", "amber_flame", "vesk2"}, {Store("transmute", {"transmute"})});
+  // A shrine's alchemist and the rampart's ("treelady") work alike; the
+  // rampart's also hands over an alchemist's statue, which hires one at the
+  // altar of a shrine whose oath the hero has taken.
+  const std::vector<NodeOption> transmute = {DialogOption("Transmute something.", "transmute"),
+                                             DialogOption("Farewell.", "bye")};
+  for (const char* alchemist : {"chemist", "treelady"}) {
+    std::vector<std::string> gifts = {"red_shard", "amber_flame", "vesk2"};
+    if (std::string(alchemist) == "treelady") gifts.push_back("statue_alchemist");
+    AddService(dialogs, alchemist, "One thing may become another. Take these to begin.", transmute, gifts,
+               {Store("transmute", {"transmute"})});
+  }
 }
 
 void PlaceRampartTraders(Map& map, float rampartY) {

@@ -86,12 +86,16 @@ void PlaceRampartShrine(Map& map, float rampartY) {
   // grounds (twelve columns either side) end at column 51, one short of
   // where a new game starts. A creed of splendor, whose altar makes no
   // ambient sparks, and no hires: it adds nothing to the game's random
-  // sequence, at load or in play.
+  // sequence, at load or in play. Hires offered at its altar stand at once
+  // in the merlons' bays (x 2028, 2278, 2778 and 3028), each on dry stone
+  // clear of the seep west of them.
   constexpr int kAltarCol = 39;
   Put(map, TILE_SHRINE, static_cast<float>(kAltarCol) * Map::FCELL + 32, rampartY - 4, std::string("creed splendor"));
-  // The chest of Vesk east of the merlon at 42, turned toward the start
-  // (whoever comes from the east opens it).
-  PlaceSpawn(map, "chest", 43.5f * Map::FCELL + 32, rampartY, 1, "flag rampart_vesk\ndrop vesk2/3");
+  // The chest of Vesk east of the merlon at 42, against the merlon at 46
+  // and turned toward the start (whoever comes from the east opens it):
+  // midway between the places of the hires either side of that merlon, out
+  // of a talk's reach of both, so that the chest's prompt is its own.
+  PlaceSpawn(map, "chest", 2904, rampartY, 1, "flag rampart_vesk\ndrop vesk2/3");
 }
 
 void AddShrineDialogs(std::vector<NPCDialog>& dialogs) {

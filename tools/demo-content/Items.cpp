@@ -222,6 +222,8 @@ const std::vector<ItemSpec>& Items() {
     material("white_shard", Materials::TYPE_WHITE, Materials::FIRE_SPARK, "White Shard", C(240, 240, 250));
     material("red_shard", Materials::TYPE_RED, Materials::FIRE_SPARK, "Red Shard", C(220, 60, 50));
     material("statue_guide", Materials::TYPE_WHITE, Materials::FLAGS_STATUE_GUIDE, "Guide Statue", C(170, 150, 110));
+    material("statue_alchemist", Materials::TYPE_WHITE, Materials::FLAGS_STATUE_ALCHEMIST, "Alchemist Statue",
+             C(120, 190, 110));
     // Looks: the knights' armours wear capes, the cleric's vestment is a
     // robe; a greatsword to sling on the back and a lantern charm.
     for (ItemSpec& s : v) {

@@ -165,11 +165,15 @@ class WorldBuilder {
 };
 
 // A poison seep on the rampart, west of where a new game starts: whoever
-// stands in it builds up poison until it hurts.
-constexpr int kPoisonLeft = 34, kPoisonRight = 36;
+// stands in it builds up poison until it hurts. It is one cell wide, against
+// the merlon west of it (which stands a cell nearer the wall than the
+// others), so that the place of the rampart shrine's second hire (x 2278,
+// 250 px west of its altar) lies on dry stone beyond it.
+constexpr int kPoisonLeft = 34, kPoisonRight = 34;
+constexpr int kSeepMerlon = kPoisonLeft - 1;
 void PlacePoisonSeep(WorldBuilder& w) {
   w.Fill(kPoisonLeft, kTopFloor - 1, kPoisonRight, kTopFloor - 1, Map::COL_POISON);
-  w.Sprite(Layer::O_FORE_1, TILE_FOG, X(kPoisonLeft) + 96, Yr(kTopFloor) - 20, {1.5f, 0.5f});
+  w.Sprite(Layer::O_FORE_1, TILE_FOG, X(kPoisonLeft) + 32, Yr(kTopFloor) - 20, {0.75f, 0.5f});
 }
 
 // A second seep at the yard's west end, a short walk left of the title
@@ -181,13 +185,6 @@ constexpr int kYardSeepLeft = 2, kYardSeepRight = 3;
 void PlaceYardSeep(WorldBuilder& w) {
   w.Fill(kYardSeepLeft, kGround - 1, kYardSeepRight, kGround - 1, Map::COL_POISON);
   w.Sprite(Layer::O_FORE_1, TILE_FOG, X(kYardSeepLeft) + 64, Yr(kGround) - 20, {1.0f, 0.5f});
-}
-
-// A fire trap on the rampart: stepping on the stone tripwire sets off the
-// flame jet beside it (both carry the flag that links them).
-void AddFireTrap(WorldBuilder& w) {
-  w.Spawn("stonetrip", 32, kTopFloor, 1, "flag rampart_firetrap");
-  w.Spawn("flamejet", 33, kTopFloor, 1, "flag rampart_firetrap");
 }
 
 // The shrine terrace east of the rampart: the rampart's east wall is cut
@@ -281,7 +278,10 @@ void MakeWorld(WorldBuilder& w) {
   w.Fill(kShaftLeft, kTopFloor, kShaftRight, kTopFloor, M::COL_LEDGE);
   w.Fill(kRockLeft, 120, kRockLeft, kTopFloor - 1, M::COL_FULL);    // rampart walls
   w.Fill(kRockRight, 120, kRockRight, kTopFloor - 1, M::COL_FULL);
-  for (int c = kRockLeft; c <= kRockRight; c += 4) w.Fill(c, kTopFloor - 3, c, kTopFloor - 1, M::COL_FULL);  // merlons
+  for (int c = kRockLeft; c <= kRockRight; c += 4) {  // merlons
+    const int at = c == kPoisonLeft ? kSeepMerlon : c;
+    w.Fill(at, kTopFloor - 3, at, kTopFloor - 1, M::COL_FULL);
+  }
   // The keep: roof, outer wall with a doorway, the wall to the arena with a
   // passage, the arena's far wall.
   w.Fill(kKeepLeft, kCeiling, kEastWall, kHallTop - 1, M::COL_FULL);
@@ -393,7 +393,6 @@ void MakeWorld(WorldBuilder& w) {
   w.Spawn("switch", 56.5f, kTopFloor, 1, "flag rampart_lever");
   w.Spawn("catmerch", 60.5f, kTopFloor, 0, "npcstyle 1");
   w.Spawn("wisewoman", 64.5f, kTopFloor, 0, "npcstyle 1");
-  AddFireTrap(w);
   w.Spawn("soldier", 41, kGround - 4, 1);
   w.Spawn("soldier", 52, kGround, 1);
   w.Spawn("soldier", 59, kGround, 0, "deadin");
