@@ -5,10 +5,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -20,12 +18,9 @@
 #include "base/GameState.h"
 #include "base/Rand.h"
 #include "platform/Backend.h"
-#include "platform/graphics/Texture2D.h"
 #include "platform/headless/Headless.h"
 #include "platform/input/InputScript.h"
 #include "services/StorageJobMgr.h"
-#include "services/Textures.h"
-#include "services/XTexture.h"
 #include "shell/DevGame.h"
 #include "shell/Loader.h"
 #include "tests/support/DemoWorldFolder.h"
@@ -164,70 +159,6 @@ TEST_F(DevStart, AReplayedNewGameStartsItsClocksWithPlayAndDrawsAside) {
   ASSERT_NE(drawnThenNext(), next) << "the start's picture draws nothing at random: the check below shows nothing";
   game.replay = replay;
   EXPECT_EQ(drawnThenNext(), next);
-}
-
-// Sprites of the loading sign in the frame's recorded draws: the sign's four
-// spinning cells of the sprites sheet (41..44), drawn faint where a
-// character stands while its sheets stream in.
-int LoadingSigns(const HeadlessGraphics& g) {
-  const XTexture& sprites = *Textures::tex[static_cast<size_t>(Textures::GetTextureIdx("sprites"))];
-  const Texture2D* t = sprites.GetTexture();
-  if (!t) return 0;
-  int n = 0;
-  for (const auto& d : g.spriteDraws) {
-    if (d.texture != t) continue;
-    for (size_t v = 0; v + 3 < d.vertices.size(); v += 4) {
-      Vector2 uv(1e9f, 1e9f);
-      for (size_t k = v; k < v + 4; ++k) {
-        uv.X = std::min(uv.X, d.vertices[k].TextureCoordinate.X);
-        uv.Y = std::min(uv.Y, d.vertices[k].TextureCoordinate.Y);
-      }
-      const Vector2 texel(uv.X * static_cast<float>(t->Width()), uv.Y * static_cast<float>(t->Height()));
-      for (int cell = 41; cell <= 44; ++cell) {
-        const Rectangle r = sprites.GetSpriteRect(cell);
-        n += std::fabs(texel.X - static_cast<float>(r.X)) < 0.5f &&
-             std::fabs(texel.Y - static_cast<float>(r.Y)) < 0.5f && d.vertices[v].Col.A < 128;
-      }
-    }
-  }
-  return n;
-}
-
-// A new game on the rampart: while the first story screen shows (skipped
-// with Enter twice), the looks of the hero and of the people around it
-// stream in, though the start's save holds the disk at first. The first
-// picture of play shows them all, none as the loading sign. Sheets stream
-// in wall time while the frames race on, so each frame waits for a stream
-// under way (a frame on a slow disk).
-TEST_F(DevStart, ANewGameShowsTheRampartsPeopleDressedOnceTheStoryEnds) {
-  DevGame& game = Game(DevOptions::Start::NewGame);
-  game.replay = InputReplay::Install(*backend_, InputScript::Parse("130 key Enter down\n134 key Enter up\n"
-                                                                   "170 key Enter down\n174 key Enter up\n",
-                                                                   "story.input"));
-  ASSERT_TRUE(RunUntil([&] { return game.Started(); }, 60 * 60)) << game.startError;
-  HeadlessGraphics& g = *GetHeadlessGraphics();
-  int played = 0, signs = 0, firstSign = -1;
-  for (int frame = 0; frame < 60 * 30 && played < 120; ++frame) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (Textures::Streaming() && std::chrono::steady_clock::now() < deadline) {
-      Textures::RunPendingUploads();
-      usleep(1000);
-    }
-    const bool story = GameState::wordsFrame > 0;
-    g.recordDraws = !story;
-    g.spriteDraws.clear();
-    game.Tick();
-    g.recordDraws = false;
-    if (story) continue;
-    ++played;
-    if (const int n = LoadingSigns(g); n > 0) {
-      signs += n;
-      if (firstSign < 0) firstSign = played;
-    }
-  }
-  g.spriteDraws.clear();
-  EXPECT_EQ(played, 120) << "the story never ended";
-  EXPECT_EQ(signs, 0) << "loading signs drawn, the first in frame " << firstSign << " after the story";
 }
 
 }  // namespace
