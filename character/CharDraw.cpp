@@ -5,6 +5,7 @@
 #include <cmath>
 #include <numbers>
 #include <string_view>
+#include <tuple>
 #include <utility>
 
 #include "base/DebugMgr.h"
@@ -683,6 +684,40 @@ bool CharDraw::RequestSheets() const {
       if (d.type == LootDef::WEAP_TYPE_TORCH) ask(d.texIdx);
   return settled;
 }
+
+CharDraw::Look CharDraw::CurrentLook() const {
+  Look k;
+  k.serial = c->spawnSerial;
+  k.body = GetBodySheet();
+  k.dressed = IsEquipped();
+  if (!k.dressed) return k;
+  const CharEquipment& e = c->equipment;
+  k.cosmeticMode = specialCosmeticMode;
+  k.hair = e.hair;
+  k.beard = e.beard;
+  k.skin = e.skinIdx;
+  k.skinClass = e.skinClass;
+  k.armour = {e.helm.catalogIdx, e.armor.catalogIdx, e.gloves.catalogIdx, e.boots.catalogIdx};
+  static_assert(std::tuple_size_v<decltype(k.held)> == 2 * CharEquipment::LOADOUT_TOTAL * CharEquipment::LOADOUT_ITEMS);
+  size_t n = 0;
+  for (const auto& loadout : e.loadout)
+    for (const EquippedLoot& slot : loadout) {
+      k.held[n++] = slot.catalogIdx;
+      k.held[n++] = slot.category;
+    }
+  return k;
+}
+
+bool CharDraw::AskForLook() {
+  if (!c || !c->exists) return true;
+  const Look now = CurrentLook();
+  if (now == askedLook_) return true;
+  if (!RequestSheets()) return false;
+  askedLook_ = now;
+  return true;
+}
+
+bool CharDraw::LookAsked() const { return !c || CurrentLook() == askedLook_; }
 
 void CharDraw::DrawLoadingSign(Vector2 loc, float scale) const {
   const XTexture* sprites = Sheet(g_spritesSheet.Idx());

@@ -126,6 +126,15 @@ class CharDraw {
   // about to change. True once none of them can still arrive: each is in,
   // or failed to load.
   bool RequestSheets() const;
+  // Asks for the owner's look (RequestSheets) ahead of the draw that first
+  // shows it, until none of its sheets can still arrive (a storage job
+  // holds new streaming off meanwhile); true then. A new spawn, a new
+  // outfit, hair, beard, body or held item is a new look. The pool asks for
+  // the looks of the players' neighbourhood (CharMgr::AskForLooks), and a
+  // list for the looks it is about to show.
+  bool AskForLook();
+  // The current look was asked for and all of it came in (or failed).
+  bool LookAsked() const;
 
   // Draws the current pose as the currency silhouette (the tint effect
   // started for it), then hands back a plain alpha batch.
@@ -215,6 +224,19 @@ class CharDraw {
   // its sheets are all in; false when there is none to put.
   void KeepShownLayers(const Ctx& x, int bodySheet);
   bool UseShownLayers(Ctx& x) const;
+  // What picks the sheets of a look: the last one whose sheets all came in
+  // is kept, so that a look is asked for until then and not after.
+  struct Look {
+    int serial = -1;  // -1: no look asked for yet
+    int body = -1;
+    bool dressed = false;
+    int cosmeticMode = 0;
+    int hair = 0, beard = 0, skin = 0, skinClass = 0;
+    std::array<int, 4> armour{};
+    std::array<int, 12> held{};
+    bool operator==(const Look&) const = default;
+  } askedLook_;
+  Look CurrentLook() const;
 
   bool HoldsTorch() const;
   void SetOverlayLayers(Ctx& x) const;

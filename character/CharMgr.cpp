@@ -1,5 +1,6 @@
 #include "character/CharMgr.h"
 
+#include <array>
 #include <memory>
 
 #include "base/DebugMgr.h"
@@ -13,6 +14,7 @@
 #include "player/Player.h"
 #include "player/PlayerMgr.h"
 #include "services/ScrollManager.h"
+#include "services/Textures.h"
 
 namespace {
 std::unique_ptr<Character[]> g_pool;
@@ -102,8 +104,39 @@ void CharMgr::Update(float frameTime, float realTime) {
     last = i;
   }
   maxChars = last + 1;
+  AskForLooks();
   PropCharMgr::Update(frameTime);
   CharSequenceMgr::Update(frameTime, realTime);
+}
+
+void CharMgr::AskForLooks() {
+  // The players' own looks come first, every update until they are in.
+  bool playersIn = true;
+  std::array<Vector2, PlayerMgr::MAX_PLAYERS> players;
+  size_t count = 0;
+  for (int i = 0; i < maxChars; ++i) {
+    Character& c = character[i];
+    if (!c.exists || c.playerIdx < 0) continue;
+    playersIn = c.draw.AskForLook() && playersIn;
+    if (count < players.size()) players[count++] = c.loc;
+  }
+  // Then the look not yet in nearest to a player, one at a time: sheets
+  // load one after another, so asking for every look at once would only
+  // hold back the ones in view.
+  if (!playersIn || Textures::Streaming()) return;
+  Character* nearest = nullptr;
+  float best = 0;
+  for (int i = 0; i < maxChars; ++i) {
+    Character& c = character[i];
+    if (!c.exists || c.playerIdx >= 0 || c.draw.LookAsked()) continue;
+    float d = 0;
+    for (size_t k = 0; k < count; ++k) {
+      const float dk = Vector2::DistanceSquared(c.loc, players[k]);
+      if (k == 0 || dk < d) d = dk;
+    }
+    if (!nearest || d < best) nearest = &c, best = d;
+  }
+  if (nearest) nearest->draw.AskForLook();
 }
 
 void CharMgr::Draw() {

@@ -47,6 +47,11 @@ class CharMgr {
   // Every existing character, in slot order, for a frame of frameTime
   // scaled and realTime real seconds.
   static void Update(float frameTime, float realTime);
+  // Asks ahead for the looks of the characters the pool holds (the players'
+  // neighbourhood), so that each streams in before it comes into view: the
+  // players' own first, then the nearest to a player, one look at a time
+  // while no sheet is streaming. Update calls it.
+  static void AskForLooks();
   static void Draw();
   static void DrawIvrenholdChars();
   static void DrawDyingBosses();

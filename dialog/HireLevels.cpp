@@ -186,6 +186,9 @@ void HireMenu::UpdatePicking(Player& host, float frameTime) {
   for (int i = 0; i < TOTAL_SLOTS; ++i) {
     CharSaveChar* e = charSaveList ? charSaveList->charSaveChar[static_cast<size_t>(i)].get() : nullptr;
     if (!e || !e->exists) continue;
+    // Every saved character's look streams in while the partner chooses:
+    // the rows scrolled into view, and the partner once it joins, show it.
+    e->c.draw.AskForLook();
     e->c.anim.SetAnimation("idle");
     e->c.anim.Update(frameTime, false);
     for (auto& cloth : e->c.draw.charCloth)

@@ -199,8 +199,29 @@ void InvPicker::Activate(int kind, const InvLoot* item) {
   if (!item) selItem = 0;
   category = kind;
   CreateList(item);
+  AskForListedLooks();
   active = true;
   page = PAGE_INFO;
+}
+
+void InvPicker::AskForListedLooks() {
+  Character* c = CharMgr::GetPlayerCharacter(p);
+  const int item = p ? p->playerInv.selItem : -1;
+  if (!c || item < PI::ITEM_HELM || item > PI::ITEM_LOADOUT_2_3) return;
+  EquippedLoot* slot = EquipSlotOf(c->equipment, item);
+  if (!slot) return;
+  const bool offHand =
+      item >= PI::ITEM_LOADOUT_1_1 && (item - PI::ITEM_LOADOUT_1_1) % CE::LOADOUT_ITEMS != CE::LOADOUT_WEAPON;
+  // Each listed item tried on in turn, then the slot as it was.
+  const EquippedLoot kept = *slot;
+  for (const int invIdx : items) {
+    const InvLoot* loot = p->playerInv.GetLoot(invIdx);
+    if (!loot) continue;
+    *slot = EquippedLoot{loot->catalogIdx, loot->category, invIdx};
+    if (offHand && loot->category == LC::CATEGORY_WEAPON) slot->catalogIdx += CE::LOADOUT_OFFHAND_WEAP_IDX;
+    c->draw.RequestSheets();
+  }
+  *slot = kept;
 }
 
 int InvPicker::GetSelectedInvIdx() const {

@@ -156,6 +156,9 @@ class InvPicker {
   // Lists every inventory item kind `category` takes; the last item with the
   // category and catalogue index of `item` becomes the selection.
   void CreateList(const InvLoot* item);
+  // Picking for a slot the hero wears or holds: the looks the listed items
+  // would give it start streaming, so that the one chosen shows at once.
+  void AskForListedLooks();
   // Whether list kind `kind` takes this item.
   static bool Lists(int kind, const InvLoot& loot);
   // The kinds that browse one sort of item (the inventory screen closes

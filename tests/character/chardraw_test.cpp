@@ -16,6 +16,7 @@
 #include "base/GameState.h"
 #include "base/SpriteTools.h"
 #include "character/CharDraw.h"
+#include "character/CharMgr.h"
 #include "character/CharOverlayIndex.h"
 #include "character/cloth/CharCloth.h"
 #include "character/cloth/CharRope.h"
@@ -29,6 +30,7 @@
 #include "platform/graphics/Texture2D.h"
 #include "platform/headless/Headless.h"
 #include "player/PlayerMgr.h"
+#include "services/StorageJobMgr.h"
 #include "services/Textures.h"
 #include "services/XSpriteFlags.h"
 #include "services/XTexture.h"
@@ -537,6 +539,59 @@ TEST_F(CharDrawTest, AnOutfitAskedForAheadDrawsOnItsFirstFrame) {
   for (const auto& sp : DrawRecorded(c, Vector2(900, 600))) body += sp.tex == Tex(0), armour += sp.tex == &plate;
   EXPECT_EQ(body, 2) << "the first draw shows the hero";
   EXPECT_GT(armour, 0);
+  Textures::streamLoad = nullptr;
+  Textures::backOffSleep = nullptr;
+}
+
+// A dressed character that comes into the pool off the screen has its
+// outfit asked for by the pool's update, before any draw shows it; a save's
+// cool-down holds the streaming off, and the look is asked again once it is
+// over; a new outfit is asked for as it is put on. The first draw then
+// shows the character dressed, not the loading sign.
+TEST_F(CharDrawTest, ThePoolAsksForALookBeforeItsFirstDraw) {
+  std::vector<std::unique_ptr<Texture2D>> cloth;
+  for (const char* name : {"plate2", "plate3"}) {
+    Textures::textures[name] = static_cast<int>(Textures::tex.size());
+    Textures::tex.push_back(std::make_unique<XTexture>(name, XTexture::TYPE_CLOTHES, Cells({0})));
+    cloth.push_back(std::make_unique<Texture2D>(gfx_->Device(), 16, 16));
+  }
+  std::vector<std::string> asked;
+  std::mutex askedLock;
+  Textures::streamLoad = [&](const std::string& asset) -> Texture2D* {
+    std::lock_guard<std::mutex> lock(askedLock);
+    asked.push_back(asset);
+    return cloth[asset == "gfx/plate2" ? 0 : 1].get();
+  };
+  Textures::backOffSleep = [](int) {};
+  auto& armour = world_.loot.category[LootCatalog::CATEGORY_ARMOR].loot;
+  armour.push_back(armour[0]);
+  armour[0].texIdx = 3;
+  armour[1].texIdx = 4;
+  Kind("hero").def = "skin";
+  // A townsman in plate, far right of the view.
+  Character& c = Spawn("hero", Vector2(9000, 500), -1, Character::TEAM_GOOD_GUYS);
+  c.state = Character::STATE_GROUND;
+  c.equipment.active = true;
+  c.equipment.armor.catalogIdx = 0;
+  c.anim.SetAnimation("idle");
+  auto update = [&] {
+    CharMgr::Update(1.0f / 60, 1.0f / 60);
+    Textures::JoinStreaming();
+    std::lock_guard<std::mutex> lock(askedLock);
+    return asked;
+  };
+
+  StorageJobMgr::timeOut = 1;
+  EXPECT_TRUE(update().empty()) << "streamed during a save's cool-down";
+  StorageJobMgr::timeOut = 0;
+  EXPECT_EQ(update(), std::vector<std::string>{"gfx/plate2"});
+  c.equipment.armor.catalogIdx = 1;
+  EXPECT_EQ(update(), (std::vector<std::string>{"gfx/plate2", "gfx/plate3"}));
+
+  int body = 0, plate = 0;
+  for (const auto& sp : DrawRecorded(c, Vector2(900, 600))) body += sp.tex == Tex(0), plate += sp.tex == cloth[1].get();
+  EXPECT_EQ(body, 2) << "the first draw shows the townsman";
+  EXPECT_GT(plate, 0);
   Textures::streamLoad = nullptr;
   Textures::backOffSleep = nullptr;
 }

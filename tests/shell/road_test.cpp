@@ -1,8 +1,8 @@
 // The road a player walks from the start of the program into play and back:
 // boot screens, title, press start, main menu, name, creation, class
-// picker, venture forth, play with the HUD and an autosave, the pause menu
-// inside the inventory screen, end game, the title again, the save list,
-// the loaded game, and play again. The game's own loader reads the demo
+// picker, venture forth, play with the HUD and an autosave, the bestiary
+// and the pause menu inside the inventory screen, end game, the title
+// again, the save list, the loaded game, and play again. The game's own loader reads the demo
 // world into a temporary folder (its save folder starts empty) and the
 // storage worker runs on this thread. Input goes into the headless
 // devices, as a person's presses would, driven by one of three drivers:
@@ -40,7 +40,9 @@
 #include "character/CharMgr.h"
 #include "character/Character.h"
 #include "content/LootDef.h"
+#include "content/MonsterCatalog.h"
 #include "hud/InterfaceRender.h"
+#include "menu/Bestiary.h"
 #include "menu/ClassCatalog.h"
 #include "menu/MenuLevel.h"
 #include "menu/MenuMgr.h"
@@ -260,7 +262,8 @@ bool Resting(int level) {
 
 // ------------------------------------------------------------ the drivers
 
-constexpr int kMenuRowFirst = PlayerInv::ITEM_MENU_INVENTORY, kMenuRowSettings = PlayerInv::ITEM_MENU_SETTINGS;
+constexpr int kMenuRowFirst = PlayerInv::ITEM_MENU_INVENTORY, kMenuRowBestiary = PlayerInv::ITEM_MENU_BESTIARY,
+              kMenuRowSettings = PlayerInv::ITEM_MENU_SETTINGS;
 
 // How a person gets through the menus. The name is always typed on the
 // keyboard row (the name field takes typed keys only).
@@ -276,11 +279,13 @@ class Driver {
   virtual void AcceptName(RoadGame& g) = 0;
   // The accept button where no entry is chosen (the story screen's skip).
   virtual void Accept(RoadGame& g) = 0;
+  // The cancel button: one level back.
+  virtual void Cancel(RoadGame& g) = 0;
   // Opens the inventory screen in play.
   virtual void OpenInventory(RoadGame& g) = 0;
-  // On the equipment page: the menu row's settings item, which opens the
-  // pause menu.
-  virtual void OpenSettings(RoadGame& g) = 0;
+  // On the equipment page: an item of the menu row (the bestiary, or the
+  // settings, which open the pause menu).
+  virtual void OpenMenuRow(RoadGame& g, int item) = 0;
 };
 
 // Keys or pad buttons: direction presses until the entry is selected, then
@@ -301,11 +306,11 @@ class ButtonDriver : public Driver {
     Accept(g);  // the field: on to accept
     Accept(g);
   }
-  void OpenSettings(RoadGame& g) override {
+  void OpenMenuRow(RoadGame& g, int item) override {
     const PlayerInv& inv = Main()->playerInv;
     for (int i = 0; i < 8 && inv.selItem < kMenuRowFirst; ++i) Direction(g, kUp);
-    for (int i = 0; i < 8 && inv.selItem >= kMenuRowFirst && inv.selItem != kMenuRowSettings; ++i)
-      Direction(g, inv.selItem < kMenuRowSettings ? kRight : kLeft);
+    for (int i = 0; i < 8 && inv.selItem >= kMenuRowFirst && inv.selItem != item; ++i)
+      Direction(g, inv.selItem < item ? kRight : kLeft);
     Accept(g);
   }
 
@@ -318,6 +323,7 @@ class KeyboardDriver : public ButtonDriver {
  public:
   const char* Name() const override { return "keyboard"; }
   void Accept(RoadGame& g) override { g.TapKey(Keys::Enter); }
+  void Cancel(RoadGame& g) override { g.TapKey(Keys::Escape); }
   void OpenInventory(RoadGame& g) override { g.TapKey(Keys::Escape); }
 
  protected:
@@ -331,6 +337,7 @@ class GamepadDriver : public ButtonDriver {
  public:
   const char* Name() const override { return "gamepad"; }
   void Accept(RoadGame& g) override { g.TapPad(Buttons::A); }
+  void Cancel(RoadGame& g) override { g.TapPad(Buttons::B); }
   void OpenInventory(RoadGame& g) override { g.TapPad(Buttons::Start); }
 
  protected:
@@ -379,11 +386,12 @@ class MouseDriver : public Driver {
     if (Resting(lev) && level.selected == entry) g.Click(click);
   }
   void AcceptName(RoadGame& g) override { Choose(g, 1); }
-  // The story screen, the inventory key and the equipment page take no
-  // mouse: keys.
+  // The story screen, the inventory key, the equipment page and going back
+  // take no mouse: keys.
   void Accept(RoadGame& g) override { keys_.Accept(g); }
+  void Cancel(RoadGame& g) override { keys_.Cancel(g); }
   void OpenInventory(RoadGame& g) override { keys_.OpenInventory(g); }
-  void OpenSettings(RoadGame& g) override { keys_.OpenSettings(g); }
+  void OpenMenuRow(RoadGame& g, int item) override { keys_.OpenMenuRow(g, item); }
 
  private:
   KeyboardDriver keys_;
@@ -649,8 +657,8 @@ class RoadSteps {
     };
   }
 
-  // The new game in play with its HUD and autosave, the pause menu in the
-  // inventory screen, end game, the title, the save list, the loaded game.
+  // The new game in play with its HUD and autosave, the bestiary and the
+  // pause menu in the inventory screen, end game, the title, the save list, the loaded game.
   std::vector<Step> PlayAndBack() {
     return {
         {"the fade ends in a new game", nullptr,
@@ -675,7 +683,25 @@ class RoadSteps {
                   outfit_[0] == "paladin_helm";
          }},
         {"the inventory opens", [this] { drive_.OpenInventory(g_); }, [] { return Main()->playerInv.active; }},
-        {"the menu row's settings open the pause menu", [this] { drive_.OpenSettings(g_); },
+        {"the menu row's bestiary lists the kinds, the one met open to choose",
+         [this] {
+           MeetABeast();
+           drive_.OpenMenuRow(g_, kMenuRowBestiary);
+         },
+         [this] {
+           if (!Main()->playerInv.active || !Resting(MenuMgr::LEVEL_BESTIARY)) return false;
+           const auto& rows = Menus().Level(MenuMgr::LEVEL_BESTIARY).item;
+           return beastRow_ >= 0 && size_t(beastRow_) < rows.size() && !rows[size_t(beastRow_)].locked;
+         }},
+        {"the met kind's row opens its page", [this] { drive_.Choose(g_, beastRow_); },
+         [this] {
+           return Resting(MenuMgr::LEVEL_BESTIARY_BEAST) &&
+                  Menus().LevelAs<BestiaryBeast>(MenuMgr::LEVEL_BESTIARY_BEAST).monsterDefIdx == beastKind_;
+         }},
+        {"back to the list", [this] { drive_.Cancel(g_); }, [] { return Resting(MenuMgr::LEVEL_BESTIARY); }},
+        {"back to the equipment page", [this] { drive_.Cancel(g_); },
+         [] { return Main()->playerInv.active && Main()->playerInv.selCategory == PlayerInv::CATEGORY_EQUIP; }},
+        {"the menu row's settings open the pause menu", [this] { drive_.OpenMenuRow(g_, kMenuRowSettings); },
          [] { return Main()->playerInv.active && Resting(MenuMgr::LEVEL_PAUSE); }},
         {"end game asks", [this] { drive_.Choose(g_, 3); }, [] { return Resting(MenuMgr::LEVEL_END_GAME_YOU_SURE); }},
         {"yes saves and returns to the title with the menus on the start screen", [this] { drive_.Choose(g_, 0); },
@@ -711,6 +737,21 @@ class RoadSteps {
  private:
   static Character* Hero() { return CharMgr::GetPlayerCharacter(Main()); }
 
+  // The hero meets the second kind of the bestiary's list (a kill, as a
+  // fight records it): its row, below the first, is the one to choose.
+  void MeetABeast() {
+    const auto& catalog = Loaded::monsterCatalog->catalog;
+    int row = 0;
+    for (size_t i = 0; i < catalog.size(); ++i) {
+      if (!catalog[i].bestiary) continue;
+      beastRow_ = row;
+      beastKind_ = static_cast<int>(i);
+      if (row++ == 1) break;
+    }
+    ASSERT_GE(beastKind_, 0) << "no kind in the bestiary";
+    Main()->playerBeasts.AddKill(catalog[size_t(beastKind_)]);
+  }
+
   RoadGame& g_;
   Driver& drive_;
   // The autosave read back from the save folder, its slot and the outfit
@@ -718,6 +759,7 @@ class RoadSteps {
   std::unique_ptr<CharSaveList> saved_;
   int slot_ = -1;
   std::vector<std::string> outfit_;
+  int beastRow_ = -1, beastKind_ = -1;
 };
 
 std::vector<Step> Join(std::initializer_list<std::vector<Step>> parts) {
