@@ -225,6 +225,7 @@ class CharDrawTest : public CharTest {
     for (int f = 2; f <= 3; ++f) {
       auto fr = std::make_unique<Frame>();
       fr->parts = 2;
+      fr->part.resize(2);  // both stored first: a later store would move the first
       Part& root = fr->part[0];
       root.idx = 0;
       root.location = f == 2 ? Vector2(10, -20) : Vector2(30, -20);
