@@ -68,8 +68,12 @@ bool ReadRestOfStream(std::istream& in, std::vector<uint8_t>& out) {
   if (!buf) return false;
   const std::streampos here = buf->pubseekoff(0, std::ios::cur, std::ios::in);
   const std::streampos end = buf->pubseekoff(0, std::ios::end, std::ios::in);
-  if (here != std::streampos(-1) && end != std::streampos(-1) && end > here &&
-      buf->pubseekpos(here, std::ios::in) == here) {
+  // The size is only a hint for one allocation: a folder opened as a file
+  // reports an end far past anything readable, so a size beyond any file
+  // this game reads is not trusted.
+  constexpr std::streamoff kMostPresized = std::streamoff(1) << 30;
+  const bool back = here != std::streampos(-1) && buf->pubseekpos(here, std::ios::in) == here;
+  if (back && end != std::streampos(-1) && end > here && end - here <= kMostPresized) {
     out.resize(static_cast<size_t>(end - here));
     const std::streamsize got = buf->sgetn(reinterpret_cast<char*>(out.data()), std::streamsize(out.size()));
     out.resize(static_cast<size_t>(std::max<std::streamsize>(got, 0)));
