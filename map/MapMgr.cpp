@@ -71,10 +71,18 @@ void MapMgr::Init(ContentManager* content) {
   entityScript.clear();
   entityScriptBuilt = false;
   if (content) {
-    for (int i = 0; i < TOTAL_MAP_BACKS; ++i)
-      mapBack[static_cast<size_t>(i)] = content->LoadTexture("gfx/mapback" + std::to_string(i));
-    worldMap = content->LoadTexture("gfx/worldmap");
+    // Decoded side by side.
+    const std::vector<Texture2D*> t = content->LoadTextures(TextureNames());
+    for (int i = 0; i < TOTAL_MAP_BACKS; ++i) mapBack[static_cast<size_t>(i)] = t[static_cast<size_t>(i)];
+    worldMap = t[TOTAL_MAP_BACKS];
   }
+}
+
+std::vector<std::string> MapMgr::TextureNames() {
+  std::vector<std::string> names;
+  for (int i = 0; i < TOTAL_MAP_BACKS; ++i) names.push_back("gfx/mapback" + std::to_string(i));
+  names.push_back("gfx/worldmap");
+  return names;
 }
 
 void MapMgr::Shutdown() {

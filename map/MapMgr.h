@@ -52,6 +52,9 @@ class MapMgr {
   // content manager the background plates and the world map are loaded too
   // (a missing one throws ContentLoadException).
   static void Init(ContentManager* content = nullptr);
+  // The asset names of the background plates and the world map, in the
+  // order Init loads them.
+  static std::vector<std::string> TextureNames();
   // Removes the map, the glow lists and the shrines' pointer (tests,
   // shutdown).
   static void Shutdown();

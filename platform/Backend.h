@@ -201,6 +201,20 @@ class PlatformLayer {
   // size at its default (128 KiB), so the peak stays what is in use. Does
   // nothing on other C libraries.
   static void FixAllocatorThresholds();
+  // A program about to open a window calls this first thing, with its own
+  // argv. The graphics driver (a software one above all) allocates every
+  // texture and render target as a large block and fills it at once; with
+  // 4 KiB pages that is a page fault for each 4 KiB, thousands per sheet.
+  // glibc asks the kernel for huge pages for its large blocks when told so
+  // at start (the glibc.malloc.hugetlb tunable), so this starts the program
+  // again in place (same process, same arguments) with that set, unless it
+  // is set already. Returns only when nothing was done (set already, not
+  // glibc, or the restart failed); the program then goes on as it is.
+  static void RestartWithHugePages(char** argv);
+  // The GLIBC_TUNABLES value that restart sets, from the current one (null
+  // when unset): the current tunables kept, the huge-page one added. Empty
+  // when the current value already says how to use huge pages.
+  static std::string HugePageTunables(const char* current);
   static Backend* Current() { return current_; }
   static IClock& Clock() { return *current_->clock; }
   static IWindowBackend& Window() { return *current_->window; }

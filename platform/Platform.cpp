@@ -1,7 +1,10 @@
 #include "platform/Backend.h"
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <mutex>
+#include <string>
 
 #include "platform/Log.h"
 
@@ -12,6 +15,30 @@
 void PlatformLayer::FixAllocatorThresholds() {
 #if defined(__GLIBC__)
   mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
+}
+
+std::string PlatformLayer::HugePageTunables(const char* current) {
+  static const char kTunable[] = "glibc.malloc.hugetlb";
+  const std::string before = current ? current : "";
+  if (before.find(kTunable) != std::string::npos) return {};
+  return (before.empty() ? "" : before + ":") + kTunable + "=1";
+}
+
+void PlatformLayer::RestartWithHugePages(char** argv) {
+#if defined(__GLIBC__)
+  const char* current = std::getenv("GLIBC_TUNABLES");
+  const std::string before = current ? current : "";
+  const std::string after = HugePageTunables(current);
+  if (!argv || !argv[0] || after.empty() || setenv("GLIBC_TUNABLES", after.c_str(), 1) != 0) return;
+  execv("/proc/self/exe", argv);
+  // Not restarted: on as before.
+  if (current)
+    setenv("GLIBC_TUNABLES", before.c_str(), 1);
+  else
+    unsetenv("GLIBC_TUNABLES");
+#else
+  (void)argv;
 #endif
 }
 

@@ -98,18 +98,38 @@ std::vector<std::unique_ptr<XTexture>> Textures::ReadSheetList(BinaryReader& rea
   return list;
 }
 
-void Textures::Init(ContentManager* content, std::string_view dataRoot) {
+namespace {
+
+std::vector<std::unique_ptr<XTexture>> ReadListFile(std::string_view dataRoot) {
   std::string path(dataRoot);
-  path += LIST_PATH;
+  path += Textures::LIST_PATH;
   FileMgr::Open(path);
   std::vector<std::unique_ptr<XTexture>> list;
   try {
-    list = ReadSheetList(*FileMgr::reader);
+    list = Textures::ReadSheetList(*FileMgr::reader);
   } catch (...) {
     FileMgr::Close();
     throw;
   }
   FileMgr::Close();
+  return list;
+}
+
+}  // namespace
+
+std::vector<std::string> Textures::AtStartNames(std::string_view dataRoot) {
+  std::vector<std::string> names;
+  try {
+    for (const auto& sheet : ReadListFile(dataRoot))
+      if (LoadsAtStart(sheet->type, sheet->name)) names.push_back("gfx/" + sheet->name);
+  } catch (const std::exception&) {
+    names.clear();
+  }
+  return names;
+}
+
+void Textures::Init(ContentManager* content, std::string_view dataRoot) {
+  std::vector<std::unique_ptr<XTexture>> list = ReadListFile(dataRoot);
 
   if (content) {
     // The sheets needed at once, decoded side by side.

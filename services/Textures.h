@@ -59,6 +59,11 @@ class Textures : public SheetIndex {
   // stays as it was on any failure.
   static void Init(ContentManager* content, std::string_view dataRoot = "");
 
+  // The asset names ("gfx/<sheet>") Init loads at once, in its order, from
+  // the sheet list under dataRoot; empty when the list cannot be read (Init
+  // reports that).
+  static std::vector<std::string> AtStartNames(std::string_view dataRoot = "");
+
   // Reads the sheets of a sheet list, without textures. Throws DataError.
   static std::vector<std::unique_ptr<XTexture>> ReadSheetList(BinaryReader& reader);
   // Whether a sheet of this type and name is loaded at start (otherwise it is

@@ -334,6 +334,16 @@ int Game1::PlaceTitleHero() {
   return hero;
 }
 
+std::vector<std::string> Game1::TexturesToPrefetch() {
+  // The item sheet goes first: the decodes' memory lets the two next largest
+  // run together after it, but neither beside it.
+  std::vector<std::string> names = {"gfx/items",  "gfx/interface",      "gfx/text",      "gfx/fasttravel",
+                                    "gfx/jptext", "gfx/xbox360gamepad", "gfx/ps4gamepad"};
+  for (std::string& name : Textures::AtStartNames()) names.push_back(std::move(name));
+  for (std::string& name : MapMgr::TextureNames()) names.push_back(std::move(name));
+  return names;
+}
+
 void Game1::ThreadedContentLoad() {
   // What the loader is busy with, for the line that says where a closing
   // game stopped it.
@@ -341,10 +351,10 @@ void Game1::ThreadedContentLoad() {
   try {
     ContentManager& content = Content();
     GameConsole::WriteLine("Beginning load...");
-    // The largest images decode beside the string table, the effects and the
-    // rest, rather than each holding up the step that needs it. The two the
-    // decodes' memory lets run together go first; the item sheet follows.
-    content.PrefetchTextures({"gfx/interface", "gfx/text", "gfx/items"});
+    // The images decode beside the string table, the effects and the rest,
+    // rather than each holding up the step that needs it (most were queued
+    // before the window opened; those are skipped here).
+    content.PrefetchTextures(TexturesToPrefetch());
     step = "the string table";
     g_dialog = std::make_unique<DialogMgr>();
     Loaded::dialog = g_dialog.get();
@@ -352,6 +362,13 @@ void Game1::ThreadedContentLoad() {
     // The menus' button hints are made of these strings.
     BottomRightMessage::Init();
     Loader::SetStringsReady();
+    // What needs neither a picture nor the main thread comes first, while
+    // the sheets decode and the main thread makes the render targets.
+    step = "the sound";
+    Sound::Init(&content);
+    Music::Init();
+    step = "the characters";
+    CharDefMgr::Init();
     step = "the effects";
     GameRender::mainEffect = content.LoadEffect("fx/main");
     content.LoadEffect("fx/coopcircle");
@@ -359,15 +376,12 @@ void Game1::ThreadedContentLoad() {
     GameState::detailRenderMode = 0;
     content.LoadEffect("fx/pma");
     content.LoadEffect("fx/pmagrain");
-    step = "the interface, text and sound";
+    step = "the interface and text";
     InterfaceRender::Init(&content);
     Text::Init(&content);
-    Sound::Init(&content);
-    Music::Init();
     step = "the render effects";
     GameRender::InitRenderEffects(&content, GetGraphicsDevice());
-    step = "the characters and texture sheets";
-    CharDefMgr::Init();
+    step = "the texture sheets";
     Textures::Init(&content);
     CharRobeVertexBufferDraw::Init(GetGraphicsDevice());
     CharCapeVertexBufferDraw::Init(GetGraphicsDevice());

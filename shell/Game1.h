@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/game/Game.h"
 #include "platform/math/Math.h"
@@ -53,6 +54,10 @@ class Game1 : public Game {
   static std::string CrashMessage(const std::string& text, const std::string& advice = {});
   // The line on checking and rebuilding the content of the working folder.
   static std::string ContentAdvice();
+  // The textures the load takes, in about the order it takes them: the
+  // loader queues them first thing so their decodes run beside its other
+  // steps, and the program may queue them before the window exists.
+  static std::vector<std::string> TexturesToPrefetch();
 
   // One frame's time scaling (exposed for tests): returns the scaled time
   // for an elapsed real time, given the current global state: the

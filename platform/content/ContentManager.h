@@ -6,12 +6,15 @@
 // Loaded assets are cached by name and owned by the manager until Unload.
 // Any thread may load: files are read and decoded on the calling thread and
 // the GPU upload runs on the main thread (the caller waits for it).
-#include <future>
+#include <atomic>
+#include <condition_variable>
+#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/content/Image.h"
@@ -43,14 +46,22 @@ class ContentManager {
   // as soon as it is decoded. Throws the failure of the first name (in that
   // order) that could not be loaded; the others are loaded all the same.
   std::vector<Texture2D*> LoadTextures(const std::vector<std::string>& assetNames);
-  // Starts reading and decoding these textures on threads of their own and
-  // returns at once; a later LoadTexture of one of them waits only for what
-  // is left of its decode, then uploads it. A loader names its largest
-  // images first thing, so their decodes run beside everything it does
-  // before it needs them. A file that cannot be decoded fails in that
-  // LoadTexture, as it would have. Names already loaded or being prefetched
-  // are skipped.
+  // Queues these textures for reading and decoding by the manager's own
+  // worker threads (a few, started on the first call) and returns at once;
+  // they are taken in the order asked. A later LoadTexture of one of them
+  // waits only for what is left of its decode, or decodes it itself when no
+  // worker has got to it yet, then uploads it. A loader names what it will
+  // need first thing, so the decodes run beside everything else it does. A
+  // file that cannot be decoded fails in that LoadTexture, as it would have.
+  // Names already loaded or queued are skipped. Needs no device: a manager
+  // without one may prefetch for another (AdoptPrefetches).
   void PrefetchTextures(const std::vector<std::string>& assetNames);
+  // Takes over the prefetches `other` has not handed out, when both read the
+  // same root folder (names this manager has loaded or queued stay with
+  // `other`). Their decodes go on on `other`'s workers, so `other` must live
+  // until this manager is done with them; any `other` has not started by
+  // then are decoded here when asked for.
+  void AdoptPrefetches(ContentManager& other);
   Effect* LoadEffect(const std::string& assetName);
   SoundEffect* LoadSoundEffect(const std::string& assetName);
   void Unload();
@@ -66,8 +77,15 @@ class ContentManager {
   std::string root_;
   std::mutex mutex_;
   std::map<std::string, std::unique_ptr<Texture2D>> textures_;
-  // Decodes started by PrefetchTextures and not yet taken by LoadTexture.
-  std::map<std::string, std::future<DecodedPixels>> prefetched_;
+  struct Prefetch;
+  void PrefetchWork();
+  // Prefetches not yet taken by LoadTexture, by name; the queue holds those
+  // no worker has started, in the order asked.
+  std::map<std::string, std::shared_ptr<Prefetch>> prefetched_;
+  std::deque<std::shared_ptr<Prefetch>> prefetchQueue_;
+  std::condition_variable prefetchWake_;
+  std::vector<std::thread> prefetchers_;
+  std::atomic<bool> stopping_{false};
   std::map<std::string, std::unique_ptr<Effect>> effects_;
   std::map<std::string, std::unique_ptr<SoundEffect>> sounds_;
 };

@@ -80,6 +80,7 @@ int main(int argc, char** argv) {
                          "gives an invisible one\n");
     return 2;
   }
+  if (!headless) PlatformLayer::RestartWithHugePages(argv);
   // A bad script stops the program before anything starts.
   std::optional<InputScript> script;
   if (!dev.inputPath.empty()) {
@@ -90,6 +91,12 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
+
+  // The load's images start decoding now, beside the window's and the
+  // driver's start-up; the game's content manager takes them over. The
+  // decodes left running when the game ends are waited for here.
+  ContentManager earlyContent(nullptr);
+  earlyContent.PrefetchTextures(Game1::TexturesToPrefetch());
 
   std::unique_ptr<Backend> backend = CreateGameBackend(headless, "vesk");
   if (!backend) return 1;
@@ -106,6 +113,7 @@ int main(int argc, char** argv) {
       const DevOptions::Start start = dev.start;
       const int updatesPerDraw = dev.updatesPerDraw;
       game = std::make_unique<DevGame>(std::move(dev));
+      game->Content().AdoptPrefetches(earlyContent);
       game->updatesPerDraw = updatesPerDraw;
       if (script) game->replay = InputReplay::Install(*backend, std::move(*script));
       // With a start asked for, --frames counts frames of play.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <fstream>
 #include <thread>
@@ -352,6 +353,65 @@ TEST_F(ContentTest, PrefetchedTexturesLoadAsIfAskedDirectly) {
   content->PrefetchTextures({"gfx/later"});
   content->Unload();
   EXPECT_EQ(Gfx().LiveTextures(), 0u);
+}
+
+// A program queues its load's images before its window (and so its game's
+// content manager) exists; the game's manager takes them over, only when
+// both read the same folder, and loads them whether or not the first one
+// is still there to decode them.
+TEST_F(ContentTest, PrefetchesAreTakenOverFromAManagerOfTheSameFolder) {
+  const std::string root = dir.Str();
+  WriteText(root + "/gfx/junk.png", "this is not a png");
+  Image other = Checker();
+  other.pixels[0] = Color(9, 9, 9, 9);
+  TempDir elsewhere;
+  std::filesystem::create_directories(elsewhere.Path() / "gfx");
+  ASSERT_TRUE(WritePng(elsewhere.Str() + "/gfx/checker.png", other));
+  ASSERT_TRUE(WritePng(elsewhere.Str() + "/gfx/spare.png", other));
+
+  for (const bool earlyOneGoesFirst : {false, true}) {
+    SCOPED_TRACE(earlyOneGoesFirst ? "the early manager unloaded first" : "the early manager kept");
+    ContentManager early(nullptr, root);
+    ContentManager foreign(nullptr, elsewhere.Str());
+    early.PrefetchTextures({"gfx/checker", "gfx/junk"});
+    foreign.PrefetchTextures({"gfx/spare"});
+    content->AdoptPrefetches(early);
+    content->AdoptPrefetches(foreign);  // another folder: not taken
+    if (earlyOneGoesFirst) early.Unload();
+    EXPECT_EQ(content->LoadTexture("gfx/checker")->KeptPixels(), Checker().pixels);
+    ExpectLoadError([&] { content->LoadTexture("gfx/junk"); }, root + "/gfx/junk.png");
+    ExpectLoadError([&] { content->LoadTexture("gfx/spare"); }, root + "/gfx/spare.png");
+    content->Unload();
+  }
+}
+
+// Decoded pixels waiting to be taken hold decode memory, so a manager that
+// queued more than that memory holds has workers waiting for room that only
+// the taker can make. Unloading it must not wait for them, and the taker
+// still gets every image.
+TEST_F(ContentTest, UnloadingWhileDecodesWaitForMemoryHeldByTakenOverOnes) {
+  Image big;
+  big.width = 1100;  // over an eighth of the decode memory while decoding
+  big.height = 1024;
+  big.pixels.assign(size_t(big.width) * big.height, Color(1, 2, 3, 4));
+  ASSERT_TRUE(WritePng(dir.Str() + "/gfx/big0.png", big));
+  std::vector<std::string> names;
+  for (int i = 0; i < 40; ++i) {  // 40 x 4.3 MiB of pixels: more than twice the decode memory
+    names.push_back("gfx/big" + std::to_string(i));
+    if (i > 0) std::filesystem::copy_file(dir.Str() + "/gfx/big0.png", dir.Str() + "/" + names.back() + ".png");
+  }
+  {
+    ContentManager early(nullptr, dir.Str());
+    early.PrefetchTextures(names);
+    content->AdoptPrefetches(early);
+    // Time for the decodes to fill the decode memory (the test holds without).
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  }
+  for (const std::string& name : names) {
+    const Texture2D* t = content->LoadTexture(name);
+    ASSERT_EQ(t->Width(), big.width) << name;
+    ASSERT_EQ(t->KeptPixels().back(), big.pixels.back()) << name;
+  }
 }
 
 TEST_F(ContentTest, MissingAndBrokenFilesNameThePath) {

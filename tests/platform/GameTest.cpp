@@ -2,6 +2,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <thread>
@@ -44,6 +46,48 @@ class TestGame : public Game {
 };
 
 using GameLoopTest = HeadlessTest;
+
+TEST(PlatformStart, HugePagesAreAddedToTheTunablesOnce) {
+  struct Case {
+    const char* current;
+    const char* wanted;  // "" = no restart
+  } cases[] = {
+      {nullptr, "glibc.malloc.hugetlb=1"},
+      {"", "glibc.malloc.hugetlb=1"},
+      {"glibc.malloc.arena_max=2", "glibc.malloc.arena_max=2:glibc.malloc.hugetlb=1"},
+      {"glibc.malloc.hugetlb=1", ""},
+      {"glibc.malloc.arena_max=2:glibc.malloc.hugetlb=0", ""},  // the user's own choice stands
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(PlatformLayer::HugePageTunables(c.current), c.wanted) << (c.current ? c.current : "(unset)");
+}
+
+// What a program restarted by the test below sees.
+TEST(PlatformStart, DISABLED_RestartedProgramReportsItsTunables) {
+  const char* tunables = std::getenv("GLIBC_TUNABLES");
+  std::fprintf(stderr, "tunables=[%s]\n", tunables ? tunables : "(unset)");
+  std::fflush(stderr);
+  std::_Exit(7);
+}
+
+// The restart is a real one: this test program starts again in place, with
+// the arguments given and the tunables set; set already, nothing happens.
+TEST(PlatformStart, RestartsInPlaceWithHugePagesUnlessSetAlready) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const auto restart = [](const char* tunables) {
+    setenv("GLIBC_TUNABLES", tunables, 1);
+    std::string self = "test_platform",
+                filter = "--gtest_filter=PlatformStart.DISABLED_RestartedProgramReportsItsTunables",
+                disabled = "--gtest_also_run_disabled_tests";
+    char* argv[] = {self.data(), filter.data(), disabled.data(), nullptr};
+    PlatformLayer::RestartWithHugePages(argv);
+    std::fprintf(stderr, "not restarted\n");
+    std::_Exit(1);
+  };
+  EXPECT_EXIT(restart("glibc.malloc.arena_max=2"), testing::ExitedWithCode(7),
+              "tunables=\\[glibc\\.malloc\\.arena_max=2:glibc\\.malloc\\.hugetlb=1\\]");
+  EXPECT_EXIT(restart("glibc.malloc.hugetlb=0"), testing::ExitedWithCode(1), "not restarted");
+}
 
 TEST_F(GameLoopTest, FixedStepRunsExactlyTheAskedUpdates) {
   TestGame game;

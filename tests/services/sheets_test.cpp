@@ -271,6 +271,13 @@ TEST_F(SheetsTest, InitLoadsMapCharacterAndCoreSheetsAtOnceAndAddsChars) {
   CharDefMgr::charDefList[1].path = "drowned";
   CharDefMgr::charDefList[2].path = "soldier";
 
+  // What a loader queues ahead is what Init loads at once, in its order.
+  std::vector<std::string> atStart;
+  for (const Want& w : want)
+    if (w.atStart) atStart.push_back(std::string("gfx/") + w.name);
+  EXPECT_EQ(Textures::AtStartNames(root_.string() + "/"), atStart);
+  EXPECT_TRUE(Textures::AtStartNames(root_.string() + "/nosuchfolder/").empty());
+
   Init();
   ASSERT_EQ(Textures::tex.size(), std::size(want) + 1);
   for (size_t i = 0; i < std::size(want); ++i) {
