@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <mutex>
 #include <stdexcept>
+#include <thread>
 
 #include "audio/Music.h"
 #include "audio/Sound.h"
@@ -284,9 +285,11 @@ void Game1::LoadContent() {
     // The game does not start: a loader waiting on the main thread is let
     // go, so closing does not wait for it forever.
     loaderCancelled_ = true;
+    bootOver_ = true;
     GetGraphicsDevice()->ShutdownQueue();
     throw;
   }
+  bootOver_ = true;
 }
 
 void Game1::DressTitleHero(Player& p, Character& c) {
@@ -436,6 +439,10 @@ void Game1::ThreadedContentLoad() {
     GameConsole::WriteLine("Done");
     Loader::SetLoaded();
   } catch (const std::exception& e) {
+    // The main thread's boot failing too (a missing content folder fails
+    // both at once) is the one report: its start-up says what is missing
+    // first.
+    while (!bootOver_ && !loaderCancelled_) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     if (loaderCancelled_) {
       GameConsole::WriteLine(std::string("Loading stopped at ") + step + ": the game closed before loading finished.");
       return;

@@ -100,6 +100,10 @@ class Game1 : public Game {
   // at its next wait on the main thread and says once where it stopped; its
   // unfinished loads are not reported as errors.
   std::atomic<bool> loaderCancelled_{false};
+  // Set once LoadContent is over on the main thread, whether it failed or
+  // not: a failing loader waits for it, so that a boot failure (reported by
+  // the main thread) is the one report, not a second beside it.
+  std::atomic<bool> bootOver_{false};
   static inline int screenWidth = 1920;
   static inline int screenHeight = 1080;
 };
