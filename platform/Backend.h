@@ -199,14 +199,19 @@ struct Backend {
 class PlatformLayer {
  public:
   // Null uninstalls. The first install also fixes the allocator's
-  // large-block threshold (FixAllocatorThresholds).
+  // large-block and trim thresholds (FixAllocatorThresholds).
   static void Install(Backend* backend);
   // glibc serves a large block (a decoded image, a file read whole) from its
   // own mapping, but raises that size to the largest such block freed so
   // far: after the first decoded sheet is freed, every later buffer of a
   // load comes from the heap, which keeps the freed memory. This fixes the
-  // size at its default (128 KiB), so the peak stays what is in use. Does
-  // nothing on other C libraries.
+  // size at its default (128 KiB), so the peak stays what is in use.
+  // Free memory at the top of a thread's heap goes back to the system only
+  // past 32 MiB (fixing the first size would leave this one at 128 KiB):
+  // the OpenGL driver's thread frees each frame's draw lists (about 1.5 MB
+  // on llvmpipe) once they are drawn, and when that memory went back, the
+  // next frame faulted every page of it in again, which cost that thread
+  // more than the rest of its work. Does nothing on other C libraries.
   static void FixAllocatorThresholds();
   static Backend* Current() { return current_; }
   static IClock& Clock() { return *current_->clock; }
