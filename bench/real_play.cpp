@@ -53,7 +53,6 @@
 //   Targets: 0 allocations per frame after warm-up on both backends; main
 //   plus other CPU on OpenGL within 2x of headless.
 #include <benchmark/benchmark.h>
-#include <dlfcn.h>
 #include <execinfo.h>
 #include <malloc.h>
 #include <sys/prctl.h>
@@ -80,6 +79,7 @@
 #include "shell/DevGame.h"
 #include "shell/Loader.h"
 #include "shell/main/GameBackend.h"
+#include "tests/support/DriverCompiles.h"
 
 // Every heap allocation of the process, counted per thread and in all: the
 // executable's malloc family stands in front of the C library's, so the
@@ -214,32 +214,6 @@ int posix_memalign(void** out, size_t align, size_t n) {
 }
 }
 
-// Every LLVM optimisation run of the driver (one per shader variant that
-// llvmpipe compiles): the executable exports these names, so the driver binds
-// to them ahead of the LLVM library, and they forward to it.
-namespace {
-std::atomic<long long> jitCompiles{0};
-void* LlvmSymbol(const char* name) {
-  for (const char* lib : {"libLLVM-15.so.1", "libLLVM-16.so.1", "libLLVM-14.so.1", "libLLVM.so"})
-    if (void* handle = dlopen(lib, RTLD_NOW | RTLD_NOLOAD))
-      if (void* f = dlsym(handle, name)) return f;
-  return dlsym(RTLD_NEXT, name);
-}
-}  // namespace
-
-extern "C" {
-int LLVMRunPassManager(void* passes, void* module) {
-  jitCompiles.fetch_add(1, std::memory_order_relaxed);
-  static auto real = reinterpret_cast<int (*)(void*, void*)>(LlvmSymbol("LLVMRunPassManager"));
-  return real ? real(passes, module) : 0;
-}
-void* LLVMRunPasses(void* module, const char* passes, void* machine, void* options) {
-  jitCompiles.fetch_add(1, std::memory_order_relaxed);
-  static auto real = reinterpret_cast<void* (*)(void*, const char*, void*, void*)>(LlvmSymbol("LLVMRunPasses"));
-  return real ? real(module, passes, machine, options) : nullptr;
-}
-}
-
 namespace {
 
 constexpr int64_t kPlayFrames = 1100;
@@ -334,7 +308,7 @@ Play RunPlay(bool headless) {
       const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(20);
       using Clock = std::chrono::steady_clock;
       play.frameUs.reserve(kPlayFrames);
-      const long long compiles0 = jitCompiles.load();
+      const long long compiles0 = DriverCompiles();
       const char* sitesEnv = std::getenv("VI_ALLOC_SITES");
       const bool traceSites = sitesEnv && *sitesEnv == '1';
       if (traceSites) {
@@ -349,7 +323,7 @@ Play RunPlay(bool headless) {
           play.error = "no play within 20 minutes";
           break;
         }
-        if (compilesAtPlay < 0 && game.Started()) compilesAtPlay = jitCompiles.load();
+        if (compilesAtPlay < 0 && game.Started()) compilesAtPlay = DriverCompiles();
         const bool measured = game.Started() && game.ScriptFrames() >= kWarmUpFrames;
         if (!measured) {
           game.Tick();
@@ -375,7 +349,7 @@ Play RunPlay(bool headless) {
       if (glThreadAtMeasure >= 0) play.glThreadCpuUs = ThreadsCpuUs(":gl") - glThreadAtMeasure;
       if (compilesAtPlay >= 0) {
         play.compilesLoad = compilesAtPlay - compiles0;
-        play.compilesPlay = jitCompiles.load() - compilesAtPlay;
+        play.compilesPlay = DriverCompiles() - compilesAtPlay;
       }
       if (play.error.empty() && !game.startError.empty()) play.error = game.startError;
       if (play.error.empty() && play.frameUs.empty())

@@ -92,6 +92,13 @@ class IGraphicsBackend {
   // Compiles an effect; 0 and *error set on failure.
   virtual uint32_t CreateEffect(const std::string& name, const std::string& source, std::string* error) = 0;
   virtual void DestroyEffect(uint32_t effect) = 0;
+  // Draws each combination once where no one sees it, so that a driver that
+  // builds machine code per combination of state (Mesa's llvmpipe) does so
+  // now rather than in the middle of play. Nothing to do by default.
+  virtual void WarmUp(const DrawCombination* combinations, int count) {
+    (void)combinations;
+    (void)count;
+  }
   virtual void Present() = 0;
   // Presenting in two steps: SubmitFrame sends what was drawn to the GPU
   // and FrameDone says whether the GPU is through with it, so the main

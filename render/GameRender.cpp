@@ -189,6 +189,59 @@ void DrawOverlays(Player* player, bool coopMode) {
 
 }  // namespace
 
+std::vector<DrawCombination> GameRender::DrawCombinations(ContentManager* content, const Effect* meshEffect) {
+  const BlendState* const alpha = &BlendState::NonPremultiplied;
+  const BlendState* const pmAlpha = &BlendState::AlphaBlend;
+  const BlendState* const opaque = &BlendState::Opaque;
+  const BlendState* const subtract = &SpriteTools::blendSubtract;
+  // Where each effect is drawn: into the passes' targets, some also straight
+  // to the screen (menus, the title, the final picture).
+  struct Use {
+    const char* effect;
+    const BlendState* blend;
+    const SamplerState* sampler;
+    bool screenToo;
+  };
+  const Use uses[] = {
+      {"fx/main", alpha, nullptr, false},
+      {"fx/bloomtintgrain", pmAlpha, nullptr, false},
+      {"fx/mapblood", pmAlpha, nullptr, false},
+      {"fx/refract", opaque, nullptr, false},
+      {"fx/water", opaque, nullptr, false},
+      {"fx/bloom/BloomExtract", opaque, nullptr, false},
+      {"fx/bloom/GaussianBlur", opaque, nullptr, false},
+      {"fx/bloom/BloomCombine", opaque, nullptr, true},
+      {"fx/bloom/RedBloomCombine", opaque, nullptr, true},
+      {"fx/parchment", alpha, nullptr, true},
+      {"fx/gameparch", subtract, &SamplerState::AnisotropicWrap, true},
+      {"fx/lightmap", subtract, nullptr, false},
+      {"fx/statue", alpha, nullptr, false},
+      {"fx/chardraw", alpha, nullptr, true},
+      {"fx/invert", alpha, nullptr, true},
+      {"fx/veskchar", alpha, nullptr, false},
+      {"fx/gorify", alpha, nullptr, false},
+      {"fx/metalgorify", alpha, nullptr, false},
+      {"fx/hittint", alpha, nullptr, false},
+      {"fx/weapongore", alpha, nullptr, false},
+      {"fx/glowingdeath", alpha, nullptr, false},
+      {"fx/tint", alpha, nullptr, false},
+      {"fx/blast", opaque, nullptr, false},
+  };
+  std::vector<DrawCombination> out;
+  for (const Use& use : uses) {
+    const Effect* effect = RenderTools::TryLoadEffect(content, use.effect);
+    if (!effect) continue;
+    out.push_back({effect, use.blend, use.sampler, true, false});
+    if (use.screenToo) out.push_back({effect, use.blend, use.sampler, false, false});
+  }
+  // Plain sprites in every blend the game uses, anywhere.
+  for (const BlendState* blend : {alpha, pmAlpha, opaque, subtract, &BlendState::Additive})
+    for (bool target : {true, false}) out.push_back({nullptr, blend, nullptr, target, false});
+  // Capes and robes, into the characters' target.
+  if (meshEffect) out.push_back({meshEffect, alpha, &SamplerState::LinearClamp, true, true});
+  return out;
+}
+
 float GameRender::UpsideDownRotation(float y) {
   if (!(y > 49900.0f)) return 0;
   return -MathHelper::Pi * std::min(1.0f, (y - 49900.0f) / 2100.0f);

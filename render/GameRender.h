@@ -2,6 +2,9 @@
 // The render passes: the screen targets, the game scene (full and reduced
 // paths) and the title and menu scene, with the effects they load. The shell
 // creates the targets and calls the passes each frame.
+#include <vector>
+
+#include "platform/graphics/GraphicsTypes.h"
 #include "platform/math/Math.h"
 
 class ContentManager;
@@ -40,6 +43,11 @@ class GameRender {
   // map blood, colour-grading presets, bloom, water, character effects,
   // death statues.
   static void InitRenderEffects(ContentManager* content, GraphicsDevice* device);
+  // Every way the game draws (effect, blend, sampler, render target or back
+  // buffer, sprites or user primitives), for the driver's warm-up at load:
+  // the effects by content name (those that failed to load left out), the
+  // capes' and robes' meshes with `meshEffect` (their BasicEffect).
+  static std::vector<DrawCombination> DrawCombinations(ContentManager* content, const Effect* meshEffect);
   // The unload: the targets released, the effects forgotten (the statues'
   // with them).
   static void Shutdown();

@@ -59,6 +59,7 @@
 #include "particles/fx/FxKit.h"
 #include "platform/Backend.h"
 #include "platform/content/ContentManager.h"
+#include "platform/graphics/Effect.h"
 #include "platform/graphics/GraphicsDevice.h"
 #include "platform/input/Input.h"
 #include "player/CharSaveList.h"
@@ -427,6 +428,14 @@ void Game1::ThreadedContentLoad() {
     HireMenu::InstallList();
     CharSequenceMgr::Init(GetGraphicsDevice(), &content);
     PropCharMgr::Init();
+    step = "the draw warm-up";
+    {
+      // Every effect is loaded: the driver prepares each way the game
+      // draws now rather than at its first use in play (the main thread
+      // issues the draws; the driver's own thread builds the programs).
+      BasicEffect meshEffect(GetGraphicsDevice());
+      GetGraphicsDevice()->WarmUp(GameRender::DrawCombinations(&content, &meshEffect));
+    }
     step = "the world map";
     MapMgr::map->Read("fortress");
     step = "the title hero";

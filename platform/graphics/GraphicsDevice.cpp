@@ -143,6 +143,11 @@ void GraphicsDevice::Present() {
   backend_->Present();
 }
 
+void GraphicsDevice::WarmUp(const std::vector<DrawCombination>& combinations) {
+  if (!backend_ || combinations.empty()) return;
+  RunOnMainThread([&] { backend_->WarmUp(combinations.data(), int(combinations.size())); });
+}
+
 void GraphicsDevice::RunOnMainThread(const std::function<void()>& work) {
   if (IsMainThread()) {
     work();

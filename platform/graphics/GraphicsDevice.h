@@ -65,6 +65,11 @@ class GraphicsDevice {
                                  int vertexOffset, int numVertices, const int16_t* indices, int indexOffset,
                                  int primitiveCount);
 
+  // Has the backend draw each combination once out of sight, so that its
+  // driver prepares them at load rather than during play. From any thread
+  // (the work runs on the main thread); effects must be loaded.
+  void WarmUp(const std::vector<DrawCombination>& combinations);
+
   // Shows the frame. While other threads are handing work over, that work
   // is run as it comes until the GPU has finished the frame.
   void Present();

@@ -91,6 +91,20 @@ struct VertexPositionColorTexture {
   VertexPositionColorTexture(Vector3 p, Color c, Vector2 uv) : Position(p), Col(c), TextureCoordinate(uv) {}
 };
 
+class Effect;
+
+// One way the game draws: an effect (none: plain sprites), a blend and a
+// sampler state, into a render target or the back buffer, as sprites or as
+// user primitives (with a BasicEffect or an effect). GraphicsDevice::WarmUp
+// takes a list of them.
+struct DrawCombination {
+  const Effect* effect = nullptr;
+  const BlendState* blend = nullptr;      // null: AlphaBlend
+  const SamplerState* sampler = nullptr;  // null: LinearClamp
+  bool renderTarget = true;
+  bool primitives = false;
+};
+
 struct Viewport {
   int X = 0, Y = 0, Width = 0, Height = 0;
   float MinDepth = 0, MaxDepth = 1;

@@ -341,6 +341,16 @@ bool GlGraphics::BuildProgram(const std::string& name, const std::string& source
     return false;
   }
   out->program = program;
+  GLint uniforms = 0;
+  glGetProgramiv(program, GL_ACTIVE_UNIFORMS, &uniforms);
+  for (GLint i = 0; i < uniforms; ++i) {
+    char uniformName[128];
+    GLint size = 0;
+    GLenum type = 0;
+    glGetActiveUniform(program, GLuint(i), sizeof(uniformName), nullptr, &size, &type, uniformName);
+    if (type == GL_SAMPLER_2D && std::strcmp(uniformName, "Texture") != 0)
+      out->extraSamplers.push_back(glGetUniformLocation(program, uniformName));
+  }
   out->pixelTransform = glGetUniformLocation(program, "vi_PixelOffset");
   out->texture = glGetUniformLocation(program, "Texture");
   glUseProgram(program);
@@ -551,6 +561,7 @@ uint32_t GlGraphics::MakeTexture(int width, int height, bool renderTarget, const
   FlushSprites();
   GLuint tex = 0;
   glGenTextures(1, &tex);
+  sizeKinds_[(width & (width - 1)) == 0][(height & (height - 1)) == 0] = true;
   BindTexture(0, tex);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
@@ -850,11 +861,11 @@ void GlGraphics::AddRingFence(int64_t sprites, int64_t meshBytes) {
 void GlGraphics::FenceRing() {
   FlushSprites();
   if (!ring_.persistent && !mesh_.persistent) return;
-  // A fence per eighth of a ring written: the fences then span the laps
+  // A fence per quarter of a ring written: the fences then span the laps
   // evenly, and each has long passed by the time its place comes round.
   const int64_t sprites = ring_.persistent ? SpriteMark() : 0, meshBytes = MeshMark();
-  if (sprites - fencedSprites_ < kRingSprites / kRingFences &&
-      meshBytes - fencedMesh_ < int64_t(kMeshRingBytes / kRingFences))
+  if (sprites - fencedSprites_ < kRingSprites / kFencesPerLap &&
+      meshBytes - fencedMesh_ < int64_t(kMeshRingBytes / kFencesPerLap))
     return;
   AddRingFence(sprites, meshBytes);
 }
@@ -1048,6 +1059,141 @@ void GlGraphics::DrawPrimitives(PrimitiveType type, const VertexPositionColorTex
   }
   glDrawElementsBaseVertex(mode, count, GL_UNSIGNED_SHORT, reinterpret_cast<const void*>(iOffset),
                            GLint(vOffset / sizeof(VertexPositionColorTexture)));
+}
+
+// --- warm-up ---------------------------------------------------------------
+
+void GlGraphics::WarmUpDraw(bool primitives) {
+  // A small quad in clip space for the stock programs; effects place it with
+  // their own matrices (whatever they hold, the draw reaches the driver).
+  const float s = 0.5f;
+  const VertexPositionColorTexture quad[4] = {{Vector3(-s, s, 0), Color::White(), Vector2(0, 0)},
+                                              {Vector3(s, s, 0), Color::White(), Vector2(1, 0)},
+                                              {Vector3(-s, -s, 0), Color::White(), Vector2(0, 1)},
+                                              {Vector3(s, -s, 0), Color::White(), Vector2(1, 1)}};
+  ++warmUpDraws_;
+  if (primitives) {
+    static const int16_t indices[6] = {0, 1, 2, 1, 3, 2};
+    size_t vOffset = 0, iOffset = 0;
+    if (mesh_.persistent) {
+      BindVertexArray(mesh_.vao);
+      WriteMesh(quad, sizeof(quad), indices, sizeof(indices), &vOffset, &iOffset);
+    } else {
+      BindVertexArray(primVao_);
+      vOffset = Stream(primVertices_, quad, sizeof(quad), sizeof(VertexPositionColorTexture));
+      iOffset = Stream(primIndices_, indices, sizeof(indices), 4);
+    }
+    glDrawElementsBaseVertex(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, reinterpret_cast<const void*>(iOffset),
+                             GLint(vOffset / sizeof(VertexPositionColorTexture)));
+    return;
+  }
+  int granted = 0;
+  VertexPositionColorTexture* room = MapSprites(1, &granted);
+  if (!room || granted < 1) return;
+  std::memcpy(room, quad, sizeof(quad));
+  UnmapSprites(room, 1);
+  BindVertexArray(spriteVao_);
+  QueueSprites(int((room - ring_.base) / 4), 1);
+  FlushSprites();
+}
+
+void GlGraphics::WarmUp(const DrawCombination* combinations, int count) {
+  if (!OnMainThread() || !combinations || count <= 0) return;
+  FlushSprites();
+  warmUpDraws_ = 0;
+  // llvmpipe builds a fragment program per program, blend, sampler state,
+  // framebuffer formats and kind of texture bound to each sampler (whether
+  // its sides are powers of two). Each combination is drawn into targets of
+  // the game's formats (a render target; the back buffer's colour and depth)
+  // with a texture of each size kind the game has made on every sampler.
+  const int sizes[2] = {3, 2};  // not a power of two, a power of two
+  bool madeKinds[2][2];
+  std::memcpy(madeKinds, sizeKinds_, sizeof(madeKinds));
+  unsigned kinds[4] = {};
+  int kindCount = 0;
+  std::vector<Color> white(9, Color::White());
+  for (int w = 0; w < 2; ++w)
+    for (int h = 0; h < 2; ++h)
+      if (sizeKinds_[w][h]) kinds[kindCount++] = MakeTexture(sizes[w], sizes[h], false, white.data());
+  if (kindCount == 0) kinds[kindCount++] = MakeTexture(2, 2, false, white.data());
+  const unsigned target = MakeTexture(4, 4, true, nullptr);
+  unsigned screenFbo = 0, screenColor = 0, screenDepth = 0;
+  glGenFramebuffers(1, &screenFbo);
+  glGenTextures(1, &screenColor);
+  glGenRenderbuffers(1, &screenDepth);
+  BindTexture(0, screenColor);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 4, 4, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glBindRenderbuffer(GL_RENDERBUFFER, screenDepth);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, 4, 4);
+  glBindFramebuffer(GL_FRAMEBUFFER, screenFbo);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, screenColor, 0);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, screenDepth);
+  const auto found = target ? targets_.find(target) : targets_.end();
+  const unsigned targetFbo = found != targets_.end() ? found->second.fbo : 0;
+  glViewport(0, 0, 4, 4);
+  const Viewport saved = viewport_;
+  viewport_ = Viewport{0, 0, 4, 4};
+
+  for (int c = 0; c < count; ++c) {
+    const DrawCombination& combo = combinations[c];
+    const unsigned fbo = combo.renderTarget ? targetFbo : screenFbo;
+    if (!fbo) continue;
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    Program* program = &spriteProgram_;
+    Effect* effect = const_cast<Effect*>(combo.effect);
+    if (effect && effect->IsBasicEffect()) {
+      program = &basicProgram_;
+      ApplyBasicEffect(static_cast<const BasicEffect&>(*effect));
+    } else if (effect) {
+      auto it = effects_.find(effect->Handle());
+      if (it == effects_.end()) continue;  // the effect failed to build
+      program = &it->second;
+      UseProgram(*program);
+      ApplyEffectParameters(*effect, *program);
+    } else {
+      UseProgram(spriteProgram_);
+      spriteTransformSet_ = false;
+      glUniformMatrix4fv(spriteTransformLoc_, 1, GL_FALSE, Matrix::Identity().Data());
+    }
+    ApplySampler(0, combo.sampler ? *combo.sampler : SamplerState::LinearClamp);
+    ApplyBlend(combo.blend ? *combo.blend : BlendState::AlphaBlend);
+    ApplyRasterizer(nullptr);
+    ApplyDepth(nullptr);
+    // Every size kind on the main texture and on each extra sampler (units
+    // 1 and up, as the effect's parameters bind them), in every mix.
+    const int extra = std::min(int(program->extraSamplers.size()), 3);
+    for (int i = 0; i < extra; ++i) {
+      glUniform1i(program->extraSamplers[size_t(i)], i + 1);
+      ApplySampler(i + 1, ExtraTextureSampler());
+    }
+    int draws = kindCount;
+    for (int i = 0; i < extra; ++i) draws *= kindCount;
+    for (int d = 0; d < draws; ++d) {
+      int k = d;
+      BindTexture(0, kinds[k % kindCount]);
+      for (int i = 0; i < extra; ++i) {
+        k /= kindCount;
+        BindTexture(i + 1, kinds[k % kindCount]);
+      }
+      WarmUpDraw(combo.primitives);
+    }
+    // The effect's texture units are sent again on its next draw.
+    if (effect && !effect->IsBasicEffect())
+      for (size_t i = 0; i < effect->Parameters.Count(); ++i) effect->Parameters.At(i).backendLocation = -2;
+  }
+
+  viewport_ = saved;
+  glViewport(saved.X, saved.Y, std::max(saved.Width, 0), std::max(saved.Height, 0));
+  glBindFramebuffer(GL_FRAMEBUFFER, currentFbo_);
+  glDeleteFramebuffers(1, &screenFbo);
+  glDeleteTextures(1, &screenColor);
+  glDeleteRenderbuffers(1, &screenDepth);
+  for (int i = 0; i < kindCount; ++i) DestroyTexture(kinds[i]);
+  if (target) DestroyTexture(target);
+  std::memcpy(sizeKinds_, madeKinds, sizeof(madeKinds));
+  for (unsigned& bound : boundTexture_)
+    if (bound == screenColor) bound = 0;
 }
 
 void GlGraphics::SubmitFrame() {

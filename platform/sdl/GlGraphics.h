@@ -17,7 +17,7 @@
 //   copy of it in memory, sent with one upload per batch). User primitives
 //   (capes, robes) are copied into a second such ring, vertices and indices
 //   side by side. A frame's end (present, read-back) fences the rings up to
-//   where they were written once an eighth of either has been written since
+//   where they were written once a quarter of either has been written since
 //   the last fence; a place is written again only once the fence of its last
 //   lap has passed, and fences are asked about only then (Mesa runs every
 //   such question synchronously with its GL thread), which in practice is
@@ -67,6 +67,7 @@ class GlGraphics : public IGraphicsBackend {
                       const SamplerState& sampler, const RasterizerState& rasterizer) override;
   uint32_t CreateEffect(const std::string& name, const std::string& source, std::string* error) override;
   void DestroyEffect(uint32_t effect) override;
+  void WarmUp(const DrawCombination* combinations, int count) override;
   void Present() override;
   void SubmitFrame() override;
   bool FrameDone() override;
@@ -93,6 +94,8 @@ class GlGraphics : public IGraphicsBackend {
   // of it is streamed through an ordinary buffer instead.
   static constexpr size_t kMeshRingBytes = size_t(4) << 20;
   bool MeshRingIsPersistent() const { return mesh_.persistent; }
+  // Draws the last WarmUp made.
+  int64_t WarmUpDraws() const { return warmUpDraws_; }
   // Fence questions asked so far (glClientWaitSync): each one waits for
   // Mesa's GL thread, so play should ask rarely.
   int64_t FenceWaits() const { return fenceWaits_; }
@@ -103,6 +106,8 @@ class GlGraphics : public IGraphicsBackend {
     int pixelTransform = -1;  // vi_PixelTransform
     int texture = -1;         // the sprite / main texture sampler
     int pixelWidth = 0, pixelHeight = 0;  // the viewport vi_PixelTransform was set for
+    // Its samplers other than Texture (an effect's extra textures).
+    std::vector<int> extraSamplers;
   };
   // The sprite ring (sizes in sprites of four vertices). Positions also
   // count from the start of the first lap ("absolute"): laps x size + index.
@@ -143,6 +148,10 @@ class GlGraphics : public IGraphicsBackend {
     int64_t sprites = 0, meshBytes = 0;
   };
   static constexpr int kRingFences = 8;
+  // Fences made per lap of either ring. Mesa allocates with every fence, so
+  // few: a place comes round again three quarters of a lap after the last
+  // fence before it, long after the GPU is through with it.
+  static constexpr int kFencesPerLap = 4;
   // A draw held back (sprites first .. first + count - 1 of the ring), and
   // what it draws with.
   struct PendingSprites {
@@ -172,7 +181,7 @@ class GlGraphics : public IGraphicsBackend {
   // Starts the ring's next lap.
   void WrapRing();
   // At a frame's end: fences the rings up to where they were written when
-  // an eighth of either has been written since the last fence.
+  // a quarter of either has been written since the last fence.
   void FenceRing();
   // The sprite ring's absolute position written up to, rooms still open
   // excepted (they are drawn later).
@@ -216,6 +225,9 @@ class GlGraphics : public IGraphicsBackend {
   // returns the offset written at. align: offset granularity.
   size_t Stream(StreamBuffer& sb, const void* data, size_t bytes, size_t align);
   void BindTargetFramebuffer();
+  // One quad (or triangle of user primitives) of a warm-up, in the state in
+  // place.
+  void WarmUpDraw(bool primitives);
   void CreateBackBuffer(int width, int height);
 
   SdlWindow* window_;
@@ -268,4 +280,8 @@ class GlGraphics : public IGraphicsBackend {
   int cull_ = -1;
   int depth_ = -1;
   float pixelTransform_[4] = {};
+  // Which kinds of texture size were made: [w is a power of two][h is].
+  // Drivers may build a program per kind of texture it samples.
+  bool sizeKinds_[2][2] = {};
+  int64_t warmUpDraws_ = 0;
 };
