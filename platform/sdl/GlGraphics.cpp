@@ -1163,7 +1163,9 @@ void GlGraphics::WarmUp(const DrawCombination* combinations, int count) {
     // Every size kind on the main texture and on each extra sampler (units
     // 1 and up, as the effect's parameters bind them), in every mix.
     const int extra = std::min(int(program->extraSamplers.size()), 3);
+    GLint units[3] = {};
     for (int i = 0; i < extra; ++i) {
+      glGetUniformiv(program->program, program->extraSamplers[size_t(i)], &units[i]);
       glUniform1i(program->extraSamplers[size_t(i)], i + 1);
       ApplySampler(i + 1, ExtraTextureSampler());
     }
@@ -1178,6 +1180,9 @@ void GlGraphics::WarmUp(const DrawCombination* combinations, int count) {
       }
       WarmUpDraw(combo.primitives);
     }
+    // The samplers read the units they read before (one the game never
+    // sets reads the main texture's).
+    for (int i = 0; i < extra; ++i) glUniform1i(program->extraSamplers[size_t(i)], units[i]);
     // The effect's texture units are sent again on its next draw.
     if (effect && !effect->IsBasicEffect())
       for (size_t i = 0; i < effect->Parameters.Count(); ++i) effect->Parameters.At(i).backendLocation = -2;
