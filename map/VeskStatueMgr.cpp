@@ -118,6 +118,8 @@ void SetParameters(Effect& e, const VeskStatue& s) {
 
 }  // namespace
 
+const Texture2D* VeskStatueMgr::NoiseTexture() { return g_noise; }
+
 void VeskStatueMgr::Init(ContentManager* content, GraphicsDevice* device) {
   g_effect = RenderTools::TryLoadEffect(content, "fx/statue");
   g_noise = RenderTools::TryLoadTexture(content, "gfx/noise");

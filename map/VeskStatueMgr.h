@@ -15,6 +15,7 @@ class Character;
 class GraphicsDevice;
 class ContentManager;
 class Player;
+class Texture2D;
 
 struct VeskStatue {
   // Width and height of the statue's picture.
@@ -53,6 +54,8 @@ class VeskStatueMgr {
   // Loads "fx/statue" and the noise texture (content may be null: the
   // statue draws plainly) and remembers the device for the pictures.
   static void Init(ContentManager* content, GraphicsDevice* device);
+  // The noise texture (null when missing), for the draw warm-up.
+  static const Texture2D* NoiseTexture();
   // Renders the pending pictures (at the start of a frame's drawing); the
   // render target in use is restored.
   static void ProcessVeskStatues(GraphicsDevice* device);

@@ -194,51 +194,92 @@ std::vector<DrawCombination> GameRender::DrawCombinations(ContentManager* conten
   const BlendState* const pmAlpha = &BlendState::AlphaBlend;
   const BlendState* const opaque = &BlendState::Opaque;
   const BlendState* const subtract = &SpriteTools::blendSubtract;
-  // Where each effect is drawn: into the passes' targets, some also straight
-  // to the screen (menus, the title, the final picture).
+  const SamplerState* const wrapped = &SamplerState::AnisotropicWrap;
+  const Texture2D* const parchment = LayerTintCatalog::parchmentTex;
+  const Texture2D* const noise = CharEffects::NoiseTexture();
+  const Texture2D* const clouds = MapMgr::glowMgr ? MapMgr::glowMgr->cloudsTex : nullptr;
+  const int bloodLayer = BloodGrid::BLOOD_LAYER_BACK;
+  // Each effect as its passes draw it: the blend, the sampler, the texture
+  // drawn (null: any, as with sheets) and the other textures it reads.
   struct Use {
     const char* effect;
     const BlendState* blend;
     const SamplerState* sampler;
-    bool screenToo;
+    const Texture2D* texture;
+    DrawCombination::Extra extras[3];
   };
   const Use uses[] = {
-      {"fx/main", alpha, nullptr, false},
-      {"fx/bloomtintgrain", pmAlpha, nullptr, false},
-      {"fx/mapblood", pmAlpha, nullptr, false},
-      {"fx/refract", opaque, nullptr, false},
-      {"fx/water", opaque, nullptr, false},
-      {"fx/bloom/BloomExtract", opaque, nullptr, false},
-      {"fx/bloom/GaussianBlur", opaque, nullptr, false},
-      {"fx/bloom/BloomCombine", opaque, nullptr, true},
-      {"fx/bloom/RedBloomCombine", opaque, nullptr, true},
-      {"fx/parchment", alpha, nullptr, true},
-      {"fx/gameparch", subtract, &SamplerState::AnisotropicWrap, true},
-      {"fx/lightmap", subtract, nullptr, false},
-      {"fx/statue", alpha, nullptr, false},
-      {"fx/chardraw", alpha, nullptr, true},
-      {"fx/invert", alpha, nullptr, true},
-      {"fx/veskchar", alpha, nullptr, false},
-      {"fx/gorify", alpha, nullptr, false},
-      {"fx/metalgorify", alpha, nullptr, false},
-      {"fx/hittint", alpha, nullptr, false},
-      {"fx/weapongore", alpha, nullptr, false},
-      {"fx/glowingdeath", alpha, nullptr, false},
-      {"fx/tint", alpha, nullptr, false},
-      {"fx/blast", opaque, nullptr, false},
+      // The scene's passes.
+      {"fx/bloomtintgrain", pmAlpha, nullptr, nullptr, {}},
+      {"fx/mapblood",
+       pmAlpha,
+       nullptr,
+       MapBlood::MapTarg(bloodLayer),
+       {{"DropTexture", MapBlood::DropTarg(bloodLayer)}}},
+      {"fx/refract", opaque, nullptr, g_back.get(), {{"RefractTexture", RefractDraw::Target()}}},
+      {"fx/water", opaque, nullptr, g_back.get(), {{"WaterTexture", Water::SurfaceTexture()}}},
+      {"fx/lightmap", subtract, nullptr, g_light.get(), {{"CloudTexture", clouds}}},
+      {"fx/main", alpha, nullptr, g_main.get(), {}},
+      {"fx/main", alpha, nullptr, nullptr, {{"ParchTexture", parchment}}},  // a boss's toast
+      {"fx/blast", opaque, nullptr, g_aux.get(), {{"SceneTexture", g_scene.get()}}},
+      {"fx/bloom/BloomExtract", opaque, nullptr, g_scene.get(), {}},
+      {"fx/bloom/GaussianBlur", opaque, nullptr, BloomComponent::Target(0), {}},
+      {"fx/bloom/BloomCombine",
+       opaque,
+       nullptr,
+       BloomComponent::Target(0),
+       {{"BaseTexture", g_scene.get()}, {"LightTexture", g_light.get()}}},
+      {"fx/bloom/BloomCombine",
+       opaque,
+       nullptr,
+       BloomComponent::Target(0),
+       {{"BaseTexture", g_scene.get()}, {"LightTexture", nullptr}}},
+      // Parchment, the logo and the menus' characters.
+      {"fx/parchment", alpha, nullptr, parchment, {{"ParchmentTexture", parchment}}},
+      {"fx/gameparch", subtract, wrapped, parchment, {}},
+      {"fx/invert", alpha, nullptr, g_aux.get(), {}},
+      {"fx/chardraw", alpha, nullptr, nullptr, {}},
+      // Characters.
+      {"fx/statue", alpha, nullptr, nullptr, {{"NoiseTexture", VeskStatueMgr::NoiseTexture()}}},
+      {"fx/veskchar", alpha, nullptr, nullptr, {}},
+      {"fx/hittint", alpha, nullptr, nullptr, {}},
+      {"fx/tint", alpha, nullptr, nullptr, {}},
+      {"fx/gorify", alpha, nullptr, nullptr, {{"NoiseTexture", noise}}},
+      {"fx/metalgorify", alpha, nullptr, nullptr, {{"NoiseTexture", noise}}},
+      {"fx/weapongore", alpha, nullptr, nullptr, {{"NoiseTexture", noise}}},
+      {"fx/glowingdeath", alpha, nullptr, nullptr, {{"GlowTexture", CharEffects::GlowingDeathTexture()}}},
   };
   std::vector<DrawCombination> out;
   for (const Use& use : uses) {
     const Effect* effect = RenderTools::TryLoadEffect(content, use.effect);
     if (!effect) continue;
-    out.push_back({effect, use.blend, use.sampler, true, false});
-    if (use.screenToo) out.push_back({effect, use.blend, use.sampler, false, false});
+    DrawCombination c;
+    c.effect = effect;
+    c.blend = use.blend;
+    c.sampler = use.sampler;
+    c.texture = use.texture;
+    for (int i = 0; i < 3; ++i) c.extras[i] = use.extras[i];
+    out.push_back(c);
   }
-  // Plain sprites in every blend the game uses, anywhere.
-  for (const BlendState* blend : {alpha, pmAlpha, opaque, subtract, &BlendState::Additive})
-    for (bool target : {true, false}) out.push_back({nullptr, blend, nullptr, target, false});
-  // Capes and robes, into the characters' target.
-  if (meshEffect) out.push_back({meshEffect, alpha, &SamplerState::LinearClamp, true, true});
+  // Plain sprites in every blend the game draws them with.
+  for (const BlendState* blend : {alpha, pmAlpha, opaque, subtract, &BlendState::Additive}) {
+    DrawCombination c;
+    c.blend = blend;
+    out.push_back(c);
+  }
+  DrawCombination wrappedSprites;
+  wrappedSprites.blend = subtract;
+  wrappedSprites.sampler = wrapped;
+  out.push_back(wrappedSprites);
+  // Capes and robes.
+  if (meshEffect) {
+    DrawCombination c;
+    c.effect = meshEffect;
+    c.blend = alpha;
+    c.sampler = &SamplerState::LinearClamp;
+    c.primitives = true;
+    out.push_back(c);
+  }
   return out;
 }
 

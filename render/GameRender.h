@@ -43,10 +43,12 @@ class GameRender {
   // map blood, colour-grading presets, bloom, water, character effects,
   // death statues.
   static void InitRenderEffects(ContentManager* content, GraphicsDevice* device);
-  // Every way the game draws (effect, blend, sampler, render target or back
-  // buffer, sprites or user primitives), for the driver's warm-up at load:
-  // the effects by content name (those that failed to load left out), the
-  // capes' and robes' meshes with `meshEffect` (their BasicEffect).
+  // Every way the game draws (effect, blend, sampler, sprites or user
+  // primitives, and the textures each effect reads where its pass fixes
+  // them: the screen's targets, the noise), for the driver's warm-up at
+  // load: the effects by content name (those that failed to load left out),
+  // the capes' and robes' meshes with `meshEffect` (their BasicEffect). On
+  // the main thread, once the effects and the targets are made.
   static std::vector<DrawCombination> DrawCombinations(ContentManager* content, const Effect* meshEffect);
   // The unload: the targets released, the effects forgotten (the statues'
   // with them).

@@ -64,6 +64,8 @@ void Water::ReleaseTargs() {
 
 RenderTarget2D* Water::Target() { return g_target.get(); }
 
+Texture2D* Water::SurfaceTexture() { return g_waterTex ? g_waterTex : Loaded::nullTex; }
+
 void Water::Reset() {
   waterLev = 3500;
   waterX = 0;
@@ -157,7 +159,7 @@ void Water::Prepare(RenderTarget2D* source) {
   params.horizon(*g_effect).SetValue(SurfaceScreenY() / h);
   params.delta(*g_effect).SetValue(6.28f - waterDelta);
   params.theta(*g_effect).SetValue(6.28f - waterTheta);
-  params.WaterTexture(*g_effect).SetValue(g_waterTex ? g_waterTex : Loaded::nullTex);
+  params.WaterTexture(*g_effect).SetValue(SurfaceTexture());
   RenderTools::SetSpriteMatrix(g_effect, device);
   SpriteTools::BeginOpaque(g_effect);
   RenderTools::DrawFull(source, device, Color::White());

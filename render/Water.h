@@ -28,6 +28,8 @@ class Water {
 
   // Loads "fx/water" and "gfx/water" (content may be null: no water pass).
   static void Init(ContentManager* content);
+  // The texture the surface pass samples beside the scene.
+  static Texture2D* SurfaceTexture();
   // The half-size reflection target (re-created when the size changed).
   static void CreateTarg(GraphicsDevice* device, int width, int height);
   static void ReleaseTargs();

@@ -433,8 +433,11 @@ void Game1::ThreadedContentLoad() {
       // Every effect is loaded: the driver prepares each way the game
       // draws now rather than at its first use in play (the main thread
       // issues the draws; the driver's own thread builds the programs).
-      BasicEffect meshEffect(GetGraphicsDevice());
-      GetGraphicsDevice()->WarmUp(GameRender::DrawCombinations(&content, &meshEffect));
+      GraphicsDevice* device = GetGraphicsDevice();
+      device->RunOnMainThread([&] {
+        BasicEffect meshEffect(device);
+        device->WarmUp(GameRender::DrawCombinations(&content, &meshEffect));
+      });
     }
     step = "the world map";
     MapMgr::map->Read("fortress");

@@ -65,6 +65,9 @@ void CharEffects::Init(ContentManager* content) {
   g_glowingDeathTex = RenderTools::TryLoadTexture(content, "gfx/glowingdeath");
 }
 
+const Texture2D* CharEffects::NoiseTexture() { return g_noiseTex; }
+const Texture2D* CharEffects::GlowingDeathTexture() { return g_glowingDeathTex; }
+
 void CharEffects::StartVeskTint(float r, float g, float b, float, float v) {
   if (g_veskChar) {
     SetRGB(g_veskChar, r, g, b);

@@ -28,6 +28,9 @@ class CharEffects {
   // Loads the effects and the textures "gfx/noise" and "gfx/glowingdeath"
   // (content may be null: everything draws plainly).
   static void Init(ContentManager* content);
+  // The two textures (null when missing), for the draw warm-up.
+  static const Texture2D* NoiseTexture();
+  static const Texture2D* GlowingDeathTexture();
 
   // "fx/veskchar" with the colour and value.
   static void StartVeskTint(float r, float g, float b, float a, float v);

@@ -92,17 +92,28 @@ struct VertexPositionColorTexture {
 };
 
 class Effect;
+class Texture2D;
 
 // One way the game draws: an effect (none: plain sprites), a blend and a
-// sampler state, into a render target or the back buffer, as sprites or as
-// user primitives (with a BasicEffect or an effect). GraphicsDevice::WarmUp
-// takes a list of them.
+// sampler state, as sprites or as user primitives (with a BasicEffect or an
+// effect), and what it samples. GraphicsDevice::WarmUp takes a list of them.
 struct DrawCombination {
+  // A texture the effect samples besides the main one, by its sampler's
+  // name, as the game's draws set it (null: set, but to no texture).
+  struct Extra {
+    const char* sampler = nullptr;
+    const Texture2D* texture = nullptr;
+  };
   const Effect* effect = nullptr;
   const BlendState* blend = nullptr;      // null: AlphaBlend
   const SamplerState* sampler = nullptr;  // null: LinearClamp
-  bool renderTarget = true;
   bool primitives = false;
+  // The main texture: null for any (sheets, fonts, the interface), so one of
+  // each kind of size the game has made.
+  const Texture2D* texture = nullptr;
+  // A sampler not listed reads what the effect's parameters bind now; one
+  // never set reads the main texture, as in play.
+  Extra extras[3] = {};
 };
 
 struct Viewport {

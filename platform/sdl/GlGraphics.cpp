@@ -349,7 +349,7 @@ bool GlGraphics::BuildProgram(const std::string& name, const std::string& source
     GLenum type = 0;
     glGetActiveUniform(program, GLuint(i), sizeof(uniformName), nullptr, &size, &type, uniformName);
     if (type == GL_SAMPLER_2D && std::strcmp(uniformName, "Texture") != 0)
-      out->extraSamplers.push_back(glGetUniformLocation(program, uniformName));
+      out->extraSamplers.emplace_back(uniformName, glGetUniformLocation(program, uniformName));
   }
   out->pixelTransform = glGetUniformLocation(program, "vi_PixelOffset");
   out->texture = glGetUniformLocation(program, "Texture");
@@ -520,6 +520,7 @@ void GlGraphics::ApplyRasterizer(const RasterizerState* r) {
 
 void GlGraphics::ApplyDepth(const DepthStencilState* d) {
   const int depth = !d || !d->DepthBufferEnable ? 0 : (d->DepthBufferWriteEnable ? 2 : 1);
+  if (depth != 0 && currentFbo_ == bbFbo_) GiveBackBufferDepth();
   if (depth == depth_) return;
   depth_ = depth;
   if (depth == 0) {
@@ -646,7 +647,6 @@ void GlGraphics::CreateBackBuffer(int width, int height) {
   if (!bbFbo_) {
     glGenFramebuffers(1, &bbFbo_);
     glGenTextures(1, &bbColor_);
-    glGenRenderbuffers(1, &bbDepth_);
   }
   glActiveTexture(GL_TEXTURE0);
   activeUnit_ = 0;
@@ -654,11 +654,12 @@ void GlGraphics::CreateBackBuffer(int width, int height) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
   glBindTexture(GL_TEXTURE_2D, boundTexture_[0]);
-  glBindRenderbuffer(GL_RENDERBUFFER, bbDepth_);
-  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
   glBindFramebuffer(GL_FRAMEBUFFER, bbFbo_);
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, bbColor_, 0);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, bbDepth_);
+  if (bbDepth_) {
+    glBindRenderbuffer(GL_RENDERBUFFER, bbDepth_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+  }
   glDisable(GL_SCISSOR_TEST);
   glClearColor(0, 0, 0, 1);
   glDepthMask(GL_TRUE);
@@ -667,6 +668,19 @@ void GlGraphics::CreateBackBuffer(int width, int height) {
   bbWidth_ = width;
   bbHeight_ = height;
   if (!target_) currentFbo_ = bbFbo_;
+  glBindFramebuffer(GL_FRAMEBUFFER, currentFbo_);
+}
+
+void GlGraphics::GiveBackBufferDepth() {
+  if (bbDepth_) return;
+  glGenRenderbuffers(1, &bbDepth_);
+  glBindRenderbuffer(GL_RENDERBUFFER, bbDepth_);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, bbWidth_, bbHeight_);
+  glBindFramebuffer(GL_FRAMEBUFFER, bbFbo_);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, bbDepth_);
+  glDepthMask(GL_TRUE);
+  depth_ = -1;
+  glClear(GL_DEPTH_BUFFER_BIT);
   glBindFramebuffer(GL_FRAMEBUFFER, currentFbo_);
 }
 
@@ -1103,9 +1117,10 @@ void GlGraphics::WarmUp(const DrawCombination* combinations, int count) {
   warmUpDraws_ = 0;
   // llvmpipe builds a fragment program per program, blend, sampler state,
   // framebuffer formats and kind of texture bound to each sampler (whether
-  // its sides are powers of two). Each combination is drawn into targets of
-  // the game's formats (a render target; the back buffer's colour and depth)
-  // with a texture of each size kind the game has made on every sampler.
+  // its sides are powers of two). Each combination is drawn into a small
+  // render target (the back buffer has the same format while nothing has
+  // tested depth in it) with the textures it names, and a main texture of
+  // each size kind the game has made where it names none.
   const int sizes[2] = {3, 2};  // not a power of two, a power of two
   bool madeKinds[2][2];
   std::memcpy(madeKinds, sizeKinds_, sizeof(madeKinds));
@@ -1117,29 +1132,19 @@ void GlGraphics::WarmUp(const DrawCombination* combinations, int count) {
       if (sizeKinds_[w][h]) kinds[kindCount++] = MakeTexture(sizes[w], sizes[h], false, white.data());
   if (kindCount == 0) kinds[kindCount++] = MakeTexture(2, 2, false, white.data());
   const unsigned target = MakeTexture(4, 4, true, nullptr);
-  unsigned screenFbo = 0, screenColor = 0, screenDepth = 0;
-  glGenFramebuffers(1, &screenFbo);
-  glGenTextures(1, &screenColor);
-  glGenRenderbuffers(1, &screenDepth);
-  BindTexture(0, screenColor);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 4, 4, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-  glBindRenderbuffer(GL_RENDERBUFFER, screenDepth);
-  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, 4, 4);
-  glBindFramebuffer(GL_FRAMEBUFFER, screenFbo);
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, screenColor, 0);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, screenDepth);
   const auto found = target ? targets_.find(target) : targets_.end();
-  const unsigned targetFbo = found != targets_.end() ? found->second.fbo : 0;
+  if (found == targets_.end()) {
+    for (int i = 0; i < kindCount; ++i) DestroyTexture(kinds[i]);
+    std::memcpy(sizeKinds_, madeKinds, sizeof(madeKinds));
+    return;
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, found->second.fbo);
   glViewport(0, 0, 4, 4);
   const Viewport saved = viewport_;
   viewport_ = Viewport{0, 0, 4, 4};
 
   for (int c = 0; c < count; ++c) {
     const DrawCombination& combo = combinations[c];
-    const unsigned fbo = combo.renderTarget ? targetFbo : screenFbo;
-    if (!fbo) continue;
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
     Program* program = &spriteProgram_;
     Effect* effect = const_cast<Effect*>(combo.effect);
     if (effect && effect->IsBasicEffect()) {
@@ -1160,45 +1165,41 @@ void GlGraphics::WarmUp(const DrawCombination* combinations, int count) {
     ApplyBlend(combo.blend ? *combo.blend : BlendState::AlphaBlend);
     ApplyRasterizer(nullptr);
     ApplyDepth(nullptr);
-    // Every size kind on the main texture and on each extra sampler (units
-    // 1 and up, as the effect's parameters bind them), in every mix.
-    const int extra = std::min(int(program->extraSamplers.size()), 3);
-    GLint units[3] = {};
-    for (int i = 0; i < extra; ++i) {
-      glGetUniformiv(program->program, program->extraSamplers[size_t(i)], &units[i]);
-      glUniform1i(program->extraSamplers[size_t(i)], i + 1);
+    // The named textures on units 1 and up.
+    GLint locations[3] = {-1, -1, -1};
+    for (int i = 0; i < 3 && effect && !effect->IsBasicEffect(); ++i) {
+      const DrawCombination::Extra& extra = combo.extras[i];
+      if (!extra.sampler) continue;
+      for (const auto& [name, location] : program->extraSamplers)
+        if (name == extra.sampler) locations[i] = location;
+      if (locations[i] < 0) continue;
+      glUniform1i(locations[i], i + 1);
+      BindTexture(i + 1, extra.texture ? extra.texture->Handle() : 0);
       ApplySampler(i + 1, ExtraTextureSampler());
     }
-    int draws = kindCount;
-    for (int i = 0; i < extra; ++i) draws *= kindCount;
-    for (int d = 0; d < draws; ++d) {
-      int k = d;
-      BindTexture(0, kinds[k % kindCount]);
-      for (int i = 0; i < extra; ++i) {
-        k /= kindCount;
-        BindTexture(i + 1, kinds[k % kindCount]);
-      }
+    const unsigned named = combo.texture ? combo.texture->Handle() : 0;
+    for (int k = 0; k < (named ? 1 : kindCount); ++k) {
+      BindTexture(0, named ? named : kinds[k]);
       WarmUpDraw(combo.primitives);
     }
-    // The samplers read the units they read before (one the game never
-    // sets reads the main texture's).
-    for (int i = 0; i < extra; ++i) glUniform1i(program->extraSamplers[size_t(i)], units[i]);
-    // The effect's texture units are sent again on its next draw.
+    // A sampler whose parameter the game has not set reads unit 0 again;
+    // the units of those it has set are sent again on the effect's next
+    // draw, with all its parameters.
+    for (int i = 0; i < 3; ++i)
+      if (locations[i] >= 0) glUniform1i(locations[i], 0);
     if (effect && !effect->IsBasicEffect())
-      for (size_t i = 0; i < effect->Parameters.Count(); ++i) effect->Parameters.At(i).backendLocation = -2;
+      for (size_t i = 0; i < effect->Parameters.Count(); ++i) {
+        EffectParameter& param = effect->Parameters.At(i);
+        param.backendVersion = param.Version() - 1;
+      }
   }
 
   viewport_ = saved;
   glViewport(saved.X, saved.Y, std::max(saved.Width, 0), std::max(saved.Height, 0));
   glBindFramebuffer(GL_FRAMEBUFFER, currentFbo_);
-  glDeleteFramebuffers(1, &screenFbo);
-  glDeleteTextures(1, &screenColor);
-  glDeleteRenderbuffers(1, &screenDepth);
   for (int i = 0; i < kindCount; ++i) DestroyTexture(kinds[i]);
-  if (target) DestroyTexture(target);
+  DestroyTexture(target);
   std::memcpy(sizeKinds_, madeKinds, sizeof(madeKinds));
-  for (unsigned& bound : boundTexture_)
-    if (bound == screenColor) bound = 0;
 }
 
 void GlGraphics::SubmitFrame() {

@@ -106,8 +106,10 @@ class GlGraphics : public IGraphicsBackend {
     int pixelTransform = -1;  // vi_PixelTransform
     int texture = -1;         // the sprite / main texture sampler
     int pixelWidth = 0, pixelHeight = 0;  // the viewport vi_PixelTransform was set for
-    // Its samplers other than Texture (an effect's extra textures).
-    std::vector<int> extraSamplers;
+    // Its samplers other than Texture (an effect's extra textures), by name,
+    // with their locations. Each reads unit 0 until the effect's parameter
+    // is set.
+    std::vector<std::pair<std::string, int>> extraSamplers;
   };
   // The sprite ring (sizes in sprites of four vertices). Positions also
   // count from the start of the first lap ("absolute"): laps x size + index.
@@ -229,6 +231,10 @@ class GlGraphics : public IGraphicsBackend {
   // place.
   void WarmUpDraw(bool primitives);
   void CreateBackBuffer(int width, int height);
+  // The back buffer's depth buffer, made on the first draw into it that
+  // tests depth. Without one the back buffer has a render target's format,
+  // so the driver's programs for the one serve the other.
+  void GiveBackBufferDepth();
 
   SdlWindow* window_;
   std::thread::id mainThread_;

@@ -1,12 +1,9 @@
 // The draw warm-up at load: after it, drawing every combination the game
-// lists (with textures of every size kind on every sampler, into a render
-// target or the back buffer, as sprites or user primitives) has the driver
-// build no program it had not built already.
+// lists as the game draws it (its effect's other textures set by name, the
+// texture it names or any of every size kind, into a render target or the
+// back buffer, as sprites or user primitives) has the driver build no
+// program it had not built already.
 #include <stdlib.h>
-
-#include <fstream>
-#include <regex>
-#include <sstream>
 
 #include "platform/content/ContentManager.h"
 #include "platform/graphics/Effect.h"
@@ -26,29 +23,18 @@ class DrawWarmUp : public demosuite::Suite<DrawWarmUp> {
   }
 };
 
-// The extra textures an effect samples (its sampler2D uniforms but Texture).
-std::vector<std::string> ExtraSamplers(const std::string& root, const Effect& effect) {
-  std::ifstream in(root + effect.Name() + ".glsl");
-  std::stringstream text;
-  text << in.rdbuf();
-  const std::string source = text.str();
-  std::vector<std::string> names;
-  const std::regex uniform(R"(uniform\s+sampler2D\s+(\w+)\s*;)");
-  for (auto it = std::sregex_iterator(source.begin(), source.end(), uniform); it != std::sregex_iterator(); ++it)
-    if ((*it)[1] != "Texture") names.push_back((*it)[1]);
-  return names;
-}
-
 }  // namespace
 
 TEST_F(DrawWarmUp, DrawingTheGamesCombinationsAfterItBuildsNothingNew) {
-  ContentManager content(device_.get(), *root_);
+  ContentManager content(device_.get(), *root_ + "Content");
   // Textures of each size kind: both sides powers of two, one, neither.
   std::vector<std::unique_ptr<Texture2D>> kinds;
   for (auto [w, h] : {std::pair{2, 2}, {3, 2}, {2, 3}, {3, 3}})
     kinds.push_back(MakeTexture(w, h, std::vector<Color>(size_t(w * h), Color::White())));
   RenderTarget2D target(device_.get(), 16, 16);
   BasicEffect mesh(device_.get());
+  GameRender::InitRenderEffects(&content, device_.get());
+  GameRender::CreateTargs(device_.get(), 48, 27);
   const std::vector<DrawCombination> combinations = GameRender::DrawCombinations(&content, &mesh);
   ASSERT_FALSE(combinations.empty());
 
@@ -58,6 +44,9 @@ TEST_F(DrawWarmUp, DrawingTheGamesCombinationsAfterItBuildsNothingNew) {
   const long long warmed = DriverCompiles();
   ASSERT_GT(warmed, atStart) << "the driver's compiles are not seen here (not llvmpipe?)";
 
+  // Each combination drawn as the game draws it, into a render target and
+  // into the back buffer: its other textures set by name, and the texture
+  // it names or any of every kind.
   SpriteBatch batch(device_.get());
   const VertexPositionColorTexture quad[4] = {{Vector3(1, 1, 0), Color::White(), Vector2(0, 0)},
                                               {Vector3(9, 1, 0), Color::White(), Vector2(1, 0)},
@@ -66,14 +55,18 @@ TEST_F(DrawWarmUp, DrawingTheGamesCombinationsAfterItBuildsNothingNew) {
   const int16_t indices[6] = {0, 1, 2, 1, 3, 2};
   for (const DrawCombination& c : combinations) {
     Effect* effect = const_cast<Effect*>(c.effect);
-    const std::vector<std::string> extra =
-        effect && !effect->IsBasicEffect() ? ExtraSamplers(*root_, *effect) : std::vector<std::string>{};
-    for (const auto& main : kinds) {
-      for (const auto& other : kinds) {
-        device_->SetRenderTarget(c.renderTarget ? &target : nullptr);
-        for (const std::string& name : extra) effect->Parameters[name].SetValue(other.get());
+    std::vector<Texture2D*> mains;
+    if (c.texture)
+      mains.push_back(const_cast<Texture2D*>(c.texture));
+    else
+      for (const auto& kind : kinds) mains.push_back(kind.get());
+    for (RenderTarget2D* into : {&target, static_cast<RenderTarget2D*>(nullptr)}) {
+      for (Texture2D* main : mains) {
+        device_->SetRenderTarget(into);
+        for (const DrawCombination::Extra& extra : c.extras)
+          if (extra.sampler) effect->Parameters[extra.sampler].SetValue(const_cast<Texture2D*>(extra.texture));
         if (c.primitives) {
-          mesh.Texture = main.get();
+          mesh.Texture = main;
           mesh.TextureEnabled = true;
           mesh.Apply();
           device_->blendState = c.blend ? c.blend : &BlendState::AlphaBlend;
@@ -81,15 +74,14 @@ TEST_F(DrawWarmUp, DrawingTheGamesCombinationsAfterItBuildsNothingNew) {
           device_->DrawUserIndexedPrimitives(PrimitiveType::TriangleList, quad, 0, 4, indices, 0, 2);
         } else {
           batch.Begin(SpriteSortMode::Deferred, c.blend, c.sampler, nullptr, nullptr, effect);
-          batch.Draw(main.get(), Vector2(1, 1), Color::White());
+          batch.Draw(main, Vector2(1, 1), Color::White());
           batch.End();
         }
-        if (extra.empty()) break;
       }
     }
     device_->SetRenderTarget(nullptr);
-    for (const std::string& name : extra) effect->Parameters[name].SetValue(static_cast<Texture2D*>(nullptr));
   }
   Capture();
   EXPECT_EQ(DriverCompiles() - warmed, 0);
+  GameRender::Shutdown();
 }
