@@ -1085,7 +1085,6 @@ void GlGraphics::WarmUpDraw(bool primitives) {
                                               {Vector3(s, s, 0), Color::White(), Vector2(1, 0)},
                                               {Vector3(-s, -s, 0), Color::White(), Vector2(0, 1)},
                                               {Vector3(s, -s, 0), Color::White(), Vector2(1, 1)}};
-  ++warmUpDraws_;
   if (primitives) {
     static const int16_t indices[6] = {0, 1, 2, 1, 3, 2};
     size_t vOffset = 0, iOffset = 0;
@@ -1114,7 +1113,6 @@ void GlGraphics::WarmUpDraw(bool primitives) {
 void GlGraphics::WarmUp(const DrawCombination* combinations, int count) {
   if (!OnMainThread() || !combinations || count <= 0) return;
   FlushSprites();
-  warmUpDraws_ = 0;
   // llvmpipe builds a fragment program per program, blend, sampler state,
   // framebuffer formats and kind of texture bound to each sampler (whether
   // its sides are powers of two). Each combination is drawn into a small

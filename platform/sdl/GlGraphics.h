@@ -94,8 +94,6 @@ class GlGraphics : public IGraphicsBackend {
   // of it is streamed through an ordinary buffer instead.
   static constexpr size_t kMeshRingBytes = size_t(4) << 20;
   bool MeshRingIsPersistent() const { return mesh_.persistent; }
-  // Draws the last WarmUp made.
-  int64_t WarmUpDraws() const { return warmUpDraws_; }
   // Fence questions asked so far (glClientWaitSync): each one waits for
   // Mesa's GL thread, so play should ask rarely.
   int64_t FenceWaits() const { return fenceWaits_; }
@@ -289,5 +287,4 @@ class GlGraphics : public IGraphicsBackend {
   // Which kinds of texture size were made: [w is a power of two][h is].
   // Drivers may build a program per kind of texture it samples.
   bool sizeKinds_[2][2] = {};
-  int64_t warmUpDraws_ = 0;
 };
