@@ -9,6 +9,13 @@
 // lock; the state words are relaxed atomics so that sharing is well defined
 // (plain loads and stores on the target hardware). Concurrent callers may
 // see repeated or skipped values, which is harmless for game randomness.
+//
+// C++ leaves the order in which a call's arguments (or an overloaded
+// operator's operands) are evaluated to the compiler, and gcc and clang take
+// opposite orders. So no expression in the game holds two draws whose order
+// the language leaves open: each is taken into a local first
+// (`const auto draw0 = ...;`), in the order the game has always drawn them,
+// and a replay plays the same whichever compiler built the game.
 
 namespace {
 

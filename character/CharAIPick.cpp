@@ -43,7 +43,9 @@ void CharAI::SetFixed(int type, Vector2 at) {
 void CharAI::BatEscape(Character* ch) {
   if (!ch) return;
   CharAI& ai = ch->charAI;
-  ai.hoverTarg = ch->loc + Vector2(Side() * 2000, -RandRange(0, 1000));
+  const auto draw0 = RandRange(0, 1000);
+  const auto draw1 = Side();
+  ai.hoverTarg = ch->loc + Vector2(draw1 * 2000, -draw0);
   ai.attackType = ATTACK_HOVER_ESCAPE;
   ai.attackFrame = 10;
 }
@@ -356,14 +358,20 @@ bool CharAI::PickForFixedSpot(const MonsterDef& def, Character* target, Vector2 
       const int r = RandWhole(0, 5);
       const float ground = CharCols::GetGround(T - Vector2(0, 16));
       if (r <= 1) SetFixed(ATTACK_HOVER_FIXED_ATTACK, T + Vector2(pm(r) * ar, -RandRange(0, 50)));
-      else if (r <= 3) SetFixed(ATTACK_HOVER_FIXED_STRONG, Vector2(T.X + Side() * sr, ground - RandRange(200, 250)));
-      else SetFixed(ATTACK_HOVER_FIXED_SPECIAL, Vector2(T.X + pm(r) * pr, ground - RandRange(200, 250)));
+      else if (r <= 3) {
+        const auto draw0 = RandRange(200, 250);
+        const auto draw1 = Side();
+        SetFixed(ATTACK_HOVER_FIXED_STRONG, Vector2(T.X + draw1 * sr, ground - draw0));
+      } else
+        SetFixed(ATTACK_HOVER_FIXED_SPECIAL, Vector2(T.X + pm(r) * pr, ground - RandRange(200, 250)));
       attackFrame = RandRange(2, 8);
       break;
     }
     case MonsterDef::AI_HANGMAN: {
       if (!target) break;
-      const Vector2 spot = T + Vector2(Side() * 500, -RandRange(0, 200));
+      const auto draw0 = RandRange(0, 200);
+      const auto draw1 = Side();
+      const Vector2 spot = T + Vector2(draw1 * 500, -draw0);
       const bool free = !CharCols::TestCol(spot + Vector2(-16, 20), false, 0) &&
                         !CharCols::TestCol(spot + Vector2(16, 20), false, 0) &&
                         !CharCols::TestCol(spot + Vector2(-16, -80), false, 0) &&
@@ -378,7 +386,12 @@ bool CharAI::PickForFixedSpot(const MonsterDef& def, Character* target, Vector2 
     }
     case MonsterDef::AI_EYEBALL:
       if (!target) break;
-      SetFixed(ATTACK_HOVER_SHIELD, T + Vector2(Side() * RandRange(100, 450), -RandRange(200, 250)));
+      {
+        const auto draw0 = RandRange(200, 250);
+        const auto draw1 = Side();
+        const auto draw2 = RandRange(100, 450);
+        SetFixed(ATTACK_HOVER_SHIELD, T + Vector2(draw1 * draw2, -draw0));
+      }
       attackFrame = RandRange(2, 3);
       break;
     default:
@@ -396,14 +409,21 @@ bool CharAI::PickForOddKind(const MonsterDef& def, Character* target, Vector2 T)
     case MonsterDef::AI_CROW:
       attackType = ATTACK_BE_A_CROW;
       attackFrame = 30;
-      hoverTarg = c->loc + Vector2(Side() * RandRange(5000, 6000), -RandRange(100, 3000));
+      {
+        const auto draw0 = RandRange(100, 3000);
+        const auto draw1 = Side();
+        const auto draw2 = RandRange(5000, 6000);
+        hoverTarg = c->loc + Vector2(draw1 * draw2, -draw0);
+      }
       break;
     case MonsterDef::AI_RUIN_GHOST: {
       if (!target) break;
       if (Rand::CoinToss(0.5f)) {
         const MonsterDef* tk = target->GetDef();
         if (tk && tk->ai == MonsterDef::AI_RUIN_AXE) break;  // pick again next frame
-        SetFixed(ATTACK_HOVER_FIXED_ATTACK, T + Vector2(Side() * 600, -RandRange(20, 200)));
+        const auto draw0 = RandRange(20, 200);
+        const auto draw1 = Side();
+        SetFixed(ATTACK_HOVER_FIXED_ATTACK, T + Vector2(draw1 * 600, -draw0));
         attackFrame = RandRange(1, 5);
         break;
       }
@@ -421,7 +441,9 @@ bool CharAI::PickForOddKind(const MonsterDef& def, Character* target, Vector2 T)
         attackFrame = 10;
         targetIdx = axe;
       } else {
-        SetFixed(ATTACK_HOVER_FIXED_ATTACK, T + Vector2(Side() * 1000, -RandRange(200, 1000)));
+        const auto draw0 = RandRange(200, 1000);
+        const auto draw1 = Side();
+        SetFixed(ATTACK_HOVER_FIXED_ATTACK, T + Vector2(draw1 * 1000, -draw0));
         attackFrame = RandRange(1, 5);
       }
       break;

@@ -4,6 +4,7 @@
 
 #include "base/Loaded.h"
 #include "base/Rand.h"
+#include "character/CharAIShared.h"
 #include "character/CharAnimNames.h"
 #include "character/CharCols.h"
 #include "character/CharMgr.h"
@@ -19,6 +20,7 @@
 #include "content/ScriptCommandParser.h"
 #include "map/Map.h"
 #include "platform/math/Math.h"
+#include "player/IvrenholdMgr.h"
 #include "player/PlayerMgr.h"
 
 namespace {
@@ -89,6 +91,17 @@ const LootDef* RateWeapon(const Character* c) {
   if (main.catalogIdx < 0 || main.catalogIdx >= 128 || main.category == LootCatalog::CATEGORY_CONSUMABLE) return nullptr;
   const LootCatalog* loot = Loaded::lootCatalog;
   return loot ? loot->GetLootDef(LootCatalog::CATEGORY_WEAPON, main.catalogIdx) : nullptr;
+}
+
+// A shrine's priest, mage or alchemist sits at its furniture while no
+// desecration runs.
+bool WorkerSits(const Character& ch) {
+  const Ivrenhold* s = aishared::ShrineOf(ch);
+  const int slot = aishared::RegisteredSlot(ch);
+  if (!s || slot < 0 || s->desecrationFrame > 0) return false;
+  const int type = s->merchant[static_cast<size_t>(slot)];
+  return type == Ivrenhold::MERCHANT_PRIEST || type == Ivrenhold::MERCHANT_MAGE ||
+         type == Ivrenhold::MERCHANT_ALCHEMIST;
 }
 
 }  // namespace
@@ -222,9 +235,7 @@ std::string_view CharAnim::ResolveName(std::string_view newAnim, bool* talkMouth
   s.weightClass = c->stats.GetWeightClass();
   s.shrineWorker = c->ivrenholdIdx > -1 && c->charAI.job == CharAI::JOB_IVRENHOLD_SPOT &&
                    c->charAI.attackType == CharAI::ATTACK_IVREN_SPOT;
-  // Whether a worker sits depends on the shrine's merchant slots, which
-  // come with the shrine code; until then workers stand.
-  s.shrineSits = false;
+  s.shrineSits = s.shrineWorker && WorkerSits(*c);
   return CharAnimNames::ResolveEquipped(newAnim, s, talkMouth);
 }
 

@@ -566,7 +566,7 @@ void CharDraw::Draw(CharDef& cDef, Vector2 loc, int face, float scale, int frame
   x.body = body;
   if (x.equipped) {
     // Clothes stream in on first use: until every sheet of the outfit is
-    // there, the look last drawn complete stays (a new hair, body or class
+    // there (or failed), the look last drawn complete stays (a new hair, body or class
     // does not make the character vanish); with none, the loading sign.
     SetOverlayLayers(x);
     bool loaded = body->IsLoaded();
@@ -641,21 +641,23 @@ void CharDraw::Draw(CharDef& cDef, Vector2 loc, int face, float scale, int frame
   // sprites' box.
   if (dyingBossMode && x.boxMin.X <= x.boxMax.X) {
     const Vector2 size = x.boxMax - x.boxMin;
-    const Vector2 at(x.boxMin.X + size.X * Rand::GetRandomFloat(0.45f, 0.55f),
-                     x.boxMin.Y + size.Y * Rand::GetRandomFloat(0.45f, 0.55f));
+    const auto draw0 = Rand::GetRandomFloat(0.45f, 0.55f);
+    const auto draw1 = Rand::GetRandomFloat(0.45f, 0.55f);
+    const Vector2 at(x.boxMin.X + size.X * draw1, x.boxMin.Y + size.Y * draw0);
     CharEffects::dyingBossCenter = Vector2(at.X / ScrollManager::screenSize.X, at.Y / ScrollManager::screenSize.Y);
   }
 }
 
-bool CharDraw::RequestSheets() const {
+bool CharDraw::RequestSheets(bool watched) const {
   if (!c) return true;
   const MonsterDef* kind = c->GetDef();
   XTexture* body = kind ? Sheet(GetBodySheet()) : nullptr;
   if (!body) return true;
   // Every sheet is asked, so that all of them start streaming at once.
   bool settled = true;
-  auto ask = [&settled](int idx) {
+  auto ask = [&settled, watched](int idx) {
     XTexture* sheet = Sheet(idx);
+    if (sheet && watched) Textures::Hurry(sheet);
     if (sheet && !sheet->IsLoaded() && !sheet->LoadFailed()) settled = false;
   };
   ask(GetBodySheet());
@@ -708,11 +710,11 @@ CharDraw::Look CharDraw::CurrentLook() const {
   return k;
 }
 
-bool CharDraw::AskForLook() {
+bool CharDraw::AskForLook(bool watched) {
   if (!c || !c->exists) return true;
   const Look now = CurrentLook();
   if (now == askedLook_) return true;
-  if (!RequestSheets()) return false;
+  if (!RequestSheets(watched)) return false;
   askedLook_ = now;
   return true;
 }
@@ -773,7 +775,9 @@ void CharDraw::SetOverlayLayers(Ctx& x) const {
   auto add = [&x](int sheetIdx, int kind = Ctx::LAYER_PLAIN, Color color = Color::White()) {
     XTexture* s = Sheet(sheetIdx);
     const CharOverlayIndex* idx = CharOverlayIndex::Get(sheetIdx);
-    if (!s || !idx || x.layers >= Ctx::MAX_LAYERS) return;
+    // A sheet that could not be loaded is left out: waiting for it would
+    // keep the previous look for good.
+    if (!s || !idx || s->LoadFailed() || x.layers >= Ctx::MAX_LAYERS) return;
     x.layerSheet[x.layers] = s;
     x.layerSheetIdx[x.layers] = sheetIdx;
     x.layerIndex[x.layers] = idx;
@@ -984,14 +988,16 @@ void CharDraw::DrawTorchFlame(Ctx& x, const Part& p, Vector2 ploc, float weaponR
   // world is upside down).
   const Vector2 world = ScrollManager::GetRealLoc(flame, 0);
   const float up = x.upsideDown ? -1.0f : 1.0f;
-  ParticleManager::AddBackSubtractiveParticle(
-      ParticleCatalog::SMOKE, world,
-      Vector2(Rand::GetRandomFloat(-10, 100), Rand::GetRandomFloat(-300, -200) * up),
-      Rand::GetRandomFloat(0.1f, 0.3f), 0, 0, c->ID);
-  ParticleManager::AddBackAdditiveParticle(
-      ParticleCatalog::FIRE, world,
-      Vector2(Rand::GetRandomFloat(-10, 100), Rand::GetRandomFloat(-200, -100) * up) * 0.5f,
-      Rand::GetRandomFloat(0.1f, 0.2f), 0, 1, c->ID);
+  const auto draw0 = Rand::GetRandomFloat(0.1f, 0.3f);
+  const auto draw1 = Rand::GetRandomFloat(-300, -200);
+  const auto draw2 = Rand::GetRandomFloat(-10, 100);
+  ParticleManager::AddBackSubtractiveParticle(ParticleCatalog::SMOKE, world, Vector2(draw2, draw1 * up), draw0, 0, 0,
+                                              c->ID);
+  const auto draw3 = Rand::GetRandomFloat(0.1f, 0.2f);
+  const auto draw4 = Rand::GetRandomFloat(-200, -100);
+  const auto draw5 = Rand::GetRandomFloat(-10, 100);
+  ParticleManager::AddBackAdditiveParticle(ParticleCatalog::FIRE, world, Vector2(draw5, draw4 * up) * 0.5f, draw3, 0, 1,
+                                           c->ID);
   if (!charTorch) charTorch = std::make_unique<CharTorch>(c);
   charTorch->Set(world);
   charTorch->Draw();

@@ -124,15 +124,18 @@ class CharDraw {
   // for a player, the torch it can light) so that they stream in before the
   // first draw that shows them: the hero at the start of play, a preview
   // about to change. True once none of them can still arrive: each is in,
-  // or failed to load.
-  bool RequestSheets() const;
+  // or failed to load. `watched`: a player is looking at this look (the
+  // hero, the preview of the chosen option), so its sheets stream before
+  // those asked for ahead.
+  bool RequestSheets(bool watched = false) const;
   // Asks for the owner's look (RequestSheets) ahead of the draw that first
   // shows it, until none of its sheets can still arrive (a storage job
   // holds new streaming off meanwhile); true then. A new spawn, a new
   // outfit, hair, beard, body or held item is a new look. The pool asks for
   // the looks of the players' neighbourhood (CharMgr::AskForLooks), and a
-  // list for the looks it is about to show.
-  bool AskForLook();
+  // list for the looks it is about to show; `watched` as for RequestSheets
+  // (the players' own looks are).
+  bool AskForLook(bool watched = false);
   // The current look was asked for and all of it came in (or failed).
   bool LookAsked() const;
 

@@ -117,7 +117,7 @@ void CharMgr::AskForLooks() {
   for (int i = 0; i < maxChars; ++i) {
     Character& c = character[i];
     if (!c.exists || c.playerIdx < 0) continue;
-    playersIn = c.draw.AskForLook() && playersIn;
+    playersIn = c.draw.AskForLook(true) && playersIn;
     if (count < players.size()) players[count++] = c.loc;
   }
   // Then the look not yet in nearest to a player, one at a time: sheets
@@ -170,6 +170,12 @@ void CharMgr::DrawDyingBosses() {
     Character& c = character[i];
     if (c.exists && c.boss && c.dyingFrame > 0 && c.dyingFrame < 1.6f) c.Draw(true);
   }
+}
+
+Character* CharMgr::GetKiller(const Character& c) {
+  if (!character || c.lastHitBy < 0 || c.lastHitBy >= MAX_CHARS) return nullptr;
+  Character& k = character[c.lastHitBy];
+  return k.exists && &k != &c ? &k : nullptr;
 }
 
 Character* CharMgr::GetPlayerCharacter(const Player* player) {

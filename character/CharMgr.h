@@ -60,4 +60,8 @@ class CharMgr {
   static Character* GetPlayerCharacter(const Player* player);
   // The slot of the main player's character, -1 none.
   static int GetMainCharSlot();
+  // Who killed `c`: its last attacker while that still exists and is not
+  // `c` itself; null when nobody did (a fall, poison from the ground, a
+  // trap). Only a death with a killer pays a kill.
+  static Character* GetKiller(const Character& c);
 };

@@ -291,13 +291,14 @@ void CharMovement::PlayerRulesAfterSweep(Vector2 pLoc, int pArea) {
   const float w = ScrollManager::screenSize.X;
   const float sx = ScrollManager::GetScreenLoc(ch.loc, 0).X;
   if ((sx < 0.01f * w && ch.loc.X < pLoc.X) || (sx > 0.99f * w && ch.loc.X > pLoc.X)) ch.loc.X = pLoc.X;
-  // Carried into a shrine, a partner dying for over a second rises there.
+  // Carried into a shrine, a partner dying for over a second rises there
+  // (the dying clock starts at 1).
   if (area == Map::LAYER_IVRENHOLD && pArea != Map::LAYER_IVRENHOLD && MapMgr::ivrenholdMgr &&
       MapMgr::ivrenholdMgr->GetIvrenholdIn(&ch) > -1) {
     Player* me = isMain ? mainP : isCoop ? coopP : nullptr;
     Player* partnerP = isMain ? coopP : isCoop ? mainP : nullptr;
     Character* partner = CharMgr::GetPlayerCharacter(partnerP);
-    if (me && partnerP && partner && partner != &ch && partner->exists && partner->dyingFrame > 1)
+    if (me && partnerP && partner && partner != &ch && partner->exists && partner->dyingFrame > 2)
       PlayerMgr::RescuePartner(*partner, *partnerP, ch.loc, *me);
   }
 }
@@ -466,8 +467,12 @@ void CharMovement::MoveVertical(float moveY) {
 void CharMovement::Dust(int count, Vector2 along) {
   Character& ch = *c;
   for (int i = 0; i < count; ++i) {
-    const Vector2 at = ch.loc + Vector2(Rand::GetRandomFloat(-50, 50), -Rand::GetRandomFloat(0, 10));
-    Vector2 v(Rand::GetRandomFloat(-50, 50), -Rand::GetRandomFloat(0, 50));
+    const auto draw0 = Rand::GetRandomFloat(0, 10);
+    const auto draw1 = Rand::GetRandomFloat(-50, 50);
+    const Vector2 at = ch.loc + Vector2(draw1, -draw0);
+    const auto draw2 = Rand::GetRandomFloat(0, 50);
+    const auto draw3 = Rand::GetRandomFloat(-50, 50);
+    Vector2 v(draw3, -draw2);
     v += along * Rand::GetRandomFloat(0, 0.5f);
     ParticleManager::AddNormalParticle(kDustParticle, at, v, Rand::GetRandomFloat(0.5f, 1.0f), 0, 0, ch.ID);
   }
@@ -546,10 +551,12 @@ void CharMovement::Land(bool setLoc) {
         QuakeManager::SetQuake(0.5f, ch.loc);
       } else {
         Sound::Play3DSound("crashbig", ch.loc, 0);
-        for (int i = 0; i < 5; ++i)
-          ParticleManager::AddNormalParticle(kSpinBounceParticle, ch.loc,
-                                             Vector2(Rand::GetRandomFloat(-100, 100), -Rand::GetRandomFloat(0, 500)),
-                                             Rand::GetRandomFloat(0.5f, 1.0f), 0, 0, ch.ID);
+        for (int i = 0; i < 5; ++i) {
+          const auto draw0 = Rand::GetRandomFloat(0.5f, 1.0f);
+          const auto draw1 = Rand::GetRandomFloat(0, 500);
+          const auto draw2 = Rand::GetRandomFloat(-100, 100);
+          ParticleManager::AddNormalParticle(kSpinBounceParticle, ch.loc, Vector2(draw2, -draw1), draw0, 0, 0, ch.ID);
+        }
         // The streak lives a quarter of a second (its size carries the life).
         ParticleManager::AddNormalParticle(kSpinStreakParticle, ch.loc,
                                            Vector2((static_cast<float>(ch.face) - 0.5f) * 1600.0f, 0), 0.25f, 0, 0,

@@ -70,7 +70,9 @@ Vector2 Centre(const Rectangle& r) {
 // A random point over the square, drawn afresh for each particle.
 Vector2 PointIn(const Rectangle& r) {
   const float w = static_cast<float>(r.Width), h = static_cast<float>(r.Height);
-  return Centre(r) + Vector2(R(-w, w), R(-h, h)) * 0.3f;
+  const auto draw0 = R(-h, h);
+  const auto draw1 = R(-w, w);
+  return Centre(r) + Vector2(draw1, draw0) * 0.3f;
 }
 
 float K(const Rectangle& r) { return static_cast<float>(r.Width + r.Height); }
@@ -78,7 +80,10 @@ float K(const Rectangle& r) { return static_cast<float>(r.Width + r.Height); }
 // One particle with a random velocity inside the ranges and a random
 // rotation.
 void Emit(AddFn add, int type, Vector2 at, float x0, float x1, float y0, float y1, float size, int flags = -1) {
-  add(type, at, Vector2(R(x0, x1), R(y0, y1)), size, R(0, 2 * kPi), flags, -1);
+  const auto draw0 = R(0, 2 * kPi);
+  const auto draw1 = R(y0, y1);
+  const auto draw2 = R(x0, x1);
+  add(type, at, Vector2(draw2, draw1), size, draw0, flags, -1);
 }
 
 bool Skipped(int flag) {
@@ -253,30 +258,73 @@ void CharRects::MakeAshes() {
     switch (creature) {
       case MonsterDef::CREATURE_DEMON:
         if (Rand::CoinToss(0.5f)) {
-          Emit(PM::AddAdditiveParticle, PC::BODYFIRE, PointIn(r), -10, 80, -200, 10, R(0.8f, 1.2f) * k / 1000 + 0.1f);
-          Emit(PM::AddSubtractiveParticle, PC::WISP, PointIn(r), -10, 80, -500, 10, R(0.8f, 1.2f) * k / 1000 + 0.1f);
+          const auto draw0 = R(0.8f, 1.2f);
+          const auto draw1 = PointIn(r);
+          Emit(PM::AddAdditiveParticle, PC::BODYFIRE, draw1, -10, 80, -200, 10, draw0 * k / 1000 + 0.1f);
+          const auto draw2 = R(0.8f, 1.2f);
+          const auto draw3 = PointIn(r);
+          Emit(PM::AddSubtractiveParticle, PC::WISP, draw3, -10, 80, -500, 10, draw2 * k / 1000 + 0.1f);
         } else {
-          Emit(PM::AddSubtractiveParticle, PC::ASH, PointIn(r), -10, 10, -10, 10, R(0.8f, 1.2f) * k / 500);
-          Emit(PM::AddBackSubtractiveParticle, PC::ASH, PointIn(r), -10, 10, -10, 10, R(0.8f, 1.2f) * k / 500);
+          const auto draw0 = R(0.8f, 1.2f);
+          const auto draw1 = PointIn(r);
+          Emit(PM::AddSubtractiveParticle, PC::ASH, draw1, -10, 10, -10, 10, draw0 * k / 500);
+          const auto draw2 = R(0.8f, 1.2f);
+          const auto draw3 = PointIn(r);
+          Emit(PM::AddBackSubtractiveParticle, PC::ASH, draw3, -10, 10, -10, 10, draw2 * k / 500);
         }
         break;
-      case MonsterDef::CREATURE_BLOB:
-        Emit(PM::AddSubtractiveParticle, PC::GOO_GLOB, PointIn(r), -10, 10, -100, 10, R(0.8f, 1.2f) * k / 300);
-        Emit(PM::AddBackRefractParticle, PC::REFRACT_SMOKE, PointIn(r), -10, 10, -100, 10, R(0.8f, 1.2f) * k / 1800);
+      case MonsterDef::CREATURE_BLOB: {
+        const auto draw0 = R(0.8f, 1.2f);
+        const auto draw1 = PointIn(r);
+        Emit(PM::AddSubtractiveParticle, PC::GOO_GLOB, draw1, -10, 10, -100, 10, draw0 * k / 300);
+      }
+        {
+          const auto draw0 = R(0.8f, 1.2f);
+          const auto draw1 = PointIn(r);
+          Emit(PM::AddBackRefractParticle, PC::REFRACT_SMOKE, draw1, -10, 10, -100, 10, draw0 * k / 1800);
+        }
         break;
-      case MonsterDef::CREATURE_METAL:
-        Emit(PM::AddAdditiveParticle, PC::GOLEM_FIRE, PointIn(r), -10, 10, -100, 10, R(0.8f, 1.2f) * k / 500);
-        Emit(PM::AddBackAdditiveParticle, PC::GOLEM_FIRE, PointIn(r), -10, 10, -100, 10, R(0.8f, 1.2f) * k / 500);
-        PM::AddBackAdditiveParticle(PC::GOLEM_SPARK, PointIn(r), Vector2(R(-1, 1), R(-1, 0)) * 500.0f,
-                                    R(0.8f, 1.2f) * k / 500, R(0, 2 * kPi), -1, -1);
+      case MonsterDef::CREATURE_METAL: {
+        const auto draw0 = R(0.8f, 1.2f);
+        const auto draw1 = PointIn(r);
+        Emit(PM::AddAdditiveParticle, PC::GOLEM_FIRE, draw1, -10, 10, -100, 10, draw0 * k / 500);
+      }
+        {
+          const auto draw0 = R(0.8f, 1.2f);
+          const auto draw1 = PointIn(r);
+          Emit(PM::AddBackAdditiveParticle, PC::GOLEM_FIRE, draw1, -10, 10, -100, 10, draw0 * k / 500);
+        }
+        {
+          const auto draw0 = R(0, 2 * kPi);
+          const auto draw1 = R(0.8f, 1.2f);
+          const auto draw2 = R(-1, 0);
+          const auto draw3 = R(-1, 1);
+          const auto draw4 = PointIn(r);
+          PM::AddBackAdditiveParticle(PC::GOLEM_SPARK, draw4, Vector2(draw3, draw2) * 500.0f, draw1 * k / 500, draw0,
+                                      -1, -1);
+        }
         break;
-      case MonsterDef::CREATURE_STONE:
-        Emit(PM::AddNormalParticle, PC::BONE_DUST, PointIn(r), -10, 10, -10, 10, R(1.2f, 1.8f) * k / 500);
-        Emit(PM::AddBackNormalParticle, PC::BONE_DUST, PointIn(r), -10, 10, -10, 100, R(1.2f, 1.8f) * k / 500);
+      case MonsterDef::CREATURE_STONE: {
+        const auto draw0 = R(1.2f, 1.8f);
+        const auto draw1 = PointIn(r);
+        Emit(PM::AddNormalParticle, PC::BONE_DUST, draw1, -10, 10, -10, 10, draw0 * k / 500);
+      }
+        {
+          const auto draw0 = R(1.2f, 1.8f);
+          const auto draw1 = PointIn(r);
+          Emit(PM::AddBackNormalParticle, PC::BONE_DUST, draw1, -10, 10, -10, 100, draw0 * k / 500);
+        }
         break;
-      default:
-        Emit(PM::AddSubtractiveParticle, PC::ASH, PointIn(r), -10, 10, -10, 10, R(0.8f, 1.2f) * k / 500);
-        Emit(PM::AddBackSubtractiveParticle, PC::ASH, PointIn(r), -10, 10, -10, 10, R(0.8f, 1.2f) * k / 500);
+      default: {
+        const auto draw0 = R(0.8f, 1.2f);
+        const auto draw1 = PointIn(r);
+        Emit(PM::AddSubtractiveParticle, PC::ASH, draw1, -10, 10, -10, 10, draw0 * k / 500);
+      }
+        {
+          const auto draw0 = R(0.8f, 1.2f);
+          const auto draw1 = PointIn(r);
+          Emit(PM::AddBackSubtractiveParticle, PC::ASH, draw1, -10, 10, -10, 10, draw0 * k / 500);
+        }
         break;
     }
   }
@@ -320,9 +368,16 @@ void CharRects::MakeElemental(int elem) {
     const float k = K(r);
     const float E = R(0.8f, 1.2f) * k / 1000 + 0.05f;
     switch (elem) {
-      case kDebuffFire:
-        Emit(PM::AddAdditiveParticle, PC::BODYFIRE, PointIn(r), -10, 80, -200, 10, R(0.8f, 1.2f) * k / 1000 + 0.1f);
-        Emit(PM::AddSubtractiveParticle, PC::WISP, PointIn(r), -10, 80, -500, 10, R(0.8f, 1.2f) * k / 1000 + 0.1f);
+      case kDebuffFire: {
+        const auto draw0 = R(0.8f, 1.2f);
+        const auto draw1 = PointIn(r);
+        Emit(PM::AddAdditiveParticle, PC::BODYFIRE, draw1, -10, 80, -200, 10, draw0 * k / 1000 + 0.1f);
+      }
+        {
+          const auto draw0 = R(0.8f, 1.2f);
+          const auto draw1 = PointIn(r);
+          Emit(PM::AddSubtractiveParticle, PC::WISP, draw1, -10, 80, -500, 10, draw0 * k / 1000 + 0.1f);
+        }
         break;
       case kDebuffLightning:
         Emit(PM::AddAdditiveParticle, PC::ELEMENTAL_DECAY, PointIn(r), -10, 10, -10, 0, E, 2);
@@ -337,10 +392,16 @@ void CharRects::MakeElemental(int elem) {
         }
         break;
       case kBuffLit:
-        if (Rand::CoinToss(0.2f))
-          Emit(PM::AddBackAdditiveParticle, PC::WISP, PointIn(r), -50, 50, -100, -10, R(0.8f, 1.2f) * k / 200 + 0.05f);
-        if (Rand::CoinToss(0.2f))
-          Emit(PM::AddAdditiveParticle, PC::WISP, PointIn(r), -50, 50, -100, -10, R(0.8f, 1.2f) * k / 300 + 0.05f);
+        if (Rand::CoinToss(0.2f)) {
+          const auto draw0 = R(0.8f, 1.2f);
+          const auto draw1 = PointIn(r);
+          Emit(PM::AddBackAdditiveParticle, PC::WISP, draw1, -50, 50, -100, -10, draw0 * k / 200 + 0.05f);
+        }
+        if (Rand::CoinToss(0.2f)) {
+          const auto draw0 = R(0.8f, 1.2f);
+          const auto draw1 = PointIn(r);
+          Emit(PM::AddAdditiveParticle, PC::WISP, draw1, -50, 50, -100, -10, draw0 * k / 300 + 0.05f);
+        }
         break;
       case kBuffAll:
         if (c->equipment.active) {
@@ -410,7 +471,9 @@ void CharRects::MakeRealVeskBomb() {
     const float w = static_cast<float>(r.Width), h = static_cast<float>(r.Height);
     const float size = K(r) / 80;
     for (int n = 0; n < 6; ++n) {
-      const Vector2 p = Centre(r) + Vector2(R(-w / 2, w / 2), R(-h / 2, h / 2));
+      const auto draw0 = R(-h / 2, h / 2);
+      const auto draw1 = R(-w / 2, w / 2);
+      const Vector2 p = Centre(r) + Vector2(draw1, draw0);
       const Vector2 d = p - Q;
       if (n < 4)
         ParticleManager::AddAdditiveParticle(ParticleCatalog::WISP, p, Vector2(d.X * 1.25f, d.Y) * 20.0f, size, 0, -1,

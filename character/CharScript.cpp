@@ -88,18 +88,6 @@ int FindOrAddArmor(Player& p, const char* name) {
 // The creeds a shrine can be claimed for, highest first (7 and 9 never claim).
 constexpr int kClaimCreeds[] = {8, 6, 5, 4, 3, 2, 1};
 
-// A monster chants the incantations it carries in turn: the next filled
-// slot after the one just chanted, wrapping (a player picks its own).
-void NextIncantation(CharEquipment& eq) {
-  for (int k = 1; k <= CharEquipment::INCANTATION_TOTAL; ++k) {
-    const int i = (eq.useIncantation + k) % CharEquipment::INCANTATION_TOTAL;
-    if (SpellIn(eq.incantation[static_cast<size_t>(i)])) {
-      eq.useIncantation = i;
-      return;
-    }
-  }
-}
-
 }  // namespace
 
 void CharScript::ClearGotos() {
@@ -747,7 +735,7 @@ std::optional<bool> CharScript::RunSpells(const ScriptCommand& cmd, Character* c
       return true;
     }
     case P::COMMAND_START_CHANT: {
-      CharEquipment& eq = ch->equipment;
+      const CharEquipment& eq = ch->equipment;
       if (eq.useUseRow != 1 || eq.useIncantation < 0 || eq.useIncantation >= CharEquipment::INCANTATION_TOTAL)
         return true;
       const LootDef* spell = SpellIn(eq.incantation[static_cast<size_t>(eq.useIncantation)]);
@@ -757,7 +745,6 @@ std::optional<bool> CharScript::RunSpells(const ScriptCommand& cmd, Character* c
         aura = ParticleCatalog::MAGIC_AURA;
       else if (spell->type == kSpellHoly) aura = ParticleCatalog::HEAL_AURA;
       if (aura > -1) ParticleManager::AddBackAdditiveParticle(aura, ch->loc, Vector2(), 1, 0, spell->flags, ch->ID);
-      if (ch->playerIdx < 0) NextIncantation(eq);
       return true;
     }
     case P::COMMAND_FORCE_NAMELESS:
@@ -842,7 +829,9 @@ void CharScript::CloakWarp(Character* ch) {
 void CharScript::SwordWarp(Character* ch) {
   const Character* t = Target(ch);
   if (!t) return;
-  const Vector2 p = t->loc + Vector2(Rand::CoinToss(0.5f) ? 100.0f : -100.0f, Rand::GetRandomFloat(-200, -100));
+  const auto draw0 = Rand::GetRandomFloat(-200, -100);
+  const auto draw1 = Rand::CoinToss(0.5f);
+  const Vector2 p = t->loc + Vector2(draw1 ? 100.0f : -100.0f, draw0);
   for (Vector2 o : {Vector2(-30, 0), Vector2(30, 0), Vector2(-30, -80), Vector2(30, -80)})
     if (CharCols::TestCol(p + o, false, 0)) return;
   ch->loc = p;

@@ -448,20 +448,26 @@ void CharTrigEffects::Shot(Character* c, const TrigPoint& p) {
       }
       break;
     }
-    case 111: {
-      Sound::Play3DSound("blunder", p.loc, 0);
-      QuakeManager::SetQuake(0.5f, p.loc);
-      for (int i = 0; i < 5; ++i) {
-        const Vector2 v = a * Vector2(1, -1) * 100 + RU() * 500;
-        PM::AddAdditiveParticle(PC::BLUNDER_SHOT, p.loc, v, 1, Angle(v), 0, id);
-      }
-      for (int i = 0; i < 15; ++i)
-        PM::AddNormalParticle(PC::MUZZLE_FLASH, p.loc + Vector2(R(-50, 50), 0), a * Vector2(1, -1) * 50 + RU() * 500,
-                              R(0.5f, 1.2f), 0, 0, id);
+    case 111:
+      BlunderBlast(p.loc, a * Vector2(1, -1), id);
       PM::AddAdditiveParticle(PC::BLUNDER_RAIN_FARM, p.loc, Vector2(), 1, 0, 0, id);
       break;
-    }
     default: break;
+  }
+}
+
+void CharTrigEffects::BlunderBlast(Vector2 at, Vector2 dir, int owner) {
+  Sound::Play3DSound("blunder", at, 0);
+  QuakeManager::SetQuake(0.5f, at);
+  for (int i = 0; i < 5; ++i) {
+    const Vector2 v = dir * 100 + RU() * 500;
+    PM::AddAdditiveParticle(PC::BLUNDER_SHOT, at, v, 1, Angle(v), 0, owner);
+  }
+  for (int i = 0; i < 15; ++i) {
+    const Vector2 v = dir * 50 + RU() * 500;
+    const Vector2 spot = at + Vector2(R(-50, 50), 0);
+    const float size = R(0.5f, 1.2f);
+    PM::AddAdditiveParticle(PC::MUZZLE_FLASH, spot, v, size, Angle(v), 0, owner);
   }
 }
 

@@ -394,17 +394,7 @@ void CharTrigs::OtherHit(const TrigPoint& p, int) {
       PM::AddAdditiveParticle(PC::BODYFIRE, p.loc, p.aim * 10, Rand::GetRandomFloat(0, 1), 0, 0, c->ID);
       break;
     case T::TRIGGER_BLUNDER_SHOOT:
-      Sound::Play3DSound("blunder", p.loc, 0);
-      QuakeManager::SetQuake(0.5f, p.loc);
-      for (int i = 0; i < 5; ++i) {
-        const Vector2 v = p.aim * 100 + Rand::GetRandomVec2(-1, 1, -1, 1) * 500;
-        PM::AddAdditiveParticle(PC::BLUNDER_SHOT, p.loc, v, 1, Angle(v), 0, c->ID);
-      }
-      for (int i = 0; i < 15; ++i) {
-        const Vector2 v = p.aim * 50 + Rand::GetRandomVec2(-1, 1, -1, 1) * 500;
-        PM::AddAdditiveParticle(PC::MUZZLE_FLASH, p.loc + Vector2(Rand::GetRandomFloat(-50, 50), 0), v,
-                                Rand::GetRandomFloat(0.5f, 1.2f), Angle(v), 0, c->ID);
-      }
+      CharTrigEffects::BlunderBlast(p.loc, p.aim, c->ID);
       break;
     case T::TRIGGER_MAGIC_STAR_SLASH: {
       QuakeManager::SetQuake(0.6f, p.loc);

@@ -51,6 +51,10 @@ class CharTrigEffects {
   // (smashes, sorcerer bolts, build-ups, lobs, auras, spawned characters,
   // blood, footsteps, ambience).
   void FireTrigger(Character* c, const TrigPoint& p, bool continuous);
+  // A blunderbuss blast at `at` fired along `dir`: its sound and shake, five
+  // pellet streaks and fifteen muzzle flashes, each turned along its own
+  // flight so that it is drawn ahead of the barrel whichever way it points.
+  static void BlunderBlast(Vector2 at, Vector2 dir, int owner);
 
   // The torture victims this character holds, by victim number (character
   // indices, -1 none); checked against the victim's parent link on use.

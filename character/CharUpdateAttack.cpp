@@ -452,10 +452,13 @@ void CharUpdate::CheckAirAttack() {
     const Vector2 from = ch.loc + Vector2(0, upside ? 110.0f : 0.0f);
     Vector2 dir(ch.face == Character::FACE_RIGHT ? 100.0f : -100.0f, upside ? 30.0f : -30.0f);
     for (int i = 0; i < 8; ++i) {
-      const Vector2 at = from + Vector2(Rand::GetRandomFloat(-40, 40), -Rand::GetRandomFloat(20, 80)) +
-                         dir * Rand::GetRandomFloat(0, 1);
-      ParticleManager::AddAdditiveParticle(ParticleCatalog::JUMP_GLOW, at, dir * Rand::GetRandomFloat(0, 10),
-                                           Rand::GetRandomFloat(0.5f, 2), 0, canAirGlide, ch.ID);
+      const auto draw0 = Rand::GetRandomFloat(0, 1);
+      const auto draw1 = Rand::GetRandomFloat(20, 80);
+      const auto draw2 = Rand::GetRandomFloat(-40, 40);
+      const Vector2 at = from + Vector2(draw2, -draw1) + dir * draw0;
+      const auto draw3 = Rand::GetRandomFloat(0.5f, 2);
+      const auto draw4 = Rand::GetRandomFloat(0, 10);
+      ParticleManager::AddAdditiveParticle(ParticleCatalog::JUMP_GLOW, at, dir * draw4, draw3, 0, canAirGlide, ch.ID);
     }
     BurnStamina(30, 0);
     anim.SetAnimation("dart");

@@ -8,6 +8,7 @@
 #include "base/GameState.h"
 #include "base/Loaded.h"
 #include "base/Rand.h"
+#include "base/Saturate.h"
 #include "character/CharCols.h"
 #include "character/CharMgr.h"
 #include "character/CharUpdate.h"
@@ -78,10 +79,11 @@ void CharUpdate::UpdateDeath() {
 
   ch.vox.Die();
   Player* player = ch.GetPlayer();
-  Character* killer = Alive(ch.lastHitBy);
-  if (killer == &ch) killer = nullptr;
+  Character* killer = CharMgr::GetKiller(ch);
   const bool veskHolder = PlayerMgr::IsVeskCharacter(ch);
-  if (!player) PlayerMgr::AddBeastKill(*kind, ch);
+  // A death nobody caused (a fall, the ground's poison) pays no one and
+  // enters no bestiary.
+  if (!player && killer) PlayerMgr::AddBeastKill(*kind, ch);
   if (veskHolder) PlayerMgr::RecoverVesk(ch);
 
   if (player) {
@@ -149,8 +151,10 @@ void CharUpdate::UpdateDying(float dt) {
         if (!o.exists || &o == &ch || o.hp <= 0) continue;
         const MonsterDef* ok = o.GetDef();
         if (ok && (ok->ai == MonsterDef::AI_RUIN_GHOST || ok->ai == MonsterDef::AI_RUIN_KNIGHT ||
-                   ok->ai == MonsterDef::AI_RUIN_AXE))
+                   ok->ai == MonsterDef::AI_RUIN_AXE)) {
           o.hp = 0;
+          o.lastHitBy = ch.lastHitBy;  // whoever felled the knight
+        }
       }
     }
     if (ch.boss && !StoryTextShows() && OnShipArea(ch)) StartShipStory();
@@ -165,7 +169,7 @@ void CharUpdate::UpdateDying(float dt) {
         player->createVeskStatueFrame = -1;
         StartShipStory();
       } else {
-        ++player->deaths;
+        player->deaths = Saturate::AddAmount(player->deaths, 1, Player::MAX_TALLY);
         player->gold -= static_cast<int>(static_cast<float>(player->gold) * 0.1f);
         const Character* killer = Alive(ch.lastHitBy);
         const MonsterDef* kk = killer ? killer->GetDef() : nullptr;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "base/Loaded.h"
+#include "base/Saturate.h"
 #include "base/SpriteTools.h"
 #include "base/Trig.h"
 #include "character/CharCols.h"
@@ -392,7 +393,7 @@ void Character::AddSP(float p) { stamina = std::min(stamina + p, stats.GetMaxSP(
 void Character::AddMP(float p) { spCapDmg = std::max(0.0f, spCapDmg - p); }
 
 void Character::AddVesk(int n) {
-  if (Player* p = GetPlayer()) p->vesk += n;
+  if (Player* p = GetPlayer()) p->vesk = Saturate::AddAmount(p->vesk, n, Player::MAX_AMOUNT);
 }
 
 // The use animation fired: the player's inventory applies the item.

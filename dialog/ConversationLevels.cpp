@@ -11,10 +11,12 @@
 #include "dialog/DialogMenuMgr.h"
 #include "dialog/NPCDialogCatalog.h"
 #include "dialog/ServiceLevels.h"
+#include "dialog/ShopLevels.h"
 #include "hud/HUD.h"
 #include "hud/InterfaceRender.h"
 #include "hud/Text.h"
 #include "map/MapMgr.h"
+#include "player/InvPicker.h"
 #include "player/IvrenholdMgr.h"
 #include "player/Player.h"
 #include "player/PlayerMgr.h"
@@ -174,9 +176,13 @@ bool IsOffering(const InvLoot& l) {
 void IconOffer::Init(int ret, Player* p) {
   returnLevel = ret;
   invLoot.clear();
+  lootDef.clear();
   if (p)
     for (const InvLoot& l : p->playerInv.inventory)
-      if (IsOffering(l)) invLoot.push_back(l);
+      if (IsOffering(l)) {
+        invLoot.push_back(l);
+        lootDef.push_back(l.GetDef());
+      }
   itemAlpha.assign(invLoot.size(), 0.0f);
   selItem = invLoot.empty() ? 0 : std::clamp(selItem, 0, static_cast<int>(invLoot.size()) - 1);
   scroll = 0;
@@ -211,14 +217,8 @@ void IconOffer::SelectedUpdate(Player* p, float frameTime) {
     Sound::PlayCancel();
     m.DoLevelTrans(returnLevel);
   }
-  // The selected row stays in view: rows of 56 in a view of 280.
-  const float row = static_cast<float>(selItem / 4) * 56;
-  const float top = selItem >= 4 ? row - 56 : row;
-  const float bottom = row - 280 + (selItem / 4 < (n - 1) / 4 ? 112 : 56);
-  if (scroll > top)
-    scroll += (top - scroll) * std::min(1.0f, 10 * frameTime);
-  else if (scroll < bottom)
-    scroll += (bottom - scroll) * std::min(1.0f, 10 * frameTime);
+  // The selected row eases into view: rows of 56 in a view of 280.
+  shoplist::EaseScroll(scroll, selItem, n, InvPicker::VIEW_HEIGHT, true, frameTime);
 }
 
 void IconOffer::Offer(Player* p) {
@@ -250,38 +250,18 @@ void IconOffer::Offer(Player* p) {
 }
 
 void IconOffer::SelectedDraw(float scale, float a, float, Player* p) {
+  if (!p) return;
   const float W = ScrollManager::screenSize.X, H = ScrollManager::screenSize.Y;
   Rectangle panel(static_cast<int>(W / 2 + a * 10 * scale), static_cast<int>(H / 2 - 200 * scale),
                   static_cast<int>(520 * scale), static_cast<int>(370 * scale));
   panel = DialogMenuMgr::CoopAdjustRect(panel, p);
-  InterfaceRender::DrawRect(panel, a);
-  for (size_t i = 0; i < invLoot.size(); ++i) {
-    const float x = static_cast<float>(panel.X) + (40 + 56 * static_cast<float>(i % 4)) * scale;
-    const float y = static_cast<float>(panel.Y) + (40 + 56 * static_cast<float>(i / 4)) * scale - scroll * scale;
-    if (y < static_cast<float>(panel.Y) || y > static_cast<float>(panel.Bottom())) continue;
-    if (itemAlpha[i] > 0)
-      InterfaceRender::DrawRect(Rectangle(static_cast<int>(x - 26 * scale), static_cast<int>(y - 26 * scale),
-                                          static_cast<int>(52 * scale), static_cast<int>(52 * scale)),
-                                a * itemAlpha[i], 1);
-    InterfaceRender::DrawItem(Vector2(x, y), &invLoot[i], a, scale, p, nullptr, false, invLoot[i].count);
-  }
-  if (selItem < static_cast<int>(invLoot.size())) {
-    static TextBuilder name;
-    InvLoot shown = invLoot[static_cast<size_t>(selItem)];
-    Text::FromUtf8(shown.GetName(), name);
-    Text::DrawText(name, Vector2(static_cast<float>(panel.X) + 280 * scale, static_cast<float>(panel.Y) + 40 * scale),
-                   Color(1.0f, 1.0f, 1.0f, a), 0.5f * scale, Text::ALIGN_LEFT, p, Text::REPLACE_ICONS_MENU);
-  }
-  // The key strip under the panel.
-  const Rectangle strip(panel.X, panel.Bottom() + static_cast<int>(5 * scale), panel.Width,
-                        static_cast<int>(50 * scale));
-  InterfaceRender::DrawRect(strip, a);
-  static TextBuilder hint;
-  const float y = static_cast<float>(strip.Y) + 30 * scale;
-  hint = TextBuilder(1, Text::CHAR_A) + u" " + Text::FromUtf8(LocStrings::GetLocString(79));
-  Text::DrawText(hint, Vector2(static_cast<float>(strip.X) + 20 * scale, y), Color(1.0f, 1.0f, 1.0f, a), 0.45f * scale,
-                 Text::ALIGN_LEFT, p, Text::REPLACE_ICONS_MENU);
-  hint = TextBuilder(1, Text::CHAR_B) + u" " + Text::FromUtf8(LocStrings::GetLocString(82));
-  Text::DrawText(hint, Vector2(static_cast<float>(strip.X) + 360 * scale, y), Color(1.0f, 1.0f, 1.0f, a), 0.45f * scale,
-                 Text::ALIGN_LEFT, p, Text::REPLACE_ICONS_MENU);
+  // The shared item grid and information panel, on the offerings' list.
+  const InvPicker::ListSource src = shoplist::DefsList(lootDef, invLoot, InvPicker::CATEGORY_OFFERINGS);
+  p->playerInv.selVector = InvPicker::DrawList(panel, a, src, scroll, p, itemAlpha, selItem, scale);
+  const DialogMenuMgr& m = p->dialog.menuMgr;
+  if (&m.Level(m.curLev) == this)
+    shoplist::DrawGridMouse(p, panel, scroll, static_cast<int>(invLoot.size()), scale, selItem, 0);
+  if (selItem >= 0 && selItem < static_cast<int>(invLoot.size()))
+    InvPicker::DrawItemInfo(panel, selItem, a, p, src, InvPicker::PAGE_INFO, scale);
+  shoplist::DrawPrompts(p, panel, InvPicker::STRING_SELECT, InvPicker::STRING_CLOSE, 360, scale, a);
 }

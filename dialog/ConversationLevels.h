@@ -8,6 +8,7 @@
 #include "dialog/DialogMenuLevel.h"
 #include "player/PlayerInv.h"
 
+class LootDef;
 struct NodeOption;
 
 // Level 14: a node's options as a list panel; an option must be chosen
@@ -55,6 +56,9 @@ class IconOffer : public DialogMenuLevel {
   void SelectedUpdate(Player* p, float frameTime) override;
   void SelectedDraw(float scale, float alpha, float xOffset, Player* p) override;
 
+  // The listed offerings: their definitions and instances with the held
+  // counts.
+  std::vector<const LootDef*> lootDef;
   std::vector<InvLoot> invLoot;
   std::vector<float> itemAlpha;
   float scroll = 0;

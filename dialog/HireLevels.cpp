@@ -29,6 +29,13 @@ namespace {
 CharSaveList* g_scanList = nullptr;
 
 constexpr float kRowH = 80, kViewH = 260;
+// How far a framed panel's corners reach past its rectangle (16 px corners
+// outside a 6 px inset), and a rectangle whose frame fills `r`.
+constexpr int kFrameOut = 10;
+Rectangle Inside(const Rectangle& r) {
+  return Rectangle(r.X + kFrameOut, r.Y + kFrameOut, std::max(0, r.Width - 2 * kFrameOut),
+                   std::max(0, r.Height - 2 * kFrameOut));
+}
 
 std::vector<std::u16string> Lines(int id, int width) {
   return WordWrap::Wrap(Text::FromUtf8(LocStrings::GetLocString(id)), width);
@@ -304,9 +311,11 @@ void HireMenu::DrawList(const Rectangle& panel, float scale, float a, const Play
     const float hl = charAlpha[static_cast<size_t>(i)];
     const Rectangle row(panel.X + static_cast<int>(16 * scale), static_cast<int>(y), static_cast<int>(488 * scale),
                         static_cast<int>(h));
-    InterfaceRender::DrawRect(row, rowA * (0.3f + 0.7f * hl), 1);
+    // A frame reaches kFrameOut pixels past its rectangle: drawn inside the
+    // row, it keeps the gap to the next row instead of covering it.
+    InterfaceRender::DrawRect(Inside(row), rowA * (0.3f + 0.7f * hl), 1);
     const Rectangle square(row.X, row.Y, static_cast<int>(72 * scale), static_cast<int>(72 * scale));
-    InterfaceRender::DrawRect(square, rowA, 1);
+    InterfaceRender::DrawRect(Inside(square), rowA, 1);
     CharSaveChar* e = charSaveList ? charSaveList->charSaveChar[static_cast<size_t>(i)].get() : nullptr;
     if (!e || !e->exists) continue;
     const Vector2 at(static_cast<float>(row.X), y);

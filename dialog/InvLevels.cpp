@@ -9,6 +9,7 @@
 #include "content/LootCatalog.h"
 #include "content/LootDef.h"
 #include "dialog/DialogMenuMgr.h"
+#include "dialog/ShopLevels.h"
 #include "hud/HUD.h"
 #include "hud/InterfaceRender.h"
 #include "hud/MouseMgr.h"
@@ -163,10 +164,10 @@ void DropYouSure::Init(Player*, const LootDef* def, const InvLoot& loot, int slo
   returnSpecial = -1;
   horizontalButtons = true;
   hijackDraw = true;
-  title = LocStrings::GetLocString(1073);
+  lines = WordWrap::Wrap(Text::FromUtf8(LocStrings::GetLocString(1073)), BuyYouSure::WORD_WRAP);
   item.clear();
-  item.emplace_back(ITEM_YES, LocStrings::GetLocString(98));
-  item.emplace_back(ITEM_NO, LocStrings::GetLocString(99));
+  item.emplace_back(ITEM_YES, LocStrings::GetLocString(LocStrings::STR_YES));
+  item.emplace_back(ITEM_NO, LocStrings::GetLocString(LocStrings::STR_NO));
   selected = ITEM_NO;
 }
 
@@ -217,12 +218,13 @@ void DropYouSure::SelectedUpdate(Player* p, float) {
                                     lootDef->category == LootCatalog::CATEGORY_MATERIALS);
   const InvLoot* held = p->playerInv.GetLoot(dropInvIdx);
   const int most = held ? held->count : 1;
+  // Lowering flashes the minus arrow (0), raising the plus arrow (1).
   auto step = [&](int by) {
     const int next = count + by;
     if (quantity && next >= 1 && next <= most) {
       count = next;
       Sound::PlaySelect();
-      Sound::PlaySnd("click");
+      p->draw.ClickQuantity(by < 0 ? 0 : 1);
     } else {
       Sound::PlayCancel();
     }
@@ -233,35 +235,16 @@ void DropYouSure::SelectedUpdate(Player* p, float) {
 
 void DropYouSure::SelectedDraw(float scale, float a, float, Player* p) {
   if (!p) return;
-  const float w = ScrollManager::screenSize.X, h = ScrollManager::screenSize.Y;
-  Rectangle box(static_cast<int>(w / 2 - 240 * scale), static_cast<int>(h / 2 - 135 * scale),
-                static_cast<int>(480 * scale), static_cast<int>(270 * scale));
-  box = DialogMenuMgr::CoopAdjustRect(box, p);
-  InterfaceRender::DrawRect(box, a);
-  static TextBuilder text;
-  Text::FromUtf8(title, text);
-  float y = static_cast<float>(box.Y) + 36 * scale;
-  for (TextBuilder line : WordWrap::Wrap(text, 40)) {
-    Text::DrawText(line, Vector2(static_cast<float>(box.Center().X), y), Grey(1, a), 0.55f * scale, Text::ALIGN_CENTER,
-                   p, Text::REPLACE_ICONS_MENU);
-    y += 22 * scale;
-  }
+  const Rectangle box = DrawQuestionBox(p, lines, scale, a);
   // The item row: picture and name.
   const float rowY = static_cast<float>(box.Y) + 110 * scale;
   InterfaceRender::DrawItem(Vector2(box.X + 60 * scale, rowY), &invLoot, a, 0.5f * scale, p,
                             CharMgr::GetPlayerCharacter(p), false, 0);
-  Text::FromUtf8(invLoot.GetName(), text);
-  Text::DrawText(text, Vector2(box.X + 100 * scale, rowY), Grey(1, a), 0.5f * scale, Text::ALIGN_LEFT, p,
+  Text::FromUtf8(invLoot.GetName(), nameText);
+  Text::DrawText(nameText, Vector2(box.X + 100 * scale, rowY), Grey(1, a), 0.5f * scale, Text::ALIGN_LEFT, p,
                  Text::REPLACE_ICONS_MENU);
   if (lootDef &&
-      (lootDef->category == LootCatalog::CATEGORY_CONSUMABLE || lootDef->category == LootCatalog::CATEGORY_MATERIALS)) {
-    const Vector2 q =
-        Vector2(static_cast<float>(box.Center().X), static_cast<float>(box.Center().Y)) + Vector2(-40, 9) * scale;
-    InterfaceRender::DrawQuantityBox(p, false, q, scale, a);
-    text = Text::FromUtf8("x" + std::to_string(count));
-    Text::DrawText(text, q + Vector2(40, 0) * scale, Grey(1, a), 0.55f * scale, Text::ALIGN_CENTER, p,
-                   Text::REPLACE_ICONS_MENU);
-    InterfaceRender::DrawQuantityBox(p, true, q + Vector2(80, 0) * scale, scale, a);
-  }
+      (lootDef->category == LootCatalog::CATEGORY_CONSUMABLE || lootDef->category == LootCatalog::CATEGORY_MATERIALS))
+    DrawQuantitySelector(p, box.Center() + Vector2(-40, 9) * scale, count, scale, a, quantityTexts);
   DrawBoxItems(p, box, 222 * scale, scale, a);
 }

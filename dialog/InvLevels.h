@@ -3,8 +3,10 @@
 // browser list (level 26: use, equip, drop, cancel) and the confirmation of
 // a drop with its quantity (level 27).
 #include <string>
+#include <vector>
 
 #include "dialog/ServiceLevel.h"
+#include "dialog/ShopLevels.h"
 #include "player/PlayerInv.h"
 
 class LootDef;
@@ -48,8 +50,9 @@ class DropYouSure : public ServiceLevel {
   // Dropped this far above the character's feet.
   static constexpr float DROP_HEIGHT = 50;
 
-  // Drawn over the options level (26), which No and Cancel return to.
-  DropYouSure() : ServiceLevel(26, true) {}
+  // A box of its own (no level under it); No and Cancel return to the
+  // options level (26).
+  DropYouSure() : ServiceLevel(-1, true) {}
   void Init(Player* p, const LootDef* def, const InvLoot& item, int slot);
   void Select(Player* p) override;
   void Cancel(Player* p) override;
@@ -69,4 +72,11 @@ class DropYouSure : public ServiceLevel {
   InvLoot invLoot;
   int dropInvIdx = -1;
   int count = 1;
+  // The question, wrapped.
+  std::vector<std::u16string> lines;
+
+ private:
+  // What the box draws, kept between frames.
+  std::u16string nameText;
+  QuantityTexts quantityTexts;
 };

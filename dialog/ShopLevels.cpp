@@ -6,6 +6,7 @@
 
 #include "audio/Sound.h"
 #include "base/Loaded.h"
+#include "base/Saturate.h"
 #include "base/SpriteTools.h"
 #include "character/CharMgr.h"
 #include "character/Character.h"
@@ -48,7 +49,7 @@ bool Busy(const Player& p) {
 
 int64_t Total(int unit, int count) { return int64_t{unit} * count; }
 
-int ClampGold(int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, 0, INT32_MAX)); }
+int ClampGold(int64_t v) { return Saturate::Clamp(v, 0, Player::MAX_AMOUNT); }
 
 // The instance of definition `d` (category `cat`, index `idx`).
 InvLoot InstanceOf(const LootDef& d, int cat, int idx) {
@@ -86,13 +87,12 @@ void EaseHighlights(std::vector<float>& alpha, size_t n, int sel, float frameTim
     alpha[i] = std::clamp(alpha[i] + (static_cast<int>(i) == sel ? 10 : -10) * frameTime, 0.0f, 1.0f);
 }
 
-void EaseScroll(float& scroll, int sel, int n, bool lastRowPad, float frameTime) {
+void EaseScroll(float& scroll, int sel, int n, float reach, bool lastRowPad, float frameTime) {
   const int row = sel / kRow;
   const int lastRow = n > 0 ? (n - 1) / kRow : 0;
   const float cell = InvPicker::CELL;
   const float top = static_cast<float>(row) * cell - (row > 0 ? cell : 0);
-  const float bottom =
-      static_cast<float>(row) * cell - (InvPicker::VIEW_HEIGHT - cell) + (lastRowPad && row < lastRow ? cell : 0);
+  const float bottom = static_cast<float>(row) * cell - reach + (lastRowPad && row < lastRow ? cell : 0);
   const float k = std::min(1.0f, 10 * frameTime);
   if (scroll > top)
     scroll += (top - scroll) * k;
@@ -111,6 +111,15 @@ void EaseCatScroll(float& catScroll, int sel, int n, float frameTime) {
   if (catScroll > high) catScroll = std::max(high, catScroll - step);
 }
 
+InvPicker::ListSource DefsList(const std::vector<const LootDef*>& defs, const std::vector<InvLoot>& instances,
+                               int kind) {
+  InvPicker::ListSource src;
+  src.defs = &defs;
+  src.instances = &instances;
+  src.kind = kind;
+  return src;
+}
+
 void MoveInGrid(const Player& p, int& sel, int n) { ::MoveInGrid(p, sel, n); }
 
 void Leave(Player* p, int returnSpecial) {
@@ -118,13 +127,13 @@ void Leave(Player* p, int returnSpecial) {
   p->dialog.menuMgr.DoSpecialTrans(returnSpecial > -1 ? returnSpecial : DialogMenuMgr::SPECIAL_DONE);
 }
 
-bool DrawGridMouse(Player* p, const Rectangle& panel, float scroll, int n, float scale, int& sel) {
+bool DrawGridMouse(Player* p, const Rectangle& panel, float scroll, int n, float scale, int& sel, float top) {
   if (!p || Busy(*p)) return false;
   for (int i = 0; i < n; ++i) {
     const float y = 32 + static_cast<float>(i / kRow) * InvPicker::CELL - scroll;
     if (y < 32 - InvPicker::CELL / 2 || y > 320) continue;
     const Rectangle cell = Rect(panel.X + (32 + static_cast<float>(i % kRow) * InvPicker::CELL) * scale,
-                                panel.Y + (y + 40) * scale, InvPicker::CELL * scale, InvPicker::CELL * scale);
+                                panel.Y + (y + top) * scale, InvPicker::CELL * scale, InvPicker::CELL * scale);
     if (!MouseMgr::IsMouseInRect(p->ID, cell)) continue;
     const bool moved = sel != i;
     sel = i;
@@ -168,7 +177,7 @@ bool ItemGridLevel::UpdateGrid(Player* p, bool lastRowPad, float frameTime) {
     return false;
   }
   shoplist::EaseHighlights(itemAlpha, static_cast<size_t>(n), selItem, frameTime);
-  shoplist::EaseScroll(scroll, selItem, n, lastRowPad, frameTime);
+  shoplist::EaseScroll(scroll, selItem, n, InvPicker::VIEW_HEIGHT - InvPicker::CELL, lastRowPad, frameTime);
   shoplist::EaseCatScroll(catScroll, selCategory, static_cast<int>(categories.size()), frameTime);
   return true;
 }
@@ -358,10 +367,7 @@ void Storefront::SelectedDraw(float scale, float a, float, Player* p) {
   hijackDraw = true;
   if (!p) return;
   const Rectangle panel = GetPanelRect(scale, a, p);
-  InvPicker::ListSource src;
-  src.defs = &lootDef;
-  src.instances = &invLoot;
-  src.kind = InvPicker::CATEGORY_ALL;
+  InvPicker::ListSource src = shoplist::DefsList(lootDef, invLoot, InvPicker::CATEGORY_ALL);
   p->playerInv.selVector = InvPicker::DrawList(panel, a, src, scroll, p, itemAlpha, selItem, scale);
   const DialogMenuMgr& m = p->dialog.menuMgr;
   const bool current = &m.Level(m.curLev) == this;
@@ -449,7 +455,7 @@ bool BuyYouSure::Trade(Player* p) {
   } else {
     p->drawGoldAdd = total;
     p->drawGoldAddFrame = 3;
-    p->gold = ClampGold(int64_t{p->gold} + total);
+    p->gold = Saturate::AddAmount(p->gold, total, Player::MAX_AMOUNT);
     InvLoot& l = *p->playerInv.GetLoot(sellInvIdx);
     l.count -= count;
     if (l.count <= 0) l.Clear();
@@ -535,10 +541,7 @@ void DrawBoxCorners(const Rectangle& box, float scale, float alpha) {
   InterfaceRender::DrawCornerPieces(box, 0.65f * scale, 0.45f * alpha);
 }
 
-void BuyYouSure::SelectedDraw(float scale, float a, float, Player* p) {
-  hijackDraw = true;
-  if (!p) return;
-  const float s = scale;
+Rectangle DrawQuestionBox(Player* p, const std::vector<std::u16string>& lines, float s, float a) {
   const Vector2 screen = ScrollManager::screenSize;
   Rectangle box = Rect(screen.X / 2 - 240 * s, screen.Y / 2 - 135 * s, 480 * s, 270 * s);
   box = DialogMenuMgr::CoopAdjustRect(box, p);
@@ -550,6 +553,30 @@ void BuyYouSure::SelectedDraw(float scale, float a, float, Player* p) {
     Text::DrawText(line, Vector2(cx, top + (40 + 30 * static_cast<float>(i)) * s), Grey(0.9f, a), 0.55f * s,
                    Text::ALIGN_CENTER, p, Text::REPLACE_ICONS_MENU);
   }
+  return box;
+}
+
+void QuantityTexts::Set(int n) {
+  Text::FromUtf8(std::to_string(n), count);
+  times = InterfaceRender::CHAR_TIMES;
+}
+
+void DrawQuantitySelector(Player* p, Vector2 at, int count, float s, float a, QuantityTexts& texts) {
+  texts.Set(count);
+  InterfaceRender::DrawQuantityBox(p, false, at, s, a);
+  Text::DrawText(texts.times, Vector2(at.X + 24 * s, at.Y), Grey(1, a), 0.55f * s, Text::ALIGN_LEFT, p,
+                 Text::REPLACE_ICONS_MENU);
+  Text::DrawText(texts.count, Vector2(at.X + 44 * s, at.Y), Grey(1, a), 0.55f * s, Text::ALIGN_LEFT, p,
+                 Text::REPLACE_ICONS_MENU);
+  InterfaceRender::DrawQuantityBox(p, true, Vector2(at.X + 96 * s, at.Y), s, a);
+}
+
+void BuyYouSure::SelectedDraw(float scale, float a, float, Player* p) {
+  hijackDraw = true;
+  if (!p) return;
+  const float s = scale;
+  const Rectangle box = DrawQuestionBox(p, lines, s, a);
+  const float cx = box.Center().X, top = static_cast<float>(box.Y);
   // The content dips out and back in across the step animation; from its
   // middle on, the count replaces the quantity selector.
   const float f = countBuyConfirmFrame;
@@ -558,17 +585,14 @@ void BuyYouSure::SelectedDraw(float scale, float a, float, Player* p) {
   const bool selector = HasQuantity() && !second;
 
   // The item row.
-  static TextBuilder text;
   InvLoot named = invLoot;
-  Text::FromUtf8(named.GetName(), text);
-  const float titleW = Text::GetStringSpace(text, 0.55f * s, p, Text::REPLACE_ICONS_MENU);
-  static TextBuilder countText, times;
-  countText = Text::FromUtf8(std::to_string(count));
-  times = InterfaceRender::CHAR_TIMES;
-  const float extra =
-      second && HasQuantity()
-          ? (40 + (count > 99 ? 6 : 0)) * s + Text::GetStringSpace(countText, 0.55f * s, p, Text::REPLACE_ICONS_MENU)
-          : 0;
+  Text::FromUtf8(named.GetName(), nameText);
+  const float titleW = Text::GetStringSpace(nameText, 0.55f * s, p, Text::REPLACE_ICONS_MENU);
+  quantityTexts.Set(count);
+  const float extra = second && HasQuantity()
+                          ? (40 + (count > 99 ? 6 : 0)) * s +
+                                Text::GetStringSpace(quantityTexts.count, 0.55f * s, p, Text::REPLACE_ICONS_MENU)
+                          : 0;
   const float rowW = std::max(200 * s, 70 * s + titleW + extra + 20 * s);
   const float rowH = (selector ? 88 : 56) * s;
   const float rowY = top + 92 * s;
@@ -576,25 +600,18 @@ void BuyYouSure::SelectedDraw(float scale, float a, float, Player* p) {
   InterfaceRender::DrawRect(row, 0.25f * ca, 2);
   const float ix = static_cast<float>(row.X) + 36 * s;
   InterfaceRender::DrawItem(Vector2(ix, rowY), &invLoot, ca, 0.45f * s, p, nullptr, false, 0);
-  Text::DrawText(text, Vector2(ix + 34 * s, rowY), Grey(1, ca), 0.55f * s, Text::ALIGN_LEFT, p,
+  Text::DrawText(nameText, Vector2(ix + 34 * s, rowY), Grey(1, ca), 0.55f * s, Text::ALIGN_LEFT, p,
                  Text::REPLACE_ICONS_MENU);
   if (second && HasQuantity()) {
     const float tx = ix + 34 * s + titleW + 12 * s;
-    Text::DrawText(times, Vector2(tx, rowY), Grey(1, ca), 0.55f * s, Text::ALIGN_LEFT, p, Text::REPLACE_ICONS_MENU);
-    Text::DrawText(countText, Vector2(tx + (20 + (count > 99 ? 6 : 0)) * s, rowY), Grey(1, ca), 0.55f * s,
+    Text::DrawText(quantityTexts.times, Vector2(tx, rowY), Grey(1, ca), 0.55f * s, Text::ALIGN_LEFT, p,
+                   Text::REPLACE_ICONS_MENU);
+    Text::DrawText(quantityTexts.count, Vector2(tx + (20 + (count > 99 ? 6 : 0)) * s, rowY), Grey(1, ca), 0.55f * s,
                    Text::ALIGN_LEFT, p, Text::REPLACE_ICONS_MENU);
   }
   const float my = box.Center().Y;
-  if (selector) {
-    // The quantity selector: minus, times, count, plus.
-    const float qx = cx - 40 * s, qy = my - 8 * s;
-    InterfaceRender::DrawQuantityBox(p, false, Vector2(qx, qy), s, ca);
-    Text::DrawText(times, Vector2(qx + 24 * s, qy), Grey(1, ca), 0.55f * s, Text::ALIGN_LEFT, p,
-                   Text::REPLACE_ICONS_MENU);
-    Text::DrawText(countText, Vector2(qx + 44 * s, qy), Grey(1, ca), 0.55f * s, Text::ALIGN_LEFT, p,
-                   Text::REPLACE_ICONS_MENU);
-    InterfaceRender::DrawQuantityBox(p, true, Vector2(qx + 96 * s, qy), s, ca);
-  }
+  // The quantity selector: minus, times, count, plus.
+  if (selector) DrawQuantitySelector(p, Vector2(cx - 40 * s, my - 8 * s), count, s, ca, quantityTexts);
   // The price panel.
   const Rectangle price = Rect(cx - 100 * s, my + (selector ? 20 : 8) * s, 200 * s, 40 * s);
   InterfaceRender::DrawRect(price, 0.5f * ca, 1);

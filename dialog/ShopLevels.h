@@ -8,6 +8,7 @@
 
 #include "dialog/ServiceLevel.h"
 #include "platform/math/Rectangle.h"
+#include "player/InvPicker.h"
 #include "player/PlayerInv.h"
 
 class LootDef;
@@ -99,6 +100,14 @@ class Storefront : public ItemGridLevel {
   void ResetCategories(Player* p);
 };
 
+// The texts of a quantity selector (its times sign and its count), kept by
+// the level that draws it.
+struct QuantityTexts {
+  std::u16string count, times;
+  // Both, for a count of n.
+  void Set(int n);
+};
+
 // "Buy this?" / "Sell this?": one item, its quantity and its price, in two
 // steps for items bought or sold by the count.
 class BuyYouSure : public ServiceLevel {
@@ -140,32 +149,52 @@ class BuyYouSure : public ServiceLevel {
   float countBuyConfirmFrame = 0;
 
  private:
+  // What the box draws, kept between frames.
+  std::u16string nameText;
+  QuantityTexts quantityTexts;
+
   void Init(Player* p, const LootDef* def, const InvLoot& instance, int unitPrice, int mode, int question);
   void BackToStore(Player* p);
 };
 
 // The decorative corner pieces of a trade's confirmation box.
 void DrawBoxCorners(const Rectangle& box, float scale, float alpha);
+// The 480 x 270 box of a trade's (or a drop's) question, centred and placed
+// for co-op: background, corner pieces and the question's lines centred from
+// 40 below its top, 30 apart. Returns the box.
+Rectangle DrawQuestionBox(Player* p, const std::vector<std::u16string>& lines, float scale, float alpha);
+// The quantity selector from `at`: the minus box, a times sign, the count and
+// the plus box (whose arrows flash on PlayerDraw::ClickQuantity).
+void DrawQuantitySelector(Player* p, Vector2 at, int count, float scale, float alpha, QuantityTexts& texts);
 
-// The grid rules the store and the smithy share.
+// The grid rules the store, the smithy, the offering grid and the
+// inventory picker share.
 namespace shoplist {
 // Highlights ease by 10 per second toward 1 (selected) or 0.
 void EaseHighlights(std::vector<float>& alpha, size_t n, int sel, float frameTime);
-// Keeps the selected row of a 4-column grid in view; with lastRowPad the
-// bottom target keeps one more row below the selection unless it is the
-// last row.
-void EaseScroll(float& scroll, int sel, int n, bool lastRowPad, float frameTime);
+// Keeps the selected row of a 4-column grid in view, easing at 10 x frame
+// time of the gap: the top target is the row's top (one row less past the
+// first row), the bottom target the row's top less `reach`, with lastRowPad
+// one row more unless it is the last row. The store and the smithy reach
+// 224; the offering grid and the inventory picker the whole view, 280.
+void EaseScroll(float& scroll, int sel, int n, float reach, bool lastRowPad, float frameTime);
 // Moves the category strip until the selected category is among the four
 // visible ones.
 void EaseCatScroll(float& catScroll, int sel, int n, float frameTime);
+// The shared renderers' list of definitions `defs` with their instances,
+// of list kind `kind`.
+InvPicker::ListSource DefsList(const std::vector<const LootDef*>& defs, const std::vector<InvLoot>& instances,
+                               int kind);
 // Up/Down by a row, Left/Right by one, clamped to the list.
 void MoveInGrid(const Player& p, int& sel, int n);
 // Cancel on the list: the cancel sound, the menus fade out and run
 // `returnSpecial` (closing them when -1).
 void Leave(Player* p, int returnSpecial);
 // Hovering a cell of the grid in `panel` selects it; a click queues an
-// Accept. True when the pointer moved the selection to another cell.
-bool DrawGridMouse(Player* p, const Rectangle& panel, float scroll, int n, float scale, int& sel);
+// Accept. True when the pointer moved the selection to another cell. The
+// cells start `top` lower than the list's corner (40 for lists of
+// definitions, 0 for the offering grid).
+bool DrawGridMouse(Player* p, const Rectangle& panel, float scroll, int n, float scale, int& sel, float top = 40);
 // The prompt strip below the panel: text `left` (-1 none) at 20 and
 // `right` at rightX.
 void DrawPrompts(Player* p, const Rectangle& panel, int left, int right, float rightX, float scale, float alpha);

@@ -6,6 +6,7 @@
 #include "audio/Sound.h"
 #include "base/GameConsole.h"
 #include "base/Locale.h"
+#include "base/Saturate.h"
 #include "character/CharMgr.h"
 #include "content/LocStrings.h"
 #include "content/LootCatalog.h"
@@ -152,7 +153,9 @@ void JoinCreedYouSure::Init(Player* p) {
                           : s->creed == Creeds::CREED_UNUSED_2 ? LocStrings::STR_YOU_WILL_ABANDON
                                                                : LocStrings::STR_YOU_WILL_DENOUNCE);
   Replace(leave, "[c]", CreedName(current));
-  lines = Wrap(text + "\n" + leave, 40);
+  // The question, then what the oath means on a line of its own (the word
+  // wrap starts a new line at "\r\n" only).
+  lines = Wrap(text + "\r\n" + leave, 40);
 }
 
 void JoinCreedYouSure::Select(Player* p) {
@@ -276,7 +279,7 @@ bool WorkMenu::TurnInItem(Player* p) {
   cost.InitFromName(w.loot);
   if (cost.Empty() || p->playerInv.GetMaterialDefCount(cost.category, cost.catalogIdx) < w.count) return false;
   for (int i = 0; i < w.count; ++i) p->playerInv.UseMaterialDef(cost.category, cost.catalogIdx);
-  level += w.devotion;
+  level = Saturate::Add(level, w.devotion);
   if (level >= kMaxDevotion) {
     level = kMaxDevotion;
     Achievements::AwardAchievement(kAchievementDevotion, p);
@@ -284,7 +287,7 @@ bool WorkMenu::TurnInItem(Player* p) {
   const int reward = p->dialog.menuMgr.LevelAs<WorkUpgrade>(DialogMenuMgr::LEVEL_WORK_UPGRADE).selItem;
   if (reward >= 0 && reward < Creeds::TOTAL_UNLOCKS) {
     int& unlock = p->creedUnlocks[static_cast<size_t>(s->creed)][static_cast<size_t>(reward)];
-    unlock = std::min(unlock + 1, Player::MAX_TALLY);
+    unlock = Saturate::AddAmount(unlock, 1, Player::MAX_TALLY);
   }
   p->SetFlag(WorkFlag(s->creed, w));
   const std::vector<std::string> again = reserveList;

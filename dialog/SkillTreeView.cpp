@@ -31,6 +31,8 @@ constexpr int kLockedOffset = 32;
 constexpr int kWispFirst = 41, kWispCount = 9;
 // Links stop short of the two node pictures they join.
 constexpr float kBarGap = 132;
+// Count pips sit this far (tree units) from their node.
+constexpr float kPipDistance = 42;
 
 XTexture* Sheet(int idx) {
   if (idx < 0 || idx >= static_cast<int>(Textures::tex.size())) return nullptr;
@@ -142,7 +144,7 @@ void SkillTreeView::Draw(const SkillTreeDraw& v, int selItem, const PlayerStats&
       img = n.img;
       if (Count(stats, n.ID) <= 0) c = Color(1.0f, 1.0f, 0.5f, 1.0f);
     } else if (affordable(n)) {
-      const float t = Triangle(clock + (std::abs(n.loc.X) + std::abs(n.loc.Y)) * 0.001f);
+      const float t = Triangle(clock + std::abs(n.loc.X) + std::abs(n.loc.Y));
       c = Color(0.5f + t, 0.5f + t / 2, 0.5f + t, 1.0f);
       if (sprites) {
         for (int w = 0; w < 2; ++w) {
@@ -166,8 +168,8 @@ void SkillTreeView::Draw(const SkillTreeDraw& v, int selItem, const PlayerStats&
       if (count <= 3) {
         static constexpr std::array<Vector2, 3> kPips{Vector2(1, 0), Vector2(0.76f, 0.64f), Vector2(0.16f, 0.98f)};
         for (int k = 0; k < 3; ++k)
-          Cell(k < count ? kPipLit : kPipDark, at + kPips[static_cast<size_t>(k)] * (42 * zoom * 2), zoom * 1.5f, 0,
-               Color(1.0f, 1.0f, 1.0f, 1.0f));
+          Cell(k < count ? kPipLit : kPipDark, at + kPips[static_cast<size_t>(k)] * (kPipDistance * zoom), zoom * 1.5f,
+               0, Color(1.0f, 1.0f, 1.0f, 1.0f));
       } else {
         const Vector2 disc = at + Vector2(42, 42) * zoom * 1.5f;
         Cell(kPipDark, disc, zoom * 3, 0, Color(1.0f, 1.0f, 1.0f, 1.0f));

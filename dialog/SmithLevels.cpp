@@ -329,10 +329,7 @@ void Upgrades::SelectedDraw(float scale, float a, float, Player* p) {
   if (!p) return;
   const float s = scale;
   const Rectangle panel = Storefront::GetPanelRect(s, a, p);
-  InvPicker::ListSource src;
-  src.defs = &lootDef;
-  src.instances = &invLoot;
-  src.kind = InvPicker::CATEGORY_TRANSMUTATION;
+  InvPicker::ListSource src = shoplist::DefsList(lootDef, invLoot, InvPicker::CATEGORY_TRANSMUTATION);
   src.compare = compareLoot.Empty() ? nullptr : &compareLoot;
   p->playerInv.selVector = InvPicker::DrawList(panel, a, src, scroll, p, itemAlpha, selItem, s);
   const DialogMenuMgr& m = p->dialog.menuMgr;

@@ -57,7 +57,7 @@ void StartJourney(Player& p, Vector2 to) {
 FastTravel::FastTravel() : ServiceLevel(-1, false) { hijackUpdate = true; }
 
 std::string FastTravel::GetTitle(int idx) {
-  static constexpr int kArea[] = {17, 18, 4, 5, 9, 19, 8, 3, 7, 20, 20, 20, 15, 18, 22};  // shrines 17..31
+  static constexpr int kArea[] = {18, 17, 4, 5, 9, 19, 8, 3, 7, 20, 20, 20, 15, 18, 22};  // shrines 17..31
   int area = -1;
   if (idx >= 0 && idx <= 16)
     area = idx;

@@ -285,9 +285,8 @@ void PlayerDraw::DrawHud(Player& p, Character& c, bool flip, bool coop) {
   if (darkAlpha > 0) DrawDark(left, width);
   if (main && hudVis == ConfigMgr::HUD_VIS_ALL) DrawTrim(p);
 
-  // The stats panel is drawn by the player's statistics screen, which is
-  // not built; the HUD shows at full strength.
-  const float hudAlpha = 1.0f;
+  // The status bars give way to the stats panel as it fades in.
+  const float hudAlpha = 1.0f - std::clamp(p.stats.alpha, 0.0f, 1.0f);
   if (hudVis < ConfigMgr::HUD_VIS_NONE) DrawStatusBars(p, c, flip, hudAlpha);
   if (!p.pickup.empty()) playerDrawPickups.DrawPickups(p, s, flip);
   p.prompts.Draw(p, s);
@@ -463,14 +462,17 @@ void PlayerDraw::DrawPortrait(Player& p, Character& c, bool flip, float alpha) {
     InterfaceRender::DrawIcon(InterfaceRender::ICON_BESTIARY, Mirror(Vector2(74, 74) * s, flip), 0.6f * s, 0.8f * alpha);
     return;
   }
+  // "Level 3" reads the same way in the mirrored HUD: the number's offset
+  // turns the other way instead of the text.
   const int level = p.stats.level;
-  const float o = GetLevelOffset(level);
+  const float o = GetLevelOffset(level) * (flip ? -1.0f : 1.0f);
   const Vector2 at = Mirror(Vector2(kMargin + o, 70) * s, flip);
-  Text::DrawScore(level, at, White(0.8f * alpha), 0.6f * s, FlipAlign(Text::ALIGN_LEFT, flip));
+  Text::DrawScore(level, at, White(0.8f * alpha), 0.6f * s, Text::ALIGN_LEFT);
   if (level < 100) {
     TextBuilder& label = levelLabel.Get(PlayerStats::strs[PlayerStats::STR_LEVEL]);
-    const Vector2 labelAt = Mirror(Vector2(kMargin + o - 3, 73) * s, flip);
-    Text::DrawText(label, labelAt, White(0.8f * alpha), 0.45f * s, FlipAlign(Text::ALIGN_RIGHT, flip));
+    const Vector2 labelAt = at + Vector2(-3, 3) * s;
+    // A longer label (another language's) is squeezed to stay on screen.
+    Text::DrawText(label, labelAt, White(0.8f * alpha), 0.45f * s, Text::ALIGN_RIGHT, labelAt.X - 8 * s);
   }
 }
 

@@ -364,10 +364,12 @@ void DrawAdditiveSeg(const Map& map, const Seg& s, int flag, XTexture* sheet, fl
       if (flicker && glowMgr) glowMgr->Add(GlowMgr::GLOW_LIGHTMAP, pos, 0.3f, 0.3f, 0.3f, 4 * layerScale);
       if (a > 0) {
         DrawCandle(s, sheet, pos, ds, a);
-        if (glowMgr)
-          glowMgr->Add(GlowMgr::GLOW_NORMAL,
-                       ScrollManager::GetScreenLoc(s.loc - Vector2(0, Rand::GetRandomFloat(30, 35)), s.depth), 0.05f,
-                       0.04f, 0.02f, Rand::GetRandomFloat(2.4f, 2.5f) * a * layerScale);
+        if (glowMgr) {
+          const auto draw0 = Rand::GetRandomFloat(2.4f, 2.5f);
+          const auto draw1 = Rand::GetRandomFloat(30, 35);
+          glowMgr->Add(GlowMgr::GLOW_NORMAL, ScrollManager::GetScreenLoc(s.loc - Vector2(0, draw1), s.depth), 0.05f,
+                       0.04f, 0.02f, draw0 * a * layerScale);
+        }
       }
       break;
     }

@@ -68,57 +68,129 @@ bool Emit(const Seg& s, int segIdx, int flag) {
     }
     case F::MAP_FLAGS_TORCH:
       Sound::PlaySpre(Sound::SPRE_TORCH, loc, Sound::RANGE_CLOSE);
-      PM::AddBackRefractParticle(PC::REFRACT_SMOKE, loc, SmokeTraj(), Rand::GetRandomFloat(0.1f, 0.3f), 0, 0, -1);
-      if (Rand::CoinToss(0.2f))
-        PM::AddBackSubtractiveParticle(PC::SMOKE, loc, SmokeTraj(), Rand::GetRandomFloat(0.1f, 0.3f), 0, 0, -1);
-      PM::AddBackAdditiveParticle(PC::FIRE, loc, FireTraj(), Rand::GetRandomFloat(0.1f, 0.2f), RandFire(), 1, -1);
-      if (Rand::CoinToss(0.1f))
-        PM::AddBackAdditiveParticle(PC::TORCH_SPARK, loc, SparkTraj(), Rand::GetRandomFloat(0.1f, 0.2f), 0, 0, -1);
+      {
+        const auto draw0 = Rand::GetRandomFloat(0.1f, 0.3f);
+        const auto draw1 = SmokeTraj();
+        PM::AddBackRefractParticle(PC::REFRACT_SMOKE, loc, draw1, draw0, 0, 0, -1);
+      }
+      if (Rand::CoinToss(0.2f)) {
+        const auto draw0 = Rand::GetRandomFloat(0.1f, 0.3f);
+        const auto draw1 = SmokeTraj();
+        PM::AddBackSubtractiveParticle(PC::SMOKE, loc, draw1, draw0, 0, 0, -1);
+      }
+      {
+        const auto draw0 = RandFire();
+        const auto draw1 = Rand::GetRandomFloat(0.1f, 0.2f);
+        const auto draw2 = FireTraj();
+        PM::AddBackAdditiveParticle(PC::FIRE, loc, draw2, draw1, draw0, 1, -1);
+      }
+      if (Rand::CoinToss(0.1f)) {
+        const auto draw0 = Rand::GetRandomFloat(0.1f, 0.2f);
+        const auto draw1 = SparkTraj();
+        PM::AddBackAdditiveParticle(PC::TORCH_SPARK, loc, draw1, draw0, 0, 0, -1);
+      }
       return true;
     case F::MAP_FLAGS_CAMP_FIRE:
       Sound::PlaySpre(Sound::SPRE_TORCH, loc, Sound::RANGE_CLOSE);
-      PM::AddSubtractiveParticle(PC::SMOKE, loc, SmokeTraj(), Rand::GetRandomFloat(0.1f, 0.3f), 0, 0, -1);
-      PM::AddAdditiveParticle(PC::FIRE, loc, FireTraj(), Rand::GetRandomFloat(0.25f, 0.5f), RandFire(), 4, -1);
-      if (Rand::CoinToss(0.1f))
-        PM::AddAdditiveParticle(PC::TORCH_SPARK, loc, SparkTraj(), Rand::GetRandomFloat(0.1f, 0.2f), 0, 0, -1);
+      {
+        const auto draw0 = Rand::GetRandomFloat(0.1f, 0.3f);
+        const auto draw1 = SmokeTraj();
+        PM::AddSubtractiveParticle(PC::SMOKE, loc, draw1, draw0, 0, 0, -1);
+      }
+      {
+        const auto draw0 = RandFire();
+        const auto draw1 = Rand::GetRandomFloat(0.25f, 0.5f);
+        const auto draw2 = FireTraj();
+        PM::AddAdditiveParticle(PC::FIRE, loc, draw2, draw1, draw0, 4, -1);
+      }
+      if (Rand::CoinToss(0.1f)) {
+        const auto draw0 = Rand::GetRandomFloat(0.1f, 0.2f);
+        const auto draw1 = SparkTraj();
+        PM::AddAdditiveParticle(PC::TORCH_SPARK, loc, draw1, draw0, 0, 0, -1);
+      }
       return true;
     case F::MAP_FLAGS_FIREPLACE:
       Sound::PlaySpre(Sound::SPRE_TORCH, loc, Sound::RANGE_CLOSE);
-      PM::AddBackSubtractiveParticle(PC::SMOKE, loc, SmokeTraj(), Rand::GetRandomFloat(0.1f, 0.3f), 0, 0, -1);
-      PM::AddBackSubtractiveParticle(PC::SMOKE, loc + Rand::GetRandomVec2(-20, 20, -20, 20), SmokeTraj(),
-                                     Rand::GetRandomFloat(0.1f, 0.3f), 0, 0, -1);
-      PM::AddBackAdditiveParticle(PC::FIRE, loc, FireTraj(), Rand::GetRandomFloat(0.25f, 0.5f), RandFire(), 2, -1);
-      PM::AddBackRefractParticle(PC::REFRACT_SMOKE, loc, SmokeTraj(), Rand::GetRandomFloat(0.1f, 0.3f), 0, 0, -1);
+      {
+        const auto draw0 = Rand::GetRandomFloat(0.1f, 0.3f);
+        const auto draw1 = SmokeTraj();
+        PM::AddBackSubtractiveParticle(PC::SMOKE, loc, draw1, draw0, 0, 0, -1);
+      }
+      {
+        const auto draw0 = Rand::GetRandomFloat(0.1f, 0.3f);
+        const auto draw1 = SmokeTraj();
+        const auto draw2 = Rand::GetRandomVec2(-20, 20, -20, 20);
+        PM::AddBackSubtractiveParticle(PC::SMOKE, loc + draw2, draw1, draw0, 0, 0, -1);
+      }
+      {
+        const auto draw0 = RandFire();
+        const auto draw1 = Rand::GetRandomFloat(0.25f, 0.5f);
+        const auto draw2 = FireTraj();
+        PM::AddBackAdditiveParticle(PC::FIRE, loc, draw2, draw1, draw0, 2, -1);
+      }
+      {
+        const auto draw0 = Rand::GetRandomFloat(0.1f, 0.3f);
+        const auto draw1 = SmokeTraj();
+        PM::AddBackRefractParticle(PC::REFRACT_SMOKE, loc, draw1, draw0, 0, 0, -1);
+      }
       return true;
     case F::MAP_FLAGS_BRAZIER:
       Sound::PlaySpre(Sound::SPRE_TORCH, loc, Sound::RANGE_CLOSE);
-      if (Rand::CoinToss(0.2f))
-        PM::AddBackSubtractiveParticle(PC::SMOKE, loc - Vector2(0, 15), SmokeTraj(), Rand::GetRandomFloat(0.1f, 0.3f),
-                                       0, 0, -1);
-      PM::AddBackRefractParticle(PC::REFRACT_SMOKE, loc - Vector2(0, 20), SmokeTraj(),
-                                 Rand::GetRandomFloat(0.1f, 0.3f), 0, 0, -1);
-      PM::AddBackAdditiveParticle(PC::FIRE, loc - Vector2(0, 10), FireTraj(), 0.25f, RandFire(), 3, -1);
-      if (Rand::CoinToss(0.1f))
-        PM::AddBackAdditiveParticle(PC::TORCH_SPARK, loc, SparkTraj(), Rand::GetRandomFloat(0.1f, 0.2f), 0, 0, -1);
+      if (Rand::CoinToss(0.2f)) {
+        const auto draw0 = Rand::GetRandomFloat(0.1f, 0.3f);
+        const auto draw1 = SmokeTraj();
+        PM::AddBackSubtractiveParticle(PC::SMOKE, loc - Vector2(0, 15), draw1, draw0, 0, 0, -1);
+      }
+      {
+        const auto draw0 = Rand::GetRandomFloat(0.1f, 0.3f);
+        const auto draw1 = SmokeTraj();
+        PM::AddBackRefractParticle(PC::REFRACT_SMOKE, loc - Vector2(0, 20), draw1, draw0, 0, 0, -1);
+      }
+      {
+        const auto draw0 = RandFire();
+        const auto draw1 = FireTraj();
+        PM::AddBackAdditiveParticle(PC::FIRE, loc - Vector2(0, 10), draw1, 0.25f, draw0, 3, -1);
+      }
+      if (Rand::CoinToss(0.1f)) {
+        const auto draw0 = Rand::GetRandomFloat(0.1f, 0.2f);
+        const auto draw1 = SparkTraj();
+        PM::AddBackAdditiveParticle(PC::TORCH_SPARK, loc, draw1, draw0, 0, 0, -1);
+      }
       return true;
     case F::MAP_FLAGS_BRAND_FIRE:
       Sound::PlaySpre(Sound::SPRE_TORCH, loc, Sound::RANGE_CLOSE);
-      if (Rand::CoinToss(0.1f))
-        PM::AddBackSubtractiveParticle(PC::SMOKE, loc, SmokeTraj(), Rand::GetRandomFloat(0.05f, 0.15f), 0, 0, -1);
-      PM::AddBackRefractParticle(PC::REFRACT_SMOKE, loc - Vector2(0, 10), SmokeTraj(),
-                                 Rand::GetRandomFloat(0.1f, 0.3f), 0, 0, -1);
-      PM::AddBackAdditiveParticle(PC::FIRE, loc, FireTraj(), 0.25f, RandFire(), 3, -1);
-      if (Rand::CoinToss(0.1f))
-        PM::AddBackAdditiveParticle(PC::TORCH_SPARK, loc, SparkTraj(), Rand::GetRandomFloat(0.1f, 0.2f), 0, 0, -1);
+      if (Rand::CoinToss(0.1f)) {
+        const auto draw0 = Rand::GetRandomFloat(0.05f, 0.15f);
+        const auto draw1 = SmokeTraj();
+        PM::AddBackSubtractiveParticle(PC::SMOKE, loc, draw1, draw0, 0, 0, -1);
+      }
+      {
+        const auto draw0 = Rand::GetRandomFloat(0.1f, 0.3f);
+        const auto draw1 = SmokeTraj();
+        PM::AddBackRefractParticle(PC::REFRACT_SMOKE, loc - Vector2(0, 10), draw1, draw0, 0, 0, -1);
+      }
+      {
+        const auto draw0 = RandFire();
+        const auto draw1 = FireTraj();
+        PM::AddBackAdditiveParticle(PC::FIRE, loc, draw1, 0.25f, draw0, 3, -1);
+      }
+      if (Rand::CoinToss(0.1f)) {
+        const auto draw0 = Rand::GetRandomFloat(0.1f, 0.2f);
+        const auto draw1 = SparkTraj();
+        PM::AddBackAdditiveParticle(PC::TORCH_SPARK, loc, draw1, draw0, 0, 0, -1);
+      }
       return true;
     case F::MAP_FLAGS_OBELISK_LIMIT: {
       if (!GameState::upsideDown) return false;
       const float a = s.rotation - PI / 2;
       const Vector2 d(std::cos(a), std::sin(a));
       const Vector2 side(-d.Y, d.X);
-      const Vector2 at = loc + d * Rand::GetRandomFloat(1, 100) + side * Rand::GetRandomFloat(-10, 10);
-      PM::AddBackAdditiveParticle(PC::OBELISK_GLOW, at, d * Rand::GetRandomFloat(0, 200),
-                                  Rand::GetRandomFloat(0, 0.1f), 0, 0, -1);
+      const auto draw0 = Rand::GetRandomFloat(-10, 10);
+      const auto draw1 = Rand::GetRandomFloat(1, 100);
+      const Vector2 at = loc + d * draw1 + side * draw0;
+      const auto draw2 = Rand::GetRandomFloat(0, 0.1f);
+      const auto draw3 = Rand::GetRandomFloat(0, 200);
+      PM::AddBackAdditiveParticle(PC::OBELISK_GLOW, at, d * draw3, draw2, 0, 0, -1);
       return true;
     }
     default: return false;

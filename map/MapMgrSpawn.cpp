@@ -8,7 +8,6 @@
 #include "character/CharMgr.h"
 #include "character/Character.h"
 #include "content/Animation.h"
-#include "content/LootCatalog.h"
 #include "content/MonsterCatalog.h"
 #include "content/MonsterDef.h"
 #include "map/Layer.h"
@@ -43,24 +42,6 @@ const std::string& KindName(int monsterIdx) {
   const MonsterCatalog* cat = Loaded::monsterCatalog;
   if (!cat || monsterIdx < 0 || monsterIdx >= static_cast<int>(cat->catalog.size())) return none;
   return cat->catalog[static_cast<size_t>(monsterIdx)].name;
-}
-
-// A record's "incantation ITEM" lines hand its monster the incantations it
-// chants, one a slot in order (a priest's prayers); it starts with the
-// first. Items the catalogue does not hold are skipped.
-void GiveIncantations(Character& c, const EntityScript& es) {
-  CharEquipment& eq = c.equipment;
-  size_t n = 0;
-  for (const std::vector<std::string>& line : es.script) {
-    if (line.size() < 2 || line[0] != "incantation" || n >= eq.incantation.size()) continue;
-    EquippedLoot& slot = eq.incantation[n];
-    slot.catalogIdx = -1;
-    slot.SetForNPC(LootCatalog::CATEGORY_MAGIC, line[1]);
-    if (slot.catalogIdx >= 0 && slot.category == LootCatalog::CATEGORY_MAGIC) ++n;
-  }
-  if (n == 0) return;
-  eq.useUseRow = 1;
-  eq.useIncantation = 0;
 }
 
 // The first flag line of the record that keeps it out of the world for
@@ -214,7 +195,6 @@ int MapMgr::CreateMapCharacter(int i, Player* p) {
   }
   const EntityScriptEffect& e = entityScript[static_cast<size_t>(i)].effect;
   if (e.brandFire >= 0) NPCMgr::SetBrandFire(kind.name, e.brandFire);
-  GiveIncantations(c, entityScript[static_cast<size_t>(i)]);
   c.flag = plan.flag;
   c.boss = plan.boss;
   c.drops = plan.drops;

@@ -96,11 +96,13 @@ void RotWood::Break(Map& map) {
   Sound::Play3DSound("wood", loc, Sound::RANGE_CLOSE);
   for (int k = 0; k < SLATS; ++k) {
     const Vector2 at = SlatLoc(*this, k);
-    ParticleManager::AddBackNormalParticle(ParticleCatalog::SMASH_SMOKE, at + Rand::GetRandomVec2(-20, 20, -10, 10),
-                                           Rand::GetRandomVec2(-30, 30, -40, 0), Rand::GetRandomFloat(0, 6.28f), 0,
-                                           0, -1);
-    ParticleManager::AddNormalParticle(ParticleCatalog::ROT_WOOD_BIT, at, Rand::GetRandomVec2(-60, 60, -150, 0), 1,
-                                       Rand::GetRandomFloat(-0.3f, 0.3f), SLAT_CELL + k, -1);
+    const auto draw0 = Rand::GetRandomFloat(0, 6.28f);
+    const auto draw1 = Rand::GetRandomVec2(-30, 30, -40, 0);
+    const auto draw2 = Rand::GetRandomVec2(-20, 20, -10, 10);
+    ParticleManager::AddBackNormalParticle(ParticleCatalog::SMASH_SMOKE, at + draw2, draw1, draw0, 0, 0, -1);
+    const auto draw3 = Rand::GetRandomFloat(-0.3f, 0.3f);
+    const auto draw4 = Rand::GetRandomVec2(-60, 60, -150, 0);
+    ParticleManager::AddNormalParticle(ParticleCatalog::ROT_WOOD_BIT, at, draw4, 1, draw3, SLAT_CELL + k, -1);
   }
   if (!CharMgr::character) return;
   const int code = Map::COL_ROT_WOOD_START_IDX + ID;

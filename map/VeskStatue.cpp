@@ -27,7 +27,9 @@ constexpr float kNearX = 800, kNearY = 500;
 constexpr float kBaseDrop = 17;
 
 Vector2 RandomTrianglePoint() {
-  return VeskStatue::TrianglePoint(Rand::GetRandomFloat(0, 100), Rand::GetRandomFloat(0, 100));
+  const auto draw0 = Rand::GetRandomFloat(0, 100);
+  const auto draw1 = Rand::GetRandomFloat(0, 100);
+  return VeskStatue::TrianglePoint(draw1, draw0);
 }
 
 }  // namespace
@@ -64,8 +66,11 @@ void VeskStatue::Update(float frameTime, Vector2 camera) {
   if (std::floor(before / kWispStep) == std::floor(frame / kWispStep)) return;
   const Vector2 at = loc + RandomTrianglePoint() + Vector2(0, kBaseDrop);
   PM::AddAdditiveParticle(PC::STATUE_WISP, at, Vector2(), Rand::GetRandomFloat(0.1f, 1), 0, 0, -1);
-  PM::AddBackSubtractiveParticle(PC::STATUE_WISP, loc + RandomTrianglePoint() + Vector2(0, kBaseDrop),
-                                 Vector2(0, Rand::GetRandomFloat(-600, 0)), Rand::GetRandomFloat(0.1f, 1), 0, 0, -1);
+  const auto draw0 = Rand::GetRandomFloat(0.1f, 1);
+  const auto draw1 = Rand::GetRandomFloat(-600, 0);
+  const auto draw2 = RandomTrianglePoint();
+  PM::AddBackSubtractiveParticle(PC::STATUE_WISP, loc + draw2 + Vector2(0, kBaseDrop), Vector2(0, draw1), draw0, 0, 0,
+                                 -1);
 }
 
 bool VeskStatue::IsStruckAt(Vector2 at) const {

@@ -1,5 +1,6 @@
 #include "map/VeskStatueMgr.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <memory>
@@ -86,9 +87,11 @@ void Prepare(Player& p, GraphicsDevice& device) {
   device.SetRenderTarget(target.get());
   device.Clear(Color(0, 0, 0, 0));
   if (!SpriteTools::sprite) return;
-  std::minstd_rand rng(static_cast<unsigned>(p.ID * 7919 + static_cast<int>(p.veskStatueVec.X) * 31 +
-                                             static_cast<int>(p.veskStatueVec.Y)) |
-                       1u);
+  // The statue's place may come from a save (any finite value): the seed is
+  // mixed in unsigned arithmetic from coordinates clamped to an int's range.
+  auto coord = [](float v) { return static_cast<unsigned>(static_cast<int>(std::clamp(v, -1e9f, 1e9f))); };
+  std::minstd_rand rng(
+      (static_cast<unsigned>(p.ID) * 7919u + coord(p.veskStatueVec.X) * 31u + coord(p.veskStatueVec.Y)) | 1u);
   RenderTools::SetSpriteMatrix(nullptr, &device);
   SpriteTools::BeginAlpha();
   ScatterCrystals(rng, 24, 1, 0.5f, 1);

@@ -28,9 +28,13 @@ constexpr float kBandHeight = 160;
 constexpr float kTitleSize = 2;
 constexpr float kLocTitleSize = 0.7f;
 constexpr float kTitleLift = 32;
-// Line height of the font at text size 1: the two main titles share a
-// middle line.
-constexpr float kLineHeight = 32;
+// Height of a line of the font at text size 2 as drawn: the large faint
+// title is centred on the band, and the big text (size 1.3, drawn 20 px
+// lower from the same point) ends on the same line as it.
+constexpr float kTitleLineHeight = 51;
+// The ornament of the logo sheet (cells 13 and 14) frames a name that
+// stands this far below the cells' centre, at the scale they are drawn.
+constexpr float kOrnamentNameDrop = 120;
 
 XTexture* Sheet(int idx) {
   if (idx < 0 || idx >= static_cast<int>(Textures::tex.size())) return nullptr;
@@ -47,11 +51,12 @@ void DrawSnapshot(RenderTarget2D* snap, Vector2 screen, float scale, float rotat
 }
 
 // The boss's title (and, in another language than the first, its
-// bracketed translation on a grey plate) at `at`, white at `alpha`.
-void DrawTitle(Vector2 at, float alpha) {
+// bracketed translation on a grey plate) at `at`, white at `alpha`: the main
+// title large and faint (`echo`), then as big text from the same point.
+void DrawTitle(Vector2 at, float alpha, bool echo) {
   static TextBuilder main, local;
   Text::FromUtf8(BossCard::title, main);
-  Vector2 mainAt = at;
+  Vector2 mainAt = at - Vector2(0, kTitleLineHeight / 2);
   if (Locale::language != 0) {
     Text::FromUtf8(BossCard::locTitle, local);
     const float w = Text::GetStringSpace(local, kLocTitleSize, nullptr, 0) + 24;
@@ -63,12 +68,10 @@ void DrawTitle(Vector2 at, float alpha) {
     Text::DrawText(local, at, Color(1.0f, 1.0f, 1.0f, alpha), kLocTitleSize, Text::ALIGN_CENTER);
     mainAt.Y -= kTitleLift;
   }
-  // A faint large title behind the big text (which draws 20 px lower and
-  // at size 1.3).
-  Text::DrawText(main, mainAt - Vector2(0, kLineHeight * kTitleSize / 2),
-                 Color(1.0f, 1.0f, 1.0f, alpha * Rand::GetRandomFloat(0.3f, 0.4f)), kTitleSize, Text::ALIGN_CENTER);
-  Text::DrawBigText(main, mainAt - Vector2(0, kLineHeight * 1.3f / 2 + 20), Color(1.0f, 1.0f, 1.0f, alpha),
-                    Text::ALIGN_CENTER);
+  if (echo)
+    Text::DrawText(main, mainAt, Color(1.0f, 1.0f, 1.0f, alpha * Rand::GetRandomFloat(0.3f, 0.4f)), kTitleSize,
+                   Text::ALIGN_CENTER);
+  Text::DrawBigText(main, mainAt, Color(1.0f, 1.0f, 1.0f, alpha), Text::ALIGN_CENTER);
 }
 
 }  // namespace
@@ -145,8 +148,8 @@ void BossToast::Draw(Effect* sceneEffect) {
 
   XTexture* logo = Sheet(LogoRender::logoTexIdx);
   const float s = screen.Y / LogoRender::LAYOUT_HEIGHT;
-  // The land and its roots hang below the centre in the logo's own layout.
-  const Vector2 landAt = centre;
+  // The ornament and its plate hang below the centre, framing the title.
+  const Vector2 landAt = titleAt - Vector2(0, kOrnamentNameDrop * s);
   if (logo) {
     SpriteTools::BeginSubtractive();
     logo->Draw(landAt, LogoRender::IMG_ROOTS, Vector2(s, s), 0, 1, 1, 1, std::min(1.0f, 0.4f * g));
@@ -169,7 +172,7 @@ void BossToast::Draw(Effect* sceneEffect) {
   }
 
   SpriteTools::BeginAlpha();
-  DrawTitle(titleAt, 1);
+  DrawTitle(titleAt, 1, true);
   SpriteTools::End();
 
   // Additively: the snapshot's glow, the logo's rings turning at the
@@ -184,6 +187,8 @@ void BossToast::Draw(Effect* sceneEffect) {
     logo->Draw(centre, LogoRender::IMG_TRIS, Vector2(s, s), c / 10, 1, 1, 1, std::min(1.0f, 0.5f * g));
     logo->Draw(landAt, LogoRender::IMG_LAND, Vector2(s, s), 0, 1, 1, 1, std::min(1.0f, 2 * g));
   }
-  DrawTitle(titleAt, 1);
+  // The title brightened (its faint copy once is enough: added again it
+  // would stand beside the title as a second one).
+  DrawTitle(titleAt, 1, false);
   SpriteTools::End();
 }

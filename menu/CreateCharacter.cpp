@@ -314,6 +314,9 @@ void CreateCharacter::SelectedUpdate(Player* p, float frameTime) {
       if (cloth) cloth->Update(frameTime);
   }
   ApplyLooks(c.equipment);
+  // The player is looking at the preview: its look streams before the
+  // options asked for ahead.
+  if (c.exists) c.draw.AskForLook(true);
 
   if (!p) return;
   const PortableClass* cls = ClassAt(startingClass);

@@ -8,6 +8,7 @@
 #include "base/GameConsole.h"
 #include "base/GameState.h"
 #include "base/Loaded.h"
+#include "base/Saturate.h"
 #include "base/SpriteTools.h"
 #include "character/CharCols.h"
 #include "character/CharMgr.h"
@@ -61,7 +62,7 @@ void Credits::Init() {
 void Credits::NewPlaythrough(Player& p, Character* c) {
   const Vector2 start(RESPAWN_X, RESPAWN_Y);
   p.respawnLoc = p.ivrenholdRespawnLoc = Vector2(start.X, CharCols::GetGround(start));
-  if (p.playthroughNumber < GameState::MAX_PLAYTHROUGHS) ++p.playthroughNumber;
+  p.playthroughNumber = Saturate::AddAmount(p.playthroughNumber, 1, GameState::MAX_PLAYTHROUGHS);
 
   // The story starts over; the challenges stay with the character.
   p.flags.assign(1, Player::EMPTY_FLAG);

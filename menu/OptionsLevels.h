@@ -54,7 +54,8 @@ class VideoOptions : public TextMenuLevel {
   };
 
   VideoOptions();
-  // Takes the display modes and the configured size and window mode.
+  // Takes the display modes and the configured size and window mode; the
+  // configured size is listed (and chosen) even when the display lacks it.
   void Init(Player* p);
   void Select(Player* p, int idx) override;
   void Cancel(Player* p, int idx) override;

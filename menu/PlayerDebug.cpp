@@ -16,6 +16,7 @@
 #include "base/GameState.h"
 #include "base/Loaded.h"
 #include "base/Rand.h"
+#include "base/Saturate.h"
 #include "base/SpriteTools.h"
 #include "character/CharMgr.h"
 #include "character/Character.h"
@@ -43,9 +44,7 @@ std::string Switch(const char* name, bool on, const char* onText = "on", const c
   return std::string(name) + ": " + (on ? onText : offText);
 }
 
-int AddClamped(int amount, int64_t more) {
-  return static_cast<int>(std::clamp<int64_t>(int64_t{amount} + more, 0, INT_MAX));
-}
+int AddClamped(int amount, int64_t more) { return Saturate::Clamp(int64_t{amount} + more, 0, Player::MAX_AMOUNT); }
 
 // Adds a bad guy of kind `name` at c facing away from c's facing; -1 when
 // the kind is unknown (logged).

@@ -336,8 +336,12 @@ void CharSequence::Update(float frameTime, float realTime) {
           static_cast<int>(std::floor((emitFrame + frameTime) * 30)) - static_cast<int>(std::floor(emitFrame * 30));
       emitFrame += frameTime;
       if (emits > 0) {
-        const Vector2 at = g.loc + Vector2(Rand::GetRandomFloat(-30, 30), -Rand::GetRandomFloat(10, 80));
-        const Vector2 v(Rand::GetRandomFloat(-50, 50), -Rand::GetRandomFloat(0, 200));
+        const auto draw0 = Rand::GetRandomFloat(10, 80);
+        const auto draw1 = Rand::GetRandomFloat(-30, 30);
+        const Vector2 at = g.loc + Vector2(draw1, -draw0);
+        const auto draw2 = Rand::GetRandomFloat(0, 200);
+        const auto draw3 = Rand::GetRandomFloat(-50, 50);
+        const Vector2 v(draw3, -draw2);
         ParticleManager::AddSubtractiveParticle(ParticleCatalog::ASH, at, v, Rand::GetRandomFloat(0.125f, 0.25f), 0, 0,
                                                 -1);
         ParticleManager::AddAdditiveParticle(ParticleCatalog::STATUE_WISP, at, v, Rand::GetRandomFloat(0.125f, 1), 0, 0,

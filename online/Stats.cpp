@@ -37,9 +37,12 @@ float Stats::GetBossProg(std::string_view text) {
   std::lock_guard<std::mutex> hold(statsLock);
   auto it = stats.find(text);
   if (it == stats.end() || it->second.type != SteamStat::TYPE_BOSS) return 0.0f;
-  const int64_t total = it->second.wins + it->second.losses;
+  // Totals come from every player and may be as large as 64 bits hold: the
+  // share is taken in doubles, where their sum cannot overflow.
+  const double wins = static_cast<double>(it->second.wins);
+  const double total = wins + static_cast<double>(it->second.losses);
   if (total <= 0) return 0.0f;
-  return std::clamp(static_cast<float>(static_cast<double>(it->second.wins) / static_cast<double>(total)), 0.0f, 1.0f);
+  return std::clamp(static_cast<float>(wins / total), 0.0f, 1.0f);
 }
 
 void Stats::OnGlobalStatsReceived() {

@@ -7,6 +7,7 @@
 
 #include "base/GameConsole.h"
 #include "base/GameState.h"
+#include "base/Saturate.h"
 #include "character/CharAI.h"
 #include "character/CharCols.h"
 #include "character/CharMgr.h"
@@ -28,6 +29,10 @@
 namespace {
 
 std::unique_ptr<online::OnlineService> service;
+// The service's store, asked how its calls are going (it is thread-safe);
+// and the condition last named in the log.
+online::OnlineStore* storeView = nullptr;
+online::StoreCondition namedCondition = online::StoreCondition::Fine;
 std::thread refreshThread;
 // Bumped whenever a request is given up (time-out) or the service stops: a
 // completion of an older request is ignored.
@@ -53,10 +58,36 @@ std::atomic<int> mainZone{-1};
 // Frames of play pumped (the refresh's waits in frames).
 std::atomic<int64_t> pumpedFrames{0};
 
-// What the refresh thread may read of the game, as atomics.
+// What the refresh thread may read of the game, as atomics. The players are
+// read only once play has started: until the loader is done its thread may
+// be making them.
 void PublishForRefresh() {
   playing = GameState::gameState == GameState::GAME_STATE_PLAYING;
+  if (!playing) return;
   if (const Player* p = PlayerMgr::GetMainPlayer()) mainZone = p->zoneEnter;
+}
+
+// Says once that the store became unreachable or refused a write, and once
+// that it is back.
+void NameStoreCondition() {
+  if (!storeView) return;
+  std::string detail;
+  const online::StoreCondition now = storeView->Condition(&detail);
+  if (now == namedCondition) return;
+  const std::string store = "Online: the store (" + service->Kind() + ")";
+  detail = detail.substr(0, 200);
+  switch (now) {
+    case online::StoreCondition::Fine:
+      GameConsole::WriteLine(store + " is back.");
+      break;
+    case online::StoreCondition::Unreachable:
+      GameConsole::WriteLine(store + " is unreachable (" + detail + "); the game plays on and tries again.");
+      break;
+    case online::StoreCondition::RefusedWrite:
+      GameConsole::WriteLine(store + " refused a write (" + detail + ").");
+      break;
+  }
+  namedCondition = now;
 }
 
 int KindOf(int state) { return (state - 1) / 4; }
@@ -134,6 +165,8 @@ void SteamServiceMgr::Init() {
 void SteamServiceMgr::Start(std::unique_ptr<online::OnlineStore> store, const online::Identity& identity,
                             bool withRefreshThread) {
   Shutdown();
+  storeView = store.get();
+  namedCondition = online::StoreCondition::Fine;
   service = std::make_unique<online::OnlineService>(std::move(store), identity);
   steamInitialized = true;
   name = service->Self().persona;
@@ -152,13 +185,18 @@ void SteamServiceMgr::Start(std::unique_ptr<online::OnlineStore> store, const on
 void SteamServiceMgr::Shutdown() {
   needsCancel = true;
   if (refreshThread.joinable()) refreshThread.join();
-  // Stores the stats not yet sent, then lets the worker finish.
+  // Stores the stats not yet sent, then lets the worker finish; all of it
+  // within the close's wait. Dropping the service then gives up what the
+  // store has not answered.
   if (service) {
-    FinishWrites();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(closeWaitMilliseconds);
+    FinishWrites(deadline);
     service->StoreStats(nullptr);
-    service->WaitIdle();
+    service->WaitIdleUntil(deadline);
+    NameStoreCondition();
   }
   service.reset();
+  storeView = nullptr;
   ++requestSerial;
   steamInitialized = false;
   leaderState = LEADER_STATE_NONE;
@@ -179,6 +217,7 @@ void SteamServiceMgr::Update() {
   PublishForRefresh();
   if (playing) ++pumpedFrames;
   service->Pump();
+  NameStoreCondition();
   if (leaderState != LEADER_STATE_NONE) {
     // A request never answered must not keep the service busy for good.
     if (++busyTicks >= TIMEOUT_TICKS) {
@@ -204,8 +243,7 @@ bool SteamServiceMgr::BeginPendingWrite() {
   return false;
 }
 
-void SteamServiceMgr::FinishWrites() {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(closeWaitMilliseconds);
+void SteamServiceMgr::FinishWrites(std::chrono::steady_clock::time_point deadline) {
   for (;;) {
     const int state = leaderState;
     // A read's answer is of no use now (and would reach a game that is
@@ -452,7 +490,7 @@ void SteamServiceMgr::IncrementStat(const std::string& stat, int value) {
     GameConsole::WriteLine("Stat not found: " + stat.substr(0, 64));
     return;
   }
-  service->SetStat(stat, static_cast<int32_t>(std::clamp<int64_t>(int64_t{v} + value, INT32_MIN, INT32_MAX)));
+  service->SetStat(stat, Saturate::Add(v, value));
   service->StoreStats([](bool ok) {
     if (ok) Log("Commit success.");
   });

@@ -9,6 +9,7 @@
 // With the service off, every call here does nothing.
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -117,8 +118,9 @@ class SteamServiceMgr {
   // Closes the service: the refresh thread stops, a read in flight is given
   // up, and the board writes already asked for (a death's replay, a bottle,
   // a shrine claim just before the quit) are finished, the store's answers
-  // pumped here, for at most closeWaitMilliseconds (a line names the writes
-  // given up); then unsent stats are stored.
+  // pumped here, and the unsent stats are stored, all within
+  // closeWaitMilliseconds (a line names what was given up); a store call
+  // still under way then is given up at once.
   // The main player entered `zone`: the zone is published for the refresh
   // thread before newArea is set, so the thread that sees the flag reads
   // the new zone's boards (not those of the zone the last frame published).
@@ -177,7 +179,7 @@ class SteamServiceMgr {
   // Starts the oldest kind's waiting write when the service is idle; false
   // when none waits.
   static bool BeginPendingWrite();
-  static void FinishWrites();
+  static void FinishWrites(std::chrono::steady_clock::time_point deadline);
   static void RefreshLoop();
   static bool Wait(int tenthsOfSecond);
   static void Log(const std::string& line);

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <sstream>
 
+#include "base/Saturate.h"
 #include "map/Layer.h"
 #include "map/Map.h"
 #include "online/SteamServiceMgr.h"
@@ -55,7 +56,9 @@ void WorldValuesMgr::SetValue(const std::string& name, int value) {
   it->second.needsUpdate = true;
 }
 
-void WorldValuesMgr::IncrementValue(const std::string& name, int by) { SetValue(name, GetValue(name) + by); }
+void WorldValuesMgr::IncrementValue(const std::string& name, int by) {
+  SetValue(name, Saturate::Add(GetValue(name), by));
+}
 
 int WorldValuesMgr::GetValue(const std::string& name) {
   auto it = worldValue.find(name);

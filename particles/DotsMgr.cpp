@@ -36,7 +36,11 @@ Vector2 Screen() { return ScrollManager::screenSize; }
 // Life 2 -> 0 over 4 s: fades in over the first 2 s and out over the last.
 float Fade(float frame) { return frame <= 1 ? frame : 2 - frame; }
 bool Jitters(float before, float after) { return std::trunc(before * 10) != std::trunc(after * 10); }
-Vector2 Jitter() { return Vector2(Rf(-10, 10), Rf(-10, 10)); }
+Vector2 Jitter() {
+  const auto draw0 = Rf(-10, 10);
+  const auto draw1 = Rf(-10, 10);
+  return Vector2(draw1, draw0);
+}
 // Moves a coordinate that left [c - half, c + half] back in by one span;
 // true when it wrapped from the high side to the low one.
 bool WrapAxis(float& v, float c, float half) {
@@ -89,10 +93,14 @@ void DotsMgr::InitFlake(Flake& f, bool fore, bool leaf) {
   f.rDir = Rf(-10, 10);
   f.rotation = Rf(0, kTwoPi);
   f.size = Rf(0.1f, 0.8f);
-  f.traj = Vector2(Rf(-50, 50), Rf(-50, 50));
+  const auto draw0 = Rf(-50, 50);
+  const auto draw1 = Rf(-50, 50);
+  f.traj = Vector2(draw1, draw0);
   const float s = leaf ? PlaneScale(f.depth, 2) : PlaneScale(f.depth);
   const Vector2 w = Screen();
-  f.loc = CamScroll() + Vector2(Rf(-w.X / 2, w.X / 2), Rf(-w.Y / 2, w.Y / 2)) / s;
+  const auto draw2 = Rf(-w.Y / 2, w.Y / 2);
+  const auto draw3 = Rf(-w.X / 2, w.X / 2);
+  f.loc = CamScroll() + Vector2(draw3, draw2) / s;
   f.frame = 2;
 }
 
@@ -104,7 +112,9 @@ void DotsMgr::InitRain(Raindrop& d, bool fore) {
   d.traj = Vector2(Rf(-50, 50), curLayer == Map::LAYER_TOMB ? -1500.0f : 1500.0f);
   const float s = PlaneScale(d.depth);
   const Vector2 w = Screen();
-  d.loc = CamScroll() + Vector2(Rf(-w.X / 2, w.X / 2), Rf(-w.Y / 2, w.Y / 2)) / s;
+  const auto draw0 = Rf(-w.Y / 2, w.Y / 2);
+  const auto draw1 = Rf(-w.X / 2, w.X / 2);
+  d.loc = CamScroll() + Vector2(draw1, draw0) / s;
   d.frame = 2;
 }
 
@@ -117,8 +127,12 @@ void DotsMgr::InitDot(Dot& d) {
   d.r = 1, d.g = 0.9f, d.b = 0.8f;
   const float s = PlaneScale(d.depth);
   const Vector2 w = Screen();
-  d.loc = ScrollManager::scroll + Vector2(Rf(-w.X / 2, w.X / 2), Rf(-w.Y / 2, w.Y / 2)) / s;
-  d.traj = Vector2(Rf(-50, 50), Rf(-50, 50));
+  const auto draw0 = Rf(-w.Y / 2, w.Y / 2);
+  const auto draw1 = Rf(-w.X / 2, w.X / 2);
+  d.loc = ScrollManager::scroll + Vector2(draw1, draw0) / s;
+  const auto draw2 = Rf(-50, 50);
+  const auto draw3 = Rf(-50, 50);
+  d.traj = Vector2(draw3, draw2);
   d.frame = 2;
 }
 
@@ -146,7 +160,9 @@ void DotsMgr::Update(float frameTime, int layer) {
     starFrame -= ft;
     if (starFrame <= 0) {
       const Vector2 total = ScrollManager::totalScreenSize;
-      starVec = Vector2(Rf(0, 0.9f * total.X), Rf(0, 0.3f * total.Y));
+      const auto draw0 = Rf(0, 0.3f * total.Y);
+      const auto draw1 = Rf(0, 0.9f * total.X);
+      starVec = Vector2(draw1, draw0);
       starRotation = Rf(0.5f, 1);
       starFrame = 1;
       starLife = 1;

@@ -251,10 +251,11 @@ void PlayerZoom(Character& c, float p) {
   if (Player* pl = c.GetPlayer()) pl->camMgr.ZoomBump(p);
 }
 
-// Awards the bestiary kill of an AI character to the players.
+// Awards the bestiary kill of an AI character to the players, when someone
+// killed it.
 void BestiaryKill(const Character& c) {
   const MD* kind = c.GetDef();
-  if (kind && IsAI(c)) PlayerMgr::AddBeastKill(*kind, c);
+  if (kind && IsAI(c) && CharMgr::GetKiller(c)) PlayerMgr::AddBeastKill(*kind, c);
 }
 
 // A boss can be hit only from inside its arena: the main player's (or the
@@ -284,14 +285,17 @@ void Parry(Particle& p, Character& victim, Character* owner, int d) {
   if (IsShot(p.type)) p.aux = 0;
   if (Player* pl = victim.GetPlayer()) {
     const float s = Sign(d);
-    pl->camMgr.scroll += Vector2(s * Rand::GetRandomFloat(0.8f, 1.3f), 0.5f * Rand::GetRandomFloat(0.5f, 1)) * 20.0f;
+    const auto draw0 = Rand::GetRandomFloat(0.5f, 1);
+    const auto draw1 = Rand::GetRandomFloat(0.8f, 1.3f);
+    pl->camMgr.scroll += Vector2(s * draw1, 0.5f * draw0) * 20.0f;
     pl->camMgr.ZoomBump(1);
     const float fwd = victim.face == Character::FACE_RIGHT ? 1.0f : -1.0f;
     const Vector2 at(victim.loc.X + 30 * fwd, p.loc.Y);
-    for (int i = 0; i < 10; ++i)
-      ParticleManager::AddAdditiveParticle(PC::SPARK, at,
-                                           Vector2(fwd * Rand::GetRandomFloat(100, 1200), Rand::GetRandomFloat(-800, 400)),
-                                           1, 0, 0, victim.ID);
+    for (int i = 0; i < 10; ++i) {
+      const auto draw0 = Rand::GetRandomFloat(-800, 400);
+      const auto draw1 = Rand::GetRandomFloat(100, 1200);
+      ParticleManager::AddAdditiveParticle(PC::SPARK, at, Vector2(fwd * draw1, draw0), 1, 0, 0, victim.ID);
+    }
   }
   Snd("shield", p.loc);
   Snd("throw", p.loc);
@@ -1059,7 +1063,9 @@ void HitManager::MakeBloodSplash(Character& victim, const Particle& p) {
   Snd("chunk", p.loc);
   Snd("splat", p.loc);
   using R = Rand;
-  Vector2 v(p.traj.X * R::GetRandomFloat(-5, 5), p.traj.Y * R::GetRandomFloat(-20, -10));
+  const auto draw0 = R::GetRandomFloat(-20, -10);
+  const auto draw1 = R::GetRandomFloat(-5, 5);
+  Vector2 v(p.traj.X * draw1, p.traj.Y * draw0);
   if (p.type == PC::HIT && p.face == 1) v.Y = -v.Y;
   static constexpr int kQuiet[] = {PC::ARROW,          PC::MAGIC_SPELL,    PC::BLOOD_SPELL,       PC::AXE_LOB,
                                    PC::FIREPOT,        PC::GRENADO_HIT,    PC::DAGGER,            PC::WATERPOT,
@@ -1076,9 +1082,10 @@ void HitManager::MakeBloodSplash(Character& victim, const Particle& p) {
   if (hVal[CS::ATK_HOLY] > 0) {
     for (int i = 0; i < 10; ++i) {
       const float a = R::GetRandomFloat(0, 2 * kPi);
-      const int idx = ParticleManager::AddAdditiveParticle(PC::IVRENHOLD_BEAM, s,
-                                                           Vector2(std::cos(a), std::sin(a)) * R::GetRandomFloat(0, 100),
-                                                           R::GetRandomFloat(0, 50), a, 0, victim.ID);
+      const auto draw0 = R::GetRandomFloat(0, 50);
+      const auto draw1 = R::GetRandomFloat(0, 100);
+      const int idx = ParticleManager::AddAdditiveParticle(
+          PC::IVRENHOLD_BEAM, s, Vector2(std::cos(a), std::sin(a)) * draw1, draw0, a, 0, victim.ID);
       if (idx >= 0) {
         auto& list = ParticleManager::particleList[ParticleManager::FORE_ADD].particle;
         if (static_cast<size_t>(idx) < list.size()) list[static_cast<size_t>(idx)].frame = R::GetRandomFloat(1, 1.5f);
@@ -1091,13 +1098,18 @@ void HitManager::MakeBloodSplash(Character& victim, const Particle& p) {
   const int owner = victim.ID;
   using PM = ParticleManager;
   auto w = [&v]() {
-    return v * R::GetRandomFloat(1, 50) +
-           Vector2(R::GetRandomFloat(-150, 150), R::GetRandomFloat(-50, 50));
+    const auto draw0 = R::GetRandomFloat(-50, 50);
+    const auto draw1 = R::GetRandomFloat(-150, 150);
+    const auto draw2 = R::GetRandomFloat(1, 50);
+    return v * draw2 + Vector2(draw1, draw0);
   };
   auto rot = []() { return R::GetRandomFloat(0, 2 * kPi); };
   for (int pass = 0; pass < 5; ++pass) {
     if (creature == MD::CREATURE_STONE || creature == MD::CREATURE_SKELETON || creature == MD::CREATURE_GHOST) {
-      PM::AddAdditiveParticle(PC::BONE_DUST, s, w() * 0.1f, R::GetRandomFloat(0.015f, 0.45f), rot(), 0, owner);
+      const auto draw0 = rot();
+      const auto draw1 = R::GetRandomFloat(0.015f, 0.45f);
+      const auto draw2 = w();
+      PM::AddAdditiveParticle(PC::BONE_DUST, s, draw2 * 0.1f, draw1, draw0, 0, owner);
       continue;
     }
     const bool blob = creature == MD::CREATURE_BLOB;
@@ -1105,37 +1117,72 @@ void HitManager::MakeBloodSplash(Character& victim, const Particle& p) {
     const int splash = blob ? PC::GOO_SPLASH : PC::SPLASH_NORM;
     const int glob = blob ? PC::GOO_GLOB : PC::GLOB_SUB;
     const int spray = blob ? PC::DEMON_BLOOD_SPRAY : PC::BLOOD_SPRAY;
-    if (R::CoinToss(0.5f))
-      PM::AddSubtractiveParticle(spurt, s, w(), R::GetRandomFloat(0.5f, 1), rot(), 0, owner);
-    else if (!blob)
-      PM::AddBackRefractParticle(PC::REFRACT_SPRAY, s, w(), R::GetRandomFloat(0.1f, 0.5f), rot(), 0, owner);
-    else
-      PM::AddNormalParticle(splash, s, w(), R::GetRandomFloat(0.5f, 1), rot(), 0, owner);
+    if (R::CoinToss(0.5f)) {
+      const auto draw0 = rot();
+      const auto draw1 = R::GetRandomFloat(0.5f, 1);
+      const auto draw2 = w();
+      PM::AddSubtractiveParticle(spurt, s, draw2, draw1, draw0, 0, owner);
+    } else if (!blob) {
+      const auto draw0 = rot();
+      const auto draw1 = R::GetRandomFloat(0.1f, 0.5f);
+      const auto draw2 = w();
+      PM::AddBackRefractParticle(PC::REFRACT_SPRAY, s, draw2, draw1, draw0, 0, owner);
+    } else {
+      const auto draw0 = rot();
+      const auto draw1 = R::GetRandomFloat(0.5f, 1);
+      const auto draw2 = w();
+      PM::AddNormalParticle(splash, s, draw2, draw1, draw0, 0, owner);
+    }
     auto setAux = [](int pool, int idx, int aux) {
       if (idx < 0) return;
       auto& list = PM::particleList[static_cast<size_t>(pool)].particle;
       if (static_cast<size_t>(idx) < list.size()) list[static_cast<size_t>(idx)].aux = aux;
     };
-    setAux(PM::FORE_SUB, PM::AddSubtractiveParticle(glob, s, w(), R::GetRandomFloat(0.5f, 1), rot(), 0, owner), 1);
-    if (R::CoinToss(0.5f))
-      setAux(PM::FORE_NORMAL, PM::AddNormalParticle(spray, s, w(), R::GetRandomFloat(0.4f, 0.5f), rot(), 0, owner), 0);
-    else
-      setAux(PM::FORE_SUB, PM::AddSubtractiveParticle(spray, s, w(), R::GetRandomFloat(0.4f, 0.5f), rot(), 0, owner),
-             1);
-    if (!blob) PM::AddBackRefractParticle(PC::REFRACT_SPRAY, s, w(), R::GetRandomFloat(0.5f, 0.6f), rot(), 0, owner);
+    const auto draw0 = rot();
+    const auto draw1 = R::GetRandomFloat(0.5f, 1);
+    const auto draw2 = w();
+    setAux(PM::FORE_SUB, PM::AddSubtractiveParticle(glob, s, draw2, draw1, draw0, 0, owner), 1);
+    if (R::CoinToss(0.5f)) {
+      const auto draw0 = rot();
+      const auto draw1 = R::GetRandomFloat(0.4f, 0.5f);
+      const auto draw2 = w();
+      setAux(PM::FORE_NORMAL, PM::AddNormalParticle(spray, s, draw2, draw1, draw0, 0, owner), 0);
+    } else {
+      const auto draw0 = rot();
+      const auto draw1 = R::GetRandomFloat(0.4f, 0.5f);
+      const auto draw2 = w();
+      setAux(PM::FORE_SUB, PM::AddSubtractiveParticle(spray, s, draw2, draw1, draw0, 0, owner), 1);
+    }
+    if (!blob) {
+      const auto draw0 = rot();
+      const auto draw1 = R::GetRandomFloat(0.5f, 0.6f);
+      const auto draw2 = w();
+      PM::AddBackRefractParticle(PC::REFRACT_SPRAY, s, draw2, draw1, draw0, 0, owner);
+    }
   }
 }
 
 void HitManager::MakeBloodsplosion(Vector2 loc, Character* c, Character*) {
   using R = Rand;
   using PM = ParticleManager;
-  auto vel = []() { return Vector2(R::GetRandomFloat(-1, 1), R::GetRandomFloat(-1, 1)) * 800.0f; };
+  auto vel = []() {
+    const auto draw0 = R::GetRandomFloat(-1, 1);
+    const auto draw1 = R::GetRandomFloat(-1, 1);
+    return Vector2(draw1, draw0) * 800.0f;
+  };
   for (int i = 0; i < 12; ++i) {
-    PM::AddSubtractiveParticle(PC::BRAIN_BIT, loc, vel(), R::GetRandomFloat(0.5f, 1), R::GetRandomFloat(0, 2 * kPi), 0,
-                               -1);
-    PM::AddNormalParticle(PC::BRAIN_BIT, loc, vel(), R::GetRandomFloat(0.5f, 1), R::GetRandomFloat(0, 2 * kPi), 1, -1);
-    PM::AddBackRefractParticle(PC::BRAIN_BIT, loc, vel(), R::GetRandomFloat(0.5f, 1), R::GetRandomFloat(0, 2 * kPi), 1,
-                               -1);
+    const auto draw0 = R::GetRandomFloat(0, 2 * kPi);
+    const auto draw1 = R::GetRandomFloat(0.5f, 1);
+    const auto draw2 = vel();
+    PM::AddSubtractiveParticle(PC::BRAIN_BIT, loc, draw2, draw1, draw0, 0, -1);
+    const auto draw3 = R::GetRandomFloat(0, 2 * kPi);
+    const auto draw4 = R::GetRandomFloat(0.5f, 1);
+    const auto draw5 = vel();
+    PM::AddNormalParticle(PC::BRAIN_BIT, loc, draw5, draw4, draw3, 1, -1);
+    const auto draw6 = R::GetRandomFloat(0, 2 * kPi);
+    const auto draw7 = R::GetRandomFloat(0.5f, 1);
+    const auto draw8 = vel();
+    PM::AddBackRefractParticle(PC::BRAIN_BIT, loc, draw8, draw7, draw6, 1, -1);
   }
   Snd("bass", loc);
   Snd("crush", loc);

@@ -181,6 +181,18 @@ class IAudioBackend {
   virtual void CuePause(uint32_t cue, bool pause) = 0;
   virtual uint32_t CueState(uint32_t cue) = 0;  // CueStateFlags bits
   virtual void CueSetVariable(uint32_t cue, const std::string& name, float value) = 0;
+  // A thread of the game's own (not one the backend made) that loaded or
+  // played sounds is ending: what the sound library keeps for that thread
+  // is let go.
+  virtual void ThreadEnding() {}
+
+ protected:
+  // A handle for a new voice, engine, bank or cue: never 0, and never one
+  // that another audio backend of this process handed out. An object that
+  // outlived the backend it played on (a sound of an earlier game, whose
+  // backend is gone) then names nothing in the current one, instead of
+  // another game's voice.
+  static uint32_t NewHandle();
 };
 
 // --- the whole backend -----------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <mutex>
 #include <string>
@@ -11,6 +12,13 @@
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
+
+uint32_t IAudioBackend::NewHandle() {
+  static std::atomic<uint32_t> next{0};
+  uint32_t id = ++next;
+  while (id == 0) id = ++next;  // after four billion
+  return id;
+}
 
 void PlatformLayer::FixAllocatorThresholds() {
 #if defined(__GLIBC__)

@@ -403,8 +403,10 @@ void CamMgr::FrameShrine(Step& f) {
     const Ivrenhold& s = *f.shrines->ivrenholds[static_cast<size_t>(f.shrineIdx)];
     f.z = std::max(f.z, -8.0f);
     gScroll.X = std::clamp(gScroll.X, s.loc.X - 400, s.loc.X + 400);
+    // At an altar the candles burn while its claim runs, a desecration
+    // included.
     if (!s.shrine) gScroll.X = s.loc.X;
-    if (s.IsClaimedAltar()) candleGoal = 1;
+    if (!s.shrine && s.claimFrame > 0) candleGoal = 1;
   }
   candleAlpha = MoveToward(candleAlpha, candleGoal, f.ft);
 }

@@ -12,7 +12,9 @@
 
 void EndGameWisp::Reset() {
   const Vector2 s = ScrollManager::screenSize;
-  loc = Vector2(Rand::GetRandomFloat(0, s.X), Rand::GetRandomFloat(0, s.Y));
+  const auto draw0 = Rand::GetRandomFloat(0, s.Y);
+  const auto draw1 = Rand::GetRandomFloat(0, s.X);
+  loc = Vector2(draw1, draw0);
   traj = Vector2();
   idx = Rand::GetRandomInt(92, 96);
   rDir = Rand::GetRandomFloat(-10, 10);
@@ -32,7 +34,9 @@ void EndGameWisp::Update(float ft) {
     Reset();
     return;
   }
-  traj += Vector2(Rand::GetRandomFloat(-10, 10), Rand::GetRandomFloat(-10, 10));
+  const auto draw0 = Rand::GetRandomFloat(-10, 10);
+  const auto draw1 = Rand::GetRandomFloat(-10, 10);
+  traj += Vector2(draw1, draw0);
   if (traj.Y < 180) traj.Y += 100 * ft;
   loc += traj * ft;
   rotation += rDir * ft;

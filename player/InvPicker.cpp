@@ -14,6 +14,7 @@
 #include "content/MonsterDef.h"
 #include "dialog/DialogMenuMgr.h"
 #include "dialog/InvLevels.h"
+#include "dialog/ShopLevels.h"
 #include "hud/HUD.h"
 #include "hud/InterfaceRender.h"
 #include "menu/MenuMgr.h"
@@ -285,9 +286,8 @@ void InvPicker::UpdateList(float frameTime) {
   if (p->keyDown) move(COLUMNS);
   if (p->keyLeft) move(-1);
   if (p->keyRight) move(1);
-  // Keep the selected row in view.
-  const float top = static_cast<float>(selItem / COLUMNS) * CELL;
-  scroll = std::clamp(scroll, top + CELL - VIEW_HEIGHT, top);
+  // The selected row eases into view as in the offering grid.
+  shoplist::EaseScroll(scroll, selItem, GetItemCount(), VIEW_HEIGHT, true, frameTime);
 
   if (p->keyXInfo) {
     const int picking = p->playerInv.selItem;

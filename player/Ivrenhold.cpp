@@ -13,6 +13,7 @@
 #include "base/GameState.h"
 #include "base/Loaded.h"
 #include "base/Rand.h"
+#include "base/Saturate.h"
 #include "character/CharCols.h"
 #include "character/CharMgr.h"
 #include "character/Character.h"
@@ -257,8 +258,9 @@ void Ivrenhold::RefreshChar(Player& p) {
   Sound::Play3DSound("creed", loc, 0);
   const Vector2 centre = loc - Vector2(0, 30);
   for (int i = 0; i < 64; ++i) {
-    const Vector2 at(Rand::GetRandomFloat(static_cast<float>(left) * 64, static_cast<float>(right + 1) * 64),
-                     Rand::GetRandomFloat(static_cast<float>(top) * 32, static_cast<float>(bottom + 1) * 32));
+    const auto draw0 = Rand::GetRandomFloat(static_cast<float>(top) * 32, static_cast<float>(bottom + 1) * 32);
+    const auto draw1 = Rand::GetRandomFloat(static_cast<float>(left) * 64, static_cast<float>(right + 1) * 64);
+    const Vector2 at(draw1, draw0);
     const Vector2 v = at - centre;
     ParticleManager::AddAdditiveParticle(ParticleCatalog::IVRENHOLD_BEAM, at, v, 1, std::atan2(v.Y, v.X), 0, -1);
   }
@@ -287,7 +289,7 @@ void Ivrenhold::RefreshChar(Player& p) {
   SetCreedLoadout(p);
   if (!coop && ID < Player::TOTAL_IVRENHOLDS) {
     int& visits = p.ivrenholdVisitCount[static_cast<size_t>(ID)];
-    visits = std::min(visits + 1, Player::MAX_TALLY);
+    visits = Saturate::AddAmount(visits, 1, Player::MAX_TALLY);
   }
 }
 
@@ -305,14 +307,14 @@ int Ivrenhold::AddCreedItem(Player& p, int k, int c) const {
   int count = k == CreedDef::CONSUMABLE_HP   ? 3 + p.stats.itemClass[SkillNode::TYPE_HEALTH_POT]
               : k == CreedDef::CONSUMABLE_MP ? p.stats.itemClass[SkillNode::TYPE_MANA_POT]
                                              : 0;
-  if (p.creedLevel[ci] > 0) count += p.creedUnlocks[ci][static_cast<size_t>(k)];
+  if (p.creedLevel[ci] > 0) count = Saturate::Add(count, p.creedUnlocks[ci][static_cast<size_t>(k)]);
   if (count <= 0) return 0;
   std::string id = Creeds::creedDef[ci].consumable[static_cast<size_t>(k)];
   if (const size_t slash = id.find('/'); slash != std::string::npos) {
     int times = 0;
     for (size_t i = slash + 1; i < id.size() && id[i] >= '0' && id[i] <= '9' && times < 10000; ++i)
       times = times * 10 + (id[i] - '0');
-    count *= times;
+    count = Saturate::Clamp(int64_t{count} * times);
     id.resize(slash);
   }
   if (count <= 0) return 0;
@@ -334,14 +336,20 @@ void Ivrenhold::SetCreedLoadout(Player& p) {
       if (p.creedLevel[static_cast<size_t>(i)] >= Creeds::CREED_LEVEL_BUFF) c = i;
   }
   p.pickup.clear();
-  int issued = 0;
   // Only the stacks a shrine issued are taken back: what the player bought
   // or found of the same kinds stays (issued items never merge with them).
+  // All of them are taken back before anything is issued, so a new item
+  // is never emptied again in the same rest, whichever slot or emptied
+  // stack it lands in.
+  int emptied = 0;
   for (InvLoot& item : p.playerInv.inventory) {
     if (!IsCreedLoadoutItem(item) || item.ivrenholdConsumableCreed <= 0) continue;
     item.count = 0;
-    if (issued < CreedDef::TOTAL_CONSUMABLES && c > 0) AddCreedItem(p, issued++, c);
+    ++emptied;
   }
+  int issued = 0;
+  const int early = c > 0 ? std::min(emptied, CreedDef::TOTAL_CONSUMABLES) : 0;
+  while (issued < early) AddCreedItem(p, issued++, c);
   if (!shrine && c > 0) SteamServiceMgr::UploadIvrenhold(p, ID);
   while (c > 0 && issued < CreedDef::TOTAL_CONSUMABLES) AddCreedItem(p, issued++, c);
 }
@@ -448,7 +456,7 @@ void Ivrenhold::EndDesecration() {
   desecrationWavesTotal = 0;
   GameState::Expunge();
   if (Player* mp = PlayerMgr::GetMainPlayer()) {
-    mp->expungedCount = std::min(mp->expungedCount + 1, Player::MAX_TALLY);
+    mp->expungedCount = Saturate::AddAmount(mp->expungedCount, 1, Player::MAX_TALLY);
     mp->AddInvItem("expunged_heart");
     if (ID < Player::TOTAL_IVRENHOLDS) {
       mp->ivrenholdPilgrim[static_cast<size_t>(ID)].fill(MERCHANT_OFF);
@@ -544,8 +552,9 @@ void Ivrenhold::UpdateAmbient(float before) {
   const bool tenth = std::floor(before * 10) != std::floor(frame * 10);
   const Vector2 cellTop(static_cast<float>(x) * 64, static_cast<float>(y) * 32);
   auto inBounds = [this] {
-    return Vector2(Rand::GetRandomFloat(static_cast<float>(left) * 64, static_cast<float>(right + 1) * 64),
-                   Rand::GetRandomFloat(static_cast<float>(top) * 32, static_cast<float>(bottom + 1) * 32));
+    const auto draw0 = Rand::GetRandomFloat(static_cast<float>(top) * 32, static_cast<float>(bottom + 1) * 32);
+    const auto draw1 = Rand::GetRandomFloat(static_cast<float>(left) * 64, static_cast<float>(right + 1) * 64);
+    return Vector2(draw1, draw0);
   };
   auto glowTries = [&](int tries, Vector2 from, float reach, int aux) {
     for (int i = 0; i < tries; ++i) {
@@ -560,8 +569,9 @@ void Ivrenhold::UpdateAmbient(float before) {
   if (shrine) {
     if (!step) return;
     const float t = MapMgr::map ? MapMgr::map->delta : 0;
-    const Vector2 v(10 + 20 * std::cos(2 * t) + Rand::GetRandomFloat(0, 20),
-                    -300 + 50 * std::sin(2 * t) + Rand::GetRandomFloat(0, 40));
+    const auto draw0 = Rand::GetRandomFloat(0, 40);
+    const auto draw1 = Rand::GetRandomFloat(0, 20);
+    const Vector2 v(10 + 20 * std::cos(2 * t) + draw1, -300 + 50 * std::sin(2 * t) + draw0);
     ParticleManager::AddBackSubtractiveParticle(ParticleCatalog::CANDLE, loc, v, Rand::GetRandomFloat(0.05f, 0.1f), 0,
                                                 0, -1);
     return;
@@ -570,8 +580,9 @@ void Ivrenhold::UpdateAmbient(float before) {
     case Creeds::CREED_IRON:
       if (!tenth) break;
       for (int i = 0; i < 4; ++i) {
-        Vector2 at(Rand::GetRandomFloat(cellTop.X - 50, cellTop.X + 50),
-                   Rand::GetRandomFloat(static_cast<float>(top) * 32 + 200, static_cast<float>(bottom) * 32));
+        const auto draw0 = Rand::GetRandomFloat(static_cast<float>(top) * 32 + 200, static_cast<float>(bottom) * 32);
+        const auto draw1 = Rand::GetRandomFloat(cellTop.X - 50, cellTop.X + 50);
+        Vector2 at(draw1, draw0);
         const int side = Rand::GetRandomInt(0, 3);
         if (side == 0) at += Vector2(-240, 50);
         if (side == 1) at += Vector2(240, 50);

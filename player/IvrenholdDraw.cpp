@@ -97,7 +97,10 @@ void Ivrenhold::Draw(float alpha) const {
   }
   const XTexture* sprites = Sheet(ParticleManager::spritesTexIdx);
   if (!sprites) return;
-  if (claimFrame < 1 && creed > 0) {
+  // The claim flash grows from twice to three times its size as the clock
+  // runs to 1. An unclaimed shrine's clock falls back to 0, so its altar
+  // glows at full strength until someone claims it.
+  if (claimFrame < 1) {
     const float grow = 2 + claimFrame;
     sprites->Draw(at, 0, Vector2(grow * scale, grow * scale), 0, 1, 0.8f, 0.5f, a * (1 - claimFrame));
   } else if (creed > 0 && !shrine) {

@@ -12,6 +12,7 @@
 #include "base/GameConsole.h"
 #include "base/GameState.h"
 #include "base/Rand.h"
+#include "base/Saturate.h"
 #include "character/CharCols.h"
 #include "character/CharMgr.h"
 #include "character/CharUpdate.h"
@@ -48,10 +49,6 @@ float Approach(float v, float goal, float step) {
   return std::max(goal, v - step);
 }
 
-int ClampToInt(int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, INT_MIN, INT_MAX)); }
-// Vesk held: never below 0 (a save holds 0 .. INT_MAX).
-int ClampToAmount(int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, 0, INT_MAX)); }
-
 // The items the flags prove a character obtained.
 struct RepairRow {
   const char* item;
@@ -81,7 +78,9 @@ void VeskBit::Reset(Vector2 start) {
   frame = 1;
   const Vector2 centre = ScrollManager::screenSize / 2;
   traj = (loc - centre) * -Rand::GetRandomFloat(0.75f, 1.0f) * 0.85f;
-  traj += Vector2(Rand::GetRandomFloat(-50, 50), Rand::GetRandomFloat(-50, 50));
+  const auto draw0 = Rand::GetRandomFloat(-50, 50);
+  const auto draw1 = Rand::GetRandomFloat(-50, 50);
+  traj += Vector2(draw1, draw0);
   scale = Rand::GetRandomFloat(0, 0.1f);
   brite = Rand::GetRandomFloat(0, 1);
   if (Rand::CoinToss(0.5f)) {
@@ -299,6 +298,8 @@ void Player::UpdateLevelUp(Character& c, float frameTime) {
   // The purchase was made a moment ago: pay for, and raise, only the levels
   // the Vesk still covers now.
   for (int i = 0; i < levelupCount; ++i) {
+    // A save holds levels up to MAX_LEVEL - 1: none is bought past it.
+    if (stats.level >= LevelMgr::MAX_LEVEL - 1) break;
     const int cost = LevelMgr::GetLevelVeskDifference(stats.level, stats.level + 1);
     if (cost > vesk) break;
     vesk -= cost;
@@ -330,8 +331,8 @@ void Player::UpdateVeskAdds(float frameTime) {
     if (a.frame > 0) continue;
     a.frame = 0;
     Sound::PlaySnd("vesk");
-    vesk = ClampToAmount(int64_t{vesk} + a.count);
-    drawVeskAdd = drawVeskAddFrame > 0 ? ClampToInt(int64_t{drawVeskAdd} + a.count) : a.count;
+    vesk = Saturate::AddAmount(vesk, a.count, MAX_AMOUNT);
+    drawVeskAdd = drawVeskAddFrame > 0 ? Saturate::Add(drawVeskAdd, a.count) : a.count;
     drawVeskAddFrame = 3;
     a.count = 0;
   }
@@ -346,7 +347,7 @@ void Player::UpdateCounters(float frameTime) {
     if (diff == 0) return;
     int64_t d = diff / 4;
     if (d == 0) d = diff > 0 ? 1 : -1;
-    shown = ClampToInt(shown + d);
+    shown = Saturate::Clamp(shown + d);
   };
   step(drawVesk, vesk);
   step(drawGold, gold);
@@ -539,7 +540,7 @@ void Player::AddVesk(const MonsterDef& def, const Character& victim) {
     if (victim.boss) base += 50000 + int64_t{10000} * n;
     m = m + 0.2f * static_cast<float>(n) * m;
   }
-  AddVesk(ClampToInt(static_cast<int64_t>(static_cast<float>(base) * m)), 1.0f);
+  AddVesk(Saturate::Clamp(static_cast<int64_t>(static_cast<float>(base) * m)), 1.0f);
 }
 
 void Player::AddVesk(int amount, float delay) {
@@ -549,7 +550,7 @@ void Player::AddVesk(int amount, float delay) {
     a.count = amount;
     return;
   }
-  veskAdd[0].count = ClampToInt(int64_t{veskAdd[0].count} + amount);
+  veskAdd[0].count = Saturate::Add(veskAdd[0].count, amount);
 }
 
 void Player::AddInvItem(std::string_view itemId, int count) {
@@ -564,7 +565,7 @@ void Player::AddInvItem(std::string_view itemId, int count) {
 void Player::AddPickup(int invIdx, int category, int catalogIdx, int count) {
   for (PlayerPickup& p : pickup) {
     if (p.category != category || p.catalogIdx != catalogIdx) continue;
-    p.count = ClampToInt(int64_t{p.count} + count);
+    p.count = Saturate::Add(p.count, count);
     return;
   }
   if (pickup.empty()) pickupFrame = PICKUP_MAX_FRAME;
@@ -654,7 +655,7 @@ void Player::WriteCharSave(const Character& c) {
   // Credits still on their way count as paid in the saved record; the live
   // player keeps its delays and sounds.
   for (VeskAdd& a : copy->veskAdd) {
-    if (a.frame > 0) copy->vesk = ClampToAmount(int64_t{copy->vesk} + a.count);
+    if (a.frame > 0) copy->vesk = Saturate::AddAmount(copy->vesk, a.count, MAX_AMOUNT);
     a = VeskAdd();
   }
   StorageJobMgr::AddJob(StorageJob::JOB_WRITE_CHAR_SAVE, ID, dataIdx, std::move(copy), &c.equipment);

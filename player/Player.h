@@ -91,9 +91,13 @@ class Player {
   // The largest counts a save may hold: kills, deaths, rests, corruption,
   // shrine visits, item and bestiary counts (each raised by one at a time,
   // so over a billion more fit before an int would overflow), and play time
-  // (a century of 100 ns ticks). Vesk and gold are 0 .. INT_MAX: every sum
-  // that adds to them is clamped.
+  // (a century of 100 ns ticks); Vesk and gold (held, tied up or in a
+  // statue) are 0 .. MAX_AMOUNT. The save reader refuses anything beyond
+  // them, so every sum that play adds to them saturates at these same limits
+  // (Saturate::AddAmount, Saturate::Add64): ordinary play never writes a
+  // record its reader refuses.
   static constexpr int MAX_TALLY = 1'000'000'000;
+  static constexpr int MAX_AMOUNT = INT32_MAX;
   static constexpr int64_t MAX_PLAY_TICKS = int64_t{100} * 365 * 24 * 3600 * 10'000'000;
 
   // Creates the specks and sub-objects, then Reset.
@@ -305,6 +309,9 @@ class Player {
   // read this way (CharSaveChar); live players take a record only by copying
   // a slot entry. Touches no other player and nothing process-wide.
   void Read(BinaryReader& reader, CharEquipment& equipment);
+  // Reads a record into a scratch player, throwing where Read would: the
+  // save job checks each record with it before the record replaces a slot.
+  static void CheckRecord(BinaryReader& reader);
 
   // The play-time clock: monotonic, in 100 ns ticks, so a wall clock set
   // back never lowers the total. Tests may replace it.

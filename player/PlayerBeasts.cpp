@@ -1,6 +1,7 @@
 #include "player/PlayerBeasts.h"
 
 #include "base/FileMgr.h"
+#include "base/Saturate.h"
 #include "character/Character.h"
 #include "content/MonsterDef.h"
 #include "player/Player.h"
@@ -12,6 +13,8 @@ constexpr size_t MIN_ENTRY_BYTES = 1 + 4 * (2 + PlayerBeast::TOTAL_DROPS);
 
 // A count the game adds to, within the save's tally limit.
 int ReadTally(BinaryReader& r, const char* what) { return r.ReadInt32InRange(0, Player::MAX_TALLY, what); }
+// One more of a count the save keeps, stopping at the reader's limit.
+void CountOne(int& count) { count = Saturate::AddAmount(count, 1, Player::MAX_TALLY); }
 }  // namespace
 
 void PlayerBeast::Write(BinaryWriter& w) const {
@@ -27,21 +30,23 @@ void PlayerBeast::Read(BinaryReader& r) {
 }
 
 void PlayerBeasts::AddKill(const std::string& name) {
-  ++playerBeast[name].kills;
+  CountOne(playerBeast[name].kills);
   if (name == "ruinghost")
-    ++playerBeast["ruinknight"].kills;
+    CountOne(playerBeast["ruinknight"].kills);
   else if (name == "ruinknight")
-    ++playerBeast["ruinghost"].kills;
+    CountOne(playerBeast["ruinghost"].kills);
 }
 
 void PlayerBeasts::AddKill(const MonsterDef& def) { AddKill(def.name); }
 
 void PlayerBeasts::AddDrop(const std::string& name, int drop) {
   if (drop < 0 || drop >= PlayerBeast::TOTAL_DROPS) return;
-  ++playerBeast[name].drops[static_cast<size_t>(drop)];
+  CountOne(playerBeast[name].drops[static_cast<size_t>(drop)]);
 }
 
 void PlayerBeasts::AddDrop(const MonsterDef& def, int drop) { AddDrop(def.name, drop); }
+
+void PlayerBeasts::AddKilledBy(const std::string& name) { CountOne(playerBeast[name].killedBy); }
 
 void PlayerBeasts::AddKilledBy(const Character& killer) {
   if (const MonsterDef* def = killer.GetDef()) AddKilledBy(def->name);

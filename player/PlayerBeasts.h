@@ -41,7 +41,7 @@ class PlayerBeasts {
   void AddDrop(const MonsterDef& def, int drop);
   // The player died to kind `name`, or to the kind of `killer` (nothing when
   // the killer has no kind).
-  void AddKilledBy(const std::string& name) { ++playerBeast[name].killedBy; }
+  void AddKilledBy(const std::string& name);
   void AddKilledBy(const Character& killer);
 
   // The kind has an entry (a kill or a death to it is enough).

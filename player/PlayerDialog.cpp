@@ -7,6 +7,7 @@
 #include "base/GameState.h"
 #include "base/Loaded.h"
 #include "base/Rand.h"
+#include "base/Saturate.h"
 #include "character/CharMgr.h"
 #include "character/Character.h"
 #include "content/DialogMgr.h"
@@ -74,7 +75,7 @@ void PlayerDialog::Activate(int menu, int speaker) {
 
 void PlayerDialog::Rest(Player& p) {
   Character* c = CharMgr::GetPlayerCharacter(&p);
-  p.ivrenholdRestCount = std::min(p.ivrenholdRestCount + 1, Player::MAX_TALLY);
+  p.ivrenholdRestCount = Saturate::AddAmount(p.ivrenholdRestCount, 1, Player::MAX_TALLY);
   if (!c) return;
   c->update.CheckDropTorch(&p);
   c->anim.SetAnimation("pray");

@@ -52,7 +52,9 @@ void Player::UpdateEndGameCharacter(Character& c) {
       Sound::Play3DSound("splish", c.loc, 0);
       for (int i = 0; i < 20; ++i) {
         for (int pool : {0, 1}) {
-          const Vector2 v(Rand::GetRandomFloat(-100, 100), -Rand::GetRandomFloat(200, 800));
+          const auto draw0 = Rand::GetRandomFloat(200, 800);
+          const auto draw1 = Rand::GetRandomFloat(-100, 100);
+          const Vector2 v(draw1, -draw0);
           const float size = Rand::GetRandomFloat(0.5f, 0.6f);
           if (pool == 0)
             ParticleManager::AddBackAdditiveParticle(ParticleCatalog::END_WATER_SPLASH_BIT, c.loc, v, size, 0, 0, -1);

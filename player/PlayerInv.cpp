@@ -7,6 +7,7 @@
 #include "base/GameConsole.h"
 #include "base/GameState.h"
 #include "base/Loaded.h"
+#include "base/Saturate.h"
 #include "character/CharEquipment.h"
 #include "character/CharMgr.h"
 #include "character/Character.h"
@@ -105,7 +106,7 @@ bool PlayerInv::HasRoom(const InvLoot& loot, int count) const {
       d && loot.category == LootCatalog::CATEGORY_CONSUMABLE && IsAmmo(*d) ? AMMO_STACK_LIMIT : STACK_LIMIT;
   if (Stacks(loot.category))
     for (const InvLoot& l : inventory)
-      if (SameItem(l, loot)) return l.count + count <= limit;
+      if (SameItem(l, loot)) return Saturate::Add(l.count, count) <= limit;
   return count <= limit;
 }
 
@@ -163,7 +164,7 @@ int PlayerInv::Add(const InvLoot& loot, bool autoSelect, int count) {
     for (int i = 0; i < TOTAL_INVENTORY; ++i) {
       InvLoot& l = inventory[static_cast<size_t>(i)];
       if (SameItem(l, loot)) {
-        l.count += count;
+        l.count = Saturate::AddAmount(l.count, count, Player::MAX_TALLY);
         return i;
       }
     }
@@ -177,7 +178,7 @@ int PlayerInv::Add(const InvLoot& loot, bool autoSelect, int count) {
     InvLoot& slot = inventory[static_cast<size_t>(i)];
     if (!slot.Empty()) continue;
     slot = loot;
-    slot.count = count;
+    slot.count = Saturate::Clamp(count, 0, Player::MAX_TALLY);
     Character* c = owner ? CharMgr::GetPlayerCharacter(owner) : nullptr;
     if (c) {
       CharEquipment& eq = c->equipment;

@@ -6,6 +6,7 @@
 #include "audio/Sound.h"
 #include "base/GameState.h"
 #include "base/Loaded.h"
+#include "base/Saturate.h"
 #include "character/CharMgr.h"
 #include "character/Character.h"
 #include "content/LootCatalog.h"
@@ -136,7 +137,7 @@ bool PlayerInv::ApplyItem(Character& c, const LootDef& def) {
     case C::FLAGS_BLOOD_VIAL:
       sip();
       b.SetBuff(kFastHeal, hp);
-      if (owner) owner->corruption++;
+      if (owner) owner->corruption = Saturate::AddAmount(owner->corruption, 1, Player::MAX_TALLY);
       return true;
     case C::FLAGS_MANA_MEAD: sip(); c.AddMP(40); return true;
     case C::FLAGS_FIRE_WATER: sip(); b.SetBuff(kFastHeal, 150); return true;

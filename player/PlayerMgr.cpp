@@ -5,6 +5,7 @@
 
 #include "base/FrameClock.h"
 #include "base/GameState.h"
+#include "base/Saturate.h"
 #include "character/CharBuffs.h"
 #include "character/CharCols.h"
 #include "character/CharMgr.h"
@@ -190,7 +191,7 @@ void PlayerMgr::AddBeastKill(const MonsterDef& def, const Character& c) {
   for (Player* p : players) {
     if (!p) continue;
     p->playerBeasts.AddKill(def.name);
-    ++p->kills;
+    p->kills = Saturate::AddAmount(p->kills, 1, Player::MAX_TALLY);
     p->AddVesk(def, c);
   }
 }

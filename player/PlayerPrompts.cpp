@@ -227,7 +227,6 @@ void PlayerPrompts::UpdatePrompts(Player& owner, Character& c) {
   int kind = -1, idx = -1;
   GetCharacterInteraction(kind, idx);
   const Character* t = idx > -1 ? &CharMgr::character[idx] : nullptr;
-  if (t) promptPoint = t->loc;
   if (kind == PROMPT_TYPE_NPC && t) {
     float up = 140;
     const std::string& a = t->anim.animName;
@@ -277,7 +276,8 @@ void PlayerPrompts::UpdatePrompts(Player& owner, Character& c) {
   }
   // 8. A message bottle.
   const int bottle = GetBottle();
-  if (bottle > -1) Show(PROMPT_OPEN, MSG_OPEN_BOTTLE, promptPoint - Vector2(0, 70));
+  if (const BottleMessage* b = bottle > -1 ? BottleMessageMgr::Get(bottle) : nullptr)
+    Show(PROMPT_OPEN, MSG_OPEN_BOTTLE, b->loc - Vector2(0, 70));
 }
 
 void PlayerPrompts::Update(Player& owner) {

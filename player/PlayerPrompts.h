@@ -66,8 +66,6 @@ class PlayerPrompts {
 
   Player* p;
   std::array<Prompt, TOTAL_PROMPTS> prompt{};
-  // The last interaction query's target point.
-  Vector2 promptPoint{};
   // The centred message (a locked door, a used key) and its time left.
   std::string message;
   float messageFrame = 0;

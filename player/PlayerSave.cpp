@@ -13,10 +13,12 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "base/FileMgr.h"
 #include "base/GameState.h"
+#include "base/Saturate.h"
 #include "character/CharEquipment.h"
 #include "content/Animation.h"
 #include "content/CharDef.h"
@@ -52,8 +54,8 @@ int ReadIndex(BinaryReader& r, int count, const char* field, bool noneAllowed = 
 // A count the game adds to: 0 .. Player::MAX_TALLY.
 int ReadTally(BinaryReader& r, const char* field) { return r.ReadInt32InRange(0, Player::MAX_TALLY, field); }
 
-// An amount of Vesk or gold: 0 .. INT_MAX.
-int ReadAmount(BinaryReader& r, const char* field) { return r.ReadInt32InRange(0, INT32_MAX, field); }
+// An amount of Vesk or gold: 0 .. Player::MAX_AMOUNT.
+int ReadAmount(BinaryReader& r, const char* field) { return r.ReadInt32InRange(0, Player::MAX_AMOUNT, field); }
 
 }  // namespace
 
@@ -65,7 +67,8 @@ int64_t Player::NowTicks() {
 
 void Player::UpdatePlayTime() {
   const int64_t now = NowTicks();
-  if (now > sessionStartTicks) elapsedTimeTicks += now - sessionStartTicks;
+  if (now > sessionStartTicks)
+    elapsedTimeTicks = Saturate::Add64(elapsedTimeTicks, Saturate::Sub64(now, sessionStartTicks), 0, MAX_PLAY_TICKS);
   sessionStartTicks = now;
 }
 
@@ -230,4 +233,10 @@ void Player::Read(BinaryReader& r, CharEquipment& equipment) {
   }
 
   challenge.ReadFlags(flags);
+}
+
+void Player::CheckRecord(BinaryReader& reader) {
+  auto scratch = std::make_unique<Player>(0);
+  CharEquipment equipment;
+  scratch->Read(reader, equipment);
 }

@@ -314,8 +314,10 @@ float PlayerStats::GetDropRate(const InvLoot* loot) const {
          static_cast<float>(GetEquipAdjustedStat(STAT_ITEM_FIND, loot));
 }
 
-float PlayerStats::GetDropRate() const {
-  const float d = GetDropRate(nullptr);
+float PlayerStats::GetDropRate() const { return GetShownDropRate(nullptr); }
+
+float PlayerStats::GetShownDropRate(const InvLoot* candidate) const {
+  const float d = GetDropRate(candidate);
   return MainBonus(6) ? d * 1.1f : d;
 }
 

@@ -210,6 +210,9 @@ class PlayerStats {
   // shrine bonus 6. The candidate form leaves out the shrine factor.
   float GetDropRate() const;
   float GetDropRate(const InvLoot* loot) const;
+  // The drop rate the stat panel shows: with a candidate item, its form
+  // with the shrine factor applied as well.
+  float GetShownDropRate(const InvLoot* candidate) const;
 
   // Whether the player may use the item: EQUIPPABLE_FALSE, _TWO_HANDED or
   // _TRUE. checkClass -1 checks everything, 0 only the weapon class, 1 only

@@ -255,7 +255,7 @@ void PlayerStats::DrawPanel(Player& p, const Rectangle& panel, float scale, bool
          a);
     const float atk = shown.GetAttack(p, cand), atk0 = GetAttack(p, nullptr);
     line(5, strs[STR_ATTACK], Whole(buf, atk), Compare(atk, atk0, 1), white, a);
-    const float drop = cand ? shown.GetDropRate(cand) : shown.GetDropRate();
+    const float drop = shown.GetShownDropRate(cand);
     line(6, strs[STR_DROP_RATE], Whole(buf, drop), Compare(drop, GetDropRate(), 1), white, a);
     loadLine(7, a);
   }

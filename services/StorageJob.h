@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+class BinaryReader;
 class BinaryWriter;
 
 class StorageJob {
@@ -26,6 +27,9 @@ class StorageJob {
   std::shared_ptr<void> storagePlayer;
   std::shared_ptr<void> storageCharEquipment;
   void (*writeRecord)(BinaryWriter& writer, void* player, void* equipment) = nullptr;
+  // Reads the written record back as a slot scan will (after its version)
+  // and throws where the scan would refuse it; null: not checked.
+  void (*checkRecord)(BinaryReader& reader) = nullptr;
 
   // Configuration jobs: the file's text as it stood when the job was queued.
   std::string configText;

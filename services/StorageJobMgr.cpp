@@ -58,15 +58,29 @@ class JobFailure : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// A record the game's own reader would refuse never replaces a slot's file:
+// the slot would show as unreadable and the character be lost.
+void CheckRecord(const StorageJob& job, const std::vector<uint8_t>& bytes) {
+  if (!job.checkRecord) return;
+  try {
+    BinaryReader reader(bytes, StorageJobMgr::SlotPath(job.dataIdx));
+    reader.ReadInt32();  // the version
+    job.checkRecord(reader);
+  } catch (const std::exception& e) {
+    throw JobFailure(std::string("the record would not read back (") + e.what() + "); slot " +
+                     std::to_string(job.dataIdx) + " keeps its save");
+  }
+}
+
 void WriteSlotFile(const StorageJob& job) {
-  if (job.dataIdx < 0 || job.dataIdx >= StorageJobMgr::SLOT_COUNT)
-    throw JobFailure("no such save slot");
+  if (job.dataIdx < 0 || job.dataIdx >= StorageJobMgr::SLOT_COUNT) throw JobFailure("no such save slot");
   BinaryWriter w;
   if (job.job == StorageJob::JOB_WRITE_DELETE_CHAR) {
     w.Write(int32_t{StorageJobMgr::DELETED_VERSION});
   } else {
     w.Write(int32_t{StorageJobMgr::SAVE_VERSION});
     job.writeRecord(w, job.storagePlayer.get(), job.storageCharEquipment.get());
+    CheckRecord(job, w.Bytes());
   }
   // The record is built in memory first, so a failure while writing it
   // leaves the slot's file as it was.
@@ -179,9 +193,7 @@ void StorageJobMgr::RemoveStaleTemporaryFiles() {
   FileMgr::RemoveTemporaryFiles(std::filesystem::path(ConfigMgr::CONFIG_PATH).parent_path().string());
 }
 
-std::string StorageJobMgr::SlotPath(int slot) {
-  return std::string(SAVE_DIR) + "/dat" + std::to_string(slot) + ".slv";
-}
+std::string StorageJobMgr::SlotPath(int slot) { return std::string(SAVE_DIR) + "/dat" + std::to_string(slot) + ".slv"; }
 
 void StorageJobMgr::AddJob(int job, int playerIdx) { AddJob(job, playerIdx, -1); }
 

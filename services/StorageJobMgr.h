@@ -98,10 +98,12 @@ class StorageJobMgr {
   // A save job: copies of the player and of its character's equipment are
   // taken now, on the calling thread; the worker writes them with
   // player.Write(writer, equipment). Either one null: the job is queued
-  // without copies and the worker refuses it.
+  // without copies and the worker refuses it. When the player's type has a
+  // static CheckRecord(BinaryReader&), the record is read back with it
+  // before it replaces the slot's file: a record the slot scan would refuse
+  // fails the job, and the slot keeps the save it had.
   template <class PlayerT, class EquipmentT>
-  static void AddJob(int job, int playerIdx, int dataIdx, const PlayerT* player,
-                     const EquipmentT* equipment);
+  static void AddJob(int job, int playerIdx, int dataIdx, const PlayerT* player, const EquipmentT* equipment);
   // The same with a copy of the player the caller already made (a player
   // that cannot be copy-constructed); the equipment is copied now.
   template <class PlayerT, class EquipmentT>
@@ -135,10 +137,8 @@ class StorageJobMgr {
 };
 
 template <class PlayerT, class EquipmentT>
-void StorageJobMgr::AddJob(int job, int playerIdx, int dataIdx, const PlayerT* player,
-                           const EquipmentT* equipment) {
-  AddJob(job, playerIdx, dataIdx, player && equipment ? std::make_shared<PlayerT>(*player) : nullptr,
-         equipment);
+void StorageJobMgr::AddJob(int job, int playerIdx, int dataIdx, const PlayerT* player, const EquipmentT* equipment) {
+  AddJob(job, playerIdx, dataIdx, player && equipment ? std::make_shared<PlayerT>(*player) : nullptr, equipment);
 }
 
 template <class PlayerT, class EquipmentT>
@@ -154,6 +154,7 @@ void StorageJobMgr::AddJob(int job, int playerIdx, int dataIdx, std::shared_ptr<
     j->writeRecord = [](BinaryWriter& w, void* p, void* e) {
       static_cast<PlayerT*>(p)->Write(w, *static_cast<EquipmentT*>(e));
     };
+    if constexpr (requires(BinaryReader & r) { PlayerT::CheckRecord(r); }) j->checkRecord = &PlayerT::CheckRecord;
   }
   Enqueue(std::move(j));
 }

@@ -1,5 +1,6 @@
 #include "services/Textures.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <random>
@@ -24,6 +25,39 @@ std::vector<std::thread> g_threads;
 // upload its texture).
 std::atomic<int> g_running{0};
 std::unique_ptr<ContentManager> g_streamingContent;
+// The sheets asked for and not yet taken by a thread, in the order asked
+// (under g_threadsMutex). There are never more of them than threads still
+// to take one, so each is taken.
+std::vector<XTexture*> g_pending;
+
+// Takes the sheet to load next: the first one a player is looking at, else
+// (unless only those are wanted) the first asked for; null when none waits.
+XTexture* TakeNext(bool urgentOnly) {
+  std::lock_guard<std::mutex> lock(g_threadsMutex);
+  auto it = std::find_if(g_pending.begin(), g_pending.end(), [](const XTexture* t) { return t->IsUrgent(); });
+  if (it == g_pending.end() && !urgentOnly) it = g_pending.begin();
+  if (it == g_pending.end()) return nullptr;
+  XTexture* sheet = *it;
+  g_pending.erase(it);
+  return sheet;
+}
+
+// Gives up the sheet asked for last that no one looks at (or the last one):
+// a later use asks for it again.
+XTexture* DropLast() {
+  std::lock_guard<std::mutex> lock(g_threadsMutex);
+  if (g_pending.empty()) return nullptr;
+  auto it = std::find_if(g_pending.rbegin(), g_pending.rend(), [](const XTexture* t) { return !t->IsUrgent(); });
+  XTexture* sheet = it != g_pending.rend() ? *it : g_pending.back();
+  g_pending.erase(std::find(g_pending.begin(), g_pending.end(), sheet));
+  return sheet;
+}
+
+// On the main thread: a storage job is queued or running or its cool-down
+// runs.
+bool StorageHoldsStreaming() {
+  return !StorageJobMgr::storageJob.empty() || StorageJobMgr::busy.load() || StorageJobMgr::timeOut > 0;
+}
 
 // A random wait of 100..999 ms between tries. Each thread draws from its own
 // generator: the shared one is not locked and belongs to the main thread.
@@ -169,18 +203,20 @@ void Textures::Init(ContentManager* content, std::string_view dataRoot) {
 void Textures::StartStreaming(XTexture* sheet) {
   // Disk reads of saves and textures never overlap: no attempt starts while
   // a storage job is queued or running or the storage cool-down runs.
-  if (!StorageJobMgr::storageJob.empty() || StorageJobMgr::busy.load() || StorageJobMgr::timeOut > 0) return;
+  if (StorageHoldsStreaming()) return;
   sheet->isLoading.store(true, std::memory_order_release);
   try {
     std::lock_guard<std::mutex> lock(g_threadsMutex);
+    g_pending.push_back(sheet);
     g_running.fetch_add(1);
     try {
-      g_threads.emplace_back([sheet] {
-        Textures::Stream(sheet);
+      g_threads.emplace_back([] {
+        Textures::Stream();
         g_running.fetch_sub(1);
       });
     } catch (...) {
       g_running.fetch_sub(1);
+      g_pending.pop_back();
       throw;
     }
   } catch (const std::exception& e) {
@@ -190,16 +226,37 @@ void Textures::StartStreaming(XTexture* sheet) {
   }
 }
 
-void Textures::Stream(XTexture* sheet) {
+void Textures::Hurry(XTexture* sheet) {
+  if (!sheet || sheet->isLoaded.load(std::memory_order_acquire)) return;
+  sheet->urgent.store(true, std::memory_order_release);
+  // A sheet already asked for goes ahead of the others where it waits.
+  sheet->IsLoaded();
+}
+
+void Textures::Stream() {
   while (loading.load()) BackOff();
   while (StorageJobMgr::jobWorking.load()) BackOff();
 
   if (!textureSemaphore.try_lock_for(std::chrono::seconds(1))) {
-    // Another sheet held the lock too long: a later use starts a new attempt.
-    sheet->isLoading.store(false, std::memory_order_release);
+    // Another sheet held the lock too long: one waiting sheet is given up,
+    // and a later use starts a new attempt for it.
+    if (XTexture* dropped = DropLast()) dropped->isLoading.store(false, std::memory_order_release);
     return;
   }
   loading.store(true);
+  // The sheet a player is looking at first; while more of those wait (and
+  // no save wants the disk) they follow at once, without waiting a turn.
+  for (XTexture* sheet = TakeNext(false); sheet;) {
+    LoadStreamed(sheet);
+    // (The queue and its cool-down belong to the main thread: a running or
+    // waiting storage worker is what this thread can see.)
+    sheet = StorageJobMgr::busy.load() || StorageJobMgr::jobWorking.load() ? nullptr : TakeNext(true);
+  }
+  loading.store(false);
+  textureSemaphore.unlock();
+}
+
+void Textures::LoadStreamed(XTexture* sheet) {
   std::string asset = "gfx/" + sheet->name;
   try {
     Texture2D* t = streamLoad ? streamLoad(asset) : StreamingContent ? StreamingContent->LoadTexture(asset) : nullptr;
@@ -213,9 +270,8 @@ void Textures::Stream(XTexture* sheet) {
     sheet->loadFailed.store(true, std::memory_order_release);
     GameConsole::WriteLine("Could not stream sheet " + sheet->name + ": " + e.what());
   }
+  sheet->urgent.store(false, std::memory_order_release);
   sheet->isLoading.store(false, std::memory_order_release);
-  loading.store(false);
-  textureSemaphore.unlock();
 }
 
 bool Textures::Streaming() { return g_running.load() > 0 || loading.load(); }
@@ -249,6 +305,10 @@ void Textures::Reset() {
   textures.clear();
   SheetListChanged();
   loading.store(false);
+  {
+    std::lock_guard<std::mutex> lock(g_threadsMutex);
+    g_pending.clear();
+  }
   StreamingContent = nullptr;
   g_streamingContent.reset();
 }

@@ -12,9 +12,11 @@
 // Sheet names are unique. After the file's sheets one more is added, "chars":
 // one cell per character definition.
 //
-// Streaming: a sheet not loaded at start is loaded by its own background
-// thread on first use. The texture lock serialises those threads, so at most
-// one sheet loads at a time, and streaming never overlaps the storage jobs'
+// Streaming: a sheet not loaded at start is loaded by a background thread
+// started on its first use; the thread that holds the texture lock loads the
+// sheets asked for in order, those a player is looking at (Hurry) before
+// those asked for ahead. The lock serialises the threads, so at most one
+// sheet loads at a time, and streaming never overlaps the storage jobs'
 // disk work: it does not start while a job is queued or running or the
 // storage cool-down runs, and waits while the storage worker works; the
 // worker in turn waits while `loading` is set.
@@ -72,6 +74,11 @@ class Textures : public SheetIndex {
 
   // Starts streaming `sheet` (XTexture::IsLoaded calls this).
   static void StartStreaming(XTexture* sheet);
+  // A player is looking at something drawn from `sheet` (the hero, the
+  // preview of a choice): it streams before the sheets asked for ahead, and
+  // other such sheets follow it without waiting a turn. Starts streaming it
+  // when it is not under way (main thread only).
+  static void Hurry(XTexture* sheet);
 
   // Waits for every streaming thread to end, then clears the list, the
   // name map and the flags (tests, shutdown). Keeps the hooks below. A
@@ -96,5 +103,8 @@ class Textures : public SheetIndex {
   static inline std::function<Texture2D*(const std::string& assetName)> streamLoad;
 
  private:
-  static void Stream(XTexture* sheet);
+  // A streaming thread: takes the next sheet asked for (those hurried
+  // first) once it holds the texture lock.
+  static void Stream();
+  static void LoadStreamed(XTexture* sheet);
 };

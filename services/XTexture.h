@@ -71,6 +71,9 @@ class XTexture {
   // The texture could not be loaded and is not tried again: nothing waiting
   // for this sheet should wait longer.
   bool LoadFailed() const { return loadFailed.load(std::memory_order_acquire); }
+  // A player is looking at it: it streams before sheets asked for ahead
+  // (Textures::Hurry).
+  bool IsUrgent() const { return urgent.load(std::memory_order_acquire); }
 
  private:
   friend class Textures;
@@ -81,4 +84,5 @@ class XTexture {
   std::atomic<bool> isLoading{false};
   // The texture could not be loaded: no further attempts are made.
   std::atomic<bool> loadFailed{false};
+  std::atomic<bool> urgent{false};
 };

@@ -120,6 +120,12 @@ Game1::~Game1() {
   // the end of Run) or has finished.
   loaderCancelled_ = true;
   if (loaderThread_.joinable()) loaderThread_.join();
+  // A game never stopped (a test's, dropped after its frames) still has its
+  // sounds in the program-wide player: they go before their waves go with
+  // this game's content, as at exit, or the next game in the process would
+  // play freed sounds through the slots of this one.
+  Music::Reset();
+  Sound::Reset();
   // The shared batch and the render targets live on this game's device.
   GameRender::ReleaseTargs();
   // The render passes' effects and textures (the grading's parchment among
@@ -166,6 +172,7 @@ void Game1::UnhandledExceptionTrapper(const std::string& text, const std::string
   } else {
     GameConsole::WriteLine(text);
     if (!advice.empty()) GameConsole::WriteLine(advice);
+    if (written) GameConsole::WriteLine("This report is also in " + CrashLogPath() + ".");
   }
 }
 
@@ -285,6 +292,7 @@ void Game1::LoadContent() {
   } catch (...) {
     // The game does not start: a loader waiting on the main thread is let
     // go, so closing does not wait for it forever.
+    bootFailed_ = true;
     loaderCancelled_ = true;
     bootOver_ = true;
     GetGraphicsDevice()->ShutdownQueue();
@@ -349,6 +357,14 @@ std::vector<std::string> Game1::TexturesToPrefetch() {
 }
 
 void Game1::ThreadedContentLoad() {
+  // The sound set-up runs here: however the load ends, the sound library
+  // lets go of what it keeps for this thread.
+  struct SoundThread {
+    ~SoundThread() {
+      Backend* backend = PlatformLayer::Current();
+      if (backend && backend->audio) backend->audio->ThreadEnding();
+    }
+  } soundThread;
   // What the loader is busy with, for the line that says where a closing
   // game stopped it.
   const char* step = "the start";
@@ -455,6 +471,9 @@ void Game1::ThreadedContentLoad() {
     // both at once) is the one report: its start-up says what is missing
     // first.
     while (!bootOver_ && !loaderCancelled_) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    // The start-up failed (its report names what is missing): nothing to
+    // add, and the player closed nothing.
+    if (bootFailed_) return;
     if (loaderCancelled_) {
       GameConsole::WriteLine(std::string("Loading stopped at ") + step + ": the game closed before loading finished.");
       return;

@@ -104,6 +104,8 @@ class Game1 : public Game {
   // not: a failing loader waits for it, so that a boot failure (reported by
   // the main thread) is the one report, not a second beside it.
   std::atomic<bool> bootOver_{false};
+  // The main thread's start-up failed (set before bootOver_).
+  std::atomic<bool> bootFailed_{false};
   static inline int screenWidth = 1920;
   static inline int screenHeight = 1080;
 };

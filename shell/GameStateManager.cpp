@@ -11,6 +11,7 @@
 #include "base/Loaded.h"
 #include "base/Locale.h"
 #include "base/Rand.h"
+#include "base/Saturate.h"
 #include "character/CharMgr.h"
 #include "content/LocStrings.h"
 #include "content/MonsterCatalog.h"
@@ -103,7 +104,6 @@ void GameStateManager::SetObliteratedMessage(const DeathFacts& f) {
 
 GameStateManager::DeathFacts GameStateManager::GetDeathFacts(const Player& p, const Character& c) {
   DeathFacts f;
-  // No shrine offering exists yet, so nothing is tied up in offerings.
   f.hardcore = p.challenge.IsHardcore();
   f.carriedVesk = p.vesk;
   f.gold = p.gold;
@@ -117,6 +117,11 @@ GameStateManager::DeathFacts GameStateManager::GetDeathFacts(const Player& p, co
       f.killerTitle = kinds[size_t(killer.monsterIdx)].title[size_t(lang)];
     }
   }
+  // What earlier deaths left behind and this one loses for good: the Vesk in
+  // the statue, which either way this death's Vesk takes the place of, and
+  // the Vesk a killer holds when this killer takes the new Vesk in its place.
+  const int statue = p.statue.exists ? p.statue.vesk : 0;
+  f.tiedUpVesk = Saturate::AddAmount(statue, f.killerTitle.empty() ? 0 : p.veskTiedUp);
   return f;
 }
 

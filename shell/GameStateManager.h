@@ -25,7 +25,7 @@ class GameStateManager : public GameState {
   // What the death message needs to know about the dead player.
   struct DeathFacts {
     bool hardcore = false;     // hardcore challenge active
-    int tiedUpVesk = 0;        // currency tied up in the player's shrine offerings
+    int tiedUpVesk = 0;        // currency earlier deaths left behind, lost to this one
     int carriedVesk = 0;       // currency carried
     int gold = 0;
     std::string killerTitle;   // killer's title in the current language; empty: no killer

@@ -273,10 +273,12 @@ void CharDrawEffects::DrawPriestRune(Character* c, Vector2 loc, float scale) {
 
 void CharDrawEffects::DrawCandle(Vector2 location, float scale) {
   XTexture* sprites = LoadedSheet(ParticleManager::spritesTexIdx);
-  if (sprites && SpriteTools::sprite)
-    sprites->Draw(location, 137,
-                  Vector2(Rand::GetRandomFloat(0.7f, 1.1f), Rand::GetRandomFloat(0.7f, 1.1f)) * (scale * 0.5f),
-                  Rand::GetRandomFloat(0, 0.1f), 1, 1, 1, 1);
+  if (sprites && SpriteTools::sprite) {
+    const auto draw0 = Rand::GetRandomFloat(0, 0.1f);
+    const auto draw1 = Rand::GetRandomFloat(0.7f, 1.1f);
+    const auto draw2 = Rand::GetRandomFloat(0.7f, 1.1f);
+    sprites->Draw(location, 137, Vector2(draw2, draw1) * (scale * 0.5f), draw0, 1, 1, 1, 1);
+  }
   if (GlowMgr* g = MapMgr::glowMgr) {
     g->Add(GlowMgr::GLOW_NORMAL, location - Vector2(0, scale * Rand::GetRandomFloat(5, 15)), 0.1f, 0.08f, 0.05f, 1);
     g->Add(GlowMgr::GLOW_LIGHTMAP, location - Vector2(0, scale * Rand::GetRandomFloat(5, 15)), 1, 0.8f, 0.5f, 2);

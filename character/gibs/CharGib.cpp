@@ -64,7 +64,9 @@ void CharGibPart::Init(int face_, Vector2 charLoc, const Part& p, Vector2 veloci
   loc = charLoc + p.location;
   state = STATE_AIR;
   traj = velocity;
-  rDir = Rand::GetRandomFloat(5, 20) * (Rand::CoinToss(0.5f) ? 1.0f : -1.0f);
+  const auto draw0 = Rand::GetRandomFloat(5, 20);
+  const auto draw1 = Rand::CoinToss(0.5f);
+  rDir = draw0 * (draw1 ? 1.0f : -1.0f);
   if (p.parent < 0) rDir *= 2;
   baseRotation = baseR;
   minRotation = minR;
@@ -144,10 +146,15 @@ void CharGib::Init(Character* ch, int type, Vector2 direction, int ownerId) {
     if (skipping || pt.idx < 0 || pt.idx >= Part::BODY_MAX) continue;
     if (head >= 0 && i != head && pt.parent != head) continue;
     Vector2 vel;
-    if (head >= 0)
-      vel = Vector2(Rand::GetRandomFloat(v.X * 0.125f, v.X * 0.5f), Rand::GetRandomFloat(v.Y, v.Y / 2));
-    else
-      vel = Vector2(Rand::GetRandomFloat(v.X * 0.25f, v.X), Rand::GetRandomFloat(v.Y, v.Y / 2));
+    if (head >= 0) {
+      const auto draw0 = Rand::GetRandomFloat(v.Y, v.Y / 2);
+      const auto draw1 = Rand::GetRandomFloat(v.X * 0.125f, v.X * 0.5f);
+      vel = Vector2(draw1, draw0);
+    } else {
+      const auto draw0 = Rand::GetRandomFloat(v.Y, v.Y / 2);
+      const auto draw1 = Rand::GetRandomFloat(v.X * 0.25f, v.X);
+      vel = Vector2(draw1, draw0);
+    }
     const size_t s = static_cast<size_t>(i);
     const float base = baseF->part[s].parentRotationOffset;
     float mn = Wrap(minF->part[s].parentRotationOffset - base);
@@ -288,8 +295,9 @@ void CharGib::UpdateRoot(int slot, float dt, float prevFrame) {
     const Vector2 at = mirror((p.loc + corner) / 2);
     const float rot = Rand::GetRandomFloat(0, 2 * kPi);
     if (creature == MonsterDef::CREATURE_DEMON && Rand::CoinToss(0.5f)) {
-      PM::AddAdditiveParticle(PC::BODYFIRE, at, Rand::GetRandomVec2(-10, 80, -200, 10), Rand::GetRandomFloat(0.1f, 0.3f),
-                              rot, -1, -1);
+      const auto draw0 = Rand::GetRandomFloat(0.1f, 0.3f);
+      const auto draw1 = Rand::GetRandomVec2(-10, 80, -200, 10);
+      PM::AddAdditiveParticle(PC::BODYFIRE, at, draw1, draw0, rot, -1, -1);
     } else {
       const Vector2 vel = Rand::GetRandomVec2(-10, 10, -10, 10);
       const float size = Rand::GetRandomFloat(0.1f, 0.4f);
@@ -366,11 +374,13 @@ void CharGib::MakeParticles(CharGibPart& p, float prevFrame, int creature, Vecto
     if (n >= 0 && Rand::CoinToss(0.2f) && c && c->dyingFrame < 5)
       PM::particleList[PM::FORE_SUB].particle[static_cast<size_t>(n)].aux = 1;
   } else if (frame < 0.5f) {
-    const int a = PM::AddSubtractiveParticle(PC::BLOOD_SPRAY, p.loc, g * Rand::GetRandomFloat(0, 1),
-                                             Rand::GetRandomFloat(0.3f, 0.4f), 0, 0, id);
+    const auto draw0 = Rand::GetRandomFloat(0.3f, 0.4f);
+    const auto draw1 = Rand::GetRandomFloat(0, 1);
+    const int a = PM::AddSubtractiveParticle(PC::BLOOD_SPRAY, p.loc, g * draw1, draw0, 0, 0, id);
     if (a >= 0) PM::particleList[PM::FORE_SUB].particle[static_cast<size_t>(a)].aux = 1;
-    const int b = PM::AddBackRefractParticle(PC::REFRACT_SPRAY, p.loc, g * Rand::GetRandomFloat(0, 1),
-                                             Rand::GetRandomFloat(0.3f, 0.4f), 0, 0, id);
+    const auto draw2 = Rand::GetRandomFloat(0.3f, 0.4f);
+    const auto draw3 = Rand::GetRandomFloat(0, 1);
+    const int b = PM::AddBackRefractParticle(PC::REFRACT_SPRAY, p.loc, g * draw3, draw2, 0, 0, id);
     if (b >= 0) PM::particleList[PM::BACK_REFRACT].particle[static_cast<size_t>(b)].aux = 1;
   }
   const float size = 0.95f * Rand::GetRandomFloat(0.1f, 1.5f);

@@ -260,10 +260,15 @@ class MagicAura : public BaseParticle {
     p.frame -= dt;
     if (p.frame > 1 && Tick(l0, p.frame, 30)) {
       const bool body = p.flags == kSpecial || p.flags == 9 || p.flags == 22 || p.flags == 25;
-      Spawn(PM::BACK_ADD, body ? PC::BODYFIRE : PC::SPELL_FIRE, p.loc + Rv(-80, 80, -20, 0), Rv(-10, 10, -300, 0),
-            Rf(0.1f, 1), kPi / 2, body ? -1 : p.flags, -1);
-      Spawn(PM::FORE_ADD, PC::SPELL_SMOKE, p.loc + Rv(-80, 80, -20, 0), Rv(-10, 10, -300, 0), Rf(0.1f, 1), 0, p.flags,
-            -1);
+      const auto draw0 = Rf(0.1f, 1);
+      const auto draw1 = Rv(-10, 10, -300, 0);
+      const auto draw2 = Rv(-80, 80, -20, 0);
+      Spawn(PM::BACK_ADD, body ? PC::BODYFIRE : PC::SPELL_FIRE, p.loc + draw2, draw1, draw0, kPi / 2,
+            body ? -1 : p.flags, -1);
+      const auto draw3 = Rf(0.1f, 1);
+      const auto draw4 = Rv(-10, 10, -300, 0);
+      const auto draw5 = Rv(-80, 80, -20, 0);
+      Spawn(PM::FORE_ADD, PC::SPELL_SMOKE, p.loc + draw5, draw4, draw3, 0, p.flags, -1);
     }
     if (p.flags == kSpecial) {
       QuakeManager::SetQuake(p.frame < 1.5f ? 0.5f : 0.1f, p.loc);
@@ -305,7 +310,7 @@ class MagicAura : public BaseParticle {
 struct PrayerCtx {
   Particle& aura;
   Character& caster;
-  Player* player;      // null for a monster's prayer
+  Player& player;
   Character* partner;  // the co-op partner within 300 px, or null
 };
 struct Prayer {
@@ -313,18 +318,12 @@ struct Prayer {
   void (*run)(PrayerCtx& x);
 };
 
-// A prayer's value scaled by the caster's wisdom; a monster prays with no
-// attributes, so its values stand as they are.
-float Wis(const Player* player, float v) { return player ? CharStats::Scaled(v, Magic::SCALE_WISDOM, *player) : v; }
-float Wis(PrayerCtx& x, float v) { return Wis(x.player, v); }
+// A prayer's value scaled by the caster's wisdom.
+float Wis(PrayerCtx& x, float v) { return CharStats::Scaled(v, Magic::SCALE_WISDOM, x.player); }
 
-void HealBy(Character& c, const Player* player, int buff, float hp, float wound) {
-  if (buff != -1) c.buffs.SetBuff(buff, Wis(player, hp));
-  c.hpCapDmg = std::max(c.hpCapDmg - Wis(player, wound), 0.0f);
-}
 void Heals(PrayerCtx& x, int buff, float hp, float wound, float partnerHp) {
-  HealBy(x.caster, x.player, buff, hp, wound);
-  if (x.partner) HealBy(*x.partner, x.player, buff, partnerHp, wound);
+  DoHeal(x.caster, x.player, buff, hp, wound);
+  if (x.partner) DoHeal(*x.partner, x.player, buff, partnerHp, wound);
 }
 void HolyCone(PrayerCtx& x) {
   Sound3D("holycone", x.aura.loc);
@@ -340,11 +339,11 @@ void Buff(PrayerCtx& x, int buff, float v) { x.caster.buffs.SetBuff(buff, v); }
 // The revive: the partner lying in its dying time is raised at the
 // caster's feet and its camera joins the caster's.
 void Revive(PrayerCtx& x) {
-  if (!x.player || !PlayerMgr::HasCoopPlayer()) return;
-  Player* other = x.player->ID == GameState::coopPlayerIdx ? PlayerMgr::GetMainPlayer() : PlayerMgr::GetCoopPlayer();
-  Character* oc = other && other != x.player ? LiveChar(other->charIdx) : nullptr;
+  if (!PlayerMgr::HasCoopPlayer()) return;
+  Player* other = x.player.ID == GameState::coopPlayerIdx ? PlayerMgr::GetMainPlayer() : PlayerMgr::GetCoopPlayer();
+  Character* oc = other && other != &x.player ? LiveChar(other->charIdx) : nullptr;
   if (!oc || oc->dyingFrame <= 1) return;
-  PlayerMgr::RescuePartner(*oc, *other, x.caster.loc, *x.player);
+  PlayerMgr::RescuePartner(*oc, *other, x.caster.loc, x.player);
 }
 
 constexpr Prayer kPrayers[] = {
@@ -391,8 +390,13 @@ class HealAura : public BaseParticle {
     const float l0 = p.frame;
     p.frame -= dt;
     if (p.frame > 1 && Tick(l0, p.frame, 30)) {
-      Spawn(PM::BACK_ADD, PC::IVRENHOLD_BEAM, p.loc + Rv(-80, 80, -100, 0), Vector2(0, Rf(-100, 0)), 1, kPi / 2, 0, -1);
-      Spawn(PM::FORE_ADD, PC::PICKUP_SMOKE, p.loc + Rv(-80, 80, -20, 0), Rv(-10, 10, -300, 0), Rf(0.1f, 1), 0, -1, -1);
+      const auto draw0 = Rf(-100, 0);
+      const auto draw1 = Rv(-80, 80, -100, 0);
+      Spawn(PM::BACK_ADD, PC::IVRENHOLD_BEAM, p.loc + draw1, Vector2(0, draw0), 1, kPi / 2, 0, -1);
+      const auto draw2 = Rf(0.1f, 1);
+      const auto draw3 = Rv(-10, 10, -300, 0);
+      const auto draw4 = Rv(-80, 80, -20, 0);
+      Spawn(PM::FORE_ADD, PC::PICKUP_SMOKE, p.loc + draw4, draw3, draw2, 0, -1, -1);
     }
     const float release = p.flags == 9 || p.flags == 10 ? 1.65f : 1.0f;
     if (Crossed(l0, p.frame, release)) Release(p, *c);
@@ -402,9 +406,11 @@ class HealAura : public BaseParticle {
     DrawAura(p, kHealRings, static_cast<int>(std::size(kHealRings)), Color(1.0f, 0.8f, 0.5f), 0.05f);
   }
 
-  // A monster (no player) prays alone: no partner shares its heal.
+  // Every prayer works through the caster's player: a caster without one
+  // (a monster) prays to no effect.
   static void CastPrayer(Particle& p, Character& caster, Player* player) {
-    PrayerCtx x{p, caster, player, player ? Partner(p, *player) : nullptr};
+    if (!player) return;
+    PrayerCtx x{p, caster, *player, Partner(p, *player)};
     for (const Prayer& r : kPrayers)
       if (r.flags == p.flags) r.run(x);
   }
@@ -496,7 +502,9 @@ class BloodBuild : public BaseParticle {
     Age(p, dt);
   }
   void Draw(Particle& p, float) override {
-    DrawCell(p.loc, p.aux, p.size * Rf(1.8f, 2), p.rotation, 0.5f, 1, Rf(0.5f, 1), p.frame * 10);
+    const auto draw0 = Rf(0.5f, 1);
+    const auto draw1 = Rf(1.8f, 2);
+    DrawCell(p.loc, p.aux, p.size * draw1, p.rotation, 0.5f, 1, draw0, p.frame * 10);
   }
 };
 
@@ -504,7 +512,9 @@ class BloodBuild : public BaseParticle {
 class HealGlow : public BaseParticle {
  public:
   void Init(Particle& p, Vector2 loc, Vector2 traj, float size, float rotation, int, int owner) override {
-    Start(p, loc, Vector2(traj.X * 0.25f, Rf(-100, 0)), size, rotation, Ri(1, 4), owner, 0.4f);
+    const auto draw0 = Ri(1, 4);
+    const auto draw1 = Rf(-100, 0);
+    Start(p, loc, Vector2(traj.X * 0.25f, draw1), size, rotation, draw0, owner, 0.4f);
   }
   void Draw(Particle& p, float) override {
     const float a = p.frame <= 0.2f ? p.frame : 0.4f - p.frame;
@@ -573,8 +583,11 @@ class BuildGlowBlast : public BaseParticle {
     const float l0 = p.frame;
     Age(p, dt);
     if (!p.exists) return;
-    if (Tick(l0, p.frame, 60))
-      Spawn(PM::BACK_ADD, PC::BUILD_GLOW_BIT, p.loc, Rv(-60, 60, -60, 60), 1, p.rotation + Rf(-0.1f, 0.1f), -1, -1);
+    if (Tick(l0, p.frame, 60)) {
+      const auto draw0 = Rf(-0.1f, 0.1f);
+      const auto draw1 = Rv(-60, 60, -60, 60);
+      Spawn(PM::BACK_ADD, PC::BUILD_GLOW_BIT, p.loc, draw1, 1, p.rotation + draw0, -1, -1);
+    }
     if (HitManager::CheckHit(p)) p.exists = false;
   }
   void Draw(Particle& p, float) override {
@@ -606,7 +619,8 @@ void ClearFarm(int flag, int owner) {
 }
 
 void DoHeal(Character& c, const Player& player, int buff, float hp, float wound) {
-  HealBy(c, &player, buff, hp, wound);
+  if (buff != -1) c.buffs.SetBuff(buff, CharStats::Scaled(hp, Magic::SCALE_WISDOM, player));
+  c.hpCapDmg = std::max(c.hpCapDmg - CharStats::Scaled(wound, Magic::SCALE_WISDOM, player), 0.0f);
 }
 
 void RegisterAuras(decltype(ParticleCatalog::particle)& t) {

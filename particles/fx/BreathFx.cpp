@@ -73,7 +73,9 @@ class BreathFlame : public BaseParticle {
  public:
   explicit BreathFlame(const FlameRow& row) : row_(row) {}
   void Init(Particle& p, Vector2 loc, Vector2 traj, float, float rotation, int flags, int owner) override {
-    Start(p, loc, traj, Rf(0, 2 * kPi), rotation, Ri(row_.cellLo, row_.cellHi), owner, 1);
+    const auto draw0 = Ri(row_.cellLo, row_.cellHi);
+    const auto draw1 = Rf(0, 2 * kPi);
+    Start(p, loc, traj, draw1, rotation, draw0, owner, 1);
     p.aux = -1;
     p.face = flags;
     p.rDir = Rf(-8, 8);
@@ -96,8 +98,11 @@ class BreathFlame : public BaseParticle {
     if (Crossed(before, life, 0.5f)) p.traj = p.traj * 0.5f;
     if (life > 0.4f && Tick(before, life, 60) && Chance(0.1f))
       if (const Particle* prev = LinkedFlame(p, row_.pool)) Puff(p, (p.loc + prev->loc) * 0.5f);
-    if (jet && Tick(before, life, 30) && Chance(0.1f))
-      Spawn(PM::FORE_REFRACT, PC::REFRACT_SMOKE, p.loc, Rv(-80, 80, -200, 0), Rf(0.125f, 0.95f), 0, -1, -1);
+    if (jet && Tick(before, life, 30) && Chance(0.1f)) {
+      const auto draw0 = Rf(0.125f, 0.95f);
+      const auto draw1 = Rv(-80, 80, -200, 0);
+      Spawn(PM::FORE_REFRACT, PC::REFRACT_SMOKE, p.loc, draw1, draw0, 0, -1, -1);
+    }
     p.size += p.rDir * dt;
   }
   void Draw(Particle& p, float) override {
@@ -135,7 +140,12 @@ class BreathFlame : public BaseParticle {
     if (a <= 0) return;
     if (w > 0.65f) w = 0.65f + (w - 0.65f) * 0.1f;
     DrawCell(mid, p.flags, row_.ballScale * w, p.size, c2.r, c2.g, c2.b, a * 0.5f);
-    if (blue) DrawCell(mid, Ri(59, 60), w * Rf(1, 2), Rf(0, 2 * kPi), 1, 1, 1, a * 0.5f);
+    if (blue) {
+      const auto draw0 = Rf(0, 2 * kPi);
+      const auto draw1 = Rf(1, 2);
+      const auto draw2 = Ri(59, 60);
+      DrawCell(mid, draw2, w * draw1, draw0, 1, 1, 1, a * 0.5f);
+    }
   }
 
  private:
@@ -189,7 +199,9 @@ class DragonFireBit : public BaseParticle {
 class WildFire : public BaseParticle {
  public:
   void Init(Particle& p, Vector2 loc, Vector2 traj, float size, float rotation, int, int owner) override {
-    Start(p, loc, traj, size, rotation, Ri(5, 8), owner, Rf(0.2f, 0.3f));
+    const auto draw0 = Rf(0.2f, 0.3f);
+    const auto draw1 = Ri(5, 8);
+    Start(p, loc, traj, size, rotation, draw1, owner, draw0);
     p.rDir = Rf(-9, 9);
   }
   void Update(Particle& p, float dt) override {
@@ -267,11 +279,17 @@ class FlameTrail : public BaseParticle {
  private:
   void Flame(const Particle& p) const {
     if (p.aux == 1) {
-      const Vector2 v(Rf(-p.traj.X * 0.5f, p.traj.X), Rf(-300, 0));
-      Spawn(PM::FORE_ADD, PC::FIRE, p.loc + Rv(-20, 20, -40, 40), v, Rf(0.5f, 1) * p.size * row_.fallingFire, 0, 0, -1);
+      const auto draw0 = Rf(-300, 0);
+      const auto draw1 = Rf(-p.traj.X * 0.5f, p.traj.X);
+      const Vector2 v(draw1, draw0);
+      const auto draw2 = Rf(0.5f, 1);
+      const auto draw3 = Rv(-20, 20, -40, 40);
+      Spawn(PM::FORE_ADD, PC::FIRE, p.loc + draw3, v, draw2 * p.size * row_.fallingFire, 0, 0, -1);
     } else {
-      Spawn(PM::FORE_ADD, PC::BODYFIRE, p.loc + Vector2(Rf(-40, 40), 0), Rv(-10, 100, -300, -100),
-            Rf(0.5f, 1) * p.size * 0.6f, 0, 0, -1);
+      const auto draw0 = Rf(0.5f, 1);
+      const auto draw1 = Rv(-10, 100, -300, -100);
+      const auto draw2 = Rf(-40, 40);
+      Spawn(PM::FORE_ADD, PC::BODYFIRE, p.loc + Vector2(draw2, 0), draw1, draw0 * p.size * 0.6f, 0, 0, -1);
     }
   }
   // Sets alight every foe of the owner (anyone, with no owner) within
@@ -299,7 +317,9 @@ class FlameTrail : public BaseParticle {
 class GolemFire : public BaseParticle {
  public:
   void Init(Particle& p, Vector2 loc, Vector2 traj, float size, float, int, int owner) override {
-    Start(p, loc, traj, size, Heading(traj), Ri(1, 8), owner, Rf(0.3f, 0.7f));
+    const auto draw0 = Rf(0.3f, 0.7f);
+    const auto draw1 = Ri(1, 8);
+    Start(p, loc, traj, size, Heading(traj), draw1, owner, draw0);
     p.rDir = Rf(-9, 9);
   }
   void Update(Particle& p, float dt) override {

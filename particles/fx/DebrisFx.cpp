@@ -82,8 +82,10 @@ class Puff : public BaseParticle {
  public:
   explicit Puff(const PuffRow& row) : row_(row) {}
   void Init(Particle& p, Vector2 loc, Vector2 traj, float size, float rotation, int, int owner) override {
-    Start(p, loc, traj, size, row_.randomRotation ? Rf(0, kTwoPi) : rotation, Ri(row_.cell0, row_.cell1), owner,
-          row_.life0 < row_.life1 ? Rf(row_.life0, row_.life1) : row_.life0);
+    const auto draw0 = row_.life0 < row_.life1 ? Rf(row_.life0, row_.life1) : row_.life0;
+    const auto draw1 = Ri(row_.cell0, row_.cell1);
+    const auto draw2 = row_.randomRotation ? Rf(0, kTwoPi) : rotation;
+    Start(p, loc, traj, size, draw2, draw1, owner, draw0);
     p.rDir = Rf(row_.spin0, row_.spin1);
     if (row_.drift == Drift::Breath) p.aux = Ri(0, 9);
   }
@@ -310,7 +312,9 @@ class DustFarm : public BaseParticle {
       // The sub-step that ends its life puffs no more.
       if (!p.exists || !Tick(l0, p.frame, 60)) return;
       for (int k = 0; k < 2; ++k) {
-        const Vector2 v(Rf(-10, 10) + p.traj.X * row_.driftX, Rf(-row_.riseRate * std::max(p.frame, 0.0f), 0));
+        const auto draw0 = Rf(-row_.riseRate * std::max(p.frame, 0.0f), 0);
+        const auto draw1 = Rf(-10, 10);
+        const Vector2 v(draw1 + p.traj.X * row_.driftX, draw0);
         if (Particle* d = Spawn(row_.pool, PC::SMASH_DUST, p.loc, v, Rf(0.1f, 3), 0, -1, -1)) d->aux = p.ID;
       }
     });
@@ -439,7 +443,9 @@ class Candle : public BaseParticle {
 class WaterSplash : public BaseParticle {
  public:
   void Init(Particle& p, Vector2 loc, Vector2 traj, float size, float rotation, int, int owner) override {
-    Start(p, loc, traj, size, rotation, Ri(1, 3), owner, Rf(0.5f, 0.6f));
+    const auto draw0 = Rf(0.5f, 0.6f);
+    const auto draw1 = Ri(1, 3);
+    Start(p, loc, traj, size, rotation, draw1, owner, draw0);
   }
   void Draw(Particle& p, float) override {
     Vector2 s(1, 0.2f);
@@ -453,7 +459,9 @@ class WaterSplash : public BaseParticle {
 class EndWaterSplash : public BaseParticle {
  public:
   void Init(Particle& p, Vector2 loc, Vector2 traj, float size, float rotation, int, int owner) override {
-    Start(p, loc, traj, size, rotation + Rf(-0.1f, 0.1f), Ri(1, 3), owner, 0.5f);
+    const auto draw0 = Ri(1, 3);
+    const auto draw1 = Rf(-0.1f, 0.1f);
+    Start(p, loc, traj, size, rotation + draw1, draw0, owner, 0.5f);
   }
   void Draw(Particle& p, float) override {
     float a = p.frame;
@@ -469,10 +477,14 @@ class SplashBit : public BaseParticle {
   explicit SplashBit(bool end) : end_(end) {}
   void Init(Particle& p, Vector2 loc, Vector2 traj, float size, float rotation, int, int owner) override {
     if (end_) {
-      Start(p, loc, traj, size, Rf(0, kTwoPi), Ri(145, 150), owner, 2);
+      const auto draw0 = Ri(145, 150);
+      const auto draw1 = Rf(0, kTwoPi);
+      Start(p, loc, traj, size, draw1, draw0, owner, 2);
       p.rDir = Rf(-1, 1);
     } else {
-      Start(p, loc, traj, size, rotation, Ri(145, 150), owner, Rf(0.35f, 0.4f));
+      const auto draw0 = Rf(0.35f, 0.4f);
+      const auto draw1 = Ri(145, 150);
+      Start(p, loc, traj, size, rotation, draw1, owner, draw0);
       p.rDir = Rf(-3, 3);
     }
   }
@@ -511,8 +523,11 @@ class SparkFarm : public BaseParticle {
     Age(p, dt);
     if (p.exists) return;
     Spawn(PM::FORE_ADD, PC::SPARK_GLOW, p.loc, Vector2(), Rf(0.5f, 1), 0, -1, -1);
-    for (int k = 0; k < 5; ++k)
-      Spawn(PM::FORE_ADD, PC::GLOW_SPARK, p.loc, Rv(-1200, 1200, -1200, 1200), Rf(1, 1.25f), 0, -1, -1);
+    for (int k = 0; k < 5; ++k) {
+      const auto draw0 = Rf(1, 1.25f);
+      const auto draw1 = Rv(-1200, 1200, -1200, 1200);
+      Spawn(PM::FORE_ADD, PC::GLOW_SPARK, p.loc, draw1, draw0, 0, -1, -1);
+    }
   }
 };
 
@@ -529,7 +544,9 @@ class SparkGlow : public BaseParticle {
 class GlowSpark : public BaseParticle {
  public:
   void Init(Particle& p, Vector2 loc, Vector2 traj, float size, float, int, int owner) override {
-    Start(p, loc, traj, size, Trig::GetAngle(traj, Vector2()), Ri(50, 55), owner, Rf(0.1f, 0.3f));
+    const auto draw0 = Rf(0.1f, 0.3f);
+    const auto draw1 = Ri(50, 55);
+    Start(p, loc, traj, size, Trig::GetAngle(traj, Vector2()), draw1, owner, draw0);
   }
   void Draw(Particle& p, float) override {
     DrawCell(p.loc, p.flags, Vector2(1, 0.1f) * p.size, p.rotation, 1, 1, 1, p.frame * 5);
@@ -542,7 +559,9 @@ class Wander : public BaseParticle {
  public:
   explicit Wander(bool torch) : torch_(torch) {}
   void Init(Particle& p, Vector2 loc, Vector2 traj, float, float, int, int owner) override {
-    Start(p, loc, traj, traj.Length(), AngleOf(traj), Ri(5, 8), owner, Rf(0.3f, 0.7f));
+    const auto draw0 = Rf(0.3f, 0.7f);
+    const auto draw1 = Ri(5, 8);
+    Start(p, loc, traj, traj.Length(), AngleOf(traj), draw1, owner, draw0);
   }
   void Update(Particle& p, float dt) override {
     const float l0 = p.frame;

@@ -117,13 +117,21 @@ Vector2 WingPoint(const Particle& p, int i, int j) {
 void GhostWingFarm(Particle& p, Character& c, float l0, float dt) {
   const float life = p.frame;
   Vector2 h = c.loc + Vector2(Side(c) * 180, -180) + Vector2(std::cos(life * 4), std::sin(life * 5)) * 80;
-  if (Tick(l0, life, 60)) Spawn(PM::FORE_ADD, PC::NOVA_SOURCE, p.loc, Rv(-10, 10, -10, 10), Rf(0.2f, 0.6f), 0, -1, -1);
+  if (Tick(l0, life, 60)) {
+    const auto draw0 = Rf(0.2f, 0.6f);
+    const auto draw1 = Rv(-10, 10, -10, 10);
+    Spawn(PM::FORE_ADD, PC::NOVA_SOURCE, p.loc, draw1, draw0, 0, -1, -1);
+  }
   // The crackle along the feathers, spawned here rather than while the
   // pool is being drawn.
   for (int i = 0; i < 6; ++i)
     for (int j = 0; j < 2; ++j)
-      if (Chance(0.1f))
-        Spawn(PM::FORE_ADD, PC::ZAP, WingPoint(p, i, j), Vector2(Rf(-1, 1), Rf(-50, 10)), Rf(0, 0.45f), 0, -1, -1);
+      if (Chance(0.1f)) {
+        const auto draw0 = Rf(0, 0.45f);
+        const auto draw1 = Rf(-50, 10);
+        const auto draw2 = Rf(-1, 1);
+        Spawn(PM::FORE_ADD, PC::ZAP, WingPoint(p, i, j), Vector2(draw2, draw1), draw0, 0, -1, -1);
+      }
   if (life < 9) {
     if (const Character* t = LiveChar(GetCloseTarg(1200, c.ID))) {
       h = t->loc + Vector2(0, -40);
@@ -207,7 +215,10 @@ void GhostWingDraw(Particle& p) {
       const float fi = static_cast<float>(i);
       const Vector2 q = WingPoint(p, i, j);
       DrawCell(q, 0, (10 - fi) / 15, (fi - 0.5f) * p.frame * 0.5f, 1, 1, 1, a * 0.125f);
-      DrawCell(q, ((i + j) % 3) + 56, (8 - fi) / 15 * Rf(0.9f, 1.1f), Rf(0, kTwoPi), 1, 1, 1, Rf(0, 1) * a);
+      const auto draw0 = Rf(0, 1);
+      const auto draw1 = Rf(0, kTwoPi);
+      const auto draw2 = Rf(0.9f, 1.1f);
+      DrawCell(q, ((i + j) % 3) + 56, (8 - fi) / 15 * draw2, draw1, 1, 1, 1, draw0 * a);
     }
 }
 void TurretDraw(Particle& p) {
@@ -288,7 +299,11 @@ constexpr int kFlying = -1, kWaiting = 10;
 
 void OrbiterBit(Particle& p, Character& c, float l0) {
   p.loc = c.loc + Dir(p.frame * 5 + static_cast<float>(p.aux) * kPi / 2) * 100 + Vector2(0, -50);
-  if (Tick(l0, p.frame, 30)) Spawn(PM::FORE_ADD, PC::FIRE, p.loc, Rv(-10, 10, -100, -40), Rf(0.25f, 0.5f), 0, 0, -1);
+  if (Tick(l0, p.frame, 30)) {
+    const auto draw0 = Rf(0.25f, 0.5f);
+    const auto draw1 = Rv(-10, 10, -100, -40);
+    Spawn(PM::FORE_ADD, PC::FIRE, p.loc, draw1, draw0, 0, 0, -1);
+  }
   if (HitManager::CheckHit(p)) Kill(p);
 }
 
@@ -321,12 +336,14 @@ void HolyOrbiterBit(Particle& p, Character& c, float l0, float dt) {
     }
     p.traj = Dir(p.rotation) * (300 * std::min((5 - p.frame) * 2, 2.0f));
   }
-  if (Tick(l0, p.frame, 30))
-    if (Particle* s =
-            Spawn(PM::FORE_ADD, PC::SORCEROR_TRAIL, p.loc, Rv(-10, 10, -100, -40), Rf(0.25f, 0.5f), 0, -1, -1)) {
+  if (Tick(l0, p.frame, 30)) {
+    const auto draw0 = Rf(0.25f, 0.5f);
+    const auto draw1 = Rv(-10, 10, -100, -40);
+    if (Particle* s = Spawn(PM::FORE_ADD, PC::SORCEROR_TRAIL, p.loc, draw1, draw0, 0, -1, -1)) {
       s->aux = 5;
       s->rotation = Rf(0, kTwoPi);
     }
+  }
   if (HitManager::CheckHit(p)) {
     Sound3D("holybolt", p.loc);
     Kill(p);
@@ -369,7 +386,11 @@ void StarBit(Particle& p, Character& c, float l0) {
     return;
   }
   if (HitManager::CheckHit(p)) {
-    for (int i = 0; i < 4; ++i) Spawn(PM::FORE_ADD, PC::WISP, p.loc, Rv(-40, 40, -40, 40), Rf(0, 1), 0, -1, -1);
+    for (int i = 0; i < 4; ++i) {
+      const auto draw0 = Rf(0, 1);
+      const auto draw1 = Rv(-40, 40, -40, 40);
+      Spawn(PM::FORE_ADD, PC::WISP, p.loc, draw1, draw0, 0, -1, -1);
+    }
     Sound3D("holybolt", p.loc);
     Kill(p);
   }
@@ -420,8 +441,9 @@ class AuraFarmBit : public BaseParticle {
         if (Tick(l0, p.frame, 30)) {
           // Only the first flame of a column strikes; the rest have no owner.
           const int owner = l0 == 1 && c ? c->ID : -1;
-          Spawn(PM::FORE_ADD, PC::WILD_FIRE, p.loc + Vector2(0, -10), Rv(-10, 10, -1000, -400), Rf(0.5f, 1), 0, -1,
-                owner);
+          const auto draw0 = Rf(0.5f, 1);
+          const auto draw1 = Rv(-10, 10, -1000, -400);
+          Spawn(PM::FORE_ADD, PC::WILD_FIRE, p.loc + Vector2(0, -10), draw1, draw0, 0, -1, owner);
           QuakeManager::SetQuake(0.5f, p.loc);
         }
         return;
@@ -475,8 +497,10 @@ class StarfallFarm : public BaseParticle {
     const float l0 = p.frame;
     Age(p, dt);
     if (!p.exists || p.frame >= 3 || !Tick(l0, p.frame, 30)) return;
-    Spawn(PM::FORE_ADD, PC::SPELL_SMOKE, p.loc + Rv(-80, 80, -20, 0), Rv(-10, 10, -300, 0), Rf(0.1f, 1), 0, p.flags,
-          -1);
+    const auto draw0 = Rf(0.1f, 1);
+    const auto draw1 = Rv(-10, 10, -300, 0);
+    const auto draw2 = Rv(-80, 80, -20, 0);
+    Spawn(PM::FORE_ADD, PC::SPELL_SMOKE, p.loc + draw2, draw1, draw0, 0, p.flags, -1);
     if (p.frame <= 2.5f) return;
     const Vector2 s = p.loc + Rv(-400, 400, -500, -400);
     if (Particle* b = Spawn(PM::FORE_ADD, PC::AURA_FARM_BIT, s, Vector2(), 0, Heading(p.loc - s) + Rf(-0.35f, 0.35f),
@@ -568,15 +592,21 @@ class HolyConeBit : public BaseParticle {
       Age(p, dt);
       if (!p.exists || !Tick(l0, p.frame, 30)) return;
       if (Chance(0.5f)) {
-        Spawn(PM::FORE_ADD, PC::PICKUP_SMOKE, p.loc + Rv(-80, 80, -20, 0), Rv(-10, 10, -300, 0), Rf(0.1f, 1), 0, -1,
-              -1);
+        const auto draw0 = Rf(0.1f, 1);
+        const auto draw1 = Rv(-10, 10, -300, 0);
+        const auto draw2 = Rv(-80, 80, -20, 0);
+        Spawn(PM::FORE_ADD, PC::PICKUP_SMOKE, p.loc + draw2, draw1, draw0, 0, -1, -1);
       } else if (Chance(0.5f)) {
-        Beam(Spawn(PM::FORE_ADD, PC::IVRENHOLD_BEAM, p.loc + Vector2(Rf(-40, 40), 0), Rv(-10, 10, -100, 0), 0, 0, -1,
-                   p.owner),
-             0.01f, Rf(0, 50));
+        const auto draw0 = Rf(0, 50);
+        const auto draw1 = Rv(-10, 10, -100, 0);
+        const auto draw2 = Rf(-40, 40);
+        Beam(Spawn(PM::FORE_ADD, PC::IVRENHOLD_BEAM, p.loc + Vector2(draw2, 0), draw1, 0, 0, -1, p.owner), 0.01f,
+             draw0);
       } else {
-        Beam(Spawn(PM::BACK_ADD, PC::IVRENHOLD_BEAM, p.loc + Vector2(Rf(-40, 40), 0), Vector2(), 0, 0, -1, p.owner),
-             0.01f, Rf(0, 50));
+        const auto draw0 = Rf(0, 50);
+        const auto draw1 = Rf(-40, 40);
+        Beam(Spawn(PM::BACK_ADD, PC::IVRENHOLD_BEAM, p.loc + Vector2(draw1, 0), Vector2(), 0, 0, -1, p.owner), 0.01f,
+             draw0);
       }
     });
   }

@@ -41,15 +41,20 @@ class BlunderShot : public BaseParticle {
     const float before = p.frame;
     if (HitManager::CheckHit(p)) return Kill(p);
     if (Solid(p.loc, true)) {
-      for (int i = 0; i < 3; ++i)
-        Spawn(PM::FORE_ADD, PC::BLUNDER_BIT, p.loc, p.traj * Rf(-0.1f, 0), Rf(0, 0.3f), p.rotation + kPi, -1, p.owner);
+      for (int i = 0; i < 3; ++i) {
+        const auto draw0 = Rf(0, 0.3f);
+        const auto draw1 = Rf(-0.1f, 0);
+        Spawn(PM::FORE_ADD, PC::BLUNDER_BIT, p.loc, p.traj * draw1, draw0, p.rotation + kPi, -1, p.owner);
+      }
       return Kill(p);
     }
     Age(p, dt);
     if (!p.exists || p.frame <= p.rDir || !Tick(before, p.frame, 60)) return;
     const int pool = Chance(0.5f) ? PM::FORE_ADD : PM::BACK_ADD;
-    Spawn(pool, PC::BLUNDER_BIT, p.loc, p.traj * Rf(0, 0.1f) + Rv(-120, 120, -120, 120), Rf(0, 0.85f), p.rotation, -1,
-          p.owner);
+    const auto draw0 = Rf(0, 0.85f);
+    const auto draw1 = Rv(-120, 120, -120, 120);
+    const auto draw2 = Rf(0, 0.1f);
+    Spawn(pool, PC::BLUNDER_BIT, p.loc, p.traj * draw2 + draw1, draw0, p.rotation, -1, p.owner);
   }
   void Draw(Particle& p, float) override { DrawCell(p.loc, 0, Vector2(1, 0.1f), p.rotation, 1, 1, 1, 1); }
 };
@@ -64,7 +69,9 @@ class BlunderBit : public BaseParticle {
     return {1, 1, 1};
   }
   void Init(Particle& p, Vector2 loc, Vector2 traj, float size, float rotation, int flags, int owner) override {
-    Start(p, loc, traj, size, rotation, Ri(5, 8), owner, Rf(0.3f, 0.7f));
+    const auto draw0 = Rf(0.3f, 0.7f);
+    const auto draw1 = Ri(5, 8);
+    Start(p, loc, traj, size, rotation, draw1, owner, draw0);
     p.aux = flags;
     p.rDir = Rf(-1, 1);
   }
@@ -107,8 +114,11 @@ class MuzzleFlash : public BaseParticle {
       p.rotation += p.rDir * dt;
     }
     Age(p, dt);
-    if (pellet && Tick(before, p.frame, 10))
-      Spawn(PM::BACK_ADD, PC::BLUNDER_BIT, p.loc, p.traj * Rf(0, 0.1f), Rf(0, 0.2f), p.rotation, p.aux, p.owner);
+    if (pellet && Tick(before, p.frame, 10)) {
+      const auto draw0 = Rf(0, 0.2f);
+      const auto draw1 = Rf(0, 0.1f);
+      Spawn(PM::BACK_ADD, PC::BLUNDER_BIT, p.loc, p.traj * draw1, draw0, p.rotation, p.aux, p.owner);
+    }
   }
   void Draw(Particle& p, float) override {
     Tint c{1, 1, 1};
@@ -174,8 +184,11 @@ class GasBlastFarm : public BaseParticle {
     if (Crossed(before, p.frame, STRIKE_AT)) HitManager::CheckHit(p);
     if (p.frame <= 2.5f || !Tick(before, p.frame, 60)) return;
     for (int i = 0; i < 6; ++i)
-      for (int pool : {PM::BACK_SUB, PM::FORE_SUB})
-        Spawn(pool, PC::GAS_BLAST_BIT, p.loc, Dir(Rf(0, 2 * kPi)) * Rf(2500, 3000), 1, 0, -1, p.owner);
+      for (int pool : {PM::BACK_SUB, PM::FORE_SUB}) {
+        const auto draw0 = Rf(2500, 3000);
+        const auto draw1 = Rf(0, 2 * kPi);
+        Spawn(pool, PC::GAS_BLAST_BIT, p.loc, Dir(draw1) * draw0, 1, 0, -1, p.owner);
+      }
   }
 };
 
@@ -184,7 +197,9 @@ class GasBlastFarm : public BaseParticle {
 class GasBlastBit : public BaseParticle {
  public:
   void Init(Particle& p, Vector2 loc, Vector2 traj, float size, float, int, int owner) override {
-    Start(p, loc, traj, size, Heading(traj), Ri(41, 49), owner, Rf(0.9f, 0.95f));
+    const auto draw0 = Rf(0.9f, 0.95f);
+    const auto draw1 = Ri(41, 49);
+    Start(p, loc, traj, size, Heading(traj), draw1, owner, draw0);
   }
   void Update(Particle& p, float dt) override {
     const float before = p.frame;
@@ -325,8 +340,11 @@ class NameBlade : public BaseParticle {
     p.loc.Y -= 20;
     Sound3D("crashbig", p.loc);
     Sound3D("giantstep", p.loc);
-    for (int i = 0; i < 2; ++i)
-      Spawn(PM::FORE_NORMAL, PC::SMASH_DUST, p.loc, Rv(-10, 10, -500, 0), Rf(0.1f, 3), 0, -1, -1);
+    for (int i = 0; i < 2; ++i) {
+      const auto draw0 = Rf(0.1f, 3);
+      const auto draw1 = Rv(-10, 10, -500, 0);
+      Spawn(PM::FORE_NORMAL, PC::SMASH_DUST, p.loc, draw1, draw0, 0, -1, -1);
+    }
   }
   void Draw(Particle& p, float) override {
     const float life = p.frame;
@@ -396,7 +414,9 @@ class NameVoidBit : public BaseParticle {
   }
   void Draw(Particle& p, float) override {
     const float life = p.frame;
-    DrawCell(p.loc, p.flags, Vector2(Rf(0.9f, 1), Rf(0, 1)) * p.size, p.rotation, 1, 0.5f, 0.5f, life * 8);
+    const auto draw0 = Rf(0, 1);
+    const auto draw1 = Rf(0.9f, 1);
+    DrawCell(p.loc, p.flags, Vector2(draw1, draw0) * p.size, p.rotation, 1, 0.5f, 0.5f, life * 8);
     const float e = life < 0.75f ? (0.75f - life) * 2 : 0;
     DrawCell(p.loc, 0, Vector2(life, (2 - life) + e) * p.size * Rf(0, 1), 0, 1, 1, 1, life * 8);
   }
@@ -452,13 +472,17 @@ class NameVoidZap : public BaseParticle {
     if (p.grounded) {
       const float a = (life > 0.125f ? 0.25f - life : life) * 4;
       DrawCell(p.loc, 0, Vector2(1, 4) * Rf(0.5f, 1), 0, 1, 1, 1, a);
-      DrawCell(p.loc, Ri(65, 66), Rf(0.5f, 1), p.rotation, 1, 0.5f, 0.5f, a);
+      const auto draw0 = Rf(0.5f, 1);
+      const auto draw1 = Ri(65, 66);
+      DrawCell(p.loc, draw1, draw0, p.rotation, 1, 0.5f, 0.5f, a);
       return;
     }
     DrawCell(p.loc, 0, Rf(0.5f, 1), p.size, 1, 1, 1, 0.2f);
     const float stretch = life < 2 ? 1 + (2.5f - life) * 4 : 1;
     DrawCell(p.loc, 0, Vector2(stretch, 1) * Rf(0.2f, 0.3f), p.size, 1, 1, 1, life * 8);
-    DrawCell(p.loc, Ri(65, 66), Rf(0.2f, 0.3f), p.rotation, 1, 0, 0, life * 8);
+    const auto draw0 = Rf(0.2f, 0.3f);
+    const auto draw1 = Ri(65, 66);
+    DrawCell(p.loc, draw1, draw0, p.rotation, 1, 0, 0, life * 8);
   }
 };
 

@@ -7,6 +7,7 @@
 
 #include "audio/Sound.h"
 #include "base/Loaded.h"
+#include "base/Saturate.h"
 #include "base/Trig.h"
 #include "character/CharCols.h"
 #include "character/Character.h"
@@ -50,7 +51,9 @@ float Depth() { return ScrollManager::GetSize(0); }
 class Gold : public BaseParticle {
  public:
   void Init(Particle& p, Vector2 loc, Vector2 traj, float size, float, int flags, int owner) override {
-    Start(p, loc, traj, size, Rf(0, kTwoPi), flags, owner, 10 + Rf(0, std::max(size, 0.0f)));
+    const auto draw0 = Rf(0, std::max(size, 0.0f));
+    const auto draw1 = Rf(0, kTwoPi);
+    Start(p, loc, traj, size, draw1, flags, owner, 10 + draw0);
     p.rDir = Rf(-10, 10);
     p.grounded = false;
   }
@@ -66,11 +69,15 @@ class Gold : public BaseParticle {
     }
     Age(p, dt);
     if (!waiting && !p.grounded && Tick(l0, p.frame, 60)) {
-      if (Particle* g = Spawn(PM::FORE_ADD, PC::GOLD_GLOW, p.loc + Rv(-10, 10, -10, 10), Vector2(-10, Rf(-100, 0)),
-                              Rf(0, 0.5f), 0, -1, -1))
+      const auto draw0 = Rf(0, 0.5f);
+      const auto draw1 = Rf(-100, 0);
+      const auto draw2 = Rv(-10, 10, -10, 10);
+      if (Particle* g = Spawn(PM::FORE_ADD, PC::GOLD_GLOW, p.loc + draw2, Vector2(-10, draw1), draw0, 0, -1, -1))
         g->frame = Rf(0.2f, 0.25f);
     } else if (p.grounded && Tick(l0, p.frame, 30) && Chance(0.1f)) {
-      Spawn(PM::FORE_ADD, PC::GOLD_GLOW, p.loc + Rv(-10, 10, -5, 5), Vector2(), Rf(0, 0.5f), 0, -1, -1);
+      const auto draw0 = Rf(0, 0.5f);
+      const auto draw1 = Rv(-10, 10, -5, 5);
+      Spawn(PM::FORE_ADD, PC::GOLD_GLOW, p.loc + draw1, Vector2(), draw0, 0, -1, -1);
     }
     if (Crossed(l0, p.frame, 10)) p.traj = Rv(-40, 40, -800, 0);
     if (!p.exists) return;
@@ -105,15 +112,18 @@ class Gold : public BaseParticle {
       if (!c || c->playerIdx != i) continue;
       const Vector2 d = c->loc - p.loc;
       if (!(d.X > -GOLD_REACH_X && d.X < GOLD_REACH_X && d.Y > -GOLD_REACH_UP && d.Y < GOLD_REACH_DOWN)) continue;
-      // A save may hold any gold up to INT_MAX: the sums are clamped.
-      const auto add = [&](int v) { return static_cast<int>(std::clamp<int64_t>(int64_t{v} + p.flags, 0, INT_MAX)); };
+      // A save may hold any gold up to its limit: the sums stop there.
+      const auto add = [&](int v) { return Saturate::AddAmount(v, p.flags, Player::MAX_AMOUNT); };
       pl->gold = add(pl->gold);
       pl->drawGoldAdd = pl->drawGoldAddFrame <= 0 ? p.flags : add(pl->drawGoldAdd);
       pl->drawGoldAddFrame = GOLD_ADD_SHOW;
-      for (int k = 0; k < 5; ++k)
-        if (Particle* g = Spawn(PM::FORE_ADD, PC::GOLD_GLOW, p.loc + Rv(-10, 10, -10, 10), Vector2(0, Rf(-100, 0)),
-                                Rf(0, 0.85f), 0, -1, -1))
+      for (int k = 0; k < 5; ++k) {
+        const auto draw0 = Rf(0, 0.85f);
+        const auto draw1 = Rf(-100, 0);
+        const auto draw2 = Rv(-10, 10, -10, 10);
+        if (Particle* g = Spawn(PM::FORE_ADD, PC::GOLD_GLOW, p.loc + draw2, Vector2(0, draw1), draw0, 0, -1, -1))
           g->frame = Rf(0.2f, 0.25f);
+      }
       taken = true;
     }
     if (taken) p.exists = false;
@@ -195,7 +205,10 @@ class Motes : public BaseParticle {
   explicit Motes(Mote kind) : kind_(kind) {}
   void Init(Particle& p, Vector2 loc, Vector2 traj, float size, float rotation, int flags, int owner) override {
     const bool glow = kind_ == Mote::PickupGlow;
-    Start(p, loc, traj, size, glow ? Rf(0, kTwoPi) : rotation, glow ? Ri(1, 4) : Ri(41, 49), owner, Rf(0.5f, 1));
+    const auto draw0 = Rf(0.5f, 1);
+    const auto draw1 = glow ? Ri(1, 4) : Ri(41, 49);
+    const auto draw2 = glow ? Rf(0, kTwoPi) : rotation;
+    Start(p, loc, traj, size, draw2, draw1, owner, draw0);
     p.rDir = Rf(-2, 2);
     if (kind_ == Mote::SpellSmoke) p.aux = flags;
   }
@@ -256,7 +269,9 @@ class StillGlow : public BaseParticle {
 class SpellBlade : public BaseParticle {
  public:
   void Init(Particle& p, Vector2 loc, Vector2 traj, float size, float, int, int owner) override {
-    Start(p, loc, traj, size, Rf(0, kTwoPi), Ri(5, 8), owner, 0.25f);
+    const auto draw0 = Ri(5, 8);
+    const auto draw1 = Rf(0, kTwoPi);
+    Start(p, loc, traj, size, draw1, draw0, owner, 0.25f);
   }
   void Update(Particle& p, float dt) override {
     SlowRise(p, dt);
@@ -308,7 +323,9 @@ class RuneGlow : public BaseParticle {
 class JumpGlow : public BaseParticle {
  public:
   void Init(Particle& p, Vector2 loc, Vector2 traj, float size, float, int flags, int owner) override {
-    Start(p, loc, traj, size, Trig::GetAngle(traj, Vector2()), Ri(16, 18), owner, Rf(0.5f, 1));
+    const auto draw0 = Rf(0.5f, 1);
+    const auto draw1 = Ri(16, 18);
+    Start(p, loc, traj, size, Trig::GetAngle(traj, Vector2()), draw1, owner, draw0);
     p.aux = flags;
     p.rDir = 0;
   }
@@ -348,7 +365,9 @@ class DesecrationGlow : public BaseParticle {
 class DesecrationBit : public BaseParticle {
  public:
   void Init(Particle& p, Vector2 loc, Vector2 traj, float size, float, int, int owner) override {
-    Start(p, loc + traj * 0.1f, traj, size, Trig::GetAngle(traj, Vector2()), Ri(41, 49), owner, Rf(0.5f, 1));
+    const auto draw0 = Rf(0.5f, 1);
+    const auto draw1 = Ri(41, 49);
+    Start(p, loc + traj * 0.1f, traj, size, Trig::GetAngle(traj, Vector2()), draw1, owner, draw0);
   }
   void Update(Particle& p, float dt) override {
     const float l0 = p.frame;
@@ -372,7 +391,9 @@ class DesecrationBit : public BaseParticle {
 class EyeGlow : public BaseParticle {
  public:
   void Init(Particle& p, Vector2 loc, Vector2 traj, float size, float, int, int owner) override {
-    Start(p, loc, traj, size, Rf(0.1f, 0.9f), Ri(41, 49), owner, 0.5f);
+    const auto draw0 = Ri(41, 49);
+    const auto draw1 = Rf(0.1f, 0.9f);
+    Start(p, loc, traj, size, draw1, draw0, owner, 0.5f);
     p.rDir = Rf(-1, 1);
     p.aux = SerialOf(owner);
   }
@@ -454,8 +475,9 @@ class SpellWordFarm : public BaseParticle {
     if (p.owner >= 0 && !KeepOwner(p, p.aux)) p.exists = false;
     if (p.exists && p.frame > 1.2f && Tick(l0, p.frame, 20)) {
       const int glyph = static_cast<int>(p.frame * 20) % 16;
-      Spawn(PM::FORE_ADD, PC::SPELL_WORD, p.loc, p.traj * 10 + Rv(-300, 300, -300, 300), 0,
-            p.frame + Rf(1.5f, 1.7f), glyph, p.owner);
+      const auto draw0 = Rf(1.5f, 1.7f);
+      const auto draw1 = Rv(-300, 300, -300, 300);
+      Spawn(PM::FORE_ADD, PC::SPELL_WORD, p.loc, p.traj * 10 + draw1, 0, p.frame + draw0, glyph, p.owner);
     }
   }
 };
@@ -591,10 +613,13 @@ class UpgradeAura : public BaseParticle {
     const float l0 = p.frame;
     Age(p, dt);
     if (p.frame > 1 && Tick(l0, p.frame, 30)) {
-      Spawn(PM::BACK_ADD, PC::IVRENHOLD_BEAM, p.loc + Rv(-80, 80, -100, 0), Vector2(0, Rf(-100, 0)), 1, kPi / 2, 0,
-            p.owner);
-      Spawn(PM::FORE_ADD, PC::PICKUP_SMOKE, p.loc + Rv(-80, 80, -20, 0), Rv(-10, 10, -300, 0), Rf(0.1f, 1), 0, -1,
-            p.owner);
+      const auto draw0 = Rf(-100, 0);
+      const auto draw1 = Rv(-80, 80, -100, 0);
+      Spawn(PM::BACK_ADD, PC::IVRENHOLD_BEAM, p.loc + draw1, Vector2(0, draw0), 1, kPi / 2, 0, p.owner);
+      const auto draw2 = Rf(0.1f, 1);
+      const auto draw3 = Rv(-10, 10, -300, 0);
+      const auto draw4 = Rv(-80, 80, -20, 0);
+      Spawn(PM::FORE_ADD, PC::PICKUP_SMOKE, p.loc + draw4, draw3, draw2, 0, -1, p.owner);
     }
   }
   void Draw(Particle& p, float) override {

@@ -164,8 +164,9 @@ class BloodDrop : public BaseParticle {
   explicit BloodDrop(const DropRow& row) : row_(row) {}
   void Init(Particle& p, Vector2 loc, Vector2 traj, float size, float, int, int owner) override {
     const bool glob = row_.shape == DropShape::Glob;
-    Start(p, loc, traj, size, AngleOf(traj), glob ? Ri(16, 18) : Ri(9, 15), owner,
-          glob ? Rf(0.125f, 0.4f) : Rf(0.25f, 0.3f));
+    const auto draw0 = glob ? Rf(0.125f, 0.4f) : Rf(0.25f, 0.3f);
+    const auto draw1 = glob ? Ri(16, 18) : Ri(9, 15);
+    Start(p, loc, traj, size, AngleOf(traj), draw1, owner, draw0);
     p.rDir = Rf(-2, 2);
     if (glob) p.aux = 0;
   }
@@ -288,7 +289,9 @@ class Spray : public BaseParticle {
  public:
   explicit Spray(const SprayRow& row) : row_(row) {}
   void Init(Particle& p, Vector2 loc, Vector2 traj, float size, float, int, int owner) override {
-    Start(p, loc, traj, size, AngleOf(traj), Ri(145, 150), owner, Rf(row_.lifeMin, row_.lifeMax));
+    const auto draw0 = Rf(row_.lifeMin, row_.lifeMax);
+    const auto draw1 = Ri(145, 150);
+    Start(p, loc, traj, size, AngleOf(traj), draw1, owner, draw0);
     p.rDir = 0;
     // The colouring suits the pool it is drawn from: the subtractive pools
     // take the cyan-ish colours that leave red (spawners may still change it).

@@ -46,7 +46,10 @@ class Slash : public BaseParticle {
 class Woosh : public BaseParticle {
  public:
   void Init(Particle& p, Vector2 loc, Vector2 traj, float, float, int, int owner) override {
-    Start(p, loc, traj, Rf(1, 2), AngleOf(traj), Ri(1, 4), owner, Rf(0.01f, 0.2f));
+    const auto draw0 = Rf(0.01f, 0.2f);
+    const auto draw1 = Ri(1, 4);
+    const auto draw2 = Rf(1, 2);
+    Start(p, loc, traj, draw2, AngleOf(traj), draw1, owner, draw0);
   }
   void Draw(Particle& p, float) override {
     DrawCell(p.loc, p.flags, Vector2(p.size * 0.3f, 0.3f + (0.2f - p.frame)), p.rotation, 1, 1, 1,
@@ -58,7 +61,10 @@ class Woosh : public BaseParticle {
 class ArrowTrail : public BaseParticle {
  public:
   void Init(Particle& p, Vector2 loc, Vector2 traj, float, float, int, int owner) override {
-    Start(p, loc, traj, Rf(0.1f, 0.2f), AngleOf(traj), Ri(1, 4), owner, Rf(0.1f, 0.5f));
+    const auto draw0 = Rf(0.1f, 0.5f);
+    const auto draw1 = Ri(1, 4);
+    const auto draw2 = Rf(0.1f, 0.2f);
+    Start(p, loc, traj, draw2, AngleOf(traj), draw1, owner, draw0);
     p.rDir = Rf(-1, 1);
   }
   void Update(Particle& p, float dt) override {
@@ -93,7 +99,10 @@ class ElementalBit : public BaseParticle {
  public:
   void Init(Particle& p, Vector2 loc, Vector2 traj, float size, float rotation, int flags, int owner) override {
     const float s = size * 100;
-    Start(p, loc + Rv(-10, 10, -10, 10), traj * -10, Rf(0, 1) * s, rotation, flags, owner, Rf(0.1f, 0.2f));
+    const auto draw0 = Rf(0.1f, 0.2f);
+    const auto draw1 = Rf(0, 1);
+    const auto draw2 = Rv(-10, 10, -10, 10);
+    Start(p, loc + draw2, traj * -10, draw1 * s, rotation, flags, owner, draw0);
     p.aux = flags == FIRE ? Ri(5, 8) : Ri(1, 4);
   }
   void Update(Particle& p, float dt) override {
@@ -276,9 +285,12 @@ class SmashFarm : public BaseParticle {
       p.loc.Y = CharCols::GetGround(p.loc + Vector2(0, -32));
       Particle* bit = Spawn(PM::FORE_ADD, row_.bit, p.loc, Vector2(p.traj.X * 0.1f, -800), 0, 0, p.flags, p.owner);
       if (bit && row_.bitLivesOn) bit->frame = 0.2f + p.frame;
-      for (int i = 0; i < 2; ++i)
-        Spawn(PM::FORE_NORMAL, PC::SMASH_DUST, p.loc, Vector2(Rf(-10, 10), Rf(-500 * p.frame * row_.dustFactor, 0)),
-              Rf(0.1f, 3), 0, -1, -1);
+      for (int i = 0; i < 2; ++i) {
+        const auto draw0 = Rf(0.1f, 3);
+        const auto draw1 = Rf(-500 * p.frame * row_.dustFactor, 0);
+        const auto draw2 = Rf(-10, 10);
+        Spawn(PM::FORE_NORMAL, PC::SMASH_DUST, p.loc, Vector2(draw2, draw1), draw0, 0, -1, -1);
+      }
     });
   }
 
@@ -310,8 +322,11 @@ class SmashBit : public BaseParticle {
     p.face = traj.X > 0 ? 1 : 0;
     p.rDir = Rf(-10, 10);
     if (row_.sparks)
-      for (int i = 0; i < 12; ++i)
-        Spawn(PM::FORE_ADD, PC::SMASH_SPARK, loc, Rv(-300, 300, -1200, -100), Rf(0.05f, 0.15f), 0, -1, owner);
+      for (int i = 0; i < 12; ++i) {
+        const auto draw0 = Rf(0.05f, 0.15f);
+        const auto draw1 = Rv(-300, 300, -1200, -100);
+        Spawn(PM::FORE_ADD, PC::SMASH_SPARK, loc, draw1, draw0, 0, -1, owner);
+      }
   }
   void Update(Particle& p, float dt) override {
     SubSteps(p, row_.steps, true, [&](int) {
@@ -431,8 +446,11 @@ class HangIdea : public BaseParticle {
     o.face = victimFace;
     for (int round = 0; round < 8; ++round)
       for (int pool : {PM::FORE_SUB, PM::BACK_SUB})
-        for (Vector2 at : {spot, victimWas})
-          Spawn(pool, PC::WISP, at + Rv(-10, 10, -120, 0), Vector2(), Rf(1, 2), 0, 0, -1);
+        for (Vector2 at : {spot, victimWas}) {
+          const auto draw0 = Rf(1, 2);
+          const auto draw1 = Rv(-10, 10, -120, 0);
+          Spawn(pool, PC::WISP, at + draw1, Vector2(), draw0, 0, 0, -1);
+        }
     v.update.lastGroundedLoc.Y = v.loc.Y;
     v.update.Damage(v.loc + Vector2(0, -70), v.stats.GetAdjustedDamage(o.stats.GetAttackVal(p, 0), 0), 0);
   }
@@ -453,8 +471,11 @@ class TortureSmash : public BaseParticle {
       if (p.aux == 1 && HitManager::CheckHit(p)) p.aux = 0;
       const float before = p.frame;
       Age(p, dt);
-      if (p.exists && Tick(before, p.frame, 60))
-        Spawn(PM::FORE_NORMAL, PC::TORTURE_SMASH_BIT, p.loc, p.traj * Rf(0, 0.1f), Rf(1, 2), 0, -1, -1);
+      if (p.exists && Tick(before, p.frame, 60)) {
+        const auto draw0 = Rf(1, 2);
+        const auto draw1 = Rf(0, 0.1f);
+        Spawn(PM::FORE_NORMAL, PC::TORTURE_SMASH_BIT, p.loc, p.traj * draw1, draw0, 0, -1, -1);
+      }
     });
   }
   void Draw(Particle& p, float) override { DrawCell(p.loc, 0, 1, p.rotation, 1, 1, 1, 0.1f); }
@@ -464,7 +485,10 @@ class TortureSmash : public BaseParticle {
 class TortureSmashBit : public BaseParticle {
  public:
   void Init(Particle& p, Vector2 loc, Vector2 traj, float size, float, int, int owner) override {
-    Start(p, loc, traj, size, Rf(0, 2 * kPi), Ri(41, 49), owner, Rf(0.4f, 0.7f));
+    const auto draw0 = Rf(0.4f, 0.7f);
+    const auto draw1 = Ri(41, 49);
+    const auto draw2 = Rf(0, 2 * kPi);
+    Start(p, loc, traj, size, draw2, draw1, owner, draw0);
     p.rDir = Rf(-1, 1);
   }
   void Update(Particle& p, float dt) override {

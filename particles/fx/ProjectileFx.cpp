@@ -57,15 +57,26 @@ void LaunchPuff(const Particle& p, float before, float from = 5) {
 
 // Flames or poison trailing an arrow, bolt or dagger.
 void FirePuffs(const Particle& p, bool smoke) {
-  for (int i = 0; i < 2; ++i)
-    Spawn(PM::FORE_ADD, PC::FIRE, p.loc + p.traj * Rf(0, 0.05f), p.traj * 0.025f + Rv(-10, 10, -80, 0),
-          Rf(0.1f, 0.25f), 0, 0, -1);
-  if (smoke) Spawn(PM::BACK_SUB, PC::SMOKE, p.loc, Rv(-10, 100, -300, 0), Rf(0.1f, 0.3f), Rf(-1, 1), 0, -1);
+  for (int i = 0; i < 2; ++i) {
+    const auto draw0 = Rf(0.1f, 0.25f);
+    const auto draw1 = Rv(-10, 10, -80, 0);
+    const auto draw2 = Rf(0, 0.05f);
+    Spawn(PM::FORE_ADD, PC::FIRE, p.loc + p.traj * draw2, p.traj * 0.025f + draw1, draw0, 0, 0, -1);
+  }
+  if (smoke) {
+    const auto draw0 = Rf(-1, 1);
+    const auto draw1 = Rf(0.1f, 0.3f);
+    const auto draw2 = Rv(-10, 100, -300, 0);
+    Spawn(PM::BACK_SUB, PC::SMOKE, p.loc, draw2, draw1, draw0, 0, -1);
+  }
 }
 void PoisonPuffs(const Particle& p) {
-  for (int i = 0; i < 2; ++i)
-    Spawn(PM::FORE_SUB, PC::POISON, p.loc + p.traj * Rf(0, 0.05f), p.traj * 0.025f + Rv(-10, 10, -80, 0),
-          Rf(0.05f, 0.125f), 0, 0, -1);
+  for (int i = 0; i < 2; ++i) {
+    const auto draw0 = Rf(0.05f, 0.125f);
+    const auto draw1 = Rv(-10, 10, -80, 0);
+    const auto draw2 = Rf(0, 0.05f);
+    Spawn(PM::FORE_SUB, PC::POISON, p.loc + p.traj * draw2, p.traj * 0.025f + draw1, draw0, 0, 0, -1);
+  }
 }
 
 // Flames splashing from a burst.
@@ -75,7 +86,11 @@ void FlameBurst(const Particle& p, Vector2 at, int n) {
 }
 
 // The velocity of a water or blood burst's drops.
-Vector2 BurstVelocity(const Particle& p) { return Vector2(p.traj.X * 0.25f + Rf(-400, 400), Rf(-800, -100)); }
+Vector2 BurstVelocity(const Particle& p) {
+  const auto draw0 = Rf(-800, -100);
+  const auto draw1 = Rf(-400, 400);
+  return Vector2(p.traj.X * 0.25f + draw1, draw0);
+}
 
 // Where a flying hook or lava glob burns: 32 px behind along its rotation.
 Vector2 FlamePoint(const Particle& p) {
@@ -149,9 +164,12 @@ class Pot : public BaseParticle {
         for (int i = 0; i < 8; ++i) Spawn(PM::FORE_NORMAL, PC::BLOOD_HIT, was, BurstVelocity(p), 0, 0, -1, p.owner);
         for (int i = 0; i < 12; ++i) {
           const Vector2 v = BurstVelocity(p);
-          if (Particle* q = Spawn(PM::FORE_SUB, PC::BLOOD_SPRAY, p.loc, v * Rf(0, 1), Rf(0.1f, 2), 0, 0, -1))
-            q->aux = 1;
-          Spawn(PM::BACK_REFRACT, PC::REFRACT_SPRAY, p.loc, v * Rf(0, 1), Rf(0.1f, 2), 0, 0, -1);
+          const auto draw0 = Rf(0.1f, 2);
+          const auto draw1 = Rf(0, 1);
+          if (Particle* q = Spawn(PM::FORE_SUB, PC::BLOOD_SPRAY, p.loc, v * draw1, draw0, 0, 0, -1)) q->aux = 1;
+          const auto draw2 = Rf(0.1f, 2);
+          const auto draw3 = Rf(0, 1);
+          Spawn(PM::BACK_REFRACT, PC::REFRACT_SPRAY, p.loc, v * draw3, draw2, 0, 0, -1);
         }
         return;
       case Burst::MonsterFire:
@@ -168,8 +186,11 @@ class Pot : public BaseParticle {
           blob->anim.SetAnimation("land");
           blob->spawnedChild = true;
         }
-        for (int i = 0; i < 10; ++i)
-          Spawn(PM::FORE_SUB, PC::GOO_SPURT, was, Rv(-500, 500, -500, 0), Rf(0.5f, 3), 0, 0, -1);
+        for (int i = 0; i < 10; ++i) {
+          const auto draw0 = Rf(0.5f, 3);
+          const auto draw1 = Rv(-500, 500, -500, 0);
+          Spawn(PM::FORE_SUB, PC::GOO_SPURT, was, draw1, draw0, 0, 0, -1);
+        }
         Spawn(PM::FORE_NORMAL, PC::POISON_BARF, was, Vector2(0, -100), 0, 0, 0, p.owner);
         Sound::Play3DSound("firepot", p.loc, 0);
         return;
@@ -304,9 +325,12 @@ class Arrow : public BaseParticle {
     if (p.flags == KIND_FIRE) FirePuffs(p, true);
     if (p.flags == KIND_POISON) PoisonPuffs(p);
     if (!row_.bolt && p.flags == KIND_HOLY)
-      for (int i = 0; i < 2; ++i)
-        Spawn(PM::FORE_ADD, PC::ELEMENTAL_DECAY, p.loc + p.traj * Rf(0, 0.05f), p.traj * 0.025f + Rv(-10, 10, -80, 0),
-              Rf(0.25f, 0.625f), 0, 5, -1);
+      for (int i = 0; i < 2; ++i) {
+        const auto draw0 = Rf(0.25f, 0.625f);
+        const auto draw1 = Rv(-10, 10, -80, 0);
+        const auto draw2 = Rf(0, 0.05f);
+        Spawn(PM::FORE_ADD, PC::ELEMENTAL_DECAY, p.loc + p.traj * draw2, p.traj * 0.025f + draw1, draw0, 0, 5, -1);
+      }
   }
   // The item flags of the crossbow the owner holds in its off hand (an
   // off-hand weapon is stored as 128 + its weapon index), 0 for none.
@@ -370,9 +394,13 @@ class Dagger : public BaseParticle {
     if (!Tick(before, p.frame, 60)) return;
     if (p.flags == FLAG_FLAME_DAGGER) FirePuffs(p, true);
     if (p.flags == FLAG_POISON_DAGGER || p.flags == FLAGS_WOOD_DAGGER)
-      for (int i = 0; i < 2; ++i)
-        Spawn(PM::FORE_SUB, PC::POISON, p.loc + p.traj * Rf(-0.01f, 0), Rv(-10, 10, -200, -10), Rf(0, 0.1f),
-              Rf(0, 2 * kPi), -1, -1);
+      for (int i = 0; i < 2; ++i) {
+        const auto draw0 = Rf(0, 2 * kPi);
+        const auto draw1 = Rf(0, 0.1f);
+        const auto draw2 = Rv(-10, 10, -200, -10);
+        const auto draw3 = Rf(-0.01f, 0);
+        Spawn(PM::FORE_SUB, PC::POISON, p.loc + p.traj * draw3, draw2, draw1, draw0, -1, -1);
+      }
   }
   void Draw(Particle& p, float) override {
     int cell = 76;  // the plain dagger (flags 61)
@@ -499,18 +527,31 @@ class PotsFireChasers : public BaseParticle {
         Spawn(PM::FORE_ADD, PC::MAGIC_SPELL, p.loc, Vector2(0, 1000), 1, 0, 0, p.owner);
       }
       if (life < 4.5f && HitManager::CheckHit(p)) {
-        for (int i = 0; i < 10; ++i)
-          Spawn(PM::BACK_ADD, PC::ZAP, p.loc, Rv(-120, 120, -120, 120), Rf(0.1f, 1), 0, 0, -1);
+        for (int i = 0; i < 10; ++i) {
+          const auto draw0 = Rf(0.1f, 1);
+          const auto draw1 = Rv(-120, 120, -120, 120);
+          Spawn(PM::BACK_ADD, PC::ZAP, p.loc, draw1, draw0, 0, 0, -1);
+        }
         Sound::Play3DSound("zelem", p.loc, 0);
         p.exists = false;
       }
       return;
     }
-    if (Tick(before, life, 30))
-      Spawn(PM::BACK_REFRACT, PC::REFRACT_SMOKE, p.loc, Rv(-120, 120, -120, 120), Rf(0.1f, 0.4f), 0, 0, -1);
+    if (Tick(before, life, 30)) {
+      const auto draw0 = Rf(0.1f, 0.4f);
+      const auto draw1 = Rv(-120, 120, -120, 120);
+      Spawn(PM::BACK_REFRACT, PC::REFRACT_SMOKE, p.loc, draw1, draw0, 0, 0, -1);
+    }
     if (Tick(before, life, 60)) {
-      if (Chance(0.5f)) Spawn(PM::BACK_ADD, PC::FIRE, p.loc, Rv(-120, 120, -120, 120), Rf(0.1f, 0.5f), 0, 0, -1);
-      else Spawn(PM::FORE_ADD, PC::FIRE, p.loc, Rv(-220, 220, -220, 220), Rf(0.1f, 0.5f), 0, 0, -1);
+      if (Chance(0.5f)) {
+        const auto draw0 = Rf(0.1f, 0.5f);
+        const auto draw1 = Rv(-120, 120, -120, 120);
+        Spawn(PM::BACK_ADD, PC::FIRE, p.loc, draw1, draw0, 0, 0, -1);
+      } else {
+        const auto draw0 = Rf(0.1f, 0.5f);
+        const auto draw1 = Rv(-220, 220, -220, 220);
+        Spawn(PM::FORE_ADD, PC::FIRE, p.loc, draw1, draw0, 0, 0, -1);
+      }
     }
     if (life > 3 && life < 4) p.traj = Vector2();
     if (Crossed(before, life, 3) && target) {
@@ -520,8 +561,11 @@ class PotsFireChasers : public BaseParticle {
       p.traj.Y += Rf(-100, 100);
     }
     if (Solid(p.loc) || (life < 4.5f && HitManager::CheckHit(p))) {
-      for (int i = 0; i < 10; ++i)
-        Spawn(PM::BACK_ADD, PC::FIRE, p.loc, Rv(-120, 120, -120, 120), Rf(0.1f, 1), 0, 0, -1);
+      for (int i = 0; i < 10; ++i) {
+        const auto draw0 = Rf(0.1f, 1);
+        const auto draw1 = Rv(-120, 120, -120, 120);
+        Spawn(PM::BACK_ADD, PC::FIRE, p.loc, draw1, draw0, 0, 0, -1);
+      }
       p.exists = false;
     }
   }
@@ -553,8 +597,12 @@ class PotsAuxGas : public BaseParticle {
       Spawn(PM::BACK_ADD, PC::AXE_LOB, p.loc, v + Vector2(0, Rf(-400, 200)), 1, 0, 96, p.owner);
       Sound::Play3DSound("sword", p.loc, 0);
     }
-    if (Tick(before, p.frame, 30))
-      Spawn(PM::FORE_SUB, PC::SMOKE, p.loc + Rv(-20, 20, -10, 0), Rv(-10, 10, -200, 0), Rf(0.1f, 1), 0, 0, -1);
+    if (Tick(before, p.frame, 30)) {
+      const auto draw0 = Rf(0.1f, 1);
+      const auto draw1 = Rv(-10, 10, -200, 0);
+      const auto draw2 = Rv(-20, 20, -10, 0);
+      Spawn(PM::FORE_SUB, PC::SMOKE, p.loc + draw2, draw1, draw0, 0, 0, -1);
+    }
   }
   void Draw(Particle& p, float) override {
     const float a = Tent(p.frame, 3, 0.2f, 1);
@@ -584,8 +632,11 @@ class AxeLob : public BaseParticle {
     p.rotation += p.rDir * dt * 20;
     Age(p, dt);
     if (Tick(before, p.frame, 60)) {
-      if (p.flags == CELL_SHELL && p.frame > 4)
-        Spawn(PM::FORE_SUB, PC::SMOKE, p.loc, Rv(-100, 100, -100, 100), Rf(0.1f, 0.7f) * (p.frame - 4), 0, 0, -1);
+      if (p.flags == CELL_SHELL && p.frame > 4) {
+        const auto draw0 = Rf(0.1f, 0.7f);
+        const auto draw1 = Rv(-100, 100, -100, 100);
+        Spawn(PM::FORE_SUB, PC::SMOKE, p.loc, draw1, draw0 * (p.frame - 4), 0, 0, -1);
+      }
       if (p.flags == CELL_BLOODY) {
         const Vector2 v = Rv(-100, 100, -100, 100);
         if (Chance(0.5f)) Spawn(PM::FORE_SUB, PC::SPURT_SUB, p.loc, v, Rf(0.095f, 1.425f), 0, 0, -1);
@@ -684,10 +735,16 @@ class PoisonBarf : public BaseParticle {
     if (Tick(before, p.frame, 2)) p.traj *= 0.6f;
     if (p.frame <= 0.8f) return;
     if (p.frame < 2.9f && Tick(before, p.frame, 30)) {
-      Spawn(PM::BACK_SUB, PC::POISON, p.loc + Rv(-50, 50, -50, 50), Rv(-10, 10, -10, 10), Rf(0.25f, 0.5f),
-            Rf(0, 2 * kPi), -1, -1);
-      Spawn(PM::FORE_SUB, PC::POISON, p.loc + Rv(-50, 50, -50, 50), Rv(-10, 10, -10, 10), Rf(0.125f, 0.25f),
-            Rf(0, 2 * kPi), -1, -1);
+      const auto draw0 = Rf(0, 2 * kPi);
+      const auto draw1 = Rf(0.25f, 0.5f);
+      const auto draw2 = Rv(-10, 10, -10, 10);
+      const auto draw3 = Rv(-50, 50, -50, 50);
+      Spawn(PM::BACK_SUB, PC::POISON, p.loc + draw3, draw2, draw1, draw0, -1, -1);
+      const auto draw4 = Rf(0, 2 * kPi);
+      const auto draw5 = Rf(0.125f, 0.25f);
+      const auto draw6 = Rv(-10, 10, -10, 10);
+      const auto draw7 = Rv(-50, 50, -50, 50);
+      Spawn(PM::FORE_SUB, PC::POISON, p.loc + draw7, draw6, draw5, draw4, -1, -1);
     }
     if (Tick(before, p.frame, 10)) Poison(p);
   }
@@ -717,7 +774,9 @@ class PoisonBarf : public BaseParticle {
 class BodyFire : public BaseParticle {
  public:
   void Init(Particle& p, Vector2 loc, Vector2 traj, float size, float, int, int owner) override {
-    Start(p, loc, traj, size, AngleOf(traj), Ri(5, 8), owner, Rf(0.3f, 1));
+    const auto draw0 = Rf(0.3f, 1);
+    const auto draw1 = Ri(5, 8);
+    Start(p, loc, traj, size, AngleOf(traj), draw1, owner, draw0);
     p.rDir = Rf(-1, 1);
     p.aux = Chance(0.5f) ? 1 : 0;
   }

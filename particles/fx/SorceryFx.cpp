@@ -33,12 +33,19 @@ Particle* Trail(int pool, Vector2 at, Vector2 traj, float size, float rotation, 
 }
 // The puff of a bolt's end: thrown along half its velocity.
 void EndPuff(const Particle& p, int look, float rotation) {
-  Trail(PM::FORE_ADD, p.loc, Spread(40) + p.traj * 0.5f, Rf(0, 1), rotation, -1, look);
+  const auto draw0 = Rf(0, 1);
+  const auto draw1 = Spread(40);
+  Trail(PM::FORE_ADD, p.loc, draw1 + p.traj * 0.5f, draw0, rotation, -1, look);
 }
 // Sparks thrown back against the flight.
 void ThrowBack(const Particle& p, int n, float s0, float s1) {
-  for (int i = 0; i < n; ++i)
-    Trail(PM::FORE_ADD, p.loc, Spread(40) * -1.0f - p.traj * Rf(0, 0.4f), Rf(s0, s1), Rf(0, kTwoPi), -1, 6);
+  for (int i = 0; i < n; ++i) {
+    const auto draw0 = Rf(0, kTwoPi);
+    const auto draw1 = Rf(s0, s1);
+    const auto draw2 = Rf(0, 0.4f);
+    const auto draw3 = Spread(40);
+    Trail(PM::FORE_ADD, p.loc, draw3 * -1.0f - p.traj * draw2, draw1, draw0, -1, 6);
+  }
 }
 
 // ---------------------------------------------------------------------------
@@ -141,8 +148,13 @@ class SorcerorBolt : public BaseParticle {
     t = SorceryBoltTarget(p);
     if (kind == 7 && t && p.frame >= 1.5f && p.frame < 1.7f && Tick(l0, p.frame, 5) && Chance(0.4f)) {
       p.rotation = Heading(t->loc + Vector2(0, -50) - p.loc) + Rf(-2, 2);
-      for (int i = 0; i < 3; ++i)
-        Trail(PM::FORE_ADD, p.loc, Spread(40) * -1.0f - p.traj * Rf(0, 0.4f), Rf(0.4f, 0.6f), Rf(0, kTwoPi), -1, 6);
+      for (int i = 0; i < 3; ++i) {
+        const auto draw0 = Rf(0, kTwoPi);
+        const auto draw1 = Rf(0.4f, 0.6f);
+        const auto draw2 = Rf(0, 0.4f);
+        const auto draw3 = Spread(40);
+        Trail(PM::FORE_ADD, p.loc, draw3 * -1.0f - p.traj * draw2, draw1, draw0, -1, 6);
+      }
     }
     if (Tick(l0, p.frame, 60)) Shed(p, kind);
   }
@@ -153,7 +165,11 @@ class SorcerorBolt : public BaseParticle {
     switch (KindOf(p)) {
       case 1:
         DrawCell(p.loc, 0, 0.25f, 0, 0, 0, 0, 1);
-        DrawCell(p.loc, Ri(56, 58), 0.5f, Rf(0, kTwoPi), 0, 0, 0, 0.5f);
+        {
+          const auto draw0 = Rf(0, kTwoPi);
+          const auto draw1 = Ri(56, 58);
+          DrawCell(p.loc, draw1, 0.5f, draw0, 0, 0, 0, 0.5f);
+        }
         DrawCell(p.loc + Vector2(-6, -6), 0, 0.1f, 0, 1, 1, 1, 1);
         DrawCell(p.loc + Vector2(6, -6), 0, 0.1f, 0, 1, 1, 1, 1);
         break;
@@ -164,7 +180,11 @@ class SorcerorBolt : public BaseParticle {
       case 4:
         if (l > 1.8f) DrawCell(p.loc, 0, 2, r, 1, 0.5f, 0.5f, (l - 1.8f) * 2);
         DrawCell(p.loc, 0, Vector2(0.5f, 0.25f), r, 1, 1, 1, 1);
-        DrawCell(p.loc, Ri(56, 58), 0.5f, Rf(0, kTwoPi), 1, 1, 1, 0.5f);
+        {
+          const auto draw0 = Rf(0, kTwoPi);
+          const auto draw1 = Ri(56, 58);
+          DrawCell(p.loc, draw1, 0.5f, draw0, 1, 1, 1, 0.5f);
+        }
         break;
       case 5:
         DrawCell(p.loc, 0, 0.5f, 0, 1, 1, 1, 1);
@@ -212,18 +232,32 @@ class SorcerorBolt : public BaseParticle {
   // The trail of one 1/60 s tick.
   static void Shed(const Particle& p, int kind) {
     if (kind == 0) {
-      Spawn(PM::FORE_SUB, PC::SMOKE, p.loc, Rv(-10, 10, -100, 10), Rf(0, 0.5f), 0, -1, -1);
+      const auto draw0 = Rf(0, 0.5f);
+      const auto draw1 = Rv(-10, 10, -100, 10);
+      Spawn(PM::FORE_SUB, PC::SMOKE, p.loc, draw1, draw0, 0, -1, -1);
     } else if (kind != 8 && kind != 9) {
-      if (Particle* z = Spawn(PM::BACK_SUB, PC::ZAP, p.loc, Rv(-10, 10, -100, 10), Rf(0, 0.75f), 0, -1, -1)) z->aux = 1;
+      const auto draw0 = Rf(0, 0.75f);
+      const auto draw1 = Rv(-10, 10, -100, 10);
+      if (Particle* z = Spawn(PM::BACK_SUB, PC::ZAP, p.loc, draw1, draw0, 0, -1, -1)) z->aux = 1;
     }
-    if (kind == 9) Spawn(PM::BACK_SUB, PC::BLOOD_BUILD, p.loc, Spread(10), Rf(0.3f, 0.4f), p.rotation, -1, p.owner);
+    if (kind == 9) {
+      const auto draw0 = Rf(0.3f, 0.4f);
+      const auto draw1 = Spread(10);
+      Spawn(PM::BACK_SUB, PC::BLOOD_BUILD, p.loc, draw1, draw0, p.rotation, -1, p.owner);
+    }
     int first = 0, last = 0;
     if (kind == 0) last = 2;
     if (kind == 7 || kind == 8) first = last = 1;
     for (int i = first; i <= last; ++i) {
       const float rot = kind == 0 || kind == 5 ? Rf(0, kTwoPi) : p.rotation;
-      Trail(i == 0 ? PM::BACK_ADD : PM::FORE_ADD, p.loc, Spread(10), Rf(0.2f, 0.6f), rot, -1, kind);
-      if (i == 0) Spawn(PM::BACK_REFRACT, PC::REFRACT_SMOKE, p.loc, Spread(10), Rf(0.2f, 0.6f), 0, -1, -1);
+      const auto draw0 = Rf(0.2f, 0.6f);
+      const auto draw1 = Spread(10);
+      Trail(i == 0 ? PM::BACK_ADD : PM::FORE_ADD, p.loc, draw1, draw0, rot, -1, kind);
+      if (i == 0) {
+        const auto draw0 = Rf(0.2f, 0.6f);
+        const auto draw1 = Spread(10);
+        Spawn(PM::BACK_REFRACT, PC::REFRACT_SMOKE, p.loc, draw1, draw0, 0, -1, -1);
+      }
     }
   }
 };
@@ -233,7 +267,9 @@ class SorcerorBolt : public BaseParticle {
 class SorcerorTrail : public BaseParticle {
  public:
   void Init(Particle& p, Vector2 loc, Vector2 traj, float size, float rotation, int, int owner) override {
-    Start(p, loc, traj, size, rotation, Ri(41, 49), owner, Rf(0.3f, 0.7f));
+    const auto draw0 = Rf(0.3f, 0.7f);
+    const auto draw1 = Ri(41, 49);
+    Start(p, loc, traj, size, rotation, draw1, owner, draw0);
     p.aux = 0;
     BindOwner(p);
   }
@@ -338,9 +374,14 @@ class SorceryRune : public BaseParticle {
       Sound3D("sorcpop", p.loc);
     }
     if (!p.exists || !Tick(l0, p.frame, 30)) return;
-    Trail(PM::BACK_ADD, p.loc + Vector2(Rf(-30, 30), 0), Rv(-10, 10, -500, 0), Rf(0.1f, 0.3f), kPi / 2, -1, 0);
-    Spawn(PM::BACK_REFRACT, PC::REFRACT_SMOKE, p.loc + Vector2(Rf(-30, 30), 0), Rv(-10, 10, -300, 0), Rf(0.1f, 0.3f), 0,
-          -1, -1);
+    const auto draw0 = Rf(0.1f, 0.3f);
+    const auto draw1 = Rv(-10, 10, -500, 0);
+    const auto draw2 = Rf(-30, 30);
+    Trail(PM::BACK_ADD, p.loc + Vector2(draw2, 0), draw1, draw0, kPi / 2, -1, 0);
+    const auto draw3 = Rf(0.1f, 0.3f);
+    const auto draw4 = Rv(-10, 10, -300, 0);
+    const auto draw5 = Rf(-30, 30);
+    Spawn(PM::BACK_REFRACT, PC::REFRACT_SMOKE, p.loc + Vector2(draw5, 0), draw4, draw3, 0, -1, -1);
   }
   void Draw(Particle& p, float) override {
     const float a = (p.frame > 0.5f ? 1 - p.frame : p.frame) * 2;
@@ -374,16 +415,26 @@ class SorceryRuneBolt : public BaseParticle {
     const float l0 = p.frame;
     p.frame -= dt;
     if (p.frame <= 0) {
-      Trail(PM::FORE_ADD, p.loc, Spread(40) + p.traj * 0.5f, Rf(0, 1), kPi / 2, -1, 0);
+      const auto draw0 = Rf(0, 1);
+      const auto draw1 = Spread(40);
+      Trail(PM::FORE_ADD, p.loc, draw1 + p.traj * 0.5f, draw0, kPi / 2, -1, 0);
       p.exists = false;
       return;
     }
     if (!Tick(l0, p.frame, 60)) return;
-    Spawn(PM::FORE_SUB, PC::SMOKE, p.loc, Rv(-10, 10, -100, 10), Rf(0, 0.5f), 0, -1, -1);
+    const auto draw0 = Rf(0, 0.5f);
+    const auto draw1 = Rv(-10, 10, -100, 10);
+    Spawn(PM::FORE_SUB, PC::SMOKE, p.loc, draw1, draw0, 0, -1, -1);
     for (int i = 0; i < 3; ++i) {
       const Vector2 at = p.loc + Vector2(Rf(-100 * p.frame, 100 * p.frame), 0);
-      Trail(i == 0 ? PM::BACK_ADD : PM::FORE_ADD, at, Rv(-80, 80, -10, 10), Rf(0.1f, 0.5f), kPi / 2, -1, 0);
-      if (i == 0) Spawn(PM::BACK_REFRACT, PC::REFRACT_SMOKE, at, Rv(-80, 80, -10, 10), Rf(0.1f, 0.5f), 0, -1, -1);
+      const auto draw0 = Rf(0.1f, 0.5f);
+      const auto draw1 = Rv(-80, 80, -10, 10);
+      Trail(i == 0 ? PM::BACK_ADD : PM::FORE_ADD, at, draw1, draw0, kPi / 2, -1, 0);
+      if (i == 0) {
+        const auto draw0 = Rf(0.1f, 0.5f);
+        const auto draw1 = Rv(-80, 80, -10, 10);
+        Spawn(PM::BACK_REFRACT, PC::REFRACT_SMOKE, at, draw1, draw0, 0, -1, -1);
+      }
     }
   }
 };
@@ -403,10 +454,14 @@ class FlameBladeTrap : public BaseParticle {
     const Vector2 d = Dir(p.rotation);
     Sound3D("flametrap", p.loc);
     for (int k = -5; k <= 5; ++k) {
-      Spawn(PM::BACK_ADD, PC::FIRE, p.loc + d * (static_cast<float>(k) * Rf(80, 90)), Rv(-10, 10, -200, 0), Rf(0.5f, 1),
-            0, 0, p.owner);
-      Spawn(PM::BACK_SUB, PC::SMOKE, p.loc + d * (static_cast<float>(k) * Rf(80, 90)), Rv(-10, 10, -100, 0),
-            Rf(0.5f, 1), 0, -1, -1);
+      const auto draw0 = Rf(0.5f, 1);
+      const auto draw1 = Rv(-10, 10, -200, 0);
+      const auto draw2 = Rf(80, 90);
+      Spawn(PM::BACK_ADD, PC::FIRE, p.loc + d * (static_cast<float>(k) * draw2), draw1, draw0, 0, 0, p.owner);
+      const auto draw3 = Rf(0.5f, 1);
+      const auto draw4 = Rv(-10, 10, -100, 0);
+      const auto draw5 = Rf(80, 90);
+      Spawn(PM::BACK_SUB, PC::SMOKE, p.loc + d * (static_cast<float>(k) * draw5), draw4, draw3, 0, -1, -1);
     }
     if (!CharMgr::character) return;
     for (int i = 0; i < CharMgr::MAX_CHARS; ++i) {
@@ -442,7 +497,12 @@ class PriestTrap : public BaseParticle {
     if (p.aux == 1 && p.frame < 4 && Strike(p)) {
       Sound3D("sorchit", p.loc);
       p.aux = 0;
-      for (int i = 0; i < 8; ++i) Trail(PM::FORE_ADD, p.loc + Spread(50), Spread(80), Rf(0.1f, 3), 0, p.owner, 5);
+      for (int i = 0; i < 8; ++i) {
+        const auto draw0 = Rf(0.1f, 3);
+        const auto draw1 = Spread(80);
+        const auto draw2 = Spread(50);
+        Trail(PM::FORE_ADD, p.loc + draw2, draw1, draw0, 0, p.owner, 5);
+      }
     }
     if (p.frame <= 0) p.exists = false;
   }
@@ -510,7 +570,10 @@ class PriestTrapFarm : public BaseParticle {
 class BlueZapBuild : public BaseParticle {
  public:
   void Init(Particle& p, Vector2 loc, Vector2 traj, float size, float, int, int owner) override {
-    Start(p, loc, traj, size, Rf(0, kTwoPi), Ri(56, 58), owner, Rf(0.3f, 0.7f));
+    const auto draw0 = Rf(0.3f, 0.7f);
+    const auto draw1 = Ri(56, 58);
+    const auto draw2 = Rf(0, kTwoPi);
+    Start(p, loc, traj, size, draw2, draw1, owner, draw0);
     p.rDir = Rf(-1, 1);
   }
   void Update(Particle& p, float dt) override {
@@ -553,7 +616,9 @@ class BlueZapZap : public BaseParticle {
       return;
     }
     DrawCell(p.loc + Vector2(0, -40), 0, Vector2(0.25f, Rf(2.5f, 3.5f)), 0, 1, 1, 1, a);
-    DrawCell(p.loc, Ri(65, 67), Rf(0.5f, 0.6f), -kPi / 2, 1, 1, 1, a);
+    const auto draw0 = Rf(0.5f, 0.6f);
+    const auto draw1 = Ri(65, 67);
+    DrawCell(p.loc, draw1, draw0, -kPi / 2, 1, 1, 1, a);
   }
 
  private:
@@ -578,10 +643,18 @@ class BlueZapZap : public BaseParticle {
       return;
     }
     if (!Tick(l0, p.frame, 60)) return;
-    Spawn(PM::BACK_SUB, PC::ZAP, p.loc, Rv(-10, 10, -100, 10), Rf(0, 0.75f), 0, -1, -1);
+    const auto draw0 = Rf(0, 0.75f);
+    const auto draw1 = Rv(-10, 10, -100, 10);
+    Spawn(PM::BACK_SUB, PC::ZAP, p.loc, draw1, draw0, 0, -1, -1);
     for (int pool : {PM::BACK_ADD, PM::FORE_ADD}) {
-      Trail(pool, p.loc, Spread(10), Rf(0.2f, 0.6f), p.rotation, -1, 99);
-      if (first) Spawn(PM::BACK_REFRACT, PC::REFRACT_SMOKE, p.loc, Spread(10), Rf(0.2f, 0.6f), 0, -1, -1);
+      const auto draw0 = Rf(0.2f, 0.6f);
+      const auto draw1 = Spread(10);
+      Trail(pool, p.loc, draw1, draw0, p.rotation, -1, 99);
+      if (first) {
+        const auto draw0 = Rf(0.2f, 0.6f);
+        const auto draw1 = Spread(10);
+        Spawn(PM::BACK_REFRACT, PC::REFRACT_SMOKE, p.loc, draw1, draw0, 0, -1, -1);
+      }
     }
   }
 };
@@ -634,7 +707,10 @@ class BlueNovaBit : public BaseParticle {
   explicit BlueNovaBit(bool burst) : burst_(burst) {}
   void Init(Particle& p, Vector2 loc, Vector2 traj, float, float, int flags, int owner) override {
     const float life = burst_ ? Rf(1, 2) : 1;
-    Start(p, loc, traj, burst_ ? Rf(0, life) : Rf(0, 1), Rf(0, kTwoPi), Ri(65, 66), owner, life);
+    const auto draw0 = Ri(65, 66);
+    const auto draw1 = Rf(0, kTwoPi);
+    const auto draw2 = burst_ ? Rf(0, life) : Rf(0, 1);
+    Start(p, loc, traj, draw2, draw1, draw0, owner, life);
     p.grounded = flags == 1;
     p.aux = Ri(41, 49);
     p.rDir = Rf(-1, 1);
@@ -696,7 +772,9 @@ class CloakBladeFarm : public BaseParticle {
 class CloakBlade : public BaseParticle {
  public:
   void Init(Particle& p, Vector2 loc, Vector2 traj, float size, float, int, int owner) override {
-    Start(p, loc, traj, size, Rf(-0.1f, 0.1f), Ri(41, 49), owner, 4);
+    const auto draw0 = Ri(41, 49);
+    const auto draw1 = Rf(-0.1f, 0.1f);
+    Start(p, loc, traj, size, draw1, draw0, owner, 4);
     p.grounded = Chance(0.5f);
   }
   void Update(Particle& p, float dt) override {

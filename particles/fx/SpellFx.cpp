@@ -72,9 +72,15 @@ void BoltLightning(Particle& p, float zig) {
   const Vector2 m = (q + p.loc) * 0.5f;
   Spawn(PM::FORE_NORMAL, PC::ZAP_ARC, m, Spread(10), 0.8f, a, -1, -1);
   Spawn(PM::FORE_ADD, PC::ZAP_ARC, m, Spread(10), 0.8f, a, -1, -1);
-  Spawn(PM::FORE_ADD, PC::ZAP, m, Spread(200), Rf(0.1f, 0.2f), a, -1, -1);
-  Spawn(PM::FORE_ADD, PC::SMOKE, m, Rv(-10, 10, -100, 10), Rf(0, 0.8f), 0, -1, -1);
-  Spawn(PM::FORE_ADD, PC::SMOKE, q, Rv(-10, 10, -100, 10), Rf(0, 0.8f), 0, -1, -1);
+  const auto draw0 = Rf(0.1f, 0.2f);
+  const auto draw1 = Spread(200);
+  Spawn(PM::FORE_ADD, PC::ZAP, m, draw1, draw0, a, -1, -1);
+  const auto draw2 = Rf(0, 0.8f);
+  const auto draw3 = Rv(-10, 10, -100, 10);
+  Spawn(PM::FORE_ADD, PC::SMOKE, m, draw3, draw2, 0, -1, -1);
+  const auto draw4 = Rf(0, 0.8f);
+  const auto draw5 = Rv(-10, 10, -100, 10);
+  Spawn(PM::FORE_ADD, PC::SMOKE, q, draw5, draw4, 0, -1, -1);
   for (int k = 1; k <= 5; ++k) {
     const Vector2 at = q + (p.loc - q) * (static_cast<float>(k) / 6);
     if (StrikeAt(p, at) || Solid(at)) {
@@ -98,11 +104,22 @@ void BoltDraw(Particle& p) { Glows(p, 0.2f, 0.3f, 0.4f, 1); }
 
 // Fireballs: a trail of fire, smoke and heat haze; k scales every size.
 void FirePuffs(Particle& p, float k) {
-  Spawn(PM::BACK_REFRACT, PC::REFRACT_SMOKE, p.loc + Spread(30), Rv(-10, 10, -200, 10), Rf(0.2f, 0.4f) * k, 0, -1, -1);
-  Spawn(PM::FORE_NORMAL, PC::FIRE, p.loc, Spread(10), Rf(0.2f, 0.6f) * k, 0, 0, -1);
-  Spawn(PM::FORE_ADD, PC::FIRE, p.loc, Spread(10), Rf(0.2f, 0.4f) * k, 0, 0, -1);
-  Spawn(PM::FORE_ADD, PC::FIRE, p.loc, Spread(100), Rf(0.1f, 0.2f) * k, 0, 0, -1);
-  Spawn(PM::FORE_SUB, PC::SMOKE, p.loc, Rv(-10, 10, -100, 10), Rf(0, 0.5f) * k, 0, -1, -1);
+  const auto draw0 = Rf(0.2f, 0.4f);
+  const auto draw1 = Rv(-10, 10, -200, 10);
+  const auto draw2 = Spread(30);
+  Spawn(PM::BACK_REFRACT, PC::REFRACT_SMOKE, p.loc + draw2, draw1, draw0 * k, 0, -1, -1);
+  const auto draw3 = Rf(0.2f, 0.6f);
+  const auto draw4 = Spread(10);
+  Spawn(PM::FORE_NORMAL, PC::FIRE, p.loc, draw4, draw3 * k, 0, 0, -1);
+  const auto draw5 = Rf(0.2f, 0.4f);
+  const auto draw6 = Spread(10);
+  Spawn(PM::FORE_ADD, PC::FIRE, p.loc, draw6, draw5 * k, 0, 0, -1);
+  const auto draw7 = Rf(0.1f, 0.2f);
+  const auto draw8 = Spread(100);
+  Spawn(PM::FORE_ADD, PC::FIRE, p.loc, draw8, draw7 * k, 0, 0, -1);
+  const auto draw9 = Rf(0, 0.5f);
+  const auto draw10 = Rv(-10, 10, -100, 10);
+  Spawn(PM::FORE_SUB, PC::SMOKE, p.loc, draw10, draw9 * k, 0, -1, -1);
 }
 void FireballFlight(Particle& p, float l1, float, Vector2) {
   if (Tick(l1, p.frame, 60)) FirePuffs(p, 1);
@@ -113,8 +130,12 @@ void GreatFireballFlight(Particle& p, float l1, float, Vector2) {
 void FirePairs(Particle& p, float k) {
   Sound3D("flamehit", p.loc);
   for (int i = 0; i < 8; ++i) {
-    Spawn(PM::FORE_ADD, PC::FIRE, p.loc, Spread(40) + p.traj * 0.5f, Rf(0, k), 0, 0, -1);
-    Spawn(PM::FORE_SUB, PC::SMOKE, p.loc, Spread(50) + p.traj * 0.5f, Rf(0, k), 0, -1, -1);
+    const auto draw0 = Rf(0, k);
+    const auto draw1 = Spread(40);
+    Spawn(PM::FORE_ADD, PC::FIRE, p.loc, draw1 + p.traj * 0.5f, draw0, 0, 0, -1);
+    const auto draw2 = Rf(0, k);
+    const auto draw3 = Spread(50);
+    Spawn(PM::FORE_SUB, PC::SMOKE, p.loc, draw3 + p.traj * 0.5f, draw2, 0, -1, -1);
   }
 }
 void FireballEnd(Particle& p, Vector2) { FirePairs(p, 1); }
@@ -134,15 +155,25 @@ void StormFlight(Particle& p, float l1, float, Vector2) {
   if (Tick(l1, p.frame, 30)) Sound3D(Chance(0.5f) ? "flametrap" : "sword", p.loc);
   if (!Tick(l1, p.frame, 60)) return;
   Spawn(PM::FORE_ADD, PC::SPELL_BLADE, p.loc, Vector2(), 1, p.rotation, 0, -1);
-  Spawn(PM::FORE_NORMAL, PC::FIRE, p.loc + Spread(50), Vector2(), Rf(0.3f, 0.9f), 0, 0, -1);
-  Spawn(PM::FORE_ADD, PC::FIRE, p.loc + Spread(50), Vector2(), Rf(0.3f, 1.2f), 0, 0, -1);
-  Spawn(PM::BACK_REFRACT, PC::REFRACT_SMOKE, p.loc + Spread(50), Vector2(), Rf(0.3f, 0.6f), 0, -1, -1);
+  const auto draw0 = Rf(0.3f, 0.9f);
+  const auto draw1 = Spread(50);
+  Spawn(PM::FORE_NORMAL, PC::FIRE, p.loc + draw1, Vector2(), draw0, 0, 0, -1);
+  const auto draw2 = Rf(0.3f, 1.2f);
+  const auto draw3 = Spread(50);
+  Spawn(PM::FORE_ADD, PC::FIRE, p.loc + draw3, Vector2(), draw2, 0, 0, -1);
+  const auto draw4 = Rf(0.3f, 0.6f);
+  const auto draw5 = Spread(50);
+  Spawn(PM::BACK_REFRACT, PC::REFRACT_SMOKE, p.loc + draw5, Vector2(), draw4, 0, -1, -1);
 }
 
 // Balls: crackle in flight, burst into 24 rays at the end.
 void BallFlight(Particle& p, float l1, float, Vector2) {
   if (!Tick(l1, p.frame, 60)) return;
-  for (int i = 0; i < 3; ++i) Spawn(PM::FORE_ADD, PC::NOVA_SOURCE, p.loc, Spread(10), Rf(0.2f, 0.6f), 0, -1, -1);
+  for (int i = 0; i < 3; ++i) {
+    const auto draw0 = Rf(0.2f, 0.6f);
+    const auto draw1 = Spread(10);
+    Spawn(PM::FORE_ADD, PC::NOVA_SOURCE, p.loc, draw1, draw0, 0, -1, -1);
+  }
 }
 void BallEnd(Particle& p, Vector2) {
   Sound3D("zelem", p.loc);
@@ -170,14 +201,22 @@ void BallDraw(Particle& p) {
 // Rapid fire.
 void RapidFlight(Particle& p, float l1, float, Vector2 at) {
   if (!Tick(l1, p.frame, 60)) return;
-  Spawn(PM::FORE_ADD, PC::ZAP, p.loc, Spread(200), Rf(0.1f, 0.2f), p.rotation, -1, -1);
-  Spawn(PM::FORE_ADD, PC::ZAP, (at + p.loc) * 0.5f, Spread(200), Rf(0.2f, 0.5f), p.rotation, -1, -1);
+  const auto draw0 = Rf(0.1f, 0.2f);
+  const auto draw1 = Spread(200);
+  Spawn(PM::FORE_ADD, PC::ZAP, p.loc, draw1, draw0, p.rotation, -1, -1);
+  const auto draw2 = Rf(0.2f, 0.5f);
+  const auto draw3 = Spread(200);
+  Spawn(PM::FORE_ADD, PC::ZAP, (at + p.loc) * 0.5f, draw3, draw2, p.rotation, -1, -1);
 }
 void RapidDraw(Particle& p) { DrawCell(p.loc, 0, Vector2(1, 0.5f), p.rotation, 0.1f, 0.1f, 1, p.frame * 4); }
 void GreatRapidFlight(Particle& p, float l1, float, Vector2 at) {
   if (!Tick(l1, p.frame, 60)) return;
-  Spawn(PM::FORE_ADD, PC::FIRE, p.loc, Spread(100), Rf(0.3f, 0.4f), 0, 0, -1);
-  Spawn(PM::FORE_SUB, PC::SMOKE, (at + p.loc) * 0.5f, Spread(10), Rf(0.2f, 0.3f), 0, -1, -1);
+  const auto draw0 = Rf(0.3f, 0.4f);
+  const auto draw1 = Spread(100);
+  Spawn(PM::FORE_ADD, PC::FIRE, p.loc, draw1, draw0, 0, 0, -1);
+  const auto draw2 = Rf(0.2f, 0.3f);
+  const auto draw3 = Spread(10);
+  Spawn(PM::FORE_SUB, PC::SMOKE, (at + p.loc) * 0.5f, draw3, draw2, 0, -1, -1);
 }
 void FlameHit(Particle& p, Vector2) { Sound3D("flamehit", p.loc); }
 void GreatRapidDraw(Particle& p) {
@@ -190,7 +229,9 @@ void GreatRapidDraw(Particle& p) {
 // Flash-fire: waits puffing fire, then takes a target and fires off in a
 // burst of streaks, flying seven sub-steps more per update.
 void MuzzleFlash(Particle& p) {
-  Spawn(PM::FORE_ADD, PC::MUZZLE_FLASH, p.loc, Spread(200), Rf(0.1f, 0.6f), Heading(p.traj), -1, -1);
+  const auto draw0 = Rf(0.1f, 0.6f);
+  const auto draw1 = Spread(200);
+  Spawn(PM::FORE_ADD, PC::MUZZLE_FLASH, p.loc, draw1, draw0, Heading(p.traj), -1, -1);
 }
 void FlashFireFlight(Particle& p, float l1, float dt, Vector2) {
   if (p.aux == 1) {
@@ -206,7 +247,11 @@ void FlashFireFlight(Particle& p, float l1, float dt, Vector2) {
     p.frame = 0.65f;
     Sound3D("flamehit", p.loc);
     const float b = Heading(p.traj) + kPi;
-    for (int i = 0; i < 10; ++i) Spawn(PM::FORE_ADD, PC::MAGIC_SPRAY, p.loc, Spread(200), b, b + Rf(-1, 1), 31, -1);
+    for (int i = 0; i < 10; ++i) {
+      const auto draw0 = Rf(-1, 1);
+      const auto draw1 = Spread(200);
+      Spawn(PM::FORE_ADD, PC::MAGIC_SPRAY, p.loc, draw1, b, b + draw0, 31, -1);
+    }
     return;
   }
   if (Tick(l1, p.frame, 60)) MuzzleFlash(p);
@@ -278,8 +323,14 @@ void FireStarDraw(Particle& p) {
 void LaserFlight(Particle& p, float l1, float, Vector2) {
   const bool tick = Tick(l1, p.frame, 60);
   if (p.frame > 1 && tick) {
-    Spawn(PM::BACK_SUB, PC::BLOOD_BUILD, p.loc, Spread(20), Rf(0.25f, 0.5f), Rf(0, kTwoPi), 0, p.owner);
-    Spawn(PM::BACK_REFRACT, PC::BLOOD_BUILD, p.loc, Spread(20), Rf(0.25f, 0.5f), Rf(0, kTwoPi), 0, p.owner);
+    const auto draw0 = Rf(0, kTwoPi);
+    const auto draw1 = Rf(0.25f, 0.5f);
+    const auto draw2 = Spread(20);
+    Spawn(PM::BACK_SUB, PC::BLOOD_BUILD, p.loc, draw2, draw1, draw0, 0, p.owner);
+    const auto draw3 = Rf(0, kTwoPi);
+    const auto draw4 = Rf(0.25f, 0.5f);
+    const auto draw5 = Spread(20);
+    Spawn(PM::BACK_REFRACT, PC::BLOOD_BUILD, p.loc, draw5, draw4, draw3, 0, p.owner);
   }
   if (p.frame <= 1 && tick) p.traj *= 0.95f;
   if (p.frame > 1.1f && p.frame < 1.9f && Tick(l1, p.frame, 10)) {
@@ -422,22 +473,33 @@ class BloodSpell : public BaseParticle {
     if (dead || p.frame <= 0) {
       const int n = p.flags == 1 ? 8 : 3;
       for (int i = 0; i < n; ++i) {
-        Spawn(PM::FORE_SUB, PC::BLOOD_SPRAY, p.loc, Spread(100), Rf(0, 1), 0, 0, -1);
-        Spawn(PM::FORE_SUB, PC::SMOKE, p.loc, Spread(50), Rf(0, 1), 0, -1, -1);
+        const auto draw0 = Rf(0, 1);
+        const auto draw1 = Spread(100);
+        Spawn(PM::FORE_SUB, PC::BLOOD_SPRAY, p.loc, draw1, draw0, 0, 0, -1);
+        const auto draw2 = Rf(0, 1);
+        const auto draw3 = Spread(50);
+        Spawn(PM::FORE_SUB, PC::SMOKE, p.loc, draw3, draw2, 0, -1, -1);
       }
       Kill(p);
       return;
     }
     if (p.flags == 0) {
-      if (Tick(before, p.frame, 60))
-        Spawn(PM::FORE_SUB, PC::BLOOD_MAGIC_TRAIL, p.loc, Spread(10), Rf(0, 0.2f), p.rotation, 0, -1);
+      if (Tick(before, p.frame, 60)) {
+        const auto draw0 = Rf(0, 0.2f);
+        const auto draw1 = Spread(10);
+        Spawn(PM::FORE_SUB, PC::BLOOD_MAGIC_TRAIL, p.loc, draw1, draw0, p.rotation, 0, -1);
+      }
     } else if (p.flags == 1 && Tick(before, p.frame, 30)) {
-      Spawn(PM::FORE_SUB, PC::BLOOD_MAGIC_TRAIL, p.loc, Spread(10) + p.traj * (1 - p.frame), Rf(0.9f, 1), p.rotation, 1,
-            -1);
+      const auto draw0 = Rf(0.9f, 1);
+      const auto draw1 = Spread(10);
+      Spawn(PM::FORE_SUB, PC::BLOOD_MAGIC_TRAIL, p.loc, draw1 + p.traj * (1 - p.frame), draw0, p.rotation, 1, -1);
       Spawn(PM::FORE_SUB, PC::BLOOD_BUILD, p.loc, Vector2(), Rf(0.3f, 0.5f), 0, 1, -1);
     }
-    if (Tick(before, p.frame, 10) && Chance(0.5f))
-      Spawn(PM::FORE_SUB, PC::SMOKE, p.loc, Rv(-10, 10, -100, 10), Rf(0, 0.35f), 0, -1, -1);
+    if (Tick(before, p.frame, 10) && Chance(0.5f)) {
+      const auto draw0 = Rf(0, 0.35f);
+      const auto draw1 = Rv(-10, 10, -100, 10);
+      Spawn(PM::FORE_SUB, PC::SMOKE, p.loc, draw1, draw0, 0, -1, -1);
+    }
   }
 };
 
@@ -472,7 +534,9 @@ class MagicSpray : public BaseParticle {
 class BloodMagicTrail : public BaseParticle {
  public:
   void Init(Particle& p, Vector2 loc, Vector2 traj, float size, float rotation, int flags, int owner) override {
-    Start(p, loc, traj, size, rotation + (Chance(0.5f) ? kPi : 0), flags, owner, Rf(0.4f, 0.5f));
+    const auto draw0 = Rf(0.4f, 0.5f);
+    const auto draw1 = Chance(0.5f);
+    Start(p, loc, traj, size, rotation + (draw1 ? kPi : 0), flags, owner, draw0);
     p.aux = Ri(41, 49);
     p.rDir = Rf(-1, 1);
   }
@@ -481,10 +545,12 @@ class BloodMagicTrail : public BaseParticle {
     Age(p, dt);
   }
   void Draw(Particle& p, float) override {
-    if (p.flags == 0)
-      DrawCell(p.loc, p.aux, Vector2(Rf(0.5f, 0.6f), Rf(0.5f, 1) * p.size), p.rotation, 0.5f, 1, Rf(0.5f, 1),
-               p.frame * 10);
-    else if (p.flags == 1)
+    if (p.flags == 0) {
+      const auto draw0 = Rf(0.5f, 1);
+      const auto draw1 = Rf(0.5f, 1);
+      const auto draw2 = Rf(0.5f, 0.6f);
+      DrawCell(p.loc, p.aux, Vector2(draw2, draw1 * p.size), p.rotation, 0.5f, 1, draw0, p.frame * 10);
+    } else if (p.flags == 1)
       DrawCell(p.loc, p.aux, Vector2(1.5f, std::min((0.5f - p.frame) * 5, 0.8f)), p.rotation, 0.5f, 1, Rf(0.5f, 1),
                p.frame * 5);
   }
@@ -522,7 +588,9 @@ class Spark : public BaseParticle {
 class Poison : public BaseParticle {
  public:
   void Init(Particle& p, Vector2 loc, Vector2 traj, float size, float rotation, int, int owner) override {
-    Start(p, loc, traj, size, rotation, Ri(41, 49), owner, Rf(0.9f, 1));
+    const auto draw0 = Rf(0.9f, 1);
+    const auto draw1 = Ri(41, 49);
+    Start(p, loc, traj, size, rotation, draw1, owner, draw0);
     p.rDir = Rf(-2, 2);
     p.aux = Ri(0, 9);
   }
@@ -563,7 +631,9 @@ class LitBallZap : public BaseParticle {
 class Zap : public BaseParticle {
  public:
   void Init(Particle& p, Vector2 loc, Vector2 traj, float size, float rotation, int, int owner) override {
-    Start(p, loc, traj, size, rotation, Ri(56, 58), owner, Rf(0.1f, 0.2f));
+    const auto draw0 = Rf(0.1f, 0.2f);
+    const auto draw1 = Ri(56, 58);
+    Start(p, loc, traj, size, rotation, draw1, owner, draw0);
     p.rDir = Rf(-9, 9);
     p.aux = 0;
   }
@@ -589,7 +659,9 @@ class ZapArc : public BaseParticle {
     Age(p, dt);
   }
   void Draw(Particle& p, float) override {
-    DrawCell(p.loc, Ri(59, 60), p.size, p.rotation + Rf(-0.1f, 0.1f), 1, 1, 1, p.frame * 4);
+    const auto draw0 = Rf(-0.1f, 0.1f);
+    const auto draw1 = Ri(59, 60);
+    DrawCell(p.loc, draw1, p.size, p.rotation + draw0, 1, 1, 1, p.frame * 4);
   }
 };
 
@@ -610,7 +682,9 @@ void NovaLook(Vector2 at, int look, float size, float crackle, float core, float
 class NovaSource : public BaseParticle {
  public:
   void Init(Particle& p, Vector2 loc, Vector2 traj, float, float, int flags, int owner) override {
-    Start(p, loc, traj, Rf(0, 4), Rf(0, 6.28f), flags, owner, 0.5f);
+    const auto draw0 = Rf(0, 6.28f);
+    const auto draw1 = Rf(0, 4);
+    Start(p, loc, traj, draw1, draw0, flags, owner, 0.5f);
     p.aux = Ri(0, 3);
     p.rDir = Rf(-1, 1);
   }
@@ -651,8 +725,12 @@ class NovaBolt : public BaseParticle {
     p.loc += p.traj * dt;
     if (Tick(l0, p.frame, 60)) Spawn(PM::FORE_ADD, PC::NOVA_SOURCE, p.loc, Vector2(0, Rf(-500, 0)), 1, 0, -1, -1);
     if (Strike(p)) {
-      for (int i = 0; i < 32; ++i)
-        Spawn(PM::FORE_ADD, PC::ZAP_ARC, p.loc, Rv(-100, 100, -1500, 1500), Rf(0.1f, 1), Rf(0, kTwoPi), -1, p.owner);
+      for (int i = 0; i < 32; ++i) {
+        const auto draw0 = Rf(0, kTwoPi);
+        const auto draw1 = Rf(0.1f, 1);
+        const auto draw2 = Rv(-100, 100, -1500, 1500);
+        Spawn(PM::FORE_ADD, PC::ZAP_ARC, p.loc, draw2, draw1, draw0, -1, p.owner);
+      }
       Kill(p);
       return;
     }
@@ -660,7 +738,9 @@ class NovaBolt : public BaseParticle {
   }
   void Draw(Particle& p, float) override {
     const float a = p.frame * 4;
-    NovaLook(p.loc, Ri(0, 3), Rf(2, 5), a, a, a);
+    const auto draw0 = Rf(2, 5);
+    const auto draw1 = Ri(0, 3);
+    NovaLook(p.loc, draw1, draw0, a, a, a);
   }
 };
 

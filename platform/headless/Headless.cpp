@@ -188,7 +188,7 @@ class HeadlessAudio : public IAudioBackend {
 
   uint32_t VoiceCreate(const SoundEffect& sound) override {
     if (!available_) return 0;
-    const uint32_t id = ++nextId_;
+    const uint32_t id = NewHandle();
     voices_.Insert(id).durationTicks = int64_t(sound.DurationSeconds() * 1e7);
     return id;
   }
@@ -231,7 +231,7 @@ class HeadlessAudio : public IAudioBackend {
 
   uint32_t EngineCreate(const std::vector<uint8_t>& settings) override {
     if (!available_ || settings.empty()) return 0;
-    const uint32_t id = ++nextId_;
+    const uint32_t id = NewHandle();
     engines_[id] = true;
     return id;
   }
@@ -251,21 +251,21 @@ class HeadlessAudio : public IAudioBackend {
   uint32_t WaveBankCreate(uint32_t engine, const std::string& path, bool) override {
     std::error_code ec;
     if (!engines_.count(engine) || !std::filesystem::is_regular_file(path, ec)) return 0;
-    const uint32_t id = ++nextId_;
+    const uint32_t id = NewHandle();
     waveBanks_[id] = engine;
     return id;
   }
   void WaveBankDestroy(uint32_t waveBank) override { waveBanks_.erase(waveBank); }
   uint32_t SoundBankCreate(uint32_t engine, const std::vector<uint8_t>& bytes) override {
     if (!engines_.count(engine) || bytes.empty()) return 0;
-    const uint32_t id = ++nextId_;
+    const uint32_t id = NewHandle();
     soundBanks_[id] = engine;
     return id;
   }
   void SoundBankDestroy(uint32_t soundBank) override { soundBanks_.erase(soundBank); }
   uint32_t CueCreate(uint32_t soundBank, const std::string& name) override {
     if (!soundBanks_.count(soundBank) || name.empty()) return 0;
-    const uint32_t id = ++nextId_;
+    const uint32_t id = NewHandle();
     cues_.Insert(id) = {soundBank, uint32_t(CueStateFlags::Prepared)};
     return id;
   }
@@ -312,7 +312,6 @@ class HeadlessAudio : public IAudioBackend {
 
   IClock* clock_;
   bool available_;
-  uint32_t nextId_ = 0;
   // Voices held at once before a new one allocates (the game's sound slots
   // and a margin for fire-and-forget sounds).
   static constexpr size_t kVoiceRoom = 256;

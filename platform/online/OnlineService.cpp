@@ -1,6 +1,7 @@
 #include "platform/online/OnlineService.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <filesystem>
 #include <random>
@@ -14,6 +15,43 @@ namespace {
 // A download never holds more entries than this (a friends read is 21).
 constexpr int MAX_DOWNLOAD = 100;
 constexpr int FRIENDS_AROUND = 10;
+
+// The global ranks lo..hi a download reads (empty when lo > hi), from the
+// request and, but for Global, the user's rank as the store gave it (0: no
+// entry, which reads the top of the board). Worked out over 64 bits: no
+// offset the caller passes and no rank the store answers overflows, and the
+// window never reaches past the last rank an int holds.
+void DownloadWindow(DataRequest request, int first, int last, int rank, int& lo, int& hi) {
+  int64_t a = first, b = last;
+  if (request == DataRequest::Friends) a = -FRIENDS_AROUND, b = FRIENDS_AROUND;
+  if (request != DataRequest::Global) {
+    const int64_t base = rank > 0 ? rank : 1 + FRIENDS_AROUND;
+    a += base;
+    b += base;
+  }
+  a = std::max<int64_t>(a, 1);
+  b = std::min({b, a + MAX_DOWNLOAD - 1, int64_t{INT_MAX}});
+  if (a > b) {
+    lo = 1, hi = 0;
+    return;
+  }
+  lo = static_cast<int>(a);
+  hi = static_cast<int>(b);
+}
+
+// The store's answer to a read of ranks lo..hi is a stranger's data: only
+// entries of a rank inside the window, with at most MAX_DETAILS details, and
+// no more of them than the window holds, are kept; personas are cut to
+// MAX_PERSONA bytes.
+void KeepInWindow(std::vector<StoredEntry>& entries, int lo, int hi) {
+  std::erase_if(entries, [lo, hi](const StoredEntry& e) {
+    return e.globalRank < lo || e.globalRank > hi || e.details.size() > static_cast<size_t>(MAX_DETAILS);
+  });
+  const auto room = static_cast<size_t>(int64_t{hi} - lo + 1);
+  if (entries.size() > room) entries.resize(room);
+  for (StoredEntry& e : entries)
+    if (e.persona.size() > MAX_PERSONA) e.persona.resize(MAX_PERSONA);
+}
 
 }  // namespace
 
@@ -138,6 +176,8 @@ OnlineService::~OnlineService() {
     jobs_.clear();
   }
   wake_.notify_all();
+  // A command under way gives up now rather than at its deadline.
+  store_->Interrupt();
   worker_.join();
 }
 
@@ -203,6 +243,8 @@ void OnlineService::FindOrCreateLeaderboard(const std::string& name, std::functi
         FindResult r;
         std::string error;
         r.found = store.FindOrCreateBoard(name, r.board, error);
+        // A count below 0 is none.
+        r.board.entryCount = std::max(r.board.entryCount, 0);
         return [done, r] { done(r); };
       },
       [done] { done({}); });
@@ -229,20 +271,17 @@ void OnlineService::DownloadEntries(const std::string& board, DataRequest reques
         auto d = std::make_shared<Download>();
         d->board = board;
         std::string error;
-        int lo = first, hi = last;
         bool ok = true;
+        int rank = 0;
         if (request != DataRequest::Global) {
-          int rank = 0;
           ok = store.RankOf(board, user, rank, error);
-          if (request == DataRequest::Friends) lo = -FRIENDS_AROUND, hi = FRIENDS_AROUND;
-          // Without an entry of the user's own, the top of the board.
-          const int base = rank > 0 ? rank : 1 + FRIENDS_AROUND;
-          lo += base;
-          hi += base;
+          // A rank below 0 is no rank a board holds: the read fails.
+          if (ok && rank < 0) ok = false;
         }
-        lo = std::max(lo, 1);
-        hi = std::min(hi, lo + MAX_DOWNLOAD - 1);
-        if (ok) ok = store.ReadGlobal(board, lo, hi, d->entries, error);
+        int lo = 1, hi = 0;
+        DownloadWindow(request, first, last, rank, lo, hi);
+        if (ok && lo <= hi) ok = store.ReadGlobal(board, lo, hi, d->entries, error);
+        if (ok) KeepInWindow(d->entries, lo, hi);
         if (!ok) d->entries.clear();
         return [done, ok, d] { done(ok, *d); };
       },

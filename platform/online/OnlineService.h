@@ -78,6 +78,8 @@ class OnlineService {
   };
 
   OnlineService(std::unique_ptr<OnlineStore> store, Identity identity);
+  // Drops the requests not yet started; the one under way stops waiting on
+  // the store at once.
   ~OnlineService();
   OnlineService(const OnlineService&) = delete;
   OnlineService& operator=(const OnlineService&) = delete;

@@ -6,9 +6,12 @@
 //
 // A store is called from one thread at a time (the online service's worker);
 // every call answers, true or false with a reason, and never throws.
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <span>
 #include <string>
@@ -41,11 +44,25 @@ struct StoredEntry {
 // A name the stores accept as a board, stat or achievement name.
 bool ValidName(const std::string& name);
 
+// How the store's calls have been going, for the game to name a failure
+// once and its end once.
+enum class StoreCondition {
+  Fine,
+  Unreachable,   // the last call got no answer (no connection, no reply in time)
+  RefusedWrite,  // the last write was refused (an error answer); kept until a write succeeds
+};
+
 class OnlineStore {
  public:
   virtual ~OnlineStore() = default;
   // "memory", "SQLite", "Redis": the name the version line shows.
   virtual std::string Kind() const = 0;
+
+  // From any thread: the condition and, when not Fine, what went wrong.
+  StoreCondition Condition(std::string* detail = nullptr) const;
+  // From any thread: a call under way, and every call after, stops waiting
+  // on the store (the game is closing).
+  virtual void Interrupt() {}
 
   // Finds board `name`, creating it empty when missing; out gets its size.
   virtual bool FindOrCreateBoard(const std::string& name, BoardInfo& out, std::string& error) = 0;
@@ -74,6 +91,18 @@ class OnlineStore {
   // Clears the user's stats (taking them out of the totals) and, with
   // `achievementsToo`, its achievements.
   virtual bool ResetUser(UserId user, bool achievementsToo, std::string& error) = 0;
+
+ protected:
+  // A call answered: Fine, except that a refused write stays named until a
+  // write succeeds.
+  void NoteAnswered(bool write);
+  void NoteUnreachable(const std::string& why);
+  void NoteRefusedWrite(const std::string& why);
+
+ private:
+  mutable std::mutex conditionLock_;
+  StoreCondition condition_ = StoreCondition::Fine;
+  std::string conditionDetail_;
 };
 
 // The memory store. Stores made from one MemoryData share it, like two games
@@ -85,8 +114,19 @@ std::unique_ptr<OnlineStore> CreateMemoryStore(std::shared_ptr<MemoryData> data)
 // time-out). Null with `error` when it cannot be opened.
 std::unique_ptr<OnlineStore> CreateSqliteStore(const std::string& path, std::string& error);
 // The Redis server at host:port; keys begin with `prefix`. The connection is
-// made on first use and made again after a failure.
-std::unique_ptr<OnlineStore> CreateRedisStore(const std::string& host, int port, const std::string& prefix);
+// made on first use and made again after a failure. Every command has a
+// deadline and every reply a size limit (the defaults; tests shorten them).
+struct RedisBounds {
+  std::chrono::milliseconds connect{1000};
+  std::chrono::milliseconds command{2000};
+  size_t maxReplyBytes = size_t{1} << 20;
+};
+std::unique_ptr<OnlineStore> CreateRedisStore(const std::string& host, int port, const std::string& prefix,
+                                              RedisBounds bounds = {});
+// The same store with `peer` for the server (tests and fuzzing): each
+// command's bytes in, its answer's bytes out.
+std::unique_ptr<OnlineStore> CreateRedisStoreOver(std::function<std::string(std::string_view)> peer,
+                                                  const std::string& prefix, size_t maxReplyBytes = size_t{1} << 20);
 
 // An entry's details and persona as the SQLite and Redis stores keep them:
 // int32 score, persona length byte, persona, detail count byte, details (all

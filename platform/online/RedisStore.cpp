@@ -1,39 +1,45 @@
-// The Redis store, through the hiredis client. Layout (P the key prefix):
+// The Redis store, over the game's own client (RedisWire: a deadline on
+// every command, a size limit on every reply). Layout (P the key prefix):
 //   P{b:NAME}:rank    sorted set: member the user id (20 digits), score
 //   P{b:NAME}:entry   hash: user id -> the entry (score, persona, details)
 //   Pboards           set of board names
 //   P{u:ID}:stats     hash: stat -> the user's value
+//   P{u:ID}:writes    list: ids of the last stats writes applied to it
 //   P{u:ID}:ach       set of the user's achievements
 //   Ptotals           hash: stat -> the total over all users
+//   P{Ptotals}:writes list: ids of the last stats writes applied to the totals
 // The two keys of one board share the hash tag {b:NAME}, so a board lives in
-// one slot of a Redis Cluster and its two-key updates stay one transaction.
-// Every command is sent in the client's argument form: no value from data is
-// ever formatted into a command text.
-#include <hiredis/hiredis.h>
-
+// one slot of a Redis Cluster and its two-key updates stay one transaction;
+// a stats hash and its list of writes share one slot the same way (the
+// totals' list names the totals key as its tag). Every command is sent in
+// the protocol's argument form: no value from data is ever parsed as a
+// command.
+//
+// A stats write is applied exactly once: each half (the user's stats, the
+// totals) is one transaction that also records the write's id, and a write
+// whose answer was lost is kept and finished before the next, its id
+// telling whether it had been applied. Sums saturate at the 64-bit limits.
 #include <algorithm>
+#include <cerrno>
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
+#include <deque>
 #include <initializer_list>
+#include <random>
 
 #include "platform/online/OnlineStore.h"
+#include "platform/online/RedisWire.h"
 
 namespace online {
 namespace {
 
-constexpr timeval CONNECT_TIMEOUT{1, 0};
-constexpr timeval COMMAND_TIMEOUT{2, 0};
+using redis::Reply;
+using Type = redis::Reply::Type;
 
-// Replies, freed when they go out of scope.
-struct Reply {
-  redisReply* r = nullptr;
-  explicit Reply(void* p) : r(static_cast<redisReply*>(p)) {}
-  ~Reply() {
-    if (r) freeReplyObject(r);
-  }
-  Reply(const Reply&) = delete;
-  Reply& operator=(const Reply&) = delete;
-  bool Is(int type) const { return r && r->type == type; }
-};
+// Stats write ids kept per hash: far more than the writes a game can have
+// unfinished at once.
+constexpr int kWritesKept = 64;
 
 std::string Member(UserId u) {
   char buf[24];
@@ -42,66 +48,79 @@ std::string Member(UserId u) {
 }
 
 // A member as stored: exactly 20 digits, else not ours.
-bool ParseMember(const redisReply* e, UserId& out) {
-  if (!e || e->type != REDIS_REPLY_STRING || e->len != 20) return false;
+bool ParseMember(const Reply& e, UserId& out) {
+  if (!e.Is(Type::Bulk) || e.text.size() != 20) return false;
   UserId v = 0;
-  for (size_t k = 0; k < 20; ++k) {
-    if (e->str[k] < '0' || e->str[k] > '9') return false;
-    v = v * 10 + static_cast<UserId>(e->str[k] - '0');
+  for (char c : e.text) {
+    if (c < '0' || c > '9') return false;
+    v = v * 10 + static_cast<UserId>(c - '0');
   }
   out = v;
   return true;
 }
 
-bool ParseInteger(const redisReply* e, int64_t& out) {
-  if (!e) return false;
-  if (e->type == REDIS_REPLY_INTEGER) {
-    out = e->integer;
+bool ParseInteger(const Reply& e, int64_t& out) {
+  if (e.Is(Type::Integer)) {
+    out = e.integer;
     return true;
   }
-  if (e->type != REDIS_REPLY_STRING || e->len == 0 || e->len > 20) return false;
-  const std::string s(e->str, e->len);
+  if (!e.Is(Type::Bulk) || e.text.empty() || e.text.size() > 20) return false;
   char* end = nullptr;
-  out = std::strtoll(s.c_str(), &end, 10);
-  return end == s.c_str() + s.size();
+  errno = 0;
+  out = std::strtoll(e.text.c_str(), &end, 10);
+  return errno == 0 && end == e.text.c_str() + e.text.size();
+}
+
+int64_t SaturatingAdd(int64_t a, int64_t b) {
+  int64_t sum = 0;
+  if (__builtin_add_overflow(a, b, &sum)) return b > 0 ? INT64_MAX : INT64_MIN;
+  return sum;
 }
 
 class RedisStore final : public OnlineStore {
  public:
-  RedisStore(std::string host, int port, std::string prefix)
-      : host_(std::move(host)), port_(port), prefix_(std::move(prefix)) {}
-  ~RedisStore() override {
-    if (ctx_) redisFree(ctx_);
-  }
+  RedisStore(const std::string& host, int port, std::string prefix, const RedisBounds& bounds)
+      : prefix_(std::move(prefix)),
+        wire_(host, port, redis::Timeouts{bounds.connect, bounds.command}, Limits(bounds.maxReplyBytes)),
+        ids_(std::random_device{}()) {}
+  RedisStore(redis::Peer peer, std::string prefix, size_t maxReplyBytes)
+      : prefix_(std::move(prefix)), wire_(std::move(peer), Limits(maxReplyBytes)), ids_(1) {}
+  static redis::Limits Limits(size_t maxReplyBytes) { return redis::Limits{maxReplyBytes, size_t{1} << 16, 4}; }
   std::string Kind() const override { return "Redis"; }
+  void Interrupt() override { wire_.Interrupt(); }
 
   bool FindOrCreateBoard(const std::string& name, BoardInfo& out, std::string& error) override {
     if (!ValidName(name)) return Fail(error, "not a board name");
-    Reply add(Command({"SADD", prefix_ + "boards", name}, error));
-    if (!add.Is(REDIS_REPLY_INTEGER)) return Failed(add, error);
-    out.name = name;
-    return EntryCount(name, out.entryCount, error);
+    return Op(true, error, [&] {
+      Reply add;
+      if (!Expect(Run({"SADD", prefix_ + "boards", name}, add, error), add, Type::Integer, error)) return false;
+      out.name = name;
+      return Count(name, out.entryCount, error);
+    });
   }
 
   bool UploadScore(const std::string& board, UserId user, const std::string& persona, int32_t score,
                    std::span<const int32_t> details, bool force, std::string& error) override {
     if (!ValidName(board)) return Fail(error, "not a board name");
-    const std::string member = Member(user);
-    if (!force) {
-      Reply old(Command({"ZSCORE", RankKey(board), member}, error));
-      int64_t was = 0;
-      if (!old.Is(REDIS_REPLY_NIL) && !old.Is(REDIS_REPLY_STRING)) return Failed(old, error);
-      if (old.Is(REDIS_REPLY_STRING) && ParseInteger(old.r, was) && was >= score) return true;
-    }
-    Reply multi(Command({"MULTI"}, error));
-    if (!multi.Is(REDIS_REPLY_STATUS)) return Failed(multi, error);
-    Reply z(Command({"ZADD", RankKey(board), std::to_string(score), member}, error));
-    Reply h(Command({"HSET", EntryKey(board), member, EncodeEntry(score, persona, details)}, error));
-    Reply exec(Command({"EXEC"}, error));
-    if (!exec.Is(REDIS_REPLY_ARRAY) || exec.r->elements != 2) return Failed(exec, error);
-    for (size_t k = 0; k < 2; ++k)
-      if (exec.r->element[k]->type == REDIS_REPLY_ERROR) return Failed(exec, error);
-    return true;
+    return Op(true, error, [&] {
+      const std::string member = Member(user);
+      if (!force) {
+        Reply old;
+        if (Run({"ZSCORE", RankKey(board), member}, old, error) != Outcome::Answered) return false;
+        int64_t was = 0;
+        if (!old.Is(Type::Nil) && !old.Is(Type::Bulk)) return Failed(old, error);
+        if (old.Is(Type::Bulk) && ParseInteger(old, was) && was >= score) return true;
+      }
+      Reply exec;
+      if (Transaction({{"ZADD", RankKey(board), std::to_string(score), member},
+                       {"HSET", EntryKey(board), member, EncodeEntry(score, persona, details)}},
+                      exec, error) != Outcome::Answered)
+        return false;
+      if (!exec.Is(Type::Array) || exec.elements.size() != 2) return Failed(exec, error);
+      for (const Reply& e : exec.elements)
+        if (e.Is(Type::Error)) return Failed(e, error);
+      return true;
+    });
   }
 
   bool ReadGlobal(const std::string& board, int first, int last, std::vector<StoredEntry>& out,
@@ -109,171 +128,347 @@ class RedisStore final : public OnlineStore {
     out.clear();
     first = std::max(first, 1);
     if (last < first) return true;
-    Reply range(Command({"ZREVRANGE", RankKey(board), std::to_string(first - 1), std::to_string(last - 1)}, error));
-    if (!range.Is(REDIS_REPLY_ARRAY)) return Failed(range, error);
-    if (range.r->elements == 0) return true;
-    std::vector<std::string> args = {"HMGET", EntryKey(board)};
-    std::vector<UserId> users;
-    for (size_t k = 0; k < range.r->elements; ++k) {
-      UserId u = 0;
-      users.push_back(ParseMember(range.r->element[k], u) ? u : 0);
-      args.emplace_back(range.r->element[k]->str ? std::string(range.r->element[k]->str, range.r->element[k]->len)
-                                                 : std::string());
-    }
-    Reply entries(CommandArgs(args, error));
-    if (!entries.Is(REDIS_REPLY_ARRAY) || entries.r->elements != users.size()) return Failed(entries, error);
-    for (size_t k = 0; k < users.size(); ++k) {
-      const redisReply* e = entries.r->element[k];
-      StoredEntry entry;
-      // A member that is not a user id, or an entry that does not decode, is
-      // left out; the ranks still count it.
-      if (users[k] == 0 || e->type != REDIS_REPLY_STRING || !DecodeEntry(std::string_view(e->str, e->len), entry))
-        continue;
-      entry.user = users[k];
-      entry.globalRank = first + static_cast<int>(k);
-      out.push_back(std::move(entry));
-    }
-    return true;
+    return Op(false, error, [&] {
+      Reply range;
+      if (!Expect(Run({"ZREVRANGE", RankKey(board), std::to_string(first - 1), std::to_string(last - 1)}, range, error),
+                  range, Type::Array, error))
+        return false;
+      if (range.elements.empty()) return true;
+      std::vector<std::string> args = {"HMGET", EntryKey(board)};
+      std::vector<UserId> users;
+      // A server that answers more members than asked for: the rest are not
+      // ranks first..last and are left out.
+      const size_t members = std::min<size_t>(range.elements.size(), static_cast<size_t>(int64_t{last} - first + 1));
+      for (size_t k = 0; k < members; ++k) {
+        const Reply& e = range.elements[k];
+        UserId u = 0;
+        users.push_back(ParseMember(e, u) ? u : 0);
+        args.push_back(e.Is(Type::Bulk) ? e.text : std::string());
+      }
+      Reply entries;
+      if (!Expect(Run(args, entries, error), entries, Type::Array, error)) return false;
+      if (entries.elements.size() != users.size()) return Failed(entries, error);
+      for (size_t k = 0; k < users.size(); ++k) {
+        const Reply& e = entries.elements[k];
+        StoredEntry entry;
+        // A member that is not a user id, or an entry that does not decode,
+        // is left out; the ranks still count it.
+        if (users[k] == 0 || !e.Is(Type::Bulk) || !DecodeEntry(e.text, entry)) continue;
+        entry.user = users[k];
+        entry.globalRank = static_cast<int>(first + static_cast<int64_t>(k));
+        out.push_back(std::move(entry));
+      }
+      return true;
+    });
   }
 
   bool RankOf(const std::string& board, UserId user, int& rank, std::string& error) override {
     rank = 0;
-    Reply r(Command({"ZREVRANK", RankKey(board), Member(user)}, error));
-    if (r.Is(REDIS_REPLY_NIL)) return true;
-    if (!r.Is(REDIS_REPLY_INTEGER)) return Failed(r, error);
-    rank = static_cast<int>(r.r->integer + 1);
-    return true;
+    return Op(false, error, [&] {
+      Reply r;
+      if (Run({"ZREVRANK", RankKey(board), Member(user)}, r, error) != Outcome::Answered) return false;
+      if (r.Is(Type::Nil)) return true;
+      if (!r.Is(Type::Integer)) return Failed(r, error);
+      // A rank an int holds, from 1; anything else is not a board's answer.
+      if (r.integer < 0 || r.integer >= INT_MAX) return Fail(error, "rank out of range");
+      rank = static_cast<int>(r.integer + 1);
+      return true;
+    });
   }
 
   bool EntryCount(const std::string& board, int& count, std::string& error) override {
-    Reply r(Command({"ZCARD", RankKey(board)}, error));
-    if (!r.Is(REDIS_REPLY_INTEGER)) return Failed(r, error);
-    count = static_cast<int>(std::min<long long>(r.r->integer, 1 << 30));
-    return true;
+    return Op(false, error, [&] { return Count(board, count, error); });
   }
 
   bool AddStats(UserId user, const std::map<std::string, int64_t>& deltas, std::string& error) override {
     for (const auto& [name, delta] : deltas)
       if (!ValidName(name)) return Fail(error, "not a stat name");
-    for (const auto& [name, delta] : deltas) {
-      Reply mine(Command({"HINCRBY", UserKey(user, "stats"), name, std::to_string(delta)}, error));
-      if (!mine.Is(REDIS_REPLY_INTEGER)) return Failed(mine, error);
-      Reply all(Command({"HINCRBY", prefix_ + "totals", name, std::to_string(delta)}, error));
-      if (!all.Is(REDIS_REPLY_INTEGER)) return Failed(all, error);
-    }
-    return true;
+    return Op(true, error, [&] {
+      // An earlier write not yet finished goes first; while it cannot be,
+      // this one is not applied either (the caller sends it again).
+      if (!FinishWrites(error)) return false;
+      // The totals are looked at first: a total this write could not be
+      // added to refuses the whole write before the user's half is applied.
+      Reply totals;
+      std::vector<int64_t> values;
+      if (!Expect(Run(Hmget(TotalsKey(), deltas), totals, error), totals, Type::Array, error) ||
+          !Values(totals, deltas.size(), values, error))
+        return false;
+      StatsWrite w{NextWriteId(), user, deltas, false};
+      const Half mine = Apply(UserKey(user, "stats"), UserKey(user, "writes"), w, error);
+      if (mine == Half::NotApplied || mine == Half::Refused) return false;
+      // From here the write is taken: a half whose answer was lost, or
+      // the totals not yet added to, is finished later, exactly once.
+      w.userDone = mine == Half::Applied;
+      writes_.push_back(std::move(w));
+      std::string later;
+      FinishWrites(later);
+      return true;
+    });
   }
 
   bool ReadUserStats(UserId user, std::map<std::string, int64_t>& out, std::string& error) override {
-    return ReadHash(UserKey(user, "stats"), out, error);
+    return Op(false, error, [&] { return ReadHash(UserKey(user, "stats"), out, error); });
   }
 
   bool ReadGlobalStats(std::map<std::string, int64_t>& out, std::string& error) override {
-    return ReadHash(prefix_ + "totals", out, error);
+    return Op(false, error, [&] { return ReadHash(TotalsKey(), out, error); });
   }
 
   bool SetAchievement(UserId user, const std::string& name, std::string& error) override {
     if (!ValidName(name)) return Fail(error, "not an achievement name");
-    Reply r(Command({"SADD", UserKey(user, "ach"), name}, error));
-    return r.Is(REDIS_REPLY_INTEGER) || Failed(r, error);
+    return Op(true, error, [&] {
+      Reply r;
+      return Expect(Run({"SADD", UserKey(user, "ach"), name}, r, error), r, Type::Integer, error);
+    });
   }
 
   bool ReadAchievements(UserId user, std::set<std::string>& out, std::string& error) override {
     out.clear();
-    Reply r(Command({"SMEMBERS", UserKey(user, "ach")}, error));
-    if (!r.Is(REDIS_REPLY_ARRAY)) return Failed(r, error);
-    for (size_t k = 0; k < r.r->elements; ++k)
-      if (r.r->element[k]->type == REDIS_REPLY_STRING) out.emplace(r.r->element[k]->str, r.r->element[k]->len);
-    return true;
+    return Op(false, error, [&] {
+      Reply r;
+      if (!Expect(Run({"SMEMBERS", UserKey(user, "ach")}, r, error), r, Type::Array, error)) return false;
+      for (const Reply& e : r.elements)
+        if (e.Is(Type::Bulk)) out.insert(e.text);
+      return true;
+    });
   }
 
   bool ResetUser(UserId user, bool achievementsToo, std::string& error) override {
-    std::map<std::string, int64_t> mine;
-    if (!ReadUserStats(user, mine, error)) return false;
-    for (const auto& [name, value] : mine) {
-      Reply back(Command({"HINCRBY", prefix_ + "totals", name, std::to_string(-value)}, error));
-      if (!back.Is(REDIS_REPLY_INTEGER)) return Failed(back, error);
-    }
-    Reply drop(Command({"DEL", UserKey(user, "stats")}, error));
-    if (!drop.Is(REDIS_REPLY_INTEGER)) return Failed(drop, error);
-    if (!achievementsToo) return true;
-    Reply held(Command({"DEL", UserKey(user, "ach")}, error));
-    return held.Is(REDIS_REPLY_INTEGER) || Failed(held, error);
+    return Op(true, error, [&] {
+      // A write still on its way would bring the stats back after the reset.
+      if (!FinishWrites(error)) return false;
+      std::map<std::string, int64_t> mine;
+      if (!ReadHash(UserKey(user, "stats"), mine, error)) return false;
+      for (const auto& [name, value] : mine) {
+        Reply back;
+        const int64_t minus = value == INT64_MIN ? INT64_MAX : -value;
+        if (!Expect(Run({"HINCRBY", TotalsKey(), name, std::to_string(minus)}, back, error), back, Type::Integer,
+                    error))
+          return false;
+      }
+      Reply drop;
+      if (!Expect(Run({"DEL", UserKey(user, "stats")}, drop, error), drop, Type::Integer, error)) return false;
+      if (!achievementsToo) return true;
+      Reply held;
+      return Expect(Run({"DEL", UserKey(user, "ach")}, held, error), held, Type::Integer, error);
+    });
   }
 
  private:
+  using Outcome = redis::Connection::Outcome;
+
+  // A stats write the store has taken and not yet finished.
+  struct StatsWrite {
+    std::string id;
+    UserId user = 0;
+    std::map<std::string, int64_t> deltas;
+    bool userDone = false;  // the user's half is applied
+  };
+  // How one half of a stats write went.
+  enum class Half { Applied, Refused, NotApplied, Unknown };
+
   std::string RankKey(const std::string& board) const { return prefix_ + "{b:" + board + "}:rank"; }
   std::string EntryKey(const std::string& board) const { return prefix_ + "{b:" + board + "}:entry"; }
   std::string UserKey(UserId u, const char* what) const { return prefix_ + "{u:" + Member(u) + "}:" + what; }
+  std::string TotalsKey() const { return prefix_ + "totals"; }
+  std::string TotalsWritesKey() const { return prefix_ + "{" + TotalsKey() + "}:writes"; }
+
+  std::string NextWriteId() { return std::to_string(ids_()) + "-" + std::to_string(++writeCount_); }
 
   static bool Fail(std::string& error, const char* why) {
     error = why;
     return false;
   }
-  // A reply that is not the expected one: the server's error text, or the
-  // connection's (already in `error`).
+  // An answer that is not the one expected: the server's error text, or
+  // what it was.
   static bool Failed(const Reply& r, std::string& error) {
-    if (r.Is(REDIS_REPLY_ERROR))
-      error.assign(r.r->str, r.r->len);
-    else if (r.r)
-      error = "unexpected reply";
+    error = r.Is(Type::Error) ? r.text.substr(0, 200) : "unexpected reply";
     return false;
   }
+  bool Count(const std::string& board, int& count, std::string& error) {
+    Reply r;
+    if (!Expect(Run({"ZCARD", RankKey(board)}, r, error), r, Type::Integer, error)) return false;
+    count = static_cast<int>(std::clamp<int64_t>(r.integer, 0, 1 << 30));
+    return true;
+  }
+  // Answered with a reply of `type`; otherwise false with why.
+  static bool Expect(Outcome o, const Reply& r, Type type, std::string& error) {
+    if (o != Outcome::Answered) return false;
+    return r.Is(type) || Failed(r, error);
+  }
 
-  bool Connect(std::string& error) {
-    if (ctx_ && ctx_->err == 0) return true;
-    if (ctx_) redisFree(ctx_);
-    ctx_ = redisConnectWithTimeout(host_.c_str(), port_, CONNECT_TIMEOUT);
-    if (!ctx_ || ctx_->err) {
-      error = ctx_ ? ctx_->errstr : "cannot allocate the connection";
-      if (ctx_) redisFree(ctx_);
-      ctx_ = nullptr;
-      return false;
+  // One command. A command that got no answer marks the call as having
+  // lost contact with the server.
+  Outcome Run(const std::vector<std::string>& args, Reply& reply, std::string& error) {
+    const Outcome o = wire_.Call(args, reply, error);
+    if (o != Outcome::Answered) {
+      contactLost_ = true;
+      contactError_ = error;
     }
-    redisSetTimeout(ctx_, COMMAND_TIMEOUT);
+    return o;
+  }
+  // One store call: `body` runs it; the store's condition follows how it
+  // went (no answer: unreachable; a write that failed on an answer:
+  // refused).
+  template <class Body>
+  bool Op(bool write, std::string& error, Body body) {
+    contactLost_ = false;
+    const bool ok = body();
+    if (contactLost_)
+      NoteUnreachable(contactError_);
+    else if (!ok && write)
+      NoteRefusedWrite(error);
+    else
+      NoteAnswered(write);
+    return ok;
+  }
+  Outcome Run(std::initializer_list<std::string> args, Reply& reply, std::string& error) {
+    return Run(std::vector<std::string>(args), reply, error);
+  }
+
+  // MULTI, the commands, EXEC: `exec` gets EXEC's answer. A command not
+  // queued ends it (the connection is dropped, so the server discards the
+  // transaction). Lost means EXEC was sent and its answer never came.
+  Outcome Transaction(const std::vector<std::vector<std::string>>& commands, Reply& exec, std::string& error) {
+    Reply r;
+    Outcome o = Run({"MULTI"}, r, error);
+    if (o != Outcome::Answered) return Outcome::NotSent;
+    if (!r.Is(Type::Status)) {
+      exec = r;
+      return Outcome::Answered;
+    }
+    for (const auto& c : commands) {
+      o = Run(c, r, error);
+      if (o != Outcome::Answered) return Outcome::NotSent;
+      if (r.Is(Type::Error)) {
+        exec = std::move(r);
+        Reply ignored;
+        Run({"DISCARD"}, ignored, error);
+        return Outcome::Answered;
+      }
+    }
+    return Run({"EXEC"}, exec, error);
+  }
+
+  std::vector<std::string> Hmget(const std::string& key, const std::map<std::string, int64_t>& deltas) const {
+    std::vector<std::string> args = {"HMGET", key};
+    for (const auto& [name, delta] : deltas) args.push_back(name);
+    return args;
+  }
+  // HMGET's answer: each value a number or missing (0).
+  bool Values(const Reply& r, size_t count, std::vector<int64_t>& out, std::string& error) {
+    if (r.elements.size() != count) return Failed(r, error);
+    out.clear();
+    for (const Reply& e : r.elements) {
+      int64_t v = 0;
+      if (!e.Is(Type::Nil) && !ParseInteger(e, v)) return Fail(error, "a stored stat is not a number");
+      out.push_back(v);
+    }
     return true;
   }
 
-  void* Command(std::initializer_list<std::string> args, std::string& error) {
-    return CommandArgs(std::vector<std::string>(args), error);
+  // Adds the deltas to `hash` in one transaction that also records the
+  // write's id in `writes`, unless the id is recorded there already.
+  Half Apply(const std::string& hash, const std::string& writes, const StatsWrite& w, std::string& error) {
+    // A transaction that lost a race with another game (EXEC answers
+    // nil) is tried again, a few times.
+    for (int attempt = 0; attempt < 5; ++attempt) {
+      Reply r;
+      if (Run({"WATCH", hash, writes}, r, error) != Outcome::Answered) return Half::NotApplied;
+      if (Run({"LPOS", writes, w.id}, r, error) != Outcome::Answered) return Half::NotApplied;
+      if (r.Is(Type::Integer)) return Unwatch(Half::Applied);
+      if (!r.Is(Type::Nil)) {
+        Failed(r, error);
+        return Unwatch(Half::Refused);
+      }
+      if (Run(Hmget(hash, w.deltas), r, error) != Outcome::Answered) return Half::NotApplied;
+      std::vector<int64_t> was;
+      if (!r.Is(Type::Array)) Failed(r, error);
+      if (!r.Is(Type::Array) || !Values(r, w.deltas.size(), was, error)) return Unwatch(Half::Refused);
+      std::vector<std::string> set = {"HSET", hash};
+      size_t k = 0;
+      for (const auto& [name, delta] : w.deltas) {
+        set.push_back(name);
+        set.push_back(std::to_string(SaturatingAdd(was[k++], delta)));
+      }
+      Reply exec;
+      const Outcome o = Transaction(
+          {set, {"LPUSH", writes, w.id}, {"LTRIM", writes, "0", std::to_string(kWritesKept - 1)}}, exec, error);
+      if (o == Outcome::NotSent) return Half::NotApplied;
+      if (o == Outcome::Lost) return Half::Unknown;
+      if (exec.Is(Type::Nil)) continue;
+      if (!exec.Is(Type::Array)) {
+        Failed(exec, error);
+        return Half::Refused;
+      }
+      return Half::Applied;
+    }
+    error = "other writes kept changing the stats";
+    return Half::NotApplied;
+  }
+  Half Unwatch(Half h) {
+    Reply r;
+    std::string ignored;
+    Run({"UNWATCH"}, r, ignored);
+    return h;
   }
 
-  void* CommandArgs(const std::vector<std::string>& args, std::string& error) {
-    if (!Connect(error)) return nullptr;
-    std::vector<const char*> argv;
-    std::vector<size_t> argvlen;
-    for (const std::string& a : args) {
-      argv.push_back(a.data());
-      argvlen.push_back(a.size());
+  // Finishes the stats writes taken and not yet applied, oldest first.
+  // False (with why) when one of them cannot be finished now.
+  bool FinishWrites(std::string& error) {
+    while (!writes_.empty()) {
+      StatsWrite& w = writes_.front();
+      if (!w.userDone) {
+        const Half h = Apply(UserKey(w.user, "stats"), UserKey(w.user, "writes"), w, error);
+        if (h == Half::NotApplied || h == Half::Unknown) return false;
+        if (h == Half::Refused) {
+          // Nothing of it was applied, and it never will be.
+          writes_.pop_front();
+          continue;
+        }
+        w.userDone = true;
+      }
+      const Half h = Apply(TotalsKey(), TotalsWritesKey(), w, error);
+      if (h == Half::NotApplied || h == Half::Unknown) return false;
+      writes_.pop_front();
     }
-    void* reply = redisCommandArgv(ctx_, static_cast<int>(argv.size()), argv.data(), argvlen.data());
-    if (!reply) error = ctx_->err ? ctx_->errstr : "no reply";
-    return reply;
+    return true;
   }
 
   bool ReadHash(const std::string& key, std::map<std::string, int64_t>& out, std::string& error) {
     out.clear();
-    Reply r(Command({"HGETALL", key}, error));
-    if (!r.Is(REDIS_REPLY_ARRAY) || r.r->elements % 2 != 0) return Failed(r, error);
-    for (size_t k = 0; k + 1 < r.r->elements; k += 2) {
-      const redisReply* name = r.r->element[k];
+    Reply r;
+    if (!Expect(Run({"HGETALL", key}, r, error), r, Type::Array, error)) return false;
+    if (r.elements.size() % 2 != 0) return Failed(r, error);
+    for (size_t k = 0; k + 1 < r.elements.size(); k += 2) {
+      const Reply& name = r.elements[k];
       int64_t v = 0;
-      if (name->type == REDIS_REPLY_STRING && ParseInteger(r.r->element[k + 1], v))
-        out[std::string(name->str, name->len)] = v;
+      if (name.Is(Type::Bulk) && ParseInteger(r.elements[k + 1], v)) out[name.text] = v;
     }
     return true;
   }
 
-  std::string host_;
-  int port_;
   std::string prefix_;
-  redisContext* ctx_ = nullptr;
+  redis::Connection wire_;
+  std::mt19937_64 ids_;
+  uint64_t writeCount_ = 0;
+  std::deque<StatsWrite> writes_;
+  // The store call under way lost contact with the server, and why.
+  bool contactLost_ = false;
+  std::string contactError_;
 };
 
 }  // namespace
 
-std::unique_ptr<OnlineStore> CreateRedisStore(const std::string& host, int port, const std::string& prefix) {
-  return std::make_unique<RedisStore>(host, port, prefix);
+std::unique_ptr<OnlineStore> CreateRedisStore(const std::string& host, int port, const std::string& prefix,
+                                              RedisBounds bounds) {
+  return std::make_unique<RedisStore>(host, port, prefix, bounds);
+}
+
+std::unique_ptr<OnlineStore> CreateRedisStoreOver(std::function<std::string(std::string_view)> peer,
+                                                  const std::string& prefix, size_t maxReplyBytes) {
+  return std::make_unique<RedisStore>(std::move(peer), prefix, maxReplyBytes);
 }
 
 }  // namespace online

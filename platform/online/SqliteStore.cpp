@@ -1,10 +1,15 @@
 // The SQLite store: one file in the game's folder that every game on the
 // machine shares. WAL mode lets one game read while another writes; the busy
-// time-out makes a writer wait for another's lock instead of failing. Every
-// value goes in through a bound parameter.
+// time-out makes a writer wait for another's lock instead of failing (and
+// gives up at once when the game closes). Every value goes in through a
+// bound parameter.
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <climits>
+#include <thread>
 
 #include "platform/online/OnlineStore.h"
 
@@ -62,14 +67,18 @@ class Statement {
 
 class SqliteStore final : public OnlineStore {
  public:
-  explicit SqliteStore(sqlite3* db) : db_(db) {}
+  explicit SqliteStore(sqlite3* db) : db_(db) { sqlite3_busy_handler(db_, &SqliteStore::Busy, this); }
   ~SqliteStore() override { sqlite3_close(db_); }
   std::string Kind() const override { return "SQLite"; }
+  void Interrupt() override {
+    interrupted_ = true;
+    sqlite3_interrupt(db_);
+  }
 
   bool FindOrCreateBoard(const std::string& name, BoardInfo& out, std::string& error) override {
     if (!ValidName(name)) return Fail(error, "not a board name");
     Statement add(db_, "INSERT OR IGNORE INTO boards(name) VALUES(?1)");
-    if (add.Text(1, name).Step() != SQLITE_DONE) return Failed(error);
+    if (!Wrote(add.Text(1, name).Step() == SQLITE_DONE || Failed(error), error)) return false;
     out.name = name;
     return EntryCount(name, out.entryCount, error);
   }
@@ -82,7 +91,7 @@ class SqliteStore final : public OnlineStore {
                              : "INSERT INTO entries(board, user, score, entry) VALUES(?1, ?2, ?3, ?4)"
                                " ON CONFLICT(board, user) DO UPDATE SET score = ?3, entry = ?4 WHERE score < ?3");
     put.Text(1, board).Int(2, Key(user)).Int(3, score).Blob(4, EncodeEntry(score, persona, details));
-    return put.Step() == SQLITE_DONE || Failed(error);
+    return Wrote(put.Step() == SQLITE_DONE || Failed(error), error);
   }
 
   bool ReadGlobal(const std::string& board, int first, int last, std::vector<StoredEntry>& out,
@@ -93,14 +102,14 @@ class SqliteStore final : public OnlineStore {
     Statement q(db_,
                 "SELECT user, entry FROM entries WHERE board = ?1 ORDER BY score DESC, user DESC LIMIT ?2 OFFSET ?3");
     q.Text(1, board).Int(2, int64_t{last} - first + 1).Int(3, first - 1);
-    int rank = first;
+    int64_t rank = first;
     int rc;
     while ((rc = q.Step()) == SQLITE_ROW) {
       StoredEntry e;
       // An entry that does not decode is left out; the ranks still count it.
       if (DecodeEntry(q.ColText(1), e)) {
         e.user = User(q.ColInt(0));
-        e.globalRank = rank;
+        e.globalRank = static_cast<int>(rank);
         out.push_back(std::move(e));
       }
       ++rank;
@@ -116,21 +125,21 @@ class SqliteStore final : public OnlineStore {
                 " FROM entries e WHERE e.board = ?1 AND e.user = ?2");
     q.Text(1, board).Int(2, Key(user));
     const int rc = q.Step();
-    if (rc == SQLITE_ROW) rank = static_cast<int>(q.ColInt(0));
+    if (rc == SQLITE_ROW) rank = static_cast<int>(std::clamp<int64_t>(q.ColInt(0), 0, INT_MAX));
     return rc == SQLITE_ROW || rc == SQLITE_DONE || Failed(error);
   }
 
   bool EntryCount(const std::string& board, int& count, std::string& error) override {
     Statement q(db_, "SELECT COUNT(*) FROM entries WHERE board = ?1");
     if (q.Text(1, board).Step() != SQLITE_ROW) return Failed(error);
-    count = static_cast<int>(q.ColInt(0));
+    count = static_cast<int>(std::clamp<int64_t>(q.ColInt(0), 0, INT_MAX));
     return true;
   }
 
   bool AddStats(UserId user, const std::map<std::string, int64_t>& deltas, std::string& error) override {
     for (const auto& [name, delta] : deltas)
       if (!ValidName(name)) return Fail(error, "not a stat name");
-    return Transaction(error, [&] {
+    const bool ok = Transaction(error, [&] {
       for (const auto& [name, delta] : deltas) {
         Statement mine(db_,
                        "INSERT INTO stats(user, name, value) VALUES(?1, ?2, ?3)"
@@ -143,6 +152,7 @@ class SqliteStore final : public OnlineStore {
       }
       return true;
     });
+    return Wrote(ok, error);
   }
 
   bool ReadUserStats(UserId user, std::map<std::string, int64_t>& out, std::string& error) override {
@@ -159,7 +169,7 @@ class SqliteStore final : public OnlineStore {
   bool SetAchievement(UserId user, const std::string& name, std::string& error) override {
     if (!ValidName(name)) return Fail(error, "not an achievement name");
     Statement q(db_, "INSERT OR IGNORE INTO achievements(user, name) VALUES(?1, ?2)");
-    return q.Int(1, Key(user)).Text(2, name).Step() == SQLITE_DONE || Failed(error);
+    return Wrote(q.Int(1, Key(user)).Text(2, name).Step() == SQLITE_DONE || Failed(error), error);
   }
 
   bool ReadAchievements(UserId user, std::set<std::string>& out, std::string& error) override {
@@ -172,7 +182,7 @@ class SqliteStore final : public OnlineStore {
   }
 
   bool ResetUser(UserId user, bool achievementsToo, std::string& error) override {
-    return Transaction(error, [&] {
+    const bool ok = Transaction(error, [&] {
       Statement back(db_,
                      "UPDATE totals SET value = value - COALESCE((SELECT value FROM stats"
                      " WHERE stats.user = ?1 AND stats.name = totals.name), 0)");
@@ -183,9 +193,26 @@ class SqliteStore final : public OnlineStore {
       Statement held(db_, "DELETE FROM achievements WHERE user = ?1");
       return held.Int(1, Key(user)).Step() == SQLITE_DONE;
     });
+    return Wrote(ok, error);
   }
 
  private:
+  // Waits for another game's lock in short steps, up to the busy time-out;
+  // an interrupt ends the wait.
+  static int Busy(void* self, int tries) {
+    constexpr int kStepMs = 10;
+    if (static_cast<SqliteStore*>(self)->interrupted_ || tries * kStepMs >= BUSY_TIMEOUT_MS) return 0;
+    std::this_thread::sleep_for(std::chrono::milliseconds(kStepMs));
+    return 1;
+  }
+  // A write's outcome, for the store's condition.
+  bool Wrote(bool ok, const std::string& error) {
+    if (ok)
+      NoteAnswered(true);
+    else
+      NoteRefusedWrite(error);
+    return ok;
+  }
   static bool Fail(std::string& error, const char* why) {
     error = why;
     return false;
@@ -219,6 +246,7 @@ class SqliteStore final : public OnlineStore {
   }
 
   sqlite3* db_;
+  std::atomic<bool> interrupted_{false};
 };
 
 }  // namespace
@@ -231,6 +259,8 @@ std::unique_ptr<OnlineStore> CreateSqliteStore(const std::string& path, std::str
     sqlite3_close(db);
     return nullptr;
   }
+  // The schema's set-up waits for another game's lock as long; the store
+  // then waits with its own handler, which a close interrupts.
   sqlite3_busy_timeout(db, BUSY_TIMEOUT_MS);
   char* message = nullptr;
   const std::string setup = std::string("PRAGMA journal_mode=WAL;PRAGMA synchronous=NORMAL;") + kSchema;

@@ -25,6 +25,31 @@ int32_t GetInt(std::string_view s, size_t at) {
 
 }  // namespace
 
+StoreCondition OnlineStore::Condition(std::string* detail) const {
+  std::lock_guard<std::mutex> hold(conditionLock_);
+  if (detail) *detail = conditionDetail_;
+  return condition_;
+}
+
+void OnlineStore::NoteAnswered(bool write) {
+  std::lock_guard<std::mutex> hold(conditionLock_);
+  if (condition_ == StoreCondition::RefusedWrite && !write) return;
+  condition_ = StoreCondition::Fine;
+  conditionDetail_.clear();
+}
+
+void OnlineStore::NoteUnreachable(const std::string& why) {
+  std::lock_guard<std::mutex> hold(conditionLock_);
+  condition_ = StoreCondition::Unreachable;
+  conditionDetail_ = why;
+}
+
+void OnlineStore::NoteRefusedWrite(const std::string& why) {
+  std::lock_guard<std::mutex> hold(conditionLock_);
+  condition_ = StoreCondition::RefusedWrite;
+  conditionDetail_ = why;
+}
+
 std::string EncodeEntry(int32_t score, const std::string& persona, std::span<const int32_t> details) {
   const std::string name = persona.substr(0, MAX_PERSONA);
   const size_t count = std::min(details.size(), static_cast<size_t>(MAX_DETAILS));

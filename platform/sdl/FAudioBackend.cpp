@@ -112,7 +112,7 @@ uint32_t FAudioBackend::VoiceCreate(const SoundEffect& sound) {
   }
   if (!voice) voice = NewVoice(sound.Channels(), sound.SampleRate(), sound.BitsPerSample());
   if (!voice) return 0;
-  const uint32_t id = nextId_++;
+  const uint32_t id = NewHandle();
   Voice& v = voices_.Insert(id);
   v.voice = voice;
   v.sound = &sound;
@@ -270,6 +270,8 @@ void FAudioBackend::SetMasterVolume(float volume) {
   if (effects_) FAudioVoice_SetVolume(effects_, std::clamp(volume, 0.0f, 1.0f), FAUDIO_COMMIT_NOW);
 }
 
+void FAudioBackend::ThreadEnding() { SDL_TLSCleanup(); }
+
 // --- XACT --------------------------------------------------------------------
 
 uint32_t FAudioBackend::EngineCreate(const std::vector<uint8_t>& settings) {
@@ -315,7 +317,7 @@ uint32_t FAudioBackend::EngineCreate(const std::vector<uint8_t>& settings) {
     PlatformLog("the XACT engine did not start");
     return 0;
   }
-  const uint32_t id = nextId_++;
+  const uint32_t id = NewHandle();
   engines_.emplace(id, std::move(e));
   return id;
 }
@@ -403,7 +405,7 @@ uint32_t FAudioBackend::WaveBankCreate(uint32_t engine, const std::string& path,
     }
   }
   wb.bank = bank;
-  const uint32_t id = nextId_++;
+  const uint32_t id = NewHandle();
   waveBanks_.emplace(id, std::move(wb));
   return id;
 }
@@ -436,7 +438,7 @@ uint32_t FAudioBackend::SoundBankCreate(uint32_t engine, const std::vector<uint8
     return 0;
   sb.bank = bank;
   sb.cueLogged.assign(sb.info.cues.size(), false);
-  const uint32_t id = nextId_++;
+  const uint32_t id = NewHandle();
   soundBanks_.emplace(id, std::move(sb));
   return id;
 }
@@ -513,7 +515,7 @@ uint32_t FAudioBackend::CueCreate(uint32_t soundBank, const std::string& name) {
   }
   FACTCue* cue = nullptr;
   if (FACTSoundBank_Prepare(sb.bank, index, 0, 0, &cue) != 0 || !cue) return 0;
-  const uint32_t id = nextId_++;
+  const uint32_t id = NewHandle();
   cues_.Insert(id) = Cue{soundBank, cue, int(index)};
   return id;
 }

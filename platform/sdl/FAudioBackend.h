@@ -50,6 +50,9 @@ class FAudioBackend : public IAudioBackend {
   // (within the parking bound).
   void VoiceReserve(const SoundEffect& sound, int count) override;
   void SetMasterVolume(float volume) override;
+  // SDL keeps per-thread data (its error text among it) for every thread
+  // that calls it, and frees it by itself only for the threads it made.
+  void ThreadEnding() override;
 
   uint32_t EngineCreate(const std::vector<uint8_t>& settings) override;
   void EngineDestroy(uint32_t engine) override;
@@ -133,7 +136,6 @@ class FAudioBackend : public IAudioBackend {
   int deviceChannels_ = 2;
   int deviceRate_ = 0;
   std::string noDeviceReason_;
-  uint32_t nextId_ = 1;
   RecycledMap<uint32_t, Voice> voices_;
   std::vector<ParkedVoice> parked_;
   std::map<uint32_t, Engine> engines_;

@@ -283,7 +283,6 @@ class GlGraphics : public IGraphicsBackend {
   BlendState blend_;
   int cull_ = -1;
   int depth_ = -1;
-  float pixelTransform_[4] = {};
   // Which kinds of texture size were made: [w is a power of two][h is].
   // Drivers may build a program per kind of texture it samples.
   bool sizeKinds_[2][2] = {};

@@ -1,12 +1,15 @@
 // Program entry: picks the backend, starts the online service, runs the
 // game, and turns anything that escapes into the crash report.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
+#include <system_error>
 
 #include "base/FileMgr.h"
 #include "online/SteamServiceMgr.h"
@@ -105,7 +108,9 @@ int main(int argc, char** argv) {
   int status = 0;
   SteamServiceMgr::refreshWaitFrames = dev.refreshWaitFrames;
   SteamServiceMgr::fixedShard = dev.boardShard;
-  SteamServiceMgr::Init();
+  // A folder without the game's content cannot start it (the start-up says
+  // so): the online store and its profile are not made there.
+  if (std::error_code ec; std::filesystem::is_directory(earlyContent.RootDirectory(), ec)) SteamServiceMgr::Init();
   {
     std::unique_ptr<DevGame> game;
     try {
@@ -115,7 +120,14 @@ int main(int argc, char** argv) {
       game = std::make_unique<DevGame>(std::move(dev));
       game->Content().AdoptPrefetches(earlyContent);
       game->updatesPerDraw = updatesPerDraw;
-      if (script) game->replay = InputReplay::Install(*backend, std::move(*script));
+      if (script) {
+        game->replay = InputReplay::Install(*backend, std::move(*script));
+        // A script plays the same in a window as headless: every draw
+        // follows the same number of updates, however busy the machine (a
+        // late frame is not made up with extra updates; the run slows down
+        // instead), so what drawing does falls on the same frames of play.
+        game->MaxElapsedTime = game->TargetElapsedTime * std::max(1, updatesPerDraw);
+      }
       // With a start asked for, --frames counts frames of play.
       if (frames >= 0 && start == DevOptions::Start::Title) game->maxUpdates = frames;
       if (start != DevOptions::Start::Title) game->playFrameLimit = frames;

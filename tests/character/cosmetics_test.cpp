@@ -1,23 +1,29 @@
 // Faces, slung weapons, belt items and charms: the rules that pick what is
 // drawn, and the sprites they draw through the headless backend.
+#include <functional>
 #include <memory>
-#include <optional>
 #include <numbers>
+#include <optional>
 #include <vector>
 
 #include "base/SpriteTools.h"
 #include "character/cloth/CharCapeVertexBufferDraw.h"
 #include "character/cloth/CharRope.h"
 #include "character/draw/CharDrawCosmetics.h"
+#include "character/draw/CharDrawEffects.h"
 #include "content/LootCodes.h"
 #include "hud/InterfaceRender.h"
+#include "map/GlowMgr.h"
 #include "menu/AppearanceCatalog.h"
+#include "menu/LogoRender.h"
+#include "particles/ParticleManager.h"
 #include "platform/Backend.h"
 #include "platform/graphics/GraphicsDevice.h"
 #include "platform/graphics/SpriteBatch.h"
 #include "platform/graphics/Texture2D.h"
 #include "platform/headless/Headless.h"
 #include "services/Textures.h"
+#include "services/XSpriteFlags.h"
 #include "services/XTexture.h"
 #include "tests/character/CharFixture.h"
 #include "tests/support/HeadlessDeviceScope.h"
@@ -144,10 +150,11 @@ class CosmeticsTest : public CharTest {
     gfx_.reset();
   }
   // A sheet of cells of the given rectangles and origins; returns its index.
-  int AddSheet(const std::string& name, std::vector<std::pair<Rectangle, Vector2>> cells) {
+  int AddSheet(const std::string& name, std::vector<std::pair<Rectangle, Vector2>> cells, bool flagByCell = false) {
     std::vector<std::optional<XSprite>> v;
     for (auto& [r, o] : cells) {
       XSprite s;
+      if (flagByCell) s.flags = static_cast<int>(v.size());
       s.srcRect = r;
       s.origin = o;
       v.emplace_back(s);
@@ -377,6 +384,135 @@ TEST_F(CosmeticsTest, BeltItemHangsItsAtlasIcon) {
     EXPECT_NEAR(q[0].uv.Y * 4096, 128, 1e-2f);
   }
   InterfaceRender::itemsTex = nullptr;
+}
+
+}  // namespace
+}  // namespace chartest
+
+namespace chartest {
+namespace {
+
+// The character effects through one recorder: the sprites each draws from
+// the particle sheet and the title-logo sheet, the glows it queues, and the
+// alpha of its last sprite.
+TEST_F(CosmeticsTest, CharacterEffectsDrawTheirSpritesAndQueueTheirGlows) {
+  const std::pair<Rectangle, Vector2> cell{Rectangle(0, 0, 8, 8), Vector2(4, 4)};
+  ParticleManager::spritesTexIdx = AddSheet("sprites", std::vector(140, cell));
+  const Texture2D* sprites = textures_.back().get();
+  LogoRender::logoTexIdx = AddSheet("logosegs", std::vector(20, cell));
+  const Texture2D* logo = textures_.back().get();
+  // A body sheet whose cell i carries flag i.
+  const int body = AddSheet("body", std::vector(48, cell), true);
+  GlowMgr glows;
+  MapMgr::glowMgr = &glows;
+  ScrollManager::screenSize = Vector2(960, 540);
+
+  MonsterDef& kind = Kind("soldier");
+  kind.phaseThresh = 50;
+  AddKind("obelisk", 1, MonsterDef::TYPE_SWITCH).flags = MonsterDef::FLAGS_OBELISK;
+  Character& foe = Spawn("soldier", Vector2(300, 200));
+  foe.draw.texIdx = body;
+  foe.draw.charDraweffects.c = &foe;
+  Character& obelisk = Spawn("obelisk", Vector2(500, 300));
+  obelisk.draw.charDraweffects.c = &obelisk;
+  Character& hero = Hero(Vector2(400, 300));
+  hero.draw.charDraweffects.c = &hero;
+  const Vector2 at(300, 200);
+  auto part = [](int idx) {
+    Part p;
+    p.idx = idx;
+    return p;
+  };
+  auto glow = [&](Character& c, int flag, float alpha, float gore) {
+    return [&c, flag, alpha, gore, at] {
+      c.draw.charDraweffects.DrawGlowEffects(alpha, at, 1, 0, flag, gore, c.GetDef(), false, false);
+    };
+  };
+  using XF = XSpriteFlags;
+  struct Case {
+    const char* what;
+    std::function<void()> setUp, draw;
+    int sprites, logoSprites, normalGlows, lightGlows;
+    float lastAlpha;  // of the last sprite drawn, -1 unchecked
+  };
+  const float maxHP = foe.stats.GetMaxHP();
+  const std::vector<Case> cases = {
+      {"a fire cell", [&] { foe.hp = maxHP; }, glow(foe, XF::CHAR_FLAGS_FIRE, 1, -1), 4, 0, 0, 0, 1},
+      {"a stone heart", nullptr, glow(foe, XF::CHAR_FLAGS_STONE_HEART, 1, -1), 10 + 4 + 8 + 2, 0, 2, 1, 1},
+      {"a stone heart gored away", nullptr, glow(foe, XF::CHAR_FLAGS_STONE_HEART, 1, 1), 0, 0, 0, 0, -1},
+      {"two dread eyes at full health", nullptr, glow(foe, XF::CHAR_FLAGS_DREAD_HELM_2, 1, -1), 0, 0, 0, 0, -1},
+      {"two dread eyes below the threshold", [&] { foe.hp = 0.4f * maxHP; },
+       glow(foe, XF::CHAR_FLAGS_DREAD_HELM_2, 1, -1), 2 * 4, 0, 0, 0, 0.3f},
+      {"a soul without a boss parent", nullptr, glow(foe, XF::CHAR_FLAGS_TORTURE_SOUL, 1, -1), 0, 0, 0, 0, -1},
+      {"a cell without a flag", nullptr, glow(foe, 0, 1, -1), 0, 0, 0, 0, -1},
+      {"a dying boss's draw", nullptr,
+       [&] {
+         foe.draw.charDraweffects.DrawGlowEffects(1, at, 1, 0, XF::CHAR_FLAGS_FIRE, -1, foe.GetDef(), false, true);
+       },
+       0, 0, 0, 0, -1},
+      {"a torch in hand", [&] { hero.buffs.torch = 1; },
+       [&] { hero.draw.charDraweffects.DrawLight(part(37), at, 1, hero.GetDef()); }, 0, 0, 1, 1, -1},
+      {"a light buff",
+       [&] {
+         hero.buffs.torch = 0;
+         hero.buffs.light = 0.5f;
+       },
+       [&] { hero.draw.charDraweffects.DrawLight(part(38), at, 1, hero.GetDef()); }, 0, 0, 3, 1, -1},
+      {"a light buff at another cell", nullptr,
+       [&] { hero.draw.charDraweffects.DrawLight(part(12), at, 1, hero.GetDef()); }, 0, 0, 0, 0, -1},
+      {"a monster's cell 37", nullptr, [&] { foe.draw.charDraweffects.DrawLight(part(37), at, 1, foe.GetDef()); }, 0, 0,
+       0, 0, -1},
+      {"an obelisk's cell 0",
+       [&] {
+         ScrollManager::scroll = obelisk.loc;
+         ScrollManager::UpdateCannedValues();
+       },
+       [&] { obelisk.draw.charDraweffects.DrawLight(part(0), at, 1, obelisk.GetDef()); }, 0, 0, 2, 0, -1},
+      {"a priest's rune", [&] { foe.dyingFrame = 0; }, [&] { CharDrawEffects::DrawPriestRune(&foe, at, 1); }, 1, 6, 1,
+       1, 1},
+      {"a dying priest's rune", [&] { foe.dyingFrame = 3; }, [&] { CharDrawEffects::DrawPriestRune(&foe, at, 1); }, 1,
+       6, 1, 1, 0.5f},
+      {"a candle", nullptr, [&] { CharDrawEffects::DrawCandle(at, 1); }, 1, 0, 1, 1, 1},
+      {"no protection, no bubble", nullptr, [&] { hero.draw.charDraweffects.DrawBubbleGlows(at, 1, 0); }, 0, 0, 0, 0,
+       -1},
+      {"invincible", [&] { hero.buffs.charbuffs[CharBuffs::CHAR_BUFF_INVINCIBLE].totalVal = 1; },
+       [&] { hero.draw.charDraweffects.DrawBubbleGlows(at, 1, 1); }, 7, 0, 0, 0, 0.1f},
+      {"invincible with both defence buffs",
+       [&] {
+         hero.buffs.charbuffs[CharBuffs::CHAR_BUFF_MAG_DEF].totalVal = 1;
+         hero.buffs.charbuffs[CharBuffs::CHAR_BUFF_PHYS_DEF].totalVal = 1;
+       },
+       [&] { hero.draw.charDraweffects.DrawBubbleGlows(at, 1, 1); }, 21, 0, 0, 0, -1},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    if (k.setUp) k.setUp();
+    glows.ClearAll();
+    HeadlessGraphics& g = *GetHeadlessGraphics();
+    g.spriteDraws.clear();
+    g.recordDraws = true;
+    SpriteTools::BeginAlpha();
+    k.draw();
+    if (SpriteTools::sprite->InBegin()) SpriteTools::End();
+    g.recordDraws = false;
+    int fromSprites = 0, fromLogo = 0;
+    float last = -1;
+    for (const auto& d : g.spriteDraws) {
+      const int n = static_cast<int>(d.vertices.size() / 4);
+      if (d.texture == sprites) fromSprites += n;
+      if (d.texture == logo) fromLogo += n;
+      if (n > 0) last = static_cast<float>(d.vertices.back().Col.A) / 255;
+    }
+    EXPECT_EQ(fromSprites, k.sprites);
+    EXPECT_EQ(fromLogo, k.logoSprites);
+    EXPECT_EQ(glows.list[GlowMgr::GLOW_NORMAL].totalGlows, k.normalGlows);
+    EXPECT_EQ(glows.list[GlowMgr::GLOW_LIGHTMAP].totalGlows, k.lightGlows);
+    if (k.lastAlpha >= 0) {
+      EXPECT_NEAR(last, k.lastAlpha, 0.01f);
+    }
+  }
+  MapMgr::glowMgr = nullptr;
+  LogoRender::logoTexIdx = -1;
 }
 
 }  // namespace

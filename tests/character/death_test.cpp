@@ -3,6 +3,7 @@
 #include <numeric>
 
 #include "base/DebugMgr.h"
+#include "base/FileMgr.h"
 #include "base/GameState.h"
 #include "menu/StoryWords.h"
 #include "particles/BaseParticle.h"
@@ -11,6 +12,8 @@
 #include "player/Creeds.h"
 #include "player/IvrenholdMgr.h"
 #include "player/PlayerMgr.h"
+#include "services/StorageJob.h"
+#include "services/StorageJobMgr.h"
 #include "shell/GameStateManager.h"
 #include "tests/character/CharFixture.h"
 
@@ -115,6 +118,41 @@ TEST_F(DeathTest, AMonsterDiesOnTheGroundAndItsTimelineRunsToRemoval) {
   EXPECT_FALSE(s.exists) << "removed past 5 s";
   EXPECT_EQ(P(0).playerBeasts.playerBeast["soldier"].drops[0], 1) << "the drops fell once";
   EXPECT_EQ(P(0).playerBeasts.playerBeast["soldier"].kills, 1);
+}
+
+// Only a death someone caused is a kill: a monster poisoned by the ground,
+// fallen to its death or outliving its attacker pays no one, counts in no
+// bestiary and adds no kill.
+TEST_F(DeathTest, ADeathWithNoKillerPaysNoOneAndEntersNoBestiary) {
+  Character& hero = Hero(Vector2(2000, kFloorY));
+  Kind("soldier").vesk = 20;
+  struct Case {
+    const char* what;
+    int by;  // 0: the hero, 1: nobody, 2: itself, 3: an attacker gone since
+    bool paid;
+  } cases[] = {
+      {"struck down by the hero", 0, true},
+      {"poisoned by the ground", 1, false},
+      {"hit by itself", 2, false},
+      {"its attacker gone", 3, false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    P(0).playerBeasts.Reset();
+    P(0).kills = 0;
+    P(0).veskAdd.fill(VeskAdd());
+    Character& s = Soldier();
+    Character* gone = k.by == 3 ? &Soldier(3500) : nullptr;
+    s.lastHitBy = k.by == 0 ? hero.ID : k.by == 2 ? s.ID : gone ? gone->ID : -1;
+    if (gone) gone->exists = false;
+    s.hp = 0;
+    s.update.Update(kDt);
+    ASSERT_GT(s.dyingFrame, 0.99f) << "it died";
+    EXPECT_EQ(P(0).kills, k.paid ? 1 : 0);
+    EXPECT_EQ(P(0).playerBeasts.playerBeast.count("soldier"), k.paid ? 1u : 0u);
+    EXPECT_EQ(P(0).veskAdd[0].count, k.paid ? 20 : 0);
+    s.exists = false;
+  }
 }
 
 TEST_F(DeathTest, AMonsterKilledInTheAirWaitsInJhitUntilItLands) {
@@ -398,15 +436,33 @@ TEST_F(DeathTest, RespawnRestoresTheBarsAtTheRightPoint) {
 }
 
 TEST_F(DeathTest, ASoloHardcoreDeathMarksTheCharacterAndReturnsToTheTitle) {
+  StorageJobMgr::synchronous = false;  // the saves wait in the queue
   Player& p = P(0);
   p.challenge.category[PlayerChallenges::CATEGORY_HARDCORE].activeChallenge = PlayerChallenges::HARDCORE;
   Character& h = Hero(Vector2(3000, kFloorY));
   h.hp = 0;
   RunUntil(h, [&] { return p.deaths > 0; });
   EXPECT_TRUE(p.GetFlag(CharUpdate::HARDCORE_STR));
+  // Nothing is saved while the character lies dying.
+  EXPECT_TRUE(StorageJobMgr::storageJob.empty());
   GameState::uberDeadFrame = 5;
   RunUntil(h, [&] { return h.dyingFrame == 0; });
   EXPECT_FLOAT_EQ(GameState::quitGameFrame, 0.1f);
+  // The respawn saved the character, marked and with its death counted,
+  // before the game goes back to the title.
+  ASSERT_EQ(StorageJobMgr::storageJob.size(), 1u) << "one save at the respawn";
+  const StorageJob& job = *StorageJobMgr::storageJob.front();
+  EXPECT_EQ(job.job, StorageJob::JOB_WRITE_CHAR_SAVE);
+  EXPECT_EQ(job.dataIdx, p.dataIdx);
+  BinaryWriter w;
+  job.writeRecord(w, job.storagePlayer.get(), job.storageCharEquipment.get());
+  Player saved(0);
+  CharEquipment eq;
+  BinaryReader r(w.Bytes(), "dat0.slv");
+  saved.Read(r, eq);
+  EXPECT_TRUE(saved.GetFlag(CharUpdate::HARDCORE_STR)) << "the saved character is marked";
+  EXPECT_EQ(saved.deaths, p.deaths);
+  StorageJobMgr::Reset();
 }
 
 TEST_F(DeathTest, InCoopTheDeadPlayerWaitsForItsPartner) {

@@ -1,6 +1,10 @@
 // Adding and stacking items in a player's inventory.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "base/GameState.h"
 #include "content/LootCodes.h"
 #include "player/Player.h"
@@ -164,6 +168,135 @@ TEST_F(InventoryTest, RunesFollowTheRingsHeldAndAreSharedWithTheCoopPartner) {
   EXPECT_TRUE(partner.runes[2]) << "the partner takes the main player's runes";
   EXPECT_FALSE(p->runes[0]) << "the main player keeps only its own";
   GameState::coopPlayerIdx = -1;
+}
+
+// Y on the equipment page: armour, rings, consumables and loadout weapons
+// are taken off, a staff takes its loadout's other two slots with it, an
+// off-hand weapon its third slot; on the empty off hand of a sword loadout
+// it takes up a one-handed shield, the first in the pack or a new one. Only
+// an idle character acts.
+TEST_F(InventoryTest, YOnTheEquipmentPageUnequipsOrTakesUpAOneHandedShield) {
+  using LC = LootCatalog;
+  AddLootDef(LC::CATEGORY_SHIELD, "shield_1h", LootDef::SHIELD_TYPE_1H_HACK);
+  AddLootDef(LC::CATEGORY_SHIELD, "parma", LootDef::SHIELD_TYPE_1H_HACK);
+  AddLootDef(LC::CATEGORY_RING, "band", Rings::TYPE_RING);
+  using PI = PlayerInv;
+  auto slotOf = [](CharEquipment& eq, int item) -> EquippedLoot& {
+    if (item == PI::ITEM_ARMOR) return eq.armor;
+    if (item == PI::ITEM_RING_1) return eq.ring[0];
+    if (item == PI::ITEM_CONSUMABLE_1) return eq.consumable[0];
+    const int k = item - PI::ITEM_LOADOUT_1_1;
+    return eq.loadout[static_cast<size_t>(k / 3)][static_cast<size_t>(k % 3)];
+  };
+  const std::string sword = "w" + std::to_string(LootDef::WEAP_TYPE_SWORD);
+  const std::string staff = "w" + std::to_string(LootDef::WEAP_TYPE_STAFF);
+  const std::string bow = "w" + std::to_string(LootDef::WEAP_TYPE_BOW);
+  const std::string dagger = "w" + std::to_string(LootDef::WEAP_TYPE_DAGGER);
+  struct Case {
+    const char* what;
+    int item;                                        // selected
+    std::vector<std::pair<int, std::string>> worn;   // (item, id) before
+    std::vector<std::pair<int, std::string>> after;  // (item, id or "" empty)
+    std::vector<std::string> pack;                   // also in the pack
+    bool idle;
+    int shieldsInPack;  // one-handed shields after
+    bool acts = true;   // the character plays "land"
+  };
+  const std::vector<Case> cases = {
+      {"armour", PI::ITEM_ARMOR, {{PI::ITEM_ARMOR, "plate"}}, {{PI::ITEM_ARMOR, ""}}, {}, true, 0},
+      {"a ring", PI::ITEM_RING_1, {{PI::ITEM_RING_1, "band"}}, {{PI::ITEM_RING_1, ""}}, {}, true, 0},
+      {"a consumable",
+       PI::ITEM_CONSUMABLE_1,
+       {{PI::ITEM_CONSUMABLE_1, "potion"}},
+       {{PI::ITEM_CONSUMABLE_1, ""}},
+       {},
+       true,
+       0},
+      {"a sword keeps its shield",
+       PI::ITEM_LOADOUT_1_1,
+       {{PI::ITEM_LOADOUT_1_1, sword}, {PI::ITEM_LOADOUT_1_2, "buckler"}},
+       {{PI::ITEM_LOADOUT_1_1, ""}, {PI::ITEM_LOADOUT_1_2, "buckler"}},
+       {},
+       true,
+       0},
+      {"a staff takes its other slots",
+       PI::ITEM_LOADOUT_2_1,
+       {{PI::ITEM_LOADOUT_2_1, staff}, {PI::ITEM_LOADOUT_2_2, "potion"}, {PI::ITEM_LOADOUT_2_3, "arrows"}},
+       {{PI::ITEM_LOADOUT_2_1, ""}, {PI::ITEM_LOADOUT_2_2, ""}, {PI::ITEM_LOADOUT_2_3, ""}},
+       {},
+       true,
+       0},
+      {"an off-hand weapon takes the third slot",
+       PI::ITEM_LOADOUT_1_2,
+       {{PI::ITEM_LOADOUT_1_1, sword}, {PI::ITEM_LOADOUT_1_2, dagger}, {PI::ITEM_LOADOUT_1_3, "arrows"}},
+       {{PI::ITEM_LOADOUT_1_1, sword}, {PI::ITEM_LOADOUT_1_2, ""}, {PI::ITEM_LOADOUT_1_3, ""}},
+       {},
+       true,
+       0},
+      {"an empty off hand beside a sword takes up a new small shield",
+       PI::ITEM_LOADOUT_1_2,
+       {{PI::ITEM_LOADOUT_1_1, sword}},
+       {{PI::ITEM_LOADOUT_1_2, "shield_1h"}},
+       {},
+       true,
+       1},
+      {"... or the small shield in the pack",
+       PI::ITEM_LOADOUT_1_2,
+       {{PI::ITEM_LOADOUT_1_1, sword}},
+       {{PI::ITEM_LOADOUT_1_2, "parma"}},
+       {"parma"},
+       true,
+       1},
+      {"an empty off hand beside a bow stays empty",
+       PI::ITEM_LOADOUT_1_2,
+       {{PI::ITEM_LOADOUT_1_1, bow}},
+       {{PI::ITEM_LOADOUT_1_2, ""}},
+       {},
+       true,
+       0,
+       false},
+      {"a busy character keeps everything",
+       PI::ITEM_ARMOR,
+       {{PI::ITEM_ARMOR, "plate"}},
+       {{PI::ITEM_ARMOR, "plate"}},
+       {},
+       false,
+       0,
+       false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    PlayerInv& inv = p->playerInv;
+    inv.Reset();
+    hero->equipment = CharEquipment();
+    hero->equipment.active = true;
+    for (const std::string& id : k.pack) ASSERT_GE(inv.Add(Item(id.c_str()), false, 1), 0) << id;
+    for (const auto& [item, id] : k.worn) {
+      const int at = inv.Add(Item(id.c_str()), false, 1);
+      ASSERT_GE(at, 0) << id;
+      slotOf(hero->equipment, item).SetFromInventory(at, hero);
+    }
+    // Standing or mid-swing (this body has no bow poses to play).
+    hero->anim.animName = k.idle ? "idle" : "attack";
+    inv.Open();
+    inv.Update(1.0f / 60);
+    inv.selItem = k.item;
+    p->keyYToggle = true;
+    inv.Update(1.0f / 60);
+    p->keyYToggle = false;
+    for (const auto& [item, id] : k.after) {
+      const EquippedLoot& e = slotOf(hero->equipment, item);
+      const InvLoot* held = e.catalogIdx >= 0 ? inv.GetLoot(e.invIdx) : nullptr;
+      EXPECT_EQ(held ? held->name : std::string(), id) << "slot " << item;
+    }
+    int shields = 0;
+    for (const InvLoot& l : inv.inventory)
+      if (!l.Empty() && l.category == LC::CATEGORY_SHIELD && l.GetDef()->type == LootDef::SHIELD_TYPE_1H_HACK)
+        ++shields;
+    EXPECT_EQ(shields, k.shieldsInPack);
+    EXPECT_EQ(hero->anim.animName == "land", k.acts) << hero->anim.animName;
+    inv.active = false;
+  }
 }
 
 TEST_F(InventoryTest, TheTitleHeroWearsItsWholeOutfit) {

@@ -518,6 +518,36 @@ TEST_F(InvRulesTest, AdjustedAttributesWithACandidateRingOrArmourPiece) {
   EXPECT_EQ(s.GetEquipAdjustedStat(kStr, &plate), base + 3) << "at its requirement";
 }
 
+TEST_F(InvRulesTest, TheStatPanelsDropRateKeepsTheShrineFactorForACandidate) {
+  Def(LC::CATEGORY_RING, "find_ring", Rings::TYPE_RING, Rings::RING_ITEM_FIND);
+  Def(LC::CATEGORY_WEAPON, "blade", LootDef::WEAP_TYPE_SWORD);
+  PlayerStats& s = p->stats;
+  s.Reset();
+  ASSERT_EQ(GameState::mainPlayerIdx, 0);
+  p->playerInv.selItem = 17;  // a ring slot, empty
+  const float base = s.GetDropRate(nullptr);
+  const InvLoot ring = Item("find_ring"), blade = Item("blade");
+  struct Case {
+    const char* what;
+    bool shrineBonus;
+    const InvLoot* candidate;
+    float shown;
+  } cases[] = {
+      {"no candidate", false, nullptr, base},
+      {"no candidate, shrine bonus", true, nullptr, base * 1.1f},
+      {"an item-find ring", false, &ring, base + 3},
+      {"an item-find ring, shrine bonus", true, &ring, (base + 3) * 1.1f},
+      {"a weapon changes nothing, shrine bonus", true, &blade, base * 1.1f},
+  };
+  for (const Case& k : cases) {
+    p->ivrenholdBonus[6] = k.shrineBonus ? 1 : 0;
+    EXPECT_FLOAT_EQ(s.GetShownDropRate(k.candidate), k.shown) << k.what;
+  }
+  // What the panel compares against: the rate as it stands.
+  EXPECT_FLOAT_EQ(s.GetShownDropRate(&blade), s.GetDropRate());
+  p->ivrenholdBonus[6] = 0;
+}
+
 TEST_F(InvRulesTest, WeightClassesThroughTheStatisticsWithAStaleSlotReadingEmpty) {
   PlayerStats& s = p->stats;
   s.Reset();

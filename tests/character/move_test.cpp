@@ -422,6 +422,7 @@ TEST_F(MoveTest, TheMainPlayerRecordsEachZoneItEnters) {
 // where either player carries it into a shrine.
 TEST_F(MoveTest, DyingPartnersAreRescuedAtTheWellAndAtShrines) {
   constexpr float kPartnerX = 3000;
+  constexpr float kDt = 1.0f / 60;
   IvrenholdMgr shrines;
 
   struct Case {
@@ -429,17 +430,18 @@ TEST_F(MoveTest, DyingPartnersAreRescuedAtTheWellAndAtShrines) {
     int area;             // the area east of x 1024
     bool shrine;          // a shrine spans it
     int mover;            // who steps in: 0 main, 1 partner (the other one is dying)
-    float dying;          // the other's dying time
+    float dying;          // seconds the other has been dying, on its own clock
     bool partnerTalking;  // the co-op player's talk box is open
     bool rescued;
   } cases[] = {
       {"the well", Map::LAYER_WELL, false, 0, 0.5f, false, true},
       {"the well, the partner talking", Map::LAYER_WELL, false, 0, 0.5f, true, false},
       {"the well, entered by the partner", Map::LAYER_WELL, false, 1, 0.5f, false, false},
-      {"a shrine, dying over a second", Map::LAYER_IVRENHOLD, true, 0, 1.5f, false, true},
-      {"a shrine, carried in by the partner", Map::LAYER_IVRENHOLD, true, 1, 1.5f, false, true},
-      {"a shrine, dying under a second", Map::LAYER_IVRENHOLD, true, 0, 0.5f, false, false},
-      {"shrine ground outside any shrine", Map::LAYER_IVRENHOLD, false, 0, 1.5f, false, false},
+      {"a shrine, dying over a second", Map::LAYER_IVRENHOLD, true, 0, 1.1f, false, true},
+      {"a shrine, carried in by the partner", Map::LAYER_IVRENHOLD, true, 1, 1.1f, false, true},
+      {"a shrine, dying under a second", Map::LAYER_IVRENHOLD, true, 0, 0.9f, false, false},
+      {"a shrine, just fallen", Map::LAYER_IVRENHOLD, true, 0, 0, false, false},
+      {"shrine ground outside any shrine", Map::LAYER_IVRENHOLD, false, 0, 1.1f, false, false},
   };
   for (const Case& k : cases) {
     SetUp();
@@ -473,8 +475,14 @@ TEST_F(MoveTest, DyingPartnersAreRescuedAtTheWellAndAtShrines) {
     Character& lying = k.mover == 0 ? partner : hero;
     if (k.mover == 1) hero.loc.X = kPartnerX;
     mover.state = lying.state = Character::STATE_GROUND;
+    // The other one falls and lies dying for the case's time.
     lying.hp = 0;
-    lying.dyingFrame = k.dying;
+    for (int f = 0; f < 60 && lying.dyingFrame <= 0; ++f) lying.update.Update(kDt);
+    ASSERT_GT(lying.dyingFrame, 0) << k.what << ": never started dying";
+    const float fell = lying.dyingFrame;
+    for (int f = 0; f < 600 && lying.dyingFrame < fell + k.dying; ++f) lying.update.Update(kDt);
+    ASSERT_GE(lying.dyingFrame, fell + k.dying) << k.what << ": the dying clock stopped";
+    ASSERT_LT(lying.dyingFrame, fell + k.dying + 2 * kDt) << k.what;
     const Vector2 lyingAt = lying.loc;
 
     Move(mover, Vector2(30, 0));

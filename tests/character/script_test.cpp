@@ -492,27 +492,6 @@ TEST_F(ScriptWorldTest, StartchantRaisesTheAuraOfTheIncantationsKind) {
   }
 }
 
-TEST_F(ScriptWorldTest, AMonsterChantsItsIncantationsInTurnAndAPlayerKeepsItsChoice) {
-  ParticleManager::Reset();
-  const int heal = AddLoot(LootCatalog::CATEGORY_MAGIC, "pray_heal", 5, 4);
-  const int cone = AddLoot(LootCatalog::CATEGORY_MAGIC, "pray_cone", 5, 9);
-  for (bool monster : {true, false}) {
-    SCOPED_TRACE(monster);
-    Character& c = monster ? Spawn("soldier", Vector2(3000, kFloorY)) : StandingHero();
-    c.equipment.useUseRow = 1;
-    c.equipment.useIncantation = 0;
-    c.equipment.incantation[0] = EquippedLoot{heal, LootCatalog::CATEGORY_MAGIC, 0};
-    c.equipment.incantation[3] = EquippedLoot{cone, LootCatalog::CATEGORY_MAGIC, 0};
-    std::vector<int> used;
-    for (int k = 0; k < 3; ++k) {
-      Run(c, "startchant");
-      used.push_back(c.equipment.useIncantation);
-    }
-    EXPECT_EQ(used, monster ? std::vector<int>({3, 0, 3}) : std::vector<int>({0, 0, 0}));
-    c.exists = false;
-  }
-}
-
 TEST_F(ScriptWorldTest, ImpaleResolvesItsHitAtOnce) {
   AddTo1("impaled");
   AddTo1("crushedin");

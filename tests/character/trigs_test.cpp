@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/FrameClock.h"
+#include "base/Rand.h"
 #include "content/LootCodes.h"
 #include "content/Triggers.h"
 #include "particles/BaseParticle.h"
@@ -99,6 +100,35 @@ TEST_F(TrigsTest, TheHitCarriesTheAttackIdAtTheMirroredTriggerPoint) {
   KeyframeEnd(h, 10);
   EXPECT_EQ(Live(ParticleManager::FORE_NORMAL, ParticleCatalog::HIT).size(), 1u);
   EXPECT_TRUE(Live(ParticleManager::FORE_NORMAL, ParticleCatalog::BLOOD_ARC).empty());
+}
+
+// The shot rain's fifteen muzzle flashes go to the front additive pool, each
+// turned along its own flight: a flash is drawn 100 px along its rotation,
+// so the burst is drawn ahead of the barrel, the way the gun points, for
+// either facing (never 100 px to the right whatever the facing).
+TEST_F(TrigsTest, TheShotRainsFlashesAreDrawnTheWayTheGunPointsForEitherFacing) {
+  TrigPose(10, {Triggers::TRIGGER_BLUNDER_RAIN});
+  AddKind("brute", 0, MonsterDef::TYPE_MONSTER);
+  for (int face : {Character::FACE_LEFT, Character::FACE_RIGHT}) {
+    SCOPED_TRACE(face == Character::FACE_LEFT ? "facing left" : "facing right");
+    ParticleManager::Reset();
+    Character& m = Spawn("brute", Vector2(1000, 1000), -1, Character::TEAM_BAD_GUYS, face);
+    KeyframeEnd(m, 10);
+    // The pose's trigger part points along rotation 0: the rain goes along
+    // the aim of that, its Y turned over.
+    const float ahead = ParticleManager::GetTrajFromFaceRot(face, 0).X;
+    ASSERT_NE(ahead, 0);
+    EXPECT_TRUE(Live(ParticleManager::FORE_NORMAL, ParticleCatalog::MUZZLE_FLASH).empty());
+    const auto flashes = Live(ParticleManager::FORE_ADD, ParticleCatalog::MUZZLE_FLASH);
+    ASSERT_EQ(flashes.size(), 15u);
+    int along = 0;
+    for (const Particle* f : flashes) {
+      EXPECT_NEAR(f->rotation, std::atan2(f->traj.Y, f->traj.X), 1e-5f);
+      along += std::cos(f->rotation) * ahead > 0;  // drawn on the side the gun points to
+    }
+    EXPECT_EQ(along, 15);
+    m.exists = false;
+  }
 }
 
 TEST_F(TrigsTest, AttackStaminaBySwingGripCharmAndRepeatedParts) {

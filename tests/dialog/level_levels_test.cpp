@@ -14,23 +14,12 @@
 #include "map/PickupMgr.h"
 #include "player/LevelMgr.h"
 #include "tests/dialog/DialogFixture.h"
+#include "tests/dialog/SkillNodes.h"
 
 namespace {
 
 using dialogtest::DialogTest;
-
-SkillNode MakeNode(int id, int type, int value, int cost, Vector2 loc, int img, int parent = -1) {
-  SkillNode n;
-  n.ID = id;
-  n.type = type;
-  n.value = value;
-  n.cost = cost;
-  n.loc = loc;
-  n.img = img;
-  n.parent[0] = parent;
-  n.max = SkillNode::GetMax(type, cost);
-  return n;
-}
+using dialogtest::MakeNode;
 
 class LevelLevelsTest : public DialogTest {
  protected:

@@ -8,8 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "content/LocStrings.h"
 #include "content/LootCodes.h"
 #include "dialog/ServiceLevels.h"
+#include "hud/Text.h"
 #include "map/MapMgr.h"
 #include "online/SteamServiceMgr.h"
 #include "platform/online/OnlineStore.h"
@@ -140,6 +142,37 @@ TEST_F(ShrineLevelsTest, JoiningAnotherCreedLeavesTheOldOneAndBringsItsWorkBack)
   EXPECT_EQ(Work().workItem.size(), 1u);
 }
 
+// The oath box asks its question, then says on a line of its own what the
+// oath means: for one of no creed, for a member of another creed, and at the
+// shrine of the ninth creed.
+TEST_F(ShrineLevelsTest, TheOathBoxSaysWhatTheOathMeansOnALineOfItsOwn) {
+  Ivrenhold& shrine = Put(0, 4, Creeds::CREED_THREE);
+  Hero(Vector2(300, 200));
+  Player& p = P();
+  dialog_.locStrings[LocStrings::STR_TAKE_THE_OATH].locStr[0] = "Take the oath";
+  dialog_.locStrings[LocStrings::STR_JOINING_A_CREED].locStr[0] = "Joining a creed";
+  dialog_.locStrings[LocStrings::STR_YOU_WILL_DENOUNCE].locStr[0] = "Denounce";
+  dialog_.locStrings[LocStrings::STR_YOU_WILL_ABANDON].locStr[0] = "Abandon";
+  struct Case {
+    const char* what;
+    int shrineCreed, member;
+    const char* meaning;
+  };
+  for (const Case& c : {Case{"of no creed", Creeds::CREED_THREE, -1, "Joining a creed"},
+                        Case{"of another creed", Creeds::CREED_THREE, Creeds::CREED_CLERIC, "Denounce"},
+                        Case{"at the ninth creed's shrine", Creeds::CREED_UNUSED_2, Creeds::CREED_CLERIC, "Abandon"}}) {
+    SCOPED_TRACE(c.what);
+    shrine.creed = c.shrineCreed;
+    p.creedLevel.fill(0);
+    if (c.member >= 0) p.creedLevel[static_cast<size_t>(c.member)] = 1;
+    auto& join = Menus().LevelAs<JoinCreedYouSure>(DialogMenuMgr::LEVEL_JOIN_CREED_YOU_SURE);
+    join.Init(&p);
+    ASSERT_EQ(join.lines.size(), 2u);
+    EXPECT_EQ(join.lines[0], u"Take the oath");
+    EXPECT_EQ(join.lines[1], Text::FromUtf8(c.meaning));
+  }
+}
+
 TEST_F(ShrineLevelsTest, PurgeRemovesEveryFlagOfTheCreedAtOnce) {
   Player& p = P();
   for (int i = 0; i < 150; ++i) p.flags.push_back("#wi#_3_bone_2_" + std::to_string(i));
@@ -191,6 +224,35 @@ TEST_F(ShrineLevelsTest, TravelListSkipsSinsAndNeedsAGuideAndAHornByHorn) {
   travel.Init(&p, false);
   EXPECT_FALSE(travel.Travel(&p));
   EXPECT_FLOAT_EQ(p.fastTravelFrame, 0);
+}
+
+// A destination's title is the name of an area chosen by the shrine's
+// index (the area names are UI strings 1001 on).
+TEST_F(ShrineLevelsTest, DestinationTitlesAreTheirAreasNames) {
+  struct Row {
+    int shrine;
+    int area;  // -1: no area
+  };
+  std::vector<Row> rows;
+  for (int i = 0; i <= 16; ++i) rows.push_back({i, i});
+  const std::vector<Row> named = {{17, 18}, {18, 17}, {19, 4},  {20, 5},  {21, 9},  {22, 19}, {23, 8}, {24, 3},
+                                  {25, 7},  {26, 20}, {27, 20}, {28, 20}, {29, 15}, {30, 18}, {31, 22}};
+  rows.insert(rows.end(), named.begin(), named.end());
+  for (int other : {-1, 32, 39}) rows.push_back({other, -1});
+  for (const Row& r : rows)
+    EXPECT_EQ(FastTravel::GetTitle(r.shrine), r.area < 0 ? "Unknown Ivrenhold" : Str(1001 + r.area))
+        << "shrine " << r.shrine;
+
+  // The list shows them.
+  Put(17, 4, Creeds::CREED_THREE);
+  Put(18, 40, Creeds::CREED_THREE);
+  Hero(Vector2(300, 200));
+  P().ivrenholdVisitCount[17] = P().ivrenholdVisitCount[18] = 1;
+  auto& travel = Menus().LevelAs<FastTravel>(DialogMenuMgr::LEVEL_FAST_TRAVEL);
+  travel.Init(&P(), false);
+  ASSERT_EQ(travel.dest.size(), 2u);
+  EXPECT_EQ(travel.dest[0].title, Str(1001 + 18));
+  EXPECT_EQ(travel.dest[1].title, Str(1001 + 17));
 }
 
 TEST_F(ShrineLevelsTest, PartnerTravelsAlongAndItsMenusClose) {

@@ -12,6 +12,7 @@
 #include "map/MapMgr.h"
 #include "map/PickupMgr.h"
 #include "map/TriggerMgr.h"
+#include "online/BottleMessageMgr.h"
 #include "player/EndGameMgr.h"
 #include "player/IvrenholdMgr.h"
 #include "services/StorageJobMgr.h"
@@ -285,6 +286,34 @@ TEST_F(PromptTest, DoorBeatsPickupBeatsChestAndThePickupPromptStandsAboveIt) {
     }
   }
   PickupMgr::Reset();
+}
+
+TEST_F(PromptTest, ABottleInReachShowsTheOpenPromptAboveTheBottle) {
+  using PP = PlayerPrompts;
+  struct Case {
+    const char* what;
+    float bottleX;
+    bool chest;
+    Shows shows;
+  } cases[] = {
+      {"bottle ahead", 360, false, {{PP::PROMPT_OPEN, PP::MSG_OPEN_BOTTLE}}},
+      {"bottle behind", 240, false, {}},
+      {"a chest beats the bottle", 360, true, {{PP::PROMPT_OPEN, PP::MSG_OPEN_CHEST}}},
+  };
+  for (const Case& c : cases) {
+    CharMgr::Init();
+    BottleMessageMgr::Init();
+    Character& hero = Hero(Vector2(300, 200));
+    hero.face = Character::FACE_RIGHT;
+    if (c.chest)
+      Spawn("chest", Vector2(380, 200), -1, Character::TEAM_GOOD_GUYS, Character::FACE_RIGHT).anim.animName = "chest";
+    ASSERT_GE(BottleMessageMgr::AddMessage("someone", Vector2(c.bottleX, 210), "hello", "", 0, 10), 0);
+    EXPECT_EQ(Shown(), c.shows) << c.what;
+    if (!c.chest && !c.shows.empty()) {
+      EXPECT_EQ(P().prompts.prompt[PP::PROMPT_OPEN].loc, Vector2(c.bottleX, 140)) << c.what;
+    }
+  }
+  BottleMessageMgr::Init();
 }
 
 TEST_F(PromptTest, NoPromptWhileTalkingOrWhileAMessageShows) {

@@ -311,6 +311,8 @@ std::vector<Case> Cases() {
          "\"demo-content {dir}\" builds the demo world there (both are in the build's bin folder).",
          1},
         {"This report is also in {dir}/crash.log.", 1},
+        // The start-up failed; the player closed nothing.
+        {"Loading stopped at *", 0},
         {"*Steam*", 0},
         {"*Ctrl-C*", 0},
         {"*\\Vesk\\*", 0},
@@ -341,7 +343,13 @@ std::vector<Case> Cases() {
       .noContent = true,
       .status = 1,
       .expect = contentFailure("content file not found: Content/gfx/kvologo.png"),
-      .after = crashLogHolds("content file not found: Content/gfx/kvologo.png"),
+      .after =
+          [crashLogHolds](const fs::path& dir) {
+            crashLogHolds("content file not found: Content/gfx/kvologo.png")(dir);
+            // Only the report is left behind: no online store, no profile.
+            EXPECT_FALSE(fs::exists(dir / "online.db"));
+            EXPECT_FALSE(fs::exists(dir / "profiles"));
+          },
   });
   cases.push_back({
       .name = "a damaged content file",

@@ -57,6 +57,27 @@ struct Quad {
   float Angle() const { return std::atan2(corner[1].Y - corner[0].Y, corner[1].X - corner[0].X); }
 };
 
+// Every sprite the headless backend has recorded so far, in drawing order.
+inline std::vector<Quad> RecordedQuads() {
+  std::vector<Quad> out;
+  for (const auto& rec : GetHeadlessGraphics()->spriteDraws) {
+    for (size_t i = 0; i + 3 < rec.vertices.size(); i += 4) {
+      Quad q;
+      q.texture = rec.texture;
+      q.blend = rec.blend;
+      for (size_t k = 0; k < 4; ++k)
+        q.corner[k] = Vector2(rec.vertices[i + k].Position.X, rec.vertices[i + k].Position.Y);
+      q.color = rec.vertices[i].Col;
+      q.u0 = rec.vertices[i].TextureCoordinate.X;
+      q.v0 = rec.vertices[i].TextureCoordinate.Y;
+      q.u1 = rec.vertices[i + 3].TextureCoordinate.X;
+      q.v1 = rec.vertices[i + 3].TextureCoordinate.Y;
+      out.push_back(q);
+    }
+  }
+  return out;
+}
+
 class HudTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -91,25 +112,7 @@ class HudTest : public ::testing::Test {
   static HeadlessInput& Input() { return *GetHeadlessInput(); }
 
   // Every sprite recorded so far, in drawing order.
-  static std::vector<Quad> Quads() {
-    std::vector<Quad> out;
-    for (const auto& rec : GetHeadlessGraphics()->spriteDraws) {
-      for (size_t i = 0; i + 3 < rec.vertices.size(); i += 4) {
-        Quad q;
-        q.texture = rec.texture;
-        q.blend = rec.blend;
-        for (size_t k = 0; k < 4; ++k)
-          q.corner[k] = Vector2(rec.vertices[i + k].Position.X, rec.vertices[i + k].Position.Y);
-        q.color = rec.vertices[i].Col;
-        q.u0 = rec.vertices[i].TextureCoordinate.X;
-        q.v0 = rec.vertices[i].TextureCoordinate.Y;
-        q.u1 = rec.vertices[i + 3].TextureCoordinate.X;
-        q.v1 = rec.vertices[i + 3].TextureCoordinate.Y;
-        out.push_back(q);
-      }
-    }
-    return out;
-  }
+  static std::vector<Quad> Quads() { return RecordedQuads(); }
   static void ClearDraws() { GetHeadlessGraphics()->spriteDraws.clear(); }
 
   // Runs `draw` inside an alpha batch and returns what it drew.

@@ -16,6 +16,7 @@
 #include "base/SpriteTools.h"
 #include "content/GlyphData.h"
 #include "hud/Text.h"
+#include "menu/BossToast.h"
 #include "platform/Backend.h"
 #include "platform/graphics/GraphicsDevice.h"
 #include "platform/graphics/Texture2D.h"
@@ -23,6 +24,7 @@
 #include "player/Player.h"
 #include "services/ConfigMgr.h"
 #include "services/InputMgr.h"
+#include "services/ScrollManager.h"
 #include "shell/WorldReset.h"
 #include "tests/support/AllocCounter.h"
 #include "tests/support/HeadlessDeviceScope.h"
@@ -609,6 +611,36 @@ TEST_F(TextTest, DrawingAllocatesNothingPerCharacter) {
   const int64_t allocations = scope.Count();
   SpriteTools::End();
   EXPECT_EQ(allocations, 0);
+}
+
+// The boss card's title is the big text over one large faint copy of it:
+// the faint copy is drawn in the card's first pass only (added again in the
+// bright pass it stands beside the title as a second, grey title).
+TEST_F(TextTest, TheBossCardShowsItsTitleOverOneFaintLargeCopy) {
+  ScrollManager::screenSize = Vector2(1280, 720);
+  RenderTarget2D snapshot(headless_->Device(), 64, 36);
+  BossCard::Reset();
+  BossCard::title = "AAA";
+  BossCard::active = true;
+  BossCard::frame = 2.5f;
+  BossCard::toastTarg = &snapshot;
+  HeadlessGraphics& g = *GetHeadlessGraphics();
+  g.spriteDraws.clear();
+  g.recordDraws = true;
+  BossToast::Draw(nullptr);
+  g.recordDraws = false;
+  BossCard::toastTarg = nullptr;
+  BossCard::Reset();
+  int large = 0, big = 0;
+  for (const auto& d : g.spriteDraws) {
+    if (d.texture != sheet_.get()) continue;
+    for (size_t v = 0; v + 3 < d.vertices.size(); v += 4) {
+      const float height = d.vertices[v + 2].Position.Y - d.vertices[v].Position.Y;
+      (height > 70 ? large : big) += 1;
+    }
+  }
+  EXPECT_EQ(large, 3) << "the faint copy at text size 2, once";
+  EXPECT_EQ(big, 6) << "the big text in both passes";
 }
 
 }  // namespace

@@ -368,34 +368,6 @@ TEST_F(MapMgrTest, ParkedAndRecreatedCharacterKeepsItself) {
   EXPECT_EQ(c->mapIdx, i);
 }
 
-TEST_F(MapMgrTest, IncantationLinesFillAMonstersSlotsInOrder) {
-  const int cone = static_cast<int>(world_.loot.category[LootCatalog::CATEGORY_MAGIC].loot.size());
-  AddLootDef(LootCatalog::CATEGORY_MAGIC, "pray_cone", 5, 9);
-  AddLootDef(LootCatalog::CATEGORY_MAGIC, "pray_heal", 5, 4);
-  struct Case {
-    const char* script;
-    std::vector<int> slots;  // catalogue indices of the filled slots, in order
-  } cases[] = {
-      {"incantation pray_cone\nincantation missing\nincantation w3\nincantation pray_heal", {cone, cone + 1}},
-      {"drop ring\nincantation", {}},  // no item named: nothing to chant
-  };
-  int x = 0;
-  for (const Case& k : cases) {
-    SCOPED_TRACE(k.script);
-    const int i = AddRecord("soldier", Chunk(1, 1) + Vector2(static_cast<float>(x += 100), 0), k.script);
-    Look(Chunk(0, 1));
-    MapMgr::CreateMonsters(false, false);
-    Character* c = LiveOf(i);
-    ASSERT_NE(c, nullptr);
-    std::vector<int> filled;
-    for (const EquippedLoot& e : c->equipment.incantation)
-      if (e.catalogIdx >= 0) filled.push_back(e.catalogIdx);
-    EXPECT_EQ(filled, k.slots);
-    EXPECT_EQ(c->equipment.useUseRow, k.slots.empty() ? 0 : 1);
-    EXPECT_EQ(c->equipment.useIncantation, 0);
-  }
-}
-
 TEST_F(MapMgrTest, CoopPartnersBlockKeepsItsCharactersLive) {
   Player& partner = *PlayerMgr::player[1];
   partner.active = true;

@@ -5,8 +5,10 @@
 // moves (the recording audio backend's "Music" category).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -18,6 +20,8 @@
 #include "menu/LogoRender.h"
 #include "menu/MenuMgr.h"
 #include "menu/OptionsLevels.h"
+#include "platform/Backend.h"
+#include "platform/headless/Headless.h"
 #include "services/ConfigMgr.h"
 #include "services/InputMapping.h"
 #include "services/InputMgr.h"
@@ -380,6 +384,42 @@ TEST_F(OptionsTest, TheVideoTrialRevertsAfterFifteenSecondsOfRealTime) {
     EXPECT_TRUE(RunTo(MM::LEVEL_OPTIONS_VIDEO, 0, 600));
   }
   FrameClock::frameTime = kDt;
+}
+
+// The page opens on the mode the game runs in, also when the display does
+// not offer that size: a window larger than a small display's modes, or a
+// size between the display's.
+TEST_F(OptionsTest, TheVideoPageShowsTheModeTheGameRunsIn) {
+  struct Case {
+    const char* what;
+    VideoOptions::Size desktop, running, displayMode;  // displayMode: one of the display's, still listed
+  };
+  const Case cases[] = {
+      {"a mode of the display", {1920, 1080}, {1920, 1080}, {1280, 720}},
+      {"a window larger than the display", {1024, 768}, {1920, 1080}, {1024, 768}},
+      {"a size between the display's", {1920, 1080}, {1500, 900}, {1600, 900}},
+  };
+  Backend* backend = PlatformLayer::Current();
+  ASSERT_TRUE(backend && backend->window);
+  std::unique_ptr<IWindowBackend> own = std::move(backend->window);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    backend->window = std::make_unique<HeadlessWindow>(c.desktop.width, c.desktop.height);
+    ConfigMgr::displayWidth = c.running.width;
+    ConfigMgr::displayHeight = c.running.height;
+    auto& video = M().LevelAs<VideoOptions>(MM::LEVEL_OPTIONS_VIDEO);
+    video.Init(&P());
+    const std::vector<VideoOptions::Size>& modes = video.displayModes;
+    const int sel = video.item[VideoOptions::ENTRY_RESOLUTION].selX;
+    ASSERT_GE(sel, 0);
+    ASSERT_LT(sel, static_cast<int>(modes.size()));
+    EXPECT_EQ(modes[static_cast<size_t>(sel)], c.running) << "the page opens on the running size";
+    EXPECT_EQ(std::count(modes.begin(), modes.end(), c.running), 1);
+    EXPECT_EQ(std::count(modes.begin(), modes.end(), c.displayMode), 1);
+    for (size_t i = 1; i < modes.size(); ++i)
+      EXPECT_LE(modes[i].width * modes[i].height, modes[i - 1].width * modes[i - 1].height) << "largest first";
+  }
+  backend->window = std::move(own);
 }
 
 TEST_F(OptionsTest, KeepingTheTrialModeWritesItAndRevertRestoresTheOldOne) {

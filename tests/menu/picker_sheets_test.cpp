@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -118,6 +121,58 @@ TEST_F(PickerSheetsTest, APickerAsksForEveryOptionsLookAsItOpens) {
     P().menuMgr.Level(c.level).SelectedUpdate(&P(), 1 / 60.0f);
     EXPECT_EQ(Asked().size(), before);
   }
+}
+
+// On a busy machine sheets decode slowly, one at a time: the option the
+// player picks streams next, ahead of the other options asked for as the
+// picker opened, so the preview shows the choice while it is being made.
+TEST_F(PickerSheetsTest, ThePickedOptionsLookStreamsBeforeTheOptionsAskedForAhead) {
+  // The slow decode: the first sheet holds the disk until the test lets go.
+  std::mutex gateLock;
+  std::condition_variable gate;
+  bool entered = false, open = false;
+  Textures::streamLoad = [&](const std::string& asset) -> Texture2D* {
+    {
+      std::lock_guard<std::mutex> lock(askedLock_);
+      asked_.push_back(asset);
+    }
+    std::unique_lock<std::mutex> lock(gateLock);
+    entered = true;
+    gate.notify_all();
+    gate.wait(lock, [&] { return open; });
+    return nullptr;
+  };
+  auto letGo = [&] {
+    {
+      std::lock_guard<std::mutex> lock(gateLock);
+      open = true;
+    }
+    gate.notify_all();
+  };
+  // However the test ends, the held stream is let go before the threads
+  // are joined.
+  struct LetGo {
+    std::function<void()> f;
+    ~LetGo() { f(); }
+  } letGoAtEnd{letGo};
+  CreateCharacter& cc = P().menuMgr.createCharacter;
+  cc.Init(&P());
+  Open(MenuMgr::LEVEL_SELECT_HAIR);
+  {
+    std::unique_lock<std::mutex> lock(gateLock);
+    ASSERT_TRUE(gate.wait_for(lock, std::chrono::seconds(10), [&] { return entered; }))
+        << "no sheet began to stream as the picker opened";
+  }
+  const int pick = cc.startingHair == kStyles - 2 ? kStyles - 1 : kStyles - 2;
+  P().menuMgr.Level(MenuMgr::LEVEL_SELECT_HAIR).selected = pick;
+  P().menuMgr.Level(MenuMgr::LEVEL_SELECT_HAIR).SelectedUpdate(&P(), 1 / 60.0f);
+  ASSERT_EQ(cc.startingHair, pick);
+  letGo();
+  Textures::JoinStreaming();
+  std::lock_guard<std::mutex> lock(askedLock_);
+  ASSERT_GE(asked_.size(), 2u);
+  EXPECT_EQ(asked_[1], "gfx/hair" + std::to_string(pick)) << "the picked style waited behind " << asked_[1];
+  EXPECT_EQ(std::count(asked_.begin(), asked_.end(), "gfx/hair" + std::to_string(pick)), 1);
 }
 
 }  // namespace

@@ -107,6 +107,31 @@ TEST_F(PlayerDebugTest, TheMenuOpensMovesAndClosesWithinItsBounds) {
   EXPECT_EQ(Menu().alpha, 0);
 }
 
+// From the pad, a frame at a time: with the left trigger held and the left
+// stick pressed in, the push that opens the menu selects nothing and every
+// later push of the right stick moves one row, however quick the pushes:
+// 35 pushes reach entry 34.
+TEST_F(PlayerDebugTest, EachPushOfThePadsStickAfterTheOpeningOneMovesOneRow) {
+  GamePadState pad;
+  pad.IsConnected = true;
+  pad.Triggers.Left = 1;
+  pad.Buttons.LeftStick = ButtonState::Pressed;
+  auto frame = [&](float stickY) {
+    hero_->keys.Clear();
+    pad.ThumbSticks.Right = Vector2(0, stickY);
+    hero_->keys.UpdateDebug(pad, 1 / 60.0f);
+    Menu().Update(P());
+  };
+  frame(0);
+  for (int push = 0; push < 35; ++push) {
+    frame(-1);
+    frame(0);
+  }
+  ASSERT_TRUE(Menu().active);
+  const DebugCategory& tools = *Menu().category[PlayerDebug::CATEGORY_PLAYEROPTIONS];
+  EXPECT_EQ(tools.selItem, 34) << tools.item[static_cast<size_t>(tools.selItem)];
+}
+
 TEST_F(PlayerDebugTest, AFlippedSwitchShowsItsNewTextOnReopen) {
   const struct {
     int cat, item;

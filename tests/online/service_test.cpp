@@ -28,6 +28,7 @@
 #include "player/Player.h"
 #include "player/PlayerMgr.h"
 #include "services/XSpriteFlags.h"
+#include "tests/support/ForwardingStore.h"
 #include "tests/support/RedisServer.h"
 #include "tests/support/SharedStores.h"
 
@@ -38,7 +39,7 @@ using online::OnlineStore;
 using S = SteamServiceMgr;
 
 // A store around a memory store whose calls can fail or hang on demand.
-class FaultyStore final : public OnlineStore {
+class FaultyStore final : public ForwardingStore {
  public:
   struct Switches {
     std::atomic<bool> failFind{false}, failUpload{false}, hang{false};
@@ -54,7 +55,7 @@ class FaultyStore final : public OnlineStore {
     }
   };
   FaultyStore(std::unique_ptr<OnlineStore> inner, std::shared_ptr<Switches> s)
-      : inner_(std::move(inner)), s_(std::move(s)) {}
+      : ForwardingStore(std::move(inner)), s_(std::move(s)) {}
   FaultyStore(std::shared_ptr<online::MemoryData> data, std::shared_ptr<Switches> s)
       : FaultyStore(online::CreateMemoryStore(std::move(data)), std::move(s)) {}
   std::string Kind() const override { return "faulty"; }
@@ -72,29 +73,6 @@ class FaultyStore final : public OnlineStore {
     if (s_->failUpload) return e = "injected", false;
     return inner_->UploadScore(b, u, p, sc, d, f, e);
   }
-  bool ReadGlobal(const std::string& b, int f, int l, std::vector<online::StoredEntry>& o, std::string& e) override {
-    return inner_->ReadGlobal(b, f, l, o, e);
-  }
-  bool RankOf(const std::string& b, online::UserId u, int& r, std::string& e) override {
-    return inner_->RankOf(b, u, r, e);
-  }
-  bool EntryCount(const std::string& b, int& c, std::string& e) override { return inner_->EntryCount(b, c, e); }
-  bool AddStats(online::UserId u, const std::map<std::string, int64_t>& d, std::string& e) override {
-    return inner_->AddStats(u, d, e);
-  }
-  bool ReadUserStats(online::UserId u, std::map<std::string, int64_t>& o, std::string& e) override {
-    return inner_->ReadUserStats(u, o, e);
-  }
-  bool ReadGlobalStats(std::map<std::string, int64_t>& o, std::string& e) override {
-    return inner_->ReadGlobalStats(o, e);
-  }
-  bool SetAchievement(online::UserId u, const std::string& n, std::string& e) override {
-    return inner_->SetAchievement(u, n, e);
-  }
-  bool ReadAchievements(online::UserId u, std::set<std::string>& o, std::string& e) override {
-    return inner_->ReadAchievements(u, o, e);
-  }
-  bool ResetUser(online::UserId u, bool a, std::string& e) override { return inner_->ResetUser(u, a, e); }
 
  private:
   void Hang() {
@@ -102,7 +80,6 @@ class FaultyStore final : public OnlineStore {
     s_->released.wait(hold, [this] { return !s_->hang; });
   }
   void Delay() { std::this_thread::sleep_for(std::chrono::milliseconds(s_->delayMs.load())); }
-  std::unique_ptr<OnlineStore> inner_;
   std::shared_ptr<Switches> s_;
 };
 
@@ -253,6 +230,23 @@ TEST_F(ServiceTest, TheRefreshReadsTheZoneJustEntered) {
   p.EnterZone(F::MAP_FLAGS_AREA_FOREST);
   EXPECT_TRUE(S::newArea);
   EXPECT_EQ(S::GetLeaderboardAreaName(), "AREA_6_1");
+  PlayerMgr::Reset();
+}
+
+// The frame publishes the main player's zone for the refresh only once play
+// has started: until then the loader's thread may be making the players.
+TEST_F(ServiceTest, ThePlayersAreReadOnlyOncePlayHasStarted) {
+  AreaNames names;
+  PlayerMgr::Init();
+  S::EnterArea(-1);
+  PlayerMgr::GetMainPlayer()->zoneEnter = F::MAP_FLAGS_AREA_FOREST;
+  GameState::gameState = GameState::GAME_STATE_LOADING;
+  S::Update();
+  EXPECT_EQ(S::GetLeaderboardAreaName(), "AREA_0_1") << "the main player was read before play started";
+  GameState::gameState = GameState::GAME_STATE_PLAYING;
+  S::Update();
+  EXPECT_EQ(S::GetLeaderboardAreaName(), "AREA_6_1");
+  GameState::gameState = GameState::GAME_STATE_LOADING;
   PlayerMgr::Reset();
 }
 

@@ -3,6 +3,7 @@
 // paint, struck characters, breakable and statue strikes counted), seeded
 // random numbers and helpers that run the pools and count records.
 #include <list>
+#include <vector>
 
 #include "base/Rand.h"
 #include "particles/BaseParticle.h"
@@ -24,6 +25,35 @@ class Counter : public BaseParticle {
   void Init(Particle&, Vector2, Vector2, float, float, int, int) override { ++spawns; }
 };
 
+// The characters a row of an effect table plays with: a player who casts
+// (standing at (1000, 1000)), a monster caster far to its right (at (5000,
+// 1000)) and, where the row places one, a foe of the player.
+struct RowCast {
+  Character* player = nullptr;
+  Character* monster = nullptr;
+  Character* foe = nullptr;
+};
+
+// One row of an effect table: what is cast, then what it must have done
+// within `frames` updates at 60 a second. Unless the row measures something
+// of its own, it counts the spawns of `counted` (a child type, swapped for
+// a counter) and expects [lo, hi] of them; it expects the foe hurt or not
+// (`struck`) and the cast record gone after [dieLo, dieHi] updates (dieLo
+// 0: not checked).
+struct FxRow {
+  const char* name;
+  Particle& (*cast)(const RowCast& who);
+  int frames;
+  int counted = -1;
+  int lo = 0, hi = 0;
+  Vector2 foeAt{};  // (0, 0): no foe
+  bool struck = false;
+  int dieLo = 0, dieHi = 0;
+  // A measure of the row's own in place of the count: it runs the frames
+  // itself and returns what is compared with [lo, hi].
+  int (*measure)(Particle& cast, const RowCast& who) = nullptr;
+};
+
 class FxTest : public hittest::HitTest {
  protected:
   void SetUp() override {
@@ -40,7 +70,9 @@ class FxTest : public hittest::HitTest {
   static void Run(int frames, float dt = kDt) {
     FrameClock::frameTime = dt;
     for (int i = 0; i < frames; ++i) PM::UpdateParticles();
+    ran_ += frames;
   }
+  static inline int ran_ = 0;  // updates run since a table row began
   // Frames until `p` is no longer live (at most `limit`); a slot taken over
   // by another type (a child spawned into it once it was freed) counts as
   // freed.
@@ -73,6 +105,47 @@ class FxTest : public hittest::HitTest {
     Paint(static_cast<int>(x0 / 64), static_cast<int>(y0 / 32), static_cast<int>(x1 / 64), static_cast<int>(y1 / 32),
           Map::COL_FULL);
   }
+  // Plays every row in a fresh world: open air above a floor at y 1024.
+  void PlayRows(const std::vector<FxRow>& rows) {
+    for (const FxRow& r : rows) {
+      SCOPED_TRACE(r.name);
+      CharMgr::Init();
+      PM::Reset();
+      ParticleCatalog::Init();
+      hittest::g_statues.clear();
+      Rand::Seed(7);
+      Paint(0, 0, 99, 31, Map::COL_NONE);
+      Paint(0, 32, 99, 99, Map::COL_FULL);
+      RowCast who;
+      who.player = &Player0(Vector2(1000, 1000));
+      who.monster = &Foe(Vector2(5000, 1000));
+      if (r.foeAt != Vector2()) who.foe = &Foe(r.foeAt);
+      const float foeHp = who.foe ? who.foe->hp : 0;
+      Counter* count = r.counted >= 0 ? &Count(r.counted) : nullptr;
+      Particle& p = r.cast(who);
+      ASSERT_TRUE(p.exists);
+      const int type = p.type;
+      auto gone = [&] { return !(p.exists && p.type == type); };
+      ran_ = 0;
+      int got = r.measure ? r.measure(p, who) : 0;
+      int died = gone() ? ran_ : 0;
+      while (!died && ran_ < r.frames) {
+        Run(1);
+        if (gone()) died = ran_;
+      }
+      if (!r.measure) got = count ? count->spawns : 0;
+      EXPECT_GE(got, r.lo);
+      EXPECT_LE(got, r.hi);
+      if (who.foe) {
+        EXPECT_EQ(who.foe->hp < foeHp, r.struck) << "the foe struck";
+      }
+      if (r.dieLo > 0) {
+        EXPECT_GE(died, r.dieLo) << "updates until it ended (0: never)";
+        EXPECT_LE(died, r.dieHi) << "updates until it ended (0: never)";
+      }
+    }
+  }
+
   // Swaps in a counting behaviour for `type` for the rest of the test.
   Counter& Count(int type) {
     counters_.emplace_back();

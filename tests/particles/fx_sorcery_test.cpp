@@ -1,10 +1,13 @@
 // Sorcery: how each bolt kind flies and homes, whom a bolt keeps homing on,
 // the standing blue zap, the priest's ring trap and the sigil's runes.
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "content/LootCodes.h"
 #include "particles/fx/SorceryFx.h"
 #include "tests/particles/fx_fixture.h"
+#include "tests/support/ParticleRecorder.h"
 
 namespace fxtest {
 namespace {
@@ -195,6 +198,176 @@ TEST_F(SorceryTest, TheSigilsFirstRuneFallsUnderAStandingFoeOnly) {
     }
   }
   ParticleCatalog::Init();
+}
+
+// The flame-blade trap, the rune pillar, the blue nova, the flying blue zap
+// and the cloak blades: what each leaves behind, whom it strikes and when.
+TEST_F(SorceryTest, EachTrapZapAndBladeDoesWhatItsRowSays) {
+  using W = const RowCast&;
+  const std::vector<FxRow> rows = {
+      {.name = "a flame-blade trap bursts into eleven flames once, at 1 s left, striking along its line",
+       .cast = [](W w) -> Particle& {
+         return Add(PM::FORE_ADD, PC::FLAME_BLADE_TRAP, Vector2(1000, 900), Vector2(), 1, 0, 0, w.player->ID);
+       },
+       .frames = 250,
+       .counted = PC::FIRE,
+       .lo = 11,
+       .hi = 11,
+       .foeAt = Vector2(1255, 1000),
+       .struck = true,
+       .dieLo = 179,
+       .dieHi = 241},
+      {.name = "and strikes nothing before that",
+       .cast = [](W w) -> Particle& {
+         return Add(PM::FORE_ADD, PC::FLAME_BLADE_TRAP, Vector2(1000, 900), Vector2(), 1, 0, 0, w.player->ID);
+       },
+       .frames = 0,
+       .lo = 0,
+       .hi = 0,
+       .foeAt = Vector2(1255, 1000),
+       .struck = false,
+       .measure =
+           [](Particle& t, W) {
+             for (int f = 0; f < 300 && t.frame - kDt > 1; ++f) Run(1);
+             return Checks();
+           }},
+      {.name = "a rune pillar rises 250 px in its half second",
+       .cast = [](W w) -> Particle& {
+         return Add(PM::BACK_ADD, PC::SORCERY_RUNE_BOLT, Vector2(1200, 1020), Vector2(0, -400), 1.5707964f, 0, -1,
+                    w.player->ID);
+       },
+       .frames = 10,
+       .lo = 240,
+       .hi = 260,
+       .dieLo = 4,
+       .dieHi = 6,
+       .measure =
+           [](Particle& b, W) {
+             const float from = b.loc.Y;
+             float at = from;
+             for (int f = 0; f < 10 && b.exists && b.type == PC::SORCERY_RUNE_BOLT; ++f) at = (Run(1), b.loc.Y);
+             return static_cast<int>(from - at);
+           }},
+      {.name = "a rune pillar strikes whoever stands over it and ends",
+       .cast = [](W w) -> Particle& {
+         return Add(PM::BACK_ADD, PC::SORCERY_RUNE_BOLT, Vector2(1200, 1020), Vector2(0, -400), 1.5707964f, 0, -1,
+                    w.player->ID);
+       },
+       .frames = 10,
+       .foeAt = Vector2(1200, 1000),
+       .struck = true,
+       .dieLo = 1,
+       .dieHi = 2},
+      {.name = "the blue nova rolls a second and a quarter and bursts into 64 waves",
+       .cast = [](W w) -> Particle& {
+         return Add(PM::FORE_ADD, PC::BLUENOVA, Vector2(1000, 900), Vector2(), 1, 0, -1, w.player->ID);
+       },
+       .frames = 90,
+       .counted = PC::BLUENOVA_EXPLODE,
+       .lo = 64,
+       .hi = 64,
+       .dieLo = 74,
+       .dieHi = 76},
+      {.name = "and never strikes itself, even through a foe",
+       .cast = [](W w) -> Particle& {
+         return Add(PM::FORE_ADD, PC::BLUENOVA, Vector2(1000, 900), Vector2(), 1, 0, -1, w.player->ID);
+       },
+       .frames = 0,
+       .lo = 0,
+       .hi = 0,
+       .foeAt = Vector2(1000, 1000),
+       .struck = false,
+       .measure =
+           [](Particle& n, W) {
+             for (int f = 0; f < 100 && n.exists && n.type == PC::BLUENOVA; ++f) Run(1);
+             return Checks();
+           }},
+      {.name = "and sends a shock wave along the ground each way at 1000 px/s",
+       .cast = [](W w) -> Particle& {
+         return Add(PM::FORE_ADD, PC::BLUENOVA, Vector2(1000, 900), Vector2(), 1, 0, -1, w.player->ID);
+       },
+       .frames = 0,
+       .lo = 2,
+       .hi = 2,
+       .measure =
+           [](Particle&, W w) {
+             RecordedTypes waves({PC::MEGA_SMASH_FARM_SHORT});
+             Run(80);
+             int n = 0;
+             for (const Particle& q : PM::particleList[PM::FORE_NORMAL].particle)
+               n += q.exists && q.type == PC::MEGA_SMASH_FARM_SHORT && std::abs(q.traj.X) == 1000 &&
+                    q.owner == w.player->ID;
+             return n;
+           }},
+      {.name = "a flying blue zap strikes in its sub-steps and ends there",
+       .cast = [](W w) -> Particle& {
+         return Add(PM::FORE_ADD, PC::BLUEZAP_ZAP, Vector2(1040, 960), Vector2(500, 0), 1, 0, -1, w.player->ID);
+       },
+       .frames = 30,
+       .foeAt = Vector2(1200, 1000),
+       .struck = true,
+       .dieLo = 1,
+       .dieHi = 10},
+      {.name = "a flying blue zap meeting nothing lasts its 2 s at four sub-steps a frame",
+       .cast = [](W w) -> Particle& {
+         return Add(PM::FORE_ADD, PC::BLUEZAP_ZAP, Vector2(1040, 500), Vector2(100, 0), 1, 0, -1, w.player->ID);
+       },
+       .frames = 40,
+       .dieLo = 29,
+       .dieHi = 31},
+      {.name = "a cloak blade's tip shoots up 200 px and no further, and strikes nothing after",
+       .cast = [](W w) -> Particle& {
+         return Add(PM::FORE_NORMAL, PC::CLOAK_BLADE, Vector2(1200, 1024), Vector2(), 1, 0, -1, w.player->ID);
+       },
+       .frames = 250,
+       .foeAt = Vector2(1200, 820),  // hovering: its body spans 700..820
+       .struck = false},
+      {.name = "a cloak blade strikes at its tip as it shoots up, not before",
+       .cast = [](W w) -> Particle& {
+         return Add(PM::FORE_NORMAL, PC::CLOAK_BLADE, Vector2(1200, 1024), Vector2(), 1, 0, -1, w.player->ID);
+       },
+       .frames = 250,
+       .lo = 1,
+       .hi = 1,
+       .foeAt = Vector2(1200, 1000),
+       .struck = true,
+       .dieLo = 239,
+       .dieHi = 241,
+       .measure =
+           [](Particle& b, W w) {
+             const float hp = w.foe->hp;
+             for (int f = 0; f < 200 && b.frame - kDt > 2; ++f) Run(1);
+             const bool before = w.foe->hp == hp;
+             for (int f = 0; f < 20 && b.frame > 1.9f - 2 * kDt; ++f) Run(1);
+             return static_cast<int>(before && w.foe->hp < hp);
+           }},
+      {.name = "a cloak blade farm with no target lays nine pairs moving out 80 px a tick",
+       .cast = [](W w) -> Particle& {
+         w.player->charAI.targetIdx = -1;
+         return Add(PM::BACK_NORMAL, PC::CLOAK_BLADE_FARM, Vector2(1000, 1000), Vector2(), 1, 0, -1, w.player->ID);
+       },
+       .frames = 0,
+       .lo = 18,
+       .hi = 18,
+       .measure =
+           [](Particle&, W) {
+             RecordedTypes blades({PC::CLOAK_BLADE});
+             Run(60);
+             std::vector<float> right, left;
+             for (const Particle& q : PM::particleList[PM::FORE_NORMAL].particle) {
+               if (!q.exists || q.type != PC::CLOAK_BLADE) continue;
+               EXPECT_EQ(q.loc.Y, 1024) << "on the ground";
+               (q.loc.X > 1000 ? right : left).push_back(std::abs(q.loc.X - 1000));
+             }
+             std::sort(right.begin(), right.end());
+             std::sort(left.begin(), left.end());
+             EXPECT_EQ(right.size(), left.size()) << "in pairs";
+             for (size_t i = 0; i < right.size() && i < left.size(); ++i) EXPECT_NEAR(right[i], left[i], 0.01f) << i;
+             for (size_t i = 1; i < right.size(); ++i) EXPECT_NEAR(right[i] - right[i - 1], 80, 0.5f) << i;
+             return static_cast<int>(right.size() + left.size());
+           }},
+  };
+  PlayRows(rows);
 }
 
 }  // namespace

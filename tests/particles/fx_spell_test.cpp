@@ -1,12 +1,18 @@
 // Spells, casting auras and spell emitters: what strikes when, what a cast
 // costs and grants, and emitters that outlive, or lose, their caster.
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 #include "base/GameState.h"
+#include "character/CharCols.h"
 #include "content/LootCodes.h"
 #include "content/MonsterDef.h"
 #include "particles/fx/AuraFx.h"
 #include "particles/fx/FarmFx.h"
 #include "particles/fx/SpellFx.h"
 #include "tests/particles/fx_fixture.h"
+#include "tests/support/ParticleRecorder.h"
 
 namespace fxtest {
 namespace {
@@ -38,6 +44,33 @@ class SpellTest : public FxTest {
   void TearDown() override {
     GameState::coopPlayerIdx = -1;
     FxTest::TearDown();
+  }
+
+  // The player chants an aura of `type` (`MAGIC_AURA` or `HEAL_AURA`) with
+  // `flags`; `Run` then plays it past its release.
+  static Particle& ChantAura(const RowCast& w, int type, int flags) {
+    w.player->anim.animName = "chant";
+    return Add(PM::BACK_ADD, type, Vector2(), Vector2(), 1, 0, flags, w.player->ID);
+  }
+  static const CharBuff& BuffOf(const Character& c, int buff) { return c.buffs.charbuffs[static_cast<size_t>(buff)]; }
+  static bool Near(float got, float want) { return std::abs(got - want) < 1e-3f; }
+  static const Player& PlayerOf(const RowCast&) { return *PlayerMgr::player[0]; }
+
+  // How a seeking blood missile turns, over ten updates after it was turned
+  // to `heading` with `life` left: the updates that turned it by the full
+  // 2 rad/s of each of its four sub-steps, or (`straight`) by anything.
+  static int MissileTurns(Particle& m, float heading, float life, bool straight) {
+    m.rotation = heading;
+    m.frame = life;
+    const float full = 4 * 2 * kDt;
+    int n = 0;
+    for (int f = 0; f < 10 && m.exists; ++f) {
+      const float before = m.rotation;
+      Run(1);
+      const float turn = std::abs(std::remainder(m.rotation - before, 6.2831853f));
+      if (straight ? turn > 1e-6f : std::abs(turn - full) < 1e-3f) ++n;
+    }
+    return n;
   }
 };
 
@@ -191,7 +224,529 @@ TEST_F(SpellTest, BloodMissileSpraysStartWithTheSubtractivePoolsColour) {
   for (const Particle* s : sprays) EXPECT_EQ(s->aux, 1);
 }
 
+// The spell ids and lightning pieces: what each leaves behind, whom it
+// strikes and how long it lasts.
+TEST_F(SpellTest, EachSpellIdAndLightningPieceDoesWhatItsRowSays) {
+  using W = const RowCast&;
+  const std::vector<FxRow> rows = {
+      {.name = "a great fireball lives a second and ends throwing four flame trails",
+       .cast = [](W w) -> Particle& {
+         return Add(PM::FORE_ADD, PC::MAGIC_SPELL, Vector2(1040, 500), Vector2(100, 0), 1, 0, M::FLAGS_GREAT_FIREBALL,
+                    w.player->ID);
+       },
+       .frames = 70,
+       .counted = PC::FLAME_TRAIL,
+       .lo = 4,
+       .hi = 4,
+       .dieLo = 59,
+       .dieHi = 61},
+      {.name = "a storm strikes round itself for three seconds, a blade a tick",
+       .cast = [](W w) -> Particle& {
+         return Add(PM::FORE_ADD, PC::MAGIC_SPELL, Vector2(1040, 500), Vector2(), 1, 0, M::FLAGS_STORM, w.player->ID);
+       },
+       .frames = 190,
+       .counted = PC::SPELL_BLADE,
+       .lo = 178,
+       .hi = 181,
+       .foeAt = Vector2(1140, 660),
+       .struck = true,
+       .dieLo = 179,
+       .dieHi = 181},
+      {.name = "a great ball strikes in flight and bursts into 24 rays",
+       .cast = [](W w) -> Particle& {
+         return Add(PM::FORE_ADD, PC::MAGIC_SPELL, Vector2(1040, 960), Vector2(300, 0), 1, 0, M::FLAGS_GREAT_BALL,
+                    w.player->ID);
+       },
+       .frames = 60,
+       .counted = PC::LIT_BALL_ZAP,
+       .lo = 24,
+       .hi = 24,
+       .foeAt = Vector2(1300, 1000),
+       .struck = true,
+       .dieLo = 1,
+       .dieHi = 59},
+      {.name = "a rapid bolt sheds two zaps a tick for its second",
+       .cast = [](W w) -> Particle& {
+         return Add(PM::FORE_ADD, PC::MAGIC_SPELL, Vector2(1040, 500), Vector2(500, 0), 1, 0, M::FLAGS_RAPID,
+                    w.player->ID);
+       },
+       .frames = 70,
+       .counted = PC::ZAP,
+       .lo = 118,
+       .hi = 120,
+       .dieLo = 59,
+       .dieHi = 61},
+      {.name = "a rapid flame sheds a flame a tick for its second",
+       .cast = [](W w) -> Particle& {
+         return Add(PM::FORE_ADD, PC::MAGIC_SPELL, Vector2(1040, 500), Vector2(500, 0), 1, 0, M::FLAGS_GREAT_RAPID,
+                    w.player->ID);
+       },
+       .frames = 70,
+       .counted = PC::FIRE,
+       .lo = 59,
+       .hi = 60,
+       .dieLo = 59,
+       .dieHi = 61},
+      {.name = "a witch laser sprays a bolt every tenth of a second while 1.1 < life < 1.9",
+       .cast = [](W w) -> Particle& {
+         return Add(PM::FORE_ADD, PC::MAGIC_SPELL, Vector2(1040, 500), Vector2(100, 0), 1, 0, M::FLAGS_WITCH_LASER,
+                    w.player->ID);
+       },
+       .frames = 190,
+       .counted = PC::SORCEROR_BOLT,
+       .lo = 7,
+       .hi = 8,
+       .dieLo = 179,
+       .dieHi = 181},
+      {.name = "a monster's ball bursts with three sorcery bolts",
+       .cast = [](W w) -> Particle& {
+         return Add(PM::FORE_ADD, PC::MAGIC_SPELL, w.monster->loc + Vector2(0, -40), Vector2(-100, 0), 1, 0,
+                    M::FLAGS_BALL, w.monster->ID);
+       },
+       .frames = 70,
+       .counted = PC::SORCEROR_BOLT,
+       .lo = 3,
+       .hi = 3},
+      {.name = "a player's ball bursts with none",
+       .cast = [](W w) -> Particle& {
+         return Add(PM::FORE_ADD, PC::MAGIC_SPELL, Vector2(1040, 500), Vector2(100, 0), 1, 0, M::FLAGS_BALL,
+                    w.player->ID);
+       },
+       .frames = 70,
+       .counted = PC::SORCEROR_BOLT,
+       .lo = 0,
+       .hi = 0},
+      {.name = "a ball's ray strikes and ends there",
+       .cast = [](W w) -> Particle& {
+         return Add(PM::FORE_ADD, PC::LIT_BALL_ZAP, Vector2(1040, 960), Vector2(500, 0), 1, 0, 0, w.player->ID);
+       },
+       .frames = 30,
+       .foeAt = Vector2(1200, 1000),
+       .struck = true,
+       .dieLo = 1,
+       .dieHi = 10},
+      {.name = "a nova bolt lays a nova source a tick for its second",
+       .cast = [](W w) -> Particle& {
+         return Add(PM::FORE_ADD, PC::NOVA_BOLT, Vector2(1040, 500), Vector2(800, 0), 1, 0, -1, w.player->ID);
+       },
+       .frames = 70,
+       .counted = PC::NOVA_SOURCE,
+       .lo = 59,
+       .hi = 60,
+       .dieLo = 59,
+       .dieHi = 61},
+      {.name = "a nova bolt that strikes throws 32 arcs and ends",
+       .cast = [](W w) -> Particle& {
+         return Add(PM::FORE_ADD, PC::NOVA_BOLT, Vector2(1040, 960), Vector2(800, 0), 1, 0, -1, w.player->ID);
+       },
+       .frames = 60,
+       .counted = PC::ZAP_ARC,
+       .lo = 32,
+       .hi = 32,
+       .foeAt = Vector2(1300, 1000),
+       .struck = true,
+       .dieLo = 1,
+       .dieHi = 30},
+      {.name = "a seeking blood missile turns towards its target at 2 rad/s in its first second",
+       .cast = [](W w) -> Particle& {
+         return Add(PM::FORE_SUB, PC::BLOOD_SPELL, Vector2(1040, 960), Vector2(500, 0), 1, 0, 0, w.player->ID);
+       },
+       .frames = 10,
+       .lo = 10,
+       .hi = 10,
+       .foeAt = Vector2(1330, 275),
+       .measure = [](Particle& m, W) { return MissileTurns(m, 0.5f, 3, false); }},
+      {.name = "and after it flies straight",
+       .cast = [](W w) -> Particle& {
+         return Add(PM::FORE_SUB, PC::BLOOD_SPELL, Vector2(1040, 960), Vector2(500, 0), 1, 0, 0, w.player->ID);
+       },
+       .frames = 10,
+       .lo = 0,
+       .hi = 0,
+       .foeAt = Vector2(1330, 275),
+       .measure = [](Particle& m, W) { return MissileTurns(m, 0.5f, 1.99f, true); }},
+  };
+  PlayRows(rows);
+}
+
 // --- auras -----------------------------------------------------------------
+
+// What each chanted incantation and prayer gives at its release, the charge
+// glows, a monster's star fall and the revive without a co-op pair.
+TEST_F(SpellTest, EachAuraReleaseAndChargeGlowDoesWhatItsRowSays) {
+  using W = const RowCast&;
+  using CB = CharBuffs;
+  constexpr int MA = PC::MAGIC_AURA, HA = PC::HEAL_AURA;
+  const std::vector<FxRow> rows = {
+      // Incantations.
+      {.name = "a great storm sends a farm out at 1000 px/s each way",
+       .cast = [](W w) -> Particle& { return ChantAura(w, MA, M::FLAGS_GREAT_STORM); },
+       .frames = 0,
+       .lo = 2,
+       .hi = 2,
+       .measure =
+           [](Particle&, W) {
+             Run(22);
+             int n = 0;
+             for (const Particle* f : Records(PM::FORE_ADD, PC::AURA_FARM, M::FLAGS_GREAT_STORM))
+               n += std::abs(f->traj.X) == 1000;
+             return n;
+           }},
+      {.name = "and tips the balance by -2",
+       .cast = [](W w) -> Particle& { return ChantAura(w, MA, M::FLAGS_GREAT_STORM); },
+       .frames = 0,
+       .lo = -2,
+       .hi = -2,
+       .measure = [](Particle&, W w) { return (Run(22), static_cast<int>(w.player->buffs.magBalance)); }},
+      {.name = "a weapon buff darkens the blade by the scaled 0.35",
+       .cast = [](W w) -> Particle& { return ChantAura(w, MA, M::FLAGS_BUFF_WEAPON); },
+       .frames = 0,
+       .lo = 1,
+       .hi = 1,
+       .measure =
+           [](Particle&, W w) {
+             Run(65);
+             return static_cast<int>(Near(BuffOf(*w.player, CB::CHAR_BUFF_DARK).dps,
+                                          CharStats::Scaled(0.35f, M::SCALE_MAGIC, PlayerOf(w))));
+           }},
+      {.name = "a great weapon buff by the scaled 0.65",
+       .cast = [](W w) -> Particle& { return ChantAura(w, MA, M::FLAGS_GREAT_BUFF_WEAPON); },
+       .frames = 0,
+       .lo = 1,
+       .hi = 1,
+       .measure =
+           [](Particle&, W w) {
+             Run(65);
+             return static_cast<int>(Near(BuffOf(*w.player, CB::CHAR_BUFF_DARK).dps,
+                                          CharStats::Scaled(0.65f, M::SCALE_MAGIC, PlayerOf(w))));
+           }},
+      {.name = "orbiters lay their farm 32 px above the aura and tip the balance by 2",
+       .cast = [](W w) -> Particle& { return ChantAura(w, MA, M::FLAGS_ORBITERS); },
+       .frames = 0,
+       .lo = 1,
+       .hi = 1,
+       .measure =
+           [](Particle& a, W w) {
+             Run(61);
+             const auto farms = Records(PM::FORE_ADD, PC::AURA_FARM, M::FLAGS_ORBITERS);
+             EXPECT_EQ(w.player->buffs.magBalance, 2);
+             return static_cast<int>(farms.size() == 1 && farms[0]->loc == a.loc + Vector2(0, -32));
+           }},
+      {.name = "a ghost wing lays its farm 60 px above the aura and tips the balance by -2",
+       .cast = [](W w) -> Particle& { return ChantAura(w, MA, M::FLAGS_GHOST_WING); },
+       .frames = 0,
+       .lo = 1,
+       .hi = 1,
+       .measure =
+           [](Particle& a, W w) {
+             RecordedTypes laid({PC::AURA_FARM});  // where it was laid (the wing flies off at once)
+             Run(61);
+             const auto farms = Records(PM::FORE_ADD, PC::AURA_FARM, M::FLAGS_GHOST_WING);
+             EXPECT_EQ(w.player->buffs.magBalance, -2);
+             return static_cast<int>(farms.size() == 1 && Near(farms[0]->loc.Y, a.loc.Y - 60));
+           }},
+      {.name = "a poison buff coats the blade by the scaled 0.35",
+       .cast = [](W w) -> Particle& { return ChantAura(w, MA, M::FLAGS_POISON_BUFF); },
+       .frames = 0,
+       .lo = 1,
+       .hi = 1,
+       .measure =
+           [](Particle&, W w) {
+             Run(65);
+             return static_cast<int>(Near(BuffOf(*w.player, CB::CHAR_BUFF_POISON).dps,
+                                          CharStats::Scaled(0.35f, M::SCALE_MAGIC, PlayerOf(w))));
+           }},
+      {.name = "far sight lasts 60",
+       .cast = [](W w) -> Particle& { return ChantAura(w, MA, M::FLAGS_VISION_BUFF); },
+       .frames = 0,
+       .lo = 60,
+       .hi = 60,
+       .measure = [](Particle&,
+                     W w) { return (Run(65), static_cast<int>(BuffOf(*w.player, CB::CHAR_BUFF_VISION).totalVal)); }},
+      {.name = "poison gas throws three clouds ahead at 300, 600 and 900 px/s after 0.55 s",
+       .cast = [](W w) -> Particle& {
+         w.player->face = Character::FACE_LEFT;
+         return ChantAura(w, MA, M::FLAGS_POISON_GAS);
+       },
+       .frames = 0,
+       .lo = -1800,
+       .hi = -1800,
+       .measure =
+           [](Particle&, W) {
+             RecordedTypes thrown({PC::POISON_BARF});
+             Run(32);
+             EXPECT_TRUE(Records(PM::FORE_NORMAL, PC::POISON_BARF).empty()) << "released early";
+             Run(2);
+             float sum = 0;
+             for (const Particle* b : Records(PM::FORE_NORMAL, PC::POISON_BARF)) sum += b->traj.X;
+             return static_cast<int>(sum);
+           }},
+      {.name = "a witch swarm fans nine sorcery bolts and bloodies its player",
+       .cast = [](W w) -> Particle& { return ChantAura(w, MA, M::FLAGS_WITCH_SWARM); },
+       .frames = 0,
+       .lo = 9,
+       .hi = 9,
+       .measure =
+           [](Particle&, W w) {
+             Run(61);
+             EXPECT_TRUE(w.player->buffs.GetBloodied());
+             EXPECT_EQ(Records(PM::FORE_SUB, PC::BLOOD_BUILD).size(), 18u);
+             int n = 0;
+             for (const Particle* b : Records(PM::FORE_NORMAL, PC::SORCEROR_BOLT)) n += b->aux == 1;
+             return n;
+           }},
+      // Prayers.
+      {.name = "a great heal closes the scaled 20 of the wound",
+       .cast = [](W w) -> Particle& { return ChantAura(w, HA, M::FLAGS_GREAT_HEAL); },
+       .frames = 0,
+       .lo = 1,
+       .hi = 1,
+       .measure =
+           [](Particle&, W w) {
+             w.player->hpCapDmg = 100;
+             Run(61);
+             EXPECT_TRUE(w.player->buffs.Active(CB::CHAR_BUFF_FAST_HEAL));
+             return static_cast<int>(
+                 Near(w.player->hpCapDmg, 100 - CharStats::Scaled(20, M::SCALE_WISDOM, PlayerOf(w))));
+           }},
+      {.name = "a regeneration closes the scaled 50",
+       .cast = [](W w) -> Particle& { return ChantAura(w, HA, M::FLAGS_REGENERATE); },
+       .frames = 0,
+       .lo = 1,
+       .hi = 1,
+       .measure =
+           [](Particle&, W w) {
+             w.player->hpCapDmg = 100;
+             Run(61);
+             EXPECT_TRUE(w.player->buffs.Active(CB::CHAR_BUFF_FAST_HEAL));
+             return static_cast<int>(
+                 Near(w.player->hpCapDmg, 100 - CharStats::Scaled(50, M::SCALE_WISDOM, PlayerOf(w))));
+           }},
+      {.name = "a bandage closes the scaled 50 and heals nothing over time",
+       .cast = [](W w) -> Particle& { return ChantAura(w, HA, M::FLAGS_BANDAGE); },
+       .frames = 0,
+       .lo = 1,
+       .hi = 1,
+       .measure =
+           [](Particle&, W w) {
+             w.player->hpCapDmg = 100;
+             Run(61);
+             EXPECT_FALSE(w.player->buffs.Active(CB::CHAR_BUFF_FAST_HEAL));
+             return static_cast<int>(
+                 Near(w.player->hpCapDmg, 100 - CharStats::Scaled(50, M::SCALE_WISDOM, PlayerOf(w))));
+           }},
+      {.name = "the holy cone rises on the ground below the caster after 0.35 s, its runners out at 1500 px/s",
+       .cast = [](W w) -> Particle& { return ChantAura(w, HA, M::FLAGS_STORM); },
+       .frames = 0,
+       .lo = 2,
+       .hi = 2,
+       .measure =
+           [](Particle&, W w) {
+             RecordedTypes runners({PC::HOLY_CONE_FARM_BIT});
+             Run(22);
+             const auto cone = Records(PM::FORE_ADD, PC::HOLY_CONE_FARM);
+             EXPECT_EQ(cone.size(), 1u);
+             if (!cone.empty()) {
+               EXPECT_EQ(cone[0]->loc.Y, CharCols::GetGround(w.player->loc) - 10);
+             }
+             int n = 0;
+             for (const Particle* b : Records(PM::FORE_ADD, PC::HOLY_CONE_FARM_BIT)) n += std::abs(b->traj.X) == 1500;
+             return n;
+           }},
+      {.name = "a blessed blade by the scaled 0.25",
+       .cast = [](W w) -> Particle& { return ChantAura(w, HA, M::FLAGS_BUFF_WEAPON); },
+       .frames = 0,
+       .lo = 1,
+       .hi = 1,
+       .measure =
+           [](Particle&, W w) {
+             Run(61);
+             return static_cast<int>(Near(BuffOf(*w.player, CB::CHAR_BUFF_HOLY).dps,
+                                          CharStats::Scaled(0.25f, M::SCALE_WISDOM, PlayerOf(w))));
+           }},
+      {.name = "a great blessed blade by the scaled 0.45",
+       .cast = [](W w) -> Particle& { return ChantAura(w, HA, M::FLAGS_GREAT_BUFF_WEAPON); },
+       .frames = 0,
+       .lo = 1,
+       .hi = 1,
+       .measure =
+           [](Particle&, W w) {
+             Run(61);
+             return static_cast<int>(Near(BuffOf(*w.player, CB::CHAR_BUFF_HOLY).dps,
+                                          CharStats::Scaled(0.45f, M::SCALE_WISDOM, PlayerOf(w))));
+           }},
+      {.name = "holy orbiters lay their farm 32 px above the aura",
+       .cast = [](W w) -> Particle& { return ChantAura(w, HA, M::FLAGS_HOLY_ORBITERS); },
+       .frames = 0,
+       .lo = 1,
+       .hi = 1,
+       .measure =
+           [](Particle& a, W) {
+             Run(61);
+             const auto farms = Records(PM::FORE_ADD, PC::AURA_FARM, M::FLAGS_HOLY_ORBITERS);
+             return static_cast<int>(farms.size() == 1 && farms[0]->loc == a.loc + Vector2(0, -32));
+           }},
+      {.name = "iron will lasts 60 and the scaled 1",
+       .cast = [](W w) -> Particle& { return ChantAura(w, HA, M::FLAGS_WILL_BUFF); },
+       .frames = 0,
+       .lo = 1,
+       .hi = 1,
+       .measure =
+           [](Particle&, W w) {
+             Run(61);
+             return static_cast<int>(
+                 Near(w.player->buffs.GetWillBuff(), 60 + CharStats::Scaled(1, M::SCALE_WISDOM, PlayerOf(w))));
+           }},
+      {.name = "stone skin lasts 60",
+       .cast = [](W w) -> Particle& { return ChantAura(w, HA, M::FLAGS_PHYS_PROTECT); },
+       .frames = 0,
+       .lo = 60,
+       .hi = 60,
+       .measure = [](Particle&,
+                     W w) { return (Run(61), static_cast<int>(BuffOf(*w.player, CB::CHAR_BUFF_PHYS_DEF).totalVal)); }},
+      {.name = "a spell ward lasts 60",
+       .cast = [](W w) -> Particle& { return ChantAura(w, HA, M::FLAGS_MAG_PROTECT); },
+       .frames = 0,
+       .lo = 60,
+       .hi = 60,
+       .measure = [](Particle&,
+                     W w) { return (Run(61), static_cast<int>(BuffOf(*w.player, CB::CHAR_BUFF_MAG_DEF).totalVal)); }},
+      {.name = "a cleansing takes the bleeding and the balance away",
+       .cast = [](W w) -> Particle& {
+         w.player->buffs.SetBuff(CB::CHAR_DEBUFF_BLOODIED, 10);
+         w.player->buffs.magBalance = 3;
+         return ChantAura(w, HA, M::FLAGS_CLEANSE);
+       },
+       .frames = 0,
+       .lo = 0,
+       .hi = 0,
+       .measure =
+           [](Particle&, W w) {
+             Run(61);
+             EXPECT_EQ(w.player->buffs.magBalance, 0);
+             return static_cast<int>(w.player->buffs.GetBloodied());
+           }},
+      {.name = "the revive raises nobody without a co-op pair",
+       .cast = [](W w) -> Particle& { return ChantAura(w, HA, M::FLAGS_REVIVE); },
+       .frames = 0,
+       .lo = 0,
+       .hi = 0,
+       .measure =
+           [](Particle&, W) {
+             // A fallen hero of player 1 lies near, long in its dying time, its
+             // player active, but no co-op pair is made.
+             const int i = CharMgr::AddCharacter("hero", Vector2(1200, 1000), 0, 1, Character::TEAM_GOOD_GUYS);
+             EXPECT_GE(i, 0);
+             Character& fallen = CharMgr::character[i < 0 ? 0 : i];
+             fallen.SetPlayerIdx(1);
+             PlayerMgr::player[1]->active = true;
+             PlayerMgr::player[1]->charIdx = fallen.ID;
+             fallen.hp = 0;
+             fallen.dyingFrame = 2;
+             Run(61);
+             PlayerMgr::player[1]->active = false;
+             return static_cast<int>(fallen.hp > 0);
+           }},
+      // A monster's star fall.
+      {.name = "a monster's star fall without a target: the first on the caster, the others on the ground",
+       .cast = [](W w) -> Particle& {
+         w.monster->anim.animName = "cast";
+         w.monster->charAI.targetIdx = -1;
+         return Add(PM::BACK_ADD, MA, Vector2(), Vector2(), 1, 0, M::FLAGS_STARFALL, w.monster->ID);
+       },
+       .frames = 0,
+       .lo = 3,
+       .hi = 3,
+       .measure =
+           [](Particle&, W w) {
+             Run(61);
+             int n = 0;
+             for (const Particle* f : Records(PM::FORE_ADD, PC::STARFALL_FARM)) {
+               const bool first = f->frame > 2.9f && f->frame < 3;
+               EXPECT_EQ(f->flags, M::FLAGS_STARS);
+               n += first ? f->loc == w.monster->loc : f->loc.Y == CharCols::GetGround(Vector2(f->loc.X, 500));
+             }
+             return n;
+           }},
+      // Charge glows.
+      {.name = "a fire spell's charge spark rises and lives 0.3..0.7 s",
+       .cast = [](W) -> Particle& {
+         return Add(PM::FORE_ADD, PC::MAGIC_BUILD, Vector2(1000, 500), Vector2(), 1, 0, M::FLAGS_FIREBALL, -1);
+       },
+       .frames = 50,
+       .lo = 1,
+       .hi = 1,
+       .dieLo = 18,
+       .dieHi = 43,
+       .measure = [](Particle& s, W) { return (Run(5), static_cast<int>(s.traj.Y < -10 && s.traj.X == 0)); }},
+      {.name = "a bolt's charge spark stays where it is",
+       .cast = [](W) -> Particle& {
+         return Add(PM::FORE_ADD, PC::MAGIC_BUILD, Vector2(1000, 500), Vector2(), 1, 0, M::FLAGS_BOLT, -1);
+       },
+       .frames = 0,
+       .lo = 0,
+       .hi = 0,
+       .measure = [](Particle& s, W) { return (Run(5), static_cast<int>(s.traj != Vector2())); }},
+      {.name = "blood mist takes a cell of 145..150 and lives 0.3..0.7 s",
+       .cast = [](W) -> Particle& {
+         return Add(PM::FORE_SUB, PC::BLOOD_BUILD, Vector2(1000, 500), Vector2(), 1, 0, 0, -1);
+       },
+       .frames = 50,
+       .lo = 1,
+       .hi = 1,
+       .dieLo = 18,
+       .dieHi = 43,
+       .measure = [](Particle& s, W) { return static_cast<int>(s.aux >= 145 && s.aux <= 150); }},
+      {.name = "a red cross keeps a quarter of its sideways speed, rises and lives 0.4 s",
+       .cast = [](W) -> Particle& {
+         return Add(PM::FORE_ADD, PC::HEAL_GLOW, Vector2(1000, 500), Vector2(400, 300), 1, 0, 0, -1);
+       },
+       .frames = 30,
+       .lo = 1,
+       .hi = 1,
+       .dieLo = 23,
+       .dieHi = 25,
+       .measure =
+           [](Particle& s, W) {
+             return static_cast<int>(s.traj.X == 100 && s.traj.Y <= 0 && s.traj.Y >= -100 && s.flags >= 1 &&
+                                     s.flags <= 4);
+           }},
+      {.name = "a charge glow draws a spark in every tick until 0.5 s are left, and lives 3.15 s",
+       .cast = [](W) -> Particle& {
+         return Add(PM::FORE_ADD, PC::BUILD_GLOW, Vector2(1000, 500), Vector2(), 1, 0, 0, -1);
+       },
+       .frames = 200,
+       .counted = PC::BUILD_GLOW_BIT,
+       .lo = 158,
+       .hi = 160,
+       .dieLo = 188,
+       .dieHi = 190},
+      {.name = "a spark of a charge glow points at its glow",
+       .cast = [](W) -> Particle& {
+         const int glow = PM::AddAdditiveParticle(PC::BUILD_GLOW, Vector2(1000, 500), Vector2(), 1, 0, 0, -1);
+         return Add(PM::FORE_ADD, PC::BUILD_GLOW_BIT, Vector2(1000, 200), Vector2(), 1, 0, glow, -1);
+       },
+       .frames = 40,
+       .lo = 1,
+       .hi = 1,
+       .dieLo = 29,
+       .dieHi = 31,
+       .measure = [](Particle& s, W) { return (Run(1), static_cast<int>(Near(s.rotation, 1.5707964f))); }},
+      {.name = "a charged orb sheds a spark a tick and ends on a strike",
+       .cast = [](W w) -> Particle& {
+         return Add(PM::FORE_ADD, PC::BUILD_GLOW_BLAST, Vector2(1040, 960), Vector2(600, 0), 1, 0, -1, w.player->ID);
+       },
+       .frames = 60,
+       .counted = PC::BUILD_GLOW_BIT,
+       .lo = 4,
+       .hi = 30,
+       .foeAt = Vector2(1300, 1000),
+       .struck = true,
+       .dieLo = 5,
+       .dieHi = 30},
+  };
+  PlayRows(rows);
+}
 
 TEST_F(SpellTest, AnAuraStartsAtItsCasterAndReleasesOnlyForACasterWhoCanCast) {
   for (bool canCast : {true, false}) {
@@ -288,35 +843,30 @@ TEST_F(SpellTest, AStormSendsItsFarmsFasterForAPlayerThanForAMonster) {
   }
 }
 
-TEST_F(SpellTest, AMonsterPraysOnlyWhileChantingAndAlone) {
-  struct Case {
-    const char* anim;
-    int flags;
-    bool healed;  // the fast heal runs on the monster
-    size_t cones;
-  } cases[] = {{"chant", M::FLAGS_HEAL, true, 0u},
-               {"chant", M::FLAGS_STORM, false, 1u},
-               {"cast", M::FLAGS_HEAL, false, 0u},  // not chanting: the prayer is lost
-               {"cast", M::FLAGS_STORM, false, 0u},
-               {"chant", M::FLAGS_REVIVE, false, 0u}};
-  for (const Case& k : cases) {
-    SCOPED_TRACE(testing::Message() << k.anim << " " << k.flags);
-    CharMgr::Init();
-    PM::Reset();
-    Character& priest = Foe(Vector2(1000, 1000));
-    Ready(priest);
-    priest.anim.animName = k.anim;
-    priest.hpCapDmg = 30;
-    Add(PM::BACK_ADD, PC::HEAL_AURA, Vector2(), Vector2(), 1, 0, k.flags, priest.ID);
-    Run(70);
-    EXPECT_EQ(priest.buffs.Active(CharBuffs::CHAR_BUFF_FAST_HEAL), k.healed);
-    EXPECT_EQ(priest.hpCapDmg, k.healed ? 20 : 30);  // the wound heals by the plain 10
-    const auto cones = Records(PM::FORE_ADD, PC::HOLY_CONE_FARM);
-    ASSERT_EQ(cones.size(), k.cones);
-    if (k.cones) {
-      EXPECT_EQ(cones[0]->owner, priest.ID);
+// Every prayer works through its caster's player: a chanting monster pays
+// for it and gets nothing, where a player chanting the same prayer does.
+TEST_F(SpellTest, APrayerWithNoPlayerDoesNothing) {
+  const int prayers[] = {M::FLAGS_HEAL,          M::FLAGS_STORM,        M::FLAGS_LIGHT,   M::FLAGS_BANDAGE,
+                         M::FLAGS_HOLY_ORBITERS, M::FLAGS_PHYS_PROTECT, M::FLAGS_CLEANSE, M::FLAGS_HOVER_BLADE};
+  for (int flags : prayers)
+    for (bool player : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "prayer " << flags << (player ? " of a player" : " of a monster"));
+      CharMgr::Init();
+      PM::Reset();
+      Character& c = player ? Chanter(Vector2(1000, 1000)) : Foe(Vector2(1000, 1000));
+      Ready(c);
+      c.anim.animName = "chant";
+      c.hpCapDmg = 30;
+      c.buffs.SetBuff(CharBuffs::CHAR_DEBUFF_BLOODIED, 50);  // for the cleansing to take away
+      Add(PM::BACK_ADD, PC::HEAL_AURA, Vector2(), Vector2(), 1, 0, flags, c.ID);
+      Run(70);
+      const bool changed =
+          c.hpCapDmg != 30 || !c.buffs.Active(CharBuffs::CHAR_DEBUFF_BLOODIED) ||
+          c.buffs.Active(CharBuffs::CHAR_BUFF_FAST_HEAL) || c.buffs.Active(CharBuffs::CHAR_BUFF_LIGHT) ||
+          c.buffs.Active(CharBuffs::CHAR_BUFF_PHYS_DEF) || !Records(PM::FORE_ADD, PC::HOLY_CONE_FARM).empty() ||
+          !Records(PM::FORE_ADD, PC::AURA_FARM).empty();
+      EXPECT_EQ(changed, player);
     }
-  }
 }
 
 TEST_F(SpellTest, TheCoopBellTakesThePartnersParticlesWithIt) {
@@ -469,6 +1019,234 @@ TEST_F(SpellTest, OrbitersAndAurasEndWithTheirReplacedCaster) {
   c.exists = false;
   Run(1);
   EXPECT_TRUE(Records(PM::FORE_ADD, PC::AURA_FARM_BIT, M::FLAGS_ORBITERS).empty());
+}
+
+// The emitters a released incantation leaves: stars, holy orbiters, the
+// turret, the great storm, the star fall and the storm's fire columns.
+TEST_F(SpellTest, EachSpellEmitterDoesWhatItsRowSays) {
+  using W = const RowCast&;
+  auto stars = [](W w) -> Particle& {
+    return Add(PM::FORE_ADD, PC::AURA_FARM, w.player->loc, Vector2(), 0, 0, M::FLAGS_STARS, w.player->ID);
+  };
+  const std::vector<FxRow> rows = {
+      {.name = "a star cast puts five stars in orbit slots 0..4",
+       .cast = stars,
+       .frames = 0,
+       .lo = 10,
+       .hi = 10,
+       .measure =
+           [](Particle&, W) {
+             Run(1);
+             int slots = 0;
+             const auto bits = Records(PM::FORE_ADD, PC::AURA_FARM_BIT, M::FLAGS_STARS);
+             EXPECT_EQ(bits.size(), 5u);
+             for (const Particle* b : bits) slots += b->aux;
+             return slots;
+           }},
+      {.name = "stars in slots 0, 2, 4 and in 1, 3 leave together, a sixth of a second apart, at 1000 px/s",
+       .cast = stars,
+       .frames = 0,
+       .lo = 10,
+       .hi = 10,
+       .foeAt = Vector2(1300, 1000),
+       .struck = false,
+       .measure =
+           [](Particle&, W w) {
+             Run(1);
+             Particle* bySlot[5] = {};
+             for (Particle* b : Records(PM::FORE_ADD, PC::AURA_FARM_BIT, M::FLAGS_STARS))
+               if (b->aux >= 0 && b->aux < 5) bySlot[b->aux] = b;
+             int left[5] = {};
+             for (int f = 1; f <= 200; ++f) {
+               Run(1);
+               Ready(*w.foe);  // struck by the first stars, still a target for the others
+               for (int k = 0; k < 5; ++k)
+                 if (bySlot[k] && !left[k] && bySlot[k]->aux == -1) {
+                   left[k] = f;
+                   EXPECT_NEAR(bySlot[k]->traj.Length(), 1000, 0.5f) << k;
+                 }
+             }
+             for (int k = 0; k < 5; ++k)
+               EXPECT_GE(left[k], 120) << "slot " << k << " left before its life fell below 8";
+             EXPECT_EQ(left[0], left[2]);
+             EXPECT_EQ(left[0], left[4]);
+             EXPECT_EQ(left[1], left[3]);
+             return std::abs(left[1] - left[0]);
+           }},
+      {.name = "a star that finds no target orbits until its life ends",
+       .cast = stars,
+       .frames = 0,
+       .lo = 5,
+       .hi = 5,
+       .measure =
+           [](Particle&, W) {
+             Run(595);
+             int orbiting = 0;
+             for (const Particle* b : Records(PM::FORE_ADD, PC::AURA_FARM_BIT, M::FLAGS_STARS))
+               orbiting += b->aux >= 0 && b->aux < 5;
+             Run(10);
+             EXPECT_TRUE(Records(PM::FORE_ADD, PC::AURA_FARM_BIT, M::FLAGS_STARS).empty());
+             return orbiting;
+           }},
+      {.name = "a falling star hangs until its life is below 9 and leaves on its next third of a second",
+       .cast = [](W w) -> Particle& {
+         Particle& b = Add(PM::FORE_ADD, PC::AURA_FARM_BIT, Vector2(1000, 400.25f), Vector2(), 0, 1, M::FLAGS_STARS,
+                           w.player->ID);
+         b.aux = 10;
+         return b;
+       },
+       .frames = 0,
+       .lo = 61,
+       .hi = 80,
+       .measure =
+           [](Particle& b, W) {
+             const Vector2 at = b.loc;
+             for (int f = 1; f <= 100; ++f) {
+               Run(1);
+               if (b.aux != -1) {
+                 EXPECT_EQ(b.loc, at) << "moved while hanging";
+                 continue;
+               }
+               EXPECT_NEAR(b.traj.X, std::cos(1.0f) * 1000, 0.5f);
+               EXPECT_NEAR(b.traj.Y, std::sin(1.0f) * 1000, 0.5f);
+               return f;
+             }
+             return 0;
+           }},
+      {.name = "holy orbiters: four circle the caster 100 px out and each leaves from the top of its orbit",
+       .cast = [](W w) -> Particle& {
+         return Add(PM::FORE_ADD, PC::AURA_FARM, w.player->loc, Vector2(), 0, 0, M::FLAGS_HOLY_ORBITERS, w.player->ID);
+       },
+       .frames = 0,
+       .lo = 0,
+       .hi = 0,
+       .foeAt = Vector2(1300, 1000),
+       .struck = false,
+       .measure =
+           [](Particle&, W w) {
+             Run(2);
+             const auto bits = Records(PM::FORE_ADD, PC::AURA_FARM_BIT, M::FLAGS_HOLY_ORBITERS);
+             EXPECT_EQ(bits.size(), 4u);
+             const Vector2 centre = w.player->loc + Vector2(0, -50);
+             for (const Particle* b : bits) EXPECT_NEAR(Vector2::Distance(b->loc, centre), 100, 0.5f);
+             std::vector<bool> gone(bits.size());
+             int launched = 0, offTop = 0;
+             for (int f = 0; f < 240; ++f) {
+               Run(1);
+               Ready(*w.foe);  // struck by the first, still a target for the others
+               for (size_t i = 0; i < bits.size(); ++i)
+                 if (!gone[i] && bits[i]->traj != Vector2()) {
+                   gone[i] = true;
+                   ++launched;
+                   EXPECT_EQ(bits[i]->frame, 4) << "a launched orbiter has 4 s to fly";
+                   offTop += bits[i]->loc.Y - centre.Y >= -60;
+                 }
+             }
+             EXPECT_GE(launched, 2);
+             return offTop;
+           }},
+      {.name = "a turret fires a fireball every two seconds from 2 s in",
+       .cast = [](W w) -> Particle& {
+         w.foe->aggrod = true;
+         return Add(PM::FORE_ADD, PC::AURA_FARM, Vector2(1000, 1000), Vector2(), 0, 0, M::FLAGS_TURRET, w.player->ID);
+       },
+       .frames = 300,
+       .counted = PC::MAGIC_SPELL,
+       .lo = 2,
+       .hi = 2,
+       .foeAt = Vector2(1300, 1000)},
+      {.name = "at 400 px/s towards its target",
+       .cast = [](W w) -> Particle& {
+         w.foe->aggrod = true;
+         return Add(PM::FORE_ADD, PC::AURA_FARM, Vector2(1000, 1000), Vector2(), 0, 0, M::FLAGS_TURRET, w.player->ID);
+       },
+       .frames = 0,
+       .lo = 1,
+       .hi = 1,
+       .foeAt = Vector2(1300, 1000),
+       .measure =
+           [](Particle&, W w) {
+             RecordedTypes fired({PC::MAGIC_SPELL});
+             Run(125);
+             const auto spells = Records(PM::FORE_ADD, PC::MAGIC_SPELL, M::FLAGS_FIREBALL);
+             for (const Particle* f : spells) {
+               EXPECT_NEAR(f->traj.Length(), 400, 0.5f);
+               const Vector2 to = w.foe->loc + Vector2(0, -60) - f->loc;
+               EXPECT_NEAR(std::atan2(f->traj.Y, f->traj.X), std::atan2(to.Y, to.X), 0.05f);
+             }
+             return static_cast<int>(spells.size());
+           }},
+      {.name = "a great storm gathers a cloud every twentieth of a second for its half second",
+       .cast = [](W w) -> Particle& {
+         return Add(PM::FORE_ADD, PC::AURA_FARM, Vector2(1000, 1000), Vector2(), 0, 0, M::FLAGS_GREAT_STORM,
+                    w.player->ID);
+       },
+       .frames = 40,
+       .counted = PC::AURA_FARM_BIT,
+       .lo = 9,
+       .hi = 10,
+       .dieLo = 29,
+       .dieHi = 31},
+      {.name = "a storm cloud bolts down every tenth of a second from its second update while life > 0.5",
+       .cast = [](W w) -> Particle& {
+         return Add(PM::FORE_ADD, PC::AURA_FARM_BIT, Vector2(1000, 500), Vector2(), 0, 0, M::FLAGS_GREAT_STORM,
+                    w.player->ID);
+       },
+       .frames = 70,
+       .counted = PC::MAGIC_SPELL,
+       .lo = 4,
+       .hi = 4,
+       .dieLo = 59,
+       .dieHi = 61},
+      {.name = "a star fall sheds a star every thirtieth of a second in its first half second, and lasts 3 s",
+       .cast = [](W w) -> Particle& {
+         return Add(PM::FORE_ADD, PC::STARFALL_FARM, Vector2(1000, 1024), Vector2(), 0, 0, M::FLAGS_STARS,
+                    w.player->ID);
+       },
+       .frames = 190,
+       .counted = PC::AURA_FARM_BIT,
+       .lo = 14,
+       .hi = 15,
+       .dieLo = 179,
+       .dieHi = 181},
+      {.name = "a monster's second and third star falls begin 0.5 s and 1 s after the first",
+       .cast = [](W w) -> Particle& {
+         w.monster->anim.animName = "cast";
+         return Add(PM::BACK_ADD, PC::MAGIC_AURA, Vector2(), Vector2(), 1, 0, M::FLAGS_STARFALL, w.monster->ID);
+       },
+       .frames = 0,
+       .lo = 1,
+       .hi = 1,
+       .measure =
+           [](Particle&, W) {
+             Run(61);
+             std::vector<float> lives;
+             for (const Particle* f : Records(PM::FORE_ADD, PC::STARFALL_FARM)) lives.push_back(f->frame);
+             std::sort(lives.begin(), lives.end());
+             EXPECT_EQ(lives.size(), 3u);
+             return static_cast<int>(lives.size() == 3 && Near(lives[1] - lives[0], 0.5f) &&
+                                     Near(lives[2] - lives[0], 1));
+           }},
+      {.name = "a storm's fire column strikes only through its first flame",
+       .cast = [](W w) -> Particle& {
+         return Add(PM::FORE_ADD, PC::AURA_FARM_BIT, Vector2(1000, 1000), Vector2(), 0, 0, M::FLAGS_STORM,
+                    w.player->ID);
+       },
+       .frames = 0,
+       .lo = 1,
+       .hi = 1,
+       .measure =
+           [](Particle&, W w) {
+             RecordedTypes flames({PC::WILD_FIRE});
+             Run(58);
+             int owned = 0;
+             const auto all = Records(PM::FORE_ADD, PC::WILD_FIRE);
+             EXPECT_GE(all.size(), 28u);
+             for (const Particle* f : all) owned += f->owner == w.player->ID;
+             return owned;
+           }},
+  };
+  PlayRows(rows);
 }
 
 }  // namespace

@@ -309,18 +309,24 @@ TEST_F(CameraTest, ShrinesHoldTheCameraOnTheAltarAndLightTheCandles) {
   s.right = 5400 / 64 + 12;
   s.top = 10000 / 32 - 12;
   s.bottom = 10000 / 32 + 2;
-  s.claimFrame = 1;  // a claim's flash alone lights nothing: the altar must be held
   shrines.ivrenholds[3] = s;
   MapMgr::ivrenholdMgr = &shrines;
   Run(0.5f);
-  EXPECT_EQ(Cam().candleAlpha, 0.0f);
+  EXPECT_EQ(Cam().candleAlpha, 0.0f) << "an unclaimed altar";
+  // Claimed: the claim's clock runs and the candles come up.
   shrines.ivrenholds[3]->creed = 3;
+  shrines.ivrenholds[3]->claimFrame = 0.1f;
   Run(0.5f);
   EXPECT_NEAR(Cam().candleAlpha, 0.5f, 0.02f);
   Run(10);
   EXPECT_NEAR(Cam().scroll.X, 5400, 1);  // the altar's x, whatever the look-ahead
   EXPECT_NEAR(Cam().zoom, -8, 0.01f);    // at least -8
   EXPECT_EQ(Cam().candleAlpha, 1.0f);
+  // A desecration leaves the claim running, and the candles burn on.
+  shrines.ivrenholds[3]->desecrationFrame = 3;
+  Run(2);
+  EXPECT_EQ(Cam().candleAlpha, 1.0f) << "under a desecration";
+  shrines.ivrenholds[3]->desecrationFrame = 0;
   // A small shrine only keeps the goal within 400 of it.
   shrines.ivrenholds[3]->shrine = true;
   hero_->loc.X = 5400 + 350;

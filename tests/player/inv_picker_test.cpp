@@ -13,6 +13,7 @@
 #include "player/InvPicker.h"
 #include "player/PlayerChallenges.h"
 #include "tests/character/CharFixture.h"
+#include "tests/support/GridScroll.h"
 
 namespace chartest {
 namespace {
@@ -488,6 +489,15 @@ TEST_F(InvPickerTest, DroppingTheLastEntryKeepsTheSelectionOnTheList) {
   EXPECT_EQ(Picker().selItem, 1) << "clamped to the shorter list";
   ASSERT_NE(Picker().GetSelectedLoot(), nullptr);
   EXPECT_EQ(Picker().GetSelectedLoot()->name, "t_herb");
+}
+
+TEST_F(InvPickerTest, ListScrollEasesTheSelectedRowIntoView) {
+  InvLoot ore;
+  ore.InitFromName("t_ore");
+  for (size_t i = 0; i < gridscroll::kEntries; ++i) p->playerInv.inventory[i] = ore;
+  OpenFor(PI::ITEM_MENU_INVENTORY, IP::CATEGORY_BLACKSMITH, -1);
+  ASSERT_EQ(Picker().GetItemCount(), gridscroll::kEntries);
+  gridscroll::CheckRows(Picker().scroll, Picker().selItem, [this] { Picker().Update(1.0f / 60); });
 }
 
 TEST(InvPickerRenderRules, ScalingGradesAndDescriptionScroll) {

@@ -246,6 +246,53 @@ TEST_F(SaveSlotsTest, ReadOnlyFolderFailsTheSaveAndKeepsTheOldOne) {
   ::chmod(StorageJobMgr::SAVE_DIR, 0755);
 }
 
+// A record the slot scan would refuse never replaces a slot: the save fails,
+// says why, and the slot keeps the save it had. A record at the limits still
+// saves.
+TEST_F(SaveSlotsTest, ARecordTheReaderWouldRefuseKeepsTheOldSave) {
+  static std::vector<std::string> lines;
+  lines.clear();
+  GameConsole::SetSink([](std::string_view l) { lines.emplace_back(l); });
+  Player& p = *PlayerMgr::player[0];
+  Character& hero = Hero(Vector2(500, 500));
+  const struct {
+    const char* field;
+    void (*set)(Player&, bool past);
+  } cases[] = {
+      {"kills", [](Player& q, bool past) { q.kills = Player::MAX_TALLY + (past ? 1 : 0); }},
+      {"deaths", [](Player& q, bool past) { q.deaths = Player::MAX_TALLY + (past ? 1 : 0); }},
+      {"vesk", [](Player& q, bool past) { q.vesk = past ? -1 : INT32_MAX; }},
+      {"ivrenholdVisitCount",
+       [](Player& q, bool past) { q.ivrenholdVisitCount[3] = Player::MAX_TALLY + (past ? 1 : 0); }},
+      {"playthroughNumber",
+       [](Player& q, bool past) { q.playthroughNumber = GameState::MAX_PLAYTHROUGHS + (past ? 1 : 0); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.field);
+    p.Reset();
+    const std::vector<uint8_t> before = SaveOld(p, hero);
+    StorageJobMgr::failedJob = -1;
+    lines.clear();
+    c.set(p, true);
+    Save(p, hero, 1);
+    EXPECT_EQ(StorageJobMgr::failedJob, StorageJob::JOB_WRITE_CHAR_SAVE);
+    EXPECT_EQ(FileBytes(StorageJobMgr::SlotPath(1)), before);
+    EXPECT_EQ(TemporaryFiles(), 0);
+    bool named = false;
+    for (const std::string& l : lines)
+      named = named || (l.find("would not read back") != std::string::npos && l.find(c.field) != std::string::npos &&
+                        l.find("slot 1 keeps its save") != std::string::npos);
+    EXPECT_TRUE(named) << "no line names the refused field and the kept slot";
+
+    StorageJobMgr::failedJob = -1;
+    c.set(p, false);
+    Save(p, hero, 1);
+    EXPECT_EQ(StorageJobMgr::failedJob, -1) << "a record at the limit is refused";
+    EXPECT_NE(FileBytes(StorageJobMgr::SlotPath(1)), before);
+  }
+  GameConsole::SetSink(nullptr);
+}
+
 // A process saving in a loop is killed at random moments: the slot always
 // holds one of the two records whole, and a scan offers no temporary file.
 // VI_SAVE_KILLS sets how many kills (the slow suite runs a few hundred).

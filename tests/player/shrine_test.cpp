@@ -3,6 +3,9 @@
 // the hired NPCs' kinds and the shrine record of a save.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -168,6 +171,78 @@ TEST_F(ShrineTest, LoadoutRefillCountsAndKeepsWhatWasBought) {
   EXPECT_EQ(Count("heal_herb", false), 5);
 }
 
+TEST_F(ShrineTest, EachRestTakesBackOnlyWhatShrinesIssuedAndIssuesTheWholeLoadout) {
+  // The three's health and mana items, beside the woods' of the fixture.
+  AddLootDef(LootCatalog::CATEGORY_CONSUMABLE, "potion", 0, 41);
+  AddLootDef(LootCatalog::CATEGORY_CONSUMABLE, "mana_mead", 0, 42);
+  AddLootDef(LootCatalog::CATEGORY_CONSUMABLE, "buff_ivrefire", 0, 43);
+  AddLootDef(LootCatalog::CATEGORY_CONSUMABLE, "buff_threelit", 0, 44);
+  AddLootDef(LootCatalog::CATEGORY_WEAPON, "club");
+  struct Rest {
+    int shrine;   // 0 the three's, 1 the woods'
+    int manaPot;  // mana-potion proficiency at this rest
+  };
+  struct Held {
+    const char* id;
+    int issued, bought;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Rest> rests;
+    bool boughtPotions, fullBeforeLast;
+    std::vector<Held> after;
+  } cases[] = {
+      {"same creed twice", {{0, 0}, {0, 0}}, false, false, {{"potion", 3, 0}, {"mana_mead", 0, 0}}},
+      {"the three, then the woods",
+       {{0, 0}, {1, 0}},
+       false,
+       false,
+       {{"heal_herb", 3, 0}, {"potion", 0, 0}, {"mana_herb", 0, 0}}},
+      {"the woods, then the three, then the woods",
+       {{1, 1}, {0, 1}, {1, 1}},
+       false,
+       false,
+       {{"heal_herb", 3, 0}, {"mana_herb", 1, 0}, {"potion", 0, 0}, {"mana_mead", 0, 0}}},
+      {"mana proficiency gained between rests",
+       {{0, 0}, {0, 2}, {0, 2}},
+       false,
+       false,
+       {{"potion", 3, 0}, {"mana_mead", 2, 0}}},
+      {"bought potions beside issued ones", {{0, 0}, {0, 1}}, true, false, {{"potion", 3, 4}, {"mana_mead", 1, 0}}},
+      {"a full inventory refills its own stacks",
+       {{0, 1}, {0, 1}},
+       false,
+       true,
+       {{"potion", 3, 0}, {"mana_mead", 1, 0}}},
+  };
+  Ivrenhold* shrines[] = {&Put(0, 20, 40, "creed three"), &Put(1, 80, 40, "creed woods")};
+  for (const Case& k : cases) {
+    Player& p = P();
+    p.playerInv.Reset();
+    p.stats.itemClass[SkillNode::TYPE_MANA_POT] = 0;
+    if (k.boughtPotions) {
+      InvLoot bought;
+      bought.InitFromName("potion");
+      ASSERT_GE(p.playerInv.Add(bought, false, 4), 0) << k.what;
+    }
+    for (size_t r = 0; r < k.rests.size(); ++r) {
+      if (k.fullBeforeLast && r + 1 == k.rests.size()) {
+        for (InvLoot& l : p.playerInv.inventory)
+          if (l.Empty()) l.InitFromName("club");
+        InvLoot more;
+        more.InitFromName("club");
+        ASSERT_LT(p.playerInv.Add(more, false, 1), 0) << k.what << ": the inventory is not full";
+      }
+      p.stats.itemClass[SkillNode::TYPE_MANA_POT] = k.rests[r].manaPot;
+      shrines[k.rests[r].shrine]->SetCreedLoadout(p);
+    }
+    for (const Held& h : k.after) {
+      EXPECT_EQ(Count(h.id, true), h.issued) << k.what << ": issued " << h.id;
+      EXPECT_EQ(Count(h.id, false), h.bought) << k.what << ": bought " << h.id;
+    }
+  }
+}
+
 TEST_F(ShrineTest, CallingOffADesecrationSparesHiresAndOtherShrines) {
   struct Case {
     const char* what;
@@ -312,6 +387,156 @@ TEST_F(ShrineTest, ARestKeepsTheShrinesHires) {
   EXPECT_EQ(c.charIdx, hire);
   s.Update(kDt);
   EXPECT_EQ(c.charIdx, hire);
+}
+
+TEST_F(ShrineTest, PriestsMagesAndAlchemistsSitAtTheirFurniture) {
+  // The body's definition gains the shrine workers' idles.
+  CharDef& body = CharDefMgr::charDefList[0];
+  int free = 0;
+  while (free < CharDef::ANIM_MAX && body.animation[static_cast<size_t>(free)]) ++free;
+  ASSERT_TRUE(chartest::AddAnim(body, free, "sit", {{2}, {2}}));
+  ASSERT_TRUE(chartest::AddAnim(body, free + 1, "uidle", {{2}, {2}}));
+  ASSERT_TRUE(chartest::AddAnim(body, free + 2, "urun", {{2}, {2}}));
+  ASSERT_TRUE(chartest::AddAnim(body, free + 3, "urunstart", {{2}, {2, 0, {"setanim run"}}}));
+  ASSERT_TRUE(chartest::AddAnim(body, free + 4, "urunend", {{2}, {2, 0, {"setanim idle"}}}));
+  for (const char* kind : {"priest", "mage", "chemist", "merchant"}) AddKind(kind, 0, MonsterDef::TYPE_NPC);
+  struct Case {
+    const char* hire;
+    int type;
+    bool sits;
+  } cases[] = {{"haspriest", Ivrenhold::MERCHANT_PRIEST, true},
+               {"hasmage", Ivrenhold::MERCHANT_MAGE, true},
+               {"hasalchemist", Ivrenhold::MERCHANT_ALCHEMIST, true},
+               {"hasmerchant", Ivrenhold::MERCHANT_MERCHANT, false}};
+  constexpr float kDt = 1.0f / 60;
+  for (const Case& k : cases) {
+    CharMgr::Reset();
+    Paint(0, 30, 99, 40, Map::COL_NONE);
+    Paint(0, 41, 99, 45, Map::COL_FULL);
+    Ivrenhold& s = Put(0, 20, 40, std::string("creed iron\n") + k.hire);
+    const int slot = SlotOf(s, k.type);
+    ASSERT_GE(slot, 0) << k.hire;
+    const IvrenholdChar& hired = s.ivrenholdChar[static_cast<size_t>(slot)];
+    // The hire comes in, walks to its place and settles there.
+    auto settled = [&] {
+      if (hired.charIdx < 0) return false;
+      const Character& w = CharMgr::character[hired.charIdx];
+      return std::fabs(w.loc.X - s.GetPilgrimLoc(slot).X) <= 50 &&
+             (w.anim.animName == "sit" || w.anim.animName == "uidle");
+    };
+    for (int f = 0; f < 60 * 40 && !settled(); ++f) {
+      s.Update(kDt);
+      CharMgr::Update(kDt, kDt);
+    }
+    ASSERT_TRUE(settled()) << k.hire << ": the hire never settled at its place";
+    Character& worker = CharMgr::character[hired.charIdx];
+    EXPECT_EQ(worker.anim.animName, k.sits ? "sit" : "uidle") << k.hire;
+
+    // The buy prompt stands 40 lower over a sitting worker.
+    Character& hero = Hero(worker.loc - Vector2(60, 0));
+    hero.face = Character::FACE_RIGHT;
+    P().creedLevel = {};
+    P().prompts.Update(P());
+    const Prompt& buy = P().prompts.prompt[PlayerPrompts::PROMPT_IVRENHOLD_BUY];
+    ASSERT_TRUE(buy.active) << k.hire;
+    EXPECT_EQ(buy.loc, worker.loc - Vector2(0, k.sits ? 100.0f : 140.0f)) << k.hire;
+    hero.exists = false;
+
+    // Under a desecration nobody sits.
+    s.desecrationFrame = 8;
+    worker.anim.SetAnimation("idle", true, true);
+    EXPECT_NE(worker.anim.animName, "sit") << k.hire;
+  }
+}
+
+// A desecration run to its end by creed: nothing comes for 10 s; then once
+// a second a straggler of the shrine is pulled back near the altar; with
+// none left the next wave comes (two guardians named by wave and creed),
+// and past the third the shrine is expunged: the creed and the player's
+// record of it cleared, the hires gone, an expunged heart in the pack.
+TEST_F(ShrineTest, ADesecrationSendsTwoWavesAndThenExpungesTheShrine) {
+  for (const char* kind : {"guardian", "guardian_gen", "guardian_cleric", "guardian_rotten", "guardmage",
+                           "guardmage_cleric", "horseman", "merchant"})
+    AddKind(kind, 0, MonsterDef::TYPE_MONSTER);
+  AddLootDef(LootCatalog::CATEGORY_CONSUMABLE, "expunged_heart");
+  struct Case {
+    const char* creed;
+    int creedIdx;
+    std::vector<std::string> wave2, wave3;  // sorted
+  } cases[] = {
+      {"iron", Creeds::CREED_IRON, {"guardian_gen", "guardmage"}, {"guardmage", "horseman"}},
+      {"cleric", Creeds::CREED_CLERIC, {"guardian_cleric", "guardmage_cleric"}, {"guardmage_cleric", "horseman"}},
+      {"three", Creeds::CREED_THREE, {"guardian", "guardmage"}, {"guardmage", "horseman"}},
+      {"dark", Creeds::CREED_DARK, {"guardian_rotten", "guardmage"}, {"guardmage", "horseman"}},
+  };
+  constexpr float kDt = 1.0f / 60;
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.creed);
+    CharMgr::Reset();
+    Paint(0, 30, 99, 40, Map::COL_NONE);
+    Paint(0, 41, 99, 45, Map::COL_FULL);
+    Ivrenhold& s = Put(0, 20, 40, std::string("creed ") + k.creed + "\nhasmerchant");
+    Player& p = P();
+    mgr_.InitToPlayer(p);
+    ASSERT_EQ(p.ivrenholdCreed[0], k.creedIdx);
+    p.playerInv.Reset();
+    p.expungedCount = 0;
+    GameState::vanquishedFrame = 0;
+    Hero(s.loc);
+    // A straggler of the shrine far off; the desecration begins.
+    const int straggler = CharMgr::AddCharacter("merchant", s.loc + Vector2(3000, 0), 0, -1, Character::TEAM_GOOD_GUYS);
+    ASSERT_GE(straggler, 0);
+    CharMgr::character[straggler].ivrenholdIdx = 0;
+    s.desecrationFrame = 1;
+    s.desecrationWave = 1;
+    s.desecrationWavesTotal = 3;
+    // The shrine's own, bar the hero: their kinds, sorted.
+    auto bound = [&] {
+      std::vector<std::string> kinds;
+      for (int i = 0; i < CharMgr::MAX_CHARS; ++i) {
+        const Character& c = CharMgr::character[i];
+        if (c.exists && c.playerIdx < 0 && c.ivrenholdIdx == 0) kinds.push_back(c.GetDef()->name);
+      }
+      std::sort(kinds.begin(), kinds.end());
+      return kinds;
+    };
+    auto clear = [&] {
+      for (int i = 0; i < CharMgr::MAX_CHARS; ++i)
+        if (CharMgr::character[i].playerIdx < 0) CharMgr::character[i].exists = false;
+    };
+    while (s.desecrationFrame < 9.95f) s.Update(kDt);
+    EXPECT_EQ(bound(), std::vector<std::string>{"merchant"}) << "nothing comes in the first 10 s";
+    EXPECT_FLOAT_EQ(CharMgr::character[straggler].loc.X, s.loc.X + 3000);
+    for (int f = 0; f < 12; ++f) s.Update(kDt);
+    EXPECT_FLOAT_EQ(CharMgr::character[straggler].loc.X, s.loc.X + 1000) << "pulled back past 10 s";
+    EXPECT_EQ(s.desecrationWave, 1);
+    // Each wave comes once the shrine's own are gone.
+    for (const auto& expected : {k.wave2, k.wave3}) {
+      clear();
+      const int wave = s.desecrationWave;
+      for (int f = 0; f < 90 && s.desecrationWave == wave; ++f) s.Update(kDt);
+      ASSERT_EQ(s.desecrationWave, wave + 1) << "no next wave within a second and a half";
+      EXPECT_EQ(bound(), expected) << "wave " << s.desecrationWave;
+    }
+    EXPECT_EQ(p.ivrenholdCreed[0], k.creedIdx) << "still the creed's while the guardians stand";
+    clear();
+    for (int f = 0; f < 90 && s.desecrationFrame > 0; ++f) s.Update(kDt);
+    ASSERT_EQ(s.desecrationFrame, 0) << "never expunged";
+    EXPECT_EQ(s.creed, 0);
+    EXPECT_EQ(s.merchant, (std::array<int, Ivrenhold::TOTAL_MERCHANTS>{}));
+    EXPECT_EQ(p.ivrenholdCreed[0], 0);
+    EXPECT_EQ(p.ivrenholdPilgrim[0], (std::array<int, Player::TOTAL_PILGRIMS>{}));
+    EXPECT_EQ(p.expungedCount, 1);
+    EXPECT_EQ(GameState::vanquishedMode, GameState::VANQUISHED_MODE_EXPUNGED);
+    EXPECT_GT(GameState::vanquishedFrame, 0);
+    int hearts = 0;
+    for (const InvLoot& l : p.playerInv.inventory) hearts += !l.Empty() && l.name == "expunged_heart" ? l.count : 0;
+    EXPECT_EQ(hearts, 1);
+    // Nobody comes any more: the shrine is nobody's.
+    for (int f = 0; f < 120; ++f) s.Update(kDt);
+    EXPECT_TRUE(bound().empty());
+  }
+  GameState::vanquishedFrame = 0;
 }
 
 TEST_F(ShrineTest, HiredKindsTakeTheCreedSuffixTheCatalogueKnows) {

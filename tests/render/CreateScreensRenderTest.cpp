@@ -1,11 +1,17 @@
 // The character-creation screens on the real backend, on the demo world:
 // the name screen, and the creation screen with its preview picture (the
-// hero dressed from the chosen class). The pictures go to the render output
-// folder (create_name.png, create_screen.png, create_preview*.png) for
-// anyone to look at.
+// hero dressed from the chosen class), also as its sheets stream in. The
+// pictures go to the render output folder (create_name.png,
+// create_screen.png, create_preview*.png, create_stream*.png) for anyone to
+// look at.
+#include <condition_variable>
 #include <filesystem>
+#include <map>
 #include <memory>
+#include <mutex>
+#include <set>
 #include <string>
+#include <thread>
 
 #include "base/Loaded.h"
 #include "base/SpriteTools.h"
@@ -23,6 +29,8 @@
 #include "platform/graphics/SpriteBatch.h"
 #include "player/Player.h"
 #include "player/PlayerChallenges.h"
+#include "services/Textures.h"
+#include "services/XTexture.h"
 #include "tests/render/DemoCharsFixture.h"
 #include "tests/render/DemoSuite.h"
 
@@ -54,7 +62,7 @@ class CreateScreensRender : public DemoChars {
     BeardCatalog::Init();
     ClassCatalog::Init();
     SuppliesCatalog::Init();
-    demosuite::LoadAllSheets(*content_);
+    if (loadsAllSheets_) demosuite::LoadAllSheets(*content_);
     p_ = PlayerMgr::player[0];
     cc_ = &p_->menuMgr.createCharacter;
     cc_->Init(p_);
@@ -107,6 +115,8 @@ class CreateScreensRender : public DemoChars {
   std::unique_ptr<DialogMgr> dialog_;
   Player* p_ = nullptr;
   CreateCharacter* cc_ = nullptr;
+  // Every sheet is in from the start; otherwise they stream as in the game.
+  bool loadsAllSheets_ = true;
 };
 
 TEST_F(CreateScreensRender, TheNameScreenShowsItsPanelCentred) {
@@ -215,5 +225,132 @@ TEST_F(CreateScreensRender, TheCreationScreenShowsTheHeroDressedFromItsClass) {
   EXPECT_GT(Drawn(ask, kW / 2 - 130, kH / 2 - 54, 260, 108), 260 * 108 * 9 / 10);
   EXPECT_EQ(Drawn(ask, 0, 0, kW / 2 - 160, kH), 0);
 }
+
+// The preview as the game streams it: only the sheets loaded at start are
+// in; each other one is decoded when a streaming thread asks for it (the
+// test read them all beforehand and hands them over), and a slow-decode
+// switch holds every decode until it is turned off.
+class CreatePreviewStreaming : public CreateScreensRender {
+ protected:
+  CreatePreviewStreaming() { loadsAllSheets_ = false; }
+  void SetUp() override {
+    CreateScreensRender::SetUp();
+    if (HasFatalFailure()) return;
+    for (auto& t : Textures::tex)
+      if (!t->GetTexture() && !t->name.empty() && t->name != Textures::CHARS_NAME)
+        decoded_["gfx/" + t->name] = content_->LoadTexture("gfx/" + t->name);
+    Textures::backOffSleep = [](int) { std::this_thread::yield(); };
+    Textures::streamLoad = [this](const std::string& asset) -> Texture2D* {
+      std::unique_lock<std::mutex> lock(gateLock_);
+      gate_.wait(lock, [this] { return !slow_; });
+      if (failing_.count(asset)) return nullptr;
+      const auto it = decoded_.find(asset);
+      return it == decoded_.end() ? nullptr : it->second;
+    };
+    p_->menuMgr.curLev = MenuMgr::LEVEL_CREATE_CHARACTER;
+  }
+  void TearDown() override {
+    Slow(false);
+    Textures::JoinStreaming();
+    Textures::streamLoad = nullptr;
+    Textures::backOffSleep = nullptr;
+    CreateScreensRender::TearDown();
+  }
+  void Slow(bool on) {
+    {
+      std::lock_guard<std::mutex> lock(gateLock_);
+      slow_ = on;
+    }
+    gate_.notify_all();
+  }
+  // One frame of the screen that is current: its update (with no time
+  // passing, so the pose holds still), the uploads, the preview picture.
+  void Frame() {
+    MenuMgr& m = p_->menuMgr;
+    m.Level(m.curLev).SelectedUpdate(p_, 0);
+    Textures::RunPendingUploads();
+    cc_->Prepare(p_, device_.get());
+  }
+  // Frames until every sheet of the preview's look is in or failed.
+  bool FramesUntilLookIsIn() {
+    for (int i = 0; i < 20000; ++i) {
+      Frame();
+      if (cc_->createChar->exists && cc_->createChar->draw.LookAsked()) return true;
+      std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+    return false;
+  }
+  // In the class picker the player moves onto `cls` and takes it; back on
+  // the creation screen.
+  void ChooseClass(int cls) {
+    MenuMgr& m = p_->menuMgr;
+    MenuLevel& picker = m.Level(MenuMgr::LEVEL_SELECT_CLASS);
+    cc_->ConfirmChange();
+    m.curLev = MenuMgr::LEVEL_SELECT_CLASS;
+    m.transMode = MenuMgr::TRANS_IN;
+    picker.SelectedUpdate(p_, 0);
+    m.transMode = MenuMgr::TRANS_NONE;
+    picker.SelectedUpdate(p_, 0);
+    picker.selected = cls;
+    picker.SelectedUpdate(p_, 0);
+    cc_->ConfirmChange();
+    m.curLev = MenuMgr::LEVEL_CREATE_CHARACTER;
+    Frame();
+  }
+  // The sheet of the preview's armour.
+  std::string ArmourAsset() const {
+    const EquippedLoot& armour = cc_->createChar->equipment.armor;
+    const LootDef* d = loot_.GetLootDef(LootCatalog::CATEGORY_ARMOR, armour.catalogIdx);
+    return d && d->texIdx >= 0 ? "gfx/" + Textures::tex[static_cast<size_t>(d->texIdx)]->name : std::string();
+  }
+  // The hero's legs and boots in the preview picture.
+  static constexpr Rectangle kLegs{110, 210, 70, 75};
+  // After the knight, the player takes the mage on a machine that decodes
+  // slowly, the mage's robe failing to load when `robeFails`.
+  void TakeTheMageAfterTheKnight(bool robeFails) {
+    const char* tag = robeFails ? "_no_robe" : "";
+    ASSERT_TRUE(FramesUntilLookIsIn()) << "the knight's look never came in";
+    const Image knight = Preview((std::string("create_stream_knight") + tag).c_str());
+    cc_->createChar->exists = false;
+    const Image empty = Preview("create_stream_empty");
+    cc_->createChar->exists = true;
+    ASSERT_GT(Differ(knight, empty, 0, 0, CreateCharacter::TARG_W, CreateCharacter::TARG_H), 4000)
+        << "the knight stands in the picture";
+
+    Slow(true);
+    ChooseClass(ClassCatalog::CLASS_MAGE);
+    const std::string robe = ArmourAsset();
+    ASSERT_FALSE(robe.empty()) << "the mage wears armour of its own";
+    if (robeFails) {
+      std::lock_guard<std::mutex> lock(gateLock_);
+      failing_.insert(robe);
+    }
+    const Image waiting = Preview((std::string("create_stream_waiting") + tag).c_str());
+    EXPECT_EQ(Differ(waiting, knight, kLegs.X, kLegs.Y, kLegs.Width, kLegs.Height), 0)
+        << "while the mage streams, the knight stays in the picture";
+
+    Slow(false);
+    ASSERT_TRUE(FramesUntilLookIsIn()) << "the mage's look never came in";
+    const Image mage = Preview((std::string("create_stream_mage") + tag).c_str());
+    EXPECT_GT(Differ(mage, empty, 0, 0, CreateCharacter::TARG_W, CreateCharacter::TARG_H), 4000)
+        << "the mage stands in the picture";
+    EXPECT_GT(Differ(mage, knight, kLegs.X, kLegs.Y, kLegs.Width, kLegs.Height), kLegs.Width * kLegs.Height / 4)
+        << "the picture still shows the knight's clothes";
+  }
+
+  std::map<std::string, Texture2D*> decoded_;
+  std::mutex gateLock_;
+  std::condition_variable gate_;
+  bool slow_ = false;
+  std::set<std::string> failing_;
+};
+
+// While none of the mage's clothes can be drawn the knight stays (the hero
+// does not vanish); once the last of them is in, the mage shows.
+TEST_F(CreatePreviewStreaming, TheChosenClassShowsOnceItsClothesAreIn) { TakeTheMageAfterTheKnight(false); }
+
+// A sheet that cannot be loaded keeps the knight no longer than the others
+// take: the mage shows without it.
+TEST_F(CreatePreviewStreaming, AClothesSheetThatFailsDoesNotKeepThePreviousClass) { TakeTheMageAfterTheKnight(true); }
 
 }  // namespace

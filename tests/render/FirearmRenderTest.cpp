@@ -1,14 +1,16 @@
 // Firearm, breath and boulder effects through real OpenGL with the demo
-// world's "sprites" sheet: a muzzle flash in plain and blue shot, a dragon's
-// breath in orange and blue, and a boulder. The pictures are written to the
-// render output folder (fx_muzzle0.png, fx_muzzle13.png, fx_dragon0.png,
-// fx_dragon1.png, fx_poison_fire.png, fx_boulder.png) for anyone to look
-// at.
+// world's "sprites" sheet: a muzzle flash in plain and blue shot, the
+// blunderbuss blast's flashes facing either way, a dragon's breath in
+// orange and blue, and a boulder. The pictures are written to the render
+// output folder (fx_muzzle0.png, fx_muzzle13.png, fx_blast_left.png,
+// fx_blast_right.png, fx_dragon0.png, fx_dragon1.png, fx_poison_fire.png,
+// fx_boulder.png) for anyone to look at.
 #include <algorithm>
 #include <cstdlib>
 #include <string>
 
 #include "base/Rand.h"
+#include "character/CharTrigs.h"
 #include "particles/fx/BreathFx.h"
 #include "particles/fx/FxKit.h"
 #include "tests/render/FxRenderFixture.h"
@@ -44,6 +46,38 @@ TEST_F(FxRender, AMuzzleFlashBurstsFromTheBarrelInItsShotsColour) {
       EXPECT_GT(blue, lit / 3);
     else
       EXPECT_LT(blue, lit / 20);
+  }
+}
+
+// A blunderbuss blast's fifteen flashes a tenth of a second in, the gun
+// pointing left and then right as a trigger aims it (the streaks of its
+// pellets taken away): each flash is drawn 100 px along its own flight, so
+// the flames lie ahead of where the flashes are, on the side the gun
+// points to, not 100 px to their right.
+TEST_F(FxRender, ABlastsFlashesAreDrawnAheadOfThemTheWayTheGunPoints) {
+  const float reach = ScrollManager::GetScreenLoc(kAt + Vector2(100, 0), 0).X - centre_.X;  // 100 px on screen
+  ASSERT_GT(reach, 10);
+  for (float side : {-1.0f, 1.0f}) {
+    SCOPED_TRACE(side < 0 ? "left" : "right");
+    PM::Reset();
+    Rand::Seed(9);
+    // Fired from behind the middle, so that the flames stay on the screen.
+    CharTrigEffects::BlunderBlast(kAt - Vector2(150 * side, 0), Vector2(32 * side, 0), -1);
+    for (Particle& p : PM::particleList[PM::FORE_ADD].particle)
+      if (p.type != PC::MUZZLE_FLASH) p.exists = false;
+    for (int f = 0; f < 6; ++f) PM::UpdateParticles();
+    Vector2 at;
+    int n = 0;
+    for (const Particle& p : PM::particleList[PM::FORE_ADD].particle)
+      if (p.exists) at += p.loc, ++n;
+    ASSERT_EQ(n, 15);
+    const float flashesX = ScrollManager::GetScreenLoc(at / 15.0f, 0).X;
+    const Image img = Shot(Color(30, 30, 40, 255), false);
+    WritePng(RenderOutputDir() + (side < 0 ? "/fx_blast_left.png" : "/fx_blast_right.png"), img);
+    int lit = 0;
+    const Vector2 mean = Mean(img, lit, [](Color c) { return c.R + c.G + c.B > 300; });
+    ASSERT_GT(lit, 80) << "the flashes show";
+    EXPECT_NEAR(mean.X, flashesX + side * reach, reach / 3) << "drawn 100 px ahead of the flashes";
   }
 }
 

@@ -6,6 +6,7 @@
 // the render output folder (look at them).
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "base/FileMgr.h"
 #include "base/GameState.h"
@@ -133,6 +134,28 @@ TEST_F(HireRender, BothViewsOfThePartnersChoice) {
       left += c.R > 180 && c.G > 180 && c.B > 180;
     }
   EXPECT_LT(left * 4, free);
+
+  // Each row's frames keep within its 72 px: the 8 px between two rows show
+  // the panel behind them, as the same panel without any row or text does
+  // (right of the names, whose letters and the portraits rise above a row).
+  for (int i = 0; i < 3; ++i) hire.charSaveList->charSaveChar[static_cast<size_t>(i)]->exists = false;
+  const std::vector<std::u16string> noChars = hire.noChars;
+  hire.noChars.clear();
+  device_->Clear(kBackdrop);
+  SpriteTools::BeginAlpha();
+  m.Draw(host, 1);
+  SpriteTools::End();
+  partner.Draw();
+  const Image bare = Capture();
+  for (int i = 0; i < 3; ++i) hire.charSaveList->charSaveChar[static_cast<size_t>(i)]->exists = true;
+  hire.noChars = noChars;
+  for (int row = 0; row < 3; ++row) {
+    int covered = 0;
+    for (int y = 180 + 80 * row + 72 + 1; y < 180 + 80 * row + 79; ++y)
+      for (int x = 900; x < 1200; ++x)
+        covered += shot.pixels[size_t(y) * kW + size_t(x)] != bare.pixels[size_t(y) * kW + size_t(x)];
+    EXPECT_EQ(covered, 0) << "the frames of rows " << row << " and " << row + 1 << " run into each other";
+  }
 }
 
 }  // namespace

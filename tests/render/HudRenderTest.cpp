@@ -10,6 +10,7 @@
 // expected picture to the render output folder.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -29,6 +30,7 @@
 #include "content/DialogMgr.h"
 #include "content/LocStrings.h"
 #include "content/LootCatalog.h"
+#include "dialog/ConversationLevels.h"
 #include "dialog/DialogMenuMgr.h"
 #include "dialog/InvLevels.h"
 #include "hud/HUD.h"
@@ -209,6 +211,28 @@ class HudRender : public demosuite::Suite<HudRender> {
     p.draw.gStart = 1;
   }
 
+  // Player 0's hero, fitted out, in the middle of the view.
+  Character& HeroInView() {
+    Character& hero = Hero(0, 0, Vector2(1000, 1000));
+    ScrollManager::scroll = hero.loc;
+    ScrollManager::UpdateCannedValues();
+    Player& p = *PlayerMgr::player[0];
+    FitOut(p, hero);
+    hero.draw.drawCenter = ScrollManager::GetScreenLoc(hero.loc, 0);
+    p.draw.centerDraw = hero.draw.drawCenter;
+    return hero;
+  }
+  // The health bar's red pixels along its row, in a half-size 1280 x 720
+  // picture.
+  static int HealthRed(const Image& half) {
+    int n = 0;
+    for (int x = 55; x < 140; ++x) {
+      const Color c = half.pixels[size_t(33) * 640 + size_t(x)];
+      n += c.R > 150 && c.G < 110;
+    }
+    return n;
+  }
+
   Image DrawHud(const std::vector<Player*>& players, Color backdrop) {
     device_->Clear(backdrop);
     for (Player* p : players) p->draw.Draw(*p);
@@ -299,22 +323,12 @@ TEST_F(HudRender, StoryScreenShowsTheSkipPromptAfterTheFirstPress) {
 
 TEST_F(HudRender, SingleCoopAndLevelUpHuds) {
   Screen(1280, 720);
-  Character& hero = Hero(0, 0, Vector2(1000, 1000));
-  ScrollManager::scroll = hero.loc;
-  ScrollManager::UpdateCannedValues();
+  Character& hero = HeroInView();
   Player& p = *PlayerMgr::player[0];
-  FitOut(p, hero);
-  hero.draw.drawCenter = ScrollManager::GetScreenLoc(hero.loc, 0);
-  p.draw.centerDraw = hero.draw.drawCenter;
 
   const Image single = Shrink(DrawHud({&p}, kBackdrop), 2);
   // Health (red) at the top left, the counters' box at the bottom left.
-  int red = 0;
-  for (int x = 55; x < 140; ++x) {
-    const Color c = single.pixels[size_t(33) * 640 + size_t(x)];
-    red += c.R > 150 && c.G < 110;
-  }
-  EXPECT_GT(red, 40);
+  EXPECT_GT(HealthRed(single), 40);
   EXPECT_GT(Bright(single, 30, 300, 120, 330, 170), 5) << "the counters";
   EXPECT_EQ(Bright(single, 330, 0, 640, 250, 170), 0) << "nothing on the right";
   Golden("single", single);
@@ -348,6 +362,63 @@ TEST_F(HudRender, SingleCoopAndLevelUpHuds) {
 // The inventory screen over a backdrop: the equipment page with the hero's
 // sword, shield and potions, then the pause menu's frame opened from the
 // settings item. Both pictures are written to the render output folder.
+// The level label reads before the number in both HUDs ("Level 7", never
+// "7 Level" in the mirrored one), and a long label (another language's)
+// stays on screen. The label's pixels are those that change when it is
+// dropped; they end left of the number's first pixels.
+TEST_F(HudRender, TheLevelLabelReadsBeforeTheNumberAndStaysOnScreen) {
+  constexpr int kW = 1280, kH = 720;
+  Screen(kW, kH);
+  Character& hero = Hero(0, 0, Vector2(1000, 1000));
+  Character& partner = Hero(1, 1, Vector2(1100, 1000));
+  Player& p = *PlayerMgr::player[0];
+  Player& p2 = *PlayerMgr::player[1];
+  FitOut(p, hero);
+  FitOut(p2, partner);
+  ScrollManager::scroll = hero.loc;
+  ScrollManager::UpdateCannedValues();
+  GameState::coopPlayerIdx = 1;
+  std::string& label = PlayerStats::strs[PlayerStats::STR_LEVEL];
+  const std::string saved = label;
+  struct Case {
+    const char* what;
+    Player* player;
+    const char* text;
+  };
+  for (const Case& c : {Case{"single HUD", &p, "Level"}, Case{"mirrored HUD", &p2, "Level"},
+                        Case{"a long label", &p, "[de] Erfahrungsstufe des Helden"}}) {
+    SCOPED_TRACE(c.what);
+    const bool mirrored = c.player == &p2;
+    label = c.text;
+    const Image shown = DrawHud({c.player}, kBackdrop);
+    label.clear();
+    const Image bare = DrawHud({c.player}, kBackdrop);
+    c.player->stats.level = 8;
+    const Image eight = DrawHud({c.player}, kBackdrop);
+    c.player->stats.level = 7;
+    // Columns where the label changed the picture, and where the number
+    // stands (where 7 and 8 differ), in the rows of the level's line.
+    int labelLeft = kW, labelRight = -1, numberLeft = kW;
+    for (int y = 60; y < 100; ++y)
+      for (int x = mirrored ? kW / 2 : 0; x < (mirrored ? kW : kW / 2); ++x) {
+        const size_t i = size_t(y) * kW + size_t(x);
+        if (!(shown.pixels[i] == bare.pixels[i])) {
+          labelLeft = std::min(labelLeft, x);
+          labelRight = std::max(labelRight, x);
+        }
+        // (Between the screen's edge and the bars, whose lengths follow the
+        // level too.)
+        const bool besideBars = mirrored ? x >= kW - 100 : x < 100;
+        if (!(eight.pixels[i] == bare.pixels[i]) && besideBars) numberLeft = std::min(numberLeft, x);
+      }
+    ASSERT_GE(labelRight, 0) << "no label drawn";
+    EXPECT_LT(labelRight, numberLeft) << "the label stands left of the number";
+    EXPECT_GE(labelLeft, 4) << "the label runs off the screen's left edge";
+  }
+  label = saved;
+  GameState::coopPlayerIdx = -1;
+}
+
 TEST_F(HudRender, InventoryEquipmentPageAndPauseFrame) {
   Screen(1280, 720);
   InvPicker::Init();
@@ -563,6 +634,42 @@ TEST_F(HudRender, StatPanelLevelUpPreview) {
       << "the next level's cost and the Vesk left";
 }
 
+TEST_F(HudRender, StatusBarsGiveWayToTheStatPanel) {
+  Screen(1280, 720);
+  InvPicker::Init();
+  HeroInView();
+  Player& p = *PlayerMgr::player[0];
+  p.compareStats.InitFrom(p.stats);
+  p.compareStats.stat = p.stats.stat;
+  p.compareStats.owner = &p;
+  p.compareStats.level = p.stats.level + 1;
+  p.stats.page = PlayerStats::PAGE_MAIN;
+  p.stats.pageAlpha = {1, 0, 0};
+  int lastRed = 1 << 20;
+  for (const float panel : {0.0f, 0.5f, 1.0f}) {
+    p.stats.alpha = panel;
+    device_->Clear(kBackdrop);
+    p.draw.Draw(p);
+    // The level-up box's panel, beside the HUD.
+    SpriteTools::BeginAlpha();
+    p.stats.DrawLevelUp(p, Rectangle(700, 150, 260, 424), 1, PlayerStats::STAT_STR);
+    SpriteTools::End();
+    const Image full = Capture();
+    const Image shot = Shrink(full, 2);
+    const int now = HealthRed(shot);
+    if (panel == 0) {
+      EXPECT_GT(now, 40) << "the bars at full strength without the panel";
+    } else if (panel == 1) {
+      EXPECT_EQ(now, 0) << "the bars are gone under the full panel";
+      WritePng(RenderOutputDir() + "/hud_under_levelup.png", full);
+    } else {
+      EXPECT_LT(now, lastRed) << "the bars fade as the panel comes in";
+      WritePng(RenderOutputDir() + "/hud_half_under_levelup.png", full);
+    }
+    lastRed = now;
+  }
+}
+
 TEST_F(HudRender, InventoryItemOptionsAndDropBox) {
   Screen(1280, 720);
   InvPicker::Init();
@@ -586,6 +693,13 @@ TEST_F(HudRender, InventoryItemOptionsAndDropBox) {
     SpriteTools::End();
     return Capture();
   };
+  // Frames until the menus rest on `level` with their fade over (at most
+  // ten seconds of them).
+  auto resting = [&](int level) {
+    const DialogMenuMgr& m = p.dialog.menuMgr;
+    for (int i = 0; i < 600 && !(m.curLev == level && m.transMode == DialogMenuMgr::TRANS_NONE); ++i) frames(1);
+    return m.curLev == level && m.transMode == DialogMenuMgr::TRANS_NONE;
+  };
   p.keyAccept = true;
   frames(1);
   p.keyAccept = false;
@@ -596,7 +710,7 @@ TEST_F(HudRender, InventoryItemOptionsAndDropBox) {
   p.dialog.Activate(DialogMenuMgr::LEVEL_INV_PICKER_OPTIONS, -1);
   auto& options = p.dialog.menuMgr.LevelAs<InvPickerOptions>(DialogMenuMgr::LEVEL_INV_PICKER_OPTIONS);
   options.Init(&p, InvPicker::CATEGORY_USABLE_CONSUMABLES, slot);
-  frames(30);
+  ASSERT_TRUE(resting(DialogMenuMgr::LEVEL_INV_PICKER_OPTIONS)) << "the options never came to rest";
   const Image opts = draw();
   WritePng(RenderOutputDir() + "/inv_options.png", opts);
   const Rectangle box = InvPickerOptions::GetBoxRect(inv.selVector, 1);
@@ -613,10 +727,43 @@ TEST_F(HudRender, InventoryItemOptionsAndDropBox) {
   ASSERT_TRUE(p.dialog.menuMgr.DoLevelTrans(DialogMenuMgr::LEVEL_DROP_YOU_SURE));
   drop.Init(&p, inv.GetLoot(slot)->GetDef(), *inv.GetLoot(slot), slot);
   drop.count = 2;
-  frames(30);
+  ASSERT_TRUE(resting(DialogMenuMgr::LEVEL_DROP_YOU_SURE)) << "the drop box never came to rest";
   const Image sure = draw();
   WritePng(RenderOutputDir() + "/inv_drop.png", sure);
   EXPECT_GT(Bright(sure, 400, 225, 880, 495, 200), 100) << "the drop box";
+}
+
+TEST_F(HudRender, OfferingGridWithItsInformation) {
+  Screen(1280, 720);
+  InvPicker::Init();
+  Character& hero = Hero(0, 0, Vector2(1000, 1000));
+  Player& p = *PlayerMgr::player[0];
+  FitOut(p, hero);
+  for (const char* id : {"statue_guide", "statue_alchemist", "statue_sellsword"}) {
+    InvLoot l;
+    l.InitFromName(id);
+    ASSERT_FALSE(l.Empty()) << id;
+    p.playerInv.Add(l, false, 2);
+  }
+  DialogMenuMgr& m = p.dialog.menuMgr;
+  m.Activate(DialogMenuMgr::LEVEL_ICON_OFFER);
+  auto& offer = m.LevelAs<IconOffer>(DialogMenuMgr::LEVEL_ICON_OFFER);
+  offer.Init(DialogMenuMgr::LEVEL_ICON_MAIN, &p);
+  ASSERT_EQ(offer.invLoot.size(), 3u);
+  offer.selItem = 1;
+  for (int i = 0; i < 600 && m.transMode != DialogMenuMgr::TRANS_NONE; ++i) m.Update(1.0f / 60);
+  ASSERT_EQ(m.transMode, DialogMenuMgr::TRANS_NONE) << "the grid never finished fading in";
+  device_->Clear(kBackdrop);
+  SpriteTools::BeginAlpha();
+  m.Draw(p, 1);
+  SpriteTools::End();
+  const Image img = Capture();
+  WritePng(RenderOutputDir() + "/offer_grid.png", img);
+  // The panel 10 right of the centre and 200 above it; its grid on the
+  // left, the chosen offering's name and description on the right.
+  const Rectangle panel(650, 160, 520, 370);
+  EXPECT_GT(Bright(img, panel.X + 32, panel.Y + 32, panel.X + 32 + 3 * 56, panel.Y + 88, 120), 300) << "no grid";
+  EXPECT_GT(Bright(img, panel.X + 254, panel.Y + 16, panel.Right(), panel.Y + 60, 200), 50) << "no item name";
 }
 
 }  // namespace

@@ -183,6 +183,59 @@ TEST_F(Looks, GibbedSoldierFliesApart) {
   EXPECT_GT(flying.x1, intact.x1 + 20);
 }
 
+// Chests, the knight's pack and levers are things, not people: each is drawn
+// low and wide (no soldier crouches there), and its open pose differs from
+// its shut one where it should: a chest's lid rises above the box, a sack's
+// neck falls aside, a lever's handle leans the other way. The pictures are
+// looks_prop_<kind>_shut.png and looks_prop_<kind>_open.png.
+TEST_F(Looks, ChestsPacksAndLeversAreThingsThatOpen) {
+  struct Case {
+    const char* kind;
+    const char *shut, *open;
+  };
+  for (const Case& c :
+       {Case{"chest", "chest", "opened"}, Case{"sack", "chest", "opened"}, Case{"switch", "open", "fired"}}) {
+    SCOPED_TRACE(c.kind);
+    const std::string kind = c.kind;
+    Character& prop = Spawn(c.kind, -1);
+    auto drawn = [&](const char* anim, const std::string& name) {
+      prop.anim.SetAnimation(anim, true, false);
+      device_->Clear(kBackdrop);
+      Draw(prop);
+      return Keep(("looks_prop_" + kind + "_" + name).c_str());
+    };
+    const Image shutImg = drawn(c.shut, "shut"), openImg = drawn(c.open, "open");
+    const Box shut = Drawn(shutImg), open = Drawn(openImg);
+    ASSERT_GE(shut.x1, 0) << "nothing drawn";
+    const int tall = shut.y1 - shut.y0;
+    EXPECT_LT(tall, 65) << "as tall as a person";
+    EXPECT_GT(shut.Width(), tall / 2) << "no wider than a post";
+    // Above the ground (clear of the shadow) the open pose shows something else.
+    int changed = 0;
+    for (int y = 0; y < static_cast<int>(Feet().Y) - 8; ++y)
+      for (int x = 0; x < kW; ++x)
+        changed += shutImg.pixels[size_t(y) * kW + size_t(x)] != openImg.pixels[size_t(y) * kW + size_t(x)];
+    EXPECT_GT(changed, 150) << "opening changes nothing";
+    if (kind == "chest") {
+      EXPECT_LT(open.y0, shut.y0 - 15) << "the lid does not rise";
+    }
+    if (kind == "switch") {
+      // The handle's grip is the top of the picture: left of the base at
+      // rest, right of it once pulled (the lever faces left).
+      auto topX = [](const Image& img, const Box& box) {
+        int sum = 0, n = 0;
+        for (int y = box.y0; y < box.y0 + 4; ++y)
+          for (int x = 0; x < kW; ++x)
+            if (img.pixels[size_t(y) * kW + size_t(x)] != kBackdrop) sum += x, ++n;
+        return n ? sum / n : -1;
+      };
+      EXPECT_LT(topX(shutImg, shut), static_cast<int>(Feet().X) - 10);
+      EXPECT_GT(topX(openImg, open), static_cast<int>(Feet().X) + 10);
+    }
+    prop.exists = false;
+  }
+}
+
 // Every pose of the demo characters shows the cells the drawing rules look
 // for: one torso cell (12..17) to hang the cape, belt item and back items
 // from, and for the humanoid hero two hip, two knee and two foot cells to

@@ -7,6 +7,7 @@
 // msg_ghost.png (a ghost replaying its steps beside the hero).
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "base/GameState.h"
 #include "character/CharCols.h"
@@ -30,6 +31,12 @@ namespace {
 class MessagesRender : public SandboxWorld {
  protected:
   MessagesRender() : SandboxWorld("vi_messages") {}
+  // Updates allowed for any one state to come about (ten seconds of game).
+  static constexpr int kWait = 600;
+  static void Wait(Sandbox& game, const std::vector<Condition>& wanted) {
+    const std::string missing = TickUntil(game, wanted, kWait);
+    ASSERT_TRUE(missing.empty()) << "after " << kWait << " ticks: not so that " << missing;
+  }
 };
 
 TEST_F(MessagesRender, TheWriterABottleReadAndAGhostShow) {
@@ -57,14 +64,14 @@ TEST_F(MessagesRender, TheWriterABottleReadAndAGhostShow) {
     wm.selLetter = 1;
     wm.UpdateWordMap();
     wm.mode = WriteMessage::MODE_DICTIONARY;
-    for (int i = 0; i < 40; ++i) game.Tick();
+    ASSERT_NO_FATAL_FAILURE(Wait(game, MenuResting(p, DialogMenuMgr::LEVEL_WRITE_MESSAGE)));
     const Image wheel = Still(game);
     Shot("msg_letter_wheel.png", wheel);
     // The wheel's half of the box and the message strip both changed.
     EXPECT_GT(Changed(wheel, bare, w / 4, h / 2, w / 2, h * 3 / 4), 300);
     EXPECT_GT(Changed(wheel, bare, w / 3, h / 4, w * 2 / 3, h / 3 + 20), 200);
     p.dialog.menuMgr.DoSpecialTrans(DialogMenuMgr::SPECIAL_DONE);
-    for (int i = 0; i < 40; ++i) game.Tick();
+    ASSERT_NO_FATAL_FAILURE(Wait(game, MenuClosed(p)));
   }
 
   {
@@ -73,21 +80,20 @@ TEST_F(MessagesRender, TheWriterABottleReadAndAGhostShow) {
         BottleMessageMgr::AddMessage("76561190000000001", hero->loc + Vector2(hero->face == 1 ? 60.0f : -60.0f, 0),
                                      "Help me . Go [a] away", "", 0, BottleMessageMgr::MAX_FRAME);
     ASSERT_GE(slot, 0);
-    for (int i = 0; i < 10; ++i) game.Tick();
-    ASSERT_EQ(p.prompts.GetBottle(), slot) << "the hero cannot reach the bottle";
+    ASSERT_NO_FATAL_FAILURE(
+        Wait(game, {{"the hero can reach the bottle", [&p, slot] { return p.prompts.GetBottle() == slot; }}}));
     hero->anim.SetAnimation("bottleread");
     ASSERT_EQ(hero->anim.animName, "bottleread");
     hero->update.bottleReadIdx = slot;
     p.dialog.menuMgr.LevelAs<ViewMessage>(DialogMenuMgr::LEVEL_VIEW_MESSAGE).Init(*BottleMessageMgr::Get(slot));
     p.dialog.Activate(DialogMenuMgr::LEVEL_VIEW_MESSAGE, -1);
-    for (int i = 0; i < 40; ++i) game.Tick();
-    ASSERT_TRUE(p.dialog.menuMgr.active);
+    ASSERT_NO_FATAL_FAILURE(Wait(game, MenuResting(p, DialogMenuMgr::LEVEL_VIEW_MESSAGE)));
     const Image read = Still(game);
     Shot("msg_bottle_read.png", read);
     EXPECT_GT(Changed(read, bare, w / 4, h / 2 + h / 8, w * 3 / 4, h - 20), 300) << "no message strip";
     p.dialog.menuMgr.DoSpecialTrans(DialogMenuMgr::SPECIAL_DONE);
     hero->anim.SetAnimation("idle");
-    for (int i = 0; i < 40; ++i) game.Tick();
+    ASSERT_NO_FATAL_FAILURE(Wait(game, MenuClosed(p)));
 
     // With a partner the strip stands on a dark cloud in place of the framed
     // box: the open viewer darkens the strip beside its words (the same
@@ -96,33 +102,41 @@ TEST_F(MessagesRender, TheWriterABottleReadAndAGhostShow) {
     const bool wasActive = partner.active;
     partner.active = true;
     GameState::coopPlayerIdx = 1;
+    // Both pictures wait for the partner's HUD to settle and the camera to
+    // rest (the hero's own HUD is in the menus' waits).
+    std::vector<Condition> settled = HudSettled(partner);
+    for (Condition& c : CameraResting(p)) settled.push_back(std::move(c));
     auto coopStill = [&](bool open) {
+      std::vector<Condition> wanted = settled;
       if (open) {
         hero->anim.SetAnimation("bottleread");
         hero->update.bottleReadIdx = slot;
         p.dialog.Activate(DialogMenuMgr::LEVEL_VIEW_MESSAGE, -1);
+        for (Condition& c : MenuResting(p, DialogMenuMgr::LEVEL_VIEW_MESSAGE)) wanted.push_back(std::move(c));
       } else {
         p.dialog.menuMgr.DoSpecialTrans(DialogMenuMgr::SPECIAL_DONE);
         hero->anim.SetAnimation("idle");
+        for (Condition& c : MenuClosed(p)) wanted.push_back(std::move(c));
       }
-      for (int i = 0; i < 40; ++i) game.Tick();
+      Wait(game, wanted);
       return Still(game);
     };
     const Image coopOpen = coopStill(true);
-    const bool stillOpen = p.dialog.menuMgr.active;
-    const Image coopClosed = coopStill(false);
-    GameState::coopPlayerIdx = -1;
-    partner.active = wasActive;
-    Shot("msg_bottle_read_coop.png", coopOpen);
-    ASSERT_TRUE(stillOpen);
-    // The framed box is gone in co-op: along its top edge the open viewer
-    // changes next to nothing (the dark cloud sits behind the words; see
-    // the picture).
-    const float hs = PlayerMgr::player[0]->draw.scale;
+    // Where the framed box would stand: the HUD's scale with the menus open,
+    // the player's half of the co-op screen.
+    const float hs = p.draw.scale;
     const Rectangle box =
         DialogMenuMgr::CoopAdjustRect(Rectangle(static_cast<int>(w / 2 - 500 * hs), static_cast<int>(h / 2 + 69 * hs),
                                                 static_cast<int>(1000 * hs), static_cast<int>(212 * hs)),
                                       &p);
+    const Image coopClosed = HasFatalFailure() ? Image{} : coopStill(false);
+    GameState::coopPlayerIdx = -1;
+    partner.active = wasActive;
+    if (HasFatalFailure()) return;
+    Shot("msg_bottle_read_coop.png", coopOpen);
+    // The framed box is gone in co-op: along its top edge the open viewer
+    // changes next to nothing (the dark cloud sits behind the words; see
+    // the picture).
     const int x0 = std::max(0, box.X + box.Width / 5), x1 = std::min(w, box.Right() - box.Width / 5);
     const int y0 = box.Y, y1 = box.Y + static_cast<int>(12 * hs);
     EXPECT_LT(Changed(coopOpen, coopClosed, x0, y0, x1, y1), (x1 - x0) * (y1 - y0) / 20) << "a framed box in co-op";

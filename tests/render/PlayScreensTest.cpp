@@ -2,24 +2,33 @@
 // the real backend: the HUD's level label under the portrait, a hardcore
 // death's one line "Your journey ends here", the zone title's area name, and
 // the wisps and silhouette around the monster that holds a dead player's
-// Vesk. Each picture is written to the render output folder
-// (play_level_label.png, play_hardcore_death.png, play_lost_vesk.png,
-// play_lost_vesk_none.png and play_zone_title.png) for anyone to look at.
+// Vesk, a message bottle's prompt, and the five rows of a death that loses
+// what an earlier death left behind. Each picture is written to the render
+// output folder (play_level_label.png, play_bottle_prompt.png,
+// play_hardcore_death.png, play_lost_vesk.png, play_lost_vesk_none.png,
+// play_zone_title.png and play_death_message.png) for anyone to look at.
 #include <algorithm>
 #include <string>
 #include <utility>
 
 #include "base/DebugMgr.h"
 #include "base/GameState.h"
+#include "base/Loaded.h"
+#include "character/CharAI.h"
 #include "character/CharCols.h"
 #include "character/CharMgr.h"
 #include "character/Character.h"
 #include "content/LocStrings.h"
+#include "content/MonsterCatalog.h"
+#include "content/MonsterDef.h"
+#include "hud/Text.h"
 #include "map/AreaCatalog.h"
 #include "map/TriggerMgr.h"
+#include "online/BottleMessageMgr.h"
 #include "player/Player.h"
 #include "player/PlayerChallenges.h"
 #include "player/PlayerMgr.h"
+#include "player/PlayerPrompts.h"
 #include "player/PlayerStats.h"
 #include "services/ScrollManager.h"
 #include "services/XSpriteFlags.h"
@@ -76,6 +85,16 @@ class PlayScreens : public SandboxWorld {
     return n;
   }
   void Shot(const char* name, const Image& img) const { WritePng(out_ + "/" + name, img); }
+  // A soldier standing on the ground below `at`, as if the map placed it;
+  // null when the pool is full.
+  static Character* PlacedSoldier(Vector2 at) {
+    const int idx = CharMgr::AddCharacter("soldier", at, Character::FACE_LEFT, -1, Character::TEAM_BAD_GUYS);
+    if (idx < 0) return nullptr;
+    Character& c = CharMgr::character[idx];
+    c.StandAt(CharCols::GetGround(c.loc));
+    c.origVec = c.loc;  // placed by the map
+    return &c;
+  }
 };
 
 // One game, loaded by the game's own loader, in three scenes.
@@ -93,7 +112,10 @@ TEST_F(PlayScreens, TheLevelLabelTheLostVeskAndAHardcoreDeathShowInPlay) {
     SCOPED_TRACE("the level label");
     EXPECT_EQ(PlayerStats::strs[PlayerStats::STR_LEVEL], LocStrings::GetLocString(PlayerStats::FIRST_STR_ID + 1));
     EXPECT_FALSE(PlayerStats::strs[PlayerStats::STR_LEVEL].empty()) << "the loader read no labels";
-    for (int i = 0; i < 60; ++i) game.Tick();  // the HUD eased in
+    // The label's box is placed by the HUD's scale, so the HUD must be done
+    // easing in.
+    const std::string missing = TickUntil(game, HudSettled(p), 600);
+    ASSERT_TRUE(missing.empty()) << "after 600 updates: not so that " << missing;
     const float s = p.draw.scale;
     const float right = (60 + PlayerDraw::GetLevelOffset(p.stats.level) - 3) * s;
     const int x0 = static_cast<int>(right - 70 * s), x1 = static_cast<int>(right + 1);
@@ -109,12 +131,9 @@ TEST_F(PlayScreens, TheLevelLabelTheLostVeskAndAHardcoreDeathShowInPlay) {
   // and its silhouette in the Vesk's tint; gone once the Vesk is not its.
   {
     SCOPED_TRACE("the lost Vesk");
-    const int idx = CharMgr::AddCharacter("soldier", hero->loc + Vector2(260, -40), Character::FACE_LEFT, -1,
-                                          Character::TEAM_BAD_GUYS);
-    ASSERT_GE(idx, 0);
-    Character& holder = CharMgr::character[idx];
-    holder.StandAt(CharCols::GetGround(holder.loc));
-    holder.origVec = holder.loc;  // placed by the map
+    Character* placed = PlacedSoldier(hero->loc + Vector2(260, -40));
+    ASSERT_NE(placed, nullptr);
+    Character& holder = *placed;
     p.veskOwnerVec = holder.origVec;
     p.veskTiedUp = 500;
     for (int i = 0; i < 10; ++i) game.Tick();
@@ -171,6 +190,176 @@ TEST_F(PlayScreens, TheLevelLabelTheLostVeskAndAHardcoreDeathShowInPlay) {
     Shot("play_hardcore_death.png", img);
     const int cx = img.width / 2, cy = img.height / 2 + 180;
     EXPECT_GT(White(img, cx - 200, cy - 5, cx + 200, cy + 30), 50) << "no words under the banner";
+  }
+  game.Stop();
+}
+
+// A second game: a message bottle's prompt.
+TEST_F(PlayScreens, ABottlesPromptShowsAboveTheBottle) {
+  Sandbox game;
+  ASSERT_TRUE(StartPlaying(game)) << "the world never loaded";
+  Player& p = *PlayerMgr::player[0];
+  Character* hero = CharMgr::GetPlayerCharacter(&p);
+  ASSERT_NE(hero, nullptr);
+  // The prompt's place is read from the camera after the two frames.
+  const std::string missing = TickUntil(game, CameraResting(p), 600);
+  ASSERT_TRUE(missing.empty()) << "after 600 updates: not so that " << missing;
+
+  // A message bottle just ahead of the hero: the open prompt's button
+  // stands 70 above the bottle, where nothing was before.
+  {
+    SCOPED_TRACE("the bottle prompt");
+    // Facing west, away from the merchant's stall (whose merchant would be
+    // the one to talk to).
+    hero->face = Character::FACE_LEFT;
+    DebugMgr::disableCharUpdates = DebugMgr::disableParticleUpdates = DebugMgr::disableMapUpdates = true;
+    game.Tick();
+    const Image before = Frame(game);
+    const Vector2 bottle = hero->loc + Vector2(-60, -4);
+    const int b = BottleMessageMgr::AddMessage("someone", bottle, "Look ahead", "", 0, 20);
+    ASSERT_GE(b, 0);
+    const Prompt& open = p.prompts.prompt[PlayerPrompts::PROMPT_OPEN];
+    for (int i = 0; i < 30 && open.alpha < 1; ++i) game.Tick();
+    ASSERT_FLOAT_EQ(open.alpha, 1) << "no open prompt";
+    EXPECT_EQ(open.msgIdx, PlayerPrompts::MSG_OPEN_BOTTLE);
+    const Image shown = Frame(game);
+    DebugMgr::disableCharUpdates = DebugMgr::disableParticleUpdates = DebugMgr::disableMapUpdates = false;
+    Shot("play_bottle_prompt.png", shown);
+    const Vector2 at = ScrollManager::GetScreenLoc(bottle - Vector2(0, 70), 0);
+    const int x = static_cast<int>(at.X), y = static_cast<int>(at.Y);
+    EXPECT_GT(Changed(shown, before, x - 30, y - 30, x + 30, y + 30), 30)
+        << "no button over the bottle at " << x << ", " << y;
+    BottleMessageMgr::HideBottle(b);
+    for (int i = 0; i < 30; ++i) game.Tick();
+  }
+
+  game.Stop();
+}
+
+// A third game: the hero falls to a soldier, which takes its Vesk (held,
+// once the hero has risen, by what the map puts in the soldier's place);
+// risen, it falls to a second soldier elsewhere with new Vesk and gold on
+// it. The new killer takes the new Vesk in place of the old, so the death
+// screen has five rows: the first Vesk lost for good (in red), the killer's
+// title and the Vesk it took, the way back, a gap, and the cleric's tenth of
+// the gold. The rows are the string table's texts with the amounts and the
+// title in place of their tokens, and each is drawn in its band under the
+// banner, as wide as its text. Two deaths and a rise take long even with
+// the waits undrawn: a suite of its own, so it runs beside the other play
+// screens.
+class DeathRows : public PlayScreens {};
+TEST_F(DeathRows, ADeathThatLosesAnEarlierDeathsVeskShowsFiveRows) {
+  Sandbox game;
+  ASSERT_TRUE(StartPlaying(game)) << "the world never loaded";
+  // One update per tick: a busy machine would otherwise make up lost time
+  // in one tick and run past the moment the rows are all in.
+  game.MaxElapsedTime = game.TargetElapsedTime;
+  Player& p = *PlayerMgr::player[0];
+  Character* hero = CharMgr::GetPlayerCharacter(&p);
+  ASSERT_NE(hero, nullptr);
+  ASSERT_EQ(p.veskTiedUp, 0);
+  ASSERT_FALSE(p.statue.exists);
+
+  // The hero, one health left, beside an awake soldier placed as the map
+  // places them; the soldier's own blows kill it.
+  const Vector2 field = hero->loc;
+  Character* soldier = PlacedSoldier(field + Vector2(90, -40));
+  ASSERT_NE(soldier, nullptr);
+  auto fallTo = [&](Character& killer, int vesk, const char* what) {
+    SCOPED_TRACE(what);
+    p.vesk = vesk;
+    hero->hp = 1;
+    killer.Aggro(false);
+    const std::string missing =
+        TickUntil(game, {{"the hero is dying", [&] { return hero->dyingFrame > 0; }}}, 60 * 60, false);
+    ASSERT_EQ(missing, "");
+    EXPECT_EQ(hero->lastHitBy, killer.ID)
+        << "someone else struck the last blow" << (hero->lastHitBy == soldier->ID ? " (the first soldier)" : "");
+  };
+  fallTo(*soldier, 120, "the first death");
+  if (HasFatalFailure()) return;
+  const std::string risen = TickUntil(
+      game,
+      {{"the soldier holds the Vesk", [&] { return p.veskTiedUp == 120 && p.veskOwnerVec == soldier->origVec; }},
+       {"the hero has risen", [&] { return hero->dyingFrame <= 0 && hero->hp > 0; }},
+       {"the death screen is over", [] { return GameState::uberDeadFrame == 0; }}},
+      60 * 30, false);
+  ASSERT_EQ(risen, "");
+  // The holder goes back to its post and stands there idle: awake, it
+  // could follow the hero and strike the second blow itself.
+  soldier->loc = soldier->origVec;
+  soldier->traj = Vector2();
+  soldier->keys.keyLeftRun = soldier->keys.keyRightRun = false;
+  soldier->aggrod = false;
+  soldier->charAI.alertMode = CharAI::ALERT_MODE_INACTIVE;
+  soldier->charAI.job = CharAI::JOB_IDLE;
+  soldier->charAI.jobFrame = soldier->charAI.aggroCheckFrame = 1e6f;
+
+  // Away from the shrine and from the Vesk's holder, with new Vesk and gold.
+  hero->loc = field - Vector2(500, 100);
+  hero->StandAt(CharCols::GetGround(hero->loc));
+  Character* second = PlacedSoldier(hero->loc + Vector2(90, -40));
+  ASSERT_NE(second, nullptr);
+  p.gold = 400;
+  fallTo(*second, 75, "the second death");
+  if (HasFatalFailure()) return;
+  // Every row in (the last from 4.5, near full strength by 4.9), before
+  // the screen hands over to the respawn at 5.
+  const std::string shown = TickUntil(game,
+                                      {{"the rows are all in", [] { return GameState::uberDeadFrame >= 4.9f; }},
+                                       {"the hero is still down", [&] { return hero->dyingFrame > 0; }}},
+                                      60 * 30);
+  ASSERT_EQ(shown, "");
+  const Image img = Frame(game);
+  Shot("play_death_message.png", img);
+
+  auto fill = [](int id, const std::string& n, const std::string& m) {
+    std::string s = LocStrings::GetLocString(id);
+    for (auto [token, value] : {std::pair{"[n]", &n}, std::pair{"[m]", &m}}) {
+      const size_t at = s.find(token);
+      if (at != std::string::npos) s.replace(at, 3, *value);
+    }
+    return s;
+  };
+  const auto& kind = Loaded::monsterCatalog->catalog.at(static_cast<size_t>(second->monsterIdx));
+  const std::string title = kind.title[0];
+  ASSERT_FALSE(title.empty());
+  const std::vector<std::string> want = {
+      fill(LocStrings::STR_ALAS_YOU_SHALL_LOSE, "120", ""),
+      fill(LocStrings::STR_HAS_STOLEN_VESK, "75", title),
+      LocStrings::GetLocString(LocStrings::STR_RETURN_TO_THIS_LOCATION),
+      "",
+      fill(LocStrings::STR_A_MYSTERIOUS_CLERIC, "40", ""),
+  };
+  EXPECT_EQ(GameState::obliteratedStr, want);
+  for (const std::string& row : want) EXPECT_EQ(row.find('['), std::string::npos) << "a token left in: " << row;
+
+  // Each row's ink (near white; the first in red) in its band, 40 px
+  // apart from 180 below the middle, spans the row's own width.
+  const int cx = img.width / 2, cy = img.height / 2;
+  for (size_t i = 0; i < want.size(); ++i) {
+    const bool red = i == 0;
+    int left = img.width, right = -1, ink = 0;
+    const int y0 = cy + 180 + 40 * static_cast<int>(i) - 5;
+    for (int y = y0; y < y0 + 35; ++y)
+      for (int x = 0; x < img.width; ++x) {
+        const Color c = img.pixels[static_cast<size_t>(y * img.width + x)];
+        const bool lit = red ? c.R > 170 && c.G < 110 && c.B < 110 : c.R > 170 && c.G > 170 && c.B > 170;
+        if (!lit) continue;
+        ++ink;
+        left = std::min(left, x);
+        right = std::max(right, x);
+      }
+    SCOPED_TRACE("row " + std::to_string(i) + " \"" + want[i] + "\"");
+    if (want[i].empty()) {
+      EXPECT_EQ(ink, 0) << "the gap has ink";
+      continue;
+    }
+    // (The text is drawn at 0.8 of the width it measures at its size.)
+    const float width = 0.8f * Text::GetStringSpace(Text::FromUtf8(want[i]), 0.55f, nullptr, Text::REPLACE_ICONS_NONE);
+    EXPECT_GT(ink, 50) << "no words";
+    EXPECT_NEAR(right - left, width, 0.1f * width + 8) << "drawn from " << left << " to " << right;
+    EXPECT_NEAR((left + right) / 2, cx, 8) << "not centred";
   }
   game.Stop();
 }

@@ -7,14 +7,26 @@
 // removed when the suite ends.
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "base/DebugMgr.h"
 #include "base/GameState.h"
+#include "dialog/DialogMenuMgr.h"
+#include "hud/HUD.h"
+#include "hud/PlayerDraw.h"
 #include "platform/graphics/GraphicsDevice.h"
+#include "player/CamMgr.h"
+#include "player/Player.h"
+#include "player/PlayerMgr.h"
+#include "services/ConfigMgr.h"
+#include "services/ScrollManager.h"
 #include "shell/Loader.h"
 #include "tests/render/RenderSupport.h"
 #include "tests/support/DemoWorldFolder.h"
@@ -102,6 +114,78 @@ class SandboxWorld : public RealBackendTest {
   }
 
   void Shot(const char* name, const Image& img) const { WritePng(out_ + "/" + name, img); }
+
+  // A state of the game to wait for, named for the message when it does
+  // not come.
+  struct Condition {
+    const char* what;
+    std::function<bool()> holds;
+  };
+  // Ticks the game until every condition holds, at most `limit` ticks.
+  // Returns "" once they all hold, else the names of those that did not.
+  // With `draw` false the ticks update without drawing (a long wait for
+  // what play does, with no picture taken before it ends).
+  static std::string TickUntil(Sandbox& game, const std::vector<Condition>& conditions, int limit, bool draw = true) {
+    auto missing = [&conditions] {
+      std::string out;
+      for (const Condition& c : conditions)
+        if (!c.holds()) out += (out.empty() ? "" : "; ") + std::string(c.what);
+      return out;
+    };
+    for (int i = 0; i < limit && !missing().empty(); ++i) {
+      if (!draw) game.SuppressDraw();
+      game.Tick();
+    }
+    return missing();
+  }
+  // Player p's HUD done easing after menus opened or closed: its scale at
+  // the size it heads for, the dark backdrop of a shared screen faded fully
+  // in or out.
+  static std::vector<Condition> HudSettled(const Player& p) {
+    return {{"the HUD's scale has settled",
+             [&p] {
+               const bool menuOpen = p.playerInv.active || (p.dialog.active && p.dialog.menuMgr.active);
+               const float target = PlayerDraw::GetTargetScale(
+                   ScrollManager::totalScreenSize.X, PlayerMgr::HasCoopPlayer(), menuOpen, ConfigMgr::hudSize);
+               return std::abs(p.draw.scale - target) < 1e-3f;
+             }},
+            {"the dark backdrop has settled", [&p] { return p.draw.darkAlpha == (p.draw.showDark ? 1.0f : 0.0f); }}};
+  }
+  // Player p's camera come to rest: since the previous check its zoom and
+  // its point moved less than a picture can show. A closer look or the end
+  // of one eases out over seconds of play.
+  static std::vector<Condition> CameraResting(const Player& p) {
+    struct Seen {
+      Vector2 scroll;
+      float zoom;
+    };
+    auto last = std::make_shared<Seen>(Seen{p.camMgr.scroll, p.camMgr.zoom + 1});
+    return {{"the camera has come to rest", [&p, last] {
+               const CamMgr& cam = p.camMgr;
+               const bool still = std::abs(cam.zoom - last->zoom) < 2e-3f &&
+                                  std::abs(cam.scroll.X - last->scroll.X) < 0.5f &&
+                                  std::abs(cam.scroll.Y - last->scroll.Y) < 0.5f;
+               *last = Seen{cam.scroll, cam.zoom};
+               return still;
+             }}};
+  }
+  // Player p's dialog menus resting on `level`: open on it, its fade over,
+  // no modal box holding them, the HUD settled.
+  static std::vector<Condition> MenuResting(const Player& p, int level) {
+    const DialogMenuMgr& m = p.dialog.menuMgr;
+    std::vector<Condition> out = {
+        {"the menus are open on the level", [&m, level] { return m.active && m.curLev == level; }},
+        {"no fade runs", [&m] { return m.transMode == DialogMenuMgr::TRANS_NONE; }},
+        {"no modal box is up", [&p] { return !HUD::IsDialogActive(p.ID); }}};
+    for (Condition& c : HudSettled(p)) out.push_back(std::move(c));
+    return out;
+  }
+  // Player p's dialog menus closed, the HUD settled.
+  static std::vector<Condition> MenuClosed(const Player& p) {
+    std::vector<Condition> out = {{"the menus have closed", [&p] { return !p.dialog.menuMgr.active; }}};
+    for (Condition& c : HudSettled(p)) out.push_back(std::move(c));
+    return out;
+  }
 
   std::string tag_;
   // The suite's copy of the demo world, taken by its first test.

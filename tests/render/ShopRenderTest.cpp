@@ -5,6 +5,7 @@
 // details page with the requirements panel).
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "character/CharMgr.h"
 #include "character/Character.h"
@@ -21,7 +22,9 @@ class ShopRender : public SandboxWorld {
  protected:
   ShopRender() : SandboxWorld("vi_shops") {}
 
-  void Shot(const char* name, const Image& img) const { WritePng(out_ + "/" + name, img); }
+  // Updates allowed for any one state to come about (ten seconds of game).
+  static constexpr int kWait = 600;
+
   static int Give(Player& p, const std::string& id, int count, int upgrade = 0) {
     InvLoot l;
     l.InitFromName(id);
@@ -34,9 +37,26 @@ class ShopRender : public SandboxWorld {
     smith.selCategory = static_cast<int>(at - smith.categories.begin());
     smith.SetLootFromCategory(&p);
   }
+  static void WaitResting(Sandbox& game, const Player& p, int level) {
+    const std::string missing = TickUntil(game, MenuResting(p, level), kWait);
+    const DialogMenuMgr& m = p.dialog.menuMgr;
+    ASSERT_TRUE(missing.empty()) << "level " << level << " after " << kWait << " updates: not so that " << missing
+                                 << " (on level " << m.curLev << ", fade " << m.transMode << " at " << m.transFrame
+                                 << ", talk box " << (p.dialog.active ? "open" : "closed") << ", level-up flash "
+                                 << p.levelupFrame << ", rune scene " << p.runeGetFrame << ")";
+  }
   static void Close(Sandbox& game, Player& p) {
     p.dialog.menuMgr.DoSpecialTrans(DialogMenuMgr::SPECIAL_DONE);
-    for (int i = 0; i < 40; ++i) game.Tick();
+    const std::string missing = TickUntil(game, MenuClosed(p), kWait);
+    ASSERT_TRUE(missing.empty()) << "after " << kWait << " updates: not so that " << missing;
+  }
+  // The smithy on its details page, the preview rebuilt for the selection.
+  static void WaitForPreview(Sandbox& game, Player& p, Upgrades& smith) {
+    std::vector<Condition> wanted = MenuResting(p, DialogMenuMgr::LEVEL_UPGRADES);
+    wanted.push_back({"the hero exists", [&p] { return CharMgr::GetPlayerCharacter(&p) != nullptr; }});
+    wanted.push_back({"the preview was rebuilt", [&smith] { return smith.previewReady; }});
+    const std::string missing = TickUntil(game, wanted, kWait);
+    ASSERT_TRUE(missing.empty()) << "after " << kWait << " updates: not so that " << missing;
   }
 };
 
@@ -67,13 +87,13 @@ TEST_F(ShopRender, StoreAndSmithyShow) {
     store.InitBuy({"shortsword", "potion_red", "firepot", "shield_wood", "stag_gloves", "ring_vesk", "missile"}, -1,
                   &p);
     ASSERT_EQ(store.categories.size(), 6u);
-    for (int i = 0; i < 40; ++i) game.Tick();
+    ASSERT_NO_FATAL_FAILURE(WaitResting(game, p, DialogMenuMgr::LEVEL_STORE));
     const Image shot = Still(game);
     Shot("shop_buy.png", shot);
     // The grid right of the centre, the information panel beyond it.
     EXPECT_GT(Changed(shot, bare, w / 2, h / 2 - 160, w / 2 + 250, h / 2 + 160), 2000) << "no grid";
     EXPECT_GT(Changed(shot, bare, w / 2 + 260, h / 2 - 160, w / 2 + 520, h / 2 + 160), 1000) << "no information";
-    Close(game, p);
+    ASSERT_NO_FATAL_FAILURE(Close(game, p));
   }
   {
     SCOPED_TRACE("selling by the count");
@@ -81,18 +101,18 @@ TEST_F(ShopRender, StoreAndSmithyShow) {
     p.dialog.Activate(DialogMenuMgr::LEVEL_STORE, -1);
     auto& store = m.LevelAs<Storefront>(DialogMenuMgr::LEVEL_STORE);
     store.InitSell(&p, -1);
-    for (int i = 0; i < 40; ++i) game.Tick();
+    ASSERT_NO_FATAL_FAILURE(WaitResting(game, p, DialogMenuMgr::LEVEL_STORE));
     ASSERT_TRUE(m.DoLevelTrans(DialogMenuMgr::LEVEL_BUY_YOU_SURE));
     auto& confirm = m.LevelAs<BuyYouSure>(DialogMenuMgr::LEVEL_BUY_YOU_SURE);
     const InvLoot& pots = p.playerInv.inventory[static_cast<size_t>(slot)];
     confirm.InitSell(&p, pots.GetDef(), pots, slot, Storefront::GetSellPrice(*pots.GetDef()),
                      Storefront::STORE_MODE_SELL);
     confirm.count = 4;
-    for (int i = 0; i < 40; ++i) game.Tick();
+    ASSERT_NO_FATAL_FAILURE(WaitResting(game, p, DialogMenuMgr::LEVEL_BUY_YOU_SURE));
     const Image shot = Still(game);
     Shot("shop_sell.png", shot);
     EXPECT_GT(Changed(shot, bare, w / 2 - 200, h / 2 - 120, w / 2 + 200, h / 2 + 120), 3000) << "no box";
-    Close(game, p);
+    ASSERT_NO_FATAL_FAILURE(Close(game, p));
   }
   {
     SCOPED_TRACE("smithing");
@@ -104,20 +124,20 @@ TEST_F(ShopRender, StoreAndSmithyShow) {
     smith.Init(&p, -1, Upgrades::UPGRADE_UPGRADE);
     const auto at = std::find(smith.srcLootInvStr.begin(), smith.srcLootInvStr.end(), "shortsword");
     ASSERT_NE(at, smith.srcLootInvStr.end());
-    for (int i = 0; i < 20; ++i) game.Tick();
+    ASSERT_NO_FATAL_FAILURE(WaitResting(game, p, DialogMenuMgr::LEVEL_UPGRADES));
     ShowWeapons(smith, p);
     for (int i = 0; i < smith.GetItemCount(); ++i)
       if (smith.invLoot[static_cast<size_t>(i)].name == "shortsword") smith.selItem = i;
     smith.page = Upgrades::PAGE_DETAILS;
     smith.previewReady = false;
-    for (int i = 0; i < 20; ++i) game.Tick();
+    ASSERT_NO_FATAL_FAILURE(WaitForPreview(game, p, smith));
     EXPECT_EQ(smith.compareLoot.upgrade, 3);
     EXPECT_TRUE(smith.Affordable(p));
     const Image shot = Still(game);
     Shot("smith_upgrade.png", shot);
     // The requirements panel left of the centre.
     EXPECT_GT(Changed(shot, bare, w / 2 - 240, h / 2 - 160, w / 2 - 20, h / 2 + 160), 2000) << "no requirements";
-    Close(game, p);
+    ASSERT_NO_FATAL_FAILURE(Close(game, p));
   }
   {
     SCOPED_TRACE("transmuting");
@@ -128,21 +148,20 @@ TEST_F(ShopRender, StoreAndSmithyShow) {
     p.dialog.Activate(DialogMenuMgr::LEVEL_UPGRADES, -1);
     auto& smith = m.LevelAs<Upgrades>(DialogMenuMgr::LEVEL_UPGRADES);
     smith.Init(&p, -1, Upgrades::UPGRADE_TRANSMUTE);
-    for (int i = 0; i < 20; ++i) game.Tick();
-    ASSERT_TRUE(m.active);
+    ASSERT_NO_FATAL_FAILURE(WaitResting(game, p, DialogMenuMgr::LEVEL_UPGRADES));
     ShowWeapons(smith, p);
     for (int i = 0; i < smith.GetItemCount(); ++i)
       if (smith.invLoot[static_cast<size_t>(i)].name == "sword") smith.selItem = i;
     smith.page = Upgrades::PAGE_DETAILS;
     smith.previewReady = false;
-    for (int i = 0; i < 20; ++i) game.Tick();
+    ASSERT_NO_FATAL_FAILURE(WaitForPreview(game, p, smith));
     EXPECT_EQ(smith.compareLoot.name, "shortsword");
     EXPECT_EQ(smith.compareLoot.upgrade, 2);
     EXPECT_FALSE(smith.Affordable(p)) << "250 Vesk asked, 100 held";
     const Image shot = Still(game);
     Shot("smith_transmute.png", shot);
     EXPECT_GT(Changed(shot, bare, w / 2 - 240, h / 2 - 160, w / 2 - 20, h / 2 + 160), 2000) << "no requirements";
-    Close(game, p);
+    ASSERT_NO_FATAL_FAILURE(Close(game, p));
   }
 }
 

@@ -2,6 +2,7 @@
 // far silhouette, the altar's plinth, idols and candles behind the idol,
 // and the hires' furniture in front. The picture (shrine_creeds.png, three
 // creeds side by side) is written to the render output folder for a look.
+#include <algorithm>
 #include <string>
 
 #include "base/SpriteTools.h"
@@ -87,6 +88,40 @@ TEST_F(ShrineRender, EachCreedDressesItsClaimedShrineItsOwnWay) {
   EXPECT_GT(Changed(shot, Draw(swapped, 3),
                     Rectangle(static_cast<int>(mid.X) - 120, static_cast<int>(mid.Y) - 160, 240, 190)),
             1000);
+}
+
+// An unclaimed shrine stands out: its claim clock falls back to 0, so the
+// warm glow of a claim burns at full strength at its bare altar. Right
+// after losing its creed (the clock capped at 1.5) it has none yet. The
+// picture is shrine_unclaimed.png, drawn closer than the creeds' picture.
+TEST_F(ShrineRender, AnUnclaimedShrineGlowsAtItsAltar) {
+  for (ScrollManager::zoom = -11; ScrollManager::zoom < 0; ScrollManager::zoom += 0.05f) {
+    ScrollManager::UpdateCannedValues();
+    if (ScrollManager::GetSize(1) >= 1) break;
+  }
+  Ivrenhold unclaimed = Shrine(0, 1000);
+  unclaimed.claimFrame = 0;
+  unclaimed.merchant = {0, 0, 0, 0};
+  Ivrenhold expunged = unclaimed;
+  expunged.claimFrame = 1.5f;
+  const Image glowing = Draw(&unclaimed, 1), dim = Draw(&expunged, 1), empty = Draw(&unclaimed, 0);
+  WritePng(RenderOutputDir() + "/shrine_unclaimed.png", glowing);
+  // Warm pixels (redder than blue, brighter than the backdrop) within the
+  // glow's radius (the sprite's 64 px at twice the size) of the altar.
+  const Vector2 at = ScrollManager::GetScreenLoc(unclaimed.loc, 1);
+  const int r = static_cast<int>(64 * ScrollManager::GetSize(1));
+  auto warm = [&](const Image& shot) {
+    int n = 0;
+    for (int y = std::max(0, static_cast<int>(at.Y) - r); y < std::min(kH, static_cast<int>(at.Y) + r); ++y)
+      for (int x = std::max(0, static_cast<int>(at.X) - r); x < std::min(kW, static_cast<int>(at.X) + r); ++x) {
+        const size_t i = size_t(y) * size_t(shot.width) + size_t(x);
+        const Color c = shot.pixels[i], b = empty.pixels[i];
+        n += c.R > b.R + 40 && c.R > c.B + 20;
+      }
+    return n;
+  };
+  EXPECT_GT(warm(glowing), r * r / 2) << "the unclaimed altar does not glow";
+  EXPECT_GT(warm(glowing), 3 * warm(dim)) << "the glow is not the claim clock's";
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 // The level-up and skill-tree screens over the demo world on the real
-// backend, written to the render output folder for anyone to look at:
+// backend, written to the render output folder for anyone to look at (what
+// the tree view draws is checked sprite by sprite in the dialog suite):
 // level_up_box.png (two levels asked for, the statistics beside it),
 // skill_tree.png (the tree picture with its info and statistics panels) and
 // skill_tree_unlock.png (the confirmation of an unlock over it).
 #include <string>
+#include <vector>
 
 #include "character/CharMgr.h"
 #include "content/SkillTree.h"
@@ -18,8 +20,11 @@ namespace {
 class SkillTreeRender : public SandboxWorld {
  protected:
   SkillTreeRender() : SandboxWorld("vi_skilltree") {}
-  static void Run(Sandbox& game, int frames) {
-    for (int i = 0; i < frames; ++i) game.Tick();
+  // Updates allowed for any one state to come about (ten seconds of game).
+  static constexpr int kWait = 600;
+  static void Wait(Sandbox& game, const std::vector<Condition>& wanted) {
+    const std::string missing = TickUntil(game, wanted, kWait);
+    ASSERT_TRUE(missing.empty()) << "after " << kWait << " updates: not so that " << missing;
   }
 };
 
@@ -29,7 +34,7 @@ TEST_F(SkillTreeRender, TheLevelUpBoxTheTreeAndItsConfirmationShow) {
   Player& p = *PlayerMgr::player[0];
   ASSERT_NE(CharMgr::GetPlayerCharacter(&p), nullptr);
   ASSERT_GT(SkillTree::nodes.size(), static_cast<size_t>(SkillTree::START_NODE));
-  Run(game, 30);
+  for (int i = 0; i < 30; ++i) game.Tick();
   const Image bare = Still(game);
   const int w = bare.width, h = bare.height;
   DialogMenuMgr& m = p.dialog.menuMgr;
@@ -41,14 +46,17 @@ TEST_F(SkillTreeRender, TheLevelUpBoxTheTreeAndItsConfirmationShow) {
     auto& box = m.LevelAs<LevelUpYouSure>(DialogMenuMgr::LEVEL_UP_YOU_SURE);
     box.Init(&p);
     ASSERT_TRUE(box.Raise(p));
-    Run(game, 40);
+    ASSERT_NO_FATAL_FAILURE(Wait(game, MenuResting(p, DialogMenuMgr::LEVEL_UP_YOU_SURE)));
     const Image shot = Still(game);
     Shot("level_up_box.png", shot);
     EXPECT_GT(Changed(shot, bare, w / 3, h / 3, w * 2 / 3, h * 2 / 3), 500);
     // The statistics at the chosen level stand left of the box.
     EXPECT_GT(Changed(shot, bare, w / 5, h / 3, w * 7 / 20, h * 2 / 3), 500) << "no statistics panel";
+    // Under the panel the HUD's bars have faded out (hud_under_levelup.png
+    // of the HUD's own test checks the pixels).
+    EXPECT_FLOAT_EQ(p.stats.alpha, 1);
     m.DoSpecialTrans(DialogMenuMgr::SPECIAL_DONE);
-    Run(game, 40);
+    ASSERT_NO_FATAL_FAILURE(Wait(game, MenuClosed(p)));
   }
 
   {
@@ -60,22 +68,20 @@ TEST_F(SkillTreeRender, TheLevelUpBoxTheTreeAndItsConfirmationShow) {
     p.dialog.Activate(DialogMenuMgr::LEVEL_SKILL_TREE, -1);
     auto& tree = m.LevelAs<MenuSkillTree>(DialogMenuMgr::LEVEL_SKILL_TREE);
     tree.Init(&p);
-    Run(game, 90);
-    ASSERT_EQ(m.curLev, DialogMenuMgr::LEVEL_SKILL_TREE);
+    ASSERT_NO_FATAL_FAILURE(Wait(game, MenuResting(p, DialogMenuMgr::LEVEL_SKILL_TREE)));
     const Image shot = Still(game);
     Shot("skill_tree.png", shot);
-    // The picture, centred a little right of the middle, is mostly new.
-    EXPECT_GT(Changed(shot, bare, w / 2 - w / 8, h / 3, w / 2 + w / 4, h * 2 / 3), w * h / 40);
+    EXPECT_FLOAT_EQ(p.stats.alpha, 1) << "the statistics panel is not up";
 
     SCOPED_TRACE("its confirmation");
     tree.TryUnlock(&p);
-    Run(game, 40);
     ASSERT_EQ(m.curLev, DialogMenuMgr::LEVEL_ACCEPT_LEVEL_UP) << "the selected node cannot be unlocked";
+    ASSERT_NO_FATAL_FAILURE(Wait(game, MenuResting(p, DialogMenuMgr::LEVEL_ACCEPT_LEVEL_UP)));
     const Image confirm = Still(game);
     Shot("skill_tree_unlock.png", confirm);
     EXPECT_GT(Changed(confirm, shot, w / 2 - w / 10, h / 3, w / 2 + w / 10, h * 2 / 3), 300);
     m.DoSpecialTrans(DialogMenuMgr::SPECIAL_DONE);
-    Run(game, 40);
+    ASSERT_NO_FATAL_FAILURE(Wait(game, MenuClosed(p)));
   }
 }
 

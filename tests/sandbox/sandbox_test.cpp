@@ -30,6 +30,7 @@
 #include "character/CharMgr.h"
 #include "character/CharMovement.h"
 #include "character/Character.h"
+#include "content/DialogMgr.h"
 #include "content/LootCatalog.h"
 #include "content/LootCodes.h"
 #include "content/MonsterDef.h"
@@ -52,6 +53,7 @@
 #include "platform/Backend.h"
 #include "platform/headless/Headless.h"
 #include "platform/input/InputScript.h"
+#include "player/Creeds.h"
 #include "player/EndGameMgr.h"
 #include "player/IvrenholdMgr.h"
 #include "player/Player.h"
@@ -213,6 +215,21 @@ TEST_F(SandboxWalk, PlayStartsOnceTheHerosLookHasStreamedIn) {
   EXPECT_TRUE(hero_->draw.RequestSheets());
 }
 
+// Once play has begun, every frame the game runs counts, whatever it shows:
+// a run that reaches the credits (or the title after them) still ends after
+// --frames, and its script goes on.
+TEST_F(SandboxWalk, FramesCountOnThroughTheCreditsAndTheTitleAfterThem) {
+  ASSERT_NO_FATAL_FAILURE(Begin(InputScript::Parse("", "idle")));
+  GameState::gameState = GameState::GAME_STATE_CREDITS;
+  const int64_t atCredits = game_.PlayFrames();
+  game_.playFrameLimit = atCredits + 30;
+  for (int i = 0; i < 200 && !game_.ExitRequested(); ++i) game_.Tick();
+  EXPECT_TRUE(game_.ExitRequested()) << "the run did not end in the credits; " << game_.PlayFrames() - atCredits
+                                     << " frames counted there";
+  EXPECT_EQ(game_.PlayFrames(), atCredits + 30);
+  EXPECT_EQ(GameState::gameState, GameState::GAME_STATE_CREDITS);
+}
+
 TEST_F(SandboxWalk, TheHeroWalksToTheYardsCrateAndBreaksItWithItsSound) {
   // A few steps right, then a swing every half second.
   ASSERT_NO_FATAL_FAILURE(Begin(InputScript::Parse(
@@ -269,11 +286,13 @@ TEST_F(SandboxWalk, TheYardShrinesHiresWalkInAndStandBesideTheirFurniture) {
     const int idx = yard->ivrenholdChar[static_cast<size_t>(slot)].charIdx;
     return idx >= 0 && idx < CharMgr::MAX_CHARS && CharMgr::character[idx].exists ? &CharMgr::character[idx] : nullptr;
   };
-  // At its place: on the ground, within the stride it stops at, standing.
+  // At its place: on the ground, within the stride it stops at, standing;
+  // the priest sits down there.
+  const auto sitter = [&](int slot) { return yard->merchant[static_cast<size_t>(slot)] == Ivrenhold::MERCHANT_PRIEST; };
   const auto placed = [&](int slot) {
     const Character* c = hireOf(slot);
     return c && c->state == Character::STATE_GROUND && std::fabs(c->traj.X) < 1 &&
-           std::fabs(c->loc.X - yard->GetPilgrimLoc(slot).X) <= 60;
+           std::fabs(c->loc.X - yard->GetPilgrimLoc(slot).X) <= 60 && (c->anim.animName == "sit") == sitter(slot);
   };
   // The last arrives at most 3 + 3 + 10 s after the start and walks the
   // yard's width.
@@ -283,7 +302,7 @@ TEST_F(SandboxWalk, TheYardShrinesHiresWalkInAndStandBesideTheirFurniture) {
     ASSERT_NE(c, nullptr) << "slot " << slot << " never came";
     const float place = yard->GetPilgrimLoc(slot).X;
     EXPECT_TRUE(placed(slot)) << c->GetDef()->name << " of slot " << slot << " stands at " << c->loc.X << ", "
-                              << c->loc.Y << ", its place at " << place;
+                              << c->loc.Y << " (\"" << c->anim.animName << "\"), its place at " << place;
     EXPECT_NEAR(c->loc.Y, kFloor, 2) << c->GetDef()->name << " is not on the yard's floor";
     EXPECT_NE(CharCols::GetCol(c->loc - Vector2(0, 16)), Map::COL_POISON) << c->GetDef()->name << " in the seep";
     for (int i = 0; i < CharMgr::MAX_CHARS; ++i) {
@@ -293,6 +312,55 @@ TEST_F(SandboxWalk, TheYardShrinesHiresWalkInAndStandBesideTheirFurniture) {
           << c->GetDef()->name << " at " << c->loc.X << " stands on the " << o.GetDef()->name << " at " << o.loc.X;
     }
   }
+}
+
+// The yard's merchant sells dark resin. Used at the altar of the yard's
+// shrine (the three's) by a hero of no creed, it desecrates the shrine: the
+// hero's standing with the three falls below zero and the resin is gone.
+TEST_F(SandboxWalk, DarkResinUsedAtTheYardsAltarDesecratesItsShrine) {
+  ASSERT_NO_FATAL_FAILURE(Begin(InputScript::Parse("", "resin")));
+  auto* keys = dynamic_cast<HeadlessInput*>(game_.replay->Devices());
+  ASSERT_NE(keys, nullptr);
+  constexpr float kFloor = 463 * 32;
+  Ivrenhold* yard = nullptr;
+  for (auto& s : MapMgr::ivrenholdMgr->ivrenholds)
+    if (s && s->loc.X < 20 * 64 && std::fabs(s->loc.Y - kFloor) < 64) yard = &*s;
+  ASSERT_NE(yard, nullptr) << "no shrine in the yard";
+  ASSERT_EQ(yard->creed, Creeds::CREED_THREE);
+  Player& p = *PlayerMgr::player[0];
+  ASSERT_LE(p.creedLevel[Creeds::CREED_THREE], 0) << "the hero starts in no creed";
+  // The merchant's wares hold it.
+  bool sold = false;
+  for (const NPCDialog& d : Loaded::dialog->dialogList)
+    if (d.name == "merchant")
+      for (const DialogNode& n : d.nodeList)
+        for (const std::string& line : n.storeScript) sold = sold || line == "buff_dark";
+  EXPECT_TRUE(sold) << "the yard's merchant does not sell dark resin";
+  // At the altar, facing it, the resin in the selected use slot.
+  hero_->loc = Vector2(yard->loc.X - 40, kFloor);
+  hero_->face = Character::FACE_RIGHT;
+  InvLoot resin;
+  resin.InitFromName("buff_dark");
+  ASSERT_FALSE(resin.Empty()) << "no dark resin in the catalogue";
+  const int at = p.playerInv.Add(resin, false, 1);
+  ASSERT_GE(at, 0);
+  CharEquipment& eq = hero_->equipment;
+  eq.selectedUseRow = 0;
+  eq.consumable[static_cast<size_t>(eq.selConsumable)].SetFromInventory(at, hero_);
+  // F uses the selected item.
+  for (int f = 0; f < 120 && yard->desecrationFrame <= 0; ++f) {
+    keys->keyboard.Set(Keys::F, f >= 10 && f < 14);
+    game_.Tick();
+  }
+  ASSERT_GT(yard->desecrationFrame, 0) << "no desecration; the hero at " << hero_->loc.X << ", " << hero_->loc.Y
+                                       << " (\"" << hero_->anim.animName << "\"), the altar at " << yard->loc.X << ", "
+                                       << yard->loc.Y << "; the claim query gives "
+                                       << p.prompts.GetIvrenholdClaim(hero_->update.pIvren) << "; resin left "
+                                       << p.playerInv.inventory[static_cast<size_t>(at)].count << "; frames "
+                                       << game_.PlayFrames();
+  EXPECT_EQ(yard->desecrationWave, 1);
+  EXPECT_EQ(p.creedStanding[Creeds::CREED_THREE], -1);
+  EXPECT_TRUE(p.playerInv.inventory[static_cast<size_t>(at)].Empty()) << "the resin was not used up";
 }
 
 // The rampart's shrine stands between its merlons: whoever is hired there

@@ -14,9 +14,11 @@
 #include "base/FileMgr.h"
 #include "base/FrameClock.h"
 #include "base/GameState.h"
+#include "base/Loaded.h"
 #include "character/CharBuffs.h"
 #include "character/CharMgr.h"
 #include "character/Character.h"
+#include "content/MonsterCatalog.h"
 #include "menu/StoryWords.h"
 #include "platform/Backend.h"
 #include "platform/content/ContentManager.h"
@@ -191,6 +193,42 @@ TEST_F(ShellTest, DeathMessageRows) {
   GameStateManager::SetObliteratedMessage(f);
   ASSERT_EQ(GameState::obliteratedStr.size(), 5u);
   EXPECT_TRUE(GameState::obliteratedStr[3].empty());
+}
+
+// What a death loses for good of what earlier deaths left: the statue's
+// Vesk always (the new Vesk takes its place either way), a killer's only
+// when a new killer takes the new Vesk.
+TEST_F(ShellTest, DeathFactsCountTheStatueAndAKillersVeskWhenANewKillerTakesOver) {
+  MonsterCatalog kinds;
+  kinds.catalog.resize(2);
+  kinds.catalog[1].title[0] = "Sodden Knight";
+  Loaded::monsterCatalog = &kinds;
+  PlayerMgr::Init();
+  CharMgr::Init();
+  Player& p = *PlayerMgr::player[0];
+  Character& hero = CharMgr::character[0];
+  Character& knight = CharMgr::character[3];
+  knight.exists = true;
+  knight.hp = 10;
+  knight.origVec = Vector2(100, 100);
+  knight.monsterIdx = 1;
+  struct Case {
+    bool statue, killer;
+    int lost;
+  } cases[] = {{false, false, 0}, {false, true, 300}, {true, false, 50}, {true, true, 350}};
+  for (const Case& k : cases) {
+    p.veskTiedUp = 300;
+    p.statue.exists = k.statue;
+    p.statue.vesk = 50;
+    p.vesk = 20;
+    hero.lastHitBy = k.killer ? knight.ID : -1;
+    const GameStateManager::DeathFacts f = GameStateManager::GetDeathFacts(p, hero);
+    EXPECT_EQ(f.tiedUpVesk, k.lost) << "statue " << k.statue << ", killer " << k.killer;
+    EXPECT_EQ(f.killerTitle.empty(), !k.killer);
+    EXPECT_EQ(f.carriedVesk, 20);
+  }
+  p.statue.exists = false;
+  Loaded::monsterCatalog = nullptr;
 }
 
 TEST(CrashReport, CrashLogIsPlainTextOfTheLastReportAndItsAdvice) {

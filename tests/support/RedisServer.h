@@ -2,7 +2,10 @@
 // A real redis-server for the tests and benchmarks: started on a free
 // loopback port with nothing saved to disk, stopped (by its own pid) when the
 // object goes. Error() says why it is not running; for a test that is a
-// failure, never a skip.
+// failure, never a skip. Pause() and Resume() stop and continue the process
+// (SIGSTOP, SIGCONT: connections are still accepted by the system, never
+// answered); a server started with the port of one stopped before takes its
+// place.
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -22,8 +25,8 @@ extern char** environ;
 
 class RedisServer {
  public:
-  RedisServer() {
-    port_ = FreePort();
+  explicit RedisServer(int at = 0) {
+    port_ = at ? at : FreePort();
     if (port_ == 0) {
       error_ = "no free loopback port for redis-server";
       return;
@@ -49,12 +52,21 @@ class RedisServer {
     for (int tries = 0; tries < 500 && !Accepts(); ++tries) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     if (!Accepts()) error_ = "redis-server did not start listening on port " + std::to_string(port_);
   }
-  ~RedisServer() {
+  ~RedisServer() { Stop(); }
+  void Stop() {
     if (pid_ > 0) {
+      kill(pid_, SIGCONT);
       kill(pid_, SIGTERM);
       int status = 0;
       waitpid(pid_, &status, 0);
     }
+    pid_ = 0;
+  }
+  void Pause() {
+    if (pid_ > 0) kill(pid_, SIGSTOP);
+  }
+  void Resume() {
+    if (pid_ > 0) kill(pid_, SIGCONT);
   }
   RedisServer(const RedisServer&) = delete;
   RedisServer& operator=(const RedisServer&) = delete;

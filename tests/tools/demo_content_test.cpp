@@ -26,6 +26,7 @@
 #include "content/LootCodes.h"
 #include "content/MonsterCatalog.h"
 #include "content/ScriptCommandParser.h"
+#include "content/SkillTree.h"
 #include "content/Triggers.h"
 #include "hud/Text.h"
 #include "map/GlowMgr.h"
@@ -42,12 +43,15 @@
 #include "tools/demo-content/DemoInternal.h"
 #include "tools/demo-content/DemoNames.h"
 #include "tools/formats/CharDefWriter.h"
+#include "tools/formats/DialogWriter.h"
 #include "tools/formats/LootWriter.h"
 #include "tools/formats/MonsterWriter.h"
+#include "tools/formats/SkillTreeWriter.h"
 #include "tools/formats/SoundBankWriter.h"
 #include "tools/formats/StringsWriter.h"
 
 namespace fs = std::filesystem;
+using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 
@@ -198,6 +202,30 @@ TEST_F(DemoContentTest, EveryStringIdHasTextInAllSevenLanguages) {
   }
 }
 
+TEST_F(DemoContentTest, TheDeathTextsCarryTheirMarksAndTheCheckRefusesThemWithout) {
+  DialogMgr dialog;
+  BinaryReader r = BinaryReader::FromFile(Root() + DialogMgr::STRINGS_PATH);
+  dialog.ReadLocText(r);
+  ASSERT_EQ(dialog.locStrings.size(), static_cast<size_t>(LocStrings::TOTAL_LOC_STRINGS));
+  EXPECT_THAT(demo::CheckDeathTexts(dialog.locStrings), IsEmpty());
+  struct Case {
+    int id, language;
+    std::string text;
+    const char* problem;
+  } cases[] = {
+      {LocStrings::STR_YOU_HAVE_LOST_VESK, 0, "You have lost vesk", "YOU_HAVE_LOST_VESK lacks \"[n]\" in language 0"},
+      {LocStrings::STR_HAS_STOLEN_VESK, 3, "Has stolen [n] vesk", "HAS_STOLEN_VESK lacks \"[m]\" in language 3"},
+      {LocStrings::STR_A_MYSTERIOUS_CLERIC, 6, "A mysterious cleric",
+       "A_MYSTERIOUS_CLERIC lacks \"[n]\" in language 6"},
+      {LocStrings::STR_ALAS_YOU_SHALL_LOSE, 1, "Alas", "ALAS_YOU_SHALL_LOSE lacks \"[n]\" in language 1"},
+  };
+  for (const Case& k : cases) {
+    std::vector<LocPair> table = dialog.locStrings;
+    table[static_cast<size_t>(k.id)].locStr[static_cast<size_t>(k.language)] = k.text;
+    EXPECT_THAT(demo::CheckDeathTexts(table), ElementsAre(HasSubstr(k.problem))) << k.text;
+  }
+}
+
 TEST_F(DemoContentTest, EveryPromptPanelShowsOneButtonGlyph) {
   // The panel puts the prompt's glyph before its text, so a text that
   // brings its own glyph shows it twice ("[b] [b] Open door").
@@ -304,6 +332,43 @@ TEST_F(DemoContentTest, EveryKindOfTheCatalogueHasItsDefinitionAndTheSoldierCanJ
   }
   EXPECT_TRUE(monsters.catalog[static_cast<size_t>(monsters.GetIdxFromString("soldier"))].canJump);
   EXPECT_EQ(monsters.catalog[static_cast<size_t>(monsters.GetIdxFromString("hero"))].type, MonsterDef::TYPE_NPC);
+  CharDefMgr::Reset();
+}
+
+// The war priest fights with what a monster has: holy rings as its special
+// move and star casts as its strong attack; nothing of its makes it chant.
+TEST_F(DemoContentTest, TheWarPriestLaysRingsAndCallsStarsAndNeverChants) {
+  ScriptCommandParser::Init();
+  CharDefMgr::Init(Root());
+  MonsterCatalog monsters;
+  BinaryReader r = BinaryReader::FromFile(Root() + MonsterCatalog::PATH);
+  monsters.ReadMaster(r);
+  const int k = monsters.GetIdxFromString("war_priest");
+  ASSERT_GE(k, 0);
+  const MonsterDef& kind = monsters.catalog[static_cast<size_t>(k)];
+  const CharDef& def = CharDefMgr::charDefList[static_cast<size_t>(kind.defIdx)];
+  auto triggers = [&](const std::string& anim) {
+    std::vector<int> ids;
+    EXPECT_TRUE(def.GetHasAnimation(anim)) << anim;
+    if (!def.GetHasAnimation(anim)) return ids;
+    for (const KeyFrame& key : def.animation[static_cast<size_t>(def.GetAnimationIdx(anim))]->keyFrame) {
+      const Frame* f = key.frameRef >= 0 ? def.GetFrame(key.frameRef) : nullptr;
+      for (int p = 0; f && p < f->parts; ++p)
+        if (f->part[static_cast<size_t>(p)].idx >= 1000) ids.push_back(f->part[static_cast<size_t>(p)].idx - 1000);
+    }
+    return ids;
+  };
+  EXPECT_THAT(triggers(kind.specialAnim), ::testing::ElementsAre(Triggers::TRIGGER_PRIEST_TRAPS));
+  EXPECT_THAT(triggers(kind.strongAnim),
+              ::testing::UnorderedElementsAre(Triggers::TRIGGER_MAGIC_STAR_ARROWS, Triggers::TRIGGER_MAGIC_STARFALL));
+  for (const auto& a : def.animation) {
+    if (!a) continue;
+    for (const KeyFrame& key : a->keyFrame)
+      for (int l = 0; l < KeyFrame::MAX_SCRIPT_LINES; ++l)
+        EXPECT_FALSE(key.GetScriptCommand(l) &&
+                     key.GetScriptCommand(l)->command == ScriptCommandParser::COMMAND_START_CHANT)
+            << a->name;
+  }
   CharDefMgr::Reset();
 }
 
@@ -603,6 +668,82 @@ TEST_F(DemoContentTest, TheCheckReportsWhatIsMissing) {
   EXPECT_THAT(report, HasSubstr("the string table has 1000 rows"));
   EXPECT_THAT(report, HasSubstr("no width for character 28450 of the strings"));
   EXPECT_THAT(report, HasSubstr("main.glsl lacks \"#pragma stage fragment\""));
+  fs::remove_all(bad);
+}
+
+// The check refuses a text that still calls itself a placeholder (or calls
+// its thing one "of the demo world"), wherever a player would read it: one
+// planted in each kind of text of a copy of the tree, in various languages
+// and cases, is named in the report.
+TEST_F(DemoContentTest, TheCheckRefusesPlaceholderTextsAPlayerReads) {
+  const fs::path bad = NewTempDir("placeholder");
+  fs::copy(*dir_, bad, fs::copy_options::recursive);
+  const std::string root = bad.string() + "/";
+  {
+    LootCatalog loot;
+    BinaryReader r = BinaryReader::FromFile(root + LootCatalog::PATH);
+    loot.ReadMaster(r);
+    auto& consumables = loot.category[LootCatalog::CATEGORY_CONSUMABLE].loot;
+    auto flask =
+        std::find_if(consumables.begin(), consumables.end(), [](const LootDef& d) { return d.name == "potion_red"; });
+    ASSERT_NE(flask, consumables.end());
+    flask->desc[0] = "A placeholder flask.";
+    ASSERT_TRUE(LootWriter::WriteFile(root + LootCatalog::PATH, loot));
+  }
+  {
+    DialogMgr dialog;
+    BinaryReader r = BinaryReader::FromFile(root + DialogMgr::STRINGS_PATH);
+    dialog.ReadLocText(r);
+    dialog.locStrings[LocStrings::STR_NEW_GAME].locStr[1] = "Nouvelle partie (PLACEHOLDER)";
+    ASSERT_TRUE(StringsWriter::WriteFile(root + DialogMgr::STRINGS_PATH, dialog.locStrings));
+  }
+  std::string lastKind;
+  {
+    BinaryReader r = BinaryReader::FromFile(root + MonsterCatalog::PATH);
+    std::vector<MonsterDef> kinds(static_cast<size_t>(r.ReadInt32()));
+    for (MonsterDef& k : kinds) k.Read(r);
+    kinds.front().desc[3] = "[de] Placeholder";
+    // A stand-in that does not call itself one.
+    kinds.back().desc[0] = "A " + kinds.back().name + " of the Demo World.";
+    lastKind = kinds.back().name;
+    ASSERT_TRUE(MonsterWriter::WriteFile(root + MonsterCatalog::PATH, kinds));
+  }
+  {
+    BinaryReader r = BinaryReader::FromFile(root + SkillTree::PATH);
+    SkillTree::Init(r);
+    std::vector<SkillNode> nodes = SkillTree::nodes;
+    const std::vector<SkillImg> imgs = SkillTree::imgs;
+    SkillTree::Reset();
+    nodes[SkillTree::START_NODE].baseDesc[0] = "Armour: a placeholder skill.";
+    ASSERT_TRUE(SkillTreeWriter::WriteFile(root + SkillTree::PATH, nodes, imgs));
+  }
+  {
+    DialogMgr dialog;
+    BinaryReader r = BinaryReader::FromFile(root + DialogMgr::DIALOG_PATH);
+    dialog.ReadMaster(r, nullptr);
+    const int oldman = dialog.GetNPCDialogIdx("oldman");
+    ASSERT_GE(oldman, 0);
+    NPCDialog& d = dialog.dialogList[static_cast<size_t>(oldman)];
+    auto withOption =
+        std::find_if(d.nodeList.begin(), d.nodeList.end(), [](const DialogNode& n) { return !n.option.empty(); });
+    ASSERT_NE(withOption, d.nodeList.end());
+    withOption->option.front().text[6] = "[ja] placeholder";
+    ASSERT_TRUE(DialogWriter::WriteFile(root + DialogMgr::DIALOG_PATH, dialog.dialogList));
+  }
+  std::ofstream(bad / "hud/notes/release.txt", std::ios::app) << "placeholder notes\n";
+
+  const std::string report = Joined(demo::CheckAll(root));
+  const std::string named[] = {
+      "item \"potion_red\" description (language 0)",
+      "string " + std::to_string(LocStrings::STR_NEW_GAME) + " (language 1) reads \"Nouvelle partie (PLACEHOLDER)\"",
+      "description (language 3) reads \"[de] Placeholder\"",
+      "skill node " + std::to_string(SkillTree::START_NODE) + " base description (language 0)",
+      "dialog \"oldman\" node",
+      "option (language 6)",
+      "hud/notes/release.txt",
+      "monster kind \"" + lastKind + "\" description (language 0)",
+  };
+  for (const std::string& n : named) EXPECT_THAT(report, HasSubstr(n));
   fs::remove_all(bad);
 }
 

@@ -351,11 +351,15 @@ BuiltSheet ShieldSheet(const ItemSheet& it) {
 // Small item sheets (rings, consumables in hand, spells, keys, materials):
 // 64 x 64 cells, each the picture of the item that uses it, or a plain
 // coloured shape where no item does. The consumables sheet reaches the
-// unclaimed shrine's mark at cell 71.
+// unclaimed shrine's altar at cell 71, a larger cell of its own.
 BuiltSheet IconSheet(const std::string& name, Color base) {
   SheetBuilder b(name, XTexture::TYPE_NORMAL, 512);
   const int cells = name == "consumables" ? 72 : 32;
   for (int i = 0; i < cells; ++i) {
+    if (name == "consumables" && i == kUnclaimedAltarCell) {
+      AddUnclaimedAltar(b, i);
+      continue;
+    }
     b.Add(i, name + std::to_string(i), 60, 60, Vector2(30, 30), 0, [i, base, name](Canvas& c, const Rectangle& r) {
       const float x = static_cast<float>(r.X), y = static_cast<float>(r.Y);
       if (DrawItemSheetCell(c, x, y, 60, name, i)) return;
@@ -506,7 +510,10 @@ void AddCharacterSheets(std::vector<SheetTask>& out) {
   for (const CharLook& look : CharLooks()) {
     if (done.count(look.sheet)) continue;
     done.insert(look.sheet);
-    out.push_back([look] { return BodySheet(look.sheet, look.palette, look.sheetScale, true); });
+    if (IsPropLook(look.def))
+      out.push_back([look] { return PropSheet(look.sheet); });
+    else
+      out.push_back([look] { return BodySheet(look.sheet, look.palette, look.sheetScale, true); });
   }
   int style = 0;
   for (const char* name : HairSheetNames()) {

@@ -623,18 +623,32 @@ void AddHits(AnimSet& s) {
   s.Add({"deadin", {K("lie", 6), K("getup", 10), K("stand", 6, {kEndIdle})}});
 }
 
+// The poses a chest's and a switch's animations show: a chest shut, opening
+// and open; a lever at rest (and its second resting pose), as the pull
+// starts and ends, pulled (and its second pose), and on its way back.
+struct ContainerPoses {
+  const char *shut, *opening, *open;
+  const char *rest, *restAlt, *pullStart, *pullEnd, *pulled, *pulledAlt, *back;
+};
+// A humanoid definition crouches over a chest and pushes a lever.
+constexpr ContainerPoses kHumanoidContainer{"crouch", "chant1", "chant1", "stand",   "breathe",
+                                            "push1",  "push2",  "stand",  "breathe", "stand"};
+// The props drawn as things (PropLooks.cpp): "0" shut or at rest, "1" half
+// way, "2" open or pulled.
+constexpr ContainerPoses kPropContainer{"0", "1", "2", "0", "0", "1", "2", "2", "2", "1"};
+
 // A chest's and a switch's animations: a chest's "open" gives its drop and
 // stays open; a switch's "open" is its resting state.
-void AddContainerAnims(AnimSet& s, bool chest) {
-  s.Add({"chest", {K("crouch", 30), K("crouch", 30)}});
+void AddContainerAnims(AnimSet& s, bool chest, const ContainerPoses& p = kHumanoidContainer) {
+  s.Add({"chest", {K(p.shut, 30), K(p.shut, 30)}});
   if (chest)
-    s.Add({"open", {K("crouch", 6), K("chant1", 8, {"openchest", "play opened"}), K("chant1", 6, {"setanim opened"})}});
+    s.Add({"open", {K(p.shut, 6), K(p.opening, 8, {"openchest", "play opened"}), K(p.open, 6, {"setanim opened"})}});
   else
-    s.Add({"open", {K("stand", 30), K("breathe", 30)}});
-  s.Add({"opened", {K("chant1", 30), K("chant1", 30)}});
-  s.Add({"switch", {K("push1", 6), K("push2", 8, {"activateswitch"}), K("stand", 6, {"setanim fired"})}});
-  s.Add({"fired", {K("stand", 30), K("breathe", 30)}});
-  s.Add({"deactivate", {K("stand", 6), K("stand", 6, {"setanim open"})}});
+    s.Add({"open", {K(p.rest, 30), K(p.restAlt, 30)}});
+  s.Add({"opened", {K(p.open, 30), K(p.open, 30)}});
+  s.Add({"switch", {K(p.pullStart, 6), K(p.pullEnd, 8, {"activateswitch"}), K(p.pulled, 6, {"setanim fired"})}});
+  s.Add({"fired", {K(p.pulled, 30), K(p.pulledAlt, 30)}});
+  s.Add({"deactivate", {K(p.back, 6), K(p.rest, 6, {"setanim open"})}});
 }
 
 // Sets of the other kinds of character: chests, switches, traps, sleepers.
@@ -651,9 +665,9 @@ void AddKindExtras(AnimSet& s, bool chest) {
 // Chests and switches: only their own animations. They have no "idle": a
 // live spawn plays "idle", and a name the definition lacks leaves the
 // closed chest or the unpulled lever as the character's start set it.
-AnimSet ContainerAnims(bool chest) {
+AnimSet ContainerAnims(bool chest, const ContainerPoses& poses = kHumanoidContainer) {
   AnimSet s;
-  AddContainerAnims(s, chest);
+  AddContainerAnims(s, chest, poses);
   return s;
 }
 
@@ -766,8 +780,8 @@ AnimSet HeroAnims() {
   s.Add({"wall", {K("wall", 30), K("wall", 30)}});
   s.Add({"walljump", {K("crouch", 3, {"setjump 900", "slide 500", "jumpburn"}), K("fly", 6, {kEndFly})}});
   s.Add({"dart", {K("fly", 4), K("fly", 4, {kEndFly})}});
-  // Items.
-  for (const char* n : {"potion", "eat", "rub", "crystal", "vesk", "buff", "horn"})
+  // Items ("desec": a dark buff poured on another creed's altar).
+  for (const char* n : {"potion", "eat", "rub", "crystal", "vesk", "buff", "horn", "desec"})
     s.Add({n, {K("use1", 6), K("use2", 10, {"useitem"}), K("use2", 6), K("stand", 6, {kEndIdle})}});
   for (const char* n : {"throw", "dthrow"})
     s.Add({n, {K("throw_wind", 5), K("throw_release", 2, {}, T(TR::TRIGGER_ITEM_THROW)), K("stand", 6, {kEndIdle})}});
@@ -871,15 +885,17 @@ AnimSet SorcererAnims() {
   return s;
 }
 
-// The war priest ("inquisitor"): the monster set, a chant that raises the
-// aura of the incantation it carries (its prayers, handed to it by its spawn
-// record), long enough for the prayer to be released, and as its strong
-// attack a call on the stars: by a coin toss stars that shoot at its foe or
-// a fall of stars on it.
+// The war priest ("inquisitor"): the monster set, as its special move holy
+// rings laid about it that strike whoever walks into them (named "rings": a
+// cast named "special" would be taken for the scripted charge), and as its
+// strong attack a call on the stars: by a coin toss stars that shoot at its
+// foe or a fall of stars on it.
 AnimSet PriestAnims() {
   using TR = Triggers;
   AnimSet s;
-  s.Add({"chant", {K("chant1", 6, {"startchant"}), K("chant2", 24), K("chant2", 8), K("stand", 6, {kEndIdle})}});
+  s.Add(
+      {"rings",
+       {K("chant1", 10), K("chant2", 2, {}, T(TR::TRIGGER_PRIEST_TRAPS)), K("chant2", 24), K("stand", 6, {kEndIdle})}});
   s.Add({"strong",
          {K("chant1", 10, {"ifr50goto 4"}), K("chant2", 2, {}, T(TR::TRIGGER_MAGIC_STAR_ARROWS)), K("chant2", 30),
           K("stand", 6, {kEndIdle}), K("chant2", 2, {}, T(TR::TRIGGER_MAGIC_STARFALL)), K("chant2", 30),
@@ -933,7 +949,8 @@ AnimSet TrapAnims(int trig) {
 }
 
 // Builds one definition: poses shared between keys are stored once.
-CharDef MakeDef(const std::string& name, const std::string& sheet, const AnimSet& anims, const Rig& rig) {
+CharDef MakeDef(const std::string& name, const std::string& sheet, const AnimSet& anims, const Rig& rig,
+                bool prop = false) {
   CharDef d;
   d.path = name;
   d.texName = sheet;
@@ -944,7 +961,7 @@ CharDef MakeDef(const std::string& name, const std::string& sheet, const AnimSet
     const std::string id = k.pose + "#" + std::to_string(k.trig.id) + "#" + std::to_string(k.trig.anchor);
     auto it = frameIdx.find(id);
     if (it != frameIdx.end()) return it->second;
-    frames.push_back(BuildFrame(GetPose(k.pose), rig, k.trig, k.pose));
+    frames.push_back(prop ? PropFrame(name, std::stoi(k.pose)) : BuildFrame(GetPose(k.pose), rig, k.trig, k.pose));
     const int idx = static_cast<int>(frames.size()) - 1;
     frameIdx[id] = idx;
     return idx;
@@ -981,6 +998,8 @@ void BuildCharacters(Output& out) {
   const AnimSet monster = MonsterAnims();
   const AnimSet chest = ContainerAnims(true);
   const AnimSet lever = ContainerAnims(false);
+  const AnimSet propChest = ContainerAnims(true, kPropContainer);
+  const AnimSet propLever = ContainerAnims(false, kPropContainer);
   const AnimSet fireTrap = FireTrapAnims();
   const AnimSet soldier = GibbingAnims(monster);
   const AnimSet mage = CasterAnims(kMage);
@@ -1009,7 +1028,9 @@ void BuildCharacters(Output& out) {
     const CasterTrigs* caster = FirearmCaster(look.def);
     const int trapTrig = FirearmTrapTrigger(look.def);
     const AnimSet own = caster ? CasterAnims(*caster) : trapTrig >= 0 ? TrapAnims(trapTrig) : AnimSet();
-    CharDef def = MakeDef(look.def, look.sheet, isHero ? hero : (caster || trapTrig >= 0 ? own : *kindAnims), rig);
+    if (IsPropLook(look.def)) kindAnims = isChest ? &propChest : &propLever;
+    CharDef def = MakeDef(look.def, look.sheet, isHero ? hero : (caster || trapTrig >= 0 ? own : *kindAnims), rig,
+                          IsPropLook(look.def));
     if (look.def == "hangman") AddRopeParts(def, rig.size, rig.partScale);
     out.WriteBytes("character/data/" + look.def + ".zsx", CharDefWriter::ToBytes(def));
   }

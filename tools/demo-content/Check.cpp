@@ -3,6 +3,8 @@
 // cells, string ids), every one-shot animation must end in a line that
 // leaves it, and no reader may log a warning.
 #include <algorithm>
+#include <array>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -41,6 +43,7 @@
 #include "tools/demo-content/DemoContent.h"
 #include "tools/demo-content/DemoInternal.h"
 #include "tools/demo-content/DemoNames.h"
+#include "tools/demo-content/SheetArt.h"
 
 namespace demo {
 
@@ -110,6 +113,7 @@ class Checker {
   void CheckSkillTree();
   void CheckSmash();
   void CheckSounds();
+  void CheckPlayerTexts();
 
   const XTexture* Sheet(std::string_view name) const {
     auto it = sheetIdx_.find(std::string(name));
@@ -152,6 +156,7 @@ std::vector<std::string> Checker::Run() {
   CheckMonsters();
   CheckDialogs();
   CheckSkillTree();
+  CheckPlayerTexts();
   CheckSmash();
   if (monstersLoaded_) {
     for (std::string& p : CheckMap(root_, sheets_, monsters_)) Fail(std::move(p));
@@ -177,6 +182,7 @@ void Checker::CheckStrings() {
     for (int l = 0; l < TOTAL_LANGUAGES; ++l)
       if (dialog_.locStrings[id].locStr[static_cast<size_t>(l)].empty())
         Fail("string " + std::to_string(id) + " has no text in language " + std::to_string(l));
+  for (const std::string& problem : CheckDeathTexts(dialog_.locStrings)) Fail(problem);
 }
 
 void Checker::CheckGlyphs() {
@@ -556,6 +562,7 @@ void Checker::CheckItems() {
   // share no cell with a consumable's picture.
   if (const XTexture* cons = Sheet("consumables")) {
     if (!cons->GetSprite(BottleMessageMgr::BOTTLE_IDX)) Fail("the consumables sheet has no message bottle");
+    static_assert(kUnclaimedAltarCell == Ivrenhold::UNCLAIMED_ICON, "the unclaimed altar is the shrines' icon cell");
     if (!cons->GetSprite(Ivrenhold::UNCLAIMED_ICON)) Fail("the consumables sheet has no unclaimed shrine mark");
     std::set<int> used;
     for (const LootDef& d : consumables) used.insert(static_cast<int>(d.GetValue(LootDef::CONSUMABLE_USE_ICON)));
@@ -709,6 +716,52 @@ void Checker::CheckSkillTree() {
     if (!HasCell("logosegs", img.img)) Fail("skill tree decoration cell " + std::to_string(img.img) + " is not in logosegs");
 }
 
+// No text a player reads may still call itself a placeholder, or stand in
+// for a text by calling its thing one "of the demo world": the string
+// table, the release notes, the items, monsters, skills and conversations,
+// in every language.
+void Checker::CheckPlayerTexts() {
+  auto look = [&](const std::string& where, std::string_view text) {
+    std::string lower(text);
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (const char* refused : {"placeholder", "of the demo world"})
+      if (lower.find(refused) != std::string::npos)
+        Fail(where + " reads \"" + std::string(text.substr(0, 60)) + "\": no placeholder texts");
+  };
+  auto each = [&](const std::string& where, const std::array<std::string, TOTAL_LANGUAGES>& texts) {
+    for (int l = 0; l < TOTAL_LANGUAGES; ++l)
+      look(where + " (language " + std::to_string(l) + ")", texts[static_cast<size_t>(l)]);
+  };
+  for (size_t id = 0; id < dialog_.locStrings.size(); ++id)
+    each("string " + std::to_string(id), dialog_.locStrings[id].locStr);
+  std::vector<uint8_t> notes;
+  if (ReadBytes(Path("hud/notes/release.txt"), notes))
+    look("hud/notes/release.txt", std::string_view(reinterpret_cast<const char*>(notes.data()), notes.size()));
+  for (const auto& category : loot_.category)
+    for (const LootDef& d : category.loot) {
+      each("item \"" + d.name + "\" title", d.title);
+      each("item \"" + d.name + "\" description", d.desc);
+    }
+  for (const MonsterDef& k : monsters_.catalog) {
+    each("monster kind \"" + k.name + "\" title", k.title);
+    each("monster kind \"" + k.name + "\" description", k.desc);
+  }
+  for (const SkillNode& n : SkillTree::nodes) {
+    const std::string w = "skill node " + std::to_string(n.ID);
+    each(w + " title", n.title);
+    each(w + " description", n.desc);
+    each(w + " base description", n.baseDesc);
+  }
+  for (const NPCDialog& d : dialog_.dialogList)
+    for (const DialogNode& n : d.nodeList) {
+      const std::string w = "dialog \"" + d.name + "\" node \"" + n.name + "\"";
+      for (const auto& series : n.text)
+        if (series)
+          for (const std::string& line : series->lines) look(w, line);
+      for (const NodeOption& o : n.option) each(w + " option", o.text);
+    }
+}
+
 void Checker::CheckSmash() {
   SmashCatalog smash;
   if (!Load("smash/data/master.zsx", [&] { smash.Read(Path("smash/data/master.zsx")); })) return;
@@ -775,6 +828,30 @@ void Checker::CheckSounds() {
 }
 
 }  // namespace
+
+std::vector<std::string> CheckDeathTexts(const std::vector<LocPair>& table) {
+  struct Marked {
+    int id;
+    const char* name;
+    std::vector<const char*> marks;
+  };
+  const Marked marked[] = {
+      {LocStrings::STR_ALAS_YOU_SHALL_LOSE, "ALAS_YOU_SHALL_LOSE", {"[n]"}},
+      {LocStrings::STR_HAS_STOLEN_VESK, "HAS_STOLEN_VESK", {"[n]", "[m]"}},
+      {LocStrings::STR_YOU_HAVE_LOST_VESK, "YOU_HAVE_LOST_VESK", {"[n]"}},
+      {LocStrings::STR_A_MYSTERIOUS_CLERIC, "A_MYSTERIOUS_CLERIC", {"[n]"}},
+  };
+  std::vector<std::string> problems;
+  for (const Marked& m : marked) {
+    if (m.id >= static_cast<int>(table.size())) continue;  // a short table is reported on its own
+    for (int l = 0; l < TOTAL_LANGUAGES; ++l)
+      for (const char* mark : m.marks)
+        if (table[static_cast<size_t>(m.id)].locStr[static_cast<size_t>(l)].find(mark) == std::string::npos)
+          problems.push_back("string " + std::string(m.name) + " lacks \"" + mark + "\" in language " +
+                             std::to_string(l));
+  }
+  return problems;
+}
 
 std::vector<std::string> CheckAll(const std::string& root) { return Checker(root).Run(); }
 

@@ -2,10 +2,10 @@
 // kind: homing bolts, rune pillars under its foe, blades from the ground)
 // and a flame-blade trap set off by a stone tripwire. The war priests: a
 // foe in the forest's east end (column 147) who swings, calls down stars,
-// prays in turn the holy cone and a heal on itself and drops a return bell,
-// and another on a ledge of night sky over the cave (columns 176..196, rows
-// 300..330, the starry area, its floor at row 326; start the sandbox there
-// with --at 11904 10300), where shooting stars cross the sky. A troll in
+// lays holy rings about it and drops a return bell, and another on a ledge
+// of night sky over the cave (columns 176..196, rows 300..330, the starry
+// area, its floor at row 326; start the sandbox there with --at 11904
+// 10300), where shooting stars cross the sky. A troll in
 // the forest, west of the priest (column 140), whose special move is a
 // roar that charges it with strength (its "special" animation raises the
 // scripted special charge and holds it until the charge is released).
@@ -34,27 +34,27 @@ constexpr int kPriestCol = 147;
 constexpr int kTrollCol = 140;
 constexpr int kSkyLeft = 176, kSkyRight = 196, kSkyTop = 300, kSkyBottom = 330;
 constexpr int kSkyFloor = 326;  // top row of the ledge
-// The priest's prayers, chanted in turn (items of the demo catalogue).
-constexpr const char* kPrayers = "incantation holy_cone\nincantation heal";
 
 }  // namespace
 
 void AddCasterKinds(std::vector<MonsterDef>& kinds) {
   // The inquisitor's body and look; a swing at close range, a call on the
-  // stars at a lunge's reach, and its prayers as its special move (the
-  // inquisitor's "chant").
+  // stars at a lunge's reach, and holy rings about it as its special move.
   const auto base =
       std::find_if(kinds.begin(), kinds.end(), [](const MonsterDef& k) { return k.name == "inquisitor"; });
   if (base == kinds.end()) return;
   MonsterDef k = *base;
   k.name = "war_priest";
-  for (auto* texts : {&k.title, &k.desc})
-    for (std::string& t : *texts)
-      if (const size_t at = t.find("Inquisitor"); at != std::string::npos) t.replace(at, 10, "War priest");
+  for (std::string& t : k.title)
+    if (const size_t at = t.find("Inquisitor"); at != std::string::npos) t.replace(at, 10, "War priest");
+  // Its own description, behind each language's mark as the inquisitor's is.
+  const std::string inquisitor = KindDescription("inquisitor"), own = KindDescription(k.name);
+  for (std::string& t : k.desc)
+    if (const size_t at = t.find(inquisitor); at != std::string::npos) t.replace(at, inquisitor.size(), own);
   k.type = MonsterDef::TYPE_MONSTER;
   k.ai = MonsterDef::AI_CULT;
   k.hp = 120;
-  k.specialAnim = "chant";
+  k.specialAnim = "rings";
   k.attackReach = MonsterDef::REACH_MELEE;
   k.strongReach = MonsterDef::REACH_LUNGE;
   k.specialReach = MonsterDef::REACH_THROWN;
@@ -95,10 +95,10 @@ void MakeLedge(Map& map, const LedgeBox& box, int area) {
 
 void PlacePriests(Map& map, float groundY) {
   // The forest's priest leaves a return bell for its killer.
-  Place(map, "war_priest", kPriestCol, groundY, 1, std::string(kPrayers) + "\ndrop return_bell");
+  Place(map, "war_priest", kPriestCol, groundY, 1, "drop return_bell");
   Place(map, "troll", kTrollCol, groundY, 1);
   MakeLedge(map, {kSkyLeft, kSkyRight, kSkyTop, kSkyBottom, kSkyFloor}, Map::LAYER_STARRY);
-  Place(map, "war_priest", kSkyRight - 4, static_cast<float>(kSkyFloor) * Map::FCELL / 2, 1, kPrayers);
+  Place(map, "war_priest", kSkyRight - 4, static_cast<float>(kSkyFloor) * Map::FCELL / 2, 1);
 }
 
 // The night sky behind the starry area: blue fading to violet at the

@@ -15,6 +15,8 @@
 
 #include "platform/content/Image.h"
 
+struct LocPair;
+
 namespace demo {
 
 // A small deterministic generator (splitmix64): the standard library's
@@ -87,5 +89,10 @@ void BuildAll(const std::string& root);
 // Loads every file under `root` with the game's readers and checks what the
 // game looks up. Returns the problems found (empty: the content is good).
 std::vector<std::string> CheckAll(const std::string& root);
+
+// The death message's texts that carry numbers or the killer's title must
+// hold their "[n]" / "[m]" marks in every language: one problem per text
+// that lacks one.
+std::vector<std::string> CheckDeathTexts(const std::vector<LocPair>& table);
 
 }  // namespace demo

@@ -14,7 +14,6 @@
 #include "content/SkillTree.h"
 #include "hud/InterfaceRender.h"
 #include "online/BottleMessageMgr.h"
-#include "player/IvrenholdMgr.h"
 #include "tools/demo-content/Canvas.h"
 #include "tools/demo-content/DemoInternal.h"
 
@@ -361,10 +360,6 @@ bool DrawItemSheetCell(Canvas& c, float x, float y, float size, const std::strin
       p.Polygon({{112, 56}, {122, 56}, {122, 76}, {112, 76}}, kWood);
       p.Polygon({{34, 58}, {70, 58}, {70, 74}, {34, 74}}, Rgb(235, 225, 200));
       p.Shine(26, 56, 76, 56, 4);
-      return true;
-    }
-    if (cell == Ivrenhold::UNCLAIMED_ICON) {
-      Sigil(p, Rgb(140, 140, 150));
       return true;
     }
   }

@@ -19,6 +19,7 @@ class Map;
 struct Rectangle;
 
 class CharDef;
+class Frame;
 class MonsterDef;
 class LootDef;
 struct SmashDef;
@@ -108,6 +109,12 @@ struct CharLook {
 // of the same name.
 const std::vector<CharLook>& CharLooks();
 
+// Chests, the knight's pack and levers are drawn as the things they are, on
+// sheets of their own (PropLooks.cpp): pose 0 shut or at rest, 1 half way,
+// 2 open or pulled.
+bool IsPropLook(std::string_view def);
+Frame PropFrame(std::string_view def, int pose);
+
 // Palettes of the skin sheets ("skin", "skin2", "skinf", ... "skin2s"): the
 // hero's body in each skin tone and body class.
 struct SkinSheet {
@@ -130,6 +137,14 @@ struct ItemSheet {
   int flags = 0;  // the item's flags (capes and robes carry cloth cells)
 };
 const std::vector<ItemSheet>& ItemSheets();
+
+// The description of item `name` of `category` (ItemTexts.cpp): its own, or
+// a plain one for its category.
+std::string ItemDescription(const std::string& name, int category);
+
+// What the bestiary says of monster kind `name` (KindTexts.cpp); every kind
+// has its own, and a kind without one stops the build.
+std::string KindDescription(const std::string& name);
 
 // One icon of the item atlas ("gfx/items") per item, in catalogue order.
 struct ItemIcon {

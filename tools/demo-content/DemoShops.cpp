@@ -66,7 +66,7 @@ void AddShopDialogs(std::vector<NPCDialog>& dialogs) {
                 DialogOption("Farewell.", "bye")},
                {},
                {Store("buy", {"potion_red", "firepot", "arrow", "shortsword", "shield_wood", "stag_gloves", "ring_vesk",
-                              "missile"}),
+                              "missile", "buff_dark"}),
                 Store("sell", {"sell"})});
   for (const char* smith : {"smith", "oldgreg"})
     AddService(dialogs, smith, "Steel grows keener with every shard. Here, a start.",

@@ -478,6 +478,24 @@ void AddShrineFurniture(SheetBuilder& b, int top) {
   }
 }
 
+void AddUnclaimedAltar(SheetBuilder& b, int cell) {
+  // 120 x 80 pixels, 60 x 40 world units at half size; the origin 52 pixels
+  // above the bottom puts its foot on the floor. A stepped stone altar, its
+  // top holding the empty socket an idol stands in.
+  b.Add(cell, "unclaimed_altar", 120, 80, Vector2(60, 28), 0, [](Canvas& c, const Rectangle& r) {
+    const float x = static_cast<float>(r.X), y = static_cast<float>(r.Y);
+    const Color ink(25, 20, 20, 255), stone(206, 200, 186, 255), shade(168, 160, 146, 255);
+    c.OutlinedRoundRect(x + 2, y + 64, 116, 15, 3, shade, ink, 2);  // the lower step
+    c.OutlinedRoundRect(x + 14, y + 52, 92, 14, 3, stone, ink, 2);  // the upper step
+    c.OutlinedRoundRect(x + 28, y + 22, 64, 32, 2, stone, ink, 2);  // the block
+    c.FillRect(x + 34, y + 28, 2, 22, shade);
+    c.FillRect(x + 84, y + 28, 2, 22, shade);
+    c.OutlinedRoundRect(x + 20, y + 14, 80, 10, 3, stone, ink, 2);                  // its top slab
+    c.OutlinedRoundRect(x + 48, y + 3, 24, 13, 4, Color(60, 52, 48, 255), ink, 2);  // the empty socket
+    c.Glow(x + 60, y + 9, 10, Color(255, 220, 150, 255), 2.0f);
+  });
+}
+
 BuiltSheet ShrineDressingSheet() {
   SheetBuilder b("shrinedressing", XTexture::TYPE_NORMAL, 1024);
   for (int creed = 1; creed <= 9; ++creed) {

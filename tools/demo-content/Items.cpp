@@ -1,5 +1,6 @@
 // The item catalogue: every item the code names, in all eight categories,
-// with plain placeholder numbers, and the sheets that draw them on the hero.
+// with plain made-up numbers, their descriptions (ItemTexts.cpp), and the
+// sheets that draw them on the hero.
 //
 // "torch" is both a weapon (type 15, held in the off hand) and a consumable
 // (the torch supply, flags 68): the torch key finds the carried consumable
@@ -256,6 +257,12 @@ const std::vector<ItemSpec>& Items() {
     consumable("msg_bottle", Consumables::TYPE_QUICK_USE, Consumables::FLAGS_MSG_BOTTLE, "Message Bottle",
                C(90, 150, 110), 5);
     v.back().values = {static_cast<float>(BottleMessageMgr::BOTTLE_IDX)};
+    // A dark weapon buff: used at the altar of a shrine of another creed it
+    // desecrates the shrine instead (the yard's merchant sells it).
+    consumable("buff_dark", Consumables::TYPE_QUICK_USE, Consumables::FLAGS_BUFF_DARK, "Dark Resin", C(90, 50, 110),
+               60);
+    for (const ItemSpec& oil : v)
+      if (oil.name == "buff_holy") v.back().values = oil.values;  // the oil's flask picture
     return v;
   }();
   return items;
@@ -266,7 +273,7 @@ LootDef MakeDef(const ItemSpec& s, int index) {
   d.name = s.name;
   for (int l = 0; l < TOTAL_LANGUAGES; ++l) {
     d.title[static_cast<size_t>(l)] = kMarks[l] + s.title;
-    d.desc[static_cast<size_t>(l)] = kMarks[l] + ("A placeholder " + s.title + " of the demo world.");
+    d.desc[static_cast<size_t>(l)] = kMarks[l] + ItemDescription(s.name, s.category);
   }
   d.texture = s.sheet;
   d.type = s.type;

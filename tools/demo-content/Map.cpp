@@ -179,12 +179,13 @@ void PlacePoisonSeep(WorldBuilder& w) {
 // A second seep at the yard's west end, a short walk left of the title
 // hero's start past the shrine, so a poisoned hero can be watched without
 // the climb to the rampart. It lies between the places of the shrine's two
-// westmost hires (the first stands at column 1, the second at column 5),
-// who walk across it from the east.
-constexpr int kYardSeepLeft = 2, kYardSeepRight = 3;
+// westmost hires (x 44 and 294), who walk across it. A hire stops up to 50
+// px short of its place, from whichever side it comes: the second one as
+// far west as x 244, so the seep (x 128..191) ends a stride before that.
+constexpr int kYardSeepLeft = 2, kYardSeepRight = 2;
 void PlaceYardSeep(WorldBuilder& w) {
   w.Fill(kYardSeepLeft, kGround - 1, kYardSeepRight, kGround - 1, Map::COL_POISON);
-  w.Sprite(Layer::O_FORE_1, TILE_FOG, X(kYardSeepLeft) + 64, Yr(kGround) - 20, {1.0f, 0.5f});
+  w.Sprite(Layer::O_FORE_1, TILE_FOG, X(kYardSeepLeft) + 32, Yr(kGround) - 20, {0.75f, 0.5f});
 }
 
 // The shrine terrace east of the rampart: the rampart's east wall is cut

@@ -4,6 +4,7 @@
 // the hero wears).
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/content/Image.h"
@@ -20,6 +21,8 @@ struct BuiltSheet {
 // sheets, and the item sheets: one task per sheet, in list order.
 using SheetTask = std::function<BuiltSheet()>;
 void AddCharacterSheets(std::vector<SheetTask>& out);
+// The sheet of a prop definition (chest, sack, switch: PropLooks.cpp).
+BuiltSheet PropSheet(const std::string& def);
 // The shrines' creed dressing: cell 2 c the far silhouette of creed c, cell
 // 2 c + 1 its altar, idols and candles (DemoShrines.cpp).
 BuiltSheet ShrineDressingSheet();
@@ -31,6 +34,13 @@ class SheetBuilder;
 // each with its origin at the hire's place (DemoShrines.cpp).
 bool IsShrineFurnitureCell(int cell);
 void AddShrineFurniture(SheetBuilder& b, int top);
+
+// The bare altar an unclaimed shrine (and a small one) shows until a creed's
+// idol stands on it: cell `cell` of the consumables sheet, the shrine's
+// altar icon, which the game draws at half size with its origin at the
+// altar point, 26 units above the floor (DemoShrines.cpp).
+constexpr int kUnclaimedAltarCell = 71;
+void AddUnclaimedAltar(SheetBuilder& b, int cell);
 
 // The title logo's 19 pieces, cells 0..18 of the logo sheet (LogoArt.cpp).
 void AddLogoSegments(SheetBuilder& b);

@@ -74,6 +74,12 @@ const std::map<int, std::string>& EnglishTexts() {
       {LocStrings::STR_CHARACTER_ROSTER, "Characters"},
       {LocStrings::STR_YES, "Yes"},
       {LocStrings::STR_NO, "No"},
+      {LocStrings::STR_TAKE_THE_OATH, "Take the oath of [c]?"},
+      {LocStrings::STR_JOINING_A_CREED, "You will serve this creed, and its shrines will welcome you."},
+      {LocStrings::STR_YOU_WILL_DENOUNCE, "You will denounce [c], and its shrines will turn from you."},
+      {LocStrings::STR_YOU_WILL_ABANDON, "You will abandon [c]."},
+      {LocStrings::STR_CLAIM_IVRENHOLD, "Claim the shrine"},
+      {LocStrings::STR_DESECRATE_IVRENHOLD, "Desecrate the shrine"},
       {LocStrings::STR_NAME, "Name"},
       {LocStrings::STR_HAIR, "Hair"},
       {LocStrings::STR_HAIR_COLOR, "Hair color"},
@@ -207,6 +213,12 @@ const std::map<int, std::string>& EnglishTexts() {
       // its lines split at "/".
       {LocStrings::STR_THREE_POEM_GOOD, "The sea was deep/and the light went with me/down through the cold/to a morning shore"},
       {LocStrings::STR_THREE_POEM_BAD, "No name was mine/and none was asked of me/I took the road/the lost ones walk"},
+      // The death message: [n] an amount, [m] the killer's title.
+      {LocStrings::STR_ALAS_YOU_SHALL_LOSE, "Alas, the [n] Vesk you left behind is lost for good"},
+      {LocStrings::STR_HAS_STOLEN_VESK, "[m] has taken your [n] Vesk"},
+      {LocStrings::STR_YOU_HAVE_LOST_VESK, "You have dropped your [n] Vesk"},
+      {LocStrings::STR_RETURN_TO_THIS_LOCATION, "Return here to take it back"},
+      {LocStrings::STR_A_MYSTERIOUS_CLERIC, "A mysterious cleric took [n] gold to carry you home"},
   };
   // clang-format on
   return texts;

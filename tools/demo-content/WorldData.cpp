@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -38,7 +39,7 @@ MonsterDef BaseKind(const std::string& name, const std::string& def, const std::
   MonsterDef k;
   k.name = name;
   SetTexts(k.title, Title(name));
-  SetTexts(k.desc, "A " + Title(name) + " of the demo world.");
+  SetTexts(k.desc, KindDescription(name));
   k.boxWidth = 60;
   k.boxHeight = 130;
   k.phaseThresh = 50;
@@ -259,6 +260,72 @@ std::vector<MonsterDef> MakeKinds() {
   return kinds;
 }
 
+// What a node of each kind says: its title (a class node adds its level),
+// what the skill is (white) and what taking it does (green; "[v]" is the
+// node's value).
+struct SkillText {
+  std::string title, base, desc;
+};
+const SkillText& SkillTextOf(int type) {
+  using S = SkillNode;
+  static const std::map<int, SkillText> texts = {
+      {S::TYPE_SWORD_CLASS,
+       {"Swordsmanship", "The craft of the sword, straight or curved, one hand or two.",
+        "Lets you wield swords that ask for skill [v]."}},
+      {S::TYPE_MACE_CLASS,
+       {"Maces", "The craft of maces, hammers and other crushing weapons.",
+        "Lets you wield maces that ask for skill [v]."}},
+      {S::TYPE_DAGGER_CLASS,
+       {"Daggers", "The craft of short blades, quick and close.", "Lets you wield daggers that ask for skill [v]."}},
+      {S::TYPE_SHIELD_CLASS,
+       {"Shields", "The craft of bearing a shield and blocking with it.",
+        "Lets you carry shields that ask for skill [v]."}},
+      {S::TYPE_GREATHAMMER_CLASS,
+       {"Great Hammers", "The craft of hammers too heavy for one hand.",
+        "Lets you wield great hammers that ask for skill [v]."}},
+      {S::TYPE_WHIP_CLASS,
+       {"Whips", "The craft of the whip, striking from a distance.", "Lets you wield whips that ask for skill [v]."}},
+      {S::TYPE_STAFF_CLASS,
+       {"Staves", "The craft of the staff, a weapon and a focus for prayers.",
+        "Lets you wield staves that ask for skill [v]."}},
+      {S::TYPE_BOW_CLASS, {"Archery", "The craft of the bow.", "Lets you draw bows that ask for skill [v]."}},
+      {S::TYPE_CROSSBOW_CLASS,
+       {"Crossbows", "The craft of the crossbow and its bolts.", "Lets you shoot crossbows that ask for skill [v]."}},
+      {S::TYPE_POLEAXE_CLASS,
+       {"Polearms", "The craft of spears, halberds and other long weapons.",
+        "Lets you wield polearms that ask for skill [v]."}},
+      {S::TYPE_ARMOR_CLASS,
+       {"Heavy Armour", "The habit of fighting in mail and plate.", "Lets you wear armour that asks for skill [v]."}},
+      {S::TYPE_LIGHT_ARMOR_CLASS,
+       {"Light Armour", "The habit of fighting in leather and cloth.",
+        "Lets you wear light armour that asks for skill [v]."}},
+      {S::TYPE_PRAYER_CLASS,
+       {"Prayer", "The words and faith of the creeds' incantations.",
+        "Lets you chant prayers that ask for skill [v]."}},
+      {S::TYPE_MAGIC_CLASS,
+       {"Sorcery", "The study of fire, lightning and the other elements.",
+        "Lets you cast spells that ask for skill [v]."}},
+      {S::TYPE_WAND_CLASS,
+       {"Wands", "The craft of casting through a wand.", "Lets you wield wands that ask for skill [v]."}},
+      {S::TYPE_STR, {"Strength", "Strength: the force behind weapons that draw on it.", "Raises strength by [v]."}},
+      {S::TYPE_END, {"Endurance", "Endurance: the weight of gear you can carry.", "Raises endurance by [v]."}},
+      {S::TYPE_DEX,
+       {"Dexterity", "Dexterity: the force behind quick weapons that draw on it.", "Raises dexterity by [v]."}},
+      {S::TYPE_WILL, {"Will", "Will: stamina, and the luck of finding things.", "Raises will by [v]."}},
+      {S::TYPE_MAG, {"Magic", "Magic: magic points, and the strength of spells.", "Raises magic by [v]."}},
+      {S::TYPE_WIS, {"Wisdom", "Wisdom: magic points, and the strength of prayers.", "Raises wisdom by [v]."}},
+      {S::TYPE_HEALTH_POT,
+       {"Healing Draughts", "Skill with the healing draughts a shrine gives at every rest.",
+        "Each rest at a shrine gives [v] more healing draught."}},
+      {S::TYPE_MANA_POT,
+       {"Mana Draughts", "Skill with the mana draughts a shrine gives at every rest.",
+        "Each rest at a shrine gives [v] more mana draught."}},
+  };
+  static const SkillText none{"Skill", "A skill of the tree.", "Raises this skill by [v]."};
+  auto it = texts.find(type);
+  return it == texts.end() ? none : it->second;
+}
+
 // The tree: node 16 (armour, the node a class-less player may take) at the
 // centre, eight branches of 33 nodes around it; nodes up to 262 exist
 // because the starting classes name them.
@@ -311,10 +378,10 @@ std::vector<SkillNode> MakeNodes(std::vector<SkillImg>& imgs) {
     }
     n.img = n.type;
     n.max = SkillNode::GetMax(n.type, n.cost);
-    const std::string title = Title(n.name);
-    SetTexts(n.title, title);
-    SetTexts(n.desc, "Raises this skill by [v].");
-    SetTexts(n.baseDesc, title + ": a skill of the demo tree.");
+    const SkillText& text = SkillTextOf(n.type);
+    SetTexts(n.title, SkillNode::IsClassType(n.type) ? text.title + " " + std::to_string(n.value) : text.title);
+    SetTexts(n.desc, text.desc);
+    SetTexts(n.baseDesc, text.base);
     n.titleStr = n.title[0];
   }
   for (int k = 0; k < 24; ++k) {

@@ -43,7 +43,7 @@ void Sandbox::Update(const GameTime& gameTime) {
     // The hero is dressed while the loading screen stays, and play starts
     // once its look has streamed in (or cannot).
     const Character* hero = CharMgr::GetPlayerCharacter(PlayerMgr::player[0]);
-    const bool lookIn = !heroDressed_ ? DressHero() : !hero || hero->draw.RequestSheets();
+    const bool lookIn = !heroDressed_ ? DressHero() : !hero || hero->draw.RequestSheets(true);
     heroDressed_ = true;
     if (lookIn) {
       // A script plays the same fight every time: the random numbers start
@@ -51,6 +51,7 @@ void Sandbox::Update(const GameTime& gameTime) {
       // varying number of frames), and the hero is dressed afresh after it.
       if (replay) Rand::Seed(kReplaySeed);
       EnterPlay();
+      inPlay_ = true;
     } else {
       // Meanwhile the boot screen on show stays (it would go on to the
       // title).
@@ -59,8 +60,9 @@ void Sandbox::Update(const GameTime& gameTime) {
   }
   const bool playing = GameState::gameState == GameState::GAME_STATE_PLAYING;
   // The script's events of this frame reach the devices' state before
-  // anything reads it.
-  if (playing && replay) replay->Play(playFrames_);
+  // anything reads it. Once play has begun every frame counts, whatever
+  // the game shows (the credits, the title after them).
+  if (inPlay_ && replay) replay->Play(playFrames_);
   const bool f5 = Keyboard::GetState().IsKeyDown(Keys::F5);
   if (f5 && !f5Down_ && playing) PlaceMonsters();
   f5Down_ = f5;
@@ -68,7 +70,7 @@ void Sandbox::Update(const GameTime& gameTime) {
   if (start && !startDown_ && playing) JoinCoop(1);
   startDown_ = start;
   Game1::Update(gameTime);
-  if (!playing) return;
+  if (!inPlay_) return;
   LogProgress();
   ++playFrames_;
 }
@@ -94,7 +96,7 @@ void Sandbox::Draw(const GameTime& gameTime) {
   }
   // The game's own render passes (GameRender::DrawGame in play).
   Game1::Draw(gameTime);
-  if (!playing || shotPath.empty()) return;
+  if (!inPlay_ || shotPath.empty()) return;
   shot_.Capture(*GetGraphicsDevice());
   // A draw may follow more than one update: the first draw at or past each
   // multiple of N is written.
@@ -239,7 +241,7 @@ bool Sandbox::DressHero() {
   }
   p->camMgr.scroll = hero->loc;
   p->camMgr.zoom = -11;
-  return hero->draw.RequestSheets();
+  return hero->draw.RequestSheets(true);
 }
 
 bool Sandbox::JoinCoop(int pad) {

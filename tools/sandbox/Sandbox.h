@@ -55,7 +55,7 @@ class Sandbox : public Game1 {
   // its idol claims shrines; 0: none.
   static inline int creed = 0;
 
-  // Frames of play so far.
+  // Frames run since play began, in whatever state the game is.
   int64_t PlayFrames() const { return playFrames_; }
   // Writes the last frame drawn in play; false when none was or the file
   // cannot be written (the reason in *error when given).
@@ -111,6 +111,8 @@ class Sandbox : public Game1 {
   bool f5Down_ = false;
   bool startDown_ = false;
   bool heroDressed_ = false;
+  // Play has begun: from then on every frame counts, in every state.
+  bool inPlay_ = false;
   int64_t playFrames_ = 0;
   int64_t lastShotStep_ = 0;
   FrameShot shot_;
