@@ -81,8 +81,10 @@ class MemoryStore final : public OnlineStore {
       if (!ValidName(name)) return Fail(error, "not a stat name");
     std::lock_guard<std::mutex> hold(data_->lock);
     for (const auto& [name, delta] : deltas) {
-      data_->stats[user][name] += delta;
-      data_->totals[name] += delta;
+      int64_t& mine = data_->stats[user][name];
+      int64_t& all = data_->totals[name];
+      mine = SaturatingAdd(mine, delta);
+      all = SaturatingAdd(all, delta);
     }
     return true;
   }

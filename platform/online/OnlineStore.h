@@ -43,6 +43,9 @@ struct StoredEntry {
 
 // A name the stores accept as a board, stat or achievement name.
 bool ValidName(const std::string& name);
+// A stat's stored value plus a write's delta, held at the ends of 64 bits:
+// a total another game pushed to the top stays there.
+int64_t SaturatingAdd(int64_t a, int64_t b);
 
 // How the store's calls have been going, for the game to name a failure
 // once and its end once.

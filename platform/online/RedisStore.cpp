@@ -71,12 +71,6 @@ bool ParseInteger(const Reply& e, int64_t& out) {
   return errno == 0 && end == e.text.c_str() + e.text.size();
 }
 
-int64_t SaturatingAdd(int64_t a, int64_t b) {
-  int64_t sum = 0;
-  if (__builtin_add_overflow(a, b, &sum)) return b > 0 ? INT64_MAX : INT64_MIN;
-  return sum;
-}
-
 class RedisStore final : public OnlineStore {
  public:
   RedisStore(const std::string& host, int port, std::string prefix, const RedisBounds& bounds)

@@ -28,6 +28,16 @@ constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS totals(name TEXT PRIMARY KEY, value INTEGER NOT NULL);"
     "CREATE TABLE IF NOT EXISTS achievements(user INTEGER NOT NULL, name TEXT NOT NULL, PRIMARY KEY(user, name));";
 
+// A write's delta added to a stat and to its total, held at the ends of 64
+// bits (SQLite would turn an overflowing sum into a float). The bounds are
+// bound as the last two parameters.
+constexpr const char* kAddToStat =
+    "INSERT INTO stats(user, name, value) VALUES(?1, ?2, ?3) ON CONFLICT(user, name) DO UPDATE SET value ="
+    " CASE WHEN ?3 > 0 AND value > ?4 - ?3 THEN ?4 WHEN ?3 < 0 AND value < ?5 - ?3 THEN ?5 ELSE value + ?3 END";
+constexpr const char* kAddToTotal =
+    "INSERT INTO totals(name, value) VALUES(?1, ?2) ON CONFLICT(name) DO UPDATE SET value ="
+    " CASE WHEN ?2 > 0 AND value > ?3 - ?2 THEN ?3 WHEN ?2 < 0 AND value < ?4 - ?2 THEN ?4 ELSE value + ?2 END";
+
 // User ids are below 2^63 (the identity makes them so), so SQLite's signed
 // integers keep them and their order as they are.
 int64_t Key(UserId u) { return static_cast<int64_t>(u); }
@@ -141,14 +151,12 @@ class SqliteStore final : public OnlineStore {
       if (!ValidName(name)) return Fail(error, "not a stat name");
     const bool ok = Transaction(error, [&] {
       for (const auto& [name, delta] : deltas) {
-        Statement mine(db_,
-                       "INSERT INTO stats(user, name, value) VALUES(?1, ?2, ?3)"
-                       " ON CONFLICT(user, name) DO UPDATE SET value = value + ?3");
-        if (mine.Int(1, Key(user)).Text(2, name).Int(3, delta).Step() != SQLITE_DONE) return false;
-        Statement all(db_,
-                      "INSERT INTO totals(name, value) VALUES(?1, ?2)"
-                      " ON CONFLICT(name) DO UPDATE SET value = value + ?2");
-        if (all.Text(1, name).Int(2, delta).Step() != SQLITE_DONE) return false;
+        Statement mine(db_, kAddToStat);
+        if (mine.Int(1, Key(user)).Text(2, name).Int(3, delta).Int(4, INT64_MAX).Int(5, INT64_MIN).Step() !=
+            SQLITE_DONE)
+          return false;
+        Statement all(db_, kAddToTotal);
+        if (all.Text(1, name).Int(2, delta).Int(3, INT64_MAX).Int(4, INT64_MIN).Step() != SQLITE_DONE) return false;
       }
       return true;
     });

@@ -10,6 +10,12 @@ bool ValidName(const std::string& name) {
   return std::all_of(name.begin(), name.end(), [](char c) { return c > ' ' && c < 127 && c != '{' && c != '}'; });
 }
 
+int64_t SaturatingAdd(int64_t a, int64_t b) {
+  int64_t sum = 0;
+  if (__builtin_add_overflow(a, b, &sum)) return b > 0 ? INT64_MAX : INT64_MIN;
+  return sum;
+}
+
 namespace {
 
 void PutInt(std::string& s, int32_t v) {

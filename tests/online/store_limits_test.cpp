@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -264,6 +265,21 @@ TEST_P(StoreLimitsTest, StatsAtBothEndsOfSixtyFourBits) {
     ASSERT_TRUE(store->AddStats(6, {{"DREAD_WIN", INT64_MAX}}, error)) << error;
     ASSERT_TRUE(store->AddStats(7, {{"DREAD_LOSS", INT64_MAX}}, error)) << error;
   }
+  {
+    // Another game's writes on top of those: the sums stay at the ends.
+    std::string error;
+    auto store = stores_.Open(GetParam());
+    ASSERT_TRUE(store->AddStats(5, {{"DEATHS", 7}, {"BOSS_KILLS", -7}}, error)) << error;
+    ASSERT_TRUE(store->AddStats(8, {{"DREAD_WIN", INT64_MAX}}, error)) << error;
+    std::map<std::string, int64_t> mine, totals;
+    ASSERT_TRUE(store->ReadUserStats(5, mine, error)) << error;
+    EXPECT_EQ(mine["DEATHS"], INT64_MAX);
+    EXPECT_EQ(mine["BOSS_KILLS"], INT64_MIN);
+    ASSERT_TRUE(store->ReadGlobalStats(totals, error)) << error;
+    EXPECT_EQ(totals["DEATHS"], INT64_MAX);
+    EXPECT_EQ(totals["BOSS_KILLS"], INT64_MIN);
+    EXPECT_EQ(totals["DREAD_WIN"], INT64_MAX);
+  }
   S::Start(Answering(), Identity{5, "five"}, false);
   SettleGame();
   int32_t v = 0;
@@ -284,7 +300,7 @@ TEST_P(StoreLimitsTest, StatsAtBothEndsOfSixtyFourBits) {
   EXPECT_FLOAT_EQ(Stats::GetBossProg("boss dread"), 0.5f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Stores, StoreLimitsTest, ::testing::Values("memory", "redis"),
+INSTANTIATE_TEST_SUITE_P(Stores, StoreLimitsTest, ::testing::Values("memory", "sqlite", "redis"),
                          [](const auto& info) { return info.param; });
 
 }  // namespace
