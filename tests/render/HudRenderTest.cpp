@@ -733,6 +733,73 @@ TEST_F(HudRender, InventoryItemOptionsAndDropBox) {
   EXPECT_GT(Bright(sure, 400, 225, 880, 495, 200), 100) << "the drop box";
 }
 
+// A list longer than its view (32 shards, eight rows): picking the last entry
+// eases the list up over a few frames, drawn part-way between (the pictures
+// inv_scroll_*.png), and it comes to rest with the picked row in view.
+TEST_F(HudRender, AListLongerThanItsViewEasesThePickedRowIntoView) {
+  Screen(1280, 720);
+  InvPicker::Init();
+  Character& hero = Hero(0, 0, Vector2(1000, 1000));
+  Player& p = *PlayerMgr::player[0];
+  FitOut(p, hero);
+  InvLoot ore;
+  ore.InitFromName("white_shard");
+  ASSERT_FALSE(ore.Empty());
+  for (size_t i = 0; i < 32; ++i) p.playerInv.inventory[i] = ore;
+  PlayerInv& inv = p.playerInv;
+  inv.Open();
+  inv.selItem = PlayerInv::ITEM_MENU_INVENTORY;
+  InvPicker& list = inv.invPicker;
+  auto frame = [&] { inv.Update(1.0f / 60); };
+  frame();  // the inventory hands the picker its player
+  list.Activate(InvPicker::CATEGORY_BLACKSMITH, -1);
+  auto draw = [&] {
+    device_->Clear(kBackdrop);
+    SpriteTools::BeginAlpha();
+    inv.Draw(p, 1);
+    SpriteTools::End();
+    return Capture();
+  };
+  for (int i = 0; i < 600 && list.alpha < 1; ++i) frame();
+  ASSERT_EQ(list.alpha, 1) << "the list never faded in";
+  ASSERT_EQ(list.GetItemCount(), 32);
+  ASSERT_EQ(list.scroll, 0);
+  const Image top = draw();
+  WritePng(RenderOutputDir() + "/inv_scroll_top.png", top);
+
+  list.selItem = 31;
+  for (int i = 0; i < 3; ++i) frame();
+  const float midway = list.scroll;
+  const Image moving = draw();
+  WritePng(RenderOutputDir() + "/inv_scroll_moving.png", moving);
+  float before = -1;
+  for (int i = 0; i < 600 && std::abs(list.scroll - before) > 1e-4f; ++i) {
+    before = list.scroll;
+    frame();
+  }
+  const Image rest = draw();
+  WritePng(RenderOutputDir() + "/inv_scroll_rest.png", rest);
+  EXPECT_GT(midway, 10) << "the list did not move";
+  EXPECT_LT(midway, list.scroll - 10) << "the list jumped to the row";
+  EXPECT_NEAR(list.scroll, 112, 0.5f);
+  // The rows of identical shards sit 56 px apart: at rest (two whole rows up)
+  // the view shows what it showed at the top, part-way it does not.
+  const Rectangle panel = PlayerInv::GetPanelRect(1);
+  const int x0 = panel.X, y0 = panel.Y + 60, x1 = panel.X + 300, y1 = panel.Y + 300;
+  int movedAt = 0, restAt = 0;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) {
+      const auto at = static_cast<size_t>(y * top.width + x);
+      const auto differs = [&](const Image& o) {
+        const Color a = top.pixels[at], b = o.pixels[at];
+        return std::max({std::abs(a.R - b.R), std::abs(a.G - b.G), std::abs(a.B - b.B)}) > 60;
+      };
+      movedAt += differs(moving);
+      restAt += differs(rest);
+    }
+  EXPECT_GT(movedAt, 4 * restAt + 200) << "the rows part-way look like the rows at rest";
+}
+
 TEST_F(HudRender, OfferingGridWithItsInformation) {
   Screen(1280, 720);
   InvPicker::Init();
