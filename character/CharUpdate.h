@@ -95,7 +95,7 @@ class CharUpdate {
   // Forgets whom the current swing has struck.
   void ResetSwipes() { hitSwipeCount = 0; }
 
-  // --- Attack and action input (CharAttack.cpp) ---
+  // --- Attack and action input (CharUpdateAttack.cpp) ---
   // Ground actions from the keys, in order: the torch, attacks and parries,
   // strong and special attacks, item use, off-hand shots, grip and weapon-set
   // switches, the use button, shrine claims, rolls and jumps. weaponType is
@@ -130,7 +130,7 @@ class CharUpdate {
   // A player out of stamina swings slowly.
   void TryStaminaSlowed();
 
-  // --- Death, respawn and drops (CharDeath.cpp) ---
+  // --- Death, respawn and drops (CharUpdateDeath.cpp) ---
   // The story flag that marks a hardcore character dead for ever.
   static constexpr const char* HARDCORE_STR = "_#_DED4EVAR_#_";
   // Most currency pieces one death drops (a boss's).
