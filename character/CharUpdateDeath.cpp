@@ -268,6 +268,9 @@ void CharUpdate::Respawn(Player& p) {
   ch.stamina = ch.stats.GetMaxSP();
   // The dying body turned ethereal; the risen one can be struck again.
   ch.ethereal = false;
+  // Nobody has struck the risen body yet: a later death to poison or a
+  // fall is not the last killer's.
+  ch.lastHitBy = -1;
 
   const bool coopPlayer = PlayerMgr::HasCoopPlayer() && p.ID == GameState::coopPlayerIdx;
   const Player* main = PlayerMgr::GetMainPlayer();

@@ -418,7 +418,9 @@ TEST_F(DeathTest, RespawnRestoresTheBarsAtTheRightPoint) {
     h.hpCapDmg = 30;
     h.dyingFrame = 6;
     h.buffs.charbuffs[CharBuffs::CHAR_BUFF_UPSIDE_DOWN].totalVal = 5;
+    h.lastHitBy = 7;
     h.update.Respawn(P(who));
+    EXPECT_EQ(h.lastHitBy, -1) << k.what << ": the last killer still counts as the risen hero's";
     EXPECT_FLOAT_EQ(h.loc.X, k.x) << k.what;
     EXPECT_EQ(h.state, Character::STATE_GROUND) << k.what;
     EXPECT_EQ(h.dyingFrame, 0) << k.what;

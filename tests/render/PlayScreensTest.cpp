@@ -265,13 +265,27 @@ TEST_F(DeathRows, ADeathThatLosesAnEarlierDeathsVeskShowsFiveRows) {
   const Vector2 field = hero->loc;
   Character* soldier = PlacedSoldier(field + Vector2(90, -40));
   ASSERT_NE(soldier, nullptr);
+  // Everyone but the killer stands idle where it is, so that only the
+  // killer's blows can fell the hero (the first soldier, awake, would
+  // follow the hero to the second fight).
+  auto onlyTheKillerFights = [](const Character& killer) {
+    for (int i = 0; i < CharMgr::MAX_CHARS; ++i) {
+      Character& o = CharMgr::character[i];
+      if (!o.exists || &o == &killer || o.playerIdx >= 0) continue;
+      o.aggrod = false;
+      o.charAI.alertMode = CharAI::ALERT_MODE_INACTIVE;
+      o.charAI.job = CharAI::JOB_IDLE;
+      o.charAI.jobFrame = o.charAI.aggroCheckFrame = 1e6f;
+      o.keys.keyLeftRun = o.keys.keyRightRun = o.keys.keyAttack = o.keys.keyStrong = false;
+    }
+  };
   auto fallTo = [&](Character& killer, int vesk, const char* what) {
     SCOPED_TRACE(what);
     p.vesk = vesk;
     hero->hp = 1;
     killer.Aggro(false);
-    const std::string missing =
-        TickUntil(game, {{"the hero is dying", [&] { return hero->dyingFrame > 0; }}}, 60 * 60, false);
+    const std::string missing = TickUntil(game, {{"the hero is dying", [&] { return hero->dyingFrame > 0; }}}, 60 * 60,
+                                          false, [&] { onlyTheKillerFights(killer); });
     ASSERT_EQ(missing, "");
     EXPECT_EQ(hero->lastHitBy, killer.ID)
         << "someone else struck the last blow" << (hero->lastHitBy == soldier->ID ? " (the first soldier)" : "");
@@ -281,22 +295,15 @@ TEST_F(DeathRows, ADeathThatLosesAnEarlierDeathsVeskShowsFiveRows) {
   const std::string risen = TickUntil(
       game,
       {{"the soldier holds the Vesk", [&] { return p.veskTiedUp == 120 && p.veskOwnerVec == soldier->origVec; }},
-       {"the hero has risen", [&] { return hero->dyingFrame <= 0 && hero->hp > 0; }},
+       {"the hero has risen and stands",
+        [&] { return hero->dyingFrame <= 0 && hero->hp > 0 && hero->anim.animName == "idle"; }},
        {"the death screen is over", [] { return GameState::uberDeadFrame == 0; }}},
       60 * 30, false);
   ASSERT_EQ(risen, "");
-  // The holder goes back to its post and stands there idle: awake, it
-  // could follow the hero and strike the second blow itself.
-  soldier->loc = soldier->origVec;
-  soldier->traj = Vector2();
-  soldier->keys.keyLeftRun = soldier->keys.keyRightRun = false;
-  soldier->aggrod = false;
-  soldier->charAI.alertMode = CharAI::ALERT_MODE_INACTIVE;
-  soldier->charAI.job = CharAI::JOB_IDLE;
-  soldier->charAI.jobFrame = soldier->charAI.aggroCheckFrame = 1e6f;
 
-  // Away from the shrine and from the Vesk's holder, with new Vesk and gold.
-  hero->loc = field - Vector2(500, 100);
+  // Away from the shrine and from the Vesk's holder (and clear of the
+  // yard's poison seep, west of x 192), with new Vesk and gold.
+  hero->loc = field - Vector2(350, 100);
   hero->StandAt(CharCols::GetGround(hero->loc));
   Character* second = PlacedSoldier(hero->loc + Vector2(90, -40));
   ASSERT_NE(second, nullptr);
@@ -304,7 +311,12 @@ TEST_F(DeathRows, ADeathThatLosesAnEarlierDeathsVeskShowsFiveRows) {
   fallTo(*second, 75, "the second death");
   if (HasFatalFailure()) return;
   // Every row in (the last from 4.5, near full strength by 4.9), before
-  // the screen hands over to the respawn at 5.
+  // the screen hands over to the respawn at 5; drawn only for the last
+  // few frames (drawing every frame of the screen at full size is most of
+  // this test's time).
+  const std::string near =
+      TickUntil(game, {{"the rows are nearly in", [] { return GameState::uberDeadFrame >= 4.7f; }}}, 60 * 30, false);
+  ASSERT_EQ(near, "");
   const std::string shown = TickUntil(game,
                                       {{"the rows are all in", [] { return GameState::uberDeadFrame >= 4.9f; }},
                                        {"the hero is still down", [&] { return hero->dyingFrame > 0; }}},

@@ -124,8 +124,10 @@ class SandboxWorld : public RealBackendTest {
   // Ticks the game until every condition holds, at most `limit` ticks.
   // Returns "" once they all hold, else the names of those that did not.
   // With `draw` false the ticks update without drawing (a long wait for
-  // what play does, with no picture taken before it ends).
-  static std::string TickUntil(Sandbox& game, const std::vector<Condition>& conditions, int limit, bool draw = true) {
+  // what play does, with no picture taken before it ends). `beforeTick`,
+  // when given, runs before every tick.
+  static std::string TickUntil(Sandbox& game, const std::vector<Condition>& conditions, int limit, bool draw = true,
+                               const std::function<void()>& beforeTick = nullptr) {
     auto missing = [&conditions] {
       std::string out;
       for (const Condition& c : conditions)
@@ -133,6 +135,7 @@ class SandboxWorld : public RealBackendTest {
       return out;
     };
     for (int i = 0; i < limit && !missing().empty(); ++i) {
+      if (beforeTick) beforeTick();
       if (!draw) game.SuppressDraw();
       game.Tick();
     }
