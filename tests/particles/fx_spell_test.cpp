@@ -55,6 +55,24 @@ class SpellTest : public FxTest {
   static const CharBuff& BuffOf(const Character& c, int buff) { return c.buffs.charbuffs[static_cast<size_t>(buff)]; }
   static bool Near(float got, float want) { return std::abs(got - want) < 1e-3f; }
   static const Player& PlayerOf(const RowCast&) { return *PlayerMgr::player[0]; }
+  // A prayer row: chanted with `Flag`, it closes `Amount` (scaled by
+  // wisdom) of a 100 wound, and heals over time after or not.
+  template <int Flag, int Amount, bool HealsOverTime>
+  static FxRow WoundRow(const char* name) {
+    return {.name = name,
+            .cast = [](const RowCast& w) -> Particle& { return ChantAura(w, PC::HEAL_AURA, Flag); },
+            .frames = 0,
+            .lo = 1,
+            .hi = 1,
+            .measure =
+                [](Particle&, const RowCast& w) {
+                  w.player->hpCapDmg = 100;
+                  Run(61);
+                  EXPECT_EQ(w.player->buffs.Active(CharBuffs::CHAR_BUFF_FAST_HEAL), HealsOverTime);
+                  return static_cast<int>(
+                      Near(w.player->hpCapDmg, 100 - CharStats::Scaled(Amount, M::SCALE_WISDOM, PlayerOf(w))));
+                }};
+  }
 
   // How a seeking blood missile turns, over ten updates after it was turned
   // to `heading` with `life` left: the updates that turned it by the full
@@ -496,45 +514,9 @@ TEST_F(SpellTest, EachAuraReleaseAndChargeGlowDoesWhatItsRowSays) {
              return n;
            }},
       // Prayers.
-      {.name = "a great heal closes the scaled 20 of the wound",
-       .cast = [](W w) -> Particle& { return ChantAura(w, HA, M::FLAGS_GREAT_HEAL); },
-       .frames = 0,
-       .lo = 1,
-       .hi = 1,
-       .measure =
-           [](Particle&, W w) {
-             w.player->hpCapDmg = 100;
-             Run(61);
-             EXPECT_TRUE(w.player->buffs.Active(CB::CHAR_BUFF_FAST_HEAL));
-             return static_cast<int>(
-                 Near(w.player->hpCapDmg, 100 - CharStats::Scaled(20, M::SCALE_WISDOM, PlayerOf(w))));
-           }},
-      {.name = "a regeneration closes the scaled 50",
-       .cast = [](W w) -> Particle& { return ChantAura(w, HA, M::FLAGS_REGENERATE); },
-       .frames = 0,
-       .lo = 1,
-       .hi = 1,
-       .measure =
-           [](Particle&, W w) {
-             w.player->hpCapDmg = 100;
-             Run(61);
-             EXPECT_TRUE(w.player->buffs.Active(CB::CHAR_BUFF_FAST_HEAL));
-             return static_cast<int>(
-                 Near(w.player->hpCapDmg, 100 - CharStats::Scaled(50, M::SCALE_WISDOM, PlayerOf(w))));
-           }},
-      {.name = "a bandage closes the scaled 50 and heals nothing over time",
-       .cast = [](W w) -> Particle& { return ChantAura(w, HA, M::FLAGS_BANDAGE); },
-       .frames = 0,
-       .lo = 1,
-       .hi = 1,
-       .measure =
-           [](Particle&, W w) {
-             w.player->hpCapDmg = 100;
-             Run(61);
-             EXPECT_FALSE(w.player->buffs.Active(CB::CHAR_BUFF_FAST_HEAL));
-             return static_cast<int>(
-                 Near(w.player->hpCapDmg, 100 - CharStats::Scaled(50, M::SCALE_WISDOM, PlayerOf(w))));
-           }},
+      WoundRow<M::FLAGS_GREAT_HEAL, 20, true>("a great heal closes the scaled 20 of the wound"),
+      WoundRow<M::FLAGS_REGENERATE, 50, true>("a regeneration closes the scaled 50"),
+      WoundRow<M::FLAGS_BANDAGE, 50, false>("a bandage closes the scaled 50 and heals nothing over time"),
       {.name = "the holy cone rises on the ground below the caster after 0.35 s, its runners out at 1500 px/s",
        .cast = [](W w) -> Particle& { return ChantAura(w, HA, M::FLAGS_STORM); },
        .frames = 0,
