@@ -37,6 +37,7 @@
 #include "services/StorageJobMgr.h"
 #include "shell/GameStateManager.h"
 #include "tests/character/CharWorld.h"
+#include "world/World.h"
 
 namespace chartest {
 
@@ -105,6 +106,8 @@ class CharTest : public ::testing::Test {
     return c;
   }
 
+  // The test's own world: fresh for each test and dropped after it.
+  OwnWorld ownWorld_;
   TestWorld world_;
   Map* map_ = nullptr;
 };

@@ -13,7 +13,7 @@ import re
 import sys
 
 GAME = ["platform", "base", "content", "services", "map", "character", "particles", "player",
-        "hud", "dialog", "menu", "audio", "online", "render", "shell"]
+        "hud", "dialog", "menu", "audio", "online", "world", "render", "shell"]
 EXTS = (".h", ".hpp", ".cpp", ".cc", ".inl")
 INC = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
 

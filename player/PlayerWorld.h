@@ -1,0 +1,4 @@
+#pragma once
+// The player/ part of the world (the players and their screens): a new game or a load
+// puts every member back to its default. The world/ folder holds it.
+struct PlayerWorld {};

@@ -1,0 +1,36 @@
+#include "world/World.h"
+
+#include <memory>
+
+void World::Reset() {
+  World& w = Current();
+  std::destroy_at(&w);
+  std::construct_at(&w);
+}
+
+World& World::Own() {
+  static const std::unique_ptr<World> own = std::make_unique<World>();
+  return *own;
+}
+
+// Each manager's accessor: its member of the current world. Kept here, one
+// section per folder, so the folders never include the world they are part
+// of.
+
+// audio/
+
+// character/
+
+// dialog/
+
+// hud/
+
+// map/
+
+// menu/
+
+// online/
+
+// particles/
+
+// player/
