@@ -194,7 +194,7 @@ int Music::ChooseGoal(float ft) {
     if (layer >= LAYER_CATHEDRAL_FIRST && layer <= LAYER_CATHEDRAL_LAST) goal = TRACK_CATHEDRAL;
     const int arena = ArenaTrack(checked);
     if (arena >= 0) goal = arena;
-    if (GameState::wordsFrame > 0.0f && GameState::wordsMode == GameState::WORDS_INTRO_2)
+    if (GameState::State().wordsFrame > 0.0f && GameState::State().wordsMode == GameState::WORDS_INTRO_2)
       goal = -1;
   }
   if (AnyScarecrow()) goal = TRACK_DRONE;
@@ -213,14 +213,14 @@ int Music::ChooseGoal(float ft) {
   if (DebugMgr::vidMode != DebugMgr::VID_MODE_OFF) goal = -1;
   if (state == GameState::GAME_STATE_CREDITS) {
     goal = TRACK_CREDITS;
-    GameState::endGameMusicFrame = 0.0f;
+    GameState::State().endGameMusicFrame = 0.0f;
   } else if (state != GameState::GAME_STATE_PLAYING) {
     goal = -1;
-    GameState::endGameMusicFrame = 0.0f;
+    GameState::State().endGameMusicFrame = 0.0f;
   }
-  if (GameState::endGameMusicFrame > 0.0f) {
+  if (GameState::State().endGameMusicFrame > 0.0f) {
     goal = TRACK_SHIMMER;
-    GameState::endGameMusicFrame += FrameClock::realTime;
+    GameState::State().endGameMusicFrame += FrameClock::realTime;
     EndGameMgr::UpdateWisps();
   }
   return goal;

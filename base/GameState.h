@@ -12,6 +12,33 @@
 
 class RopeBunch;
 
+// The play's part of the game state, which a new game or a load starts
+// afresh: player-versus-player, gravity, upside down, and the flash,
+// new-game, tutorial, quit-to-title, end-game music, story, death and
+// victory timers. It lives in the world (the world floor's World value);
+// only the world and the floors above it reach it.
+struct GameStateWorld {
+  bool pvpMode = false;
+  Vector2 simulationGravity{0, 10};
+  bool upsideDown = false;
+  float flashingEndFrame = 0;
+  float newGameFrame = 0;
+  float tutorialFrameTime = 30;
+  float quitGameFrame = 0;
+  float endGameMusicFrame = 0;
+  float wordsFrame = 0;
+  int wordsMode = 0;  // GameState::WORDS_INTRO_1
+  float wordsExitFrame = 0;
+  float uberDeadFrame = 0;
+  float vanquishedFrame = 0;
+  int vanquishedMode = 0;  // GameState::VANQUISHED_MODE_VANQUISHED
+  std::vector<std::string> obliteratedStr;
+  // The accept press for the story screens' skip prompt (the main player's
+  // accept key; set by the player code each frame).
+  bool mainPlayerAccept = false;
+  bool operator==(const GameStateWorld&) const = default;
+};
+
 struct GameState {
   static constexpr int GAME_STATE_MENU = 0;
   static constexpr int GAME_STATE_PLAYING = 1;
@@ -27,31 +54,19 @@ struct GameState {
   static constexpr float END_GAME_MUSIC_MAX = 100.0f;
   static constexpr int TOTAL_WISPS = 32;
 
+  // The current world's part (defined with the world, world/World.cpp).
+  static GameStateWorld& State();
+
   static inline int gameState = GAME_STATE_LOADING;
   static inline int mainPlayerIdx = 0;
   static inline int coopPlayerIdx = -1;
-  static inline bool pvpMode = false;
   static inline bool activeFocus = true;
-  static inline Vector2 simulationGravity{0, 10};
-  static inline bool upsideDown = false;
-  static inline float flashingEndFrame = 0;
-  static inline float newGameFrame = 0;
   // Detail render mode (a developer capture mode): 0 off.
   static inline int detailRenderMode = 0;
-  static inline float tutorialFrameTime = 30;
-  static inline float quitGameFrame = 0;
-  static inline float endGameMusicFrame = 0;
   static inline float quitFrame = 0;
-  static inline float wordsFrame = 0;
-  static inline int wordsMode = WORDS_INTRO_1;
-  static inline float wordsExitFrame = 0;
   static inline std::vector<std::string> wordsIntro1;
   static inline std::vector<std::string> wordsIntro2;
   static inline std::string wordsExitStr;
-  static inline float uberDeadFrame = 0;
-  static inline float vanquishedFrame = 0;
-  static inline int vanquishedMode = VANQUISHED_MODE_VANQUISHED;
-  static inline std::vector<std::string> obliteratedStr;
   static inline std::array<Vector2, TOTAL_WISPS> wisp{};
   static inline float savingFrame = 0;
   static inline float storageFrame = 0;
@@ -59,9 +74,6 @@ struct GameState {
   // Rope bunch set by character drawing (owned by the cloth code).
   static inline RopeBunch* globalRopeBunch = nullptr;
 
-  // The accept press for the story screens' skip prompt (the main player's
-  // accept key; set by the player code each frame).
-  static inline bool mainPlayerAccept = false;
 
   // Every field back to its start value, as in a process that has loaded
   // nothing (the unload). The rope bunch is the cloth code's to clear.
@@ -79,40 +91,15 @@ struct GameState {
     savingFrame = 0;
     storageFrame = 0;
     playthroughCount = 0;
-    ResetTimers();
   }
-  // The world's part of the state back to its start: player-versus-player
-  // off, gravity, upside down, and the flash, new-game, tutorial,
-  // quit-to-title, end-game music, story, death and victory timers (the
-  // game state, the player indices, focus, the developer's detail mode,
-  // the menus' quit countdown and the saving and storage icons stay).
-  static void ResetTimers() {
-    pvpMode = false;
-    simulationGravity = {0, 10};
-    upsideDown = false;
-    flashingEndFrame = 0;
-    newGameFrame = 0;
-    tutorialFrameTime = 30;
-    quitGameFrame = 0;
-    endGameMusicFrame = 0;
-    wordsFrame = 0;
-    wordsMode = WORDS_INTRO_1;
-    wordsExitFrame = 0;
-    uberDeadFrame = 0;
-    vanquishedFrame = 0;
-    vanquishedMode = VANQUISHED_MODE_VANQUISHED;
-    obliteratedStr.clear();
-    mainPlayerAccept = false;
-  }
-
   static void Saving() { savingFrame = 3.0f; }
-  static void FlashingEnd() { flashingEndFrame = 3.0f; }
+  static void FlashingEnd() { State().flashingEndFrame = 3.0f; }
   static void Vanquish() {
-    vanquishedFrame = 2.0f;
-    vanquishedMode = VANQUISHED_MODE_VANQUISHED;
+    State().vanquishedFrame = 2.0f;
+    State().vanquishedMode = VANQUISHED_MODE_VANQUISHED;
   }
   static void Expunge() {
-    vanquishedFrame = 2.0f;
-    vanquishedMode = VANQUISHED_MODE_EXPUNGED;
+    State().vanquishedFrame = 2.0f;
+    State().vanquishedMode = VANQUISHED_MODE_EXPUNGED;
   }
 };

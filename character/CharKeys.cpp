@@ -87,7 +87,7 @@ void CharKeys::Update(int gamepadIdx, float dt, float realTime) {
     keyToggleWeapon = Rand::CoinToss(0.01f);
   }
 
-  if (!GameState::activeFocus || GameState::quitGameFrame > 0 || GameState::wordsFrame > 2)
+  if (!GameState::activeFocus || GameState::State().quitGameFrame > 0 || GameState::State().wordsFrame > 2)
     return;
 
   const int profIdx = c && c->playerIdx > -1 && c->playerIdx == GameState::coopPlayerIdx ? 1 : 0;

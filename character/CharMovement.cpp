@@ -270,7 +270,7 @@ void CharMovement::PlayerRulesAfterSweep(Vector2 pLoc, int pArea) {
   }
   const bool darkMenu = (mainP && mainP->IsDarkMenuActive()) || (coopP && coopP->IsDarkMenuActive());
   if (!darkMenu && Indoors(pArea) != Indoors(area)) {
-    if (GameState::pvpMode) {
+    if (GameState::State().pvpMode) {
       ch.loc.X = pLoc.X;
     } else if (isMain) {
       Character* co = CharMgr::GetPlayerCharacter(coopP);

@@ -679,7 +679,7 @@ void CharTrigEffects::Ambience(Character* c, const TrigPoint& p) {
   const bool grounded = c->state == Character::STATE_GROUND;
   switch (p.t) {
     case 14:
-      if (GameState::wordsFrame < 2) MakeStep(c, p.loc);
+      if (GameState::State().wordsFrame < 2) MakeStep(c, p.loc);
       break;
     case 38:
       if (!grounded) break;

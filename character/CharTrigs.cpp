@@ -270,7 +270,7 @@ void CharTrigs::UpdateTrigs(Vector2 loc, float scale, int face, int frameIdx, Ch
     // 3. An obelisk switch glows while the main player holds the upside-down
     // rune and the world is upright.
     if (kind && kind->type == MonsterDef::TYPE_SWITCH && kind->flags == MonsterDef::FLAGS_OBELISK &&
-        !GameState::upsideDown) {
+        !GameState::State().upsideDown) {
       const Player* mainP = PlayerMgr::GetMainPlayer();
       if (mainP && mainP->runes[Rings::RUNE_UPSIDE_DOWN]) {
         const Vector2 at = ch->loc + Rand::GetRandomVec2(-50, 50, -200, 0);

@@ -106,7 +106,7 @@ void CharUpdate::Update(float dt) {
   if (!kind) return;
 
   // A fired switch closes again, unless the world is upside down.
-  if (kind->type == MonsterDef::TYPE_SWITCH && ch.anim.animName == "fired" && !GameState::upsideDown)
+  if (kind->type == MonsterDef::TYPE_SWITCH && ch.anim.animName == "fired" && !GameState::State().upsideDown)
     ch.anim.SetAnimation("deactivate");
 
   // Air juggle.
@@ -763,8 +763,8 @@ bool CharUpdate::UpdateState(float dt, float runSpeed) {
   if (a == "ashore") {
     // Washed ashore after the ship: the hero lies still while the story
     // text runs, from 10 s into it until it ends.
-    if (GameState::wordsMode == GameState::WORDS_INTRO_2 && GameState::wordsFrame > 0 &&
-        GameState::wordsFrame <= 12)
+    if (GameState::State().wordsMode == GameState::WORDS_INTRO_2 && GameState::State().wordsFrame > 0 &&
+        GameState::State().wordsFrame <= 12)
       anim.SetAnimation("ashore", true, true);
     return false;
   }

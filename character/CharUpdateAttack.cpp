@@ -668,7 +668,7 @@ void CharUpdate::StartUseConsumableItem(const LootDef& def, bool inAir, Player* 
       return;
     case C::FLAGS_EGG_WRATH: {
       const Character* partner = player ? CoopPartner(*player) : nullptr;
-      if (shrine < 0 && !GameState::pvpMode && partner && partner->hp > 0 && partner->dyingFrame <= 0)
+      if (shrine < 0 && !GameState::State().pvpMode && partner && partner->hp > 0 && partner->dyingFrame <= 0)
         act("crystal");
       return;
     }

@@ -53,11 +53,11 @@ bool OnShipArea(const Character& ch) {
   return area == Map::LAYER_SHIP_IN || area == Map::LAYER_SHIP_OUT;
 }
 
-bool StoryTextShows() { return GameState::wordsFrame > 0; }
+bool StoryTextShows() { return GameState::State().wordsFrame > 0; }
 
 void StartShipStory() {
   StoryWords::SetWordsMode(GameState::WORDS_INTRO_2);
-  GameState::vanquishedFrame = 0;
+  GameState::State().vanquishedFrame = 0;
 }
 
 // The monster name of a shrine character of `type` for `creed`.
@@ -89,7 +89,7 @@ void CharUpdate::UpdateDeath() {
   if (player) {
     ch.buffs.Reset();
     player->createVeskStatueFrame = Rand::GetRandomFloat(1.1f, 1.75f);
-    GameState::pvpMode = false;
+    GameState::State().pvpMode = false;
     SteamServiceMgr::IncrementStat("DEATHS", 1);
     if (killer) {
       if (const MonsterDef* kk = killer->GetDef()) player->playerBeasts.AddKilledBy(kk->name);
@@ -187,8 +187,8 @@ void CharUpdate::UpdateDying(float dt) {
   if (player) {
     if (PlayerMgr::HasCoopPlayer()) return;  // the partner revives
     if (ch.ID == CharMgr::GetMainCharSlot()) {
-      if (GameState::uberDeadFrame < 5) return;
-      GameState::uberDeadFrame = 0;
+      if (GameState::State().uberDeadFrame < 5) return;
+      GameState::State().uberDeadFrame = 0;
       CheckDropTorch(player);
       Respawn(*player);
       ScrollManager::scroll = player->camMgr.scroll;
@@ -229,8 +229,8 @@ void CharUpdate::KillMe() {
         const MonsterDef* ok = o->GetDef();
         if (ok && ok->ai != MonsterDef::AI_RUIN_GHOST) another = true;
       }
-      if (!another && (GameState::vanquishedMode == GameState::VANQUISHED_MODE_VANQUISHED ||
-                       GameState::vanquishedFrame <= 0)) {
+      if (!another && (GameState::State().vanquishedMode == GameState::VANQUISHED_MODE_VANQUISHED ||
+                       GameState::State().vanquishedFrame <= 0)) {
         TriggerMgr::VanquishBoss(ch.mapIdx);
         GameState::Vanquish();
       }
@@ -291,7 +291,7 @@ void CharUpdate::Respawn(Player& p) {
   p.latestBossStr.clear();
 
   p.WriteCharSave(ch);
-  if (p.challenge.IsHardcore() && !ship) GameState::quitGameFrame = 0.1f;
+  if (p.challenge.IsHardcore() && !ship) GameState::State().quitGameFrame = 0.1f;
   if (ship) {
     ch.face = Character::FACE_RIGHT;
     ch.anim.SetAnimation("ashore");

@@ -101,7 +101,7 @@ float HUD::GetSavingAlpha(float frame, float alpha) {
 
 void HUD::Draw(Player* player) {
   if (!player || !SpriteTools::sprite) return;
-  if (GameState::flashingEndFrame > 0) return;
+  if (GameState::State().flashingEndFrame > 0) return;
   // The level-up and rune bursts sit under the fades.
   bool drewPlayer = false;
   if (player->levelupFrame > 0 || (player->runeGetFrame > 0 && !DebugMgr::hudMode)) {
@@ -163,7 +163,7 @@ void HUD::DrawPostHUD() {
 }
 
 void HUD::DrawBossHUD() {
-  if (!DebugMgr::hudMode || GameState::wordsFrame > 0 || GameState::uberDeadFrame > 0 || !BossCard::confirmedOkay ||
+  if (!DebugMgr::hudMode || GameState::State().wordsFrame > 0 || GameState::State().uberDeadFrame > 0 || !BossCard::confirmedOkay ||
       BossCard::IsActive() || !CharMgr::character)
     return;
   int arena = -1;

@@ -96,7 +96,7 @@ void DrawBanner(int screen, float f) {
   a = std::clamp(a, 0.0f, 1.0f);
   if (f > 4) a *= std::max(0.0f, 5 - f);
   const Rectangle& word = screen == SCREEN_VANQUISHED
-                              ? (GameState::vanquishedMode == GameState::VANQUISHED_MODE_EXPUNGED ? EXPUNGED_WORDS
+                              ? (GameState::State().vanquishedMode == GameState::VANQUISHED_MODE_EXPUNGED ? EXPUNGED_WORDS
                                                                                                    : VANQUISHED_WORDS)
                               : DEATH_WORDS;
   AtlasCentred(word, centre, (1 + 0.1f * s) * 0.8f, 0, Color(1.0f, 1.0f, 1.0f, a));
@@ -106,8 +106,8 @@ void DrawBanner(int screen, float f) {
 
 void HUD::DrawStateScreens() {
   if (!Batch()) return;
-  if (GameState::uberDeadFrame > 0) {
-    const float f = GameState::uberDeadFrame;
+  if (GameState::State().uberDeadFrame > 0) {
+    const float f = GameState::State().uberDeadFrame;
     const float a = std::clamp(f - 1, 0.0f, 1.0f);
     int screen = SCREEN_DEATH;
     if (const Character* c = PlayerMgr::GetMainCharacter()) {
@@ -122,15 +122,15 @@ void HUD::DrawStateScreens() {
       if (f >= 4) Screen(Black(std::min(1.0f, (f - 4) * 2)));
       DrawDeathWords(f);
     }
-  } else if (GameState::vanquishedFrame > 0) {
-    const float f = GameState::vanquishedFrame;
+  } else if (GameState::State().vanquishedFrame > 0) {
+    const float f = GameState::State().vanquishedFrame;
     if (f >= 2) DrawBanner(SCREEN_VANQUISHED, f);
   }
-  if (GameState::wordsFrame > 0) DrawWordsScreen();
+  if (GameState::State().wordsFrame > 0) DrawWordsScreen();
 }
 
 void HUD::DrawDeathWords(float clock) {
-  const std::vector<std::string>& lines = GameState::obliteratedStr;
+  const std::vector<std::string>& lines = GameState::State().obliteratedStr;
   if (lines.empty()) return;
   const bool ownBatch = !Batch();
   if (ownBatch) {
@@ -176,8 +176,8 @@ float HUD::GetSkipPromptAlpha(float stage) {
 }
 
 void HUD::DrawWordsScreen() {
-  const bool first = GameState::wordsMode == GameState::WORDS_INTRO_1;
-  const float left = GameState::wordsFrame;
+  const bool first = GameState::State().wordsMode == GameState::WORDS_INTRO_1;
+  const float left = GameState::State().wordsFrame;
   if (!first && left > 20) return;
   const float total = first ? 24.0f : 20.0f;
   const float elapsed = total - left;
@@ -234,7 +234,7 @@ void HUD::DrawWordsScreen() {
   }
 
   // The skip prompt.
-  const float prompt = GetSkipPromptAlpha(GameState::wordsExitFrame);
+  const float prompt = GetSkipPromptAlpha(GameState::State().wordsExitFrame);
   if (prompt > 0 && !GameState::wordsExitStr.empty()) {
     const Vector2 at(W - 80, H - 80);
     const Player* p = PlayerMgr::GetMainPlayer();

@@ -221,7 +221,7 @@ void PlayerDraw::InitUpgradeGlow(Player& p, int npcIdx, const InvLoot& before, c
 // --- draw -------------------------------------------------------------------
 
 void PlayerDraw::Draw(Player& p) {
-  if (!SpriteTools::sprite || GameState::newGameFrame > 0) return;
+  if (!SpriteTools::sprite || GameState::State().newGameFrame > 0) return;
   Character* c = CharMgr::GetPlayerCharacter(&p);
   if (!c) {
     // A partner still choosing its character sees its side of the host's
@@ -238,11 +238,11 @@ void PlayerDraw::Draw(Player& p) {
 
   SpriteTools::BeginAlpha();
   // The end-game sequence.
-  if (GameState::endGameMusicFrame > 0) {
+  if (GameState::State().endGameMusicFrame > 0) {
     if (p.namelessEndFrame > 10)
       Screen(White((p.namelessEndFrame - 10) / 20));
-    else if (p.namelessEndFrame <= 0 && GameState::endGameMusicFrame > 30)
-      Screen(White((GameState::endGameMusicFrame - 30) / 10));
+    else if (p.namelessEndFrame <= 0 && GameState::State().endGameMusicFrame > 30)
+      Screen(White((GameState::State().endGameMusicFrame - 30) / 10));
     playerDrawOverlays.DrawEndGame(p);
   }
   if (c->anim.animName == "takehead") {
@@ -265,7 +265,7 @@ void PlayerDraw::Draw(Player& p) {
     if (p.runeGetFrame > 0) playerDrawOverlays.DrawRuneGet(p, *c);
     SpriteTools::BeginAlpha();
   }
-  if ((bursts && !DebugMgr::hudMode) || GameState::uberDeadFrame > 0) {
+  if ((bursts && !DebugMgr::hudMode) || GameState::State().uberDeadFrame > 0) {
     SpriteTools::End();
     return;
   }
@@ -340,7 +340,7 @@ void PlayerDraw::DrawHud(Player& p, Character& c, bool flip, bool coop) {
     playerDrawOverlays.DrawUpgradeGlows(p, s);
     SpriteTools::BeginAlpha();
   }
-  if (GameState::quitGameFrame > 0) Screen(Black(1 - GameState::quitGameFrame));
+  if (GameState::State().quitGameFrame > 0) Screen(Black(1 - GameState::State().quitGameFrame));
   playerDrawOverlays.DrawBoatTransitions(p, c);
 }
 

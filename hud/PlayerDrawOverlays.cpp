@@ -294,7 +294,7 @@ void PlayerDrawOverlays::DrawRuneGet(const Player& p, const Character& c) {
 // --- the end-game images ----------------------------------------------------
 
 void PlayerDrawOverlays::DrawEndGame(const Player& p) {
-  const float t = GameState::endGameMusicFrame - 35;
+  const float t = GameState::State().endGameMusicFrame - 35;
   if (t < 0) return;
   float a = std::min(0.1f, (t - 3) * 0.035f);
   if (t > 52) a -= 0.015f * (t - 52);

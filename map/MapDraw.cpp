@@ -271,7 +271,7 @@ void AddLights(const Map& map, const Seg& s, int flag, Vector2 pos, GlowMgr* glo
       glowMgr->Add(GLOW, pos, (0.1f * c + 0.8f) * 0.125f * gb, (0.2f * sn + 0.5f) * 0.5f * gb, gb, 5 * u);
       break;
     case F::MAP_FLAGS_OBELISK_LIMIT:
-      if (!GameState::upsideDown) break;
+      if (!GameState::State().upsideDown) break;
       glowMgr->Add(MAP, pos, 1, 0.1f, 1, 5 * u);
       glowMgr->Add(GLOW, pos, (0.1f * c + 0.7f) * gb, 0, gb, 1 * u);
       glowMgr->Add(GLOW, pos, (0.1f * c + 0.7f) * gb, 0, 0, 0.5f * u);

@@ -181,7 +181,7 @@ bool Emit(const Seg& s, int segIdx, int flag) {
       }
       return true;
     case F::MAP_FLAGS_OBELISK_LIMIT: {
-      if (!GameState::upsideDown) return false;
+      if (!GameState::State().upsideDown) return false;
       const float a = s.rotation - PI / 2;
       const Vector2 d(std::cos(a), std::sin(a));
       const Vector2 side(-d.Y, d.X);

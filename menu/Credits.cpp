@@ -118,9 +118,9 @@ void Credits::BackToTitle() {
     }
   }
   GameState::gameState = GameState::GAME_STATE_MENU_INTRO;
-  GameState::uberDeadFrame = 0;
-  GameState::upsideDown = false;
-  GameState::vanquishedFrame = 0;
+  GameState::State().uberDeadFrame = 0;
+  GameState::State().upsideDown = false;
+  GameState::State().vanquishedFrame = 0;
   LogoRender::Restart();
   if (!p) return;
   if (Loaded::charSaveList) Loaded::charSaveList->Init(*p);

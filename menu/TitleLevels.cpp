@@ -79,7 +79,7 @@ void PressStart::Select(Player* p, int idx) {
   accepting->Activate(pad);
   GameState::mainPlayerIdx = accepting->ID;
   GameState::coopPlayerIdx = -1;
-  GameState::pvpMode = false;
+  GameState::State().pvpMode = false;
   if (Loaded::charSaveList) Loaded::charSaveList->Init(*accepting);
   MenuMgr& menus = accepting->menuMgr;
   Main& main = menus.LevelAs<Main>(MenuMgr::LEVEL_MAIN);
@@ -287,7 +287,7 @@ void EndGameYouSure::Select(Player* p, int idx) {
     if (partner && partner != p)
       if (const Character* c = CharMgr::GetPlayerCharacter(partner)) partner->WriteCharSave(*c);
   }
-  GameState::quitGameFrame = 1;
+  GameState::State().quitGameFrame = 1;
 }
 
 void EndGameYouSure::Cancel(Player* p, int idx) {

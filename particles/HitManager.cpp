@@ -977,7 +977,7 @@ bool HitManager::GetSameTeam(const Character& c, const Character& owner) {
     const bool cTrap = ck && (ck->type == MD::TYPE_TRAP || ck->type == MD::TYPE_DESTRUCTIBLE_TRAP);
     return cTrap || c.bossParentIdx > -1 || c.boss;
   }
-  if (cPlayer && oPlayer && GameState::pvpMode) return false;
+  if (cPlayer && oPlayer && GameState::State().pvpMode) return false;
   return cTeam == oTeam;
 }
 

@@ -524,7 +524,7 @@ void CamMgr::LeadAlongEscapePath(Step& f) {
 // 19. Shake, and the end-of-fight flash.
 void CamMgr::Shake(const Step& f) {
   gScroll += RandomUnitSquare() * (quake.quake * 550);
-  float flash = GameState::flashingEndFrame;
+  float flash = GameState::State().flashingEndFrame;
   if (flash > 0 && flash < 2.9f) gScroll += RandomUnitSquare() * (1000000.0f * f.ft);
 }
 

@@ -202,7 +202,7 @@ void Player::UpdateVibration(float frameTime) {
 void Player::UpdatePlaying(Character& c, float frameTime) {
   // The good ending starts when the character drops past the trigger
   // height, above the slowed fall that begins at END_GAME_START.
-  if (c.loc.Y > END_GAME_TRIGGER && GameState::endGameMusicFrame <= 0 && namelessEndFrame <= 0) InitEndGame(true);
+  if (c.loc.Y > END_GAME_TRIGGER && GameState::State().endGameMusicFrame <= 0 && namelessEndFrame <= 0) InitEndGame(true);
   // The endings move the character themselves.
   if (endGameFrame > 0 || IsEndGameCharacter(&c)) UpdateEndGameCharacter(c);
   if (namelessEndFrame > 0) UpdateNamelessEndGameCharacter(c);
@@ -253,7 +253,7 @@ void Player::UpdatePlaying(Character& c, float frameTime) {
 
 void Player::UpdateFastTravel(Character& c) {
   ivrenholdRespawnLoc = c.loc;
-  GameState::uberDeadFrame = 0;
+  GameState::State().uberDeadFrame = 0;
   c.update.CheckDropTorch(this);
   const Vector2 dest(fastTravelDest.X, CharCols::GetGround(fastTravelDest));
   const bool coopPlayer = PlayerMgr::HasCoopPlayer() && ID == GameState::coopPlayerIdx;
@@ -356,8 +356,8 @@ void Player::UpdateCounters(float frameTime) {
 void Player::UpdatePickups(float frameTime) {
   if (pickup.empty()) return;
   // The list waits while a bigger moment is on the screen.
-  if (levelupFrame > 0 || runeGetFrame > 0 || respawnFrame > 0 || GameState::vanquishedFrame > 0 ||
-      GameState::wordsFrame > 0)
+  if (levelupFrame > 0 || runeGetFrame > 0 || respawnFrame > 0 || GameState::State().vanquishedFrame > 0 ||
+      GameState::State().wordsFrame > 0)
     return;
   pickupFrame -= frameTime;
   const size_t shown = std::min(pickup.size(), static_cast<size_t>(PICKUPS_PER_SHOW));
@@ -517,7 +517,7 @@ void Player::UpdateGamepad(const GamePadState& pad, const KeyboardState& keys, f
       keyBCancel |= typed(Keys::C);
       if ((dialogShows(1) || dialogShows(16)) && InputMgr::IsMouseKeyboardActive(ID)) std::swap(keyXInfo, keyYToggle);
     }
-    GameState::mainPlayerAccept = keyAccept;
+    GameState::State().mainPlayerAccept = keyAccept;
   }
 
   prevGamepadState = pad;

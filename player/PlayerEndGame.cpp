@@ -27,9 +27,9 @@ void Player::StartCredits() { GameState::gameState = GameState::GAME_STATE_CREDI
 float Player::GetEndGameMaxFall(float y) { return std::max(100.0f, 2000 * (1 - (y - END_GAME_START) / 1800)); }
 
 void Player::InitEndGame(bool good) {
-  if (GameState::endGameMusicFrame > 0) return;
+  if (GameState::State().endGameMusicFrame > 0) return;
   EndGameMgr::goodEndGame = good;
-  GameState::endGameMusicFrame = 1;
+  GameState::State().endGameMusicFrame = 1;
   EndGameMgr::SetText(*this, good);
 }
 
@@ -68,7 +68,7 @@ void Player::UpdateEndGameCharacter(Character& c) {
       ParticleManager::AddNormalParticle(ParticleCatalog::END_WATER_SPLASH, c.loc, Vector2(), 1, 0, 0, -1);
       ParticleManager::AddBackNormalParticle(ParticleCatalog::END_WATER_SPLASH, c.loc, Vector2(), 1, 0, 0, -1);
     }
-    if (GameState::endGameMusicFrame >= kCreditsAt && GameState::gameState == GameState::GAME_STATE_PLAYING) {
+    if (GameState::State().endGameMusicFrame >= kCreditsAt && GameState::gameState == GameState::GAME_STATE_PLAYING) {
       Achievements::AwardAchievement(20, this);
       StartCredits();
     }
@@ -84,7 +84,7 @@ void Player::InitNamelessEndGame() {
 void Player::UpdateNamelessEndGameCharacter(Character& c) {
   playerInv.active = false;
   namelessEndFrame += FrameClock::frameTime;
-  if (GameState::endGameMusicFrame < kCreditsAt) return;
+  if (GameState::State().endGameMusicFrame < kCreditsAt) return;
   Achievements::AwardAchievement(36, this);
   StartCredits();
   namelessEndFrame = 0;

@@ -167,7 +167,7 @@ bool PlayerInv::ApplyItem(Character& c, const LootDef& def) {
     case C::FLAGS_HORN_WILL: case C::FLAGS_IVRE_HORN_WILL: b.SetBuff(kWill, 60); return true;
     case C::FLAGS_MAGIC_CRYSTAL: b.SetBuff(CharBuffs::CHAR_BUFF_MAG_ATK, 60); return true;
     case C::FLAGS_GOLD_WINE: b.SetBuff(CharBuffs::CHAR_BUFF_ALL, 60); b.SetBuff(kDrunk, 30, 1); return true;
-    case C::FLAGS_EGG_WRATH: GameState::pvpMode = true; return true;
+    case C::FLAGS_EGG_WRATH: GameState::State().pvpMode = true; return true;
     case C::FLAGS_BUFF_FOCUS: b.SetBuff(CharBuffs::CHAR_BUFF_FOCUS, 30); return true;
     case C::FLAGS_CLEANSING_CLOTH: b.Cleanse(false); return true;
     case C::FLAGS_ANTIDOTE: sip(); b.CleanseDebuff(CharBuffs::CHAR_DEBUFF_POISON); return true;

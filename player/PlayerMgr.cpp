@@ -199,7 +199,7 @@ void PlayerMgr::AddBeastKill(const MonsterDef& def, const Character& c) {
 // --- co-op regrouping --------------------------------------------------------------
 
 void PlayerMgr::CloseCoopPlayers(int closing) {
-  if (GameState::pvpMode || !HasCoopPlayer()) return;
+  if (GameState::State().pvpMode || !HasCoopPlayer()) return;
   if (closing < 0 || closing >= MAX_PLAYERS || !player[closing]) return;
   const int partnerIdx = closing == GameState::coopPlayerIdx ? GameState::mainPlayerIdx : GameState::coopPlayerIdx;
   if (partnerIdx < 0 || partnerIdx >= MAX_PLAYERS || partnerIdx == closing || !player[partnerIdx]) return;

@@ -178,7 +178,7 @@ void Game1::UnhandledExceptionTrapper(const std::string& text, const std::string
 
 float Game1::ScaleFrameTime(float elapsed) {
   float ft = elapsed;
-  if (GameState::flashingEndFrame > 0) ft *= 0.1f;
+  if (GameState::State().flashingEndFrame > 0) ft *= 0.1f;
   if (DebugMgr::slowmo) {
     for (int i = 0; i < GamePad::MaxPads; ++i) {
       if (GamePad::GetState(i).Buttons.LeftStick == ButtonState::Pressed) {
@@ -557,7 +557,7 @@ void Game1::UpdateMenu() {
       return;
     }
   }
-  GameState::simulationGravity = {0, 10};
+  GameState::State().simulationGravity = {0, 10};
   ScrollManager::zoom = -10.0f;
   ScrollManager::UpdateCannedValues();
   if (GameState::gameState == GameState::GAME_STATE_MENU) Sound::PlaySpre(0);

@@ -80,25 +80,25 @@ void GameStateManager::RerollWisps() {
 }
 
 void GameStateManager::SetObliteratedMessage(const DeathFacts& f) {
-  obliteratedStr.clear();
+  State().obliteratedStr.clear();
   if (f.hardcore) {
-    obliteratedStr.push_back(LocStrings::GetLocString(LocStrings::STR_YOUR_JOURNEY_ENDS_HERE));
+    State().obliteratedStr.push_back(LocStrings::GetLocString(LocStrings::STR_YOUR_JOURNEY_ENDS_HERE));
     return;
   }
   if (f.tiedUpVesk > 0)
-    obliteratedStr.push_back(ReplaceToken(LocStrings::GetLocString(LocStrings::STR_ALAS_YOU_SHALL_LOSE), "[n]",
+    State().obliteratedStr.push_back(ReplaceToken(LocStrings::GetLocString(LocStrings::STR_ALAS_YOU_SHALL_LOSE), "[n]",
                                           std::to_string(f.tiedUpVesk)));
   if (!f.killerTitle.empty()) {
     std::string s = ReplaceToken(LocStrings::GetLocString(LocStrings::STR_HAS_STOLEN_VESK), "[n]",
                                  std::to_string(f.carriedVesk));
-    obliteratedStr.push_back(ReplaceToken(s, "[m]", f.killerTitle));
+    State().obliteratedStr.push_back(ReplaceToken(s, "[m]", f.killerTitle));
   } else {
-    obliteratedStr.push_back(ReplaceToken(LocStrings::GetLocString(LocStrings::STR_YOU_HAVE_LOST_VESK), "[n]",
+    State().obliteratedStr.push_back(ReplaceToken(LocStrings::GetLocString(LocStrings::STR_YOU_HAVE_LOST_VESK), "[n]",
                                           std::to_string(f.carriedVesk)));
   }
-  obliteratedStr.push_back(LocStrings::GetLocString(LocStrings::STR_RETURN_TO_THIS_LOCATION));
-  obliteratedStr.emplace_back();
-  obliteratedStr.push_back(ReplaceToken(LocStrings::GetLocString(LocStrings::STR_A_MYSTERIOUS_CLERIC), "[n]",
+  State().obliteratedStr.push_back(LocStrings::GetLocString(LocStrings::STR_RETURN_TO_THIS_LOCATION));
+  State().obliteratedStr.emplace_back();
+  State().obliteratedStr.push_back(ReplaceToken(LocStrings::GetLocString(LocStrings::STR_A_MYSTERIOUS_CLERIC), "[n]",
                                         std::to_string(f.gold / 10)));
 }
 
@@ -125,36 +125,36 @@ GameStateManager::DeathFacts GameStateManager::GetDeathFacts(const Player& p, co
   return f;
 }
 
-float GameStateManager::WordsSkipThreshold() { return wordsMode == WORDS_INTRO_2 ? 16.0f : 22.0f; }
+float GameStateManager::WordsSkipThreshold() { return State().wordsMode == WORDS_INTRO_2 ? 16.0f : 22.0f; }
 
 bool GameStateManager::SkippingWords() {
-  return wordsFrame > 4.0f && wordsFrame < WordsSkipThreshold() && wordsExitFrame > 2.0f;
+  return State().wordsFrame > 4.0f && State().wordsFrame < WordsSkipThreshold() && State().wordsExitFrame > 2.0f;
 }
 
 void GameStateManager::UpdateWords(float ft) {
-  if (wordsFrame <= 0) return;
-  if (wordsFrame < WordsSkipThreshold() && wordsFrame > 1.0f) {
-    if (wordsExitFrame == 0.0f) {
-      if (mainPlayerAccept) wordsExitFrame = 1.0f;
-    } else if (wordsExitFrame < 2.0f) {
-      wordsExitFrame += 4.0f * ft;
-      if (wordsExitFrame > 2.0f) wordsExitFrame = 2.0f;
-    } else if (wordsExitFrame == 2.0f) {
-      if (mainPlayerAccept) wordsExitFrame = 3.0f;
+  if (State().wordsFrame <= 0) return;
+  if (State().wordsFrame < WordsSkipThreshold() && State().wordsFrame > 1.0f) {
+    if (State().wordsExitFrame == 0.0f) {
+      if (State().mainPlayerAccept) State().wordsExitFrame = 1.0f;
+    } else if (State().wordsExitFrame < 2.0f) {
+      State().wordsExitFrame += 4.0f * ft;
+      if (State().wordsExitFrame > 2.0f) State().wordsExitFrame = 2.0f;
+    } else if (State().wordsExitFrame == 2.0f) {
+      if (State().mainPlayerAccept) State().wordsExitFrame = 3.0f;
     } else {
       // From stage 3 the frame clock runs ten times faster while more than
       // 4 s remain (SkippingWords, read when the frame starts).
-      wordsExitFrame += 4.0f * ft;
+      State().wordsExitFrame += 4.0f * ft;
     }
   }
-  const float before = wordsFrame;
-  wordsFrame -= ft;
-  if (std::floor(before / 4.0f) != std::floor(wordsFrame / 4.0f)) Sound::PlaySnd("omiloop");
-  if (wordsMode == WORDS_INTRO_2) {
-    if (wordsFrame > 15.0f) QuakeManager::SetQuake(1.0f, ScrollManager::scroll);
+  const float before = State().wordsFrame;
+  State().wordsFrame -= ft;
+  if (std::floor(before / 4.0f) != std::floor(State().wordsFrame / 4.0f)) Sound::PlaySnd("omiloop");
+  if (State().wordsMode == WORDS_INTRO_2) {
+    if (State().wordsFrame > 15.0f) QuakeManager::SetQuake(1.0f, ScrollManager::scroll);
     // At 13 s the fight that sank the ship is settled: the dying bosses of
     // the main character's arena are gone and the hero wakes ashore.
-    if (before > 13.0f && wordsFrame <= 13.0f) {
+    if (before > 13.0f && State().wordsFrame <= 13.0f) {
       Character* mainChar = PlayerMgr::GetMainCharacter();
       const int arena = mainChar ? TriggerMgr::GetArenaIdx(mainChar) : -1;
       if (arena > -1)
@@ -178,38 +178,38 @@ void GameStateManager::UpdateDeathScreens() {
   const bool coop = coopPlayerIdx >= 0 && coopPlayerIdx < PlayerMgr::MAX_PLAYERS && PlayerMgr::player[coopPlayerIdx];
   if (coop) {
     Character* coopChar = CharMgr::GetPlayerCharacter(PlayerMgr::player[coopPlayerIdx]);
-    if (coopChar && mainChar->dyingFrame > 1.0f && coopChar->dyingFrame > 1.0f && uberDeadFrame == 0.0f) {
-      obliteratedStr.clear();
-      obliteratedStr.push_back(LocStrings::GetLocString(LocStrings::STR_PARTY_HAS_FALLEN));
-      obliteratedStr.push_back(LocStrings::GetLocString(LocStrings::STR_RISE_AGAIN_RECLAIM));
-      uberDeadFrame = 1.0f;
+    if (coopChar && mainChar->dyingFrame > 1.0f && coopChar->dyingFrame > 1.0f && State().uberDeadFrame == 0.0f) {
+      State().obliteratedStr.clear();
+      State().obliteratedStr.push_back(LocStrings::GetLocString(LocStrings::STR_PARTY_HAS_FALLEN));
+      State().obliteratedStr.push_back(LocStrings::GetLocString(LocStrings::STR_RISE_AGAIN_RECLAIM));
+      State().uberDeadFrame = 1.0f;
       Sound::PlaySnd("obliterated");
       RerollWisps();
     }
-  } else if (mainChar->dyingFrame > 1.0f && uberDeadFrame == 0.0f) {
+  } else if (mainChar->dyingFrame > 1.0f && State().uberDeadFrame == 0.0f) {
     if (Player* p = GetMainPlayer(); p && mainChar->playerIdx == p->ID) SetObliteratedMessage(GetDeathFacts(*p, *mainChar));
-    uberDeadFrame = 1.0f;
+    State().uberDeadFrame = 1.0f;
     Sound::PlaySnd("obliterated");
     RerollWisps();
   }
   if (!coop && mainChar->loc.Y > 49900.0f) {
     float t = std::min(1.0f, (mainChar->loc.Y - 49900.0f) / 2100.0f);
-    simulationGravity.Y -= 20.0f * t;
+    State().simulationGravity.Y -= 20.0f * t;
   }
 }
 
 void GameStateManager::UpdateQuitToTitle(float ft) {
-  if (quitGameFrame <= 0) return;
-  quitGameFrame -= ft;
-  if (quitGameFrame > 0) return;
-  quitGameFrame = 0;
+  if (State().quitGameFrame <= 0) return;
+  State().quitGameFrame -= ft;
+  if (State().quitGameFrame > 0) return;
+  State().quitGameFrame = 0;
   // The title's save list is read again for the main player: the save
   // just written shows on the load screen.
   if (Player* main = GetMainPlayer(); main && Loaded::charSaveList) Loaded::charSaveList->Init(*main);
   gameState = GAME_STATE_MENU_INTRO;
-  uberDeadFrame = 0;
-  upsideDown = false;
-  vanquishedFrame = 0;
+  State().uberDeadFrame = 0;
+  State().upsideDown = false;
+  State().vanquishedFrame = 0;
   LogoRender::Restart();
   coopPlayerIdx = -1;
   if (Game1::instance) Game1::instance->SetCoopTargs();
@@ -225,11 +225,11 @@ std::vector<int> GameStateManager::GetTutorialBottles(int zoneEnter) {
 void GameStateManager::Update() {
   const float ft = FrameClock::frameTime;
   const float rt = FrameClock::realTime;
-  if (newGameFrame > 0) newGameFrame -= ft * 0.5f;
+  if (State().newGameFrame > 0) State().newGameFrame -= ft * 0.5f;
 
-  tutorialFrameTime -= rt;
-  if (tutorialFrameTime <= 0) {
-    tutorialFrameTime = 30.0f;
+  State().tutorialFrameTime -= rt;
+  if (State().tutorialFrameTime <= 0) {
+    State().tutorialFrameTime = 30.0f;
     if (Player* p = GetMainPlayer()) {
       PlaceBottles(BottlesOf(p->zoneEnter));
     }
@@ -238,31 +238,31 @@ void GameStateManager::Update() {
   // Bottles age here, online or not (tutorial bottles always do).
   BottleMessageMgr::UpdateMessages(ft);
 
-  if (flashingEndFrame > 0) flashingEndFrame -= rt;
+  if (State().flashingEndFrame > 0) State().flashingEndFrame -= rt;
 
   UpdateWords(ft);
 
-  simulationGravity = {0, 10};
-  upsideDown = false;
+  State().simulationGravity = {0, 10};
+  State().upsideDown = false;
   if (CharMgr::character)
     for (int i = 0; i < CharMgr::MAX_CHARS; ++i)
       if (CharMgr::character[i].exists && CharMgr::character[i].IsUpsideDown()) {
-        upsideDown = true;
+        State().upsideDown = true;
         break;
       }
   UpdateDeathScreens();
 
-  if (vanquishedFrame >= 1.0f) {
-    vanquishedFrame += ft * 0.5f;
-    if (vanquishedFrame > 5.0f) vanquishedFrame = 0;
+  if (State().vanquishedFrame >= 1.0f) {
+    State().vanquishedFrame += ft * 0.5f;
+    if (State().vanquishedFrame > 5.0f) State().vanquishedFrame = 0;
   }
-  if (uberDeadFrame >= 1.0f) {
-    uberDeadFrame += ft * 0.5f;
+  if (State().uberDeadFrame >= 1.0f) {
+    State().uberDeadFrame += ft * 0.5f;
     // With a partner, past 5 both heroes rise at their shrines and priests
     // carry them; alone the character update ends the screen.
     Player* coop = coopPlayerIdx >= 0 && coopPlayerIdx < PlayerMgr::MAX_PLAYERS ? PlayerMgr::player[coopPlayerIdx]
                                                                                  : nullptr;
-    if (uberDeadFrame > 5.0f && coop) {
+    if (State().uberDeadFrame > 5.0f && coop) {
       for (Player* p : {GetMainPlayer(), coop}) {
         Character* c = p ? CharMgr::GetPlayerCharacter(p) : nullptr;
         if (!c || !c->exists) continue;
@@ -272,7 +272,7 @@ void GameStateManager::Update() {
       }
       if (Player* p = GetMainPlayer()) ScrollManager::scroll = p->camMgr.scroll;
       MapMgr::IvrenholdRefresh();
-      uberDeadFrame = 0;
+      State().uberDeadFrame = 0;
     }
   }
   UpdateQuitToTitle(ft);

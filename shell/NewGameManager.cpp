@@ -79,8 +79,8 @@ void StandOn(Character& c, Vector2 at) {
 void EnterPlay(const Player& p) {
   GameState::gameState = GameState::GAME_STATE_PLAYING;
   GameState::playthroughCount = p.playthroughNumber;
-  GameState::pvpMode = false;
-  GameState::newGameFrame = 1;
+  GameState::State().pvpMode = false;
+  GameState::State().newGameFrame = 1;
   MapMgr::ProcessEntities();
   GameServicesMgr::Start();
 }
@@ -192,7 +192,7 @@ void AddTorch(Player& p) {
 
 void ResetWorld() {
   WorldReset::ResetKeepingPlayers();
-  GameState::pvpMode = false;
+  GameState::State().pvpMode = false;
   if (MapMgr::map) MapMgr::map->Read("fortress");
   PickupMgr::Reset();
 }

@@ -37,15 +37,17 @@
 #include "services/StorageJobMgr.h"
 #include "services/Textures.h"
 #include "shell/Loader.h"
+#include "world/World.h"
 
 namespace WorldReset {
 
 namespace {
 
 void ResetWorld(bool keepPlayerRecords) {
-  // Each manager puts its own run-time state back; the list runs in the
-  // order the managers lean on one another (the pools before the players
-  // that point into them), and clears nothing twice.
+  // The world value back to its members' defaults; then the managers not in
+  // it yet put their own run-time state back, in the order they lean on one
+  // another (the pools before the players that point into them).
+  World::Reset();
   ParticleManager::Reset();
   CharMgr::Reset();
   PlayerMgr::ResetPlayers(keepPlayerRecords);
@@ -63,7 +65,6 @@ void ResetWorld(bool keepPlayerRecords) {
   BossCard::Reset();
   ScrollManager::Reset();
   Sound::ResetSlots();
-  GameState::ResetTimers();
 }
 
 }  // namespace

@@ -17,6 +17,9 @@ World& World::Own() {
 // section per folder, so the folders never include the world they are part
 // of.
 
+// base/ (the play's part of the game state, which only the world and above read)
+GameStateWorld& GameState::State() { return World::Current().game; }
+
 // audio/
 
 // character/

@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "audio/AudioWorld.h"
+#include "base/GameState.h"
 #include "character/CharacterWorld.h"
 #include "dialog/DialogWorld.h"
 #include "hud/HudWorld.h"
@@ -25,6 +26,7 @@
 #include "player/PlayerWorld.h"
 
 struct World {
+  GameStateWorld game;
   CharacterWorld characters;
   MapWorld map;
   ParticleWorld particles;

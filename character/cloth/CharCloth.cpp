@@ -40,7 +40,7 @@ CharCloth::CharCloth(Character* owner, int index) : c(owner), idx(index) {
 void CharCloth::Init(Vector2 loc) {
   const float length = capeType == CAPE_COAT || idx == 1 ? 0.02f : 0.03f;
   for (RopeSimulation& r : rope) {
-    r = RopeSimulation(SEGS_PER_LINE, 0.1f, 1000, length, 0.5f, GameState::simulationGravity, 0.9f, 100, 0.2f, 2,
+    r = RopeSimulation(SEGS_PER_LINE, 0.1f, 1000, length, 0.5f, GameState::State().simulationGravity, 0.9f, 100, 0.2f, 2,
                        -1.5f);
     r.ropeConnectionPos = loc * SCALAR;
   }

@@ -15,7 +15,7 @@ std::unique_ptr<RopeBunch> gBunch;
 
 // Every rope kind shares these springs and this floor.
 RopeSimulation MakeRope(int masses, float airFriction) {
-  return RopeSimulation(masses, 0.1f, 1000, 0.03f, 0.5f, GameState::simulationGravity, airFriction, 100, 0.2f, 2,
+  return RopeSimulation(masses, 0.1f, 1000, 0.03f, 0.5f, GameState::State().simulationGravity, airFriction, 100, 0.2f, 2,
                         -1.5f);
 }
 }  // namespace

@@ -75,7 +75,7 @@ void RopeSimulation::Solve() {
   }
   for (int i = 0; i < numOfMasses; ++i) {
     Mass& ms = masses[static_cast<size_t>(i)];
-    ms.ApplyForce(GameState::simulationGravity * ms.m);
+    ms.ApplyForce(GameState::State().simulationGravity * ms.m);
     ms.ApplyForce(-ms.vel * airFrictionConstant);
     if (ms.pos.Y < groundHeight) {
       ms.ApplyForce(-Vector2(ms.vel.X, 0) * groundFrictionConstant);

@@ -49,7 +49,7 @@ class RopeSimulation : public Simulation {
  public:
   RopeSimulation() = default;
   // Lays mass i at (i x springLength, 0). `gravitation` is kept for the
-  // record; the pull applied is GameState::simulationGravity.
+  // record; the pull applied is GameState::State().simulationGravity.
   RopeSimulation(int numOfMasses, float m, float springConstant, float springLength, float springFrictionConstant,
                  Vector2 gravitation, float airFrictionConstant, float groundRepulsionConstant,
                  float groundFrictionConstant, float groundAbsorptionConstant, float groundHeight);

@@ -197,9 +197,9 @@ void LayerTintCatalog::PrepareMainEffect(Effect* e, int layer, int pLayer, float
   g.C[1] = v(&D::burnG);
   g.C[2] = v(&D::burnB);
   // 5. The end-of-fight flash.
-  if (GameState::flashingEndFrame > 2) {
-    g.G += 0.3f * (GameState::flashingEndFrame - 2);
-    g.B += 0.5f * (GameState::flashingEndFrame - 2);
+  if (GameState::State().flashingEndFrame > 2) {
+    g.G += 0.3f * (GameState::State().flashingEndFrame - 2);
+    g.B += 0.5f * (GameState::State().flashingEndFrame - 2);
   }
   if (p) {
     // 6. Respawn.
@@ -273,7 +273,7 @@ void LayerTintCatalog::PrepareMainEffect(Effect* e, int layer, int pLayer, float
   Set(e, grading.burnG, g.C[1]);
   Set(e, grading.burnB, g.C[2]);
   Set(e, grading.brite, g.B);
-  if (const float n = GameState::newGameFrame; n > 0) {
+  if (const float n = GameState::State().newGameFrame; n > 0) {
     g.G += 1.2f * n;
     g.S = std::max(0.0f, g.S - n);
   }

@@ -140,21 +140,21 @@ TEST_F(MusicTest, GoalFollowsPlaceAndState) {
       {"scarecrow fading", [this] { MainCam().scarecrowfreak = 0.5f; }, Music::TRACK_SHRINE},
       {"second story screen",
        [] {
-         GameState::wordsMode = GameState::WORDS_INTRO_2;
-         GameState::wordsFrame = 10;
+         GameState::State().wordsMode = GameState::WORDS_INTRO_2;
+         GameState::State().wordsFrame = 10;
        },
        -1},
       {"first story screen",
        [] {
-         GameState::wordsMode = GameState::WORDS_INTRO_1;
-         GameState::wordsFrame = 10;
+         GameState::State().wordsMode = GameState::WORDS_INTRO_1;
+         GameState::State().wordsFrame = 10;
        },
        Music::TRACK_SHRINE},
       {"video mode", [] { DebugMgr::vidMode = DebugMgr::VID_MODE_ZOOM; }, -1},
       {"credits", [] { GameState::gameState = GameState::GAME_STATE_CREDITS; },
        Music::TRACK_CREDITS},
       {"title", [] { GameState::gameState = GameState::GAME_STATE_MENU_INTRO; }, -1},
-      {"ending", [] { GameState::endGameMusicFrame = 5; }, Music::TRACK_SHIMMER},
+      {"ending", [] { GameState::State().endGameMusicFrame = 5; }, Music::TRACK_SHIMMER},
       {"dead main character, partner in the shrine",
        [] {
          PlayerMgr::player[1]->active = true;
@@ -187,15 +187,15 @@ TEST_F(MusicTest, GoalFollowsPlaceAndState) {
 }
 
 TEST_F(MusicTest, TheEndingClockRunsOnRealTime) {
-  GameState::endGameMusicFrame = 1;
+  GameState::State().endGameMusicFrame = 1;
   FrameClock::frameTime = 0.1f / 60.0f;  // the end-of-fight flash slows the game, not the clock
   Frame(60);
-  EXPECT_NEAR(GameState::endGameMusicFrame, 2.0f, 0.01f);
+  EXPECT_NEAR(GameState::State().endGameMusicFrame, 2.0f, 0.01f);
   EXPECT_TRUE(audio_->CuePlaying("shimmer"));
   // Leaving play clears it.
   GameState::gameState = GameState::GAME_STATE_MENU;
   Frame();
-  EXPECT_FLOAT_EQ(GameState::endGameMusicFrame, 0.0f);
+  EXPECT_FLOAT_EQ(GameState::State().endGameMusicFrame, 0.0f);
 }
 
 TEST_F(MusicTest, AFinishedMoodIsNotRestartedUntilTheTimerTurns) {

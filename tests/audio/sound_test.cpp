@@ -414,7 +414,7 @@ TEST_F(SoundWithMissingContent, NoMusicBankLeavesTheMusicSilentButRunning) {
   Music::Init();
   EXPECT_EQ(LoggedCount("No music"), 1);
   GameState::gameState = GameState::GAME_STATE_PLAYING;
-  GameState::endGameMusicFrame = 1;
+  GameState::State().endGameMusicFrame = 1;
   const size_t cuesBefore = audio_->cues.size();
   Frame();
   AllocScope scope;
@@ -423,7 +423,7 @@ TEST_F(SoundWithMissingContent, NoMusicBankLeavesTheMusicSilentButRunning) {
   EXPECT_EQ(audio_->cues.size(), cuesBefore);
   EXPECT_EQ(Music::currentTrack, Music::TRACK_SHIMMER);
   // The ending's clock still runs from the music update.
-  EXPECT_NEAR(GameState::endGameMusicFrame, 1.0f + 61.0f / 60.0f, 0.01f);
+  EXPECT_NEAR(GameState::State().endGameMusicFrame, 1.0f + 61.0f / 60.0f, 0.01f);
   EXPECT_EQ(LoggedCount("No music"), 1);
   Sound::PlaySnd("layered");  // effects are unaffected
   EXPECT_EQ(audio_->PlaysOf("hit_a"), 1);

@@ -207,7 +207,7 @@ TEST_F(TwoGames, EachPlaysEverySoundAndBreaksACrateOnItsOwnBackend) {
 
     // Back to the title, and a new game again: the slots are emptied and
     // filled anew under sounds still playing.
-    GameState::quitGameFrame = 0.01f;
+    GameState::State().quitGameFrame = 0.01f;
     FrameClock::frameTime = FrameClock::realTime = 1.0f / 60;
     GameStateManager::Update();
     ASSERT_EQ(GameState::gameState, GameState::GAME_STATE_MENU_INTRO);

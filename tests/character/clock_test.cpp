@@ -84,7 +84,7 @@ TEST_F(ClockTest, HitStopRunsOutInRealSecondsWhateverTheTimeScale) {
       {"video mode 2", false, false, true, 0.5f},
   };
   for (const Case& k : cases) {
-    GameState::flashingEndFrame = k.flash ? 3.0f : 0.0f;
+    GameState::State().flashingEndFrame = k.flash ? 3.0f : 0.0f;
     DebugMgr::slowmo = k.slowmo;
     DebugMgr::vidMode = k.videoSlow ? DebugMgr::VID_MODE_SLOW : DebugMgr::VID_MODE_OFF;
     GetHeadlessInput()->pads[0].connected = k.slowmo;
@@ -120,7 +120,7 @@ TEST_F(ClockTest, StorySkipMakesTheWholeFrameTenTimesLongerForEveryUpdate) {
   Loader::SetLoaded();  // the sound updates
   Character& s = Soldier(2000);
   StoryWords::SetWordsMode(GameState::WORDS_INTRO_1);
-  GameState::wordsFrame = 20;  // below the skip threshold (22 s)
+  GameState::State().wordsFrame = 20;  // below the skip threshold (22 s)
 
   // What each update of the frame advances, before, inside and after the
   // global state update.
@@ -130,7 +130,7 @@ TEST_F(ClockTest, StorySkipMakesTheWholeFrameTenTimesLongerForEveryUpdate) {
   } probes[] = {
       {"sound loop wait", [](const Character&) { return -Sound::spres[0].wait; }},
       {"saving icon", [](const Character&) { return -GameState::savingFrame; }},
-      {"story clock", [](const Character&) { return -GameState::wordsFrame; }},
+      {"story clock", [](const Character&) { return -GameState::State().wordsFrame; }},
       {"character animation", [](const Character& c) { return c.anim.frame / 30; }},
       {"AI clock", [](const Character& c) { return c.charAI.timeSinceAttack; }},
       {"map clock", [](const Character&) { return MapMgr::map->delta; }},
@@ -140,7 +140,7 @@ TEST_F(ClockTest, StorySkipMakesTheWholeFrameTenTimesLongerForEveryUpdate) {
   // One frame at skip stage `stage` (2: the prompt is up; 3: skipping);
   // what each probe advanced.
   auto frame = [&](float stage) {
-    GameState::wordsExitFrame = stage;
+    GameState::State().wordsExitFrame = stage;
     GameState::savingFrame = 3;
     Sound::spres[0].wait = 3;
     std::vector<float> before;

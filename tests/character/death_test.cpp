@@ -186,7 +186,7 @@ TEST_F(DeathTest, KillMeFreesTheSlotAndSettlesFlagsAndArenas) {
     bool vanquished;
   } cases[] = {{true, false}, {false, true}};
   for (const Case& k : cases) {
-    GameState::vanquishedFrame = 0;
+    GameState::State().vanquishedFrame = 0;
     Character& b = Soldier(4000);
     b.boss = true;
     b.flag = "boss_flag";
@@ -201,7 +201,7 @@ TEST_F(DeathTest, KillMeFreesTheSlotAndSettlesFlagsAndArenas) {
     TriggerMgr::arena[0].bossCharIdx = {b.ID, other.ID, -1};
     b.update.KillMe();
     EXPECT_FALSE(b.exists);
-    EXPECT_EQ(GameState::vanquishedFrame > 0, k.vanquished) << "partner " << k.partner;
+    EXPECT_EQ(GameState::State().vanquishedFrame > 0, k.vanquished) << "partner " << k.partner;
     EXPECT_FALSE(P(0).GetFlag("boss_flag"));
     other.exists = false;
   }
@@ -289,9 +289,9 @@ TEST_F(DeathTest, TheSoloMainPlayerRisesAfterTheDeathScreenAndAPriestCarriesIt) 
   EXPECT_GT(h.dyingFrame, 5.5f) << "the main character waits for the death screen";
   EXPECT_TRUE(h.ethereal);
 
-  GameState::uberDeadFrame = 5;
+  GameState::State().uberDeadFrame = 5;
   h.update.Update(kDt);
-  EXPECT_EQ(GameState::uberDeadFrame, 0);
+  EXPECT_EQ(GameState::State().uberDeadFrame, 0);
   EXPECT_EQ(h.dyingFrame, 0);
   EXPECT_FLOAT_EQ(h.loc.X, 1000);
   EXPECT_FLOAT_EQ(h.hp, h.stats.GetMaxHP());
@@ -404,7 +404,7 @@ TEST_F(DeathTest, RespawnRestoresTheBarsAtTheRightPoint) {
       {"hardcore on the ship: plays on", false, true, true, 1000, "ashore", 0},
   };
   for (const Case& k : cases) {
-    GameState::quitGameFrame = 0;
+    GameState::State().quitGameFrame = 0;
     GameState::coopPlayerIdx = k.coop ? 1 : -1;
     P(1).active = k.coop;
     P(0).respawnLoc = Vector2(1000, kFloorY);
@@ -432,7 +432,7 @@ TEST_F(DeathTest, RespawnRestoresTheBarsAtTheRightPoint) {
     if (k.ship) {
       EXPECT_EQ(h.face, Character::FACE_RIGHT) << k.what;
     }
-    EXPECT_FLOAT_EQ(GameState::quitGameFrame, k.quit) << k.what;
+    EXPECT_FLOAT_EQ(GameState::State().quitGameFrame, k.quit) << k.what;
     h.exists = false;
   }
 }
@@ -447,9 +447,9 @@ TEST_F(DeathTest, ASoloHardcoreDeathMarksTheCharacterAndReturnsToTheTitle) {
   EXPECT_TRUE(p.GetFlag(CharUpdate::HARDCORE_STR));
   // Nothing is saved while the character lies dying.
   EXPECT_TRUE(StorageJobMgr::storageJob.empty());
-  GameState::uberDeadFrame = 5;
+  GameState::State().uberDeadFrame = 5;
   RunUntil(h, [&] { return h.dyingFrame == 0; });
-  EXPECT_FLOAT_EQ(GameState::quitGameFrame, 0.1f);
+  EXPECT_FLOAT_EQ(GameState::State().quitGameFrame, 0.1f);
   // The respawn saved the character, marked and with its death counted,
   // before the game goes back to the title.
   ASSERT_EQ(StorageJobMgr::storageJob.size(), 1u) << "one save at the respawn";
@@ -471,7 +471,7 @@ TEST_F(DeathTest, InCoopTheDeadPlayerWaitsForItsPartner) {
   GameState::coopPlayerIdx = 1;
   P(1).active = true;
   Character& h = Hero(Vector2(3000, kFloorY));
-  GameState::uberDeadFrame = 5;
+  GameState::State().uberDeadFrame = 5;
   h.hp = 0;
   RunUntil(h, [&] { return h.dyingFrame > 6; });
   EXPECT_GT(h.dyingFrame, 6) << "no respawn while a partner plays on";
@@ -488,9 +488,9 @@ TEST_F(DeathTest, AFallenCoopPairRisesTogetherOnceTheDeathScreenEnds) {
     c->hp = 0;
     c->dyingFrame = 6;
   }
-  GameState::uberDeadFrame = 4.999f;
+  GameState::State().uberDeadFrame = 4.999f;
   GameStateManager::Update();
-  EXPECT_EQ(GameState::uberDeadFrame, 0);
+  EXPECT_EQ(GameState::State().uberDeadFrame, 0);
   for (Character* c : {&a, &b}) {
     EXPECT_EQ(c->dyingFrame, 0);
     EXPECT_FLOAT_EQ(c->loc.X, 1000) << "both at the main player's point";
@@ -513,7 +513,7 @@ TEST_F(DeathTest, TheShipStorySettlesTheFightAt13Seconds) {
   arena.scale = Vector2(1, 1);
   arena.bossCharIdx = {boss.ID, -1, -1};
   StoryWords::SetWordsMode(GameState::WORDS_INTRO_2);
-  GameState::wordsFrame = 13.01f;
+  GameState::State().wordsFrame = 13.01f;
   GameStateManager::Update();
   EXPECT_FALSE(boss.exists);
   EXPECT_FLOAT_EQ(h.loc.X, 1000) << "the hero wakes at its respawn point";
@@ -531,7 +531,7 @@ TEST_F(DeathTest, TheHeroLiesAshoreWhileTheStoryRuns) {
     h.anim.SetAnimation("ashore");
     h.anim.key = 1;
     StoryWords::SetWordsMode(GameState::WORDS_INTRO_2);
-    GameState::wordsFrame = k.wordsFrame;
+    GameState::State().wordsFrame = k.wordsFrame;
     h.update.Update(kDt);
     EXPECT_EQ(h.anim.animName, "ashore") << k.wordsFrame;
     EXPECT_EQ(h.anim.key == 0, k.heldAtStart) << k.wordsFrame;
@@ -641,14 +641,14 @@ TEST_F(DeathTest, TryDropListsStuckShotsRolledDropsAndMapDrops) {
 
 TEST_F(DeathTest, ABossDyingOnTheShipStartsTheStoryAndStaysUntilOffScreen) {
   Area(0, 0, 99, 99, Map::LAYER_SHIP_OUT);
-  GameState::wordsFrame = 0;
+  GameState::State().wordsFrame = 0;
   Character& b = Soldier();
   b.boss = true;
   b.hp = 0;
   b.update.Update(kDt);
   RunUntil(b, [&] { return b.dyingFrame >= 1.5f; });
-  EXPECT_EQ(GameState::wordsMode, GameState::WORDS_INTRO_2);
-  EXPECT_GT(GameState::wordsFrame, 0);
+  EXPECT_EQ(GameState::State().wordsMode, GameState::WORDS_INTRO_2);
+  EXPECT_GT(GameState::State().wordsFrame, 0);
 
   ScrollManager::scroll = b.loc;  // in view
   RunUntil(b, [&] { return b.dyingFrame > 5.5f; });

@@ -105,14 +105,14 @@ TEST_F(DemoDoorsTest, KillingTheArenasBossFlashesAndGrantsItsFlag) {
   const int bossIdx = TriggerMgr::GetAnyArenaBossIdx(0);
   ASSERT_GE(bossIdx, 0);
   Character& boss = CharMgr::character[bossIdx];
-  GameState::flashingEndFrame = 0;
-  GameState::vanquishedFrame = 0;
+  GameState::State().flashingEndFrame = 0;
+  GameState::State().vanquishedFrame = 0;
   boss.hp = 0;
   TriggerMgr::CheckArenaFlashingEnd(0);
-  EXPECT_FLOAT_EQ(GameState::flashingEndFrame, 3);
+  EXPECT_FLOAT_EQ(GameState::State().flashingEndFrame, 3);
   boss.update.KillMe();
   EXPECT_TRUE(PlayerMgr::player[0]->GetFlag("arena_boss"));
-  EXPECT_GT(GameState::vanquishedFrame, 0);
+  EXPECT_GT(GameState::State().vanquishedFrame, 0);
 }
 
 }  // namespace

@@ -349,11 +349,11 @@ TEST_F(InvRulesTest, ConsumableEffectsByFlags) {
   EXPECT_GT(hero->buffs.charbuffs[CharBuffs::CHAR_BUFF_FLAME].totalVal, 30);
   // The egg of wrath turns versus mode on.
   Def(LC::CATEGORY_CONSUMABLE, "egg", Consumables::TYPE_QUICK_USE, Consumables::FLAGS_EGG_WRATH);
-  GameState::pvpMode = false;
+  GameState::State().pvpMode = false;
   eq.consumable[0] = Held("egg");
   hero->UseItem();
-  EXPECT_TRUE(GameState::pvpMode);
-  GameState::pvpMode = false;
+  EXPECT_TRUE(GameState::State().pvpMode);
+  GameState::State().pvpMode = false;
 }
 
 TEST_F(InvRulesTest, ThrownItemsSpawnTheirParticleAndAreUsedUp) {

@@ -129,13 +129,13 @@ TEST_F(KeysTest, NothingIsReadWithoutFocusOrDuringStoryText) {
     void (*set)();
   } cases[] = {
       {"window not focused", [] { GameState::activeFocus = false; }},
-      {"story text", [] { GameState::wordsFrame = 2.5f; }},
-      {"quit countdown", [] { GameState::quitGameFrame = 1; }},
+      {"story text", [] { GameState::State().wordsFrame = 2.5f; }},
+      {"quit countdown", [] { GameState::State().quitGameFrame = 1; }},
   };
   for (const Case& c : cases) {
     GameState::activeFocus = true;
-    GameState::wordsFrame = 0;
-    GameState::quitGameFrame = 0;
+    GameState::State().wordsFrame = 0;
+    GameState::State().quitGameFrame = 0;
     c.set();
     K().keyJump = true;
     K().Update(-1, kDt, kDt);

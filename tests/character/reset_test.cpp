@@ -109,22 +109,22 @@ Fields WorldFields() {
   add("positional sound x", Sound::cueBank[0].loc.X);
   add("category sound volume", Sound::categorySoundInstances[1][2].gVol);
   using GSM = GameStateManager;
-  add("pvp", GSM::pvpMode);
-  add("gravity", GSM::simulationGravity.Y);
-  add("upside down", GSM::upsideDown);
-  add("flash", GSM::flashingEndFrame);
-  add("new game", GSM::newGameFrame);
-  add("tutorial", GSM::tutorialFrameTime);
-  add("quit to title", GSM::quitGameFrame);
-  add("end-game music", GSM::endGameMusicFrame);
-  add("story clock", GSM::wordsFrame);
-  add("story mode", float(GSM::wordsMode));
-  add("story skip stage", GSM::wordsExitFrame);
-  add("death screen", GSM::uberDeadFrame);
-  add("victory screen", GSM::vanquishedFrame);
-  add("victory mode", float(GSM::vanquishedMode));
-  add("death lines", float(GSM::obliteratedStr.size()));
-  add("accept", GSM::mainPlayerAccept);
+  add("pvp", GSM::State().pvpMode);
+  add("gravity", GSM::State().simulationGravity.Y);
+  add("upside down", GSM::State().upsideDown);
+  add("flash", GSM::State().flashingEndFrame);
+  add("new game", GSM::State().newGameFrame);
+  add("tutorial", GSM::State().tutorialFrameTime);
+  add("quit to title", GSM::State().quitGameFrame);
+  add("end-game music", GSM::State().endGameMusicFrame);
+  add("story clock", GSM::State().wordsFrame);
+  add("story mode", float(GSM::State().wordsMode));
+  add("story skip stage", GSM::State().wordsExitFrame);
+  add("death screen", GSM::State().uberDeadFrame);
+  add("victory screen", GSM::State().vanquishedFrame);
+  add("victory mode", float(GSM::State().vanquishedMode));
+  add("death lines", float(GSM::State().obliteratedStr.size()));
+  add("accept", GSM::State().mainPlayerAccept);
   return f;
 }
 
@@ -195,18 +195,18 @@ class ResetTest : public CharTest {
     Sound::cueBank[0].loc = Vector2(300, 0);
     Sound::categorySoundInstances[1][2].gVol = 0.7f;
     using GSM = GameStateManager;
-    GSM::pvpMode = GSM::upsideDown = GSM::mainPlayerAccept = true;
-    GSM::simulationGravity.Y = 4;
+    GSM::State().pvpMode = GSM::State().upsideDown = GSM::State().mainPlayerAccept = true;
+    GSM::State().simulationGravity.Y = 4;
     GSM::FlashingEnd();
-    GSM::newGameFrame = 1;
-    GSM::tutorialFrameTime = 12;
-    GSM::quitGameFrame = 0.5f;
-    GSM::endGameMusicFrame = 7;
+    GSM::State().newGameFrame = 1;
+    GSM::State().tutorialFrameTime = 12;
+    GSM::State().quitGameFrame = 0.5f;
+    GSM::State().endGameMusicFrame = 7;
     StoryWords::SetWordsMode(GSM::WORDS_INTRO_2);
-    GSM::wordsExitFrame = 3;
-    GSM::uberDeadFrame = 2;
+    GSM::State().wordsExitFrame = 3;
+    GSM::State().uberDeadFrame = 2;
     GSM::Expunge();
-    GSM::obliteratedStr = {"alas"};
+    GSM::State().obliteratedStr = {"alas"};
   }
 };
 

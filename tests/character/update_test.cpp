@@ -491,14 +491,14 @@ TEST_F(UpdateTest, SwitchesCloseAndSleepingBossesWakeInTheirArena) {
   AddAnimTo(1, "inactive");
   AddAnimTo(1, "activate");
   for (bool upside : {false, true}) {
-    GameState::upsideDown = upside;
+    GameState::State().upsideDown = upside;
     Character& sw = Spawn("switch", Vector2(2000, kFloorY));
     sw.anim.SetAnimation("fired");
     sw.update.Update(1.0f / 60);
     EXPECT_EQ(sw.anim.animName, upside ? "fired" : "deactivate") << "upside down " << upside;
     sw.exists = false;
   }
-  GameState::upsideDown = false;
+  GameState::State().upsideDown = false;
 
   Character& boss = Spawn("soldier", Vector2(3500, kFloorY));
   boss.aggrod = true;

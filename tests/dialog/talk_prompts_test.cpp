@@ -373,26 +373,26 @@ TEST_F(TalkBoxTest, EndingFallIsSlowedAndTheCreditsFollowTheMusic) {
 
   // Past the splash line the timer runs; 60 s into the music the credits.
   hero.loc.Y = Player::END_GAME_END_1750 + 500;
-  GameState::endGameMusicFrame = 30;
+  GameState::State().endGameMusicFrame = 30;
   P().UpdateEndGameCharacter(hero);
   EXPECT_FLOAT_EQ(hero.loc.Y, Player::END_GAME_END_1750);
   EXPECT_GT(P().endGameFrame, 0);
   EXPECT_EQ(GameState::gameState, GameState::GAME_STATE_PLAYING);
-  GameState::endGameMusicFrame = 60;
+  GameState::State().endGameMusicFrame = 60;
   P().UpdateEndGameCharacter(hero);
   EXPECT_EQ(GameState::gameState, GameState::GAME_STATE_CREDITS);
 }
 
 TEST_F(TalkBoxTest, GoodEndingStartsAtTheTriggerHeight) {
   Character& hero = Hero(Vector2(1000, Player::END_GAME_TRIGGER - 10));
-  GameState::endGameMusicFrame = 0;
+  GameState::State().endGameMusicFrame = 0;
   P().Update(kDt, kDt);
-  EXPECT_FLOAT_EQ(GameState::endGameMusicFrame, 0);
+  EXPECT_FLOAT_EQ(GameState::State().endGameMusicFrame, 0);
   hero.loc.Y = Player::END_GAME_TRIGGER + 10;
   P().Update(kDt, kDt);
-  EXPECT_GT(GameState::endGameMusicFrame, 0);
+  EXPECT_GT(GameState::State().endGameMusicFrame, 0);
   EXPECT_TRUE(EndGameMgr::goodEndGame);
-  GameState::endGameMusicFrame = 0;
+  GameState::State().endGameMusicFrame = 0;
 }
 
 TEST_F(TalkBoxTest, WispAlphaStaysWithinZeroAndOne) {

@@ -235,12 +235,12 @@ TEST_F(HudTest, HudPassFadesAndStops) {
     return out;
   };
   // The end-of-fight flash: nothing at all.
-  GameState::flashingEndFrame = 1;
+  GameState::State().flashingEndFrame = 1;
   p.respawnFrame = 4;
   ClearDraws();
   HUD::Draw(&p);
   EXPECT_TRUE(Quads().empty());
-  GameState::flashingEndFrame = 0;
+  GameState::State().flashingEndFrame = 0;
 
   // Respawning: the black plate at the fade's alpha, and nothing after it.
   ClearDraws();
@@ -357,9 +357,9 @@ TEST_F(BossBarTest, NoBarsBeforeTheCardIsConfirmedOrWithTheHudHidden) {
   DebugMgr::hudMode = false;
   EXPECT_TRUE(Drawn([] { HUD::DrawBossHUD(); }).empty());
   DebugMgr::hudMode = true;
-  GameState::uberDeadFrame = 2;
+  GameState::State().uberDeadFrame = 2;
   EXPECT_TRUE(Drawn([] { HUD::DrawBossHUD(); }).empty());
-  GameState::uberDeadFrame = 0;
+  GameState::State().uberDeadFrame = 0;
   EXPECT_FALSE(Drawn([] { HUD::DrawBossHUD(); }).empty());
 }
 

@@ -157,7 +157,7 @@ class GradingTest : public ::testing::Test {
     PlayerMgr::Init();
     p_ = PlayerMgr::player[0];
     BloomParams::ResetParameters();
-    GameState::flashingEndFrame = GameState::newGameFrame = 0;
+    GameState::State().flashingEndFrame = GameState::State().newGameFrame = 0;
     MapMgr::lightningFrame = 5;
   }
   void TearDown() override {
@@ -221,7 +221,7 @@ TEST_F(GradingTest, RespawnFastTravelAndLevelUpModifiersStopAtTheirBounds) {
   EXPECT_NEAR(BloomParams::bloomIntensity, 1.2f + 0.25f, kEps);
   // The new-game fade lifts gamma and takes the saturation.
   p_->levelupFrame = 0;
-  GameState::newGameFrame = 1;
+  GameState::State().newGameFrame = 1;
   Grade(0, 0, 1);
   EXPECT_NEAR(Param("gamma"), 0.1f + 1.2f, kEps);
   EXPECT_NEAR(BloomParams::baseSat, 0, kEps);

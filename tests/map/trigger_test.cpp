@@ -384,19 +384,19 @@ TEST_F(TriggerTest, TheFightEndsWithTheFlashOnceEveryBossIsDown) {
   ASSERT_TRUE(TriggerMgr::arena[0].active);
   Character& child = Spawn("soldier", {1000, 1100});
   child.spawnedChild = true;
-  GameState::flashingEndFrame = 0;
+  GameState::State().flashingEndFrame = 0;
 
   TriggerMgr::CheckArenaFlashingEnd(0);
-  EXPECT_EQ(GameState::flashingEndFrame, 0) << "the knight still stands";
+  EXPECT_EQ(GameState::State().flashingEndFrame, 0) << "the knight still stands";
   LiveOf(knight)->hp = 0;
   ASSERT_GT(LiveOf(ghost)->hp, 0);
   TriggerMgr::CheckArenaFlashingEnd(0);
-  EXPECT_FLOAT_EQ(GameState::flashingEndFrame, 3) << "a ruin ghost does not hold the fight open";
+  EXPECT_FLOAT_EQ(GameState::State().flashingEndFrame, 3) << "a ruin ghost does not hold the fight open";
   EXPECT_FALSE(child.exists) << "the bosses' spawned children go";
   EXPECT_FALSE(TriggerMgr::arena[0].canFlashingEnd);
-  GameState::flashingEndFrame = 1;
+  GameState::State().flashingEndFrame = 1;
   TriggerMgr::CheckArenaFlashingEnd(0);
-  EXPECT_FLOAT_EQ(GameState::flashingEndFrame, 1) << "one flash per fight";
+  EXPECT_FLOAT_EQ(GameState::State().flashingEndFrame, 1) << "one flash per fight";
 }
 
 TEST_F(TriggerTest, KillingTheSecondOfTwoBossesWinsForBothSlots) {
@@ -406,14 +406,14 @@ TEST_F(TriggerTest, KillingTheSecondOfTwoBossesWinsForBothSlots) {
   MapMgr::CreateMonsters(false, false);
   Run(1);
   ASSERT_EQ(TriggerMgr::arena[0].bossCount, 2);
-  GameState::vanquishedFrame = 0;
+  GameState::State().vanquishedFrame = 0;
   LiveOf(first)->update.KillMe();
   EXPECT_FALSE(Main().GetFlag("dread")) << "the other boss still fights";
   EXPECT_FALSE(Main().GetFlag("bull"));
   LiveOf(second)->update.KillMe();
   EXPECT_TRUE(Main().GetFlag("dread"));
   EXPECT_TRUE(Main().GetFlag("bull"));
-  EXPECT_GT(GameState::vanquishedFrame, 0);
+  EXPECT_GT(GameState::State().vanquishedFrame, 0);
   EXPECT_EQ(TriggerMgr::GetBossAchievement("dread"), 0);
   EXPECT_EQ(TriggerMgr::GetBossAchievement("bull"), 2);
 }

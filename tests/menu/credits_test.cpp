@@ -138,9 +138,9 @@ TEST_F(CreditsTest, TheRollStopsFadesAndReturnsToTheTitle) {
   FrameClock::frameTime = 1.0f / 60;
   hero_->loc = Vector2(2000, 100);
   P().menuMgr.curLev = MenuMgr::LEVEL_OPTIONS;
-  GameState::uberDeadFrame = 1;
-  GameState::upsideDown = true;
-  GameState::vanquishedFrame = 1;
+  GameState::State().uberDeadFrame = 1;
+  GameState::State().upsideDown = true;
+  GameState::State().vanquishedFrame = 1;
   LogoRender::drawFrame = 5;
   Credits::Init();
   ASSERT_EQ(GameState::gameState, GameState::GAME_STATE_CREDITS);
@@ -170,9 +170,9 @@ TEST_F(CreditsTest, TheRollStopsFadesAndReturnsToTheTitle) {
   t += RunUntilTitle(5);
   EXPECT_NEAR(t, 3 + 152 * 48 / 100.0f + 6, 0.05f);
   EXPECT_EQ(GameState::gameState, GameState::GAME_STATE_MENU_INTRO);
-  EXPECT_EQ(GameState::uberDeadFrame, 0);
-  EXPECT_FALSE(GameState::upsideDown);
-  EXPECT_EQ(GameState::vanquishedFrame, 0);
+  EXPECT_EQ(GameState::State().uberDeadFrame, 0);
+  EXPECT_FALSE(GameState::State().upsideDown);
+  EXPECT_EQ(GameState::State().vanquishedFrame, 0);
   EXPECT_EQ(LogoRender::drawFrame, -1);
   EXPECT_EQ(hero_->loc, P().respawnLoc);
   const MenuMgr& m = P().menuMgr;
@@ -209,13 +209,13 @@ TEST_F(CreditsTest, TheGoodEndingRollsTheCreditsAndSavesTheNewPlaythrough) {
   p.playthroughNumber = 1;
   GameState::gameState = GameState::GAME_STATE_PLAYING;
   hero_->loc.Y = Player::END_GAME_END_1750 + 500;
-  GameState::endGameMusicFrame = 30;
+  GameState::State().endGameMusicFrame = 30;
   p.UpdateEndGameCharacter(*hero_);
   ASSERT_EQ(GameState::gameState, GameState::GAME_STATE_PLAYING);
-  GameState::endGameMusicFrame = 60;
+  GameState::State().endGameMusicFrame = 60;
   p.UpdateEndGameCharacter(*hero_);
   ASSERT_EQ(GameState::gameState, GameState::GAME_STATE_CREDITS);
-  GameState::endGameMusicFrame = 0;
+  GameState::State().endGameMusicFrame = 0;
 
   float t = 0;
   while (GameState::gameState == GameState::GAME_STATE_CREDITS && t < 120) {

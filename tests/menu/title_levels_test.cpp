@@ -136,7 +136,7 @@ TEST_F(TitleLevels, PressStartMakesTheAcceptingPlayerTheOnlyOneAndReadsItsSlots)
   for (int i = 0; i < PlayerMgr::MAX_PLAYERS; ++i) P(i).Activate(i);
   GameState::mainPlayerIdx = 0;
   GameState::coopPlayerIdx = 1;
-  GameState::pvpMode = true;
+  GameState::State().pvpMode = true;
   P(2).gamepadIdx = 3;
   MenuMgr& m = P(2).menuMgr;
   m.Level(MenuMgr::LEVEL_PRESSSTART).Select(&P(2), 2);
@@ -144,7 +144,7 @@ TEST_F(TitleLevels, PressStartMakesTheAcceptingPlayerTheOnlyOneAndReadsItsSlots)
   EXPECT_EQ(P(2).gamepadIdx, 3);
   EXPECT_EQ(GameState::mainPlayerIdx, 2);
   EXPECT_EQ(GameState::coopPlayerIdx, -1);
-  EXPECT_FALSE(GameState::pvpMode);
+  EXPECT_FALSE(GameState::State().pvpMode);
   EXPECT_FALSE(list_.ScanDone()) << "the slot scan was not queued";
   EXPECT_TRUE(m.LevelAs<Main>(MenuMgr::LEVEL_MAIN).pickFirstEntry);
 }
@@ -229,7 +229,7 @@ TEST_F(TitleLevels, EndGameYesQueuesTheSavesAndStartsTheFadeOut) {
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "entry " << c.entry << " coop " << c.coop);
     StorageJobMgr::Reset();
-    GameState::quitGameFrame = 0;
+    GameState::State().quitGameFrame = 0;
     WorldReset::Reset();
     GameState::mainPlayerIdx = 0;
     GameState::coopPlayerIdx = c.coop ? 1 : -1;
@@ -246,7 +246,7 @@ TEST_F(TitleLevels, EndGameYesQueuesTheSavesAndStartsTheFadeOut) {
     end.selected = c.entry;
     end.Select(&P(), 0);
     EXPECT_EQ(StorageJobMgr::storageJob.size(), c.saves);
-    EXPECT_EQ(GameState::quitGameFrame, c.entry == 0 ? 1.0f : 0.0f);
+    EXPECT_EQ(GameState::State().quitGameFrame, c.entry == 0 ? 1.0f : 0.0f);
     EXPECT_EQ(P(0).playerInv.active, c.entry != 0);
     RunJobs();
     EXPECT_EQ(fs::exists(StorageJobMgr::SlotPath(2)), c.saves >= 1);

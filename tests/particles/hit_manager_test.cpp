@@ -92,9 +92,9 @@ TEST_F(HitManagerTest, FriendOrFoeFollowsShrinesNpcsTrapsAndPlayerVersusPlayer) 
   EXPECT_FALSE(same(priest, hero)) << "until the shrine is desecrated";
   EXPECT_FALSE(same(hero, priest)) << "and then they fight back (the priest is not registered there)";
 
-  GameState::pvpMode = true;
+  GameState::State().pvpMode = true;
   EXPECT_FALSE(same(hero2, hero));
-  GameState::pvpMode = false;
+  GameState::State().pvpMode = false;
 
   Particle stray = Blow(T::TRIGGER_SLASH_SWORD, hero, Vector2(500, 940));
   stray.owner = -1;
@@ -116,12 +116,12 @@ TEST_F(HitManagerTest, FriendsAreNeverStruckButPlayersAreInPlayerVersusPlayer) {
   EXPECT_EQ(ally.etherealFrame, 0);
   EXPECT_EQ(hero2.etherealFrame, 0);
 
-  GameState::pvpMode = true;
+  GameState::State().pvpMode = true;
   Particle q = Blow(T::TRIGGER_SLASH_SWORD, hero, kBlowAt);
   EXPECT_TRUE(HitManager::CheckHit(q));
   EXPECT_GT(hero2.etherealFrame, 0) << "the other player was struck";
   EXPECT_EQ(ally.etherealFrame, 0);
-  GameState::pvpMode = false;
+  GameState::State().pvpMode = false;
 }
 
 TEST_F(HitManagerTest, OneBlowStrikesEveryFoeItTouchesOncePerSwing) {

@@ -338,7 +338,7 @@ TEST_F(InvScreenTest, EndingPlayFromThePauseMenuSavesAndReturnsToTheTitle) {
   EXPECT_EQ(saves, 1);
   EXPECT_EQ(StorageJobMgr::storageJob.size(), 1u);
   EXPECT_FALSE(Inv().active) << "the screen closes";
-  EXPECT_GT(GameState::quitGameFrame, 0.0f);
+  EXPECT_GT(GameState::State().quitGameFrame, 0.0f);
   int frames = 0;
   while (GameState::gameState == GameState::GAME_STATE_PLAYING && frames < 120) {
     frame();

@@ -87,7 +87,7 @@ TEST_F(MenuKeysTest, KeyboardEdgesServeOnlyTheMainPlayer) {
   for (int who : {0, 1}) P(who).UpdateGamepad(GamePadState(), keys, kDt);
   EXPECT_TRUE(P(0).keyAccept);
   EXPECT_TRUE(P(0).keyBCancel && P(0).keyEscape);
-  EXPECT_TRUE(GameState::mainPlayerAccept);
+  EXPECT_TRUE(GameState::State().mainPlayerAccept);
   EXPECT_FALSE(P(1).keyAccept || P(1).keyBCancel || P(1).keyEscape);
   P(0).UpdateGamepad(GamePadState(), keys, kDt);
   EXPECT_FALSE(P(0).keyAccept) << "a held key is one press";

@@ -481,7 +481,7 @@ TEST_F(ShrineTest, ADesecrationSendsTwoWavesAndThenExpungesTheShrine) {
     ASSERT_EQ(p.ivrenholdCreed[0], k.creedIdx);
     p.playerInv.Reset();
     p.expungedCount = 0;
-    GameState::vanquishedFrame = 0;
+    GameState::State().vanquishedFrame = 0;
     Hero(s.loc);
     // A straggler of the shrine far off; the desecration begins.
     const int straggler = CharMgr::AddCharacter("merchant", s.loc + Vector2(3000, 0), 0, -1, Character::TEAM_GOOD_GUYS);
@@ -527,8 +527,8 @@ TEST_F(ShrineTest, ADesecrationSendsTwoWavesAndThenExpungesTheShrine) {
     EXPECT_EQ(p.ivrenholdCreed[0], 0);
     EXPECT_EQ(p.ivrenholdPilgrim[0], (std::array<int, Player::TOTAL_PILGRIMS>{}));
     EXPECT_EQ(p.expungedCount, 1);
-    EXPECT_EQ(GameState::vanquishedMode, GameState::VANQUISHED_MODE_EXPUNGED);
-    EXPECT_GT(GameState::vanquishedFrame, 0);
+    EXPECT_EQ(GameState::State().vanquishedMode, GameState::VANQUISHED_MODE_EXPUNGED);
+    EXPECT_GT(GameState::State().vanquishedFrame, 0);
     int hearts = 0;
     for (const InvLoot& l : p.playerInv.inventory) hearts += !l.Empty() && l.name == "expunged_heart" ? l.count : 0;
     EXPECT_EQ(hearts, 1);
@@ -536,7 +536,7 @@ TEST_F(ShrineTest, ADesecrationSendsTwoWavesAndThenExpungesTheShrine) {
     for (int f = 0; f < 120; ++f) s.Update(kDt);
     EXPECT_TRUE(bound().empty());
   }
-  GameState::vanquishedFrame = 0;
+  GameState::State().vanquishedFrame = 0;
 }
 
 TEST_F(ShrineTest, HiredKindsTakeTheCreedSuffixTheCatalogueKnows) {

@@ -252,9 +252,9 @@ TEST_F(HudRender, DeathScreenShowsTheFourRowMessage) {
   facts.carriedVesk = 420;
   facts.gold = 90;
   GameStateManager::SetObliteratedMessage(facts);
-  ASSERT_EQ(GameState::obliteratedStr.size(), 4u);
-  ASSERT_TRUE(GameState::obliteratedStr[2].empty());
-  GameState::uberDeadFrame = 6;
+  ASSERT_EQ(GameState::State().obliteratedStr.size(), 4u);
+  ASSERT_TRUE(GameState::State().obliteratedStr[2].empty());
+  GameState::State().uberDeadFrame = 6;
   const Image shot = Shrink(DrawStateScreens(kBackdrop), 4);
   // Rows at 540 + 180 + 40 i (a quarter here): 1, 2 and 4 show, the third
   // is empty; above them the screen has gone black.
@@ -272,10 +272,10 @@ TEST_F(HudRender, DeathScreenShowsTheFourRowMessage) {
 
 TEST_F(HudRender, CoopDeathAndVictoryBanners) {
   Screen(1920, 1080);
-  GameState::obliteratedStr = {LocStrings::GetLocString(LocStrings::STR_PARTY_HAS_FALLEN),
+  GameState::State().obliteratedStr = {LocStrings::GetLocString(LocStrings::STR_PARTY_HAS_FALLEN),
                                LocStrings::GetLocString(LocStrings::STR_RISE_AGAIN_RECLAIM)};
   for (auto& w : GameState::wisp) w = Rand::GetRandomVec2(-1, 1, -1, 1);
-  GameState::uberDeadFrame = 3.6f;
+  GameState::State().uberDeadFrame = 3.6f;
   const Image coop = Shrink(DrawStateScreens(kBackdrop), 4);
   // A dark red veil, the red banner word in the middle and both lines.
   const Color corner = coop.pixels[5 * 480 + 5];
@@ -285,10 +285,10 @@ TEST_F(HudRender, CoopDeathAndVictoryBanners) {
   EXPECT_GT(Bright(coop, 120, 188, 360, 196), 5);
   Golden("death_coop", coop);
 
-  GameState::uberDeadFrame = 0;
-  GameState::obliteratedStr.clear();
+  GameState::State().uberDeadFrame = 0;
+  GameState::State().obliteratedStr.clear();
   GameState::Vanquish();
-  GameState::vanquishedFrame = 3.5f;
+  GameState::State().vanquishedFrame = 3.5f;
   const Image won = Shrink(DrawStateScreens(kBackdrop), 4);
   EXPECT_GT(Bright(won, 120, 110, 360, 145, 200), 50) << "the banner word";
   const Color wonCorner = won.pixels[5 * 480 + 5];
@@ -306,13 +306,13 @@ TEST_F(HudRender, StoryScreenShowsTheSkipPromptAfterTheFirstPress) {
     FrameClock::frameTime = FrameClock::realTime = 1.0f / 60;
     GameStateManager::Update();
   };
-  while (GameState::wordsFrame > 16) frame();
+  while (GameState::State().wordsFrame > 16) frame();
   const Image before = Shrink(DrawStateScreens(kBackdrop), 4);
-  GameState::mainPlayerAccept = true;
+  GameState::State().mainPlayerAccept = true;
   frame();
-  GameState::mainPlayerAccept = false;
+  GameState::State().mainPlayerAccept = false;
   for (int i = 0; i < 30; ++i) frame();
-  ASSERT_EQ(GameState::wordsExitFrame, 2.0f);
+  ASSERT_EQ(GameState::State().wordsExitFrame, 2.0f);
   const Image after = Shrink(DrawStateScreens(kBackdrop), 4);
   // The prompt stands at the bottom right; the text at 20 % from the left.
   EXPECT_EQ(Bright(before, 300, 240, 460, 255), 0);

@@ -182,10 +182,10 @@ TEST_F(PlayScreens, TheLevelLabelTheLostVeskAndAHardcoreDeathShowInPlay) {
     SCOPED_TRACE("the hardcore death");
     p.challenge.category[PlayerChallenges::CATEGORY_HARDCORE].activeChallenge = PlayerChallenges::HARDCORE;
     hero->hp = 0;
-    for (int i = 0; i < 600 && GameState::uberDeadFrame < 3.2f; ++i) game.Tick();
-    ASSERT_GE(GameState::uberDeadFrame, 3.2f) << "the death screen never came";
-    ASSERT_EQ(GameState::obliteratedStr.size(), 1u);
-    EXPECT_EQ(GameState::obliteratedStr[0], LocStrings::GetLocString(LocStrings::STR_YOUR_JOURNEY_ENDS_HERE));
+    for (int i = 0; i < 600 && GameState::State().uberDeadFrame < 3.2f; ++i) game.Tick();
+    ASSERT_GE(GameState::State().uberDeadFrame, 3.2f) << "the death screen never came";
+    ASSERT_EQ(GameState::State().obliteratedStr.size(), 1u);
+    EXPECT_EQ(GameState::State().obliteratedStr[0], LocStrings::GetLocString(LocStrings::STR_YOUR_JOURNEY_ENDS_HERE));
     const Image img = Frame(game);
     Shot("play_hardcore_death.png", img);
     const int cx = img.width / 2, cy = img.height / 2 + 180;
@@ -297,7 +297,7 @@ TEST_F(DeathRows, ADeathThatLosesAnEarlierDeathsVeskShowsFiveRows) {
       {{"the soldier holds the Vesk", [&] { return p.veskTiedUp == 120 && p.veskOwnerVec == soldier->origVec; }},
        {"the hero has risen and stands",
         [&] { return hero->dyingFrame <= 0 && hero->hp > 0 && hero->anim.animName == "idle"; }},
-       {"the death screen is over", [] { return GameState::uberDeadFrame == 0; }}},
+       {"the death screen is over", [] { return GameState::State().uberDeadFrame == 0; }}},
       60 * 30, false);
   ASSERT_EQ(risen, "");
 
@@ -315,10 +315,10 @@ TEST_F(DeathRows, ADeathThatLosesAnEarlierDeathsVeskShowsFiveRows) {
   // few frames (drawing every frame of the screen at full size is most of
   // this test's time).
   const std::string near =
-      TickUntil(game, {{"the rows are nearly in", [] { return GameState::uberDeadFrame >= 4.7f; }}}, 60 * 30, false);
+      TickUntil(game, {{"the rows are nearly in", [] { return GameState::State().uberDeadFrame >= 4.7f; }}}, 60 * 30, false);
   ASSERT_EQ(near, "");
   const std::string shown = TickUntil(game,
-                                      {{"the rows are all in", [] { return GameState::uberDeadFrame >= 4.9f; }},
+                                      {{"the rows are all in", [] { return GameState::State().uberDeadFrame >= 4.9f; }},
                                        {"the hero is still down", [&] { return hero->dyingFrame > 0; }}},
                                       60 * 30);
   ASSERT_EQ(shown, "");
@@ -343,7 +343,7 @@ TEST_F(DeathRows, ADeathThatLosesAnEarlierDeathsVeskShowsFiveRows) {
       "",
       fill(LocStrings::STR_A_MYSTERIOUS_CLERIC, "40", ""),
   };
-  EXPECT_EQ(GameState::obliteratedStr, want);
+  EXPECT_EQ(GameState::State().obliteratedStr, want);
   for (const std::string& row : want) EXPECT_EQ(row.find('['), std::string::npos) << "a token left in: " << row;
 
   // Each row's ink (near white; the first in red) in its band, 40 px

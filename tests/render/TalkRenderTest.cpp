@@ -40,7 +40,7 @@ class TalkRender : public DemoChars {
     GameState::gameState = GameState::GAME_STATE_PLAYING;
   }
   void TearDown() override {
-    GameState::endGameMusicFrame = 0;
+    GameState::State().endGameMusicFrame = 0;
     EndGameMgr::Reset();
     DemoChars::TearDown();
   }
@@ -178,7 +178,7 @@ TEST_F(TalkRender, EndingShowsThePoemLineByLine) {
   EndGameMgr::SetText(P(), true);
   EndGameMgr::poem = {"The light falls far", "and farther still", "the sea takes all", "and gives it back"};
   auto at = [&](float t) {
-    GameState::endGameMusicFrame = 35 + t;
+    GameState::State().endGameMusicFrame = 35 + t;
     return Draw([&] { P().draw.playerDrawOverlays.DrawEndGame(P()); });
   };
   const Image early = at(2), full = at(14);
@@ -203,7 +203,7 @@ TEST_F(TalkRender, EndingWispsFallOverTheWhiteInBothEndings) {
     EndGameMgr::goodEndGame = good;
     FrameClock::frameTime = 1.0f / 60;
     for (int f = 0; f < 600; ++f) EndGameMgr::UpdateWisps();
-    GameState::endGameMusicFrame = 35 + 14;
+    GameState::State().endGameMusicFrame = 35 + 14;
     auto shot = [&] {
       device_->Clear(Color(250, 250, 250, 255));
       SpriteTools::BeginAlpha();

@@ -759,7 +759,7 @@ TEST_F(Placement, TheLookoutsTutorialBottlesAreReadFromItsPlanks) {
   Sandbox::EnterPlay();
   BottleMessageMgr::Init();
   PlayerMgr::player[0]->zoneEnter = XSpriteFlags::MAP_FLAGS_AREA_BEACH;
-  GameState::tutorialFrameTime = 0;
+  GameState::State().tutorialFrameTime = 0;
   GameStateManager::Update();
   int read = 0;
   for (int i = 0; i < BottleMessageMgr::totalBottleMessages; ++i) {
@@ -914,12 +914,12 @@ class SandboxStory : public SandboxWalk {
     bool promptBeforeSecond = false, fast = false;
     while (game_.PlayFrames() < 200) {
       game_.Tick();
-      if (game_.PlayFrames() == 168) promptBeforeSecond = GameState::wordsExitFrame == 2.0f;
+      if (game_.PlayFrames() == 168) promptBeforeSecond = GameState::State().wordsExitFrame == 2.0f;
       fast = fast || FrameClock::fastForwardMode;
     }
     EXPECT_TRUE(promptBeforeSecond) << "the first press shows the prompt";
     EXPECT_TRUE(fast) << "the second press skips";
-    EXPECT_LT(GameState::wordsFrame, 24.0f - 200.0f / 60 - 1) << "the text ran faster";
+    EXPECT_LT(GameState::State().wordsFrame, 24.0f - 200.0f / 60 - 1) << "the text ran faster";
   }
 };
 
@@ -969,7 +969,7 @@ TEST_F(SandboxWalk, TheShoresShaftFallsIntoTheGoodEndingAndTheCredits) {
   }
   EXPECT_EQ(GameState::gameState, GameState::GAME_STATE_CREDITS)
       << "after " << game_.PlayFrames() << " frames the hero is at " << hero_->loc.X << ", " << hero_->loc.Y
-      << ", ending music at " << GameState::endGameMusicFrame;
+      << ", ending music at " << GameState::State().endGameMusicFrame;
   EXPECT_TRUE(EndGameMgr::goodEndGame);
   EXPECT_NEAR(deepest, Player::END_GAME_END_1750, 10) << "the fall stops at the ending's floor";
   EXPECT_LT(fastestSlowed, 150.0f) << "deep in the ending the fall is slowed to its least";

@@ -68,7 +68,7 @@ TEST_F(ShellTest, FrameTimeScalingMultipliesFlashSlowMotionAndVideoMode) {
       {false, false, false, true, 0.5f},   {true, true, true, true, 0.005f},
   };
   for (const Case& c : cases) {
-    GameState::flashingEndFrame = c.flash ? 3.0f : 0.0f;
+    GameState::State().flashingEndFrame = c.flash ? 3.0f : 0.0f;
     DebugMgr::slowmo = c.slowmo;
     DebugMgr::vidMode = c.vidSlow ? DebugMgr::VID_MODE_SLOW : DebugMgr::VID_MODE_OFF;
     GetHeadlessInput()->pads[2].connected = c.stickHeld;
@@ -81,7 +81,7 @@ TEST_F(ShellTest, FrameTimeScalingMultipliesFlashSlowMotionAndVideoMode) {
 TEST_F(ShellTest, FlashLastsThreeRealSecondsWhileTimeIsSlowed) {
   GameState::FlashingEnd();
   int frames = 0;
-  while (GameState::flashingEndFrame > 0 && frames < 1000) {
+  while (GameState::State().flashingEndFrame > 0 && frames < 1000) {
     Frame();
     EXPECT_NEAR(FrameClock::frameTime, FrameClock::realTime * 0.1f, 1e-7f);
     ++frames;
@@ -93,34 +93,34 @@ TEST_F(ShellTest, FlashLastsThreeRealSecondsWhileTimeIsSlowed) {
 TEST_F(ShellTest, SkipPromptNeedsTwoPressesThenRunsTenTimesFaster) {
   GameState::gameState = GameState::GAME_STATE_PLAYING;
   StoryWords::SetWordsMode(GameState::WORDS_INTRO_1);
-  EXPECT_FLOAT_EQ(GameState::wordsFrame, 24.0f);
+  EXPECT_FLOAT_EQ(GameState::State().wordsFrame, 24.0f);
   // Presses before the threshold (22 s in mode 0) do nothing.
-  GameState::mainPlayerAccept = true;
+  GameState::State().mainPlayerAccept = true;
   Frame();
-  EXPECT_EQ(GameState::wordsExitFrame, 0.0f);
-  GameState::mainPlayerAccept = false;
-  while (GameState::wordsFrame >= 22.0f) Frame();
+  EXPECT_EQ(GameState::State().wordsExitFrame, 0.0f);
+  GameState::State().mainPlayerAccept = false;
+  while (GameState::State().wordsFrame >= 22.0f) Frame();
 
-  GameState::mainPlayerAccept = true;
+  GameState::State().mainPlayerAccept = true;
   Frame();
-  GameState::mainPlayerAccept = false;
-  EXPECT_EQ(GameState::wordsExitFrame, 1.0f);
+  GameState::State().mainPlayerAccept = false;
+  EXPECT_EQ(GameState::State().wordsExitFrame, 1.0f);
   // The prompt fades in and stops at exactly 2; holding nothing never skips.
   for (int i = 0; i < 60; ++i) {
     Frame();
     EXPECT_FALSE(FrameClock::fastForwardMode);
   }
-  EXPECT_EQ(GameState::wordsExitFrame, 2.0f);
+  EXPECT_EQ(GameState::State().wordsExitFrame, 2.0f);
 
-  GameState::mainPlayerAccept = true;
+  GameState::State().mainPlayerAccept = true;
   Frame();
-  GameState::mainPlayerAccept = false;
-  EXPECT_EQ(GameState::wordsExitFrame, 3.0f);
+  GameState::State().mainPlayerAccept = false;
+  EXPECT_EQ(GameState::State().wordsExitFrame, 3.0f);
   Frame();
   EXPECT_TRUE(FrameClock::fastForwardMode);
   EXPECT_NEAR(FrameClock::frameTime, 10.0f / 60.0f, 1e-6f);
   // Fast-forward stops once 4 s remain.
-  while (GameState::wordsFrame > 4.0f) Frame();
+  while (GameState::State().wordsFrame > 4.0f) Frame();
   Frame();
   EXPECT_FALSE(FrameClock::fastForwardMode);
   EXPECT_NEAR(FrameClock::frameTime, 1.0f / 60.0f, 1e-7f);
@@ -129,9 +129,9 @@ TEST_F(ShellTest, SkipPromptNeedsTwoPressesThenRunsTenTimesFaster) {
 TEST_F(ShellTest, QuitCountdownReturnsToTitleAndEndsCoop) {
   GameState::gameState = GameState::GAME_STATE_PLAYING;
   GameState::coopPlayerIdx = 1;
-  GameState::uberDeadFrame = 2.0f;
-  GameState::vanquishedFrame = 2.0f;
-  GameState::quitGameFrame = 0.1f;  // a hardcore death
+  GameState::State().uberDeadFrame = 2.0f;
+  GameState::State().vanquishedFrame = 2.0f;
+  GameState::State().quitGameFrame = 0.1f;  // a hardcore death
   for (int i = 0; i < 6; ++i) {
     Frame();
     EXPECT_EQ(GameState::gameState, GameState::GAME_STATE_PLAYING) << "frame " << i;
@@ -139,14 +139,14 @@ TEST_F(ShellTest, QuitCountdownReturnsToTitleAndEndsCoop) {
   Frame();
   EXPECT_EQ(GameState::gameState, GameState::GAME_STATE_MENU_INTRO);
   EXPECT_EQ(GameState::coopPlayerIdx, -1);
-  EXPECT_EQ(GameState::uberDeadFrame, 0.0f);
-  EXPECT_EQ(GameState::vanquishedFrame, 0.0f);
+  EXPECT_EQ(GameState::State().uberDeadFrame, 0.0f);
+  EXPECT_EQ(GameState::State().vanquishedFrame, 0.0f);
 }
 
 TEST_F(ShellTest, VictoryScreenRunsFromTwoToFiveAtHalfSpeed) {
   GameState::Vanquish();
   int frames = 0;
-  while (GameState::vanquishedFrame > 0 && frames < 1000) {
+  while (GameState::State().vanquishedFrame > 0 && frames < 1000) {
     Frame();
     ++frames;
   }
@@ -179,20 +179,20 @@ TEST_F(ShellTest, DeathMessageRows) {
   GameStateManager::DeathFacts f;
   f.hardcore = true;
   GameStateManager::SetObliteratedMessage(f);
-  EXPECT_EQ(GameState::obliteratedStr.size(), 1u);
+  EXPECT_EQ(GameState::State().obliteratedStr.size(), 1u);
 
   f = {};
   f.carriedVesk = 50;
   f.gold = 99;
   GameStateManager::SetObliteratedMessage(f);
-  ASSERT_EQ(GameState::obliteratedStr.size(), 4u);
-  EXPECT_TRUE(GameState::obliteratedStr[2].empty());
+  ASSERT_EQ(GameState::State().obliteratedStr.size(), 4u);
+  EXPECT_TRUE(GameState::State().obliteratedStr[2].empty());
 
   f.tiedUpVesk = 10;
   f.killerTitle = "Sodden Knight";
   GameStateManager::SetObliteratedMessage(f);
-  ASSERT_EQ(GameState::obliteratedStr.size(), 5u);
-  EXPECT_TRUE(GameState::obliteratedStr[3].empty());
+  ASSERT_EQ(GameState::State().obliteratedStr.size(), 5u);
+  EXPECT_TRUE(GameState::State().obliteratedStr[3].empty());
 }
 
 // What a death loses for good of what earlier deaths left: the statue's
@@ -401,17 +401,17 @@ TEST_F(ShellTest, UpsideDownHoldsWhileAnyCharacterCarriesTheBuff) {
   far.exists = true;
   auto& buff = far.buffs.charbuffs[CharBuffs::CHAR_BUFF_UPSIDE_DOWN];
   Frame();
-  EXPECT_FALSE(GameState::upsideDown);
+  EXPECT_FALSE(GameState::State().upsideDown);
   buff.totalVal = 30;
   Frame();
-  EXPECT_TRUE(GameState::upsideDown) << "the last pool slot counts";
+  EXPECT_TRUE(GameState::State().upsideDown) << "the last pool slot counts";
   far.exists = false;
   Frame();
-  EXPECT_FALSE(GameState::upsideDown) << "a character that is gone does not";
+  EXPECT_FALSE(GameState::State().upsideDown) << "a character that is gone does not";
   far.exists = true;
   buff.totalVal = 0;
   Frame();
-  EXPECT_FALSE(GameState::upsideDown);
+  EXPECT_FALSE(GameState::State().upsideDown);
   CharMgr::Shutdown();
 }
 

@@ -129,9 +129,9 @@ TEST_F(NewGame, StartsTheKnightOnTheRampartInPlayWithItsSaveAndTheFirstStory) {
   Character& c = Start(ClassCatalog::CLASS_KNIGHT);
 
   EXPECT_EQ(GameState::gameState, GameState::GAME_STATE_PLAYING);
-  EXPECT_EQ(GameState::newGameFrame, 1);
-  EXPECT_EQ(GameState::wordsMode, GameState::WORDS_INTRO_1);
-  EXPECT_EQ(GameState::wordsFrame, 24.0f);
+  EXPECT_EQ(GameState::State().newGameFrame, 1);
+  EXPECT_EQ(GameState::State().wordsMode, GameState::WORDS_INTRO_1);
+  EXPECT_EQ(GameState::State().wordsFrame, 24.0f);
   EXPECT_FALSE(CharMgr::character[leftover].exists && CharMgr::character[leftover].loc.X == 9000)
       << "the world reset left the earlier game's soldier";
   int heroes = 0;
@@ -397,7 +397,7 @@ TEST_F(NewGame, QuittingToTheTitleReadsTheSaveListAgain) {
   p_->dataIdx = kSlot;
   p_->menuMgr.createCharacter.SetName("Quitter");
   Start(ClassCatalog::CLASS_CLERIC);  // queues the character's first save
-  GameState::quitGameFrame = 0.01f;
+  GameState::State().quitGameFrame = 0.01f;
   FrameClock::frameTime = FrameClock::realTime = 1.0f / 60;
   GameStateManager::Update();
   EXPECT_EQ(GameState::gameState, GameState::GAME_STATE_MENU_INTRO);

@@ -175,11 +175,11 @@ TEST_F(OptionsRoad, JumpRemappedFromTheTitleJumpsInANewGame) {
   ASSERT_TRUE(RunUntil([this] { return game_->Started(); }, 60 * 60)) << game_->startError;
   EXPECT_EQ(InputMgr::inputProfile[0].inputMapping[InputProfile::KEY_JUMP].keys[0], 'K');
   // The story screen: Enter shows its skip, Enter again ends it.
-  ASSERT_TRUE(RunUntil([] { return GameState::wordsFrame > 0 && GameState::wordsFrame < 21; }, 600));
+  ASSERT_TRUE(RunUntil([] { return GameState::State().wordsFrame > 0 && GameState::State().wordsFrame < 21; }, 600));
   TapKey(Keys::Enter);
-  ASSERT_TRUE(RunUntil([] { return GameState::wordsExitFrame >= 2; }, 600));
+  ASSERT_TRUE(RunUntil([] { return GameState::State().wordsExitFrame >= 2; }, 600));
   TapKey(Keys::Enter);
-  ASSERT_TRUE(RunUntil([] { return GameState::wordsFrame <= 0; }, 600));
+  ASSERT_TRUE(RunUntil([] { return GameState::State().wordsFrame <= 0; }, 600));
   ASSERT_TRUE(RunUntil([] { return Hero() && Hero()->state == Character::STATE_GROUND; }, 600));
   Frame(60);
   EXPECT_FALSE(Jumps(Keys::Space, 30)) << "Space no longer jumps";

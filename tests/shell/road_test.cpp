@@ -664,12 +664,12 @@ class RoadSteps {
         {"the fade ends in a new game", nullptr,
          [] { return GameState::gameState == GameState::GAME_STATE_PLAYING && Hero(); }},
         {"the HUD draws in the demo world once the new game's fade is over", nullptr,
-         [this] { return GameState::newGameFrame <= 0 && HudCornerSprites(g_) >= kHudSprites; }, 60 * 5},
+         [this] { return GameState::State().newGameFrame <= 0 && HudCornerSprites(g_) >= kHudSprites; }, 60 * 5},
         {"the story screen offers its skip", nullptr,
-         [] { return GameState::wordsFrame > 0 && GameState::wordsFrame < 21; }},
-        {"accept shows the skip prompt", [this] { drive_.Accept(g_); }, [] { return GameState::wordsExitFrame >= 2; }},
+         [] { return GameState::State().wordsFrame > 0 && GameState::State().wordsFrame < 21; }},
+        {"accept shows the skip prompt", [this] { drive_.Accept(g_); }, [] { return GameState::State().wordsExitFrame >= 2; }},
         {"accept again runs the story to its end", [this] { drive_.Accept(g_); },
-         [] { return GameState::wordsFrame <= 0; }},
+         [] { return GameState::State().wordsFrame <= 0; }},
         {"the autosave reads back with the name, the class's outfit and the Vesk", nullptr,
          [this] {
            slot_ = Main()->dataIdx;
