@@ -68,7 +68,10 @@ std::string ReplaceToken(std::string text, const char* token, const std::string&
 
 }  // namespace
 
-void GameStateManager::Init() { Reset(); }
+void GameStateManager::Init() {
+  Reset();
+  State() = GameStateWorld{};
+}
 
 Player* GameStateManager::GetMainPlayer() {
   if (mainPlayerIdx < 0 || mainPlayerIdx >= PlayerMgr::MAX_PLAYERS) return nullptr;
