@@ -7,7 +7,8 @@ Clear/Init(...) and the writes X::field = ... (a class name, then a member).
 The one-call unloads (WorldReset::Unload, BootUnload::*) are not counted.
 
 usage: tools/house/hand_resets.py [ROOT] [--list]
-prints: files with any such call, files with 3 or more, total calls
+prints: files with any such call, files with 3 or more, total calls, and the
+fixture set-ups (SetUp, SetUpTestSuite) with the Class::Fn calls they make
 """
 import os
 import re
@@ -22,8 +23,12 @@ WRITE = re.compile(r"\b([A-Z]\w*)::(\w+)\s*=[^=]")
 SKIP = {"WorldReset", "BootUnload"}
 
 
-def bodies(text):
-    for m in BODY.finditer(text):
+SETUP = re.compile(r"\b(?:SetUp|SetUpTestSuite)\s*\(\s*\)[^;{]*\{")
+SETUP_CALL = re.compile(r"\b([A-Z]\w*)::[A-Z]\w*\s*\(")
+
+
+def bodies(text, rx=BODY):
+    for m in rx.finditer(text):
         depth, i = 1, m.end()
         while i < len(text) and depth:
             depth += {"{": 1, "}": -1}.get(text[i], 0)
@@ -43,6 +48,7 @@ def main(argv):
     args = [a for a in argv if not a.startswith("--")]
     root = args[0] if args else os.path.join(os.path.dirname(__file__), "..", "..")
     rows = []
+    setups = setup_calls = 0
     for top in DIRS:
         for d, dn, fn in os.walk(os.path.join(root, top)):
             dn.sort()
@@ -50,7 +56,11 @@ def main(argv):
                 if f.endswith(EXTS):
                     path = os.path.join(d, f)
                     with open(path, encoding="utf-8", errors="replace") as fh:
-                        n = count(fh.read())
+                        text = fh.read()
+                    n = count(text)
+                    for body in bodies(text, SETUP):
+                        setups += 1
+                        setup_calls += sum(1 for c in SETUP_CALL.finditer(body) if c.group(1) not in SKIP)
                     if n:
                         rows.append((n, os.path.relpath(path, root)))
     if "--list" in argv:
@@ -59,6 +69,7 @@ def main(argv):
     print(f"files with hand resets: {len(rows)}")
     print(f"files with 3 or more:   {sum(1 for n, _ in rows if n >= 3)}")
     print(f"calls in all:           {sum(n for n, _ in rows)}")
+    print(f"fixture set-ups:        {setups}, making {setup_calls} Class::Fn calls")
 
 
 if __name__ == "__main__":
