@@ -37,12 +37,14 @@
 #include "services/StorageJobMgr.h"
 #include "services/Textures.h"
 #include "shell/Loader.h"
+#include "world/World.h"
 
 namespace WorldReset {
 
 namespace {
 
 void ResetWorld(bool keepPlayerRecords) {
+  World::Reset();
   // Each manager puts its own run-time state back; the list runs in the
   // order the managers lean on one another (the pools before the players
   // that point into them), and clears nothing twice.
@@ -62,7 +64,7 @@ void ResetWorld(bool keepPlayerRecords) {
   NPCMgr::Reset();
   BossCard::Reset();
   ScrollManager::Reset();
-  Sound::ResetSlots();
+  Sound::FillSlots();  // the fresh slots get stopped instances of a loaded wave again
   GameState::ResetTimers();
 }
 

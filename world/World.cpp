@@ -19,6 +19,8 @@ World& World::Own() {
 
 // audio/
 
+SoundSlots& Sound::State() { return World::Current().audio.sound; }
+
 // character/
 
 // dialog/
