@@ -31,6 +31,8 @@ SoundSlots& Sound::State() { return World::Current().audio.sound; }
 
 // menu/
 
+CreditsState& Credits::State() { return World::Current().menu.credits; }
+
 // online/
 
 // particles/
