@@ -80,19 +80,6 @@ SoundEffect* AnyWave(MgrSoundBank& bank) {
   return nullptr;
 }
 
-// Gives every empty slot a stopped instance of a loaded wave, so that the
-// first sounds of a fight take one over instead of making it.
-void FillSlots() {
-  SoundEffect* wave = Sound::sound ? AnyWave(*Sound::sound) : nullptr;
-  if (!wave && Sound::voxSound) wave = AnyWave(*Sound::voxSound);
-  if (!wave) return;
-  for (Sound::Cue3D& slot : Sound::cueBank)
-    if (!slot.instance) slot.instance = wave->CreateInstance();
-  for (auto& category : Sound::categorySoundInstances)
-    for (Sound::CategoryInstance& slot : category)
-      if (!slot.instance) slot.instance = wave->CreateInstance();
-}
-
 // Has the backend make, at load, as many voices as the slots and a margin
 // of fire-and-forget sounds can hold at once, shared among the formats of
 // the loaded waves: the first crowded fight then makes none.
@@ -119,12 +106,16 @@ void ReserveVoices() {
 
 }  // namespace
 
-std::array<Sound::Cue3D, Sound::TOTAL_CUE_3D> Sound::cueBank;
-std::array<std::array<Sound::CategoryInstance, Sound::TOTAL_CATEGORY_INSTANCES>, Sound::TOTAL_CATEGORIES>
-    Sound::categorySoundInstances;
-std::array<Sound::Spre, Sound::TOTAL_SPRES> Sound::spres;
-
 // --- set-up ----------------------------------------------------------------
+
+std::array<Sound::Spre, Sound::TOTAL_SPRES> Sound::StartSpres() {
+  std::array<Spre, TOTAL_SPRES> spres;
+  for (int i = 0; i < TOTAL_SPRES; ++i) {
+    spres[static_cast<size_t>(i)].cue = SPRE_DEFS[i].cue;
+    spres[static_cast<size_t>(i)].maxWait = SPRE_DEFS[i].wait;
+  }
+  return spres;
+}
 
 void Sound::Init(ContentManager* content) {
   Reset();
@@ -157,37 +148,29 @@ void Sound::Init(ContentManager* content) {
   engine->Update();
   musicCategory.emplace(engine->GetCategory(MUSIC_CATEGORY));
 
-  for (int i = 0; i < TOTAL_SPRES; ++i) {
-    spres[static_cast<size_t>(i)].cue = SPRE_DEFS[i].cue;
-    spres[static_cast<size_t>(i)].maxWait = SPRE_DEFS[i].wait;
-    spres[static_cast<size_t>(i)].wait = 0.0f;
-  }
   FillSlots();
   ReserveVoices();
 }
 
-void Sound::ResetSlots() {
-  for (Cue3D& slot : cueBank) {
-    slot.instance.reset();
-    slot.loc = {};
-  }
-  for (auto& category : categorySoundInstances) {
-    for (CategoryInstance& slot : category) {
-      slot.instance.reset();
-      slot.gVol = 0.0f;
-    }
-  }
-  for (Spre& s : spres) s.wait = 0.0f;
-  FillSlots();
+void Sound::FillSlots() {
+  SoundEffect* wave = sound ? AnyWave(*sound) : nullptr;
+  if (!wave && voxSound) wave = AnyWave(*voxSound);
+  if (!wave) return;
+  SoundSlots& s = State();
+  for (Cue3D& slot : s.cueBank)
+    if (!slot.instance) slot.instance = wave->CreateInstance();
+  for (auto& category : s.categorySoundInstances)
+    for (CategoryInstance& slot : category)
+      if (!slot.instance) slot.instance = wave->CreateInstance();
 }
 
 void Sound::Reset() {
   Music::Reset();
-  // Unloading: the slots are left empty.
+  // Unloading: the current world's slots are left empty, their instances
+  // released before the waves they play go.
   sound = nullptr;
   voxSound = nullptr;
-  ResetSlots();
-  for (Spre& s : spres) s = Spre{};
+  State() = SoundSlots{};
   musicCategory.reset();
   engine.reset();
   sndMgr.reset();
@@ -206,11 +189,12 @@ float Sound::GetPan(float x) {
 }
 
 void Sound::Update(float ft) {
-  for (Spre& s : spres) {
+  SoundSlots& state = State();
+  for (Spre& s : state.spres) {
     s.wait -= ft;
     if (s.wait < 0.0f) s.wait = 0.0f;
   }
-  for (Cue3D& slot : cueBank) {
+  for (Cue3D& slot : state.cueBank) {
     if (IsPlaying(slot.instance)) slot.instance->SetPan(GetPan(slot.loc.X));
   }
   Music::Update(ft);
@@ -220,7 +204,7 @@ void Sound::Update(float ft) {
   const float indoors = cam ? cam->indoors : 0.0f;
   for (int c = 0; c < TOTAL_CATEGORIES; ++c) {
     const float factor = c == 0 ? 1.0f - indoors : indoors;  // 0 outdoors, 1 indoors
-    for (CategoryInstance& slot : categorySoundInstances[static_cast<size_t>(c)]) {
+    for (CategoryInstance& slot : state.categorySoundInstances[static_cast<size_t>(c)]) {
       if (IsPlaying(slot.instance)) slot.instance->SetVolume(slot.gVol * factor);
     }
   }
@@ -234,7 +218,7 @@ void Sound::PlaySnd(std::string_view cue) {
   if (idx < 0) return;
   const int category = sound->GetCategory(idx);
   if (category >= 0 && category < TOTAL_CATEGORIES) {
-    for (CategoryInstance& slot : categorySoundInstances[static_cast<size_t>(category)]) {
+    for (CategoryInstance& slot : State().categorySoundInstances[static_cast<size_t>(category)]) {
       if (IsPlaying(slot.instance)) continue;
       // The slot's instance is made the new one.
       slot.instance = sound->GetCue(idx, std::move(slot.instance));
@@ -252,7 +236,7 @@ void Sound::PlaySnd(std::string_view cue) {
 void Sound::PlayPositional(MgrSoundBank& bank, std::string_view cue, Vector2 loc) {
   const int idx = bank.GetCueIdx(cue);
   if (idx < 0) return;
-  for (Cue3D& slot : cueBank) {
+  for (Cue3D& slot : State().cueBank) {
     if (IsPlaying(slot.instance)) continue;
     slot.instance = bank.GetCue(idx, std::move(slot.instance));
     if (!slot.instance) return;
@@ -302,7 +286,7 @@ void Sound::Play3DVox(std::string_view cue, Vector2 loc, int range) {
 
 void Sound::PlaySpre(int index) {
   if (index < 0 || index >= TOTAL_SPRES) return;
-  Spre& s = spres[static_cast<size_t>(index)];
+  Spre& s = State().spres[static_cast<size_t>(index)];
   if (s.wait > 0.0f) return;
   PlaySnd(s.cue);
   s.wait = s.maxWait;
@@ -311,7 +295,7 @@ void Sound::PlaySpre(int index) {
 void Sound::PlaySpre(int index, Vector2 loc, int range) {
   if (index < 0 || index >= TOTAL_SPRES) return;
   if (range == RANGE_CLOSE && DistSqToScroll(loc) > MAX_DIST) return;
-  Spre& s = spres[static_cast<size_t>(index)];
+  Spre& s = State().spres[static_cast<size_t>(index)];
   if (s.wait > 0.0f) return;
   Play3DSound(s.cue, loc, range);
   s.wait = s.maxWait;

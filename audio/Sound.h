@@ -17,6 +17,7 @@
 #include "platform/math/Vector.h"
 
 class ContentManager;
+struct SoundSlots;
 
 class Sound {
  public:
@@ -63,40 +64,51 @@ class Sound {
   struct Cue3D {
     std::unique_ptr<SoundEffectInstance> instance;
     Vector2 loc{};
+    bool operator==(const Cue3D&) const = default;
   };
   // One category slot: its instance and its base volume.
   struct CategoryInstance {
     std::unique_ptr<SoundEffectInstance> instance;
     float gVol = 0.0f;
+    bool operator==(const CategoryInstance&) const = default;
   };
   // One ambient loop: the cue and the seconds until it may start again.
   struct Spre {
     const char* cue = "";
     float wait = 0.0f;
     float maxWait = 0.0f;
+    bool operator==(const Spre&) const = default;
   };
 
+  // The bank file, the audio engine and the music category are the
+  // program's (loaded once, kept across games).
   static inline std::unique_ptr<SoundManager> sndMgr;
   // The banks "sfx" and "vox" of sndMgr (null when the file has none).
   static inline MgrSoundBank* sound = nullptr;
   static inline MgrSoundBank* voxSound = nullptr;
   static inline std::unique_ptr<AudioEngine> engine;
-  static std::array<Cue3D, TOTAL_CUE_3D> cueBank;
-  static std::array<std::array<CategoryInstance, TOTAL_CATEGORY_INSTANCES>, TOTAL_CATEGORIES> categorySoundInstances;
-  static std::array<Spre, TOTAL_SPRES> spres;
+
+  // The slots and the ambient loops' waits: the current world's.
+  static SoundSlots& State();
+  // The ambient loops as a world starts them: each with its cue and its
+  // minimum seconds between starts, free to start.
+  static std::array<Spre, TOTAL_SPRES> StartSpres();
 
   // On the loader thread: reads the bank file (a missing or damaged file
   // throws FileNotFoundError or DataError naming it), loads its waves through
   // `content` (null: none), picks the banks "sfx" and "vox", creates the
-  // audio engine and the music banks, updates the engine once and sets up the
-  // ambient loops and the slot tables.
+  // audio engine and the music banks, updates the engine once and fills the
+  // slots.
   static void Init(ContentManager* content);
-  // Stops and releases every instance, the music, the banks and the engine
-  // (before the content that holds the waves goes away; tests).
+  // Stops and releases every instance of the current world's slots, the
+  // music, the banks and the engine (before the content that holds the
+  // waves goes away: shutdown, a dropped game, tests).
   static void Reset();
-  // Empties the positional and category slots (their instances released)
-  // and restarts every ambient loop's wait; the banks stay (world reset).
-  static void ResetSlots();
+  // Gives every empty slot of the current world a stopped instance of a
+  // loaded wave, so that the first sounds of a fight take one over instead
+  // of making it (after loading and after a world reset; nothing without a
+  // loaded wave).
+  static void FillSlots();
 
   // Every frame once loading is done: ambient loop waits, positional pans,
   // the music, the engine, then the indoor/outdoor cross-fade, for a frame of
@@ -128,4 +140,14 @@ class Sound {
  private:
   static void PlayPositional(MgrSoundBank& bank, std::string_view cue, Vector2 loc);
   static inline std::optional<AudioCategory> musicCategory;
+};
+
+// The sound's part of a world: the positional and category slots (empty
+// until filled) and every ambient loop ready to start.
+struct SoundSlots {
+  std::array<Sound::Cue3D, Sound::TOTAL_CUE_3D> cueBank{};
+  std::array<std::array<Sound::CategoryInstance, Sound::TOTAL_CATEGORY_INSTANCES>, Sound::TOTAL_CATEGORIES>
+      categorySoundInstances{};
+  std::array<Sound::Spre, Sound::TOTAL_SPRES> spres = Sound::StartSpres();
+  bool operator==(const SoundSlots&) const = default;
 };

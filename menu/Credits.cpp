@@ -45,12 +45,13 @@ void Credits::InitData() {
 }
 
 void Credits::Init() {
-  frame = 0;
+  CreditsState& s = State();
+  s.frame = 0;
   InitData();
   GameState::gameState = GameState::GAME_STATE_CREDITS;
-  maxScroll = -1;
-  outFrame = 0;
-  running = true;
+  s.maxScroll = -1;
+  s.outFrame = 0;
+  s.running = true;
   Player* p = PlayerMgr::GetMainPlayer();
   if (!p) {
     GameConsole::WriteLine("The credits start without a main player: no new playthrough is begun.");
@@ -92,23 +93,25 @@ void Credits::NewPlaythrough(Player& p, Character* c) {
 }
 
 float Credits::Scroll() {
-  if (maxScroll >= 0) return maxScroll;
-  return frame > ROLL_DELAY ? SCROLL_SPEED * (frame - ROLL_DELAY) : 0;
+  const CreditsState& s = State();
+  if (s.maxScroll >= 0) return s.maxScroll;
+  return s.frame > ROLL_DELAY ? SCROLL_SPEED * (s.frame - ROLL_DELAY) : 0;
 }
 
 void Credits::Update() {
-  if (!running) Init();
+  CreditsState& s = State();
+  if (!s.running) Init();
   const float ft = FrameClock::frameTime;
-  frame += ft;
+  s.frame += ft;
   // The last line stops once it stands above the middle of the screen.
   const float lastLine = LINE_HEIGHT * static_cast<float>(std::max<size_t>(creditLine.size(), 1) - 1);
-  if (maxScroll < 0 && Scroll() > lastLine) maxScroll = Scroll();
-  if (maxScroll >= 0 || DebugMgr::quickCreditsMode) outFrame += ft;
-  if (outFrame > FADE_END) BackToTitle();
+  if (s.maxScroll < 0 && Scroll() > lastLine) s.maxScroll = Scroll();
+  if (s.maxScroll >= 0 || DebugMgr::quickCreditsMode) s.outFrame += ft;
+  if (s.outFrame > FADE_END) BackToTitle();
 }
 
 void Credits::BackToTitle() {
-  running = false;
+  State().running = false;
   Player* p = PlayerMgr::GetMainPlayer();
   if (p) {
     if (Character* c = CharMgr::GetPlayerCharacter(p)) {
@@ -133,13 +136,15 @@ void Credits::BackToTitle() {
 float Credits::LineAlpha(float y, float height) {
   if (y < EDGE || y > height - EDGE) return 0;
   float a = std::min({1.0f, (y - EDGE) / EDGE, (height - EDGE - y) / EDGE});
+  const float outFrame = State().outFrame;
   if (outFrame > FADE_START) a *= std::max(0.0f, (FADE_END - outFrame) / (FADE_END - FADE_START));
   return a;
 }
 
 float Credits::WhiteAlpha() {
-  float a = std::max(0.0f, 1 - frame);
-  if (outFrame > FADE_START) a = std::max(a, std::min(1.0f, (outFrame - FADE_START) / (FADE_END - FADE_START)));
+  const CreditsState& s = State();
+  float a = std::max(0.0f, 1 - s.frame);
+  if (s.outFrame > FADE_START) a = std::max(a, std::min(1.0f, (s.outFrame - FADE_START) / (FADE_END - FADE_START)));
   return a;
 }
 

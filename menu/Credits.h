@@ -24,6 +24,20 @@ struct CreditLine {
   int type = TYPE_PLAIN;
 };
 
+// The roll under way: the current world's (a new game or a load starts
+// with none).
+struct CreditsState {
+  // Seconds since the roll began.
+  float frame = 0;
+  // -1 until the last line reaches the middle, then the scroll it stopped at.
+  float maxScroll = -1;
+  // Seconds of the closing fade.
+  float outFrame = 0;
+  // A roll runs (Init ran and the title has not come back yet).
+  bool running = false;
+  bool operator==(const CreditsState&) const = default;
+};
+
 class Credits {
  public:
   static constexpr int TOTAL_LINES = 153;
@@ -43,15 +57,10 @@ class Credits {
   // Where a new playthrough's character rises (dropped to the ground).
   static constexpr float RESPAWN_X = 900, RESPAWN_Y = 14800;
 
+  // The text, loaded once and kept.
   static inline std::vector<CreditLine> creditLine;
-  // Seconds since the roll began.
-  static inline float frame = 0;
-  // -1 until the last line reaches the middle, then the scroll it stopped at.
-  static inline float maxScroll = -1;
-  // Seconds of the closing fade.
-  static inline float outFrame = 0;
-  // A roll runs (Init ran and the title has not come back yet).
-  static inline bool running = false;
+
+  static CreditsState& State();
 
   // The 153 lines from the text table, once.
   static void InitData();
@@ -76,14 +85,8 @@ class Credits {
   // the closing fade.
   static float WhiteAlpha();
 
-  // No roll running, the text forgotten.
-  static void Reset() {
-    creditLine.clear();
-    frame = 0;
-    maxScroll = -1;
-    outFrame = 0;
-    running = false;
-  }
+  // The text forgotten (unloading).
+  static void Reset() { creditLine.clear(); }
 
  private:
   static void BackToTitle();

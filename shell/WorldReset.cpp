@@ -64,7 +64,7 @@ void ResetWorld(bool keepPlayerRecords) {
   NPCMgr::Reset();
   BossCard::Reset();
   ScrollManager::Reset();
-  Sound::ResetSlots();
+  Sound::FillSlots();  // the fresh slots get stopped instances of a loaded wave again
 }
 
 }  // namespace

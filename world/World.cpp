@@ -22,6 +22,8 @@ GameStateWorld& GameState::State() { return World::Current().game; }
 
 // audio/
 
+SoundSlots& Sound::State() { return World::Current().audio.sound; }
+
 // character/
 
 // dialog/
@@ -31,6 +33,8 @@ GameStateWorld& GameState::State() { return World::Current().game; }
 // map/
 
 // menu/
+
+CreditsState& Credits::State() { return World::Current().menu.credits; }
 
 // online/
 

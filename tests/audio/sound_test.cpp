@@ -136,7 +136,7 @@ TEST_F(SoundTest, The65thPositionalSoundIsDroppedUntilASlotFrees) {
   EXPECT_EQ(audio_->PlayingVoices(), 64);
   // A finished sound frees its slot, whose instance and voice play the new
   // one (the same wave: nothing is made or destroyed).
-  Sound::cueBank[10].instance->Stop();
+  Sound::State().cueBank[10].instance->Stop();
   Sound::Play3DSound("long", {0, 0}, Sound::RANGE_FAR);
   EXPECT_EQ(audio_->PlaysOf("long"), 65);
   EXPECT_EQ(audio_->PlayingVoices(), 64);
@@ -145,7 +145,7 @@ TEST_F(SoundTest, The65thPositionalSoundIsDroppedUntilASlotFrees) {
   EXPECT_EQ(destroyed, 0);
   EXPECT_EQ(audio_->VoicesOf("long").size(), 64u);
   // A slot taken by another wave gives its old voice back.
-  Sound::cueBank[20].instance->Stop();
+  Sound::State().cueBank[20].instance->Stop();
   Sound::Play3DVox("growl", {0, 0}, Sound::RANGE_FAR);
   EXPECT_EQ(audio_->PlaysOf("growl"), 1);
   for (const auto* v : audio_->VoicesOf("long")) destroyed += v->destroyed;
@@ -201,7 +201,7 @@ TEST_F(SoundTest, CategorySoundsCrossFadeWithTheCamerasIndoorFactor) {
   Sound::PlaySnd("wind");
   EXPECT_EQ(audio_->VoicesOf("wind").size(), 17u);
   EXPECT_FLOAT_EQ(audio_->VoicesOf("wind").back()->volume, 0.4f);
-  for (auto& slot : Sound::categorySoundInstances[0]) EXPECT_NE(slot.instance, nullptr);
+  for (auto& slot : Sound::State().categorySoundInstances[0]) EXPECT_NE(slot.instance, nullptr);
 }
 
 TEST_F(SoundTest, VoicesGateByDistanceAloneAndNotByLayer) {
@@ -259,8 +259,8 @@ TEST_F(SoundOnTheGameBackend, TheFirstSoundsAfterLoadingFillEverySlotWithoutAllo
   GameState::gameState = GameState::GAME_STATE_PLAYING;
   MainChar({640, 640});
   ASSERT_TRUE(PlatformLayer::Audio().IsAvailable());
-  for (const auto& slot : Sound::cueBank) EXPECT_NE(slot.instance, nullptr);
-  for (const auto& category : Sound::categorySoundInstances)
+  for (const auto& slot : Sound::State().cueBank) EXPECT_NE(slot.instance, nullptr);
+  for (const auto& category : Sound::State().categorySoundInstances)
     for (const auto& slot : category) EXPECT_NE(slot.instance, nullptr);
   // Cue names are resolved on their first play: once each, outside the count.
   Sound::Play3DSound("long", {640, 640}, Sound::RANGE_FAR);
@@ -275,7 +275,7 @@ TEST_F(SoundOnTheGameBackend, TheFirstSoundsAfterLoadingFillEverySlotWithoutAllo
   for (int i = 1; i < Sound::TOTAL_CATEGORY_INSTANCES; ++i) Sound::PlaySnd("wind");
   EXPECT_EQ(scope.Count(), 0);
   int playing = 0;
-  for (const auto& slot : Sound::cueBank) playing += slot.instance->State() == SoundState::Playing ? 1 : 0;
+  for (const auto& slot : Sound::State().cueBank) playing += slot.instance->State() == SoundState::Playing ? 1 : 0;
   EXPECT_EQ(playing, Sound::TOTAL_CUE_3D) << "every slot plays";
 }
 
@@ -294,7 +294,7 @@ TEST_F(SoundOnTheGameBackend, ACuesFirstPlayAllocatesNothing) {
   Sound::PlaySnd("torch");
   EXPECT_EQ(scope.Count(), 0);
   int playing = 0;
-  for (const auto& slot : Sound::cueBank) playing += slot.instance->State() == SoundState::Playing ? 1 : 0;
+  for (const auto& slot : Sound::State().cueBank) playing += slot.instance->State() == SoundState::Playing ? 1 : 0;
   EXPECT_EQ(playing, 2) << "the blow and the voice play";
 }
 

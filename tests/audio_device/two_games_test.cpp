@@ -62,7 +62,7 @@ bool UpdateUntil(const std::function<bool()>& done) {
 
 // The positional slot that took a sound at `loc`, or null.
 const Sound::Cue3D* SlotAt(Vector2 loc) {
-  for (const Sound::Cue3D& slot : Sound::cueBank)
+  for (const Sound::Cue3D& slot : Sound::State().cueBank)
     if (slot.instance && slot.loc.X == loc.X && slot.loc.Y == loc.Y) return &slot;
   return nullptr;
 }
@@ -76,7 +76,7 @@ SoundEffect* WaveOf(const char* cue) {
 }
 
 bool SomeCategorySlotPlaying() {
-  for (const auto& category : Sound::categorySoundInstances)
+  for (const auto& category : Sound::State().categorySoundInstances)
     for (const Sound::CategoryInstance& slot : category)
       if (slot.instance && slot.instance->State() == SoundState::Playing) return true;
   return false;
@@ -94,7 +94,7 @@ std::string SoundLeftovers() {
   if (Sound::sndMgr || Sound::sound || Sound::voxSound) left += " the sound bank;";
   if (Sound::engine) left += " the audio engine;";
   if (Music::waveBank || Music::soundBank) left += " the music banks;";
-  for (const Sound::Cue3D& slot : Sound::cueBank)
+  for (const Sound::Cue3D& slot : Sound::State().cueBank)
     if (slot.instance) return left + " a positional slot's instance";
   return left;
 }

@@ -128,7 +128,7 @@ TEST_F(ClockTest, StorySkipMakesTheWholeFrameTenTimesLongerForEveryUpdate) {
     const char* what;
     float (*read)(const Character&);
   } probes[] = {
-      {"sound loop wait", [](const Character&) { return -Sound::spres[0].wait; }},
+      {"sound loop wait", [](const Character&) { return -Sound::State().spres[0].wait; }},
       {"saving icon", [](const Character&) { return -GameState::savingFrame; }},
       {"story clock", [](const Character&) { return -GameState::State().wordsFrame; }},
       {"character animation", [](const Character& c) { return c.anim.frame / 30; }},
@@ -142,7 +142,7 @@ TEST_F(ClockTest, StorySkipMakesTheWholeFrameTenTimesLongerForEveryUpdate) {
   auto frame = [&](float stage) {
     GameState::State().wordsExitFrame = stage;
     GameState::savingFrame = 3;
-    Sound::spres[0].wait = 3;
+    Sound::State().spres[0].wait = 3;
     std::vector<float> before;
     for (const Probe& p : probes) before.push_back(p.read(s));
     shell->Frame(kDt);

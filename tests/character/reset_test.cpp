@@ -105,9 +105,9 @@ Fields WorldFields() {
   add("boss card clock", BossToast::frame);
   add("boss card confirmed", BossToast::confirmedOkay);
   add("boss card snapshot", BossToast::needsTarg);
-  add("sound loop wait", Sound::spres[3].wait);
-  add("positional sound x", Sound::cueBank[0].loc.X);
-  add("category sound volume", Sound::categorySoundInstances[1][2].gVol);
+  add("sound loop wait", Sound::State().spres[3].wait);
+  add("positional sound x", Sound::State().cueBank[0].loc.X);
+  add("category sound volume", Sound::State().categorySoundInstances[1][2].gVol);
   using GSM = GameStateManager;
   add("pvp", GSM::State().pvpMode);
   add("gravity", GSM::State().simulationGravity.Y);
@@ -191,9 +191,9 @@ class ResetTest : public CharTest {
     VeskStatueMgr::needsVeskStatue = true;
     BossToast::frame = 4;
     BossToast::confirmedOkay = BossToast::needsTarg = true;
-    Sound::spres[3].wait = 2;
-    Sound::cueBank[0].loc = Vector2(300, 0);
-    Sound::categorySoundInstances[1][2].gVol = 0.7f;
+    Sound::State().spres[3].wait = 2;
+    Sound::State().cueBank[0].loc = Vector2(300, 0);
+    Sound::State().categorySoundInstances[1][2].gVol = 0.7f;
     using GSM = GameStateManager;
     GSM::State().pvpMode = GSM::State().upsideDown = GSM::State().mainPlayerAccept = true;
     GSM::State().simulationGravity.Y = 4;

@@ -28,7 +28,6 @@ class CreditsTest : public MenuTest {
     AddLootDef(LootCatalog::CATEGORY_RING, "rune_red", Rings::TYPE_RUNE, 1);
     AddLootDef(LootCatalog::CATEGORY_RING, "ring_plain", Rings::TYPE_RING, 0);
     AddLootDef(LootCatalog::CATEGORY_KEYS, "key_gate");
-    Credits::Reset();
     DebugMgr::quickCreditsMode = false;
     PlayerMgr::player[0]->Activate(0);
     GameState::mainPlayerIdx = 0;
@@ -36,7 +35,7 @@ class CreditsTest : public MenuTest {
     PlayerMgr::player[0]->charIdx = hero_->ID;
   }
   void TearDown() override {
-    Credits::Reset();
+    Credits::Reset();  // the text the test loaded
     DebugMgr::quickCreditsMode = false;
     MenuTest::TearDown();
   }
@@ -151,13 +150,13 @@ TEST_F(CreditsTest, TheRollStopsFadesAndReturnsToTheTitle) {
   EXPECT_EQ(Credits::Scroll(), 0);
   while (t < 13) Credits::Update(), t += FrameClock::frameTime;
   EXPECT_NEAR(Credits::Scroll(), 1000, 2);
-  EXPECT_LT(Credits::maxScroll, 0);
+  EXPECT_LT(Credits::State().maxScroll, 0);
 
   // The last of 153 lines reaches the middle at 3 + 152 x 48 / 100 s.
-  while (Credits::maxScroll < 0 && t < 120) Credits::Update(), t += FrameClock::frameTime;
+  while (Credits::State().maxScroll < 0 && t < 120) Credits::Update(), t += FrameClock::frameTime;
   EXPECT_NEAR(t, 3 + 152 * 48 / 100.0f, 0.05f);
-  EXPECT_NEAR(Credits::maxScroll, 152 * 48, 2);
-  const float stopped = Credits::maxScroll;
+  EXPECT_NEAR(Credits::State().maxScroll, 152 * 48, 2);
+  const float stopped = Credits::State().maxScroll;
   EXPECT_EQ(Credits::WhiteAlpha(), 0);
 
   // The fade: lines go dark and the white comes between 3 and 6 s.
@@ -178,7 +177,7 @@ TEST_F(CreditsTest, TheRollStopsFadesAndReturnsToTheTitle) {
   const MenuMgr& m = P().menuMgr;
   EXPECT_EQ(m.curLev, MenuMgr::LEVEL_PRESSSTART);
   EXPECT_EQ(m.transMode, MenuMgr::TRANS_ALL_IN);
-  EXPECT_FALSE(Credits::running);
+  EXPECT_FALSE(Credits::State().running);
 }
 
 TEST_F(CreditsTest, LinesShowOnlyBetweenTheEdges) {
@@ -187,7 +186,7 @@ TEST_F(CreditsTest, LinesShowOnlyBetweenTheEdges) {
   } cases[] = {{50, 0}, {100, 0}, {150, 0.5f}, {200, 1}, {540, 1}, {930, 0.5f}, {980, 0}, {1050, 0}};
   for (const auto& c : cases) EXPECT_NEAR(Credits::LineAlpha(c.y, 1080), c.alpha, 1e-4f) << "y " << c.y;
   // The white fades out over the first second.
-  Credits::frame = 0.25f;
+  Credits::State().frame = 0.25f;
   EXPECT_NEAR(Credits::WhiteAlpha(), 0.75f, 1e-4f);
 }
 

@@ -82,8 +82,8 @@ TEST_F(BossCardRender, TheArenasBossShowsItsCardBeforeTheFightAndTheCreditsRoll)
   // The credits: the ending switches the game state.
   GameState::gameState = GameState::GAME_STATE_CREDITS;
   game.Tick();
-  EXPECT_TRUE(Credits::running);
-  Credits::frame = 20;  // the roll well under way
+  EXPECT_TRUE(Credits::State().running);
+  Credits::State().frame = 20;  // the roll well under way
   game.Tick();
   Image roll = Frame(game);
   for (Color& c : roll.pixels) c.A = 255;

@@ -428,8 +428,8 @@ TEST_F(SandboxWalk, WalkingEastFromTheYardTradesTheCoastLoopForTheKeepsDungeonLo
   // The example fight's walk: out of the yard, over the pond, into the keep.
   // A loop that was asked for and started waits out its length.
   ASSERT_NO_FATAL_FAILURE(Begin(InputScript::Load(kFightScript)));
-  const Sound::Spre& waves = Sound::spres[Sound::SPRE_WAVES];
-  const Sound::Spre& dungeon = Sound::spres[Sound::SPRE_DUNGEON];
+  const Sound::Spre& waves = Sound::State().spres[Sound::SPRE_WAVES];
+  const Sound::Spre& dungeon = Sound::State().spres[Sound::SPRE_DUNGEON];
   ASSERT_EQ(Area(), 0) << "the hero starts outdoors";
   bool yardWaves = false, yardDungeon = false;
   while (game_.PlayFrames() < 60 * 5 && Area() == 0) {
