@@ -6,7 +6,6 @@
 #include "character/cloth/CharCapeVertexBufferDraw.h"
 #include "character/cloth/CharRobeVertexBufferDraw.h"
 #include "content/ContentUnload.h"
-#include "hud/HUD.h"
 #include "hud/InterfaceRender.h"
 #include "hud/MouseMgr.h"
 #include "hud/Text.h"
@@ -37,6 +36,7 @@
 #include "services/StorageJobMgr.h"
 #include "services/Textures.h"
 #include "shell/Loader.h"
+#include "world/World.h"
 
 namespace WorldReset {
 
@@ -46,6 +46,7 @@ void ResetWorld(bool keepPlayerRecords) {
   // Each manager puts its own run-time state back; the list runs in the
   // order the managers lean on one another (the pools before the players
   // that point into them), and clears nothing twice.
+  World::Reset();
   ParticleManager::Reset();
   CharMgr::Reset();
   PlayerMgr::ResetPlayers(keepPlayerRecords);
@@ -101,7 +102,6 @@ void Unload() {
   Loader::Reset();
   StorageJobMgr::Reset();  // a job under way ends first; queued ones are dropped
   ConfigMgr::Reset();
-  HUD::Reset();
   MouseMgr::Reset();
   InputMgr::Init();
   ScrollManager::Shutdown();

@@ -25,6 +25,8 @@ World& World::Own() {
 
 // hud/
 
+HUDState& HUD::State() { return World::Current().hud.hud; }
+
 // map/
 
 // menu/
