@@ -52,32 +52,34 @@ void InOwnBatch(F&& draw) {
 
 // --- modal boxes ------------------------------------------------------------
 
-void HUD::Reset() { modalDialog.clear(); }
-
 void HUD::AddModalDialog(int owner, const TextBuilder& title, const TextBuilder& text) {
+  std::vector<ModalDialog>& queue = State().modalDialog;
   ModalDialog box(owner, title, text);
-  for (const ModalDialog& queued : modalDialog)
+  for (const ModalDialog& queued : queue)
     if (queued.SameMessage(title, box.infos)) return;
-  modalDialog.push_back(std::move(box));
+  queue.push_back(std::move(box));
 }
 
 bool HUD::IsDialogActive(int player) {
-  if (modalDialog.empty()) return false;
-  const int owner = modalDialog.front().owner;
+  const std::vector<ModalDialog>& queue = State().modalDialog;
+  if (queue.empty()) return false;
+  const int owner = queue.front().owner;
   return owner == -1 || owner == player;
 }
 
 void HUD::UpdateModalDialog() {
-  if (modalDialog.empty()) return;
-  ModalDialog& front = modalDialog.front();
+  std::vector<ModalDialog>& queue = State().modalDialog;
+  if (queue.empty()) return;
+  ModalDialog& front = queue.front();
   front.Update(FrameClock::realTime);
-  if (!front.active) modalDialog.erase(modalDialog.begin());
+  if (!front.active) queue.erase(queue.begin());
   // An emptied queue gives its storage back.
-  if (modalDialog.empty()) std::vector<ModalDialog>().swap(modalDialog);
+  if (queue.empty()) std::vector<ModalDialog>().swap(queue);
 }
 
 void HUD::DrawModalDialog() {
-  if (!modalDialog.empty()) modalDialog.front().Draw();
+  std::vector<ModalDialog>& queue = State().modalDialog;
+  if (!queue.empty()) queue.front().Draw();
 }
 
 // --- the HUD pass -----------------------------------------------------------

@@ -10,13 +10,18 @@
 
 class Player;
 
+// What the HUD holds of the world: the queue of message boxes.
+struct HUDState {
+  // The queued boxes, front first (empty when none).
+  std::vector<ModalDialog> modalDialog;
+  bool operator==(const HUDState&) const = default;
+};
+
 class HUD {
  public:
-  // The queued boxes, front first (empty when none).
-  static inline std::vector<ModalDialog> modalDialog;
+  // The current world's.
+  static HUDState& State();
 
-  // Clears the queue (start-up and tests).
-  static void Reset();
   // Queues a box unless a queued box has the same title and the same
   // wrapped lines. Owner: a player index, -1 any player.
   static void AddModalDialog(int owner, const TextBuilder& title, const TextBuilder& text);

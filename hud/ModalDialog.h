@@ -40,6 +40,8 @@ class ModalDialog {
   int GetPointingPlayer() const;
   void Draw();
 
+  bool operator==(const ModalDialog&) const = default;
+
  private:
   TextBuilder srcTitle;
   std::vector<TextBuilder> srcInfos;

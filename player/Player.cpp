@@ -673,7 +673,7 @@ const std::string& Player::GetElapsedTimeStr() {
 // --- queries ---------------------------------------------------------------------------
 
 bool Player::CheckingInv() const {
-  return playerInv.active || dialog.active || !HUD::modalDialog.empty() || fastTravelFrame > 2;
+  return playerInv.active || dialog.active || !HUD::State().modalDialog.empty() || fastTravelFrame > 2;
 }
 
 // --- shrines ----------------------------------------------------------------------------

@@ -6,7 +6,6 @@
 #include "character/cloth/CharCapeVertexBufferDraw.h"
 #include "character/cloth/CharRobeVertexBufferDraw.h"
 #include "content/ContentUnload.h"
-#include "hud/HUD.h"
 #include "hud/InterfaceRender.h"
 #include "hud/MouseMgr.h"
 #include "hud/Text.h"
@@ -102,7 +101,6 @@ void Unload() {
   Loader::Reset();
   StorageJobMgr::Reset();  // a job under way ends first; queued ones are dropped
   ConfigMgr::Reset();
-  HUD::Reset();
   MouseMgr::Reset();
   InputMgr::Init();
   ScrollManager::Shutdown();

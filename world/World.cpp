@@ -30,6 +30,8 @@ SoundSlots& Sound::State() { return World::Current().audio.sound; }
 
 // hud/
 
+HUDState& HUD::State() { return World::Current().hud.hud; }
+
 // map/
 
 // menu/

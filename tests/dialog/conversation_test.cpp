@@ -295,7 +295,7 @@ TEST_F(ConversationTest, OfferingHiresAMerchantOnceAndKeepsTheItemWhenRefused) {
       {"no free place", {1, 3, 4, 5}, 462, {1, 3, 4, 5}, 2},
   };
   for (const Case& c : cases) {
-    HUD::Reset();
+    HUD::State().modalDialog.clear();
     shrines.ivrenholds[0]->merchant = c.merchants;
     P().playerInv.inventory[2] = Item("coin_of_trade", 2);
     Menus().Activate(DialogMenuMgr::LEVEL_ICON_OFFER);
@@ -309,12 +309,12 @@ TEST_F(ConversationTest, OfferingHiresAMerchantOnceAndKeepsTheItemWhenRefused) {
     EXPECT_EQ(shrines.ivrenholds[0]->merchant, after) << c.name;
     EXPECT_EQ(P().playerInv.inventory[2].count, c.countAfter) << c.name;
     if (c.message) {
-      ASSERT_EQ(HUD::modalDialog.size(), 1u) << c.name;
-      EXPECT_EQ(HUD::modalDialog[0].title, u"s460") << c.name;
-      ASSERT_FALSE(HUD::modalDialog[0].infos.empty()) << c.name;
-      EXPECT_EQ(HUD::modalDialog[0].infos[0], u"s" + Text::FromUtf8(std::to_string(c.message))) << c.name;
+      ASSERT_EQ(HUD::State().modalDialog.size(), 1u) << c.name;
+      EXPECT_EQ(HUD::State().modalDialog[0].title, u"s460") << c.name;
+      ASSERT_FALSE(HUD::State().modalDialog[0].infos.empty()) << c.name;
+      EXPECT_EQ(HUD::State().modalDialog[0].infos[0], u"s" + Text::FromUtf8(std::to_string(c.message))) << c.name;
     } else {
-      EXPECT_TRUE(HUD::modalDialog.empty()) << c.name;
+      EXPECT_TRUE(HUD::State().modalDialog.empty()) << c.name;
       const size_t hired = after[1] == 2 ? 1 : 2;
       EXPECT_EQ(P().ivrenholdPilgrim[0][hired], 2) << c.name;
     }

@@ -305,10 +305,10 @@ TEST_F(HireTest, WhichSlotsMayJoin) {
     Frame();
     EXPECT_EQ(HUD::IsDialogActive(1), c.refusal >= 0) << c.what;
     if (c.refusal >= 0) {
-      ASSERT_EQ(HUD::modalDialog.size(), 1u) << c.what;
-      ASSERT_EQ(HUD::modalDialog[0].infos.size(), 1u) << c.what;
-      EXPECT_EQ(HUD::modalDialog[0].title, Text::FromUtf8("s" + std::to_string(HireMenu::STR_REFUSED))) << c.what;
-      EXPECT_EQ(HUD::modalDialog[0].infos[0], Text::FromUtf8("s" + std::to_string(c.refusal))) << c.what;
+      ASSERT_EQ(HUD::State().modalDialog.size(), 1u) << c.what;
+      ASSERT_EQ(HUD::State().modalDialog[0].infos.size(), 1u) << c.what;
+      EXPECT_EQ(HUD::State().modalDialog[0].title, Text::FromUtf8("s" + std::to_string(HireMenu::STR_REFUSED))) << c.what;
+      EXPECT_EQ(HUD::State().modalDialog[0].infos[0], Text::FromUtf8("s" + std::to_string(c.refusal))) << c.what;
     }
     EXPECT_EQ(g_joined.size(), c.joins ? 1u : 0u) << c.what;
     if (c.joins) {

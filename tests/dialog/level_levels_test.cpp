@@ -177,8 +177,8 @@ TEST_F(LevelLevelsTest, YesStartsTheLevelUpAndTheRootMenuRefusesTheHighestLevel)
   for (size_t i = 0; i < root.item.size(); ++i)
     if (root.item[i].str == "s308") root.selected = static_cast<int>(i);
   root.Select(&P());
-  ASSERT_EQ(HUD::modalDialog.size(), 1u);
-  EXPECT_EQ(HUD::modalDialog[0].title, u"s446");
+  ASSERT_EQ(HUD::State().modalDialog.size(), 1u);
+  EXPECT_EQ(HUD::State().modalDialog[0].title, u"s446");
   EXPECT_EQ(Menus().curLev, DialogMenuMgr::LEVEL_ICON_MAIN);
 }
 

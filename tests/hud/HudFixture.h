@@ -28,6 +28,7 @@
 #include "shell/GameStateManager.h"
 #include "shell/WorldReset.h"
 #include "tests/support/HeadlessDeviceScope.h"
+#include "world/World.h"
 
 namespace hudtest {
 
@@ -95,7 +96,6 @@ class HudTest : public ::testing::Test {
     InputMgr::Init();
     PlayerMgr::Init();
     MouseMgr::Reset();
-    HUD::Reset();
     FrameClock::realTime = FrameClock::frameTime = 1.0f / 60;
     GetHeadlessGraphics()->recordDraws = true;
   }
@@ -130,6 +130,8 @@ class HudTest : public ::testing::Test {
     LayerTintCatalog::parchmentTex = parch_.get();
   }
 
+  // The test's own world: fresh for each test and dropped after it.
+  OwnWorld ownWorld_;
   std::optional<HeadlessDeviceScope> headless_;
   std::unique_ptr<Texture2D> atlas_, items_, parch_;
 };

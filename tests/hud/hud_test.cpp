@@ -51,16 +51,16 @@ class ModalTest : public HudTest {
 TEST_F(ModalTest, SameMessageQueuedOnceSameTitleOtherTextTwice) {
   HUD::AddModalDialog(-1, T("Rune"), T("You feel lighter."));
   HUD::AddModalDialog(-1, T("Rune"), T("You feel lighter."));
-  EXPECT_EQ(HUD::modalDialog.size(), 1u);
+  EXPECT_EQ(HUD::State().modalDialog.size(), 1u);
   HUD::AddModalDialog(-1, T("Rune"), T("You feel heavier."));
-  EXPECT_EQ(HUD::modalDialog.size(), 2u);
+  EXPECT_EQ(HUD::State().modalDialog.size(), 2u);
   HUD::AddModalDialog(-1, T("Other"), T("You feel lighter."));
-  EXPECT_EQ(HUD::modalDialog.size(), 3u);
+  EXPECT_EQ(HUD::State().modalDialog.size(), 3u);
   // The description is wrapped at 32 characters.
   HUD::AddModalDialog(0, T("Long"), T("one two three four five six seven eight nine ten eleven"));
-  ASSERT_EQ(HUD::modalDialog.size(), 4u);
-  EXPECT_GE(HUD::modalDialog.back().infos.size(), 2u);
-  for (const TextBuilder& line : HUD::modalDialog.back().infos) EXPECT_LE(line.size(), 33u);
+  ASSERT_EQ(HUD::State().modalDialog.size(), 4u);
+  EXPECT_GE(HUD::State().modalDialog.back().infos.size(), 2u);
+  for (const TextBuilder& line : HUD::State().modalDialog.back().infos) EXPECT_LE(line.size(), 33u);
 }
 
 TEST_F(ModalTest, DialogActiveForTheFrontBoxOwner) {
@@ -69,7 +69,7 @@ TEST_F(ModalTest, DialogActiveForTheFrontBoxOwner) {
   HUD::AddModalDialog(-1, T("B"), T("b"));
   EXPECT_FALSE(HUD::IsDialogActive(0));
   EXPECT_TRUE(HUD::IsDialogActive(1));
-  HUD::modalDialog.erase(HUD::modalDialog.begin());
+  HUD::State().modalDialog.erase(HUD::State().modalDialog.begin());
   EXPECT_TRUE(HUD::IsDialogActive(0));
   EXPECT_TRUE(HUD::IsDialogActive(3));
 }
@@ -78,7 +78,7 @@ TEST_F(ModalTest, FadesOnRealTimeAndWaitsForItsOwnersAccept) {
   SplitPlay();
   HUD::AddModalDialog(1, T("Partner"), T("For the co-op player."));
   HUD::AddModalDialog(-1, T("Anyone"), T("For either player."));
-  ModalDialog& box = HUD::modalDialog.front();
+  ModalDialog& box = HUD::State().modalDialog.front();
   Frame();
   Frame();
   Frame();
@@ -89,32 +89,32 @@ TEST_F(ModalTest, FadesOnRealTimeAndWaitsForItsOwnersAccept) {
 
   Accept(0);  // the main player's accept does not close the co-op box
   Frame();
-  EXPECT_FLOAT_EQ(HUD::modalDialog.front().outAlpha, -1);
+  EXPECT_FLOAT_EQ(HUD::State().modalDialog.front().outAlpha, -1);
   Accept(1);
   Frame();
-  EXPECT_FLOAT_EQ(HUD::modalDialog.front().outAlpha, 0);
+  EXPECT_FLOAT_EQ(HUD::State().modalDialog.front().outAlpha, 0);
   // Fade-out: gone once past 1, i.e. after a little more than 0.1 s.
   for (int i = 0; i < 6; ++i) Frame();
-  ASSERT_EQ(HUD::modalDialog.size(), 2u);
+  ASSERT_EQ(HUD::State().modalDialog.size(), 2u);
   Frame();
-  ASSERT_EQ(HUD::modalDialog.size(), 1u);
+  ASSERT_EQ(HUD::State().modalDialog.size(), 1u);
 
   // The next box starts its own fade-in and takes either player's accept.
-  EXPECT_FLOAT_EQ(HUD::modalDialog.front().alpha, 0);
+  EXPECT_FLOAT_EQ(HUD::State().modalDialog.front().alpha, 0);
   FadeIn();
   Accept(1);
   Frame();
-  EXPECT_FLOAT_EQ(HUD::modalDialog.front().outAlpha, 0);
+  EXPECT_FLOAT_EQ(HUD::State().modalDialog.front().outAlpha, 0);
   for (int i = 0; i < 7; ++i) Frame();
-  EXPECT_TRUE(HUD::modalDialog.empty());
-  EXPECT_EQ(HUD::modalDialog.capacity(), 0u);  // the emptied queue is dropped
+  EXPECT_TRUE(HUD::State().modalDialog.empty());
+  EXPECT_EQ(HUD::State().modalDialog.capacity(), 0u);  // the emptied queue is dropped
 }
 
 TEST_F(ModalTest, AcceptDuringTheFadeInIsNotTaken) {
   HUD::AddModalDialog(-1, T("A"), T("a"));
   Accept(0);
   Frame();
-  EXPECT_FLOAT_EQ(HUD::modalDialog.front().outAlpha, -1);
+  EXPECT_FLOAT_EQ(HUD::State().modalDialog.front().outAlpha, -1);
 }
 
 TEST_F(ModalTest, BoxPlacementTable) {

@@ -34,7 +34,6 @@ class MenuTest : public chartest::CharTest {
     for (size_t id = 0; id < dialog_.locStrings.size(); ++id) dialog_.locStrings[id].locStr.fill("s" + std::to_string(id));
     Loaded::dialog = &dialog_;
     Locale::language = 0;
-    HUD::Reset();
     GameState::gameState = GameState::GAME_STATE_MENU;
   }
   void TearDown() override {

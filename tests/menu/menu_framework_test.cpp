@@ -62,7 +62,7 @@ class MenuFrameworkTest : public AudioWorld {
     Load(*banks);
     InputMgr::Init();
     MouseMgr::Reset();
-    HUD::Reset();
+    HUD::State() = {};  // an empty box queue (this fixture has no world of its own yet)
     GameState::activeFocus = true;
     GameState::gameState = GameState::GAME_STATE_MENU;
     LogoRender::drawFrame = 5;
@@ -459,7 +459,7 @@ TEST_F(MenuFrameworkTest, AMessageBoxHoldsTheMenusAndTheAcceptKeyClosesIt) {
   EXPECT_EQ(level.selected, 0) << "the box holds the menus";
   Tap(Keys::Enter);
   Frame(10);  // the box fades out
-  EXPECT_TRUE(HUD::modalDialog.empty()) << "the accept key closed the box";
+  EXPECT_TRUE(HUD::State().modalDialog.empty()) << "the accept key closed the box";
   Tap(Keys::Down);
   EXPECT_EQ(level.selected, 1);
 }

@@ -44,7 +44,7 @@ class OptionsTest : public AudioWorld {
     ConfigMgr::Reset();
     InputMgr::Init();
     MouseMgr::Reset();
-    HUD::Reset();
+    HUD::State() = {};  // an empty box queue (this fixture has no world of its own yet)
     StorageJobMgr::Reset();
     StorageJobMgr::synchronous = true;
     StorageJobMgr::sleepMs = [](int) {};
@@ -187,7 +187,7 @@ TEST_F(OptionsTest, CaptureTable) {
   for (const CaptureRow& r : rows) {
     SCOPED_TRACE(r.what);
     InputMgr::Init();
-    HUD::Reset();
+    HUD::State().modalDialog.clear();
     OpenCapture(r.profile, KeyMapping::ActionLine(r.action), r.column);
     if (HasFatalFailure()) return;
     r.input(this);

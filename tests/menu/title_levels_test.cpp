@@ -55,8 +55,8 @@ TEST_F(TitleLevels, NewGameWithEverySlotUsedShowsTheRosterBoxAndStays) {
   main.selected = Main::ENTRY_NEW_GAME;
   main.Select(&P(), 0);
   main.Select(&P(), 0);  // a second press does not stack a second box
-  ASSERT_EQ(HUD::modalDialog.size(), 1u);
-  const ModalDialog& box = HUD::modalDialog[0];
+  ASSERT_EQ(HUD::State().modalDialog.size(), 1u);
+  const ModalDialog& box = HUD::State().modalDialog[0];
   EXPECT_EQ(box.owner, 0);
   EXPECT_TRUE(box.SameMessage(Text::FromUtf8(Str(444)), {Text::FromUtf8(Str(445))}));
   EXPECT_EQ(P().dataIdx, 3);
@@ -85,7 +85,7 @@ TEST_F(TitleLevels, NewGameAndLoadWaitForTheSlotScanAndNewGameSkipsTakenAndUnrea
     for (int frame = 0; frame < 30; ++frame) main.SelectedUpdate(&P(), 1.0f / 60);
     EXPECT_EQ(main.waitingEntry, entry) << "ran before the scan was over";
     EXPECT_EQ(P().dataIdx, 9);
-    EXPECT_TRUE(HUD::modalDialog.empty());
+    EXPECT_TRUE(HUD::State().modalDialog.empty());
 
     RunJobs();
     ASSERT_TRUE(list_.ScanDone());

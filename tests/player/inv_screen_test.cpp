@@ -28,6 +28,7 @@
 #include "shell/GameStateManager.h"
 #include "shell/WorldReset.h"
 #include "tests/support/HeadlessDeviceScope.h"
+#include "world/World.h"
 
 namespace {
 
@@ -45,7 +46,6 @@ class InvScreenTest : public ::testing::Test {
     ScrollManager::screenSize = ScrollManager::totalScreenSize = Vector2(1920, 1080);
     InputMgr::Init();
     MouseMgr::Reset();
-    HUD::Reset();
     PlayerMgr::Init();
     CharMgr::Init();
     Character& c = CharMgr::character[0];
@@ -85,6 +85,8 @@ class InvScreenTest : public ::testing::Test {
     P().*key = false;
   }
 
+  // The test's own world: fresh for each test and dropped after it.
+  OwnWorld ownWorld_;
   std::optional<HeadlessDeviceScope> headless_;
 };
 
@@ -283,7 +285,7 @@ TEST_F(InvScreenTest, NothingMovesWithoutTheCharacterOrUnderAModalBox) {
   Press(&Player::keyBCancel);
   EXPECT_EQ(Inv().selItem, 0);
   EXPECT_TRUE(Inv().active);
-  HUD::Reset();
+  HUD::State().modalDialog.clear();
   P().charIdx = -1;
   Press(&Player::keyRight);
   EXPECT_EQ(Inv().selItem, 0);

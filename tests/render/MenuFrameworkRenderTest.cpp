@@ -31,6 +31,7 @@
 #include "tests/render/DemoSuite.h"
 #include "tests/render/RenderSupport.h"
 #include "tests/support/AllocCounter.h"
+#include "world/World.h"
 
 namespace {
 
@@ -79,7 +80,6 @@ class MenuFrameworkRender : public demosuite::Suite<MenuFrameworkRender> {
     Loaded::nullTex = white_.get();
     InputMgr::Init();
     MouseMgr::Reset();
-    HUD::Reset();
     PlayerMgr::Init();
     PlayerMgr::player[0]->active = true;
 
@@ -124,6 +124,8 @@ class MenuFrameworkRender : public demosuite::Suite<MenuFrameworkRender> {
   }
 
   static constexpr Color kBackdrop{40, 50, 70, 255};
+  // The test's own world: fresh for each test and dropped after it.
+  OwnWorld ownWorld_;
   std::unique_ptr<ContentManager> content_;
   std::unique_ptr<Texture2D> white_;
   ShowcaseLevel level_;

@@ -32,6 +32,7 @@
 #include "shell/WorldReset.h"
 #include "tests/render/DemoSuite.h"
 #include "tests/render/RenderSupport.h"
+#include "world/World.h"
 
 namespace {
 
@@ -70,7 +71,6 @@ class OptionsRender : public demosuite::Suite<OptionsRender> {
     LayerTintCatalog::parchmentTex = nullptr;
     InputMgr::Init();
     MouseMgr::Reset();
-    HUD::Reset();
     PlayerMgr::Init();
     PlayerMgr::player[0]->active = true;
     GameState::mainPlayerIdx = 0;
@@ -107,6 +107,8 @@ class OptionsRender : public demosuite::Suite<OptionsRender> {
   }
 
   static constexpr Color kBackdrop{40, 50, 70, 255};
+  // The test's own world: fresh for each test and dropped after it.
+  OwnWorld ownWorld_;
   std::unique_ptr<ContentManager> content_;
   DialogMgr dialog_;
 };
