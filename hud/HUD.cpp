@@ -163,7 +163,7 @@ void HUD::DrawPostHUD() {
 }
 
 void HUD::DrawBossHUD() {
-  if (!DebugMgr::hudMode || GameState::wordsFrame > 0 || GameState::uberDeadFrame > 0 || !BossCard::confirmedOkay ||
+  if (!DebugMgr::hudMode || GameState::wordsFrame > 0 || GameState::uberDeadFrame > 0 || !BossCard::State().confirmedOkay ||
       BossCard::IsActive() || !CharMgr::character)
     return;
   int arena = -1;

@@ -10,15 +10,8 @@
 #include "hud/InterfaceRender.h"
 #include "hud/MouseMgr.h"
 #include "hud/Text.h"
-#include "map/BlinkPlatMgr.h"
-#include "map/BossCard.h"
 #include "map/MapMgr.h"
-#include "map/NPCMgr.h"
-#include "map/PickupMgr.h"
-#include "map/PlatMgr.h"
 #include "map/SmashMgr.h"
-#include "map/TriggerMgr.h"
-#include "map/VeskStatueMgr.h"
 #include "menu/AppearanceCatalog.h"
 #include "menu/ClassCatalog.h"
 #include "menu/Credits.h"
@@ -37,30 +30,22 @@
 #include "services/StorageJobMgr.h"
 #include "services/Textures.h"
 #include "shell/Loader.h"
+#include "world/World.h"
 
 namespace WorldReset {
 
 namespace {
 
 void ResetWorld(bool keepPlayerRecords) {
+  World::Reset();
   // Each manager puts its own run-time state back; the list runs in the
   // order the managers lean on one another (the pools before the players
   // that point into them), and clears nothing twice.
   ParticleManager::Reset();
   CharMgr::Reset();
   PlayerMgr::ResetPlayers(keepPlayerRecords);
-  TriggerMgr::Reset();
-  BlinkPlatMgr::Reset();
-  MapEntityMgr::Reset();
-  MapMgr::Reset();
   MapBlood::Reset();
-  MapBlood::ResetGrids();
   Water::Reset();
-  PickupMgr::Reset();
-  VeskStatueMgr::Reset();
-  SmashMgr::Reset();
-  NPCMgr::Reset();
-  BossCard::Reset();
   ScrollManager::Reset();
   Sound::ResetSlots();
   GameState::ResetTimers();
