@@ -70,7 +70,7 @@ bool InShrine(const Character& c) {
 // have a live boss and its boss card must have been confirmed.
 int ArenaTrack(const Character& c) {
   const int arena = TriggerMgr::GetActiveArenaIdx(&c);
-  if (arena < 0 || !BossCard::confirmedOkay) return -1;
+  if (arena < 0 || !BossCard::State().confirmedOkay) return -1;
   int bossIdx = -1;
   for (int b = 0; b < Arena::MAX_BOSSES && bossIdx < 0; ++b) bossIdx = TriggerMgr::GetArenaBossIdx(arena, b);
   if (bossIdx < 0) return -1;

@@ -101,7 +101,7 @@ struct World {
     MapMgr::DrawIndoorFore(nullptr, 1, p);
     SpriteTools::End();
     MapMgr::DrawLight();
-    MapMgr::glowMgr->list[GlowMgr::GLOW_LIGHTMAP].totalGlows = 0;
+    MapMgr::State().glow.list[GlowMgr::GLOW_LIGHTMAP].totalGlows = 0;
   }
 };
 

@@ -47,9 +47,9 @@ class World {
     MapMgr::CreateMonsters(false, false);
   }
   ~World() {
-    MapMgr::reserveEntities.Reset();
-    MapMgr::entityScript.clear();
-    MapMgr::entityScriptBuilt = false;
+    MapMgr::State().reserveEntities.Reset();
+    MapMgr::State().entityScript.clear();
+    MapMgr::State().entityScriptBuilt = false;
     benchworld::Stop();
   }
   static void Look(int chunk) {
@@ -69,10 +69,10 @@ void BM_CameraCrossesChunks(benchmark::State& state) {
     if (chunk == kChunks - 1 || chunk == 0) dir = -dir;
     World::Look(chunk);
     AllocScope scope;
-    MapMgr::reserveEntities.Update();
+    MapMgr::State().reserveEntities.Update();
     allocs += scope.Count();
   }
-  state.counters["parked"] = MapMgr::reserveEntities.ParkedCount();
+  state.counters["parked"] = MapMgr::State().reserveEntities.ParkedCount();
   state.counters["allocs_per_crossing"] = static_cast<double>(allocs) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_CameraCrossesChunks)->Unit(benchmark::kMicrosecond);
@@ -87,7 +87,7 @@ void BM_WorldUpdateSteadyFrame(benchmark::State& state) {
     MapMgr::Update();
     allocs += scope.Count();
   }
-  state.counters["parked"] = MapMgr::reserveEntities.ParkedCount();
+  state.counters["parked"] = MapMgr::State().reserveEntities.ParkedCount();
   state.counters["allocs_per_frame"] = static_cast<double>(allocs) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_WorldUpdateSteadyFrame)->Unit(benchmark::kMicrosecond);

@@ -21,6 +21,7 @@
 #include "particles/ParticleManager.h"
 #include "shell/WorldReset.h"
 #include "tests/support/AllocCounter.h"
+#include "world/World.h"
 
 namespace {
 
@@ -28,11 +29,13 @@ using PM = ParticleManager;
 
 constexpr int kFloorRow = 60;
 
-// A 200 x 100 cell map with a floor, and a catalogue of three items.
-struct World {
+// A world of its own with a 200 x 100 cell map with a floor, and a
+// catalogue of three items.
+struct PickupWorld {
+  OwnWorld own;
   LootCatalog loot;
   std::unique_ptr<Map> map = std::make_unique<Map>();
-  World() {
+  PickupWorld() {
     DebugMgr::Reset();
     FrameClock::frameTime = 1.0f / 60.0f;
     for (const char* name : {"sword", "arrow", "health_shard"}) {
@@ -47,9 +50,8 @@ struct World {
     MapMgr::map = map.get();
     ParticleCatalog::Init();
     PM::Init();
-    PickupMgr::Reset();
   }
-  ~World() { WorldReset::Unload(); }
+  ~PickupWorld() { WorldReset::Unload(); }
   static void FillTable() {
     const std::vector<std::string> drops = {"sword", "arrow/12", "health_shard/3"};
     for (int i = 0; i < PickupMgr::MAX_PICKUPS; ++i) {
@@ -61,8 +63,8 @@ struct World {
 };
 
 void BM_PickupsFullTableFrame(benchmark::State& state) {
-  const World world;
-  World::FillTable();
+  const PickupWorld world;
+  PickupWorld::FillTable();
   PickupMgr::Update(FrameClock::frameTime * 1.01f);
   PM::UpdateParticles();
   const AllocScope allocScope;
@@ -79,8 +81,8 @@ void BM_PickupsFullTableFrame(benchmark::State& state) {
 BENCHMARK(BM_PickupsFullTableFrame)->Unit(benchmark::kMicrosecond);
 
 void BM_PickupsDropIntoAFullTable(benchmark::State& state) {
-  const World world;
-  World::FillTable();
+  const PickupWorld world;
+  PickupWorld::FillTable();
   const std::vector<std::string> drops = {"sword", "arrow/12"};
   for (auto _ : state) benchmark::DoNotOptimize(PickupMgr::Drop(drops, Vector2(500, 1000), ""));
   state.counters["pickups"] = PickupMgr::Count();

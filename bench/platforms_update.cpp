@@ -42,8 +42,8 @@ class World {
       CharMgr::character[hero].buffs.torch = 1;
     }
     // A rider on every fourth platform.
-    for (int i = 0; i < MapEntityMgr::platformCount; i += 4) {
-      const int c = CharMgr::AddCharacter("soldier", MapEntityMgr::platform[static_cast<size_t>(i)].segLoc,
+    for (int i = 0; i < MapEntityMgr::State().platformCount; i += 4) {
+      const int c = CharMgr::AddCharacter("soldier", MapEntityMgr::State().platform[static_cast<size_t>(i)].segLoc,
                                           Character::FACE_RIGHT, -1, Character::TEAM_BAD_GUYS);
       if (c > -1) CharMgr::character[c].platform = i;
     }
@@ -70,12 +70,12 @@ void BM_WorldUpdateEveryPlatformBusy(benchmark::State& state) {
     platworld::KeepBusy(map, frame++);
     MapMgr::Update();
     allocs += scope.Count();
-    for (int i = 0; i < MapEntityMgr::rotWoodCount; ++i)
-      broken += MapEntityMgr::rotWood[static_cast<size_t>(i)].phase == RotWood::PHASE_DESTROYED ? 1 : 0;
+    for (int i = 0; i < MapEntityMgr::State().rotWoodCount; ++i)
+      broken += MapEntityMgr::State().rotWood[static_cast<size_t>(i)].phase == RotWood::PHASE_DESTROYED ? 1 : 0;
   }
   const double n = static_cast<double>(state.iterations());
-  state.counters["platforms"] = MapEntityMgr::platformCount;
-  state.counters["rot_wood"] = MapEntityMgr::rotWoodCount;
+  state.counters["platforms"] = MapEntityMgr::State().platformCount;
+  state.counters["rot_wood"] = MapEntityMgr::State().rotWoodCount;
   state.counters["broken_per_frame"] = static_cast<double>(broken) / n;
   state.counters["allocs_per_frame"] = static_cast<double>(allocs) / n;
 }

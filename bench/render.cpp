@@ -80,9 +80,8 @@ void DrawGameBench(benchmark::State& state, int width, int height, int area) {
   GameRender::CreateTargs(device, width, height);
   // The lights the map's torches add, laid as the light map where the area
   // asks for one.
-  GlowMgr glows;
-  glows.Load(content);
-  MapMgr::glowMgr = &glows;
+  GlowMgr::Load(content);
+  GlowMgr& glows = MapMgr::State().glow;
   MapBlood::Reset();
 
   const int hero = CharMgr::AddCharacter("hero", Vector2((kLineX0 + kLineX1) / 2, kHallY), Character::FACE_RIGHT, 0,
@@ -150,7 +149,6 @@ void DrawGameBench(benchmark::State& state, int width, int height, int area) {
   state.counters["targets_per_frame"] = static_cast<double>(targets) / n;
   state.counters["drops"] = static_cast<double>(drops) / n;
   state.counters["light_map"] = glows.alpha > 0 ? 1 : 0;
-  MapMgr::glowMgr = nullptr;
 
   GameRender::ReleaseTargs();
   GameRender::InitRenderEffects(nullptr, nullptr);

@@ -57,9 +57,9 @@ bool CharCols::IsRotWood(int code) {
 
 bool CharCols::IsBlinkOn(int code) {
   if (code == Map::COL_BLINK_MAIN_1 || code == Map::COL_BLINK_MAIN_2)
-    return BlinkPlatMgr::mainBlinkPhase[static_cast<size_t>(code - Map::COL_BLINK_MAIN_1)] != BlinkPlatMgr::BLINK_OFF;
+    return BlinkPlatMgr::State().mainBlinkPhase[static_cast<size_t>(code - Map::COL_BLINK_MAIN_1)] != BlinkPlatMgr::BLINK_OFF;
   if (code >= Map::COL_BLINK_QUICK_1 && code <= Map::COL_BLINK_QUICK_6)
-    return BlinkPlatMgr::quickBlinkPhase[static_cast<size_t>(code - Map::COL_BLINK_QUICK_1)] != BlinkPlatMgr::BLINK_OFF;
+    return BlinkPlatMgr::State().quickBlinkPhase[static_cast<size_t>(code - Map::COL_BLINK_QUICK_1)] != BlinkPlatMgr::BLINK_OFF;
   return false;
 }
 
@@ -100,9 +100,9 @@ bool CharCols::TestCol(Vector2 loc, bool falling, float dropFrame) {
     case Map::COL_TRAPDOOR_FALL:
       return oneWay;
     case Map::COL_BLUE_ETHER:
-      return BlinkPlatMgr::blueEtherRune;
+      return BlinkPlatMgr::State().blueEtherRune;
     case Map::COL_RED_EMPTY:
-      return !BlinkPlatMgr::redBlockRune;
+      return !BlinkPlatMgr::State().redBlockRune;
     default:
       break;
   }

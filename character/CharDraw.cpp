@@ -1203,9 +1203,8 @@ void CharDraw::DrawLantern(const Ctx& x, Vector2 ploc, float rot) {
     lanternLoc = world;
   else
     lanternLoc += (world - lanternLoc) * std::min(1.0f, 10 * FrameClock::frameTime);
-  if (!MapMgr::glowMgr) return;
   const float k = c->dyingFrame > 0 ? std::max(0.0f, 2 - c->dyingFrame) : 1.0f;
-  GlowMgr& g = *MapMgr::glowMgr;
+  GlowMgr& g = MapMgr::State().glow;
   // A living lantern bearer in the middle of the view keeps the green
   // lantern light on for a while longer.
   const Vector2 screen = ScrollManager::screenSize;
@@ -1522,9 +1521,9 @@ void CharDraw::DrawActor(Ctx& x, const Part& p, Vector2 ploc, bool unmirrored) {
       sprites->Draw(ScrollManager::GetScreenLoc(Vector2(h.loc.X, ground), 0), 0, Vector2(1, 0.4f) * s0, 0, 0, 0, 0,
                     0.5f);
   }
-  if (c->anim.animName == "rescued" && MapMgr::glowMgr)
-    MapMgr::glowMgr->Add(GlowMgr::GLOW_NORMAL, ploc - Vector2(0, 40 * s0), 0.15f, 0.15f, 0.15f, 3 * s0,
-                         Glow::TYPE_WARM);
+  if (c->anim.animName == "rescued")
+    MapMgr::State().glow.Add(GlowMgr::GLOW_NORMAL, ploc - Vector2(0, 40 * s0), 0.15f, 0.15f, 0.15f, 3 * s0,
+                             Glow::TYPE_WARM);
   if (anim && key) {
     h.draw.UpdateLerpedSkeleton(*anim, *key, c->anim.frame, *hFrame, hDef, hNext ? hNext : hFrame, hFace);
     h.draw.progress_ = progress_;

@@ -564,9 +564,9 @@ void CharUpdate::FallThroughBlink() {
   const int col = CharCols::GetCol(ch.loc + Vector2(0, 4));
   int phase = BlinkPlatMgr::BLINK_ON;
   if (col >= Map::COL_BLINK_MAIN_1 && col <= Map::COL_BLINK_MAIN_2)
-    phase = BlinkPlatMgr::mainBlinkPhase[static_cast<size_t>(col - Map::COL_BLINK_MAIN_1)];
+    phase = BlinkPlatMgr::State().mainBlinkPhase[static_cast<size_t>(col - Map::COL_BLINK_MAIN_1)];
   else if (col >= Map::COL_BLINK_QUICK_1 && col <= Map::COL_BLINK_QUICK_6)
-    phase = BlinkPlatMgr::quickBlinkPhase[static_cast<size_t>(col - Map::COL_BLINK_QUICK_1)];
+    phase = BlinkPlatMgr::State().quickBlinkPhase[static_cast<size_t>(col - Map::COL_BLINK_QUICK_1)];
   if (phase != BlinkPlatMgr::BLINK_OFF) return;
   ch.traj.Y = 0;
   ch.state = Character::STATE_AIR;
@@ -828,7 +828,7 @@ bool CharUpdate::UpdateState(float dt, float runSpeed) {
     const Character* mainChar = PlayerMgr::GetMainCharacter();
     const int arena = mainChar ? TriggerMgr::GetActiveArenaIdx(mainChar) : -1;
     if (arena > -1)
-      for (int b : TriggerMgr::arena[static_cast<size_t>(arena)].bossCharIdx)
+      for (int b : TriggerMgr::State().arena[static_cast<size_t>(arena)].bossCharIdx)
         if (b == ch.ID) anim.SetAnimation("activate");
     return false;
   }

@@ -94,7 +94,7 @@ void CharUpdate::UpdateDeath() {
     if (killer) {
       if (const MonsterDef* kk = killer->GetDef()) player->playerBeasts.AddKilledBy(kk->name);
       const int arena = TriggerMgr::GetArenaIdx(&ch);
-      Character* arenaBoss = arena > -1 ? Alive(TriggerMgr::arena[static_cast<size_t>(arena)].bossCharIdx[0]) : nullptr;
+      Character* arenaBoss = arena > -1 ? Alive(TriggerMgr::State().arena[static_cast<size_t>(arena)].bossCharIdx[0]) : nullptr;
       if (arenaBoss && !arenaBoss->flag.empty()) {
         WorldValuesMgr::BossLoss(arenaBoss->flag);
         if (arenaBoss != killer)
@@ -215,13 +215,13 @@ void CharUpdate::KillMe() {
   if (ch.boss) {
     // The arena whose boss list holds this boss's spawn record.
     int arena = -1;
-    for (int i = 0; ch.mapIdx >= 0 && i < TriggerMgr::arenaCount && i < TriggerMgr::MAX_ARENAS && arena < 0; ++i) {
-      const Arena& ar = TriggerMgr::arena[static_cast<size_t>(i)];
+    for (int i = 0; ch.mapIdx >= 0 && i < TriggerMgr::State().arenaCount && i < TriggerMgr::MAX_ARENAS && arena < 0; ++i) {
+      const Arena& ar = TriggerMgr::State().arena[static_cast<size_t>(i)];
       for (int b = 0; b < Arena::MAX_BOSSES; ++b)
         if (ar.bossMapIdx[static_cast<size_t>(b)] == ch.mapIdx) arena = i;
     }
     if (arena > -1) {
-      const Arena& ar = TriggerMgr::arena[static_cast<size_t>(arena)];
+      const Arena& ar = TriggerMgr::State().arena[static_cast<size_t>(arena)];
       bool another = false;
       for (int b = 0; b < Arena::MAX_BOSSES; ++b) {
         const Character* o = Alive(ar.bossCharIdx[static_cast<size_t>(b)]);

@@ -192,8 +192,8 @@ void Character::Update(float frameTime, float realTime) {
   }
   // Boatmen (NPC registry 14 and 15) ride the skiffs near them.
   if (npcIdx == 14 || npcIdx == 15) {
-    for (int i = 0; i < MapEntityMgr::platformCount; ++i) {
-      const Platform& plat = MapEntityMgr::platform[static_cast<size_t>(i)];
+    for (int i = 0; i < MapEntityMgr::State().platformCount; ++i) {
+      const Platform& plat = MapEntityMgr::State().platform[static_cast<size_t>(i)];
       if (!plat.IsSkiff() || Vector2::DistanceSquared(plat.segLoc, loc) >= 5000000) continue;
       loc.X = plat.segLoc.X - 100;
       platform = i;

@@ -330,11 +330,10 @@ void HireMenu::DrawList(const Rectangle& panel, float scale, float a, const Play
     Text::DrawText(level, at + Vector2(138, 41) * scale, text, 0.45f * scale, Text::ALIGN_LEFT, viewer,
                    Text::REPLACE_ICONS_MENU);
     // The preview adds no lights to the scene.
-    GlowMgr* glow = MapMgr::glowMgr;
-    std::array<GlowList, 2> lights;
-    if (glow) lights = glow->list;
+    GlowMgr& glow = MapMgr::State().glow;
+    const std::array<GlowList, 2> lights = glow.list;
     e->c.draw.Draw(at + Vector2(24, 54) * scale, 0.55f * scale, false);
-    if (glow) glow->list = lights;
+    glow.list = lights;
   }
 }
 

@@ -180,7 +180,7 @@ bool DropYouSure::Drop(Player& p) {
   const int n = std::clamp(count, 1, std::max(1, held->count));
   const int slot = PickupMgr::Drop({DropText(held->name, n)}, c->loc - Vector2(0, DROP_HEIGHT), "");
   if (slot < 0) return false;
-  Pickup& pickup = PickupMgr::pickup[size_t(slot)];
+  Pickup& pickup = PickupMgr::State().pickup[size_t(slot)];
   for (InvLoot& l : pickup.loot) l.upgrade = held->upgrade;
   pickup.droppedByCharacter = true;
   held->count -= n;

@@ -281,7 +281,7 @@ void NPCDialogCatalog::GiveItem(Player* p, std::string_view id) {
       int fire = 0;
       if (const MonsterDef* k = npc->GetDef()) {
         const int reg = NPCMgr::GetNPCIdx(*k);
-        if (reg > -1) fire = NPCMgr::npc[static_cast<size_t>(reg)].brandFire;
+        if (reg > -1) fire = NPCMgr::State().npc[static_cast<size_t>(reg)].brandFire;
       }
       c->face = fire;
       npc->face = 1 - fire;

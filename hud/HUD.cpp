@@ -165,7 +165,7 @@ void HUD::DrawPostHUD() {
 }
 
 void HUD::DrawBossHUD() {
-  if (!DebugMgr::hudMode || GameState::State().wordsFrame > 0 || GameState::State().uberDeadFrame > 0 || !BossCard::confirmedOkay ||
+  if (!DebugMgr::hudMode || GameState::State().wordsFrame > 0 || GameState::State().uberDeadFrame > 0 || !BossCard::State().confirmedOkay ||
       BossCard::IsActive() || !CharMgr::character)
     return;
   int arena = -1;

@@ -65,7 +65,7 @@ bool OwnsRune(int rune) {
 }
 
 B::RuneBlock* FindRuneBlock(int x, int y) {
-  for (B::RuneBlock& b : B::runeBlock)
+  for (B::RuneBlock& b : B::State().runeBlock)
     if (b.x == x && b.y == y) return &b;
   return nullptr;
 }
@@ -99,7 +99,7 @@ void BlinkPlatMgr::AddRuneBlock(int x, int y, bool red) {
   b.y = y;
   b.red = red;
   b.a = red ? 1.0f : 0.0f;
-  runeBlock.push_back(b);
+  State().runeBlock.push_back(b);
 }
 
 float BlinkPlatMgr::GetRuneLevel(int x, int y) {
@@ -121,45 +121,46 @@ float BlinkPlatMgr::GetRuneLevel(int x, int y) {
 }
 
 void BlinkPlatMgr::Update(Map& map, float frameTime) {
-  if (glowBrite > 0) {
-    Vector2 c = (glowTL + glowBR) * 0.5f;
+  auto& s = State();
+  if (s.glowBrite > 0) {
+    Vector2 c = (s.glowTL + s.glowBR) * 0.5f;
     const Vector2 lo = ScrollManager::tL + Vector2(100, 100), hi = ScrollManager::bR - Vector2(100, 100);
     if (lo.X <= hi.X) c.X = std::clamp(c.X, lo.X, hi.X);
     if (lo.Y <= hi.Y) c.Y = std::clamp(c.Y, lo.Y, hi.Y);
     Sound::Play3DSound("dart", c, Sound::RANGE_CLOSE);
-    glowBrite = 0;
-    glowTL = glowBR = Vector2();
-    for (int& p : mainBlinkPhase)
+    s.glowBrite = 0;
+    s.glowTL = s.glowBR = Vector2();
+    for (int& p : s.mainBlinkPhase)
       if (p == BLINK_NEWLY_ON) p = BLINK_ON;
-    for (int& p : quickBlinkPhase)
+    for (int& p : s.quickBlinkPhase)
       if (p == BLINK_NEWLY_ON) p = BLINK_ON;
   }
-  blinkPhase += BLINK_SPEED * frameTime;
-  while (blinkPhase >= BLINK_MAX) blinkPhase -= BLINK_MAX;
+  s.blinkPhase += BLINK_SPEED * frameTime;
+  while (s.blinkPhase >= BLINK_MAX) s.blinkPhase -= BLINK_MAX;
   for (int i = 0; i < TOTAL_MAIN_BLINKS; ++i) {
     const float lo = 3.0f * static_cast<float>(i);
-    int& p = mainBlinkPhase[static_cast<size_t>(i)];
-    p = SetPhase(p, blinkPhase > lo && blinkPhase < lo + 3);
+    int& p = s.mainBlinkPhase[static_cast<size_t>(i)];
+    p = SetPhase(p, s.blinkPhase > lo && s.blinkPhase < lo + 3);
   }
   for (int i = 0; i < TOTAL_QUICK_BLINKS; ++i) {
-    const int n = static_cast<int>(blinkPhase + static_cast<float>(i)) % 6;
-    int& p = quickBlinkPhase[static_cast<size_t>(i)];
+    const int n = static_cast<int>(s.blinkPhase + static_cast<float>(i)) % 6;
+    int& p = s.quickBlinkPhase[static_cast<size_t>(i)];
     p = SetPhase(p, n == 0 || n == 4 || n == 5);
   }
-  redBlockRune = OwnsRune(RUNE_RED);
-  blueEtherRune = OwnsRune(RUNE_BLUE);
+  s.redBlockRune = OwnsRune(RUNE_RED);
+  s.blueEtherRune = OwnsRune(RUNE_BLUE);
 
   // The rune blocks open and shut here, drawn or not.
-  for (RuneBlock& b : runeBlock) {
+  for (RuneBlock& b : s.runeBlock) {
     if (!map.InGrid(b.x, b.y)) continue;
     int& code = map.GetCell(b.x, b.y).col;
     const float level = GetRuneLevel(b.x, b.y);
     int want;
     if (b.red) {
-      b.a = redBlockRune ? 1 - level : 1;
+      b.a = s.redBlockRune ? 1 - level : 1;
       want = b.a > 0.5f ? Map::COL_RED_BLOCK : Map::COL_RED_EMPTY;
     } else {
-      b.a = blueEtherRune ? level : 0;
+      b.a = s.blueEtherRune ? level : 0;
       want = b.a < 0.5f ? Map::COL_BLUE_EMPTY : Map::COL_BLUE_ETHER;
     }
     if (code == want) continue;
@@ -172,14 +173,15 @@ void BlinkPlatMgr::Update(Map& map, float frameTime) {
 void BlinkPlatMgr::DrawBlink(int x, int y, int type, int idx) {
   const bool main = type == TYPE_MAIN;
   if (idx < 0 || idx >= (main ? TOTAL_MAIN_BLINKS : TOTAL_QUICK_BLINKS)) return;
-  const int phase = main ? mainBlinkPhase[static_cast<size_t>(idx)] : quickBlinkPhase[static_cast<size_t>(idx)];
+  auto& s = State();
+  const int phase = main ? s.mainBlinkPhase[static_cast<size_t>(idx)] : s.quickBlinkPhase[static_cast<size_t>(idx)];
   if (phase == BLINK_OFF) return;
   // Phase units since the block came on, and the share of its on-time left.
   float since;
   if (main) {
-    since = blinkPhase - 3.0f * static_cast<float>(idx);
+    since = s.blinkPhase - 3.0f * static_cast<float>(idx);
   } else {
-    since = blinkPhase - static_cast<float>((6 - idx) % 6) + 2;
+    since = s.blinkPhase - static_cast<float>((6 - idx) % 6) + 2;
     while (since >= 6) since -= 6;
     while (since < 0) since += 6;
   }
@@ -195,24 +197,24 @@ void BlinkPlatMgr::DrawBlink(int x, int y, int type, int idx) {
   const Vector2 centre = CellCentre(x, y);
   const Vector2 pos = ScrollManager::GetScreenLocPlane(centre, 0);
   if (phase == BLINK_NEWLY_ON && OnScreen(pos, 0)) {
-    if (glowBrite <= 0) {
-      glowTL = glowBR = centre;
+    if (s.glowBrite <= 0) {
+      s.glowTL = s.glowBR = centre;
     } else {
-      glowTL = Vector2(std::min(glowTL.X, centre.X), std::min(glowTL.Y, centre.Y));
-      glowBR = Vector2(std::max(glowBR.X, centre.X), std::max(glowBR.Y, centre.Y));
+      s.glowTL = Vector2(std::min(s.glowTL.X, centre.X), std::min(s.glowTL.Y, centre.Y));
+      s.glowBR = Vector2(std::max(s.glowBR.X, centre.X), std::max(s.glowBR.Y, centre.Y));
     }
-    glowBrite = 1;
+    s.glowBrite = 1;
   }
   XTexture* sprites = Sprites();
   if (!sprites) return;
   const float scale = ScrollManager::cannedDepth[0];
-  const float h = 1 + 0.2f * CellNoise(x, y, blinkPhase);
+  const float h = 1 + 0.2f * CellNoise(x, y, s.blinkPhase);
   sprites->Draw(pos, BLOCK_CELL, Vector2(scale, scale) * 0.5f, 0, r, g, b, 1);
   sprites->Draw(pos, FLASH_CELL, Vector2(scale * 0.5f, scale * 0.5f * h), 0, 2 * r + 0.5f, 2 * g + 0.5f,
                 2 * b + 0.5f, f);
   if (y % 2 == 1)
     sprites->Draw(pos + Vector2(0, 16 * scale), 0, Vector2(5, 0.5f) * scale, 0, r, g, b, 0.3f * f);
-  if (MapMgr::glowMgr) MapMgr::glowMgr->Add(GlowMgr::GLOW_LIGHTMAP, pos, f, f, f, 5);
+  MapMgr::State().glow.Add(GlowMgr::GLOW_LIGHTMAP, pos, f, f, f, 5);
 }
 
 void BlinkPlatMgr::DrawRedBlock(int x, int y) {
@@ -227,23 +229,14 @@ void BlinkPlatMgr::DrawRedBlock(int x, int y) {
 
 void BlinkPlatMgr::DrawBlueEther(int x, int y) {
   const RuneBlock* blk = FindRuneBlock(x, y);
-  if (!blk || !blueEtherRune) return;
+  if (!blk || !State().blueEtherRune) return;
   const float a = blk->a;
   const float scale = ScrollManager::cannedDepth[0];
   const Vector2 tl = ScrollManager::GetScreenLocPlane(CellCorner(x, y), 0);
   FillCell(tl + Vector2(32 * (1 - a) * scale, 0), 64 * a * scale, 32 * scale, 0.7f, 0.85f, 1, 0.5f * a);
   const Vector2 c = ScrollManager::GetScreenLocPlane(CellCentre(x, y), 0);
-  if (MapMgr::glowMgr) MapMgr::glowMgr->Add(GlowMgr::GLOW_LIGHTMAP, c, 0.3f * a, 0.5f * a, a, 3);
+  MapMgr::State().glow.Add(GlowMgr::GLOW_LIGHTMAP, c, 0.3f * a, 0.5f * a, a, 3);
   if (XTexture* sprites = Sprites()) DrawRunes(*sprites, x, y, a, std::max(a, 0.3f), 0.2f, 0.5f, 1);
 }
 
-void BlinkPlatMgr::Reset() {
-  blinkPhase = 0;
-  mainBlinkPhase = {};
-  quickBlinkPhase = {};
-  glowTL = glowBR = Vector2();
-  glowBrite = 0;
-  redBlockRune = false;
-  blueEtherRune = false;
-  runeBlock.clear();
-}
+void BlinkPlatMgr::Reset() { State() = BlinkPlatMgrState{}; }

@@ -9,6 +9,7 @@
 #include "platform/math/Vector.h"
 
 class Map;
+struct BlinkPlatMgrState;
 
 class BlinkPlatMgr {
  public:
@@ -25,26 +26,17 @@ class BlinkPlatMgr {
   static constexpr int RUNE_RED = 4;
   static constexpr int RUNE_BLUE = 5;
 
-  // The shared blink clock, 0 .. BLINK_MAX.
-  static inline float blinkPhase = 0;
-  static inline std::array<int, TOTAL_MAIN_BLINKS> mainBlinkPhase{};
-  static inline std::array<int, TOTAL_QUICK_BLINKS> quickBlinkPhase{};
-  // World box of the blocks that appeared on screen this frame, and
-  // whether there were any.
-  static inline Vector2 glowTL{}, glowBR{};
-  static inline float glowBrite = 0;
-  // Some player owns the red rune / the blue rune.
-  static inline bool redBlockRune = false;
-  static inline bool blueEtherRune = false;
-
   // A red blocker or blue ether block at cell (x, y) with its opacity `a`
   // (above 0.5 a red block is shut; at 0.5 or more a blue one is solid).
   struct RuneBlock {
     int x = 0, y = 0;
     bool red = true;
     float a = 1;
+    bool operator==(const RuneBlock&) const = default;
   };
-  static inline std::vector<RuneBlock> runeBlock;
+
+  // The current world's blink clock and blocks.
+  static BlinkPlatMgrState& State();
 
   // Registers a rune block at cell (x, y) (map build).
   static void AddRuneBlock(int x, int y, bool red);
@@ -59,4 +51,21 @@ class BlinkPlatMgr {
   static void DrawBlueEther(int x, int y);
   // Blink clock, blocks and rune blocks back to a fresh map's.
   static void Reset();
+};
+
+// The blink clock and the blocks of the world in play.
+struct BlinkPlatMgrState {
+  // The shared blink clock, 0 .. BLINK_MAX.
+  float blinkPhase = 0;
+  std::array<int, BlinkPlatMgr::TOTAL_MAIN_BLINKS> mainBlinkPhase{};
+  std::array<int, BlinkPlatMgr::TOTAL_QUICK_BLINKS> quickBlinkPhase{};
+  // World box of the blocks that appeared on screen this frame, and
+  // whether there were any.
+  Vector2 glowTL{}, glowBR{};
+  float glowBrite = 0;
+  // Some player owns the red rune / the blue rune.
+  bool redBlockRune = false;
+  bool blueEtherRune = false;
+  std::vector<BlinkPlatMgr::RuneBlock> runeBlock;
+  bool operator==(const BlinkPlatMgrState&) const = default;
 };

@@ -51,53 +51,55 @@ void BossCard::Set(int idx, CamMgr* cam) {
     return;
   }
   Character& c = CharMgr::character[idx];
-  for (Vector2& w : wisp) w = Rand::GetRandomVec2(0, WISP_W, 0, WISP_H);
-  needsTarg = true;
-  frame = START;
-  active = true;
-  confirmedOkay = false;
-  bossIdx = idx;
+  BossCardState& st = State();
+  for (Vector2& w : st.wisp) w = Rand::GetRandomVec2(0, WISP_W, 0, WISP_H);
+  st.needsTarg = true;
+  st.frame = START;
+  st.active = true;
+  st.confirmedOkay = false;
+  st.bossIdx = idx;
   if (cam) {
     cam->originVec = cam->scroll;
     cam->origZoom = cam->zoom;
   }
   const float h = GoalHeight(def->defIdx, def->giant, def->boxHeight, c.rects.height);
-  destVec = c.loc - Vector2(0, h / 2);
-  destZoom = -4 - 0.01f * h;
+  st.destVec = c.loc - Vector2(0, h / 2);
+  st.destZoom = -4 - 0.01f * h;
   c.charAI.timeSinceAttack = -kBossAttackWait;
   c.anim.SetAnimation("activate");
-  title = def->title[0];
+  st.title = def->title[0];
   const int lang =
       Locale::language >= 0 && Locale::language < static_cast<int>(def->title.size()) ? Locale::language : 0;
-  locTitle = "(" + def->title[static_cast<size_t>(lang)] + ")";
+  st.locTitle = "(" + def->title[static_cast<size_t>(lang)] + ")";
   if (Player* p = PlayerMgr::GetMainPlayer()) p->latestBossStr = def->name;
   if (PlayerMgr::HasCoopPlayer()) PlayerMgr::GetCoopPlayer()->latestBossStr = def->name;
 }
 
 void BossCard::Update() {
-  if (!active) return;
-  if (!confirmedOkay) {
+  BossCardState& st = State();
+  if (!st.active) return;
+  if (!st.confirmedOkay) {
     const Character* main = PlayerMgr::GetMainCharacter();
     const Character* coop =
         PlayerMgr::HasCoopPlayer() ? CharMgr::GetPlayerCharacter(PlayerMgr::GetCoopPlayer()) : nullptr;
     if (StandsReady(main) || StandsReady(coop)) {
-      confirmedOkay = true;
+      st.confirmedOkay = true;
     } else if (!main || TriggerMgr::GetActiveArenaIdx(main) < 0) {
-      active = false;
-      needsTarg = false;
+      st.active = false;
+      st.needsTarg = false;
       return;
     }
   }
-  if (!confirmedOkay) return;
+  if (!st.confirmedOkay) return;
   const float ft = FrameClock::frameTime;
-  const float before = frame;
-  const float rate = frame > HOLD_START ? PAN_RATE : frame > HOLD_END ? HOLD_RATE : RETURN_RATE;
-  frame -= rate * ft;
-  if (before > HOLD_START && frame <= HOLD_START) Sound::PlaySnd("jail");
-  if (frame <= 0) {
-    frame = 0;
-    active = false;
-    needsTarg = false;
+  const float before = st.frame;
+  const float rate = st.frame > HOLD_START ? PAN_RATE : st.frame > HOLD_END ? HOLD_RATE : RETURN_RATE;
+  st.frame -= rate * ft;
+  if (before > HOLD_START && st.frame <= HOLD_START) Sound::PlaySnd("jail");
+  if (st.frame <= 0) {
+    st.frame = 0;
+    st.active = false;
+    st.needsTarg = false;
   }
 }
 
@@ -114,7 +116,8 @@ float BossCard::PanProgress(float f) {
 void BossCard::UpdateScroll(CamMgr* cam) {
   if (!cam) return;
   cam->quake.quake = 0;
-  const float p = PanProgress(frame);
-  ScrollManager::scroll = cam->originVec + (destVec - cam->originVec) * p;
-  ScrollManager::zoom = cam->origZoom + (destZoom - cam->origZoom) * p;
+  const BossCardState& st = State();
+  const float p = PanProgress(st.frame);
+  ScrollManager::scroll = cam->originVec + (st.destVec - cam->originVec) * p;
+  ScrollManager::zoom = cam->origZoom + (st.destZoom - cam->origZoom) * p;
 }

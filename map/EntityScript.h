@@ -17,6 +17,8 @@ struct EntityScriptEffect {
   bool deadin = false;
   std::vector<std::string> drops;  // chest, drop and switch arguments in order
 
+  bool operator==(const EntityScriptEffect&) const = default;
+
   static EntityScriptEffect From(const std::vector<std::vector<std::string>>& script);
 };
 
@@ -29,6 +31,7 @@ class EntityScript {
   EntityScriptEffect effect;
   int charIdx = -1;         // live character spawned from the record
   int reserveCharIdx = -1;  // reserve slot holding it
+  bool operator==(const EntityScript&) const = default;
 
   EntityScript() = default;
   explicit EntityScript(const std::optional<std::string>& text);

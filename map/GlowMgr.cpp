@@ -69,9 +69,8 @@ void GlowMgr::ClearAll() {
 }
 
 void GlowMgr::Load(ContentManager* content) {
-  if (!content) return;
-  lightEffect = RenderTools::TryLoadEffect(content, "fx/lightmap");
-  cloudsTex = RenderTools::TryLoadTexture(content, "gfx/waterstain");
+  lightEffect = content ? RenderTools::TryLoadEffect(content, "fx/lightmap") : nullptr;
+  cloudsTex = content ? RenderTools::TryLoadTexture(content, "gfx/waterstain") : nullptr;
 }
 
 void GlowMgr::Update(float frameTime) {

@@ -22,6 +22,7 @@ struct Glow {
   float r = 0, g = 0, b = 0;
   float size = 0;
   int type = TYPE_NORMAL;
+  bool operator==(const Glow&) const = default;
 };
 
 class GlowList {
@@ -30,6 +31,7 @@ class GlowList {
   std::array<Glow, MAX_GLOWS> glow{};
   int totalGlows = 0;
   int idx = 0;
+  bool operator==(const GlowList&) const = default;
 
   // Queues a glow at a screen position. With r = 64 x size: a glow whose box
   // (loc +- r) lies wholly off the screen is dropped; one whose centre lies
@@ -53,10 +55,11 @@ class GlowMgr {
 
   GlowMgr();
   // "fx/lightmap" and the cloud stain "gfx/waterstain" (either may be
-  // missing: the light map is then laid without the stain, or not at all).
-  void Load(ContentManager* content);
-  Effect* lightEffect = nullptr;
-  Texture2D* cloudsTex = nullptr;
+  // missing: the light map is then laid without the stain, or not at all),
+  // loaded content shared by every world's lists.
+  static void Load(ContentManager* content);
+  static inline Effect* lightEffect = nullptr;
+  static inline Texture2D* cloudsTex = nullptr;
   std::array<Vector2, TOTAL_ADDS> addVec{};
   std::array<GlowList, 2> list{};
   // Strength of the light map this frame.
@@ -67,6 +70,7 @@ class GlowMgr {
   // out with it.
   float greenLanternFrame = 0;
   float greenLanternAlpha = 0;
+  bool operator==(const GlowMgr&) const = default;
 
   // Once per frame: the green lantern's light and the cloud offsets.
   void Update(float frameTime);

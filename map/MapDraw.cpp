@@ -482,6 +482,7 @@ void Map::Draw(int startLayer, int endLayer, GlowMgr* glowMgr, Effect* effect, f
   endLayer = std::min(endLayer, static_cast<int>(Layer::LAYER_ENTITIES));
   const int smashIdx = g_smashSheet.Idx();
   const Vector2 screen = ScrollManager::screenSize;
+  auto& bloodGrid = BloodGrid::State().drawGrid;
 
   Pass pass{*this, glowMgr, effect, alpha, p};
   pass.sprites = SheetAt(g_spritesSheet.Idx());
@@ -541,7 +542,7 @@ void Map::Draw(int startLayer, int endLayer, GlowMgr* glowMgr, Effect* effect, f
               const float fx = std::floor(pos.X / screen.X * BloodGrid::DRAW_GRID_WIDTH);
               const float fy = std::floor(pos.Y / screen.Y * BloodGrid::DRAW_GRID_HEIGHT);
               if (fx >= 0 && fx < BloodGrid::DRAW_GRID_WIDTH && fy >= 0 && fy < BloodGrid::DRAW_GRID_HEIGHT)
-                BloodGrid::drawGrid[bloodLayer][static_cast<int>(fx)][static_cast<int>(fy)] = true;
+                bloodGrid[bloodLayer][static_cast<int>(fx)][static_cast<int>(fy)] = true;
             }
             switch (fd.kind) {
               case MapFlagDraw::ADDITIVE:
@@ -595,10 +596,10 @@ void Map::Draw(int startLayer, int endLayer, GlowMgr* glowMgr, Effect* effect, f
       segsDrawn += additive.totalSegs;
       DrawAdditiveQueue(*this, l, glowMgr);
     }
-    if ((l == Layer::O_FORE_2 || l == Layer::I_FORE_2) && MapMgr::glowMgr) {
+    if (l == Layer::O_FORE_2 || l == Layer::I_FORE_2) {
       pass.OpenAdditive();
-      MapMgr::glowMgr->Draw(g_spritesSheet.Idx());
-      MapMgr::glowMgr->Clear();
+      MapMgr::State().glow.Draw(g_spritesSheet.Idx());
+      MapMgr::State().glow.Clear();
     }
   }
   if (pass.anyOpened) {
@@ -611,6 +612,6 @@ void Map::DrawAdditives(Map& map, int l) {
   if (!SpriteTools::sprite || l < 0 || l >= Layer::LAYER_ENTITIES) return;
   EndIfOpen();
   SpriteTools::BeginAdditive();
-  DrawAdditiveQueue(map, l, MapMgr::glowMgr);
+  DrawAdditiveQueue(map, l, &MapMgr::State().glow);
   SpriteTools::End();
 }

@@ -1,6 +1,7 @@
 #include "map/MapEntityMgr.h"
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "base/GameConsole.h"
@@ -49,18 +50,19 @@ void SetCellCode(Map& map, Vector2 loc, int code) {
 
 void MapEntityMgr::Init(Map& map) {
   Reset();
+  auto& st = State();
   BlinkPlatMgr::Reset();
   Stats::Init();
   std::vector<Hub> spinHubs, wheels;
-  auto addPlatform = [&map](int type, int l, int i) -> Platform* {
-    if (platformCount >= MAX_PLATFORMS) {
+  auto addPlatform = [&map, &st](int type, int l, int i) -> Platform* {
+    if (st.platformCount >= MAX_PLATFORMS) {
       GameConsole::WriteLine("Out of platforms!");
       return nullptr;
     }
-    Platform& p = platform[static_cast<size_t>(platformCount)];
-    p.ID = platformCount;
+    Platform& p = st.platform[static_cast<size_t>(st.platformCount)];
+    p.ID = st.platformCount;
     if (!p.Init(map, type, l, i)) return nullptr;
-    ++platformCount;
+    ++st.platformCount;
     return &p;
   };
   auto addArm = [&](std::vector<Hub>& hubs, int maxArms, int type, int l, int i, Vector2 loc) {
@@ -98,18 +100,18 @@ void MapEntityMgr::Init(Map& map) {
           addArm(wheels, Platform::WHEEL_PLANKS, Platform::TYPE_WHEEL, l, i, s.loc);
           break;
         case F::MAP_FLAGS_ROT_WOOD: {
-          if (rotWoodCount >= MAX_ROT_WOOD) {
+          if (st.rotWoodCount >= MAX_ROT_WOOD) {
             GameConsole::WriteLine("Rotwood overrun!");
             break;
           }
-          RotWood& w = rotWood[static_cast<size_t>(rotWoodCount)];
+          RotWood& w = st.rotWood[static_cast<size_t>(st.rotWoodCount)];
           w = RotWood();
-          w.ID = rotWoodCount;
+          w.ID = st.rotWoodCount;
           w.loc = s.loc;
           w.x = Map::CellX(s.loc.X);
           w.y = Map::CellY(s.loc.Y);
           w.layerIdx = l;
-          ++rotWoodCount;
+          ++st.rotWoodCount;
           SetCellCode(map, s.loc, Map::COL_ROT_WOOD_START_IDX + w.ID);
           break;
         }
@@ -132,26 +134,29 @@ void MapEntityMgr::Init(Map& map) {
 }
 
 void MapEntityMgr::Update(Map& map, float frameTime) {
-  for (int i = 0; i < platformCount; ++i) platform[static_cast<size_t>(i)].Update(map, frameTime);
-  for (int i = 0; i < rotWoodCount; ++i) rotWood[static_cast<size_t>(i)].Update(map, frameTime);
+  auto& st = State();
+  for (int i = 0; i < st.platformCount; ++i) st.platform[static_cast<size_t>(i)].Update(map, frameTime);
+  for (int i = 0; i < st.rotWoodCount; ++i) st.rotWood[static_cast<size_t>(i)].Update(map, frameTime);
   BlinkPlatMgr::Update(map, frameTime);
 }
 
 void MapEntityMgr::Draw(const Map& map, int layerIdx, float alpha) {
+  auto& st = State();
   if (alpha <= 0) return;
-  for (int i = 0; i < platformCount; ++i) {
-    const Platform& p = platform[static_cast<size_t>(i)];
+  for (int i = 0; i < st.platformCount; ++i) {
+    const Platform& p = st.platform[static_cast<size_t>(i)];
     if (p.layerIdx == layerIdx) p.Draw(map, alpha);
   }
-  for (int i = 0; i < rotWoodCount; ++i) {
-    const RotWood& w = rotWood[static_cast<size_t>(i)];
+  for (int i = 0; i < st.rotWoodCount; ++i) {
+    const RotWood& w = st.rotWood[static_cast<size_t>(i)];
     if (w.layerIdx == layerIdx) w.Draw(alpha);
   }
 }
 
 int MapEntityMgr::CheckPlatform(Character& c, Vector2 pLoc, Vector2 v) {
-  for (int i = 0; i < platformCount; ++i) {
-    if (platform[static_cast<size_t>(i)].CheckLand(c, pLoc, v)) {
+  auto& st = State();
+  for (int i = 0; i < st.platformCount; ++i) {
+    if (st.platform[static_cast<size_t>(i)].CheckLand(c, pLoc, v)) {
       c.platform = i;
       return i;
     }
@@ -160,15 +165,17 @@ int MapEntityMgr::CheckPlatform(Character& c, Vector2 pLoc, Vector2 v) {
 }
 
 Platform* MapEntityMgr::GetPlatform(int idx) {
-  if (idx < 0 || idx >= platformCount || idx >= MAX_PLATFORMS) return nullptr;
-  return &platform[static_cast<size_t>(idx)];
+  auto& st = State();
+  if (idx < 0 || idx >= st.platformCount || idx >= MAX_PLATFORMS) return nullptr;
+  return &st.platform[static_cast<size_t>(idx)];
 }
 
 RotWood* MapEntityMgr::GetRotWood(int code) {
+  auto& st = State();
   if (code < Map::COL_ROT_WOOD_START_IDX || code >= Map::COL_ROT_WOOD_END_IDX) return nullptr;
   const int slot = code - Map::COL_ROT_WOOD_START_IDX;
-  if (slot >= rotWoodCount || slot >= MAX_ROT_WOOD) return nullptr;
-  return &rotWood[static_cast<size_t>(slot)];
+  if (slot >= st.rotWoodCount || slot >= MAX_ROT_WOOD) return nullptr;
+  return &st.rotWood[static_cast<size_t>(slot)];
 }
 
 const Platform* MapEntityMgr::GetSkiff(const Character& c, bool activeOnly) {
@@ -178,14 +185,15 @@ const Platform* MapEntityMgr::GetSkiff(const Character& c, bool activeOnly) {
 }
 
 void MapEntityMgr::ActivateNamed(const std::string& name) {
+  auto& st = State();
   if (name.empty()) return;
-  for (int i = 0; i < platformCount; ++i)
-    if (platform[static_cast<size_t>(i)].platName == name) platform[static_cast<size_t>(i)].active = true;
+  for (int i = 0; i < st.platformCount; ++i)
+    if (st.platform[static_cast<size_t>(i)].platName == name) st.platform[static_cast<size_t>(i)].active = true;
 }
 
 void MapEntityMgr::Reset() {
-  for (Platform& p : platform) p = Platform();
-  platformCount = 0;
-  rotWood = {};
-  rotWoodCount = 0;
+  // Made again in place: the pools are too large to pass through the stack.
+  MapEntityMgrState& st = State();
+  std::destroy_at(&st);
+  std::construct_at(&st);
 }

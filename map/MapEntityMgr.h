@@ -12,15 +12,23 @@
 class Character;
 class Map;
 
-class MapEntityMgr {
- public:
+struct MapEntityMgrState {
   static constexpr int MAX_PLATFORMS = 32;
   static constexpr int MAX_ROT_WOOD = 320;
+  std::array<Platform, MAX_PLATFORMS> platform{};
+  int platformCount = 0;
+  std::array<RotWood, MAX_ROT_WOOD> rotWood{};
+  int rotWoodCount = 0;
+  bool operator==(const MapEntityMgrState&) const = default;
+};
 
-  static inline std::array<Platform, MAX_PLATFORMS> platform{};
-  static inline int platformCount = 0;
-  static inline std::array<RotWood, MAX_ROT_WOOD> rotWood{};
-  static inline int rotWoodCount = 0;
+class MapEntityMgr {
+ public:
+  static constexpr int MAX_PLATFORMS = MapEntityMgrState::MAX_PLATFORMS;
+  static constexpr int MAX_ROT_WOOD = MapEntityMgrState::MAX_ROT_WOOD;
+
+  // The current world's platforms and rot wood.
+  static MapEntityMgrState& State();
 
   // Clears everything and builds the platforms, rot wood, blink and rune
   // blocks and boss-candle registrations of `map` (layer 15, then 5).
@@ -42,6 +50,6 @@ class MapEntityMgr {
   static const Platform* GetSkiff(const Character& c, bool activeOnly);
   // Starts every platform named `name`.
   static void ActivateNamed(const std::string& name);
-  // No platforms and no rot wood (a fresh map, tests).
+  // No platforms and no rot wood (a fresh map).
   static void Reset();
 };

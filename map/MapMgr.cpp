@@ -34,9 +34,7 @@
 
 namespace {
 std::unique_ptr<Map> g_map;
-std::unique_ptr<GlowMgr> g_glowMgr;
 std::unique_ptr<IvrenholdMgr> g_ivrenholdMgr;
-std::unique_ptr<PortalGlowMgr> g_portalGlow;
 
 bool ValidArea(int id) { return id >= 0 && id < LayerTintCatalog::TOTAL_LAYERS; }
 const LayerTintData& Preset(int id) { return LayerTintCatalog::layerTintData[static_cast<size_t>(id)]; }
@@ -57,19 +55,10 @@ void EndIfOpen() {
 
 void MapMgr::Init(ContentManager* content) {
   g_map = std::make_unique<Map>();
-  g_glowMgr = std::make_unique<GlowMgr>();
   g_ivrenholdMgr = std::make_unique<IvrenholdMgr>();
   ivrenholdMgr = g_ivrenholdMgr.get();
-  g_portalGlow = std::make_unique<PortalGlowMgr>();
   map = g_map.get();
-  glowMgr = g_glowMgr.get();
-  glowMgr->Load(content);
-  portalGlow = g_portalGlow.get();
-  lightningFrame = 0;
-  lightningStrike = false;
-  reserveEntities.Reset();
-  entityScript.clear();
-  entityScriptBuilt = false;
+  GlowMgr::Load(content);
   if (content) {
     // Decoded side by side.
     const std::vector<Texture2D*> t = content->LoadTextures(TextureNames());
@@ -87,34 +76,21 @@ std::vector<std::string> MapMgr::TextureNames() {
 
 void MapMgr::Shutdown() {
   map = nullptr;
-  glowMgr = nullptr;
-  portalGlow = nullptr;
   ivrenholdMgr = nullptr;
   g_map.reset();
-  g_glowMgr.reset();
+  GlowMgr::lightEffect = nullptr;
+  GlowMgr::cloudsTex = nullptr;
   g_ivrenholdMgr.reset();
-  g_portalGlow.reset();
   mapBack = {};
   worldMap = nullptr;
-  lightningFrame = 0;
-  lightningStrike = false;
-  reserveEntities.Reset();
-  entityScript.clear();
-  entityScriptBuilt = false;
-}
-
-void MapMgr::Reset() {
-  reserveEntities.Reset();
-  lightningFrame = 0;
-  lightningStrike = false;
-  if (glowMgr) glowMgr->Clear();
 }
 
 // A new map's records get their scripts on the next spawn pass.
 void MapMgr::GameInit(Map& m) {
   MapEntityMgr::Init(m);
-  entityScript.clear();
-  entityScriptBuilt = false;
+  MapMgrState& s = State();
+  s.entityScript.clear();
+  s.entityScriptBuilt = false;
 }
 
 namespace {
@@ -163,26 +139,25 @@ void MapMgr::Update() {
   map->Update(dt);
   PickupMgr::Update(dt);
   MapEntityMgr::Update(*map, dt);
-  reserveEntities.Update();
-  lightningStrike = UpdateLightning(dt);
+  MapMgrState& s = State();
+  s.reserveEntities.Update();
+  s.lightningStrike = UpdateLightning(dt);
   map->sequenceMgr.Update(*map, dt);
   if (ivrenholdMgr) ivrenholdMgr->Update(dt);
-  if (glowMgr) glowMgr->Update(dt);
-  if (portalGlow) {
-    portalGlow->Update(dt);
-    for (Player* p : PlayerMgr::player)
-      if (p && p->active) {
-        portalGlow->Update(p, *map);
-        break;
-      }
-  }
+  s.glow.Update(dt);
+  s.portalGlow.Update(dt);
+  for (Player* p : PlayerMgr::player)
+    if (p && p->active) {
+      s.portalGlow.Update(p, *map);
+      break;
+    }
   for (Player* p : PlayerMgr::player) {
     if (!p || !p->active) continue;
     const Character* c = CharMgr::GetPlayerCharacter(p);
     if (!c) continue;
     const int area = CharCols::GetLayer(Vector2(c->loc.X, c->loc.Y - 16));
     for (int loop : GetAmbientLoops(area)) Sound::PlaySpre(loop);
-    if (lightningStrike && ThunderArea(area)) Sound::PlaySnd("rainthunder");
+    if (s.lightningStrike && ThunderArea(area)) Sound::PlaySnd("rainthunder");
   }
 }
 
@@ -243,9 +218,10 @@ void MapMgr::UpdateDelta(float frameTime) {
 }
 
 bool MapMgr::UpdateLightning(float frameTime) {
-  lightningFrame -= frameTime;
-  if (lightningFrame > 0) return false;
-  lightningFrame = Rand::GetRandomFloat(3, 10);
+  float& frame = State().lightningFrame;
+  frame -= frameTime;
+  if (frame > 0) return false;
+  frame = Rand::GetRandomFloat(3, 10);
   return true;
 }
 
@@ -273,7 +249,7 @@ MapMgr::BackPlate MapMgr::GetBackPlate(const Player* p, float alpha) {
   if (cur == Map::LAYER_RESCUED) bp.plate = 1;
   if (cur == Map::LAYER_STARRY) bp.plate = 2;
   if (cur == Map::LAYER_SHIP_OUT || cur == Map::LAYER_STORMY) {
-    const float l = GetLightningFlash(lightningFrame);
+    const float l = GetLightningFlash(State().lightningFrame);
     bp.r += l;
     bp.g += l;
     bp.b += l;
@@ -304,25 +280,25 @@ void MapMgr::DrawBack(Effect* effect, float alpha, Player* p) {
   if (bp.prevPlate >= 0) DrawPlate(bp.prevPlate, Color(bp.pr, bp.pg, bp.pb, bp.pAlpha));
   SpriteTools::End();
   SpriteTools::BeginPMAlpha();
-  map->Draw(Layer::O_BACK_5, Layer::O_BACK_1, glowMgr, effect, alpha, p);
+  map->Draw(Layer::O_BACK_5, Layer::O_BACK_1, &State().glow, effect, alpha, p);
 }
 
 void MapMgr::DrawIndoorBack(Effect* effect, float alpha, Player* p) {
-  if (map) map->Draw(Layer::I_BACK_4, Layer::I_BACK_1, glowMgr, effect, alpha, p);
+  if (map) map->Draw(Layer::I_BACK_4, Layer::I_BACK_1, &State().glow, effect, alpha, p);
 }
 
 void MapMgr::DrawFore(Effect* effect, float alpha, Player* p) {
-  if (map) map->Draw(Layer::O_FORE_1, Layer::O_FORE_5 + 1, glowMgr, effect, alpha, p);
+  if (map) map->Draw(Layer::O_FORE_1, Layer::O_FORE_5 + 1, &State().glow, effect, alpha, p);
 }
 
 void MapMgr::DrawIndoorFore(Effect* effect, float alpha, Player* p) {
-  if (map) map->Draw(Layer::I_FORE_1, Layer::I_FORE_3 + 1, glowMgr, effect, alpha, p);
+  if (map) map->Draw(Layer::I_FORE_1, Layer::I_FORE_3 + 1, &State().glow, effect, alpha, p);
 }
 
 void MapMgr::DrawBloodBack(int layer, float alpha, Effect* effect, Player* p) {
   if (!map) return;
   if (layer != Layer::O_BACK_1 && layer != Layer::O_MID && layer != Layer::I_BACK_1 && layer != Layer::I_MID) return;
-  map->Draw(layer, layer + 1, glowMgr, effect, alpha, p);
+  map->Draw(layer, layer + 1, &State().glow, effect, alpha, p);
 }
 
 void MapMgr::DrawBackAdditives(float indoors) {
@@ -338,15 +314,16 @@ void MapMgr::DrawForeAdditives(float indoors) {
 }
 
 void MapMgr::DrawPortals(Player* p) {
-  if (portalGlow) portalGlow->Draw(p);
+  State().portalGlow.Draw(p);
 }
 
 void MapMgr::DrawLight() {
-  if (!glowMgr || !SpriteTools::sprite) return;
+  if (!SpriteTools::sprite) return;
   EndIfOpen();
   SpriteTools::BeginAdditive();
   static SheetHandle spritesSheet("sprites");
-  glowMgr->Draw(spritesSheet.Idx());
-  glowMgr->Clear();
+  GlowMgr& glow = State().glow;
+  glow.Draw(spritesSheet.Idx());
+  glow.Clear();
   SpriteTools::End();
 }

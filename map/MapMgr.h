@@ -12,11 +12,12 @@
 #include <vector>
 
 #include "map/EntityScript.h"
+#include "map/GlowMgr.h"
+#include "map/PortalGlowMgr.h"
 #include "map/ReserveEntities.h"
 #include "platform/math/Vector.h"
 
 class Map;
-class GlowMgr;
 class IvrenholdMgr;
 class ContentManager;
 class Texture2D;
@@ -24,43 +25,49 @@ class Effect;
 class Player;
 class Character;
 
+struct MapMgrState {
+  // Seconds to the next lightning strike; lightningStrike is set for the
+  // frame of a strike.
+  float lightningFrame = 0;
+  bool lightningStrike = false;
+  // Parked characters and props.
+  ReserveEntities reserveEntities;
+  // One script per spawn record, built on the first spawn pass after a map
+  // read (or in a fresh world); each remembers the character it spawned.
+  std::vector<EntityScript> entityScript;
+  bool entityScriptBuilt = false;
+  // The scene's glow lists, refilled every frame.
+  GlowMgr glow;
+  // The warm light in the openings between indoors and outdoors.
+  PortalGlowMgr portalGlow;
+  bool operator==(const MapMgrState&) const = default;
+};
+
 class MapMgr {
  public:
   static constexpr int TOTAL_MAP_BACKS = 3;
 
   static inline Map* map = nullptr;  // null until Init
-  static inline GlowMgr* glowMgr = nullptr;
-  static inline class PortalGlowMgr* portalGlow = nullptr;
   // The shrines of the map; null until built from it.
   static inline IvrenholdMgr* ivrenholdMgr = nullptr;
   // Background plates "gfx/mapback0".."gfx/mapback2" (null until loaded).
   static inline std::array<Texture2D*, TOTAL_MAP_BACKS> mapBack{};
   // The world map's picture "gfx/worldmap" (null until loaded).
   static inline Texture2D* worldMap = nullptr;
-  // Seconds to the next lightning strike; lightningStrike is set for the
-  // frame of a strike.
-  static inline float lightningFrame = 0;
-  static inline bool lightningStrike = false;
-  // Parked characters and props.
-  static inline ReserveEntities reserveEntities;
-  // One script per spawn record, built on the first spawn pass after a map
-  // read.
-  static inline std::vector<EntityScript> entityScript;
-  static inline bool entityScriptBuilt = false;
+  // The current world's map state.
+  static MapMgrState& State();
 
-  // Creates the empty map and the glow lists (start-up loader). With a
-  // content manager the background plates and the world map are loaded too
-  // (a missing one throws ContentLoadException).
+  // Creates the empty map and the shrines (start-up loader). With a
+  // content manager the glows' light effect and stain, the background
+  // plates and the world map are loaded too (a missing plate throws
+  // ContentLoadException).
   static void Init(ContentManager* content = nullptr);
   // The asset names of the background plates and the world map, in the
   // order Init loads them.
   static std::vector<std::string> TextureNames();
-  // Removes the map, the glow lists and the shrines' pointer (tests,
-  // shutdown).
+  // Removes the map and the shrines' pointer and forgets what Init loaded
+  // (tests, shutdown).
   static void Shutdown();
-  // The run-time state back to its start, the map and its records kept
-  // (world reset): the lightning clock, the reserved entities, the glows.
-  static void Reset();
   // After every map read: builds the map's moving parts (platforms, rot
   // wood, blink and rune blocks) and their run-time collision codes; the
   // entity scripts are built again on the next spawn pass.

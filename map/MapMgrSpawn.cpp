@@ -63,11 +63,12 @@ const std::string* FailingFlag(const EntityScriptEffect& e, const Player* p, boo
 void EnsureScripts() {
   const std::vector<Seg>* recs = Records();
   if (!recs) return;
-  if (MapMgr::entityScriptBuilt && MapMgr::entityScript.size() == recs->size()) return;
-  MapMgr::entityScript.clear();
-  MapMgr::entityScript.reserve(recs->size());
-  for (const Seg& s : *recs) MapMgr::entityScript.emplace_back(s.strFlag);
-  MapMgr::entityScriptBuilt = true;
+  MapMgrState& st = MapMgr::State();
+  if (st.entityScriptBuilt && st.entityScript.size() == recs->size()) return;
+  st.entityScript.clear();
+  st.entityScript.reserve(recs->size());
+  for (const Seg& s : *recs) st.entityScript.emplace_back(s.strFlag);
+  st.entityScriptBuilt = true;
 }
 
 bool LiveFromRecord(int charIdx, int i) {
@@ -114,7 +115,7 @@ bool MapMgr::PlanSpawn(int i, const Player* flagsOf, bool parked, SpawnPlan& out
   if (out.monsterIdx < 0) return false;
   const MonsterDef& kind = cat->catalog[static_cast<size_t>(out.monsterIdx)];
   if (kind.defIdx < 0) return false;
-  const EntityScriptEffect& e = entityScript[static_cast<size_t>(i)].effect;
+  const EntityScriptEffect& e = State().entityScript[static_cast<size_t>(i)].effect;
   if (!flagsOf) flagsOf = PlayerMgr::GetMainPlayer();
   bool disabled = false;
   if (FailingFlag(e, flagsOf, disabled)) return false;
@@ -193,7 +194,7 @@ int MapMgr::CreateMapCharacter(int i, Player* p) {
     c.npcStyle = plan.npcStyle;
     c.anim.SetNPCIdle();
   }
-  const EntityScriptEffect& e = entityScript[static_cast<size_t>(i)].effect;
+  const EntityScriptEffect& e = State().entityScript[static_cast<size_t>(i)].effect;
   if (e.brandFire >= 0) NPCMgr::SetBrandFire(kind.name, e.brandFire);
   c.flag = plan.flag;
   c.boss = plan.boss;
@@ -220,8 +221,8 @@ void MapMgr::CreateMonster(int i, Player* p, bool refresh, bool includingPropCha
   const int k = cat->GetIdxFromString(rec.texture);
   if (k < 0) return;
   if (refresh && !IsRefreshType(cat->catalog[static_cast<size_t>(k)].type)) return;
-  EntityScript& es = entityScript[static_cast<size_t>(i)];
-  if (reserveEntities.AddMapCharacter(i)) return;
+  EntityScript& es = State().entityScript[static_cast<size_t>(i)];
+  if (State().reserveEntities.AddMapCharacter(i)) return;
   es.charIdx = CreateMapCharacter(i, p);
   es.reserveCharIdx = -1;
 }
@@ -237,7 +238,8 @@ void MapMgr::CreateMonsters(bool refresh, bool veskBatsOnly) {
   } else {
     PropCharMgr::Reset();
   }
-  reserveEntities.SetWatched();
+  MapMgrState& st = State();
+  st.reserveEntities.SetWatched();
   Vector2 spot[2];
   bool standing[2] = {false, false};
   Player* players[2] = {PlayerMgr::GetMainPlayer(), PlayerMgr::HasCoopPlayer() ? PlayerMgr::GetCoopPlayer() : nullptr};
@@ -250,7 +252,7 @@ void MapMgr::CreateMonsters(bool refresh, bool veskBatsOnly) {
   const MonsterCatalog* cat = Loaded::monsterCatalog;
   for (int i = 0; i < static_cast<int>(recs->size()); ++i) {
     const Seg& rec = (*recs)[static_cast<size_t>(i)];
-    EntityScript& es = entityScript[static_cast<size_t>(i)];
+    EntityScript& es = st.entityScript[static_cast<size_t>(i)];
     for (int s = 0; s < 2; ++s)
       if (standing[s] && rec.loc.X == spot[s].X && rec.loc.Y == spot[s].Y) standing[s] = false;
     if (veskBatsOnly) continue;
@@ -273,13 +275,14 @@ void MapMgr::ProcessEntities() {
   if (!map) return;
   // Near and far are judged from where the cameras look now, for the props
   // as for the characters.
-  reserveEntities.SetWatched();
+  ReserveEntities& reserve = State().reserveEntities;
+  reserve.SetWatched();
   for (int layer : {Layer::O_MID, Layer::I_MID}) {
     for (const Seg& s : map->layer[static_cast<size_t>(layer)].seg) {
       const int defIdx = SmashMgr::GetSmashDefIdx(s);
       if (defIdx < 0) continue;
       const Vector2 at(s.loc.X, static_cast<float>(static_cast<int>(s.loc.Y / 32)) * 32 - 8);
-      reserveEntities.AddMapSmashable(at, defIdx);
+      reserve.AddMapSmashable(at, defIdx);
     }
   }
   CreateMonsters(false, false);
@@ -290,8 +293,9 @@ void MapMgr::ProcessFlagSet(Player* p, bool verbose) {
   const std::vector<Seg>* recs = Records();
   if (!p || !recs || !CharMgr::character) return;
   EnsureScripts();
+  MapMgrState& st = State();
   for (int i = 0; i < static_cast<int>(recs->size()); ++i) {
-    EntityScript& es = entityScript[static_cast<size_t>(i)];
+    EntityScript& es = st.entityScript[static_cast<size_t>(i)];
     const EntityScriptEffect& e = es.effect;
     if (e.disabledFlags.empty() && e.enabledFlags.empty()) continue;
     const Seg& rec = (*recs)[static_cast<size_t>(i)];
@@ -304,8 +308,8 @@ void MapMgr::ProcessFlagSet(Player* p, bool verbose) {
         if (CharMgr::character[c].exists && CharMgr::character[c].mapIdx == i) live = c;
     int parked = -1;
     for (int r = 0; r < ReserveEntities::RESERVE_CHAR_MAX && parked < 0; ++r)
-      if (reserveEntities.reserveChar[static_cast<size_t>(r)].exists &&
-          reserveEntities.reserveChar[static_cast<size_t>(r)].mapIdx == i)
+      if (st.reserveEntities.reserveChar[static_cast<size_t>(r)].exists &&
+          st.reserveEntities.reserveChar[static_cast<size_t>(r)].mapIdx == i)
         parked = r;
     if (!failing) {
       if (live >= 0 || parked >= 0) continue;
@@ -319,7 +323,7 @@ void MapMgr::ProcessFlagSet(Player* p, bool verbose) {
       GameConsole::WriteLine(std::to_string(p->ID) + " disabled " + rec.texture + " : " + Pos(rec.loc) +
                              (disabled ? ", has flag " : ", doesn't have flag ") + *failing);
     if (parked >= 0) {
-      ReserveChar& r = reserveEntities.reserveChar[static_cast<size_t>(parked)];
+      ReserveChar& r = st.reserveEntities.reserveChar[static_cast<size_t>(parked)];
       GameConsole::WriteLine("***Removed reserve character " + KindName(r.monsterIdx) + " : " + Pos(r.loc));
       r.exists = false;
       es.reserveCharIdx = -1;
@@ -349,7 +353,7 @@ void MapMgr::IvrenholdRefresh() {
     }
   }
   const MonsterCatalog* cat = Loaded::monsterCatalog;
-  for (ReserveChar& r : reserveEntities.reserveChar) {
+  for (ReserveChar& r : State().reserveEntities.reserveChar) {
     if (!r.exists || !cat || r.monsterIdx < 0 || r.monsterIdx >= static_cast<int>(cat->catalog.size())) continue;
     if (r.ivrenholdIdx >= 0) continue;  // the shrine keeps its own
     const int type = cat->catalog[static_cast<size_t>(r.monsterIdx)].type;

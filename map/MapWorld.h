@@ -1,4 +1,27 @@
 #pragma once
 // The map/ part of the world (the map's managers: arenas, areas, platforms, props, pickups, NPCs, weather): a new game or a load
 // puts every member back to its default. The world/ folder holds it.
-struct MapWorld {};
+#include "map/BlinkPlatMgr.h"
+#include "map/BloodGrid.h"
+#include "map/BossCard.h"
+#include "map/MapEntityMgr.h"
+#include "map/MapMgr.h"
+#include "map/NPCMgr.h"
+#include "map/PickupMgr.h"
+#include "map/SmashMgr.h"
+#include "map/TriggerMgr.h"
+#include "map/VeskStatueMgr.h"
+
+struct MapWorld {
+  MapMgrState mapMgr;
+  BlinkPlatMgrState blink;
+  MapEntityMgrState entities;
+  TriggerMgrState triggers;
+  PickupMgrState pickups;
+  SmashMgrState props;
+  NPCMgrState npcs;
+  VeskStatueMgrState statues;
+  BossCardState bossCard;
+  BloodGridState bloodGrid;
+  bool operator==(const MapWorld&) const = default;
+};

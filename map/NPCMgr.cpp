@@ -30,11 +30,14 @@ const Ivrenhold* ShrineOf(const Character& c, int& slot) {
 
 }  // namespace
 
-void NPCMgr::Init() {
+std::array<NPC, NPCMgrState::TOTAL_NPCS> NPCMgrState::Entries() {
+  std::array<NPC, TOTAL_NPCS> npc;
   for (int i = 0; i < TOTAL_NPCS; ++i) npc[static_cast<size_t>(i)] = NPC{kNames[i], 0};
+  return npc;
 }
 
 int NPCMgr::GetNPCIdx(std::string_view monsterName) {
+  const auto& npc = State().npc;
   for (int i = 0; i < TOTAL_NPCS; ++i)
     if (npc[static_cast<size_t>(i)].monsterName == monsterName) return i;
   return -1;
@@ -43,7 +46,7 @@ int NPCMgr::GetNPCIdx(std::string_view monsterName) {
 int NPCMgr::GetNPCIdx(const MonsterDef& monsterDef) { return GetNPCIdx(monsterDef.name); }
 
 void NPCMgr::SetBrandFire(std::string_view monsterName, int value) {
-  for (NPC& n : npc)
+  for (NPC& n : State().npc)
     if (n.monsterName == monsterName) n.brandFire = value;
 }
 
@@ -65,7 +68,7 @@ void NPCMgr::SetIvrenholdNPCAnimation(int charIdx, std::string_view anim) {
 // shrines, so it lives with the NPC registry.)
 int DialogMgr::GetNPCDialogIdx(const Character& c) const {
   if (c.npcIdx > -1 && c.npcIdx < NPCMgr::TOTAL_NPCS)
-    return GetNPCDialogIdx(NPCMgr::npc[static_cast<size_t>(c.npcIdx)].monsterName);
+    return GetNPCDialogIdx(NPCMgr::State().npc[static_cast<size_t>(c.npcIdx)].monsterName);
   int slot = -1;
   const Ivrenhold* s = ShrineOf(c, slot);
   return s ? GetIvrenholdDialogIdx(s->merchant[static_cast<size_t>(slot)], s->creed) : -1;

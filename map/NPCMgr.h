@@ -14,11 +14,20 @@ struct NPC {
   // Facing given to the player in the branding scene (the NPC faces the
   // other way); 0 until the map sets it.
   int brandFire = 0;
+  bool operator==(const NPC&) const = default;
+};
+
+struct NPCMgrState {
+  static constexpr int TOTAL_NPCS = 22;
+  // The 22 story NPCs by name, brand facings 0.
+  static std::array<NPC, TOTAL_NPCS> Entries();
+  std::array<NPC, TOTAL_NPCS> npc = Entries();
+  bool operator==(const NPCMgrState&) const = default;
 };
 
 class NPCMgr {
  public:
-  static constexpr int TOTAL_NPCS = 22;
+  static constexpr int TOTAL_NPCS = NPCMgrState::TOTAL_NPCS;
 
   // NPC idle styles (a character's npcStyle, from the map's "npcstyle").
   static constexpr int STYLE_NONE = -1;
@@ -34,12 +43,9 @@ class NPCMgr {
   static constexpr int STYLE_PRINCESS_MAID = 9;
   static constexpr int STYLE_SCARECROW_HEAD = 10;
 
-  static inline std::array<NPC, TOTAL_NPCS> npc{};
+  // The current world's registry.
+  static NPCMgrState& State();
 
-  // Builds the 22 entries, brand facings 0 (start-up loader; a new game).
-  static void Init();
-  // Every brand facing back to 0 (world reset).
-  static void Reset() { Init(); }
   // Index of the entry for this monster kind, -1 when it is no story NPC.
   static int GetNPCIdx(const MonsterDef& monsterDef);
   static int GetNPCIdx(std::string_view monsterName);

@@ -144,7 +144,7 @@ void Pickup::GiveItem(Player& p, const InvLoot& item) {
   const int again =
       PickupMgr::Drop({drop}, c->loc - Vector2(0, 50), IsMainPlayer(p) ? MAIN_PLAYER_FLAG : COOP_PLAYER_FLAG);
   if (again < 0) return;
-  Pickup& n = PickupMgr::pickup[static_cast<size_t>(again)];
+  Pickup& n = PickupMgr::State().pickup[static_cast<size_t>(again)];
   n.droppedByCharacter = droppedByCharacter;
   n.isSharedDrop = isSharedDrop;
 }
@@ -157,8 +157,8 @@ bool Pickup::AddToInv(Player* p) {
   const std::string taken = storyFlag ? flag + PICKED_UP : std::string();
   const bool takenBefore = storyFlag && p->GetFlag(taken);
 
-  const int before = PickupMgr::held;
-  PickupMgr::held = ID;
+  const int before = PickupMgr::State().held;
+  PickupMgr::State().held = ID;
   for (const InvLoot& item : loot) {
     InvLoot give = KnowsSpell(*p, item) || takenBefore ? Named("vesk1") : item;
     // The co-op partner's consolation for loot that is not shared.
@@ -166,7 +166,7 @@ bool Pickup::AddToInv(Player* p) {
       give = Named(Rand::CoinToss(0.5f) ? "vesk1" : "health_shard");
     GiveItem(*p, give);
   }
-  PickupMgr::held = before;
+  PickupMgr::State().held = before;
   if (storyFlag && !takenBefore) p->SetFlag(taken);
   exists = false;
   return true;

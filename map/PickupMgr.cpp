@@ -12,12 +12,13 @@ constexpr float kStep = 1.0f / 60.0f;
 }
 
 int PickupMgr::FreeSlot() {
-  for (Pickup& p : pickup)
-    if (!p.exists && p.ID != held) return p.ID;
+  auto& s = State();
+  for (Pickup& p : s.pickup)
+    if (!p.exists && p.ID != s.held) return p.ID;
   // Every slot in use: the oldest ordinary pickup makes room.
   Pickup* oldest = nullptr;
-  for (Pickup& p : pickup)
-    if (p.ID != held && p.IsOrdinary() && (!oldest || p.serial < oldest->serial)) oldest = &p;
+  for (Pickup& p : s.pickup)
+    if (p.ID != s.held && p.IsOrdinary() && (!oldest || p.serial < oldest->serial)) oldest = &p;
   return oldest ? oldest->ID : -1;
 }
 
@@ -28,7 +29,8 @@ int PickupMgr::Drop(const std::vector<std::string>& drops, Vector2 loc, const st
     GameConsole::WriteLine("Pickup: every slot holds a key or an overflow; a drop is lost");
     return -1;
   }
-  Pickup& p = pickup[static_cast<size_t>(slot)];
+  auto& s = State();
+  Pickup& p = s.pickup[static_cast<size_t>(slot)];
   // Set works on a scratch pickup so that a drop with no valid item leaves
   // a recycled slot as it was.
   static Pickup scratch;
@@ -39,7 +41,7 @@ int PickupMgr::Drop(const std::vector<std::string>& drops, Vector2 loc, const st
   p.isSharedDrop = scratch.isSharedDrop;
   p.droppedByCharacter = false;
   p.exists = true;
-  p.serial = nextSerial++;
+  p.serial = s.nextSerial++;
   return slot;
 }
 
@@ -55,7 +57,7 @@ void PickupMgr::DropAndPickup(const std::vector<std::string>& drops, const std::
 int PickupMgr::GetPickup(const Player* p) {
   const Character* c = p ? CharMgr::GetPlayerCharacter(p) : nullptr;
   if (!c || c->state != Character::STATE_GROUND) return -1;
-  for (const Pickup& k : pickup) {
+  for (const Pickup& k : State().pickup) {
     if (!k.exists) continue;
     const Vector2 d = k.loc - c->loc;
     if (d.Y > -64 && d.Y < 64 && d.X > -120 && d.X < 120) return k.ID;
@@ -63,28 +65,19 @@ int PickupMgr::GetPickup(const Player* p) {
   return -1;
 }
 
-bool PickupMgr::AddToInv(int slot, Player* p) { return Valid(slot) && pickup[static_cast<size_t>(slot)].AddToInv(p); }
+bool PickupMgr::AddToInv(int slot, Player* p) { return Valid(slot) && State().pickup[static_cast<size_t>(slot)].AddToInv(p); }
 
 void PickupMgr::Update(float frameTime) {
-  frame += frameTime;
-  if (frame <= kStep) return;
-  frame -= kStep;
-  for (Pickup& p : pickup)
+  auto& s = State();
+  s.frame += frameTime;
+  if (s.frame <= kStep) return;
+  s.frame -= kStep;
+  for (Pickup& p : s.pickup)
     if (p.exists) p.Step();
-}
-
-void PickupMgr::Reset() {
-  for (Pickup& p : pickup) {
-    p.exists = false;
-    p.loot.clear();
-    p.flag.clear();
-  }
-  frame = 0;
-  held = -1;
 }
 
 int PickupMgr::Count() {
   int n = 0;
-  for (const Pickup& p : pickup) n += p.exists ? 1 : 0;
+  for (const Pickup& p : State().pickup) n += p.exists ? 1 : 0;
   return n;
 }

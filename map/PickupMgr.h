@@ -37,6 +37,7 @@ class Pickup {
   bool droppedByCharacter = false;
   // When it was set, for recycling the oldest.
   uint64_t serial = 0;
+  bool operator==(const Pickup&) const = default;
 
   // Turns the drop strings into items (a malformed count or an unknown id
   // is logged and that string skipped), walks the position out of solid
@@ -62,16 +63,26 @@ class Pickup {
   void GiveItem(Player& p, const InvLoot& item);
 };
 
-class PickupMgr {
- public:
+struct PickupMgrState {
   static constexpr int MAX_PICKUPS = 256;
-  static inline std::array<Pickup, MAX_PICKUPS> pickup = [] {
+  std::array<Pickup, MAX_PICKUPS> pickup = [] {
     std::array<Pickup, MAX_PICKUPS> a{};
     for (int i = 0; i < MAX_PICKUPS; ++i) a[static_cast<size_t>(i)].ID = i;
     return a;
   }();
   // 60 Hz step accumulator (seconds).
-  static inline float frame = 0;
+  float frame = 0;
+  // The slot being collected: never reused by a re-drop while it gives.
+  int held = -1;
+  uint64_t nextSerial = 1;
+  bool operator==(const PickupMgrState&) const = default;
+};
+
+class PickupMgr {
+ public:
+  static constexpr int MAX_PICKUPS = PickupMgrState::MAX_PICKUPS;
+  // The current world's pickups.
+  static PickupMgrState& State();
 
   // Sets the drops into the first free slot at loc with the pickup flag.
   // With every slot in use the oldest ordinary pickup makes room (never a
@@ -89,21 +100,15 @@ class PickupMgr {
   // Gives pickup `slot` to player p (Pickup::AddToInv); false when refused
   // or out of range.
   static bool AddToInv(int slot, Player* p);
-  static bool IsSharedDrop(int slot) { return Valid(slot) && pickup[static_cast<size_t>(slot)].isSharedDrop; }
+  static bool IsSharedDrop(int slot) { return Valid(slot) && State().pickup[static_cast<size_t>(slot)].isSharedDrop; }
   // Dropped from an inventory: the partner gets nothing.
-  static bool IsCharacterDrop(int slot) { return Valid(slot) && pickup[static_cast<size_t>(slot)].droppedByCharacter; }
+  static bool IsCharacterDrop(int slot) { return Valid(slot) && State().pickup[static_cast<size_t>(slot)].droppedByCharacter; }
   // Once per frame from the map update: one 60 Hz step when more than 1/60 s
   // has gathered.
   static void Update(float frameTime);
-  // Every slot gone (new game, tests).
-  static void Reset();
   static int Count();
 
  private:
   static bool Valid(int slot) { return slot >= 0 && slot < MAX_PICKUPS; }
   static int FreeSlot();
-  friend class Pickup;
-  // The slot being collected: never reused by a re-drop while it gives.
-  static inline int held = -1;
-  static inline uint64_t nextSerial = 1;
 };

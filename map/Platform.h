@@ -56,6 +56,7 @@ class Platform {
   // Tilt (kept in 0..2pi) and the previous frame's tilt.
   float rotation = 0, pRotation = 0;
   Vector2 segLoc{}, pSegLoc{};
+  bool operator==(const Platform&) const = default;
 
   // Sets up a platform of `type` on segment segIdx of layer layerIdx. An
   // elevator without both travel limits in its column, and a horizontal

@@ -19,8 +19,7 @@
 namespace {
 // The motes' drop below their point: visual only, so it draws from its own
 // small generator and leaves the game's random sequence alone.
-float MoteDrop() {
-  static uint32_t state = 0x9e3779b9u;
+float MoteDrop(uint32_t& state) {
   state = state * 1664525u + 1013904223u;
   return static_cast<float>(state >> 8) / static_cast<float>(1u << 24) * 32.0f;
 }
@@ -40,7 +39,7 @@ void PortalGlowMgr::Update(Player* p, const Map& map) {
   if (!p) return;
   if (canGlow) {
     for (int i = 0; i < totalVecs; ++i) {
-      const Vector2 at = glowVec[static_cast<size_t>(i)] + Vector2(0, MoteDrop());
+      const Vector2 at = glowVec[static_cast<size_t>(i)] + Vector2(0, MoteDrop(moteSeed));
       const float rot = 0.1f * static_cast<float>(vecDir[static_cast<size_t>(i)]);
       ParticleManager::AddParticle(ParticleManager::FORE_ADD, ParticleCatalog::DOOR_GLOW, at, Vector2(0, 0), 0, rot, 0, -1);
       ParticleManager::AddParticle(ParticleManager::BACK_ADD, ParticleCatalog::DOOR_GLOW, at, Vector2(0, 0), 0, rot, 0, -1);
@@ -84,6 +83,6 @@ void PortalGlowMgr::Draw(const Player* p) const {
     const Vector2 farPt = ScrollManager::GetScreenLocPlane(edge - Vector2(64 * d, 0), 0);
     sheet->Draw(nearPt, 0, Vector2(0.75f * scale), 0, 1, 0.8f, 0.6f, 1);
     sheet->Draw(farPt, 0, Vector2(0.75f * scale), 0, 1, 0.8f, 0.6f, 1);
-    if (MapMgr::glowMgr) MapMgr::glowMgr->Add(GlowMgr::GLOW_LIGHTMAP, nearPt, 0.1f, 0.1f, 0.05f, 3);
+    MapMgr::State().glow.Add(GlowMgr::GLOW_LIGHTMAP, nearPt, 0.1f, 0.1f, 0.05f, 3);
   }
 }

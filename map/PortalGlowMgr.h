@@ -3,6 +3,7 @@
 // points found around the camera, each giving off drifting motes and a
 // soft light.
 #include <array>
+#include <cstdint>
 
 #include "platform/math/Vector.h"
 
@@ -18,6 +19,9 @@ class PortalGlowMgr {
   int totalVecs = 0;
   float frame = 0;
   bool canGlow = false;
+  // The motes' own small generator (see MoteDrop in the source).
+  uint32_t moteSeed = 0x9e3779b9u;
+  bool operator==(const PortalGlowMgr&) const = default;
 
   // Each frame: the tenth-of-a-second emission clock.
   void Update(float frameTime);

@@ -34,8 +34,8 @@ const CharDef* Body(const MonsterDef& k) {
 }
 
 EntityScript* ScriptOf(int mapIdx) {
-  if (mapIdx < 0 || mapIdx >= static_cast<int>(MapMgr::entityScript.size())) return nullptr;
-  return &MapMgr::entityScript[static_cast<size_t>(mapIdx)];
+  if (mapIdx < 0 || mapIdx >= static_cast<int>(MapMgr::State().entityScript.size())) return nullptr;
+  return &MapMgr::State().entityScript[static_cast<size_t>(mapIdx)];
 }
 }  // namespace
 
@@ -232,7 +232,7 @@ void ReserveEntities::ParkFarCharacters() {
 
 void ReserveEntities::ParkFarProps() {
   int freeFrom = 0;
-  for (Smashable& prop : SmashMgr::smashable) {
+  for (Smashable& prop : SmashMgr::State().smashable) {
     if (!prop.exists || InWatched(prop.loc)) continue;
     // A prop a death replay put there goes with it; Remove lets the replay
     // know.

@@ -30,6 +30,7 @@ class ReserveChar {
   int state = 0;
   Vector2 origVec;
   float deadin = 0;
+  bool operator==(const ReserveChar&) const = default;
 
   // Parks spawn record i as the spawn pass would place it, without creating
   // a character (the main player's flags decide). False when the record
@@ -48,6 +49,7 @@ class ReserveSmashable {
   bool exists = false;
   Vector2 loc;
   int defIdx = 0;
+  bool operator==(const ReserveSmashable&) const = default;
 };
 
 class ReserveEntities {
@@ -63,6 +65,7 @@ class ReserveEntities {
   std::array<int, 4> pSY{NO_CHUNK, NO_CHUNK, NO_CHUNK, NO_CHUNK};
   std::vector<ReserveChar> reserveChar = std::vector<ReserveChar>(RESERVE_CHAR_MAX);
   std::vector<ReserveSmashable> reserveSmashable = std::vector<ReserveSmashable>(RESERVE_SMASHABLE_MAX);
+  bool operator==(const ReserveEntities&) const = default;
 
   // Empties the reserve and forgets the watched chunks.
   void Reset();

@@ -30,6 +30,7 @@ struct RotWood {
   bool pressed = false;
   // Shaken by a breaking neighbour: it breaks whether stood on or not.
   bool collapsing = false;
+  bool operator==(const RotWood&) const = default;
 
   // A grounded character stands on the piece this frame; false when it had
   // been left at rest (the creak of the first step).

@@ -147,11 +147,6 @@ void SmashMgr::Init(ContentManager*) {
 void SmashMgr::InitSlots() {
   smashIdx = FindSheet("smashables");
   smashBitIdx = FindSheet("smashbits");
-  for (int i = 0; i < TOTAL_SMASHABLES; ++i) {
-    smashable[static_cast<size_t>(i)] = Smashable{};
-    smashable[static_cast<size_t>(i)].ID = i;
-  }
-  reportedFull_ = false;
 }
 
 int SmashMgr::AddSmashable(Vector2 loc, int defIdx) {
@@ -161,13 +156,14 @@ int SmashMgr::AddSmashable(Vector2 loc, int defIdx) {
                            ") is not placed.");
     return -1;
   }
-  for (Smashable& s : smashable) {
+  SmashMgrState& st = State();
+  for (Smashable& s : st.smashable) {
     if (s.exists) continue;
     s.Init(loc, defIdx);
     return s.ID;
   }
-  if (!reportedFull_) {
-    reportedFull_ = true;
+  if (!st.reportedFull) {
+    st.reportedFull = true;
     GameConsole::WriteLine("Out of breakable prop slots (" + std::to_string(TOTAL_SMASHABLES) +
                            "); further props are not placed.");
   }
@@ -183,8 +179,9 @@ int SmashMgr::GetSmashDefIdx(const Seg& s) {
 }
 
 void SmashMgr::Reset() {
-  for (Smashable& s : smashable) s.Remove();
-  reportedFull_ = false;
+  SmashMgrState& st = State();
+  for (Smashable& s : st.smashable) s.Remove();
+  st.reportedFull = false;
 }
 
 void SmashMgr::Shutdown() {
@@ -199,7 +196,7 @@ void SmashMgr::Draw() {
       smashIdx > -1 && smashIdx < static_cast<int>(Textures::tex.size()) ? Textures::tex[static_cast<size_t>(smashIdx)].get() : nullptr;
   const Vector2 tL = ScrollManager::tL, bR = ScrollManager::bR;
   const float scale = ScrollManager::GetSize(0);
-  for (Smashable& s : smashable) {
+  for (Smashable& s : State().smashable) {
     if (!s.exists) continue;
     if (s.loc.X < tL.X - 100 || s.loc.X > bR.X + 100 || s.loc.Y < tL.Y - 200 || s.loc.Y > bR.Y + 200) continue;
     if (s.seqIdx > -1) {
@@ -219,7 +216,7 @@ void SmashMgr::Draw() {
 }
 
 void SmashMgr::DoHit(Vector2 loc, Vector2 traj) {
-  for (Smashable& s : smashable) {
+  for (Smashable& s : State().smashable) {
     if (!s.exists || s.drawAlpha < 1 || !s.rect.Contains(loc)) continue;
     s.Destroy(traj);
     return;

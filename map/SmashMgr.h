@@ -32,6 +32,7 @@ struct Smashable {
   Rectangle rect;   // hit rectangle (integer px)
   int seqIdx = -1;  // death replay that placed it, -1 none
   float drawAlpha = 1;
+  bool operator==(const Smashable&) const = default;
 
   // Places a prop of catalogue entry defIdx with its base at loc: the
   // rectangle spans the kind's size twice across and twice up from the base,
@@ -54,9 +55,21 @@ struct Smashable {
   static Sound GetSound(const SmashDef& def);
 };
 
+struct SmashMgrState {
+  static constexpr int TOTAL_SMASHABLES = 256;
+  std::array<Smashable, TOTAL_SMASHABLES> smashable = [] {
+    std::array<Smashable, TOTAL_SMASHABLES> a{};
+    for (int i = 0; i < TOTAL_SMASHABLES; ++i) a[static_cast<size_t>(i)].ID = i;
+    return a;
+  }();
+  // "Out of breakable prop slots" was logged.
+  bool reportedFull = false;
+  bool operator==(const SmashMgrState&) const = default;
+};
+
 class SmashMgr {
  public:
-  static constexpr int TOTAL_SMASHABLES = 256;
+  static constexpr int TOTAL_SMASHABLES = SmashMgrState::TOTAL_SMASHABLES;
   static constexpr const char* PATH = "smash/data/master.zsx";
 
   static inline SmashCatalog catalog;
@@ -64,25 +77,25 @@ class SmashMgr {
   // debris); -1 when the sheet list has none.
   static inline int smashIdx = -1;
   static inline int smashBitIdx = -1;
-  static inline std::array<Smashable, TOTAL_SMASHABLES> smashable{};
+  // The current world's props.
+  static SmashMgrState& State();
 
-  // Reads the catalogue (a missing or damaged file throws, naming it),
-  // resolves the two sheets and empties the slots (start-up loader, after
-  // the sheet list).
+  // Reads the catalogue (a missing or damaged file throws, naming it) and
+  // resolves the two sheets (start-up loader, after the sheet list).
   static void Init(ContentManager* content);
-  // Resolves the sheets and empties the slots; keeps the catalogue.
+  // Resolves the sheets; keeps the catalogue (the slots are the world's).
   static void InitSlots();
 
   // A prop of catalogue entry defIdx at loc in the first free slot: its
-  // index, or -1 when every slot is taken (logged once until the next
-  // Reset) or the entry does not exist (logged).
+  // index, or -1 when every slot is taken (logged once a world) or the entry does not exist (logged).
   static int AddSmashable(Vector2 loc, int defIdx);
   // The catalogue entry a map segment stands for: a segment on the
   // "smashables" sheet is a prop of the first entry whose image is the
   // segment's cell (entry 0 when none is); -1 for a segment of any other
   // sheet.
   static int GetSmashDefIdx(const Seg& s);
-  // Removes every prop (Smashable::Remove); a new game.
+  // Removes every prop (Smashable::Remove), letting go of the replays
+  // that wait on them.
   static void Reset();
   // The unload: the props removed, the catalogue and the sheets forgotten.
   static void Shutdown();
@@ -101,7 +114,4 @@ class SmashMgr {
   // character pushes 200 px/s the way the owner faces, anything else with a
   // tenth of its own velocity.
   static Vector2 HitPush(const Particle& p);
-
- private:
-  static inline bool reportedFull_ = false;
 };

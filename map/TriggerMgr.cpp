@@ -85,8 +85,8 @@ std::string KeyOf(const std::string& text) {
   return "";
 }
 
-bool ValidArena(int i) { return i >= 0 && i < TriggerMgr::arenaCount && i < TriggerMgr::MAX_ARENAS; }
-bool ValidTrigger(int i) { return i >= 0 && i < TriggerMgr::triggerCount && i < TriggerMgr::MAX_TRIGGERS; }
+bool ValidArena(int i) { return i >= 0 && i < TriggerMgr::State().arenaCount && i < TriggerMgr::MAX_ARENAS; }
+bool ValidTrigger(int i) { return i >= 0 && i < TriggerMgr::State().triggerCount && i < TriggerMgr::MAX_TRIGGERS; }
 
 Character* LiveChar(int idx) {
   if (!CharMgr::character || idx < 0 || idx >= CharMgr::MAX_CHARS) return nullptr;
@@ -131,22 +131,23 @@ bool Trigger::Fire(Player* p) {
 }
 
 void TriggerMgr::Init(Map& map) {
-  triggerCount = 0;
-  trigger = {};
-  for (auto& [text, idx] : bossFlagToArenaIdx) idx = -1;
+  auto& st = State();
+  st.triggerCount = 0;
+  st.trigger = {};
+  for (auto& [text, idx] : st.bossFlagToArenaIdx) idx = -1;
   const int sequences = static_cast<int>(map.sequenceMgr.sequences.size());
   for (int l : kMarkerLayers) {
     for (const Seg& s : map.layer[static_cast<size_t>(l)].seg) {
       Marker m;
       if (!MarkerOf(s, m)) continue;
-      if (m.flag == F::MAP_FLAGS_BOSS_CANDLES && s.strFlag) bossFlagToArenaIdx.emplace(*s.strFlag, -1);
+      if (m.flag == F::MAP_FLAGS_BOSS_CANDLES && s.strFlag) st.bossFlagToArenaIdx.emplace(*s.strFlag, -1);
       const int type = TriggerTypeOf(m.flag);
       if (type < 0) continue;
-      if (triggerCount >= MAX_TRIGGERS) {
+      if (st.triggerCount >= MAX_TRIGGERS) {
         GameConsole::WriteLine("Out of triggers!");
         continue;
       }
-      Trigger& t = trigger[static_cast<size_t>(triggerCount++)];
+      Trigger& t = st.trigger[static_cast<size_t>(st.triggerCount++)];
       t.loc = s.loc;
       t.scale = s.scaling;
       t.srcScale = m.srcScale;
@@ -164,27 +165,19 @@ void TriggerMgr::Init(Map& map) {
   }
 }
 
-void TriggerMgr::Reset() {
-  trigger = {};
-  triggerCount = 0;
-  arena = {};
-  arenaCount = 0;
-  area = {};
-  areaCount = 0;
-  bossFlagToArenaIdx.clear();
-}
-
 void TriggerMgr::Fire(int i, Player* p) {
-  if (ValidTrigger(i)) trigger[static_cast<size_t>(i)].Fire(p);
+  auto& st = State();
+  if (ValidTrigger(i)) st.trigger[static_cast<size_t>(i)].Fire(p);
 }
 
-int TriggerMgr::GetTriggerType(int i) { return ValidTrigger(i) ? trigger[static_cast<size_t>(i)].type : -1; }
+int TriggerMgr::GetTriggerType(int i) { return ValidTrigger(i) ? State().trigger[static_cast<size_t>(i)].type : -1; }
 
 int TriggerMgr::GetDoorIntersect(const Player* p) {
+  auto& st = State();
   const Character* c = p ? CharMgr::GetPlayerCharacter(p) : nullptr;
   if (!c) return -1;
-  for (int i = 0; i < triggerCount && i < MAX_TRIGGERS; ++i) {
-    const Trigger& t = trigger[static_cast<size_t>(i)];
+  for (int i = 0; i < st.triggerCount && i < MAX_TRIGGERS; ++i) {
+    const Trigger& t = st.trigger[static_cast<size_t>(i)];
     if (!t.firable || !t.Contains(c->loc)) continue;
     const bool door = t.type == Trigger::TYPE_DOOR || t.type == Trigger::TYPE_LADDER_KICK ||
                       t.type == Trigger::TYPE_SECRET_DOOR;
@@ -194,25 +187,27 @@ int TriggerMgr::GetDoorIntersect(const Player* p) {
 }
 
 void TriggerMgr::SetFromPlayer(const Player& p) {
+  auto& st = State();
   const std::vector<Sequence>* seqs = Sequences();
   if (!seqs) return;
-  for (int i = 0; i < triggerCount && i < MAX_TRIGGERS; ++i) {
-    Trigger& t = trigger[static_cast<size_t>(i)];
+  for (int i = 0; i < st.triggerCount && i < MAX_TRIGGERS; ++i) {
+    Trigger& t = st.trigger[static_cast<size_t>(i)];
     if (t.type == Trigger::TYPE_CANDLE_TREE || t.seq < 0 || t.seq >= static_cast<int>(seqs->size())) continue;
     if (p.GetFlag((*seqs)[static_cast<size_t>(t.seq)].name)) t.firable = false;
   }
 }
 
 void TriggerMgr::Update(Player* p, float frameTime) {
+  auto& st = State();
   if (const Character* c = p ? CharMgr::GetPlayerCharacter(p) : nullptr) {
     // A touch switch fires once: standing in it after that changes nothing
     // (its sequence plays on to its end and stays on).
-    for (int i = 0; i < triggerCount && i < MAX_TRIGGERS; ++i) {
-      Trigger& t = trigger[static_cast<size_t>(i)];
+    for (int i = 0; i < st.triggerCount && i < MAX_TRIGGERS; ++i) {
+      Trigger& t = st.trigger[static_cast<size_t>(i)];
       if (t.type == Trigger::TYPE_TRIG && t.firable && t.Contains(c->loc)) t.Fire(p);
     }
   }
-  for (int i = 0; i < arenaCount && i < MAX_ARENAS; ++i) UpdateArena(arena[static_cast<size_t>(i)], frameTime);
+  for (int i = 0; i < st.arenaCount && i < MAX_ARENAS; ++i) UpdateArena(st.arena[static_cast<size_t>(i)], frameTime);
 }
 
 // ---------------------------------------------------------------- areas
@@ -220,8 +215,9 @@ void TriggerMgr::Update(Player* p, float frameTime) {
 int TriggerMgr::GetAreaIdx(const Character* c) { return c ? GetAreaIdx(c->loc) : -1; }
 
 int TriggerMgr::GetAreaIdx(Vector2 p) {
-  for (int i = 0; i < areaCount && i < MAX_AREAS; ++i) {
-    const Area& a = area[static_cast<size_t>(i)];
+  auto& st = State();
+  for (int i = 0; i < st.areaCount && i < MAX_AREAS; ++i) {
+    const Area& a = st.area[static_cast<size_t>(i)];
     if (InRect(a.loc, a.scale, a.srcScale, p)) return a.type;
   }
   return -1;
@@ -238,26 +234,27 @@ bool Arena::HasRecord() const {
 }
 
 void TriggerMgr::InitArenas() {
+  auto& st = State();
   Map* map = MapMgr::map;
   if (!map) return;
-  const std::array<Arena, MAX_ARENAS> before = arena;
-  const int countBefore = arenaCount;
-  arena = {};
-  arenaCount = 0;
-  area = {};
-  areaCount = 0;
-  for (auto& [text, idx] : bossFlagToArenaIdx) idx = -1;
+  const std::array<Arena, MAX_ARENAS> before = st.arena;
+  const int countBefore = st.arenaCount;
+  st.arena = {};
+  st.arenaCount = 0;
+  st.area = {};
+  st.areaCount = 0;
+  for (auto& [text, idx] : st.bossFlagToArenaIdx) idx = -1;
   for (int l : kMarkerLayers) {
     for (const Seg& s : map->layer[static_cast<size_t>(l)].seg) {
       Marker m;
       if (!MarkerOf(s, m)) continue;
       if (m.flag == F::MAP_FLAGS_BOSS_ARENA) {
-        if (arenaCount >= MAX_ARENAS) {
+        if (st.arenaCount >= MAX_ARENAS) {
           GameConsole::WriteLine("Out of arenas!");
           continue;
         }
-        const int i = arenaCount++;
-        Arena& a = arena[static_cast<size_t>(i)];
+        const int i = st.arenaCount++;
+        Arena& a = st.arena[static_cast<size_t>(i)];
         a.ID = i;
         a.loc = s.loc;
         a.scale = s.scaling;
@@ -270,11 +267,11 @@ void TriggerMgr::InitArenas() {
           a.leaderboardName = old.leaderboardName;
         }
       } else if (AreaCatalog::IsAreaMarker(m.flag)) {
-        if (areaCount >= MAX_AREAS) {
+        if (st.areaCount >= MAX_AREAS) {
           GameConsole::WriteLine("Out of areas!");
           continue;
         }
-        Area& a = area[static_cast<size_t>(areaCount++)];
+        Area& a = st.area[static_cast<size_t>(st.areaCount++)];
         a.loc = s.loc;
         a.scale = s.scaling;
         a.srcScale = m.srcScale;
@@ -282,10 +279,11 @@ void TriggerMgr::InitArenas() {
       }
     }
   }
-  for (int i = 0; i < arenaCount; ++i) BindArena(arena[static_cast<size_t>(i)]);
+  for (int i = 0; i < st.arenaCount; ++i) BindArena(st.arena[static_cast<size_t>(i)]);
 }
 
 void TriggerMgr::BindArena(Arena& a) {
+  auto& st = State();
   auto take = [&](int record, int live, const std::string& flag, const std::vector<std::string>& drops,
                   int monsterIdx) {
     const size_t b = static_cast<size_t>(a.bossCount++);
@@ -306,14 +304,14 @@ void TriggerMgr::BindArena(Arena& a) {
     const Character& c = CharMgr::character[i];
     if (c.exists && c.boss && a.Contains(c.loc)) take(c.mapIdx, c.ID, c.flag, c.drops, c.monsterIdx);
   }
-  for (const ReserveChar& r : MapMgr::reserveEntities.reserveChar) {
+  for (const ReserveChar& r : MapMgr::State().reserveEntities.reserveChar) {
     if (a.bossCount >= Arena::MAX_BOSSES) break;
     if (r.exists && r.boss && !r.flag.empty() && r.mapIdx >= 0 && a.Contains(r.loc) && !bound(r.mapIdx))
       take(r.mapIdx, -1, r.flag, r.drops, r.monsterIdx);
   }
   // One boss-candle text per arena: the first unbound one naming a boss of
   // this arena.
-  for (auto& [text, idx] : bossFlagToArenaIdx) {
+  for (auto& [text, idx] : st.bossFlagToArenaIdx) {
     if (idx != -1 || text.rfind("boss ", 0) != 0) continue;
     const std::string flag = text.substr(5);
     bool mine = false;
@@ -323,7 +321,7 @@ void TriggerMgr::BindArena(Arena& a) {
     break;
   }
   a.segStrFlag.reset();
-  for (const auto& [text, idx] : bossFlagToArenaIdx)
+  for (const auto& [text, idx] : st.bossFlagToArenaIdx)
     if (idx == a.ID) {
       a.segStrFlag = text;
       break;
@@ -335,7 +333,7 @@ void TriggerMgr::UpdateArena(Arena& a, float frameTime) {
     a.active = false;
     return;
   }
-  if (!MapMgr::reserveEntities.InWatched(a.loc)) {
+  if (!MapMgr::State().reserveEntities.InWatched(a.loc)) {
     a.active = false;
     return;
   }
@@ -360,18 +358,20 @@ void TriggerMgr::UpdateArena(Arena& a, float frameTime) {
 }
 
 int TriggerMgr::GetActiveArenaIdx(const Character* c) {
+  auto& st = State();
   if (!c) return -1;
-  for (int i = 0; i < arenaCount && i < MAX_ARENAS; ++i) {
-    const Arena& a = arena[static_cast<size_t>(i)];
+  for (int i = 0; i < st.arenaCount && i < MAX_ARENAS; ++i) {
+    const Arena& a = st.arena[static_cast<size_t>(i)];
     if (a.active && a.Contains(c->loc)) return i;
   }
   return -1;
 }
 
 int TriggerMgr::GetArenaIdx(const Character* c) {
+  auto& st = State();
   if (!c) return -1;
-  for (int i = 0; i < arenaCount && i < MAX_ARENAS; ++i)
-    if (arena[static_cast<size_t>(i)].Contains(c->loc)) return i;
+  for (int i = 0; i < st.arenaCount && i < MAX_ARENAS; ++i)
+    if (st.arena[static_cast<size_t>(i)].Contains(c->loc)) return i;
   return -1;
 }
 
@@ -380,17 +380,19 @@ int TriggerMgr::GetCannedArenaIdx(const Character* c) {
   return p ? p->camMgr.latestArenaIdx : -1;
 }
 
-Vector2 TriggerMgr::GetArenaLoc(int i) { return ValidArena(i) ? arena[static_cast<size_t>(i)].loc : Vector2{}; }
+Vector2 TriggerMgr::GetArenaLoc(int i) { return ValidArena(i) ? State().arena[static_cast<size_t>(i)].loc : Vector2{}; }
 
 Vector2 TriggerMgr::GetArenaScale(int i) {
-  return ValidArena(i) ? arena[static_cast<size_t>(i)].srcScale * arena[static_cast<size_t>(i)].scale : Vector2{};
+  auto& st = State();
+  return ValidArena(i) ? st.arena[static_cast<size_t>(i)].srcScale * st.arena[static_cast<size_t>(i)].scale : Vector2{};
 }
 
-int TriggerMgr::GetArenaBossCount(int i) { return ValidArena(i) ? arena[static_cast<size_t>(i)].bossCount : 0; }
+int TriggerMgr::GetArenaBossCount(int i) { return ValidArena(i) ? State().arena[static_cast<size_t>(i)].bossCount : 0; }
 
 int TriggerMgr::GetArenaBossIdx(int i, int b) {
+  auto& st = State();
   if (!ValidArena(i) || b < 0 || b >= Arena::MAX_BOSSES) return -1;
-  const Arena& a = arena[static_cast<size_t>(i)];
+  const Arena& a = st.arena[static_cast<size_t>(i)];
   return a.active ? a.bossCharIdx[static_cast<size_t>(b)] : -1;
 }
 
@@ -408,8 +410,9 @@ bool TriggerMgr::GetArenaBossOk(int i, int charIdx) {
 }
 
 void TriggerMgr::CheckArenaFlashingEnd(int i) {
+  auto& st = State();
   if (!ValidArena(i)) return;
-  Arena& a = arena[static_cast<size_t>(i)];
+  Arena& a = st.arena[static_cast<size_t>(i)];
   if (!a.canFlashingEnd) return;
   // The bosses still carrying their slot's record.
   std::array<Character*, Arena::MAX_BOSSES> bosses{};
@@ -444,11 +447,12 @@ int TriggerMgr::GetBossAchievement(const std::string& flag) {
 }
 
 void TriggerMgr::VanquishBoss(int mapIdx) {
+  auto& st = State();
   if (mapIdx < 0) return;
   Player* mainP = PlayerMgr::GetMainPlayer();
   Player* coop = PlayerMgr::HasCoopPlayer() ? PlayerMgr::GetCoopPlayer() : nullptr;
-  for (int i = 0; i < arenaCount && i < MAX_ARENAS; ++i) {
-    Arena& a = arena[static_cast<size_t>(i)];
+  for (int i = 0; i < st.arenaCount && i < MAX_ARENAS; ++i) {
+    Arena& a = st.arena[static_cast<size_t>(i)];
     bool holds = false;
     for (int b = 0; b < a.bossCount && b < Arena::MAX_BOSSES; ++b)
       holds = holds || a.bossMapIdx[static_cast<size_t>(b)] == mapIdx;

@@ -40,6 +40,7 @@ struct Trigger {
   // Item id the player must hold to fire it; empty: none.
   std::string key;
   bool firable = true;
+  bool operator==(const Trigger&) const = default;
 
   bool Contains(Vector2 p) const;
   // Fires for player p: a missing key only shows the locked message;
@@ -75,6 +76,7 @@ struct Arena {
   // Global win and loss counts (online services).
   int wins = 0, losses = 0;
   std::string leaderboardName;
+  bool operator==(const Arena&) const = default;
 
   bool Contains(Vector2 p) const;
   // Whether any boss record is bound.
@@ -87,27 +89,37 @@ struct Area {
   Vector2 loc{}, scale{1, 1}, srcScale{};
   // The marker's sprite flag (it names the zone).
   int type = 0;
+  bool operator==(const Area&) const = default;
+};
+
+struct TriggerMgrState {
+  static constexpr int MAX_TRIGGERS = 64;
+  static constexpr int MAX_ARENAS = 32;
+  static constexpr int MAX_AREAS = 128;
+  std::array<Trigger, MAX_TRIGGERS> trigger{};
+  int triggerCount = 0;
+  std::array<Arena, MAX_ARENAS> arena{};
+  int arenaCount = 0;
+  std::array<Area, MAX_AREAS> area{};
+  int areaCount = 0;
+  // Boss-candle texts ("boss " + a boss's story flag) to the arena they are
+  // bound to, -1 until bound.
+  std::map<std::string, int> bossFlagToArenaIdx;
+  bool operator==(const TriggerMgrState&) const = default;
 };
 
 class TriggerMgr {
  public:
-  static constexpr int MAX_TRIGGERS = 64;
-  static constexpr int MAX_ARENAS = 32;
-  static constexpr int MAX_AREAS = 128;
+  static constexpr int MAX_TRIGGERS = TriggerMgrState::MAX_TRIGGERS;
+  static constexpr int MAX_ARENAS = TriggerMgrState::MAX_ARENAS;
+  static constexpr int MAX_AREAS = TriggerMgrState::MAX_AREAS;
   // The boss-flag buffer's lock is waited for at most this long.
   static constexpr std::chrono::seconds FLAGS_LOCK_WAIT{1};
   // The board state of the boss board request.
   static constexpr int BOSS_BOARD_STATE = 9;
 
-  static inline std::array<Trigger, MAX_TRIGGERS> trigger{};
-  static inline int triggerCount = 0;
-  static inline std::array<Arena, MAX_ARENAS> arena{};
-  static inline int arenaCount = 0;
-  static inline std::array<Area, MAX_AREAS> area{};
-  static inline int areaCount = 0;
-  // Boss-candle texts ("boss " + a boss's story flag) to the arena they are
-  // bound to, -1 until bound.
-  static inline std::map<std::string, int> bossFlagToArenaIdx;
+  // The current world's triggers, arenas and areas.
+  static TriggerMgrState& State();
 
   // Rebuilds the triggers from layers 5 and then 15 (after every map read
   // and on a map reset); every trigger starts firable.
@@ -115,8 +127,6 @@ class TriggerMgr {
   // Rebuilds the arenas and areas from layers 5 and then 15 and binds the
   // arenas' bosses (at the end of every spawn pass).
   static void InitArenas();
-  // Empties every table (a new world).
-  static void Reset();
 
   // Once per frame for each player: fires the touch switches under p's
   // character, then updates every arena.
@@ -167,7 +177,7 @@ class TriggerMgr {
   // Enters a boss-candle text, unbound, into bossFlagToArenaIdx (the
   // platform pass, for every boss-candle segment; a text already there
   // keeps its binding).
-  static void AddBossFlag(const std::string& text) { bossFlagToArenaIdx.emplace(text, -1); }
+  static void AddBossFlag(const std::string& text) { State().bossFlagToArenaIdx.emplace(text, -1); }
 
  private:
   static void UpdateArena(Arena& a, float frameTime);

@@ -109,5 +109,5 @@ void Player::CreateVeskStatue(Character& c, Vector2 place) {
   statue.SetVeskFromDeath(c);
   statue.Place(place);
   needsVeskStatue = true;
-  VeskStatueMgr::needsVeskStatue = true;
+  VeskStatueMgr::State().needsVeskStatue = true;
 }

@@ -151,7 +151,7 @@ void VeskStatueMgr::ProcessVeskStatues(GraphicsDevice* device) {
     Prepare(*p, *device);
     p->needsVeskStatue = false;
   }
-  needsVeskStatue = false;
+  State().needsVeskStatue = false;
   device->SetRenderTarget(before);
   RenderTools::SetSpriteMatrix(nullptr, device);
 }
@@ -174,7 +174,7 @@ void VeskStatueMgr::Draw() {
       // Its picture went with the device (or a loaded game brought the
       // statue back): rendered again before the next frame.
       p->needsVeskStatue = true;
-      needsVeskStatue = true;
+      State().needsVeskStatue = true;
       continue;
     }
     if (batch->InBegin()) SpriteTools::End();

@@ -46,10 +46,16 @@ struct VeskStatue {
   static Vector2 TrianglePoint(float a, float b);
 };
 
+struct VeskStatueMgrState {
+  // Some player's statue picture waits to be rendered.
+  bool needsVeskStatue = false;
+  bool operator==(const VeskStatueMgrState&) const = default;
+};
+
 class VeskStatueMgr {
  public:
-  // Some player's statue picture waits to be rendered.
-  static inline bool needsVeskStatue = false;
+  // The current world's statue requests.
+  static VeskStatueMgrState& State();
 
   // Loads "fx/statue" and the noise texture (content may be null: the
   // statue draws plainly) and remembers the device for the pictures.
@@ -74,6 +80,4 @@ class VeskStatueMgr {
   static void ReleaseTargs();
   // Also forgets the effect, the noise and the device (tests).
   static void Shutdown();
-  // No statue wanted (world reset).
-  static void Reset() { needsVeskStatue = false; }
 };

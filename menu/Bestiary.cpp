@@ -222,11 +222,10 @@ void BestiaryBeast::SelectedDraw(Player* p, float alpha, float scale, const Rect
   InterfaceRender::DrawRect(rect(0, -36, 160, 160), alpha);
   if (character && character->exists) {
     // The portrait adds no lights to the scene.
-    GlowMgr* glow = MapMgr::glowMgr;
-    std::array<GlowList, 2> lights;
-    if (glow) lights = glow->list;
+    GlowMgr& glow = MapMgr::State().glow;
+    const std::array<GlowList, 2> lights = glow.list;
     character->draw.Draw(at(75, 110), scale * PortraitScale(def.boxHeight), false);
-    if (glow) glow->list = lights;
+    glow.list = lights;
   }
 
   // The counts stand right-aligned just left of their 24 px icons.

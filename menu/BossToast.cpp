@@ -55,10 +55,10 @@ void DrawSnapshot(RenderTarget2D* snap, Vector2 screen, float scale, float rotat
 // title large and faint (`echo`), then as big text from the same point.
 void DrawTitle(Vector2 at, float alpha, bool echo) {
   static TextBuilder main, local;
-  Text::FromUtf8(BossCard::title, main);
+  Text::FromUtf8(BossCard::State().title, main);
   Vector2 mainAt = at - Vector2(0, kTitleLineHeight / 2);
   if (Locale::language != 0) {
-    Text::FromUtf8(BossCard::locTitle, local);
+    Text::FromUtf8(BossCard::State().locTitle, local);
     const float w = Text::GetStringSpace(local, kLocTitleSize, nullptr, 0) + 24;
     if (Loaded::nullTex)
       SpriteTools::sprite->Draw(
@@ -96,7 +96,7 @@ float BossToast::Glow(float f) {
 }
 
 Vector2 BossToast::WispLoc(int i, int q, Vector2 screen, float f) {
-  const Vector2 w = wisp[static_cast<size_t>(i) % TOTAL_WISPS] * ((18 - f) / 12);
+  const Vector2 w = State().wisp[static_cast<size_t>(i) % TOTAL_WISPS] * ((18 - f) / 12);
   return screen / 2 + Vector2((q & 1) ? -w.X : w.X, (q & 2) ? -w.Y : w.Y);
 }
 
@@ -108,8 +108,9 @@ float BossToast::WispAlpha(int i, Vector2 screen, float f) {
 void BossToast::Draw(Effect* sceneEffect) {
   RenderTarget2D* snap = toastTarg;
   SpriteBatch* sprite = SpriteTools::sprite;
-  if (!active || needsTarg || !snap || !sprite) return;
-  const float f = frame;
+  const BossCardState& card = State();
+  if (!card.active || card.needsTarg || !snap || !sprite) return;
+  const float f = card.frame;
   const Vector2 screen = ScrollManager::screenSize;
   const Vector2 centre = screen / 2;
 

@@ -232,7 +232,7 @@ bool CharSequence::Init(const std::string& from, std::span<const int32_t> detail
     if (col >= 90 && col <= 97) continue;
     smashIdx = SmashMgr::AddSmashable(s.loc, MarkerKind(ghost.equipment.propCreed));
     if (smashIdx < 0) break;
-    Smashable& marker = SmashMgr::smashable[static_cast<size_t>(smashIdx)];
+    Smashable& marker = SmashMgr::State().smashable[static_cast<size_t>(smashIdx)];
     marker.seqIdx = ID;
     marker.drawAlpha = 0;
     return true;

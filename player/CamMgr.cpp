@@ -579,7 +579,7 @@ void CamMgr::Publish(const Step& f) {
   ScrollManager::scroll = scroll;
   ScrollManager::zoom = zoom;
   if (BossCard::IsActive() && (!f.coop || f.isMain)) {
-    if (BossCard::frame > 4) {
+    if (BossCard::State().frame > 4) {
       originVec = scroll;
       origZoom = zoom;
     }

@@ -68,7 +68,7 @@ void CharSaveChar::Load(Player& player, CharEquipment& equipment) const {
 
   player.playerInv.UpdateRunes(nullptr);  // shared with a co-op partner
   player.playerInv.UpdateEquipped(equipment);
-  if (player.needsVeskStatue) VeskStatueMgr::needsVeskStatue = true;
+  if (player.needsVeskStatue) VeskStatueMgr::State().needsVeskStatue = true;
 }
 
 // --- the list --------------------------------------------------------------------

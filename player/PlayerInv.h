@@ -46,6 +46,7 @@ class InvLoot {
   bool equipped = false;
   // The display name, built by GetName.
   std::string title;
+  bool operator==(const InvLoot&) const = default;
 
   bool Empty() const { return catalogIdx < 0; }
   // Resolves item id `id` in the catalogue: upgrade 0, the definition's

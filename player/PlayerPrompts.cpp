@@ -248,7 +248,7 @@ void PlayerPrompts::UpdatePrompts(Player& owner, Character& c) {
   // 5. A pickup.
   const int pickup = PickupMgr::GetPickup(&owner);
   if (pickup > -1) {
-    Show(PROMPT_PICK_UP, 0, PickupMgr::pickup[static_cast<size_t>(pickup)].loc - Vector2(0, 60));
+    Show(PROMPT_PICK_UP, 0, PickupMgr::State().pickup[static_cast<size_t>(pickup)].loc - Vector2(0, 60));
     return;
   }
   // 6-7. Chests, switches, executions and stomps.

@@ -94,7 +94,7 @@ int SpritesSheetIdx() { return ParticleManager::spritesTexIdx; }
 // Both glow lists are refilled every frame: whatever this frame's drawing
 // did not use is dropped with them.
 void ClearGlows() {
-  if (MapMgr::glowMgr) MapMgr::glowMgr->ClearAll();
+  MapMgr::State().glow.ClearAll();
 }
 
 // Starting values of the grading effects' parameters that leave the picture
@@ -118,7 +118,7 @@ void SetNeutralGrading(Effect* main, Effect* tintGrain) {
 void DrawMapLayers(int start, int end, Effect* effect, float alpha, Player* p) {
   if (!MapMgr::map) return;
   RenderTools::SetSpriteMatrix(effect, GameRender::renderDevice);
-  MapMgr::map->Draw(start, end, MapMgr::glowMgr, effect, alpha, p);
+  MapMgr::map->Draw(start, end, &MapMgr::State().glow, effect, alpha, p);
   EndIfOpen();
 }
 
@@ -197,7 +197,7 @@ std::vector<DrawCombination> GameRender::DrawCombinations(ContentManager* conten
   const SamplerState* const wrapped = &SamplerState::AnisotropicWrap;
   const Texture2D* const parchment = LayerTintCatalog::parchmentTex;
   const Texture2D* const noise = CharEffects::NoiseTexture();
-  const Texture2D* const clouds = MapMgr::glowMgr ? MapMgr::glowMgr->cloudsTex : nullptr;
+  const Texture2D* const clouds = GlowMgr::cloudsTex;
   const int bloodLayer = BloodGrid::BLOOD_LAYER_BACK;
   // Each effect as its passes draw it: the blend, the sampler, the texture
   // drawn (null: any, as with sheets) and the other textures it reads.
@@ -358,7 +358,7 @@ void GameRender::DrawGame(Player* player, RenderTarget2D* goal, bool coopMode) {
 
   // 2. Pictures rendered before the scene.
   MapBlood::Prepare(player, bloomTintGrain);
-  if (VeskStatueMgr::needsVeskStatue) VeskStatueMgr::ProcessVeskStatues(device);
+  if (VeskStatueMgr::State().needsVeskStatue) VeskStatueMgr::ProcessVeskStatues(device);
   if (ShowsSkillTree(player)) MenuSkillTree::Prepare(device, player);
   if (coopMode)
     if (Player* partner = CoopPartner(); ShowsSkillTree(partner)) MenuSkillTree::Prepare(device, partner);
@@ -429,10 +429,10 @@ void GameRender::DrawGame(Player* player, RenderTarget2D* goal, bool coopMode) {
 
   // 12. The light map.
   const float lightMap = LayerTintCatalog::GetLightMap(v.layer, v.pLayer, v.prog);
-  GlowMgr* glows = MapMgr::glowMgr;
-  if (glows) glows->alpha = lightMap;
-  const bool lightOn = lightMap > 0 && glows;
-  if (lightOn) glows->Prepare(SpritesSheetIdx(), g_light.get());
+  GlowMgr& glows = MapMgr::State().glow;
+  glows.alpha = lightMap;
+  const bool lightOn = lightMap > 0;
+  if (lightOn) glows.Prepare(SpritesSheetIdx(), g_light.get());
 
   // 13. The graded scene, turned while the character falls out of the
   // world or rocking on the ocean.
@@ -452,16 +452,17 @@ void GameRender::DrawGame(Player* player, RenderTarget2D* goal, bool coopMode) {
   SpriteTools::BeginAlpha(mainEffect);
   SpriteTools::sprite->Draw(g_main.get(), half, nullptr, Color::White(), rot, half, 1.0f, SpriteEffects_None, 0);
   SpriteTools::End();
-  if (lightOn) glows->Draw(g_light.get());
+  if (lightOn) glows.Draw(g_light.get());
   LayerTintCatalog::Finalize(v.layer, v.pLayer, v.prog, player);
   EndIfOpen();
 
   Texture2D* light = lightOn ? g_light.get() : nullptr;
   // 14. The boss card's snapshot.
-  if (BossToast::needsTarg && BossToast::frame < 4 && g_toast) {
+  BossCardState& card = BossToast::State();
+  if (card.needsTarg && card.frame < 4 && g_toast) {
     BloomComponent::Draw(g_toast.get(), g_scene.get(), light);
-    if (lightOn) glows->Draw(g_light.get());
-    BossToast::needsTarg = false;
+    if (lightOn) glows.Draw(g_light.get());
+    card.needsTarg = false;
   }
 
   // 15. The final picture through the bloom.
@@ -482,7 +483,7 @@ void GameRender::DrawGame(Player* player, RenderTarget2D* goal, bool coopMode) {
   // 16. Over the picture.
   device->SetRenderTarget(goal);
   DrawOverlays(player, coopMode);
-  if (BossToast::IsActive() && !BossToast::needsTarg) BossToast::Draw(mainEffect);
+  if (BossToast::IsActive() && !BossToast::State().needsTarg) BossToast::Draw(mainEffect);
   ClearGlows();
 }
 

@@ -72,7 +72,7 @@ RenderTarget2D* MapBlood::DropTarg(int b) { return b >= 0 && b < TOTAL_BLOOD_LAY
 Effect* MapBlood::BloodEffect() { return g_effect; }
 
 void MapBlood::ResetGrids() {
-  for (auto& layer : drawGrid)
+  for (auto& layer : State().drawGrid)
     for (auto& column : layer)
       for (bool& cell : column) cell = false;
 }
@@ -101,8 +101,9 @@ int MapBlood::Add(Vector2 loc, int creature) {
   const float fy = std::floor(at.Y / screen.Y * DRAW_GRID_HEIGHT);
   if (!(fx >= 0 && fx < DRAW_GRID_WIDTH && fy >= 0 && fy < DRAW_GRID_HEIGHT)) return -1;
   const int cx = static_cast<int>(fx), cy = static_cast<int>(fy);
-  const bool floor = drawGrid[BLOOD_LAYER_MID][cx][cy];
-  bool wall = drawGrid[BLOOD_LAYER_BACK][cx][cy];
+  const auto& grid = State().drawGrid;
+  const bool floor = grid[BLOOD_LAYER_MID][cx][cy];
+  bool wall = grid[BLOOD_LAYER_BACK][cx][cy];
   if (!floor && !wall) return -1;
 
   const int area = CharCols::GetLayer(loc);

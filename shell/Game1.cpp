@@ -38,7 +38,6 @@
 #include "hud/Text.h"
 #include "map/Map.h"
 #include "map/MapMgr.h"
-#include "map/NPCMgr.h"
 #include "map/SmashMgr.h"
 #include "map/VeskStatueMgr.h"
 #include "menu/AppearanceCatalog.h"
@@ -425,7 +424,6 @@ void Game1::ThreadedContentLoad() {
     PlayerStats::Init();
     InvPicker::Init();
     RuneMessage::Init();
-    NPCMgr::Init();
     step = "the item and monster catalogues";
     g_lootCatalog = std::make_unique<LootCatalog>();
     g_lootCatalog->ReadMaster();

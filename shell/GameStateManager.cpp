@@ -161,7 +161,7 @@ void GameStateManager::UpdateWords(float ft) {
       Character* mainChar = PlayerMgr::GetMainCharacter();
       const int arena = mainChar ? TriggerMgr::GetArenaIdx(mainChar) : -1;
       if (arena > -1)
-        for (int b : TriggerMgr::arena[static_cast<size_t>(arena)].bossCharIdx) {
+        for (int b : TriggerMgr::State().arena[static_cast<size_t>(arena)].bossCharIdx) {
           if (b < 0 || !CharMgr::character || b >= CharMgr::MAX_CHARS) continue;
           Character& boss = CharMgr::character[b];
           if (boss.exists && boss.dyingFrame > 0) boss.update.KillMe();

@@ -14,7 +14,6 @@
 #include "content/LootCatalog.h"
 #include "map/Map.h"
 #include "map/MapMgr.h"
-#include "map/PickupMgr.h"
 #include "map/TriggerMgr.h"
 #include "menu/ClassCatalog.h"
 #include "menu/CreateCharacter.h"
@@ -194,7 +193,6 @@ void ResetWorld() {
   WorldReset::ResetKeepingPlayers();
   GameState::State().pvpMode = false;
   if (MapMgr::map) MapMgr::map->Read("fortress");
-  PickupMgr::Reset();
 }
 
 void NewGame(Player* player) {

@@ -9,15 +9,8 @@
 #include "hud/InterfaceRender.h"
 #include "hud/MouseMgr.h"
 #include "hud/Text.h"
-#include "map/BlinkPlatMgr.h"
-#include "map/BossCard.h"
 #include "map/MapMgr.h"
-#include "map/NPCMgr.h"
-#include "map/PickupMgr.h"
-#include "map/PlatMgr.h"
 #include "map/SmashMgr.h"
-#include "map/TriggerMgr.h"
-#include "map/VeskStatueMgr.h"
 #include "menu/AppearanceCatalog.h"
 #include "menu/ClassCatalog.h"
 #include "menu/Credits.h"
@@ -50,18 +43,8 @@ void ResetWorld(bool keepPlayerRecords) {
   ParticleManager::Reset();
   CharMgr::Reset();
   PlayerMgr::ResetPlayers(keepPlayerRecords);
-  TriggerMgr::Reset();
-  BlinkPlatMgr::Reset();
-  MapEntityMgr::Reset();
-  MapMgr::Reset();
   MapBlood::Reset();
-  MapBlood::ResetGrids();
   Water::Reset();
-  PickupMgr::Reset();
-  VeskStatueMgr::Reset();
-  SmashMgr::Reset();
-  NPCMgr::Reset();
-  BossCard::Reset();
   ScrollManager::Reset();
   Sound::FillSlots();  // the fresh slots get stopped instances of a loaded wave again
 }

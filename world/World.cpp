@@ -33,6 +33,16 @@ SoundSlots& Sound::State() { return World::Current().audio.sound; }
 HUDState& HUD::State() { return World::Current().hud.hud; }
 
 // map/
+MapMgrState& MapMgr::State() { return World::Current().map.mapMgr; }
+BlinkPlatMgrState& BlinkPlatMgr::State() { return World::Current().map.blink; }
+MapEntityMgrState& MapEntityMgr::State() { return World::Current().map.entities; }
+TriggerMgrState& TriggerMgr::State() { return World::Current().map.triggers; }
+PickupMgrState& PickupMgr::State() { return World::Current().map.pickups; }
+SmashMgrState& SmashMgr::State() { return World::Current().map.props; }
+NPCMgrState& NPCMgr::State() { return World::Current().map.npcs; }
+VeskStatueMgrState& VeskStatueMgr::State() { return World::Current().map.statues; }
+BossCardState& BossCard::State() { return World::Current().map.bossCard; }
+BloodGridState& BloodGrid::State() { return World::Current().map.bloodGrid; }
 
 // menu/
 

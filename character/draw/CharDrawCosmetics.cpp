@@ -524,9 +524,10 @@ void CharDrawCosmetics::DrawCharmGlow(Vector2 at, int glow, float scale, float) 
       SpriteTools::BeginAdditive();
   }
   sprites->Draw(at, 0, Vector2(0.45f * scale, 0.45f * scale), 0, look.r, look.g, look.b, look.a);
-  if (glow == Rings::CHARM_LANTERN && MapMgr::glowMgr) {
-    MapMgr::glowMgr->Add(GlowMgr::GLOW_NORMAL, at, 0.1f, 0.08f, 0.07f, 2 * scale);
-    MapMgr::glowMgr->Add(GlowMgr::GLOW_LIGHTMAP, at, 1, 1, 1, 10 * scale);
+  if (glow == Rings::CHARM_LANTERN) {
+    GlowMgr& g = MapMgr::State().glow;
+    g.Add(GlowMgr::GLOW_NORMAL, at, 0.1f, 0.08f, 0.07f, 2 * scale);
+    g.Add(GlowMgr::GLOW_LIGHTMAP, at, 1, 1, 1, 10 * scale);
   }
   if (ownBatch) {
     SpriteTools::End();

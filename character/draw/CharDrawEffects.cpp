@@ -147,12 +147,11 @@ void CharDrawEffects::DrawGlowEffects(float alpha, Vector2 location, float scale
                 0.75f, 1, 0.75f, 0.25f * A);
       sp.Draw(location, 0, 0.1f * scale, 0, 0.4f, 1, 0.4f, A);
       sp.Draw(location, 0, scale, 0, 0, 0.3f, 0, A);
-      if (GlowMgr* g = MapMgr::glowMgr) {
-        const float s0 = ScrollManager::GetSize(0);
-        g->Add(GlowMgr::GLOW_NORMAL, location, 0, 0.45f, 0, 1.5f * A * s0);
-        g->Add(GlowMgr::GLOW_NORMAL, location, 0, 0.25f, 0, 3 * A * s0);
-        g->Add(GlowMgr::GLOW_LIGHTMAP, location, 1, 1, 1, 5 * A * s0);
-      }
+      GlowMgr& g = MapMgr::State().glow;
+      const float s0 = ScrollManager::GetSize(0);
+      g.Add(GlowMgr::GLOW_NORMAL, location, 0, 0.45f, 0, 1.5f * A * s0);
+      g.Add(GlowMgr::GLOW_NORMAL, location, 0, 0.25f, 0, 3 * A * s0);
+      g.Add(GlowMgr::GLOW_LIGHTMAP, location, 1, 1, 1, 5 * A * s0);
       break;
     }
     case F::CHAR_FLAGS_CRUSHED_HEAD: {
@@ -193,8 +192,7 @@ void CharDrawEffects::DrawGlowEffects(float alpha, Vector2 location, float scale
 
 void CharDrawEffects::DrawLight(const Part& part, Vector2 location, float scale, const MonsterDef* mDef) {
   if (!c) return;
-  GlowMgr* g = MapMgr::glowMgr;
-  if (!g) return;
+  GlowMgr* g = &MapMgr::State().glow;
   if (mDef && mDef->type == MonsterDef::TYPE_SWITCH && mDef->flags == MonsterDef::FLAGS_OBELISK && part.idx == 0) {
     const Vector2 at = ScrollManager::GetScreenLoc(c->loc - Vector2(0, 173), 0);
     g->Add(GlowMgr::GLOW_NORMAL, at, 0.3f, 0.2f, 0.3f, 0.2f);
@@ -265,10 +263,9 @@ void CharDrawEffects::DrawPriestRune(Character* c, Vector2 loc, float scale) {
       logo->Draw(P, 18, Vector2(0.6f * scale * s, 0.6f * scale * s), t + fi, 1, 1, 0.9f, k);
     }
   }
-  if (GlowMgr* g = MapMgr::glowMgr) {
-    g->Add(GlowMgr::GLOW_LIGHTMAP, P, 1, 1, 0.9f, 2);
-    g->Add(GlowMgr::GLOW_NORMAL, P, 0.2f, 0.1f, 0.09f, 3);
-  }
+  GlowMgr& g = MapMgr::State().glow;
+  g.Add(GlowMgr::GLOW_LIGHTMAP, P, 1, 1, 0.9f, 2);
+  g.Add(GlowMgr::GLOW_NORMAL, P, 0.2f, 0.1f, 0.09f, 3);
 }
 
 void CharDrawEffects::DrawCandle(Vector2 location, float scale) {
@@ -279,10 +276,9 @@ void CharDrawEffects::DrawCandle(Vector2 location, float scale) {
     const auto draw2 = Rand::GetRandomFloat(0.7f, 1.1f);
     sprites->Draw(location, 137, Vector2(draw2, draw1) * (scale * 0.5f), draw0, 1, 1, 1, 1);
   }
-  if (GlowMgr* g = MapMgr::glowMgr) {
-    g->Add(GlowMgr::GLOW_NORMAL, location - Vector2(0, scale * Rand::GetRandomFloat(5, 15)), 0.1f, 0.08f, 0.05f, 1);
-    g->Add(GlowMgr::GLOW_LIGHTMAP, location - Vector2(0, scale * Rand::GetRandomFloat(5, 15)), 1, 0.8f, 0.5f, 2);
-  }
+  GlowMgr& g = MapMgr::State().glow;
+  g.Add(GlowMgr::GLOW_NORMAL, location - Vector2(0, scale * Rand::GetRandomFloat(5, 15)), 0.1f, 0.08f, 0.05f, 1);
+  g.Add(GlowMgr::GLOW_LIGHTMAP, location - Vector2(0, scale * Rand::GetRandomFloat(5, 15)), 1, 0.8f, 0.5f, 2);
 }
 
 bool CharDrawEffects::StartEffect(float bossDyingFrame, float gore, const MonsterDef* mDef) {

@@ -161,10 +161,9 @@ void LayerTintCatalog::PrepareMainEffect(Effect* e, int layer, int pLayer, float
   using D = LayerTintData;
   // 1. The light map.
   const float lightMap = v(&D::lightMap);
-  if (GlowMgr* glows = MapMgr::glowMgr) {
-    glows->alpha = lightMap;
-    glows->lightFac = v(&D::lightFac);
-  }
+  GlowMgr& glows = MapMgr::State().glow;
+  glows.alpha = lightMap;
+  glows.lightFac = v(&D::lightFac);
   // 2. Tint and base colours; the lens curve.
   Set(e, grading.tR, v(&D::tR));
   Set(e, grading.tG, v(&D::tG));
@@ -257,7 +256,7 @@ void LayerTintCatalog::PrepareMainEffect(Effect* e, int layer, int pLayer, float
     for (float& ch : g.C) ch -= 2 * s;
   }
   // 13. Lightning.
-  const float flash = MapMgr::GetLightningFlash(MapMgr::lightningFrame);
+  const float flash = MapMgr::GetLightningFlash(MapMgr::State().lightningFrame);
   if (layer == Map::LAYER_SHIP_OUT) {
     g.B += 4 * flash;
     g.S *= 1 - 0.8f * flash;
@@ -265,7 +264,7 @@ void LayerTintCatalog::PrepareMainEffect(Effect* e, int layer, int pLayer, float
   } else if (layer == Map::LAYER_STORMY) {
     for (float& ch : g.C) ch += 2 * flash;
     g.B += 0.1f * flash;
-    const float lf = MapMgr::lightningFrame;
+    const float lf = MapMgr::State().lightningFrame;
     if (lf < 0.1f) g.B += lf > 0.05f ? 10 * (0.1f - lf) : 10 * std::max(0.0f, lf);
   }
   // 14. Burn, brightness, the new-game fade, gamma and saturation.
@@ -291,7 +290,7 @@ void LayerTintCatalog::PrepareMenuEffect(Effect* e) {
   using B = BloomParams;
   B::lightFac = 0;
   B::floorValue = 0;
-  if (MapMgr::glowMgr) MapMgr::glowMgr->alpha = 0;
+  MapMgr::State().glow.alpha = 0;
   B::bloomBase = 1;
   B::bloomThreshhold = 0.1f;
   B::bloomIntensity = 1;
@@ -313,7 +312,7 @@ void LayerTintCatalog::SetBloomTint(Effect* e, Player* p, int l, int layer, int 
   // colour while it flashes; between strikes the flash is 0 and the layer
   // keeps its saturation.
   if (layer == Map::LAYER_SHIP_OUT || layer == Map::LAYER_STORMY) {
-    const float add = LayerLightning(l, MapMgr::GetLightningFlash(MapMgr::lightningFrame));
+    const float add = LayerLightning(l, MapMgr::GetLightningFlash(MapMgr::State().lightningFrame));
     r += add;
     g += add;
     b += add;

@@ -40,7 +40,7 @@ float WrapPi(float a) {
 
 void Sound3D(const char* cue, Vector2 at) { Sound::Play3DSound(cue, at, 0); }
 void AddLight(int list, Vector2 at, float r, float g, float b, float size) {
-  if (MapMgr::glowMgr) MapMgr::glowMgr->Add(list, ScrollManager::GetScreenLoc(at, 0), r, g, b, size, 0);
+  MapMgr::State().glow.Add(list, ScrollManager::GetScreenLoc(at, 0), r, g, b, size, 0);
 }
 
 Particle* At(int pool, int slot) {

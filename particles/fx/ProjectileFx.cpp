@@ -677,7 +677,7 @@ class Hook : public BaseParticle {
     DrawCell(p.loc, 107, 0.4f, p.rotation, 1, 1, 1, p.frame * 2, flip);
     DrawCell(FlamePoint(p), 0, 1, 0, 1, 0.5f, 0.15f, std::min(p.frame * 2, 1.0f) * 0.5f);
     RestorePoolBlend(p);
-    if (MapMgr::glowMgr) MapMgr::glowMgr->Add(0, ScrollManager::GetScreenLoc(p.loc, 0), 1, 1, 1, 5, 0);
+    MapMgr::State().glow.Add(0, ScrollManager::GetScreenLoc(p.loc, 0), 1, 1, 1, 5, 0);
   }
 };
 

@@ -47,13 +47,13 @@ class MusicTest : public AudioWorld {
     boss.loc = HOME;
     boss.boss = true;
     boss.mapIdx = 0;
-    if (TriggerMgr::arenaCount == 0)
+    if (TriggerMgr::State().arenaCount == 0)
       sheet_.Add(map_, Layer::I_MID, XSpriteFlags::MAP_FLAGS_BOSS_ARENA, HOME, {1000, 1000});
     TriggerMgr::InitArenas();
     PlayerMgr::player[0]->camMgr.scroll = HOME;
-    MapMgr::reserveEntities.SetWatched();
+    MapMgr::State().reserveEntities.SetWatched();
     TriggerMgr::Update(PlayerMgr::player[0], 0);
-    ASSERT_TRUE(TriggerMgr::arena[0].active);
+    ASSERT_TRUE(TriggerMgr::State().arena[0].active);
     if (def >= 0) {
       catalog_.catalog.resize(1);
       catalog_.catalog[0].defIdx = def;
@@ -78,7 +78,7 @@ TEST_F(MusicTest, BossArenaStartsDreadAtOnceAndStopsTheShrine) {
   EXPECT_TRUE(audio_->CuePlaying("shrine"));
   EXPECT_EQ(audio_->CuesCreated("dread"), 0);
 
-  BossToast::confirmedOkay = true;
+  BossToast::State().confirmedOkay = true;
   Frame();
   EXPECT_TRUE(audio_->CuePlaying("dread"));
   EXPECT_FALSE(audio_->CuePlaying("shrine"));
@@ -106,7 +106,7 @@ TEST_F(MusicTest, TheArenasFirstBossPicksTheTrack) {
     int def;
     const char* cue;
   } cases[] = {{-1, "dread"}, {5, "dread"}, {3, "terror"}, {29, "terror"}, {97, "terror"}, {92, "final"}};
-  BossToast::confirmedOkay = true;
+  BossToast::State().confirmedOkay = true;
   for (const Case& c : cases) {
     Loaded::monsterCatalog = nullptr;
     AddArena(c.def);

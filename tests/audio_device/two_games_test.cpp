@@ -172,7 +172,7 @@ class TwoGames : public ::testing::Test {
     const int slot = SmashMgr::AddSmashable(at, crate);
     ASSERT_GE(slot, 0);
     SmashMgr::DoHit(at - Vector2(0, 40), Vector2(500, 0));
-    EXPECT_FALSE(SmashMgr::smashable[static_cast<size_t>(slot)].exists) << "the crate did not break";
+    EXPECT_FALSE(SmashMgr::State().smashable[static_cast<size_t>(slot)].exists) << "the crate did not break";
     const Sound::Cue3D* sound = SlotAt(at);
     ASSERT_NE(sound, nullptr) << "the crate broke without a sound";
     EXPECT_EQ(sound->instance->Sound(), WaveOf("wood"));

@@ -112,11 +112,11 @@ inline void Build(Map& map) {
 // Keeps the busy world busy for one frame: skiffs that came home sail
 // again, every seventh rot-wood piece is stood on, and riders are carried.
 inline void KeepBusy(Map& map, int frame) {
-  for (int i = 0; i < MapEntityMgr::platformCount; ++i) {
-    Platform& p = MapEntityMgr::platform[static_cast<size_t>(i)];
+  for (int i = 0; i < MapEntityMgr::State().platformCount; ++i) {
+    Platform& p = MapEntityMgr::State().platform[static_cast<size_t>(i)];
     if (p.IsSkiff()) p.active = true;
   }
-  for (int i = frame % 7; i < MapEntityMgr::rotWoodCount; i += 7) MapEntityMgr::rotWood[static_cast<size_t>(i)].Press();
+  for (int i = frame % 7; i < MapEntityMgr::State().rotWoodCount; i += 7) MapEntityMgr::State().rotWood[static_cast<size_t>(i)].Press();
   if (!CharMgr::character) return;
   for (int i = 0; i < CharMgr::MAX_CHARS; ++i) {
     Character& c = CharMgr::character[i];

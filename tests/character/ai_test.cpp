@@ -224,10 +224,10 @@ TEST_F(AITest, APacerPausesAtAWallThenTurnsWithOneFrameOfTheOtherRunKey) {
 
 TEST_F(AITest, ABossInItsArenaTargetsTheFoeInsideOverACloserOneOutside) {
   // Arena x 1000..2000.
-  TriggerMgr::arenaCount = 1;
-  TriggerMgr::arena[0] = Arena{};
-  TriggerMgr::arena[0].loc = Vector2(1500, 1000);
-  TriggerMgr::arena[0].srcScale = Vector2(500, 300);
+  TriggerMgr::State().arenaCount = 1;
+  TriggerMgr::State().arena[0] = Arena{};
+  TriggerMgr::State().arena[0].loc = Vector2(1500, 1000);
+  TriggerMgr::State().arena[0].srcScale = Vector2(500, 300);
   struct Case {
     const char* what;
     bool boss;

@@ -1354,8 +1354,7 @@ TEST_F(CharDrawTest, CoordinatesGoToTheConsoleOnTheLeftStickClick) {
 }
 
 TEST_F(CharDrawTest, LanternInTheMiddleOfTheViewKeepsTheGreenLightOn) {
-  GlowMgr glow;
-  MapMgr::glowMgr = &glow;
+  GlowMgr& glow = MapMgr::State().glow;
   Textures::tex[0]->cell[0]->flags = XSpriteFlags::CHAR_FLAGS_LANTERN;
   Character& hero = Hero(Vector2(500, 500));
   hero.face = Character::FACE_LEFT;

@@ -56,14 +56,14 @@ TEST_F(ColsTest, TestColByCode) {
   }
   // The blink and rune states.
   Paint(10, 10, 10, 10, Map::COL_BLINK_QUICK_3);
-  BlinkPlatMgr::quickBlinkPhase[2] = BlinkPlatMgr::BLINK_ON;
+  BlinkPlatMgr::State().quickBlinkPhase[2] = BlinkPlatMgr::BLINK_ON;
   EXPECT_TRUE(CharCols::TestCol(InCell(.5f, .5f), true, 0));
   EXPECT_FALSE(CharCols::TestCol(InCell(.5f, .5f), false, 0));
   Paint(10, 10, 10, 10, Map::COL_BLUE_ETHER);
-  BlinkPlatMgr::blueEtherRune = true;
+  BlinkPlatMgr::State().blueEtherRune = true;
   EXPECT_TRUE(CharCols::TestCol(InCell(.5f, .5f), false, 0));
   Paint(10, 10, 10, 10, Map::COL_RED_EMPTY);
-  BlinkPlatMgr::redBlockRune = true;
+  BlinkPlatMgr::State().redBlockRune = true;
   EXPECT_FALSE(CharCols::TestCol(InCell(.5f, .5f), false, 0));
 }
 

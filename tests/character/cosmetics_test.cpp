@@ -403,8 +403,7 @@ TEST_F(CosmeticsTest, CharacterEffectsDrawTheirSpritesAndQueueTheirGlows) {
   const Texture2D* logo = textures_.back().get();
   // A body sheet whose cell i carries flag i.
   const int body = AddSheet("body", std::vector(48, cell), true);
-  GlowMgr glows;
-  MapMgr::glowMgr = &glows;
+  GlowMgr& glows = MapMgr::State().glow;
   ScrollManager::screenSize = Vector2(960, 540);
 
   MonsterDef& kind = Kind("soldier");
@@ -511,7 +510,6 @@ TEST_F(CosmeticsTest, CharacterEffectsDrawTheirSpritesAndQueueTheirGlows) {
       EXPECT_NEAR(last, k.lastAlpha, 0.01f);
     }
   }
-  MapMgr::glowMgr = nullptr;
   LogoRender::logoTexIdx = -1;
 }
 

@@ -195,10 +195,10 @@ TEST_F(DeathTest, KillMeFreesTheSlotAndSettlesFlagsAndArenas) {
     other.boss = true;
     other.mapIdx = 6;
     other.exists = k.partner;
-    TriggerMgr::arenaCount = 1;
-    TriggerMgr::arena[0].bossCount = 2;
-    TriggerMgr::arena[0].bossMapIdx = {5, 6, -1};
-    TriggerMgr::arena[0].bossCharIdx = {b.ID, other.ID, -1};
+    TriggerMgr::State().arenaCount = 1;
+    TriggerMgr::State().arena[0].bossCount = 2;
+    TriggerMgr::State().arena[0].bossMapIdx = {5, 6, -1};
+    TriggerMgr::State().arena[0].bossCharIdx = {b.ID, other.ID, -1};
     b.update.KillMe();
     EXPECT_FALSE(b.exists);
     EXPECT_EQ(GameState::State().vanquishedFrame > 0, k.vanquished) << "partner " << k.partner;
@@ -363,8 +363,8 @@ TEST_F(DeathTest, APlayerKilledInAnArenaCountsTheArenasBossAsItsKillerToo) {
   boss.boss = true;
   boss.flag = "ogre_boss";
   Character& minion = Soldier(3200);
-  TriggerMgr::arenaCount = 1;
-  Arena& arena = TriggerMgr::arena[0];
+  TriggerMgr::State().arenaCount = 1;
+  Arena& arena = TriggerMgr::State().arena[0];
   arena.loc = Vector2(3200, kFloorY);
   arena.srcScale = Vector2(800, 400);
   arena.scale = Vector2(1, 1);
@@ -377,7 +377,7 @@ TEST_F(DeathTest, APlayerKilledInAnArenaCountsTheArenasBossAsItsKillerToo) {
   EXPECT_EQ(P(0).playerBeasts.playerBeast["soldier"].killedBy, 1);
   EXPECT_EQ(P(0).playerBeasts.playerBeast["ogre"].killedBy, 1);
   arena = Arena{};
-  TriggerMgr::arenaCount = 0;
+  TriggerMgr::State().arenaCount = 0;
 
   // Without a killer the last boss fought takes the blame.
   Character& h2 = Hero(Vector2(3000, kFloorY));
@@ -506,8 +506,8 @@ TEST_F(DeathTest, TheShipStorySettlesTheFightAt13Seconds) {
   boss.boss = true;
   boss.hp = 0;
   boss.dyingFrame = 1.2f;
-  TriggerMgr::arenaCount = 1;
-  Arena& arena = TriggerMgr::arena[0];
+  TriggerMgr::State().arenaCount = 1;
+  Arena& arena = TriggerMgr::State().arena[0];
   arena.loc = Vector2(3200, kFloorY);
   arena.srcScale = Vector2(800, 400);
   arena.scale = Vector2(1, 1);
@@ -518,7 +518,7 @@ TEST_F(DeathTest, TheShipStorySettlesTheFightAt13Seconds) {
   EXPECT_FALSE(boss.exists);
   EXPECT_FLOAT_EQ(h.loc.X, 1000) << "the hero wakes at its respawn point";
   arena = Arena{};
-  TriggerMgr::arenaCount = 0;
+  TriggerMgr::State().arenaCount = 0;
 }
 
 TEST_F(DeathTest, TheHeroLiesAshoreWhileTheStoryRuns) {

@@ -50,8 +50,8 @@ class DemoDoorsTest : public DemoWorldPlayTest {
 
 TEST_F(DemoDoorsTest, TheMapsTriggersAreasAndArenaAreBuilt) {
   int types[7] = {};
-  for (int i = 0; i < TriggerMgr::triggerCount; ++i) {
-    const Trigger& t = TriggerMgr::trigger[static_cast<size_t>(i)];
+  for (int i = 0; i < TriggerMgr::State().triggerCount; ++i) {
+    const Trigger& t = TriggerMgr::State().trigger[static_cast<size_t>(i)];
     ++types[t.type];
     EXPECT_GE(t.seq, 0) << "trigger " << i << " starts a sequence of the map";
     if (t.type == Trigger::TYPE_DOOR && !t.key.empty()) {
@@ -66,8 +66,8 @@ TEST_F(DemoDoorsTest, TheMapsTriggersAreasAndArenaAreBuilt) {
   EXPECT_EQ(TriggerMgr::GetAreaIdx(Vector2(3000, kHallY - 100)), XSpriteFlags::MAP_FLAGS_AREA_SUNKEN_KEEP);
   EXPECT_EQ(TriggerMgr::GetAreaIdx(Vector2(120 * 64, kHallY - 100)), XSpriteFlags::MAP_FLAGS_AREA_FOREST);
 
-  ASSERT_EQ(TriggerMgr::arenaCount, 1);
-  const Arena& arena = TriggerMgr::arena[0];
+  ASSERT_EQ(TriggerMgr::State().arenaCount, 1);
+  const Arena& arena = TriggerMgr::State().arena[0];
   ASSERT_EQ(arena.bossCount, 1);
   EXPECT_EQ(arena.bossFlag[0], "arena_boss");
   EXPECT_EQ(arena.bossDrops[0], (std::vector<std::string>{"vesk2", "vesk1"}));

@@ -371,9 +371,9 @@ TEST_F(MoveTest, WalkingUpARiseFollowsTheSlope) {
 
 TEST_F(MoveTest, TheMainPlayerRecordsEachZoneItEnters) {
   // Two zones side by side: marker 40 over x 0..1000, marker 43 over x 1000..2000.
-  TriggerMgr::area[0] = ::Area{Vector2(500, 1200), Vector2(1, 1), Vector2(500, 200), 40};
-  TriggerMgr::area[1] = ::Area{Vector2(1500, 1200), Vector2(1, 1), Vector2(500, 200), 43};
-  TriggerMgr::areaCount = 2;
+  TriggerMgr::State().area[0] = ::Area{Vector2(500, 1200), Vector2(1, 1), Vector2(500, 200), 40};
+  TriggerMgr::State().area[1] = ::Area{Vector2(1500, 1200), Vector2(1, 1), Vector2(500, 200), 43};
+  TriggerMgr::State().areaCount = 2;
   SteamServiceMgr::newArea = false;
   Player& p = *PlayerMgr::player[0];
   Character& hero = Hero(Vector2(900, kFloorY));

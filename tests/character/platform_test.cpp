@@ -55,7 +55,7 @@ class PlatformTest : public CharTest {
   void Frames(int n) {
     for (int i = 0; i < n; ++i) MapEntityMgr::Update(*map_, DT);
   }
-  Platform& Plat(int i) { return MapEntityMgr::platform[static_cast<size_t>(i)]; }
+  Platform& Plat(int i) { return MapEntityMgr::State().platform[static_cast<size_t>(i)]; }
   // One spin arm, built and held at `at` (the clock at 0 puts arm 0 350 px
   // right of its hub).
   void ArmAt(Vector2 at) {
@@ -88,7 +88,7 @@ TEST_F(PlatformTest, BuildsLayer15ThenLayer5AndWritesTheCodes) {
   Add(Layer::O_MID, C_BLINK_MAIN_1 + 7, CellLoc(41, 50));
   MapEntityMgr::Init(*map_);
 
-  ASSERT_EQ(MapEntityMgr::platformCount, 4);
+  ASSERT_EQ(MapEntityMgr::State().platformCount, 4);
   EXPECT_EQ(Plat(0).type, Platform::TYPE_VERTICAL);
   EXPECT_EQ(Plat(0).minY, 20);
   EXPECT_EQ(Plat(0).maxY, 40);
@@ -107,7 +107,7 @@ TEST_F(PlatformTest, BuildsLayer15ThenLayer5AndWritesTheCodes) {
   EXPECT_TRUE(Logged("Can't init platform.")) << "the elevator without a bottom stop";
   EXPECT_TRUE(Logged("horizontal")) << "the horizontal elevator says why it was not built";
 
-  EXPECT_EQ(MapEntityMgr::rotWoodCount, 2);
+  EXPECT_EQ(MapEntityMgr::State().rotWoodCount, 2);
   EXPECT_EQ(map_->GetCol(20, 50), 100);
   EXPECT_EQ(map_->GetCol(21, 50), 101);
   EXPECT_EQ(map_->GetCol(30, 50), Map::COL_RED_BLOCK);
@@ -126,7 +126,7 @@ TEST_F(PlatformTest, ArmsGoToTheNearestHubWithRoom) {
   Add(Layer::O_MID, C_WHEEL_BASE, Vector2(5000, 1000));
   for (int k = 0; k < 7; ++k) Add(Layer::O_MID, C_WHEEL_PLAT, Vector2(5000, 1000));
   MapEntityMgr::Init(*map_);
-  ASSERT_EQ(MapEntityMgr::platformCount, 11) << "five arms and six planks; the seventh plank has no wheel";
+  ASSERT_EQ(MapEntityMgr::State().platformCount, 11) << "five arms and six planks; the seventh plank has no wheel";
   for (int k = 0; k < 4; ++k) {
     EXPECT_EQ(Plat(k).spinBaseSegIdx, 0);
     EXPECT_EQ(Plat(k).spinCountIdx, k);
@@ -140,8 +140,8 @@ TEST_F(PlatformTest, FullPoolsLogAndIgnoreTheRest) {
   for (int k = 0; k < MapEntityMgr::MAX_PLATFORMS + 1; ++k) Add(Layer::O_MID, C_SKIFF_L, Vector2(3000, 100.0f + k));
   for (int k = 0; k < MapEntityMgr::MAX_ROT_WOOD + 1; ++k) Add(Layer::O_MID, C_ROT, CellLoc(k % 100, 60 + k / 100));
   MapEntityMgr::Init(*map_);
-  EXPECT_EQ(MapEntityMgr::platformCount, MapEntityMgr::MAX_PLATFORMS);
-  EXPECT_EQ(MapEntityMgr::rotWoodCount, MapEntityMgr::MAX_ROT_WOOD);
+  EXPECT_EQ(MapEntityMgr::State().platformCount, MapEntityMgr::MAX_PLATFORMS);
+  EXPECT_EQ(MapEntityMgr::State().rotWoodCount, MapEntityMgr::MAX_ROT_WOOD);
   EXPECT_TRUE(Logged("Out of platforms!"));
   EXPECT_TRUE(Logged("Rotwood overrun!"));
   EXPECT_EQ(map_->GetCol(20, 63), 0) << "the extra piece writes no code";
@@ -399,10 +399,10 @@ TEST_F(PlatformTest, BlinkBlocksFollowTheClock) {
     BlinkPlatMgr::Reset();
     MapEntityMgr::Update(*map_, k.time);
     for (int i = 0; i < 2; ++i)
-      EXPECT_EQ(BlinkPlatMgr::mainBlinkPhase[i] != BlinkPlatMgr::BLINK_OFF, k.main[i] == '1')
+      EXPECT_EQ(BlinkPlatMgr::State().mainBlinkPhase[i] != BlinkPlatMgr::BLINK_OFF, k.main[i] == '1')
           << "main " << i << " at " << k.time << " s";
     for (int i = 0; i < 6; ++i)
-      EXPECT_EQ(BlinkPlatMgr::quickBlinkPhase[i] != BlinkPlatMgr::BLINK_OFF, k.quick[i] == '1')
+      EXPECT_EQ(BlinkPlatMgr::State().quickBlinkPhase[i] != BlinkPlatMgr::BLINK_OFF, k.quick[i] == '1')
           << "quick " << i << " at " << k.time << " s";
   }
 }
@@ -414,11 +414,11 @@ TEST_F(PlatformTest, QuickBlocksComeOnTwoThirdsOfASecondApartForTwoSeconds) {
   for (int f = 1; f <= 240; ++f) {
     MapEntityMgr::Update(*map_, DT);
     for (size_t i = 0; i < 6; ++i) {
-      const bool on = BlinkPlatMgr::quickBlinkPhase[i] != BlinkPlatMgr::BLINK_OFF;
+      const bool on = BlinkPlatMgr::State().quickBlinkPhase[i] != BlinkPlatMgr::BLINK_OFF;
       if (on) ++onFrames[i];
       if (on && !wasOn[i] && f > 1 && onAt[i] < 0) {
         onAt[i] = f * DT;
-        EXPECT_EQ(BlinkPlatMgr::quickBlinkPhase[i], BlinkPlatMgr::BLINK_NEWLY_ON) << "quick " << i;
+        EXPECT_EQ(BlinkPlatMgr::State().quickBlinkPhase[i], BlinkPlatMgr::BLINK_NEWLY_ON) << "quick " << i;
       }
       wasOn[i] = on;
     }
@@ -435,7 +435,7 @@ TEST_F(PlatformTest, QuickBlocksComeOnTwoThirdsOfASecondApartForTwoSeconds) {
 TEST_F(PlatformTest, RotWoodShakesBreaksAlongTheRowAndRegrows) {
   for (int x = 10; x <= 13; ++x) Add(Layer::O_MID, C_ROT, CellLoc(x, 50));
   MapEntityMgr::Init(*map_);
-  auto& w = MapEntityMgr::rotWood;
+  auto& w = MapEntityMgr::State().rotWood;
   auto floor = [&](int x) { return CharCols::TestCol(CellLoc(x, 50), true, 0); };
 
   // Stood on for 0.9 s: the piece shakes, keeps shaking a while after the
@@ -480,7 +480,7 @@ TEST_F(PlatformTest, RotWoodBreaksAfterASecondOfStandingAndNotWhenLeftBefore) {
   Paint(0, 51, 99, 51, Map::COL_FULL);  // ground beside and below the piece
   Add(Layer::O_MID, C_ROT, CellLoc(20, 50));
   MapEntityMgr::Init(*map_);
-  const RotWood& w = MapEntityMgr::rotWood[0];
+  const RotWood& w = MapEntityMgr::State().rotWood[0];
   struct Case {
     int standFrames;
     int phaseAfter;
@@ -505,25 +505,25 @@ TEST_F(PlatformTest, RotWoodAtTheGridEdgeBreaksAlone) {
   Add(Layer::O_MID, C_ROT, CellLoc(99, 50));
   MapEntityMgr::Init(*map_);
   for (int f = 0; f < 70; ++f) {
-    MapEntityMgr::rotWood[0].Press();
-    MapEntityMgr::rotWood[1].Press();
+    MapEntityMgr::State().rotWood[0].Press();
+    MapEntityMgr::State().rotWood[1].Press();
     Frames(1);
   }
-  EXPECT_EQ(MapEntityMgr::rotWood[0].phase, RotWood::PHASE_DESTROYED);
-  EXPECT_EQ(MapEntityMgr::rotWood[1].phase, RotWood::PHASE_DESTROYED);
+  EXPECT_EQ(MapEntityMgr::State().rotWood[0].phase, RotWood::PHASE_DESTROYED);
+  EXPECT_EQ(MapEntityMgr::State().rotWood[1].phase, RotWood::PHASE_DESTROYED);
 }
 
 TEST_F(PlatformTest, BreakingWoodDropsWhoStandsOnIt) {
   Add(Layer::O_MID, C_ROT, CellLoc(20, 40));
   MapEntityMgr::Init(*map_);
   Character& h = Hero(Vector2(20 * 64 + 32, 40 * 32));
-  for (int f = 0; f < 70 && MapEntityMgr::rotWood[0].phase != RotWood::PHASE_DESTROYED; ++f) {
-    MapEntityMgr::rotWood[0].Press();
+  for (int f = 0; f < 70 && MapEntityMgr::State().rotWood[0].phase != RotWood::PHASE_DESTROYED; ++f) {
+    MapEntityMgr::State().rotWood[0].Press();
     h.state = Character::STATE_GROUND;
     h.anim.SetAnimation("idle");
     Frames(1);
   }
-  ASSERT_EQ(MapEntityMgr::rotWood[0].phase, RotWood::PHASE_DESTROYED);
+  ASSERT_EQ(MapEntityMgr::State().rotWood[0].phase, RotWood::PHASE_DESTROYED);
   EXPECT_EQ(h.state, Character::STATE_AIR);
   EXPECT_EQ(h.anim.animName, "fly");
 }
@@ -570,8 +570,8 @@ TEST_F(PlatformTest, ABusyWorldUpdatesWithoutAllocating) {
   map_ = world_.map.get();
   MapMgr::map = map_;
   Build(*map_);
-  ASSERT_EQ(MapEntityMgr::platformCount, MapEntityMgr::MAX_PLATFORMS);
-  ASSERT_EQ(MapEntityMgr::rotWoodCount, MapEntityMgr::MAX_ROT_WOOD);
+  ASSERT_EQ(MapEntityMgr::State().platformCount, MapEntityMgr::MAX_PLATFORMS);
+  ASSERT_EQ(MapEntityMgr::State().rotWoodCount, MapEntityMgr::MAX_ROT_WOOD);
   Character& h = Hero(CellLoc(120, 110));
   PlayerMgr::GetMainPlayer()->runes[BlinkPlatMgr::RUNE_RED] = true;
   h.buffs.torch = 1;
@@ -588,8 +588,8 @@ TEST_F(PlatformTest, ABusyWorldUpdatesWithoutAllocating) {
   for (int f = 120; f < 1500; ++f) {
     KeepBusy(*map_, f);
     MapEntityMgr::Update(*map_, DT);
-    for (int i = 0; i < MapEntityMgr::rotWoodCount; ++i)
-      broke += MapEntityMgr::rotWood[static_cast<size_t>(i)].phase == RotWood::PHASE_DESTROYED ? 1 : 0;
+    for (int i = 0; i < MapEntityMgr::State().rotWoodCount; ++i)
+      broke += MapEntityMgr::State().rotWood[static_cast<size_t>(i)].phase == RotWood::PHASE_DESTROYED ? 1 : 0;
   }
   EXPECT_EQ(scope.Count(), 0);
   EXPECT_GT(broke, 0) << "the rot wood was never broken";

@@ -462,10 +462,10 @@ TEST_F(UpdateTest, TheGroundUnderfootActsOnTheBody) {
   Paint(60, 40, 60, 40, Map::COL_BLINK_QUICK_2);
   b.loc = Vector2(60 * 64 + 10, kFloorY);
   b.anim.SetAnimation("run");
-  BlinkPlatMgr::quickBlinkPhase[1] = BlinkPlatMgr::BLINK_ON;
+  BlinkPlatMgr::State().quickBlinkPhase[1] = BlinkPlatMgr::BLINK_ON;
   b.update.CheckFalloff(b.loc);
   EXPECT_EQ(b.state, Character::STATE_GROUND);
-  BlinkPlatMgr::quickBlinkPhase[1] = BlinkPlatMgr::BLINK_OFF;
+  BlinkPlatMgr::State().quickBlinkPhase[1] = BlinkPlatMgr::BLINK_OFF;
   b.update.CheckFalloff(b.loc);
   EXPECT_EQ(b.state, Character::STATE_AIR);
   EXPECT_EQ(b.anim.animName, "fly");
@@ -505,8 +505,8 @@ TEST_F(UpdateTest, SwitchesCloseAndSleepingBossesWakeInTheirArena) {
   boss.state = Character::STATE_GROUND;
   boss.anim.SetAnimation("inactive");
   Character& h = LoadedHero(0);
-  TriggerMgr::arenaCount = 1;
-  Arena& arena = TriggerMgr::arena[0];
+  TriggerMgr::State().arenaCount = 1;
+  Arena& arena = TriggerMgr::State().arena[0];
   arena.loc = Vector2(6000, kFloorY);
   arena.srcScale = Vector2(500, 300);
   arena.scale = Vector2(1, 1);
@@ -518,7 +518,7 @@ TEST_F(UpdateTest, SwitchesCloseAndSleepingBossesWakeInTheirArena) {
   boss.update.Update(1.0f / 60);
   EXPECT_EQ(boss.anim.animName, "activate");
   arena = Arena{};
-  TriggerMgr::arenaCount = 0;
+  TriggerMgr::State().arenaCount = 0;
 }
 
 TEST_F(UpdateTest, ShrinesRecordTheRespawnPointAndKeepTheirPeople) {
@@ -642,14 +642,14 @@ TEST_F(UpdateTest, ARiderLetGoOverOpenAirFallsOffStandingRidersStayUpright) {
 TEST_F(UpdateTest, RotWoodUnderAStandingPlayerKeepsCounting) {
   Paint(0, 40, 99, 41, Map::COL_FULL);
   Paint(50, 40, 50, 40, Map::COL_ROT_WOOD_START_IDX + 1);
-  MapEntityMgr::rotWoodCount = 2;
+  MapEntityMgr::State().rotWoodCount = 2;
   // Codes past the built pieces and codes that are no rot wood name none.
-  EXPECT_EQ(MapEntityMgr::GetRotWood(Map::COL_ROT_WOOD_START_IDX + 1), &MapEntityMgr::rotWood[1]);
+  EXPECT_EQ(MapEntityMgr::GetRotWood(Map::COL_ROT_WOOD_START_IDX + 1), &MapEntityMgr::State().rotWood[1]);
   EXPECT_EQ(MapEntityMgr::GetRotWood(Map::COL_ROT_WOOD_START_IDX + 2), nullptr);
   EXPECT_EQ(MapEntityMgr::GetRotWood(Map::COL_ROT_WOOD_START_IDX - 1), nullptr);
   EXPECT_EQ(MapEntityMgr::GetRotWood(Map::COL_ROT_WOOD_END_IDX), nullptr);
 
-  RotWood& wood = MapEntityMgr::rotWood[1];
+  RotWood& wood = MapEntityMgr::State().rotWood[1];
   Character& h = LoadedHero(0);
   h.loc.X = 50 * 64 + 32;
   h.state = Character::STATE_AIR;
@@ -659,7 +659,7 @@ TEST_F(UpdateTest, RotWoodUnderAStandingPlayerKeepsCounting) {
   h.loc.Y = kFloorY;
   h.update.Update(1.0f / 60);
   EXPECT_FLOAT_EQ(wood.standingFrame, RotWood::STANDING_TIME);
-  EXPECT_EQ(MapEntityMgr::rotWood[0].standingFrame, 0) << "only the piece underfoot";
+  EXPECT_EQ(MapEntityMgr::State().rotWood[0].standingFrame, 0) << "only the piece underfoot";
 }
 
 TEST_F(UpdateTest, NoClipHoldsThePlayerInTheAirAndFliesItByTheClickedRightStick) {

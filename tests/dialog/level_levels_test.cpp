@@ -43,7 +43,6 @@ class LevelLevelsTest : public DialogTest {
     nodes[18] = MakeNode(18, SkillNode::TYPE_SWORD_CLASS, 1, 1, Vector2(0, 300), 0, 16);
     nodes[19] = MakeNode(19, SkillNode::TYPE_SWORD_CLASS, 2, 2, Vector2(0, 600), 0, 18);
     SkillTree::nodes = nodes;
-    PickupMgr::Reset();
     Hero(Vector2(300, 200));
     P().stats.Reset();
     P().stats.treeUnlocks[16] = 1;
@@ -51,7 +50,6 @@ class LevelLevelsTest : public DialogTest {
   }
   void TearDown() override {
     SkillTree::Reset();
-    PickupMgr::Reset();
     DialogTest::TearDown();
   }
   void Give(const std::string& id, int count, int slot) {
@@ -63,7 +61,7 @@ class LevelLevelsTest : public DialogTest {
   // Black pearls in the inventory and lying in the world.
   static int BlackPearlsEverywhere() {
     int n = P().playerInv.GetBlackPearlCount();
-    for (const Pickup& k : PickupMgr::pickup)
+    for (const Pickup& k : PickupMgr::State().pickup)
       if (k.exists)
         for (const InvLoot& l : k.loot) n += l.name == "black_pearl" ? l.count : 0;
     return n;
@@ -234,7 +232,7 @@ TEST_F(LevelLevelsTest, UnlockPaysAndRemovalRefundsExactlyTheCostAlsoWithNoRoom)
   } cases[] = {{"room", false, 0}, {"every slot taken", true, 0}, {"a full pearl stack", false, 99}};
   for (const Case& c : cases) {
     Player& p = P();
-    PickupMgr::Reset();
+    PickupMgr::State() = PickupMgrState{};
     p.playerInv.inventory = {};
     Give("gray_pearl", 3, 0);
     if (c.blackBefore) Give("black_pearl", c.blackBefore, 1);
@@ -262,7 +260,7 @@ TEST_F(LevelLevelsTest, UnlockPaysAndRemovalRefundsExactlyTheCostAlsoWithNoRoom)
 
   // Unlocking takes the cost in black pearls and raises the count.
   Player& p = P();
-  PickupMgr::Reset();
+  PickupMgr::State() = PickupMgrState{};
   p.playerInv.inventory = {};
   Give("black_pearl", 3, 0);
   p.stats.treeUnlocks = {};

@@ -27,7 +27,7 @@ class TalkBoxTest : public DialogTest {
  protected:
   void TearDown() override {
     MapMgr::ivrenholdMgr = nullptr;
-    TriggerMgr::triggerCount = 0;
+    TriggerMgr::State().triggerCount = 0;
     DialogTest::TearDown();
   }
   // One frame of player 0's talk box with the character's jump key as
@@ -237,8 +237,8 @@ TEST_F(PromptTest, DoorsShowTheirTypeButSecretDoorsShowNothing) {
   for (int type = 0; type <= 6; ++type) {
     CharMgr::Init();
     Hero(Vector2(300, 200));
-    TriggerMgr::triggerCount = 1;
-    Trigger& t = TriggerMgr::trigger[0];
+    TriggerMgr::State().triggerCount = 1;
+    Trigger& t = TriggerMgr::State().trigger[0];
     t = Trigger();
     t.type = type;
     t.loc = Vector2(300, 200);
@@ -264,8 +264,8 @@ TEST_F(PromptTest, DoorBeatsPickupBeatsChestAndThePickupPromptStandsAboveIt) {
                          {"pickup and chest", false, true, {{PP::PROMPT_PICK_UP, 0}}},
                          {"door, pickup and chest", true, true, {{PP::PROMPT_DOOR, Trigger::TYPE_DOOR}}}}) {
     CharMgr::Init();
-    PickupMgr::Reset();
-    TriggerMgr::triggerCount = 0;
+    PickupMgr::State() = PickupMgrState{};
+    TriggerMgr::State().triggerCount = 0;
     Character& hero = Hero(Vector2(300, 200));
     hero.face = Character::FACE_RIGHT;
     Spawn("chest", Vector2(380, 200), -1, Character::TEAM_GOOD_GUYS, Character::FACE_RIGHT).anim.animName = "chest";
@@ -273,8 +273,8 @@ TEST_F(PromptTest, DoorBeatsPickupBeatsChestAndThePickupPromptStandsAboveIt) {
       ASSERT_GE(PickupMgr::Drop({"coin"}, Vector2(340, 200), ""), 0);
     }
     if (c.door) {
-      TriggerMgr::triggerCount = 1;
-      Trigger& t = TriggerMgr::trigger[0];
+      TriggerMgr::State().triggerCount = 1;
+      Trigger& t = TriggerMgr::State().trigger[0];
       t = Trigger();
       t.type = Trigger::TYPE_DOOR;
       t.loc = Vector2(300, 200);
@@ -285,7 +285,6 @@ TEST_F(PromptTest, DoorBeatsPickupBeatsChestAndThePickupPromptStandsAboveIt) {
       EXPECT_EQ(P().prompts.prompt[PP::PROMPT_PICK_UP].loc, Vector2(340, 140));
     }
   }
-  PickupMgr::Reset();
 }
 
 TEST_F(PromptTest, ABottleInReachShowsTheOpenPromptAboveTheBottle) {

@@ -277,13 +277,13 @@ class BossBarTest : public HudTest {
     hero.playerIdx = 0;
     hero.loc = Vector2(100, 100);
     PlayerMgr::player[0]->charIdx = 0;
-    Arena& a = TriggerMgr::arena[0];
+    Arena& a = TriggerMgr::State().arena[0];
     a = Arena();
     a.loc = Vector2(100, 100);
     a.srcScale = Vector2(500, 500);
     a.active = true;
-    TriggerMgr::arenaCount = 1;
-    BossToast::confirmedOkay = true;
+    TriggerMgr::State().arenaCount = 1;
+    BossToast::State().confirmedOkay = true;
   }
   // A boss in arena slot `slot`: pool slot 1 + slot, of monster kind `kind`.
   Character& Boss(int slot, int kind, float hp, float ghostHp) {
@@ -294,8 +294,8 @@ class BossBarTest : public HudTest {
     c.loc = Vector2(120, 100);
     c.hp = hp;
     c.update.gHP = ghostHp;
-    TriggerMgr::arena[0].bossCharIdx[static_cast<size_t>(slot)] = 1 + slot;
-    TriggerMgr::arena[0].bossCount = slot + 1;
+    TriggerMgr::State().arena[0].bossCharIdx[static_cast<size_t>(slot)] = 1 + slot;
+    TriggerMgr::State().arena[0].bossCount = slot + 1;
     return c;
   }
   MonsterCatalog catalog_;
@@ -351,9 +351,9 @@ TEST_F(BossBarTest, TheHolderOfLostVeskGetsPointers) {
 
 TEST_F(BossBarTest, NoBarsBeforeTheCardIsConfirmedOrWithTheHudHidden) {
   Boss(0, 0, 500, 500);
-  BossToast::confirmedOkay = false;
+  BossToast::State().confirmedOkay = false;
   EXPECT_TRUE(Drawn([] { HUD::DrawBossHUD(); }).empty());
-  BossToast::confirmedOkay = true;
+  BossToast::State().confirmedOkay = true;
   DebugMgr::hudMode = false;
   EXPECT_TRUE(Drawn([] { HUD::DrawBossHUD(); }).empty());
   DebugMgr::hudMode = true;

@@ -451,8 +451,8 @@ TEST_F(PlayerHud, ASailingSkiffWhitensTheScreenFromThreeSecondsOn) {
   for (const Case& k : cases) {
     SCOPED_TRACE(testing::Message() << "type " << k.type << ", active " << k.active << ", " << k.prog << " s");
     MapEntityMgr::Reset();
-    MapEntityMgr::platformCount = 1;
-    Platform& skiff = MapEntityMgr::platform[0];
+    MapEntityMgr::State().platformCount = 1;
+    Platform& skiff = MapEntityMgr::State().platform[0];
     skiff.type = k.type;
     skiff.active = k.active;
     skiff.prog = k.prog;

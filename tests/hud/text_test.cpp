@@ -29,6 +29,7 @@
 #include "tests/support/AllocCounter.h"
 #include "tests/support/HeadlessDeviceScope.h"
 #include "tools/formats/GlyphWriter.h"
+#include "world/World.h"
 
 namespace {
 
@@ -619,10 +620,10 @@ TEST_F(TextTest, DrawingAllocatesNothingPerCharacter) {
 TEST_F(TextTest, TheBossCardShowsItsTitleOverOneFaintLargeCopy) {
   ScrollManager::screenSize = Vector2(1280, 720);
   RenderTarget2D snapshot(headless_->Device(), 64, 36);
-  BossCard::Reset();
-  BossCard::title = "AAA";
-  BossCard::active = true;
-  BossCard::frame = 2.5f;
+  OwnWorld world;  // the card's state is this test's own
+  BossCard::State().title = "AAA";
+  BossCard::State().active = true;
+  BossCard::State().frame = 2.5f;
   BossCard::toastTarg = &snapshot;
   HeadlessGraphics& g = *GetHeadlessGraphics();
   g.spriteDraws.clear();
@@ -630,7 +631,6 @@ TEST_F(TextTest, TheBossCardShowsItsTitleOverOneFaintLargeCopy) {
   BossToast::Draw(nullptr);
   g.recordDraws = false;
   BossCard::toastTarg = nullptr;
-  BossCard::Reset();
   int large = 0, big = 0;
   for (const auto& d : g.spriteDraws) {
     if (d.texture != sheet_.get()) continue;

@@ -28,6 +28,7 @@
 #include "services/XTexture.h"
 #include "shell/WorldReset.h"
 #include "tests/support/HeadlessDeviceScope.h"
+#include "world/World.h"
 
 namespace maptest {
 
@@ -103,6 +104,8 @@ inline Seg MakeSeg(const std::string& sheet, int idx, Vector2 loc) {
 // textures, a map and glow lists in MapMgr, and the players.
 class MapDrawTest : public ::testing::Test {
  protected:
+  OwnWorld ownWorld_;
+
   static constexpr Vector2 SCROLL{1600, 800};
 
   void SetUp() override {

@@ -28,6 +28,7 @@
 #include "services/ScrollManager.h"
 #include "shell/WorldReset.h"
 #include "tests/support/HeadlessDeviceScope.h"
+#include "world/World.h"
 
 namespace fs = std::filesystem;
 
@@ -90,6 +91,8 @@ TEST(Glows, TheCloudStainDriftsAndWrapsAndTheLanternFades) {
 // 10..19 in the keep (area 3), everything open.
 class PortalTest : public ::testing::Test {
  protected:
+  OwnWorld ownWorld_;
+
   void SetUp() override {
     WorldReset::Reset();
     PlayerMgr::Init();
@@ -147,6 +150,8 @@ TEST_F(PortalTest, MotesAreDueTenTimesASecond) {
 // The grading's writes, read back from a headless effect.
 class GradingTest : public ::testing::Test {
  protected:
+  OwnWorld ownWorld_;
+
   void SetUp() override {
     headless_.emplace(HeadlessDeviceOptions{.spriteTools = false});
     effect_ =
@@ -158,7 +163,7 @@ class GradingTest : public ::testing::Test {
     p_ = PlayerMgr::player[0];
     BloomParams::ResetParameters();
     GameState::State().flashingEndFrame = GameState::State().newGameFrame = 0;
-    MapMgr::lightningFrame = 5;
+    MapMgr::State().lightningFrame = 5;
   }
   void TearDown() override {
     MapMgr::Shutdown();
@@ -178,9 +183,9 @@ class GradingTest : public ::testing::Test {
 TEST_F(GradingTest, HalfwayIntoTheDarkCaveTheLightMapIsAQuarterAndTheBloomLightFactorAHalf) {
   EXPECT_NEAR(LayerTintCatalog::GetLightMap(8, 0, 0.5f), 0.25f, kEps);
   Grade(8, 0, 0.5f);
-  EXPECT_NEAR(MapMgr::glowMgr->alpha, 0.25f, kEps);
+  EXPECT_NEAR(MapMgr::State().glow.alpha, 0.25f, kEps);
   EXPECT_NEAR(BloomParams::lightFac, 0.5f, kEps);
-  EXPECT_NEAR(MapMgr::glowMgr->lightFac, (1 + 0.35f) / 2, kEps);
+  EXPECT_NEAR(MapMgr::State().glow.lightFac, (1 + 0.35f) / 2, kEps);
   // Outside, halfway: brightness is three quarters of the blend.
   Grade(0, 8, 0.5f);
   EXPECT_NEAR(Param("brite"), (1 + 1.3f) / 2 * 0.75f, kEps);
@@ -232,11 +237,11 @@ TEST_F(GradingTest, LightningBrightensTheLayersBeforeAStrikeAndLeavesThemAloneBe
     LayerTintCatalog::SetBloomTint(effect_.get(), p_, l, Map::LAYER_SHIP_OUT, Map::LAYER_SHIP_OUT, 1, 1);
     return std::pair{Param("r"), Param("sat")};
   };
-  MapMgr::lightningFrame = 5;  // between strikes: no flash
+  MapMgr::State().lightningFrame = 5;  // between strikes: no flash
   const auto calm0 = r(0), calm4 = r(4), calm7 = r(7);
   const LayerTintLayer& l7 = LayerTintCatalog::layerTintData[Map::LAYER_SHIP_OUT].layerTintLayer[7];
   EXPECT_NEAR(calm7.second, l7.sat, kEps);  // the layer keeps its saturation
-  MapMgr::lightningFrame = 0.2f;  // the full flash L = 1
+  MapMgr::State().lightningFrame = 0.2f;  // the full flash L = 1
   EXPECT_NEAR(r(0).first - calm0.first, 0.25f, kEps);
   EXPECT_NEAR(r(4).first - calm4.first, 0.05f, kEps);
   EXPECT_NEAR(r(7).first - calm7.first, 0.5f, kEps);

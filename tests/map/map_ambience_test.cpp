@@ -45,12 +45,12 @@ class MapAmbienceTest : public AudioWorld {
     }
   }
   // The next world update strikes.
-  static void StrikeNext() { MapMgr::lightningFrame = 0.001f; }
+  static void StrikeNext() { MapMgr::State().lightningFrame = 0.001f; }
 };
 
 TEST_F(MapAmbienceTest, AreaLoopsAreAskedForEveryFrameAndFollowThePlayer) {
   FillLayer(0);  // the coast: waves, a 3 s loop
-  MapMgr::lightningFrame = 100;
+  MapMgr::State().lightningFrame = 100;
   WorldFrames(60 * 13 / 2);  // 6.5 s: starts at 0, 3 and 6 s
   EXPECT_EQ(audio_->PlaysOf("waves"), 3);
   EXPECT_EQ(audio_->PlaysOf("dungeon"), 0);
@@ -81,12 +81,12 @@ TEST_F(MapAmbienceTest, AStrikeThundersOnlyInTheStormyAreas) {
   int expected = 0;
   for (const Case& c : cases) {
     FillLayer(c.area);
-    MapMgr::lightningFrame = 100;
+    MapMgr::State().lightningFrame = 100;
     if (c.strike) StrikeNext();
     WorldFrames(1);
     expected += c.thunder;
     EXPECT_EQ(audio_->PlaysOf("bolt"), expected) << "area " << c.area << (c.strike ? " strike" : "");
-    EXPECT_GE(MapMgr::lightningFrame, 3.0f);
+    EXPECT_GE(MapMgr::State().lightningFrame, 3.0f);
   }
   // The ship's deck keeps its loops under the storm.
   EXPECT_GE(audio_->PlaysOf("creak"), 1);

@@ -90,13 +90,13 @@ TEST(MapLightning, FlashTableAndClock) {
   for (const Case& c : cases) EXPECT_NEAR(MapMgr::GetLightningFlash(c.frame), c.flash, 1e-4) << c.frame;
 
   Rand::Seed(3);
-  MapMgr::lightningFrame = 0.04f;
+  MapMgr::State().lightningFrame = 0.04f;
   EXPECT_FALSE(MapMgr::UpdateLightning(0.02f));
-  EXPECT_NEAR(MapMgr::lightningFrame, 0.02f, 1e-6);
+  EXPECT_NEAR(MapMgr::State().lightningFrame, 0.02f, 1e-6);
   EXPECT_TRUE(MapMgr::UpdateLightning(0.05f));
-  EXPECT_GE(MapMgr::lightningFrame, 3.0f);
-  EXPECT_LT(MapMgr::lightningFrame, 10.0f);
-  MapMgr::lightningFrame = 0;
+  EXPECT_GE(MapMgr::State().lightningFrame, 3.0f);
+  EXPECT_LT(MapMgr::State().lightningFrame, 10.0f);
+  MapMgr::State().lightningFrame = 0;
 }
 
 // ---------------------------------------------------------------- culling
@@ -137,10 +137,10 @@ TEST_F(MapDrawTest, HiddenSegmentsAreNeitherDrawnNorLit) {
   const int torchOnCharSheet = Add(Layer::O_MID, c, 1, "charsheet");
   (void)torchOnCharSheet;
   Add(Layer::O_MID, c, CELL_PLAIN);
-  InBatch([&] { map_->Draw(Layer::O_MID, Layer::O_MID + 1, MapMgr::glowMgr, nullptr, 1, nullptr); });
+  InBatch([&] { map_->Draw(Layer::O_MID, Layer::O_MID + 1, &MapMgr::State().glow, nullptr, 1, nullptr); });
   EXPECT_EQ(map_->segsDrawn, 1);
-  EXPECT_EQ(MapMgr::glowMgr->list[0].totalGlows, 0);
-  EXPECT_EQ(MapMgr::glowMgr->list[1].totalGlows, 0);
+  EXPECT_EQ(MapMgr::State().glow.list[0].totalGlows, 0);
+  EXPECT_EQ(MapMgr::State().glow.list[1].totalGlows, 0);
 }
 
 TEST_F(MapDrawTest, LayerNineteenIsNeverDrawn) {
@@ -233,7 +233,7 @@ TEST_F(MapDrawTest, PassOrderBlendSwitchesAndCulling) {
   for (const auto& d : log)
     if (d.texture == Tex(SHEET_SPRITES) && d.blend == &BlendState::Additive) glowFlushed = true;
   EXPECT_TRUE(glowFlushed);
-  EXPECT_EQ(MapMgr::glowMgr->list[GlowMgr::GLOW_NORMAL].totalGlows, 0);
+  EXPECT_EQ(MapMgr::State().glow.list[GlowMgr::GLOW_NORMAL].totalGlows, 0);
   EXPECT_FLOAT_EQ(grading.Parameters["a"].GetValueSingle(), 0.25f);
   EXPECT_EQ(map_->background, 0);
 }
@@ -263,10 +263,10 @@ TEST_F(MapDrawTest, VisibleBloodLayerSegmentsMarkTheirScreenCell) {
   Add(Layer::I_BACK_1, WorldAt(Layer::I_BACK_1, Vector2(1900, 1000)));
   Add(Layer::O_FORE_1, WorldAt(Layer::O_FORE_1, Vector2(960, 540)));
   InBatch([&] { map_->Draw(0, Layer::LAYER_ENTITIES, nullptr, nullptr, 1, nullptr); });
-  EXPECT_TRUE(BloodGrid::drawGrid[BloodGrid::BLOOD_LAYER_MID][0][0]);
-  EXPECT_TRUE(BloodGrid::drawGrid[BloodGrid::BLOOD_LAYER_BACK][6][4]);
+  EXPECT_TRUE(BloodGrid::State().drawGrid[BloodGrid::BLOOD_LAYER_MID][0][0]);
+  EXPECT_TRUE(BloodGrid::State().drawGrid[BloodGrid::BLOOD_LAYER_BACK][6][4]);
   int marked = 0;
-  for (auto& grid : BloodGrid::drawGrid)
+  for (auto& grid : BloodGrid::State().drawGrid)
     for (auto& column : grid)
       for (bool cell : column) marked += cell;
   EXPECT_EQ(marked, 2);
@@ -321,12 +321,12 @@ TEST_F(MapDrawTest, BossCandlesLightByTheBossWinRatio) {
     knight.wins = c.wins;
     knight.losses = c.losses;
     map_->layer[Layer::O_MID].seg[static_cast<size_t>(candles)].strFlag = c.text;
-    for (GlowList& l : MapMgr::glowMgr->list) l.totalGlows = 0;
-    InBatch([&] { map_->Draw(Layer::O_MID, Layer::O_MID + 1, MapMgr::glowMgr, nullptr, 1, nullptr); });
-    const GlowList& normal = MapMgr::glowMgr->list[GlowMgr::GLOW_NORMAL];
+    for (GlowList& l : MapMgr::State().glow.list) l.totalGlows = 0;
+    InBatch([&] { map_->Draw(Layer::O_MID, Layer::O_MID + 1, &MapMgr::State().glow, nullptr, 1, nullptr); });
+    const GlowList& normal = MapMgr::State().glow.list[GlowMgr::GLOW_NORMAL];
     // Three glows a candle: white, red, and a wide faint red.
     ASSERT_EQ(normal.totalGlows, 3 * c.lit);
-    EXPECT_EQ(MapMgr::glowMgr->list[GlowMgr::GLOW_LIGHTMAP].totalGlows, (c.lit + 2) / 3);
+    EXPECT_EQ(MapMgr::State().glow.list[GlowMgr::GLOW_LIGHTMAP].totalGlows, (c.lit + 2) / 3);
     if (c.lit > 0) {
       EXPECT_NEAR(normal.glow[static_cast<size_t>(3 * c.lit - 3)].r, c.lastBrightness, 1e-4f);
     }
@@ -338,11 +338,11 @@ TEST_F(MapDrawTest, BossCandlesLightByTheBossWinRatio) {
 
 TEST_F(MapDrawTest, AnOffScreenTorchAddsLightsButNoSmoke) {
   const int torch = Add(Layer::O_MID, WorldAt(Layer::O_MID, Vector2(-50, 540)), CELL_TORCH);
-  InBatch([&] { map_->Draw(Layer::O_MID, Layer::O_MID + 1, MapMgr::glowMgr, nullptr, 1, nullptr); });
+  InBatch([&] { map_->Draw(Layer::O_MID, Layer::O_MID + 1, &MapMgr::State().glow, nullptr, 1, nullptr); });
   EXPECT_EQ(map_->segsDrawn, 0);
-  EXPECT_EQ(MapMgr::glowMgr->list[GlowMgr::GLOW_LIGHTMAP].totalGlows, 1);
-  EXPECT_EQ(MapMgr::glowMgr->list[GlowMgr::GLOW_NORMAL].totalGlows, 1);
-  EXPECT_EQ(MapMgr::glowMgr->list[GlowMgr::GLOW_NORMAL].glow[0].type, Glow::TYPE_WARM);
+  EXPECT_EQ(MapMgr::State().glow.list[GlowMgr::GLOW_LIGHTMAP].totalGlows, 1);
+  EXPECT_EQ(MapMgr::State().glow.list[GlowMgr::GLOW_NORMAL].totalGlows, 1);
+  EXPECT_EQ(MapMgr::State().glow.list[GlowMgr::GLOW_NORMAL].glow[0].type, Glow::TYPE_WARM);
 
   // The emitters run when the clock crosses a thirtieth of a second.
   map_->delta = 0.01f;
@@ -402,7 +402,7 @@ TEST(MapBackPlate, PlateColourAndTransition) {
     cam.curLayer = c.cur;
     cam.prevLayer = c.prev;
     cam.layerTransitionFrame = c.progress;
-    MapMgr::lightningFrame = c.lightning;
+    MapMgr::State().lightningFrame = c.lightning;
     const MapMgr::BackPlate bp = MapMgr::GetBackPlate(PlayerMgr::player[0], 1);
     EXPECT_EQ(bp.plate, c.plate);
     EXPECT_NEAR(bp.r, c.grey, 1e-5);
@@ -413,7 +413,7 @@ TEST(MapBackPlate, PlateColourAndTransition) {
   const MapMgr::BackPlate none = MapMgr::GetBackPlate(nullptr, 0.5f);
   EXPECT_EQ(none.plate, 0);
   EXPECT_NEAR(none.g, 0.45f, 1e-6);
-  MapMgr::lightningFrame = 0;
+  MapMgr::State().lightningFrame = 0;
   PlayerMgr::Reset();
 }
 
@@ -442,7 +442,7 @@ TEST_F(MapDrawTest, ASteadyFrameAllocatesNothing) {
     MapMgr::DrawIndoorFore(&grading, 0, p);
     SpriteTools::End();
     MapMgr::DrawLight();
-    MapMgr::glowMgr->list[GlowMgr::GLOW_LIGHTMAP].totalGlows = 0;
+    MapMgr::State().glow.list[GlowMgr::GLOW_LIGHTMAP].totalGlows = 0;
   };
   frame();
   frame();

@@ -62,8 +62,6 @@ class MapMgrTest : public chartest::CharTest {
     world_.AddKind("shipman", 1, MonsterDef::TYPE_MONSTER).flags = MonsterDef::FLAGS_SHIP_BATTLE;
     world_.AddKind("obelisk", 1, MonsterDef::TYPE_SWITCH).flags = MonsterDef::FLAGS_OBELISK;
     world_.AddKind("villager", 1, MonsterDef::TYPE_NPC);
-    MapMgr::entityScript.clear();
-    MapMgr::entityScriptBuilt = false;
     GameState::mainPlayerIdx = 0;
     GameState::coopPlayerIdx = -1;
     Main().active = true;
@@ -103,7 +101,7 @@ class MapMgrTest : public chartest::CharTest {
   }
   static int ParkedOf(int i) {
     int n = 0;
-    for (const ReserveChar& r : MapMgr::reserveEntities.reserveChar) n += r.exists && r.mapIdx == i ? 1 : 0;
+    for (const ReserveChar& r : MapMgr::State().reserveEntities.reserveChar) n += r.exists && r.mapIdx == i ? 1 : 0;
     return n;
   }
   static int CountKind(const std::string& kind) {
@@ -112,7 +110,7 @@ class MapMgrTest : public chartest::CharTest {
       n += CharMgr::character[c].exists && CharMgr::character[c].GetDef()->name == kind ? 1 : 0;
     return n;
   }
-  static void Stream() { MapMgr::reserveEntities.Update(); }
+  static void Stream() { MapMgr::State().reserveEntities.Update(); }
 };
 
 TEST(EntityScriptWords, EachWordAndWhatIsIgnored) {
@@ -223,7 +221,7 @@ TEST_F(MapMgrTest, CameraMovesParkAndUnparkWholeColumns) {
                    std::to_string(cx));
       EXPECT_EQ(LiveOf(rec[static_cast<size_t>(cx)]) != nullptr, live);
       EXPECT_EQ(ParkedOf(rec[static_cast<size_t>(cx)]), live ? 0 : 1);
-      const EntityScript& es = MapMgr::entityScript[static_cast<size_t>(rec[static_cast<size_t>(cx)])];
+      const EntityScript& es = MapMgr::State().entityScript[static_cast<size_t>(rec[static_cast<size_t>(cx)])];
       EXPECT_EQ(es.charIdx >= 0, live);
       EXPECT_EQ(es.reserveCharIdx >= 0, !live);
     }
@@ -262,7 +260,7 @@ TEST_F(MapMgrTest, FullReserveKeepsLiveFullPoolKeepsParked) {
   Look(Chunk(0, 1));
   MapMgr::CreateMonsters(false, false);
   ASSERT_NE(LiveOf(far), nullptr);
-  for (ReserveChar& r : MapMgr::reserveEntities.reserveChar) {
+  for (ReserveChar& r : MapMgr::State().reserveEntities.reserveChar) {
     r.exists = true;
     r.loc = Chunk(7, 3);
   }
@@ -272,7 +270,7 @@ TEST_F(MapMgrTest, FullReserveKeepsLiveFullPoolKeepsParked) {
   EXPECT_TRUE(Logged("Out of reserve characters."));
 
   // Now the other way: the record is parked and the pool is full.
-  MapMgr::reserveEntities.Reset();
+  MapMgr::State().reserveEntities.Reset();
   Look(Chunk(0, 1));
   Stream();
   Look(Chunk(4, 1));
@@ -300,23 +298,23 @@ TEST_F(MapMgrTest, PropsParkAndComeBackWithTheCamera) {
   const Vector2 at = Chunk(1, 1);
   const auto liveAt = [](Vector2 loc) {
     int n = 0;
-    for (const Smashable& p : SmashMgr::smashable) n += p.exists && p.loc == loc ? 1 : 0;
+    for (const Smashable& p : SmashMgr::State().smashable) n += p.exists && p.loc == loc ? 1 : 0;
     return n;
   };
   const auto parkedAt = [](Vector2 loc) {
     int n = 0;
-    for (const ReserveSmashable& r : MapMgr::reserveEntities.reserveSmashable) n += r.exists && r.loc == loc ? 1 : 0;
+    for (const ReserveSmashable& r : MapMgr::State().reserveEntities.reserveSmashable) n += r.exists && r.loc == loc ? 1 : 0;
     return n;
   };
   Look(Chunk(0, 1));
   Stream();
-  MapMgr::reserveEntities.AddMapSmashable(at, 0);
+  MapMgr::State().reserveEntities.AddMapSmashable(at, 0);
   ASSERT_EQ(liveAt(at), 1);
   // A prop a death replay placed is not kept.
   const Vector2 replayAt = at + Vector2(100, 0);
   const int replayProp = SmashMgr::AddSmashable(replayAt, 0);
   ASSERT_GE(replayProp, 0);
-  SmashMgr::smashable[static_cast<size_t>(replayProp)].seqIdx = 3;
+  SmashMgr::State().smashable[static_cast<size_t>(replayProp)].seqIdx = 3;
 
   Look(Chunk(4, 1));
   Stream();
@@ -329,7 +327,7 @@ TEST_F(MapMgrTest, PropsParkAndComeBackWithTheCamera) {
   EXPECT_EQ(parkedAt(at), 0);
 
   // A full reserve leaves the prop where it is.
-  for (ReserveSmashable& r : MapMgr::reserveEntities.reserveSmashable) {
+  for (ReserveSmashable& r : MapMgr::State().reserveEntities.reserveSmashable) {
     r.exists = true;
     r.loc = Chunk(7, 3);
   }
@@ -540,7 +538,7 @@ TEST_F(MapMgrTest, SpawnPoseByKindAndWords) {
   EXPECT_EQ(CountKind("marauder"), 0);
   EXPECT_EQ(ParkedOf(ship), 1);
   int marauders = 0;
-  for (const ReserveChar& r : MapMgr::reserveEntities.reserveChar)
+  for (const ReserveChar& r : MapMgr::State().reserveEntities.reserveChar)
     marauders += r.exists && r.monsterIdx == world_.monsters.GetIdxFromString("marauder") ? 1 : 0;
   EXPECT_EQ(marauders, 0);
   Look(Chunk(0, 1));
@@ -554,9 +552,9 @@ TEST_F(MapMgrTest, ParkedRecordTakesTheReservePose) {
   const int trip = AddRecord("tripwire", Chunk(4, 1));
   MapMgr::CreateMonsters(false, false);
   const CharDef& body = CharDefMgr::charDefList[1];
-  const ReserveChar& s = MapMgr::reserveEntities.reserveChar[static_cast<size_t>(MapMgr::entityScript[sw].reserveCharIdx)];
+  const ReserveChar& s = MapMgr::State().reserveEntities.reserveChar[static_cast<size_t>(MapMgr::State().entityScript[sw].reserveCharIdx)];
   const ReserveChar& t =
-      MapMgr::reserveEntities.reserveChar[static_cast<size_t>(MapMgr::entityScript[trip].reserveCharIdx)];
+      MapMgr::State().reserveEntities.reserveChar[static_cast<size_t>(MapMgr::State().entityScript[trip].reserveCharIdx)];
   EXPECT_EQ(s.anim, body.GetAnimationIdx("open"));
   EXPECT_EQ(t.anim, body.GetAnimationIdx("trap"));
   EXPECT_EQ(s.origVec, Chunk(4, 1));
@@ -568,14 +566,14 @@ TEST_F(MapMgrTest, UpdateIsSkippedWhileMapUpdatesAreOff) {
   MapMgr::CreateMonsters(false, false);
   Look(Chunk(5, 1));
   DebugMgr::disableMapUpdates = true;
-  MapMgr::lightningFrame = 5;
+  MapMgr::State().lightningFrame = 5;
   MapMgr::Update();
-  EXPECT_EQ(MapMgr::reserveEntities.ParkedCount(), 0);
-  EXPECT_FLOAT_EQ(MapMgr::lightningFrame, 5);
+  EXPECT_EQ(MapMgr::State().reserveEntities.ParkedCount(), 0);
+  EXPECT_FLOAT_EQ(MapMgr::State().lightningFrame, 5);
   DebugMgr::disableMapUpdates = false;
   MapMgr::Update();
-  EXPECT_EQ(MapMgr::reserveEntities.ParkedCount(), 1);
-  EXPECT_LT(MapMgr::lightningFrame, 5);
+  EXPECT_EQ(MapMgr::State().reserveEntities.ParkedCount(), 1);
+  EXPECT_LT(MapMgr::State().lightningFrame, 5);
 }
 
 TEST_F(MapMgrTest, SteadyWorldUpdateAllocatesNothing) {
@@ -588,7 +586,7 @@ TEST_F(MapMgrTest, SteadyWorldUpdateAllocatesNothing) {
   AllocScope scope;
   for (int i = 0; i < 600; ++i) MapMgr::Update();  // lightning strikes included
   EXPECT_EQ(scope.Count(), 0);
-  EXPECT_EQ(MapMgr::reserveEntities.ParkedCount(), 5);
+  EXPECT_EQ(MapMgr::State().reserveEntities.ParkedCount(), 5);
 }
 
 }  // namespace

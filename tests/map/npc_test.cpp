@@ -19,16 +19,11 @@ class NPCTest : public chartest::CharTest {
  protected:
   void SetUp() override {
     CharTest::SetUp();
-    NPCMgr::Init();
     Ivrenhold shrine;
     shrine.loc = Vector2(2000, 500);  // pilgrim spots at x 1500, 1750, 2250, 2500
     shrine.creed = 3;
     shrines_.ivrenholds[5] = shrine;
     MapMgr::ivrenholdMgr = &shrines_;
-  }
-  void TearDown() override {
-    NPCMgr::Init();
-    CharTest::TearDown();
   }
 
   // A character of kind "hero" at x, hired into shrine 5's slot `slot`
@@ -60,8 +55,8 @@ TEST_F(NPCTest, KindsFindTheirEntryAndOthersNone) {
     EXPECT_EQ(NPCMgr::GetNPCIdx(def), c.idx) << c.kind;
   }
   for (int i = 0; i < NPCMgr::TOTAL_NPCS; ++i) {
-    EXPECT_EQ(NPCMgr::GetNPCIdx(NPCMgr::npc[static_cast<size_t>(i)].monsterName), i);
-    EXPECT_EQ(NPCMgr::npc[static_cast<size_t>(i)].brandFire, 0);
+    EXPECT_EQ(NPCMgr::GetNPCIdx(NPCMgr::State().npc[static_cast<size_t>(i)].monsterName), i);
+    EXPECT_EQ(NPCMgr::State().npc[static_cast<size_t>(i)].brandFire, 0);
   }
 }
 
@@ -101,19 +96,20 @@ TEST_F(NPCTest, TheTwoBoatmenKeepSeparateBrandFacings) {
   right.name = "rightboatman";
   soldier.name = "soldier";
   NPCMgr::SetBrandFire(boatman, 1);
-  EXPECT_EQ(NPCMgr::npc[14].brandFire, 1);
-  EXPECT_EQ(NPCMgr::npc[15].brandFire, 0);
+  EXPECT_EQ(NPCMgr::State().npc[14].brandFire, 1);
+  EXPECT_EQ(NPCMgr::State().npc[15].brandFire, 0);
   NPCMgr::SetBrandFire(right, 1);
   NPCMgr::SetBrandFire(boatman, 0);
-  EXPECT_EQ(NPCMgr::npc[14].brandFire, 0);
-  EXPECT_EQ(NPCMgr::npc[15].brandFire, 1);
+  EXPECT_EQ(NPCMgr::State().npc[14].brandFire, 0);
+  EXPECT_EQ(NPCMgr::State().npc[15].brandFire, 1);
   // A kind that is no story NPC changes no entry.
   NPCMgr::SetBrandFire(soldier, 1);
   for (int i = 0; i < NPCMgr::TOTAL_NPCS; ++i)
-    EXPECT_EQ(NPCMgr::npc[static_cast<size_t>(i)].brandFire, i == 15 ? 1 : 0) << i;
-  // A new registry forgets them.
-  NPCMgr::Init();
-  EXPECT_EQ(NPCMgr::npc[15].brandFire, 0);
+    EXPECT_EQ(NPCMgr::State().npc[static_cast<size_t>(i)].brandFire, i == 15 ? 1 : 0) << i;
+  // A fresh world's registry forgets them and keeps the names.
+  NPCMgr::State() = NPCMgrState{};
+  EXPECT_EQ(NPCMgr::State().npc[15].brandFire, 0);
+  EXPECT_EQ(NPCMgr::GetNPCIdx(NPCMgr::State().npc[15].monsterName), 15);
 }
 
 TEST_F(NPCTest, AShrineNPCFacesItsPilgrimSpotFromEitherSide) {

@@ -69,7 +69,7 @@ class PickupTest : public chartest::CharTest {
     return n;
   }
   static int Consolations(const Player& p) { return Holds(p, "vesk1") + Holds(p, "health_shard"); }
-  static Pickup& Slot(int i) { return PickupMgr::pickup[static_cast<size_t>(i)]; }
+  static Pickup& Slot(int i) { return PickupMgr::State().pickup[static_cast<size_t>(i)]; }
 };
 
 TEST_F(PickupTest, DropStringsBecomeItemsAndBadStringsAreSkipped) {
@@ -87,7 +87,7 @@ TEST_F(PickupTest, DropStringsBecomeItemsAndBadStringsAreSkipped) {
       {{"arrow/2000000000"}, {{"arrow", PlayerInv::AMMO_STACK_LIMIT}}, 0},
   };
   for (const Case& k : cases) {
-    PickupMgr::Reset();
+    PickupMgr::State() = PickupMgrState{};
     g_lines.clear();
     const int slot = PickupMgr::Drop(k.drops, Vector2(500, 1000), "");
     SCOPED_TRACE(k.drops.front());
@@ -171,7 +171,7 @@ TEST_F(PickupTest, ReachIsBelow64PxUpOrDownAnd120PxAside) {
       {{-120, 0}, false}, {{0, 64}, false},  {{0, -64}, false},
   };
   for (const auto& k : cases) {
-    PickupMgr::Reset();
+    PickupMgr::State() = PickupMgrState{};
     PickupMgr::Drop({"w1"}, hero.loc + k.offset, "");
     EXPECT_EQ(PickupMgr::GetPickup(&P(0)) == 0, k.reach) << k.offset.X << "," << k.offset.Y;
   }
@@ -263,7 +263,7 @@ TEST_F(PickupTest, AFullInventoryPutsTheItemBackWithThePlayersOwnFlag) {
     EXPECT_EQ(Holds(p, "w1"), 0);
     const Vector2 above = CharMgr::GetPlayerCharacter(&p)->loc - Vector2(0, 50);
     std::vector<std::string> back;
-    for (const Pickup& k : PickupMgr::pickup) {
+    for (const Pickup& k : PickupMgr::State().pickup) {
       if (!k.exists) continue;
       back.push_back(k.loot[0].name);
       EXPECT_NE(k.ID, slot) << "the slot being collected is not reused";
@@ -298,7 +298,7 @@ TEST_F(PickupTest, AFullTableRecyclesTheOldestOrdinaryPickupAndKeepsKeys) {
   EXPECT_EQ(Slot(6).loot[0].name, "w1");
 
   // With nothing ordinary left the drop is lost, and says so.
-  for (Pickup& k : PickupMgr::pickup) k.flag = Pickup::COOP_PLAYER_FLAG;
+  for (Pickup& k : PickupMgr::State().pickup) k.flag = Pickup::COOP_PLAYER_FLAG;
   g_lines.clear();
   EXPECT_EQ(PickupMgr::Drop({"w1"}, Vector2(), ""), -1);
   EXPECT_EQ(g_lines.size(), 1u);

@@ -32,8 +32,8 @@ class BloodTest : public MapDrawTest {
   void Surfaces(bool floor, bool wall) {
     for (int x = 0; x < BloodGrid::DRAW_GRID_WIDTH; ++x)
       for (int y = 0; y < BloodGrid::DRAW_GRID_HEIGHT; ++y) {
-        BloodGrid::drawGrid[BloodGrid::BLOOD_LAYER_MID][x][y] = floor;
-        BloodGrid::drawGrid[BloodGrid::BLOOD_LAYER_BACK][x][y] = wall;
+        BloodGrid::State().drawGrid[BloodGrid::BLOOD_LAYER_MID][x][y] = floor;
+        BloodGrid::State().drawGrid[BloodGrid::BLOOD_LAYER_BACK][x][y] = wall;
       }
   }
   void Area(int area) {
@@ -128,8 +128,8 @@ TEST_F(BloodTest, SurfacesAndAreasDecideTheCellsAndWhereTheDropShows) {
 
 TEST_F(BloodTest, AnOffScreenPointOrAnEmptyCellTakesNoDrop) {
   Surfaces(true, true);
-  BloodGrid::drawGrid[BloodGrid::BLOOD_LAYER_MID][1][1] = false;
-  BloodGrid::drawGrid[BloodGrid::BLOOD_LAYER_BACK][1][1] = false;
+  BloodGrid::State().drawGrid[BloodGrid::BLOOD_LAYER_MID][1][1] = false;
+  BloodGrid::State().drawGrid[BloodGrid::BLOOD_LAYER_BACK][1][1] = false;
   // Screen cell (1, 1): x in [274, 548), y in [216, 432).
   EXPECT_EQ(MapBlood::Add(At(Vector2(300, 300)), 0), -1);
   EXPECT_GE(MapBlood::Add(At(Vector2(600, 300)), 0), 0);

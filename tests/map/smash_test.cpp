@@ -74,7 +74,6 @@ class SmashTest : public chartest::CharTest {
   }
   void TearDown() override {
     GameConsole::SetSink(nullptr);
-    SmashMgr::Reset();
     SmashMgr::catalog = saved_;
     PC::Init();
     CharTest::TearDown();
@@ -119,24 +118,24 @@ TEST_F(SmashTest, AHitBreaksOnlyTheLowerSlotOfTwoOverlappingProps) {
   ASSERT_EQ(a, 0);
   ASSERT_EQ(b, 1);
   SmashMgr::DoHit(Vector2(505, 280), Vector2(100, 0));
-  EXPECT_FALSE(SmashMgr::smashable[0].exists);
-  EXPECT_TRUE(SmashMgr::smashable[1].exists);
+  EXPECT_FALSE(SmashMgr::State().smashable[0].exists);
+  EXPECT_TRUE(SmashMgr::State().smashable[1].exists);
   SmashMgr::DoHit(Vector2(505, 280), Vector2(100, 0));
-  EXPECT_FALSE(SmashMgr::smashable[1].exists);
+  EXPECT_FALSE(SmashMgr::State().smashable[1].exists);
 
   // A point outside every rectangle breaks nothing: the right edge and the
   // base line are outside.
   SmashMgr::AddSmashable(Vector2(500, 300), 0);
   SmashMgr::DoHit(Vector2(520, 280), Vector2());
   SmashMgr::DoHit(Vector2(505, 300), Vector2());
-  EXPECT_TRUE(SmashMgr::smashable[0].exists);
+  EXPECT_TRUE(SmashMgr::State().smashable[0].exists);
   SmashMgr::DoHit(Vector2(505, 210), Vector2());  // the top row of the raised rectangle
-  EXPECT_FALSE(SmashMgr::smashable[0].exists);
+  EXPECT_FALSE(SmashMgr::State().smashable[0].exists);
 }
 
 TEST_F(SmashTest, AFadingReplayPropCannotBeBrokenUntilFullyVisible) {
   const int i = SmashMgr::AddSmashable(Vector2(500, 300), 0);
-  Smashable& s = SmashMgr::smashable[static_cast<size_t>(i)];
+  Smashable& s = SmashMgr::State().smashable[static_cast<size_t>(i)];
   s.seqIdx = 3;
   s.drawAlpha = 0.99f;
   SmashMgr::DoHit(Vector2(500, 280), Vector2());
@@ -145,7 +144,7 @@ TEST_F(SmashTest, AFadingReplayPropCannotBeBrokenUntilFullyVisible) {
   const int j = SmashMgr::AddSmashable(Vector2(500, 300), 0);
   SmashMgr::DoHit(Vector2(500, 280), Vector2());
   EXPECT_TRUE(s.exists);
-  EXPECT_FALSE(SmashMgr::smashable[static_cast<size_t>(j)].exists);
+  EXPECT_FALSE(SmashMgr::State().smashable[static_cast<size_t>(j)].exists);
 
   s.drawAlpha = 1;
   SmashMgr::DoHit(Vector2(500, 280), Vector2());
@@ -209,7 +208,7 @@ TEST_F(SmashTest, BreakingGivesTheEntriesBitsSmokeAndDustAndCandlesNothing) {
   PM::Reset();
   SmashMgr::AddSmashable(Vector2(500, 300), 1);
   SmashMgr::DoHit(Vector2(500, 280), Vector2());
-  EXPECT_FALSE(SmashMgr::smashable[0].exists);
+  EXPECT_FALSE(SmashMgr::State().smashable[0].exists);
   int left = 0;
   for (int pool = PM::BACK_SUB; pool <= PM::FORE_ADD; ++pool)
     for (const Particle& p : PM::particleList[static_cast<size_t>(pool)].particle)
@@ -252,14 +251,14 @@ TEST_F(SmashTest, The257thPropIsNotPlacedAndLoggedOnce) {
   EXPECT_EQ(SmashMgr::AddSmashable(Vector2(0, 0), 0), 7);
   // After a reset the pool is empty and a full pool is reported again.
   SmashMgr::Reset();
-  for (const Smashable& s : SmashMgr::smashable) EXPECT_FALSE(s.exists);
+  for (const Smashable& s : SmashMgr::State().smashable) EXPECT_FALSE(s.exists);
   for (int i = 0; i <= SmashMgr::TOTAL_SMASHABLES; ++i) SmashMgr::AddSmashable(Vector2(), 0);
   EXPECT_EQ(g_lines.size(), 2u);
 }
 
 TEST_F(SmashTest, AnUnknownKindIsNotPlaced) {
   for (int def : {-1, 3, 1000}) EXPECT_EQ(SmashMgr::AddSmashable(Vector2(), def), -1) << def;
-  for (const Smashable& s : SmashMgr::smashable) EXPECT_FALSE(s.exists);
+  for (const Smashable& s : SmashMgr::State().smashable) EXPECT_FALSE(s.exists);
   EXPECT_EQ(g_lines.size(), 3u);
 }
 
@@ -320,27 +319,27 @@ TEST_F(SmashTest, AReplayPropFadesOutWhileEnemiesAreAboutAndBackInOtherwise) {
   const int far = SmashMgr::AddSmashable(Vector2(ScrollManager::bR.X + 150, 0), 0);
   const int plain = SmashMgr::AddSmashable(Vector2(10, 0), 0);
   for (int i : {near, far}) {
-    SmashMgr::smashable[static_cast<size_t>(i)].seqIdx = 0;
-    SmashMgr::smashable[static_cast<size_t>(i)].drawAlpha = 0;
+    SmashMgr::State().smashable[static_cast<size_t>(i)].seqIdx = 0;
+    SmashMgr::State().smashable[static_cast<size_t>(i)].drawAlpha = 0;
   }
   CharMgr::areEnemies = false;
   for (int f = 0; f < 30; ++f) SmashMgr::Draw();
-  EXPECT_NEAR(SmashMgr::smashable[static_cast<size_t>(near)].drawAlpha, 0.5f, 1e-4);
+  EXPECT_NEAR(SmashMgr::State().smashable[static_cast<size_t>(near)].drawAlpha, 0.5f, 1e-4);
   for (int f = 0; f < 40; ++f) SmashMgr::Draw();
-  EXPECT_EQ(SmashMgr::smashable[static_cast<size_t>(near)].drawAlpha, 1) << "held at 1";
-  EXPECT_EQ(SmashMgr::smashable[static_cast<size_t>(far)].drawAlpha, 0) << "culled: not faded";
+  EXPECT_EQ(SmashMgr::State().smashable[static_cast<size_t>(near)].drawAlpha, 1) << "held at 1";
+  EXPECT_EQ(SmashMgr::State().smashable[static_cast<size_t>(far)].drawAlpha, 0) << "culled: not faded";
   CharMgr::areEnemies = true;
   for (int f = 0; f < 6; ++f) SmashMgr::Draw();
-  EXPECT_NEAR(SmashMgr::smashable[static_cast<size_t>(near)].drawAlpha, 0.9f, 1e-4);
-  EXPECT_EQ(SmashMgr::smashable[static_cast<size_t>(plain)].drawAlpha, 1) << "only replay props fade";
+  EXPECT_NEAR(SmashMgr::State().smashable[static_cast<size_t>(near)].drawAlpha, 0.9f, 1e-4);
+  EXPECT_EQ(SmashMgr::State().smashable[static_cast<size_t>(plain)].drawAlpha, 1) << "only replay props fade";
   CharMgr::areEnemies = false;
 }
 
 TEST_F(SmashTest, ResetRemovesEveryPropAndKeepsTheCatalogue) {
   for (int i = 0; i < 5; ++i) SmashMgr::AddSmashable(Vector2(100.0f * i, 0), i % 3);
-  SmashMgr::smashable[2].seqIdx = 1;
+  SmashMgr::State().smashable[2].seqIdx = 1;
   SmashMgr::Reset();
-  for (const Smashable& s : SmashMgr::smashable) {
+  for (const Smashable& s : SmashMgr::State().smashable) {
     EXPECT_FALSE(s.exists);
     EXPECT_EQ(s.seqIdx, -1);
   }

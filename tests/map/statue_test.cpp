@@ -102,7 +102,7 @@ TEST_F(StatueTest, ADeathWithNoKillerLeavesAStatueHoldingTheWholeVeskAndStriking
   EXPECT_EQ(p.statue.loc, Vector2(2000, kFloorY));
   EXPECT_EQ(p.veskStatueFace, hero.face);
   EXPECT_EQ(p.veskStatueAnim, hero.anim.anim) << "the pose it died in";
-  EXPECT_TRUE(VeskStatueMgr::needsVeskStatue);
+  EXPECT_TRUE(VeskStatueMgr::State().needsVeskStatue);
 
   // Risen again, the hero strikes its statue.
   hero.hp = 100;

@@ -63,7 +63,7 @@ class TriggerTest : public chartest::CharTest {
   static Player& Main() { return *PlayerMgr::player[0]; }
   static void Look(Vector2 at) {
     Main().camMgr.scroll = at;
-    MapMgr::reserveEntities.SetWatched();
+    MapMgr::State().reserveEntities.SetWatched();
   }
   Map& M() { return *world_.map; }
 
@@ -124,7 +124,7 @@ TEST_F(TriggerTest, TriggersComeFromTheMidLayersWithTypeKeyAndACheckedSequence) 
   sheet_.Add(M(), Layer::O_BACK_1, F::MAP_FLAGS_DOOR, {500, 100}, {50, 50}, std::nullopt, door);  // not a mid layer
   sheet_.Add(M(), Layer::O_MID, F::MAP_FLAGS_SECRET_SLASH, {700, 100}, {50, 50}, std::string("keyring x"), door);
   TriggerMgr::Init(M());
-  ASSERT_EQ(TriggerMgr::triggerCount, 4);
+  ASSERT_EQ(TriggerMgr::State().triggerCount, 4);
   struct Want {
     int type, seq;
     const char* key;
@@ -136,15 +136,15 @@ TEST_F(TriggerTest, TriggersComeFromTheMidLayersWithTypeKeyAndACheckedSequence) 
   };
   for (int i = 0; i < 4; ++i) {
     SCOPED_TRACE(i);
-    const Trigger& t = TriggerMgr::trigger[static_cast<size_t>(i)];
+    const Trigger& t = TriggerMgr::State().trigger[static_cast<size_t>(i)];
     EXPECT_EQ(t.type, want[i].type);
     EXPECT_EQ(t.seq, want[i].seq);
     EXPECT_EQ(t.key, want[i].key);
     EXPECT_TRUE(t.firable);
   }
   EXPECT_TRUE(Logged("Trigger at (300, 100) names sequence 5 of 1"));
-  EXPECT_TRUE(TriggerMgr::trigger[0].Contains({149, 51}));
-  EXPECT_FALSE(TriggerMgr::trigger[0].Contains({151, 100}));
+  EXPECT_TRUE(TriggerMgr::State().trigger[0].Contains({149, 51}));
+  EXPECT_FALSE(TriggerMgr::State().trigger[0].Contains({151, 100}));
 }
 
 TEST_F(TriggerTest, FullTablesDropTheExtraMarkers) {
@@ -156,9 +156,9 @@ TEST_F(TriggerTest, FullTablesDropTheExtraMarkers) {
     sheet_.Add(M(), Layer::I_MID, F::MAP_FLAGS_AREA_FOREST, {float(i), 0}, {1, 1});
   TriggerMgr::Init(M());
   TriggerMgr::InitArenas();
-  EXPECT_EQ(TriggerMgr::triggerCount, TriggerMgr::MAX_TRIGGERS);
-  EXPECT_EQ(TriggerMgr::arenaCount, TriggerMgr::MAX_ARENAS);
-  EXPECT_EQ(TriggerMgr::areaCount, TriggerMgr::MAX_AREAS);
+  EXPECT_EQ(TriggerMgr::State().triggerCount, TriggerMgr::MAX_TRIGGERS);
+  EXPECT_EQ(TriggerMgr::State().arenaCount, TriggerMgr::MAX_ARENAS);
+  EXPECT_EQ(TriggerMgr::State().areaCount, TriggerMgr::MAX_AREAS);
   for (const char* line : {"Out of triggers!", "Out of arenas!", "Out of areas!"}) EXPECT_TRUE(Logged(line)) << line;
 }
 
@@ -181,7 +181,7 @@ TEST_F(TriggerTest, AHeldTouchSwitchPlaysItsSequenceToTheEndOnceAndItStaysOn) {
   EXPECT_EQ(restarts, 1) << "it starts once, however long it is stood in";
   EXPECT_EQ(s.playState, Sequence::STATE_ON);
   EXPECT_GE(onFrames, 85) << "on after half a second and from then on";
-  EXPECT_FALSE(TriggerMgr::trigger[0].firable);
+  EXPECT_FALSE(TriggerMgr::State().trigger[0].firable);
   EXPECT_TRUE(Main().GetFlag("floor_switch"));
   EXPECT_EQ(M().GetCol(3, 3), Map::COL_NONE);
 }
@@ -223,7 +223,7 @@ TEST_F(TriggerTest, AKeyDoorNeedsItsKeyAndNamesItWhenUsed) {
   Hero(Vector2(1000, 540));
   TriggerMgr::Fire(0, &Main());
   EXPECT_EQ(Main().prompts.message, "Locked.");
-  EXPECT_TRUE(TriggerMgr::trigger[0].firable);
+  EXPECT_TRUE(TriggerMgr::State().trigger[0].firable);
   EXPECT_EQ(M().sequenceMgr.sequences[0].playState, Sequence::STATE_OFF);
   EXPECT_FALSE(Main().GetFlag("cellar"));
 
@@ -233,7 +233,7 @@ TEST_F(TriggerTest, AKeyDoorNeedsItsKeyAndNamesItWhenUsed) {
   ASSERT_GT(Main().playerInv.Add(loot, false, 1), -1);
   TriggerMgr::Fire(0, &Main());
   EXPECT_EQ(Main().prompts.message, "Used the Rusty Key.");
-  EXPECT_FALSE(TriggerMgr::trigger[0].firable);
+  EXPECT_FALSE(TriggerMgr::State().trigger[0].firable);
   EXPECT_EQ(M().sequenceMgr.sequences[0].playState, Sequence::STATE_ACTIVATING);
   EXPECT_TRUE(Main().GetFlag("cellar"));
   Loaded::dialog = oldDialog;
@@ -252,8 +252,8 @@ TEST_F(TriggerTest, ALoadedGameWithTheSequencesFlagFindsTheDoorOpenAndSpent) {
   EXPECT_EQ(s.playState, Sequence::STATE_ON);
   EXPECT_EQ(M().layer[Layer::O_MID].seg[0].loc, Vector2(200, 36));
   EXPECT_EQ(M().GetCol(3, 3), Map::COL_NONE);
-  EXPECT_FALSE(TriggerMgr::trigger[0].firable);
-  EXPECT_TRUE(TriggerMgr::trigger[1].firable) << "candle trees keep firing";
+  EXPECT_FALSE(TriggerMgr::State().trigger[0].firable);
+  EXPECT_TRUE(TriggerMgr::State().trigger[1].firable) << "candle trees keep firing";
   // A later firing by name does not slam it shut.
   MapMgr::FireSequence(std::string("hall_door"));
   Run(60);
@@ -308,11 +308,11 @@ TEST_F(TriggerTest, OverlappingArenasAnswerWithTheLowerIndex) {
   const int a = AddRecord("soldier", {700, 1100}, "boss first");
   const int b = AddRecord("soldier", {1900, 1100}, "boss second");
   MapMgr::CreateMonsters(false, false);
-  ASSERT_EQ(TriggerMgr::arenaCount, 2);
-  EXPECT_EQ(TriggerMgr::arena[0].bossMapIdx[0], a);
-  EXPECT_EQ(TriggerMgr::arena[1].bossMapIdx[0], b);
+  ASSERT_EQ(TriggerMgr::State().arenaCount, 2);
+  EXPECT_EQ(TriggerMgr::State().arena[0].bossMapIdx[0], a);
+  EXPECT_EQ(TriggerMgr::State().arena[1].bossMapIdx[0], b);
   Run(1);
-  ASSERT_TRUE(TriggerMgr::arena[0].active && TriggerMgr::arena[1].active);
+  ASSERT_TRUE(TriggerMgr::State().arena[0].active && TriggerMgr::State().arena[1].active);
   Character& h = Hero(Vector2(1200, 1100));  // inside both
   EXPECT_EQ(TriggerMgr::GetActiveArenaIdx(&h), 0);
   EXPECT_EQ(TriggerMgr::GetArenaIdx(&h), 0);
@@ -336,7 +336,7 @@ TEST_F(TriggerTest, AParkedBossIsBoundByRecordAndFoundByTheRescanOnceStreamedIn)
   TriggerMgr::Init(M());
   MapMgr::CreateMonsters(false, false);
   ASSERT_EQ(LiveOf(rec), nullptr) << "parked";
-  const Arena& arena = TriggerMgr::arena[0];
+  const Arena& arena = TriggerMgr::State().arena[0];
   ASSERT_EQ(arena.bossCount, 1);
   EXPECT_EQ(arena.bossMapIdx[0], rec);
   EXPECT_EQ(arena.bossCharIdx[0], -1);
@@ -344,14 +344,14 @@ TEST_F(TriggerTest, AParkedBossIsBoundByRecordAndFoundByTheRescanOnceStreamedIn)
   EXPECT_EQ(arena.bossDrops[0], std::vector<std::string>{"gold"});
   EXPECT_TRUE(arena.canFlashingEnd);
   EXPECT_EQ(arena.segStrFlag, std::optional<std::string>("boss knight"));
-  EXPECT_EQ(TriggerMgr::bossFlagToArenaIdx["boss knight"], 0);
+  EXPECT_EQ(TriggerMgr::State().bossFlagToArenaIdx["boss knight"], 0);
   Run(1);
   EXPECT_FALSE(arena.active) << "the rescan finds no live boss";
 
   // The camera moves a chunk on and the boss is streamed in: the next
   // rescan, half a second after the last, finds it.
   Main().camMgr.scroll = Vector2(14400, 800);
-  MapMgr::reserveEntities.Update();
+  MapMgr::State().reserveEntities.Update();
   Character* boss = LiveOf(rec);
   ASSERT_NE(boss, nullptr);
   Run(25);
@@ -364,14 +364,14 @@ TEST_F(TriggerTest, AParkedBossIsBoundByRecordAndFoundByTheRescanOnceStreamedIn)
 TEST_F(TriggerTest, ARebuiltArenaKeepsItsGlobalCounts) {
   sheet_.Add(M(), Layer::O_MID, F::MAP_FLAGS_BOSS_ARENA, {1000, 1000}, {600, 300});
   TriggerMgr::InitArenas();
-  TriggerMgr::arena[0].wins = 0;
-  TriggerMgr::arena[0].losses = 12;
+  TriggerMgr::State().arena[0].wins = 0;
+  TriggerMgr::State().arena[0].losses = 12;
   TriggerMgr::InitArenas();
-  EXPECT_EQ(TriggerMgr::arena[0].losses, 12) << "losses stay even without wins";
-  TriggerMgr::arena[0].wins = 3;
+  EXPECT_EQ(TriggerMgr::State().arena[0].losses, 12) << "losses stay even without wins";
+  TriggerMgr::State().arena[0].wins = 3;
   TriggerMgr::InitArenas();
-  EXPECT_EQ(TriggerMgr::arena[0].wins, 3);
-  EXPECT_EQ(TriggerMgr::arena[0].losses, 12);
+  EXPECT_EQ(TriggerMgr::State().arena[0].wins, 3);
+  EXPECT_EQ(TriggerMgr::State().arena[0].losses, 12);
 }
 
 TEST_F(TriggerTest, TheFightEndsWithTheFlashOnceEveryBossIsDown) {
@@ -381,7 +381,7 @@ TEST_F(TriggerTest, TheFightEndsWithTheFlashOnceEveryBossIsDown) {
   const int ghost = AddRecord("ghost", {1200, 1100}, "boss ghost");
   MapMgr::CreateMonsters(false, false);
   Run(1);
-  ASSERT_TRUE(TriggerMgr::arena[0].active);
+  ASSERT_TRUE(TriggerMgr::State().arena[0].active);
   Character& child = Spawn("soldier", {1000, 1100});
   child.spawnedChild = true;
   GameState::State().flashingEndFrame = 0;
@@ -393,7 +393,7 @@ TEST_F(TriggerTest, TheFightEndsWithTheFlashOnceEveryBossIsDown) {
   TriggerMgr::CheckArenaFlashingEnd(0);
   EXPECT_FLOAT_EQ(GameState::State().flashingEndFrame, 3) << "a ruin ghost does not hold the fight open";
   EXPECT_FALSE(child.exists) << "the bosses' spawned children go";
-  EXPECT_FALSE(TriggerMgr::arena[0].canFlashingEnd);
+  EXPECT_FALSE(TriggerMgr::State().arena[0].canFlashingEnd);
   GameState::State().flashingEndFrame = 1;
   TriggerMgr::CheckArenaFlashingEnd(0);
   EXPECT_FLOAT_EQ(GameState::State().flashingEndFrame, 1) << "one flash per fight";
@@ -405,7 +405,7 @@ TEST_F(TriggerTest, KillingTheSecondOfTwoBossesWinsForBothSlots) {
   const int second = AddRecord("soldier", {1200, 1100}, "boss bull");
   MapMgr::CreateMonsters(false, false);
   Run(1);
-  ASSERT_EQ(TriggerMgr::arena[0].bossCount, 2);
+  ASSERT_EQ(TriggerMgr::State().arena[0].bossCount, 2);
   GameState::State().vanquishedFrame = 0;
   LiveOf(first)->update.KillMe();
   EXPECT_FALSE(Main().GetFlag("dread")) << "the other boss still fights";

@@ -18,7 +18,6 @@ class BossCardTest : public MenuTest {
  protected:
   void SetUp() override {
     MenuTest::SetUp();
-    BossCard::Reset();
     Paint(0, 40, 99, 41, Map::COL_FULL);
     MonsterDef& kind = Kind("soldier");
     kind.boxHeight = 200;
@@ -29,8 +28,8 @@ class BossCardTest : public MenuTest {
     GameState::coopPlayerIdx = -1;
     hero_ = &Hero(Vector2(3000, kFloorY));
     boss_ = &Spawn("soldier", Vector2(3400, kFloorY));
-    TriggerMgr::arenaCount = 1;
-    Arena& arena = TriggerMgr::arena[0];
+    TriggerMgr::State().arenaCount = 1;
+    Arena& arena = TriggerMgr::State().arena[0];
     arena.loc = Vector2(3200, kFloorY - 200);
     arena.srcScale = Vector2(600, 400);
     arena.scale = Vector2(1, 1);
@@ -41,9 +40,6 @@ class BossCardTest : public MenuTest {
     cam_->zoom = -11;
   }
   void TearDown() override {
-    BossCard::Reset();
-    TriggerMgr::arena[0] = Arena{};
-    TriggerMgr::arenaCount = 0;
     Locale::language = 0;
     MenuTest::TearDown();
   }
@@ -60,18 +56,18 @@ TEST_F(BossCardTest, SetAimsAtTheBossAndNamesIt) {
   Locale::language = 2;
   BossCard::Set(boss_->ID, cam_);
   ASSERT_TRUE(BossCard::IsActive());
-  EXPECT_EQ(BossCard::frame, 5);
-  EXPECT_TRUE(BossCard::needsTarg);
-  EXPECT_FALSE(BossCard::confirmedOkay);
-  EXPECT_EQ(BossCard::destVec, boss_->loc - Vector2(0, 100));
-  EXPECT_FLOAT_EQ(BossCard::destZoom, -6);
+  EXPECT_EQ(BossCard::State().frame, 5);
+  EXPECT_TRUE(BossCard::State().needsTarg);
+  EXPECT_FALSE(BossCard::State().confirmedOkay);
+  EXPECT_EQ(BossCard::State().destVec, boss_->loc - Vector2(0, 100));
+  EXPECT_FLOAT_EQ(BossCard::State().destZoom, -6);
   EXPECT_EQ(cam_->originVec, Vector2(2900, kFloorY - 100));
   EXPECT_EQ(cam_->origZoom, -11);
   EXPECT_EQ(boss_->charAI.timeSinceAttack, -30);
-  EXPECT_EQ(BossCard::title, "The Gate Warden");
-  EXPECT_EQ(BossCard::locTitle, "(Il Guardiano)");
+  EXPECT_EQ(BossCard::State().title, "The Gate Warden");
+  EXPECT_EQ(BossCard::State().locTitle, "(Il Guardiano)");
   EXPECT_EQ(PlayerMgr::player[0]->latestBossStr, "soldier");
-  for (const Vector2& w : BossCard::wisp) {
+  for (const Vector2& w : BossCard::State().wisp) {
     EXPECT_TRUE(w.X >= 0 && w.X <= 640 && w.Y >= 0 && w.Y <= 360) << w.X << ", " << w.Y;
   }
 }
@@ -94,14 +90,14 @@ TEST_F(BossCardTest, ACardSetWhileThePlayerIsInTheAirWaits) {
   BossCard::Set(boss_->ID, cam_);
   Run(2);
   EXPECT_TRUE(BossCard::IsActive());
-  EXPECT_FALSE(BossCard::confirmedOkay);
-  EXPECT_EQ(BossCard::frame, 5);
+  EXPECT_FALSE(BossCard::State().confirmedOkay);
+  EXPECT_EQ(BossCard::State().frame, 5);
   EXPECT_FALSE(BossCard::HoldsWorld());
   // Landing confirms it and the clock runs.
   hero_->state = Character::STATE_GROUND;
   Run(0.5f);
-  EXPECT_TRUE(BossCard::confirmedOkay);
-  EXPECT_LT(BossCard::frame, 5);
+  EXPECT_TRUE(BossCard::State().confirmedOkay);
+  EXPECT_LT(BossCard::State().frame, 5);
 }
 
 TEST_F(BossCardTest, LeavingTheArenaBeforeConfirmationDropsIt) {
@@ -112,8 +108,8 @@ TEST_F(BossCardTest, LeavingTheArenaBeforeConfirmationDropsIt) {
   hero_->loc.X = 200;  // out of the arena, still in the air
   BossCard::Update();
   EXPECT_FALSE(BossCard::IsActive());
-  EXPECT_FALSE(BossCard::confirmedOkay);
-  EXPECT_FALSE(BossCard::needsTarg);
+  EXPECT_FALSE(BossCard::State().confirmedOkay);
+  EXPECT_FALSE(BossCard::State().needsTarg);
   // Once confirmed, the card runs on wherever the player goes.
   hero_->loc.X = 3000;
   hero_->state = Character::STATE_GROUND;
@@ -132,19 +128,19 @@ TEST_F(BossCardTest, TheWorldIsStillOnlyWhileTheClockIsBetweenOneAndFour) {
     BossCard::Update();
     t += FrameClock::frameTime;
     const bool holds = BossCard::HoldsWorld();
-    if (holds != (BossCard::frame > 1 && BossCard::frame < 4) || (holds && !BossCard::IsActive())) wrongHold = true;
+    if (holds != (BossCard::State().frame > 1 && BossCard::State().frame < 4) || (holds && !BossCard::IsActive())) wrongHold = true;
     if (holds && holdStart < 0) holdStart = t;
     if (!holds && holdStart >= 0 && holdEnd < 0) holdEnd = t;
   }
   EXPECT_FALSE(wrongHold);
   EXPECT_FALSE(BossCard::IsActive());
-  EXPECT_EQ(BossCard::frame, 0);
+  EXPECT_EQ(BossCard::State().frame, 0);
   // The pan at 0.9/s, the hold at 0.615/s, the return at 1/s.
   EXPECT_NEAR(holdStart, 1 / 0.9f, 0.03f);
   EXPECT_NEAR(holdEnd - holdStart, 3 / 0.615f, 0.03f);
   EXPECT_NEAR(t - holdEnd, 1, 0.03f);
   // The confirmation stays for the fight (the music and the HUD read it).
-  EXPECT_TRUE(BossCard::confirmedOkay);
+  EXPECT_TRUE(BossCard::State().confirmedOkay);
 }
 
 TEST_F(BossCardTest, TheCameraPansToTheBossHoldsAndReturns) {
@@ -153,15 +149,15 @@ TEST_F(BossCardTest, TheCameraPansToTheBossHoldsAndReturns) {
   } cases[] = {{5, 0}, {4.75f, 0.5f * 0.1464466f}, {4, 1}, {2.5f, 1}, {1, 1}, {0.5f, 0.5f}, {0, 0}};
   for (const auto& c : cases) EXPECT_NEAR(BossCard::PanProgress(c.clock), c.progress, 1e-4f) << "clock " << c.clock;
   BossCard::Set(boss_->ID, cam_);
-  BossCard::frame = 2.5f;
+  BossCard::State().frame = 2.5f;
   cam_->quake.quake = 3;
   BossCard::UpdateScroll(cam_);
-  EXPECT_EQ(ScrollManager::scroll, BossCard::destVec);
-  EXPECT_EQ(ScrollManager::zoom, BossCard::destZoom);
+  EXPECT_EQ(ScrollManager::scroll, BossCard::State().destVec);
+  EXPECT_EQ(ScrollManager::zoom, BossCard::State().destZoom);
   EXPECT_EQ(cam_->quake.quake, 0);
-  BossCard::frame = 0.5f;
+  BossCard::State().frame = 0.5f;
   BossCard::UpdateScroll(cam_);
-  const Vector2 half = cam_->originVec + (BossCard::destVec - cam_->originVec) * 0.5f;
+  const Vector2 half = cam_->originVec + (BossCard::State().destVec - cam_->originVec) * 0.5f;
   EXPECT_NEAR(ScrollManager::scroll.X, half.X, 0.01f);
   EXPECT_NEAR(ScrollManager::scroll.Y, half.Y, 0.01f);
 }
@@ -187,15 +183,15 @@ TEST_F(BossCardTest, ABadBossLeavesTheCardInactive) {
     BossCard::Set(c.idx, cam_);
     EXPECT_FALSE(BossCard::IsActive()) << c.what;
     EXPECT_FALSE(BossCard::HoldsWorld()) << c.what;
-    EXPECT_FALSE(BossCard::needsTarg) << c.what;
-    EXPECT_EQ(BossCard::frame, 0) << c.what;
+    EXPECT_FALSE(BossCard::State().needsTarg) << c.what;
+    EXPECT_EQ(BossCard::State().frame, 0) << c.what;
   }
 }
 
 TEST_F(BossCardTest, WispsAreMirroredAndFadeTowardTheCentre) {
   BossCard::Set(boss_->ID, cam_);
-  BossCard::wisp[0] = Vector2(600, 300);
-  BossCard::wisp[1] = Vector2(10, 10);
+  BossCard::State().wisp[0] = Vector2(600, 300);
+  BossCard::State().wisp[1] = Vector2(10, 10);
   const Vector2 screen(1280, 720), c(640, 360);
   // Scaled by (18 - clock) / 12 from the centre: x 1.5 at clock 0.
   EXPECT_EQ(BossToast::WispLoc(0, 0, screen, 0), c + Vector2(900, 450));

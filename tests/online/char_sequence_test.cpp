@@ -64,7 +64,7 @@ class ReplayTest : public chartest::CharTest {
   }
   static void Break(CharSequence& s) {
     ASSERT_GE(s.smashIdx, 0);
-    SmashMgr::smashable[static_cast<size_t>(s.smashIdx)].Destroy(Vector2());
+    SmashMgr::State().smashable[static_cast<size_t>(s.smashIdx)].Destroy(Vector2());
   }
 };
 
@@ -131,7 +131,7 @@ TEST_F(ReplayTest, TheMarkerStandsOnTheFirstOrdinaryGroundInPlaybackOrder) {
   Paint(18, 50, 18, 50, 92);
   CharSequence& s = Seq(0);
   ASSERT_TRUE(s.Init("them", MakeDetails(1000)));  // x 1000..1340: cells 15..20
-  const Smashable& marker = SmashMgr::smashable[static_cast<size_t>(s.smashIdx)];
+  const Smashable& marker = SmashMgr::State().smashable[static_cast<size_t>(s.smashIdx)];
   EXPECT_EQ(marker.seqIdx, 0);
   EXPECT_GE(marker.loc.X, 19 * 64.0f);
   EXPECT_FLOAT_EQ(marker.drawAlpha, 0) << "it starts invisible";

@@ -127,7 +127,7 @@ TEST_P(TwoGames, ADeathOfOneLeavesABodyAndAGhostForTheOther) {
   ASSERT_NE(ghost, nullptr) << "B never placed A's replay";
   ASSERT_GE(ghost->smashIdx, 0);
   EXPECT_EQ(ghost->author, std::to_string(kA));
-  SmashMgr::smashable[static_cast<size_t>(ghost->smashIdx)].Destroy(Vector2());
+  SmashMgr::State().smashable[static_cast<size_t>(ghost->smashIdx)].Destroy(Vector2());
   CharSequenceMgr::Update(kDt, kDt);
   EXPECT_EQ(ghost->phase, CS::PHASE_PLAYING);
   EXPECT_NEAR(ghost->GhostLoc().X, 1280 + 299 - 83 * 3, 6) << "starts at the oldest sent step";

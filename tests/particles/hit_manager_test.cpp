@@ -348,18 +348,18 @@ TEST_F(HitManagerTest, ABlowOnTheOwnersExecutionVictimTakesAtLeastAThird) {
     Character& v = Victim();
     v.boss = k.boss;
     if (k.boss) {
-      TriggerMgr::arenaCount = 1;
-      TriggerMgr::arena[0].active = true;
-      TriggerMgr::arena[0].bossCount = 1;
-      TriggerMgr::arena[0].bossCharIdx[0] = v.ID;
+      TriggerMgr::State().arenaCount = 1;
+      TriggerMgr::State().arena[0].active = true;
+      TriggerMgr::State().arena[0].bossCount = 1;
+      TriggerMgr::State().arena[0].bossCharIdx[0] = v.ID;
       PlayerMgr::GetMainPlayer()->camMgr.latestArenaIdx = 0;
     }
     m.grabbingExe = v.ID;
     Particle p = Blow(T::TRIGGER_SLASH_LIGHT, m, kBlowAt);
     EXPECT_TRUE(HitManager::CheckHit(p));
     EXPECT_NEAR(v.hp, k.hpAfter, 1e-3);
-    TriggerMgr::arenaCount = 0;
-    TriggerMgr::arena[0] = {};
+    TriggerMgr::State().arenaCount = 0;
+    TriggerMgr::State().arena[0] = {};
     PlayerMgr::GetMainPlayer()->camMgr.latestArenaIdx = -1;
   }
 }

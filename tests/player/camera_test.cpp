@@ -356,9 +356,9 @@ TEST_F(CameraTest, AloneInAnArenaTheCameraLeansTowardTheBossesAndStaysInside) {
   sheet.Add(map, Layer::I_MID, XSpriteFlags::MAP_FLAGS_BOSS_ARENA, hero_->loc + Vector2(300, -200), {1000, 500});
   TriggerMgr::InitArenas();
   Cam().scroll = hero_->loc;
-  MapMgr::reserveEntities.SetWatched();
+  MapMgr::State().reserveEntities.SetWatched();
   TriggerMgr::Update(main_, 0);
-  const Arena& a = TriggerMgr::arena[0];
+  const Arena& a = TriggerMgr::State().arena[0];
   ASSERT_TRUE(a.active);
   ASSERT_EQ(a.bossCharIdx[0], 10);
   Run(12);

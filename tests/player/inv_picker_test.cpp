@@ -31,7 +31,6 @@ class InvPickerTest : public CharTest {
     p = PlayerMgr::player[0];
     p->playerInv.Reset();
     p->playerInv.invPicker.p = p;
-    PickupMgr::Reset();
     struct Item {
       int category;
       const char* name;
@@ -452,7 +451,7 @@ TEST_F(InvPickerTest, DroppingPartOfAStackMakesAPickupThatKeepsTheUpgrade) {
   EXPECT_EQ(p->playerInv.inventory[size_t(potion)].count, 2);
   ASSERT_EQ(PickupMgr::Count(), 1);
   const Pickup* made = nullptr;
-  for (const Pickup& pk : PickupMgr::pickup)
+  for (const Pickup& pk : PickupMgr::State().pickup)
     if (pk.exists) made = &pk;
   ASSERT_NE(made, nullptr);
   ASSERT_EQ(made->loot.size(), 1u);
@@ -466,7 +465,7 @@ TEST_F(InvPickerTest, DroppingPartOfAStackMakesAPickupThatKeepsTheUpgrade) {
 
   // Every pickup slot holding something that may not be recycled: the item
   // stays where it is.
-  for (Pickup& pk : PickupMgr::pickup) {
+  for (Pickup& pk : PickupMgr::State().pickup) {
     pk.exists = true;
     pk.flag = "story_key";
   }

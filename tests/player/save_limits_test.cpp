@@ -64,7 +64,7 @@ class SaveLimitsTest : public CharTest {
   }
   void TearDown() override {
     MapMgr::ivrenholdMgr = nullptr;
-    VeskStatueMgr::needsVeskStatue = false;
+    VeskStatueMgr::State().needsVeskStatue = false;
     GameConsole::SetSink(nullptr);
     Player::clockTicks = nullptr;
     storage_.reset();

@@ -91,7 +91,7 @@ class SaveRecordTest : public CharTest {
   void TearDown() override {
     GameConsole::SetSink(nullptr);
     Player::clockTicks = nullptr;
-    VeskStatueMgr::needsVeskStatue = false;
+    VeskStatueMgr::State().needsVeskStatue = false;
     CharTest::TearDown();
   }
 
@@ -227,7 +227,7 @@ TEST_F(SaveRecordTest, WriteReadWriteGivesTheSameBytes) {
   EXPECT_EQ(q.statue.vesk, 777);
   EXPECT_TRUE(q.statue.exists) << "the statue stands again before any drawing (headless games keep its Vesk)";
   EXPECT_EQ(q.statue.loc, q.veskStatueVec);
-  EXPECT_FALSE(VeskStatueMgr::needsVeskStatue) << "reading touches nothing process-wide";
+  EXPECT_FALSE(VeskStatueMgr::State().needsVeskStatue) << "reading touches nothing process-wide";
   EXPECT_EQ(q.stats.level, 12);
 }
 
@@ -269,7 +269,7 @@ TEST_F(SaveRecordTest, LoadingASlotWithoutLostVeskLeavesNone) {
   CharEquipment eq;
   list.charSaveChar[3]->Load(live, eq);
   ASSERT_EQ(live.veskTiedUp, 250);
-  EXPECT_TRUE(VeskStatueMgr::needsVeskStatue) << "a loaded statue is rendered again";
+  EXPECT_TRUE(VeskStatueMgr::State().needsVeskStatue) << "a loaded statue is rendered again";
   list.charSaveChar[2]->Load(live, eq);
   EXPECT_EQ(live.veskTiedUp, 0);
   EXPECT_EQ(live.veskOwnerVec, Vector2());
@@ -404,7 +404,7 @@ TEST_F(SaveRecordTest, ScanLeavesLivePlayersAlone) {
   for (int r = 0; r < Player::TOTAL_RUNES; ++r) EXPECT_FALSE(coop.runes[r]) << "rune " << r;
   EXPECT_TRUE(main.runes[5]);
   EXPECT_EQ(coop.flags, coopFlags);
-  EXPECT_FALSE(VeskStatueMgr::needsVeskStatue);
+  EXPECT_FALSE(VeskStatueMgr::State().needsVeskStatue);
 
   CharEquipment eq;
   list.charSaveChar[1]->Load(coop, eq);

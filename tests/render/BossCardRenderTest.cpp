@@ -48,11 +48,11 @@ TEST_F(BossCardRender, TheArenasBossShowsItsCardBeforeTheFightAndTheCreditsRoll)
   hero->traj = Vector2(0, 0);
   for (int i = 0; i < 300 && !BossToast::IsActive(); ++i) game.Tick();
   ASSERT_TRUE(BossToast::IsActive()) << "no card when the hero entered the arena";
-  EXPECT_EQ(BossToast::title, "Ser Halloran of the Drowned Oath");
+  EXPECT_EQ(BossToast::State().title, "Ser Halloran of the Drowned Oath");
   const Image before = Frame(game);
 
   // The world holds while the card shows.
-  for (int i = 0; i < 600 && !(BossToast::HoldsWorld() && BossToast::frame < 3.2f); ++i) game.Tick();
+  for (int i = 0; i < 600 && !(BossToast::HoldsWorld() && BossToast::State().frame < 3.2f); ++i) game.Tick();
   ASSERT_TRUE(BossToast::HoldsWorld());
   const Vector2 heroAt = hero->loc;
   game.shotPath = out_ + "/boss_card.png";
@@ -70,14 +70,14 @@ TEST_F(BossCardRender, TheArenasBossShowsItsCardBeforeTheFightAndTheCreditsRoll)
             Brightness(card, x0, card.height / 2 - 160, x1, card.height / 2 - 140));
 
   // The camera comes back and the fight begins.
-  for (int i = 0; i < 600 && BossToast::frame > 0.7f; ++i) game.Tick();
+  for (int i = 0; i < 600 && BossToast::State().frame > 0.7f; ++i) game.Tick();
   game.shotPath = out_ + "/boss_card_return.png";
   game.Tick();
   ASSERT_TRUE(game.WriteShot());
   game.shotPath.clear();
   for (int i = 0; i < 120 && BossToast::IsActive(); ++i) game.Tick();
   EXPECT_FALSE(BossToast::IsActive());
-  EXPECT_TRUE(BossToast::confirmedOkay);
+  EXPECT_TRUE(BossToast::State().confirmedOkay);
 
   // The credits: the ending switches the game state.
   GameState::gameState = GameState::GAME_STATE_CREDITS;

@@ -49,7 +49,7 @@ TEST_F(GradedWorld, TheYardIsGradedWithoutLightAndTheHallsTorchesLightItsDark) {
   game.shotPath = out_ + "/graded_yard.png";
   game.Tick();
   EXPECT_EQ(p->camMgr.curLayer, 0);
-  EXPECT_EQ(MapMgr::glowMgr->alpha, 0);
+  EXPECT_EQ(MapMgr::State().glow.alpha, 0);
   ASSERT_TRUE(game.WriteShot());
   game.shotPath.clear();
 
@@ -64,7 +64,7 @@ TEST_F(GradedWorld, TheYardIsGradedWithoutLightAndTheHallsTorchesLightItsDark) {
   p->camMgr.layerTransitionFrame = 1;
   p->camMgr.indoors = 1;
   for (int i = 0; i < 10; ++i) game.Tick();
-  EXPECT_NEAR(MapMgr::glowMgr->alpha, LayerTintCatalog::layerTintData[3].lightMap, 1e-5);
+  EXPECT_NEAR(MapMgr::State().glow.alpha, LayerTintCatalog::layerTintData[3].lightMap, 1e-5);
   game.shotPath = out_ + "/graded_hall.png";
   game.Tick();
   ASSERT_TRUE(game.WriteShot());

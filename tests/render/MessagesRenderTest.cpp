@@ -162,7 +162,7 @@ TEST_F(MessagesRender, TheWriterABottleReadAndAGhostShow) {
     SteamDataConversion::StringToIntArray(text, d, 2 + CharSequence::EQUIP_LEN, CharSequence::SEQUENCE_LEN);
     CharSequence& seq = CharSequenceMgr::charSequence[CharSequenceMgr::TOTAL_CHAR_SEQUENCES - 1];
     ASSERT_TRUE(seq.Init("them", d));
-    SmashMgr::smashable[static_cast<size_t>(seq.smashIdx)].Destroy(Vector2());
+    SmashMgr::State().smashable[static_cast<size_t>(seq.smashIdx)].Destroy(Vector2());
     // The ghost fades in over its first step; a tick runs as many updates
     // as the wall clock asks for, so wait for the fade rather than count.
     for (int i = 0; i < 600 && !(seq.phase == CharSequence::PHASE_PLAYING && seq.Fade() > 0.5f); ++i) game.Tick();

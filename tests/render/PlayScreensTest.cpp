@@ -156,8 +156,8 @@ TEST_F(PlayScreens, TheLevelLabelTheLostVeskAndAHardcoreDeathShowInPlay) {
   {
     SCOPED_TRACE("the zone title");
     const Area* forest = nullptr;
-    for (int i = 0; i < TriggerMgr::areaCount; ++i)
-      if (TriggerMgr::area[i].type == XSpriteFlags::MAP_FLAGS_AREA_FOREST) forest = &TriggerMgr::area[i];
+    for (int i = 0; i < TriggerMgr::State().areaCount; ++i)
+      if (TriggerMgr::State().area[i].type == XSpriteFlags::MAP_FLAGS_AREA_FOREST) forest = &TriggerMgr::State().area[i];
     ASSERT_NE(forest, nullptr) << "the demo map has no forest marker";
     hero->loc = forest->loc;
     hero->StandAt(CharCols::GetGround(hero->loc));

@@ -258,7 +258,7 @@ class GradedPasses : public RenderPasses {
   void SetUp() override {
     RenderPasses::SetUp();
     MapMgr::Init(nullptr);
-    MapMgr::glowMgr->Load(content_.get());
+    GlowMgr::Load(content_.get());
     MapMgr::map = nullptr;
     PlayerMgr::Init();
     const Image parch = demo::ParchmentImage();
@@ -281,7 +281,7 @@ TEST_F(GradedPasses, TheLightMapDarkensADarkAreaAndBothGlowListsEndEveryFrameEmp
   p->camMgr.curLayer = p->camMgr.prevLayer = Map::LAYER_DARK_CAVE;
   p->camMgr.layerTransitionFrame = 1;
   p->camMgr.indoors = 1;
-  GlowMgr& glows = *MapMgr::glowMgr;
+  GlowMgr& glows = MapMgr::State().glow;
   glows.Add(GlowMgr::GLOW_NORMAL, Vector2(50, 50), 1, 1, 1, 1);
   glows.Add(GlowMgr::GLOW_LIGHTMAP, Vector2(80, 90), 1, 1, 1, 1);
   GameRender::DrawGame(p, nullptr, false);

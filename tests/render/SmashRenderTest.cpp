@@ -101,8 +101,8 @@ TEST_F(SmashRender, ACrateIsDrawnAndGoneOnceStruck) {
   WritePng(RenderOutputDir() + "/smash_after.png", after);
   EXPECT_EQ(Covered(after, crateAt, crateW, crateH), 0) << "the crate is gone";
   EXPECT_EQ(Covered(after, potAt, crateW, crateH), Covered(before, potAt, crateW, crateH)) << "the pot stays";
-  EXPECT_FALSE(SmashMgr::smashable[0].exists);
-  EXPECT_TRUE(SmashMgr::smashable[1].exists);
+  EXPECT_FALSE(SmashMgr::State().smashable[0].exists);
+  EXPECT_TRUE(SmashMgr::State().smashable[1].exists);
 }
 
 }  // namespace

@@ -117,9 +117,9 @@ TEST_F(StatueRender, AStatueIsDrawnWholeInCrystalAndBreaksUpWhenStruck) {
   hero_->anim.SetAnimation("idle", true, false);
   p.CreateVeskStatue(*hero_, kPlace);
   hero_->anim.SetAnimation("run", true, false);
-  ASSERT_TRUE(VeskStatueMgr::needsVeskStatue);
+  ASSERT_TRUE(VeskStatueMgr::State().needsVeskStatue);
   VeskStatueMgr::ProcessVeskStatues(device_.get());
-  EXPECT_FALSE(VeskStatueMgr::needsVeskStatue);
+  EXPECT_FALSE(VeskStatueMgr::State().needsVeskStatue);
   EXPECT_EQ(device_->GetRenderTarget(), nullptr) << "the screen is the target again";
   EXPECT_EQ(hero_->anim.animName, "run") << "the hero's own pose is kept";
 
@@ -139,7 +139,7 @@ TEST_F(StatueRender, AStatueIsDrawnWholeInCrystalAndBreaksUpWhenStruck) {
   int gone = 0, goneBlue = 0;
   Count(Shot("statue_released.png"), gone, goneBlue);
   EXPECT_EQ(gone, 0);
-  EXPECT_TRUE(VeskStatueMgr::needsVeskStatue) << "asked for again";
+  EXPECT_TRUE(VeskStatueMgr::State().needsVeskStatue) << "asked for again";
   VeskStatueMgr::ProcessVeskStatues(device_.get());
   int again = 0, againBlue = 0;
   Count(Shot("statue_again.png"), again, againBlue);

@@ -240,12 +240,12 @@ TEST_F(SandboxWalk, TheHeroWalksToTheYardsCrateAndBreaksItWithItsSound) {
   // out of the reserve on the first world update).
   game_.Tick();
   int crate = -1;
-  for (const Smashable& s : SmashMgr::smashable)
+  for (const Smashable& s : SmashMgr::State().smashable)
     if (s.exists && s.loc.X > hero_->loc.X && s.loc.X < hero_->loc.X + 400 && std::fabs(s.loc.Y - hero_->loc.Y) < 16 &&
         SmashMgr::catalog.smash[static_cast<size_t>(s.defIdx)].name == "crate")
       crate = s.ID;
   ASSERT_GE(crate, 0) << "no crate a few steps right of the hero at " << hero_->loc.X << ", " << hero_->loc.Y;
-  const Smashable& prop = SmashMgr::smashable[static_cast<size_t>(crate)];
+  const Smashable& prop = SmashMgr::State().smashable[static_cast<size_t>(crate)];
   // Its breaking cue has not played before: the cue remembers its last pick.
   const std::string cue = Smashable::GetSound(SmashMgr::catalog.smash[static_cast<size_t>(prop.defIdx)]).cue;
   ASSERT_NE(Sound::sound, nullptr);
@@ -524,7 +524,7 @@ TEST_F(SandboxWalk, TheYardChestsItemsFallAsAPickupThatTheHeroCollectsWithTheUse
   while (game_.PlayFrames() < 120 && PickupMgr::Count() == 0) game_.Tick();
   ASSERT_EQ(PickupMgr::Count(), 1) << "the chest's items never fell";
   const Pickup* loot = nullptr;
-  for (const Pickup& k : PickupMgr::pickup)
+  for (const Pickup& k : PickupMgr::State().pickup)
     if (k.exists) loot = &k;
   EXPECT_EQ(loot->loot.size(), 3u);
   EXPECT_LT(loot->loc.Y, chest->loc.Y) << "it falls from above the chest";
@@ -565,7 +565,7 @@ TEST_F(SandboxWalk, TheHeroKillsTheSoldierAndPicksUpWhatItDrops) {
   ASSERT_EQ(PickupMgr::Count(), 1) << "the soldier dropped nothing (frame " << game_.PlayFrames() << ")";
   const int64_t dropped = game_.PlayFrames();
   Vector2 at;
-  for (const Pickup& k : PickupMgr::pickup)
+  for (const Pickup& k : PickupMgr::State().pickup)
     if (k.exists) at = k.loc;
   // The script's own keys end at the loot script's last frame; ours go
   // through the devices behind the replay.
@@ -608,7 +608,7 @@ TEST_F(SandboxFight, TheGamesLoaderPopulatesTheTitleSceneFromTheMap) {
     EXPECT_LT(std::fabs(c.loc.X - hero->loc.X), 2 * ReserveEntities::CHUNK_W) << c.GetDef()->name;
   }
   EXPECT_GT(live, 0) << "no map character in the title scene";
-  EXPECT_GT(MapMgr::reserveEntities.ParkedCount(), 0) << "the far lands are parked";
+  EXPECT_GT(MapMgr::State().reserveEntities.ParkedCount(), 0) << "the far lands are parked";
   game.Stop();
 }
 
@@ -997,25 +997,25 @@ TEST_F(Placement, WalkingAwayParksTheSoldiersAndWalkingBackBringsThemAgain) {
     return n;
   };
   p.camMgr.scroll = yard;
-  MapMgr::reserveEntities.Reset();
+  MapMgr::State().reserveEntities.Reset();
   MapMgr::CreateMonsters(false, false);
   const int yardSoldiers = liveSoldiers(0, 6400);
   ASSERT_GT(yardSoldiers, 0);
   EXPECT_EQ(liveSoldiers(9600, 1e9f), 0);
-  const int parkedAtYard = MapMgr::reserveEntities.ParkedCount();
+  const int parkedAtYard = MapMgr::State().reserveEntities.ParkedCount();
   EXPECT_GT(parkedAtYard, 0);
 
   p.camMgr.scroll = east;
-  MapMgr::reserveEntities.Update();
+  MapMgr::State().reserveEntities.Update();
   EXPECT_EQ(liveSoldiers(0, 6400), 0) << "the yard's soldiers are parked";
   EXPECT_GT(liveSoldiers(9600, 1e9f), 0) << "the east lands' soldiers are out";
 
   p.camMgr.scroll = yard;
-  MapMgr::reserveEntities.Update();
+  MapMgr::State().reserveEntities.Update();
   EXPECT_EQ(liveSoldiers(0, 6400), yardSoldiers) << "walking back brings them again";
   EXPECT_EQ(liveSoldiers(9600, 1e9f), 0);
-  EXPECT_EQ(MapMgr::reserveEntities.ParkedCount(), parkedAtYard);
-  MapMgr::reserveEntities.Reset();
+  EXPECT_EQ(MapMgr::State().reserveEntities.ParkedCount(), parkedAtYard);
+  MapMgr::State().reserveEntities.Reset();
 }
 
 // ------------------------------------------------------------ platforms
@@ -1038,14 +1038,14 @@ TEST_F(SandboxWalk, TheElevatorLiftsTheHeroAndTheBridgeHoldsAWalkAcross) {
     if (c.exists && c.playerIdx < 0 && std::fabs(c.loc.X - hero_->loc.X) < 2000) c.exists = false;
   }
   int lift = -1;
-  for (int i = 0; i < MapEntityMgr::platformCount; ++i)
-    if (MapEntityMgr::platform[static_cast<size_t>(i)].type == Platform::TYPE_VERTICAL) lift = i;
+  for (int i = 0; i < MapEntityMgr::State().platformCount; ++i)
+    if (MapEntityMgr::State().platform[static_cast<size_t>(i)].type == Platform::TYPE_VERTICAL) lift = i;
   ASSERT_GE(lift, 0) << "the demo world has no elevator";
   std::vector<int> bridge;
-  for (int i = 0; i < MapEntityMgr::rotWoodCount; ++i)
-    if (MapEntityMgr::rotWood[static_cast<size_t>(i)].loc.X > hero_->loc.X) bridge.push_back(i);
+  for (int i = 0; i < MapEntityMgr::State().rotWoodCount; ++i)
+    if (MapEntityMgr::State().rotWood[static_cast<size_t>(i)].loc.X > hero_->loc.X) bridge.push_back(i);
   ASSERT_FALSE(bridge.empty()) << "no rot wood east of the elevator";
-  const float walkway = MapEntityMgr::platform[static_cast<size_t>(lift)].minY * 32.0f;
+  const float walkway = MapEntityMgr::State().platform[static_cast<size_t>(lift)].minY * 32.0f;
 
   bool rode = false;
   float bridgeEnd = 0;
@@ -1054,7 +1054,7 @@ TEST_F(SandboxWalk, TheElevatorLiftsTheHeroAndTheBridgeHoldsAWalkAcross) {
     game_.Tick();
     rode = rode || (hero_->platform == lift && hero_->loc.Y < 14500);
     for (size_t k = 0; k < bridge.size(); ++k) {
-      const RotWood& w = MapEntityMgr::rotWood[static_cast<size_t>(bridge[k])];
+      const RotWood& w = MapEntityMgr::State().rotWood[static_cast<size_t>(bridge[k])];
       shook[k] = shook[k] || w.phase == RotWood::PHASE_SHAKY;
       bridgeEnd = std::max(bridgeEnd, w.loc.X + 32);
     }
@@ -1062,7 +1062,7 @@ TEST_F(SandboxWalk, TheElevatorLiftsTheHeroAndTheBridgeHoldsAWalkAcross) {
   EXPECT_TRUE(rode) << "the hero never rode the elevator up";
   for (size_t k = 0; k < bridge.size(); ++k) {
     EXPECT_TRUE(shook[k]) << "piece " << bridge[k] << " never shook under the hero";
-    EXPECT_EQ(MapEntityMgr::rotWood[static_cast<size_t>(bridge[k])].phase, RotWood::PHASE_INTACT)
+    EXPECT_EQ(MapEntityMgr::State().rotWood[static_cast<size_t>(bridge[k])].phase, RotWood::PHASE_INTACT)
         << "piece " << bridge[k] << " after " << game_.PlayFrames() << " frames";
   }
   EXPECT_GT(hero_->loc.X, bridgeEnd) << "the hero is past the bridge";
@@ -1258,7 +1258,7 @@ TEST_F(SandboxWalk, TheForestsWarPriestDropsAReturnBellThatRingsTheHeroHome) {
   const int64_t until = game_.PlayFrames() + 60 * 15;
   while (game_.PlayFrames() < until && Holds(p, "return_bell") == 0) {
     const Pickup* bell = nullptr;
-    for (const Pickup& k : PickupMgr::pickup)
+    for (const Pickup& k : PickupMgr::State().pickup)
       if (k.exists && (!bell || std::abs(k.loc.X - hero_->loc.X) < std::abs(bell->loc.X - hero_->loc.X))) bell = &k;
     const float dx = bell ? bell->loc.X - hero_->loc.X : 0;
     const bool near = std::abs(dx) < 24;

@@ -21,6 +21,7 @@
 #include "content/SkillTree.h"
 #include "hud/InterfaceRender.h"
 #include "hud/Text.h"
+#include "map/GlowMgr.h"
 #include "map/MapMgr.h"
 #include "map/SmashMgr.h"
 #include "menu/AppearanceCatalog.h"
@@ -60,7 +61,7 @@ Fields ProcessFields() {
   add("pool high-water mark", CharMgr::maxChars);
   set("player 0", PlayerMgr::player[0]);
   set("map", MapMgr::map);
-  set("glow lists", MapMgr::glowMgr);
+  set("glow stain", GlowMgr::cloudsTex);
   set("map backdrop 0", MapMgr::mapBack[0]);
   set("world map", MapMgr::worldMap);
   add("level label", !PlayerStats::strs[PlayerStats::STR_LEVEL].empty());

@@ -280,7 +280,7 @@ int Sandbox::PlaceMonsters() {
   // around the hero's camera; what lies farther waits in the reserve until
   // the camera comes near.
   SmashMgr::Reset();
-  MapMgr::reserveEntities.Reset();
+  MapMgr::State().reserveEntities.Reset();
   MapMgr::ProcessEntities();
   int placed = 0;
   for (int i = 0; i < CharMgr::MAX_CHARS; ++i) {
@@ -288,7 +288,7 @@ int Sandbox::PlaceMonsters() {
     if (c.exists && c.mapIdx >= 0) ++placed;
   }
   std::printf("sandbox: %d characters placed from the map, %d parked\n", placed,
-              MapMgr::reserveEntities.ParkedCount());
+              MapMgr::State().reserveEntities.ParkedCount());
   return placed;
 }
 
