@@ -65,7 +65,7 @@ inline std::vector<std::string>& LoggedLines() {
   return lines;
 }
 
-class AudioWorld : public ::testing::Test {
+class AudioFixture : public ::testing::Test {
  protected:
   // Waves of the test bank (seconds of 8 kHz mono audio).
   struct WaveFile {

@@ -18,10 +18,10 @@ constexpr Vector2 HOME{640, 640};     // inside the shrine and the arena below
 constexpr Vector2 OUTSIDE{6400, 640};  // inside neither
 }  // namespace
 
-class MusicTest : public AudioWorld {
+class MusicTest : public AudioFixture {
  protected:
   void SetUp() override {
-    AudioWorld::SetUp();
+    AudioFixture::SetUp();
     Load();
     GameState::gameState = GameState::GAME_STATE_PLAYING;
     MainChar(HOME);

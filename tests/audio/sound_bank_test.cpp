@@ -152,7 +152,7 @@ TEST(SoundBankFile, ContentNamesCutTheExtensionAndTurnBackslashes) {
 }
 
 // Name resolution against loaded waves.
-class SoundBankResolution : public AudioWorld {};
+class SoundBankResolution : public AudioFixture {};
 
 TEST_F(SoundBankResolution, CuesTakeTheLastSoundOfTheNameAndTheFirstMatchingWave) {
   SoundManager m;

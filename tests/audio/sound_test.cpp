@@ -22,7 +22,7 @@ int LoggedCount(const std::string& part) {
 }
 }  // namespace
 
-class SoundTest : public AudioWorld {};
+class SoundTest : public AudioFixture {};
 
 TEST_F(SoundTest, LayeredSoundPlaysEveryWaveAtTheEffectsVolume) {
   Load();
@@ -244,11 +244,11 @@ TEST_F(SoundTest, UpdateAllocatesNothingOnceSoundsAndMusicRun) {
 // Plays while playing allocate nothing once the slots and the backend's
 // voices have been used: a slot's instance and the backend's voice records
 // are reused, on the game's own (headless) audio backend.
-class SoundOnTheGameBackend : public AudioWorld {
+class SoundOnTheGameBackend : public AudioFixture {
  protected:
   void SetUp() override {
     recordingAudio_ = false;
-    AudioWorld::SetUp();
+    AudioFixture::SetUp();
   }
 };
 
@@ -360,11 +360,11 @@ TEST_F(SoundOnTheGameBackend, PlayingCuesAgainAndAgainAllocatesNothingAfterWarmU
 
 // --- without a device or waves --------------------------------------------
 
-class SoundWithoutDevice : public AudioWorld {
+class SoundWithoutDevice : public AudioFixture {
  protected:
   void SetUp() override {
     audioAvailable_ = false;
-    AudioWorld::SetUp();
+    AudioFixture::SetUp();
   }
 };
 
@@ -385,7 +385,7 @@ TEST_F(SoundWithoutDevice, RunsSilentWithoutLinesOfItsOwn) {
   EXPECT_FALSE(Logged("No music"));  // the device line covers it
 }
 
-class SoundWithMissingContent : public AudioWorld {};
+class SoundWithMissingContent : public AudioFixture {};
 
 TEST_F(SoundWithMissingContent, MissingAndBrokenWavesAreSaidOnceAndStaySilent) {
   // hit_b is missing and torch does not decode.

@@ -10,10 +10,10 @@
 
 namespace {
 
-class StepSoundTest : public AudioWorld {
+class StepSoundTest : public AudioFixture {
  protected:
   void SetUp() override {
-    AudioWorld::SetUp();
+    AudioFixture::SetUp();
     auto banks = DefaultBanks();
     MgrSoundBank& sfx = banks->soundBank[0];
     // Each cue on its own wave, so the plays can be told apart.
@@ -35,7 +35,7 @@ class StepSoundTest : public AudioWorld {
   }
   void TearDown() override {
     WaterLevel::waterLev = -1;
-    AudioWorld::TearDown();
+    AudioFixture::TearDown();
   }
   Character& Wader(Vector2 at) {
     Character& c = CharMgr::character[1];

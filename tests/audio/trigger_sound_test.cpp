@@ -11,7 +11,7 @@
 
 namespace {
 
-class TriggerSoundTest : public AudioWorld {};
+class TriggerSoundTest : public AudioFixture {};
 
 TEST_F(TriggerSoundTest, AHeldTouchSwitchSoundsItsDoorOnceAndItsClickOnce) {
   auto banks = DefaultBanks();

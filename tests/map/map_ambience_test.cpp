@@ -11,10 +11,10 @@
 
 namespace {
 
-class MapAmbienceTest : public AudioWorld {
+class MapAmbienceTest : public AudioFixture {
  protected:
   void SetUp() override {
-    AudioWorld::SetUp();
+    AudioFixture::SetUp();
     auto banks = std::make_unique<SoundManager>();
     banks->soundBank.resize(1);
     MgrSoundBank& sfx = banks->soundBank[0];

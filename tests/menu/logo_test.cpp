@@ -20,10 +20,10 @@ namespace {
 
 constexpr float kFt = 1.0f / 60.0f;
 
-class LogoTest : public AudioWorld {
+class LogoTest : public AudioFixture {
  protected:
   void SetUp() override {
-    AudioWorld::SetUp();
+    AudioFixture::SetUp();
     waves_.push_back({"omistart", 0.5});
     waves_.push_back({"omiloop", 0.5});
     auto banks = DefaultBanks();

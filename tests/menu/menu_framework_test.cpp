@@ -42,10 +42,10 @@ std::vector<MenuItem> Plain(int n) {
   return items;
 }
 
-class MenuFrameworkTest : public AudioWorld {
+class MenuFrameworkTest : public AudioFixture {
  protected:
   void SetUp() override {
-    AudioWorld::SetUp();
+    AudioFixture::SetUp();
     auto banks = std::make_unique<SoundManager>();
     banks->soundBank.resize(1);
     banks->soundBank[0].title = "sfx";
@@ -77,7 +77,7 @@ class MenuFrameworkTest : public AudioWorld {
       if (savedLevel0_[i]) PlayerMgr::player[i]->menuMgr.menuLevel[0] = savedLevel0_[i];
     MenuMgr::newGameHook = nullptr;
     MenuMgr::loadGameHook = nullptr;
-    AudioWorld::TearDown();
+    AudioFixture::TearDown();
   }
 
   // Names kept alive for the fixture's wave list.

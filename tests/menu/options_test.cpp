@@ -36,10 +36,10 @@ using IP = InputProfile;
 
 constexpr float kDt = 1.0f / 60;
 
-class OptionsTest : public AudioWorld {
+class OptionsTest : public AudioFixture {
  public:
   void SetUp() override {
-    AudioWorld::SetUp();
+    AudioFixture::SetUp();
     Load();
     ConfigMgr::Reset();
     InputMgr::Init();
@@ -63,7 +63,7 @@ class OptionsTest : public AudioWorld {
     StorageJobMgr::synchronous = false;
     StorageJobMgr::sleepMs = nullptr;
     GameState::coopPlayerIdx = -1;
-    AudioWorld::TearDown();
+    AudioFixture::TearDown();
   }
 
   static std::vector<std::tuple<int, int, int>>& Applied() {
@@ -84,7 +84,7 @@ class OptionsTest : public AudioWorld {
       for (Player* p : PlayerMgr::player)
         if (p && p->active) p->menuMgr.Update(FrameClock::frameTime);
       HUD::UpdateModalDialog();
-      AudioWorld::Frame();
+      AudioFixture::Frame();
     }
   }
   void Tap(Keys k) {
