@@ -23,7 +23,6 @@
 #include "menu/ClassCatalog.h"
 #include "menu/Credits.h"
 #include "menu/LogoRender.h"
-#include "online/PropCharMgr.h"
 #include "particles/ParticleCatalog.h"
 #include "particles/ParticleManager.h"
 #include "player/PlayerMgr.h"
@@ -37,6 +36,7 @@
 #include "services/StorageJobMgr.h"
 #include "services/Textures.h"
 #include "shell/Loader.h"
+#include "world/World.h"
 
 namespace WorldReset {
 
@@ -46,6 +46,7 @@ void ResetWorld(bool keepPlayerRecords) {
   // Each manager puts its own run-time state back; the list runs in the
   // order the managers lean on one another (the pools before the players
   // that point into them), and clears nothing twice.
+  World::Reset();
   ParticleManager::Reset();
   CharMgr::Reset();
   PlayerMgr::ResetPlayers(keepPlayerRecords);
@@ -74,7 +75,6 @@ void ResetKeepingPlayers() { ResetWorld(true); }
 
 void Unload() {
   ResetWorld(true);
-  PropCharMgr::Reset();
   PlayerMgr::Reset();
   PlayerStats::Unload();
   SuppliesCatalog::Reset();
