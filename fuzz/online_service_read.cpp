@@ -135,7 +135,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Stats::Init();
     Stats::AddBoss("boss dread");
     Stats::Finalize();
-    SteamServiceMgr::closeWaitMilliseconds = 100;
+    SteamServiceMgr::Program().closeWaitMilliseconds = 100;
     return true;
   }();
   (void)once;

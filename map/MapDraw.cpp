@@ -374,8 +374,8 @@ void DrawAdditiveSeg(const Map& map, const Seg& s, int flag, XTexture* sheet, fl
       break;
     }
     case F::MAP_FLAGS_TREE_CANDLE: {
-      const bool mode = WorldEventsMgr::candleMode;
-      if (!(WorldEventsMgr::candleVal > static_cast<float>(PosMod(s.loc.X, 20)) / 20) && !mode) break;
+      const bool mode = WorldEventsMgr::State().candleMode;
+      if (!(WorldEventsMgr::State().candleVal > static_cast<float>(PosMod(s.loc.X, 20)) / 20) && !mode) break;
       DrawCandle(s, sheet, pos, ds, 1);
       if (glowMgr) {
         const Vector2 at = ScrollManager::GetScreenLoc(s.loc - Vector2(0, Rand::GetRandomFloat(30, 35)), s.depth);

@@ -181,7 +181,7 @@ int TriggerMgr::GetDoorIntersect(const Player* p) {
     if (!t.firable || !t.Contains(c->loc)) continue;
     const bool door = t.type == Trigger::TYPE_DOOR || t.type == Trigger::TYPE_LADDER_KICK ||
                       t.type == Trigger::TYPE_SECRET_DOOR;
-    if (door || (t.type == Trigger::TYPE_CANDLE_TREE && !WorldEventsMgr::candleMode)) return i;
+    if (door || (t.type == Trigger::TYPE_CANDLE_TREE && !WorldEventsMgr::State().candleMode)) return i;
   }
   return -1;
 }
@@ -469,8 +469,9 @@ void TriggerMgr::VanquishBoss(int mapIdx) {
       }
       PickupMgr::DropAndPickup(a.bossDrops[static_cast<size_t>(b)], flag);
       {
-        std::unique_lock<std::timed_mutex> lock(SteamServiceMgr::flagsBufferLock, FLAGS_LOCK_WAIT);
-        if (lock.owns_lock() && mainP) GlobalFlagsMgr::SetBossFlagsFromPlayer(*mainP, SteamServiceMgr::flagsBuffer);
+        std::unique_lock<std::timed_mutex> lock(SteamServiceMgr::Program().flagsBufferLock, FLAGS_LOCK_WAIT);
+        if (lock.owns_lock() && mainP)
+          GlobalFlagsMgr::SetBossFlagsFromPlayer(*mainP, SteamServiceMgr::Program().flagsBuffer);
       }
       const MonsterDef* kind = KindAt(a.bossMonsterIdx[static_cast<size_t>(b)]);
       if (mainP && kind && a.segStrFlag && mainP->playerBeasts.HasBeast(*kind))

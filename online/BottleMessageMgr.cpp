@@ -12,19 +12,15 @@
 #include "services/Textures.h"
 #include "services/XTexture.h"
 
-void BottleMessageMgr::Init() {
-  bottleMessage.fill(BottleMessage{});
-  totalBottleMessages = 0;
-}
-
 int BottleMessageMgr::AddMessage(const std::string& owner, Vector2 loc, const std::string& message,
                                  const std::string& recipient, int votes, float life) {
   std::unique_lock<std::timed_mutex> guard(lock, std::chrono::seconds(1));
   if (!guard.owns_lock()) return -1;
-  for (const BottleMessage& b : bottleMessage)
+  auto& s = State();
+  for (const BottleMessage& b : s.bottleMessage)
     if (b.active && b.loc == loc) return -1;
   for (int i = 0; i < TOTAL_BOTTLE_MESSAGES; ++i) {
-    BottleMessage& b = bottleMessage[static_cast<size_t>(i)];
+    BottleMessage& b = s.bottleMessage[static_cast<size_t>(i)];
     if (b.active) continue;
     b = BottleMessage{};
     b.sender = owner;
@@ -35,8 +31,8 @@ int BottleMessageMgr::AddMessage(const std::string& owner, Vector2 loc, const st
     b.frame = life;
     b.active = true;
     b.demoBottle = owner == DEMO_OWNER;
-    totalBottleMessages = std::max(totalBottleMessages, i + 1);
-    if (SteamServiceMgr::verbose && !b.demoBottle)
+    s.totalBottleMessages = std::max(s.totalBottleMessages, i + 1);
+    if (SteamServiceMgr::Program().verbose && !b.demoBottle)
       GameConsole::WriteLine("Message inited: " + b.message + " " + std::to_string(static_cast<int>(loc.X)) + "," +
                              std::to_string(static_cast<int>(loc.Y)));
     return i;
@@ -46,8 +42,9 @@ int BottleMessageMgr::AddMessage(const std::string& owner, Vector2 loc, const st
 
 void BottleMessageMgr::UpdateMessages(float frameTime) {
   const bool online = PlayerMgr::GetOnlineCapable();
-  for (int i = 0; i < totalBottleMessages; ++i) {
-    BottleMessage& b = bottleMessage[static_cast<size_t>(i)];
+  auto& s = State();
+  for (int i = 0; i < s.totalBottleMessages; ++i) {
+    BottleMessage& b = s.bottleMessage[static_cast<size_t>(i)];
     if (!b.active) continue;
     if (!online && !b.demoBottle) {
       b.active = false;
@@ -58,18 +55,19 @@ void BottleMessageMgr::UpdateMessages(float frameTime) {
       if (b.frame <= 0) b.active = false;
     }
   }
-  if (totalBottleMessages > 0 && !bottleMessage[static_cast<size_t>(totalBottleMessages - 1)].active)
-    --totalBottleMessages;
+  if (s.totalBottleMessages > 0 && !s.bottleMessage[static_cast<size_t>(s.totalBottleMessages - 1)].active)
+    --s.totalBottleMessages;
 }
 
 void BottleMessageMgr::SetSeen() {
-  for (BottleMessage& b : bottleMessage)
+  for (BottleMessage& b : State().bottleMessage)
     if (b.active) b.seen = true;
 }
 
 int BottleMessageMgr::GetBottle(const Character& c) {
-  for (int i = 0; i < totalBottleMessages; ++i) {
-    const BottleMessage& b = bottleMessage[static_cast<size_t>(i)];
+  const auto& s = State();
+  for (int i = 0; i < s.totalBottleMessages; ++i) {
+    const BottleMessage& b = s.bottleMessage[static_cast<size_t>(i)];
     if (!b.active) continue;
     if (c.loc.Y < b.loc.Y - REACH_ABOVE || c.loc.Y > b.loc.Y + REACH_BELOW) continue;
     const float dx = b.loc.X - c.loc.X;
@@ -82,12 +80,13 @@ int BottleMessageMgr::GetBottle(const Character& c) {
 
 void BottleMessageMgr::HideBottle(int idx) {
   if (idx < 0 || idx >= TOTAL_BOTTLE_MESSAGES) return;
-  bottleMessage[static_cast<size_t>(idx)].active = false;
+  State().bottleMessage[static_cast<size_t>(idx)].active = false;
 }
 
 const BottleMessage* BottleMessageMgr::Get(int idx) {
-  if (idx < 0 || idx >= TOTAL_BOTTLE_MESSAGES || !bottleMessage[static_cast<size_t>(idx)].active) return nullptr;
-  return &bottleMessage[static_cast<size_t>(idx)];
+  if (idx < 0 || idx >= TOTAL_BOTTLE_MESSAGES) return nullptr;
+  const BottleMessage& b = State().bottleMessage[static_cast<size_t>(idx)];
+  return b.active ? &b : nullptr;
 }
 
 void BottleMessageMgr::Draw() {
@@ -100,8 +99,9 @@ void BottleMessageMgr::Draw() {
                         : nullptr;
   const float scale = ScrollManager::GetSize(0);
   const Vector2 screen = ScrollManager::screenSize;
-  for (int i = 0; i < totalBottleMessages; ++i) {
-    BottleMessage& b = bottleMessage[static_cast<size_t>(i)];
+  auto& s = State();
+  for (int i = 0; i < s.totalBottleMessages; ++i) {
+    BottleMessage& b = s.bottleMessage[static_cast<size_t>(i)];
     if (!b.active) continue;
     const Vector2 at = ScrollManager::GetScreenLoc(b.loc - Vector2(0, 12), 0);
     if (at.X < 0 || at.Y < 0 || at.X > screen.X || at.Y > screen.Y) continue;

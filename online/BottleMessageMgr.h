@@ -23,7 +23,10 @@ struct BottleMessage {
   // Life in seconds.
   float frame = 0;
   bool demoBottle = false;
+  bool operator==(const BottleMessage&) const = default;
 };
+
+struct BottleMessageMgrState;
 
 class BottleMessageMgr {
  public:
@@ -37,12 +40,9 @@ class BottleMessageMgr {
   // Reach of a reader: above, below and to the side of a bottle.
   static constexpr float REACH_ABOVE = 64, REACH_BELOW = 32, REACH_SIDE = 100;
 
-  static inline std::array<BottleMessage, TOTAL_BOTTLE_MESSAGES> bottleMessage{};
-  // One past the highest slot in use.
-  static inline int totalBottleMessages = 0;
+  // The current world's bottles.
+  static BottleMessageMgrState& State();
 
-  // No bottles.
-  static void Init();
   // Places a message (a tutorial bottle when the owner is DEMO_OWNER);
   // ignored when an active bottle lies at exactly `loc` or all 20 are in
   // use. Returns the slot, -1 when dropped.
@@ -63,5 +63,14 @@ class BottleMessageMgr {
   static void Draw();
 
  private:
+  // Holds nothing between calls: the program's, not the world's.
   static inline std::timed_mutex lock;
+};
+
+// The bottles lying in the world: none at the start of a game.
+struct BottleMessageMgrState {
+  std::array<BottleMessage, BottleMessageMgr::TOTAL_BOTTLE_MESSAGES> bottleMessage{};
+  // One past the highest slot in use.
+  int totalBottleMessages = 0;
+  bool operator==(const BottleMessageMgrState&) const = default;
 };

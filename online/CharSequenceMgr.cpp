@@ -192,7 +192,7 @@ void CharSequence::Serialize() {
   for (auto it = order.rbegin(); it != order.rend(); ++it)
     sequenceString += sequenceStep[static_cast<size_t>(*it)].ToString();
   equipmentString = equipment.SerializeToString();
-  auto& buffer = SteamServiceMgr::sequenceBuffer;
+  auto& buffer = SteamServiceMgr::Program().sequenceBuffer;
   buffer.fill(0);
   const Vector2 oldest = sequenceStep[TOTAL_STEPS - 1].loc;
   buffer[0] = std::isfinite(oldest.X) ? static_cast<int32_t>(std::clamp(oldest.X, -1e9f, 1e9f)) : 0;
@@ -215,7 +215,8 @@ bool CharSequence::Init(const std::string& from, std::span<const int32_t> detail
   auto onMap = [map](Vector2 p) { return map && map->InGrid(CharCols::CellX(p.X), CharCols::CellY(p.Y)); };
   std::string error;
   if (!Decode(details, animOk, onMap, sequenceStep, equipmentString, error)) {
-    if (SteamServiceMgr::verbose) GameConsole::WriteLine("Replay from " + from.substr(0, 24) + " refused: " + error);
+    if (SteamServiceMgr::Program().verbose)
+      GameConsole::WriteLine("Replay from " + from.substr(0, 24) + " refused: " + error);
     return false;
   }
   ghost.equipment.InitFromString(equipmentString);
@@ -357,29 +358,17 @@ void CharSequence::Update(float frameTime, float realTime) {
 // -------------------------------------------------------------- manager
 
 void CharSequenceMgr::Init(GraphicsDevice*, ContentManager* content) {
-  Reset();
+  g_targSeq.fill(-1);
   g_effect = content ? RenderTools::TryLoadEffect(content, "fx/chardraw") : nullptr;
 }
 
-void CharSequenceMgr::Reset() {
-  for (int i = 0; i < TOTAL_CHAR_SEQUENCES; ++i) {
-    CharSequence& s = charSequence[static_cast<size_t>(i)];
-    s.ID = i;
-    s.phase = CharSequence::PHASE_OFF;
-    s.charRecordIdx = -1;
-    s.smashIdx = -1;
-    s.frame = 0;
-  }
-  seenSequences.clear();
-  g_targSeq.fill(-1);
-}
-
 void CharSequenceMgr::UpdatePlayerCharacterSequence(const Character& c) {
+  auto& seqs = State().charSequence;
   CharSequence* bound = nullptr;
-  for (CharSequence& s : charSequence)
+  for (CharSequence& s : seqs)
     if (s.charRecordIdx == c.ID) bound = &s;
   if (!bound)
-    for (CharSequence& s : charSequence)
+    for (CharSequence& s : seqs)
       if (s.charRecordIdx == -1 && s.phase == CharSequence::PHASE_OFF) {
         bound = &s;
         s.charRecordIdx = c.ID;
@@ -393,7 +382,7 @@ void CharSequenceMgr::UpdatePlayerCharacterSequence(const Character& c) {
 
 void CharSequenceMgr::SetDying(const Character& c) {
   if (IsShip(CharCols::GetLayer(c.loc))) return;
-  for (CharSequence& s : charSequence)
+  for (CharSequence& s : State().charSequence)
     if (s.charRecordIdx == c.ID && s.phase == CharSequence::PHASE_BACKGROUND_RECORDING) {
       s.phase = CharSequence::PHASE_AWAITING_SEND;
       s.Serialize();
@@ -404,39 +393,41 @@ void CharSequenceMgr::AddSequence(const std::string& author, std::span<const int
   if (details.size() < static_cast<size_t>(SteamServiceMgr::SEQUENCE_DETAILS)) return;
   const Vector2 loc(static_cast<float>(details[0]), static_cast<float>(details[1]));
   PropCharMgr::SetPropChar(author, loc, SteamDataConversion::IntArrayToString(details, 2, CharSequence::EQUIP_LEN));
-  if (std::find(seenSequences.begin(), seenSequences.end(), loc) != seenSequences.end()) return;
+  auto& st = State();
+  auto& seen = st.seenSequences;
+  if (std::find(seen.begin(), seen.end(), loc) != seen.end()) return;
   if (CharCols::GetLayer(loc) == CharSequence::LAYER_IVRENHOLD) return;
-  for (CharSequence& s : charSequence) {
+  for (CharSequence& s : st.charSequence) {
     if (s.phase != CharSequence::PHASE_OFF || s.charRecordIdx != -1) continue;
     s.Init(author, details);
-    if (seenSequences.size() >= MAX_SEEN) seenSequences.erase(seenSequences.begin());
-    seenSequences.push_back(loc);
+    if (seen.size() >= MAX_SEEN) seen.erase(seen.begin());
+    seen.push_back(loc);
     return;
   }
 }
 
 int CharSequenceMgr::PlayingCount() {
   int n = 0;
-  for (const CharSequence& s : charSequence) n += s.phase == CharSequence::PHASE_PLAYING ? 1 : 0;
+  for (const CharSequence& s : State().charSequence) n += s.phase == CharSequence::PHASE_PLAYING ? 1 : 0;
   return n;
 }
 
 bool CharSequenceMgr::GetAvailableRenderer() { return PlayingCount() < TOTAL_RENDER_TARGS; }
 
 void CharSequenceMgr::Update(float frameTime, float realTime) {
-  for (CharSequence& s : charSequence)
+  for (CharSequence& s : State().charSequence)
     if (s.phase != CharSequence::PHASE_OFF) s.Update(frameTime, realTime);
 }
 
 void CharSequenceMgr::MarkerBroken(int seqIdx, int smash) {
   if (seqIdx < 0 || seqIdx >= TOTAL_CHAR_SEQUENCES) return;
-  CharSequence& s = charSequence[static_cast<size_t>(seqIdx)];
+  CharSequence& s = State().charSequence[static_cast<size_t>(seqIdx)];
   if (s.smashIdx == smash) s.smashIdx = -1;
 }
 
 void CharSequenceMgr::MarkerRemoved(int seqIdx, int smash) {
   if (seqIdx < 0 || seqIdx >= TOTAL_CHAR_SEQUENCES) return;
-  CharSequence& s = charSequence[static_cast<size_t>(seqIdx)];
+  CharSequence& s = State().charSequence[static_cast<size_t>(seqIdx)];
   if (s.smashIdx == smash && s.phase == CharSequence::PHASE_AWAITING_PLAY) {
     s.smashIdx = -1;
     s.phase = CharSequence::PHASE_OFF;
@@ -450,7 +441,7 @@ void CharSequenceMgr::Prepare(GraphicsDevice* device) {
   Vector2 screen;
   bool any = false;
   size_t t = 0;
-  for (CharSequence& s : charSequence) {
+  for (CharSequence& s : State().charSequence) {
     if (s.phase != CharSequence::PHASE_PLAYING || !s.character || t >= g_targ.size()) continue;
     if (!any) {
       before = device->GetRenderTarget();
@@ -488,11 +479,12 @@ void CharSequenceMgr::Draw() {
   // Video capture shows no ghosts.
   if (!batch || DebugMgr::vidMode != DebugMgr::VID_MODE_OFF) return;
   const float scale = ScrollManager::GetSize(0);
+  const auto& seqs = State().charSequence;
   bool reopen = false;
   for (size_t t = 0; t < g_targ.size(); ++t) {
     const int id = g_targSeq[t];
     if (id < 0 || !g_targ[t]) continue;
-    const CharSequence& s = charSequence[static_cast<size_t>(id)];
+    const CharSequence& s = seqs[static_cast<size_t>(id)];
     if (s.phase != CharSequence::PHASE_PLAYING) continue;
     const int k = s.CurrentStep();
     const bool upside = k >= 0 && s.sequenceStep[static_cast<size_t>(k)].upsideDown;

@@ -35,6 +35,7 @@ struct SequenceStep {
   // x (3 digits), y (3), state x 10 + facing (+ 2 upside down) (1), the
   // animation (2).
   std::string ToString() const;
+  bool operator==(const SequenceStep&) const = default;
 };
 
 class CharSequence {
@@ -87,6 +88,8 @@ class CharSequence {
 
   CharSequence();
   ~CharSequence();
+  // The ghost's body compares by identity (equal when neither has one).
+  bool operator==(const CharSequence&) const = default;
   // Builds the text forms and the board buffer from the recording.
   void Serialize();
   // A received replay from `author`: decoded, checked, the marker placed.
@@ -106,6 +109,8 @@ class CharSequence {
   Character& Ghost();
 };
 
+struct CharSequenceMgrState;
+
 class CharSequenceMgr {
  public:
   static constexpr int TOTAL_CHAR_SEQUENCES = 8;
@@ -114,13 +119,11 @@ class CharSequenceMgr {
   // Replay points remembered (the oldest forgotten beyond this).
   static constexpr size_t MAX_SEEN = 512;
 
-  static inline std::array<CharSequence, TOTAL_CHAR_SEQUENCES> charSequence{};
-  static inline std::vector<Vector2> seenSequences;
+  // The current world's replays.
+  static CharSequenceMgrState& State();
 
-  // Replays, the ghost effect, an empty seen list (start-up loader).
+  // The ghost effect (start-up loader).
   static void Init(GraphicsDevice* device, ContentManager* content);
-  // Replays off and the seen list emptied (tests).
-  static void Reset();
   // Records this frame of a player character (every frame, per player).
   static void UpdatePlayerCharacterSequence(const Character& c);
   // The player character has been dying for 2 s: its replay is readied
@@ -144,4 +147,16 @@ class CharSequenceMgr {
   // The breakable marker of replay seqIdx was broken / taken away unbroken.
   static void MarkerBroken(int seqIdx, int smashIdx);
   static void MarkerRemoved(int seqIdx, int smashIdx);
+};
+
+// The replays of the world: all off, nothing seen.
+struct CharSequenceMgrState {
+  std::array<CharSequence, CharSequenceMgr::TOTAL_CHAR_SEQUENCES> charSequence{};
+  // Points of the replays received, newest last (at most MAX_SEEN).
+  std::vector<Vector2> seenSequences;
+
+  CharSequenceMgrState() {
+    for (size_t i = 0; i < charSequence.size(); ++i) charSequence[i].ID = static_cast<int>(i);
+  }
+  bool operator==(const CharSequenceMgrState&) const = default;
 };

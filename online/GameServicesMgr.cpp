@@ -7,11 +7,6 @@
 #include "online/WorldValuesMgr.h"
 #include "player/PlayerMgr.h"
 
-void GameServicesMgr::Init() {
-  WorldValuesMgr::Init();
-  WorldEventsMgr::Init();
-}
-
 void GameServicesMgr::Start() {
   if (PlayerMgr::GetMainPlayer() && CharMgr::GetMainCharSlot() >= 0 && MapMgr::map)
     WorldValuesMgr::InitFromMap(*MapMgr::map);

@@ -2,7 +2,6 @@
 // World values and timed world events, updated once per playing frame.
 class GameServicesMgr {
  public:
-  static void Init();
   // Builds the world values from the map when the main character and its
   // player exist (a new game and a load).
   static void Start();

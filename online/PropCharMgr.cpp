@@ -49,69 +49,68 @@ bool PropCharMgr::OnScreen(Vector2 loc) {
   return at.X > -SCREEN_MARGIN && at.Y > -SCREEN_MARGIN && at.X < s.X + SCREEN_MARGIN && at.Y < s.Y + SCREEN_MARGIN;
 }
 
-void PropCharMgr::Init() {
-  for (int i = 0; i < TOTAL_PROP_CHAR_DRAWS; ++i) {
-    PropCharDraw& d = propCharDraw[static_cast<size_t>(i)];
-    d.ID = i;
-    d.pcIdx = -1;
-  }
-  totalPropCharDataQueueItems = 0;
-  Reset();
-}
+PropCharDraw::PropCharDraw() = default;
+PropCharDraw::~PropCharDraw() = default;
 
 void PropCharMgr::Reset() {
-  for (PropCharDraw& d : propCharDraw) d.pcIdx = -1;
+  auto& s = State();
+  for (PropCharDraw& d : s.propCharDraw) d.pcIdx = -1;
   for (int i = 0; i < TOTAL_PROP_CHARS; ++i) {
-    propChar[static_cast<size_t>(i)] = PropChar{};
-    propChar[static_cast<size_t>(i)].ID = i;
+    s.propChar[static_cast<size_t>(i)] = PropChar{};
+    s.propChar[static_cast<size_t>(i)].ID = i;
   }
-  totalPropChars = 0;
+  s.totalPropChars = 0;
 }
 
 void PropCharMgr::AddPropChar(const Seg& seg) {
-  if (totalPropChars >= TOTAL_PROP_CHARS) return;
-  PropChar& pc = propChar[static_cast<size_t>(totalPropChars)];
+  auto& s = State();
+  if (s.totalPropChars >= TOTAL_PROP_CHARS) return;
+  PropChar& pc = s.propChar[static_cast<size_t>(s.totalPropChars)];
   pc = PropChar{};
-  pc.ID = totalPropChars;
+  pc.ID = s.totalPropChars;
   pc.loc = seg.loc;
   // Spawn records hold the facing the other way round.
   pc.face = seg.intFlag == 0 ? Character::FACE_RIGHT : Character::FACE_LEFT;
   // The animation is looked up when a body is shown (a spot naming an
   // animation the definition lacks shows the body's first).
   pc.animName = SpotAnimation(seg);
-  ++totalPropChars;
+  ++s.totalPropChars;
 }
 
 void PropCharMgr::SetPropChar(const std::string& author, Vector2 loc, const std::string& equipment) {
-  if (totalPropCharDataQueueItems >= TOTAL_PROP_CHAR_DATA_QUEUE_ITEMS) return;
-  std::move_backward(propCharDataQueueItem.begin(), propCharDataQueueItem.begin() + totalPropCharDataQueueItems,
-                     propCharDataQueueItem.begin() + totalPropCharDataQueueItems + 1);
-  propCharDataQueueItem[0] = PropCharDataQueueItem{loc, author, equipment};
-  ++totalPropCharDataQueueItems;
+  auto& s = State();
+  auto& queue = s.propCharDataQueueItem;
+  if (s.totalPropCharDataQueueItems >= TOTAL_PROP_CHAR_DATA_QUEUE_ITEMS) return;
+  std::move_backward(queue.begin(), queue.begin() + s.totalPropCharDataQueueItems,
+                     queue.begin() + s.totalPropCharDataQueueItems + 1);
+  queue[0] = PropCharDataQueueItem{loc, author, equipment};
+  ++s.totalPropCharDataQueueItems;
 }
 
 void PropCharMgr::Release(PropChar& pc) {
-  if (pc.pcdIdx > -1 && pc.pcdIdx < TOTAL_PROP_CHAR_DRAWS) propCharDraw[static_cast<size_t>(pc.pcdIdx)].pcIdx = -1;
+  if (pc.pcdIdx > -1 && pc.pcdIdx < TOTAL_PROP_CHAR_DRAWS)
+    State().propCharDraw[static_cast<size_t>(pc.pcdIdx)].pcIdx = -1;
   pc.pcdIdx = -1;
   pc.frame = 0;
 }
 
 void PropCharMgr::Update(float frameTime) {
-  if (totalPropCharDataQueueItems > 0) {
-    const PropCharDataQueueItem item = propCharDataQueueItem[0];
-    std::move(propCharDataQueueItem.begin() + 1, propCharDataQueueItem.begin() + totalPropCharDataQueueItems,
-              propCharDataQueueItem.begin());
-    --totalPropCharDataQueueItems;
-    for (int i = 0; i < totalPropChars; ++i) {
-      PropChar& pc = propChar[static_cast<size_t>(i)];
+  auto& s = State();
+  auto& queue = s.propCharDataQueueItem;
+  if (s.totalPropCharDataQueueItems > 0) {
+    const PropCharDataQueueItem item = queue[0];
+    std::move(queue.begin() + 1, queue.begin() + s.totalPropCharDataQueueItems, queue.begin());
+    --s.totalPropCharDataQueueItems;
+    for (int i = 0; i < s.totalPropChars; ++i) {
+      PropChar& pc = s.propChar[static_cast<size_t>(i)];
       if (pc.pcdIdx > -1 || !OnScreen(pc.loc)) continue;
       bool near = false;
-      for (int j = 0; j < totalPropChars && !near; ++j) {
-        const PropChar& o = propChar[static_cast<size_t>(j)];
+      for (int j = 0; j < s.totalPropChars && !near; ++j) {
+        const PropChar& o = s.propChar[static_cast<size_t>(j)];
         near = o.pcdIdx > -1 && o.name == item.author && Vector2::DistanceSquared(o.loc, pc.loc) < SAME_AUTHOR_DIST_SQ;
       }
       if (near) continue;
-      for (PropCharDraw& d : propCharDraw) {
+      for (PropCharDraw& d : s.propCharDraw) {
         if (d.pcIdx > -1) continue;
         if (!d.character) d.character = std::make_unique<Character>();
         Character& c = *d.character;
@@ -130,10 +129,10 @@ void PropCharMgr::Update(float frameTime) {
       break;
     }
   }
-  for (int i = 0; i < totalPropChars; ++i) {
-    PropChar& pc = propChar[static_cast<size_t>(i)];
+  for (int i = 0; i < s.totalPropChars; ++i) {
+    PropChar& pc = s.propChar[static_cast<size_t>(i)];
     if (pc.pcdIdx < 0) continue;
-    PropCharDraw& d = propCharDraw[static_cast<size_t>(pc.pcdIdx)];
+    PropCharDraw& d = s.propCharDraw[static_cast<size_t>(pc.pcdIdx)];
     // A body only poses: no scripts or triggers of its animation run.
     if (d.character) d.character->anim.Update(frameTime, true);
     pc.frame -= frameTime;
@@ -145,12 +144,13 @@ void PropCharMgr::Update(float frameTime) {
 
 void PropCharMgr::Draw() {
   if (!PlayerMgr::GetOnlineCapable()) return;
-  for (int i = 0; i < totalPropChars; ++i) {
-    PropChar& pc = propChar[static_cast<size_t>(i)];
+  auto& s = State();
+  for (int i = 0; i < s.totalPropChars; ++i) {
+    PropChar& pc = s.propChar[static_cast<size_t>(i)];
     if (pc.pcdIdx < 0) continue;
-    PropCharDraw& d = propCharDraw[static_cast<size_t>(pc.pcdIdx)];
+    PropCharDraw& d = s.propCharDraw[static_cast<size_t>(pc.pcdIdx)];
     if (!d.character || !OnScreen(pc.loc)) {
-      if (totalPropCharDataQueueItems > 16) Release(pc);
+      if (s.totalPropCharDataQueueItems > 16) Release(pc);
       continue;
     }
     const float a = Alpha(pc);

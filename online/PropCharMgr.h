@@ -27,19 +27,28 @@ struct PropChar {
   std::string name;
   // The spot's animation name.
   std::string animName;
+  bool operator==(const PropChar&) const = default;
 };
 
 struct PropCharDataQueueItem {
   Vector2 loc{};
   std::string author, equipment;
+  bool operator==(const PropCharDataQueueItem&) const = default;
 };
 
 struct PropCharDraw {
   int ID = 0;
   // Spot shown, -1 free.
   int pcIdx = -1;
+  // The body drawn, made on first use; compares by identity.
   std::unique_ptr<Character> character;
+
+  PropCharDraw();
+  ~PropCharDraw();
+  bool operator==(const PropCharDraw&) const = default;
 };
+
+struct PropCharMgrState;
 
 class PropCharMgr {
  public:
@@ -51,15 +60,10 @@ class PropCharMgr {
   // A spot this far off the screen's edges (px) still counts as on screen.
   static constexpr float SCREEN_MARGIN = 100;
 
-  static inline std::array<PropChar, TOTAL_PROP_CHARS> propChar{};
-  static inline int totalPropChars = 0;
-  static inline std::array<PropCharDraw, TOTAL_PROP_CHAR_DRAWS> propCharDraw{};
-  static inline std::array<PropCharDataQueueItem, TOTAL_PROP_CHAR_DATA_QUEUE_ITEMS> propCharDataQueueItem{};
-  static inline int totalPropCharDataQueueItems = 0;
+  // The current world's spots, bodies and queue.
+  static PropCharMgrState& State();
 
-  // The draw slots (start-up loader).
-  static void Init();
-  // No spots and no bodies (before a spawn pass).
+  // No spots and no bodies (before a spawn pass); the queue stays.
   static void Reset();
   // A spot at a "deadprop" record: its animation is the record's text after
   // "deadprop " (or its script), up to a carriage return; beyond 64 spots,
@@ -76,4 +80,19 @@ class PropCharMgr {
 
  private:
   static void Release(PropChar& pc);
+};
+
+// The world's fallen bodies: no spots, every draw slot free, an empty queue.
+struct PropCharMgrState {
+  std::array<PropChar, PropCharMgr::TOTAL_PROP_CHARS> propChar{};
+  int totalPropChars = 0;
+  std::array<PropCharDraw, PropCharMgr::TOTAL_PROP_CHAR_DRAWS> propCharDraw{};
+  std::array<PropCharDataQueueItem, PropCharMgr::TOTAL_PROP_CHAR_DATA_QUEUE_ITEMS> propCharDataQueueItem{};
+  int totalPropCharDataQueueItems = 0;
+
+  PropCharMgrState() {
+    for (size_t i = 0; i < propChar.size(); ++i) propChar[i].ID = static_cast<int>(i);
+    for (size_t i = 0; i < propCharDraw.size(); ++i) propCharDraw[i].ID = static_cast<int>(i);
+  }
+  bool operator==(const PropCharMgrState&) const = default;
 };

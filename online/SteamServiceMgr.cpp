@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <optional>
 
 #include "base/GameConsole.h"
 #include "base/GameState.h"
@@ -18,8 +17,6 @@
 #include "online/CharSequenceMgr.h"
 #include "online/Stats.h"
 #include "online/SteamDataConversion.h"
-#include "online/WorldEventsMgr.h"
-#include "online/WorldValuesMgr.h"
 #include "player/IvrenholdMgr.h"
 #include "player/Player.h"
 #include "player/PlayerMgr.h"
@@ -28,53 +25,25 @@
 
 namespace {
 
-std::unique_ptr<online::OnlineService> service;
-// The service's store, asked how its calls are going (it is thread-safe);
-// and the condition last named in the log.
-online::OnlineStore* storeView = nullptr;
-online::StoreCondition namedCondition = online::StoreCondition::Fine;
-std::thread refreshThread;
-// Bumped whenever a request is given up (time-out) or the service stops: a
-// completion of an older request is ignored.
-std::atomic<uint64_t> requestSerial{0};
-int busyTicks = 0;
-// The main thread's draws (shards, download starts, visitor sides).
-std::mt19937 mainGen{0x5eed};
-
-// The newest write asked for while the service was busy, one per kind.
-struct PendingWrite {
-  std::string board;
-  int state = 0;
-  std::vector<int32_t> details;
-};
-std::array<std::optional<PendingWrite>, SteamServiceMgr::TOTAL_KINDS> pending;
-// The board of the last write started (writes start on the main thread only).
-std::string writeBoard;
-
-// What the refresh thread reads of the game: published by the main thread
-// each frame.
-std::atomic<bool> playing{false};
-std::atomic<int> mainZone{-1};
-// Frames of play pumped (the refresh's waits in frames).
-std::atomic<int64_t> pumpedFrames{0};
-
 // What the refresh thread may read of the game, as atomics. The players are
 // read only once play has started: until the loader is done its thread may
 // be making them.
 void PublishForRefresh() {
-  playing = GameState::gameState == GameState::GAME_STATE_PLAYING;
-  if (!playing) return;
-  if (const Player* p = PlayerMgr::GetMainPlayer()) mainZone = p->zoneEnter;
+  SteamServiceProgram& g = SteamServiceMgr::Program();
+  g.playing = GameState::gameState == GameState::GAME_STATE_PLAYING;
+  if (!g.playing) return;
+  if (const Player* p = PlayerMgr::GetMainPlayer()) g.mainZone = p->zoneEnter;
 }
 
 // Says once that the store became unreachable or refused a write, and once
 // that it is back.
 void NameStoreCondition() {
-  if (!storeView) return;
+  SteamServiceProgram& g = SteamServiceMgr::Program();
+  if (!g.storeView) return;
   std::string detail;
-  const online::StoreCondition now = storeView->Condition(&detail);
-  if (now == namedCondition) return;
-  const std::string store = "Online: the store (" + service->Kind() + ")";
+  const online::StoreCondition now = g.storeView->Condition(&detail);
+  if (now == g.namedCondition) return;
+  const std::string store = "Online: the store (" + g.service->Kind() + ")";
   detail = detail.substr(0, 200);
   switch (now) {
     case online::StoreCondition::Fine:
@@ -87,7 +56,7 @@ void NameStoreCondition() {
       GameConsole::WriteLine(store + " refused a write (" + detail + ").");
       break;
   }
-  namedCondition = now;
+  g.namedCondition = now;
 }
 
 int KindOf(int state) { return (state - 1) / 4; }
@@ -104,20 +73,20 @@ int LayoutOf(int kind) {
 }
 
 std::vector<int32_t> BufferOf(int kind) {
+  SteamServiceProgram& g = SteamServiceMgr::Program();
   switch (kind) {
     case SteamServiceMgr::KIND_SEQ:
-      return {SteamServiceMgr::sequenceBuffer.begin(), SteamServiceMgr::sequenceBuffer.end()};
+      return {g.sequenceBuffer.begin(), g.sequenceBuffer.end()};
     case SteamServiceMgr::KIND_MSG:
-      return {SteamServiceMgr::messageBuffer.begin(), SteamServiceMgr::messageBuffer.end()};
+      return {g.messageBuffer.begin(), g.messageBuffer.end()};
     case SteamServiceMgr::KIND_BOSS: {
       std::vector<int32_t> v(SteamServiceMgr::TOTAL_BOSS_FLAGS);
-      std::unique_lock<std::timed_mutex> lock(SteamServiceMgr::flagsBufferLock, std::chrono::seconds(1));
-      if (lock.owns_lock())
-        std::copy(SteamServiceMgr::flagsBuffer.begin(), SteamServiceMgr::flagsBuffer.end(), v.begin());
+      std::unique_lock<std::timed_mutex> lock(g.flagsBufferLock, std::chrono::seconds(1));
+      if (lock.owns_lock()) std::copy(g.flagsBuffer.begin(), g.flagsBuffer.end(), v.begin());
       return v;
     }
     default:
-      return {SteamServiceMgr::ivrenholdBuffer.begin(), SteamServiceMgr::ivrenholdBuffer.end()};
+      return {g.ivrenholdBuffer.begin(), g.ivrenholdBuffer.end()};
   }
 }
 
@@ -125,17 +94,25 @@ std::string UserText(uint64_t user) { return std::to_string(user); }
 
 }  // namespace
 
-void SteamServiceMgr::Log(const std::string& line) {
-  if (verbose) GameConsole::WriteLine(line);
+SteamServiceProgram& SteamServiceMgr::Program() {
+  static SteamServiceProgram program;
+  return program;
 }
 
-online::OnlineService* SteamServiceMgr::Service() { return service.get(); }
-void SteamServiceMgr::SeedForTests(uint32_t seed) { mainGen.seed(seed); }
+void SteamServiceMgr::Log(const std::string& line) {
+  if (Program().verbose) GameConsole::WriteLine(line);
+}
+
+online::OnlineService* SteamServiceMgr::Service() { return Program().service.get(); }
+void SteamServiceMgr::SeedForTests(uint32_t seed) { Program().mainGen.seed(seed); }
+
+std::string SteamServiceMgr::GetPersonaName() {
+  const SteamServiceProgram& g = Program();
+  return g.steamInitialized ? g.name : std::string();
+}
 
 void SteamServiceMgr::Init() {
   Shutdown();
-  WorldValuesMgr::Init();
-  WorldEventsMgr::Init();
   online::OnlineSetting setting;
   std::string error;
   const std::string text = ConfigMgr::ReadKey("online");
@@ -145,7 +122,7 @@ void SteamServiceMgr::Init() {
     return;
   }
   if (setting.kind == online::OnlineSetting::Kind::Off) return;
-  std::string profile = profileOverride;
+  std::string profile = Program().profileOverride;
   if (profile.empty()) profile = ConfigMgr::ReadKey("profile");
   if (profile.empty()) profile = "player";
   online::Identity identity;
@@ -159,50 +136,54 @@ void SteamServiceMgr::Init() {
     return;
   }
   Start(std::move(store), identity);
-  GameConsole::WriteLine("Online (" + service->Kind() + ") as " + name);
+  GameConsole::WriteLine("Online (" + Program().service->Kind() + ") as " + Program().name);
 }
 
 void SteamServiceMgr::Start(std::unique_ptr<online::OnlineStore> store, const online::Identity& identity,
                             bool withRefreshThread) {
   Shutdown();
-  storeView = store.get();
-  namedCondition = online::StoreCondition::Fine;
-  service = std::make_unique<online::OnlineService>(std::move(store), identity);
-  steamInitialized = true;
-  name = service->Self().persona;
-  steamID = service->Self().user;
-  needsCancel = false;
-  leaderState = LEADER_STATE_NONE;
-  busyTicks = 0;
-  for (auto& p : pending) p.reset();
-  ivrenSeen.clear();
-  service->RequestCurrentStats([](const online::OnlineService::StatsResult&) {});
+  SteamServiceProgram& g = Program();
+  g.storeView = store.get();
+  g.namedCondition = online::StoreCondition::Fine;
+  g.service = std::make_unique<online::OnlineService>(std::move(store), identity);
+  g.steamInitialized = true;
+  g.name = g.service->Self().persona;
+  g.steamID = g.service->Self().user;
+  g.needsCancel = false;
+  g.leaderState = LEADER_STATE_NONE;
+  g.busyTicks = 0;
+  for (auto& p : g.pending) p.reset();
+  g.service->RequestCurrentStats([](const online::OnlineService::StatsResult&) {});
   RequestGlobalStats();
   PublishForRefresh();
-  if (withRefreshThread) refreshThread = std::thread(RefreshLoop);
+  if (withRefreshThread) g.refreshThread = std::thread(RefreshLoop);
 }
 
 void SteamServiceMgr::Shutdown() {
-  needsCancel = true;
-  if (refreshThread.joinable()) refreshThread.join();
+  SteamServiceProgram& g = Program();
+  g.needsCancel = true;
+  if (g.refreshThread.joinable()) g.refreshThread.join();
   // Stores the stats not yet sent, then lets the worker finish; all of it
   // within the close's wait. Dropping the service then gives up what the
   // store has not answered.
-  if (service) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(closeWaitMilliseconds);
+  if (g.service) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(g.closeWaitMilliseconds);
     FinishWrites(deadline);
-    service->StoreStats(nullptr);
-    service->WaitIdleUntil(deadline);
+    g.service->StoreStats(nullptr);
+    g.service->WaitIdleUntil(deadline);
     NameStoreCondition();
   }
-  service.reset();
-  storeView = nullptr;
-  ++requestSerial;
-  steamInitialized = false;
-  leaderState = LEADER_STATE_NONE;
+  g.service.reset();
+  g.storeView = nullptr;
+  ++g.requestSerial;
+  g.steamInitialized = false;
+  g.leaderState = LEADER_STATE_NONE;
 }
 
-std::string SteamServiceMgr::VersionText() { return service ? "Online (" + service->Kind() + ")" : "Offline"; }
+std::string SteamServiceMgr::VersionText() {
+  const SteamServiceProgram& g = Program();
+  return g.service ? "Online (" + g.service->Kind() + ")" : "Offline";
+}
 
 int32_t SteamServiceMgr::UploadScore() {
   using namespace std::chrono;
@@ -213,29 +194,30 @@ int32_t SteamServiceMgr::UploadScore() {
 }
 
 void SteamServiceMgr::Update() {
-  if (!service) return;
+  SteamServiceProgram& g = Program();
+  if (!g.service) return;
   PublishForRefresh();
-  if (playing) ++pumpedFrames;
-  service->Pump();
+  if (g.playing) ++g.pumpedFrames;
+  g.service->Pump();
   NameStoreCondition();
-  if (leaderState != LEADER_STATE_NONE) {
+  if (g.leaderState != LEADER_STATE_NONE) {
     // A request never answered must not keep the service busy for good.
-    if (++busyTicks >= TIMEOUT_TICKS) {
+    if (++g.busyTicks >= TIMEOUT_TICKS) {
       Log("Request timed out.");
-      ++requestSerial;
-      busyTicks = 0;
-      leaderState = LEADER_STATE_NONE;
+      ++g.requestSerial;
+      g.busyTicks = 0;
+      g.leaderState = LEADER_STATE_NONE;
     }
     return;
   }
-  busyTicks = 0;
+  g.busyTicks = 0;
   BeginPendingWrite();
 }
 
 bool SteamServiceMgr::BeginPendingWrite() {
-  for (auto& p : pending) {
+  for (auto& p : Program().pending) {
     if (!p) continue;
-    PendingWrite w = std::move(*p);
+    SteamServiceProgram::PendingWrite w = std::move(*p);
     p.reset();
     Begin(w.board, w.state, std::move(w.details));
     return true;
@@ -244,35 +226,37 @@ bool SteamServiceMgr::BeginPendingWrite() {
 }
 
 void SteamServiceMgr::FinishWrites(std::chrono::steady_clock::time_point deadline) {
+  SteamServiceProgram& g = Program();
   for (;;) {
-    const int state = leaderState;
+    const int state = g.leaderState;
     // A read's answer is of no use now (and would reach a game that is
     // going away): given up, its late answer ignored.
     if (state != LEADER_STATE_NONE && !IsWriteRequest(state)) {
-      ++requestSerial;
-      leaderState = LEADER_STATE_NONE;
+      ++g.requestSerial;
+      g.leaderState = LEADER_STATE_NONE;
     }
-    if (leaderState == LEADER_STATE_NONE && !BeginPendingWrite()) return;
-    if (!service->WaitIdleUntil(deadline)) break;
+    if (g.leaderState == LEADER_STATE_NONE && !BeginPendingWrite()) return;
+    if (!g.service->WaitIdleUntil(deadline)) break;
     // The store is idle: every answer is in; none for a busy state means it
     // was lost and nothing will free the state.
-    if (service->Pump() == 0 && leaderState != LEADER_STATE_NONE) break;
+    if (g.service->Pump() == 0 && g.leaderState != LEADER_STATE_NONE) break;
   }
-  std::string lost = leaderState != LEADER_STATE_NONE ? writeBoard : std::string();
-  for (const auto& p : pending)
+  std::string lost = g.leaderState != LEADER_STATE_NONE ? g.writeBoard : std::string();
+  for (const auto& p : g.pending)
     if (p) lost += (lost.empty() ? "" : ", ") + p->board;
   GameConsole::WriteLine("Online: the store did not take every board write before the game closed; not sent: " +
                          lost.substr(0, 200) + ".");
 }
 
 void SteamServiceMgr::EnterArea(int zone) {
-  mainZone = zone;
-  newArea = true;
+  SteamServiceProgram& g = Program();
+  g.mainZone = zone;
+  g.newArea = true;
 }
 
 void SteamServiceMgr::GetLeaderboard(const std::string& board, int state) {
-  if (!service || state < LEADER_STATE_FINDING_SEQ_FOR_WRITE || state > LEADER_STATE_FINDING_IVRENHOLD_FOR_READ ||
-      (state - 1) % 2 != 0)
+  if (!Program().service || state < LEADER_STATE_FINDING_SEQ_FOR_WRITE ||
+      state > LEADER_STATE_FINDING_IVRENHOLD_FOR_READ || (state - 1) % 2 != 0)
     return;
   std::vector<int32_t> details;
   if (IsWrite(state)) details = BufferOf(KindOf(state));
@@ -280,49 +264,57 @@ void SteamServiceMgr::GetLeaderboard(const std::string& board, int state) {
 }
 
 void SteamServiceMgr::Begin(const std::string& board, int state, std::vector<int32_t> details) {
+  SteamServiceProgram& g = Program();
   int idle = LEADER_STATE_NONE;
-  if (!leaderState.compare_exchange_strong(idle, state)) {
+  if (!g.leaderState.compare_exchange_strong(idle, state)) {
     // Busy: a read is dropped; a write waits (the newest of its kind).
-    if (IsWrite(state)) pending[static_cast<size_t>(KindOf(state))] = PendingWrite{board, state, std::move(details)};
+    if (IsWrite(state))
+      g.pending[static_cast<size_t>(KindOf(state))] =
+          SteamServiceProgram::PendingWrite{board, state, std::move(details)};
     return;
   }
-  if (IsWrite(state)) writeBoard = board;
-  const uint64_t serial = requestSerial;
+  if (IsWrite(state)) g.writeBoard = board;
+  const uint64_t serial = g.requestSerial;
   Log("Finding " + board + "...");
-  service->FindOrCreateLeaderboard(
-      board, [serial, state, details = std::move(details)](const online::OnlineService::FindResult& found) {
-        if (serial != requestSerial || leaderState != state) return;
-        if (!found.found) {
-          Log("Find failed.");
-          leaderState = LEADER_STATE_NONE;
-          return;
-        }
-        Log("Find success.");
-        Log(found.board.name + " has " + std::to_string(found.board.entryCount) + " entries.");
-        const int next = state + 1;
-        leaderState = next;
-        auto stale = [serial, next] { return serial != requestSerial || leaderState != next; };
-        if (IsWrite(state)) {
-          Log("Writing...");
-          service->UploadScore(found.board.name, UploadScore(), details, true, [stale](bool) {
-            if (stale()) return;
-            Log("Score uploaded.");
-            leaderState = LEADER_STATE_NONE;
-          });
-          return;
-        }
-        const bool friends = KindOf(state) == KIND_IVRENHOLD;
-        const int n = found.board.entryCount;
-        const int first = n / 2 + static_cast<int>(mainGen() % 2);
-        if (!friends) Log("Requesting " + std::to_string(first) + " to " + std::to_string(first + 10) + ".");
-        service->DownloadEntries(found.board.name, friends ? online::DataRequest::Friends : online::DataRequest::Global,
-                                 first, first + 10, [stale, next](bool, const online::Download& d) {
-                                   if (stale()) return;
-                                   Log("Scores downloaded.");
-                                   ProcessDownloadedEntries(next, d);
-                                   leaderState = LEADER_STATE_NONE;
-                                 });
+  // The answers complete in the pump, on the main thread.
+  g.service->FindOrCreateLeaderboard(board, [serial, state, details = std::move(details)](
+                                                const online::OnlineService::FindResult& found) {
+    SteamServiceProgram& g = Program();
+    if (serial != g.requestSerial || g.leaderState != state) return;
+    if (!found.found) {
+      Log("Find failed.");
+      g.leaderState = LEADER_STATE_NONE;
+      return;
+    }
+    Log("Find success.");
+    Log(found.board.name + " has " + std::to_string(found.board.entryCount) + " entries.");
+    const int next = state + 1;
+    g.leaderState = next;
+    auto stale = [serial, next] {
+      const SteamServiceProgram& now = Program();
+      return serial != now.requestSerial || now.leaderState != next;
+    };
+    if (IsWrite(state)) {
+      Log("Writing...");
+      g.service->UploadScore(found.board.name, UploadScore(), details, true, [stale](bool) {
+        if (stale()) return;
+        Log("Score uploaded.");
+        Program().leaderState = LEADER_STATE_NONE;
       });
+      return;
+    }
+    const bool friends = KindOf(state) == KIND_IVRENHOLD;
+    const int n = found.board.entryCount;
+    const int first = n / 2 + static_cast<int>(g.mainGen() % 2);
+    if (!friends) Log("Requesting " + std::to_string(first) + " to " + std::to_string(first + 10) + ".");
+    g.service->DownloadEntries(found.board.name, friends ? online::DataRequest::Friends : online::DataRequest::Global,
+                               first, first + 10, [stale, next](bool, const online::Download& d) {
+                                 if (stale()) return;
+                                 Log("Scores downloaded.");
+                                 ProcessDownloadedEntries(next, d);
+                                 Program().leaderState = LEADER_STATE_NONE;
+                               });
+  });
 }
 
 void SteamServiceMgr::ProcessDownloadedEntries(int state, const online::Download& d) {
@@ -331,11 +323,12 @@ void SteamServiceMgr::ProcessDownloadedEntries(int state, const online::Download
   if (c == 0 || state < LEADER_STATE_READING_SEQ || state % 4 != 0) return;
   const int kind = KindOf(state);
   const int layout = LayoutOf(kind);
+  SteamServiceProgram& g = Program();
   if (kind == KIND_BOSS) {
-    std::unique_lock<std::timed_mutex> lock(flagsBufferLock, std::chrono::seconds(1));
-    if (lock.owns_lock()) flagsBuffer.fill(0);
+    std::unique_lock<std::timed_mutex> lock(g.flagsBufferLock, std::chrono::seconds(1));
+    if (lock.owns_lock()) g.flagsBuffer.fill(0);
   }
-  const int start = static_cast<int>(mainGen() % static_cast<uint32_t>(c));
+  const int start = static_cast<int>(g.mainGen() % static_cast<uint32_t>(c));
   std::array<int32_t, online::MAX_DETAILS> buffer{};
   for (int k = 1; k <= c; ++k) {
     online::StoredEntry entry;
@@ -357,10 +350,10 @@ void SteamServiceMgr::ProcessDownloadedEntries(int state, const online::Download
       const Vector2 loc(static_cast<float>(details[0]), static_cast<float>(details[1]));
       BottleMessageMgr::AddMessage(UserText(entry.user), loc, text, "", 0, BottleMessageMgr::MAX_FRAME);
     } else if (kind == KIND_BOSS) {
-      std::unique_lock<std::timed_mutex> lock(flagsBufferLock, std::chrono::seconds(1));
+      std::unique_lock<std::timed_mutex> lock(g.flagsBufferLock, std::chrono::seconds(1));
       if (lock.owns_lock())
         for (int f = 0; f < TOTAL_BOSS_FLAGS; ++f)
-          flagsBuffer[static_cast<size_t>(f)] =
+          g.flagsBuffer[static_cast<size_t>(f)] =
               static_cast<uint8_t>(std::clamp(details[static_cast<size_t>(f)], 0, 250));
     } else {
       std::array<int32_t, IVRENHOLD_DETAILS> shrine{};
@@ -371,7 +364,7 @@ void SteamServiceMgr::ProcessDownloadedEntries(int state, const online::Download
 }
 
 bool SteamServiceMgr::ProcessIvrenholdDownload(uint64_t user, const std::array<int32_t, IVRENHOLD_DETAILS>& details) {
-  if (user == steamID) {
+  if (user == Program().steamID) {
     Log("It's me!");
     return false;
   }
@@ -386,6 +379,7 @@ bool SteamServiceMgr::ProcessIvrenholdDownload(uint64_t user, const std::array<i
     return false;
   }
   const std::string key = UserText(user) + "_" + std::to_string(idx);
+  std::vector<std::string>& ivrenSeen = State().ivrenSeen;
   if (std::find(ivrenSeen.begin(), ivrenSeen.end(), key) != ivrenSeen.end()) {
     Log("Already seen!");
     return false;
@@ -396,7 +390,7 @@ bool SteamServiceMgr::ProcessIvrenholdDownload(uint64_t user, const std::array<i
   // Enters at the left bound facing right, or on a coin toss one cell past
   // the right bound facing left, on the bounds' floor (two rows above the
   // bottom bound, as the shrine's own arrivals), dropped to the ground.
-  const bool right = mainGen() % 2 == 1;
+  const bool right = Program().mainGen() % 2 == 1;
   const float x = right ? (shrine.right + 1) * 64.0f : shrine.left * 64.0f;
   Vector2 at(x, shrine.bottom * 32.0f - 64);
   at.Y = CharCols::GetGround(at);
@@ -413,7 +407,7 @@ bool SteamServiceMgr::ProcessIvrenholdDownload(uint64_t user, const std::array<i
   ch.charAI.attackFrame = 10.0f;
   ch.charAI.alertMode = CharAI::ALERT_MODE_ACTIVE;
   ch.charAI.alertFrame = 10.0f;
-  if (verbose) {
+  if (Program().verbose) {
     Log("Ivrenhold: " + std::to_string(idx));
     Log("Creed: " + std::to_string(details[IVRENHOLD_CREED]));
     Log("Level: " + std::to_string(details[IVRENHOLD_PLAYER_LEVEL]));
@@ -425,6 +419,7 @@ bool SteamServiceMgr::ProcessIvrenholdDownload(uint64_t user, const std::array<i
 
 std::string SteamServiceMgr::GetLeaderboardAreaName(int zone, std::mt19937& gen) {
   const int drawn = static_cast<int>(gen() % 2);
+  const int fixedShard = Program().fixedShard;
   const std::string shard = "_" + std::to_string(fixedShard == 0 || fixedShard == 1 ? fixedShard : drawn);
   if (zone < -1) return "UNKNOWN" + shard;
   // The zone is an area marker's flag; anything else is area 0.
@@ -438,13 +433,18 @@ std::string SteamServiceMgr::GetLeaderboardAreaName(int zone, std::mt19937& gen)
   return area + shard;
 }
 
-std::string SteamServiceMgr::GetLeaderboardAreaName() { return GetLeaderboardAreaName(mainZone, mainGen); }
+std::string SteamServiceMgr::GetLeaderboardAreaName() {
+  SteamServiceProgram& g = Program();
+  return GetLeaderboardAreaName(g.mainZone, g.mainGen);
+}
 
 void SteamServiceMgr::AddMessageToWrite(Player* p, Vector2 loc, const std::string& message,
                                         const std::string& recipient, bool writeToServer) {
-  if (!service || !p) return;
+  SteamServiceProgram& g = Program();
+  if (!g.service || !p) return;
   BottleMessageMgr::AddMessage(p->name, loc, message, recipient, 0, 1.0f);
   if (!writeToServer) return;
+  auto& messageBuffer = g.messageBuffer;
   messageBuffer.fill(0);
   messageBuffer[0] = std::isfinite(loc.X) ? static_cast<int32_t>(std::clamp(loc.X, -1e9f, 1e9f)) : 0;
   messageBuffer[1] = std::isfinite(loc.Y) ? static_cast<int32_t>(std::clamp(loc.Y, -1e9f, 1e9f)) : 0;
@@ -453,8 +453,10 @@ void SteamServiceMgr::AddMessageToWrite(Player* p, Vector2 loc, const std::strin
 }
 
 void SteamServiceMgr::UploadIvrenhold(const Player& p, int idx) {
-  if (!service || idx < 0 || idx >= Player::TOTAL_IVRENHOLDS) return;
+  SteamServiceProgram& g = Program();
+  if (!g.service || idx < 0 || idx >= Player::TOTAL_IVRENHOLDS) return;
   const int creed = p.ivrenholdCreed[static_cast<size_t>(idx)];
+  auto& ivrenholdBuffer = g.ivrenholdBuffer;
   ivrenholdBuffer.fill(0);
   ivrenholdBuffer[IVRENHOLD_IDX] = idx;
   ivrenholdBuffer[IVRENHOLD_CREED] = creed;
@@ -468,6 +470,7 @@ void SteamServiceMgr::UploadIvrenhold(const Player& p, int idx) {
 }
 
 void SteamServiceMgr::AwardAchievement(const std::string& achievement) {
+  online::OnlineService* service = Service();
   if (!service || !service->SetAchievement(achievement)) return;
   service->StoreStats([](bool ok) {
     if (ok) Log("Commit success.");
@@ -475,15 +478,17 @@ void SteamServiceMgr::AwardAchievement(const std::string& achievement) {
 }
 
 bool SteamServiceMgr::GetHasAchievement(const std::string& achievement) {
+  online::OnlineService* service = Service();
   bool held = false;
   return service && service->GetAchievement(achievement, held) && held;
 }
 
 void SteamServiceMgr::ResetAchievements() {
-  if (service) service->ResetAllStats(true, nullptr);
+  if (online::OnlineService* service = Service()) service->ResetAllStats(true, nullptr);
 }
 
 void SteamServiceMgr::IncrementStat(const std::string& stat, int value) {
+  online::OnlineService* service = Service();
   if (!service) return;
   int32_t v = 0;
   if (!service->GetStat(stat, v)) {
@@ -497,6 +502,7 @@ void SteamServiceMgr::IncrementStat(const std::string& stat, int value) {
 }
 
 void SteamServiceMgr::RequestGlobalStats() {
+  online::OnlineService* service = Service();
   if (!service) return;
   service->RequestGlobalStats([](const online::OnlineService::StatsResult& r) {
     if (r.ok) Stats::OnGlobalStatsReceived();
@@ -504,38 +510,43 @@ void SteamServiceMgr::RequestGlobalStats() {
 }
 
 bool SteamServiceMgr::GetGlobalStat(const std::string& stat, int64_t& value) {
+  online::OnlineService* service = Service();
   return service && service->GetGlobalStat(stat, value);
 }
 
 bool SteamServiceMgr::Wait(int tenths) {
-  if (const int frames = refreshWaitFrames; frames > 0) {
-    const int64_t until = pumpedFrames + int64_t{frames} * tenths / 100;
-    while (pumpedFrames < until && !needsCancel) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  SteamServiceProgram& g = Program();
+  if (const int frames = g.refreshWaitFrames; frames > 0) {
+    const int64_t until = g.pumpedFrames + int64_t{frames} * tenths / 100;
+    while (g.pumpedFrames < until && !g.needsCancel) std::this_thread::sleep_for(std::chrono::milliseconds(5));
   } else {
     for (int k = 0; k < tenths; ++k) {
-      if (needsCancel) return false;
+      if (g.needsCancel) return false;
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
   }
-  while (stalled && !needsCancel) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  return !needsCancel;
+  while (g.stalled && !g.needsCancel) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  return !g.needsCancel;
 }
 
 void SteamServiceMgr::RefreshLoop() {
+  // The refresh thread: it touches the program's service only, never the
+  // World (the main thread's alone).
+  SteamServiceProgram& g = Program();
   // Its own generator: the game's shared one belongs to the main thread.
   std::mt19937 gen{std::random_device{}()};
   Log("Beginning threaded refresh.");
-  while (!needsCancel) {
+  while (!g.needsCancel) {
     Log("Top of threaded refresh.");
-    if (playing) GetLeaderboard("SEQ_" + GetLeaderboardAreaName(mainZone, gen), LEADER_STATE_FINDING_SEQ_FOR_READ);
+    if (g.playing) GetLeaderboard("SEQ_" + GetLeaderboardAreaName(g.mainZone, gen), LEADER_STATE_FINDING_SEQ_FOR_READ);
     if (!Wait(100)) return;
-    if (playing) GetLeaderboard("MSG_" + GetLeaderboardAreaName(mainZone, gen), LEADER_STATE_FINDING_MSG_FOR_READ);
+    if (g.playing) GetLeaderboard("MSG_" + GetLeaderboardAreaName(g.mainZone, gen), LEADER_STATE_FINDING_MSG_FOR_READ);
     if (!Wait(100)) return;
-    if (playing) RequestGlobalStats();
+    if (g.playing) RequestGlobalStats();
     if (!Wait(100)) return;
-    if (playing) GetLeaderboard("IVRENHOLD", LEADER_STATE_FINDING_IVRENHOLD_FOR_READ);
+    if (g.playing) GetLeaderboard("IVRENHOLD", LEADER_STATE_FINDING_IVRENHOLD_FOR_READ);
     if (!Wait(100)) return;
-    newArea = false;
-    while (!newArea && !needsCancel) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    g.newArea = false;
+    while (!g.newArea && !g.needsCancel) std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
 }

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <random>
 #include <string>
 #include <thread>
@@ -22,6 +23,8 @@
 #include "platform/online/OnlineService.h"
 
 class Player;
+struct SteamServiceProgram;
+struct SteamServiceMgrState;
 
 class SteamServiceMgr {
  public:
@@ -50,9 +53,6 @@ class SteamServiceMgr {
 
   // Frames a request may stay unanswered before the state is freed again.
   static constexpr int TIMEOUT_TICKS = 1000;
-  // Closing waits this long at most for the store to take the board writes
-  // already asked for (tests shorten it).
-  static inline int closeWaitMilliseconds = 10000;
   // Detail layouts.
   static constexpr int SEQUENCE_DETAILS = 51;
   static constexpr int MESSAGE_DETAILS = 27;
@@ -70,42 +70,11 @@ class SteamServiceMgr {
   // the axis distances).
   static constexpr float IVRENHOLD_VISIT_RANGE = 1000.0f;
 
-  static inline bool steamInitialized = false;
-  static inline std::string name;
-  static inline uint64_t steamID = 0;
-  // Progress lines go to the console.
-  static inline bool verbose = false;
-  // Tests: the board shard every area name takes (0 or 1); -1 draws one.
-  static inline int fixedShard = -1;
-  // Tests: each of the board refresh's 10 s waits lasts this many frames of
-  // play (counted by the pump) instead, so that where a scripted player
-  // stands when a board is read does not hang on the machine's speed or on
-  // how long loading took; 0 waits on the clock.
-  static inline std::atomic<int> refreshWaitFrames{0};
-  // The profile chosen by --profile (before Init); empty: the
-  // configuration's, else "player".
-  static inline std::string profileOverride;
-
-  // Set when the main player enters another zone; the board refresh reads
-  // the new zone's boards and clears it. Set it through EnterArea.
-  static inline std::atomic<bool> newArea{false};
-  static inline std::atomic<bool> needsCancel{false};
-  static inline std::atomic<bool> stalled{false};
-  // The request state; set from idle only by one atomic compare-and-swap.
-  static inline std::atomic<int> leaderState{LEADER_STATE_NONE};
-
-  // The boss flags shared with the service's refresh thread: a win and a
-  // loss byte for each of 23 bosses. Gameplay fills it only under
-  // flagsBufferLock taken with a 1 s time-out, and skips the copy when the
-  // lock is not had by then.
-  static inline std::array<uint8_t, TOTAL_BOSS_FLAGS> flagsBuffer{};
-  static inline std::timed_mutex flagsBufferLock;
-  // The outgoing detail buffers the game fills before asking for a write.
-  static inline std::array<int32_t, SEQUENCE_DETAILS> sequenceBuffer{};
-  static inline std::array<int32_t, MESSAGE_DETAILS> messageBuffer{};
-  static inline std::array<int32_t, IVRENHOLD_DETAILS> ivrenholdBuffer{};
-  // Shrine-board entries already used: user id, "_", shrine index.
-  static inline std::vector<std::string> ivrenSeen;
+  // The running program's side of the service (its store, its request
+  // state, its refresh thread and what that thread shares with the pump).
+  static SteamServiceProgram& Program();
+  // The current world's side: the shrine visitors already used.
+  static SteamServiceMgrState& State();
 
   // Program start: reads online= and profile= from the configuration and
   // opens the store; off or failing, the game runs offline.
@@ -119,7 +88,7 @@ class SteamServiceMgr {
   // up, and the board writes already asked for (a death's replay, a bottle,
   // a shrine claim just before the quit) are finished, the store's answers
   // pumped here, and the unsent stats are stored, all within
-  // closeWaitMilliseconds (a line names what was given up); a store call
+  // Program().closeWaitMilliseconds (a line names what was given up); a store call
   // still under way then is given up at once.
   // The main player entered `zone`: the zone is published for the refresh
   // thread before newArea is set, so the thread that sees the flag reads
@@ -160,7 +129,7 @@ class SteamServiceMgr {
   static bool GetGlobalStat(const std::string& stat, int64_t& value);
 
   // The player's persona name on the online service; empty offline.
-  static std::string GetPersonaName() { return steamInitialized ? name : std::string(); }
+  static std::string GetPersonaName();
 
   // A downloaded board entry of state `state` (the reading state), with its
   // details as they came. Exposed for the tests and the fuzz target.
@@ -183,4 +152,90 @@ class SteamServiceMgr {
   static void RefreshLoop();
   static bool Wait(int tenthsOfSecond);
   static void Log(const std::string& line);
+};
+
+// The online service as the running program holds it: one per process,
+// kept across new games and loads, and never part of the World. The
+// service's refresh thread touches the game only through this (the World is
+// the main thread's alone); the members it reads or writes are atomics, or
+// guarded as their comments say.
+struct SteamServiceProgram {
+  // The service itself, null while offline; its store, asked how its calls
+  // are going (it is thread-safe); and the condition last named in the log.
+  std::unique_ptr<online::OnlineService> service;
+  online::OnlineStore* storeView = nullptr;
+  online::StoreCondition namedCondition = online::StoreCondition::Fine;
+  std::thread refreshThread;
+
+  bool steamInitialized = false;
+  std::string name;
+  uint64_t steamID = 0;
+  // Progress lines go to the console.
+  bool verbose = false;
+  // Tests: the board shard every area name takes (0 or 1); -1 draws one.
+  int fixedShard = -1;
+  // Tests: each of the board refresh's 10 s waits lasts this many frames of
+  // play (counted by the pump) instead, so that where a scripted player
+  // stands when a board is read does not hang on the machine's speed or on
+  // how long loading took; 0 waits on the clock.
+  std::atomic<int> refreshWaitFrames{0};
+  // The profile chosen by --profile (before Init); empty: the
+  // configuration's, else "player".
+  std::string profileOverride;
+  // Closing waits this long at most for the store to take the board writes
+  // already asked for (tests shorten it).
+  int closeWaitMilliseconds = 10000;
+
+  // Set when the main player enters another zone; the board refresh reads
+  // the new zone's boards and clears it. Set it through EnterArea.
+  std::atomic<bool> newArea{false};
+  std::atomic<bool> needsCancel{false};
+  std::atomic<bool> stalled{false};
+  // The request state; set from idle only by one atomic compare-and-swap.
+  std::atomic<int> leaderState{SteamServiceMgr::LEADER_STATE_NONE};
+  // Bumped whenever a request is given up (time-out) or the service stops: a
+  // completion of an older request is ignored.
+  std::atomic<uint64_t> requestSerial{0};
+  // Frames the request in flight has waited (the pump's).
+  int busyTicks = 0;
+  // The main thread's draws (shards, download starts, visitor sides); the
+  // refresh thread draws from a generator of its own.
+  std::mt19937 mainGen{0x5eed};
+
+  // The newest write asked for while the service was busy, one per kind.
+  struct PendingWrite {
+    std::string board;
+    int state = 0;
+    std::vector<int32_t> details;
+  };
+  std::array<std::optional<PendingWrite>, SteamServiceMgr::TOTAL_KINDS> pending;
+  // The board of the last write started (writes start on the main thread
+  // only).
+  std::string writeBoard;
+
+  // What the refresh thread reads of the game: published by the main thread
+  // each frame.
+  std::atomic<bool> playing{false};
+  std::atomic<int> mainZone{-1};
+  // Frames of play pumped (the refresh's waits in frames).
+  std::atomic<int64_t> pumpedFrames{0};
+
+  // The boss flags shared with the service's refresh thread: a win and a
+  // loss byte for each of 23 bosses. Gameplay fills it only under
+  // flagsBufferLock taken with a 1 s time-out, and skips the copy when the
+  // lock is not had by then.
+  std::array<uint8_t, SteamServiceMgr::TOTAL_BOSS_FLAGS> flagsBuffer{};
+  std::timed_mutex flagsBufferLock;
+  // The outgoing detail buffers the game fills before asking for a write.
+  std::array<int32_t, SteamServiceMgr::SEQUENCE_DETAILS> sequenceBuffer{};
+  std::array<int32_t, SteamServiceMgr::MESSAGE_DETAILS> messageBuffer{};
+  std::array<int32_t, SteamServiceMgr::IVRENHOLD_DETAILS> ivrenholdBuffer{};
+};
+
+// What the boards brought into the world: no shrine visitor used yet. Only
+// the main thread touches it (the store's answers complete in the pump).
+struct SteamServiceMgrState {
+  // Shrine-board entries already used: user id, "_", shrine index.
+  std::vector<std::string> ivrenSeen;
+  bool operator==(const SteamServiceMgrState&) const = default;
 };

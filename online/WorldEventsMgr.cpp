@@ -10,18 +10,8 @@
 #include "player/Player.h"
 #include "services/ScrollManager.h"
 
-void WorldEventsMgr::Init() {
-  events.clear();
-  for (const char* name : {EVENT_DEATH_HILL, EVENT_CANDLE_TREE})
-    events[name] = WorldEvent{name, WorldEvent::STATE_INACTIVE, EVENT_WINDOW, EVENT_WINDOW};
-  worldMessage.clear();
-  eventSequence = {EventSequence{{BODIES_PIT_1}, {}, false, -1}, EventSequence{{BODIES_PIT_2}, {}, false, -1},
-                   EventSequence{{BODIES_PIT_2, BODIES_PIT_1}, {}, true, -1}};
-  candleVal = 0;
-  candleMode = false;
-}
-
 void WorldEventsMgr::OpenWindow(const std::string& name) {
+  auto& events = State().events;
   auto it = events.find(name);
   if (it != events.end()) it->second.activeTime = 0;
 }
@@ -29,7 +19,7 @@ void WorldEventsMgr::OpenWindow(const std::string& name) {
 void WorldEventsMgr::AddWorldMessage(const std::string& text) {
   WorldMessage m;
   m.lines = WordWrap::Wrap(Text::FromUtf8(text), WRAP_WIDTH);
-  worldMessage.push_back(std::move(m));
+  State().worldMessage.push_back(std::move(m));
 }
 
 bool WorldEventsMgr::FarFrom(Vector2 loc, const Player& p) {
@@ -40,9 +30,10 @@ bool WorldEventsMgr::FarFrom(Vector2 loc, const Player& p) {
 }
 
 bool WorldEventsMgr::RunSequence(int idx) {
-  if (idx < 0 || idx >= static_cast<int>(eventSequence.size()) || !MapMgr::map) return false;
+  auto& sequences = State().eventSequence;
+  if (idx < 0 || idx >= static_cast<int>(sequences.size()) || !MapMgr::map) return false;
   Map& map = *MapMgr::map;
-  EventSequence& e = eventSequence[static_cast<size_t>(idx)];
+  EventSequence& e = sequences[static_cast<size_t>(idx)];
   bool any = false;
   for (const std::string& name : e.names) {
     for (size_t k = 0; k < map.sequenceMgr.sequences.size(); ++k) {
@@ -60,6 +51,9 @@ bool WorldEventsMgr::RunSequence(int idx) {
 }
 
 void WorldEventsMgr::Update(float realTime, Player& p) {
+  auto& st = State();
+  auto& worldMessage = st.worldMessage;
+  auto& eventSequence = st.eventSequence;
   if (!worldMessage.empty()) {
     worldMessage.front().frame -= realTime;
     if (worldMessage.front().frame <= 0) worldMessage.erase(worldMessage.begin());
@@ -71,7 +65,7 @@ void WorldEventsMgr::Update(float realTime, Player& p) {
         eventSequence[0].sequenceIdx = static_cast<int>(k);
         eventSequence[0].loc = MapMgr::map->sequenceMgr.sequences[k].center;
       }
-  for (auto& [name, e] : events) {
+  for (auto& [name, e] : st.events) {
     const bool hill = name == EVENT_DEATH_HILL;
     if (e.activeTime < e.activeWindow) {
       const float before = e.activeTime;
@@ -92,7 +86,7 @@ void WorldEventsMgr::Update(float realTime, Player& p) {
     }
     if (e.state == WorldEvent::STATE_AWAITING_RING) {
       if (!hill) {
-        candleMode = true;
+        st.candleMode = true;
         AddWorldMessage("A tree of souls glows brightly...");
         e.state = WorldEvent::STATE_ACTIVE;
       } else if (FarFrom(eventSequence[0].loc, p)) {
@@ -103,7 +97,7 @@ void WorldEventsMgr::Update(float realTime, Player& p) {
       }
     } else if (e.state == WorldEvent::STATE_AWAITING_DEACTIVATION) {
       if (!hill) {
-        candleMode = false;
+        st.candleMode = false;
         AddWorldMessage("The tree of souls goes dark...");
         e.state = WorldEvent::STATE_INACTIVE;
       } else if (FarFrom(eventSequence[0].loc, p)) {
@@ -116,6 +110,7 @@ void WorldEventsMgr::Update(float realTime, Player& p) {
 }
 
 void WorldEventsMgr::Draw() {
+  const auto& worldMessage = State().worldMessage;
   if (worldMessage.empty()) return;
   const Vector2 screen = ScrollManager::screenSize;
   const WorldMessage& m = worldMessage.front();

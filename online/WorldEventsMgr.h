@@ -21,12 +21,14 @@ struct WorldEvent {
   float activeWindow = 0;
   // At or past the window: closed.
   float activeTime = 0;
+  bool operator==(const WorldEvent&) const = default;
 };
 
 struct WorldMessage {
   static constexpr float FRAME_MAX = 5.0f;
   std::vector<std::u16string> lines;
   float frame = FRAME_MAX;
+  bool operator==(const WorldMessage&) const = default;
 };
 
 // Map sequences an event turns on (or, with undo, off), looked up by name
@@ -36,7 +38,10 @@ struct EventSequence {
   Vector2 loc{};
   bool undo = false;
   int sequenceIdx = -1;
+  bool operator==(const EventSequence&) const = default;
 };
+
+struct WorldEventsMgrState;
 
 class WorldEventsMgr {
  public:
@@ -47,16 +52,9 @@ class WorldEventsMgr {
   static constexpr float EVENT_WINDOW = 3600.0f;
   static constexpr int WRAP_WIDTH = 100;
 
-  static inline std::map<std::string, WorldEvent> events;
-  static inline std::vector<WorldMessage> worldMessage;
-  static inline std::array<EventSequence, 3> eventSequence;
-  // Progress of the world's candle count toward its threshold (0..1).
-  static inline float candleVal = 0;
-  // The candle-tree event is on.
-  static inline bool candleMode = false;
+  // The current world's events and messages.
+  static WorldEventsMgrState& State();
 
-  // Both events closed, no messages, candle mode off.
-  static void Init();
   // Opens the event's window (its time back to 0).
   static void OpenWindow(const std::string& name);
   // Queues a world message, wrapped at 100 characters.
@@ -71,4 +69,23 @@ class WorldEventsMgr {
   // Turns the event sequence's map sequences on (or off with undo); false
   // when the map lacks them.
   static bool RunSequence(int idx);
+};
+
+// The world's events: both closed, no messages, candle mode off.
+struct WorldEventsMgrState {
+  std::map<std::string, WorldEvent> events = {
+      {WorldEventsMgr::EVENT_DEATH_HILL, WorldEvent{WorldEventsMgr::EVENT_DEATH_HILL, WorldEvent::STATE_INACTIVE,
+                                                    WorldEventsMgr::EVENT_WINDOW, WorldEventsMgr::EVENT_WINDOW}},
+      {WorldEventsMgr::EVENT_CANDLE_TREE, WorldEvent{WorldEventsMgr::EVENT_CANDLE_TREE, WorldEvent::STATE_INACTIVE,
+                                                     WorldEventsMgr::EVENT_WINDOW, WorldEventsMgr::EVENT_WINDOW}}};
+  std::vector<WorldMessage> worldMessage;
+  std::array<EventSequence, 3> eventSequence = {
+      EventSequence{{WorldEventsMgr::BODIES_PIT_1}, {}, false, -1},
+      EventSequence{{WorldEventsMgr::BODIES_PIT_2}, {}, false, -1},
+      EventSequence{{WorldEventsMgr::BODIES_PIT_2, WorldEventsMgr::BODIES_PIT_1}, {}, true, -1}};
+  // Progress of the world's candle count toward its threshold (0..1).
+  float candleVal = 0;
+  // The candle-tree event is on.
+  bool candleMode = false;
+  bool operator==(const WorldEventsMgrState&) const = default;
 };

@@ -22,13 +22,13 @@ void Register(const std::string& name, int value, int flags, const std::string& 
   v.value = v.pValue = value;
   v.flags = flags;
   v.friendlyValue = friendly;
-  WorldValuesMgr::worldValue[name] = v;
+  WorldValuesMgr::State().worldValue[name] = v;
 }
 
 }  // namespace
 
 void WorldValuesMgr::InitFromMap(const Map& map) {
-  worldValue.clear();
+  State().worldValue.clear();
   for (const Seg& s : map.layer[Layer::LAYER_ENTITIES].seg) {
     if (!s.strFlag) continue;
     std::istringstream lines(*s.strFlag);
@@ -49,6 +49,7 @@ void WorldValuesMgr::InitFromMap(const Map& map) {
 }
 
 void WorldValuesMgr::SetValue(const std::string& name, int value) {
+  auto& worldValue = State().worldValue;
   auto it = worldValue.find(name);
   if (it == worldValue.end()) return;
   it->second.pValue = it->second.value;
@@ -61,16 +62,18 @@ void WorldValuesMgr::IncrementValue(const std::string& name, int by) {
 }
 
 int WorldValuesMgr::GetValue(const std::string& name) {
+  const auto& worldValue = State().worldValue;
   auto it = worldValue.find(name);
   return it == worldValue.end() ? 0 : it->second.value;
 }
 
 void WorldValuesMgr::Update(Player& p) {
+  auto& worldValue = State().worldValue;
   auto candles = worldValue.find(CANDLE_COUNT);
   if (candles != worldValue.end() && candles->second.needsUpdate) {
     candles->second.needsUpdate = false;
     const int threshold = std::max(GetValue(CANDLE_THRESHOLD), 1);
-    WorldEventsMgr::candleVal = std::clamp(static_cast<float>(candles->second.value) / threshold, 0.0f, 1.0f);
+    WorldEventsMgr::State().candleVal = std::clamp(static_cast<float>(candles->second.value) / threshold, 0.0f, 1.0f);
     if (candles->second.value >= threshold) {
       candles->second.value = 0;
       WorldEventsMgr::OpenWindow(WorldEventsMgr::EVENT_CANDLE_TREE);
@@ -83,7 +86,7 @@ void WorldValuesMgr::Update(Player& p) {
     const int threshold = std::max(GetValue(HILL_BODY_THRESHOLD), 1);
     if (v.pValue * 2 <= threshold && v.value * 2 > threshold) {
       // The first pit forms only out of sight; otherwise the bodies wait.
-      const EventSequence& pit = WorldEventsMgr::eventSequence[0];
+      const EventSequence& pit = WorldEventsMgr::State().eventSequence[0];
       if (WorldEventsMgr::FarFrom(pit.loc, p) && WorldEventsMgr::RunSequence(0)) {
         WorldEventsMgr::AddWorldMessage("A pile of the dead has formed somewhere...");
       } else {

@@ -17,6 +17,14 @@ struct WorldValue {
   int flags = FLAGS_NONE;
   int threshhold = 0;
   bool needsUpdate = false;
+  bool operator==(const WorldValue&) const = default;
+};
+
+// The world values of the world: none until a new game or a load builds
+// them from the map.
+struct WorldValuesMgrState {
+  std::map<std::string, WorldValue> worldValue;
+  bool operator==(const WorldValuesMgrState&) const = default;
 };
 
 class WorldValuesMgr {
@@ -32,10 +40,9 @@ class WorldValuesMgr {
   // from it on an axis.
   static constexpr float FAR_AWAY = 1600.0f;
 
-  static inline std::map<std::string, WorldValue> worldValue;
+  // The current world's values.
+  static WorldValuesMgrState& State();
 
-  // Empties the registry (program start).
-  static void Init() { worldValue.clear(); }
   // Builds the registry: each "boss NAME" line of the entity layer's texts
   // gives NAME_win and NAME_loss, then the body counts and the candle count
   // with their thresholds.

@@ -353,9 +353,9 @@ void DevGame::WatchOnline() {
   if (c && p->dialog.menuMgr.active && p->dialog.menuMgr.curLev == DialogMenuMgr::LEVEL_VIEW_MESSAGE)
     if (const BottleMessage* b = BottleMessageMgr::Get(c->update.bottleReadIdx))
       note(bottlesRead_, "\"" + ShownText(b->message, 120) + "\" from " + ShownText(b->sender, 40));
-  for (const PropChar& body : PropCharMgr::propChar)
+  for (const PropChar& body : PropCharMgr::State().propChar)
     if (body.pcdIdx >= 0) note(bodies_, ShownText(body.name, 40));
-  for (const CharSequence& s : CharSequenceMgr::charSequence)
+  for (const CharSequence& s : CharSequenceMgr::State().charSequence)
     if (s.phase == CharSequence::PHASE_PLAYING) note(ghosts_, ShownText(s.author, 40));
 }
 

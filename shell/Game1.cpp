@@ -50,7 +50,6 @@
 #include "menu/OptionsLevels.h"
 #include "online/CharSequenceMgr.h"
 #include "online/GameServicesMgr.h"
-#include "online/PropCharMgr.h"
 #include "online/RuneMessage.h"
 #include "online/SteamServiceMgr.h"
 #include "particles/ParticleCatalog.h"
@@ -262,7 +261,6 @@ void Game1::Initialize() {
   ParticleCatalog::Init();
   fx::addMapBlood = &MapBlood::Add;
   GameStateManager::Init();
-  GameServicesMgr::Init();
   PerfMgr::Init();
   // The menus' white fades start games through the shell.
   MenuMgr::newGameHook = &NewGameManager::NewGame;
@@ -441,7 +439,6 @@ void Game1::ThreadedContentLoad() {
     CharSaveList::InstallTitleList();
     HireMenu::InstallList();
     CharSequenceMgr::Init(GetGraphicsDevice(), &content);
-    PropCharMgr::Init();
     step = "the draw warm-up";
     {
       // Every effect is loaded: the driver prepares each way the game

@@ -96,9 +96,9 @@ void JumpCamera(Player& p, const Character& c) {
 // The player's boss flags into the online service's buffer, when its lock
 // can be had within a second; otherwise the next start copies them.
 void CopyBossFlags(const Player& p) {
-  std::unique_lock<std::timed_mutex> lock(SteamServiceMgr::flagsBufferLock, std::defer_lock);
+  std::unique_lock<std::timed_mutex> lock(SteamServiceMgr::Program().flagsBufferLock, std::defer_lock);
   if (!lock.try_lock_for(std::chrono::seconds(1))) return;
-  GlobalFlagsMgr::SetBossFlagsFromPlayer(p, SteamServiceMgr::flagsBuffer);
+  GlobalFlagsMgr::SetBossFlagsFromPlayer(p, SteamServiceMgr::Program().flagsBuffer);
 }
 
 void Put(EquippedLoot& slot, int category, const std::string& item, Character& c) {

@@ -15,7 +15,6 @@
 #include "menu/ClassCatalog.h"
 #include "menu/Credits.h"
 #include "menu/LogoRender.h"
-#include "online/PropCharMgr.h"
 #include "particles/ParticleCatalog.h"
 #include "particles/ParticleManager.h"
 #include "player/PlayerMgr.h"
@@ -57,7 +56,6 @@ void ResetKeepingPlayers() { ResetWorld(true); }
 
 void Unload() {
   ResetWorld(true);
-  PropCharMgr::Reset();
   PlayerMgr::Reset();
   PlayerStats::Unload();
   SuppliesCatalog::Reset();

@@ -68,7 +68,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "vesk: --profile needs a name of 1 to 32 letters, digits, _ or -\n");
         return 2;
       }
-      SteamServiceMgr::profileOverride = argv[++i];
+      SteamServiceMgr::Program().profileOverride = argv[++i];
     } else if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
       Usage();
       return 0;
@@ -106,8 +106,8 @@ int main(int argc, char** argv) {
   PlatformLayer::Install(backend.get());
 
   int status = 0;
-  SteamServiceMgr::refreshWaitFrames = dev.refreshWaitFrames;
-  SteamServiceMgr::fixedShard = dev.boardShard;
+  SteamServiceMgr::Program().refreshWaitFrames = dev.refreshWaitFrames;
+  SteamServiceMgr::Program().fixedShard = dev.boardShard;
   // A folder without the game's content cannot start it (the start-up says
   // so): the online store and its profile are not made there.
   if (std::error_code ec; std::filesystem::is_directory(earlyContent.RootDirectory(), ec)) SteamServiceMgr::Init();

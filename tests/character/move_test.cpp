@@ -374,7 +374,7 @@ TEST_F(MoveTest, TheMainPlayerRecordsEachZoneItEnters) {
   TriggerMgr::State().area[0] = ::Area{Vector2(500, 1200), Vector2(1, 1), Vector2(500, 200), 40};
   TriggerMgr::State().area[1] = ::Area{Vector2(1500, 1200), Vector2(1, 1), Vector2(500, 200), 43};
   TriggerMgr::State().areaCount = 2;
-  SteamServiceMgr::newArea = false;
+  SteamServiceMgr::Program().newArea = false;
   Player& p = *PlayerMgr::player[0];
   Character& hero = Hero(Vector2(900, kFloorY));
 
@@ -383,14 +383,14 @@ TEST_F(MoveTest, TheMainPlayerRecordsEachZoneItEnters) {
   EXPECT_TRUE(p.zoneEnterFirstTime);
   EXPECT_TRUE(p.GetFlag("zone_ent_40"));
   EXPECT_FLOAT_EQ(p.zoneEnterFrame, 3);
-  EXPECT_TRUE(SteamServiceMgr::newArea);
+  EXPECT_TRUE(SteamServiceMgr::Program().newArea);
 
   // Walking on inside the zone records nothing new.
   p.zoneEnterFrame = 1;
-  SteamServiceMgr::newArea = false;
+  SteamServiceMgr::Program().newArea = false;
   Move(hero, Vector2(10, 0));
   EXPECT_FLOAT_EQ(p.zoneEnterFrame, 1);
-  EXPECT_FALSE(SteamServiceMgr::newArea);
+  EXPECT_FALSE(SteamServiceMgr::Program().newArea);
 
   // Into the next zone and back: the return is not a first visit.
   for (int i = 0; i < 20; ++i) Move(hero, Vector2(10, 0));

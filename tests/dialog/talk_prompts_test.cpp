@@ -301,18 +301,19 @@ TEST_F(PromptTest, ABottleInReachShowsTheOpenPromptAboveTheBottle) {
   };
   for (const Case& c : cases) {
     CharMgr::Init();
-    BottleMessageMgr::Init();
     Character& hero = Hero(Vector2(300, 200));
     hero.face = Character::FACE_RIGHT;
     if (c.chest)
       Spawn("chest", Vector2(380, 200), -1, Character::TEAM_GOOD_GUYS, Character::FACE_RIGHT).anim.animName = "chest";
-    ASSERT_GE(BottleMessageMgr::AddMessage("someone", Vector2(c.bottleX, 210), "hello", "", 0, 10), 0);
+    const int bottle = BottleMessageMgr::AddMessage("someone", Vector2(c.bottleX, 210), "hello", "", 0, 10);
+    ASSERT_GE(bottle, 0);
     EXPECT_EQ(Shown(), c.shows) << c.what;
     if (!c.chest && !c.shows.empty()) {
       EXPECT_EQ(P().prompts.prompt[PP::PROMPT_OPEN].loc, Vector2(c.bottleX, 140)) << c.what;
     }
+    // Taken up: the next case's bottle lies alone.
+    BottleMessageMgr::HideBottle(bottle);
   }
-  BottleMessageMgr::Init();
 }
 
 TEST_F(PromptTest, NoPromptWhileTalkingOrWhileAMessageShows) {

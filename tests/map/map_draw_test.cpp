@@ -276,7 +276,7 @@ TEST_F(MapDrawTest, TreeCandlesLightByTheirPlaceInTheWorldCandleCount) {
   // A tree candle is lit when the world candle value passes (x mod 20) / 20.
   // (A segment left of x = 0 lies in no chunk and is never drawn.)
   Gfx().recordDraws = true;
-  WorldEventsMgr::candleVal = 0.5f;
+  WorldEventsMgr::State().candleVal = 0.5f;
   struct Case {
     float x;
     bool mode;
@@ -285,15 +285,15 @@ TEST_F(MapDrawTest, TreeCandlesLightByTheirPlaceInTheWorldCandleCount) {
   Add(Layer::O_MID, SCROLL, CELL_TREE_CANDLE);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.x);
-    WorldEventsMgr::candleMode = c.mode;
+    WorldEventsMgr::State().candleMode = c.mode;
     map_->layer[Layer::O_MID].seg[0].loc.X = c.x;
     Gfx().spriteDraws.clear();
     InBatch([&] { map_->Draw(Layer::O_MID, Layer::O_MID + 1, nullptr, nullptr, 1, nullptr); });
     Map::DrawAdditives(*map_, Layer::O_MID);
     EXPECT_EQ(CountSprites(Tex(SHEET_MAP), &BlendState::Additive), c.sprites);
   }
-  WorldEventsMgr::candleVal = 0;
-  WorldEventsMgr::candleMode = false;
+  WorldEventsMgr::State().candleVal = 0;
+  WorldEventsMgr::State().candleMode = false;
 }
 
 // A boss's nine candles light in turn as its global win ratio passes each

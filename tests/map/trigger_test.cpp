@@ -52,11 +52,9 @@ class TriggerTest : public chartest::CharTest {
     Look(Vector2(1600, 800));
     g_lines.clear();
     GameConsole::SetSink(&Capture);
-    WorldEventsMgr::candleMode = false;
   }
   void TearDown() override {
     GameConsole::SetSink(nullptr);
-    WorldEventsMgr::candleMode = false;
     CharTest::TearDown();
   }
 
@@ -203,7 +201,7 @@ TEST_F(TriggerTest, ADoorFiresFromTheUseButtonOnlyOnce) {
   // A candle tree is offered only while the world is not in candle mode.
   h.loc = Vector2(2000, 540);
   EXPECT_EQ(TriggerMgr::GetDoorIntersect(&Main()), 1);
-  WorldEventsMgr::candleMode = true;
+  WorldEventsMgr::State().candleMode = true;
   EXPECT_EQ(TriggerMgr::GetDoorIntersect(&Main()), -1);
 }
 

@@ -11,6 +11,7 @@
 #include "online/SteamDataConversion.h"
 #include "online/SteamServiceMgr.h"
 #include "platform/online/OnlineStore.h"
+#include "world/World.h"
 
 namespace {
 
@@ -117,8 +118,7 @@ TEST(RuneMessageTest, EnglishWordsMapToTheirEntryAndUnknownOnesStayRaw) {
 
 class BottleTest : public ::testing::Test {
  protected:
-  void SetUp() override { BottleMessageMgr::Init(); }
-  void TearDown() override { BottleMessageMgr::Init(); }
+  OwnWorld ownWorld_;
 };
 
 TEST_F(BottleTest, TheTwentyFirstAndASamePointBottleAreDropped) {
@@ -135,10 +135,10 @@ TEST_F(BottleTest, BottlesAgeOnceSeenAndTutorialBottlesAlways) {
   const int own = BottleMessageMgr::AddMessage("me", Vector2(0, 0), "Mine", "", 0, 1);
   const int remote = BottleMessageMgr::AddMessage("123", Vector2(200, 0), "Theirs", "", 0, 29);
   const int tutorial = BottleMessageMgr::AddMessage(BottleMessageMgr::DEMO_OWNER, Vector2(400, 0), "Roll", "", 0, 29);
-  EXPECT_TRUE(BottleMessageMgr::bottleMessage[static_cast<size_t>(tutorial)].demoBottle);
+  EXPECT_TRUE(BottleMessageMgr::State().bottleMessage[static_cast<size_t>(tutorial)].demoBottle);
   for (int f = 0; f < 120; ++f) BottleMessageMgr::UpdateMessages(1.0f / 60);
   EXPECT_NE(BottleMessageMgr::Get(own), nullptr) << "unseen: no ageing";
-  EXPECT_NEAR(BottleMessageMgr::bottleMessage[static_cast<size_t>(tutorial)].frame, 27.0f, 0.01f);
+  EXPECT_NEAR(BottleMessageMgr::State().bottleMessage[static_cast<size_t>(tutorial)].frame, 27.0f, 0.01f);
   BottleMessageMgr::SetSeen();
   for (int f = 0; f < 61; ++f) BottleMessageMgr::UpdateMessages(1.0f / 60);
   EXPECT_EQ(BottleMessageMgr::Get(own), nullptr) << "the own bottle goes a second after it was seen";
@@ -148,7 +148,7 @@ TEST_F(BottleTest, BottlesAgeOnceSeenAndTutorialBottlesAlways) {
   EXPECT_EQ(BottleMessageMgr::Get(tutorial), nullptr);
   // The high-water count falls one slot an update.
   for (int f = 0; f < 3; ++f) BottleMessageMgr::UpdateMessages(1.0f / 60);
-  EXPECT_EQ(BottleMessageMgr::totalBottleMessages, 0);
+  EXPECT_EQ(BottleMessageMgr::State().totalBottleMessages, 0);
 }
 
 TEST_F(BottleTest, AReaderFacesTheBottleWithinReach) {

@@ -51,14 +51,12 @@ class ReplayTest : public chartest::CharTest {
     Paint(0, 50, 99, 99, 1);
     SmashMgr::catalog.smash.assign(23, SmashDef{});
     SmashMgr::InitSlots();
-    CharSequenceMgr::Reset();
   }
   void TearDown() override {
     SmashMgr::catalog.smash.clear();
-    CharSequenceMgr::Reset();
     CharTest::TearDown();
   }
-  static CharSequence& Seq(int i) { return CharSequenceMgr::charSequence[static_cast<size_t>(i)]; }
+  static CharSequence& Seq(int i) { return CharSequenceMgr::State().charSequence[static_cast<size_t>(i)]; }
   static void Run(float seconds) {
     for (int f = 0; f < static_cast<int>(seconds * 60 + 0.5f); ++f) CharSequenceMgr::Update(kDt, kDt);
   }
@@ -162,7 +160,7 @@ TEST_F(ReplayTest, RecordedStepsTravelAndComeBackInPlaybackOrder) {
   Area(0, 0, 99, 99, 0);
   CharSequenceMgr::SetDying(hero);
   ASSERT_EQ(s.phase, CS::PHASE_AWAITING_SEND);
-  const auto& buffer = SteamServiceMgr::sequenceBuffer;
+  const auto& buffer = SteamServiceMgr::Program().sequenceBuffer;
   EXPECT_EQ(buffer[0], static_cast<int32_t>(recorded[89].loc.X)) << "the oldest recorded point";
 
   CharSequence& r = Seq(1);
@@ -221,7 +219,7 @@ TEST_F(ReplayTest, APointPlaysOnceAndTheSeenListIsBounded) {
   CharSequenceMgr::AddSequence("them", d);
   CharSequenceMgr::AddSequence("them", d);
   int placed = 0;
-  for (const CharSequence& s : CharSequenceMgr::charSequence) placed += s.phase != CS::PHASE_OFF ? 1 : 0;
+  for (const CharSequence& s : CharSequenceMgr::State().charSequence) placed += s.phase != CS::PHASE_OFF ? 1 : 0;
   EXPECT_EQ(placed, 1);
   // Refused replays at ever new points fill the list only up to its bound.
   Details bad = d;
@@ -230,20 +228,18 @@ TEST_F(ReplayTest, APointPlaysOnceAndTheSeenListIsBounded) {
     bad[0] = 2000 + i;
     CharSequenceMgr::AddSequence("them", bad);
   }
-  EXPECT_EQ(CharSequenceMgr::seenSequences.size(), CharSequenceMgr::MAX_SEEN);
+  EXPECT_EQ(CharSequenceMgr::State().seenSequences.size(), CharSequenceMgr::MAX_SEEN);
 }
 
 // Offline, nothing of the online service runs: the game's own update ages
 // the bottles.
 TEST_F(ReplayTest, TutorialBottlesAgeWithoutTheOnlineService) {
   SteamServiceMgr::Shutdown();
-  BottleMessageMgr::Init();
   const int slot = BottleMessageMgr::AddMessage(BottleMessageMgr::DEMO_OWNER, Vector2(640, 640), "Roll.", "", 0,
                                                 BottleMessageMgr::MAX_FRAME);
   for (int f = 0; f < 60; ++f) GameStateManager::Update();
   ASSERT_NE(BottleMessageMgr::Get(slot), nullptr);
   EXPECT_NEAR(BottleMessageMgr::Get(slot)->frame, BottleMessageMgr::MAX_FRAME - 1, 0.05f);
-  BottleMessageMgr::Init();
 }
 
 class PropCharTest : public ReplayTest {
@@ -251,7 +247,6 @@ class PropCharTest : public ReplayTest {
   void SetUp() override {
     ReplayTest::SetUp();
     AddKind("deadprop", 0, MonsterDef::TYPE_NPC);
-    PropCharMgr::Init();
     ScrollManager::scroll = Vector2(1000, 1000);
     ScrollManager::UpdateCannedValues();
   }
@@ -262,7 +257,7 @@ class PropCharTest : public ReplayTest {
     seg.loc = at;
     PropCharMgr::AddPropChar(seg);
   }
-  static const PropChar& P(int i) { return PropCharMgr::propChar[static_cast<size_t>(i)]; }
+  static const PropChar& P(int i) { return PropCharMgr::State().propChar[static_cast<size_t>(i)]; }
 };
 
 TEST_F(PropCharTest, ABodyOfOneAuthorKeepsClearOfItsOtherBody) {
@@ -276,18 +271,18 @@ TEST_F(PropCharTest, ABodyOfOneAuthorKeepsClearOfItsOtherBody) {
   EXPECT_EQ(P(0).name, "a");
   EXPECT_EQ(P(1).pcdIdx, -1) << "within 316 of the first";
   EXPECT_EQ(P(2).name, "a");
-  EXPECT_EQ(PropCharMgr::totalPropCharDataQueueItems, 0);
+  EXPECT_EQ(PropCharMgr::State().totalPropCharDataQueueItems, 0);
 }
 
 TEST_F(PropCharTest, QueueAndDrawSlotsAreBounded) {
   for (int i = 0; i < 9; ++i) Spot(Vector2(700 + 60.0f * static_cast<float>(i), 1000));
   for (int i = 0; i < 33; ++i) PropCharMgr::SetPropChar("p" + std::to_string(i), Vector2(), "");
-  EXPECT_EQ(PropCharMgr::totalPropCharDataQueueItems, PropCharMgr::TOTAL_PROP_CHAR_DATA_QUEUE_ITEMS);
+  EXPECT_EQ(PropCharMgr::State().totalPropCharDataQueueItems, PropCharMgr::TOTAL_PROP_CHAR_DATA_QUEUE_ITEMS);
   for (int f = 0; f < 32; ++f) PropCharMgr::Update(kDt);
   int shown = 0;
   for (int i = 0; i < 9; ++i) shown += P(i).pcdIdx > -1 ? 1 : 0;
   EXPECT_EQ(shown, PropCharMgr::TOTAL_PROP_CHAR_DRAWS);
-  EXPECT_EQ(PropCharMgr::totalPropCharDataQueueItems, 0) << "the rest consumed without a slot";
+  EXPECT_EQ(PropCharMgr::State().totalPropCharDataQueueItems, 0) << "the rest consumed without a slot";
   EXPECT_EQ(P(0).name, "p31") << "newest first";
 }
 
@@ -300,7 +295,7 @@ TEST_F(PropCharTest, AWatchedBodyStaysAndAnUnwatchedOneGoes) {
   ScrollManager::UpdateCannedValues();
   for (int f = 0; f < 60 * 12; ++f) PropCharMgr::Update(kDt);
   EXPECT_EQ(P(0).pcdIdx, -1);
-  EXPECT_EQ(PropCharMgr::propCharDraw[0].pcIdx, -1);
+  EXPECT_EQ(PropCharMgr::State().propCharDraw[0].pcIdx, -1);
 }
 
 }  // namespace

@@ -138,7 +138,7 @@ TEST(RedisFaultsTest, ClosingNeverWaitsOnASlowStorePastItsBound) {
   GameConsole::SetSink([](std::string_view) {});
   // The game's own bounds: a command may take 2 s; closing waits 300 ms.
   S::Start(Store(fake.Port(), "t:", {}), Identity{7, "seven"}, false);
-  S::closeWaitMilliseconds = 300;
+  S::Program().closeWaitMilliseconds = 300;
   S::Service()->SetStat("DEATHS", 1);
   std::mutex m;
   std::condition_variable cv;
@@ -153,7 +153,7 @@ TEST(RedisFaultsTest, ClosingNeverWaitsOnASlowStorePastItsBound) {
     std::unique_lock<std::mutex> hold(m);
     cv.wait_for(hold, std::chrono::seconds(30), [&] { return closed; });
   }
-  S::closeWaitMilliseconds = 10000;
+  S::Program().closeWaitMilliseconds = 10000;
   GameConsole::SetSink(nullptr);
   if (!closed) {
     closer.detach();

@@ -31,6 +31,7 @@
 #include "tests/support/ForwardingStore.h"
 #include "tests/support/RedisServer.h"
 #include "tests/support/SharedStores.h"
+#include "world/World.h"
 
 namespace {
 
@@ -108,10 +109,10 @@ struct AreaNames {
     for (int i = 0; i < AreaCatalog::TOTAL_AREAS; ++i)
       dialog.locStrings[static_cast<size_t>(AreaCatalog::FIRST_STRING + i)].locStr.fill("Area " + std::to_string(i));
     Loaded::dialog = &dialog;
-    S::fixedShard = 1;
+    S::Program().fixedShard = 1;
   }
   ~AreaNames() {
-    S::fixedShard = -1;
+    S::Program().fixedShard = -1;
     Loaded::dialog = old;
   }
   DialogMgr dialog;
@@ -131,6 +132,7 @@ class ServiceTest : public ::testing::Test {
     switches_->Release();
     S::Shutdown();
   }
+  OwnWorld ownWorld_;
   std::shared_ptr<online::MemoryData> data_;
   std::shared_ptr<FaultyStore::Switches> switches_;
 };
@@ -138,28 +140,28 @@ class ServiceTest : public ::testing::Test {
 TEST_F(ServiceTest, OneRequestAtATimeReadsDroppedWritesKept) {
   switches_->hang = true;
   S::GetLeaderboard("SEQ_A_0", S::LEADER_STATE_FINDING_SEQ_FOR_READ);
-  EXPECT_EQ(S::leaderState, S::LEADER_STATE_FINDING_SEQ_FOR_READ);
+  EXPECT_EQ(S::Program().leaderState, S::LEADER_STATE_FINDING_SEQ_FOR_READ);
   // A read while busy is dropped; two writes of one kind keep the newest,
   // a write of another kind waits too.
   S::GetLeaderboard("MSG_A_0", S::LEADER_STATE_FINDING_MSG_FOR_READ);
-  S::messageBuffer.fill(1);
+  S::Program().messageBuffer.fill(1);
   S::GetLeaderboard("MSG_A_0", S::LEADER_STATE_FINDING_MSG_FOR_WRITE);
-  S::messageBuffer.fill(2);
+  S::Program().messageBuffer.fill(2);
   S::GetLeaderboard("MSG_A_1", S::LEADER_STATE_FINDING_MSG_FOR_WRITE);
-  S::messageBuffer.fill(9);  // the buffer changes after the ask: the write keeps what it was
-  S::ivrenholdBuffer.fill(3);
+  S::Program().messageBuffer.fill(9);  // the buffer changes after the ask: the write keeps what it was
+  S::Program().ivrenholdBuffer.fill(3);
   S::GetLeaderboard("IVRENHOLD", S::LEADER_STATE_FINDING_IVRENHOLD_FOR_WRITE);
   // An outgoing replay keeps its details while another player's replay is
   // downloaded.
-  S::sequenceBuffer.fill(4);
+  S::Program().sequenceBuffer.fill(4);
   S::GetLeaderboard("SEQ_A_1", S::LEADER_STATE_FINDING_SEQ_FOR_WRITE);
   online::Download replays;
   replays.entries.push_back({7, "them", 1, 1, std::vector<int32_t>(S::SEQUENCE_DETAILS, 8)});
   S::ProcessDownloadedEntries(S::LEADER_STATE_READING_SEQ, replays);
-  EXPECT_EQ(S::leaderState, S::LEADER_STATE_FINDING_SEQ_FOR_READ);
+  EXPECT_EQ(S::Program().leaderState, S::LEADER_STATE_FINDING_SEQ_FOR_READ);
   switches_->Release();
   Settle();
-  EXPECT_EQ(S::leaderState, S::LEADER_STATE_NONE);
+  EXPECT_EQ(S::Program().leaderState, S::LEADER_STATE_NONE);
   EXPECT_TRUE(Board(data_, "MSG_A_0").empty());
   const auto msg = Board(data_, "MSG_A_1");
   ASSERT_EQ(msg.size(), 1u);
@@ -223,12 +225,12 @@ TEST_F(ServiceTest, TheRefreshReadsTheZoneJustEntered) {
   Player& p = *PlayerMgr::GetMainPlayer();
   p.EnterZone(F::MAP_FLAGS_AREA_BEACH);
   S::Update();
-  S::newArea = false;
+  S::Program().newArea = false;
   EXPECT_EQ(S::GetLeaderboardAreaName(), "AREA_0_1");
   // The refresh thread may see the flag before the next frame's pump: the
   // boards it then reads must already be the new zone's.
   p.EnterZone(F::MAP_FLAGS_AREA_FOREST);
-  EXPECT_TRUE(S::newArea);
+  EXPECT_TRUE(S::Program().newArea);
   EXPECT_EQ(S::GetLeaderboardAreaName(), "AREA_6_1");
   PlayerMgr::Reset();
 }
@@ -263,10 +265,10 @@ TEST_F(ServiceTest, ClosingFinishesTheBoardWritesAskedFor) {
     Settle();
     switches_->delayMs = 20;
     if (c.readInFlight) S::GetLeaderboard("SEQ_A_0", S::LEADER_STATE_FINDING_SEQ_FOR_READ);
-    S::sequenceBuffer.fill(4);
+    S::Program().sequenceBuffer.fill(4);
     S::GetLeaderboard("SEQ_A_1", S::LEADER_STATE_FINDING_SEQ_FOR_WRITE);
     if (c.readInFlight) {
-      S::messageBuffer.fill(2);
+      S::Program().messageBuffer.fill(2);
       S::GetLeaderboard("MSG_A_1", S::LEADER_STATE_FINDING_MSG_FOR_WRITE);
     }
     S::Shutdown();
@@ -293,14 +295,14 @@ TEST_F(ServiceTest, ClosingGivesUpOnAStoreThatDoesNotAnswer) {
     consoleLines.emplace_back(line);
     if (releaseOnLine) releaseOnLine->Release();
   });
-  S::closeWaitMilliseconds = 50;
+  S::Program().closeWaitMilliseconds = 50;
   switches_->hang = true;
   S::GetLeaderboard("SEQ_A_1", S::LEADER_STATE_FINDING_SEQ_FOR_WRITE);
   S::GetLeaderboard("MSG_A_1", S::LEADER_STATE_FINDING_MSG_FOR_WRITE);
   S::Shutdown();
   GameConsole::SetSink(nullptr);
   releaseOnLine = nullptr;
-  S::closeWaitMilliseconds = 10000;
+  S::Program().closeWaitMilliseconds = 10000;
   ASSERT_EQ(consoleLines.size(), 1u);
   EXPECT_NE(consoleLines[0].find("not sent: SEQ_A_1, MSG_A_1."), std::string::npos) << consoleLines[0];
   EXPECT_TRUE(Board(data_, "SEQ_A_1").empty());
@@ -344,7 +346,7 @@ TEST_F(ServiceTest, TheRefreshThreadLeavesTheSharedGeneratorAlone) {
 
 TEST_F(ServiceTest, TheRefreshCanWaitInFramesOfTheGame) {
   S::Shutdown();
-  S::refreshWaitFrames = 50;
+  S::Program().refreshWaitFrames = 50;
   GameState::gameState = GameState::GAME_STATE_PLAYING;
   S::Start(std::make_unique<FaultyStore>(data_, switches_), Identity{1, "one"}, true);
   // Runs n frames, giving the thread time to see each one.
@@ -373,11 +375,11 @@ TEST_F(ServiceTest, TheRefreshCanWaitInFramesOfTheGame) {
   EXPECT_EQ(finds(3), 3) << "then the shrine board, two waits later";
   frames(150);
   EXPECT_EQ(finds(0), 3) << "and nothing more until another area";
-  S::newArea = true;
+  S::Program().newArea = true;
   frames(5);
   EXPECT_EQ(finds(4), 4);
   S::Shutdown();
-  S::refreshWaitFrames = 0;
+  S::Program().refreshWaitFrames = 0;
   GameState::gameState = GameState::GAME_STATE_LOADING;
 }
 
@@ -405,6 +407,7 @@ class FailureTest : public ::testing::TestWithParam<std::string> {
     EXPECT_TRUE(stores_.Open(GetParam())->EntryCount(board, count, error)) << error;
     return count;
   }
+  OwnWorld ownWorld_;
   SharedStores stores_;
   std::shared_ptr<FaultyStore::Switches> switches_;
 };
@@ -414,14 +417,14 @@ TEST_P(FailureTest, FailuresAndAnUnansweredRequestFreeTheState) {
   switches_->failFind = true;
   S::GetLeaderboard("BOSS_ALL", S::LEADER_STATE_FINDING_BOSS_FOR_WRITE);
   Settle();
-  EXPECT_EQ(S::leaderState, S::LEADER_STATE_NONE);
+  EXPECT_EQ(S::Program().leaderState, S::LEADER_STATE_NONE);
   EXPECT_EQ(switches_->uploads, 0);
   // The upload fails: idle again.
   switches_->failFind = false;
   switches_->failUpload = true;
   S::GetLeaderboard("BOSS_ALL", S::LEADER_STATE_FINDING_BOSS_FOR_WRITE);
   Settle();
-  EXPECT_EQ(S::leaderState, S::LEADER_STATE_NONE);
+  EXPECT_EQ(S::Program().leaderState, S::LEADER_STATE_NONE);
   EXPECT_EQ(switches_->uploads, 1);
   switches_->failUpload = false;
 
@@ -430,13 +433,13 @@ TEST_P(FailureTest, FailuresAndAnUnansweredRequestFreeTheState) {
   switches_->hang = true;
   S::GetLeaderboard("BOSS_ALL", S::LEADER_STATE_FINDING_BOSS_FOR_WRITE);
   for (int k = 0; k < S::TIMEOUT_TICKS - 1; ++k) S::Update();
-  EXPECT_EQ(S::leaderState, S::LEADER_STATE_FINDING_BOSS_FOR_WRITE);
+  EXPECT_EQ(S::Program().leaderState, S::LEADER_STATE_FINDING_BOSS_FOR_WRITE);
   S::Update();
-  EXPECT_EQ(S::leaderState, S::LEADER_STATE_NONE);
+  EXPECT_EQ(S::Program().leaderState, S::LEADER_STATE_NONE);
   switches_->Release();
   S::Service()->WaitIdle();
   S::Update();
-  EXPECT_EQ(S::leaderState, S::LEADER_STATE_NONE);
+  EXPECT_EQ(S::Program().leaderState, S::LEADER_STATE_NONE);
   EXPECT_EQ(switches_->uploads, 1) << "the late find must not start an upload";
   // The service works again.
   S::GetLeaderboard("BOSS_ALL", S::LEADER_STATE_FINDING_BOSS_FOR_WRITE);

@@ -82,7 +82,7 @@ void SettleGame() {
   for (int k = 0; k < 50; ++k) {
     if (S::Service()) S::Service()->WaitIdle();
     S::Update();
-    if (S::leaderState == S::LEADER_STATE_NONE && S::Service() && S::Service()->Pending() == 0) return;
+    if (S::Program().leaderState == S::LEADER_STATE_NONE && S::Service() && S::Service()->Pending() == 0) return;
   }
   ADD_FAILURE() << "the game's board request did not finish";
 }

@@ -15,6 +15,7 @@
 #include "player/IvrenholdMgr.h"
 #include "tests/character/CharFixture.h"
 #include "tests/support/SharedStores.h"
+#include "world/World.h"
 
 namespace {
 
@@ -33,30 +34,32 @@ class TwoGames : public chartest::CharTest, public ::testing::WithParamInterface
     stores_.MakeFolder();
     Paint(0, 50, 99, 99, 1);
     SmashMgr::catalog.smash.assign(23, SmashDef{});
-    SmashMgr::InitSlots();
-    CharSequenceMgr::Reset();
-    BottleMessageMgr::Init();
     AddKind("deadprop", 0, MonsterDef::TYPE_NPC);
-    PropCharMgr::Init();
-    S::fixedShard = 1;
-    hero_ = &Hero(Vector2(1280, kFloorY - 1));
-    ScrollManager::scroll = hero_->loc;
-    ScrollManager::UpdateCannedValues();
+    S::Program().fixedShard = 1;
   }
   void TearDown() override {
     S::Shutdown();
-    S::fixedShard = -1;
+    game_.reset();
+    S::Program().fixedShard = -1;
     SmashMgr::catalog.smash.clear();
-    CharSequenceMgr::Reset();
-    BottleMessageMgr::Init();
     MapMgr::ivrenholdMgr = nullptr;
     CharTest::TearDown();
     stores_.RemoveFolder();
   }
   std::unique_ptr<online::OnlineStore> Open() { return stores_.Open(GetParam()); }
-  // Player 0 plays as `user` on the store.
+  // Player 0 plays as `user` on the store, in a game of its own: the last
+  // game's service closes (its answers land in its world), its world goes,
+  // and this game starts in a fresh one with its hero on the floor.
   void Play(uint64_t user) {
     S::Shutdown();
+    game_.reset();
+    game_ = std::make_unique<OwnWorld>();
+    PlayerMgr::Init();
+    CharMgr::Init();
+    SmashMgr::InitSlots();
+    hero_ = &Hero(kHeroAt);
+    ScrollManager::scroll = hero_->loc;
+    ScrollManager::UpdateCannedValues();
     S::Start(Open(), online::Identity{user, user == kA ? "alba" : "bram"}, false);
     PlayerMgr::player[0]->name = user == kA ? "alba" : "bram";
     Settle();
@@ -73,7 +76,10 @@ class TwoGames : public chartest::CharTest, public ::testing::WithParamInterface
     Settle();
   }
 
+  static constexpr Vector2 kHeroAt{1280, kFloorY - 1};
   SharedStores stores_;
+  // The game being played: its own world, current while it lives.
+  std::unique_ptr<OwnWorld> game_;
   Character* hero_ = nullptr;
 };
 
@@ -82,9 +88,8 @@ TEST_P(TwoGames, ABottleWrittenByOneIsReadByTheOther) {
   const Vector2 spot = hero_->loc + Vector2(40, 0);
   S::AddMessageToWrite(PlayerMgr::player[0], spot, "Help me .", "", true);
   Settle();
-  BottleMessageMgr::Init();  // the next game starts without A's own bottle
 
-  Play(kB);
+  Play(kB);  // a world without A's own bottle
   Read("MSG_", S::LEADER_STATE_FINDING_MSG_FOR_READ);
   hero_->face = Character::FACE_RIGHT;
   const int found = PlayerMgr::player[0]->prompts.GetBottle();
@@ -110,7 +115,6 @@ TEST_P(TwoGames, ADeathOfOneLeavesABodyAndAGhostForTheOther) {
   CharSequenceMgr::SetDying(*hero_);
   CharSequenceMgr::Update(kDt, kDt);  // sends
   Settle();
-  CharSequenceMgr::Reset();
 
   Play(kB);
   Seg seg;
@@ -120,9 +124,9 @@ TEST_P(TwoGames, ADeathOfOneLeavesABodyAndAGhostForTheOther) {
   PropCharMgr::AddPropChar(seg);
   Read("SEQ_", S::LEADER_STATE_FINDING_SEQ_FOR_READ);
   PropCharMgr::Update(kDt);
-  EXPECT_EQ(PropCharMgr::propChar[0].name, std::to_string(kA)) << "no fallen body of A";
+  EXPECT_EQ(PropCharMgr::State().propChar[0].name, std::to_string(kA)) << "no fallen body of A";
   CharSequence* ghost = nullptr;
-  for (CharSequence& s : CharSequenceMgr::charSequence)
+  for (CharSequence& s : CharSequenceMgr::State().charSequence)
     if (s.phase == CS::PHASE_AWAITING_PLAY) ghost = &s;
   ASSERT_NE(ghost, nullptr) << "B never placed A's replay";
   ASSERT_GE(ghost->smashIdx, 0);
@@ -139,17 +143,17 @@ TEST_P(TwoGames, AShrineClaimedByOneIsVisitedInTheOther) {
   Ivrenhold h;
   h.ID = kShrine;
   h.left = 18, h.right = 24, h.top = 40, h.bottom = 49;
-  h.loc = hero_->loc + Vector2(100, 0);
+  h.loc = kHeroAt + Vector2(100, 0);
   shrines.ivrenholds[kShrine] = h;
   MapMgr::ivrenholdMgr = &shrines;
-  Player& p = *PlayerMgr::player[0];
 
   Play(kA);
-  p.ivrenholdCreed[kShrine] = 3;
-  S::UploadIvrenhold(p, kShrine);
+  PlayerMgr::player[0]->ivrenholdCreed[kShrine] = 3;
+  S::UploadIvrenhold(*PlayerMgr::player[0], kShrine);
   Settle();
 
   Play(kB);
+  PlayerMgr::player[0]->ivrenholdCreed[kShrine] = 1;  // B has claimed it too
   S::GetLeaderboard("IVRENHOLD", S::LEADER_STATE_FINDING_IVRENHOLD_FOR_READ);
   Settle();
   int visitors = 0;

@@ -17,6 +17,7 @@
 #include "player/Player.h"
 #include "tests/support/DemoWorldData.h"
 #include "tests/support/DemoWorldFolder.h"
+#include "world/World.h"
 
 namespace {
 
@@ -75,6 +76,7 @@ class VisitorTest : public ::testing::Test {
     return Count() - before;
   }
 
+  OwnWorld ownWorld_;
   DemoWorldData world_;
   IvrenholdMgr shrines_;
 };
@@ -193,7 +195,7 @@ TEST_F(VisitorTest, OneProfilesShrineVisitsTheOther) {
   S::GetLeaderboard("IVRENHOLD", S::LEADER_STATE_FINDING_IVRENHOLD_FOR_READ);
   for (int k = 0; k < 8; ++k) S::Service()->WaitIdle(), S::Update();
   EXPECT_EQ(Count() - before, 1);
-  ASSERT_EQ(S::ivrenSeen, std::vector<std::string>{"2_3"});
+  ASSERT_EQ(S::State().ivrenSeen, std::vector<std::string>{"2_3"});
   std::vector<online::StoredEntry> entries;
   std::string error;
   online::CreateMemoryStore(store)->ReadGlobal("IVRENHOLD", 1, 10, entries, error);

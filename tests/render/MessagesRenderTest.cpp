@@ -160,7 +160,7 @@ TEST_F(MessagesRender, TheWriterABottleReadAndAGhostShow) {
     d[1] = static_cast<int32_t>(hero->loc.Y);
     SteamDataConversion::StringToIntArray(hero->equipment.SerializeToString(), d, 2, CharSequence::EQUIP_LEN);
     SteamDataConversion::StringToIntArray(text, d, 2 + CharSequence::EQUIP_LEN, CharSequence::SEQUENCE_LEN);
-    CharSequence& seq = CharSequenceMgr::charSequence[CharSequenceMgr::TOTAL_CHAR_SEQUENCES - 1];
+    CharSequence& seq = CharSequenceMgr::State().charSequence[CharSequenceMgr::TOTAL_CHAR_SEQUENCES - 1];
     ASSERT_TRUE(seq.Init("them", d));
     SmashMgr::State().smashable[static_cast<size_t>(seq.smashIdx)].Destroy(Vector2());
     // The ghost fades in over its first step; a tick runs as many updates

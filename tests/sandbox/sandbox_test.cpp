@@ -68,6 +68,7 @@
 #include "tests/support/DemoWorldFolder.h"
 #include "tests/support/HeadlessDeviceScope.h"
 #include "tools/sandbox/Sandbox.h"
+#include "world/World.h"
 
 namespace fs = std::filesystem;
 
@@ -644,6 +645,8 @@ class Placement : public ::testing::Test {
   }
 
   static constexpr float kHallFloor = 463 * 32;
+  // Each test's own world, fresh (no bottles from the tests before).
+  OwnWorld ownWorld_;
   DemoWorldData world_;
   std::optional<HeadlessDeviceScope> headless_;
 };
@@ -757,12 +760,11 @@ TEST_F(Placement, APoisonedHeroLosesHealthOverTimeWithTheGaugeSet) {
 TEST_F(Placement, TheLookoutsTutorialBottlesAreReadFromItsPlanks) {
   Character* hero = &CharMgr::character[Game1::PlaceTitleHero()];
   Sandbox::EnterPlay();
-  BottleMessageMgr::Init();
   PlayerMgr::player[0]->zoneEnter = XSpriteFlags::MAP_FLAGS_AREA_BEACH;
   GameState::State().tutorialFrameTime = 0;
   GameStateManager::Update();
   int read = 0;
-  for (int i = 0; i < BottleMessageMgr::totalBottleMessages; ++i) {
+  for (int i = 0; i < BottleMessageMgr::State().totalBottleMessages; ++i) {
     const BottleMessage* b = BottleMessageMgr::Get(i);
     if (!b || !b->demoBottle || b->loc.X < 96 * Map::FCELL) continue;
     SCOPED_TRACE(b->message);
