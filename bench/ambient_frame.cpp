@@ -172,7 +172,7 @@ void BM_AmbientFrame(benchmark::State& state) {
     updateNs += std::chrono::duration<double, std::nano>(t1 - t0).count();
     drawNs += std::chrono::duration<double, std::nano>(t2 - t1).count();
     state.PauseTiming();
-    for (const ParticleList& l : PM::particleList)
+    for (const ParticleList& l : PM::State().particleList)
       for (int i = 0; i < l.totalParticles; ++i) live += l.particle[static_cast<size_t>(i)].exists ? 1 : 0;
     state.ResumeTiming();
     ++frames;

@@ -218,7 +218,7 @@ class World {
   }
   static int Particles() {
     int n = 0;
-    for (const ParticleList& l : ParticleManager::particleList)
+    for (const ParticleList& l : ParticleManager::State().particleList)
       for (int i = 0; i < l.totalParticles; ++i) n += l.particle[static_cast<size_t>(i)].exists ? 1 : 0;
     return n;
   }

@@ -74,7 +74,7 @@ void BM_ParticleUpdateFullPools(benchmark::State& state) {
   PM::Init();
   Fill(0);
   long long records = 0;
-  for (const ParticleList& l : PM::particleList) records += l.totalParticles;
+  for (const ParticleList& l : PM::State().particleList) records += l.totalParticles;
 
   const AllocScope allocScope;
   long long frames = 0;
@@ -91,7 +91,7 @@ void BM_ParticleUpdateFullPools(benchmark::State& state) {
                                                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   state.counters["allocs_per_frame"] = frames ? static_cast<double>(allocs) / static_cast<double>(frames) : 0;
 
-  PM::Reset();
+  PM::State() = ParticleManagerState();
   ParticleCatalog::Init();
   CharMgr::Shutdown();
 }
@@ -155,7 +155,7 @@ void BM_ParticleDrawFullPools(benchmark::State& state) {
   if (PM::spritesTexIdx < 0) state.SkipWithError("the particle sheet was not found");
   FillOnScreen(0);
   long long records = 0;
-  for (const ParticleList& l : PM::particleList) records += l.totalParticles;
+  for (const ParticleList& l : PM::State().particleList) records += l.totalParticles;
 
   // One untimed frame first, so the batch has grown to its working size;
   // its sprites are recorded and counted, so the figure shows they reach
@@ -189,7 +189,7 @@ void BM_ParticleDrawFullPools(benchmark::State& state) {
   state.counters["sprites_first_frame"] = static_cast<double>(sprites);
   state.counters["allocs_per_frame"] = frames ? static_cast<double>(allocs) / static_cast<double>(frames) : 0;
 
-  PM::Reset();
+  PM::State() = ParticleManagerState();
   ParticleCatalog::Init();
   Textures::Reset();
   textures.clear();

@@ -111,7 +111,7 @@ class World {
  private:
   static bool Alive(int pool, int slot, int type) {
     if (slot < 0) return false;
-    const Particle& p = PM::particleList[static_cast<size_t>(pool)].particle[static_cast<size_t>(slot)];
+    const Particle& p = PM::State().particleList[static_cast<size_t>(pool)].particle[static_cast<size_t>(slot)];
     return p.exists && p.type == type;
   }
 

@@ -645,7 +645,7 @@ std::optional<bool> CharScript::RunExecutions(const ScriptCommand& cmd, Characte
             ParticleCatalog::HIT, v->loc - Vector2(0, 40), Vector2(100 * toward, 0), 1, 0,
             impale ? kExecutionAttackImpale : kExecutionAttackCrush, ch->ID);
         if (slot > -1) {
-          Particle& hit = ParticleManager::particleList[ParticleManager::FORE_ADD].particle[static_cast<size_t>(slot)];
+          Particle& hit = ParticleManager::State().particleList[ParticleManager::FORE_ADD].particle[static_cast<size_t>(slot)];
           HitManager::CheckHit(hit);
           hit.exists = false;
         }
@@ -752,7 +752,7 @@ std::optional<bool> CharScript::RunSpells(const ScriptCommand& cmd, Character* c
       return true;
     case P::COMMAND_START_HANG:
       if (const Character* t = Target(ch)) {
-        const ParticleList& pool = ParticleManager::particleList[ParticleManager::FORE_ADD];
+        const ParticleList& pool = ParticleManager::State().particleList[ParticleManager::FORE_ADD];
         for (int i = 0; i < pool.totalParticles && i < static_cast<int>(pool.particle.size()); ++i) {
           const Particle& q = pool.particle[static_cast<size_t>(i)];
           if (q.exists && q.type == ParticleCatalog::HANG_IDEA && q.flags == t->ID) return true;  // one noose each

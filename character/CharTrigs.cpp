@@ -57,7 +57,7 @@ Vector2 Unit(Vector2 v) {
 // The record of a spawned particle, or null.
 Particle* Slot(int pool, int idx) {
   if (pool < 0 || pool >= PM::TOTAL_LISTS || idx < 0) return nullptr;
-  auto& list = PM::particleList[static_cast<size_t>(pool)].particle;
+  auto& list = PM::State().particleList[static_cast<size_t>(pool)].particle;
   return idx < static_cast<int>(list.size()) ? &list[static_cast<size_t>(idx)] : nullptr;
 }
 

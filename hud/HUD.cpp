@@ -138,7 +138,7 @@ void HUD::Draw(Player* player) {
     pc->buffs.DrawPlayer(*player, 1 + 0.1f * static_cast<float>(ConfigMgr::hudSize));
   if (DebugMgr::particleStats) {
     for (int i = 0; i < 6; ++i) {
-      const ParticleList& pool = ParticleManager::particleList[static_cast<size_t>(i)];
+      const ParticleList& pool = ParticleManager::State().particleList[static_cast<size_t>(i)];
       const int count = pool.totalParticles;
       const bool full = count >= static_cast<int>(pool.particle.size()) - 1;
       Text::DrawScore(count, Vector2(100, 120 + 35.0f * i), full ? Color(1.0f, 0.0f, 0.0f, 1.0f) : Color::White(),

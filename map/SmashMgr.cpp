@@ -58,7 +58,7 @@ void EmitSpawn(const SmashSpawn& e, Vector2 base, Vector2 traj, int material) {
         const Vector2 v = vel + traj * Rand::GetRandomFloat(0, 1);
         const int slot = PM::AddBackNormalParticle(PC::SMASH_BIT, at, v, 1, e.rotation, e.idx, material);
         if (Rand::CoinToss(0.2f) && slot > -1) {
-          Particle& p = PM::particleList[PM::BACK_NORMAL].particle[static_cast<size_t>(slot)];
+          Particle& p = PM::State().particleList[PM::BACK_NORMAL].particle[static_cast<size_t>(slot)];
           p.rDir = Rand::GetRandomFloat(-50, 50);
           p.traj = p.traj * Rand::GetRandomFloat(1, 3);
           p.traj.Y -= Rand::GetRandomFloat(100, 500);

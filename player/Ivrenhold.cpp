@@ -140,7 +140,7 @@ bool WalksTo(const Ivrenhold& s, float x) {
 }
 
 void SetAux(int pool, int slot, int aux) {
-  auto& list = ParticleManager::particleList[static_cast<size_t>(pool)].particle;
+  auto& list = ParticleManager::State().particleList[static_cast<size_t>(pool)].particle;
   if (slot >= 0 && slot < static_cast<int>(list.size())) list[static_cast<size_t>(slot)].aux = aux;
 }
 

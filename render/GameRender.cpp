@@ -372,7 +372,7 @@ void GameRender::DrawGame(Player* player, RenderTarget2D* goal, bool coopMode) {
   MapBlood::Draw(v.layer, v.pLayer, v.prog, BloodGrid::BLOOD_LAYER_BACK);
   MapMgr::DrawBackAdditives(i);
   // 5. Shrines on the world map's background, the weather behind.
-  ParticleManager::indoors = i > 0.9f;
+  ParticleManager::State().indoors = i > 0.9f;
   if (shrines) {
     SpriteTools::BeginAlpha();
     shrines->DrawMapBack(1);
@@ -503,7 +503,7 @@ void GameRender::DrawSimple(Player* player, RenderTarget2D* goal, bool coopMode)
   }
   if (i < 1) DrawMapLayers(Layer::O_MID, Layer::O_FORE_1 + 1, nullptr, 1 - i, player);
   if (i > 0) DrawMapLayers(Layer::I_MID, Layer::I_FORE_1 + 1, nullptr, i, player);
-  ParticleManager::indoors = i > 0.9f;
+  ParticleManager::State().indoors = i > 0.9f;
   DrawWeather(v.dots, false);
   SpriteTools::BeginAlpha();
   if (i < 1) MapMgr::DrawMapEnts(Layer::O_MID, 1 - i, player);

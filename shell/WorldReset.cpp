@@ -37,6 +37,7 @@
 #include "services/StorageJobMgr.h"
 #include "services/Textures.h"
 #include "shell/Loader.h"
+#include "world/World.h"
 
 namespace WorldReset {
 
@@ -46,7 +47,7 @@ void ResetWorld(bool keepPlayerRecords) {
   // Each manager puts its own run-time state back; the list runs in the
   // order the managers lean on one another (the pools before the players
   // that point into them), and clears nothing twice.
-  ParticleManager::Reset();
+  World::Reset();
   CharMgr::Reset();
   PlayerMgr::ResetPlayers(keepPlayerRecords);
   TriggerMgr::Reset();

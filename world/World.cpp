@@ -32,5 +32,7 @@ World& World::Own() {
 // online/
 
 // particles/
+ParticleManagerState& ParticleManager::State() { return World::Current().particles.particles; }
+HitManagerState& HitManager::State() { return World::Current().particles.hits; }
 
 // player/

@@ -45,7 +45,7 @@ void AddLight(int list, Vector2 at, float r, float g, float b, float size) {
 
 Particle* At(int pool, int slot) {
   if (pool < 0 || pool >= ParticleManager::TOTAL_LISTS) return nullptr;
-  ParticleList& l = ParticleManager::particleList[static_cast<size_t>(pool)];
+  ParticleList& l = ParticleManager::State().particleList[static_cast<size_t>(pool)];
   if (slot < 0 || slot >= static_cast<int>(l.particle.size())) return nullptr;
   return &l.particle[static_cast<size_t>(slot)];
 }
@@ -63,7 +63,7 @@ void Start(Particle& p, Vector2 loc, Vector2 traj, float size, float rotation, i
 
 int ScanLimit(int pool) {
   if (pool < 0 || pool >= ParticleManager::TOTAL_LISTS) return 0;
-  const ParticleList& l = ParticleManager::particleList[static_cast<size_t>(pool)];
+  const ParticleList& l = ParticleManager::State().particleList[static_cast<size_t>(pool)];
   return std::min(std::max(l.totalParticles, l.CrowdCount()), static_cast<int>(l.particle.size()));
 }
 

@@ -50,7 +50,7 @@ class TrigTest : public CharTest {
   }
   static std::vector<Particle*> Live(int pool, int type) {
     std::vector<Particle*> out;
-    for (Particle& p : ParticleManager::particleList[static_cast<size_t>(pool)].particle)
+    for (Particle& p : ParticleManager::State().particleList[static_cast<size_t>(pool)].particle)
       if (p.exists && p.type == type) out.push_back(&p);
     return out;
   }

@@ -607,7 +607,7 @@ TEST_F(AITest, AnEyeballShieldsItsAllyWhileCloseToItsPoint) {
   ParticleManager::Init();
   for (bool close : {true, false}) {
     CharMgr::Init();
-    ParticleManager::Reset();
+    ParticleManager::State() = ParticleManagerState();
     Character& ally = Mon(MonsterDef::AI_SOLDIER, Vector2(1500, 1024));
     Character& eye = Mon(MonsterDef::AI_EYEBALL, Vector2(1700, 800));
     Engage(eye, ally);
@@ -618,7 +618,7 @@ TEST_F(AITest, AnEyeballShieldsItsAllyWhileCloseToItsPoint) {
     eye.charAI.UpdateAttack(*eye.GetDef(), kDt);
     EXPECT_EQ(ally.buffs.Active(20), close);
     int glows = 0;
-    for (const Particle& p : ParticleManager::particleList[ParticleManager::FORE_ADD].particle)
+    for (const Particle& p : ParticleManager::State().particleList[ParticleManager::FORE_ADD].particle)
       if (p.exists && p.type == ParticleCatalog::EYE_GLOW) ++glows;
     EXPECT_EQ(glows, close ? 1 : 0);
     EXPECT_EQ(eye.charAI.attackType, CharAI::ATTACK_HOVER_SHIELD) << "shielding, not yet at its point";

@@ -330,7 +330,7 @@ TEST_F(AttackTest, TheSecondDashIsTheLastUntilTheHeroLands) {
   // cannot be read back yet; the count of glows can.)
   auto count = [](int type) {
     int n = 0;
-    for (const ParticleList& list : ParticleManager::particleList)
+    for (const ParticleList& list : ParticleManager::State().particleList)
       for (const Particle& p : list.particle) n += p.exists && p.type == type;
     return n;
   };
@@ -352,7 +352,7 @@ TEST_F(AttackTest, TheSecondDashIsTheLastUntilTheHeroLands) {
   ASSERT_EQ(hero_->state, Character::STATE_GROUND);
   Frame(nullptr);
   EXPECT_EQ(hero_->update.canAirGlide, CharUpdate::MAX_AIR_GLIDES);
-  ParticleManager::Reset();
+  ParticleManager::State() = ParticleManagerState();
 }
 
 TEST_F(AttackTest, AMessageBottleOpensTheWriterOnlyOutsideShrines) {

@@ -83,7 +83,7 @@ class DeathTest : public CharTest {
   Keeper keeper_;
   IvrenholdMgr shrines_;
   static int GoldPieces(int* sum) {
-    const ParticleList& pool = ParticleManager::particleList[ParticleManager::FORE_ADD];
+    const ParticleList& pool = ParticleManager::State().particleList[ParticleManager::FORE_ADD];
     int n = 0;
     *sum = 0;
     for (const Particle& q : pool.particle)
@@ -569,7 +569,7 @@ TEST_F(DeathTest, DropGoldPaysTheKindsCurrencyWithTheKillersBonuses) {
       {"both", true, true, 2200},
   };
   for (const Case& k : cases) {
-    ParticleManager::Reset();
+    ParticleManager::State() = ParticleManagerState();
     Character& hero = Hero(Vector2(2000, kFloorY));
     hero.buffs.charbuffs[CharBuffs::CHAR_BUFF_ALL].totalVal = k.golden ? 10 : 0;
     P(0).ivrenholdBonus[2] = k.shrineBonus ? 1 : 0;
@@ -584,7 +584,7 @@ TEST_F(DeathTest, DropGoldPaysTheKindsCurrencyWithTheKillersBonuses) {
   // An ordinary monster drops a random share, in one to three pieces that
   // carry all of it; players drop nothing this way.
   for (int i = 0; i < 20; ++i) {
-    ParticleManager::Reset();
+    ParticleManager::State() = ParticleManagerState();
     Character& s = Soldier();
     const int total = s.update.DropGold(-1);
     int sum = 0;

@@ -84,7 +84,7 @@ class GibTest : public CharTest {
   }
   static int Count(int pool, int type) {
     int n = 0;
-    for (const Particle& p : PM::particleList[static_cast<size_t>(pool)].particle) n += p.exists && p.type == type;
+    for (const Particle& p : PM::State().particleList[static_cast<size_t>(pool)].particle) n += p.exists && p.type == type;
     return n;
   }
 };
@@ -218,7 +218,7 @@ TEST_F(GibTest, BloodByKindAndAshWhileFast) {
   } cases[] = {{MonsterDef::CREATURE_HUMAN, true}, {MonsterDef::CREATURE_SKELETON, false}};
   for (const Case& k : cases) {
     SCOPED_TRACE(k.creature);
-    PM::Reset();
+    PM::State() = ParticleManagerState();
     Kind("soldier").creature = k.creature;
     Character& s = Soldier(Vector2(500, 300), Character::STATE_AIR);
     s.draw.charGib.Init(&s, CharGib::TYPE_GIBBED, Vector2(1, 0), s.ID);
@@ -254,7 +254,7 @@ TEST_F(GibTest, SlowTimeQuartersThePieces) {
 TEST_F(GibTest, LimbTornFromItsPieceBleedsAtTheStump) {
   Character& s = Soldier(Vector2(500, 300), Character::STATE_AIR);
   auto bleed = [&] {
-    PM::Reset();
+    PM::State() = ParticleManagerState();
     s.trigs.UpdateTrigs(s.loc, 1, s.face, 2, &s, s.ID, true, -1, 0, 0, 1.0f / 60);
     return Count(PM::FORE_SUB, PC::SPURT_SUB) + Count(PM::FORE_NORMAL, PC::SPLASH_NORM);
   };

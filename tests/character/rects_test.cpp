@@ -88,7 +88,7 @@ class RectsTest : public CharTest {
   }
   static int Count(int type) {
     int n = 0;
-    for (const ParticleList& list : ParticleManager::particleList)
+    for (const ParticleList& list : ParticleManager::State().particleList)
       for (const Particle& p : list.particle)
         if (p.exists && p.type == type) ++n;
     return n;

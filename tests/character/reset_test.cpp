@@ -51,13 +51,13 @@ Fields WorldFields() {
   add("slot 1 AI time since attack", slot.charAI.timeSinceAttack);
   add("slot 1 animation frame", slot.anim.frame);
   int particles = 0, marks = 0;
-  for (const ParticleList& l : ParticleManager::particleList) {
+  for (const ParticleList& l : ParticleManager::State().particleList) {
     for (const Particle& p : l.particle) particles += p.exists;
     marks += l.totalParticles;
   }
   add("particles alive", float(particles));
   add("particle high-water marks", float(marks));
-  add("particles indoors", ParticleManager::indoors);
+  add("particles indoors", ParticleManager::State().indoors);
   const Player& p = *PlayerMgr::player[0];
   add("player 0 active", p.active);
   add("player 0 character", float(p.charIdx));
@@ -153,7 +153,7 @@ class ResetTest : public CharTest {
       CharMgr::Update(1.0f / 60, 1.0f / 60);
     }
     CharMgr::areEnemies = true;
-    ParticleManager::indoors = true;
+    ParticleManager::State().indoors = true;
     Player& p = *PlayerMgr::player[0];
     p.camMgr.scroll = hero.loc;
     p.camMgr.quake.quake = 0.8f;

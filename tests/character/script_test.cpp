@@ -406,7 +406,7 @@ class ScriptWorldTest : public ScriptTest {
   // Live particles of `type` in `pool`.
   static int Live(int pool, int type, int flags = -999) {
     int n = 0;
-    for (const Particle& q : ParticleManager::particleList[static_cast<size_t>(pool)].particle)
+    for (const Particle& q : ParticleManager::State().particleList[static_cast<size_t>(pool)].particle)
       if (q.exists && q.type == type && (flags == -999 || q.flags == flags)) ++n;
     return n;
   }
@@ -477,7 +477,7 @@ TEST_F(ScriptWorldTest, StartchantRaisesTheAuraOfTheIncantationsKind) {
                {1, 2, -1},
                {0, 5, -1}};
   for (const Case& k : cases) {
-    ParticleManager::Reset();
+    ParticleManager::State() = ParticleManagerState();
     const int spell = AddLoot(LootCatalog::CATEGORY_MAGIC, "chant", k.spellType, 3);
     Character& h = StandingHero();
     h.equipment.useUseRow = k.useRow;

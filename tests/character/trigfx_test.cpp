@@ -48,7 +48,7 @@ TEST_F(TrigFxTest, EmittersFireOncePerSixtiethOfTheTriggerClockAtAnyRate) {
     int emits;  // in one second
   } cases[] = {{30, 30}, {60, 60}, {120, 60}};
   for (const Case& k : cases) {
-    PM::Reset();
+    PM::State() = ParticleManagerState();
     Character& h = Hero(Vector2(1000, 1000));
     h.trigs.trigDelta = 0.001f;
     TrigPoint p;
@@ -77,7 +77,7 @@ TEST_F(TrigFxTest, DreadHelmSmokesInTheFirstSecondOfEveryTwo) {
     bool smokes;
   } cases[] = {{0.1f, true}, {0.5f, true}, {0.95f, true}, {1.05f, false}, {1.9f, false}, {2.3f, true}};
   for (const Case& k : cases) {
-    PM::Reset();
+    PM::State() = ParticleManagerState();
     h.trigs.trigDelta = k.clock;
     h.trigs.effects.UpdateDreadHelm(&h, k.clock - 0.02f, p, 10);
     EXPECT_EQ(Live(PM::FORE_ADD, PC::FACEBREATH).size(), k.smokes ? 1u : 0u) << k.clock;
@@ -95,7 +95,7 @@ TEST_F(TrigFxTest, AStepInDeepWaterSplashesAndStillRaisesDust) {
       {-1, 1050, false},    // no water near
   };
   for (const Case& k : cases) {
-    PM::Reset();
+    PM::State() = ParticleManagerState();
     WaterLevel::waterLev = k.water;
     Character& h = Hero(Vector2(500, k.feet));
     h.trigs.effects.MakeStep(&h, Vector2(520, k.feet));
@@ -110,7 +110,7 @@ TEST_F(TrigFxTest, AStepInDeepWaterSplashesAndStillRaisesDust) {
     h.exists = false;
   }
   // In the air nothing happens.
-  PM::Reset();
+  PM::State() = ParticleManagerState();
   WaterLevel::waterLev = 1000;
   Character& h = Hero(Vector2(500, 1050));
   h.state = Character::STATE_AIR;
@@ -306,7 +306,7 @@ TEST_F(TrigFxTest, ABloodsplosionBurstsTheExecutionVictimOrElseTheCharacterItsel
   Player& p = *PlayerMgr::player[0];
   auto bits = [] {
     size_t n = 0;
-    for (size_t pool = 0; pool < PM::particleList.size(); ++pool) n += Live(static_cast<int>(pool), PC::BRAIN_BIT).size();
+    for (size_t pool = 0; pool < PM::State().particleList.size(); ++pool) n += Live(static_cast<int>(pool), PC::BRAIN_BIT).size();
     return n;
   };
   // Alone it bursts itself: the gore without the executioner's camera kick.
@@ -378,7 +378,7 @@ TEST_F(TrigFxTest, TheTorchTrailTakesThePlayersRuneColours) {
   // A player with the ether rune throws sparks from the trail's middle.
   p.runes[Rings::RUNE_RED_BLOCK] = false;
   p.runes[Rings::RUNE_BLUE_ETHER] = true;
-  PM::Reset();
+  PM::State() = ParticleManagerState();
   CharTorch torch(&h);
   for (int i = 0; i < 600; ++i) {
     torch.Update(1.0f / 60.0f);

@@ -574,7 +574,7 @@ TEST_F(UpdateTest, ASwooshShedsSparksOfTheWeaponsElement) {
                {"poison: alpha", CharBuffs::CHAR_BUFF_POISON, ParticleManager::FORE_NORMAL},
                {"dark: subtractive", CharBuffs::CHAR_BUFF_DARK, ParticleManager::FORE_SUB}};
   for (const Case& k : cases) {
-    ParticleManager::Reset();
+    ParticleManager::State() = ParticleManagerState();
     Character& h = LoadedHero(0);
     if (k.buff > -1) h.buffs.charbuffs[static_cast<size_t>(k.buff)].totalVal = 10;
     h.draw.swooshDraw = 34;
@@ -584,13 +584,13 @@ TEST_F(UpdateTest, ASwooshShedsSparksOfTheWeaponsElement) {
     EXPECT_EQ(h.draw.swooshDraw, -1) << k.what << ": the request is used up";
     for (int pool = 0; pool < ParticleManager::TOTAL_LISTS; ++pool) {
       int sparks = 0;
-      for (const Particle& q : ParticleManager::particleList[static_cast<size_t>(pool)].particle)
+      for (const Particle& q : ParticleManager::State().particleList[static_cast<size_t>(pool)].particle)
         sparks += q.exists && q.type == 40 ? 1 : 0;
       EXPECT_EQ(sparks, pool == k.pool ? 4 : 0) << k.what << ", pool " << pool;
     }
     h.exists = false;
   }
-  ParticleManager::Reset();
+  ParticleManager::State() = ParticleManagerState();
 }
 
 TEST_F(UpdateTest, TheNooseClockRunsFromOneAndIsSpentAtTwo) {

@@ -158,7 +158,7 @@ TEST_F(PickupTest, FallsThreePixelsAStepUntilTheFloorIs44PxBelow) {
   // the floor.
   EXPECT_LT(Slot(slot).loc.Y + 44, kFloorY);
   EXPECT_GE(Slot(slot).loc.Y + 3 + 44, kFloorY);
-  EXPECT_GT(ParticleManager::particleList[ParticleManager::BACK_ADD].totalParticles, 0) << "it glows";
+  EXPECT_GT(ParticleManager::State().particleList[ParticleManager::BACK_ADD].totalParticles, 0) << "it glows";
 }
 
 TEST_F(PickupTest, ReachIsBelow64PxUpOrDownAnd120PxAside) {

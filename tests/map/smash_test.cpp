@@ -82,7 +82,7 @@ class SmashTest : public chartest::CharTest {
 
   static std::vector<Particle> Live(int pool, int type) {
     std::vector<Particle> out;
-    for (const Particle& p : PM::particleList[static_cast<size_t>(pool)].particle)
+    for (const Particle& p : PM::State().particleList[static_cast<size_t>(pool)].particle)
       if (p.exists && p.type == type) out.push_back(p);
     return out;
   }
@@ -206,13 +206,13 @@ TEST_F(SmashTest, BreakingGivesTheEntriesBitsSmokeAndDustAndCandlesNothing) {
   for (int type : {PC::SMASH_DUST, PC::SMASH_SMOKE})
     for (const Particle& p : Live(PM::BACK_NORMAL, type)) EXPECT_EQ(p.owner, -1);
 
-  PM::Reset();
+  PM::State() = ParticleManagerState();
   SmashMgr::AddSmashable(Vector2(500, 300), 1);
   SmashMgr::DoHit(Vector2(500, 280), Vector2());
   EXPECT_FALSE(SmashMgr::smashable[0].exists);
   int left = 0;
   for (int pool = PM::BACK_SUB; pool <= PM::FORE_ADD; ++pool)
-    for (const Particle& p : PM::particleList[static_cast<size_t>(pool)].particle)
+    for (const Particle& p : PM::State().particleList[static_cast<size_t>(pool)].particle)
       left += p.exists && p.type != PC::GOLD;
   EXPECT_EQ(left, 0);
 }
@@ -223,7 +223,7 @@ TEST_F(SmashTest, GoldComesInUpToThreePiecesWorthOneToTen) {
   int breaksWithGold = 0, breaksWithout = 0;
   for (int seed = 0; seed < 200; ++seed) {
     Rand::Seed(static_cast<uint64_t>(seed));
-    PM::Reset();
+    PM::State() = ParticleManagerState();
     SmashMgr::AddSmashable(Vector2(500, 300), 1);
     SmashMgr::DoHit(Vector2(500, 280), Vector2());
     const std::vector<Particle> gold = Live(PM::FORE_ADD, PC::GOLD);

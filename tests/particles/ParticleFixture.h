@@ -69,7 +69,7 @@ class ParticleTest : public ::testing::Test {
   }
   void TearDown() override { WorldReset::Unload(); }
 
-  static ParticleList& Pool(int pool) { return ParticleManager::particleList[static_cast<size_t>(pool)]; }
+  static ParticleList& Pool(int pool) { return ParticleManager::State().particleList[static_cast<size_t>(pool)]; }
   static Particle& At(int pool, int slot) { return Pool(pool).particle[static_cast<size_t>(slot)]; }
 
   Probe probe_;

@@ -78,7 +78,7 @@ TEST_F(CatalogWalk, EveryTypeRunsTenSecondsAndTouchesOnlyItsOwnRecords) {
     for (bool owned : {false, true}) {
       SCOPED_TRACE(owned ? "with an owner" : "without an owner");
       CharMgr::Init();
-      PM::Reset();
+      PM::State() = ParticleManagerState();
       ParticleCatalog::Init();
       Character& hero = Player0(Vector2(1300, 1000));
       Character& caster = Foe(Vector2(900, 1000));

@@ -87,7 +87,7 @@ class FxTest : public hittest::HitTest {
   }
   static int Live(int pool, int type) {
     int n = 0;
-    for (const Particle& p : PM::particleList[static_cast<size_t>(pool)].particle)
+    for (const Particle& p : PM::State().particleList[static_cast<size_t>(pool)].particle)
       if (p.exists && p.type == type) ++n;
     return n;
   }
@@ -110,7 +110,7 @@ class FxTest : public hittest::HitTest {
     for (const FxRow& r : rows) {
       SCOPED_TRACE(r.name);
       CharMgr::Init();
-      PM::Reset();
+      PM::State() = ParticleManagerState();
       ParticleCatalog::Init();
       hittest::g_statues.clear();
       Rand::Seed(7);

@@ -111,7 +111,7 @@ TEST_F(GlowTest, TheScreamStrikesAtMostTenTimesInItsSecond) {
 TEST_F(GlowTest, ASpellWordStrikesOnlyOnceItFliesAndFliesOnlyAtATarget) {
   for (bool target : {false, true}) {
     SCOPED_TRACE(target);
-    PM::Reset();
+    PM::State() = ParticleManagerState();
     hittest::g_statues.clear();
     Character& caster = Foe(Vector2(1000 + target * 2000, 1000));
     Character& victim = Player0(Vector2(caster.loc.X + 1200, 1056));
@@ -158,7 +158,7 @@ TEST_F(GlowTest, EveryGlowRunsAndDrawsWithoutItsOtherSheets) {
                        PC::GUIDE_DOOR,       PC::GUIDE_DOOR_BIT,  PC::UPGRADE_AURA};
   for (int type : types) {
     SCOPED_TRACE(type);
-    PM::Reset();
+    PM::State() = ParticleManagerState();
     Particle& p = Add(PM::FORE_ADD, type, Vector2(1000, 900), Vector2(100, -100), 1, 1.5f, 2, owner.ID);
     int drawn = 0;
     for (int i = 0; i < 900 && p.exists; ++i) {

@@ -24,7 +24,7 @@ class SpellTest : public FxTest {
   // Live records of `type` (and `flags`, unless -999) in `pool`.
   static std::vector<Particle*> Records(int pool, int type, int flags = -999) {
     std::vector<Particle*> out;
-    for (Particle& p : PM::particleList[static_cast<size_t>(pool)].particle)
+    for (Particle& p : PM::State().particleList[static_cast<size_t>(pool)].particle)
       if (p.exists && p.type == type && (flags == -999 || p.flags == flags)) out.push_back(&p);
     return out;
   }
@@ -100,7 +100,7 @@ TEST_F(SpellTest, TheBoltStrikesWhatIsInFrontButNeverThroughAThinWall) {
     for (int round = 0; round < 8; ++round) {
       SCOPED_TRACE(testing::Message() << "wall " << wall << " round " << round);
       CharMgr::Init();
-      PM::Reset();
+      PM::State() = ParticleManagerState();
       Paint(0, 0, 99, 99, Map::COL_NONE);
       if (wall) Wall(1280, 700, 1343, 1100);  // one cell: thinner than a jump of the bolt
       Character& caster = Player0(Vector2(1000, 1000));
@@ -131,7 +131,7 @@ TEST_F(SpellTest, AFlashFireWithNoFoeKeepsItsDirectionOrFliesOutwardFromItsStar)
                {"laid by a star at its top", Vector2(), -1.5707964f, Vector2(0, -1)}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    PM::Reset();
+    PM::State() = ParticleManagerState();
     Particle& f =
         Add(PM::FORE_ADD, PC::MAGIC_SPELL, Vector2(1000, 500), c.traj, 1, c.rotation, M::FLAGS_FLASHFIRE, caster.ID);
     f.frame = 2.01f;
@@ -156,7 +156,7 @@ TEST_F(SpellTest, BallAndFireStarNeverStrikeInFlightButAFireballDoes) {
                {M::FLAGS_FIREBALL, 5, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);
-    PM::Reset();
+    PM::State() = ParticleManagerState();
     ParticleCatalog::Init();
     hittest::g_statues.clear();
     Ready(foe);
@@ -177,7 +177,7 @@ TEST_F(SpellTest, ANovaSourceStrikesAtMostOnceAndOnlyInItsFirstFifthOfASecond) {
     CharMgr::Init();
     Character& owner = Player0(Vector2(600, 1000));
     if (foeThere) Foe(Vector2(1000, 1000));
-    PM::Reset();
+    PM::State() = ParticleManagerState();
     hittest::g_statues.clear();
     Particle& n = Add(PM::FORE_ADD, PC::NOVA_SOURCE, Vector2(1000, 960), Vector2(), 1, 0, -1, owner.ID);
     int lastCheckFrame = 0;
@@ -233,7 +233,7 @@ TEST_F(SpellTest, ASeekingBloodMissileNeverTurnsTowardANewcomerInItsTargetsSlot)
 TEST_F(SpellTest, BloodMissileSpraysStartWithTheSubtractivePoolsColour) {
   Character& caster = Player0(Vector2(600, 1000));
   // A spray left in the pool from a normal-pool colouring must not leak.
-  for (Particle& p : PM::particleList[PM::FORE_SUB].particle) p.aux = 0;
+  for (Particle& p : PM::State().particleList[PM::FORE_SUB].particle) p.aux = 0;
   Wall(700, 800, 800, 1100);
   Add(PM::FORE_SUB, PC::BLOOD_SPELL, Vector2(690, 950), Vector2(500, 0), 1, 0, 1, caster.ID);
   Run(1);
@@ -734,7 +734,7 @@ TEST_F(SpellTest, AnAuraStartsAtItsCasterAndReleasesOnlyForACasterWhoCanCast) {
   for (bool canCast : {true, false}) {
     SCOPED_TRACE(canCast);
     CharMgr::Init();
-    PM::Reset();
+    PM::State() = ParticleManagerState();
     Character& c = Chanter(Vector2(1000, 1000));
     if (!canCast) c.spCapDmg = c.stats.GetIvrenholdMaxSP();  // nothing left to pay with
     const float stamina = c.stamina;
@@ -753,7 +753,7 @@ TEST_F(SpellTest, APrayerHealsThePartnerOnlyWithin300Px) {
   for (float away : {250.0f, 350.0f}) {
     SCOPED_TRACE(away);
     CharMgr::Init();
-    PM::Reset();
+    PM::State() = ParticleManagerState();
     Character& c = Chanter(Vector2(1000, 1000));
     Character& partner = Spawn("hero", Vector2(1000 + 50 + away, 1000), 1, Character::TEAM_GOOD_GUYS);
     Coop(1, partner);
@@ -773,7 +773,7 @@ TEST_F(SpellTest, TheReviveRaisesOnlyAPartnerLongInItsDyingTime) {
   for (float dying : {0.5f, 1.0f, 2.0f}) {
     SCOPED_TRACE(dying);
     CharMgr::Init();
-    PM::Reset();
+    PM::State() = ParticleManagerState();
     Character& c = Chanter(Vector2(1000, 1000));
     Character& partner = Spawn("hero", Vector2(3000, 1000), 1, Character::TEAM_GOOD_GUYS);
     Coop(1, partner);
@@ -800,7 +800,7 @@ TEST_F(SpellTest, ClearFarmKeepsOneSatelliteTurretAndPrayedBladeButAddsSpellBlad
   for (const Case& k : cases) {
     SCOPED_TRACE(testing::Message() << k.aura << " " << k.flags);
     CharMgr::Init();
-    PM::Reset();
+    PM::State() = ParticleManagerState();
     Character& c = Chanter(Vector2(1000, 1000));
     for (int cast = 0; cast < 2; ++cast) {
       Add(PM::BACK_ADD, k.aura, Vector2(), Vector2(), 1, 0, k.flags, c.ID);
@@ -814,7 +814,7 @@ TEST_F(SpellTest, ClearFarmKeepsOneSatelliteTurretAndPrayedBladeButAddsSpellBlad
 TEST_F(SpellTest, AStormSendsItsFarmsFasterForAPlayerThanForAMonster) {
   for (bool player : {true, false}) {
     CharMgr::Init();
-    PM::Reset();
+    PM::State() = ParticleManagerState();
     Character& c = player ? Chanter(Vector2(1000, 1000)) : Foe(Vector2(1000, 1000));
     if (!player) c.anim.animName = "cast";
     Add(PM::BACK_ADD, PC::MAGIC_AURA, Vector2(), Vector2(), 1, 0, M::FLAGS_STORM, c.ID);
@@ -834,7 +834,7 @@ TEST_F(SpellTest, APrayerWithNoPlayerDoesNothing) {
     for (bool player : {false, true}) {
       SCOPED_TRACE(testing::Message() << "prayer " << flags << (player ? " of a player" : " of a monster"));
       CharMgr::Init();
-      PM::Reset();
+      PM::State() = ParticleManagerState();
       Character& c = player ? Chanter(Vector2(1000, 1000)) : Foe(Vector2(1000, 1000));
       Ready(c);
       c.anim.animName = "chant";
@@ -947,7 +947,7 @@ TEST_F(SpellTest, TheHolyConeLaysItsStrikesEvenlyOutToItsReach) {
   Character& caster = Player0(Vector2(1000, 1000));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.rate);
-    PM::Reset();
+    PM::State() = ParticleManagerState();
     StrikeSpots spots;
     ParticleCatalog::particle[PC::HOLY_CONE_BIT] = &spots;
     Add(PM::FORE_ADD, PC::HOLY_CONE_FARM_BIT, Vector2(1000, 1000), Vector2(1500, 0), 0, 0, 9, caster.ID);
@@ -984,7 +984,7 @@ TEST_F(SpellTest, ASatelliteWhoseCasterDiesAndIsReplacedEndsAndNeverServesTheNew
 TEST_F(SpellTest, OrbitersAndAurasEndWithTheirReplacedCaster) {
   for (int type : {PC::MAGIC_AURA, PC::HEAL_AURA}) {
     CharMgr::Init();
-    PM::Reset();
+    PM::State() = ParticleManagerState();
     Character& c = Chanter(Vector2(1000, 1000));
     Particle& aura = Add(PM::BACK_ADD, type, Vector2(), Vector2(), 1, 0, M::FLAGS_LIGHT, c.ID);
     c.exists = false;
@@ -993,7 +993,7 @@ TEST_F(SpellTest, OrbitersAndAurasEndWithTheirReplacedCaster) {
     EXPECT_FALSE(aura.exists && aura.type == type) << type;
   }
   CharMgr::Init();
-  PM::Reset();
+  PM::State() = ParticleManagerState();
   Character& c = Player0(Vector2(1000, 1000));
   Add(PM::FORE_ADD, PC::AURA_FARM, c.loc, Vector2(), 0, 0, M::FLAGS_ORBITERS, c.ID);
   Run(2);

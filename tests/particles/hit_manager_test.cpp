@@ -30,7 +30,7 @@ class HitManagerTest : public HitTest {
 
   int GoldPieces() const {
     int n = 0;
-    for (const Particle& p : ParticleManager::particleList[ParticleManager::FORE_ADD].particle)
+    for (const Particle& p : ParticleManager::State().particleList[ParticleManager::FORE_ADD].particle)
       if (p.exists && p.type == PC::GOLD) ++n;
     return n;
   }
@@ -535,7 +535,7 @@ TEST_F(HitManagerTest, ASlashLeavesAnArcOfTheVictimsKindEvenWhenStopped) {
     Particle p = Blow(k.id, m, kBlowAt);
     HitManager::CheckHit(p);
     int arcs = 0;
-    for (const Particle& a : ParticleManager::particleList[ParticleManager::FORE_NORMAL].particle) {
+    for (const Particle& a : ParticleManager::State().particleList[ParticleManager::FORE_NORMAL].particle) {
       if (!a.exists || a.type != PC::BLOOD_ARC) continue;
       ++arcs;
       EXPECT_EQ(a.face, k.arcKind);

@@ -30,7 +30,7 @@ TEST_F(HitTablesTest, EveryAttackIdTheTriggersSpawnHasARow) {
     def.frame[static_cast<size_t>(pose)]->part[1].location = Vector2(40, -60);
     c.trigs.UpdateTrigs(c.loc, 1, c.face, pose, &c, c.ID, 1.0f / 60, 1.0f / 60);
     for (int pool : {ParticleManager::FORE_NORMAL, ParticleManager::FORE_ADD})
-      for (const Particle& p : ParticleManager::particleList[static_cast<size_t>(pool)].particle)
+      for (const Particle& p : ParticleManager::State().particleList[static_cast<size_t>(pool)].particle)
         if (p.exists && p.type == PC::HIT) spawned.insert(p.flags);
   }
   ASSERT_TRUE(spawned.count(T::TRIGGER_SLASH_SWORD)) << "the triggers did not fire";

@@ -24,7 +24,7 @@ TEST_F(ParticleTest, HitLivesOneUpdateAndSpendsTheOwnersCharge) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.trajX << " owner " << c.owner);
-    ParticleManager::Reset();
+    ParticleManager::State() = ParticleManagerState();
     if (c.owner >= 0 && c.owner < CharMgr::MAX_CHARS) {
       CharMgr::character[c.owner].exists = true;
       CharMgr::character[c.owner].script.chargeVal = c.charge;

@@ -106,7 +106,7 @@ class RenderPasses : public RealBackendTest {
     MapMgr::map = nullptr;
   }
   void Restore() {
-    ParticleManager::Reset();
+    ParticleManager::State() = ParticleManagerState();
     ParticleCatalog::particle[ParticleCatalog::SMOKE] = saved_;
   }
   static void AddSquare(int pool, int x, int y, int size, int colour) {

@@ -460,7 +460,7 @@ TEST_F(SandboxWalk, WalkingEastFromTheYardTradesTheCoastLoopForTheKeepsDungeonLo
 // rising from the flame at world point `flame`.
 bool Burns(Vector2 flame, int variant) {
   auto near = [&](int pool, int type, int withVariant) {
-    for (const Particle& q : ParticleManager::particleList[static_cast<size_t>(pool)].particle)
+    for (const Particle& q : ParticleManager::State().particleList[static_cast<size_t>(pool)].particle)
       if (q.exists && q.type == type && q.owner == -1 && (withVariant < 0 || q.aux == withVariant) &&
           std::fabs(q.loc.X - flame.X - 20) < 60 && q.loc.Y > flame.Y - 200 && q.loc.Y < flame.Y + 10)
         return true;
@@ -1096,7 +1096,7 @@ TEST_F(SandboxWalk, TheForestsTrollRoarsAndItsChargeLendsItStrength) {
       }
     if (!troll) continue;
     ASSERT_TRUE(Alive(*troll));
-    for (const Particle& q : ParticleManager::particleList[ParticleManager::BACK_ADD].particle)
+    for (const Particle& q : ParticleManager::State().particleList[ParticleManager::BACK_ADD].particle)
       if (q.exists && q.type == ParticleCatalog::MAGIC_AURA && q.flags == 7 && q.owner == troll->ID) {
         EXPECT_EQ(troll->anim.animName, "special") << "the charge lives only while the roar lasts";
         charged = true;
@@ -1171,7 +1171,7 @@ TEST_F(SandboxWalk, TheHeroLearnsTheYardChestsSpellsAndChantsTwoOfThem) {
   // its emitters: the storm's two flames, then the second incantation's.
   auto farms = [&] {
     int n = 0;
-    for (const ParticleList& list : ParticleManager::particleList)
+    for (const ParticleList& list : ParticleManager::State().particleList)
       for (const Particle& q : list.particle) n += q.exists && q.type == ParticleCatalog::AURA_FARM ? 1 : 0;
     return n;
   };
@@ -1214,7 +1214,7 @@ void Tap(Sandbox& game, HeadlessInput& keys, Keys key) {
 }
 
 const Particle* BellAura(int owner) {
-  for (const Particle& q : ParticleManager::particleList[ParticleManager::BACK_ADD].particle)
+  for (const Particle& q : ParticleManager::State().particleList[ParticleManager::BACK_ADD].particle)
     if (q.exists && q.type == ParticleCatalog::HEAL_AURA && q.owner == owner) return &q;
   return nullptr;
 }
@@ -1302,7 +1302,7 @@ TEST_F(SandboxWalk, TheForestsWarPriestDropsAReturnBellThatRingsTheHeroHome) {
   EXPECT_EQ(hero_->draw.consumableIdx, static_cast<int>(bellDef->values.at(0))) << "the bell is not in the hand";
   auto beams = [] {
     int n = 0;
-    for (const Particle& q : ParticleManager::particleList[ParticleManager::BACK_ADD].particle)
+    for (const Particle& q : ParticleManager::State().particleList[ParticleManager::BACK_ADD].particle)
       n += q.exists && q.type == ParticleCatalog::IVRENHOLD_BEAM ? 1 : 0;
     return n;
   };
@@ -1413,7 +1413,7 @@ class CaveCasts : public SandboxWalk {
       game_.Tick();
       hero_->hp = hero_->stats.GetMaxHP();
       for (int pool = 0; pool < ParticleManager::TOTAL_LISTS; ++pool) {
-        const auto& list = ParticleManager::particleList[static_cast<size_t>(pool)].particle;
+        const auto& list = ParticleManager::State().particleList[static_cast<size_t>(pool)].particle;
         for (size_t k = 0; k < list.size(); ++k) {
           const Particle& q = list[k];
           if (!q.exists || q.owner < 0 || std::find(types.begin(), types.end(), q.type) == types.end()) continue;
