@@ -79,9 +79,10 @@ struct World {
     DebugMgr::Reset();
     FrameClock::frameTime = 1.0f / 60.0f;
     Rand::Seed(11);
-    CharMgr::Init();
+    CharMgr::State() = CharMgrState();
     ParticleCatalog::Init();
     PM::Init();
+    PM::State() = ParticleManagerState();
   }
   ~World() { WorldReset::Unload(); }
 };

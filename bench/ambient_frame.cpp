@@ -52,9 +52,10 @@ class World {
     benchdemo::LoadAllSheets(*content_, root);
     data_.Load(root, true);
     PM::Init();
+    PM::State() = ParticleManagerState();
     view_ = DensestFires();
     const int h = CharMgr::AddCharacter("hero", view_, Character::FACE_RIGHT, 0, Character::TEAM_GOOD_GUYS);
-    if (h >= 0) CharMgr::character[h].SetPlayerIdx(0);
+    if (h >= 0) CharMgr::State().character[h].SetPlayerIdx(0);
     ScrollManager::scroll = view_;
     ScrollManager::UpdateCannedValues();
   }

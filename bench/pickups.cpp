@@ -47,6 +47,7 @@ struct World {
     MapMgr::map = map.get();
     ParticleCatalog::Init();
     PM::Init();
+    PM::State() = ParticleManagerState();
     PickupMgr::Reset();
   }
   ~World() { WorldReset::Unload(); }

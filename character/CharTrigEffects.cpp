@@ -67,8 +67,8 @@ void SetAux(int pool, int idx, int aux) {
 }
 
 Character* CharAt(int idx) {
-  if (!CharMgr::character || idx < 0 || idx >= CharMgr::MAX_CHARS) return nullptr;
-  Character* ch = &CharMgr::character[idx];
+  if (idx < 0 || idx >= CharMgr::MAX_CHARS) return nullptr;
+  Character* ch = &CharMgr::State().character[idx];
   return ch->exists ? ch : nullptr;
 }
 

@@ -122,9 +122,9 @@ void HUD::Draw(Player* player) {
     SpriteTools::End();
     return;
   }
-  if (DebugMgr::monsterInfoMode && CharMgr::character) {
+  if (DebugMgr::monsterInfoMode) {
     for (int i = 0; i < CharMgr::MAX_CHARS; ++i) {
-      Character& c = CharMgr::character[i];
+      Character& c = CharMgr::State().character[i];
       if (c.exists && (c.aggrod || c.playerIdx >= 0) && c.update.hpAlpha > 0) c.draw.DrawHP();
     }
   }
@@ -164,7 +164,7 @@ void HUD::DrawPostHUD() {
 
 void HUD::DrawBossHUD() {
   if (!DebugMgr::hudMode || GameState::wordsFrame > 0 || GameState::uberDeadFrame > 0 || !BossCard::confirmedOkay ||
-      BossCard::IsActive() || !CharMgr::character)
+      BossCard::IsActive())
     return;
   int arena = -1;
   if (const Character* main = PlayerMgr::GetMainCharacter()) arena = TriggerMgr::GetArenaIdx(main);
@@ -178,7 +178,7 @@ void HUD::DrawBossHUD() {
   for (int b = 0; b < TriggerMgr::GetArenaBossCount(arena); ++b) {
     const int idx = TriggerMgr::GetArenaBossIdx(arena, b);
     if (idx < 0 || idx >= CharMgr::MAX_CHARS) continue;
-    Character& c = CharMgr::character[idx];
+    Character& c = CharMgr::State().character[idx];
     if (!c.exists) continue;
     const MonsterDef* def = c.GetDef();
     const int ai = def ? def->ai : MonsterDef::AI_NONE;

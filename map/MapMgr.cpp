@@ -170,13 +170,13 @@ void MapMgr::Update() {
   if (glowMgr) glowMgr->Update(dt);
   if (portalGlow) {
     portalGlow->Update(dt);
-    for (Player* p : PlayerMgr::player)
+    for (Player* p : PlayerMgr::State().player)
       if (p && p->active) {
         portalGlow->Update(p, *map);
         break;
       }
   }
-  for (Player* p : PlayerMgr::player) {
+  for (Player* p : PlayerMgr::State().player) {
     if (!p || !p->active) continue;
     const Character* c = CharMgr::GetPlayerCharacter(p);
     if (!c) continue;

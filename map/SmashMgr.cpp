@@ -203,7 +203,7 @@ void SmashMgr::Draw() {
     if (!s.exists) continue;
     if (s.loc.X < tL.X - 100 || s.loc.X > bR.X + 100 || s.loc.Y < tL.Y - 200 || s.loc.Y > bR.Y + 200) continue;
     if (s.seqIdx > -1) {
-      s.drawAlpha += CharMgr::areEnemies ? -1.0f / 60 : 1.0f / 60;
+      s.drawAlpha += CharMgr::State().areEnemies ? -1.0f / 60 : 1.0f / 60;
       s.drawAlpha = std::clamp(s.drawAlpha, 0.0f, 1.0f);
     }
     const SmashDef* d = DefAt(s.defIdx);
@@ -230,7 +230,7 @@ void SmashMgr::DoHit(const Particle& p) { DoHit(p.loc, HitPush(p)); }
 
 Vector2 SmashMgr::HitPush(const Particle& p) {
   const int owner = p.type == PC::HIT ? p.owner : -1;
-  if (owner > -1 && owner < CharMgr::MAX_CHARS && CharMgr::character)
-    return Vector2((static_cast<float>(CharMgr::character[owner].face) - 0.5f) * 200, 0);
+  if (owner > -1 && owner < CharMgr::MAX_CHARS)
+    return Vector2((static_cast<float>(CharMgr::State().character[owner].face) - 0.5f) * 200, 0);
   return p.traj * 0.1f;
 }

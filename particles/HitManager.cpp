@@ -50,8 +50,8 @@ bool Is(std::string_view s, std::initializer_list<std::string_view> names) {
 }
 
 Character* CharAt(int idx) {
-  if (idx < 0 || idx >= CharMgr::MAX_CHARS || !CharMgr::character) return nullptr;
-  return &CharMgr::character[idx];
+  if (idx < 0 || idx >= CharMgr::MAX_CHARS) return nullptr;
+  return &CharMgr::State().character[idx];
 }
 
 Character* OwnerOf(const Particle& p) { return CharAt(PC::GetOwnerChar(p.type, p.owner)); }
@@ -925,10 +925,11 @@ bool HitManager::CheckHit(Particle& p) {
 
   bool result = false;
   const int ownerIdx = PC::GetOwnerChar(p.type, p.owner);
-  if (CharMgr::character) {
-    const int n = std::min(CharMgr::maxChars, CharMgr::MAX_CHARS);
+  {
+    auto& pool = CharMgr::State();
+    const int n = std::min(pool.maxChars, CharMgr::MAX_CHARS);
     for (int i = 0; i < n; ++i) {
-      Character& c = CharMgr::character[i];
+      Character& c = pool.character[i];
       if (!c.exists || i == ownerIdx || c.ethereal || c.etherealFrame > 0) continue;
       if (GetSameTeam(c, p)) continue;
       if (c.grabbingExe > -1 || c.spawnin > 0 || c.grabbing > -1 || c.grabbedBy > -1) continue;

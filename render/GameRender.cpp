@@ -82,7 +82,7 @@ View ViewOf(Player* p) {
 Player* CoopPartner() {
   const int coop = GameState::coopPlayerIdx;
   if (coop < 0 || coop >= PlayerMgr::MAX_PLAYERS) return nullptr;
-  return PlayerMgr::player[coop];
+  return PlayerMgr::State().player[coop];
 }
 
 bool ShowsSkillTree(const Player* p) {
@@ -315,9 +315,9 @@ void GameRender::ReleaseTargs() {
   MapBlood::ReleaseTargs();
   VeskStatueMgr::ReleaseTargs();
   CharSequenceMgr::ReleaseTargs();
-  for (Player* p : PlayerMgr::player)
+  for (Player* p : PlayerMgr::State().player)
     if (p) p->menuMgr.createCharacter.ReleaseTarg();
-  for (Player* p : PlayerMgr::player)
+  for (Player* p : PlayerMgr::State().player)
     if (p) p->dialog.menuMgr.LevelAs<MenuSkillTree>(DialogMenuMgr::LEVEL_SKILL_TREE).ReleaseTarg();
   renderDevice = nullptr;
 }
@@ -465,14 +465,14 @@ void GameRender::DrawGame(Player* player, RenderTarget2D* goal, bool coopMode) {
   }
 
   // 15. The final picture through the bloom.
-  if (CharEffects::dyingBossMode) {
+  if (CharEffects::State().dyingBossMode) {
     device->SetRenderTarget(g_aux.get());
     device->Clear(Color::Black());
     SpriteTools::BeginAlpha();
     CharMgr::DrawDyingBosses();
     SpriteTools::End();
     device->SetRenderTarget(g_back.get());
-    CharEffects::DrawBlastTarg(CharEffects::dyingBossVal, g_aux.get(), g_scene.get());
+    CharEffects::DrawBlastTarg(CharEffects::State().dyingBossVal, g_aux.get(), g_scene.get());
     EndIfOpen();
     BloomComponent::Draw(goal, g_back.get(), light);
   } else {

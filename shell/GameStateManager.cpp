@@ -72,7 +72,7 @@ void GameStateManager::Init() { Reset(); }
 
 Player* GameStateManager::GetMainPlayer() {
   if (mainPlayerIdx < 0 || mainPlayerIdx >= PlayerMgr::MAX_PLAYERS) return nullptr;
-  return PlayerMgr::player[mainPlayerIdx];
+  return PlayerMgr::State().player[mainPlayerIdx];
 }
 
 void GameStateManager::RerollWisps() {
@@ -107,8 +107,8 @@ GameStateManager::DeathFacts GameStateManager::GetDeathFacts(const Player& p, co
   f.hardcore = p.challenge.IsHardcore();
   f.carriedVesk = p.vesk;
   f.gold = p.gold;
-  if (c.lastHitBy >= 0 && c.lastHitBy < CharMgr::MAX_CHARS && CharMgr::character && Loaded::monsterCatalog) {
-    const Character& killer = CharMgr::character[c.lastHitBy];
+  if (c.lastHitBy >= 0 && c.lastHitBy < CharMgr::MAX_CHARS && Loaded::monsterCatalog) {
+    const Character& killer = CharMgr::State().character[c.lastHitBy];
     const auto& kinds = Loaded::monsterCatalog->catalog;
     if (killer.exists && killer.origVec.X > 0 && killer.origVec.Y > 0 && killer.hp > 0 &&
         killer.monsterIdx >= 0 && size_t(killer.monsterIdx) < kinds.size() &&
@@ -159,8 +159,8 @@ void GameStateManager::UpdateWords(float ft) {
       const int arena = mainChar ? TriggerMgr::GetArenaIdx(mainChar) : -1;
       if (arena > -1)
         for (int b : TriggerMgr::arena[static_cast<size_t>(arena)].bossCharIdx) {
-          if (b < 0 || !CharMgr::character || b >= CharMgr::MAX_CHARS) continue;
-          Character& boss = CharMgr::character[b];
+          if (b < 0 || b >= CharMgr::MAX_CHARS) continue;
+          Character& boss = CharMgr::State().character[b];
           if (boss.exists && boss.dyingFrame > 0) boss.update.KillMe();
         }
       Player* p = GetMainPlayer();
@@ -175,9 +175,10 @@ void GameStateManager::UpdateDeathScreens() {
   // character (no players yet) nothing starts.
   Character* mainChar = PlayerMgr::GetMainCharacter();
   if (!mainChar) return;
-  const bool coop = coopPlayerIdx >= 0 && coopPlayerIdx < PlayerMgr::MAX_PLAYERS && PlayerMgr::player[coopPlayerIdx];
+  const bool coop =
+      coopPlayerIdx >= 0 && coopPlayerIdx < PlayerMgr::MAX_PLAYERS && PlayerMgr::State().player[coopPlayerIdx];
   if (coop) {
-    Character* coopChar = CharMgr::GetPlayerCharacter(PlayerMgr::player[coopPlayerIdx]);
+    Character* coopChar = CharMgr::GetPlayerCharacter(PlayerMgr::State().player[coopPlayerIdx]);
     if (coopChar && mainChar->dyingFrame > 1.0f && coopChar->dyingFrame > 1.0f && uberDeadFrame == 0.0f) {
       obliteratedStr.clear();
       obliteratedStr.push_back(LocStrings::GetLocString(LocStrings::STR_PARTY_HAS_FALLEN));
@@ -244,12 +245,11 @@ void GameStateManager::Update() {
 
   simulationGravity = {0, 10};
   upsideDown = false;
-  if (CharMgr::character)
-    for (int i = 0; i < CharMgr::MAX_CHARS; ++i)
-      if (CharMgr::character[i].exists && CharMgr::character[i].IsUpsideDown()) {
-        upsideDown = true;
-        break;
-      }
+  for (int i = 0; i < CharMgr::MAX_CHARS; ++i)
+    if (CharMgr::State().character[i].exists && CharMgr::State().character[i].IsUpsideDown()) {
+      upsideDown = true;
+      break;
+    }
   UpdateDeathScreens();
 
   if (vanquishedFrame >= 1.0f) {
@@ -260,8 +260,9 @@ void GameStateManager::Update() {
     uberDeadFrame += ft * 0.5f;
     // With a partner, past 5 both heroes rise at their shrines and priests
     // carry them; alone the character update ends the screen.
-    Player* coop = coopPlayerIdx >= 0 && coopPlayerIdx < PlayerMgr::MAX_PLAYERS ? PlayerMgr::player[coopPlayerIdx]
-                                                                                 : nullptr;
+    Player* coop = coopPlayerIdx >= 0 && coopPlayerIdx < PlayerMgr::MAX_PLAYERS
+                       ? PlayerMgr::State().player[coopPlayerIdx]
+                       : nullptr;
     if (uberDeadFrame > 5.0f && coop) {
       for (Player* p : {GetMainPlayer(), coop}) {
         Character* c = p ? CharMgr::GetPlayerCharacter(p) : nullptr;

@@ -20,6 +20,9 @@ World& World::Own() {
 // audio/
 
 // character/
+CharMgrState& CharMgr::State() { return World::Current().characters.pool; }
+CharEffectsState& CharEffects::State() { return World::Current().characters.effects; }
+CharGibState& CharGib::State() { return World::Current().characters.gibs; }
 
 // dialog/
 
@@ -36,3 +39,5 @@ ParticleManagerState& ParticleManager::State() { return World::Current().particl
 HitManagerState& HitManager::State() { return World::Current().particles.hits; }
 
 // player/
+PlayerMgrState& PlayerMgr::State() { return World::Current().players.players; }
+EndGameMgrState& EndGameMgr::State() { return World::Current().players.endGame; }

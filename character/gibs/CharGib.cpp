@@ -254,7 +254,7 @@ void CharGib::Bounce(CharGibPart& p, float speed, Vector2 at, int creature) {
   if (speed > 150) p.rDir *= -Rand::GetRandomFloat(0.5f, 1);
   if (speed > 300 && creature >= MonsterDef::CREATURE_HUMAN && creature <= MonsterDef::CREATURE_DEMON) {
     Sound::Play3DSound("chunk", at, Sound::RANGE_CLOSE);
-    ++chunksPlayed;
+    ++State().chunksPlayed;
   }
 }
 

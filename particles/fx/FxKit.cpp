@@ -72,8 +72,8 @@ Particle* Spawn(int pool, int type, Vector2 loc, Vector2 traj, float size, float
 }
 
 Character* LiveChar(int idx) {
-  if (idx < 0 || idx >= CharMgr::MAX_CHARS || !CharMgr::character) return nullptr;
-  Character& c = CharMgr::character[idx];
+  if (idx < 0 || idx >= CharMgr::MAX_CHARS) return nullptr;
+  Character& c = CharMgr::State().character[idx];
   return c.exists ? &c : nullptr;
 }
 
@@ -111,10 +111,9 @@ float MoveToward(float v, float target, float step) {
 }
 
 int CountLiveMonsters(const char* name) {
-  if (!CharMgr::character) return 0;
   int n = 0;
   for (int i = 0; i < CharMgr::MAX_CHARS; ++i) {
-    const Character& c = CharMgr::character[i];
+    const Character& c = CharMgr::State().character[i];
     if (!c.exists) continue;
     const MonsterDef* def = c.GetDef();
     if (def && def->name == name) ++n;

@@ -106,7 +106,7 @@ class Gold : public BaseParticle {
   static void Collect(Particle& p) {
     bool taken = false;
     for (int i = 0; i < PlayerMgr::MAX_PLAYERS; ++i) {
-      Player* pl = PlayerMgr::player[i];
+      Player* pl = PlayerMgr::State().player[i];
       if (!pl) continue;
       const Character* c = LiveChar(pl->charIdx);
       if (!c || c->playerIdx != i) continue;

@@ -72,7 +72,7 @@ class AttackTest : public CharTest {
     Paint(0, kFloorRow, 99, kFloorRow + 2, Map::COL_FULL);
     hero_ = &Hero(Vector2(20 * 64 + 32, kFloorY));
     hero_->stamina = 50;
-    player_ = PlayerMgr::player[0];
+    player_ = PlayerMgr::State().player[0];
   }
   void TearDown() override {
     MapMgr::ivrenholdMgr = nullptr;
@@ -320,6 +320,7 @@ TEST_F(AttackTest, WithoutAnItemNamedTorchNothingIsEquipped) {
 
 TEST_F(AttackTest, TheSecondDashIsTheLastUntilTheHeroLands) {
   ParticleManager::Init();
+  ParticleManager::State() = ParticleManagerState();
   player_->runes[Rings::RUNE_DASH] = true;
   hero_->loc = Vector2(20 * 64 + 32, kFloorY - 600);
   hero_->state = Character::STATE_AIR;

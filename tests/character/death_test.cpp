@@ -69,7 +69,7 @@ class DeathTest : public CharTest {
     s.aggrod = true;
     return s;
   }
-  Player& P(int i) { return *PlayerMgr::player[i]; }
+  Player& P(int i) { return *PlayerMgr::State().player[i]; }
   // Frames of the character's update until `done` or `limit` frames.
   template <class F>
   static int RunUntil(Character& c, F done, int limit = 600) {
@@ -300,7 +300,7 @@ TEST_F(DeathTest, TheSoloMainPlayerRisesAfterTheDeathScreenAndAPriestCarriesIt) 
   EXPECT_FLOAT_EQ(p.camMgr.scroll.X, 1000) << "the camera jumps to the risen hero";
 
   ASSERT_GT(h.grabbedBy, -1) << "a priest carries the hero back";
-  const Character& priest = CharMgr::character[h.grabbedBy];
+  const Character& priest = CharMgr::State().character[h.grabbedBy];
   EXPECT_EQ(priest.GetDef()->name, "priest");
   EXPECT_EQ(priest.grabbing, h.ID);
   EXPECT_EQ(priest.team, Character::TEAM_GOOD_GUYS);
@@ -311,7 +311,7 @@ TEST_F(DeathTest, TheSoloMainPlayerRisesAfterTheDeathScreenAndAPriestCarriesIt) 
   int priests = 0;
   for (int i = 0; i < 30; ++i) h.update.Update(kDt);
   for (int i = 0; i < CharMgr::MAX_CHARS; ++i)
-    if (CharMgr::character[i].exists && CharMgr::character[i].GetDef()->name == "priest") ++priests;
+    if (CharMgr::State().character[i].exists && CharMgr::State().character[i].GetDef()->name == "priest") ++priests;
   EXPECT_EQ(priests, 1);
 }
 
@@ -349,7 +349,7 @@ TEST_F(DeathTest, ThePriestComesFromTheCreedAndSetsTheHeroBesideTheShrine) {
     Character& h = Spawn("hero", Vector2(k.x, kFloorY), who, Character::TEAM_GOOD_GUYS, Character::FACE_LEFT);
     h.update.DraggingRevive(P(who));
     ASSERT_GT(h.grabbedBy, -1) << k.what;
-    Character& priest = CharMgr::character[h.grabbedBy];
+    Character& priest = CharMgr::State().character[h.grabbedBy];
     EXPECT_EQ(priest.GetDef()->name, k.priest) << k.what;
     EXPECT_FLOAT_EQ(h.loc.X, k.endX) << k.what;
     EXPECT_EQ(h.face, k.face) << k.what;
@@ -495,7 +495,7 @@ TEST_F(DeathTest, AFallenCoopPairRisesTogetherOnceTheDeathScreenEnds) {
     EXPECT_EQ(c->dyingFrame, 0);
     EXPECT_FLOAT_EQ(c->loc.X, 1000) << "both at the main player's point";
     ASSERT_GT(c->grabbedBy, -1) << "a priest for each";
-    EXPECT_EQ(CharMgr::character[c->grabbedBy].grabbing, c->ID);
+    EXPECT_EQ(CharMgr::State().character[c->grabbedBy].grabbing, c->ID);
   }
 }
 

@@ -27,7 +27,7 @@ class InvRulesTest : public CharTest {
   void SetUp() override {
     CharTest::SetUp();
     hero = &Hero(Vector2(500, 500));
-    p = PlayerMgr::player[0];
+    p = PlayerMgr::State().player[0];
     p->playerInv.Reset();
   }
   void TearDown() override {
@@ -358,6 +358,7 @@ TEST_F(InvRulesTest, ConsumableEffectsByFlags) {
 
 TEST_F(InvRulesTest, ThrownItemsSpawnTheirParticleAndAreUsedUp) {
   ParticleManager::Init();
+  ParticleManager::State() = ParticleManagerState();
   struct Case {
     int flags, particle;
   } cases[] = {

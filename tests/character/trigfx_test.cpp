@@ -37,7 +37,8 @@ class TrigFxTest : public TrigTest {
     std::vector<Character*> out;
     const int idx = Loaded::monsterCatalog->GetIdxFromString(name);
     for (int i = 0; i < CharMgr::MAX_CHARS; ++i)
-      if (CharMgr::character[i].exists && CharMgr::character[i].monsterIdx == idx) out.push_back(&CharMgr::character[i]);
+      if (CharMgr::State().character[i].exists && CharMgr::State().character[i].monsterIdx == idx)
+        out.push_back(&CharMgr::State().character[i]);
     return out;
   }
 };
@@ -149,7 +150,7 @@ TEST_F(TrigFxTest, ATormentorKeepsAtMostSixVictimsThatFollowThePose) {
   EXPECT_EQ(OfKind("tortured").size(), 5u);
   // A kept index whose character is no longer this victim is dropped, not
   // moved: the slot may have been reused by someone else.
-  Character& stolen = CharMgr::character[m.trigs.effects.victims[1]];
+  Character& stolen = CharMgr::State().character[m.trigs.effects.victims[1]];
   stolen.bossParentIdx = -1;
   stolen.loc = Vector2(0, 0);
   m.bossChildCount = 5;
@@ -166,10 +167,10 @@ TEST_F(TrigFxTest, AGasFaceJoinsTheFightAndAnUnknownKindSpawnsNothing) {
   m.charAI.targetIdx = hero.ID;
   // No "gasface" kind yet: nothing spawns, nothing breaks.
   int before = 0;
-  for (int i = 0; i < CharMgr::MAX_CHARS; ++i) before += CharMgr::character[i].exists;
+  for (int i = 0; i < CharMgr::MAX_CHARS; ++i) before += CharMgr::State().character[i].exists;
   KeyframeEnd(m, 10);
   int after = 0;
-  for (int i = 0; i < CharMgr::MAX_CHARS; ++i) after += CharMgr::character[i].exists;
+  for (int i = 0; i < CharMgr::MAX_CHARS; ++i) after += CharMgr::State().character[i].exists;
   EXPECT_EQ(after, before);
 
   AddKind("gasface", 0, MonsterDef::TYPE_MONSTER);
@@ -194,7 +195,7 @@ TEST_F(TrigFxTest, AStompFinishesTheExecutionVictim) {
   // Without a victim the stomp does nothing.
   KeyframeEnd(hero, 10);
   EXPECT_FLOAT_EQ(victim.hp, 80);
-  EXPECT_FLOAT_EQ(PlayerMgr::player[0]->hitVibration, 0);
+  EXPECT_FLOAT_EQ(PlayerMgr::State().player[0]->hitVibration, 0);
 
   hero.grabbingExe = victim.ID;
   victim.grabbedByExe = hero.ID;
@@ -202,7 +203,7 @@ TEST_F(TrigFxTest, AStompFinishesTheExecutionVictim) {
   EXPECT_FLOAT_EQ(victim.hp, 0);
   EXPECT_EQ(hero.grabbingExe, -1);
   EXPECT_EQ(victim.grabbedByExe, -1);
-  EXPECT_FLOAT_EQ(PlayerMgr::player[0]->hitVibration, 1);
+  EXPECT_FLOAT_EQ(PlayerMgr::State().player[0]->hitVibration, 1);
 }
 
 TEST_F(TrigFxTest, AStakeFallOrAHorseFallLeavesAHorseThatCarriesOnTheFight) {
@@ -303,10 +304,11 @@ TEST_F(TrigFxTest, ARuinKnightThrowLeavesTheKnightInItsPoseAndTheThrowerFliesOnA
 TEST_F(TrigFxTest, ABloodsplosionBurstsTheExecutionVictimOrElseTheCharacterItself) {
   TrigPose(10, {Triggers::TRIGGER_BLOODSPLOSION});
   Character& hero = Hero(Vector2(1000, 1000));
-  Player& p = *PlayerMgr::player[0];
+  Player& p = *PlayerMgr::State().player[0];
   auto bits = [] {
     size_t n = 0;
-    for (size_t pool = 0; pool < PM::State().particleList.size(); ++pool) n += Live(static_cast<int>(pool), PC::BRAIN_BIT).size();
+    for (size_t pool = 0; pool < PM::State().particleList.size(); ++pool)
+      n += Live(static_cast<int>(pool), PC::BRAIN_BIT).size();
     return n;
   };
   // Alone it bursts itself: the gore without the executioner's camera kick.
@@ -354,7 +356,7 @@ TEST_F(TrigFxTest, TheTorchTrailStopsASecondAfterItsLastSetAndItsHeadNeverFades)
 TEST_F(TrigFxTest, TheTorchTrailTakesThePlayersRuneColours) {
   Character& h = Hero(Vector2(1000, 1000));
   Character& m = Spawn("brute", Vector2(1200, 1000));
-  Player& p = *PlayerMgr::player[0];
+  Player& p = *PlayerMgr::State().player[0];
   struct Case {
     bool red, ether;
     Vector3 col;
@@ -397,7 +399,7 @@ TEST_F(TrigFxTest, ATorchBurnsDownToTheNextOne) {
   auto& list = world_.loot.category[LootCatalog::CATEGORY_CONSUMABLE].loot;
   list.push_back(d);
   Character& h = Hero(Vector2(1000, 1000));
-  InvLoot& item = PlayerMgr::player[0]->playerInv.inventory[0];
+  InvLoot& item = PlayerMgr::State().player[0]->playerInv.inventory[0];
   item.category = LootCatalog::CATEGORY_CONSUMABLE;
   item.catalogIdx = static_cast<int>(list.size()) - 1;
   item.count = 2;

@@ -45,7 +45,7 @@ class TrigsTest : public TrigTest {
   }
   // Equips into slot `e` from a new inventory entry of player 0.
   void Equip(EquippedLoot& e, int category, int idx, int count = 1) {
-    equip::Equip(*PlayerMgr::player[0], e, category, idx, count);
+    equip::Equip(*PlayerMgr::State().player[0], e, category, idx, count);
   }
 
 };
@@ -157,7 +157,7 @@ TEST_F(TrigsTest, AttackStaminaBySwingGripCharmAndRepeatedParts) {
     KeyframeEnd(h, pose);
     EXPECT_NEAR(80 - h.stamina, k.burn, 1e-3f) << "pose " << pose;
     h.exists = false;
-    PlayerMgr::player[0]->playerInv.inventory = {};
+    PlayerMgr::State().player[0]->playerInv.inventory = {};
     ++pose;
   }
 }
@@ -177,7 +177,7 @@ TEST_F(TrigsTest, CurrencyOverloadCostsTheLevelPriceClampedToTheTable) {
   for (const Case& k : cases) {
     Character& h = Hero(Vector2(1000, 1000));
     Equip(h.equipment.loadout[0][CharEquipment::LOADOUT_CHARM], LootCatalog::CATEGORY_RING, charm);
-    Player& p = *PlayerMgr::player[0];
+    Player& p = *PlayerMgr::State().player[0];
     p.stats.level = k.level;
     p.vesk = k.vesk;
     KeyframeEnd(h, 10);
@@ -220,7 +220,7 @@ TEST_F(TrigsTest, ArrowsUseUpAmmunitionAndFlyPlainWithoutIt) {
     EXPECT_NEAR(arrows[0]->traj.Length(), 1200, 0.1f);
   }
   // The last arrow emptied the inventory entry and the slot.
-  EXPECT_TRUE(PlayerMgr::player[0]->playerInv.inventory[static_cast<size_t>(entry)].Empty());
+  EXPECT_TRUE(PlayerMgr::State().player[0]->playerInv.inventory[static_cast<size_t>(entry)].Empty());
   EXPECT_EQ(slot.catalogIdx, -1);
 }
 
@@ -298,7 +298,7 @@ TEST_F(TrigsTest, RapidSpellsStepBackButNeverBelowTheFirstKeyframe) {
     EXPECT_EQ(Live(ParticleManager::FORE_ADD, ParticleCatalog::MAGIC_SPELL).size(), 1u);
     EXPECT_FLOAT_EQ(h.buffs.magBalance, -0.2f);
     h.exists = false;
-    PlayerMgr::player[0]->playerInv.inventory = {};
+    PlayerMgr::State().player[0]->playerInv.inventory = {};
   }
   // Without casting reserve nothing happens at all.
   Character& h = Hero(Vector2(1000, 1000));

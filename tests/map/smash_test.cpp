@@ -50,6 +50,7 @@ class SmashTest : public chartest::CharTest {
   void SetUp() override {
     CharTest::SetUp();
     PM::Init();
+    PM::State() = ParticleManagerState();
     PC::Init();
     for (int type : {PC::GOLD, PC::SMASH_BIT, PC::SMASH_SMOKE, PC::SMASH_DUST})
       PC::particle[static_cast<size_t>(type)] = &keeper_;
@@ -289,7 +290,7 @@ TEST_F(SmashTest, AParticlePushesWithItsOwnersFacingOrATenthOfItsVelocity) {
   p.owner = c;
   p.traj = Vector2(50, -30);
   EXPECT_EQ(SmashMgr::HitPush(p), Vector2(100, 0));
-  CharMgr::character[c].face = Character::FACE_LEFT;
+  CharMgr::State().character[c].face = Character::FACE_LEFT;
   EXPECT_EQ(SmashMgr::HitPush(p), Vector2(-100, 0));
   p.owner = -1;
   EXPECT_EQ(SmashMgr::HitPush(p), Vector2(5, -3));
@@ -323,17 +324,17 @@ TEST_F(SmashTest, AReplayPropFadesOutWhileEnemiesAreAboutAndBackInOtherwise) {
     SmashMgr::smashable[static_cast<size_t>(i)].seqIdx = 0;
     SmashMgr::smashable[static_cast<size_t>(i)].drawAlpha = 0;
   }
-  CharMgr::areEnemies = false;
+  CharMgr::State().areEnemies = false;
   for (int f = 0; f < 30; ++f) SmashMgr::Draw();
   EXPECT_NEAR(SmashMgr::smashable[static_cast<size_t>(near)].drawAlpha, 0.5f, 1e-4);
   for (int f = 0; f < 40; ++f) SmashMgr::Draw();
   EXPECT_EQ(SmashMgr::smashable[static_cast<size_t>(near)].drawAlpha, 1) << "held at 1";
   EXPECT_EQ(SmashMgr::smashable[static_cast<size_t>(far)].drawAlpha, 0) << "culled: not faded";
-  CharMgr::areEnemies = true;
+  CharMgr::State().areEnemies = true;
   for (int f = 0; f < 6; ++f) SmashMgr::Draw();
   EXPECT_NEAR(SmashMgr::smashable[static_cast<size_t>(near)].drawAlpha, 0.9f, 1e-4);
   EXPECT_EQ(SmashMgr::smashable[static_cast<size_t>(plain)].drawAlpha, 1) << "only replay props fade";
-  CharMgr::areEnemies = false;
+  CharMgr::State().areEnemies = false;
 }
 
 TEST_F(SmashTest, ResetRemovesEveryPropAndKeepsTheCatalogue) {

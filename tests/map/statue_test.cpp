@@ -24,6 +24,7 @@ class StatueTest : public chartest::CharTest {
   void SetUp() override {
     CharTest::SetUp();
     ParticleManager::Init();
+    ParticleManager::State() = ParticleManagerState();
     Paint(0, 50, 99, 52, Map::COL_FULL);
     for (int i = 0; i < 2; ++i) P(i).active = true;
   }
@@ -31,7 +32,7 @@ class StatueTest : public chartest::CharTest {
     GameState::coopPlayerIdx = -1;
     CharTest::TearDown();
   }
-  Player& P(int i) { return *PlayerMgr::player[i]; }
+  Player& P(int i) { return *PlayerMgr::State().player[i]; }
   static Particle SwingBy(const Character& c) {
     Particle q;
     q.exists = true;

@@ -58,7 +58,7 @@ class TwoGames : public chartest::CharTest, public ::testing::WithParamInterface
   void Play(uint64_t user) {
     S::Shutdown();
     S::Start(Open(), online::Identity{user, user == kA ? "alba" : "bram"}, false);
-    PlayerMgr::player[0]->name = user == kA ? "alba" : "bram";
+    PlayerMgr::State().player[0]->name = user == kA ? "alba" : "bram";
     Settle();
   }
   static void Settle() {
@@ -80,14 +80,14 @@ class TwoGames : public chartest::CharTest, public ::testing::WithParamInterface
 TEST_P(TwoGames, ABottleWrittenByOneIsReadByTheOther) {
   Play(kA);
   const Vector2 spot = hero_->loc + Vector2(40, 0);
-  S::AddMessageToWrite(PlayerMgr::player[0], spot, "Help me .", "", true);
+  S::AddMessageToWrite(PlayerMgr::State().player[0], spot, "Help me .", "", true);
   Settle();
   BottleMessageMgr::Init();  // the next game starts without A's own bottle
 
   Play(kB);
   Read("MSG_", S::LEADER_STATE_FINDING_MSG_FOR_READ);
   hero_->face = Character::FACE_RIGHT;
-  const int found = PlayerMgr::player[0]->prompts.GetBottle();
+  const int found = PlayerMgr::State().player[0]->prompts.GetBottle();
   ASSERT_GE(found, 0) << "B never found A's bottle";
   const BottleMessage* b = BottleMessageMgr::Get(found);
   EXPECT_EQ(b->sender, std::to_string(kA));
@@ -142,7 +142,7 @@ TEST_P(TwoGames, AShrineClaimedByOneIsVisitedInTheOther) {
   h.loc = hero_->loc + Vector2(100, 0);
   shrines.ivrenholds[kShrine] = h;
   MapMgr::ivrenholdMgr = &shrines;
-  Player& p = *PlayerMgr::player[0];
+  Player& p = *PlayerMgr::State().player[0];
 
   Play(kA);
   p.ivrenholdCreed[kShrine] = 3;
@@ -154,7 +154,7 @@ TEST_P(TwoGames, AShrineClaimedByOneIsVisitedInTheOther) {
   Settle();
   int visitors = 0;
   for (int i = 0; i < CharMgr::MAX_CHARS; ++i)
-    visitors += CharMgr::character[i].exists && CharMgr::character[i].ivrenholdIdx == kShrine ? 1 : 0;
+    visitors += CharMgr::State().character[i].exists && CharMgr::State().character[i].ivrenholdIdx == kShrine ? 1 : 0;
   EXPECT_EQ(visitors, 1) << "A's hero never visited B's shrine";
 }
 

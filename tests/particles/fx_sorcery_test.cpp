@@ -43,7 +43,7 @@ TEST_F(SorceryTest, BoltKindsHomeOrFlyStraightAndKind8VanishesHalfTheTime) {
                {5, true, 0, 0}, {6, false, 0, 0}, {7, true, 0, 0}, {8, true, 0.4f, 0.6f}, {9, true, 0, 0}};
   for (const Case& k : cases) {
     SCOPED_TRACE(k.kind);
-    CharMgr::Init();
+    CharMgr::State() = CharMgrState();
     PM::State() = ParticleManagerState();
     Rand::Seed(11);
     Character& mark = Player0(Vector2(3000, 300));
@@ -172,7 +172,7 @@ TEST_F(SorceryTest, TheSigilsFirstRuneFallsUnderAStandingFoeOnly) {
                {"standing, on a floor", Character::STATE_GROUND, true, true, true}};
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
-    CharMgr::Init();
+    CharMgr::State() = CharMgrState();
     PM::State() = ParticleManagerState();
     ParticleCatalog::particle[PC::SORCERY_RUNE] = &runes;
     runes.at.clear();

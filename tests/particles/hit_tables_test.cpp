@@ -23,6 +23,7 @@ TEST_F(HitTablesTest, EveryAttackIdTheTriggersSpawnHasARow) {
   std::set<int> spawned;
   for (int t = 0; t < 250; ++t) {
     ParticleManager::Init();
+    ParticleManager::State() = ParticleManagerState();
     Ready(c);
     const int pose = 100 + t;
     if (static_cast<int>(def.frame.size()) <= pose) def.frame.resize(static_cast<size_t>(pose) + 1);

@@ -200,12 +200,12 @@ TEST_F(ParticleTest, SpawnsDuringThePassPastTheMarkWaitForTheNextFrame) {
 }
 
 TEST_F(ParticleTest, HitStoppedOwnersParticlesAgeAtAQuarterSpeed) {
-  Character& stopped = CharMgr::character[3];
+  Character& stopped = CharMgr::State().character[3];
   stopped.exists = true;
   stopped.update.slowTime = 0.5f;
-  Character& free = CharMgr::character[4];
+  Character& free = CharMgr::State().character[4];
   free.exists = true;
-  Character& gone = CharMgr::character[5];
+  Character& gone = CharMgr::State().character[5];
   gone.exists = false;
   gone.update.slowTime = 0.5f;
 
