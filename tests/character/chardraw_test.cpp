@@ -245,7 +245,6 @@ class CharDrawTest : public CharTest {
   void TearDown() override {
     GameConsole::SetSink(nullptr);
     RopeBunch::Reset();
-    CharEffects::State() = CharEffectsState();
     CharOverlayIndex::Reset();
     CharTest::TearDown();
     textures_.clear();
