@@ -52,8 +52,8 @@ int LayerAbove(const Character& c) { return CharCols::GetLayer(Vector2(c.loc.X, 
 
 Character* CoopCharacter() {
   const int idx = GameState::coopPlayerIdx;
-  if (idx < 0 || idx >= PlayerMgr::MAX_PLAYERS || !PlayerMgr::player[idx]) return nullptr;
-  return CharMgr::GetPlayerCharacter(PlayerMgr::player[idx]);
+  if (idx < 0 || idx >= PlayerMgr::MAX_PLAYERS || !PlayerMgr::State().player[idx]) return nullptr;
+  return CharMgr::GetPlayerCharacter(PlayerMgr::State().player[idx]);
 }
 
 // A claimed full shrine that is not being desecrated.
@@ -75,8 +75,8 @@ int ArenaTrack(const Character& c) {
   for (int b = 0; b < Arena::MAX_BOSSES && bossIdx < 0; ++b) bossIdx = TriggerMgr::GetArenaBossIdx(arena, b);
   if (bossIdx < 0) return -1;
   int def = -1;
-  if (CharMgr::character && bossIdx < CharMgr::MAX_CHARS && Loaded::monsterCatalog) {
-    const int kind = CharMgr::character[bossIdx].monsterIdx;
+  if (bossIdx < CharMgr::MAX_CHARS && Loaded::monsterCatalog) {
+    const int kind = CharMgr::State().character[bossIdx].monsterIdx;
     const auto& kinds = Loaded::monsterCatalog->catalog;
     if (kind >= 0 && static_cast<size_t>(kind) < kinds.size()) def = kinds[static_cast<size_t>(kind)].defIdx;
   }
@@ -87,7 +87,7 @@ int ArenaTrack(const Character& c) {
 }
 
 bool AnyScarecrow() {
-  for (Player* p : PlayerMgr::player) {
+  for (Player* p : PlayerMgr::State().player) {
     if (p && p->active && p->camMgr.scarecrowfreak > 0.5f) return true;
   }
   return false;

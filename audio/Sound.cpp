@@ -34,15 +34,15 @@ constexpr SpreDef SPRE_DEFS[Sound::TOTAL_SPRES] = {
 // Where positional sounds are heard from: the main player's camera, and the
 // co-op partner's when there is one (null otherwise).
 const CamMgr* MainCam() {
-  if (!PlayerMgr::player[0]) return nullptr;  // no players yet
+  if (!PlayerMgr::State().player[0]) return nullptr;  // no players yet
   const Player* p = PlayerMgr::GetMainPlayer();
   return p ? &p->camMgr : nullptr;
 }
 
 const CamMgr* CoopCam() {
   const int idx = GameState::coopPlayerIdx;
-  if (idx < 0 || idx >= PlayerMgr::MAX_PLAYERS || !PlayerMgr::player[idx]) return nullptr;
-  return &PlayerMgr::player[idx]->camMgr;
+  if (idx < 0 || idx >= PlayerMgr::MAX_PLAYERS || !PlayerMgr::State().player[idx]) return nullptr;
+  return &PlayerMgr::State().player[idx]->camMgr;
 }
 
 // A world rectangle given by its corners, enlarged by `margin` on every side.

@@ -120,7 +120,7 @@ class Smoke : public BaseParticle {
 // records in each (for the frame's own spawns).
 inline void FillPools(int frame, int room = 0) {
   for (int pool = 0; pool < ParticleManager::TOTAL_LISTS; ++pool) {
-    const ParticleList& l = ParticleManager::particleList[static_cast<size_t>(pool)];
+    const ParticleList& l = ParticleManager::State().particleList[static_cast<size_t>(pool)];
     int live = 0;
     for (const Particle& p : l.particle) live += p.exists ? 1 : 0;
     const Vector2 at = ScrollManager::scroll;

@@ -20,11 +20,11 @@ inline void Start(chartest::TestWorld& world, int cols, int rows) {
   world.Install();
   world.map->AllocGrid(cols, rows);
   PlayerMgr::Init();
-  CharMgr::Init();
+  CharMgr::State() = CharMgrState();
   WorldReset::Reset();
   GameState::mainPlayerIdx = 0;
   GameState::coopPlayerIdx = -1;
-  PlayerMgr::player[0]->active = true;
+  PlayerMgr::State().player[0]->active = true;
 }
 
 inline void Stop() { WorldReset::Unload(); }

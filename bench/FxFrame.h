@@ -66,7 +66,7 @@ inline void CombatWave(int frame, int blows) {
 // Live records in all pools.
 inline long long LiveRecords() {
   long long n = 0;
-  for (const ParticleList& l : PM::particleList)
+  for (const ParticleList& l : PM::State().particleList)
     for (int i = 0; i < l.totalParticles; ++i) n += l.particle[static_cast<size_t>(i)].exists ? 1 : 0;
   return n;
 }
@@ -79,9 +79,10 @@ struct World {
     DebugMgr::Reset();
     FrameClock::frameTime = 1.0f / 60.0f;
     Rand::Seed(11);
-    CharMgr::Init();
+    CharMgr::State() = CharMgrState();
     ParticleCatalog::Init();
     PM::Init();
+    PM::State() = ParticleManagerState();
   }
   ~World() { WorldReset::Unload(); }
 };

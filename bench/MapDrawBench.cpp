@@ -86,7 +86,7 @@ struct World {
   }
 
   static void Frame() {
-    Player* p = PlayerMgr::player[0];
+    Player* p = PlayerMgr::State().player[0];
     MapMgr::map->Update(1.0f / 60);
     SpriteTools::BeginPMAlpha();
     MapMgr::DrawBack(nullptr, 1, p);

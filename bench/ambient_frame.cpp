@@ -52,9 +52,10 @@ class World {
     benchdemo::LoadAllSheets(*content_, root);
     data_.Load(root, true);
     PM::Init();
+    PM::State() = ParticleManagerState();
     view_ = DensestFires();
     const int h = CharMgr::AddCharacter("hero", view_, Character::FACE_RIGHT, 0, Character::TEAM_GOOD_GUYS);
-    if (h >= 0) CharMgr::character[h].SetPlayerIdx(0);
+    if (h >= 0) CharMgr::State().character[h].SetPlayerIdx(0);
     ScrollManager::scroll = view_;
     ScrollManager::UpdateCannedValues();
   }
@@ -172,7 +173,7 @@ void BM_AmbientFrame(benchmark::State& state) {
     updateNs += std::chrono::duration<double, std::nano>(t1 - t0).count();
     drawNs += std::chrono::duration<double, std::nano>(t2 - t1).count();
     state.PauseTiming();
-    for (const ParticleList& l : PM::particleList)
+    for (const ParticleList& l : PM::State().particleList)
       for (int i = 0; i < l.totalParticles; ++i) live += l.particle[static_cast<size_t>(i)].exists ? 1 : 0;
     state.ResumeTiming();
     ++frames;

@@ -88,11 +88,11 @@ class World {
     world_.Kind("hero").boxWidth = world_.Kind("soldier").boxWidth = 100;
     world_.Kind("hero").boxHeight = world_.Kind("soldier").boxHeight = 200;
     PlayerMgr::Init();
-    CharMgr::Init();
+    CharMgr::State() = CharMgrState();
     for (int i = 0; i < CharMgr::MAX_CHARS; ++i) {
       const int c = CharMgr::AddCharacter(i % 3 ? "hero" : "soldier",
                                           Vector2(static_cast<float>(800 + (i * 37) % 1600), 2400), i % 2, -1, 1);
-      CharMgr::character[c].state = Character::STATE_GROUND;
+      CharMgr::State().character[c].state = Character::STATE_GROUND;
     }
   }
   ~World() {

@@ -37,20 +37,20 @@ class World {
     paint(70, 20, 80, 21, Map::COL_FULL);
     paint(60, 74, 61, 79, Map::COL_FULL);
     PlayerMgr::Init();
-    CharMgr::Init();
+    CharMgr::State() = CharMgrState();
     const int hero = CharMgr::AddCharacter("hero", Vector2(100, 2560), 1, 0, 0);
-    CharMgr::character[hero].SetPlayerIdx(0);
+    CharMgr::State().character[hero].SetPlayerIdx(0);
     for (int i = 1; i < CharMgr::MAX_CHARS; ++i) {
       const int c = CharMgr::AddCharacter(i % 3 ? "hero" : "soldier",
                                           Vector2(static_cast<float>(100 + (i * 47) % 6000), 2300), 1, -1, 1);
-      CharMgr::character[c].aggrod = true;
+      CharMgr::State().character[c].aggrod = true;
     }
   }
   ~World() { WorldReset::Unload(); }
 
   void Frame() {
     for (int i = 1; i < CharMgr::MAX_CHARS; ++i) {
-      CharKeys& k = CharMgr::character[i].keys;
+      CharKeys& k = CharMgr::State().character[i].keys;
       const int phase = (frame_ + i * 13) % 240;
       k.Clear();
       k.keyRightRun = phase < 100;

@@ -163,7 +163,7 @@ class World {
     if (withHero) {
       const int h = CharMgr::AddCharacter("hero", Vector2((kLineX0 + kLineX1) / 2, kHallY), Character::FACE_RIGHT,
                                           0, Character::TEAM_GOOD_GUYS);
-      if (h >= 0) CharMgr::character[h].SetPlayerIdx(0);
+      if (h >= 0) CharMgr::State().character[h].SetPlayerIdx(0);
       hero_ = h;
     }
     Fill();
@@ -178,7 +178,7 @@ class World {
   int Fill() {
     int added = 0;
     for (size_t i = 0; i < line_.size(); ++i) {
-      if (slot_[i] >= 0 && CharMgr::character[slot_[i]].exists) continue;
+      if (slot_[i] >= 0 && CharMgr::State().character[slot_[i]].exists) continue;
       // When drawing, every fourth place holds a priest (a body that wears
       // cloth) in a cape or a robe.
       const bool dressed = dressed_ && i % 4 == 0;
@@ -186,7 +186,7 @@ class World {
       if (slot_[i] < 0) continue;
       ++added;
       if (dressed) {
-        Character& c = CharMgr::character[slot_[i]];
+        Character& c = CharMgr::State().character[slot_[i]];
         c.equipment.active = true;
         c.equipment.armor.catalogIdx = i % 8 == 0 ? cape_ : robe_;
       }
@@ -196,29 +196,29 @@ class World {
   int Alive() const {
     int n = 0;
     for (int s : slot_)
-      if (s >= 0 && CharMgr::character[s].exists && CharMgr::character[s].hp > 0) ++n;
+      if (s >= 0 && CharMgr::State().character[s].exists && CharMgr::State().character[s].hp > 0) ++n;
     return n;
   }
   int Attacking() const {
     int n = 0;
     for (int s : slot_)
-      if (s >= 0 && CharMgr::character[s].exists && CharMgr::character[s].IsAttacking()) ++n;
+      if (s >= 0 && CharMgr::State().character[s].exists && CharMgr::State().character[s].IsAttacking()) ++n;
     return n;
   }
   static int Cloths() {
     int n = 0;
     for (int i = 0; i < CharMgr::MAX_CHARS; ++i)
-      n += CharMgr::character[i].exists && CharMgr::character[i].draw.charCloth[0] ? 1 : 0;
+      n += CharMgr::State().character[i].exists && CharMgr::State().character[i].draw.charCloth[0] ? 1 : 0;
     return n;
   }
   int Characters() const {
     int n = 0;
-    for (int i = 0; i < CharMgr::MAX_CHARS; ++i) n += CharMgr::character[i].exists ? 1 : 0;
+    for (int i = 0; i < CharMgr::MAX_CHARS; ++i) n += CharMgr::State().character[i].exists ? 1 : 0;
     return n;
   }
   static int Particles() {
     int n = 0;
-    for (const ParticleList& l : ParticleManager::particleList)
+    for (const ParticleList& l : ParticleManager::State().particleList)
       for (int i = 0; i < l.totalParticles; ++i) n += l.particle[static_cast<size_t>(i)].exists ? 1 : 0;
     return n;
   }
@@ -336,7 +336,7 @@ void BM_SwingEveryFrame(benchmark::State& state) {
   constexpr int kSwordSlash = 19;  // the attack id a sword's slash carries
   auto swing = []() {
     for (int i = 0; i < CharMgr::MAX_CHARS; ++i) {
-      const Character& c = CharMgr::character[i];
+      const Character& c = CharMgr::State().character[i];
       if (!c.exists || c.hp <= 0) continue;
       const float dir = c.face == Character::FACE_RIGHT ? 1.0f : -1.0f;
       ParticleManager::AddNormalParticle(ParticleCatalog::HIT, c.loc + Vector2(60 * dir, -70), Vector2(dir, 0), 0,

@@ -56,7 +56,7 @@ class HudWorld {
     GameStateManager::Init();
     GameState::gameState = GameState::GAME_STATE_PLAYING;
     PlayerMgr::Init();
-    CharMgr::Init();
+    CharMgr::State() = CharMgrState();
     for (int i = 0; i < (coop ? 2 : 1); ++i) FitOut(i);
     if (coop) GameState::coopPlayerIdx = 1;
   }
@@ -67,7 +67,7 @@ class HudWorld {
 
   void Frame() {
     for (int i = 0; i < 2; ++i) {
-      Player& p = *PlayerMgr::player[i];
+      Player& p = *PlayerMgr::State().player[i];
       if (!p.active) continue;
       p.draw.Update(p, 1.0f / 60);
       p.draw.Draw(p);
@@ -83,8 +83,8 @@ class HudWorld {
     if (at >= 0) slot = {p.playerInv.inventory[static_cast<size_t>(at)].catalogIdx, l.category, at};
   }
   void FitOut(int i) {
-    Player& p = *PlayerMgr::player[i];
-    Character& c = CharMgr::character[i];
+    Player& p = *PlayerMgr::State().player[i];
+    Character& c = CharMgr::State().character[i];
     c.exists = true;
     c.playerIdx = i;
     c.loc = Vector2(1000.0f + 150.0f * i, 1000);

@@ -61,7 +61,7 @@ class Crowd {
       const int c = CharMgr::AddCharacter(i == 0 ? "hero" : "priest", Vector2(x, kFloorY), i % 2, i == 0 ? 0 : -1,
                                           Character::TEAM_GOOD_GUYS);
       if (c < 0) continue;
-      Character& ch = CharMgr::character[c];
+      Character& ch = CharMgr::State().character[c];
       if (i == 0) ch.SetPlayerIdx(0);
       ch.equipment.active = true;
       ch.equipment.armor.catalogIdx = dressed ? (i % 2 ? cape : robe) : plain;
@@ -88,7 +88,7 @@ class Crowd {
   static int Cloths() {
     int n = 0;
     for (int i = 0; i < CharMgr::MAX_CHARS; ++i)
-      n += CharMgr::character[i].exists && CharMgr::character[i].draw.charCloth[0] ? 1 : 0;
+      n += CharMgr::State().character[i].exists && CharMgr::State().character[i].draw.charCloth[0] ? 1 : 0;
     return n;
   }
 

@@ -53,7 +53,7 @@ class World {
     benchworld::Stop();
   }
   static void Look(int chunk) {
-    PlayerMgr::player[0]->camMgr.scroll = Vector2((static_cast<float>(chunk) + 0.5f) * kW, 1.5f * kH);
+    PlayerMgr::State().player[0]->camMgr.scroll = Vector2((static_cast<float>(chunk) + 0.5f) * kW, 1.5f * kH);
   }
 
  private:

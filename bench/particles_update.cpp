@@ -64,17 +64,18 @@ void BM_ParticleUpdateFullPools(benchmark::State& state) {
   Puff puff;
   DebugMgr::Reset();
   FrameClock::frameTime = 1.0f / 60.0f;
-  CharMgr::Init();
+  CharMgr::State() = CharMgrState();
   for (int c = 0; c < CharMgr::MAX_CHARS; c += 2) {
-    CharMgr::character[c].exists = true;
-    CharMgr::character[c].update.slowTime = c % 4 ? 1e9f : 0;  // a quarter in hit-stop
+    CharMgr::State().character[c].exists = true;
+    CharMgr::State().character[c].update.slowTime = c % 4 ? 1e9f : 0;  // a quarter in hit-stop
   }
   ParticleCatalog::Init();
   ParticleCatalog::particle[ParticleCatalog::SMOKE] = &puff;
   PM::Init();
+  PM::State() = ParticleManagerState();
   Fill(0);
   long long records = 0;
-  for (const ParticleList& l : PM::particleList) records += l.totalParticles;
+  for (const ParticleList& l : PM::State().particleList) records += l.totalParticles;
 
   const AllocScope allocScope;
   long long frames = 0;
@@ -91,9 +92,9 @@ void BM_ParticleUpdateFullPools(benchmark::State& state) {
                                                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   state.counters["allocs_per_frame"] = frames ? static_cast<double>(allocs) / static_cast<double>(frames) : 0;
 
-  PM::Reset();
+  PM::State() = ParticleManagerState();
   ParticleCatalog::Init();
-  CharMgr::Shutdown();
+  CharMgr::State() = CharMgrState();
 }
 BENCHMARK(BM_ParticleUpdateFullPools)->Unit(benchmark::kMicrosecond);
 
@@ -126,10 +127,10 @@ void BM_ParticleDrawFullPools(benchmark::State& state) {
   DrawnPuff puff;
   DebugMgr::Reset();
   FrameClock::frameTime = 1.0f / 60.0f;
-  CharMgr::Init();
+  CharMgr::State() = CharMgrState();
   for (int c = 0; c < CharMgr::MAX_CHARS; c += 2) {
-    CharMgr::character[c].exists = true;
-    CharMgr::character[c].update.slowTime = c % 4 ? 1e9f : 0;
+    CharMgr::State().character[c].exists = true;
+    CharMgr::State().character[c].update.slowTime = c % 4 ? 1e9f : 0;
   }
 
   std::optional<HeadlessDeviceScope> headless(std::in_place);
@@ -152,10 +153,11 @@ void BM_ParticleDrawFullPools(benchmark::State& state) {
   ParticleCatalog::Init();
   ParticleCatalog::particle[ParticleCatalog::SMOKE] = &puff;
   PM::Init();
+  PM::State() = ParticleManagerState();
   if (PM::spritesTexIdx < 0) state.SkipWithError("the particle sheet was not found");
   FillOnScreen(0);
   long long records = 0;
-  for (const ParticleList& l : PM::particleList) records += l.totalParticles;
+  for (const ParticleList& l : PM::State().particleList) records += l.totalParticles;
 
   // One untimed frame first, so the batch has grown to its working size;
   // its sprites are recorded and counted, so the figure shows they reach
@@ -189,12 +191,12 @@ void BM_ParticleDrawFullPools(benchmark::State& state) {
   state.counters["sprites_first_frame"] = static_cast<double>(sprites);
   state.counters["allocs_per_frame"] = frames ? static_cast<double>(allocs) / static_cast<double>(frames) : 0;
 
-  PM::Reset();
+  PM::State() = ParticleManagerState();
   ParticleCatalog::Init();
   Textures::Reset();
   textures.clear();
   headless.reset();
-  CharMgr::Shutdown();
+  CharMgr::State() = CharMgrState();
 }
 BENCHMARK(BM_ParticleDrawFullPools)->Unit(benchmark::kMicrosecond);
 

@@ -30,7 +30,7 @@ class World {
  public:
   World() {
     benchworld::Start(world_, platworld::kCols, platworld::kRows);
-    Player& p = *PlayerMgr::player[0];
+    Player& p = *PlayerMgr::State().player[0];
     p.runes[BlinkPlatMgr::RUNE_RED] = p.runes[BlinkPlatMgr::RUNE_BLUE] = true;
     p.camMgr.scroll = platworld::CellLoc(120, 100);
     platworld::InstallSheet();
@@ -38,14 +38,14 @@ class World {
     const int hero = CharMgr::AddCharacter("hero", platworld::CellLoc(124, 111), Character::FACE_RIGHT, 0,
                                            Character::TEAM_GOOD_GUYS);
     if (hero > -1) {
-      CharMgr::character[hero].SetPlayerIdx(0);
-      CharMgr::character[hero].buffs.torch = 1;
+      CharMgr::State().character[hero].SetPlayerIdx(0);
+      CharMgr::State().character[hero].buffs.torch = 1;
     }
     // A rider on every fourth platform.
     for (int i = 0; i < MapEntityMgr::State().platformCount; i += 4) {
       const int c = CharMgr::AddCharacter("soldier", MapEntityMgr::State().platform[static_cast<size_t>(i)].segLoc,
                                           Character::FACE_RIGHT, -1, Character::TEAM_BAD_GUYS);
-      if (c > -1) CharMgr::character[c].platform = i;
+      if (c > -1) CharMgr::State().character[c].platform = i;
     }
   }
   ~World() { benchworld::Stop(); }

@@ -86,11 +86,11 @@ void DrawGameBench(benchmark::State& state, int width, int height, int area) {
 
   const int hero = CharMgr::AddCharacter("hero", Vector2((kLineX0 + kLineX1) / 2, kHallY), Character::FACE_RIGHT, 0,
                                          Character::TEAM_GOOD_GUYS);
-  if (hero >= 0) CharMgr::character[hero].SetPlayerIdx(0);
-  if (Player* p = PlayerMgr::player[0]) p->active = true;
+  if (hero >= 0) CharMgr::State().character[hero].SetPlayerIdx(0);
+  if (Player* p = PlayerMgr::State().player[0]) p->active = true;
   auto fill = [] {
     int n = 0;
-    for (int i = 0; i < CharMgr::MAX_CHARS; ++i) n += CharMgr::character[i].exists ? 1 : 0;
+    for (int i = 0; i < CharMgr::MAX_CHARS; ++i) n += CharMgr::State().character[i].exists ? 1 : 0;
     for (int i = 0; n < kFighters + 1 && i < kFighters; ++i, ++n) {
       const float x = kLineX0 + (kLineX1 - kLineX0) * static_cast<float>(i) / (kFighters - 1);
       const bool good = i % 2 == 0;
@@ -99,7 +99,7 @@ void DrawGameBench(benchmark::State& state, int width, int height, int area) {
     }
   };
   fill();
-  Player* player = PlayerMgr::player[0];
+  Player* player = PlayerMgr::State().player[0];
   auto step = [&](int f) {
     GameStateManager::Update();
     CharMgr::Update(DemoWorldData::kDt, DemoWorldData::kDt);

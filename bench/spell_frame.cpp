@@ -50,6 +50,7 @@ class World {
     benchdemo::LoadAllSheets(*content_, root);
     data_.Load(root, true);
     PM::Init();
+    PM::State() = ParticleManagerState();
     Rand::Seed(5);
     FrameClock::frameTime = kDt;
     view_ = Vector2(128 * 64, 240 * 32);
@@ -57,7 +58,7 @@ class World {
       const float x = view_.X - 840 + 240.0f * static_cast<float>(i);
       casters_[i] = CharMgr::AddCharacter("hero", Vector2(x, view_.Y), i % 2, -1, Character::TEAM_GOOD_GUYS);
       const int foe = CharMgr::AddCharacter("soldier", Vector2(x + 120, view_.Y), 0, -1, Character::TEAM_BAD_GUYS);
-      if (foe >= 0) CharMgr::character[foe].aggrod = true;
+      if (foe >= 0) CharMgr::State().character[foe].aggrod = true;
     }
     ScrollManager::scroll = view_;
     ScrollManager::UpdateCannedValues();
@@ -81,7 +82,7 @@ class World {
                                              M::FLAGS_HOVER_BLADE, M::FLAGS_ORBITERS,   M::FLAGS_HOLY_ORBITERS,
                                              M::FLAGS_STARS,       M::FLAGS_GREAT_STORM};
     for (int i = 0; i < kCasters; ++i) {
-      Character& c = CharMgr::character[casters_[i]];
+      Character& c = CharMgr::State().character[casters_[i]];
       c.anim.animName = "cast";
       if (!Alive(PM::BACK_ADD, aura_[i], PC::MAGIC_AURA))
         aura_[i] = PM::AddBackAdditiveParticle(PC::MAGIC_AURA, c.loc, Vector2(), 1, 0, kAuras[i], c.ID);
@@ -111,7 +112,7 @@ class World {
  private:
   static bool Alive(int pool, int slot, int type) {
     if (slot < 0) return false;
-    const Particle& p = PM::particleList[static_cast<size_t>(pool)].particle[static_cast<size_t>(slot)];
+    const Particle& p = PM::State().particleList[static_cast<size_t>(pool)].particle[static_cast<size_t>(slot)];
     return p.exists && p.type == type;
   }
 

@@ -29,8 +29,8 @@ bool IsChestSwitchOrTrap(const MonsterDef& k) {
 }
 
 Character* CharAt(int idx) {
-  if (!CharMgr::character || idx < 0 || idx >= CharMgr::MAX_CHARS) return nullptr;
-  Character& o = CharMgr::character[idx];
+  if (idx < 0 || idx >= CharMgr::MAX_CHARS) return nullptr;
+  Character& o = CharMgr::State().character[idx];
   return o.exists ? &o : nullptr;
 }
 
@@ -67,8 +67,8 @@ bool Living(const Character& ch) { return ch.exists && ch.hp > 0 && ch.dyingFram
 
 // The character of player slot p when it lives, else -1.
 int LivingPlayerChar(int p) {
-  if (p < 0 || p >= PlayerMgr::MAX_PLAYERS || !PlayerMgr::player[p]) return -1;
-  const int idx = PlayerMgr::player[p]->charIdx;
+  if (p < 0 || p >= PlayerMgr::MAX_PLAYERS || !PlayerMgr::State().player[p]) return -1;
+  const int idx = PlayerMgr::State().player[p]->charIdx;
   const Character* ch = CharAt(idx);
   return ch && Living(*ch) ? idx : -1;
 }
@@ -155,10 +155,9 @@ void CharAI::AggroCheck(const MonsterDef& def, float dt) {
   aggroCheckFrame -= dt;
   if (aggroCheckFrame > 0) return;
   aggroCheckFrame = RandRange(0.5f, 1);
-  if (!CharMgr::character) return;
   const bool blob = def.ai == MonsterDef::AI_BLOB;
   for (int i = 0; i < CharMgr::MAX_CHARS; ++i) {
-    const Character& o = CharMgr::character[i];
+    const Character& o = CharMgr::State().character[i];
     if (i == c->ID || !o.exists) continue;
     const MonsterDef* ok = o.GetDef();
     if (!ok || IsChestSwitchOrTrap(*ok) || Friends(*c, o) || OnLadder(o.anim.animName)) continue;
@@ -388,9 +387,7 @@ Vector2 CharAI::GetMonsterRange(const MonsterDef& def) {
 }
 
 void CharAI::FindNewTarg(const MonsterDef& def) {
-  if (def.ai == MonsterDef::AI_RUIN_GHOST && alertMode == ALERT_MODE_ACTIVE && attackType == ATTACK_PICKUP_AXE)
-    return;
-  if (!CharMgr::character) return;
+  if (def.ai == MonsterDef::AI_RUIN_GHOST && alertMode == ALERT_MODE_ACTIVE && attackType == ATTACK_PICKUP_AXE) return;
   const Vector2 range = GetMonsterRange(def);
   const float extra = def.giant ? 300.0f : 0.0f;
   const bool eyeball = def.ai == MonsterDef::AI_EYEBALL;
@@ -411,7 +408,7 @@ void CharAI::FindNewTarg(const MonsterDef& def) {
 
   float best = std::numeric_limits<float>::max();
   for (int i = 0; i < CharMgr::MAX_CHARS; ++i) {
-    Character& o = CharMgr::character[i];
+    Character& o = CharMgr::State().character[i];
     if (i == c->ID || !Living(o)) continue;
     const MonsterDef* ok = o.GetDef();
     if (!ok || IsChestSwitchOrTrap(*ok)) continue;

@@ -26,10 +26,10 @@ float Side() { return Rand::CoinToss(0.5f) ? -1.0f : 1.0f; }
 int CountKind(std::string_view name) {
   const MonsterCatalog* cat = Loaded::monsterCatalog;
   const int idx = cat ? cat->GetIdxFromString(name) : -1;
-  if (idx < 0 || !CharMgr::character) return 0;
+  if (idx < 0) return 0;
   int n = 0;
   for (int i = 0; i < CharMgr::MAX_CHARS; ++i)
-    if (CharMgr::character[i].exists && CharMgr::character[i].monsterIdx == idx) ++n;
+    if (CharMgr::State().character[i].exists && CharMgr::State().character[i].monsterIdx == idx) ++n;
   return n;
 }
 
@@ -428,8 +428,8 @@ bool CharAI::PickForOddKind(const MonsterDef& def, Character* target, Vector2 T)
         break;
       }
       int axe = -1;
-      for (int i = 0; i < CharMgr::MAX_CHARS && CharMgr::character; ++i) {
-        const Character& o = CharMgr::character[i];
+      for (int i = 0; i < CharMgr::MAX_CHARS; ++i) {
+        const Character& o = CharMgr::State().character[i];
         const MonsterDef* ok = o.exists ? o.GetDef() : nullptr;
         if (ok && ok->ai == MonsterDef::AI_RUIN_AXE) {
           axe = i;

@@ -512,9 +512,9 @@ void CharAnim::Update(float frameTime, bool sequenceChar) {
   if (frame > static_cast<float>(k.duration)) {
     // Keyframe end: at most one per update, the remainder carries over.
     RaiseRedraw();
-    if (c->grabbedBy > -1 && CharMgr::character && c->grabbedBy < CharMgr::MAX_CHARS) {
-      CharMgr::character[c->grabbedBy].draw.updateCape = true;
-      CharMgr::character[c->grabbedBy].draw.updateCharm = true;
+    if (c->grabbedBy > -1 && c->grabbedBy < CharMgr::MAX_CHARS) {
+      CharMgr::State().character[c->grabbedBy].draw.updateCape = true;
+      CharMgr::State().character[c->grabbedBy].draw.updateCharm = true;
     }
     frame -= static_cast<float>(k.duration);
     c->hoverSlide = false;
@@ -610,11 +610,10 @@ void CharAnim::AirCombo() {
   }
   if (!swing) return;
   airCombo = false;
-  if (!CharMgr::character) return;
   const float s = c->face == Character::FACE_RIGHT ? 1.0f : -1.0f;
   const Vector2 ahead = c->loc + Vector2(100 * s, 0);
   for (int i = 0; i < CharMgr::MAX_CHARS; ++i) {
-    Character& v = CharMgr::character[i];
+    Character& v = CharMgr::State().character[i];
     if (!v.exists || &v == c || v.anim.animName != "jlift") continue;
     if (std::fabs(v.loc.X - ahead.X) >= 60 || std::fabs(v.loc.Y - ahead.Y) >= 40) continue;
     const Vector2 m = (v.loc + c->loc) * 0.5f;

@@ -213,7 +213,7 @@ void CharBuffs::MakeGlows(int type, int aux) {
     const float rot = Rand::GetRandomFloat(-30, 30);
     const int idx = ParticleManager::AddAdditiveParticle(type, at, c->traj, size, rot, 0, c->ID);
     if (idx > -1 && aux != -1)
-      ParticleManager::particleList[ParticleManager::FORE_ADD].particle[static_cast<size_t>(idx)].aux = aux;
+      ParticleManager::State().particleList[ParticleManager::FORE_ADD].particle[static_cast<size_t>(idx)].aux = aux;
   }
 }
 

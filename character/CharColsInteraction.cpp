@@ -47,8 +47,8 @@ void StandBeside(Character& ch, Vector2 at) {
 }
 
 Character* PoolChar(int idx) {
-  if (!CharMgr::character || idx < 0 || idx >= CharMgr::MAX_CHARS || !CharMgr::character[idx].exists) return nullptr;
-  return &CharMgr::character[idx];
+  if (idx < 0 || idx >= CharMgr::MAX_CHARS || !CharMgr::State().character[idx].exists) return nullptr;
+  return &CharMgr::State().character[idx];
 }
 
 bool IsCoopPlayer(const Player& p) {
@@ -60,7 +60,7 @@ Player* Partner(const Player& p) {
   const int coop = GameState::coopPlayerIdx, main = GameState::mainPlayerIdx;
   if (coop < 0) return nullptr;
   const int other = p.ID == coop ? main : coop;
-  return other >= 0 && other < PlayerMgr::MAX_PLAYERS ? PlayerMgr::player[other] : nullptr;
+  return other >= 0 && other < PlayerMgr::MAX_PLAYERS ? PlayerMgr::State().player[other] : nullptr;
 }
 
 // Shrine services and the candle of a rest point; true when a service was

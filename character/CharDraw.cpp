@@ -266,7 +266,7 @@ void CharDraw::DrawCoords(const Ctx& x) const {
   Text::DrawText(FloatText(c->loc.X) + ", " + FloatText(c->loc.Y), x.loc - Vector2(0, 200), Color::White(), 0.5f,
                  Text::ALIGN_CENTER);
   if (c->playerIdx < 0 || c->playerIdx >= PlayerMgr::MAX_PLAYERS) return;
-  const Player* pl = PlayerMgr::player[c->playerIdx];
+  const Player* pl = PlayerMgr::State().player[c->playerIdx];
   if (pl && pl->keyL3Toggle) GameConsole::WriteLine(CoordsLine(c->loc));
 }
 
@@ -420,14 +420,14 @@ void CharDraw::Draw(Vector2 loc, float scale, float gore, bool dyingBossMode) {
   }
 
   // A hostile on screen (the music listens).
-  if (!CharMgr::areEnemies && c->team == Character::TEAM_BAD_GUYS &&
+  if (!CharMgr::State().areEnemies && c->team == Character::TEAM_BAD_GUYS &&
       (kind->type == MonsterDef::TYPE_MONSTER || kind->type == MonsterDef::TYPE_MIMIC)) {
     // The camera's view of the character's plane, shrunk by a tenth of the
     // screen width on every side.
     const Vector2 sc = ScrollManager::GetScreenLoc(c->loc, 0);
     const Vector2 size = ScrollManager::screenSize;
     const float m = size.X / 10;
-    if (sc.X > m && sc.X < size.X - m && sc.Y > m && sc.Y < size.Y - m) CharMgr::areEnemies = true;
+    if (sc.X > m && sc.X < size.X - m && sc.Y > m && sc.Y < size.Y - m) CharMgr::State().areEnemies = true;
   }
 
   DrawShadow(loc, ScrollManager::GetSize(0));
@@ -527,11 +527,11 @@ void CharDraw::Draw(CharDef& cDef, Vector2 loc, int face, float scale, int frame
   // A boss in its last moments glows apart in a pass of its own; while it
   // does, the scene knows (outside area 7) and its ordinary draw has no gore.
   if (dyingBossMode) {
-    CharEffects::dyingBossVal = c->dyingFrame * 0.001f + 0.01f;
+    CharEffects::State().dyingBossVal = c->dyingFrame * 0.001f + 0.01f;
     x.bossFrame = c->dyingFrame;
   } else if (c->boss && c->dyingFrame > 0 && c->dyingFrame < CharEffects::DYING_BOSS_CAP_FRAME &&
              CharCols::GetLayer(c->loc) != 7) {
-    CharEffects::dyingBossMode = true;
+    CharEffects::State().dyingBossMode = true;
     gore = -1;
   }
   x.gore = gore;
@@ -625,8 +625,8 @@ void CharDraw::Draw(CharDef& cDef, Vector2 loc, int face, float scale, int frame
   if (charGib.active) charGib.Draw();
 
   // A held character whose pose showed no holder this frame is let go.
-  if (!actorDraw && !x.actorDrawn && c->grabbedBy > -1 && CharMgr::character && c->grabbedBy < CharMgr::MAX_CHARS) {
-    Character& h = CharMgr::character[c->grabbedBy];
+  if (!actorDraw && !x.actorDrawn && c->grabbedBy > -1 && c->grabbedBy < CharMgr::MAX_CHARS) {
+    Character& h = CharMgr::State().character[c->grabbedBy];
     if (h.exists && h.grabbing == c->ID) {
       h.anim.SetAnimation("fhit");
       h.state = Character::STATE_AIR;
@@ -644,7 +644,8 @@ void CharDraw::Draw(CharDef& cDef, Vector2 loc, int face, float scale, int frame
     const auto draw0 = Rand::GetRandomFloat(0.45f, 0.55f);
     const auto draw1 = Rand::GetRandomFloat(0.45f, 0.55f);
     const Vector2 at(x.boxMin.X + size.X * draw1, x.boxMin.Y + size.Y * draw0);
-    CharEffects::dyingBossCenter = Vector2(at.X / ScrollManager::screenSize.X, at.Y / ScrollManager::screenSize.Y);
+    CharEffects::State().dyingBossCenter =
+        Vector2(at.X / ScrollManager::screenSize.X, at.Y / ScrollManager::screenSize.Y);
   }
 }
 
@@ -1032,8 +1033,8 @@ void CharDraw::DrawBody(Ctx& x, int i, const Part& p, Vector2 ploc, float rot, V
   if (x.kind->creature == MonsterDef::CREATURE_GHOST) {
     skip = true;
     for (Player* pl : {PlayerMgr::GetMainPlayer(), PlayerMgr::GetCoopPlayer()}) {
-      if (!pl || pl->charIdx < 0 || !CharMgr::character || pl->charIdx >= CharMgr::MAX_CHARS) continue;
-      const Character& pc = CharMgr::character[pl->charIdx];
+      if (!pl || pl->charIdx < 0 || pl->charIdx >= CharMgr::MAX_CHARS) continue;
+      const Character& pc = CharMgr::State().character[pl->charIdx];
       if (pc.exists && pc.buffs.charbuffs[CharBuffs::CHAR_BUFF_VISION].totalVal > 0) {
         skip = false;
         a = pc.buffs.vision;
@@ -1156,8 +1157,8 @@ void CharDraw::DrawBodyFlag(Ctx& x, int flag, Vector2 ploc, float& rot, Vector2 
     }
     case XSpriteFlags::CHAR_FLAGS_PUPIL: {
       const int t = c->charAI.targetIdx;
-      if (!CharMgr::character || t < 0 || t >= CharMgr::MAX_CHARS || !CharMgr::character[t].exists) break;
-      const Vector2 d = CharMgr::character[t].loc - c->loc;
+      if (t < 0 || t >= CharMgr::MAX_CHARS || !CharMgr::State().character[t].exists) break;
+      const Vector2 d = CharMgr::State().character[t].loc - c->loc;
       rot = std::atan2(d.Y, d.X);
       if (!unmirrored) rot += kPi;
       break;
@@ -1490,7 +1491,7 @@ void CharDraw::DrawOffhand(Ctx& x, const Part& p, Vector2 ploc, float rot, Vecto
 }
 
 void CharDraw::DrawActor(Ctx& x, const Part& p, Vector2 ploc, bool unmirrored) {
-  Character* pool = CharMgr::character;
+  Character* pool = CharMgr::State().character.get();
   if (x.actorDraw || !pool || c->grabbedBy < 0 || c->grabbedBy >= CharMgr::MAX_CHARS ||
       !pool[c->grabbedBy].exists || pool[c->grabbedBy].grabbing != c->ID) {
     if (!x.actorDraw) c->grabbedBy = -1;
@@ -1536,10 +1537,10 @@ void CharDraw::DrawMarker(Ctx& x, const Part& p, Vector2 ploc, float, Vector2 dr
   const float s0 = ScrollManager::GetSize(0);
   if (p.idx >= MARKER_BOSS_CHILD_FIRST && p.idx <= MARKER_BOSS_CHILD_LAST) {
     // The boss's child of that number hangs below the marker.
-    if (!CharMgr::character || x.actorDraw) return;
+    if (x.actorDraw) return;
     const int n = p.idx - MARKER_BOSS_CHILD_FIRST;
     for (int j = 0; j < CharMgr::MAX_CHARS; ++j) {
-      Character& ch = CharMgr::character[j];
+      Character& ch = CharMgr::State().character[j];
       if (ch.exists && &ch != c && ch.bossParentIdx == c->ID && ch.bossChildIdx == n)
         ch.draw.Draw(ploc + Vector2(0, 220 * s0), s0, x.dyingBoss);
     }

@@ -16,57 +16,33 @@
 #include "services/ScrollManager.h"
 #include "services/Textures.h"
 
-namespace {
-std::unique_ptr<Character[]> g_pool;
-
-void MakeFresh(Character& c, int id) {
-  c.exists = false;
-  c.ID = id;
-  c.playerIdx = -1;
-}
-}  // namespace
-
-void CharMgr::Init() {
-  if (!g_pool) g_pool = std::make_unique<Character[]>(MAX_CHARS);
+std::unique_ptr<Character[]> CharMgr::NewPool() {
+  auto pool = std::make_unique<Character[]>(MAX_CHARS);
   for (int i = 0; i < MAX_CHARS; ++i) {
     // A fresh slot: every field at its start value, components bound.
-    Character& c = g_pool[i];
-    c.~Character();
-    new (&c) Character();
-    MakeFresh(c, i);
+    Character& c = pool[i];
+    c.exists = false;
+    c.ID = i;
+    c.playerIdx = -1;
   }
-  character = g_pool.get();
-  maxChars = 0;
-  areEnemies = false;
-  pairs.Close();
-}
-
-void CharMgr::Reset() {
-  if (character) Init();
-}
-
-void CharMgr::Shutdown() {
-  g_pool.reset();
-  character = nullptr;
-  maxChars = 0;
-  areEnemies = false;
+  return pool;
 }
 
 int CharMgr::GetMainCharSlot() {
   const int idx = GameState::mainPlayerIdx;
-  if (idx < 0 || idx >= PlayerMgr::MAX_PLAYERS || !PlayerMgr::player[idx]) return -1;
-  return PlayerMgr::player[idx]->charIdx;
+  if (idx < 0 || idx >= PlayerMgr::MAX_PLAYERS || !PlayerMgr::State().player[idx]) return -1;
+  return PlayerMgr::State().player[idx]->charIdx;
 }
 
 int CharMgr::AddCharacter(std::string_view monster, Vector2 loc, int face, int playerIdx, int team) {
-  if (!character) return -1;
+  auto& s = State();
   const int mainSlot = GetMainCharSlot();
   for (int i = 0; i < MAX_CHARS; ++i) {
-    if (character[i].exists || i == mainSlot) continue;
+    if (s.character[i].exists || i == mainSlot) continue;
     // An unknown kind takes no slot: the spawn is dropped like a full pool.
-    if (!character[i].Init(monster, loc, face, playerIdx, team)) return -1;
-    if (maxChars < i + 1) maxChars = i + 1;
-    pairs.Place(i);
+    if (!s.character[i].Init(monster, loc, face, playerIdx, team)) return -1;
+    if (s.maxChars < i + 1) s.maxChars = i + 1;
+    s.pairs.Place(i);
     return i;
   }
   return -1;
@@ -77,33 +53,34 @@ int CharMgr::AddCharacter(const Seg& seg, int mapIdx) {
   // from the file faces left.
   const int face = seg.intFlag == 0 ? Character::FACE_RIGHT : Character::FACE_LEFT;
   const int i = AddCharacter(seg.texture, seg.loc, face, -1, Character::TEAM_BAD_GUYS);
-  if (i > -1) character[i].mapIdx = mapIdx;
+  if (i > -1) State().character[i].mapIdx = mapIdx;
   return i;
 }
 
 void CharMgr::Update(float frameTime, float realTime) {
-  if (!character) return;
+  auto& s = State();
   if (DebugMgr::disableCharUpdates) {
     for (int i = 0; i < MAX_CHARS; ++i) {
-      Character& c = character[i];
+      Character& c = s.character[i];
       if (!c.exists || c.playerIdx < 0) continue;
       if (Player* p = c.GetPlayer()) c.keys.Update(p->gamepadIdx, frameTime, realTime);
     }
     return;
   }
   int last = -1;
-  if (!allSlotPairs) pairs.Open(character, MAX_CHARS);
+  if (!allSlotPairs) s.pairs.Open(s.character.get(), MAX_CHARS);
   struct ClosePairs {
+    CharPairIndex& pairs;
     ~ClosePairs() { pairs.Close(); }
-  } closePairs;
+  } closePairs{s.pairs};
   // A character spawned during the pass at a higher slot runs in this pass.
   for (int i = 0; i < MAX_CHARS; ++i) {
-    if (!character[i].exists) continue;
-    character[i].Update(frameTime, realTime);
-    pairs.Place(i);
+    if (!s.character[i].exists) continue;
+    s.character[i].Update(frameTime, realTime);
+    s.pairs.Place(i);
     last = i;
   }
-  maxChars = last + 1;
+  s.maxChars = last + 1;
   AskForLooks();
   PropCharMgr::Update(frameTime);
   CharSequenceMgr::Update(frameTime, realTime);
@@ -111,11 +88,12 @@ void CharMgr::Update(float frameTime, float realTime) {
 
 void CharMgr::AskForLooks() {
   // The players' own looks come first, every update until they are in.
+  auto& s = State();
   bool playersIn = true;
   std::array<Vector2, PlayerMgr::MAX_PLAYERS> players;
   size_t count = 0;
-  for (int i = 0; i < maxChars; ++i) {
-    Character& c = character[i];
+  for (int i = 0; i < s.maxChars; ++i) {
+    Character& c = s.character[i];
     if (!c.exists || c.playerIdx < 0) continue;
     playersIn = c.draw.AskForLook(true) && playersIn;
     if (count < players.size()) players[count++] = c.loc;
@@ -126,8 +104,8 @@ void CharMgr::AskForLooks() {
   if (!playersIn || Textures::Streaming()) return;
   Character* nearest = nullptr;
   float best = 0;
-  for (int i = 0; i < maxChars; ++i) {
-    Character& c = character[i];
+  for (int i = 0; i < s.maxChars; ++i) {
+    Character& c = s.character[i];
     if (!c.exists || c.playerIdx >= 0 || c.draw.LookAsked()) continue;
     float d = 0;
     for (size_t k = 0; k < count; ++k) {
@@ -141,44 +119,45 @@ void CharMgr::AskForLooks() {
 
 void CharMgr::Draw() {
   // A dying boss drawn this frame switches the mode on again.
-  CharEffects::dyingBossMode = false;
-  if (!character || !DebugMgr::drawChars || DebugMgr::disableCharDraw) return;
-  areEnemies = false;
+  CharEffects::State().dyingBossMode = false;
+  if (!DebugMgr::drawChars || DebugMgr::disableCharDraw) return;
+  auto& s = State();
+  s.areEnemies = false;
   // Capes and robes are meshes in screen pixels of this view.
   CharCapeVertexBufferDraw::SetProjection(ScrollManager::screenSize);
   CharRobeVertexBufferDraw::SetProjection(ScrollManager::screenSize);
-  for (int i = maxChars - 1; i >= 0; --i) {
-    Character& c = character[i];
+  for (int i = s.maxChars - 1; i >= 0; --i) {
+    Character& c = s.character[i];
     if (!c.exists || c.ivrenholdIdx != -1 || c.grabbedByExe != -1) continue;
     c.Draw(false);
-    if (c.grabbingExe > -1 && c.grabbingExe < MAX_CHARS && character[c.grabbingExe].exists)
-      character[c.grabbingExe].Draw(false);
+    if (c.grabbingExe > -1 && c.grabbingExe < MAX_CHARS && s.character[c.grabbingExe].exists)
+      s.character[c.grabbingExe].Draw(false);
   }
   PropCharMgr::Draw();
   CharSequenceMgr::Draw();
 }
 
 void CharMgr::DrawIvrenholdChars() {
-  if (!character) return;
-  for (int i = maxChars - 1; i >= 0; --i)
-    if (character[i].exists && character[i].ivrenholdIdx != -1) character[i].Draw(false);
+  auto& s = State();
+  for (int i = s.maxChars - 1; i >= 0; --i)
+    if (s.character[i].exists && s.character[i].ivrenholdIdx != -1) s.character[i].Draw(false);
 }
 
 void CharMgr::DrawDyingBosses() {
-  if (!character) return;
-  for (int i = maxChars - 1; i >= 0; --i) {
-    Character& c = character[i];
+  auto& s = State();
+  for (int i = s.maxChars - 1; i >= 0; --i) {
+    Character& c = s.character[i];
     if (c.exists && c.boss && c.dyingFrame > 0 && c.dyingFrame < 1.6f) c.Draw(true);
   }
 }
 
 Character* CharMgr::GetKiller(const Character& c) {
-  if (!character || c.lastHitBy < 0 || c.lastHitBy >= MAX_CHARS) return nullptr;
-  Character& k = character[c.lastHitBy];
+  if (c.lastHitBy < 0 || c.lastHitBy >= MAX_CHARS) return nullptr;
+  Character& k = State().character[c.lastHitBy];
   return k.exists && &k != &c ? &k : nullptr;
 }
 
 Character* CharMgr::GetPlayerCharacter(const Player* player) {
-  if (!character || !player || player->charIdx < 0 || player->charIdx >= MAX_CHARS) return nullptr;
-  return &character[player->charIdx];
+  if (!player || player->charIdx < 0 || player->charIdx >= MAX_CHARS) return nullptr;
+  return &State().character[player->charIdx];
 }

@@ -1,7 +1,8 @@
 #pragma once
-// The 128-slot character pool. Slots are created once (Init) and reused by
-// every spawn; cross references between characters are slot indices, -1
-// none.
+// The 128-slot character pool. Slots are made once with the world and
+// reused by every spawn; cross references between characters are slot
+// indices, -1 none.
+#include <memory>
 #include <string_view>
 
 #include "character/CharPairIndex.h"
@@ -10,31 +11,18 @@
 
 class Player;
 struct Seg;
+struct CharMgrState;
 
 class CharMgr {
  public:
   static constexpr int MAX_CHARS = 128;
-  static inline Character* character = nullptr;  // MAX_CHARS slots once Init ran
-  // One past the highest slot that existed at the end of the last pool
-  // update.
-  static inline int maxChars = 0;
-  // Raised by character drawing when a hostile is on screen; cleared at the
-  // start of every draw.
-  static inline bool areEnemies = false;
-  // Who may touch whom during a pool update (the pair check's index).
-  static inline CharPairIndex pairs;
+  // The current world's pool and what its characters share.
+  static CharMgrState& State();
+  // A pool of MAX_CHARS fresh slots (IDs 0..127, none existing, no player).
+  static std::unique_ptr<Character[]> NewPool();
   // The pair check looks at every slot, as it did before the index: the
   // reference the index is checked against, and a benchmark's before.
   static inline bool allSlotPairs = false;
-
-  // Allocates the pool once (IDs 0..127, none existing, no player); a
-  // second call makes every slot fresh again.
-  static void Init();
-  // Every slot fresh again, the high-water mark and the enemies flag
-  // cleared (world reset); nothing when the pool was never allocated.
-  static void Reset();
-  // Tests: frees the pool.
-  static void Shutdown();
 
   // Spawns kind `monster` into the lowest free slot that is not the main
   // player's character slot. -1 (and nothing changes) when the pool is full
@@ -64,4 +52,20 @@ class CharMgr {
   // `c` itself; null when nobody did (a fall, poison from the ground, a
   // trap). Only a death with a killer pays a kill.
   static Character* GetKiller(const Character& c);
+};
+
+// The character pool of a world: its slots are made once with the world and
+// reused by every spawn.
+struct CharMgrState {
+  std::unique_ptr<Character[]> character = CharMgr::NewPool();
+  // One past the highest slot that existed at the end of the last pool
+  // update.
+  int maxChars = 0;
+  // Raised by character drawing when a hostile is on screen; cleared at the
+  // start of every draw.
+  bool areEnemies = false;
+  // Who may touch whom during a pool update (the pair check's index).
+  CharPairIndex pairs;
+  // The last serial handed to a spawn (Character::spawnSerial).
+  int serials = 0;
 };

@@ -157,8 +157,8 @@ std::optional<bool> CharScript::RunFlow(const ScriptCommand& cmd, Character* ch)
       return true;
     case P::COMMAND_IF_TARG_BELOW_GOTO: {
       const int t = ch->charAI.targetIdx;
-      if (t > -1 && CharMgr::character && t < CharMgr::MAX_CHARS && CharMgr::character[t].exists &&
-          std::fabs(CharMgr::character[t].loc.X - ch->loc.X) < 300)
+      if (t > -1 && t < CharMgr::MAX_CHARS && CharMgr::State().character[t].exists &&
+          std::fabs(CharMgr::State().character[t].loc.X - ch->loc.X) < 300)
         anim.key = ClampKey(n);
       return true;
     }
@@ -391,8 +391,8 @@ std::optional<bool> CharScript::RunMotion(const ScriptCommand& cmd, Character* c
       return true;
     case P::COMMAND_FACE_TARG: {
       const int t = ch->charAI.targetIdx;
-      if (t > -1 && CharMgr::character && t < CharMgr::MAX_CHARS && CharMgr::character[t].exists)
-        ch->face = CharMgr::character[t].loc.X > ch->loc.X ? Character::FACE_RIGHT : Character::FACE_LEFT;
+      if (t > -1 && t < CharMgr::MAX_CHARS && CharMgr::State().character[t].exists)
+        ch->face = CharMgr::State().character[t].loc.X > ch->loc.X ? Character::FACE_RIGHT : Character::FACE_LEFT;
       return true;
     }
     default:
@@ -579,14 +579,14 @@ std::optional<bool> CharScript::RunGrabs(const ScriptCommand& cmd, Character* ch
       }
       return true;
     case P::COMMAND_DMG_GRABBER:
-      if (ch->grabbedBy > -1 && CharMgr::character && ch->grabbedBy < CharMgr::MAX_CHARS && kind) {
-        Character& g = CharMgr::character[ch->grabbedBy];
+      if (ch->grabbedBy > -1 && ch->grabbedBy < CharMgr::MAX_CHARS && kind) {
+        Character& g = CharMgr::State().character[ch->grabbedBy];
         if (g.exists) g.update.Damage(g.loc - Vector2(0, 50), kind->attack / 100 * static_cast<float>(n), 0);
       }
       return true;
     case P::COMMAND_POISON_GRABBER:
-      if (ch->grabbedBy > -1 && CharMgr::character && ch->grabbedBy < CharMgr::MAX_CHARS && kind) {
-        Character& g = CharMgr::character[ch->grabbedBy];
+      if (ch->grabbedBy > -1 && ch->grabbedBy < CharMgr::MAX_CHARS && kind) {
+        Character& g = CharMgr::State().character[ch->grabbedBy];
         if (g.exists) g.buffs.SetBuff(kPoisonDebuff, kind->attack / 100 * static_cast<float>(n), 1);
       }
       return true;
@@ -645,7 +645,8 @@ std::optional<bool> CharScript::RunExecutions(const ScriptCommand& cmd, Characte
             ParticleCatalog::HIT, v->loc - Vector2(0, 40), Vector2(100 * toward, 0), 1, 0,
             impale ? kExecutionAttackImpale : kExecutionAttackCrush, ch->ID);
         if (slot > -1) {
-          Particle& hit = ParticleManager::particleList[ParticleManager::FORE_ADD].particle[static_cast<size_t>(slot)];
+          Particle& hit =
+              ParticleManager::State().particleList[ParticleManager::FORE_ADD].particle[static_cast<size_t>(slot)];
           HitManager::CheckHit(hit);
           hit.exists = false;
         }
@@ -668,8 +669,8 @@ std::optional<bool> CharScript::RunExecutions(const ScriptCommand& cmd, Characte
       return true;
     case P::COMMAND_UPSIDE_DOWN: {
       const int a = ch->lastHitBy;
-      if (a < 0 || !CharMgr::character || a >= CharMgr::MAX_CHARS) return true;
-      Character& att = CharMgr::character[a];
+      if (a < 0 || a >= CharMgr::MAX_CHARS) return true;
+      Character& att = CharMgr::State().character[a];
       if (!att.exists || att.playerIdx < 0) return true;
       Sound::Play3DSound("vertigo2", ch->loc, kSoundRange);
       ParticleManager::AddBackAdditiveParticle(ParticleCatalog::RUNE_GLOW, ch->loc - Vector2(0, 50), Vector2(), 1, 0, 0,
@@ -752,7 +753,7 @@ std::optional<bool> CharScript::RunSpells(const ScriptCommand& cmd, Character* c
       return true;
     case P::COMMAND_START_HANG:
       if (const Character* t = Target(ch)) {
-        const ParticleList& pool = ParticleManager::particleList[ParticleManager::FORE_ADD];
+        const ParticleList& pool = ParticleManager::State().particleList[ParticleManager::FORE_ADD];
         for (int i = 0; i < pool.totalParticles && i < static_cast<int>(pool.particle.size()); ++i) {
           const Particle& q = pool.particle[static_cast<size_t>(i)];
           if (q.exists && q.type == ParticleCatalog::HANG_IDEA && q.flags == t->ID) return true;  // one noose each
@@ -796,14 +797,14 @@ std::optional<bool> CharScript::RunWorld(const ScriptCommand& cmd, Character* ch
 
 Character* CharScript::Victim(Character* ch) const {
   const int v = ch->grabbingExe;
-  if (v < 0 || !CharMgr::character || v >= CharMgr::MAX_CHARS || !CharMgr::character[v].exists) return nullptr;
-  return &CharMgr::character[v];
+  if (v < 0 || v >= CharMgr::MAX_CHARS || !CharMgr::State().character[v].exists) return nullptr;
+  return &CharMgr::State().character[v];
 }
 
 Character* CharScript::Target(Character* ch) const {
   const int t = ch->charAI.targetIdx;
-  if (t < 0 || !CharMgr::character || t >= CharMgr::MAX_CHARS || !CharMgr::character[t].exists) return nullptr;
-  return &CharMgr::character[t];
+  if (t < 0 || t >= CharMgr::MAX_CHARS || !CharMgr::State().character[t].exists) return nullptr;
+  return &CharMgr::State().character[t];
 }
 
 void CharScript::CloakWarp(Character* ch) {
@@ -943,8 +944,8 @@ void CharScript::RollAttack(Character* ch) {
 
 Character* CharScript::Grabber(Character* ch) const {
   const int g = ch->grabbedBy;
-  if (g < 0 || !CharMgr::character || g >= CharMgr::MAX_CHARS) return nullptr;
-  Character& grabber = CharMgr::character[g];
+  if (g < 0 || g >= CharMgr::MAX_CHARS) return nullptr;
+  Character& grabber = CharMgr::State().character[g];
   ch->grabbedBy = -1;
   if (!grabber.exists) return nullptr;
   grabber.grabbing = -1;
@@ -1069,8 +1070,8 @@ void CharScript::UpdateGotos(Character* ch, CharKeys& keys, float dt) {
   }
 
   // 6. Mashing free of a grab.
-  if (mashThreshGoto > -1 && ch->grabbedBy > -1 && CharMgr::character && ch->grabbedBy < CharMgr::MAX_CHARS) {
-    const Character& g = CharMgr::character[ch->grabbedBy];
+  if (mashThreshGoto > -1 && ch->grabbedBy > -1 && ch->grabbedBy < CharMgr::MAX_CHARS) {
+    const Character& g = CharMgr::State().character[ch->grabbedBy];
     if (g.exists && (g.keys.keyAttack || g.keys.keyStrong)) {
       if (++mashCount >= 5) {
         const int target = mashThreshGoto;

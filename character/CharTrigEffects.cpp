@@ -59,7 +59,7 @@ Vector2 Dir(float r) { return Vector2(std::cos(r), -std::sin(r)); }
 
 Particle* Slot(int pool, int idx) {
   if (pool < 0 || pool >= PM::TOTAL_LISTS || idx < 0) return nullptr;
-  auto& list = PM::particleList[static_cast<size_t>(pool)].particle;
+  auto& list = PM::State().particleList[static_cast<size_t>(pool)].particle;
   return idx < static_cast<int>(list.size()) ? &list[static_cast<size_t>(idx)] : nullptr;
 }
 void SetAux(int pool, int idx, int aux) {
@@ -67,8 +67,8 @@ void SetAux(int pool, int idx, int aux) {
 }
 
 Character* CharAt(int idx) {
-  if (!CharMgr::character || idx < 0 || idx >= CharMgr::MAX_CHARS) return nullptr;
-  Character* ch = &CharMgr::character[idx];
+  if (idx < 0 || idx >= CharMgr::MAX_CHARS) return nullptr;
+  Character* ch = &CharMgr::State().character[idx];
   return ch->exists ? ch : nullptr;
 }
 
@@ -325,7 +325,7 @@ void CharTrigEffects::BuildUp(Character* c, const TrigPoint& p) {
       break;
     }
     case 107: case 151: {
-      auto& list = PM::particleList[PM::FORE_ADD];
+      auto& list = PM::State().particleList[PM::FORE_ADD];
       for (Particle& g : list.particle)
         if (g.exists && g.type == PC::BUILD_GLOW) {
           g.loc = p.loc;

@@ -57,7 +57,7 @@ Vector2 Unit(Vector2 v) {
 // The record of a spawned particle, or null.
 Particle* Slot(int pool, int idx) {
   if (pool < 0 || pool >= PM::TOTAL_LISTS || idx < 0) return nullptr;
-  auto& list = PM::particleList[static_cast<size_t>(pool)].particle;
+  auto& list = PM::State().particleList[static_cast<size_t>(pool)].particle;
   return idx < static_cast<int>(list.size()) ? &list[static_cast<size_t>(idx)] : nullptr;
 }
 
@@ -251,8 +251,8 @@ void CharTrigs::UpdateTrigs(Vector2 loc, float scale, int face, int frameIdx, Ch
             bool vision = false;
             for (Player* pl : {PlayerMgr::GetMainPlayer(),
                                GameState::coopPlayerIdx > -1 ? PlayerMgr::GetCoopPlayer() : nullptr}) {
-              if (!pl || pl->charIdx < 0 || pl->charIdx >= CharMgr::MAX_CHARS || !CharMgr::character) continue;
-              vision = vision || CharMgr::character[pl->charIdx].buffs.Active(CharBuffs::CHAR_BUFF_VISION);
+              if (!pl || pl->charIdx < 0 || pl->charIdx >= CharMgr::MAX_CHARS) continue;
+              vision = vision || CharMgr::State().character[pl->charIdx].buffs.Active(CharBuffs::CHAR_BUFF_VISION);
             }
             if (vision || Rand::CoinToss(0.01f))
               effects.AddTrigParticle(ch, pDelta, PM::BACK_SUB, PC::WISP, p.loc + Rand::GetRandomVec2(-10, 10, -60, 60),
@@ -340,13 +340,13 @@ void CharTrigs::RestartSwing(float after) {
 }
 
 void CharTrigs::GrabCorrection(const TrigPoint& p, const Frame&) {
-  if (!CharMgr::character || c->grabbedBy >= CharMgr::MAX_CHARS) return;
+  if (c->grabbedBy >= CharMgr::MAX_CHARS) return;
   bool wrong = false;
   for (Vector2 o : {Vector2(-16, -4), Vector2(16, -4), Vector2(-16, -80), Vector2(16, -80)})
     wrong = wrong || CharCols::TestCol(p.loc + o, false, 0);
   if (!wrong && p.loc.Y > c->loc.Y - 16 && !CharCols::TestCol(p.loc + Vector2(0, 24), false, 0)) wrong = true;
   if (!wrong || c->equipment.active) return;
-  const Character& grabber = CharMgr::character[c->grabbedBy];
+  const Character& grabber = CharMgr::State().character[c->grabbedBy];
   c->traj.X = grabber.update.lastSafeLoc.X < c->loc.X ? -300.0f : 300.0f;
   c->loc.Y = CharCols::GetMinY(c->loc);
 }
@@ -428,8 +428,8 @@ void CharTrigs::OtherHit(const TrigPoint& p, int) {
 }
 
 void CharTrigs::CheckGrabbingExe(Character* ch, int hit) {
-  if (!ch || !CharMgr::character || ch->grabbingExe < 0 || ch->grabbingExe >= CharMgr::MAX_CHARS) return;
-  Character& victim = CharMgr::character[ch->grabbingExe];
+  if (!ch || ch->grabbingExe < 0 || ch->grabbingExe >= CharMgr::MAX_CHARS) return;
+  Character& victim = CharMgr::State().character[ch->grabbingExe];
   QuakeManager::SetQuake(0.75f, ch->loc);
   if (Player* p = ch->GetPlayer()) p->camMgr.ZoomBump(3);
   victim.poise = 0;
@@ -459,8 +459,8 @@ void CharTrigs::Projectile(const TrigPoint& p) {
     else if (t == 167) k = 6;
     const MonsterDef* kind = c->GetDef();
     const int ti = c->charAI.targetIdx;
-    const Character* target = CharMgr::character && ti >= 0 && ti < CharMgr::MAX_CHARS && CharMgr::character[ti].exists
-                                  ? &CharMgr::character[ti]
+    const Character* target = ti >= 0 && ti < CharMgr::MAX_CHARS && CharMgr::State().character[ti].exists
+                                  ? &CharMgr::State().character[ti]
                                   : nullptr;
     if (target && kind && kind->type != MonsterDef::TYPE_TRAP && kind->type != MonsterDef::TYPE_DESTRUCTIBLE_TRAP) {
       Vector2 to = target->loc;

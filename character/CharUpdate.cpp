@@ -152,8 +152,8 @@ void CharUpdate::Update(float dt) {
 
   // Grabs: a partner that no longer points back releases both links; one
   // still holding does nothing else.
-  if (ch.grabbing > -1 && CharMgr::character && ch.grabbing < CharMgr::MAX_CHARS) {
-    Character& o = CharMgr::character[ch.grabbing];
+  if (ch.grabbing > -1 && ch.grabbing < CharMgr::MAX_CHARS) {
+    Character& o = CharMgr::State().character[ch.grabbing];
     if (!o.exists || o.grabbedBy != ch.ID) {
       ch.grabbing = -1;
       if (o.grabbedBy == ch.ID) o.grabbedBy = -1;
@@ -161,15 +161,15 @@ void CharUpdate::Update(float dt) {
       return;
     }
   }
-  if (ch.grabbingExe > -1 && CharMgr::character && ch.grabbingExe < CharMgr::MAX_CHARS) {
-    Character& o = CharMgr::character[ch.grabbingExe];
+  if (ch.grabbingExe > -1 && ch.grabbingExe < CharMgr::MAX_CHARS) {
+    Character& o = CharMgr::State().character[ch.grabbingExe];
     if (!o.exists || o.grabbedByExe != ch.ID) ch.grabbingExe = -1;
   }
 
   // A ship-battle boarder waiting in "banim" leaps when a player comes near.
-  if (kind->flags == MonsterDef::FLAGS_SHIP_BATTLE && ch.anim.animName == "banim" && CharMgr::character) {
+  if (kind->flags == MonsterDef::FLAGS_SHIP_BATTLE && ch.anim.animName == "banim") {
     for (int i = 0; i < CharMgr::MAX_CHARS; ++i) {
-      const Character& o = CharMgr::character[i];
+      const Character& o = CharMgr::State().character[i];
       if (!o.exists || o.team != Character::TEAM_GOOD_GUYS || o.playerIdx < 0) continue;
       if (std::fabs(o.loc.Y - ch.loc.Y) >= 100) continue;
       const float reach = Rand::GetRandomFloat(200, 400);
@@ -320,8 +320,8 @@ bool CharUpdate::UpdateSpawnIn(float dt) {
     if (ch.spawnin > 1) return true;
     // Hostiles already on screen; the spawner itself is not one of them.
     int hostiles = 0;
-    for (int i = 0; CharMgr::character && i < CharMgr::MAX_CHARS; ++i) {
-      const Character& o = CharMgr::character[i];
+    for (int i = 0; i < CharMgr::MAX_CHARS; ++i) {
+      const Character& o = CharMgr::State().character[i];
       if (&o == &ch || !o.exists || o.team != Character::TEAM_BAD_GUYS || o.hp <= 0 || o.spawnin >= 1) continue;
       const Vector2 os = ScrollManager::GetScreenLoc(o.loc, 0);
       if (os.X > -100 && os.X < size.X + 100 && os.Y > -100 && os.Y < size.Y + 100) ++hostiles;
@@ -343,8 +343,8 @@ void CharUpdate::UpdateBossChildren() {
   const float maxHP = ch.stats.GetMaxHP();
   bool any = false;
   float sum = 0;
-  for (int i = 0; CharMgr::character && i < CharMgr::MAX_CHARS; ++i) {
-    const Character& o = CharMgr::character[i];
+  for (int i = 0; i < CharMgr::MAX_CHARS; ++i) {
+    const Character& o = CharMgr::State().character[i];
     if (!o.exists || &o == &ch || o.bossParentIdx != ch.ID) continue;
     any = true;
     if (o.hp > 0) sum += o.hp;
@@ -355,9 +355,9 @@ void CharUpdate::UpdateBossChildren() {
 
 void CharUpdate::UpdateTripwire() {
   Character& ch = *c;
-  if (ch.anim.animName == "fire" || ch.flag.empty() || !CharMgr::character) return;
+  if (ch.anim.animName == "fire" || ch.flag.empty()) return;
   for (int i = 0; i < CharMgr::MAX_CHARS; ++i) {
-    const Character& o = CharMgr::character[i];
+    const Character& o = CharMgr::State().character[i];
     if (!o.exists || &o == &ch) continue;
     const MonsterDef* ok = o.GetDef();
     if (!ok || (ok->type >= MonsterDef::TYPE_CHEST && ok->type <= MonsterDef::TYPE_DESTRUCTIBLE_TRAP)) continue;
@@ -366,7 +366,7 @@ void CharUpdate::UpdateTripwire() {
     if (std::fabs(o.loc.Y - ch.loc.Y) > 4 || std::fabs(o.loc.X - ch.loc.X) > 16) continue;
     ch.anim.SetAnimation("fire", true, true);
     for (int j = 0; j < CharMgr::MAX_CHARS; ++j) {
-      Character& t = CharMgr::character[j];
+      Character& t = CharMgr::State().character[j];
       if (!t.exists || &t == &ch || t.hp <= 0 || t.flag != ch.flag) continue;
       t.Aggro(false);
       t.anim.SetAnimation("fire", true, true);
@@ -462,9 +462,8 @@ void CharUpdate::ApplyFriction(float dt) { c->traj.X = Approach(c->traj.X, 0, 15
 void CharUpdate::UpdateGroundedCharacter(Vector2 previous, float dt) {
   Character& ch = *c;
   // An executor is pulled to its spot beside the victim.
-  if (ch.grabbingExe > -1 && CharMgr::character && ch.grabbingExe < CharMgr::MAX_CHARS &&
-      CharMgr::character[ch.grabbingExe].exists) {
-    const Character& v = CharMgr::character[ch.grabbingExe];
+  if (ch.grabbingExe > -1 && ch.grabbingExe < CharMgr::MAX_CHARS && CharMgr::State().character[ch.grabbingExe].exists) {
+    const Character& v = CharMgr::State().character[ch.grabbingExe];
     const std::string_view a = ch.anim.animName;
     float gap = 70;
     float side = ch.loc.X < v.loc.X ? -1.0f : 1.0f;  // the executor's side
@@ -852,19 +851,19 @@ void CharUpdate::CheckCharCols(float dt) {
            (k.type == MonsterDef::TYPE_NPC && o.playerIdx < 0) ||
            (o.ivrenholdIdx > -1 && o.charAI.job == CharAI::JOB_IVRENHOLD_SPOT);
   };
-  if (skipped(ch, kind) || ch.charAI.attackType == CharAI::ATTACK_RUN_AWAY || !CharMgr::character) return;
+  if (skipped(ch, kind) || ch.charAI.attackType == CharAI::ATTACK_RUN_AWAY) return;
   // During a pool update only the bodies near enough to touch (and the
   // giants), in slot order; else every slot.
   constexpr float kReach = 75;
   std::array<int16_t, CharPairIndex::kCapacity> near;
   int count = CharMgr::MAX_CHARS;
-  if (CharMgr::pairs.IsOpen())
-    count = CharMgr::pairs.Near(ch.loc.X, kReach, near);
+  if (CharMgr::State().pairs.IsOpen())
+    count = CharMgr::State().pairs.Near(ch.loc.X, kReach, near);
   else
     for (int i = 0; i < count; ++i) near[static_cast<size_t>(i)] = static_cast<int16_t>(i);
   const bool upsideDown = ch.IsUpsideDown();
   for (int k = 0; k < count; ++k) {
-    Character& o = CharMgr::character[near[static_cast<size_t>(k)]];
+    Character& o = CharMgr::State().character[near[static_cast<size_t>(k)]];
     if (!o.exists || &o == &ch) continue;
     const MonsterDef* ok = o.GetDef();
     if (!ok) continue;
@@ -911,9 +910,8 @@ Vector2 CharUpdate::GetWarpVec(bool lineOfSight) {
   ch.charAI.attackFrame = -1;
   const int t = ch.charAI.targetIdx;
   const Map* map = MapMgr::map;
-  if (t < 0 || !CharMgr::character || t >= CharMgr::MAX_CHARS || !CharMgr::character[t].exists || !map)
-    return Vector2(-1, -1);
-  const Vector2 target = CharMgr::character[t].loc;
+  if (t < 0 || t >= CharMgr::MAX_CHARS || !CharMgr::State().character[t].exists || !map) return Vector2(-1, -1);
+  const Vector2 target = CharMgr::State().character[t].loc;
   const int tx = CharCols::CellX(target.X), ty = CharCols::CellY(target.Y);
   const int myArea = CharCols::GetLayer(ch.loc - Vector2(0, 4));
   for (int attempt = 0; attempt < 10; ++attempt) {

@@ -143,10 +143,10 @@ const Character* CoopPartner(const Player& p) {
   const int main = GameState::mainPlayerIdx, coop = GameState::coopPlayerIdx;
   if (coop < 0) return nullptr;
   const int other = p.ID == coop ? main : coop;
-  if (other < 0 || other >= PlayerMgr::MAX_PLAYERS || !PlayerMgr::player[other]) return nullptr;
-  const int idx = PlayerMgr::player[other]->charIdx;
-  if (!CharMgr::character || idx < 0 || idx >= CharMgr::MAX_CHARS || !CharMgr::character[idx].exists) return nullptr;
-  return &CharMgr::character[idx];
+  if (other < 0 || other >= PlayerMgr::MAX_PLAYERS || !PlayerMgr::State().player[other]) return nullptr;
+  const int idx = PlayerMgr::State().player[other]->charIdx;
+  if (idx < 0 || idx >= CharMgr::MAX_CHARS || !CharMgr::State().character[idx].exists) return nullptr;
+  return &CharMgr::State().character[idx];
 }
 
 float FirstValue(const LootDef& def) { return def.values.empty() ? 0.0f : def.values[0]; }
@@ -359,8 +359,8 @@ void CharUpdate::CheckAttack(int weaponType) {
   if (player && !p->dialog.active) {
     int kind = -1, idx = -1;
     p->prompts.GetCharacterInteraction(kind, idx);
-    if (kind == PlayerPrompts::PROMPT_TYPE_NPC && CharMgr::character && idx >= 0 && idx < CharMgr::MAX_CHARS) {
-      const Character& npc = CharMgr::character[idx];
+    if (kind == PlayerPrompts::PROMPT_TYPE_NPC && idx >= 0 && idx < CharMgr::MAX_CHARS) {
+      const Character& npc = CharMgr::State().character[idx];
       if (npc.npcIdx == 13 && !npc.ethereal && npc.grabbedBy < 0) k.keyUse = true;
     }
   }

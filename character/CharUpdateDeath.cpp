@@ -43,8 +43,8 @@ bool KeepsDeathAnimation(std::string_view a) {
 }
 
 Character* Alive(int idx) {
-  if (idx < 0 || idx >= CharMgr::MAX_CHARS || !CharMgr::character) return nullptr;
-  Character& o = CharMgr::character[idx];
+  if (idx < 0 || idx >= CharMgr::MAX_CHARS) return nullptr;
+  Character& o = CharMgr::State().character[idx];
   return o.exists ? &o : nullptr;
 }
 
@@ -145,9 +145,9 @@ void CharUpdate::UpdateDying(float dt) {
 
   if (crossing(1.5f)) {
     // A fallen ruin knight takes its whole company with it.
-    if ((kind->ai == MonsterDef::AI_RUIN_KNIGHT || kind->ai == MonsterDef::AI_RUIN_AXE) && CharMgr::character) {
+    if ((kind->ai == MonsterDef::AI_RUIN_KNIGHT || kind->ai == MonsterDef::AI_RUIN_AXE)) {
       for (int i = 0; i < CharMgr::MAX_CHARS; ++i) {
-        Character& o = CharMgr::character[i];
+        Character& o = CharMgr::State().character[i];
         if (!o.exists || &o == &ch || o.hp <= 0) continue;
         const MonsterDef* ok = o.GetDef();
         if (ok && (ok->ai == MonsterDef::AI_RUIN_GHOST || ok->ai == MonsterDef::AI_RUIN_KNIGHT ||
@@ -324,7 +324,7 @@ void CharUpdate::DraggingRevive(Player& p) {
 
   const int idx = CharMgr::AddCharacter(priest, ch.loc, ch.face, -1, Character::TEAM_GOOD_GUYS);
   if (idx < 0) return;
-  Character& pr = CharMgr::character[idx];
+  Character& pr = CharMgr::State().character[idx];
   pr.grabbing = ch.ID;
   ch.grabbedBy = pr.ID;
   ch.anim.SetAnimation("rescued");

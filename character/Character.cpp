@@ -67,7 +67,7 @@ const CharDef* Character::GetCharDef() const {
 
 Player* Character::GetPlayer() const {
   if (playerIdx < 0 || playerIdx >= PlayerMgr::MAX_PLAYERS) return nullptr;
-  return PlayerMgr::player[playerIdx];
+  return PlayerMgr::State().player[playerIdx];
 }
 
 void Character::SetPlayerIdx(int p) {
@@ -79,7 +79,7 @@ void Character::SetPlayerIdx(int p) {
 // --- spawning ---------------------------------------------------------------
 
 void Character::ResetForSpawn(Vector2 at, int faceDir, int player, int teamCode) {
-  static int serials = 0;
+  int& serials = CharMgr::State().serials;
   serials = serials == 0x7fffffff ? 1 : serials + 1;
   spawnSerial = serials;
   update.leapGoal = 0;
@@ -208,15 +208,15 @@ void Character::Update(float frameTime, float realTime) {
     update.BurnTorch(dt);
   }
   buffs.Update(dt);
-  if (bossParentIdx > -1 && CharMgr::character && bossParentIdx < CharMgr::MAX_CHARS) {
-    const Character& parent = CharMgr::character[bossParentIdx];
+  if (bossParentIdx > -1 && bossParentIdx < CharMgr::MAX_CHARS) {
+    const Character& parent = CharMgr::State().character[bossParentIdx];
     if (!parent.exists || parent.dyingFrame > 0) exists = false;
   }
 }
 
 void Character::Draw(bool dyingBossMode) {
   if (grabbing > -1) {
-    if (CharMgr::character && grabbing < CharMgr::MAX_CHARS && !CharMgr::character[grabbing].exists) {
+    if (grabbing < CharMgr::MAX_CHARS && !CharMgr::State().character[grabbing].exists) {
       grabbing = -1;
       anim.SetAnimation("idle");
     } else {
@@ -298,11 +298,10 @@ void Character::Aggro(bool aggrodByFriend) {
 
   aggrod = true;
   charAI.timeSinceAttack = 0;
-  if (!CharMgr::character) return;
   const Vector2 eye = loc - Vector2(0, 60);
   const int myLayer = CharCols::GetLayer(eye);
   for (int i = 0; i < CharMgr::MAX_CHARS; ++i) {
-    Character& o = CharMgr::character[i];
+    Character& o = CharMgr::State().character[i];
     if (i == ID || !o.exists || o.aggrod || o.playerIdx > -1 || o.team != team) continue;
     const MonsterDef* ok = o.GetDef();
     if (!ok || IsChestSwitchOrTrap(ok->type)) continue;
@@ -327,9 +326,9 @@ void Character::RunJump() {
   else if (keys.keyLeftRun) traj.X = -speed;
   state = STATE_AIR;
   traj.Y = IsUpsideDown() ? -vy : vy;
-  if (playerIdx < 0 && charAI.targetIdx > -1 && CharMgr::character && charAI.targetIdx < CharMgr::MAX_CHARS &&
-      CharMgr::character[charAI.targetIdx].exists) {
-    const Vector2 goal = CharMgr::character[charAI.targetIdx].loc;
+  if (playerIdx < 0 && charAI.targetIdx > -1 && charAI.targetIdx < CharMgr::MAX_CHARS &&
+      CharMgr::State().character[charAI.targetIdx].exists) {
+    const Vector2 goal = CharMgr::State().character[charAI.targetIdx].loc;
     traj = MapMgr::map ? MapLob::GetLobVec(loc, goal, 10, 100, GRAVITY, -850, *MapMgr::map)
                        : Trig::GetLobVec(loc, goal, 10, 100, GRAVITY, -850);
   }

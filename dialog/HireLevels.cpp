@@ -135,7 +135,7 @@ void HireMenu::UpdateWaiting(Player& host) {
     // partner).
     pendingGamepadIdx = -1;
     for (int i = 0; i < PlayerMgr::MAX_PLAYERS; ++i) {
-      Player* other = PlayerMgr::player[i];
+      Player* other = PlayerMgr::State().player[i];
       if (other && other != &host && !other->active) {
         Join(host, i, pad);
         return;
@@ -150,7 +150,7 @@ void HireMenu::UpdateWaiting(Player& host) {
 }
 
 void HireMenu::Join(Player& host, int idx, int pad) {
-  Player& coop = *PlayerMgr::player[idx];
+  Player& coop = *PlayerMgr::State().player[idx];
   GameState::coopPlayerIdx = idx;
   SetCoopTargs();
   coop.Activate(pad);

@@ -111,8 +111,9 @@ bool FastTravel::Travel(Player* p) {
   if (hornMode && horn < 0) return false;
   StartJourney(*p, s->loc);
   ParticleManager::AddBackNormalParticle(kTravelParticle, c->loc, Vector2(), 1, 0, 0, c->ID);
-  if (p->dialog.npcIdx >= 0 && p->dialog.npcIdx < CharMgr::MAX_CHARS && CharMgr::character[p->dialog.npcIdx].exists)
-    CharMgr::character[p->dialog.npcIdx].anim.SetAnimation("chant");
+  if (p->dialog.npcIdx >= 0 && p->dialog.npcIdx < CharMgr::MAX_CHARS &&
+      CharMgr::State().character[p->dialog.npcIdx].exists)
+    CharMgr::State().character[p->dialog.npcIdx].anim.SetAnimation("chant");
   if (Player* partner = Partner(p)) {
     StartJourney(*partner, s->loc);
     partner->dialog.active = false;

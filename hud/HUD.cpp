@@ -124,9 +124,9 @@ void HUD::Draw(Player* player) {
     SpriteTools::End();
     return;
   }
-  if (DebugMgr::monsterInfoMode && CharMgr::character) {
+  if (DebugMgr::monsterInfoMode) {
     for (int i = 0; i < CharMgr::MAX_CHARS; ++i) {
-      Character& c = CharMgr::character[i];
+      Character& c = CharMgr::State().character[i];
       if (c.exists && (c.aggrod || c.playerIdx >= 0) && c.update.hpAlpha > 0) c.draw.DrawHP();
     }
   }
@@ -140,7 +140,7 @@ void HUD::Draw(Player* player) {
     pc->buffs.DrawPlayer(*player, 1 + 0.1f * static_cast<float>(ConfigMgr::hudSize));
   if (DebugMgr::particleStats) {
     for (int i = 0; i < 6; ++i) {
-      const ParticleList& pool = ParticleManager::particleList[static_cast<size_t>(i)];
+      const ParticleList& pool = ParticleManager::State().particleList[static_cast<size_t>(i)];
       const int count = pool.totalParticles;
       const bool full = count >= static_cast<int>(pool.particle.size()) - 1;
       Text::DrawScore(count, Vector2(100, 120 + 35.0f * i), full ? Color(1.0f, 0.0f, 0.0f, 1.0f) : Color::White(),
@@ -166,7 +166,7 @@ void HUD::DrawPostHUD() {
 
 void HUD::DrawBossHUD() {
   if (!DebugMgr::hudMode || GameState::State().wordsFrame > 0 || GameState::State().uberDeadFrame > 0 || !BossCard::State().confirmedOkay ||
-      BossCard::IsActive() || !CharMgr::character)
+      BossCard::IsActive() || !CharMgr::State().character)
     return;
   int arena = -1;
   if (const Character* main = PlayerMgr::GetMainCharacter()) arena = TriggerMgr::GetArenaIdx(main);
@@ -180,7 +180,7 @@ void HUD::DrawBossHUD() {
   for (int b = 0; b < TriggerMgr::GetArenaBossCount(arena); ++b) {
     const int idx = TriggerMgr::GetArenaBossIdx(arena, b);
     if (idx < 0 || idx >= CharMgr::MAX_CHARS) continue;
-    Character& c = CharMgr::character[idx];
+    Character& c = CharMgr::State().character[idx];
     if (!c.exists) continue;
     const MonsterDef* def = c.GetDef();
     const int ai = def ? def->ai : MonsterDef::AI_NONE;

@@ -47,12 +47,12 @@ void ModalDialog::Draw() {
   const Rectangle r = GetRect(ScrollManager::totalScreenSize.X, ScrollManager::totalScreenSize.Y, scale);
   const int pointing = GetPointingPlayer();
   if (MouseMgr::IsClick(pointing) && MouseMgr::IsMouseInRect(pointing, r) && pointing >= 0 &&
-      pointing < PlayerMgr::MAX_PLAYERS && PlayerMgr::player[pointing])
-    PlayerMgr::player[pointing]->keyQueueAccept = true;
+      pointing < PlayerMgr::MAX_PLAYERS && PlayerMgr::State().player[pointing])
+    PlayerMgr::State().player[pointing]->keyQueueAccept = true;
 
   // The box fades in with alpha and out with the fade-out clock.
   const float a = alpha * (outAlpha > 0 ? std::max(0.0f, 1 - outAlpha) : 1.0f);
-  const Player* p = pointing >= 0 && pointing < PlayerMgr::MAX_PLAYERS ? PlayerMgr::player[pointing] : nullptr;
+  const Player* p = pointing >= 0 && pointing < PlayerMgr::MAX_PLAYERS ? PlayerMgr::State().player[pointing] : nullptr;
   const float cx = r.X + r.Width / 2.0f;
   SpriteTools::BeginAlpha();
   InterfaceRender::DrawRect(r, a, 4);

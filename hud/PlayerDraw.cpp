@@ -325,9 +325,9 @@ void PlayerDraw::DrawHud(Player& p, Character& c, bool flip, bool coop) {
       menus.curLev != DialogMenuMgr::LEVEL_INV_PICKER_OPTIONS) {
     const float side = flip ? -1.0f : 1.0f;
     Character* npc = nullptr;
-    if (CharMgr::character && p.dialog.npcIdx >= 0 && p.dialog.npcIdx < CharMgr::MAX_CHARS &&
-        CharMgr::character[p.dialog.npcIdx].exists)
-      npc = &CharMgr::character[p.dialog.npcIdx];
+    if (p.dialog.npcIdx >= 0 && p.dialog.npcIdx < CharMgr::MAX_CHARS &&
+        CharMgr::State().character[p.dialog.npcIdx].exists)
+      npc = &CharMgr::State().character[p.dialog.npcIdx];
     const float d = npc ? (npc->loc.X > c.loc.X ? 60.0f : -60.0f) : 0.0f;
     SpriteTools::End();
     DrawCharacterWithScroll(c, -8, c.loc + Vector2(330 * side + 50 + d, -100));

@@ -51,9 +51,9 @@ float PlayerDrawOverlays::GetUpgradeAlpha(float t) {
 }
 
 void PlayerDrawOverlays::StartUpgradeGlow(Player&, int npcIdx, int type) {
-  if (npcIdx >= 0 && npcIdx < CharMgr::MAX_CHARS && CharMgr::character && CharMgr::character[npcIdx].exists)
-    ParticleManager::AddBackAdditiveParticle(ParticleCatalog::UPGRADE_AURA, CharMgr::character[npcIdx].loc, Vector2(),
-                                             1, 0, 0, -1);
+  if (npcIdx >= 0 && npcIdx < CharMgr::MAX_CHARS && CharMgr::State().character[npcIdx].exists)
+    ParticleManager::AddBackAdditiveParticle(ParticleCatalog::UPGRADE_AURA, CharMgr::State().character[npcIdx].loc,
+                                             Vector2(), 1, 0, 0, -1);
   if (type == PlayerDraw::UPGRADE_ALCHEMY) Sound::PlaySnd("alchemy");
   for (UpgradeWisp& w : upgradeWisp) w.frame = 0;
 }
@@ -307,7 +307,7 @@ void PlayerDrawOverlays::DrawEndGame(const Player& p) {
       break;
     }
   const Vector2 centre = ScrollManager::screenSize / 2;
-  if (EndGameMgr::goodEndGame) {
+  if (EndGameMgr::State().goodEndGame) {
     const Vector2 at = centre + Vector2(0, 180);
     if (a > 0) {
       Logo(14, at, 1 + 0.01f * t, MathHelper::Pi, Black(a));
@@ -323,7 +323,7 @@ void PlayerDrawOverlays::DrawEndGame(const Player& p) {
   // turning sparkle behind it; it leaves with the trees.
   const float leave = t > 55 ? std::max(0.0f, 1 - 0.2f * (t - 55)) : 1.0f;
   for (int i = 0; i < EndGameMgr::POEM_LINES; ++i) {
-    const std::string& line = EndGameMgr::poem[static_cast<size_t>(i)];
+    const std::string& line = EndGameMgr::State().poem[static_cast<size_t>(i)];
     const float la = std::clamp(t - 4.0f * static_cast<float>(i), 0.0f, 1.0f) * leave;
     if (line.empty() || la <= 0) continue;
     const float fi = static_cast<float>(i);
@@ -336,5 +336,5 @@ void PlayerDrawOverlays::DrawEndGame(const Player& p) {
   }
   // The wisps fall through it all.
   if (b > 0)
-    for (const EndGameWisp& w : EndGameMgr::endGameWisp) w.Draw(std::min(1.0f, 4 * b));
+    for (const EndGameWisp& w : EndGameMgr::State().endGameWisp) w.Draw(std::min(1.0f, 4 * b));
 }

@@ -42,15 +42,14 @@ float BossCard::GoalHeight(int defIdx, bool giant, float boxHeight, float rectHe
 void BossCard::Set(int idx, CamMgr* cam) {
   // Everything is checked before the card changes: a bad boss leaves it as
   // it was rather than running with the last boss's title.
-  const Character* boss =
-      idx >= 0 && idx < CharMgr::MAX_CHARS && CharMgr::character ? &CharMgr::character[idx] : nullptr;
+  const Character* boss = idx >= 0 && idx < CharMgr::MAX_CHARS ? &CharMgr::State().character[idx] : nullptr;
   const MonsterDef* def = boss && boss->exists ? boss->GetDef() : nullptr;
   if (!def) {
     GameConsole::WriteLine("The boss card cannot start: character " + std::to_string(idx) +
                            (boss && boss->exists ? " has no monster kind." : " is not in the world."));
     return;
   }
-  Character& c = CharMgr::character[idx];
+  Character& c = CharMgr::State().character[idx];
   BossCardState& st = State();
   for (Vector2& w : st.wisp) w = Rand::GetRandomVec2(0, WISP_W, 0, WISP_H);
   st.needsTarg = true;

@@ -146,12 +146,12 @@ void MapMgr::Update() {
   if (ivrenholdMgr) ivrenholdMgr->Update(dt);
   s.glow.Update(dt);
   s.portalGlow.Update(dt);
-  for (Player* p : PlayerMgr::player)
+  for (Player* p : PlayerMgr::State().player)
     if (p && p->active) {
       s.portalGlow.Update(p, *map);
       break;
     }
-  for (Player* p : PlayerMgr::player) {
+  for (Player* p : PlayerMgr::State().player) {
     if (!p || !p->active) continue;
     const Character* c = CharMgr::GetPlayerCharacter(p);
     if (!c) continue;

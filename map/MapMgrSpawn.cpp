@@ -72,8 +72,8 @@ void EnsureScripts() {
 }
 
 bool LiveFromRecord(int charIdx, int i) {
-  return charIdx >= 0 && charIdx < CharMgr::MAX_CHARS && CharMgr::character && CharMgr::character[charIdx].exists &&
-         CharMgr::character[charIdx].mapIdx == i;
+  return charIdx >= 0 && charIdx < CharMgr::MAX_CHARS && CharMgr::State().character[charIdx].exists &&
+         CharMgr::State().character[charIdx].mapIdx == i;
 }
 }  // namespace
 
@@ -93,10 +93,10 @@ void MapMgr::PlayAnim(Character& c, std::string_view name, bool held) {
 }
 
 void MapMgr::AddMarauder(int idx) {
-  Character& held = CharMgr::character[idx];
+  Character& held = CharMgr::State().character[idx];
   const int m = CharMgr::AddCharacter("marauder", held.loc, held.face, -1, Character::TEAM_BAD_GUYS);
   if (m < 0) return;
-  Character& mar = CharMgr::character[m];
+  Character& mar = CharMgr::State().character[m];
   mar.removeIfReserve = true;
   mar.grabbing = idx;
   held.grabbedBy = m;
@@ -174,11 +174,11 @@ bool MapMgr::PlanSpawn(int i, const Player* flagsOf, bool parked, SpawnPlan& out
 
 int MapMgr::CreateMapCharacter(int i, Player* p) {
   SpawnPlan plan;
-  if (!CharMgr::character || !PlanSpawn(i, p, false, plan)) return -1;
+  if (!PlanSpawn(i, p, false, plan)) return -1;
   const Seg& rec = (*Records())[static_cast<size_t>(i)];
   const int idx = CharMgr::AddCharacter(rec, i);
   if (idx < 0) return -1;
-  Character& c = CharMgr::character[idx];
+  Character& c = CharMgr::State().character[idx];
   const MonsterDef& kind = *c.GetDef();
   c.origVec = rec.loc;
   if (plan.hover) {
@@ -229,12 +229,13 @@ void MapMgr::CreateMonster(int i, Player* p, bool refresh, bool includingPropCha
 
 void MapMgr::CreateMonsters(bool refresh, bool veskBatsOnly) {
   const std::vector<Seg>* recs = Records();
-  if (!recs || !CharMgr::character) return;
+  if (!recs) return;
   if (veskBatsOnly) {
     const MonsterCatalog* cat = Loaded::monsterCatalog;
     const int bat = cat ? cat->GetIdxFromString("veskbat") : -1;
     for (int c = 0; c < CharMgr::MAX_CHARS; ++c)
-      if (CharMgr::character[c].exists && CharMgr::character[c].monsterIdx == bat) CharMgr::character[c].exists = false;
+      if (CharMgr::State().character[c].exists && CharMgr::State().character[c].monsterIdx == bat)
+        CharMgr::State().character[c].exists = false;
   } else {
     PropCharMgr::Reset();
   }
@@ -266,7 +267,7 @@ void MapMgr::CreateMonsters(bool refresh, bool veskBatsOnly) {
   for (int s = 0; s < 2; ++s) {
     if (!standing[s]) continue;
     const int b = CharMgr::AddCharacter("veskbat", spot[s], 0, -1, Character::TEAM_BAD_GUYS);
-    if (b >= 0) CharMgr::character[b].origVec = spot[s];
+    if (b >= 0) CharMgr::State().character[b].origVec = spot[s];
   }
   if (!veskBatsOnly && map) TriggerMgr::InitArenas();
 }
@@ -291,7 +292,7 @@ void MapMgr::ProcessEntities() {
 
 void MapMgr::ProcessFlagSet(Player* p, bool verbose) {
   const std::vector<Seg>* recs = Records();
-  if (!p || !recs || !CharMgr::character) return;
+  if (!p || !recs) return;
   EnsureScripts();
   MapMgrState& st = State();
   for (int i = 0; i < static_cast<int>(recs->size()); ++i) {
@@ -305,7 +306,7 @@ void MapMgr::ProcessFlagSet(Player* p, bool verbose) {
     int live = LiveFromRecord(es.charIdx, i) ? es.charIdx : -1;
     if (live < 0)
       for (int c = 0; c < CharMgr::MAX_CHARS && live < 0; ++c)
-        if (CharMgr::character[c].exists && CharMgr::character[c].mapIdx == i) live = c;
+        if (CharMgr::State().character[c].exists && CharMgr::State().character[c].mapIdx == i) live = c;
     int parked = -1;
     for (int r = 0; r < ReserveEntities::RESERVE_CHAR_MAX && parked < 0; ++r)
       if (st.reserveEntities.reserveChar[static_cast<size_t>(r)].exists &&
@@ -329,7 +330,7 @@ void MapMgr::ProcessFlagSet(Player* p, bool verbose) {
       es.reserveCharIdx = -1;
     }
     if (live >= 0) {
-      Character& c = CharMgr::character[live];
+      Character& c = CharMgr::State().character[live];
       if (!c.flagForNPCRemoval) {
         c.flagForNPCRemoval = true;
         GameConsole::WriteLine("*** Removed character " + KindName(c.monsterIdx) + " (flagged for removal): " +
@@ -340,10 +341,9 @@ void MapMgr::ProcessFlagSet(Player* p, bool verbose) {
 }
 
 void MapMgr::IvrenholdRefresh() {
-  if (!CharMgr::character) return;
   if (ivrenholdMgr) ivrenholdMgr->RemoveDesecratingChars();
   for (int i = 0; i < CharMgr::MAX_CHARS; ++i) {
-    Character& c = CharMgr::character[i];
+    Character& c = CharMgr::State().character[i];
     if (!c.exists || c.playerIdx >= 0) continue;
     const MonsterDef* k = c.GetDef();
     if (c.mapIdx >= 0) {

@@ -53,8 +53,8 @@ void NPCMgr::SetBrandFire(std::string_view monsterName, int value) {
 void NPCMgr::SetBrandFire(const MonsterDef& monsterDef, int value) { SetBrandFire(monsterDef.name, value); }
 
 void NPCMgr::SetIvrenholdNPCAnimation(int charIdx, std::string_view anim) {
-  if (charIdx < 0 || charIdx >= CharMgr::MAX_CHARS || !CharMgr::character) return;
-  Character& c = CharMgr::character[charIdx];
+  if (charIdx < 0 || charIdx >= CharMgr::MAX_CHARS) return;
+  Character& c = CharMgr::State().character[charIdx];
   int slot = -1;
   const Ivrenhold* s = ShrineOf(c, slot);
   if (!s) return;

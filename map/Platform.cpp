@@ -232,9 +232,8 @@ void Platform::UpdateSkiff(Map& map, Seg& s, float frameTime) {
   prog = 0;
   mode = MODE_SAIL_WAIT;
   const Vector2 landing = type == TYPE_SKIFF_LEFT ? LEFT_SKIFF_LANDING : RIGHT_SKIFF_LANDING;
-  if (!CharMgr::character) return;
   for (int i = 0; i < CharMgr::MAX_CHARS; ++i) {
-    Character* c = &CharMgr::character[i];
+    Character* c = &CharMgr::State().character[i];
     Player* p = c->exists && c->platform == ID ? c->GetPlayer() : nullptr;
     if (!p) continue;
     c->loc = landing;

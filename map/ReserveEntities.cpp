@@ -85,7 +85,7 @@ void ReserveChar::InitFromCharacter(const Character& c) {
 
 int ReserveChar::InitToCharacter() {
   const MonsterDef* kind = Kind(monsterIdx);
-  if (!kind || !CharMgr::character) return -1;
+  if (!kind) return -1;
   EntityScript* es = ScriptOf(mapIdx);
   if (kind->type == MonsterDef::TYPE_NPC && es) {
     const Player* m = PlayerMgr::GetMainPlayer();
@@ -100,7 +100,7 @@ int ReserveChar::InitToCharacter() {
   }
   const int idx = CharMgr::AddCharacter(kind->name, loc, face, -1, Character::TEAM_BAD_GUYS);
   if (idx < 0) return -1;
-  Character& c = CharMgr::character[idx];
+  Character& c = CharMgr::State().character[idx];
   c.mapIdx = mapIdx;
   if (state == Character::STATE_GROUND) {
     c.StandAt(loc.Y);
@@ -195,18 +195,17 @@ int ReserveEntities::ParkedCount() const {
 }
 
 void ReserveEntities::ParkFarCharacters() {
-  if (!CharMgr::character) return;
   const Character* mainChar = PlayerMgr::GetMainCharacter();
   const int arena = mainChar ? TriggerMgr::GetArenaIdx(mainChar) : -1;
   int freeFrom = 0;
   for (int i = 0; i < CharMgr::MAX_CHARS; ++i) {
-    Character& c = CharMgr::character[i];
+    Character& c = CharMgr::State().character[i];
     // A character the partner's camera still watches stays live too.
     if (!c.exists || c.playerIdx >= 0 || InWatched(c.loc)) continue;
     if (c.boss && arena >= 0 && (TriggerMgr::GetArenaBossOk(arena, i) || TriggerMgr::GetArenaIdx(&c) == arena))
       continue;
     if (c.bossParentIdx >= 0 || c.removeIfReserve) {
-      if (c.grabbing >= 0 && c.grabbing < CharMgr::MAX_CHARS) CharMgr::character[c.grabbing].grabbedBy = -1;
+      if (c.grabbing >= 0 && c.grabbing < CharMgr::MAX_CHARS) CharMgr::State().character[c.grabbing].grabbedBy = -1;
       c.exists = false;
       continue;
     }

@@ -104,10 +104,9 @@ void RotWood::Break(Map& map) {
     const auto draw4 = Rand::GetRandomVec2(-60, 60, -150, 0);
     ParticleManager::AddNormalParticle(ParticleCatalog::ROT_WOOD_BIT, at, draw4, 1, draw3, SLAT_CELL + k, -1);
   }
-  if (!CharMgr::character) return;
   const int code = Map::COL_ROT_WOOD_START_IDX + ID;
   for (int i = 0; i < CharMgr::MAX_CHARS; ++i) {
-    Character& c = CharMgr::character[i];
+    Character& c = CharMgr::State().character[i];
     if (!c.exists || c.state != Character::STATE_GROUND) continue;
     if (CharCols::GetCol(c.loc + Vector2(0, 4)) != code) continue;
     c.state = Character::STATE_AIR;

@@ -58,7 +58,7 @@ void EmitSpawn(const SmashSpawn& e, Vector2 base, Vector2 traj, int material) {
         const Vector2 v = vel + traj * Rand::GetRandomFloat(0, 1);
         const int slot = PM::AddBackNormalParticle(PC::SMASH_BIT, at, v, 1, e.rotation, e.idx, material);
         if (Rand::CoinToss(0.2f) && slot > -1) {
-          Particle& p = PM::particleList[PM::BACK_NORMAL].particle[static_cast<size_t>(slot)];
+          Particle& p = PM::State().particleList[PM::BACK_NORMAL].particle[static_cast<size_t>(slot)];
           p.rDir = Rand::GetRandomFloat(-50, 50);
           p.traj = p.traj * Rand::GetRandomFloat(1, 3);
           p.traj.Y -= Rand::GetRandomFloat(100, 500);
@@ -200,7 +200,7 @@ void SmashMgr::Draw() {
     if (!s.exists) continue;
     if (s.loc.X < tL.X - 100 || s.loc.X > bR.X + 100 || s.loc.Y < tL.Y - 200 || s.loc.Y > bR.Y + 200) continue;
     if (s.seqIdx > -1) {
-      s.drawAlpha += CharMgr::areEnemies ? -1.0f / 60 : 1.0f / 60;
+      s.drawAlpha += CharMgr::State().areEnemies ? -1.0f / 60 : 1.0f / 60;
       s.drawAlpha = std::clamp(s.drawAlpha, 0.0f, 1.0f);
     }
     const SmashDef* d = DefAt(s.defIdx);
@@ -227,7 +227,7 @@ void SmashMgr::DoHit(const Particle& p) { DoHit(p.loc, HitPush(p)); }
 
 Vector2 SmashMgr::HitPush(const Particle& p) {
   const int owner = p.type == PC::HIT ? p.owner : -1;
-  if (owner > -1 && owner < CharMgr::MAX_CHARS && CharMgr::character)
-    return Vector2((static_cast<float>(CharMgr::character[owner].face) - 0.5f) * 200, 0);
+  if (owner > -1 && owner < CharMgr::MAX_CHARS)
+    return Vector2((static_cast<float>(CharMgr::State().character[owner].face) - 0.5f) * 200, 0);
   return p.traj * 0.1f;
 }

@@ -89,8 +89,8 @@ bool ValidArena(int i) { return i >= 0 && i < TriggerMgr::State().arenaCount && 
 bool ValidTrigger(int i) { return i >= 0 && i < TriggerMgr::State().triggerCount && i < TriggerMgr::MAX_TRIGGERS; }
 
 Character* LiveChar(int idx) {
-  if (!CharMgr::character || idx < 0 || idx >= CharMgr::MAX_CHARS) return nullptr;
-  Character& c = CharMgr::character[idx];
+  if (idx < 0 || idx >= CharMgr::MAX_CHARS) return nullptr;
+  Character& c = CharMgr::State().character[idx];
   return c.exists ? &c : nullptr;
 }
 
@@ -300,8 +300,8 @@ void TriggerMgr::BindArena(Arena& a) {
     return false;
   };
   // Live bosses in pool order, then parked ones with a flag.
-  for (int i = 0; CharMgr::character && i < CharMgr::MAX_CHARS && a.bossCount < Arena::MAX_BOSSES; ++i) {
-    const Character& c = CharMgr::character[i];
+  for (int i = 0; i < CharMgr::MAX_CHARS && a.bossCount < Arena::MAX_BOSSES; ++i) {
+    const Character& c = CharMgr::State().character[i];
     if (c.exists && c.boss && a.Contains(c.loc)) take(c.mapIdx, c.ID, c.flag, c.drops, c.monsterIdx);
   }
   for (const ReserveChar& r : MapMgr::State().reserveEntities.reserveChar) {
@@ -342,10 +342,9 @@ void TriggerMgr::UpdateArena(Arena& a, float frameTime) {
   a.frame = Arena::RESCAN;
   a.active = false;
   a.bossCharIdx = {-1, -1, -1};
-  if (!CharMgr::character) return;
   int found = 0;
   for (int i = 0; i < CharMgr::MAX_CHARS && found < a.bossCount; ++i) {
-    const Character& c = CharMgr::character[i];
+    const Character& c = CharMgr::State().character[i];
     if (!c.exists || c.mapIdx < 0) continue;
     for (int b = 0; b < a.bossCount; ++b) {
       if (a.bossMapIdx[static_cast<size_t>(b)] != c.mapIdx) continue;
@@ -426,8 +425,8 @@ void TriggerMgr::CheckArenaFlashingEnd(int i) {
   }
   for (Character* c : bosses)
     if (c) ParticleManager::RemoveCharacterParticles(c->ID);
-  for (int k = 0; CharMgr::character && k < CharMgr::MAX_CHARS; ++k) {
-    Character& c = CharMgr::character[k];
+  for (int k = 0; k < CharMgr::MAX_CHARS; ++k) {
+    Character& c = CharMgr::State().character[k];
     if (c.exists && c.spawnedChild && c.playerIdx < 0) c.exists = false;
   }
   a.canFlashingEnd = false;

@@ -79,8 +79,8 @@ bool VeskStatue::IsStruckAt(Vector2 at) const {
 }
 
 void VeskStatueMgr::DoHit(const Particle& particle, Vector2 at) {
-  if (!CharMgr::character || particle.owner < 0 || particle.owner >= CharMgr::MAX_CHARS) return;
-  Player* p = CharMgr::character[particle.owner].GetPlayer();
+  if (particle.owner < 0 || particle.owner >= CharMgr::MAX_CHARS) return;
+  Player* p = CharMgr::State().character[particle.owner].GetPlayer();
   if (!p || !p->statue.IsStruckAt(at)) return;
   VeskStatue& s = p->statue;
   s.destroyFrame = 0;

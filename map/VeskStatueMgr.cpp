@@ -146,7 +146,7 @@ void VeskStatueMgr::ProcessVeskStatues(GraphicsDevice* device) {
   RenderTarget2D* before = device->GetRenderTarget();
   const bool batchOpen = SpriteTools::sprite && SpriteTools::sprite->InBegin();
   if (batchOpen) SpriteTools::End();
-  for (Player* p : PlayerMgr::player) {
+  for (Player* p : PlayerMgr::State().player) {
     if (!p || !p->needsVeskStatue || p->ID < 0 || p->ID >= PlayerMgr::MAX_PLAYERS) continue;
     Prepare(*p, *device);
     p->needsVeskStatue = false;
@@ -159,7 +159,7 @@ void VeskStatueMgr::ProcessVeskStatues(GraphicsDevice* device) {
 void VeskStatueMgr::Update() { Update(FrameClock::frameTime); }
 
 void VeskStatueMgr::Update(float frameTime) {
-  for (Player* p : PlayerMgr::player)
+  for (Player* p : PlayerMgr::State().player)
     if (p && p->active) p->statue.Update(frameTime, ScrollManager::scroll);
 }
 
@@ -167,7 +167,7 @@ void VeskStatueMgr::Draw() {
   SpriteBatch* batch = SpriteTools::sprite;
   if (!batch) return;
   const float scale = ScrollManager::GetSize(0);
-  for (Player* p : PlayerMgr::player) {
+  for (Player* p : PlayerMgr::State().player) {
     if (!p || !p->active || !p->statue.exists || p->ID < 0 || p->ID >= PlayerMgr::MAX_PLAYERS) continue;
     RenderTarget2D* t = g_target[static_cast<size_t>(p->ID)].get();
     if (!t) {

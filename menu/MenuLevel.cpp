@@ -173,10 +173,10 @@ void UpdateInput(MenuLevel& level, Player* p, int levelIdx, float frameTime) {
         Player* who = p;
         MenuLevel* chosen = &level;
         if (levelIdx == MenuMgr::LEVEL_PRESSSTART && acceptor < PlayerMgr::MAX_PLAYERS &&
-            PlayerMgr::player[acceptor]) {
+            PlayerMgr::State().player[acceptor]) {
           // The start screen is taken through the accepting player's own
           // menus, settled where this one stands.
-          who = PlayerMgr::player[acceptor];
+          who = PlayerMgr::State().player[acceptor];
           MenuMgr& own = who->menuMgr;
           own.curLev = MenuMgr::LEVEL_PRESSSTART;
           own.transMode = MenuMgr::TRANS_NONE;

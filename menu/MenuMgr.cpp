@@ -231,7 +231,7 @@ void MenuMgr::PrepareCreateCharacter(GraphicsDevice* device) {
 }
 
 void MenuMgr::ResetAllToLevel0(bool allIn) {
-  for (Player* pl : PlayerMgr::player) {
+  for (Player* pl : PlayerMgr::State().player) {
     if (!pl) continue;
     MenuMgr& m = pl->menuMgr;
     m.curLev = LEVEL_PRESSSTART;

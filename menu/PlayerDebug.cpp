@@ -178,8 +178,8 @@ void PlayerStuff::Fire(Character& c, Player& p) {
       break;
     case EVERYTHING_CHEST:
       if (const int idx = AddFacingAway("chest", c, Away(c)); idx >= 0)
-        CharMgr::character[idx].drops = {"dice_rags/3",           "dice_wraith/3",      "dice_torturer/3",
-                                         "dice_skeleton_tribe/3", "dice_greenspider/3", "dice_lich/3"};
+        CharMgr::State().character[idx].drops = {"dice_rags/3",           "dice_wraith/3",      "dice_torturer/3",
+                                                 "dice_skeleton_tribe/3", "dice_greenspider/3", "dice_lich/3"};
       break;
     case VESK_LOGGING:
       SetVeskLogging(!D::veskLogging);
@@ -243,7 +243,7 @@ void PlayerStuff::Fire(Character& c, Player& p) {
       static constexpr const char* kBosses[] = {"dread", "cutqueen", "bull", "dragon", "mummy"};
       const int idx = AddFacingAway(kBosses[Rand::GetRandomInt(0, 5)], c, Away(c));
       if (idx < 0) break;
-      Character& b = CharMgr::character[idx];
+      Character& b = CharMgr::State().character[idx];
       b.boss = true;
       b.hp = 0;
       GameState::FlashingEnd();
@@ -342,8 +342,8 @@ void Spawnemy::Fire(Character& c, Player&) {
     // The sailor comes in the grip of a marauder facing the player's way.
     const int grabber = AddFacingAway("marauder", c, c.face);
     if (grabber >= 0) {
-      Character& sailor = CharMgr::character[idx];
-      CharMgr::character[grabber].grabbing = idx;
+      Character& sailor = CharMgr::State().character[idx];
+      CharMgr::State().character[grabber].grabbing = idx;
       sailor.grabbedBy = grabber;
       sailor.anim.SetAnimation("banim");
       sailor.aggrod = true;

@@ -71,10 +71,11 @@ void PressStart::BuildTexts() { SetEntries(*this, {LocStrings::STR_PRESS_A}); }
 
 void PressStart::Select(Player* p, int idx) {
   // The framework hands level 0's accept to the accepting player's own menus.
-  Player* accepting = idx >= 0 && idx < PlayerMgr::MAX_PLAYERS && PlayerMgr::player[idx] ? PlayerMgr::player[idx] : p;
+  Player* accepting =
+      idx >= 0 && idx < PlayerMgr::MAX_PLAYERS && PlayerMgr::State().player[idx] ? PlayerMgr::State().player[idx] : p;
   if (!accepting) return;
   const int pad = accepting->gamepadIdx >= 0 ? accepting->gamepadIdx : 0;
-  for (Player* other : PlayerMgr::player)
+  for (Player* other : PlayerMgr::State().player)
     if (other) other->Deactivate();
   accepting->Activate(pad);
   GameState::mainPlayerIdx = accepting->ID;

@@ -180,8 +180,8 @@ void CharSequence::Record(const Character& c) {
 }
 
 void CharSequence::Serialize() {
-  const Character* c = charRecordIdx > -1 && charRecordIdx < CharMgr::MAX_CHARS && CharMgr::character
-                           ? &CharMgr::character[charRecordIdx]
+  const Character* c = charRecordIdx > -1 && charRecordIdx < CharMgr::MAX_CHARS && CharMgr::State().character
+                           ? &CharMgr::State().character[charRecordIdx]
                            : nullptr;
   if (!c) return;
   CharEquipment equipment = c->equipment;
@@ -271,8 +271,8 @@ float CharSequence::Fade() const {
 void CharSequence::Update(float frameTime, float realTime) {
   switch (phase) {
     case PHASE_BACKGROUND_RECORDING: {
-      const Character* c = charRecordIdx > -1 && charRecordIdx < CharMgr::MAX_CHARS && CharMgr::character
-                               ? &CharMgr::character[charRecordIdx]
+      const Character* c = charRecordIdx > -1 && charRecordIdx < CharMgr::MAX_CHARS && CharMgr::State().character
+                               ? &CharMgr::State().character[charRecordIdx]
                                : nullptr;
       if (!c || !c->exists) return;
       const int steps = static_cast<int>(std::floor((frame + frameTime) * FRAME_RATE)) -
@@ -284,8 +284,8 @@ void CharSequence::Update(float frameTime, float realTime) {
     }
     case PHASE_AWAITING_SEND: {
       phase = PHASE_OFF;
-      const Character* c = charRecordIdx > -1 && charRecordIdx < CharMgr::MAX_CHARS && CharMgr::character
-                               ? &CharMgr::character[charRecordIdx]
+      const Character* c = charRecordIdx > -1 && charRecordIdx < CharMgr::MAX_CHARS && CharMgr::State().character
+                               ? &CharMgr::State().character[charRecordIdx]
                                : nullptr;
       if (c && c->GetPlayer())
         SteamServiceMgr::GetLeaderboard("SEQ_" + SteamServiceMgr::GetLeaderboardAreaName(),

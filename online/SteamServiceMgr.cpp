@@ -371,7 +371,7 @@ bool SteamServiceMgr::ProcessIvrenholdDownload(uint64_t user, const std::array<i
   const int idx = details[IVRENHOLD_IDX];
   // The index comes from another player: only a real shrine the player has
   // claimed is visited.
-  const Player* owner = PlayerMgr::player[0];
+  const Player* owner = PlayerMgr::State().player[0];
   const IvrenholdMgr* shrines = MapMgr::ivrenholdMgr;
   if (idx < 0 || idx >= IvrenholdMgr::MAX_IVRENHOLDS || !owner || !shrines ||
       !shrines->ivrenholds[static_cast<size_t>(idx)] || owner->ivrenholdCreed[static_cast<size_t>(idx)] == 0) {
@@ -398,7 +398,7 @@ bool SteamServiceMgr::ProcessIvrenholdDownload(uint64_t user, const std::array<i
                                          Character::TEAM_PILGRIM);
   if (slot < 0) return false;
   ivrenSeen.push_back(key);
-  Character& ch = CharMgr::character[slot];
+  Character& ch = CharMgr::State().character[slot];
   ch.equipment.InitFromString(SteamDataConversion::IntArrayToString(details, IVRENHOLD_DATA_HEADER, EQUIP_LEN));
   ch.anim.SetAnimation("idle");
   ch.ivrenholdIdx = idx;

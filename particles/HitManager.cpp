@@ -50,8 +50,8 @@ bool Is(std::string_view s, std::initializer_list<std::string_view> names) {
 }
 
 Character* CharAt(int idx) {
-  if (idx < 0 || idx >= CharMgr::MAX_CHARS || !CharMgr::character) return nullptr;
-  return &CharMgr::character[idx];
+  if (idx < 0 || idx >= CharMgr::MAX_CHARS) return nullptr;
+  return &CharMgr::State().character[idx];
 }
 
 Character* OwnerOf(const Particle& p) { return CharAt(PC::GetOwnerChar(p.type, p.owner)); }
@@ -544,14 +544,15 @@ void MarkHit(const Blow& b, int ownerType) {
 void SetDamageVector(Blow& b) {
   Particle& p = b.p;
   Character* owner = b.owner;
+  auto& hVal = HitManager::State().hVal;
   for (int k = 0; k < CS::TOTAL_ATK_TYPES; ++k)
-    HitManager::hVal[static_cast<size_t>(k)] = owner ? owner->stats.GetAttackVal(p, k) : 0;
+    hVal[static_cast<size_t>(k)] = owner ? owner->stats.GetAttackVal(p, k) : 0;
   float f = HitTables::GetBladeFac(p.type, p.flags);
   if (owner && owner->equipment.active) f = HitManager::ModifyBladeFac(*owner, f);
   if (f > 0) {
-    const float v = HitManager::hVal[CS::ATK_PHYS];
-    HitManager::hVal[CS::ATK_PHYS] = v * (1 - f);
-    HitManager::hVal[CS::ATK_BLADED] = v * f;
+    const float v = hVal[CS::ATK_PHYS];
+    hVal[CS::ATK_PHYS] = v * (1 - f);
+    hVal[CS::ATK_BLADED] = v * f;
   }
   b.f = f;
 }
@@ -563,8 +564,8 @@ void SetPoiseDamage(Blow& b) {
   Character* owner = b.owner;
   b.P = owner ? owner->stats.GetAttackPoiseDamage(p) : 0;
   if (p.type == PC::HIT && owner && owner->grabbingExe == c.ID) {
-    float& phys = HitManager::hVal[CS::ATK_PHYS];
-    float& bladed = HitManager::hVal[CS::ATK_BLADED];
+    float& phys = HitManager::State().hVal[CS::ATK_PHYS];
+    float& bladed = HitManager::State().hVal[CS::ATK_BLADED];
     phys *= 2;
     bladed *= 2;
     if (!c.boss) {
@@ -924,10 +925,11 @@ bool HitManager::CheckHit(Particle& p) {
 
   bool result = false;
   const int ownerIdx = PC::GetOwnerChar(p.type, p.owner);
-  if (CharMgr::character) {
-    const int n = std::min(CharMgr::maxChars, CharMgr::MAX_CHARS);
+  {
+    auto& pool = CharMgr::State();
+    const int n = std::min(pool.maxChars, CharMgr::MAX_CHARS);
     for (int i = 0; i < n; ++i) {
-      Character& c = CharMgr::character[i];
+      Character& c = pool.character[i];
       if (!c.exists || i == ownerIdx || c.ethereal || c.etherealFrame > 0) continue;
       if (GetSameTeam(c, p)) continue;
       if (c.grabbingExe > -1 || c.spawnin > 0 || c.grabbing > -1 || c.grabbedBy > -1) continue;
@@ -1012,7 +1014,7 @@ void HitManager::Damage(Character& victim, const Particle& p, bool blocked) {
   Character* owner = OwnerOf(p);
   const Vector2 at(victim.loc.X, p.loc.Y);
   for (int k = 0; k < CS::TOTAL_ATK_TYPES; ++k) {
-    const float raw = hVal[static_cast<size_t>(k)];
+    const float raw = State().hVal[static_cast<size_t>(k)];
     if (!(raw > 0)) continue;
     const float adjusted = victim.stats.GetAdjustedDamage(raw, k);
     const float amount = blocked ? victim.stats.GetBlockAdjustedDamage(adjusted, k) : adjusted;
@@ -1052,7 +1054,7 @@ void HitManager::AddArc(Vector2 loc, Vector2 traj, float rotation, int owner, in
   const int i = ParticleManager::AddNormalParticle(PC::BLOOD_ARC, loc, Vector2(std::fabs(traj.X), traj.Y), 0, rotation,
                                                    traj.X > 0 ? 1 : 0, owner);
   if (i < 0) return;
-  auto& list = ParticleManager::particleList[ParticleManager::FORE_NORMAL].particle;
+  auto& list = ParticleManager::State().particleList[ParticleManager::FORE_NORMAL].particle;
   if (static_cast<size_t>(i) >= list.size()) return;
   Particle& arc = list[static_cast<size_t>(i)];
   arc.face = kind;
@@ -1079,7 +1081,7 @@ void HitManager::MakeBloodSplash(Character& victim, const Particle& p) {
   v.Y = -std::fabs(v.Y);
 
   const Vector2 s(victim.loc.X, p.loc.Y);
-  if (hVal[CS::ATK_HOLY] > 0) {
+  if (State().hVal[CS::ATK_HOLY] > 0) {
     for (int i = 0; i < 10; ++i) {
       const float a = R::GetRandomFloat(0, 2 * kPi);
       const auto draw0 = R::GetRandomFloat(0, 50);
@@ -1087,7 +1089,7 @@ void HitManager::MakeBloodSplash(Character& victim, const Particle& p) {
       const int idx = ParticleManager::AddAdditiveParticle(
           PC::IVRENHOLD_BEAM, s, Vector2(std::cos(a), std::sin(a)) * draw1, draw0, a, 0, victim.ID);
       if (idx >= 0) {
-        auto& list = ParticleManager::particleList[ParticleManager::FORE_ADD].particle;
+        auto& list = ParticleManager::State().particleList[ParticleManager::FORE_ADD].particle;
         if (static_cast<size_t>(idx) < list.size()) list[static_cast<size_t>(idx)].frame = R::GetRandomFloat(1, 1.5f);
       }
     }
@@ -1135,7 +1137,7 @@ void HitManager::MakeBloodSplash(Character& victim, const Particle& p) {
     }
     auto setAux = [](int pool, int idx, int aux) {
       if (idx < 0) return;
-      auto& list = PM::particleList[static_cast<size_t>(pool)].particle;
+      auto& list = PM::State().particleList[static_cast<size_t>(pool)].particle;
       if (static_cast<size_t>(idx) < list.size()) list[static_cast<size_t>(idx)].aux = aux;
     };
     const auto draw0 = rot();

@@ -12,6 +12,8 @@
 class Character;
 struct Particle;
 
+struct HitManagerState;
+
 class HitManager {
  public:
   // Launch kinds (GetBigHit).
@@ -30,9 +32,8 @@ class HitManager {
   static constexpr int HIT_SLASH_UP = 0;
   static constexpr int HIT_SLASH_DOWN = 1;
 
-  // The attack's damage by kind for the current victim (indexed by the
-  // combat statistics' attack kinds).
-  static inline std::array<float, 10> hVal{};
+  // The current world's hit numbers.
+  static HitManagerState& State();
 
   // Where blows strike breakable props and currency statues (the map's
   // managers; tests may count the calls).
@@ -75,4 +76,11 @@ class HitManager {
   // The hit direction of a particle against a victim: 1 when the blow
   // travels toward +X, else 0.
   static int GetHitDir(const Particle& p, const Character& victim);
+};
+
+struct HitManagerState {
+  // The attack's damage by kind for the current victim (indexed by the
+  // combat statistics' attack kinds).
+  std::array<float, 10> hVal{};
+  bool operator==(const HitManagerState&) const = default;
 };

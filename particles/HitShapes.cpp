@@ -27,8 +27,8 @@ constexpr float kCellH = 32;    // grid cell height
 
 const Character* OwnerOf(const Particle& p) {
   const int owner = ParticleCatalog::GetOwnerChar(p.type, p.owner);
-  if (owner < 0 || owner >= CharMgr::MAX_CHARS || !CharMgr::character) return nullptr;
-  return &CharMgr::character[owner];
+  if (owner < 0 || owner >= CharMgr::MAX_CHARS) return nullptr;
+  return &CharMgr::State().character[owner];
 }
 
 bool AnyPoint(const Vector2* pts, int n, const Character& c, float yAdd) {

@@ -20,8 +20,8 @@ void Hit::Init(Particle& p, Vector2 loc, Vector2 traj, float, float rotation, in
 
 void Hit::Update(Particle& p, float) {
   HitManager::CheckHit(p);
-  if (p.owner >= 0 && p.owner < CharMgr::MAX_CHARS && CharMgr::character) {
-    Character& c = CharMgr::character[p.owner];
+  if (p.owner >= 0 && p.owner < CharMgr::MAX_CHARS) {
+    Character& c = CharMgr::State().character[p.owner];
     float& charge = c.script.chargeVal;
     if (charge > 0) {
       if (charge > 0.8f) Sound::Play3DSound("bass", p.loc, 0);

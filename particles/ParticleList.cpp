@@ -9,8 +9,8 @@ namespace {
 
 // Particles of an owner in hit-stop age at a quarter of the frame time.
 float OwnerFrameTime(int owner, float frameTime) {
-  if (owner < 0 || owner >= CharMgr::MAX_CHARS || !CharMgr::character) return frameTime;
-  const Character& c = CharMgr::character[owner];
+  if (owner < 0 || owner >= CharMgr::MAX_CHARS) return frameTime;
+  const Character& c = CharMgr::State().character[owner];
   return c.exists ? c.update.HitStopTime(frameTime) : frameTime;
 }
 

@@ -38,8 +38,12 @@ void EndIfOpen() {
 
 }  // namespace
 
+ParticleManagerState::ParticleManagerState() {
+  for (int i = 0; i < ParticleManager::TOTAL_LISTS; ++i)
+    particleList[static_cast<size_t>(i)] = ParticleList(i, kPoolSize[i]);
+}
+
 void ParticleManager::Init() {
-  for (int i = 0; i < TOTAL_LISTS; ++i) particleList[static_cast<size_t>(i)] = ParticleList(i, kPoolSize[i]);
   swooshData[0] = {{-164, -1, 2.857799f},  {-158, -49, 1.695151f}, {-134, -96, 2.042919f},
                    {-105, -128, 2.307054f}, {-63, -154, 2.587285f}, {-7, -164, 2.964884f},
                    {51, -156, 3.278659f},   {97, -125, 3.734595f},  {131, -79, 4.075881f}};
@@ -53,15 +57,10 @@ void ParticleManager::Init() {
   swooshesTexIdx = FindSheet("swooshes");
 }
 
-void ParticleManager::Reset() {
-  for (ParticleList& l : particleList) l.Reset();
-  indoors = false;
-}
-
 int ParticleManager::AddParticle(int pool, int type, Vector2 loc, Vector2 traj, float size, float rotation, int flags,
                                  int owner) {
   if (!ValidPool(pool)) return -1;
-  return particleList[static_cast<size_t>(pool)].AddParticle(type, loc, traj, size, rotation, flags, owner);
+  return State().particleList[static_cast<size_t>(pool)].AddParticle(type, loc, traj, size, rotation, flags, owner);
 }
 
 int ParticleManager::AddBackSubtractiveParticle(int type, Vector2 loc, Vector2 traj, float size, float rotation,
@@ -77,7 +76,7 @@ int ParticleManager::AddBackNormalParticle(int type, Vector2 loc, Vector2 traj, 
 int ParticleManager::AddBackAdditiveParticle(int type, Vector2 loc, Vector2 traj, float size, float rotation,
                                              int flags, int owner) {
   if (type == ParticleCatalog::MAGIC_AURA || type == ParticleCatalog::HEAL_AURA)
-    return particleList[BACK_ADD].AddAura(type, loc, traj, size, rotation, flags, owner);
+    return State().particleList[BACK_ADD].AddAura(type, loc, traj, size, rotation, flags, owner);
   return AddParticle(BACK_ADD, type, loc, traj, size, rotation, flags, owner);
 }
 
@@ -108,11 +107,11 @@ int ParticleManager::AddRefractParticle(int type, Vector2 loc, Vector2 traj, flo
 
 void ParticleManager::UpdateParticles() {
   if (DebugMgr::disableParticleUpdates) return;
-  for (ParticleList& l : particleList) l.UpdateParticles(FrameClock::frameTime);
+  for (ParticleList& l : State().particleList) l.UpdateParticles(FrameClock::frameTime);
 }
 
 void ParticleManager::Draw(int pool) {
-  if (ValidPool(pool)) particleList[static_cast<size_t>(pool)].Draw();
+  if (ValidPool(pool)) State().particleList[static_cast<size_t>(pool)].Draw();
 }
 
 void ParticleManager::BeginPoolBatch(int pool) {
@@ -160,7 +159,7 @@ void ParticleManager::DrawFore() {
 
 void ParticleManager::RemoveCharacterParticles(int owner) {
   for (int pool = BACK_SUB; pool <= FORE_ADD; ++pool) {
-    ParticleList& l = particleList[static_cast<size_t>(pool)];
+    ParticleList& l = State().particleList[static_cast<size_t>(pool)];
     for (int i = 0; i < l.totalParticles; ++i) {
       Particle& p = l.particle[static_cast<size_t>(i)];
       if (p.exists && ParticleCatalog::GetOwnerChar(p.type, p.owner) == owner) p.exists = false;
@@ -174,5 +173,5 @@ Vector2 ParticleManager::GetTrajFromFaceRot(int face, float rotation) {
 }
 
 int ParticleManager::CrowdCount(int pool) {
-  return ValidPool(pool) ? particleList[static_cast<size_t>(pool)].CrowdCount() : 0;
+  return ValidPool(pool) ? State().particleList[static_cast<size_t>(pool)].CrowdCount() : 0;
 }

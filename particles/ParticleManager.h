@@ -17,13 +17,15 @@
 // in front of the characters, and drawing it with pool 6 would bend the scene
 // behind the characters instead of in front of them.
 //
-// The records are allocated once by Init; spawning, updating and drawing
+// The records are made once with the world; spawning, updating and drawing
 // allocate nothing.
 #include <array>
 #include <vector>
 
 #include "particles/ParticleList.h"
 #include "platform/math/Vector.h"
+
+struct ParticleManagerState;
 
 class ParticleManager {
  public:
@@ -37,21 +39,18 @@ class ParticleManager {
   static constexpr int FORE_REFRACT = 7;
   static constexpr int TOTAL_LISTS = 8;
 
-  static inline std::array<ParticleList, TOTAL_LISTS> particleList;
+  // The current world's pools and view flag.
+  static ParticleManagerState& State();
   // The weapon swoosh spark paths: four tables of points (X, Y, angle in Z),
   // selected by the swoosh shapes 32..35 of character drawing.
   static inline std::array<std::vector<Vector3>, 4> swooshData;
   // Textures indices of the "sprites" and "swooshes" sheets, -1 when absent.
   static inline int spritesTexIdx = -1;
   static inline int swooshesTexIdx = -1;
-  // The view being drawn counts as indoors (set by the frame's draw).
-  static inline bool indoors = false;
 
-  // Creates the pools and the swoosh tables and looks up the two sheets
-  // (after the texture list is read).
+  // Fills the swoosh tables and looks up the two sheets (after the texture
+  // list is read).
   static void Init();
-  // Frees every slot of every pool; outdoors again.
-  static void Reset();
 
   // Spawning into pools 0..7: the slot index, or -1 when the pool is full
   // (the particle is dropped). Callers may patch the returned record.
@@ -107,4 +106,12 @@ class ParticleManager {
 
   // The count the crowding trim of pool `pool` reads (ParticleList).
   static int CrowdCount(int pool);
+};
+
+// The particle pools of a world: every slot free, made with the world.
+struct ParticleManagerState {
+  ParticleManagerState();
+  std::array<ParticleList, ParticleManager::TOTAL_LISTS> particleList;
+  // The view being drawn counts as indoors (set by the frame's draw).
+  bool indoors = false;
 };

@@ -40,8 +40,8 @@ float MoveToward(float v, float target, float step) {
 }
 
 Character* CharAt(int idx) {
-  if (!CharMgr::character || idx < 0 || idx >= CharMgr::MAX_CHARS) return nullptr;
-  Character* c = &CharMgr::character[idx];
+  if (idx < 0 || idx >= CharMgr::MAX_CHARS) return nullptr;
+  Character* c = &CharMgr::State().character[idx];
   return c->exists ? c : nullptr;
 }
 
@@ -123,7 +123,7 @@ void CamMgr::UpdateLayer(int layer, float frameTime) {
 }
 
 Vector2 CamMgr::GetNamelessPathPoint() const {
-  const auto& path = EndGameMgr::escapeVec;
+  const auto& path = EndGameMgr::State().escapeVec;
   int n = static_cast<int>(path.size());
   if (n == 0) return Vector2{};
   int k = std::clamp(namelessEndNode, 0, n - 1);
@@ -267,11 +267,11 @@ void CamMgr::EaseBoatIn(const Step& f) {
 // 6. The end-game escape path.
 void CamMgr::AdvanceEscapePath(Step& f) {
   const float ft = f.ft;
-  const int pathNodes = static_cast<int>(EndGameMgr::escapeVec.size());
+  const int pathNodes = static_cast<int>(EndGameMgr::State().escapeVec.size());
   f.pathRuns = player->namelessEndFrame > 0 && namelessEndNode + 1 < pathNodes;
   if (f.pathRuns) {
-    const Vector2 a = EndGameMgr::escapeVec[static_cast<size_t>(namelessEndNode)];
-    const Vector2 b = EndGameMgr::escapeVec[static_cast<size_t>(namelessEndNode + 1)];
+    const Vector2 a = EndGameMgr::State().escapeVec[static_cast<size_t>(namelessEndNode)];
+    const Vector2 b = EndGameMgr::State().escapeVec[static_cast<size_t>(namelessEndNode + 1)];
     float speed = namelessEndNode == 0 ? 100.0f : namelessEndNode == 1 ? 500.0f : 2500.0f;
     float length = Vector2::Distance(a, b);
     namelessCamFrame = length > 0 ? namelessCamFrame + ft * speed / length : 1.0f;

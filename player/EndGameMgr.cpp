@@ -62,28 +62,29 @@ int EndGameMgr::GetPoemStr(int creed, bool good) {
 }
 
 void EndGameMgr::SetText(const Player& p, bool good) {
-  for (EndGameWisp& w : endGameWisp) {
+  auto& s = State();
+  for (EndGameWisp& w : s.endGameWisp) {
     w.Reset();
     w.frame = Rand::GetRandomFloat(1, 2);
   }
   int creed = p.GetCurrentCreedIdx();
   if (creed < 0) creed = 3;
   const std::string text = LocStrings::GetLocString(GetPoemStr(creed, good));
-  poem.fill({});
+  s.poem.fill({});
   size_t start = 0;
   for (int line = 0; line < POEM_LINES; ++line) {
     const size_t slash = text.find('/', start);
-    poem[static_cast<size_t>(line)] =
+    s.poem[static_cast<size_t>(line)] =
         text.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
     if (slash == std::string::npos) break;
     start = slash + 1;
   }
-  inited = true;
+  s.inited = true;
 }
 
 void EndGameMgr::UpdateWisps() {
   const float ft = FrameClock::frameTime;
-  for (EndGameWisp& w : endGameWisp) w.Update(ft);
+  for (EndGameWisp& w : State().endGameWisp) w.Update(ft);
 }
 
 void EndGameMgr::InitEscapeVec() {
@@ -91,16 +92,9 @@ void EndGameMgr::InitEscapeVec() {
   // the first shrine: node 0, node 10 and node 133 are the fixed points;
   // the others are spread between them.
   const Vector2 a(67702.84f, 46970), b(61283.21f, 46593.79f), c(804.3954f, 14802.67f);
-  escapeVec.clear();
-  escapeVec.reserve(134);
-  for (int i = 0; i <= 10; ++i) escapeVec.push_back(Vector2::Lerp(a, b, static_cast<float>(i) / 10));
-  for (int i = 1; i <= 123; ++i) escapeVec.push_back(Vector2::Lerp(b, c, static_cast<float>(i) / 123));
-}
-
-void EndGameMgr::Reset() {
-  goodEndGame = false;
-  inited = false;
-  poem.fill({});
-  escapeVec.clear();
-  for (EndGameWisp& w : endGameWisp) w = EndGameWisp();
+  auto& path = State().escapeVec;
+  path.clear();
+  path.reserve(134);
+  for (int i = 0; i <= 10; ++i) path.push_back(Vector2::Lerp(a, b, static_cast<float>(i) / 10));
+  for (int i = 1; i <= 123; ++i) path.push_back(Vector2::Lerp(b, c, static_cast<float>(i) / 123));
 }

@@ -26,20 +26,18 @@ struct EndGameWisp {
   // Life while it is at most 0.5, then 1 - life, kept within 0..1.
   float GetAlpha() const;
   void Draw(float alpha) const;
+  bool operator==(const EndGameWisp&) const = default;
 };
+
+struct EndGameMgrState;
 
 class EndGameMgr {
  public:
   static constexpr int TOTAL_WISPS = 128;
   static constexpr int POEM_LINES = 4;
 
-  // The alternative ending's camera path (world points).
-  static inline std::vector<Vector2> escapeVec;
-  // The good ending was reached.
-  static inline bool goodEndGame = false;
-  static inline std::array<std::string, POEM_LINES> poem;
-  static inline std::array<EndGameWisp, TOTAL_WISPS> endGameWisp{};
-  static inline bool inited = false;
+  // The current world's ending.
+  static EndGameMgrState& State();
 
   // The poem of p's creed for this ending and 128 fresh wisps with lives
   // 1..2.
@@ -51,6 +49,16 @@ class EndGameMgr {
   static void InitEscapeVec();
   // Advances the wisps (from the music update while the ending music runs).
   static void UpdateWisps();
-  // Back to nothing (a new game, tests).
-  static void Reset();
+};
+
+// The ending of a world: nothing until the game reaches it.
+struct EndGameMgrState {
+  // The alternative ending's camera path (world points).
+  std::vector<Vector2> escapeVec;
+  // The good ending was reached.
+  bool goodEndGame = false;
+  std::array<std::string, EndGameMgr::POEM_LINES> poem;
+  std::array<EndGameWisp, EndGameMgr::TOTAL_WISPS> endGameWisp{};
+  bool inited = false;
+  bool operator==(const EndGameMgrState&) const = default;
 };

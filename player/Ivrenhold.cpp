@@ -66,8 +66,8 @@ std::vector<std::string_view> Words(std::string_view line) {
 }
 
 Character* PoolChar(int idx) {
-  if (!CharMgr::character || idx < 0 || idx >= CharMgr::MAX_CHARS) return nullptr;
-  Character& c = CharMgr::character[idx];
+  if (idx < 0 || idx >= CharMgr::MAX_CHARS) return nullptr;
+  Character& c = CharMgr::State().character[idx];
   return c.exists ? &c : nullptr;
 }
 
@@ -140,7 +140,7 @@ bool WalksTo(const Ivrenhold& s, float x) {
 }
 
 void SetAux(int pool, int slot, int aux) {
-  auto& list = ParticleManager::particleList[static_cast<size_t>(pool)].particle;
+  auto& list = ParticleManager::State().particleList[static_cast<size_t>(pool)].particle;
   if (slot >= 0 && slot < static_cast<int>(list.size())) list[static_cast<size_t>(slot)].aux = aux;
 }
 
@@ -362,8 +362,8 @@ bool Ivrenhold::ContainsIvrenholdChar(int c) const {
 void Ivrenhold::RemoveIvrenholdChars() {
   // This shrine's guardians and pilgrims go; its hired NPCs and every other
   // shrine's characters stay.
-  for (int i = 0; CharMgr::character && i < CharMgr::MAX_CHARS; ++i) {
-    Character& ch = CharMgr::character[i];
+  for (int i = 0; i < CharMgr::MAX_CHARS; ++i) {
+    Character& ch = CharMgr::State().character[i];
     if (!ch.exists || ch.playerIdx >= 0 || ch.ivrenholdIdx != ID) continue;
     bool hired = false;
     for (int s = CHAR_MERCH_1; s <= CHAR_MERCH_4; ++s)
@@ -489,8 +489,8 @@ void Ivrenhold::UpdateDesecration(float frameTime) {
     return;
   }
   if (desecrationFrame <= 10 || !tick) return;
-  for (int i = 0; CharMgr::character && i < CharMgr::MAX_CHARS; ++i) {
-    Character& ch = CharMgr::character[i];
+  for (int i = 0; i < CharMgr::MAX_CHARS; ++i) {
+    Character& ch = CharMgr::State().character[i];
     if (!ch.exists || ch.playerIdx >= 0 || ch.ivrenholdIdx != ID) continue;
     ch.loc.X = std::clamp(ch.loc.X, loc.X - 1000, loc.X + 1000);
     ch.loc.Y = std::clamp(ch.loc.Y, loc.Y - 600, loc.Y + 200);

@@ -93,8 +93,8 @@ int IvrenholdMgr::GetIvrenholdBuy(const Player& p, int idx) const {
   if (InFacingWindow(*c, s.loc.X) && dy >= 0 && dy <= kClaimBelow) return Ivrenhold::CHAR_ICON;
   for (int i = Ivrenhold::CHAR_MERCH_1; i <= Ivrenhold::CHAR_MERCH_4; ++i) {
     const int n = s.ivrenholdChar[static_cast<size_t>(i)].charIdx;
-    if (n < 0 || n >= CharMgr::MAX_CHARS || !CharMgr::character || !CharMgr::character[n].exists) continue;
-    const Character& npc = CharMgr::character[n];
+    if (n < 0 || n >= CharMgr::MAX_CHARS || !CharMgr::State().character[n].exists) continue;
+    const Character& npc = CharMgr::State().character[n];
     if (std::fabs(npc.loc.Y - c->loc.Y) <= 10 && InFacingWindow(*c, npc.loc.X)) return i;
   }
   return -1;

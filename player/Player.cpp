@@ -211,9 +211,8 @@ void Player::UpdatePlaying(Character& c, float frameTime) {
   if (respawnFrame > 0) {
     const float before = respawnFrame;
     respawnFrame = std::max(0.0f, respawnFrame - frameTime);
-    if (Crossed(before, respawnFrame, 2.9f) && c.grabbedBy > -1 && c.grabbedBy < CharMgr::MAX_CHARS &&
-        CharMgr::character) {
-      Character& priest = CharMgr::character[c.grabbedBy];
+    if (Crossed(before, respawnFrame, 2.9f) && c.grabbedBy > -1 && c.grabbedBy < CharMgr::MAX_CHARS) {
+      Character& priest = CharMgr::State().character[c.grabbedBy];
       priest.grabbing = -1;
       priest.exists = false;
       c.grabbedBy = -1;

@@ -26,8 +26,8 @@
 namespace {
 
 Character* PoolChar(int idx) {
-  if (!CharMgr::character || idx < 0 || idx >= CharMgr::MAX_CHARS) return nullptr;
-  Character& c = CharMgr::character[idx];
+  if (idx < 0 || idx >= CharMgr::MAX_CHARS) return nullptr;
+  Character& c = CharMgr::State().character[idx];
   return c.exists ? &c : nullptr;
 }
 

@@ -28,7 +28,7 @@ float Player::GetEndGameMaxFall(float y) { return std::max(100.0f, 2000 * (1 - (
 
 void Player::InitEndGame(bool good) {
   if (GameState::State().endGameMusicFrame > 0) return;
-  EndGameMgr::goodEndGame = good;
+  EndGameMgr::State().goodEndGame = good;
   GameState::State().endGameMusicFrame = 1;
   EndGameMgr::SetText(*this, good);
 }
@@ -88,8 +88,8 @@ void Player::UpdateNamelessEndGameCharacter(Character& c) {
   Achievements::AwardAchievement(36, this);
   StartCredits();
   namelessEndFrame = 0;
-  if (c.grabbedBy > -1 && c.grabbedBy < CharMgr::MAX_CHARS && CharMgr::character) {
-    Character& g = CharMgr::character[c.grabbedBy];
+  if (c.grabbedBy > -1 && c.grabbedBy < CharMgr::MAX_CHARS) {
+    Character& g = CharMgr::State().character[c.grabbedBy];
     g.grabbing = -1;
     g.anim.SetAnimation("hidle");
   }

@@ -137,7 +137,7 @@ int PlayerInv::UpdateRunes(const InvLoot* newItem) {
   // Runes are shared in co-op: the partner takes the main player's.
   const int coop = GameState::coopPlayerIdx;
   const int main = GameState::mainPlayerIdx;
-  auto slot = [](int i) { return i >= 0 && i < PlayerMgr::MAX_PLAYERS ? PlayerMgr::player[i] : nullptr; };
+  auto slot = [](int i) { return i >= 0 && i < PlayerMgr::MAX_PLAYERS ? PlayerMgr::State().player[i] : nullptr; };
   Player* mainP = slot(main);
   Player* coopP = coop >= 0 ? slot(coop) : nullptr;
   if (coopP && mainP && mainP != coopP) {

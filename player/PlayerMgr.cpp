@@ -17,8 +17,6 @@
 #include "platform/input/Input.h"
 
 namespace {
-std::unique_ptr<Player> g_players[PlayerMgr::MAX_PLAYERS];
-
 bool Held(ButtonState b) { return b == ButtonState::Pressed; }
 
 bool OnLadder(std::string_view a) {
@@ -32,58 +30,58 @@ bool OwnsVeskAt(const Player* p, Vector2 at) {
 }  // namespace
 
 void PlayerMgr::Init() {
+  auto& s = State();
   for (int i = 0; i < MAX_PLAYERS; ++i) {
-    g_players[i] = std::make_unique<Player>(i);
-    player[i] = g_players[i].get();
+    s.owned[i] = std::make_unique<Player>(i);
+    s.player[i] = s.owned[i].get();
   }
-  for (int i = 0; i < GamePad::MaxPads; ++i) acceptPadDown[i] = acceptPadPressed[i] = false;
+  for (int i = 0; i < GamePad::MaxPads; ++i) s.acceptPadDown[i] = s.acceptPadPressed[i] = false;
 }
 
-void PlayerMgr::Reset() {
-  for (int i = 0; i < MAX_PLAYERS; ++i) {
-    g_players[i].reset();
-    player[i] = nullptr;
-  }
-}
+void PlayerMgr::Reset() { State() = PlayerMgrState(); }
 
-void PlayerMgr::ResetPlayers(bool keepRecords) {
-  if (!keepRecords && player[0]) Init();
-  for (Player* p : player)
+void PlayerMgr::ResetPlayers(PlayerMgrState&& players, bool keepRecords) {
+  // The players outlive the world they played in: the same players (and the
+  // pads' latches) come back, made fresh unless their records are kept.
+  const bool made = players.player[0] != nullptr;
+  State() = std::move(players);
+  if (!keepRecords && made) Init();
+  for (Player* p : State().player)
     if (p) p->charIdx = -1;
 }
 
 void PlayerMgr::Update() {
   LatchAcceptPads();
-  for (Player* p : player)
+  for (Player* p : State().player)
     if (p && p->active) p->Update(FrameClock::frameTime, FrameClock::realTime);
 }
 
 void PlayerMgr::Draw() {
-  for (Player* p : player)
+  for (Player* p : State().player)
     if (p && p->active) p->Draw();
 }
 
 Player* PlayerMgr::GetMainPlayer() {
   int idx = GameState::mainPlayerIdx;
-  return player[idx >= 0 && idx < MAX_PLAYERS ? idx : 0];
+  return State().player[idx >= 0 && idx < MAX_PLAYERS ? idx : 0];
 }
 
 Player* PlayerMgr::GetCoopPlayer() {
   int idx = GameState::coopPlayerIdx;
-  return player[idx >= 0 && idx < MAX_PLAYERS ? idx : 0];
+  return State().player[idx >= 0 && idx < MAX_PLAYERS ? idx : 0];
 }
 
 Character* PlayerMgr::GetMainCharacter() {
   const int idx = GameState::mainPlayerIdx;
-  if (idx < 0 || idx >= MAX_PLAYERS || !player[idx]) return nullptr;
-  return CharMgr::GetPlayerCharacter(player[idx]);
+  if (idx < 0 || idx >= MAX_PLAYERS || !State().player[idx]) return nullptr;
+  return CharMgr::GetPlayerCharacter(State().player[idx]);
 }
 
 bool PlayerMgr::IsGamepadUsedByCoopPlayer(int ID, int gamepadIdx) {
   const int coopIdx = GameState::coopPlayerIdx;
   if (GameState::gameState != GameState::GAME_STATE_PLAYING || ID != 0 || coopIdx < 0 || coopIdx >= MAX_PLAYERS)
     return false;
-  Player* coop = player[coopIdx];
+  Player* coop = State().player[coopIdx];
   return coop && coop->gamepadIdx == gamepadIdx;
 }
 
@@ -103,28 +101,30 @@ int PlayerMgr::GetAcceptGamepadIdx(bool allowKeyboard) {
 }
 
 void PlayerMgr::LatchAcceptPads() {
+  auto& latch = State();
   for (int i = 0; i < GamePad::MaxPads; ++i) {
     const GamePadState s = GamePad::GetState(i);
     const bool down = s.IsConnected && (Held(s.Buttons.A) || Held(s.Buttons.Start));
-    acceptPadPressed[i] = down && !acceptPadDown[i];
-    acceptPadDown[i] = down;
+    latch.acceptPadPressed[i] = down && !latch.acceptPadDown[i];
+    latch.acceptPadDown[i] = down;
   }
 }
 
 int PlayerMgr::GetAcceptGamepadPress() {
   if (!GameState::activeFocus) return -1;
   for (int i = 0; i < GamePad::MaxPads; ++i)
-    if (acceptPadPressed[i]) return i;
+    if (State().acceptPadPressed[i]) return i;
   return -1;
 }
 
 int PlayerMgr::KeyOwner(int owner, bool Player::*key) {
-  if (owner < 0 || owner >= MAX_PLAYERS || !player[owner]) return -1;
-  return player[owner]->*key ? owner : -1;
+  const Player* p = owner >= 0 && owner < MAX_PLAYERS ? State().player[owner] : nullptr;
+  return p && p->*key ? owner : -1;
 }
 
 int PlayerMgr::GetAccept(int owner) {
   if (owner == -1) {
+    const auto& player = State().player;
     for (int i = 0; i < MAX_PLAYERS; ++i)
       if (player[i] && player[i]->keyAccept) return i;
     return -1;
@@ -140,6 +140,7 @@ int PlayerMgr::GetDown(int owner) { return KeyOwner(owner, &Player::keyDown); }
 
 int PlayerMgr::GetPlayerFromGamepad(int pad) {
   const int mainIdx = GameState::mainPlayerIdx, coopIdx = GameState::coopPlayerIdx;
+  const auto& player = State().player;
   if (GameState::gameState == GameState::GAME_STATE_PLAYING && coopIdx >= 0 && coopIdx < MAX_PLAYERS &&
       mainIdx >= 0 && mainIdx < MAX_PLAYERS && player[coopIdx] && player[mainIdx] &&
       player[coopIdx]->gamepadIdx == player[mainIdx]->gamepadIdx && player[mainIdx]->gamepadIdx == pad)
@@ -163,7 +164,7 @@ bool PlayerMgr::IsVeskCharacter(const Character& c) {
 
 bool PlayerMgr::IsVeskCharacter(Vector2 origVec) {
   bool found = false;
-  for (Player* p : player) {
+  for (Player* p : State().player) {
     if (!OwnsVeskAt(p, origVec)) continue;
     p->lastVeskLoc = origVec;
     p->lastVeskLocReserve = Vector2();
@@ -173,7 +174,7 @@ bool PlayerMgr::IsVeskCharacter(Vector2 origVec) {
 }
 
 void PlayerMgr::RecoverVesk(const Character& c) {
-  for (Player* p : player) {
+  for (Player* p : State().player) {
     if (!OwnsVeskAt(p, c.origVec)) continue;
     p->AddVesk(p->veskTiedUp, 1.0f);
     p->veskTiedUp = 0;
@@ -182,7 +183,7 @@ void PlayerMgr::RecoverVesk(const Character& c) {
 }
 
 void PlayerMgr::CheckReserveVeskChar(Vector2 loc) {
-  for (Player* p : player)
+  for (Player* p : State().player)
     if (OwnsVeskAt(p, loc)) p->lastVeskLocReserve = loc;
 }
 
@@ -200,11 +201,11 @@ void PlayerMgr::AddBeastKill(const MonsterDef& def, const Character& c) {
 
 void PlayerMgr::CloseCoopPlayers(int closing) {
   if (GameState::State().pvpMode || !HasCoopPlayer()) return;
-  if (closing < 0 || closing >= MAX_PLAYERS || !player[closing]) return;
+  if (closing < 0 || closing >= MAX_PLAYERS || !State().player[closing]) return;
   const int partnerIdx = closing == GameState::coopPlayerIdx ? GameState::mainPlayerIdx : GameState::coopPlayerIdx;
-  if (partnerIdx < 0 || partnerIdx >= MAX_PLAYERS || partnerIdx == closing || !player[partnerIdx]) return;
-  Character* a = CharMgr::GetPlayerCharacter(player[closing]);
-  Character* b = CharMgr::GetPlayerCharacter(player[partnerIdx]);
+  if (partnerIdx < 0 || partnerIdx >= MAX_PLAYERS || partnerIdx == closing || !State().player[partnerIdx]) return;
+  Character* a = CharMgr::GetPlayerCharacter(State().player[closing]);
+  Character* b = CharMgr::GetPlayerCharacter(State().player[partnerIdx]);
   if (!a || !b) return;
   const int areaA = CharCols::GetLayer(a->loc - Vector2(0, 10));
   const int areaB = CharCols::GetLayer(b->loc - Vector2(0, 10));

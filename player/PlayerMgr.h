@@ -3,10 +3,14 @@
 // pair: kill rewards, the lost-Vesk bookkeeping, co-op regrouping and the
 // menu-key queries every menu asks. The main and co-op slot indices live in
 // GameState. Main thread only.
+#include <array>
+#include <memory>
 #include <string>
 
 #include "base/GameState.h"
 #include "player/Player.h"
+
+struct PlayerMgrState;
 
 class PlayerMgr {
  public:
@@ -14,14 +18,17 @@ class PlayerMgr {
   // Partners further apart than this (or in different areas) are brought
   // together when one of them closes a menu.
   static constexpr float COOP_REGROUP_DISTANCE = 500.0f;
-  // Null until Init created the players.
-  static inline Player* player[MAX_PLAYERS] = {};
+  // The current world's players and pad latches.
+  static PlayerMgrState& State();
+  // Makes the four players of the current world.
   static void Init();
-  static void Reset();  // tests: removes the players
-  // The world reset: each existing player made fresh (its camera and shake
-  // with it), or with keepRecords keeping its record (activation, gamepad,
-  // menus, creation choices); either way without a body.
-  static void ResetPlayers(bool keepRecords);
+  static void Reset();  // the unload: removes the players
+  // The world reset, after the world was made fresh: `players` are the
+  // players of the world before it. Each existing player comes back made
+  // fresh (its camera and shake with it), or with keepRecords keeping its
+  // record (activation, gamepad, menus, creation choices); either way
+  // without a body.
+  static void ResetPlayers(PlayerMgrState&& players, bool keepRecords);
   // Each active player in slot order.
   static void Update();
   static void Draw();
@@ -36,10 +43,7 @@ class PlayerMgr {
   // playing (input profile `ID` 0 then ignores it).
   static bool IsGamepadUsedByCoopPlayer(int ID, int gamepadIdx);
   // A co-op partner plays beside the main player.
-  static bool HasCoopPlayer() {
-    const int i = GameState::coopPlayerIdx;
-    return i >= 0 && i < MAX_PLAYERS && player[i] && player[i]->active;
-  }
+  static bool HasCoopPlayer();
 
   // Story flags for the main player, and for the co-op player when there
   // is one.
@@ -111,7 +115,21 @@ class PlayerMgr {
 
  private:
   static int KeyOwner(int owner, bool Player::*key);
-  // A or Start down on each pad at the last latch, and which went down then.
-  static inline bool acceptPadDown[GamePad::MaxPads] = {};
-  static inline bool acceptPadPressed[GamePad::MaxPads] = {};
 };
+
+// The players of a world: none until PlayerMgr::Init makes them.
+struct PlayerMgrState {
+  std::array<std::unique_ptr<Player>, PlayerMgr::MAX_PLAYERS> owned;
+  // The players the game reads, null until made.
+  Player* player[PlayerMgr::MAX_PLAYERS] = {};
+  // A or Start down on each pad at the last latch, and which went down then.
+  bool acceptPadDown[GamePad::MaxPads] = {};
+  bool acceptPadPressed[GamePad::MaxPads] = {};
+  bool operator==(const PlayerMgrState&) const = default;
+};
+
+inline bool PlayerMgr::HasCoopPlayer() {
+  const int i = GameState::coopPlayerIdx;
+  const auto& s = State();
+  return i >= 0 && i < MAX_PLAYERS && s.player[i] && s.player[i]->active;
+}

@@ -93,12 +93,12 @@ void PlayerPrompts::PanelText(int kind, int m, TextBuilder& out) {
 void PlayerPrompts::GetCharacterInteraction(int& kind, int& charIdx) const {
   kind = charIdx = -1;
   const Character* cp = p ? CharMgr::GetPlayerCharacter(p) : nullptr;
-  if (!cp || !CharMgr::character || cp->state != Character::STATE_GROUND) return;
+  if (!cp || cp->state != Character::STATE_GROUND) return;
   const Character& c = *cp;
   const Platform* plat = MapEntityMgr::GetPlatform(c.platform);
   const bool onSkiff = plat && plat->IsSkiff();
   for (int i = 0; i < CharMgr::MAX_CHARS; ++i) {
-    const Character& t = CharMgr::character[i];
+    const Character& t = CharMgr::State().character[i];
     if (!t.exists || t.ID == c.ID) continue;
     const MonsterDef* k = t.GetDef();
     if (!k) continue;
@@ -212,8 +212,8 @@ void PlayerPrompts::UpdatePrompts(Player& owner, Character& c) {
     const int buy = GetIvrenholdBuy(shrine);
     if (buy > -1 && buy < 4) {
       const int npc = s->ivrenholdChar[static_cast<size_t>(buy)].charIdx;
-      if (npc >= 0 && npc < CharMgr::MAX_CHARS && CharMgr::character && CharMgr::character[npc].exists) {
-        const Character& n = CharMgr::character[npc];
+      if (npc >= 0 && npc < CharMgr::MAX_CHARS && CharMgr::State().character[npc].exists) {
+        const Character& n = CharMgr::State().character[npc];
         Show(PROMPT_IVRENHOLD_BUY, buy, n.loc - Vector2(0, n.anim.animName == "sit" ? 100.0f : 140.0f));
         return;
       }
@@ -226,7 +226,7 @@ void PlayerPrompts::UpdatePrompts(Player& owner, Character& c) {
   // 3. Character interaction: an NPC.
   int kind = -1, idx = -1;
   GetCharacterInteraction(kind, idx);
-  const Character* t = idx > -1 ? &CharMgr::character[idx] : nullptr;
+  const Character* t = idx > -1 ? &CharMgr::State().character[idx] : nullptr;
   if (kind == PROMPT_TYPE_NPC && t) {
     float up = 140;
     const std::string& a = t->anim.animName;

@@ -84,7 +84,7 @@ void PlayerStats::Unload() {
 
 const Player* PlayerStats::GetOwner() const {
   if (owner) return owner;
-  for (const Player* p : PlayerMgr::player)
+  for (const Player* p : PlayerMgr::State().player)
     if (p && &p->stats == this) return p;
   return nullptr;
 }

@@ -19,7 +19,7 @@ bool AnyView(Look&& look) {
   Player* main = PlayerMgr::GetMainPlayer();
   if (!main) return false;
   const int coopIdx = GameState::coopPlayerIdx;
-  Player* coop = coopIdx >= 0 && coopIdx < PlayerMgr::MAX_PLAYERS ? PlayerMgr::player[coopIdx] : nullptr;
+  Player* coop = coopIdx >= 0 && coopIdx < PlayerMgr::MAX_PLAYERS ? PlayerMgr::State().player[coopIdx] : nullptr;
   if (!coop || coop == main) return look(main->camMgr);
   const Vector2 saveScroll = ScrollManager::scroll;
   const float saveZoom = ScrollManager::zoom;

@@ -8,15 +8,15 @@
 namespace {
 
 bool IsPlayerCharacter(int idx) {
-  if (!CharMgr::character || idx < 0 || idx >= CharMgr::MAX_CHARS) return false;
-  const Character& c = CharMgr::character[idx];
+  if (idx < 0 || idx >= CharMgr::MAX_CHARS) return false;
+  const Character& c = CharMgr::State().character[idx];
   return c.exists && c.playerIdx > -1;
 }
 
 void Shake(float v, Vector2 loc) {
   int idx = GameState::mainPlayerIdx;
-  if (idx < 0 || idx >= PlayerMgr::MAX_PLAYERS || !PlayerMgr::player[idx]) return;
-  PlayerMgr::player[idx]->camMgr.quake.SetQuake(v, loc);
+  if (idx < 0 || idx >= PlayerMgr::MAX_PLAYERS || !PlayerMgr::State().player[idx]) return;
+  PlayerMgr::State().player[idx]->camMgr.quake.SetQuake(v, loc);
 }
 
 }  // namespace

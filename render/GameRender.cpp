@@ -82,7 +82,7 @@ View ViewOf(Player* p) {
 Player* CoopPartner() {
   const int coop = GameState::coopPlayerIdx;
   if (coop < 0 || coop >= PlayerMgr::MAX_PLAYERS) return nullptr;
-  return PlayerMgr::player[coop];
+  return PlayerMgr::State().player[coop];
 }
 
 bool ShowsSkillTree(const Player* p) {
@@ -315,9 +315,9 @@ void GameRender::ReleaseTargs() {
   MapBlood::ReleaseTargs();
   VeskStatueMgr::ReleaseTargs();
   CharSequenceMgr::ReleaseTargs();
-  for (Player* p : PlayerMgr::player)
+  for (Player* p : PlayerMgr::State().player)
     if (p) p->menuMgr.createCharacter.ReleaseTarg();
-  for (Player* p : PlayerMgr::player)
+  for (Player* p : PlayerMgr::State().player)
     if (p) p->dialog.menuMgr.LevelAs<MenuSkillTree>(DialogMenuMgr::LEVEL_SKILL_TREE).ReleaseTarg();
   renderDevice = nullptr;
 }
@@ -372,7 +372,7 @@ void GameRender::DrawGame(Player* player, RenderTarget2D* goal, bool coopMode) {
   MapBlood::Draw(v.layer, v.pLayer, v.prog, BloodGrid::BLOOD_LAYER_BACK);
   MapMgr::DrawBackAdditives(i);
   // 5. Shrines on the world map's background, the weather behind.
-  ParticleManager::indoors = i > 0.9f;
+  ParticleManager::State().indoors = i > 0.9f;
   if (shrines) {
     SpriteTools::BeginAlpha();
     shrines->DrawMapBack(1);
@@ -466,14 +466,14 @@ void GameRender::DrawGame(Player* player, RenderTarget2D* goal, bool coopMode) {
   }
 
   // 15. The final picture through the bloom.
-  if (CharEffects::dyingBossMode) {
+  if (CharEffects::State().dyingBossMode) {
     device->SetRenderTarget(g_aux.get());
     device->Clear(Color::Black());
     SpriteTools::BeginAlpha();
     CharMgr::DrawDyingBosses();
     SpriteTools::End();
     device->SetRenderTarget(g_back.get());
-    CharEffects::DrawBlastTarg(CharEffects::dyingBossVal, g_aux.get(), g_scene.get());
+    CharEffects::DrawBlastTarg(CharEffects::State().dyingBossVal, g_aux.get(), g_scene.get());
     EndIfOpen();
     BloomComponent::Draw(goal, g_back.get(), light);
   } else {
@@ -504,7 +504,7 @@ void GameRender::DrawSimple(Player* player, RenderTarget2D* goal, bool coopMode)
   }
   if (i < 1) DrawMapLayers(Layer::O_MID, Layer::O_FORE_1 + 1, nullptr, 1 - i, player);
   if (i > 0) DrawMapLayers(Layer::I_MID, Layer::I_FORE_1 + 1, nullptr, i, player);
-  ParticleManager::indoors = i > 0.9f;
+  ParticleManager::State().indoors = i > 0.9f;
   DrawWeather(v.dots, false);
   SpriteTools::BeginAlpha();
   if (i < 1) MapMgr::DrawMapEnts(Layer::O_MID, 1 - i, player);

@@ -108,14 +108,14 @@ namespace {
 
 // The shrine whose bounds hold player 0's character, -1 none.
 int ShrineOfPlayer0() {
-  const Player* p = PlayerMgr::player[0];
+  const Player* p = PlayerMgr::State().player[0];
   return p && MapMgr::ivrenholdMgr ? MapMgr::ivrenholdMgr->GetIvrenholdIn(CharMgr::GetPlayerCharacter(p)) : -1;
 }
 
 }  // namespace
 
 std::string DevGame::PlayerReport() const {
-  const Player* p = PlayerMgr::player[0];
+  const Player* p = PlayerMgr::State().player[0];
   if (!p) return "";
   const Character* c = CharMgr::GetPlayerCharacter(p);
   char head[256];
@@ -200,7 +200,7 @@ std::string DevGame::OnlineReport() const {
 
 void DevGame::ReadSlots() {
   scanning_ = true;
-  Player* p = PlayerMgr::player[0];
+  Player* p = PlayerMgr::State().player[0];
   if (!p || !Loaded::charSaveList) return;
   GameState::mainPlayerIdx = 0;
   GameState::coopPlayerIdx = -1;
@@ -227,7 +227,7 @@ std::string DevGame::NoFreeSlotReason() {
 }
 
 bool DevGame::StartPlay() {
-  Player* p = PlayerMgr::player[0];
+  Player* p = PlayerMgr::State().player[0];
   CharSaveList* list = Loaded::charSaveList;
   if (!p || !list) {
     startError = "the game has no players or no save-slot list";
@@ -292,7 +292,7 @@ void DevGame::Update(const GameTime& gameTime) {
   if (counting && replay) replay->Play(scriptFrames_);
   // Players are only read once play has started: until the loader is done
   // its thread may be making them anew.
-  const Player* p = started_ ? PlayerMgr::player[0] : nullptr;
+  const Player* p = started_ ? PlayerMgr::State().player[0] : nullptr;
   const float travelBefore = p ? p->fastTravelFrame : 0;
   const int shrineBefore = started_ ? ShrineOfPlayer0() : -1;
   Game1::Update(gameTime);
@@ -305,7 +305,7 @@ void DevGame::Update(const GameTime& gameTime) {
 }
 
 void DevGame::WatchPlay(float travelBefore, int shrineBefore) {
-  const Player* p = PlayerMgr::player[0];
+  const Player* p = PlayerMgr::State().player[0];
   if (!p) return;
   // The journey moves the traveller as its clock passes 2 s.
   if (travelBefore > 2 && p->fastTravelFrame <= 2) journeys_.emplace_back(shrineBefore, ShrineOfPlayer0());
@@ -328,7 +328,7 @@ void DevGame::WatchVisitors() {
     return def ? def->name : std::string("-");
   };
   for (int i = 0; i < CharMgr::MAX_CHARS; ++i) {
-    const Character& c = CharMgr::character[i];
+    const Character& c = CharMgr::State().character[i];
     const MonsterDef* def = c.exists ? c.GetDef() : nullptr;
     // Another player's hero: no player's, and belonging to a shrine.
     if (!def || def->name != "hero" || c.playerIdx >= 0 || c.ivrenholdIdx < 0) continue;
@@ -348,7 +348,7 @@ void DevGame::WatchOnline() {
   auto note = [](std::vector<std::string>& v, std::string e) {
     if (v.size() < 16 && std::find(v.begin(), v.end(), e) == v.end()) v.push_back(std::move(e));
   };
-  const Player* p = PlayerMgr::player[0];
+  const Player* p = PlayerMgr::State().player[0];
   const Character* c = p ? CharMgr::GetPlayerCharacter(p) : nullptr;
   if (c && p->dialog.menuMgr.active && p->dialog.menuMgr.curLev == DialogMenuMgr::LEVEL_VIEW_MESSAGE)
     if (const BottleMessage* b = BottleMessageMgr::Get(c->update.bottleReadIdx))

@@ -330,12 +330,12 @@ int Game1::PlaceTitleHero() {
   const int hero = CharMgr::AddCharacter("hero", Vector2(700, -700), Character::FACE_LEFT, 0,
                                          Character::TEAM_GOOD_GUYS);
   if (hero < 0) throw std::runtime_error("the title hero (monster kind \"hero\") cannot be created");
-  Character& c = CharMgr::character[hero];
+  Character& c = CharMgr::State().character[hero];
   // Standing there, ready to move: the drop is a placement, not a fall from
   // the start point (which would be a fatal landing on the first update).
   c.StandAt(CharCols::GetGround(c.loc));
   c.SetPlayerIdx(0);
-  if (Player* p0 = PlayerMgr::player[0]) {
+  if (Player* p0 = PlayerMgr::State().player[0]) {
     p0->active = true;
     p0->respawnLoc = c.loc;
     DressTitleHero(*p0, c);
@@ -403,10 +403,13 @@ void Game1::ThreadedContentLoad() {
     CharRobeVertexBufferDraw::Init(GetGraphicsDevice());
     CharCapeVertexBufferDraw::Init(GetGraphicsDevice());
     step = "the character pool, map manager and particles";
-    CharMgr::Init();
+    // A game that follows another in the same process starts on empty
+    // pools, as the first one does.
+    CharMgr::State() = CharMgrState();
     Creeds::Init();
     MapMgr::Init(&content);
     ParticleManager::Init();
+    ParticleManager::State() = ParticleManagerState();
     SmashMgr::Init(&content);
     LogoRender::Init(&content);
     SkillTree::Init();
@@ -453,7 +456,7 @@ void Game1::ThreadedContentLoad() {
     step = "the world map";
     MapMgr::map->Read("fortress");
     step = "the title hero";
-    const Character& heroChar = CharMgr::character[PlaceTitleHero()];
+    const Character& heroChar = CharMgr::State().character[PlaceTitleHero()];
     ScrollManager::scroll = heroChar.loc;
     // The map manager places live what the main camera watches and parks the
     // rest.
@@ -561,7 +564,7 @@ void Game1::UpdateMenu() {
   PlayerMgr::Update();
   // Every active player's menus (a second player's start press on the
   // title goes through them); the main player's are drawn.
-  for (Player* p : PlayerMgr::player)
+  for (Player* p : PlayerMgr::State().player)
     if (p && p->active) p->menuMgr.Update(FrameClock::frameTime);
 }
 

@@ -75,7 +75,7 @@ void GameStateManager::Init() {
 
 Player* GameStateManager::GetMainPlayer() {
   if (mainPlayerIdx < 0 || mainPlayerIdx >= PlayerMgr::MAX_PLAYERS) return nullptr;
-  return PlayerMgr::player[mainPlayerIdx];
+  return PlayerMgr::State().player[mainPlayerIdx];
 }
 
 void GameStateManager::RerollWisps() {
@@ -110,8 +110,8 @@ GameStateManager::DeathFacts GameStateManager::GetDeathFacts(const Player& p, co
   f.hardcore = p.challenge.IsHardcore();
   f.carriedVesk = p.vesk;
   f.gold = p.gold;
-  if (c.lastHitBy >= 0 && c.lastHitBy < CharMgr::MAX_CHARS && CharMgr::character && Loaded::monsterCatalog) {
-    const Character& killer = CharMgr::character[c.lastHitBy];
+  if (c.lastHitBy >= 0 && c.lastHitBy < CharMgr::MAX_CHARS && Loaded::monsterCatalog) {
+    const Character& killer = CharMgr::State().character[c.lastHitBy];
     const auto& kinds = Loaded::monsterCatalog->catalog;
     if (killer.exists && killer.origVec.X > 0 && killer.origVec.Y > 0 && killer.hp > 0 &&
         killer.monsterIdx >= 0 && size_t(killer.monsterIdx) < kinds.size() &&
@@ -162,8 +162,8 @@ void GameStateManager::UpdateWords(float ft) {
       const int arena = mainChar ? TriggerMgr::GetArenaIdx(mainChar) : -1;
       if (arena > -1)
         for (int b : TriggerMgr::State().arena[static_cast<size_t>(arena)].bossCharIdx) {
-          if (b < 0 || !CharMgr::character || b >= CharMgr::MAX_CHARS) continue;
-          Character& boss = CharMgr::character[b];
+          if (b < 0 || !CharMgr::State().character || b >= CharMgr::MAX_CHARS) continue;
+          Character& boss = CharMgr::State().character[b];
           if (boss.exists && boss.dyingFrame > 0) boss.update.KillMe();
         }
       Player* p = GetMainPlayer();
@@ -178,9 +178,10 @@ void GameStateManager::UpdateDeathScreens() {
   // character (no players yet) nothing starts.
   Character* mainChar = PlayerMgr::GetMainCharacter();
   if (!mainChar) return;
-  const bool coop = coopPlayerIdx >= 0 && coopPlayerIdx < PlayerMgr::MAX_PLAYERS && PlayerMgr::player[coopPlayerIdx];
+  const bool coop =
+      coopPlayerIdx >= 0 && coopPlayerIdx < PlayerMgr::MAX_PLAYERS && PlayerMgr::State().player[coopPlayerIdx];
   if (coop) {
-    Character* coopChar = CharMgr::GetPlayerCharacter(PlayerMgr::player[coopPlayerIdx]);
+    Character* coopChar = CharMgr::GetPlayerCharacter(PlayerMgr::State().player[coopPlayerIdx]);
     if (coopChar && mainChar->dyingFrame > 1.0f && coopChar->dyingFrame > 1.0f && State().uberDeadFrame == 0.0f) {
       State().obliteratedStr.clear();
       State().obliteratedStr.push_back(LocStrings::GetLocString(LocStrings::STR_PARTY_HAS_FALLEN));
@@ -247,9 +248,9 @@ void GameStateManager::Update() {
 
   State().simulationGravity = {0, 10};
   State().upsideDown = false;
-  if (CharMgr::character)
+  if (CharMgr::State().character)
     for (int i = 0; i < CharMgr::MAX_CHARS; ++i)
-      if (CharMgr::character[i].exists && CharMgr::character[i].IsUpsideDown()) {
+      if (CharMgr::State().character[i].exists && CharMgr::State().character[i].IsUpsideDown()) {
         State().upsideDown = true;
         break;
       }
@@ -263,7 +264,7 @@ void GameStateManager::Update() {
     State().uberDeadFrame += ft * 0.5f;
     // With a partner, past 5 both heroes rise at their shrines and priests
     // carry them; alone the character update ends the screen.
-    Player* coop = coopPlayerIdx >= 0 && coopPlayerIdx < PlayerMgr::MAX_PLAYERS ? PlayerMgr::player[coopPlayerIdx]
+    Player* coop = coopPlayerIdx >= 0 && coopPlayerIdx < PlayerMgr::MAX_PLAYERS ? PlayerMgr::State().player[coopPlayerIdx]
                                                                                  : nullptr;
     if (State().uberDeadFrame > 5.0f && coop) {
       for (Player* p : {GetMainPlayer(), coop}) {

@@ -41,7 +41,7 @@ Vector2 GroundBelow(Vector2 at) { return Vector2(at.X, CharCols::GetGround(at));
 Character& AddHero(Player& p, Vector2 at, int face) {
   const int idx = CharMgr::AddCharacter("hero", at, face, p.ID, Character::TEAM_GOOD_GUYS);
   if (idx < 0) throw std::runtime_error("the player's character (monster kind \"hero\") cannot be created");
-  Character& c = CharMgr::character[idx];
+  Character& c = CharMgr::State().character[idx];
   c.SetPlayerIdx(p.ID);
   return c;
 }

@@ -1,5 +1,7 @@
 #include "shell/WorldReset.h"
 
+#include <utility>
+
 #include "audio/Sound.h"
 #include "base/GameState.h"
 #include "character/CharMgr.h"
@@ -35,13 +37,13 @@ namespace WorldReset {
 namespace {
 
 void ResetWorld(bool keepPlayerRecords) {
-  // The world value back to its members' defaults; then the managers not in
-  // it yet put their own run-time state back, in the order they lean on one
-  // another (the pools before the players that point into them).
+  // The players outlive the world they played in: taken out before the
+  // world is made fresh and given back after it, fresh or with their records.
+  PlayerMgrState players = std::move(PlayerMgr::State());
   World::Reset();
-  ParticleManager::Reset();
-  CharMgr::Reset();
-  PlayerMgr::ResetPlayers(keepPlayerRecords);
+  PlayerMgr::ResetPlayers(std::move(players), keepPlayerRecords);
+  // The managers the world does not hold yet put their own run-time state
+  // back.
   MapBlood::Reset();
   Water::Reset();
   ScrollManager::Reset();
@@ -70,7 +72,6 @@ void Unload() {
   ParticleCatalog::Init();
   ParticleManager::spritesTexIdx = ParticleManager::swooshesTexIdx = -1;
   MapMgr::Shutdown();
-  CharMgr::Shutdown();
   CharCapeVertexBufferDraw::Shutdown();
   CharRobeVertexBufferDraw::Shutdown();
   Textures::Reset();

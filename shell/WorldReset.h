@@ -1,7 +1,7 @@
 #pragma once
 // The world reset: every world manager back to its start state. The
-// character pool's slots and the players are made fresh (when they exist),
-// the particle pools emptied, the map's managers (arenas and areas, blink
+// world is made fresh (the character and particle pools with it), the
+// players made fresh (when they exist), the map's managers (arenas and areas, blink
 // and rune blocks, platforms and rot wood, the lightning clock, the glow
 // list, map blood and water, the breakable props, the NPCs' brand facings)
 // cleared, the view returned to its start (the

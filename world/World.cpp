@@ -25,6 +25,9 @@ GameStateWorld& GameState::State() { return World::Current().game; }
 SoundSlots& Sound::State() { return World::Current().audio.sound; }
 
 // character/
+CharMgrState& CharMgr::State() { return World::Current().characters.pool; }
+CharEffectsState& CharEffects::State() { return World::Current().characters.effects; }
+CharGibState& CharGib::State() { return World::Current().characters.gibs; }
 
 // dialog/
 
@@ -58,5 +61,9 @@ WorldEventsMgrState& WorldEventsMgr::State() { return World::Current().online.ev
 WorldValuesMgrState& WorldValuesMgr::State() { return World::Current().online.values; }
 
 // particles/
+ParticleManagerState& ParticleManager::State() { return World::Current().particles.particles; }
+HitManagerState& HitManager::State() { return World::Current().particles.hits; }
 
 // player/
+PlayerMgrState& PlayerMgr::State() { return World::Current().players.players; }
+EndGameMgrState& EndGameMgr::State() { return World::Current().players.endGame; }

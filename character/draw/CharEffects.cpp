@@ -206,7 +206,7 @@ void CharEffects::DrawBlastTarg(float val, Texture2D* bosses, Texture2D* scene) 
   if (!device || !SpriteTools::sprite) return;
   Effect* e = g_blast;
   if (e) {
-    params.center(*e).SetValue(dyingBossCenter);
+    params.center(*e).SetValue(State().dyingBossCenter);
     params.outFac(*e).SetValue(val);
     params.alpha(*e).SetValue(1.0f);
     params.SceneTexture(*e).SetValue(scene);
@@ -224,10 +224,4 @@ void CharEffects::DrawBlastTarg(float val, Texture2D* bosses, Texture2D* scene) 
     RenderTools::DrawFull(bosses, device, Color::White());
     SpriteTools::End();
   }
-}
-
-void CharEffects::Reset() {
-  dyingBossMode = false;
-  dyingBossVal = 0;
-  dyingBossCenter = Vector2();
 }

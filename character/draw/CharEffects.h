@@ -14,16 +14,15 @@ class ContentManager;
 class Effect;
 class Texture2D;
 class RenderTarget2D;
+struct CharEffectsState;
 
 class CharEffects {
  public:
   // Bosses draw their glowing death while the dying frame is below this.
   static constexpr float DYING_BOSS_CAP_FRAME = 1.6f;
 
-  static inline bool dyingBossMode = false;
-  static inline float dyingBossVal = 0;
-  // A point of the dying boss, as a fraction of the screen size.
-  static inline Vector2 dyingBossCenter{};
+  // The current world's dying-boss state.
+  static CharEffectsState& State();
 
   // Loads the effects and the textures "gfx/noise" and "gfx/glowingdeath"
   // (content may be null: everything draws plainly).
@@ -52,8 +51,6 @@ class CharEffects {
   // Draws `scene` over the current target through "fx/blast" (the boss's
   // centre, outFac = val, the blast picture as the second texture).
   static void DrawBlastTarg(float val, Texture2D* scene, Texture2D* blast);
-  // Clears the dying-boss state (tests, new game).
-  static void Reset();
 
   // The value handed to "fx/glowingdeath" for a dying value.
   static float GlowingDeathVal(float val);
@@ -63,4 +60,14 @@ class CharEffects {
   static void WeaponGradient(int weaponType, int weapIdx, float& start, float& end);
   // Element colour and haze for an element type.
   static void ElementLook(int elemType, float color[3], float haze[3]);
+};
+
+// The dying boss the character drawing found this frame, for the render
+// passes.
+struct CharEffectsState {
+  bool dyingBossMode = false;
+  float dyingBossVal = 0;
+  // A point of the dying boss, as a fraction of the screen size.
+  Vector2 dyingBossCenter{};
+  bool operator==(const CharEffectsState&) const = default;
 };

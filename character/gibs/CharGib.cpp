@@ -254,7 +254,7 @@ void CharGib::Bounce(CharGibPart& p, float speed, Vector2 at, int creature) {
   if (speed > 150) p.rDir *= -Rand::GetRandomFloat(0.5f, 1);
   if (speed > 300 && creature >= MonsterDef::CREATURE_HUMAN && creature <= MonsterDef::CREATURE_DEMON) {
     Sound::Play3DSound("chunk", at, Sound::RANGE_CLOSE);
-    ++chunksPlayed;
+    ++State().chunksPlayed;
   }
 }
 
@@ -366,22 +366,22 @@ void CharGib::MakeParticles(CharGibPart& p, float prevFrame, int creature, Vecto
   if (p.trailer) {
     const int n = PM::AddBackRefractParticle(PC::BLOOD_TRAIL, p.loc, g * 3.0f, 0.5f + 0.15f * std::cos(p.gibTrailFrame),
                                              0, -1, -1);
-    if (n >= 0) PM::particleList[PM::BACK_REFRACT].particle[static_cast<size_t>(n)].aux = p.lastParticleIdx;
+    if (n >= 0) PM::State().particleList[PM::BACK_REFRACT].particle[static_cast<size_t>(n)].aux = p.lastParticleIdx;
     p.lastParticleIdx = n;
   }
   if (Rand::CoinToss(0.5f)) {
     const int n = PM::AddSubtractiveParticle(PC::GLOB_SUB, p.loc, g, Rand::GetRandomFloat(0.01f, 0.8f), 0, 0, -1);
     if (n >= 0 && Rand::CoinToss(0.2f) && c && c->dyingFrame < 5)
-      PM::particleList[PM::FORE_SUB].particle[static_cast<size_t>(n)].aux = 1;
+      PM::State().particleList[PM::FORE_SUB].particle[static_cast<size_t>(n)].aux = 1;
   } else if (frame < 0.5f) {
     const auto draw0 = Rand::GetRandomFloat(0.3f, 0.4f);
     const auto draw1 = Rand::GetRandomFloat(0, 1);
     const int a = PM::AddSubtractiveParticle(PC::BLOOD_SPRAY, p.loc, g * draw1, draw0, 0, 0, id);
-    if (a >= 0) PM::particleList[PM::FORE_SUB].particle[static_cast<size_t>(a)].aux = 1;
+    if (a >= 0) PM::State().particleList[PM::FORE_SUB].particle[static_cast<size_t>(a)].aux = 1;
     const auto draw2 = Rand::GetRandomFloat(0.3f, 0.4f);
     const auto draw3 = Rand::GetRandomFloat(0, 1);
     const int b = PM::AddBackRefractParticle(PC::REFRACT_SPRAY, p.loc, g * draw3, draw2, 0, 0, id);
-    if (b >= 0) PM::particleList[PM::BACK_REFRACT].particle[static_cast<size_t>(b)].aux = 1;
+    if (b >= 0) PM::State().particleList[PM::BACK_REFRACT].particle[static_cast<size_t>(b)].aux = 1;
   }
   const float size = 0.95f * Rand::GetRandomFloat(0.1f, 1.5f);
   if (Rand::CoinToss(0.5f))

@@ -46,6 +46,8 @@ struct CharGibPart {
   void Init(int face, Vector2 charLoc, const Part& part, Vector2 velocity, float minR, float baseR, float maxR);
 };
 
+struct CharGibState;
+
 class CharGib {
  public:
   static constexpr int MAX_PARTS = 32;
@@ -87,8 +89,8 @@ class CharGib {
   // The head slot of a pose (the last body part named "head..." outside a
   // skipped stretch), -1 none.
   static int FindHead(const std::array<Part, MAX_PARTS>& parts, const XTexture* sheet);
-  // "chunk" sounds played by bouncing pieces (for the sandbox and tests).
-  static inline int chunksPlayed = 0;
+  // The current world's gib counts.
+  static CharGibState& State();
 
  private:
   void UpdateJoints(float dt);
@@ -98,4 +100,10 @@ class CharGib {
   float SettleTurn(const CharGibPart& p) const;
   void KickChildren(int slot);
   void Bounce(CharGibPart& p, float speed, Vector2 at, int creature);
+};
+
+struct CharGibState {
+  // "chunk" sounds played by bouncing pieces (for the sandbox and tests).
+  int chunksPlayed = 0;
+  bool operator==(const CharGibState&) const = default;
 };

@@ -296,9 +296,8 @@ class FlameTrail : public BaseParticle {
   // 100 px whose body the flame touches; chests, switches, tripwires and
   // traps never burn.
   static void Burn(const Particle& p) {
-    if (!CharMgr::character) return;
     for (int i = 0; i < CharMgr::MAX_CHARS; ++i) {
-      Character& c = CharMgr::character[i];
+      Character& c = CharMgr::State().character[i];
       if (!c.exists) continue;
       const MonsterDef* def = c.GetDef();
       if (def && def->type >= MonsterDef::TYPE_CHEST && def->type <= MonsterDef::TYPE_DESTRUCTIBLE_TRAP) continue;

@@ -368,7 +368,7 @@ void StarBit(Particle& p, Character& c, float l0) {
     if (p.frame < 8 && Tick(l0 + a, p.frame + a, 3)) {
       const int t = FindTarg(p);
       if (t >= 0) {
-        p.rotation = Heading(CharMgr::character[t].loc + Vector2(0, -60) - p.loc);
+        p.rotation = Heading(CharMgr::State().character[t].loc + Vector2(0, -60) - p.loc);
         Launch(p);
       } else {
         p.traj = Vector2();
@@ -623,11 +623,11 @@ HolyConeBit g_holyConeBit;
 
 int GetCloseTarg(float maxDist, int caster) {
   const Character* me = LiveChar(caster);
-  if (!me || !CharMgr::character) return -1;
+  if (!me) return -1;
   int best = -1;
   float bestD = 0;
   for (int i = 0; i < CharMgr::MAX_CHARS; ++i) {
-    const Character& c = CharMgr::character[i];
+    const Character& c = CharMgr::State().character[i];
     if (!c.exists || c.hp <= 0 || c.ID == me->ID) continue;
     if (!c.aggrod && c.playerIdx < 0) continue;
     const MonsterDef* def = c.GetDef();

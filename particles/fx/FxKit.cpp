@@ -45,7 +45,7 @@ void AddLight(int list, Vector2 at, float r, float g, float b, float size) {
 
 Particle* At(int pool, int slot) {
   if (pool < 0 || pool >= ParticleManager::TOTAL_LISTS) return nullptr;
-  ParticleList& l = ParticleManager::particleList[static_cast<size_t>(pool)];
+  ParticleList& l = ParticleManager::State().particleList[static_cast<size_t>(pool)];
   if (slot < 0 || slot >= static_cast<int>(l.particle.size())) return nullptr;
   return &l.particle[static_cast<size_t>(slot)];
 }
@@ -63,7 +63,7 @@ void Start(Particle& p, Vector2 loc, Vector2 traj, float size, float rotation, i
 
 int ScanLimit(int pool) {
   if (pool < 0 || pool >= ParticleManager::TOTAL_LISTS) return 0;
-  const ParticleList& l = ParticleManager::particleList[static_cast<size_t>(pool)];
+  const ParticleList& l = ParticleManager::State().particleList[static_cast<size_t>(pool)];
   return std::min(std::max(l.totalParticles, l.CrowdCount()), static_cast<int>(l.particle.size()));
 }
 
@@ -72,8 +72,8 @@ Particle* Spawn(int pool, int type, Vector2 loc, Vector2 traj, float size, float
 }
 
 Character* LiveChar(int idx) {
-  if (idx < 0 || idx >= CharMgr::MAX_CHARS || !CharMgr::character) return nullptr;
-  Character& c = CharMgr::character[idx];
+  if (idx < 0 || idx >= CharMgr::MAX_CHARS) return nullptr;
+  Character& c = CharMgr::State().character[idx];
   return c.exists ? &c : nullptr;
 }
 
@@ -111,10 +111,9 @@ float MoveToward(float v, float target, float step) {
 }
 
 int CountLiveMonsters(const char* name) {
-  if (!CharMgr::character) return 0;
   int n = 0;
   for (int i = 0; i < CharMgr::MAX_CHARS; ++i) {
-    const Character& c = CharMgr::character[i];
+    const Character& c = CharMgr::State().character[i];
     if (!c.exists) continue;
     const MonsterDef* def = c.GetDef();
     if (def && def->name == name) ++n;

@@ -106,7 +106,7 @@ class Gold : public BaseParticle {
   static void Collect(Particle& p) {
     bool taken = false;
     for (int i = 0; i < PlayerMgr::MAX_PLAYERS; ++i) {
-      Player* pl = PlayerMgr::player[i];
+      Player* pl = PlayerMgr::State().player[i];
       if (!pl) continue;
       const Character* c = LiveChar(pl->charIdx);
       if (!c || c->playerIdx != i) continue;
@@ -256,7 +256,7 @@ class StillGlow : public BaseParticle {
   }
   void Draw(Particle& p, float) override {
     if (door_)
-      DrawCell(p.loc, 0, Vector2(p.size, 0.25f), PM::indoors ? p.rotation : -p.rotation, 1, 0.8f, 0.6f,
+      DrawCell(p.loc, 0, Vector2(p.size, 0.25f), PM::State().indoors ? p.rotation : -p.rotation, 1, 0.8f, 0.6f,
                5 * TentOf(p, 0.5f));
     else DrawCell(p.loc, 0, p.size, p.rotation, 1, 0.1f, 1, 2 * TentOf(p, 0.5f));
   }
@@ -380,7 +380,7 @@ class DesecrationBit : public BaseParticle {
     float x = 1;
     if (p.frame < 0.35f) x = 0.2f;
     else if (p.frame < 0.4f) x = 0.2f + (p.frame - 0.35f) / 0.05f * 0.8f;
-    DrawCell(p.loc, p.flags, Vector2(x, 0.2f) * 1.5f, PM::indoors ? p.rotation : -p.rotation, 0.6f, 1, 1,
+    DrawCell(p.loc, p.flags, Vector2(x, 0.2f) * 1.5f, PM::State().indoors ? p.rotation : -p.rotation, 0.6f, 1, 1,
              p.frame * 2);
   }
 };

@@ -758,11 +758,11 @@ class PoisonBarf : public BaseParticle {
  private:
   static void Poison(Particle& p) {
     const Character* owner = LiveChar(p.owner);
-    if (!owner || !CharMgr::character) return;
+    if (!owner) return;
     const float value = owner->stats.GetAttackVal(p, 0) * (owner->playerIdx >= 0 ? 0.5f : 1.0f);
-    const int n = std::min(CharMgr::maxChars, CharMgr::MAX_CHARS);
+    const int n = std::min(CharMgr::State().maxChars, CharMgr::MAX_CHARS);
     for (int i = 0; i < n; ++i) {
-      Character& c = CharMgr::character[i];
+      Character& c = CharMgr::State().character[i];
       if (!c.exists || HitManager::GetSameTeam(c, p)) continue;
       if (Trig::GetDist(c.loc + Vector2(0, -30), p.loc) < 200)
         c.buffs.SetBuff(CharBuffs::CHAR_DEBUFF_POISON, value, 0.5f);

@@ -92,11 +92,10 @@ int KindOf(const Particle& p) { return p.aux >= 0 && p.aux <= 9 ? p.aux : 0; }
 // The nearest foe of a player's bolt: a monster or mimic of another team
 // within about 1400 px.
 int PlayerBoltTarget(const Particle& p, const Character& owner) {
-  if (!CharMgr::character) return -1;
   int best = -1;
   float bestD = 2000000;
   for (int i = 0; i < CharMgr::MAX_CHARS; ++i) {
-    const Character& c = CharMgr::character[i];
+    const Character& c = CharMgr::State().character[i];
     if (i == owner.ID || !c.exists) continue;
     const MonsterDef* def = c.GetDef();
     if (!def || (def->type != MonsterDef::TYPE_MONSTER && def->type != MonsterDef::TYPE_MIMIC)) continue;
@@ -463,9 +462,8 @@ class FlameBladeTrap : public BaseParticle {
       const auto draw5 = Rf(80, 90);
       Spawn(PM::BACK_SUB, PC::SMOKE, p.loc + d * (static_cast<float>(k) * draw5), draw4, draw3, 0, -1, -1);
     }
-    if (!CharMgr::character) return;
     for (int i = 0; i < CharMgr::MAX_CHARS; ++i) {
-      const Character& c = CharMgr::character[i];
+      const Character& c = CharMgr::State().character[i];
       if (!c.exists || HitManager::GetSameTeam(c, p)) continue;
       for (int k = -10; k <= 9; ++k) {
         const Vector2 at = p.loc + d * (static_cast<float>(k) * Rf(80, 90));

@@ -438,11 +438,11 @@ class BloodSpell : public BaseParticle {
  private:
   static int PickTarget(const Particle& p) {
     const Character* o = LiveChar(p.owner);
-    if (!o || !CharMgr::character) return -1;
+    if (!o) return -1;
     int best = -1;
     float bestDiff = 1.5f;
     for (int i = 0; i < CharMgr::MAX_CHARS; ++i) {
-      const Character& c = CharMgr::character[i];
+      const Character& c = CharMgr::State().character[i];
       if (i == p.owner || !c.exists || c.hp <= 0) continue;
       const MonsterDef* def = c.GetDef();
       if (!def || (def->type != MonsterDef::TYPE_MONSTER && def->type != MonsterDef::TYPE_MIMIC)) continue;
@@ -761,12 +761,12 @@ NovaBolt g_novaBolt;
 
 int FindTarg(Particle& p) {
   const Character* o = LiveChar(p.owner);
-  if (!o || !CharMgr::character) return -1;
+  if (!o) return -1;
   int best = -1;
   float bestD = 700;
   Vector2 bestAt;
   for (int i = 0; i < CharMgr::MAX_CHARS; ++i) {
-    const Character& c = CharMgr::character[i];
+    const Character& c = CharMgr::State().character[i];
     if (!c.exists || c.hp <= 0 || c.dyingFrame > 0) continue;
     const MonsterDef* def = c.GetDef();
     const int type = def ? def->type : MonsterDef::TYPE_MONSTER;

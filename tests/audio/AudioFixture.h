@@ -95,8 +95,8 @@ class AudioFixture : public ::testing::Test {
     headless_.emplace(std::move(backend), HeadlessDeviceOptions{.device = false});
 
     PlayerMgr::Init();
-    PlayerMgr::player[0]->active = true;
-    CharMgr::Init();
+    PlayerMgr::State().player[0]->active = true;
+    CharMgr::State() = CharMgrState();
     map_.AllocGrid(200, 400);
     MapMgr::map = &map_;
     MapMgr::ivrenholdMgr = &shrines_;
@@ -174,10 +174,10 @@ class AudioFixture : public ::testing::Test {
 
   // The main player's character, standing at `loc`.
   Character& MainChar(Vector2 loc) {
-    Character& c = CharMgr::character[0];
+    Character& c = CharMgr::State().character[0];
     c.exists = true;
     c.playerIdx = 0;
-    PlayerMgr::player[0]->charIdx = 0;
+    PlayerMgr::State().player[0]->charIdx = 0;
     c.hp = 100;
     c.loc = loc;
     return c;
@@ -186,7 +186,7 @@ class AudioFixture : public ::testing::Test {
   void FillLayer(int layer) {
     for (Col& cell : map_.col) cell.layer = layer;
   }
-  CamMgr& MainCam() { return PlayerMgr::player[0]->camMgr; }
+  CamMgr& MainCam() { return PlayerMgr::State().player[0]->camMgr; }
 
   TempWorkDir dir_;
   bool audioAvailable_ = true;

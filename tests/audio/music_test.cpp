@@ -40,7 +40,7 @@ class MusicTest : public AudioFixture {
   // character 1 (spawn record 0), of monster kind 0 with character
   // definition `def` (-1: no catalogue).
   void AddArena(int def) {
-    Character& boss = CharMgr::character[1];
+    Character& boss = CharMgr::State().character[1];
     boss.exists = true;
     boss.hp = 100;
     boss.monsterIdx = 0;
@@ -50,9 +50,9 @@ class MusicTest : public AudioFixture {
     if (TriggerMgr::State().arenaCount == 0)
       sheet_.Add(map_, Layer::I_MID, XSpriteFlags::MAP_FLAGS_BOSS_ARENA, HOME, {1000, 1000});
     TriggerMgr::InitArenas();
-    PlayerMgr::player[0]->camMgr.scroll = HOME;
+    PlayerMgr::State().player[0]->camMgr.scroll = HOME;
     MapMgr::State().reserveEntities.SetWatched();
-    TriggerMgr::Update(PlayerMgr::player[0], 0);
+    TriggerMgr::Update(PlayerMgr::State().player[0], 0);
     ASSERT_TRUE(TriggerMgr::State().arena[0].active);
     if (def >= 0) {
       catalog_.catalog.resize(1);
@@ -88,7 +88,7 @@ TEST_F(MusicTest, BossArenaStartsDreadAtOnceAndStopsTheShrine) {
 
   // Leaving the arena (and the shrine): dread fades out over a second and
   // nothing follows.
-  CharMgr::character[0].loc = OUTSIDE;
+  CharMgr::State().character[0].loc = OUTSIDE;
   Frame(30);
   EXPECT_TRUE(audio_->CuePlaying("dread"));
   EXPECT_NEAR(MusicVolume(), 0.5f, 0.02f);
@@ -113,13 +113,13 @@ TEST_F(MusicTest, TheArenasFirstBossPicksTheTrack) {
     Frame();
     EXPECT_TRUE(audio_->CuePlaying(c.cue)) << "definition " << c.def;
     // Out of the arena until the track has faded.
-    CharMgr::character[0].loc = OUTSIDE;
+    CharMgr::State().character[0].loc = OUTSIDE;
     Frame(70);
-    CharMgr::character[0].loc = HOME;
+    CharMgr::State().character[0].loc = HOME;
   }
   // A dead boss is no boss.
-  CharMgr::character[1].exists = false;
-  TriggerMgr::Update(PlayerMgr::player[0], Arena::RESCAN);  // the rescan no longer finds it
+  CharMgr::State().character[1].exists = false;
+  TriggerMgr::Update(PlayerMgr::State().player[0], Arena::RESCAN);  // the rescan no longer finds it
   Frame(10);
   EXPECT_EQ(Music::currentTrack, -1);
 }
@@ -151,22 +151,21 @@ TEST_F(MusicTest, GoalFollowsPlaceAndState) {
        },
        Music::TRACK_SHRINE},
       {"video mode", [] { DebugMgr::vidMode = DebugMgr::VID_MODE_ZOOM; }, -1},
-      {"credits", [] { GameState::gameState = GameState::GAME_STATE_CREDITS; },
-       Music::TRACK_CREDITS},
+      {"credits", [] { GameState::gameState = GameState::GAME_STATE_CREDITS; }, Music::TRACK_CREDITS},
       {"title", [] { GameState::gameState = GameState::GAME_STATE_MENU_INTRO; }, -1},
       {"ending", [] { GameState::State().endGameMusicFrame = 5; }, Music::TRACK_SHIMMER},
       {"dead main character, partner in the shrine",
        [] {
-         PlayerMgr::player[1]->active = true;
+         PlayerMgr::State().player[1]->active = true;
          GameState::coopPlayerIdx = 1;
-         Character& p = CharMgr::character[2];
+         Character& p = CharMgr::State().character[2];
          p.exists = true;
          p.playerIdx = 1;
-         PlayerMgr::player[1]->charIdx = 2;
+         PlayerMgr::State().player[1]->charIdx = 2;
          p.hp = 10;
          p.loc = HOME;
-         CharMgr::character[0].hp = 0;
-         CharMgr::character[0].loc = OUTSIDE;
+         CharMgr::State().character[0].hp = 0;
+         CharMgr::State().character[0].loc = OUTSIDE;
        },
        Music::TRACK_SHRINE},
   };

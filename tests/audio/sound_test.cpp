@@ -83,10 +83,10 @@ TEST_F(SoundTest, CloseRangeSoundsNeedTheCamerasLayerAndTheScreen) {
 
 TEST_F(SoundTest, CoopSoundsPlayInsideEitherCamera) {
   Load();
-  PlayerMgr::player[1]->active = true;
+  PlayerMgr::State().player[1]->active = true;
   GameState::coopPlayerIdx = 1;
   CamMgr& a = MainCam();
-  CamMgr& b = PlayerMgr::player[1]->camMgr;
+  CamMgr& b = PlayerMgr::State().player[1]->camMgr;
   a.tL = {-960, -540};
   a.bR = {960, 540};
   b.tL = {4040, -540};

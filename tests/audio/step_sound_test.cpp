@@ -26,6 +26,7 @@ class StepSoundTest : public AudioFixture {
     MainCam().curLayer = 0;
     ParticleCatalog::Init();
     ParticleManager::Init();
+    ParticleManager::State() = ParticleManagerState();
     MonsterDef wader;
     wader.name = "wader";
     wader.type = MonsterDef::TYPE_MONSTER;
@@ -38,7 +39,7 @@ class StepSoundTest : public AudioFixture {
     AudioFixture::TearDown();
   }
   Character& Wader(Vector2 at) {
-    Character& c = CharMgr::character[1];
+    Character& c = CharMgr::State().character[1];
     c.exists = true;
     c.monsterIdx = 0;
     c.state = Character::STATE_GROUND;

@@ -39,7 +39,7 @@ TEST_F(TriggerSoundTest, AHeldTouchSwitchSoundsItsDoorOnceAndItsClickOnce) {
   MainChar(at);
 
   for (int i = 0; i < 180; ++i) {
-    TriggerMgr::Update(PlayerMgr::player[0], FrameClock::frameTime);
+    TriggerMgr::Update(PlayerMgr::State().player[0], FrameClock::frameTime);
     map_.sequenceMgr.Update(map_, FrameClock::frameTime);
     Frame();
   }

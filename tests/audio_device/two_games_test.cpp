@@ -117,7 +117,7 @@ class TwoGames : public ::testing::Test {
 
   // A new game of the knight for player 0, as the title's menus start one.
   static Player& NewKnight() {
-    Player& p = *PlayerMgr::player[0];
+    Player& p = *PlayerMgr::State().player[0];
     GameState::mainPlayerIdx = 0;
     GameState::coopPlayerIdx = -1;
     p.Activate(0);
@@ -128,7 +128,7 @@ class TwoGames : public ::testing::Test {
   }
   // Where the hero stands.
   static Vector2 Hero() {
-    const Character* c = CharMgr::GetPlayerCharacter(PlayerMgr::player[0]);
+    const Character* c = CharMgr::GetPlayerCharacter(PlayerMgr::State().player[0]);
     EXPECT_NE(c, nullptr) << "no hero";
     return c ? c->loc : Vector2{};
   }

@@ -53,7 +53,6 @@ class CharTest : public ::testing::Test {
     map_ = world_.map.get();
 
     PlayerMgr::Init();
-    CharMgr::Init();
     WorldReset::Reset();
   }
 
@@ -94,7 +93,7 @@ class CharTest : public ::testing::Test {
                    int face = Character::FACE_RIGHT) {
     const int i = CharMgr::AddCharacter(kind, at, face, playerIdx, team);
     EXPECT_GE(i, 0) << kind;
-    Character& c = CharMgr::character[i < 0 ? 0 : i];
+    Character& c = CharMgr::State().character[i < 0 ? 0 : i];
     if (playerIdx > -1) c.SetPlayerIdx(playerIdx);
     return c;
   }

@@ -48,7 +48,7 @@ class DemoWorldTest : public ::testing::Test {
     const int i = CharMgr::AddCharacter(kind, at, face, playerIdx, team);
     EXPECT_GE(i, 0) << kind;
     if (i < 0) return nullptr;
-    Character* c = &CharMgr::character[i];
+    Character* c = &CharMgr::State().character[i];
     if (playerIdx > -1) c->SetPlayerIdx(playerIdx);
     return c;
   }

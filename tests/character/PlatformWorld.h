@@ -117,9 +117,9 @@ inline void KeepBusy(Map& map, int frame) {
     if (p.IsSkiff()) p.active = true;
   }
   for (int i = frame % 7; i < MapEntityMgr::State().rotWoodCount; i += 7) MapEntityMgr::State().rotWood[static_cast<size_t>(i)].Press();
-  if (!CharMgr::character) return;
+  if (!CharMgr::State().character) return;
   for (int i = 0; i < CharMgr::MAX_CHARS; ++i) {
-    Character& c = CharMgr::character[i];
+    Character& c = CharMgr::State().character[i];
     if (!c.exists) continue;
     if (Platform* p = MapEntityMgr::GetPlatform(c.platform)) p->UpdateCharacter(c, c.loc, &map, false);
   }

@@ -22,6 +22,7 @@ class TrigTest : public CharTest {
     CharTest::SetUp();
     ParticleCatalog::Init();
     ParticleManager::Init();
+    ParticleManager::State() = ParticleManagerState();
     recorded_ = std::make_unique<RecordedTypes>(recorded);
   }
   void TearDown() override {
@@ -50,7 +51,7 @@ class TrigTest : public CharTest {
   }
   static std::vector<Particle*> Live(int pool, int type) {
     std::vector<Particle*> out;
-    for (Particle& p : ParticleManager::particleList[static_cast<size_t>(pool)].particle)
+    for (Particle& p : ParticleManager::State().particleList[static_cast<size_t>(pool)].particle)
       if (p.exists && p.type == type) out.push_back(&p);
     return out;
   }

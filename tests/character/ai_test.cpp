@@ -99,7 +99,7 @@ TEST_F(AITest, AggroCheckNeedsSightAndABlobLooksStraightDown) {
       {"blob, foe level beside it", MonsterDef::AI_BLOB, {100, 0}, false, false},
   };
   for (const Case& k : cases) {
-    CharMgr::Init();
+    CharMgr::State() = CharMgrState();
     Paint(15, 25, 15, 25, k.floorBetween ? Map::COL_FULL : Map::COL_NONE);
     Character& m = Mon(k.ai, Vector2(1000, 1024));
     Hero(Vector2(1000, 1024) + k.foeOffset);
@@ -131,7 +131,7 @@ TEST_F(AITest, ASuspiciousMonsterHuntsAFarFoeAndEngagesANearOne) {
       {"blind, 150 px: heard", "blind", 150, CharAI::JOB_ATTACK, CharAI::ALERT_MODE_ACTIVE, CharAI::ATTACK_IDLE, true},
   };
   for (const Case& k : cases) {
-    CharMgr::Init();
+    CharMgr::State() = CharMgrState();
     Character& m = Spawn(k.kind, Vector2(1000, 1024));
     m.aggrod = true;
     m.charAI.alertMode = CharAI::ALERT_MODE_SUSPICIOUS;
@@ -154,7 +154,7 @@ TEST_F(AITest, ASuspiciousMonsterHuntsAFarFoeAndEngagesANearOne) {
     }
   }
   // The blind hunter marked what it heard for 5 s.
-  Character& hero = CharMgr::character[1];
+  Character& hero = CharMgr::State().character[1];
   EXPECT_EQ(hero.update.lastSnd, hero.loc);
   EXPECT_FLOAT_EQ(hero.update.lastSndFrame, 5);
 }
@@ -175,7 +175,7 @@ TEST_F(AITest, AHunterStopsWithinOneStepOfTheSpotAndTurnsActiveAtAWall) {
       {"wall ahead", 500, true, CharAI::JOB_ATTACK, CharAI::ALERT_MODE_ACTIVE, "R"},
   };
   for (const Case& k : cases) {
-    CharMgr::Init();
+    CharMgr::State() = CharMgrState();
     Paint(16, 30, 16, 31, k.wallAhead ? Map::COL_FULL : Map::COL_NONE);
     Character& m = Mon(MonsterDef::AI_SOLDIER, Vector2(1000, 1024));
     m.aggrod = true;
@@ -239,7 +239,7 @@ TEST_F(AITest, ABossInItsArenaTargetsTheFoeInsideOverACloserOneOutside) {
       {"no boss: the closer foe", false, true, false},
   };
   for (const Case& k : cases) {
-    CharMgr::Init();
+    CharMgr::State() = CharMgrState();
     Character& m = Mon(MonsterDef::AI_KNIGHT, Vector2(1100, 1024));
     m.boss = k.boss;
     m.aggrod = true;
@@ -272,7 +272,7 @@ TEST_F(AITest, AFlyerDraggedFarFromItsSpawnFliesBackAndACrowDies) {
   };
   const Vector2 orig(2000, 900);
   for (const Case& k : cases) {
-    CharMgr::Init();
+    CharMgr::State() = CharMgrState();
     Character& m = Mon(k.ai, orig + Vector2(k.drag, 0));
     m.origVec = orig;
     m.boss = k.boss;
@@ -395,7 +395,7 @@ TEST_F(AITest, PickNewAttackRowsByKind) {
   };
   Rand::Seed(11);
   for (const Row& row : rows) {
-    CharMgr::Init();
+    CharMgr::State() = CharMgrState();
     Character& m = Mon(row.ai, Vector2(1000, 1024));
     Character& hero = Hero(Vector2(1300, 1024 - row.targetAbove));
     m.charAI.targetIdx = hero.ID;
@@ -455,7 +455,7 @@ TEST_F(AITest, GroundAttacksPressTheirKeys) {
       {"horse out of range", MonsterDef::AI_HORSEMAN, C::ATTACK_BE_A_HORSE, {1900, 0}, false, ""},
   };
   for (const Case& k : cases) {
-    CharMgr::Init();
+    CharMgr::State() = CharMgrState();
     Character& m = Mon(k.ai, Vector2(1000, 1024));
     Character& hero = Hero(m.loc + k.targetOffset);
     Engage(m, hero);
@@ -485,7 +485,7 @@ TEST_F(AITest, HoverAttacksSteerToTheirPointAndStrikeThere) {
   };
   for (const Case& k : cases) {
     for (bool there : {true, false}) {
-      CharMgr::Init();
+      CharMgr::State() = CharMgrState();
       const Vector2 at = there ? k.hover : k.hover + Vector2(0, -400);
       Character& m = Mon(k.ai, at);
       m.state = Character::STATE_HOVER;
@@ -559,7 +559,7 @@ TEST_F(AITest, AKnightOnGuardDefendsAgainstAChargeAndABossReachesForItsOffHand) 
       {"off guard", false, true, CharAI::ATTACK_SPECIAL},
   };
   for (const Case& k : cases) {
-    CharMgr::Init();
+    CharMgr::State() = CharMgrState();
     Character& m = Mon(MonsterDef::AI_KNIGHT, Vector2(1000, 1024));
     Character& hero = Hero(Vector2(800, 1024));
     Engage(m, hero);
@@ -578,7 +578,7 @@ TEST_F(AITest, AKnightOnGuardDefendsAgainstAChargeAndABossReachesForItsOffHand) 
 
   // A boss idling more than 4 s after its last blow now and then uses its
   // off hand, and every blow turns it to the target.
-  CharMgr::Init();
+  CharMgr::State() = CharMgrState();
   Character& boss = Mon(MonsterDef::AI_SOLDIER, Vector2(1000, 1024));
   Character& hero = Hero(Vector2(700, 1024));
   Engage(boss, hero);
@@ -605,9 +605,10 @@ TEST_F(AITest, AKnightOnGuardDefendsAgainstAChargeAndABossReachesForItsOffHand) 
 
 TEST_F(AITest, AnEyeballShieldsItsAllyWhileCloseToItsPoint) {
   ParticleManager::Init();
+  ParticleManager::State() = ParticleManagerState();
   for (bool close : {true, false}) {
-    CharMgr::Init();
-    ParticleManager::Reset();
+    CharMgr::State() = CharMgrState();
+    ParticleManager::State() = ParticleManagerState();
     Character& ally = Mon(MonsterDef::AI_SOLDIER, Vector2(1500, 1024));
     Character& eye = Mon(MonsterDef::AI_EYEBALL, Vector2(1700, 800));
     Engage(eye, ally);
@@ -618,7 +619,7 @@ TEST_F(AITest, AnEyeballShieldsItsAllyWhileCloseToItsPoint) {
     eye.charAI.UpdateAttack(*eye.GetDef(), kDt);
     EXPECT_EQ(ally.buffs.Active(20), close);
     int glows = 0;
-    for (const Particle& p : ParticleManager::particleList[ParticleManager::FORE_ADD].particle)
+    for (const Particle& p : ParticleManager::State().particleList[ParticleManager::FORE_ADD].particle)
       if (p.exists && p.type == ParticleCatalog::EYE_GLOW) ++glows;
     EXPECT_EQ(glows, close ? 1 : 0);
     EXPECT_EQ(eye.charAI.attackType, CharAI::ATTACK_HOVER_SHIELD) << "shielding, not yet at its point";
@@ -674,7 +675,7 @@ TEST_F(AITest, TheRuinGhostTurnsItsAxeIntoAKnightOnlyWhenThatKindExists) {
     } else {
       world_.monsters.catalog.pop_back();
     }
-    CharMgr::Init();
+    CharMgr::State() = CharMgrState();
     Character& axe = Mon(MonsterDef::AI_RUIN_AXE, Vector2(1500, 1024));
     const int axeKind = axe.monsterIdx;
     Character& ghost = Mon(MonsterDef::AI_RUIN_GHOST, axe.loc + Vector2(-189.7242f, -91.20643f));  // axe faces right
@@ -721,7 +722,7 @@ TEST_F(AITest, AlertModesDecayByKind) {
   for (const Case& k : cases) {
     std::set<int> jobs;
     for (int i = 0; i < 40; ++i) {
-      CharMgr::Init();
+      CharMgr::State() = CharMgrState();
       Character& m = k.npc ? Spawn("hero", Vector2(1000, 1024), -1, Character::TEAM_GOOD_GUYS)
                            : Mon(MonsterDef::AI_SOLDIER, Vector2(1000, 1024));
       m.boss = k.boss;
@@ -790,7 +791,7 @@ TEST_F(ShrineAITest, HiredNPCsKeepTheirSpotsAndDefendADesecratedShrine) {
       {"desecration", 1300, 12, CharAI::JOB_ATTACK, ""},
   };
   for (const Case& k : cases) {
-    CharMgr::Init();
+    CharMgr::State() = CharMgrState();
     Shrine().desecrationFrame = k.desecration;
     Character& m = ShrineChar(k.x, 1);
     Character& hero = Hero(Vector2(1500, 1024));
@@ -854,7 +855,7 @@ TEST_F(ShrineAITest, AVisitorTalksToAMerchantThenLeavesAndIsGonePastTheBound) {
 TEST_F(ShrineAITest, NewVisitorsMostlyCallOnAMerchantOtherwisePrayAtTheAltar) {
   int talks = 0;
   for (int i = 0; i < 40; ++i) {
-    CharMgr::Init();
+    CharMgr::State() = CharMgrState();
     Shrine().ivrenholdChar = {};
     for (int s = 0; s < 4; ++s) ShrineChar(900 + 100.0f * s, s);
     Character& v = ShrineChar(1700);
@@ -876,7 +877,7 @@ TEST_F(ShrineAITest, NewVisitorsMostlyCallOnAMerchantOtherwisePrayAtTheAltar) {
   EXPECT_LT(talks, 40);
 
   // At the altar: the prayer, then leaving.
-  CharMgr::Init();
+  CharMgr::State() = CharMgrState();
   Shrine().ivrenholdChar = {};
   Character& p = ShrineChar(1350);
   p.charAI.job = CharAI::JOB_IVRENHOLD_SPOT;

@@ -71,7 +71,7 @@ TEST_F(AnimTest, KeyframeZerosScriptRunsAtTheStartAndOnlyAPlayersRunLoopRepeatsI
     for (int i = 0; i < 3; ++i) c.anim.Update(kTick * 1.01f, false);
     EXPECT_EQ(c.script.gotos[CharScript::GOTOKEY_ATTACK], k.repeats ? 9 : -1) << k.what;
     c.exists = false;
-    if (k.player > -1) PlayerMgr::player[k.player]->charIdx = -1;
+    if (k.player > -1) PlayerMgr::State().player[k.player]->charIdx = -1;
   }
 }
 
@@ -197,7 +197,7 @@ TEST_F(AnimTest, RatesByLoadStaminaAndState) {
     EXPECT_NEAR(c.anim.frame / 0.1f, k.rate, 0.01f) << k.what;
     c.equipment.armor.Reset();
     c.exists = false;
-    PlayerMgr::player[0]->charIdx = -1;
+    PlayerMgr::State().player[0]->charIdx = -1;
   }
 }
 

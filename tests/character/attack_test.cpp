@@ -72,7 +72,7 @@ class AttackTest : public CharTest {
     Paint(0, kFloorRow, 99, kFloorRow + 2, Map::COL_FULL);
     hero_ = &Hero(Vector2(20 * 64 + 32, kFloorY));
     hero_->stamina = 50;
-    player_ = PlayerMgr::player[0];
+    player_ = PlayerMgr::State().player[0];
   }
   void TearDown() override {
     MapMgr::ivrenholdMgr = nullptr;
@@ -320,6 +320,7 @@ TEST_F(AttackTest, WithoutAnItemNamedTorchNothingIsEquipped) {
 
 TEST_F(AttackTest, TheSecondDashIsTheLastUntilTheHeroLands) {
   ParticleManager::Init();
+  ParticleManager::State() = ParticleManagerState();
   player_->runes[Rings::RUNE_DASH] = true;
   hero_->loc = Vector2(20 * 64 + 32, kFloorY - 600);
   hero_->state = Character::STATE_AIR;
@@ -330,7 +331,7 @@ TEST_F(AttackTest, TheSecondDashIsTheLastUntilTheHeroLands) {
   // cannot be read back yet; the count of glows can.)
   auto count = [](int type) {
     int n = 0;
-    for (const ParticleList& list : ParticleManager::particleList)
+    for (const ParticleList& list : ParticleManager::State().particleList)
       for (const Particle& p : list.particle) n += p.exists && p.type == type;
     return n;
   };
@@ -352,7 +353,7 @@ TEST_F(AttackTest, TheSecondDashIsTheLastUntilTheHeroLands) {
   ASSERT_EQ(hero_->state, Character::STATE_GROUND);
   Frame(nullptr);
   EXPECT_EQ(hero_->update.canAirGlide, CharUpdate::MAX_AIR_GLIDES);
-  ParticleManager::Reset();
+  ParticleManager::State() = ParticleManagerState();
 }
 
 TEST_F(AttackTest, AMessageBottleOpensTheWriterOnlyOutsideShrines) {

@@ -245,7 +245,6 @@ class CharDrawTest : public CharTest {
   void TearDown() override {
     GameConsole::SetSink(nullptr);
     RopeBunch::Reset();
-    CharEffects::Reset();
     CharOverlayIndex::Reset();
     CharTest::TearDown();
     textures_.clear();
@@ -602,19 +601,19 @@ TEST_F(CharDrawTest, HostileOnScreenRaisesAreEnemies) {
   m.anim.SetAnimation("idle");
   ScrollManager::scroll = Vector2(0, 0);
   ScrollManager::UpdateCannedValues();
-  CharMgr::areEnemies = false;
+  CharMgr::State().areEnemies = false;
   DrawRecorded(m, ScrollManager::GetScreenLoc(m.loc, 0));
-  EXPECT_TRUE(CharMgr::areEnemies);
+  EXPECT_TRUE(CharMgr::State().areEnemies);
   // Near the screen's edge (inside its outer tenth) it does not count.
-  CharMgr::areEnemies = false;
+  CharMgr::State().areEnemies = false;
   m.loc = ScrollManager::GetRealLoc(Vector2(100, 540), 0);
   DrawRecorded(m, Vector2(100, 540));
-  EXPECT_FALSE(CharMgr::areEnemies);
+  EXPECT_FALSE(CharMgr::State().areEnemies);
   // Nor does a friend.
   m.loc = Vector2(0, 0);
   m.team = Character::TEAM_GOOD_GUYS;
   DrawRecorded(m, ScrollManager::GetScreenLoc(m.loc, 0));
-  EXPECT_FALSE(CharMgr::areEnemies);
+  EXPECT_FALSE(CharMgr::State().areEnemies);
 }
 
 TEST_F(CharDrawTest, BlendsTheSkeletonInStepsAndMirrorsIt) {
@@ -917,7 +916,7 @@ TEST_F(CharDrawTest, DyingBossSetsTheSceneState) {
   boss.dyingFrame = 0.5f;
   // Its ordinary draw turns the scene's dying-boss mode on.
   DrawRecorded(boss, Vector2(900, 600));
-  EXPECT_TRUE(CharEffects::dyingBossMode);
+  EXPECT_TRUE(CharEffects::State().dyingBossMode);
   // The dying-boss pass sets the glow's value and centre: inside the
   // middle tenth of the drawn sprites' box, in screen fractions.
   HeadlessGraphics& g = *GetHeadlessGraphics();
@@ -927,30 +926,30 @@ TEST_F(CharDrawTest, DyingBossSetsTheSceneState) {
   boss.draw.Draw(Vector2(900, 600), 1.0f, true);
   SpriteTools::End();
   g.recordDraws = false;
-  EXPECT_NEAR(CharEffects::dyingBossVal, 0.5f * 0.001f + 0.01f, kEps);
+  EXPECT_NEAR(CharEffects::State().dyingBossVal, 0.5f * 0.001f + 0.01f, kEps);
   // The soldier's one part: cell 0 (8 x 8 at half scale) at the feet.
-  const Vector2 c = CharEffects::dyingBossCenter;
+  const Vector2 c = CharEffects::State().dyingBossCenter;
   EXPECT_GE(c.X * 1920, 900 + 4 * 0.45f - 1e-3f);
   EXPECT_LE(c.X * 1920, 900 + 4 * 0.55f + 1e-3f);
   EXPECT_GE(c.Y * 1080, 600 + 4 * 0.45f - 1e-3f);
   EXPECT_LE(c.Y * 1080, 600 + 4 * 0.55f + 1e-3f);
   // Past the cap frame no mode is switched on.
-  CharEffects::Reset();
+  CharEffects::State() = CharEffectsState();
   boss.dyingFrame = CharEffects::DYING_BOSS_CAP_FRAME;
   DrawRecorded(boss, Vector2(900, 600));
-  EXPECT_FALSE(CharEffects::dyingBossMode);
+  EXPECT_FALSE(CharEffects::State().dyingBossMode);
   // Each frame's character drawing starts with the mode off: once the boss
   // is past its dying, the scene's blast pass stops.
-  CharEffects::dyingBossMode = true;
+  CharEffects::State().dyingBossMode = true;
   SpriteTools::BeginAlpha();
   CharMgr::Draw();
   SpriteTools::End();
-  EXPECT_FALSE(CharEffects::dyingBossMode);
+  EXPECT_FALSE(CharEffects::State().dyingBossMode);
   boss.dyingFrame = 0.5f;
   SpriteTools::BeginAlpha();
   CharMgr::Draw();
   SpriteTools::End();
-  EXPECT_TRUE(CharEffects::dyingBossMode);
+  EXPECT_TRUE(CharEffects::State().dyingBossMode);
 }
 
 TEST_F(CharDrawTest, StressModeDrawsAnyCatalogueIndex) {
@@ -1344,7 +1343,7 @@ TEST_F(CharDrawTest, CoordinatesGoToTheConsoleOnTheLeftStickClick) {
   DebugMgr::showCoords = true;
   DrawRecorded(hero, Vector2(900, 600));
   EXPECT_TRUE(gConsole.empty());  // no click
-  PlayerMgr::player[0]->keyL3Toggle = true;
+  PlayerMgr::State().player[0]->keyL3Toggle = true;
   DrawRecorded(hero, Vector2(900, 600));
   EXPECT_EQ(gConsole, std::vector<std::string>{"new Vector2(500.25f, 700f),"});
   DebugMgr::showCoords = false;

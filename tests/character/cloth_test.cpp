@@ -218,7 +218,7 @@ TEST_F(ClothTest, StretchedSegmentsAreCutBack) {
     for (int j = 1; j < 6; ++j)
       EXPECT_LE(Vector2::Distance(cloth.At(1, j).pos, cloth.At(1, j - 1).pos) / CharCloth::SCALAR, k.maxLen + 1e-2f)
           << j;
-    CharMgr::Init();
+    CharMgr::State() = CharMgrState();
     WorldReset::Reset();
   }
 }
@@ -258,7 +258,7 @@ TEST_F(ClothTest, AnAnchorThatJumpsCarriesTheClothWhole) {
         EXPECT_LT(Vector2::Distance(cloth.At(r, j).pos / CharCloth::SCALAR - at - k.jump, hang[i]), 3) << r << "/" << j;
         EXPECT_LT(Vector2::Distance(cloth.clothVec[i] - at - k.jump, hang[i]), 3) << r << "/" << j;
       }
-    CharMgr::Init();
+    CharMgr::State() = CharMgrState();
     WorldReset::Reset();
   }
 }
@@ -300,7 +300,7 @@ TEST_F(ClothTest, UpdatesBeforeOneDrawMoveTheClothAsEachWould) {
       }
       const Hem h{cloth.At(1, 5).pos / CharCloth::SCALAR - cloth.spineConnector,
                   cloth.clothDrawVec[11] - cloth.spineConnector};
-      CharMgr::Init();
+      CharMgr::State() = CharMgrState();
       WorldReset::Reset();
       return h;
     };
@@ -385,7 +385,7 @@ TEST_F(ClothTest, StridesKickCoatsAndSecondCloths) {
     const float dx = k.kicked ? (k.idx == 1 ? 1.5f : -0.5f) : 0.0f;
     EXPECT_NEAR(slot->At(1, 1).vel.X, dx, 1e-5f);
     EXPECT_NEAR(slot->At(1, 5).vel.Y, k.kicked ? -2.0f : 0.0f, 1e-5f);
-    CharMgr::Init();
+    CharMgr::State() = CharMgrState();
     WorldReset::Reset();
   }
 }

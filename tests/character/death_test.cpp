@@ -69,7 +69,7 @@ class DeathTest : public CharTest {
     s.aggrod = true;
     return s;
   }
-  Player& P(int i) { return *PlayerMgr::player[i]; }
+  Player& P(int i) { return *PlayerMgr::State().player[i]; }
   // Frames of the character's update until `done` or `limit` frames.
   template <class F>
   static int RunUntil(Character& c, F done, int limit = 600) {
@@ -83,7 +83,7 @@ class DeathTest : public CharTest {
   Keeper keeper_;
   IvrenholdMgr shrines_;
   static int GoldPieces(int* sum) {
-    const ParticleList& pool = ParticleManager::particleList[ParticleManager::FORE_ADD];
+    const ParticleList& pool = ParticleManager::State().particleList[ParticleManager::FORE_ADD];
     int n = 0;
     *sum = 0;
     for (const Particle& q : pool.particle)
@@ -300,7 +300,7 @@ TEST_F(DeathTest, TheSoloMainPlayerRisesAfterTheDeathScreenAndAPriestCarriesIt) 
   EXPECT_FLOAT_EQ(p.camMgr.scroll.X, 1000) << "the camera jumps to the risen hero";
 
   ASSERT_GT(h.grabbedBy, -1) << "a priest carries the hero back";
-  const Character& priest = CharMgr::character[h.grabbedBy];
+  const Character& priest = CharMgr::State().character[h.grabbedBy];
   EXPECT_EQ(priest.GetDef()->name, "priest");
   EXPECT_EQ(priest.grabbing, h.ID);
   EXPECT_EQ(priest.team, Character::TEAM_GOOD_GUYS);
@@ -311,7 +311,7 @@ TEST_F(DeathTest, TheSoloMainPlayerRisesAfterTheDeathScreenAndAPriestCarriesIt) 
   int priests = 0;
   for (int i = 0; i < 30; ++i) h.update.Update(kDt);
   for (int i = 0; i < CharMgr::MAX_CHARS; ++i)
-    if (CharMgr::character[i].exists && CharMgr::character[i].GetDef()->name == "priest") ++priests;
+    if (CharMgr::State().character[i].exists && CharMgr::State().character[i].GetDef()->name == "priest") ++priests;
   EXPECT_EQ(priests, 1);
 }
 
@@ -349,7 +349,7 @@ TEST_F(DeathTest, ThePriestComesFromTheCreedAndSetsTheHeroBesideTheShrine) {
     Character& h = Spawn("hero", Vector2(k.x, kFloorY), who, Character::TEAM_GOOD_GUYS, Character::FACE_LEFT);
     h.update.DraggingRevive(P(who));
     ASSERT_GT(h.grabbedBy, -1) << k.what;
-    Character& priest = CharMgr::character[h.grabbedBy];
+    Character& priest = CharMgr::State().character[h.grabbedBy];
     EXPECT_EQ(priest.GetDef()->name, k.priest) << k.what;
     EXPECT_FLOAT_EQ(h.loc.X, k.endX) << k.what;
     EXPECT_EQ(h.face, k.face) << k.what;
@@ -495,7 +495,7 @@ TEST_F(DeathTest, AFallenCoopPairRisesTogetherOnceTheDeathScreenEnds) {
     EXPECT_EQ(c->dyingFrame, 0);
     EXPECT_FLOAT_EQ(c->loc.X, 1000) << "both at the main player's point";
     ASSERT_GT(c->grabbedBy, -1) << "a priest for each";
-    EXPECT_EQ(CharMgr::character[c->grabbedBy].grabbing, c->ID);
+    EXPECT_EQ(CharMgr::State().character[c->grabbedBy].grabbing, c->ID);
   }
 }
 
@@ -569,7 +569,7 @@ TEST_F(DeathTest, DropGoldPaysTheKindsCurrencyWithTheKillersBonuses) {
       {"both", true, true, 2200},
   };
   for (const Case& k : cases) {
-    ParticleManager::Reset();
+    ParticleManager::State() = ParticleManagerState();
     Character& hero = Hero(Vector2(2000, kFloorY));
     hero.buffs.charbuffs[CharBuffs::CHAR_BUFF_ALL].totalVal = k.golden ? 10 : 0;
     P(0).ivrenholdBonus[2] = k.shrineBonus ? 1 : 0;
@@ -584,7 +584,7 @@ TEST_F(DeathTest, DropGoldPaysTheKindsCurrencyWithTheKillersBonuses) {
   // An ordinary monster drops a random share, in one to three pieces that
   // carry all of it; players drop nothing this way.
   for (int i = 0; i < 20; ++i) {
-    ParticleManager::Reset();
+    ParticleManager::State() = ParticleManagerState();
     Character& s = Soldier();
     const int total = s.update.DropGold(-1);
     int sum = 0;

@@ -25,8 +25,8 @@ class DemoDoorsTest : public DemoWorldPlayTest {
     // The game's sheet list: the markers' flags and sizes come from it.
     std::swap(Textures::tex, data_.sheets);
     TriggerMgr::Init(map_);
-    PlayerMgr::player[0]->active = true;
-    PlayerMgr::player[0]->camMgr.scroll = Vector2(4000, kHallY);
+    PlayerMgr::State().player[0]->active = true;
+    PlayerMgr::State().player[0]->camMgr.scroll = Vector2(4000, kHallY);
     MapMgr::CreateMonsters(false, false);
   }
   void TearDown() override {
@@ -37,7 +37,7 @@ class DemoDoorsTest : public DemoWorldPlayTest {
   void Frames(int n) {
     for (int i = 0; i < n; ++i) {
       CharMgr::Update(kDemoDt, kDemoDt);
-      TriggerMgr::Update(PlayerMgr::player[0], kDemoDt);
+      TriggerMgr::Update(PlayerMgr::State().player[0], kDemoDt);
       map_.sequenceMgr.Update(map_, kDemoDt);
     }
   }
@@ -81,37 +81,37 @@ TEST_F(DemoDoorsTest, TheLeverOpensThePassageIntoTheArena) {
   ASSERT_EQ(map_.GetCol(col, row), Map::COL_FULL);
   Character* h = Hero(Vector2(58 * 64 + 32, kHallY));
   ASSERT_NE(h, nullptr);
-  ASSERT_GE(TriggerMgr::GetDoorIntersect(PlayerMgr::player[0]), 0);
+  ASSERT_GE(TriggerMgr::GetDoorIntersect(PlayerMgr::State().player[0]), 0);
   EXPECT_TRUE(CharCols::CheckInteraction(h));
   Frames(30);
   EXPECT_EQ(map_.GetCol(col, row), Map::COL_FULL) << "it swings for more than half a second";
   Frames(60);
   EXPECT_EQ(map_.GetCol(col, row), Map::COL_NONE);
-  EXPECT_TRUE(PlayerMgr::player[0]->GetFlag("keep_gate"));
+  EXPECT_TRUE(PlayerMgr::State().player[0]->GetFlag("keep_gate"));
 }
 
 TEST_F(DemoDoorsTest, ThePressurePlateSlidesTheForestsStoneDoorUp) {
   const int col = 147, row = 460;
   ASSERT_EQ(map_.GetCol(col, row), Map::COL_FULL);
-  PlayerMgr::player[0]->camMgr.scroll = Vector2(144 * 64, kHallY);
+  PlayerMgr::State().player[0]->camMgr.scroll = Vector2(144 * 64, kHallY);
   Hero(Vector2(144 * 64 + 32, kHallY));
   Frames(100);
   EXPECT_EQ(map_.GetCol(col, row), Map::COL_NONE);
-  EXPECT_TRUE(PlayerMgr::player[0]->GetFlag("forest_gate"));
+  EXPECT_TRUE(PlayerMgr::State().player[0]->GetFlag("forest_gate"));
 }
 
 TEST_F(DemoDoorsTest, KillingTheArenasBossFlashesAndGrantsItsFlag) {
   Frames(1);
   const int bossIdx = TriggerMgr::GetAnyArenaBossIdx(0);
   ASSERT_GE(bossIdx, 0);
-  Character& boss = CharMgr::character[bossIdx];
+  Character& boss = CharMgr::State().character[bossIdx];
   GameState::State().flashingEndFrame = 0;
   GameState::State().vanquishedFrame = 0;
   boss.hp = 0;
   TriggerMgr::CheckArenaFlashingEnd(0);
   EXPECT_FLOAT_EQ(GameState::State().flashingEndFrame, 3);
   boss.update.KillMe();
-  EXPECT_TRUE(PlayerMgr::player[0]->GetFlag("arena_boss"));
+  EXPECT_TRUE(PlayerMgr::State().player[0]->GetFlag("arena_boss"));
   EXPECT_GT(GameState::State().vanquishedFrame, 0);
 }
 

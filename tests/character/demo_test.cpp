@@ -119,7 +119,7 @@ TEST_F(DemoTest, TheHeroDropsThroughTheRampartIntoTheShaftAndDies) {
   EXPECT_EQ(hero_->loc.Y, kHallY) << "at the bottom of the shaft";
   EXPECT_EQ(hero_->hp, 0);
   EXPECT_EQ(hero_->anim.animName, "hitlanddie");
-  EXPECT_FLOAT_EQ(PlayerMgr::player[0]->hitVibration, 1);
+  EXPECT_FLOAT_EQ(PlayerMgr::State().player[0]->hitVibration, 1);
 }
 
 TEST_F(DemoTest, TheHeroClimbsTheLadderFromTheHall) {

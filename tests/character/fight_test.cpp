@@ -109,7 +109,7 @@ class FightTest : public DemoWorldPlayTest {
     const Character* target = nullptr;
     float best = 1e9f;
     for (int i = 0; i < CharMgr::MAX_CHARS; ++i) {
-      const Character& c = CharMgr::character[i];
+      const Character& c = CharMgr::State().character[i];
       if (!c.exists || &c == hero_ || c.hp <= 0 || c.team == hero_->team) continue;
       const float d = std::abs(c.loc.X - hero_->loc.X);
       if (d < best) best = d, target = &c;
@@ -140,7 +140,7 @@ class FightTest : public DemoWorldPlayTest {
       for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
     };
     for (int i = 0; i < CharMgr::MAX_CHARS; ++i) {
-      const Character& c = CharMgr::character[i];
+      const Character& c = CharMgr::State().character[i];
       if (!c.exists) continue;
       const float f[] = {c.loc.X, c.loc.Y, c.traj.X, c.traj.Y, c.hp, c.stamina, c.anim.frame};
       mix(&i, sizeof i);
@@ -148,7 +148,7 @@ class FightTest : public DemoWorldPlayTest {
       mix(c.anim.animName.data(), c.anim.animName.size());
       mix(&c.anim.key, sizeof c.anim.key);
     }
-    const int vesk = PlayerMgr::player[0]->vesk;
+    const int vesk = PlayerMgr::State().player[0]->vesk;
     mix(&vesk, sizeof vesk);
     return h;
   }
@@ -171,8 +171,8 @@ TEST_F(FightTest, TheHeroKillsTwoSoldiers) {
   EXPECT_TRUE(Down(a)) << "soldier a: hp " << a->hp;
   EXPECT_TRUE(Down(b)) << "soldier b: hp " << b->hp;
   EXPECT_GT(hero_->hp, 0) << "the hero fell after " << frames_ << " frames";
-  EXPECT_EQ(PlayerMgr::player[0]->kills, 2);
-  EXPECT_EQ(PlayerMgr::player[0]->playerBeasts.playerBeast["soldier"].kills, 2) << "each kill is counted once";
+  EXPECT_EQ(PlayerMgr::State().player[0]->kills, 2);
+  EXPECT_EQ(PlayerMgr::State().player[0]->playerBeasts.playerBeast["soldier"].kills, 2) << "each kill is counted once";
   EXPECT_GT(gold.total, 0) << "the fallen drop currency";
   ParticleCatalog::particle[ParticleCatalog::GOLD] = goldBehaviour;
 }
@@ -196,7 +196,7 @@ TEST_F(FightTest, ASoldierThatSpotsTheHeroClosesInAndAttacks) {
 }
 
 TEST_F(FightTest, ASoldiersHitsKillTheHeroWhoRisesAtTheRespawnPoint) {
-  Player& p = *PlayerMgr::player[0];
+  Player& p = *PlayerMgr::State().player[0];
   p.respawnLoc = Vector2(kHallX - 250, kHallY);
   hero_->hp = 12;  // a blow or two from the end
   Character* s = Soldier(kHallX + 200, Character::FACE_LEFT);

@@ -106,11 +106,11 @@ TEST_F(FrameTest, AFullPoolUpdatesWithoutAllocating) {
     Character& c = Spawn(i % 3 ? "hero" : "soldier", Vector2(static_cast<float>(100 + (i * 47) % 6000), kGroundY - 200));
     c.aggrod = true;
   }
-  ASSERT_EQ(CharMgr::maxChars, CharMgr::MAX_CHARS);
+  ASSERT_EQ(CharMgr::State().maxChars, CharMgr::MAX_CHARS);
   int frame = 0;
   auto step = [&] {
     for (int i = 1; i < CharMgr::MAX_CHARS; ++i) {
-      CharKeys& k = CharMgr::character[i].keys;
+      CharKeys& k = CharMgr::State().character[i].keys;
       const int phase = (frame + i * 13) % 240;
       k.Clear();
       k.keyRightRun = phase < 100;
@@ -128,7 +128,7 @@ TEST_F(FrameTest, AFullPoolUpdatesWithoutAllocating) {
   EXPECT_EQ(scope.Count(), 0) << scope.Bytes() << " bytes";
   EXPECT_TRUE(hero.exists);
   int moved = 0;
-  for (int i = 1; i < CharMgr::MAX_CHARS; ++i) moved += CharMgr::character[i].state == Character::STATE_GROUND;
+  for (int i = 1; i < CharMgr::MAX_CHARS; ++i) moved += CharMgr::State().character[i].state == Character::STATE_GROUND;
   EXPECT_GT(moved, 0) << "the characters landed and ran about";
 }
 

@@ -84,7 +84,8 @@ class GibTest : public CharTest {
   }
   static int Count(int pool, int type) {
     int n = 0;
-    for (const Particle& p : PM::particleList[static_cast<size_t>(pool)].particle) n += p.exists && p.type == type;
+    for (const Particle& p : PM::State().particleList[static_cast<size_t>(pool)].particle)
+      n += p.exists && p.type == type;
     return n;
   }
 };
@@ -193,18 +194,18 @@ TEST_F(GibTest, LandingSlowRestsAndFastBouncesWithAChunk) {
     p.loc = Vector2(500, 511);
     p.traj = k.vel;
     p.rDir = 4;
-    const int chunks = CharGib::chunksPlayed;
+    const int chunks = CharGib::State().chunksPlayed;
     const float dt = 1.0f / 60;
     g.Update(dt);
     if (k.rests) {
       EXPECT_EQ(p.state, CharGibPart::STATE_GROUND);
-      EXPECT_EQ(CharGib::chunksPlayed, chunks);
+      EXPECT_EQ(CharGib::State().chunksPlayed, chunks);
     } else {
       EXPECT_EQ(p.state, CharGibPart::STATE_LANDING);
       EXPECT_NEAR(p.traj.Y, -0.25f * (k.vel.Y + 2500 * dt), 1e-3f);
       EXPECT_NEAR(p.traj.X, 0.5f * k.vel.X, 1e-3f);
       EXPECT_LT(p.rDir, 0);  // the spin turns over
-      EXPECT_EQ(CharGib::chunksPlayed, chunks + 1);
+      EXPECT_EQ(CharGib::State().chunksPlayed, chunks + 1);
     }
     EXPECT_LT(p.loc.Y, 512);  // held out of the floor
     s.exists = false;
@@ -218,7 +219,7 @@ TEST_F(GibTest, BloodByKindAndAshWhileFast) {
   } cases[] = {{MonsterDef::CREATURE_HUMAN, true}, {MonsterDef::CREATURE_SKELETON, false}};
   for (const Case& k : cases) {
     SCOPED_TRACE(k.creature);
-    PM::Reset();
+    PM::State() = ParticleManagerState();
     Kind("soldier").creature = k.creature;
     Character& s = Soldier(Vector2(500, 300), Character::STATE_AIR);
     s.draw.charGib.Init(&s, CharGib::TYPE_GIBBED, Vector2(1, 0), s.ID);
@@ -254,7 +255,7 @@ TEST_F(GibTest, SlowTimeQuartersThePieces) {
 TEST_F(GibTest, LimbTornFromItsPieceBleedsAtTheStump) {
   Character& s = Soldier(Vector2(500, 300), Character::STATE_AIR);
   auto bleed = [&] {
-    PM::Reset();
+    PM::State() = ParticleManagerState();
     s.trigs.UpdateTrigs(s.loc, 1, s.face, 2, &s, s.ID, true, -1, 0, 0, 1.0f / 60);
     return Count(PM::FORE_SUB, PC::SPURT_SUB) + Count(PM::FORE_NORMAL, PC::SPLASH_NORM);
   };

@@ -44,7 +44,7 @@ class InventoryTest : public CharTest {
       world_.loot.category[LC::CATEGORY_RING].loot.push_back(d);
     }
     hero = &Hero(Vector2(500, 500));
-    p = PlayerMgr::player[0];
+    p = PlayerMgr::State().player[0];
     p->playerInv.Reset();
   }
 
@@ -160,7 +160,7 @@ TEST_F(InventoryTest, RunesFollowTheRingsHeldAndAreSharedWithTheCoopPartner) {
   inv.Add(Item("rune5"), false, 1);
   for (int r = 0; r < Player::TOTAL_RUNES; ++r) EXPECT_EQ(p->runes[r], r == 2 || r == 5) << r;
 
-  Player& partner = *PlayerMgr::player[1];
+  Player& partner = *PlayerMgr::State().player[1];
   partner.playerInv.Reset();
   GameState::coopPlayerIdx = 1;
   partner.playerInv.Add(Item("rune0"), false, 1);

@@ -27,7 +27,7 @@ class InvRulesTest : public CharTest {
   void SetUp() override {
     CharTest::SetUp();
     hero = &Hero(Vector2(500, 500));
-    p = PlayerMgr::player[0];
+    p = PlayerMgr::State().player[0];
     p->playerInv.Reset();
   }
   void TearDown() override {
@@ -358,6 +358,7 @@ TEST_F(InvRulesTest, ConsumableEffectsByFlags) {
 
 TEST_F(InvRulesTest, ThrownItemsSpawnTheirParticleAndAreUsedUp) {
   ParticleManager::Init();
+  ParticleManager::State() = ParticleManagerState();
   struct Case {
     int flags, particle;
   } cases[] = {
@@ -372,13 +373,13 @@ TEST_F(InvRulesTest, ThrownItemsSpawnTheirParticleAndAreUsedUp) {
   for (const Case& k : cases) {
     const std::string id = "thrown" + std::to_string(n++);
     Def(LC::CATEGORY_CONSUMABLE, id, Consumables::TYPE_QUICK_USE, k.flags);
-    ParticleManager::Reset();
+    ParticleManager::State() = ParticleManagerState();
     eq.consumable[0] = Held(id.c_str(), 2);
     eq.selConsumable = 0;
     const int slot = eq.consumable[0].invIdx;
     inv.FireUseItem(*hero, Vector2(10, 20), Vector2(1, 0.5f));
     std::vector<int> spawned;
-    for (const ParticleList& pool : ParticleManager::particleList)
+    for (const ParticleList& pool : ParticleManager::State().particleList)
       for (const Particle& q : pool.particle)
         if (q.exists) spawned.push_back(q.type);
     EXPECT_EQ(spawned, k.particle < 0 ? std::vector<int>{} : std::vector<int>{k.particle}) << "flags " << k.flags;

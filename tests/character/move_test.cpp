@@ -137,19 +137,19 @@ TEST_F(MoveTest, FallDamageTable) {
   for (const Case& k : cases) {
     Character& c = Airborne("hero", Vector2(k.x, kFloorY - 10), Vector2(0, 900), 0);
     c.update.lastGroundedLoc.Y = kFloorY - k.height;
-    PlayerMgr::player[0]->hitVibration = 0;
+    PlayerMgr::State().player[0]->hitVibration = 0;
     Move(c, Vector2(0, 20));
     EXPECT_FLOAT_EQ(c.hp, k.hp) << k.what;
     EXPECT_EQ(c.anim.animName, k.anim) << k.what;
     EXPECT_EQ(c.state, k.state) << k.what;
-    EXPECT_FLOAT_EQ(PlayerMgr::player[0]->hitVibration, k.rumble) << k.what;
+    EXPECT_FLOAT_EQ(PlayerMgr::State().player[0]->hitVibration, k.rumble) << k.what;
     if (k.state == Character::STATE_AIR) {
       EXPECT_EQ(c.traj, Vector2(0, 800)) << k.what;
       EXPECT_FLOAT_EQ(c.update.dropFrame, 0.5f) << k.what;
       EXPECT_FLOAT_EQ(c.update.lastGroundedLoc.Y, kFloorY - k.height + 900) << k.what;
     }
     c.exists = false;
-    PlayerMgr::player[0]->charIdx = -1;
+    PlayerMgr::State().player[0]->charIdx = -1;
   }
 }
 
@@ -331,7 +331,7 @@ TEST_F(MoveTest, EveryCharacterBumpsItsHead) {
 TEST_F(MoveTest, WallClingResetsTheFallHeight) {
   Paint(30, 0, 30, 39, Map::COL_FULL);  // a tall wall from x 1920
   Character& c = Airborne("hero", Vector2(1920 - 25, 1000), Vector2(300, 100), 0);
-  PlayerMgr::player[0]->runes[Rings::RUNE_WALL_JUMP] = true;
+  PlayerMgr::State().player[0]->runes[Rings::RUNE_WALL_JUMP] = true;
   c.face = Character::FACE_RIGHT;
   c.update.lastGroundedLoc.Y = -1000;  // a 2000 px fall so far
   ASSERT_EQ(c.anim.animName, "fly");
@@ -347,7 +347,7 @@ TEST_F(MoveTest, WallClingResetsTheFallHeight) {
   EXPECT_EQ(c.hp, 100);
 
   // Without the rune there is no cling.
-  PlayerMgr::player[0]->runes[Rings::RUNE_WALL_JUMP] = false;
+  PlayerMgr::State().player[0]->runes[Rings::RUNE_WALL_JUMP] = false;
   c.state = Character::STATE_AIR;
   c.loc = Vector2(1920 - 25, 1000);
   c.anim.SetAnimation("fly");
@@ -375,7 +375,7 @@ TEST_F(MoveTest, TheMainPlayerRecordsEachZoneItEnters) {
   TriggerMgr::State().area[1] = ::Area{Vector2(1500, 1200), Vector2(1, 1), Vector2(500, 200), 43};
   TriggerMgr::State().areaCount = 2;
   SteamServiceMgr::Program().newArea = false;
-  Player& p = *PlayerMgr::player[0];
+  Player& p = *PlayerMgr::State().player[0];
   Character& hero = Hero(Vector2(900, kFloorY));
 
   Move(hero, Vector2(10, 0));
@@ -407,14 +407,14 @@ TEST_F(MoveTest, TheMainPlayerRecordsEachZoneItEnters) {
 
   // A monster or the co-op partner records nothing.
   GameState::coopPlayerIdx = 1;
-  PlayerMgr::player[1]->active = true;
+  PlayerMgr::State().player[1]->active = true;
   Character& partner = Spawn("hero", Vector2(1400, kFloorY), 1, Character::TEAM_GOOD_GUYS);
   partner.state = Character::STATE_GROUND;
   Character& m = Spawn("soldier", Vector2(1400, kFloorY));
   m.state = Character::STATE_GROUND;
   Move(partner, Vector2(10, 0));
   Move(m, Vector2(10, 0));
-  EXPECT_EQ(PlayerMgr::player[1]->zoneEnter, -1);
+  EXPECT_EQ(PlayerMgr::State().player[1]->zoneEnter, -1);
   EXPECT_EQ(p.zoneEnter, 40);
 }
 
@@ -450,8 +450,8 @@ TEST_F(MoveTest, DyingPartnersAreRescuedAtTheWellAndAtShrines) {
     while (slot < CharDef::ANIM_MAX && def.animation[static_cast<size_t>(slot)]) ++slot;
     AddAnim(def, slot, "rescuedgetup", {{4}, {4}});
     GameState::coopPlayerIdx = 1;
-    Player& mainP = *PlayerMgr::player[0];
-    Player& coopP = *PlayerMgr::player[1];
+    Player& mainP = *PlayerMgr::State().player[0];
+    Player& coopP = *PlayerMgr::State().player[1];
     coopP.active = true;
     coopP.playerInv.active = true;
     coopP.dialog.active = k.partnerTalking;

@@ -61,10 +61,10 @@ class PairCheck : public DemoWorldPlayTest {
       ParticleManager::UpdateParticles();
       std::vector<Body>& bodies = run.emplace_back();
       for (int i = 0; i < CharMgr::MAX_CHARS; ++i) {
-        const Character& c = CharMgr::character[i];
+        const Character& c = CharMgr::State().character[i];
         bodies.push_back({c.exists, c.loc, c.traj, c.hp, c.charAI.job});
         for (int j = 0; j < i && c.exists; ++j) {
-          const Character& o = CharMgr::character[j];
+          const Character& o = CharMgr::State().character[j];
           if (o.exists && std::fabs(o.loc.X - c.loc.X) < 75 && std::fabs(o.loc.Y - c.loc.Y) < 100) ++*contacts;
         }
       }

@@ -12,30 +12,30 @@ using PoolTest = CharTest;
 TEST_F(PoolTest, FullPoolRefusesAndTheMainPlayersSlotIsNeverReused) {
   Character& hero = Hero(Vector2(500, 500));
   ASSERT_EQ(hero.ID, 0);
-  ASSERT_EQ(PlayerMgr::player[0]->charIdx, 0);
+  ASSERT_EQ(PlayerMgr::State().player[0]->charIdx, 0);
   for (int i = 1; i < CharMgr::MAX_CHARS; ++i)
     ASSERT_EQ(CharMgr::AddCharacter("soldier", Vector2(100, 100), 0, -1, 1), i);
-  EXPECT_EQ(CharMgr::maxChars, CharMgr::MAX_CHARS);
+  EXPECT_EQ(CharMgr::State().maxChars, CharMgr::MAX_CHARS);
 
   // Full: refused, nothing changes.
-  CharMgr::character[7].loc = Vector2(1, 2);
+  CharMgr::State().character[7].loc = Vector2(1, 2);
   EXPECT_EQ(CharMgr::AddCharacter("soldier", Vector2(9, 9), 0, -1, 1), -1);
-  EXPECT_EQ(CharMgr::character[7].loc, Vector2(1, 2));
+  EXPECT_EQ(CharMgr::State().character[7].loc, Vector2(1, 2));
 
   // The main character leaves its slot: the slot stays reserved.
   hero.exists = false;
   EXPECT_EQ(CharMgr::AddCharacter("soldier", Vector2(9, 9), 0, -1, 1), -1);
-  EXPECT_FALSE(CharMgr::character[0].exists);
-  CharMgr::character[5].exists = false;
+  EXPECT_FALSE(CharMgr::State().character[0].exists);
+  CharMgr::State().character[5].exists = false;
   EXPECT_EQ(CharMgr::AddCharacter("soldier", Vector2(9, 9), 0, -1, 1), 5);
-  EXPECT_FALSE(CharMgr::character[0].exists);
+  EXPECT_FALSE(CharMgr::State().character[0].exists);
 }
 
 TEST_F(PoolTest, UnknownOrUnusableKindTakesNoSlot) {
   for (const char* kind : {"nosuch", "lost", ""}) {
     EXPECT_EQ(CharMgr::AddCharacter(kind, Vector2(10, 10), 1, -1, 1), -1) << kind;
-    EXPECT_FALSE(CharMgr::character[0].exists) << kind;
-    EXPECT_EQ(CharMgr::maxChars, 0) << kind;
+    EXPECT_FALSE(CharMgr::State().character[0].exists) << kind;
+    EXPECT_EQ(CharMgr::State().maxChars, 0) << kind;
   }
   // A spawner that writes onto the answer would have found slot 0 free; the
   // next real spawn still gets it.
@@ -54,7 +54,7 @@ TEST_F(PoolTest, MapSpawnRecordFacesFromItsFlag) {
     seg.intFlag = k.intFlag;
     const int i = CharMgr::AddCharacter(seg, 42);
     ASSERT_GE(i, 0);
-    const Character& c = CharMgr::character[i];
+    const Character& c = CharMgr::State().character[i];
     EXPECT_EQ(c.face, k.face) << k.intFlag;
     EXPECT_EQ(c.mapIdx, 42);
     EXPECT_EQ(c.team, Character::TEAM_BAD_GUYS);
@@ -102,13 +102,13 @@ TEST_F(PoolTest, RespawnInAUsedSlotClearsTheOldLife) {
 }
 
 TEST_F(PoolTest, PlayerCharacterIsFoundByThePlayersIndexOnly) {
-  EXPECT_EQ(CharMgr::GetPlayerCharacter(PlayerMgr::player[0]), nullptr);
+  EXPECT_EQ(CharMgr::GetPlayerCharacter(PlayerMgr::State().player[0]), nullptr);
   Character& c = Spawn("hero", Vector2(1, 1));
-  EXPECT_EQ(CharMgr::GetPlayerCharacter(PlayerMgr::player[0]), nullptr);  // not bound
+  EXPECT_EQ(CharMgr::GetPlayerCharacter(PlayerMgr::State().player[0]), nullptr);  // not bound
   c.SetPlayerIdx(0);
-  EXPECT_EQ(CharMgr::GetPlayerCharacter(PlayerMgr::player[0]), &c);
+  EXPECT_EQ(CharMgr::GetPlayerCharacter(PlayerMgr::State().player[0]), &c);
   EXPECT_TRUE(c.equipment.active);
-  EXPECT_EQ(c.GetPlayer(), PlayerMgr::player[0]);
+  EXPECT_EQ(c.GetPlayer(), PlayerMgr::State().player[0]);
 }
 
 TEST_F(PoolTest, UpdateCoversEverySlotAndBossChildrenFollowTheirParent) {
@@ -119,7 +119,7 @@ TEST_F(PoolTest, UpdateCoversEverySlotAndBossChildrenFollowTheirParent) {
   far.exists = false;
   CharMgr::Update(1.0f / 60, 1.0f / 60);
   EXPECT_TRUE(child.exists);
-  EXPECT_EQ(CharMgr::maxChars, 2);  // one past the last slot that existed
+  EXPECT_EQ(CharMgr::State().maxChars, 2);  // one past the last slot that existed
   boss.dyingFrame = 1;
   CharMgr::Update(1.0f / 60, 1.0f / 60);
   EXPECT_FALSE(child.exists);
@@ -145,7 +145,7 @@ TEST_F(PoolTest, TheTitleHeroHasFullBarsItsLookAndNoSlotPointingAtNothing) {
   Character& c = Hero(Vector2(700, 1000));
   c.hp = 1;
   c.stamina = -5;
-  Player& p = *PlayerMgr::player[0];
+  Player& p = *PlayerMgr::State().player[0];
   Game1::DressTitleHero(p, c);
   EXPECT_FLOAT_EQ(c.hp, c.stats.GetMaxHP());
   EXPECT_FLOAT_EQ(c.stamina, c.stats.GetMaxSP());
@@ -172,12 +172,12 @@ TEST_F(PoolTest, TheTitleHeroStandsOnTheGroundBelowItsStartAndSurvivesTheFirstFr
   // far more than a fatal fall.
   Paint(0, 50, 99, 51, Map::COL_FULL);
   const int idx = Game1::PlaceTitleHero();
-  Character& c = CharMgr::character[idx];
+  Character& c = CharMgr::State().character[idx];
   EXPECT_FLOAT_EQ(c.loc.X, 700);
   EXPECT_FLOAT_EQ(c.loc.Y, 1600);
   EXPECT_EQ(c.state, Character::STATE_GROUND);
   EXPECT_EQ(c.playerIdx, 0);
-  Player& p = *PlayerMgr::player[0];
+  Player& p = *PlayerMgr::State().player[0];
   EXPECT_TRUE(p.active);
   EXPECT_EQ(p.respawnLoc, c.loc);
   const float hp = c.hp;

@@ -88,7 +88,7 @@ class RectsTest : public CharTest {
   }
   static int Count(int type) {
     int n = 0;
-    for (const ParticleList& list : ParticleManager::particleList)
+    for (const ParticleList& list : ParticleManager::State().particleList)
       for (const Particle& p : list.particle)
         if (p.exists && p.type == type) ++n;
     return n;
@@ -126,7 +126,7 @@ TEST_F(RectsTest, EachBodyPartBecomesOneSquareAtItsCentre) {
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
-    CharMgr::Reset();
+    CharMgr::State() = CharMgrState();
     Kind("soldier").scale = k.scale;
     Pose({k.part});
     Character& c = Body(Vector2(1000, 1000), k.face);
@@ -236,6 +236,7 @@ TEST_F(RectsTest, ABlobThatHasMostlyDissolvedLeavesNoAshes) {
   };
   for (const Case& s : cases) {
     ParticleManager::Init();
+    ParticleManager::State() = ParticleManagerState();
     k.creature = s.creature;
     c.anim.key = s.key;
     c.anim.frame = s.frame;
@@ -253,6 +254,7 @@ TEST_F(RectsTest, TheBodyBurstsIntoWispsExceptOnTheShipsDeck) {
   EXPECT_EQ(Count(ParticleCatalog::WISP), 12) << "six per square";
 
   ParticleManager::Init();
+  ParticleManager::State() = ParticleManagerState();
   Area(0, 0, 99, 99, Map::LAYER_SHIP_OUT);
   c.rects.MakeRealVeskBomb();
   EXPECT_EQ(Count(ParticleCatalog::WISP), 0);

@@ -40,25 +40,25 @@ Fields WorldFields() {
   Fields f;
   auto add = [&f](const char* name, float v) { f.emplace_back(name, v); };
   int alive = 0;
-  for (int i = 0; i < CharMgr::MAX_CHARS; ++i) alive += CharMgr::character[i].exists;
+  for (int i = 0; i < CharMgr::MAX_CHARS; ++i) alive += CharMgr::State().character[i].exists;
   add("characters alive", float(alive));
-  add("pool high-water mark", float(CharMgr::maxChars));
-  add("enemies on screen", CharMgr::areEnemies);
-  const Character& slot = CharMgr::character[1];
+  add("pool high-water mark", float(CharMgr::State().maxChars));
+  add("enemies on screen", CharMgr::State().areEnemies);
+  const Character& slot = CharMgr::State().character[1];
   add("slot 1 x", slot.loc.X);
   add("slot 1 hp", slot.hp);
   add("slot 1 hit-stop", slot.update.slowTime);
   add("slot 1 AI time since attack", slot.charAI.timeSinceAttack);
   add("slot 1 animation frame", slot.anim.frame);
   int particles = 0, marks = 0;
-  for (const ParticleList& l : ParticleManager::particleList) {
+  for (const ParticleList& l : ParticleManager::State().particleList) {
     for (const Particle& p : l.particle) particles += p.exists;
     marks += l.totalParticles;
   }
   add("particles alive", float(particles));
   add("particle high-water marks", float(marks));
-  add("particles indoors", ParticleManager::indoors);
-  const Player& p = *PlayerMgr::player[0];
+  add("particles indoors", ParticleManager::State().indoors);
+  const Player& p = *PlayerMgr::State().player[0];
   add("player 0 active", p.active);
   add("player 0 character", float(p.charIdx));
   add("player 0 camera shake", p.camMgr.quake.quake);
@@ -140,7 +140,7 @@ class ResetTest : public CharTest {
   void Play() {
     Paint(0, 40, 99, 41, Map::COL_FULL);
     Character& hero = Hero(Vector2(1000, 1280));
-    PlayerMgr::player[0]->active = true;
+    PlayerMgr::State().player[0]->active = true;
     for (float x : {1500.0f, 2000.0f, 2500.0f}) {
       Character& s = Spawn("soldier", Vector2(x, 1280));
       s.aggrod = true;
@@ -150,9 +150,9 @@ class ResetTest : public CharTest {
       ParticleManager::AddNormalParticle(ParticleCatalog::SMOKE, hero.loc, Vector2(0, -50), 1, 0, 0, hero.ID);
       CharMgr::Update(1.0f / 60, 1.0f / 60);
     }
-    CharMgr::areEnemies = true;
-    ParticleManager::indoors = true;
-    Player& p = *PlayerMgr::player[0];
+    CharMgr::State().areEnemies = true;
+    ParticleManager::State().indoors = true;
+    Player& p = *PlayerMgr::State().player[0];
     p.camMgr.scroll = hero.loc;
     p.camMgr.quake.quake = 0.8f;
     ScrollManager::scroll = hero.loc;

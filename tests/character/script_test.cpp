@@ -136,7 +136,7 @@ TEST_F(ScriptTest, NegativeStaminaRefusesTheAttackButNotTheCancels) {
 TEST_F(ScriptTest, SetanimLetsTheQuakeRunGotoframeStopsIt) {
   for (const char* name : {"shakeset", "shakegoto"}) {
     Character& h = StandingHero();
-    Player* p = PlayerMgr::player[0];
+    Player* p = PlayerMgr::State().player[0];
     ASSERT_NE(p, nullptr);
     p->camMgr.scroll = h.loc;
     p->camMgr.tL = h.loc - Vector2(1000, 1000);
@@ -356,7 +356,7 @@ TEST_F(ScriptTest, GotooffStartsTheOffHandShotAndStops) {
 TEST_F(ScriptTest, AnArmedAttackNeedsTheAmmunitionOfItsOwnSlot) {
   // A bow with arrows for the light shot and nothing for the strong one.
   Character& h = StandingHero();
-  Player& p = *PlayerMgr::player[0];
+  Player& p = *PlayerMgr::State().player[0];
   auto& loadout = h.equipment.loadout[0];
   loadout[CharEquipment::LOADOUT_WEAPON] = EquippedLoot{LootDef::WEAP_TYPE_BOW, LootCatalog::CATEGORY_WEAPON, -1};
   ASSERT_NO_FATAL_FAILURE(
@@ -406,7 +406,7 @@ class ScriptWorldTest : public ScriptTest {
   // Live particles of `type` in `pool`.
   static int Live(int pool, int type, int flags = -999) {
     int n = 0;
-    for (const Particle& q : ParticleManager::particleList[static_cast<size_t>(pool)].particle)
+    for (const Particle& q : ParticleManager::State().particleList[static_cast<size_t>(pool)].particle)
       if (q.exists && q.type == type && (flags == -999 || q.flags == flags)) ++n;
     return n;
   }
@@ -462,7 +462,7 @@ TEST_F(ScriptWorldTest, ChestsAndSwitchesGiveTheirFlagToTheMainPlayer) {
     box.flag = std::string("flag_") + line;
     box.drops = {"potion"};
     Run(box, line);
-    EXPECT_TRUE(PlayerMgr::player[0]->GetFlag(box.flag)) << line;
+    EXPECT_TRUE(PlayerMgr::State().player[0]->GetFlag(box.flag)) << line;
     box.exists = false;
   }
 }
@@ -477,7 +477,7 @@ TEST_F(ScriptWorldTest, StartchantRaisesTheAuraOfTheIncantationsKind) {
                {1, 2, -1},
                {0, 5, -1}};
   for (const Case& k : cases) {
-    ParticleManager::Reset();
+    ParticleManager::State() = ParticleManagerState();
     const int spell = AddLoot(LootCatalog::CATEGORY_MAGIC, "chant", k.spellType, 3);
     Character& h = StandingHero();
     h.equipment.useUseRow = k.useRow;
@@ -512,7 +512,7 @@ TEST_F(ScriptWorldTest, ForcenamelessDressesThePlayerInWhatTheInventoryCanHold) 
   for (const char* n : {"nameless_armor", "nameless_gloves", "nameless_boots", "nameless_helm"})
     AddLoot(LootCatalog::CATEGORY_ARMOR, n);
   Character& h = StandingHero();
-  Player& p = *PlayerMgr::player[0];
+  Player& p = *PlayerMgr::State().player[0];
   // The armour is already carried in slot 5; the rest is created.
   InvLoot& carried = p.playerInv.inventory[5];
   carried.name = "nameless_armor";
@@ -562,7 +562,7 @@ TEST_F(ScriptWorldTest, LightcandleClaimsTheShrineForTheHighestCreed) {
   shrines_.ivrenholds[3] = shrine;
   MapMgr::ivrenholdMgr = &shrines_;
   Character& h = StandingHero();
-  Player& p = *PlayerMgr::player[0];
+  Player& p = *PlayerMgr::State().player[0];
   p.ivrenholdCreed[3] = -1;
   Run(h, "lightcandle");
   EXPECT_EQ(p.ivrenholdCreed[3], -1) << "no creed: no claim";

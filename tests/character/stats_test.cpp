@@ -31,7 +31,7 @@ class StatsTest : public CharTest {
   // Puts the item into the first free inventory slot of player 0 and the
   // equipment slot `e`.
   void Equip(EquippedLoot& e, int category, int idx, int count = 1) {
-    PlayerInv& inv = PlayerMgr::player[0]->playerInv;
+    PlayerInv& inv = PlayerMgr::State().player[0]->playerInv;
     int slot = 0;
     while (!inv.inventory[static_cast<size_t>(slot)].Empty()) ++slot;
     InvLoot& l = inv.inventory[static_cast<size_t>(slot)];
@@ -117,7 +117,7 @@ TEST_F(StatsTest, BlockLetsThroughByShieldValueGripAndKind) {
     h.equipment.twoHanded[0] = t.twoHanded;
     EXPECT_NEAR(h.stats.GetBlockAdjustedDamage(100, t.type), t.passes, 0.01f) << "shield " << t.shield;
     h.exists = false;
-    PlayerMgr::player[0]->playerInv.inventory = {};
+    PlayerMgr::State().player[0]->playerInv.inventory = {};
   }
   // Monsters block by their kind's physical and magic reductions.
   MonsterDef& k = Kind("soldier");
@@ -169,13 +169,13 @@ TEST_F(StatsTest, MonsterHealthGrowsWithPlaythroughsCoopAndBosses) {
   }
   // The currency bat has as many hit points as the main player's level.
   AddKind("veskbat", 1, MonsterDef::TYPE_MONSTER);
-  PlayerMgr::player[0]->stats.level = 37;
+  PlayerMgr::State().player[0]->stats.level = 37;
   EXPECT_FLOAT_EQ(Spawn("veskbat", Vector2(500, 500)).stats.GetMaxHP(), 37);
 }
 
 TEST_F(StatsTest, PlayerMaximaComeFromTheStatisticsAndClampTheCap) {
   Character& h = Hero(Vector2(500, 500));
-  Player& p = *PlayerMgr::player[0];
+  Player& p = *PlayerMgr::State().player[0];
   EXPECT_FLOAT_EQ(h.stats.GetMaxHP(), 100);  // 102 cut to a multiple of 5
   p.stats.level = 60;                        // 100 + 2 x (40 + 10): the level is capped at 40
   h.hpCapDmg = 200;
@@ -240,7 +240,7 @@ TEST_F(StatsTest, PlayerWeaponValuesByKindAttackIdAndAmmunition) {
     EXPECT_NEAR(h.stats.GetAttackVal(Make(t.ptype, t.flags, h.ID), t.kind), t.value, 1e-4f)
         << "weapon " << t.weapon << " id " << t.flags << " kind " << t.kind;
     h.exists = false;
-    PlayerMgr::player[0]->playerInv.inventory = {};
+    PlayerMgr::State().player[0]->playerInv.inventory = {};
   }
   // A bow without arrows may not attack: a tenth of the value.
   Character& h = Hero(Vector2(500, 500));
@@ -304,14 +304,14 @@ TEST_F(StatsTest, DefenceOfAPlayerSumsLevelArmourRingsAndBuffs) {
   const int ring = AddLoot(LootCatalog::CATEGORY_RING, Rings::TYPE_RING, "firering");
   Loot(LootCatalog::CATEGORY_RING, ring).flags = Rings::RING_FIRE_DEFENSE;
   Character& h = Hero(Vector2(500, 500));
-  PlayerMgr::player[0]->stats.level = 8;
+  PlayerMgr::State().player[0]->stats.level = 8;
   EXPECT_FLOAT_EQ(h.stats.GetDefense(CharStats::DEF_FIRE), 8 + 1);
   Equip(h.equipment.helm, LootCatalog::CATEGORY_ARMOR, helm);
   Equip(h.equipment.ring[2], LootCatalog::CATEGORY_RING, ring);
   EXPECT_FLOAT_EQ(h.stats.GetDefense(CharStats::DEF_FIRE), 8 + 30 + 50 + 1);
   EXPECT_FLOAT_EQ(h.stats.GetDefense(CharStats::DEF_POISE), 0);
   // The displayed defence has neither the full level nor the buffs.
-  EXPECT_FLOAT_EQ(h.stats.GetDefense(CharStats::DEF_FIRE, PlayerMgr::player[0]->stats), 30 + 50 + 1);
+  EXPECT_FLOAT_EQ(h.stats.GetDefense(CharStats::DEF_FIRE, PlayerMgr::State().player[0]->stats), 30 + 50 + 1);
   h.buffs.SetBuff(CharBuffs::CHAR_BUFF_ALL, 5);  // golden with equipment: +100 magic defence
   EXPECT_FLOAT_EQ(h.stats.GetDefense(CharStats::DEF_FIRE), 8 + 30 + 50 + 1 + 100);
   EXPECT_FLOAT_EQ(h.stats.GetDefense(CharStats::DEF_BLUNT), 8 + 1 + 200);
@@ -319,7 +319,7 @@ TEST_F(StatsTest, DefenceOfAPlayerSumsLevelArmourRingsAndBuffs) {
 
 TEST_F(StatsTest, DropRollsScaleWithTheDropRateAndNeverExceedCertainty) {
   Character& h = Hero(Vector2(500, 500));
-  Player& p = *PlayerMgr::player[0];
+  Player& p = *PlayerMgr::State().player[0];
   int wins = 0;
   for (int i = 0; i < 600; ++i) wins += h.stats.GetDropSuccess(100) ? 1 : 0;
   // Drop rate 40: p = 40 / 240.
@@ -337,7 +337,7 @@ TEST_F(StatsTest, DropRollsScaleWithTheDropRateAndNeverExceedCertainty) {
 }
 
 TEST_F(StatsTest, ThePickerPreviewsACandidateInPlaceOfTheWornItem) {
-  Player& p = *PlayerMgr::player[0];
+  Player& p = *PlayerMgr::State().player[0];
   auto& armour = world_.loot.category[LootCatalog::CATEGORY_ARMOR].loot;
   armour[0].weight = 10;  // "plate", type armour
   const int light = AddLoot(LootCatalog::CATEGORY_ARMOR, LootDef::ARMOR_TYPE_ARMOR, "light");

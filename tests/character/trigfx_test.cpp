@@ -37,7 +37,8 @@ class TrigFxTest : public TrigTest {
     std::vector<Character*> out;
     const int idx = Loaded::monsterCatalog->GetIdxFromString(name);
     for (int i = 0; i < CharMgr::MAX_CHARS; ++i)
-      if (CharMgr::character[i].exists && CharMgr::character[i].monsterIdx == idx) out.push_back(&CharMgr::character[i]);
+      if (CharMgr::State().character[i].exists && CharMgr::State().character[i].monsterIdx == idx)
+        out.push_back(&CharMgr::State().character[i]);
     return out;
   }
 };
@@ -48,7 +49,7 @@ TEST_F(TrigFxTest, EmittersFireOncePerSixtiethOfTheTriggerClockAtAnyRate) {
     int emits;  // in one second
   } cases[] = {{30, 30}, {60, 60}, {120, 60}};
   for (const Case& k : cases) {
-    PM::Reset();
+    PM::State() = ParticleManagerState();
     Character& h = Hero(Vector2(1000, 1000));
     h.trigs.trigDelta = 0.001f;
     TrigPoint p;
@@ -77,7 +78,7 @@ TEST_F(TrigFxTest, DreadHelmSmokesInTheFirstSecondOfEveryTwo) {
     bool smokes;
   } cases[] = {{0.1f, true}, {0.5f, true}, {0.95f, true}, {1.05f, false}, {1.9f, false}, {2.3f, true}};
   for (const Case& k : cases) {
-    PM::Reset();
+    PM::State() = ParticleManagerState();
     h.trigs.trigDelta = k.clock;
     h.trigs.effects.UpdateDreadHelm(&h, k.clock - 0.02f, p, 10);
     EXPECT_EQ(Live(PM::FORE_ADD, PC::FACEBREATH).size(), k.smokes ? 1u : 0u) << k.clock;
@@ -95,7 +96,7 @@ TEST_F(TrigFxTest, AStepInDeepWaterSplashesAndStillRaisesDust) {
       {-1, 1050, false},    // no water near
   };
   for (const Case& k : cases) {
-    PM::Reset();
+    PM::State() = ParticleManagerState();
     WaterLevel::waterLev = k.water;
     Character& h = Hero(Vector2(500, k.feet));
     h.trigs.effects.MakeStep(&h, Vector2(520, k.feet));
@@ -110,7 +111,7 @@ TEST_F(TrigFxTest, AStepInDeepWaterSplashesAndStillRaisesDust) {
     h.exists = false;
   }
   // In the air nothing happens.
-  PM::Reset();
+  PM::State() = ParticleManagerState();
   WaterLevel::waterLev = 1000;
   Character& h = Hero(Vector2(500, 1050));
   h.state = Character::STATE_AIR;
@@ -149,7 +150,7 @@ TEST_F(TrigFxTest, ATormentorKeepsAtMostSixVictimsThatFollowThePose) {
   EXPECT_EQ(OfKind("tortured").size(), 5u);
   // A kept index whose character is no longer this victim is dropped, not
   // moved: the slot may have been reused by someone else.
-  Character& stolen = CharMgr::character[m.trigs.effects.victims[1]];
+  Character& stolen = CharMgr::State().character[m.trigs.effects.victims[1]];
   stolen.bossParentIdx = -1;
   stolen.loc = Vector2(0, 0);
   m.bossChildCount = 5;
@@ -166,10 +167,10 @@ TEST_F(TrigFxTest, AGasFaceJoinsTheFightAndAnUnknownKindSpawnsNothing) {
   m.charAI.targetIdx = hero.ID;
   // No "gasface" kind yet: nothing spawns, nothing breaks.
   int before = 0;
-  for (int i = 0; i < CharMgr::MAX_CHARS; ++i) before += CharMgr::character[i].exists;
+  for (int i = 0; i < CharMgr::MAX_CHARS; ++i) before += CharMgr::State().character[i].exists;
   KeyframeEnd(m, 10);
   int after = 0;
-  for (int i = 0; i < CharMgr::MAX_CHARS; ++i) after += CharMgr::character[i].exists;
+  for (int i = 0; i < CharMgr::MAX_CHARS; ++i) after += CharMgr::State().character[i].exists;
   EXPECT_EQ(after, before);
 
   AddKind("gasface", 0, MonsterDef::TYPE_MONSTER);
@@ -194,7 +195,7 @@ TEST_F(TrigFxTest, AStompFinishesTheExecutionVictim) {
   // Without a victim the stomp does nothing.
   KeyframeEnd(hero, 10);
   EXPECT_FLOAT_EQ(victim.hp, 80);
-  EXPECT_FLOAT_EQ(PlayerMgr::player[0]->hitVibration, 0);
+  EXPECT_FLOAT_EQ(PlayerMgr::State().player[0]->hitVibration, 0);
 
   hero.grabbingExe = victim.ID;
   victim.grabbedByExe = hero.ID;
@@ -202,7 +203,7 @@ TEST_F(TrigFxTest, AStompFinishesTheExecutionVictim) {
   EXPECT_FLOAT_EQ(victim.hp, 0);
   EXPECT_EQ(hero.grabbingExe, -1);
   EXPECT_EQ(victim.grabbedByExe, -1);
-  EXPECT_FLOAT_EQ(PlayerMgr::player[0]->hitVibration, 1);
+  EXPECT_FLOAT_EQ(PlayerMgr::State().player[0]->hitVibration, 1);
 }
 
 TEST_F(TrigFxTest, AStakeFallOrAHorseFallLeavesAHorseThatCarriesOnTheFight) {
@@ -303,10 +304,11 @@ TEST_F(TrigFxTest, ARuinKnightThrowLeavesTheKnightInItsPoseAndTheThrowerFliesOnA
 TEST_F(TrigFxTest, ABloodsplosionBurstsTheExecutionVictimOrElseTheCharacterItself) {
   TrigPose(10, {Triggers::TRIGGER_BLOODSPLOSION});
   Character& hero = Hero(Vector2(1000, 1000));
-  Player& p = *PlayerMgr::player[0];
+  Player& p = *PlayerMgr::State().player[0];
   auto bits = [] {
     size_t n = 0;
-    for (size_t pool = 0; pool < PM::particleList.size(); ++pool) n += Live(static_cast<int>(pool), PC::BRAIN_BIT).size();
+    for (size_t pool = 0; pool < PM::State().particleList.size(); ++pool)
+      n += Live(static_cast<int>(pool), PC::BRAIN_BIT).size();
     return n;
   };
   // Alone it bursts itself: the gore without the executioner's camera kick.
@@ -354,7 +356,7 @@ TEST_F(TrigFxTest, TheTorchTrailStopsASecondAfterItsLastSetAndItsHeadNeverFades)
 TEST_F(TrigFxTest, TheTorchTrailTakesThePlayersRuneColours) {
   Character& h = Hero(Vector2(1000, 1000));
   Character& m = Spawn("brute", Vector2(1200, 1000));
-  Player& p = *PlayerMgr::player[0];
+  Player& p = *PlayerMgr::State().player[0];
   struct Case {
     bool red, ether;
     Vector3 col;
@@ -378,7 +380,7 @@ TEST_F(TrigFxTest, TheTorchTrailTakesThePlayersRuneColours) {
   // A player with the ether rune throws sparks from the trail's middle.
   p.runes[Rings::RUNE_RED_BLOCK] = false;
   p.runes[Rings::RUNE_BLUE_ETHER] = true;
-  PM::Reset();
+  PM::State() = ParticleManagerState();
   CharTorch torch(&h);
   for (int i = 0; i < 600; ++i) {
     torch.Update(1.0f / 60.0f);
@@ -397,7 +399,7 @@ TEST_F(TrigFxTest, ATorchBurnsDownToTheNextOne) {
   auto& list = world_.loot.category[LootCatalog::CATEGORY_CONSUMABLE].loot;
   list.push_back(d);
   Character& h = Hero(Vector2(1000, 1000));
-  InvLoot& item = PlayerMgr::player[0]->playerInv.inventory[0];
+  InvLoot& item = PlayerMgr::State().player[0]->playerInv.inventory[0];
   item.category = LootCatalog::CATEGORY_CONSUMABLE;
   item.catalogIdx = static_cast<int>(list.size()) - 1;
   item.count = 2;

@@ -45,7 +45,7 @@ class TrigsTest : public TrigTest {
   }
   // Equips into slot `e` from a new inventory entry of player 0.
   void Equip(EquippedLoot& e, int category, int idx, int count = 1) {
-    equip::Equip(*PlayerMgr::player[0], e, category, idx, count);
+    equip::Equip(*PlayerMgr::State().player[0], e, category, idx, count);
   }
 
 };
@@ -67,7 +67,7 @@ TEST_F(TrigsTest, SwingsFireAtTheKeyframeEndAndContinuousIdsOnTicksToo) {
       {12, true, ParticleManager::FORE_ADD, ParticleCatalog::DRAGON_FIRE, 1},
   };
   for (const Case& k : cases) {
-    ParticleManager::Reset();
+    ParticleManager::State() = ParticleManagerState();
     Character& h = Hero(Vector2(1000, 1000));
     if (k.tick) Tick(h, k.pose);
     else KeyframeEnd(h, k.pose);
@@ -80,7 +80,7 @@ TEST_F(TrigsTest, TheHitCarriesTheAttackIdAtTheMirroredTriggerPoint) {
   TrigPose(10, {Triggers::TRIGGER_SLASH_SWORD});
   AddKind("brute", 0, MonsterDef::TYPE_MONSTER);  // a monster with the hero's poses
   for (int face : {Character::FACE_LEFT, Character::FACE_RIGHT}) {
-    ParticleManager::Reset();
+    ParticleManager::State() = ParticleManagerState();
     Character& m = Spawn("brute", Vector2(1000, 1000), -1, Character::TEAM_BAD_GUYS, face);
     KeyframeEnd(m, 10);
     const auto hits = Live(ParticleManager::FORE_NORMAL, ParticleCatalog::HIT);
@@ -95,7 +95,7 @@ TEST_F(TrigsTest, TheHitCarriesTheAttackIdAtTheMirroredTriggerPoint) {
     m.exists = false;
   }
   // A swing with active equipment draws no arc.
-  ParticleManager::Reset();
+  ParticleManager::State() = ParticleManagerState();
   Character& h = Hero(Vector2(1000, 1000));
   KeyframeEnd(h, 10);
   EXPECT_EQ(Live(ParticleManager::FORE_NORMAL, ParticleCatalog::HIT).size(), 1u);
@@ -111,7 +111,7 @@ TEST_F(TrigsTest, TheShotRainsFlashesAreDrawnTheWayTheGunPointsForEitherFacing) 
   AddKind("brute", 0, MonsterDef::TYPE_MONSTER);
   for (int face : {Character::FACE_LEFT, Character::FACE_RIGHT}) {
     SCOPED_TRACE(face == Character::FACE_LEFT ? "facing left" : "facing right");
-    ParticleManager::Reset();
+    ParticleManager::State() = ParticleManagerState();
     Character& m = Spawn("brute", Vector2(1000, 1000), -1, Character::TEAM_BAD_GUYS, face);
     KeyframeEnd(m, 10);
     // The pose's trigger part points along rotation 0: the rain goes along
@@ -157,7 +157,7 @@ TEST_F(TrigsTest, AttackStaminaBySwingGripCharmAndRepeatedParts) {
     KeyframeEnd(h, pose);
     EXPECT_NEAR(80 - h.stamina, k.burn, 1e-3f) << "pose " << pose;
     h.exists = false;
-    PlayerMgr::player[0]->playerInv.inventory = {};
+    PlayerMgr::State().player[0]->playerInv.inventory = {};
     ++pose;
   }
 }
@@ -177,7 +177,7 @@ TEST_F(TrigsTest, CurrencyOverloadCostsTheLevelPriceClampedToTheTable) {
   for (const Case& k : cases) {
     Character& h = Hero(Vector2(1000, 1000));
     Equip(h.equipment.loadout[0][CharEquipment::LOADOUT_CHARM], LootCatalog::CATEGORY_RING, charm);
-    Player& p = *PlayerMgr::player[0];
+    Player& p = *PlayerMgr::State().player[0];
     p.stats.level = k.level;
     p.vesk = k.vesk;
     KeyframeEnd(h, 10);
@@ -212,7 +212,7 @@ TEST_F(TrigsTest, ArrowsUseUpAmmunitionAndFlyPlainWithoutIt) {
   const int entry = slot.invIdx;
   const int expected[] = {Consumables::FLAGS_FIRE_ARROW, Consumables::FLAGS_ARROW};
   for (int want : expected) {
-    ParticleManager::Reset();
+    ParticleManager::State() = ParticleManagerState();
     KeyframeEnd(h, 10);
     const auto arrows = Live(ParticleManager::FORE_NORMAL, ParticleCatalog::ARROW);
     ASSERT_EQ(arrows.size(), 1u);
@@ -220,7 +220,7 @@ TEST_F(TrigsTest, ArrowsUseUpAmmunitionAndFlyPlainWithoutIt) {
     EXPECT_NEAR(arrows[0]->traj.Length(), 1200, 0.1f);
   }
   // The last arrow emptied the inventory entry and the slot.
-  EXPECT_TRUE(PlayerMgr::player[0]->playerInv.inventory[static_cast<size_t>(entry)].Empty());
+  EXPECT_TRUE(PlayerMgr::State().player[0]->playerInv.inventory[static_cast<size_t>(entry)].Empty());
   EXPECT_EQ(slot.catalogIdx, -1);
 }
 
@@ -246,7 +246,7 @@ TEST_F(TrigsTest, DragonFlamesChainThroughMiddlesAndNeverLinkToARecycledSlot) {
   Tick(m, 12);
   const int first = m.trigs.lastFlame;
   ASSERT_GE(first, 0);
-  auto& pool = ParticleManager::particleList[ParticleManager::FORE_ADD].particle;
+  auto& pool = ParticleManager::State().particleList[ParticleManager::FORE_ADD].particle;
   EXPECT_EQ(pool[static_cast<size_t>(first)].aux, -1);
   Tick(m, 12);
   const int second = m.trigs.lastFlame;
@@ -283,7 +283,7 @@ TEST_F(TrigsTest, RapidSpellsStepBackButNeverBelowTheFirstKeyframe) {
     int key, after;
   } cases[] = {{5, 2}, {2, -1}, {0, -1}};
   for (const Case& k : cases) {
-    ParticleManager::Reset();
+    ParticleManager::State() = ParticleManagerState();
     Character& h = Hero(Vector2(1000, 1000));
     auto& lo = h.equipment.loadout[0];
     Equip(lo[CharEquipment::LOADOUT_WEAPON], LootCatalog::CATEGORY_WEAPON, staff);
@@ -298,14 +298,14 @@ TEST_F(TrigsTest, RapidSpellsStepBackButNeverBelowTheFirstKeyframe) {
     EXPECT_EQ(Live(ParticleManager::FORE_ADD, ParticleCatalog::MAGIC_SPELL).size(), 1u);
     EXPECT_FLOAT_EQ(h.buffs.magBalance, -0.2f);
     h.exists = false;
-    PlayerMgr::player[0]->playerInv.inventory = {};
+    PlayerMgr::State().player[0]->playerInv.inventory = {};
   }
   // Without casting reserve nothing happens at all.
   Character& h = Hero(Vector2(1000, 1000));
   Equip(h.equipment.loadout[0][CharEquipment::LOADOUT_WEAPON], LootCatalog::CATEGORY_WEAPON, staff);
   Equip(h.equipment.loadout[0][1], LootCatalog::CATEGORY_MAGIC, rapid);
   h.spCapDmg = 40;
-  ParticleManager::Reset();
+  ParticleManager::State() = ParticleManagerState();
   KeyframeEnd(h, 10);
   EXPECT_TRUE(Live(ParticleManager::FORE_ADD, ParticleCatalog::MAGIC_SPELL).empty());
   EXPECT_FLOAT_EQ(h.buffs.magBalance, 0);
@@ -389,7 +389,7 @@ TEST_F(TrigsTest, BurningBodyPartsEmitOncePerSixtiethOfTheTriggerClock) {
     size_t each;
   } cases[] = {{0.010f, 0.020f, 1}, {0.020f, 0.030f, 0}, {0.030f, 0.040f, 1}};
   for (const Case& k : cases) {
-    ParticleManager::Reset();
+    ParticleManager::State() = ParticleManagerState();
     h.trigs.trigDelta = k.now;
     h.trigs.UpdateTrigs(h.loc, 1, h.face, 0, &h, h.ID, true, -1, 0, k.before, FrameClock::frameTime);
     EXPECT_EQ(Live(ParticleManager::BACK_ADD, ParticleCatalog::FIRE).size(), k.each) << k.before;

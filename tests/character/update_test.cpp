@@ -120,7 +120,7 @@ TEST_F(UpdateTest, BurnStaminaGoesNegativeByAtMostOneActionsCost) {
 TEST_F(UpdateTest, FourHostilesOnScreenHoldASpawnerBackThreeLetItAppear) {
   AddAnimTo(1, "deadin");
   for (int others : {3, 4}) {
-    CharMgr::Init();
+    CharMgr::State() = CharMgrState();
     const Vector2 at(3000, 2000);
     ScrollManager::scroll = at;  // the spawner stands mid-screen
     for (int i = 0; i < others; ++i) Spawn("soldier", at + Vector2(100.0f * static_cast<float>(i), 0));
@@ -155,8 +155,8 @@ TEST_F(UpdateTest, ASpawnerOffScreenWaits) {
 // projection is left as it was.
 TEST_F(UpdateTest, ASpawnerInTheCoopPartnersViewCountsDown) {
   const Vector2 at(6000, 3000);
-  Player& main = *PlayerMgr::player[0];
-  Player& partner = *PlayerMgr::player[1];
+  Player& main = *PlayerMgr::State().player[0];
+  Player& partner = *PlayerMgr::State().player[1];
   main.camMgr.scroll = ScrollManager::scroll = Vector2(0, 0);
   main.camMgr.zoom = partner.camMgr.zoom = ScrollManager::zoom;
   partner.camMgr.scroll = at;
@@ -184,7 +184,7 @@ TEST_F(UpdateTest, RidingAPipeShakesTheRidingPlayersCamera) {
   Character& h = Hero(in);
   Character& m = Spawn("soldier", in + Vector2(128, 0));
   m.aggrod = true;
-  Player& p = *PlayerMgr::player[0];
+  Player& p = *PlayerMgr::State().player[0];
   struct Case {
     float before, after;
   } cases[] = {{0, 0.25f}, {0.6f, 0.6f}};
@@ -198,7 +198,7 @@ TEST_F(UpdateTest, RidingAPipeShakesTheRidingPlayersCamera) {
   }
   m.update.Update(1.0f / 60);
   EXPECT_EQ(m.anim.animName, "tunnel") << "the pipe carries monsters too";
-  EXPECT_FLOAT_EQ(PlayerMgr::player[1]->camMgr.quake.quake, 0) << "no one else's camera";
+  EXPECT_FLOAT_EQ(PlayerMgr::State().player[1]->camMgr.quake.quake, 0) << "no one else's camera";
 }
 
 TEST_F(UpdateTest, ABossWithChildrenShowsHalfPlusTheirHealthThenDropsBelowHalf) {
@@ -240,7 +240,7 @@ TEST_F(UpdateTest, ATripwireIgnoresAWalkerAndFiresForARunner) {
   AddAnimTo(1, "fire");
   AddAnimTo(0, "walk");
   for (const char* gait : {"walk", "run"}) {
-    CharMgr::Init();
+    CharMgr::State() = CharMgrState();
     Character& wire = Spawn("tripwire", Vector2(3000, kFloorY));
     wire.flag = "gate";
     Character& guard = Spawn("soldier", Vector2(3500, kFloorY));
@@ -535,7 +535,7 @@ TEST_F(UpdateTest, ShrinesRecordTheRespawnPointAndKeepTheirPeople) {
   Character& h = LoadedHero(0);
   h.loc.X = 39 * 64 + 60;
   h.keys.keyRightRun = true;
-  Player& p = *PlayerMgr::player[0];
+  Player& p = *PlayerMgr::State().player[0];
   for (int i = 0; i < 30 && shrines_.GetIvrenholdIn(&h) < 0; ++i) h.update.Update(1.0f / 60);
   ASSERT_EQ(shrines_.GetIvrenholdIn(&h), 0);
   EXPECT_LT(p.ivrenholdRespawnLoc.X, 40 * 64);
@@ -564,6 +564,7 @@ TEST_F(UpdateTest, ShrinesRecordTheRespawnPointAndKeepTheirPeople) {
 TEST_F(UpdateTest, ASwooshShedsSparksOfTheWeaponsElement) {
   ParticleCatalog::Init();
   ParticleManager::Init();
+  ParticleManager::State() = ParticleManagerState();
   ParticleManager::swooshData[2] = {Vector3(0, 0, 0), Vector3(0.5f, 0.1f, 0), Vector3(1, 0.2f, 0), Vector3(1.5f, 0, 0)};
   struct Case {
     const char* what;
@@ -574,7 +575,7 @@ TEST_F(UpdateTest, ASwooshShedsSparksOfTheWeaponsElement) {
                {"poison: alpha", CharBuffs::CHAR_BUFF_POISON, ParticleManager::FORE_NORMAL},
                {"dark: subtractive", CharBuffs::CHAR_BUFF_DARK, ParticleManager::FORE_SUB}};
   for (const Case& k : cases) {
-    ParticleManager::Reset();
+    ParticleManager::State() = ParticleManagerState();
     Character& h = LoadedHero(0);
     if (k.buff > -1) h.buffs.charbuffs[static_cast<size_t>(k.buff)].totalVal = 10;
     h.draw.swooshDraw = 34;
@@ -584,13 +585,13 @@ TEST_F(UpdateTest, ASwooshShedsSparksOfTheWeaponsElement) {
     EXPECT_EQ(h.draw.swooshDraw, -1) << k.what << ": the request is used up";
     for (int pool = 0; pool < ParticleManager::TOTAL_LISTS; ++pool) {
       int sparks = 0;
-      for (const Particle& q : ParticleManager::particleList[static_cast<size_t>(pool)].particle)
+      for (const Particle& q : ParticleManager::State().particleList[static_cast<size_t>(pool)].particle)
         sparks += q.exists && q.type == 40 ? 1 : 0;
       EXPECT_EQ(sparks, pool == k.pool ? 4 : 0) << k.what << ", pool " << pool;
     }
     h.exists = false;
   }
-  ParticleManager::Reset();
+  ParticleManager::State() = ParticleManagerState();
 }
 
 TEST_F(UpdateTest, TheNooseClockRunsFromOneAndIsSpentAtTwo) {
@@ -708,7 +709,7 @@ TEST_F(UpdateTest, EnteringAShunningShrineStartsItsDesecration) {
     Character& h = LoadedHero(0);
     h.loc.X = 39 * 64 + 60;
     h.keys.keyRightRun = true;
-    Player& p = *PlayerMgr::player[0];
+    Player& p = *PlayerMgr::State().player[0];
     p.creedLevel = {};
     p.creedStanding = {};
     p.creedLevel[static_cast<size_t>(k.creed)] = k.level;

@@ -193,7 +193,7 @@ TEST_F(ConversationTest, StockByCreedLevelAndTheMainPlayersFlags) {
 }
 
 TEST_F(ConversationTest, CoopPlayerSeesStockTheMainPlayerUnlocked) {
-  PlayerMgr::player[1]->Activate(1);
+  PlayerMgr::State().player[1]->Activate(1);
   GameState::coopPlayerIdx = 1;
   P(0).SetFlag("key");
   Install({TextNode("talk")});
@@ -247,7 +247,7 @@ TEST_F(ConversationTest, ServiceReturnsToItsNodeOrEndsTheConversation) {
 TEST_F(ConversationTest, KeywordsThatOpenNoLevelCloseTheConversation) {
   Install({TextNode("talk")});
   Character& npc = Spawn("hero", Vector2(300, 200), -1, Character::TEAM_GOOD_GUYS);
-  PlayerMgr::player[1]->Activate(1);
+  PlayerMgr::State().player[1]->Activate(1);
   struct Case {
     std::vector<std::string> script;
     bool coop;

@@ -134,7 +134,7 @@ TEST_F(DialogMenuTest, NavigationWrapsAndLockedOptionsRefuseAccept) {
 }
 
 TEST_F(DialogMenuTest, CancelReachesTheCurrentIdleLevelOfEachPlayerAndNotAHijackingOne) {
-  PlayerMgr::player[1]->Activate(1);
+  PlayerMgr::State().player[1]->Activate(1);
   GameState::coopPlayerIdx = 1;
   RecordingLevel& a = Record(DialogMenuMgr::LEVEL_STORE, -1, 0);
   RecordingLevel& b = Record(DialogMenuMgr::LEVEL_STORE, -1, 1);
@@ -219,7 +219,7 @@ TEST_F(DialogMenuTest, OptionAskingForAnItemIsLockedUntilAStackOfItIsHeld) {
 TEST_F(DialogMenuTest, CoopBoxesSitOnTheOwnersHalf) {
   const Rectangle box(100, 50, 200, 80);
   EXPECT_EQ(DialogMenuMgr::CoopAdjustRect(box, &P(0)), box);
-  PlayerMgr::player[1]->Activate(1);
+  PlayerMgr::State().player[1]->Activate(1);
   GameState::coopPlayerIdx = 1;
   const float w = ScrollManager::totalScreenSize.X;
   const Rectangle left = DialogMenuMgr::CoopAdjustRect(box, &P(0));

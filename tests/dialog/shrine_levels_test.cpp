@@ -293,7 +293,7 @@ TEST_F(ShrineLevelsTest, RegroupBellAsksTheCoopPlayerAndStartsNoJourney) {
   // player with the co-op bell's picture; ringing it travels nowhere.
   LootDef& coopBell = AddLootDef(LootCatalog::CATEGORY_CONSUMABLE, "bell_coop", 0, Consumables::FLAGS_COOP_BELL);
   coopBell.values[0] = 57;
-  PlayerMgr::player[1]->Activate(1);
+  PlayerMgr::State().player[1]->Activate(1);
   GameState::coopPlayerIdx = 1;
   Hero(Vector2(300, 200));
   Character& partnerChar = Spawn("hero", Vector2(340, 200), 1, Character::TEAM_GOOD_GUYS);
@@ -310,7 +310,7 @@ TEST_F(ShrineLevelsTest, RegroupBellAsksTheCoopPlayerAndStartsNoJourney) {
   Settle(1);
   bell.selected = 0;
   bell.Select(&P(1));
-  EXPECT_EQ(CharMgr::character[partner].draw.consumableIdx, 57);
+  EXPECT_EQ(CharMgr::State().character[partner].draw.consumableIdx, 57);
   EXPECT_FLOAT_EQ(P(0).fastTravelFrame, 0);
   EXPECT_FLOAT_EQ(P(1).fastTravelFrame, 0);
   for (int f = 0; f < 120 && Menus(1).active; ++f) Frame(1);

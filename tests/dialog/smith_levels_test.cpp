@@ -298,7 +298,7 @@ TEST_F(SmithLevelsTest, ChangeShowsItsRevealTheWorkersCraftAndTheTopLevelsAchiev
   }
   const int worker = CharMgr::AddCharacter("hero", Vector2(500, 200), Character::FACE_RIGHT, -1, 0);
   ASSERT_GE(worker, 0);
-  CharMgr::character[worker].ivrenholdIdx = 0;
+  CharMgr::State().character[worker].ivrenholdIdx = 0;
   shrines.ivrenholds[0]->ivrenholdChar[0].charIdx = worker;
 
   struct Case {
@@ -332,7 +332,7 @@ TEST_F(SmithLevelsTest, ChangeShowsItsRevealTheWorkersCraftAndTheTopLevelsAchiev
     P().vesk = c.vesk;
     P().draw.upgradeFrame = 0;
     P().dialog.npcIdx = worker;
-    CharMgr::character[worker].anim.SetAnimation("idle");
+    CharMgr::State().character[worker].anim.SetAnimation("idle");
     auto data = online::NewMemoryData();
     S::Start(online::CreateMemoryStore(data), online::Identity{1, "one"}, false);
     Open(c.mode);
@@ -351,7 +351,7 @@ TEST_F(SmithLevelsTest, ChangeShowsItsRevealTheWorkersCraftAndTheTopLevelsAchiev
     EXPECT_EQ(d.prevLoot.upgrade, c.level) << c.craft << " " << c.level;
     EXPECT_EQ(d.nextLoot.name, c.result) << c.craft << " " << c.level;
     EXPECT_EQ(d.nextLoot.upgrade, c.after) << c.craft << " " << c.level;
-    EXPECT_EQ(CharMgr::character[worker].anim.animName, c.craft) << c.level;
+    EXPECT_EQ(CharMgr::State().character[worker].anim.animName, c.craft) << c.level;
     std::set<std::string> held;
     std::string error;
     ASSERT_TRUE(online::CreateMemoryStore(data)->ReadAchievements(1, held, error)) << error;

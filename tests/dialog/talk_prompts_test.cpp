@@ -151,7 +151,7 @@ TEST_F(PromptTest, CharactersInReachChooseTheirPrompt) {
       {"npc", "wisewoman", "idle", Character::FACE_LEFT, false, {{PP::PROMPT_IVRENHOLD_BUY, PP::MSG_TALK}}},
   };
   for (const Case& c : cases) {
-    CharMgr::Init();
+    CharMgr::State() = CharMgrState();
     Character& hero = Hero(Vector2(300, 200));
     hero.face = Character::FACE_RIGHT;
     P().runes[0] = c.rune;
@@ -186,7 +186,7 @@ TEST_F(PromptTest, ShrineClaimHintsByWhatTheHeroHolds) {
   IvrenholdMgr shrines;
   MapMgr::ivrenholdMgr = &shrines;
   for (const Case& c : cases) {
-    CharMgr::Init();
+    CharMgr::State() = CharMgrState();
     P().playerInv.Reset();
     P().creedLevel = {};
     P().creedLevel[3] = 1;
@@ -218,7 +218,7 @@ TEST_F(PromptTest, StaggeredAndDownedFoesOfferExecutionAndStomp) {
            {"downed", false, {}},
            {"idle", false, {}},
        }) {
-    CharMgr::Init();
+    CharMgr::State() = CharMgrState();
     Character& hero = Hero(Vector2(300, 200));
     hero.face = Character::FACE_RIGHT;
     Character& foe = Spawn("soldier", Vector2(420, 200));
@@ -235,7 +235,7 @@ TEST_F(PromptTest, StaggeredAndDownedFoesOfferExecutionAndStomp) {
 
 TEST_F(PromptTest, DoorsShowTheirTypeButSecretDoorsShowNothing) {
   for (int type = 0; type <= 6; ++type) {
-    CharMgr::Init();
+    CharMgr::State() = CharMgrState();
     Hero(Vector2(300, 200));
     TriggerMgr::State().triggerCount = 1;
     Trigger& t = TriggerMgr::State().trigger[0];
@@ -263,7 +263,7 @@ TEST_F(PromptTest, DoorBeatsPickupBeatsChestAndThePickupPromptStandsAboveIt) {
        std::vector<Case>{{"chest alone", false, false, {{PP::PROMPT_OPEN, PP::MSG_OPEN_CHEST}}},
                          {"pickup and chest", false, true, {{PP::PROMPT_PICK_UP, 0}}},
                          {"door, pickup and chest", true, true, {{PP::PROMPT_DOOR, Trigger::TYPE_DOOR}}}}) {
-    CharMgr::Init();
+    CharMgr::State() = CharMgrState();
     PickupMgr::State() = PickupMgrState{};
     TriggerMgr::State().triggerCount = 0;
     Character& hero = Hero(Vector2(300, 200));
@@ -300,7 +300,7 @@ TEST_F(PromptTest, ABottleInReachShowsTheOpenPromptAboveTheBottle) {
       {"a chest beats the bottle", 360, true, {{PP::PROMPT_OPEN, PP::MSG_OPEN_CHEST}}},
   };
   for (const Case& c : cases) {
-    CharMgr::Init();
+    CharMgr::State() = CharMgrState();
     Character& hero = Hero(Vector2(300, 200));
     hero.face = Character::FACE_RIGHT;
     if (c.chest)
@@ -352,12 +352,12 @@ TEST_F(TalkBoxTest, PoemByCreedAndEnding) {
     for (bool good : {true, false}) {
       dialog_.locStrings[size_t(good ? c.good : c.other)].locStr[0] = "a/b/c/d/e";
       EndGameMgr::SetText(P(), good);
-      EXPECT_EQ(EndGameMgr::poem[0], "a") << c.creed;
-      EXPECT_EQ(EndGameMgr::poem[3], "d") << c.creed;
+      EXPECT_EQ(EndGameMgr::State().poem[0], "a") << c.creed;
+      EXPECT_EQ(EndGameMgr::State().poem[3], "d") << c.creed;
       dialog_.locStrings[size_t(good ? c.good : c.other)].locStr[0] = "x";
       EndGameMgr::SetText(P(), good);
-      EXPECT_EQ(EndGameMgr::poem[0], "x") << c.creed;
-      EXPECT_EQ(EndGameMgr::poem[1], "") << c.creed;
+      EXPECT_EQ(EndGameMgr::State().poem[0], "x") << c.creed;
+      EXPECT_EQ(EndGameMgr::State().poem[1], "") << c.creed;
     }
   }
 }
@@ -391,7 +391,7 @@ TEST_F(TalkBoxTest, GoodEndingStartsAtTheTriggerHeight) {
   hero.loc.Y = Player::END_GAME_TRIGGER + 10;
   P().Update(kDt, kDt);
   EXPECT_GT(GameState::State().endGameMusicFrame, 0);
-  EXPECT_TRUE(EndGameMgr::goodEndGame);
+  EXPECT_TRUE(EndGameMgr::State().goodEndGame);
   GameState::State().endGameMusicFrame = 0;
 }
 
@@ -401,7 +401,7 @@ TEST_F(TalkBoxTest, WispAlphaStaysWithinZeroAndOne) {
   EndGameMgr::SetText(P(), true);
   for (int f = 0; f < 600; ++f) {
     EndGameMgr::UpdateWisps();
-    for (const EndGameWisp& w : EndGameMgr::endGameWisp) {
+    for (const EndGameWisp& w : EndGameMgr::State().endGameWisp) {
       ASSERT_GE(w.GetAlpha(), 0) << w.frame;
       ASSERT_LE(w.GetAlpha(), 1) << w.frame;
     }

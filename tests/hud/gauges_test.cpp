@@ -53,7 +53,7 @@ TEST_F(HudTest, StatusGaugesStackTheirRowsAndShowBuildUpAndBalance) {
     if (k.poisonBuild > 0) b.SetBuff(B::CHAR_DEBUFF_POISON, 20, k.poisonBuild);
     if (k.drunkBuild > 0) b.SetBuff(B::CHAR_DEBUFF_DRUNK, 20, k.drunkBuild);
     b.magBalance = k.balance;
-    const auto q = Drawn([&] { b.DrawPlayer(*PlayerMgr::player[0], 1); });
+    const auto q = Drawn([&] { b.DrawPlayer(*PlayerMgr::State().player[0], 1); });
     for (const auto& w : k.want) {
       const Bar bar = FindBar(q, w.color);
       ASSERT_TRUE(bar.found) << "row " << w.row;
@@ -66,7 +66,7 @@ TEST_F(HudTest, StatusGaugesStackTheirRowsAndShowBuildUpAndBalance) {
     }
   }
   B idle;
-  EXPECT_TRUE(Drawn([&] { idle.DrawPlayer(*PlayerMgr::player[0], 1); }).empty());
+  EXPECT_TRUE(Drawn([&] { idle.DrawPlayer(*PlayerMgr::State().player[0], 1); }).empty());
 }
 
 }  // namespace

@@ -35,16 +35,16 @@ class ModalTest : public HudTest {
     FrameClock::realTime = dt;
     FrameClock::frameTime = 0;
     HUD::UpdateModalDialog();
-    for (Player* p : PlayerMgr::player) p->keyAccept = false;
+    for (Player* p : PlayerMgr::State().player) p->keyAccept = false;
   }
-  static void Accept(int player) { PlayerMgr::player[player]->keyAccept = true; }
+  static void Accept(int player) { PlayerMgr::State().player[player]->keyAccept = true; }
   // Runs frames until the front box has faded in.
   static void FadeIn() {
     for (int i = 0; i < 6; ++i) Frame();
   }
   static void SplitPlay() {
     GameState::coopPlayerIdx = 1;
-    PlayerMgr::player[1]->active = true;
+    PlayerMgr::State().player[1]->active = true;
   }
 };
 
@@ -132,7 +132,7 @@ TEST_F(ModalTest, BoxPlacementTable) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     GameState::coopPlayerIdx = c.coop ? 1 : -1;
-    PlayerMgr::player[1]->active = c.coop;
+    PlayerMgr::State().player[1]->active = c.coop;
     ModalDialog box(c.owner, T("Title"), T("two lines of text that wrap past the width"));
     ASSERT_EQ(box.infos.size(), 2u);
     const Rectangle r = box.GetRect(1920, 1080, 1);
@@ -151,17 +151,17 @@ TEST_F(ModalTest, ClickInsideTheBoxQueuesThePointingPlayersAccept) {
   MouseMgr::mLoc = Vector2(960, 540);
   ClearDraws();
   HUD::DrawModalDialog();
-  EXPECT_TRUE(PlayerMgr::player[0]->keyQueueAccept);
+  EXPECT_TRUE(PlayerMgr::State().player[0]->keyQueueAccept);
   // The box: a style-4 panel at the box's alpha.
   const auto q = Quads();
   ASSERT_GE(q.size(), 9u);
   EXPECT_EQ(q[0].Source(), Rectangle(0, 1536, 32, 32));
   EXPECT_FALSE(SpriteTools::sprite->InBegin());
 
-  PlayerMgr::player[0]->keyQueueAccept = false;
+  PlayerMgr::State().player[0]->keyQueueAccept = false;
   MouseMgr::mLoc = Vector2(10, 10);  // outside
   HUD::DrawModalDialog();
-  EXPECT_FALSE(PlayerMgr::player[0]->keyQueueAccept);
+  EXPECT_FALSE(PlayerMgr::State().player[0]->keyQueueAccept);
 }
 
 // --- the HUD pass ----------------------------------------------------------------
@@ -227,7 +227,7 @@ TEST_F(HudTest, SavingIconAndStorageWheel) {
 }
 
 TEST_F(HudTest, HudPassFadesAndStops) {
-  Player& p = *PlayerMgr::player[0];
+  Player& p = *PlayerMgr::State().player[0];
   auto blackPlates = [] {
     std::vector<Quad> out;
     for (const Quad& q : Quads())
@@ -264,7 +264,7 @@ class BossBarTest : public HudTest {
  protected:
   void SetUp() override {
     HudTest::SetUp();
-    CharMgr::Init();
+    CharMgr::State() = CharMgrState();
     MonsterDef plain, ghost, knight;
     plain.hp = 1000;
     ghost.hp = knight.hp = 1000;
@@ -272,11 +272,11 @@ class BossBarTest : public HudTest {
     knight.ai = MonsterDef::AI_RUIN_KNIGHT;
     catalog_.catalog = {plain, ghost, knight};
     Loaded::monsterCatalog = &catalog_;
-    Character& hero = CharMgr::character[0];
+    Character& hero = CharMgr::State().character[0];
     hero.exists = true;
     hero.playerIdx = 0;
     hero.loc = Vector2(100, 100);
-    PlayerMgr::player[0]->charIdx = 0;
+    PlayerMgr::State().player[0]->charIdx = 0;
     Arena& a = TriggerMgr::State().arena[0];
     a = Arena();
     a.loc = Vector2(100, 100);
@@ -287,7 +287,7 @@ class BossBarTest : public HudTest {
   }
   // A boss in arena slot `slot`: pool slot 1 + slot, of monster kind `kind`.
   Character& Boss(int slot, int kind, float hp, float ghostHp) {
-    Character& c = CharMgr::character[1 + slot];
+    Character& c = CharMgr::State().character[1 + slot];
     c.exists = true;
     c.boss = true;
     c.monsterIdx = kind;
@@ -333,7 +333,7 @@ TEST_F(BossBarTest, OneBarPerBossSkippingGhostsAndLaterRuinKnights) {
 TEST_F(BossBarTest, TheHolderOfLostVeskGetsPointers) {
   Character& boss = Boss(0, 0, 500, 500);
   boss.origVec = Vector2(300, 400);
-  Player& p = *PlayerMgr::player[0];
+  Player& p = *PlayerMgr::State().player[0];
   p.active = true;
   p.veskOwnerVec = Vector2(300, 400);
   std::vector<Quad> arrows;

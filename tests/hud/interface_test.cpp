@@ -422,7 +422,7 @@ TEST_F(HudTest, StatusIconRowAndFlip) {
 // --- count picker arrows --------------------------------------------------------------
 
 TEST_F(HudTest, QuantityArrowClickQueuesTheMatchingOption) {
-  Player& p = *PlayerMgr::player[0];
+  Player& p = *PlayerMgr::State().player[0];
   InputMgr::inputProfile[0].keyMouseEnable = true;
   MouseMgr::isActive = true;
   MouseMgr::mLoc = Vector2(205, 98);  // inside the 32 px button around (200, 100)
@@ -451,7 +451,7 @@ TEST_F(HudTest, QuantityArrowClickQueuesTheMatchingOption) {
 // at 0.38 x scale and never turned about (a negative scale draws it mirrored
 // through its centre); the growing second arrow stays under 1.375 x that.
 TEST_F(HudTest, QuantityArrowStaysWithinItsCellThroughAClickFlash) {
-  Player& p = *PlayerMgr::player[0];
+  Player& p = *PlayerMgr::State().player[0];
   Texture2D font(headless_->Device(), 2048, 2048);
   Text::texture = &font;
   InputMgr::inputProfile[0].keyMouseEnable = true;

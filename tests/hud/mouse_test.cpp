@@ -267,7 +267,7 @@ TEST_F(MouseTest, CursorPlacementAndFade) {
   ClearDraws();
   MouseMgr::Draw();
   EXPECT_TRUE(Quads().empty());
-  PlayerMgr::player[0]->playerInv.active = true;
+  PlayerMgr::State().player[0]->playerInv.active = true;
   MouseMgr::Draw();
   EXPECT_EQ(Quads().size(), 1u);
 
@@ -279,12 +279,12 @@ TEST_F(MouseTest, CursorPlacementAndFade) {
 }
 
 TEST_F(MouseTest, AimingCursorPointsFromTheCharacter) {
-  CharMgr::Init();
-  Character& c = CharMgr::character[5];
+  CharMgr::State() = CharMgrState();
+  Character& c = CharMgr::State().character[5];
   c.exists = true;
   c.aiming = true;
   c.draw.drawCenter = Vector2(200, 300);
-  PlayerMgr::player[0]->charIdx = 5;
+  PlayerMgr::State().player[0]->charIdx = 5;
   GameState::gameState = GameState::GAME_STATE_PLAYING;
   ConfigMgr::mouseControl = ConfigMgr::MOUSE_CONTROL_ON;
   MouseMgr::isActive = true;
@@ -299,7 +299,7 @@ TEST_F(MouseTest, AimingCursorPointsFromTheCharacter) {
   EXPECT_NEAR(centre.X, 200, 1e-3f);
   EXPECT_NEAR(centre.Y, 400, 1e-3f);
   ConfigMgr::mouseControl = ConfigMgr::MOUSE_CONTROL_OFF;
-  CharMgr::Shutdown();
+  CharMgr::State() = CharMgrState();
 }
 
 }  // namespace

@@ -214,7 +214,7 @@ class PlayerHud : public HudTest {
  protected:
   void SetUp() override {
     HudTest::SetUp();
-    CharMgr::Init();
+    CharMgr::State() = CharMgrState();
     LootDef ring(LootCatalog::CATEGORY_RING);
     ring.type = Rings::TYPE_RING;
     ring.flags = Rings::RING_VESK_SEEK;
@@ -222,7 +222,7 @@ class PlayerHud : public HudTest {
     LootDef potion(LootCatalog::CATEGORY_CONSUMABLE);
     catalog_.category[LootCatalog::CATEGORY_CONSUMABLE].loot.push_back(potion);
     Loaded::lootCatalog = &catalog_;
-    hero_ = &CharMgr::character[0];
+    hero_ = &CharMgr::State().character[0];
     hero_->exists = true;
     hero_->playerIdx = 0;
     hero_->loc = Vector2(1000, 1000);
@@ -232,7 +232,7 @@ class PlayerHud : public HudTest {
     ScrollManager::scroll = hero_->loc;
     ScrollManager::UpdateCannedValues();
   }
-  static Player& P() { return *PlayerMgr::player[0]; }
+  static Player& P() { return *PlayerMgr::State().player[0]; }
   void WearSeekingRing() { equip::Equip(P(), hero_->equipment.ring[0], LootCatalog::CATEGORY_RING, 0); }
   static std::vector<Quad> WithColor(const std::vector<Quad>& q, Color c) {
     std::vector<Quad> out;
@@ -264,7 +264,7 @@ TEST_F(PlayerHud, HealthBarShowsFillPendingLossAndCapacityLoss) {
   for (bool coop : {false, true}) {
     SCOPED_TRACE(coop ? "mirrored" : "single");
     if (coop) {
-      PlayerMgr::player[1]->active = true;
+      PlayerMgr::State().player[1]->active = true;
       GameState::coopPlayerIdx = 0;  // the hero's HUD is the mirrored one
       GameState::mainPlayerIdx = 1;
     }
@@ -362,17 +362,17 @@ TEST_F(PlayerHud, SteadyFramesAllocateNothingAloneOrInCoop) {
   for (bool coop : {false, true}) {
     SCOPED_TRACE(coop ? "co-op" : "single");
     if (coop) {
-      Character& other = CharMgr::character[1];
+      Character& other = CharMgr::State().character[1];
       other.exists = true;
       other.playerIdx = 1;
       other.loc = hero_->loc + Vector2(3000, 0);  // off screen: the bubble
-      PlayerMgr::player[1]->charIdx = 1;
-      PlayerMgr::player[1]->active = true;
+      PlayerMgr::State().player[1]->charIdx = 1;
+      PlayerMgr::State().player[1]->active = true;
       GameState::coopPlayerIdx = 1;
     }
     auto frame = [&] {
       for (int i = 0; i < (coop ? 2 : 1); ++i) {
-        Player& p = *PlayerMgr::player[i];
+        Player& p = *PlayerMgr::State().player[i];
         p.draw.Update(p, 1.0f / 60);
         p.draw.Draw(p);
       }

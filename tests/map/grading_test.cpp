@@ -99,7 +99,7 @@ class PortalTest : public ::testing::Test {
     map_.AllocGrid(20, 40);
     for (int x = 0; x < 20; ++x)
       for (int y = 0; y < 40; ++y) map_.GetCell(x, y).layer = x < 10 ? 0 : 3;
-    p_ = PlayerMgr::player[0];
+    p_ = PlayerMgr::State().player[0];
     p_->active = true;
     p_->camMgr.scroll = Vector2(10 * 64, 20 * 32);
   }
@@ -160,7 +160,7 @@ class GradingTest : public ::testing::Test {
     WorldReset::Reset();
     MapMgr::Init(nullptr);
     PlayerMgr::Init();
-    p_ = PlayerMgr::player[0];
+    p_ = PlayerMgr::State().player[0];
     BloomParams::ResetParameters();
     GameState::State().flashingEndFrame = GameState::State().newGameFrame = 0;
     MapMgr::State().lightningFrame = 5;

@@ -199,7 +199,7 @@ TEST_F(MapDrawTest, PassOrderBlendSwitchesAndCulling) {
   Texture2D plate(headless_->Device(), 4, 4);
   MapMgr::mapBack[0] = &plate;
   Effect grading(headless_->Device(), "fx/bloomtintgrain", EFFECT_SOURCE);
-  Player* p = PlayerMgr::player[0];
+  Player* p = PlayerMgr::State().player[0];
   Gfx().recordDraws = true;
 
   SpriteTools::BeginPMAlpha();
@@ -354,17 +354,17 @@ TEST_F(MapDrawTest, AnOffScreenTorchAddsLightsButNoSmoke) {
   map_->Update(0.04f);
   EXPECT_EQ(map_->segEmissions, 1);
   // Indoors the emitters look at the indoor mid layer instead.
-  PlayerMgr::player[0]->camMgr.indoors = 1;
+  PlayerMgr::State().player[0]->camMgr.indoors = 1;
   map_->Update(0.04f);
   EXPECT_EQ(map_->segEmissions, 1);
 }
 
 TEST_F(MapDrawTest, CoopEmitterPassLooksThroughEachCameraAndRestoresTheProjection) {
   Add(Layer::O_MID, Vector2(12000, 800), CELL_TORCH);  // chunk 3: seen only by the co-op camera
-  PlayerMgr::player[1]->camMgr.scroll = Vector2(12000, 800);
-  PlayerMgr::player[1]->camMgr.zoom = -10;
-  PlayerMgr::player[0]->camMgr.scroll = SCROLL;
-  PlayerMgr::player[0]->camMgr.zoom = -10;
+  PlayerMgr::State().player[1]->camMgr.scroll = Vector2(12000, 800);
+  PlayerMgr::State().player[1]->camMgr.zoom = -10;
+  PlayerMgr::State().player[0]->camMgr.scroll = SCROLL;
+  PlayerMgr::State().player[0]->camMgr.zoom = -10;
   map_->delta = 0.01f;
   map_->Update(0.04f);
   EXPECT_EQ(map_->segEmissions, 0);
@@ -379,7 +379,7 @@ TEST_F(MapDrawTest, CoopEmitterPassLooksThroughEachCameraAndRestoresTheProjectio
 
 TEST(MapBackPlate, PlateColourAndTransition) {
   PlayerMgr::Init();
-  CamMgr& cam = PlayerMgr::player[0]->camMgr;
+  CamMgr& cam = PlayerMgr::State().player[0]->camMgr;
   struct Case {
     const char* name;
     int cur, prev;
@@ -403,7 +403,7 @@ TEST(MapBackPlate, PlateColourAndTransition) {
     cam.prevLayer = c.prev;
     cam.layerTransitionFrame = c.progress;
     MapMgr::State().lightningFrame = c.lightning;
-    const MapMgr::BackPlate bp = MapMgr::GetBackPlate(PlayerMgr::player[0], 1);
+    const MapMgr::BackPlate bp = MapMgr::GetBackPlate(PlayerMgr::State().player[0], 1);
     EXPECT_EQ(bp.plate, c.plate);
     EXPECT_NEAR(bp.r, c.grey, 1e-5);
     EXPECT_NEAR(bp.b, c.grey, 1e-5);
@@ -426,7 +426,7 @@ TEST_F(MapDrawTest, ASteadyFrameAllocatesNothing) {
       const Vector2 at = WorldAt(l, Vector2(static_cast<float>(i * 50), static_cast<float>(100 + (i % 9) * 100)));
       Add(l, at, i % CELL_COUNT);
     }
-  Player* p = PlayerMgr::player[0];
+  Player* p = PlayerMgr::State().player[0];
   auto frame = [&] {
     map_->Update(1.0f / 30);
     SpriteTools::BeginPMAlpha();

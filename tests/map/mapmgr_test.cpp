@@ -74,7 +74,7 @@ class MapMgrTest : public chartest::CharTest {
     CharTest::TearDown();
   }
 
-  static Player& Main() { return *PlayerMgr::player[0]; }
+  static Player& Main() { return *PlayerMgr::State().player[0]; }
   static void Look(Vector2 at) { Main().camMgr.scroll = at; }
 
   int AddRecord(const std::string& kind, Vector2 at, const std::string& script = "", int facing = 0) {
@@ -92,8 +92,8 @@ class MapMgrTest : public chartest::CharTest {
     Character* found = nullptr;
     int n = 0;
     for (int c = 0; c < CharMgr::MAX_CHARS; ++c)
-      if (CharMgr::character[c].exists && CharMgr::character[c].mapIdx == i) {
-        found = &CharMgr::character[c];
+      if (CharMgr::State().character[c].exists && CharMgr::State().character[c].mapIdx == i) {
+        found = &CharMgr::State().character[c];
         ++n;
       }
     EXPECT_LE(n, 1) << "record " << i << " has " << n << " live characters";
@@ -107,7 +107,7 @@ class MapMgrTest : public chartest::CharTest {
   static int CountKind(const std::string& kind) {
     int n = 0;
     for (int c = 0; c < CharMgr::MAX_CHARS; ++c)
-      n += CharMgr::character[c].exists && CharMgr::character[c].GetDef()->name == kind ? 1 : 0;
+      n += CharMgr::State().character[c].exists && CharMgr::State().character[c].GetDef()->name == kind ? 1 : 0;
     return n;
   }
   static void Stream() { MapMgr::State().reserveEntities.Update(); }
@@ -243,8 +243,8 @@ TEST_F(MapMgrTest, WhatStaysLiveOutsideTheBlock) {
   Character* h = LiveOf(holder);
   Character* v = LiveOf(held);
   ASSERT_TRUE(h && v && LiveOf(boss) && LiveOf(plain));
-  h->grabbing = static_cast<int>(v - CharMgr::character);
-  v->grabbedBy = static_cast<int>(h - CharMgr::character);
+  h->grabbing = static_cast<int>(v - CharMgr::State().character.get());
+  v->grabbedBy = static_cast<int>(h - CharMgr::State().character.get());
   // The camera goes four chunks right; the hero stays in the arena.
   Look(Chunk(5, 1));
   Stream();
@@ -252,7 +252,7 @@ TEST_F(MapMgrTest, WhatStaysLiveOutsideTheBlock) {
   EXPECT_NE(LiveOf(holder), nullptr) << "a character holding someone stays";
   EXPECT_EQ(LiveOf(plain), nullptr);
   EXPECT_EQ(ParkedOf(plain), 1);
-  EXPECT_EQ(CharMgr::character[hero].exists, true) << "players are never parked";
+  EXPECT_EQ(CharMgr::State().character[hero].exists, true) << "players are never parked";
 }
 
 TEST_F(MapMgrTest, FullReserveKeepsLiveFullPoolKeepsParked) {
@@ -281,7 +281,7 @@ TEST_F(MapMgrTest, FullReserveKeepsLiveFullPoolKeepsParked) {
   Look(Chunk(1, 1));
   Stream();
   EXPECT_EQ(ParkedOf(far), 1) << "a full pool keeps the record parked";
-  for (int c = 0; c < CharMgr::MAX_CHARS; ++c) CharMgr::character[c].exists = false;
+  for (int c = 0; c < CharMgr::MAX_CHARS; ++c) CharMgr::State().character[c].exists = false;
   Look(Chunk(0, 1));
   Stream();
   EXPECT_NE(LiveOf(far), nullptr) << "with room again the record comes back";
@@ -367,7 +367,7 @@ TEST_F(MapMgrTest, ParkedAndRecreatedCharacterKeepsItself) {
 }
 
 TEST_F(MapMgrTest, CoopPartnersBlockKeepsItsCharactersLive) {
-  Player& partner = *PlayerMgr::player[1];
+  Player& partner = *PlayerMgr::State().player[1];
   partner.active = true;
   GameState::coopPlayerIdx = 1;
   partner.camMgr.scroll = Chunk(5, 1);
@@ -408,8 +408,8 @@ TEST_F(MapMgrTest, LostVeskBats) {
   MapMgr::CreateMonsters(true, true);
   ASSERT_EQ(CountKind("veskbat"), 1);
   for (int i = 0; i < CharMgr::MAX_CHARS; ++i) {
-    if (CharMgr::character[i].exists && CharMgr::character[i].GetDef()->name == "veskbat") {
-      EXPECT_EQ(CharMgr::character[i].origVec, spot + Vector2(1, 0));
+    if (CharMgr::State().character[i].exists && CharMgr::State().character[i].GetDef()->name == "veskbat") {
+      EXPECT_EQ(CharMgr::State().character[i].origVec, spot + Vector2(1, 0));
     }
   }
   MapMgr::CreateMonsters(true, true);
@@ -525,7 +525,7 @@ TEST_F(MapMgrTest, SpawnPoseByKindAndWords) {
   Character* held = LiveOf(ship);
   ASSERT_NE(held, nullptr);
   ASSERT_GE(held->grabbedBy, 0) << "a ship-battle kind comes with its marauder";
-  const Character& mar = CharMgr::character[held->grabbedBy];
+  const Character& mar = CharMgr::State().character[held->grabbedBy];
   EXPECT_EQ(mar.GetDef()->name, "marauder");
   EXPECT_TRUE(mar.removeIfReserve);
   EXPECT_EQ(held->anim.animName, "banim");
@@ -599,7 +599,7 @@ TEST_F(MapMgrTest, RespawnInAHostileShrineMovesOut) {
   MapMgr::ivrenholdMgr = &shrines;
   Player& p = Main();
   const int idx = CharMgr::AddCharacter("hero", Vector2(15 * 64, 50 * 32), 0, 0, Character::TEAM_GOOD_GUYS);
-  Character& c = CharMgr::character[idx];
+  Character& c = CharMgr::State().character[idx];
   p.charIdx = idx;
 
   // A creed the player has not opposed: nothing happens.
@@ -621,7 +621,7 @@ TEST_F(MapMgrTest, RespawnInAHostileShrineMovesOut) {
 
   // The co-op player goes by the main player's standing and respawn point,
   // and nothing more.
-  Player& partner = *PlayerMgr::player[1];
+  Player& partner = *PlayerMgr::State().player[1];
   partner.active = true;
   GameState::coopPlayerIdx = 1;
   p.ivrenholdRespawnLoc = Vector2(12 * 64, 45 * 32);

@@ -31,7 +31,7 @@ class NPCTest : public chartest::CharTest {
   Character& ShrineChar(float x, int slot, int face) {
     const int i = CharMgr::AddCharacter("hero", Vector2(x, 500), face, -1, 0);
     EXPECT_GE(i, 0);
-    Character& c = CharMgr::character[i];
+    Character& c = CharMgr::State().character[i];
     c.ivrenholdIdx = 5;
     if (slot > -1) shrines_.ivrenholds[5]->ivrenholdChar[static_cast<size_t>(slot)].charIdx = i;
     return c;
@@ -83,7 +83,7 @@ TEST_F(NPCTest, AFriendlyCharacterTakesItsRegistryIndexWhenItSpawns) {
       ASSERT_EQ(i, slot) << "the slot the last one left";
     }
     slot = i;
-    Character& c = CharMgr::character[i];
+    Character& c = CharMgr::State().character[i];
     EXPECT_EQ(c.npcIdx, k.idx);
     EXPECT_EQ(c.team, k.flags == MonsterDef::FLAGS_FRIENDLY ? Character::TEAM_GOOD_GUYS : Character::TEAM_BAD_GUYS);
     c.exists = false;

@@ -31,6 +31,7 @@ class PickupTest : public chartest::CharTest {
   void SetUp() override {
     CharTest::SetUp();
     ParticleManager::Init();
+    ParticleManager::State() = ParticleManagerState();
     AddLootDef(LootCatalog::CATEGORY_CONSUMABLE, "vesk1", Consumables::TYPE_QUICK_USE, Consumables::FLAGS_VESK_POUCH);
     AddLootDef(LootCatalog::CATEGORY_CONSUMABLE, "health_shard", Consumables::TYPE_QUICK_USE,
                Consumables::FLAGS_HEALTH_SHARD);
@@ -51,7 +52,7 @@ class PickupTest : public chartest::CharTest {
     CharTest::TearDown();
   }
 
-  Player& P(int i) { return *PlayerMgr::player[i]; }
+  Player& P(int i) { return *PlayerMgr::State().player[i]; }
   // Player 0 main and player 1 co-op, each with a hero on the floor.
   void StartCoop(Vector2 mainAt, Vector2 coopAt) {
     GameState::mainPlayerIdx = 0;
@@ -142,7 +143,7 @@ TEST_F(PickupTest, LootInsideAWallWalksTowardTheMainPlayer32PxAtATime) {
   const int level = PickupMgr::Drop({"w1"}, Vector2(1500, kFloorY), "");
   EXPECT_EQ(Slot(level).loc, Vector2(1500, kFloorY));
   hero.exists = false;
-  PlayerMgr::player[0]->charIdx = -1;
+  PlayerMgr::State().player[0]->charIdx = -1;
   const int alone = PickupMgr::Drop({"w1"}, start, "");
   EXPECT_EQ(Slot(alone).loc, start);
 }
@@ -158,7 +159,7 @@ TEST_F(PickupTest, FallsThreePixelsAStepUntilTheFloorIs44PxBelow) {
   // the floor.
   EXPECT_LT(Slot(slot).loc.Y + 44, kFloorY);
   EXPECT_GE(Slot(slot).loc.Y + 3 + 44, kFloorY);
-  EXPECT_GT(ParticleManager::particleList[ParticleManager::BACK_ADD].totalParticles, 0) << "it glows";
+  EXPECT_GT(ParticleManager::State().particleList[ParticleManager::BACK_ADD].totalParticles, 0) << "it glows";
 }
 
 TEST_F(PickupTest, ReachIsBelow64PxUpOrDownAnd120PxAside) {

@@ -50,6 +50,7 @@ class SmashTest : public chartest::CharTest {
   void SetUp() override {
     CharTest::SetUp();
     PM::Init();
+    PM::State() = ParticleManagerState();
     PC::Init();
     for (int type : {PC::GOLD, PC::SMASH_BIT, PC::SMASH_SMOKE, PC::SMASH_DUST})
       PC::particle[static_cast<size_t>(type)] = &keeper_;
@@ -81,7 +82,7 @@ class SmashTest : public chartest::CharTest {
 
   static std::vector<Particle> Live(int pool, int type) {
     std::vector<Particle> out;
-    for (const Particle& p : PM::particleList[static_cast<size_t>(pool)].particle)
+    for (const Particle& p : PM::State().particleList[static_cast<size_t>(pool)].particle)
       if (p.exists && p.type == type) out.push_back(p);
     return out;
   }
@@ -205,13 +206,13 @@ TEST_F(SmashTest, BreakingGivesTheEntriesBitsSmokeAndDustAndCandlesNothing) {
   for (int type : {PC::SMASH_DUST, PC::SMASH_SMOKE})
     for (const Particle& p : Live(PM::BACK_NORMAL, type)) EXPECT_EQ(p.owner, -1);
 
-  PM::Reset();
+  PM::State() = ParticleManagerState();
   SmashMgr::AddSmashable(Vector2(500, 300), 1);
   SmashMgr::DoHit(Vector2(500, 280), Vector2());
   EXPECT_FALSE(SmashMgr::State().smashable[0].exists);
   int left = 0;
   for (int pool = PM::BACK_SUB; pool <= PM::FORE_ADD; ++pool)
-    for (const Particle& p : PM::particleList[static_cast<size_t>(pool)].particle)
+    for (const Particle& p : PM::State().particleList[static_cast<size_t>(pool)].particle)
       left += p.exists && p.type != PC::GOLD;
   EXPECT_EQ(left, 0);
 }
@@ -222,7 +223,7 @@ TEST_F(SmashTest, GoldComesInUpToThreePiecesWorthOneToTen) {
   int breaksWithGold = 0, breaksWithout = 0;
   for (int seed = 0; seed < 200; ++seed) {
     Rand::Seed(static_cast<uint64_t>(seed));
-    PM::Reset();
+    PM::State() = ParticleManagerState();
     SmashMgr::AddSmashable(Vector2(500, 300), 1);
     SmashMgr::DoHit(Vector2(500, 280), Vector2());
     const std::vector<Particle> gold = Live(PM::FORE_ADD, PC::GOLD);
@@ -288,7 +289,7 @@ TEST_F(SmashTest, AParticlePushesWithItsOwnersFacingOrATenthOfItsVelocity) {
   p.owner = c;
   p.traj = Vector2(50, -30);
   EXPECT_EQ(SmashMgr::HitPush(p), Vector2(100, 0));
-  CharMgr::character[c].face = Character::FACE_LEFT;
+  CharMgr::State().character[c].face = Character::FACE_LEFT;
   EXPECT_EQ(SmashMgr::HitPush(p), Vector2(-100, 0));
   p.owner = -1;
   EXPECT_EQ(SmashMgr::HitPush(p), Vector2(5, -3));
@@ -322,17 +323,17 @@ TEST_F(SmashTest, AReplayPropFadesOutWhileEnemiesAreAboutAndBackInOtherwise) {
     SmashMgr::State().smashable[static_cast<size_t>(i)].seqIdx = 0;
     SmashMgr::State().smashable[static_cast<size_t>(i)].drawAlpha = 0;
   }
-  CharMgr::areEnemies = false;
+  CharMgr::State().areEnemies = false;
   for (int f = 0; f < 30; ++f) SmashMgr::Draw();
   EXPECT_NEAR(SmashMgr::State().smashable[static_cast<size_t>(near)].drawAlpha, 0.5f, 1e-4);
   for (int f = 0; f < 40; ++f) SmashMgr::Draw();
   EXPECT_EQ(SmashMgr::State().smashable[static_cast<size_t>(near)].drawAlpha, 1) << "held at 1";
   EXPECT_EQ(SmashMgr::State().smashable[static_cast<size_t>(far)].drawAlpha, 0) << "culled: not faded";
-  CharMgr::areEnemies = true;
+  CharMgr::State().areEnemies = true;
   for (int f = 0; f < 6; ++f) SmashMgr::Draw();
   EXPECT_NEAR(SmashMgr::State().smashable[static_cast<size_t>(near)].drawAlpha, 0.9f, 1e-4);
   EXPECT_EQ(SmashMgr::State().smashable[static_cast<size_t>(plain)].drawAlpha, 1) << "only replay props fade";
-  CharMgr::areEnemies = false;
+  CharMgr::State().areEnemies = false;
 }
 
 TEST_F(SmashTest, ResetRemovesEveryPropAndKeepsTheCatalogue) {

@@ -24,6 +24,7 @@ class StatueTest : public chartest::CharTest {
   void SetUp() override {
     CharTest::SetUp();
     ParticleManager::Init();
+    ParticleManager::State() = ParticleManagerState();
     Paint(0, 50, 99, 52, Map::COL_FULL);
     for (int i = 0; i < 2; ++i) P(i).active = true;
   }
@@ -31,7 +32,7 @@ class StatueTest : public chartest::CharTest {
     GameState::coopPlayerIdx = -1;
     CharTest::TearDown();
   }
-  Player& P(int i) { return *PlayerMgr::player[i]; }
+  Player& P(int i) { return *PlayerMgr::State().player[i]; }
   static Particle SwingBy(const Character& c) {
     Particle q;
     q.exists = true;
@@ -139,7 +140,7 @@ TEST_F(StatueTest, ClockWrapsAndWispsRiseOnlyNearTheCamera) {
   EXPECT_NEAR(p.statue.frame, 100 * std::numbers::pi_v<float> + 0.009f, 1e-3f);
 
   const int add = ParticleManager::FORE_ADD, sub = ParticleManager::BACK_SUB;
-  auto count = [](int pool) { return ParticleManager::particleList[pool].totalParticles; };
+  auto count = [](int pool) { return ParticleManager::State().particleList[pool].totalParticles; };
   const struct {
     Vector2 camera;
     bool wisps;
@@ -149,7 +150,7 @@ TEST_F(StatueTest, ClockWrapsAndWispsRiseOnlyNearTheCamera) {
       {{2000, kFloorY - 501}, false},
   };
   for (const auto& k : cases) {
-    ParticleManager::Reset();
+    ParticleManager::State() = ParticleManagerState();
     p.statue.frame = 0;
     for (int i = 0; i < 60; ++i) p.statue.Update(kDt, k.camera);
     EXPECT_EQ(count(add) >= 9 && count(sub) >= 9, k.wisps) << k.camera.X << "," << k.camera.Y;

@@ -58,7 +58,7 @@ class TriggerTest : public chartest::CharTest {
     CharTest::TearDown();
   }
 
-  static Player& Main() { return *PlayerMgr::player[0]; }
+  static Player& Main() { return *PlayerMgr::State().player[0]; }
   static void Look(Vector2 at) {
     Main().camMgr.scroll = at;
     MapMgr::State().reserveEntities.SetWatched();
@@ -95,7 +95,8 @@ class TriggerTest : public chartest::CharTest {
   }
   static Character* LiveOf(int record) {
     for (int c = 0; c < CharMgr::MAX_CHARS; ++c)
-      if (CharMgr::character[c].exists && CharMgr::character[c].mapIdx == record) return &CharMgr::character[c];
+      if (CharMgr::State().character[c].exists && CharMgr::State().character[c].mapIdx == record)
+        return &CharMgr::State().character[c];
     return nullptr;
   }
   // Frames of the world as the players see it: triggers, arenas and the

@@ -46,7 +46,7 @@ class MenuTest : public chartest::CharTest {
   static void RunJobs() {
     for (int i = 0; i < 16 && !StorageJobMgr::storageJob.empty(); ++i) StorageJobMgr::Update(1.0f / 60);
   }
-  static Player& P(int i = 0) { return *PlayerMgr::player[i]; }
+  static Player& P(int i = 0) { return *PlayerMgr::State().player[i]; }
   // The menus of player i, idle on `level` (a transition is not under test).
   static MenuMgr& IdleOn(int level, int i = 0) {
     MenuMgr& m = P(i).menuMgr;

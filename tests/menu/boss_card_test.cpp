@@ -23,7 +23,7 @@ class BossCardTest : public MenuTest {
     kind.boxHeight = 200;
     kind.title = {"The Gate Warden", "Le Gardien", "Il Guardiano", "Der Torwächter",
                   "El Guardián",     "O Guardião", "門番"};
-    PlayerMgr::player[0]->Activate(0);
+    PlayerMgr::State().player[0]->Activate(0);
     GameState::mainPlayerIdx = 0;
     GameState::coopPlayerIdx = -1;
     hero_ = &Hero(Vector2(3000, kFloorY));
@@ -35,7 +35,7 @@ class BossCardTest : public MenuTest {
     arena.scale = Vector2(1, 1);
     arena.active = true;
     arena.bossCharIdx = {boss_->ID, -1, -1};
-    cam_ = &PlayerMgr::player[0]->camMgr;
+    cam_ = &PlayerMgr::State().player[0]->camMgr;
     cam_->scroll = Vector2(2900, kFloorY - 100);
     cam_->zoom = -11;
   }
@@ -66,7 +66,7 @@ TEST_F(BossCardTest, SetAimsAtTheBossAndNamesIt) {
   EXPECT_EQ(boss_->charAI.timeSinceAttack, -30);
   EXPECT_EQ(BossCard::State().title, "The Gate Warden");
   EXPECT_EQ(BossCard::State().locTitle, "(Il Guardiano)");
-  EXPECT_EQ(PlayerMgr::player[0]->latestBossStr, "soldier");
+  EXPECT_EQ(PlayerMgr::State().player[0]->latestBossStr, "soldier");
   for (const Vector2& w : BossCard::State().wisp) {
     EXPECT_TRUE(w.X >= 0 && w.X <= 640 && w.Y >= 0 && w.Y <= 360) << w.X << ", " << w.Y;
   }

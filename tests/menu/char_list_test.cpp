@@ -49,7 +49,7 @@ class CharListTest : public CharTest {
     CharTest::TearDown();
   }
 
-  Player& P() { return *PlayerMgr::player[0]; }
+  Player& P() { return *PlayerMgr::State().player[0]; }
   CharListLevel& List() { return P().menuMgr.LevelAs<CharListLevel>(MenuMgr::LEVEL_CHAR_LIST_LEVEL); }
   MenuItem& Entry(int slot) { return List().item[static_cast<size_t>(slot)]; }
 

@@ -32,7 +32,7 @@ class CreateScreens : public ::testing::Test {
  protected:
   void SetUp() override {
     PlayerMgr::Init();
-    p = PlayerMgr::player[0];
+    p = PlayerMgr::State().player[0];
     cc = &p->menuMgr.createCharacter;
     cc->Init(p);
   }

@@ -29,10 +29,10 @@ class CreditsTest : public MenuTest {
     AddLootDef(LootCatalog::CATEGORY_RING, "ring_plain", Rings::TYPE_RING, 0);
     AddLootDef(LootCatalog::CATEGORY_KEYS, "key_gate");
     DebugMgr::quickCreditsMode = false;
-    PlayerMgr::player[0]->Activate(0);
+    PlayerMgr::State().player[0]->Activate(0);
     GameState::mainPlayerIdx = 0;
     hero_ = &Hero(Vector2(600, kGroundRow * 32.0f));
-    PlayerMgr::player[0]->charIdx = hero_->ID;
+    PlayerMgr::State().player[0]->charIdx = hero_->ID;
   }
   void TearDown() override {
     Credits::Reset();  // the text the test loaded

@@ -38,7 +38,7 @@ class LogoTest : public AudioFixture {
     LogoRender::frame = 0;
     LogoRender::Restart();
   }
-  Player* P() { return PlayerMgr::player[0]; }
+  Player* P() { return PlayerMgr::State().player[0]; }
   MenuMgr& Menus() { return P()->menuMgr; }
 
   // One title frame as the game runs it: the logo's update, then the

@@ -67,14 +67,14 @@ class MenuFrameworkTest : public AudioFixture {
     GameState::gameState = GameState::GAME_STATE_MENU;
     LogoRender::drawFrame = 5;
     FrameClock::frameTime = FrameClock::realTime = kDt;
-    for (int i = 0; i < 2; ++i) PlayerMgr::player[i]->gamepadIdx = i;
+    for (int i = 0; i < 2; ++i) PlayerMgr::State().player[i]->gamepadIdx = i;
     MenuMgr::newGameHook = nullptr;
     MenuMgr::loadGameHook = nullptr;
   }
   void TearDown() override {
     // Level 0 of players 0 and 1 may point at a recording level.
     for (int i = 0; i < 2; ++i)
-      if (savedLevel0_[i]) PlayerMgr::player[i]->menuMgr.menuLevel[0] = savedLevel0_[i];
+      if (savedLevel0_[i]) PlayerMgr::State().player[i]->menuMgr.menuLevel[0] = savedLevel0_[i];
     MenuMgr::newGameHook = nullptr;
     MenuMgr::loadGameHook = nullptr;
     AudioFixture::TearDown();
@@ -83,7 +83,7 @@ class MenuFrameworkTest : public AudioFixture {
   // Names kept alive for the fixture's wave list.
   const char* strdup_(const std::string& s) { return names_.emplace_back(std::make_unique<std::string>(s))->c_str(); }
 
-  static Player& P(int i) { return *PlayerMgr::player[i]; }
+  static Player& P(int i) { return *PlayerMgr::State().player[i]; }
   static MenuMgr& M(int i = 0) { return P(i).menuMgr; }
   static HeadlessInput& In() { return *GetHeadlessInput(); }
 
@@ -91,9 +91,9 @@ class MenuFrameworkTest : public AudioFixture {
   // player's menus, then the message box.
   void Frame(int n = 1) {
     for (int k = 0; k < n; ++k) {
-      for (Player* p : PlayerMgr::player)
+      for (Player* p : PlayerMgr::State().player)
         if (p && p->active) p->UpdateGamepad(FrameClock::realTime);
-      for (Player* p : PlayerMgr::player)
+      for (Player* p : PlayerMgr::State().player)
         if (p && p->active) p->menuMgr.Update(kDt);
       HUD::UpdateModalDialog();
     }

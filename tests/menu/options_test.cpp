@@ -53,7 +53,7 @@ class OptionsTest : public AudioFixture {
     GameState::mainPlayerIdx = 0;
     GameState::coopPlayerIdx = -1;
     FrameClock::frameTime = FrameClock::realTime = kDt;
-    PlayerMgr::player[0]->gamepadIdx = 0;
+    PlayerMgr::State().player[0]->gamepadIdx = 0;
     AcceptVideo::applyModeHook = [](int w, int h, int mode) { Applied().emplace_back(w, h, mode); };
     Applied().clear();
   }
@@ -70,7 +70,7 @@ class OptionsTest : public AudioFixture {
     static std::vector<std::tuple<int, int, int>> calls;
     return calls;
   }
-  static Player& P(int i = 0) { return *PlayerMgr::player[i]; }
+  static Player& P(int i = 0) { return *PlayerMgr::State().player[i]; }
   static MenuMgr& M(int i = 0) { return P(i).menuMgr; }
   static HeadlessInput& In() { return *GetHeadlessInput(); }
   static GamePadRaw& Pad(int i) { return In().pads[i]; }
@@ -79,9 +79,9 @@ class OptionsTest : public AudioFixture {
   // One frame as the menu screens run it (the frame clock as set).
   void Frame(int n = 1) {
     for (int k = 0; k < n; ++k) {
-      for (Player* p : PlayerMgr::player)
+      for (Player* p : PlayerMgr::State().player)
         if (p && p->active) p->UpdateGamepad(FrameClock::realTime);
-      for (Player* p : PlayerMgr::player)
+      for (Player* p : PlayerMgr::State().player)
         if (p && p->active) p->menuMgr.Update(FrameClock::frameTime);
       HUD::UpdateModalDialog();
       AudioFixture::Frame();

@@ -25,7 +25,7 @@ class PlayerDebugTest : public MenuTest {
     MenuTest::SetUp();
     DebugMgr::Reset();
     ConfigMgr::debug = ConfigMgr::DEBUG_ON;
-    PlayerMgr::player[0]->Activate(0);
+    PlayerMgr::State().player[0]->Activate(0);
     hero_ = &Hero(Vector2(600, 600));
     g_log.clear();
     GameConsole::SetSink([](std::string_view line) { g_log.emplace_back(line); });
@@ -224,14 +224,15 @@ TEST_F(PlayerDebugTest, ToolsActOnThePlayerAndTheWorld) {
   ASSERT_EQ(spawn.item.size(), 99u);
   const int soldier = static_cast<int>(std::find(spawn.item.begin(), spawn.item.end(), "soldier") - spawn.item.begin());
   int before = 0;
-  for (int i = 0; i < CharMgr::MAX_CHARS; ++i) before += CharMgr::character[i].exists;
+  for (int i = 0; i < CharMgr::MAX_CHARS; ++i) before += CharMgr::State().character[i].exists;
   Fire(PlayerDebug::CATEGORY_SPAWNEMY, soldier);
   Fire(PlayerDebug::CATEGORY_SPAWNEMY, 0);  // "squidmimic": not in this catalogue
   int after = 0;
   const Character* added = nullptr;
   for (int i = 0; i < CharMgr::MAX_CHARS; ++i) {
-    after += CharMgr::character[i].exists;
-    if (CharMgr::character[i].exists && &CharMgr::character[i] != hero_) added = &CharMgr::character[i];
+    after += CharMgr::State().character[i].exists;
+    if (CharMgr::State().character[i].exists && &CharMgr::State().character[i] != hero_)
+      added = &CharMgr::State().character[i];
   }
   EXPECT_EQ(after, before + 1);
   ASSERT_NE(added, nullptr);

@@ -12,7 +12,7 @@ namespace {
 TEST_F(HudTest, MainMenuShowsTheSpinnerWhileAnEntryWaitsForTheSlotScan) {
   CharSaveList list;
   Loaded::charSaveList = &list;
-  Player& p = *PlayerMgr::player[0];
+  Player& p = *PlayerMgr::State().player[0];
   list.Init(p);  // queued; the worker never runs here
   MenuMgr& m = p.menuMgr;
   m.curLev = MenuMgr::LEVEL_MAIN;

@@ -55,13 +55,12 @@ class TwoGames : public chartest::CharTest, public ::testing::WithParamInterface
     game_.reset();
     game_ = std::make_unique<OwnWorld>();
     PlayerMgr::Init();
-    CharMgr::Init();
     SmashMgr::InitSlots();
     hero_ = &Hero(kHeroAt);
     ScrollManager::scroll = hero_->loc;
     ScrollManager::UpdateCannedValues();
     S::Start(Open(), online::Identity{user, user == kA ? "alba" : "bram"}, false);
-    PlayerMgr::player[0]->name = user == kA ? "alba" : "bram";
+    PlayerMgr::State().player[0]->name = user == kA ? "alba" : "bram";
     Settle();
   }
   static void Settle() {
@@ -86,13 +85,13 @@ class TwoGames : public chartest::CharTest, public ::testing::WithParamInterface
 TEST_P(TwoGames, ABottleWrittenByOneIsReadByTheOther) {
   Play(kA);
   const Vector2 spot = hero_->loc + Vector2(40, 0);
-  S::AddMessageToWrite(PlayerMgr::player[0], spot, "Help me .", "", true);
+  S::AddMessageToWrite(PlayerMgr::State().player[0], spot, "Help me .", "", true);
   Settle();
 
   Play(kB);  // a world without A's own bottle
   Read("MSG_", S::LEADER_STATE_FINDING_MSG_FOR_READ);
   hero_->face = Character::FACE_RIGHT;
-  const int found = PlayerMgr::player[0]->prompts.GetBottle();
+  const int found = PlayerMgr::State().player[0]->prompts.GetBottle();
   ASSERT_GE(found, 0) << "B never found A's bottle";
   const BottleMessage* b = BottleMessageMgr::Get(found);
   EXPECT_EQ(b->sender, std::to_string(kA));
@@ -148,17 +147,17 @@ TEST_P(TwoGames, AShrineClaimedByOneIsVisitedInTheOther) {
   MapMgr::ivrenholdMgr = &shrines;
 
   Play(kA);
-  PlayerMgr::player[0]->ivrenholdCreed[kShrine] = 3;
-  S::UploadIvrenhold(*PlayerMgr::player[0], kShrine);
+  PlayerMgr::State().player[0]->ivrenholdCreed[kShrine] = 3;
+  S::UploadIvrenhold(*PlayerMgr::State().player[0], kShrine);
   Settle();
 
   Play(kB);
-  PlayerMgr::player[0]->ivrenholdCreed[kShrine] = 1;  // B has claimed it too
+  PlayerMgr::State().player[0]->ivrenholdCreed[kShrine] = 1;  // B has claimed it too
   S::GetLeaderboard("IVRENHOLD", S::LEADER_STATE_FINDING_IVRENHOLD_FOR_READ);
   Settle();
   int visitors = 0;
   for (int i = 0; i < CharMgr::MAX_CHARS; ++i)
-    visitors += CharMgr::character[i].exists && CharMgr::character[i].ivrenholdIdx == kShrine ? 1 : 0;
+    visitors += CharMgr::State().character[i].exists && CharMgr::State().character[i].ivrenholdIdx == kShrine ? 1 : 0;
   EXPECT_EQ(visitors, 1) << "A's hero never visited B's shrine";
 }
 

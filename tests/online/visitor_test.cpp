@@ -42,8 +42,8 @@ class VisitorTest : public ::testing::Test {
       shrines_.ivrenholds[idx] = h;
     }
     MapMgr::ivrenholdMgr = &shrines_;
-    PlayerMgr::player[0]->ivrenholdCreed[kClaimed] = 2;
-    PlayerMgr::player[0]->ivrenholdCreed[kMissing] = 2;
+    PlayerMgr::State().player[0]->ivrenholdCreed[kClaimed] = 2;
+    PlayerMgr::State().player[0]->ivrenholdCreed[kMissing] = 2;
     S::Start(online::CreateMemoryStore(online::NewMemoryData()), online::Identity{kSelf, "me"}, false);
   }
   void TearDown() override {
@@ -54,7 +54,7 @@ class VisitorTest : public ::testing::Test {
 
   static int Count() {
     int n = 0;
-    for (int i = 0; i < CharMgr::MAX_CHARS; ++i) n += CharMgr::character[i].exists ? 1 : 0;
+    for (int i = 0; i < CharMgr::MAX_CHARS; ++i) n += CharMgr::State().character[i].exists ? 1 : 0;
     return n;
   }
   static Details Entry(int idx, const std::string& equipment) {
@@ -134,7 +134,8 @@ TEST_F(VisitorTest, AVisitorsOutfitStaysInsideTheTables) {
     ASSERT_EQ(Visit({{++user, d}}), 1) << what;
     const Character* v = nullptr;
     for (int i = 0; i < CharMgr::MAX_CHARS; ++i)
-      if (CharMgr::character[i].exists && CharMgr::character[i].ivrenholdIdx == kClaimed) v = &CharMgr::character[i];
+      if (CharMgr::State().character[i].exists && CharMgr::State().character[i].ivrenholdIdx == kClaimed)
+        v = &CharMgr::State().character[i];
     ASSERT_NE(v, nullptr) << what;
     const CharEquipment& e = v->equipment;
     EXPECT_GE(e.hair, 0) << what;
@@ -149,7 +150,7 @@ TEST_F(VisitorTest, AVisitorsOutfitStaysInsideTheTables) {
       EXPECT_LT(slot->catalogIdx, static_cast<int>(armour)) << what;
     }
     // Make room for the next visitor of this shrine.
-    CharMgr::character[static_cast<int>(v - CharMgr::character)].exists = false;
+    CharMgr::State().character[static_cast<int>(v - CharMgr::State().character.get())].exists = false;
   };
   for (const auto& c : cases) check(c.what, c.details);
   check("INT_MAX everywhere", extremes);
@@ -171,12 +172,13 @@ TEST_F(VisitorTest, AVisitorArrivesOnTheFloorBesideTheShrine) {
     ASSERT_EQ(Visit({{user, Entry(kClaimed, std::string(28, ' '))}}), 1);
     const Character* v = nullptr;
     for (int i = 0; i < CharMgr::MAX_CHARS; ++i)
-      if (CharMgr::character[i].exists && CharMgr::character[i].ivrenholdIdx == kClaimed) v = &CharMgr::character[i];
+      if (CharMgr::State().character[i].exists && CharMgr::State().character[i].ivrenholdIdx == kClaimed)
+        v = &CharMgr::State().character[i];
     ASSERT_NE(v, nullptr);
     EXPECT_TRUE(v->loc.X == h.left * 64.0f || v->loc.X == (h.right + 1) * 64.0f) << v->loc.X;
     EXPECT_EQ(v->loc.Y, floorY) << "on the floor, not in it";
     EXPECT_EQ(v->anim.animName, "idle");
-    CharMgr::character[static_cast<int>(v - CharMgr::character)].exists = false;
+    CharMgr::State().character[static_cast<int>(v - CharMgr::State().character.get())].exists = false;
   }
 }
 
@@ -184,7 +186,7 @@ TEST_F(VisitorTest, AVisitorArrivesOnTheFloorBesideTheShrine) {
 // sees as a visitor at its own shrine of that index.
 TEST_F(VisitorTest, OneProfilesShrineVisitsTheOther) {
   auto store = online::NewMemoryData();
-  Player& p = *PlayerMgr::player[0];
+  Player& p = *PlayerMgr::State().player[0];
   p.stats.level = 17;
   p.creedLevel[2] = 4;
   S::Start(online::CreateMemoryStore(store), online::Identity{kOther, "other"}, false);

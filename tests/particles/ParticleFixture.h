@@ -7,11 +7,12 @@
 #include "base/DebugMgr.h"
 #include "base/FrameClock.h"
 #include "character/CharMgr.h"
-#include "shell/WorldReset.h"
 #include "particles/BaseParticle.h"
 #include "particles/Particle.h"
 #include "particles/ParticleCatalog.h"
 #include "particles/ParticleManager.h"
+#include "shell/WorldReset.h"
+#include "world/World.h"
 
 namespace particletest {
 
@@ -59,7 +60,6 @@ class ParticleTest : public ::testing::Test {
   void SetUp() override {
     DebugMgr::Reset();
     FrameClock::frameTime = kDt;
-    CharMgr::Init();
     ParticleCatalog::Init();
     ParticleManager::Init();
     trimmer_.trim = true;
@@ -69,9 +69,11 @@ class ParticleTest : public ::testing::Test {
   }
   void TearDown() override { WorldReset::Unload(); }
 
-  static ParticleList& Pool(int pool) { return ParticleManager::particleList[static_cast<size_t>(pool)]; }
+  static ParticleList& Pool(int pool) { return ParticleManager::State().particleList[static_cast<size_t>(pool)]; }
   static Particle& At(int pool, int slot) { return Pool(pool).particle[static_cast<size_t>(slot)]; }
 
+  // The test's own world: fresh for each test and dropped after it.
+  OwnWorld ownWorld_;
   Probe probe_;
   Probe trimmer_;
   BaseParticle lifeless_;

@@ -38,7 +38,7 @@ TEST_F(DebrisTest, AChunkLandsWhenSlowElseBouncesAndSoundsItsMaterialOnEveryImpa
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.traj.X << "," << c.traj.Y << " material " << c.material);
-    PM::Reset();
+    PM::State() = ParticleManagerState();
     g_sounds.clear();
     Particle& bit = Add(PM::BACK_NORMAL, PC::SMASH_BIT, Vector2(1000, 1055), c.traj, 1, 2.5f, 3, c.material);
     EXPECT_EQ(bit.owner, -1);
@@ -78,7 +78,7 @@ TEST_F(DebrisTest, ChunksAndEmittedDustBelongToNoCharacter) {
   Particle& farm = Add(PM::FORE_NORMAL, PC::DUST_FARM, Vector2(1500, 1050), Vector2(), 1, 0, 0, -1);
   Run(1);
   ASSERT_GT(Live(PM::FORE_NORMAL, PC::SMASH_DUST), 0);
-  for (const Particle& d : PM::particleList[PM::FORE_NORMAL].particle) {
+  for (const Particle& d : PM::State().particleList[PM::FORE_NORMAL].particle) {
     if (!d.exists || d.type != PC::SMASH_DUST) continue;
     EXPECT_EQ(d.owner, -1);
     EXPECT_EQ(d.aux, farm.ID);
@@ -104,7 +104,7 @@ TEST_F(DebrisTest, HolyWaterOnSolidGroundIsGoneWithinATenthOfASecond) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.type);
-    PM::Reset();
+    PM::State() = ParticleManagerState();
     Particle& drop = Add(PM::FORE_ADD, c.type, c.at, Vector2(), 1, 0, 0, -1);
     const int lived = FramesToDie(drop, 120);
     EXPECT_GE(lived, c.minFrames);
@@ -124,7 +124,7 @@ TEST_F(DebrisTest, ADustEmitterOfAQuarterLastsFourFramesWithTwoPuffsPerSubStep) 
   FramesToDie(slide, 20);
   backPuffs = Live(PM::BACK_NORMAL, PC::SMASH_DUST);
   EXPECT_GE(backPuffs, 28);
-  for (const Particle& d : PM::particleList[PM::BACK_NORMAL].particle)
+  for (const Particle& d : PM::State().particleList[PM::BACK_NORMAL].particle)
     if (d.exists) {
       EXPECT_LT(d.traj.X, 0) << "drifts with the slide";
     }
@@ -136,7 +136,7 @@ TEST_F(DebrisTest, ADustEmitterOfAQuarterLastsFourFramesWithTwoPuffsPerSubStep) 
 TEST_F(DebrisTest, ADustEmitterPuffsNotOnTheSubStepItsLifeEnds) {
   for (int type : {PC::DUST_FARM, PC::BACK_SLIDE_CRASH, PC::BACK_BACK_SLIDE_CRASH}) {
     SCOPED_TRACE(type);
-    PM::Reset();
+    PM::State() = ParticleManagerState();
     ParticleCatalog::Init();
     Counter& puffs = Count(PC::SMASH_DUST);
     Particle& farm = Add(PM::FORE_NORMAL, type, Vector2(1000, 1000), Vector2(), 2.0f / 32, 0, 0, -1);
@@ -156,7 +156,7 @@ TEST_F(DebrisTest, ASparkFarmBurstsOnlyWhenItDiesOfAge) {
   EXPECT_EQ(Live(PM::FORE_ADD, PC::SPARK_GLOW), 1);
   EXPECT_EQ(Live(PM::FORE_ADD, PC::GLOW_SPARK), 5);
 
-  PM::Reset();
+  PM::State() = ParticleManagerState();
   Add(PM::FORE_ADD, PC::SPARK_FARM, Vector2(1000, 900), Vector2(), 1, 0, 0, owner.ID);
   PM::RemoveCharacterParticles(owner.ID);
   Run(40);
@@ -178,7 +178,7 @@ TEST_F(DebrisTest, EveryTypeRunsDrawsAndAgesOut) {
   for (int type : types) {
     for (int flags : {1, 3, 0}) {
       SCOPED_TRACE(testing::Message() << type << " flags " << flags);
-      PM::Reset();
+      PM::State() = ParticleManagerState();
       Particle& p = Add(PM::FORE_ADD, type, Vector2(1000, 900), Vector2(100, -100), 1, 1, flags, -1);
       int drawn = 0;
       for (int i = 0; i < 400 && p.exists; ++i) {

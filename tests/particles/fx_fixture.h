@@ -87,7 +87,7 @@ class FxTest : public hittest::HitTest {
   }
   static int Live(int pool, int type) {
     int n = 0;
-    for (const Particle& p : PM::particleList[static_cast<size_t>(pool)].particle)
+    for (const Particle& p : PM::State().particleList[static_cast<size_t>(pool)].particle)
       if (p.exists && p.type == type) ++n;
     return n;
   }
@@ -109,8 +109,8 @@ class FxTest : public hittest::HitTest {
   void PlayRows(const std::vector<FxRow>& rows) {
     for (const FxRow& r : rows) {
       SCOPED_TRACE(r.name);
-      CharMgr::Init();
-      PM::Reset();
+      CharMgr::State() = CharMgrState();
+      PM::State() = ParticleManagerState();
       ParticleCatalog::Init();
       hittest::g_statues.clear();
       Rand::Seed(7);

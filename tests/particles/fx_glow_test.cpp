@@ -27,7 +27,7 @@ class GlowTest : public FxTest {
 TEST_F(GlowTest, AWaitingCoinIsInvisibleAndOutOfReachThenLandsAndIsCollected) {
   HeadlessSprites sprites;
   Character& hero = Player0(Vector2(1000, 1056));
-  Player& pl = *PlayerMgr::player[0];
+  Player& pl = *PlayerMgr::State().player[0];
   Particle& coin = Add(PM::FORE_ADD, PC::GOLD, Vector2(1000, 1040), Vector2(), 2, 0, 7, -1);
   ASSERT_GT(coin.frame, 10.5f) << "seed gives a wait of at least half a second";
   int waited = 0;
@@ -52,7 +52,7 @@ TEST_F(GlowTest, AWaitingCoinIsInvisibleAndOutOfReachThenLandsAndIsCollected) {
 
 TEST_F(GlowTest, ASecondCoinAddsToTheShownGainOnlyWhileItStillShows) {
   Character& hero = Player0(Vector2(3000, 1056));
-  Player& pl = *PlayerMgr::player[0];
+  Player& pl = *PlayerMgr::State().player[0];
   struct Case {
     float showing;  // what is left of the shown gain when the coin is picked up
     int shown;
@@ -78,7 +78,7 @@ TEST_F(GlowTest, EveryPlayerOnALandedCoinCollectsItAndOthersNever) {
   Character& first = Player0(Vector2(3000, 1056));
   Character& second = Spawn("hero", Vector2(3200, 1056), 1, Character::TEAM_GOOD_GUYS);
   Ready(second);
-  PlayerMgr::player[1]->active = true;
+  PlayerMgr::State().player[1]->active = true;
   Character& foe = Foe(Vector2(3400, 1056));
   Particle& coin = LandedCoin(1000, 9);
   foe.loc = coin.loc;
@@ -88,8 +88,8 @@ TEST_F(GlowTest, EveryPlayerOnALandedCoinCollectsItAndOthersNever) {
   second.loc = coin.loc + Vector2(49, -49);
   Run(1);
   EXPECT_FALSE(coin.exists);
-  EXPECT_EQ(PlayerMgr::player[0]->gold, 9);
-  EXPECT_EQ(PlayerMgr::player[1]->gold, 9);
+  EXPECT_EQ(PlayerMgr::State().player[0]->gold, 9);
+  EXPECT_EQ(PlayerMgr::State().player[1]->gold, 9);
 
   Particle& far = LandedCoin(2000, 4);
   first.loc = far.loc + Vector2(0, 150);  // reach ends short of these
@@ -111,7 +111,7 @@ TEST_F(GlowTest, TheScreamStrikesAtMostTenTimesInItsSecond) {
 TEST_F(GlowTest, ASpellWordStrikesOnlyOnceItFliesAndFliesOnlyAtATarget) {
   for (bool target : {false, true}) {
     SCOPED_TRACE(target);
-    PM::Reset();
+    PM::State() = ParticleManagerState();
     hittest::g_statues.clear();
     Character& caster = Foe(Vector2(1000 + target * 2000, 1000));
     Character& victim = Player0(Vector2(caster.loc.X + 1200, 1056));
@@ -158,7 +158,7 @@ TEST_F(GlowTest, EveryGlowRunsAndDrawsWithoutItsOtherSheets) {
                        PC::GUIDE_DOOR,       PC::GUIDE_DOOR_BIT,  PC::UPGRADE_AURA};
   for (int type : types) {
     SCOPED_TRACE(type);
-    PM::Reset();
+    PM::State() = ParticleManagerState();
     Particle& p = Add(PM::FORE_ADD, type, Vector2(1000, 900), Vector2(100, -100), 1, 1.5f, 2, owner.ID);
     int drawn = 0;
     for (int i = 0; i < 900 && p.exists; ++i) {

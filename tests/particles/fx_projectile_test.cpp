@@ -16,7 +16,7 @@ TEST_F(FxTest, ArrowsInAWallStickOrDeflectAndDeflectedOnesStrikeNothing) {
   for (int round = 0; round < 24; ++round) {
     const int kind = round % 2 ? 6 : 10;  // a monster's holy arrow, a plain one
     SCOPED_TRACE(testing::Message() << "round " << round << " kind " << kind);
-    PM::Reset();
+    PM::State() = ParticleManagerState();
     ParticleCatalog::Init();
     Counter& trails = Count(PC::ARROW_TRAIL);
     Particle& arrow = Add(PM::FORE_NORMAL, PC::ARROW, Vector2(1000, 960), Vector2(1200, 0), 1, 0, kind, owner.ID);
@@ -62,7 +62,7 @@ TEST_F(FxTest, TheBombStrikesOnlyThroughItsRaysAndEachRayEndsAtTheFirstWall) {
   float reach = 0;
   for (int i = 0; i < 10; ++i) {
     Run(1);
-    for (const Particle& ray : PM::particleList[PM::FORE_NORMAL].particle)
+    for (const Particle& ray : PM::State().particleList[PM::FORE_NORMAL].particle)
       if (ray.exists && ray.type == PC::GRENADO_HIT) reach = std::max(reach, ray.loc.X);
   }
   EXPECT_EQ(Live(PM::FORE_NORMAL, PC::GRENADO_HIT), 0);

@@ -43,8 +43,8 @@ TEST_F(SorceryTest, BoltKindsHomeOrFlyStraightAndKind8VanishesHalfTheTime) {
                {5, true, 0, 0}, {6, false, 0, 0}, {7, true, 0, 0}, {8, true, 0.4f, 0.6f}, {9, true, 0, 0}};
   for (const Case& k : cases) {
     SCOPED_TRACE(k.kind);
-    CharMgr::Init();
-    PM::Reset();
+    CharMgr::State() = CharMgrState();
+    PM::State() = ParticleManagerState();
     Rand::Seed(11);
     Character& mark = Player0(Vector2(3000, 300));
     Character& caster = Caster(Vector2(600, 2000), &mark);
@@ -68,7 +68,7 @@ TEST_F(SorceryTest, BoltKindsHomeOrFlyStraightAndKind8VanishesHalfTheTime) {
     // Vanishing: 200 bolts with no target, counted just past 1.9.
     int gone = 0;
     for (int i = 0; i < 200; ++i) {
-      PM::Reset();
+      PM::State() = ParticleManagerState();
       Particle& b = Bolt(k.kind, Vector2(800, 1500), Vector2(500, 0), -1);
       Run(7);  // life 2 - 7/60 < 1.9
       if (!b.exists || b.type != PC::SORCEROR_BOLT) ++gone;
@@ -98,7 +98,7 @@ TEST_F(SorceryTest, ABoltForgetsATargetWhoseSlotWasTakenOverOrThatParriedIt) {
       static_cast<int>(world_.loot.category[LootCatalog::CATEGORY_RING].loot.size()) - 1;
   hero.equipment.ring[0].category = LootCatalog::CATEGORY_RING;
   caster.charAI.targetIdx = hero.ID;
-  PM::Reset();
+  PM::State() = ParticleManagerState();
   Particle& r = Bolt(0, Vector2(1100, 940), Vector2(500, 0), caster.ID);
   ASSERT_EQ(r.face, hero.ID);
   hero.parryFrame = 0.2f;
@@ -113,7 +113,7 @@ TEST_F(SorceryTest, AStandingBlueZapEndsOnItsFirstStrikeButNotInItsLastHalfSecon
   Character& caster = Caster(Vector2(600, 1000), nullptr);
   for (float lifeWhenStruck : {2.0f, 0.4f}) {
     SCOPED_TRACE(lifeWhenStruck);
-    PM::Reset();
+    PM::State() = ParticleManagerState();
     Particle& z = Add(PM::FORE_ADD, PC::BLUEZAP_ZAP, Vector2(1000, 950), Vector2(600, 0), 1, 0, 0, caster.ID);
     Run(10);
     ASSERT_TRUE(z.exists);
@@ -172,8 +172,8 @@ TEST_F(SorceryTest, TheSigilsFirstRuneFallsUnderAStandingFoeOnly) {
                {"standing, on a floor", Character::STATE_GROUND, true, true, true}};
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
-    CharMgr::Init();
-    PM::Reset();
+    CharMgr::State() = CharMgrState();
+    PM::State() = ParticleManagerState();
     ParticleCatalog::particle[PC::SORCERY_RUNE] = &runes;
     runes.at.clear();
     Paint(0, 0, 99, 99, Map::COL_NONE);
@@ -294,7 +294,7 @@ TEST_F(SorceryTest, EachTrapZapAndBladeDoesWhatItsRowSays) {
              RecordedTypes waves({PC::MEGA_SMASH_FARM_SHORT});
              Run(80);
              int n = 0;
-             for (const Particle& q : PM::particleList[PM::FORE_NORMAL].particle)
+             for (const Particle& q : PM::State().particleList[PM::FORE_NORMAL].particle)
                n += q.exists && q.type == PC::MEGA_SMASH_FARM_SHORT && std::abs(q.traj.X) == 1000 &&
                     q.owner == w.player->ID;
              return n;
@@ -354,7 +354,7 @@ TEST_F(SorceryTest, EachTrapZapAndBladeDoesWhatItsRowSays) {
              RecordedTypes blades({PC::CLOAK_BLADE});
              Run(60);
              std::vector<float> right, left;
-             for (const Particle& q : PM::particleList[PM::FORE_NORMAL].particle) {
+             for (const Particle& q : PM::State().particleList[PM::FORE_NORMAL].particle) {
                if (!q.exists || q.type != PC::CLOAK_BLADE) continue;
                EXPECT_EQ(q.loc.Y, 1024) << "on the ground";
                (q.loc.X > 1000 ? right : left).push_back(std::abs(q.loc.X - 1000));

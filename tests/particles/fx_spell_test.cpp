@@ -24,7 +24,7 @@ class SpellTest : public FxTest {
   // Live records of `type` (and `flags`, unless -999) in `pool`.
   static std::vector<Particle*> Records(int pool, int type, int flags = -999) {
     std::vector<Particle*> out;
-    for (Particle& p : PM::particleList[static_cast<size_t>(pool)].particle)
+    for (Particle& p : PM::State().particleList[static_cast<size_t>(pool)].particle)
       if (p.exists && p.type == type && (flags == -999 || p.flags == flags)) out.push_back(&p);
     return out;
   }
@@ -36,7 +36,7 @@ class SpellTest : public FxTest {
   }
   // Makes player `idx` the co-op partner with character `c`.
   static void Coop(int idx, Character& c) {
-    Player* p = PlayerMgr::player[idx];
+    Player* p = PlayerMgr::State().player[idx];
     p->active = true;
     p->charIdx = c.ID;
     GameState::coopPlayerIdx = idx;
@@ -54,7 +54,7 @@ class SpellTest : public FxTest {
   }
   static const CharBuff& BuffOf(const Character& c, int buff) { return c.buffs.charbuffs[static_cast<size_t>(buff)]; }
   static bool Near(float got, float want) { return std::abs(got - want) < 1e-3f; }
-  static const Player& PlayerOf(const RowCast&) { return *PlayerMgr::player[0]; }
+  static const Player& PlayerOf(const RowCast&) { return *PlayerMgr::State().player[0]; }
   // A prayer row: chanted with `Flag`, it closes `Amount` (scaled by
   // wisdom) of a 100 wound, and heals over time after or not.
   template <int Flag, int Amount, bool HealsOverTime>
@@ -99,8 +99,8 @@ TEST_F(SpellTest, TheBoltStrikesWhatIsInFrontButNeverThroughAThinWall) {
     int struck = 0;
     for (int round = 0; round < 8; ++round) {
       SCOPED_TRACE(testing::Message() << "wall " << wall << " round " << round);
-      CharMgr::Init();
-      PM::Reset();
+      CharMgr::State() = CharMgrState();
+      PM::State() = ParticleManagerState();
       Paint(0, 0, 99, 99, Map::COL_NONE);
       if (wall) Wall(1280, 700, 1343, 1100);  // one cell: thinner than a jump of the bolt
       Character& caster = Player0(Vector2(1000, 1000));
@@ -131,7 +131,7 @@ TEST_F(SpellTest, AFlashFireWithNoFoeKeepsItsDirectionOrFliesOutwardFromItsStar)
                {"laid by a star at its top", Vector2(), -1.5707964f, Vector2(0, -1)}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    PM::Reset();
+    PM::State() = ParticleManagerState();
     Particle& f =
         Add(PM::FORE_ADD, PC::MAGIC_SPELL, Vector2(1000, 500), c.traj, 1, c.rotation, M::FLAGS_FLASHFIRE, caster.ID);
     f.frame = 2.01f;
@@ -156,7 +156,7 @@ TEST_F(SpellTest, BallAndFireStarNeverStrikeInFlightButAFireballDoes) {
                {M::FLAGS_FIREBALL, 5, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);
-    PM::Reset();
+    PM::State() = ParticleManagerState();
     ParticleCatalog::Init();
     hittest::g_statues.clear();
     Ready(foe);
@@ -174,10 +174,10 @@ TEST_F(SpellTest, BallAndFireStarNeverStrikeInFlightButAFireballDoes) {
 TEST_F(SpellTest, ANovaSourceStrikesAtMostOnceAndOnlyInItsFirstFifthOfASecond) {
   for (bool foeThere : {false, true}) {
     SCOPED_TRACE(foeThere);
-    CharMgr::Init();
+    CharMgr::State() = CharMgrState();
     Character& owner = Player0(Vector2(600, 1000));
     if (foeThere) Foe(Vector2(1000, 1000));
-    PM::Reset();
+    PM::State() = ParticleManagerState();
     hittest::g_statues.clear();
     Particle& n = Add(PM::FORE_ADD, PC::NOVA_SOURCE, Vector2(1000, 960), Vector2(), 1, 0, -1, owner.ID);
     int lastCheckFrame = 0;
@@ -233,7 +233,7 @@ TEST_F(SpellTest, ASeekingBloodMissileNeverTurnsTowardANewcomerInItsTargetsSlot)
 TEST_F(SpellTest, BloodMissileSpraysStartWithTheSubtractivePoolsColour) {
   Character& caster = Player0(Vector2(600, 1000));
   // A spray left in the pool from a normal-pool colouring must not leak.
-  for (Particle& p : PM::particleList[PM::FORE_SUB].particle) p.aux = 0;
+  for (Particle& p : PM::State().particleList[PM::FORE_SUB].particle) p.aux = 0;
   Wall(700, 800, 800, 1100);
   Add(PM::FORE_SUB, PC::BLOOD_SPELL, Vector2(690, 950), Vector2(500, 0), 1, 0, 1, caster.ID);
   Run(1);
@@ -619,14 +619,14 @@ TEST_F(SpellTest, EachAuraReleaseAndChargeGlowDoesWhatItsRowSays) {
              // player active, but no co-op pair is made.
              const int i = CharMgr::AddCharacter("hero", Vector2(1200, 1000), 0, 1, Character::TEAM_GOOD_GUYS);
              EXPECT_GE(i, 0);
-             Character& fallen = CharMgr::character[i < 0 ? 0 : i];
+             Character& fallen = CharMgr::State().character[i < 0 ? 0 : i];
              fallen.SetPlayerIdx(1);
-             PlayerMgr::player[1]->active = true;
-             PlayerMgr::player[1]->charIdx = fallen.ID;
+             PlayerMgr::State().player[1]->active = true;
+             PlayerMgr::State().player[1]->charIdx = fallen.ID;
              fallen.hp = 0;
              fallen.dyingFrame = 2;
              Run(61);
-             PlayerMgr::player[1]->active = false;
+             PlayerMgr::State().player[1]->active = false;
              return static_cast<int>(fallen.hp > 0);
            }},
       // A monster's star fall.
@@ -733,8 +733,8 @@ TEST_F(SpellTest, EachAuraReleaseAndChargeGlowDoesWhatItsRowSays) {
 TEST_F(SpellTest, AnAuraStartsAtItsCasterAndReleasesOnlyForACasterWhoCanCast) {
   for (bool canCast : {true, false}) {
     SCOPED_TRACE(canCast);
-    CharMgr::Init();
-    PM::Reset();
+    CharMgr::State() = CharMgrState();
+    PM::State() = ParticleManagerState();
     Character& c = Chanter(Vector2(1000, 1000));
     if (!canCast) c.spCapDmg = c.stats.GetIvrenholdMaxSP();  // nothing left to pay with
     const float stamina = c.stamina;
@@ -752,8 +752,8 @@ TEST_F(SpellTest, AnAuraStartsAtItsCasterAndReleasesOnlyForACasterWhoCanCast) {
 TEST_F(SpellTest, APrayerHealsThePartnerOnlyWithin300Px) {
   for (float away : {250.0f, 350.0f}) {
     SCOPED_TRACE(away);
-    CharMgr::Init();
-    PM::Reset();
+    CharMgr::State() = CharMgrState();
+    PM::State() = ParticleManagerState();
     Character& c = Chanter(Vector2(1000, 1000));
     Character& partner = Spawn("hero", Vector2(1000 + 50 + away, 1000), 1, Character::TEAM_GOOD_GUYS);
     Coop(1, partner);
@@ -772,8 +772,8 @@ TEST_F(SpellTest, TheReviveRaisesOnlyAPartnerLongInItsDyingTime) {
   chartest::AddAnim(def, slot, "rescuedgetup", {{4}, {4}});
   for (float dying : {0.5f, 1.0f, 2.0f}) {
     SCOPED_TRACE(dying);
-    CharMgr::Init();
-    PM::Reset();
+    CharMgr::State() = CharMgrState();
+    PM::State() = ParticleManagerState();
     Character& c = Chanter(Vector2(1000, 1000));
     Character& partner = Spawn("hero", Vector2(3000, 1000), 1, Character::TEAM_GOOD_GUYS);
     Coop(1, partner);
@@ -799,8 +799,8 @@ TEST_F(SpellTest, ClearFarmKeepsOneSatelliteTurretAndPrayedBladeButAddsSpellBlad
                {PC::MAGIC_AURA, M::FLAGS_HOVER_BLADE, 2u}};
   for (const Case& k : cases) {
     SCOPED_TRACE(testing::Message() << k.aura << " " << k.flags);
-    CharMgr::Init();
-    PM::Reset();
+    CharMgr::State() = CharMgrState();
+    PM::State() = ParticleManagerState();
     Character& c = Chanter(Vector2(1000, 1000));
     for (int cast = 0; cast < 2; ++cast) {
       Add(PM::BACK_ADD, k.aura, Vector2(), Vector2(), 1, 0, k.flags, c.ID);
@@ -813,8 +813,8 @@ TEST_F(SpellTest, ClearFarmKeepsOneSatelliteTurretAndPrayedBladeButAddsSpellBlad
 
 TEST_F(SpellTest, AStormSendsItsFarmsFasterForAPlayerThanForAMonster) {
   for (bool player : {true, false}) {
-    CharMgr::Init();
-    PM::Reset();
+    CharMgr::State() = CharMgrState();
+    PM::State() = ParticleManagerState();
     Character& c = player ? Chanter(Vector2(1000, 1000)) : Foe(Vector2(1000, 1000));
     if (!player) c.anim.animName = "cast";
     Add(PM::BACK_ADD, PC::MAGIC_AURA, Vector2(), Vector2(), 1, 0, M::FLAGS_STORM, c.ID);
@@ -833,8 +833,8 @@ TEST_F(SpellTest, APrayerWithNoPlayerDoesNothing) {
   for (int flags : prayers)
     for (bool player : {false, true}) {
       SCOPED_TRACE(testing::Message() << "prayer " << flags << (player ? " of a player" : " of a monster"));
-      CharMgr::Init();
-      PM::Reset();
+      CharMgr::State() = CharMgrState();
+      PM::State() = ParticleManagerState();
       Character& c = player ? Chanter(Vector2(1000, 1000)) : Foe(Vector2(1000, 1000));
       Ready(c);
       c.anim.animName = "chant";
@@ -916,7 +916,7 @@ TEST_F(SpellTest, TheGhostWingSpawnsNothingWhileItIsDrawn) {
 TEST_F(SpellTest, TheHoverBladeWaitsWhileTheInventoryIsOpenAndBetweenCuts) {
   Character& c = Player0(Vector2(1000, 1000));
   Particle& blade = Add(PM::FORE_ADD, PC::AURA_FARM, Vector2(1000, 900), Vector2(), 0, 0, M::FLAGS_HOVER_BLADE, c.ID);
-  Player& pl = *PlayerMgr::player[0];
+  Player& pl = *PlayerMgr::State().player[0];
   pl.playerInv.active = true;
   c.keys.keyAttack = true;
   Run(5);
@@ -947,7 +947,7 @@ TEST_F(SpellTest, TheHolyConeLaysItsStrikesEvenlyOutToItsReach) {
   Character& caster = Player0(Vector2(1000, 1000));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.rate);
-    PM::Reset();
+    PM::State() = ParticleManagerState();
     StrikeSpots spots;
     ParticleCatalog::particle[PC::HOLY_CONE_BIT] = &spots;
     Add(PM::FORE_ADD, PC::HOLY_CONE_FARM_BIT, Vector2(1000, 1000), Vector2(1500, 0), 0, 0, 9, caster.ID);
@@ -968,7 +968,7 @@ TEST_F(SpellTest, ASatelliteWhoseCasterDiesAndIsReplacedEndsAndNeverServesTheNew
   // The caster is removed and a monster takes its slot at once, alive.
   const int slot = caster.ID;
   caster.exists = false;
-  Character& newcomer = CharMgr::character[slot];
+  Character& newcomer = CharMgr::State().character[slot];
   ASSERT_TRUE(newcomer.Init("soldier", Vector2(2000, 1000), 0, -1, Character::TEAM_BAD_GUYS));
   Ready(newcomer);
   Character& foe = Foe(Vector2(1300, 1000));  // would be the satellite's target
@@ -983,8 +983,8 @@ TEST_F(SpellTest, ASatelliteWhoseCasterDiesAndIsReplacedEndsAndNeverServesTheNew
 
 TEST_F(SpellTest, OrbitersAndAurasEndWithTheirReplacedCaster) {
   for (int type : {PC::MAGIC_AURA, PC::HEAL_AURA}) {
-    CharMgr::Init();
-    PM::Reset();
+    CharMgr::State() = CharMgrState();
+    PM::State() = ParticleManagerState();
     Character& c = Chanter(Vector2(1000, 1000));
     Particle& aura = Add(PM::BACK_ADD, type, Vector2(), Vector2(), 1, 0, M::FLAGS_LIGHT, c.ID);
     c.exists = false;
@@ -992,8 +992,8 @@ TEST_F(SpellTest, OrbitersAndAurasEndWithTheirReplacedCaster) {
     Run(1);
     EXPECT_FALSE(aura.exists && aura.type == type) << type;
   }
-  CharMgr::Init();
-  PM::Reset();
+  CharMgr::State() = CharMgrState();
+  PM::State() = ParticleManagerState();
   Character& c = Player0(Vector2(1000, 1000));
   Add(PM::FORE_ADD, PC::AURA_FARM, c.loc, Vector2(), 0, 0, M::FLAGS_ORBITERS, c.ID);
   Run(2);

@@ -30,7 +30,7 @@ class HitManagerTest : public HitTest {
 
   int GoldPieces() const {
     int n = 0;
-    for (const Particle& p : ParticleManager::particleList[ParticleManager::FORE_ADD].particle)
+    for (const Particle& p : ParticleManager::State().particleList[ParticleManager::FORE_ADD].particle)
       if (p.exists && p.type == PC::GOLD) ++n;
     return n;
   }
@@ -233,7 +233,7 @@ TEST_F(HitManagerTest, ParryStopsWhatTheTablesAllowAndStaggersTheAttacker) {
   } cases[] = {{T::TRIGGER_SLASH_SWORD, true}, {T::TRIGGER_SLASH_GREATHAMMER, false}, {T::TRIGGER_WHIP, false}};
   for (const Case& k : cases) {
     SCOPED_TRACE(k.id);
-    CharMgr::Reset();
+    CharMgr::State() = CharMgrState();
     Character& m = Monster();
     Character& v = Victim();
     v.parryFrame = 0.2f;
@@ -312,7 +312,7 @@ TEST_F(HitManagerTest, DamageIsSplitByKindThroughTheVictimsDefences) {
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.id);
-    CharMgr::Reset();
+    CharMgr::State() = CharMgrState();
     MonsterDef& kind = Kind("soldier");
     kind.defense = k.defense;
     kind.fireDef = k.fireDef;
@@ -342,7 +342,7 @@ TEST_F(HitManagerTest, ABlowOnTheOwnersExecutionVictimTakesAtLeastAThird) {
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(testing::Message() << "boss " << k.boss << " attack " << k.attack);
-    CharMgr::Reset();
+    CharMgr::State() = CharMgrState();
     Kind("soldier").attack = k.attack;
     Character& m = Monster();
     Character& v = Victim();
@@ -392,7 +392,7 @@ TEST_F(HitManagerTest, PoiseBreakStaggersAndBigHitsLaunch) {
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.id);
-    CharMgr::Reset();
+    CharMgr::State() = CharMgrState();
     Character& m = Monster();
     Character& v = Victim();
     v.face = Character::FACE_RIGHT;  // turned away: the stagger turns it round
@@ -416,7 +416,7 @@ TEST_F(HitManagerTest, APlayersBlowPutsBothInHitStopByBladeFraction) {
   } cases[] = {{T::TRIGGER_SLASH_SWORD, 0}, {T::TRIGGER_SLASH_GREATSWORD, 0.025f}, {T::TRIGGER_SLASH_GREATHAMMER, 0.1f}};
   for (const Case& k : cases) {
     SCOPED_TRACE(k.id);
-    CharMgr::Reset();
+    CharMgr::State() = CharMgrState();
     Character& hero = Player0(kAttacker);
     hero.face = Character::FACE_RIGHT;
     Character& v = Foe(Vector2(1100, 1000));
@@ -426,7 +426,7 @@ TEST_F(HitManagerTest, APlayersBlowPutsBothInHitStopByBladeFraction) {
     EXPECT_FLOAT_EQ(v.update.slowTime, k.stop);
   }
   // A monster's blow stops nobody.
-  CharMgr::Reset();
+  CharMgr::State() = CharMgrState();
   Character& m = Monster();
   Character& v = Victim();
   Particle p = Blow(T::TRIGGER_SLASH_GREATHAMMER, m, kBlowAt);
@@ -526,8 +526,9 @@ TEST_F(HitManagerTest, ASlashLeavesAnArcOfTheVictimsKindEvenWhenStopped) {
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
-    CharMgr::Reset();
+    CharMgr::State() = CharMgrState();
     ParticleManager::Init();
+    ParticleManager::State() = ParticleManagerState();
     kind.creature = k.creature;
     Character& m = Monster();
     Character& v = Victim();
@@ -535,7 +536,7 @@ TEST_F(HitManagerTest, ASlashLeavesAnArcOfTheVictimsKindEvenWhenStopped) {
     Particle p = Blow(k.id, m, kBlowAt);
     HitManager::CheckHit(p);
     int arcs = 0;
-    for (const Particle& a : ParticleManager::particleList[ParticleManager::FORE_NORMAL].particle) {
+    for (const Particle& a : ParticleManager::State().particleList[ParticleManager::FORE_NORMAL].particle) {
       if (!a.exists || a.type != PC::BLOOD_ARC) continue;
       ++arcs;
       EXPECT_EQ(a.face, k.arcKind);
@@ -572,7 +573,7 @@ TEST_F(HitManagerTest, ThornsHurtTheAttackerAndLeechHealsIt) {
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
-    CharMgr::Reset();
+    CharMgr::State() = CharMgrState();
     Character& m = Monster();
     Character& hero = Player0(Vector2(1100, 1000));
     hero.face = Character::FACE_LEFT;
@@ -592,7 +593,7 @@ TEST_F(HitManagerTest, ThornsHurtTheAttackerAndLeechHealsIt) {
   }
 
   // A leech charm heals the player half a point per blow, never past full.
-  CharMgr::Reset();
+  CharMgr::State() = CharMgrState();
   Character& hero = Player0(kAttacker);
   hero.face = Character::FACE_RIGHT;
   hero.equipment.active = true;
@@ -631,7 +632,7 @@ TEST_F(HitManagerTest, GrabsTakeOnlyBaseBodiesAndSomeOnlyOnTheGround) {
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
-    CharMgr::Reset();
+    CharMgr::State() = CharMgrState();
     Character& m = Monster();
     Character& v = Body(k.kind, Vector2(1100, 1000), Character::TEAM_GOOD_GUYS);
     if (k.airborne) v.state = Character::STATE_AIR;

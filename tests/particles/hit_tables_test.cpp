@@ -23,6 +23,7 @@ TEST_F(HitTablesTest, EveryAttackIdTheTriggersSpawnHasARow) {
   std::set<int> spawned;
   for (int t = 0; t < 250; ++t) {
     ParticleManager::Init();
+    ParticleManager::State() = ParticleManagerState();
     Ready(c);
     const int pose = 100 + t;
     if (static_cast<int>(def.frame.size()) <= pose) def.frame.resize(static_cast<size_t>(pose) + 1);
@@ -30,7 +31,7 @@ TEST_F(HitTablesTest, EveryAttackIdTheTriggersSpawnHasARow) {
     def.frame[static_cast<size_t>(pose)]->part[1].location = Vector2(40, -60);
     c.trigs.UpdateTrigs(c.loc, 1, c.face, pose, &c, c.ID, 1.0f / 60, 1.0f / 60);
     for (int pool : {ParticleManager::FORE_NORMAL, ParticleManager::FORE_ADD})
-      for (const Particle& p : ParticleManager::particleList[static_cast<size_t>(pool)].particle)
+      for (const Particle& p : ParticleManager::State().particleList[static_cast<size_t>(pool)].particle)
         if (p.exists && p.type == PC::HIT) spawned.insert(p.flags);
   }
   ASSERT_TRUE(spawned.count(T::TRIGGER_SLASH_SWORD)) << "the triggers did not fire";

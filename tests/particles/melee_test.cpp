@@ -24,10 +24,10 @@ TEST_F(ParticleTest, HitLivesOneUpdateAndSpendsTheOwnersCharge) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.trajX << " owner " << c.owner);
-    ParticleManager::Reset();
+    ParticleManager::State() = ParticleManagerState();
     if (c.owner >= 0 && c.owner < CharMgr::MAX_CHARS) {
-      CharMgr::character[c.owner].exists = true;
-      CharMgr::character[c.owner].script.chargeVal = c.charge;
+      CharMgr::State().character[c.owner].exists = true;
+      CharMgr::State().character[c.owner].script.chargeVal = c.charge;
     }
     const int slot =
         PM::AddParticle(c.pool, ParticleCatalog::HIT, Vector2(50, 60), Vector2(c.trajX, 0), 1, 0.3f, 42, c.owner);
@@ -42,7 +42,7 @@ TEST_F(ParticleTest, HitLivesOneUpdateAndSpendsTheOwnersCharge) {
     EXPECT_FALSE(p.exists);
     EXPECT_EQ(p.loc, Vector2(50, 60));  // resolved where it was spawned
     if (c.owner >= 0 && c.owner < CharMgr::MAX_CHARS) {
-      EXPECT_EQ(CharMgr::character[c.owner].script.chargeVal, 0);
+      EXPECT_EQ(CharMgr::State().character[c.owner].script.chargeVal, 0);
     }
   }
 }

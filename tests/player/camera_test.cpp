@@ -35,7 +35,7 @@ class CameraTest : public ::testing::Test {
     GameStateManager::Init();
     GameState::gameState = GameState::GAME_STATE_PLAYING;
     DebugMgr::Reset();
-    CharMgr::Init();
+    CharMgr::State() = CharMgrState();
     PlayerMgr::Init();
     ScrollManager::Init(nullptr, Vector2(1920, 1080));
     Rand::Seed(7);
@@ -44,15 +44,15 @@ class CameraTest : public ::testing::Test {
     MapMgr::map = nullptr;
     MapMgr::ivrenholdMgr = nullptr;
     LogoRender::frame = 0;
-    main_ = PlayerMgr::player[0];
+    main_ = PlayerMgr::State().player[0];
     hero_ = Spawn(0, 0, Vector2(5000, 10000));
   }
   void TearDown() override { WorldReset::Unload(); }
   static Character* Spawn(int slot, int playerIdx, Vector2 loc) {
-    Character& c = CharMgr::character[slot];
+    Character& c = CharMgr::State().character[slot];
     c.exists = true;
     c.playerIdx = playerIdx;
-    if (playerIdx >= 0) PlayerMgr::player[playerIdx]->charIdx = slot;
+    if (playerIdx >= 0) PlayerMgr::State().player[playerIdx]->charIdx = slot;
     c.loc = loc;
     c.face = Character::FACE_RIGHT;
     c.state = Character::STATE_GROUND;
@@ -62,7 +62,7 @@ class CameraTest : public ::testing::Test {
   Player* StartCoop() {
     GameState::coopPlayerIdx = 1;
     partner_ = Spawn(1, 1, hero_->loc + Vector2(100, 0));
-    return PlayerMgr::player[1];
+    return PlayerMgr::State().player[1];
   }
   // Runs `seconds` of frames; the main camera first, then the co-op one.
   void Run(float seconds, float dt = 1.0f / 60.0f) {
@@ -70,7 +70,7 @@ class CameraTest : public ::testing::Test {
     int frames = static_cast<int>(std::lround(seconds / dt));
     for (int i = 0; i < frames; ++i) {
       main_->camMgr.Update();
-      if (GameState::coopPlayerIdx > -1) PlayerMgr::player[GameState::coopPlayerIdx]->camMgr.Update();
+      if (GameState::coopPlayerIdx > -1) PlayerMgr::State().player[GameState::coopPlayerIdx]->camMgr.Update();
     }
   }
   CamMgr& Cam() { return main_->camMgr; }
@@ -503,13 +503,13 @@ TEST_F(CameraTest, ShakesGoToTheMainCameraWeakenedByDistance) {
     GameState::coopPlayerIdx = -1;
     if (c.coop) StartCoop();
     Cam().quake.quake = 0;
-    PlayerMgr::player[1]->camMgr.quake.quake = 0;
+    PlayerMgr::State().player[1]->camMgr.quake.quake = 0;
     if (c.cIdx == -2)
       QuakeManager::SetQuake(1, centre + c.offset);
     else
       QuakeManager::SetQuake(1, c.cIdx, c.otherIdx, centre + c.offset);
     EXPECT_NEAR(Cam().quake.quake, c.quake, 1e-4f);
-    EXPECT_EQ(PlayerMgr::player[1]->camMgr.quake.quake, 0.0f);
+    EXPECT_EQ(PlayerMgr::State().player[1]->camMgr.quake.quake, 0.0f);
   }
   // A weaker shake does not replace a stronger one; shakes fade at 1 per
   // second and move the goal while they last.

@@ -20,7 +20,7 @@ class InvListsTest : public CharTest {
   void SetUp() override {
     CharTest::SetUp();
     Hero(Vector2(500, 500));
-    p = PlayerMgr::player[0];
+    p = PlayerMgr::State().player[0];
     p->playerInv.Reset();
     p->playerInv.invPicker.p = p;
     struct Item {

@@ -28,7 +28,7 @@ class InvPickerTest : public CharTest {
   void SetUp() override {
     CharTest::SetUp();
     hero = &Hero(Vector2(500, 500));
-    p = PlayerMgr::player[0];
+    p = PlayerMgr::State().player[0];
     p->playerInv.Reset();
     p->playerInv.invPicker.p = p;
     struct Item {

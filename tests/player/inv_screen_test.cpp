@@ -47,8 +47,7 @@ class InvScreenTest : public ::testing::Test {
     InputMgr::Init();
     MouseMgr::Reset();
     PlayerMgr::Init();
-    CharMgr::Init();
-    Character& c = CharMgr::character[0];
+    Character& c = CharMgr::State().character[0];
     c.exists = true;
     c.playerIdx = 0;
     P().charIdx = 0;
@@ -60,13 +59,13 @@ class InvScreenTest : public ::testing::Test {
     headless_.reset();
   }
 
-  static Player& P() { return *PlayerMgr::player[0]; }
+  static Player& P() { return *PlayerMgr::State().player[0]; }
   static PlayerInv& Inv() { return P().playerInv; }
 
   // One frame of the player with these keys held on the keyboard (the
   // character's own keys start each frame clear, as its key reading does).
   void Frame(std::initializer_list<Keys> held = {}) {
-    CharMgr::character[0].keys.Clear();
+    CharMgr::State().character[0].keys.Clear();
     KeyboardState keys;
     for (Keys k : held) keys.Set(k, true);
     GetHeadlessInput()->keyboard = keys;
@@ -297,7 +296,7 @@ TEST_F(InvScreenTest, NothingMovesWithoutTheCharacterOrUnderAModalBox) {
 // player's menus back at the start screen.
 TEST_F(InvScreenTest, EndingPlayFromThePauseMenuSavesAndReturnsToTheTitle) {
   FrameClock::frameTime = FrameClock::realTime = kDt;
-  for (int i = 1; i < PlayerMgr::MAX_PLAYERS; ++i) PlayerMgr::player[i]->menuMgr.curLev = MenuMgr::LEVEL_MAIN;
+  for (int i = 1; i < PlayerMgr::MAX_PLAYERS; ++i) PlayerMgr::State().player[i]->menuMgr.curLev = MenuMgr::LEVEL_MAIN;
   auto frame = [this](std::initializer_list<Keys> held = {}) {
     Frame(held);
     GameStateManager::Update();
@@ -349,8 +348,8 @@ TEST_F(InvScreenTest, EndingPlayFromThePauseMenuSavesAndReturnsToTheTitle) {
   EXPECT_EQ(GameState::gameState, GameState::GAME_STATE_MENU_INTRO) << "the title";
   EXPECT_GE(frames, 55) << "after a second's fade";
   for (int i = 0; i < PlayerMgr::MAX_PLAYERS; ++i) {
-    EXPECT_EQ(PlayerMgr::player[i]->menuMgr.curLev, MenuMgr::LEVEL_PRESSSTART) << "player " << i;
-    EXPECT_EQ(PlayerMgr::player[i]->menuMgr.transMode, MenuMgr::TRANS_IN);
+    EXPECT_EQ(PlayerMgr::State().player[i]->menuMgr.curLev, MenuMgr::LEVEL_PRESSSTART) << "player " << i;
+    EXPECT_EQ(PlayerMgr::State().player[i]->menuMgr.transMode, MenuMgr::TRANS_IN);
   }
 }
 

@@ -30,7 +30,7 @@ class PlayerSlotTest : public CharTest {
     GameState::playthroughCount = 0;
     CharTest::TearDown();
   }
-  static Player& P(int i) { return *PlayerMgr::player[i]; }
+  static Player& P(int i) { return *PlayerMgr::State().player[i]; }
 
   Character& Soldier(float x, int vesk = 100) {
     Kind("soldier").vesk = vesk;

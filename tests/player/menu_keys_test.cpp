@@ -24,7 +24,7 @@ class MenuKeysTest : public ::testing::Test {
     GameState::activeFocus = true;
   }
   void TearDown() override { WorldReset::Unload(); }
-  static Player& P(int i) { return *PlayerMgr::player[i]; }
+  static Player& P(int i) { return *PlayerMgr::State().player[i]; }
   static GamePadState Pad() {
     GamePadState s;
     s.IsConnected = true;

@@ -30,7 +30,7 @@ class PlayerFrameTest : public DemoWorldPlayTest {
 };
 
 TEST_F(PlayerFrameTest, KillsDeathAndLostVeskOverSixHundredFramesWithoutAllocating) {
-  Player& p = *PlayerMgr::player[0];
+  Player& p = *PlayerMgr::State().player[0];
   p.Activate(0);
   Character* hero = Add("hero", Vector2(kHallX, kHallY), Character::FACE_RIGHT, 0, Character::TEAM_GOOD_GUYS);
   ASSERT_NE(hero, nullptr);

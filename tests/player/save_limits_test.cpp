@@ -70,7 +70,7 @@ class SaveLimitsTest : public CharTest {
     storage_.reset();
     CharTest::TearDown();
   }
-  static Player& P() { return *PlayerMgr::player[0]; }
+  static Player& P() { return *PlayerMgr::State().player[0]; }
 
   // The player's save through the storage job into slot 2, scanned again:
   // the slot's entry, which the test fails on when it does not read.
@@ -85,7 +85,7 @@ class SaveLimitsTest : public CharTest {
     return entry && entry->exists ? entry : nullptr;
   }
   static void ClearCharacters() {
-    for (int i = 0; i < CharMgr::MAX_CHARS; ++i) CharMgr::character[i].exists = false;
+    for (int i = 0; i < CharMgr::MAX_CHARS; ++i) CharMgr::State().character[i].exists = false;
   }
   // Loads the entry into player 0 and a new hero, standing in the shrine.
   Character& Load(const CharSaveChar& entry) {

@@ -265,7 +265,7 @@ TEST_F(SaveRecordTest, LoadingASlotWithoutLostVeskLeavesNone) {
   Scan(list, 2, Bytes(plain, CharEquipment()));
   Scan(list, 3, FilledRecord());
 
-  Player& live = *PlayerMgr::player[0];
+  Player& live = *PlayerMgr::State().player[0];
   CharEquipment eq;
   list.charSaveChar[3]->Load(live, eq);
   ASSERT_EQ(live.veskTiedUp, 250);
@@ -394,8 +394,8 @@ TEST_F(SaveRecordTest, ScanLeavesLivePlayersAlone) {
   const std::vector<uint8_t> record = FilledRecord();
   GameState::mainPlayerIdx = 0;
   GameState::coopPlayerIdx = 1;
-  Player& main = *PlayerMgr::player[0];
-  Player& coop = *PlayerMgr::player[1];
+  Player& main = *PlayerMgr::State().player[0];
+  Player& coop = *PlayerMgr::State().player[1];
   main.runes[5] = true;
   const std::vector<std::string> coopFlags = coop.flags;
   CharSaveList list;
@@ -616,7 +616,7 @@ TEST_F(SaveRecordTest, DamagedSlotCampaign) {
           .write(reinterpret_cast<const char*>(files.back().data()), static_cast<std::streamsize>(files.back().size()));
     }
     logLines.clear();
-    list.Init(*PlayerMgr::player[0]);
+    list.Init(*PlayerMgr::State().player[0]);
     SyncSaveFolder::RunJobs();
     ASSERT_TRUE(list.ScanDone()) << "round " << round;
     for (int slot = 0; slot < StorageJobMgr::SLOT_COUNT; ++slot) {

@@ -80,7 +80,7 @@ class SaveSlotsTest : public CharTest {
     return b;
   }
   void ScanSlots() {
-    list_.Init(*PlayerMgr::player[0]);
+    list_.Init(*PlayerMgr::State().player[0]);
     RunJobs();
   }
   static std::vector<uint8_t> Record(const std::string& name, int version = Player::VERSION) {
@@ -97,7 +97,7 @@ class SaveSlotsTest : public CharTest {
 };
 
 TEST_F(SaveSlotsTest, AutosaveWritesTheRecordAndCountsPlayTime) {
-  Player& p = *PlayerMgr::player[0];
+  Player& p = *PlayerMgr::State().player[0];
   Character& hero = Hero(Vector2(500, 500));
   p.name = "Aldo";
   p.vesk = 321;
@@ -129,7 +129,7 @@ TEST_F(SaveSlotsTest, HireListScan) {
   CharSaveList hire;
   StorageJobMgr::hireSlotList = [] { return static_cast<StorageJobMgr::SlotList*>(hireList); };
   hireList = &hire;
-  hire.Init(*PlayerMgr::player[0], StorageJob::JOB_READ_HIRE_MENU);
+  hire.Init(*PlayerMgr::State().player[0], StorageJob::JOB_READ_HIRE_MENU);
   RunJobs();
   StorageJobMgr::hireSlotList = nullptr;
   hireList = nullptr;
@@ -163,7 +163,7 @@ TEST_F(SaveSlotsTest, SlotStates) {
     if (k.file) {
       ASSERT_TRUE(FileMgr::WriteFileAtomic(StorageJobMgr::SlotPath(0), k.bytes));
     }
-    list_.Init(*PlayerMgr::player[0]);
+    list_.Init(*PlayerMgr::State().player[0]);
     EXPECT_EQ(list_.GetFreeSlot(), CharSaveList::SCAN_PENDING) << k.what << ": the scan is only queued";
     EXPECT_FALSE(list_.HasSaves()) << k.what;
     RunJobs();
@@ -198,7 +198,7 @@ TEST_F(SaveSlotsTest, LeftoverTemporaryFilesAreRemovedNotRead) {
 // stays and the game goes on. The child sends its output to such a file
 // itself, whatever the test's own output goes to (a pipe or a file).
 TEST_F(SaveSlotsTest, FileSizeLimitFailsTheSaveAndKeepsTheOldOne) {
-  Player& p = *PlayerMgr::player[0];
+  Player& p = *PlayerMgr::State().player[0];
   Character& hero = Hero(Vector2(500, 500));
   const std::vector<uint8_t> before = SaveOld(p, hero);
   const std::string output = (fs::current_path() / "output.log").string();
@@ -228,7 +228,7 @@ TEST_F(SaveSlotsTest, FileSizeLimitFailsTheSaveAndKeepsTheOldOne) {
 }
 
 TEST_F(SaveSlotsTest, ReadOnlyFolderFailsTheSaveAndKeepsTheOldOne) {
-  Player& p = *PlayerMgr::player[0];
+  Player& p = *PlayerMgr::State().player[0];
   Character& hero = Hero(Vector2(500, 500));
   const std::vector<uint8_t> before = SaveOld(p, hero);
   ASSERT_EQ(::chmod(storage_->Path().c_str(), 0755), 0);
@@ -253,7 +253,7 @@ TEST_F(SaveSlotsTest, ARecordTheReaderWouldRefuseKeepsTheOldSave) {
   static std::vector<std::string> lines;
   lines.clear();
   GameConsole::SetSink([](std::string_view l) { lines.emplace_back(l); });
-  Player& p = *PlayerMgr::player[0];
+  Player& p = *PlayerMgr::State().player[0];
   Character& hero = Hero(Vector2(500, 500));
   const struct {
     const char* field;
@@ -299,7 +299,7 @@ TEST_F(SaveSlotsTest, ARecordTheReaderWouldRefuseKeepsTheOldSave) {
 TEST_F(SaveSlotsTest, KilledWritesLeaveTheOldOrTheNewSave) {
   int kills = 5;
   if (const char* n = std::getenv("VI_SAVE_KILLS")) kills = std::max(1, std::atoi(n));
-  Player& p = *PlayerMgr::player[0];
+  Player& p = *PlayerMgr::State().player[0];
   Character& hero = Hero(Vector2(500, 500));
   p.name = "Even";
   Save(p, hero, 3);

@@ -54,7 +54,7 @@ class ShrineTest : public CharTest {
     GameState::coopPlayerIdx = -1;
     CharTest::TearDown();
   }
-  static Player& P(int i = 0) { return *PlayerMgr::player[i]; }
+  static Player& P(int i = 0) { return *PlayerMgr::State().player[i]; }
   Ivrenhold& Put(int idx, int x, int y, const std::string& text) {
     mgr_.ivrenholds[static_cast<size_t>(idx)] = Ivrenhold::FromSegment(ShrineSeg(x, y, text), idx, 0);
     return *mgr_.ivrenholds[static_cast<size_t>(idx)];
@@ -253,14 +253,14 @@ TEST_F(ShrineTest, CallingOffADesecrationSparesHiresAndOtherShrines) {
                {"still inside", true, 1, false},
                {"left later, single play", false, 7, false}};
   for (const Case& k : cases) {
-    CharMgr::Reset();
+    CharMgr::State() = CharMgrState();
     Ivrenhold& a = Put(0, 20, 40, "creed iron");
     Ivrenhold& b = Put(1, 80, 40, "creed iron");
     Character& hero = Hero(k.heroInside ? a.loc : Vector2(50 * 64, 40 * 32));
     (void)hero;
     auto bound = [](const char* kind, Vector2 at, int shrine) {
       const int i = CharMgr::AddCharacter(kind, at, 0, -1, Character::TEAM_GOOD_GUYS);
-      CharMgr::character[i].ivrenholdIdx = shrine;
+      CharMgr::State().character[i].ivrenholdIdx = shrine;
       return i;
     };
     const int guardian = bound("soldier", a.loc, 0);
@@ -275,8 +275,9 @@ TEST_F(ShrineTest, CallingOffADesecrationSparesHiresAndOtherShrines) {
     a.desecrationWavesTotal = 3;
     a.Update(1.0f / 60);
     EXPECT_EQ(a.desecrationFrame == 0, k.calledOff) << k.what;
-    EXPECT_EQ(CharMgr::character[guardian].exists, !k.calledOff) << k.what;
-    for (int kept : {hireA, hireB, pilgrimB}) EXPECT_TRUE(CharMgr::character[kept].exists) << k.what << " " << kept;
+    EXPECT_EQ(CharMgr::State().character[guardian].exists, !k.calledOff) << k.what;
+    for (int kept : {hireA, hireB, pilgrimB})
+      EXPECT_TRUE(CharMgr::State().character[kept].exists) << k.what << " " << kept;
   }
   // The refresh after a rest calls off what runs, with the same care.
   Ivrenhold& a = *mgr_.ivrenholds[0];
@@ -284,7 +285,7 @@ TEST_F(ShrineTest, CallingOffADesecrationSparesHiresAndOtherShrines) {
   const int hireB = mgr_.ivrenholds[1]->ivrenholdChar[0].charIdx;
   mgr_.RemoveDesecratingChars();
   EXPECT_EQ(a.desecrationFrame, 0);
-  EXPECT_TRUE(CharMgr::character[hireB].exists);
+  EXPECT_TRUE(CharMgr::State().character[hireB].exists);
 }
 
 TEST_F(ShrineTest, AHireArrivesAfterItsSlotsTimeAndAReplacementAtOnce) {
@@ -303,10 +304,10 @@ TEST_F(ShrineTest, AHireArrivesAfterItsSlotsTimeAndAReplacementAtOnce) {
   for (int f = 0; f < 12; ++f) s.Update(kDt);
   ASSERT_GE(c.charIdx, 0) << "not arrived " << wait << " s after the claim";
   // A hire that is gone is replaced on the next frame.
-  CharMgr::character[c.charIdx].exists = false;
+  CharMgr::State().character[c.charIdx].exists = false;
   s.Update(kDt);
   EXPECT_GE(c.charIdx, 0);
-  EXPECT_TRUE(CharMgr::character[c.charIdx].exists);
+  EXPECT_TRUE(CharMgr::State().character[c.charIdx].exists);
 }
 
 TEST_F(ShrineTest, HiresAndGuardiansComeInWhereTheShrineIsOpen) {
@@ -336,7 +337,7 @@ TEST_F(ShrineTest, HiresAndGuardiansComeInWhereTheShrineIsOpen) {
       {"merlons either side of the altar's bay", {19, 22}, {}, {}, bay, bay},
   };
   for (const Case& k : cases) {
-    CharMgr::Reset();
+    CharMgr::State() = CharMgrState();
     Paint(0, 30, 99, 40, Map::COL_NONE);
     Paint(0, 41, 99, 45, Map::COL_FULL);
     for (int w : k.walls) Paint(w, 30, w, 40, Map::COL_FULL);
@@ -349,7 +350,7 @@ TEST_F(ShrineTest, HiresAndGuardiansComeInWhereTheShrineIsOpen) {
       c.spawnTime = 0;
       s.Update(1.0f / 60);
       ASSERT_GE(c.charIdx, 0) << k.what;
-      Character& hire = CharMgr::character[c.charIdx];
+      Character& hire = CharMgr::State().character[c.charIdx];
       if (k.hireXs.empty()) {
         EXPECT_FLOAT_EQ(hire.loc.X, s.GetPilgrimLoc(slot).X) << k.what;
       } else {
@@ -363,8 +364,8 @@ TEST_F(ShrineTest, HiresAndGuardiansComeInWhereTheShrineIsOpen) {
     s.AddGuardian();
     std::vector<float> guards;
     for (int i = 0; i < CharMgr::MAX_CHARS; ++i)
-      if (CharMgr::character[i].exists && CharMgr::character[i].team == Character::TEAM_BAD_GUYS)
-        guards.push_back(CharMgr::character[i].loc.X);
+      if (CharMgr::State().character[i].exists && CharMgr::State().character[i].team == Character::TEAM_BAD_GUYS)
+        guards.push_back(CharMgr::State().character[i].loc.X);
     ASSERT_EQ(guards.size(), 2u) << k.what;
     EXPECT_FLOAT_EQ(guards[0], k.firstGuardX) << k.what;
     EXPECT_FLOAT_EQ(guards[1], k.secondGuardX) << k.what;
@@ -383,7 +384,7 @@ TEST_F(ShrineTest, ARestKeepsTheShrinesHires) {
   const int hire = c.charIdx;
   Hero(s.loc);
   s.RefreshChar(P());
-  EXPECT_TRUE(CharMgr::character[hire].exists);
+  EXPECT_TRUE(CharMgr::State().character[hire].exists);
   EXPECT_EQ(c.charIdx, hire);
   s.Update(kDt);
   EXPECT_EQ(c.charIdx, hire);
@@ -410,7 +411,7 @@ TEST_F(ShrineTest, PriestsMagesAndAlchemistsSitAtTheirFurniture) {
                {"hasmerchant", Ivrenhold::MERCHANT_MERCHANT, false}};
   constexpr float kDt = 1.0f / 60;
   for (const Case& k : cases) {
-    CharMgr::Reset();
+    CharMgr::State() = CharMgrState();
     Paint(0, 30, 99, 40, Map::COL_NONE);
     Paint(0, 41, 99, 45, Map::COL_FULL);
     Ivrenhold& s = Put(0, 20, 40, std::string("creed iron\n") + k.hire);
@@ -420,7 +421,7 @@ TEST_F(ShrineTest, PriestsMagesAndAlchemistsSitAtTheirFurniture) {
     // The hire comes in, walks to its place and settles there.
     auto settled = [&] {
       if (hired.charIdx < 0) return false;
-      const Character& w = CharMgr::character[hired.charIdx];
+      const Character& w = CharMgr::State().character[hired.charIdx];
       return std::fabs(w.loc.X - s.GetPilgrimLoc(slot).X) <= 50 &&
              (w.anim.animName == "sit" || w.anim.animName == "uidle");
     };
@@ -429,7 +430,7 @@ TEST_F(ShrineTest, PriestsMagesAndAlchemistsSitAtTheirFurniture) {
       CharMgr::Update(kDt, kDt);
     }
     ASSERT_TRUE(settled()) << k.hire << ": the hire never settled at its place";
-    Character& worker = CharMgr::character[hired.charIdx];
+    Character& worker = CharMgr::State().character[hired.charIdx];
     EXPECT_EQ(worker.anim.animName, k.sits ? "sit" : "uidle") << k.hire;
 
     // The buy prompt stands 40 lower over a sitting worker.
@@ -472,7 +473,7 @@ TEST_F(ShrineTest, ADesecrationSendsTwoWavesAndThenExpungesTheShrine) {
   constexpr float kDt = 1.0f / 60;
   for (const Case& k : cases) {
     SCOPED_TRACE(k.creed);
-    CharMgr::Reset();
+    CharMgr::State() = CharMgrState();
     Paint(0, 30, 99, 40, Map::COL_NONE);
     Paint(0, 41, 99, 45, Map::COL_FULL);
     Ivrenhold& s = Put(0, 20, 40, std::string("creed ") + k.creed + "\nhasmerchant");
@@ -486,7 +487,7 @@ TEST_F(ShrineTest, ADesecrationSendsTwoWavesAndThenExpungesTheShrine) {
     // A straggler of the shrine far off; the desecration begins.
     const int straggler = CharMgr::AddCharacter("merchant", s.loc + Vector2(3000, 0), 0, -1, Character::TEAM_GOOD_GUYS);
     ASSERT_GE(straggler, 0);
-    CharMgr::character[straggler].ivrenholdIdx = 0;
+    CharMgr::State().character[straggler].ivrenholdIdx = 0;
     s.desecrationFrame = 1;
     s.desecrationWave = 1;
     s.desecrationWavesTotal = 3;
@@ -494,7 +495,7 @@ TEST_F(ShrineTest, ADesecrationSendsTwoWavesAndThenExpungesTheShrine) {
     auto bound = [&] {
       std::vector<std::string> kinds;
       for (int i = 0; i < CharMgr::MAX_CHARS; ++i) {
-        const Character& c = CharMgr::character[i];
+        const Character& c = CharMgr::State().character[i];
         if (c.exists && c.playerIdx < 0 && c.ivrenholdIdx == 0) kinds.push_back(c.GetDef()->name);
       }
       std::sort(kinds.begin(), kinds.end());
@@ -502,13 +503,13 @@ TEST_F(ShrineTest, ADesecrationSendsTwoWavesAndThenExpungesTheShrine) {
     };
     auto clear = [&] {
       for (int i = 0; i < CharMgr::MAX_CHARS; ++i)
-        if (CharMgr::character[i].playerIdx < 0) CharMgr::character[i].exists = false;
+        if (CharMgr::State().character[i].playerIdx < 0) CharMgr::State().character[i].exists = false;
     };
     while (s.desecrationFrame < 9.95f) s.Update(kDt);
     EXPECT_EQ(bound(), std::vector<std::string>{"merchant"}) << "nothing comes in the first 10 s";
-    EXPECT_FLOAT_EQ(CharMgr::character[straggler].loc.X, s.loc.X + 3000);
+    EXPECT_FLOAT_EQ(CharMgr::State().character[straggler].loc.X, s.loc.X + 3000);
     for (int f = 0; f < 12; ++f) s.Update(kDt);
-    EXPECT_FLOAT_EQ(CharMgr::character[straggler].loc.X, s.loc.X + 1000) << "pulled back past 10 s";
+    EXPECT_FLOAT_EQ(CharMgr::State().character[straggler].loc.X, s.loc.X + 1000) << "pulled back past 10 s";
     EXPECT_EQ(s.desecrationWave, 1);
     // Each wave comes once the shrine's own are gone.
     for (const auto& expected : {k.wave2, k.wave3}) {

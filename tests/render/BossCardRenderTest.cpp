@@ -37,7 +37,7 @@ class BossCardRender : public SandboxWorld {
 TEST_F(BossCardRender, TheArenasBossShowsItsCardBeforeTheFightAndTheCreditsRoll) {
   Sandbox game;
   ASSERT_TRUE(StartPlaying(game)) << "the world never loaded";
-  Player* p = PlayerMgr::player[0];
+  Player* p = PlayerMgr::State().player[0];
   Character* hero = CharMgr::GetPlayerCharacter(p);
   ASSERT_NE(hero, nullptr);
 

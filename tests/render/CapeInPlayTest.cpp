@@ -53,7 +53,7 @@ class CapeInPlay : public SandboxWorld {
 TEST_F(CapeInPlay, TheKnightsCapeTrailsBehindItsBackWhileItRuns) {
   Sandbox game;
   ASSERT_TRUE(StartPlaying(game)) << "the world never loaded";
-  Player& p = *PlayerMgr::player[0];
+  Player& p = *PlayerMgr::State().player[0];
   Character* hero = CharMgr::GetPlayerCharacter(&p);
   ASSERT_NE(hero, nullptr);
   ASSERT_GE(hero->equipment.armor.catalogIdx, 0);
@@ -99,7 +99,7 @@ TEST_F(CapeInPlay, TheKnightsCapeTrailsBehindItsBackWhileItRuns) {
 TEST_F(CapeInPlay, TheKnightsCapeShowsBehindItsBackAtRest) {
   Sandbox game;
   ASSERT_TRUE(StartPlaying(game)) << "the world never loaded";
-  Character* hero = CharMgr::GetPlayerCharacter(PlayerMgr::player[0]);
+  Character* hero = CharMgr::GetPlayerCharacter(PlayerMgr::State().player[0]);
   ASSERT_NE(hero, nullptr);
   game.updatesPerDraw = 1;
   game.MaxElapsedTime = game.TargetElapsedTime;

@@ -72,7 +72,7 @@ TEST_F(CharListRender, TwoCharactersWithPortraitsAndAnUnreadableSlot) {
   WriteSlot(0, "Ilsabet Varrowmere", caped, 14, 0, false);
   WriteSlot(1, "Odo", CharEquipment(), 3, 2, true);
   ASSERT_TRUE(FileMgr::WriteFileAtomic(StorageJobMgr::SlotPath(7), std::vector<uint8_t>{0x2A, 0, 0, 0, 7}));
-  Player& p = *PlayerMgr::player[0];
+  Player& p = *PlayerMgr::State().player[0];
   list_.Init(p);
   SyncSaveFolder::RunJobs();
   ASSERT_TRUE(list_.charSaveChar[0]->exists && list_.charSaveChar[1]->exists);

@@ -90,7 +90,7 @@ class CharPose : public DemoChars {
     if (HasFatalFailure()) return;
     const int i = CharMgr::AddCharacter("hero", Vector2(1000, 14000), Character::FACE_LEFT, 0, 0);
     ASSERT_GE(i, 0);
-    hero_ = &CharMgr::character[i];
+    hero_ = &CharMgr::State().character[i];
     hero_->SetPlayerIdx(0);
     Equip("sword", "shield_tower", "knight_armor");
     // The outfit's sheets stream on first use in the game; here they are

@@ -63,7 +63,7 @@ class CreateScreensRender : public DemoChars {
     ClassCatalog::Init();
     SuppliesCatalog::Init();
     if (loadsAllSheets_) demosuite::LoadAllSheets(*content_);
-    p_ = PlayerMgr::player[0];
+    p_ = PlayerMgr::State().player[0];
     cc_ = &p_->menuMgr.createCharacter;
     cc_->Init(p_);
   }

@@ -67,7 +67,7 @@ class DemoChars : public RealBackendTest {
     loot_.ResolveTextureIdx([](const std::string& n) { return Textures::GetTextureIdx(n); });
     Loaded::lootCatalog = &loot_;
     PlayerMgr::Init();
-    CharMgr::Init();
+    CharMgr::State() = CharMgrState();
   }
   // Characters drawn with their looks: every sheet loaded now (the game
   // streams them on first use), the cloth meshes and the appearance

@@ -26,7 +26,7 @@ using fxrender::PM;
 TEST_F(FxRender, AMuzzleFlashBurstsFromTheBarrelInItsShotsColour) {
   for (int kind : {0, 13}) {
     SCOPED_TRACE(kind);
-    PM::Reset();
+    PM::State() = ParticleManagerState();
     Rand::Seed(9);
     for (int i = 0; i < 15; ++i) {
       const Vector2 v = Vector2(1, 0) * 50 + fx::Rv(-1, 1, -1, 1) * 500;
@@ -59,16 +59,16 @@ TEST_F(FxRender, ABlastsFlashesAreDrawnAheadOfThemTheWayTheGunPoints) {
   ASSERT_GT(reach, 10);
   for (float side : {-1.0f, 1.0f}) {
     SCOPED_TRACE(side < 0 ? "left" : "right");
-    PM::Reset();
+    PM::State() = ParticleManagerState();
     Rand::Seed(9);
     // Fired from behind the middle, so that the flames stay on the screen.
     CharTrigEffects::BlunderBlast(kAt - Vector2(150 * side, 0), Vector2(32 * side, 0), -1);
-    for (Particle& p : PM::particleList[PM::FORE_ADD].particle)
+    for (Particle& p : PM::State().particleList[PM::FORE_ADD].particle)
       if (p.type != PC::MUZZLE_FLASH) p.exists = false;
     for (int f = 0; f < 6; ++f) PM::UpdateParticles();
     Vector2 at;
     int n = 0;
-    for (const Particle& p : PM::particleList[PM::FORE_ADD].particle)
+    for (const Particle& p : PM::State().particleList[PM::FORE_ADD].particle)
       if (p.exists) at += p.loc, ++n;
     ASSERT_EQ(n, 15);
     const float flashesX = ScrollManager::GetScreenLoc(at / 15.0f, 0).X;
@@ -87,14 +87,14 @@ TEST_F(FxRender, ABlastsFlashesAreDrawnAheadOfThemTheWayTheGunPoints) {
 TEST_F(FxRender, DragonFireIsOneStreamOfFlameInItsColour) {
   for (int blue : {0, 1}) {
     SCOPED_TRACE(blue);
-    PM::Reset();
+    PM::State() = ParticleManagerState();
     Rand::Seed(4);
     const Vector2 mouth = kAt - Vector2(150, 20);
     int last = -1;
     for (int f = 0; f < 20; ++f) {
       const int head = PM::AddAdditiveParticle(PC::DRAGON_FIRE, mouth, Vector2(900, 60), 1, 0, blue, -1);
       ASSERT_GE(head, 0);
-      fx::LinkFlame(PM::particleList[PM::FORE_ADD].particle[static_cast<size_t>(head)], PM::FORE_ADD, last);
+      fx::LinkFlame(PM::State().particleList[PM::FORE_ADD].particle[static_cast<size_t>(head)], PM::FORE_ADD, last);
       last = head;
       PM::UpdateParticles();
     }
@@ -127,7 +127,7 @@ TEST_F(FxRender, PoisonFireTintsALitWallGreenAlongItsStream) {
   for (int f = 0; f < 20; ++f) {
     const int head = PM::AddSubtractiveParticle(PC::POISON_FIRE, mouth, Vector2(900, 60), 1, 0, -1, -1);
     ASSERT_GE(head, 0);
-    fx::LinkFlame(PM::particleList[PM::FORE_SUB].particle[static_cast<size_t>(head)], PM::FORE_SUB, last);
+    fx::LinkFlame(PM::State().particleList[PM::FORE_SUB].particle[static_cast<size_t>(head)], PM::FORE_SUB, last);
     last = head;
     PM::UpdateParticles();
   }

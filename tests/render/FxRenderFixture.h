@@ -38,9 +38,10 @@ class FxRender : public RealBackendTest {
     Textures::Init(content_.get(), root_);
     DebugMgr::Reset();
     FrameClock::frameTime = 1.0f / 60;
-    CharMgr::Init();
+    CharMgr::State() = CharMgrState();
     ParticleCatalog::Init();
     ParticleManager::Init();
+    ParticleManager::State() = ParticleManagerState();
     SpriteTools::Init(device_.get());
     ScrollManager::Init(device_.get(), Vector2(kW, kH));
     ScrollManager::scroll = Vector2(1000, 500);

@@ -40,10 +40,10 @@ TEST_F(FxRender, AMirroredSlashIsTheMirrorImage) {
   Vector2 mean[2];
   int count[2] = {};
   for (int flags : {0, 1}) {
-    PM::Reset();
+    PM::State() = ParticleManagerState();
     const int slot = PM::AddNormalParticle(PC::SLASH, kAt, Vector2(2.5f, 1.5f), 0, 0.3f, flags, -1);
     ASSERT_GE(slot, 0);
-    PM::particleList[PM::FORE_NORMAL].particle[static_cast<size_t>(slot)].frame = 0.2f;
+    PM::State().particleList[PM::FORE_NORMAL].particle[static_cast<size_t>(slot)].frame = 0.2f;
     const Image img = Shot(night, false);
     WritePng(RenderOutputDir() + "/fx_slash" + std::to_string(flags) + ".png", img);
     mean[flags] = Mean(img, count[flags], lit);
@@ -62,7 +62,7 @@ TEST_F(FxRender, AnArrowFliesHeadFirst) {
   auto fletching = [](Color c) { return c.R > 180 && c.G < 110 && c.B < 110; };
   for (float vx : {1200.0f, -1200.0f}) {
     SCOPED_TRACE(vx);
-    PM::Reset();
+    PM::State() = ParticleManagerState();
     ASSERT_GE(PM::AddNormalParticle(PC::ARROW, kAt, Vector2(vx, 0), 1, 0, 10, -1), 0);
     const Image img = Shot(sky, false);
     if (vx > 0) WritePng(RenderOutputDir() + "/fx_arrow.png", img);
@@ -79,7 +79,7 @@ TEST_F(FxRender, ASweepOverRedBloodLeavesRedNotCyan) {
   Rand::Seed(3);
   const int slot = PM::AddNormalParticle(PC::BLOOD_ARC, kAt, Vector2(0.6f, 0.4f), 0, 0.2f, 1, -1);
   ASSERT_GE(slot, 0);
-  Particle& arc = PM::particleList[PM::FORE_NORMAL].particle[static_cast<size_t>(slot)];
+  Particle& arc = PM::State().particleList[PM::FORE_NORMAL].particle[static_cast<size_t>(slot)];
   arc.face = fx::BLOOD_RED;
   arc.aux = 0;
   for (int i = 0; i < 4; ++i) PM::UpdateParticles();
@@ -124,7 +124,7 @@ TEST_F(FxRender, LandedCoinsShowAndAWaitingOneDoesNot) {
   for (float x : xs) {
     const int slot = PM::AddAdditiveParticle(PC::GOLD, kAt + Vector2(x, 0), Vector2(), 0, 0, 5, -1);
     ASSERT_GE(slot, 0);
-    Particle& coin = PM::particleList[PM::FORE_ADD].particle[static_cast<size_t>(slot)];
+    Particle& coin = PM::State().particleList[PM::FORE_ADD].particle[static_cast<size_t>(slot)];
     coin.grounded = x < 100;
     coin.frame = x < 100 ? 5 : 10.5f;  // the last one still waits
     coin.rotation = 0;
@@ -188,7 +188,7 @@ TEST_F(FxRender, AHealingAuraGlowsWarmAroundItsCaster) {
   ZoomOut();
   const int slot = PM::AddBackAdditiveParticle(PC::HEAL_AURA, kAt, Vector2(), 1, 0, Magic::FLAGS_HEAL, -1);
   ASSERT_GE(slot, 0);
-  Particle& aura = PM::particleList[PM::BACK_ADD].particle[static_cast<size_t>(slot)];
+  Particle& aura = PM::State().particleList[PM::BACK_ADD].particle[static_cast<size_t>(slot)];
   aura.frame = 1.3f;  // its rings have come in, it is about to release
   aura.grounded = true;
   const Image img = Shot(Color(15, 15, 25, 255), true);
@@ -228,7 +228,7 @@ TEST_F(FxRender, ASorceryBoltLeavesAGreenTrailBehindItsWhiteCore) {
   ZoomOut();
   const int slot = PM::AddAdditiveParticle(PC::SORCEROR_BOLT, kAt - Vector2(400, 0), Vector2(500, 0), 1, 0, 0, -1);
   ASSERT_GE(slot, 0);
-  Particle& bolt = PM::particleList[PM::FORE_ADD].particle[static_cast<size_t>(slot)];
+  Particle& bolt = PM::State().particleList[PM::FORE_ADD].particle[static_cast<size_t>(slot)];
   for (int i = 0; i < 30; ++i) PM::UpdateParticles();
   ASSERT_TRUE(bolt.exists);
   const Image img = Shot(Color(15, 15, 25, 255), true);

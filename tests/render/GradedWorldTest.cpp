@@ -40,7 +40,7 @@ class GradedWorld : public SandboxWorld {
 TEST_F(GradedWorld, TheYardIsGradedWithoutLightAndTheHallsTorchesLightItsDark) {
   Sandbox game;
   ASSERT_TRUE(StartPlaying(game)) << "the world never loaded";
-  Player* p = PlayerMgr::player[0];
+  Player* p = PlayerMgr::State().player[0];
   Character* hero = CharMgr::GetPlayerCharacter(p);
   ASSERT_NE(hero, nullptr);
 

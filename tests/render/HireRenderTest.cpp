@@ -66,8 +66,8 @@ TEST_F(HireRender, BothViewsOfThePartnersChoice) {
   WriteSlot(0, "Ilsabet", caped, 14, false);
   WriteSlot(1, "Host", CharEquipment(), 9, false);
   WriteSlot(2, "Odo", CharEquipment(), 3, true);
-  Player& host = *PlayerMgr::player[0];
-  Player& partner = *PlayerMgr::player[1];
+  Player& host = *PlayerMgr::State().player[0];
+  Player& partner = *PlayerMgr::State().player[1];
   GameState::gameState = GameState::GAME_STATE_PLAYING;
   GameState::mainPlayerIdx = 0;
   host.Activate(0);

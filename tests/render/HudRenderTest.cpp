@@ -123,7 +123,7 @@ class HudRender : public demosuite::Suite<HudRender> {
     loot_.ReadMaster(loot);
     Loaded::lootCatalog = &loot_;
     PlayerMgr::Init();
-    CharMgr::Init();
+    CharMgr::State() = CharMgrState();
     ConfigMgr::hudVis = ConfigMgr::HUD_VIS_ALL;
     // The pictures are of panels without the grading's parchment.
     LayerTintCatalog::parchmentTex = nullptr;
@@ -175,12 +175,12 @@ class HudRender : public demosuite::Suite<HudRender> {
 
   // A hero in pool slot `slot` for player `idx`, in the middle of the view.
   Character& Hero(int idx, int slot, Vector2 loc) {
-    Character& c = CharMgr::character[slot];
+    Character& c = CharMgr::State().character[slot];
     c.exists = true;
     c.playerIdx = idx;
     c.loc = loc;
     c.equipment.active = true;
-    Player& p = *PlayerMgr::player[idx];
+    Player& p = *PlayerMgr::State().player[idx];
     p.charIdx = slot;
     p.active = true;
     return c;
@@ -216,7 +216,7 @@ class HudRender : public demosuite::Suite<HudRender> {
     Character& hero = Hero(0, 0, Vector2(1000, 1000));
     ScrollManager::scroll = hero.loc;
     ScrollManager::UpdateCannedValues();
-    Player& p = *PlayerMgr::player[0];
+    Player& p = *PlayerMgr::State().player[0];
     FitOut(p, hero);
     hero.draw.drawCenter = ScrollManager::GetScreenLoc(hero.loc, 0);
     p.draw.centerDraw = hero.draw.drawCenter;
@@ -324,7 +324,7 @@ TEST_F(HudRender, StoryScreenShowsTheSkipPromptAfterTheFirstPress) {
 TEST_F(HudRender, SingleCoopAndLevelUpHuds) {
   Screen(1280, 720);
   Character& hero = HeroInView();
-  Player& p = *PlayerMgr::player[0];
+  Player& p = *PlayerMgr::State().player[0];
 
   const Image single = Shrink(DrawHud({&p}, kBackdrop), 2);
   // Health (red) at the top left, the counters' box at the bottom left.
@@ -335,7 +335,7 @@ TEST_F(HudRender, SingleCoopAndLevelUpHuds) {
 
   // The co-op partner's HUD mirrors into the right half.
   Character& partner = Hero(1, 1, hero.loc + Vector2(100, 0));
-  Player& p2 = *PlayerMgr::player[1];
+  Player& p2 = *PlayerMgr::State().player[1];
   GameState::coopPlayerIdx = 1;
   FitOut(p2, partner);
   partner.draw.drawCenter = ScrollManager::GetScreenLoc(partner.loc, 0);
@@ -371,8 +371,8 @@ TEST_F(HudRender, TheLevelLabelReadsBeforeTheNumberAndStaysOnScreen) {
   Screen(kW, kH);
   Character& hero = Hero(0, 0, Vector2(1000, 1000));
   Character& partner = Hero(1, 1, Vector2(1100, 1000));
-  Player& p = *PlayerMgr::player[0];
-  Player& p2 = *PlayerMgr::player[1];
+  Player& p = *PlayerMgr::State().player[0];
+  Player& p2 = *PlayerMgr::State().player[1];
   FitOut(p, hero);
   FitOut(p2, partner);
   ScrollManager::scroll = hero.loc;
@@ -423,7 +423,7 @@ TEST_F(HudRender, InventoryEquipmentPageAndPauseFrame) {
   Screen(1280, 720);
   InvPicker::Init();
   Character& hero = Hero(0, 0, Vector2(1000, 1000));
-  Player& p = *PlayerMgr::player[0];
+  Player& p = *PlayerMgr::State().player[0];
   FitOut(p, hero);
   PlayerInv& inv = p.playerInv;
   inv.Open();
@@ -528,7 +528,7 @@ TEST_F(HudRender, InventoryItemInformationAndStatPanel) {
   Screen(1280, 720);
   InvPicker::Init();
   Character& hero = Hero(0, 0, Vector2(1000, 1000));
-  Player& p = *PlayerMgr::player[0];
+  Player& p = *PlayerMgr::State().player[0];
   FitOut(p, hero);
   // A second weapon to compare with the sword in hand.
   InvLoot axe;
@@ -602,7 +602,7 @@ TEST_F(HudRender, StatPanelLevelUpPreview) {
   InvPicker::Init();
   LevelMgr::Init();
   Character& hero = Hero(0, 0, Vector2(1000, 1000));
-  Player& p = *PlayerMgr::player[0];
+  Player& p = *PlayerMgr::State().player[0];
   FitOut(p, hero);
   p.vesk = 2000;
   p.compareStats.InitFrom(p.stats);
@@ -638,7 +638,7 @@ TEST_F(HudRender, StatusBarsGiveWayToTheStatPanel) {
   Screen(1280, 720);
   InvPicker::Init();
   HeroInView();
-  Player& p = *PlayerMgr::player[0];
+  Player& p = *PlayerMgr::State().player[0];
   p.compareStats.InitFrom(p.stats);
   p.compareStats.stat = p.stats.stat;
   p.compareStats.owner = &p;
@@ -674,7 +674,7 @@ TEST_F(HudRender, InventoryItemOptionsAndDropBox) {
   Screen(1280, 720);
   InvPicker::Init();
   Character& hero = Hero(0, 0, Vector2(1000, 1000));
-  Player& p = *PlayerMgr::player[0];
+  Player& p = *PlayerMgr::State().player[0];
   FitOut(p, hero);
   PlayerInv& inv = p.playerInv;
   inv.Open();
@@ -740,7 +740,7 @@ TEST_F(HudRender, AListLongerThanItsViewEasesThePickedRowIntoView) {
   Screen(1280, 720);
   InvPicker::Init();
   Character& hero = Hero(0, 0, Vector2(1000, 1000));
-  Player& p = *PlayerMgr::player[0];
+  Player& p = *PlayerMgr::State().player[0];
   FitOut(p, hero);
   InvLoot ore;
   ore.InitFromName("white_shard");
@@ -804,7 +804,7 @@ TEST_F(HudRender, OfferingGridWithItsInformation) {
   Screen(1280, 720);
   InvPicker::Init();
   Character& hero = Hero(0, 0, Vector2(1000, 1000));
-  Player& p = *PlayerMgr::player[0];
+  Player& p = *PlayerMgr::State().player[0];
   FitOut(p, hero);
   for (const char* id : {"statue_guide", "statue_alchemist", "statue_sellsword"}) {
     InvLoot l;

@@ -34,7 +34,7 @@ TEST_F(LogoScene, TheLogoAssemblesOverTheTitleSceneWhiteThenInverted) {
   ASSERT_GE(LogoRender::logoTexIdx, 0) << "the logo sheet is in the sheet list";
   ASSERT_NE(LogoRender::invertEffect, nullptr);
 
-  Player* p = PlayerMgr::player[0];
+  Player* p = PlayerMgr::State().player[0];
   p->menuMgr.curLev = MenuMgr::LEVEL_PRESSSTART;
   p->menuMgr.transMode = MenuMgr::TRANS_NONE;
   GameState::gameState = GameState::GAME_STATE_MENU_INTRO;

@@ -26,7 +26,7 @@ class LooksLedge : public SandboxWorld {
   // The live character of kind `name`, or null.
   static Character* Find(const std::string& name) {
     for (int i = 0; i < CharMgr::MAX_CHARS; ++i) {
-      Character& c = CharMgr::character[i];
+      Character& c = CharMgr::State().character[i];
       const MonsterDef* k = c.exists ? c.GetDef() : nullptr;
       if (k && k->name == name) return &c;
     }

@@ -62,7 +62,7 @@ class Looks : public DemoChars {
   Character& Spawn(const char* kind, int player) {
     const int i = CharMgr::AddCharacter(kind, Vector2(1000, 14000), Character::FACE_LEFT, player, 0);
     EXPECT_GE(i, 0) << kind;
-    Character& c = CharMgr::character[std::max(i, 0)];
+    Character& c = CharMgr::State().character[std::max(i, 0)];
     if (player >= 0) c.SetPlayerIdx(player);
     c.state = Character::STATE_GROUND;
     // The view follows it: its feet land on Feet().
@@ -314,8 +314,7 @@ TEST_F(Looks, RobeSpansThePriestsLegsAndTheCapeHangsFromTheTorso) {
     EXPECT_NEAR(y, expect[pair], 15);
   }
 
-  CharMgr::Shutdown();
-  CharMgr::Init();
+  CharMgr::State() = CharMgrState();
   Character& hero = Spawn("hero", 0);
   hero.equipment.armor = Item("stag_armor");
   hero.anim.SetAnimation("idle", true, false);

@@ -75,7 +75,7 @@ TEST_F(MapRender, FixtureMapBackgroundAndLayers) {
   Add(Layer::O_MID, 0, 16, Vector2(400, 20), 16);  // off screen: culled
   Add(Layer::O_BACK_4, 1, 8, Vector2(70, 40), 8);  // additive, drawn at the end of its layer
 
-  Player* p = PlayerMgr::player[0];
+  Player* p = PlayerMgr::State().player[0];
   p->camMgr.curLayer = p->camMgr.prevLayer = Map::LAYER_OUTSIDE;
   p->camMgr.layerTransitionFrame = 1;
   device_->Clear(Color::Black());

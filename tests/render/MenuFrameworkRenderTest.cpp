@@ -81,12 +81,12 @@ class MenuFrameworkRender : public demosuite::Suite<MenuFrameworkRender> {
     InputMgr::Init();
     MouseMgr::Reset();
     PlayerMgr::Init();
-    PlayerMgr::player[0]->active = true;
+    PlayerMgr::State().player[0]->active = true;
 
     Resize(1280, 720);
     ScrollManager::screenSize = ScrollManager::totalScreenSize = Vector2(1280, 720);
 
-    MenuMgr& m = PlayerMgr::player[0]->menuMgr;
+    MenuMgr& m = PlayerMgr::State().player[0]->menuMgr;
     saved_ = m.menuLevel[MenuMgr::LEVEL_OPTIONS];
     m.menuLevel[MenuMgr::LEVEL_OPTIONS] = &level_;
     level_.title = "Showcase";
@@ -105,7 +105,7 @@ class MenuFrameworkRender : public demosuite::Suite<MenuFrameworkRender> {
   }
 
   void TearDown() override {
-    PlayerMgr::player[0]->menuMgr.menuLevel[MenuMgr::LEVEL_OPTIONS] = saved_;
+    PlayerMgr::State().player[0]->menuMgr.menuLevel[MenuMgr::LEVEL_OPTIONS] = saved_;
     ReleaseNotes::Reset();
     WorldReset::Unload();
     white_.reset();
@@ -116,7 +116,7 @@ class MenuFrameworkRender : public demosuite::Suite<MenuFrameworkRender> {
   Image DrawMenus(const char* name) {
     device_->Clear(kBackdrop);
     SpriteTools::BeginAlpha();
-    PlayerMgr::player[0]->menuMgr.Draw(1.0f, Rectangle(0, 0, 1280, 720));
+    PlayerMgr::State().player[0]->menuMgr.Draw(1.0f, Rectangle(0, 0, 1280, 720));
     SpriteTools::End();
     Image shot = Capture();
     WritePng(RenderOutputDir() + "/" + name + ".png", shot);
@@ -155,13 +155,13 @@ TEST_F(MenuFrameworkRender, APlainLevelOnTheMenuScreen) {
   // A warm frame of a plain level, drawn and updated, allocates nothing
   // (the first update builds the text levels' entries from the string table
   // the test installed).
-  MenuMgr& m = PlayerMgr::player[0]->menuMgr;
+  MenuMgr& m = PlayerMgr::State().player[0]->menuMgr;
   m.Update(1.0f / 60);
   SpriteTools::BeginAlpha();
   {
     const AllocScope scope;
     m.Draw(1.0f, Rectangle(0, 0, 1280, 720));
-    level_.Update(PlayerMgr::player[0], MenuMgr::LEVEL_OPTIONS, 1.0f / 60);
+    level_.Update(PlayerMgr::State().player[0], MenuMgr::LEVEL_OPTIONS, 1.0f / 60);
     EXPECT_EQ(scope.Count(), 0);
   }
   SpriteTools::End();
@@ -170,7 +170,7 @@ TEST_F(MenuFrameworkRender, APlainLevelOnTheMenuScreen) {
 TEST_F(MenuFrameworkRender, TheMouseSelectsAcceptsAndTurnsOptions) {
   GameState::gameState = GameState::GAME_STATE_MENU;
   MouseMgr::isActive = true;
-  Player& p = *PlayerMgr::player[0];
+  Player& p = *PlayerMgr::State().player[0];
   struct Row {
     const char* what;
     Vector2 at;
@@ -214,7 +214,7 @@ TEST_F(MenuFrameworkRender, AListScrollingUnderARestingPointerKeepsWhatThePointe
   GameState::gameState = GameState::GAME_STATE_MENU;
   MouseMgr::isActive = true;
   InputMgr::inputProfile[0].mouseEnable = true;
-  Player& p = *PlayerMgr::player[0];
+  Player& p = *PlayerMgr::State().player[0];
   level_.item.clear();
   for (int i = 0; i < 5; ++i) level_.item.emplace_back(i, "Entry " + std::to_string(i));
   p.keyQueueAccept = false;
@@ -248,7 +248,7 @@ TEST_F(MenuFrameworkRender, TheSameLevelInPlayAndTheWhiteFade) {
   EXPECT_EQ(Bright(play, 700, 0, 1280, 720, 100).count, 0) << "nothing on the right";
 
   GameState::gameState = GameState::GAME_STATE_MENU;
-  MenuMgr& m = PlayerMgr::player[0]->menuMgr;
+  MenuMgr& m = PlayerMgr::State().player[0]->menuMgr;
   m.transMode = MenuMgr::TRANS_ALL_OUT;
   m.transFrame = 0.5f;
   const Image fade = DrawMenus("framework_white_fade");
@@ -272,7 +272,7 @@ TEST_F(MenuFrameworkRender, UnselectedEntriesReadOverABusySceneInPlay) {
     SpriteTools::BeginAlpha();
     SpriteTools::sprite->Draw(scene.get(), Rectangle(0, 0, 1280, 720), Color(255, 255, 255, 255));
     InterfaceRender::DrawRect(Rectangle(10, 10, 700, 300), 0.7f, 4);
-    PlayerMgr::player[0]->menuMgr.Draw(1.0f, Rectangle(0, 0, 1280, 720));
+    PlayerMgr::State().player[0]->menuMgr.Draw(1.0f, Rectangle(0, 0, 1280, 720));
     SpriteTools::End();
     Image shot = Capture();
     WritePng(RenderOutputDir() + "/" + name + ".png", shot);
@@ -326,11 +326,11 @@ TEST_F(MenuFrameworkRender, TheTitleScreenLayoutTabsInfoLinesAndTheVersion) {
   EXPECT_GT(Bright(tabs, 0, 24, 24, 56, 90).count, 0) << "the left tab's arrow";
   EXPECT_EQ(Bright(tabs, 24, 24, 60, 56, 150).count, 0) << "the title moved 32 px right";
   EXPECT_GT(Bright(tabs, 64, 24, 200, 56, 150).count, 20);
-  EXPECT_FALSE(PlayerMgr::player[0]->keyQueueRight);
+  EXPECT_FALSE(PlayerMgr::State().player[0]->keyQueueRight);
   MouseMgr::isClick = true;
   DrawMenus("framework_tabs_click");
-  EXPECT_TRUE(PlayerMgr::player[0]->keyQueueRight) << "a click on a tab queues the page key";
-  EXPECT_FALSE(PlayerMgr::player[0]->keyQueueAccept);
+  EXPECT_TRUE(PlayerMgr::State().player[0]->keyQueueRight) << "a click on a tab queues the page key";
+  EXPECT_FALSE(PlayerMgr::State().player[0]->keyQueueAccept);
   MouseMgr::isClick = false;
 
   // With a pad in use the tabs show the shoulder buttons' glyphs.
@@ -345,12 +345,12 @@ TEST_F(MenuFrameworkRender, TheTitleScreenLayoutTabsInfoLinesAndTheVersion) {
   ReleaseNotes::Read(*root_ + ReleaseNotes::PATH);
   device_->Clear(kBackdrop);
   SpriteTools::BeginAlpha();
-  PlayerMgr::player[0]->menuMgr.DrawVersionInfo();
+  PlayerMgr::State().player[0]->menuMgr.DrawVersionInfo();
   SpriteTools::End();
   const Image version = Capture();
   WritePng(RenderOutputDir() + "/framework_version.png", version);
-  EXPECT_EQ(PlayerMgr::player[0]->menuMgr.versionStr[1], "Offline");
-  EXPECT_EQ(PlayerMgr::player[0]->menuMgr.versionStr[0], "Ver. 0.1 demo");
+  EXPECT_EQ(PlayerMgr::State().player[0]->menuMgr.versionStr[1], "Offline");
+  EXPECT_EQ(PlayerMgr::State().player[0]->menuMgr.versionStr[0], "Ver. 0.1 demo");
   EXPECT_GT(Bright(version, 900, 560, 1190, 640, 90).count, 20) << "two lines right-aligned 90 px from the edge";
   EXPECT_EQ(Bright(version, 1195, 0, 1280, 720, 90).count, 0);
 }

@@ -40,7 +40,7 @@ class MenuRender : public DemoChars {
     ReleaseNotes::Reset();
     DemoChars::TearDown();
   }
-  Player& P() { return *PlayerMgr::player[0]; }
+  Player& P() { return *PlayerMgr::State().player[0]; }
   Image Draw(MenuLevel& level) {
     device_->Clear(kBackdrop);
     SpriteTools::BeginAlpha();

@@ -42,7 +42,7 @@ class MessagesRender : public SandboxWorld {
 TEST_F(MessagesRender, TheWriterABottleReadAndAGhostShow) {
   Sandbox game;
   ASSERT_TRUE(StartPlaying(game)) << "the world never loaded";
-  Player& p = *PlayerMgr::player[0];
+  Player& p = *PlayerMgr::State().player[0];
   Character* hero = CharMgr::GetPlayerCharacter(&p);
   ASSERT_NE(hero, nullptr);
   for (int i = 0; i < 30; ++i) game.Tick();
@@ -98,7 +98,7 @@ TEST_F(MessagesRender, TheWriterABottleReadAndAGhostShow) {
     // With a partner the strip stands on a dark cloud in place of the framed
     // box: the open viewer darkens the strip beside its words (the same
     // co-op camera, open and closed).
-    Player& partner = *PlayerMgr::player[1];
+    Player& partner = *PlayerMgr::State().player[1];
     const bool wasActive = partner.active;
     partner.active = true;
     GameState::coopPlayerIdx = 1;

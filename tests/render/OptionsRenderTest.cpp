@@ -72,7 +72,7 @@ class OptionsRender : public demosuite::Suite<OptionsRender> {
     InputMgr::Init();
     MouseMgr::Reset();
     PlayerMgr::Init();
-    PlayerMgr::player[0]->active = true;
+    PlayerMgr::State().player[0]->active = true;
     GameState::mainPlayerIdx = 0;
     GameState::gameState = GameState::GAME_STATE_MENU;
     Resize(kW, kH);
@@ -85,7 +85,7 @@ class OptionsRender : public demosuite::Suite<OptionsRender> {
     RealBackendTest::TearDown();
   }
 
-  static MenuMgr& M() { return PlayerMgr::player[0]->menuMgr; }
+  static MenuMgr& M() { return PlayerMgr::State().player[0]->menuMgr; }
   // Level `level` current and settled, every other level hidden; the
   // parent shown beneath a child.
   static void Show(int level) {
@@ -114,7 +114,7 @@ class OptionsRender : public demosuite::Suite<OptionsRender> {
 };
 
 TEST_F(OptionsRender, TheKeyMappingTableAndTheCaptureBox) {
-  Player& p = *PlayerMgr::player[0];
+  Player& p = *PlayerMgr::State().player[0];
   auto& table = M().LevelAs<KeyMapping>(MenuMgr::LEVEL_KEY_MAPPING);
   table.Init(&p, 0);
   Show(MenuMgr::LEVEL_KEY_MAPPING);
@@ -163,7 +163,7 @@ TEST_F(OptionsRender, TheKeyMappingTableAndTheCaptureBox) {
 // or with an empty cell would leave it short).
 TEST_F(OptionsRender, TheKeyMappingTableInJapanese) {
   Locale::language = 6;
-  Player& p = *PlayerMgr::player[0];
+  Player& p = *PlayerMgr::State().player[0];
   auto& table = M().LevelAs<KeyMapping>(MenuMgr::LEVEL_KEY_MAPPING);
   table.Init(&p, 0);
   Show(MenuMgr::LEVEL_KEY_MAPPING);
@@ -193,7 +193,7 @@ TEST_F(OptionsRender, TheKeyMappingTableInJapanese) {
 
 TEST_F(OptionsRender, TheCoopPlayersTableInThePauseFrame) {
   GameState::gameState = GameState::GAME_STATE_PLAYING;
-  Player& p = *PlayerMgr::player[0];
+  Player& p = *PlayerMgr::State().player[0];
   auto& table = M().LevelAs<KeyMapping>(MenuMgr::LEVEL_KEY_MAPPING);
   table.Init(&p, 1);
   Show(MenuMgr::LEVEL_KEY_MAPPING);
@@ -235,7 +235,7 @@ TEST_F(OptionsRender, TheControlsDiagramInBothGlyphStyles) {
 }
 
 TEST_F(OptionsRender, TheVideoPageAndItsTrial) {
-  Player& p = *PlayerMgr::player[0];
+  Player& p = *PlayerMgr::State().player[0];
   auto& video = M().LevelAs<VideoOptions>(MenuMgr::LEVEL_OPTIONS_VIDEO);
   video.Init(&p);
   Show(MenuMgr::LEVEL_OPTIONS_VIDEO);

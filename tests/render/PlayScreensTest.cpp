@@ -90,7 +90,7 @@ class PlayScreens : public SandboxWorld {
   static Character* PlacedSoldier(Vector2 at) {
     const int idx = CharMgr::AddCharacter("soldier", at, Character::FACE_LEFT, -1, Character::TEAM_BAD_GUYS);
     if (idx < 0) return nullptr;
-    Character& c = CharMgr::character[idx];
+    Character& c = CharMgr::State().character[idx];
     c.StandAt(CharCols::GetGround(c.loc));
     c.origVec = c.loc;  // placed by the map
     return &c;
@@ -101,7 +101,7 @@ class PlayScreens : public SandboxWorld {
 TEST_F(PlayScreens, TheLevelLabelTheLostVeskAndAHardcoreDeathShowInPlay) {
   Sandbox game;
   ASSERT_TRUE(StartPlaying(game)) << "the world never loaded";
-  Player& p = *PlayerMgr::player[0];
+  Player& p = *PlayerMgr::State().player[0];
   Character* hero = CharMgr::GetPlayerCharacter(&p);
   ASSERT_NE(hero, nullptr);
 
@@ -198,7 +198,7 @@ TEST_F(PlayScreens, TheLevelLabelTheLostVeskAndAHardcoreDeathShowInPlay) {
 TEST_F(PlayScreens, ABottlesPromptShowsAboveTheBottle) {
   Sandbox game;
   ASSERT_TRUE(StartPlaying(game)) << "the world never loaded";
-  Player& p = *PlayerMgr::player[0];
+  Player& p = *PlayerMgr::State().player[0];
   Character* hero = CharMgr::GetPlayerCharacter(&p);
   ASSERT_NE(hero, nullptr);
   // The prompt's place is read from the camera after the two frames.
@@ -254,7 +254,7 @@ TEST_F(DeathRows, ADeathThatLosesAnEarlierDeathsVeskShowsFiveRows) {
   // One update per tick: a busy machine would otherwise make up lost time
   // in one tick and run past the moment the rows are all in.
   game.MaxElapsedTime = game.TargetElapsedTime;
-  Player& p = *PlayerMgr::player[0];
+  Player& p = *PlayerMgr::State().player[0];
   Character* hero = CharMgr::GetPlayerCharacter(&p);
   ASSERT_NE(hero, nullptr);
   ASSERT_EQ(p.veskTiedUp, 0);
@@ -270,7 +270,7 @@ TEST_F(DeathRows, ADeathThatLosesAnEarlierDeathsVeskShowsFiveRows) {
   // follow the hero to the second fight).
   auto onlyTheKillerFights = [](const Character& killer) {
     for (int i = 0; i < CharMgr::MAX_CHARS; ++i) {
-      Character& o = CharMgr::character[i];
+      Character& o = CharMgr::State().character[i];
       if (!o.exists || &o == &killer || o.playerIdx >= 0) continue;
       o.aggrod = false;
       o.charAI.alertMode = CharAI::ALERT_MODE_INACTIVE;

@@ -103,10 +103,11 @@ class RenderPasses : public RealBackendTest {
     saved_ = ParticleCatalog::particle[ParticleCatalog::SMOKE];
     ParticleCatalog::particle[ParticleCatalog::SMOKE] = &square_;
     ParticleManager::Init();
+    ParticleManager::State() = ParticleManagerState();
     MapMgr::map = nullptr;
   }
   void Restore() {
-    ParticleManager::Reset();
+    ParticleManager::State() = ParticleManagerState();
     ParticleCatalog::particle[ParticleCatalog::SMOKE] = saved_;
   }
   static void AddSquare(int pool, int x, int y, int size, int colour) {
@@ -277,7 +278,7 @@ TEST_F(GradedPasses, TheLightMapDarkensADarkAreaAndBothGlowListsEndEveryFrameEmp
   // A grey wall over the whole view, in a dark cave (light map 0.5), with
   // a light-map glow and a halo glow queued.
   AddSquare(ParticleManager::BACK_NORMAL, 0, 0, kW, Pack(160, 160, 160));
-  Player* p = PlayerMgr::player[0];
+  Player* p = PlayerMgr::State().player[0];
   p->camMgr.curLayer = p->camMgr.prevLayer = Map::LAYER_DARK_CAVE;
   p->camMgr.layerTransitionFrame = 1;
   p->camMgr.indoors = 1;

@@ -67,11 +67,11 @@ TEST_F(ShopRender, StoreAndSmithyShow) {
   // between draws, and the world (its spawns, the hero's standing) would
   // run on further than the menus' waits assume.
   game.MaxElapsedTime = game.TargetElapsedTime;
-  Player& p = *PlayerMgr::player[0];
+  Player& p = *PlayerMgr::State().player[0];
   ASSERT_NE(CharMgr::GetPlayerCharacter(&p), nullptr);
   // No foe walks up and interrupts the menus.
   for (int i = 0; i < CharMgr::MAX_CHARS; ++i) {
-    Character& c = CharMgr::character[i];
+    Character& c = CharMgr::State().character[i];
     if (c.exists && c.playerIdx < 0 && c.team != Character::TEAM_GOOD_GUYS) c.exists = false;
   }
   for (int i = 0; i < 30; ++i) game.Tick();

@@ -31,7 +31,7 @@ class SkillTreeRender : public SandboxWorld {
 TEST_F(SkillTreeRender, TheLevelUpBoxTheTreeAndItsConfirmationShow) {
   Sandbox game;
   ASSERT_TRUE(StartPlaying(game)) << "the world never loaded";
-  Player& p = *PlayerMgr::player[0];
+  Player& p = *PlayerMgr::State().player[0];
   ASSERT_NE(CharMgr::GetPlayerCharacter(&p), nullptr);
   ASSERT_GT(SkillTree::nodes.size(), static_cast<size_t>(SkillTree::START_NODE));
   for (int i = 0; i < 30; ++i) game.Tick();

@@ -67,6 +67,7 @@ TEST_F(SmashRender, ACrateIsDrawnAndGoneOnceStruck) {
   SmashMgr::InitSlots();
   ASSERT_GE(SmashMgr::smashIdx, 0);
   ParticleManager::Init();
+  ParticleManager::State() = ParticleManagerState();
   ParticleCatalog::Init();
   SpriteTools::Init(device_.get());
   ScrollManager::Init(device_.get(), Vector2(kW, kH));

@@ -64,6 +64,7 @@ class StatueRender : public RealBackendTest {
       if (ScrollManager::GetSize(0) >= 1) break;
     }
     ParticleManager::Init();
+    ParticleManager::State() = ParticleManagerState();
     BinaryReader monsters = BinaryReader::FromFile(root_ + MonsterCatalog::PATH);
     monsters_.ReadMaster(monsters);
     Loaded::monsterCatalog = &monsters_;
@@ -75,12 +76,12 @@ class StatueRender : public RealBackendTest {
     }
     VeskStatueMgr::Init(content_.get(), device_.get());
     PlayerMgr::Init();
-    CharMgr::Init();
+    CharMgr::State() = CharMgrState();
     const int i = CharMgr::AddCharacter("hero", kPlace + Vector2(300, 0), Character::FACE_RIGHT, 0, 0);
     ASSERT_GE(i, 0);
-    hero_ = &CharMgr::character[i];
+    hero_ = &CharMgr::State().character[i];
     hero_->SetPlayerIdx(0);
-    PlayerMgr::player[0]->active = true;
+    PlayerMgr::State().player[0]->active = true;
   }
   void TearDown() override {
     WorldReset::Unload();
@@ -112,7 +113,7 @@ class StatueRender : public RealBackendTest {
 };
 
 TEST_F(StatueRender, AStatueIsDrawnWholeInCrystalAndBreaksUpWhenStruck) {
-  Player& p = *PlayerMgr::player[0];
+  Player& p = *PlayerMgr::State().player[0];
   p.vesk = 500;
   hero_->anim.SetAnimation("idle", true, false);
   p.CreateVeskStatue(*hero_, kPlace);

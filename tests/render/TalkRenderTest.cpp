@@ -41,10 +41,10 @@ class TalkRender : public DemoChars {
   }
   void TearDown() override {
     GameState::State().endGameMusicFrame = 0;
-    EndGameMgr::Reset();
+    EndGameMgr::State() = EndGameMgrState();
     DemoChars::TearDown();
   }
-  Player& P() { return *PlayerMgr::player[0]; }
+  Player& P() { return *PlayerMgr::State().player[0]; }
   template <typename F>
   Image Draw(F draw) {
     device_->Clear(kBackdrop);
@@ -176,7 +176,7 @@ TEST_F(TalkRender, QuestionListsItsOptionsWithTheFirstOneLit) {
 TEST_F(TalkRender, EndingShowsThePoemLineByLine) {
   P().creedLevel.fill(0);
   EndGameMgr::SetText(P(), true);
-  EndGameMgr::poem = {"The light falls far", "and farther still", "the sea takes all", "and gives it back"};
+  EndGameMgr::State().poem = {"The light falls far", "and farther still", "the sea takes all", "and gives it back"};
   auto at = [&](float t) {
     GameState::State().endGameMusicFrame = 35 + t;
     return Draw([&] { P().draw.playerDrawOverlays.DrawEndGame(P()); });
@@ -200,7 +200,7 @@ TEST_F(TalkRender, EndingWispsFallOverTheWhiteInBothEndings) {
   for (const bool good : {true, false}) {
     SCOPED_TRACE(good ? "good ending" : "other ending");
     EndGameMgr::SetText(P(), good);
-    EndGameMgr::goodEndGame = good;
+    EndGameMgr::State().goodEndGame = good;
     FrameClock::frameTime = 1.0f / 60;
     for (int f = 0; f < 600; ++f) EndGameMgr::UpdateWisps();
     GameState::State().endGameMusicFrame = 35 + 14;
@@ -213,7 +213,7 @@ TEST_F(TalkRender, EndingWispsFallOverTheWhiteInBothEndings) {
     };
     const Image with = shot();
     Keep(with, good ? "ending_good" : "ending_other");
-    for (EndGameWisp& w : EndGameMgr::endGameWisp) w.frame = 0;  // every wisp at the end of its life
+    for (EndGameWisp& w : EndGameMgr::State().endGameWisp) w.frame = 0;  // every wisp at the end of its life
     const Image without = shot();
     int changed = 0;
     for (size_t i = 0; i < with.pixels.size(); ++i) changed += !(with.pixels[i] == without.pixels[i]);
@@ -231,7 +231,7 @@ TEST_F(TalkRender, ShrineMenuListsAMembersFourChoices) {
   shrines.ivrenholds[0] = s;
   const int hero = CharMgr::AddCharacter("hero", Vector2(1000, 14000), Character::FACE_LEFT, 0, 0);
   ASSERT_GE(hero, 0);
-  CharMgr::character[hero].SetPlayerIdx(0);
+  CharMgr::State().character[hero].SetPlayerIdx(0);
   MapMgr::ivrenholdMgr = &shrines;
   P().creedLevel.fill(0);
   P().creedLevel[4] = 1;

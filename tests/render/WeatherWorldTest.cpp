@@ -57,7 +57,7 @@ class WeatherWorld : public SandboxWorld {
 TEST_F(WeatherWorld, SnowFallsInTheYardAndRainOnTheStormyShore) {
   Sandbox game;
   ASSERT_TRUE(StartPlaying(game)) << "the world never loaded";
-  Player* p = PlayerMgr::player[0];
+  Player* p = PlayerMgr::State().player[0];
   Character* hero = CharMgr::GetPlayerCharacter(p);
   ASSERT_NE(hero, nullptr);
   ASSERT_NE(p->camMgr.dotsMgr, nullptr);
@@ -97,7 +97,7 @@ TEST_F(WeatherWorld, ShootingStarStreaksAcrossTheNightSky) {
   // make up lost time with several updates before a draw, and the sky's
   // drifting layers would stand elsewhere when the star is shot.
   game.MaxElapsedTime = game.TargetElapsedTime;
-  Player* p = PlayerMgr::player[0];
+  Player* p = PlayerMgr::State().player[0];
   Character* hero = CharMgr::GetPlayerCharacter(p);
   ASSERT_NE(hero, nullptr);
   hero->loc = Vector2(11904, 326 * 32 - 2);

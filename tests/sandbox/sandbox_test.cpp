@@ -123,7 +123,7 @@ TEST_F(SandboxFight, HeroWalksJumpsAndKillsTheSoldierThatComesForIt) {
     game.Tick();
   ASSERT_EQ(GameState::gameState, GameState::GAME_STATE_PLAYING) << "the world never loaded";
 
-  Character* hero = CharMgr::GetPlayerCharacter(PlayerMgr::player[0]);
+  Character* hero = CharMgr::GetPlayerCharacter(PlayerMgr::State().player[0]);
   ASSERT_NE(hero, nullptr);
   const float startX = hero->loc.X;
   Character* foe = nullptr;
@@ -140,7 +140,7 @@ TEST_F(SandboxFight, HeroWalksJumpsAndKillsTheSoldierThatComesForIt) {
       {"a soldier notices the hero",
        [&] {
          for (int i = 0; i < CharMgr::MAX_CHARS && !foe; ++i) {
-           Character& c = CharMgr::character[i];
+           Character& c = CharMgr::State().character[i];
            if (c.exists && c.playerIdx < 0 && c.aggrod && c.GetDef()->name == "soldier") foe = &c;
          }
          return foe != nullptr;
@@ -178,7 +178,7 @@ class SandboxWalk : public SandboxFight {
     while (GameState::gameState != GameState::GAME_STATE_PLAYING && std::chrono::steady_clock::now() < deadline)
       game_.Tick();
     ASSERT_EQ(GameState::gameState, GameState::GAME_STATE_PLAYING) << "the world never loaded";
-    hero_ = CharMgr::GetPlayerCharacter(PlayerMgr::player[0]);
+    hero_ = CharMgr::GetPlayerCharacter(PlayerMgr::State().player[0]);
     ASSERT_NE(hero_, nullptr);
   }
   void TearDown() override {
@@ -285,7 +285,9 @@ TEST_F(SandboxWalk, TheYardShrinesHiresWalkInAndStandBesideTheirFurniture) {
   ASSERT_EQ(slots.size(), 3u) << "a priest, a merchant and a smith";
   const auto hireOf = [&](int slot) -> const Character* {
     const int idx = yard->ivrenholdChar[static_cast<size_t>(slot)].charIdx;
-    return idx >= 0 && idx < CharMgr::MAX_CHARS && CharMgr::character[idx].exists ? &CharMgr::character[idx] : nullptr;
+    return idx >= 0 && idx < CharMgr::MAX_CHARS && CharMgr::State().character[idx].exists
+               ? &CharMgr::State().character[idx]
+               : nullptr;
   };
   // At its place: on the ground, within the stride it stops at, standing;
   // the priest sits down there.
@@ -307,7 +309,7 @@ TEST_F(SandboxWalk, TheYardShrinesHiresWalkInAndStandBesideTheirFurniture) {
     EXPECT_NEAR(c->loc.Y, kFloor, 2) << c->GetDef()->name << " is not on the yard's floor";
     EXPECT_NE(CharCols::GetCol(c->loc - Vector2(0, 16)), Map::COL_POISON) << c->GetDef()->name << " in the seep";
     for (int i = 0; i < CharMgr::MAX_CHARS; ++i) {
-      const Character& o = CharMgr::character[i];
+      const Character& o = CharMgr::State().character[i];
       if (!o.exists || &o == c || o.playerIdx >= 0 || o.ivrenholdIdx == yard->ID) continue;
       EXPECT_GT(std::fabs(o.loc.X - c->loc.X) + std::fabs(o.loc.Y - c->loc.Y), 64)
           << c->GetDef()->name << " at " << c->loc.X << " stands on the " << o.GetDef()->name << " at " << o.loc.X;
@@ -328,7 +330,7 @@ TEST_F(SandboxWalk, DarkResinUsedAtTheYardsAltarDesecratesItsShrine) {
     if (s && s->loc.X < 20 * 64 && std::fabs(s->loc.Y - kFloor) < 64) yard = &*s;
   ASSERT_NE(yard, nullptr) << "no shrine in the yard";
   ASSERT_EQ(yard->creed, Creeds::CREED_THREE);
-  Player& p = *PlayerMgr::player[0];
+  Player& p = *PlayerMgr::State().player[0];
   ASSERT_LE(p.creedLevel[Creeds::CREED_THREE], 0) << "the hero starts in no creed";
   // The merchant's wares hold it.
   bool sold = false;
@@ -403,14 +405,14 @@ TEST_F(SandboxWalk, TheRampartShrinesHiresStandOnDryStoneClearOfItsChestsAndTrap
     for (float dx : {-CharMovement::HALF_WIDTH, 0.0f, CharMovement::HALF_WIDTH})
       EXPECT_NE(CharCols::GetCol(Vector2(place + dx, kFloor - 16)), Map::COL_POISON) << "poison at " << place + dx;
     EXPECT_EQ(slotChar(slot), hired[slot]) << "the hire was replaced";
-    const Character& c = CharMgr::character[hired[slot]];
+    const Character& c = CharMgr::State().character[hired[slot]];
     ASSERT_TRUE(Alive(c));
     EXPECT_EQ(c.hp, c.stats.GetMaxHP());
     EXPECT_EQ(c.buffs.charbuffs[CharBuffs::CHAR_DEBUFF_POISON].totalVal, 0);
     EXPECT_NEAR(c.loc.X, place, 50);
     EXPECT_NEAR(c.loc.Y, kFloor, 2);
     for (int i = 0; i < CharMgr::MAX_CHARS; ++i) {
-      const Character& o = CharMgr::character[i];
+      const Character& o = CharMgr::State().character[i];
       const MonsterDef* k = o.exists ? o.GetDef() : nullptr;
       if (!k || o.playerIdx >= 0 || o.ivrenholdIdx == rampart->ID) continue;
       const bool onFloor = std::fabs(o.loc.Y - kFloor) < 64;
@@ -461,7 +463,7 @@ TEST_F(SandboxWalk, WalkingEastFromTheYardTradesTheCoastLoopForTheKeepsDungeonLo
 // rising from the flame at world point `flame`.
 bool Burns(Vector2 flame, int variant) {
   auto near = [&](int pool, int type, int withVariant) {
-    for (const Particle& q : ParticleManager::particleList[static_cast<size_t>(pool)].particle)
+    for (const Particle& q : ParticleManager::State().particleList[static_cast<size_t>(pool)].particle)
       if (q.exists && q.type == type && q.owner == -1 && (withVariant < 0 || q.aux == withVariant) &&
           std::fabs(q.loc.X - flame.X - 20) < 60 && q.loc.Y > flame.Y - 200 && q.loc.Y < flame.Y + 10)
         return true;
@@ -485,10 +487,11 @@ TEST_F(SandboxWalk, TheShrinesTorchesAndTheHallsWallTorchAndFireplaceBurn) {
     hero_->loc = at;
     hero_->traj = Vector2(0, 0);
     const int64_t start = game_.PlayFrames();
-    while (game_.PlayFrames() < start + 300 && !(PlayerMgr::player[0]->camMgr.indoors > 0.5f && Burns(flame, variant)))
+    while (game_.PlayFrames() < start + 300 &&
+           !(PlayerMgr::State().player[0]->camMgr.indoors > 0.5f && Burns(flame, variant)))
       game_.Tick();
     EXPECT_TRUE(Burns(flame, variant)) << "the fire at " << flame.X << ", " << flame.Y << " with the camera "
-                                     << PlayerMgr::player[0]->camMgr.indoors << " indoors";
+                                       << PlayerMgr::State().player[0]->camMgr.indoors << " indoors";
   }
 }
 
@@ -512,11 +515,11 @@ TEST_F(SandboxWalk, TheYardChestsItemsFallAsAPickupThatTheHeroCollectsWithTheUse
   game_.Tick();
   Character* chest = nullptr;
   for (int i = 0; i < CharMgr::MAX_CHARS; ++i) {
-    Character& c = CharMgr::character[i];
+    Character& c = CharMgr::State().character[i];
     if (c.exists && c.GetDef()->name == "chest" && c.loc.X < hero_->loc.X) chest = &c;
   }
   ASSERT_NE(chest, nullptr) << "no chest west of the hero at " << hero_->loc.X;
-  Player& p = *PlayerMgr::player[0];
+  Player& p = *PlayerMgr::State().player[0];
   const int shards = Holds(p, "health_shard"), arrows = Holds(p, "arrow");
   // Spawned in view, the chest waits shut; it opens as the use key's
   // prompt opens it.
@@ -555,12 +558,12 @@ TEST_F(SandboxWalk, TheHeroKillsTheSoldierAndPicksUpWhatItDrops) {
   while (game_.PlayFrames() < 60 * 20 && !foe) {
     game_.Tick();
     for (int i = 0; i < CharMgr::MAX_CHARS && !foe; ++i) {
-      Character& c = CharMgr::character[i];
+      Character& c = CharMgr::State().character[i];
       if (c.exists && c.playerIdx < 0 && c.aggrod && c.GetDef()->name == "soldier") foe = &c;
     }
   }
   ASSERT_NE(foe, nullptr) << "no soldier came for the hero";
-  Player& p = *PlayerMgr::player[0];
+  Player& p = *PlayerMgr::State().player[0];
   const int potions = Holds(p, "potion_red");
   while (game_.PlayFrames() < 60 * 20 && PickupMgr::Count() == 0) game_.Tick();
   ASSERT_EQ(PickupMgr::Count(), 1) << "the soldier dropped nothing (frame " << game_.PlayFrames() << ")";
@@ -599,11 +602,11 @@ TEST_F(SandboxFight, TheGamesLoaderPopulatesTheTitleSceneFromTheMap) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (!Loader::IsLoaded() && std::chrono::steady_clock::now() < deadline) game.Tick();
   ASSERT_TRUE(Loader::IsLoaded()) << "the world never loaded";
-  const Character* hero = CharMgr::GetPlayerCharacter(PlayerMgr::player[0]);
+  const Character* hero = CharMgr::GetPlayerCharacter(PlayerMgr::State().player[0]);
   ASSERT_NE(hero, nullptr);
   int live = 0;
   for (int i = 0; i < CharMgr::MAX_CHARS; ++i) {
-    const Character& c = CharMgr::character[i];
+    const Character& c = CharMgr::State().character[i];
     if (!c.exists || c.mapIdx < 0 || c.playerIdx >= 0) continue;
     ++live;
     EXPECT_LT(std::fabs(c.loc.X - hero->loc.X), 2 * ReserveEntities::CHUNK_W) << c.GetDef()->name;
@@ -662,21 +665,21 @@ TEST_F(Placement, EveryPlacedCharacterRunsOnTheFirstSecondOfInput) {
     if (i < 0) return nullptr;
     t.world_.map.layer[Layer::LAYER_ENTITIES].seg[static_cast<size_t>(i)].loc.Y -= lift;
     const int c = MapMgr::CreateMapCharacter(i);
-    return c < 0 ? nullptr : &CharMgr::character[c];
+    return c < 0 ? nullptr : &CharMgr::State().character[c];
   };
   // Both spots lie under the hall's balcony (y 14656): 100 px up is still
   // below it, so whatever is placed there comes down on the hall floor.
   const auto poolSpawn = [](Placement&, float lift) -> Character* {
     const int c = CharMgr::AddCharacter("hero", Vector2(3300, kHallFloor - lift), Character::FACE_LEFT, 0,
                                         Character::TEAM_GOOD_GUYS);
-    return c < 0 ? nullptr : &CharMgr::character[c];
+    return c < 0 ? nullptr : &CharMgr::State().character[c];
   };
   const Case cases[] = {
       {"the loader's title hero", 0,
-       [](Placement&, float) { return &CharMgr::character[Game1::PlaceTitleHero()]; }},
+       [](Placement&, float) { return &CharMgr::State().character[Game1::PlaceTitleHero()]; }},
       {"the sandbox's hero", 0,
        [](Placement&, float) {
-         Character* hero = &CharMgr::character[Game1::PlaceTitleHero()];
+         Character* hero = &CharMgr::State().character[Game1::PlaceTitleHero()];
          Sandbox::EnterPlay();
          return hero;
        }},
@@ -714,7 +717,7 @@ TEST_F(Placement, EveryPlacedCharacterRunsOnTheFirstSecondOfInput) {
 const char* const kPoisonScript = VI_SANDBOX_DIR "/poison.input";
 
 TEST_F(Placement, APoisonedHeroLosesHealthOverTimeWithTheGaugeSet) {
-  Character* hero = &CharMgr::character[Game1::PlaceTitleHero()];
+  Character* hero = &CharMgr::State().character[Game1::PlaceTitleHero()];
   Sandbox::EnterPlay();
   const CharBuff& poison = hero->buffs.charbuffs[CharBuffs::CHAR_DEBUFF_POISON];
   const float hp0 = hero->hp;
@@ -758,9 +761,9 @@ TEST_F(Placement, APoisonedHeroLosesHealthOverTimeWithTheGaugeSet) {
 // with the shore entered the bottles come, each stands on a plank in area
 // 0, and the hero on the plank beside it, facing it, reads it.
 TEST_F(Placement, TheLookoutsTutorialBottlesAreReadFromItsPlanks) {
-  Character* hero = &CharMgr::character[Game1::PlaceTitleHero()];
+  Character* hero = &CharMgr::State().character[Game1::PlaceTitleHero()];
   Sandbox::EnterPlay();
-  PlayerMgr::player[0]->zoneEnter = XSpriteFlags::MAP_FLAGS_AREA_BEACH;
+  PlayerMgr::State().player[0]->zoneEnter = XSpriteFlags::MAP_FLAGS_AREA_BEACH;
   GameState::State().tutorialFrameTime = 0;
   GameStateManager::Update();
   int read = 0;
@@ -791,9 +794,9 @@ TEST_F(Placement, TheKnightWearsItsClassItemsSwitchesLoadoutsDrinksAndIsOverburd
   BinaryReader tree = BinaryReader::FromFile(DemoFolder::Root().string() + "/" + SkillTree::PATH);
   SkillTree::Init(tree);
   ClassCatalog::Init();
-  Character* hero = &CharMgr::character[Game1::PlaceTitleHero()];
+  Character* hero = &CharMgr::State().character[Game1::PlaceTitleHero()];
   Sandbox::EnterPlay();
-  Player& p = *PlayerMgr::player[0];
+  Player& p = *PlayerMgr::State().player[0];
   ASSERT_EQ(CharMgr::GetPlayerCharacter(&p), hero);
   CharEquipment& eq = hero->equipment;
 
@@ -865,7 +868,7 @@ TEST_F(Placement, TheKnightWearsItsClassItemsSwitchesLoadoutsDrinksAndIsOverburd
 // poison kills it.
 TEST_F(SandboxWalk, APoisonedHerosVeskWaitsInItsStatueUntilTheRisenHeroStrikesIt) {
   ASSERT_NO_FATAL_FAILURE(Begin(InputScript::Load(kPoisonScript)));
-  Player& p = *PlayerMgr::player[0];
+  Player& p = *PlayerMgr::State().player[0];
   p.vesk = 777;
   // The hero's running speed, once it runs.
   float x30 = 0, speed = 0;
@@ -937,7 +940,7 @@ TEST_F(SandboxWalk, StartOnTheSecondPadBringsInACoopPartner) {
   while (game_.PlayFrames() < 60) game_.Tick();
   ASSERT_TRUE(PlayerMgr::HasCoopPlayer());
   EXPECT_EQ(GameState::coopPlayerIdx, 1);
-  Player& partner = *PlayerMgr::player[1];
+  Player& partner = *PlayerMgr::State().player[1];
   EXPECT_EQ(partner.gamepadIdx, 1);
   const Character* c = CharMgr::GetPlayerCharacter(&partner);
   ASSERT_NE(c, nullptr);
@@ -945,7 +948,7 @@ TEST_F(SandboxWalk, StartOnTheSecondPadBringsInACoopPartner) {
   EXPECT_TRUE(partner.playerInv.Holds(c->equipment.loadout[0][0])) << "dressed as a knight";
   // The Start that joined opens no page over the screen.
   EXPECT_FALSE(partner.playerInv.active);
-  EXPECT_FALSE(PlayerMgr::player[0]->playerInv.active);
+  EXPECT_FALSE(PlayerMgr::State().player[0]->playerInv.active);
   // A second Start does not bring in another.
   EXPECT_FALSE(Sandbox::JoinCoop(1));
 }
@@ -960,7 +963,7 @@ TEST_F(SandboxWalk, TheShoresShaftFallsIntoTheGoodEndingAndTheCredits) {
   Sandbox::startAtSet = false;
   if (HasFatalFailure()) return;
   for (int i = 0; i < CharMgr::MAX_CHARS; ++i) {
-    Character& c = CharMgr::character[i];
+    Character& c = CharMgr::State().character[i];
     if (c.exists && c.playerIdx < 0 && std::fabs(c.loc.X - hero_->loc.X) < 2000) c.exists = false;
   }
   float deepest = hero_->loc.Y, fastestSlowed = 0;
@@ -972,7 +975,7 @@ TEST_F(SandboxWalk, TheShoresShaftFallsIntoTheGoodEndingAndTheCredits) {
   EXPECT_EQ(GameState::gameState, GameState::GAME_STATE_CREDITS)
       << "after " << game_.PlayFrames() << " frames the hero is at " << hero_->loc.X << ", " << hero_->loc.Y
       << ", ending music at " << GameState::State().endGameMusicFrame;
-  EXPECT_TRUE(EndGameMgr::goodEndGame);
+  EXPECT_TRUE(EndGameMgr::State().goodEndGame);
   EXPECT_NEAR(deepest, Player::END_GAME_END_1750, 10) << "the fall stops at the ending's floor";
   EXPECT_LT(fastestSlowed, 150.0f) << "deep in the ending the fall is slowed to its least";
 }
@@ -987,13 +990,13 @@ TEST_F(SandboxWalk, TheShoresShaftFallsIntoTheGoodEndingAndTheCredits) {
 TEST_F(Placement, WalkingAwayParksTheSoldiersAndWalkingBackBringsThemAgain) {
   GameState::mainPlayerIdx = 0;
   GameState::coopPlayerIdx = -1;
-  Player& p = *PlayerMgr::player[0];
+  Player& p = *PlayerMgr::State().player[0];
   p.active = true;
   const Vector2 yard(1500, kHallFloor), east(14000, kHallFloor);
   auto liveSoldiers = [](float x0, float x1) {
     int n = 0;
     for (int i = 0; i < CharMgr::MAX_CHARS; ++i) {
-      const Character& c = CharMgr::character[i];
+      const Character& c = CharMgr::State().character[i];
       n += c.exists && c.mapIdx >= 0 && c.GetDef()->name == "soldier" && c.loc.X >= x0 && c.loc.X < x1 ? 1 : 0;
     }
     return n;
@@ -1036,7 +1039,7 @@ TEST_F(SandboxWalk, TheElevatorLiftsTheHeroAndTheBridgeHoldsAWalkAcross) {
   if (HasFatalFailure()) return;
   // The ride, not a fight: the shore's soldiers are sent away.
   for (int i = 0; i < CharMgr::MAX_CHARS; ++i) {
-    Character& c = CharMgr::character[i];
+    Character& c = CharMgr::State().character[i];
     if (c.exists && c.playerIdx < 0 && std::fabs(c.loc.X - hero_->loc.X) < 2000) c.exists = false;
   }
   int lift = -1;
@@ -1093,12 +1096,12 @@ TEST_F(SandboxWalk, TheForestsTrollRoarsAndItsChargeLendsItStrength) {
     hero_->hp = hero_->stats.GetMaxHP();
     if (!troll)
       for (int k = 0; k < CharMgr::MAX_CHARS; ++k) {
-        Character& c = CharMgr::character[k];
+        Character& c = CharMgr::State().character[k];
         if (c.exists && c.mapIdx >= 0 && c.GetDef() && c.GetDef()->name == "troll") troll = &c;
       }
     if (!troll) continue;
     ASSERT_TRUE(Alive(*troll));
-    for (const Particle& q : ParticleManager::particleList[ParticleManager::BACK_ADD].particle)
+    for (const Particle& q : ParticleManager::State().particleList[ParticleManager::BACK_ADD].particle)
       if (q.exists && q.type == ParticleCatalog::MAGIC_AURA && q.flags == 7 && q.owner == troll->ID) {
         EXPECT_EQ(troll->anim.animName, "special") << "the charge lives only while the roar lasts";
         charged = true;
@@ -1130,10 +1133,10 @@ TEST_F(SandboxWalk, TheHeroLearnsTheYardChestsSpellsAndChantsTwoOfThem) {
     ~StartBesideTheChest() { Sandbox::startAtSet = false; }
   } at;
   ASSERT_NO_FATAL_FAILURE(Begin(InputScript::Load(kSpellsScript)));
-  Player& p = *PlayerMgr::player[0];
+  Player& p = *PlayerMgr::State().player[0];
   Character* chest = nullptr;
   for (int k = 0; k < CharMgr::MAX_CHARS; ++k) {
-    Character& c = CharMgr::character[k];
+    Character& c = CharMgr::State().character[k];
     if (c.exists && c.GetDef()->name == "chest" && std::fabs(c.loc.X - hero_->loc.X) < 120) chest = &c;
   }
   ASSERT_NE(chest, nullptr) << "no chest beside the hero at " << hero_->loc.X;
@@ -1173,7 +1176,7 @@ TEST_F(SandboxWalk, TheHeroLearnsTheYardChestsSpellsAndChantsTwoOfThem) {
   // its emitters: the storm's two flames, then the second incantation's.
   auto farms = [&] {
     int n = 0;
-    for (const ParticleList& list : ParticleManager::particleList)
+    for (const ParticleList& list : ParticleManager::State().particleList)
       for (const Particle& q : list.particle) n += q.exists && q.type == ParticleCatalog::AURA_FARM ? 1 : 0;
     return n;
   };
@@ -1216,7 +1219,7 @@ void Tap(Sandbox& game, HeadlessInput& keys, Keys key) {
 }
 
 const Particle* BellAura(int owner) {
-  for (const Particle& q : ParticleManager::particleList[ParticleManager::BACK_ADD].particle)
+  for (const Particle& q : ParticleManager::State().particleList[ParticleManager::BACK_ADD].particle)
     if (q.exists && q.type == ParticleCatalog::HEAL_AURA && q.owner == owner) return &q;
   return nullptr;
 }
@@ -1232,7 +1235,7 @@ TEST_F(SandboxWalk, TheForestsWarPriestDropsAReturnBellThatRingsTheHeroHome) {
   ASSERT_NO_FATAL_FAILURE(Begin(InputScript::Parse("", "bell")));
   auto* keys = dynamic_cast<HeadlessInput*>(game_.replay->Devices());
   ASSERT_NE(keys, nullptr);
-  Player& p = *PlayerMgr::player[0];
+  Player& p = *PlayerMgr::State().player[0];
 
   // The hero walks to the priest and swings until it falls (outlasting the
   // fight: its health is topped up), then walks onto the bell it dropped and
@@ -1241,7 +1244,7 @@ TEST_F(SandboxWalk, TheForestsWarPriestDropsAReturnBellThatRingsTheHeroHome) {
   while (game_.PlayFrames() < 60 * 60 && !(priest && !Alive(*priest))) {
     if (!priest)
       for (int k = 0; k < CharMgr::MAX_CHARS; ++k) {
-        Character& c = CharMgr::character[k];
+        Character& c = CharMgr::State().character[k];
         if (c.exists && c.mapIdx >= 0 && c.GetDef() && c.GetDef()->name == "war_priest" && c.loc.X < 10000) priest = &c;
       }
     const float dx = priest ? priest->loc.X - hero_->loc.X : 0;
@@ -1304,7 +1307,7 @@ TEST_F(SandboxWalk, TheForestsWarPriestDropsAReturnBellThatRingsTheHeroHome) {
   EXPECT_EQ(hero_->draw.consumableIdx, static_cast<int>(bellDef->values.at(0))) << "the bell is not in the hand";
   auto beams = [] {
     int n = 0;
-    for (const Particle& q : ParticleManager::particleList[ParticleManager::BACK_ADD].particle)
+    for (const Particle& q : ParticleManager::State().particleList[ParticleManager::BACK_ADD].particle)
       n += q.exists && q.type == ParticleCatalog::IVRENHOLD_BEAM ? 1 : 0;
     return n;
   };
@@ -1347,7 +1350,7 @@ TEST_F(SandboxWalk, APartnerRingsTheCompanionBellAndLeaves) {
   while (game_.PlayFrames() < 30) game_.Tick();
   ASSERT_TRUE(Sandbox::JoinCoop(1));
   while (game_.PlayFrames() < 60) game_.Tick();
-  Player& partner = *PlayerMgr::player[1];
+  Player& partner = *PlayerMgr::State().player[1];
   Character* c = CharMgr::GetPlayerCharacter(&partner);
   ASSERT_NE(c, nullptr);
   CharEquipment& eq = c->equipment;
@@ -1415,11 +1418,11 @@ class CaveCasts : public SandboxWalk {
       game_.Tick();
       hero_->hp = hero_->stats.GetMaxHP();
       for (int pool = 0; pool < ParticleManager::TOTAL_LISTS; ++pool) {
-        const auto& list = ParticleManager::particleList[static_cast<size_t>(pool)].particle;
+        const auto& list = ParticleManager::State().particleList[static_cast<size_t>(pool)].particle;
         for (size_t k = 0; k < list.size(); ++k) {
           const Particle& q = list[k];
           if (!q.exists || q.owner < 0 || std::find(types.begin(), types.end(), q.type) == types.end()) continue;
-          const Character& caster = CharMgr::character[static_cast<size_t>(q.owner)];
+          const Character& caster = CharMgr::State().character[static_cast<size_t>(q.owner)];
           if (!caster.exists || !caster.GetDef() || caster.GetDef()->name != kind) continue;
           farthest = std::max(farthest, std::abs(q.loc.X - caster.loc.X));
           if (!seen.emplace(std::make_tuple(pool, k, q.serial), true).second) continue;

@@ -225,8 +225,8 @@ TEST_F(InputTest, GamepadSticksAndButtonsSetPressedAndStrength) {
 
 TEST_F(InputTest, CoopPlayersPadIsIgnoredByProfileZero) {
   PlayerMgr::Init();
-  ASSERT_NE(PlayerMgr::player[1], nullptr);
-  PlayerMgr::player[1]->gamepadIdx = 1;
+  ASSERT_NE(PlayerMgr::State().player[1], nullptr);
+  PlayerMgr::State().player[1]->gamepadIdx = 1;
   GameState::coopPlayerIdx = 1;
   GameState::gameState = GameState::GAME_STATE_PLAYING;
   input_->pads[1].connected = true;

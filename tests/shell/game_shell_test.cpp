@@ -156,7 +156,7 @@ TEST_F(ShellTest, VictoryScreenRunsFromTwoToFiveAtHalfSpeed) {
 
 TEST_F(ShellTest, CoopGamepadRule) {
   PlayerMgr::Init();
-  PlayerMgr::player[1]->gamepadIdx = 2;
+  PlayerMgr::State().player[1]->gamepadIdx = 2;
   struct Case {
     int state, coop, id, pad;
     bool expected;
@@ -204,10 +204,10 @@ TEST_F(ShellTest, DeathFactsCountTheStatueAndAKillersVeskWhenANewKillerTakesOver
   kinds.catalog[1].title[0] = "Sodden Knight";
   Loaded::monsterCatalog = &kinds;
   PlayerMgr::Init();
-  CharMgr::Init();
-  Player& p = *PlayerMgr::player[0];
-  Character& hero = CharMgr::character[0];
-  Character& knight = CharMgr::character[3];
+  CharMgr::State() = CharMgrState();
+  Player& p = *PlayerMgr::State().player[0];
+  Character& hero = CharMgr::State().character[0];
+  Character& knight = CharMgr::State().character[3];
   knight.exists = true;
   knight.hp = 10;
   knight.origVec = Vector2(100, 100);
@@ -396,8 +396,8 @@ TEST(BootScreens, WhileLoadingTheScreenIsDrawnFifteenTimesASecond) {
 }
 
 TEST_F(ShellTest, UpsideDownHoldsWhileAnyCharacterCarriesTheBuff) {
-  CharMgr::Init();
-  Character& far = CharMgr::character[CharMgr::MAX_CHARS - 1];
+  CharMgr::State() = CharMgrState();
+  Character& far = CharMgr::State().character[CharMgr::MAX_CHARS - 1];
   far.exists = true;
   auto& buff = far.buffs.charbuffs[CharBuffs::CHAR_BUFF_UPSIDE_DOWN];
   Frame();
@@ -412,7 +412,7 @@ TEST_F(ShellTest, UpsideDownHoldsWhileAnyCharacterCarriesTheBuff) {
   buff.totalVal = 0;
   Frame();
   EXPECT_FALSE(GameState::State().upsideDown);
-  CharMgr::Shutdown();
+  CharMgr::State() = CharMgrState();
 }
 
 }  // namespace

@@ -68,7 +68,7 @@ class NewGame : public ::testing::Test {
   }
   void SetUp() override {
     ASSERT_TRUE(Loader::IsLoaded()) << "the demo world never loaded";
-    p_ = PlayerMgr::player[0];
+    p_ = PlayerMgr::State().player[0];
     GameState::mainPlayerIdx = 0;
     GameState::coopPlayerIdx = -1;
     p_->Activate(0);
@@ -100,7 +100,7 @@ class NewGame : public ::testing::Test {
   // The title's list after a fresh scan of the save folder.
   static CharSaveList& Scan() {
     RunJobs();
-    Loaded::charSaveList->Init(*PlayerMgr::player[0]);
+    Loaded::charSaveList->Init(*PlayerMgr::State().player[0]);
     RunJobs();
     EXPECT_TRUE(Loaded::charSaveList->ScanDone());
     return *Loaded::charSaveList;
@@ -132,11 +132,11 @@ TEST_F(NewGame, StartsTheKnightOnTheRampartInPlayWithItsSaveAndTheFirstStory) {
   EXPECT_EQ(GameState::State().newGameFrame, 1);
   EXPECT_EQ(GameState::State().wordsMode, GameState::WORDS_INTRO_1);
   EXPECT_EQ(GameState::State().wordsFrame, 24.0f);
-  EXPECT_FALSE(CharMgr::character[leftover].exists && CharMgr::character[leftover].loc.X == 9000)
+  EXPECT_FALSE(CharMgr::State().character[leftover].exists && CharMgr::State().character[leftover].loc.X == 9000)
       << "the world reset left the earlier game's soldier";
   int heroes = 0;
   for (int i = 0; i < CharMgr::MAX_CHARS; ++i) {
-    const Character& h = CharMgr::character[i];
+    const Character& h = CharMgr::State().character[i];
     if (h.exists && h.GetDef() && h.GetDef()->name == "hero") ++heroes;
   }
   EXPECT_EQ(heroes, 1) << "the title hero is still in the pool beside the new one";
@@ -361,7 +361,7 @@ TEST_F(NewGame, CoopPartnerJoinsBesideTheHostWithItsBell) {
   ASSERT_TRUE(entry.exists);
   ASSERT_FALSE(entry.p.playerInv.HasInvItem("coop_bell"));
 
-  Player& partner = *PlayerMgr::player[1];
+  Player& partner = *PlayerMgr::State().player[1];
   ASSERT_TRUE(NewGameManager::AddCoopCharacter(&partner, entry));
   Character* c = CharMgr::GetPlayerCharacter(&partner);
   ASSERT_NE(c, nullptr);

@@ -707,7 +707,7 @@ class RoadSteps {
         {"yes saves and returns to the title with the menus on the start screen", [this] { drive_.Choose(g_, 0); },
          [] {
            if (GameState::gameState != GameState::GAME_STATE_MENU_INTRO) return false;
-           for (const Player* p : PlayerMgr::player)
+           for (const Player* p : PlayerMgr::State().player)
              if (p && p->menuMgr.curLev != MenuMgr::LEVEL_PRESSSTART) return false;
            return Resting(MenuMgr::LEVEL_PRESSSTART);
          },

@@ -57,9 +57,8 @@ Fields ProcessFields() {
   set("title list", Loaded::charSaveList);
   set("white texture", Loaded::nullTex);
   set("sprite batch", SpriteTools::sprite);
-  set("character pool", CharMgr::character);
-  add("pool high-water mark", CharMgr::maxChars);
-  set("player 0", PlayerMgr::player[0]);
+  add("pool high-water mark", CharMgr::State().maxChars);
+  set("player 0", PlayerMgr::State().player[0]);
   set("map", MapMgr::map);
   set("glow stain", GlowMgr::cloudsTex);
   set("map backdrop 0", MapMgr::mapBack[0]);

@@ -42,7 +42,7 @@ void Sandbox::Update(const GameTime& gameTime) {
   if (GameState::gameState == GameState::GAME_STATE_LOADING && Loader::IsLoaded()) {
     // The hero is dressed while the loading screen stays, and play starts
     // once its look has streamed in (or cannot).
-    const Character* hero = CharMgr::GetPlayerCharacter(PlayerMgr::player[0]);
+    const Character* hero = CharMgr::GetPlayerCharacter(PlayerMgr::State().player[0]);
     const bool lookIn = !heroDressed_ ? DressHero() : !hero || hero->draw.RequestSheets(true);
     heroDressed_ = true;
     if (lookIn) {
@@ -76,7 +76,7 @@ void Sandbox::Update(const GameTime& gameTime) {
 }
 
 void Sandbox::LogProgress() {
-  const Player* p = PlayerMgr::player[0];
+  const Player* p = PlayerMgr::State().player[0];
   if (!p) return;
   const Progress now{p->vesk, p->stats.level, p->kills, p->veskTiedUp};
   if (now == progress_) return;
@@ -88,7 +88,7 @@ void Sandbox::LogProgress() {
 void Sandbox::Draw(const GameTime& gameTime) {
   const bool playing = GameState::gameState == GameState::GAME_STATE_PLAYING;
   if (playing) {
-    if (Player* p = PlayerMgr::player[0]) {
+    if (Player* p = PlayerMgr::State().player[0]) {
       ScrollManager::scroll = p->camMgr.scroll;
       ScrollManager::zoom = p->camMgr.zoom;
     }
@@ -214,7 +214,7 @@ void Sandbox::EnterPlay() {
   GameState::gameState = GameState::GAME_STATE_PLAYING;
   DressHero();
   // Gifts and a creed come once, with play (the look is dressed twice).
-  if (Player* p = PlayerMgr::player[0]) {
+  if (Player* p = PlayerMgr::State().player[0]) {
     for (const std::string& gift : gifts) GiveItem(*p, gift);
     if (creed > 0 && creed < Player::TOTAL_CREEDS) p->creedLevel[static_cast<size_t>(creed)] = 1;
   }
@@ -224,7 +224,7 @@ void Sandbox::EnterPlay() {
 bool Sandbox::DressHero() {
   GameState::mainPlayerIdx = 0;
   GameState::coopPlayerIdx = -1;
-  Player* p = PlayerMgr::player[0];
+  Player* p = PlayerMgr::State().player[0];
   if (!p) return true;
   // Keyboard and mouse, or pad 0 (which also rumbles).
   p->Activate(0);
@@ -245,13 +245,13 @@ bool Sandbox::DressHero() {
 }
 
 bool Sandbox::JoinCoop(int pad) {
-  Player* main = PlayerMgr::player[0];
-  Player* partner = PlayerMgr::player[1];
+  Player* main = PlayerMgr::State().player[0];
+  Player* partner = PlayerMgr::State().player[1];
   Character* hero = main ? CharMgr::GetPlayerCharacter(main) : nullptr;
   if (!hero || !partner || PlayerMgr::HasCoopPlayer()) return false;
   const int idx = CharMgr::AddCharacter("hero", hero->loc + Vector2(-80, 0), hero->face, 1, Character::TEAM_GOOD_GUYS);
   if (idx < 0) return false;
-  Character& c = CharMgr::character[idx];
+  Character& c = CharMgr::State().character[idx];
   c.StandAt(CharCols::GetGround(c.loc));
   c.SetPlayerIdx(1);
   partner->Activate(pad);
@@ -273,7 +273,7 @@ bool Sandbox::JoinCoop(int pad) {
 
 int Sandbox::PlaceMonsters() {
   for (int i = 0; i < CharMgr::MAX_CHARS; ++i) {
-    Character& c = CharMgr::character[i];
+    Character& c = CharMgr::State().character[i];
     if (c.exists && c.playerIdx < 0) c.exists = false;
   }
   // The map manager populates the world (characters and breakable props)
@@ -284,7 +284,7 @@ int Sandbox::PlaceMonsters() {
   MapMgr::ProcessEntities();
   int placed = 0;
   for (int i = 0; i < CharMgr::MAX_CHARS; ++i) {
-    const Character& c = CharMgr::character[i];
+    const Character& c = CharMgr::State().character[i];
     if (c.exists && c.mapIdx >= 0) ++placed;
   }
   std::printf("sandbox: %d characters placed from the map, %d parked\n", placed,
@@ -293,12 +293,12 @@ int Sandbox::PlaceMonsters() {
 }
 
 std::string Sandbox::Report() {
-  Player* p = PlayerMgr::player[0];
+  Player* p = PlayerMgr::State().player[0];
   const Character* hero = p ? CharMgr::GetPlayerCharacter(p) : nullptr;
-  if (!hero || !CharMgr::character) return "sandbox: no hero in play";
+  if (!hero) return "sandbox: no hero in play";
   int hostiles = 0;
   for (int i = 0; i < CharMgr::MAX_CHARS; ++i) {
-    const Character& c = CharMgr::character[i];
+    const Character& c = CharMgr::State().character[i];
     const MonsterDef* kind = c.GetDef();
     if (!c.exists || c.hp <= 0 || c.dyingFrame > 0 || !kind || aishared::IsChestSwitchOrTrap(*kind)) continue;
     if (!HitManager::GetSameTeam(c, *hero)) ++hostiles;
@@ -310,7 +310,7 @@ std::string Sandbox::Report() {
 }
 
 std::string Sandbox::OutfitReport() {
-  Player* p = PlayerMgr::player[0];
+  Player* p = PlayerMgr::State().player[0];
   const Character* hero = p ? CharMgr::GetPlayerCharacter(p) : nullptr;
   if (!hero) return "sandbox: no hero in play";
   const CharEquipment& eq = hero->equipment;
