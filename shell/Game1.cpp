@@ -403,13 +403,9 @@ void Game1::ThreadedContentLoad() {
     CharRobeVertexBufferDraw::Init(GetGraphicsDevice());
     CharCapeVertexBufferDraw::Init(GetGraphicsDevice());
     step = "the character pool, map manager and particles";
-    // A game that follows another in the same process starts on empty
-    // pools, as the first one does.
-    CharMgr::State() = CharMgrState();
     Creeds::Init();
     MapMgr::Init(&content);
     ParticleManager::Init();
-    ParticleManager::State() = ParticleManagerState();
     SmashMgr::Init(&content);
     LogoRender::Init(&content);
     SkillTree::Init();

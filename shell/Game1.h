@@ -11,6 +11,7 @@
 
 #include "platform/game/Game.h"
 #include "platform/math/Math.h"
+#include "world/World.h"
 
 class Player;
 class Character;
@@ -95,6 +96,9 @@ class Game1 : public Game {
  private:
   void UpdateMenu();
   void UpdateGame();
+  // This game's world, current from its construction to its end (a test
+  // that runs games one after another gives each a fresh one).
+  OwnWorld world_;
   std::thread loaderThread_;
   // Set when the game closes while the loader still runs: the loader stops
   // at its next wait on the main thread and says once where it stopped; its

@@ -1,7 +1,8 @@
 // The world value: each of its members, dirtied through the game's own
 // calls, goes back to what a freshly made world holds when the world is
 // reset; and two worlds side by side share nothing: what one game does, or
-// a reset of one, never shows in the other.
+// a reset of one, never shows in the other. (The dialog's member is empty:
+// a conversation lives with its player.)
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -9,7 +10,21 @@
 #include <string>
 #include <vector>
 
+#include "audio/Sound.h"
 #include "base/GameState.h"
+#include "character/CharMgr.h"
+#include "character/draw/CharEffects.h"
+#include "hud/HUD.h"
+#include "map/MapMgr.h"
+#include "map/PickupMgr.h"
+#include "map/TriggerMgr.h"
+#include "menu/Credits.h"
+#include "online/BottleMessageMgr.h"
+#include "online/WorldEventsMgr.h"
+#include "particles/HitManager.h"
+#include "particles/ParticleManager.h"
+#include "player/EndGameMgr.h"
+#include "player/PlayerMgr.h"
 #include "world/World.h"
 
 namespace {
@@ -22,8 +37,84 @@ struct Member {
   std::function<bool(const World&, const World&)> same;
 };
 
+// The character pool and the particle lists hold their slots behind
+// pointers, so they compare by what play changes in them.
+bool SameCharacters(const CharacterWorld& a, const CharacterWorld& b) {
+  for (int i = 0; i < CharMgr::MAX_CHARS; ++i) {
+    const Character &x = a.pool.character[i], &y = b.pool.character[i];
+    if (x.exists != y.exists || x.loc != y.loc || x.hp != y.hp) return false;
+  }
+  return a.pool.maxChars == b.pool.maxChars && a.pool.areEnemies == b.pool.areEnemies &&
+         a.pool.serials == b.pool.serials && a.effects == b.effects && a.gibs == b.gibs;
+}
+
+bool SameParticles(const ParticleWorld& a, const ParticleWorld& b) {
+  for (int l = 0; l < ParticleManager::TOTAL_LISTS; ++l) {
+    const ParticleList &x = a.particles.particleList[l], &y = b.particles.particleList[l];
+    if (x.totalParticles != y.totalParticles) return false;
+    for (size_t i = 0; i < x.particle.size(); ++i)
+      if (x.particle[i].exists != y.particle[i].exists) return false;
+  }
+  return a.particles.indoors == b.particles.indoors && a.hits == b.hits;
+}
+
 std::vector<Member> Members() {
   return {
+      {"characters",
+       [] {
+         Character& c = CharMgr::State().character[5];
+         c.exists = true;
+         c.loc = Vector2(300, 200);
+         c.hp = 40;
+         CharMgr::State().maxChars = 6;
+         CharMgr::State().areEnemies = true;
+         CharEffects::State().dyingBossMode = true;
+       },
+       [](const World& a, const World& b) { return SameCharacters(a.characters, b.characters); }},
+      {"map",
+       [] {
+         TriggerMgr::State().arenaCount = 2;
+         TriggerMgr::State().arena[1].active = true;
+         PickupMgr::State().pickup[3].exists = true;
+         MapMgr::State().lightningFrame = 5;
+       },
+       [](const World& a, const World& b) { return a.map == b.map; }},
+      {"particles",
+       [] {
+         ParticleList& l = ParticleManager::State().particleList[ParticleManager::FORE_NORMAL];
+         l.particle[2].exists = true;
+         l.totalParticles = 3;
+         ParticleManager::State().indoors = true;
+         HitManager::State().hVal[1] = 12;
+       },
+       [](const World& a, const World& b) { return SameParticles(a.particles, b.particles); }},
+      {"players",
+       [] {
+         PlayerMgr::State().acceptPadDown[1] = true;
+         EndGameMgr::State().goodEndGame = true;
+         EndGameMgr::State().escapeVec.push_back(Vector2(1, 2));
+       },
+       [](const World& a, const World& b) { return a.players == b.players; }},
+      {"hud", [] { HUD::AddModalDialog(0, u"Saved", u"The game is saved."); },
+       [](const World& a, const World& b) { return a.hud == b.hud; }},
+      {"menu",
+       [] {
+         Credits::State().running = true;
+         Credits::State().frame = 8;
+       },
+       [](const World& a, const World& b) { return a.menu == b.menu; }},
+      {"audio",
+       [] {
+         Sound::State().spres[3].wait = 2;
+         Sound::State().cueBank[0].loc = Vector2(300, 0);
+       },
+       [](const World& a, const World& b) { return a.audio == b.audio; }},
+      {"online",
+       [] {
+         ASSERT_GE(BottleMessageMgr::AddMessage("someone", Vector2(100, 200), "hello", "", 0, 10), 0);
+         WorldEventsMgr::State().candleMode = true;
+       },
+       [](const World& a, const World& b) { return a.online == b.online; }},
       {"game",
        [] {
          GameState::Expunge();

@@ -3,7 +3,8 @@
 
 Looks through tests/ and bench/ for the bodies of TearDown, TearDownTestSuite,
 Unload() and destructors, and counts in each the calls X::Reset/Shutdown/
-Clear/Init(...) and the writes X::field = ... (a class name, then a member).
+Clear/Init(...) and the writes X::field = ... or X::State() = ... (a class
+name, then a member or the manager's state).
 The one-call unloads (WorldReset::Unload, BootUnload::*) are not counted.
 
 usage: tools/house/hand_resets.py [ROOT] [--list]
@@ -19,7 +20,7 @@ EXTS = (".h", ".hpp", ".cpp", ".cc")
 BODY = re.compile(r"(?:\bTearDown\s*\(\s*\)|\bTearDownTestSuite\s*\(\s*\)|\bUnload\s*\(\s*\)|~\w+\s*\(\s*\))"
                   r"[^;{]*\{")
 CALL = re.compile(r"\b([A-Z]\w*)::(?:Reset|Shutdown|Clear|Init)\w*\s*\(")
-WRITE = re.compile(r"\b([A-Z]\w*)::(\w+)\s*=[^=]")
+WRITE = re.compile(r"\b([A-Z]\w*)::(\w+)(?:\(\))?\s*=[^=]")
 SKIP = {"WorldReset", "BootUnload"}
 
 
