@@ -233,6 +233,7 @@ void Game1::SetCoopTargs() {
 }
 
 void Game1::Initialize() {
+  world_ = std::make_unique<OwnWorld>();
   ScriptCommandParser::Init();
   Rand::Init();
   IsFixedTimeStep = true;

@@ -96,9 +96,11 @@ class Game1 : public Game {
  private:
   void UpdateMenu();
   void UpdateGame();
-  // This game's world, current from its construction to its end (a test
-  // that runs games one after another gives each a fresh one).
-  OwnWorld world_;
+  // This game's world: made fresh and current when the game starts up
+  // (Initialize) and until the game ends, so that games run one after
+  // another in a process each start in a world of their own. A game that
+  // is only made, not started, plays in the world that was current.
+  std::unique_ptr<OwnWorld> world_;
   std::thread loaderThread_;
   // Set when the game closes while the loader still runs: the loader stops
   // at its next wait on the main thread and says once where it stopped; its
