@@ -82,7 +82,7 @@ void DrawGameBench(benchmark::State& state, int width, int height, int area) {
   // asks for one.
   GlowMgr::Load(content);
   GlowMgr& glows = MapMgr::State().glow;
-  MapBlood::Reset();
+  MapBlood::State().drop = {};
 
   const int hero = CharMgr::AddCharacter("hero", Vector2((kLineX0 + kLineX1) / 2, kHallY), Character::FACE_RIGHT, 0,
                                          Character::TEAM_GOOD_GUYS);
@@ -137,7 +137,7 @@ void DrawGameBench(benchmark::State& state, int width, int height, int area) {
     sprites += device->stats.sprites - before.sprites;
     targets += device->stats.targetSwitches - before.targetSwitches;
     state.PauseTiming();
-    for (const BloodDrop& d : MapBlood::drop) drops += d.exists ? 1 : 0;
+    for (const BloodDrop& d : MapBlood::State().drop) drops += d.exists ? 1 : 0;
     step(static_cast<int>(frames));
     ++frames;
     state.ResumeTiming();
@@ -154,7 +154,7 @@ void DrawGameBench(benchmark::State& state, int width, int height, int area) {
   GameRender::InitRenderEffects(nullptr, nullptr);
   GameRender::mainEffect = nullptr;
   Loaded::nullTex = nullptr;
-  MapBlood::Reset();
+  MapBlood::State().drop = {};
   GameState::activeFocus = false;
   data->Unload();
   data.reset();

@@ -10,7 +10,7 @@
 #include "base/Loaded.h"
 #include "base/Rand.h"
 #include "base/Trig.h"
-#include "base/WaterLevel.h"
+#include "map/WaterLevel.h"
 #include "character/CharMgr.h"
 #include "character/CharTrigs.h"
 #include "character/Character.h"
@@ -176,7 +176,7 @@ void CharTrigEffects::MakeStep(Character* c) {
 void CharTrigEffects::MakeStep(Character* c, Vector2 loc) {
   if (!c || (c->state != Character::STATE_GROUND && !OnLadder(*c))) return;
   const float feet = c->loc.Y;
-  if (WaterLevel::waterLev > -1 && feet > WaterLevel::waterLev + 40) {
+  if (WaterLevel::State().waterLev > -1 && feet > WaterLevel::State().waterLev + 40) {
     Sound::Play3DSound("splish", loc, 0);
     PM::AddAdditiveParticle(PC::WATER_SPLASH, Vector2(loc.X, feet - 8), Vector2(), 0.5f, 0, 0, c->ID);
     for (int i = 0; i < 3; ++i)

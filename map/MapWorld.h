@@ -3,6 +3,7 @@
 // puts every member back to its default. The world/ folder holds it.
 #include "map/BlinkPlatMgr.h"
 #include "map/BloodGrid.h"
+#include "map/WaterLevel.h"
 #include "map/BossCard.h"
 #include "map/MapEntityMgr.h"
 #include "map/MapMgr.h"
@@ -23,5 +24,6 @@ struct MapWorld {
   VeskStatueMgrState statues;
   BossCardState bossCard;
   BloodGridState bloodGrid;
+  WaterState water;
   bool operator==(const MapWorld&) const = default;
 };

@@ -77,16 +77,12 @@ void MapBlood::ResetGrids() {
       for (bool& cell : column) cell = false;
 }
 
-void MapBlood::Reset() {
-  for (BloodDrop& d : drop) d = BloodDrop{};
-}
-
 int MapBlood::Add(Vector2 loc, int creature) {
-  for (const BloodDrop& d : drop)
+  for (const BloodDrop& d : State().drop)
     if (d.exists && Vector2::DistanceSquared(d.loc, loc) < MIN_DROP_DIST_SQ) return -1;
   int idx = -1;
   for (int i = 0; i < TOTAL_BLOOD_DROPS; ++i)
-    if (!drop[static_cast<size_t>(i)].exists) {
+    if (!State().drop[static_cast<size_t>(i)].exists) {
       idx = i;
       break;
     }
@@ -108,7 +104,7 @@ int MapBlood::Add(Vector2 loc, int creature) {
 
   const int area = CharCols::GetLayer(loc);
   if (area == NO_WALL_AREA) wall = false;
-  BloodDrop& d = drop[static_cast<size_t>(idx)];
+  BloodDrop& d = State().drop[static_cast<size_t>(idx)];
   d = BloodDrop{};
   d.exists = true;
   d.loc = loc;
@@ -123,7 +119,7 @@ int MapBlood::Add(Vector2 loc, int creature) {
 }
 
 void MapBlood::Update() {
-  for (BloodDrop& d : drop) {
+  for (BloodDrop& d : State().drop) {
     if (!d.exists) continue;
     d.frame -= FrameClock::frameTime;
     if (d.frame < 0) d.exists = false;
@@ -155,7 +151,7 @@ void MapBlood::Prepare(Player* p, Effect* effect) {
     SpriteTools::BeginAdditive();
     const int plane = b == BLOOD_LAYER_MID ? ScrollManager::DEPTH_ONE : ScrollManager::DEPTH_TWO;
     const float planeScale = ScrollManager::cannedDepth[static_cast<size_t>(plane)];
-    for (const BloodDrop& d : drop) {
+    for (const BloodDrop& d : State().drop) {
       if (!d.exists) continue;
       // Floors show the floor cell; walls the wall cell, or in the
       // all-drops areas the floor cell turned further (such a drop without a

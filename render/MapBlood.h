@@ -18,31 +18,13 @@ class GraphicsDevice;
 class RenderTarget2D;
 class Player;
 
-struct BloodDrop {
-  // Seconds a new drop lasts.
-  static constexpr float MAX = 60.0f;
-  Vector2 loc{};
-  float frame = 0;  // seconds left
-  bool exists = false;
-  int creature = 0;
-  // Drawn on the wall layer with its floor cell (layers whose walls and
-  // floors are one surface).
-  bool allDrops = false;
-  int wallIdx = -1;   // sprite cell on walls, -1 none
-  int floorIdx = -1;  // sprite cell on floors, -1 none
-  float r = 0;        // rotation
-  float scale = 1;
-};
-
 // The grid of surfaces that can take blood comes from the map drawing
 // (BloodGrid).
 class MapBlood : public BloodGrid {
  public:
-  static constexpr int TOTAL_BLOOD_DROPS = 512;
+  static constexpr int TOTAL_BLOOD_DROPS = BloodGridState::TOTAL_BLOOD_DROPS;
   // A new drop needs this squared distance to every drop there is.
   static constexpr float MIN_DROP_DIST_SQ = 1500.0f;
-
-  static inline std::array<BloodDrop, TOTAL_BLOOD_DROPS> drop{};
 
   // Loads "fx/mapblood" (content may be null: the pass then draws nothing).
   static void Init(ContentManager* content);
@@ -52,8 +34,6 @@ class MapBlood : public BloodGrid {
   // Releases the targets (before the device goes).
   static void ReleaseTargs();
   static void ResetGrids();
-  // Every drop gone (new game); the draw grids are this frame's and stay.
-  static void Reset();
   // A drop at world point loc from a creature of that kind; see the rules
   // in MapBlood.cpp. Returns the drop's index or -1 when none was made.
   static int Add(Vector2 loc, int creature);

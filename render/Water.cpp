@@ -66,25 +66,18 @@ RenderTarget2D* Water::Target() { return g_target.get(); }
 
 Texture2D* Water::SurfaceTexture() { return g_waterTex ? g_waterTex : Loaded::nullTex; }
 
-void Water::Reset() {
-  waterLev = 3500;
-  waterX = 0;
-  waterDelta = 0;
-  waterTheta = 0;
-}
-
 void Water::Update() {
   const float ft = FrameClock::frameTime;
-  waterDelta += 0.095f * ft;
-  waterTheta += 0.075f * ft;
-  if (waterDelta > 1) waterDelta -= 1;
-  if (waterTheta > 1) waterTheta -= 1;
+  State().waterDelta += 0.095f * ft;
+  State().waterTheta += 0.075f * ft;
+  if (State().waterDelta > 1) State().waterDelta -= 1;
+  if (State().waterTheta > 1) State().waterTheta -= 1;
 }
 
 void Water::Update(int layer, int layerIndex, Map* map, Player* p) {
   // A frame without a surface found draws no water (a stale surface from an
   // earlier frame is never kept).
-  waterLev = -1;
+  State().waterLev = -1;
   if (InMenus()) {
     // The title orbit: the menus look at the water below the title. Its
     // clock is the logo's, which the logo's update advances.
@@ -136,8 +129,8 @@ void Water::Update(int layer, int layerIndex, Map* map, Player* p) {
         }
       }
   if (!found) return;
-  waterLev = best.Y;
-  waterX = best.X;
+  State().waterLev = best.Y;
+  State().waterX = best.X;
   if (!InMenus() && scroll.Y > 6000) {
     if (std::fabs(best.X - scroll.X) < 3000)
       Sound::PlaySpre(Sound::SPRE_SMALL_WAVES, Vector2(best.X, scroll.Y), Sound::RANGE_CLOSE);
@@ -147,7 +140,7 @@ void Water::Update(int layer, int layerIndex, Map* map, Player* p) {
 }
 
 float Water::SurfaceScreenY() {
-  return ScrollManager::GetScreenLocPlane(Vector2(ScrollManager::scroll.X, waterLev), ScrollManager::DEPTH_ONE).Y;
+  return ScrollManager::GetScreenLocPlane(Vector2(ScrollManager::scroll.X, State().waterLev), ScrollManager::DEPTH_ONE).Y;
 }
 
 void Water::Prepare(RenderTarget2D* source) {
@@ -157,8 +150,8 @@ void Water::Prepare(RenderTarget2D* source) {
   device->Clear(Color::Transparent());
   const float h = ScrollManager::screenSize.Y > 0 ? ScrollManager::screenSize.Y : 1.0f;
   params.horizon(*g_effect).SetValue(SurfaceScreenY() / h);
-  params.delta(*g_effect).SetValue(6.28f - waterDelta);
-  params.theta(*g_effect).SetValue(6.28f - waterTheta);
+  params.delta(*g_effect).SetValue(6.28f - State().waterDelta);
+  params.theta(*g_effect).SetValue(6.28f - State().waterTheta);
   params.WaterTexture(*g_effect).SetValue(SurfaceTexture());
   RenderTools::SetSpriteMatrix(g_effect, device);
   SpriteTools::BeginOpaque(g_effect);

@@ -3,7 +3,7 @@
 // decals live in render/MapBlood.h (included here for the shell).
 #include <memory>
 
-#include "base/WaterLevel.h"
+#include "map/WaterLevel.h"
 #include "platform/math/Math.h"
 #include "render/MapBlood.h"
 
@@ -17,14 +17,9 @@ class Player;
 
 class Water {
  public:
-  // World y of the water surface, -1 when none is near (kept in base so
-  // the world below the render floor can read it).
-  static inline float& waterLev = WaterLevel::waterLev;
-  // World x of the water segment found (for the ambient loops).
-  static inline float waterX = 0;
-  // Wave phases in [0, 1).
-  static inline float waterDelta = 0;
-  static inline float waterTheta = 0;
+  // The current world's water: its level (kept with the world so the
+  // world below the render floor can read it), segment and wave phases.
+  static WaterState& State() { return WaterLevel::State(); }
 
   // Loads "fx/water" and "gfx/water" (content may be null: no water pass).
   static void Init(ContentManager* content);
@@ -46,10 +41,8 @@ class Water {
   static void Draw();
 
   // True when a surface was found this frame.
-  static bool HasWater() { return waterLev >= 0; }
+  static bool HasWater() { return State().waterLev >= 0; }
   // The surface's screen y on the depth-1 plane.
   static float SurfaceScreenY();
   static RenderTarget2D* Target();
-  // Restores the start values (tests).
-  static void Reset();
 };

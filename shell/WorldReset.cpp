@@ -44,8 +44,6 @@ void ResetWorld(bool keepPlayerRecords) {
   PlayerMgr::ResetPlayers(std::move(players), keepPlayerRecords);
   // The managers the world does not hold yet put their own run-time state
   // back.
-  MapBlood::Reset();
-  Water::Reset();
   ScrollManager::Reset();
   Sound::FillSlots();  // the fresh slots get stopped instances of a loaded wave again
 }

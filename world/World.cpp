@@ -46,6 +46,7 @@ NPCMgrState& NPCMgr::State() { return World::Current().map.npcs; }
 VeskStatueMgrState& VeskStatueMgr::State() { return World::Current().map.statues; }
 BossCardState& BossCard::State() { return World::Current().map.bossCard; }
 BloodGridState& BloodGrid::State() { return World::Current().map.bloodGrid; }
+WaterState& WaterLevel::State() { return World::Current().map.water; }
 
 // menu/
 

@@ -2,7 +2,7 @@
 // in deep water splashes and still plays it.
 #include <gtest/gtest.h>
 
-#include "base/WaterLevel.h"
+#include "map/WaterLevel.h"
 #include "content/MonsterCatalog.h"
 #include "particles/ParticleCatalog.h"
 #include "particles/ParticleManager.h"
@@ -35,7 +35,7 @@ class StepSoundTest : public AudioFixture {
     Loaded::monsterCatalog = &monsters_;
   }
   void TearDown() override {
-    WaterLevel::waterLev = -1;
+    WaterLevel::State().waterLev = -1;
     AudioFixture::TearDown();
   }
   Character& Wader(Vector2 at) {
@@ -56,7 +56,7 @@ TEST_F(StepSoundTest, AStepInDeepWaterSplashesWithItsSoundAndTheStepSound) {
   } cases[] = {{-1, 0}, {50, 1}, {70, 0}};  // feet at 100: 50 px deep, then 30 px
   int steps = 0, splashes = 0;
   for (const Case& k : cases) {
-    WaterLevel::waterLev = k.water;
+    WaterLevel::State().waterLev = k.water;
     Character& c = Wader(Vector2(100, 100));
     c.trigs.effects.MakeStep(&c, c.loc);
     steps += 1;

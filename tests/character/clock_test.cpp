@@ -134,7 +134,7 @@ TEST_F(ClockTest, StorySkipMakesTheWholeFrameTenTimesLongerForEveryUpdate) {
       {"character animation", [](const Character& c) { return c.anim.frame / 30; }},
       {"AI clock", [](const Character& c) { return c.charAI.timeSinceAttack; }},
       {"map clock", [](const Character&) { return MapMgr::map->delta; }},
-      {"water", [](const Character&) { return Water::waterDelta / 0.095f; }},
+      {"water", [](const Character&) { return Water::State().waterDelta / 0.095f; }},
   };
   auto shell = std::make_unique<Shell>();
   // One frame at skip stage `stage` (2: the prompt is up; 3: skipping);

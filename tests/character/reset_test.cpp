@@ -91,16 +91,16 @@ Fields WorldFields() {
   add("breakable props", float(props));
   add("NPC 0 brand facing", float(NPCMgr::State().npc[0].brandFire));
   int drops = 0, grid = 0;
-  for (const BloodDrop& d : MapBlood::drop) drops += d.exists;
+  for (const BloodDrop& d : MapBlood::State().drop) drops += d.exists;
   for (auto& layer : BloodGrid::State().drawGrid)
     for (auto& column : layer)
       for (bool cell : column) grid += cell;
   add("blood drops", float(drops));
   add("blood grid cells", float(grid));
-  add("water level", Water::waterLev);
-  add("water x", Water::waterX);
-  add("water delta", Water::waterDelta);
-  add("water theta", Water::waterTheta);
+  add("water level", Water::State().waterLev);
+  add("water x", Water::State().waterX);
+  add("water delta", Water::State().waterDelta);
+  add("water theta", Water::State().waterTheta);
   add("currency statue wanted", VeskStatueMgr::State().needsVeskStatue);
   add("boss card clock", BossToast::State().frame);
   add("boss card confirmed", BossToast::State().confirmedOkay);
@@ -180,12 +180,12 @@ class ResetTest : public CharTest {
     SmashMgr::State().smashable[2].exists = true;
     NPCMgr::State().npc[0].brandFire = 1;
     BloodGrid::State().drawGrid[0][3][2] = true;
-    MapBlood::drop[4].exists = true;
-    MapBlood::drop[4].frame = BloodDrop::MAX;
-    Water::waterLev = 900;
-    Water::waterX = 12;
-    Water::waterDelta = 0.5f;
-    Water::waterTheta = 0.25f;
+    MapBlood::State().drop[4].exists = true;
+    MapBlood::State().drop[4].frame = BloodDrop::MAX;
+    Water::State().waterLev = 900;
+    Water::State().waterX = 12;
+    Water::State().waterDelta = 0.5f;
+    Water::State().waterTheta = 0.25f;
     VeskStatueMgr::State().needsVeskStatue = true;
     BossToast::State().frame = 4;
     BossToast::State().confirmedOkay = BossToast::State().needsTarg = true;

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "base/FrameClock.h"
-#include "base/WaterLevel.h"
+#include "map/WaterLevel.h"
 #include "character/CharTorch.h"
 #include "content/LootCodes.h"
 #include "content/Triggers.h"
@@ -25,11 +25,11 @@ class TrigFxTest : public TrigTest {
  protected:
   void SetUp() override {
     SetUpTrigs({PC::WATER_SPLASH, PC::BLOCK_GLOW});
-    WaterLevel::waterLev = -1;
+    WaterLevel::State().waterLev = -1;
     AddKind("brute", 0, MonsterDef::TYPE_MONSTER);  // a monster with the hero's poses
   }
   void TearDown() override {
-    WaterLevel::waterLev = -1;
+    WaterLevel::State().waterLev = -1;
     TrigTest::TearDown();
   }
 
@@ -97,7 +97,7 @@ TEST_F(TrigFxTest, AStepInDeepWaterSplashesAndStillRaisesDust) {
   };
   for (const Case& k : cases) {
     PM::State() = ParticleManagerState();
-    WaterLevel::waterLev = k.water;
+    WaterLevel::State().waterLev = k.water;
     Character& h = Hero(Vector2(500, k.feet));
     h.trigs.effects.MakeStep(&h, Vector2(520, k.feet));
     const auto splash = Live(PM::FORE_ADD, PC::WATER_SPLASH);
@@ -112,7 +112,7 @@ TEST_F(TrigFxTest, AStepInDeepWaterSplashesAndStillRaisesDust) {
   }
   // In the air nothing happens.
   PM::State() = ParticleManagerState();
-  WaterLevel::waterLev = 1000;
+  WaterLevel::State().waterLev = 1000;
   Character& h = Hero(Vector2(500, 1050));
   h.state = Character::STATE_AIR;
   h.trigs.effects.MakeStep(&h, h.loc);

@@ -54,10 +54,10 @@ TEST_F(BloodTest, DropsKeepApartAndThePoolHoldsFiveHundredTwelve) {
   for (auto [off, made] : near) {
     const int before = MapBlood::Add(c + off, 0);
     EXPECT_EQ(before >= 0, made) << off.X << "," << off.Y;
-    if (before >= 0) MapBlood::drop[static_cast<size_t>(before)].exists = false;
+    if (before >= 0) MapBlood::State().drop[static_cast<size_t>(before)].exists = false;
   }
 
-  MapBlood::Reset();
+  MapBlood::State().drop = {};
   int made = 0;
   for (int i = 0; i < 32; ++i)
     for (int j = 0; j < 16; ++j) made += MapBlood::Add(c + Vector2(-640.0f + 40 * i, -320.0f + 40 * j), 0) >= 0;
@@ -69,10 +69,10 @@ TEST_F(BloodTest, DropsKeepApartAndThePoolHoldsFiveHundredTwelve) {
   MapBlood::Update();
   MapBlood::Update();
   // At exactly 0 s left a drop is still there; below 0 it is gone.
-  EXPECT_TRUE(MapBlood::drop[0].exists);
+  EXPECT_TRUE(MapBlood::State().drop[0].exists);
   FrameClock::frameTime = 0.01f;
   MapBlood::Update();
-  for (const BloodDrop& d : MapBlood::drop) EXPECT_FALSE(d.exists);
+  for (const BloodDrop& d : MapBlood::State().drop) EXPECT_FALSE(d.exists);
   FrameClock::frameTime = 1.0f / 60.0f;
   EXPECT_GE(MapBlood::Add(c + Vector2(0, 400), 0), 0);
 }
@@ -98,13 +98,13 @@ TEST_F(BloodTest, SurfacesAndAreasDecideTheCellsAndWhereTheDropShows) {
       {false, true, 11, true, false, true, true, 0},
   };
   for (const Case& k : cases) {
-    MapBlood::Reset();
+    MapBlood::State().drop = {};
     Surfaces(k.floor, k.wall);
     Area(k.area);
     const int i = MapBlood::Add(At(Vector2(500, 300)), 2);
     ASSERT_EQ(i >= 0, k.made) << k.area << k.floor << k.wall;
     if (i < 0) continue;
-    const BloodDrop& d = MapBlood::drop[static_cast<size_t>(i)];
+    const BloodDrop& d = MapBlood::State().drop[static_cast<size_t>(i)];
     EXPECT_EQ(d.floorIdx >= 0, k.hasFloor) << k.area;
     EXPECT_EQ(d.wallIdx >= 0, k.hasWall) << k.area;
     if (d.floorIdx >= 0) {
@@ -154,7 +154,7 @@ TEST_F(WaterTest, TheNearestWaterSegmentOfAWateryAreaSetsTheSurface) {
   // No water near: no surface (the start value 3500 does not survive).
   Add(Layer::O_MID, SCROLL + Vector2(100, 300), CELL_PLAIN);
   Water::Update(0, Layer::O_MID, map_, nullptr);
-  EXPECT_EQ(Water::waterLev, -1);
+  EXPECT_EQ(Water::State().waterLev, -1);
   EXPECT_FALSE(Water::HasWater());
 
   Add(Layer::O_MID, SCROLL + Vector2(1500, 700), CELL_WATER);
@@ -172,7 +172,7 @@ TEST_F(WaterTest, TheNearestWaterSegmentOfAWateryAreaSetsTheSurface) {
   };
   for (const Case& c : cases) {
     Water::Update(c.area, Layer::O_MID, map_, nullptr);
-    EXPECT_EQ(Water::waterLev, c.level) << c.area;
+    EXPECT_EQ(Water::State().waterLev, c.level) << c.area;
   }
 }
 
@@ -181,15 +181,15 @@ TEST_F(WaterTest, OutdoorsWaterFarLeftOfTheCameraIsDropped) {
   ScrollManager::UpdateCannedValues();
   Add(Layer::O_MID, Vector2(4800 - 3100, 1000), CELL_WATER);
   Water::Update(0, Layer::O_MID, map_, nullptr);
-  EXPECT_EQ(Water::waterLev, -1);
+  EXPECT_EQ(Water::State().waterLev, -1);
   Water::Update(15, Layer::O_MID, map_, nullptr);
-  EXPECT_EQ(Water::waterLev, 1000);
-  EXPECT_EQ(Water::waterX, 4800 - 3100);
+  EXPECT_EQ(Water::State().waterLev, 1000);
+  EXPECT_EQ(Water::State().waterX, 4800 - 3100);
 }
 
 TEST_F(WaterTest, WithoutASurfaceNoWaterPassRuns) {
   Water::Update(0, Layer::O_MID, map_, nullptr);
-  ASSERT_EQ(Water::waterLev, -1);
+  ASSERT_EQ(Water::State().waterLev, -1);
   Gfx().spriteDraws.clear();
   Gfx().recordDraws = true;
   auto source = std::make_unique<RenderTarget2D>(headless_->Device(), 1920, 1080);
@@ -208,9 +208,9 @@ TEST_F(WaterTest, WavePhasesWrapIntoZeroToOne) {
     theta += 0.075f * 5;
     if (delta > 1) delta -= 1;
     if (theta > 1) theta -= 1;
-    EXPECT_NEAR(Water::waterDelta, delta, 1e-5f);
-    EXPECT_NEAR(Water::waterTheta, theta, 1e-5f);
-    EXPECT_TRUE(Water::waterDelta >= 0 && Water::waterDelta < 1);
+    EXPECT_NEAR(Water::State().waterDelta, delta, 1e-5f);
+    EXPECT_NEAR(Water::State().waterTheta, theta, 1e-5f);
+    EXPECT_TRUE(Water::State().waterDelta >= 0 && Water::State().waterDelta < 1);
   }
   FrameClock::frameTime = 1.0f / 60.0f;
 }
