@@ -156,8 +156,9 @@ void CharAI::AggroCheck(const MonsterDef& def, float dt) {
   if (aggroCheckFrame > 0) return;
   aggroCheckFrame = RandRange(0.5f, 1);
   const bool blob = def.ai == MonsterDef::AI_BLOB;
+  const auto& pool = CharMgr::State().character;
   for (int i = 0; i < CharMgr::MAX_CHARS; ++i) {
-    const Character& o = CharMgr::State().character[i];
+    const Character& o = pool[i];
     if (i == c->ID || !o.exists) continue;
     const MonsterDef* ok = o.GetDef();
     if (!ok || IsChestSwitchOrTrap(*ok) || Friends(*c, o) || OnLadder(o.anim.animName)) continue;
@@ -407,8 +408,9 @@ void CharAI::FindNewTarg(const MonsterDef& def) {
   const int arena = c->boss ? TriggerMgr::GetArenaIdx(c) : -1;
 
   float best = std::numeric_limits<float>::max();
+  const auto& pool = CharMgr::State().character;
   for (int i = 0; i < CharMgr::MAX_CHARS; ++i) {
-    Character& o = CharMgr::State().character[i];
+    Character& o = pool[i];
     if (i == c->ID || !Living(o)) continue;
     const MonsterDef* ok = o.GetDef();
     if (!ok || IsChestSwitchOrTrap(*ok)) continue;

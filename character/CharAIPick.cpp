@@ -428,8 +428,9 @@ bool CharAI::PickForOddKind(const MonsterDef& def, Character* target, Vector2 T)
         break;
       }
       int axe = -1;
+      const auto& pool = CharMgr::State().character;
       for (int i = 0; i < CharMgr::MAX_CHARS; ++i) {
-        const Character& o = CharMgr::State().character[i];
+        const Character& o = pool[i];
         const MonsterDef* ok = o.exists ? o.GetDef() : nullptr;
         if (ok && ok->ai == MonsterDef::AI_RUIN_AXE) {
           axe = i;

@@ -612,8 +612,9 @@ void CharAnim::AirCombo() {
   airCombo = false;
   const float s = c->face == Character::FACE_RIGHT ? 1.0f : -1.0f;
   const Vector2 ahead = c->loc + Vector2(100 * s, 0);
+  const auto& pool = CharMgr::State().character;
   for (int i = 0; i < CharMgr::MAX_CHARS; ++i) {
-    Character& v = CharMgr::State().character[i];
+    Character& v = pool[i];
     if (!v.exists || &v == c || v.anim.animName != "jlift") continue;
     if (std::fabs(v.loc.X - ahead.X) >= 60 || std::fabs(v.loc.Y - ahead.Y) >= 40) continue;
     const Vector2 m = (v.loc + c->loc) * 0.5f;

@@ -1539,8 +1539,9 @@ void CharDraw::DrawMarker(Ctx& x, const Part& p, Vector2 ploc, float, Vector2 dr
     // The boss's child of that number hangs below the marker.
     if (x.actorDraw) return;
     const int n = p.idx - MARKER_BOSS_CHILD_FIRST;
+    const auto& pool = CharMgr::State().character;
     for (int j = 0; j < CharMgr::MAX_CHARS; ++j) {
-      Character& ch = CharMgr::State().character[j];
+      Character& ch = pool[j];
       if (ch.exists && &ch != c && ch.bossParentIdx == c->ID && ch.bossChildIdx == n)
         ch.draw.Draw(ploc + Vector2(0, 220 * s0), s0, x.dyingBoss);
     }

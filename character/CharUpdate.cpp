@@ -168,8 +168,9 @@ void CharUpdate::Update(float dt) {
 
   // A ship-battle boarder waiting in "banim" leaps when a player comes near.
   if (kind->flags == MonsterDef::FLAGS_SHIP_BATTLE && ch.anim.animName == "banim") {
+    const auto& pool = CharMgr::State().character;
     for (int i = 0; i < CharMgr::MAX_CHARS; ++i) {
-      const Character& o = CharMgr::State().character[i];
+      const Character& o = pool[i];
       if (!o.exists || o.team != Character::TEAM_GOOD_GUYS || o.playerIdx < 0) continue;
       if (std::fabs(o.loc.Y - ch.loc.Y) >= 100) continue;
       const float reach = Rand::GetRandomFloat(200, 400);
@@ -320,8 +321,9 @@ bool CharUpdate::UpdateSpawnIn(float dt) {
     if (ch.spawnin > 1) return true;
     // Hostiles already on screen; the spawner itself is not one of them.
     int hostiles = 0;
+    const auto& pool = CharMgr::State().character;
     for (int i = 0; i < CharMgr::MAX_CHARS; ++i) {
-      const Character& o = CharMgr::State().character[i];
+      const Character& o = pool[i];
       if (&o == &ch || !o.exists || o.team != Character::TEAM_BAD_GUYS || o.hp <= 0 || o.spawnin >= 1) continue;
       const Vector2 os = ScrollManager::GetScreenLoc(o.loc, 0);
       if (os.X > -100 && os.X < size.X + 100 && os.Y > -100 && os.Y < size.Y + 100) ++hostiles;
@@ -343,8 +345,9 @@ void CharUpdate::UpdateBossChildren() {
   const float maxHP = ch.stats.GetMaxHP();
   bool any = false;
   float sum = 0;
+  const auto& pool = CharMgr::State().character;
   for (int i = 0; i < CharMgr::MAX_CHARS; ++i) {
-    const Character& o = CharMgr::State().character[i];
+    const Character& o = pool[i];
     if (!o.exists || &o == &ch || o.bossParentIdx != ch.ID) continue;
     any = true;
     if (o.hp > 0) sum += o.hp;
@@ -356,8 +359,9 @@ void CharUpdate::UpdateBossChildren() {
 void CharUpdate::UpdateTripwire() {
   Character& ch = *c;
   if (ch.anim.animName == "fire" || ch.flag.empty()) return;
+  const auto& pool = CharMgr::State().character;
   for (int i = 0; i < CharMgr::MAX_CHARS; ++i) {
-    const Character& o = CharMgr::State().character[i];
+    const Character& o = pool[i];
     if (!o.exists || &o == &ch) continue;
     const MonsterDef* ok = o.GetDef();
     if (!ok || (ok->type >= MonsterDef::TYPE_CHEST && ok->type <= MonsterDef::TYPE_DESTRUCTIBLE_TRAP)) continue;
@@ -366,7 +370,7 @@ void CharUpdate::UpdateTripwire() {
     if (std::fabs(o.loc.Y - ch.loc.Y) > 4 || std::fabs(o.loc.X - ch.loc.X) > 16) continue;
     ch.anim.SetAnimation("fire", true, true);
     for (int j = 0; j < CharMgr::MAX_CHARS; ++j) {
-      Character& t = CharMgr::State().character[j];
+      Character& t = pool[j];
       if (!t.exists || &t == &ch || t.hp <= 0 || t.flag != ch.flag) continue;
       t.Aggro(false);
       t.anim.SetAnimation("fire", true, true);

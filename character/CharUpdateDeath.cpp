@@ -146,8 +146,9 @@ void CharUpdate::UpdateDying(float dt) {
   if (crossing(1.5f)) {
     // A fallen ruin knight takes its whole company with it.
     if ((kind->ai == MonsterDef::AI_RUIN_KNIGHT || kind->ai == MonsterDef::AI_RUIN_AXE)) {
+      const auto& pool = CharMgr::State().character;
       for (int i = 0; i < CharMgr::MAX_CHARS; ++i) {
-        Character& o = CharMgr::State().character[i];
+        Character& o = pool[i];
         if (!o.exists || &o == &ch || o.hp <= 0) continue;
         const MonsterDef* ok = o.GetDef();
         if (ok && (ok->ai == MonsterDef::AI_RUIN_GHOST || ok->ai == MonsterDef::AI_RUIN_KNIGHT ||

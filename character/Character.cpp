@@ -300,8 +300,9 @@ void Character::Aggro(bool aggrodByFriend) {
   charAI.timeSinceAttack = 0;
   const Vector2 eye = loc - Vector2(0, 60);
   const int myLayer = CharCols::GetLayer(eye);
+  const auto& pool = CharMgr::State().character;
   for (int i = 0; i < CharMgr::MAX_CHARS; ++i) {
-    Character& o = CharMgr::State().character[i];
+    Character& o = pool[i];
     if (i == ID || !o.exists || o.aggrod || o.playerIdx > -1 || o.team != team) continue;
     const MonsterDef* ok = o.GetDef();
     if (!ok || IsChestSwitchOrTrap(ok->type)) continue;

@@ -125,8 +125,9 @@ void HUD::Draw(Player* player) {
     return;
   }
   if (DebugMgr::monsterInfoMode) {
+    const auto& pool = CharMgr::State().character;
     for (int i = 0; i < CharMgr::MAX_CHARS; ++i) {
-      Character& c = CharMgr::State().character[i];
+      Character& c = pool[i];
       if (c.exists && (c.aggrod || c.playerIdx >= 0) && c.update.hpAlpha > 0) c.draw.DrawHP();
     }
   }

@@ -342,8 +342,9 @@ void MapMgr::ProcessFlagSet(Player* p, bool verbose) {
 
 void MapMgr::IvrenholdRefresh() {
   if (ivrenholdMgr) ivrenholdMgr->RemoveDesecratingChars();
+  const auto& pool = CharMgr::State().character;
   for (int i = 0; i < CharMgr::MAX_CHARS; ++i) {
-    Character& c = CharMgr::State().character[i];
+    Character& c = pool[i];
     if (!c.exists || c.playerIdx >= 0) continue;
     const MonsterDef* k = c.GetDef();
     if (c.mapIdx >= 0) {

@@ -232,8 +232,9 @@ void Platform::UpdateSkiff(Map& map, Seg& s, float frameTime) {
   prog = 0;
   mode = MODE_SAIL_WAIT;
   const Vector2 landing = type == TYPE_SKIFF_LEFT ? LEFT_SKIFF_LANDING : RIGHT_SKIFF_LANDING;
+  const auto& pool = CharMgr::State().character;
   for (int i = 0; i < CharMgr::MAX_CHARS; ++i) {
-    Character* c = &CharMgr::State().character[i];
+    Character* c = &pool[i];
     Player* p = c->exists && c->platform == ID ? c->GetPlayer() : nullptr;
     if (!p) continue;
     c->loc = landing;

@@ -198,14 +198,15 @@ void ReserveEntities::ParkFarCharacters() {
   const Character* mainChar = PlayerMgr::GetMainCharacter();
   const int arena = mainChar ? TriggerMgr::GetArenaIdx(mainChar) : -1;
   int freeFrom = 0;
+  const auto& pool = CharMgr::State().character;
   for (int i = 0; i < CharMgr::MAX_CHARS; ++i) {
-    Character& c = CharMgr::State().character[i];
+    Character& c = pool[i];
     // A character the partner's camera still watches stays live too.
     if (!c.exists || c.playerIdx >= 0 || InWatched(c.loc)) continue;
     if (c.boss && arena >= 0 && (TriggerMgr::GetArenaBossOk(arena, i) || TriggerMgr::GetArenaIdx(&c) == arena))
       continue;
     if (c.bossParentIdx >= 0 || c.removeIfReserve) {
-      if (c.grabbing >= 0 && c.grabbing < CharMgr::MAX_CHARS) CharMgr::State().character[c.grabbing].grabbedBy = -1;
+      if (c.grabbing >= 0 && c.grabbing < CharMgr::MAX_CHARS) pool[c.grabbing].grabbedBy = -1;
       c.exists = false;
       continue;
     }

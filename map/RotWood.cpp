@@ -105,8 +105,9 @@ void RotWood::Break(Map& map) {
     ParticleManager::AddNormalParticle(ParticleCatalog::ROT_WOOD_BIT, at, draw4, 1, draw3, SLAT_CELL + k, -1);
   }
   const int code = Map::COL_ROT_WOOD_START_IDX + ID;
+  const auto& pool = CharMgr::State().character;
   for (int i = 0; i < CharMgr::MAX_CHARS; ++i) {
-    Character& c = CharMgr::State().character[i];
+    Character& c = pool[i];
     if (!c.exists || c.state != Character::STATE_GROUND) continue;
     if (CharCols::GetCol(c.loc + Vector2(0, 4)) != code) continue;
     c.state = Character::STATE_AIR;

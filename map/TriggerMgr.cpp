@@ -300,8 +300,9 @@ void TriggerMgr::BindArena(Arena& a) {
     return false;
   };
   // Live bosses in pool order, then parked ones with a flag.
+  const auto& pool = CharMgr::State().character;
   for (int i = 0; i < CharMgr::MAX_CHARS && a.bossCount < Arena::MAX_BOSSES; ++i) {
-    const Character& c = CharMgr::State().character[i];
+    const Character& c = pool[i];
     if (c.exists && c.boss && a.Contains(c.loc)) take(c.mapIdx, c.ID, c.flag, c.drops, c.monsterIdx);
   }
   for (const ReserveChar& r : MapMgr::State().reserveEntities.reserveChar) {
@@ -343,8 +344,9 @@ void TriggerMgr::UpdateArena(Arena& a, float frameTime) {
   a.active = false;
   a.bossCharIdx = {-1, -1, -1};
   int found = 0;
+  const auto& pool = CharMgr::State().character;
   for (int i = 0; i < CharMgr::MAX_CHARS && found < a.bossCount; ++i) {
-    const Character& c = CharMgr::State().character[i];
+    const Character& c = pool[i];
     if (!c.exists || c.mapIdx < 0) continue;
     for (int b = 0; b < a.bossCount; ++b) {
       if (a.bossMapIdx[static_cast<size_t>(b)] != c.mapIdx) continue;
@@ -425,8 +427,9 @@ void TriggerMgr::CheckArenaFlashingEnd(int i) {
   }
   for (Character* c : bosses)
     if (c) ParticleManager::RemoveCharacterParticles(c->ID);
+  const auto& pool = CharMgr::State().character;
   for (int k = 0; k < CharMgr::MAX_CHARS; ++k) {
-    Character& c = CharMgr::State().character[k];
+    Character& c = pool[k];
     if (c.exists && c.spawnedChild && c.playerIdx < 0) c.exists = false;
   }
   a.canFlashingEnd = false;

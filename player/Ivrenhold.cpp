@@ -362,8 +362,9 @@ bool Ivrenhold::ContainsIvrenholdChar(int c) const {
 void Ivrenhold::RemoveIvrenholdChars() {
   // This shrine's guardians and pilgrims go; its hired NPCs and every other
   // shrine's characters stay.
+  const auto& pool = CharMgr::State().character;
   for (int i = 0; i < CharMgr::MAX_CHARS; ++i) {
-    Character& ch = CharMgr::State().character[i];
+    Character& ch = pool[i];
     if (!ch.exists || ch.playerIdx >= 0 || ch.ivrenholdIdx != ID) continue;
     bool hired = false;
     for (int s = CHAR_MERCH_1; s <= CHAR_MERCH_4; ++s)
@@ -489,8 +490,9 @@ void Ivrenhold::UpdateDesecration(float frameTime) {
     return;
   }
   if (desecrationFrame <= 10 || !tick) return;
+  const auto& pool = CharMgr::State().character;
   for (int i = 0; i < CharMgr::MAX_CHARS; ++i) {
-    Character& ch = CharMgr::State().character[i];
+    Character& ch = pool[i];
     if (!ch.exists || ch.playerIdx >= 0 || ch.ivrenholdIdx != ID) continue;
     ch.loc.X = std::clamp(ch.loc.X, loc.X - 1000, loc.X + 1000);
     ch.loc.Y = std::clamp(ch.loc.Y, loc.Y - 600, loc.Y + 200);

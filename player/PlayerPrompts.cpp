@@ -97,8 +97,9 @@ void PlayerPrompts::GetCharacterInteraction(int& kind, int& charIdx) const {
   const Character& c = *cp;
   const Platform* plat = MapEntityMgr::GetPlatform(c.platform);
   const bool onSkiff = plat && plat->IsSkiff();
+  const auto& pool = CharMgr::State().character;
   for (int i = 0; i < CharMgr::MAX_CHARS; ++i) {
-    const Character& t = CharMgr::State().character[i];
+    const Character& t = pool[i];
     if (!t.exists || t.ID == c.ID) continue;
     const MonsterDef* k = t.GetDef();
     if (!k) continue;

@@ -296,8 +296,9 @@ class FlameTrail : public BaseParticle {
   // 100 px whose body the flame touches; chests, switches, tripwires and
   // traps never burn.
   static void Burn(const Particle& p) {
+    const auto& pool = CharMgr::State().character;
     for (int i = 0; i < CharMgr::MAX_CHARS; ++i) {
-      Character& c = CharMgr::State().character[i];
+      Character& c = pool[i];
       if (!c.exists) continue;
       const MonsterDef* def = c.GetDef();
       if (def && def->type >= MonsterDef::TYPE_CHEST && def->type <= MonsterDef::TYPE_DESTRUCTIBLE_TRAP) continue;

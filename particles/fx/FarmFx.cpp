@@ -626,8 +626,9 @@ int GetCloseTarg(float maxDist, int caster) {
   if (!me) return -1;
   int best = -1;
   float bestD = 0;
+  const auto& pool = CharMgr::State().character;
   for (int i = 0; i < CharMgr::MAX_CHARS; ++i) {
-    const Character& c = CharMgr::State().character[i];
+    const Character& c = pool[i];
     if (!c.exists || c.hp <= 0 || c.ID == me->ID) continue;
     if (!c.aggrod && c.playerIdx < 0) continue;
     const MonsterDef* def = c.GetDef();

@@ -112,8 +112,9 @@ float MoveToward(float v, float target, float step) {
 
 int CountLiveMonsters(const char* name) {
   int n = 0;
+  const auto& pool = CharMgr::State().character;
   for (int i = 0; i < CharMgr::MAX_CHARS; ++i) {
-    const Character& c = CharMgr::State().character[i];
+    const Character& c = pool[i];
     if (!c.exists) continue;
     const MonsterDef* def = c.GetDef();
     if (def && def->name == name) ++n;

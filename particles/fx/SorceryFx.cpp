@@ -94,8 +94,9 @@ int KindOf(const Particle& p) { return p.aux >= 0 && p.aux <= 9 ? p.aux : 0; }
 int PlayerBoltTarget(const Particle& p, const Character& owner) {
   int best = -1;
   float bestD = 2000000;
+  const auto& pool = CharMgr::State().character;
   for (int i = 0; i < CharMgr::MAX_CHARS; ++i) {
-    const Character& c = CharMgr::State().character[i];
+    const Character& c = pool[i];
     if (i == owner.ID || !c.exists) continue;
     const MonsterDef* def = c.GetDef();
     if (!def || (def->type != MonsterDef::TYPE_MONSTER && def->type != MonsterDef::TYPE_MIMIC)) continue;
@@ -462,8 +463,9 @@ class FlameBladeTrap : public BaseParticle {
       const auto draw5 = Rf(80, 90);
       Spawn(PM::BACK_SUB, PC::SMOKE, p.loc + d * (static_cast<float>(k) * draw5), draw4, draw3, 0, -1, -1);
     }
+    const auto& pool = CharMgr::State().character;
     for (int i = 0; i < CharMgr::MAX_CHARS; ++i) {
-      const Character& c = CharMgr::State().character[i];
+      const Character& c = pool[i];
       if (!c.exists || HitManager::GetSameTeam(c, p)) continue;
       for (int k = -10; k <= 9; ++k) {
         const Vector2 at = p.loc + d * (static_cast<float>(k) * Rf(80, 90));

@@ -441,8 +441,9 @@ class BloodSpell : public BaseParticle {
     if (!o) return -1;
     int best = -1;
     float bestDiff = 1.5f;
+    const auto& pool = CharMgr::State().character;
     for (int i = 0; i < CharMgr::MAX_CHARS; ++i) {
-      const Character& c = CharMgr::State().character[i];
+      const Character& c = pool[i];
       if (i == p.owner || !c.exists || c.hp <= 0) continue;
       const MonsterDef* def = c.GetDef();
       if (!def || (def->type != MonsterDef::TYPE_MONSTER && def->type != MonsterDef::TYPE_MIMIC)) continue;
@@ -765,8 +766,9 @@ int FindTarg(Particle& p) {
   int best = -1;
   float bestD = 700;
   Vector2 bestAt;
+  const auto& pool = CharMgr::State().character;
   for (int i = 0; i < CharMgr::MAX_CHARS; ++i) {
-    const Character& c = CharMgr::State().character[i];
+    const Character& c = pool[i];
     if (!c.exists || c.hp <= 0 || c.dyingFrame > 0) continue;
     const MonsterDef* def = c.GetDef();
     const int type = def ? def->type : MonsterDef::TYPE_MONSTER;
