@@ -148,15 +148,14 @@ void Sound::Init(ContentManager* content) {
   engine->Update();
   musicCategory.emplace(engine->GetCategory(MUSIC_CATEGORY));
 
-  FillSlots();
+  FillSlots(State());
   ReserveVoices();
 }
 
-void Sound::FillSlots() {
+void Sound::FillSlots(SoundSlots& s) {
   SoundEffect* wave = sound ? AnyWave(*sound) : nullptr;
   if (!wave && voxSound) wave = AnyWave(*voxSound);
   if (!wave) return;
-  SoundSlots& s = State();
   for (Cue3D& slot : s.cueBank)
     if (!slot.instance) slot.instance = wave->CreateInstance();
   for (auto& category : s.categorySoundInstances)

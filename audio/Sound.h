@@ -104,11 +104,11 @@ class Sound {
   // music, the banks and the engine (before the content that holds the
   // waves goes away: shutdown, a dropped game, tests).
   static void Reset();
-  // Gives every empty slot of the current world a stopped instance of a
-  // loaded wave, so that the first sounds of a fight take one over instead
-  // of making it (after loading and after a world reset; nothing without a
+  // Gives every empty slot a stopped instance of a loaded wave, so that the
+  // first sounds of a fight take one over instead of making it (the current
+  // world's after loading; a world's own when it is made; nothing without a
   // loaded wave).
-  static void FillSlots();
+  static void FillSlots(SoundSlots& slots);
 
   // Every frame once loading is done: ambient loop waits, positional pans,
   // the music, the engine, then the indoor/outdoor cross-fade, for a frame of
@@ -142,9 +142,11 @@ class Sound {
   static inline std::optional<AudioCategory> musicCategory;
 };
 
-// The sound's part of a world: the positional and category slots (empty
-// until filled) and every ambient loop ready to start.
+// The sound's part of a world: the positional and category slots (each with
+// a stopped instance once a wave has loaded, empty before) and every ambient
+// loop ready to start.
 struct SoundSlots {
+  SoundSlots() { Sound::FillSlots(*this); }
   std::array<Sound::Cue3D, Sound::TOTAL_CUE_3D> cueBank{};
   std::array<std::array<Sound::CategoryInstance, Sound::TOTAL_CATEGORY_INSTANCES>, Sound::TOTAL_CATEGORIES>
       categorySoundInstances{};

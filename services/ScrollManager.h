@@ -4,7 +4,10 @@
 // depth planes, and a perspective camera along the depth axis, at depth
 // `zoom`, gives each plane its own scale. This holds the projection of the
 // camera being drawn (set by the cameras each frame, and by the menus) and
-// maps world points to screen points and back.
+// maps world points to screen points and back. It belongs to the running
+// program, like the screen it projects onto: where each view looks is kept
+// by its camera (the players', in the world), which writes it here before
+// drawing or asking what is on screen.
 //
 // Positive depths lie behind plane 0 and move slower; negative depths lie in
 // front and move faster.

@@ -42,10 +42,6 @@ void ResetWorld(bool keepPlayerRecords) {
   PlayerMgrState players = std::move(PlayerMgr::State());
   World::Reset();
   PlayerMgr::ResetPlayers(std::move(players), keepPlayerRecords);
-  // The managers the world does not hold yet put their own run-time state
-  // back.
-  ScrollManager::Reset();
-  Sound::FillSlots();  // the fresh slots get stopped instances of a loaded wave again
 }
 
 }  // namespace

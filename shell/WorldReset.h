@@ -1,15 +1,12 @@
 #pragma once
-// The world reset: every world manager back to its start state. The
-// world is made fresh (the character and particle pools with it), the
-// players made fresh (when they exist), the map's managers (arenas and areas, blink
-// and rune blocks, platforms and rot wood, the lightning clock, the glow
-// list, map blood and water, the breakable props, the NPCs' brand facings)
-// cleared, the view returned to its start (the
-// cameras and their shake are the players'), the sound slots released and
-// the game-state timers cleared. What was loaded stays: catalogues,
-// definitions, the map itself, the sound banks, the screen size; so do the
-// game state, the player indices, the developer switches and the frame
-// clock.
+// The world reset: the current world made fresh from its members' own
+// defaults (world/World.h), every pool, timer, list and slot with it. The
+// players outlive the world they played in: they are carried over, made
+// fresh or with their records. What was loaded stays (catalogues,
+// definitions, the map itself, the sound banks), and so does what belongs
+// to the running program (the screen and the view drawn on it, the
+// configuration, the game state's program part, the developer switches,
+// the frame clock).
 namespace WorldReset {
 void Reset();
 // The same world reset for a game that starts: the players keep their
