@@ -147,15 +147,13 @@ TEST_F(TrigsTest, AttackStaminaBySwingGripCharmAndRepeatedParts) {
   int pose = 20;
   for (const Case& k : cases) {
     TrigPose(pose, k.ids);
+    NewWorld();
     Character& h = Hero(Vector2(1000, 1000));
     h.equipment.twoHanded[0] = k.twoHanded;
-    h.equipment.loadout[0][CharEquipment::LOADOUT_CHARM].Reset();  // the slot outlives the spawn
     if (k.charm) Equip(h.equipment.loadout[0][CharEquipment::LOADOUT_CHARM], LootCatalog::CATEGORY_RING, ease);
     h.stamina = 80;
     KeyframeEnd(h, pose);
     EXPECT_NEAR(80 - h.stamina, k.burn, 1e-3f) << "pose " << pose;
-    h.exists = false;
-    PlayerMgr::State().player[0]->playerInv.inventory = {};
     ++pose;
   }
 }
@@ -173,6 +171,7 @@ TEST_F(TrigsTest, CurrencyOverloadCostsTheLevelPriceClampedToTheTable) {
       {549, 3, 0},       // never below 0
   };
   for (const Case& k : cases) {
+    NewWorld();
     Character& h = Hero(Vector2(1000, 1000));
     Equip(h.equipment.loadout[0][CharEquipment::LOADOUT_CHARM], LootCatalog::CATEGORY_RING, charm);
     Player& p = *PlayerMgr::State().player[0];
@@ -180,8 +179,6 @@ TEST_F(TrigsTest, CurrencyOverloadCostsTheLevelPriceClampedToTheTable) {
     p.vesk = k.vesk;
     KeyframeEnd(h, 10);
     EXPECT_EQ(p.vesk, k.after) << "level " << k.level;
-    h.exists = false;
-    p.playerInv.inventory = {};
   }
 }
 
