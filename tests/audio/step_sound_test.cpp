@@ -26,17 +26,12 @@ class StepSoundTest : public AudioFixture {
     MainCam().curLayer = 0;
     ParticleCatalog::Init();
     ParticleManager::Init();
-    ParticleManager::State() = ParticleManagerState();
     MonsterDef wader;
     wader.name = "wader";
     wader.type = MonsterDef::TYPE_MONSTER;
     wader.stepSnd = "step";
     monsters_.catalog.push_back(wader);
     Loaded::monsterCatalog = &monsters_;
-  }
-  void TearDown() override {
-    WaterLevel::State().waterLev = -1;
-    AudioFixture::TearDown();
   }
   Character& Wader(Vector2 at) {
     Character& c = CharMgr::State().character[1];

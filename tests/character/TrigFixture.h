@@ -22,7 +22,6 @@ class TrigTest : public CharTest {
     CharTest::SetUp();
     ParticleCatalog::Init();
     ParticleManager::Init();
-    ParticleManager::State() = ParticleManagerState();
     recorded_ = std::make_unique<RecordedTypes>(recorded);
   }
   void TearDown() override {

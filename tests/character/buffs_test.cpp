@@ -67,7 +67,7 @@ TEST_F(BuffsTest, RateSlotsSpendWhatWasAddedOverTheirPeriod) {
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
-    CharMgr::State() = CharMgrState();
+    NewWorld();
     Character& c = Target();
     const float maxHP = c.stats.GetMaxHP();
     ASSERT_FLOAT_EQ(maxHP, 400);
@@ -139,7 +139,7 @@ TEST_F(BuffsTest, PoisonHurtsOnlyPastItsBuildUpAndForgetsItWhenSpent) {
 TEST_F(BuffsTest, DrinkPoisonsOnlyPastItsLimit) {
   for (const float buildup : {3.0f, 4.0f}) {
     SCOPED_TRACE(buildup);
-    CharMgr::State() = CharMgrState();
+    NewWorld();
     Character& c = Target();
     c.buffs.SetBuff(B::CHAR_DEBUFF_DRUNK, 20, buildup);
     EXPECT_TRUE(c.buffs.GetDrunk());
@@ -212,7 +212,7 @@ TEST_F(BuffsTest, LightLevelsFadeInAndOutOverASecond) {
 TEST_F(BuffsTest, TicksKeepRealTimeAtAnyFrameRateAndNeverCatchUpAStall) {
   // A long poison past its build-up: 10 per second for 20 s.
   auto poisoned = [&]() -> Character& {
-    CharMgr::State() = CharMgrState();
+    NewWorld();
     Character& c = Target();
     c.hp = 1000;
     c.buffs.SetBuff(B::CHAR_DEBUFF_POISON, 200, 10);
@@ -267,7 +267,7 @@ TEST_F(BuffsTest, OverloadingTheBalanceBurnsOrShocksUnlessARingTempersIt) {
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
-    CharMgr::State() = CharMgrState();
+    NewWorld();
     world_.loot.category[LootCatalog::CATEGORY_RING].loot.clear();
     Character& h = Hero(Vector2(1000, 1000));
     if (k.rings & 1) EquipRing(h, 0, Rings::RING_MAG_BALANCE);

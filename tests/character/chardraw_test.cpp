@@ -909,13 +909,17 @@ TEST_F(CharDrawTest, PupilsFollowTheTargetAndLanternsTrailTheHand) {
 }
 
 TEST_F(CharDrawTest, DyingBossSetsTheSceneState) {
-  Character& boss = Spawn("soldier", Vector2(500, 500));
-  boss.anim.SetAnimation("idle");
-  boss.boss = true;
-  boss.face = Character::FACE_LEFT;  // drawn as authored
-  boss.dyingFrame = 0.5f;
+  auto dyingBoss = [this](float dyingFrame) -> Character& {
+    Character& b = Spawn("soldier", Vector2(500, 500));
+    b.anim.SetAnimation("idle");
+    b.boss = true;
+    b.face = Character::FACE_LEFT;  // drawn as authored
+    b.dyingFrame = dyingFrame;
+    return b;
+  };
+  Character* boss = &dyingBoss(0.5f);
   // Its ordinary draw turns the scene's dying-boss mode on.
-  DrawRecorded(boss, Vector2(900, 600));
+  DrawRecorded(*boss, Vector2(900, 600));
   EXPECT_TRUE(CharEffects::State().dyingBossMode);
   // The dying-boss pass sets the glow's value and centre: inside the
   // middle tenth of the drawn sprites' box, in screen fractions.
@@ -923,7 +927,7 @@ TEST_F(CharDrawTest, DyingBossSetsTheSceneState) {
   g.spriteDraws.clear();
   g.recordDraws = true;
   SpriteTools::BeginAlpha();
-  boss.draw.Draw(Vector2(900, 600), 1.0f, true);
+  boss->draw.Draw(Vector2(900, 600), 1.0f, true);
   SpriteTools::End();
   g.recordDraws = false;
   EXPECT_NEAR(CharEffects::State().dyingBossVal, 0.5f * 0.001f + 0.01f, kEps);
@@ -933,10 +937,10 @@ TEST_F(CharDrawTest, DyingBossSetsTheSceneState) {
   EXPECT_LE(c.X * 1920, 900 + 4 * 0.55f + 1e-3f);
   EXPECT_GE(c.Y * 1080, 600 + 4 * 0.45f - 1e-3f);
   EXPECT_LE(c.Y * 1080, 600 + 4 * 0.55f + 1e-3f);
-  // Past the cap frame no mode is switched on.
-  CharEffects::State() = CharEffectsState();
-  boss.dyingFrame = CharEffects::DYING_BOSS_CAP_FRAME;
-  DrawRecorded(boss, Vector2(900, 600));
+  // Past the cap frame no mode is switched on (a boss in a world of its own).
+  NewWorld();
+  boss = &dyingBoss(CharEffects::DYING_BOSS_CAP_FRAME);
+  DrawRecorded(*boss, Vector2(900, 600));
   EXPECT_FALSE(CharEffects::State().dyingBossMode);
   // Each frame's character drawing starts with the mode off: once the boss
   // is past its dying, the scene's blast pass stops.
@@ -945,7 +949,7 @@ TEST_F(CharDrawTest, DyingBossSetsTheSceneState) {
   CharMgr::Draw();
   SpriteTools::End();
   EXPECT_FALSE(CharEffects::State().dyingBossMode);
-  boss.dyingFrame = 0.5f;
+  boss->dyingFrame = 0.5f;
   SpriteTools::BeginAlpha();
   CharMgr::Draw();
   SpriteTools::End();

@@ -208,6 +208,7 @@ TEST_F(ClothTest, StretchedSegmentsAreCutBack) {
   } cases[] = {{LootDef::ARMOR_FLAGS_CAPE, 30}, {LootDef::ARMOR_FLAGS_COAT, 20}};
   for (const Case& k : cases) {
     SCOPED_TRACE(k.flags);
+    NewWorld();
     Character& hero = Caped(k.flags);
     CharCloth cloth(&hero, 0);
     cloth.Set(hero.loc, Vector2(500, 400), 0, true, 12, hero.equipment);
@@ -218,8 +219,6 @@ TEST_F(ClothTest, StretchedSegmentsAreCutBack) {
     for (int j = 1; j < 6; ++j)
       EXPECT_LE(Vector2::Distance(cloth.At(1, j).pos, cloth.At(1, j - 1).pos) / CharCloth::SCALAR, k.maxLen + 1e-2f)
           << j;
-    CharMgr::State() = CharMgrState();
-    WorldReset::Reset();
   }
 }
 
@@ -234,6 +233,7 @@ TEST_F(ClothTest, AnAnchorThatJumpsCarriesTheClothWhole) {
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
+    NewWorld();
     Character& hero = Caped(LootDef::ARMOR_FLAGS_CAPE);
     CharCloth cloth(&hero, 0);
     const Vector2 at(500, 400);
@@ -258,8 +258,6 @@ TEST_F(ClothTest, AnAnchorThatJumpsCarriesTheClothWhole) {
         EXPECT_LT(Vector2::Distance(cloth.At(r, j).pos / CharCloth::SCALAR - at - k.jump, hang[i]), 3) << r << "/" << j;
         EXPECT_LT(Vector2::Distance(cloth.clothVec[i] - at - k.jump, hang[i]), 3) << r << "/" << j;
       }
-    CharMgr::State() = CharMgrState();
-    WorldReset::Reset();
   }
 }
 
@@ -280,6 +278,7 @@ TEST_F(ClothTest, UpdatesBeforeOneDrawMoveTheClothAsEachWould) {
       Vector2 simulated, drawn;
     };
     auto hem = [&](int perDraw) {
+      NewWorld();
       Character& hero = Caped(LootDef::ARMOR_FLAGS_CAPE);
       CharCloth cloth(&hero, 0);
       const Vector2 part = Vector2(500, 400) - hero.loc;
@@ -300,8 +299,6 @@ TEST_F(ClothTest, UpdatesBeforeOneDrawMoveTheClothAsEachWould) {
       }
       const Hem h{cloth.At(1, 5).pos / CharCloth::SCALAR - cloth.spineConnector,
                   cloth.clothDrawVec[11] - cloth.spineConnector};
-      CharMgr::State() = CharMgrState();
-      WorldReset::Reset();
       return h;
     };
     const Hem everyUpdate = hem(1);
@@ -374,6 +371,7 @@ TEST_F(ClothTest, StridesKickCoatsAndSecondCloths) {
                {LootDef::ARMOR_FLAGS_CAPE_SURCOAT, 1, true}};
   for (const Case& k : cases) {
     SCOPED_TRACE(testing::Message() << k.flags << " cloth " << k.idx);
+    NewWorld();
     Character& hero = Caped(k.flags);
     hero.face = Character::FACE_RIGHT;
     auto& slot = hero.draw.charCloth[static_cast<size_t>(k.idx)];
@@ -385,8 +383,6 @@ TEST_F(ClothTest, StridesKickCoatsAndSecondCloths) {
     const float dx = k.kicked ? (k.idx == 1 ? 1.5f : -0.5f) : 0.0f;
     EXPECT_NEAR(slot->At(1, 1).vel.X, dx, 1e-5f);
     EXPECT_NEAR(slot->At(1, 5).vel.Y, k.kicked ? -2.0f : 0.0f, 1e-5f);
-    CharMgr::State() = CharMgrState();
-    WorldReset::Reset();
   }
 }
 

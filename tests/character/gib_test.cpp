@@ -219,7 +219,7 @@ TEST_F(GibTest, BloodByKindAndAshWhileFast) {
   } cases[] = {{MonsterDef::CREATURE_HUMAN, true}, {MonsterDef::CREATURE_SKELETON, false}};
   for (const Case& k : cases) {
     SCOPED_TRACE(k.creature);
-    PM::State() = ParticleManagerState();
+    NewWorld();
     Kind("soldier").creature = k.creature;
     Character& s = Soldier(Vector2(500, 300), Character::STATE_AIR);
     s.draw.charGib.Init(&s, CharGib::TYPE_GIBBED, Vector2(1, 0), s.ID);
@@ -229,7 +229,6 @@ TEST_F(GibTest, BloodByKindAndAshWhileFast) {
     const int ash = Count(PM::BACK_SUB, PC::ASH) + Count(PM::FORE_SUB, PC::ASH);
     EXPECT_EQ(blood > 0, k.blood) << blood;
     EXPECT_GT(ash, 0);
-    s.exists = false;
   }
 }
 
@@ -254,10 +253,13 @@ TEST_F(GibTest, SlowTimeQuartersThePieces) {
 
 TEST_F(GibTest, LimbTornFromItsPieceBleedsAtTheStump) {
   Character& s = Soldier(Vector2(500, 300), Character::STATE_AIR);
+  // The blood one trigger pass adds (the gibs' own launch blood stays
+  // where it is: nothing updates the pools here).
   auto bleed = [&] {
-    PM::State() = ParticleManagerState();
+    auto blood = [] { return Count(PM::FORE_SUB, PC::SPURT_SUB) + Count(PM::FORE_NORMAL, PC::SPLASH_NORM); };
+    const int before = blood();
     s.trigs.UpdateTrigs(s.loc, 1, s.face, 2, &s, s.ID, true, -1, 0, 0, 1.0f / 60);
-    return Count(PM::FORE_SUB, PC::SPURT_SUB) + Count(PM::FORE_NORMAL, PC::SPLASH_NORM);
+    return blood() - before;
   };
   EXPECT_EQ(bleed(), 0);  // the pose itself has no trigger part
   s.draw.charGib.Init(&s, CharGib::TYPE_GIBBED, Vector2(1, 0), s.ID);

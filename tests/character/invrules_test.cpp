@@ -26,6 +26,10 @@ class InvRulesTest : public CharTest {
  protected:
   void SetUp() override {
     CharTest::SetUp();
+    PlaceHero();
+  }
+  // The hero of player 0 with an empty inventory.
+  void PlaceHero() {
     hero = &Hero(Vector2(500, 500));
     p = PlayerMgr::State().player[0];
     p->playerInv.Reset();
@@ -358,22 +362,25 @@ TEST_F(InvRulesTest, ConsumableEffectsByFlags) {
 
 TEST_F(InvRulesTest, ThrownItemsSpawnTheirParticleAndAreUsedUp) {
   ParticleManager::Init();
-  ParticleManager::State() = ParticleManagerState();
   struct Case {
     int flags, particle;
   } cases[] = {
-      {Consumables::FLAGS_FIREPOT, ParticleCatalog::FIREPOT},  {Consumables::FLAGS_GRENADA, ParticleCatalog::GRENADO},
-      {Consumables::FLAG_DAGGER, ParticleCatalog::DAGGER},     {Consumables::FLAGS_ROCK, ParticleCatalog::DAGGER},
-      {Consumables::FLAG_WATERPOT, ParticleCatalog::WATERPOT}, {Consumables::FLAGS_BLOOD_POT, ParticleCatalog::BLOOD_POT},
+      {Consumables::FLAGS_FIREPOT, ParticleCatalog::FIREPOT},
+      {Consumables::FLAGS_GRENADA, ParticleCatalog::GRENADO},
+      {Consumables::FLAG_DAGGER, ParticleCatalog::DAGGER},
+      {Consumables::FLAGS_ROCK, ParticleCatalog::DAGGER},
+      {Consumables::FLAG_WATERPOT, ParticleCatalog::WATERPOT},
+      {Consumables::FLAGS_BLOOD_POT, ParticleCatalog::BLOOD_POT},
       {Consumables::FLAGS_POTION, -1},  // not a thrown item: nothing flies, still used up
   };
-  PlayerInv& inv = p->playerInv;
-  CharEquipment& eq = hero->equipment;
   int n = 0;
   for (const Case& k : cases) {
     const std::string id = "thrown" + std::to_string(n++);
     Def(LC::CATEGORY_CONSUMABLE, id, Consumables::TYPE_QUICK_USE, k.flags);
-    ParticleManager::State() = ParticleManagerState();
+    NewWorld();
+    PlaceHero();
+    PlayerInv& inv = p->playerInv;
+    CharEquipment& eq = hero->equipment;
     eq.consumable[0] = Held(id.c_str(), 2);
     eq.selConsumable = 0;
     const int slot = eq.consumable[0].invIdx;
@@ -384,7 +391,6 @@ TEST_F(InvRulesTest, ThrownItemsSpawnTheirParticleAndAreUsedUp) {
         if (q.exists) spawned.push_back(q.type);
     EXPECT_EQ(spawned, k.particle < 0 ? std::vector<int>{} : std::vector<int>{k.particle}) << "flags " << k.flags;
     EXPECT_EQ(inv.GetLoot(slot)->count, 1) << "one of two used";
-    inv.Reset();
   }
 }
 

@@ -396,7 +396,7 @@ TEST_F(PlatformTest, BlinkBlocksFollowTheClock) {
       {4.1f, "10", "100011"},
   };
   for (const Case& k : cases) {
-    BlinkPlatMgr::Reset();
+    NewWorld();
     MapEntityMgr::Update(*map_, k.time);
     for (int i = 0; i < 2; ++i)
       EXPECT_EQ(BlinkPlatMgr::State().mainBlinkPhase[i] != BlinkPlatMgr::BLINK_OFF, k.main[i] == '1')

@@ -126,7 +126,7 @@ TEST_F(RectsTest, EachBodyPartBecomesOneSquareAtItsCentre) {
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
-    CharMgr::State() = CharMgrState();
+    NewWorld();
     Kind("soldier").scale = k.scale;
     Pose({k.part});
     Character& c = Body(Vector2(1000, 1000), k.face);
@@ -221,9 +221,6 @@ TEST_F(RectsTest, FireOnAGiantBurnsNearTheSpotThatWasHit) {
 TEST_F(RectsTest, ABlobThatHasMostlyDissolvedLeavesNoAshes) {
   MonsterDef& k = Kind("soldier");
   Pose({{kCentred, {0, -50}}, {kCentred, {0, -100}}});
-  Character& c = Body(Vector2(1000, 1000), Character::FACE_LEFT);
-  c.hp = 0;
-  c.anim.SetAnimation("die", true, false);
   struct Case {
     int creature;
     int key;
@@ -236,7 +233,10 @@ TEST_F(RectsTest, ABlobThatHasMostlyDissolvedLeavesNoAshes) {
   };
   for (const Case& s : cases) {
     ParticleManager::Init();
-    ParticleManager::State() = ParticleManagerState();
+    NewWorld();
+    Character& c = Body(Vector2(1000, 1000), Character::FACE_LEFT);
+    c.hp = 0;
+    c.anim.SetAnimation("die", true, false);
     k.creature = s.creature;
     c.anim.key = s.key;
     c.anim.frame = s.frame;
@@ -249,14 +249,13 @@ TEST_F(RectsTest, ABlobThatHasMostlyDissolvedLeavesNoAshes) {
 
 TEST_F(RectsTest, TheBodyBurstsIntoWispsExceptOnTheShipsDeck) {
   Pose({{kCentred, {0, -50}}, {kCentred, {0, -100}}});
-  Character& c = Body(Vector2(1000, 1000), Character::FACE_LEFT);
-  c.rects.MakeRealVeskBomb();
+  Body(Vector2(1000, 1000), Character::FACE_LEFT).rects.MakeRealVeskBomb();
   EXPECT_EQ(Count(ParticleCatalog::WISP), 12) << "six per square";
 
   ParticleManager::Init();
-  ParticleManager::State() = ParticleManagerState();
+  NewWorld();
   Area(0, 0, 99, 99, Map::LAYER_SHIP_OUT);
-  c.rects.MakeRealVeskBomb();
+  Body(Vector2(1000, 1000), Character::FACE_LEFT).rects.MakeRealVeskBomb();
   EXPECT_EQ(Count(ParticleCatalog::WISP), 0);
 }
 

@@ -28,9 +28,10 @@ class TrigFxTest : public TrigTest {
     WaterLevel::State().waterLev = -1;
     AddKind("brute", 0, MonsterDef::TYPE_MONSTER);  // a monster with the hero's poses
   }
-  void TearDown() override {
+  // A row's world of its own, with no water near, as the set-up leaves it.
+  void NewWorld() {
+    TrigTest::NewWorld();
     WaterLevel::State().waterLev = -1;
-    TrigTest::TearDown();
   }
 
   static std::vector<Character*> OfKind(const std::string& name) {
@@ -49,7 +50,7 @@ TEST_F(TrigFxTest, EmittersFireOncePerSixtiethOfTheTriggerClockAtAnyRate) {
     int emits;  // in one second
   } cases[] = {{30, 30}, {60, 60}, {120, 60}};
   for (const Case& k : cases) {
-    PM::State() = ParticleManagerState();
+    NewWorld();
     Character& h = Hero(Vector2(1000, 1000));
     h.trigs.trigDelta = 0.001f;
     TrigPoint p;
@@ -65,12 +66,10 @@ TEST_F(TrigFxTest, EmittersFireOncePerSixtiethOfTheTriggerClockAtAnyRate) {
     EXPECT_NEAR(fired, k.emits, 1) << k.rate << " updates/s";
     // Every emission is a pair: the smoke and its ash.
     EXPECT_EQ(Live(PM::FORE_SUB, PC::ASH).size(), static_cast<size_t>(fired));
-    h.exists = false;
   }
 }
 
 TEST_F(TrigFxTest, DreadHelmSmokesInTheFirstSecondOfEveryTwo) {
-  Character& h = Hero(Vector2(1000, 1000));
   TrigPoint p;
   p.loc = Vector2(1000, 950);
   struct Case {
@@ -78,7 +77,8 @@ TEST_F(TrigFxTest, DreadHelmSmokesInTheFirstSecondOfEveryTwo) {
     bool smokes;
   } cases[] = {{0.1f, true}, {0.5f, true}, {0.95f, true}, {1.05f, false}, {1.9f, false}, {2.3f, true}};
   for (const Case& k : cases) {
-    PM::State() = ParticleManagerState();
+    NewWorld();
+    Character& h = Hero(Vector2(1000, 1000));
     h.trigs.trigDelta = k.clock;
     h.trigs.effects.UpdateDreadHelm(&h, k.clock - 0.02f, p, 10);
     EXPECT_EQ(Live(PM::FORE_ADD, PC::FACEBREATH).size(), k.smokes ? 1u : 0u) << k.clock;
@@ -96,7 +96,7 @@ TEST_F(TrigFxTest, AStepInDeepWaterSplashesAndStillRaisesDust) {
       {-1, 1050, false},    // no water near
   };
   for (const Case& k : cases) {
-    PM::State() = ParticleManagerState();
+    NewWorld();
     WaterLevel::State().waterLev = k.water;
     Character& h = Hero(Vector2(500, k.feet));
     h.trigs.effects.MakeStep(&h, Vector2(520, k.feet));
@@ -108,10 +108,9 @@ TEST_F(TrigFxTest, AStepInDeepWaterSplashesAndStillRaisesDust) {
       EXPECT_FLOAT_EQ(splash[0]->loc.Y, k.feet - 8);
     }
     EXPECT_EQ(Live(PM::FORE_NORMAL, PC::DUST).size(), 1u);
-    h.exists = false;
   }
   // In the air nothing happens.
-  PM::State() = ParticleManagerState();
+  NewWorld();
   WaterLevel::State().waterLev = 1000;
   Character& h = Hero(Vector2(500, 1050));
   h.state = Character::STATE_AIR;
@@ -378,10 +377,10 @@ TEST_F(TrigFxTest, TheTorchTrailTakesThePlayersRuneColours) {
     EXPECT_FLOAT_EQ(w.Y, 1) << k.red << k.ether;
   }
   // A player with the ether rune throws sparks from the trail's middle.
-  p.runes[Rings::RUNE_RED_BLOCK] = false;
-  p.runes[Rings::RUNE_BLUE_ETHER] = true;
-  PM::State() = ParticleManagerState();
-  CharTorch torch(&h);
+  NewWorld();
+  Character& lit = Hero(Vector2(1000, 1000));
+  PlayerMgr::State().player[0]->runes[Rings::RUNE_BLUE_ETHER] = true;
+  CharTorch torch(&lit);
   for (int i = 0; i < 600; ++i) {
     torch.Update(1.0f / 60.0f);
     torch.Set(Vector2(1000, 900));

@@ -1,6 +1,7 @@
 // The frame-trigger pass: the firing rule, attack stamina, melee hits and
 // arcs, executions, projectiles and ammunition, flame chains, spells and the
 // aim of shooting players.
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <vector>
@@ -67,12 +68,11 @@ TEST_F(TrigsTest, SwingsFireAtTheKeyframeEndAndContinuousIdsOnTicksToo) {
       {12, true, ParticleManager::FORE_ADD, ParticleCatalog::DRAGON_FIRE, 1},
   };
   for (const Case& k : cases) {
-    ParticleManager::State() = ParticleManagerState();
+    NewWorld();
     Character& h = Hero(Vector2(1000, 1000));
     if (k.tick) Tick(h, k.pose);
     else KeyframeEnd(h, k.pose);
     EXPECT_EQ(Live(k.pool, k.type).size(), static_cast<size_t>(k.count)) << "pose " << k.pose << " tick " << k.tick;
-    h.exists = false;
   }
 }
 
@@ -80,7 +80,7 @@ TEST_F(TrigsTest, TheHitCarriesTheAttackIdAtTheMirroredTriggerPoint) {
   TrigPose(10, {Triggers::TRIGGER_SLASH_SWORD});
   AddKind("brute", 0, MonsterDef::TYPE_MONSTER);  // a monster with the hero's poses
   for (int face : {Character::FACE_LEFT, Character::FACE_RIGHT}) {
-    ParticleManager::State() = ParticleManagerState();
+    NewWorld();
     Character& m = Spawn("brute", Vector2(1000, 1000), -1, Character::TEAM_BAD_GUYS, face);
     KeyframeEnd(m, 10);
     const auto hits = Live(ParticleManager::FORE_NORMAL, ParticleCatalog::HIT);
@@ -92,10 +92,9 @@ TEST_F(TrigsTest, TheHitCarriesTheAttackIdAtTheMirroredTriggerPoint) {
     // A monster's swing draws its arc; the mouth shouts.
     EXPECT_EQ(Live(ParticleManager::FORE_NORMAL, ParticleCatalog::BLOOD_ARC).size(), 1u);
     EXPECT_EQ(m.anim.mouthMode, CharAnim::MOUTHMODE_ATTACK);
-    m.exists = false;
   }
   // A swing with active equipment draws no arc.
-  ParticleManager::State() = ParticleManagerState();
+  NewWorld();
   Character& h = Hero(Vector2(1000, 1000));
   KeyframeEnd(h, 10);
   EXPECT_EQ(Live(ParticleManager::FORE_NORMAL, ParticleCatalog::HIT).size(), 1u);
@@ -111,7 +110,7 @@ TEST_F(TrigsTest, TheShotRainsFlashesAreDrawnTheWayTheGunPointsForEitherFacing) 
   AddKind("brute", 0, MonsterDef::TYPE_MONSTER);
   for (int face : {Character::FACE_LEFT, Character::FACE_RIGHT}) {
     SCOPED_TRACE(face == Character::FACE_LEFT ? "facing left" : "facing right");
-    ParticleManager::State() = ParticleManagerState();
+    NewWorld();
     Character& m = Spawn("brute", Vector2(1000, 1000), -1, Character::TEAM_BAD_GUYS, face);
     KeyframeEnd(m, 10);
     // The pose's trigger part points along rotation 0: the rain goes along
@@ -127,7 +126,6 @@ TEST_F(TrigsTest, TheShotRainsFlashesAreDrawnTheWayTheGunPointsForEitherFacing) 
       along += std::cos(f->rotation) * ahead > 0;  // drawn on the side the gun points to
     }
     EXPECT_EQ(along, 15);
-    m.exists = false;
   }
 }
 
@@ -149,15 +147,13 @@ TEST_F(TrigsTest, AttackStaminaBySwingGripCharmAndRepeatedParts) {
   int pose = 20;
   for (const Case& k : cases) {
     TrigPose(pose, k.ids);
+    NewWorld();
     Character& h = Hero(Vector2(1000, 1000));
     h.equipment.twoHanded[0] = k.twoHanded;
-    h.equipment.loadout[0][CharEquipment::LOADOUT_CHARM].Reset();  // the slot outlives the spawn
     if (k.charm) Equip(h.equipment.loadout[0][CharEquipment::LOADOUT_CHARM], LootCatalog::CATEGORY_RING, ease);
     h.stamina = 80;
     KeyframeEnd(h, pose);
     EXPECT_NEAR(80 - h.stamina, k.burn, 1e-3f) << "pose " << pose;
-    h.exists = false;
-    PlayerMgr::State().player[0]->playerInv.inventory = {};
     ++pose;
   }
 }
@@ -175,6 +171,7 @@ TEST_F(TrigsTest, CurrencyOverloadCostsTheLevelPriceClampedToTheTable) {
       {549, 3, 0},       // never below 0
   };
   for (const Case& k : cases) {
+    NewWorld();
     Character& h = Hero(Vector2(1000, 1000));
     Equip(h.equipment.loadout[0][CharEquipment::LOADOUT_CHARM], LootCatalog::CATEGORY_RING, charm);
     Player& p = *PlayerMgr::State().player[0];
@@ -182,8 +179,6 @@ TEST_F(TrigsTest, CurrencyOverloadCostsTheLevelPriceClampedToTheTable) {
     p.vesk = k.vesk;
     KeyframeEnd(h, 10);
     EXPECT_EQ(p.vesk, k.after) << "level " << k.level;
-    h.exists = false;
-    p.playerInv.inventory = {};
   }
 }
 
@@ -210,14 +205,19 @@ TEST_F(TrigsTest, ArrowsUseUpAmmunitionAndFlyPlainWithoutIt) {
   EquippedLoot& slot = h.equipment.loadout[0][1];
   Equip(slot, LootCatalog::CATEGORY_CONSUMABLE, fire, 1);
   const int entry = slot.invIdx;
+  // The hero and its quiver carry over from shot to shot; each shot adds
+  // one arrow to those already flying.
   const int expected[] = {Consumables::FLAGS_FIRE_ARROW, Consumables::FLAGS_ARROW};
+  std::vector<Particle*> flying;
   for (int want : expected) {
-    ParticleManager::State() = ParticleManagerState();
     KeyframeEnd(h, 10);
-    const auto arrows = Live(ParticleManager::FORE_NORMAL, ParticleCatalog::ARROW);
-    ASSERT_EQ(arrows.size(), 1u);
-    EXPECT_EQ(arrows[0]->flags, want);
-    EXPECT_NEAR(arrows[0]->traj.Length(), 1200, 0.1f);
+    std::vector<Particle*> shot;
+    for (Particle* a : Live(ParticleManager::FORE_NORMAL, ParticleCatalog::ARROW))
+      if (std::find(flying.begin(), flying.end(), a) == flying.end()) shot.push_back(a);
+    ASSERT_EQ(shot.size(), 1u);
+    EXPECT_EQ(shot[0]->flags, want);
+    EXPECT_NEAR(shot[0]->traj.Length(), 1200, 0.1f);
+    flying.push_back(shot[0]);
   }
   // The last arrow emptied the inventory entry and the slot.
   EXPECT_TRUE(PlayerMgr::State().player[0]->playerInv.inventory[static_cast<size_t>(entry)].Empty());
@@ -283,7 +283,7 @@ TEST_F(TrigsTest, RapidSpellsStepBackButNeverBelowTheFirstKeyframe) {
     int key, after;
   } cases[] = {{5, 2}, {2, -1}, {0, -1}};
   for (const Case& k : cases) {
-    ParticleManager::State() = ParticleManagerState();
+    NewWorld();
     Character& h = Hero(Vector2(1000, 1000));
     auto& lo = h.equipment.loadout[0];
     Equip(lo[CharEquipment::LOADOUT_WEAPON], LootCatalog::CATEGORY_WEAPON, staff);
@@ -297,15 +297,13 @@ TEST_F(TrigsTest, RapidSpellsStepBackButNeverBelowTheFirstKeyframe) {
     EXPECT_EQ(h.script.magicAutoCount, 1);
     EXPECT_EQ(Live(ParticleManager::FORE_ADD, ParticleCatalog::MAGIC_SPELL).size(), 1u);
     EXPECT_FLOAT_EQ(h.buffs.magBalance, -0.2f);
-    h.exists = false;
-    PlayerMgr::State().player[0]->playerInv.inventory = {};
   }
   // Without casting reserve nothing happens at all.
+  NewWorld();
   Character& h = Hero(Vector2(1000, 1000));
   Equip(h.equipment.loadout[0][CharEquipment::LOADOUT_WEAPON], LootCatalog::CATEGORY_WEAPON, staff);
   Equip(h.equipment.loadout[0][1], LootCatalog::CATEGORY_MAGIC, rapid);
   h.spCapDmg = 40;
-  ParticleManager::State() = ParticleManagerState();
   KeyframeEnd(h, 10);
   EXPECT_TRUE(Live(ParticleManager::FORE_ADD, ParticleCatalog::MAGIC_SPELL).empty());
   EXPECT_FLOAT_EQ(h.buffs.magBalance, 0);
@@ -382,14 +380,14 @@ TEST_F(TrigsTest, BurningBodyPartsEmitOncePerSixtiethOfTheTriggerClock) {
   cells[0] = XSprite{"torso", Rectangle(0, 0, 8, 8), Vector2(4, 4), XSpriteFlags::CHAR_FLAGS_FIRE};
   Textures::tex.push_back(std::make_unique<XTexture>("burning", XTexture::TYPE_CHARACTER, std::move(cells)));
   const int sheet = static_cast<int>(Textures::tex.size()) - 1;
-  Character& h = Spawn("soldier", Vector2(1000, 1000));
-  h.draw.texIdx = sheet;
   struct Case {
     float before, now;
     size_t each;
   } cases[] = {{0.010f, 0.020f, 1}, {0.020f, 0.030f, 0}, {0.030f, 0.040f, 1}};
   for (const Case& k : cases) {
-    ParticleManager::State() = ParticleManagerState();
+    NewWorld();
+    Character& h = Spawn("soldier", Vector2(1000, 1000));
+    h.draw.texIdx = sheet;
     h.trigs.trigDelta = k.now;
     h.trigs.UpdateTrigs(h.loc, 1, h.face, 0, &h, h.ID, true, -1, 0, k.before, FrameClock::frameTime);
     EXPECT_EQ(Live(ParticleManager::BACK_ADD, ParticleCatalog::FIRE).size(), k.each) << k.before;

@@ -43,6 +43,10 @@ class LevelLevelsTest : public DialogTest {
     nodes[18] = MakeNode(18, SkillNode::TYPE_SWORD_CLASS, 1, 1, Vector2(0, 300), 0, 16);
     nodes[19] = MakeNode(19, SkillNode::TYPE_SWORD_CLASS, 2, 2, Vector2(0, 600), 0, 18);
     SkillTree::nodes = nodes;
+    PlaceHero();
+  }
+  // Player 0's hero, with the start node unlocked and nothing else.
+  void PlaceHero() {
     Hero(Vector2(300, 200));
     P().stats.Reset();
     P().stats.treeUnlocks[16] = 1;
@@ -231,15 +235,13 @@ TEST_F(LevelLevelsTest, UnlockPaysAndRemovalRefundsExactlyTheCostAlsoWithNoRoom)
     int blackBefore;
   } cases[] = {{"room", false, 0}, {"every slot taken", true, 0}, {"a full pearl stack", false, 99}};
   for (const Case& c : cases) {
+    NewWorld();
+    PlaceHero();
     Player& p = P();
-    PickupMgr::State() = PickupMgrState{};
-    p.playerInv.inventory = {};
     Give("gray_pearl", 3, 0);
     if (c.blackBefore) Give("black_pearl", c.blackBefore, 1);
     if (c.fullInventory)
       for (int i = 1; i < PlayerInv::TOTAL_INVENTORY; ++i) Give("plain_sword", 1, i);
-    p.stats.treeUnlocks = {};
-    p.stats.treeUnlocks[16] = 1;
     p.stats.treeUnlocks[18] = 1;
     p.stats.treeUnlocks[19] = 1;
     p.stats.UpdateStats();
@@ -259,13 +261,10 @@ TEST_F(LevelLevelsTest, UnlockPaysAndRemovalRefundsExactlyTheCostAlsoWithNoRoom)
   }
 
   // Unlocking takes the cost in black pearls and raises the count.
+  NewWorld();
+  PlaceHero();
   Player& p = P();
-  PickupMgr::State() = PickupMgrState{};
-  p.playerInv.inventory = {};
   Give("black_pearl", 3, 0);
-  p.stats.treeUnlocks = {};
-  p.stats.treeUnlocks[16] = 1;
-  p.stats.UpdateStats();
   const int strengthBefore = p.stats.stat[PlayerStats::STAT_STR];
   OpenTree(17);
   Press(&Player::keyAccept);

@@ -130,6 +130,12 @@ class HudTest : public ::testing::Test {
     LayerTintCatalog::parchmentTex = parch_.get();
   }
 
+  // Each row plays in a world of its own: the world made fresh, the players back.
+  void NewWorld() {
+    World::Reset();
+    PlayerMgr::Init();
+  }
+
   // The test's own world: fresh for each test and dropped after it.
   OwnWorld ownWorld_;
   std::optional<HeadlessDeviceScope> headless_;

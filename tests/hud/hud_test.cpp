@@ -264,7 +264,6 @@ class BossBarTest : public HudTest {
  protected:
   void SetUp() override {
     HudTest::SetUp();
-    CharMgr::State() = CharMgrState();
     MonsterDef plain, ghost, knight;
     plain.hp = 1000;
     ghost.hp = knight.hp = 1000;
@@ -278,7 +277,6 @@ class BossBarTest : public HudTest {
     hero.loc = Vector2(100, 100);
     PlayerMgr::State().player[0]->charIdx = 0;
     Arena& a = TriggerMgr::State().arena[0];
-    a = Arena();
     a.loc = Vector2(100, 100);
     a.srcScale = Vector2(500, 500);
     a.active = true;

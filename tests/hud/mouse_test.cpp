@@ -279,7 +279,6 @@ TEST_F(MouseTest, CursorPlacementAndFade) {
 }
 
 TEST_F(MouseTest, AimingCursorPointsFromTheCharacter) {
-  CharMgr::State() = CharMgrState();
   Character& c = CharMgr::State().character[5];
   c.exists = true;
   c.aiming = true;
@@ -299,7 +298,6 @@ TEST_F(MouseTest, AimingCursorPointsFromTheCharacter) {
   EXPECT_NEAR(centre.X, 200, 1e-3f);
   EXPECT_NEAR(centre.Y, 400, 1e-3f);
   ConfigMgr::mouseControl = ConfigMgr::MOUSE_CONTROL_OFF;
-  CharMgr::State() = CharMgrState();
 }
 
 }  // namespace

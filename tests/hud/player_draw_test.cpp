@@ -214,7 +214,6 @@ class PlayerHud : public HudTest {
  protected:
   void SetUp() override {
     HudTest::SetUp();
-    CharMgr::State() = CharMgrState();
     LootDef ring(LootCatalog::CATEGORY_RING);
     ring.type = Rings::TYPE_RING;
     ring.flags = Rings::RING_VESK_SEEK;
@@ -222,6 +221,10 @@ class PlayerHud : public HudTest {
     LootDef potion(LootCatalog::CATEGORY_CONSUMABLE);
     catalog_.category[LootCatalog::CATEGORY_CONSUMABLE].loot.push_back(potion);
     Loaded::lootCatalog = &catalog_;
+    PlaceHero();
+  }
+  // Player 0's hero in pool slot 0, the view on it.
+  void PlaceHero() {
     hero_ = &CharMgr::State().character[0];
     hero_->exists = true;
     hero_->playerIdx = 0;
@@ -450,7 +453,8 @@ TEST_F(PlayerHud, ASailingSkiffWhitensTheScreenFromThreeSecondsOn) {
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(testing::Message() << "type " << k.type << ", active " << k.active << ", " << k.prog << " s");
-    MapEntityMgr::Reset();
+    NewWorld();
+    PlaceHero();
     MapEntityMgr::State().platformCount = 1;
     Platform& skiff = MapEntityMgr::State().platform[0];
     skiff.type = k.type;
@@ -466,8 +470,6 @@ TEST_F(PlayerHud, ASailingSkiffWhitensTheScreenFromThreeSecondsOn) {
         white = std::max(white, s.color.A / 255.0f);
     EXPECT_NEAR(white, k.white, 0.01f);
   }
-  MapEntityMgr::Reset();
-  hero_->platform = -1;
 }
 
 }  // namespace

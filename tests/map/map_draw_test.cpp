@@ -18,6 +18,7 @@
 #include "player/PlayerMgr.h"
 #include "tests/map/MapFixtures.h"
 #include "tests/support/AllocCounter.h"
+#include "world/World.h"
 
 using namespace maptest;
 
@@ -378,6 +379,7 @@ TEST_F(MapDrawTest, CoopEmitterPassLooksThroughEachCameraAndRestoresTheProjectio
 // ---------------------------------------------------------------- background
 
 TEST(MapBackPlate, PlateColourAndTransition) {
+  OwnWorld world;  // the players and the lightning clock live in it
   PlayerMgr::Init();
   CamMgr& cam = PlayerMgr::State().player[0]->camMgr;
   struct Case {
@@ -413,8 +415,6 @@ TEST(MapBackPlate, PlateColourAndTransition) {
   const MapMgr::BackPlate none = MapMgr::GetBackPlate(nullptr, 0.5f);
   EXPECT_EQ(none.plate, 0);
   EXPECT_NEAR(none.g, 0.45f, 1e-6);
-  MapMgr::State().lightningFrame = 0;
-  PlayerMgr::Reset();
 }
 
 // ---------------------------------------------------------------- steady frame

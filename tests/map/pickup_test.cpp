@@ -31,7 +31,6 @@ class PickupTest : public chartest::CharTest {
   void SetUp() override {
     CharTest::SetUp();
     ParticleManager::Init();
-    ParticleManager::State() = ParticleManagerState();
     AddLootDef(LootCatalog::CATEGORY_CONSUMABLE, "vesk1", Consumables::TYPE_QUICK_USE, Consumables::FLAGS_VESK_POUCH);
     AddLootDef(LootCatalog::CATEGORY_CONSUMABLE, "health_shard", Consumables::TYPE_QUICK_USE,
                Consumables::FLAGS_HEALTH_SHARD);
@@ -88,7 +87,7 @@ TEST_F(PickupTest, DropStringsBecomeItemsAndBadStringsAreSkipped) {
       {{"arrow/2000000000"}, {{"arrow", PlayerInv::AMMO_STACK_LIMIT}}, 0},
   };
   for (const Case& k : cases) {
-    PickupMgr::State() = PickupMgrState{};
+    NewWorld();
     g_lines.clear();
     const int slot = PickupMgr::Drop(k.drops, Vector2(500, 1000), "");
     SCOPED_TRACE(k.drops.front());
@@ -163,7 +162,7 @@ TEST_F(PickupTest, FallsThreePixelsAStepUntilTheFloorIs44PxBelow) {
 }
 
 TEST_F(PickupTest, ReachIsBelow64PxUpOrDownAnd120PxAside) {
-  Character& hero = Hero(Vector2(1000, kFloorY));
+  const Vector2 at(1000, kFloorY);
   const struct {
     Vector2 offset;
     bool reach;
@@ -172,11 +171,15 @@ TEST_F(PickupTest, ReachIsBelow64PxUpOrDownAnd120PxAside) {
       {{-120, 0}, false}, {{0, 64}, false},  {{0, -64}, false},
   };
   for (const auto& k : cases) {
-    PickupMgr::State() = PickupMgrState{};
-    PickupMgr::Drop({"w1"}, hero.loc + k.offset, "");
+    NewWorld();
+    Hero(at);
+    PickupMgr::Drop({"w1"}, at + k.offset, "");
     EXPECT_EQ(PickupMgr::GetPickup(&P(0)) == 0, k.reach) << k.offset.X << "," << k.offset.Y;
   }
-  hero.state = Character::STATE_AIR;
+  // Not while in the air, even at the hero's feet.
+  NewWorld();
+  Hero(at).state = Character::STATE_AIR;
+  PickupMgr::Drop({"w1"}, at, "");
   EXPECT_EQ(PickupMgr::GetPickup(&P(0)), -1) << "not while in the air";
 }
 

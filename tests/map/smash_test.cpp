@@ -50,7 +50,6 @@ class SmashTest : public chartest::CharTest {
   void SetUp() override {
     CharTest::SetUp();
     PM::Init();
-    PM::State() = ParticleManagerState();
     PC::Init();
     for (int type : {PC::GOLD, PC::SMASH_BIT, PC::SMASH_SMOKE, PC::SMASH_DUST})
       PC::particle[static_cast<size_t>(type)] = &keeper_;
@@ -206,7 +205,7 @@ TEST_F(SmashTest, BreakingGivesTheEntriesBitsSmokeAndDustAndCandlesNothing) {
   for (int type : {PC::SMASH_DUST, PC::SMASH_SMOKE})
     for (const Particle& p : Live(PM::BACK_NORMAL, type)) EXPECT_EQ(p.owner, -1);
 
-  PM::State() = ParticleManagerState();
+  NewWorld();
   SmashMgr::AddSmashable(Vector2(500, 300), 1);
   SmashMgr::DoHit(Vector2(500, 280), Vector2());
   EXPECT_FALSE(SmashMgr::State().smashable[0].exists);
@@ -223,7 +222,7 @@ TEST_F(SmashTest, GoldComesInUpToThreePiecesWorthOneToTen) {
   int breaksWithGold = 0, breaksWithout = 0;
   for (int seed = 0; seed < 200; ++seed) {
     Rand::Seed(static_cast<uint64_t>(seed));
-    PM::State() = ParticleManagerState();
+    NewWorld();
     SmashMgr::AddSmashable(Vector2(500, 300), 1);
     SmashMgr::DoHit(Vector2(500, 280), Vector2());
     const std::vector<Particle> gold = Live(PM::FORE_ADD, PC::GOLD);
@@ -333,7 +332,6 @@ TEST_F(SmashTest, AReplayPropFadesOutWhileEnemiesAreAboutAndBackInOtherwise) {
   for (int f = 0; f < 6; ++f) SmashMgr::Draw();
   EXPECT_NEAR(SmashMgr::State().smashable[static_cast<size_t>(near)].drawAlpha, 0.9f, 1e-4);
   EXPECT_EQ(SmashMgr::State().smashable[static_cast<size_t>(plain)].drawAlpha, 1) << "only replay props fade";
-  CharMgr::State().areEnemies = false;
 }
 
 TEST_F(SmashTest, ResetRemovesEveryPropAndKeepsTheCatalogue) {

@@ -24,8 +24,12 @@ class StatueTest : public chartest::CharTest {
   void SetUp() override {
     CharTest::SetUp();
     ParticleManager::Init();
-    ParticleManager::State() = ParticleManagerState();
     Paint(0, 50, 99, 52, Map::COL_FULL);
+    for (int i = 0; i < 2; ++i) P(i).active = true;
+  }
+  // A row's world of its own, with both players in, as the set-up leaves it.
+  void NewWorld() {
+    CharTest::NewWorld();
     for (int i = 0; i < 2; ++i) P(i).active = true;
   }
   void TearDown() override {
@@ -150,9 +154,10 @@ TEST_F(StatueTest, ClockWrapsAndWispsRiseOnlyNearTheCamera) {
       {{2000, kFloorY - 501}, false},
   };
   for (const auto& k : cases) {
-    ParticleManager::State() = ParticleManagerState();
-    p.statue.frame = 0;
-    for (int i = 0; i < 60; ++i) p.statue.Update(kDt, k.camera);
+    NewWorld();
+    VeskStatue& statue = P(0).statue;
+    statue.Place(Vector2(2000, kFloorY));  // its clock at 0
+    for (int i = 0; i < 60; ++i) statue.Update(kDt, k.camera);
     EXPECT_EQ(count(add) >= 9 && count(sub) >= 9, k.wisps) << k.camera.X << "," << k.camera.Y;
     if (k.wisps) {
       EXPECT_LE(count(add), 11) << "one every 0.1 s";

@@ -62,7 +62,6 @@ class MenuFrameworkTest : public AudioFixture {
     Load(*banks);
     InputMgr::Init();
     MouseMgr::Reset();
-    HUD::State() = {};  // an empty box queue (this fixture has no world of its own yet)
     GameState::activeFocus = true;
     GameState::gameState = GameState::GAME_STATE_MENU;
     LogoRender::drawFrame = 5;

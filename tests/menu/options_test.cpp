@@ -44,7 +44,6 @@ class OptionsTest : public AudioFixture {
     ConfigMgr::Reset();
     InputMgr::Init();
     MouseMgr::Reset();
-    HUD::State() = {};  // an empty box queue (this fixture has no world of its own yet)
     StorageJobMgr::Reset();
     StorageJobMgr::synchronous = true;
     StorageJobMgr::sleepMs = [](int) {};

@@ -118,7 +118,6 @@ TEST_F(ReplayTest, MalformedReplaysAreRefusedWhole) {
       EXPECT_EQ(s.sequenceStep[83].loc, Vector2(1340, kFloorY - 1));
       EXPECT_EQ(s.sequenceStep[10].anim, 0) << "steps not received are cleared";
       EXPECT_FALSE(s.sequenceStep[89].upsideDown);
-      SmashMgr::Reset();
     }
   }
 }

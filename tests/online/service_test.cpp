@@ -232,7 +232,6 @@ TEST_F(ServiceTest, TheRefreshReadsTheZoneJustEntered) {
   p.EnterZone(F::MAP_FLAGS_AREA_FOREST);
   EXPECT_TRUE(S::Program().newArea);
   EXPECT_EQ(S::GetLeaderboardAreaName(), "AREA_6_1");
-  PlayerMgr::Reset();
 }
 
 // The frame publishes the main player's zone for the refresh only once play
@@ -249,7 +248,6 @@ TEST_F(ServiceTest, ThePlayersAreReadOnlyOncePlayHasStarted) {
   S::Update();
   EXPECT_EQ(S::GetLeaderboardAreaName(), "AREA_6_1");
   GameState::gameState = GameState::GAME_STATE_LOADING;
-  PlayerMgr::Reset();
 }
 
 TEST_F(ServiceTest, ClosingFinishesTheBoardWritesAskedFor) {
@@ -324,7 +322,6 @@ TEST_F(ServiceTest, AchievementsAreIdempotentAndTheCoopFormAwardsTwice) {
   std::string error;
   ASSERT_TRUE(store->ReadAchievements(1, held, error));
   EXPECT_EQ(held, (std::set<std::string>{"IVRENHOLD"}));
-  PlayerMgr::Reset();
 }
 
 TEST_F(ServiceTest, TheRefreshThreadLeavesTheSharedGeneratorAlone) {

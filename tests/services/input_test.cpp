@@ -15,6 +15,7 @@
 #include "services/InputMgr.h"
 #include "shell/GameStateManager.h"
 #include "tests/support/HeadlessDeviceScope.h"
+#include "world/World.h"
 
 namespace {
 
@@ -32,7 +33,6 @@ class InputTest : public ::testing::Test {
     InputMgr::Init();
   }
   void TearDown() override {
-    PlayerMgr::Reset();
     GameStateManager::Init();
     InputMgr::Init();
     headless_.reset();
@@ -40,6 +40,8 @@ class InputTest : public ::testing::Test {
   IP& P(int i) { return InputMgr::inputProfile[i]; }
   const IM& Action(int profile, int action) { return InputMgr::inputProfile[profile].inputMapping[action]; }
 
+  // The test's own world: fresh for each test and dropped after it.
+  OwnWorld ownWorld_;
   std::optional<HeadlessDeviceScope> headless_;
   HeadlessInput* input_ = nullptr;
 };

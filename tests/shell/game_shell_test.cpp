@@ -31,6 +31,7 @@
 #include "shell/Loader.h"
 #include "shell/WorldReset.h"
 #include "tests/support/HeadlessDeviceScope.h"
+#include "world/World.h"
 
 namespace {
 
@@ -54,6 +55,8 @@ class ShellTest : public ::testing::Test {
     Game1::SetFrameClock(dt);
     GameStateManager::Update();
   }
+  // The test's own world: fresh for each test and dropped after it.
+  OwnWorld ownWorld_;
   std::optional<HeadlessDeviceScope> headless_;
 };
 
@@ -204,7 +207,6 @@ TEST_F(ShellTest, DeathFactsCountTheStatueAndAKillersVeskWhenANewKillerTakesOver
   kinds.catalog[1].title[0] = "Sodden Knight";
   Loaded::monsterCatalog = &kinds;
   PlayerMgr::Init();
-  CharMgr::State() = CharMgrState();
   Player& p = *PlayerMgr::State().player[0];
   Character& hero = CharMgr::State().character[0];
   Character& knight = CharMgr::State().character[3];
@@ -227,7 +229,6 @@ TEST_F(ShellTest, DeathFactsCountTheStatueAndAKillersVeskWhenANewKillerTakesOver
     EXPECT_EQ(f.killerTitle.empty(), !k.killer);
     EXPECT_EQ(f.carriedVesk, 20);
   }
-  p.statue.exists = false;
   Loaded::monsterCatalog = nullptr;
 }
 
@@ -396,7 +397,6 @@ TEST(BootScreens, WhileLoadingTheScreenIsDrawnFifteenTimesASecond) {
 }
 
 TEST_F(ShellTest, UpsideDownHoldsWhileAnyCharacterCarriesTheBuff) {
-  CharMgr::State() = CharMgrState();
   Character& far = CharMgr::State().character[CharMgr::MAX_CHARS - 1];
   far.exists = true;
   auto& buff = far.buffs.charbuffs[CharBuffs::CHAR_BUFF_UPSIDE_DOWN];
@@ -412,7 +412,6 @@ TEST_F(ShellTest, UpsideDownHoldsWhileAnyCharacterCarriesTheBuff) {
   buff.totalVal = 0;
   Frame();
   EXPECT_FALSE(GameState::State().upsideDown);
-  CharMgr::State() = CharMgrState();
 }
 
 }  // namespace
