@@ -12,7 +12,6 @@
 #include "base/DebugMgr.h"
 #include "base/FrameClock.h"
 #include "base/Rand.h"
-#include "character/CharMgr.h"
 #include "particles/HitManager.h"
 #include "particles/ParticleCatalog.h"
 #include "particles/ParticleManager.h"
@@ -20,6 +19,7 @@
 #include "shell/WorldReset.h"
 #include "tests/support/AllocCounter.h"
 #include "tests/support/HeadlessSprites.h"
+#include "world/World.h"
 
 namespace fxbench {
 
@@ -71,20 +71,20 @@ inline long long LiveRecords() {
   return n;
 }
 
-// A headless screen, no characters, fresh pools and a fixed seed.
-struct World {
+// A world of its own (no characters, fresh pools), a headless screen and a
+// fixed seed.
+struct Stage {
+  OwnWorld own;
   HeadlessSprites sprites{false};
 
-  World() {
+  Stage() {
     DebugMgr::Reset();
     FrameClock::frameTime = 1.0f / 60.0f;
     Rand::Seed(11);
-    CharMgr::State() = CharMgrState();
     ParticleCatalog::Init();
     PM::Init();
-    PM::State() = ParticleManagerState();
   }
-  ~World() { WorldReset::Unload(); }
+  ~Stage() { WorldReset::Unload(); }
 };
 
 // The timed frames: one iteration is one frame, update() timed apart from
@@ -123,7 +123,7 @@ void TimeFrames(benchmark::State& state, Update&& update, Draw&& draw) {
 // working size). Adds the counter sprites (one frame's).
 template <class Wave>
 void RunFrames(benchmark::State& state, Wave&& wave) {
-  World world;
+  Stage stage;
   int frame = 0;
   auto update = [&] {
     wave(frame++);
@@ -138,7 +138,7 @@ void RunFrames(benchmark::State& state, Wave&& wave) {
     update();
     draw();
   }
-  const int sprites = world.sprites.CountFrame();
+  const int sprites = stage.sprites.CountFrame();
   if (sprites == 0) state.SkipWithError("no effect reached the sprite batch");
   TimeFrames(state, update, draw);
   state.counters["sprites"] = static_cast<double>(sprites);

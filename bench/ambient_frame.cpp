@@ -28,6 +28,7 @@
 #include "tests/support/AllocCounter.h"
 #include "tests/support/DemoWorldData.h"
 #include "tests/support/HeadlessDeviceScope.h"
+#include "world/World.h"
 
 namespace {
 
@@ -41,9 +42,9 @@ bool IsFire(int flag) {
          flag == F::MAP_FLAGS_FIREPLACE || flag == F::MAP_FLAGS_BRAZIER;
 }
 
-class World {
+class Scene {
  public:
-  World() {
+  Scene() {
     const std::string& root = benchdemo::DemoRoot();
     headless_.Device()->ResetBackBuffer(1920, 1080, false);
     content_ = std::make_unique<ContentManager>(headless_.Device(), root + "Content");
@@ -52,14 +53,13 @@ class World {
     benchdemo::LoadAllSheets(*content_, root);
     data_.Load(root, true);
     PM::Init();
-    PM::State() = ParticleManagerState();
     view_ = DensestFires();
     const int h = CharMgr::AddCharacter("hero", view_, Character::FACE_RIGHT, 0, Character::TEAM_GOOD_GUYS);
     if (h >= 0) CharMgr::State().character[h].SetPlayerIdx(0);
     ScrollManager::scroll = view_;
     ScrollManager::UpdateCannedValues();
   }
-  ~World() {
+  ~Scene() {
     data_.Unload();
     content_.reset();
   }
@@ -100,6 +100,8 @@ class World {
   Vector2 View() const { return view_; }
 
  private:
+  // The benchmark's own world: made fresh with it and dropped after it.
+  OwnWorld own_;
   HeadlessDeviceScope headless_;
   std::unique_ptr<ContentManager> content_;
   DemoWorldData data_;
@@ -136,17 +138,17 @@ void FightEffects(Vector2 c, int f) {
 }
 
 void BM_AmbientFrame(benchmark::State& state) {
-  World world;
-  if (world.Fires() == 0) {
+  Scene scene;
+  if (scene.Fires() == 0) {
     state.SkipWithError("the demo map has no torch, candle or fireplace to copy");
     return;
   }
   HeadlessGraphics* g = GetHeadlessGraphics();
   g->recordDraws = false;
-  Map& map = world.TheMap();
+  Map& map = scene.TheMap();
   int frame = 0;
   auto step = [&] {
-    FightEffects(world.View(), frame++);
+    FightEffects(scene.View(), frame++);
     map.Update(kDt);
     PM::UpdateParticles();
   };
@@ -184,7 +186,7 @@ void BM_AmbientFrame(benchmark::State& state) {
   state.counters["allocs_per_frame"] = static_cast<double>(allocCount) / n;
   state.counters["emissions_per_frame"] = static_cast<double>(map.segEmissions - emitted0) / n;
   state.counters["live_records"] = static_cast<double>(live) / n;
-  state.counters["fire_segments"] = world.Fires();
+  state.counters["fire_segments"] = scene.Fires();
 }
 BENCHMARK(BM_AmbientFrame)->Unit(benchmark::kMicrosecond)->Iterations(600);
 

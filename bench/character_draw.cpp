@@ -27,6 +27,7 @@
 #include "shell/WorldReset.h"
 #include "tests/character/CharWorld.h"
 #include "tests/support/HeadlessDeviceScope.h"
+#include "world/World.h"
 
 namespace {
 
@@ -60,9 +61,9 @@ void Pose(CharDef& d) {
   }
 }
 
-class World {
+class Crowd {
  public:
-  World() {
+  Crowd() {
     chartest::StartPlaying();
     ScrollManager::scroll = Vector2(1600, 2300);
     ScrollManager::UpdateCannedValues();
@@ -88,14 +89,13 @@ class World {
     world_.Kind("hero").boxWidth = world_.Kind("soldier").boxWidth = 100;
     world_.Kind("hero").boxHeight = world_.Kind("soldier").boxHeight = 200;
     PlayerMgr::Init();
-    CharMgr::State() = CharMgrState();
     for (int i = 0; i < CharMgr::MAX_CHARS; ++i) {
       const int c = CharMgr::AddCharacter(i % 3 ? "hero" : "soldier",
                                           Vector2(static_cast<float>(800 + (i * 37) % 1600), 2400), i % 2, -1, 1);
       CharMgr::State().character[c].state = Character::STATE_GROUND;
     }
   }
-  ~World() {
+  ~Crowd() {
     CharOverlayIndex::Reset();
     WorldReset::Unload();
     textures_.clear();
@@ -109,6 +109,8 @@ class World {
   }
 
  private:
+  // The benchmark's own world: made fresh with it and dropped after it.
+  OwnWorld own_;
   HeadlessDeviceScope headless_;
   std::vector<std::unique_ptr<Texture2D>> textures_;
   chartest::TestWorld world_;
@@ -122,26 +124,26 @@ void Counters(benchmark::State& state) {
 }
 
 void BM_CharacterUpdateAndDraw(benchmark::State& state) {
-  World world;
+  Crowd crowd;
   for (int i = 0; i < 60; ++i) {
-    world.Update();
-    world.Draw();
+    crowd.Update();
+    crowd.Draw();
   }
   for (auto _ : state) {
-    world.Update();
-    world.Draw();
+    crowd.Update();
+    crowd.Draw();
   }
   Counters(state);
 }
 BENCHMARK(BM_CharacterUpdateAndDraw)->Unit(benchmark::kMicrosecond);
 
 void BM_CharacterDraw(benchmark::State& state) {
-  World world;
+  Crowd crowd;
   for (int i = 0; i < 60; ++i) {
-    world.Update();
-    world.Draw();
+    crowd.Update();
+    crowd.Draw();
   }
-  for (auto _ : state) world.Draw();
+  for (auto _ : state) crowd.Draw();
   Counters(state);
 }
 BENCHMARK(BM_CharacterDraw)->Unit(benchmark::kMicrosecond);

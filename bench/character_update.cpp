@@ -15,14 +15,15 @@
 #include "shell/GameStateManager.h"
 #include "shell/WorldReset.h"
 #include "tests/character/CharWorld.h"
+#include "world/World.h"
 
 namespace {
 
 constexpr float kDt = 1.0f / 60.0f;
 
-class World {
+class Crowd {
  public:
-  World() {
+  Crowd() {
     chartest::StartPlaying();
     world_.Install();
     Map& m = *world_.map;
@@ -37,7 +38,6 @@ class World {
     paint(70, 20, 80, 21, Map::COL_FULL);
     paint(60, 74, 61, 79, Map::COL_FULL);
     PlayerMgr::Init();
-    CharMgr::State() = CharMgrState();
     const int hero = CharMgr::AddCharacter("hero", Vector2(100, 2560), 1, 0, 0);
     CharMgr::State().character[hero].SetPlayerIdx(0);
     for (int i = 1; i < CharMgr::MAX_CHARS; ++i) {
@@ -46,7 +46,7 @@ class World {
       CharMgr::State().character[c].aggrod = true;
     }
   }
-  ~World() { WorldReset::Unload(); }
+  ~Crowd() { WorldReset::Unload(); }
 
   void Frame() {
     for (int i = 1; i < CharMgr::MAX_CHARS; ++i) {
@@ -63,14 +63,16 @@ class World {
   }
 
  private:
+  // The benchmark's own world: made fresh with it and dropped after it.
+  OwnWorld own_;
   chartest::TestWorld world_;
   int frame_ = 0;
 };
 
 void BM_CharacterUpdateFullPool(benchmark::State& state) {
-  World world;
-  for (int i = 0; i < 240; ++i) world.Frame();  // settle: landed, tables built
-  for (auto _ : state) world.Frame();
+  Crowd crowd;
+  for (int i = 0; i < 240; ++i) crowd.Frame();  // settle: landed, tables built
+  for (auto _ : state) crowd.Frame();
   state.counters["chars"] = CharMgr::MAX_CHARS;
   state.counters["per_char_ns"] =
       benchmark::Counter(static_cast<double>(state.iterations()) * CharMgr::MAX_CHARS,

@@ -27,12 +27,13 @@
 #include "shell/WorldReset.h"
 #include "tests/support/AllocCounter.h"
 #include "tests/support/HeadlessDeviceScope.h"
+#include "world/World.h"
 
 namespace {
 
-class HudWorld {
+class HudScene {
  public:
-  explicit HudWorld(bool coop) {
+  explicit HudScene(bool coop) {
     const std::string& root = benchdemo::DemoRoot();
     ScrollManager::Init(nullptr, Vector2(1920, 1080));
     ScrollManager::screenSize = ScrollManager::totalScreenSize = Vector2(1920, 1080);
@@ -56,11 +57,10 @@ class HudWorld {
     GameStateManager::Init();
     GameState::gameState = GameState::GAME_STATE_PLAYING;
     PlayerMgr::Init();
-    CharMgr::State() = CharMgrState();
     for (int i = 0; i < (coop ? 2 : 1); ++i) FitOut(i);
     if (coop) GameState::coopPlayerIdx = 1;
   }
-  ~HudWorld() {
+  ~HudScene() {
     WorldReset::Unload();
     content_.reset();
   }
@@ -108,6 +108,8 @@ class HudWorld {
     p.pickupFrame = 2;
   }
 
+  // The benchmark's own world: made fresh with it and dropped after it.
+  OwnWorld own_;
   HeadlessDeviceScope headless_;
   std::unique_ptr<ContentManager> content_;
   DialogMgr dialog_;
@@ -115,20 +117,20 @@ class HudWorld {
 };
 
 void Run(benchmark::State& state, bool coop) {
-  HudWorld world(coop);
-  for (int i = 0; i < 30; ++i) world.Frame();
+  HudScene scene(coop);
+  for (int i = 0; i < 30; ++i) scene.Frame();
   // One frame recorded: what it submits.
   HeadlessGraphics* g = GetHeadlessGraphics();
   g->spriteDraws.clear();
   g->recordDraws = true;
-  world.Frame();
+  scene.Frame();
   g->recordDraws = false;
   size_t sprites = 0;
   for (const auto& r : g->spriteDraws) sprites += r.vertices.size() / 4;
   const size_t batches = g->spriteDraws.size();
   g->spriteDraws.clear();
   const AllocScope allocs;
-  for (auto _ : state) world.Frame();
+  for (auto _ : state) scene.Frame();
   state.counters["sprites"] = static_cast<double>(sprites);
   state.counters["batches"] = static_cast<double>(batches);
   state.counters["allocs_per_frame"] =

@@ -22,6 +22,7 @@
 #include "shell/WorldReset.h"
 #include "tests/character/CharWorld.h"
 #include "tests/support/AllocCounter.h"
+#include "world/World.h"
 
 namespace {
 
@@ -29,9 +30,9 @@ constexpr int kChunks = 64;
 constexpr int kRecords = ReserveEntities::RESERVE_CHAR_MAX;
 constexpr float kW = ReserveEntities::CHUNK_W, kH = ReserveEntities::CHUNK_H;
 
-class World {
+class Scene {
  public:
-  World() {
+  Scene() {
     benchworld::Start(world_, static_cast<int>(kChunks * kW / 64), static_cast<int>(3 * kH / 32));
     // Records spread evenly over row 1: 24 per chunk column, so a 3 x 3
     // block holds 72 live characters and the rest wait in the reserve.
@@ -46,28 +47,25 @@ class World {
     Look(0);
     MapMgr::CreateMonsters(false, false);
   }
-  ~World() {
-    MapMgr::State().reserveEntities.Reset();
-    MapMgr::State().entityScript.clear();
-    MapMgr::State().entityScriptBuilt = false;
-    benchworld::Stop();
-  }
+  ~Scene() { benchworld::Stop(); }
   static void Look(int chunk) {
     PlayerMgr::State().player[0]->camMgr.scroll = Vector2((static_cast<float>(chunk) + 0.5f) * kW, 1.5f * kH);
   }
 
  private:
+  // The benchmark's own world: made fresh with it and dropped after it.
+  OwnWorld own_;
   chartest::TestWorld world_;
 };
 
 void BM_CameraCrossesChunks(benchmark::State& state) {
-  World world;
+  Scene scene;
   int chunk = 0, dir = 1;
   int64_t allocs = 0;
   for (auto _ : state) {
     chunk += dir;
     if (chunk == kChunks - 1 || chunk == 0) dir = -dir;
-    World::Look(chunk);
+    Scene::Look(chunk);
     AllocScope scope;
     MapMgr::State().reserveEntities.Update();
     allocs += scope.Count();
@@ -78,8 +76,8 @@ void BM_CameraCrossesChunks(benchmark::State& state) {
 BENCHMARK(BM_CameraCrossesChunks)->Unit(benchmark::kMicrosecond);
 
 void BM_WorldUpdateSteadyFrame(benchmark::State& state) {
-  World world;
-  World::Look(20);
+  Scene scene;
+  Scene::Look(20);
   for (int i = 0; i < 10; ++i) MapMgr::Update();
   int64_t allocs = 0;
   for (auto _ : state) {

@@ -28,6 +28,7 @@
 #include "services/XTexture.h"
 #include "tests/support/AllocCounter.h"
 #include "tests/support/HeadlessDeviceScope.h"
+#include "world/World.h"
 
 namespace {
 
@@ -61,10 +62,10 @@ void Fill(int frame) {
 }
 
 void BM_ParticleUpdateFullPools(benchmark::State& state) {
+  const OwnWorld own;  // fresh pools, dropped with the run
   Puff puff;
   DebugMgr::Reset();
   FrameClock::frameTime = 1.0f / 60.0f;
-  CharMgr::State() = CharMgrState();
   for (int c = 0; c < CharMgr::MAX_CHARS; c += 2) {
     CharMgr::State().character[c].exists = true;
     CharMgr::State().character[c].update.slowTime = c % 4 ? 1e9f : 0;  // a quarter in hit-stop
@@ -72,7 +73,6 @@ void BM_ParticleUpdateFullPools(benchmark::State& state) {
   ParticleCatalog::Init();
   ParticleCatalog::particle[ParticleCatalog::SMOKE] = &puff;
   PM::Init();
-  PM::State() = ParticleManagerState();
   Fill(0);
   long long records = 0;
   for (const ParticleList& l : PM::State().particleList) records += l.totalParticles;
@@ -92,9 +92,7 @@ void BM_ParticleUpdateFullPools(benchmark::State& state) {
                                                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   state.counters["allocs_per_frame"] = frames ? static_cast<double>(allocs) / static_cast<double>(frames) : 0;
 
-  PM::State() = ParticleManagerState();
   ParticleCatalog::Init();
-  CharMgr::State() = CharMgrState();
 }
 BENCHMARK(BM_ParticleUpdateFullPools)->Unit(benchmark::kMicrosecond);
 
@@ -124,10 +122,10 @@ void FillOnScreen(int frame) {
 // back, refraction and front passes through the headless sprite batch. One
 // iteration is one frame; topping the pools up again is not timed.
 void BM_ParticleDrawFullPools(benchmark::State& state) {
+  const OwnWorld own;  // fresh pools, dropped with the run
   DrawnPuff puff;
   DebugMgr::Reset();
   FrameClock::frameTime = 1.0f / 60.0f;
-  CharMgr::State() = CharMgrState();
   for (int c = 0; c < CharMgr::MAX_CHARS; c += 2) {
     CharMgr::State().character[c].exists = true;
     CharMgr::State().character[c].update.slowTime = c % 4 ? 1e9f : 0;
@@ -153,7 +151,6 @@ void BM_ParticleDrawFullPools(benchmark::State& state) {
   ParticleCatalog::Init();
   ParticleCatalog::particle[ParticleCatalog::SMOKE] = &puff;
   PM::Init();
-  PM::State() = ParticleManagerState();
   if (PM::spritesTexIdx < 0) state.SkipWithError("the particle sheet was not found");
   FillOnScreen(0);
   long long records = 0;
@@ -191,12 +188,10 @@ void BM_ParticleDrawFullPools(benchmark::State& state) {
   state.counters["sprites_first_frame"] = static_cast<double>(sprites);
   state.counters["allocs_per_frame"] = frames ? static_cast<double>(allocs) / static_cast<double>(frames) : 0;
 
-  PM::State() = ParticleManagerState();
   ParticleCatalog::Init();
   Textures::Reset();
   textures.clear();
   headless.reset();
-  CharMgr::State() = CharMgrState();
 }
 BENCHMARK(BM_ParticleDrawFullPools)->Unit(benchmark::kMicrosecond);
 

@@ -23,12 +23,13 @@
 #include "tests/character/CharWorld.h"
 #include "tests/character/PlatformWorld.h"
 #include "tests/support/AllocCounter.h"
+#include "world/World.h"
 
 namespace {
 
-class World {
+class Scene {
  public:
-  World() {
+  Scene() {
     benchworld::Start(world_, platworld::kCols, platworld::kRows);
     Player& p = *PlayerMgr::State().player[0];
     p.runes[BlinkPlatMgr::RUNE_RED] = p.runes[BlinkPlatMgr::RUNE_BLUE] = true;
@@ -48,16 +49,18 @@ class World {
       if (c > -1) CharMgr::State().character[c].platform = i;
     }
   }
-  ~World() { benchworld::Stop(); }
+  ~Scene() { benchworld::Stop(); }
   Map& GetMap() { return *world_.map; }
 
  private:
+  // The benchmark's own world: made fresh with it and dropped after it.
+  OwnWorld own_;
   chartest::TestWorld world_;
 };
 
 void BM_WorldUpdateEveryPlatformBusy(benchmark::State& state) {
-  World world;
-  Map& map = world.GetMap();
+  Scene scene;
+  Map& map = scene.GetMap();
   int frame = 0;
   for (; frame < 120; ++frame) {
     platworld::KeepBusy(map, frame);

@@ -30,6 +30,7 @@
 #include "tests/support/AllocCounter.h"
 #include "tests/support/DemoWorldData.h"
 #include "tests/support/HeadlessDeviceScope.h"
+#include "world/World.h"
 
 namespace {
 
@@ -39,9 +40,9 @@ using M = Magic;
 constexpr float kDt = DemoWorldData::kDt;
 constexpr int kCasters = 8;
 
-class World {
+class Scene {
  public:
-  World() {
+  Scene() {
     const std::string& root = benchdemo::DemoRoot();
     headless_.Device()->ResetBackBuffer(1920, 1080, false);
     content_ = std::make_unique<ContentManager>(headless_.Device(), root + "Content");
@@ -50,7 +51,6 @@ class World {
     benchdemo::LoadAllSheets(*content_, root);
     data_.Load(root, true);
     PM::Init();
-    PM::State() = ParticleManagerState();
     Rand::Seed(5);
     FrameClock::frameTime = kDt;
     view_ = Vector2(128 * 64, 240 * 32);
@@ -64,7 +64,7 @@ class World {
     ScrollManager::UpdateCannedValues();
     dots_.dotsAlpha = dots_.snowAlpha = dots_.rainAlpha = dots_.leavesAlpha = 1;
   }
-  ~World() {
+  ~Scene() {
     data_.Unload();
     content_.reset();
   }
@@ -116,6 +116,8 @@ class World {
     return p.exists && p.type == type;
   }
 
+  // The benchmark's own world: made fresh with it and dropped after it.
+  OwnWorld own_;
   HeadlessDeviceScope headless_;
   std::unique_ptr<ContentManager> content_;
   DemoWorldData data_;
@@ -128,24 +130,24 @@ class World {
 };
 
 void BM_SpellFrame(benchmark::State& state) {
-  World world;
-  if (!world.Ready()) {
+  Scene scene;
+  if (!scene.Ready()) {
     state.SkipWithError("the demo world has no hero or soldier kind to cast with");
     return;
   }
   // Four seconds first: every emitter and the weather reach their fill.
   for (int f = 0; f < 240; ++f) {
-    world.Cast();
-    world.Update();
-    world.Draw();
+    scene.Cast();
+    scene.Update();
+    scene.Draw();
   }
   fxbench::TimeFrames(
       state,
       [&] {
-        world.Cast();
-        world.Update();
+        scene.Cast();
+        scene.Update();
       },
-      [&] { world.Draw(); });
+      [&] { scene.Draw(); });
 }
 BENCHMARK(BM_SpellFrame)->Unit(benchmark::kMicrosecond);
 

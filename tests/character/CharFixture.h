@@ -97,6 +97,9 @@ class CharTest : public ::testing::Test {
     if (playerIdx > -1) c.SetPlayerIdx(playerIdx);
     return c;
   }
+  // Each row plays in a world of its own: the world made fresh, the players back.
+  void NewWorld() { World::Reset(); PlayerMgr::Init(); }
+
   // The hero bound to player 0, standing at `at`.
   Character& Hero(Vector2 at) {
     Character& c = Spawn("hero", at, 0, Character::TEAM_GOOD_GUYS);

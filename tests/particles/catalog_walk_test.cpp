@@ -77,8 +77,7 @@ TEST_F(CatalogWalk, EveryTypeRunsTenSecondsAndTouchesOnlyItsOwnRecords) {
     int spawned = 0;
     for (bool owned : {false, true}) {
       SCOPED_TRACE(owned ? "with an owner" : "without an owner");
-      CharMgr::State() = CharMgrState();
-      PM::State() = ParticleManagerState();
+      NewWorld();
       ParticleCatalog::Init();
       Character& hero = Player0(Vector2(1300, 1000));
       Character& caster = Foe(Vector2(900, 1000));

@@ -25,7 +25,7 @@ class BreathTest : public FxTest {
 TEST_F(BreathTest, AFlameMeetingAFloorSpreadsAlongItTheWayItWasGoing) {
   for (float dir : {1.0f, -1.0f}) {
     SCOPED_TRACE(dir > 0 ? "going right" : "going left");
-    PM::State() = ParticleManagerState();
+    NewWorld();
     Particle& flame = Add(PM::FORE_ADD, PC::DRAGON_FIRE, Vector2(1000, 1000), Vector2(100 * dir, 600), 1, 0, 0, -1);
     int frames = 0;
     while (flame.traj.Y > 0 && frames < 20) Run(1), ++frames;
@@ -51,7 +51,7 @@ TEST_F(BreathTest, AFlameHoldsOnToItsPredecessorOnlyWhileItsSlotHoldsTheSameSpaw
                {"slot taken by another type", OTHER_TYPE, false}};
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
-    PM::State() = ParticleManagerState();
+    NewWorld();
     Particle& first = Add(PM::FORE_ADD, PC::DRAGON_FIRE, Vector2(1000, 900), Vector2(), 1, 0, 0, -1);
     Particle& second = Add(PM::FORE_ADD, PC::DRAGON_FIRE, Vector2(1100, 900), Vector2(), 1, 0, 0, -1);
     fx::LinkFlame(second, PM::FORE_ADD, first.ID);

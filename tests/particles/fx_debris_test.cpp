@@ -38,7 +38,7 @@ TEST_F(DebrisTest, AChunkLandsWhenSlowElseBouncesAndSoundsItsMaterialOnEveryImpa
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.traj.X << "," << c.traj.Y << " material " << c.material);
-    PM::State() = ParticleManagerState();
+    NewWorld();
     g_sounds.clear();
     Particle& bit = Add(PM::BACK_NORMAL, PC::SMASH_BIT, Vector2(1000, 1055), c.traj, 1, 2.5f, 3, c.material);
     EXPECT_EQ(bit.owner, -1);
@@ -104,7 +104,7 @@ TEST_F(DebrisTest, HolyWaterOnSolidGroundIsGoneWithinATenthOfASecond) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.type);
-    PM::State() = ParticleManagerState();
+    NewWorld();
     Particle& drop = Add(PM::FORE_ADD, c.type, c.at, Vector2(), 1, 0, 0, -1);
     const int lived = FramesToDie(drop, 120);
     EXPECT_GE(lived, c.minFrames);
@@ -136,7 +136,7 @@ TEST_F(DebrisTest, ADustEmitterOfAQuarterLastsFourFramesWithTwoPuffsPerSubStep) 
 TEST_F(DebrisTest, ADustEmitterPuffsNotOnTheSubStepItsLifeEnds) {
   for (int type : {PC::DUST_FARM, PC::BACK_SLIDE_CRASH, PC::BACK_BACK_SLIDE_CRASH}) {
     SCOPED_TRACE(type);
-    PM::State() = ParticleManagerState();
+    NewWorld();
     ParticleCatalog::Init();
     Counter& puffs = Count(PC::SMASH_DUST);
     Particle& farm = Add(PM::FORE_NORMAL, type, Vector2(1000, 1000), Vector2(), 2.0f / 32, 0, 0, -1);
@@ -156,9 +156,10 @@ TEST_F(DebrisTest, ASparkFarmBurstsOnlyWhenItDiesOfAge) {
   EXPECT_EQ(Live(PM::FORE_ADD, PC::SPARK_GLOW), 1);
   EXPECT_EQ(Live(PM::FORE_ADD, PC::GLOW_SPARK), 5);
 
-  PM::State() = ParticleManagerState();
-  Add(PM::FORE_ADD, PC::SPARK_FARM, Vector2(1000, 900), Vector2(), 1, 0, 0, owner.ID);
-  PM::RemoveCharacterParticles(owner.ID);
+  NewWorld();  // a second farm, whose owner's particles go before it dies
+  Character& again = Foe(Vector2(2000, 1056));
+  Add(PM::FORE_ADD, PC::SPARK_FARM, Vector2(1000, 900), Vector2(), 1, 0, 0, again.ID);
+  PM::RemoveCharacterParticles(again.ID);
   Run(40);
   EXPECT_EQ(Live(PM::FORE_ADD, PC::SPARK_GLOW) + Live(PM::FORE_ADD, PC::GLOW_SPARK), 0);
 }
@@ -178,7 +179,7 @@ TEST_F(DebrisTest, EveryTypeRunsDrawsAndAgesOut) {
   for (int type : types) {
     for (int flags : {1, 3, 0}) {
       SCOPED_TRACE(testing::Message() << type << " flags " << flags);
-      PM::State() = ParticleManagerState();
+      NewWorld();
       Particle& p = Add(PM::FORE_ADD, type, Vector2(1000, 900), Vector2(100, -100), 1, 1, flags, -1);
       int drawn = 0;
       for (int i = 0; i < 400 && p.exists; ++i) {

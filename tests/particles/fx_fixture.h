@@ -109,8 +109,7 @@ class FxTest : public hittest::HitTest {
   void PlayRows(const std::vector<FxRow>& rows) {
     for (const FxRow& r : rows) {
       SCOPED_TRACE(r.name);
-      CharMgr::State() = CharMgrState();
-      PM::State() = ParticleManagerState();
+      NewWorld();
       ParticleCatalog::Init();
       hittest::g_statues.clear();
       Rand::Seed(7);

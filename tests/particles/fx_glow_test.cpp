@@ -111,7 +111,7 @@ TEST_F(GlowTest, TheScreamStrikesAtMostTenTimesInItsSecond) {
 TEST_F(GlowTest, ASpellWordStrikesOnlyOnceItFliesAndFliesOnlyAtATarget) {
   for (bool target : {false, true}) {
     SCOPED_TRACE(target);
-    PM::State() = ParticleManagerState();
+    NewWorld();
     hittest::g_statues.clear();
     Character& caster = Foe(Vector2(1000 + target * 2000, 1000));
     Character& victim = Player0(Vector2(caster.loc.X + 1200, 1056));
@@ -149,7 +149,6 @@ TEST_F(GlowTest, AnIncantationThrowsSixteenGlyphsInItsHalfSecond) {
 // Every type draws and ages out without a font, item atlas or other sheet.
 TEST_F(GlowTest, EveryGlowRunsAndDrawsWithoutItsOtherSheets) {
   HeadlessSprites sprites;
-  Character& owner = Foe(Vector2(1000, 1000));
   const int types[] = {PC::PICKUP_GLOW,      PC::PICKUP_SMOKE,    PC::SPELL_FIRE,     PC::SPELL_SMOKE,
                        PC::DOOR_GLOW,        PC::IVRENHOLD_GLOW,  PC::IVRENHOLD_BEAM, PC::GOLD,
                        PC::OBELISK_GLOW,     PC::GOLD_GLOW,       PC::SPELL_BLADE,    PC::RUNE_GLOW,
@@ -158,7 +157,8 @@ TEST_F(GlowTest, EveryGlowRunsAndDrawsWithoutItsOtherSheets) {
                        PC::GUIDE_DOOR,       PC::GUIDE_DOOR_BIT,  PC::UPGRADE_AURA};
   for (int type : types) {
     SCOPED_TRACE(type);
-    PM::State() = ParticleManagerState();
+    NewWorld();
+    Character& owner = Foe(Vector2(1000, 1000));
     Particle& p = Add(PM::FORE_ADD, type, Vector2(1000, 900), Vector2(100, -100), 1, 1.5f, 2, owner.ID);
     int drawn = 0;
     for (int i = 0; i < 900 && p.exists; ++i) {

@@ -38,7 +38,7 @@ TEST_F(FxTest, BloodArcsAgeAndEmitByKind) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.kind);
-    PM::State() = ParticleManagerState();
+    NewWorld();
     ParticleCatalog::Init();
     Counter& children = Count(c.child);
     const Particle& arc = Arc(c.kind, 0);
@@ -51,7 +51,7 @@ TEST_F(FxTest, BloodArcsAgeAndEmitByKind) {
 TEST_F(FxTest, BloodArcsPassBehindTheBodyForPartOfTheSweep) {
   for (int layer : {0, 1}) {
     SCOPED_TRACE(layer);
-    PM::State() = ParticleManagerState();
+    NewWorld();
     ParticleCatalog::Init();
     Recorder rec;
     ParticleCatalog::particle[PC::METAL_SPURT] = &rec;
@@ -78,7 +78,7 @@ TEST_F(FxTest, ATrailPointDrawsOnlyToItsOwnPredecessor) {
   } cases[] = {{OLDER_TRAIL, 1}, {DEAD, 0}, {OTHER_TYPE, 0}, {NEWER_TRAIL, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.pred);
-    PM::State() = ParticleManagerState();
+    NewWorld();
     Particle& first = Add(PM::BACK_REFRACT, PC::BLOOD_TRAIL, Vector2(1000, 1000), Vector2(100, -100), 1, 0, 0, -1);
     Run(3);
     Particle& second = Add(PM::BACK_REFRACT, PC::BLOOD_TRAIL, Vector2(1010, 990), Vector2(100, -100), 1, 0, 0, -1);
@@ -98,7 +98,7 @@ TEST_F(FxTest, ATrailPointDrawsOnlyToItsOwnPredecessor) {
 
 TEST_F(FxTest, SpraysTakeTheColouringOfTheirPoolNotOfTheSlotsLastLife) {
   for (int pool : {PM::FORE_SUB, PM::FORE_NORMAL}) {
-    PM::State() = ParticleManagerState();
+    NewWorld();
     Particle& old = Add(pool, PC::BLOOD_SPRAY, Vector2(), Vector2(), 1, 0, 0, -1);
     old.aux = pool == PM::FORE_SUB ? 0 : 1;  // the wrong colouring
     old.exists = false;
@@ -121,7 +121,7 @@ TEST_F(FxTest, DropsMarkTheMapWithTheirKind) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.type);
     marks.clear();
-    PM::State() = ParticleManagerState();
+    NewWorld();
     for (int i = 0; i < 400; ++i) {
       Particle& p = Add(PM::FORE_SUB, c.type, Vector2(1000, 1000), Vector2(0, -100), 1, 0, 0, -1);
       p.frame = 10;  // long enough to roll many times

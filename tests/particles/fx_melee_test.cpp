@@ -37,7 +37,7 @@ TEST_F(FxTest, HitNumbersMergeWhileTheFirstIsFresh) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    PM::State() = ParticleManagerState();
+    NewWorld();
     Particle* old = nullptr;
     if (c.old) {
       old = &Add(PM::FORE_NORMAL, PC::HIT_NUMBER, Vector2(100, 100), Vector2(), c.oldSize, 0, 0, c.oldOwner);
@@ -162,7 +162,7 @@ TEST_F(FxTest, ElementalBitsAndTheirDecayByElement) {
   for (const Case& k : cases) {
     SCOPED_TRACE(k.element);
     for (int i = 0; i < 20; ++i) {
-      PM::State() = ParticleManagerState();
+      NewWorld();
       Particle& bit = Add(PM::FORE_ADD, PC::ELEMENTAL_BIT, Vector2(1000, 900), Vector2(10, 0), 0.05f, 0, k.element, -1);
       EXPECT_GE(bit.frame, 0.1f);
       EXPECT_LE(bit.frame, 0.2f);
@@ -199,7 +199,7 @@ TEST_F(FxTest, ShockWavesDropColumnsOnLifeTicksOnly) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "type " << c.type << " dt " << c.dt);
-    PM::State() = ParticleManagerState();
+    NewWorld();
     ParticleCatalog::Init();
     Counter& columns = Count(PC::MEGA_SMASH_BIT);
     Particle& farm = Add(PM::FORE_NORMAL, c.type, Vector2(1000, 1000), Vector2(-1000, 0), 0, 0, -1, -1);

@@ -10,14 +10,14 @@ namespace fxtest {
 namespace {
 
 TEST_F(FxTest, ArrowsInAWallStickOrDeflectAndDeflectedOnesStrikeNothing) {
-  Character& owner = Foe(Vector2(500, 1000));
   Wall(1280, 800, 1400, 1100);
   int stuck = 0, deflected = 0;
   for (int round = 0; round < 24; ++round) {
     const int kind = round % 2 ? 6 : 10;  // a monster's holy arrow, a plain one
     SCOPED_TRACE(testing::Message() << "round " << round << " kind " << kind);
-    PM::State() = ParticleManagerState();
+    NewWorld();
     ParticleCatalog::Init();
+    Character& owner = Foe(Vector2(500, 1000));
     Counter& trails = Count(PC::ARROW_TRAIL);
     Particle& arrow = Add(PM::FORE_NORMAL, PC::ARROW, Vector2(1000, 960), Vector2(1200, 0), 1, 0, kind, owner.ID);
     int frames = 0;

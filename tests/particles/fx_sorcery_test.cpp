@@ -43,8 +43,7 @@ TEST_F(SorceryTest, BoltKindsHomeOrFlyStraightAndKind8VanishesHalfTheTime) {
                {5, true, 0, 0}, {6, false, 0, 0}, {7, true, 0, 0}, {8, true, 0.4f, 0.6f}, {9, true, 0, 0}};
   for (const Case& k : cases) {
     SCOPED_TRACE(k.kind);
-    CharMgr::State() = CharMgrState();
-    PM::State() = ParticleManagerState();
+    NewWorld();
     Rand::Seed(11);
     Character& mark = Player0(Vector2(3000, 300));
     Character& caster = Caster(Vector2(600, 2000), &mark);
@@ -68,7 +67,7 @@ TEST_F(SorceryTest, BoltKindsHomeOrFlyStraightAndKind8VanishesHalfTheTime) {
     // Vanishing: 200 bolts with no target, counted just past 1.9.
     int gone = 0;
     for (int i = 0; i < 200; ++i) {
-      PM::State() = ParticleManagerState();
+      NewWorld();
       Particle& b = Bolt(k.kind, Vector2(800, 1500), Vector2(500, 0), -1);
       Run(7);  // life 2 - 7/60 < 1.9
       if (!b.exists || b.type != PC::SORCEROR_BOLT) ++gone;
@@ -91,15 +90,16 @@ TEST_F(SorceryTest, ABoltForgetsATargetWhoseSlotWasTakenOverOrThatParriedIt) {
 
   // A reflecting parry turns the bolt back on its caster and it homes on no
   // one (the hero's own choice of target would be the caster).
+  NewWorld();
+  Character& sorcerer = Caster(Vector2(600, 1000), nullptr);
   AddLootDef(LootCatalog::CATEGORY_RING, "mirror", 0, Rings::RING_REFLECT);
   Character& hero = Player0(Vector2(1100, 1000));
   hero.equipment.active = true;
   hero.equipment.ring[0].catalogIdx =
       static_cast<int>(world_.loot.category[LootCatalog::CATEGORY_RING].loot.size()) - 1;
   hero.equipment.ring[0].category = LootCatalog::CATEGORY_RING;
-  caster.charAI.targetIdx = hero.ID;
-  PM::State() = ParticleManagerState();
-  Particle& r = Bolt(0, Vector2(1100, 940), Vector2(500, 0), caster.ID);
+  sorcerer.charAI.targetIdx = hero.ID;
+  Particle& r = Bolt(0, Vector2(1100, 940), Vector2(500, 0), sorcerer.ID);
   ASSERT_EQ(r.face, hero.ID);
   hero.parryFrame = 0.2f;
   EXPECT_FALSE(HitManager::CheckHit(r));
@@ -110,10 +110,10 @@ TEST_F(SorceryTest, ABoltForgetsATargetWhoseSlotWasTakenOverOrThatParriedIt) {
 
 TEST_F(SorceryTest, AStandingBlueZapEndsOnItsFirstStrikeButNotInItsLastHalfSecond) {
   Wall(1280, 700, 1343, 1100);
-  Character& caster = Caster(Vector2(600, 1000), nullptr);
   for (float lifeWhenStruck : {2.0f, 0.4f}) {
     SCOPED_TRACE(lifeWhenStruck);
-    PM::State() = ParticleManagerState();
+    NewWorld();
+    Character& caster = Caster(Vector2(600, 1000), nullptr);
     Particle& z = Add(PM::FORE_ADD, PC::BLUEZAP_ZAP, Vector2(1000, 950), Vector2(600, 0), 1, 0, 0, caster.ID);
     Run(10);
     ASSERT_TRUE(z.exists);
@@ -133,7 +133,6 @@ TEST_F(SorceryTest, AStandingBlueZapEndsOnItsFirstStrikeButNotInItsLastHalfSecon
       EXPECT_TRUE(z.exists);
       EXPECT_EQ(foe.hp, hp);
     }
-    foe.exists = false;
   }
 }
 
@@ -172,8 +171,7 @@ TEST_F(SorceryTest, TheSigilsFirstRuneFallsUnderAStandingFoeOnly) {
                {"standing, on a floor", Character::STATE_GROUND, true, true, true}};
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
-    CharMgr::State() = CharMgrState();
-    PM::State() = ParticleManagerState();
+    NewWorld();
     ParticleCatalog::particle[PC::SORCERY_RUNE] = &runes;
     runes.at.clear();
     Paint(0, 0, 99, 99, Map::COL_NONE);

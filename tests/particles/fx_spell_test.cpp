@@ -99,8 +99,7 @@ TEST_F(SpellTest, TheBoltStrikesWhatIsInFrontButNeverThroughAThinWall) {
     int struck = 0;
     for (int round = 0; round < 8; ++round) {
       SCOPED_TRACE(testing::Message() << "wall " << wall << " round " << round);
-      CharMgr::State() = CharMgrState();
-      PM::State() = ParticleManagerState();
+      NewWorld();
       Paint(0, 0, 99, 99, Map::COL_NONE);
       if (wall) Wall(1280, 700, 1343, 1100);  // one cell: thinner than a jump of the bolt
       Character& caster = Player0(Vector2(1000, 1000));
@@ -120,7 +119,6 @@ TEST_F(SpellTest, TheBoltStrikesWhatIsInFrontButNeverThroughAThinWall) {
 }
 
 TEST_F(SpellTest, AFlashFireWithNoFoeKeepsItsDirectionOrFliesOutwardFromItsStar) {
-  Character& caster = Player0(Vector2(1000, 1000));
   struct Case {
     const char* name;
     Vector2 traj;
@@ -131,7 +129,8 @@ TEST_F(SpellTest, AFlashFireWithNoFoeKeepsItsDirectionOrFliesOutwardFromItsStar)
                {"laid by a star at its top", Vector2(), -1.5707964f, Vector2(0, -1)}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    PM::State() = ParticleManagerState();
+    NewWorld();
+    Character& caster = Player0(Vector2(1000, 1000));
     Particle& f =
         Add(PM::FORE_ADD, PC::MAGIC_SPELL, Vector2(1000, 500), c.traj, 1, c.rotation, M::FLAGS_FLASHFIRE, caster.ID);
     f.frame = 2.01f;
@@ -145,8 +144,6 @@ TEST_F(SpellTest, AFlashFireWithNoFoeKeepsItsDirectionOrFliesOutwardFromItsStar)
 }
 
 TEST_F(SpellTest, BallAndFireStarNeverStrikeInFlightButAFireballDoes) {
-  Character& caster = Player0(Vector2(600, 1000));
-  Character& foe = Foe(Vector2(1000, 1000));
   struct Case {
     int id;
     int frames;
@@ -156,10 +153,11 @@ TEST_F(SpellTest, BallAndFireStarNeverStrikeInFlightButAFireballDoes) {
                {M::FLAGS_FIREBALL, 5, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);
-    PM::State() = ParticleManagerState();
+    NewWorld();
     ParticleCatalog::Init();
     hittest::g_statues.clear();
-    Ready(foe);
+    Character& caster = Player0(Vector2(600, 1000));
+    Character& foe = Foe(Vector2(1000, 1000));
     const float hp = foe.hp;
     Particle& s = Add(PM::FORE_ADD, PC::MAGIC_SPELL, Vector2(950, 960), Vector2(100, 0), 1, 0, c.id, caster.ID);
     Run(c.frames);
@@ -174,10 +172,9 @@ TEST_F(SpellTest, BallAndFireStarNeverStrikeInFlightButAFireballDoes) {
 TEST_F(SpellTest, ANovaSourceStrikesAtMostOnceAndOnlyInItsFirstFifthOfASecond) {
   for (bool foeThere : {false, true}) {
     SCOPED_TRACE(foeThere);
-    CharMgr::State() = CharMgrState();
+    NewWorld();
     Character& owner = Player0(Vector2(600, 1000));
     if (foeThere) Foe(Vector2(1000, 1000));
-    PM::State() = ParticleManagerState();
     hittest::g_statues.clear();
     Particle& n = Add(PM::FORE_ADD, PC::NOVA_SOURCE, Vector2(1000, 960), Vector2(), 1, 0, -1, owner.ID);
     int lastCheckFrame = 0;
@@ -733,8 +730,7 @@ TEST_F(SpellTest, EachAuraReleaseAndChargeGlowDoesWhatItsRowSays) {
 TEST_F(SpellTest, AnAuraStartsAtItsCasterAndReleasesOnlyForACasterWhoCanCast) {
   for (bool canCast : {true, false}) {
     SCOPED_TRACE(canCast);
-    CharMgr::State() = CharMgrState();
-    PM::State() = ParticleManagerState();
+    NewWorld();
     Character& c = Chanter(Vector2(1000, 1000));
     if (!canCast) c.spCapDmg = c.stats.GetIvrenholdMaxSP();  // nothing left to pay with
     const float stamina = c.stamina;
@@ -752,8 +748,7 @@ TEST_F(SpellTest, AnAuraStartsAtItsCasterAndReleasesOnlyForACasterWhoCanCast) {
 TEST_F(SpellTest, APrayerHealsThePartnerOnlyWithin300Px) {
   for (float away : {250.0f, 350.0f}) {
     SCOPED_TRACE(away);
-    CharMgr::State() = CharMgrState();
-    PM::State() = ParticleManagerState();
+    NewWorld();
     Character& c = Chanter(Vector2(1000, 1000));
     Character& partner = Spawn("hero", Vector2(1000 + 50 + away, 1000), 1, Character::TEAM_GOOD_GUYS);
     Coop(1, partner);
@@ -772,8 +767,7 @@ TEST_F(SpellTest, TheReviveRaisesOnlyAPartnerLongInItsDyingTime) {
   chartest::AddAnim(def, slot, "rescuedgetup", {{4}, {4}});
   for (float dying : {0.5f, 1.0f, 2.0f}) {
     SCOPED_TRACE(dying);
-    CharMgr::State() = CharMgrState();
-    PM::State() = ParticleManagerState();
+    NewWorld();
     Character& c = Chanter(Vector2(1000, 1000));
     Character& partner = Spawn("hero", Vector2(3000, 1000), 1, Character::TEAM_GOOD_GUYS);
     Coop(1, partner);
@@ -799,8 +793,7 @@ TEST_F(SpellTest, ClearFarmKeepsOneSatelliteTurretAndPrayedBladeButAddsSpellBlad
                {PC::MAGIC_AURA, M::FLAGS_HOVER_BLADE, 2u}};
   for (const Case& k : cases) {
     SCOPED_TRACE(testing::Message() << k.aura << " " << k.flags);
-    CharMgr::State() = CharMgrState();
-    PM::State() = ParticleManagerState();
+    NewWorld();
     Character& c = Chanter(Vector2(1000, 1000));
     for (int cast = 0; cast < 2; ++cast) {
       Add(PM::BACK_ADD, k.aura, Vector2(), Vector2(), 1, 0, k.flags, c.ID);
@@ -813,8 +806,7 @@ TEST_F(SpellTest, ClearFarmKeepsOneSatelliteTurretAndPrayedBladeButAddsSpellBlad
 
 TEST_F(SpellTest, AStormSendsItsFarmsFasterForAPlayerThanForAMonster) {
   for (bool player : {true, false}) {
-    CharMgr::State() = CharMgrState();
-    PM::State() = ParticleManagerState();
+    NewWorld();
     Character& c = player ? Chanter(Vector2(1000, 1000)) : Foe(Vector2(1000, 1000));
     if (!player) c.anim.animName = "cast";
     Add(PM::BACK_ADD, PC::MAGIC_AURA, Vector2(), Vector2(), 1, 0, M::FLAGS_STORM, c.ID);
@@ -833,8 +825,7 @@ TEST_F(SpellTest, APrayerWithNoPlayerDoesNothing) {
   for (int flags : prayers)
     for (bool player : {false, true}) {
       SCOPED_TRACE(testing::Message() << "prayer " << flags << (player ? " of a player" : " of a monster"));
-      CharMgr::State() = CharMgrState();
-      PM::State() = ParticleManagerState();
+      NewWorld();
       Character& c = player ? Chanter(Vector2(1000, 1000)) : Foe(Vector2(1000, 1000));
       Ready(c);
       c.anim.animName = "chant";
@@ -944,10 +935,10 @@ TEST_F(SpellTest, TheHolyConeLaysItsStrikesEvenlyOutToItsReach) {
     float rate;
     float spacing, reach;
   } cases[] = {{60, 25, 175}, {120, 25, 175}, {30, 50, 150}};
-  Character& caster = Player0(Vector2(1000, 1000));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.rate);
-    PM::State() = ParticleManagerState();
+    NewWorld();
+    Character& caster = Player0(Vector2(1000, 1000));
     StrikeSpots spots;
     ParticleCatalog::particle[PC::HOLY_CONE_BIT] = &spots;
     Add(PM::FORE_ADD, PC::HOLY_CONE_FARM_BIT, Vector2(1000, 1000), Vector2(1500, 0), 0, 0, 9, caster.ID);
@@ -983,8 +974,7 @@ TEST_F(SpellTest, ASatelliteWhoseCasterDiesAndIsReplacedEndsAndNeverServesTheNew
 
 TEST_F(SpellTest, OrbitersAndAurasEndWithTheirReplacedCaster) {
   for (int type : {PC::MAGIC_AURA, PC::HEAL_AURA}) {
-    CharMgr::State() = CharMgrState();
-    PM::State() = ParticleManagerState();
+    NewWorld();
     Character& c = Chanter(Vector2(1000, 1000));
     Particle& aura = Add(PM::BACK_ADD, type, Vector2(), Vector2(), 1, 0, M::FLAGS_LIGHT, c.ID);
     c.exists = false;
@@ -992,8 +982,7 @@ TEST_F(SpellTest, OrbitersAndAurasEndWithTheirReplacedCaster) {
     Run(1);
     EXPECT_FALSE(aura.exists && aura.type == type) << type;
   }
-  CharMgr::State() = CharMgrState();
-  PM::State() = ParticleManagerState();
+  NewWorld();
   Character& c = Player0(Vector2(1000, 1000));
   Add(PM::FORE_ADD, PC::AURA_FARM, c.loc, Vector2(), 0, 0, M::FLAGS_ORBITERS, c.ID);
   Run(2);

@@ -18,13 +18,12 @@ class HitTablesTest : public HitTest {};
 // Fires every trigger id from a pose and collects the attack ids of the HIT
 // particles that the frame triggers spawn.
 TEST_F(HitTablesTest, EveryAttackIdTheTriggersSpawnHasARow) {
-  Character& c = Body("soldier", Vector2(1000, 1000), Character::TEAM_BAD_GUYS, Character::FACE_RIGHT);
   CharDef& def = CharDefMgr::charDefList[1];
   std::set<int> spawned;
   for (int t = 0; t < 250; ++t) {
     ParticleManager::Init();
-    ParticleManager::State() = ParticleManagerState();
-    Ready(c);
+    NewWorld();
+    Character& c = Body("soldier", Vector2(1000, 1000), Character::TEAM_BAD_GUYS, Character::FACE_RIGHT);
     const int pose = 100 + t;
     if (static_cast<int>(def.frame.size()) <= pose) def.frame.resize(static_cast<size_t>(pose) + 1);
     chartest::AddPose(def, pose, t);

@@ -24,7 +24,7 @@ TEST_F(ParticleTest, HitLivesOneUpdateAndSpendsTheOwnersCharge) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.trajX << " owner " << c.owner);
-    ParticleManager::State() = ParticleManagerState();
+    World::Reset();
     if (c.owner >= 0 && c.owner < CharMgr::MAX_CHARS) {
       CharMgr::State().character[c.owner].exists = true;
       CharMgr::State().character[c.owner].script.chargeVal = c.charge;

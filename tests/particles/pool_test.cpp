@@ -29,7 +29,7 @@ TEST_F(ParticleTest, EachSpawnGoesToItsPoolOfTheRightSize) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.pool);
-    ParticleManager::State() = ParticleManagerState();
+    World::Reset();
     ASSERT_EQ(Pool(c.pool).particle.size(), static_cast<size_t>(c.records));
     for (int i = 0; i < c.records; ++i) ASSERT_EQ(c.add(kProbe, Vector2(1, 2), Vector2(), 1, 0, 7, -1), i);
     for (int pool = 0; pool < PM::TOTAL_LISTS; ++pool)
@@ -125,7 +125,7 @@ TEST_F(ParticleTest, AurasReplaceFireAndSpellSmokeInTheBackAdditivePool) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.filler << " -> " << c.spawned << " back " << c.viaBackAdd);
-    ParticleManager::State() = ParticleManagerState();
+    World::Reset();
     const int pool = c.viaBackAdd ? PM::BACK_ADD : PM::FORE_ADD;
     const int n = static_cast<int>(Pool(pool).particle.size());
     for (int i = 0; i < n; ++i)
@@ -143,7 +143,7 @@ TEST_F(ParticleTest, AurasReplaceFireAndSpellSmokeInTheBackAdditivePool) {
     }
   }
   // The first slot that is free or holds fire wins, even with room further up.
-  ParticleManager::State() = ParticleManagerState();
+  World::Reset();
   PM::AddBackAdditiveParticle(kProbe, Vector2(), Vector2(), 1, 0, 0, -1);
   PM::AddBackAdditiveParticle(PC::FIRE, Vector2(), Vector2(), 1, 0, 0, -1);
   EXPECT_EQ(PM::AddBackAdditiveParticle(PC::HEAL_AURA, Vector2(), Vector2(), 1, 0, 0, -1), 1);
@@ -239,7 +239,7 @@ TEST_F(ParticleTest, CrowdingReadsTheMarkFromBeforeTheUpdatePass) {
   } cases[] = {{50, 1}, {100, 1}, {101, 2}, {150, 2}, {200, 2}, {201, 3}, {250, 3}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.live);
-    ParticleManager::State() = ParticleManagerState();
+    World::Reset();
     trimmer_.life = 1;
     probe_.life = 100;
     ASSERT_EQ(PM::AddSubtractiveParticle(kTrimmer, Vector2(), Vector2(), 1, 0, 0, -1), 0);
@@ -260,7 +260,7 @@ TEST_F(ParticleTest, CrowdedTrimmerLivesHalfOrAThirdAsLong) {
   } cases[] = {{1, 60}, {150, 30}, {250, 20}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.live);
-    ParticleManager::State() = ParticleManagerState();
+    World::Reset();
     trimmer_.life = 1 + kDt / 2;
     probe_.life = 100;
     ASSERT_EQ(PM::AddBackSubtractiveParticle(kTrimmer, Vector2(), Vector2(), 1, 0, 0, -1), 0);
@@ -336,7 +336,7 @@ TEST_F(ParticleTest, ASpawnTakesTheLowestFreeSlotHoweverItCameFree) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.how);
-    PM::State() = ParticleManagerState();
+    World::Reset();
     for (int i = 0; i < 512; ++i) ASSERT_EQ(PM::AddNormalParticle(kProbe, Vector2(), Vector2(), 1, 0, 0, -1), i);
     EXPECT_EQ(PM::AddNormalParticle(kProbe, Vector2(), Vector2(), 1, 0, 0, -1), -1);
     for (int slot : c.freed) c.free(slot);
@@ -346,7 +346,7 @@ TEST_F(ParticleTest, ASpawnTakesTheLowestFreeSlotHoweverItCameFree) {
     EXPECT_EQ(PM::AddNormalParticle(kProbe, Vector2(), Vector2(), 1, 0, 0, -1), -1);
   }
   // A reset frees everything: the search starts over at slot 0.
-  PM::State() = ParticleManagerState();
+  World::Reset();
   EXPECT_EQ(PM::AddNormalParticle(kProbe, Vector2(), Vector2(), 1, 0, 0, -1), 0);
 }
 
@@ -365,7 +365,7 @@ TEST_F(ParticleTest, RemoveCharacterParticlesClearsPoolsZeroToFive) {
 
 TEST_F(ParticleTest, ResetFreesEverySlot) {
   for (int pool = 0; pool < PM::TOTAL_LISTS; ++pool) PM::AddParticle(pool, kProbe, Vector2(), Vector2(), 1, 0, 0, -1);
-  PM::State() = ParticleManagerState();
+  World::Reset();
   for (int pool = 0; pool < PM::TOTAL_LISTS; ++pool) {
     EXPECT_FALSE(At(pool, 0).exists);
     EXPECT_EQ(Pool(pool).totalParticles, 0);

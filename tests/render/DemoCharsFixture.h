@@ -30,6 +30,7 @@
 #include "shell/WorldReset.h"
 #include "tests/render/RenderSupport.h"
 #include "tests/support/DemoWorldFolder.h"
+#include "world/World.h"
 
 class DemoChars : public RealBackendTest {
  protected:
@@ -67,7 +68,12 @@ class DemoChars : public RealBackendTest {
     loot_.ResolveTextureIdx([](const std::string& n) { return Textures::GetTextureIdx(n); });
     Loaded::lootCatalog = &loot_;
     PlayerMgr::Init();
-    CharMgr::State() = CharMgrState();
+  }
+  // A world of its own for what follows: the world made fresh, the players
+  // back.
+  void NewWorld() {
+    World::Reset();
+    PlayerMgr::Init();
   }
   // Characters drawn with their looks: every sheet loaded now (the game
   // streams them on first use), the cloth meshes and the appearance
@@ -102,6 +108,8 @@ class DemoChars : public RealBackendTest {
   }
 
   static inline std::string* root_ = nullptr;
+  // The test's own world: fresh for each test and dropped after it.
+  OwnWorld ownWorld_;
   std::unique_ptr<ContentManager> content_;
   MonsterCatalog monsters_;
   LootCatalog loot_;

@@ -26,7 +26,7 @@ using fxrender::PM;
 TEST_F(FxRender, AMuzzleFlashBurstsFromTheBarrelInItsShotsColour) {
   for (int kind : {0, 13}) {
     SCOPED_TRACE(kind);
-    PM::State() = ParticleManagerState();
+    World::Reset();
     Rand::Seed(9);
     for (int i = 0; i < 15; ++i) {
       const Vector2 v = Vector2(1, 0) * 50 + fx::Rv(-1, 1, -1, 1) * 500;
@@ -59,7 +59,7 @@ TEST_F(FxRender, ABlastsFlashesAreDrawnAheadOfThemTheWayTheGunPoints) {
   ASSERT_GT(reach, 10);
   for (float side : {-1.0f, 1.0f}) {
     SCOPED_TRACE(side < 0 ? "left" : "right");
-    PM::State() = ParticleManagerState();
+    World::Reset();
     Rand::Seed(9);
     // Fired from behind the middle, so that the flames stay on the screen.
     CharTrigEffects::BlunderBlast(kAt - Vector2(150 * side, 0), Vector2(32 * side, 0), -1);
@@ -87,7 +87,7 @@ TEST_F(FxRender, ABlastsFlashesAreDrawnAheadOfThemTheWayTheGunPoints) {
 TEST_F(FxRender, DragonFireIsOneStreamOfFlameInItsColour) {
   for (int blue : {0, 1}) {
     SCOPED_TRACE(blue);
-    PM::State() = ParticleManagerState();
+    World::Reset();
     Rand::Seed(4);
     const Vector2 mouth = kAt - Vector2(150, 20);
     int last = -1;

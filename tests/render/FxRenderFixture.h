@@ -10,7 +10,6 @@
 #include "base/DebugMgr.h"
 #include "base/FrameClock.h"
 #include "base/SpriteTools.h"
-#include "character/CharMgr.h"
 #include "particles/ParticleCatalog.h"
 #include "particles/ParticleManager.h"
 #include "platform/content/ContentManager.h"
@@ -19,6 +18,7 @@
 #include "shell/WorldReset.h"
 #include "tests/render/RenderSupport.h"
 #include "tests/support/DemoWorldFolder.h"
+#include "world/World.h"
 
 namespace fxrender {
 
@@ -38,10 +38,8 @@ class FxRender : public RealBackendTest {
     Textures::Init(content_.get(), root_);
     DebugMgr::Reset();
     FrameClock::frameTime = 1.0f / 60;
-    CharMgr::State() = CharMgrState();
     ParticleCatalog::Init();
     ParticleManager::Init();
-    ParticleManager::State() = ParticleManagerState();
     SpriteTools::Init(device_.get());
     ScrollManager::Init(device_.get(), Vector2(kW, kH));
     ScrollManager::scroll = Vector2(1000, 500);
@@ -77,6 +75,8 @@ class FxRender : public RealBackendTest {
     return count ? sum / static_cast<float>(count) : Vector2();
   }
 
+  // The test's own world: fresh for each test and dropped after it.
+  OwnWorld ownWorld_;
   std::string root_;
   std::unique_ptr<ContentManager> content_;
   Vector2 centre_;

@@ -40,7 +40,7 @@ TEST_F(FxRender, AMirroredSlashIsTheMirrorImage) {
   Vector2 mean[2];
   int count[2] = {};
   for (int flags : {0, 1}) {
-    PM::State() = ParticleManagerState();
+    World::Reset();
     const int slot = PM::AddNormalParticle(PC::SLASH, kAt, Vector2(2.5f, 1.5f), 0, 0.3f, flags, -1);
     ASSERT_GE(slot, 0);
     PM::State().particleList[PM::FORE_NORMAL].particle[static_cast<size_t>(slot)].frame = 0.2f;
@@ -62,7 +62,7 @@ TEST_F(FxRender, AnArrowFliesHeadFirst) {
   auto fletching = [](Color c) { return c.R > 180 && c.G < 110 && c.B < 110; };
   for (float vx : {1200.0f, -1200.0f}) {
     SCOPED_TRACE(vx);
-    PM::State() = ParticleManagerState();
+    World::Reset();
     ASSERT_GE(PM::AddNormalParticle(PC::ARROW, kAt, Vector2(vx, 0), 1, 0, 10, -1), 0);
     const Image img = Shot(sky, false);
     if (vx > 0) WritePng(RenderOutputDir() + "/fx_arrow.png", img);

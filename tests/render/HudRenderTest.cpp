@@ -55,6 +55,7 @@
 #include "tests/support/AllocCounter.h"
 #include "tests/support/Equip.h"
 #include "tools/demo-content/DemoContent.h"
+#include "world/World.h"
 
 namespace fs = std::filesystem;
 
@@ -123,7 +124,6 @@ class HudRender : public demosuite::Suite<HudRender> {
     loot_.ReadMaster(loot);
     Loaded::lootCatalog = &loot_;
     PlayerMgr::Init();
-    CharMgr::State() = CharMgrState();
     ConfigMgr::hudVis = ConfigMgr::HUD_VIS_ALL;
     // The pictures are of panels without the grading's parchment.
     LayerTintCatalog::parchmentTex = nullptr;
@@ -239,6 +239,8 @@ class HudRender : public demosuite::Suite<HudRender> {
     return Capture();
   }
 
+  // The test's own world: fresh for each test and dropped after it.
+  OwnWorld ownWorld_;
   std::unique_ptr<ContentManager> content_;
   std::unique_ptr<DialogMgr> dialog_;
   LootCatalog loot_;

@@ -314,7 +314,7 @@ TEST_F(Looks, RobeSpansThePriestsLegsAndTheCapeHangsFromTheTorso) {
     EXPECT_NEAR(y, expect[pair], 15);
   }
 
-  CharMgr::State() = CharMgrState();
+  NewWorld();
   Character& hero = Spawn("hero", 0);
   hero.equipment.armor = Item("stag_armor");
   hero.anim.SetAnimation("idle", true, false);

@@ -34,6 +34,7 @@
 #include "tests/render/RenderSupport.h"
 #include "tools/demo-content/DemoContent.h"
 #include "tools/demo-content/DemoInternal.h"
+#include "world/World.h"
 
 namespace fs = std::filesystem;
 
@@ -103,19 +104,17 @@ class RenderPasses : public RealBackendTest {
     saved_ = ParticleCatalog::particle[ParticleCatalog::SMOKE];
     ParticleCatalog::particle[ParticleCatalog::SMOKE] = &square_;
     ParticleManager::Init();
-    ParticleManager::State() = ParticleManagerState();
     MapMgr::map = nullptr;
   }
-  void Restore() {
-    ParticleManager::State() = ParticleManagerState();
-    ParticleCatalog::particle[ParticleCatalog::SMOKE] = saved_;
-  }
+  void Restore() { ParticleCatalog::particle[ParticleCatalog::SMOKE] = saved_; }
   static void AddSquare(int pool, int x, int y, int size, int colour) {
     ASSERT_GE(ParticleManager::AddParticle(pool, ParticleCatalog::SMOKE, Vector2(float(x), float(y)), Vector2(),
                                            float(size), 0, colour, -1),
               0);
   }
 
+  // The test's own world: fresh for each test and dropped after it.
+  OwnWorld ownWorld_;
   std::string root_;
   std::unique_ptr<ContentManager> content_;
   std::unique_ptr<Texture2D> white_;

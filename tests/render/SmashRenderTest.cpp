@@ -18,6 +18,7 @@
 #include "shell/WorldReset.h"
 #include "tests/render/RenderSupport.h"
 #include "tests/support/DemoWorldFolder.h"
+#include "world/World.h"
 
 namespace fs = std::filesystem;
 
@@ -53,6 +54,8 @@ class SmashRender : public RealBackendTest {
   }
 
   static constexpr Color kSky{150, 175, 210, 255};
+  // The test's own world: fresh for each test and dropped after it.
+  OwnWorld ownWorld_;
   std::string root_;
   std::unique_ptr<ContentManager> content_;
 };
@@ -67,7 +70,6 @@ TEST_F(SmashRender, ACrateIsDrawnAndGoneOnceStruck) {
   SmashMgr::InitSlots();
   ASSERT_GE(SmashMgr::smashIdx, 0);
   ParticleManager::Init();
-  ParticleManager::State() = ParticleManagerState();
   ParticleCatalog::Init();
   SpriteTools::Init(device_.get());
   ScrollManager::Init(device_.get(), Vector2(kW, kH));

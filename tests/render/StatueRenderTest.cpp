@@ -32,6 +32,7 @@
 #include "shell/WorldReset.h"
 #include "tests/render/RenderSupport.h"
 #include "tests/support/DemoWorldFolder.h"
+#include "world/World.h"
 
 namespace fs = std::filesystem;
 
@@ -64,7 +65,6 @@ class StatueRender : public RealBackendTest {
       if (ScrollManager::GetSize(0) >= 1) break;
     }
     ParticleManager::Init();
-    ParticleManager::State() = ParticleManagerState();
     BinaryReader monsters = BinaryReader::FromFile(root_ + MonsterCatalog::PATH);
     monsters_.ReadMaster(monsters);
     Loaded::monsterCatalog = &monsters_;
@@ -76,7 +76,6 @@ class StatueRender : public RealBackendTest {
     }
     VeskStatueMgr::Init(content_.get(), device_.get());
     PlayerMgr::Init();
-    CharMgr::State() = CharMgrState();
     const int i = CharMgr::AddCharacter("hero", kPlace + Vector2(300, 0), Character::FACE_RIGHT, 0, 0);
     ASSERT_GE(i, 0);
     hero_ = &CharMgr::State().character[i];
@@ -106,6 +105,8 @@ class StatueRender : public RealBackendTest {
     }
   }
 
+  // The test's own world: fresh for each test and dropped after it.
+  OwnWorld ownWorld_;
   std::string root_;
   std::unique_ptr<ContentManager> content_;
   MonsterCatalog monsters_;

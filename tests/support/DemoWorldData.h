@@ -66,10 +66,8 @@ struct DemoWorldData {
     Loaded::lootCatalog = &loot;
 
     PlayerMgr::Init();
-    CharMgr::State() = CharMgrState();
     ParticleCatalog::Init();
     ParticleManager::Init();
-    ParticleManager::State() = ParticleManagerState();
   }
   void Unload() { WorldReset::Unload(); }
   // The hall's raised dais (columns 36..48) levelled: one flat floor of
