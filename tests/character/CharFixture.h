@@ -98,7 +98,10 @@ class CharTest : public ::testing::Test {
     return c;
   }
   // Each row plays in a world of its own: the world made fresh, the players back.
-  void NewWorld() { World::Reset(); PlayerMgr::Init(); }
+  void NewWorld() {
+    World::Reset();
+    PlayerMgr::Init();
+  }
 
   // The hero bound to player 0, standing at `at`.
   Character& Hero(Vector2 at) {
@@ -107,9 +110,6 @@ class CharTest : public ::testing::Test {
     c.update.lastGroundedLoc = at;
     return c;
   }
-
-  // Each row plays in a world of its own: the world made fresh, the players back.
-  void NewWorld() { World::Reset(); PlayerMgr::Init(); }
 
   // The test's own world: fresh for each test and dropped after it.
   OwnWorld ownWorld_;
