@@ -28,16 +28,18 @@
 #include "shell/WorldReset.h"
 #include "tests/support/AllocCounter.h"
 #include "tests/support/HeadlessDeviceScope.h"
+#include "world/World.h"
 
 namespace {
 
 using F = XSpriteFlags;
 
-struct World {
+struct MapScene {
+  OwnWorld own;
   HeadlessDeviceScope headless;
   std::vector<std::unique_ptr<Texture2D>> textures;
 
-  explicit World(int segsPerChunk) {
+  explicit MapScene(int segsPerChunk) {
     ScrollManager::Init(nullptr, Vector2(1920, 1080));
     ScrollManager::scroll = Vector2(8000, 4000);  // chunk (2, 2): all 3 x 3 neighbours exist
     ScrollManager::zoom = -11;
@@ -80,7 +82,7 @@ struct World {
     map.RefreshDepths();
     map.mapGrid.needsUpdate = true;
   }
-  ~World() {
+  ~MapScene() {
     WorldReset::Unload();
     textures.clear();
   }
@@ -106,15 +108,15 @@ struct World {
 };
 
 void BM_MapDraw(benchmark::State& state) {
-  World world(static_cast<int>(state.range(0)));
-  World::Frame();  // builds the draw grid and the visibility caches
+  MapScene world(static_cast<int>(state.range(0)));
+  MapScene::Frame();  // builds the draw grid and the visibility caches
   Map& map = *MapMgr::map;
   const long long visited0 = map.segsVisited, drawn0 = map.segsDrawn;
   const AllocScope allocScope;
   long long frames = 0;
   const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) {
-    World::Frame();
+    MapScene::Frame();
     ++frames;
   }
   const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();

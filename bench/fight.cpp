@@ -93,6 +93,7 @@
 #include "shell/GameStateManager.h"
 #include "tests/support/AllocCounter.h"
 #include "tests/support/DemoWorldData.h"
+#include "world/World.h"
 #ifdef VI_HAVE_REAL_BACKEND
 #include "base/GameState.h"
 #include "platform/sdl/GlCallCounter.h"
@@ -140,9 +141,9 @@ std::vector<Place> Line(int n) {
 // The demo world loaded as the character scenarios load it, the hall's
 // dais levelled into one flat floor, a backend (headless unless one is
 // given), and a line of fighters kept full.
-class World {
+class Battle {
  public:
-  World(int fighters, bool withHero, bool drawing, std::unique_ptr<Backend> backend = nullptr)
+  Battle(int fighters, bool withHero, bool drawing, std::unique_ptr<Backend> backend = nullptr)
       : line_(Line(fighters)), slot_(line_.size(), -1), dressed_(drawing) {
     const std::string& root = benchdemo::DemoRoot();
     screen_.Open(std::move(backend), drawing, kScreenW, kScreenH);
@@ -168,7 +169,7 @@ class World {
     }
     Fill();
   }
-  ~World() {
+  ~Battle() {
     GameState::activeFocus = false;
     data_.Unload();
     screen_.Close();
@@ -254,6 +255,7 @@ class World {
   CountedHit hits;
 
  private:
+  OwnWorld own_;  // made before the demo world is loaded into it
   std::vector<Place> line_;
   std::vector<int> slot_;
   bool dressed_ = false;
@@ -264,11 +266,11 @@ class World {
 };
 
 void BM_CrowdedFight(benchmark::State& state) {
-  World world(2 * kPerSide, false, false);
+  Battle world(2 * kPerSide, false, false);
   if (world.Alive() != 2 * kPerSide) state.SkipWithError("the pool refused a soldier");
   for (int f = 0; f < kWarmUpFrames; ++f) {
-    World::Camera();
-    World::Step();
+    Battle::Camera();
+    Battle::Step();
     world.Fill();
   }
 
@@ -276,14 +278,14 @@ void BM_CrowdedFight(benchmark::State& state) {
   const long long hits0 = world.hits.spawned;
   for (auto _ : state) {
     const AllocScope scope;
-    World::Step();
+    Battle::Step();
     allocs += scope.Count();
     state.PauseTiming();
     aliveSum += world.Alive();
     attackSum += world.Attacking();
-    particleSum += World::Particles();
+    particleSum += Battle::Particles();
     refills += world.Fill();
-    World::Camera();
+    Battle::Camera();
     ++frames;
     state.ResumeTiming();
   }
@@ -305,19 +307,19 @@ BENCHMARK(BM_CrowdedFight)->Unit(benchmark::kMicrosecond);
 //   Target: per_char at 128 within 1.2x of that at 16.
 void BM_CrowdStep(benchmark::State& state) {
   const int fighters = static_cast<int>(state.range(0));
-  World world(fighters, false, false);
+  Battle world(fighters, false, false);
   for (int f = 0; f < kWarmUpFrames; ++f) {
-    World::Camera();
-    World::Step();
+    Battle::Camera();
+    Battle::Step();
     world.Fill();
   }
   long long frames = 0, charSum = 0;
   for (auto _ : state) {
-    World::Step();
+    Battle::Step();
     state.PauseTiming();
     charSum += world.Characters();
     world.Fill();
-    World::Camera();
+    Battle::Camera();
     ++frames;
     state.ResumeTiming();
   }
@@ -330,7 +332,7 @@ void BM_CrowdStep(benchmark::State& state) {
 BENCHMARK(BM_CrowdStep)->Arg(16)->Arg(128)->Unit(benchmark::kMicrosecond);
 
 void BM_SwingEveryFrame(benchmark::State& state) {
-  World world(2 * kPerSide, false, false);
+  Battle world(2 * kPerSide, false, false);
   benchdemo::Smoke smoke;
   ParticleCatalog::particle[ParticleCatalog::SMOKE] = &smoke;
   constexpr int kSwordSlash = 19;  // the attack id a sword's slash carries
@@ -344,10 +346,10 @@ void BM_SwingEveryFrame(benchmark::State& state) {
     }
   };
   for (int f = 0; f < kWarmUpFrames; ++f) {
-    World::Camera();
+    Battle::Camera();
     benchdemo::FillPools(f, 2 * CharMgr::MAX_CHARS);
     swing();
-    World::Step();
+    Battle::Step();
     world.Fill();
   }
   long long frames = 0, allocs = 0, particleSum = 0, refills = 0;
@@ -355,12 +357,12 @@ void BM_SwingEveryFrame(benchmark::State& state) {
   for (auto _ : state) {
     const AllocScope scope;
     swing();
-    World::Step();
+    Battle::Step();
     allocs += scope.Count();
     state.PauseTiming();
-    particleSum += World::Particles();
+    particleSum += Battle::Particles();
     refills += world.Fill();
-    World::Camera();
+    Battle::Camera();
     benchdemo::FillPools(static_cast<int>(frames), 2 * CharMgr::MAX_CHARS);
     ++frames;
     state.ResumeTiming();
@@ -374,14 +376,14 @@ void BM_SwingEveryFrame(benchmark::State& state) {
 BENCHMARK(BM_SwingEveryFrame)->Unit(benchmark::kMicrosecond);
 
 void BM_FullFrame(benchmark::State& state) {
-  World world(CharMgr::MAX_CHARS - 1, true, true);
+  Battle world(CharMgr::MAX_CHARS - 1, true, true);
   benchdemo::Smoke smoke;
   ParticleCatalog::particle[ParticleCatalog::SMOKE] = &smoke;
   if (world.Characters() != CharMgr::MAX_CHARS) state.SkipWithError("the pool did not take 128 characters");
   for (int f = 0; f < kWarmUpFrames; ++f) {
-    World::Camera();
+    Battle::Camera();
     benchdemo::FillPools(f);
-    World::Step();
+    Battle::Step();
     world.Draw();
     world.Fill();
   }
@@ -406,7 +408,7 @@ void BM_FullFrame(benchmark::State& state) {
   g->recordDraws = false;
   g->spriteDraws.clear();
   if (characterSprites < 10 * CharMgr::MAX_CHARS) state.SkipWithError("the characters drew (almost) nothing");
-  if (World::Cloths() < CharMgr::MAX_CHARS / 8) state.SkipWithError("the capes and robes were not made");
+  if (Battle::Cloths() < CharMgr::MAX_CHARS / 8) state.SkipWithError("the capes and robes were not made");
 
   using Clock = std::chrono::steady_clock;
   long long frames = 0, allocs = 0, charSum = 0, particleSum = 0, attackSum = 0;
@@ -414,7 +416,7 @@ void BM_FullFrame(benchmark::State& state) {
   for (auto _ : state) {
     const AllocScope scope;
     const auto t0 = Clock::now();
-    World::Step();
+    Battle::Step();
     const auto t1 = Clock::now();
     world.Draw();
     const auto t2 = Clock::now();
@@ -424,9 +426,9 @@ void BM_FullFrame(benchmark::State& state) {
     state.PauseTiming();
     charSum += world.Characters();
     attackSum += world.Attacking();
-    particleSum += World::Particles();
+    particleSum += Battle::Particles();
     world.Fill();
-    World::Camera();
+    Battle::Camera();
     benchdemo::FillPools(static_cast<int>(frames));
     ++frames;
     state.ResumeTiming();
@@ -440,7 +442,7 @@ void BM_FullFrame(benchmark::State& state) {
   state.counters["particles"] = static_cast<double>(particleSum) / n;
   state.counters["sprites_per_frame"] = static_cast<double>(withParticles);
   state.counters["character_sprites"] = static_cast<double>(characterSprites);
-  state.counters["cloths"] = static_cast<double>(World::Cloths());
+  state.counters["cloths"] = static_cast<double>(Battle::Cloths());
 }
 BENCHMARK(BM_FullFrame)->Unit(benchmark::kMicrosecond)->Iterations(600);
 
@@ -468,22 +470,22 @@ void BM_FullFrameGl(benchmark::State& state) {
     state.SkipWithError(("no OpenGL backend: " + error).c_str());
     return;
   }
-  World world(CharMgr::MAX_CHARS - 1, true, true, std::move(gl));
+  Battle world(CharMgr::MAX_CHARS - 1, true, true, std::move(gl));
   benchdemo::Smoke smoke;
   ParticleCatalog::particle[ParticleCatalog::SMOKE] = &smoke;
   if (world.Characters() != CharMgr::MAX_CHARS) state.SkipWithError("the pool did not take 128 characters");
   IGraphicsBackend& graphics = *world.TheBackend().graphics;
   Color pixel;
   for (int f = 0; f < kWarmUpFrames; ++f) {
-    World::Camera();
+    Battle::Camera();
     benchdemo::FillPools(f);
-    World::Step();
+    Battle::Step();
     world.Draw();
     graphics.ReadBackBuffer(0, 0, 1, 1, &pixel);
     world.Fill();
   }
 
-  if (World::Cloths() < CharMgr::MAX_CHARS / 8) state.SkipWithError("the capes and robes were not made");
+  if (Battle::Cloths() < CharMgr::MAX_CHARS / 8) state.SkipWithError("the capes and robes were not made");
   GlCallCounter::Install();
   using Clock = std::chrono::steady_clock;
   long long frames = 0, allocs = 0;
@@ -512,9 +514,9 @@ void BM_FullFrameGl(benchmark::State& state) {
     submitUs += std::chrono::duration<double, std::micro>(t1 - t0).count();
     rasterUs += std::chrono::duration<double, std::micro>(t2 - t1).count();
     state.PauseTiming();
-    World::Step();
+    Battle::Step();
     world.Fill();
-    World::Camera();
+    Battle::Camera();
     benchdemo::FillPools(static_cast<int>(frames));
     ++frames;
     state.ResumeTiming();
@@ -535,7 +537,7 @@ void BM_FullFrameGl(benchmark::State& state) {
   state.counters["buffer_uploads"] = static_cast<double>(calls.uploads) / n;
   state.counters["allocs_per_frame"] = static_cast<double>(allocs) / n;
   state.counters["sprites_per_frame"] = static_cast<double>(world.Device().stats.sprites - sprites0) / n;
-  state.counters["cloths"] = static_cast<double>(World::Cloths());
+  state.counters["cloths"] = static_cast<double>(Battle::Cloths());
 }
 BENCHMARK(BM_FullFrameGl)->Unit(benchmark::kMicrosecond)->Iterations(300)->UseRealTime();
 #endif

@@ -34,6 +34,7 @@
 #include "services/Textures.h"
 #include "tests/support/AllocCounter.h"
 #include "tests/support/DemoWorldData.h"
+#include "world/World.h"
 
 namespace {
 
@@ -93,6 +94,7 @@ class Crowd {
   }
 
  private:
+  OwnWorld own_;  // made before the demo world is loaded into it
   benchdemo::Screen screen_;
   DemoWorldData data_;
   int count_ = 0;

@@ -47,6 +47,7 @@
 #include "shell/GameStateManager.h"
 #include "tests/support/AllocCounter.h"
 #include "tests/support/DemoWorldData.h"
+#include "world/World.h"
 
 namespace {
 
@@ -62,6 +63,7 @@ void Camera() {
 
 // area < 0 keeps the camera's area as the world sets it.
 void DrawGameBench(benchmark::State& state, int width, int height, int area) {
+  OwnWorld own;
   const std::string& root = benchdemo::DemoRoot();
   benchdemo::Screen screen;
   screen.Open(nullptr, true, width, height);

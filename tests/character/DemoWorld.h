@@ -53,6 +53,8 @@ class DemoWorldTest : public ::testing::Test {
     return c;
   }
 
+  // The test's own world, made before the demo world is loaded into it.
+  OwnWorld ownWorld_;
   // The shared demo world, ending with '/' (read only).
   std::string root_;
   DemoWorldData data_;
