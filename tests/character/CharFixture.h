@@ -105,6 +105,9 @@ class CharTest : public ::testing::Test {
     return c;
   }
 
+  // Each row plays in a world of its own: the world made fresh, the players back.
+  void NewWorld() { World::Reset(); PlayerMgr::Init(); }
+
   // The test's own world: fresh for each test and dropped after it.
   OwnWorld ownWorld_;
   TestWorld world_;

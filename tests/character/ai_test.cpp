@@ -752,20 +752,24 @@ class ShrineAITest : public AITest {
     AddAnim(d, 80, "talkidle", {{2}, {2}});
     AddAnim(d, 81, "talkidleout", {{2}, {2}});
     AddAnim(d, 82, "shrine", {{2}, {2}});
+    PlaceShrine();
+  }
+  // A row's world of its own, with the shrine in it again.
+  void NewShrineWorld() {
+    NewWorld();
+    PlaceShrine();
+  }
+  // The world's one shrine: cells 10..30 x 20..33, its altar at (1300, 1024).
+  static void PlaceShrine() {
     Ivrenhold s;
     s.left = 10;
     s.right = 30;  // x 640 .. 1983
     s.top = 20;
     s.bottom = 33;
     s.loc = Vector2(1300, 1024);
-    shrines_.ivrenholds[0] = s;
-    MapMgr::ivrenholdMgr = &shrines_;
+    MapMgr::Shrines().ivrenholds[0] = s;
   }
-  void TearDown() override {
-    MapMgr::ivrenholdMgr = nullptr;
-    AITest::TearDown();
-  }
-  Ivrenhold& Shrine() { return *shrines_.ivrenholds[0]; }
+  static Ivrenhold& Shrine() { return *MapMgr::Shrines().ivrenholds[0]; }
   Character& ShrineChar(float x, int slot = -1) {
     Character& c = Spawn("hero", Vector2(x, 1024), -1, Character::TEAM_GOOD_GUYS);
     c.state = Character::STATE_GROUND;
@@ -774,7 +778,6 @@ class ShrineAITest : public AITest {
     if (slot > -1) Shrine().ivrenholdChar[static_cast<size_t>(slot)].charIdx = c.ID;
     return c;
   }
-  IvrenholdMgr shrines_;
 };
 
 TEST_F(ShrineAITest, HiredNPCsKeepTheirSpotsAndDefendADesecratedShrine) {
@@ -791,7 +794,7 @@ TEST_F(ShrineAITest, HiredNPCsKeepTheirSpotsAndDefendADesecratedShrine) {
       {"desecration", 1300, 12, CharAI::JOB_ATTACK, ""},
   };
   for (const Case& k : cases) {
-    CharMgr::State() = CharMgrState();
+    NewShrineWorld();
     Shrine().desecrationFrame = k.desecration;
     Character& m = ShrineChar(k.x, 1);
     Character& hero = Hero(Vector2(1500, 1024));
@@ -855,8 +858,7 @@ TEST_F(ShrineAITest, AVisitorTalksToAMerchantThenLeavesAndIsGonePastTheBound) {
 TEST_F(ShrineAITest, NewVisitorsMostlyCallOnAMerchantOtherwisePrayAtTheAltar) {
   int talks = 0;
   for (int i = 0; i < 40; ++i) {
-    CharMgr::State() = CharMgrState();
-    Shrine().ivrenholdChar = {};
+    NewShrineWorld();
     for (int s = 0; s < 4; ++s) ShrineChar(900 + 100.0f * s, s);
     Character& v = ShrineChar(1700);
     v.charAI.job = CharAI::JOB_IVRENHOLD_SPOT;
@@ -877,8 +879,7 @@ TEST_F(ShrineAITest, NewVisitorsMostlyCallOnAMerchantOtherwisePrayAtTheAltar) {
   EXPECT_LT(talks, 40);
 
   // At the altar: the prayer, then leaving.
-  CharMgr::State() = CharMgrState();
-  Shrine().ivrenholdChar = {};
+  NewShrineWorld();
   Character& p = ShrineChar(1350);
   p.charAI.job = CharAI::JOB_IVRENHOLD_SPOT;
   p.charAI.attackType = CharAI::ATTACK_IVREN_FIND_ALTAR;

@@ -55,7 +55,6 @@ class DeathTest : public CharTest {
     AddTo(hero, "ashore");
     AddTo(CharDefMgr::charDefList[1], "jhit");
     AddKind("priest", 1, MonsterDef::TYPE_NPC, MonsterDef::AI_SOLDIER);
-    MapMgr::ivrenholdMgr = nullptr;
   }
   static void AddTo(CharDef& d, const char* name) {
     int slot = 0;
@@ -81,7 +80,6 @@ class DeathTest : public CharTest {
     return n;
   }
   Keeper keeper_;
-  IvrenholdMgr shrines_;
   static int GoldPieces(int* sum) {
     const ParticleList& pool = ParticleManager::State().particleList[ParticleManager::FORE_ADD];
     int n = 0;
@@ -210,11 +208,10 @@ TEST_F(DeathTest, KillMeFreesTheSlotAndSettlesFlagsAndArenas) {
 TEST_F(DeathTest, KillMeEmptiesTheShrineSlotOfAShrineCharacter) {
   Ivrenhold shrine;
   shrine.desecrationFrame = 3;
-  shrines_.ivrenholds[2] = shrine;
-  MapMgr::ivrenholdMgr = &shrines_;
+  MapMgr::Shrines().ivrenholds[2] = shrine;
   Character& merchant = Soldier();
   merchant.ivrenholdIdx = 2;
-  Ivrenhold& s = *shrines_.ivrenholds[2];
+  Ivrenhold& s = *MapMgr::Shrines().ivrenholds[2];
   s.ivrenholdChar[0] = IvrenholdChar{merchant.ID, merchant.monsterIdx, 0, 0};
   s.ivrenholdChar[5] = IvrenholdChar{77, 3, 0, 0};
   merchant.update.KillMe();
@@ -322,9 +319,8 @@ TEST_F(DeathTest, ThePriestComesFromTheCreedAndSetsTheHeroBesideTheShrine) {
   near.loc = Vector2(65 * 64, kFloorY);
   far.left = 0, far.right = 5, far.top = 30, far.bottom = 39;
   far.loc = Vector2(3 * 64, kFloorY);
-  shrines_.ivrenholds[0] = far;
-  shrines_.ivrenholds[1] = near;
-  MapMgr::ivrenholdMgr = &shrines_;
+  MapMgr::Shrines().ivrenholds[0] = far;
+  MapMgr::Shrines().ivrenholds[1] = near;
   struct Case {
     const char* what;
     float x;

@@ -401,7 +401,6 @@ class ScriptWorldTest : public ScriptTest {
     ParticleManager::Init();
     for (int t : {ParticleCatalog::HANG_IDEA, ParticleCatalog::MAGIC_AURA, ParticleCatalog::HEAL_AURA})
       ParticleCatalog::particle[static_cast<size_t>(t)] = &keeper_;
-    MapMgr::ivrenholdMgr = nullptr;
   }
   // Live particles of `type` in `pool`.
   static int Live(int pool, int type, int flags = -999) {
@@ -421,7 +420,6 @@ class ScriptWorldTest : public ScriptTest {
     AddAnim(d, slot, name, {{2}, {2}});
   }
   Keeper keeper_;
-  IvrenholdMgr shrines_;
 };
 
 TEST_F(ScriptWorldTest, PoisongrabberPoisonsTheHolderByTheKindsAttack) {
@@ -559,8 +557,7 @@ TEST_F(ScriptWorldTest, LightcandleClaimsTheShrineForTheHighestCreed) {
   shrine.top = 30;
   shrine.bottom = 40;
   shrine.creed = 4;
-  shrines_.ivrenholds[3] = shrine;
-  MapMgr::ivrenholdMgr = &shrines_;
+  MapMgr::Shrines().ivrenholds[3] = shrine;
   Character& h = StandingHero();
   Player& p = *PlayerMgr::State().player[0];
   p.ivrenholdCreed[3] = -1;

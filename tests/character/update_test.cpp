@@ -19,7 +19,6 @@ class UpdateTest : public CharTest {
   // A floor at row 40 (feet at y 1280).
   static constexpr float kFloorY = 1280;
   void Floor() { Paint(0, 40, 99, 41, Map::COL_FULL); }
-  IvrenholdMgr shrines_;
 
   // The hero wearing armour that weighs `ratio` of its load.
   Character& LoadedHero(float ratio) {
@@ -528,22 +527,22 @@ TEST_F(UpdateTest, ShrinesRecordTheRespawnPointAndKeepTheirPeople) {
   s.right = 50;
   s.top = 30;
   s.bottom = 39;
-  shrines_.ivrenholds[0] = s;
-  MapMgr::ivrenholdMgr = &shrines_;
+  IvrenholdMgr& shrines = MapMgr::Shrines();
+  shrines.ivrenholds[0] = s;
 
   // Walking into a shrine records where the hero stood before it.
   Character& h = LoadedHero(0);
   h.loc.X = 39 * 64 + 60;
   h.keys.keyRightRun = true;
   Player& p = *PlayerMgr::State().player[0];
-  for (int i = 0; i < 30 && shrines_.GetIvrenholdIn(&h) < 0; ++i) h.update.Update(1.0f / 60);
-  ASSERT_EQ(shrines_.GetIvrenholdIn(&h), 0);
+  for (int i = 0; i < 30 && shrines.GetIvrenholdIn(&h) < 0; ++i) h.update.Update(1.0f / 60);
+  ASSERT_EQ(shrines.GetIvrenholdIn(&h), 0);
   EXPECT_LT(p.ivrenholdRespawnLoc.X, 40 * 64);
   EXPECT_GT(p.ivrenholdRespawnLoc.X, 39 * 64);
 
   // A desecrated shrine's people stray no further than 64 px past it: a
   // listed one is gone, another is put back.
-  Ivrenhold& live = *shrines_.ivrenholds[0];
+  Ivrenhold& live = *shrines.ivrenholds[0];
   live.desecrationFrame = 2;
   for (bool listed : {true, false}) {
     Character& m = Spawn("soldier", Vector2(53 * 64, kFloorY));
@@ -558,7 +557,6 @@ TEST_F(UpdateTest, ShrinesRecordTheRespawnPointAndKeepTheirPeople) {
     EXPECT_EQ(live.ivrenholdChar[0].charIdx, -1);
     m.exists = false;
   }
-  MapMgr::ivrenholdMgr = nullptr;
 }
 
 TEST_F(UpdateTest, ASwooshShedsSparksOfTheWeaponsElement) {
@@ -696,7 +694,7 @@ TEST_F(UpdateTest, EnteringAShunningShrineStartsItsDesecration) {
                {"corrupt but a member", 2, 1, 0, 150, false, false},
                {"corrupt at an unclaimed shrine", 0, 0, 0, 150, false, false},
                {"a small rest shrine", 2, 0, -1, 0, true, false}};
-  MapMgr::ivrenholdMgr = &shrines_;
+  IvrenholdMgr& shrines = MapMgr::Shrines();
   for (const Case& k : cases) {
     Ivrenhold s;
     s.left = 40;
@@ -705,7 +703,7 @@ TEST_F(UpdateTest, EnteringAShunningShrineStartsItsDesecration) {
     s.bottom = 39;
     s.creed = k.creed;
     s.shrine = k.small;
-    shrines_.ivrenholds[0] = s;
+    shrines.ivrenholds[0] = s;
     Character& h = LoadedHero(0);
     h.loc.X = 39 * 64 + 60;
     h.keys.keyRightRun = true;
@@ -715,9 +713,9 @@ TEST_F(UpdateTest, EnteringAShunningShrineStartsItsDesecration) {
     p.creedLevel[static_cast<size_t>(k.creed)] = k.level;
     p.creedStanding[static_cast<size_t>(k.creed)] = k.standing;
     p.corruption = k.corruption;
-    for (int i = 0; i < 30 && shrines_.GetIvrenholdIn(&h) < 0; ++i) h.update.Update(1.0f / 60);
-    ASSERT_EQ(shrines_.GetIvrenholdIn(&h), 0) << k.what;
-    const Ivrenhold& in = *shrines_.ivrenholds[0];
+    for (int i = 0; i < 30 && shrines.GetIvrenholdIn(&h) < 0; ++i) h.update.Update(1.0f / 60);
+    ASSERT_EQ(shrines.GetIvrenholdIn(&h), 0) << k.what;
+    const Ivrenhold& in = *shrines.ivrenholds[0];
     EXPECT_FLOAT_EQ(in.desecrationFrame, k.starts ? 1.0f : 0.0f) << k.what;
     EXPECT_EQ(in.desecrationWave, k.starts ? 1 : 0) << k.what;
     EXPECT_EQ(in.desecrationWavesTotal, k.starts ? 3 : 0) << k.what;

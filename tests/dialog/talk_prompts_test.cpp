@@ -25,11 +25,6 @@ using dialogtest::kDt;
 
 class TalkBoxTest : public DialogTest {
  protected:
-  void TearDown() override {
-    MapMgr::ivrenholdMgr = nullptr;
-    TriggerMgr::State().triggerCount = 0;
-    DialogTest::TearDown();
-  }
   // One frame of player 0's talk box with the character's jump key as
   // given; the speaker's mouth runs down as its animation would.
   void Step(Character* hero, bool jump = false, Character* npc = nullptr) {
@@ -183,19 +178,15 @@ TEST_F(PromptTest, ShrineClaimHintsByWhatTheHeroHolds) {
        {{PP::PROMPT_IVRENHOLD_CLAIM, PP::MSG_IVRENHOLD_EQUIP}, {PP::PROMPT_IVRENHOLD_BUY, PP::MSG_TALK}}},
       {"owned shrine: its altar", "creed three", true, true, {{PP::PROMPT_IVRENHOLD_BUY, PP::MSG_BUY_ALTAR}}},
   };
-  IvrenholdMgr shrines;
-  MapMgr::ivrenholdMgr = &shrines;
   for (const Case& c : cases) {
-    CharMgr::State() = CharMgrState();
-    P().playerInv.Reset();
-    P().creedLevel = {};
+    NewWorld();
     P().creedLevel[3] = 1;
     Character& hero = Hero(Vector2(300, 200));
     hero.face = Character::FACE_RIGHT;
     Seg marker;
     marker.loc = hero.loc;
     marker.strFlag = c.text;
-    shrines.ivrenholds[0] = Ivrenhold::FromSegment(marker, 0, 0);
+    MapMgr::Shrines().ivrenholds[0] = Ivrenhold::FromSegment(marker, 0, 0);
     CharEquipment& eq = hero.equipment;
     if (c.idolHeld) {
       InvLoot idol;

@@ -70,9 +70,8 @@ TEST_F(HitManagerTest, FriendOrFoeFollowsShrinesNpcsTrapsAndPlayerVersusPlayer) 
   Character& boss = Foe(Vector2(1300, 1000));
   boss.boss = true;
 
-  IvrenholdMgr shrines;
+  IvrenholdMgr& shrines = MapMgr::Shrines();
   shrines.ivrenholds[0].emplace();
-  MapMgr::ivrenholdMgr = &shrines;
   Character& priest = Victim(1400);
   priest.ivrenholdIdx = 0;
 
@@ -101,7 +100,6 @@ TEST_F(HitManagerTest, FriendOrFoeFollowsShrinesNpcsTrapsAndPlayerVersusPlayer) 
   EXPECT_FALSE(HitManager::GetSameTeam(bad, stray));
   stray.owner = 200;
   EXPECT_FALSE(HitManager::GetSameTeam(bad, stray));
-  MapMgr::ivrenholdMgr = nullptr;
 }
 
 TEST_F(HitManagerTest, FriendsAreNeverStruckButPlayersAreInPlayerVersusPlayer) {
