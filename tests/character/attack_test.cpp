@@ -315,7 +315,6 @@ TEST_F(AttackTest, WithoutAnItemNamedTorchNothingIsEquipped) {
 
 TEST_F(AttackTest, TheSecondDashIsTheLastUntilTheHeroLands) {
   ParticleManager::Init();
-  ParticleManager::State() = ParticleManagerState();
   player_->runes[Rings::RUNE_DASH] = true;
   hero_->loc = Vector2(20 * 64 + 32, kFloorY - 600);
   hero_->state = Character::STATE_AIR;
@@ -348,7 +347,6 @@ TEST_F(AttackTest, TheSecondDashIsTheLastUntilTheHeroLands) {
   ASSERT_EQ(hero_->state, Character::STATE_GROUND);
   Frame(nullptr);
   EXPECT_EQ(hero_->update.canAirGlide, CharUpdate::MAX_AIR_GLIDES);
-  ParticleManager::State() = ParticleManagerState();
 }
 
 TEST_F(AttackTest, AMessageBottleOpensTheWriterOnlyOutsideShrines) {

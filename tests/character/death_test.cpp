@@ -513,8 +513,6 @@ TEST_F(DeathTest, TheShipStorySettlesTheFightAt13Seconds) {
   GameStateManager::Update();
   EXPECT_FALSE(boss.exists);
   EXPECT_FLOAT_EQ(h.loc.X, 1000) << "the hero wakes at its respawn point";
-  arena = Arena{};
-  TriggerMgr::State().arenaCount = 0;
 }
 
 TEST_F(DeathTest, TheHeroLiesAshoreWhileTheStoryRuns) {
@@ -565,7 +563,7 @@ TEST_F(DeathTest, DropGoldPaysTheKindsCurrencyWithTheKillersBonuses) {
       {"both", true, true, 2200},
   };
   for (const Case& k : cases) {
-    ParticleManager::State() = ParticleManagerState();
+    NewWorld();
     Character& hero = Hero(Vector2(2000, kFloorY));
     hero.buffs.charbuffs[CharBuffs::CHAR_BUFF_ALL].totalVal = k.golden ? 10 : 0;
     P(0).ivrenholdBonus[2] = k.shrineBonus ? 1 : 0;
@@ -575,12 +573,11 @@ TEST_F(DeathTest, DropGoldPaysTheKindsCurrencyWithTheKillersBonuses) {
     int sum = 0;
     EXPECT_EQ(GoldPieces(&sum), CharUpdate::MAX_GOLD_PIECES) << k.what;
     EXPECT_EQ(sum, k.total) << k.what << ": the pieces carry exactly the amount";
-    hero.exists = boss.exists = false;
   }
   // An ordinary monster drops a random share, in one to three pieces that
   // carry all of it; players drop nothing this way.
   for (int i = 0; i < 20; ++i) {
-    ParticleManager::State() = ParticleManagerState();
+    NewWorld();
     Character& s = Soldier();
     const int total = s.update.DropGold(-1);
     int sum = 0;
@@ -592,7 +589,6 @@ TEST_F(DeathTest, DropGoldPaysTheKindsCurrencyWithTheKillersBonuses) {
       EXPECT_GE(n, 1);
       EXPECT_LE(n, 3);
     }
-    s.exists = false;
   }
   EXPECT_EQ(Hero(Vector2(2000, kFloorY)).update.DropGold(-1), 0);
 }

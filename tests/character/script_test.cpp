@@ -475,7 +475,7 @@ TEST_F(ScriptWorldTest, StartchantRaisesTheAuraOfTheIncantationsKind) {
                {1, 2, -1},
                {0, 5, -1}};
   for (const Case& k : cases) {
-    ParticleManager::State() = ParticleManagerState();
+    NewWorld();
     const int spell = AddLoot(LootCatalog::CATEGORY_MAGIC, "chant", k.spellType, 3);
     Character& h = StandingHero();
     h.equipment.useUseRow = k.useRow;
@@ -486,7 +486,6 @@ TEST_F(ScriptWorldTest, StartchantRaisesTheAuraOfTheIncantationsKind) {
     const int heal = Live(ParticleManager::BACK_ADD, ParticleCatalog::HEAL_AURA, 3);
     EXPECT_EQ(magic, k.aura == ParticleCatalog::MAGIC_AURA ? 1 : 0) << k.useRow << "/" << k.spellType;
     EXPECT_EQ(heal, k.aura == ParticleCatalog::HEAL_AURA ? 1 : 0) << k.useRow << "/" << k.spellType;
-    h.exists = false;
   }
 }
 

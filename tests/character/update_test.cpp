@@ -119,7 +119,7 @@ TEST_F(UpdateTest, BurnStaminaGoesNegativeByAtMostOneActionsCost) {
 TEST_F(UpdateTest, FourHostilesOnScreenHoldASpawnerBackThreeLetItAppear) {
   AddAnimTo(1, "deadin");
   for (int others : {3, 4}) {
-    CharMgr::State() = CharMgrState();
+    NewWorld();
     const Vector2 at(3000, 2000);
     ScrollManager::scroll = at;  // the spawner stands mid-screen
     for (int i = 0; i < others; ++i) Spawn("soldier", at + Vector2(100.0f * static_cast<float>(i), 0));
@@ -239,7 +239,7 @@ TEST_F(UpdateTest, ATripwireIgnoresAWalkerAndFiresForARunner) {
   AddAnimTo(1, "fire");
   AddAnimTo(0, "walk");
   for (const char* gait : {"walk", "run"}) {
-    CharMgr::State() = CharMgrState();
+    NewWorld();
     Character& wire = Spawn("tripwire", Vector2(3000, kFloorY));
     wire.flag = "gate";
     Character& guard = Spawn("soldier", Vector2(3500, kFloorY));
@@ -516,8 +516,6 @@ TEST_F(UpdateTest, SwitchesCloseAndSleepingBossesWakeInTheirArena) {
   h.loc.X = 6000;
   boss.update.Update(1.0f / 60);
   EXPECT_EQ(boss.anim.animName, "activate");
-  arena = Arena{};
-  TriggerMgr::State().arenaCount = 0;
 }
 
 TEST_F(UpdateTest, ShrinesRecordTheRespawnPointAndKeepTheirPeople) {
@@ -562,7 +560,6 @@ TEST_F(UpdateTest, ShrinesRecordTheRespawnPointAndKeepTheirPeople) {
 TEST_F(UpdateTest, ASwooshShedsSparksOfTheWeaponsElement) {
   ParticleCatalog::Init();
   ParticleManager::Init();
-  ParticleManager::State() = ParticleManagerState();
   ParticleManager::swooshData[2] = {Vector3(0, 0, 0), Vector3(0.5f, 0.1f, 0), Vector3(1, 0.2f, 0), Vector3(1.5f, 0, 0)};
   struct Case {
     const char* what;
@@ -573,7 +570,7 @@ TEST_F(UpdateTest, ASwooshShedsSparksOfTheWeaponsElement) {
                {"poison: alpha", CharBuffs::CHAR_BUFF_POISON, ParticleManager::FORE_NORMAL},
                {"dark: subtractive", CharBuffs::CHAR_BUFF_DARK, ParticleManager::FORE_SUB}};
   for (const Case& k : cases) {
-    ParticleManager::State() = ParticleManagerState();
+    NewWorld();
     Character& h = LoadedHero(0);
     if (k.buff > -1) h.buffs.charbuffs[static_cast<size_t>(k.buff)].totalVal = 10;
     h.draw.swooshDraw = 34;
@@ -587,9 +584,7 @@ TEST_F(UpdateTest, ASwooshShedsSparksOfTheWeaponsElement) {
         sparks += q.exists && q.type == 40 ? 1 : 0;
       EXPECT_EQ(sparks, pool == k.pool ? 4 : 0) << k.what << ", pool " << pool;
     }
-    h.exists = false;
   }
-  ParticleManager::State() = ParticleManagerState();
 }
 
 TEST_F(UpdateTest, TheNooseClockRunsFromOneAndIsSpentAtTwo) {

@@ -146,7 +146,7 @@ TEST_F(PromptTest, CharactersInReachChooseTheirPrompt) {
       {"npc", "wisewoman", "idle", Character::FACE_LEFT, false, {{PP::PROMPT_IVRENHOLD_BUY, PP::MSG_TALK}}},
   };
   for (const Case& c : cases) {
-    CharMgr::State() = CharMgrState();
+    NewWorld();
     Character& hero = Hero(Vector2(300, 200));
     hero.face = Character::FACE_RIGHT;
     P().runes[0] = c.rune;
@@ -209,7 +209,7 @@ TEST_F(PromptTest, StaggeredAndDownedFoesOfferExecutionAndStomp) {
            {"downed", false, {}},
            {"idle", false, {}},
        }) {
-    CharMgr::State() = CharMgrState();
+    NewWorld();
     Character& hero = Hero(Vector2(300, 200));
     hero.face = Character::FACE_RIGHT;
     Character& foe = Spawn("soldier", Vector2(420, 200));
@@ -226,7 +226,7 @@ TEST_F(PromptTest, StaggeredAndDownedFoesOfferExecutionAndStomp) {
 
 TEST_F(PromptTest, DoorsShowTheirTypeButSecretDoorsShowNothing) {
   for (int type = 0; type <= 6; ++type) {
-    CharMgr::State() = CharMgrState();
+    NewWorld();
     Hero(Vector2(300, 200));
     TriggerMgr::State().triggerCount = 1;
     Trigger& t = TriggerMgr::State().trigger[0];
@@ -254,9 +254,7 @@ TEST_F(PromptTest, DoorBeatsPickupBeatsChestAndThePickupPromptStandsAboveIt) {
        std::vector<Case>{{"chest alone", false, false, {{PP::PROMPT_OPEN, PP::MSG_OPEN_CHEST}}},
                          {"pickup and chest", false, true, {{PP::PROMPT_PICK_UP, 0}}},
                          {"door, pickup and chest", true, true, {{PP::PROMPT_DOOR, Trigger::TYPE_DOOR}}}}) {
-    CharMgr::State() = CharMgrState();
-    PickupMgr::State() = PickupMgrState{};
-    TriggerMgr::State().triggerCount = 0;
+    NewWorld();
     Character& hero = Hero(Vector2(300, 200));
     hero.face = Character::FACE_RIGHT;
     Spawn("chest", Vector2(380, 200), -1, Character::TEAM_GOOD_GUYS, Character::FACE_RIGHT).anim.animName = "chest";
@@ -291,7 +289,7 @@ TEST_F(PromptTest, ABottleInReachShowsTheOpenPromptAboveTheBottle) {
       {"a chest beats the bottle", 360, true, {{PP::PROMPT_OPEN, PP::MSG_OPEN_CHEST}}},
   };
   for (const Case& c : cases) {
-    CharMgr::State() = CharMgrState();
+    NewWorld();
     Character& hero = Hero(Vector2(300, 200));
     hero.face = Character::FACE_RIGHT;
     if (c.chest)
@@ -302,8 +300,6 @@ TEST_F(PromptTest, ABottleInReachShowsTheOpenPromptAboveTheBottle) {
     if (!c.chest && !c.shows.empty()) {
       EXPECT_EQ(P().prompts.prompt[PP::PROMPT_OPEN].loc, Vector2(c.bottleX, 140)) << c.what;
     }
-    // Taken up: the next case's bottle lies alone.
-    BottleMessageMgr::HideBottle(bottle);
   }
 }
 
@@ -383,7 +379,6 @@ TEST_F(TalkBoxTest, GoodEndingStartsAtTheTriggerHeight) {
   P().Update(kDt, kDt);
   EXPECT_GT(GameState::State().endGameMusicFrame, 0);
   EXPECT_TRUE(EndGameMgr::State().goodEndGame);
-  GameState::State().endGameMusicFrame = 0;
 }
 
 TEST_F(TalkBoxTest, WispAlphaStaysWithinZeroAndOne) {

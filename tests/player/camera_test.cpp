@@ -36,7 +36,6 @@ class CameraTest : public ::testing::Test {
     GameStateManager::Init();
     GameState::gameState = GameState::GAME_STATE_PLAYING;
     DebugMgr::Reset();
-    CharMgr::State() = CharMgrState();
     PlayerMgr::Init();
     ScrollManager::Init(nullptr, Vector2(1920, 1080));
     Rand::Seed(7);

@@ -13,7 +13,6 @@
 #include "base/GameConsole.h"
 #include "content/LootCodes.h"
 #include "dialog/DialogMenuMgr.h"
-#include "map/VeskStatueMgr.h"
 #include "particles/ParticleCatalog.h"
 #include "particles/ParticleManager.h"
 #include "particles/fx/FxKit.h"

@@ -253,7 +253,7 @@ TEST_F(ShrineTest, CallingOffADesecrationSparesHiresAndOtherShrines) {
                {"still inside", true, 1, false},
                {"left later, single play", false, 7, false}};
   for (const Case& k : cases) {
-    CharMgr::State() = CharMgrState();
+    NewWorld();
     Ivrenhold& a = Put(0, 20, 40, "creed iron");
     Ivrenhold& b = Put(1, 80, 40, "creed iron");
     Character& hero = Hero(k.heroInside ? a.loc : Vector2(50 * 64, 40 * 32));
@@ -337,7 +337,7 @@ TEST_F(ShrineTest, HiresAndGuardiansComeInWhereTheShrineIsOpen) {
       {"merlons either side of the altar's bay", {19, 22}, {}, {}, bay, bay},
   };
   for (const Case& k : cases) {
-    CharMgr::State() = CharMgrState();
+    NewWorld();
     Paint(0, 30, 99, 40, Map::COL_NONE);
     Paint(0, 41, 99, 45, Map::COL_FULL);
     for (int w : k.walls) Paint(w, 30, w, 40, Map::COL_FULL);
@@ -411,7 +411,7 @@ TEST_F(ShrineTest, PriestsMagesAndAlchemistsSitAtTheirFurniture) {
                {"hasmerchant", Ivrenhold::MERCHANT_MERCHANT, false}};
   constexpr float kDt = 1.0f / 60;
   for (const Case& k : cases) {
-    CharMgr::State() = CharMgrState();
+    NewWorld();
     Paint(0, 30, 99, 40, Map::COL_NONE);
     Paint(0, 41, 99, 45, Map::COL_FULL);
     Ivrenhold& s = Put(0, 20, 40, std::string("creed iron\n") + k.hire);
@@ -473,16 +473,13 @@ TEST_F(ShrineTest, ADesecrationSendsTwoWavesAndThenExpungesTheShrine) {
   constexpr float kDt = 1.0f / 60;
   for (const Case& k : cases) {
     SCOPED_TRACE(k.creed);
-    CharMgr::State() = CharMgrState();
+    NewWorld();
     Paint(0, 30, 99, 40, Map::COL_NONE);
     Paint(0, 41, 99, 45, Map::COL_FULL);
     Ivrenhold& s = Put(0, 20, 40, std::string("creed ") + k.creed + "\nhasmerchant");
     Player& p = P();
     Mgr().InitToPlayer(p);
     ASSERT_EQ(p.ivrenholdCreed[0], k.creedIdx);
-    p.playerInv.Reset();
-    p.expungedCount = 0;
-    GameState::State().vanquishedFrame = 0;
     Hero(s.loc);
     // A straggler of the shrine far off; the desecration begins.
     const int straggler = CharMgr::AddCharacter("merchant", s.loc + Vector2(3000, 0), 0, -1, Character::TEAM_GOOD_GUYS);
@@ -537,7 +534,6 @@ TEST_F(ShrineTest, ADesecrationSendsTwoWavesAndThenExpungesTheShrine) {
     for (int f = 0; f < 120; ++f) s.Update(kDt);
     EXPECT_TRUE(bound().empty());
   }
-  GameState::State().vanquishedFrame = 0;
 }
 
 TEST_F(ShrineTest, HiredKindsTakeTheCreedSuffixTheCatalogueKnows) {

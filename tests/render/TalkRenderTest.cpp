@@ -40,11 +40,6 @@ class TalkRender : public DemoChars {
     ParticleManager::spritesTexIdx = Textures::GetTextureIdx("sprites");
     GameState::gameState = GameState::GAME_STATE_PLAYING;
   }
-  void TearDown() override {
-    GameState::State().endGameMusicFrame = 0;
-    EndGameMgr::State() = EndGameMgrState();
-    DemoChars::TearDown();
-  }
   Player& P() { return *PlayerMgr::State().player[0]; }
   template <typename F>
   Image Draw(F draw) {
