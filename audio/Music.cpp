@@ -58,11 +58,10 @@ Character* CoopCharacter() {
 
 // A claimed full shrine that is not being desecrated.
 bool InShrine(const Character& c) {
-  const IvrenholdMgr* mgr = MapMgr::ivrenholdMgr;
-  if (!mgr) return false;
-  const int idx = mgr->GetIvrenholdIn(&c);
+  const IvrenholdMgr& shrines = MapMgr::Shrines();
+  const int idx = shrines.GetIvrenholdIn(&c);
   if (idx < 0 || idx >= IvrenholdMgr::MAX_IVRENHOLDS) return false;
-  const auto& s = mgr->ivrenholds[static_cast<size_t>(idx)];
+  const auto& s = shrines.ivrenholds[static_cast<size_t>(idx)];
   return s && s->IsClaimedAltar();
 }
 

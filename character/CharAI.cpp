@@ -35,9 +35,8 @@ Character* CharAt(int idx) {
 }
 
 Ivrenhold* ShrineOf(const Character& ch) {
-  IvrenholdMgr* mgr = MapMgr::ivrenholdMgr;
-  if (!mgr || ch.ivrenholdIdx < 0 || ch.ivrenholdIdx >= IvrenholdMgr::MAX_IVRENHOLDS) return nullptr;
-  auto& s = mgr->ivrenholds[static_cast<size_t>(ch.ivrenholdIdx)];
+  if (ch.ivrenholdIdx < 0 || ch.ivrenholdIdx >= IvrenholdMgr::MAX_IVRENHOLDS) return nullptr;
+  auto& s = MapMgr::Shrines().ivrenholds[static_cast<size_t>(ch.ivrenholdIdx)];
   return s ? &*s : nullptr;
 }
 

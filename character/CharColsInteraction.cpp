@@ -66,10 +66,9 @@ Player* Partner(const Player& p) {
 // Shrine services and the candle of a rest point; true when a service was
 // used.
 bool UseShrine(Character& ch, Player& p) {
-  const IvrenholdMgr* mgr = MapMgr::ivrenholdMgr;
   const int idx = ch.update.pIvren;
-  if (!mgr || idx < 0 || idx >= IvrenholdMgr::MAX_IVRENHOLDS) return false;
-  const auto& entry = mgr->ivrenholds[static_cast<size_t>(idx)];
+  if (idx < 0 || idx >= IvrenholdMgr::MAX_IVRENHOLDS) return false;
+  const auto& entry = MapMgr::Shrines().ivrenholds[static_cast<size_t>(idx)];
   if (!entry || entry->desecrationFrame > 0) return false;
   const Ivrenhold& s = *entry;
   const int buy = p.prompts.GetIvrenholdBuy(idx);

@@ -293,8 +293,7 @@ void CharMovement::PlayerRulesAfterSweep(Vector2 pLoc, int pArea) {
   if ((sx < 0.01f * w && ch.loc.X < pLoc.X) || (sx > 0.99f * w && ch.loc.X > pLoc.X)) ch.loc.X = pLoc.X;
   // Carried into a shrine, a partner dying for over a second rises there
   // (the dying clock starts at 1).
-  if (area == Map::LAYER_IVRENHOLD && pArea != Map::LAYER_IVRENHOLD && MapMgr::ivrenholdMgr &&
-      MapMgr::ivrenholdMgr->GetIvrenholdIn(&ch) > -1) {
+  if (area == Map::LAYER_IVRENHOLD && pArea != Map::LAYER_IVRENHOLD && MapMgr::Shrines().GetIvrenholdIn(&ch) > -1) {
     Player* me = isMain ? mainP : isCoop ? coopP : nullptr;
     Player* partnerP = isMain ? coopP : isCoop ? mainP : nullptr;
     Character* partner = CharMgr::GetPlayerCharacter(partnerP);

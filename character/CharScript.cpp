@@ -1152,10 +1152,10 @@ void CharScript::ForceNameless(Character* ch) {
 
 void CharScript::LightCandle(Character* ch) {
   Player* p = ch->GetPlayer();
-  IvrenholdMgr* shrines = MapMgr::ivrenholdMgr;
-  if (!p || !shrines) return;
-  const int idx = shrines->GetIvrenholdIn(ch);
-  if (idx < 0 || !shrines->ivrenholds[static_cast<size_t>(idx)]) return;
+  if (!p) return;
+  IvrenholdMgr& shrines = MapMgr::Shrines();
+  const int idx = shrines.GetIvrenholdIn(ch);
+  if (idx < 0 || !shrines.ivrenholds[static_cast<size_t>(idx)]) return;
   int creed = -1;
   for (int k : kClaimCreeds)
     if (p->creedLevel[static_cast<size_t>(k)] > 0) {
@@ -1163,7 +1163,7 @@ void CharScript::LightCandle(Character* ch) {
       break;
     }
   if (creed < 0) return;
-  Ivrenhold& shrine = *shrines->ivrenholds[static_cast<size_t>(idx)];
+  Ivrenhold& shrine = *shrines.ivrenholds[static_cast<size_t>(idx)];
   shrine.Claim(creed, *p);
   p->ivrenholdCreed[static_cast<size_t>(idx)] = shrine.creed;
   shrine.RefreshChar(*p);

@@ -945,9 +945,8 @@ void CharUpdate::Warp() {
 
 bool CharUpdate::UpdateDesecratedShrineChar() {
   Character& ch = *c;
-  IvrenholdMgr* shrines = MapMgr::ivrenholdMgr;
-  if (ch.ivrenholdIdx < 0 || ch.ivrenholdIdx >= IvrenholdMgr::MAX_IVRENHOLDS || !shrines) return true;
-  auto& shrine = shrines->ivrenholds[static_cast<size_t>(ch.ivrenholdIdx)];
+  if (ch.ivrenholdIdx < 0 || ch.ivrenholdIdx >= IvrenholdMgr::MAX_IVRENHOLDS) return true;
+  auto& shrine = MapMgr::Shrines().ivrenholds[static_cast<size_t>(ch.ivrenholdIdx)];
   if (!shrine || shrine->desecrationFrame <= 0) return true;
   const float left = static_cast<float>(shrine->left) * 64 - 64;
   const float right = static_cast<float>(shrine->right + 1) * 64 + 64;
@@ -969,8 +968,7 @@ bool CharUpdate::UpdateDesecratedShrineChar() {
 
 void CharUpdate::UpdatePlayerFrame(float dt) {
   Character& ch = *c;
-  const IvrenholdMgr* shrines = MapMgr::ivrenholdMgr;
-  pIvren = shrines ? shrines->GetIvrenholdIn(&ch) : -1;
+  pIvren = MapMgr::Shrines().GetIvrenholdIn(&ch);
   if (DebugMgr::godMode) {
     ch.hp = ch.stats.GetMaxHP();
     ch.mp = ch.stats.GetMaxMP();
@@ -1006,19 +1004,19 @@ void CharUpdate::UpdatePlayerFrame(float dt) {
 void CharUpdate::UpdatePlayerShrine(Vector2 previous) {
   Character& ch = *c;
   Player* p = ch.GetPlayer();
-  IvrenholdMgr* shrines = MapMgr::ivrenholdMgr;
-  if (!p || !shrines) return;
-  const int now = shrines->GetIvrenholdIn(&ch);
+  if (!p) return;
+  IvrenholdMgr& shrines = MapMgr::Shrines();
+  const int now = shrines.GetIvrenholdIn(&ch);
   // A desecrated shrine holds the trespasser in.
   if (pIvren > -1) {
-    const auto& was = shrines->ivrenholds[static_cast<size_t>(pIvren)];
+    const auto& was = shrines.ivrenholds[static_cast<size_t>(pIvren)];
     if (was && was->desecrationFrame > 6 && now != pIvren) ch.loc.X = previous.X;
   }
   const bool coop = PlayerMgr::HasCoopPlayer() && p->ID == GameState::coopPlayerIdx;
   // Walking into a shrine of a creed that shuns the player (or, heavily
   // corrupted, one it never joined) desecrates it.
   if (!coop && now > -1 && now != pIvren) {
-    Ivrenhold& in = *shrines->ivrenholds[static_cast<size_t>(now)];
+    Ivrenhold& in = *shrines.ivrenholds[static_cast<size_t>(now)];
     if (!in.shrine && in.creed >= 0 && in.creed < Player::TOTAL_CREEDS) {
       const auto creed = static_cast<size_t>(in.creed);
       int& standing = p->creedStanding[creed];

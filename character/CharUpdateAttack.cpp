@@ -110,9 +110,8 @@ void StandBeside(Character& ch, Vector2 at) {
 }
 
 const Ivrenhold* Shrine(int idx) {
-  const IvrenholdMgr* mgr = MapMgr::ivrenholdMgr;
-  if (!mgr || idx < 0 || idx >= IvrenholdMgr::MAX_IVRENHOLDS) return nullptr;
-  const auto& s = mgr->ivrenholds[static_cast<size_t>(idx)];
+  if (idx < 0 || idx >= IvrenholdMgr::MAX_IVRENHOLDS) return nullptr;
+  const auto& s = MapMgr::Shrines().ivrenholds[static_cast<size_t>(idx)];
   return s ? &*s : nullptr;
 }
 

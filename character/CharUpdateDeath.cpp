@@ -242,8 +242,8 @@ void CharUpdate::KillMe() {
     if (!ch.boss) PlayerMgr::SetMainPlayerFlag(ch.flag);
     MapMgr::FireSequence(ch.flag);
   }
-  if (ch.ivrenholdIdx > -1 && ch.ivrenholdIdx < IvrenholdMgr::MAX_IVRENHOLDS && MapMgr::ivrenholdMgr) {
-    auto& shrine = MapMgr::ivrenholdMgr->ivrenholds[static_cast<size_t>(ch.ivrenholdIdx)];
+  if (ch.ivrenholdIdx > -1 && ch.ivrenholdIdx < IvrenholdMgr::MAX_IVRENHOLDS) {
+    auto& shrine = MapMgr::Shrines().ivrenholds[static_cast<size_t>(ch.ivrenholdIdx)];
     if (shrine) {
       for (int i = 0; i < Ivrenhold::TOTAL_CHARS; ++i) {
         IvrenholdChar& slot = shrine->ivrenholdChar[static_cast<size_t>(i)];
@@ -281,8 +281,8 @@ void CharUpdate::Respawn(Player& p) {
   ch.state = Character::STATE_GROUND;
   ch.anim.SetAnimation("prayout");
   ch.dyingFrame = 0;
-  const int shrine = MapMgr::ivrenholdMgr ? MapMgr::ivrenholdMgr->GetIvrenholdIn(&ch) : -1;
-  if (shrine > -1) MapMgr::ivrenholdMgr->ivrenholds[static_cast<size_t>(shrine)]->SetCreedLoadout(p);
+  const int shrine = MapMgr::Shrines().GetIvrenholdIn(&ch);
+  if (shrine > -1) MapMgr::Shrines().ivrenholds[static_cast<size_t>(shrine)]->SetCreedLoadout(p);
   // The camera jumps to the risen character and takes its area.
   CamMgr& cam = p.camMgr;
   cam.scroll = cam.gScroll = ch.loc + Vector2(0, -100);
@@ -302,11 +302,11 @@ void CharUpdate::Respawn(Player& p) {
 void CharUpdate::DraggingRevive(Player& p) {
   Character& ch = *c;
   p.respawnFrame = 7;
-  const IvrenholdMgr* shrines = MapMgr::ivrenholdMgr;
-  const int in = shrines ? shrines->GetIvrenholdIn(&ch) : -1;
+  const IvrenholdMgr& shrines = MapMgr::Shrines();
+  const int in = shrines.GetIvrenholdIn(&ch);
   int creed = 3;
   if (in > -1) {
-    creed = shrines->ivrenholds[static_cast<size_t>(in)]->creed;
+    creed = shrines.ivrenholds[static_cast<size_t>(in)]->creed;
   } else {
     for (int i = Player::TOTAL_CREEDS - 1; i > 0; --i)
       if (p.creedLevel[static_cast<size_t>(i)] > 0) {
@@ -318,8 +318,8 @@ void CharUpdate::DraggingRevive(Player& p) {
   // A player who fled a shrine of a creed that shuns it meets the dark
   // priest instead.
   const int was = pIvren;
-  if (shrines && was > -1 && was < IvrenholdMgr::MAX_IVRENHOLDS && was != in) {
-    const auto& left = shrines->ivrenholds[static_cast<size_t>(was)];
+  if (was > -1 && was < IvrenholdMgr::MAX_IVRENHOLDS && was != in) {
+    const auto& left = shrines.ivrenholds[static_cast<size_t>(was)];
     if (left && left->creed > 0 && p.GetCreedStanding(left->creed) < 0) priest = "priest_dark";
   }
 
@@ -332,10 +332,9 @@ void CharUpdate::DraggingRevive(Player& p) {
   ch.traj.X = 0;
   pr.traj.X = 0;
 
-  if (!shrines) return;
   if (in < 0) {
     float best = -1;
-    for (const auto& s : shrines->ivrenholds) {
+    for (const auto& s : shrines.ivrenholds) {
       if (!s) continue;
       const float d = Vector2::DistanceSquared(s->loc, ch.loc);
       if (best < 0 || d < best) {
@@ -347,7 +346,7 @@ void CharUpdate::DraggingRevive(Player& p) {
     bool right;
     if (PlayerMgr::HasCoopPlayer()) right = p.ID != GameState::coopPlayerIdx;
     else right = Rand::CoinToss(0.5f);
-    const Vector2 altar = shrines->ivrenholds[static_cast<size_t>(in)]->loc;
+    const Vector2 altar = shrines.ivrenholds[static_cast<size_t>(in)]->loc;
     ch.loc.X = altar.X + (right ? 160.0f : -160.0f);
     ch.face = right ? Character::FACE_RIGHT : Character::FACE_LEFT;
   }

@@ -43,15 +43,15 @@ namespace {
 
 const Ivrenhold* ShrineOf(const Player* p) {
   const Character* c = p ? CharMgr::GetPlayerCharacter(p) : nullptr;
-  const int in = c && MapMgr::ivrenholdMgr ? MapMgr::ivrenholdMgr->GetIvrenholdIn(c) : -1;
+  const int in = MapMgr::Shrines().GetIvrenholdIn(c);
   if (in < 0 || in >= IvrenholdMgr::MAX_IVRENHOLDS) return nullptr;
-  const auto& s = MapMgr::ivrenholdMgr->ivrenholds[static_cast<size_t>(in)];
+  const auto& s = MapMgr::Shrines().ivrenholds[static_cast<size_t>(in)];
   return s ? &*s : nullptr;
 }
 
 int ShrineIdxOf(const Player* p) {
   const Character* c = p ? CharMgr::GetPlayerCharacter(p) : nullptr;
-  return c && MapMgr::ivrenholdMgr ? MapMgr::ivrenholdMgr->GetIvrenholdIn(c) : -1;
+  return MapMgr::Shrines().GetIvrenholdIn(c);
 }
 
 int CreedLevelIn(const Player& p, const Ivrenhold& s) {
@@ -223,10 +223,9 @@ void IconOffer::SelectedUpdate(Player* p, float frameTime) {
 
 void IconOffer::Offer(Player* p) {
   const int idx = ShrineIdxOf(p);
-  if (!MapMgr::ivrenholdMgr || idx < 0 || idx >= IvrenholdMgr::MAX_IVRENHOLDS ||
-      !MapMgr::ivrenholdMgr->ivrenholds[static_cast<size_t>(idx)])
-    return;
-  Ivrenhold& s = *MapMgr::ivrenholdMgr->ivrenholds[static_cast<size_t>(idx)];
+  IvrenholdMgr& shrines = MapMgr::Shrines();
+  if (idx < 0 || idx >= IvrenholdMgr::MAX_IVRENHOLDS || !shrines.ivrenholds[static_cast<size_t>(idx)]) return;
+  Ivrenhold& s = *shrines.ivrenholds[static_cast<size_t>(idx)];
   const LootDef* def = invLoot[static_cast<size_t>(selItem)].GetDef();
   if (!def) return;
   const int slot = s.AddMerchant(GetMerchantType(def->flags));

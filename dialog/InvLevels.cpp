@@ -65,7 +65,7 @@ void InvPickerOptions::Select(Player* p) {
       const LootDef* d = loot ? loot->GetDef() : nullptr;
       if (c && d && kind == InvPicker::CATEGORY_USABLE_CONSUMABLES) {
         c->equipment.usePickerConsumableInvIdx = invIdx;
-        const int shrine = MapMgr::ivrenholdMgr ? MapMgr::ivrenholdMgr->GetIvrenholdIn(c) : -1;
+        const int shrine = MapMgr::Shrines().GetIvrenholdIn(c);
         c->update.StartUseConsumableItem(*d, false, p, shrine);
       } else if (kind == InvPicker::CATEGORY_MAGIC && !CastIncantation(*p, invIdx)) {
         Sound::PlayCancel();

@@ -41,11 +41,11 @@ Character* PoolChar(int idx) {
 bool IsCoopPlayer(const Player* p) { return p && GameState::coopPlayerIdx > -1 && p->ID == GameState::coopPlayerIdx; }
 
 // The shrine the character stands in, -1 none.
-int ShrineIn(const Character* c) { return c && MapMgr::ivrenholdMgr ? MapMgr::ivrenholdMgr->GetIvrenholdIn(c) : -1; }
+int ShrineIn(const Character* c) { return MapMgr::Shrines().GetIvrenholdIn(c); }
 
 const Ivrenhold* Shrine(int idx) {
-  if (!MapMgr::ivrenholdMgr || idx < 0 || idx >= IvrenholdMgr::MAX_IVRENHOLDS) return nullptr;
-  const auto& s = MapMgr::ivrenholdMgr->ivrenholds[static_cast<size_t>(idx)];
+  if (idx < 0 || idx >= IvrenholdMgr::MAX_IVRENHOLDS) return nullptr;
+  const auto& s = MapMgr::Shrines().ivrenholds[static_cast<size_t>(idx)];
   return s ? &*s : nullptr;
 }
 

@@ -50,10 +50,10 @@ std::string CreedName(int creed) {
 
 Ivrenhold* ShrineOf(const Player* p) {
   const Character* c = p ? CharMgr::GetPlayerCharacter(p) : nullptr;
-  IvrenholdMgr* mgr = MapMgr::ivrenholdMgr;
-  const int in = c && mgr ? mgr->GetIvrenholdIn(c) : -1;
+  IvrenholdMgr& shrines = MapMgr::Shrines();
+  const int in = shrines.GetIvrenholdIn(c);
   if (in < 0) return nullptr;
-  auto& s = mgr->ivrenholds[static_cast<size_t>(in)];
+  auto& s = shrines.ivrenholds[static_cast<size_t>(in)];
   return s ? &*s : nullptr;
 }
 

@@ -71,10 +71,10 @@ void FastTravel::Init(Player*, bool horn) {
   InitReturn(-1);
   dest.clear();
   const Player* main = PlayerMgr::GetMainPlayer();
-  const IvrenholdMgr* mgr = MapMgr::ivrenholdMgr;
-  if (!main || !mgr) return;
+  if (!main) return;
+  const IvrenholdMgr& shrines = MapMgr::Shrines();
   for (int i = 0; i < IvrenholdMgr::MAX_IVRENHOLDS && i < Player::TOTAL_IVRENHOLDS; ++i) {
-    const auto& s = mgr->ivrenholds[static_cast<size_t>(i)];
+    const auto& s = shrines.ivrenholds[static_cast<size_t>(i)];
     const auto idx = static_cast<size_t>(i);
     if (!s || s->shrine || main->ivrenholdVisitCount[idx] <= 0 || s->creed <= 0 || main->GetCreedStanding(s->creed) < 0)
       continue;
@@ -102,9 +102,8 @@ void FastTravel::Leave(Player* p) {
 
 bool FastTravel::Travel(Player* p) {
   Character* c = p ? CharMgr::GetPlayerCharacter(p) : nullptr;
-  const IvrenholdMgr* mgr = MapMgr::ivrenholdMgr;
-  if (!c || !mgr || selItem < 0 || selItem >= static_cast<int>(dest.size())) return false;
-  const auto& s = mgr->ivrenholds[static_cast<size_t>(dest[static_cast<size_t>(selItem)].ivrenIdx)];
+  if (!c || selItem < 0 || selItem >= static_cast<int>(dest.size())) return false;
+  const auto& s = MapMgr::Shrines().ivrenholds[static_cast<size_t>(dest[static_cast<size_t>(selItem)].ivrenIdx)];
   if (!s) return false;
   // A horn journey costs a horn; with none left there is no journey.
   const int horn = hornMode ? HornSlot(*p) : -1;

@@ -296,22 +296,21 @@ void PlayerDraw::DrawHud(Player& p, Character& c, bool flip, bool coop) {
   }
 
   // The shrine desecration countdown.
-  if (MapMgr::ivrenholdMgr) {
-    const int in = MapMgr::ivrenholdMgr->GetIvrenholdIn(&c);
-    if (in >= 0 && in < IvrenholdMgr::MAX_IVRENHOLDS && MapMgr::ivrenholdMgr->ivrenholds[static_cast<size_t>(in)]) {
-      const Ivrenhold& shrine = *MapMgr::ivrenholdMgr->ivrenholds[static_cast<size_t>(in)];
-      const float frame = shrine.desecrationFrame;
-      const float t = 6 - frame;
-      if (frame > 0 && t > 0) {
-        float a = 1;
-        if (t > 5) a = 6 - t;
-        if (frame < 2) a = frame - 1;
-        a = std::clamp(a, 0.0f, 1.0f);
-        const Vector2 at = ScrollManager::GetScreenLoc(shrine.loc, 0) - Vector2(0, 100);
-        for (int k = 41; k <= 49; ++k)
-          Sprite(k, at, Vector2(1, 1), frame * frame * static_cast<float>(k - 40) / 30, Black(0.5f * a));
-        Text::DrawScore(static_cast<int>(t + 1), at, White(a), 1, Text::ALIGN_CENTER);
-      }
+  const IvrenholdMgr& shrines = MapMgr::Shrines();
+  const int in = shrines.GetIvrenholdIn(&c);
+  if (in >= 0 && in < IvrenholdMgr::MAX_IVRENHOLDS && shrines.ivrenholds[static_cast<size_t>(in)]) {
+    const Ivrenhold& shrine = *shrines.ivrenholds[static_cast<size_t>(in)];
+    const float frame = shrine.desecrationFrame;
+    const float t = 6 - frame;
+    if (frame > 0 && t > 0) {
+      float a = 1;
+      if (t > 5) a = 6 - t;
+      if (frame < 2) a = frame - 1;
+      a = std::clamp(a, 0.0f, 1.0f);
+      const Vector2 at = ScrollManager::GetScreenLoc(shrine.loc, 0) - Vector2(0, 100);
+      for (int k = 41; k <= 49; ++k)
+        Sprite(k, at, Vector2(1, 1), frame * frame * static_cast<float>(k - 40) / 30, Black(0.5f * a));
+      Text::DrawScore(static_cast<int>(t + 1), at, White(a), 1, Text::ALIGN_CENTER);
     }
   }
   if (main) playerDrawOverlays.DrawZoneTransition(p, Vector2(W, Hs));

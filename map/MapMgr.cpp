@@ -34,7 +34,6 @@
 
 namespace {
 std::unique_ptr<Map> g_map;
-std::unique_ptr<IvrenholdMgr> g_ivrenholdMgr;
 
 bool ValidArea(int id) { return id >= 0 && id < LayerTintCatalog::TOTAL_LAYERS; }
 const LayerTintData& Preset(int id) { return LayerTintCatalog::layerTintData[static_cast<size_t>(id)]; }
@@ -55,8 +54,6 @@ void EndIfOpen() {
 
 void MapMgr::Init(ContentManager* content) {
   g_map = std::make_unique<Map>();
-  g_ivrenholdMgr = std::make_unique<IvrenholdMgr>();
-  ivrenholdMgr = g_ivrenholdMgr.get();
   map = g_map.get();
   GlowMgr::Load(content);
   if (content) {
@@ -76,11 +73,9 @@ std::vector<std::string> MapMgr::TextureNames() {
 
 void MapMgr::Shutdown() {
   map = nullptr;
-  ivrenholdMgr = nullptr;
   g_map.reset();
   GlowMgr::lightEffect = nullptr;
   GlowMgr::cloudsTex = nullptr;
-  g_ivrenholdMgr.reset();
   mapBack = {};
   worldMap = nullptr;
 }
@@ -143,7 +138,7 @@ void MapMgr::Update() {
   s.reserveEntities.Update();
   s.lightningStrike = UpdateLightning(dt);
   map->sequenceMgr.Update(*map, dt);
-  if (ivrenholdMgr) ivrenholdMgr->Update(dt);
+  Shrines().Update(dt);
   s.glow.Update(dt);
   s.portalGlow.Update(dt);
   for (Player* p : PlayerMgr::State().player)
@@ -188,14 +183,14 @@ void MapMgr::SetSequenceToOff(std::span<const std::string> names) {
 
 void MapMgr::CheckSafeIvrenhold(Character& c, Player& p) {
   Player* mainP = PlayerMgr::GetMainPlayer();
-  if (!ivrenholdMgr || !mainP) return;
+  if (!mainP) return;
   const bool coop = &p != mainP;
   // The co-op player goes by the main player's standing and respawn point.
   const Player& judge = coop ? *mainP : p;
   auto hostile = [&](const Character& ch) {
-    const int s = ivrenholdMgr->GetIvrenholdIn(&ch);
+    const int s = Shrines().GetIvrenholdIn(&ch);
     if (s < 0 || s >= IvrenholdMgr::MAX_IVRENHOLDS) return false;
-    const auto& shrine = ivrenholdMgr->ivrenholds[static_cast<size_t>(s)];
+    const auto& shrine = Shrines().ivrenholds[static_cast<size_t>(s)];
     return shrine && judge.GetCreedStanding(shrine->creed) < 0;
   };
   if (!hostile(c)) return;

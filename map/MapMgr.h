@@ -48,16 +48,16 @@ class MapMgr {
   static constexpr int TOTAL_MAP_BACKS = 3;
 
   static inline Map* map = nullptr;  // null until Init
-  // The shrines of the map; null until built from it.
-  static inline IvrenholdMgr* ivrenholdMgr = nullptr;
   // Background plates "gfx/mapback0".."gfx/mapback2" (null until loaded).
   static inline std::array<Texture2D*, TOTAL_MAP_BACKS> mapBack{};
   // The world map's picture "gfx/worldmap" (null until loaded).
   static inline Texture2D* worldMap = nullptr;
   // The current world's map state.
   static MapMgrState& State();
+  // The current world's shrines: empty until built from the map.
+  static IvrenholdMgr& Shrines();
 
-  // Creates the empty map and the shrines (start-up loader). With a
+  // Creates the empty map (start-up loader). With a
   // content manager the glows' light effect and stain, the background
   // plates and the world map are loaded too (a missing plate throws
   // ContentLoadException).
@@ -65,7 +65,7 @@ class MapMgr {
   // The asset names of the background plates and the world map, in the
   // order Init loads them.
   static std::vector<std::string> TextureNames();
-  // Removes the map and the shrines' pointer and forgets what Init loaded
+  // Removes the map and forgets what Init loaded
   // (tests, shutdown).
   static void Shutdown();
   // After every map read: builds the map's moving parts (platforms, rot

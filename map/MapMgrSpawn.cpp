@@ -287,7 +287,7 @@ void MapMgr::ProcessEntities() {
     }
   }
   CreateMonsters(false, false);
-  if (ivrenholdMgr) ivrenholdMgr->InitFromMap(*map);
+  Shrines().InitFromMap(*map);
 }
 
 void MapMgr::ProcessFlagSet(Player* p, bool verbose) {
@@ -341,7 +341,7 @@ void MapMgr::ProcessFlagSet(Player* p, bool verbose) {
 }
 
 void MapMgr::IvrenholdRefresh() {
-  if (ivrenholdMgr) ivrenholdMgr->RemoveDesecratingChars();
+  Shrines().RemoveDesecratingChars();
   const auto& pool = CharMgr::State().character;
   for (int i = 0; i < CharMgr::MAX_CHARS; ++i) {
     Character& c = pool[i];

@@ -1,9 +1,8 @@
 #pragma once
-// The map/ part of the world (the map's managers: arenas, areas, platforms, props, pickups, NPCs, weather): a new game or a load
-// puts every member back to its default. The world/ folder holds it.
+// The map/ part of the world (the map's managers: arenas, areas, platforms, props, pickups, NPCs, shrines, weather): a
+// new game or a load puts every member back to its default. The world/ folder holds it.
 #include "map/BlinkPlatMgr.h"
 #include "map/BloodGrid.h"
-#include "map/WaterLevel.h"
 #include "map/BossCard.h"
 #include "map/MapEntityMgr.h"
 #include "map/MapMgr.h"
@@ -12,6 +11,8 @@
 #include "map/SmashMgr.h"
 #include "map/TriggerMgr.h"
 #include "map/VeskStatueMgr.h"
+#include "map/WaterLevel.h"
+#include "player/IvrenholdMgr.h"
 
 struct MapWorld {
   MapMgrState mapMgr;
@@ -25,5 +26,7 @@ struct MapWorld {
   BossCardState bossCard;
   BloodGridState bloodGrid;
   WaterState water;
+  // The map's shrines: empty until built from the map at a game's start.
+  IvrenholdMgr shrines;
   bool operator==(const MapWorld&) const = default;
 };

@@ -19,9 +19,8 @@ constexpr const char* kNames[NPCMgr::TOTAL_NPCS] = {
 // the slot; null for any other character.
 const Ivrenhold* ShrineOf(const Character& c, int& slot) {
   slot = -1;
-  const IvrenholdMgr* mgr = MapMgr::ivrenholdMgr;
-  if (!mgr || c.ivrenholdIdx < 0 || c.ivrenholdIdx >= IvrenholdMgr::MAX_IVRENHOLDS) return nullptr;
-  const auto& s = mgr->ivrenholds[static_cast<size_t>(c.ivrenholdIdx)];
+  if (c.ivrenholdIdx < 0 || c.ivrenholdIdx >= IvrenholdMgr::MAX_IVRENHOLDS) return nullptr;
+  const auto& s = MapMgr::Shrines().ivrenholds[static_cast<size_t>(c.ivrenholdIdx)];
   if (!s) return nullptr;
   for (int i = 0; i < Ivrenhold::CHAR_PILGRIM_1; ++i)
     if (s->ivrenholdChar[static_cast<size_t>(i)].charIdx == c.ID) slot = i;

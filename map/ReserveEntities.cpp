@@ -114,8 +114,8 @@ int ReserveChar::InitToCharacter() {
   c.drops = drops;
   c.boss = boss;
   c.ivrenholdIdx = ivrenholdIdx;
-  if (ivrenholdIdx >= 0 && ivrenholdCharIdx >= 0 && MapMgr::ivrenholdMgr)
-    MapMgr::ivrenholdMgr->TransferReserveCharToIvrenhold(ivrenholdIdx, ivrenholdCharIdx, idx);
+  if (ivrenholdIdx >= 0 && ivrenholdCharIdx >= 0)
+    MapMgr::Shrines().TransferReserveCharToIvrenhold(ivrenholdIdx, ivrenholdCharIdx, idx);
   c.spawnin = deadin;
   c.npcStyle = npcStyle;
   if (npcStyle >= 0) c.anim.SetNPCIdle();
@@ -219,8 +219,7 @@ void ReserveEntities::ParkFarCharacters() {
     ReserveChar& parked = reserveChar[static_cast<size_t>(freeFrom)];
     parked.InitFromCharacter(c);
     // A shrine's character keeps its slot (marked as parked) to come back to.
-    if (c.ivrenholdIdx >= 0 && MapMgr::ivrenholdMgr)
-      parked.ivrenholdCharIdx = MapMgr::ivrenholdMgr->TransferIvrenholdCharToReserve(c.ID);
+    if (c.ivrenholdIdx >= 0) parked.ivrenholdCharIdx = MapMgr::Shrines().TransferIvrenholdCharToReserve(c.ID);
     c.exists = false;
     if (EntityScript* es = ScriptOf(c.mapIdx)) {
       es->charIdx = -1;

@@ -81,10 +81,9 @@ void Credits::NewPlaythrough(Player& p, Character* c) {
   p.playerInv.RefreshEquipped();
 
   p.ResetIvrenholds();
-  if (IvrenholdMgr* shrines = MapMgr::ivrenholdMgr) {
-    if (MapMgr::map) shrines->InitFromMap(*MapMgr::map);
-    shrines->InitToPlayer(p);
-  }
+  IvrenholdMgr& shrines = MapMgr::Shrines();
+  if (MapMgr::map) shrines.InitFromMap(*MapMgr::map);
+  shrines.InitToPlayer(p);
 
   if (c)
     p.WriteCharSave(*c);

@@ -372,9 +372,9 @@ bool SteamServiceMgr::ProcessIvrenholdDownload(uint64_t user, const std::array<i
   // The index comes from another player: only a real shrine the player has
   // claimed is visited.
   const Player* owner = PlayerMgr::State().player[0];
-  const IvrenholdMgr* shrines = MapMgr::ivrenholdMgr;
-  if (idx < 0 || idx >= IvrenholdMgr::MAX_IVRENHOLDS || !owner || !shrines ||
-      !shrines->ivrenholds[static_cast<size_t>(idx)] || owner->ivrenholdCreed[static_cast<size_t>(idx)] == 0) {
+  const IvrenholdMgr& shrines = MapMgr::Shrines();
+  if (idx < 0 || idx >= IvrenholdMgr::MAX_IVRENHOLDS || !owner || !shrines.ivrenholds[static_cast<size_t>(idx)] ||
+      owner->ivrenholdCreed[static_cast<size_t>(idx)] == 0) {
     Log("Vacant!");
     return false;
   }
@@ -384,7 +384,7 @@ bool SteamServiceMgr::ProcessIvrenholdDownload(uint64_t user, const std::array<i
     Log("Already seen!");
     return false;
   }
-  const Ivrenhold& shrine = *shrines->ivrenholds[static_cast<size_t>(idx)];
+  const Ivrenhold& shrine = *shrines.ivrenholds[static_cast<size_t>(idx)];
   const Vector2 view = ScrollManager::scroll;
   if (std::fabs(shrine.loc.X - view.X) + std::fabs(shrine.loc.Y - view.Y) >= IVRENHOLD_VISIT_RANGE) return false;
   // Enters at the left bound facing right, or on a coin toss one cell past

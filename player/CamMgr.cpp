@@ -233,8 +233,8 @@ void CamMgr::FindArenaAndShrine(Step& f) {
   f.prevArenaIdx = latestArenaIdx;
   latestArenaIdx = TriggerMgr::GetActiveArenaIdx(c);
   if (latestArenaIdx > -1) TriggerMgr::CheckArenaFlashingEnd(latestArenaIdx);
-  f.shrines = MapMgr::ivrenholdMgr;
-  f.shrineIdx = f.shrines ? f.shrines->GetIvrenholdIn(c) : -1;
+  f.shrines = &MapMgr::Shrines();
+  f.shrineIdx = f.shrines->GetIvrenholdIn(c);
 }
 
 // 3. Look-ahead and the first goal.

@@ -475,8 +475,8 @@ void Ivrenhold::UpdateDesecration(float frameTime) {
   const bool tick = std::floor(before) != std::floor(desecrationFrame);
   auto inside = [this](const Player* p, bool living) {
     const Character* c = p ? CharMgr::GetPlayerCharacter(p) : nullptr;
-    if (!c || (living && c->dyingFrame >= 10) || !MapMgr::ivrenholdMgr) return false;
-    return MapMgr::ivrenholdMgr->GetIvrenholdIn(c) == ID;
+    if (!c || (living && c->dyingFrame >= 10)) return false;
+    return MapMgr::Shrines().GetIvrenholdIn(c) == ID;
   };
   const Player* coop = PlayerMgr::HasCoopPlayer() ? PlayerMgr::GetCoopPlayer() : nullptr;
   const Player* mainP = PlayerMgr::GetMainPlayer();

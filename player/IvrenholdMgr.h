@@ -25,6 +25,7 @@ struct IvrenholdChar {
   int monsterIdx = -1;
   float spawnTime = 0;
   float settingAlpha = 0;
+  bool operator==(const IvrenholdChar&) const = default;
 };
 
 struct Ivrenhold {
@@ -142,6 +143,8 @@ struct Ivrenhold {
   // Awards the achievement of joining `creed` (none for fool and bones).
   static void SetCreedAchievement(int creed, Player* p);
 
+  bool operator==(const Ivrenhold&) const = default;
+
  private:
   void UpdateDesecration(float frameTime);
   void UpdateHired(float frameTime);
@@ -195,4 +198,6 @@ class IvrenholdMgr {
   void Draw(float alpha) const;
   void DrawFore(float alpha) const;
   void DrawMapBack(float alpha) const;
+
+  bool operator==(const IvrenholdMgr&) const = default;
 };

@@ -694,8 +694,8 @@ void Player::SetIvrenholdBonuses(int zone) {
   // The zone is an area marker flag; its catalogue entry picks the shrine.
   const int idx =
       AreaCatalog::IsAreaMarker(zone) ? GetZoneIvrenhold(AreaCatalog::GetAreaIndexFromSpriteFlags(zone)) : -1;
-  if (idx < 0 || idx >= IvrenholdMgr::MAX_IVRENHOLDS || !MapMgr::ivrenholdMgr) return;
-  const auto& shrine = MapMgr::ivrenholdMgr->ivrenholds[static_cast<size_t>(idx)];
+  if (idx < 0 || idx >= IvrenholdMgr::MAX_IVRENHOLDS) return;
+  const auto& shrine = MapMgr::Shrines().ivrenholds[static_cast<size_t>(idx)];
   if (!shrine || shrine->creed <= 0 || shrine->creed >= TOTAL_CREEDS) return;
   if (creedLevel[static_cast<size_t>(shrine->creed)] <= 0) return;
   for (int type : shrine->merchant)

@@ -79,9 +79,10 @@ void PlayerDialog::Rest(Player& p) {
   if (!c) return;
   c->update.CheckDropTorch(&p);
   c->anim.SetAnimation("pray");
-  const int in = MapMgr::ivrenholdMgr ? MapMgr::ivrenholdMgr->GetIvrenholdIn(c) : -1;
-  if (in > -1 && in < IvrenholdMgr::MAX_IVRENHOLDS && MapMgr::ivrenholdMgr->ivrenholds[static_cast<size_t>(in)]) {
-    Ivrenhold& s = *MapMgr::ivrenholdMgr->ivrenholds[static_cast<size_t>(in)];
+  IvrenholdMgr& shrines = MapMgr::Shrines();
+  const int in = shrines.GetIvrenholdIn(c);
+  if (in > -1 && in < IvrenholdMgr::MAX_IVRENHOLDS && shrines.ivrenholds[static_cast<size_t>(in)]) {
+    Ivrenhold& s = *shrines.ivrenholds[static_cast<size_t>(in)];
     s.RefreshChar(p);
     if (s.shrine) {
       // A small shrine is a rest point only: no menu.

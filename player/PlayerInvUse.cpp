@@ -30,9 +30,8 @@ constexpr int kOwnedClaim = 1000;
 constexpr int kLevelFastTravel = 3;
 
 Ivrenhold* Shrine(int idx) {
-  IvrenholdMgr* mgr = MapMgr::ivrenholdMgr;
-  if (!mgr || idx < 0 || idx >= IvrenholdMgr::MAX_IVRENHOLDS) return nullptr;
-  auto& s = mgr->ivrenholds[static_cast<size_t>(idx)];
+  if (idx < 0 || idx >= IvrenholdMgr::MAX_IVRENHOLDS) return nullptr;
+  auto& s = MapMgr::Shrines().ivrenholds[static_cast<size_t>(idx)];
   return s ? &*s : nullptr;
 }
 

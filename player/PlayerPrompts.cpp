@@ -156,13 +156,9 @@ void PlayerPrompts::GetCharacterInteraction(int& kind, int& charIdx) const {
   }
 }
 
-int PlayerPrompts::GetIvrenholdClaim(int idx) const {
-  return p && MapMgr::ivrenholdMgr ? MapMgr::ivrenholdMgr->GetIvrenholdClaim(*p, idx) : -1;
-}
+int PlayerPrompts::GetIvrenholdClaim(int idx) const { return p ? MapMgr::Shrines().GetIvrenholdClaim(*p, idx) : -1; }
 
-int PlayerPrompts::GetIvrenholdBuy(int idx) const {
-  return p && MapMgr::ivrenholdMgr ? MapMgr::ivrenholdMgr->GetIvrenholdBuy(*p, idx) : -1;
-}
+int PlayerPrompts::GetIvrenholdBuy(int idx) const { return p ? MapMgr::Shrines().GetIvrenholdBuy(*p, idx) : -1; }
 
 int PlayerPrompts::GetBottle() const {
   const Character* c = p ? CharMgr::GetPlayerCharacter(p) : nullptr;
@@ -181,11 +177,12 @@ void PlayerPrompts::Show(int kind, int msg, Vector2 loc) {
 
 void PlayerPrompts::UpdatePrompts(Player& owner, Character& c) {
   // 1-2. Shrines: a claim at the altar, then a talk target.
-  const int shrine = MapMgr::ivrenholdMgr ? MapMgr::ivrenholdMgr->GetIvrenholdIn(&c) : -1;
-  const Ivrenhold* s = shrine > -1 && shrine < IvrenholdMgr::MAX_IVRENHOLDS &&
-                               MapMgr::ivrenholdMgr->ivrenholds[static_cast<size_t>(shrine)]
-                           ? &*MapMgr::ivrenholdMgr->ivrenholds[static_cast<size_t>(shrine)]
-                           : nullptr;
+  const IvrenholdMgr& shrines = MapMgr::Shrines();
+  const int shrine = shrines.GetIvrenholdIn(&c);
+  const Ivrenhold* s =
+      shrine > -1 && shrine < IvrenholdMgr::MAX_IVRENHOLDS && shrines.ivrenholds[static_cast<size_t>(shrine)]
+          ? &*shrines.ivrenholds[static_cast<size_t>(shrine)]
+          : nullptr;
   if (s) {
     const int claim = GetIvrenholdClaim(shrine);
     if (claim > -1 && claim < IvrenholdMgr::IVRENHOLD_OTHER_CREED) {

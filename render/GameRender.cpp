@@ -354,7 +354,7 @@ void GameRender::DrawGame(Player* player, RenderTarget2D* goal, bool coopMode) {
   const View v = ViewOf(player);
   const float i = v.indoors;
   Map* map = MapMgr::map;
-  IvrenholdMgr* shrines = MapMgr::ivrenholdMgr;
+  const IvrenholdMgr& shrines = MapMgr::Shrines();
 
   // 2. Pictures rendered before the scene.
   MapBlood::Prepare(player, bloomTintGrain);
@@ -373,11 +373,9 @@ void GameRender::DrawGame(Player* player, RenderTarget2D* goal, bool coopMode) {
   MapMgr::DrawBackAdditives(i);
   // 5. Shrines on the world map's background, the weather behind.
   ParticleManager::State().indoors = i > 0.9f;
-  if (shrines) {
-    SpriteTools::BeginAlpha();
-    shrines->DrawMapBack(1);
-    SpriteTools::End();
-  }
+  SpriteTools::BeginAlpha();
+  shrines.DrawMapBack(1);
+  SpriteTools::End();
   DrawWeather(v.dots, false);
   // 6. Floor blood and the fore additive sprites.
   MapBlood::Draw(v.layer, v.pLayer, v.prog, BloodGrid::BLOOD_LAYER_MID);
@@ -386,7 +384,7 @@ void GameRender::DrawGame(Player* player, RenderTarget2D* goal, bool coopMode) {
   SpriteTools::BeginAlpha();
   if (i < 1) MapMgr::DrawMapEnts(Layer::O_MID, 1 - i, player);
   if (i > 0) MapMgr::DrawMapEnts(Layer::I_MID, i, player);
-  if (shrines) shrines->Draw(1);
+  shrines.Draw(1);
   PM::Draw(PM::BACK_NORMAL);
   SpriteTools::End();
   PM::DrawInBatch(PM::BACK_SUB);
@@ -404,7 +402,7 @@ void GameRender::DrawGame(Player* player, RenderTarget2D* goal, bool coopMode) {
   SmashMgr::Draw();
   BottleMessageMgr::Draw();
   CharMgr::DrawIvrenholdChars();
-  if (shrines) shrines->DrawFore(1);
+  shrines.DrawFore(1);
   CharMgr::Draw();
   PM::Draw(PM::FORE_NORMAL);
   SpriteTools::End();
@@ -491,17 +489,15 @@ void GameRender::DrawSimple(Player* player, RenderTarget2D* goal, bool coopMode)
   GraphicsDevice* device = renderDevice;
   const View v = ViewOf(player);
   const float i = v.indoors;
-  IvrenholdMgr* shrines = MapMgr::ivrenholdMgr;
+  const IvrenholdMgr& shrines = MapMgr::Shrines();
   device->SetRenderTarget(g_aux.get());
   device->Clear(Color::Black());
   DrawBackLayers(nullptr, i, player);
   if (i < 1) DrawMapLayers(Layer::O_BACK_1, Layer::O_BACK_1 + 1, nullptr, 1 - i, player);
   if (i > 0) DrawMapLayers(Layer::I_BACK_1, Layer::I_BACK_1 + 1, nullptr, i, player);
-  if (shrines) {
-    SpriteTools::BeginAlpha();
-    shrines->DrawMapBack(1);
-    SpriteTools::End();
-  }
+  SpriteTools::BeginAlpha();
+  shrines.DrawMapBack(1);
+  SpriteTools::End();
   if (i < 1) DrawMapLayers(Layer::O_MID, Layer::O_FORE_1 + 1, nullptr, 1 - i, player);
   if (i > 0) DrawMapLayers(Layer::I_MID, Layer::I_FORE_1 + 1, nullptr, i, player);
   ParticleManager::State().indoors = i > 0.9f;
@@ -511,14 +507,14 @@ void GameRender::DrawSimple(Player* player, RenderTarget2D* goal, bool coopMode)
   if (i > 0) MapMgr::DrawMapEnts(Layer::I_MID, i, player);
   PM::Draw(PM::BACK_NORMAL);
   SmashMgr::Draw();
-  if (shrines) shrines->Draw(1);
+  shrines.Draw(1);
   SpriteTools::End();
   PM::DrawInBatch(PM::BACK_SUB);
   PM::DrawInBatch(PM::BACK_ADD);
   EndIfOpen();
   SpriteTools::BeginAlpha();
   CharMgr::DrawIvrenholdChars();
-  if (shrines) shrines->DrawFore(1);
+  shrines.DrawFore(1);
   CharMgr::Draw();
   SpriteTools::End();
   PM::DrawInBatch(PM::FORE_NORMAL);

@@ -109,7 +109,7 @@ namespace {
 // The shrine whose bounds hold player 0's character, -1 none.
 int ShrineOfPlayer0() {
   const Player* p = PlayerMgr::State().player[0];
-  return p && MapMgr::ivrenholdMgr ? MapMgr::ivrenholdMgr->GetIvrenholdIn(CharMgr::GetPlayerCharacter(p)) : -1;
+  return p ? MapMgr::Shrines().GetIvrenholdIn(CharMgr::GetPlayerCharacter(p)) : -1;
 }
 
 }  // namespace

@@ -257,7 +257,7 @@ void NewGame(Player* player) {
   p.ResetIvrenholdBonuses();
 
   EnterPlay(p);
-  if (MapMgr::ivrenholdMgr) MapMgr::ivrenholdMgr->InitToPlayer(p);
+  MapMgr::Shrines().InitToPlayer(p);
   CopyBossFlags(p);
 
   p.WriteCharSave(c);
@@ -301,7 +301,7 @@ bool LoadGame(Player* player, int slot) {
   p.challenge.ReadFlags(p.flags);
   MapMgr::SetSequenceToOn(p.flags);
   TriggerMgr::SetFromPlayer(p);
-  if (MapMgr::ivrenholdMgr) MapMgr::ivrenholdMgr->InitFromPlayer(p);
+  MapMgr::Shrines().InitFromPlayer(p);
   MapMgr::CheckSafeIvrenhold(c, p);
 
   p.latestBossStr.clear();

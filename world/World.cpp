@@ -37,6 +37,7 @@ HUDState& HUD::State() { return World::Current().hud.hud; }
 
 // map/
 MapMgrState& MapMgr::State() { return World::Current().map.mapMgr; }
+IvrenholdMgr& MapMgr::Shrines() { return World::Current().map.shrines; }
 BlinkPlatMgrState& BlinkPlatMgr::State() { return World::Current().map.blink; }
 MapEntityMgrState& MapEntityMgr::State() { return World::Current().map.entities; }
 TriggerMgrState& TriggerMgr::State() { return World::Current().map.triggers; }

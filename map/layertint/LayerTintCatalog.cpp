@@ -100,9 +100,8 @@ void ApplyShrine(const Ivrenhold& shrine, float t, Grade& g) {
 }
 
 const Ivrenhold* ShrineAt(int idx) {
-  IvrenholdMgr* mgr = MapMgr::ivrenholdMgr;
-  if (!mgr || idx < 0 || idx >= IvrenholdMgr::MAX_IVRENHOLDS) return nullptr;
-  const auto& s = mgr->ivrenholds[static_cast<size_t>(idx)];
+  if (idx < 0 || idx >= IvrenholdMgr::MAX_IVRENHOLDS) return nullptr;
+  const auto& s = MapMgr::Shrines().ivrenholds[static_cast<size_t>(idx)];
   return s ? &*s : nullptr;
 }
 
@@ -235,7 +234,7 @@ void LayerTintCatalog::PrepareMainEffect(Effect* e, int layer, int pLayer, float
   float leaves = v(&D::leavesAlpha);
   // 11. Shrines.
   if (p && c) {
-    const int in = MapMgr::ivrenholdMgr ? MapMgr::ivrenholdMgr->GetIvrenholdIn(c) : -1;
+    const int in = MapMgr::Shrines().GetIvrenholdIn(c);
     if (const Ivrenhold* s = ShrineAt(in)) ApplyShrine(*s, layer == pLayer ? 1.0f : prog, g);
     else if (layer != pLayer)
       if (const Ivrenhold* left = ShrineAt(p->pIvrenIn)) ApplyShrine(*left, 1 - prog, g);

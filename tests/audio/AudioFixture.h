@@ -37,6 +37,7 @@
 #include "tests/support/HeadlessDeviceScope.h"
 #include "tests/support/temp_work_dir.h"
 #include "tools/formats/SoundBankWriter.h"
+#include "world/World.h"
 
 // Builds bank models for the writer.
 inline BankSound MakeSound(const std::string& name, std::vector<std::string> waves, float volume = 1.0f,
@@ -96,10 +97,8 @@ class AudioFixture : public ::testing::Test {
 
     PlayerMgr::Init();
     PlayerMgr::State().player[0]->active = true;
-    CharMgr::State() = CharMgrState();
     map_.AllocGrid(200, 400);
     MapMgr::map = &map_;
-    MapMgr::ivrenholdMgr = &shrines_;
     content_ = std::make_unique<ContentManager>(nullptr, "Content");
   }
 
@@ -188,6 +187,8 @@ class AudioFixture : public ::testing::Test {
   }
   CamMgr& MainCam() { return PlayerMgr::State().player[0]->camMgr; }
 
+  // The test's own world: fresh for each test and dropped after it.
+  OwnWorld ownWorld_;
   TempWorkDir dir_;
   bool audioAvailable_ = true;
   // False: the headless backend's own audio plays (audio_ stays null).
@@ -196,7 +197,8 @@ class AudioFixture : public ::testing::Test {
   RecordingAudio* audio_ = nullptr;
   std::unique_ptr<ContentManager> content_;
   Map map_;
-  IvrenholdMgr shrines_;
+  // The world's shrines.
+  IvrenholdMgr& shrines_ = MapMgr::Shrines();
   std::vector<WaveFile> waves_ = {{"hit_a", 0.5}, {"hit_b", 0.5}, {"torch", 0.5}, {"long", 20.0},
                                   {"wind", 20.0}, {"drip", 20.0}, {"growl", 1.0}};
 };

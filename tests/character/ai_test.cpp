@@ -99,7 +99,7 @@ TEST_F(AITest, AggroCheckNeedsSightAndABlobLooksStraightDown) {
       {"blob, foe level beside it", MonsterDef::AI_BLOB, {100, 0}, false, false},
   };
   for (const Case& k : cases) {
-    CharMgr::State() = CharMgrState();
+    NewWorld();
     Paint(15, 25, 15, 25, k.floorBetween ? Map::COL_FULL : Map::COL_NONE);
     Character& m = Mon(k.ai, Vector2(1000, 1024));
     Hero(Vector2(1000, 1024) + k.foeOffset);
@@ -131,7 +131,7 @@ TEST_F(AITest, ASuspiciousMonsterHuntsAFarFoeAndEngagesANearOne) {
       {"blind, 150 px: heard", "blind", 150, CharAI::JOB_ATTACK, CharAI::ALERT_MODE_ACTIVE, CharAI::ATTACK_IDLE, true},
   };
   for (const Case& k : cases) {
-    CharMgr::State() = CharMgrState();
+    NewWorld();
     Character& m = Spawn(k.kind, Vector2(1000, 1024));
     m.aggrod = true;
     m.charAI.alertMode = CharAI::ALERT_MODE_SUSPICIOUS;
@@ -175,7 +175,7 @@ TEST_F(AITest, AHunterStopsWithinOneStepOfTheSpotAndTurnsActiveAtAWall) {
       {"wall ahead", 500, true, CharAI::JOB_ATTACK, CharAI::ALERT_MODE_ACTIVE, "R"},
   };
   for (const Case& k : cases) {
-    CharMgr::State() = CharMgrState();
+    NewWorld();
     Paint(16, 30, 16, 31, k.wallAhead ? Map::COL_FULL : Map::COL_NONE);
     Character& m = Mon(MonsterDef::AI_SOLDIER, Vector2(1000, 1024));
     m.aggrod = true;
@@ -223,11 +223,6 @@ TEST_F(AITest, APacerPausesAtAWallThenTurnsWithOneFrameOfTheOtherRunKey) {
 }
 
 TEST_F(AITest, ABossInItsArenaTargetsTheFoeInsideOverACloserOneOutside) {
-  // Arena x 1000..2000.
-  TriggerMgr::State().arenaCount = 1;
-  TriggerMgr::State().arena[0] = Arena{};
-  TriggerMgr::State().arena[0].loc = Vector2(1500, 1000);
-  TriggerMgr::State().arena[0].srcScale = Vector2(500, 300);
   struct Case {
     const char* what;
     bool boss;
@@ -239,7 +234,11 @@ TEST_F(AITest, ABossInItsArenaTargetsTheFoeInsideOverACloserOneOutside) {
       {"no boss: the closer foe", false, true, false},
   };
   for (const Case& k : cases) {
-    CharMgr::State() = CharMgrState();
+    NewWorld();
+    // Arena x 1000..2000.
+    TriggerMgr::State().arenaCount = 1;
+    TriggerMgr::State().arena[0].loc = Vector2(1500, 1000);
+    TriggerMgr::State().arena[0].srcScale = Vector2(500, 300);
     Character& m = Mon(MonsterDef::AI_KNIGHT, Vector2(1100, 1024));
     m.boss = k.boss;
     m.aggrod = true;
@@ -272,7 +271,7 @@ TEST_F(AITest, AFlyerDraggedFarFromItsSpawnFliesBackAndACrowDies) {
   };
   const Vector2 orig(2000, 900);
   for (const Case& k : cases) {
-    CharMgr::State() = CharMgrState();
+    NewWorld();
     Character& m = Mon(k.ai, orig + Vector2(k.drag, 0));
     m.origVec = orig;
     m.boss = k.boss;
@@ -395,7 +394,7 @@ TEST_F(AITest, PickNewAttackRowsByKind) {
   };
   Rand::Seed(11);
   for (const Row& row : rows) {
-    CharMgr::State() = CharMgrState();
+    NewWorld();
     Character& m = Mon(row.ai, Vector2(1000, 1024));
     Character& hero = Hero(Vector2(1300, 1024 - row.targetAbove));
     m.charAI.targetIdx = hero.ID;
@@ -455,7 +454,7 @@ TEST_F(AITest, GroundAttacksPressTheirKeys) {
       {"horse out of range", MonsterDef::AI_HORSEMAN, C::ATTACK_BE_A_HORSE, {1900, 0}, false, ""},
   };
   for (const Case& k : cases) {
-    CharMgr::State() = CharMgrState();
+    NewWorld();
     Character& m = Mon(k.ai, Vector2(1000, 1024));
     Character& hero = Hero(m.loc + k.targetOffset);
     Engage(m, hero);
@@ -485,7 +484,7 @@ TEST_F(AITest, HoverAttacksSteerToTheirPointAndStrikeThere) {
   };
   for (const Case& k : cases) {
     for (bool there : {true, false}) {
-      CharMgr::State() = CharMgrState();
+      NewWorld();
       const Vector2 at = there ? k.hover : k.hover + Vector2(0, -400);
       Character& m = Mon(k.ai, at);
       m.state = Character::STATE_HOVER;
@@ -559,7 +558,7 @@ TEST_F(AITest, AKnightOnGuardDefendsAgainstAChargeAndABossReachesForItsOffHand) 
       {"off guard", false, true, CharAI::ATTACK_SPECIAL},
   };
   for (const Case& k : cases) {
-    CharMgr::State() = CharMgrState();
+    NewWorld();
     Character& m = Mon(MonsterDef::AI_KNIGHT, Vector2(1000, 1024));
     Character& hero = Hero(Vector2(800, 1024));
     Engage(m, hero);
@@ -578,7 +577,7 @@ TEST_F(AITest, AKnightOnGuardDefendsAgainstAChargeAndABossReachesForItsOffHand) 
 
   // A boss idling more than 4 s after its last blow now and then uses its
   // off hand, and every blow turns it to the target.
-  CharMgr::State() = CharMgrState();
+  NewWorld();
   Character& boss = Mon(MonsterDef::AI_SOLDIER, Vector2(1000, 1024));
   Character& hero = Hero(Vector2(700, 1024));
   Engage(boss, hero);
@@ -605,10 +604,8 @@ TEST_F(AITest, AKnightOnGuardDefendsAgainstAChargeAndABossReachesForItsOffHand) 
 
 TEST_F(AITest, AnEyeballShieldsItsAllyWhileCloseToItsPoint) {
   ParticleManager::Init();
-  ParticleManager::State() = ParticleManagerState();
   for (bool close : {true, false}) {
-    CharMgr::State() = CharMgrState();
-    ParticleManager::State() = ParticleManagerState();
+    NewWorld();
     Character& ally = Mon(MonsterDef::AI_SOLDIER, Vector2(1500, 1024));
     Character& eye = Mon(MonsterDef::AI_EYEBALL, Vector2(1700, 800));
     Engage(eye, ally);
@@ -675,7 +672,7 @@ TEST_F(AITest, TheRuinGhostTurnsItsAxeIntoAKnightOnlyWhenThatKindExists) {
     } else {
       world_.monsters.catalog.pop_back();
     }
-    CharMgr::State() = CharMgrState();
+    NewWorld();
     Character& axe = Mon(MonsterDef::AI_RUIN_AXE, Vector2(1500, 1024));
     const int axeKind = axe.monsterIdx;
     Character& ghost = Mon(MonsterDef::AI_RUIN_GHOST, axe.loc + Vector2(-189.7242f, -91.20643f));  // axe faces right
@@ -722,7 +719,7 @@ TEST_F(AITest, AlertModesDecayByKind) {
   for (const Case& k : cases) {
     std::set<int> jobs;
     for (int i = 0; i < 40; ++i) {
-      CharMgr::State() = CharMgrState();
+      NewWorld();
       Character& m = k.npc ? Spawn("hero", Vector2(1000, 1024), -1, Character::TEAM_GOOD_GUYS)
                            : Mon(MonsterDef::AI_SOLDIER, Vector2(1000, 1024));
       m.boss = k.boss;
@@ -752,20 +749,24 @@ class ShrineAITest : public AITest {
     AddAnim(d, 80, "talkidle", {{2}, {2}});
     AddAnim(d, 81, "talkidleout", {{2}, {2}});
     AddAnim(d, 82, "shrine", {{2}, {2}});
+    PlaceShrine();
+  }
+  // A row's world of its own, with the shrine in it again.
+  void NewShrineWorld() {
+    NewWorld();
+    PlaceShrine();
+  }
+  // The world's one shrine: cells 10..30 x 20..33, its altar at (1300, 1024).
+  static void PlaceShrine() {
     Ivrenhold s;
     s.left = 10;
     s.right = 30;  // x 640 .. 1983
     s.top = 20;
     s.bottom = 33;
     s.loc = Vector2(1300, 1024);
-    shrines_.ivrenholds[0] = s;
-    MapMgr::ivrenholdMgr = &shrines_;
+    MapMgr::Shrines().ivrenholds[0] = s;
   }
-  void TearDown() override {
-    MapMgr::ivrenholdMgr = nullptr;
-    AITest::TearDown();
-  }
-  Ivrenhold& Shrine() { return *shrines_.ivrenholds[0]; }
+  static Ivrenhold& Shrine() { return *MapMgr::Shrines().ivrenholds[0]; }
   Character& ShrineChar(float x, int slot = -1) {
     Character& c = Spawn("hero", Vector2(x, 1024), -1, Character::TEAM_GOOD_GUYS);
     c.state = Character::STATE_GROUND;
@@ -774,7 +775,6 @@ class ShrineAITest : public AITest {
     if (slot > -1) Shrine().ivrenholdChar[static_cast<size_t>(slot)].charIdx = c.ID;
     return c;
   }
-  IvrenholdMgr shrines_;
 };
 
 TEST_F(ShrineAITest, HiredNPCsKeepTheirSpotsAndDefendADesecratedShrine) {
@@ -791,7 +791,7 @@ TEST_F(ShrineAITest, HiredNPCsKeepTheirSpotsAndDefendADesecratedShrine) {
       {"desecration", 1300, 12, CharAI::JOB_ATTACK, ""},
   };
   for (const Case& k : cases) {
-    CharMgr::State() = CharMgrState();
+    NewShrineWorld();
     Shrine().desecrationFrame = k.desecration;
     Character& m = ShrineChar(k.x, 1);
     Character& hero = Hero(Vector2(1500, 1024));
@@ -855,8 +855,7 @@ TEST_F(ShrineAITest, AVisitorTalksToAMerchantThenLeavesAndIsGonePastTheBound) {
 TEST_F(ShrineAITest, NewVisitorsMostlyCallOnAMerchantOtherwisePrayAtTheAltar) {
   int talks = 0;
   for (int i = 0; i < 40; ++i) {
-    CharMgr::State() = CharMgrState();
-    Shrine().ivrenholdChar = {};
+    NewShrineWorld();
     for (int s = 0; s < 4; ++s) ShrineChar(900 + 100.0f * s, s);
     Character& v = ShrineChar(1700);
     v.charAI.job = CharAI::JOB_IVRENHOLD_SPOT;
@@ -877,8 +876,7 @@ TEST_F(ShrineAITest, NewVisitorsMostlyCallOnAMerchantOtherwisePrayAtTheAltar) {
   EXPECT_LT(talks, 40);
 
   // At the altar: the prayer, then leaving.
-  CharMgr::State() = CharMgrState();
-  Shrine().ivrenholdChar = {};
+  NewShrineWorld();
   Character& p = ShrineChar(1350);
   p.charAI.job = CharAI::JOB_IVRENHOLD_SPOT;
   p.charAI.attackType = CharAI::ATTACK_IVREN_FIND_ALTAR;

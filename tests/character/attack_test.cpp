@@ -22,8 +22,10 @@ constexpr float kDt = 1.0f / 60.0f;
 constexpr int kFloorRow = 50;
 constexpr float kFloorY = kFloorRow * 32;
 
-// Shrine 0 over columns 10..30 of the floor, its altar at column 20.
-Ivrenhold& AltarShrine(IvrenholdMgr& shrines, bool small, int creed) {
+// Shrine 0 of the world over columns 10..30 of the floor, its altar at
+// column 20.
+Ivrenhold& AltarShrine(bool small, int creed) {
+  IvrenholdMgr& shrines = MapMgr::Shrines();
   Ivrenhold s;
   s.shrine = small;
   s.creed = creed;
@@ -33,7 +35,6 @@ Ivrenhold& AltarShrine(IvrenholdMgr& shrines, bool small, int creed) {
   s.bottom = kFloorRow + 2;
   s.loc = Vector2(20 * 64 + 32, kFloorY - 60);
   shrines.ivrenholds[0] = s;
-  MapMgr::ivrenholdMgr = &shrines;
   return *shrines.ivrenholds[0];
 }
 // Catalogue indices of the test items (weapons "w0".."w20" are the types).
@@ -74,11 +75,6 @@ class AttackTest : public CharTest {
     hero_->stamina = 50;
     player_ = PlayerMgr::State().player[0];
   }
-  void TearDown() override {
-    MapMgr::ivrenholdMgr = nullptr;
-    CharTest::TearDown();
-  }
-
   // Puts an item into inventory slot `slot`.
   void Give(int slot, int category, int catalogIdx, const std::string& name, int count = 1) {
     InvLoot& l = player_->playerInv.inventory[static_cast<size_t>(slot)];
@@ -103,7 +99,6 @@ class AttackTest : public CharTest {
 
   Character* hero_ = nullptr;
   Player* player_ = nullptr;
-  IvrenholdMgr shrines_;
 };
 
 TEST_F(AttackTest, TheAttackKeyParriesInABlockAndAttacksOtherwise) {
@@ -320,7 +315,6 @@ TEST_F(AttackTest, WithoutAnItemNamedTorchNothingIsEquipped) {
 
 TEST_F(AttackTest, TheSecondDashIsTheLastUntilTheHeroLands) {
   ParticleManager::Init();
-  ParticleManager::State() = ParticleManagerState();
   player_->runes[Rings::RUNE_DASH] = true;
   hero_->loc = Vector2(20 * 64 + 32, kFloorY - 600);
   hero_->state = Character::STATE_AIR;
@@ -353,11 +347,10 @@ TEST_F(AttackTest, TheSecondDashIsTheLastUntilTheHeroLands) {
   ASSERT_EQ(hero_->state, Character::STATE_GROUND);
   Frame(nullptr);
   EXPECT_EQ(hero_->update.canAirGlide, CharUpdate::MAX_AIR_GLIDES);
-  ParticleManager::State() = ParticleManagerState();
 }
 
 TEST_F(AttackTest, AMessageBottleOpensTheWriterOnlyOutsideShrines) {
-  IvrenholdMgr& shrines = shrines_;
+  IvrenholdMgr& shrines = MapMgr::Shrines();
   Ivrenhold s;
   s.left = 10;
   s.right = 30;
@@ -365,7 +358,6 @@ TEST_F(AttackTest, AMessageBottleOpensTheWriterOnlyOutsideShrines) {
   s.bottom = kFloorRow + 2;
   s.loc = Vector2(20 * 64 + 32, kFloorY);
   shrines.ivrenholds[0] = s;
-  MapMgr::ivrenholdMgr = &shrines;
   Give(4, LootCatalog::CATEGORY_CONSUMABLE, kBottleIdx, "bottle", 1);
   hero_->equipment.consumable[2] = {kBottleIdx, LootCatalog::CATEGORY_CONSUMABLE, 4};
   hero_->equipment.selConsumable = 0;  // the search finds slot 2
@@ -419,7 +411,7 @@ TEST_F(AttackTest, ABowShootsOnlyWithArrowsInTheSlotTheAttackDrawsOn) {
 }
 
 TEST_F(AttackTest, TheUseButtonAtAClaimedAltarOpensItsMenuLaidOutByTheCreed) {
-  const Ivrenhold& s = AltarShrine(shrines_, false, 3);
+  const Ivrenhold& s = AltarShrine(false, 3);
   struct Case {
     int level;
     int layout;
@@ -434,7 +426,7 @@ TEST_F(AttackTest, TheUseButtonAtAClaimedAltarOpensItsMenuLaidOutByTheCreed) {
     hero_->loc = Vector2(s.loc.X - 40, kFloorY);
     hero_->face = Character::FACE_RIGHT;
     hero_->anim.SetAnimation("idle");
-    hero_->update.pIvren = shrines_.GetIvrenholdIn(hero_);
+    hero_->update.pIvren = MapMgr::Shrines().GetIvrenholdIn(hero_);
     ASSERT_EQ(player_->prompts.GetIvrenholdBuy(0), 8);
     EXPECT_TRUE(CharCols::CheckInteraction(hero_));
     EXPECT_EQ(player_->dialog.menuMgr.curLev, DialogMenuMgr::LEVEL_ICON_MAIN);
@@ -445,8 +437,8 @@ TEST_F(AttackTest, TheUseButtonAtAClaimedAltarOpensItsMenuLaidOutByTheCreed) {
 }
 
 TEST_F(AttackTest, TheUseButtonLightsACandleAtARestPointsAltar) {
-  IvrenholdMgr& shrines = shrines_;
-  const Ivrenhold& rest = AltarShrine(shrines_, true, 0);  // a small shrine: a rest point
+  IvrenholdMgr& shrines = MapMgr::Shrines();
+  const Ivrenhold& rest = AltarShrine(true, 0);  // a small shrine: a rest point
   struct Case {
     float dx;  // from the altar
     bool coop;

@@ -55,7 +55,6 @@ class DeathTest : public CharTest {
     AddTo(hero, "ashore");
     AddTo(CharDefMgr::charDefList[1], "jhit");
     AddKind("priest", 1, MonsterDef::TYPE_NPC, MonsterDef::AI_SOLDIER);
-    MapMgr::ivrenholdMgr = nullptr;
   }
   static void AddTo(CharDef& d, const char* name) {
     int slot = 0;
@@ -81,7 +80,6 @@ class DeathTest : public CharTest {
     return n;
   }
   Keeper keeper_;
-  IvrenholdMgr shrines_;
   static int GoldPieces(int* sum) {
     const ParticleList& pool = ParticleManager::State().particleList[ParticleManager::FORE_ADD];
     int n = 0;
@@ -210,11 +208,10 @@ TEST_F(DeathTest, KillMeFreesTheSlotAndSettlesFlagsAndArenas) {
 TEST_F(DeathTest, KillMeEmptiesTheShrineSlotOfAShrineCharacter) {
   Ivrenhold shrine;
   shrine.desecrationFrame = 3;
-  shrines_.ivrenholds[2] = shrine;
-  MapMgr::ivrenholdMgr = &shrines_;
+  MapMgr::Shrines().ivrenholds[2] = shrine;
   Character& merchant = Soldier();
   merchant.ivrenholdIdx = 2;
-  Ivrenhold& s = *shrines_.ivrenholds[2];
+  Ivrenhold& s = *MapMgr::Shrines().ivrenholds[2];
   s.ivrenholdChar[0] = IvrenholdChar{merchant.ID, merchant.monsterIdx, 0, 0};
   s.ivrenholdChar[5] = IvrenholdChar{77, 3, 0, 0};
   merchant.update.KillMe();
@@ -322,9 +319,8 @@ TEST_F(DeathTest, ThePriestComesFromTheCreedAndSetsTheHeroBesideTheShrine) {
   near.loc = Vector2(65 * 64, kFloorY);
   far.left = 0, far.right = 5, far.top = 30, far.bottom = 39;
   far.loc = Vector2(3 * 64, kFloorY);
-  shrines_.ivrenholds[0] = far;
-  shrines_.ivrenholds[1] = near;
-  MapMgr::ivrenholdMgr = &shrines_;
+  MapMgr::Shrines().ivrenholds[0] = far;
+  MapMgr::Shrines().ivrenholds[1] = near;
   struct Case {
     const char* what;
     float x;
@@ -517,8 +513,6 @@ TEST_F(DeathTest, TheShipStorySettlesTheFightAt13Seconds) {
   GameStateManager::Update();
   EXPECT_FALSE(boss.exists);
   EXPECT_FLOAT_EQ(h.loc.X, 1000) << "the hero wakes at its respawn point";
-  arena = Arena{};
-  TriggerMgr::State().arenaCount = 0;
 }
 
 TEST_F(DeathTest, TheHeroLiesAshoreWhileTheStoryRuns) {
@@ -569,7 +563,7 @@ TEST_F(DeathTest, DropGoldPaysTheKindsCurrencyWithTheKillersBonuses) {
       {"both", true, true, 2200},
   };
   for (const Case& k : cases) {
-    ParticleManager::State() = ParticleManagerState();
+    NewWorld();
     Character& hero = Hero(Vector2(2000, kFloorY));
     hero.buffs.charbuffs[CharBuffs::CHAR_BUFF_ALL].totalVal = k.golden ? 10 : 0;
     P(0).ivrenholdBonus[2] = k.shrineBonus ? 1 : 0;
@@ -579,12 +573,11 @@ TEST_F(DeathTest, DropGoldPaysTheKindsCurrencyWithTheKillersBonuses) {
     int sum = 0;
     EXPECT_EQ(GoldPieces(&sum), CharUpdate::MAX_GOLD_PIECES) << k.what;
     EXPECT_EQ(sum, k.total) << k.what << ": the pieces carry exactly the amount";
-    hero.exists = boss.exists = false;
   }
   // An ordinary monster drops a random share, in one to three pieces that
   // carry all of it; players drop nothing this way.
   for (int i = 0; i < 20; ++i) {
-    ParticleManager::State() = ParticleManagerState();
+    NewWorld();
     Character& s = Soldier();
     const int total = s.update.DropGold(-1);
     int sum = 0;
@@ -596,7 +589,6 @@ TEST_F(DeathTest, DropGoldPaysTheKindsCurrencyWithTheKillersBonuses) {
       EXPECT_GE(n, 1);
       EXPECT_LE(n, 3);
     }
-    s.exists = false;
   }
   EXPECT_EQ(Hero(Vector2(2000, kFloorY)).update.DropGold(-1), 0);
 }

@@ -423,7 +423,6 @@ TEST_F(MoveTest, TheMainPlayerRecordsEachZoneItEnters) {
 TEST_F(MoveTest, DyingPartnersAreRescuedAtTheWellAndAtShrines) {
   constexpr float kPartnerX = 3000;
   constexpr float kDt = 1.0f / 60;
-  IvrenholdMgr shrines;
 
   struct Case {
     const char* what;
@@ -458,13 +457,12 @@ TEST_F(MoveTest, DyingPartnersAreRescuedAtTheWellAndAtShrines) {
     Area(16, 0, 99, 41, k.area);
     Seg marker;
     marker.loc = Vector2(1200, kFloorY);
-    shrines.ivrenholds[0].reset();
     if (k.shrine) {
+      IvrenholdMgr& shrines = MapMgr::Shrines();
       shrines.ivrenholds[0] = Ivrenhold::FromSegment(marker, 0, k.area);
       Ivrenhold& s = *shrines.ivrenholds[0];
       s.left = 16, s.right = 40, s.top = 30, s.bottom = 40;
     }
-    MapMgr::ivrenholdMgr = &shrines;
     mainP.camMgr.zoom = -7;
     // The screen frames the step (the screen's edges hold players back).
     ScrollManager::scroll = Vector2(1010, 1200);
@@ -486,7 +484,6 @@ TEST_F(MoveTest, DyingPartnersAreRescuedAtTheWellAndAtShrines) {
     const Vector2 lyingAt = lying.loc;
 
     Move(mover, Vector2(30, 0));
-    MapMgr::ivrenholdMgr = nullptr;
     EXPECT_EQ(lying.dyingFrame <= 0, k.rescued) << k.what;
     if (!k.rescued) {
       EXPECT_EQ(lying.loc, lyingAt) << k.what;

@@ -401,7 +401,6 @@ class ScriptWorldTest : public ScriptTest {
     ParticleManager::Init();
     for (int t : {ParticleCatalog::HANG_IDEA, ParticleCatalog::MAGIC_AURA, ParticleCatalog::HEAL_AURA})
       ParticleCatalog::particle[static_cast<size_t>(t)] = &keeper_;
-    MapMgr::ivrenholdMgr = nullptr;
   }
   // Live particles of `type` in `pool`.
   static int Live(int pool, int type, int flags = -999) {
@@ -421,7 +420,6 @@ class ScriptWorldTest : public ScriptTest {
     AddAnim(d, slot, name, {{2}, {2}});
   }
   Keeper keeper_;
-  IvrenholdMgr shrines_;
 };
 
 TEST_F(ScriptWorldTest, PoisongrabberPoisonsTheHolderByTheKindsAttack) {
@@ -477,7 +475,7 @@ TEST_F(ScriptWorldTest, StartchantRaisesTheAuraOfTheIncantationsKind) {
                {1, 2, -1},
                {0, 5, -1}};
   for (const Case& k : cases) {
-    ParticleManager::State() = ParticleManagerState();
+    NewWorld();
     const int spell = AddLoot(LootCatalog::CATEGORY_MAGIC, "chant", k.spellType, 3);
     Character& h = StandingHero();
     h.equipment.useUseRow = k.useRow;
@@ -488,7 +486,6 @@ TEST_F(ScriptWorldTest, StartchantRaisesTheAuraOfTheIncantationsKind) {
     const int heal = Live(ParticleManager::BACK_ADD, ParticleCatalog::HEAL_AURA, 3);
     EXPECT_EQ(magic, k.aura == ParticleCatalog::MAGIC_AURA ? 1 : 0) << k.useRow << "/" << k.spellType;
     EXPECT_EQ(heal, k.aura == ParticleCatalog::HEAL_AURA ? 1 : 0) << k.useRow << "/" << k.spellType;
-    h.exists = false;
   }
 }
 
@@ -559,8 +556,7 @@ TEST_F(ScriptWorldTest, LightcandleClaimsTheShrineForTheHighestCreed) {
   shrine.top = 30;
   shrine.bottom = 40;
   shrine.creed = 4;
-  shrines_.ivrenholds[3] = shrine;
-  MapMgr::ivrenholdMgr = &shrines_;
+  MapMgr::Shrines().ivrenholds[3] = shrine;
   Character& h = StandingHero();
   Player& p = *PlayerMgr::State().player[0];
   p.ivrenholdCreed[3] = -1;

@@ -19,7 +19,6 @@ class UpdateTest : public CharTest {
   // A floor at row 40 (feet at y 1280).
   static constexpr float kFloorY = 1280;
   void Floor() { Paint(0, 40, 99, 41, Map::COL_FULL); }
-  IvrenholdMgr shrines_;
 
   // The hero wearing armour that weighs `ratio` of its load.
   Character& LoadedHero(float ratio) {
@@ -120,7 +119,7 @@ TEST_F(UpdateTest, BurnStaminaGoesNegativeByAtMostOneActionsCost) {
 TEST_F(UpdateTest, FourHostilesOnScreenHoldASpawnerBackThreeLetItAppear) {
   AddAnimTo(1, "deadin");
   for (int others : {3, 4}) {
-    CharMgr::State() = CharMgrState();
+    NewWorld();
     const Vector2 at(3000, 2000);
     ScrollManager::scroll = at;  // the spawner stands mid-screen
     for (int i = 0; i < others; ++i) Spawn("soldier", at + Vector2(100.0f * static_cast<float>(i), 0));
@@ -240,7 +239,7 @@ TEST_F(UpdateTest, ATripwireIgnoresAWalkerAndFiresForARunner) {
   AddAnimTo(1, "fire");
   AddAnimTo(0, "walk");
   for (const char* gait : {"walk", "run"}) {
-    CharMgr::State() = CharMgrState();
+    NewWorld();
     Character& wire = Spawn("tripwire", Vector2(3000, kFloorY));
     wire.flag = "gate";
     Character& guard = Spawn("soldier", Vector2(3500, kFloorY));
@@ -517,8 +516,6 @@ TEST_F(UpdateTest, SwitchesCloseAndSleepingBossesWakeInTheirArena) {
   h.loc.X = 6000;
   boss.update.Update(1.0f / 60);
   EXPECT_EQ(boss.anim.animName, "activate");
-  arena = Arena{};
-  TriggerMgr::State().arenaCount = 0;
 }
 
 TEST_F(UpdateTest, ShrinesRecordTheRespawnPointAndKeepTheirPeople) {
@@ -528,22 +525,22 @@ TEST_F(UpdateTest, ShrinesRecordTheRespawnPointAndKeepTheirPeople) {
   s.right = 50;
   s.top = 30;
   s.bottom = 39;
-  shrines_.ivrenholds[0] = s;
-  MapMgr::ivrenholdMgr = &shrines_;
+  IvrenholdMgr& shrines = MapMgr::Shrines();
+  shrines.ivrenholds[0] = s;
 
   // Walking into a shrine records where the hero stood before it.
   Character& h = LoadedHero(0);
   h.loc.X = 39 * 64 + 60;
   h.keys.keyRightRun = true;
   Player& p = *PlayerMgr::State().player[0];
-  for (int i = 0; i < 30 && shrines_.GetIvrenholdIn(&h) < 0; ++i) h.update.Update(1.0f / 60);
-  ASSERT_EQ(shrines_.GetIvrenholdIn(&h), 0);
+  for (int i = 0; i < 30 && shrines.GetIvrenholdIn(&h) < 0; ++i) h.update.Update(1.0f / 60);
+  ASSERT_EQ(shrines.GetIvrenholdIn(&h), 0);
   EXPECT_LT(p.ivrenholdRespawnLoc.X, 40 * 64);
   EXPECT_GT(p.ivrenholdRespawnLoc.X, 39 * 64);
 
   // A desecrated shrine's people stray no further than 64 px past it: a
   // listed one is gone, another is put back.
-  Ivrenhold& live = *shrines_.ivrenholds[0];
+  Ivrenhold& live = *shrines.ivrenholds[0];
   live.desecrationFrame = 2;
   for (bool listed : {true, false}) {
     Character& m = Spawn("soldier", Vector2(53 * 64, kFloorY));
@@ -558,13 +555,11 @@ TEST_F(UpdateTest, ShrinesRecordTheRespawnPointAndKeepTheirPeople) {
     EXPECT_EQ(live.ivrenholdChar[0].charIdx, -1);
     m.exists = false;
   }
-  MapMgr::ivrenholdMgr = nullptr;
 }
 
 TEST_F(UpdateTest, ASwooshShedsSparksOfTheWeaponsElement) {
   ParticleCatalog::Init();
   ParticleManager::Init();
-  ParticleManager::State() = ParticleManagerState();
   ParticleManager::swooshData[2] = {Vector3(0, 0, 0), Vector3(0.5f, 0.1f, 0), Vector3(1, 0.2f, 0), Vector3(1.5f, 0, 0)};
   struct Case {
     const char* what;
@@ -575,7 +570,7 @@ TEST_F(UpdateTest, ASwooshShedsSparksOfTheWeaponsElement) {
                {"poison: alpha", CharBuffs::CHAR_BUFF_POISON, ParticleManager::FORE_NORMAL},
                {"dark: subtractive", CharBuffs::CHAR_BUFF_DARK, ParticleManager::FORE_SUB}};
   for (const Case& k : cases) {
-    ParticleManager::State() = ParticleManagerState();
+    NewWorld();
     Character& h = LoadedHero(0);
     if (k.buff > -1) h.buffs.charbuffs[static_cast<size_t>(k.buff)].totalVal = 10;
     h.draw.swooshDraw = 34;
@@ -589,9 +584,7 @@ TEST_F(UpdateTest, ASwooshShedsSparksOfTheWeaponsElement) {
         sparks += q.exists && q.type == 40 ? 1 : 0;
       EXPECT_EQ(sparks, pool == k.pool ? 4 : 0) << k.what << ", pool " << pool;
     }
-    h.exists = false;
   }
-  ParticleManager::State() = ParticleManagerState();
 }
 
 TEST_F(UpdateTest, TheNooseClockRunsFromOneAndIsSpentAtTwo) {
@@ -696,7 +689,7 @@ TEST_F(UpdateTest, EnteringAShunningShrineStartsItsDesecration) {
                {"corrupt but a member", 2, 1, 0, 150, false, false},
                {"corrupt at an unclaimed shrine", 0, 0, 0, 150, false, false},
                {"a small rest shrine", 2, 0, -1, 0, true, false}};
-  MapMgr::ivrenholdMgr = &shrines_;
+  IvrenholdMgr& shrines = MapMgr::Shrines();
   for (const Case& k : cases) {
     Ivrenhold s;
     s.left = 40;
@@ -705,7 +698,7 @@ TEST_F(UpdateTest, EnteringAShunningShrineStartsItsDesecration) {
     s.bottom = 39;
     s.creed = k.creed;
     s.shrine = k.small;
-    shrines_.ivrenholds[0] = s;
+    shrines.ivrenholds[0] = s;
     Character& h = LoadedHero(0);
     h.loc.X = 39 * 64 + 60;
     h.keys.keyRightRun = true;
@@ -715,9 +708,9 @@ TEST_F(UpdateTest, EnteringAShunningShrineStartsItsDesecration) {
     p.creedLevel[static_cast<size_t>(k.creed)] = k.level;
     p.creedStanding[static_cast<size_t>(k.creed)] = k.standing;
     p.corruption = k.corruption;
-    for (int i = 0; i < 30 && shrines_.GetIvrenholdIn(&h) < 0; ++i) h.update.Update(1.0f / 60);
-    ASSERT_EQ(shrines_.GetIvrenholdIn(&h), 0) << k.what;
-    const Ivrenhold& in = *shrines_.ivrenholds[0];
+    for (int i = 0; i < 30 && shrines.GetIvrenholdIn(&h) < 0; ++i) h.update.Update(1.0f / 60);
+    ASSERT_EQ(shrines.GetIvrenholdIn(&h), 0) << k.what;
+    const Ivrenhold& in = *shrines.ivrenholds[0];
     EXPECT_FLOAT_EQ(in.desecrationFrame, k.starts ? 1.0f : 0.0f) << k.what;
     EXPECT_EQ(in.desecrationWave, k.starts ? 1 : 0) << k.what;
     EXPECT_EQ(in.desecrationWavesTotal, k.starts ? 3 : 0) << k.what;

@@ -46,10 +46,6 @@ class ConversationTest : public DialogTest {
     DialogTest::SetUp();
     P().flags = {Player::EMPTY_FLAG};
   }
-  void TearDown() override {
-    MapMgr::ivrenholdMgr = nullptr;
-    DialogTest::TearDown();
-  }
   // Installs one dialog; returns its index.
   int Install(std::vector<DialogNode> nodes) {
     NPCDialog d;
@@ -179,12 +175,10 @@ TEST_F(ConversationTest, StockByCreedLevelAndTheMainPlayersFlags) {
 
   // The creed level is the main player's in the creed of the shrine the
   // talking player stands in; -1 counts as 0.
-  IvrenholdMgr shrines;
   Ivrenhold s;
   s.creed = 4;
   s.left = 0, s.right = 10, s.top = 0, s.bottom = 10;
-  shrines.ivrenholds[0] = s;
-  MapMgr::ivrenholdMgr = &shrines;
+  MapMgr::Shrines().ivrenholds[0] = s;
   Hero(Vector2(200, 200));
   for (auto [level, expected] : std::vector<std::pair<int, int>>{{3, 3}, {-1, 0}, {0, 0}}) {
     P().creedLevel[4] = level;
@@ -275,12 +269,11 @@ TEST_F(ConversationTest, KeywordsThatOpenNoLevelCloseTheConversation) {
 TEST_F(ConversationTest, OfferingHiresAMerchantOnceAndKeepsTheItemWhenRefused) {
   // Flags 10 hire merchant type 2.
   AddLootDef(LootCatalog::CATEGORY_MATERIALS, "coin_of_trade", 0, 10).titleStr = "Coin";
-  IvrenholdMgr shrines;
   Ivrenhold s;
   s.creed = 4;
   s.left = 0, s.right = 10, s.top = 0, s.bottom = 10;
+  IvrenholdMgr& shrines = MapMgr::Shrines();
   shrines.ivrenholds[0] = s;
-  MapMgr::ivrenholdMgr = &shrines;
   Hero(Vector2(200, 200));
   struct Case {
     std::string name;

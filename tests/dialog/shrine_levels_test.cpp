@@ -30,11 +30,9 @@ class ShrineLevelsTest : public DialogTest {
     Creeds::Init();
     AddLootDef(LootCatalog::CATEGORY_MATERIALS, "bone", 0, 0);
     AddLootDef(LootCatalog::CATEGORY_CONSUMABLE, "horn_guide", 0, 74);
-    MapMgr::ivrenholdMgr = &shrines_;
     P().flags = {Player::EMPTY_FLAG};
   }
   void TearDown() override {
-    MapMgr::ivrenholdMgr = nullptr;
     GameState::coopPlayerIdx = -1;
     DialogTest::TearDown();
   }
@@ -42,8 +40,9 @@ class ShrineLevelsTest : public DialogTest {
   Ivrenhold& Put(int idx, int x, int creed) {
     Seg marker;
     marker.loc = Vector2(static_cast<float>(x) * 64, 200);
-    shrines_.ivrenholds[static_cast<size_t>(idx)] = Ivrenhold::FromSegment(marker, idx, 0);
-    Ivrenhold& s = *shrines_.ivrenholds[static_cast<size_t>(idx)];
+    auto& entry = MapMgr::Shrines().ivrenholds[static_cast<size_t>(idx)];
+    entry = Ivrenhold::FromSegment(marker, idx, 0);
+    Ivrenhold& s = *entry;
     s.creed = creed;
     return s;
   }
@@ -53,7 +52,6 @@ class ShrineLevelsTest : public DialogTest {
     P().playerInv.Add(l, false, count);
   }
   WorkMenu& Work() { return Menus().LevelAs<WorkMenu>(DialogMenuMgr::LEVEL_WORK); }
-  IvrenholdMgr shrines_;
 };
 
 TEST_F(ShrineLevelsTest, CleansingAndForgivenessCostAndPay) {

@@ -46,10 +46,6 @@ class SmithLevelsTest : public DialogTest {
     AddLootDef(LC::CATEGORY_MATERIALS, "salt", 9, 10);
     Hero(Vector2(300, 200));
   }
-  void TearDown() override {
-    MapMgr::ivrenholdMgr = nullptr;
-    DialogTest::TearDown();
-  }
   static void Recipe(LootDef& d, const std::string& material, int count, const std::string& catalyst, int cost) {
     d.upgradePath[0] = UpgradePath{material, count, catalyst, cost};
   }
@@ -284,11 +280,10 @@ TEST_F(SmithLevelsTest, UpgradeWithoutAMaterialInTheCatalogueIsRefused) {
 // the worker and the online store.
 TEST_F(SmithLevelsTest, ChangeShowsItsRevealTheWorkersCraftAndTheTopLevelsAchievement) {
   using S = SteamServiceMgr;
-  IvrenholdMgr shrines;
+  IvrenholdMgr& shrines = MapMgr::Shrines();
   Ivrenhold shrine;
   shrine.loc = Vector2(600, 200);
   shrines.ivrenholds[0] = shrine;
-  MapMgr::ivrenholdMgr = &shrines;
   // The workers' crafts, in the first free places of the body.
   CharDef& body = CharDefMgr::charDefList[0];
   int free = 0;

@@ -25,11 +25,6 @@ using dialogtest::kDt;
 
 class TalkBoxTest : public DialogTest {
  protected:
-  void TearDown() override {
-    MapMgr::ivrenholdMgr = nullptr;
-    TriggerMgr::State().triggerCount = 0;
-    DialogTest::TearDown();
-  }
   // One frame of player 0's talk box with the character's jump key as
   // given; the speaker's mouth runs down as its animation would.
   void Step(Character* hero, bool jump = false, Character* npc = nullptr) {
@@ -151,7 +146,7 @@ TEST_F(PromptTest, CharactersInReachChooseTheirPrompt) {
       {"npc", "wisewoman", "idle", Character::FACE_LEFT, false, {{PP::PROMPT_IVRENHOLD_BUY, PP::MSG_TALK}}},
   };
   for (const Case& c : cases) {
-    CharMgr::State() = CharMgrState();
+    NewWorld();
     Character& hero = Hero(Vector2(300, 200));
     hero.face = Character::FACE_RIGHT;
     P().runes[0] = c.rune;
@@ -183,19 +178,15 @@ TEST_F(PromptTest, ShrineClaimHintsByWhatTheHeroHolds) {
        {{PP::PROMPT_IVRENHOLD_CLAIM, PP::MSG_IVRENHOLD_EQUIP}, {PP::PROMPT_IVRENHOLD_BUY, PP::MSG_TALK}}},
       {"owned shrine: its altar", "creed three", true, true, {{PP::PROMPT_IVRENHOLD_BUY, PP::MSG_BUY_ALTAR}}},
   };
-  IvrenholdMgr shrines;
-  MapMgr::ivrenholdMgr = &shrines;
   for (const Case& c : cases) {
-    CharMgr::State() = CharMgrState();
-    P().playerInv.Reset();
-    P().creedLevel = {};
+    NewWorld();
     P().creedLevel[3] = 1;
     Character& hero = Hero(Vector2(300, 200));
     hero.face = Character::FACE_RIGHT;
     Seg marker;
     marker.loc = hero.loc;
     marker.strFlag = c.text;
-    shrines.ivrenholds[0] = Ivrenhold::FromSegment(marker, 0, 0);
+    MapMgr::Shrines().ivrenholds[0] = Ivrenhold::FromSegment(marker, 0, 0);
     CharEquipment& eq = hero.equipment;
     if (c.idolHeld) {
       InvLoot idol;
@@ -218,7 +209,7 @@ TEST_F(PromptTest, StaggeredAndDownedFoesOfferExecutionAndStomp) {
            {"downed", false, {}},
            {"idle", false, {}},
        }) {
-    CharMgr::State() = CharMgrState();
+    NewWorld();
     Character& hero = Hero(Vector2(300, 200));
     hero.face = Character::FACE_RIGHT;
     Character& foe = Spawn("soldier", Vector2(420, 200));
@@ -235,7 +226,7 @@ TEST_F(PromptTest, StaggeredAndDownedFoesOfferExecutionAndStomp) {
 
 TEST_F(PromptTest, DoorsShowTheirTypeButSecretDoorsShowNothing) {
   for (int type = 0; type <= 6; ++type) {
-    CharMgr::State() = CharMgrState();
+    NewWorld();
     Hero(Vector2(300, 200));
     TriggerMgr::State().triggerCount = 1;
     Trigger& t = TriggerMgr::State().trigger[0];
@@ -263,9 +254,7 @@ TEST_F(PromptTest, DoorBeatsPickupBeatsChestAndThePickupPromptStandsAboveIt) {
        std::vector<Case>{{"chest alone", false, false, {{PP::PROMPT_OPEN, PP::MSG_OPEN_CHEST}}},
                          {"pickup and chest", false, true, {{PP::PROMPT_PICK_UP, 0}}},
                          {"door, pickup and chest", true, true, {{PP::PROMPT_DOOR, Trigger::TYPE_DOOR}}}}) {
-    CharMgr::State() = CharMgrState();
-    PickupMgr::State() = PickupMgrState{};
-    TriggerMgr::State().triggerCount = 0;
+    NewWorld();
     Character& hero = Hero(Vector2(300, 200));
     hero.face = Character::FACE_RIGHT;
     Spawn("chest", Vector2(380, 200), -1, Character::TEAM_GOOD_GUYS, Character::FACE_RIGHT).anim.animName = "chest";
@@ -300,7 +289,7 @@ TEST_F(PromptTest, ABottleInReachShowsTheOpenPromptAboveTheBottle) {
       {"a chest beats the bottle", 360, true, {{PP::PROMPT_OPEN, PP::MSG_OPEN_CHEST}}},
   };
   for (const Case& c : cases) {
-    CharMgr::State() = CharMgrState();
+    NewWorld();
     Character& hero = Hero(Vector2(300, 200));
     hero.face = Character::FACE_RIGHT;
     if (c.chest)
@@ -311,8 +300,6 @@ TEST_F(PromptTest, ABottleInReachShowsTheOpenPromptAboveTheBottle) {
     if (!c.chest && !c.shows.empty()) {
       EXPECT_EQ(P().prompts.prompt[PP::PROMPT_OPEN].loc, Vector2(c.bottleX, 140)) << c.what;
     }
-    // Taken up: the next case's bottle lies alone.
-    BottleMessageMgr::HideBottle(bottle);
   }
 }
 
@@ -392,7 +379,6 @@ TEST_F(TalkBoxTest, GoodEndingStartsAtTheTriggerHeight) {
   P().Update(kDt, kDt);
   EXPECT_GT(GameState::State().endGameMusicFrame, 0);
   EXPECT_TRUE(EndGameMgr::State().goodEndGame);
-  GameState::State().endGameMusicFrame = 0;
 }
 
 TEST_F(TalkBoxTest, WispAlphaStaysWithinZeroAndOne) {

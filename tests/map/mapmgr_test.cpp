@@ -594,9 +594,7 @@ TEST_F(MapMgrTest, SteadyWorldUpdateAllocatesNothing) {
 namespace {
 
 TEST_F(MapMgrTest, RespawnInAHostileShrineMovesOut) {
-  IvrenholdMgr shrines;
-  shrines.ivrenholds[0] = Ivrenhold{.creed = 3, .left = 10, .right = 20, .top = 40, .bottom = 60};
-  MapMgr::ivrenholdMgr = &shrines;
+  MapMgr::Shrines().ivrenholds[0] = Ivrenhold{.creed = 3, .left = 10, .right = 20, .top = 40, .bottom = 60};
   Player& p = Main();
   const int idx = CharMgr::AddCharacter("hero", Vector2(15 * 64, 50 * 32), 0, 0, Character::TEAM_GOOD_GUYS);
   Character& c = CharMgr::State().character[idx];
@@ -628,7 +626,6 @@ TEST_F(MapMgrTest, RespawnInAHostileShrineMovesOut) {
   c.loc = Vector2(15 * 64, 50 * 32);
   MapMgr::CheckSafeIvrenhold(c, partner);
   EXPECT_EQ(c.loc, Vector2(12 * 64 + 32, 45 * 32)) << "no last way out for the partner";
-  MapMgr::ivrenholdMgr = nullptr;
 }
 
 }  // namespace

@@ -19,12 +19,20 @@ class NPCTest : public chartest::CharTest {
  protected:
   void SetUp() override {
     CharTest::SetUp();
+    PlaceShrine();
+  }
+  // A row's world of its own, with shrine 5 in it again.
+  void NewShrineWorld() {
+    NewWorld();
+    PlaceShrine();
+  }
+  static void PlaceShrine() {
     Ivrenhold shrine;
     shrine.loc = Vector2(2000, 500);  // pilgrim spots at x 1500, 1750, 2250, 2500
     shrine.creed = 3;
-    shrines_.ivrenholds[5] = shrine;
-    MapMgr::ivrenholdMgr = &shrines_;
+    MapMgr::Shrines().ivrenholds[5] = shrine;
   }
+  static Ivrenhold& Shrine() { return *MapMgr::Shrines().ivrenholds[5]; }
 
   // A character of kind "hero" at x, hired into shrine 5's slot `slot`
   // (-1: not registered with the shrine).
@@ -33,11 +41,9 @@ class NPCTest : public chartest::CharTest {
     EXPECT_GE(i, 0);
     Character& c = CharMgr::State().character[i];
     c.ivrenholdIdx = 5;
-    if (slot > -1) shrines_.ivrenholds[5]->ivrenholdChar[static_cast<size_t>(slot)].charIdx = i;
+    if (slot > -1) Shrine().ivrenholdChar[static_cast<size_t>(slot)].charIdx = i;
     return c;
   }
-
-  IvrenholdMgr shrines_;
 };
 
 TEST_F(NPCTest, KindsFindTheirEntryAndOthersNone) {
@@ -107,7 +113,7 @@ TEST_F(NPCTest, TheTwoBoatmenKeepSeparateBrandFacings) {
   for (int i = 0; i < NPCMgr::TOTAL_NPCS; ++i)
     EXPECT_EQ(NPCMgr::State().npc[static_cast<size_t>(i)].brandFire, i == 15 ? 1 : 0) << i;
   // A fresh world's registry forgets them and keeps the names.
-  NPCMgr::State() = NPCMgrState{};
+  NewShrineWorld();
   EXPECT_EQ(NPCMgr::State().npc[15].brandFire, 0);
   EXPECT_EQ(NPCMgr::GetNPCIdx(NPCMgr::State().npc[15].monsterName), 15);
 }
@@ -126,8 +132,7 @@ TEST_F(NPCTest, AShrineNPCFacesItsPilgrimSpotFromEitherSide) {
       {1750, 1, Character::FACE_LEFT, Character::FACE_RIGHT},   // on the spot: not right of it
   };
   for (const Case& c : cases) {
-    WorldReset::Reset();
-    shrines_.ivrenholds[5]->ivrenholdChar = {};
+    NewShrineWorld();
     Character& ch = ShrineChar(c.x, c.slot, c.startFace);
     NPCMgr::SetIvrenholdNPCAnimation(ch.ID, "sleep");
     EXPECT_EQ(ch.face, c.face) << c.x;
@@ -165,13 +170,13 @@ TEST_F(NPCTest, ACharacterSpeaksItsKindsOrItsShrineServicesDialog) {
   jester.npcIdx = 15;  // rightboatman has no dialog
   EXPECT_EQ(dialog.GetNPCDialogIdx(jester), -1);
 
-  auto& hired = shrines_.ivrenholds[5]->merchant;
+  auto& hired = Shrine().merchant;
   hired = {3, 2, 0, 0};  // a smith and a merchant
   Character& smith = ShrineChar(1600, 0, 0);
   Character& merchant = ShrineChar(1600, 1, 0);
   EXPECT_EQ(dialog.GetNPCDialogIdx(smith), 2) << "smith_three in a shrine of creed 3";
   EXPECT_EQ(dialog.GetNPCDialogIdx(merchant), 4) << "no merchant_three: the plain one";
-  shrines_.ivrenholds[5]->creed = 1;
+  Shrine().creed = 1;
   EXPECT_EQ(dialog.GetNPCDialogIdx(smith), 0);
 
   Character& nobody = ShrineChar(1600, -1, 0);

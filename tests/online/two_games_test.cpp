@@ -4,6 +4,9 @@
 // ghost, and a visit to a claimed shrine. Shards are fixed so both games
 // address the same boards.
 #include <gtest/gtest.h>
+
+#include <optional>
+
 #include "dialog/MessageLevels.h"
 #include "map/Layer.h"
 #include "map/SmashMgr.h"
@@ -42,19 +45,20 @@ class TwoGames : public chartest::CharTest, public ::testing::WithParamInterface
     game_.reset();
     S::Program().fixedShard = -1;
     SmashMgr::catalog.smash.clear();
-    MapMgr::ivrenholdMgr = nullptr;
     CharTest::TearDown();
     stores_.RemoveFolder();
   }
   std::unique_ptr<online::OnlineStore> Open() { return stores_.Open(GetParam()); }
   // Player 0 plays as `user` on the store, in a game of its own: the last
   // game's service closes (its answers land in its world), its world goes,
-  // and this game starts in a fresh one with its hero on the floor.
+  // and this game starts in a fresh one, with the map's shrine built into
+  // it, and its hero on the floor.
   void Play(uint64_t user) {
     S::Shutdown();
     game_.reset();
     game_ = std::make_unique<OwnWorld>();
     PlayerMgr::Init();
+    if (shrine_) MapMgr::Shrines().ivrenholds[static_cast<size_t>(shrine_->ID)] = *shrine_;
     SmashMgr::InitSlots();
     hero_ = &Hero(kHeroAt);
     ScrollManager::scroll = hero_->loc;
@@ -80,6 +84,8 @@ class TwoGames : public chartest::CharTest, public ::testing::WithParamInterface
   // The game being played: its own world, current while it lives.
   std::unique_ptr<OwnWorld> game_;
   Character* hero_ = nullptr;
+  // The shrine the map holds, if any.
+  std::optional<Ivrenhold> shrine_;
 };
 
 TEST_P(TwoGames, ABottleWrittenByOneIsReadByTheOther) {
@@ -138,13 +144,11 @@ TEST_P(TwoGames, ADeathOfOneLeavesABodyAndAGhostForTheOther) {
 
 TEST_P(TwoGames, AShrineClaimedByOneIsVisitedInTheOther) {
   constexpr int kShrine = 4;
-  IvrenholdMgr shrines;
   Ivrenhold h;
   h.ID = kShrine;
   h.left = 18, h.right = 24, h.top = 40, h.bottom = 49;
   h.loc = kHeroAt + Vector2(100, 0);
-  shrines.ivrenholds[kShrine] = h;
-  MapMgr::ivrenholdMgr = &shrines;
+  shrine_ = h;
 
   Play(kA);
   PlayerMgr::State().player[0]->ivrenholdCreed[kShrine] = 3;

@@ -39,16 +39,14 @@ class VisitorTest : public ::testing::Test {
       h.ID = idx;
       h.left = 40, h.right = 50, h.top = 120, h.bottom = 125;
       h.loc = ScrollManager::scroll + Vector2(300, 200);
-      shrines_.ivrenholds[idx] = h;
+      MapMgr::Shrines().ivrenholds[idx] = h;
     }
-    MapMgr::ivrenholdMgr = &shrines_;
     PlayerMgr::State().player[0]->ivrenholdCreed[kClaimed] = 2;
     PlayerMgr::State().player[0]->ivrenholdCreed[kMissing] = 2;
     S::Start(online::CreateMemoryStore(online::NewMemoryData()), online::Identity{kSelf, "me"}, false);
   }
   void TearDown() override {
     S::Shutdown();
-    MapMgr::ivrenholdMgr = nullptr;
     world_.Unload();
   }
 
@@ -78,7 +76,6 @@ class VisitorTest : public ::testing::Test {
 
   OwnWorld ownWorld_;
   DemoWorldData world_;
-  IvrenholdMgr shrines_;
 };
 
 TEST_F(VisitorTest, MalformedEntriesAreRefused) {
@@ -107,7 +104,7 @@ TEST_F(VisitorTest, MalformedEntriesAreRefused) {
 }
 
 TEST_F(VisitorTest, TheAltarMustBeNearerThan1000) {
-  Ivrenhold& h = *shrines_.ivrenholds[kClaimed];
+  Ivrenhold& h = *MapMgr::Shrines().ivrenholds[kClaimed];
   h.loc = ScrollManager::scroll + Vector2(600, -400);  // exactly 1000 by the axes
   EXPECT_EQ(Visit({{kOther, Entry(kClaimed, std::string(28, ' '))}}), 0);
   h.loc = ScrollManager::scroll + Vector2(-600, 399);
@@ -164,8 +161,8 @@ TEST_F(VisitorTest, AVisitorArrivesOnTheFloorBesideTheShrine) {
   for (const Seg& seg : world_.map.layer[Layer::O_MID].seg)
     if (seg.strFlag == "creed three\nhaspriest") marker = &seg;
   ASSERT_NE(marker, nullptr);
-  shrines_.ivrenholds[kClaimed] = Ivrenhold::FromSegment(*marker, kClaimed, 0);
-  const Ivrenhold& h = *shrines_.ivrenholds[kClaimed];
+  MapMgr::Shrines().ivrenholds[kClaimed] = Ivrenhold::FromSegment(*marker, kClaimed, 0);
+  const Ivrenhold& h = *MapMgr::Shrines().ivrenholds[kClaimed];
   ScrollManager::scroll = h.loc;
   const float floorY = std::floor(h.loc.Y / 32 + 1) * 32;  // the top of the altar's floor
   for (uint64_t user = 10; user < 16; ++user) {

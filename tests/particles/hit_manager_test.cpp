@@ -70,9 +70,8 @@ TEST_F(HitManagerTest, FriendOrFoeFollowsShrinesNpcsTrapsAndPlayerVersusPlayer) 
   Character& boss = Foe(Vector2(1300, 1000));
   boss.boss = true;
 
-  IvrenholdMgr shrines;
+  IvrenholdMgr& shrines = MapMgr::Shrines();
   shrines.ivrenholds[0].emplace();
-  MapMgr::ivrenholdMgr = &shrines;
   Character& priest = Victim(1400);
   priest.ivrenholdIdx = 0;
 
@@ -101,7 +100,6 @@ TEST_F(HitManagerTest, FriendOrFoeFollowsShrinesNpcsTrapsAndPlayerVersusPlayer) 
   EXPECT_FALSE(HitManager::GetSameTeam(bad, stray));
   stray.owner = 200;
   EXPECT_FALSE(HitManager::GetSameTeam(bad, stray));
-  MapMgr::ivrenholdMgr = nullptr;
 }
 
 TEST_F(HitManagerTest, FriendsAreNeverStruckButPlayersAreInPlayerVersusPlayer) {
@@ -121,7 +119,6 @@ TEST_F(HitManagerTest, FriendsAreNeverStruckButPlayersAreInPlayerVersusPlayer) {
   EXPECT_TRUE(HitManager::CheckHit(q));
   EXPECT_GT(hero2.etherealFrame, 0) << "the other player was struck";
   EXPECT_EQ(ally.etherealFrame, 0);
-  GameState::State().pvpMode = false;
 }
 
 TEST_F(HitManagerTest, OneBlowStrikesEveryFoeItTouchesOncePerSwing) {
@@ -233,7 +230,7 @@ TEST_F(HitManagerTest, ParryStopsWhatTheTablesAllowAndStaggersTheAttacker) {
   } cases[] = {{T::TRIGGER_SLASH_SWORD, true}, {T::TRIGGER_SLASH_GREATHAMMER, false}, {T::TRIGGER_WHIP, false}};
   for (const Case& k : cases) {
     SCOPED_TRACE(k.id);
-    CharMgr::State() = CharMgrState();
+    NewWorld();
     Character& m = Monster();
     Character& v = Victim();
     v.parryFrame = 0.2f;
@@ -312,7 +309,7 @@ TEST_F(HitManagerTest, DamageIsSplitByKindThroughTheVictimsDefences) {
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.id);
-    CharMgr::State() = CharMgrState();
+    NewWorld();
     MonsterDef& kind = Kind("soldier");
     kind.defense = k.defense;
     kind.fireDef = k.fireDef;
@@ -342,7 +339,7 @@ TEST_F(HitManagerTest, ABlowOnTheOwnersExecutionVictimTakesAtLeastAThird) {
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(testing::Message() << "boss " << k.boss << " attack " << k.attack);
-    CharMgr::State() = CharMgrState();
+    NewWorld();
     Kind("soldier").attack = k.attack;
     Character& m = Monster();
     Character& v = Victim();
@@ -358,9 +355,6 @@ TEST_F(HitManagerTest, ABlowOnTheOwnersExecutionVictimTakesAtLeastAThird) {
     Particle p = Blow(T::TRIGGER_SLASH_LIGHT, m, kBlowAt);
     EXPECT_TRUE(HitManager::CheckHit(p));
     EXPECT_NEAR(v.hp, k.hpAfter, 1e-3);
-    TriggerMgr::State().arenaCount = 0;
-    TriggerMgr::State().arena[0] = {};
-    PlayerMgr::GetMainPlayer()->camMgr.latestArenaIdx = -1;
   }
 }
 
@@ -392,7 +386,7 @@ TEST_F(HitManagerTest, PoiseBreakStaggersAndBigHitsLaunch) {
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.id);
-    CharMgr::State() = CharMgrState();
+    NewWorld();
     Character& m = Monster();
     Character& v = Victim();
     v.face = Character::FACE_RIGHT;  // turned away: the stagger turns it round
@@ -416,7 +410,7 @@ TEST_F(HitManagerTest, APlayersBlowPutsBothInHitStopByBladeFraction) {
   } cases[] = {{T::TRIGGER_SLASH_SWORD, 0}, {T::TRIGGER_SLASH_GREATSWORD, 0.025f}, {T::TRIGGER_SLASH_GREATHAMMER, 0.1f}};
   for (const Case& k : cases) {
     SCOPED_TRACE(k.id);
-    CharMgr::State() = CharMgrState();
+    NewWorld();
     Character& hero = Player0(kAttacker);
     hero.face = Character::FACE_RIGHT;
     Character& v = Foe(Vector2(1100, 1000));
@@ -426,7 +420,7 @@ TEST_F(HitManagerTest, APlayersBlowPutsBothInHitStopByBladeFraction) {
     EXPECT_FLOAT_EQ(v.update.slowTime, k.stop);
   }
   // A monster's blow stops nobody.
-  CharMgr::State() = CharMgrState();
+  NewWorld();
   Character& m = Monster();
   Character& v = Victim();
   Particle p = Blow(T::TRIGGER_SLASH_GREATHAMMER, m, kBlowAt);
@@ -526,9 +520,8 @@ TEST_F(HitManagerTest, ASlashLeavesAnArcOfTheVictimsKindEvenWhenStopped) {
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
-    CharMgr::State() = CharMgrState();
+    NewWorld();
     ParticleManager::Init();
-    ParticleManager::State() = ParticleManagerState();
     kind.creature = k.creature;
     Character& m = Monster();
     Character& v = Victim();
@@ -573,7 +566,7 @@ TEST_F(HitManagerTest, ThornsHurtTheAttackerAndLeechHealsIt) {
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
-    CharMgr::State() = CharMgrState();
+    NewWorld();
     Character& m = Monster();
     Character& hero = Player0(Vector2(1100, 1000));
     hero.face = Character::FACE_LEFT;
@@ -593,7 +586,7 @@ TEST_F(HitManagerTest, ThornsHurtTheAttackerAndLeechHealsIt) {
   }
 
   // A leech charm heals the player half a point per blow, never past full.
-  CharMgr::State() = CharMgrState();
+  NewWorld();
   Character& hero = Player0(kAttacker);
   hero.face = Character::FACE_RIGHT;
   hero.equipment.active = true;
@@ -632,7 +625,7 @@ TEST_F(HitManagerTest, GrabsTakeOnlyBaseBodiesAndSomeOnlyOnTheGround) {
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
-    CharMgr::State() = CharMgrState();
+    NewWorld();
     Character& m = Monster();
     Character& v = Body(k.kind, Vector2(1100, 1000), Character::TEAM_GOOD_GUYS);
     if (k.airborne) v.state = Character::STATE_AIR;

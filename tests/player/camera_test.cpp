@@ -26,6 +26,7 @@
 #include "shell/GameStateManager.h"
 #include "shell/WorldReset.h"
 #include "tests/map/MarkerSheet.h"
+#include "world/World.h"
 
 namespace {
 
@@ -35,14 +36,12 @@ class CameraTest : public ::testing::Test {
     GameStateManager::Init();
     GameState::gameState = GameState::GAME_STATE_PLAYING;
     DebugMgr::Reset();
-    CharMgr::State() = CharMgrState();
     PlayerMgr::Init();
     ScrollManager::Init(nullptr, Vector2(1920, 1080));
     Rand::Seed(7);
     FrameClock::frameTime = FrameClock::realTime = 1.0f / 60.0f;
     WorldReset::Reset();
     MapMgr::map = nullptr;
-    MapMgr::ivrenholdMgr = nullptr;
     LogoRender::frame = 0;
     main_ = PlayerMgr::State().player[0];
     hero_ = Spawn(0, 0, Vector2(5000, 10000));
@@ -75,6 +74,8 @@ class CameraTest : public ::testing::Test {
   }
   CamMgr& Cam() { return main_->camMgr; }
 
+  // The test's own world: fresh for each test and dropped after it.
+  OwnWorld ownWorld_;
   Player* main_ = nullptr;
   Character* hero_ = nullptr;
   Character* partner_ = nullptr;
@@ -302,7 +303,7 @@ TEST_F(CameraTest, CloseUpsSetTheGoalAndZoom) {
 }
 
 TEST_F(CameraTest, ShrinesHoldTheCameraOnTheAltarAndLightTheCandles) {
-  IvrenholdMgr shrines;
+  IvrenholdMgr& shrines = MapMgr::Shrines();
   Ivrenhold s;
   s.loc = Vector2(5400, 10006.4f);
   s.left = 5400 / 64 - 12;
@@ -310,7 +311,6 @@ TEST_F(CameraTest, ShrinesHoldTheCameraOnTheAltarAndLightTheCandles) {
   s.top = 10000 / 32 - 12;
   s.bottom = 10000 / 32 + 2;
   shrines.ivrenholds[3] = s;
-  MapMgr::ivrenholdMgr = &shrines;
   Run(0.5f);
   EXPECT_EQ(Cam().candleAlpha, 0.0f) << "an unclaimed altar";
   // Claimed: the claim's clock runs and the candles come up.

@@ -13,7 +13,6 @@
 #include "base/GameConsole.h"
 #include "content/LootCodes.h"
 #include "dialog/DialogMenuMgr.h"
-#include "map/VeskStatueMgr.h"
 #include "particles/ParticleCatalog.h"
 #include "particles/ParticleManager.h"
 #include "particles/fx/FxKit.h"
@@ -55,22 +54,24 @@ class SaveLimitsTest : public CharTest {
     AddLootDef(LootCatalog::CATEGORY_CONSUMABLE, "buff_ivrepoison", 0, 84);
     AddLootDef(LootCatalog::CATEGORY_CONSUMABLE, "throw_w_dagger", 0, 88);
     Kind("soldier").vesk = 100;
-    Seg marker;
-    marker.loc = Vector2(20 * 64 + 10, 39 * 32 + 5);
-    marker.strFlag = "creed woods";
-    shrines_.ivrenholds[0] = Ivrenhold::FromSegment(marker, 0, 0);
-    MapMgr::ivrenholdMgr = &shrines_;
+    PlaceShrine();
     P().Activate(0);
   }
   void TearDown() override {
-    MapMgr::ivrenholdMgr = nullptr;
-    VeskStatueMgr::State().needsVeskStatue = false;
     GameConsole::SetSink(nullptr);
     Player::clockTicks = nullptr;
     storage_.reset();
     CharTest::TearDown();
   }
   static Player& P() { return *PlayerMgr::State().player[0]; }
+  // The world's one shrine, of the woods creed, around cell (20, 39).
+  static void PlaceShrine() {
+    Seg marker;
+    marker.loc = Vector2(20 * 64 + 10, 39 * 32 + 5);
+    marker.strFlag = "creed woods";
+    MapMgr::Shrines().ivrenholds[0] = Ivrenhold::FromSegment(marker, 0, 0);
+  }
+  static Ivrenhold& Shrine() { return *MapMgr::Shrines().ivrenholds[0]; }
 
   // The player's save through the storage job into slot 2, scanned again:
   // the slot's entry, which the test fails on when it does not read.
@@ -90,7 +91,7 @@ class SaveLimitsTest : public CharTest {
   // Loads the entry into player 0 and a new hero, standing in the shrine.
   Character& Load(const CharSaveChar& entry) {
     ClearCharacters();
-    Character& hero = Hero(shrines_.ivrenholds[0]->loc);
+    Character& hero = Hero(Shrine().loc);
     entry.Load(P(), hero.equipment);
     hero.SetPlayerIdx(0);
     hero.hp = hero.stats.GetMaxHP();
@@ -124,7 +125,7 @@ class SaveLimitsTest : public CharTest {
       p.playerInv.FireUseItem(hero);
       ASSERT_TRUE(p.playerInv.inventory[static_cast<size_t>(slot)].Empty()) << id << " was not used";
     }
-    ASSERT_EQ(shrines_.GetIvrenholdIn(&hero), 0) << "the hero stands outside the shrine";
+    ASSERT_EQ(MapMgr::Shrines().GetIvrenholdIn(&hero), 0) << "the hero stands outside the shrine";
     // The shrine's menu opens with a rest; closed again at once.
     p.lastIvrenholdIdx = -1;
     p.dialog.Activate(DialogMenuMgr::LEVEL_ICON_MAIN, -1);
@@ -153,7 +154,6 @@ class SaveLimitsTest : public CharTest {
 
   CharSaveList list_;
   std::unique_ptr<SyncSaveFolder> storage_;
-  IvrenholdMgr shrines_;
 };
 
 TEST_F(SaveLimitsTest, EveryRangedFieldAtItsLimitSurvivesPlayAndLoadsAgain) {
@@ -230,14 +230,13 @@ TEST_F(SaveLimitsTest, EveryRangedFieldAtItsLimitSurvivesPlayAndLoadsAgain) {
   };
   for (const Field& f : fields) {
     SCOPED_TRACE(f.name);
+    NewWorld();
+    PlaceShrine();
     Player& p = P();
-    ClearCharacters();
-    p.Reset();
-    p.playerInv.Reset();
     p.stats.level = 12;
     p.Activate(0);
     p.name = "Edda";
-    Character& first = Hero(shrines_.ivrenholds[0]->loc);
+    Character& first = Hero(Shrine().loc);
     f.atLimit(p);
     p.sessionStartTicks = fakeNow;
     const CharSaveChar* atLimit = SaveAndScan(first, "at the limit");

@@ -44,20 +44,21 @@ class ShrineTest : public CharTest {
     AddLootDef(LootCatalog::CATEGORY_CONSUMABLE, "mana_herb", 0, 40);
     AddLootDef(LootCatalog::CATEGORY_CONSUMABLE, "buff_ivrepoison", 0, 84);
     AddLootDef(LootCatalog::CATEGORY_CONSUMABLE, "throw_w_dagger", 0, 88);
-    MapMgr::ivrenholdMgr = &mgr_;
     logLines.clear();
     GameConsole::SetSink(CaptureLog);
   }
   void TearDown() override {
     GameConsole::SetSink(nullptr);
-    MapMgr::ivrenholdMgr = nullptr;
     GameState::coopPlayerIdx = -1;
     CharTest::TearDown();
   }
   static Player& P(int i = 0) { return *PlayerMgr::State().player[i]; }
-  Ivrenhold& Put(int idx, int x, int y, const std::string& text) {
-    mgr_.ivrenholds[static_cast<size_t>(idx)] = Ivrenhold::FromSegment(ShrineSeg(x, y, text), idx, 0);
-    return *mgr_.ivrenholds[static_cast<size_t>(idx)];
+  // The current world's shrines.
+  static IvrenholdMgr& Mgr() { return MapMgr::Shrines(); }
+  static Ivrenhold& Put(int idx, int x, int y, const std::string& text) {
+    auto& entry = Mgr().ivrenholds[static_cast<size_t>(idx)];
+    entry = Ivrenhold::FromSegment(ShrineSeg(x, y, text), idx, 0);
+    return *entry;
   }
   // The slot shrine s hired `type` into; -1 none.
   static int SlotOf(const Ivrenhold& s, int type) {
@@ -71,7 +72,6 @@ class ShrineTest : public CharTest {
       if (!l.Empty() && l.name == id && (l.ivrenholdConsumableCreed > 0) == issued) n += l.count;
     return n;
   }
-  IvrenholdMgr mgr_;
 };
 
 TEST_F(ShrineTest, KeywordLinesSetUpTheShrine) {
@@ -114,12 +114,12 @@ TEST_F(ShrineTest, TheTableTakesTheIndoorLayerFirstAndOnlyShrineMarkers) {
   sheet.Add(*map_, Layer::O_MID, XSpriteFlags::MAP_FLAGS_IVRENHOLD, {20 * 64, 30 * 32}, {1, 1}, "creed iron");
   sheet.Add(*map_, Layer::O_MID, XSpriteFlags::MAP_FLAGS_TRIGGER, {40 * 64, 30 * 32}, {1, 1}, "creed iron");
   sheet.Add(*map_, Layer::I_MID, XSpriteFlags::MAP_FLAGS_IVRENHOLD, {70 * 64, 30 * 32}, {1, 1}, "shrine");
-  mgr_.InitFromMap(*map_);
-  ASSERT_EQ(mgr_.Count(), 2);
-  EXPECT_TRUE(mgr_.ivrenholds[0]->shrine);
-  EXPECT_EQ(mgr_.ivrenholds[0]->x, 70);
-  EXPECT_EQ(mgr_.ivrenholds[1]->creed, Creeds::CREED_IRON);
-  EXPECT_EQ(mgr_.ivrenholds[1]->ID, 1);
+  Mgr().InitFromMap(*map_);
+  ASSERT_EQ(Mgr().Count(), 2);
+  EXPECT_TRUE(Mgr().ivrenholds[0]->shrine);
+  EXPECT_EQ(Mgr().ivrenholds[0]->x, 70);
+  EXPECT_EQ(Mgr().ivrenholds[1]->creed, Creeds::CREED_IRON);
+  EXPECT_EQ(Mgr().ivrenholds[1]->ID, 1);
 }
 
 TEST_F(ShrineTest, ClaimReachesOnlyTheMainPlayerNearAndBelowTheAltar) {
@@ -143,7 +143,7 @@ TEST_F(ShrineTest, ClaimReachesOnlyTheMainPlayerNearAndBelowTheAltar) {
       GameState::coopPlayerIdx = 1;
       other.loc = hero.loc;
     }
-    EXPECT_EQ(mgr_.GetIvrenholdClaim(who, 2), k.expected) << k.dx << "," << k.dy << " coop " << k.coop;
+    EXPECT_EQ(Mgr().GetIvrenholdClaim(who, 2), k.expected) << k.dx << "," << k.dy << " coop " << k.coop;
   }
 }
 
@@ -253,7 +253,7 @@ TEST_F(ShrineTest, CallingOffADesecrationSparesHiresAndOtherShrines) {
                {"still inside", true, 1, false},
                {"left later, single play", false, 7, false}};
   for (const Case& k : cases) {
-    CharMgr::State() = CharMgrState();
+    NewWorld();
     Ivrenhold& a = Put(0, 20, 40, "creed iron");
     Ivrenhold& b = Put(1, 80, 40, "creed iron");
     Character& hero = Hero(k.heroInside ? a.loc : Vector2(50 * 64, 40 * 32));
@@ -280,10 +280,10 @@ TEST_F(ShrineTest, CallingOffADesecrationSparesHiresAndOtherShrines) {
       EXPECT_TRUE(CharMgr::State().character[kept].exists) << k.what << " " << kept;
   }
   // The refresh after a rest calls off what runs, with the same care.
-  Ivrenhold& a = *mgr_.ivrenholds[0];
+  Ivrenhold& a = *Mgr().ivrenholds[0];
   a.desecrationFrame = 8;
-  const int hireB = mgr_.ivrenholds[1]->ivrenholdChar[0].charIdx;
-  mgr_.RemoveDesecratingChars();
+  const int hireB = Mgr().ivrenholds[1]->ivrenholdChar[0].charIdx;
+  Mgr().RemoveDesecratingChars();
   EXPECT_EQ(a.desecrationFrame, 0);
   EXPECT_TRUE(CharMgr::State().character[hireB].exists);
 }
@@ -337,7 +337,7 @@ TEST_F(ShrineTest, HiresAndGuardiansComeInWhereTheShrineIsOpen) {
       {"merlons either side of the altar's bay", {19, 22}, {}, {}, bay, bay},
   };
   for (const Case& k : cases) {
-    CharMgr::State() = CharMgrState();
+    NewWorld();
     Paint(0, 30, 99, 40, Map::COL_NONE);
     Paint(0, 41, 99, 45, Map::COL_FULL);
     for (int w : k.walls) Paint(w, 30, w, 40, Map::COL_FULL);
@@ -411,7 +411,7 @@ TEST_F(ShrineTest, PriestsMagesAndAlchemistsSitAtTheirFurniture) {
                {"hasmerchant", Ivrenhold::MERCHANT_MERCHANT, false}};
   constexpr float kDt = 1.0f / 60;
   for (const Case& k : cases) {
-    CharMgr::State() = CharMgrState();
+    NewWorld();
     Paint(0, 30, 99, 40, Map::COL_NONE);
     Paint(0, 41, 99, 45, Map::COL_FULL);
     Ivrenhold& s = Put(0, 20, 40, std::string("creed iron\n") + k.hire);
@@ -473,16 +473,13 @@ TEST_F(ShrineTest, ADesecrationSendsTwoWavesAndThenExpungesTheShrine) {
   constexpr float kDt = 1.0f / 60;
   for (const Case& k : cases) {
     SCOPED_TRACE(k.creed);
-    CharMgr::State() = CharMgrState();
+    NewWorld();
     Paint(0, 30, 99, 40, Map::COL_NONE);
     Paint(0, 41, 99, 45, Map::COL_FULL);
     Ivrenhold& s = Put(0, 20, 40, std::string("creed ") + k.creed + "\nhasmerchant");
     Player& p = P();
-    mgr_.InitToPlayer(p);
+    Mgr().InitToPlayer(p);
     ASSERT_EQ(p.ivrenholdCreed[0], k.creedIdx);
-    p.playerInv.Reset();
-    p.expungedCount = 0;
-    GameState::State().vanquishedFrame = 0;
     Hero(s.loc);
     // A straggler of the shrine far off; the desecration begins.
     const int straggler = CharMgr::AddCharacter("merchant", s.loc + Vector2(3000, 0), 0, -1, Character::TEAM_GOOD_GUYS);
@@ -537,7 +534,6 @@ TEST_F(ShrineTest, ADesecrationSendsTwoWavesAndThenExpungesTheShrine) {
     for (int f = 0; f < 120; ++f) s.Update(kDt);
     EXPECT_TRUE(bound().empty());
   }
-  GameState::State().vanquishedFrame = 0;
 }
 
 TEST_F(ShrineTest, HiredKindsTakeTheCreedSuffixTheCatalogueKnows) {
@@ -554,7 +550,7 @@ TEST_F(ShrineTest, ShrineRecordRoundTripsAndAForeignTableIsRefused) {
   s.visitcount = 3;
   const auto hired = s.merchant;
   Player& p = P();
-  mgr_.InitToPlayer(p);
+  Mgr().InitToPlayer(p);
   EXPECT_EQ(p.ivrenholdCreed[1], Creeds::CREED_WOODS);
   EXPECT_EQ(p.ivrenholdCreed[5], 0);
 

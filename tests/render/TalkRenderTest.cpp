@@ -23,6 +23,7 @@
 #include "player/Player.h"
 #include "tests/render/DemoCharsFixture.h"
 #include "tests/render/DemoSuite.h"
+#include "world/World.h"
 
 namespace {
 
@@ -38,11 +39,6 @@ class TalkRender : public DemoChars {
     for (const char* sheet : {"sprites", "logosegs", "endingtrees"}) demosuite::LoadSheet(*content_, sheet);
     ParticleManager::spritesTexIdx = Textures::GetTextureIdx("sprites");
     GameState::gameState = GameState::GAME_STATE_PLAYING;
-  }
-  void TearDown() override {
-    GameState::State().endGameMusicFrame = 0;
-    EndGameMgr::State() = EndGameMgrState();
-    DemoChars::TearDown();
   }
   Player& P() { return *PlayerMgr::State().player[0]; }
   template <typename F>
@@ -112,6 +108,8 @@ class TalkRender : public DemoChars {
   }
 
   static constexpr int kW = 960, kH = 540;
+  // The test's own world: fresh for each test and dropped after it.
+  OwnWorld ownWorld_;
   DialogMgr dialog_;
 };
 
@@ -224,15 +222,13 @@ TEST_F(TalkRender, EndingWispsFallOverTheWhiteInBothEndings) {
 
 TEST_F(TalkRender, ShrineMenuListsAMembersFourChoices) {
   // The hero prays at a shrine of the woods creed, which it has joined.
-  IvrenholdMgr shrines;
   Ivrenhold s;
   s.creed = 4;
   s.left = 0, s.right = 30, s.top = 400, s.bottom = 450;
-  shrines.ivrenholds[0] = s;
+  MapMgr::Shrines().ivrenholds[0] = s;
   const int hero = CharMgr::AddCharacter("hero", Vector2(1000, 14000), Character::FACE_LEFT, 0, 0);
   ASSERT_GE(hero, 0);
   CharMgr::State().character[hero].SetPlayerIdx(0);
-  MapMgr::ivrenholdMgr = &shrines;
   P().creedLevel.fill(0);
   P().creedLevel[4] = 1;
   DialogMenuMgr& m = P().dialog.menuMgr;
@@ -242,7 +238,6 @@ TEST_F(TalkRender, ShrineMenuListsAMembersFourChoices) {
   for (int f = 0; f < 30; ++f) m.Update(1.0f / 60);
   const Image shot = Draw([&] { m.Draw(P(), 1); });
   Keep(shot, "icon_main");
-  MapMgr::ivrenholdMgr = nullptr;
   // Level up, the skill tree, an offering and done: four lines of text.
   ASSERT_EQ(main.item.size(), 4u);
   // (A letter's detached tail, as g's, is no line of its own.)

@@ -276,7 +276,7 @@ TEST_F(SandboxWalk, TheYardShrinesHiresWalkInAndStandBesideTheirFurniture) {
   ASSERT_NO_FATAL_FAILURE(Begin(InputScript::Parse("", "idle")));
   constexpr float kFloor = 463 * 32;
   const Ivrenhold* yard = nullptr;
-  for (const auto& s : MapMgr::ivrenholdMgr->ivrenholds)
+  for (const auto& s : MapMgr::Shrines().ivrenholds)
     if (s && s->loc.X < 20 * 64 && std::fabs(s->loc.Y - kFloor) < 64) yard = &*s;
   ASSERT_NE(yard, nullptr) << "no shrine in the yard";
   std::vector<int> slots;
@@ -326,7 +326,7 @@ TEST_F(SandboxWalk, DarkResinUsedAtTheYardsAltarDesecratesItsShrine) {
   ASSERT_NE(keys, nullptr);
   constexpr float kFloor = 463 * 32;
   Ivrenhold* yard = nullptr;
-  for (auto& s : MapMgr::ivrenholdMgr->ivrenholds)
+  for (auto& s : MapMgr::Shrines().ivrenholds)
     if (s && s->loc.X < 20 * 64 && std::fabs(s->loc.Y - kFloor) < 64) yard = &*s;
   ASSERT_NE(yard, nullptr) << "no shrine in the yard";
   ASSERT_EQ(yard->creed, Creeds::CREED_THREE);
@@ -379,7 +379,7 @@ TEST_F(SandboxWalk, TheRampartShrinesHiresStandOnDryStoneClearOfItsChestsAndTrap
   ASSERT_NO_FATAL_FAILURE(Begin(InputScript::Parse("", "idle")));
   Sandbox::startAtSet = false;
   Ivrenhold* rampart = nullptr;
-  for (auto& s : MapMgr::ivrenholdMgr->ivrenholds)
+  for (auto& s : MapMgr::Shrines().ivrenholds)
     if (s && std::fabs(s->loc.Y - kFloor) < 64 && s->loc.X < 52 * 64) rampart = &*s;
   ASSERT_NE(rampart, nullptr) << "no shrine on the rampart";
   ASSERT_GT(rampart->creed, 0);

@@ -24,6 +24,7 @@
 #include "particles/HitManager.h"
 #include "particles/ParticleManager.h"
 #include "player/EndGameMgr.h"
+#include "player/IvrenholdMgr.h"
 #include "player/PlayerMgr.h"
 #include "world/World.h"
 
@@ -79,6 +80,15 @@ std::vector<Member> Members() {
          MapMgr::State().lightningFrame = 5;
        },
        [](const World& a, const World& b) { return a.map == b.map; }},
+      {"shrines",
+       [] {
+         Ivrenhold& s = MapMgr::Shrines().ivrenholds[2].emplace();
+         s.ID = 2;
+         s.creed = 3;
+         ASSERT_GE(s.AddMerchant(Ivrenhold::MERCHANT_BLACKSMITH), 0);
+         s.desecrationFrame = 1;
+       },
+       [](const World& a, const World& b) { return a.map.shrines == b.map.shrines; }},
       {"particles",
        [] {
          ParticleList& l = ParticleManager::State().particleList[ParticleManager::FORE_NORMAL];
