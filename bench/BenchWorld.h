@@ -20,7 +20,6 @@ inline void Start(chartest::TestWorld& world, int cols, int rows) {
   world.Install();
   world.map->AllocGrid(cols, rows);
   PlayerMgr::Init();
-  WorldReset::Reset();
   GameState::mainPlayerIdx = 0;
   GameState::coopPlayerIdx = -1;
   PlayerMgr::State().player[0]->active = true;

@@ -19,7 +19,6 @@
 #include "services/InputMgr.h"
 #include "services/ScrollManager.h"
 #include "shell/GameStateManager.h"
-#include "shell/WorldReset.h"
 #include "tests/character/CharWorld.h"
 #include "tests/support/AllocCounter.h"
 #include "world/World.h"

@@ -19,7 +19,6 @@
 #include "player/Player.h"
 #include "player/PlayerMgr.h"
 #include "services/Textures.h"
-#include "shell/WorldReset.h"
 #include "tests/character/CharWorld.h"
 #include "tests/character/PlatformWorld.h"
 #include "tests/support/AllocCounter.h"

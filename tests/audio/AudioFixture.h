@@ -79,7 +79,6 @@ class AudioFixture : public ::testing::Test {
     GameConsole::SetSink([](std::string_view line) { LoggedLines().emplace_back(line); });
     ConfigMgr::Reset();
     GameStateManager::Init();
-    WorldReset::Reset();
     DebugMgr::Reset();
     Rand::Seed(1234);
     FrameClock::frameTime = 1.0f / 60.0f;

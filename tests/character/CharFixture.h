@@ -53,7 +53,6 @@ class CharTest : public ::testing::Test {
     map_ = world_.map.get();
 
     PlayerMgr::Init();
-    WorldReset::Reset();
   }
 
   void TearDown() override {

@@ -443,6 +443,7 @@ TEST_F(MoveTest, DyingPartnersAreRescuedAtTheWellAndAtShrines) {
       {"shrine ground outside any shrine", Map::LAYER_IVRENHOLD, false, 0, 1.1f, false, false},
   };
   for (const Case& k : cases) {
+    World::Reset();  // a world of its own, set up again
     SetUp();
     CharDef& def = CharDefMgr::charDefList[static_cast<size_t>(Kind("hero").defIdx)];
     int slot = 0;

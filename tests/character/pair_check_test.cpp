@@ -12,8 +12,8 @@
 #include "particles/ParticleManager.h"
 #include "services/ScrollManager.h"
 #include "shell/GameStateManager.h"
-#include "shell/WorldReset.h"
 #include "tests/character/DemoWorld.h"
+#include "world/World.h"
 
 namespace chartest {
 namespace {
@@ -40,7 +40,8 @@ class PairCheck : public DemoWorldPlayTest {
   // frame, and the pairs within reach seen (summed over the frames).
   std::vector<std::vector<Body>> Fight(bool allSlots, int perSide, int frames, int* contacts) {
     CharMgr::allSlotPairs = allSlots;
-    WorldReset::Reset();
+    World::Reset();
+    PlayerMgr::Init();
     GameState::gameState = GameState::GAME_STATE_PLAYING;
     Rand::Seed(77);
     Add("hero", Vector2(kHallX + 600, kHallY), Character::FACE_RIGHT, 0, Character::TEAM_GOOD_GUYS);

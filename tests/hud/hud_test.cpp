@@ -18,7 +18,6 @@
 #include "player/PlayerMgr.h"
 #include "services/StorageJob.h"
 #include "services/StorageJobMgr.h"
-#include "shell/WorldReset.h"
 #include "tests/hud/HudFixture.h"
 #include "tests/support/temp_work_dir.h"
 

@@ -16,7 +16,6 @@
 #include "map/Platform.h"
 #include "player/LevelMgr.h"
 #include "services/ConfigMgr.h"
-#include "shell/WorldReset.h"
 #include "tests/hud/HudFixture.h"
 #include "tests/support/AllocCounter.h"
 #include "tests/support/Equip.h"

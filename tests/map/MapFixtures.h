@@ -110,7 +110,6 @@ class MapDrawTest : public ::testing::Test {
 
   void SetUp() override {
     headless_.emplace();
-    WorldReset::Reset();
     ScrollManager::Init(nullptr, Vector2(1920, 1080));
     ScrollManager::scroll = SCROLL;
     ScrollManager::UpdateCannedValues();

@@ -94,7 +94,6 @@ class PortalTest : public ::testing::Test {
   OwnWorld ownWorld_;
 
   void SetUp() override {
-    WorldReset::Reset();
     PlayerMgr::Init();
     map_.AllocGrid(20, 40);
     for (int x = 0; x < 20; ++x)

@@ -30,7 +30,6 @@
 #include "player/PlayerMgr.h"
 #include "services/ScrollManager.h"
 #include "shell/GameStateManager.h"
-#include "shell/WorldReset.h"
 #include "tests/character/CharFixture.h"
 #include "tests/map/MarkerSheet.h"
 #include "tests/support/AllocCounter.h"

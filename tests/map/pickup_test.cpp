@@ -208,7 +208,7 @@ TEST_F(PickupTest, CoopPickupTable) {
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
-    WorldReset::Reset();
+    NewWorld();
     StartCoop(Vector2(1000, kFloorY), Vector2(1100, kFloorY));
     for (int i = 0; i < 2; ++i) P(i).playerInv.Reset();
     const int slot = PickupMgr::Drop({k.item}, Vector2(1050, kFloorY - 20), k.flag);
@@ -254,7 +254,7 @@ TEST_F(PickupTest, AStoryKeyPickupGivesVeskToWhoeverTookItBefore) {
 TEST_F(PickupTest, AFullInventoryPutsTheItemBackWithThePlayersOwnFlag) {
   for (int who = 0; who < 2; ++who) {
     SCOPED_TRACE(who == 0 ? "main" : "co-op");
-    WorldReset::Reset();
+    NewWorld();
     StartCoop(Vector2(1000, kFloorY), Vector2(2000, kFloorY));
     Player& p = P(who);
     InvLoot w;

@@ -76,7 +76,7 @@ TEST_F(StatueTest, OnlyTheOwnersStrikeWithinReachBreaksAnIntactStatue) {
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
-    WorldReset::Reset();
+    NewWorld();
     for (int i = 0; i < 2; ++i) P(i).active = true;
     Character& owner = Hero(place + Vector2(-40, 0));
     Character& other = Spawn("hero", place + Vector2(40, 0), 1, Character::TEAM_GOOD_GUYS);

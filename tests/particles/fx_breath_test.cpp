@@ -96,7 +96,7 @@ TEST_F(BreathTest, BurningGroundSetsFoesAlightButNeverChestsTrapsOrItsOwnSide) {
                {"soldier", Character::TEAM_GOOD_GUYS, false}};
   for (const Case& k : cases) {
     SCOPED_TRACE(testing::Message() << k.kind << " of team " << k.team);
-    WorldReset::Reset();
+    NewWorld();
     ParticleCatalog::Init();
     Character& thrower = Player0(Vector2(600, 1056));
     Character& c = Body(k.kind, Vector2(1000, 1056), k.team);

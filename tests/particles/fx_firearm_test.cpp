@@ -33,7 +33,7 @@ TEST_F(FxTest, ABlunderShotThrowsThreeSparksOffAWallAndNoneOffACharacter) {
   } cases[] = {{"a character", false, 0}, {"a wall", true, 3}};
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
-    WorldReset::Reset();
+    NewWorld();
     ParticleCatalog::Init();
     Paint(0, 0, 99, 99, Map::COL_NONE);
     Character& shooter = Foe(Vector2(500, 1000));
@@ -59,7 +59,7 @@ TEST_F(FxTest, ABlunderShotThrowsThreeSparksOffAWallAndNoneOffACharacter) {
 TEST_F(FxTest, TheGasBlastStrikesExactlyOnceAtAnyFrameRate) {
   for (float rate : {30.0f, 60.0f, 120.0f}) {
     SCOPED_TRACE(testing::Message() << rate << " updates a second");
-    WorldReset::Reset();
+    NewWorld();
     ParticleCatalog::Init();
     hittest::g_statues.clear();
     Character& caster = Foe(Vector2(1000, 1000));
@@ -83,7 +83,7 @@ TEST_F(FxTest, ScythesFlyAtTheOwnersTargetOrHangWhereTheyWereLetGo) {
   } cases[] = {{"no target", NONE}, {"a live target", LIVE}, {"a target gone since", GONE}};
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
-    WorldReset::Reset();
+    NewWorld();
     ParticleCatalog::Init();
     Character& owner = Foe(Vector2(1000, 1000));
     Character& other = Player0(Vector2(3500, 1000));  // out of reach of a 2 s flight
@@ -110,7 +110,7 @@ TEST_F(FxTest, ScythesFlyAtTheOwnersTargetOrHangWhereTheyWereLetGo) {
 TEST_F(FxTest, ANameBladeSetsOffShockWavesOnlyWhereItFindsGround) {
   for (bool ground : {true, false}) {
     SCOPED_TRACE(ground ? "ground below" : "no ground");
-    WorldReset::Reset();
+    NewWorld();
     ParticleCatalog::Init();
     Paint(0, 0, 99, 99, Map::COL_NONE);
     if (ground) Paint(0, 33, 99, 35, Map::COL_FULL);  // floor at y 1056
@@ -128,7 +128,7 @@ TEST_F(FxTest, ANameBladeSetsOffShockWavesOnlyWhereItFindsGround) {
 TEST_F(FxTest, AVoidZapTurnsOnlyOnTheCharacterItWasGiven) {
   for (bool replaced : {false, true}) {
     SCOPED_TRACE(replaced ? "target replaced" : "target still there");
-    WorldReset::Reset();
+    NewWorld();
     ParticleCatalog::Init();
     Paint(0, 0, 99, 99, Map::COL_NONE);
     Character& caster = Foe(Vector2(1000, 1000));

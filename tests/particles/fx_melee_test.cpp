@@ -99,7 +99,7 @@ TEST_F(FxTest, TheNooseSwapsOnlyItsOwnVictimWhileTheAttackerAttacks) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    WorldReset::Reset();
+    NewWorld();
     const Vector2 attackerAt(1000, 1000), victimAt(1500, 1000);
     Character& o = Body("soldier", attackerAt, Character::TEAM_BAD_GUYS);
     Character* v = &Body("soldier", victimAt, Character::TEAM_GOOD_GUYS);

@@ -83,7 +83,7 @@ TEST_F(FxTest, PotsHatchNoMoreThanTenButStillBurst) {
                {PC::EGG, "betus", 10}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.kind << " with " << c.alive << " alive");
-    WorldReset::Reset();
+    NewWorld();
     ParticleCatalog::Init();
     for (int i = 0; i < c.alive; ++i) Spawn(c.kind, Vector2(200 + 50.0f * static_cast<float>(i), 1056));
     Counter& clouds = Count(PC::POISON_BARF);
@@ -121,7 +121,7 @@ TEST_F(FxTest, ADaggerSticksWhereItStrikesAndAStoneBounces) {
   } cases[] = {{61, true}, {62, true}, {63, true}, {69, true}, {94, false}, {95, false}};
   for (const Case& k : cases) {
     SCOPED_TRACE(k.flags);
-    WorldReset::Reset();
+    NewWorld();
     ParticleCatalog::Init();
     Character& owner = Foe(Vector2(300, 1000));
     Character& victim = Body("soldier", Vector2(1000, 1000), Character::TEAM_GOOD_GUYS);
@@ -160,7 +160,7 @@ TEST_F(FxTest, ABoltTrailsItsCrossbowsFireAndAnIndexPastTheCatalogueNothing) {
   } cases[] = {{128 + bow, true}, {128 + bow + 1, false}, {128 + 100000, false}, {bow, false}};
   for (const Case& k : cases) {
     SCOPED_TRACE(k.catalogIdx);
-    WorldReset::Reset();
+    NewWorld();
     ParticleCatalog::Init();
     Character& owner = Player0(Vector2(300, 1000));
     owner.equipment.active = true;
@@ -222,7 +222,7 @@ TEST_F(FxTest, ANewcomerInTheOwnersSlotOwnsNoneOfItsParticles) {
                {PC::POTS_FIRE_CHASERS, PM::FORE_ADD, 0}};
   for (const Case& k : cases) {
     SCOPED_TRACE(k.type);
-    WorldReset::Reset();
+    NewWorld();
     ParticleCatalog::Init();
     Character& victim = Body("soldier", Vector2(1000, 1000), Character::TEAM_GOOD_GUYS);
     Character& owner = Foe(Vector2(600, 1000));

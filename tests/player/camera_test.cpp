@@ -40,7 +40,6 @@ class CameraTest : public ::testing::Test {
     ScrollManager::Init(nullptr, Vector2(1920, 1080));
     Rand::Seed(7);
     FrameClock::frameTime = FrameClock::realTime = 1.0f / 60.0f;
-    WorldReset::Reset();
     MapMgr::map = nullptr;
     LogoRender::frame = 0;
     main_ = PlayerMgr::State().player[0];
@@ -101,6 +100,7 @@ TEST_F(CameraTest, LookAheadSettles200AheadAfterOneSecondAnd100InCoop) {
   Run(1.0f);
   EXPECT_NEAR(Cam().xOut, -200, 0.01f);
 
+  World::Reset();  // a world of its own, set up again
   SetUp();
   StartCoop();
   Run(0.5f);
@@ -291,6 +291,7 @@ TEST_F(CameraTest, CloseUpsSetTheGoalAndZoom) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    World::Reset();  // a world of its own, set up again
     SetUp();
     c.set(main_, hero_);
     Run(12);
@@ -299,6 +300,7 @@ TEST_F(CameraTest, CloseUpsSetTheGoalAndZoom) {
     EXPECT_NEAR(Cam().scroll.Y - hero_->loc.Y, c.offset.Y, 1);
     TearDown();
   }
+  World::Reset();  // a world of its own, set up again
   SetUp();
 }
 

@@ -20,7 +20,6 @@
 #include "platform/content/ContentManager.h"
 #include "services/ScrollManager.h"
 #include "services/Textures.h"
-#include "shell/WorldReset.h"
 #include "tests/render/FxRenderFixture.h"
 #include "tests/render/RenderSupport.h"
 #include "tests/support/DemoWorldFolder.h"

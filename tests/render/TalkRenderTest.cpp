@@ -108,8 +108,6 @@ class TalkRender : public DemoChars {
   }
 
   static constexpr int kW = 960, kH = 540;
-  // The test's own world: fresh for each test and dropped after it.
-  OwnWorld ownWorld_;
   DialogMgr dialog_;
 };
 

@@ -41,7 +41,6 @@ struct DemoWorldData {
     ScriptCommandParser::Init();
     GameStateManager::Init();
     GameState::gameState = GameState::GAME_STATE_PLAYING;
-    WorldReset::Reset();
     DebugMgr::Reset();
     InputMgr::Init();
     Rand::Seed(11);
