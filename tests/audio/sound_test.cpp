@@ -5,11 +5,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 #include "base/GameState.h"
 #include "player/PlayerMgr.h"
 #include "tests/audio/AudioFixture.h"
 #include "tests/support/AllocCounter.h"
+#include "world/World.h"
 
 namespace {
 bool Logged(const std::string& part) {
@@ -282,6 +284,38 @@ TEST_F(SoundOnTheGameBackend, TheFirstSoundsAfterLoadingFillEverySlotWithoutAllo
 // A cue's names resolve on its first play, into room the bank made when it
 // was read: the first blow, voice or category sound of a fight allocates
 // nothing either.
+// A world fills its own slots when it is made: a new game's reset and a
+// second world side by side start with every slot holding a stopped
+// instance, and a world made before any wave loaded holds none.
+TEST_F(SoundTest, AWorldMadeAfterLoadingHasEverySlotFilledAndStopped) {
+  auto filled = [] {
+    int n = 0, total = 0;
+    for (const auto& slot : Sound::State().cueBank) {
+      ++total;
+      if (slot.instance && slot.instance->State() == SoundState::Stopped) ++n;
+    }
+    for (const auto& category : Sound::State().categorySoundInstances)
+      for (const auto& slot : category) {
+        ++total;
+        if (slot.instance && slot.instance->State() == SoundState::Stopped) ++n;
+      }
+    return std::pair{n, total};
+  };
+  {
+    const OwnWorld unloaded;
+    EXPECT_EQ(filled().first, 0) << "a world made before loading holds instances";
+  }
+  Load();
+  World::Reset();
+  auto [n, total] = filled();
+  EXPECT_EQ(n, total) << "the reset world's slots";
+  {
+    const OwnWorld second;
+    std::tie(n, total) = filled();
+    EXPECT_EQ(n, total) << "a second world's slots";
+  }
+}
+
 TEST_F(SoundOnTheGameBackend, ACuesFirstPlayAllocatesNothing) {
   Load();
   GameState::gameState = GameState::GAME_STATE_PLAYING;
