@@ -8,8 +8,9 @@ name, then a member or the manager's state).
 The one-call unloads (WorldReset::Unload, BootUnload::*) are not counted.
 
 usage: tools/house/hand_resets.py [ROOT] [--list]
-prints: files with any such call, files with 3 or more, total calls, and the
-fixture set-ups (SetUp, SetUpTestSuite) with the Class::Fn calls they make
+prints: files with any such call, files with 3 or more, total calls, the
+fixture set-ups (SetUp, SetUpTestSuite) with the Class::Fn calls they make,
+and the X::State() = ... writes anywhere in the files (a row's hand reset)
 """
 import os
 import re
@@ -24,6 +25,8 @@ WRITE = re.compile(r"\b([A-Z]\w*)::(\w+)(?:\(\))?\s*=[^=]")
 SKIP = {"WorldReset", "BootUnload"}
 
 
+# A manager's whole state overwritten anywhere in a test (a row's reset).
+STATE_WRITE = re.compile(r"\b[A-Z]\w*::State\(\)\s*=[^=]")
 SETUP = re.compile(r"\b(?:SetUp|SetUpTestSuite)\s*\(\s*\)[^;{]*\{")
 SETUP_CALL = re.compile(r"\b([A-Z]\w*)::[A-Z]\w*\s*\(")
 
@@ -49,7 +52,7 @@ def main(argv):
     args = [a for a in argv if not a.startswith("--")]
     root = args[0] if args else os.path.join(os.path.dirname(__file__), "..", "..")
     rows = []
-    setups = setup_calls = 0
+    setups = setup_calls = state_writes = 0
     for top in DIRS:
         for d, dn, fn in os.walk(os.path.join(root, top)):
             dn.sort()
@@ -59,6 +62,7 @@ def main(argv):
                     with open(path, encoding="utf-8", errors="replace") as fh:
                         text = fh.read()
                     n = count(text)
+                    state_writes += len(STATE_WRITE.findall(text))
                     for body in bodies(text, SETUP):
                         setups += 1
                         setup_calls += sum(1 for c in SETUP_CALL.finditer(body) if c.group(1) not in SKIP)
@@ -71,6 +75,7 @@ def main(argv):
     print(f"files with 3 or more:   {sum(1 for n, _ in rows if n >= 3)}")
     print(f"calls in all:           {sum(n for n, _ in rows)}")
     print(f"fixture set-ups:        {setups}, making {setup_calls} Class::Fn calls")
+    print(f"X::State() = ... writes anywhere in tests and bench: {state_writes}")
 
 
 if __name__ == "__main__":
