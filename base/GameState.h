@@ -36,6 +36,9 @@ struct GameStateWorld {
   // The accept press for the story screens' skip prompt (the main player's
   // accept key; set by the player code each frame).
   bool mainPlayerAccept = false;
+  // The game's playthrough (0 the first; set from the player's record when
+  // play starts), which scales the monsters and their rewards.
+  int playthroughCount = 0;
   bool operator==(const GameStateWorld&) const = default;
 };
 
@@ -70,7 +73,6 @@ struct GameState {
   static inline std::array<Vector2, TOTAL_WISPS> wisp{};
   static inline float savingFrame = 0;
   static inline float storageFrame = 0;
-  static inline int playthroughCount = 0;
   // Rope bunch set by character drawing (owned by the cloth code).
   static inline RopeBunch* globalRopeBunch = nullptr;
 
@@ -90,7 +92,6 @@ struct GameState {
     wisp.fill(Vector2{});
     savingFrame = 0;
     storageFrame = 0;
-    playthroughCount = 0;
   }
   static void Saving() { savingFrame = 3.0f; }
   static void FlashingEnd() { State().flashingEndFrame = 3.0f; }

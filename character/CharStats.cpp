@@ -358,7 +358,7 @@ float CharStats::GetMaxHP() const {
   }
   float h = kind->hp;
   if (GameState::coopPlayerIdx > -1) h *= 1.5f;
-  const float n = static_cast<float>(GameState::playthroughCount);
+  const float n = static_cast<float>(GameState::State().playthroughCount);
   if (n > 0) {
     h = 1.5f * h + 0.1f * h * n + 50 * n + 80;
     if (c->boss) h += 2000 + 500 * n;
@@ -828,7 +828,7 @@ float CharStats::GetMonsterAttackVal(const Particle& particle, int type) const {
   float m = kind->attack / 100;
   // Later playthroughs raise the multiplier (not the kinds a blow does not
   // deal at all).
-  const int n = GameState::playthroughCount;
+  const int n = GameState::State().playthroughCount;
   if (n > 0 && b > 0) {
     m += 3.0f + static_cast<float>(n);
     if (n > 1) m += 0.5f * static_cast<float>(n - 1);

@@ -533,7 +533,7 @@ void Player::AddVesk(const MonsterDef& def, const Character& victim) {
   const Player* main = PlayerMgr::GetMainPlayer();
   if (main && main->ivrenholdBonus[7] != 0) m *= 1.1f;
   int64_t base = def.vesk;
-  const int n = GameState::playthroughCount;
+  const int n = GameState::State().playthroughCount;
   if (n > 0) {
     base += 400 + int64_t{100} * n;
     if (victim.boss) base += 50000 + int64_t{10000} * n;

@@ -77,7 +77,7 @@ void StandOn(Character& c, Vector2 at) {
 // characters around the camera and the online world values start.
 void EnterPlay(const Player& p) {
   GameState::gameState = GameState::GAME_STATE_PLAYING;
-  GameState::playthroughCount = p.playthroughNumber;
+  GameState::State().playthroughCount = p.playthroughNumber;
   GameState::State().pvpMode = false;
   GameState::State().newGameFrame = 1;
   MapMgr::ProcessEntities();

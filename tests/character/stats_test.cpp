@@ -160,7 +160,7 @@ TEST_F(StatsTest, MonsterHealthGrowsWithPlaythroughsCoopAndBosses) {
       {0, true, false, 1500},
   };
   for (const Case& t : cases) {
-    GameState::playthroughCount = t.n;
+    GameState::State().playthroughCount = t.n;
     GameState::coopPlayerIdx = t.coop ? 1 : -1;
     Character& m = Spawn("soldier", Vector2(500, 500));
     m.boss = t.boss;
@@ -276,7 +276,7 @@ TEST_F(StatsTest, MonsterAttackValuesByIdKindAndPlaythrough) {
       {2, ParticleCatalog::HIT, 19, CharStats::ATK_FIRE, 0},
   };
   for (const Case& t : cases) {
-    GameState::playthroughCount = t.n;
+    GameState::State().playthroughCount = t.n;
     Character& m = Spawn("soldier", Vector2(500, 500));
     EXPECT_NEAR(m.stats.GetAttackVal(Make(t.ptype, t.flags, m.ID), t.kind), t.value, 1e-3f)
         << "n " << t.n << " type " << t.ptype << " id " << t.flags << " kind " << t.kind;

@@ -23,12 +23,7 @@ class PlayerSlotTest : public CharTest {
     CharTest::SetUp();
     LevelMgr::Init();
     Paint(0, 40, 99, 41, Map::COL_FULL);  // a floor under y 1280
-    GameState::playthroughCount = 0;
     P(0).Activate(0);
-  }
-  void TearDown() override {
-    GameState::playthroughCount = 0;
-    CharTest::TearDown();
   }
   static Player& P(int i) { return *PlayerMgr::State().player[i]; }
 
@@ -72,7 +67,7 @@ TEST_F(PlayerSlotTest, KillRewardTable) {
     hero.equipment.ring[0] = k.veskRing ? ring : EquippedLoot{};
     p.veskAdd.fill(VeskAdd());
     p.ivrenholdBonus[7] = k.shrineBonus7;
-    GameState::playthroughCount = k.playthrough;
+    GameState::State().playthroughCount = k.playthrough;
     Character& victim = Soldier(2000, k.vesk);
     victim.boss = k.boss;
     p.veskOwnerVec = k.holdsLostVesk ? victim.origVec : Vector2();

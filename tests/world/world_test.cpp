@@ -131,6 +131,7 @@ std::vector<Member> Members() {
          GameState::FlashingEnd();
          GameState::State().pvpMode = true;
          GameState::State().obliteratedStr = {"alas"};
+         GameState::State().playthroughCount = 2;
        },
        [](const World& a, const World& b) { return a.game == b.game; }},
   };
