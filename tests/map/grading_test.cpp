@@ -26,7 +26,6 @@
 #include "player/Player.h"
 #include "player/PlayerMgr.h"
 #include "services/ScrollManager.h"
-#include "shell/WorldReset.h"
 #include "tests/support/HeadlessDeviceScope.h"
 #include "world/World.h"
 
@@ -156,7 +155,6 @@ class GradingTest : public ::testing::Test {
     effect_ =
         std::make_unique<Effect>(headless_->Device(), "fx/main",
                                  "#pragma stage vertex\nvoid main() {}\n#pragma stage fragment\nvoid main() {}\n");
-    WorldReset::Reset();
     MapMgr::Init(nullptr);
     PlayerMgr::Init();
     p_ = PlayerMgr::State().player[0];
