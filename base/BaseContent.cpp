@@ -1,0 +1,3 @@
+#include "base/BaseContent.h"
+
+// Each manager's accessor: its member of the current part.

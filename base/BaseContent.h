@@ -1,0 +1,5 @@
+#pragma once
+// The base floor's part of the loaded content (base/StateKinds.h).
+#include "base/StateKinds.h"
+
+struct BaseContent {};

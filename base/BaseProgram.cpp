@@ -1,0 +1,3 @@
+#include "base/BaseProgram.h"
+
+// Each manager's accessor: its member of the current part.

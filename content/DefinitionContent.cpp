@@ -1,0 +1,3 @@
+#include "content/DefinitionContent.h"
+
+// Each manager's accessor: its member of the current part.

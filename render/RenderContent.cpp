@@ -1,0 +1,3 @@
+#include "render/RenderContent.h"
+
+// Each manager's accessor: its member of the current part.

@@ -1,0 +1,3 @@
+#include "render/RenderProgram.h"
+
+// Each manager's accessor: its member of the current part.

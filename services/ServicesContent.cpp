@@ -1,0 +1,3 @@
+#include "services/ServicesContent.h"
+
+// Each manager's accessor: its member of the current part.

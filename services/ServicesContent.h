@@ -1,0 +1,8 @@
+#pragma once
+// The services floor's part of the loaded content (base/StateKinds.h).
+#include "base/StateKinds.h"
+#include "content/DefinitionContent.h"
+
+struct ServicesContent {
+  using Below = DefinitionContent;
+};

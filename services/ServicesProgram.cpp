@@ -1,0 +1,3 @@
+#include "services/ServicesProgram.h"
+
+// Each manager's accessor: its member of the current part.

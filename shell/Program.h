@@ -1,0 +1,14 @@
+#pragma once
+// The running program's state, the top floor's part and every part below it
+// (base/StateKinds.h): what a game keeps from start to exit and a test makes
+// fresh with an OwnProgram. The world is the other value (world/World.h);
+// the loaded content the third (shell/Content.h).
+#include "base/StateKinds.h"
+#include "render/RenderProgram.h"
+
+struct Program {
+  using Below = RenderProgram;
+};
+
+// Every floor's part of the program made fresh and current while this lives.
+using OwnProgram = Own<Program>;

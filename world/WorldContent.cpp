@@ -1,0 +1,3 @@
+#include "world/WorldContent.h"
+
+// Each manager's accessor: its member of the current part.

@@ -1,0 +1,8 @@
+#pragma once
+// The world floor's part of the loaded content (base/StateKinds.h).
+#include "base/StateKinds.h"
+#include "services/ServicesContent.h"
+
+struct WorldContent {
+  using Below = ServicesContent;
+};

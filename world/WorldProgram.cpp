@@ -1,0 +1,3 @@
+#include "world/WorldProgram.h"
+
+// Each manager's accessor: its member of the current part.
