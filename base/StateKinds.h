@@ -28,8 +28,10 @@ class Current {
   static void Use(T* part) { current_ = part; }
 
  private:
+  // Never destroyed: what it holds may need a device or a thread that is
+  // gone by the time the process exits.
   static T& Own() {
-    static const std::unique_ptr<T> own = std::make_unique<T>();
+    static T* const own = new T();
     return *own;
   }
   static inline T* current_ = nullptr;

@@ -29,7 +29,9 @@
 #include "services/ScrollManager.h"
 #include "services/StorageJobMgr.h"
 #include "services/Textures.h"
+#include "shell/Content.h"
 #include "shell/Loader.h"
+#include "shell/Program.h"
 #include "world/World.h"
 
 namespace WorldReset {
@@ -80,6 +82,8 @@ void Unload() {
   MouseMgr::Reset();
   InputMgr::Init();
   ScrollManager::Shutdown();
+  MakeFresh<Content>();
+  MakeFresh<Program>();
   BootUnload::ContentFloor();
 }
 
