@@ -51,7 +51,7 @@ constexpr int LAYER_SHIP_OUT = 7;
 int LayerAbove(const Character& c) { return CharCols::GetLayer(Vector2(c.loc.X, c.loc.Y - 16.0f)); }
 
 Character* CoopCharacter() {
-  const int idx = GameState::coopPlayerIdx;
+  const int idx = GameState::Program().coopPlayerIdx;
   if (idx < 0 || idx >= PlayerMgr::MAX_PLAYERS || !PlayerMgr::State().player[idx]) return nullptr;
   return CharMgr::GetPlayerCharacter(PlayerMgr::State().player[idx]);
 }
@@ -183,7 +183,7 @@ void Music::StopCurrent() {
 
 int Music::ChooseGoal(float ft) {
   int goal = -1;
-  const int state = GameState::gameState;
+  const int state = GameState::Program().gameState;
   Character* c = PlayerMgr::GetMainCharacter();
   if (c) {
     Character* c2 = CoopCharacter();
@@ -209,7 +209,7 @@ int Music::ChooseGoal(float ft) {
     ambientFrame = Rand::GetRandomFloat(-240.0f, -200.0f);
   }
 
-  if (DebugMgr::vidMode != DebugMgr::VID_MODE_OFF) goal = -1;
+  if (DebugMgr::State().vidMode != DebugMgr::VID_MODE_OFF) goal = -1;
   if (state == GameState::GAME_STATE_CREDITS) {
     goal = TRACK_CREDITS;
     GameState::State().endGameMusicFrame = 0.0f;
@@ -219,7 +219,7 @@ int Music::ChooseGoal(float ft) {
   }
   if (GameState::State().endGameMusicFrame > 0.0f) {
     goal = TRACK_SHIMMER;
-    GameState::State().endGameMusicFrame += FrameClock::realTime;
+    GameState::State().endGameMusicFrame += FrameClock::State().realTime;
     EndGameMgr::UpdateWisps();
   }
   return goal;

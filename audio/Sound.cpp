@@ -40,7 +40,7 @@ const CamMgr* MainCam() {
 }
 
 const CamMgr* CoopCam() {
-  const int idx = GameState::coopPlayerIdx;
+  const int idx = GameState::Program().coopPlayerIdx;
   if (idx < 0 || idx >= PlayerMgr::MAX_PLAYERS || !PlayerMgr::State().player[idx]) return nullptr;
   return &PlayerMgr::State().player[idx]->camMgr;
 }

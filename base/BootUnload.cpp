@@ -1,21 +1,9 @@
 #include "base/BootUnload.h"
 
-#include "base/DebugMgr.h"
-#include "base/FrameClock.h"
-#include "base/GameState.h"
 #include "base/Loaded.h"
-#include "base/Locale.h"
-#include "base/SpriteTools.h"
 
 namespace BootUnload {
 
-void BaseFloor() {
-  SpriteTools::Shutdown();
-  Loaded::Clear();
-  GameState::Reset();
-  FrameClock::Reset();
-  Locale::Reset();
-  DebugMgr::Reset();
-}
+void BaseFloor() { Loaded::Clear(); }
 
 }  // namespace BootUnload

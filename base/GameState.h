@@ -1,7 +1,7 @@
 #pragma once
-// Process-wide game state that every module reads: the current state, the
-// main and co-op player indices and the global timers (death, victory and
-// story screens, the quit countdown, the end-of-fight flash). The shell's
+// The game state that every module reads: the current state, the main and
+// co-op player indices and the global timers (death, victory and story
+// screens, the quit countdown, the end-of-fight flash). The shell's
 // GameStateManager runs it; lower modules read it and set the few flags
 // below.
 #include <array>
@@ -42,6 +42,8 @@ struct GameStateWorld {
   bool operator==(const GameStateWorld&) const = default;
 };
 
+struct GameStateProgram;
+
 struct GameState {
   static constexpr int GAME_STATE_MENU = 0;
   static constexpr int GAME_STATE_PLAYING = 1;
@@ -60,40 +62,12 @@ struct GameState {
   // The current world's part (defined with the world, world/World.cpp).
   static GameStateWorld& State();
 
-  static inline int gameState = GAME_STATE_LOADING;
-  static inline int mainPlayerIdx = 0;
-  static inline int coopPlayerIdx = -1;
-  static inline bool activeFocus = true;
-  // Detail render mode (a developer capture mode): 0 off.
-  static inline int detailRenderMode = 0;
-  static inline float quitFrame = 0;
-  static inline std::vector<std::string> wordsIntro1;
-  static inline std::vector<std::string> wordsIntro2;
-  static inline std::string wordsExitStr;
-  static inline std::array<Vector2, TOTAL_WISPS> wisp{};
-  static inline float savingFrame = 0;
-  static inline float storageFrame = 0;
-  // Rope bunch set by character drawing (owned by the cloth code).
-  static inline RopeBunch* globalRopeBunch = nullptr;
+  // The running program's part (base/BaseProgram.cpp).
+  static GameStateProgram& Program();
 
-
-  // Every field back to its start value, as in a process that has loaded
-  // nothing (the unload). The rope bunch is the cloth code's to clear.
-  static void Reset() {
-    gameState = GAME_STATE_LOADING;
-    mainPlayerIdx = 0;
-    coopPlayerIdx = -1;
-    activeFocus = true;
-    detailRenderMode = 0;
-    quitFrame = 0;
-    wordsIntro1.clear();
-    wordsIntro2.clear();
-    wordsExitStr.clear();
-    wisp.fill(Vector2{});
-    savingFrame = 0;
-    storageFrame = 0;
-  }
-  static void Saving() { savingFrame = 3.0f; }
+  // The program's part back to its start values (start-up).
+  static void Reset();
+  static void Saving();
   static void FlashingEnd() { State().flashingEndFrame = 3.0f; }
   static void Vanquish() {
     State().vanquishedFrame = 2.0f;
@@ -104,3 +78,29 @@ struct GameState {
     State().vanquishedMode = VANQUISHED_MODE_EXPUNGED;
   }
 };
+
+// The running program's part of the game state, kept from start to exit
+// (base/BaseProgram.h): the current state, the main and co-op player
+// indices, the window's focus, the quit countdown, the story texts, the
+// title's wisps and the saving and storage indicators.
+struct GameStateProgram {
+  int gameState = GameState::GAME_STATE_LOADING;
+  int mainPlayerIdx = 0;
+  int coopPlayerIdx = -1;
+  bool activeFocus = true;
+  // Detail render mode (a developer capture mode): 0 off.
+  int detailRenderMode = 0;
+  float quitFrame = 0;
+  std::vector<std::string> wordsIntro1;
+  std::vector<std::string> wordsIntro2;
+  std::string wordsExitStr;
+  std::array<Vector2, GameState::TOTAL_WISPS> wisp{};
+  float savingFrame = 0;
+  float storageFrame = 0;
+  // Rope bunch set by character drawing (owned by the cloth code).
+  RopeBunch* globalRopeBunch = nullptr;
+  bool operator==(const GameStateProgram&) const = default;
+};
+
+inline void GameState::Reset() { Program() = GameStateProgram{}; }
+inline void GameState::Saving() { Program().savingFrame = 3.0f; }

@@ -1,10 +1,15 @@
 #pragma once
-// The text language the game shows (set from the configuration).
+// The text language the game shows (set from the configuration), part of
+// the running program (base/BaseProgram.h).
 
-struct Locale {
+struct LocaleState {
   // Current text language 0..6: English, French, Italian, German, Spanish,
   // Portuguese, Japanese.
-  static inline int language = 0;
+  int language = 0;
+  bool operator==(const LocaleState&) const = default;
+};
 
-  static void Reset() { language = 0; }
+struct Locale {
+  // The current program's language (base/BaseProgram.cpp).
+  static LocaleState& State();
 };

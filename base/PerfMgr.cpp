@@ -5,20 +5,20 @@
 #include "platform/graphics/SpriteBatch.h"
 #include "platform/math/Math.h"
 
-void PerfMgr::Init() {
-  for (PerfBlip& b : perfBlip) b = PerfBlip{};
-}
+void PerfMgr::Init() { State() = PerfMgrState{}; }
 
 void PerfMgr::Update(float updateTime, float drawTime) {
+  PerfBlip* perfBlip = State().perfBlip;
   for (int i = TOTAL_PERF_BLIPS - 1; i > 0; --i) perfBlip[i] = perfBlip[i - 1];
   perfBlip[0].updateTime = updateTime;
   perfBlip[0].drawTime = drawTime;
 }
 
 void PerfMgr::Draw() {
-  SpriteBatch* sprite = SpriteTools::sprite;
+  SpriteBatch* sprite = SpriteTools::State().sprite;
   const Texture2D* pixel = Loaded::nullTex;
   if (!sprite || !pixel) return;
+  const PerfBlip* perfBlip = State().perfBlip;
   SpriteTools::BeginAlpha();
   for (int i = 0; i < TOTAL_PERF_BLIPS; ++i) {
     const int x = 100 + 2 * i;

@@ -5,13 +5,17 @@
 struct PerfBlip {
   float updateTime = 0.0f;  // seconds
   float drawTime = 0.0f;    // seconds
+  bool operator==(const PerfBlip&) const = default;
 };
+
+struct PerfMgrState;
 
 class PerfMgr {
  public:
   static constexpr int TOTAL_PERF_BLIPS = 100;
-  // Index 0 is the newest frame.
-  static inline PerfBlip perfBlip[TOTAL_PERF_BLIPS] = {};
+
+  // The current program's graph (base/BaseProgram.cpp).
+  static PerfMgrState& State();
 
   // Clears the graph.
   static void Init();
@@ -24,4 +28,11 @@ class PerfMgr {
   // through the shared sprite batch, in a batch of its own: call it outside
   // any Begin/End. Does nothing before the batch and texture exist.
   static void Draw();
+};
+
+// The graph's records, part of the running program (base/BaseProgram.h).
+struct PerfMgrState {
+  // Index 0 is the newest frame.
+  PerfBlip perfBlip[PerfMgr::TOTAL_PERF_BLIPS] = {};
+  bool operator==(const PerfMgrState&) const = default;
 };

@@ -55,9 +55,9 @@ bool EnsureTarget(std::unique_ptr<RenderTarget2D>& target, GraphicsDevice* devic
 }
 
 void DrawFull(const Texture2D* texture, GraphicsDevice* device, Color color) {
-  if (!texture || !device || !SpriteTools::sprite) return;
+  if (!texture || !device || !SpriteTools::State().sprite) return;
   const Viewport& vp = device->GetViewport();
-  SpriteTools::sprite->Draw(texture, Rectangle(0, 0, vp.Width, vp.Height), color);
+  SpriteTools::State().sprite->Draw(texture, Rectangle(0, 0, vp.Width, vp.Height), color);
 }
 
 }  // namespace RenderTools

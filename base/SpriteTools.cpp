@@ -5,7 +5,6 @@
 #include "platform/graphics/SpriteBatch.h"
 
 namespace {
-std::unique_ptr<SpriteBatch> g_batch;
 
 BlendState MakeSubtract() {
   BlendState b;
@@ -22,40 +21,46 @@ BlendState MakeSubtract() {
 
 const BlendState SpriteTools::blendSubtract = MakeSubtract();
 
+SpriteToolsState::SpriteToolsState() = default;
+SpriteToolsState::~SpriteToolsState() = default;
+
 void SpriteTools::Init(GraphicsDevice* device) {
-  g_batch = std::make_unique<SpriteBatch>(device);
-  sprite = g_batch.get();
+  SpriteToolsState& s = State();
+  s.batch = std::make_unique<SpriteBatch>(device);
+  s.sprite = s.batch.get();
 }
 
 void SpriteTools::Shutdown() {
-  sprite = nullptr;
-  g_batch.reset();
+  SpriteToolsState& s = State();
+  s.sprite = nullptr;
+  s.batch.reset();
 }
 
 void SpriteTools::BeginAlpha(Effect* effect, const Matrix& transform) {
-  sprite->Begin(SpriteSortMode::Deferred, &BlendState::NonPremultiplied, nullptr, nullptr, nullptr, effect,
-                transform);
+  State().sprite->Begin(SpriteSortMode::Deferred, &BlendState::NonPremultiplied, nullptr, nullptr, nullptr, effect,
+                        transform);
 }
 
 void SpriteTools::BeginPMAlpha(Effect* effect, const Matrix& transform) {
-  sprite->Begin(SpriteSortMode::Deferred, &BlendState::AlphaBlend, nullptr, nullptr, nullptr, effect, transform);
+  State().sprite->Begin(SpriteSortMode::Deferred, &BlendState::AlphaBlend, nullptr, nullptr, nullptr, effect,
+                        transform);
 }
 
 void SpriteTools::BeginAdditive(const Matrix& transform) {
-  sprite->Begin(SpriteSortMode::Deferred, &BlendState::Additive, nullptr, nullptr, nullptr, nullptr, transform);
+  State().sprite->Begin(SpriteSortMode::Deferred, &BlendState::Additive, nullptr, nullptr, nullptr, nullptr, transform);
 }
 
 void SpriteTools::BeginSubtractive(Effect* effect, const Matrix& transform) {
-  sprite->Begin(SpriteSortMode::Deferred, &blendSubtract, nullptr, nullptr, nullptr, effect, transform);
+  State().sprite->Begin(SpriteSortMode::Deferred, &blendSubtract, nullptr, nullptr, nullptr, effect, transform);
 }
 
 void SpriteTools::BeginWrappedSubtractive(Effect* effect, const Matrix& transform) {
-  sprite->Begin(SpriteSortMode::Deferred, &blendSubtract, &SamplerState::AnisotropicWrap, nullptr, nullptr, effect,
-                transform);
+  State().sprite->Begin(SpriteSortMode::Deferred, &blendSubtract, &SamplerState::AnisotropicWrap, nullptr, nullptr,
+                        effect, transform);
 }
 
 void SpriteTools::BeginOpaque(Effect* effect, const Matrix& transform) {
-  sprite->Begin(SpriteSortMode::Deferred, &BlendState::Opaque, nullptr, nullptr, nullptr, effect, transform);
+  State().sprite->Begin(SpriteSortMode::Deferred, &BlendState::Opaque, nullptr, nullptr, nullptr, effect, transform);
 }
 
-void SpriteTools::End() { sprite->End(); }
+void SpriteTools::End() { State().sprite->End(); }

@@ -16,12 +16,12 @@ namespace benchworld {
 
 inline void Start(chartest::TestWorld& world, int cols, int rows) {
   chartest::StartPlaying();
-  FrameClock::frameTime = FrameClock::realTime = 1.0f / 60.0f;
+  FrameClock::State().frameTime = FrameClock::State().realTime = 1.0f / 60.0f;
   world.Install();
   world.map->AllocGrid(cols, rows);
   PlayerMgr::Init();
-  GameState::mainPlayerIdx = 0;
-  GameState::coopPlayerIdx = -1;
+  GameState::Program().mainPlayerIdx = 0;
+  GameState::Program().coopPlayerIdx = -1;
   PlayerMgr::State().player[0]->active = true;
 }
 

@@ -16,6 +16,7 @@
 #include "particles/ParticleCatalog.h"
 #include "particles/ParticleManager.h"
 #include "platform/headless/Headless.h"
+#include "shell/Program.h"
 #include "shell/WorldReset.h"
 #include "tests/support/AllocCounter.h"
 #include "tests/support/HeadlessSprites.h"
@@ -74,12 +75,12 @@ inline long long LiveRecords() {
 // A world of its own (no characters, fresh pools), a headless screen and a
 // fixed seed.
 struct Stage {
+  OwnProgram program;
   OwnWorld own;
   HeadlessSprites sprites{false};
 
   Stage() {
-    DebugMgr::Reset();
-    FrameClock::frameTime = 1.0f / 60.0f;
+    FrameClock::State().frameTime = 1.0f / 60.0f;
     Rand::Seed(11);
     ParticleCatalog::Init();
     PM::Init();

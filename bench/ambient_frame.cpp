@@ -25,6 +25,7 @@
 #include "platform/graphics/GraphicsDevice.h"
 #include "platform/headless/Headless.h"
 #include "services/XSpriteFlags.h"
+#include "shell/Program.h"
 #include "tests/support/AllocCounter.h"
 #include "tests/support/DemoWorldData.h"
 #include "tests/support/HeadlessDeviceScope.h"
@@ -101,6 +102,7 @@ class Scene {
 
  private:
   // The benchmark's own world: made fresh with it and dropped after it.
+  OwnProgram program_;
   OwnWorld own_;
   HeadlessDeviceScope headless_;
   std::unique_ptr<ContentManager> content_;

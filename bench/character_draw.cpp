@@ -24,6 +24,7 @@
 #include "services/Textures.h"
 #include "services/XTexture.h"
 #include "shell/GameStateManager.h"
+#include "shell/Program.h"
 #include "shell/WorldReset.h"
 #include "tests/character/CharWorld.h"
 #include "tests/support/HeadlessDeviceScope.h"
@@ -110,6 +111,7 @@ class Crowd {
 
  private:
   // The benchmark's own world: made fresh with it and dropped after it.
+  OwnProgram program_;
   OwnWorld own_;
   HeadlessDeviceScope headless_;
   std::vector<std::unique_ptr<Texture2D>> textures_;

@@ -13,6 +13,7 @@
 #include "services/InputMgr.h"
 #include "services/ScrollManager.h"
 #include "shell/GameStateManager.h"
+#include "shell/Program.h"
 #include "shell/WorldReset.h"
 #include "tests/character/CharWorld.h"
 #include "world/World.h"
@@ -64,6 +65,7 @@ class Crowd {
 
  private:
   // The benchmark's own world: made fresh with it and dropped after it.
+  OwnProgram program_;
   OwnWorld own_;
   chartest::TestWorld world_;
   int frame_ = 0;

@@ -91,6 +91,7 @@
 #include "services/Textures.h"
 #include "services/XTexture.h"
 #include "shell/GameStateManager.h"
+#include "shell/Program.h"
 #include "tests/support/AllocCounter.h"
 #include "tests/support/DemoWorldData.h"
 #include "world/World.h"
@@ -158,7 +159,7 @@ class Battle {
       data_.loot.FindLoot("stag_armor", &cat, &cape_);
       data_.loot.FindLoot("cleric_armor", &cat, &robe_);
     }
-    GameState::activeFocus = true;
+    GameState::Program().activeFocus = true;
     ParticleCatalog::particle[ParticleCatalog::HIT] = &hits;
     data_.LevelTheHall();
     if (withHero) {
@@ -170,7 +171,6 @@ class Battle {
     Fill();
   }
   ~Battle() {
-    GameState::activeFocus = false;
     data_.Unload();
     screen_.Close();
   }
@@ -239,7 +239,7 @@ class Battle {
   void Draw() {
     screen_.Device()->Clear(Color::Black());
     data_.map.Draw(Layer::O_BACK_5, Layer::O_MID + 1, nullptr, nullptr, 1, nullptr);
-    if (SpriteTools::sprite->InBegin()) SpriteTools::End();
+    if (SpriteTools::State().sprite->InBegin()) SpriteTools::End();
     ParticleManager::DrawBack();
     ParticleManager::DrawRefract();
     SpriteTools::BeginAlpha();
@@ -247,7 +247,7 @@ class Battle {
     SpriteTools::End();
     ParticleManager::DrawFore();
     data_.map.Draw(Layer::O_FORE_1, Layer::O_FORE_5 + 1, nullptr, nullptr, 1, nullptr);
-    if (SpriteTools::sprite->InBegin()) SpriteTools::End();
+    if (SpriteTools::State().sprite->InBegin()) SpriteTools::End();
   }
   GraphicsDevice& Device() { return *screen_.Device(); }
   Backend& TheBackend() { return screen_.TheBackend(); }
@@ -255,6 +255,7 @@ class Battle {
   CountedHit hits;
 
  private:
+  OwnProgram program_;
   OwnWorld own_;  // made before the demo world is loaded into it
   std::vector<Place> line_;
   std::vector<int> slot_;

@@ -55,10 +55,10 @@ class HudScene {
     loot_.ReadMaster(loot);
     Loaded::lootCatalog = &loot_;
     GameStateManager::Init();
-    GameState::gameState = GameState::GAME_STATE_PLAYING;
+    GameState::Program().gameState = GameState::GAME_STATE_PLAYING;
     PlayerMgr::Init();
     for (int i = 0; i < (coop ? 2 : 1); ++i) FitOut(i);
-    if (coop) GameState::coopPlayerIdx = 1;
+    if (coop) GameState::Program().coopPlayerIdx = 1;
   }
   ~HudScene() {
     WorldReset::Unload();

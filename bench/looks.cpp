@@ -32,6 +32,7 @@
 #include "platform/headless/Headless.h"
 #include "services/ScrollManager.h"
 #include "services/Textures.h"
+#include "shell/Program.h"
 #include "tests/support/AllocCounter.h"
 #include "tests/support/DemoWorldData.h"
 #include "world/World.h"
@@ -94,6 +95,7 @@ class Crowd {
   }
 
  private:
+  OwnProgram program_;
   OwnWorld own_;  // made before the demo world is loaded into it
   benchdemo::Screen screen_;
   DemoWorldData data_;

@@ -19,6 +19,7 @@
 #include "services/InputMgr.h"
 #include "services/ScrollManager.h"
 #include "shell/GameStateManager.h"
+#include "shell/Program.h"
 #include "tests/character/CharWorld.h"
 #include "tests/support/AllocCounter.h"
 #include "world/World.h"
@@ -53,6 +54,7 @@ class Scene {
 
  private:
   // The benchmark's own world: made fresh with it and dropped after it.
+  OwnProgram program_;
   OwnWorld own_;
   chartest::TestWorld world_;
 };

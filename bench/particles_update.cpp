@@ -26,6 +26,7 @@
 #include "services/ScrollManager.h"
 #include "services/Textures.h"
 #include "services/XTexture.h"
+#include "shell/Program.h"
 #include "tests/support/AllocCounter.h"
 #include "tests/support/HeadlessDeviceScope.h"
 #include "world/World.h"
@@ -62,10 +63,10 @@ void Fill(int frame) {
 }
 
 void BM_ParticleUpdateFullPools(benchmark::State& state) {
+  const OwnProgram program;
   const OwnWorld own;  // fresh pools, dropped with the run
   Puff puff;
-  DebugMgr::Reset();
-  FrameClock::frameTime = 1.0f / 60.0f;
+  FrameClock::State().frameTime = 1.0f / 60.0f;
   for (int c = 0; c < CharMgr::MAX_CHARS; c += 2) {
     CharMgr::State().character[c].exists = true;
     CharMgr::State().character[c].update.slowTime = c % 4 ? 1e9f : 0;  // a quarter in hit-stop
@@ -122,10 +123,10 @@ void FillOnScreen(int frame) {
 // back, refraction and front passes through the headless sprite batch. One
 // iteration is one frame; topping the pools up again is not timed.
 void BM_ParticleDrawFullPools(benchmark::State& state) {
+  const OwnProgram program;
   const OwnWorld own;  // fresh pools, dropped with the run
   DrawnPuff puff;
-  DebugMgr::Reset();
-  FrameClock::frameTime = 1.0f / 60.0f;
+  FrameClock::State().frameTime = 1.0f / 60.0f;
   for (int c = 0; c < CharMgr::MAX_CHARS; c += 2) {
     CharMgr::State().character[c].exists = true;
     CharMgr::State().character[c].update.slowTime = c % 4 ? 1e9f : 0;

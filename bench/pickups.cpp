@@ -19,6 +19,7 @@
 #include "map/PickupMgr.h"
 #include "particles/ParticleCatalog.h"
 #include "particles/ParticleManager.h"
+#include "shell/Program.h"
 #include "shell/WorldReset.h"
 #include "tests/support/AllocCounter.h"
 #include "world/World.h"
@@ -32,12 +33,12 @@ constexpr int kFloorRow = 60;
 // A world of its own with a 200 x 100 cell map with a floor, and a
 // catalogue of three items.
 struct PickupWorld {
+  OwnProgram program;
   OwnWorld own;
   LootCatalog loot;
   std::unique_ptr<Map> map = std::make_unique<Map>();
   PickupWorld() {
-    DebugMgr::Reset();
-    FrameClock::frameTime = 1.0f / 60.0f;
+    FrameClock::State().frameTime = 1.0f / 60.0f;
     for (const char* name : {"sword", "arrow", "health_shard"}) {
       LootDef d(name[0] == 's' ? LootCatalog::CATEGORY_WEAPON : LootCatalog::CATEGORY_CONSUMABLE);
       d.name = name;
@@ -65,12 +66,12 @@ struct PickupWorld {
 void BM_PickupsFullTableFrame(benchmark::State& state) {
   const PickupWorld world;
   PickupWorld::FillTable();
-  PickupMgr::Update(FrameClock::frameTime * 1.01f);
+  PickupMgr::Update(FrameClock::State().frameTime * 1.01f);
   PM::UpdateParticles();
   const AllocScope allocScope;
   long long frames = 0;
   for (auto _ : state) {
-    PickupMgr::Update(FrameClock::frameTime * 1.01f);
+    PickupMgr::Update(FrameClock::State().frameTime * 1.01f);
     PM::UpdateParticles();
     ++frames;
   }

@@ -19,6 +19,7 @@
 #include "player/Player.h"
 #include "player/PlayerMgr.h"
 #include "services/Textures.h"
+#include "shell/Program.h"
 #include "tests/character/CharWorld.h"
 #include "tests/character/PlatformWorld.h"
 #include "tests/support/AllocCounter.h"
@@ -53,6 +54,7 @@ class Scene {
 
  private:
   // The benchmark's own world: made fresh with it and dropped after it.
+  OwnProgram program_;
   OwnWorld own_;
   chartest::TestWorld world_;
 };

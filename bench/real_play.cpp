@@ -355,8 +355,8 @@ Play RunPlay(bool headless) {
       if (play.error.empty() && play.frameUs.empty())
         play.error = "play never started (" + std::to_string(game.UpdateCount()) + " updates, " +
                      (game.ExitRequested() ? "exit asked" : "no exit") + ", state " +
-                     std::to_string(GameState::gameState) + ", script frame " + std::to_string(game.ScriptFrames()) +
-                     (Game1::needsQuit ? ", crashed" : "") + ")";
+                     std::to_string(GameState::Program().gameState) + ", script frame " +
+                     std::to_string(game.ScriptFrames()) + (Game1::needsQuit ? ", crashed" : "") + ")";
       if (traceSites) {
         PrintSites();
         PrintThreadNames(double(play.frameUs.size()));

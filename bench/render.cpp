@@ -45,6 +45,7 @@
 #include "services/Textures.h"
 #include "services/XTexture.h"
 #include "shell/GameStateManager.h"
+#include "shell/Program.h"
 #include "tests/support/AllocCounter.h"
 #include "tests/support/DemoWorldData.h"
 #include "world/World.h"
@@ -63,6 +64,7 @@ void Camera() {
 
 // area < 0 keeps the camera's area as the world sets it.
 void DrawGameBench(benchmark::State& state, int width, int height, int area) {
+  OwnProgram program;
   OwnWorld own;
   const std::string& root = benchdemo::DemoRoot();
   benchdemo::Screen screen;
@@ -72,7 +74,7 @@ void DrawGameBench(benchmark::State& state, int width, int height, int area) {
   auto data = std::make_unique<DemoWorldData>();
   data->Load(root, true);
   data->LevelTheHall();
-  GameState::activeFocus = true;
+  GameState::Program().activeFocus = true;
   benchdemo::Smoke smoke;
   ParticleCatalog::particle[ParticleCatalog::SMOKE] = &smoke;
   ScrollManager::Init(device, Vector2(static_cast<float>(width), static_cast<float>(height)));
@@ -157,7 +159,7 @@ void DrawGameBench(benchmark::State& state, int width, int height, int area) {
   GameRender::mainEffect = nullptr;
   Loaded::nullTex = nullptr;
   MapBlood::State().drop = {};
-  GameState::activeFocus = false;
+  GameState::Program().activeFocus = false;
   data->Unload();
   data.reset();
   screen.Close();

@@ -27,6 +27,7 @@
 #include "platform/Backend.h"
 #include "platform/graphics/GraphicsDevice.h"
 #include "platform/headless/Headless.h"
+#include "shell/Program.h"
 #include "tests/support/AllocCounter.h"
 #include "tests/support/DemoWorldData.h"
 #include "tests/support/HeadlessDeviceScope.h"
@@ -52,7 +53,7 @@ class Scene {
     data_.Load(root, true);
     PM::Init();
     Rand::Seed(5);
-    FrameClock::frameTime = kDt;
+    FrameClock::State().frameTime = kDt;
     view_ = Vector2(128 * 64, 240 * 32);
     for (int i = 0; i < kCasters; ++i) {
       const float x = view_.X - 840 + 240.0f * static_cast<float>(i);
@@ -117,6 +118,7 @@ class Scene {
   }
 
   // The benchmark's own world: made fresh with it and dropped after it.
+  OwnProgram program_;
   OwnWorld own_;
   HeadlessDeviceScope headless_;
   std::unique_ptr<ContentManager> content_;

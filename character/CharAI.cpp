@@ -397,13 +397,13 @@ void CharAI::FindNewTarg(const MonsterDef& def) {
 
   // In co-op one living player is preferred (a coin toss when both live).
   int preferred = -1;
-  if (GameState::coopPlayerIdx > -1) {
-    const int a = LivingPlayerChar(GameState::mainPlayerIdx);
-    const int b = LivingPlayerChar(GameState::coopPlayerIdx);
+  if (GameState::Program().coopPlayerIdx > -1) {
+    const int a = LivingPlayerChar(GameState::Program().mainPlayerIdx);
+    const int b = LivingPlayerChar(GameState::Program().coopPlayerIdx);
     if (a > -1 && b > -1) preferred = Rand::CoinToss(0.5f) ? a : b;
     else preferred = a > -1 ? a : b;
   }
-  const bool coop = GameState::coopPlayerIdx > -1;
+  const bool coop = GameState::Program().coopPlayerIdx > -1;
   const int arena = c->boss ? TriggerMgr::GetArenaIdx(c) : -1;
 
   float best = std::numeric_limits<float>::max();

@@ -52,12 +52,12 @@ Character* PoolChar(int idx) {
 }
 
 bool IsCoopPlayer(const Player& p) {
-  return GameState::coopPlayerIdx > -1 && p.ID == GameState::coopPlayerIdx;
+  return GameState::Program().coopPlayerIdx > -1 && p.ID == GameState::Program().coopPlayerIdx;
 }
 
 // The other player of a co-op pair, or null.
 Player* Partner(const Player& p) {
-  const int coop = GameState::coopPlayerIdx, main = GameState::mainPlayerIdx;
+  const int coop = GameState::Program().coopPlayerIdx, main = GameState::Program().mainPlayerIdx;
   if (coop < 0) return nullptr;
   const int other = p.ID == coop ? main : coop;
   return other >= 0 && other < PlayerMgr::MAX_PLAYERS ? PlayerMgr::State().player[other] : nullptr;
@@ -156,7 +156,7 @@ bool UseTarget(Character& ch, Player& p, int kind, Character& t) {
         }
         if (!t.flag.empty()) {
           if (Player* main = PlayerMgr::GetMainPlayer()) main->SetFlag(t.flag);
-          if (shared && GameState::coopPlayerIdx > -1)
+          if (shared && GameState::Program().coopPlayerIdx > -1)
             if (Player* coop = PlayerMgr::GetCoopPlayer()) coop->SetFlag(t.flag);
         }
         return true;

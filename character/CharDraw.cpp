@@ -446,7 +446,7 @@ void CharDraw::Draw(Vector2 loc, float scale, float gore, bool dyingBossMode) {
     CharEffects::EndGore();
   } else if (tint) {
     // The hit tint shows for one drawn frame; the batch goes back to plain.
-    if (SpriteTools::sprite && SpriteTools::sprite->InBegin()) SpriteTools::End();
+    if (SpriteTools::State().sprite && SpriteTools::State().sprite->InBegin()) SpriteTools::End();
     SpriteTools::BeginAlpha();
     c->update.hitP = 0;
   }
@@ -461,7 +461,7 @@ void CharDraw::DrawVeskTint(Vector2 loc, float scale) {
   if (!GetPose(def, c->anim.anim, c->anim.key, frameIdx, nextIdx)) return;
   CharEffects::StartVeskTint(1, 1, 1, 1, 0.01f);
   Draw(def, loc, 1 - c->face, scale, frameIdx, nextIdx, false, -1, false, true, false);
-  if (SpriteTools::sprite && SpriteTools::sprite->InBegin()) SpriteTools::End();
+  if (SpriteTools::State().sprite && SpriteTools::State().sprite->InBegin()) SpriteTools::End();
   SpriteTools::BeginAlpha();
 }
 
@@ -478,7 +478,7 @@ CharDraw::HPBars CharDraw::GetHPBars() const {
   b.at = ScrollManager::GetScreenLoc(c->loc, 0) - Vector2(0, c->rects.height * ScrollManager::GetSize(0) + 50);
   b.hp = std::clamp(c->hp / maxHP, 0.0f, 1.0f) * 100;
   b.ghost = std::clamp(c->update.gHP / maxHP, 0.0f, 1.0f) * 100;
-  if (DebugMgr::monsterInfoMode) {
+  if (DebugMgr::State().monsterInfoMode) {
     const float maxSP = c->stats.GetMaxSP();
     b.stamina = true;
     b.sp = maxSP > 0 ? std::clamp(c->stamina / maxSP, 0.0f, 1.0f) * 100 : 0;
@@ -512,7 +512,7 @@ void CharDraw::Draw(CharDef& cDef, Vector2 loc, int face, float scale, int frame
   charDraweffects.c = c;
   charDrawCosmetics.c = c;
   // The collision view shows a giant's body squares.
-  if (DebugMgr::showCol && kind->giant && !actorDraw) c->rects.Draw();
+  if (DebugMgr::State().showCol && kind->giant && !actorDraw) c->rects.Draw();
   Ctx x;
   x.def = &cDef;
   x.kind = kind;
@@ -543,14 +543,14 @@ void CharDraw::Draw(CharDef& cDef, Vector2 loc, int face, float scale, int frame
   if (kind->ai == MonsterDef::AI_BLOB && !c->aggrod) x.a = 0.3f;
   if (kind->flags == MonsterDef::FLAGS_RUNE_PRIEST) CharDrawEffects::DrawPriestRune(c, loc, scale);
 
-  if (GameState::gameState == GameState::GAME_STATE_PLAYING &&
+  if (GameState::Program().gameState == GameState::GAME_STATE_PLAYING &&
       IsCulled(loc, kind->boxWidth, kind->boxHeight, ScrollManager::screenSize)) {
     if (c->flagForNPCRemoval) c->exists = false;
     return;
   }
 
   x.equipped = c->equipment.active && kind->def == "skin";
-  if (x.equipped && DebugMgr::stressCharMode) {
+  if (x.equipped && DebugMgr::State().stressCharMode) {
     // The drawing stress test: any catalogue index, valid or not, in every
     // slot, every frame.
     CharEquipment& e = c->equipment;
@@ -558,7 +558,7 @@ void CharDraw::Draw(CharDef& cDef, Vector2 loc, int face, float scale, int frame
     for (auto& loadout : e.loadout)
       for (EquippedLoot& slot : loadout) slot.catalogIdx = Rand::GetRandomInt(-100, 1000);
   }
-  if (DebugMgr::showCoords) DrawCoords(x);
+  if (DebugMgr::State().showCoords) DrawCoords(x);
   if (!actorDraw) ropeParts_ = 0;
   const int bodyIdx = GetBodySheet();
   XTexture* body = Sheet(bodyIdx);
@@ -977,8 +977,8 @@ void CharDraw::DrawTorchFlame(Ctx& x, const Part& p, Vector2 ploc, float weaponR
   const float cs = std::cos(weaponRot), sn = std::sin(weaponRot);
   const Vector2 flame = ploc + Vector2(d.X * cs - d.Y * sn, d.X * sn + d.Y * cs);
   const XTexture* sprites = Sheet(g_spritesSheet.Idx());
-  if (sprites && SpriteTools::sprite) {
-    if (SpriteTools::sprite->InBegin()) SpriteTools::End();
+  if (sprites && SpriteTools::State().sprite) {
+    if (SpriteTools::State().sprite->InBegin()) SpriteTools::End();
     SpriteTools::BeginAdditive();
     const float s = 0.4f * x.scale;
     sprites->Draw(flame, 0, Vector2(s, s), 0, 1, 1, 1, Rand::GetRandomFloat(0.2f, 0.3f));
@@ -1144,8 +1144,8 @@ void CharDraw::DrawBodyFlag(Ctx& x, int flag, Vector2 ploc, float& rot, Vector2 
       break;
     case XSpriteFlags::CHAR_FLAGS_GHOSTWAIST: {
       const XTexture* sprites = Sheet(g_spritesSheet.Idx());
-      if (!sprites || !SpriteTools::sprite) break;
-      if (SpriteTools::sprite->InBegin()) SpriteTools::End();
+      if (!sprites || !SpriteTools::State().sprite) break;
+      if (SpriteTools::State().sprite->InBegin()) SpriteTools::End();
       SpriteTools::BeginSubtractive();
       // The colour's alpha byte, in thousandths.
       const float alpha = static_cast<float>(Color(1.0f, 1.0f, 1.0f, a).A) / 1000;
@@ -1183,7 +1183,7 @@ void CharDraw::DrawStrands(Ctx& x, int flag, Vector2 ploc, float rot, Vector2 dr
   for (int s = 0; s < 2; ++s) {
     const int n = x.strands++;
     const Vector2 top = ploc + Vector2(std::cos(rot), std::sin(rot)) * (s == 0 ? 0.0f : along);
-    const auto ang = bunch.UpdateRope(n, ScrollManager::GetRealLoc(top, 0), FrameClock::frameTime);
+    const auto ang = bunch.UpdateRope(n, ScrollManager::GetRealLoc(top, 0), FrameClock::State().frameTime);
     const bool first = (s == 0) == bar;  // cells 14 and 8 for the bar's first strand
     const int lower = first ? 14 : 15, upper = first ? 8 : 9;
     const bool unm = s == 0 ? unmirrored : !unmirrored;
@@ -1203,7 +1203,7 @@ void CharDraw::DrawLantern(const Ctx& x, Vector2 ploc, float rot) {
   if (Vector2::Distance(world, lanternLoc) > 1000)
     lanternLoc = world;
   else
-    lanternLoc += (world - lanternLoc) * std::min(1.0f, 10 * FrameClock::frameTime);
+    lanternLoc += (world - lanternLoc) * std::min(1.0f, 10 * FrameClock::State().frameTime);
   const float k = c->dyingFrame > 0 ? std::max(0.0f, 2 - c->dyingFrame) : 1.0f;
   GlowMgr& g = MapMgr::State().glow;
   // A living lantern bearer in the middle of the view keeps the green

@@ -7,7 +7,7 @@
 // facing left.
 //
 // Drawing runs inside the open alpha batch of the render pass
-// (SpriteTools::sprite) and allocates nothing per character.
+// (SpriteTools::State().sprite) and allocates nothing per character.
 #include <array>
 #include <cstdint>
 #include <memory>

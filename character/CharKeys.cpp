@@ -74,7 +74,7 @@ void CharKeys::Update(int gamepadIdx, float dt, float realTime) {
   const bool wasLeftRun = keyLeftRun, wasRightRun = keyRightRun;
   Clear();
 
-  if (DebugMgr::stressCharMode) {
+  if (DebugMgr::State().stressCharMode) {
     keyLeftRun = Rand::CoinToss(0.02f);
     keyRightRun = Rand::CoinToss(0.02f);
     keyAttack = Rand::CoinToss(0.02f);
@@ -87,10 +87,10 @@ void CharKeys::Update(int gamepadIdx, float dt, float realTime) {
     keyToggleWeapon = Rand::CoinToss(0.01f);
   }
 
-  if (!GameState::activeFocus || GameState::State().quitGameFrame > 0 || GameState::State().wordsFrame > 2)
+  if (!GameState::Program().activeFocus || GameState::State().quitGameFrame > 0 || GameState::State().wordsFrame > 2)
     return;
 
-  const int profIdx = c && c->playerIdx > -1 && c->playerIdx == GameState::coopPlayerIdx ? 1 : 0;
+  const int profIdx = c && c->playerIdx > -1 && c->playerIdx == GameState::Program().coopPlayerIdx ? 1 : 0;
   InputProfile& prof = InputMgr::inputProfile[profIdx];
   prof.Update(gamepadIdx, PlayerMgr::IsGamepadUsedByCoopPlayer(prof.ID, gamepadIdx));
   const InputMapping* m = prof.inputMapping;
@@ -147,7 +147,7 @@ void CharKeys::Update(int gamepadIdx, float dt, float realTime) {
 
   if (gamepadIdx >= 0 && gamepadIdx < GamePad::MaxPads) UpdateDebug(GamePad::GetState(gamepadIdx), realTime);
 
-  if (DebugMgr::coopFollow && c && c->playerIdx > -1 && c->playerIdx == GameState::coopPlayerIdx &&
+  if (DebugMgr::State().coopFollow && c && c->playerIdx > -1 && c->playerIdx == GameState::Program().coopPlayerIdx &&
       c->hp > 0)
     UpdateDebugCoopFollow(dt);
 }
@@ -189,7 +189,7 @@ void CharKeys::UpdateDebugCoopFollow(float dt) {
   Character* main = CharMgr::GetPlayerCharacter(PlayerMgr::GetMainPlayer());
   if (!main || !main->exists || main == c) return;
   const Vector2 gap = main->loc - c->loc;
-  if (DebugMgr::noClip) {
+  if (DebugMgr::State().noClip) {
     c->loc += gap * (10 * dt);
     return;
   }

@@ -29,7 +29,7 @@ std::unique_ptr<Character[]> CharMgr::NewPool() {
 }
 
 int CharMgr::GetMainCharSlot() {
-  const int idx = GameState::mainPlayerIdx;
+  const int idx = GameState::Program().mainPlayerIdx;
   if (idx < 0 || idx >= PlayerMgr::MAX_PLAYERS || !PlayerMgr::State().player[idx]) return -1;
   return PlayerMgr::State().player[idx]->charIdx;
 }
@@ -59,7 +59,7 @@ int CharMgr::AddCharacter(const Seg& seg, int mapIdx) {
 
 void CharMgr::Update(float frameTime, float realTime) {
   auto& s = State();
-  if (DebugMgr::disableCharUpdates) {
+  if (DebugMgr::State().disableCharUpdates) {
     for (int i = 0; i < MAX_CHARS; ++i) {
       Character& c = s.character[i];
       if (!c.exists || c.playerIdx < 0) continue;
@@ -120,7 +120,7 @@ void CharMgr::AskForLooks() {
 void CharMgr::Draw() {
   // A dying boss drawn this frame switches the mode on again.
   CharEffects::State().dyingBossMode = false;
-  if (!DebugMgr::drawChars || DebugMgr::disableCharDraw) return;
+  if (!DebugMgr::State().drawChars || DebugMgr::State().disableCharDraw) return;
   auto& s = State();
   s.areEnemies = false;
   // Capes and robes are meshes in screen pixels of this view.

@@ -104,7 +104,7 @@ int CharMovement::SubSteps(float length) {
 
 void CharMovement::Move(Vector2 pLoc, Vector2 move) {
   Character& ch = *c;
-  if (FrameClock::fastForwardMode) ch.traj = Vector2();
+  if (FrameClock::State().fastForwardMode) ch.traj = Vector2();
   const int pArea = CharCols::GetLayer(pLoc - Vector2(0, 10));
   const float s = ch.IsUpsideDown() ? -1.0f : 1.0f;
 
@@ -123,7 +123,7 @@ void CharMovement::Move(Vector2 pLoc, Vector2 move) {
   // Zone entry: the main player's character records the zone under it.
   // Stepping out of every zone enters none: the last zone stays recorded
   // (a banner for "no zone" would name the wrong place).
-  if (ch.playerIdx >= 0 && ch.playerIdx == GameState::mainPlayerIdx) {
+  if (ch.playerIdx >= 0 && ch.playerIdx == GameState::Program().mainPlayerIdx) {
     Player* p = ch.GetPlayer();
     const int zone = TriggerMgr::GetAreaIdx(&ch);
     if (p && zone >= 0 && zone != p->zoneEnter) p->EnterZone(zone);
@@ -152,7 +152,7 @@ void CharMovement::MoveHorizontal(Vector2 pLoc, float moveX, bool& cling, int& c
   // character, the main camera for everyone else).
   int held = -1;
   {
-    const bool coopChar = GameState::coopPlayerIdx > -1 && ch.playerIdx == GameState::coopPlayerIdx;
+    const bool coopChar = GameState::Program().coopPlayerIdx > -1 && ch.playerIdx == GameState::Program().coopPlayerIdx;
     Player* owner = coopChar ? PlayerMgr::GetCoopPlayer() : PlayerMgr::GetMainPlayer();
     if (owner) held = owner->camMgr.latestArenaIdx;
   }
@@ -254,9 +254,9 @@ void CharMovement::MoveHorizontal(Vector2 pLoc, float moveX, bool& cling, int& c
 
 void CharMovement::PlayerRulesAfterSweep(Vector2 pLoc, int pArea) {
   Character& ch = *c;
-  if (GameState::coopPlayerIdx < 0 || ch.playerIdx < 0) return;
-  const bool isMain = ch.playerIdx == GameState::mainPlayerIdx;
-  const bool isCoop = ch.playerIdx == GameState::coopPlayerIdx;
+  if (GameState::Program().coopPlayerIdx < 0 || ch.playerIdx < 0) return;
+  const bool isMain = ch.playerIdx == GameState::Program().mainPlayerIdx;
+  const bool isCoop = ch.playerIdx == GameState::Program().coopPlayerIdx;
   const int area = CharCols::GetLayer(ch.loc - Vector2(0, 10));
 
   Player* mainP = PlayerMgr::GetMainPlayer();

@@ -219,21 +219,21 @@ float CharRects::CheckCol(const Character& o) const {
 }
 
 void CharRects::Draw() const {
-  if (!Loaded::nullTex || !SpriteTools::sprite) return;
+  if (!Loaded::nullTex || !SpriteTools::State().sprite) return;
   const float s = ScrollManager::GetSize(0);
   for (int i = 0; i < total; ++i) {
     const Rectangle& r = rect[static_cast<size_t>(i)];
     const Vector2 p = ScrollManager::GetScreenLoc(Vector2(static_cast<float>(r.X), static_cast<float>(r.Y)), 0);
     const Rectangle dest{static_cast<int>(p.X), static_cast<int>(p.Y), static_cast<int>(static_cast<float>(r.Width) * s),
                          static_cast<int>(static_cast<float>(r.Height) * s)};
-    SpriteTools::sprite->Draw(Loaded::nullTex, dest, Color(255, 0, 0, 255));
+    SpriteTools::State().sprite->Draw(Loaded::nullTex, dest, Color(255, 0, 0, 255));
   }
 }
 
 void CharRects::DrawVeskWisps() {
   UpdateUnblended();
   const XTexture* sprites = SheetOf(ParticleManager::spritesTexIdx);
-  if (!sprites || !SpriteTools::sprite) return;
+  if (!sprites || !SpriteTools::State().sprite) return;
   const int cell = 41 + total % 9;
   const float s = ScrollManager::GetSize(0);
   const float rot = MapMgr::map ? MapMgr::map->delta : 0;

@@ -357,7 +357,7 @@ float CharStats::GetMaxHP() const {
     return static_cast<float>((m ? m->stats : FreshStats()).level);
   }
   float h = kind->hp;
-  if (GameState::coopPlayerIdx > -1) h *= 1.5f;
+  if (GameState::Program().coopPlayerIdx > -1) h *= 1.5f;
   const float n = static_cast<float>(GameState::State().playthroughCount);
   if (n > 0) {
     h = 1.5f * h + 0.1f * h * n + 50 * n + 80;
@@ -379,7 +379,7 @@ float CharStats::GetIvrenholdMaxSP() const {
 float CharStats::GetMaxSP() const {
   if (c->playerIdx > -1) {
     const Player* p = GetPlayer();
-    if (DebugMgr::godMode) c->spCapDmg = 0;
+    if (DebugMgr::State().godMode) c->spCapDmg = 0;
     const float cap = GetRingFlag(Rings::RING_MP_MOAT) ? c->spCapDmg / 2 : c->spCapDmg;
     return (p ? p->stats : FreshStats()).GetSP() - cap;
   }
@@ -691,7 +691,7 @@ float CharStats::GetPhysicalAttackVal(const Particle& particle, int type, float 
       case Triggers::TRIGGER_KICK: return type == ATK_PHYS ? f : 0;
       case Triggers::TRIGGER_SHIELD_SMASH: return type == ATK_PHYS ? str * 0.5f * f : 0;
       case Triggers::TRIGGER_PUNCH: case Triggers::TRIGGER_UPPERCUT: case Triggers::TRIGGER_STRONG_PUNCH: {
-        if (DebugMgr::onePunch && type == ATK_PHYS) return 999999;
+        if (DebugMgr::State().onePunch && type == ATK_PHYS) return 999999;
         float a = type == ATK_PHYS ? str : 0;
         a = GetCharmAdjustedPhysicalAttackVal(a, type, player, nullptr);
         if (GetRingFlag(Rings::RING_MELEE)) a *= 1.5f;
@@ -984,5 +984,5 @@ bool CharStats::GetDropSuccess(float chance) const {
   // turns meaningless below -200).
   const float d = std::max(0.0f, p->stats.GetDropRate());
   const float chanceToSucceed = d / (d + DEFENSE_FACTOR) * chance / 100;
-  return Rand::CoinToss(chanceToSucceed) || DebugMgr::autoDrops;
+  return Rand::CoinToss(chanceToSucceed) || DebugMgr::State().autoDrops;
 }

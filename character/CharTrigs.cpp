@@ -250,7 +250,7 @@ void CharTrigs::UpdateTrigs(Vector2 loc, float scale, int face, int frameIdx, Ch
           case XSpriteFlags::CHAR_FLAGS_GHOSTWAIST: {
             bool vision = false;
             for (Player* pl : {PlayerMgr::GetMainPlayer(),
-                               GameState::coopPlayerIdx > -1 ? PlayerMgr::GetCoopPlayer() : nullptr}) {
+                               GameState::Program().coopPlayerIdx > -1 ? PlayerMgr::GetCoopPlayer() : nullptr}) {
               if (!pl || pl->charIdx < 0 || pl->charIdx >= CharMgr::MAX_CHARS) continue;
               vision = vision || CharMgr::State().character[pl->charIdx].buffs.Active(CharBuffs::CHAR_BUFF_VISION);
             }
@@ -472,7 +472,7 @@ void CharTrigs::Projectile(const TrigPoint& p) {
   } else {
     const int slot = c->update.lastAttackIdx + 1;
     Player* pl = c->GetPlayer();
-    if (pl && slot >= 1 && slot < CharEquipment::LOADOUT_ITEMS && !DebugMgr::unlimitedAmmo) {
+    if (pl && slot >= 1 && slot < CharEquipment::LOADOUT_ITEMS && !DebugMgr::State().unlimitedAmmo) {
       EquippedLoot& ammo = c->equipment.loadout[static_cast<size_t>(c->equipment.loadoutIdx & 1)][static_cast<size_t>(slot)];
       InvLoot* entry = ammo.category == LootCatalog::CATEGORY_CONSUMABLE ? pl->playerInv.GetLoot(ammo.invIdx) : nullptr;
       if (entry && entry->count > 0) {

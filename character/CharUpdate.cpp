@@ -436,7 +436,7 @@ void CharUpdate::ReduceHealth(float amount) {
 
 void CharUpdate::UpdateBars(float dt) {
   Character& ch = *c;
-  if (DebugMgr::monsterInfoMode) showHP = 1;
+  if (DebugMgr::State().monsterInfoMode) showHP = 1;
   if (ch.playerIdx > -1) showHP = 0;
   if (showHP > 0) {
     showHP -= dt;
@@ -969,13 +969,13 @@ bool CharUpdate::UpdateDesecratedShrineChar() {
 void CharUpdate::UpdatePlayerFrame(float dt) {
   Character& ch = *c;
   pIvren = MapMgr::Shrines().GetIvrenholdIn(&ch);
-  if (DebugMgr::godMode) {
+  if (DebugMgr::State().godMode) {
     ch.hp = ch.stats.GetMaxHP();
     ch.mp = ch.stats.GetMaxMP();
   }
   // No-clip: held in the air where it is (a fall starts nowhere) and
   // flown through walls with the right stick while that stick is clicked.
-  if (DebugMgr::noClip) {
+  if (DebugMgr::State().noClip) {
     ch.state = Character::STATE_AIR;
     ch.traj = Vector2();
     const GamePadState& pad = ch.keys.prevDebugPad;  // this frame's pad
@@ -1012,7 +1012,7 @@ void CharUpdate::UpdatePlayerShrine(Vector2 previous) {
     const auto& was = shrines.ivrenholds[static_cast<size_t>(pIvren)];
     if (was && was->desecrationFrame > 6 && now != pIvren) ch.loc.X = previous.X;
   }
-  const bool coop = PlayerMgr::HasCoopPlayer() && p->ID == GameState::coopPlayerIdx;
+  const bool coop = PlayerMgr::HasCoopPlayer() && p->ID == GameState::Program().coopPlayerIdx;
   // Walking into a shrine of a creed that shuns the player (or, heavily
   // corrupted, one it never joined) desecrates it.
   if (!coop && now > -1 && now != pIvren) {

@@ -139,7 +139,7 @@ bool IsDarkBuff(int flags) {
 
 // The player's coop partner character, or null.
 const Character* CoopPartner(const Player& p) {
-  const int main = GameState::mainPlayerIdx, coop = GameState::coopPlayerIdx;
+  const int main = GameState::Program().mainPlayerIdx, coop = GameState::Program().coopPlayerIdx;
   if (coop < 0) return nullptr;
   const int other = p.ID == coop ? main : coop;
   if (other < 0 || other >= PlayerMgr::MAX_PLAYERS || !PlayerMgr::State().player[other]) return nullptr;
@@ -589,7 +589,8 @@ void CharUpdate::StartUseConsumableItem(const LootDef& def, bool inAir, Player* 
     ch.anim.SetAnimation(inAir ? air : ground);
     ch.draw.consumableIdx = picture;
   };
-  const bool coopPlayer = player && GameState::coopPlayerIdx > -1 && player->ID == GameState::coopPlayerIdx;
+  const bool coopPlayer =
+      player && GameState::Program().coopPlayerIdx > -1 && player->ID == GameState::Program().coopPlayerIdx;
   const int f = def.flags;
   using C = Consumables;
   switch (f) {
@@ -673,7 +674,7 @@ void CharUpdate::StartUseConsumableItem(const LootDef& def, bool inAir, Player* 
     }
     case C::FLAGS_CRYSTAL_SPHERE: {
       const Ivrenhold* s = Shrine(shrine);
-      const bool mainPlayer = player && player->ID == GameState::mainPlayerIdx && !coopPlayer;
+      const bool mainPlayer = player && player->ID == GameState::Program().mainPlayerIdx && !coopPlayer;
       if (mainPlayer && s && !s->shrine && s->creed > 0 && s->desecrationFrame <= 0 && CreedLevel(*player, s->creed) == 0)
         act("crystal", "crystal");
       return;

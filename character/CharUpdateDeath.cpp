@@ -273,7 +273,7 @@ void CharUpdate::Respawn(Player& p) {
   // fall is not the last killer's.
   ch.lastHitBy = -1;
 
-  const bool coopPlayer = PlayerMgr::HasCoopPlayer() && p.ID == GameState::coopPlayerIdx;
+  const bool coopPlayer = PlayerMgr::HasCoopPlayer() && p.ID == GameState::Program().coopPlayerIdx;
   const Player* main = PlayerMgr::GetMainPlayer();
   ch.loc = coopPlayer && main ? main->respawnLoc : p.respawnLoc;
   MapMgr::CheckSafeIvrenhold(ch, p);
@@ -344,7 +344,8 @@ void CharUpdate::DraggingRevive(Player& p) {
     }
   } else {
     bool right;
-    if (PlayerMgr::HasCoopPlayer()) right = p.ID != GameState::coopPlayerIdx;
+    if (PlayerMgr::HasCoopPlayer())
+      right = p.ID != GameState::Program().coopPlayerIdx;
     else right = Rand::CoinToss(0.5f);
     const Vector2 altar = shrines.ivrenholds[static_cast<size_t>(in)]->loc;
     ch.loc.X = altar.X + (right ? 160.0f : -160.0f);

@@ -258,7 +258,7 @@ bool Character::GetAimAngle(Vector2 look, Vector2 move, float& angle) {
 }
 
 void Character::DrawAimMarks(float angle) const {
-  SpriteBatch* b = SpriteTools::sprite;
+  SpriteBatch* b = SpriteTools::State().sprite;
   if (!b || !b->InBegin() || !InterfaceRender::interfaceTex) return;
   const float size = ScrollManager::GetSize(0);
   const Vector2 dir(std::cos(angle), std::sin(angle));

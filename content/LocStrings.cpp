@@ -10,7 +10,7 @@ const std::string kEmpty;
 
 const std::string& LocStrings::GetLocStr(int id) {
   if (!Loaded::dialog) return kEmpty;
-  return Loaded::dialog->GetLocStr(id, Locale::language);
+  return Loaded::dialog->GetLocStr(id, Locale::State().language);
 }
 
 std::string LocStrings::GetLocString(int id) { return GetLocStr(id); }

@@ -11,7 +11,7 @@ class LocStrings {
   // Number of string ids the program uses (0..1075).
   static constexpr int TOTAL_LOC_STRINGS = 1076;
 
-  // The text of string `id` in Locale::language, stored in the loaded table
+  // The text of string `id` in Locale::State().language, stored in the loaded table
   // (no copy). An id outside the table, a language outside 0..6 or a table
   // not loaded yet gives an empty text rather than a crash.
   static const std::string& GetLocStr(int id);

@@ -35,7 +35,7 @@ void LootCatalog::ReadMaster() {
 }
 
 void LootCatalog::ReadMaster(BinaryReader& r) {
-  int language = Locale::language >= 0 && Locale::language < 7 ? Locale::language : 0;
+  int language = Locale::State().language >= 0 && Locale::State().language < 7 ? Locale::State().language : 0;
   LootCatalog read;
   RecordContext ctx;
   try {

@@ -24,7 +24,7 @@ void MonsterCatalog::ReadMaster() {
 }
 
 void MonsterCatalog::ReadMaster(BinaryReader& r) {
-  int language = Locale::language >= 0 && Locale::language < 7 ? Locale::language : 0;
+  int language = Locale::State().language >= 0 && Locale::State().language < 7 ? Locale::State().language : 0;
   RecordContext ctx;
   std::vector<MonsterDef> kinds;
   try {

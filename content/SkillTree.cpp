@@ -55,7 +55,7 @@ void SkillTree::Init() {
 }
 
 void SkillTree::Init(BinaryReader& r) {
-  int language = Locale::language >= 0 && Locale::language < 7 ? Locale::language : 0;
+  int language = Locale::State().language >= 0 && Locale::State().language < 7 ? Locale::State().language : 0;
   RecordContext ctx;
   std::vector<SkillNode> readNodes;
   std::vector<SkillImg> readImgs;

@@ -63,7 +63,9 @@ void Modal(const Player* p, int title, int text) {
                       Text::FromUtf8(LocStrings::GetLocString(text)));
 }
 
-bool IsCoop(const Player* p) { return p && GameState::coopPlayerIdx > -1 && p->ID == GameState::coopPlayerIdx; }
+bool IsCoop(const Player* p) {
+  return p && GameState::Program().coopPlayerIdx > -1 && p->ID == GameState::Program().coopPlayerIdx;
+}
 
 }  // namespace
 

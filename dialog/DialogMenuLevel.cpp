@@ -149,7 +149,7 @@ float DialogMenuLevel::GetXOffset(const Player* p) {
   if (!PlayerMgr::HasCoopPlayer()) return 0;
   const float w = ScrollManager::totalScreenSize.X;
   float x = 0;
-  if (p && p->ID == GameState::mainPlayerIdx) x -= std::trunc(w / 2);
+  if (p && p->ID == GameState::Program().mainPlayerIdx) x -= std::trunc(w / 2);
   x += std::trunc(w * 0.15f);
   return x;
 }
@@ -173,7 +173,7 @@ Rectangle DialogMenuLevel::GetListRect(float scale, const Player* p) const {
   float left = 0, right = w;
   if (PlayerMgr::HasCoopPlayer() && p) {
     const float half = std::trunc(ScrollManager::totalScreenSize.X / 2);
-    if (p->ID == GameState::mainPlayerIdx)
+    if (p->ID == GameState::Program().mainPlayerIdx)
       right = half;
     else
       left = half;

@@ -151,7 +151,7 @@ void HireMenu::UpdateWaiting(Player& host) {
 
 void HireMenu::Join(Player& host, int idx, int pad) {
   Player& coop = *PlayerMgr::State().player[idx];
-  GameState::coopPlayerIdx = idx;
+  GameState::Program().coopPlayerIdx = idx;
   SetCoopTargs();
   coop.Activate(pad);
   // The press that joined is not the new player's first menu key.
@@ -176,7 +176,7 @@ void HireMenu::Dismiss() {
   pendingGamepadIdx = -1;
   Sound::PlayCancel();
   if (Player* coop = CoopPlayer()) coop->Deactivate();
-  GameState::coopPlayerIdx = -1;
+  GameState::Program().coopPlayerIdx = -1;
   SetCoopTargs();
 }
 

@@ -82,7 +82,7 @@ void Refill(Player& p) {
 
 // The selected node's texts in the current language.
 const std::string& Lang(const std::array<std::string, 7>& texts) {
-  const int l = Locale::language;
+  const int l = Locale::State().language;
   return texts[static_cast<size_t>(l >= 0 && l < 7 ? l : 0)];
 }
 
@@ -406,7 +406,7 @@ void MenuSkillTree::Prepare(GraphicsDevice* device, Player* p) {
   MenuSkillTree& t = Tree(*p);
   if (t.needsUnlockRefresh || t.nodeCanUnlock.size() != SkillTree::nodes.size()) t.UpdateCanUnlocks(p);
   if (!t.rTarg) t.rTarg = std::make_unique<RenderTarget2D>(device, TARGET_W, TARGET_H);
-  SpriteBatch* batch = SpriteTools::sprite;
+  SpriteBatch* batch = SpriteTools::State().sprite;
   const bool batchOpen = batch && batch->InBegin();
   if (batchOpen) SpriteTools::End();
   RenderTarget2D* before = device->GetRenderTarget();
@@ -472,7 +472,8 @@ void MenuSkillTree::SelectedDraw(float scale, float a, float, Player* p) {
     pic.X += static_cast<int>(130 - 0.4f * (TARGET_W * scale - w));
   }
   InterfaceRender::DrawRect(Rect(pic.X - 6 * s, pic.Y - 6 * s, w + 12 * s, h + 12 * s), a, 1);
-  if (rTarg && SpriteTools::sprite) SpriteTools::sprite->Draw(rTarg.get(), pic, Color(1.0f, 1.0f, 1.0f, a));
+  if (rTarg && SpriteTools::State().sprite)
+    SpriteTools::State().sprite->Draw(rTarg.get(), pic, Color(1.0f, 1.0f, 1.0f, a));
 
   // The info panel left of the picture; the statistics panel takes the same
   // place in co-op and sits beyond it otherwise.
@@ -653,10 +654,10 @@ void AcceptLevel::SelectedDraw(float scale, float a, float, Player* p) {
     y += 58 * scale;
   };
   auto nodeRow = [&] {
-    if (n && n->img >= 0 && InterfaceRender::interfaceTex && SpriteTools::sprite) {
+    if (n && n->img >= 0 && InterfaceRender::interfaceTex && SpriteTools::State().sprite) {
       const Rectangle src = SkillTreeDraw::GetSkillRect(n->img);
-      SpriteTools::sprite->Draw(InterfaceRender::interfaceTex, Vector2(rowX, y), &src, Grey(1, a), 0, Vector2(64, 64),
-                                Vector2(0.35f * scale), SpriteEffects_None, 0);
+      SpriteTools::State().sprite->Draw(InterfaceRender::interfaceTex, Vector2(rowX, y), &src, Grey(1, a), 0,
+                                        Vector2(64, 64), Vector2(0.35f * scale), SpriteEffects_None, 0);
     }
     if (n) Say(TitleOf(*n), Vector2(rowX + 36 * scale, y), Grey(1, a), 0.5f * scale, Text::ALIGN_LEFT, p);
     y += 58 * scale;

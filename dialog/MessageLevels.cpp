@@ -122,8 +122,8 @@ bool WriteMessage::IsCorrect() const {
 
 void WriteMessage::SelectedUpdate(Player* p, float) {
   if (!p) return;
-  const float rt = FrameClock::realTime;
-  messageFrame = std::max(0.0f, messageFrame - 2 * FrameClock::frameTime);
+  const float rt = FrameClock::State().realTime;
+  messageFrame = std::max(0.0f, messageFrame - 2 * FrameClock::State().frameTime);
   const int letters = static_cast<int>(RuneMessage::letters.size());
   const bool keyboard = KeyboardOnly(p);
   const float goal =
@@ -197,7 +197,7 @@ void WriteMessage::UpdateAlphabet(Player* p, bool keyboard, float rt) {
 }
 
 void WriteMessage::UpdateDictionary(Player* p) {
-  dictionaryAlpha = std::min(1.0f, dictionaryAlpha + 6 * FrameClock::realTime);
+  dictionaryAlpha = std::min(1.0f, dictionaryAlpha + 6 * FrameClock::State().realTime);
   if (!Idle(p)) return;
   const int dev = p->ID;
   const int n = static_cast<int>(wordMap.size());
@@ -444,7 +444,8 @@ void ViewMessage::SelectedUpdate(Player* p, float) {
 void ViewMessage::SelectedDraw(float scale, float a, float, Player* p) {
   if (!p) return;
   const bool coop = PlayerMgr::HasCoopPlayer();
-  const Rectangle box = CentredBox(p, 1000, 212, 175 + (coop && p->ID != GameState::mainPlayerIdx ? 100 : 0), scale);
+  const Rectangle box =
+      CentredBox(p, 1000, 212, 175 + (coop && p->ID != GameState::Program().mainPlayerIdx ? 100 : 0), scale);
   if (!coop) {
     // The box, its corner pieces and an inner frame.
     InterfaceRender::DrawRect(box, a * 0.9f);

@@ -38,7 +38,9 @@ Character* PoolChar(int idx) {
   return c.exists ? &c : nullptr;
 }
 
-bool IsCoopPlayer(const Player* p) { return p && GameState::coopPlayerIdx > -1 && p->ID == GameState::coopPlayerIdx; }
+bool IsCoopPlayer(const Player* p) {
+  return p && GameState::Program().coopPlayerIdx > -1 && p->ID == GameState::Program().coopPlayerIdx;
+}
 
 // The shrine the character stands in, -1 none.
 int ShrineIn(const Character* c) { return MapMgr::Shrines().GetIvrenholdIn(c); }
@@ -67,7 +69,7 @@ const DialogNode* Node(const NPCDialog* d, int idx) {
 
 // The node's text in the current language, else none.
 const TextSeries* NodeText(const DialogNode& n) {
-  const int lang = std::clamp(Locale::language, 0, TOTAL_LANGUAGES - 1);
+  const int lang = std::clamp(Locale::State().language, 0, TOTAL_LANGUAGES - 1);
   const auto& t = n.text[static_cast<size_t>(lang)];
   return t && !t->lines.empty() ? &*t : nullptr;
 }
@@ -94,7 +96,7 @@ int NPCDialogCatalog::GetOpeningNode(const NPCDialog& d, const Player& p, int sh
   }
   if (IsCoopPlayer(&p))
     use("coop2talk");
-  else if (PlayerMgr::HasCoopPlayer() && p.ID == GameState::mainPlayerIdx)
+  else if (PlayerMgr::HasCoopPlayer() && p.ID == GameState::Program().mainPlayerIdx)
     use("cooptalk");
   return node;
 }

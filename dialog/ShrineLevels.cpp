@@ -403,7 +403,7 @@ void WorkUpgrade::SelectedUpdate(Player* p, float frameTime) {
     page = page == PAGE_LIST ? PAGE_DETAILS : PAGE_LIST;
     if (page == PAGE_DETAILS) {
       const LootDef* d = GetOutLoot(p).GetDef();
-      description = Wrap(d ? d->desc[static_cast<size_t>(std::clamp(Locale::language, 0, 6))] : "", 36);
+      description = Wrap(d ? d->desc[static_cast<size_t>(std::clamp(Locale::State().language, 0, 6))] : "", 36);
       descScroll = 0;
     }
   }

@@ -49,15 +49,15 @@ void Cell(const Rectangle& src, Vector2 at, float scale, float rotation, Color c
   Texture2D* t = InterfaceRender::interfaceTex;
   if (!t) return;
   const Vector2 origin(static_cast<float>(src.Width) / 2, static_cast<float>(src.Height) / 2);
-  SpriteTools::sprite->Draw(t, at, &src, c, rotation, origin, Vector2(scale), SpriteEffects_None, 0);
+  SpriteTools::State().sprite->Draw(t, at, &src, c, rotation, origin, Vector2(scale), SpriteEffects_None, 0);
 }
 
 // A bar of the atlas centred on `mid`, `length` by `thickness` pixels.
 void Bar(Vector2 mid, float angle, float length, float thickness, Color c) {
   Texture2D* t = InterfaceRender::interfaceTex;
   if (!t) return;
-  SpriteTools::sprite->Draw(t, mid, &kBarCell, c, angle, Vector2(16, 16), Vector2(length / 32, thickness / 32),
-                            SpriteEffects_None, 0);
+  SpriteTools::State().sprite->Draw(t, mid, &kBarCell, c, angle, Vector2(16, 16), Vector2(length / 32, thickness / 32),
+                                    SpriteEffects_None, 0);
 }
 
 int Count(const PlayerStats& s, int node) {
@@ -78,7 +78,7 @@ bool SkillTreeView::Held(const PlayerStats& s, int node) {
 
 void SkillTreeView::Draw(const SkillTreeDraw& v, int selItem, const PlayerStats& stats, int points,
                          const std::vector<char>& canUnlock) {
-  SpriteBatch* batch = SpriteTools::sprite;
+  SpriteBatch* batch = SpriteTools::State().sprite;
   if (!batch) return;
   const std::vector<SkillNode>& nodes = SkillTree::nodes;
   const float zoom = v.zoom;

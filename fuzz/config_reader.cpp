@@ -25,7 +25,7 @@ bool In(int v, int lo, int hi) { return v >= lo && v <= hi; }
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // As at start-up: the presets, then the file.
   ConfigMgr::Reset();
-  Locale::language = 0;
+  Locale::State().language = 0;
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   ConfigMgr::ReadLines(config_parse::Lines(text));
 
@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Check(In(ConfigMgr::displayHeight, 1, ConfigMgr::MAX_DISPLAY_SIZE));
   Check(In(ConfigMgr::fullScreen, 0, 2));
   Check(In(ConfigMgr::sfx, 0, 10) && In(ConfigMgr::bgm, 0, 10));
-  Check(In(ConfigMgr::language, 0, 6) && Locale::language == ConfigMgr::language);
+  Check(In(ConfigMgr::language, 0, 6) && Locale::State().language == ConfigMgr::language);
   Check(In(ConfigMgr::vibration, 0, 1));
   Check(In(ConfigMgr::hudSize, 0, 5) && In(ConfigMgr::hudVis, 0, 3));
   Check(In(ConfigMgr::mouseControl, 0, 1) && In(ConfigMgr::gamepadIcons, 0, 1));

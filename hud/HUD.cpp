@@ -26,7 +26,7 @@ namespace {
 
 // A black plate over the player's view.
 void DrawBlack(float alpha) {
-  SpriteBatch* b = SpriteTools::sprite;
+  SpriteBatch* b = SpriteTools::State().sprite;
   if (!b || !b->InBegin() || !InterfaceRender::interfaceTex || !(alpha > 0)) return;
   const Rectangle screen(0, 0, static_cast<int>(ScrollManager::screenSize.X),
                          static_cast<int>(ScrollManager::screenSize.Y));
@@ -37,7 +37,7 @@ void DrawBlack(float alpha) {
 // when one is already open.
 template <class F>
 void InOwnBatch(F&& draw) {
-  SpriteBatch* b = SpriteTools::sprite;
+  SpriteBatch* b = SpriteTools::State().sprite;
   if (!b) return;
   if (b->InBegin()) {
     draw();
@@ -71,7 +71,7 @@ void HUD::UpdateModalDialog() {
   std::vector<ModalDialog>& queue = State().modalDialog;
   if (queue.empty()) return;
   ModalDialog& front = queue.front();
-  front.Update(FrameClock::realTime);
+  front.Update(FrameClock::State().realTime);
   if (!front.active) queue.erase(queue.begin());
   // An emptied queue gives its storage back.
   if (queue.empty()) std::vector<ModalDialog>().swap(queue);
@@ -102,11 +102,11 @@ float HUD::GetSavingAlpha(float frame, float alpha) {
 }
 
 void HUD::Draw(Player* player) {
-  if (!player || !SpriteTools::sprite) return;
+  if (!player || !SpriteTools::State().sprite) return;
   if (GameState::State().flashingEndFrame > 0) return;
   // The level-up and rune bursts sit under the fades.
   bool drewPlayer = false;
-  if (player->levelupFrame > 0 || (player->runeGetFrame > 0 && !DebugMgr::hudMode)) {
+  if (player->levelupFrame > 0 || (player->runeGetFrame > 0 && !DebugMgr::State().hudMode)) {
     player->Draw();
     drewPlayer = true;
   }
@@ -120,11 +120,11 @@ void HUD::Draw(Player* player) {
     HUD::DrawDeathWords(12 - player->respawnFrame);
     return;
   }
-  if (!DebugMgr::hudMode) {
+  if (!DebugMgr::State().hudMode) {
     SpriteTools::End();
     return;
   }
-  if (DebugMgr::monsterInfoMode) {
+  if (DebugMgr::State().monsterInfoMode) {
     const auto& pool = CharMgr::State().character;
     for (int i = 0; i < CharMgr::MAX_CHARS; ++i) {
       Character& c = pool[i];
@@ -139,7 +139,7 @@ void HUD::Draw(Player* player) {
   // The poison, drunkenness and magic-balance gauges at the HUD's size.
   if (const Character* pc = CharMgr::GetPlayerCharacter(player))
     pc->buffs.DrawPlayer(*player, 1 + 0.1f * static_cast<float>(ConfigMgr::hudSize));
-  if (DebugMgr::particleStats) {
+  if (DebugMgr::State().particleStats) {
     for (int i = 0; i < 6; ++i) {
       const ParticleList& pool = ParticleManager::State().particleList[static_cast<size_t>(i)];
       const int count = pool.totalParticles;
@@ -156,7 +156,7 @@ void HUD::Draw(Player* player) {
 void HUD::DrawPostHUD() {
   HUD::DrawStateScreens();
   DrawBossHUD();
-  if (DebugMgr::showFPS)
+  if (DebugMgr::State().showFPS)
     DebugMgr::DrawFPS(ScrollManager::screenSize.X, [](std::string_view text, Vector2 at) {
       static TextBuilder line;
       line.clear();
@@ -166,8 +166,8 @@ void HUD::DrawPostHUD() {
 }
 
 void HUD::DrawBossHUD() {
-  if (!DebugMgr::hudMode || GameState::State().wordsFrame > 0 || GameState::State().uberDeadFrame > 0 || !BossCard::State().confirmedOkay ||
-      BossCard::IsActive() || !CharMgr::State().character)
+  if (!DebugMgr::State().hudMode || GameState::State().wordsFrame > 0 || GameState::State().uberDeadFrame > 0 ||
+      !BossCard::State().confirmedOkay || BossCard::IsActive() || !CharMgr::State().character)
     return;
   int arena = -1;
   if (const Character* main = PlayerMgr::GetMainCharacter()) arena = TriggerMgr::GetArenaIdx(main);
@@ -225,7 +225,7 @@ void HUD::DrawStorage(float frame, Vector2 loc) {
   const Color col = reading ? Color(1.0f, 1.0f, 0.0f, 0.35f) : Color(1.0f, 1.0f, 1.0f, 0.35f);
   const Rectangle& cell = InterfaceRender::STORAGE_CELL;
   InOwnBatch([&] {
-    SpriteTools::sprite->Draw(tex, loc, &cell, col, reading ? -frame : frame,
-                              Vector2(cell.Width / 2.0f, cell.Height / 2.0f), 0.7f, SpriteEffects_None, 0);
+    SpriteTools::State().sprite->Draw(tex, loc, &cell, col, reading ? -frame : frame,
+                                      Vector2(cell.Width / 2.0f, cell.Height / 2.0f), 0.7f, SpriteEffects_None, 0);
   });
 }

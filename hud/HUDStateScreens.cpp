@@ -81,7 +81,7 @@ void DrawBanner(int screen, float f) {
   else
     SpriteTools::BeginAdditive();
   for (int i = 0; i < GameState::TOTAL_WISPS; ++i) {
-    const Vector2 w = GameState::wisp[static_cast<size_t>(i)] * (f * 60);
+    const Vector2 w = GameState::Program().wisp[static_cast<size_t>(i)] * (f * 60);
     const float a = 0.25f * out * std::min(1.0f, s);
     for (int m = 0; m < 4; ++m) {
       const Vector2 d(m & 1 ? -w.X : w.X, m & 2 ? -w.Y : w.Y);
@@ -134,7 +134,7 @@ void HUD::DrawDeathWords(float clock) {
   if (lines.empty()) return;
   const bool ownBatch = !Batch();
   if (ownBatch) {
-    if (!SpriteTools::sprite) return;
+    if (!SpriteTools::State().sprite) return;
     SpriteTools::BeginAlpha();
   }
   const std::vector<TextBuilder>& built = g_deathLines.Get(lines);
@@ -184,7 +184,7 @@ void HUD::DrawWordsScreen() {
   const float W = ScrollManager::screenSize.X, H = ScrollManager::screenSize.Y;
 
   // The wrapped paragraphs, built once; two blank lines part them.
-  std::vector<std::string>& lines = first ? GameState::wordsIntro1 : GameState::wordsIntro2;
+  std::vector<std::string>& lines = first ? GameState::Program().wordsIntro1 : GameState::Program().wordsIntro2;
   const int firstId = first ? LocStrings::STR_INTRO_1_1 : LocStrings::STR_INTRO_2_1;
   const int paragraphs = first ? 4 : 3;
   if (lines.empty())
@@ -235,11 +235,11 @@ void HUD::DrawWordsScreen() {
 
   // The skip prompt.
   const float prompt = GetSkipPromptAlpha(GameState::State().wordsExitFrame);
-  if (prompt > 0 && !GameState::wordsExitStr.empty()) {
+  if (prompt > 0 && !GameState::Program().wordsExitStr.empty()) {
     const Vector2 at(W - 80, H - 80);
     const Player* p = PlayerMgr::GetMainPlayer();
-    if (g_exitSource != GameState::wordsExitStr) {
-      g_exitSource = GameState::wordsExitStr;
+    if (g_exitSource != GameState::Program().wordsExitStr) {
+      g_exitSource = GameState::Program().wordsExitStr;
       g_exitText = Text::FromUtf8(g_exitSource);
       Text::DrawText(g_exitText, at, Color(0, 0, 0, 0), 0.6f, Text::ALIGN_RIGHT, p, Text::REPLACE_ICONS_MENU);
     }

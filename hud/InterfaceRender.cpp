@@ -24,7 +24,7 @@
 namespace {
 
 SpriteBatch* Batch() {
-  SpriteBatch* b = SpriteTools::sprite;
+  SpriteBatch* b = SpriteTools::State().sprite;
   return b && b->InBegin() ? b : nullptr;
 }
 

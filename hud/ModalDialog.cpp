@@ -35,14 +35,15 @@ Rectangle ModalDialog::GetRect(float screenWidth, float screenHeight, float scal
   const float h = (124 + 24 * static_cast<float>(infos.size())) * scale;
   float x = (screenWidth - w) / 2;
   const float y = (screenHeight - h) / 2;
-  if (owner >= 0 && PlayerMgr::HasCoopPlayer()) x += owner == GameState::mainPlayerIdx ? -screenWidth / 4 : screenWidth / 4;
+  if (owner >= 0 && PlayerMgr::HasCoopPlayer())
+    x += owner == GameState::Program().mainPlayerIdx ? -screenWidth / 4 : screenWidth / 4;
   return {static_cast<int>(x), static_cast<int>(y), static_cast<int>(w), static_cast<int>(h)};
 }
 
-int ModalDialog::GetPointingPlayer() const { return owner >= 0 ? owner : GameState::mainPlayerIdx; }
+int ModalDialog::GetPointingPlayer() const { return owner >= 0 ? owner : GameState::Program().mainPlayerIdx; }
 
 void ModalDialog::Draw() {
-  if (!active || !SpriteTools::sprite) return;
+  if (!active || !SpriteTools::State().sprite) return;
   constexpr float scale = 1;
   const Rectangle r = GetRect(ScrollManager::totalScreenSize.X, ScrollManager::totalScreenSize.Y, scale);
   const int pointing = GetPointingPlayer();

@@ -22,7 +22,7 @@ bool Pressed(ButtonState now, ButtonState before) {
   return now == ButtonState::Pressed && before == ButtonState::Released;
 }
 
-bool ServesMainPlayer(int player) { return MouseMgr::isActive && player == GameState::mainPlayerIdx; }
+bool ServesMainPlayer(int player) { return MouseMgr::isActive && player == GameState::Program().mainPlayerIdx; }
 
 }  // namespace
 
@@ -37,7 +37,7 @@ void MouseMgr::Reset() {
 }
 
 void MouseMgr::Update() {
-  const float dt = FrameClock::realTime;
+  const float dt = FrameClock::State().realTime;
   isScrollUp = std::max(0.0f, isScrollUp - dt);
   isScrollDown = std::max(0.0f, isScrollDown - dt);
   activeFrame = std::max(0.0f, activeFrame - dt);
@@ -53,7 +53,7 @@ void MouseMgr::Update() {
   // An edge no draw has seen yet stays, and so does the place it was made.
   if (drawSeen) isClick = isRightClick = false;
   drawSeen = false;
-  if (GameState::activeFocus) {
+  if (GameState::Program().activeFocus) {
     const bool left = Pressed(state.LeftButton, preState.LeftButton);
     const bool right = Pressed(state.RightButton, preState.RightButton);
     if ((left || right) && !isClick && !isRightClick) clickLoc = pointer;
@@ -86,8 +86,8 @@ void MouseMgr::Update() {
     activeFrame = ACTIVE_TIME;
   }
 
-  if (GameState::gameState == GameState::GAME_STATE_MENU ||
-      GameState::gameState == GameState::GAME_STATE_MENU_INTRO)
+  if (GameState::Program().gameState == GameState::GAME_STATE_MENU ||
+      GameState::Program().gameState == GameState::GAME_STATE_MENU_INTRO)
     // With no pad connected the keyboard is the input in use, whether or
     // not it has been touched yet: the prompts show its keys.
     profile.keyMouseEnable = isActive || !anyPad;
@@ -97,12 +97,12 @@ void MouseMgr::Update() {
 }
 
 void MouseMgr::Draw() {
-  if (!isActive || !InterfaceRender::interfaceTex || !SpriteTools::sprite) return;
+  if (!isActive || !InterfaceRender::interfaceTex || !SpriteTools::State().sprite) return;
   const float alpha = std::min(activeFrame, 1.0f);
   const Rectangle& cell = InterfaceRender::CURSOR_CELL;
   float rotation = MathHelper::PiOver4;
   Vector2 origin(0, 32);
-  if (GameState::gameState == GameState::GAME_STATE_PLAYING && GameState::mainPlayerIdx >= 0) {
+  if (GameState::Program().gameState == GameState::GAME_STATE_PLAYING && GameState::Program().mainPlayerIdx >= 0) {
     if (const Player* p = PlayerMgr::GetMainPlayer()) {
       if (ConfigMgr::mouseControl != ConfigMgr::MOUSE_CONTROL_ON && !p->playerInv.active && !p->dialog.active)
         return;
@@ -115,8 +115,8 @@ void MouseMgr::Draw() {
     }
   }
   SpriteTools::BeginAlpha();
-  SpriteTools::sprite->Draw(InterfaceRender::interfaceTex, mLoc, &cell, Color(1.0f, 1.0f, 1.0f, alpha), rotation,
-                            origin, 1.0f, SpriteEffects_None, 0);
+  SpriteTools::State().sprite->Draw(InterfaceRender::interfaceTex, mLoc, &cell, Color(1.0f, 1.0f, 1.0f, alpha),
+                                    rotation, origin, 1.0f, SpriteEffects_None, 0);
   SpriteTools::End();
 }
 

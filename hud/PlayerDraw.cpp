@@ -221,12 +221,12 @@ void PlayerDraw::InitUpgradeGlow(Player& p, int npcIdx, const InvLoot& before, c
 // --- draw -------------------------------------------------------------------
 
 void PlayerDraw::Draw(Player& p) {
-  if (!SpriteTools::sprite || GameState::State().newGameFrame > 0) return;
+  if (!SpriteTools::State().sprite || GameState::State().newGameFrame > 0) return;
   Character* c = CharMgr::GetPlayerCharacter(&p);
   if (!c) {
     // A partner still choosing its character sees its side of the host's
     // hire menu.
-    if (p.ID == GameState::coopPlayerIdx) {
+    if (p.ID == GameState::Program().coopPlayerIdx) {
       SpriteTools::BeginAlpha();
       p.dialog.Draw(p, scale);
       SpriteTools::End();
@@ -234,7 +234,7 @@ void PlayerDraw::Draw(Player& p) {
     return;
   }
   const bool coop = PlayerMgr::HasCoopPlayer();
-  const bool flip = coop && p.ID == GameState::coopPlayerIdx;
+  const bool flip = coop && p.ID == GameState::Program().coopPlayerIdx;
 
   SpriteTools::BeginAlpha();
   // The end-game sequence.
@@ -265,18 +265,18 @@ void PlayerDraw::Draw(Player& p) {
     if (p.runeGetFrame > 0) playerDrawOverlays.DrawRuneGet(p, *c);
     SpriteTools::BeginAlpha();
   }
-  if ((bursts && !DebugMgr::hudMode) || GameState::State().uberDeadFrame > 0) {
+  if ((bursts && !DebugMgr::State().hudMode) || GameState::State().uberDeadFrame > 0) {
     SpriteTools::End();
     return;
   }
   DrawHud(p, *c, flip, coop);
-  if (SpriteTools::sprite->InBegin()) SpriteTools::End();
+  if (SpriteTools::State().sprite->InBegin()) SpriteTools::End();
 }
 
 void PlayerDraw::DrawHud(Player& p, Character& c, bool flip, bool coop) {
   const float s = scale;
   const float W = ScrollManager::screenSize.X, Hs = ScrollManager::screenSize.Y;
-  const bool main = p.ID == GameState::mainPlayerIdx;
+  const bool main = p.ID == GameState::Program().mainPlayerIdx;
   const int hudVis = ConfigMgr::hudVis;
 
   // The area of this player's HUD, and the dark backdrop of its menus.
@@ -315,7 +315,7 @@ void PlayerDraw::DrawHud(Player& p, Character& c, bool flip, bool coop) {
   }
   if (main) playerDrawOverlays.DrawZoneTransition(p, Vector2(W, Hs));
   const bool veskSet = p.lastVeskLoc != Vector2() || p.lastVeskLocReserve != Vector2();
-  if (veskSet || p.veskBitDrawAlpha > 0) playerDrawOverlays.DrawVeskOwner(p, c, FrameClock::frameTime);
+  if (veskSet || p.veskBitDrawAlpha > 0) playerDrawOverlays.DrawVeskOwner(p, c, FrameClock::State().frameTime);
   p.playerInv.Draw(p, s);
 
   // Dialog portraits in shared-screen co-op.
@@ -345,7 +345,7 @@ void PlayerDraw::DrawHud(Player& p, Character& c, bool flip, bool coop) {
 
 void PlayerDraw::DrawCoopMarker(Player& p, Character& c) {
   if (c.dyingFrame > 0) return;
-  Player* other = GameState::coopPlayerIdx == p.ID ? PlayerMgr::GetMainPlayer() : PlayerMgr::GetCoopPlayer();
+  Player* other = GameState::Program().coopPlayerIdx == p.ID ? PlayerMgr::GetMainPlayer() : PlayerMgr::GetCoopPlayer();
   if (!other || MenuOpen(p) || MenuOpen(*other)) return;
   const Character* oc = CharMgr::GetPlayerCharacter(other);
   const float W = ScrollManager::screenSize.X, H = ScrollManager::screenSize.Y;
@@ -353,7 +353,7 @@ void PlayerDraw::DrawCoopMarker(Player& p, Character& c) {
   const Vector2 at = ScrollManager::GetScreenLoc(c.loc, 0);
   const bool offScreen = at.X < m || at.Y < m || at.X > W - m || at.Y > H - m;
   if (oc && oc->dyingFrame <= 0) {
-    const int icon = p.ID == GameState::coopPlayerIdx ? 5 : 4;
+    const int icon = p.ID == GameState::Program().coopPlayerIdx ? 5 : 4;
     const Vector2 loc = offScreen ? centerDraw : centerDraw - Vector2(0, 90 * ScrollManager::GetSize(0));
     InterfaceRender::DrawIcon(icon, loc, scale, 0.5f);
   }

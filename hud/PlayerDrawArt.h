@@ -30,7 +30,7 @@ constexpr Rectangle PLATE_CELL{640, 160, 128, 32};
 constexpr Rectangle HALO_CELL{1024, 0, 320, 320};
 
 inline SpriteBatch* Batch() {
-  SpriteBatch* b = SpriteTools::sprite;
+  SpriteBatch* b = SpriteTools::State().sprite;
   return b && b->InBegin() ? b : nullptr;
 }
 

@@ -223,7 +223,7 @@ void PlayerDrawOverlays::DrawZoneTransition(Player& p, Vector2 bottomRight) {
   const int area = AreaCatalog::GetAreaIndexFromSpriteFlags(p.zoneEnter);
   const std::string eng = AreaCatalog::engStr(area);
   if (eng.empty()) return;
-  const bool english = Locale::language == 0;
+  const bool english = Locale::State().language == 0;
   Text::DrawBigText(zoneName.Get(eng), english ? at : at - Vector2(0, 32), White(a), Text::ALIGN_CENTER);
   if (english) return;
   const float size = p.zoneEnterFirstTime ? 0.75f : 0.7f;

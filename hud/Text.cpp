@@ -118,7 +118,8 @@ void DecodeUtf8(std::string_view s, Emit emit) {
 bool GetKeyNameFor(char16_t c, int mode, const Player* player, KeyName& out) {
   const int action = Text::GetInputIdxFromChar(c, mode);
   if (action < 0) return false;
-  const bool coop = player && GameState::coopPlayerIdx > -1 && player->ID == GameState::coopPlayerIdx;
+  const bool coop =
+      player && GameState::Program().coopPlayerIdx > -1 && player->ID == GameState::Program().coopPlayerIdx;
   const std::string name = InputMgr::inputProfile[coop ? 1 : 0].GetKeyName(action);
   out.len = 0;
   DecodeUtf8(name, [&](char16_t ch) {
@@ -173,7 +174,7 @@ void ReplaceTokens(TextBuilder& text) {
 }
 
 SpriteBatch* Batch() {
-  SpriteBatch* b = SpriteTools::sprite;
+  SpriteBatch* b = SpriteTools::State().sprite;
   return b && b->InBegin() ? b : nullptr;
 }
 

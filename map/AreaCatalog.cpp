@@ -49,7 +49,7 @@ bool AreaCatalog::IsAreaMarker(int flag) {
   return flag == XSpriteFlags::MAP_FLAGS_AREA_BEACH || GetAreaIndexFromSpriteFlags(flag) != 0;
 }
 
-std::string AreaCatalog::areaStr(int i) { return Text(i, Locale::language); }
+std::string AreaCatalog::areaStr(int i) { return Text(i, Locale::State().language); }
 
 std::string AreaCatalog::parenAreaStr(int i) {
   std::string open = LocStrings::GetLocString(LocStrings::STR_O_PAREN);

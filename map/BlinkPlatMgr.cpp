@@ -71,11 +71,11 @@ B::RuneBlock* FindRuneBlock(int x, int y) {
 }
 
 void FillCell(Vector2 screenTL, float w, float h, float r, float g, float b, float a) {
-  if (!Loaded::nullTex || !SpriteTools::sprite) return;
-  SpriteTools::sprite->Draw(Loaded::nullTex,
-                            Rectangle(static_cast<int>(screenTL.X), static_cast<int>(screenTL.Y),
-                                      static_cast<int>(std::ceil(w)), static_cast<int>(std::ceil(h))),
-                            Color(r, g, b, a));
+  if (!Loaded::nullTex || !SpriteTools::State().sprite) return;
+  SpriteTools::State().sprite->Draw(Loaded::nullTex,
+                                    Rectangle(static_cast<int>(screenTL.X), static_cast<int>(screenTL.Y),
+                                              static_cast<int>(std::ceil(w)), static_cast<int>(std::ceil(h))),
+                                    Color(r, g, b, a));
 }
 
 // The two turning rune sprites of a rune block and the two small runes of

@@ -67,8 +67,9 @@ void BossCard::Set(int idx, CamMgr* cam) {
   c.charAI.timeSinceAttack = -kBossAttackWait;
   c.anim.SetAnimation("activate");
   st.title = def->title[0];
-  const int lang =
-      Locale::language >= 0 && Locale::language < static_cast<int>(def->title.size()) ? Locale::language : 0;
+  const int lang = Locale::State().language >= 0 && Locale::State().language < static_cast<int>(def->title.size())
+                       ? Locale::State().language
+                       : 0;
   st.locTitle = "(" + def->title[static_cast<size_t>(lang)] + ")";
   if (Player* p = PlayerMgr::GetMainPlayer()) p->latestBossStr = def->name;
   if (PlayerMgr::HasCoopPlayer()) PlayerMgr::GetCoopPlayer()->latestBossStr = def->name;
@@ -90,7 +91,7 @@ void BossCard::Update() {
     }
   }
   if (!st.confirmedOkay) return;
-  const float ft = FrameClock::frameTime;
+  const float ft = FrameClock::State().frameTime;
   const float before = st.frame;
   const float rate = st.frame > HOLD_START ? PAN_RATE : st.frame > HOLD_END ? HOLD_RATE : RETURN_RATE;
   st.frame -= rate * ft;

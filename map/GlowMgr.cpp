@@ -90,11 +90,11 @@ void GlowMgr::Update(float frameTime) {
 
 void GlowMgr::Prepare(int spritesSheet, RenderTarget2D* lightTarg) {
   GlowList& l = list[GLOW_LIGHTMAP];
-  if (!lightTarg || !SpriteTools::sprite) {
+  if (!lightTarg || !SpriteTools::State().sprite) {
     l.totalGlows = 0;
     return;
   }
-  GraphicsDevice* device = SpriteTools::sprite->Device();
+  GraphicsDevice* device = SpriteTools::State().sprite->Device();
   device->SetRenderTarget(lightTarg);
   device->Clear(Color::White());
   const XTexture* sheet = spritesSheet >= 0 && spritesSheet < static_cast<int>(Textures::tex.size())
@@ -113,8 +113,8 @@ void GlowMgr::Prepare(int spritesSheet, RenderTarget2D* lightTarg) {
 }
 
 void GlowMgr::Draw(RenderTarget2D* lightTarg) {
-  if (!lightTarg || !SpriteTools::sprite) return;
-  GraphicsDevice* device = SpriteTools::sprite->Device();
+  if (!lightTarg || !SpriteTools::State().sprite) return;
+  GraphicsDevice* device = SpriteTools::State().sprite->Device();
   if (lightEffect) {
     using SM = ScrollManager;
     const Vector2 tl2 = SM::GetRealLoc(Vector2(0, 0), SM::PLANE_DEPTH[SM::DEPTH_MINUS_ONE]);

@@ -244,7 +244,7 @@ class Map {
   static void SetBloomTint(Effect* effect, Player* p, int l, float detailFac);
   // Developer overlays of the collision codes and of the area ids of the
   // cells on screen (plane of depth 1), drawn into the caller's batch while
-  // DebugMgr::showCol is on.
+  // DebugMgr::State().showCol is on.
   void DrawCol();
   void DrawLayers();
 

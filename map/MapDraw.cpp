@@ -113,7 +113,7 @@ XTexture* SegSheet(const Seg& s, int& flag, const XSprite*& cell) {
 }
 
 void EndIfOpen() {
-  if (SpriteTools::sprite->InBegin()) SpriteTools::End();
+  if (SpriteTools::State().sprite->InBegin()) SpriteTools::End();
 }
 
 // Builds the segment's visible box: the four corners of its cell, scaled
@@ -475,7 +475,7 @@ void Map::SetBloomTint(Effect* effect, Player* p, int l, float detailFac) {
 }
 
 void Map::Draw(int startLayer, int endLayer, GlowMgr* glowMgr, Effect* effect, float alpha, Player* p) {
-  if (DebugMgr::disableMapDraw || !SpriteTools::sprite) return;
+  if (DebugMgr::State().disableMapDraw || !SpriteTools::State().sprite) return;
   if (mapGrid.needsUpdate) mapGrid.Create(*this);
   const int cx = MapGrid::ChunkX(ScrollManager::scroll.X), cy = MapGrid::ChunkY(ScrollManager::scroll.Y);
   startLayer = std::max(startLayer, 0);
@@ -609,7 +609,7 @@ void Map::Draw(int startLayer, int endLayer, GlowMgr* glowMgr, Effect* effect, f
 }
 
 void Map::DrawAdditives(Map& map, int l) {
-  if (!SpriteTools::sprite || l < 0 || l >= Layer::LAYER_ENTITIES) return;
+  if (!SpriteTools::State().sprite || l < 0 || l >= Layer::LAYER_ENTITIES) return;
   EndIfOpen();
   SpriteTools::BeginAdditive();
   DrawAdditiveQueue(map, l, &MapMgr::State().glow);

@@ -44,11 +44,11 @@ void DrawPlate(int plate, Color c) {
   if (!t) t = Loaded::nullTex;
   if (!t) return;
   const Vector2 size = ScrollManager::screenSize;
-  SpriteTools::sprite->Draw(t, Rectangle(0, 0, static_cast<int>(size.X), static_cast<int>(size.Y)), c);
+  SpriteTools::State().sprite->Draw(t, Rectangle(0, 0, static_cast<int>(size.X), static_cast<int>(size.Y)), c);
 }
 
 void EndIfOpen() {
-  if (SpriteTools::sprite->InBegin()) SpriteTools::End();
+  if (SpriteTools::State().sprite->InBegin()) SpriteTools::End();
 }
 }  // namespace
 
@@ -129,8 +129,8 @@ void MapMgr::DrawMapEnts(int layer, float alpha, Player*) {
 }
 
 void MapMgr::Update() {
-  if (DebugMgr::disableMapUpdates || !map) return;
-  const float dt = FrameClock::frameTime;
+  if (DebugMgr::State().disableMapUpdates || !map) return;
+  const float dt = FrameClock::State().frameTime;
   map->Update(dt);
   PickupMgr::Update(dt);
   MapEntityMgr::Update(*map, dt);
@@ -263,7 +263,7 @@ MapMgr::BackPlate MapMgr::GetBackPlate(const Player* p, float alpha) {
 }
 
 void MapMgr::DrawBack(Effect* effect, float alpha, Player* p) {
-  if (!map || !SpriteTools::sprite) return;
+  if (!map || !SpriteTools::State().sprite) return;
   const BackPlate bp = GetBackPlate(p, alpha);
   map->background = bp.plate;
   EndIfOpen();
@@ -313,7 +313,7 @@ void MapMgr::DrawPortals(Player* p) {
 }
 
 void MapMgr::DrawLight() {
-  if (!SpriteTools::sprite) return;
+  if (!SpriteTools::State().sprite) return;
   EndIfOpen();
   SpriteTools::BeginAdditive();
   static SheetHandle spritesSheet("sprites");

@@ -71,8 +71,8 @@ InvLoot Named(std::string_view id) {
   return l;
 }
 
-bool IsMainPlayer(const Player& p) { return p.ID == GameState::mainPlayerIdx; }
-bool IsCoopPlayer(const Player& p) { return p.ID == GameState::coopPlayerIdx; }
+bool IsMainPlayer(const Player& p) { return p.ID == GameState::Program().mainPlayerIdx; }
+bool IsCoopPlayer(const Player& p) { return p.ID == GameState::Program().coopPlayerIdx; }
 
 }  // namespace
 

@@ -69,7 +69,7 @@ void PortalGlowMgr::Update(Player* p, const Map& map) {
 }
 
 void PortalGlowMgr::Draw(const Player* p) const {
-  if (!p || !SpriteTools::sprite || totalVecs == 0) return;
+  if (!p || !SpriteTools::State().sprite || totalVecs == 0) return;
   const int sheetIdx = ParticleManager::spritesTexIdx;
   if (sheetIdx < 0 || sheetIdx >= static_cast<int>(Textures::tex.size())) return;
   const XTexture* sheet = Textures::tex[static_cast<size_t>(sheetIdx)].get();

@@ -191,7 +191,7 @@ void SmashMgr::Shutdown() {
 }
 
 void SmashMgr::Draw() {
-  SpriteBatch* batch = SpriteTools::sprite;
+  SpriteBatch* batch = SpriteTools::State().sprite;
   XTexture* sheet =
       smashIdx > -1 && smashIdx < static_cast<int>(Textures::tex.size()) ? Textures::tex[static_cast<size_t>(smashIdx)].get() : nullptr;
   const Vector2 tL = ScrollManager::tL, bR = ScrollManager::bR;

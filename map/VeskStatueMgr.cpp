@@ -66,7 +66,8 @@ void ScatterCrystals(std::minstd_rand& rng, int count, float size, float lo, flo
     if (!s) continue;
     const Rectangle& src = s->srcRect;
     const Vector2 origin(s->origin.X - static_cast<float>(src.X), s->origin.Y - static_cast<float>(src.Y));
-    SpriteTools::sprite->Draw(t, kStand + p, &src, Color::White(), rot, origin, Vector2(scale), SpriteEffects_None, 0);
+    SpriteTools::State().sprite->Draw(t, kStand + p, &src, Color::White(), rot, origin, Vector2(scale),
+                                      SpriteEffects_None, 0);
   }
 }
 
@@ -86,7 +87,7 @@ void Prepare(Player& p, GraphicsDevice& device) {
   if (!target) target = std::make_unique<RenderTarget2D>(&device, VeskStatue::W, VeskStatue::W);
   device.SetRenderTarget(target.get());
   device.Clear(Color(0, 0, 0, 0));
-  if (!SpriteTools::sprite) return;
+  if (!SpriteTools::State().sprite) return;
   // The statue's place may come from a save (any finite value): the seed is
   // mixed in unsigned arithmetic from coordinates clamped to an int's range.
   auto coord = [](float v) { return static_cast<unsigned>(static_cast<int>(std::clamp(v, -1e9f, 1e9f))); };
@@ -96,7 +97,7 @@ void Prepare(Player& p, GraphicsDevice& device) {
   SpriteTools::BeginAlpha();
   ScatterCrystals(rng, 24, 1, 0.5f, 1);
   DrawHero(p);
-  if (!SpriteTools::sprite->InBegin()) SpriteTools::BeginAlpha();
+  if (!SpriteTools::State().sprite->InBegin()) SpriteTools::BeginAlpha();
   ScatterCrystals(rng, 16, 0.65f, 0.25f, 0.5f);
   SpriteTools::End();
 }
@@ -144,7 +145,7 @@ void VeskStatueMgr::ProcessVeskStatues(GraphicsDevice* device) {
   if (!device) device = g_device;
   if (!device) return;
   RenderTarget2D* before = device->GetRenderTarget();
-  const bool batchOpen = SpriteTools::sprite && SpriteTools::sprite->InBegin();
+  const bool batchOpen = SpriteTools::State().sprite && SpriteTools::State().sprite->InBegin();
   if (batchOpen) SpriteTools::End();
   for (Player* p : PlayerMgr::State().player) {
     if (!p || !p->needsVeskStatue || p->ID < 0 || p->ID >= PlayerMgr::MAX_PLAYERS) continue;
@@ -156,7 +157,7 @@ void VeskStatueMgr::ProcessVeskStatues(GraphicsDevice* device) {
   RenderTools::SetSpriteMatrix(nullptr, device);
 }
 
-void VeskStatueMgr::Update() { Update(FrameClock::frameTime); }
+void VeskStatueMgr::Update() { Update(FrameClock::State().frameTime); }
 
 void VeskStatueMgr::Update(float frameTime) {
   for (Player* p : PlayerMgr::State().player)
@@ -164,7 +165,7 @@ void VeskStatueMgr::Update(float frameTime) {
 }
 
 void VeskStatueMgr::Draw() {
-  SpriteBatch* batch = SpriteTools::sprite;
+  SpriteBatch* batch = SpriteTools::State().sprite;
   if (!batch) return;
   const float scale = ScrollManager::GetSize(0);
   for (Player* p : PlayerMgr::State().player) {

@@ -26,13 +26,13 @@ const std::vector<MonsterDef>* Catalog() {
 }
 
 const std::string& InLanguage(const std::array<std::string, 7>& texts) {
-  return texts[static_cast<size_t>(std::clamp(Locale::language, 0, 6))];
+  return texts[static_cast<size_t>(std::clamp(Locale::State().language, 0, 6))];
 }
 
 // The page keys, and left and right as page keys while the main player
 // uses keyboard and mouse.
 int PageStep(const Player& p) {
-  const bool arrows = InputMgr::IsMouseKeyboardActive(p.ID) && p.ID == GameState::mainPlayerIdx;
+  const bool arrows = InputMgr::IsMouseKeyboardActive(p.ID) && p.ID == GameState::Program().mainPlayerIdx;
   if (p.keyCatLeft || (arrows && p.keyLeft)) return -1;
   if (p.keyCatRight || (arrows && p.keyRight)) return 1;
   return 0;

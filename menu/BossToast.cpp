@@ -47,7 +47,7 @@ void SetParam(Effect* e, const char* name, float v) { e->Parameters[name].SetVal
 // The snapshot centred on the screen at `scale` and `rotation`.
 void DrawSnapshot(RenderTarget2D* snap, Vector2 screen, float scale, float rotation, Color color) {
   const Vector2 half(static_cast<float>(snap->Width()) / 2, static_cast<float>(snap->Height()) / 2);
-  SpriteTools::sprite->Draw(snap, screen / 2, nullptr, color, rotation, half, scale, SpriteEffects_None, 0);
+  SpriteTools::State().sprite->Draw(snap, screen / 2, nullptr, color, rotation, half, scale, SpriteEffects_None, 0);
 }
 
 // The boss's title (and, in another language than the first, its
@@ -57,11 +57,11 @@ void DrawTitle(Vector2 at, float alpha, bool echo) {
   static TextBuilder main, local;
   Text::FromUtf8(BossCard::State().title, main);
   Vector2 mainAt = at - Vector2(0, kTitleLineHeight / 2);
-  if (Locale::language != 0) {
+  if (Locale::State().language != 0) {
     Text::FromUtf8(BossCard::State().locTitle, local);
     const float w = Text::GetStringSpace(local, kLocTitleSize, nullptr, 0) + 24;
     if (Loaded::nullTex)
-      SpriteTools::sprite->Draw(
+      SpriteTools::State().sprite->Draw(
           Loaded::nullTex,
           Rectangle(static_cast<int>(at.X - w / 2), static_cast<int>(at.Y + 4), static_cast<int>(w), 30),
           Color(0.3f, 0.3f, 0.3f, 0.5f * alpha));
@@ -107,7 +107,7 @@ float BossToast::WispAlpha(int i, Vector2 screen, float f) {
 
 void BossToast::Draw(Effect* sceneEffect) {
   RenderTarget2D* snap = toastTarg;
-  SpriteBatch* sprite = SpriteTools::sprite;
+  SpriteBatch* sprite = SpriteTools::State().sprite;
   const BossCardState& card = State();
   if (!card.active || card.needsTarg || !snap || !sprite) return;
   const float f = card.frame;

@@ -41,11 +41,11 @@ constexpr Rectangle kChallengeCell{768, 576, 128, 128};
 // Draws with its own alpha batch unless one is open.
 class Batch {
  public:
-  Batch() : own_(SpriteTools::sprite && !SpriteTools::sprite->InBegin()) {
+  Batch() : own_(SpriteTools::State().sprite && !SpriteTools::State().sprite->InBegin()) {
     if (own_) SpriteTools::BeginAlpha();
   }
   ~Batch() {
-    if (own_ && SpriteTools::sprite && SpriteTools::sprite->InBegin()) SpriteTools::End();
+    if (own_ && SpriteTools::State().sprite && SpriteTools::State().sprite->InBegin()) SpriteTools::End();
   }
   Batch(const Batch&) = delete;
   Batch& operator=(const Batch&) = delete;
@@ -173,7 +173,7 @@ Rectangle CharListLevel::CellRect(Vector2 panel, int i) {
 
 void CharListLevel::SelectedDraw(Player* p, float alpha, float scale, const Rectangle& dest) {
   portraitsShown = false;
-  if (!p || !SpriteTools::sprite) return;
+  if (!p || !SpriteTools::State().sprite) return;
   const Vector2 screen = ScrollManager::screenSize;
   CharCapeVertexBufferDraw::SetProjection(screen);
   CharRobeVertexBufferDraw::SetProjection(screen);
@@ -245,9 +245,10 @@ void CharListLevel::DrawSlots(Player* p, float alpha, Vector2 panel) {
     const bool newGamePlus = !e.str[kNewGamePlus].empty();
     if (s->challengeMode && Text::texture) {
       const float a = newGamePlus ? 0.5f * alpha : alpha;
-      SpriteTools::sprite->Draw(Text::texture, at + Vector2(232, 24), &kChallengeCell, Color(1.0f, 1.0f, 1.0f, a), 0,
-                                Vector2(kChallengeCell.Width / 2.0f, kChallengeCell.Height / 2.0f),
-                                Vector2(0.25f, 0.25f), SpriteEffects_None, 0);
+      SpriteTools::State().sprite->Draw(Text::texture, at + Vector2(232, 24), &kChallengeCell,
+                                        Color(1.0f, 1.0f, 1.0f, a), 0,
+                                        Vector2(kChallengeCell.Width / 2.0f, kChallengeCell.Height / 2.0f),
+                                        Vector2(0.25f, 0.25f), SpriteEffects_None, 0);
     }
     if (newGamePlus) {
       TextBuilder mark = Utf(e.str[kNewGamePlus]);
@@ -309,7 +310,7 @@ namespace {
 // of its width with their mouse boxes.
 void DrawConfirmBox(MenuLevel& level, Player* p, float alpha, float scale, const Rectangle& dest, int titleId,
                     int infoId, float height, float buttonsY) {
-  if (!p || !SpriteTools::sprite) return;
+  if (!p || !SpriteTools::State().sprite) return;
   const float w = 350 * scale, h = height * scale;
   const Vector2 tl(std::floor(dest.X + (dest.Width - w) / 2), std::floor(dest.Y + (dest.Height - h) / 2));
   Batch batch;

@@ -327,7 +327,7 @@ void CreateCharacter::SelectedUpdate(Player* p, float frameTime) {
 }
 
 void CreateCharacter::Prepare(Player* p, GraphicsDevice* device) {
-  if (!device || !SpriteTools::sprite) return;
+  if (!device || !SpriteTools::State().sprite) return;
   if (!charTarg) charTarg.ptr = std::make_unique<RenderTarget2D>(device, TARG_W, TARG_H);
   RenderTarget2D* before = device->GetRenderTarget();
   // Capes and robes are meshes, projected onto the picture meanwhile.
@@ -363,15 +363,15 @@ void CreateCharacter::Prepare(Player* p, GraphicsDevice* device) {
 
 void CreateCharacter::DrawOrnament(Vector2 corner, float scale, float alpha, bool mirrorX, bool mirrorY) {
   const Texture2D* tex = InterfaceRender::interfaceTex;
-  if (!tex || !SpriteTools::sprite) return;
+  if (!tex || !SpriteTools::State().sprite) return;
   int fx = SpriteEffects_None;
   if (mirrorX) fx |= FlipHorizontally;
   if (mirrorY) fx |= FlipVertically;
   // With a flip the cell's corner is at its far edge.
   const Vector2 origin(mirrorX ? static_cast<float>(kOrnamentCell.Width) : 0.0f,
                        mirrorY ? static_cast<float>(kOrnamentCell.Height) : 0.0f);
-  SpriteTools::sprite->Draw(tex, corner, &kOrnamentCell, Color(1.0f, 1.0f, 1.0f, alpha), 0, origin, scale,
-                            static_cast<SpriteEffects>(fx), 0);
+  SpriteTools::State().sprite->Draw(tex, corner, &kOrnamentCell, Color(1.0f, 1.0f, 1.0f, alpha), 0, origin, scale,
+                                    static_cast<SpriteEffects>(fx), 0);
 }
 
 Rectangle CreateCharacter::RectAt(Vector2 at, float w, float h) {
@@ -390,7 +390,7 @@ void CreateCharacter::DrawOrnaments(const Rectangle& rect, float scale, float al
 }
 
 void CreateCharacter::SelectedDraw(Player* p, float alpha, float scale, const Rectangle& dest) {
-  if (!SpriteTools::sprite) return;
+  if (!SpriteTools::State().sprite) return;
   const Vector2 o(dest.X + (dest.Width - PANEL_W * scale) / 2, dest.Y + (dest.Height - PANEL_H * scale) / 2);
   const Rectangle panel = RectAt(o, PANEL_W * scale, PANEL_H * scale);
   // 1. Ornaments and the panel.
@@ -400,7 +400,7 @@ void CreateCharacter::SelectedDraw(Player* p, float alpha, float scale, const Re
   const Rectangle pic = RectAt(o + Vector2(400, 83) * scale, 280 * scale, 324 * scale);
   // The frame's rim reaches outside the picture, which covers its fill.
   InterfaceRender::DrawRect(pic, 0.5f * alpha, 1);
-  if (charTarg) SpriteTools::sprite->Draw(charTarg.get(), pic, Color(1.0f, 1.0f, 1.0f, alpha));
+  if (charTarg) SpriteTools::State().sprite->Draw(charTarg.get(), pic, Color(1.0f, 1.0f, 1.0f, alpha));
   // 3. Skills and items, while the challenge picker is not fully shown.
   const float challengeAlpha = p ? p->menuMgr.Level(MM::LEVEL_CHALLENGE_OPTIONS).alpha : 0.0f;
   const float itemAlpha = alpha * (1 - challengeAlpha);
@@ -412,9 +412,9 @@ void CreateCharacter::SelectedDraw(Player* p, float alpha, float scale, const Re
         const int img = SkillTree::nodes[static_cast<size_t>(node)].img;
         if (img < 0) continue;
         const Rectangle cell = SkillTreeDraw::GetSkillRect(img);
-        SpriteTools::sprite->Draw(InterfaceRender::interfaceTex, o + Vector2(719 + 62.0f * k, 114) * scale, &cell,
-                                  Color(1.0f, 1.0f, 1.0f, itemAlpha), 0, Vector2(64, 64), 0.4f * scale,
-                                  SpriteEffects_None, 0);
+        SpriteTools::State().sprite->Draw(InterfaceRender::interfaceTex, o + Vector2(719 + 62.0f * k, 114) * scale,
+                                          &cell, Color(1.0f, 1.0f, 1.0f, itemAlpha), 0, Vector2(64, 64), 0.4f * scale,
+                                          SpriteEffects_None, 0);
       }
     }
     DrawItemGrid(o, itemAlpha);

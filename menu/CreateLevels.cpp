@@ -158,7 +158,7 @@ void NameCharacter::Update(Player* p, int levelIdx, float frameTime) {
 }
 
 void NameCharacter::SelectedDraw(Player* p, float alpha, float scale, const Rectangle& dest) {
-  if (!SpriteTools::sprite || alpha <= 0) return;
+  if (!SpriteTools::State().sprite || alpha <= 0) return;
   const float w = PANEL_W * scale, h = PANEL_H * scale;
   const Vector2 o(dest.X + (dest.Width - w) / 2, dest.Y + (dest.Height - h) / 2);
   const Rectangle panel = RectAt(o, w, h);
@@ -222,7 +222,7 @@ void CreateConfirm::SelectedUpdate(Player* p, float frameTime) {
 }
 
 void CreateConfirm::SelectedDraw(Player* p, float alpha, float scale, const Rectangle& dest) {
-  if (!SpriteTools::sprite || alpha <= 0) return;
+  if (!SpriteTools::State().sprite || alpha <= 0) return;
   const float w = BOX_W * scale, h = BOX_H * scale;
   const Vector2 o(dest.X + (dest.Width - w) / 2, dest.Y + (dest.Height - h) / 2);
   InterfaceRender::DrawRect(RectAt(o, w, h), alpha, 4);

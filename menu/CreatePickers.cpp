@@ -74,15 +74,15 @@ XTexture* Sheet(int idx) {
 
 // An interface atlas cell centred on `at`.
 void DrawAtlas(const Rectangle& cell, Vector2 at, Color color, float scale) {
-  if (!SpriteTools::sprite || !InterfaceRender::interfaceTex) return;
-  SpriteTools::sprite->Draw(InterfaceRender::interfaceTex, at, &cell, color, 0.0f,
-                            Vector2(cell.Width / 2.0f, cell.Height / 2.0f), scale, SpriteEffects_None, 0.0f);
+  if (!SpriteTools::State().sprite || !InterfaceRender::interfaceTex) return;
+  SpriteTools::State().sprite->Draw(InterfaceRender::interfaceTex, at, &cell, color, 0.0f,
+                                    Vector2(cell.Width / 2.0f, cell.Height / 2.0f), scale, SpriteEffects_None, 0.0f);
 }
 
 // A flat patch of colour.
 void DrawPatch(const Rectangle& rect, Color color) {
-  if (!SpriteTools::sprite || !InterfaceRender::interfaceTex) return;
-  SpriteTools::sprite->Draw(InterfaceRender::interfaceTex, rect, &InterfaceRender::WHITE_CELL, color);
+  if (!SpriteTools::State().sprite || !InterfaceRender::interfaceTex) return;
+  SpriteTools::State().sprite->Draw(InterfaceRender::interfaceTex, rect, &InterfaceRender::WHITE_CELL, color);
 }
 
 void DrawLabel(const std::string& utf8, Vector2 at, Color color, float size, int align, float maxLen = -1) {
@@ -98,7 +98,7 @@ bool IsCurrent(const Player* p, const MenuLevel* level) {
 bool Idle(const Player* p) { return p && p->menuMgr.transMode == MenuMgr::TRANS_NONE; }
 
 // The pointer serves this player (the main one, mouse in use).
-bool PointerServes(const Player* p) { return p && MouseMgr::isActive && p->ID == GameState::mainPlayerIdx; }
+bool PointerServes(const Player* p) { return p && MouseMgr::isActive && p->ID == GameState::Program().mainPlayerIdx; }
 
 }  // namespace
 
@@ -439,8 +439,8 @@ void SelectSkin::SelectedUpdate(Player* p, float frameTime) {
 
 void SelectSkin::DrawPicker(Player*, float alpha, float scale, const Rectangle& dest) {
   const Rectangle map = Bounds(scale, dest);
-  if (SpriteTools::sprite && InterfaceRender::interfaceTex)
-    SpriteTools::sprite->Draw(InterfaceRender::interfaceTex, map, &MAP_CELL, Color(1.0f, 1.0f, 1.0f, alpha));
+  if (SpriteTools::State().sprite && InterfaceRender::interfaceTex)
+    SpriteTools::State().sprite->Draw(InterfaceRender::interfaceTex, map, &MAP_CELL, Color(1.0f, 1.0f, 1.0f, alpha));
   for (int i = 0; i < EntryCount(); ++i) {
     const Rectangle r = EntryRect(i, scale, dest);
     const Vector2 at(r.X + r.Width / 2.0f, r.Y + r.Height / 2.0f);

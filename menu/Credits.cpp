@@ -48,7 +48,7 @@ void Credits::Init() {
   CreditsState& s = State();
   s.frame = 0;
   InitData();
-  GameState::gameState = GameState::GAME_STATE_CREDITS;
+  GameState::Program().gameState = GameState::GAME_STATE_CREDITS;
   s.maxScroll = -1;
   s.outFrame = 0;
   s.running = true;
@@ -100,12 +100,12 @@ float Credits::Scroll() {
 void Credits::Update() {
   CreditsState& s = State();
   if (!s.running) Init();
-  const float ft = FrameClock::frameTime;
+  const float ft = FrameClock::State().frameTime;
   s.frame += ft;
   // The last line stops once it stands above the middle of the screen.
   const float lastLine = LINE_HEIGHT * static_cast<float>(std::max<size_t>(creditLine.size(), 1) - 1);
   if (s.maxScroll < 0 && Scroll() > lastLine) s.maxScroll = Scroll();
-  if (s.maxScroll >= 0 || DebugMgr::quickCreditsMode) s.outFrame += ft;
+  if (s.maxScroll >= 0 || DebugMgr::State().quickCreditsMode) s.outFrame += ft;
   if (s.outFrame > FADE_END) BackToTitle();
 }
 
@@ -119,7 +119,7 @@ void Credits::BackToTitle() {
       c->StandAt(p->respawnLoc.Y);
     }
   }
-  GameState::gameState = GameState::GAME_STATE_MENU_INTRO;
+  GameState::Program().gameState = GameState::GAME_STATE_MENU_INTRO;
   GameState::State().uberDeadFrame = 0;
   GameState::State().upsideDown = false;
   GameState::State().vanquishedFrame = 0;
@@ -149,7 +149,7 @@ float Credits::WhiteAlpha() {
 
 void Credits::Draw(GraphicsDevice* device) {
   if (device) device->Clear(Color::Black());
-  SpriteBatch* sprite = SpriteTools::sprite;
+  SpriteBatch* sprite = SpriteTools::State().sprite;
   if (!sprite) return;
   const Vector2 screen = ScrollManager::screenSize;
   const float s = Scroll();

@@ -28,7 +28,7 @@ using MM = MenuMgr;
 using IP = InputProfile;
 using IM = InputMapping;
 
-bool Playing() { return GameState::gameState == GameState::GAME_STATE_PLAYING; }
+bool Playing() { return GameState::Program().gameState == GameState::GAME_STATE_PLAYING; }
 
 struct Line {
   int action;
@@ -191,7 +191,7 @@ void KeyMapping::SelectedUpdate(Player* p, float frameTime) {
 }
 
 void KeyMapping::SelectedDraw(Player* p, float alpha, float scale, const Rectangle& dest) {
-  if (!SpriteTools::sprite || alpha <= 0) return;
+  if (!SpriteTools::State().sprite || alpha <= 0) return;
   const bool standalone = !Playing();
   const Rectangle panel = PanelRect(scale, dest);
   drawScale_ = std::max(0.01f, scale);
@@ -350,7 +350,7 @@ void RemapKey::SelectedUpdate(Player* p, float frameTime) {
   if (!p) return;
   std::array<GamePadState, GamePad::MaxPads> pads;
   for (int i = 0; i < GamePad::MaxPads; ++i) pads[size_t(i)] = GamePad::GetState(i);
-  const KeyboardState keyboard = GameState::activeFocus ? Keyboard::GetState() : KeyboardState{};
+  const KeyboardState keyboard = GameState::Program().activeFocus ? Keyboard::GetState() : KeyboardState{};
   const MouseState mouse = Mouse::GetState();
   if (rebase_) {
     // The frames under the message box were not seen: start afresh.
@@ -361,7 +361,7 @@ void RemapKey::SelectedUpdate(Player* p, float frameTime) {
     return;
   }
   bool cancel = false;
-  const int code = Capture(p, keyboard, mouse, pads, FrameClock::realTime, &cancel);
+  const int code = Capture(p, keyboard, mouse, pads, FrameClock::State().realTime, &cancel);
   // Acted on once the level has settled (a transition asked for during a
   // fade would be ignored, and the binding would change under the table).
   if (alpha < 0.5f || p->menuMgr.transMode != MM::TRANS_NONE) return;
@@ -389,7 +389,7 @@ void RemapKey::SelectedUpdate(Player* p, float frameTime) {
 }
 
 void RemapKey::SelectedDraw(Player* p, float alpha, float scale, const Rectangle& dest) {
-  if (!SpriteTools::sprite || alpha <= 0) return;
+  if (!SpriteTools::State().sprite || alpha <= 0) return;
   const Rectangle box = options_draw::CentredBox(dest, 200 * scale, 180 * scale);
   // Twice: the table's lines must not read through the box.
   InterfaceRender::DrawRect(box, alpha, 4);
@@ -436,7 +436,7 @@ void KeyMappingQuestion::Cancel(Player* p, int) {
 }
 
 void KeyMappingQuestion::SelectedDraw(Player* p, float alpha, float scale, const Rectangle& dest) {
-  if (!SpriteTools::sprite || alpha <= 0) return;
+  if (!SpriteTools::State().sprite || alpha <= 0) return;
   item[YES].str.assign(1, LocStrings::GetLocStr(LocStrings::STR_YES));
   item[NO].str.assign(1, LocStrings::GetLocStr(LocStrings::STR_NO));
   const Rectangle box = options_draw::CentredBox(dest, 320 * scale, 148 * scale);

@@ -79,7 +79,7 @@ void LogoRender::Update(Player* p, float frameTime) {
   // four seconds once the logo stands, on the title screen only.
   const float before = frame;
   frame += ft;
-  if (GameState::gameState == GameState::GAME_STATE_MENU_INTRO && drawFrame > 1 &&
+  if (GameState::Program().gameState == GameState::GAME_STATE_MENU_INTRO && drawFrame > 1 &&
       std::floor(frame / 4) != std::floor(before / 4))
     Sound::PlaySnd("omiloop");
 
@@ -154,7 +154,7 @@ int LogoRender::Segments(Vector2 screen, float grow, Segment out[TOTAL_SEGMENTS]
 }
 
 void LogoRender::Prepare(Player* p, GraphicsDevice* device, RenderTarget2D* target) {
-  if (!device || !target || !SpriteTools::sprite) return;
+  if (!device || !target || !SpriteTools::State().sprite) return;
   const Vector2 screen = ScrollManager::screenSize;
   scale = screen.Y / LAYOUT_HEIGHT;
   float grow = 0;
@@ -191,7 +191,7 @@ float LogoRender::InvertAlpha() {
 }
 
 void LogoRender::Draw(RenderTarget2D* target) {
-  if (!target || !SpriteTools::sprite) return;
+  if (!target || !SpriteTools::State().sprite) return;
   const float alpha = InvertAlpha();
   if (alpha <= 0) return;
   // The target is screen-sized: drawn centred it covers the screen.
@@ -204,11 +204,11 @@ void LogoRender::Draw(RenderTarget2D* target) {
     invertEffect->Parameters["MatrixTransform"].SetValue(
         SpriteBatch::DefaultProjection(static_cast<int>(screen.X), static_cast<int>(screen.Y)));
     SpriteTools::BeginAlpha(invertEffect);
-    SpriteTools::sprite->Draw(target, at, Color::White());
+    SpriteTools::State().sprite->Draw(target, at, Color::White());
   } else {
     // Without the effect the white logo is added over the scene.
     SpriteTools::BeginAdditive();
-    SpriteTools::sprite->Draw(target, at, Color(alpha, alpha, alpha, 1.0f));
+    SpriteTools::State().sprite->Draw(target, at, Color(alpha, alpha, alpha, 1.0f));
   }
   SpriteTools::End();
 }

@@ -34,8 +34,8 @@ MenuItem::MenuItem(int idx_, const std::vector<std::string>& options) : idx(idx_
 
 namespace {
 
-bool Playing() { return GameState::gameState == GameState::GAME_STATE_PLAYING; }
-bool TitleScreen() { return GameState::gameState == GameState::GAME_STATE_MENU_INTRO; }
+bool Playing() { return GameState::Program().gameState == GameState::GAME_STATE_PLAYING; }
+bool TitleScreen() { return GameState::Program().gameState == GameState::GAME_STATE_MENU_INTRO; }
 float ScreenW() { return ScrollManager::totalScreenSize.X; }
 float ScreenH() { return ScrollManager::totalScreenSize.Y; }
 
@@ -212,7 +212,7 @@ void UpdateInput(MenuLevel& level, Player* p, int levelIdx, float frameTime) {
 
 float MenuLevel::GetMenuX(const Player* p) const {
   float x = ScreenW() / 2 + 40;
-  if (PlayerMgr::HasCoopPlayer()) x += p && p->ID == GameState::mainPlayerIdx ? -590 : 270;
+  if (PlayerMgr::HasCoopPlayer()) x += p && p->ID == GameState::Program().mainPlayerIdx ? -590 : 270;
   return x;
 }
 

@@ -128,8 +128,8 @@ void MenuMgr::RunSpecial() {
 
 void MenuMgr::Update(float frameTime) {
   if (!p) return;
-  Text::arrowHighlight = Approach(Text::arrowHighlight, 0, FrameClock::realTime);
-  const int state = GameState::gameState;
+  Text::arrowHighlight = Approach(Text::arrowHighlight, 0, FrameClock::State().realTime);
+  const int state = GameState::Program().gameState;
   const bool playing = state == GameState::GAME_STATE_PLAYING;
   const bool menus = state == GameState::GAME_STATE_MENU || state == GameState::GAME_STATE_MENU_INTRO;
   const int parent = Level(curLev).showParent;
@@ -149,9 +149,9 @@ void MenuMgr::Update(float frameTime) {
         break;
       }
       if (state == GameState::GAME_STATE_MENU_INTRO && transLevel == LEVEL_CREATE_CHARACTER) {
-        GameState::gameState = GameState::GAME_STATE_MENU;
+        GameState::Program().gameState = GameState::GAME_STATE_MENU;
       } else if (state == GameState::GAME_STATE_MENU && transLevel == LEVEL_MAIN) {
-        GameState::gameState = GameState::GAME_STATE_MENU_INTRO;
+        GameState::Program().gameState = GameState::GAME_STATE_MENU_INTRO;
         LogoRender::Restart();
       }
       curLev = transLevel;
@@ -203,8 +203,8 @@ void MenuMgr::Draw(float scale, const Rectangle& dest) {
   float white = 0;
   if (transMode == TRANS_ALL_OUT) white = transFrame;
   else if (transMode == TRANS_ALL_IN) white = 1 - transFrame;
-  if (white > 0 && Loaded::nullTex && SpriteTools::sprite)
-    SpriteTools::sprite->Draw(Loaded::nullTex, dest, Color(1.0f, 1.0f, 1.0f, std::min(1.0f, white)));
+  if (white > 0 && Loaded::nullTex && SpriteTools::State().sprite)
+    SpriteTools::State().sprite->Draw(Loaded::nullTex, dest, Color(1.0f, 1.0f, 1.0f, std::min(1.0f, white)));
 }
 
 void MenuMgr::DrawVersionInfo() {

@@ -31,7 +31,7 @@ using MM = MenuMgr;
 
 const std::string& Loc(int id) { return LocStrings::GetLocStr(id); }
 
-bool Playing() { return GameState::gameState == GameState::GAME_STATE_PLAYING; }
+bool Playing() { return GameState::Program().gameState == GameState::GAME_STATE_PLAYING; }
 
 // The entries of a level from their option texts (one text: a plain
 // entry), keeping each entry's chosen option across a rebuild.
@@ -269,7 +269,7 @@ void AcceptVideo::SelectedUpdate(Player* p, float frameTime) {
   // Real time: slow motion or a debug time scale must not stretch the 15 s
   // the player has to answer in.
   if (timeOut > 0) {
-    timeOut -= FrameClock::realTime;
+    timeOut -= FrameClock::State().realTime;
     if (timeOut <= 0) {
       timeOut = 0;
       if (applyModeHook) applyModeHook(ConfigMgr::displayWidth, ConfigMgr::displayHeight, ConfigMgr::fullScreen);
@@ -280,7 +280,7 @@ void AcceptVideo::SelectedUpdate(Player* p, float frameTime) {
 }
 
 void AcceptVideo::SelectedDraw(Player* p, float alpha, float scale, const Rectangle& dest) {
-  if (!SpriteTools::sprite || alpha <= 0) return;
+  if (!SpriteTools::State().sprite || alpha <= 0) return;
   const Rectangle box = options_draw::CentredBox(dest, 400 * scale, 200 * scale);
   InterfaceRender::DrawRect(box, alpha, 0);
   CreateCharacter::DrawOrnaments(box, 0.65f * scale, 0.45f * alpha);
@@ -465,7 +465,7 @@ void ChangeLanguage::Cancel(Player* p, int) {
 }
 
 void ChangeLanguage::SelectedDraw(Player* p, float alpha, float scale, const Rectangle& dest) {
-  if (!SpriteTools::sprite || alpha <= 0) return;
+  if (!SpriteTools::State().sprite || alpha <= 0) return;
   const Rectangle box = options_draw::CentredBox(dest, 480 * scale, 168 * scale);
   InterfaceRender::DrawRect(box, alpha, 4);
   const float mid = box.X + box.Width / 2.0f;
@@ -490,7 +490,7 @@ void ControlsOptions::Cancel(Player* p, int) {
 }
 
 void ControlsOptions::SelectedDraw(Player* p, float alpha, float scale, const Rectangle& dest) {
-  if (!SpriteTools::sprite || alpha <= 0) return;
+  if (!SpriteTools::State().sprite || alpha <= 0) return;
   const Rectangle panel = options_draw::CentredBox(dest, 760 * scale, 420 * scale);
   InterfaceRender::DrawRect(panel, alpha, 4);
   const float mid = panel.X + panel.Width / 2.0f;
@@ -504,7 +504,7 @@ void ControlsOptions::SelectedDraw(Player* p, float alpha, float scale, const Re
   const Texture2D* diagram = InterfaceRender::controlsTex[static_cast<size_t>(style)];
   const float dw = 360 * scale, dh = 180 * scale;
   const Rectangle picture = CreateCharacter::RectAt(Vector2(std::floor(mid - dw / 2), panel.Y + 60 * scale), dw, dh);
-  if (diagram) SpriteTools::sprite->Draw(diagram, picture, Color(1.0f, 1.0f, 1.0f, alpha));
+  if (diagram) SpriteTools::State().sprite->Draw(diagram, picture, Color(1.0f, 1.0f, 1.0f, alpha));
   // The legend: the pad input of each action of the player's profile, in
   // two columns under the picture.
   const int prof = p ? InputMgr::GetProfIdx(p->ID) : 0;
@@ -557,7 +557,7 @@ void KeyControls::SelectedUpdate(Player* p, float frameTime) {
 void KeyControls::Select(Player* p, int idx) {
   if (!p) return;
   if (selected == ENTRY_REMAP) {
-    const int profile = p->ID == GameState::mainPlayerIdx ? 0 : 1;
+    const int profile = p->ID == GameState::Program().mainPlayerIdx ? 0 : 1;
     p->menuMgr.LevelAs<KeyMapping>(MM::LEVEL_KEY_MAPPING).Init(p, profile);
     p->menuMgr.DoLevelTrans(MM::LEVEL_KEY_MAPPING);
   } else if (selected == ENTRY_BACK) {

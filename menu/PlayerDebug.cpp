@@ -90,46 +90,46 @@ PlayerStuff::~PlayerStuff() {
 }
 
 void PlayerStuff::Refresh() {
-  using D = DebugMgr;
+  DebugMgrState& dbg = DebugMgr::State();
   static constexpr const char* kVidModes[] = {"off", "zoom", "slow", "shellzoom"};
-  const int vid = std::clamp(D::vidMode, 0, D::TOTAL_VID_MODES - 1);
-  item = {Switch("godmode", D::godMode),
+  const int vid = std::clamp(dbg.vidMode, 0, DebugMgr::TOTAL_VID_MODES - 1);
+  item = {Switch("godmode", dbg.godMode),
           "give vesk",
           "add smashable",
           "everything chest",
-          Switch("vesk logging", D::veskLogging),
-          Switch("slowmo", D::slowmo),
-          Switch("monster info", D::monsterInfoMode),
-          Switch("noclip", D::noClip),
-          Switch("autodrops", D::autoDrops),
+          Switch("vesk logging", dbg.veskLogging),
+          Switch("slowmo", dbg.slowmo),
+          Switch("monster info", dbg.monsterInfoMode),
+          Switch("noclip", dbg.noClip),
+          Switch("autodrops", dbg.autoDrops),
           "boulder test",
-          Switch("col", D::showCol),
-          Switch("hud", D::hudMode),
+          Switch("col", dbg.showCol),
+          Switch("hud", dbg.hudMode),
           "bodiespit1",
           "bodiespit2",
           "bodiesreset",
           std::string("vid mode: ") + kVidModes[vid],
-          Switch("unlimited ammo", D::unlimitedAmmo),
+          Switch("unlimited ammo", dbg.unlimitedAmmo),
           "give gold",
           "Check Achievements",
           "Reset Achievements",
           "Test Guide Door",
           "Fix Demo Char",
           "Test Dying Boss",
-          Switch("coop follow", D::coopFollow),
-          Switch("Layer Work Mode", D::layerWorkMode),
+          Switch("coop follow", dbg.coopFollow),
+          Switch("Layer Work Mode", dbg.layerWorkMode),
           "Test upgrade",
-          Switch("show coords", D::showCoords),
-          Switch("chardraw", D::drawChars),
-          Switch("one punch", D::onePunch, "man"),
+          Switch("show coords", dbg.showCoords),
+          Switch("chardraw", dbg.drawChars),
+          Switch("one punch", dbg.onePunch, "man"),
           "analyze npcs",
           "corruptify",
           "Nameless Escape",
           "Autoscarecrow",
           "End Warp",
-          Switch("quick credits", D::quickCreditsMode),
-          Switch("autounavailable", D::autoUnavailable),
-          Switch("stress char", D::stressCharMode),
+          Switch("quick credits", dbg.quickCreditsMode),
+          Switch("autounavailable", dbg.autoUnavailable),
+          Switch("stress char", dbg.stressCharMode),
           "auto exception"};
 }
 
@@ -137,7 +137,7 @@ void PlayerStuff::SetVeskLogging(bool on) {
   if (!on) {
     if (veskLog) std::fclose(veskLog);
     veskLog = nullptr;
-    DebugMgr::veskLogging = false;
+    DebugMgr::State().veskLogging = false;
     return;
   }
   if (!veskLog) {
@@ -147,7 +147,7 @@ void PlayerStuff::SetVeskLogging(bool on) {
     veskLog = std::fopen(veskLogPath.c_str(), "a");
     if (!veskLog) {
       GameConsole::WriteLine("Vesk logging stays off: " + veskLogPath + " cannot be opened for writing.");
-      DebugMgr::veskLogging = false;
+      DebugMgr::State().veskLogging = false;
       return;
     }
   }
@@ -158,14 +158,14 @@ void PlayerStuff::SetVeskLogging(bool on) {
   std::strftime(line, sizeof line, "%Y-%m-%d %H:%M:%S UTC\n", &utc);
   std::fputs(line, veskLog);
   std::fflush(veskLog);
-  DebugMgr::veskLogging = true;
+  DebugMgr::State().veskLogging = true;
 }
 
 void PlayerStuff::Fire(Character& c, Player& p) {
-  using D = DebugMgr;
+  DebugMgrState& dbg = DebugMgr::State();
   switch (selItem) {
     case GOD_MODE:
-      D::godMode = !D::godMode;
+      dbg.godMode = !dbg.godMode;
       break;
     case GIVE_VESK: {
       const int level = p.stats.level;
@@ -182,19 +182,19 @@ void PlayerStuff::Fire(Character& c, Player& p) {
                                                  "dice_skeleton_tribe/3", "dice_greenspider/3", "dice_lich/3"};
       break;
     case VESK_LOGGING:
-      SetVeskLogging(!D::veskLogging);
+      SetVeskLogging(!dbg.veskLogging);
       break;
     case SLOW_MO:
-      D::slowmo = !D::slowmo;
+      dbg.slowmo = !dbg.slowmo;
       break;
     case MONSTER_INFO:
-      D::monsterInfoMode = !D::monsterInfoMode;
+      dbg.monsterInfoMode = !dbg.monsterInfoMode;
       break;
     case NO_CLIP:
-      D::noClip = !D::noClip;
+      dbg.noClip = !dbg.noClip;
       break;
     case AUTO_DROP:
-      D::autoDrops = !D::autoDrops;
+      dbg.autoDrops = !dbg.autoDrops;
       break;
     case BOULDER_TEST:
       ParticleManager::AddNormalParticle(142, c.loc - Vector2(0, 140),
@@ -202,10 +202,10 @@ void PlayerStuff::Fire(Character& c, Player& p) {
                                          c.ID);
       break;
     case COL:
-      D::showCol = !D::showCol;
+      dbg.showCol = !dbg.showCol;
       break;
     case SHOW_HUD:
-      D::hudMode = !D::hudMode;
+      dbg.hudMode = !dbg.hudMode;
       break;
     case BODIES_PIT_1:
       MapMgr::FireSequence("bodiespit1");
@@ -219,10 +219,10 @@ void PlayerStuff::Fire(Character& c, Player& p) {
       break;
     }
     case VID_MODE:
-      D::vidMode = (std::clamp(D::vidMode, 0, D::TOTAL_VID_MODES - 1) + 1) % D::TOTAL_VID_MODES;
+      dbg.vidMode = (std::clamp(dbg.vidMode, 0, DebugMgr::TOTAL_VID_MODES - 1) + 1) % DebugMgr::TOTAL_VID_MODES;
       break;
     case UNLIMITED_AMMO:
-      D::unlimitedAmmo = !D::unlimitedAmmo;
+      dbg.unlimitedAmmo = !dbg.unlimitedAmmo;
       break;
     case GOLD:
       p.gold = AddClamped(p.gold, 10000);
@@ -254,11 +254,11 @@ void PlayerStuff::Fire(Character& c, Player& p) {
       break;
     }
     case COOP_FOLLOW:
-      D::coopFollow = !D::coopFollow;
+      dbg.coopFollow = !dbg.coopFollow;
       break;
     case LAYER_WORK_MODE:
-      D::layerWorkMode = !D::layerWorkMode;
-      if (D::layerWorkMode)
+      dbg.layerWorkMode = !dbg.layerWorkMode;
+      if (dbg.layerWorkMode)
         LayerTintCatalog::BeginWorkingLayerTint();
       else
         LayerTintCatalog::EndWorkingLayerTint();
@@ -271,13 +271,13 @@ void PlayerStuff::Fire(Character& c, Player& p) {
       break;
     }
     case SHOW_COORDS:
-      D::showCoords = !D::showCoords;
+      dbg.showCoords = !dbg.showCoords;
       break;
     case SHOW_CHARS:
-      D::drawChars = !D::drawChars;
+      dbg.drawChars = !dbg.drawChars;
       break;
     case ONE_PUNCH:
-      D::onePunch = !D::onePunch;
+      dbg.onePunch = !dbg.onePunch;
       break;
     case ANALYZE_NPCS:
       MapMgr::ProcessFlagSet(&p, true);
@@ -312,13 +312,13 @@ void PlayerStuff::Fire(Character& c, Player& p) {
       c.traj = Vector2();
       break;
     case QUICK_CREDITS:
-      D::quickCreditsMode = !D::quickCreditsMode;
+      dbg.quickCreditsMode = !dbg.quickCreditsMode;
       break;
     case AUTO_UNAVAILABLE:
-      D::autoUnavailable = !D::autoUnavailable;
+      dbg.autoUnavailable = !dbg.autoUnavailable;
       break;
     case STRESS_CHAR_MODE:
-      D::stressCharMode = !D::stressCharMode;
+      dbg.stressCharMode = !dbg.stressCharMode;
       break;
     case AUTO_EXCEPTION:
       throw std::runtime_error("The debug menu's \"auto exception\" was fired.");
@@ -359,49 +359,49 @@ DebugPerformance::DebugPerformance() {
 }
 
 void DebugPerformance::Refresh() {
-  using D = DebugMgr;
-  item = {Switch("show FPS", D::showFPS),
-          Switch("particle stats", D::particleStats),
-          Switch("simple draw", D::simpleDraw),
-          Switch("perf", D::perfMode),
-          Switch("disable char updates", D::disableCharUpdates),
-          Switch("disable map updates", D::disableMapUpdates),
-          Switch("disable particle updates", D::disableParticleUpdates),
-          Switch("disable char draw", D::disableCharDraw),
-          Switch("disable map draw", D::disableMapDraw),
+  DebugMgrState& dbg = DebugMgr::State();
+  item = {Switch("show FPS", dbg.showFPS),
+          Switch("particle stats", dbg.particleStats),
+          Switch("simple draw", dbg.simpleDraw),
+          Switch("perf", dbg.perfMode),
+          Switch("disable char updates", dbg.disableCharUpdates),
+          Switch("disable map updates", dbg.disableMapUpdates),
+          Switch("disable particle updates", dbg.disableParticleUpdates),
+          Switch("disable char draw", dbg.disableCharDraw),
+          Switch("disable map draw", dbg.disableMapDraw),
           "start music",
           "music vol: " + std::to_string(musicVolume) + "%"};
 }
 
 void DebugPerformance::Fire(Character&, Player&) {
-  using D = DebugMgr;
+  DebugMgrState& dbg = DebugMgr::State();
   switch (selItem) {
     case SHOW_FPS:
-      D::showFPS = !D::showFPS;
+      dbg.showFPS = !dbg.showFPS;
       break;
     case PARTICLE_STATS:
-      D::particleStats = !D::particleStats;
+      dbg.particleStats = !dbg.particleStats;
       break;
     case SIMPLE_DRAW:
-      D::simpleDraw = !D::simpleDraw;
+      dbg.simpleDraw = !dbg.simpleDraw;
       break;
     case PERF:
-      D::perfMode = !D::perfMode;
+      dbg.perfMode = !dbg.perfMode;
       break;
     case DISABLE_CHAR_UPDATES:
-      D::disableCharUpdates = !D::disableCharUpdates;
+      dbg.disableCharUpdates = !dbg.disableCharUpdates;
       break;
     case DISABLE_MAP_UPDATES:
-      D::disableMapUpdates = !D::disableMapUpdates;
+      dbg.disableMapUpdates = !dbg.disableMapUpdates;
       break;
     case DISABLE_PARTICLE_UPDATES:
-      D::disableParticleUpdates = !D::disableParticleUpdates;
+      dbg.disableParticleUpdates = !dbg.disableParticleUpdates;
       break;
     case DISABLE_CHAR_DRAW:
-      D::disableCharDraw = !D::disableCharDraw;
+      dbg.disableCharDraw = !dbg.disableCharDraw;
       break;
     case DISABLE_MAP_DRAW:
-      D::disableMapDraw = !D::disableMapDraw;
+      dbg.disableMapDraw = !dbg.disableMapDraw;
       break;
     case START_MUSIC:
       Music::ambientFrame = 61;
@@ -455,7 +455,7 @@ PlayerDebug::~PlayerDebug() = default;
 void PlayerDebug::Update(Player& p) {
   Character* c = CharMgr::GetPlayerCharacter(&p);
   if (!ConfigMgr::DebugMenuEnabled() || !c) return;
-  const float rt = FrameClock::realTime;
+  const float rt = FrameClock::State().realTime;
   const CharKeys& k = c->keys;
   if (!active) {
     alpha = std::max(0.0f, alpha - SPEED * rt);
@@ -483,7 +483,7 @@ void PlayerDebug::Update(Player& p) {
 }
 
 void PlayerDebug::Draw(Player& p) {
-  if (alpha <= 0 || !ConfigMgr::DebugMenuEnabled() || !SpriteTools::sprite) return;
+  if (alpha <= 0 || !ConfigMgr::DebugMenuEnabled() || !SpriteTools::State().sprite) return;
   const Character* c = CharMgr::GetPlayerCharacter(&p);
   if (!c) return;
   SpriteTools::BeginAlpha();

@@ -55,9 +55,9 @@ std::string MenuUtf8(const std::u16string& text) {
 }
 
 void TextMenuLevel::Update(Player* p, int levelIdx, float frameTime) {
-  if (textTable != Loaded::dialog || textLanguage != Locale::language) {
+  if (textTable != Loaded::dialog || textLanguage != Locale::State().language) {
     textTable = Loaded::dialog;
-    textLanguage = Locale::language;
+    textLanguage = Locale::State().language;
     BuildTexts();
   }
   MenuLevel::Update(p, levelIdx, frameTime);
@@ -78,8 +78,8 @@ void PressStart::Select(Player* p, int idx) {
   for (Player* other : PlayerMgr::State().player)
     if (other) other->Deactivate();
   accepting->Activate(pad);
-  GameState::mainPlayerIdx = accepting->ID;
-  GameState::coopPlayerIdx = -1;
+  GameState::Program().mainPlayerIdx = accepting->ID;
+  GameState::Program().coopPlayerIdx = -1;
   GameState::State().pvpMode = false;
   if (Loaded::charSaveList) Loaded::charSaveList->Init(*accepting);
   MenuMgr& menus = accepting->menuMgr;
@@ -216,7 +216,7 @@ QuitYouSure::QuitYouSure() : YouSureLevel(LocStrings::STR_QUIT) {}
 void QuitYouSure::Select(Player* p, int idx) {
   (void)idx;
   if (!p) return;
-  if (selected == 0) GameState::quitFrame = 1;
+  if (selected == 0) GameState::Program().quitFrame = 1;
   p->menuMgr.DoLevelTrans(MenuMgr::LEVEL_MAIN);
 }
 
@@ -284,7 +284,8 @@ void EndGameYouSure::Select(Player* p, int idx) {
   p->playerInv.active = false;
   if (const Character* c = CharMgr::GetPlayerCharacter(p)) p->WriteCharSave(*c);
   if (PlayerMgr::HasCoopPlayer()) {
-    Player* partner = p->ID == GameState::coopPlayerIdx ? PlayerMgr::GetMainPlayer() : PlayerMgr::GetCoopPlayer();
+    Player* partner =
+        p->ID == GameState::Program().coopPlayerIdx ? PlayerMgr::GetMainPlayer() : PlayerMgr::GetCoopPlayer();
     if (partner && partner != p)
       if (const Character* c = CharMgr::GetPlayerCharacter(partner)) partner->WriteCharSave(*c);
   }

@@ -13,7 +13,7 @@ void Achievements::AwardAchievement(int id, Player*) {
 }
 
 void Achievements::AwardAchievement(int id) {
-  if (GameState::coopPlayerIdx >= 0)
+  if (GameState::Program().coopPlayerIdx >= 0)
     if (Player* coop = PlayerMgr::GetCoopPlayer()) AwardAchievement(id, coop);
   AwardAchievement(id, PlayerMgr::GetMainPlayer());
 }

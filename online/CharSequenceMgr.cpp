@@ -436,7 +436,7 @@ void CharSequenceMgr::MarkerRemoved(int seqIdx, int smash) {
 
 void CharSequenceMgr::Prepare(GraphicsDevice* device) {
   g_targSeq.fill(-1);
-  if (!device || !SpriteTools::sprite) return;
+  if (!device || !SpriteTools::State().sprite) return;
   RenderTarget2D* before = nullptr;
   Vector2 screen;
   bool any = false;
@@ -445,7 +445,7 @@ void CharSequenceMgr::Prepare(GraphicsDevice* device) {
     if (s.phase != CharSequence::PHASE_PLAYING || !s.character || t >= g_targ.size()) continue;
     if (!any) {
       before = device->GetRenderTarget();
-      if (SpriteTools::sprite->InBegin()) SpriteTools::End();
+      if (SpriteTools::State().sprite->InBegin()) SpriteTools::End();
       // Capes and robes are meshes, projected onto the targets meanwhile.
       screen = CharCapeVertexBufferDraw::ScreenSize();
       CharCapeVertexBufferDraw::SetProjection(Vector2(kTargSize, kTargSize));
@@ -458,7 +458,7 @@ void CharSequenceMgr::Prepare(GraphicsDevice* device) {
     RenderTools::SetSpriteMatrix(nullptr, device);
     SpriteTools::BeginAlpha();
     s.character->draw.Draw(kStand, 1.0f, false);
-    if (SpriteTools::sprite->InBegin()) SpriteTools::End();
+    if (SpriteTools::State().sprite->InBegin()) SpriteTools::End();
     g_targSeq[t] = s.ID;
     ++t;
   }
@@ -475,9 +475,9 @@ void CharSequenceMgr::ReleaseTargs() {
 }
 
 void CharSequenceMgr::Draw() {
-  SpriteBatch* batch = SpriteTools::sprite;
+  SpriteBatch* batch = SpriteTools::State().sprite;
   // Video capture shows no ghosts.
-  if (!batch || DebugMgr::vidMode != DebugMgr::VID_MODE_OFF) return;
+  if (!batch || DebugMgr::State().vidMode != DebugMgr::VID_MODE_OFF) return;
   const float scale = ScrollManager::GetSize(0);
   const auto& seqs = State().charSequence;
   bool reopen = false;

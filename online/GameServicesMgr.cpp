@@ -15,6 +15,6 @@ void GameServicesMgr::Start() {
 void GameServicesMgr::Update() {
   Player* p = PlayerMgr::GetMainPlayer();
   if (!p) return;
-  WorldEventsMgr::Update(FrameClock::realTime, *p);
+  WorldEventsMgr::Update(FrameClock::State().realTime, *p);
   WorldValuesMgr::Update(*p);
 }

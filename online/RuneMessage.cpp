@@ -163,9 +163,9 @@ void RuneMessage::Init() {
   if (Loaded::dialog)
     for (int id = FIRST_WORD_ID; id <= LAST_WORD_ID; ++id) {
       const std::string& eng = Loaded::dialog->GetLocStr(id, 0);
-      if (!eng.empty()) pairs.emplace_back(eng, Loaded::dialog->GetLocStr(id, Locale::language));
+      if (!eng.empty()) pairs.emplace_back(eng, Loaded::dialog->GetLocStr(id, Locale::State().language));
     }
-  Build(pairs, Locale::language);
+  Build(pairs, Locale::State().language);
 }
 
 void RuneMessage::Build(const std::vector<std::pair<std::string, std::string>>& source, int language) {
@@ -285,7 +285,7 @@ std::string RuneMessage::ShownText(int i) const {
     const DictionaryWord* prev = Word(i - 1);
     capital = EndsSentence(prev ? prev->locText : messageStr[static_cast<size_t>(i - 1)]);
   }
-  if (Locale::language == GERMAN &&
+  if (Locale::State().language == GERMAN &&
       std::find(ucaseGermanWords.begin(), ucaseGermanWords.end(), w->locText) != ucaseGermanWords.end())
     capital = true;
   return capital ? w->fLocText : w->locText;

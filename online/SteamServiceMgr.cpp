@@ -30,7 +30,7 @@ namespace {
 // be making them.
 void PublishForRefresh() {
   SteamServiceProgram& g = SteamServiceMgr::Program();
-  g.playing = GameState::gameState == GameState::GAME_STATE_PLAYING;
+  g.playing = GameState::Program().gameState == GameState::GAME_STATE_PLAYING;
   if (!g.playing) return;
   if (const Player* p = PlayerMgr::GetMainPlayer()) g.mainZone = p->zoneEnter;
 }

@@ -33,7 +33,7 @@ constexpr PoolBlend kPoolBlend[ParticleManager::TOTAL_LISTS] = {
 bool ValidPool(int pool) { return pool >= 0 && pool < ParticleManager::TOTAL_LISTS; }
 
 void EndIfOpen() {
-  if (SpriteTools::sprite && SpriteTools::sprite->InBegin()) SpriteTools::End();
+  if (SpriteTools::State().sprite && SpriteTools::State().sprite->InBegin()) SpriteTools::End();
 }
 
 }  // namespace
@@ -106,8 +106,9 @@ int ParticleManager::AddRefractParticle(int type, Vector2 loc, Vector2 traj, flo
 }
 
 void ParticleManager::UpdateParticles() {
-  if (DebugMgr::disableParticleUpdates) return;
-  for (ParticleList& l : State().particleList) l.UpdateParticles(FrameClock::frameTime);
+  if (DebugMgr::State().disableParticleUpdates) return;
+  const float frameTime = FrameClock::State().frameTime;
+  for (ParticleList& l : State().particleList) l.UpdateParticles(frameTime);
 }
 
 void ParticleManager::Draw(int pool) {
@@ -115,7 +116,7 @@ void ParticleManager::Draw(int pool) {
 }
 
 void ParticleManager::BeginPoolBatch(int pool) {
-  if (!ValidPool(pool) || !SpriteTools::sprite) return;
+  if (!ValidPool(pool) || !SpriteTools::State().sprite) return;
   const PoolBlend blend = kPoolBlend[pool];
   if (blend == PoolBlend::None) return;
   EndIfOpen();
@@ -133,7 +134,7 @@ void ParticleManager::BeginPoolBatch(int pool) {
 }
 
 void ParticleManager::DrawInBatch(int pool) {
-  if (!ValidPool(pool) || !SpriteTools::sprite) return;
+  if (!ValidPool(pool) || !SpriteTools::State().sprite) return;
   const PoolBlend blend = kPoolBlend[pool];
   if (blend == PoolBlend::None) return;
   BeginPoolBatch(pool);

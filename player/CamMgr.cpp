@@ -68,7 +68,7 @@ bool ScarecrowTalks(const Player* p) {
   const NPCDialog& dialog = dm->dialogList[static_cast<size_t>(d.dialogCatIdx)];
   if (dialog.name != "scarecrow") return false;
   if (d.dialogCatNodeIdx < 0 || d.dialogCatNodeIdx >= static_cast<int>(dialog.nodeList.size())) return false;
-  int lang = Locale::language;
+  int lang = Locale::State().language;
   if (lang < 0 || lang >= TOTAL_LANGUAGES) return false;
   const auto& text = dialog.nodeList[static_cast<size_t>(d.dialogCatNodeIdx)].text[static_cast<size_t>(lang)];
   return text && !text->lines.empty() && text->lines[0] != "...";
@@ -131,10 +131,10 @@ Vector2 CamMgr::GetNamelessPathPoint() const {
   return Vector2::Lerp(path[static_cast<size_t>(k)], path[static_cast<size_t>(k + 1)], namelessCamFrame);
 }
 
-void CamMgr::ZoomBump(float p) { zoom += GameState::coopPlayerIdx > -1 ? p * 0.01f : p; }
+void CamMgr::ZoomBump(float p) { zoom += GameState::Program().coopPlayerIdx > -1 ? p * 0.01f : p; }
 
 void CamMgr::ZoomBump(float p, int meIdx, int otherIdx) {
-  if (GameState::coopPlayerIdx > -1) {
+  if (GameState::Program().coopPlayerIdx > -1) {
     const Character* me = CharAt(meIdx);
     const Character* other = CharAt(otherIdx);
     bool bothPlayers = me && other && me->playerIdx > -1 && other->playerIdx > -1;
@@ -169,7 +169,7 @@ struct CamMgr::Step {
 
 void CamMgr::Update() {
   Step f;
-  f.ft = FrameClock::frameTime;
+  f.ft = FrameClock::State().frameTime;
   if (!player) return;
   if (!FindFollowed(f)) return;                              // 1.
   FindArenaAndShrine(f);                                     // 2.
@@ -203,9 +203,9 @@ bool CamMgr::FindFollowed(Step& f) {
   quake.Update(ft);
   Character* c = CharMgr::GetPlayerCharacter(player);
   if (!c) return false;
-  const bool coop = GameState::coopPlayerIdx > -1;
-  const bool isMain = player->ID == GameState::mainPlayerIdx;
-  const bool isCoopCam = coop && player->ID == GameState::coopPlayerIdx;
+  const bool coop = GameState::Program().coopPlayerIdx > -1;
+  const bool isMain = player->ID == GameState::Program().mainPlayerIdx;
+  const bool isCoopCam = coop && player->ID == GameState::Program().coopPlayerIdx;
   Player* mainPlayer = PlayerMgr::GetMainPlayer();
   Player* other = nullptr;  // the other player of the pair
   if (coop) other = isCoopCam ? mainPlayer : PlayerMgr::GetCoopPlayer();
@@ -240,8 +240,9 @@ void CamMgr::FindArenaAndShrine(Step& f) {
 // 3. Look-ahead and the first goal.
 void CamMgr::AimLookAhead(Step& f) {
   Character* c = f.c;
-  UpdateLookAhead(GetLookAheadTarget(c->face, f.coop, DebugMgr::vidMode, player->IsEndGameCharacter(c), IsJuggled(c)),
-                  f.ft);
+  UpdateLookAhead(
+      GetLookAheadTarget(c->face, f.coop, DebugMgr::State().vidMode, player->IsEndGameCharacter(c), IsJuggled(c)),
+      f.ft);
   gScroll = c->loc + Vector2(xOut, -100);
   if (IsUpsideDown(c)) gScroll.Y += 200;
 }
@@ -321,8 +322,9 @@ void CamMgr::SetZoomGoal(Step& f) {
     }
   }
   if (player->endGameFrame > 0) z -= player->endGameFrame;
-  if (DebugMgr::vidMode == DebugMgr::VID_MODE_ZOOM || DebugMgr::vidMode == DebugMgr::VID_MODE_SLOW) z += 2;
-  if (DebugMgr::vidMode == DebugMgr::VID_MODE_SHELLZOOM) z += 5;
+  if (DebugMgr::State().vidMode == DebugMgr::VID_MODE_ZOOM || DebugMgr::State().vidMode == DebugMgr::VID_MODE_SLOW)
+    z += 2;
+  if (DebugMgr::State().vidMode == DebugMgr::VID_MODE_SHELLZOOM) z += 5;
   f.z = z;
 }
 
@@ -564,7 +566,7 @@ void CamMgr::KeepEdgesOffScreen() {
 
 // 22. The title scene.
 void CamMgr::TitleScene() {
-  const int state = GameState::gameState;
+  const int state = GameState::Program().gameState;
   if (state == GameState::GAME_STATE_MENU || state == GameState::GAME_STATE_MENU_INTRO) {
     // The logo's clock (advanced by the logo's update) drives the orbit.
     const float l = LogoRender::frame;

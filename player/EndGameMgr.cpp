@@ -83,7 +83,7 @@ void EndGameMgr::SetText(const Player& p, bool good) {
 }
 
 void EndGameMgr::UpdateWisps() {
-  const float ft = FrameClock::frameTime;
+  const float ft = FrameClock::State().frameTime;
   for (EndGameWisp& w : State().endGameWisp) w.Update(ft);
 }
 

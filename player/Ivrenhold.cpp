@@ -71,7 +71,7 @@ Character* PoolChar(int idx) {
   return c.exists ? &c : nullptr;
 }
 
-bool IsCoopPlayer(const Player& p) { return PlayerMgr::HasCoopPlayer() && p.ID == GameState::coopPlayerIdx; }
+bool IsCoopPlayer(const Player& p) { return PlayerMgr::HasCoopPlayer() && p.ID == GameState::Program().coopPlayerIdx; }
 
 void Fill(Character& c) {
   c.hpCapDmg = c.spCapDmg = 0;

@@ -35,7 +35,7 @@ bool InFacingWindow(const Character& c, float x) {
                                          : c.loc.X > x - 60 && c.loc.X < x + 120;
 }
 
-bool IsCoopPlayer(const Player& p) { return PlayerMgr::HasCoopPlayer() && p.ID == GameState::coopPlayerIdx; }
+bool IsCoopPlayer(const Player& p) { return PlayerMgr::HasCoopPlayer() && p.ID == GameState::Program().coopPlayerIdx; }
 
 }  // namespace
 

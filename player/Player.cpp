@@ -159,7 +159,7 @@ void Player::Deactivate() {
 void Player::Update(float frameTime, float realTime) {
   UpdateVibration(frameTime);
   draw.Update(*this, frameTime);
-  const bool playing = GameState::gameState == GameState::GAME_STATE_PLAYING;
+  const bool playing = GameState::Program().gameState == GameState::GAME_STATE_PLAYING;
   if (playing)
     if (Character* c = CharMgr::GetPlayerCharacter(this)) UpdatePlaying(*c, frameTime);
 
@@ -255,7 +255,7 @@ void Player::UpdateFastTravel(Character& c) {
   GameState::State().uberDeadFrame = 0;
   c.update.CheckDropTorch(this);
   const Vector2 dest(fastTravelDest.X, CharCols::GetGround(fastTravelDest));
-  const bool coopPlayer = PlayerMgr::HasCoopPlayer() && ID == GameState::coopPlayerIdx;
+  const bool coopPlayer = PlayerMgr::HasCoopPlayer() && ID == GameState::Program().coopPlayerIdx;
   Player* main = PlayerMgr::GetMainPlayer();
   if (coopPlayer && main) main->respawnLoc = dest;
   else respawnLoc = dest;
@@ -408,10 +408,10 @@ void Player::UpdateGamepad(const GamePadState& pad, const KeyboardState& keys, f
   keyCatLeft = keyCatRight = keyStatsLeft = keyStatsRight = false;
   keyHoldLAnalog = keyLAnalog = keyRAnalog = Vector2();
   keyScroll = 0;
-  if (!GameState::activeFocus) return;
+  if (!GameState::Program().activeFocus) return;
 
-  const bool isMain = ID == GameState::mainPlayerIdx;
-  const bool playing = GameState::gameState == GameState::GAME_STATE_PLAYING;
+  const bool isMain = ID == GameState::Program().mainPlayerIdx;
+  const bool playing = GameState::Program().gameState == GameState::GAME_STATE_PLAYING;
   const GamePadState& pre = prevGamepadState;
   auto pressed = [](ButtonState now, ButtonState before) {
     return now == ButtonState::Pressed && before == ButtonState::Released;
@@ -420,7 +420,7 @@ void Player::UpdateGamepad(const GamePadState& pad, const KeyboardState& keys, f
 
   // The main player's pad belongs to the co-op partner while both share it.
   bool padServesPartner = false;
-  if (isMain && playing && PlayerMgr::HasCoopPlayer() && GameState::coopPlayerIdx != ID)
+  if (isMain && playing && PlayerMgr::HasCoopPlayer() && GameState::Program().coopPlayerIdx != ID)
     padServesPartner = PlayerMgr::GetCoopPlayer()->gamepadIdx == gamepadIdx;
 
   if (!padServesPartner && pad.IsConnected) {
@@ -500,8 +500,8 @@ void Player::UpdateGamepad(const GamePadState& pad, const KeyboardState& keys, f
     keyDown |= typed(Keys::Down);
     keyAccept |= typed(Keys::Enter);
     if (typed(Keys::Escape)) keyBCancel = keyEscape = true;
-    const bool menuState =
-        GameState::gameState == GameState::GAME_STATE_MENU || GameState::gameState == GameState::GAME_STATE_MENU_INTRO;
+    const bool menuState = GameState::Program().gameState == GameState::GAME_STATE_MENU ||
+                           GameState::Program().gameState == GameState::GAME_STATE_MENU_INTRO;
     // The name screen takes the other keys as typed letters.
     if (!(menuState && menuMgr.IsEnteringName())) {
       auto dialogShows = [this](int lev) {
@@ -583,7 +583,7 @@ void Player::SetFlag(std::string_view flag) {
   if (flag == "masterless_6_talk_2") Achievements::AwardAchievement(23, this);
   if (flag == "4_desp_talk_3") Achievements::AwardAchievement(22, this);
   if (flag == "3_choppy_talk_4") Achievements::AwardAchievement(24, this);
-  if (ID != GameState::coopPlayerIdx) MapMgr::ProcessFlagSet(this);
+  if (ID != GameState::Program().coopPlayerIdx) MapMgr::ProcessFlagSet(this);
 }
 
 // --- copies and saves --------------------------------------------------------------------
@@ -713,8 +713,8 @@ void Player::EnterZone(int area) {
   if (zoneEnterFirstTime) SetFlag(flag);
   zoneEnter = area;
   zoneEnterFrame = 3.0f;
-  for (Player* p : {PlayerMgr::GetMainPlayer(), GameState::coopPlayerIdx >= 0 ? PlayerMgr::GetCoopPlayer()
-                                                                                        : nullptr})
+  for (Player* p :
+       {PlayerMgr::GetMainPlayer(), GameState::Program().coopPlayerIdx >= 0 ? PlayerMgr::GetCoopPlayer() : nullptr})
     if (p) p->SetIvrenholdBonuses(area);
   SteamServiceMgr::EnterArea(area);
   BottleMessageMgr::SetSeen();

@@ -108,7 +108,7 @@ float PlayerDialog::PageAlpha(float t) {
 }
 
 void PlayerDialog::Update(Player& p) {
-  const float ft = FrameClock::frameTime;
+  const float ft = FrameClock::State().frameTime;
   Character* c = CharMgr::GetPlayerCharacter(&p);
   if (!active) {
     if (!dialogStr.empty()) {
@@ -174,7 +174,7 @@ Rectangle PlayerDialog::GetBoxRect(int lines, float textWidth, const Player& p) 
   const float W = ScrollManager::screenSize.X, H = ScrollManager::screenSize.Y;
   const float w = textWidth + 48, h = 32 * static_cast<float>(lines) + 32;
   float x = W / 2 - w / 2;
-  if (PlayerMgr::HasCoopPlayer()) x += (p.ID == GameState::mainPlayerIdx ? -1.0f : 1.0f) * W / 4;
+  if (PlayerMgr::HasCoopPlayer()) x += (p.ID == GameState::Program().mainPlayerIdx ? -1.0f : 1.0f) * W / 4;
   x = std::clamp(x, 80.0f, std::max(80.0f, W - 80 - w));
   const float y = H * 0.35f - 32 * static_cast<float>(lines);
   return Rectangle(static_cast<int>(x), static_cast<int>(y), static_cast<int>(w), static_cast<int>(h));
@@ -201,7 +201,7 @@ void PlayerDialog::Draw(const Player& p, float scale) const {
   }
   if (menuMgr.active) menuMgr.Draw(p, scale);
   // The co-op player's box also shows the main player's hire menu.
-  if (GameState::coopPlayerIdx == p.ID)
+  if (GameState::Program().coopPlayerIdx == p.ID)
     if (const Player* mainP = PlayerMgr::GetMainPlayer(); mainP && mainP != &p) {
       const DialogMenuMgr& m = mainP->dialog.menuMgr;
       if (m.active && m.curLev == DialogMenuMgr::LEVEL_HIRE) {

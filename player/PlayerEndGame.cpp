@@ -22,7 +22,7 @@ constexpr float kCreditsAt = 60.0f;
 
 }  // namespace
 
-void Player::StartCredits() { GameState::gameState = GameState::GAME_STATE_CREDITS; }
+void Player::StartCredits() { GameState::Program().gameState = GameState::GAME_STATE_CREDITS; }
 
 float Player::GetEndGameMaxFall(float y) { return std::max(100.0f, 2000 * (1 - (y - END_GAME_START) / 1800)); }
 
@@ -47,7 +47,7 @@ void Player::UpdateEndGameCharacter(Character& c) {
     }
   } else if (c.loc.Y >= END_GAME_SPLASH) {
     const float before = endGameFrame;
-    endGameFrame += FrameClock::frameTime;
+    endGameFrame += FrameClock::State().frameTime;
     if (before < 1.35f && endGameFrame >= 1.35f) {
       Sound::Play3DSound("splish", c.loc, 0);
       for (int i = 0; i < 20; ++i) {
@@ -68,7 +68,8 @@ void Player::UpdateEndGameCharacter(Character& c) {
       ParticleManager::AddNormalParticle(ParticleCatalog::END_WATER_SPLASH, c.loc, Vector2(), 1, 0, 0, -1);
       ParticleManager::AddBackNormalParticle(ParticleCatalog::END_WATER_SPLASH, c.loc, Vector2(), 1, 0, 0, -1);
     }
-    if (GameState::State().endGameMusicFrame >= kCreditsAt && GameState::gameState == GameState::GAME_STATE_PLAYING) {
+    if (GameState::State().endGameMusicFrame >= kCreditsAt &&
+        GameState::Program().gameState == GameState::GAME_STATE_PLAYING) {
       Achievements::AwardAchievement(20, this);
       StartCredits();
     }
@@ -83,7 +84,7 @@ void Player::InitNamelessEndGame() {
 
 void Player::UpdateNamelessEndGameCharacter(Character& c) {
   playerInv.active = false;
-  namelessEndFrame += FrameClock::frameTime;
+  namelessEndFrame += FrameClock::State().frameTime;
   if (GameState::State().endGameMusicFrame < kCreditsAt) return;
   Achievements::AwardAchievement(36, this);
   StartCredits();

@@ -135,8 +135,8 @@ int PlayerInv::UpdateRunes(const InvLoot* newItem) {
   UpdateOwnRunes();
   const bool* runes = owner->runes;
   // Runes are shared in co-op: the partner takes the main player's.
-  const int coop = GameState::coopPlayerIdx;
-  const int main = GameState::mainPlayerIdx;
+  const int coop = GameState::Program().coopPlayerIdx;
+  const int main = GameState::Program().mainPlayerIdx;
   auto slot = [](int i) { return i >= 0 && i < PlayerMgr::MAX_PLAYERS ? PlayerMgr::State().player[i] : nullptr; };
   Player* mainP = slot(main);
   Player* coopP = coop >= 0 ? slot(coop) : nullptr;

@@ -53,7 +53,7 @@ void PlayerMgr::ResetPlayers(PlayerMgrState&& players, bool keepRecords) {
 void PlayerMgr::Update() {
   LatchAcceptPads();
   for (Player* p : State().player)
-    if (p && p->active) p->Update(FrameClock::frameTime, FrameClock::realTime);
+    if (p && p->active) p->Update(FrameClock::State().frameTime, FrameClock::State().realTime);
 }
 
 void PlayerMgr::Draw() {
@@ -62,24 +62,25 @@ void PlayerMgr::Draw() {
 }
 
 Player* PlayerMgr::GetMainPlayer() {
-  int idx = GameState::mainPlayerIdx;
+  int idx = GameState::Program().mainPlayerIdx;
   return State().player[idx >= 0 && idx < MAX_PLAYERS ? idx : 0];
 }
 
 Player* PlayerMgr::GetCoopPlayer() {
-  int idx = GameState::coopPlayerIdx;
+  int idx = GameState::Program().coopPlayerIdx;
   return State().player[idx >= 0 && idx < MAX_PLAYERS ? idx : 0];
 }
 
 Character* PlayerMgr::GetMainCharacter() {
-  const int idx = GameState::mainPlayerIdx;
+  const int idx = GameState::Program().mainPlayerIdx;
   if (idx < 0 || idx >= MAX_PLAYERS || !State().player[idx]) return nullptr;
   return CharMgr::GetPlayerCharacter(State().player[idx]);
 }
 
 bool PlayerMgr::IsGamepadUsedByCoopPlayer(int ID, int gamepadIdx) {
-  const int coopIdx = GameState::coopPlayerIdx;
-  if (GameState::gameState != GameState::GAME_STATE_PLAYING || ID != 0 || coopIdx < 0 || coopIdx >= MAX_PLAYERS)
+  const int coopIdx = GameState::Program().coopPlayerIdx;
+  if (GameState::Program().gameState != GameState::GAME_STATE_PLAYING || ID != 0 || coopIdx < 0 ||
+      coopIdx >= MAX_PLAYERS)
     return false;
   Player* coop = State().player[coopIdx];
   return coop && coop->gamepadIdx == gamepadIdx;
@@ -88,7 +89,7 @@ bool PlayerMgr::IsGamepadUsedByCoopPlayer(int ID, int gamepadIdx) {
 // --- menu keys ------------------------------------------------------------------
 
 int PlayerMgr::GetAcceptGamepadIdx(bool allowKeyboard) {
-  if (!GameState::activeFocus) return -1;
+  if (!GameState::Program().activeFocus) return -1;
   for (int i = 0; i < GamePad::MaxPads; ++i) {
     const GamePadState s = GamePad::GetState(i);
     if (s.IsConnected && (Held(s.Buttons.A) || Held(s.Buttons.Start))) return i;
@@ -111,7 +112,7 @@ void PlayerMgr::LatchAcceptPads() {
 }
 
 int PlayerMgr::GetAcceptGamepadPress() {
-  if (!GameState::activeFocus) return -1;
+  if (!GameState::Program().activeFocus) return -1;
   for (int i = 0; i < GamePad::MaxPads; ++i)
     if (State().acceptPadPressed[i]) return i;
   return -1;
@@ -139,9 +140,9 @@ int PlayerMgr::GetUp(int owner) { return KeyOwner(owner, &Player::keyUp); }
 int PlayerMgr::GetDown(int owner) { return KeyOwner(owner, &Player::keyDown); }
 
 int PlayerMgr::GetPlayerFromGamepad(int pad) {
-  const int mainIdx = GameState::mainPlayerIdx, coopIdx = GameState::coopPlayerIdx;
+  const int mainIdx = GameState::Program().mainPlayerIdx, coopIdx = GameState::Program().coopPlayerIdx;
   const auto& player = State().player;
-  if (GameState::gameState == GameState::GAME_STATE_PLAYING && coopIdx >= 0 && coopIdx < MAX_PLAYERS &&
+  if (GameState::Program().gameState == GameState::GAME_STATE_PLAYING && coopIdx >= 0 && coopIdx < MAX_PLAYERS &&
       mainIdx >= 0 && mainIdx < MAX_PLAYERS && player[coopIdx] && player[mainIdx] &&
       player[coopIdx]->gamepadIdx == player[mainIdx]->gamepadIdx && player[mainIdx]->gamepadIdx == pad)
     return coopIdx;
@@ -202,7 +203,8 @@ void PlayerMgr::AddBeastKill(const MonsterDef& def, const Character& c) {
 void PlayerMgr::CloseCoopPlayers(int closing) {
   if (GameState::State().pvpMode || !HasCoopPlayer()) return;
   if (closing < 0 || closing >= MAX_PLAYERS || !State().player[closing]) return;
-  const int partnerIdx = closing == GameState::coopPlayerIdx ? GameState::mainPlayerIdx : GameState::coopPlayerIdx;
+  const int partnerIdx = closing == GameState::Program().coopPlayerIdx ? GameState::Program().mainPlayerIdx
+                                                                       : GameState::Program().coopPlayerIdx;
   if (partnerIdx < 0 || partnerIdx >= MAX_PLAYERS || partnerIdx == closing || !State().player[partnerIdx]) return;
   Character* a = CharMgr::GetPlayerCharacter(State().player[closing]);
   Character* b = CharMgr::GetPlayerCharacter(State().player[partnerIdx]);

@@ -129,7 +129,7 @@ struct PlayerMgrState {
 };
 
 inline bool PlayerMgr::HasCoopPlayer() {
-  const int i = GameState::coopPlayerIdx;
+  const int i = GameState::Program().coopPlayerIdx;
   const auto& s = State();
   return i >= 0 && i < MAX_PLAYERS && s.player[i] && s.player[i]->active;
 }

@@ -284,14 +284,14 @@ void PlayerPrompts::Update(Player& owner) {
   if (c && !owner.playerInv.active && !owner.dialog.active) UpdatePrompts(owner, *c);
   if (messageFrame > 0)
     for (Prompt& pr : prompt) pr.active = false;
-  const float step = 10 * FrameClock::frameTime;
+  const float step = 10 * FrameClock::State().frameTime;
   for (Prompt& pr : prompt) pr.alpha = std::clamp(pr.alpha + (pr.active ? step : -step), 0.0f, 1.0f);
 }
 
 void PlayerPrompts::Draw(const Player& owner, float scale) const {
   const float W = ScrollManager::screenSize.X, H = ScrollManager::screenSize.Y;
   const bool coop = PlayerMgr::HasCoopPlayer();
-  const float shift = coop ? (owner.ID == GameState::mainPlayerIdx ? -W / 4 : W / 4) : 0;
+  const float shift = coop ? (owner.ID == GameState::Program().mainPlayerIdx ? -W / 4 : W / 4) : 0;
   static TextBuilder text;
   // A panel with its text, 180 above the screen bottom (`lift` higher).
   auto panel = [&](const TextBuilder& t, float alpha, float lift) {

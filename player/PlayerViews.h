@@ -18,7 +18,7 @@ template <class Look>
 bool AnyView(Look&& look) {
   Player* main = PlayerMgr::GetMainPlayer();
   if (!main) return false;
-  const int coopIdx = GameState::coopPlayerIdx;
+  const int coopIdx = GameState::Program().coopPlayerIdx;
   Player* coop = coopIdx >= 0 && coopIdx < PlayerMgr::MAX_PLAYERS ? PlayerMgr::State().player[coopIdx] : nullptr;
   if (!coop || coop == main) return look(main->camMgr);
   const Vector2 saveScroll = ScrollManager::scroll;

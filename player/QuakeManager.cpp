@@ -14,16 +14,18 @@ bool IsPlayerCharacter(int idx) {
 }
 
 void Shake(float v, Vector2 loc) {
-  int idx = GameState::mainPlayerIdx;
+  int idx = GameState::Program().mainPlayerIdx;
   if (idx < 0 || idx >= PlayerMgr::MAX_PLAYERS || !PlayerMgr::State().player[idx]) return;
   PlayerMgr::State().player[idx]->camMgr.quake.SetQuake(v, loc);
 }
 
 }  // namespace
 
-void QuakeManager::SetQuake(float v, Vector2 loc) { Shake(GameState::coopPlayerIdx > -1 ? v * 0.1f : v, loc); }
+void QuakeManager::SetQuake(float v, Vector2 loc) {
+  Shake(GameState::Program().coopPlayerIdx > -1 ? v * 0.1f : v, loc);
+}
 
 void QuakeManager::SetQuake(float v, int cIdx, int otherIdx, Vector2 loc) {
-  if (GameState::coopPlayerIdx > -1 && !(IsPlayerCharacter(cIdx) && IsPlayerCharacter(otherIdx))) v *= 0.1f;
+  if (GameState::Program().coopPlayerIdx > -1 && !(IsPlayerCharacter(cIdx) && IsPlayerCharacter(otherIdx))) v *= 0.1f;
   Shake(v, loc);
 }

@@ -120,7 +120,7 @@ void BloomComponent::ComputeBlur(int n, float dx, float dy, std::span<float> wei
 
 void BloomComponent::Draw(RenderTarget2D* goal, Texture2D* scene, Texture2D* light) {
   GraphicsDevice* device = g_device;
-  if (!device || !scene || !SpriteTools::sprite) return;
+  if (!device || !scene || !SpriteTools::State().sprite) return;
   if (!g_extract || !g_combine || !g_blur || !g_targ[0] || !g_targ[1]) {
     // No bloom: the scene goes to the goal as it is.
     device->SetRenderTarget(goal);
@@ -129,9 +129,10 @@ void BloomComponent::Draw(RenderTarget2D* goal, Texture2D* scene, Texture2D* lig
     SpriteTools::End();
     return;
   }
+  const BloomParamsState& bloom = BloomParams::State();
   // Bright pass.
   device->SetRenderTarget(g_targ[0].get());
-  params.BloomThreshold(*g_extract).SetValue(bloomThreshhold);
+  params.BloomThreshold(*g_extract).SetValue(bloom.bloomThreshhold);
   Pass(g_extract, scene);
   // Blur, horizontal then vertical.
   device->SetRenderTarget(g_targ[1].get());
@@ -143,18 +144,18 @@ void BloomComponent::Draw(RenderTarget2D* goal, Texture2D* scene, Texture2D* lig
   // Combine.
   device->SetRenderTarget(goal);
   EffectParameterCollection& p = g_combine->Parameters;
-  p["BloomIntensity"].SetValue(bloomIntensity);
-  p["BaseIntensity"].SetValue(bloomBase);
-  p["BloomSaturation"].SetValue(bloomSat);
-  p["BaseSaturation"].SetValue(baseSat);
-  p["BloomVignette"].SetValue(bloomVignette);
-  p["floorVal"].SetValue(floorValue);
-  p["lightFac"].SetValue(lightFac);
-  p["lightBlue"].SetValue(lightBlue);
-  p["lightRed"].SetValue(lightRed);
-  p["lightThresh"].SetValue(lightThresh);
-  p["lightDesat"].SetValue(lightDesat);
-  p["darkBlur"].SetValue(darkBlur);
+  p["BloomIntensity"].SetValue(bloom.bloomIntensity);
+  p["BaseIntensity"].SetValue(bloom.bloomBase);
+  p["BloomSaturation"].SetValue(bloom.bloomSat);
+  p["BaseSaturation"].SetValue(bloom.baseSat);
+  p["BloomVignette"].SetValue(bloom.bloomVignette);
+  p["floorVal"].SetValue(bloom.floorValue);
+  p["lightFac"].SetValue(bloom.lightFac);
+  p["lightBlue"].SetValue(bloom.lightBlue);
+  p["lightRed"].SetValue(bloom.lightRed);
+  p["lightThresh"].SetValue(bloom.lightThresh);
+  p["lightDesat"].SetValue(bloom.lightDesat);
+  p["darkBlur"].SetValue(bloom.darkBlur);
   p["BaseTexture"].SetValue(scene);
   p["LightTexture"].SetValue(light);
   p["hasLight"].SetValue(light != nullptr);

@@ -54,7 +54,7 @@ std::unique_ptr<RenderTarget2D> g_back, g_aux, g_main, g_light, g_scene, g_toast
 using PM = ParticleManager;
 
 void EndIfOpen() {
-  if (SpriteTools::sprite && SpriteTools::sprite->InBegin()) SpriteTools::End();
+  if (SpriteTools::State().sprite && SpriteTools::State().sprite->InBegin()) SpriteTools::End();
 }
 
 // The camera values the passes read (without a player: outdoors, in no
@@ -80,7 +80,7 @@ View ViewOf(Player* p) {
 }
 
 Player* CoopPartner() {
-  const int coop = GameState::coopPlayerIdx;
+  const int coop = GameState::Program().coopPlayerIdx;
   if (coop < 0 || coop >= PlayerMgr::MAX_PLAYERS) return nullptr;
   return PlayerMgr::State().player[coop];
 }
@@ -183,8 +183,8 @@ void DrawOverlays(Player* player, bool coopMode) {
       HUD::DrawPostHUD();
       SpriteTools::End();
     }
-  if (DebugMgr::layerWorkMode) LayerTintCatalog::DrawWorkingLayerTint();
-  if (DebugMgr::perfMode) PerfMgr::Draw();
+  if (DebugMgr::State().layerWorkMode) LayerTintCatalog::DrawWorkingLayerTint();
+  if (DebugMgr::State().perfMode) PerfMgr::Draw();
 }
 
 }  // namespace
@@ -343,11 +343,11 @@ void GameRender::Shutdown() {
 
 void GameRender::DrawGame(Player* player, RenderTarget2D* goal, bool coopMode) {
   GraphicsDevice* device = renderDevice;
-  if (!device || !SpriteTools::sprite || !g_back) return;
+  if (!device || !SpriteTools::State().sprite || !g_back) return;
   EndIfOpen();
   // 1. The blood grids are rebuilt by this frame's map drawing.
   MapBlood::ResetGrids();
-  if (DebugMgr::simpleDraw) {
+  if (DebugMgr::State().simpleDraw) {
     DrawSimple(player, goal, coopMode);
     return;
   }
@@ -418,7 +418,7 @@ void GameRender::DrawGame(Player* player, RenderTarget2D* goal, bool coopMode) {
   DrawSceneAndWater(-1, map, player, g_aux.get());
   DrawForeLayers(bloomTintGrain, i, player);
   DrawWeather(v.dots, true);
-  if (map && DebugMgr::showCol) {
+  if (map && DebugMgr::State().showCol) {
     SpriteTools::BeginAlpha();
     map->DrawCol();
     map->DrawLayers();
@@ -448,7 +448,8 @@ void GameRender::DrawGame(Player* player, RenderTarget2D* goal, bool coopMode) {
     rot = 0.05f * std::cos(map->delta);
   const Vector2 half(static_cast<float>(g_main->Width()) / 2, static_cast<float>(g_main->Height()) / 2);
   SpriteTools::BeginAlpha(mainEffect);
-  SpriteTools::sprite->Draw(g_main.get(), half, nullptr, Color::White(), rot, half, 1.0f, SpriteEffects_None, 0);
+  SpriteTools::State().sprite->Draw(g_main.get(), half, nullptr, Color::White(), rot, half, 1.0f, SpriteEffects_None,
+                                    0);
   SpriteTools::End();
   if (lightOn) glows.Draw(g_light.get());
   LayerTintCatalog::Finalize(v.layer, v.pLayer, v.prog, player);
@@ -553,7 +554,7 @@ void DrawMenus(Player* player, GraphicsDevice* device) {
 
 void GameRender::DrawMenu(Player* player, bool logo) {
   GraphicsDevice* device = renderDevice;
-  if (!device || !SpriteTools::sprite || !g_back) return;
+  if (!device || !SpriteTools::State().sprite || !g_back) return;
   EndIfOpen();
   const View v = ViewOf(player);
   // 1. Pictures rendered before the menus.
@@ -570,8 +571,8 @@ void GameRender::DrawMenu(Player* player, bool logo) {
   DrawMapLayers(Layer::O_BACK_1, Layer::O_MID + 1, nullptr, 1, player);
   SpriteTools::BeginAlpha();
   if (Loaded::nullTex)
-    SpriteTools::sprite->Draw(Loaded::nullTex, Rectangle(0, 0, g_back->Width(), g_back->Height()),
-                              Color(0.2f, 0.2f, 0.2f, 0.7f));
+    SpriteTools::State().sprite->Draw(Loaded::nullTex, Rectangle(0, 0, g_back->Width(), g_back->Height()),
+                                      Color(0.2f, 0.2f, 0.2f, 0.7f));
   DrawMenus(player, device);
   PM::Draw(PM::BACK_NORMAL);
   SpriteTools::End();
@@ -611,10 +612,10 @@ void GameRender::DrawMenu(Player* player, bool logo) {
   SpriteTools::BeginAlpha();
   DrawMenus(player, device);
   if (player) player->menuMgr.DrawVersionInfo();
-  if (GameState::quitFrame > 0 && Loaded::nullTex) {
+  if (GameState::Program().quitFrame > 0 && Loaded::nullTex) {
     const Viewport& vp = device->GetViewport();
-    SpriteTools::sprite->Draw(Loaded::nullTex, Rectangle(0, 0, vp.Width, vp.Height),
-                              Color(0.0f, 0.0f, 0.0f, 1 - GameState::quitFrame));
+    SpriteTools::State().sprite->Draw(Loaded::nullTex, Rectangle(0, 0, vp.Width, vp.Height),
+                                      Color(0.0f, 0.0f, 0.0f, 1 - GameState::Program().quitFrame));
   }
   SpriteTools::End();
   ClearGlows();

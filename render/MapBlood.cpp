@@ -121,14 +121,14 @@ int MapBlood::Add(Vector2 loc, int creature) {
 void MapBlood::Update() {
   for (BloodDrop& d : State().drop) {
     if (!d.exists) continue;
-    d.frame -= FrameClock::frameTime;
+    d.frame -= FrameClock::State().frameTime;
     if (d.frame < 0) d.exists = false;
   }
 }
 
 void MapBlood::Prepare(Player* p, Effect* effect) {
   GraphicsDevice* device = g_device;
-  if (!device || !SpriteTools::sprite) return;
+  if (!device || !SpriteTools::State().sprite) return;
   const float i = p ? p->camMgr.indoors : 0.0f;
   XTexture* sprites = SpritesSheet();
   RenderTools::SetSpriteMatrix(effect, device);
@@ -142,7 +142,7 @@ void MapBlood::Prepare(Player* p, Effect* effect) {
     const int indoor = b == BLOOD_LAYER_MID ? Layer::I_MID : Layer::I_BACK_1;
     if (i < 1) MapMgr::DrawBloodBack(outdoor, 1 - i, effect, p);
     if (i > 0) MapMgr::DrawBloodBack(indoor, i, effect, p);
-    if (SpriteTools::sprite->InBegin()) SpriteTools::End();
+    if (SpriteTools::State().sprite->InBegin()) SpriteTools::End();
 
     // The drops, added over opaque black.
     device->SetRenderTarget(g_dropTarg[b].get());
@@ -177,7 +177,7 @@ void MapBlood::Prepare(Player* p, Effect* effect) {
 
 void MapBlood::Draw(int layer, int prevLayer, float progress, int bloodLayer) {
   GraphicsDevice* device = g_device;
-  if (!device || !SpriteTools::sprite || !g_effect) return;
+  if (!device || !SpriteTools::State().sprite || !g_effect) return;
   RenderTarget2D* mapTarg = MapTarg(bloodLayer);
   RenderTarget2D* dropTarg = DropTarg(bloodLayer);
   if (!mapTarg || !dropTarg) return;

@@ -36,11 +36,11 @@ RenderTarget2D* RefractDraw::Target() { return g_target.get(); }
 
 void RefractDraw::Draw(RenderTarget2D* aux, RenderTarget2D* back) {
   GraphicsDevice* device = g_device;
-  if (!device || !g_target || !aux || !back || !SpriteTools::sprite) return;
+  if (!device || !g_target || !aux || !back || !SpriteTools::State().sprite) return;
   device->SetRenderTarget(g_target.get());
   device->Clear(Color::Black());
   ParticleManager::DrawInBatch(ParticleManager::BACK_REFRACT);
-  if (SpriteTools::sprite->InBegin()) SpriteTools::End();
+  if (SpriteTools::State().sprite->InBegin()) SpriteTools::End();
 
   device->SetRenderTarget(aux);
   if (g_effect) {

@@ -41,7 +41,7 @@ GraphicsDevice* g_device = nullptr;
 std::unique_ptr<RenderTarget2D> g_target;
 
 bool InMenus() {
-  const int st = GameState::gameState;
+  const int st = GameState::Program().gameState;
   return st == GameState::GAME_STATE_MENU || st == GameState::GAME_STATE_MENU_INTRO;
 }
 
@@ -67,7 +67,7 @@ RenderTarget2D* Water::Target() { return g_target.get(); }
 Texture2D* Water::SurfaceTexture() { return g_waterTex ? g_waterTex : Loaded::nullTex; }
 
 void Water::Update() {
-  const float ft = FrameClock::frameTime;
+  const float ft = FrameClock::State().frameTime;
   State().waterDelta += 0.095f * ft;
   State().waterTheta += 0.075f * ft;
   if (State().waterDelta > 1) State().waterDelta -= 1;
@@ -144,7 +144,7 @@ float Water::SurfaceScreenY() {
 }
 
 void Water::Prepare(RenderTarget2D* source) {
-  if (!HasWater() || !g_device || !g_target || !source || !SpriteTools::sprite || !g_effect) return;
+  if (!HasWater() || !g_device || !g_target || !source || !SpriteTools::State().sprite || !g_effect) return;
   GraphicsDevice* device = g_device;
   device->SetRenderTarget(g_target.get());
   device->Clear(Color::Transparent());
@@ -161,14 +161,14 @@ void Water::Prepare(RenderTarget2D* source) {
 }
 
 void Water::Draw() {
-  if (!HasWater() || !g_target || !g_effect || !SpriteTools::sprite) return;
+  if (!HasWater() || !g_target || !g_effect || !SpriteTools::State().sprite) return;
   const Vector2 screen = ScrollManager::screenSize;
   const float y = SurfaceScreenY();
   if (y >= screen.Y) return;
   SpriteTools::BeginAlpha();
-  SpriteTools::sprite->Draw(g_target.get(), Vector2(0, y), nullptr, Color::White(), 0, Vector2(0, 0),
-                            Vector2(screen.X / static_cast<float>(g_target->Width()),
-                                    screen.Y / static_cast<float>(g_target->Height())),
-                            SpriteEffects_None, 0);
+  SpriteTools::State().sprite->Draw(
+      g_target.get(), Vector2(0, y), nullptr, Color::White(), 0, Vector2(0, 0),
+      Vector2(screen.X / static_cast<float>(g_target->Width()), screen.Y / static_cast<float>(g_target->Height())),
+      SpriteEffects_None, 0);
   SpriteTools::End();
 }

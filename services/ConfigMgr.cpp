@@ -163,7 +163,7 @@ void ConfigMgr::ReadLines(const std::vector<std::string>& lines) {
         case Range::Any: break;
       }
       *s.field = v;
-      if (s.field == &language) Locale::language = v;
+      if (s.field == &language) Locale::State().language = v;
       break;
     }
     if (bad) {

@@ -16,9 +16,7 @@ void InputMgr::WriteConfig(std::vector<std::string>& lines) {
   for (const InputProfile& p : inputProfile) p.WriteConfig(lines);
 }
 
-int InputMgr::GetProfIdx(int playerID) {
-  return playerID == GameState::coopPlayerIdx ? 1 : 0;
-}
+int InputMgr::GetProfIdx(int playerID) { return playerID == GameState::Program().coopPlayerIdx ? 1 : 0; }
 
 bool InputMgr::IsMouseKeyboardActive(int playerID) {
   const int idx = GetProfIdx(playerID);

@@ -1,6 +1,6 @@
 #pragma once
 // The two input profiles: profile 1 serves the co-op player (the player whose
-// ID is GameState::coopPlayerIdx), profile 0 everybody else.
+// ID is GameState::Program().coopPlayerIdx), profile 0 everybody else.
 #include <string>
 #include <vector>
 

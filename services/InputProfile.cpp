@@ -56,7 +56,7 @@ void InputProfile::Update(int gamepadIdx, bool padIsCoops) {
   const bool padGiven = gamepadIdx >= 0 && gamepadIdx < GamePad::MaxPads;
   const GamePadState pad = padGiven ? GamePad::GetState(gamepadIdx) : GamePadState{};
   const bool usePad = padGiven && !padIsCoops;
-  const bool useMouse = GameState::activeFocus && ID == 0;
+  const bool useMouse = GameState::Program().activeFocus && ID == 0;
 
   for (InputMapping& m : inputMapping) {
     m.prevPressed = m.pressed;

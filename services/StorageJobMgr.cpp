@@ -209,7 +209,7 @@ void StorageJobMgr::Enqueue(std::unique_ptr<StorageJob> job) {
   // The configuration is written as it stands now; a later change queues
   // another write.
   if (job->job == StorageJob::JOB_WRITE_CONFIG) job->configText = ConfigMgr::FileText();
-  job->gameState = GameState::gameState;
+  job->gameState = GameState::Program().gameState;
   storageJob.push_back(std::move(job));
 }
 

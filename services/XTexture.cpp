@@ -45,7 +45,7 @@ void XTexture::Draw(Vector2 loc, int idx, Vector2 scale, float rotation, float r
                     float a) const {
   const XSprite* s = GetSprite(idx);
   Texture2D* t = GetTexture();
-  SpriteBatch* batch = SpriteTools::sprite;
+  SpriteBatch* batch = SpriteTools::State().sprite;
   if (!s || !t || !batch) return;
   if (std::isnan(rotation)) rotation = 0;
   const Rectangle& src = s->srcRect;
@@ -57,7 +57,7 @@ void XTexture::DrawFlipped(Vector2 loc, int idx, Vector2 scale, float rotation, 
                            float a) const {
   const XSprite* s = GetSprite(idx);
   Texture2D* t = GetTexture();
-  SpriteBatch* batch = SpriteTools::sprite;
+  SpriteBatch* batch = SpriteTools::State().sprite;
   if (!s || !t || !batch) return;
   const Rectangle& src = s->srcRect;
 

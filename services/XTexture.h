@@ -46,7 +46,7 @@ class XTexture {
 
   // Draws cell idx at screen point loc, rotated about the cell's origin,
   // scaled, with colour (r, g, b, a) in 0..1, through the shared sprite
-  // batch (SpriteTools::sprite, begun by the caller). A NaN rotation draws
+  // batch (SpriteTools::State().sprite, begun by the caller). A NaN rotation draws
   // as 0. An index past the table, an absent cell or a missing texture draws
   // nothing.
   void Draw(Vector2 loc, int idx, Vector2 scale, float rotation, float r, float g, float b, float a) const;

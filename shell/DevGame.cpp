@@ -202,8 +202,8 @@ void DevGame::ReadSlots() {
   scanning_ = true;
   Player* p = PlayerMgr::State().player[0];
   if (!p || !Loaded::charSaveList) return;
-  GameState::mainPlayerIdx = 0;
-  GameState::coopPlayerIdx = -1;
+  GameState::Program().mainPlayerIdx = 0;
+  GameState::Program().coopPlayerIdx = -1;
   // Keyboard and mouse, or pad 0.
   p->Activate(0);
   Loaded::charSaveList->Init(*p);
@@ -273,7 +273,7 @@ void DevGame::Update(const GameTime& gameTime) {
   }
   // The scan may outlast the boot screens (a slow disk): the title they end
   // on waits for it too, and play starts from there.
-  const int state = GameState::gameState;
+  const int state = GameState::Program().gameState;
   const bool waiting =
       state == GameState::GAME_STATE_LOADING ||
       (scanning_ && (state == GameState::GAME_STATE_MENU_INTRO || state == GameState::GAME_STATE_MENU));

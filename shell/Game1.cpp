@@ -177,7 +177,7 @@ void Game1::UnhandledExceptionTrapper(const std::string& text, const std::string
 float Game1::ScaleFrameTime(float elapsed) {
   float ft = elapsed;
   if (GameState::State().flashingEndFrame > 0) ft *= 0.1f;
-  if (DebugMgr::slowmo) {
+  if (DebugMgr::State().slowmo) {
     for (int i = 0; i < GamePad::MaxPads; ++i) {
       if (GamePad::GetState(i).Buttons.LeftStick == ButtonState::Pressed) {
         ft *= 0.1f;
@@ -185,20 +185,20 @@ float Game1::ScaleFrameTime(float elapsed) {
       }
     }
   }
-  if (DebugMgr::vidMode == DebugMgr::VID_MODE_SLOW) ft *= 0.5f;
+  if (DebugMgr::State().vidMode == DebugMgr::VID_MODE_SLOW) ft *= 0.5f;
   if (FastForwarding()) ft *= 10.0f;
   return ft;
 }
 
 bool Game1::FastForwarding() {
-  return GameState::gameState == GameState::GAME_STATE_PLAYING && !BossToast::HoldsWorld() &&
+  return GameState::Program().gameState == GameState::GAME_STATE_PLAYING && !BossToast::HoldsWorld() &&
          GameStateManager::SkippingWords();
 }
 
 void Game1::SetFrameClock(float elapsed) {
-  FrameClock::realTime = elapsed;
-  FrameClock::fastForwardMode = FastForwarding();
-  FrameClock::frameTime = ScaleFrameTime(elapsed);
+  FrameClock::State().realTime = elapsed;
+  FrameClock::State().fastForwardMode = FastForwarding();
+  FrameClock::State().frameTime = ScaleFrameTime(elapsed);
 }
 
 void Game1::SetBorder(int p) {
@@ -243,7 +243,7 @@ void Game1::Initialize() {
   ConfigMgr::displayHeight = 1080;
   ConfigMgr::fullScreen = ConfigMgr::FULLSCREEN_FULL;
   ConfigMgr::language = 0;
-  Locale::language = 0;
+  Locale::State().language = 0;
   ConfigMgr::Read();
   screenWidth = ConfigMgr::displayWidth;
   screenHeight = ConfigMgr::displayHeight;
@@ -275,7 +275,7 @@ void Game1::Initialize() {
   AcceptVideo::applyModeHook = [](int width, int height, int mode) {
     if (instance) instance->SetResolution(width, height, mode);
   };
-  GameState::gameState = GameState::GAME_STATE_LOADING;
+  GameState::Program().gameState = GameState::GAME_STATE_LOADING;
 }
 
 void Game1::LoadContent() {
@@ -391,7 +391,7 @@ void Game1::ThreadedContentLoad() {
     GameRender::mainEffect = content.LoadEffect("fx/main");
     content.LoadEffect("fx/coopcircle");
     content.LoadEffect("fx/bloomtintgrain");
-    GameState::detailRenderMode = 0;
+    GameState::Program().detailRenderMode = 0;
     content.LoadEffect("fx/pma");
     content.LoadEffect("fx/pmagrain");
     step = "the interface and text";
@@ -503,27 +503,27 @@ void Game1::Update(const GameTime& gameTime) {
   // frame reads these values.
   SetFrameClock(float(gameTime.ElapsedGameTime));
   SteamServiceMgr::Update();
-  GameState::activeFocus = IsActive();
-  if (Loader::IsLoaded()) Sound::Update(FrameClock::frameTime);
+  GameState::Program().activeFocus = IsActive();
+  if (Loader::IsLoaded()) Sound::Update(FrameClock::State().frameTime);
   if (needsBorderChange != 0) {
     SetBorder(needsBorderChange);
     needsBorderChange = 0;
   }
-  GameState::savingFrame -= FrameClock::frameTime;
-  if (GameState::savingFrame < 0) GameState::savingFrame = 0;
+  GameState::Program().savingFrame -= FrameClock::State().frameTime;
+  if (GameState::Program().savingFrame < 0) GameState::Program().savingFrame = 0;
   if (StorageJobMgr::busy) {
-    GameState::storageFrame += FrameClock::frameTime;
-    if (GameState::storageFrame > MathHelper::TwoPi) GameState::storageFrame -= MathHelper::TwoPi;
+    GameState::Program().storageFrame += FrameClock::State().frameTime;
+    if (GameState::Program().storageFrame > MathHelper::TwoPi) GameState::Program().storageFrame -= MathHelper::TwoPi;
   }
-  DebugMgr::Update(FrameClock::realTime);
+  DebugMgr::Update(FrameClock::State().realTime);
 
-  switch (GameState::gameState) {
+  switch (GameState::Program().gameState) {
     case GameState::GAME_STATE_LOADING:
       Loader::Update();
       break;
     case GameState::GAME_STATE_MENU_INTRO:
       UpdateMenu();
-      LogoRender::Update(GameStateManager::GetMainPlayer(), FrameClock::frameTime);
+      LogoRender::Update(GameStateManager::GetMainPlayer(), FrameClock::State().frameTime);
       break;
     case GameState::GAME_STATE_PLAYING:
       UpdateGame();
@@ -531,7 +531,7 @@ void Game1::Update(const GameTime& gameTime) {
     case GameState::GAME_STATE_MENU:
       UpdateMenu();
       // The title camera keeps circling behind the creation screens.
-      LogoRender::Update(GameStateManager::GetMainPlayer(), FrameClock::frameTime);
+      LogoRender::Update(GameStateManager::GetMainPlayer(), FrameClock::State().frameTime);
       break;
     case GameState::GAME_STATE_CREDITS:
       Credits::Update();
@@ -539,15 +539,15 @@ void Game1::Update(const GameTime& gameTime) {
     default:
       break;
   }
-  StorageJobMgr::Update(FrameClock::realTime);
+  StorageJobMgr::Update(FrameClock::State().realTime);
   MouseMgr::Update();
   HUD::UpdateModalDialog();
 }
 
 void Game1::UpdateMenu() {
-  if (GameState::quitFrame > 0) {
-    GameState::quitFrame -= FrameClock::frameTime;
-    if (GameState::quitFrame <= 0) {
+  if (GameState::Program().quitFrame > 0) {
+    GameState::Program().quitFrame -= FrameClock::State().frameTime;
+    if (GameState::Program().quitFrame <= 0) {
       Exit();
       return;
     }
@@ -555,14 +555,14 @@ void Game1::UpdateMenu() {
   GameState::State().simulationGravity = {0, 10};
   ScrollManager::zoom = -10.0f;
   ScrollManager::UpdateCannedValues();
-  if (GameState::gameState == GameState::GAME_STATE_MENU) Sound::PlaySpre(0);
+  if (GameState::Program().gameState == GameState::GAME_STATE_MENU) Sound::PlaySpre(0);
   Water::Update();
-  MapMgr::UpdateDelta(FrameClock::frameTime);
+  MapMgr::UpdateDelta(FrameClock::State().frameTime);
   PlayerMgr::Update();
   // Every active player's menus (a second player's start press on the
   // title goes through them); the main player's are drawn.
   for (Player* p : PlayerMgr::State().player)
-    if (p && p->active) p->menuMgr.Update(FrameClock::frameTime);
+    if (p && p->active) p->menuMgr.Update(FrameClock::State().frameTime);
 }
 
 void Game1::UpdateGame() {
@@ -571,7 +571,7 @@ void Game1::UpdateGame() {
   if (!BossToast::HoldsWorld()) {
     GameStateManager::Update();
     GameServicesMgr::Update();
-    CharMgr::Update(FrameClock::frameTime, FrameClock::realTime);
+    CharMgr::Update(FrameClock::State().frameTime, FrameClock::State().realTime);
     MapMgr::Update();
     VeskStatueMgr::Update();
   }
@@ -579,12 +579,12 @@ void Game1::UpdateGame() {
   Water::Update();
   MapBlood::Update();
   PlayerMgr::Update();
-  if (DebugMgr::perfMode) PerfMgr::Update(float(updateTicks) / 1e7f, float(drawTicks) / 1e7f);
+  if (DebugMgr::State().perfMode) PerfMgr::Update(float(updateTicks) / 1e7f, float(drawTicks) / 1e7f);
   updateTicks = WallTicks() - start;
 }
 
 void Game1::Draw(const GameTime&) {
-  if (GameState::gameState == GameState::GAME_STATE_LOADING && !Loader::DrawDue()) {
+  if (GameState::Program().gameState == GameState::GAME_STATE_LOADING && !Loader::DrawDue()) {
     SuppressDraw();  // the window keeps the boot screen last drawn
     return;
   }
@@ -595,7 +595,7 @@ void Game1::Draw(const GameTime&) {
                     Matrix::CreateOrthographicOffCenter(0, float(vp.Width), float(vp.Height), 0, 0, 1);
   DebugMgr::Draw();
 
-  switch (GameState::gameState) {
+  switch (GameState::Program().gameState) {
     case GameState::GAME_STATE_LOADING:
       device->Clear(Color::Black());
       Loader::Draw();
@@ -610,7 +610,7 @@ void Game1::Draw(const GameTime&) {
       GameRender::DrawMenu(GameStateManager::GetMainPlayer(), false);
       break;
     case GameState::GAME_STATE_PLAYING:
-      GameRender::DrawGame(GameStateManager::GetMainPlayer(), nullptr, GameState::coopPlayerIdx >= 0);
+      GameRender::DrawGame(GameStateManager::GetMainPlayer(), nullptr, GameState::Program().coopPlayerIdx >= 0);
       break;
     default:
       break;
@@ -620,8 +620,8 @@ void Game1::Draw(const GameTime&) {
   if (Loader::IsLoaded()) {
     MouseMgr::Draw();
     const Vector2 iconLoc(float(screenWidth - 100), 100.0f);
-    if (GameState::savingFrame > 0) HUD::DrawSaving(GameState::savingFrame, iconLoc, 1.0f);
-    if (StorageJobMgr::busy) HUD::DrawStorage(GameState::storageFrame, iconLoc);
+    if (GameState::Program().savingFrame > 0) HUD::DrawSaving(GameState::Program().savingFrame, iconLoc, 1.0f);
+    if (StorageJobMgr::busy) HUD::DrawStorage(GameState::Program().storageFrame, iconLoc);
   }
   MouseMgr::FrameDrawn();
   drawTicks = WallTicks() - start;

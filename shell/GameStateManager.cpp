@@ -74,12 +74,12 @@ void GameStateManager::Init() {
 }
 
 Player* GameStateManager::GetMainPlayer() {
-  if (mainPlayerIdx < 0 || mainPlayerIdx >= PlayerMgr::MAX_PLAYERS) return nullptr;
-  return PlayerMgr::State().player[mainPlayerIdx];
+  if (Program().mainPlayerIdx < 0 || Program().mainPlayerIdx >= PlayerMgr::MAX_PLAYERS) return nullptr;
+  return PlayerMgr::State().player[Program().mainPlayerIdx];
 }
 
 void GameStateManager::RerollWisps() {
-  for (auto& w : wisp) w = Rand::GetRandomVec2(-1.0f, 1.0f, -1.0f, 1.0f);
+  for (auto& w : Program().wisp) w = Rand::GetRandomVec2(-1.0f, 1.0f, -1.0f, 1.0f);
 }
 
 void GameStateManager::SetObliteratedMessage(const DeathFacts& f) {
@@ -116,7 +116,7 @@ GameStateManager::DeathFacts GameStateManager::GetDeathFacts(const Player& p, co
     if (killer.exists && killer.origVec.X > 0 && killer.origVec.Y > 0 && killer.hp > 0 &&
         killer.monsterIdx >= 0 && size_t(killer.monsterIdx) < kinds.size() &&
         kinds[size_t(killer.monsterIdx)].ai != MonsterDef::AI_VESK_BAT) {
-      const int lang = Locale::language >= 0 && Locale::language < 7 ? Locale::language : 0;
+      const int lang = Locale::State().language >= 0 && Locale::State().language < 7 ? Locale::State().language : 0;
       f.killerTitle = kinds[size_t(killer.monsterIdx)].title[size_t(lang)];
     }
   }
@@ -178,10 +178,10 @@ void GameStateManager::UpdateDeathScreens() {
   // character (no players yet) nothing starts.
   Character* mainChar = PlayerMgr::GetMainCharacter();
   if (!mainChar) return;
-  const bool coop =
-      coopPlayerIdx >= 0 && coopPlayerIdx < PlayerMgr::MAX_PLAYERS && PlayerMgr::State().player[coopPlayerIdx];
+  const bool coop = Program().coopPlayerIdx >= 0 && Program().coopPlayerIdx < PlayerMgr::MAX_PLAYERS &&
+                    PlayerMgr::State().player[Program().coopPlayerIdx];
   if (coop) {
-    Character* coopChar = CharMgr::GetPlayerCharacter(PlayerMgr::State().player[coopPlayerIdx]);
+    Character* coopChar = CharMgr::GetPlayerCharacter(PlayerMgr::State().player[Program().coopPlayerIdx]);
     if (coopChar && mainChar->dyingFrame > 1.0f && coopChar->dyingFrame > 1.0f && State().uberDeadFrame == 0.0f) {
       State().obliteratedStr.clear();
       State().obliteratedStr.push_back(LocStrings::GetLocString(LocStrings::STR_PARTY_HAS_FALLEN));
@@ -210,12 +210,12 @@ void GameStateManager::UpdateQuitToTitle(float ft) {
   // The title's save list is read again for the main player: the save
   // just written shows on the load screen.
   if (Player* main = GetMainPlayer(); main && Loaded::charSaveList) Loaded::charSaveList->Init(*main);
-  gameState = GAME_STATE_MENU_INTRO;
+  Program().gameState = GAME_STATE_MENU_INTRO;
   State().uberDeadFrame = 0;
   State().upsideDown = false;
   State().vanquishedFrame = 0;
   LogoRender::Restart();
-  coopPlayerIdx = -1;
+  Program().coopPlayerIdx = -1;
   if (Game1::instance) Game1::instance->SetCoopTargs();
   MenuMgr::ResetAllToLevel0();
 }
@@ -227,8 +227,8 @@ std::vector<int> GameStateManager::GetTutorialBottles(int zoneEnter) {
 }
 
 void GameStateManager::Update() {
-  const float ft = FrameClock::frameTime;
-  const float rt = FrameClock::realTime;
+  const float ft = FrameClock::State().frameTime;
+  const float rt = FrameClock::State().realTime;
   if (State().newGameFrame > 0) State().newGameFrame -= ft * 0.5f;
 
   State().tutorialFrameTime -= rt;
@@ -264,8 +264,9 @@ void GameStateManager::Update() {
     State().uberDeadFrame += ft * 0.5f;
     // With a partner, past 5 both heroes rise at their shrines and priests
     // carry them; alone the character update ends the screen.
-    Player* coop = coopPlayerIdx >= 0 && coopPlayerIdx < PlayerMgr::MAX_PLAYERS ? PlayerMgr::State().player[coopPlayerIdx]
-                                                                                 : nullptr;
+    Player* coop = Program().coopPlayerIdx >= 0 && Program().coopPlayerIdx < PlayerMgr::MAX_PLAYERS
+                       ? PlayerMgr::State().player[Program().coopPlayerIdx]
+                       : nullptr;
     if (State().uberDeadFrame > 5.0f && coop) {
       for (Player* p : {GetMainPlayer(), coop}) {
         Character* c = p ? CharMgr::GetPlayerCharacter(p) : nullptr;

@@ -33,8 +33,8 @@ void DrawCentred(Texture2D* tex, float alpha, float rotation, float scale) {
   if (!tex || alpha <= 0) return;
   const Vector2 centre(Game1::ScreenWidth() / 2.0f, Game1::ScreenHeight() / 2.0f);
   const Vector2 origin(tex->Width() / 2.0f, tex->Height() / 2.0f);
-  SpriteTools::sprite->Draw(tex, centre, nullptr, Color(1.0f, 1.0f, 1.0f, alpha), rotation, origin, scale,
-                            SpriteEffects_None, 0);
+  SpriteTools::State().sprite->Draw(tex, centre, nullptr, Color(1.0f, 1.0f, 1.0f, alpha), rotation, origin, scale,
+                                    SpriteEffects_None, 0);
 }
 
 }  // namespace
@@ -64,7 +64,7 @@ void Loader::Reset() {
 }
 
 void Loader::Update() {
-  const float ft = FrameClock::frameTime;
+  const float ft = FrameClock::State().frameTime;
   frame += ft;
   sinceDrawn_ += ft;
   // Each screen lasts 5 s; the save warning starts fading only once the
@@ -76,7 +76,7 @@ void Loader::Update() {
     ++loadScreen;
     if (loadScreen >= TOTAL_SCREENS) {
       loadScreen = TOTAL_SCREENS;
-      GameState::gameState = GameState::GAME_STATE_MENU_INTRO;
+      GameState::Program().gameState = GameState::GAME_STATE_MENU_INTRO;
     }
   }
 }
@@ -110,7 +110,7 @@ void Loader::Draw() {
   sinceDrawn_ = 0;
   if (device_) device_->Clear(Color::Black());
   const float a = std::min(frame, 1.0f) - outFrame;
-  if (a < 0 || !SpriteTools::sprite) return;
+  if (a < 0 || !SpriteTools::State().sprite) return;
   switch (loadScreen) {
     case LOAD_KVO: {
       SpriteTools::BeginAdditive();

@@ -76,7 +76,7 @@ void StandOn(Character& c, Vector2 at) {
 // player-versus-player, the new-game clock started; then the map places its
 // characters around the camera and the online world values start.
 void EnterPlay(const Player& p) {
-  GameState::gameState = GameState::GAME_STATE_PLAYING;
+  GameState::Program().gameState = GameState::GAME_STATE_PLAYING;
   GameState::State().playthroughCount = p.playthroughNumber;
   GameState::State().pvpMode = false;
   GameState::State().newGameFrame = 1;

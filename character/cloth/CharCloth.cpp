@@ -319,7 +319,7 @@ void CharCloth::SetNodes(float alpha, float gore) {
       CharCapeVertexBufferDraw::SetNode(static_cast<int>(k), PicturePoint(clothDrawVec[k], lastDrawLoc), 1, alpha, gore,
                                         false);
     }
-  if (DebugMgr::showCol)
+  if (DebugMgr::State().showCol)
     for (const RopeSimulation& r : rope) CharRope::DrawMasses(r, SCALAR);
 }
 

@@ -62,7 +62,7 @@ float CharRope::GetSegRotation(int i) const {
 void CharRope::Draw() const { DrawMasses(rope, scalar); }
 
 void CharRope::DrawMasses(const RopeSimulation& r, float scalar) {
-  SpriteBatch* sb = SpriteTools::sprite;
+  SpriteBatch* sb = SpriteTools::State().sprite;
   if (!sb || !Loaded::nullTex || !sb->InBegin() || scalar == 0) return;
   const Color white = Color::White();
   Vector2 prev{};
@@ -83,12 +83,12 @@ RopeBunch::RopeBunch() { charRope.assign(MAX_ROPES, CharRope(Vector2(0, 0), Char
 
 RopeBunch& RopeBunch::Get() {
   if (!gBunch) gBunch = std::make_unique<RopeBunch>();
-  GameState::globalRopeBunch = gBunch.get();
+  GameState::Program().globalRopeBunch = gBunch.get();
   return *gBunch;
 }
 
 void RopeBunch::Reset() {
-  GameState::globalRopeBunch = nullptr;
+  GameState::Program().globalRopeBunch = nullptr;
   gBunch.reset();
 }
 

@@ -49,7 +49,7 @@ class CharRope {
 };
 
 // The sixteen strands the tree boss hangs its bars and discs from, made on
-// first use by the character drawing (GameState::globalRopeBunch) and
+// first use by the character drawing (GameState::Program().globalRopeBunch) and
 // kept until the program ends.
 class RopeBunch {
  public:

@@ -46,7 +46,7 @@ Color MeshDraw::NodeColor(float brightness, float alpha, float gore, bool tint) 
 }
 
 void MeshDraw::Begin(Texture2D* texture) {
-  if (SpriteTools::sprite && SpriteTools::sprite->InBegin()) SpriteTools::End();
+  if (SpriteTools::State().sprite && SpriteTools::State().sprite->InBegin()) SpriteTools::End();
   effect_->Texture = texture;
   device_->blendState = &BlendState::NonPremultiplied;
   device_->samplerState = &SamplerState::LinearClamp;
@@ -67,7 +67,7 @@ void MeshDraw::RestoreCharacterBatch(const Character* c, float gore, bool tint) 
   } else if (tint && c) {
     CharEffects::StartHitTint(c->update.hitR, c->update.hitG, c->update.hitB, c->update.hitP);
   } else {
-    if (SpriteTools::sprite && SpriteTools::sprite->InBegin()) SpriteTools::End();
+    if (SpriteTools::State().sprite && SpriteTools::State().sprite->InBegin()) SpriteTools::End();
     SpriteTools::BeginAlpha();
   }
 }

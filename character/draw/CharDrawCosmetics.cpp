@@ -56,7 +56,7 @@ Vector2 Normal(float r) { return Vector2(-std::sin(r), std::cos(r)); }
 void DrawAbout(const XTexture& sheet, int cell, Rectangle src, Vector2 origin, Vector2 at, Vector2 scale, float rot,
                bool mirrored, Color color) {
   Texture2D* t = sheet.GetTexture();
-  SpriteBatch* sb = SpriteTools::sprite;
+  SpriteBatch* sb = SpriteTools::State().sprite;
   if (!t || !sb || !sheet.GetSprite(cell) || src.Width <= 0 || src.Height <= 0) return;
   Vector2 o(origin.X - static_cast<float>(src.X), origin.Y - static_cast<float>(src.Y));
   if (mirrored) o.X = static_cast<float>(src.Width) - o.X;
@@ -376,7 +376,7 @@ void CharDrawCosmetics::DrawConsumable(int partIdx, int consumableIdx, bool flip
   if (slot.category != LootCatalog::CATEGORY_CONSUMABLE) return;
   const LootDef* item = Loot(LootCatalog::CATEGORY_CONSUMABLE, slot.catalogIdx);
   Texture2D* atlas = InterfaceRender::itemsTex;
-  SpriteBatch* sb = SpriteTools::sprite;
+  SpriteBatch* sb = SpriteTools::State().sprite;
   if (!item || !atlas || !sb) return;
   float o = partIdx <= 13 ? -23.0f : partIdx <= 15 ? -10.0f : 15.0f;
   if (flip) o = -o;
@@ -470,7 +470,7 @@ int CharDrawCosmetics::CharmGlow(const LootDef& charm) const {
 
 void CharDrawCosmetics::DrawCharm(Vector2 charmLocation, float rotation, const LootDef& charm, float scale,
                                   float alpha) {
-  if (DebugMgr::showCol && weaponRope) weaponRope->Draw();
+  if (DebugMgr::State().showCol && weaponRope) weaponRope->Draw();
   const int glow = CharmGlow(charm);
   int particles = -1;
   if (c->draw.updateCharm && weaponRope) {
@@ -514,10 +514,10 @@ void CharDrawCosmetics::DrawCharmGlow(Vector2 at, int glow, float scale, float) 
     default: return;
   }
   XTexture* sprites = LoadedSheet(PM::spritesTexIdx);
-  if (!sprites || !SpriteTools::sprite) return;
+  if (!sprites || !SpriteTools::State().sprite) return;
   const bool ownBatch = glow != Rings::CHARM_ATK;
   if (ownBatch) {
-    if (SpriteTools::sprite->InBegin()) SpriteTools::End();
+    if (SpriteTools::State().sprite->InBegin()) SpriteTools::End();
     if (glow == Rings::CHARM_DARK)
       SpriteTools::BeginSubtractive();
     else

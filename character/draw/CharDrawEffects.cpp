@@ -40,7 +40,7 @@ Vector2 Axis(float r) { return Vector2(std::cos(r), std::sin(r)); }
 Vector2 Normal(float r) { return Vector2(-std::sin(r), std::cos(r)); }
 
 void Begin(bool subtractive) {
-  if (SpriteTools::sprite->InBegin()) SpriteTools::End();
+  if (SpriteTools::State().sprite->InBegin()) SpriteTools::End();
   if (subtractive)
     SpriteTools::BeginSubtractive();
   else
@@ -73,7 +73,7 @@ struct Sprites {
 
 void CharDrawEffects::DrawGlowEffects(float alpha, Vector2 location, float scale, float rotation, int partIdx,
                                       float gore, const MonsterDef* mDef, bool flip, bool dyingBossMode) {
-  if (!c || dyingBossMode || !SpriteTools::sprite) return;
+  if (!c || dyingBossMode || !SpriteTools::State().sprite) return;
   const XTexture* body = LoadedSheet(c->draw.GetBodySheet());
   const XSprite* cell = body ? body->GetSprite(partIdx) : nullptr;
   XTexture* sheet = LoadedSheet(ParticleManager::spritesTexIdx);
@@ -230,7 +230,7 @@ void CharDrawEffects::DrawLight(const Part& part, Vector2 location, float scale,
 }
 
 void CharDrawEffects::DrawBubbleGlows(Vector2 location, float scale, int i) {
-  if (!c || !SpriteTools::sprite) return;
+  if (!c || !SpriteTools::State().sprite) return;
   const float inv = c->buffs.GetInvincible();
   const float mag = std::min(1.0f, c->buffs.GetPhysDefBuff(CharBuffs::CHAR_BUFF_MAG_DEF) * 0.01f);
   const float phys = std::min(1.0f, c->buffs.GetPhysDefBuff(CharBuffs::CHAR_BUFF_PHYS_DEF) * 0.01f);
@@ -248,7 +248,7 @@ void CharDrawEffects::DrawBubbleGlows(Vector2 location, float scale, int i) {
 }
 
 void CharDrawEffects::DrawPriestRune(Character* c, Vector2 loc, float scale) {
-  if (!c || !SpriteTools::sprite) return;
+  if (!c || !SpriteTools::State().sprite) return;
   XTexture* sprites = LoadedSheet(ParticleManager::spritesTexIdx);
   const float k = c->dyingFrame > 1 ? (5 - c->dyingFrame) / 4 : 1.0f;
   const Vector2 P = loc + Vector2(0, -80) * scale;
@@ -270,7 +270,7 @@ void CharDrawEffects::DrawPriestRune(Character* c, Vector2 loc, float scale) {
 
 void CharDrawEffects::DrawCandle(Vector2 location, float scale) {
   XTexture* sprites = LoadedSheet(ParticleManager::spritesTexIdx);
-  if (sprites && SpriteTools::sprite) {
+  if (sprites && SpriteTools::State().sprite) {
     const auto draw0 = Rand::GetRandomFloat(0, 0.1f);
     const auto draw1 = Rand::GetRandomFloat(0.7f, 1.1f);
     const auto draw2 = Rand::GetRandomFloat(0.7f, 1.1f);
@@ -299,7 +299,7 @@ bool CharDrawEffects::StartEffect(float bossDyingFrame, float gore, const Monste
 
 void CharDrawEffects::RestartEffect(float bossDyingFrame, float gore, const MonsterDef* mDef) {
   if (StartEffect(bossDyingFrame, gore, mDef)) return;
-  if (SpriteTools::sprite && SpriteTools::sprite->InBegin()) SpriteTools::End();
+  if (SpriteTools::State().sprite && SpriteTools::State().sprite->InBegin()) SpriteTools::End();
   SpriteTools::BeginAlpha();
 }
 

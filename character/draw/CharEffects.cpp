@@ -32,13 +32,13 @@ Effect* g_boundTexEffect = nullptr;
 constexpr int CREATURE_BLOB = 4;
 constexpr int CREATURE_METAL = 5;
 
-GraphicsDevice* Device() { return SpriteTools::sprite ? SpriteTools::sprite->Device() : nullptr; }
+GraphicsDevice* Device() { return SpriteTools::State().sprite ? SpriteTools::State().sprite->Device() : nullptr; }
 
 // Ends the open batch and begins a non-premultiplied alpha batch with the
 // effect (plain when it is missing).
 void Begin(Effect* effect) {
-  if (!SpriteTools::sprite) return;
-  if (SpriteTools::sprite->InBegin()) SpriteTools::End();
+  if (!SpriteTools::State().sprite) return;
+  if (SpriteTools::State().sprite->InBegin()) SpriteTools::End();
   RenderTools::SetSpriteMatrix(effect, Device());
   SpriteTools::BeginAlpha(effect);
 }
@@ -203,7 +203,7 @@ void CharEffects::StartTint(float f) {
 
 void CharEffects::DrawBlastTarg(float val, Texture2D* bosses, Texture2D* scene) {
   GraphicsDevice* device = Device();
-  if (!device || !SpriteTools::sprite) return;
+  if (!device || !SpriteTools::State().sprite) return;
   Effect* e = g_blast;
   if (e) {
     params.center(*e).SetValue(State().dyingBossCenter);

@@ -143,7 +143,7 @@ LayerTintCatalog::BloodLook LayerTintCatalog::GetBloodLook(int layer, int pLayer
 }
 
 void LayerTintCatalog::Init(ContentManager* content, GraphicsDevice*) {
-  if (!DebugMgr::layerWorkMode) layerTintData = InitData();
+  if (!DebugMgr::State().layerWorkMode) layerTintData = InitData();
   parchmentTex = nullptr;
   parchmentEffect = gameParchEffect = nullptr;
   if (!content) return;
@@ -173,19 +173,19 @@ void LayerTintCatalog::PrepareMainEffect(Effect* e, int layer, int pLayer, float
   Set(e, grading.k, 0);
   Set(e, grading.kcube, 0.03f);
   // 3. The bloom stage.
-  using B = BloomParams;
-  B::bloomBase = v(&D::bloomBase);
-  B::bloomIntensity = v(&D::bloomIntensity);
-  B::bloomSat = v(&D::bloomSat);
-  B::bloomThreshhold = v(&D::bloomThreshhold);
-  B::floorValue = v(&D::floorVal);
-  B::lightThresh = v(&D::lightThresh);
-  B::lightBlue = v(&D::lightBlue);
-  B::lightRed = v(&D::lightRed);
-  B::lightDesat = v(&D::lightDesat);
-  B::darkBlur = v(&D::darkBlur);
+  BloomParamsState& bloom = BloomParams::State();
+  bloom.bloomBase = v(&D::bloomBase);
+  bloom.bloomIntensity = v(&D::bloomIntensity);
+  bloom.bloomSat = v(&D::bloomSat);
+  bloom.bloomThreshhold = v(&D::bloomThreshhold);
+  bloom.floorValue = v(&D::floorVal);
+  bloom.lightThresh = v(&D::lightThresh);
+  bloom.lightBlue = v(&D::lightBlue);
+  bloom.lightRed = v(&D::lightRed);
+  bloom.lightDesat = v(&D::lightDesat);
+  bloom.darkBlur = v(&D::darkBlur);
   const float lOld = Preset(pLayer).lightMap > 0 ? 1.0f : 0.0f, lNew = Preset(layer).lightMap > 0 ? 1.0f : 0.0f;
-  B::lightFac = Lerp(lOld, lNew, prog);
+  bloom.lightFac = Lerp(lOld, lNew, prog);
   // 4. Working values.
   Grade g;
   g.B = v(&D::brite) * 0.75f;
@@ -202,22 +202,22 @@ void LayerTintCatalog::PrepareMainEffect(Effect* e, int layer, int pLayer, float
   if (p) {
     // 6. Respawn.
     if (const float r = p->respawnFrame; r > 0) {
-      B::bloomBase = std::max(0.2f, 1 - r);
-      B::bloomThreshhold = std::max(0.2f, B::bloomThreshhold - r);
+      bloom.bloomBase = std::max(0.2f, 1 - r);
+      bloom.bloomThreshhold = std::max(0.2f, bloom.bloomThreshhold - r);
       g.G = std::max(-0.1f, g.G - 0.2f * r);
       g.S = std::max(0.3f, g.S - 0.2f * r);
     }
     // 7. Fast travel.
     if (const float f = p->fastTravelFrame; f > 1 && f < 3) {
       const float w = f < 2 ? f - 1 : 3 - f;
-      B::bloomBase = std::max(0.2f, 1 - w);
+      bloom.bloomBase = std::max(0.2f, 1 - w);
       g.G = std::max(-0.1f, g.G - 0.2f * w);
       g.S = std::max(0.3f, g.S - 0.2f * w);
     }
     // 8. Level-up.
     const float w = LevelUpBoost(p->levelupFrame);
-    B::bloomIntensity += w;
-    B::bloomSat += w;
+    bloom.bloomIntensity += w;
+    bloom.bloomSat += w;
   }
   // 9. The player character's light.
   const Character* c = p ? CharMgr::GetPlayerCharacter(p) : nullptr;
@@ -225,12 +225,12 @@ void LayerTintCatalog::PrepareMainEffect(Effect* e, int layer, int pLayer, float
     float light = c->buffs.GetLight();
     if (light > 0) {
       if (lightMap < 0.2f) light *= 5 * lightMap;
-      B::bloomIntensity += light;
-      B::bloomSat = std::max(0.0f, B::bloomSat - light / 2);
+      bloom.bloomIntensity += light;
+      bloom.bloomSat = std::max(0.0f, bloom.bloomSat - light / 2);
     }
   }
   // 10. Vignette and weather.
-  B::bloomVignette = GameState::coopPlayerIdx >= 0 ? 0.0f : 0.5f;
+  bloom.bloomVignette = GameState::Program().coopPlayerIdx >= 0 ? 0.0f : 0.5f;
   float leaves = v(&D::leavesAlpha);
   // 11. Shrines.
   if (p && c) {
@@ -276,7 +276,7 @@ void LayerTintCatalog::PrepareMainEffect(Effect* e, int layer, int pLayer, float
     g.S = std::max(0.0f, g.S - n);
   }
   Set(e, grading.gamma, g.G);
-  B::baseSat = g.S;
+  bloom.baseSat = g.S;
 }
 
 void LayerTintCatalog::PrepareMenuEffect(Effect* e) {
@@ -286,16 +286,16 @@ void LayerTintCatalog::PrepareMenuEffect(Effect* e) {
   Set(e, grading.gamma, 0.1f);
   for (EffectParameterHandle* n : {&grading.burnR, &grading.burnG, &grading.burnB, &grading.k}) Set(e, *n, 0);
   Set(e, grading.kcube, 0.05f);
-  using B = BloomParams;
-  B::lightFac = 0;
-  B::floorValue = 0;
+  BloomParamsState& bloom = BloomParams::State();
+  bloom.lightFac = 0;
+  bloom.floorValue = 0;
   MapMgr::State().glow.alpha = 0;
-  B::bloomBase = 1;
-  B::bloomThreshhold = 0.1f;
-  B::bloomIntensity = 1;
-  B::bloomSat = 0;
-  B::baseSat = 0;
-  B::bloomVignette = 2;
+  bloom.bloomBase = 1;
+  bloom.bloomThreshhold = 0.1f;
+  bloom.bloomIntensity = 1;
+  bloom.bloomSat = 0;
+  bloom.baseSat = 0;
+  bloom.bloomVignette = 2;
 }
 
 void LayerTintCatalog::SetBloomTint(Effect* e, Player* p, int l, int layer, int pLayer, float prog, float detailFac) {
@@ -334,7 +334,7 @@ void LayerTintCatalog::SetBloomTint(Effect* e, Player* p, int l, int layer, int 
   ps["b"].SetValue(b);
   ps["sat"].SetValue(sat);
   ps["tint"].SetValue(tint);
-  if (GameState::detailRenderMode != 0) {
+  if (GameState::Program().detailRenderMode != 0) {
     // Our backend samples pixel centres at half-integers already, so the
     // projection needs no half-pixel shift; the detail box spans the real
     // screen.
@@ -362,7 +362,7 @@ void LayerTintCatalog::Finalize(int layer, int pLayer, float prog, Player*) {
 }
 
 void LayerTintCatalog::DrawParchment(int layer, int pLayer, float prog) {
-  if (!Valid(layer, pLayer) || !SpriteTools::sprite || !parchmentTex) return;
+  if (!Valid(layer, pLayer) || !SpriteTools::State().sprite || !parchmentTex) return;
   const float pA = Blended(&LayerTintData::pA, layer, pLayer, prog);
   if (!(pA > 0)) {
     DrawParchmentOnly();
@@ -379,13 +379,13 @@ void LayerTintCatalog::DrawParchment(int layer, int pLayer, float prog) {
   ps["b"].SetValue(Blended(&LayerTintData::pB, layer, pLayer, prog));
   ps["MatrixTransform"].SetValue(Matrix::CreateOrthographicOffCenter(0, size.X, size.Y, 0, 0, 1));
   SpriteTools::BeginAlpha(parchmentEffect);
-  SpriteTools::sprite->Draw(parchmentTex, Rectangle(0, 0, static_cast<int>(size.X), static_cast<int>(size.Y)),
-                            Color::White());
+  SpriteTools::State().sprite->Draw(parchmentTex, Rectangle(0, 0, static_cast<int>(size.X), static_cast<int>(size.Y)),
+                                    Color::White());
   SpriteTools::End();
 }
 
 void LayerTintCatalog::DrawParchmentOnly() {
-  if (!SpriteTools::sprite || !parchmentTex || parchmentTex->Height() <= 0) return;
+  if (!SpriteTools::State().sprite || !parchmentTex || parchmentTex->Height() <= 0) return;
   const Vector2 size = ScrollManager::screenSize;
   const int w = static_cast<int>(size.X), hgt = static_cast<int>(size.Y);
   const int h = w / 13;
@@ -403,7 +403,7 @@ void LayerTintCatalog::DrawParchmentOnly() {
   const Rectangle across(0, 0, w, h), down(0, 0, hgt, h);
   const Color white = Color::White();
   const float half = kTwoPi / 4;
-  SpriteBatch* sb = SpriteTools::sprite;
+  SpriteBatch* sb = SpriteTools::State().sprite;
   sb->Draw(parchmentTex, Vector2(0, 0), &across, white, 0, Vector2(0, 0), 1.0f, SpriteEffects_None, 0);
   sb->Draw(parchmentTex, Vector2(size.X, 0), &down, white, half, Vector2(0, 0), 1.0f, SpriteEffects_None, 0);
   sb->Draw(parchmentTex, Vector2(size.X, size.Y), &across, white, 2 * half, Vector2(0, 0), 1.0f, SpriteEffects_None, 0);

@@ -97,7 +97,7 @@ class LayerTintCatalog {
   // logos and the boss card).
   static void DrawParchmentOnly();
 
-  // Preset editor (developer switch DebugMgr::layerWorkMode), drawn with
+  // Preset editor (developer switch DebugMgr::State().layerWorkMode), drawn with
   // the HUD: hud/LayerTintCatalogEditor.cpp.
   static void BeginWorkingLayerTint();
   static void DrawWorkingLayerTint();

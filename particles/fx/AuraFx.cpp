@@ -340,7 +340,8 @@ void Buff(PrayerCtx& x, int buff, float v) { x.caster.buffs.SetBuff(buff, v); }
 // caster's feet and its camera joins the caster's.
 void Revive(PrayerCtx& x) {
   if (!PlayerMgr::HasCoopPlayer()) return;
-  Player* other = x.player.ID == GameState::coopPlayerIdx ? PlayerMgr::GetMainPlayer() : PlayerMgr::GetCoopPlayer();
+  Player* other =
+      x.player.ID == GameState::Program().coopPlayerIdx ? PlayerMgr::GetMainPlayer() : PlayerMgr::GetCoopPlayer();
   Character* oc = other && other != &x.player ? LiveChar(other->charIdx) : nullptr;
   if (!oc || oc->dyingFrame <= 1) return;
   PlayerMgr::RescuePartner(*oc, *other, x.caster.loc, x.player);
@@ -422,7 +423,7 @@ class HealAura : public BaseParticle {
   static Character* Partner(const Particle& p, const Player& player) {
     if (!PlayerMgr::HasCoopPlayer()) return nullptr;
     const Player* other =
-        player.ID == GameState::coopPlayerIdx ? PlayerMgr::GetMainPlayer() : PlayerMgr::GetCoopPlayer();
+        player.ID == GameState::Program().coopPlayerIdx ? PlayerMgr::GetMainPlayer() : PlayerMgr::GetCoopPlayer();
     if (!other || other == &player) return nullptr;
     Character* oc = LiveChar(other->charIdx);
     return oc && Vector2::Distance(oc->loc, p.loc) < 300 ? oc : nullptr;
@@ -430,13 +431,13 @@ class HealAura : public BaseParticle {
   static void Release(Particle& p, Character& c) {
     Player* pl = c.GetPlayer();
     if (c.anim.animName == "bell") {
-      if (p.flags == kCoopBell && pl && PlayerMgr::HasCoopPlayer() && pl->ID == GameState::coopPlayerIdx) {
+      if (p.flags == kCoopBell && pl && PlayerMgr::HasCoopPlayer() && pl->ID == GameState::Program().coopPlayerIdx) {
         // The partner leaves with everything it had spawned, this aura too.
         ParticleManager::RemoveCharacterParticles(c.ID);
         c.exists = false;
         pl->charIdx = -1;
         pl->Deactivate();
-        GameState::coopPlayerIdx = -1;
+        GameState::Program().coopPlayerIdx = -1;
         if (HireMenu::setCoopTargsHook) HireMenu::setCoopTargsHook();
         p.exists = false;
       }

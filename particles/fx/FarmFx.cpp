@@ -146,7 +146,7 @@ void GhostWingFarm(Particle& p, Character& c, float l0, float dt) {
 }
 // The hover blade: floats beside the caster and cuts when it attacks.
 void HoverBladeFarm(Particle& p, Character& c, float l0, float dt) {
-  const float ft = FrameClock::frameTime;
+  const float ft = FrameClock::State().frameTime;
   if (p.aux == 0) {
     p.face = c.face;
     const Player* pl = c.GetPlayer();
@@ -357,7 +357,7 @@ void Launch(Particle& p) {
   Sound3D("holybolt", p.loc);
 }
 void StarBit(Particle& p, Character& c, float l0) {
-  const float ft = FrameClock::frameTime;
+  const float ft = FrameClock::State().frameTime;
   if (p.aux >= 0 && p.aux < kWaiting) {
     const float a = static_cast<float>(p.aux) * 0.5f + 0.95f;
     const MonsterDef* def = c.GetDef();

@@ -199,20 +199,20 @@ void DrawSheetCell(int sheetIdx, Vector2 loc, int cell, Vector2 scale, float rot
 
 void DrawTexScreen(const Texture2D* tex, Vector2 screen, const Rectangle* src, Vector2 origin, Vector2 scale,
                    float rotation, Color color) {
-  if (!tex || !SpriteTools::sprite) return;
+  if (!tex || !SpriteTools::State().sprite) return;
   if (std::isnan(rotation)) rotation = 0;
-  SpriteTools::sprite->Draw(tex, screen, src, color, rotation, origin, scale, SpriteEffects_None, 0);
+  SpriteTools::State().sprite->Draw(tex, screen, src, color, rotation, origin, scale, SpriteEffects_None, 0);
 }
 
 void BeginAdditive() {
-  if (!SpriteTools::sprite) return;
-  if (SpriteTools::sprite->InBegin()) SpriteTools::End();
+  if (!SpriteTools::State().sprite) return;
+  if (SpriteTools::State().sprite->InBegin()) SpriteTools::End();
   SpriteTools::BeginAdditive();
 }
 
 void BeginAlpha() {
-  if (!SpriteTools::sprite) return;
-  if (SpriteTools::sprite->InBegin()) SpriteTools::End();
+  if (!SpriteTools::State().sprite) return;
+  if (SpriteTools::State().sprite->InBegin()) SpriteTools::End();
   SpriteTools::BeginAlpha();
 }
 

@@ -380,7 +380,7 @@ class HitNumber : public BaseParticle {
     if (p.frame <= 0) p.exists = false;
   }
   void Draw(Particle& p, float) override {
-    if (!DebugMgr::hudMode) return;
+    if (!DebugMgr::State().hudMode) return;
     const float a = std::min(p.frame * 4, 1.0f);
     Vector2 at = ScrollManager::GetScreenLoc(p.loc, 0);
     at.Y = std::max(at.Y, 130.0f);
@@ -492,7 +492,7 @@ class TortureSmashBit : public BaseParticle {
     p.rDir = Rf(-1, 1);
   }
   void Update(Particle& p, float dt) override {
-    p.rotation += p.rDir * FrameClock::frameTime;
+    p.rotation += p.rDir * FrameClock::State().frameTime;
     Age(p, dt);
   }
   void Draw(Particle& p, float) override {

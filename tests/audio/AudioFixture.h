@@ -31,6 +31,7 @@
 #include "services/ConfigMgr.h"
 #include "services/ScrollManager.h"
 #include "shell/GameStateManager.h"
+#include "shell/Program.h"
 #include "shell/WorldReset.h"
 #include "tests/audio/RecordingAudio.h"
 #include "tests/platform/WavBuilder.h"
@@ -79,10 +80,9 @@ class AudioFixture : public ::testing::Test {
     GameConsole::SetSink([](std::string_view line) { LoggedLines().emplace_back(line); });
     ConfigMgr::Reset();
     GameStateManager::Init();
-    DebugMgr::Reset();
     Rand::Seed(1234);
-    FrameClock::frameTime = 1.0f / 60.0f;
-    FrameClock::realTime = 1.0f / 60.0f;
+    FrameClock::State().frameTime = 1.0f / 60.0f;
+    FrameClock::State().realTime = 1.0f / 60.0f;
     Loaded::monsterCatalog = nullptr;
     ScrollManager::tL = {-960, -540};
     ScrollManager::bR = {960, 540};
@@ -165,8 +165,8 @@ class AudioFixture : public ::testing::Test {
   // One frame of the loop's sound step, then the clock moves on a frame.
   void Frame(int n = 1) {
     for (int i = 0; i < n; ++i) {
-      Sound::Update(FrameClock::frameTime);
-      headless_->GetBackend().clock->SleepTicks(int64_t(double(FrameClock::frameTime) * 1e7));
+      Sound::Update(FrameClock::State().frameTime);
+      headless_->GetBackend().clock->SleepTicks(int64_t(double(FrameClock::State().frameTime) * 1e7));
     }
   }
 
@@ -187,6 +187,7 @@ class AudioFixture : public ::testing::Test {
   CamMgr& MainCam() { return PlayerMgr::State().player[0]->camMgr; }
 
   // The test's own world: fresh for each test and dropped after it.
+  OwnProgram program_;
   OwnWorld ownWorld_;
   TempWorkDir dir_;
   bool audioAvailable_ = true;

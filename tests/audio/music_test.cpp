@@ -23,7 +23,7 @@ class MusicTest : public AudioFixture {
   void SetUp() override {
     AudioFixture::SetUp();
     Load();
-    GameState::gameState = GameState::GAME_STATE_PLAYING;
+    GameState::Program().gameState = GameState::GAME_STATE_PLAYING;
     MainChar(HOME);
   }
 
@@ -150,14 +150,14 @@ TEST_F(MusicTest, GoalFollowsPlaceAndState) {
          GameState::State().wordsFrame = 10;
        },
        Music::TRACK_SHRINE},
-      {"video mode", [] { DebugMgr::vidMode = DebugMgr::VID_MODE_ZOOM; }, -1},
-      {"credits", [] { GameState::gameState = GameState::GAME_STATE_CREDITS; }, Music::TRACK_CREDITS},
-      {"title", [] { GameState::gameState = GameState::GAME_STATE_MENU_INTRO; }, -1},
+      {"video mode", [] { DebugMgr::State().vidMode = DebugMgr::VID_MODE_ZOOM; }, -1},
+      {"credits", [] { GameState::Program().gameState = GameState::GAME_STATE_CREDITS; }, Music::TRACK_CREDITS},
+      {"title", [] { GameState::Program().gameState = GameState::GAME_STATE_MENU_INTRO; }, -1},
       {"ending", [] { GameState::State().endGameMusicFrame = 5; }, Music::TRACK_SHIMMER},
       {"dead main character, partner in the shrine",
        [] {
          PlayerMgr::State().player[1]->active = true;
-         GameState::coopPlayerIdx = 1;
+         GameState::Program().coopPlayerIdx = 1;
          Character& p = CharMgr::State().character[2];
          p.exists = true;
          p.playerIdx = 1;
@@ -175,24 +175,24 @@ TEST_F(MusicTest, GoalFollowsPlaceAndState) {
     FillLayer(0);
     MainCam().scarecrowfreak = 0;
     GameStateManager::Init();
-    GameState::gameState = GameState::GAME_STATE_PLAYING;
-    DebugMgr::vidMode = DebugMgr::VID_MODE_OFF;
+    GameState::Program().gameState = GameState::GAME_STATE_PLAYING;
+    DebugMgr::State().vidMode = DebugMgr::VID_MODE_OFF;
     MainChar(HOME);
     Music::ambientFrame = 0;
     Music::goalTrack = -1;
     c.set();
-    EXPECT_EQ(Music::ChooseGoal(FrameClock::frameTime), c.goal) << c.what;
+    EXPECT_EQ(Music::ChooseGoal(FrameClock::State().frameTime), c.goal) << c.what;
   }
 }
 
 TEST_F(MusicTest, TheEndingClockRunsOnRealTime) {
   GameState::State().endGameMusicFrame = 1;
-  FrameClock::frameTime = 0.1f / 60.0f;  // the end-of-fight flash slows the game, not the clock
+  FrameClock::State().frameTime = 0.1f / 60.0f;  // the end-of-fight flash slows the game, not the clock
   Frame(60);
   EXPECT_NEAR(GameState::State().endGameMusicFrame, 2.0f, 0.01f);
   EXPECT_TRUE(audio_->CuePlaying("shimmer"));
   // Leaving play clears it.
-  GameState::gameState = GameState::GAME_STATE_MENU;
+  GameState::Program().gameState = GameState::GAME_STATE_MENU;
   Frame();
   EXPECT_FLOAT_EQ(GameState::State().endGameMusicFrame, 0.0f);
 }
@@ -230,7 +230,7 @@ TEST_F(MusicTest, NoMoodOnTheShip) {
     FillLayer(c.layer);
     Music::goalTrack = -1;
     Music::ambientFrame = 61;
-    const int goal = Music::ChooseGoal(FrameClock::frameTime);
+    const int goal = Music::ChooseGoal(FrameClock::State().frameTime);
     EXPECT_EQ(goal >= Music::TRACK_MOODS && goal <= Music::TRACK_SYNTH_MOOD, c.mood) << "layer " << c.layer;
     if (!c.mood) {
       EXPECT_EQ(goal, -1);

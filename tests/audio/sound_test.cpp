@@ -86,7 +86,7 @@ TEST_F(SoundTest, CloseRangeSoundsNeedTheCamerasLayerAndTheScreen) {
 TEST_F(SoundTest, CoopSoundsPlayInsideEitherCamera) {
   Load();
   PlayerMgr::State().player[1]->active = true;
-  GameState::coopPlayerIdx = 1;
+  GameState::Program().coopPlayerIdx = 1;
   CamMgr& a = MainCam();
   CamMgr& b = PlayerMgr::State().player[1]->camMgr;
   a.tL = {-960, -540};
@@ -223,7 +223,7 @@ TEST_F(SoundTest, VoicesGateByDistanceAloneAndNotByLayer) {
 
 TEST_F(SoundTest, UpdateAllocatesNothingOnceSoundsAndMusicRun) {
   Load();
-  GameState::gameState = GameState::GAME_STATE_PLAYING;
+  GameState::Program().gameState = GameState::GAME_STATE_PLAYING;
   MainChar({640, 640});
   shrines_.ivrenholds[0] = Ivrenhold{};
   shrines_.ivrenholds[0]->creed = 2;
@@ -258,7 +258,7 @@ class SoundOnTheGameBackend : public AudioFixture {
 // records: the first fight's first sounds, every slot at once, make nothing.
 TEST_F(SoundOnTheGameBackend, TheFirstSoundsAfterLoadingFillEverySlotWithoutAllocating) {
   Load();
-  GameState::gameState = GameState::GAME_STATE_PLAYING;
+  GameState::Program().gameState = GameState::GAME_STATE_PLAYING;
   MainChar({640, 640});
   ASSERT_TRUE(PlatformLayer::Audio().IsAvailable());
   for (const auto& slot : Sound::State().cueBank) EXPECT_NE(slot.instance, nullptr);
@@ -318,7 +318,7 @@ TEST_F(SoundTest, AWorldMadeAfterLoadingHasEverySlotFilledAndStopped) {
 
 TEST_F(SoundOnTheGameBackend, ACuesFirstPlayAllocatesNothing) {
   Load();
-  GameState::gameState = GameState::GAME_STATE_PLAYING;
+  GameState::Program().gameState = GameState::GAME_STATE_PLAYING;
   MainChar({640, 640});
   ASSERT_TRUE(PlatformLayer::Audio().IsAvailable());
   const AllocScope scope;
@@ -334,7 +334,7 @@ TEST_F(SoundOnTheGameBackend, ACuesFirstPlayAllocatesNothing) {
 
 TEST_F(SoundOnTheGameBackend, PlayingCuesAgainAndAgainAllocatesNothingAfterWarmUp) {
   Load();
-  GameState::gameState = GameState::GAME_STATE_PLAYING;
+  GameState::Program().gameState = GameState::GAME_STATE_PLAYING;
   MainChar({640, 640});
   // In a shrine: its track plays throughout.
   shrines_.ivrenholds[0] = Ivrenhold{};
@@ -406,7 +406,7 @@ class SoundWithoutDevice : public AudioFixture {
 // no line of its own, nor one per sound it cannot play.
 TEST_F(SoundWithoutDevice, RunsSilentWithoutLinesOfItsOwn) {
   Load();
-  GameState::gameState = GameState::GAME_STATE_PLAYING;
+  GameState::Program().gameState = GameState::GAME_STATE_PLAYING;
   Sound::PlaySnd("layered");
   Sound::PlaySnd("wind");
   Sound::Play3DSound("long", {0, 0}, Sound::RANGE_FAR);
@@ -447,7 +447,7 @@ TEST_F(SoundWithMissingContent, NoMusicBankLeavesTheMusicSilentButRunning) {
   Sound::Init(content_.get());
   Music::Init();
   EXPECT_EQ(LoggedCount("No music"), 1);
-  GameState::gameState = GameState::GAME_STATE_PLAYING;
+  GameState::Program().gameState = GameState::GAME_STATE_PLAYING;
   GameState::State().endGameMusicFrame = 1;
   const size_t cuesBefore = audio_->cues.size();
   Frame();

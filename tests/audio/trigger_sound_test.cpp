@@ -39,8 +39,8 @@ TEST_F(TriggerSoundTest, AHeldTouchSwitchSoundsItsDoorOnceAndItsClickOnce) {
   MainChar(at);
 
   for (int i = 0; i < 180; ++i) {
-    TriggerMgr::Update(PlayerMgr::State().player[0], FrameClock::frameTime);
-    map_.sequenceMgr.Update(map_, FrameClock::frameTime);
+    TriggerMgr::Update(PlayerMgr::State().player[0], FrameClock::State().frameTime);
+    map_.sequenceMgr.Update(map_, FrameClock::State().frameTime);
     Frame();
   }
   EXPECT_EQ(map_.sequenceMgr.sequences[0].playState, Sequence::STATE_ON);

@@ -118,8 +118,8 @@ class TwoGames : public ::testing::Test {
   // A new game of the knight for player 0, as the title's menus start one.
   static Player& NewKnight() {
     Player& p = *PlayerMgr::State().player[0];
-    GameState::mainPlayerIdx = 0;
-    GameState::coopPlayerIdx = -1;
+    GameState::Program().mainPlayerIdx = 0;
+    GameState::Program().coopPlayerIdx = -1;
     p.Activate(0);
     p.menuMgr.createCharacter.Init(&p);
     p.menuMgr.createCharacter.startingClass = ClassCatalog::CLASS_KNIGHT;
@@ -194,13 +194,13 @@ TEST_F(TwoGames, EachPlaysEverySoundAndBreaksACrateOnItsOwnBackend) {
     ASSERT_TRUE(backend->audio->IsAvailable()) << NoDevice(*backend);
     HeadlessDeviceScope scope(std::move(backend), HeadlessDeviceOptions{.device = false});
     Loader::Reset();
-    GameState::gameState = GameState::GAME_STATE_LOADING;
+    GameState::Program().gameState = GameState::GAME_STATE_LOADING;
     auto game = std::make_unique<Game1>();
     game->Start();
     ASSERT_TRUE(TickUntil(*game, [] { return Loader::IsLoaded(); })) << "the demo world never loaded";
 
     NewKnight();
-    ASSERT_EQ(GameState::gameState, GameState::GAME_STATE_PLAYING);
+    ASSERT_EQ(GameState::Program().gameState, GameState::GAME_STATE_PLAYING);
     const Vector2 hero = Hero();
     ASSERT_NO_FATAL_FAILURE(PlayEveryKind(hero));
     for (int i = 0; i < 10; ++i) game->Tick();
@@ -208,9 +208,9 @@ TEST_F(TwoGames, EachPlaysEverySoundAndBreaksACrateOnItsOwnBackend) {
     // Back to the title, and a new game again: the slots are emptied and
     // filled anew under sounds still playing.
     GameState::State().quitGameFrame = 0.01f;
-    FrameClock::frameTime = FrameClock::realTime = 1.0f / 60;
+    FrameClock::State().frameTime = FrameClock::State().realTime = 1.0f / 60;
     GameStateManager::Update();
-    ASSERT_EQ(GameState::gameState, GameState::GAME_STATE_MENU_INTRO);
+    ASSERT_EQ(GameState::Program().gameState, GameState::GAME_STATE_MENU_INTRO);
     NewKnight();
     // The camera settles on the hero, so that the crate is in view.
     for (int i = 0; i < 10; ++i) game->Tick();

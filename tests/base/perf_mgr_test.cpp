@@ -14,27 +14,27 @@ namespace {
 
 TEST(PerfMgr, NewestFirstAndTheOldestFallsOff) {
   PerfMgr::Init();
-  for (const PerfBlip& b : PerfMgr::perfBlip) {
+  for (const PerfBlip& b : PerfMgr::State().perfBlip) {
     EXPECT_EQ(b.updateTime, 0.0f);
     EXPECT_EQ(b.drawTime, 0.0f);
   }
   PerfMgr::Update(0.001f, 0.002f);
   PerfMgr::Update(0.003f, 0.004f);
-  EXPECT_EQ(PerfMgr::perfBlip[0].updateTime, 0.003f);
-  EXPECT_EQ(PerfMgr::perfBlip[0].drawTime, 0.004f);
-  EXPECT_EQ(PerfMgr::perfBlip[1].updateTime, 0.001f);
-  EXPECT_EQ(PerfMgr::perfBlip[1].drawTime, 0.002f);
-  EXPECT_EQ(PerfMgr::perfBlip[2].updateTime, 0.0f);
+  EXPECT_EQ(PerfMgr::State().perfBlip[0].updateTime, 0.003f);
+  EXPECT_EQ(PerfMgr::State().perfBlip[0].drawTime, 0.004f);
+  EXPECT_EQ(PerfMgr::State().perfBlip[1].updateTime, 0.001f);
+  EXPECT_EQ(PerfMgr::State().perfBlip[1].drawTime, 0.002f);
+  EXPECT_EQ(PerfMgr::State().perfBlip[2].updateTime, 0.0f);
 
   // 101 frames: frame k (1-based) ends at index 101 - k; frame 1 is gone.
   PerfMgr::Init();
   for (int k = 1; k <= 101; ++k) PerfMgr::Update(static_cast<float>(k), static_cast<float>(-k));
   for (int i = 0; i < PerfMgr::TOTAL_PERF_BLIPS; ++i) {
-    ASSERT_EQ(PerfMgr::perfBlip[i].updateTime, static_cast<float>(101 - i)) << i;
-    ASSERT_EQ(PerfMgr::perfBlip[i].drawTime, static_cast<float>(-(101 - i))) << i;
+    ASSERT_EQ(PerfMgr::State().perfBlip[i].updateTime, static_cast<float>(101 - i)) << i;
+    ASSERT_EQ(PerfMgr::State().perfBlip[i].drawTime, static_cast<float>(-(101 - i))) << i;
   }
   PerfMgr::Init();
-  EXPECT_EQ(PerfMgr::perfBlip[0].updateTime, 0.0f);
+  EXPECT_EQ(PerfMgr::State().perfBlip[0].updateTime, 0.0f);
 }
 
 // A graphics backend that keeps the corners and colours of every sprite.

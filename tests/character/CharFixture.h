@@ -25,7 +25,6 @@
 #include "content/LootCatalog.h"
 #include "content/MonsterCatalog.h"
 #include "content/ScriptCommandParser.h"
-#include "shell/WorldReset.h"
 #include "map/BlinkPlatMgr.h"
 #include "map/Map.h"
 #include "map/MapMgr.h"
@@ -36,6 +35,8 @@
 #include "services/ScrollManager.h"
 #include "services/StorageJobMgr.h"
 #include "shell/GameStateManager.h"
+#include "shell/Program.h"
+#include "shell/WorldReset.h"
 #include "tests/character/CharWorld.h"
 #include "world/World.h"
 
@@ -46,8 +47,8 @@ class CharTest : public ::testing::Test {
   void SetUp() override {
     ScriptCommandParser::Init();
     StartPlaying();
-    FrameClock::frameTime = FrameClock::realTime = 1.0f / 60.0f;
-    FrameClock::fastForwardMode = false;
+    FrameClock::State().frameTime = FrameClock::State().realTime = 1.0f / 60.0f;
+    FrameClock::State().fastForwardMode = false;
 
     world_.Install();
     map_ = world_.map.get();
@@ -111,6 +112,7 @@ class CharTest : public ::testing::Test {
   }
 
   // The test's own world: fresh for each test and dropped after it.
+  OwnProgram program_;
   OwnWorld ownWorld_;
   TestWorld world_;
   Map* map_ = nullptr;

@@ -28,12 +28,11 @@
 
 namespace chartest {
 
-// The state a world scenario starts from: playing, debug switches off, input
-// ready, seed 7, a 1920 x 1080 view.
+// The state a world scenario starts from (in a fresh program, so with the
+// debug switches off): playing, input ready, seed 7, a 1920 x 1080 view.
 inline void StartPlaying() {
   GameStateManager::Init();
-  GameState::gameState = GameState::GAME_STATE_PLAYING;
-  DebugMgr::Reset();
+  GameState::Program().gameState = GameState::GAME_STATE_PLAYING;
   InputMgr::Init();
   Rand::Seed(7);
   ScrollManager::Init(nullptr, Vector2(1920, 1080));

@@ -19,6 +19,7 @@
 #include "platform/headless/Headless.h"
 #include "services/Textures.h"
 #include "services/XTexture.h"
+#include "shell/Program.h"
 #include "tests/character/CharFixture.h"
 #include "tests/support/DemoWorldData.h"
 #include "tests/support/DemoWorldFolder.h"
@@ -54,6 +55,7 @@ class DemoWorldTest : public ::testing::Test {
   }
 
   // The test's own world, made before the demo world is loaded into it.
+  OwnProgram program_;
   OwnWorld ownWorld_;
   // The shared demo world, ending with '/' (read only).
   std::string root_;
@@ -71,12 +73,11 @@ class DemoWorldPlayTest : public DemoWorldTest {
     if (HasFatalFailure()) return;
     headless_.emplace(HeadlessDeviceOptions{.device = false});
     input_ = GetHeadlessInput();
-    GameState::activeFocus = true;
+    GameState::Program().activeFocus = true;
     data_.LevelTheHall();
   }
   void TearDown() override {
     headless_.reset();
-    GameState::activeFocus = false;
     DemoWorldTest::TearDown();
   }
 

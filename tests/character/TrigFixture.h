@@ -43,10 +43,11 @@ class TrigTest : public CharTest {
     return f;
   }
   static void KeyframeEnd(Character& c, int pose) {
-    c.trigs.UpdateTrigs(c.loc, 1, c.face, pose, &c, c.ID, c.trigs.trigDelta, FrameClock::frameTime);
+    c.trigs.UpdateTrigs(c.loc, 1, c.face, pose, &c, c.ID, c.trigs.trigDelta, FrameClock::State().frameTime);
   }
   static void Tick(Character& c, int pose) {
-    c.trigs.UpdateTrigs(c.loc, 1, c.face, pose, &c, c.ID, true, -1, 0, c.trigs.trigDelta, FrameClock::frameTime);
+    c.trigs.UpdateTrigs(c.loc, 1, c.face, pose, &c, c.ID, true, -1, 0, c.trigs.trigDelta,
+                        FrameClock::State().frameTime);
   }
   static std::vector<Particle*> Live(int pool, int type) {
     std::vector<Particle*> out;

@@ -447,8 +447,8 @@ TEST_F(AttackTest, TheUseButtonLightsACandleAtARestPointsAltar) {
   for (const Case& t : {Case{-100, false, true}, Case{40, false, true}, Case{-130, false, false},
                         Case{40, true, false}}) {
     SCOPED_TRACE(::testing::Message() << "dx " << t.dx << (t.coop ? " co-op" : ""));
-    GameState::coopPlayerIdx = t.coop ? 0 : -1;
-    GameState::mainPlayerIdx = t.coop ? 1 : 0;
+    GameState::Program().coopPlayerIdx = t.coop ? 0 : -1;
+    GameState::Program().mainPlayerIdx = t.coop ? 1 : 0;
     hero_->loc = Vector2(rest.loc.X + t.dx, kFloorY);
     hero_->traj = Vector2(50, 0);
     hero_->anim.SetAnimation("idle");
@@ -463,8 +463,8 @@ TEST_F(AttackTest, TheUseButtonLightsACandleAtARestPointsAltar) {
       EXPECT_EQ(hero_->traj.X, 0);
     }
   }
-  GameState::coopPlayerIdx = -1;
-  GameState::mainPlayerIdx = 0;
+  GameState::Program().coopPlayerIdx = -1;
+  GameState::Program().mainPlayerIdx = 0;
 }
 
 }  // namespace

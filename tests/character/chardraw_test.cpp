@@ -811,9 +811,9 @@ TEST_F(CharDrawTest, HealthBarAppearsAfterDamageAndFades) {
   EXPECT_NEAR(b.at.X, feet.X, kEps);
   EXPECT_NEAR(b.at.Y, feet.Y - 100 * ScrollManager::GetSize(0) - 50, 1e-3f);
   EXPECT_FALSE(b.stamina);
-  DebugMgr::monsterInfoMode = true;
+  DebugMgr::State().monsterInfoMode = true;
   EXPECT_TRUE(m.draw.GetHPBars().stamina);
-  DebugMgr::monsterInfoMode = false;
+  DebugMgr::State().monsterInfoMode = false;
 
   // Shown for a second, then fading at 1 per second to nothing.
   for (int i = 0; i < 60; ++i) m.update.UpdateBars(1.0f / 60);
@@ -900,7 +900,7 @@ TEST_F(CharDrawTest, PupilsFollowTheTargetAndLanternsTrailTheHand) {
   const Vector2 lantern = ScrollManager::GetRealLoc(at + Vector2(10, -20 + 40), 0);
   hero.draw.lanternLoc = lantern + Vector2(60, 0);
   DrawRecorded(hero, at);
-  EXPECT_NEAR(hero.draw.lanternLoc.X, lantern.X + 60 * (1 - 10 * FrameClock::frameTime), 1e-2f);
+  EXPECT_NEAR(hero.draw.lanternLoc.X, lantern.X + 60 * (1 - 10 * FrameClock::State().frameTime), 1e-2f);
   EXPECT_NEAR(hero.draw.lanternLoc.Y, lantern.Y, 1e-2f);
   hero.draw.lanternLoc = lantern + Vector2(0, 1001);
   DrawRecorded(hero, at);
@@ -966,7 +966,7 @@ TEST_F(CharDrawTest, StressModeDrawsAnyCatalogueIndex) {
   Kind("hero").def = "skin";
   Character& hero = Hero(Vector2(500, 500));
   hero.anim.SetAnimation("idle");
-  DebugMgr::stressCharMode = true;
+  DebugMgr::State().stressCharMode = true;
   int seenNegative = 0, seenBeyond = 0;  // past any catalogue
   for (int i = 0; i < 200; ++i) {
     DrawRecorded(hero, Vector2(900, 600));
@@ -990,7 +990,7 @@ TEST_F(CharDrawTest, HitTintShowsForOneDrawnFrame) {
   m.draw.Draw(Vector2(900, 600), 1.0f, -1, false);
   // The flash is spent and a plain batch is open again for what follows.
   EXPECT_EQ(m.update.hitP, 0);
-  ASSERT_TRUE(SpriteTools::sprite->InBegin());
+  ASSERT_TRUE(SpriteTools::State().sprite->InBegin());
   g.spriteDraws.clear();
   g.recordDraws = true;
   m.draw.Draw(Vector2(900, 600), 1.0f, -1, false);
@@ -1081,7 +1081,7 @@ TEST(RopeBunch, MadeOnceAndTakesAnglesOnlyWhenArmed) {
   RopeBunch::Reset();
   RopeBunch& b = RopeBunch::Get();
   EXPECT_EQ(&RopeBunch::Get(), &b);
-  EXPECT_EQ(GameState::globalRopeBunch, &b);
+  EXPECT_EQ(GameState::Program().globalRopeBunch, &b);
   ASSERT_EQ(b.charRope.size(), 16u);
   b.charRotation[3] = {0.25f, -0.5f};
   auto r = b.UpdateRope(3, Vector2(100, 100), 1.0f / 60);
@@ -1102,7 +1102,7 @@ TEST(RopeBunch, MadeOnceAndTakesAnglesOnlyWhenArmed) {
   EXPECT_NEAR(r[0], 0, kEps);
   EXPECT_NEAR(r[1], -std::numbers::pi_v<float> / 2, kEps);  // mass 2 right of mass 1
   RopeBunch::Reset();
-  EXPECT_EQ(GameState::globalRopeBunch, nullptr);
+  EXPECT_EQ(GameState::Program().globalRopeBunch, nullptr);
 }
 
 TEST(CharDrawCloth, SecondClothBehindWhenTheLaterFootLeadsTable) {
@@ -1344,13 +1344,13 @@ TEST_F(CharDrawTest, CoordinatesGoToTheConsoleOnTheLeftStickClick) {
   GameConsole::SetSink([](std::string_view l) { gConsole.emplace_back(l); });
   Character& hero = Hero(Vector2(500.25f, 700));
   hero.anim.SetAnimation("idle");
-  DebugMgr::showCoords = true;
+  DebugMgr::State().showCoords = true;
   DrawRecorded(hero, Vector2(900, 600));
   EXPECT_TRUE(gConsole.empty());  // no click
   PlayerMgr::State().player[0]->keyL3Toggle = true;
   DrawRecorded(hero, Vector2(900, 600));
   EXPECT_EQ(gConsole, std::vector<std::string>{"new Vector2(500.25f, 700f),"});
-  DebugMgr::showCoords = false;
+  DebugMgr::State().showCoords = false;
   DrawRecorded(hero, Vector2(900, 600));
   EXPECT_EQ(gConsole.size(), 1u);
   GameConsole::SetSink(nullptr);

@@ -85,8 +85,8 @@ TEST_F(ClockTest, HitStopRunsOutInRealSecondsWhateverTheTimeScale) {
   };
   for (const Case& k : cases) {
     GameState::State().flashingEndFrame = k.flash ? 3.0f : 0.0f;
-    DebugMgr::slowmo = k.slowmo;
-    DebugMgr::vidMode = k.videoSlow ? DebugMgr::VID_MODE_SLOW : DebugMgr::VID_MODE_OFF;
+    DebugMgr::State().slowmo = k.slowmo;
+    DebugMgr::State().vidMode = k.videoSlow ? DebugMgr::VID_MODE_SLOW : DebugMgr::VID_MODE_OFF;
     GetHeadlessInput()->pads[0].connected = k.slowmo;
     GetHeadlessInput()->pads[0].buttons = k.slowmo ? uint32_t(Buttons::LeftStick) : 0u;
     Character& s = Soldier(2000);
@@ -94,8 +94,8 @@ TEST_F(ClockTest, HitStopRunsOutInRealSecondsWhateverTheTimeScale) {
     int frames = 0;
     while (s.update.slowTime > 0 && frames < 1000) {
       Game1::SetFrameClock(kDt);
-      ASSERT_NEAR(FrameClock::frameTime, k.scale * kDt, 1e-8f) << k.what;
-      CharMgr::Update(FrameClock::frameTime, FrameClock::realTime);
+      ASSERT_NEAR(FrameClock::State().frameTime, k.scale * kDt, 1e-8f) << k.what;
+      CharMgr::Update(FrameClock::State().frameTime, FrameClock::State().realTime);
       ++frames;
     }
     // Half a second of 1/60 s frames (float accumulation may take one more).
@@ -129,7 +129,7 @@ TEST_F(ClockTest, StorySkipMakesTheWholeFrameTenTimesLongerForEveryUpdate) {
     float (*read)(const Character&);
   } probes[] = {
       {"sound loop wait", [](const Character&) { return -Sound::State().spres[0].wait; }},
-      {"saving icon", [](const Character&) { return -GameState::savingFrame; }},
+      {"saving icon", [](const Character&) { return -GameState::Program().savingFrame; }},
       {"story clock", [](const Character&) { return -GameState::State().wordsFrame; }},
       {"character animation", [](const Character& c) { return c.anim.frame / 30; }},
       {"AI clock", [](const Character& c) { return c.charAI.timeSinceAttack; }},
@@ -141,7 +141,7 @@ TEST_F(ClockTest, StorySkipMakesTheWholeFrameTenTimesLongerForEveryUpdate) {
   // what each probe advanced.
   auto frame = [&](float stage) {
     GameState::State().wordsExitFrame = stage;
-    GameState::savingFrame = 3;
+    GameState::Program().savingFrame = 3;
     Sound::State().spres[0].wait = 3;
     std::vector<float> before;
     for (const Probe& p : probes) before.push_back(p.read(s));
@@ -151,10 +151,10 @@ TEST_F(ClockTest, StorySkipMakesTheWholeFrameTenTimesLongerForEveryUpdate) {
     return advance;
   };
   const std::vector<float> normal = frame(2);
-  EXPECT_FALSE(FrameClock::fastForwardMode);
+  EXPECT_FALSE(FrameClock::State().fastForwardMode);
   const std::vector<float> skipped = frame(3);
-  EXPECT_TRUE(FrameClock::fastForwardMode);
-  EXPECT_NEAR(FrameClock::frameTime, 10 * kDt, 1e-7f);
+  EXPECT_TRUE(FrameClock::State().fastForwardMode);
+  EXPECT_NEAR(FrameClock::State().frameTime, 10 * kDt, 1e-7f);
   for (size_t i = 0; i < std::size(probes); ++i) {
     EXPECT_NEAR(normal[i], kDt, 1e-5f) << probes[i].what;
     EXPECT_NEAR(skipped[i], 10 * kDt, 1e-4f) << probes[i].what;

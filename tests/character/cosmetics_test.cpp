@@ -492,7 +492,7 @@ TEST_F(CosmeticsTest, CharacterEffectsDrawTheirSpritesAndQueueTheirGlows) {
     g.recordDraws = true;
     SpriteTools::BeginAlpha();
     k.draw();
-    if (SpriteTools::sprite->InBegin()) SpriteTools::End();
+    if (SpriteTools::State().sprite->InBegin()) SpriteTools::End();
     g.recordDraws = false;
     int fromSprites = 0, fromLogo = 0;
     float last = -1;

@@ -47,7 +47,7 @@ class DeathTest : public CharTest {
     ParticleCatalog::Init();
     ParticleManager::Init();
     ParticleCatalog::particle[ParticleCatalog::GOLD] = &keeper_;
-    DebugMgr::autoDrops = false;
+    DebugMgr::State().autoDrops = false;
     Paint(0, 40, 99, 41, Map::COL_FULL);
     CharDef& hero = CharDefMgr::charDefList[0];
     AddTo(hero, "prayout");
@@ -96,7 +96,7 @@ class DeathTest : public CharTest {
 TEST_F(DeathTest, AMonsterDiesOnTheGroundAndItsTimelineRunsToRemoval) {
   Character& hero = Hero(Vector2(2000, kFloorY));
   Kind("soldier").monsterDrop[0] = MonsterDrop{100, "potion", 1};
-  DebugMgr::autoDrops = true;
+  DebugMgr::State().autoDrops = true;
   Character& s = Soldier();
   s.lastHitBy = hero.ID;
   s.hp = 0;
@@ -337,7 +337,7 @@ TEST_F(DeathTest, ThePriestComesFromTheCreedAndSetsTheHeroBesideTheShrine) {
        Character::FACE_LEFT},
   };
   for (const Case& k : cases) {
-    GameState::coopPlayerIdx = k.coopPartner ? 1 : -1;
+    GameState::Program().coopPlayerIdx = k.coopPartner ? 1 : -1;
     P(1).active = k.coopPartner;
     const int who = k.coopPartner ? 1 : 0;
     P(who).creedLevel = {};
@@ -401,7 +401,7 @@ TEST_F(DeathTest, RespawnRestoresTheBarsAtTheRightPoint) {
   };
   for (const Case& k : cases) {
     GameState::State().quitGameFrame = 0;
-    GameState::coopPlayerIdx = k.coop ? 1 : -1;
+    GameState::Program().coopPlayerIdx = k.coop ? 1 : -1;
     P(1).active = k.coop;
     P(0).respawnLoc = Vector2(1000, kFloorY);
     P(1).respawnLoc = Vector2(5000, kFloorY);
@@ -464,7 +464,7 @@ TEST_F(DeathTest, ASoloHardcoreDeathMarksTheCharacterAndReturnsToTheTitle) {
 }
 
 TEST_F(DeathTest, InCoopTheDeadPlayerWaitsForItsPartner) {
-  GameState::coopPlayerIdx = 1;
+  GameState::Program().coopPlayerIdx = 1;
   P(1).active = true;
   Character& h = Hero(Vector2(3000, kFloorY));
   GameState::State().uberDeadFrame = 5;
@@ -475,7 +475,7 @@ TEST_F(DeathTest, InCoopTheDeadPlayerWaitsForItsPartner) {
 }
 
 TEST_F(DeathTest, AFallenCoopPairRisesTogetherOnceTheDeathScreenEnds) {
-  GameState::coopPlayerIdx = 1;
+  GameState::Program().coopPlayerIdx = 1;
   P(1).active = true;
   P(0).respawnLoc = Vector2(1000, kFloorY);
   Character& a = Hero(Vector2(3000, kFloorY));
@@ -612,7 +612,7 @@ TEST_F(DeathTest, TryDropListsStuckShotsRolledDropsAndMapDrops) {
       {"a boss leaves nothing and records nothing", 3, 2, true, true, 50, {}, 0},
   };
   for (const Case& k : cases) {
-    DebugMgr::autoDrops = k.rate > 0;
+    DebugMgr::State().autoDrops = k.rate > 0;
     kind.monsterDrop[0] = MonsterDrop{k.rate, "potion", 2};
     kind.monsterDrop[2] = MonsterDrop{k.rate, "gem", 1};
     P(0).playerBeasts.Reset();

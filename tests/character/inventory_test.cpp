@@ -162,12 +162,12 @@ TEST_F(InventoryTest, RunesFollowTheRingsHeldAndAreSharedWithTheCoopPartner) {
 
   Player& partner = *PlayerMgr::State().player[1];
   partner.playerInv.Reset();
-  GameState::coopPlayerIdx = 1;
+  GameState::Program().coopPlayerIdx = 1;
   partner.playerInv.Add(Item("rune0"), false, 1);
   EXPECT_TRUE(partner.runes[0]);
   EXPECT_TRUE(partner.runes[2]) << "the partner takes the main player's runes";
   EXPECT_FALSE(p->runes[0]) << "the main player keeps only its own";
-  GameState::coopPlayerIdx = -1;
+  GameState::Program().coopPlayerIdx = -1;
 }
 
 // Y on the equipment page: armour, rings, consumables and loadout weapons

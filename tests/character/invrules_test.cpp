@@ -530,7 +530,7 @@ TEST_F(InvRulesTest, TheStatPanelsDropRateKeepsTheShrineFactorForACandidate) {
   Def(LC::CATEGORY_WEAPON, "blade", LootDef::WEAP_TYPE_SWORD);
   PlayerStats& s = p->stats;
   s.Reset();
-  ASSERT_EQ(GameState::mainPlayerIdx, 0);
+  ASSERT_EQ(GameState::Program().mainPlayerIdx, 0);
   p->playerInv.selItem = 17;  // a ring slot, empty
   const float base = s.GetDropRate(nullptr);
   const InvLoot ring = Item("find_ring"), blade = Item("blade");

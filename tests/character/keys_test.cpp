@@ -56,7 +56,7 @@ class KeysTest : public CharTest {
     headless_.emplace(HeadlessDeviceOptions{.device = false});
     input_ = GetHeadlessInput();
     CharTest::SetUp();
-    GameState::activeFocus = true;
+    GameState::Program().activeFocus = true;
     hero_ = &Hero(Vector2(1000, 1000));
   }
   void TearDown() override {
@@ -128,12 +128,12 @@ TEST_F(KeysTest, NothingIsReadWithoutFocusOrDuringStoryText) {
     const char* what;
     void (*set)();
   } cases[] = {
-      {"window not focused", [] { GameState::activeFocus = false; }},
+      {"window not focused", [] { GameState::Program().activeFocus = false; }},
       {"story text", [] { GameState::State().wordsFrame = 2.5f; }},
       {"quit countdown", [] { GameState::State().quitGameFrame = 1; }},
   };
   for (const Case& c : cases) {
-    GameState::activeFocus = true;
+    GameState::Program().activeFocus = true;
     GameState::State().wordsFrame = 0;
     GameState::State().quitGameFrame = 0;
     c.set();

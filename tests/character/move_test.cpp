@@ -406,7 +406,7 @@ TEST_F(MoveTest, TheMainPlayerRecordsEachZoneItEnters) {
   EXPECT_EQ(p.zoneEnter, 40);
 
   // A monster or the co-op partner records nothing.
-  GameState::coopPlayerIdx = 1;
+  GameState::Program().coopPlayerIdx = 1;
   PlayerMgr::State().player[1]->active = true;
   Character& partner = Spawn("hero", Vector2(1400, kFloorY), 1, Character::TEAM_GOOD_GUYS);
   partner.state = Character::STATE_GROUND;
@@ -449,7 +449,7 @@ TEST_F(MoveTest, DyingPartnersAreRescuedAtTheWellAndAtShrines) {
     int slot = 0;
     while (slot < CharDef::ANIM_MAX && def.animation[static_cast<size_t>(slot)]) ++slot;
     AddAnim(def, slot, "rescuedgetup", {{4}, {4}});
-    GameState::coopPlayerIdx = 1;
+    GameState::Program().coopPlayerIdx = 1;
     Player& mainP = *PlayerMgr::State().player[0];
     Player& coopP = *PlayerMgr::State().player[1];
     coopP.active = true;
@@ -509,7 +509,7 @@ TEST_F(MoveTest, DyingPartnersAreRescuedAtTheWellAndAtShrines) {
           << k.what;
     }
   }
-  GameState::coopPlayerIdx = -1;
+  GameState::Program().coopPlayerIdx = -1;
 }
 
 }  // namespace

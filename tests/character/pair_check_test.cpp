@@ -42,7 +42,7 @@ class PairCheck : public DemoWorldPlayTest {
     CharMgr::allSlotPairs = allSlots;
     World::Reset();
     PlayerMgr::Init();
-    GameState::gameState = GameState::GAME_STATE_PLAYING;
+    GameState::Program().gameState = GameState::GAME_STATE_PLAYING;
     Rand::Seed(77);
     Add("hero", Vector2(kHallX + 600, kHallY), Character::FACE_RIGHT, 0, Character::TEAM_GOOD_GUYS);
     for (int i = 0; i < 2 * perSide; ++i) {

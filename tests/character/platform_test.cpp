@@ -529,7 +529,7 @@ TEST_F(PlatformTest, BreakingWoodDropsWhoStandsOnIt) {
 }
 
 TEST_F(PlatformTest, RuneBlocksSwitchWithDrawingOff) {
-  DebugMgr::disableMapDraw = true;
+  DebugMgr::State().disableMapDraw = true;
   Add(Layer::O_MID, C_RED, CellLoc(30, 40));
   Add(Layer::O_MID, C_BLUE, CellLoc(40, 40));
   MapEntityMgr::Init(*map_);

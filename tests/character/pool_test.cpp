@@ -127,11 +127,11 @@ TEST_F(PoolTest, UpdateCoversEverySlotAndBossChildrenFollowTheirParent) {
 
 TEST_F(PoolTest, DisabledUpdatesFreezeEveryCharacter) {
   Character& c = Spawn("soldier", Vector2(100, 100));
-  DebugMgr::disableCharUpdates = true;
+  DebugMgr::State().disableCharUpdates = true;
   const float frameBefore = c.anim.frame;
   CharMgr::Update(0.1f, 0.1f);
   EXPECT_EQ(c.anim.frame, frameBefore);
-  DebugMgr::disableCharUpdates = false;
+  DebugMgr::State().disableCharUpdates = false;
   // The first frame settles the un-aggroed soldier into its idle; the next
   // plays it.
   CharMgr::Update(0.1f, 0.1f);

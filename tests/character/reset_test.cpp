@@ -212,16 +212,16 @@ TEST_F(ResetTest, ARunWorldResetEqualsAFreshOne) {
   const Fields fresh = WorldFields();
   Play();
   const Fields played = WorldFields();
-  GameState::coopPlayerIdx = 1;
-  DebugMgr::godMode = true;
-  FrameClock::frameTime = 1.0f / 30;
+  GameState::Program().coopPlayerIdx = 1;
+  DebugMgr::State().godMode = true;
+  FrameClock::State().frameTime = 1.0f / 30;
   ScrollManager::Init(nullptr, Vector2(640, 360));
   const struct {
     int gameState, mainPlayer, coopPlayer;
     float frameTime;
     Vector2 screen;
-  } kept{GameState::gameState, GameState::mainPlayerIdx, GameState::coopPlayerIdx, FrameClock::frameTime,
-         ScrollManager::totalScreenSize};
+  } kept{GameState::Program().gameState, GameState::Program().mainPlayerIdx, GameState::Program().coopPlayerIdx,
+         FrameClock::State().frameTime, ScrollManager::totalScreenSize};
   WorldReset::Reset();
   const Fields reset = WorldFields();
   ASSERT_EQ(fresh.size(), reset.size());
@@ -233,11 +233,11 @@ TEST_F(ResetTest, ARunWorldResetEqualsAFreshOne) {
   // state, the player indices, the developer switches, the frame clock and
   // the screen size.
   EXPECT_EQ(MapMgr::map, map_);
-  EXPECT_EQ(GameState::gameState, kept.gameState);
-  EXPECT_EQ(GameState::mainPlayerIdx, kept.mainPlayer);
-  EXPECT_EQ(GameState::coopPlayerIdx, kept.coopPlayer);
-  EXPECT_TRUE(DebugMgr::godMode);
-  EXPECT_EQ(FrameClock::frameTime, kept.frameTime);
+  EXPECT_EQ(GameState::Program().gameState, kept.gameState);
+  EXPECT_EQ(GameState::Program().mainPlayerIdx, kept.mainPlayer);
+  EXPECT_EQ(GameState::Program().coopPlayerIdx, kept.coopPlayer);
+  EXPECT_TRUE(DebugMgr::State().godMode);
+  EXPECT_EQ(FrameClock::State().frameTime, kept.frameTime);
   EXPECT_EQ(ScrollManager::totalScreenSize, kept.screen);
   EXPECT_EQ(Loaded::monsterCatalog, &world_.monsters);
   EXPECT_EQ(CharMgr::AddCharacter("soldier", Vector2(1500, 1280), Character::FACE_RIGHT, -1, 1), 0)

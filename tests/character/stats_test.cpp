@@ -161,7 +161,7 @@ TEST_F(StatsTest, MonsterHealthGrowsWithPlaythroughsCoopAndBosses) {
   };
   for (const Case& t : cases) {
     GameState::State().playthroughCount = t.n;
-    GameState::coopPlayerIdx = t.coop ? 1 : -1;
+    GameState::Program().coopPlayerIdx = t.coop ? 1 : -1;
     Character& m = Spawn("soldier", Vector2(500, 500));
     m.boss = t.boss;
     EXPECT_NEAR(m.stats.GetMaxHP(), t.hp, 0.01f) << "n " << t.n << " coop " << t.coop << " boss " << t.boss;
@@ -330,7 +330,7 @@ TEST_F(StatsTest, DropRollsScaleWithTheDropRateAndNeverExceedCertainty) {
     p.stats.stat[PlayerStats::STAT_WILL] = will;
     for (int i = 0; i < 50; ++i) EXPECT_FALSE(h.stats.GetDropSuccess(100)) << will;
   }
-  DebugMgr::autoDrops = true;
+  DebugMgr::State().autoDrops = true;
   EXPECT_TRUE(h.stats.GetDropSuccess(100));
   // Without a player no roll succeeds.
   EXPECT_FALSE(Spawn("soldier", Vector2(800, 500)).stats.GetDropSuccess(100));

@@ -389,7 +389,7 @@ TEST_F(TrigsTest, BurningBodyPartsEmitOncePerSixtiethOfTheTriggerClock) {
     Character& h = Spawn("soldier", Vector2(1000, 1000));
     h.draw.texIdx = sheet;
     h.trigs.trigDelta = k.now;
-    h.trigs.UpdateTrigs(h.loc, 1, h.face, 0, &h, h.ID, true, -1, 0, k.before, FrameClock::frameTime);
+    h.trigs.UpdateTrigs(h.loc, 1, h.face, 0, &h, h.ID, true, -1, 0, k.before, FrameClock::State().frameTime);
     EXPECT_EQ(Live(ParticleManager::BACK_ADD, ParticleCatalog::FIRE).size(), k.each) << k.before;
     EXPECT_EQ(Live(ParticleManager::BACK_ADD, ParticleCatalog::BODYFIRE).size(), k.each) << k.before;
     EXPECT_EQ(Live(ParticleManager::BACK_REFRACT, ParticleCatalog::REFRACT_SMOKE).size(), k.each) << k.before;

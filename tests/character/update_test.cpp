@@ -161,7 +161,7 @@ TEST_F(UpdateTest, ASpawnerInTheCoopPartnersViewCountsDown) {
   partner.camMgr.scroll = at;
   for (int coop : {-1, 1}) {
     SCOPED_TRACE(coop);
-    GameState::coopPlayerIdx = coop;
+    GameState::Program().coopPlayerIdx = coop;
     Character& s = Spawn("soldier", at);
     s.aggrod = true;
     s.spawnin = 2;
@@ -171,7 +171,7 @@ TEST_F(UpdateTest, ASpawnerInTheCoopPartnersViewCountsDown) {
     EXPECT_EQ(ScrollManager::scroll, Vector2(0, 0));
     s.exists = false;
   }
-  GameState::coopPlayerIdx = -1;
+  GameState::Program().coopPlayerIdx = -1;
 }
 
 // A pipe carries whoever is inside it; a player's own camera rattles with
@@ -658,7 +658,7 @@ TEST_F(UpdateTest, RotWoodUnderAStandingPlayerKeepsCounting) {
 
 TEST_F(UpdateTest, NoClipHoldsThePlayerInTheAirAndFliesItByTheClickedRightStick) {
   Floor();
-  DebugMgr::noClip = true;
+  DebugMgr::State().noClip = true;
   Character& h = LoadedHero(0);
   const Vector2 start = h.loc;
   h.update.Update(0.1f);

@@ -96,10 +96,10 @@ TEST(LootFile, ValuesAndPathsAreSizedByTheRecordsCategory) {
 }
 
 TEST(LootFile, TitleStrTakesTheLanguageSetAtLoad) {
-  int old = Locale::language;
-  Locale::language = 3;
+  int old = Locale::State().language;
+  Locale::State().language = 3;
   LootCatalog c = ReadCatalog(LootWriter::ToBytes(BuildCatalog()));
-  Locale::language = old;
+  Locale::State().language = old;
   EXPECT_EQ(c.category[6].loot[0].titleStr, "rusty_key_title3");
 }
 

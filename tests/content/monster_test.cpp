@@ -128,10 +128,10 @@ TEST_F(MonsterCatalogTest, DefinitionResolution) {
 }
 
 TEST_F(MonsterCatalogTest, TitleStrAndLookupByName) {
-  int old = Locale::language;
-  Locale::language = 5;
+  int old = Locale::State().language;
+  Locale::State().language = 5;
   MonsterCatalog c = Read({Kind("rat", "bat", 0), Kind("bat", "bat", 0), Kind("rat", "skin", 0)});
-  Locale::language = old;
+  Locale::State().language = old;
   EXPECT_EQ(c.catalog[1].titleStr, "bat_t5");
   EXPECT_EQ(c.GetIdxFromString("rat"), 0);  // the first of two
   EXPECT_EQ(c.GetIdxFromString("bat"), 1);

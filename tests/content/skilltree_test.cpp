@@ -45,11 +45,11 @@ TEST_F(SkillTreeTest, WriteReadRoundTripDerivesIdMaxAndTitle) {
     n.loc = {100.5f * static_cast<float>(i), -40.0f};
   }
   std::vector<SkillImg> imgs = {{10, {5, 6}, 0.5f, {1.5f, 0.5f}}, {18, {-200, 12}, 0, {1, 1}}};
-  int old = Locale::language;
-  Locale::language = 2;
+  int old = Locale::State().language;
+  Locale::State().language = 2;
   BinaryReader r(SkillTreeWriter::ToBytes(nodes, imgs), "skilltree.zsx");
   SkillTree::Init(r);
-  Locale::language = old;
+  Locale::State().language = old;
   EXPECT_TRUE(r.AtEnd());
   for (size_t i = 0; i < nodes.size(); i++) {
     nodes[i].ID = static_cast<int>(i);

@@ -11,6 +11,7 @@
 #include "content/DialogMgr.h"
 #include "content/GlyphData.h"
 #include "content/LocStrings.h"
+#include "shell/Program.h"
 #include "tests/content/data_file_fixture.h"
 #include "tests/support/AllocCounter.h"
 #include "tools/formats/GlyphWriter.h"
@@ -26,29 +27,25 @@ std::vector<LocPair> BuildTable() {
   return t;
 }
 
-// Makes Loaded::dialog and Locale::language point at a test table for the
-// length of a test.
+// Makes Loaded::dialog point at a test table for the length of a test, in a
+// program of the test's own (the language back to English after it).
 class LocStringsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     oldDialog_ = Loaded::dialog;
-    oldLanguage_ = Locale::language;
     Loaded::dialog = &dialog_;
   }
-  void TearDown() override {
-    Loaded::dialog = oldDialog_;
-    Locale::language = oldLanguage_;
-  }
+  void TearDown() override { Loaded::dialog = oldDialog_; }
   void Load(const std::vector<LocPair>& table) {
     BinaryReader r(StringsWriter::ToBytes(table), "strings.ztx");
     dialog_.ReadLocText(r);
     EXPECT_TRUE(r.AtEnd());
   }
+  OwnProgram program_;
   DialogMgr dialog_;
 
  private:
   DialogMgr* oldDialog_ = nullptr;
-  int oldLanguage_ = 0;
 };
 
 TEST_F(LocStringsTest, WriteReadRoundTripKeepsEveryLanguage) {
@@ -64,9 +61,9 @@ TEST_F(LocStringsTest, WriteReadRoundTripKeepsEveryLanguage) {
 
 TEST_F(LocStringsTest, GetLocStrFollowsTheCurrentLanguage) {
   Load(BuildTable());
-  Locale::language = 0;
+  Locale::State().language = 0;
   EXPECT_EQ(LocStrings::GetLocStr(LocStrings::STR_SHIELD_REDUC), "Reduction");
-  Locale::language = 6;
+  Locale::State().language = 6;
   EXPECT_EQ(LocStrings::GetLocStr(LocStrings::STR_SHIELD_REDUC), "軽減");
   EXPECT_EQ(LocStrings::GetLocString(LocStrings::STR_SHIELD_REDUC), "軽減");
   // The English text stays reachable whatever the language.
@@ -75,7 +72,7 @@ TEST_F(LocStringsTest, GetLocStrFollowsTheCurrentLanguage) {
 
 TEST_F(LocStringsTest, GetLocStrIsTheStoredTextAndAllocatesNothing) {
   Load(BuildTable());
-  Locale::language = 1;
+  Locale::State().language = 1;
   AllocScope scope;
   const std::string& s = LocStrings::GetLocStr(0);
   EXPECT_EQ(scope.Count(), 0);
@@ -87,10 +84,10 @@ TEST_F(LocStringsTest, IdsOrLanguagesOutsideTheTableGiveEmptyText) {
   for (int id : {-1, 3, LocStrings::STR_IVRENHOLDS_WILL_ADD, 100000}) {
     EXPECT_EQ(LocStrings::GetLocStr(id), "") << id;
   }
-  Locale::language = 7;
+  Locale::State().language = 7;
   EXPECT_EQ(LocStrings::GetLocStr(0), "");
   Loaded::dialog = nullptr;  // table not loaded yet
-  Locale::language = 0;
+  Locale::State().language = 0;
   EXPECT_EQ(LocStrings::GetLocStr(0), "");
 }
 
@@ -105,7 +102,7 @@ TEST_F(LocStringsTest, TableShorterThanTheGamesIdsIsReportedAtLoad) {
   full.back().locStr[0] = "last";
   Load(full);
   EXPECT_EQ(log.All().size(), 1u);  // a whole table says nothing
-  Locale::language = 0;
+  Locale::State().language = 0;
   EXPECT_EQ(LocStrings::GetLocStr(LocStrings::STR_IVRENHOLDS_WILL_ADD), "last");
 }
 

@@ -19,8 +19,8 @@ class DialogTest : public menutest::MenuTest {
  protected:
   void SetUp() override {
     MenuTest::SetUp();
-    GameState::gameState = GameState::GAME_STATE_PLAYING;
-    FrameClock::frameTime = FrameClock::realTime = kDt;
+    GameState::Program().gameState = GameState::GAME_STATE_PLAYING;
+    FrameClock::State().frameTime = FrameClock::State().realTime = kDt;
   }
   static DialogMenuMgr& Menus(int i = 0) { return P(i).dialog.menuMgr; }
   // One frame of player i's menus with no key held.

@@ -188,7 +188,7 @@ TEST_F(ConversationTest, StockByCreedLevelAndTheMainPlayersFlags) {
 
 TEST_F(ConversationTest, CoopPlayerSeesStockTheMainPlayerUnlocked) {
   PlayerMgr::State().player[1]->Activate(1);
-  GameState::coopPlayerIdx = 1;
+  GameState::Program().coopPlayerIdx = 1;
   P(0).SetFlag("key");
   Install({TextNode("talk")});
   P(1).dialog.dialogCatIdx = 0;
@@ -253,7 +253,7 @@ TEST_F(ConversationTest, KeywordsThatOpenNoLevelCloseTheConversation) {
       {{"workmenu", "a/b"}, true, 1},
   };
   for (const Case& c : cases) {
-    GameState::coopPlayerIdx = c.coop ? 1 : -1;
+    GameState::Program().coopPlayerIdx = c.coop ? 1 : -1;
     Player& p = P(c.player);
     // A question was on screen before the store node.
     p.dialog.Activate(DialogMenuMgr::LEVEL_NPC_QUESTION, npc.ID);

@@ -135,7 +135,7 @@ TEST_F(DialogMenuTest, NavigationWrapsAndLockedOptionsRefuseAccept) {
 
 TEST_F(DialogMenuTest, CancelReachesTheCurrentIdleLevelOfEachPlayerAndNotAHijackingOne) {
   PlayerMgr::State().player[1]->Activate(1);
-  GameState::coopPlayerIdx = 1;
+  GameState::Program().coopPlayerIdx = 1;
   RecordingLevel& a = Record(DialogMenuMgr::LEVEL_STORE, -1, 0);
   RecordingLevel& b = Record(DialogMenuMgr::LEVEL_STORE, -1, 1);
   for (int i : {0, 1}) {
@@ -220,7 +220,7 @@ TEST_F(DialogMenuTest, CoopBoxesSitOnTheOwnersHalf) {
   const Rectangle box(100, 50, 200, 80);
   EXPECT_EQ(DialogMenuMgr::CoopAdjustRect(box, &P(0)), box);
   PlayerMgr::State().player[1]->Activate(1);
-  GameState::coopPlayerIdx = 1;
+  GameState::Program().coopPlayerIdx = 1;
   const float w = ScrollManager::totalScreenSize.X;
   const Rectangle left = DialogMenuMgr::CoopAdjustRect(box, &P(0));
   const Rectangle right = DialogMenuMgr::CoopAdjustRect(box, &P(1));

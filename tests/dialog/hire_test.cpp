@@ -30,7 +30,7 @@ bool RecordJoin(Player*, const CharSaveChar& e) {
 }
 // The co-op player index each time the views were set up again.
 std::vector<int> g_viewSetups;
-void RecordViews() { g_viewSetups.push_back(GameState::coopPlayerIdx); }
+void RecordViews() { g_viewSetups.push_back(GameState::Program().coopPlayerIdx); }
 
 class HireTest : public DialogTest {
  protected:
@@ -41,9 +41,9 @@ class HireTest : public DialogTest {
     HireMenu::setCoopTargsHook = &RecordViews;
     g_joined.clear();
     g_viewSetups.clear();
-    GameState::mainPlayerIdx = 0;
-    GameState::coopPlayerIdx = -1;
-    GameState::activeFocus = true;
+    GameState::Program().mainPlayerIdx = 0;
+    GameState::Program().coopPlayerIdx = -1;
+    GameState::Program().activeFocus = true;
     for (int i = 0; i < PlayerMgr::MAX_PLAYERS; ++i) {
       P(i).active = i == 0;
       P(i).gamepadIdx = i == 0 ? 0 : -1;
@@ -57,7 +57,6 @@ class HireTest : public DialogTest {
     HireMenu::addCoopCharacterHook = nullptr;
     HireMenu::setCoopTargsHook = nullptr;
     StorageJobMgr::hireSlotList = nullptr;
-    GameState::coopPlayerIdx = -1;
     DialogTest::TearDown();
     headless_.reset();
   }
@@ -112,7 +111,7 @@ class HireTest : public DialogTest {
   static void JoinOnPad1() {
     Open();
     TapPad(1);
-    ASSERT_EQ(GameState::coopPlayerIdx, 1);
+    ASSERT_EQ(GameState::Program().coopPlayerIdx, 1);
     Frames(40);
   }
 };
@@ -164,7 +163,7 @@ TEST_F(HireTest, WhoJoinsOnWhichPress) {
       TapPad(c.pad);
     }
     Frames(30);
-    EXPECT_EQ(GameState::coopPlayerIdx, c.coop) << c.what;
+    EXPECT_EQ(GameState::Program().coopPlayerIdx, c.coop) << c.what;
     EXPECT_EQ(Menus().curLev, c.level) << c.what;
     if (c.coop >= 0) {
       EXPECT_TRUE(P(c.coop).active) << c.what;
@@ -189,7 +188,7 @@ TEST_F(HireTest, TheHostsPadIsHandedToOnePartnerAfterTheQuestion) {
   for (int f = 0; f < 120 && Menus().transMode != DialogMenuMgr::TRANS_NONE; ++f) Frame();
   Frame();
   ASSERT_EQ(Menus().curLev, DialogMenuMgr::LEVEL_HIRE);
-  EXPECT_EQ(GameState::coopPlayerIdx, 1);
+  EXPECT_EQ(GameState::Program().coopPlayerIdx, 1);
   EXPECT_EQ(Hire().pendingGamepadIdx, -1);
   EXPECT_EQ(P(1).gamepadIdx, 0);
   EXPECT_TRUE(P(1).active);
@@ -220,7 +219,7 @@ TEST_F(HireTest, AnsweringNoLeavesThePadWithTheHost) {
   Frame();
   Frames(60);
   EXPECT_EQ(Menus().curLev, DialogMenuMgr::LEVEL_HIRE);
-  EXPECT_EQ(GameState::coopPlayerIdx, -1);
+  EXPECT_EQ(GameState::Program().coopPlayerIdx, -1);
   EXPECT_EQ(Hire().pendingGamepadIdx, -1);
   EXPECT_FALSE(P(1).active);
 }
@@ -231,7 +230,7 @@ TEST_F(HireTest, NothingReactsWhileStorageHasWork) {
   Save(5, "Hireling");
   Open();
   TapPad(1);
-  ASSERT_EQ(GameState::coopPlayerIdx, 1);
+  ASSERT_EQ(GameState::Program().coopPlayerIdx, 1);
   Frames(40);
   ASSERT_TRUE(Hire().Slot(5) && Hire().Slot(5)->exists);
   EXPECT_EQ(Hire().Slot(5)->p.name, "Hireling");
@@ -248,7 +247,7 @@ TEST_F(HireTest, NothingReactsWhileStorageHasWork) {
     PlayerMgr::LatchAcceptPads();
     Menus().Update(kDt);
     EXPECT_EQ(Hire().selItem, before) << c.what;
-    EXPECT_EQ(GameState::coopPlayerIdx, 1) << c.what << ": Cancel was taken";
+    EXPECT_EQ(GameState::Program().coopPlayerIdx, 1) << c.what << ": Cancel was taken";
     StorageJobMgr::busy = false;
     StorageJobMgr::Reset();
     ClearKeys(P(1));
@@ -262,7 +261,7 @@ TEST_F(HireTest, CancelSendsThePartnerAwayAndWaitsAgain) {
   JoinOnPad1();
   P(1).keyBCancel = true;
   Frame();
-  EXPECT_EQ(GameState::coopPlayerIdx, -1);
+  EXPECT_EQ(GameState::Program().coopPlayerIdx, -1);
   EXPECT_FALSE(P(1).active);
   EXPECT_FALSE(PlayerMgr::HasCoopPlayer());
   EXPECT_EQ(g_viewSetups, (std::vector<int>{1, -1})) << "the views follow the player count both ways";
@@ -317,7 +316,7 @@ TEST_F(HireTest, WhichSlotsMayJoin) {
       EXPECT_EQ(Menus().transSpecial, DialogMenuMgr::SPECIAL_RETURN_TO_DIALOG) << c.what;
     } else {
       EXPECT_EQ(Menus().transMode, DialogMenuMgr::TRANS_NONE) << c.what;
-      EXPECT_EQ(GameState::coopPlayerIdx, 1) << c.what;
+      EXPECT_EQ(GameState::Program().coopPlayerIdx, 1) << c.what;
     }
     TearDown();
   }

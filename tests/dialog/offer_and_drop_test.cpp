@@ -39,7 +39,7 @@ class OfferAndDropTest : public DialogTest {
     AddLootDef(LootCatalog::CATEGORY_CONSUMABLE, "t_potion");
     Hero(Vector2(200, 200));
     MouseMgr::Reset();
-    GameState::mainPlayerIdx = 0;
+    GameState::Program().mainPlayerIdx = 0;
   }
   void TearDown() override {
     MouseMgr::Reset();

@@ -32,10 +32,7 @@ class ShrineLevelsTest : public DialogTest {
     AddLootDef(LootCatalog::CATEGORY_CONSUMABLE, "horn_guide", 0, 74);
     P().flags = {Player::EMPTY_FLAG};
   }
-  void TearDown() override {
-    GameState::coopPlayerIdx = -1;
-    DialogTest::TearDown();
-  }
+  void TearDown() override { DialogTest::TearDown(); }
   // Shrine idx of `creed` around cell column x, row 6.
   Ivrenhold& Put(int idx, int x, int creed) {
     Seg marker;
@@ -258,7 +255,7 @@ TEST_F(ShrineLevelsTest, PartnerTravelsAlongAndItsMenusClose) {
   Hero(Vector2(300, 200));
   Spawn("hero", Vector2(340, 200), 1, Character::TEAM_GOOD_GUYS);
   P(1).active = true;
-  GameState::coopPlayerIdx = 1;
+  GameState::Program().coopPlayerIdx = 1;
   P(1).dialog.active = true;
   P(1).dialog.menuMgr.active = true;
   P().ivrenholdVisitCount[0] = 2;
@@ -292,7 +289,7 @@ TEST_F(ShrineLevelsTest, RegroupBellAsksTheCoopPlayerAndStartsNoJourney) {
   LootDef& coopBell = AddLootDef(LootCatalog::CATEGORY_CONSUMABLE, "bell_coop", 0, Consumables::FLAGS_COOP_BELL);
   coopBell.values[0] = 57;
   PlayerMgr::State().player[1]->Activate(1);
-  GameState::coopPlayerIdx = 1;
+  GameState::Program().coopPlayerIdx = 1;
   Hero(Vector2(300, 200));
   Character& partnerChar = Spawn("hero", Vector2(340, 200), 1, Character::TEAM_GOOD_GUYS);
   partnerChar.state = Character::STATE_GROUND;

@@ -364,10 +364,10 @@ TEST_F(TalkBoxTest, EndingFallIsSlowedAndTheCreditsFollowTheMusic) {
   P().UpdateEndGameCharacter(hero);
   EXPECT_FLOAT_EQ(hero.loc.Y, Player::END_GAME_END_1750);
   EXPECT_GT(P().endGameFrame, 0);
-  EXPECT_EQ(GameState::gameState, GameState::GAME_STATE_PLAYING);
+  EXPECT_EQ(GameState::Program().gameState, GameState::GAME_STATE_PLAYING);
   GameState::State().endGameMusicFrame = 60;
   P().UpdateEndGameCharacter(hero);
-  EXPECT_EQ(GameState::gameState, GameState::GAME_STATE_CREDITS);
+  EXPECT_EQ(GameState::Program().gameState, GameState::GAME_STATE_CREDITS);
 }
 
 TEST_F(TalkBoxTest, GoodEndingStartsAtTheTriggerHeight) {

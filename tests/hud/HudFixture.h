@@ -26,6 +26,7 @@
 #include "services/InputMgr.h"
 #include "services/ScrollManager.h"
 #include "shell/GameStateManager.h"
+#include "shell/Program.h"
 #include "shell/WorldReset.h"
 #include "tests/support/HeadlessDeviceScope.h"
 #include "world/World.h"
@@ -91,17 +92,16 @@ class HudTest : public ::testing::Test {
     InterfaceRender::itemsTex = items_.get();
     LayerTintCatalog::parchmentTex = nullptr;
     GameStateManager::Init();
-    GameState::activeFocus = true;
-    DebugMgr::Reset();
+    GameState::Program().activeFocus = true;
     InputMgr::Init();
     PlayerMgr::Init();
     MouseMgr::Reset();
-    FrameClock::realTime = FrameClock::frameTime = 1.0f / 60;
+    FrameClock::State().realTime = FrameClock::State().frameTime = 1.0f / 60;
     GetHeadlessGraphics()->recordDraws = true;
   }
   void TearDown() override {
     GetHeadlessGraphics()->recordDraws = false;
-    if (SpriteTools::sprite && SpriteTools::sprite->InBegin()) SpriteTools::End();
+    if (SpriteTools::State().sprite && SpriteTools::State().sprite->InBegin()) SpriteTools::End();
     WorldReset::Unload();
     parch_.reset();
     atlas_.reset();
@@ -137,6 +137,7 @@ class HudTest : public ::testing::Test {
   }
 
   // The test's own world: fresh for each test and dropped after it.
+  OwnProgram program_;
   OwnWorld ownWorld_;
   std::optional<HeadlessDeviceScope> headless_;
   std::unique_ptr<Texture2D> atlas_, items_, parch_;

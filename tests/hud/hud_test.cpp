@@ -31,8 +31,8 @@ class ModalTest : public HudTest {
   // One frame of the queue on `dt` seconds of real time (the game clock is
   // stopped to show the boxes do not use it).
   static void Frame(float dt = 1.0f / 60) {
-    FrameClock::realTime = dt;
-    FrameClock::frameTime = 0;
+    FrameClock::State().realTime = dt;
+    FrameClock::State().frameTime = 0;
     HUD::UpdateModalDialog();
     for (Player* p : PlayerMgr::State().player) p->keyAccept = false;
   }
@@ -42,7 +42,7 @@ class ModalTest : public HudTest {
     for (int i = 0; i < 6; ++i) Frame();
   }
   static void SplitPlay() {
-    GameState::coopPlayerIdx = 1;
+    GameState::Program().coopPlayerIdx = 1;
     PlayerMgr::State().player[1]->active = true;
   }
 };
@@ -130,7 +130,7 @@ TEST_F(ModalTest, BoxPlacementTable) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    GameState::coopPlayerIdx = c.coop ? 1 : -1;
+    GameState::Program().coopPlayerIdx = c.coop ? 1 : -1;
     PlayerMgr::State().player[1]->active = c.coop;
     ModalDialog box(c.owner, T("Title"), T("two lines of text that wrap past the width"));
     ASSERT_EQ(box.infos.size(), 2u);
@@ -155,7 +155,7 @@ TEST_F(ModalTest, ClickInsideTheBoxQueuesThePointingPlayersAccept) {
   const auto q = Quads();
   ASSERT_GE(q.size(), 9u);
   EXPECT_EQ(q[0].Source(), Rectangle(0, 1536, 32, 32));
-  EXPECT_FALSE(SpriteTools::sprite->InBegin());
+  EXPECT_FALSE(SpriteTools::State().sprite->InBegin());
 
   PlayerMgr::State().player[0]->keyQueueAccept = false;
   MouseMgr::mLoc = Vector2(10, 10);  // outside
@@ -196,7 +196,7 @@ TEST_F(HudTest, SavingIconAndStorageWheel) {
   ASSERT_EQ(q.size(), 1u);
   EXPECT_EQ(q[0].Source(), InterfaceRender::GetIconRect(InterfaceRender::ICON_CREED));
   EXPECT_EQ(q[0].color, Color(1.0f, 1.0f, 1.0f, 0.5f));
-  EXPECT_FALSE(SpriteTools::sprite->InBegin());  // its own batch
+  EXPECT_FALSE(SpriteTools::State().sprite->InBegin());  // its own batch
 
   // Writing: white, turning with the clock; reading: yellow, the other way.
   struct Case {
@@ -247,7 +247,7 @@ TEST_F(HudTest, HudPassFadesAndStops) {
   auto plates = blackPlates();
   ASSERT_EQ(plates.size(), 1u);
   EXPECT_EQ(plates[0].color.A, Color(0.0f, 0.0f, 0.0f, 0.5f).A);
-  EXPECT_FALSE(SpriteTools::sprite->InBegin());
+  EXPECT_FALSE(SpriteTools::State().sprite->InBegin());
 
   // Fast travel at 2.5: a half-black plate.
   p.respawnFrame = 0;
@@ -351,9 +351,9 @@ TEST_F(BossBarTest, NoBarsBeforeTheCardIsConfirmedOrWithTheHudHidden) {
   BossToast::State().confirmedOkay = false;
   EXPECT_TRUE(Drawn([] { HUD::DrawBossHUD(); }).empty());
   BossToast::State().confirmedOkay = true;
-  DebugMgr::hudMode = false;
+  DebugMgr::State().hudMode = false;
   EXPECT_TRUE(Drawn([] { HUD::DrawBossHUD(); }).empty());
-  DebugMgr::hudMode = true;
+  DebugMgr::State().hudMode = true;
   GameState::State().uberDeadFrame = 2;
   EXPECT_TRUE(Drawn([] { HUD::DrawBossHUD(); }).empty());
   GameState::State().uberDeadFrame = 0;

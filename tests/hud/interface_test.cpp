@@ -251,7 +251,7 @@ TEST_F(HudTest, StatusBarsFrameAndLeaveAnAlphaBatchOpen) {
   // bar 5 px outside at 0.25 alpha.
   const auto light = Drawn([] {
     IR::DrawStatusBar(Vector2(100, 300), Vector2(200, 10), 50, 50, 1, 1, 1, 1, 1.0f, false);
-    EXPECT_TRUE(SpriteTools::sprite->InBegin());
+    EXPECT_TRUE(SpriteTools::State().sprite->InBegin());
   });
   ASSERT_GE(light.size(), 9u);
   EXPECT_EQ(light[0].color.A, Color(1.0f, 1.0f, 1.0f, 0.9f).A);
@@ -265,7 +265,7 @@ TEST_F(HudTest, StatusBarsFrameAndLeaveAnAlphaBatchOpen) {
   ClearDraws();
   SpriteTools::BeginAlpha();
   IR::DrawStatusBar(100, 300, 200, 16, 50, 50, 1, 1, 1, 1, 1.0f, false, -1, false);
-  EXPECT_TRUE(SpriteTools::sprite->InBegin());
+  EXPECT_TRUE(SpriteTools::State().sprite->InBegin());
   SpriteTools::End();
   std::vector<Quad> arrows;
   for (const Quad& s : Quads())

@@ -18,8 +18,8 @@ class MouseTest : public HudTest {
  protected:
   // One update: the mouse layer reads the scripted devices.
   static void UpdateOnly(float dt = 1.0f / 60) {
-    FrameClock::realTime = dt;
-    FrameClock::frameTime = 0;  // the layer runs on real time
+    FrameClock::State().realTime = dt;
+    FrameClock::State().frameTime = 0;  // the layer runs on real time
     MouseMgr::Update();
   }
   // One frame: an update, then a draw.
@@ -106,14 +106,14 @@ TEST_F(MouseTest, PressEdgesAndWheelNotchesNeedFocus) {
   EXPECT_FLOAT_EQ(MouseMgr::isScrollUp, 0.3f);
   EXPECT_NEAR(MouseMgr::isScrollDown, 0.2f, 1e-6f);
 
-  GameState::activeFocus = false;
+  GameState::Program().activeFocus = false;
   Input().mouse.LeftButton = ButtonState::Pressed;
   Input().mouse.ScrollWheelValue = 240;
   Frame(0.4f);
   EXPECT_FALSE(MouseMgr::isClick);
   EXPECT_FLOAT_EQ(MouseMgr::isScrollDown, 0);
   // Focus regained while the button is still held: no edge either.
-  GameState::activeFocus = true;
+  GameState::Program().activeFocus = true;
   Frame();
   EXPECT_FALSE(MouseMgr::isClick);
 }
@@ -136,7 +136,7 @@ TEST_F(MouseTest, MenusTakeLastFramesActivityAsKeyboardAndMouseMode) {
                {GameState::GAME_STATE_PLAYING, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.state);
-    GameState::gameState = c.state;
+    GameState::Program().gameState = c.state;
     MouseMgr::Reset();
     InputMgr::inputProfile[0].keyMouseEnable = true;
     MoveTo(c.state * 10 + 5, 5);
@@ -154,7 +154,7 @@ TEST_F(MouseTest, MenusTakeLastFramesActivityAsKeyboardAndMouseMode) {
 // was pressed; once a pad is connected, the pad's glyphs until the mouse or
 // keyboard is used.
 TEST_F(MouseTest, WithNoPadTheMenusShowTheKeyboardBeforeAnyInput) {
-  GameState::gameState = GameState::GAME_STATE_MENU_INTRO;
+  GameState::Program().gameState = GameState::GAME_STATE_MENU_INTRO;
   InputMgr::inputProfile[0].keyMouseEnable = false;
   Frame();
   Frame();
@@ -233,7 +233,7 @@ TEST_F(MouseTest, ServesTheMainPlayerOnlyAndTestsStrictlyInside) {
   }
   EXPECT_TRUE(MouseMgr::IsClick(0));
   EXPECT_FALSE(MouseMgr::IsClick(1));
-  GameState::mainPlayerIdx = 1;
+  GameState::Program().mainPlayerIdx = 1;
   EXPECT_TRUE(MouseMgr::IsClick(1));
   EXPECT_FALSE(MouseMgr::IsClick(0));
   MouseMgr::isActive = false;
@@ -246,7 +246,7 @@ TEST_F(MouseTest, CursorPlacementAndFade) {
   MouseMgr::isActive = true;
   MouseMgr::activeFrame = 0.4f;  // fading over the last second
   MouseMgr::mLoc = Vector2(300, 400);
-  GameState::gameState = GameState::GAME_STATE_MENU;
+  GameState::Program().gameState = GameState::GAME_STATE_MENU;
   ClearDraws();
   MouseMgr::Draw();
   auto q = Quads();
@@ -258,11 +258,11 @@ TEST_F(MouseTest, CursorPlacementAndFade) {
   const Vector2 leftMid = (q[0].corner[0] + q[0].corner[2]) / 2;
   EXPECT_NEAR(leftMid.X, 300, 1e-3f);
   EXPECT_NEAR(leftMid.Y, 400, 1e-3f);
-  EXPECT_FALSE(SpriteTools::sprite->InBegin());
+  EXPECT_FALSE(SpriteTools::State().sprite->InBegin());
 
   // Playing without mouse control and no menu open: no cursor; with the
   // inventory open it shows.
-  GameState::gameState = GameState::GAME_STATE_PLAYING;
+  GameState::Program().gameState = GameState::GAME_STATE_PLAYING;
   ConfigMgr::mouseControl = ConfigMgr::MOUSE_CONTROL_OFF;
   ClearDraws();
   MouseMgr::Draw();
@@ -284,7 +284,7 @@ TEST_F(MouseTest, AimingCursorPointsFromTheCharacter) {
   c.aiming = true;
   c.draw.drawCenter = Vector2(200, 300);
   PlayerMgr::State().player[0]->charIdx = 5;
-  GameState::gameState = GameState::GAME_STATE_PLAYING;
+  GameState::Program().gameState = GameState::GAME_STATE_PLAYING;
   ConfigMgr::mouseControl = ConfigMgr::MOUSE_CONTROL_ON;
   MouseMgr::isActive = true;
   MouseMgr::activeFrame = 5;

@@ -267,8 +267,8 @@ TEST_F(PlayerHud, HealthBarShowsFillPendingLossAndCapacityLoss) {
     SCOPED_TRACE(coop ? "mirrored" : "single");
     if (coop) {
       PlayerMgr::State().player[1]->active = true;
-      GameState::coopPlayerIdx = 0;  // the hero's HUD is the mirrored one
-      GameState::mainPlayerIdx = 1;
+      GameState::Program().coopPlayerIdx = 0;  // the hero's HUD is the mirrored one
+      GameState::Program().mainPlayerIdx = 1;
     }
     P().draw.scale = 1;
     ClearDraws();
@@ -370,7 +370,7 @@ TEST_F(PlayerHud, SteadyFramesAllocateNothingAloneOrInCoop) {
       other.loc = hero_->loc + Vector2(3000, 0);  // off screen: the bubble
       PlayerMgr::State().player[1]->charIdx = 1;
       PlayerMgr::State().player[1]->active = true;
-      GameState::coopPlayerIdx = 1;
+      GameState::Program().coopPlayerIdx = 1;
     }
     auto frame = [&] {
       for (int i = 0; i < (coop ? 2 : 1); ++i) {

@@ -67,7 +67,7 @@ class TextTest : public ::testing::Test {
     Text::arrowHighlight = 0;
     Loaded::nullTex = pixel_.get();
     ConfigMgr::gamepadIcons = ConfigMgr::GAMEPAD_ICONS_XBOX;
-    GameState::coopPlayerIdx = -1;
+    GameState::Program().coopPlayerIdx = -1;
     InputMgr::Init();
   }
   void TearDown() override {
@@ -422,7 +422,7 @@ TEST_F(TextTest, CoopPlayerReadsTheSecondProfile) {
   Player coop(1);
   // Profile 1 uses the pad: jump shows the pad's A glyph, a one-character
   // name drawn in place without a box.
-  GameState::coopPlayerIdx = 1;
+  GameState::Program().coopPlayerIdx = 1;
   TextBuilder t(1, Text::CHAR_A);
   auto s = DrawLine(t, Vector2(0, 0), kInk, 1, Text::ALIGN_LEFT, &coop, Text::REPLACE_ICONS_GAME);
   ASSERT_EQ(s.size(), 1u);
@@ -430,7 +430,7 @@ TEST_F(TextTest, CoopPlayerReadsTheSecondProfile) {
   EXPECT_EQ(s[0].col, Color(255, 255, 255, 128));
   EXPECT_FLOAT_EQ(Text::GetStringSpace(t, 1, &coop, Text::REPLACE_ICONS_GAME), 50);
   // Without a co-op player the same player reads profile 0 ("[Space]").
-  GameState::coopPlayerIdx = -1;
+  GameState::Program().coopPlayerIdx = -1;
   EXPECT_FLOAT_EQ(Text::GetStringSpace(t, 1, &coop, Text::REPLACE_ICONS_GAME), 17 + 29 + 25 + 26 + 24 + 24 + 17);
   // L3 has no action in any mode: dropped when drawn, measured as a glyph.
   TextBuilder l3(1, Text::CHAR_L3);

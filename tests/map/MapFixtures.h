@@ -26,6 +26,7 @@
 #include "services/Textures.h"
 #include "services/XSpriteFlags.h"
 #include "services/XTexture.h"
+#include "shell/Program.h"
 #include "shell/WorldReset.h"
 #include "tests/support/HeadlessDeviceScope.h"
 #include "world/World.h"
@@ -104,6 +105,7 @@ inline Seg MakeSeg(const std::string& sheet, int idx, Vector2 loc) {
 // textures, a map and glow lists in MapMgr, and the players.
 class MapDrawTest : public ::testing::Test {
  protected:
+  OwnProgram program_;
   OwnWorld ownWorld_;
 
   static constexpr Vector2 SCROLL{1600, 800};
@@ -124,9 +126,8 @@ class MapDrawTest : public ::testing::Test {
     map_ = MapMgr::map;
     map_->AllocGrid(200, 100);
     PlayerMgr::Init();
-    GameState::mainPlayerIdx = 0;
-    GameState::coopPlayerIdx = -1;
-    DebugMgr::Reset();
+    GameState::Program().mainPlayerIdx = 0;
+    GameState::Program().coopPlayerIdx = -1;
     Rand::Seed(7);
   }
   void TearDown() override {

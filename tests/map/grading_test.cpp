@@ -26,6 +26,7 @@
 #include "player/Player.h"
 #include "player/PlayerMgr.h"
 #include "services/ScrollManager.h"
+#include "shell/Program.h"
 #include "tests/support/HeadlessDeviceScope.h"
 #include "world/World.h"
 
@@ -148,6 +149,7 @@ TEST_F(PortalTest, MotesAreDueTenTimesASecond) {
 // The grading's writes, read back from a headless effect.
 class GradingTest : public ::testing::Test {
  protected:
+  OwnProgram program_;
   OwnWorld ownWorld_;
 
   void SetUp() override {
@@ -158,7 +160,6 @@ class GradingTest : public ::testing::Test {
     MapMgr::Init(nullptr);
     PlayerMgr::Init();
     p_ = PlayerMgr::State().player[0];
-    BloomParams::ResetParameters();
     GameState::State().flashingEndFrame = GameState::State().newGameFrame = 0;
     MapMgr::State().lightningFrame = 5;
   }
@@ -181,14 +182,13 @@ TEST_F(GradingTest, HalfwayIntoTheDarkCaveTheLightMapIsAQuarterAndTheBloomLightF
   EXPECT_NEAR(LayerTintCatalog::GetLightMap(8, 0, 0.5f), 0.25f, kEps);
   Grade(8, 0, 0.5f);
   EXPECT_NEAR(MapMgr::State().glow.alpha, 0.25f, kEps);
-  EXPECT_NEAR(BloomParams::lightFac, 0.5f, kEps);
+  EXPECT_NEAR(BloomParams::State().lightFac, 0.5f, kEps);
   EXPECT_NEAR(MapMgr::State().glow.lightFac, (1 + 0.35f) / 2, kEps);
   // Outside, halfway: brightness is three quarters of the blend.
   Grade(0, 8, 0.5f);
   EXPECT_NEAR(Param("brite"), (1 + 1.3f) / 2 * 0.75f, kEps);
   EXPECT_NEAR(Param("kcube"), 0.03f, kEps);
   // No valid area: nothing is written.
-  BloomParams::ResetParameters();
   effect_->Parameters["brite"].SetValue(-7.0f);
   Grade(-1, 0, 1);
   EXPECT_EQ(Param("brite"), -7.0f);
@@ -200,10 +200,10 @@ TEST_F(GradingTest, RespawnFastTravelAndLevelUpModifiersStopAtTheirBounds) {
   // Outside: gamma 0.1, sat 0.4, bloom base 1, threshold 0.2.
   p_->respawnFrame = 5;  // far past every bound
   Grade(0, 0, 1);
-  EXPECT_NEAR(BloomParams::bloomBase, 0.2f, kEps);
-  EXPECT_NEAR(BloomParams::bloomThreshhold, 0.2f, kEps);
+  EXPECT_NEAR(BloomParams::State().bloomBase, 0.2f, kEps);
+  EXPECT_NEAR(BloomParams::State().bloomThreshhold, 0.2f, kEps);
   EXPECT_NEAR(Param("gamma"), -0.1f, kEps);
-  EXPECT_NEAR(BloomParams::baseSat, 0.3f, kEps);
+  EXPECT_NEAR(BloomParams::State().baseSat, 0.3f, kEps);
   p_->respawnFrame = 0;
   struct Travel {
     float f, base;
@@ -211,7 +211,7 @@ TEST_F(GradingTest, RespawnFastTravelAndLevelUpModifiersStopAtTheirBounds) {
   for (const Travel& t : travel) {
     p_->fastTravelFrame = t.f;
     Grade(0, 0, 1);
-    EXPECT_NEAR(BloomParams::bloomBase, t.base, kEps) << t.f;
+    EXPECT_NEAR(BloomParams::State().bloomBase, t.base, kEps) << t.f;
   }
   p_->fastTravelFrame = 0;
   struct Up {
@@ -220,13 +220,13 @@ TEST_F(GradingTest, RespawnFastTravelAndLevelUpModifiersStopAtTheirBounds) {
   for (const Up& u : up) EXPECT_NEAR(LayerTintCatalog::LevelUpBoost(u.u), u.w, kEps) << u.u;
   p_->levelupFrame = 3;
   Grade(0, 0, 1);
-  EXPECT_NEAR(BloomParams::bloomIntensity, 1.2f + 0.25f, kEps);
+  EXPECT_NEAR(BloomParams::State().bloomIntensity, 1.2f + 0.25f, kEps);
   // The new-game fade lifts gamma and takes the saturation.
   p_->levelupFrame = 0;
   GameState::State().newGameFrame = 1;
   Grade(0, 0, 1);
   EXPECT_NEAR(Param("gamma"), 0.1f + 1.2f, kEps);
-  EXPECT_NEAR(BloomParams::baseSat, 0, kEps);
+  EXPECT_NEAR(BloomParams::State().baseSat, 0, kEps);
 }
 
 TEST_F(GradingTest, LightningBrightensTheLayersBeforeAStrikeAndLeavesThemAloneBetween) {

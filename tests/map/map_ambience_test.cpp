@@ -64,7 +64,7 @@ TEST_F(MapAmbienceTest, AreaLoopsAreAskedForEveryFrameAndFollowThePlayer) {
   EXPECT_EQ(audio_->PlaysOf("waves"), 3);
 
   // A stopped world update asks for nothing.
-  DebugMgr::disableMapUpdates = true;
+  DebugMgr::State().disableMapUpdates = true;
   WorldFrames(60 * 4);
   EXPECT_EQ(audio_->PlaysOf("dungeon"), 2);
 }

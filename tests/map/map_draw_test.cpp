@@ -167,7 +167,7 @@ TEST_F(MapDrawTest, The257thAdditiveSegmentOfALayerIsNotDrawn) {
   MapMgr::DrawBackAdditives(0.5f);
   EXPECT_EQ(CountSprites(Tex(SHEET_MAP), &BlendState::Additive), 256);
   EXPECT_EQ(map_->additiveSegs[Map::ADDITIVE_SEG_O_BACK].totalSegs, 0);
-  EXPECT_FALSE(SpriteTools::sprite->InBegin());
+  EXPECT_FALSE(SpriteTools::State().sprite->InBegin());
 }
 
 TEST_F(MapDrawTest, BlueWavesGoToBothQueuesAndTheSegmentItselfIsNotDrawn) {
@@ -369,9 +369,9 @@ TEST_F(MapDrawTest, CoopEmitterPassLooksThroughEachCameraAndRestoresTheProjectio
   map_->delta = 0.01f;
   map_->Update(0.04f);
   EXPECT_EQ(map_->segEmissions, 0);
-  GameState::coopPlayerIdx = 1;
+  GameState::Program().coopPlayerIdx = 1;
   map_->Update(0.04f);
-  GameState::coopPlayerIdx = -1;
+  GameState::Program().coopPlayerIdx = -1;
   EXPECT_EQ(map_->segEmissions, 1);
   EXPECT_EQ(ScrollManager::scroll, SCROLL);
 }

@@ -61,8 +61,8 @@ class MapMgrTest : public chartest::CharTest {
     world_.AddKind("shipman", 1, MonsterDef::TYPE_MONSTER).flags = MonsterDef::FLAGS_SHIP_BATTLE;
     world_.AddKind("obelisk", 1, MonsterDef::TYPE_SWITCH).flags = MonsterDef::FLAGS_OBELISK;
     world_.AddKind("villager", 1, MonsterDef::TYPE_NPC);
-    GameState::mainPlayerIdx = 0;
-    GameState::coopPlayerIdx = -1;
+    GameState::Program().mainPlayerIdx = 0;
+    GameState::Program().coopPlayerIdx = -1;
     Main().active = true;
     Look(Chunk(0, 1));
     g_lines.clear();
@@ -368,7 +368,7 @@ TEST_F(MapMgrTest, ParkedAndRecreatedCharacterKeepsItself) {
 TEST_F(MapMgrTest, CoopPartnersBlockKeepsItsCharactersLive) {
   Player& partner = *PlayerMgr::State().player[1];
   partner.active = true;
-  GameState::coopPlayerIdx = 1;
+  GameState::Program().coopPlayerIdx = 1;
   partner.camMgr.scroll = Chunk(5, 1);
   const int nearPartner = AddRecord("soldier", Chunk(5, 1));
   const int nearMain = AddRecord("soldier", Chunk(0, 1));
@@ -564,12 +564,12 @@ TEST_F(MapMgrTest, UpdateIsSkippedWhileMapUpdatesAreOff) {
   Look(Chunk(0, 1));
   MapMgr::CreateMonsters(false, false);
   Look(Chunk(5, 1));
-  DebugMgr::disableMapUpdates = true;
+  DebugMgr::State().disableMapUpdates = true;
   MapMgr::State().lightningFrame = 5;
   MapMgr::Update();
   EXPECT_EQ(MapMgr::State().reserveEntities.ParkedCount(), 0);
   EXPECT_FLOAT_EQ(MapMgr::State().lightningFrame, 5);
-  DebugMgr::disableMapUpdates = false;
+  DebugMgr::State().disableMapUpdates = false;
   MapMgr::Update();
   EXPECT_EQ(MapMgr::State().reserveEntities.ParkedCount(), 1);
   EXPECT_LT(MapMgr::State().lightningFrame, 5);
@@ -620,7 +620,7 @@ TEST_F(MapMgrTest, RespawnInAHostileShrineMovesOut) {
   // and nothing more.
   Player& partner = *PlayerMgr::State().player[1];
   partner.active = true;
-  GameState::coopPlayerIdx = 1;
+  GameState::Program().coopPlayerIdx = 1;
   p.ivrenholdRespawnLoc = Vector2(12 * 64, 45 * 32);
   c.loc = Vector2(15 * 64, 50 * 32);
   MapMgr::CheckSafeIvrenhold(c, partner);

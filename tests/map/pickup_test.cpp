@@ -47,15 +47,14 @@ class PickupTest : public chartest::CharTest {
   }
   void TearDown() override {
     GameConsole::SetSink(nullptr);
-    GameState::coopPlayerIdx = -1;
     CharTest::TearDown();
   }
 
   Player& P(int i) { return *PlayerMgr::State().player[i]; }
   // Player 0 main and player 1 co-op, each with a hero on the floor.
   void StartCoop(Vector2 mainAt, Vector2 coopAt) {
-    GameState::mainPlayerIdx = 0;
-    GameState::coopPlayerIdx = 1;
+    GameState::Program().mainPlayerIdx = 0;
+    GameState::Program().coopPlayerIdx = 1;
     P(0).active = P(1).active = true;
     Hero(mainAt);
     Character& c = Spawn("hero", coopAt, 1, Character::TEAM_GOOD_GUYS);

@@ -23,7 +23,7 @@ class BloodTest : public MapDrawTest {
     MapDrawTest::SetUp();
     MapBlood::CreateTarg(headless_->Device(), 1920, 1080);
     ParticleManager::spritesTexIdx = Textures::textures["sprites"];
-    FrameClock::frameTime = 1.0f / 60.0f;
+    FrameClock::State().frameTime = 1.0f / 60.0f;
   }
   void TearDown() override {
     MapBlood::ReleaseTargs();
@@ -65,15 +65,15 @@ TEST_F(BloodTest, DropsKeepApartAndThePoolHoldsFiveHundredTwelve) {
   // The 513th, well apart from every other, is not made.
   EXPECT_EQ(MapBlood::Add(c + Vector2(0, 400), 0), -1);
   // A minute later every drop has run out and there is room again.
-  FrameClock::frameTime = 30;
+  FrameClock::State().frameTime = 30;
   MapBlood::Update();
   MapBlood::Update();
   // At exactly 0 s left a drop is still there; below 0 it is gone.
   EXPECT_TRUE(MapBlood::State().drop[0].exists);
-  FrameClock::frameTime = 0.01f;
+  FrameClock::State().frameTime = 0.01f;
   MapBlood::Update();
   for (const BloodDrop& d : MapBlood::State().drop) EXPECT_FALSE(d.exists);
-  FrameClock::frameTime = 1.0f / 60.0f;
+  FrameClock::State().frameTime = 1.0f / 60.0f;
   EXPECT_GE(MapBlood::Add(c + Vector2(0, 400), 0), 0);
 }
 
@@ -142,7 +142,7 @@ class WaterTest : public MapDrawTest {
   void SetUp() override {
     MapDrawTest::SetUp();
     Water::CreateTarg(headless_->Device(), 1920, 1080);
-    GameState::gameState = GameState::GAME_STATE_PLAYING;
+    GameState::Program().gameState = GameState::GAME_STATE_PLAYING;
   }
   void TearDown() override {
     Water::ReleaseTargs();
@@ -200,7 +200,7 @@ TEST_F(WaterTest, WithoutASurfaceNoWaterPassRuns) {
 }
 
 TEST_F(WaterTest, WavePhasesWrapIntoZeroToOne) {
-  FrameClock::frameTime = 5;
+  FrameClock::State().frameTime = 5;
   float delta = 0, theta = 0;
   for (int i = 0; i < 7; ++i) {
     Water::Update();
@@ -212,7 +212,7 @@ TEST_F(WaterTest, WavePhasesWrapIntoZeroToOne) {
     EXPECT_NEAR(Water::State().waterTheta, theta, 1e-5f);
     EXPECT_TRUE(Water::State().waterDelta >= 0 && Water::State().waterDelta < 1);
   }
-  FrameClock::frameTime = 1.0f / 60.0f;
+  FrameClock::State().frameTime = 1.0f / 60.0f;
 }
 
 }  // namespace

@@ -32,10 +32,7 @@ class StatueTest : public chartest::CharTest {
     CharTest::NewWorld();
     for (int i = 0; i < 2; ++i) P(i).active = true;
   }
-  void TearDown() override {
-    GameState::coopPlayerIdx = -1;
-    CharTest::TearDown();
-  }
+  void TearDown() override { CharTest::TearDown(); }
   Player& P(int i) { return *PlayerMgr::State().player[i]; }
   static Particle SwingBy(const Character& c) {
     Particle q;

@@ -46,8 +46,8 @@ class TriggerTest : public chartest::CharTest {
   void SetUp() override {
     CharTest::SetUp();
     world_.map->AllocGrid(400, 200);  // 8 x 4 chunks
-    GameState::mainPlayerIdx = 0;
-    GameState::coopPlayerIdx = -1;
+    GameState::Program().mainPlayerIdx = 0;
+    GameState::Program().coopPlayerIdx = -1;
     Main().active = true;
     Look(Vector2(1600, 800));
     g_lines.clear();

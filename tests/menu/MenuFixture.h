@@ -33,8 +33,8 @@ class MenuTest : public chartest::CharTest {
     dialog_.locStrings.resize(LocStrings::TOTAL_LOC_STRINGS);
     for (size_t id = 0; id < dialog_.locStrings.size(); ++id) dialog_.locStrings[id].locStr.fill("s" + std::to_string(id));
     Loaded::dialog = &dialog_;
-    Locale::language = 0;
-    GameState::gameState = GameState::GAME_STATE_MENU;
+    Locale::State().language = 0;
+    GameState::Program().gameState = GameState::GAME_STATE_MENU;
   }
   void TearDown() override {
     StorageJobMgr::synchronous = false;

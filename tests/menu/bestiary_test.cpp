@@ -97,7 +97,7 @@ TEST_F(BestiaryTest, ArrowsPageOnlyForTheMainPlayerOnKeyboardAndMouse) {
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "keyboard " << c.keyMouse << " main " << c.mainPlayer);
     InputMgr::inputProfile[0].keyMouseEnable = c.keyMouse;
-    GameState::mainPlayerIdx = c.mainPlayer;
+    GameState::Program().mainPlayerIdx = c.mainPlayer;
     Bestiary& list = List();
     list.Init(&P());
     P().keyRight = true;
@@ -106,7 +106,7 @@ TEST_F(BestiaryTest, ArrowsPageOnlyForTheMainPlayerOnKeyboardAndMouse) {
     EXPECT_EQ(list.page, c.page);
   }
   InputMgr::Init();
-  GameState::mainPlayerIdx = 0;
+  GameState::Program().mainPlayerIdx = 0;
 }
 
 TEST_F(BestiaryTest, MetMonstersShowTheirTitleAndUnmetOnesAreLocked) {

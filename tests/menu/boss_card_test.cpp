@@ -24,8 +24,8 @@ class BossCardTest : public MenuTest {
     kind.title = {"The Gate Warden", "Le Gardien", "Il Guardiano", "Der Torwächter",
                   "El Guardián",     "O Guardião", "門番"};
     PlayerMgr::State().player[0]->Activate(0);
-    GameState::mainPlayerIdx = 0;
-    GameState::coopPlayerIdx = -1;
+    GameState::Program().mainPlayerIdx = 0;
+    GameState::Program().coopPlayerIdx = -1;
     hero_ = &Hero(Vector2(3000, kFloorY));
     boss_ = &Spawn("soldier", Vector2(3400, kFloorY));
     TriggerMgr::State().arenaCount = 1;
@@ -39,13 +39,10 @@ class BossCardTest : public MenuTest {
     cam_->scroll = Vector2(2900, kFloorY - 100);
     cam_->zoom = -11;
   }
-  void TearDown() override {
-    Locale::language = 0;
-    MenuTest::TearDown();
-  }
+  void TearDown() override { MenuTest::TearDown(); }
   // Runs the card for `seconds` at 60 frames a second.
   static void Run(float seconds) {
-    for (float t = 0; t < seconds; t += FrameClock::frameTime) BossCard::Update();
+    for (float t = 0; t < seconds; t += FrameClock::State().frameTime) BossCard::Update();
   }
   Character* hero_ = nullptr;
   Character* boss_ = nullptr;
@@ -53,7 +50,7 @@ class BossCardTest : public MenuTest {
 };
 
 TEST_F(BossCardTest, SetAimsAtTheBossAndNamesIt) {
-  Locale::language = 2;
+  Locale::State().language = 2;
   BossCard::Set(boss_->ID, cam_);
   ASSERT_TRUE(BossCard::IsActive());
   EXPECT_EQ(BossCard::State().frame, 5);
@@ -126,7 +123,7 @@ TEST_F(BossCardTest, TheWorldIsStillOnlyWhileTheClockIsBetweenOneAndFour) {
   bool wrongHold = false;
   while (BossCard::IsActive() && t < 20) {
     BossCard::Update();
-    t += FrameClock::frameTime;
+    t += FrameClock::State().frameTime;
     const bool holds = BossCard::HoldsWorld();
     if (holds != (BossCard::State().frame > 1 && BossCard::State().frame < 4) || (holds && !BossCard::IsActive())) wrongHold = true;
     if (holds && holdStart < 0) holdStart = t;

@@ -41,7 +41,7 @@ class CharListTest : public CharTest {
     dialog_.locStrings[LocStrings::STR_LEVEL_2].locStr.fill("Level");
     dialog_.locStrings[CharListLevel::STR_UNREADABLE_SLOT].locStr.fill("Unreadable save");
     Loaded::dialog = &dialog_;
-    GameState::mainPlayerIdx = 0;
+    GameState::Program().mainPlayerIdx = 0;
     MouseMgr::Reset();
   }
   void TearDown() override {
@@ -283,7 +283,7 @@ TEST_F(CharListTest, DeleteShowsTheSlotEmptyAtOnceAndALaterSaveLandsAfterIt) {
 TEST_F(CharListTest, TransitionsWithTheMenuFramework) {
   WriteSlot(1, "Alive");
   ScanAndOpen();
-  GameState::gameState = GameState::GAME_STATE_MENU;
+  GameState::Program().gameState = GameState::GAME_STATE_MENU;
   MenuMgr& m = P().menuMgr;
   enum Action { kY, kSelect, kCancel };
   struct Case {

@@ -347,7 +347,7 @@ class CreateMouse : public CreateScreens {
     CreateScreens::SetUp();
     MouseMgr::Reset();
     MouseMgr::isActive = true;
-    GameState::mainPlayerIdx = 0;
+    GameState::Program().mainPlayerIdx = 0;
     p->menuMgr.transMode = MM::TRANS_NONE;
   }
   void TearDown() override {

@@ -28,15 +28,14 @@ class CreditsTest : public MenuTest {
     AddLootDef(LootCatalog::CATEGORY_RING, "rune_red", Rings::TYPE_RUNE, 1);
     AddLootDef(LootCatalog::CATEGORY_RING, "ring_plain", Rings::TYPE_RING, 0);
     AddLootDef(LootCatalog::CATEGORY_KEYS, "key_gate");
-    DebugMgr::quickCreditsMode = false;
+    DebugMgr::State().quickCreditsMode = false;
     PlayerMgr::State().player[0]->Activate(0);
-    GameState::mainPlayerIdx = 0;
+    GameState::Program().mainPlayerIdx = 0;
     hero_ = &Hero(Vector2(600, kGroundRow * 32.0f));
     PlayerMgr::State().player[0]->charIdx = hero_->ID;
   }
   void TearDown() override {
     Credits::Reset();  // the text the test loaded
-    DebugMgr::quickCreditsMode = false;
     MenuTest::TearDown();
   }
   static void Give(Player& p, const char* item) {
@@ -54,9 +53,9 @@ class CreditsTest : public MenuTest {
   // `limit` s); returns the seconds it ran.
   static float RunUntilTitle(float limit) {
     float t = 0;
-    while (GameState::gameState == GameState::GAME_STATE_CREDITS && t < limit) {
+    while (GameState::Program().gameState == GameState::GAME_STATE_CREDITS && t < limit) {
       Credits::Update();
-      t += FrameClock::frameTime;
+      t += FrameClock::State().frameTime;
     }
     return t;
   }
@@ -134,7 +133,7 @@ TEST_F(CreditsTest, TheNewPlaythroughResetsTheRecord) {
 }
 
 TEST_F(CreditsTest, TheRollStopsFadesAndReturnsToTheTitle) {
-  FrameClock::frameTime = 1.0f / 60;
+  FrameClock::State().frameTime = 1.0f / 60;
   hero_->loc = Vector2(2000, 100);
   P().menuMgr.curLev = MenuMgr::LEVEL_OPTIONS;
   GameState::State().uberDeadFrame = 1;
@@ -142,33 +141,33 @@ TEST_F(CreditsTest, TheRollStopsFadesAndReturnsToTheTitle) {
   GameState::State().vanquishedFrame = 1;
   LogoRender::drawFrame = 5;
   Credits::Init();
-  ASSERT_EQ(GameState::gameState, GameState::GAME_STATE_CREDITS);
+  ASSERT_EQ(GameState::Program().gameState, GameState::GAME_STATE_CREDITS);
 
   // Still for 3 s, then 100 px/s.
   float t = 0;
-  while (t < 2.9f) Credits::Update(), t += FrameClock::frameTime;
+  while (t < 2.9f) Credits::Update(), t += FrameClock::State().frameTime;
   EXPECT_EQ(Credits::Scroll(), 0);
-  while (t < 13) Credits::Update(), t += FrameClock::frameTime;
+  while (t < 13) Credits::Update(), t += FrameClock::State().frameTime;
   EXPECT_NEAR(Credits::Scroll(), 1000, 2);
   EXPECT_LT(Credits::State().maxScroll, 0);
 
   // The last of 153 lines reaches the middle at 3 + 152 x 48 / 100 s.
-  while (Credits::State().maxScroll < 0 && t < 120) Credits::Update(), t += FrameClock::frameTime;
+  while (Credits::State().maxScroll < 0 && t < 120) Credits::Update(), t += FrameClock::State().frameTime;
   EXPECT_NEAR(t, 3 + 152 * 48 / 100.0f, 0.05f);
   EXPECT_NEAR(Credits::State().maxScroll, 152 * 48, 2);
   const float stopped = Credits::State().maxScroll;
   EXPECT_EQ(Credits::WhiteAlpha(), 0);
 
   // The fade: lines go dark and the white comes between 3 and 6 s.
-  while (t < 3 + 152 * 48 / 100.0f + 4.5f) Credits::Update(), t += FrameClock::frameTime;
+  while (t < 3 + 152 * 48 / 100.0f + 4.5f) Credits::Update(), t += FrameClock::State().frameTime;
   EXPECT_EQ(Credits::Scroll(), stopped);
   EXPECT_NEAR(Credits::WhiteAlpha(), 0.5f, 0.02f);
   EXPECT_NEAR(Credits::LineAlpha(540, 1080), 0.5f, 0.02f);
-  EXPECT_EQ(GameState::gameState, GameState::GAME_STATE_CREDITS);
+  EXPECT_EQ(GameState::Program().gameState, GameState::GAME_STATE_CREDITS);
 
   t += RunUntilTitle(5);
   EXPECT_NEAR(t, 3 + 152 * 48 / 100.0f + 6, 0.05f);
-  EXPECT_EQ(GameState::gameState, GameState::GAME_STATE_MENU_INTRO);
+  EXPECT_EQ(GameState::Program().gameState, GameState::GAME_STATE_MENU_INTRO);
   EXPECT_EQ(GameState::State().uberDeadFrame, 0);
   EXPECT_FALSE(GameState::State().upsideDown);
   EXPECT_EQ(GameState::State().vanquishedFrame, 0);
@@ -191,38 +190,38 @@ TEST_F(CreditsTest, LinesShowOnlyBetweenTheEdges) {
 }
 
 TEST_F(CreditsTest, QuickCreditsEndAfterTheFadeAlone) {
-  DebugMgr::quickCreditsMode = true;
-  FrameClock::frameTime = 1.0f / 60;
+  DebugMgr::State().quickCreditsMode = true;
+  FrameClock::State().frameTime = 1.0f / 60;
   Credits::Init();
   EXPECT_NEAR(RunUntilTitle(60), 6, 0.05f);
-  EXPECT_EQ(GameState::gameState, GameState::GAME_STATE_MENU_INTRO);
+  EXPECT_EQ(GameState::Program().gameState, GameState::GAME_STATE_MENU_INTRO);
 }
 
 // The good ending's fall, from its splash line to the end of its music,
 // runs on into the roll and back to the title with the new playthrough
 // saved: the whole way from the ending, with nothing set by hand between.
 TEST_F(CreditsTest, TheGoodEndingRollsTheCreditsAndSavesTheNewPlaythrough) {
-  FrameClock::frameTime = 1.0f / 30;
+  FrameClock::State().frameTime = 1.0f / 30;
   Player& p = P();
   p.dataIdx = 2;
   p.playthroughNumber = 1;
-  GameState::gameState = GameState::GAME_STATE_PLAYING;
+  GameState::Program().gameState = GameState::GAME_STATE_PLAYING;
   hero_->loc.Y = Player::END_GAME_END_1750 + 500;
   GameState::State().endGameMusicFrame = 30;
   p.UpdateEndGameCharacter(*hero_);
-  ASSERT_EQ(GameState::gameState, GameState::GAME_STATE_PLAYING);
+  ASSERT_EQ(GameState::Program().gameState, GameState::GAME_STATE_PLAYING);
   GameState::State().endGameMusicFrame = 60;
   p.UpdateEndGameCharacter(*hero_);
-  ASSERT_EQ(GameState::gameState, GameState::GAME_STATE_CREDITS);
+  ASSERT_EQ(GameState::Program().gameState, GameState::GAME_STATE_CREDITS);
   GameState::State().endGameMusicFrame = 0;
 
   float t = 0;
-  while (GameState::gameState == GameState::GAME_STATE_CREDITS && t < 120) {
+  while (GameState::Program().gameState == GameState::GAME_STATE_CREDITS && t < 120) {
     Credits::Update();
     RunJobs();
-    t += FrameClock::frameTime;
+    t += FrameClock::State().frameTime;
   }
-  EXPECT_EQ(GameState::gameState, GameState::GAME_STATE_MENU_INTRO);
+  EXPECT_EQ(GameState::Program().gameState, GameState::GAME_STATE_MENU_INTRO);
   RunJobs();
   ASSERT_TRUE(list_.ScanDone());
   const CharSaveChar& slot = *list_.charSaveChar[2];
@@ -234,21 +233,21 @@ TEST_F(CreditsTest, TheGoodEndingRollsTheCreditsAndSavesTheNewPlaythrough) {
 // save the new playthrough once and come back to the title, where the save
 // list shows it.
 TEST_F(CreditsTest, EnteringTheCreditsStateRunsARollThatSavesOnce) {
-  FrameClock::frameTime = 1.0f / 30;
+  FrameClock::State().frameTime = 1.0f / 30;
   Player& p = P();
   p.dataIdx = 2;
   p.playthroughNumber = 1;
-  GameState::gameState = GameState::GAME_STATE_CREDITS;
+  GameState::Program().gameState = GameState::GAME_STATE_CREDITS;
   int saves = 0;
   float t = 0;
-  while (GameState::gameState == GameState::GAME_STATE_CREDITS && t < 120) {
+  while (GameState::Program().gameState == GameState::GAME_STATE_CREDITS && t < 120) {
     const int before = QueuedSaves();
     Credits::Update();
     saves += QueuedSaves() - before;
     RunJobs();
-    t += FrameClock::frameTime;
+    t += FrameClock::State().frameTime;
   }
-  EXPECT_EQ(GameState::gameState, GameState::GAME_STATE_MENU_INTRO);
+  EXPECT_EQ(GameState::Program().gameState, GameState::GAME_STATE_MENU_INTRO);
   EXPECT_EQ(saves, 1);
   RunJobs();
   ASSERT_TRUE(list_.ScanDone());

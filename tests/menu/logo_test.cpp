@@ -34,7 +34,7 @@ class LogoTest : public AudioFixture {
       banks->waveBank[0].bankWave.push_back({cue, std::string("fx\\") + cue + ".wav"});
     }
     Load(*banks);
-    GameState::gameState = GameState::GAME_STATE_MENU_INTRO;
+    GameState::Program().gameState = GameState::GAME_STATE_MENU_INTRO;
     LogoRender::frame = 0;
     LogoRender::Restart();
   }
@@ -89,7 +89,7 @@ TEST_F(LogoTest, TheBellWaitsForTheLogoAndStaysSilentBehindTheCreationScreens) {
   };
   for (const Case& c : cases) {
     const int before = audio_->PlaysOf("omiloop");
-    GameState::gameState = c.state;
+    GameState::Program().gameState = c.state;
     LogoRender::frame = 3.5f;
     LogoRender::drawFrame = c.drawFrame;
     for (int i = 0; i < 60; ++i) Frame();  // across 4 s of the title clock
@@ -97,7 +97,7 @@ TEST_F(LogoTest, TheBellWaitsForTheLogoAndStaysSilentBehindTheCreationScreens) {
     EXPECT_EQ(audio_->PlaysOf("omiloop") - before, c.rings) << c.what;
   }
   // A long frame jumping over two multiples of 4 still rings once.
-  GameState::gameState = GameState::GAME_STATE_MENU_INTRO;
+  GameState::Program().gameState = GameState::GAME_STATE_MENU_INTRO;
   LogoRender::drawFrame = 2;
   LogoRender::frame = 3.9f;
   const int before = audio_->PlaysOf("omiloop");

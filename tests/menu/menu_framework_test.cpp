@@ -62,10 +62,10 @@ class MenuFrameworkTest : public AudioFixture {
     Load(*banks);
     InputMgr::Init();
     MouseMgr::Reset();
-    GameState::activeFocus = true;
-    GameState::gameState = GameState::GAME_STATE_MENU;
+    GameState::Program().activeFocus = true;
+    GameState::Program().gameState = GameState::GAME_STATE_MENU;
     LogoRender::drawFrame = 5;
-    FrameClock::frameTime = FrameClock::realTime = kDt;
+    FrameClock::State().frameTime = FrameClock::State().realTime = kDt;
     for (int i = 0; i < 2; ++i) PlayerMgr::State().player[i]->gamepadIdx = i;
     MenuMgr::newGameHook = nullptr;
     MenuMgr::loadGameHook = nullptr;
@@ -91,7 +91,7 @@ class MenuFrameworkTest : public AudioFixture {
   void Frame(int n = 1) {
     for (int k = 0; k < n; ++k) {
       for (Player* p : PlayerMgr::State().player)
-        if (p && p->active) p->UpdateGamepad(FrameClock::realTime);
+        if (p && p->active) p->UpdateGamepad(FrameClock::State().realTime);
       for (Player* p : PlayerMgr::State().player)
         if (p && p->active) p->menuMgr.Update(kDt);
       HUD::UpdateModalDialog();
@@ -159,7 +159,7 @@ TEST_F(MenuFrameworkTest, TransitionsFadeAtTheirSpeedsAndSwitchTheGameState) {
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.what);
-    GameState::gameState = r.state;
+    GameState::Program().gameState = r.state;
     LogoRender::drawFrame = 5;
     Settle(r.from);
     M().DoLevelTrans(r.to);
@@ -171,7 +171,7 @@ TEST_F(MenuFrameworkTest, TransitionsFadeAtTheirSpeedsAndSwitchTheGameState) {
       EXPECT_EQ(M().curLev, c.curLev) << "frame " << frame;
       EXPECT_EQ(M().transMode, c.mode) << "frame " << frame;
       if (c.state >= 0) {
-        EXPECT_EQ(GameState::gameState, c.state) << "frame " << frame;
+        EXPECT_EQ(GameState::Program().gameState, c.state) << "frame " << frame;
       }
     }
   }
@@ -179,7 +179,7 @@ TEST_F(MenuFrameworkTest, TransitionsFadeAtTheirSpeedsAndSwitchTheGameState) {
 }
 
 TEST_F(MenuFrameworkTest, TheTitleFadeInWaitsForTheLogoClockPastThreeSeconds) {
-  GameState::gameState = GameState::GAME_STATE_MENU_INTRO;
+  GameState::Program().gameState = GameState::GAME_STATE_MENU_INTRO;
   MenuMgr::ResetAllToLevel0();
   LogoRender::drawFrame = 3.0f;
   Frame(60);
@@ -196,7 +196,7 @@ TEST_F(MenuFrameworkTest, TheTitleFadeInWaitsForTheLogoClockPastThreeSeconds) {
 
 TEST_F(MenuFrameworkTest, ALevelOpenedOnTheMenuScreensShowsItsFirstEntry) {
   for (int state : {GameState::GAME_STATE_MENU_INTRO, GameState::GAME_STATE_MENU}) {
-    GameState::gameState = state;
+    GameState::Program().gameState = state;
     MenuLevel& options = M().Level(MenuMgr::LEVEL_OPTIONS);
     options.item = Plain(4);
     options.selected = 3;
@@ -225,7 +225,7 @@ TEST_F(MenuFrameworkTest, TheWhiteFadeStartsANewGameOrLoadsTheMainPlayersSave) {
     calls.emplace_back(p, slot);
     return true;
   };
-  GameState::mainPlayerIdx = 0;
+  GameState::Program().mainPlayerIdx = 0;
   P(0).dataIdx = 4;
 
   Settle(MenuMgr::LEVEL_VENTURE_FORTH);
@@ -412,7 +412,7 @@ TEST_F(MenuFrameworkTest, AcceptAndCancel) {
 TEST_F(MenuFrameworkTest, TheStartScreenTakesEnterForPlayerZeroAndAPadsAForItsPlayer) {
   RecordingLevel& start0 = RecordLevel0(0);
   RecordingLevel& start1 = RecordLevel0(1);
-  GameState::gameState = GameState::GAME_STATE_MENU_INTRO;
+  GameState::Program().gameState = GameState::GAME_STATE_MENU_INTRO;
   P(1).active = false;
   P(1).gamepadIdx = -1;
   Settle(0);
@@ -477,7 +477,7 @@ TEST_F(MenuFrameworkTest, OptionLevelsReturnWhereTheyCameFrom) {
       {GameState::GAME_STATE_MENU_INTRO, MenuMgr::LEVEL_RESET_KEYS_YOU_SURE, MenuMgr::LEVEL_KEY_MAPPING},
   };
   for (const Row& r : rows) {
-    GameState::gameState = r.state;
+    GameState::Program().gameState = r.state;
     Settle(r.level);
     Frame();  // shown (the capture level reads keys once it is)
     Tap(Keys::Escape);
@@ -521,18 +521,18 @@ TEST_F(MenuFrameworkTest, ScrollEasingPreviewRefreshAndArrowDecay) {
 
   // The option arrows' highlight fades by the real frame time.
   Text::arrowHighlight = -1;
-  FrameClock::realTime = 0.25f;
+  FrameClock::State().realTime = 0.25f;
   M().Update(kDt);
   EXPECT_FLOAT_EQ(Text::arrowHighlight, -0.75f);
-  FrameClock::realTime = 1;
+  FrameClock::State().realTime = 1;
   M().Update(kDt);
   EXPECT_EQ(Text::arrowHighlight, 0);
-  FrameClock::realTime = kDt;
+  FrameClock::State().realTime = kDt;
 }
 
 TEST_F(MenuFrameworkTest, ResetAllToLevel0AndTheLevelsAlpha) {
   P(1).active = true;
-  GameState::gameState = GameState::GAME_STATE_MENU;
+  GameState::Program().gameState = GameState::GAME_STATE_MENU;
   Settle(MenuMgr::LEVEL_SELECT_HAIR);
   Frame();
   EXPECT_EQ(M().Level(MenuMgr::LEVEL_SELECT_HAIR).alpha, 1);

@@ -47,11 +47,11 @@ class OptionsTest : public AudioFixture {
     StorageJobMgr::Reset();
     StorageJobMgr::synchronous = true;
     StorageJobMgr::sleepMs = [](int) {};
-    GameState::activeFocus = true;
-    GameState::gameState = GameState::GAME_STATE_MENU;
-    GameState::mainPlayerIdx = 0;
-    GameState::coopPlayerIdx = -1;
-    FrameClock::frameTime = FrameClock::realTime = kDt;
+    GameState::Program().activeFocus = true;
+    GameState::Program().gameState = GameState::GAME_STATE_MENU;
+    GameState::Program().mainPlayerIdx = 0;
+    GameState::Program().coopPlayerIdx = -1;
+    FrameClock::State().frameTime = FrameClock::State().realTime = kDt;
     PlayerMgr::State().player[0]->gamepadIdx = 0;
     AcceptVideo::applyModeHook = [](int w, int h, int mode) { Applied().emplace_back(w, h, mode); };
     Applied().clear();
@@ -61,7 +61,6 @@ class OptionsTest : public AudioFixture {
     StorageJobMgr::Reset();
     StorageJobMgr::synchronous = false;
     StorageJobMgr::sleepMs = nullptr;
-    GameState::coopPlayerIdx = -1;
     AudioFixture::TearDown();
   }
 
@@ -79,9 +78,9 @@ class OptionsTest : public AudioFixture {
   void Frame(int n = 1) {
     for (int k = 0; k < n; ++k) {
       for (Player* p : PlayerMgr::State().player)
-        if (p && p->active) p->UpdateGamepad(FrameClock::realTime);
+        if (p && p->active) p->UpdateGamepad(FrameClock::State().realTime);
       for (Player* p : PlayerMgr::State().player)
-        if (p && p->active) p->menuMgr.Update(FrameClock::frameTime);
+        if (p && p->active) p->menuMgr.Update(FrameClock::State().frameTime);
       HUD::UpdateModalDialog();
       AudioFixture::Frame();
     }
@@ -253,8 +252,8 @@ TEST_F(OptionsTest, AConflictAnsweredNoChangesNothing) {
 // The co-op player's table binds pad inputs only, in column 1; holding B
 // or Back, Escape and a pad that goes away all leave it.
 TEST_F(OptionsTest, TheCoopPlayersCaptureCanBeLeft) {
-  GameState::gameState = GameState::GAME_STATE_PLAYING;
-  GameState::coopPlayerIdx = 1;
+  GameState::Program().gameState = GameState::GAME_STATE_PLAYING;
+  GameState::Program().coopPlayerIdx = 1;
   P(1).active = true;
   P(1).gamepadIdx = 1;
   // The main player is in its pause menu meanwhile (its start screen would
@@ -366,8 +365,8 @@ TEST_F(OptionsTest, TheVideoTrialRevertsAfterFifteenSecondsOfRealTime) {
     video.item[VideoOptions::ENTRY_WINDOW_MODE].selX = ConfigMgr::FULLSCREEN_BORDERLESS_WINDOWED;
     video.selected = VideoOptions::ENTRY_APPLY;
     P().keyQueueAccept = true;
-    FrameClock::frameTime = r.frameTime;
-    FrameClock::realTime = kDt;
+    FrameClock::State().frameTime = r.frameTime;
+    FrameClock::State().realTime = kDt;
     Frame();
     ASSERT_EQ(Applied().size(), 1u);
     EXPECT_EQ(Applied()[0], std::make_tuple(wanted.width, wanted.height, 2));
@@ -382,7 +381,7 @@ TEST_F(OptionsTest, TheVideoTrialRevertsAfterFifteenSecondsOfRealTime) {
     EXPECT_EQ(ConfigMgr::fullScreen, 0);
     EXPECT_TRUE(RunTo(MM::LEVEL_OPTIONS_VIDEO, 0, 600));
   }
-  FrameClock::frameTime = kDt;
+  FrameClock::State().frameTime = kDt;
 }
 
 // The page opens on the mode the game runs in, also when the display does
@@ -541,12 +540,12 @@ TEST_F(OptionsTest, ChangingTheLanguageIsStoredForTheNextStart) {
   Tap(Keys::Enter);  // yes
   RunJobs();
   EXPECT_EQ(ConfigMgr::language, 3);
-  EXPECT_EQ(Locale::language, 0) << "the text changes at the next start";
+  EXPECT_EQ(Locale::State().language, 0) << "the text changes at the next start";
   ASSERT_TRUE(RunTo(MM::LEVEL_GAME_OPTIONS));
   ConfigMgr::Reset();
   ConfigMgr::Read();
   EXPECT_EQ(ConfigMgr::language, 3);
-  Locale::language = 0;
+  Locale::State().language = 0;
 }
 
 // --- the music volume -----------------------------------------------------------
@@ -597,7 +596,7 @@ TEST_F(OptionsTest, BackLeadsToThePauseMenuInPlayAndToTheHubOtherwise) {
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(std::to_string(r.from) + " in state " + std::to_string(r.state));
-    GameState::gameState = r.state;
+    GameState::Program().gameState = r.state;
     Settle(r.from);
     Tap(Keys::Escape);
     EXPECT_EQ(M().transLevel, r.to);

@@ -34,7 +34,7 @@ class PickerTest : public ::testing::Test {
     BeardCatalog::Init();
     EyeCatalog::Init();
     MouseMgr::Reset();
-    GameState::mainPlayerIdx = 0;
+    GameState::Program().mainPlayerIdx = 0;
     InputMgr::inputProfile[0].mouseEnable = true;
     p_ = std::make_unique<Player>(0);
     cc().Init(p_.get());

@@ -23,7 +23,6 @@ class PlayerDebugTest : public MenuTest {
  protected:
   void SetUp() override {
     MenuTest::SetUp();
-    DebugMgr::Reset();
     ConfigMgr::debug = ConfigMgr::DEBUG_ON;
     PlayerMgr::State().player[0]->Activate(0);
     hero_ = &Hero(Vector2(600, 600));
@@ -35,7 +34,6 @@ class PlayerDebugTest : public MenuTest {
     Menu().Tools().SetVeskLogging(false);
     GameConsole::SetSink(nullptr);
     ConfigMgr::debug = ConfigMgr::DEBUG_OFF;
-    DebugMgr::Reset();
     MenuTest::TearDown();
   }
   PlayerDebug& Menu() { return P().debug; }
@@ -76,7 +74,7 @@ TEST_F(PlayerDebugTest, WithDebugOffNothingResponds) {
     EXPECT_FALSE(Menu().active) << "debug " << value;
     EXPECT_EQ(Menu().alpha, 0) << "debug " << value;
     EXPECT_EQ(Menu().selCategory, 0) << "debug " << value;
-    EXPECT_FALSE(DebugMgr::godMode) << "debug " << value;
+    EXPECT_FALSE(DebugMgr::State().godMode) << "debug " << value;
   }
 }
 
@@ -139,15 +137,16 @@ TEST_F(PlayerDebugTest, AFlippedSwitchShowsItsNewTextOnReopen) {
     const char* off;
     const char* on;
   } cases[] = {
-      {PlayerDebug::CATEGORY_PLAYEROPTIONS, PlayerStuff::GOD_MODE, &DebugMgr::godMode, "godmode: off", "godmode: on"},
-      {PlayerDebug::CATEGORY_PLAYEROPTIONS, PlayerStuff::SHOW_HUD, &DebugMgr::hudMode, "hud: on", "hud: off"},
-      {PlayerDebug::CATEGORY_PLAYEROPTIONS, PlayerStuff::ONE_PUNCH, &DebugMgr::onePunch, "one punch: off",
+      {PlayerDebug::CATEGORY_PLAYEROPTIONS, PlayerStuff::GOD_MODE, &DebugMgr::State().godMode, "godmode: off",
+       "godmode: on"},
+      {PlayerDebug::CATEGORY_PLAYEROPTIONS, PlayerStuff::SHOW_HUD, &DebugMgr::State().hudMode, "hud: on", "hud: off"},
+      {PlayerDebug::CATEGORY_PLAYEROPTIONS, PlayerStuff::ONE_PUNCH, &DebugMgr::State().onePunch, "one punch: off",
        "one punch: man"},
-      {PlayerDebug::CATEGORY_PLAYEROPTIONS, PlayerStuff::QUICK_CREDITS, &DebugMgr::quickCreditsMode,
+      {PlayerDebug::CATEGORY_PLAYEROPTIONS, PlayerStuff::QUICK_CREDITS, &DebugMgr::State().quickCreditsMode,
        "quick credits: off", "quick credits: on"},
-      {PlayerDebug::CATEGORY_PERFORMANCE, DebugPerformance::SHOW_FPS, &DebugMgr::showFPS, "show FPS: off",
+      {PlayerDebug::CATEGORY_PERFORMANCE, DebugPerformance::SHOW_FPS, &DebugMgr::State().showFPS, "show FPS: off",
        "show FPS: on"},
-      {PlayerDebug::CATEGORY_PERFORMANCE, DebugPerformance::DISABLE_MAP_DRAW, &DebugMgr::disableMapDraw,
+      {PlayerDebug::CATEGORY_PERFORMANCE, DebugPerformance::DISABLE_MAP_DRAW, &DebugMgr::State().disableMapDraw,
        "disable map draw: off", "disable map draw: on"},
   };
   for (const auto& c : cases) {
@@ -169,7 +168,7 @@ TEST_F(PlayerDebugTest, VidModeStepsThroughItsFourModes) {
   EXPECT_EQ(Text(PlayerDebug::CATEGORY_PLAYEROPTIONS, PlayerStuff::VID_MODE), "vid mode: off");
   for (const auto& s : steps) {
     Fire(PlayerDebug::CATEGORY_PLAYEROPTIONS, PlayerStuff::VID_MODE);
-    EXPECT_EQ(DebugMgr::vidMode, s.mode);
+    EXPECT_EQ(DebugMgr::State().vidMode, s.mode);
     EXPECT_EQ(Text(PlayerDebug::CATEGORY_PLAYEROPTIONS, PlayerStuff::VID_MODE), s.text);
   }
 }
@@ -177,7 +176,7 @@ TEST_F(PlayerDebugTest, VidModeStepsThroughItsFourModes) {
 TEST_F(PlayerDebugTest, LoggingWritesOneDateLineEachTimeItTurnsOn) {
   for (bool on : {true, false, true}) {
     Fire(PlayerDebug::CATEGORY_PLAYEROPTIONS, PlayerStuff::VESK_LOGGING);
-    EXPECT_EQ(DebugMgr::veskLogging, on);
+    EXPECT_EQ(DebugMgr::State().veskLogging, on);
     EXPECT_EQ(Menu().Tools().VeskLogOpen(), on);
   }
   EXPECT_EQ(Text(PlayerDebug::CATEGORY_PLAYEROPTIONS, PlayerStuff::VESK_LOGGING), "vesk logging: on");
@@ -195,7 +194,7 @@ TEST_F(PlayerDebugTest, AnUnwritableLogFolderLeavesLoggingOffAndSaysSo) {
   // A file where the log's folder should be: the folder cannot be made.
   std::ofstream("logs") << "in the way";
   Fire(PlayerDebug::CATEGORY_PLAYEROPTIONS, PlayerStuff::VESK_LOGGING);
-  EXPECT_FALSE(DebugMgr::veskLogging);
+  EXPECT_FALSE(DebugMgr::State().veskLogging);
   EXPECT_FALSE(Menu().Tools().VeskLogOpen());
   EXPECT_EQ(Text(PlayerDebug::CATEGORY_PLAYEROPTIONS, PlayerStuff::VESK_LOGGING), "vesk logging: off");
   bool said = false;

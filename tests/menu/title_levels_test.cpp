@@ -134,16 +134,16 @@ TEST_F(TitleLevels, PersonaNameLosesALeadingClanTag) {
 
 TEST_F(TitleLevels, PressStartMakesTheAcceptingPlayerTheOnlyOneAndReadsItsSlots) {
   for (int i = 0; i < PlayerMgr::MAX_PLAYERS; ++i) P(i).Activate(i);
-  GameState::mainPlayerIdx = 0;
-  GameState::coopPlayerIdx = 1;
+  GameState::Program().mainPlayerIdx = 0;
+  GameState::Program().coopPlayerIdx = 1;
   GameState::State().pvpMode = true;
   P(2).gamepadIdx = 3;
   MenuMgr& m = P(2).menuMgr;
   m.Level(MenuMgr::LEVEL_PRESSSTART).Select(&P(2), 2);
   for (int i = 0; i < PlayerMgr::MAX_PLAYERS; ++i) EXPECT_EQ(P(i).active, i == 2) << i;
   EXPECT_EQ(P(2).gamepadIdx, 3);
-  EXPECT_EQ(GameState::mainPlayerIdx, 2);
-  EXPECT_EQ(GameState::coopPlayerIdx, -1);
+  EXPECT_EQ(GameState::Program().mainPlayerIdx, 2);
+  EXPECT_EQ(GameState::Program().coopPlayerIdx, -1);
   EXPECT_FALSE(GameState::State().pvpMode);
   EXPECT_FALSE(list_.ScanDone()) << "the slot scan was not queued";
   EXPECT_TRUE(m.LevelAs<Main>(MenuMgr::LEVEL_MAIN).pickFirstEntry);
@@ -202,19 +202,19 @@ TEST_F(TitleLevels, QuitAndEndGameAskWithTheirTexts) {
   EXPECT_EQ(m.Level(MenuMgr::LEVEL_END_GAME_YOU_SURE).infos, std::vector<std::string>{Str(237)});
   // A language change rebuilds them.
   dialog_.locStrings[236].locStr[1] = "Quitter";
-  Locale::language = 1;
+  Locale::State().language = 1;
   m.Level(MenuMgr::LEVEL_QUIT_YOU_SURE).Update(&P(), MenuMgr::LEVEL_QUIT_YOU_SURE, 0);
   EXPECT_EQ(m.Level(MenuMgr::LEVEL_QUIT_YOU_SURE).title, "Quitter?");
-  Locale::language = 0;
+  Locale::State().language = 0;
 }
 
 TEST_F(TitleLevels, QuitYesStartsTheQuitCountdownAndNoDoesNot) {
   for (int entry : {0, 1}) {
-    GameState::quitFrame = 0;
+    GameState::Program().quitFrame = 0;
     MenuLevel& quit = IdleOn(MenuMgr::LEVEL_QUIT_YOU_SURE).Level(MenuMgr::LEVEL_QUIT_YOU_SURE);
     quit.selected = entry;
     quit.Select(&P(), 0);
-    EXPECT_EQ(GameState::quitFrame, entry == 0 ? 1.0f : 0.0f) << entry;
+    EXPECT_EQ(GameState::Program().quitFrame, entry == 0 ? 1.0f : 0.0f) << entry;
   }
 }
 
@@ -231,8 +231,8 @@ TEST_F(TitleLevels, EndGameYesQueuesTheSavesAndStartsTheFadeOut) {
     StorageJobMgr::Reset();
     GameState::State().quitGameFrame = 0;
     WorldReset::Reset();
-    GameState::mainPlayerIdx = 0;
-    GameState::coopPlayerIdx = c.coop ? 1 : -1;
+    GameState::Program().mainPlayerIdx = 0;
+    GameState::Program().coopPlayerIdx = c.coop ? 1 : -1;
     P(0).Activate(0);
     P(0).dataIdx = 2;
     Hero(Vector2(500, 500));

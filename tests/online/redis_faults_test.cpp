@@ -247,7 +247,7 @@ TEST(RedisFaultsTest, StoreFailuresAreNamedOnceAndTheirEndOnce) {
     std::lock_guard<std::mutex> hold(linesLock);
     if (l.find("Online: the store") != std::string_view::npos) lines.emplace_back(l);
   });
-  GameState::gameState = GameState::GAME_STATE_PLAYING;
+  GameState::Program().gameState = GameState::GAME_STATE_PLAYING;
   S::Start(Store(server.Port()), Identity{21, "x"}, false);
   auto death = [] {
     S::IncrementStat("DEATHS", 1);
@@ -267,7 +267,7 @@ TEST(RedisFaultsTest, StoreFailuresAreNamedOnceAndTheirEndOnce) {
   death();
   S::Shutdown();
   GameConsole::SetSink(nullptr);
-  GameState::gameState = GameState::GAME_STATE_LOADING;
+  GameState::Program().gameState = GameState::GAME_STATE_LOADING;
   const std::vector<std::string> expected = {
       "Online: the store (Redis) is unreachable (no answer from 127.0.0.1:" + std::to_string(server.Port()) +
           " within 1000 ms); the game plays on and tries again.",

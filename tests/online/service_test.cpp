@@ -241,13 +241,13 @@ TEST_F(ServiceTest, ThePlayersAreReadOnlyOncePlayHasStarted) {
   PlayerMgr::Init();
   S::EnterArea(-1);
   PlayerMgr::GetMainPlayer()->zoneEnter = F::MAP_FLAGS_AREA_FOREST;
-  GameState::gameState = GameState::GAME_STATE_LOADING;
+  GameState::Program().gameState = GameState::GAME_STATE_LOADING;
   S::Update();
   EXPECT_EQ(S::GetLeaderboardAreaName(), "AREA_0_1") << "the main player was read before play started";
-  GameState::gameState = GameState::GAME_STATE_PLAYING;
+  GameState::Program().gameState = GameState::GAME_STATE_PLAYING;
   S::Update();
   EXPECT_EQ(S::GetLeaderboardAreaName(), "AREA_6_1");
-  GameState::gameState = GameState::GAME_STATE_LOADING;
+  GameState::Program().gameState = GameState::GAME_STATE_LOADING;
 }
 
 TEST_F(ServiceTest, ClosingFinishesTheBoardWritesAskedFor) {
@@ -309,13 +309,13 @@ TEST_F(ServiceTest, ClosingGivesUpOnAStoreThatDoesNotAnswer) {
 
 TEST_F(ServiceTest, AchievementsAreIdempotentAndTheCoopFormAwardsTwice) {
   PlayerMgr::Init();
-  GameState::coopPlayerIdx = 1;
+  GameState::Program().coopPlayerIdx = 1;
   Achievements::AwardAchievement(19);
   Achievements::AwardAchievement(19, nullptr);
   Achievements::AwardAchievement(37, nullptr);  // outside the table
   Achievements::AwardAchievement(-1, nullptr);
   Settle();
-  GameState::coopPlayerIdx = -1;
+  GameState::Program().coopPlayerIdx = -1;
   EXPECT_TRUE(S::GetHasAchievement("IVRENHOLD"));
   auto store = online::CreateMemoryStore(data_);
   std::set<std::string> held;
@@ -327,7 +327,7 @@ TEST_F(ServiceTest, AchievementsAreIdempotentAndTheCoopFormAwardsTwice) {
 TEST_F(ServiceTest, TheRefreshThreadLeavesTheSharedGeneratorAlone) {
   S::Shutdown();
   S::Start(online::CreateMemoryStore(data_), Identity{1, "one"}, true);
-  GameState::gameState = GameState::GAME_STATE_PLAYING;
+  GameState::Program().gameState = GameState::GAME_STATE_PLAYING;
   Rand::Seed(42);
   const int expected[] = {Rand::GetRandomInt(0, 1000), Rand::GetRandomInt(0, 1000), Rand::GetRandomInt(0, 1000)};
   Rand::Seed(42);
@@ -338,13 +338,13 @@ TEST_F(ServiceTest, TheRefreshThreadLeavesTheSharedGeneratorAlone) {
   }
   S::Shutdown();
   for (int e : expected) EXPECT_EQ(Rand::GetRandomInt(0, 1000), e);
-  GameState::gameState = GameState::GAME_STATE_LOADING;
+  GameState::Program().gameState = GameState::GAME_STATE_LOADING;
 }
 
 TEST_F(ServiceTest, TheRefreshCanWaitInFramesOfTheGame) {
   S::Shutdown();
   S::Program().refreshWaitFrames = 50;
-  GameState::gameState = GameState::GAME_STATE_PLAYING;
+  GameState::Program().gameState = GameState::GAME_STATE_PLAYING;
   S::Start(std::make_unique<FaultyStore>(data_, switches_), Identity{1, "one"}, true);
   // Runs n frames, giving the thread time to see each one.
   auto frames = [](int n) {
@@ -377,7 +377,7 @@ TEST_F(ServiceTest, TheRefreshCanWaitInFramesOfTheGame) {
   EXPECT_EQ(finds(4), 4);
   S::Shutdown();
   S::Program().refreshWaitFrames = 0;
-  GameState::gameState = GameState::GAME_STATE_LOADING;
+  GameState::Program().gameState = GameState::GAME_STATE_LOADING;
 }
 
 // The service over each store with failures injected in front of it: every

@@ -15,6 +15,7 @@
 #include "player/Creeds.h"
 #include "player/IvrenholdMgr.h"
 #include "player/Player.h"
+#include "shell/Program.h"
 #include "tests/support/DemoWorldData.h"
 #include "tests/support/DemoWorldFolder.h"
 #include "world/World.h"
@@ -73,6 +74,7 @@ class VisitorTest : public ::testing::Test {
     S::ProcessDownloadedEntries(S::LEADER_STATE_READING_IVRENHOLD, d);
     return Count() - before;
   }
+  OwnProgram program_;
 
   OwnWorld ownWorld_;
   DemoWorldData world_;

@@ -11,6 +11,7 @@
 #include "particles/Particle.h"
 #include "particles/ParticleCatalog.h"
 #include "particles/ParticleManager.h"
+#include "shell/Program.h"
 #include "shell/WorldReset.h"
 #include "world/World.h"
 
@@ -58,8 +59,7 @@ class ParticleTest : public ::testing::Test {
   static constexpr int kLifeless = ParticleCatalog::SMASH_DUST;
 
   void SetUp() override {
-    DebugMgr::Reset();
-    FrameClock::frameTime = kDt;
+    FrameClock::State().frameTime = kDt;
     ParticleCatalog::Init();
     ParticleManager::Init();
     trimmer_.trim = true;
@@ -73,6 +73,7 @@ class ParticleTest : public ::testing::Test {
   static Particle& At(int pool, int slot) { return Pool(pool).particle[static_cast<size_t>(slot)]; }
 
   // The test's own world: fresh for each test and dropped after it.
+  OwnProgram program_;
   OwnWorld ownWorld_;
   Probe probe_;
   Probe trimmer_;

@@ -81,7 +81,7 @@ TEST_F(ParticleDrawTest, EachPassDrawsItsPoolsInTheirBlendAndOrder) {
   PM::DrawRefract();
   SpriteTools::BeginAlpha();
   PM::DrawFore();
-  EXPECT_FALSE(SpriteTools::sprite->InBegin());
+  EXPECT_FALSE(SpriteTools::State().sprite->InBegin());
 
   struct Want {
     int pool;

@@ -68,7 +68,7 @@ class FxTest : public hittest::HitTest {
 
   // Every pool's update pass, n times with the game's frame time dt.
   static void Run(int frames, float dt = kDt) {
-    FrameClock::frameTime = dt;
+    FrameClock::State().frameTime = dt;
     for (int i = 0; i < frames; ++i) PM::UpdateParticles();
     ran_ += frames;
   }

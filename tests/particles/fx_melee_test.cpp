@@ -61,7 +61,7 @@ TEST_F(FxTest, DamageNumbersHideWithTheHud) {
   HeadlessSprites sprites;
   Add(PM::FORE_NORMAL, PC::HIT_NUMBER, Vector2(0, 0), Vector2(), 25, 0, 0, 3);
   EXPECT_GT(sprites.DrawPool(PM::FORE_NORMAL), 0);
-  DebugMgr::hudMode = false;
+  DebugMgr::State().hudMode = false;
   EXPECT_EQ(sprites.DrawPool(PM::FORE_NORMAL), 0);
 }
 

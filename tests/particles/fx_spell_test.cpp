@@ -39,12 +39,9 @@ class SpellTest : public FxTest {
     Player* p = PlayerMgr::State().player[idx];
     p->active = true;
     p->charIdx = c.ID;
-    GameState::coopPlayerIdx = idx;
+    GameState::Program().coopPlayerIdx = idx;
   }
-  void TearDown() override {
-    GameState::coopPlayerIdx = -1;
-    FxTest::TearDown();
-  }
+  void TearDown() override { FxTest::TearDown(); }
 
   // The player chants an aura of `type` (`MAGIC_AURA` or `HEAL_AURA`) with
   // `flags`; `Run` then plays it past its release.
@@ -851,7 +848,7 @@ TEST_F(SpellTest, TheCoopBellTakesThePartnersParticlesWithIt) {
   Add(PM::BACK_ADD, PC::HEAL_AURA, Vector2(), Vector2(), 1, 0, 91, partner.ID);
   Run(61);
   EXPECT_FALSE(partner.exists);
-  EXPECT_EQ(GameState::coopPlayerIdx, -1);
+  EXPECT_EQ(GameState::Program().coopPlayerIdx, -1);
   EXPECT_FALSE(farm.exists);
   EXPECT_TRUE(mainC.exists);
 }

@@ -278,11 +278,11 @@ TEST_F(ParticleTest, DebugSwitchStopsEveryUpdate) {
   probe_.life = 1;
   PM::AddNormalParticle(kProbe, Vector2(), Vector2(10, 0), 1, 0, 0, -1);
   PM::AddNormalParticle(kLifeless, Vector2(), Vector2(), 1, 0, 0, -1);
-  DebugMgr::disableParticleUpdates = true;
+  DebugMgr::State().disableParticleUpdates = true;
   PM::UpdateParticles();
   EXPECT_EQ(probe_.updates, 0);
   EXPECT_TRUE(At(PM::FORE_NORMAL, 1).exists);
-  DebugMgr::disableParticleUpdates = false;
+  DebugMgr::State().disableParticleUpdates = false;
   PM::UpdateParticles();
   EXPECT_EQ(probe_.updates, 1);
   EXPECT_FALSE(At(PM::FORE_NORMAL, 1).exists);

@@ -24,6 +24,7 @@
 #include "player/QuakeManager.h"
 #include "services/ScrollManager.h"
 #include "shell/GameStateManager.h"
+#include "shell/Program.h"
 #include "shell/WorldReset.h"
 #include "tests/map/MarkerSheet.h"
 #include "world/World.h"
@@ -34,12 +35,11 @@ class CameraTest : public ::testing::Test {
  protected:
   void SetUp() override {
     GameStateManager::Init();
-    GameState::gameState = GameState::GAME_STATE_PLAYING;
-    DebugMgr::Reset();
+    GameState::Program().gameState = GameState::GAME_STATE_PLAYING;
     PlayerMgr::Init();
     ScrollManager::Init(nullptr, Vector2(1920, 1080));
     Rand::Seed(7);
-    FrameClock::frameTime = FrameClock::realTime = 1.0f / 60.0f;
+    FrameClock::State().frameTime = FrameClock::State().realTime = 1.0f / 60.0f;
     MapMgr::map = nullptr;
     LogoRender::frame = 0;
     main_ = PlayerMgr::State().player[0];
@@ -58,22 +58,24 @@ class CameraTest : public ::testing::Test {
     return &c;
   }
   Player* StartCoop() {
-    GameState::coopPlayerIdx = 1;
+    GameState::Program().coopPlayerIdx = 1;
     partner_ = Spawn(1, 1, hero_->loc + Vector2(100, 0));
     return PlayerMgr::State().player[1];
   }
   // Runs `seconds` of frames; the main camera first, then the co-op one.
   void Run(float seconds, float dt = 1.0f / 60.0f) {
-    FrameClock::frameTime = dt;
+    FrameClock::State().frameTime = dt;
     int frames = static_cast<int>(std::lround(seconds / dt));
     for (int i = 0; i < frames; ++i) {
       main_->camMgr.Update();
-      if (GameState::coopPlayerIdx > -1) PlayerMgr::State().player[GameState::coopPlayerIdx]->camMgr.Update();
+      if (GameState::Program().coopPlayerIdx > -1)
+        PlayerMgr::State().player[GameState::Program().coopPlayerIdx]->camMgr.Update();
     }
   }
   CamMgr& Cam() { return main_->camMgr; }
 
   // The test's own world: fresh for each test and dropped after it.
+  OwnProgram program_;
   OwnWorld ownWorld_;
   Player* main_ = nullptr;
   Character* hero_ = nullptr;
@@ -438,15 +440,15 @@ TEST_F(CameraTest, CoopCamerasShareTheGoalAndZoomOutWhenApart) {
 // --- the title, zoom kicks, shakes --------------------------------------------------
 
 TEST_F(CameraTest, OnTheTitleTheCameraSweepsWideAndBarelyVertically) {
-  GameState::gameState = GameState::GAME_STATE_MENU_INTRO;
+  GameState::Program().gameState = GameState::GAME_STATE_MENU_INTRO;
   float minX = 1e9f, maxX = -1e9f, minY = 1e9f, maxY = -1e9f;
-  FrameClock::frameTime = 0.1f;
+  FrameClock::State().frameTime = 0.1f;
   for (int i = 0; i < 640; ++i) {
     // The logo's update runs the title clock; the camera only follows it.
     const float clock = LogoRender::frame;
     Cam().Update();
     ASSERT_EQ(LogoRender::frame, clock) << "the camera advanced the title clock";
-    LogoRender::frame += FrameClock::frameTime;
+    LogoRender::frame += FrameClock::State().frameTime;
     minX = std::min(minX, Cam().scroll.X);
     maxX = std::max(maxX, Cam().scroll.X);
     minY = std::min(minY, Cam().scroll.Y);
@@ -472,7 +474,7 @@ TEST_F(CameraTest, ZoomKicksAreDampedInCoopUnlessBothAreHeroes) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.coop << " " << c.me << " " << c.other);
-    GameState::coopPlayerIdx = -1;
+    GameState::Program().coopPlayerIdx = -1;
     if (c.coop) StartCoop();
     Cam().zoom = -11;
     if (c.me == -2)
@@ -502,7 +504,7 @@ TEST_F(CameraTest, ShakesGoToTheMainCameraWeakenedByDistance) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.coop << " " << c.offset.X << "," << c.offset.Y);
-    GameState::coopPlayerIdx = -1;
+    GameState::Program().coopPlayerIdx = -1;
     if (c.coop) StartCoop();
     Cam().quake.quake = 0;
     PlayerMgr::State().player[1]->camMgr.quake.quake = 0;
@@ -515,12 +517,12 @@ TEST_F(CameraTest, ShakesGoToTheMainCameraWeakenedByDistance) {
   }
   // A weaker shake does not replace a stronger one; shakes fade at 1 per
   // second and move the goal while they last.
-  GameState::coopPlayerIdx = -1;
+  GameState::Program().coopPlayerIdx = -1;
   Cam().quake.quake = 0;
   QuakeManager::SetQuake(0.8f, centre);
   QuakeManager::SetQuake(0.3f, centre);
   EXPECT_FLOAT_EQ(Cam().quake.quake, 0.8f);
-  FrameClock::frameTime = 0.25f;
+  FrameClock::State().frameTime = 0.25f;
   Cam().Update();
   EXPECT_NEAR(Cam().quake.quake, 0.55f, 1e-5f);
   Vector2 before = Cam().scroll;

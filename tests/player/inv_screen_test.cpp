@@ -39,10 +39,10 @@ class InvScreenTest : public ::testing::Test {
   void SetUp() override {
     headless_.emplace(HeadlessDeviceOptions{.device = false});
     GameStateManager::Init();
-    GameState::gameState = GameState::GAME_STATE_PLAYING;
-    GameState::activeFocus = true;
-    GameState::mainPlayerIdx = 0;
-    GameState::coopPlayerIdx = -1;
+    GameState::Program().gameState = GameState::GAME_STATE_PLAYING;
+    GameState::Program().activeFocus = true;
+    GameState::Program().mainPlayerIdx = 0;
+    GameState::Program().coopPlayerIdx = -1;
     ScrollManager::screenSize = ScrollManager::totalScreenSize = Vector2(1920, 1080);
     InputMgr::Init();
     MouseMgr::Reset();
@@ -295,7 +295,7 @@ TEST_F(InvScreenTest, NothingMovesWithoutTheCharacterOrUnderAModalBox) {
 // the screen closes, and the fade to black ends on the title with every
 // player's menus back at the start screen.
 TEST_F(InvScreenTest, EndingPlayFromThePauseMenuSavesAndReturnsToTheTitle) {
-  FrameClock::frameTime = FrameClock::realTime = kDt;
+  FrameClock::State().frameTime = FrameClock::State().realTime = kDt;
   for (int i = 1; i < PlayerMgr::MAX_PLAYERS; ++i) PlayerMgr::State().player[i]->menuMgr.curLev = MenuMgr::LEVEL_MAIN;
   auto frame = [this](std::initializer_list<Keys> held = {}) {
     Frame(held);
@@ -341,11 +341,11 @@ TEST_F(InvScreenTest, EndingPlayFromThePauseMenuSavesAndReturnsToTheTitle) {
   EXPECT_FALSE(Inv().active) << "the screen closes";
   EXPECT_GT(GameState::State().quitGameFrame, 0.0f);
   int frames = 0;
-  while (GameState::gameState == GameState::GAME_STATE_PLAYING && frames < 120) {
+  while (GameState::Program().gameState == GameState::GAME_STATE_PLAYING && frames < 120) {
     frame();
     ++frames;
   }
-  EXPECT_EQ(GameState::gameState, GameState::GAME_STATE_MENU_INTRO) << "the title";
+  EXPECT_EQ(GameState::Program().gameState, GameState::GAME_STATE_MENU_INTRO) << "the title";
   EXPECT_GE(frames, 55) << "after a second's fade";
   for (int i = 0; i < PlayerMgr::MAX_PLAYERS; ++i) {
     EXPECT_EQ(PlayerMgr::State().player[i]->menuMgr.curLev, MenuMgr::LEVEL_PRESSSTART) << "player " << i;

@@ -223,7 +223,7 @@ TEST_F(PlayerSlotTest, LevelUpPreviewShowsTheNextLevelsCostAndTheVeskLeft) {
 }
 
 TEST_F(PlayerSlotTest, CoopPartnersRegroupFromFiveHundredUnitsApart) {
-  GameState::coopPlayerIdx = 1;
+  GameState::Program().coopPlayerIdx = 1;
   P(1).Activate(1);
   struct Case {
     float apart;

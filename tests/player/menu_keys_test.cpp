@@ -18,10 +18,10 @@ class MenuKeysTest : public ::testing::Test {
     PlayerMgr::Init();
     InputMgr::Init();
     MouseMgr::Reset();
-    GameState::gameState = GameState::GAME_STATE_PLAYING;
-    GameState::mainPlayerIdx = 0;
-    GameState::coopPlayerIdx = -1;
-    GameState::activeFocus = true;
+    GameState::Program().gameState = GameState::GAME_STATE_PLAYING;
+    GameState::Program().mainPlayerIdx = 0;
+    GameState::Program().coopPlayerIdx = -1;
+    GameState::Program().activeFocus = true;
   }
   void TearDown() override { WorldReset::Unload(); }
   static Player& P(int i) { return *PlayerMgr::State().player[i]; }
@@ -93,7 +93,7 @@ TEST_F(MenuKeysTest, KeyboardEdgesServeOnlyTheMainPlayer) {
   EXPECT_FALSE(P(0).keyAccept) << "a held key is one press";
 
   // Without focus nothing is read.
-  GameState::activeFocus = false;
+  GameState::Program().activeFocus = false;
   P(0).UpdateGamepad(GamePadState(), KeyboardState(), kDt);
   keys.Set(Keys::Space, true);
   P(0).UpdateGamepad(GamePadState(), keys, kDt);
@@ -101,7 +101,7 @@ TEST_F(MenuKeysTest, KeyboardEdgesServeOnlyTheMainPlayer) {
 }
 
 TEST_F(MenuKeysTest, NameScreenLeavesTypedKeysAlone) {
-  GameState::gameState = GameState::GAME_STATE_MENU;
+  GameState::Program().gameState = GameState::GAME_STATE_MENU;
   P(0).menuMgr.curLev = MenuMgr::LEVEL_NAME_CHARACTER;
   KeyboardState keys;
   keys.Set(Keys::Space, true);
@@ -120,7 +120,7 @@ TEST_F(MenuKeysTest, NameScreenLeavesTypedKeysAlone) {
 }
 
 TEST_F(MenuKeysTest, APadSharedByACoopPairServesThePartnerWhilePlaying) {
-  GameState::coopPlayerIdx = 1;
+  GameState::Program().coopPlayerIdx = 1;
   P(0).Activate(2);
   P(1).Activate(2);
   GamePadState pad = Pad();
@@ -130,7 +130,7 @@ TEST_F(MenuKeysTest, APadSharedByACoopPairServesThePartnerWhilePlaying) {
   EXPECT_TRUE(P(1).keyAccept);
 
   // On the menus the main player reads its pad.
-  GameState::gameState = GameState::GAME_STATE_MENU;
+  GameState::Program().gameState = GameState::GAME_STATE_MENU;
   for (int who : {0, 1}) P(who).UpdateGamepad(Pad(), KeyboardState(), kDt);
   for (int who : {0, 1}) P(who).UpdateGamepad(pad, KeyboardState(), kDt);
   EXPECT_TRUE(P(0).keyAccept);
@@ -187,8 +187,8 @@ TEST_F(MenuKeysTest, GetPlayerFromGamepad) {
       {"every player taken", GameState::GAME_STATE_PLAYING, -1, {true, true, true, true}, {0, 1, 2, 3}, -1, -1, -1},
   };
   for (const Case& c : cases) {
-    GameState::gameState = c.state;
-    GameState::coopPlayerIdx = c.coop;
+    GameState::Program().gameState = c.state;
+    GameState::Program().coopPlayerIdx = c.coop;
     for (int i = 0; i < 4; ++i) {
       P(i).active = c.active[i];
       P(i).gamepadIdx = c.pads[i];

@@ -114,7 +114,7 @@ class SaveLimitsTest : public CharTest {
     Particle* coin =
         fx::Spawn(ParticleManager::FORE_ADD, ParticleCatalog::GOLD, hero.loc - Vector2(0, 20), Vector2(), 0, 0, 50, -1);
     ASSERT_NE(coin, nullptr);
-    FrameClock::frameTime = kDt;
+    FrameClock::State().frameTime = kDt;
     for (int i = 0; i < 600 && coin->exists; ++i) ParticleManager::UpdateParticles();
     ASSERT_FALSE(coin->exists) << "the coin was never picked up";
     for (const char* id : {"pouch", "blood_vial"}) {

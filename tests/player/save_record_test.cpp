@@ -392,8 +392,8 @@ TEST_F(SaveRecordTest, DamagedRecordsAreUnreadable) {
 // statue request stay as they were, until an entry is loaded.
 TEST_F(SaveRecordTest, ScanLeavesLivePlayersAlone) {
   const std::vector<uint8_t> record = FilledRecord();
-  GameState::mainPlayerIdx = 0;
-  GameState::coopPlayerIdx = 1;
+  GameState::Program().mainPlayerIdx = 0;
+  GameState::Program().coopPlayerIdx = 1;
   Player& main = *PlayerMgr::State().player[0];
   Player& coop = *PlayerMgr::State().player[1];
   main.runes[5] = true;
@@ -411,7 +411,7 @@ TEST_F(SaveRecordTest, ScanLeavesLivePlayersAlone) {
   EXPECT_TRUE(coop.runes[2]) << "its own rune";
   EXPECT_TRUE(coop.runes[5]) << "the main player's rune, shared on loading";
   EXPECT_TRUE(coop.GetFlag("gate"));
-  GameState::coopPlayerIdx = -1;
+  GameState::Program().coopPlayerIdx = -1;
 }
 
 // Every stored number that the game later sums or uses as an index has a

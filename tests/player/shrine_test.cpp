@@ -49,7 +49,6 @@ class ShrineTest : public CharTest {
   }
   void TearDown() override {
     GameConsole::SetSink(nullptr);
-    GameState::coopPlayerIdx = -1;
     CharTest::TearDown();
   }
   static Player& P(int i = 0) { return *PlayerMgr::State().player[i]; }
@@ -135,12 +134,12 @@ TEST_F(ShrineTest, ClaimReachesOnlyTheMainPlayerNearAndBelowTheAltar) {
   for (const Case& k : cases) {
     s.creed = k.creed;
     hero.loc = s.loc + Vector2(k.dx, k.dy);
-    GameState::coopPlayerIdx = -1;
+    GameState::Program().coopPlayerIdx = -1;
     Player& who = k.coop ? P(1) : P(0);
     if (k.coop) {
       Character& other = Spawn("hero", hero.loc, 1, Character::TEAM_GOOD_GUYS);
       P(1).active = true;
-      GameState::coopPlayerIdx = 1;
+      GameState::Program().coopPlayerIdx = 1;
       other.loc = hero.loc;
     }
     EXPECT_EQ(Mgr().GetIvrenholdClaim(who, 2), k.expected) << k.dx << "," << k.dy << " coop " << k.coop;

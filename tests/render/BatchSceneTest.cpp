@@ -113,7 +113,8 @@ class BatchScene : public RealBackendTest {
       a.Draw(disc_.get(), Vector2(float(10 + 14 * i), float(92 + (i % 3) * 6)), C(255, 255, 255, 200));
     a.End();
     SpriteTools::BeginSubtractive();
-    for (int i = 0; i < 6; ++i) SpriteTools::sprite->Draw(disc_.get(), Vector2(float(20 + 40 * i), 100.0f), Color::White());
+    for (int i = 0; i < 6; ++i)
+      SpriteTools::State().sprite->Draw(disc_.get(), Vector2(float(20 + 40 * i), 100.0f), Color::White());
     SpriteTools::End();
 
     // The sort modes over overlapping sprites of three textures.

@@ -80,7 +80,7 @@ TEST_F(BossCardRender, TheArenasBossShowsItsCardBeforeTheFightAndTheCreditsRoll)
   EXPECT_TRUE(BossToast::State().confirmedOkay);
 
   // The credits: the ending switches the game state.
-  GameState::gameState = GameState::GAME_STATE_CREDITS;
+  GameState::Program().gameState = GameState::GAME_STATE_CREDITS;
   game.Tick();
   EXPECT_TRUE(Credits::State().running);
   Credits::State().frame = 20;  // the roll well under way

@@ -29,7 +29,8 @@ class CapeInPlay : public SandboxWorld {
   static std::pair<Image, Image> WithAndWithoutCape(Sandbox& game, const Character& hero) {
     LootDef& armor = Loaded::lootCatalog->category[LootCatalog::CATEGORY_ARMOR]
                          .loot[static_cast<size_t>(hero.equipment.armor.catalogIdx)];
-    DebugMgr::disableCharUpdates = DebugMgr::disableParticleUpdates = DebugMgr::disableMapUpdates = true;
+    DebugMgr::State().disableCharUpdates = DebugMgr::State().disableParticleUpdates =
+        DebugMgr::State().disableMapUpdates = true;
     const double step = game.TargetElapsedTime, lag = game.MaxElapsedTime;
     game.updatesPerDraw = 1;
     game.TargetElapsedTime = game.MaxElapsedTime = 1e-6;
@@ -42,7 +43,8 @@ class CapeInPlay : public SandboxWorld {
     armor.flags = flags;
     game.TargetElapsedTime = step;
     game.MaxElapsedTime = lag;
-    DebugMgr::disableCharUpdates = DebugMgr::disableParticleUpdates = DebugMgr::disableMapUpdates = false;
+    DebugMgr::State().disableCharUpdates = DebugMgr::State().disableParticleUpdates =
+        DebugMgr::State().disableMapUpdates = false;
     return {with, without};
   }
 };

@@ -39,7 +39,7 @@ class CharListRender : public DemoChars {
     SetUpLooks();
     demosuite::LoadInterface(*content_, *root_, dialog_);
     InvPicker::Init();  // the footer's hint texts
-    GameState::mainPlayerIdx = 0;
+    GameState::Program().mainPlayerIdx = 0;
     out_ = RenderOutputDir();  // before the save folder becomes the working folder
     storage_ = std::make_unique<SyncSaveFolder>(&list_);
   }

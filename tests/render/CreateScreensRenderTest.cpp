@@ -88,7 +88,7 @@ class CreateScreensRender : public DemoChars {
     EXPECT_EQ(device_->GetRenderTarget(), nullptr) << "the screen is the target again";
     device_->Clear(kBackdrop);
     SpriteTools::BeginAlpha();
-    SpriteTools::sprite->Draw(cc_->charTarg.get(), Vector2(), Color::White());
+    SpriteTools::State().sprite->Draw(cc_->charTarg.get(), Vector2(), Color::White());
     SpriteTools::End();
     return Keep(name);
   }

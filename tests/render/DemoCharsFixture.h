@@ -27,6 +27,7 @@
 #include "services/StorageJobMgr.h"
 #include "services/Textures.h"
 #include "shell/GameStateManager.h"
+#include "shell/Program.h"
 #include "shell/WorldReset.h"
 #include "tests/render/RenderSupport.h"
 #include "tests/support/DemoWorldFolder.h"
@@ -51,9 +52,8 @@ class DemoChars : public RealBackendTest {
     Resize(w, h);
     ScriptCommandParser::Init();
     GameStateManager::Init();
-    DebugMgr::Reset();
     Rand::Seed(seed);
-    FrameClock::frameTime = 1.0f / 60;
+    FrameClock::State().frameTime = 1.0f / 60;
     CharDefMgr::Init(*root_);
     content_ = std::make_unique<ContentManager>(device_.get(), *root_ + "Content");
     Textures::Init(content_.get(), *root_);
@@ -109,6 +109,7 @@ class DemoChars : public RealBackendTest {
 
   static inline std::string* root_ = nullptr;
   // The test's own world: fresh for each test and dropped after it.
+  OwnProgram program_;
   OwnWorld ownWorld_;
   std::unique_ptr<ContentManager> content_;
   MonsterCatalog monsters_;

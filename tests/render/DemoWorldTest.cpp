@@ -111,7 +111,7 @@ TEST_F(DemoWorld, TheYardByTheShrineIsDrawn) {
 
   device_->Clear(Color(150, 175, 210, 255));
   map.Draw(0, Layer::O_FORE_5 + 1, nullptr, nullptr, 1, nullptr);
-  if (SpriteTools::sprite->InBegin()) SpriteTools::End();
+  if (SpriteTools::State().sprite->InBegin()) SpriteTools::End();
 
   SpriteTools::BeginAlpha();
   const CharDef& hero = CharDefMgr::charDefList[CharDefMgr::DEF_MALE];

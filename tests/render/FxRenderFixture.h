@@ -15,6 +15,7 @@
 #include "platform/content/ContentManager.h"
 #include "services/ScrollManager.h"
 #include "services/Textures.h"
+#include "shell/Program.h"
 #include "shell/WorldReset.h"
 #include "tests/render/RenderSupport.h"
 #include "tests/support/DemoWorldFolder.h"
@@ -36,8 +37,7 @@ class FxRender : public RealBackendTest {
     ASSERT_NO_FATAL_FAILURE(root_ = demoworld::Path());
     content_ = std::make_unique<ContentManager>(device_.get(), root_ + "Content");
     Textures::Init(content_.get(), root_);
-    DebugMgr::Reset();
-    FrameClock::frameTime = 1.0f / 60;
+    FrameClock::State().frameTime = 1.0f / 60;
     ParticleCatalog::Init();
     ParticleManager::Init();
     SpriteTools::Init(device_.get());
@@ -76,6 +76,7 @@ class FxRender : public RealBackendTest {
   }
 
   // The test's own world: fresh for each test and dropped after it.
+  OwnProgram program_;
   OwnWorld ownWorld_;
   std::string root_;
   std::unique_ptr<ContentManager> content_;

@@ -42,7 +42,6 @@ class HireRender : public DemoChars {
   void TearDown() override {
     StorageJobMgr::hireSlotList = nullptr;
     HireMenu::drawViewer = nullptr;
-    GameState::coopPlayerIdx = -1;
     storage_.reset();
     DemoChars::TearDown();
   }
@@ -68,8 +67,8 @@ TEST_F(HireRender, BothViewsOfThePartnersChoice) {
   WriteSlot(2, "Odo", CharEquipment(), 3, true);
   Player& host = *PlayerMgr::State().player[0];
   Player& partner = *PlayerMgr::State().player[1];
-  GameState::gameState = GameState::GAME_STATE_PLAYING;
-  GameState::mainPlayerIdx = 0;
+  GameState::Program().gameState = GameState::GAME_STATE_PLAYING;
+  GameState::Program().mainPlayerIdx = 0;
   host.Activate(0);
   host.dataIdx = 1;
   DialogMenuMgr& m = host.dialog.menuMgr;
@@ -89,7 +88,7 @@ TEST_F(HireRender, BothViewsOfThePartnersChoice) {
 
   // The partner joins and the slots are read.
   partner.Activate(1);
-  GameState::coopPlayerIdx = 1;
+  GameState::Program().coopPlayerIdx = 1;
   hire.ReadSlots(partner);
   SyncSaveFolder::RunJobs();
   ASSERT_TRUE(hire.Slot(0) && hire.Slot(0)->exists && hire.Slot(2) && hire.Slot(2)->exists);

@@ -49,6 +49,7 @@
 #include "services/Textures.h"
 #include "services/XTexture.h"
 #include "shell/GameStateManager.h"
+#include "shell/Program.h"
 #include "shell/WorldReset.h"
 #include "tests/render/DemoSuite.h"
 #include "tests/render/RenderSupport.h"
@@ -105,10 +106,9 @@ class HudRender : public demosuite::Suite<HudRender> {
     Suite::SetUp();
     if (HasFatalFailure()) return;
     GameStateManager::Init();
-    GameState::gameState = GameState::GAME_STATE_PLAYING;
-    DebugMgr::Reset();
+    GameState::Program().gameState = GameState::GAME_STATE_PLAYING;
     Rand::Seed(5);
-    FrameClock::frameTime = FrameClock::realTime = 1.0f / 60;
+    FrameClock::State().frameTime = FrameClock::State().realTime = 1.0f / 60;
     content_ = std::make_unique<ContentManager>(device_.get(), *root_ + "Content");
     SpriteTools::Init(device_.get());
     dialog_ = std::make_unique<DialogMgr>();
@@ -240,6 +240,7 @@ class HudRender : public demosuite::Suite<HudRender> {
   }
 
   // The test's own world: fresh for each test and dropped after it.
+  OwnProgram program_;
   OwnWorld ownWorld_;
   std::unique_ptr<ContentManager> content_;
   std::unique_ptr<DialogMgr> dialog_;
@@ -276,7 +277,7 @@ TEST_F(HudRender, CoopDeathAndVictoryBanners) {
   Screen(1920, 1080);
   GameState::State().obliteratedStr = {LocStrings::GetLocString(LocStrings::STR_PARTY_HAS_FALLEN),
                                LocStrings::GetLocString(LocStrings::STR_RISE_AGAIN_RECLAIM)};
-  for (auto& w : GameState::wisp) w = Rand::GetRandomVec2(-1, 1, -1, 1);
+  for (auto& w : GameState::Program().wisp) w = Rand::GetRandomVec2(-1, 1, -1, 1);
   GameState::State().uberDeadFrame = 3.6f;
   const Image coop = Shrink(DrawStateScreens(kBackdrop), 4);
   // A dark red veil, the red banner word in the middle and both lines.
@@ -305,7 +306,7 @@ TEST_F(HudRender, StoryScreenShowsTheSkipPromptAfterTheFirstPress) {
   // The clock is set before each update: an earlier test may leave a frame
   // time measured on the wall clock, which would shift the fades.
   auto frame = [] {
-    FrameClock::frameTime = FrameClock::realTime = 1.0f / 60;
+    FrameClock::State().frameTime = FrameClock::State().realTime = 1.0f / 60;
     GameStateManager::Update();
   };
   while (GameState::State().wordsFrame > 16) frame();
@@ -338,7 +339,7 @@ TEST_F(HudRender, SingleCoopAndLevelUpHuds) {
   // The co-op partner's HUD mirrors into the right half.
   Character& partner = Hero(1, 1, hero.loc + Vector2(100, 0));
   Player& p2 = *PlayerMgr::State().player[1];
-  GameState::coopPlayerIdx = 1;
+  GameState::Program().coopPlayerIdx = 1;
   FitOut(p2, partner);
   partner.draw.drawCenter = ScrollManager::GetScreenLoc(partner.loc, 0);
   p2.draw.centerDraw = partner.draw.drawCenter;
@@ -352,7 +353,7 @@ TEST_F(HudRender, SingleCoopAndLevelUpHuds) {
   Golden("coop", coop);
 
   // A level-up burst at the hero.
-  GameState::coopPlayerIdx = -1;
+  GameState::Program().coopPlayerIdx = -1;
   p2.active = false;
   p.levelupFrame = 2.3f;
   const Image burst = Shrink(DrawHud({&p}, Color(0, 0, 0, 255)), 2);
@@ -379,7 +380,7 @@ TEST_F(HudRender, TheLevelLabelReadsBeforeTheNumberAndStaysOnScreen) {
   FitOut(p2, partner);
   ScrollManager::scroll = hero.loc;
   ScrollManager::UpdateCannedValues();
-  GameState::coopPlayerIdx = 1;
+  GameState::Program().coopPlayerIdx = 1;
   std::string& label = PlayerStats::strs[PlayerStats::STR_LEVEL];
   const std::string saved = label;
   struct Case {
@@ -418,7 +419,7 @@ TEST_F(HudRender, TheLevelLabelReadsBeforeTheNumberAndStaysOnScreen) {
     EXPECT_GE(labelLeft, 4) << "the label runs off the screen's left edge";
   }
   label = saved;
-  GameState::coopPlayerIdx = -1;
+  GameState::Program().coopPlayerIdx = -1;
 }
 
 TEST_F(HudRender, InventoryEquipmentPageAndPauseFrame) {

@@ -37,7 +37,7 @@ TEST_F(LogoScene, TheLogoAssemblesOverTheTitleSceneWhiteThenInverted) {
   Player* p = PlayerMgr::State().player[0];
   p->menuMgr.curLev = MenuMgr::LEVEL_PRESSSTART;
   p->menuMgr.transMode = MenuMgr::TRANS_NONE;
-  GameState::gameState = GameState::GAME_STATE_MENU_INTRO;
+  GameState::Program().gameState = GameState::GAME_STATE_MENU_INTRO;
   LogoRender::logoAlpha = 1;
 
   // The title scene at logo clock d (the title began a second earlier).
@@ -80,7 +80,7 @@ TEST_F(LogoScene, TheLogoAssemblesOverTheTitleSceneWhiteThenInverted) {
   const Image hidden = draw(5, true);
   // (The scene's own weather and grass move a little between draws.)
   EXPECT_NEAR(veskBox(hidden, 5), without[3], 8);
-  GameState::gameState = GameState::GAME_STATE_PLAYING;
+  GameState::Program().gameState = GameState::GAME_STATE_PLAYING;
   game.Stop();
 }
 

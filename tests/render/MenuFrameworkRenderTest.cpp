@@ -27,6 +27,7 @@
 #include "services/InputMgr.h"
 #include "services/ScrollManager.h"
 #include "shell/GameStateManager.h"
+#include "shell/Program.h"
 #include "shell/WorldReset.h"
 #include "tests/render/DemoSuite.h"
 #include "tests/render/RenderSupport.h"
@@ -69,8 +70,7 @@ class MenuFrameworkRender : public demosuite::Suite<MenuFrameworkRender> {
     Suite::SetUp();
     if (HasFatalFailure()) return;
     GameStateManager::Init();
-    DebugMgr::Reset();
-    FrameClock::frameTime = FrameClock::realTime = 1.0f / 60;
+    FrameClock::State().frameTime = FrameClock::State().realTime = 1.0f / 60;
     content_ = std::make_unique<ContentManager>(device_.get(), *root_ + "Content");
     SpriteTools::Init(device_.get());
     InterfaceRender::Init(content_.get());
@@ -125,6 +125,7 @@ class MenuFrameworkRender : public demosuite::Suite<MenuFrameworkRender> {
 
   static constexpr Color kBackdrop{40, 50, 70, 255};
   // The test's own world: fresh for each test and dropped after it.
+  OwnProgram program_;
   OwnWorld ownWorld_;
   std::unique_ptr<ContentManager> content_;
   std::unique_ptr<Texture2D> white_;
@@ -133,7 +134,7 @@ class MenuFrameworkRender : public demosuite::Suite<MenuFrameworkRender> {
 };
 
 TEST_F(MenuFrameworkRender, APlainLevelOnTheMenuScreen) {
-  GameState::gameState = GameState::GAME_STATE_MENU;
+  GameState::Program().gameState = GameState::GAME_STATE_MENU;
   MouseMgr::isActive = true;  // panels under highlighted entries
   const Image shot = DrawMenus("framework_plain");
   // Entries stand at x = 640 + 200, 40 px apart, the selected one on the
@@ -168,7 +169,7 @@ TEST_F(MenuFrameworkRender, APlainLevelOnTheMenuScreen) {
 }
 
 TEST_F(MenuFrameworkRender, TheMouseSelectsAcceptsAndTurnsOptions) {
-  GameState::gameState = GameState::GAME_STATE_MENU;
+  GameState::Program().gameState = GameState::GAME_STATE_MENU;
   MouseMgr::isActive = true;
   Player& p = *PlayerMgr::State().player[0];
   struct Row {
@@ -211,7 +212,7 @@ TEST_F(MenuFrameworkRender, TheMouseSelectsAcceptsAndTurnsOptions) {
 // save slots were still being read ended on "Exit"). A click takes what is
 // under the pointer then.
 TEST_F(MenuFrameworkRender, AListScrollingUnderARestingPointerKeepsWhatThePointerChose) {
-  GameState::gameState = GameState::GAME_STATE_MENU;
+  GameState::Program().gameState = GameState::GAME_STATE_MENU;
   MouseMgr::isActive = true;
   InputMgr::inputProfile[0].mouseEnable = true;
   Player& p = *PlayerMgr::State().player[0];
@@ -240,14 +241,14 @@ TEST_F(MenuFrameworkRender, AListScrollingUnderARestingPointerKeepsWhatThePointe
 }
 
 TEST_F(MenuFrameworkRender, TheSameLevelInPlayAndTheWhiteFade) {
-  GameState::gameState = GameState::GAME_STATE_PLAYING;
+  GameState::Program().gameState = GameState::GAME_STATE_PLAYING;
   const Image play = DrawMenus("framework_in_play");
   // In play: x = 35 from the left, the list from y 100 - 16, no scrolling.
   EXPECT_GT(Bright(play, 35, 70, 300, 105, 100).count, 20) << "the first entry";
   EXPECT_GT(Bright(play, 35, 110, 300, 145, 100).count, 20) << "the second entry";
   EXPECT_EQ(Bright(play, 700, 0, 1280, 720, 100).count, 0) << "nothing on the right";
 
-  GameState::gameState = GameState::GAME_STATE_MENU;
+  GameState::Program().gameState = GameState::GAME_STATE_MENU;
   MenuMgr& m = PlayerMgr::State().player[0]->menuMgr;
   m.transMode = MenuMgr::TRANS_ALL_OUT;
   m.transFrame = 0.5f;
@@ -262,7 +263,7 @@ TEST_F(MenuFrameworkRender, TheSameLevelInPlayAndTheWhiteFade) {
 // of the interface, and the highlighted entry's panel keeps off its
 // neighbours' rows.
 TEST_F(MenuFrameworkRender, UnselectedEntriesReadOverABusySceneInPlay) {
-  GameState::gameState = GameState::GAME_STATE_PLAYING;
+  GameState::Program().gameState = GameState::GAME_STATE_PLAYING;
   std::vector<Color> stripes(64 * 64);
   for (int i = 0; i < 64 * 64; ++i)
     stripes[size_t(i)] = (i % 64) / 8 % 2 ? Color(200, 190, 150, 255) : Color(70, 90, 60, 255);
@@ -270,7 +271,7 @@ TEST_F(MenuFrameworkRender, UnselectedEntriesReadOverABusySceneInPlay) {
   auto draw = [&](const char* name) {
     device_->Clear(kBackdrop);
     SpriteTools::BeginAlpha();
-    SpriteTools::sprite->Draw(scene.get(), Rectangle(0, 0, 1280, 720), Color(255, 255, 255, 255));
+    SpriteTools::State().sprite->Draw(scene.get(), Rectangle(0, 0, 1280, 720), Color(255, 255, 255, 255));
     InterfaceRender::DrawRect(Rectangle(10, 10, 700, 300), 0.7f, 4);
     PlayerMgr::State().player[0]->menuMgr.Draw(1.0f, Rectangle(0, 0, 1280, 720));
     SpriteTools::End();
@@ -302,7 +303,7 @@ TEST_F(MenuFrameworkRender, UnselectedEntriesReadOverABusySceneInPlay) {
 }
 
 TEST_F(MenuFrameworkRender, TheTitleScreenLayoutTabsInfoLinesAndTheVersion) {
-  GameState::gameState = GameState::GAME_STATE_MENU_INTRO;
+  GameState::Program().gameState = GameState::GAME_STATE_MENU_INTRO;
   level_.infos = {"A line of info"};
   // One info line moves the entries 40 px down: the selected one stands at
   // y 180.
@@ -317,7 +318,7 @@ TEST_F(MenuFrameworkRender, TheTitleScreenLayoutTabsInfoLinesAndTheVersion) {
   EXPECT_GT(Bright(shot, 0, 220, 640, 260, 150).count, 20) << "the info line under the title";
 
   // Page tabs (the bestiary's, in play): the right one hovered.
-  GameState::gameState = GameState::GAME_STATE_PLAYING;
+  GameState::Program().gameState = GameState::GAME_STATE_PLAYING;
   level_.showTabs = true;
   level_.infos.clear();
   MouseMgr::mLoc = Vector2(32 - 20 + 450, 40);

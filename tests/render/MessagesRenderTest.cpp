@@ -101,7 +101,7 @@ TEST_F(MessagesRender, TheWriterABottleReadAndAGhostShow) {
     Player& partner = *PlayerMgr::State().player[1];
     const bool wasActive = partner.active;
     partner.active = true;
-    GameState::coopPlayerIdx = 1;
+    GameState::Program().coopPlayerIdx = 1;
     // Both pictures wait for the partner's HUD to settle and the camera to
     // rest (the hero's own HUD is in the menus' waits).
     std::vector<Condition> settled = HudSettled(partner);
@@ -130,7 +130,7 @@ TEST_F(MessagesRender, TheWriterABottleReadAndAGhostShow) {
                                                 static_cast<int>(1000 * hs), static_cast<int>(212 * hs)),
                                       &p);
     const Image coopClosed = HasFatalFailure() ? Image{} : coopStill(false);
-    GameState::coopPlayerIdx = -1;
+    GameState::Program().coopPlayerIdx = -1;
     partner.active = wasActive;
     if (HasFatalFailure()) return;
     Shot("msg_bottle_read_coop.png", coopOpen);

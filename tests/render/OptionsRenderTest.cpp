@@ -29,6 +29,7 @@
 #include "services/InputMgr.h"
 #include "services/ScrollManager.h"
 #include "shell/GameStateManager.h"
+#include "shell/Program.h"
 #include "shell/WorldReset.h"
 #include "tests/render/DemoSuite.h"
 #include "tests/render/RenderSupport.h"
@@ -62,9 +63,8 @@ class OptionsRender : public demosuite::Suite<OptionsRender> {
     Suite::SetUp();
     if (HasFatalFailure()) return;
     GameStateManager::Init();
-    DebugMgr::Reset();
     ConfigMgr::Reset();
-    FrameClock::frameTime = FrameClock::realTime = 1.0f / 60;
+    FrameClock::State().frameTime = FrameClock::State().realTime = 1.0f / 60;
     content_ = std::make_unique<ContentManager>(device_.get(), *root_ + "Content");
     SpriteTools::Init(device_.get());
     demosuite::LoadInterface(*content_, *root_, dialog_);
@@ -73,8 +73,8 @@ class OptionsRender : public demosuite::Suite<OptionsRender> {
     MouseMgr::Reset();
     PlayerMgr::Init();
     PlayerMgr::State().player[0]->active = true;
-    GameState::mainPlayerIdx = 0;
-    GameState::gameState = GameState::GAME_STATE_MENU;
+    GameState::Program().mainPlayerIdx = 0;
+    GameState::Program().gameState = GameState::GAME_STATE_MENU;
     Resize(kW, kH);
     ScrollManager::screenSize = ScrollManager::totalScreenSize = Vector2(kW, kH);
   }
@@ -108,6 +108,7 @@ class OptionsRender : public demosuite::Suite<OptionsRender> {
 
   static constexpr Color kBackdrop{40, 50, 70, 255};
   // The test's own world: fresh for each test and dropped after it.
+  OwnProgram program_;
   OwnWorld ownWorld_;
   std::unique_ptr<ContentManager> content_;
   DialogMgr dialog_;
@@ -162,14 +163,14 @@ TEST_F(OptionsRender, TheKeyMappingTableAndTheCaptureBox) {
 // label's ink is as wide as the text measures (a character without a glyph
 // or with an empty cell would leave it short).
 TEST_F(OptionsRender, TheKeyMappingTableInJapanese) {
-  Locale::language = 6;
+  Locale::State().language = 6;
   Player& p = *PlayerMgr::State().player[0];
   auto& table = M().LevelAs<KeyMapping>(MenuMgr::LEVEL_KEY_MAPPING);
   table.Init(&p, 0);
   Show(MenuMgr::LEVEL_KEY_MAPPING);
   M().Update(1.0f / 60);
   const Image shot = Draw("options_key_mapping_ja");
-  Locale::language = 0;
+  Locale::State().language = 0;
   const int top = (kH - 500) / 2, left = (kW - 600) / 2;
   // The lines of the game's own actions (the movement lines' names are
   // written in the code, in English).
@@ -192,7 +193,7 @@ TEST_F(OptionsRender, TheKeyMappingTableInJapanese) {
 }
 
 TEST_F(OptionsRender, TheCoopPlayersTableInThePauseFrame) {
-  GameState::gameState = GameState::GAME_STATE_PLAYING;
+  GameState::Program().gameState = GameState::GAME_STATE_PLAYING;
   Player& p = *PlayerMgr::State().player[0];
   auto& table = M().LevelAs<KeyMapping>(MenuMgr::LEVEL_KEY_MAPPING);
   table.Init(&p, 1);

@@ -65,13 +65,15 @@ class PlayScreens : public SandboxWorld {
   // moves) but for `change` made between them.
   template <class Change>
   static std::pair<Image, Image> StillPair(Sandbox& game, Change&& change) {
-    DebugMgr::disableCharUpdates = DebugMgr::disableParticleUpdates = DebugMgr::disableMapUpdates = true;
+    DebugMgr::State().disableCharUpdates = DebugMgr::State().disableParticleUpdates =
+        DebugMgr::State().disableMapUpdates = true;
     game.Tick();
     const Image before = Frame(game);
     change();
     game.Tick();
     const Image after = Frame(game);
-    DebugMgr::disableCharUpdates = DebugMgr::disableParticleUpdates = DebugMgr::disableMapUpdates = false;
+    DebugMgr::State().disableCharUpdates = DebugMgr::State().disableParticleUpdates =
+        DebugMgr::State().disableMapUpdates = false;
     return {before, after};
   }
   // Near-white pixels in the box.
@@ -212,7 +214,8 @@ TEST_F(PlayScreens, ABottlesPromptShowsAboveTheBottle) {
     // Facing west, away from the merchant's stall (whose merchant would be
     // the one to talk to).
     hero->face = Character::FACE_LEFT;
-    DebugMgr::disableCharUpdates = DebugMgr::disableParticleUpdates = DebugMgr::disableMapUpdates = true;
+    DebugMgr::State().disableCharUpdates = DebugMgr::State().disableParticleUpdates =
+        DebugMgr::State().disableMapUpdates = true;
     game.Tick();
     const Image before = Frame(game);
     const Vector2 bottle = hero->loc + Vector2(-60, -4);
@@ -223,7 +226,8 @@ TEST_F(PlayScreens, ABottlesPromptShowsAboveTheBottle) {
     ASSERT_FLOAT_EQ(open.alpha, 1) << "no open prompt";
     EXPECT_EQ(open.msgIdx, PlayerPrompts::MSG_OPEN_BOTTLE);
     const Image shown = Frame(game);
-    DebugMgr::disableCharUpdates = DebugMgr::disableParticleUpdates = DebugMgr::disableMapUpdates = false;
+    DebugMgr::State().disableCharUpdates = DebugMgr::State().disableParticleUpdates =
+        DebugMgr::State().disableMapUpdates = false;
     Shot("play_bottle_prompt.png", shown);
     const Vector2 at = ScrollManager::GetScreenLoc(bottle - Vector2(0, 70), 0);
     const int x = static_cast<int>(at.X), y = static_cast<int>(at.Y);

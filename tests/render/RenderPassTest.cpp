@@ -30,6 +30,7 @@
 #include "render/BloomComponent.h"
 #include "render/GameRender.h"
 #include "services/ScrollManager.h"
+#include "shell/Program.h"
 #include "shell/WorldReset.h"
 #include "tests/render/RenderSupport.h"
 #include "tools/demo-content/DemoContent.h"
@@ -60,7 +61,8 @@ class Square : public BaseParticle {
     c.B = static_cast<uint8_t>((p.flags >> 16) & 0xff);
     c.A = 255;
     const int s = static_cast<int>(p.size);
-    SpriteTools::sprite->Draw(Loaded::nullTex, Rectangle(static_cast<int>(p.loc.X), static_cast<int>(p.loc.Y), s, s), c);
+    SpriteTools::State().sprite->Draw(Loaded::nullTex,
+                                      Rectangle(static_cast<int>(p.loc.X), static_cast<int>(p.loc.Y), s, s), c);
   }
 };
 
@@ -86,10 +88,8 @@ class RenderPasses : public RealBackendTest {
     GameRender::mainEffect = content_->LoadEffect("fx/main");
     GameRender::InitRenderEffects(content_.get(), device_.get());
     GameRender::CreateTargs(device_.get(), kW, kH);
-    BloomComponent::ResetParameters();
   }
   void TearDown() override {
-    BloomComponent::ResetParameters();
     WorldReset::Unload();
     content_.reset();
     white_.reset();
@@ -114,6 +114,7 @@ class RenderPasses : public RealBackendTest {
   }
 
   // The test's own world: fresh for each test and dropped after it.
+  OwnProgram program_;
   OwnWorld ownWorld_;
   std::string root_;
   std::unique_ptr<ContentManager> content_;
@@ -132,8 +133,8 @@ TEST_F(RenderPasses, BloomLeavesThePictureAloneUntilItIsTurnedOnThenGlowsAroundB
   BloomComponent::Draw(nullptr, sceneTex.get(), nullptr);
   EXPECT_TRUE(ImagesMatch(scene, Capture(), "bloom_off", 2));
 
-  BloomComponent::bloomThreshhold = 0.5f;
-  BloomComponent::bloomIntensity = 1;
+  BloomParams::State().bloomThreshhold = 0.5f;
+  BloomParams::State().bloomIntensity = 1;
   BloomComponent::Draw(nullptr, sceneTex.get(), nullptr);
   const Image on = Capture();
   auto at = [&](int x, int y) { return on.pixels[static_cast<size_t>(y * kW + x)]; };
@@ -163,7 +164,7 @@ TEST_F(RenderPasses, TheGameSceneDrawsItsPassesInOrder) {
   AddSquare(PM::FORE_NORMAL, 240, 84, 10, Pack(255, 255, 0));
 
   for (const bool simple : {false, true}) {
-    DebugMgr::simpleDraw = simple;
+    DebugMgr::State().simpleDraw = simple;
     device_->SetRenderTarget(nullptr);
     GameRender::DrawGame(nullptr, nullptr, false);
     const Image shot = Capture();
@@ -182,7 +183,7 @@ TEST_F(RenderPasses, TheGameSceneDrawsItsPassesInOrder) {
     // (the reduced path has no refraction).
     EXPECT_TRUE(ColorNear(simple ? Color(0, 0, 0, 255) : Color(0, 255, 0, 255), at(206, 60), 3)) << simple;
   }
-  DebugMgr::simpleDraw = false;
+  DebugMgr::State().simpleDraw = false;
   Restore();
 }
 
@@ -190,7 +191,7 @@ TEST_F(RenderPasses, TheMenuSceneVeilsTheWorldDrawsItsParticlesOverItAndFadesWhe
   UseSquares();
   AddSquare(ParticleManager::BACK_NORMAL, 40, 40, 30, Pack(255, 0, 0));
   AddSquare(ParticleManager::FORE_NORMAL, 100, 40, 30, Pack(0, 0, 255));
-  GameState::quitFrame = 0;
+  GameState::Program().quitFrame = 0;
   GameRender::DrawMenu(nullptr, false);
   Image shot = Capture();
   auto at = [&](int x, int y) { return shot.pixels[static_cast<size_t>(y * kW + x)]; };
@@ -205,7 +206,7 @@ TEST_F(RenderPasses, TheMenuSceneVeilsTheWorldDrawsItsParticlesOverItAndFadesWhe
   EXPECT_GT(back.R, veil.R + 4);
   EXPECT_GT(front.R, veil.R + 4);
   // A quarter second of the quit fade left: black at alpha 0.75 over it all.
-  GameState::quitFrame = 0.25f;
+  GameState::Program().quitFrame = 0.25f;
   GameRender::DrawMenu(nullptr, false);
   shot = Capture();
   const std::pair<std::pair<int, int>, Color> faded[] = {{{200, 150}, veil}, {{50, 50}, back}};
@@ -214,14 +215,16 @@ TEST_F(RenderPasses, TheMenuSceneVeilsTheWorldDrawsItsParticlesOverItAndFadesWhe
     EXPECT_NEAR(c.R, before.R / 4.0, 2) << p.first;
     EXPECT_NEAR(c.G, before.G / 4.0, 2) << p.first;
   }
-  GameState::quitFrame = 0;
+  GameState::Program().quitFrame = 0;
   Restore();
 }
 
 TEST_F(RenderPasses, CharacterEffectsSwitchTheBatchAndEndGoreReturnsToPlain) {
   device_->SetRenderTarget(nullptr);
   device_->Clear(Color(0, 0, 0, 255));
-  auto square = [&](int x) { SpriteTools::sprite->Draw(Loaded::nullTex, Rectangle(x, 80, 20, 20), Color::White()); };
+  auto square = [&](int x) {
+    SpriteTools::State().sprite->Draw(Loaded::nullTex, Rectangle(x, 80, 20, 20), Color::White());
+  };
   SpriteTools::BeginAlpha();
   square(10);
   CharEffects::StartHitTint(1, 0, 0, 1);  // half-way to red

@@ -45,7 +45,7 @@ class SandboxWorld : public RealBackendTest {
     RealBackendTest::SetUp();
     // A game of an earlier test may have left the loader marked done.
     Loader::Reset();
-    GameState::gameState = GameState::GAME_STATE_LOADING;
+    GameState::Program().gameState = GameState::GAME_STATE_LOADING;
     out_ = RenderOutputDir();
     old_ = std::filesystem::current_path();
     if (!world_) world_ = std::make_unique<demoworld::Copy>(tag_.c_str());
@@ -62,9 +62,10 @@ class SandboxWorld : public RealBackendTest {
   static bool StartPlaying(Sandbox& game) {
     game.Start();
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (GameState::gameState != GameState::GAME_STATE_PLAYING && std::chrono::steady_clock::now() < deadline)
+    while (GameState::Program().gameState != GameState::GAME_STATE_PLAYING &&
+           std::chrono::steady_clock::now() < deadline)
       game.Tick();
-    return GameState::gameState == GameState::GAME_STATE_PLAYING;
+    return GameState::Program().gameState == GameState::GAME_STATE_PLAYING;
   }
 
   // The whole back buffer of the game's window.
@@ -93,10 +94,12 @@ class SandboxWorld : public RealBackendTest {
   // One frame of the game with the characters, particles and map held
   // still.
   static Image Still(Sandbox& game) {
-    DebugMgr::disableCharUpdates = DebugMgr::disableParticleUpdates = DebugMgr::disableMapUpdates = true;
+    DebugMgr::State().disableCharUpdates = DebugMgr::State().disableParticleUpdates =
+        DebugMgr::State().disableMapUpdates = true;
     game.Tick();
     Image img = Frame(game);
-    DebugMgr::disableCharUpdates = DebugMgr::disableParticleUpdates = DebugMgr::disableMapUpdates = false;
+    DebugMgr::State().disableCharUpdates = DebugMgr::State().disableParticleUpdates =
+        DebugMgr::State().disableMapUpdates = false;
     return img;
   }
 

@@ -29,6 +29,7 @@
 #include "services/Textures.h"
 #include "services/XTexture.h"
 #include "shell/GameStateManager.h"
+#include "shell/Program.h"
 #include "shell/WorldReset.h"
 #include "tests/render/RenderSupport.h"
 #include "tests/support/DemoWorldFolder.h"
@@ -50,9 +51,8 @@ class StatueRender : public RealBackendTest {
     ASSERT_NO_FATAL_FAILURE(root_ = demoworld::Path());
     ScriptCommandParser::Init();
     GameStateManager::Init();
-    DebugMgr::Reset();
     Rand::Seed(5);
-    FrameClock::frameTime = 1.0f / 60;
+    FrameClock::State().frameTime = 1.0f / 60;
     CharDefMgr::Init(root_);
     content_ = std::make_unique<ContentManager>(device_.get(), root_ + "Content");
     Textures::Init(content_.get(), root_);
@@ -106,6 +106,7 @@ class StatueRender : public RealBackendTest {
   }
 
   // The test's own world: fresh for each test and dropped after it.
+  OwnProgram program_;
   OwnWorld ownWorld_;
   std::string root_;
   std::unique_ptr<ContentManager> content_;

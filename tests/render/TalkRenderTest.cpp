@@ -38,7 +38,7 @@ class TalkRender : public DemoChars {
     demosuite::LoadInterface(*content_, *root_, dialog_);
     for (const char* sheet : {"sprites", "logosegs", "endingtrees"}) demosuite::LoadSheet(*content_, sheet);
     ParticleManager::spritesTexIdx = Textures::GetTextureIdx("sprites");
-    GameState::gameState = GameState::GAME_STATE_PLAYING;
+    GameState::Program().gameState = GameState::GAME_STATE_PLAYING;
   }
   Player& P() { return *PlayerMgr::State().player[0]; }
   template <typename F>
@@ -192,12 +192,12 @@ TEST_F(TalkRender, EndingWispsFallOverTheWhiteInBothEndings) {
   // The ending's pictures stand on the white that the fall fades into; the
   // wisps, dark and aged a few seconds, fall through both.
   P().creedLevel.fill(0);
-  const float savedFt = FrameClock::frameTime;
+  const float savedFt = FrameClock::State().frameTime;
   for (const bool good : {true, false}) {
     SCOPED_TRACE(good ? "good ending" : "other ending");
     EndGameMgr::SetText(P(), good);
     EndGameMgr::State().goodEndGame = good;
-    FrameClock::frameTime = 1.0f / 60;
+    FrameClock::State().frameTime = 1.0f / 60;
     for (int f = 0; f < 600; ++f) EndGameMgr::UpdateWisps();
     GameState::State().endGameMusicFrame = 35 + 14;
     auto shot = [&] {
@@ -215,7 +215,7 @@ TEST_F(TalkRender, EndingWispsFallOverTheWhiteInBothEndings) {
     for (size_t i = 0; i < with.pixels.size(); ++i) changed += !(with.pixels[i] == without.pixels[i]);
     EXPECT_GT(changed, kW * kH / 50) << "the wisps do not show";
   }
-  FrameClock::frameTime = savedFt;
+  FrameClock::State().frameTime = savedFt;
 }
 
 TEST_F(TalkRender, ShrineMenuListsAMembersFourChoices) {

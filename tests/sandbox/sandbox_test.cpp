@@ -64,6 +64,7 @@
 #include "services/XSpriteFlags.h"
 #include "shell/Game1.h"
 #include "shell/Loader.h"
+#include "shell/Program.h"
 #include "tests/support/DemoWorldData.h"
 #include "tests/support/DemoWorldFolder.h"
 #include "tests/support/HeadlessDeviceScope.h"
@@ -107,6 +108,7 @@ class SandboxFight : public ::testing::Test {
     headless_.reset();
   }
 
+  OwnProgram program_;
   fs::path old_;
   std::optional<HeadlessDeviceScope> headless_;
 };
@@ -118,10 +120,9 @@ TEST_F(SandboxFight, HeroWalksJumpsAndKillsTheSoldierThatComesForIt) {
   game.Start();
   // The loader thread reads the demo world while the boot screens run.
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (GameState::gameState != GameState::GAME_STATE_PLAYING &&
-         std::chrono::steady_clock::now() < deadline)
+  while (GameState::Program().gameState != GameState::GAME_STATE_PLAYING && std::chrono::steady_clock::now() < deadline)
     game.Tick();
-  ASSERT_EQ(GameState::gameState, GameState::GAME_STATE_PLAYING) << "the world never loaded";
+  ASSERT_EQ(GameState::Program().gameState, GameState::GAME_STATE_PLAYING) << "the world never loaded";
 
   Character* hero = CharMgr::GetPlayerCharacter(PlayerMgr::State().player[0]);
   ASSERT_NE(hero, nullptr);
@@ -175,9 +176,10 @@ class SandboxWalk : public SandboxFight {
     game_.Start();
     started_ = true;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (GameState::gameState != GameState::GAME_STATE_PLAYING && std::chrono::steady_clock::now() < deadline)
+    while (GameState::Program().gameState != GameState::GAME_STATE_PLAYING &&
+           std::chrono::steady_clock::now() < deadline)
       game_.Tick();
-    ASSERT_EQ(GameState::gameState, GameState::GAME_STATE_PLAYING) << "the world never loaded";
+    ASSERT_EQ(GameState::Program().gameState, GameState::GAME_STATE_PLAYING) << "the world never loaded";
     hero_ = CharMgr::GetPlayerCharacter(PlayerMgr::State().player[0]);
     ASSERT_NE(hero_, nullptr);
   }
@@ -221,14 +223,14 @@ TEST_F(SandboxWalk, PlayStartsOnceTheHerosLookHasStreamedIn) {
 // --frames, and its script goes on.
 TEST_F(SandboxWalk, FramesCountOnThroughTheCreditsAndTheTitleAfterThem) {
   ASSERT_NO_FATAL_FAILURE(Begin(InputScript::Parse("", "idle")));
-  GameState::gameState = GameState::GAME_STATE_CREDITS;
+  GameState::Program().gameState = GameState::GAME_STATE_CREDITS;
   const int64_t atCredits = game_.PlayFrames();
   game_.playFrameLimit = atCredits + 30;
   for (int i = 0; i < 200 && !game_.ExitRequested(); ++i) game_.Tick();
   EXPECT_TRUE(game_.ExitRequested()) << "the run did not end in the credits; " << game_.PlayFrames() - atCredits
                                      << " frames counted there";
   EXPECT_EQ(game_.PlayFrames(), atCredits + 30);
-  EXPECT_EQ(GameState::gameState, GameState::GAME_STATE_CREDITS);
+  EXPECT_EQ(GameState::Program().gameState, GameState::GAME_STATE_CREDITS);
 }
 
 TEST_F(SandboxWalk, TheHeroWalksToTheYardsCrateAndBreaksItWithItsSound) {
@@ -549,10 +551,7 @@ TEST_F(SandboxWalk, TheYardChestsItemsFallAsAPickupThatTheHeroCollectsWithTheUse
 const char* const kLootScript = VI_SANDBOX_DIR "/loot.input";
 
 TEST_F(SandboxWalk, TheHeroKillsTheSoldierAndPicksUpWhatItDrops) {
-  struct DropsOn {
-    DropsOn() { DebugMgr::autoDrops = true; }
-    ~DropsOn() { DebugMgr::autoDrops = false; }
-  } dropsOn;
+  DebugMgr::State().autoDrops = true;  // the test's own program: gone with it
   ASSERT_NO_FATAL_FAILURE(Begin(InputScript::Load(kLootScript)));
   Character* foe = nullptr;
   while (game_.PlayFrames() < 60 * 20 && !foe) {
@@ -629,11 +628,10 @@ class Placement : public ::testing::Test {
   void SetUp() override {
     world_.Load(DemoFolder::Root().string() + "/");
     headless_.emplace(HeadlessDeviceOptions{.device = false});
-    GameState::activeFocus = true;
+    GameState::Program().activeFocus = true;
     ConfigMgr::mouseControl = ConfigMgr::MOUSE_CONTROL_OFF;
   }
   void TearDown() override {
-    GameState::activeFocus = false;
     headless_.reset();
     world_.Unload();
   }
@@ -648,7 +646,9 @@ class Placement : public ::testing::Test {
   }
 
   static constexpr float kHallFloor = 463 * 32;
-  // Each test's own world, fresh (no bottles from the tests before).
+  // Each test's own program and world, fresh (no bottles from the tests
+  // before).
+  OwnProgram program_;
   OwnWorld ownWorld_;
   DemoWorldData world_;
   std::optional<HeadlessDeviceScope> headless_;
@@ -920,7 +920,7 @@ class SandboxStory : public SandboxWalk {
     while (game_.PlayFrames() < 200) {
       game_.Tick();
       if (game_.PlayFrames() == 168) promptBeforeSecond = GameState::State().wordsExitFrame == 2.0f;
-      fast = fast || FrameClock::fastForwardMode;
+      fast = fast || FrameClock::State().fastForwardMode;
     }
     EXPECT_TRUE(promptBeforeSecond) << "the first press shows the prompt";
     EXPECT_TRUE(fast) << "the second press skips";
@@ -939,7 +939,7 @@ TEST_F(SandboxWalk, StartOnTheSecondPadBringsInACoopPartner) {
   ASSERT_NO_FATAL_FAILURE(Begin(InputScript::Load(kCoopScript)));
   while (game_.PlayFrames() < 60) game_.Tick();
   ASSERT_TRUE(PlayerMgr::HasCoopPlayer());
-  EXPECT_EQ(GameState::coopPlayerIdx, 1);
+  EXPECT_EQ(GameState::Program().coopPlayerIdx, 1);
   Player& partner = *PlayerMgr::State().player[1];
   EXPECT_EQ(partner.gamepadIdx, 1);
   const Character* c = CharMgr::GetPlayerCharacter(&partner);
@@ -967,12 +967,12 @@ TEST_F(SandboxWalk, TheShoresShaftFallsIntoTheGoodEndingAndTheCredits) {
     if (c.exists && c.playerIdx < 0 && std::fabs(c.loc.X - hero_->loc.X) < 2000) c.exists = false;
   }
   float deepest = hero_->loc.Y, fastestSlowed = 0;
-  while (GameState::gameState == GameState::GAME_STATE_PLAYING && game_.PlayFrames() < 60 * 150) {
+  while (GameState::Program().gameState == GameState::GAME_STATE_PLAYING && game_.PlayFrames() < 60 * 150) {
     game_.Tick();
     deepest = std::max(deepest, hero_->loc.Y);
     if (hero_->loc.Y > Player::END_GAME_START + 1800) fastestSlowed = std::max(fastestSlowed, hero_->traj.Y);
   }
-  EXPECT_EQ(GameState::gameState, GameState::GAME_STATE_CREDITS)
+  EXPECT_EQ(GameState::Program().gameState, GameState::GAME_STATE_CREDITS)
       << "after " << game_.PlayFrames() << " frames the hero is at " << hero_->loc.X << ", " << hero_->loc.Y
       << ", ending music at " << GameState::State().endGameMusicFrame;
   EXPECT_TRUE(EndGameMgr::State().goodEndGame);
@@ -988,8 +988,8 @@ TEST_F(SandboxWalk, TheShoresShaftFallsIntoTheGoodEndingAndTheCredits) {
 // in the reserve; with the camera in the east they are live and the yard's
 // soldiers parked; back in the yard it is the other way round again.
 TEST_F(Placement, WalkingAwayParksTheSoldiersAndWalkingBackBringsThemAgain) {
-  GameState::mainPlayerIdx = 0;
-  GameState::coopPlayerIdx = -1;
+  GameState::Program().mainPlayerIdx = 0;
+  GameState::Program().coopPlayerIdx = -1;
   Player& p = *PlayerMgr::State().player[0];
   p.active = true;
   const Vector2 yard(1500, kHallFloor), east(14000, kHallFloor);

@@ -20,6 +20,7 @@
 #include "services/InputMgr.h"
 #include "services/StorageJobMgr.h"
 #include "shell/GameStateManager.h"
+#include "shell/Program.h"
 #include "tests/support/HeadlessDeviceScope.h"
 #include "tests/support/temp_work_dir.h"
 
@@ -73,7 +74,7 @@ class ConfigTest : public ::testing::Test {
   void SetUp() override {
     UseModes({{1920, 1080, 60}, {1280, 720, 60}});
     ConfigMgr::Reset();
-    Locale::language = 0;
+    Locale::State().language = 0;
     GameStateManager::Init();
     InputMgr::Init();
     StorageJobMgr::Reset();
@@ -85,7 +86,6 @@ class ConfigTest : public ::testing::Test {
     StorageJobMgr::synchronous = false;
     StorageJobMgr::sleepMs = nullptr;
     ConfigMgr::Reset();
-    Locale::language = 0;
     InputMgr::Init();
     headless_.reset();
   }
@@ -109,6 +109,7 @@ class ConfigTest : public ::testing::Test {
     return InputMgr::inputProfile[profile].inputMapping[action];
   }
 
+  OwnProgram program_;
   TempWorkDir dir_;
   std::optional<HeadlessDeviceScope> headless_;
 };
@@ -116,7 +117,7 @@ class ConfigTest : public ::testing::Test {
 TEST_F(ConfigTest, LanguageOnlyFileKeepsEveryOtherDefault) {
   ReadFile("language=3\r\n");
   EXPECT_EQ(ConfigMgr::language, 3);
-  EXPECT_EQ(Locale::language, 3);
+  EXPECT_EQ(Locale::State().language, 3);
   EXPECT_EQ(ConfigMgr::displayWidth, 1920);
   EXPECT_EQ(ConfigMgr::displayHeight, 1080);
   EXPECT_EQ(ConfigMgr::fullScreen, ConfigMgr::FULLSCREEN_FULL);
@@ -320,7 +321,7 @@ TEST_F(ConfigTest, FirstStartWritesTheDefaultsOnce) {
   EXPECT_EQ(StorageJobMgr::storageJob.front()->job, StorageJob::JOB_WRITE_CONFIG);
   RunStorage();
   EXPECT_EQ(TempWorkDir::ReadText(ConfigMgr::CONFIG_PATH), kDefaultFile);
-  EXPECT_GT(GameState::savingFrame, 0.0f);  // the saving icon shows
+  EXPECT_GT(GameState::Program().savingFrame, 0.0f);  // the saving icon shows
 
   // The next start finds the file: nothing is queued.
   ConfigMgr::Reset();
@@ -355,10 +356,10 @@ TEST_F(ConfigTest, ChangesSurviveWritingAndReadingAgain) {
   // A restart.
   ConfigMgr::Reset();
   InputMgr::Init();
-  Locale::language = 0;
+  Locale::State().language = 0;
   ConfigMgr::Read();
   EXPECT_EQ(ConfigMgr::language, 4);
-  EXPECT_EQ(Locale::language, 4);
+  EXPECT_EQ(Locale::State().language, 4);
   EXPECT_EQ(ConfigMgr::sfx, 3);
   EXPECT_EQ(ConfigMgr::bgm, 0);
   EXPECT_EQ(ConfigMgr::mouseControl, 1);

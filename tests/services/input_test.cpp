@@ -29,7 +29,7 @@ class InputTest : public ::testing::Test {
     input_ = GetHeadlessInput();
     ASSERT_NE(input_, nullptr);
     GameStateManager::Init();
-    GameState::activeFocus = true;
+    GameState::Program().activeFocus = true;
     InputMgr::Init();
   }
   void TearDown() override {
@@ -176,7 +176,7 @@ TEST_F(InputTest, MouseButtonsPressWithoutStrengthWhileTheWindowIsActive) {
   P(1).Update(-1);
   EXPECT_FALSE(Action(1, IP::KEY_ATTACK).pressed);
 
-  GameState::activeFocus = false;
+  GameState::Program().activeFocus = false;
   input_->mouse.X = 10;
   P(0).Update(-1);
   EXPECT_FALSE(Action(0, IP::KEY_ATTACK).pressed);
@@ -229,8 +229,8 @@ TEST_F(InputTest, CoopPlayersPadIsIgnoredByProfileZero) {
   PlayerMgr::Init();
   ASSERT_NE(PlayerMgr::State().player[1], nullptr);
   PlayerMgr::State().player[1]->gamepadIdx = 1;
-  GameState::coopPlayerIdx = 1;
-  GameState::gameState = GameState::GAME_STATE_PLAYING;
+  GameState::Program().coopPlayerIdx = 1;
+  GameState::Program().gameState = GameState::GAME_STATE_PLAYING;
   input_->pads[1].connected = true;
   input_->pads[1].buttons = Buttons::A;
 
@@ -245,7 +245,7 @@ TEST_F(InputTest, CoopPlayersPadIsIgnoredByProfileZero) {
   EXPECT_TRUE(Action(1, IP::KEY_JUMP).pressed);
 
   // Outside play the rule does not hold.
-  GameState::gameState = GameState::GAME_STATE_MENU;
+  GameState::Program().gameState = GameState::GAME_STATE_MENU;
   keys.Update(1, 0.0f, 0.0f);
   EXPECT_TRUE(Action(0, IP::KEY_JUMP).pressed);
   // The profile leaves a pad it is told is the partner's unread.
@@ -288,7 +288,7 @@ TEST_F(InputTest, PromptNamesFollowTheInputInUse) {
   EXPECT_FALSE(InputMgr::IsMouseKeyboardActive(0));
   p.keyMouseEnable = true;
   EXPECT_TRUE(InputMgr::IsMouseKeyboardActive(0));
-  GameState::coopPlayerIdx = 0;  // player 0 on profile 1
+  GameState::Program().coopPlayerIdx = 0;  // player 0 on profile 1
   EXPECT_FALSE(InputMgr::IsMouseKeyboardActive(0));
 }
 

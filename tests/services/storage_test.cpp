@@ -197,7 +197,7 @@ TEST_F(StorageTest, TwoQuickSavesRunOneAfterTheOther) {
       "Starting work thread for P[0]: 0: 1...", "Finished work thread for P[0]: 0: 1.",
       "All jobs completed. Exiting storage job loop."};
   EXPECT_EQ(Log(), expected);
-  EXPECT_GT(GameState::savingFrame, 0.0f);
+  EXPECT_GT(GameState::Program().savingFrame, 0.0f);
 }
 
 TEST_F(StorageTest, WorkerThreadsRunJobsInQueueOrder) {
@@ -260,7 +260,7 @@ TEST_F(StorageTest, DeletingSlotThreeLeavesVersionZeroAndAnEmptySlot) {
   RunAll();
   EXPECT_EQ(Bytes(StorageJobMgr::SlotPath(3)), std::vector<uint8_t>(4, 0));
 
-  GameState::gameState = GameState::GAME_STATE_MENU_INTRO;
+  GameState::Program().gameState = GameState::GAME_STATE_MENU_INTRO;
   StorageJobMgr::AddJob(StorageJob::JOB_READ_CHAR_SAVE, 0);
   RunAll();
   EXPECT_EQ(titleSlots.state[3], TestSlots::Empty);
@@ -276,7 +276,7 @@ TEST_F(StorageTest, DeletingSlotThreeLeavesVersionZeroAndAnEmptySlot) {
 
 TEST_F(StorageTest, ScanWithoutSavedataFolderCreatesItAndFindsNothing) {
   ASSERT_FALSE(fs::exists(StorageJobMgr::SAVE_DIR));
-  GameState::gameState = GameState::GAME_STATE_MENU;
+  GameState::Program().gameState = GameState::GAME_STATE_MENU;
   StorageJobMgr::AddJob(StorageJob::JOB_READ_HIRE_MENU, 1);
   StorageJobMgr::AddJob(StorageJob::JOB_READ_CHAR_SAVE, 0);
   RunAll();
@@ -288,10 +288,10 @@ TEST_F(StorageTest, ScanWithoutSavedataFolderCreatesItAndFindsNothing) {
   EXPECT_EQ(titleScans, 1);  // only the title's scan moves the menu
   EXPECT_FALSE(titleScanAnySave);
   EXPECT_EQ(StorageJobMgr::failedJob, -1);
-  EXPECT_EQ(GameState::savingFrame, 0.0f);  // reading shows no "saving" icon
+  EXPECT_EQ(GameState::Program().savingFrame, 0.0f);  // reading shows no "saving" icon
 
   // In play the title menu's selection is left alone.
-  GameState::gameState = GameState::GAME_STATE_PLAYING;
+  GameState::Program().gameState = GameState::GAME_STATE_PLAYING;
   StorageJobMgr::AddJob(StorageJob::JOB_READ_CHAR_SAVE, 0);
   RunAll();
   EXPECT_EQ(titleScans, 1);
@@ -537,14 +537,14 @@ TEST_F(StorageTest, OversizedAndNonRegularSlotFilesAreUnreadableAtOnce) {
 // The worker never reads the live game state (the main thread writes it):
 // a title scan goes by the state it was queued in.
 TEST_F(StorageTest, ATitleScanGoesByTheGameStateItWasQueuedIn) {
-  GameState::gameState = GameState::GAME_STATE_MENU;
+  GameState::Program().gameState = GameState::GAME_STATE_MENU;
   StorageJobMgr::AddJob(StorageJob::JOB_READ_CHAR_SAVE, 0);
-  GameState::gameState = GameState::GAME_STATE_PLAYING;  // a game started meanwhile
+  GameState::Program().gameState = GameState::GAME_STATE_PLAYING;  // a game started meanwhile
   RunAll();
   EXPECT_EQ(titleScans, 1);
 
   StorageJobMgr::AddJob(StorageJob::JOB_READ_CHAR_SAVE, 0);
-  GameState::gameState = GameState::GAME_STATE_MENU;
+  GameState::Program().gameState = GameState::GAME_STATE_MENU;
   RunAll();
   EXPECT_EQ(titleScans, 1) << "queued in play: the title menu is left alone";
 }

@@ -95,7 +95,7 @@ class DevStart : public ::testing::Test {
 TEST_F(DevStart, ANewGameWaitsForASlotScanThatOutlastsTheBootScreens) {
   holdWorker = true;
   DevGame& game = Game(DevOptions::Start::NewGame);
-  ASSERT_TRUE(RunUntil([] { return GameState::gameState == GameState::GAME_STATE_MENU_INTRO; }, 60 * 60))
+  ASSERT_TRUE(RunUntil([] { return GameState::Program().gameState == GameState::GAME_STATE_MENU_INTRO; }, 60 * 60))
       << "the boot screens never ended";
   EXPECT_FALSE(game.Started());
   // Some more time on the title, then the disk answers.
@@ -104,7 +104,7 @@ TEST_F(DevStart, ANewGameWaitsForASlotScanThatOutlastsTheBootScreens) {
   holdWorker = false;
   EXPECT_TRUE(RunUntil([&] { return game.Started(); }, 60 * 30)) << game.startError;
   EXPECT_EQ(game.startError, "");
-  EXPECT_EQ(GameState::gameState, GameState::GAME_STATE_PLAYING);
+  EXPECT_EQ(GameState::Program().gameState, GameState::GAME_STATE_PLAYING);
   EXPECT_FALSE(game.ExitRequested());
 }
 

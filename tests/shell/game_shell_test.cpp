@@ -29,6 +29,7 @@
 #include "shell/Game1.h"
 #include "shell/GameStateManager.h"
 #include "shell/Loader.h"
+#include "shell/Program.h"
 #include "shell/WorldReset.h"
 #include "tests/support/HeadlessDeviceScope.h"
 #include "world/World.h"
@@ -40,9 +41,8 @@ class ShellTest : public ::testing::Test {
   void SetUp() override {
     headless_.emplace(HeadlessDeviceOptions{.device = false});
     GameStateManager::Init();
-    DebugMgr::Reset();
-    FrameClock::frameTime = FrameClock::realTime = 1.0f / 60.0f;
-    FrameClock::fastForwardMode = false;
+    FrameClock::State().frameTime = FrameClock::State().realTime = 1.0f / 60.0f;
+    FrameClock::State().fastForwardMode = false;
     Game1::needsQuit = false;
   }
   void TearDown() override {
@@ -56,6 +56,7 @@ class ShellTest : public ::testing::Test {
     GameStateManager::Update();
   }
   // The test's own world: fresh for each test and dropped after it.
+  OwnProgram program_;
   OwnWorld ownWorld_;
   std::optional<HeadlessDeviceScope> headless_;
 };
@@ -72,8 +73,8 @@ TEST_F(ShellTest, FrameTimeScalingMultipliesFlashSlowMotionAndVideoMode) {
   };
   for (const Case& c : cases) {
     GameState::State().flashingEndFrame = c.flash ? 3.0f : 0.0f;
-    DebugMgr::slowmo = c.slowmo;
-    DebugMgr::vidMode = c.vidSlow ? DebugMgr::VID_MODE_SLOW : DebugMgr::VID_MODE_OFF;
+    DebugMgr::State().slowmo = c.slowmo;
+    DebugMgr::State().vidMode = c.vidSlow ? DebugMgr::VID_MODE_SLOW : DebugMgr::VID_MODE_OFF;
     GetHeadlessInput()->pads[2].connected = c.stickHeld;
     GetHeadlessInput()->pads[2].buttons = c.stickHeld ? uint32_t(Buttons::LeftStick) : 0u;
     EXPECT_NEAR(Game1::ScaleFrameTime(0.1f), 0.1f * c.factor, 1e-6f)
@@ -86,7 +87,7 @@ TEST_F(ShellTest, FlashLastsThreeRealSecondsWhileTimeIsSlowed) {
   int frames = 0;
   while (GameState::State().flashingEndFrame > 0 && frames < 1000) {
     Frame();
-    EXPECT_NEAR(FrameClock::frameTime, FrameClock::realTime * 0.1f, 1e-7f);
+    EXPECT_NEAR(FrameClock::State().frameTime, FrameClock::State().realTime * 0.1f, 1e-7f);
     ++frames;
   }
   // 3 s of 1/60 s frames; float accumulation may need one more frame.
@@ -94,7 +95,7 @@ TEST_F(ShellTest, FlashLastsThreeRealSecondsWhileTimeIsSlowed) {
 }
 
 TEST_F(ShellTest, SkipPromptNeedsTwoPressesThenRunsTenTimesFaster) {
-  GameState::gameState = GameState::GAME_STATE_PLAYING;
+  GameState::Program().gameState = GameState::GAME_STATE_PLAYING;
   StoryWords::SetWordsMode(GameState::WORDS_INTRO_1);
   EXPECT_FLOAT_EQ(GameState::State().wordsFrame, 24.0f);
   // Presses before the threshold (22 s in mode 0) do nothing.
@@ -111,7 +112,7 @@ TEST_F(ShellTest, SkipPromptNeedsTwoPressesThenRunsTenTimesFaster) {
   // The prompt fades in and stops at exactly 2; holding nothing never skips.
   for (int i = 0; i < 60; ++i) {
     Frame();
-    EXPECT_FALSE(FrameClock::fastForwardMode);
+    EXPECT_FALSE(FrameClock::State().fastForwardMode);
   }
   EXPECT_EQ(GameState::State().wordsExitFrame, 2.0f);
 
@@ -120,28 +121,28 @@ TEST_F(ShellTest, SkipPromptNeedsTwoPressesThenRunsTenTimesFaster) {
   GameState::State().mainPlayerAccept = false;
   EXPECT_EQ(GameState::State().wordsExitFrame, 3.0f);
   Frame();
-  EXPECT_TRUE(FrameClock::fastForwardMode);
-  EXPECT_NEAR(FrameClock::frameTime, 10.0f / 60.0f, 1e-6f);
+  EXPECT_TRUE(FrameClock::State().fastForwardMode);
+  EXPECT_NEAR(FrameClock::State().frameTime, 10.0f / 60.0f, 1e-6f);
   // Fast-forward stops once 4 s remain.
   while (GameState::State().wordsFrame > 4.0f) Frame();
   Frame();
-  EXPECT_FALSE(FrameClock::fastForwardMode);
-  EXPECT_NEAR(FrameClock::frameTime, 1.0f / 60.0f, 1e-7f);
+  EXPECT_FALSE(FrameClock::State().fastForwardMode);
+  EXPECT_NEAR(FrameClock::State().frameTime, 1.0f / 60.0f, 1e-7f);
 }
 
 TEST_F(ShellTest, QuitCountdownReturnsToTitleAndEndsCoop) {
-  GameState::gameState = GameState::GAME_STATE_PLAYING;
-  GameState::coopPlayerIdx = 1;
+  GameState::Program().gameState = GameState::GAME_STATE_PLAYING;
+  GameState::Program().coopPlayerIdx = 1;
   GameState::State().uberDeadFrame = 2.0f;
   GameState::State().vanquishedFrame = 2.0f;
   GameState::State().quitGameFrame = 0.1f;  // a hardcore death
   for (int i = 0; i < 6; ++i) {
     Frame();
-    EXPECT_EQ(GameState::gameState, GameState::GAME_STATE_PLAYING) << "frame " << i;
+    EXPECT_EQ(GameState::Program().gameState, GameState::GAME_STATE_PLAYING) << "frame " << i;
   }
   Frame();
-  EXPECT_EQ(GameState::gameState, GameState::GAME_STATE_MENU_INTRO);
-  EXPECT_EQ(GameState::coopPlayerIdx, -1);
+  EXPECT_EQ(GameState::Program().gameState, GameState::GAME_STATE_MENU_INTRO);
+  EXPECT_EQ(GameState::Program().coopPlayerIdx, -1);
   EXPECT_EQ(GameState::State().uberDeadFrame, 0.0f);
   EXPECT_EQ(GameState::State().vanquishedFrame, 0.0f);
 }
@@ -171,8 +172,8 @@ TEST_F(ShellTest, CoopGamepadRule) {
       {GameState::GAME_STATE_PLAYING, -1, 0, 2, false},  // no partner
   };
   for (const Case& c : cases) {
-    GameState::gameState = c.state;
-    GameState::coopPlayerIdx = c.coop;
+    GameState::Program().gameState = c.state;
+    GameState::Program().coopPlayerIdx = c.coop;
     EXPECT_EQ(PlayerMgr::IsGamepadUsedByCoopPlayer(c.id, c.pad), c.expected)
         << c.state << " " << c.coop << " " << c.id << " " << c.pad;
   }
@@ -355,9 +356,9 @@ TEST(BootScreens, InstantLoadTakesFifteenSecondsAndLateLoadHoldsTheWarning) {
   for (const Case& c : cases) {
     GameStateManager::Init();
     Loader::Reset();
-    FrameClock::frameTime = 1.0f / 60.0f;
+    FrameClock::State().frameTime = 1.0f / 60.0f;
     int frame = 0;
-    while (GameState::gameState == GameState::GAME_STATE_LOADING && frame < 5000) {
+    while (GameState::Program().gameState == GameState::GAME_STATE_LOADING && frame < 5000) {
       if (frame == c.loadedAtFrame) Loader::SetLoaded();
       Loader::Update();
       ++frame;
@@ -365,7 +366,7 @@ TEST(BootScreens, InstantLoadTakesFifteenSecondsAndLateLoadHoldsTheWarning) {
         EXPECT_FALSE(Loader::IsLoaded());
       }
     }
-    EXPECT_EQ(GameState::gameState, GameState::GAME_STATE_MENU_INTRO) << c.loadedAtFrame;
+    EXPECT_EQ(GameState::Program().gameState, GameState::GAME_STATE_MENU_INTRO) << c.loadedAtFrame;
     EXPECT_GE(frame, c.minFrames) << c.loadedAtFrame;
     EXPECT_LE(frame, c.maxFrames) << c.loadedAtFrame;
   }
@@ -378,7 +379,7 @@ TEST(BootScreens, InstantLoadTakesFifteenSecondsAndLateLoadHoldsTheWarning) {
 TEST(BootScreens, WhileLoadingTheScreenIsDrawnFifteenTimesASecond) {
   GameStateManager::Init();
   Loader::Reset();
-  FrameClock::frameTime = 1.0f / 60.0f;
+  FrameClock::State().frameTime = 1.0f / 60.0f;
   std::vector<int> drawn;
   for (int frame = 0; frame < 120; ++frame) {
     if (frame == 60) Loader::SetLoaded();

@@ -69,8 +69,8 @@ class NewGame : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(Loader::IsLoaded()) << "the demo world never loaded";
     p_ = PlayerMgr::State().player[0];
-    GameState::mainPlayerIdx = 0;
-    GameState::coopPlayerIdx = -1;
+    GameState::Program().mainPlayerIdx = 0;
+    GameState::Program().coopPlayerIdx = -1;
     p_->Activate(0);
     p_->menuMgr.createCharacter.Init(p_);
   }
@@ -128,7 +128,7 @@ TEST_F(NewGame, StartsTheKnightOnTheRampartInPlayWithItsSaveAndTheFirstStory) {
   p_->menuMgr.createCharacter.SetName("Ada");
   Character& c = Start(ClassCatalog::CLASS_KNIGHT);
 
-  EXPECT_EQ(GameState::gameState, GameState::GAME_STATE_PLAYING);
+  EXPECT_EQ(GameState::Program().gameState, GameState::GAME_STATE_PLAYING);
   EXPECT_EQ(GameState::State().newGameFrame, 1);
   EXPECT_EQ(GameState::State().wordsMode, GameState::WORDS_INTRO_1);
   EXPECT_EQ(GameState::State().wordsFrame, 24.0f);
@@ -305,7 +305,7 @@ TEST_F(NewGame, LoadingRisesAtTheSavedRespawnPointWithTheSavedRecord) {
   EXPECT_EQ(loaded->hp, loaded->stats.GetMaxHP());
   EXPECT_EQ(loaded->stamina, loaded->stats.GetMaxSP());
   EXPECT_EQ(p_->camMgr.scroll, respawn);
-  EXPECT_EQ(GameState::gameState, GameState::GAME_STATE_PLAYING);
+  EXPECT_EQ(GameState::Program().gameState, GameState::GAME_STATE_PLAYING);
   EXPECT_EQ(p_->vesk, 321);
   EXPECT_EQ(p_->stats.level, 2);
   EXPECT_TRUE(p_->GetFlag("met_the_ferryman"));
@@ -398,9 +398,9 @@ TEST_F(NewGame, QuittingToTheTitleReadsTheSaveListAgain) {
   p_->menuMgr.createCharacter.SetName("Quitter");
   Start(ClassCatalog::CLASS_CLERIC);  // queues the character's first save
   GameState::State().quitGameFrame = 0.01f;
-  FrameClock::frameTime = FrameClock::realTime = 1.0f / 60;
+  FrameClock::State().frameTime = FrameClock::State().realTime = 1.0f / 60;
   GameStateManager::Update();
-  EXPECT_EQ(GameState::gameState, GameState::GAME_STATE_MENU_INTRO);
+  EXPECT_EQ(GameState::Program().gameState, GameState::GAME_STATE_MENU_INTRO);
   EXPECT_FALSE(Loaded::charSaveList->ScanDone()) << "no scan queued behind the save";
   RunJobs();
   ASSERT_TRUE(Loaded::charSaveList->ScanDone());

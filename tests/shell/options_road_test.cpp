@@ -102,7 +102,7 @@ class OptionsRoad : public ::testing::Test {
   }
   static std::string Where() {
     std::ostringstream out;
-    out << "game state " << GameState::gameState;
+    out << "game state " << GameState::Program().gameState;
     if (const Player* p = Main())
       out << ", level " << p->menuMgr.curLev << " (fade " << p->menuMgr.transMode << "), selected "
           << p->menuMgr.menuLevel[size_t(p->menuMgr.curLev)]->selected;
@@ -144,7 +144,7 @@ class OptionsRoad : public ::testing::Test {
 
 TEST_F(OptionsRoad, JumpRemappedFromTheTitleJumpsInANewGame) {
   StartGame(DevOptions::Start::Title);
-  ASSERT_TRUE(RunUntil([] { return GameState::gameState == GameState::GAME_STATE_MENU_INTRO; }, 60 * 60))
+  ASSERT_TRUE(RunUntil([] { return GameState::Program().gameState == GameState::GAME_STATE_MENU_INTRO; }, 60 * 60))
       << "the boot screens never gave way to the title";
   ASSERT_TRUE(RunUntil([] { return Resting(MM::LEVEL_PRESSSTART) && Main()->menuMgr.Level(0).alpha == 1; }, 600));
   TapKey(Keys::Enter);

@@ -402,7 +402,7 @@ class MouseDriver : public Driver {
   }
   static Vector2 Pointer(RoadGame& g) { return Vector2(float(g.In().mouse.X), float(g.In().mouse.Y)); }
   static bool ScrollsFar(Vector2 at) {
-    return GameState::gameState != GameState::GAME_STATE_PLAYING && std::fabs(at.Y - Centre().Y) > 70;
+    return GameState::Program().gameState != GameState::GAME_STATE_PLAYING && std::fabs(at.Y - Centre().Y) > 70;
   }
   // Inside entry `entry`'s hit box on level `lev`, as the level lays it
   // out on the screen.
@@ -436,12 +436,13 @@ class MouseDriver : public Driver {
     const float sw = static_cast<float>(Game1::ScreenWidth()), sh = static_cast<float>(Game1::ScreenHeight());
     const float infoShift = level.infos.empty() ? 0 : 20 + 20 * static_cast<float>(level.infos.size());
     float y = 100 + infoShift + 40 * static_cast<float>(entry);
-    if (GameState::gameState == GameState::GAME_STATE_PLAYING) {
+    if (GameState::Program().gameState == GameState::GAME_STATE_PLAYING) {
       const Rectangle dest = PauseFrame();
       return Vector2(static_cast<float>(dest.X) + 35 + 100, static_cast<float>(dest.Y) + y - 16 + 1);
     }
     y = y - level.scroll + sh / 2;
-    if (GameState::gameState == GameState::GAME_STATE_MENU_INTRO) return Vector2(sw / 2 - 0.26f * sw - 6, y - 16 + 1);
+    if (GameState::Program().gameState == GameState::GAME_STATE_MENU_INTRO)
+      return Vector2(sw / 2 - 0.26f * sw - 6, y - 16 + 1);
     return Vector2(sw / 2 + 200 + 6, y + 1);
   }
   // Where the inventory screen draws the menus in play: the item picker's
@@ -473,7 +474,7 @@ struct Step {
 // What the menus show, for the report of a stall.
 std::string MenuReport() {
   std::ostringstream out;
-  out << "game state " << GameState::gameState;
+  out << "game state " << GameState::Program().gameState;
   if (const Player* p = Main()) {
     const MenuMgr& m = p->menuMgr;
     out << ", main player " << p->ID << ", menu level " << m.curLev << " (fade " << m.transMode << " at "
@@ -605,7 +606,7 @@ class RoadSteps {
          [loadDeadline] {
            // The loader thread reads the world meanwhile, in real time.
            if (!Loader::IsLoaded() && std::chrono::steady_clock::now() < loadDeadline) usleep(20000);
-           return GameState::gameState == GameState::GAME_STATE_MENU_INTRO;
+           return GameState::Program().gameState == GameState::GAME_STATE_MENU_INTRO;
          },
          60 * 60},
         {"the title shows the press-start screen", nullptr,
@@ -662,12 +663,13 @@ class RoadSteps {
   std::vector<Step> PlayAndBack() {
     return {
         {"the fade ends in a new game", nullptr,
-         [] { return GameState::gameState == GameState::GAME_STATE_PLAYING && Hero(); }},
+         [] { return GameState::Program().gameState == GameState::GAME_STATE_PLAYING && Hero(); }},
         {"the HUD draws in the demo world once the new game's fade is over", nullptr,
          [this] { return GameState::State().newGameFrame <= 0 && HudCornerSprites(g_) >= kHudSprites; }, 60 * 5},
         {"the story screen offers its skip", nullptr,
          [] { return GameState::State().wordsFrame > 0 && GameState::State().wordsFrame < 21; }},
-        {"accept shows the skip prompt", [this] { drive_.Accept(g_); }, [] { return GameState::State().wordsExitFrame >= 2; }},
+        {"accept shows the skip prompt", [this] { drive_.Accept(g_); },
+         [] { return GameState::State().wordsExitFrame >= 2; }},
         {"accept again runs the story to its end", [this] { drive_.Accept(g_); },
          [] { return GameState::State().wordsFrame <= 0; }},
         {"the autosave reads back with the name, the class's outfit and the Vesk", nullptr,
@@ -706,7 +708,7 @@ class RoadSteps {
         {"end game asks", [this] { drive_.Choose(g_, 3); }, [] { return Resting(MenuMgr::LEVEL_END_GAME_YOU_SURE); }},
         {"yes saves and returns to the title with the menus on the start screen", [this] { drive_.Choose(g_, 0); },
          [] {
-           if (GameState::gameState != GameState::GAME_STATE_MENU_INTRO) return false;
+           if (GameState::Program().gameState != GameState::GAME_STATE_MENU_INTRO) return false;
            for (const Player* p : PlayerMgr::State().player)
              if (p && p->menuMgr.curLev != MenuMgr::LEVEL_PRESSSTART) return false;
            return Resting(MenuMgr::LEVEL_PRESSSTART);
@@ -720,7 +722,7 @@ class RoadSteps {
                   Loaded::charSaveList->charSaveChar[size_t(slot_)]->exists;
          }},
         {"the slot fades into the loaded game", [this] { drive_.Choose(g_, slot_); },
-         [] { return GameState::gameState == GameState::GAME_STATE_PLAYING && Hero(); }},
+         [] { return GameState::Program().gameState == GameState::GAME_STATE_PLAYING && Hero(); }},
         {"the hero is the saved one, at its respawn point", nullptr,
          [this] {
            const Character& c = *Hero();
@@ -730,7 +732,7 @@ class RoadSteps {
                   c.loc == Main()->respawnLoc;
          }},
         {"play goes on", [this] { g_.Frames(120); },
-         [] { return GameState::gameState == GameState::GAME_STATE_PLAYING && Hero() && Hero()->hp > 0; }},
+         [] { return GameState::Program().gameState == GameState::GAME_STATE_PLAYING && Hero() && Hero()->hp > 0; }},
     };
   }
 

@@ -56,7 +56,7 @@ Fields ProcessFields() {
   set("string table", Loaded::dialog);
   set("title list", Loaded::charSaveList);
   set("white texture", Loaded::nullTex);
-  set("sprite batch", SpriteTools::sprite);
+  set("sprite batch", SpriteTools::State().sprite);
   add("pool high-water mark", CharMgr::State().maxChars);
   set("player 0", PlayerMgr::State().player[0]);
   set("map", MapMgr::map);

@@ -40,11 +40,10 @@ struct DemoWorldData {
   void Load(const std::string& root, bool sheetsFromTextures = false) {
     ScriptCommandParser::Init();
     GameStateManager::Init();
-    GameState::gameState = GameState::GAME_STATE_PLAYING;
-    DebugMgr::Reset();
+    GameState::Program().gameState = GameState::GAME_STATE_PLAYING;
     InputMgr::Init();
     Rand::Seed(11);
-    FrameClock::frameTime = FrameClock::realTime = kDt;
+    FrameClock::State().frameTime = FrameClock::State().realTime = kDt;
     ScrollManager::Init(nullptr, Vector2(1920, 1080));
 
     BinaryReader mapFile = BinaryReader::FromFile(root + "map/data/fortress.zax");

@@ -9,10 +9,12 @@
 //   void SetUp() override { headless_.emplace(); }
 //   void TearDown() override { headless_.reset(); }
 //
-// An unload (WorldReset::Unload, BootUnload::*) also releases the sprite
-// batch; run it in TearDown before the scope goes (the scope's own
-// SpriteTools::Shutdown then finds nothing left, which is harmless), never
-// after emplacing a scope, which would leave the test without a batch.
+// An unload (WorldReset::Unload, which makes the program fresh) also
+// releases the sprite batch; run it in TearDown before the scope goes (the
+// scope's own SpriteTools::Shutdown then finds nothing left, which is
+// harmless), never after emplacing a scope, which would leave the test
+// without a batch. The batch is the current program's: a fixture holding an
+// OwnProgram declares it before the scope.
 #include <memory>
 
 #include "base/SpriteTools.h"

@@ -8,10 +8,25 @@
 #include <string>
 #include <vector>
 
+#include "base/BloomParams.h"
+#include "base/DebugMgr.h"
+#include "base/FrameClock.h"
+#include "base/GameState.h"
+#include "base/Locale.h"
+#include "base/PerfMgr.h"
+#include "base/SpriteTools.h"
+#include "platform/graphics/GraphicsDevice.h"
 #include "shell/Content.h"
 #include "shell/Program.h"
 
 namespace {
+
+// A device with no backend, for the batch: kept to the end of the process,
+// past every program that holds a batch on it.
+GraphicsDevice* BareDevice() {
+  static GraphicsDevice* const device = new GraphicsDevice(nullptr);
+  return device;
+}
 
 struct Member {
   std::string name;
@@ -24,6 +39,27 @@ struct Member {
 std::vector<Member> ProgramMembers() {
   return {
       // base/
+      {"developer switches and the frame counter",
+       [] {
+         DebugMgr::State().godMode = true;
+         DebugMgr::Draw();
+       },
+       [] { return DebugMgr::State() == DebugMgrState{}; }},
+      {"the game state's program part",
+       [] {
+         GameState::Saving();
+         GameState::Program().coopPlayerIdx = 1;
+       },
+       [] { return GameState::Program() == GameStateProgram{}; }},
+      {"the frame clock", [] { FrameClock::State().frameTime = 0.1f; },
+       [] { return FrameClock::State() == FrameClockState{}; }},
+      {"the language", [] { Locale::State().language = 3; }, [] { return Locale::State() == LocaleState{}; }},
+      {"the bloom parameters", [] { BloomParams::State().bloomIntensity = 1.5f; },
+       [] { return BloomParams::State() == BloomParamsState{}; }},
+      {"the performance graph", [] { PerfMgr::Update(0.01f, 0.02f); },
+       [] { return PerfMgr::State() == PerfMgrState{}; }},
+      {"the sprite batch", [] { SpriteTools::Init(BareDevice()); },
+       [] { return !SpriteTools::State().sprite && !SpriteTools::State().batch; }},
       // services/
       // the storage queue
       // world floor

@@ -39,7 +39,7 @@ void Sandbox::Update(const GameTime& gameTime) {
     Exit();
     return;
   }
-  if (GameState::gameState == GameState::GAME_STATE_LOADING && Loader::IsLoaded()) {
+  if (GameState::Program().gameState == GameState::GAME_STATE_LOADING && Loader::IsLoaded()) {
     // The hero is dressed while the loading screen stays, and play starts
     // once its look has streamed in (or cannot).
     const Character* hero = CharMgr::GetPlayerCharacter(PlayerMgr::State().player[0]);
@@ -58,7 +58,7 @@ void Sandbox::Update(const GameTime& gameTime) {
       Loader::outFrame = 0;
     }
   }
-  const bool playing = GameState::gameState == GameState::GAME_STATE_PLAYING;
+  const bool playing = GameState::Program().gameState == GameState::GAME_STATE_PLAYING;
   // The script's events of this frame reach the devices' state before
   // anything reads it. Once play has begun every frame counts, whatever
   // the game shows (the credits, the title after them).
@@ -86,7 +86,7 @@ void Sandbox::LogProgress() {
 }
 
 void Sandbox::Draw(const GameTime& gameTime) {
-  const bool playing = GameState::gameState == GameState::GAME_STATE_PLAYING;
+  const bool playing = GameState::Program().gameState == GameState::GAME_STATE_PLAYING;
   if (playing) {
     if (Player* p = PlayerMgr::State().player[0]) {
       ScrollManager::scroll = p->camMgr.scroll;
@@ -211,7 +211,7 @@ void GiveItem(Player& p, const std::string& gift) {
 }  // namespace
 
 void Sandbox::EnterPlay() {
-  GameState::gameState = GameState::GAME_STATE_PLAYING;
+  GameState::Program().gameState = GameState::GAME_STATE_PLAYING;
   DressHero();
   // Gifts and a creed come once, with play (the look is dressed twice).
   if (Player* p = PlayerMgr::State().player[0]) {
@@ -222,8 +222,8 @@ void Sandbox::EnterPlay() {
 }
 
 bool Sandbox::DressHero() {
-  GameState::mainPlayerIdx = 0;
-  GameState::coopPlayerIdx = -1;
+  GameState::Program().mainPlayerIdx = 0;
+  GameState::Program().coopPlayerIdx = -1;
   Player* p = PlayerMgr::State().player[0];
   if (!p) return true;
   // Keyboard and mouse, or pad 0 (which also rumbles).
@@ -259,7 +259,7 @@ bool Sandbox::JoinCoop(int pad) {
   DressKnight(*partner, c);
   c.equipment.hair = 5;
   c.equipment.skinIdx = 1;
-  GameState::coopPlayerIdx = 1;
+  GameState::Program().coopPlayerIdx = 1;
   // The Start that brought the partner in is still held: it must not count
   // as a fresh press of the partner's inventory key on its first frame.
   partner->prevGamepadState = GamePad::GetState(pad);

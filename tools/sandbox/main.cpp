@@ -82,7 +82,7 @@ int main(int argc, char** argv) {
     } else if (std::strcmp(argv[i], "--input") == 0 && i + 1 < argc) {
       input = argv[++i];
     } else if (std::strcmp(argv[i], "--autodrops") == 0) {
-      DebugMgr::autoDrops = true;
+      DebugMgr::State().autoDrops = true;
     } else if (std::strcmp(argv[i], "--at") == 0 && i + 2 < argc) {
       Sandbox::startAt = Vector2(std::strtof(argv[i + 1], nullptr), std::strtof(argv[i + 2], nullptr));
       Sandbox::startAtSet = true;
