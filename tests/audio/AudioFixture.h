@@ -31,6 +31,7 @@
 #include "services/ConfigMgr.h"
 #include "services/ScrollManager.h"
 #include "shell/GameStateManager.h"
+#include "shell/Program.h"
 #include "shell/WorldReset.h"
 #include "tests/audio/RecordingAudio.h"
 #include "tests/platform/WavBuilder.h"
@@ -77,15 +78,14 @@ class AudioFixture : public ::testing::Test {
   void SetUp() override {
     LoggedLines().clear();
     GameConsole::SetSink([](std::string_view line) { LoggedLines().emplace_back(line); });
-    ConfigMgr::Reset();
     GameStateManager::Init();
     DebugMgr::Reset();
     Rand::Seed(1234);
     FrameClock::frameTime = 1.0f / 60.0f;
     FrameClock::realTime = 1.0f / 60.0f;
     Loaded::monsterCatalog = nullptr;
-    ScrollManager::tL = {-960, -540};
-    ScrollManager::bR = {960, 540};
+    ScrollManager::State().tL = {-960, -540};
+    ScrollManager::State().bR = {960, 540};
 
     auto backend = CreateHeadlessBackend();
     if (recordingAudio_) {
@@ -186,6 +186,7 @@ class AudioFixture : public ::testing::Test {
   }
   CamMgr& MainCam() { return PlayerMgr::State().player[0]->camMgr; }
 
+  OwnProgram program_;
   // The test's own world: fresh for each test and dropped after it.
   OwnWorld ownWorld_;
   TempWorkDir dir_;

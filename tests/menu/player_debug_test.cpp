@@ -11,6 +11,7 @@
 #include "base/GameConsole.h"
 #include "menu/PlayerDebug.h"
 #include "services/ConfigMgr.h"
+#include "shell/Program.h"
 #include "tests/menu/MenuFixture.h"
 
 namespace {
@@ -24,7 +25,7 @@ class PlayerDebugTest : public MenuTest {
   void SetUp() override {
     MenuTest::SetUp();
     DebugMgr::Reset();
-    ConfigMgr::debug = ConfigMgr::DEBUG_ON;
+    ConfigMgr::State().debug = ConfigMgr::DEBUG_ON;
     PlayerMgr::State().player[0]->Activate(0);
     hero_ = &Hero(Vector2(600, 600));
     g_log.clear();
@@ -34,7 +35,6 @@ class PlayerDebugTest : public MenuTest {
   void TearDown() override {
     Menu().Tools().SetVeskLogging(false);
     GameConsole::SetSink(nullptr);
-    ConfigMgr::debug = ConfigMgr::DEBUG_OFF;
     DebugMgr::Reset();
     MenuTest::TearDown();
   }
@@ -61,13 +61,14 @@ class PlayerDebugTest : public MenuTest {
     Open();
     return Menu().category[static_cast<size_t>(cat)]->item[static_cast<size_t>(item)];
   }
+  OwnProgram program_;
   Character* hero_ = nullptr;
 };
 
 TEST_F(PlayerDebugTest, WithDebugOffNothingResponds) {
   const int offValues[] = {ConfigMgr::DEBUG_OFF, 2, -1};
   for (int value : offValues) {
-    ConfigMgr::debug = value;
+    ConfigMgr::State().debug = value;
     for (bool CharKeys::*key : {&CharKeys::keyDebugUp, &CharKeys::keyDebugDown, &CharKeys::keyDebugLeft,
                                 &CharKeys::keyDebugRight, &CharKeys::keyDebugClick}) {
       Press(key);

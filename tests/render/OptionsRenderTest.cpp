@@ -29,6 +29,7 @@
 #include "services/InputMgr.h"
 #include "services/ScrollManager.h"
 #include "shell/GameStateManager.h"
+#include "shell/Program.h"
 #include "shell/WorldReset.h"
 #include "tests/render/DemoSuite.h"
 #include "tests/render/RenderSupport.h"
@@ -63,20 +64,18 @@ class OptionsRender : public demosuite::Suite<OptionsRender> {
     if (HasFatalFailure()) return;
     GameStateManager::Init();
     DebugMgr::Reset();
-    ConfigMgr::Reset();
     FrameClock::frameTime = FrameClock::realTime = 1.0f / 60;
     content_ = std::make_unique<ContentManager>(device_.get(), *root_ + "Content");
     SpriteTools::Init(device_.get());
     demosuite::LoadInterface(*content_, *root_, dialog_);
     LayerTintCatalog::parchmentTex = nullptr;
-    InputMgr::Init();
     MouseMgr::Reset();
     PlayerMgr::Init();
     PlayerMgr::State().player[0]->active = true;
     GameState::mainPlayerIdx = 0;
     GameState::gameState = GameState::GAME_STATE_MENU;
     Resize(kW, kH);
-    ScrollManager::screenSize = ScrollManager::totalScreenSize = Vector2(kW, kH);
+    ScrollManager::State().screenSize = ScrollManager::State().totalScreenSize = Vector2(kW, kH);
   }
   void TearDown() override {
     Loaded::dialog = nullptr;
@@ -107,6 +106,7 @@ class OptionsRender : public demosuite::Suite<OptionsRender> {
   }
 
   static constexpr Color kBackdrop{40, 50, 70, 255};
+  OwnProgram program_;
   // The test's own world: fresh for each test and dropped after it.
   OwnWorld ownWorld_;
   std::unique_ptr<ContentManager> content_;
@@ -214,7 +214,7 @@ TEST_F(OptionsRender, TheCoopPlayersTableInThePauseFrame) {
 TEST_F(OptionsRender, TheControlsDiagramInBothGlyphStyles) {
   for (int style : {0, 1}) {
     SCOPED_TRACE(style);
-    ConfigMgr::gamepadIcons = style;
+    ConfigMgr::State().gamepadIcons = style;
     Show(MenuMgr::LEVEL_CONTROLS);
     const Image shot = Draw(style == 0 ? "options_controls_xbox" : "options_controls_ps4");
     // The picture in the panel's upper middle (360 x 180 from 60 px below
