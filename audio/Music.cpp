@@ -151,7 +151,7 @@ bool Music::BankReady() { return soundBank && soundBank->IsLoaded() && waveBank 
 
 // --- volume ----------------------------------------------------------------
 
-void Music::SetMusicVolume(float v) { Sound::SetMusicVol(v * static_cast<float>(ConfigMgr::bgm) / 10.0f); }
+void Music::SetMusicVolume(float v) { Sound::SetMusicVol(v * static_cast<float>(ConfigMgr::State().bgm) / 10.0f); }
 
 void Music::UpdateMusicVolume() { SetMusicVolume(vol); }
 

@@ -58,8 +58,8 @@ bool InCoopViews(Vector2 loc, const CamMgr& a, const CamMgr& b) {
 }
 
 float DistSqToScroll(Vector2 loc) {
-  const float dx = loc.X - ScrollManager::scroll.X;
-  const float dy = loc.Y - ScrollManager::scroll.Y;
+  const float dx = loc.X - ScrollManager::State().scroll.X;
+  const float dy = loc.Y - ScrollManager::State().scroll.Y;
   return dx * dx + dy * dy;
 }
 
@@ -178,7 +178,7 @@ void Sound::Reset() {
 // --- per frame -------------------------------------------------------------
 
 float Sound::GetPan(float x) {
-  float listener = ScrollManager::scroll.X;
+  float listener = ScrollManager::State().scroll.X;
   if (const CamMgr* coop = CoopCam()) {
     if (const CamMgr* main = MainCam()) listener = (main->scroll.X + coop->scroll.X) * 0.5f;
   }
@@ -257,7 +257,7 @@ void Sound::Play3DSound(std::string_view cue, Vector2 loc, int range) {
     const CamMgr* coop = CoopCam();
     if (main && coop) {
       if (!InCoopViews(loc, *main, *coop)) return;
-    } else if (!InRect(loc, ScrollManager::tL, ScrollManager::bR, VIEW_MARGIN)) {
+    } else if (!InRect(loc, ScrollManager::State().tL, ScrollManager::State().bR, VIEW_MARGIN)) {
       return;
     }
   }

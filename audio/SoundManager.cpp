@@ -21,7 +21,7 @@ constexpr size_t MIN_TEXT = 1;
 constexpr size_t MIN_WAVE_BANK = 1 + 4;
 constexpr size_t MIN_WAVE = 1 + 1;
 
-float SfxScale() { return static_cast<float>(ConfigMgr::sfx) / 10.0f; }
+float SfxScale() { return static_cast<float>(ConfigMgr::State().sfx) / 10.0f; }
 
 }  // namespace
 

@@ -123,7 +123,7 @@ inline void FillPools(int frame, int room = 0) {
     const ParticleList& l = ParticleManager::State().particleList[static_cast<size_t>(pool)];
     int live = 0;
     for (const Particle& p : l.particle) live += p.exists ? 1 : 0;
-    const Vector2 at = ScrollManager::scroll;
+    const Vector2 at = ScrollManager::State().scroll;
     for (int i = 0; live + i < static_cast<int>(l.particle.size()) - room; ++i)
       if (ParticleManager::AddParticle(pool, ParticleCatalog::SMOKE,
                                        at + Vector2(static_cast<float>((i * 37 + frame) % 1800) - 900,

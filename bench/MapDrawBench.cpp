@@ -41,8 +41,8 @@ struct MapScene {
 
   explicit MapScene(int segsPerChunk) {
     ScrollManager::Init(nullptr, Vector2(1920, 1080));
-    ScrollManager::scroll = Vector2(8000, 4000);  // chunk (2, 2): all 3 x 3 neighbours exist
-    ScrollManager::zoom = -11;
+    ScrollManager::State().scroll = Vector2(8000, 4000);  // chunk (2, 2): all 3 x 3 neighbours exist
+    ScrollManager::State().zoom = -11;
     ScrollManager::UpdateCannedValues();
 
     auto cell = [](int flags) {

@@ -57,7 +57,7 @@ class Scene {
     view_ = DensestFires();
     const int h = CharMgr::AddCharacter("hero", view_, Character::FACE_RIGHT, 0, Character::TEAM_GOOD_GUYS);
     if (h >= 0) CharMgr::State().character[h].SetPlayerIdx(0);
-    ScrollManager::scroll = view_;
+    ScrollManager::State().scroll = view_;
     ScrollManager::UpdateCannedValues();
   }
   ~Scene() {

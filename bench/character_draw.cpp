@@ -66,7 +66,7 @@ class Crowd {
  public:
   Crowd() {
     chartest::StartPlaying();
-    ScrollManager::scroll = Vector2(1600, 2300);
+    ScrollManager::State().scroll = Vector2(1600, 2300);
     ScrollManager::UpdateCannedValues();
     Textures::Reset();
     std::vector<std::optional<XSprite>> cells;

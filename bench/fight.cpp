@@ -225,7 +225,7 @@ class Battle {
   }
   // All on screen: the camera at the middle of the line.
   static void Camera() {
-    ScrollManager::scroll = Vector2((kLineX0 + kLineX1) / 2, kHallY - 200);
+    ScrollManager::State().scroll = Vector2((kLineX0 + kLineX1) / 2, kHallY - 200);
     ScrollManager::UpdateCannedValues();
   }
   // The simulation step of one frame as the game runs it.

@@ -36,7 +36,7 @@ class HudScene {
   explicit HudScene(bool coop) {
     const std::string& root = benchdemo::DemoRoot();
     ScrollManager::Init(nullptr, Vector2(1920, 1080));
-    ScrollManager::screenSize = ScrollManager::totalScreenSize = Vector2(1920, 1080);
+    ScrollManager::State().screenSize = ScrollManager::State().totalScreenSize = Vector2(1920, 1080);
     content_ = std::make_unique<ContentManager>(headless_.Device(), root + "Content");
     InterfaceRender::Init(content_.get());
     const std::filesystem::path old = std::filesystem::current_path();
@@ -91,7 +91,7 @@ class HudScene {
     c.equipment.active = true;
     p.charIdx = i;
     p.active = true;
-    ScrollManager::scroll = Vector2(1000, 1000);
+    ScrollManager::State().scroll = Vector2(1000, 1000);
     ScrollManager::UpdateCannedValues();
     CharEquipment& e = c.equipment;
     Give(p, "sword", 1, e.loadout[0][CharEquipment::LOADOUT_WEAPON]);

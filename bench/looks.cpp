@@ -76,7 +76,7 @@ class Crowd {
     screen_.Close();
   }
   static void Camera() {
-    ScrollManager::scroll = Vector2((kX0 + kX1) / 2, kFloorY - 200);
+    ScrollManager::State().scroll = Vector2((kX0 + kX1) / 2, kFloorY - 200);
     ScrollManager::UpdateCannedValues();
   }
   static void Update() { CharMgr::Update(kDt, kDt); }

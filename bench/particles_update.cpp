@@ -134,7 +134,7 @@ void BM_ParticleDrawFullPools(benchmark::State& state) {
 
   std::optional<HeadlessDeviceScope> headless(std::in_place);
   ScrollManager::Init(nullptr, Vector2(1920, 1080));
-  ScrollManager::scroll = Vector2(0, 0);
+  ScrollManager::State().scroll = Vector2(0, 0);
   ScrollManager::UpdateCannedValues();
   Textures::Reset();
   std::vector<std::unique_ptr<Texture2D>> textures;

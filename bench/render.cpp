@@ -57,8 +57,8 @@ constexpr float kLineX0 = 36 * 64, kLineX1 = 55 * 64;
 constexpr int kFighters = 63;
 
 void Camera() {
-  ScrollManager::scroll = Vector2((kLineX0 + kLineX1) / 2, kHallY - 200);
-  ScrollManager::zoom = -11;
+  ScrollManager::State().scroll = Vector2((kLineX0 + kLineX1) / 2, kHallY - 200);
+  ScrollManager::State().zoom = -11;
   ScrollManager::UpdateCannedValues();
 }
 

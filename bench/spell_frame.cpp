@@ -61,7 +61,7 @@ class Scene {
       const int foe = CharMgr::AddCharacter("soldier", Vector2(x + 120, view_.Y), 0, -1, Character::TEAM_BAD_GUYS);
       if (foe >= 0) CharMgr::State().character[foe].aggrod = true;
     }
-    ScrollManager::scroll = view_;
+    ScrollManager::State().scroll = view_;
     ScrollManager::UpdateCannedValues();
     dots_.dotsAlpha = dots_.snowAlpha = dots_.rainAlpha = dots_.leavesAlpha = 1;
   }

@@ -326,7 +326,7 @@ bool Even(float v) { return static_cast<int>(v) % 2 == 0; }
 }  // namespace
 
 void CharBuffs::DrawPlayer(const Player& player, float scale) const {
-  const float screenW = ScrollManager::screenSize.X;
+  const float screenW = ScrollManager::State().screenSize.X;
   const float delta = MapMgr::map ? MapMgr::map->delta : 0;
   const bool coop = GameState::Program().coopPlayerIdx > -1;
   const bool coopPlayer = coop && player.ID == GameState::Program().coopPlayerIdx;

@@ -425,7 +425,7 @@ void CharDraw::Draw(Vector2 loc, float scale, float gore, bool dyingBossMode) {
     // The camera's view of the character's plane, shrunk by a tenth of the
     // screen width on every side.
     const Vector2 sc = ScrollManager::GetScreenLoc(c->loc, 0);
-    const Vector2 size = ScrollManager::screenSize;
+    const Vector2 size = ScrollManager::State().screenSize;
     const float m = size.X / 10;
     if (sc.X > m && sc.X < size.X - m && sc.Y > m && sc.Y < size.Y - m) CharMgr::State().areEnemies = true;
   }
@@ -544,7 +544,7 @@ void CharDraw::Draw(CharDef& cDef, Vector2 loc, int face, float scale, int frame
   if (kind->flags == MonsterDef::FLAGS_RUNE_PRIEST) CharDrawEffects::DrawPriestRune(c, loc, scale);
 
   if (GameState::Program().gameState == GameState::GAME_STATE_PLAYING &&
-      IsCulled(loc, kind->boxWidth, kind->boxHeight, ScrollManager::screenSize)) {
+      IsCulled(loc, kind->boxWidth, kind->boxHeight, ScrollManager::State().screenSize)) {
     if (c->flagForNPCRemoval) c->exists = false;
     return;
   }
@@ -645,7 +645,7 @@ void CharDraw::Draw(CharDef& cDef, Vector2 loc, int face, float scale, int frame
     const auto draw1 = Rand::GetRandomFloat(0.45f, 0.55f);
     const Vector2 at(x.boxMin.X + size.X * draw1, x.boxMin.Y + size.Y * draw0);
     CharEffects::State().dyingBossCenter =
-        Vector2(at.X / ScrollManager::screenSize.X, at.Y / ScrollManager::screenSize.Y);
+        Vector2(at.X / ScrollManager::State().screenSize.X, at.Y / ScrollManager::State().screenSize.Y);
   }
 }
 
@@ -1208,7 +1208,7 @@ void CharDraw::DrawLantern(const Ctx& x, Vector2 ploc, float rot) {
   GlowMgr& g = MapMgr::State().glow;
   // A living lantern bearer in the middle of the view keeps the green
   // lantern light on for a while longer.
-  const Vector2 screen = ScrollManager::screenSize;
+  const Vector2 screen = ScrollManager::State().screenSize;
   if (c->hp > 0 && c->dyingFrame <= 0 && at.X > screen.X * 0.2f && at.X < screen.X * 0.8f && at.Y > screen.Y * 0.2f &&
       at.Y < screen.Y * 0.8f)
     g.greenLanternFrame = std::max(g.greenLanternFrame, GREEN_LANTERN_HOLD);

@@ -91,7 +91,7 @@ void CharKeys::Update(int gamepadIdx, float dt, float realTime) {
     return;
 
   const int profIdx = c && c->playerIdx > -1 && c->playerIdx == GameState::Program().coopPlayerIdx ? 1 : 0;
-  InputProfile& prof = InputMgr::inputProfile[profIdx];
+  InputProfile& prof = InputMgr::State().inputProfile[profIdx];
   prof.Update(gamepadIdx, PlayerMgr::IsGamepadUsedByCoopPlayer(prof.ID, gamepadIdx));
   const InputMapping* m = prof.inputMapping;
 
@@ -130,7 +130,7 @@ void CharKeys::Update(int gamepadIdx, float dt, float realTime) {
   WalkOrRun(right, wasRightRun, realTime, walkRightFrame, keyRightRun, keyRightWalk);
 
   // Mouse control: aim at the cursor, and turn toward it to strike.
-  if (c && ConfigMgr::mouseControl == ConfigMgr::MOUSE_CONTROL_ON && prof.mouseEnable) {
+  if (c && ConfigMgr::State().mouseControl == ConfigMgr::MOUSE_CONTROL_ON && prof.mouseEnable) {
     const Vector2 centre = ScrollManager::GetRealLoc(c->draw.drawCenter, 0);
     const Vector2 cursor = ScrollManager::GetRealLoc(prof.mouseVec, 0);
     const Vector2 d = cursor - centre;

@@ -124,8 +124,8 @@ void CharMgr::Draw() {
   auto& s = State();
   s.areEnemies = false;
   // Capes and robes are meshes in screen pixels of this view.
-  CharCapeVertexBufferDraw::SetProjection(ScrollManager::screenSize);
-  CharRobeVertexBufferDraw::SetProjection(ScrollManager::screenSize);
+  CharCapeVertexBufferDraw::SetProjection(ScrollManager::State().screenSize);
+  CharRobeVertexBufferDraw::SetProjection(ScrollManager::State().screenSize);
   for (int i = s.maxChars - 1; i >= 0; --i) {
     Character& c = s.character[i];
     if (!c.exists || c.ivrenholdIdx != -1 || c.grabbedByExe != -1) continue;

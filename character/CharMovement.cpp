@@ -288,7 +288,7 @@ void CharMovement::PlayerRulesAfterSweep(Vector2 pLoc, int pArea) {
   }
 
   // Both players share one screen: neither may walk off it.
-  const float w = ScrollManager::screenSize.X;
+  const float w = ScrollManager::State().screenSize.X;
   const float sx = ScrollManager::GetScreenLoc(ch.loc, 0).X;
   if ((sx < 0.01f * w && ch.loc.X < pLoc.X) || (sx > 0.99f * w && ch.loc.X > pLoc.X)) ch.loc.X = pLoc.X;
   // Carried into a shrine, a partner dying for over a second rises there

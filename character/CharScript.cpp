@@ -956,7 +956,7 @@ void CharScript::PlayCue(const ScriptCommand& cmd, Character* ch) {
   const MonsterDef* kind = ch->GetDef();
   const Vector2 centre = ch->loc - Vector2(0, kind ? kind->boxHeight / 2 : 0);
   if (kind && kind->flags == MonsterDef::FLAGS_SHIP_BATTLE) {
-    const float y = ch->loc.Y - ScrollManager::scroll.Y;
+    const float y = ch->loc.Y - ScrollManager::State().scroll.Y;
     if (y <= -200 || y >= 200) return;
   }
   std::string_view cue = cmd.sParam;

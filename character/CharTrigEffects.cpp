@@ -187,7 +187,7 @@ void CharTrigEffects::MakeStep(Character* c, Vector2 loc) {
   if (kind && (kind->stepSnd == "giantstep" || kind->stepSnd == "mgiantstep")) {
     for (int i = 0; i < 3; ++i)
       PM::AddNormalParticle(PC::DUST, loc, RV(-180, 180, -50, 50), R(0.35f, 1), 0, 0, c->ID);
-    if ((c->loc - ScrollManager::scroll).LengthSquared() < 5000000.0f) QuakeManager::SetQuake(0.1f, c->loc);
+    if ((c->loc - ScrollManager::State().scroll).LengthSquared() < 5000000.0f) QuakeManager::SetQuake(0.1f, c->loc);
   } else {
     PM::AddNormalParticle(PC::DUST, loc, RV(-50, 50, -50, 50), R(0.35f, 0.5f), 0, 0, c->ID);
   }
@@ -720,7 +720,7 @@ void CharTrigEffects::Ambience(Character* c, const TrigPoint& p) {
       break;
     case 112: {
       const Vector2 s = ScrollManager::GetScreenLoc(p.loc, 1);
-      const Vector2 screen = ScrollManager::screenSize;
+      const Vector2 screen = ScrollManager::State().screenSize;
       if (s.X < 0 || s.Y < 0 || s.X > screen.X || s.Y > screen.Y) break;
       for (int i = 0; i < 2; ++i) {
         PM::AddBackAdditiveParticle(PC::PICKUP_GLOW, p.loc, Vector2(), 1, 0, 0, -1);

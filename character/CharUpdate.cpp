@@ -315,7 +315,7 @@ bool CharUpdate::UpdateSpawnIn(float dt) {
   // partner's too); the hostiles counted are those in that view.
   PlayerViews::AnyView([&ch, dt](const CamMgr&) {
     const Vector2 s = ScrollManager::GetScreenLoc(ch.loc, 0);
-    const Vector2 size = ScrollManager::screenSize;
+    const Vector2 size = ScrollManager::State().screenSize;
     if (!(s.X > 200 && s.X < size.X - 200 && s.Y > 100 && s.Y < size.Y - 100)) return false;
     ch.spawnin -= dt;
     if (ch.spawnin > 1) return true;

@@ -192,7 +192,7 @@ void CharUpdate::UpdateDying(float dt) {
       GameState::State().uberDeadFrame = 0;
       CheckDropTorch(player);
       Respawn(*player);
-      ScrollManager::scroll = player->camMgr.scroll;
+      ScrollManager::State().scroll = player->camMgr.scroll;
       MapMgr::IvrenholdRefresh();
     } else {
       Respawn(*player);
@@ -204,7 +204,7 @@ void CharUpdate::UpdateDying(float dt) {
   }
   if (OnShipArea(ch)) {
     const Vector2 s = ScrollManager::GetScreenLoc(ch.loc, 0);
-    const Vector2 size = ScrollManager::screenSize;
+    const Vector2 size = ScrollManager::State().screenSize;
     if (s.X >= 0 && s.X <= size.X && s.Y >= 0 && s.Y <= size.Y) return;  // still seen
   }
   KillMe();

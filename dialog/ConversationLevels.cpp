@@ -252,7 +252,7 @@ void IconOffer::Offer(Player* p) {
 
 void IconOffer::SelectedDraw(float scale, float a, float, Player* p) {
   if (!p) return;
-  const float W = ScrollManager::screenSize.X, H = ScrollManager::screenSize.Y;
+  const float W = ScrollManager::State().screenSize.X, H = ScrollManager::State().screenSize.Y;
   Rectangle panel(static_cast<int>(W / 2 + a * 10 * scale), static_cast<int>(H / 2 - 200 * scale),
                   static_cast<int>(520 * scale), static_cast<int>(370 * scale));
   panel = DialogMenuMgr::CoopAdjustRect(panel, p);

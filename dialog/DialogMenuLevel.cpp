@@ -147,7 +147,7 @@ void DialogMenuLevel::Update(int id, Player* p, float frameTime) {
 
 float DialogMenuLevel::GetXOffset(const Player* p) {
   if (!PlayerMgr::HasCoopPlayer()) return 0;
-  const float w = ScrollManager::totalScreenSize.X;
+  const float w = ScrollManager::State().totalScreenSize.X;
   float x = 0;
   if (p && p->ID == GameState::Program().mainPlayerIdx) x -= std::trunc(w / 2);
   x += std::trunc(w * 0.15f);
@@ -165,14 +165,14 @@ float DialogMenuLevel::GetListWidth() const {
 }
 
 Rectangle DialogMenuLevel::GetListRect(float scale, const Player* p) const {
-  const float w = ScrollManager::screenSize.X, h = ScrollManager::screenSize.Y;
+  const float w = ScrollManager::State().screenSize.X, h = ScrollManager::State().screenSize.Y;
   float width = GetListWidth() * scale;
   const float height = (static_cast<float>(item.size()) * 38 + 24) * scale;
   float x = w / 2 + 200 * scale + GetXOffset(p);
   // The player's part of the screen: all of it, or its half in co-op.
   float left = 0, right = w;
   if (PlayerMgr::HasCoopPlayer() && p) {
-    const float half = std::trunc(ScrollManager::totalScreenSize.X / 2);
+    const float half = std::trunc(ScrollManager::State().totalScreenSize.X / 2);
     if (p->ID == GameState::Program().mainPlayerIdx)
       right = half;
     else
@@ -224,7 +224,7 @@ void DialogMenuLevel::Draw(Player* p, float scale) {
 }
 
 void DialogMenuLevel::DrawConfirmBox(Player* p, float scale, float a, Vector2 size) {
-  const float w = ScrollManager::screenSize.X, h = ScrollManager::screenSize.Y;
+  const float w = ScrollManager::State().screenSize.X, h = ScrollManager::State().screenSize.Y;
   Rectangle box(static_cast<int>(w / 2 - size.X * scale / 2), static_cast<int>(h / 2 - size.Y * scale / 2),
                 static_cast<int>(size.X * scale), static_cast<int>(size.Y * scale));
   box = DialogMenuMgr::CoopAdjustRect(box, p);

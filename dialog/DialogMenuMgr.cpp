@@ -154,7 +154,7 @@ void DialogMenuMgr::Draw(const Player& owner, float scale) const {
 
 Rectangle DialogMenuMgr::CoopAdjustRect(const Rectangle& rect, const Player* p) {
   if (!PlayerMgr::HasCoopPlayer()) return rect;
-  const float w = ScrollManager::totalScreenSize.X;
+  const float w = ScrollManager::State().totalScreenSize.X;
   const bool mainPlayer = p && p->ID == GameState::Program().mainPlayerIdx;
   const float centre = w * (mainPlayer ? 0.25f : 0.75f);
   Rectangle r = rect;

@@ -253,7 +253,7 @@ void HireMenu::Accept(Player& host, Player& coop) {
 void HireMenu::SelectedDraw(float scale, float a, float, Player* p) {
   if (!p) return;
   const Player* viewer = drawViewer ? drawViewer : p;
-  const float W = ScrollManager::screenSize.X, H = ScrollManager::screenSize.Y;
+  const float W = ScrollManager::State().screenSize.X, H = ScrollManager::State().screenSize.Y;
   Rectangle panel(static_cast<int>(W / 2 + a * 10 * scale), static_cast<int>(H / 2 - 200 * scale),
                   static_cast<int>(520 * scale), static_cast<int>(370 * scale));
   panel = DialogMenuMgr::CoopAdjustRect(panel, viewer);
@@ -377,7 +377,7 @@ void AcceptHireGamepad::Cancel(Player* p) {
 
 void AcceptHireGamepad::SelectedDraw(float scale, float a, float, Player* p) {
   if (!p) return;
-  const Vector2 s = ScrollManager::screenSize;
+  const Vector2 s = ScrollManager::State().screenSize;
   Rectangle box(static_cast<int>(s.X / 2 - 240 * scale), static_cast<int>(s.Y / 2 - 130 * scale),
                 static_cast<int>(480 * scale), static_cast<int>(260 * scale));
   box = DialogMenuMgr::CoopAdjustRect(box, p);

@@ -191,7 +191,7 @@ void LevelUpYouSure::SelectedUpdate(Player* p, float) {
 
 void LevelUpYouSure::SelectedDraw(float scale, float a, float, Player* p) {
   if (!p) return;
-  const Vector2 s = ScrollManager::screenSize;
+  const Vector2 s = ScrollManager::State().screenSize;
   Rectangle box = Rect(s.X / 2 - 240 * scale, s.Y / 2 - 100 * scale, 480 * scale, 200 * scale);
   box = DialogMenuMgr::CoopAdjustRect(box, p);
   InterfaceRender::DrawRect(box, a);
@@ -228,8 +228,8 @@ void LevelUpYouSure::SelectedDraw(float scale, float a, float, Player* p) {
 
   // The statistics at the chosen level beside the box, smaller where a
   // shared screen leaves too little room left of it.
-  const float halfLeft = PlayerMgr::HasCoopPlayer() && box.X >= ScrollManager::totalScreenSize.X / 2
-                             ? ScrollManager::totalScreenSize.X / 2
+  const float halfLeft = PlayerMgr::HasCoopPlayer() && box.X >= ScrollManager::State().totalScreenSize.X / 2
+                             ? ScrollManager::State().totalScreenSize.X / 2
                              : 0.0f;
   const float room = static_cast<float>(box.X) - halfLeft - 8 * scale;
   const float ps = std::min(scale, room / (PlayerStats::PANEL_WIDTH + 12));
@@ -462,9 +462,9 @@ void MenuSkillTree::DrawInfoPanel(Player* p, const Rectangle& panel, float scale
 
 void MenuSkillTree::SelectedDraw(float scale, float a, float, Player* p) {
   if (!p) return;
-  const Vector2 screen = ScrollManager::screenSize;
+  const Vector2 screen = ScrollManager::State().screenSize;
   const bool coop = PlayerMgr::HasCoopPlayer();
-  const float s = coop && ScrollManager::totalScreenSize.X < 1366 ? scale * 0.7f : scale;
+  const float s = coop && ScrollManager::State().totalScreenSize.X < 1366 ? scale * 0.7f : scale;
   const float w = TARGET_W * s, h = TARGET_H * s;
   Rectangle pic = Rect(screen.X / 2 - w / 2 + (coop ? 0 : 136 * s), screen.Y / 2 - h / 2 - 20 * s, w, h);
   if (coop) {
@@ -635,7 +635,7 @@ void AcceptLevel::SelectedUpdate(Player* p, float frameTime) {
 void AcceptLevel::SelectedDraw(float scale, float a, float, Player* p) {
   if (!p) return;
   const float height = type == TYPE_UNLOCK ? 280.0f : 338.0f;
-  const Vector2 s = ScrollManager::screenSize;
+  const Vector2 s = ScrollManager::State().screenSize;
   Rectangle box = Rect(s.X / 2 - 190 * scale, s.Y / 2 - height / 2 * scale, 380 * scale, height * scale);
   box = DialogMenuMgr::CoopAdjustRect(box, p);
   InterfaceRender::DrawRect(box, a);

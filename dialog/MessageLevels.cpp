@@ -36,14 +36,14 @@ float Wrap(float a) {
 
 // The keyboard drives the menus and the mouse does not.
 bool KeyboardOnly(const Player* p) {
-  return p && InputMgr::IsMouseKeyboardActive(p->ID) && ConfigMgr::mouseControl == ConfigMgr::MOUSE_CONTROL_OFF;
+  return p && InputMgr::IsMouseKeyboardActive(p->ID) && ConfigMgr::State().mouseControl == ConfigMgr::MOUSE_CONTROL_OFF;
 }
 
 bool Idle(const Player* p) { return p && p->dialog.menuMgr.transMode == DialogMenuMgr::TRANS_NONE; }
 
 // The main box of level 9 and the strip of level 12, placed for co-op.
 Rectangle CentredBox(const Player* p, float w, float h, float yOffset, float scale) {
-  const Vector2 s = ScrollManager::screenSize;
+  const Vector2 s = ScrollManager::State().screenSize;
   Rectangle r(static_cast<int>(s.X / 2 - w * scale / 2), static_cast<int>(s.Y / 2 - h * scale / 2 + yOffset * scale),
               static_cast<int>(w * scale), static_cast<int>(h * scale));
   return DialogMenuMgr::CoopAdjustRect(r, p);

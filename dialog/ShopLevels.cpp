@@ -358,7 +358,7 @@ void Storefront::SelectedUpdate(Player* p, float frameTime) {
 }
 
 Rectangle Storefront::GetPanelRect(float scale, float alpha, const Player* p) {
-  const Vector2 size = ScrollManager::screenSize;
+  const Vector2 size = ScrollManager::State().screenSize;
   Rectangle r = Rect(size.X / 2 + alpha * 10, size.Y / 2 - 200 * scale, 520 * scale, 370 * scale);
   return DialogMenuMgr::CoopAdjustRect(r, p);
 }
@@ -542,7 +542,7 @@ void DrawBoxCorners(const Rectangle& box, float scale, float alpha) {
 }
 
 Rectangle DrawQuestionBox(Player* p, const std::vector<std::u16string>& lines, float s, float a) {
-  const Vector2 screen = ScrollManager::screenSize;
+  const Vector2 screen = ScrollManager::State().screenSize;
   Rectangle box = Rect(screen.X / 2 - 240 * s, screen.Y / 2 - 135 * s, 480 * s, 270 * s);
   box = DialogMenuMgr::CoopAdjustRect(box, p);
   InterfaceRender::DrawRect(box, a);

@@ -120,7 +120,7 @@ void DrawLines(const std::vector<std::u16string>& lines, Vector2 at, float gap, 
 
 // A box of `size` centred on the screen, shifted for co-op.
 Rectangle Box(Vector2 size, float scale, const Player* p) {
-  const Vector2 s = ScrollManager::screenSize;
+  const Vector2 s = ScrollManager::State().screenSize;
   Rectangle r(static_cast<int>(s.X / 2 - size.X / 2 * scale), static_cast<int>(s.Y / 2 - size.Y / 2 * scale),
               static_cast<int>(size.X * scale), static_cast<int>(size.Y * scale));
   return DialogMenuMgr::CoopAdjustRect(r, p);
@@ -326,7 +326,7 @@ namespace {
 // narrows it.
 void DrawRows(const std::vector<WorkItem>& rows, float scroll, float shift, float scale, float a, Player* p,
               const Ivrenhold* s, bool tasks) {
-  const Vector2 size = ScrollManager::screenSize;
+  const Vector2 size = ScrollManager::State().screenSize;
   Rectangle panel(static_cast<int>(size.X / 2 + shift * scale), static_cast<int>(size.Y / 2 - 200 * scale),
                   static_cast<int>((520 - shift) * scale), static_cast<int>(370 * scale));
   panel = DialogMenuMgr::CoopAdjustRect(panel, p);

@@ -72,7 +72,7 @@ InvLoot Named(std::string_view id) {
 // The confirmation box of both levels: 480 wide, 270 high plus 30 a
 // warning line, centred, with the shop's corner pieces.
 Rectangle ConfirmBox(float extraLines, float s, const Player* p) {
-  const Vector2 screen = ScrollManager::screenSize;
+  const Vector2 screen = ScrollManager::State().screenSize;
   const float h = 270 + 30 * extraLines;
   return DialogMenuMgr::CoopAdjustRect(Rect(screen.X / 2 - 240 * s, screen.Y / 2 - h / 2 * s, 480 * s, h * s), p);
 }

@@ -157,7 +157,7 @@ void FastTravel::SelectedUpdate(Player* p, float frameTime) {
 
 void FastTravel::SelectedDraw(float scale, float a, float, Player* p) {
   hijackDraw = true;
-  const Vector2 size = ScrollManager::screenSize;
+  const Vector2 size = ScrollManager::State().screenSize;
   Rectangle panel(static_cast<int>(size.X / 2), static_cast<int>(size.Y / 2 - 200 * scale),
                   static_cast<int>(520 * scale), static_cast<int>(370 * scale));
   panel = DialogMenuMgr::CoopAdjustRect(panel, p);
@@ -263,7 +263,7 @@ void BellTravelYouSure::Cancel(Player* p) {
 void BellTravelYouSure::SelectedDraw(float scale, float a, float, Player* p) {
   hijackDraw = true;
   const Vector2 size(480, 270 + 30 * static_cast<float>(std::max<size_t>(lines.size(), 2) - 2));
-  const Vector2 s = ScrollManager::screenSize;
+  const Vector2 s = ScrollManager::State().screenSize;
   Rectangle box(static_cast<int>(s.X / 2 - size.X / 2 * scale), static_cast<int>(s.Y / 2 - size.Y / 2 * scale),
                 static_cast<int>(size.X * scale), static_cast<int>(size.Y * scale));
   box = DialogMenuMgr::CoopAdjustRect(box, p);

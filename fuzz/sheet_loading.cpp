@@ -73,9 +73,9 @@ struct World {
     SpriteTools::Init(device.get());
     ScrollManager::Init(nullptr, Vector2(320, 180));
     GameConsole::SetSink([](std::string_view) {});
-    Textures::backOffSleep = [](int) {};
+    Textures::Program().backOffSleep = [](int) {};
     // Streaming finds "castle" and "body"; any other name is missing.
-    Textures::streamLoad = [this](const std::string& asset) -> Texture2D* {
+    Textures::Program().streamLoad = [this](const std::string& asset) -> Texture2D* {
       if (asset == "gfx/castle" || asset == "gfx/body") return streamed.get();
       throw ContentLoadException("content file not found: " + asset);
     };

@@ -28,8 +28,8 @@ namespace {
 void DrawBlack(float alpha) {
   SpriteBatch* b = SpriteTools::State().sprite;
   if (!b || !b->InBegin() || !InterfaceRender::interfaceTex || !(alpha > 0)) return;
-  const Rectangle screen(0, 0, static_cast<int>(ScrollManager::screenSize.X),
-                         static_cast<int>(ScrollManager::screenSize.Y));
+  const Rectangle screen(0, 0, static_cast<int>(ScrollManager::State().screenSize.X),
+                         static_cast<int>(ScrollManager::State().screenSize.Y));
   b->Draw(InterfaceRender::interfaceTex, screen, &InterfaceRender::WHITE_CELL, Color(0.0f, 0.0f, 0.0f, std::min(alpha, 1.0f)));
 }
 
@@ -138,7 +138,7 @@ void HUD::Draw(Player* player) {
   SpriteTools::BeginAlpha();
   // The poison, drunkenness and magic-balance gauges at the HUD's size.
   if (const Character* pc = CharMgr::GetPlayerCharacter(player))
-    pc->buffs.DrawPlayer(*player, 1 + 0.1f * static_cast<float>(ConfigMgr::hudSize));
+    pc->buffs.DrawPlayer(*player, 1 + 0.1f * static_cast<float>(ConfigMgr::State().hudSize));
   if (DebugMgr::State().particleStats) {
     for (int i = 0; i < 6; ++i) {
       const ParticleList& pool = ParticleManager::State().particleList[static_cast<size_t>(i)];
@@ -157,7 +157,7 @@ void HUD::DrawPostHUD() {
   HUD::DrawStateScreens();
   DrawBossHUD();
   if (DebugMgr::State().showFPS)
-    DebugMgr::DrawFPS(ScrollManager::screenSize.X, [](std::string_view text, Vector2 at) {
+    DebugMgr::DrawFPS(ScrollManager::State().screenSize.X, [](std::string_view text, Vector2 at) {
       static TextBuilder line;
       line.clear();
       for (char ch : text) line.push_back(static_cast<char16_t>(static_cast<unsigned char>(ch)));
@@ -175,7 +175,7 @@ void HUD::DrawBossHUD() {
     arena = TriggerMgr::GetArenaIdx(CharMgr::GetPlayerCharacter(PlayerMgr::GetCoopPlayer()));
   if (arena < 0) return;
 
-  const float totalW = ScrollManager::totalScreenSize.X, totalH = ScrollManager::totalScreenSize.Y;
+  const float totalW = ScrollManager::State().totalScreenSize.X, totalH = ScrollManager::State().totalScreenSize.Y;
   constexpr float kWidth = 800, kHeight = 14;
   int drawn = 0;
   for (int b = 0; b < TriggerMgr::GetArenaBossCount(arena); ++b) {

@@ -59,7 +59,7 @@ void DrawPlate(Vector2 centre, float width, float alpha) {
 
 // The wisps, frames and banner of the death and victory screens.
 void DrawBanner(int screen, float f) {
-  const Vector2 centre = ScrollManager::screenSize / 2 - Vector2(0, 50);
+  const Vector2 centre = ScrollManager::State().screenSize / 2 - Vector2(0, 50);
   const float s = f <= 3 ? f - 2 : 1 + (f - 3) * 0.3f;
   const float out = screen == SCREEN_VANQUISHED && f > 4.5f ? std::max(0.0f, (5 - f) * 2) : 1.0f;
   const float grow = std::clamp(s, 0.0f, 2.0f);
@@ -138,7 +138,7 @@ void HUD::DrawDeathWords(float clock) {
     SpriteTools::BeginAlpha();
   }
   const std::vector<TextBuilder>& built = g_deathLines.Get(lines);
-  const Vector2 centre = ScrollManager::screenSize / 2;
+  const Vector2 centre = ScrollManager::State().screenSize / 2;
   const size_t n = built.size();
   for (size_t i = 0; i < n; ++i) {
     float start = 2.5f + 0.5f * static_cast<float>(i);
@@ -181,7 +181,7 @@ void HUD::DrawWordsScreen() {
   if (!first && left > 20) return;
   const float total = first ? 24.0f : 20.0f;
   const float elapsed = total - left;
-  const float W = ScrollManager::screenSize.X, H = ScrollManager::screenSize.Y;
+  const float W = ScrollManager::State().screenSize.X, H = ScrollManager::State().screenSize.Y;
 
   // The wrapped paragraphs, built once; two blank lines part them.
   std::vector<std::string>& lines = first ? GameState::Program().wordsIntro1 : GameState::Program().wordsIntro2;

@@ -237,7 +237,7 @@ void InterfaceRender::DrawBarSegments(float x, float y, float height, float poin
                                       float b, float a, float alpha, bool showIncreasing, bool flip) {
   auto bar = [&](float from, float to, Color c) {
     Vector2 at(from, y);
-    if (flip) at.X = ScrollManager::screenSize.X - to;
+    if (flip) at.X = ScrollManager::State().screenSize.X - to;
     DrawBar(at, Vector2(to - from, height), c);
   };
   const Color gold(0.8f, 0.8f, 0.3f, alpha);
@@ -475,11 +475,11 @@ void InterfaceRender::DrawQuantityBox(Player* player, bool up, Vector2 location,
 
 Rectangle InterfaceRender::GetFlipAdjustedRect(const Rectangle& rect, bool flip) {
   if (!flip) return rect;
-  const int w = static_cast<int>(ScrollManager::screenSize.X);
+  const int w = static_cast<int>(ScrollManager::State().screenSize.X);
   return {w - rect.Right(), rect.Y, rect.Width, rect.Height};
 }
 
 Vector2 InterfaceRender::GetFlipAdjustedVec(Vector2 point, bool flip) {
   if (!flip) return point;
-  return {ScrollManager::screenSize.X - point.X, point.Y};
+  return {ScrollManager::State().screenSize.X - point.X, point.Y};
 }

@@ -97,7 +97,7 @@ struct Slider {
 template <class Fn>
 void ForEachSlider(Fn fn) {
   LayerTintData& d = LayerTintCatalog::workingLayerTintData;
-  const int rows = std::max(1, static_cast<int>((ScrollManager::screenSize.Y - 240) / 30));
+  const int rows = std::max(1, static_cast<int>((ScrollManager::State().screenSize.Y - 240) / 30));
   int i = 0;
   auto place = [&](const std::string& label, float* v, float lo, float hi) {
     fn(Slider{label, v, lo, hi}, 160.0f + 300.0f * static_cast<float>(i / rows), 240.0f + 30.0f * static_cast<float>(i % rows));

@@ -45,7 +45,8 @@ int ModalDialog::GetPointingPlayer() const { return owner >= 0 ? owner : GameSta
 void ModalDialog::Draw() {
   if (!active || !SpriteTools::State().sprite) return;
   constexpr float scale = 1;
-  const Rectangle r = GetRect(ScrollManager::totalScreenSize.X, ScrollManager::totalScreenSize.Y, scale);
+  const Rectangle r =
+      GetRect(ScrollManager::State().totalScreenSize.X, ScrollManager::State().totalScreenSize.Y, scale);
   const int pointing = GetPointingPlayer();
   if (MouseMgr::IsClick(pointing) && MouseMgr::IsMouseInRect(pointing, r) && pointing >= 0 &&
       pointing < PlayerMgr::MAX_PLAYERS && PlayerMgr::State().player[pointing])

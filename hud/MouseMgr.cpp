@@ -42,7 +42,7 @@ void MouseMgr::Update() {
   isScrollDown = std::max(0.0f, isScrollDown - dt);
   activeFrame = std::max(0.0f, activeFrame - dt);
 
-  InputProfile& profile = InputMgr::inputProfile[0];
+  InputProfile& profile = InputMgr::State().inputProfile[0];
   const MouseState state = Mouse::GetState();
   const Vector2 pointer(static_cast<float>(state.X), static_cast<float>(state.Y));
   if (state.X != preState.X || state.Y != preState.Y) {
@@ -104,7 +104,7 @@ void MouseMgr::Draw() {
   Vector2 origin(0, 32);
   if (GameState::Program().gameState == GameState::GAME_STATE_PLAYING && GameState::Program().mainPlayerIdx >= 0) {
     if (const Player* p = PlayerMgr::GetMainPlayer()) {
-      if (ConfigMgr::mouseControl != ConfigMgr::MOUSE_CONTROL_ON && !p->playerInv.active && !p->dialog.active)
+      if (ConfigMgr::State().mouseControl != ConfigMgr::MOUSE_CONTROL_ON && !p->playerInv.active && !p->dialog.active)
         return;
       const Character* c = CharMgr::GetPlayerCharacter(p);
       if (c && c->exists && c->aiming) {

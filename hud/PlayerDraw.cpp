@@ -69,16 +69,16 @@ Rectangle Rect(float x, float y, float w, float h) {
 // The character drawn somewhere else through a switched projection (the
 // co-op bubble, the dialog portraits); the projection is restored after.
 void DrawCharacterWithScroll(Character& c, float zoom, Vector2 scroll) {
-  const float oldZoom = ScrollManager::zoom;
-  const Vector2 oldScroll = ScrollManager::scroll;
-  ScrollManager::zoom = zoom;
-  ScrollManager::scroll = scroll;
+  const float oldZoom = ScrollManager::State().zoom;
+  const Vector2 oldScroll = ScrollManager::State().scroll;
+  ScrollManager::State().zoom = zoom;
+  ScrollManager::State().scroll = scroll;
   ScrollManager::UpdateCannedValues();
   SpriteTools::BeginAlpha();
   c.Draw(false);
   SpriteTools::End();
-  ScrollManager::zoom = oldZoom;
-  ScrollManager::scroll = oldScroll;
+  ScrollManager::State().zoom = oldZoom;
+  ScrollManager::State().scroll = oldScroll;
   ScrollManager::UpdateCannedValues();
 }
 
@@ -195,7 +195,8 @@ void PlayerDraw::Update(Player& p, float frameTime) {
   if (upgradeFrame > 0) playerDrawOverlays.UpdateUpgradeGlow(p, frameTime);
   for (float& f : quantityArrowFrame) f = std::max(0.0f, f - 3 * frameTime);
   const bool coop = PlayerMgr::HasCoopPlayer();
-  const float target = GetTargetScale(ScrollManager::totalScreenSize.X, coop, MenuOpen(p), ConfigMgr::hudSize);
+  const float target =
+      GetTargetScale(ScrollManager::State().totalScreenSize.X, coop, MenuOpen(p), ConfigMgr::State().hudSize);
   scale = EaseScale(scale, target, frameTime);
   darkAlpha = showDark ? std::min(1.0f, darkAlpha + 10 * frameTime) : std::max(0.0f, darkAlpha - 10 * frameTime);
 }
@@ -275,9 +276,9 @@ void PlayerDraw::Draw(Player& p) {
 
 void PlayerDraw::DrawHud(Player& p, Character& c, bool flip, bool coop) {
   const float s = scale;
-  const float W = ScrollManager::screenSize.X, Hs = ScrollManager::screenSize.Y;
+  const float W = ScrollManager::State().screenSize.X, Hs = ScrollManager::State().screenSize.Y;
   const bool main = p.ID == GameState::Program().mainPlayerIdx;
-  const int hudVis = ConfigMgr::hudVis;
+  const int hudVis = ConfigMgr::State().hudVis;
 
   // The area of this player's HUD, and the dark backdrop of its menus.
   const float left = coop && flip ? W / 2 : 0, width = coop ? W / 2 : W;
@@ -348,7 +349,7 @@ void PlayerDraw::DrawCoopMarker(Player& p, Character& c) {
   Player* other = GameState::Program().coopPlayerIdx == p.ID ? PlayerMgr::GetMainPlayer() : PlayerMgr::GetCoopPlayer();
   if (!other || MenuOpen(p) || MenuOpen(*other)) return;
   const Character* oc = CharMgr::GetPlayerCharacter(other);
-  const float W = ScrollManager::screenSize.X, H = ScrollManager::screenSize.Y;
+  const float W = ScrollManager::State().screenSize.X, H = ScrollManager::State().screenSize.Y;
   const float m = 140 * scale;
   const Vector2 at = ScrollManager::GetScreenLoc(c.loc, 0);
   const bool offScreen = at.X < m || at.Y < m || at.X > W - m || at.Y > H - m;
@@ -362,12 +363,12 @@ void PlayerDraw::DrawCoopMarker(Player& p, Character& c) {
   // The character inside the bubble: seen from zoom -16 with the scroll put
   // so that it lands at its position clamped into the margin.
   const Vector2 want(std::clamp(at.X, m, std::max(m, W - m)), std::clamp(at.Y, m, std::max(m, H - m)));
-  const float oldZoom = ScrollManager::zoom;
-  ScrollManager::zoom = -16;
+  const float oldZoom = ScrollManager::State().zoom;
+  ScrollManager::State().zoom = -16;
   ScrollManager::UpdateCannedValues();
   const float size = ScrollManager::GetSize(0);
-  const Vector2 scroll = c.loc - (want - ScrollManager::screenSize / 2) / (size > 0 ? size : 1.0f);
-  ScrollManager::zoom = oldZoom;
+  const Vector2 scroll = c.loc - (want - ScrollManager::State().screenSize / 2) / (size > 0 ? size : 1.0f);
+  ScrollManager::State().zoom = oldZoom;
   ScrollManager::UpdateCannedValues();
   SpriteTools::End();
   DrawCharacterWithScroll(c, -16, scroll);
@@ -375,9 +376,9 @@ void PlayerDraw::DrawCoopMarker(Player& p, Character& c) {
 }
 
 void PlayerDraw::DrawDark(float left, float width) {
-  const float total = ScrollManager::totalScreenSize.X;
+  const float total = ScrollManager::State().totalScreenSize.X;
   const float f = total <= 1280 ? 0.7f : total <= 1366 ? 0.8f : scale;
-  const Vector2 centre(left + width / 2, ScrollManager::screenSize.Y / 2);
+  const Vector2 centre(left + width / 2, ScrollManager::State().screenSize.Y / 2);
   Sprite(0, centre, Vector2(12, 15) * f, 0, Black(darkAlpha));
   const Vector2 below = centre + Vector2(0, 150);
   Logo(15, below, 0.8f * f, 0, White(0.8f * darkAlpha));
@@ -386,7 +387,7 @@ void PlayerDraw::DrawDark(float left, float width) {
 
 void PlayerDraw::DrawTrim(const Player& p) {
   const float s = scale;
-  const float W = ScrollManager::screenSize.X, H = ScrollManager::screenSize.Y;
+  const float W = ScrollManager::State().screenSize.X, H = ScrollManager::State().screenSize.Y;
   const float grey = std::max(0.0f, 1 - static_cast<float>(p.corruption) / 100);
   const Color col = Grey(grey, 0.25f);
   const Vector2 cellSize(static_cast<float>(TRIM_CELL.Width), static_cast<float>(TRIM_CELL.Height));
@@ -477,7 +478,7 @@ void PlayerDraw::DrawPortrait(Player& p, Character& c, bool flip, float alpha) {
 
 void PlayerDraw::DrawEffectIcons(Player& p, Character& c, bool flip, float) {
   const float s = scale;
-  const float H = ScrollManager::screenSize.Y / s;
+  const float H = ScrollManager::State().screenSize.Y / s;
   const Vector2 row = Vector2(274, H - 140) * s;
   int slot = 0;
   const float maxHP = c.stats.GetMaxHP();
@@ -504,7 +505,7 @@ void PlayerDraw::DrawEffectIcons(Player& p, Character& c, bool flip, float) {
 
 void PlayerDraw::DrawCountersAndTorches(Player& p, Character& c, bool flip, float alpha) {
   const float s = scale;
-  const float W = ScrollManager::screenSize.X, Hs = ScrollManager::screenSize.Y;
+  const float W = ScrollManager::State().screenSize.X, Hs = ScrollManager::State().screenSize.Y;
   const Rectangle box = InterfaceRender::GetFlipAdjustedRect(Rect(kMargin * s, Hs - 108 * s, 180 * s, 32 * s), flip);
   playerDrawPickups.DrawGoldAndVesk(p, s, box, flip);
 
@@ -537,7 +538,7 @@ void PlayerDraw::DrawCountersAndTorches(Player& p, Character& c, bool flip, floa
 }
 
 void PlayerDraw::DrawLoadouts(Player& p, Character& c, bool flip) {
-  if (ConfigMgr::hudVis >= ConfigMgr::HUD_VIS_MINIMAL) return;
+  if (ConfigMgr::State().hudVis >= ConfigMgr::HUD_VIS_MINIMAL) return;
   const CharEquipment& e = c.equipment;
   const int active = e.loadoutIdx & 1;
   const int activeFirst = GetLoadoutBoxes(e, active).firstBox;
@@ -607,7 +608,7 @@ void PlayerDraw::DrawLoadout(Player& p, Character& c, int loadout, float alpha, 
 void PlayerDraw::DrawUseRing(Player& p, Character& c, bool flip) {
   const float s = scale;
   const CharEquipment& e = c.equipment;
-  const float goal = ConfigMgr::hudVis == ConfigMgr::HUD_VIS_MINIMAL
+  const float goal = ConfigMgr::State().hudVis == ConfigMgr::HUD_VIS_MINIMAL
                          ? 3.9f
                          : static_cast<float>(GetLoadoutBoxes(e, e.loadoutIdx).firstBox);
   gStart += (goal - gStart) / 2;
@@ -635,7 +636,7 @@ void PlayerDraw::DrawUseRing(Player& p, Character& c, bool flip) {
     const float a = std::clamp(1 - std::fabs(scroll), 0.0f, 1.0f);
     InterfaceRender::DrawItem(centre + Vector2(scroll * 10 * s * dir, 0), item, a, 0.5f * s, &p, &c, true,
                               item ? item->count : 0);
-    if (item && ConfigMgr::hudVis != ConfigMgr::HUD_VIS_MINIMAL) {
+    if (item && ConfigMgr::State().hudVis != ConfigMgr::HUD_VIS_MINIMAL) {
       InvLoot& named = p.playerInv.inventory[static_cast<size_t>(slotOf(ring.mainSlot).invIdx)];
       TextBuilder& title = useTitle.Get(named.GetName());
       const Vector2 at = flip ? Vector2(static_cast<float>(box.X) - 8 * s, box.Y + 8 * s)

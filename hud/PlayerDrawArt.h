@@ -51,7 +51,9 @@ inline void Fill(float x, float y, float w, float h, Color color) {
   const Rectangle& white = InterfaceRender::WHITE_CELL;
   Atlas(white, Vector2(x, y), Vector2(), Vector2(w / white.Width, h / white.Height), 0, color);
 }
-inline void Screen(Color color) { Fill(0, 0, ScrollManager::screenSize.X, ScrollManager::screenSize.Y, color); }
+inline void Screen(Color color) {
+  Fill(0, 0, ScrollManager::State().screenSize.X, ScrollManager::State().screenSize.Y, color);
+}
 
 // A cell of a sheet of the sheet list by name (streamed in on first use).
 inline XTexture* Sheet(std::string_view name) {

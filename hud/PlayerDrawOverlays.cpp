@@ -89,7 +89,7 @@ void PlayerDrawOverlays::DrawUpgradeGlows(const Player& p, float scale) {
   const float t = d.upgradeFrame;
   if (!(t > 0)) return;
   const float a = GetUpgradeAlpha(t);
-  Vector2 centre = ScrollManager::screenSize / 2 - Vector2(0, 100 * scale);
+  Vector2 centre = ScrollManager::State().screenSize / 2 - Vector2(0, 100 * scale);
   if (t < 3 && t > 2.5f) centre += Rand::GetRandomVec2(-45, 45, -45, 45) * ((t - 2.5f) * 2);
 
   SpriteTools::BeginSubtractive();
@@ -158,8 +158,8 @@ void PlayerDrawOverlays::DrawVeskOwner(Player& p, const Character& c, float fram
   bool wanted = false;
   if (p.lastVeskLoc.X > 0 && p.lastVeskLoc.Y > 0) {
     bool on = true;
-    const Vector2 at =
-        GetPointerLoc(ScrollManager::GetScreenLoc(p.lastVeskLoc - Vector2(0, 40), 0), ScrollManager::screenSize, &on);
+    const Vector2 at = GetPointerLoc(ScrollManager::GetScreenLoc(p.lastVeskLoc - Vector2(0, 40), 0),
+                                     ScrollManager::State().screenSize, &on);
     if (!on) {
       p.veskBitDrawLoc = at;
       wanted = true;
@@ -306,7 +306,7 @@ void PlayerDrawOverlays::DrawEndGame(const Player& p) {
       creed = i;
       break;
     }
-  const Vector2 centre = ScrollManager::screenSize / 2;
+  const Vector2 centre = ScrollManager::State().screenSize / 2;
   if (EndGameMgr::State().goodEndGame) {
     const Vector2 at = centre + Vector2(0, 180);
     if (a > 0) {

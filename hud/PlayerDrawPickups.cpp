@@ -27,7 +27,7 @@ float PlayerDrawPickups::GetGoldGainShift(int veskAdd) {
 
 void PlayerDrawPickups::DrawGoldAndVesk(Player& p, float scale, const Rectangle& box, bool flip) {
   const float s = scale;
-  const float H = ScrollManager::screenSize.Y / s;
+  const float H = ScrollManager::State().screenSize.Y / s;
   InterfaceRender::DrawRect(box, 0.8f, 4);
   const float left = static_cast<float>(box.X), right = static_cast<float>(box.Right());
   const float iconX = flip ? right - 16 * s : left + 16 * s;
@@ -66,7 +66,7 @@ void PlayerDrawPickups::DrawGoldAndVesk(Player& p, float scale, const Rectangle&
 
 void PlayerDrawPickups::DrawPickups(Player& p, float scale, bool flip) {
   const float s = scale;
-  const float W = ScrollManager::screenSize.X, H = ScrollManager::screenSize.Y / s;
+  const float W = ScrollManager::State().screenSize.X, H = ScrollManager::State().screenSize.Y / s;
   const float alpha = GetPickupAlpha(p.pickupFrame);
   const LootCatalog* catalog = Loaded::lootCatalog;
   if (!catalog || !(alpha > 0)) return;

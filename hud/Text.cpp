@@ -120,7 +120,7 @@ bool GetKeyNameFor(char16_t c, int mode, const Player* player, KeyName& out) {
   if (action < 0) return false;
   const bool coop =
       player && GameState::Program().coopPlayerIdx > -1 && player->ID == GameState::Program().coopPlayerIdx;
-  const std::string name = InputMgr::inputProfile[coop ? 1 : 0].GetKeyName(action);
+  const std::string name = InputMgr::State().inputProfile[coop ? 1 : 0].GetKeyName(action);
   out.len = 0;
   DecodeUtf8(name, [&](char16_t ch) {
     if (out.len < static_cast<int>(out.c.size())) out.c[static_cast<size_t>(out.len++)] = ch;
@@ -455,7 +455,7 @@ Rectangle Text::GetSpecialRect(char16_t c, Vector2 location, float size, Color c
   if (k >= 100) return Rectangle(((k - 100) % 16) * kCell, 1024 + ((k - 100) / 16) * kCell, kCell, kCell);
   // Controller glyphs take the second pad style's cells when it is chosen;
   // the element icons (23 and on) never do.
-  if (k < 16 && ConfigMgr::gamepadIcons == ConfigMgr::GAMEPAD_ICONS_PS4) k += 16;
+  if (k < 16 && ConfigMgr::State().gamepadIcons == ConfigMgr::GAMEPAD_ICONS_PS4) k += 16;
   return Rectangle(512 + (k % 8) * kCell, (k / 8) * kCell, kCell, kCell);
 }
 

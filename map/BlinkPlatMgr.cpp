@@ -42,7 +42,7 @@ Vector2 CellCorner(int x, int y) { return {static_cast<float>(x) * 64, static_ca
 Vector2 CellCentre(int x, int y) { return CellCorner(x, y) + Vector2(32, 16); }
 
 bool OnScreen(Vector2 p, float margin) {
-  const Vector2 s = ScrollManager::screenSize;
+  const Vector2 s = ScrollManager::State().screenSize;
   return p.X > -margin && p.Y > -margin && p.X < s.X + margin && p.Y < s.Y + margin;
 }
 
@@ -81,14 +81,14 @@ void FillCell(Vector2 screenTL, float w, float h, float r, float g, float b, flo
 // The two turning rune sprites of a rune block and the two small runes of
 // its cell glowing in (r, g, b).
 void DrawRunes(XTexture& sprites, int x, int y, float turn, float a, float r, float g, float b) {
-  const float scale = ScrollManager::cannedDepth[0] * 0.5f;
+  const float scale = ScrollManager::State().cannedDepth[0] * 0.5f;
   const Vector2 c = ScrollManager::GetScreenLocPlane(CellCentre(x, y), 0);
   sprites.Draw(c, RUNE_CELL, Vector2(scale, scale), turn, r, g, b, a);
   sprites.Draw(c, RUNE_CELL, Vector2(scale, scale), -turn, r, g, b, a);
   const int small = SMALL_RUNE_CELL + (x * 3 + y) % SMALL_RUNES;
   for (float dx : {-16.0f, 16.0f})
-    sprites.Draw(c + Vector2(dx * ScrollManager::cannedDepth[0], 0), small, Vector2(scale, scale) * 0.5f, 0, r, g, b,
-                 1);
+    sprites.Draw(c + Vector2(dx * ScrollManager::State().cannedDepth[0], 0), small, Vector2(scale, scale) * 0.5f, 0, r,
+                 g, b, 1);
 }
 
 }  // namespace
@@ -124,7 +124,8 @@ void BlinkPlatMgr::Update(Map& map, float frameTime) {
   auto& s = State();
   if (s.glowBrite > 0) {
     Vector2 c = (s.glowTL + s.glowBR) * 0.5f;
-    const Vector2 lo = ScrollManager::tL + Vector2(100, 100), hi = ScrollManager::bR - Vector2(100, 100);
+    const Vector2 lo = ScrollManager::State().tL + Vector2(100, 100),
+                  hi = ScrollManager::State().bR - Vector2(100, 100);
     if (lo.X <= hi.X) c.X = std::clamp(c.X, lo.X, hi.X);
     if (lo.Y <= hi.Y) c.Y = std::clamp(c.Y, lo.Y, hi.Y);
     Sound::Play3DSound("dart", c, Sound::RANGE_CLOSE);
@@ -207,7 +208,7 @@ void BlinkPlatMgr::DrawBlink(int x, int y, int type, int idx) {
   }
   XTexture* sprites = Sprites();
   if (!sprites) return;
-  const float scale = ScrollManager::cannedDepth[0];
+  const float scale = ScrollManager::State().cannedDepth[0];
   const float h = 1 + 0.2f * CellNoise(x, y, s.blinkPhase);
   sprites->Draw(pos, BLOCK_CELL, Vector2(scale, scale) * 0.5f, 0, r, g, b, 1);
   sprites->Draw(pos, FLASH_CELL, Vector2(scale * 0.5f, scale * 0.5f * h), 0, 2 * r + 0.5f, 2 * g + 0.5f,
@@ -221,7 +222,7 @@ void BlinkPlatMgr::DrawRedBlock(int x, int y) {
   const RuneBlock* blk = FindRuneBlock(x, y);
   if (!blk || blk->a <= 0) return;
   const float a = blk->a;
-  const float scale = ScrollManager::cannedDepth[0];
+  const float scale = ScrollManager::State().cannedDepth[0];
   const Vector2 tl = ScrollManager::GetScreenLocPlane(CellCorner(x, y), 0);
   FillCell(tl, 64 * scale, 32 * scale, 1, 0.9f, 0.8f, 0.5f * a);
   if (XTexture* sprites = Sprites()) DrawRunes(*sprites, x, y, 1 - a, a, 1, 0.2f, 0.1f);
@@ -231,7 +232,7 @@ void BlinkPlatMgr::DrawBlueEther(int x, int y) {
   const RuneBlock* blk = FindRuneBlock(x, y);
   if (!blk || !State().blueEtherRune) return;
   const float a = blk->a;
-  const float scale = ScrollManager::cannedDepth[0];
+  const float scale = ScrollManager::State().cannedDepth[0];
   const Vector2 tl = ScrollManager::GetScreenLocPlane(CellCorner(x, y), 0);
   FillCell(tl + Vector2(32 * (1 - a) * scale, 0), 64 * a * scale, 32 * scale, 0.7f, 0.85f, 1, 0.5f * a);
   const Vector2 c = ScrollManager::GetScreenLocPlane(CellCentre(x, y), 0);

@@ -118,6 +118,6 @@ void BossCard::UpdateScroll(CamMgr* cam) {
   cam->quake.quake = 0;
   const BossCardState& st = State();
   const float p = PanProgress(st.frame);
-  ScrollManager::scroll = cam->originVec + (st.destVec - cam->originVec) * p;
-  ScrollManager::zoom = cam->origZoom + (st.destZoom - cam->origZoom) * p;
+  ScrollManager::State().scroll = cam->originVec + (st.destVec - cam->originVec) * p;
+  ScrollManager::State().zoom = cam->origZoom + (st.destZoom - cam->origZoom) * p;
 }

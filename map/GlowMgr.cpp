@@ -17,7 +17,7 @@
 
 void GlowList::AddGlow(Vector2 loc, float r, float g, float b, float size, int glowType) {
   if (totalGlows >= MAX_GLOWS) return;
-  const Vector2 screen = ScrollManager::screenSize;
+  const Vector2 screen = ScrollManager::State().screenSize;
   const float rad = 64.0f * size;
   if (loc.X + rad < 0 || loc.X - rad > screen.X || loc.Y + rad < 0 || loc.Y - rad > screen.Y) return;
   if (!(rad > 0)) return;
@@ -118,7 +118,7 @@ void GlowMgr::Draw(RenderTarget2D* lightTarg) {
   if (lightEffect) {
     using SM = ScrollManager;
     const Vector2 tl2 = SM::GetRealLoc(Vector2(0, 0), SM::PLANE_DEPTH[SM::DEPTH_MINUS_ONE]);
-    const Vector2 br2 = SM::GetRealLoc(SM::screenSize, SM::PLANE_DEPTH[SM::DEPTH_MINUS_ONE]);
+    const Vector2 br2 = SM::GetRealLoc(SM::State().screenSize, SM::PLANE_DEPTH[SM::DEPTH_MINUS_ONE]);
     const Vector2 tl6 = SM::GetRealLoc(Vector2(0, 0), SM::PLANE_DEPTH[SM::DEPTH_FOUR]);
     const Vector2 tl7 = SM::GetRealLoc(Vector2(0, 0), SM::PLANE_DEPTH[SM::DEPTH_EIGHT]);
     EffectParameterCollection& p = lightEffect->Parameters;

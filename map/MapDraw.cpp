@@ -200,7 +200,7 @@ void DrawVesselBubbles(const Map& map, const Seg& s, int flag, Vector2 pos, floa
 void AddBossCandles(const Seg& s, GlowMgr* glowMgr) {
   if (!glowMgr) return;
   const float v = Stats::GetBossProg(s.strFlag ? std::string_view(*s.strFlag) : std::string_view());
-  const float plane = ScrollManager::cannedDepth[0];
+  const float plane = ScrollManager::State().cannedDepth[0];
   for (int i = 0; i < 9; ++i) {
     float b;
     if (v > static_cast<float>(i + 1) / 9)
@@ -282,7 +282,7 @@ void AddLights(const Map& map, const Seg& s, int flag, Vector2 pos, GlowMgr* glo
 
 // ---------------------------------------------------------------- sub-passes
 
-bool OnScreenX(float x) { return x > -380 && x < ScrollManager::screenSize.X + 380; }
+bool OnScreenX(float x) { return x > -380 && x < ScrollManager::State().screenSize.X + 380; }
 
 void DrawNoParchmentSeg(const Map& map, const Seg& s, int flag, XTexture* sheet, float layerScale) {
   const float b = map.brite;
@@ -344,8 +344,8 @@ void DrawAdditiveSeg(const Map& map, const Seg& s, int flag, XTexture* sheet, fl
     case F::MAP_FLAGS_FOG: {
       const float f = Frac(d / TWO_PI + s.loc.X / 16);
       const float l = 2.72f * (f < 0.5f ? f : 1 - f);
-      sheet->Draw(pos + Vector2(100 * f * ScrollManager::cannedDepth[0], 0), s.idx, ds, s.rotation + 0.25f * f, l, l,
-                  l, 1);
+      sheet->Draw(pos + Vector2(100 * f * ScrollManager::State().cannedDepth[0], 0), s.idx, ds, s.rotation + 0.25f * f,
+                  l, l, l, 1);
       break;
     }
     case F::MAP_FLAGS_RAIN: {
@@ -360,7 +360,7 @@ void DrawAdditiveSeg(const Map& map, const Seg& s, int flag, XTexture* sheet, fl
     case F::MAP_FLAGS_CANDLE_ROW:
     case F::MAP_FLAGS_FLICKER_CANDLE: {
       const bool flicker = flag == F::MAP_FLAGS_FLICKER_CANDLE;
-      const float a = flicker ? 1.0f : ScrollManager::candleAlpha;
+      const float a = flicker ? 1.0f : ScrollManager::State().candleAlpha;
       if (flicker && glowMgr) glowMgr->Add(GlowMgr::GLOW_LIGHTMAP, pos, 0.3f, 0.3f, 0.3f, 4 * layerScale);
       if (a > 0) {
         DrawCandle(s, sheet, pos, ds, a);
@@ -387,7 +387,8 @@ void DrawAdditiveSeg(const Map& map, const Seg& s, int flag, XTexture* sheet, fl
       }
       break;
     }
-    case F::MAP_FLAGS_BLUE_WAVES:
+    case F::MAP_FLAGS_BLUE_WAVES: {
+      const Vector2 screen = ScrollManager::State().screenSize;
       for (int k = 0; k < 10; ++k) {
         const float fk = static_cast<float>(k);
         const float t = Frac(d / 62.831856f + fk / 10) - 0.5f;
@@ -405,13 +406,13 @@ void DrawAdditiveSeg(const Map& map, const Seg& s, int flag, XTexture* sheet, fl
           if (!(sparkle > 0)) continue;
           const Vector2 at = s.loc + Angle(fj + d) * Vector2(200, 50) + Vector2(4000 * t, 0);
           const Vector2 sp = ScrollManager::GetScreenLoc(at, s.depth);
-          if (sp.X < 0 || sp.Y < 0 || sp.X > ScrollManager::screenSize.X || sp.Y > ScrollManager::screenSize.Y)
-            continue;
+          if (sp.X < 0 || sp.Y < 0 || sp.X > screen.X || sp.Y > screen.Y) continue;
           const float l = sparkle * 0.05f;
           sprites->Draw(sp, 0, Vector2(1, 0.2f) * (2 * layerScale), 0, l, l, l, 1);
         }
       }
       break;
+    }
     case F::MAP_FLAGS_BLINK_MAIN_1:
     case F::MAP_FLAGS_BLINK_MAIN_2:
       BlinkPlatMgr::DrawBlink(Map::CellX(s.loc.X), Map::CellY(s.loc.Y), BlinkPlatMgr::TYPE_MAIN,
@@ -477,11 +478,12 @@ void Map::SetBloomTint(Effect* effect, Player* p, int l, float detailFac) {
 void Map::Draw(int startLayer, int endLayer, GlowMgr* glowMgr, Effect* effect, float alpha, Player* p) {
   if (DebugMgr::State().disableMapDraw || !SpriteTools::State().sprite) return;
   if (mapGrid.needsUpdate) mapGrid.Create(*this);
-  const int cx = MapGrid::ChunkX(ScrollManager::scroll.X), cy = MapGrid::ChunkY(ScrollManager::scroll.Y);
+  const int cx = MapGrid::ChunkX(ScrollManager::State().scroll.X),
+            cy = MapGrid::ChunkY(ScrollManager::State().scroll.Y);
   startLayer = std::max(startLayer, 0);
   endLayer = std::min(endLayer, static_cast<int>(Layer::LAYER_ENTITIES));
   const int smashIdx = g_smashSheet.Idx();
-  const Vector2 screen = ScrollManager::screenSize;
+  const Vector2 screen = ScrollManager::State().screenSize;
   auto& bloodGrid = BloodGrid::State().drawGrid;
 
   Pass pass{*this, glowMgr, effect, alpha, p};

@@ -201,9 +201,10 @@ bool Emit(const Seg& s, int segIdx, int flag) {
 void EmitPass(Map& map, const CamMgr& cam) {
   const int l = cam.indoors > 0.5f ? Layer::I_MID : Layer::O_MID;
   const std::vector<Seg>& segs = map.layer[static_cast<size_t>(l)].seg;
-  const int cx = MapGrid::ChunkX(ScrollManager::scroll.X), cy = MapGrid::ChunkY(ScrollManager::scroll.Y);
-  const Vector2 screen = ScrollManager::screenSize;
-  const float widen = 600 * ScrollManager::cannedDepth[0];
+  const int cx = MapGrid::ChunkX(ScrollManager::State().scroll.X),
+            cy = MapGrid::ChunkY(ScrollManager::State().scroll.Y);
+  const Vector2 screen = ScrollManager::State().screenSize;
+  const float widen = 600 * ScrollManager::State().cannedDepth[0];
   for (int gx = cx - 1; gx <= cx + 1; ++gx)
     for (int gy = cy - 1; gy <= cy + 1; ++gy)
       for (int i : map.mapGrid.GetSegs(gx, gy, l)) {

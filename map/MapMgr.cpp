@@ -43,7 +43,7 @@ void DrawPlate(int plate, Color c) {
   Texture2D* t = MapMgr::mapBack[static_cast<size_t>(plate)];
   if (!t) t = Loaded::nullTex;
   if (!t) return;
-  const Vector2 size = ScrollManager::screenSize;
+  const Vector2 size = ScrollManager::State().screenSize;
   SpriteTools::State().sprite->Draw(t, Rectangle(0, 0, static_cast<int>(size.X), static_cast<int>(size.Y)), c);
 }
 

@@ -16,7 +16,7 @@ constexpr float SLOPE = 0.47f;
 // A filled box of w x h world px at world point `at` (its top-left, or its
 // left-middle when rotated), on the depth-1 plane.
 void Box(Vector2 at, float w, float h, float rot, Color c, Vector2 origin = {}) {
-  const float s = ScrollManager::cannedDepth[ScrollManager::DEPTH_ONE];
+  const float s = ScrollManager::State().cannedDepth[ScrollManager::DEPTH_ONE];
   const Vector2 p = ScrollManager::GetScreenLocPlane(at, ScrollManager::DEPTH_ONE);
   SpriteTools::State().sprite->Draw(Loaded::nullTex, p, nullptr, c, rot, origin, Vector2(w * s, h * s),
                                     SpriteEffects_None, 0);
@@ -25,7 +25,7 @@ void Box(Vector2 at, float w, float h, float rot, Color c, Vector2 origin = {}) 
 // The cells on screen with one cell of margin, clamped to the grid.
 bool VisibleCells(const Map& map, int& x0, int& y0, int& x1, int& y1) {
   const Vector2 tl = ScrollManager::GetRealLoc(Vector2(0, 0), 1);
-  const Vector2 br = ScrollManager::GetRealLoc(ScrollManager::screenSize, 1);
+  const Vector2 br = ScrollManager::GetRealLoc(ScrollManager::State().screenSize, 1);
   x0 = std::max(0, Map::CellX(tl.X) - 1);
   y0 = std::max(0, Map::CellY(tl.Y) - 1);
   x1 = std::min(map.xUnits - 1, Map::CellX(br.X) + 1);

@@ -329,7 +329,7 @@ void Platform::Draw(const Map& map, float alpha) const {
   XTexture* sheet = Textures::tex[static_cast<size_t>(s->textureIdx)].get();
   if (!sheet || !sheet->IsLoaded()) return;
   const Vector2 pos = ScrollManager::GetScreenLoc(s->loc, s->depth);
-  const Vector2 screen = ScrollManager::screenSize;
+  const Vector2 screen = ScrollManager::State().screenSize;
   if (pos.X < -400 || pos.X > screen.X + 400 || pos.Y < -100) return;
   const float topY = static_cast<float>(minY) * 32.0f;
   if (type == TYPE_VERTICAL && ScrollManager::GetScreenLoc(Vector2(s->loc.X, topY), s->depth).Y > screen.Y + 900)

@@ -75,7 +75,7 @@ void PortalGlowMgr::Draw(const Player* p) const {
   const XTexture* sheet = Textures::tex[static_cast<size_t>(sheetIdx)].get();
   if (!sheet) return;
   const bool inside = p->camMgr.indoors > 0.9f;
-  const float scale = ScrollManager::cannedDepth[0];
+  const float scale = ScrollManager::State().cannedDepth[0];
   for (int i = 0; i < totalVecs; ++i) {
     const float d = static_cast<float>(inside ? vecDir[static_cast<size_t>(i)] : -vecDir[static_cast<size_t>(i)]);
     const Vector2 edge = glowVec[static_cast<size_t>(i)];

@@ -123,7 +123,7 @@ void RotWood::Draw(float alpha) const {
   XTexture* sprites = Textures::tex[static_cast<size_t>(idx)].get();
   if (!sprites || !sprites->IsLoaded()) return;
   const Vector2 centre = ScrollManager::GetScreenLocPlane(loc, 0);
-  const Vector2 screen = ScrollManager::screenSize;
+  const Vector2 screen = ScrollManager::State().screenSize;
   if (centre.X < -100 || centre.Y < -100 || centre.X > screen.X + 100 || centre.Y > screen.Y + 100) return;
   float h = 1, a = alpha;
   if (phase == PHASE_DESTROYED) {
@@ -131,7 +131,7 @@ void RotWood::Draw(float alpha) const {
     h = std::min(1.0f, 2 * (progFrame - (REGROW_TIME - 0.5f)));
     a *= h;
   }
-  const float scale = ScrollManager::cannedDepth[0] * 0.55f;
+  const float scale = ScrollManager::State().cannedDepth[0] * 0.55f;
   for (int k = 0; k < SLATS; ++k) {
     // Drawing draws no random numbers (the game's stream stays the same
     // whether or not a frame is drawn): the shake is a fast wobble.

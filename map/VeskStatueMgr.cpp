@@ -161,7 +161,7 @@ void VeskStatueMgr::Update() { Update(FrameClock::State().frameTime); }
 
 void VeskStatueMgr::Update(float frameTime) {
   for (Player* p : PlayerMgr::State().player)
-    if (p && p->active) p->statue.Update(frameTime, ScrollManager::scroll);
+    if (p && p->active) p->statue.Update(frameTime, ScrollManager::State().scroll);
 }
 
 void VeskStatueMgr::Draw() {

@@ -111,7 +111,7 @@ void BossToast::Draw(Effect* sceneEffect) {
   const BossCardState& card = State();
   if (!card.active || card.needsTarg || !snap || !sprite) return;
   const float f = card.frame;
-  const Vector2 screen = ScrollManager::screenSize;
+  const Vector2 screen = ScrollManager::State().screenSize;
   const Vector2 centre = screen / 2;
 
   // The snapshot fades out as the camera returns.

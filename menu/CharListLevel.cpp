@@ -174,7 +174,7 @@ Rectangle CharListLevel::CellRect(Vector2 panel, int i) {
 void CharListLevel::SelectedDraw(Player* p, float alpha, float scale, const Rectangle& dest) {
   portraitsShown = false;
   if (!p || !SpriteTools::State().sprite) return;
-  const Vector2 screen = ScrollManager::screenSize;
+  const Vector2 screen = ScrollManager::State().screenSize;
   CharCapeVertexBufferDraw::SetProjection(screen);
   CharRobeVertexBufferDraw::SetProjection(screen);
   const Vector2 panel = PanelTopLeft(dest);
@@ -258,9 +258,9 @@ void CharListLevel::DrawSlots(Player* p, float alpha, Vector2 panel) {
 }
 
 void CharListLevel::DrawPortraits(Vector2 panel) {
-  const float oldZoom = ScrollManager::zoom;
-  const Vector2 oldScroll = ScrollManager::scroll;
-  const Vector2 half = ScrollManager::halfScreenSize;
+  const float oldZoom = ScrollManager::State().zoom;
+  const Vector2 oldScroll = ScrollManager::State().scroll;
+  const Vector2 half = ScrollManager::State().halfScreenSize;
   if (!scrollAdjustSet) {
     // Plane 0's scale goes as 1 / (0 - zoom): the zoom that draws it at
     // 1 / 1.5, from the scale at the current zoom.
@@ -268,12 +268,12 @@ void CharListLevel::DrawPortraits(Vector2 panel) {
     scrollAdjust = oldZoom < -ScrollManager::NEAR_PLANE && s > 0 ? oldZoom * s * kPortraitSpread : ScrollManager::MENU_ZOOM;
     scrollAdjustSet = true;
   }
-  ScrollManager::zoom = scrollAdjust;
+  ScrollManager::State().zoom = scrollAdjust;
   bool show = false;
   for (int i = 0; i < TOTAL_SLOTS; ++i) {
     const Rectangle cell = CellRect(panel, i);
     const Vector2 feet = Vector2(static_cast<float>(cell.X), static_cast<float>(cell.Y)) + kPortraitFeet;
-    ScrollManager::scroll = (feet - half) * -kPortraitSpread;
+    ScrollManager::State().scroll = (feet - half) * -kPortraitSpread;
     ScrollManager::UpdateCannedValues();
     const Vector2 origin = ScrollManager::GetScreenLoc(Vector2(), 0);
     if (i == 0) {
@@ -296,8 +296,8 @@ void CharListLevel::DrawPortraits(Vector2 panel) {
     }
   }
   portraitsShown = show;
-  ScrollManager::zoom = oldZoom;
-  ScrollManager::scroll = oldScroll;
+  ScrollManager::State().zoom = oldZoom;
+  ScrollManager::State().scroll = oldScroll;
   ScrollManager::UpdateCannedValues();
 }
 

@@ -183,7 +183,7 @@ int CreatePicker::EntryAt(Vector2 point, float scale, const Rectangle& dest) con
 void CreatePicker::UpdateMouse(Player* p, float scale, const Rectangle& dest) {
   if (!IsCurrent(p, this) || !Idle(p) || !PointerServes(p)) return;
   const int hit = EntryAt(MouseMgr::mLoc, scale, dest);
-  if (hit >= 0 && InputMgr::inputProfile[0].mouseEnable) selected = hit;
+  if (hit >= 0 && InputMgr::State().inputProfile[0].mouseEnable) selected = hit;
   if (!MouseMgr::IsClick(p->ID)) return;
   if (hit >= 0) {
     selected = hit;

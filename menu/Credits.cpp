@@ -151,7 +151,7 @@ void Credits::Draw(GraphicsDevice* device) {
   if (device) device->Clear(Color::Black());
   SpriteBatch* sprite = SpriteTools::State().sprite;
   if (!sprite) return;
-  const Vector2 screen = ScrollManager::screenSize;
+  const Vector2 screen = ScrollManager::State().screenSize;
   const float s = Scroll();
   SpriteTools::BeginAdditive();
   for (size_t i = 0; i < creditLine.size(); ++i) {

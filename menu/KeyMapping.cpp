@@ -200,7 +200,7 @@ void KeyMapping::SelectedDraw(Player* p, float alpha, float scale, const Rectang
                  panel.Height - 90 * scale);
   const bool pointer = PointerOn(p, MM::LEVEL_KEY_MAPPING);
   hoverLine_ = -1;
-  const InputProfile& profile = InputMgr::inputProfile[profIdx];
+  const InputProfile& profile = InputMgr::State().inputProfile[profIdx];
   const float rowX = panel.X + 20 * scale, rowW = panel.Width - 40 * scale;
   const float labelX = rowX;
   const float colX[2] = {labelX + (standalone ? 260.0f : 270.0f) * scale,
@@ -376,7 +376,7 @@ void RemapKey::SelectedUpdate(Player* p, float frameTime) {
     rebase_ = true;
     return;
   }
-  InputProfile& profile = InputMgr::inputProfile[profileIdx];
+  InputProfile& profile = InputMgr::State().inputProfile[profileIdx];
   const int other = profile.CheckConflict(code, keyIdx, mapIdx);
   if (other >= 0) {
     p->menuMgr.LevelAs<AcceptSameKeyYouSure>(MM::LEVEL_ACCEPT_SAME_KEY_YOU_SURE)
@@ -469,7 +469,7 @@ void AcceptSameKeyYouSure::Init(Player*, const std::string& otherLabel, int code
 void AcceptSameKeyYouSure::Yes(Player*) {
   // Both actions keep the code.
   if (keyIdx >= 0 && keyIdx < IP::TOTAL_KEYS)
-    InputMgr::inputProfile[profileIdx].inputMapping[keyIdx].SetKey(mapIdx, keyEnter);
+    InputMgr::State().inputProfile[profileIdx].inputMapping[keyIdx].SetKey(mapIdx, keyEnter);
 }
 
 ResetKeysYouSure::ResetKeysYouSure() = default;
@@ -479,4 +479,4 @@ void ResetKeysYouSure::Init(Player*, int profile) {
   SetInfo("Reset keys?");
 }
 
-void ResetKeysYouSure::Yes(Player*) { InputMgr::inputProfile[profileIdx].Reset(); }
+void ResetKeysYouSure::Yes(Player*) { InputMgr::State().inputProfile[profileIdx].Reset(); }

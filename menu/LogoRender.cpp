@@ -43,7 +43,7 @@ XTexture* LogoSheet() {
 void LogoRender::Init(ContentManager* content) {
   logoTexIdx = FindSheet("logosegs");
   invertEffect = content ? RenderTools::TryLoadEffect(content, "fx/invert") : nullptr;
-  scale = ScrollManager::screenSize.Y / 1080;
+  scale = ScrollManager::State().screenSize.Y / 1080;
 }
 
 float LogoRender::TargetAlpha(const Player* p) {
@@ -155,7 +155,7 @@ int LogoRender::Segments(Vector2 screen, float grow, Segment out[TOTAL_SEGMENTS]
 
 void LogoRender::Prepare(Player* p, GraphicsDevice* device, RenderTarget2D* target) {
   if (!device || !target || !SpriteTools::State().sprite) return;
-  const Vector2 screen = ScrollManager::screenSize;
+  const Vector2 screen = ScrollManager::State().screenSize;
   scale = screen.Y / LAYOUT_HEIGHT;
   float grow = 0;
   if (p && FadingOutTo(p->menuMgr, MenuMgr::LEVEL_CREATE_CHARACTER, MenuMgr::LEVEL_CHAR_LIST_LEVEL))
@@ -195,7 +195,7 @@ void LogoRender::Draw(RenderTarget2D* target) {
   const float alpha = InvertAlpha();
   if (alpha <= 0) return;
   // The target is screen-sized: drawn centred it covers the screen.
-  const Vector2 screen = ScrollManager::screenSize;
+  const Vector2 screen = ScrollManager::State().screenSize;
   const Vector2 at((screen.X - static_cast<float>(target->Width())) / 2,
                    (screen.Y - static_cast<float>(target->Height())) / 2);
   if (invertEffect) {

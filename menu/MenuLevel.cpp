@@ -36,8 +36,8 @@ namespace {
 
 bool Playing() { return GameState::Program().gameState == GameState::GAME_STATE_PLAYING; }
 bool TitleScreen() { return GameState::Program().gameState == GameState::GAME_STATE_MENU_INTRO; }
-float ScreenW() { return ScrollManager::totalScreenSize.X; }
-float ScreenH() { return ScrollManager::totalScreenSize.Y; }
+float ScreenW() { return ScrollManager::State().totalScreenSize.X; }
+float ScreenH() { return ScrollManager::State().totalScreenSize.Y; }
 
 void UpdateInput(MenuLevel& level, Player* p, int levelIdx, float frameTime);
 
@@ -70,7 +70,7 @@ void MenuLevel::Update(Player* p, int levelIdx, float frameTime) {
   MenuMgr& mgr = p->menuMgr;
   // 1. The list eases toward the selected entry; slowly when the mouse
   // picks entries and the way is long, so the list does not run from it.
-  const bool mouseSelects = MouseMgr::isActive && InputMgr::inputProfile[0].mouseEnable;
+  const bool mouseSelects = MouseMgr::isActive && InputMgr::State().inputProfile[0].mouseEnable;
   const float rate = mouseSelects && std::fabs(selectedScroll - scroll) > 70 ? 2.0f : 5.0f;
   scroll += (selectedScroll - scroll) * std::min(1.0f, rate * frameTime);
 

@@ -216,7 +216,7 @@ void MenuMgr::DrawVersionInfo() {
     versionStr[0] = "Ver. " + first;
     versionStr[1] = SteamServiceMgr::VersionText();
   }
-  const Vector2 screen = ScrollManager::totalScreenSize;
+  const Vector2 screen = ScrollManager::State().totalScreenSize;
   for (int i = 0; i < 2; ++i) {
     const Vector2 at(screen.X - 90, screen.Y - 90 - (i == 0 ? 60.0f : 30.0f));
     Text::DrawText(versionStr[size_t(i)], at, Color(1.0f, 1.0f, 1.0f, 0.5f), 0.45f, Text::ALIGN_RIGHT);

@@ -82,8 +82,8 @@ void OptionsPlaceholder::Cancel(Player* p, int) {
 namespace options_draw {
 
 Rectangle CentredBox(const Rectangle& dest, float w, float h) {
-  Vector2 centre =
-      dest.Width > 0 && dest.Height > 0 ? Vector2(dest.Center().X, dest.Center().Y) : ScrollManager::screenSize * 0.5f;
+  Vector2 centre = dest.Width > 0 && dest.Height > 0 ? Vector2(dest.Center().X, dest.Center().Y)
+                                                     : ScrollManager::State().screenSize * 0.5f;
   return CreateCharacter::RectAt(Vector2(std::floor(centre.X - w / 2), std::floor(centre.Y - h / 2)), w, h);
 }
 
@@ -186,7 +186,7 @@ void VideoOptions::Init(Player*) {
   // The size the game runs at is listed even when the display does not offer
   // it (a window larger than the display's modes, or a display with none
   // 1280 wide), in its place by area: the page shows the current mode.
-  const Size configured{ConfigMgr::displayWidth, ConfigMgr::displayHeight};
+  const Size configured{ConfigMgr::State().displayWidth, ConfigMgr::State().displayHeight};
   if (configured.width > 0 && configured.height > 0 &&
       std::find(displayModes.begin(), displayModes.end(), configured) == displayModes.end()) {
     const auto area = [](const Size& s) { return int64_t(s.width) * s.height; };
@@ -197,7 +197,7 @@ void VideoOptions::Init(Player*) {
   BuildTexts();
   const auto at = std::find(displayModes.begin(), displayModes.end(), configured);
   SetOption(*this, ENTRY_RESOLUTION, at == displayModes.end() ? 0 : static_cast<int>(at - displayModes.begin()));
-  SetOption(*this, ENTRY_WINDOW_MODE, ConfigMgr::fullScreen);
+  SetOption(*this, ENTRY_WINDOW_MODE, ConfigMgr::State().fullScreen);
 }
 
 void VideoOptions::Select(Player* p, int idx) {
@@ -242,7 +242,8 @@ void AcceptVideo::Init(Player*, int width_, int height_, int mode) {
 }
 
 void AcceptVideo::Revert(Player* p) {
-  if (applyModeHook) applyModeHook(ConfigMgr::displayWidth, ConfigMgr::displayHeight, ConfigMgr::fullScreen);
+  if (applyModeHook)
+    applyModeHook(ConfigMgr::State().displayWidth, ConfigMgr::State().displayHeight, ConfigMgr::State().fullScreen);
   timeOut = -1;
   if (p) p->menuMgr.DoLevelTrans(MM::LEVEL_OPTIONS_VIDEO);
 }
@@ -253,9 +254,9 @@ void AcceptVideo::Select(Player* p, int) {
     Revert(p);
     return;
   }
-  ConfigMgr::displayWidth = width;
-  ConfigMgr::displayHeight = height;
-  ConfigMgr::fullScreen = fullscreen;
+  ConfigMgr::State().displayWidth = width;
+  ConfigMgr::State().displayHeight = height;
+  ConfigMgr::State().fullScreen = fullscreen;
   ConfigMgr::Write();
   timeOut = -1;
   p->menuMgr.DoLevelTrans(MM::LEVEL_OPTIONS_VIDEO);
@@ -272,7 +273,8 @@ void AcceptVideo::SelectedUpdate(Player* p, float frameTime) {
     timeOut -= FrameClock::State().realTime;
     if (timeOut <= 0) {
       timeOut = 0;
-      if (applyModeHook) applyModeHook(ConfigMgr::displayWidth, ConfigMgr::displayHeight, ConfigMgr::fullScreen);
+      if (applyModeHook)
+        applyModeHook(ConfigMgr::State().displayWidth, ConfigMgr::State().displayHeight, ConfigMgr::State().fullScreen);
     }
   }
   // Back to the video page once the menus can move (not during a fade).
@@ -313,16 +315,16 @@ void AudioOptions::BuildTexts() {
 }
 
 void AudioOptions::Init(Player*) {
-  SetOption(*this, ENTRY_SFX, ConfigMgr::sfx);
-  SetOption(*this, ENTRY_BGM, ConfigMgr::bgm);
+  SetOption(*this, ENTRY_SFX, ConfigMgr::State().sfx);
+  SetOption(*this, ENTRY_BGM, ConfigMgr::State().bgm);
 }
 
 void AudioOptions::SelectedUpdate(Player* p, float frameTime) {
   MenuLevel::SelectedUpdate(p, frameTime);
-  ConfigMgr::sfx = Option(*this, ENTRY_SFX);
+  ConfigMgr::State().sfx = Option(*this, ENTRY_SFX);
   const int bgm = Option(*this, ENTRY_BGM);
-  if (bgm != ConfigMgr::bgm) {
-    ConfigMgr::bgm = bgm;
+  if (bgm != ConfigMgr::State().bgm) {
+    ConfigMgr::State().bgm = bgm;
     // Heard at once, while the option moves.
     Music::UpdateMusicVolume();
   }
@@ -363,16 +365,16 @@ void GameOptions::BuildTexts() {
 }
 
 void GameOptions::Init(Player*) {
-  SetOption(*this, ENTRY_VIBRATION, ConfigMgr::vibration);
-  SetOption(*this, ENTRY_HUD_SIZE, ConfigMgr::hudSize);
-  SetOption(*this, ENTRY_HUD_VIS, ConfigMgr::hudVis);
+  SetOption(*this, ENTRY_VIBRATION, ConfigMgr::State().vibration);
+  SetOption(*this, ENTRY_HUD_SIZE, ConfigMgr::State().hudSize);
+  SetOption(*this, ENTRY_HUD_VIS, ConfigMgr::State().hudVis);
 }
 
 void GameOptions::SelectedUpdate(Player* p, float frameTime) {
   MenuLevel::SelectedUpdate(p, frameTime);
-  ConfigMgr::vibration = Option(*this, ENTRY_VIBRATION);
-  ConfigMgr::hudSize = Option(*this, ENTRY_HUD_SIZE);
-  ConfigMgr::hudVis = Option(*this, ENTRY_HUD_VIS);
+  ConfigMgr::State().vibration = Option(*this, ENTRY_VIBRATION);
+  ConfigMgr::State().hudSize = Option(*this, ENTRY_HUD_SIZE);
+  ConfigMgr::State().hudVis = Option(*this, ENTRY_HUD_VIS);
 }
 
 void GameOptions::Select(Player* p, int idx) {
@@ -454,7 +456,7 @@ void ChangeLanguage::Select(Player* p, int idx) {
   if (!p) return;
   if (selected == ENTRY_YES) {
     // The game changes its language at the next start.
-    ConfigMgr::language = language;
+    ConfigMgr::State().language = language;
     ConfigMgr::Write();
   }
   Cancel(p, idx);
@@ -500,7 +502,7 @@ void ControlsOptions::SelectedDraw(Player* p, float alpha, float scale, const Re
                  Text::ALIGN_CENTER);
   // The diagram of the glyph style in use, 512 x 256 at half size... fitted
   // into the middle of the panel.
-  const int style = std::clamp(ConfigMgr::gamepadIcons, 0, 1);
+  const int style = std::clamp(ConfigMgr::State().gamepadIcons, 0, 1);
   const Texture2D* diagram = InterfaceRender::controlsTex[static_cast<size_t>(style)];
   const float dw = 360 * scale, dh = 180 * scale;
   const Rectangle picture = CreateCharacter::RectAt(Vector2(std::floor(mid - dw / 2), panel.Y + 60 * scale), dw, dh);
@@ -508,7 +510,7 @@ void ControlsOptions::SelectedDraw(Player* p, float alpha, float scale, const Re
   // The legend: the pad input of each action of the player's profile, in
   // two columns under the picture.
   const int prof = p ? InputMgr::GetProfIdx(p->ID) : 0;
-  const InputProfile& profile = InputMgr::inputProfile[prof];
+  const InputProfile& profile = InputMgr::State().inputProfile[prof];
   for (int line = 0; line < KeyMapping::KEY_LINES; ++line) {
     const int action = KeyMapping::LineAction(line);
     const InputMapping& m = profile.inputMapping[action];
@@ -544,14 +546,14 @@ void KeyControls::BuildTexts() {
 }
 
 void KeyControls::Init(Player*) {
-  SetOption(*this, ENTRY_ICONS, ConfigMgr::gamepadIcons);
-  SetOption(*this, ENTRY_MOUSE, ConfigMgr::mouseControl);
+  SetOption(*this, ENTRY_ICONS, ConfigMgr::State().gamepadIcons);
+  SetOption(*this, ENTRY_MOUSE, ConfigMgr::State().mouseControl);
 }
 
 void KeyControls::SelectedUpdate(Player* p, float frameTime) {
   MenuLevel::SelectedUpdate(p, frameTime);
-  ConfigMgr::gamepadIcons = Option(*this, ENTRY_ICONS);
-  ConfigMgr::mouseControl = Option(*this, ENTRY_MOUSE);
+  ConfigMgr::State().gamepadIcons = Option(*this, ENTRY_ICONS);
+  ConfigMgr::State().mouseControl = Option(*this, ENTRY_MOUSE);
 }
 
 void KeyControls::Select(Player* p, int idx) {

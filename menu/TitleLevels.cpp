@@ -196,7 +196,7 @@ void Main::SelectedDraw(Player* p, float alpha, float scale, const Rectangle& de
   // The shell draws the storage spinner while a storage job runs; a scan
   // still queued behind the frame gets the same spinner here.
   if (waitingEntry >= 0 && !StorageJobMgr::busy)
-    HUD::DrawStorage(waitFrame, Vector2(ScrollManager::screenSize.X - 100, 100));
+    HUD::DrawStorage(waitFrame, Vector2(ScrollManager::State().screenSize.X - 100, 100));
 }
 
 // --- quitting -----------------------------------------------------------------------
@@ -328,7 +328,7 @@ void MenuNotes::SelectedDraw(Player* p, float alpha, float scale, const Rectangl
     ReleaseNotes::Read();
     return;
   }
-  const Vector2 screen = ScrollManager::screenSize;
+  const Vector2 screen = ScrollManager::State().screenSize;
   const Vector2 centre = screen * 0.5f;
   InterfaceRender::DrawRect(Rectangle(static_cast<int>(centre.X - 300), static_cast<int>(centre.Y - 245), 600, 490),
                             alpha);

@@ -98,7 +98,7 @@ void BottleMessageMgr::Draw() {
                         ? Textures::tex[static_cast<size_t>(sheetIdx)].get()
                         : nullptr;
   const float scale = ScrollManager::GetSize(0);
-  const Vector2 screen = ScrollManager::screenSize;
+  const Vector2 screen = ScrollManager::State().screenSize;
   auto& s = State();
   for (int i = 0; i < s.totalBottleMessages; ++i) {
     BottleMessage& b = s.bottleMessage[static_cast<size_t>(i)];

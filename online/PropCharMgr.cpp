@@ -45,7 +45,7 @@ float Alpha(const PropChar& pc) { return std::clamp(std::min(PropChar::FRAME_TOT
 
 bool PropCharMgr::OnScreen(Vector2 loc) {
   const Vector2 at = ScrollManager::GetScreenLoc(loc, 0);
-  const Vector2 s = ScrollManager::screenSize;
+  const Vector2 s = ScrollManager::State().screenSize;
   return at.X > -SCREEN_MARGIN && at.Y > -SCREEN_MARGIN && at.X < s.X + SCREEN_MARGIN && at.Y < s.Y + SCREEN_MARGIN;
 }
 

@@ -385,7 +385,7 @@ bool SteamServiceMgr::ProcessIvrenholdDownload(uint64_t user, const std::array<i
     return false;
   }
   const Ivrenhold& shrine = *shrines.ivrenholds[static_cast<size_t>(idx)];
-  const Vector2 view = ScrollManager::scroll;
+  const Vector2 view = ScrollManager::State().scroll;
   if (std::fabs(shrine.loc.X - view.X) + std::fabs(shrine.loc.Y - view.Y) >= IVRENHOLD_VISIT_RANGE) return false;
   // Enters at the left bound facing right, or on a coin toss one cell past
   // the right bound facing left, on the bounds' floor (two rows above the

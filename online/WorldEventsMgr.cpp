@@ -23,7 +23,7 @@ void WorldEventsMgr::AddWorldMessage(const std::string& text) {
 }
 
 bool WorldEventsMgr::FarFrom(Vector2 loc, const Player& p) {
-  const Vector2 view = ScrollManager::scroll;
+  const Vector2 view = ScrollManager::State().scroll;
   const bool far =
       std::fabs(view.X - loc.X) >= WorldValuesMgr::FAR_AWAY || std::fabs(view.Y - loc.Y) >= WorldValuesMgr::FAR_AWAY;
   return far && p.camMgr.latestArenaIdx < 0;
@@ -112,7 +112,7 @@ void WorldEventsMgr::Update(float realTime, Player& p) {
 void WorldEventsMgr::Draw() {
   const auto& worldMessage = State().worldMessage;
   if (worldMessage.empty()) return;
-  const Vector2 screen = ScrollManager::screenSize;
+  const Vector2 screen = ScrollManager::State().screenSize;
   const WorldMessage& m = worldMessage.front();
   const float alpha = std::min(1.0f, m.frame);
   for (size_t k = 0; k < m.lines.size(); ++k) {

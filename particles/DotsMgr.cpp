@@ -28,11 +28,11 @@ int Ri(int a, int b) { return a + static_cast<int>(NextWeather() * (b + 1 - a));
 // The scale of depth plane d, 1 where it is 0; `cap` limits it (2 for the
 // wrapping and placement of snow, leaves and rain).
 float PlaneScale(int d, float cap = 0) {
-  float s = d >= 0 && d < ScrollManager::TOTAL_DEPTHS ? ScrollManager::cannedDepth[static_cast<size_t>(d)] : 1;
+  float s = d >= 0 && d < ScrollManager::TOTAL_DEPTHS ? ScrollManager::State().cannedDepth[static_cast<size_t>(d)] : 1;
   if (s == 0) s = 1;
   return cap > 0 ? std::min(s, cap) : s;
 }
-Vector2 Screen() { return ScrollManager::screenSize; }
+Vector2 Screen() { return ScrollManager::State().screenSize; }
 // Life 2 -> 0 over 4 s: fades in over the first 2 s and out over the last.
 float Fade(float frame) { return frame <= 1 ? frame : 2 - frame; }
 bool Jitters(float before, float after) { return std::trunc(before * 10) != std::trunc(after * 10); }
@@ -84,7 +84,7 @@ void SnowDrift(Vector2& traj, int layer, float ft) {
 
 DotsMgr::DotsMgr(Player* p) : player(p) {}
 
-Vector2 DotsMgr::CamScroll() const { return player ? player->camMgr.scroll : ScrollManager::scroll; }
+Vector2 DotsMgr::CamScroll() const { return player ? player->camMgr.scroll : ScrollManager::State().scroll; }
 
 void DotsMgr::InitFlake(Flake& f, bool fore, bool leaf) {
   f.fore = fore;
@@ -129,7 +129,7 @@ void DotsMgr::InitDot(Dot& d) {
   const Vector2 w = Screen();
   const auto draw0 = Rf(-w.Y / 2, w.Y / 2);
   const auto draw1 = Rf(-w.X / 2, w.X / 2);
-  d.loc = ScrollManager::scroll + Vector2(draw1, draw0) / s;
+  d.loc = ScrollManager::State().scroll + Vector2(draw1, draw0) / s;
   const auto draw2 = Rf(-50, 50);
   const auto draw3 = Rf(-50, 50);
   d.traj = Vector2(draw3, draw2);
@@ -159,7 +159,7 @@ void DotsMgr::Update(float frameTime, int layer) {
   if (layer == Map::LAYER_STARRY) {
     starFrame -= ft;
     if (starFrame <= 0) {
-      const Vector2 total = ScrollManager::totalScreenSize;
+      const Vector2 total = ScrollManager::State().totalScreenSize;
       const auto draw0 = Rf(0, 0.3f * total.Y);
       const auto draw1 = Rf(0, 0.9f * total.X);
       starVec = Vector2(draw1, draw0);

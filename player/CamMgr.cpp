@@ -482,7 +482,7 @@ void CamMgr::JoinPartner(Step& f) {
   if (f.coop && other) {
     if (!f.mainInHire) {
       if (oc && !IsDying(oc)) gScroll = IsDying(c) ? other->camMgr.gScroll : (gScroll + other->camMgr.gScroll) * 0.5f;
-      const float k = 400 / ScrollManager::cannedDepth[ScrollManager::DEPTH_ONE];
+      const float k = 400 / ScrollManager::State().cannedDepth[ScrollManager::DEPTH_ONE];
       if (other->IsDarkMenuActive() && !IsDying(c)) {
         gScroll = c->loc + Vector2(k, -60);
       } else if (player->IsDarkMenuActive() && oc && !IsDying(oc)) {
@@ -544,11 +544,11 @@ void CamMgr::Follow(const Step& f) {
 // 21. Keep the world's edges off the screen.
 void CamMgr::KeepEdgesOffScreen() {
   if (const Map* map = MapMgr::map) {
-    ScrollManager::scroll = scroll;
-    ScrollManager::zoom = zoom;
+    ScrollManager::State().scroll = scroll;
+    ScrollManager::State().zoom = zoom;
     ScrollManager::UpdateCannedValues();
-    const float s = ScrollManager::cannedDepth[ScrollManager::DEPTH_ONE];
-    const Vector2 screen = ScrollManager::screenSize;
+    const float s = ScrollManager::State().cannedDepth[ScrollManager::DEPTH_ONE];
+    const Vector2 screen = ScrollManager::State().screenSize;
     // The far corner uses 64 for the height as well.
     Vector2 topLeft = ScrollManager::GetScreenLocPlane(Vector2(0, 0), ScrollManager::DEPTH_ONE);
     Vector2 bottomRight = ScrollManager::GetScreenLocPlane(
@@ -577,9 +577,9 @@ void CamMgr::TitleScene() {
 
 // 23. Publish. The boss card drives the projection of the card's camera.
 void CamMgr::Publish(const Step& f) {
-  ScrollManager::candleAlpha = candleAlpha;
-  ScrollManager::scroll = scroll;
-  ScrollManager::zoom = zoom;
+  ScrollManager::State().candleAlpha = candleAlpha;
+  ScrollManager::State().scroll = scroll;
+  ScrollManager::State().zoom = zoom;
   if (BossCard::IsActive() && (!f.coop || f.isMain)) {
     if (BossCard::State().frame > 4) {
       originVec = scroll;
@@ -587,13 +587,13 @@ void CamMgr::Publish(const Step& f) {
     }
     BossCard::UpdateScroll(this);
     if (f.coop) {
-      scroll = ScrollManager::scroll;
-      zoom = ScrollManager::zoom;
+      scroll = ScrollManager::State().scroll;
+      zoom = ScrollManager::State().zoom;
     }
   }
   ScrollManager::UpdateCannedValues();
-  tL = ScrollManager::tL;
-  bR = ScrollManager::bR;
+  tL = ScrollManager::State().tL;
+  bR = ScrollManager::State().bR;
 }
 
 // 24. Entering an arena.

@@ -11,7 +11,7 @@
 #include "services/ScrollManager.h"
 
 void EndGameWisp::Reset() {
-  const Vector2 s = ScrollManager::screenSize;
+  const Vector2 s = ScrollManager::State().screenSize;
   const auto draw0 = Rand::GetRandomFloat(0, s.Y);
   const auto draw1 = Rand::GetRandomFloat(0, s.X);
   loc = Vector2(draw1, draw0);
@@ -40,7 +40,7 @@ void EndGameWisp::Update(float ft) {
   if (traj.Y < 180) traj.Y += 100 * ft;
   loc += traj * ft;
   rotation += rDir * ft;
-  const Vector2 s = ScrollManager::screenSize;
+  const Vector2 s = ScrollManager::State().screenSize;
   if (loc.X < 0) loc.X += s.X;
   if (loc.X > s.X) loc.X -= s.X;
   if (loc.Y > s.Y) loc.Y -= s.Y;

@@ -82,7 +82,7 @@ void Fill(Character& c) {
 
 bool OnScreen(Vector2 at) {
   const Vector2 s = ScrollManager::GetScreenLoc(at, 1);
-  const Vector2 size = ScrollManager::screenSize;
+  const Vector2 size = ScrollManager::State().screenSize;
   return s.X > -200 && s.X < size.X + 200 && s.Y > -200 && s.Y < size.Y + 200;
 }
 

@@ -69,7 +69,8 @@ Vector3 FlameColour(int creed) {
 }
 
 bool Near(Vector2 at) {
-  return std::fabs(at.X - ScrollManager::scroll.X) < 1200 && std::fabs(at.Y - ScrollManager::scroll.Y) < 600;
+  return std::fabs(at.X - ScrollManager::State().scroll.X) < 1200 &&
+         std::fabs(at.Y - ScrollManager::State().scroll.Y) < 600;
 }
 
 // Everything fades out after a desecration's first second.

@@ -76,7 +76,7 @@ const RepairRow kRepairRows[] = {
 void VeskBit::Reset(Vector2 start) {
   loc = start;
   frame = 1;
-  const Vector2 centre = ScrollManager::screenSize / 2;
+  const Vector2 centre = ScrollManager::State().screenSize / 2;
   traj = (loc - centre) * -Rand::GetRandomFloat(0.75f, 1.0f) * 0.85f;
   const auto draw0 = Rand::GetRandomFloat(-50, 50);
   const auto draw1 = Rand::GetRandomFloat(-50, 50);
@@ -194,7 +194,7 @@ void Player::UpdateVibration(float frameTime) {
     hitVibration = std::max(0.0f, hitVibration - frameTime);
     strength = std::max(strength, hitVibration);
   }
-  if (ConfigMgr::vibration == 0) strength = 0;
+  if (ConfigMgr::State().vibration == 0) strength = 0;
   strength = std::clamp(strength, 0.0f, 1.0f);
   if (gamepadIdx >= 0) GamePad::SetVibration(gamepadIdx, strength, strength);
 }
@@ -260,7 +260,7 @@ void Player::UpdateFastTravel(Character& c) {
   if (coopPlayer && main) main->respawnLoc = dest;
   else respawnLoc = dest;
   c.update.Respawn(*this);
-  ScrollManager::scroll = camMgr.scroll;
+  ScrollManager::State().scroll = camMgr.scroll;
   MapMgr::IvrenholdRefresh();
   c.anim.SetAnimation("prayout");
   if (!PlayerMgr::HasCoopPlayer()) return;

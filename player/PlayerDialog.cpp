@@ -171,7 +171,7 @@ void PlayerDialog::Update(Player& p) {
 }
 
 Rectangle PlayerDialog::GetBoxRect(int lines, float textWidth, const Player& p) {
-  const float W = ScrollManager::screenSize.X, H = ScrollManager::screenSize.Y;
+  const float W = ScrollManager::State().screenSize.X, H = ScrollManager::State().screenSize.Y;
   const float w = textWidth + 48, h = 32 * static_cast<float>(lines) + 32;
   float x = W / 2 - w / 2;
   if (PlayerMgr::HasCoopPlayer()) x += (p.ID == GameState::Program().mainPlayerIdx ? -1.0f : 1.0f) * W / 4;

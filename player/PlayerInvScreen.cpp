@@ -214,7 +214,7 @@ int PlayerInv::GetCursorTarget(int from, int dx, int dy) {
 
 Rectangle PlayerInv::GetPanelRect(float scale) {
   const Vector2 size = Vector2(PANEL_WIDTH, PANEL_HEIGHT) * scale;
-  const Vector2 corner = (ScrollManager::screenSize - size) / 2;
+  const Vector2 corner = (ScrollManager::State().screenSize - size) / 2;
   return Rect(std::round(corner.X), std::round(corner.Y), std::round(size.X), std::round(size.Y));
 }
 

@@ -289,7 +289,7 @@ void PlayerPrompts::Update(Player& owner) {
 }
 
 void PlayerPrompts::Draw(const Player& owner, float scale) const {
-  const float W = ScrollManager::screenSize.X, H = ScrollManager::screenSize.Y;
+  const float W = ScrollManager::State().screenSize.X, H = ScrollManager::State().screenSize.Y;
   const bool coop = PlayerMgr::HasCoopPlayer();
   const float shift = coop ? (owner.ID == GameState::Program().mainPlayerIdx ? -W / 4 : W / 4) : 0;
   static TextBuilder text;

@@ -21,17 +21,17 @@ bool AnyView(Look&& look) {
   const int coopIdx = GameState::Program().coopPlayerIdx;
   Player* coop = coopIdx >= 0 && coopIdx < PlayerMgr::MAX_PLAYERS ? PlayerMgr::State().player[coopIdx] : nullptr;
   if (!coop || coop == main) return look(main->camMgr);
-  const Vector2 saveScroll = ScrollManager::scroll;
-  const float saveZoom = ScrollManager::zoom;
+  const Vector2 saveScroll = ScrollManager::State().scroll;
+  const float saveZoom = ScrollManager::State().zoom;
   bool seen = false;
   for (Player* pl : {main, coop}) {
-    ScrollManager::scroll = pl->camMgr.scroll;
-    ScrollManager::zoom = pl->camMgr.zoom;
+    ScrollManager::State().scroll = pl->camMgr.scroll;
+    ScrollManager::State().zoom = pl->camMgr.zoom;
     ScrollManager::UpdateCannedValues();
     if ((seen = look(pl->camMgr))) break;
   }
-  ScrollManager::scroll = saveScroll;
-  ScrollManager::zoom = saveZoom;
+  ScrollManager::State().scroll = saveScroll;
+  ScrollManager::State().zoom = saveZoom;
   ScrollManager::UpdateCannedValues();
   return seen;
 }

@@ -90,7 +90,7 @@ int MapBlood::Add(Vector2 loc, int creature) {
 
   // The point's screen cell on the depth-1 plane, where this frame's map
   // drawing may have put a floor or a wall surface.
-  const Vector2 screen = ScrollManager::screenSize;
+  const Vector2 screen = ScrollManager::State().screenSize;
   if (screen.X <= 0 || screen.Y <= 0) return -1;
   const Vector2 at = ScrollManager::GetScreenLocPlane(loc, ScrollManager::DEPTH_ONE);
   const float fx = std::floor(at.X / screen.X * DRAW_GRID_WIDTH);
@@ -150,7 +150,7 @@ void MapBlood::Prepare(Player* p, Effect* effect) {
     if (!sprites) continue;
     SpriteTools::BeginAdditive();
     const int plane = b == BLOOD_LAYER_MID ? ScrollManager::DEPTH_ONE : ScrollManager::DEPTH_TWO;
-    const float planeScale = ScrollManager::cannedDepth[static_cast<size_t>(plane)];
+    const float planeScale = ScrollManager::State().cannedDepth[static_cast<size_t>(plane)];
     for (const BloodDrop& d : State().drop) {
       if (!d.exists) continue;
       // Floors show the floor cell; walls the wall cell, or in the

@@ -88,8 +88,8 @@ void Water::Update(int layer, int layerIndex, Map* map, Player* p) {
       p->camMgr.scroll = orbit;
       p->camMgr.zoom = -10;
     }
-    ScrollManager::scroll = orbit;
-    ScrollManager::zoom = -10;
+    ScrollManager::State().scroll = orbit;
+    ScrollManager::State().zoom = -10;
     ScrollManager::UpdateCannedValues();
     layer = 0;
   } else if (layer < 0) {
@@ -102,7 +102,7 @@ void Water::Update(int layer, int layerIndex, Map* map, Player* p) {
 
   const bool swamp = layer == 11;
   const int wanted = swamp ? XSpriteFlags::MAP_FLAGS_SWAMP_WATER : XSpriteFlags::MAP_FLAGS_WATER;
-  const Vector2 scroll = ScrollManager::scroll;
+  const Vector2 scroll = ScrollManager::State().scroll;
   if (map->mapGrid.needsUpdate) map->mapGrid.Create(*map);
   const int cx = MapGrid::ChunkX(scroll.X), cy = MapGrid::ChunkY(scroll.Y);
   const auto& segs = map->layer[static_cast<size_t>(layerIndex)].seg;
@@ -140,7 +140,9 @@ void Water::Update(int layer, int layerIndex, Map* map, Player* p) {
 }
 
 float Water::SurfaceScreenY() {
-  return ScrollManager::GetScreenLocPlane(Vector2(ScrollManager::scroll.X, State().waterLev), ScrollManager::DEPTH_ONE).Y;
+  return ScrollManager::GetScreenLocPlane(Vector2(ScrollManager::State().scroll.X, State().waterLev),
+                                          ScrollManager::DEPTH_ONE)
+      .Y;
 }
 
 void Water::Prepare(RenderTarget2D* source) {
@@ -148,7 +150,7 @@ void Water::Prepare(RenderTarget2D* source) {
   GraphicsDevice* device = g_device;
   device->SetRenderTarget(g_target.get());
   device->Clear(Color::Transparent());
-  const float h = ScrollManager::screenSize.Y > 0 ? ScrollManager::screenSize.Y : 1.0f;
+  const float h = ScrollManager::State().screenSize.Y > 0 ? ScrollManager::State().screenSize.Y : 1.0f;
   params.horizon(*g_effect).SetValue(SurfaceScreenY() / h);
   params.delta(*g_effect).SetValue(6.28f - State().waterDelta);
   params.theta(*g_effect).SetValue(6.28f - State().waterTheta);
@@ -162,7 +164,7 @@ void Water::Prepare(RenderTarget2D* source) {
 
 void Water::Draw() {
   if (!HasWater() || !g_target || !g_effect || !SpriteTools::State().sprite) return;
-  const Vector2 screen = ScrollManager::screenSize;
+  const Vector2 screen = ScrollManager::State().screenSize;
   const float y = SurfaceScreenY();
   if (y >= screen.Y) return;
   SpriteTools::BeginAlpha();

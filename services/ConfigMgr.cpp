@@ -20,33 +20,33 @@ enum class Range { Clamp, Flag, Any };
 
 struct Setting {
   const char* key;
-  int* field;
+  int ConfigMgrState::*field;
   Range range;
   int lo, hi;
 };
 
 // The settings in file order.
 const Setting kSettings[] = {
-    {"display_width", &ConfigMgr::displayWidth, Range::Clamp, ConfigMgr::MIN_DISPLAY_WIDTH,
+    {"display_width", &ConfigMgrState::displayWidth, Range::Clamp, ConfigMgr::MIN_DISPLAY_WIDTH,
      ConfigMgr::MAX_DISPLAY_SIZE},
-    {"display_height", &ConfigMgr::displayHeight, Range::Clamp, ConfigMgr::MIN_DISPLAY_HEIGHT,
+    {"display_height", &ConfigMgrState::displayHeight, Range::Clamp, ConfigMgr::MIN_DISPLAY_HEIGHT,
      ConfigMgr::MAX_DISPLAY_SIZE},
-    {"fullscreen", &ConfigMgr::fullScreen, Range::Clamp, ConfigMgr::FULLSCREEN_WINDOWED,
+    {"fullscreen", &ConfigMgrState::fullScreen, Range::Clamp, ConfigMgr::FULLSCREEN_WINDOWED,
      ConfigMgr::FULLSCREEN_BORDERLESS_WINDOWED},
-    {"sfx", &ConfigMgr::sfx, Range::Clamp, 0, ConfigMgr::MAX_VOLUME},
-    {"bgm", &ConfigMgr::bgm, Range::Clamp, 0, ConfigMgr::MAX_VOLUME},
-    {"language", &ConfigMgr::language, Range::Clamp, 0, ConfigMgr::MAX_LANGUAGE},
+    {"sfx", &ConfigMgrState::sfx, Range::Clamp, 0, ConfigMgr::MAX_VOLUME},
+    {"bgm", &ConfigMgrState::bgm, Range::Clamp, 0, ConfigMgr::MAX_VOLUME},
+    {"language", &ConfigMgrState::language, Range::Clamp, 0, ConfigMgr::MAX_LANGUAGE},
     // Any value but 0 means on.
-    {"vibration", &ConfigMgr::vibration, Range::Flag, 0, 1},
-    {"hudsize", &ConfigMgr::hudSize, Range::Clamp, ConfigMgr::HUD_SIZE_100, ConfigMgr::HUD_SIZE_150},
-    {"hudvis", &ConfigMgr::hudVis, Range::Clamp, ConfigMgr::HUD_VIS_ALL, ConfigMgr::HUD_VIS_NONE},
-    {"mouse_control", &ConfigMgr::mouseControl, Range::Clamp, ConfigMgr::MOUSE_CONTROL_OFF,
+    {"vibration", &ConfigMgrState::vibration, Range::Flag, 0, 1},
+    {"hudsize", &ConfigMgrState::hudSize, Range::Clamp, ConfigMgr::HUD_SIZE_100, ConfigMgr::HUD_SIZE_150},
+    {"hudvis", &ConfigMgrState::hudVis, Range::Clamp, ConfigMgr::HUD_VIS_ALL, ConfigMgr::HUD_VIS_NONE},
+    {"mouse_control", &ConfigMgrState::mouseControl, Range::Clamp, ConfigMgr::MOUSE_CONTROL_OFF,
      ConfigMgr::MOUSE_CONTROL_ON},
-    {"gamepadicons", &ConfigMgr::gamepadIcons, Range::Clamp, ConfigMgr::GAMEPAD_ICONS_XBOX,
+    {"gamepadicons", &ConfigMgrState::gamepadIcons, Range::Clamp, ConfigMgr::GAMEPAD_ICONS_XBOX,
      ConfigMgr::GAMEPAD_ICONS_PS4},
     // Kept as read: only exactly 1 opens the debug menu, so any other value
     // must stay "off" rather than be clamped onto 1.
-    {"debug", &ConfigMgr::debug, Range::Any, 0, 0},
+    {"debug", &ConfigMgrState::debug, Range::Any, 0, 0},
 };
 
 bool IsBlank(const std::string& line) {
@@ -59,24 +59,6 @@ bool HasMode(const std::vector<DisplayMode>& modes, int width, int height) {
 }
 
 }  // namespace
-
-void ConfigMgr::Reset() {
-  displayWidth = 1920;
-  displayHeight = 1080;
-  fullScreen = FULLSCREEN_FULL;
-  sfx = 10;
-  bgm = 10;
-  language = 0;
-  vibration = 1;
-  hudSize = HUD_SIZE_100;
-  hudVis = HUD_VIS_ALL;
-  mouseControl = MOUSE_CONTROL_OFF;
-  gamepadIcons = GAMEPAD_ICONS_XBOX;
-  debug = DEBUG_OFF;
-  newConfig = false;
-  online.clear();
-  profile.clear();
-}
 
 void ConfigMgr::Read() {
   namespace fs = std::filesystem;
@@ -106,26 +88,28 @@ void ConfigMgr::Read() {
     // usual full-screen modes (1920 x 1080 preferred), and a file soon after.
     // Headless there is no display to offer either: the same file as a
     // window on a display without them.
-    fullScreen = FULLSCREEN_WINDOWED;
+    ConfigMgrState& config = State();
+    config.fullScreen = FULLSCREEN_WINDOWED;
     const std::vector<DisplayMode> modes =
         GraphicsAdapter::HasDisplay() ? GraphicsAdapter::SupportedDisplayModes() : std::vector<DisplayMode>{};
     if (HasMode(modes, 1280, 720)) {
-      displayWidth = 1280;
-      displayHeight = 720;
-      fullScreen = FULLSCREEN_FULL;
+      config.displayWidth = 1280;
+      config.displayHeight = 720;
+      config.fullScreen = FULLSCREEN_FULL;
     }
     if (HasMode(modes, 1920, 1080)) {
-      displayWidth = 1920;
-      displayHeight = 1080;
-      fullScreen = FULLSCREEN_FULL;
+      config.displayWidth = 1920;
+      config.displayHeight = 1080;
+      config.fullScreen = FULLSCREEN_FULL;
     }
-    newConfig = true;
+    config.newConfig = true;
   }
   ReadLines(lines);
 }
 
 void ConfigMgr::ReadLines(const std::vector<std::string>& lines) {
   InputMgr::Init();
+  ConfigMgrState& config = State();
   int skipped = 0;
   // A line the game could not use as it stands, named in the log.
   const auto note = [&](size_t index, const std::string& what) {
@@ -143,7 +127,7 @@ void ConfigMgr::ReadLines(const std::vector<std::string>& lines) {
     const std::vector<std::string_view> pieces = config_parse::Split(line, '=');
     const std::string key(pieces[0]);
     const std::string value(pieces[1]);
-    if (std::string* text = key == "online" ? &online : key == "profile" ? &profile : nullptr) {
+    if (std::string* text = key == "online" ? &config.online : key == "profile" ? &config.profile : nullptr) {
       *text = value.substr(0, 256);
       continue;
     }
@@ -162,8 +146,8 @@ void ConfigMgr::ReadLines(const std::vector<std::string>& lines) {
         case Range::Flag: v = v != 0 ? 1 : 0; break;
         case Range::Any: break;
       }
-      *s.field = v;
-      if (s.field == &language) Locale::State().language = v;
+      config.*s.field = v;
+      if (s.field == &ConfigMgrState::language) Locale::State().language = v;
       break;
     }
     if (bad) {
@@ -187,10 +171,11 @@ void ConfigMgr::ReadLines(const std::vector<std::string>& lines) {
 }
 
 std::string ConfigMgr::FileText() {
+  const ConfigMgrState& config = State();
   std::vector<std::string> lines;
-  for (const Setting& s : kSettings) lines.push_back(std::string(s.key) + "=" + std::to_string(*s.field));
-  if (!online.empty()) lines.push_back("online=" + online);
-  if (!profile.empty()) lines.push_back("profile=" + profile);
+  for (const Setting& s : kSettings) lines.push_back(std::string(s.key) + "=" + std::to_string(config.*s.field));
+  if (!config.online.empty()) lines.push_back("online=" + config.online);
+  if (!config.profile.empty()) lines.push_back("profile=" + config.profile);
   InputMgr::WriteConfig(lines);
   std::string text;
   for (const std::string& l : lines) {

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+struct ConfigMgrState;
+
 class ConfigMgr {
  public:
   static constexpr const char* CONFIG_PATH = "./config/config.ini";
@@ -47,22 +49,6 @@ class ConfigMgr {
   static constexpr size_t MAX_FILE_BYTES = 64 * 1024;
   static constexpr int MAX_LOGGED_LINES = 8;
 
-  // Presets: 1920 x 1080 full screen, full volumes, English.
-  static inline int displayWidth = 1920;
-  static inline int displayHeight = 1080;
-  static inline int fullScreen = FULLSCREEN_FULL;
-  static inline int sfx = 10;
-  static inline int bgm = 10;
-  static inline int language = 0;
-  static inline int vibration = 1;
-  static inline int hudSize = HUD_SIZE_100;
-  static inline int hudVis = HUD_VIS_ALL;
-  static inline int mouseControl = MOUSE_CONTROL_OFF;
-  static inline int gamepadIcons = GAMEPAD_ICONS_XBOX;
-  static inline int debug = DEBUG_OFF;
-  // No file existed at start: the storage manager writes one in its first update.
-  static inline bool newConfig = false;
-
   // Reads the file (or, when there is none, picks the display defaults from
   // the display's modes and sets newConfig), and the input bindings.
   static void Read();
@@ -78,18 +64,42 @@ class ConfigMgr {
   static bool WriteData(const std::string& text);
 
   // The developer debug menu opens only for a debug value of exactly 1.
-  static bool DebugMenuEnabled() { return debug == DEBUG_ON; }
+  static bool DebugMenuEnabled();
 
-  // Every setting back to its preset (tests).
-  static void Reset();
-
-  // The online store ("off", "sqlite", "sqlite:PATH", "redis://HOST:PORT";
-  // empty: the SQLite file) and the online profile; kept as read and written
-  // back only when set.
-  static inline std::string online;
-  static inline std::string profile;
   // The value of `key` in the configuration file, empty when the file or the
   // key is missing (the online service reads its keys before the game reads
   // the file).
   static std::string ReadKey(const std::string& key);
+
+  // The settings as read (the running program's; services/ServicesProgram.h).
+  static ConfigMgrState& State();
 };
+
+// The settings: made fresh, every one at its preset.
+struct ConfigMgrState {
+  // Presets: 1920 x 1080 full screen, full volumes, English.
+  int displayWidth = 1920;
+  int displayHeight = 1080;
+  int fullScreen = ConfigMgr::FULLSCREEN_FULL;
+  int sfx = 10;
+  int bgm = 10;
+  int language = 0;
+  int vibration = 1;
+  int hudSize = ConfigMgr::HUD_SIZE_100;
+  int hudVis = ConfigMgr::HUD_VIS_ALL;
+  int mouseControl = ConfigMgr::MOUSE_CONTROL_OFF;
+  int gamepadIcons = ConfigMgr::GAMEPAD_ICONS_XBOX;
+  int debug = ConfigMgr::DEBUG_OFF;
+  // No file existed at start: the storage manager writes one in its first update.
+  bool newConfig = false;
+
+  // The online store ("off", "sqlite", "sqlite:PATH", "redis://HOST:PORT";
+  // empty: the SQLite file) and the online profile; kept as read and written
+  // back only when set.
+  std::string online;
+  std::string profile;
+
+  bool operator==(const ConfigMgrState&) const = default;
+};
+
+inline bool ConfigMgr::DebugMenuEnabled() { return State().debug == DEBUG_ON; }

@@ -1,24 +1,20 @@
 #include "services/InputMgr.h"
 
-
-void InputMgr::Init() {
-  inputProfile[0] = InputProfile(0);
-  inputProfile[1] = InputProfile(1);
-}
+void InputMgr::Init() { State() = InputMgrState{}; }
 
 bool InputMgr::ReadConfigLine(const std::string& name, const std::string& value) {
   bool known = false;
-  for (InputProfile& p : inputProfile) known = p.ReadConfigLine(name, value) || known;
+  for (InputProfile& p : State().inputProfile) known = p.ReadConfigLine(name, value) || known;
   return known;
 }
 
 void InputMgr::WriteConfig(std::vector<std::string>& lines) {
-  for (const InputProfile& p : inputProfile) p.WriteConfig(lines);
+  for (const InputProfile& p : State().inputProfile) p.WriteConfig(lines);
 }
 
 int InputMgr::GetProfIdx(int playerID) { return playerID == GameState::Program().coopPlayerIdx ? 1 : 0; }
 
 bool InputMgr::IsMouseKeyboardActive(int playerID) {
   const int idx = GetProfIdx(playerID);
-  return idx == 0 && inputProfile[idx].keyMouseEnable;
+  return idx == 0 && State().inputProfile[idx].keyMouseEnable;
 }

@@ -7,9 +7,15 @@
 #include "base/GameState.h"
 #include "services/InputProfile.h"
 
+// Both profiles: made fresh, with their default bindings.
+struct InputMgrState {
+  InputProfile inputProfile[2] = {InputProfile(0), InputProfile(1)};
+};
+
 class InputMgr {
  public:
-  static inline InputProfile inputProfile[2] = {InputProfile(0), InputProfile(1)};
+  // The profiles (the running program's; services/ServicesProgram.h).
+  static InputMgrState& State();
 
   // Creates both profiles with their default bindings.
   static void Init();

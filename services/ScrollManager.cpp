@@ -3,40 +3,42 @@
 #include <cmath>
 
 void ScrollManager::Init(GraphicsDevice* /*device*/, Vector2 size) {
-  totalScreenSize = size;
-  zoom = MENU_ZOOM;
-  scroll = Vector2{};
-  cannedDepth.fill(0);
+  State() = ScrollManagerState{};
+  State().totalScreenSize = size;
   SetViewSize(size);
 }
 
 void ScrollManager::SetViewSize(Vector2 size) {
-  screenSize = size;
-  halfScreenSize = size / 2.0f;
+  ScrollManagerState& view = State();
+  view.screenSize = size;
+  view.halfScreenSize = size / 2.0f;
   const float aspect = size.Y > 0 ? size.X / size.Y : 1.0f;
-  projectionMatrix = Matrix::CreatePerspectiveFieldOfView(FIELD_OF_VIEW, aspect, NEAR_PLANE, FAR_PLANE);
+  view.projectionMatrix = Matrix::CreatePerspectiveFieldOfView(FIELD_OF_VIEW, aspect, NEAR_PLANE, FAR_PLANE);
   UpdateCannedValues();
 }
 
 void ScrollManager::UpdateCannedValues() {
-  for (int i = 0; i < TOTAL_DEPTHS; ++i) cannedDepth[static_cast<size_t>(i)] = GetCannedSize(PLANE_DEPTH[i]);
-  tL = GetRealLoc(Vector2{}, 1.0f);
-  bR = GetRealLoc(screenSize, 1.0f);
+  ScrollManagerState& view = State();
+  for (int i = 0; i < TOTAL_DEPTHS; ++i) view.cannedDepth[static_cast<size_t>(i)] = GetCannedSize(PLANE_DEPTH[i]);
+  view.tL = GetRealLoc(Vector2{}, 1.0f);
+  view.bR = GetRealLoc(view.screenSize, 1.0f);
 }
 
 float ScrollManager::GetCannedSize(float depth) {
   // A plane at or in front of the camera has no finite scale; nothing is
   // drawn there, so it gets the near plane's.
+  const ScrollManagerState& s = State();
+  const float zoom = s.zoom;
   if (!(depth - zoom >= NEAR_PLANE)) depth = zoom + NEAR_PLANE;
   Matrix view = Matrix::CreateLookAt(Vector3(zoom, 0, 0), Vector3(depth, 0, 0), Vector3(0, 1, 0));
-  Matrix viewProj = view * projectionMatrix;
+  Matrix viewProj = view * s.projectionMatrix;
   auto ndcX = [&](Vector3 p) {
     Vector4 c = Vector4::Transform(Vector4(p, 1.0f), viewProj);
     return c.X / c.W;
   };
   // The viewport maps NDC x in [-1, 1] onto its width; the difference is
   // taken before the mapping so that it keeps its precision.
-  return std::fabs(ndcX(Vector3(depth, 0, 0.01f)) - ndcX(Vector3(depth, 0, 0))) * 0.5f * screenSize.X;
+  return std::fabs(ndcX(Vector3(depth, 0, 0.01f)) - ndcX(Vector3(depth, 0, 0))) * 0.5f * s.screenSize.X;
 }
 
 int ScrollManager::GetPlaneIdx(float depth) {
@@ -63,17 +65,19 @@ float ScrollManager::GetSize(float depth) {
   } else {
     return GetCannedSize(depth);
   }
-  return cannedDepth[static_cast<size_t>(plane)];
+  return State().cannedDepth[static_cast<size_t>(plane)];
 }
 
 Vector2 ScrollManager::GetScreenLoc(Vector2 loc, float depth) {
-  return (loc - scroll) * GetSize(depth) + halfScreenSize;
+  const ScrollManagerState& s = State();
+  return (loc - s.scroll) * GetSize(depth) + s.halfScreenSize;
 }
 
 Vector2 ScrollManager::GetScreenLocPlane(Vector2 loc, int planeIdx) {
   // An index outside the planes draws on plane 0.
   if (planeIdx < 0 || planeIdx >= TOTAL_DEPTHS) planeIdx = DEPTH_ZERO;
-  return (loc - scroll) * cannedDepth[static_cast<size_t>(planeIdx)] + halfScreenSize;
+  const ScrollManagerState& s = State();
+  return (loc - s.scroll) * s.cannedDepth[static_cast<size_t>(planeIdx)] + s.halfScreenSize;
 }
 
 Vector2 ScrollManager::GetScreenLocPlane(Vector3 loc, int planeIdx) {
@@ -81,5 +85,6 @@ Vector2 ScrollManager::GetScreenLocPlane(Vector3 loc, int planeIdx) {
 }
 
 Vector2 ScrollManager::GetRealLoc(Vector2 screenLoc, float depth) {
-  return (screenLoc - halfScreenSize) / GetSize(depth) + scroll;
+  const ScrollManagerState& s = State();
+  return (screenLoc - s.halfScreenSize) / GetSize(depth) + s.scroll;
 }

@@ -16,6 +16,7 @@
 #include "platform/math/Math.h"
 
 class GraphicsDevice;
+struct ScrollManagerState;
 
 class ScrollManager {
  public:
@@ -39,37 +40,12 @@ class ScrollManager {
   static constexpr float FAR_PLANE = 1000.0f;
   static constexpr float MENU_ZOOM = -10.0f;
 
-  // World point at the centre of the screen.
-  static inline Vector2 scroll{};
-  // The camera's position on the depth axis (-10 in menus, about -11 in
-  // play; closer to 0 is closer).
-  static inline float zoom = MENU_ZOOM;
-  // The view size, the back-buffer size (equal: co-op shares one screen) and
-  // half the view size.
-  static inline Vector2 screenSize{1920, 1080};
-  static inline Vector2 totalScreenSize{1920, 1080};
-  static inline Vector2 halfScreenSize{960, 540};
-  // Indices 0..9: the scales of the ten depth planes for the current zoom.
-  static inline std::array<float, CANNED_SLOTS> cannedDepth{};
-  static inline Matrix projectionMatrix{};
-  // World points at the screen's top-left and bottom-right corners on the
-  // depth-1 plane.
-  static inline Vector2 tL{};
-  static inline Vector2 bR{};
-  // Shrine candle glow of the drawn camera, 0..1.
-  static inline float candleAlpha = 0;
-
-  // Projection for a view of `size` pixels (the device may be null), zoom
-  // -10, scroll (0, 0), then the plane scales.
+  // The view made fresh for a screen of `size` pixels (the device may be
+  // null): zoom -10, scroll (0, 0), its projection and plane scales.
   static void Init(GraphicsDevice* device, Vector2 size);
   // The view's size (and half size, projection and plane scales), keeping
   // the scroll point and the zoom.
   static void SetViewSize(Vector2 size);
-  // Scroll point and zoom at their start, at the current screen size
-  // (co-op players share the whole screen).
-  static void Reset() { Init(nullptr, totalScreenSize); }
-  // The unload: the view at the start-up screen size.
-  static void Shutdown() { Init(nullptr, Vector2(1920, 1080)); }
   // Recomputes the plane scales (and tL, bR) for the current zoom, scroll
   // and screen size; call after changing any of them.
   static void UpdateCannedValues();
@@ -99,4 +75,34 @@ class ScrollManager {
 
   // The plane index of a depth that equals a plane's depth, else -1.
   static int GetPlaneIdx(float depth);
+
+  // The projection being drawn (the running program's;
+  // services/ServicesProgram.h).
+  static ScrollManagerState& State();
+};
+
+// The projection: made fresh, the menus' view of the start-up screen size,
+// its projection and plane scales not yet computed (Init computes them).
+struct ScrollManagerState {
+  // World point at the centre of the screen.
+  Vector2 scroll{};
+  // The camera's position on the depth axis (-10 in menus, about -11 in
+  // play; closer to 0 is closer).
+  float zoom = ScrollManager::MENU_ZOOM;
+  // The view size, the back-buffer size (equal: co-op shares one screen) and
+  // half the view size.
+  Vector2 screenSize{1920, 1080};
+  Vector2 totalScreenSize{1920, 1080};
+  Vector2 halfScreenSize{960, 540};
+  // Indices 0..9: the scales of the ten depth planes for the current zoom.
+  std::array<float, ScrollManager::CANNED_SLOTS> cannedDepth{};
+  Matrix projectionMatrix{};
+  // World points at the screen's top-left and bottom-right corners on the
+  // depth-1 plane.
+  Vector2 tL{};
+  Vector2 bR{};
+  // Shrine candle glow of the drawn camera, 0..1.
+  float candleAlpha = 0;
+
+  bool operator==(const ScrollManagerState&) const = default;
 };

@@ -222,7 +222,7 @@ void StorageJobMgr::Work(StorageJob* job) {
   // A stream that had not yet claimed the disk when the job started may
   // claim it now. Run on the main thread (the tests' synchronous jobs), the
   // wait also does the uploads a stream waits for, or neither would go on.
-  while (Textures::loading) {
+  while (Textures::Program().loading) {
     Textures::RunPendingUploads();
     Sleep(RandomBackOffMs());
   }
@@ -266,7 +266,7 @@ void StorageJobMgr::Update(float frameTime) {
     // later frame instead. The worker sets workComplete before it clears
     // busy, so `busy` is read first: a job that finished between the check
     // above and this one is popped next frame, never started twice.
-    if (!busy && !storageJob.front()->workComplete && !(synchronous && Textures::loading)) {
+    if (!busy && !storageJob.front()->workComplete && !(synchronous && Textures::Program().loading)) {
       StorageJob* job = storageJob.front().get();
       busy = true;
       topJob = job->job;
@@ -290,8 +290,8 @@ void StorageJobMgr::Update(float frameTime) {
     }
   }
 
-  if (ConfigMgr::newConfig) {
-    ConfigMgr::newConfig = false;
+  if (ConfigMgr::State().newConfig) {
+    ConfigMgr::State().newConfig = false;
     AddJob(StorageJob::JOB_WRITE_CONFIG, -1, -1);
   }
 }

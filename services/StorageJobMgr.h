@@ -11,7 +11,7 @@
 // menus); the queue goes on.
 //
 // Texture streaming and storage jobs never touch the disk at the same time:
-// the worker waits while a sheet streams (Textures::loading) and marks
+// the worker waits while a sheet streams (Textures::Program().loading) and marks
 // jobWorking while it works; streaming does not start while jobs are queued
 // or timeOut runs, and waits while jobWorking is set.
 #include <atomic>

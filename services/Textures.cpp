@@ -68,10 +68,10 @@ int RandomBackOffMs() {
   return std::uniform_int_distribution<int>(100, 999)(gen);
 }
 
-void BackOff() {
+void BackOff(const TexturesProgram& program) {
   int ms = RandomBackOffMs();
-  if (Textures::backOffSleep)
-    Textures::backOffSleep(ms);
+  if (program.backOffSleep)
+    program.backOffSleep(ms);
   else
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
@@ -210,8 +210,8 @@ void Textures::StartStreaming(XTexture* sheet) {
     g_pending.push_back(sheet);
     g_running.fetch_add(1);
     try {
-      g_threads.emplace_back([] {
-        Textures::Stream();
+      g_threads.emplace_back([&program = Program()] {
+        Textures::Stream(program);
         g_running.fetch_sub(1);
       });
     } catch (...) {
@@ -233,9 +233,10 @@ void Textures::Hurry(XTexture* sheet) {
   sheet->IsLoaded();
 }
 
-void Textures::Stream() {
-  while (loading.load()) BackOff();
-  while (StorageJobMgr::jobWorking.load()) BackOff();
+void Textures::Stream(TexturesProgram& program) {
+  std::atomic<bool>& loading = program.loading;
+  while (loading.load()) BackOff(program);
+  while (StorageJobMgr::jobWorking.load()) BackOff(program);
 
   if (!textureSemaphore.try_lock_for(std::chrono::seconds(1))) {
     // Another sheet held the lock too long: one waiting sheet is given up,
@@ -247,7 +248,7 @@ void Textures::Stream() {
   // The sheet a player is looking at first; while more of those wait (and
   // no save wants the disk) they follow at once, without waiting a turn.
   for (XTexture* sheet = TakeNext(false); sheet;) {
-    LoadStreamed(sheet);
+    LoadStreamed(sheet, program);
     // (The queue and its cool-down belong to the main thread: a running or
     // waiting storage worker is what this thread can see.)
     sheet = StorageJobMgr::busy.load() || StorageJobMgr::jobWorking.load() ? nullptr : TakeNext(true);
@@ -256,10 +257,12 @@ void Textures::Stream() {
   textureSemaphore.unlock();
 }
 
-void Textures::LoadStreamed(XTexture* sheet) {
+void Textures::LoadStreamed(XTexture* sheet, TexturesProgram& program) {
   std::string asset = "gfx/" + sheet->name;
   try {
-    Texture2D* t = streamLoad ? streamLoad(asset) : StreamingContent ? StreamingContent->LoadTexture(asset) : nullptr;
+    Texture2D* t = program.streamLoad ? program.streamLoad(asset)
+                   : StreamingContent ? StreamingContent->LoadTexture(asset)
+                                      : nullptr;
     if (!t) throw ContentLoadException(asset + ": no content manager to stream from");
     sheet->SetTexture(t);
   } catch (const MainThreadClosed&) {
@@ -274,7 +277,7 @@ void Textures::LoadStreamed(XTexture* sheet) {
   sheet->isLoading.store(false, std::memory_order_release);
 }
 
-bool Textures::Streaming() { return g_running.load() > 0 || loading.load(); }
+bool Textures::Streaming() { return g_running.load() > 0 || Program().loading.load(); }
 
 void Textures::RunPendingUploads() {
   GraphicsDevice* device = StreamingContent ? StreamingContent->Device() : nullptr;
@@ -299,12 +302,14 @@ void Textures::JoinStreaming() {
     if (t.joinable()) t.join();
 }
 
+TexturesProgram::~TexturesProgram() { Textures::JoinStreaming(); }
+
 void Textures::Reset() {
   JoinStreaming();
   tex.clear();
   textures.clear();
   SheetListChanged();
-  loading.store(false);
+  Program().loading.store(false);
   {
     std::lock_guard<std::mutex> lock(g_threadsMutex);
     g_pending.clear();

@@ -19,7 +19,7 @@
 // sheet loads at a time, and streaming never overlaps the storage jobs'
 // disk work: it does not start while a job is queued or running or the
 // storage cool-down runs, and waits while the storage worker works; the
-// worker in turn waits while `loading` is set.
+// worker in turn waits while `loading` (TexturesProgram) is set.
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -35,6 +35,7 @@
 class BinaryReader;
 class ContentManager;
 class Texture2D;
+struct TexturesProgram;
 
 // The sheet name index (`textures`, GetTextureIdx) is the base floor's
 // SheetIndex, which the list fills.
@@ -47,11 +48,9 @@ class Textures : public SheetIndex {
   static inline std::vector<std::unique_ptr<XTexture>> tex;
   // The content manager of the streaming threads (created by Init).
   static inline ContentManager* StreamingContent = nullptr;
-  // The texture lock.
+  // The texture lock (one for the process: it guards the disk and the
+  // device, which every program shares).
   static inline std::timed_mutex textureSemaphore;
-  // A sheet is being streamed. Written only under the lock; read without it
-  // as a hint (the storage worker waits on it).
-  static inline std::atomic<bool> loading{false};
 
   // Reads the sheet list from dataRoot + LIST_PATH (through FileMgr), loads
   // the sheets needed at once through `content`, and adds "chars" from the
@@ -97,14 +96,31 @@ class Textures : public SheetIndex {
   // does nothing.
   static void RunPendingUploads();
 
-  // Tests: the streaming threads' back-off sleep (null: really sleep) and
-  // their texture load (null: StreamingContent->LoadTexture).
-  static inline std::function<void(int ms)> backOffSleep;
-  static inline std::function<Texture2D*(const std::string& assetName)> streamLoad;
+  // The streaming's flag and test hooks (the running program's;
+  // services/ServicesProgram.h).
+  static TexturesProgram& Program();
 
  private:
   // A streaming thread: takes the next sheet asked for (those hurried
-  // first) once it holds the texture lock.
-  static void Stream();
-  static void LoadStreamed(XTexture* sheet);
+  // first) once it holds the texture lock. `program` is the part current
+  // when the thread was started (threads never ask for the current one).
+  static void Stream(TexturesProgram& program);
+  static void LoadStreamed(XTexture* sheet, TexturesProgram& program);
+};
+
+// The streaming's part of the running program. The streaming threads are
+// given it when they start; it waits for every stream to end before it goes.
+struct TexturesProgram {
+  TexturesProgram() = default;
+  TexturesProgram(const TexturesProgram&) = delete;
+  TexturesProgram& operator=(const TexturesProgram&) = delete;
+  ~TexturesProgram();
+
+  // A sheet is being streamed. Written only under the texture lock; read
+  // without it as a hint (the storage worker waits on it).
+  std::atomic<bool> loading{false};
+  // Tests: the streaming threads' back-off sleep (null: really sleep) and
+  // their texture load (null: StreamingContent->LoadTexture).
+  std::function<void(int ms)> backOffSleep;
+  std::function<Texture2D*(const std::string& assetName)> streamLoad;
 };

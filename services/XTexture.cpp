@@ -71,7 +71,7 @@ void XTexture::DrawFlipped(Vector2 loc, int idx, Vector2 scale, float rotation, 
                         std::fabs(static_cast<float>(src.Bottom()) - s->origin.Y));
   extX *= maxScale * 1.4f;
   extY *= maxScale * 1.4f;
-  const Vector2& screen = ScrollManager::totalScreenSize;
+  const Vector2& screen = ScrollManager::State().totalScreenSize;
   if (loc.X + extX < 0 || loc.Y + extY < 0 || loc.X - extX > screen.X || loc.Y - extY > screen.Y) return;
 
   if (std::isnan(rotation)) rotation = 0;

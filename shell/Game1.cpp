@@ -226,10 +226,10 @@ void Game1::SetCoopTargs() {
   // Co-op players share one screen framed by the main player's camera: the
   // view is the whole back buffer whatever the player count, and so are the
   // render targets (kept as they are when they already have that size).
-  ScrollManager::SetViewSize(ScrollManager::totalScreenSize);
+  ScrollManager::SetViewSize(ScrollManager::State().totalScreenSize);
   if (GameRender::renderDevice)
-    GameRender::CreateTargs(GetGraphicsDevice(), static_cast<int>(ScrollManager::totalScreenSize.X),
-                            static_cast<int>(ScrollManager::totalScreenSize.Y));
+    GameRender::CreateTargs(GetGraphicsDevice(), static_cast<int>(ScrollManager::State().totalScreenSize.X),
+                            static_cast<int>(ScrollManager::State().totalScreenSize.Y));
 }
 
 void Game1::Initialize() {
@@ -239,22 +239,22 @@ void Game1::Initialize() {
   IsFixedTimeStep = true;
   TargetElapsedTime = 1.0 / 60.0;
   // Start-up defaults; the configuration file overrides them.
-  ConfigMgr::displayWidth = 1920;
-  ConfigMgr::displayHeight = 1080;
-  ConfigMgr::fullScreen = ConfigMgr::FULLSCREEN_FULL;
-  ConfigMgr::language = 0;
+  ConfigMgr::State().displayWidth = 1920;
+  ConfigMgr::State().displayHeight = 1080;
+  ConfigMgr::State().fullScreen = ConfigMgr::FULLSCREEN_FULL;
+  ConfigMgr::State().language = 0;
   Locale::State().language = 0;
   ConfigMgr::Read();
-  screenWidth = ConfigMgr::displayWidth;
-  screenHeight = ConfigMgr::displayHeight;
+  screenWidth = ConfigMgr::State().displayWidth;
+  screenHeight = ConfigMgr::State().displayHeight;
   graphics.PreferredBackBufferWidth = screenWidth;
   graphics.PreferredBackBufferHeight = screenHeight;
-  graphics.IsFullScreen = ConfigMgr::fullScreen == ConfigMgr::FULLSCREEN_FULL;
-  if (ConfigMgr::fullScreen == ConfigMgr::FULLSCREEN_BORDERLESS_WINDOWED) needsBorderChange = -1;
+  graphics.IsFullScreen = ConfigMgr::State().fullScreen == ConfigMgr::FULLSCREEN_FULL;
+  if (ConfigMgr::State().fullScreen == ConfigMgr::FULLSCREEN_BORDERLESS_WINDOWED) needsBorderChange = -1;
   graphics.ApplyChanges();
   static const char* const kModeNames[] = {"windowed", "full screen", "borderless window"};
   const std::string mode = std::to_string(screenWidth) + " x " + std::to_string(screenHeight) + ", " +
-                           kModeNames[std::clamp(ConfigMgr::fullScreen, 0, 2)];
+                           kModeNames[std::clamp(ConfigMgr::State().fullScreen, 0, 2)];
   // Headless, nothing is shown: the line says what the configuration asks for.
   GameConsole::WriteLine(PlatformLayer::IsHeadless() ? "Video mode: none, headless (configured " + mode + ")"
                                                      : "Video mode: " + mode);
@@ -454,7 +454,7 @@ void Game1::ThreadedContentLoad() {
     MapMgr::map->Read("fortress");
     step = "the title hero";
     const Character& heroChar = CharMgr::State().character[PlaceTitleHero()];
-    ScrollManager::scroll = heroChar.loc;
+    ScrollManager::State().scroll = heroChar.loc;
     // The map manager places live what the main camera watches and parks the
     // rest.
     if (Player* p = PlayerMgr::GetMainPlayer()) p->camMgr.scroll = heroChar.loc;
@@ -553,7 +553,7 @@ void Game1::UpdateMenu() {
     }
   }
   GameState::State().simulationGravity = {0, 10};
-  ScrollManager::zoom = -10.0f;
+  ScrollManager::State().zoom = -10.0f;
   ScrollManager::UpdateCannedValues();
   if (GameState::Program().gameState == GameState::GAME_STATE_MENU) Sound::PlaySpre(0);
   Water::Update();

@@ -154,7 +154,7 @@ void GameStateManager::UpdateWords(float ft) {
   State().wordsFrame -= ft;
   if (std::floor(before / 4.0f) != std::floor(State().wordsFrame / 4.0f)) Sound::PlaySnd("omiloop");
   if (State().wordsMode == WORDS_INTRO_2) {
-    if (State().wordsFrame > 15.0f) QuakeManager::SetQuake(1.0f, ScrollManager::scroll);
+    if (State().wordsFrame > 15.0f) QuakeManager::SetQuake(1.0f, ScrollManager::State().scroll);
     // At 13 s the fight that sank the ship is settled: the dying bosses of
     // the main character's arena are gone and the hero wakes ashore.
     if (before > 13.0f && State().wordsFrame <= 13.0f) {
@@ -275,7 +275,7 @@ void GameStateManager::Update() {
         c->update.Respawn(*p);
         c->update.DraggingRevive(*p);
       }
-      if (Player* p = GetMainPlayer()) ScrollManager::scroll = p->camMgr.scroll;
+      if (Player* p = GetMainPlayer()) ScrollManager::State().scroll = p->camMgr.scroll;
       MapMgr::IvrenholdRefresh();
       State().uberDeadFrame = 0;
     }

@@ -24,9 +24,6 @@
 #include "render/GameRender.h"
 #include "render/MapBlood.h"
 #include "render/Water.h"
-#include "services/ConfigMgr.h"
-#include "services/InputMgr.h"
-#include "services/ScrollManager.h"
 #include "services/StorageJobMgr.h"
 #include "services/Textures.h"
 #include "shell/Content.h"
@@ -78,10 +75,7 @@ void Unload() {
   InterfaceRender::Reset();
   Loader::Reset();
   StorageJobMgr::Reset();  // a job under way ends first; queued ones are dropped
-  ConfigMgr::Reset();
   MouseMgr::Reset();
-  InputMgr::Init();
-  ScrollManager::Shutdown();
   MakeFresh<Content>();
   MakeFresh<Program>();
   BootUnload::ContentFloor();

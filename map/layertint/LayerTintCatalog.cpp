@@ -338,7 +338,7 @@ void LayerTintCatalog::SetBloomTint(Effect* e, Player* p, int l, int layer, int 
     // Our backend samples pixel centres at half-integers already, so the
     // projection needs no half-pixel shift; the detail box spans the real
     // screen.
-    const Vector2 size = ScrollManager::screenSize;
+    const Vector2 size = ScrollManager::State().screenSize;
     ps["MatrixTransform"].SetValue(Matrix::CreateOrthographicOffCenter(0, size.X, size.Y, 0, 0, 1));
     static constexpr float kWeight[LayerTintData::TOTAL_MAP_LAYERS] = {
         1.4f, 1.35f, 1.25f, 1.2f, 1.2f, 1, 1.1f, 1.2f, 1.25f, 1.35f, 1.4f, 1.35f, 1.25f, 1.2f, 1.2f, 1, 1.1f, 1.2f, 1.25f};
@@ -369,10 +369,10 @@ void LayerTintCatalog::DrawParchment(int layer, int pLayer, float prog) {
     return;
   }
   if (!parchmentEffect) return;
-  const Vector2 size = ScrollManager::screenSize;
+  const Vector2 size = ScrollManager::State().screenSize;
   EffectParameterCollection& ps = parchmentEffect->Parameters;
-  ps["pX"].SetValue(Frac(ScrollManager::scroll.X / (3 * size.X)));
-  ps["pY"].SetValue(Frac(ScrollManager::scroll.Y / (3 * size.Y)));
+  ps["pX"].SetValue(Frac(ScrollManager::State().scroll.X / (3 * size.X)));
+  ps["pY"].SetValue(Frac(ScrollManager::State().scroll.Y / (3 * size.Y)));
   ps["pA"].SetValue(pA);
   ps["r"].SetValue(Blended(&LayerTintData::pR, layer, pLayer, prog));
   ps["g"].SetValue(Blended(&LayerTintData::pG, layer, pLayer, prog));
@@ -386,7 +386,7 @@ void LayerTintCatalog::DrawParchment(int layer, int pLayer, float prog) {
 
 void LayerTintCatalog::DrawParchmentOnly() {
   if (!SpriteTools::State().sprite || !parchmentTex || parchmentTex->Height() <= 0) return;
-  const Vector2 size = ScrollManager::screenSize;
+  const Vector2 size = ScrollManager::State().screenSize;
   const int w = static_cast<int>(size.X), hgt = static_cast<int>(size.Y);
   const int h = w / 13;
   if (h <= 0) return;

@@ -32,7 +32,7 @@ using CB = CharBuffs;
 constexpr float kPi = 3.14159265f;
 constexpr float kTwoPi = 2 * kPi;
 
-float Depth() { return ScrollManager::cannedDepth[0]; }
+float Depth() { return ScrollManager::State().cannedDepth[0]; }
 void Light(int list, Vector2 at, float v, float size) { AddLight(list, at, v, v, v, size); }
 Vector2 Ground(Vector2 at) { return Vector2(at.X, CharCols::GetGround(at)); }
 Particle* Farm(Vector2 at, Vector2 traj, int flags, int owner) {

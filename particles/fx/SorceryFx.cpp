@@ -24,7 +24,7 @@ using PM = ParticleManager;
 constexpr float kPi = 3.14159265f;
 constexpr float kTwoPi = 2 * kPi;
 
-float Depth() { return ScrollManager::cannedDepth[0]; }
+float Depth() { return ScrollManager::State().cannedDepth[0]; }
 
 Particle* Trail(int pool, Vector2 at, Vector2 traj, float size, float rotation, int owner, int look) {
   Particle* t = Spawn(pool, PC::SORCEROR_TRAIL, at, traj, size, rotation, -1, owner);

@@ -78,14 +78,13 @@ class AudioFixture : public ::testing::Test {
   void SetUp() override {
     LoggedLines().clear();
     GameConsole::SetSink([](std::string_view line) { LoggedLines().emplace_back(line); });
-    ConfigMgr::Reset();
     GameStateManager::Init();
     Rand::Seed(1234);
     FrameClock::State().frameTime = 1.0f / 60.0f;
     FrameClock::State().realTime = 1.0f / 60.0f;
     Loaded::monsterCatalog = nullptr;
-    ScrollManager::tL = {-960, -540};
-    ScrollManager::bR = {960, 540};
+    ScrollManager::State().tL = {-960, -540};
+    ScrollManager::State().bR = {960, 540};
 
     auto backend = CreateHeadlessBackend();
     if (recordingAudio_) {
@@ -186,8 +185,8 @@ class AudioFixture : public ::testing::Test {
   }
   CamMgr& MainCam() { return PlayerMgr::State().player[0]->camMgr; }
 
-  // The test's own world: fresh for each test and dropped after it.
   OwnProgram program_;
+  // The test's own world: fresh for each test and dropped after it.
   OwnWorld ownWorld_;
   TempWorkDir dir_;
   bool audioAvailable_ = true;

@@ -265,10 +265,10 @@ TEST_F(MusicTest, MusicVolumeZeroSilencesAtOnce) {
   AddShrine(1);
   Frame(5);
   EXPECT_FLOAT_EQ(MusicVolume(), 1.0f);
-  ConfigMgr::bgm = 0;
+  ConfigMgr::State().bgm = 0;
   Music::UpdateMusicVolume();
   EXPECT_FLOAT_EQ(MusicVolume(), 0.0f);
-  ConfigMgr::bgm = 4;
+  ConfigMgr::State().bgm = 4;
   Music::UpdateMusicVolume();
   EXPECT_FLOAT_EQ(MusicVolume(), 0.4f);
 }

@@ -33,7 +33,7 @@ TEST_F(SoundTest, LayeredSoundPlaysEveryWaveAtTheEffectsVolume) {
     float expected;
   } cases[] = {{5, 0.5f}, {10, 1.0f}, {0, 0.0f}};
   for (const Case& c : cases) {
-    ConfigMgr::sfx = c.sfx;
+    ConfigMgr::State().sfx = c.sfx;
     audio_->voices.clear();
     Sound::PlaySnd("layered");
     auto a = audio_->VoicesOf("hit_a");
@@ -47,7 +47,7 @@ TEST_F(SoundTest, LayeredSoundPlaysEveryWaveAtTheEffectsVolume) {
     }
   }
   // The sound's own volume and pitch go with it.
-  ConfigMgr::sfx = 10;
+  ConfigMgr::State().sfx = 10;
   Sound::PlaySnd("pitched");
   auto p = audio_->VoicesOf("long");
   ASSERT_EQ(p.size(), 1u);
@@ -105,7 +105,7 @@ TEST_F(SoundTest, CoopSoundsPlayInsideEitherCamera) {
 
 TEST_F(SoundTest, PanFollowsTheSourceAgainstTheListenerEveryFrame) {
   Load();
-  ScrollManager::scroll = {300, 0};
+  ScrollManager::State().scroll = {300, 0};
   struct Case {
     float dx;
     float pan;
@@ -119,10 +119,10 @@ TEST_F(SoundTest, PanFollowsTheSourceAgainstTheListenerEveryFrame) {
   // The listener moves: the pan of a playing sound follows from the next
   // update on.
   const auto* first = audio_->VoicesOf("long").front();  // the source at 300
-  ScrollManager::scroll = {940, 0};
+  ScrollManager::State().scroll = {940, 0};
   Frame();
   EXPECT_FLOAT_EQ(first->pan, -0.5f);
-  ScrollManager::scroll = {-2000, 0};
+  ScrollManager::State().scroll = {-2000, 0};
   Frame();
   EXPECT_FLOAT_EQ(first->pan, 1.0f);
 }
@@ -194,7 +194,7 @@ TEST_F(SoundTest, CategorySoundsCrossFadeWithTheCamerasIndoorFactor) {
     EXPECT_FLOAT_EQ(drip[0]->volume, 0.6f * indoors) << indoors;
   }
   // The base volume includes the effects setting at the start.
-  ConfigMgr::sfx = 5;
+  ConfigMgr::State().sfx = 5;
   for (int i = 1; i < Sound::TOTAL_CATEGORY_INSTANCES; ++i) Sound::PlaySnd("wind");
   MainCam().indoors = 0;
   Frame();
@@ -236,7 +236,7 @@ TEST_F(SoundTest, UpdateAllocatesNothingOnceSoundsAndMusicRun) {
   ASSERT_TRUE(audio_->CuePlaying("shrine"));
   AllocScope scope;
   for (int i = 0; i < 120; ++i) {
-    ScrollManager::scroll.X += 5;
+    ScrollManager::State().scroll.X += 5;
     MainCam().indoors = float(i) / 120.0f;
     Frame();
   }

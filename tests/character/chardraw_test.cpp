@@ -409,12 +409,12 @@ TEST_F(CharDrawTest, WeaponAndShieldWhoseSheetsStreamInLateAppearWhenTheyArrive)
   Texture2D blade(gfx_->Device(), 16, 16), kite(gfx_->Device(), 17, 16);
   std::vector<std::string> asked;
   std::mutex askedLock;
-  Textures::streamLoad = [&](const std::string& asset) -> Texture2D* {
+  Textures::Program().streamLoad = [&](const std::string& asset) -> Texture2D* {
     std::lock_guard<std::mutex> lock(askedLock);
     asked.push_back(asset);
     return asset == "gfx/blade" ? &blade : asset == "gfx/kite" ? &kite : nullptr;
   };
-  Textures::backOffSleep = [](int) {};
+  Textures::Program().backOffSleep = [](int) {};
   Character& c = SwordAndShieldHero(3, 4);
 
   // Until the sheets are in, the hands are empty (shadow and body only),
@@ -431,8 +431,8 @@ TEST_F(CharDrawTest, WeaponAndShieldWhoseSheetsStreamInLateAppearWhenTheyArrive)
   ASSERT_EQ(s.size(), 5u);
   EXPECT_EQ(s[3].tex, &blade);
   EXPECT_EQ(s[4].tex, &kite);
-  Textures::streamLoad = nullptr;
-  Textures::backOffSleep = nullptr;
+  Textures::Program().streamLoad = nullptr;
+  Textures::Program().backOffSleep = nullptr;
 }
 
 TEST_F(CharDrawTest, OffhandTorchSitsInTheHandBehindIt) {
@@ -489,8 +489,8 @@ TEST_F(CharDrawTest, OutfitStillStreamingShowsOnlyTheLoadingSign) {
   // Armour on a sheet whose texture is not there yet (and never arrives).
   Textures::tex.push_back(std::make_unique<XTexture>("plate2", XTexture::TYPE_CLOTHES, Cells({0})));
   Textures::textures["plate2"] = 3;
-  Textures::streamLoad = [](const std::string&) -> Texture2D* { return nullptr; };
-  Textures::backOffSleep = [](int) {};
+  Textures::Program().streamLoad = [](const std::string&) -> Texture2D* { return nullptr; };
+  Textures::Program().backOffSleep = [](int) {};
   world_.loot.category[LootCatalog::CATEGORY_ARMOR].loot[0].texIdx = 3;
   Kind("hero").def = "skin";
   Character& c = Hero(Vector2(500, 500));
@@ -500,8 +500,8 @@ TEST_F(CharDrawTest, OutfitStillStreamingShowsOnlyTheLoadingSign) {
   for (const auto& sp : DrawRecorded(c, Vector2(900, 600))) body += sp.tex == Tex(0);
   EXPECT_EQ(body, 0);
   Textures::JoinStreaming();
-  Textures::streamLoad = nullptr;
-  Textures::backOffSleep = nullptr;
+  Textures::Program().streamLoad = nullptr;
+  Textures::Program().backOffSleep = nullptr;
   // Without the armour the body draws.
   c.equipment.armor.catalogIdx = -1;
   body = 0;
@@ -517,12 +517,12 @@ TEST_F(CharDrawTest, AnOutfitAskedForAheadDrawsOnItsFirstFrame) {
   Texture2D plate(gfx_->Device(), 16, 16);
   std::vector<std::string> asked;
   std::mutex askedLock;
-  Textures::streamLoad = [&](const std::string& asset) -> Texture2D* {
+  Textures::Program().streamLoad = [&](const std::string& asset) -> Texture2D* {
     std::lock_guard<std::mutex> lock(askedLock);
     asked.push_back(asset);
     return asset == "gfx/plate2" ? &plate : nullptr;
   };
-  Textures::backOffSleep = [](int) {};
+  Textures::Program().backOffSleep = [](int) {};
   world_.loot.category[LootCatalog::CATEGORY_ARMOR].loot[0].texIdx = 3;
   Kind("hero").def = "skin";
   Character& c = Hero(Vector2(500, 500));
@@ -539,8 +539,8 @@ TEST_F(CharDrawTest, AnOutfitAskedForAheadDrawsOnItsFirstFrame) {
   for (const auto& sp : DrawRecorded(c, Vector2(900, 600))) body += sp.tex == Tex(0), armour += sp.tex == &plate;
   EXPECT_EQ(body, 2) << "the first draw shows the hero";
   EXPECT_GT(armour, 0);
-  Textures::streamLoad = nullptr;
-  Textures::backOffSleep = nullptr;
+  Textures::Program().streamLoad = nullptr;
+  Textures::Program().backOffSleep = nullptr;
 }
 
 // A dressed character that comes into the pool off the screen has its
@@ -557,12 +557,12 @@ TEST_F(CharDrawTest, ThePoolAsksForALookBeforeItsFirstDraw) {
   }
   std::vector<std::string> asked;
   std::mutex askedLock;
-  Textures::streamLoad = [&](const std::string& asset) -> Texture2D* {
+  Textures::Program().streamLoad = [&](const std::string& asset) -> Texture2D* {
     std::lock_guard<std::mutex> lock(askedLock);
     asked.push_back(asset);
     return cloth[asset == "gfx/plate2" ? 0 : 1].get();
   };
-  Textures::backOffSleep = [](int) {};
+  Textures::Program().backOffSleep = [](int) {};
   auto& armour = world_.loot.category[LootCatalog::CATEGORY_ARMOR].loot;
   armour.push_back(armour[0]);
   armour[0].texIdx = 3;
@@ -592,14 +592,14 @@ TEST_F(CharDrawTest, ThePoolAsksForALookBeforeItsFirstDraw) {
   for (const auto& sp : DrawRecorded(c, Vector2(900, 600))) body += sp.tex == Tex(0), plate += sp.tex == cloth[1].get();
   EXPECT_EQ(body, 2) << "the first draw shows the townsman";
   EXPECT_GT(plate, 0);
-  Textures::streamLoad = nullptr;
-  Textures::backOffSleep = nullptr;
+  Textures::Program().streamLoad = nullptr;
+  Textures::Program().backOffSleep = nullptr;
 }
 
 TEST_F(CharDrawTest, HostileOnScreenRaisesAreEnemies) {
   Character& m = Spawn("soldier", Vector2(0, 0));
   m.anim.SetAnimation("idle");
-  ScrollManager::scroll = Vector2(0, 0);
+  ScrollManager::State().scroll = Vector2(0, 0);
   ScrollManager::UpdateCannedValues();
   CharMgr::State().areEnemies = false;
   DrawRecorded(m, ScrollManager::GetScreenLoc(m.loc, 0));
@@ -1297,8 +1297,8 @@ TEST_F(CharDrawTest, ANewLookStillStreamingKeepsTheLastCompleteLook) {
   const int hairSheet = static_cast<int>(Textures::tex.size()) - 1;
   Textures::tex.push_back(std::make_unique<XTexture>("newbody", XTexture::TYPE_CHAR, Cells({0, 0, 0, 12})));
   const int bodySheet = static_cast<int>(Textures::tex.size()) - 1;
-  Textures::streamLoad = [](const std::string&) -> Texture2D* { return nullptr; };
-  Textures::backOffSleep = [](int) {};
+  Textures::Program().streamLoad = [](const std::string&) -> Texture2D* { return nullptr; };
+  Textures::Program().backOffSleep = [](int) {};
   HairCatalog::hairType = {{}, {0, hairSheet}};
   SkinCatalog::skin = {{0, {0, bodySheet}, {-1, -1}, false, {}}};
   Kind("hero").def = "skin";
@@ -1330,8 +1330,8 @@ TEST_F(CharDrawTest, ANewLookStillStreamingKeepsTheLastCompleteLook) {
     EXPECT_EQ(drawn(), complete);
   }
   Textures::JoinStreaming();
-  Textures::streamLoad = nullptr;
-  Textures::backOffSleep = nullptr;
+  Textures::Program().streamLoad = nullptr;
+  Textures::Program().backOffSleep = nullptr;
 }
 
 // ------------------------------------------------------------ debug and light

@@ -322,13 +322,13 @@ TEST(CharCloth, PicturesOfOneCharacterKeepItsClothInItsOwnFrame) {
     float scale;
   } cases[] = {{{256, 256}, {128, 192}, 1}, {{280, 320}, {150, 280}, 2.25f}};
   const Vector2 screen = CharCapeVertexBufferDraw::ScreenSize();
-  const Vector2 scroll = ScrollManager::scroll;
+  const Vector2 scroll = ScrollManager::State().scroll;
   const Vector2 drawLoc(3000, 2000);
   for (const Case& k : cases) {
     SCOPED_TRACE(k.size.X);
     CharCapeVertexBufferDraw::SetProjection(k.size);
     for (Vector2 camera : {Vector2(0, 0), Vector2(2500, 1900), Vector2(9000, 100)}) {
-      ScrollManager::scroll = camera;
+      ScrollManager::State().scroll = camera;
       const Vector2 w = CharCloth::WorldPoint(k.feet + Vector2(18, -90) * k.scale, drawLoc);
       EXPECT_NEAR(w.X, 3018, 1e-2f);
       EXPECT_NEAR(w.Y, 1910, 1e-2f);
@@ -338,7 +338,7 @@ TEST(CharCloth, PicturesOfOneCharacterKeepItsClothInItsOwnFrame) {
     }
   }
   CharCapeVertexBufferDraw::SetProjection(screen);
-  ScrollManager::scroll = scroll;
+  ScrollManager::State().scroll = scroll;
 }
 
 TEST_F(ClothTest, ClothTypeFollowsTheArmour) {

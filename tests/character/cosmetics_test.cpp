@@ -404,7 +404,7 @@ TEST_F(CosmeticsTest, CharacterEffectsDrawTheirSpritesAndQueueTheirGlows) {
   // A body sheet whose cell i carries flag i.
   const int body = AddSheet("body", std::vector(48, cell), true);
   GlowMgr& glows = MapMgr::State().glow;
-  ScrollManager::screenSize = Vector2(960, 540);
+  ScrollManager::State().screenSize = Vector2(960, 540);
 
   MonsterDef& kind = Kind("soldier");
   kind.phaseThresh = 50;
@@ -463,7 +463,7 @@ TEST_F(CosmeticsTest, CharacterEffectsDrawTheirSpritesAndQueueTheirGlows) {
        0, 0, -1},
       {"an obelisk's cell 0",
        [&] {
-         ScrollManager::scroll = obelisk.loc;
+         ScrollManager::State().scroll = obelisk.loc;
          ScrollManager::UpdateCannedValues();
        },
        [&] { obelisk.draw.charDraweffects.DrawLight(part(0), at, 1, obelisk.GetDef()); }, 0, 0, 2, 0, -1},

@@ -642,10 +642,10 @@ TEST_F(DeathTest, ABossDyingOnTheShipStartsTheStoryAndStaysUntilOffScreen) {
   EXPECT_EQ(GameState::State().wordsMode, GameState::WORDS_INTRO_2);
   EXPECT_GT(GameState::State().wordsFrame, 0);
 
-  ScrollManager::scroll = b.loc;  // in view
+  ScrollManager::State().scroll = b.loc;  // in view
   RunUntil(b, [&] { return b.dyingFrame > 5.5f; });
   EXPECT_TRUE(b.exists) << "kept while seen";
-  ScrollManager::scroll = b.loc + Vector2(20000, 0);
+  ScrollManager::State().scroll = b.loc + Vector2(20000, 0);
   b.update.Update(kDt);
   EXPECT_FALSE(b.exists);
 }

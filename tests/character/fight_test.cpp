@@ -53,7 +53,7 @@ class FightTest : public DemoWorldPlayTest {
   void SetUp() override {
     DemoWorldPlayTest::SetUp();
     if (HasFatalFailure()) return;
-    ConfigMgr::mouseControl = ConfigMgr::MOUSE_CONTROL_OFF;
+    ConfigMgr::State().mouseControl = ConfigMgr::MOUSE_CONTROL_OFF;
     hero_ = Add("hero", Vector2(kHallX, kHallY), Character::FACE_RIGHT, 0, Character::TEAM_GOOD_GUYS);
     ASSERT_NE(hero_, nullptr);
     Arm(*hero_);
@@ -94,7 +94,7 @@ class FightTest : public DemoWorldPlayTest {
     input_->mouse.LeftButton = in.attack ? ButtonState::Pressed : ButtonState::Released;
     // The camera follows the hero (what is on screen matters to spawning,
     // sounds and the AI).
-    ScrollManager::scroll = hero_->loc;
+    ScrollManager::State().scroll = hero_->loc;
     ScrollManager::UpdateCannedValues();
     GameStateManager::Update();
     CharMgr::Update(kDemoDt, kDemoDt);

@@ -8,6 +8,7 @@
 #include "platform/Backend.h"
 #include "platform/headless/Headless.h"
 #include "services/ConfigMgr.h"
+#include "shell/Program.h"
 #include "tests/character/CharFixture.h"
 #include "tests/support/HeadlessDeviceScope.h"
 
@@ -61,7 +62,6 @@ class KeysTest : public CharTest {
   }
   void TearDown() override {
     CharTest::TearDown();
-    ConfigMgr::Reset();
     headless_.reset();
   }
   void Key(Keys k, bool down) { input_->keyboard.Set(k, down); }
@@ -73,6 +73,7 @@ class KeysTest : public CharTest {
   }
   CharKeys& K() { return hero_->keys; }
 
+  OwnProgram program_;
   std::optional<HeadlessDeviceScope> headless_;
   HeadlessInput* input_ = nullptr;
   Character* hero_ = nullptr;
@@ -145,7 +146,7 @@ TEST_F(KeysTest, NothingIsReadWithoutFocusOrDuringStoryText) {
 }
 
 TEST_F(KeysTest, MouseControlTurnsTowardTheCursorToStrike) {
-  ConfigMgr::mouseControl = ConfigMgr::MOUSE_CONTROL_ON;
+  ConfigMgr::State().mouseControl = ConfigMgr::MOUSE_CONTROL_ON;
   hero_->draw.drawCenter = Vector2(960, 540);
   struct Case {
     int mouseX;

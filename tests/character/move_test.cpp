@@ -466,7 +466,7 @@ TEST_F(MoveTest, DyingPartnersAreRescuedAtTheWellAndAtShrines) {
     }
     mainP.camMgr.zoom = -7;
     // The screen frames the step (the screen's edges hold players back).
-    ScrollManager::scroll = Vector2(1010, 1200);
+    ScrollManager::State().scroll = Vector2(1010, 1200);
     ScrollManager::UpdateCannedValues();
     Character& hero = Hero(Vector2(1010, kFloorY));
     Character& partner = Spawn("hero", Vector2(k.mover == 0 ? kPartnerX : 1010, kFloorY), 1, Character::TEAM_GOOD_GUYS);

@@ -55,7 +55,7 @@ class PairCheck : public DemoWorldPlayTest {
     std::vector<std::vector<Body>> run;
     *contacts = 0;
     for (int f = 0; f < frames; ++f) {
-      ScrollManager::scroll = Vector2(kHallX + 600, kHallY - 200);
+      ScrollManager::State().scroll = Vector2(kHallX + 600, kHallY - 200);
       ScrollManager::UpdateCannedValues();
       GameStateManager::Update();
       CharMgr::Update(kDemoDt, kDemoDt);

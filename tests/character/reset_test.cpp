@@ -63,8 +63,8 @@ Fields WorldFields() {
   add("player 0 character", float(p.charIdx));
   add("player 0 camera shake", p.camMgr.quake.quake);
   add("player 0 camera x", p.camMgr.scroll.X);
-  add("view x", ScrollManager::scroll.X);
-  add("view zoom", ScrollManager::zoom);
+  add("view x", ScrollManager::State().scroll.X);
+  add("view zoom", ScrollManager::State().zoom);
   add("triggers", float(TriggerMgr::State().triggerCount));
   add("trigger 0 type", float(TriggerMgr::State().trigger[0].type));
   add("boss flags", float(TriggerMgr::State().bossFlagToArenaIdx.size()));
@@ -155,8 +155,8 @@ class ResetTest : public CharTest {
     Player& p = *PlayerMgr::State().player[0];
     p.camMgr.scroll = hero.loc;
     p.camMgr.quake.quake = 0.8f;
-    ScrollManager::scroll = hero.loc;
-    ScrollManager::zoom = -4;
+    ScrollManager::State().scroll = hero.loc;
+    ScrollManager::State().zoom = -4;
     TriggerMgr::State().arena[0].active = true;
     TriggerMgr::State().arenaCount = 1;
     TriggerMgr::State().areaCount = 2;
@@ -221,7 +221,7 @@ TEST_F(ResetTest, ARunWorldResetEqualsAFreshOne) {
     float frameTime;
     Vector2 screen;
   } kept{GameState::Program().gameState, GameState::Program().mainPlayerIdx, GameState::Program().coopPlayerIdx,
-         FrameClock::State().frameTime, ScrollManager::totalScreenSize};
+         FrameClock::State().frameTime, ScrollManager::State().totalScreenSize};
   WorldReset::Reset();
   const Fields reset = WorldFields();
   ASSERT_EQ(fresh.size(), reset.size());
@@ -238,7 +238,7 @@ TEST_F(ResetTest, ARunWorldResetEqualsAFreshOne) {
   EXPECT_EQ(GameState::Program().coopPlayerIdx, kept.coopPlayer);
   EXPECT_TRUE(DebugMgr::State().godMode);
   EXPECT_EQ(FrameClock::State().frameTime, kept.frameTime);
-  EXPECT_EQ(ScrollManager::totalScreenSize, kept.screen);
+  EXPECT_EQ(ScrollManager::State().totalScreenSize, kept.screen);
   EXPECT_EQ(Loaded::monsterCatalog, &world_.monsters);
   EXPECT_EQ(CharMgr::AddCharacter("soldier", Vector2(1500, 1280), Character::FACE_RIGHT, -1, 1), 0)
       << "the pool takes spawns again from its first slot";

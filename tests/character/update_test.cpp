@@ -121,7 +121,7 @@ TEST_F(UpdateTest, FourHostilesOnScreenHoldASpawnerBackThreeLetItAppear) {
   for (int others : {3, 4}) {
     NewWorld();
     const Vector2 at(3000, 2000);
-    ScrollManager::scroll = at;  // the spawner stands mid-screen
+    ScrollManager::State().scroll = at;  // the spawner stands mid-screen
     for (int i = 0; i < others; ++i) Spawn("soldier", at + Vector2(100.0f * static_cast<float>(i), 0));
     Character& s = Spawn("soldier", at);
     s.aggrod = true;
@@ -139,7 +139,7 @@ TEST_F(UpdateTest, FourHostilesOnScreenHoldASpawnerBackThreeLetItAppear) {
 }
 
 TEST_F(UpdateTest, ASpawnerOffScreenWaits) {
-  ScrollManager::scroll = Vector2(0, 0);
+  ScrollManager::State().scroll = Vector2(0, 0);
   Character& s = Spawn("soldier", Vector2(6000, 3000));
   s.aggrod = true;
   s.spawnin = 2;
@@ -156,8 +156,8 @@ TEST_F(UpdateTest, ASpawnerInTheCoopPartnersViewCountsDown) {
   const Vector2 at(6000, 3000);
   Player& main = *PlayerMgr::State().player[0];
   Player& partner = *PlayerMgr::State().player[1];
-  main.camMgr.scroll = ScrollManager::scroll = Vector2(0, 0);
-  main.camMgr.zoom = partner.camMgr.zoom = ScrollManager::zoom;
+  main.camMgr.scroll = ScrollManager::State().scroll = Vector2(0, 0);
+  main.camMgr.zoom = partner.camMgr.zoom = ScrollManager::State().zoom;
   partner.camMgr.scroll = at;
   for (int coop : {-1, 1}) {
     SCOPED_TRACE(coop);
@@ -168,7 +168,7 @@ TEST_F(UpdateTest, ASpawnerInTheCoopPartnersViewCountsDown) {
     s.update.Update(0.1f);
     const float expected = coop < 0 ? 2.0f : 1.9f;  // alone the main view does not see it; the partner does
     EXPECT_NEAR(s.spawnin, expected, 1e-5f);
-    EXPECT_EQ(ScrollManager::scroll, Vector2(0, 0));
+    EXPECT_EQ(ScrollManager::State().scroll, Vector2(0, 0));
     s.exists = false;
   }
   GameState::Program().coopPlayerIdx = -1;

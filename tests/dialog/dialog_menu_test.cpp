@@ -221,7 +221,7 @@ TEST_F(DialogMenuTest, CoopBoxesSitOnTheOwnersHalf) {
   EXPECT_EQ(DialogMenuMgr::CoopAdjustRect(box, &P(0)), box);
   PlayerMgr::State().player[1]->Activate(1);
   GameState::Program().coopPlayerIdx = 1;
-  const float w = ScrollManager::totalScreenSize.X;
+  const float w = ScrollManager::State().totalScreenSize.X;
   const Rectangle left = DialogMenuMgr::CoopAdjustRect(box, &P(0));
   const Rectangle right = DialogMenuMgr::CoopAdjustRect(box, &P(1));
   EXPECT_FLOAT_EQ(left.Center().X, w * 0.25f);

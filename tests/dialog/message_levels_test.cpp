@@ -8,6 +8,7 @@
 #include "online/BottleMessageMgr.h"
 #include "services/ConfigMgr.h"
 #include "services/InputMgr.h"
+#include "shell/Program.h"
 #include "tests/dialog/DialogFixture.h"
 
 namespace {
@@ -19,17 +20,13 @@ class WriteMessageTest : public DialogTest {
  protected:
   void SetUp() override {
     DialogTest::SetUp();
-    InputMgr::inputProfile[0].keyMouseEnable = true;
-    ConfigMgr::mouseControl = ConfigMgr::MOUSE_CONTROL_OFF;
+    InputMgr::State().inputProfile[0].keyMouseEnable = true;
+    ConfigMgr::State().mouseControl = ConfigMgr::MOUSE_CONTROL_OFF;
     P().dialog.Activate(DM::LEVEL_WRITE_MESSAGE, -1);
     W().Init();
     // Pages "GHM" (go, gold, help, me) and "#" (: . , ? !).
     RuneMessage::Build({{"help", "help"}, {"me", "me"}, {"go", "go"}, {"gold", "gold"}}, 0);
     Settle();
-  }
-  void TearDown() override {
-    InputMgr::inputProfile[0].keyMouseEnable = true;
-    DialogTest::TearDown();
   }
   static WriteMessage& W() { return Menus().writeMessage; }
   // Chooses entry `entry` of page `letter` with the keyboard.
@@ -42,6 +39,8 @@ class WriteMessageTest : public DialogTest {
   static constexpr int kWords = 0, kPunct = 1;
   // Dictionary entries in their sorted order ("gold" is entry 1).
   static constexpr int kGo = 0, kHelp = 2, kMe = 3, kStop = 1;
+
+  OwnProgram program_;
 };
 
 TEST_F(WriteMessageTest, FinishOpensTheConfirmationThatFitsThePunctuation) {
@@ -135,7 +134,7 @@ TEST_F(WriteMessageTest, LocalisedDuplicatesShowOnce) {
 }
 
 TEST_F(WriteMessageTest, TheStickPointsAtALetterAcrossTheWrap) {
-  InputMgr::inputProfile[0].keyMouseEnable = false;
+  InputMgr::State().inputProfile[0].keyMouseEnable = false;
   // Letter 1 of 2 sits at pi: the stick pointing left reads -pi.
   P().keyHoldLAnalog = Vector2(-1, 0);
   Frame();

@@ -33,7 +33,7 @@ class OfferAndDropTest : public DialogTest {
     headless_.emplace();
     atlas_ = std::make_unique<Texture2D>(headless_->Device(), 2048, 1664);
     InterfaceRender::interfaceTex = atlas_.get();
-    ScrollManager::screenSize = ScrollManager::totalScreenSize = Vector2(1280, 720);
+    ScrollManager::State().screenSize = ScrollManager::State().totalScreenSize = Vector2(1280, 720);
     // Flags 10 hire merchant type 2: an offering.
     AddLootDef(LootCatalog::CATEGORY_MATERIALS, "coin_of_trade", 0, 10);
     AddLootDef(LootCatalog::CATEGORY_CONSUMABLE, "t_potion");

@@ -85,7 +85,7 @@ class HudTest : public ::testing::Test {
   void SetUp() override {
     headless_.emplace();
     ScrollManager::Init(nullptr, Vector2(1920, 1080));
-    ScrollManager::screenSize = ScrollManager::totalScreenSize = Vector2(1920, 1080);
+    ScrollManager::State().screenSize = ScrollManager::State().totalScreenSize = Vector2(1920, 1080);
     atlas_ = std::make_unique<Texture2D>(headless_->Device(), 2048, 1664);
     items_ = std::make_unique<Texture2D>(headless_->Device(), 4096, 4096);
     InterfaceRender::interfaceTex = atlas_.get();

@@ -60,11 +60,11 @@ TEST(InterfaceCells, MerchantPortraits) {
 }
 
 TEST(InterfaceCells, FlipMirrorsAboutTheScreenWidth) {
-  ScrollManager::screenSize = Vector2(1280, 720);
+  ScrollManager::State().screenSize = Vector2(1280, 720);
   EXPECT_EQ(IR::GetFlipAdjustedRect(Rectangle(100, 50, 200, 10), true), Rectangle(980, 50, 200, 10));
   EXPECT_EQ(IR::GetFlipAdjustedRect(Rectangle(100, 50, 200, 10), false), Rectangle(100, 50, 200, 10));
   EXPECT_EQ(IR::GetFlipAdjustedVec(Vector2(100, 50), true), Vector2(1180, 50));
-  ScrollManager::screenSize = Vector2(1920, 1080);
+  ScrollManager::State().screenSize = Vector2(1920, 1080);
 }
 
 // --- panels ------------------------------------------------------------------
@@ -278,7 +278,7 @@ TEST_F(HudTest, StatusBarsFrameAndLeaveAnAlphaBatchOpen) {
 }
 
 TEST_F(HudTest, FramedStatusBarMirrorsWhenFlipped) {
-  ScrollManager::screenSize = Vector2(1000, 600);
+  ScrollManager::State().screenSize = Vector2(1000, 600);
   const Color value(1.0f, 0.0f, 0.0f, 1.0f);
   const auto q = Drawn([&] { IR::DrawStatusBar(100, 50, 200, 16, 60, 60, 1, 0, 0, 1, 1, false, -1, true); });
   const auto v = Segments(q, value);
@@ -393,7 +393,7 @@ TEST_F(HudTest, ItemWithStateDimsAndMarksCreedItems) {
 // --- status icons -------------------------------------------------------------------
 
 TEST_F(HudTest, StatusIconRowAndFlip) {
-  ScrollManager::screenSize = Vector2(1000, 600);
+  ScrollManager::State().screenSize = Vector2(1000, 600);
   struct Case {
     bool flip;
     float centreX;
@@ -423,7 +423,7 @@ TEST_F(HudTest, StatusIconRowAndFlip) {
 
 TEST_F(HudTest, QuantityArrowClickQueuesTheMatchingOption) {
   Player& p = *PlayerMgr::State().player[0];
-  InputMgr::inputProfile[0].keyMouseEnable = true;
+  InputMgr::State().inputProfile[0].keyMouseEnable = true;
   MouseMgr::isActive = true;
   MouseMgr::mLoc = Vector2(205, 98);  // inside the 32 px button around (200, 100)
   MouseMgr::isClick = true;
@@ -442,7 +442,7 @@ TEST_F(HudTest, QuantityArrowClickQueuesTheMatchingOption) {
   EXPECT_FALSE(p.keyQueueXOption);
   EXPECT_FLOAT_EQ(p.draw.quantityArrowFrame[1], 0);
   MouseMgr::mLoc = Vector2(205, 98);
-  InputMgr::inputProfile[0].keyMouseEnable = false;
+  InputMgr::State().inputProfile[0].keyMouseEnable = false;
   Drawn([&] { IR::DrawQuantityBox(&p, true, Vector2(200, 100), 1, 1); });
   EXPECT_FALSE(p.keyQueueXOption);
 }
@@ -454,7 +454,7 @@ TEST_F(HudTest, QuantityArrowStaysWithinItsCellThroughAClickFlash) {
   Player& p = *PlayerMgr::State().player[0];
   Texture2D font(headless_->Device(), 2048, 2048);
   Text::texture = &font;
-  InputMgr::inputProfile[0].keyMouseEnable = true;
+  InputMgr::State().inputProfile[0].keyMouseEnable = true;
   MouseMgr::isActive = true;
   MouseMgr::mLoc = Vector2(900, 900);  // away from the button
   constexpr float kScale = 2;

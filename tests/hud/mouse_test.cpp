@@ -40,11 +40,11 @@ TEST_F(MouseTest, MovingEvenOnlySidewaysActivatesUntilTenSecondsPass) {
   Frame();  // resting: nothing
   EXPECT_FALSE(MouseMgr::isActive);
 
-  InputMgr::inputProfile[0].mouseEnable = false;
+  InputMgr::State().inputProfile[0].mouseEnable = false;
   MoveTo(101, 200);  // horizontal only
   Frame();
   EXPECT_TRUE(MouseMgr::isActive);
-  EXPECT_TRUE(InputMgr::inputProfile[0].mouseEnable);
+  EXPECT_TRUE(InputMgr::State().inputProfile[0].mouseEnable);
   EXPECT_FLOAT_EQ(MouseMgr::activeFrame, 10);
   EXPECT_EQ(MouseMgr::mLoc, Vector2(101, 200));
 
@@ -121,7 +121,7 @@ TEST_F(MouseTest, PressEdgesAndWheelNotchesNeedFocus) {
 TEST_F(MouseTest, AHeldKeyKeepsKeyboardPlayButStopsThePointerSelecting) {
   Input().keyboard.Set(Keys::A, true);
   Frame();
-  EXPECT_FALSE(InputMgr::inputProfile[0].mouseEnable);
+  EXPECT_FALSE(InputMgr::State().inputProfile[0].mouseEnable);
   EXPECT_TRUE(MouseMgr::isActive);
   EXPECT_FLOAT_EQ(MouseMgr::activeFrame, 10);
 }
@@ -138,15 +138,15 @@ TEST_F(MouseTest, MenusTakeLastFramesActivityAsKeyboardAndMouseMode) {
     SCOPED_TRACE(c.state);
     GameState::Program().gameState = c.state;
     MouseMgr::Reset();
-    InputMgr::inputProfile[0].keyMouseEnable = true;
+    InputMgr::State().inputProfile[0].keyMouseEnable = true;
     MoveTo(c.state * 10 + 5, 5);
     Frame();
     // The flag took last frame's (inactive) state, though the mouse is
     // active now.
     EXPECT_TRUE(MouseMgr::isActive);
-    EXPECT_EQ(InputMgr::inputProfile[0].keyMouseEnable, !c.follows);
+    EXPECT_EQ(InputMgr::State().inputProfile[0].keyMouseEnable, !c.follows);
     Frame();
-    EXPECT_TRUE(InputMgr::inputProfile[0].keyMouseEnable);
+    EXPECT_TRUE(InputMgr::State().inputProfile[0].keyMouseEnable);
   }
 }
 
@@ -155,14 +155,14 @@ TEST_F(MouseTest, MenusTakeLastFramesActivityAsKeyboardAndMouseMode) {
 // keyboard is used.
 TEST_F(MouseTest, WithNoPadTheMenusShowTheKeyboardBeforeAnyInput) {
   GameState::Program().gameState = GameState::GAME_STATE_MENU_INTRO;
-  InputMgr::inputProfile[0].keyMouseEnable = false;
+  InputMgr::State().inputProfile[0].keyMouseEnable = false;
   Frame();
   Frame();
   EXPECT_FALSE(MouseMgr::isActive);
-  EXPECT_TRUE(InputMgr::inputProfile[0].keyMouseEnable);
+  EXPECT_TRUE(InputMgr::State().inputProfile[0].keyMouseEnable);
   Input().pads[1].connected = true;
   Frame();
-  EXPECT_FALSE(InputMgr::inputProfile[0].keyMouseEnable);
+  EXPECT_FALSE(InputMgr::State().inputProfile[0].keyMouseEnable);
 }
 
 // Menus test clicks while drawing: a click stays set through every update
@@ -263,7 +263,7 @@ TEST_F(MouseTest, CursorPlacementAndFade) {
   // Playing without mouse control and no menu open: no cursor; with the
   // inventory open it shows.
   GameState::Program().gameState = GameState::GAME_STATE_PLAYING;
-  ConfigMgr::mouseControl = ConfigMgr::MOUSE_CONTROL_OFF;
+  ConfigMgr::State().mouseControl = ConfigMgr::MOUSE_CONTROL_OFF;
   ClearDraws();
   MouseMgr::Draw();
   EXPECT_TRUE(Quads().empty());
@@ -285,7 +285,7 @@ TEST_F(MouseTest, AimingCursorPointsFromTheCharacter) {
   c.draw.drawCenter = Vector2(200, 300);
   PlayerMgr::State().player[0]->charIdx = 5;
   GameState::Program().gameState = GameState::GAME_STATE_PLAYING;
-  ConfigMgr::mouseControl = ConfigMgr::MOUSE_CONTROL_ON;
+  ConfigMgr::State().mouseControl = ConfigMgr::MOUSE_CONTROL_ON;
   MouseMgr::isActive = true;
   MouseMgr::activeFrame = 5;
   MouseMgr::mLoc = Vector2(200, 400);  // straight below the character
@@ -297,7 +297,7 @@ TEST_F(MouseTest, AimingCursorPointsFromTheCharacter) {
   const Vector2 centre = (q[0].corner[0] + q[0].corner[3]) / 2;
   EXPECT_NEAR(centre.X, 200, 1e-3f);
   EXPECT_NEAR(centre.Y, 400, 1e-3f);
-  ConfigMgr::mouseControl = ConfigMgr::MOUSE_CONTROL_OFF;
+  ConfigMgr::State().mouseControl = ConfigMgr::MOUSE_CONTROL_OFF;
 }
 
 }  // namespace

@@ -231,7 +231,7 @@ class PlayerHud : public HudTest {
     hero_->equipment.active = true;
     P().charIdx = 0;
     P().active = true;
-    ScrollManager::scroll = hero_->loc;
+    ScrollManager::State().scroll = hero_->loc;
     ScrollManager::UpdateCannedValues();
   }
   static Player& P() { return *PlayerMgr::State().player[0]; }

@@ -66,7 +66,7 @@ class TextTest : public ::testing::Test {
     Text::glyphData = glyphs_.get();
     Text::arrowHighlight = 0;
     Loaded::nullTex = pixel_.get();
-    ConfigMgr::gamepadIcons = ConfigMgr::GAMEPAD_ICONS_XBOX;
+    ConfigMgr::State().gamepadIcons = ConfigMgr::GAMEPAD_ICONS_XBOX;
     GameState::Program().coopPlayerIdx = -1;
     InputMgr::Init();
   }
@@ -181,7 +181,7 @@ TEST_F(TextTest, SpecialCellsAccentBlockButtonsIconsAndFallback) {
       {601, 1, {832, 256, 64, 64}},    // crits k 37
   };
   for (const Case& c : cases) {
-    ConfigMgr::gamepadIcons = c.icons;
+    ConfigMgr::State().gamepadIcons = c.icons;
     const Rectangle r = Text::GetSpecialRect(c.c, Vector2(0, 0), 1, kInk, 1);
     EXPECT_EQ(r, c.cell) << "character " << int(c.c) << " style " << c.icons;
   }
@@ -618,7 +618,7 @@ TEST_F(TextTest, DrawingAllocatesNothingPerCharacter) {
 // the faint copy is drawn in the card's first pass only (added again in the
 // bright pass it stands beside the title as a second, grey title).
 TEST_F(TextTest, TheBossCardShowsItsTitleOverOneFaintLargeCopy) {
-  ScrollManager::screenSize = Vector2(1280, 720);
+  ScrollManager::State().screenSize = Vector2(1280, 720);
   RenderTarget2D snapshot(headless_->Device(), 64, 36);
   OwnWorld world;  // the card's state is this test's own
   BossCard::State().title = "AAA";

@@ -113,7 +113,7 @@ class MapDrawTest : public ::testing::Test {
   void SetUp() override {
     headless_.emplace();
     ScrollManager::Init(nullptr, Vector2(1920, 1080));
-    ScrollManager::scroll = SCROLL;
+    ScrollManager::State().scroll = SCROLL;
     ScrollManager::UpdateCannedValues();
     Textures::Reset();
     Textures::tex = FixtureSheets();

@@ -37,7 +37,7 @@ namespace {
 constexpr float kEps = 1e-4f;
 
 TEST(Glows, OffScreenGlowsShrinkOrDropAndAFullListIgnoresTheRest) {
-  ScrollManager::screenSize = Vector2(1280, 720);
+  ScrollManager::State().screenSize = Vector2(1280, 720);
   struct Case {
     const char* what;
     Vector2 loc;

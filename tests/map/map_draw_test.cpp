@@ -191,12 +191,12 @@ TEST_F(MapDrawTest, PassOrderBlendSwitchesAndCulling) {
   // tells the layers apart; plus one off-screen segment that must be culled.
   // The camera looks at the middle of the map so that every layer's plane
   // maps the screen onto positive world points.
-  ScrollManager::scroll = Vector2(6400, 3200);
+  ScrollManager::State().scroll = Vector2(6400, 3200);
   ScrollManager::UpdateCannedValues();
   for (int l = 0; l < Layer::LAYER_ENTITIES; ++l)
     Add(l, WorldAt(l, Vector2(60.0f + 100.0f * static_cast<float>(l), 540)), 0, "backsheet");
   Add(Layer::O_MID, WorldAt(Layer::O_MID, Vector2(3000, 540)), 0, "backsheet");
-  Add(Layer::O_FORE_2, ScrollManager::scroll, CELL_TORCH);  // a light to flush after layer 7
+  Add(Layer::O_FORE_2, ScrollManager::State().scroll, CELL_TORCH);  // a light to flush after layer 7
   Texture2D plate(headless_->Device(), 4, 4);
   MapMgr::mapBack[0] = &plate;
   Effect grading(headless_->Device(), "fx/bloomtintgrain", EFFECT_SOURCE);
@@ -373,7 +373,7 @@ TEST_F(MapDrawTest, CoopEmitterPassLooksThroughEachCameraAndRestoresTheProjectio
   map_->Update(0.04f);
   GameState::Program().coopPlayerIdx = -1;
   EXPECT_EQ(map_->segEmissions, 1);
-  EXPECT_EQ(ScrollManager::scroll, SCROLL);
+  EXPECT_EQ(ScrollManager::State().scroll, SCROLL);
 }
 
 // ---------------------------------------------------------------- background

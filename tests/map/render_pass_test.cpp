@@ -177,7 +177,7 @@ TEST_F(WaterTest, TheNearestWaterSegmentOfAWateryAreaSetsTheSurface) {
 }
 
 TEST_F(WaterTest, OutdoorsWaterFarLeftOfTheCameraIsDropped) {
-  ScrollManager::scroll = Vector2(4800, 800);
+  ScrollManager::State().scroll = Vector2(4800, 800);
   ScrollManager::UpdateCannedValues();
   Add(Layer::O_MID, Vector2(4800 - 3100, 1000), CELL_WATER);
   Water::Update(0, Layer::O_MID, map_, nullptr);

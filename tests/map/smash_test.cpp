@@ -313,10 +313,10 @@ TEST_F(SmashTest, TheBitsMaterialIsNeverTakenForACharacter) {
 TEST_F(SmashTest, AReplayPropFadesOutWhileEnemiesAreAboutAndBackInOtherwise) {
   // The camera looks at (0, 0); one replay prop in view, one beyond the
   // margin, one plain prop.
-  ScrollManager::scroll = Vector2();
+  ScrollManager::State().scroll = Vector2();
   ScrollManager::UpdateCannedValues();
   const int near = SmashMgr::AddSmashable(Vector2(0, 0), 0);
-  const int far = SmashMgr::AddSmashable(Vector2(ScrollManager::bR.X + 150, 0), 0);
+  const int far = SmashMgr::AddSmashable(Vector2(ScrollManager::State().bR.X + 150, 0), 0);
   const int plain = SmashMgr::AddSmashable(Vector2(10, 0), 0);
   for (int i : {near, far}) {
     SmashMgr::State().smashable[static_cast<size_t>(i)].seqIdx = 0;

@@ -96,7 +96,7 @@ TEST_F(BestiaryTest, ArrowsPageOnlyForTheMainPlayerOnKeyboardAndMouse) {
   } cases[] = {{true, 0, 1}, {false, 0, 0}, {true, 1, 0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "keyboard " << c.keyMouse << " main " << c.mainPlayer);
-    InputMgr::inputProfile[0].keyMouseEnable = c.keyMouse;
+    InputMgr::State().inputProfile[0].keyMouseEnable = c.keyMouse;
     GameState::Program().mainPlayerIdx = c.mainPlayer;
     Bestiary& list = List();
     list.Init(&P());

@@ -149,14 +149,14 @@ TEST_F(BossCardTest, TheCameraPansToTheBossHoldsAndReturns) {
   BossCard::State().frame = 2.5f;
   cam_->quake.quake = 3;
   BossCard::UpdateScroll(cam_);
-  EXPECT_EQ(ScrollManager::scroll, BossCard::State().destVec);
-  EXPECT_EQ(ScrollManager::zoom, BossCard::State().destZoom);
+  EXPECT_EQ(ScrollManager::State().scroll, BossCard::State().destVec);
+  EXPECT_EQ(ScrollManager::State().zoom, BossCard::State().destZoom);
   EXPECT_EQ(cam_->quake.quake, 0);
   BossCard::State().frame = 0.5f;
   BossCard::UpdateScroll(cam_);
   const Vector2 half = cam_->originVec + (BossCard::State().destVec - cam_->originVec) * 0.5f;
-  EXPECT_NEAR(ScrollManager::scroll.X, half.X, 0.01f);
-  EXPECT_NEAR(ScrollManager::scroll.Y, half.Y, 0.01f);
+  EXPECT_NEAR(ScrollManager::State().scroll.X, half.X, 0.01f);
+  EXPECT_NEAR(ScrollManager::State().scroll.Y, half.Y, 0.01f);
 }
 
 // A boss that is not a live character of a known kind starts nothing, and

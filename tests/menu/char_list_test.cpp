@@ -350,15 +350,15 @@ TEST(CharListPortraits, ZoomFoundByFeedback) {
   for (const Vector2 size : {Vector2(1280, 720), Vector2(1920, 1080), Vector2(800, 600), Vector2(3840, 1600)}) {
     SCOPED_TRACE(size.X);
     ScrollManager::Init(nullptr, size);
-    ScrollManager::scroll = Vector2(1234, -567);
-    ScrollManager::zoom = -11.5f;
+    ScrollManager::State().scroll = Vector2(1234, -567);
+    ScrollManager::State().zoom = -11.5f;
     ScrollManager::UpdateCannedValues();
     const Rectangle screen(0, 0, static_cast<int>(size.X), static_cast<int>(size.Y));
     CharListLevel level;
     level.SelectedDraw(&p, 1, 1, screen);
     EXPECT_TRUE(level.portraitsShown);
-    EXPECT_EQ(ScrollManager::zoom, -11.5f);
-    EXPECT_EQ(ScrollManager::scroll, Vector2(1234, -567));
+    EXPECT_EQ(ScrollManager::State().zoom, -11.5f);
+    EXPECT_EQ(ScrollManager::State().scroll, Vector2(1234, -567));
 
     const float found = level.scrollAdjust;
     level.scrollAdjust = found * 1.2f;
@@ -369,7 +369,7 @@ TEST(CharListPortraits, ZoomFoundByFeedback) {
     EXPECT_TRUE(level.portraitsShown);
     EXPECT_GT(frames, 5) << "1 % of the error a frame";
     EXPECT_NEAR(level.scrollAdjust, found, std::fabs(found) * 0.01f);
-    EXPECT_EQ(ScrollManager::zoom, -11.5f);
+    EXPECT_EQ(ScrollManager::State().zoom, -11.5f);
     // Not while the level is fading (alpha 0.8 and below).
     level.SelectedDraw(&p, 0.8f, 1, screen);
     EXPECT_FALSE(level.portraitsShown);

@@ -26,6 +26,7 @@
 #include "services/InputMapping.h"
 #include "services/InputMgr.h"
 #include "services/StorageJobMgr.h"
+#include "shell/Program.h"
 #include "tests/audio/AudioFixture.h"
 
 namespace {
@@ -41,8 +42,6 @@ class OptionsTest : public AudioFixture {
   void SetUp() override {
     AudioFixture::SetUp();
     Load();
-    ConfigMgr::Reset();
-    InputMgr::Init();
     MouseMgr::Reset();
     StorageJobMgr::Reset();
     StorageJobMgr::synchronous = true;
@@ -72,7 +71,9 @@ class OptionsTest : public AudioFixture {
   static MenuMgr& M(int i = 0) { return P(i).menuMgr; }
   static HeadlessInput& In() { return *GetHeadlessInput(); }
   static GamePadRaw& Pad(int i) { return In().pads[i]; }
-  static InputMapping& Binding(int profile, int action) { return InputMgr::inputProfile[profile].inputMapping[action]; }
+  static InputMapping& Binding(int profile, int action) {
+    return InputMgr::State().inputProfile[profile].inputMapping[action];
+  }
 
   // One frame as the menu screens run it (the frame clock as set).
   void Frame(int n = 1) {
@@ -345,9 +346,9 @@ TEST_F(OptionsTest, TheCoopPlayersCaptureCanBeLeft) {
 // --- the video trial ------------------------------------------------------------
 
 TEST_F(OptionsTest, TheVideoTrialRevertsAfterFifteenSecondsOfRealTime) {
-  ConfigMgr::displayWidth = 1280;
-  ConfigMgr::displayHeight = 720;
-  ConfigMgr::fullScreen = ConfigMgr::FULLSCREEN_WINDOWED;
+  ConfigMgr::State().displayWidth = 1280;
+  ConfigMgr::State().displayHeight = 720;
+  ConfigMgr::State().fullScreen = ConfigMgr::FULLSCREEN_WINDOWED;
   struct Row {
     const char* what;
     float frameTime;  // the scaled time the menus are updated with
@@ -377,8 +378,8 @@ TEST_F(OptionsTest, TheVideoTrialRevertsAfterFifteenSecondsOfRealTime) {
     Frame(62);
     ASSERT_EQ(Applied().size(), 2u) << "no answer in 15 s of real time";
     EXPECT_EQ(Applied()[1], std::make_tuple(1280, 720, 0));
-    EXPECT_EQ(ConfigMgr::displayWidth, 1280);
-    EXPECT_EQ(ConfigMgr::fullScreen, 0);
+    EXPECT_EQ(ConfigMgr::State().displayWidth, 1280);
+    EXPECT_EQ(ConfigMgr::State().fullScreen, 0);
     EXPECT_TRUE(RunTo(MM::LEVEL_OPTIONS_VIDEO, 0, 600));
   }
   FrameClock::State().frameTime = kDt;
@@ -403,8 +404,8 @@ TEST_F(OptionsTest, TheVideoPageShowsTheModeTheGameRunsIn) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     backend->window = std::make_unique<HeadlessWindow>(c.desktop.width, c.desktop.height);
-    ConfigMgr::displayWidth = c.running.width;
-    ConfigMgr::displayHeight = c.running.height;
+    ConfigMgr::State().displayWidth = c.running.width;
+    ConfigMgr::State().displayHeight = c.running.height;
     auto& video = M().LevelAs<VideoOptions>(MM::LEVEL_OPTIONS_VIDEO);
     video.Init(&P());
     const std::vector<VideoOptions::Size>& modes = video.displayModes;
@@ -421,9 +422,9 @@ TEST_F(OptionsTest, TheVideoPageShowsTheModeTheGameRunsIn) {
 }
 
 TEST_F(OptionsTest, KeepingTheTrialModeWritesItAndRevertRestoresTheOldOne) {
-  ConfigMgr::displayWidth = 1280;
-  ConfigMgr::displayHeight = 720;
-  ConfigMgr::fullScreen = ConfigMgr::FULLSCREEN_FULL;
+  ConfigMgr::State().displayWidth = 1280;
+  ConfigMgr::State().displayHeight = 720;
+  ConfigMgr::State().fullScreen = ConfigMgr::FULLSCREEN_FULL;
   for (bool keep : {false, true}) {
     SCOPED_TRACE(keep ? "keep" : "revert");
     Applied().clear();
@@ -443,12 +444,12 @@ TEST_F(OptionsTest, KeepingTheTrialModeWritesItAndRevertRestoresTheOldOne) {
     ASSERT_TRUE(RunTo(MM::LEVEL_OPTIONS_VIDEO));
     if (keep) {
       EXPECT_EQ(Applied().size(), 1u);
-      EXPECT_EQ(ConfigMgr::fullScreen, ConfigMgr::FULLSCREEN_WINDOWED);
+      EXPECT_EQ(ConfigMgr::State().fullScreen, ConfigMgr::FULLSCREEN_WINDOWED);
       EXPECT_TRUE(std::filesystem::exists(ConfigMgr::CONFIG_PATH));
     } else {
       ASSERT_EQ(Applied().size(), 2u);
       EXPECT_EQ(Applied()[1], std::make_tuple(1280, 720, 1));
-      EXPECT_EQ(ConfigMgr::fullScreen, ConfigMgr::FULLSCREEN_FULL);
+      EXPECT_EQ(ConfigMgr::State().fullScreen, ConfigMgr::FULLSCREEN_FULL);
       EXPECT_FALSE(std::filesystem::exists(ConfigMgr::CONFIG_PATH)) << "nothing written for a revert";
     }
   }
@@ -514,16 +515,17 @@ TEST_F(OptionsTest, LeavingAPageWritesTheConfigurationThatReadsBack) {
     EXPECT_NE(M().transLevel, r.level) << "the page is left";
     RunJobs();
     ASSERT_TRUE(std::filesystem::exists(ConfigMgr::CONFIG_PATH));
-    ConfigMgr::Reset();
-    InputMgr::Init();
-    ConfigMgr::Read();
-    EXPECT_EQ(ConfigMgr::FileText(), before);
+    {
+      OwnProgram nextStart;
+      ConfigMgr::Read();
+      EXPECT_EQ(ConfigMgr::FileText(), before);
+    }
   }
-  EXPECT_EQ(ConfigMgr::hudSize, 2);
-  EXPECT_EQ(ConfigMgr::vibration, 0);
-  EXPECT_EQ(ConfigMgr::sfx, 9);
-  EXPECT_EQ(ConfigMgr::mouseControl, 1);
-  EXPECT_EQ(ConfigMgr::gamepadIcons, 1);
+  EXPECT_EQ(ConfigMgr::State().hudSize, 2);
+  EXPECT_EQ(ConfigMgr::State().vibration, 0);
+  EXPECT_EQ(ConfigMgr::State().sfx, 9);
+  EXPECT_EQ(ConfigMgr::State().mouseControl, 1);
+  EXPECT_EQ(ConfigMgr::State().gamepadIcons, 1);
   EXPECT_EQ(Binding(0, IP::KEY_TORCH).keys[0], 'T');
 }
 
@@ -539,12 +541,14 @@ TEST_F(OptionsTest, ChangingTheLanguageIsStoredForTheNextStart) {
   ASSERT_TRUE(RunTo(MM::LEVEL_CHANGE_LANGUAGE));
   Tap(Keys::Enter);  // yes
   RunJobs();
-  EXPECT_EQ(ConfigMgr::language, 3);
+  EXPECT_EQ(ConfigMgr::State().language, 3);
   EXPECT_EQ(Locale::State().language, 0) << "the text changes at the next start";
   ASSERT_TRUE(RunTo(MM::LEVEL_GAME_OPTIONS));
-  ConfigMgr::Reset();
-  ConfigMgr::Read();
-  EXPECT_EQ(ConfigMgr::language, 3);
+  {
+    OwnProgram nextStart;
+    ConfigMgr::Read();
+    EXPECT_EQ(ConfigMgr::State().language, 3);
+  }
   Locale::State().language = 0;
 }
 
@@ -559,7 +563,7 @@ TEST_F(OptionsTest, TheMusicVolumeIsHeardWhileItsOptionMoves) {
   audio.Init(&P());
   audio.selected = AudioOptions::ENTRY_BGM;
   Tap(Keys::Left);
-  EXPECT_EQ(ConfigMgr::bgm, 9);
+  EXPECT_EQ(ConfigMgr::State().bgm, 9);
   EXPECT_NEAR(audio_->categoryVolume["Music"], 0.9f, 1e-5);
   Tap(Keys::Left);
   Tap(Keys::Left);
@@ -567,7 +571,7 @@ TEST_F(OptionsTest, TheMusicVolumeIsHeardWhileItsOptionMoves) {
   // The effects volume is only stored.
   audio.selected = AudioOptions::ENTRY_SFX;
   Tap(Keys::Left);
-  EXPECT_EQ(ConfigMgr::sfx, 9);
+  EXPECT_EQ(ConfigMgr::State().sfx, 9);
   EXPECT_NEAR(audio_->categoryVolume["Music"], 0.7f, 1e-5);
 }
 

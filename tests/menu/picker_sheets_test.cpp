@@ -18,6 +18,7 @@
 #include "menu/CreatePickers.h"
 #include "services/Textures.h"
 #include "services/XTexture.h"
+#include "shell/Program.h"
 #include "tests/menu/MenuFixture.h"
 #include "tests/support/HeadlessDeviceScope.h"
 
@@ -47,17 +48,15 @@ class PickerSheetsTest : public menutest::MenuTest {
       HairCatalog::hairType.back().textureIdx = AddSheet("hair" + std::to_string(i), XTexture::TYPE_CLOTHES);
       BeardCatalog::beardType.back().textureIdx = AddSheet("beard" + std::to_string(i), XTexture::TYPE_CLOTHES);
     }
-    Textures::streamLoad = [this](const std::string& asset) -> Texture2D* {
+    Textures::Program().streamLoad = [this](const std::string& asset) -> Texture2D* {
       std::lock_guard<std::mutex> lock(askedLock_);
       asked_.push_back(asset);
       return nullptr;
     };
-    Textures::backOffSleep = [](int) {};
+    Textures::Program().backOffSleep = [](int) {};
   }
   void TearDown() override {
     Textures::JoinStreaming();
-    Textures::streamLoad = nullptr;
-    Textures::backOffSleep = nullptr;
     Textures::Reset();
     CharOverlayIndex::Reset();
     HairCatalog::Reset();
@@ -95,6 +94,7 @@ class PickerSheetsTest : public menutest::MenuTest {
     return sorted;
   }
 
+  OwnProgram program_;
   std::optional<HeadlessDeviceScope> gfx_;
   std::unique_ptr<Texture2D> body_;
   std::mutex askedLock_;
@@ -131,7 +131,7 @@ TEST_F(PickerSheetsTest, ThePickedOptionsLookStreamsBeforeTheOptionsAskedForAhea
   std::mutex gateLock;
   std::condition_variable gate;
   bool entered = false, open = false;
-  Textures::streamLoad = [&](const std::string& asset) -> Texture2D* {
+  Textures::Program().streamLoad = [&](const std::string& asset) -> Texture2D* {
     {
       std::lock_guard<std::mutex> lock(askedLock_);
       asked_.push_back(asset);

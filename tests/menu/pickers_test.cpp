@@ -35,7 +35,7 @@ class PickerTest : public ::testing::Test {
     EyeCatalog::Init();
     MouseMgr::Reset();
     GameState::Program().mainPlayerIdx = 0;
-    InputMgr::inputProfile[0].mouseEnable = true;
+    InputMgr::State().inputProfile[0].mouseEnable = true;
     p_ = std::make_unique<Player>(0);
     cc().Init(p_.get());
   }

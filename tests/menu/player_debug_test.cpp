@@ -11,6 +11,7 @@
 #include "base/GameConsole.h"
 #include "menu/PlayerDebug.h"
 #include "services/ConfigMgr.h"
+#include "shell/Program.h"
 #include "tests/menu/MenuFixture.h"
 
 namespace {
@@ -23,7 +24,7 @@ class PlayerDebugTest : public MenuTest {
  protected:
   void SetUp() override {
     MenuTest::SetUp();
-    ConfigMgr::debug = ConfigMgr::DEBUG_ON;
+    ConfigMgr::State().debug = ConfigMgr::DEBUG_ON;
     PlayerMgr::State().player[0]->Activate(0);
     hero_ = &Hero(Vector2(600, 600));
     g_log.clear();
@@ -33,7 +34,6 @@ class PlayerDebugTest : public MenuTest {
   void TearDown() override {
     Menu().Tools().SetVeskLogging(false);
     GameConsole::SetSink(nullptr);
-    ConfigMgr::debug = ConfigMgr::DEBUG_OFF;
     MenuTest::TearDown();
   }
   PlayerDebug& Menu() { return P().debug; }
@@ -59,13 +59,14 @@ class PlayerDebugTest : public MenuTest {
     Open();
     return Menu().category[static_cast<size_t>(cat)]->item[static_cast<size_t>(item)];
   }
+  OwnProgram program_;
   Character* hero_ = nullptr;
 };
 
 TEST_F(PlayerDebugTest, WithDebugOffNothingResponds) {
   const int offValues[] = {ConfigMgr::DEBUG_OFF, 2, -1};
   for (int value : offValues) {
-    ConfigMgr::debug = value;
+    ConfigMgr::State().debug = value;
     for (bool CharKeys::*key : {&CharKeys::keyDebugUp, &CharKeys::keyDebugDown, &CharKeys::keyDebugLeft,
                                 &CharKeys::keyDebugRight, &CharKeys::keyDebugClick}) {
       Press(key);

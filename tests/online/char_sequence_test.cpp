@@ -246,7 +246,7 @@ class PropCharTest : public ReplayTest {
   void SetUp() override {
     ReplayTest::SetUp();
     AddKind("deadprop", 0, MonsterDef::TYPE_NPC);
-    ScrollManager::scroll = Vector2(1000, 1000);
+    ScrollManager::State().scroll = Vector2(1000, 1000);
     ScrollManager::UpdateCannedValues();
   }
   static void Spot(Vector2 at) {
@@ -290,7 +290,7 @@ TEST_F(PropCharTest, AWatchedBodyStaysAndAnUnwatchedOneGoes) {
   PropCharMgr::SetPropChar("a", Vector2(), "");
   for (int f = 0; f < 60 * 30; ++f) PropCharMgr::Update(kDt);
   EXPECT_FLOAT_EQ(P(0).frame, 11.75f);
-  ScrollManager::scroll = Vector2(5000, 1000);
+  ScrollManager::State().scroll = Vector2(5000, 1000);
   ScrollManager::UpdateCannedValues();
   for (int f = 0; f < 60 * 12; ++f) PropCharMgr::Update(kDt);
   EXPECT_EQ(P(0).pcdIdx, -1);

@@ -13,6 +13,7 @@
 #include "base/GameConsole.h"
 #include "platform/online/OnlineService.h"
 #include "services/ConfigMgr.h"
+#include "shell/Program.h"
 #include "tests/support/RedisServer.h"
 
 namespace {
@@ -376,18 +377,19 @@ namespace {
 std::vector<std::string> logged;
 
 TEST(OnlineConfigTest, KeysSurviveAReadAndAWrite) {
-  ConfigMgr::Reset();
+  OwnProgram program;
   logged.clear();
   GameConsole::SetSink([](std::string_view line) { logged.emplace_back(line); });
   ConfigMgr::ReadLines({"online=redis://10.0.0.5:6380", "profile=ada", "sfx=3"});
   GameConsole::SetSink(nullptr);
-  EXPECT_EQ(ConfigMgr::online, "redis://10.0.0.5:6380");
-  EXPECT_EQ(ConfigMgr::profile, "ada");
+  EXPECT_EQ(ConfigMgr::State().online, "redis://10.0.0.5:6380");
+  EXPECT_EQ(ConfigMgr::State().profile, "ada");
   EXPECT_TRUE(logged.empty()) << logged.front();
   const std::string text = ConfigMgr::FileText();
   EXPECT_NE(text.find("online=redis://10.0.0.5:6380\r\n"), std::string::npos);
   EXPECT_NE(text.find("profile=ada\r\n"), std::string::npos);
-  ConfigMgr::Reset();
+  // A program that never read them writes none.
+  OwnProgram fresh;
   EXPECT_EQ(ConfigMgr::FileText().find("online="), std::string::npos);
 }
 

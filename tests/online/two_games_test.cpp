@@ -61,7 +61,7 @@ class TwoGames : public chartest::CharTest, public ::testing::WithParamInterface
     if (shrine_) MapMgr::Shrines().ivrenholds[static_cast<size_t>(shrine_->ID)] = *shrine_;
     SmashMgr::InitSlots();
     hero_ = &Hero(kHeroAt);
-    ScrollManager::scroll = hero_->loc;
+    ScrollManager::State().scroll = hero_->loc;
     ScrollManager::UpdateCannedValues();
     S::Start(Open(), online::Identity{user, user == kA ? "alba" : "bram"}, false);
     PlayerMgr::State().player[0]->name = user == kA ? "alba" : "bram";

@@ -34,12 +34,12 @@ class VisitorTest : public ::testing::Test {
     std::string root;
     ASSERT_NO_FATAL_FAILURE(root = demoworld::Path());
     world_.Load(root);
-    ScrollManager::scroll = Vector2(3000, 4000);
+    ScrollManager::State().scroll = Vector2(3000, 4000);
     for (int idx : {kClaimed, kUnclaimed}) {
       Ivrenhold h;
       h.ID = idx;
       h.left = 40, h.right = 50, h.top = 120, h.bottom = 125;
-      h.loc = ScrollManager::scroll + Vector2(300, 200);
+      h.loc = ScrollManager::State().scroll + Vector2(300, 200);
       MapMgr::Shrines().ivrenholds[idx] = h;
     }
     PlayerMgr::State().player[0]->ivrenholdCreed[kClaimed] = 2;
@@ -107,9 +107,9 @@ TEST_F(VisitorTest, MalformedEntriesAreRefused) {
 
 TEST_F(VisitorTest, TheAltarMustBeNearerThan1000) {
   Ivrenhold& h = *MapMgr::Shrines().ivrenholds[kClaimed];
-  h.loc = ScrollManager::scroll + Vector2(600, -400);  // exactly 1000 by the axes
+  h.loc = ScrollManager::State().scroll + Vector2(600, -400);  // exactly 1000 by the axes
   EXPECT_EQ(Visit({{kOther, Entry(kClaimed, std::string(28, ' '))}}), 0);
-  h.loc = ScrollManager::scroll + Vector2(-600, 399);
+  h.loc = ScrollManager::State().scroll + Vector2(-600, 399);
   EXPECT_EQ(Visit({{kOther, Entry(kClaimed, std::string(28, ' '))}}), 1);
   // The same player and shrine come once.
   EXPECT_EQ(Visit({{kOther, Entry(kClaimed, std::string(28, ' '))}}), 0);
@@ -165,7 +165,7 @@ TEST_F(VisitorTest, AVisitorArrivesOnTheFloorBesideTheShrine) {
   ASSERT_NE(marker, nullptr);
   MapMgr::Shrines().ivrenholds[kClaimed] = Ivrenhold::FromSegment(*marker, kClaimed, 0);
   const Ivrenhold& h = *MapMgr::Shrines().ivrenholds[kClaimed];
-  ScrollManager::scroll = h.loc;
+  ScrollManager::State().scroll = h.loc;
   const float floorY = std::floor(h.loc.Y / 32 + 1) * 32;  // the top of the altar's floor
   for (uint64_t user = 10; user < 16; ++user) {
     ASSERT_EQ(Visit({{user, Entry(kClaimed, std::string(28, ' '))}}), 1);

@@ -118,7 +118,7 @@ TEST_F(DotsTest, ADropWrappingBottomToTopGetsANewXAndASnowflakeKeepsItsX) {
   int dropMoves = 0;
   for (int round = 0; round < 10; ++round) {
     for (auto* depth : {&drop.depth, &flake.depth}) *depth = 1;
-    const float s = std::min(ScrollManager::cannedDepth[1], 2.0f);
+    const float s = std::min(ScrollManager::State().cannedDepth[1], 2.0f);
     const float bottom = 540 / s;
     drop.loc = Vector2(100, bottom - 1);
     drop.traj = Vector2(0, 1500);

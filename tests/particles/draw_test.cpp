@@ -118,7 +118,7 @@ TEST_F(ParticleDrawTest, PoolDrawsLiveSlotsBelowTheMarkInSlotOrder) {
 }
 
 TEST_F(ParticleDrawTest, SpriteLandsOnTheCharactersPlane) {
-  ScrollManager::scroll = Vector2(500, 300);
+  ScrollManager::State().scroll = Vector2(500, 300);
   ScrollManager::UpdateCannedValues();
   const Vector2 loc(600, 250);
   const Vector2 screen = ScrollManager::GetScreenLoc(loc, 0);

@@ -94,7 +94,7 @@ TEST_F(CameraTest, LookAheadSettles200AheadAfterOneSecondAnd100InCoop) {
   EXPECT_NEAR(Cam().scroll.X, hero_->loc.X + 200, 1);
   EXPECT_NEAR(Cam().scroll.Y, hero_->loc.Y - 100, 1);
   EXPECT_NEAR(Cam().zoom, CamMgr::PLAY_ZOOM, 0.01f);
-  EXPECT_EQ(ScrollManager::scroll, Cam().scroll);
+  EXPECT_EQ(ScrollManager::State().scroll, Cam().scroll);
   // Turning round swings the look-ahead to the other side at 200 per second.
   hero_->face = Character::FACE_LEFT;
   Run(1.0f);
@@ -432,7 +432,7 @@ TEST_F(CameraTest, CoopCamerasShareTheGoalAndZoomOutWhenApart) {
   partner_->loc.X = hero_->loc.X + 100;
   coop->playerInv.active = true;
   Run(12);
-  float k = 400 / ScrollManager::cannedDepth[ScrollManager::DEPTH_ONE];
+  float k = 400 / ScrollManager::State().cannedDepth[ScrollManager::DEPTH_ONE];
   EXPECT_NEAR(Cam().scroll.X, hero_->loc.X + k, 2);
   EXPECT_NEAR(Cam().scroll.Y, hero_->loc.Y - 60, 2);
 }

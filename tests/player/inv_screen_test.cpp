@@ -43,7 +43,7 @@ class InvScreenTest : public ::testing::Test {
     GameState::Program().activeFocus = true;
     GameState::Program().mainPlayerIdx = 0;
     GameState::Program().coopPlayerIdx = -1;
-    ScrollManager::screenSize = ScrollManager::totalScreenSize = Vector2(1920, 1080);
+    ScrollManager::State().screenSize = ScrollManager::State().totalScreenSize = Vector2(1920, 1080);
     InputMgr::Init();
     MouseMgr::Reset();
     PlayerMgr::Init();

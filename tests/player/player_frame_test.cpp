@@ -63,7 +63,7 @@ TEST_F(PlayerFrameTest, KillsDeathAndLostVeskOverSixHundredFramesWithoutAllocati
       kill(soldier[3], hero);
     }
     if (frame == 200) p.hitVibration = 0.5f;
-    ScrollManager::scroll = hero->loc;
+    ScrollManager::State().scroll = hero->loc;
     ScrollManager::UpdateCannedValues();
     GameStateManager::Update();
     CharMgr::Update(kDemoDt, kDemoDt);

@@ -87,8 +87,8 @@ TEST_F(CharListRender, TwoCharactersWithPortraitsAndAnUnreadableSlot) {
   level.item[9].sel = 1;
   level.alpha = 1;
   const Rectangle screen(0, 0, kW, kH);
-  const float zoom = ScrollManager::zoom;
-  const Vector2 scroll = ScrollManager::scroll;
+  const float zoom = ScrollManager::State().zoom;
+  const Vector2 scroll = ScrollManager::State().scroll;
   for (int f = 0; f < 20; ++f) {
     level.Update(&p, MenuMgr::LEVEL_CHAR_LIST_LEVEL, 1.0f / 60);
     device_->Clear(kBackdrop);
@@ -98,8 +98,8 @@ TEST_F(CharListRender, TwoCharactersWithPortraitsAndAnUnreadableSlot) {
     }
   }
   EXPECT_TRUE(level.portraitsShown);
-  EXPECT_EQ(ScrollManager::zoom, zoom) << "the projection is restored";
-  EXPECT_EQ(ScrollManager::scroll, scroll);
+  EXPECT_EQ(ScrollManager::State().zoom, zoom) << "the projection is restored";
+  EXPECT_EQ(ScrollManager::State().scroll, scroll);
   const Image shot = Capture();
   ASSERT_TRUE(WritePng(out_ + "/char_list.png", shot));
 

@@ -138,7 +138,7 @@ class CharPose : public DemoChars {
 
 TEST_F(CharPose, HeroPosesMatchTheirPictures) {
   // Zoom in until plane 0 draws at the picture's scale.
-  for (ScrollManager::zoom = -40; ScrollManager::zoom < 0; ScrollManager::zoom += 0.05f) {
+  for (ScrollManager::State().zoom = -40; ScrollManager::State().zoom < 0; ScrollManager::State().zoom += 0.05f) {
     ScrollManager::UpdateCannedValues();
     if (ScrollManager::GetSize(0) >= kScale) break;
   }

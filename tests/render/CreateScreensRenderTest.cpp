@@ -31,6 +31,7 @@
 #include "player/PlayerChallenges.h"
 #include "services/Textures.h"
 #include "services/XTexture.h"
+#include "shell/Program.h"
 #include "tests/render/DemoCharsFixture.h"
 #include "tests/render/DemoSuite.h"
 
@@ -239,8 +240,8 @@ class CreatePreviewStreaming : public CreateScreensRender {
     for (auto& t : Textures::tex)
       if (!t->GetTexture() && !t->name.empty() && t->name != Textures::CHARS_NAME)
         decoded_["gfx/" + t->name] = content_->LoadTexture("gfx/" + t->name);
-    Textures::backOffSleep = [](int) { std::this_thread::yield(); };
-    Textures::streamLoad = [this](const std::string& asset) -> Texture2D* {
+    Textures::Program().backOffSleep = [](int) { std::this_thread::yield(); };
+    Textures::Program().streamLoad = [this](const std::string& asset) -> Texture2D* {
       std::unique_lock<std::mutex> lock(gateLock_);
       gate_.wait(lock, [this] { return !slow_; });
       if (failing_.count(asset)) return nullptr;
@@ -252,8 +253,6 @@ class CreatePreviewStreaming : public CreateScreensRender {
   void TearDown() override {
     Slow(false);
     Textures::JoinStreaming();
-    Textures::streamLoad = nullptr;
-    Textures::backOffSleep = nullptr;
     CreateScreensRender::TearDown();
   }
   void Slow(bool on) {
@@ -338,6 +337,7 @@ class CreatePreviewStreaming : public CreateScreensRender {
         << "the picture still shows the knight's clothes";
   }
 
+  OwnProgram program_;
   std::map<std::string, Texture2D*> decoded_;
   std::mutex gateLock_;
   std::condition_variable gate_;

@@ -99,8 +99,8 @@ TEST_F(DemoWorld, TheYardByTheShrineIsDrawn) {
   }
   SpriteTools::Init(device_.get());
   ScrollManager::Init(device_.get(), Vector2(kW, kH));
-  ScrollManager::scroll = Vector2(1150, 14640);
-  ScrollManager::zoom = -11;
+  ScrollManager::State().scroll = Vector2(1150, 14640);
+  ScrollManager::State().zoom = -11;
   ScrollManager::UpdateCannedValues();
 
   Map map;

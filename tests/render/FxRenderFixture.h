@@ -42,8 +42,8 @@ class FxRender : public RealBackendTest {
     ParticleManager::Init();
     SpriteTools::Init(device_.get());
     ScrollManager::Init(device_.get(), Vector2(kW, kH));
-    ScrollManager::scroll = Vector2(1000, 500);
-    ScrollManager::zoom = -3;
+    ScrollManager::State().scroll = Vector2(1000, 500);
+    ScrollManager::State().zoom = -3;
     ScrollManager::UpdateCannedValues();
     centre_ = ScrollManager::GetScreenLoc(kAt, 0);
     std::filesystem::create_directories(RenderOutputDir());

@@ -158,7 +158,7 @@ int CountPixels(const Image& img, const Pick& pick) {
 // A view twice as wide, for effects that span a screen.
 void ZoomOut() {
   Rand::Seed(9);
-  ScrollManager::zoom = -6;
+  ScrollManager::State().zoom = -6;
   ScrollManager::UpdateCannedValues();
 }
 

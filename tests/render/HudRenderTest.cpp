@@ -124,7 +124,7 @@ class HudRender : public demosuite::Suite<HudRender> {
     loot_.ReadMaster(loot);
     Loaded::lootCatalog = &loot_;
     PlayerMgr::Init();
-    ConfigMgr::hudVis = ConfigMgr::HUD_VIS_ALL;
+    ConfigMgr::State().hudVis = ConfigMgr::HUD_VIS_ALL;
     // The pictures are of panels without the grading's parchment.
     LayerTintCatalog::parchmentTex = nullptr;
   }
@@ -140,7 +140,7 @@ class HudRender : public demosuite::Suite<HudRender> {
   void Screen(int w, int h) {
     Resize(w, h);
     ScrollManager::Init(device_.get(), Vector2(float(w), float(h)));
-    ScrollManager::screenSize = ScrollManager::totalScreenSize = Vector2(float(w), float(h));
+    ScrollManager::State().screenSize = ScrollManager::State().totalScreenSize = Vector2(float(w), float(h));
     ScrollManager::UpdateCannedValues();
   }
 
@@ -214,7 +214,7 @@ class HudRender : public demosuite::Suite<HudRender> {
   // Player 0's hero, fitted out, in the middle of the view.
   Character& HeroInView() {
     Character& hero = Hero(0, 0, Vector2(1000, 1000));
-    ScrollManager::scroll = hero.loc;
+    ScrollManager::State().scroll = hero.loc;
     ScrollManager::UpdateCannedValues();
     Player& p = *PlayerMgr::State().player[0];
     FitOut(p, hero);
@@ -378,7 +378,7 @@ TEST_F(HudRender, TheLevelLabelReadsBeforeTheNumberAndStaysOnScreen) {
   Player& p2 = *PlayerMgr::State().player[1];
   FitOut(p, hero);
   FitOut(p2, partner);
-  ScrollManager::scroll = hero.loc;
+  ScrollManager::State().scroll = hero.loc;
   ScrollManager::UpdateCannedValues();
   GameState::Program().coopPlayerIdx = 1;
   std::string& label = PlayerStats::strs[PlayerStats::STR_LEVEL];

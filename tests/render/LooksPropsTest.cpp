@@ -73,7 +73,7 @@ TEST_F(LooksLedge, TheDriftersRopeSwingsAndThePilgrimWearsItsRobe) {
   ASSERT_TRUE(game.WriteShot());
   game.shotPath.clear();
   const Vector2 feet = ScrollManager::GetScreenLoc(pilgrim->loc, 0);
-  const Vector2 half = ScrollManager::screenSize / 2;
+  const Vector2 half = ScrollManager::State().screenSize / 2;
   for (const auto& v : CharRobeVertexBufferDraw::Vertices()) {
     const Vector2 at(v.Position.X + half.X, half.Y - v.Position.Y);
     EXPECT_NEAR(at.X, feet.X, 60) << "robe vertex beside the pilgrim";

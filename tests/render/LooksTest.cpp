@@ -51,7 +51,7 @@ class Looks : public DemoChars {
     SetUpWorld(kW, kH, 5);
     if (HasFatalFailure()) return;
     // Zoom in until plane 0 draws at 0.8 of the art's size.
-    for (ScrollManager::zoom = -40; ScrollManager::zoom < 0; ScrollManager::zoom += 0.05f) {
+    for (ScrollManager::State().zoom = -40; ScrollManager::State().zoom < 0; ScrollManager::State().zoom += 0.05f) {
       ScrollManager::UpdateCannedValues();
       if (ScrollManager::GetSize(0) >= 0.8f) break;
     }
@@ -66,7 +66,8 @@ class Looks : public DemoChars {
     if (player >= 0) c.SetPlayerIdx(player);
     c.state = Character::STATE_GROUND;
     // The view follows it: its feet land on Feet().
-    ScrollManager::scroll = c.loc - (Feet() - ScrollManager::halfScreenSize) / ScrollManager::GetSize(0);
+    ScrollManager::State().scroll =
+        c.loc - (Feet() - ScrollManager::State().halfScreenSize) / ScrollManager::GetSize(0);
     ScrollManager::UpdateCannedValues();
     return c;
   }

@@ -24,7 +24,7 @@ class MapRender : public RealBackendTest {
     Resize(96, 64);
     SpriteTools::Init(device_.get());
     ScrollManager::Init(nullptr, Vector2(96, 64));
-    ScrollManager::scroll = Vector2(1600, 800);
+    ScrollManager::State().scroll = Vector2(1600, 800);
     ScrollManager::UpdateCannedValues();
     Textures::Reset();
     MapMgr::Init();

@@ -84,7 +84,7 @@ class MenuFrameworkRender : public demosuite::Suite<MenuFrameworkRender> {
     PlayerMgr::State().player[0]->active = true;
 
     Resize(1280, 720);
-    ScrollManager::screenSize = ScrollManager::totalScreenSize = Vector2(1280, 720);
+    ScrollManager::State().screenSize = ScrollManager::State().totalScreenSize = Vector2(1280, 720);
 
     MenuMgr& m = PlayerMgr::State().player[0]->menuMgr;
     saved_ = m.menuLevel[MenuMgr::LEVEL_OPTIONS];
@@ -214,7 +214,7 @@ TEST_F(MenuFrameworkRender, TheMouseSelectsAcceptsAndTurnsOptions) {
 TEST_F(MenuFrameworkRender, AListScrollingUnderARestingPointerKeepsWhatThePointerChose) {
   GameState::Program().gameState = GameState::GAME_STATE_MENU;
   MouseMgr::isActive = true;
-  InputMgr::inputProfile[0].mouseEnable = true;
+  InputMgr::State().inputProfile[0].mouseEnable = true;
   Player& p = *PlayerMgr::State().player[0];
   level_.item.clear();
   for (int i = 0; i < 5; ++i) level_.item.emplace_back(i, "Entry " + std::to_string(i));
@@ -335,7 +335,7 @@ TEST_F(MenuFrameworkRender, TheTitleScreenLayoutTabsInfoLinesAndTheVersion) {
   MouseMgr::isClick = false;
 
   // With a pad in use the tabs show the shoulder buttons' glyphs.
-  InputMgr::inputProfile[0].keyMouseEnable = false;
+  InputMgr::State().inputProfile[0].keyMouseEnable = false;
   const Image pad = DrawMenus("framework_tabs_pad");
   EXPECT_GT(Count(pad, 0, 24, 30, 56, [&](Color c) { return c != tabs.pixels[0]; }), 20) << "the LB glyph";
   EXPECT_NE(Count(pad, 0, 24, 30, 56, [](Color c) { return c.R > 150; }),

@@ -25,7 +25,7 @@ class MenuRender : public DemoChars {
   void SetUp() override {
     SetUpWorld(kW, kH, 3);
     if (HasFatalFailure()) return;
-    ScrollManager::screenSize = ScrollManager::totalScreenSize = Vector2(kW, kH);
+    ScrollManager::State().screenSize = ScrollManager::State().totalScreenSize = Vector2(kW, kH);
     InterfaceRender::Init(content_.get());
     const fs::path old = fs::current_path();
     fs::current_path(*root_);  // the glyph table is read from the working folder

@@ -63,20 +63,18 @@ class OptionsRender : public demosuite::Suite<OptionsRender> {
     Suite::SetUp();
     if (HasFatalFailure()) return;
     GameStateManager::Init();
-    ConfigMgr::Reset();
     FrameClock::State().frameTime = FrameClock::State().realTime = 1.0f / 60;
     content_ = std::make_unique<ContentManager>(device_.get(), *root_ + "Content");
     SpriteTools::Init(device_.get());
     demosuite::LoadInterface(*content_, *root_, dialog_);
     LayerTintCatalog::parchmentTex = nullptr;
-    InputMgr::Init();
     MouseMgr::Reset();
     PlayerMgr::Init();
     PlayerMgr::State().player[0]->active = true;
     GameState::Program().mainPlayerIdx = 0;
     GameState::Program().gameState = GameState::GAME_STATE_MENU;
     Resize(kW, kH);
-    ScrollManager::screenSize = ScrollManager::totalScreenSize = Vector2(kW, kH);
+    ScrollManager::State().screenSize = ScrollManager::State().totalScreenSize = Vector2(kW, kH);
   }
   void TearDown() override {
     Loaded::dialog = nullptr;
@@ -107,8 +105,8 @@ class OptionsRender : public demosuite::Suite<OptionsRender> {
   }
 
   static constexpr Color kBackdrop{40, 50, 70, 255};
-  // The test's own world: fresh for each test and dropped after it.
   OwnProgram program_;
+  // The test's own world: fresh for each test and dropped after it.
   OwnWorld ownWorld_;
   std::unique_ptr<ContentManager> content_;
   DialogMgr dialog_;
@@ -215,7 +213,7 @@ TEST_F(OptionsRender, TheCoopPlayersTableInThePauseFrame) {
 TEST_F(OptionsRender, TheControlsDiagramInBothGlyphStyles) {
   for (int style : {0, 1}) {
     SCOPED_TRACE(style);
-    ConfigMgr::gamepadIcons = style;
+    ConfigMgr::State().gamepadIcons = style;
     Show(MenuMgr::LEVEL_CONTROLS);
     const Image shot = Draw(style == 0 ? "options_controls_xbox" : "options_controls_ps4");
     // The picture in the panel's upper middle (360 x 180 from 60 px below

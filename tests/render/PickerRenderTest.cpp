@@ -37,7 +37,7 @@ class PickerRender : public demosuite::Suite<PickerRender> {
     Suite::SetUp();
     if (HasFatalFailure()) return;
     Resize(kW, kH);
-    ScrollManager::screenSize = ScrollManager::totalScreenSize = Vector2(kW, kH);
+    ScrollManager::State().screenSize = ScrollManager::State().totalScreenSize = Vector2(kW, kH);
     content_ = std::make_unique<ContentManager>(device_.get(), *root_ + "Content");
     SpriteTools::Init(device_.get());
     dialog_ = std::make_unique<DialogMgr>();

@@ -151,8 +151,9 @@ class SandboxWorld : public RealBackendTest {
     return {{"the HUD's scale has settled",
              [&p] {
                const bool menuOpen = p.playerInv.active || (p.dialog.active && p.dialog.menuMgr.active);
-               const float target = PlayerDraw::GetTargetScale(
-                   ScrollManager::totalScreenSize.X, PlayerMgr::HasCoopPlayer(), menuOpen, ConfigMgr::hudSize);
+               const float target =
+                   PlayerDraw::GetTargetScale(ScrollManager::State().totalScreenSize.X, PlayerMgr::HasCoopPlayer(),
+                                              menuOpen, ConfigMgr::State().hudSize);
                return std::abs(p.draw.scale - target) < 1e-3f;
              }},
             {"the dark backdrop has settled", [&p] { return p.draw.darkAlpha == (p.draw.showDark ? 1.0f : 0.0f); }}};

@@ -25,7 +25,7 @@ class ShrineRender : public DemoChars {
     for (const char* sheet : {"sprites", "consumables", "shrinedressing"}) demosuite::LoadSheet(*content_, sheet);
     ParticleManager::spritesTexIdx = Textures::GetTextureIdx("sprites");
     Consumables::consumableTexIdx = Textures::GetTextureIdx("consumables");
-    ScrollManager::zoom = -11;
+    ScrollManager::State().zoom = -11;
   }
   // Shrine `creed` with its altar at `altarX` on the ground at y 1000: a
   // merchant and a smith hired, their furniture faded in.
@@ -40,7 +40,7 @@ class ShrineRender : public DemoChars {
     return s;
   }
   Image Draw(const Ivrenhold* shrines, int n) {
-    ScrollManager::scroll = Vector2(1000, 900);
+    ScrollManager::State().scroll = Vector2(1000, 900);
     ScrollManager::UpdateCannedValues();
     device_->Clear(Color(70, 80, 100, 255));
     SpriteTools::BeginAlpha();
@@ -95,7 +95,7 @@ TEST_F(ShrineRender, EachCreedDressesItsClaimedShrineItsOwnWay) {
 // after losing its creed (the clock capped at 1.5) it has none yet. The
 // picture is shrine_unclaimed.png, drawn closer than the creeds' picture.
 TEST_F(ShrineRender, AnUnclaimedShrineGlowsAtItsAltar) {
-  for (ScrollManager::zoom = -11; ScrollManager::zoom < 0; ScrollManager::zoom += 0.05f) {
+  for (ScrollManager::State().zoom = -11; ScrollManager::State().zoom < 0; ScrollManager::State().zoom += 0.05f) {
     ScrollManager::UpdateCannedValues();
     if (ScrollManager::GetSize(1) >= 1) break;
   }

@@ -73,8 +73,8 @@ TEST_F(SmashRender, ACrateIsDrawnAndGoneOnceStruck) {
   ParticleCatalog::Init();
   SpriteTools::Init(device_.get());
   ScrollManager::Init(device_.get(), Vector2(kW, kH));
-  ScrollManager::scroll = Vector2(1000, 500);
-  ScrollManager::zoom = -11;
+  ScrollManager::State().scroll = Vector2(1000, 500);
+  ScrollManager::State().zoom = -11;
   ScrollManager::UpdateCannedValues();
 
   auto kind = [](const char* name) {

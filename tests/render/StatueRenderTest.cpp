@@ -58,9 +58,9 @@ class StatueRender : public RealBackendTest {
     Textures::Init(content_.get(), root_);
     SpriteTools::Init(device_.get());
     ScrollManager::Init(device_.get(), Vector2(kW, kH));
-    ScrollManager::scroll = kPlace - Vector2(0, 60);
+    ScrollManager::State().scroll = kPlace - Vector2(0, 60);
     // Zoom in until plane 0 draws at full size.
-    for (ScrollManager::zoom = -40; ScrollManager::zoom < 0; ScrollManager::zoom += 0.05f) {
+    for (ScrollManager::State().zoom = -40; ScrollManager::State().zoom < 0; ScrollManager::State().zoom += 0.05f) {
       ScrollManager::UpdateCannedValues();
       if (ScrollManager::GetSize(0) >= 1) break;
     }

@@ -34,7 +34,7 @@ class TalkRender : public DemoChars {
   void SetUp() override {
     SetUpWorld(kW, kH, 5);
     if (HasFatalFailure()) return;
-    ScrollManager::screenSize = ScrollManager::totalScreenSize = Vector2(kW, kH);
+    ScrollManager::State().screenSize = ScrollManager::State().totalScreenSize = Vector2(kW, kH);
     demosuite::LoadInterface(*content_, *root_, dialog_);
     for (const char* sheet : {"sprites", "logosegs", "endingtrees"}) demosuite::LoadSheet(*content_, sheet);
     ParticleManager::spritesTexIdx = Textures::GetTextureIdx("sprites");

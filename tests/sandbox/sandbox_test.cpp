@@ -629,7 +629,7 @@ class Placement : public ::testing::Test {
     world_.Load(DemoFolder::Root().string() + "/");
     headless_.emplace(HeadlessDeviceOptions{.device = false});
     GameState::Program().activeFocus = true;
-    ConfigMgr::mouseControl = ConfigMgr::MOUSE_CONTROL_OFF;
+    ConfigMgr::State().mouseControl = ConfigMgr::MOUSE_CONTROL_OFF;
   }
   void TearDown() override {
     headless_.reset();

@@ -73,10 +73,7 @@ class ConfigTest : public ::testing::Test {
  protected:
   void SetUp() override {
     UseModes({{1920, 1080, 60}, {1280, 720, 60}});
-    ConfigMgr::Reset();
-    Locale::State().language = 0;
     GameStateManager::Init();
-    InputMgr::Init();
     StorageJobMgr::Reset();
     StorageJobMgr::synchronous = true;
     StorageJobMgr::sleepMs = [](int) {};
@@ -85,8 +82,6 @@ class ConfigTest : public ::testing::Test {
     StorageJobMgr::Reset();
     StorageJobMgr::synchronous = false;
     StorageJobMgr::sleepMs = nullptr;
-    ConfigMgr::Reset();
-    InputMgr::Init();
     headless_.reset();
   }
   void UseModes(std::vector<DisplayMode> modes) {
@@ -106,7 +101,7 @@ class ConfigTest : public ::testing::Test {
     ASSERT_TRUE(StorageJobMgr::storageJob.empty());
   }
   static const InputMapping& Binding(int profile, int action) {
-    return InputMgr::inputProfile[profile].inputMapping[action];
+    return InputMgr::State().inputProfile[profile].inputMapping[action];
   }
 
   OwnProgram program_;
@@ -116,20 +111,20 @@ class ConfigTest : public ::testing::Test {
 
 TEST_F(ConfigTest, LanguageOnlyFileKeepsEveryOtherDefault) {
   ReadFile("language=3\r\n");
-  EXPECT_EQ(ConfigMgr::language, 3);
+  EXPECT_EQ(ConfigMgr::State().language, 3);
   EXPECT_EQ(Locale::State().language, 3);
-  EXPECT_EQ(ConfigMgr::displayWidth, 1920);
-  EXPECT_EQ(ConfigMgr::displayHeight, 1080);
-  EXPECT_EQ(ConfigMgr::fullScreen, ConfigMgr::FULLSCREEN_FULL);
-  EXPECT_EQ(ConfigMgr::sfx, 10);
-  EXPECT_EQ(ConfigMgr::bgm, 10);
-  EXPECT_EQ(ConfigMgr::vibration, 1);
-  EXPECT_EQ(ConfigMgr::hudSize, 0);
-  EXPECT_EQ(ConfigMgr::hudVis, 0);
-  EXPECT_EQ(ConfigMgr::mouseControl, 0);
-  EXPECT_EQ(ConfigMgr::gamepadIcons, 0);
-  EXPECT_EQ(ConfigMgr::debug, 0);
-  EXPECT_FALSE(ConfigMgr::newConfig);
+  EXPECT_EQ(ConfigMgr::State().displayWidth, 1920);
+  EXPECT_EQ(ConfigMgr::State().displayHeight, 1080);
+  EXPECT_EQ(ConfigMgr::State().fullScreen, ConfigMgr::FULLSCREEN_FULL);
+  EXPECT_EQ(ConfigMgr::State().sfx, 10);
+  EXPECT_EQ(ConfigMgr::State().bgm, 10);
+  EXPECT_EQ(ConfigMgr::State().vibration, 1);
+  EXPECT_EQ(ConfigMgr::State().hudSize, 0);
+  EXPECT_EQ(ConfigMgr::State().hudVis, 0);
+  EXPECT_EQ(ConfigMgr::State().mouseControl, 0);
+  EXPECT_EQ(ConfigMgr::State().gamepadIcons, 0);
+  EXPECT_EQ(ConfigMgr::State().debug, 0);
+  EXPECT_FALSE(ConfigMgr::State().newConfig);
   // Nothing but the language changed: writing gives the defaults back.
   std::string expected = kDefaultFile;
   expected.replace(expected.find("language=0"), 10, "language=3");
@@ -139,47 +134,47 @@ TEST_F(ConfigTest, LanguageOnlyFileKeepsEveryOtherDefault) {
 TEST_F(ConfigTest, SettingLinesParseClampOrAreSkipped) {
   struct Case {
     const char* line;
-    int* field;
+    int ConfigMgrState::*field;
     int expected;
   } cases[] = {
-      {"sfx=7", &ConfigMgr::sfx, 7},
-      {"sfx= -0 ", &ConfigMgr::sfx, 0},
-      {"sfx=\t+4 ", &ConfigMgr::sfx, 4},
-      {"sfx=99", &ConfigMgr::sfx, 10},            // clamped
-      {"bgm=-3", &ConfigMgr::bgm, 0},             // clamped
-      {"sfx=abc", &ConfigMgr::sfx, 10},           // skipped
-      {"sfx=", &ConfigMgr::sfx, 10},              // skipped
-      {"sfx=4.5", &ConfigMgr::sfx, 10},           // skipped
-      {"sfx=2147483648", &ConfigMgr::sfx, 10},    // overflow: skipped
-      {"sfx=+-3", &ConfigMgr::sfx, 10},           // skipped
-      {"SFX=3", &ConfigMgr::sfx, 10},             // keys are case-sensitive
-      {" sfx=3", &ConfigMgr::sfx, 10},            // and exact
-      {"sfx 3", &ConfigMgr::sfx, 10},             // no "="
-      {"sfx=3=9", &ConfigMgr::sfx, 3},            // further pieces ignored
-      {"language=9", &ConfigMgr::language, 6},
-      {"language=-1", &ConfigMgr::language, 0},
-      {"fullscreen=2", &ConfigMgr::fullScreen, 2},
-      {"fullscreen=7", &ConfigMgr::fullScreen, 2},
-      {"hudsize=6", &ConfigMgr::hudSize, 5},
-      {"hudvis=4", &ConfigMgr::hudVis, 3},
-      {"mouse_control=5", &ConfigMgr::mouseControl, 1},
-      {"gamepadicons=-1", &ConfigMgr::gamepadIcons, 0},
-      {"vibration=0", &ConfigMgr::vibration, 0},
-      {"vibration=-2", &ConfigMgr::vibration, 1},  // anything but 0 is on
-      {"display_width=2560", &ConfigMgr::displayWidth, 2560},
-      {"display_height=0", &ConfigMgr::displayHeight, 360},   // the smallest window
-      {"display_width=-1920", &ConfigMgr::displayWidth, 640},
-      {"display_width=639", &ConfigMgr::displayWidth, 640},
-      {"display_height=359", &ConfigMgr::displayHeight, 360},
-      {"display_width=640", &ConfigMgr::displayWidth, 640},
-      {"display_height=99999", &ConfigMgr::displayHeight, 16384},
-      {"debug=1", &ConfigMgr::debug, 1},
-      {"debug=2", &ConfigMgr::debug, 2},
+      {"sfx=7", &ConfigMgrState::sfx, 7},
+      {"sfx= -0 ", &ConfigMgrState::sfx, 0},
+      {"sfx=\t+4 ", &ConfigMgrState::sfx, 4},
+      {"sfx=99", &ConfigMgrState::sfx, 10},          // clamped
+      {"bgm=-3", &ConfigMgrState::bgm, 0},           // clamped
+      {"sfx=abc", &ConfigMgrState::sfx, 10},         // skipped
+      {"sfx=", &ConfigMgrState::sfx, 10},            // skipped
+      {"sfx=4.5", &ConfigMgrState::sfx, 10},         // skipped
+      {"sfx=2147483648", &ConfigMgrState::sfx, 10},  // overflow: skipped
+      {"sfx=+-3", &ConfigMgrState::sfx, 10},         // skipped
+      {"SFX=3", &ConfigMgrState::sfx, 10},           // keys are case-sensitive
+      {" sfx=3", &ConfigMgrState::sfx, 10},          // and exact
+      {"sfx 3", &ConfigMgrState::sfx, 10},           // no "="
+      {"sfx=3=9", &ConfigMgrState::sfx, 3},          // further pieces ignored
+      {"language=9", &ConfigMgrState::language, 6},
+      {"language=-1", &ConfigMgrState::language, 0},
+      {"fullscreen=2", &ConfigMgrState::fullScreen, 2},
+      {"fullscreen=7", &ConfigMgrState::fullScreen, 2},
+      {"hudsize=6", &ConfigMgrState::hudSize, 5},
+      {"hudvis=4", &ConfigMgrState::hudVis, 3},
+      {"mouse_control=5", &ConfigMgrState::mouseControl, 1},
+      {"gamepadicons=-1", &ConfigMgrState::gamepadIcons, 0},
+      {"vibration=0", &ConfigMgrState::vibration, 0},
+      {"vibration=-2", &ConfigMgrState::vibration, 1},  // anything but 0 is on
+      {"display_width=2560", &ConfigMgrState::displayWidth, 2560},
+      {"display_height=0", &ConfigMgrState::displayHeight, 360},  // the smallest window
+      {"display_width=-1920", &ConfigMgrState::displayWidth, 640},
+      {"display_width=639", &ConfigMgrState::displayWidth, 640},
+      {"display_height=359", &ConfigMgrState::displayHeight, 360},
+      {"display_width=640", &ConfigMgrState::displayWidth, 640},
+      {"display_height=99999", &ConfigMgrState::displayHeight, 16384},
+      {"debug=1", &ConfigMgrState::debug, 1},
+      {"debug=2", &ConfigMgrState::debug, 2},
   };
   for (const Case& c : cases) {
-    ConfigMgr::Reset();
+    OwnProgram start;
     ReadFile(std::string(c.line) + "\r\n");
-    EXPECT_EQ(*c.field, c.expected) << c.line;
+    EXPECT_EQ(ConfigMgr::State().*c.field, c.expected) << c.line;
   }
 }
 
@@ -196,8 +191,8 @@ TEST_F(ConfigTest, LinesLeftOutAreLoggedTheFirstFewThenCounted) {
   GameConsole::SetSink([](std::string_view line) { g_logged.emplace_back(line); });
   ReadFile(file);
   GameConsole::SetSink(nullptr);
-  EXPECT_EQ(ConfigMgr::sfx, 3);
-  EXPECT_EQ(ConfigMgr::bgm, 4);
+  EXPECT_EQ(ConfigMgr::State().sfx, 3);
+  EXPECT_EQ(ConfigMgr::State().bgm, 4);
   ASSERT_EQ(g_logged.size(), size_t(ConfigMgr::MAX_LOGGED_LINES) + 1);
   // The malformed binding is named too: it unbinds its action.
   EXPECT_EQ(g_logged.front(),
@@ -225,7 +220,7 @@ TEST_F(ConfigTest, OnlyDebugOneOpensTheDebugMenu) {
   } cases[] = {{"debug=1\r\n", true}, {"debug=2\r\n", false}, {"debug=0\r\n", false},
                {"debug=-1\r\n", false}, {"debug=x\r\n", false}, {"", false}};
   for (const auto& c : cases) {
-    ConfigMgr::Reset();
+    OwnProgram start;
     ReadFile(c.file);
     EXPECT_EQ(ConfigMgr::DebugMenuEnabled(), c.enabled) << c.file;
   }
@@ -265,7 +260,7 @@ TEST_F(ConfigTest, BindingLineVariants) {
 }
 
 TEST_F(ConfigTest, ReadingStartsFromFreshProfiles) {
-  InputMgr::inputProfile[0].inputMapping[InputProfile::KEY_LEFT].SetKey(1, 2, 3);
+  InputMgr::State().inputProfile[0].inputMapping[InputProfile::KEY_LEFT].SetKey(1, 2, 3);
   ReadFile("sfx=4\r\n");
   EXPECT_EQ(Binding(0, InputProfile::KEY_LEFT).keys[0], 65);
   EXPECT_EQ(Binding(0, InputProfile::KEY_LEFT).keys[1], -6);
@@ -273,10 +268,10 @@ TEST_F(ConfigTest, ReadingStartsFromFreshProfiles) {
 
 TEST_F(ConfigTest, LineBreaksAndByteOrderMarkAreAccepted) {
   ReadFile("\xEF\xBB\xBFsfx=3\nbgm=4\rlanguage=5\r\n\r\nhudvis=2");
-  EXPECT_EQ(ConfigMgr::sfx, 3);
-  EXPECT_EQ(ConfigMgr::bgm, 4);
-  EXPECT_EQ(ConfigMgr::language, 5);
-  EXPECT_EQ(ConfigMgr::hudVis, 2);
+  EXPECT_EQ(ConfigMgr::State().sfx, 3);
+  EXPECT_EQ(ConfigMgr::State().bgm, 4);
+  EXPECT_EQ(ConfigMgr::State().language, 5);
+  EXPECT_EQ(ConfigMgr::State().hudVis, 2);
 }
 
 TEST_F(ConfigTest, MissingFilePicksTheDisplayDefaults) {
@@ -292,12 +287,12 @@ TEST_F(ConfigTest, MissingFilePicksTheDisplayDefaults) {
   };
   for (const auto& c : cases) {
     UseModes(c.modes);
-    ConfigMgr::Reset();
+    OwnProgram start;
     ConfigMgr::Read();
-    EXPECT_EQ(ConfigMgr::displayWidth, c.width);
-    EXPECT_EQ(ConfigMgr::displayHeight, c.height);
-    EXPECT_EQ(ConfigMgr::fullScreen, c.fullScreen);
-    EXPECT_TRUE(ConfigMgr::newConfig);
+    EXPECT_EQ(ConfigMgr::State().displayWidth, c.width);
+    EXPECT_EQ(ConfigMgr::State().displayHeight, c.height);
+    EXPECT_EQ(ConfigMgr::State().fullScreen, c.fullScreen);
+    EXPECT_TRUE(ConfigMgr::State().newConfig);
   }
   EXPECT_FALSE(std::filesystem::exists(ConfigMgr::CONFIG_PATH));  // reading never writes
 
@@ -305,18 +300,18 @@ TEST_F(ConfigTest, MissingFilePicksTheDisplayDefaults) {
   // choice as a window on a display offering neither mode.
   headless_.reset();
   headless_.emplace(CreateHeadlessBackend(), HeadlessDeviceOptions{.device = false});
-  ConfigMgr::Reset();
+  OwnProgram start;
   ConfigMgr::Read();
-  EXPECT_EQ(ConfigMgr::displayWidth, 1920);
-  EXPECT_EQ(ConfigMgr::displayHeight, 1080);
-  EXPECT_EQ(ConfigMgr::fullScreen, ConfigMgr::FULLSCREEN_WINDOWED);
+  EXPECT_EQ(ConfigMgr::State().displayWidth, 1920);
+  EXPECT_EQ(ConfigMgr::State().displayHeight, 1080);
+  EXPECT_EQ(ConfigMgr::State().fullScreen, ConfigMgr::FULLSCREEN_WINDOWED);
 }
 
 TEST_F(ConfigTest, FirstStartWritesTheDefaultsOnce) {
   ConfigMgr::Read();
-  ASSERT_TRUE(ConfigMgr::newConfig);
+  ASSERT_TRUE(ConfigMgr::State().newConfig);
   StorageJobMgr::Update(1.0f / 60);  // first frame: the write is queued
-  EXPECT_FALSE(ConfigMgr::newConfig);
+  EXPECT_FALSE(ConfigMgr::State().newConfig);
   ASSERT_EQ(StorageJobMgr::storageJob.size(), 1u);
   EXPECT_EQ(StorageJobMgr::storageJob.front()->job, StorageJob::JOB_WRITE_CONFIG);
   RunStorage();
@@ -324,9 +319,9 @@ TEST_F(ConfigTest, FirstStartWritesTheDefaultsOnce) {
   EXPECT_GT(GameState::Program().savingFrame, 0.0f);  // the saving icon shows
 
   // The next start finds the file: nothing is queued.
-  ConfigMgr::Reset();
+  OwnProgram next;
   ConfigMgr::Read();
-  EXPECT_FALSE(ConfigMgr::newConfig);
+  EXPECT_FALSE(ConfigMgr::State().newConfig);
   StorageJobMgr::Update(1.0f / 60);
   EXPECT_TRUE(StorageJobMgr::storageJob.empty());
 }
@@ -334,19 +329,19 @@ TEST_F(ConfigTest, FirstStartWritesTheDefaultsOnce) {
 // What a player changes in the options survives a write and the next start.
 TEST_F(ConfigTest, ChangesSurviveWritingAndReadingAgain) {
   ReadFile(kDefaultFile);
-  ConfigMgr::language = 4;
-  ConfigMgr::sfx = 3;
-  ConfigMgr::bgm = 0;
-  ConfigMgr::mouseControl = 1;
-  ConfigMgr::fullScreen = ConfigMgr::FULLSCREEN_BORDERLESS_WINDOWED;
-  ConfigMgr::displayWidth = 1280;
-  ConfigMgr::displayHeight = 720;
-  InputMgr::inputProfile[0].inputMapping[InputProfile::KEY_ATTACK].SetKey(0, 74);    // J
-  InputMgr::inputProfile[1].inputMapping[InputProfile::KEY_DODGE].SetKey(-18, -20, 0);
+  ConfigMgr::State().language = 4;
+  ConfigMgr::State().sfx = 3;
+  ConfigMgr::State().bgm = 0;
+  ConfigMgr::State().mouseControl = 1;
+  ConfigMgr::State().fullScreen = ConfigMgr::FULLSCREEN_BORDERLESS_WINDOWED;
+  ConfigMgr::State().displayWidth = 1280;
+  ConfigMgr::State().displayHeight = 720;
+  InputMgr::State().inputProfile[0].inputMapping[InputProfile::KEY_ATTACK].SetKey(0, 74);  // J
+  InputMgr::State().inputProfile[1].inputMapping[InputProfile::KEY_DODGE].SetKey(-18, -20, 0);
   ConfigMgr::Write();
   EXPECT_FLOAT_EQ(StorageJobMgr::timeOut, StorageJobMgr::TIME_OUT_MAX);
   // Changes after queuing belong to the next write.
-  ConfigMgr::sfx = 9;
+  ConfigMgr::State().sfx = 9;
   RunStorage();
   const std::string written = TempWorkDir::ReadText(ConfigMgr::CONFIG_PATH);
   EXPECT_NE(written.find("sfx=3\r\n"), std::string::npos);
@@ -354,18 +349,16 @@ TEST_F(ConfigTest, ChangesSurviveWritingAndReadingAgain) {
   EXPECT_NE(written.find("key_p1_dodge=-18|-20|0\r\n"), std::string::npos);
 
   // A restart.
-  ConfigMgr::Reset();
-  InputMgr::Init();
-  Locale::State().language = 0;
+  OwnProgram restarted;
   ConfigMgr::Read();
-  EXPECT_EQ(ConfigMgr::language, 4);
+  EXPECT_EQ(ConfigMgr::State().language, 4);
   EXPECT_EQ(Locale::State().language, 4);
-  EXPECT_EQ(ConfigMgr::sfx, 3);
-  EXPECT_EQ(ConfigMgr::bgm, 0);
-  EXPECT_EQ(ConfigMgr::mouseControl, 1);
-  EXPECT_EQ(ConfigMgr::fullScreen, 2);
-  EXPECT_EQ(ConfigMgr::displayWidth, 1280);
-  EXPECT_EQ(ConfigMgr::displayHeight, 720);
+  EXPECT_EQ(ConfigMgr::State().sfx, 3);
+  EXPECT_EQ(ConfigMgr::State().bgm, 0);
+  EXPECT_EQ(ConfigMgr::State().mouseControl, 1);
+  EXPECT_EQ(ConfigMgr::State().fullScreen, 2);
+  EXPECT_EQ(ConfigMgr::State().displayWidth, 1280);
+  EXPECT_EQ(ConfigMgr::State().displayHeight, 720);
   EXPECT_EQ(Binding(0, InputProfile::KEY_ATTACK).keys[0], 74);
   EXPECT_EQ(Binding(0, InputProfile::KEY_ATTACK).keyName[0], "[J]");
   EXPECT_EQ(Binding(1, InputProfile::KEY_DODGE).keys[0], -18);
@@ -433,14 +426,14 @@ TEST_F(ConfigTest, AFifoConfigurationIsNotWaitedOn) {
   ASSERT_EQ(mkfifo(ConfigMgr::CONFIG_PATH, 0600), 0);
   g_logged.clear();
   GameConsole::SetSink([](std::string_view line) { g_logged.emplace_back(line); });
-  ConfigMgr::sfx = 3;
+  ConfigMgr::State().sfx = 3;
   ConfigMgr::Read();
   GameConsole::SetSink(nullptr);
   ASSERT_EQ(g_logged.size(), 1u);
   EXPECT_EQ(g_logged[0],
             "./config/config.ini is not a regular file: it is left as it is and the default settings are used.");
-  EXPECT_EQ(ConfigMgr::sfx, 3) << "a key the file does not set keeps its value";
-  EXPECT_FALSE(ConfigMgr::newConfig) << "nothing is written over it";
+  EXPECT_EQ(ConfigMgr::State().sfx, 3) << "a key the file does not set keeps its value";
+  EXPECT_FALSE(ConfigMgr::State().newConfig) << "nothing is written over it";
   EXPECT_EQ(std::filesystem::status(ConfigMgr::CONFIG_PATH).type(), std::filesystem::file_type::fifo);
 }
 

@@ -14,6 +14,7 @@
 #include "player/PlayerMgr.h"
 #include "services/InputMgr.h"
 #include "shell/GameStateManager.h"
+#include "shell/Program.h"
 #include "tests/support/HeadlessDeviceScope.h"
 #include "world/World.h"
 
@@ -30,16 +31,15 @@ class InputTest : public ::testing::Test {
     ASSERT_NE(input_, nullptr);
     GameStateManager::Init();
     GameState::Program().activeFocus = true;
-    InputMgr::Init();
   }
   void TearDown() override {
     GameStateManager::Init();
-    InputMgr::Init();
     headless_.reset();
   }
-  IP& P(int i) { return InputMgr::inputProfile[i]; }
-  const IM& Action(int profile, int action) { return InputMgr::inputProfile[profile].inputMapping[action]; }
+  IP& P(int i) { return InputMgr::State().inputProfile[i]; }
+  const IM& Action(int profile, int action) { return InputMgr::State().inputProfile[profile].inputMapping[action]; }
 
+  OwnProgram program_;
   // The test's own world: fresh for each test and dropped after it.
   OwnWorld ownWorld_;
   std::optional<HeadlessDeviceScope> headless_;
@@ -305,7 +305,7 @@ TEST_F(InputTest, RemappingConflicts) {
   // Backspace is used only by x_option (action 23, and its third code).
   EXPECT_EQ(p.CheckConflict(8, IP::KEY_ATTACK, 0), -1);
   // A code only in some action's third slot is no conflict.
-  InputMgr::inputProfile[0].inputMapping[IP::KEY_TORCH].SetKey(2, 77);
+  InputMgr::State().inputProfile[0].inputMapping[IP::KEY_TORCH].SetKey(2, 77);
   EXPECT_EQ(p.CheckConflict(77, IP::KEY_ATTACK, 0), -1);
   // Escape: inventory (11) comes before cancel (21, never in conflict).
   EXPECT_EQ(p.CheckConflict(27, IP::KEY_ATTACK, 0), IP::KEY_INVENTORY);

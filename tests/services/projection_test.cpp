@@ -5,22 +5,24 @@
 #include <cmath>
 
 #include "services/ScrollManager.h"
+#include "shell/Program.h"
 
 namespace {
 
 class ProjectionTest : public ::testing::Test {
  protected:
   void SetUp() override { ScrollManager::Init(nullptr, Vector2(1920, 1080)); }
-  void TearDown() override { ScrollManager::Init(nullptr, Vector2(1920, 1080)); }
   // The scale of a plane: 0.01 x H / (2 tan(pi / 8) (depth - zoom)).
   static float Expected(float depth, float zoom, float height) {
     return 0.01f * height / (2.0f * std::tan(3.14159265f / 8.0f) * (depth - zoom));
   }
+
+  OwnProgram program_;
 };
 
 TEST_F(ProjectionTest, PlaneScalesFollowThePerspective) {
   EXPECT_NEAR(ScrollManager::GetCannedSize(0), 1.3037f, 1e-4f);
-  EXPECT_NEAR(ScrollManager::cannedDepth[ScrollManager::DEPTH_ZERO], 1.3037f, 1e-4f);
+  EXPECT_NEAR(ScrollManager::State().cannedDepth[ScrollManager::DEPTH_ZERO], 1.3037f, 1e-4f);
 
   struct View {
     Vector2 size;
@@ -28,25 +30,26 @@ TEST_F(ProjectionTest, PlaneScalesFollowThePerspective) {
   } views[] = {{{1920, 1080}, -10}, {{1280, 720}, -11}, {{1440, 1080}, -12.5f}, {{320, 180}, -6}};
   for (const View& v : views) {
     ScrollManager::Init(nullptr, v.size);
-    ScrollManager::zoom = v.zoom;
+    ScrollManager::State().zoom = v.zoom;
     ScrollManager::UpdateCannedValues();
     for (int i = 0; i < ScrollManager::TOTAL_DEPTHS; ++i) {
       float depth = ScrollManager::PLANE_DEPTH[i];
       SCOPED_TRACE(testing::Message() << v.size.X << "x" << v.size.Y << " zoom " << v.zoom << " depth " << depth);
       float want = Expected(depth, v.zoom, v.size.Y);
-      EXPECT_NEAR(ScrollManager::cannedDepth[static_cast<size_t>(i)], want, want * 1e-4f);
+      EXPECT_NEAR(ScrollManager::State().cannedDepth[static_cast<size_t>(i)], want, want * 1e-4f);
     }
   }
   // Farther planes are smaller; nearer planes larger.
-  EXPECT_LT(ScrollManager::cannedDepth[ScrollManager::DEPTH_TWENTY], ScrollManager::cannedDepth[ScrollManager::DEPTH_ONE]);
-  EXPECT_GT(ScrollManager::cannedDepth[ScrollManager::DEPTH_MINUS_FOUR],
-            ScrollManager::cannedDepth[ScrollManager::DEPTH_MINUS_ONE]);
+  EXPECT_LT(ScrollManager::State().cannedDepth[ScrollManager::DEPTH_TWENTY],
+            ScrollManager::State().cannedDepth[ScrollManager::DEPTH_ONE]);
+  EXPECT_GT(ScrollManager::State().cannedDepth[ScrollManager::DEPTH_MINUS_FOUR],
+            ScrollManager::State().cannedDepth[ScrollManager::DEPTH_MINUS_ONE]);
 }
 
 TEST_F(ProjectionTest, DepthsBetweenPlanesDrawOnTheNextPlaneOutward) {
-  ScrollManager::zoom = -11;
+  ScrollManager::State().zoom = -11;
   ScrollManager::UpdateCannedValues();
-  auto plane = [](int idx) { return ScrollManager::cannedDepth[static_cast<size_t>(idx)]; };
+  auto plane = [](int idx) { return ScrollManager::State().cannedDepth[static_cast<size_t>(idx)]; };
   struct Case {
     float depth;
     float scale;
@@ -74,8 +77,8 @@ TEST_F(ProjectionTest, DepthsBetweenPlanesDrawOnTheNextPlaneOutward) {
 }
 
 TEST_F(ProjectionTest, RealLocAndScreenLocAreInverses) {
-  ScrollManager::scroll = Vector2(5123.5f, 14000.25f);
-  ScrollManager::zoom = -11.3f;
+  ScrollManager::State().scroll = Vector2(5123.5f, 14000.25f);
+  ScrollManager::State().zoom = -11.3f;
   ScrollManager::UpdateCannedValues();
   const Vector2 screens[] = {{0, 0}, {1920, 1080}, {960, 540}, {13.5f, 1000.25f}, {-200, 3000}};
   const float depths[] = {0, 1, -1, -2, -4, 2, 4, 8, 12, 20, 3, -3, -6, 0.25f};
@@ -89,10 +92,10 @@ TEST_F(ProjectionTest, RealLocAndScreenLocAreInverses) {
     }
   }
   // The scroll point is the screen's centre on every plane.
-  EXPECT_EQ(ScrollManager::GetScreenLoc(ScrollManager::scroll, 8), ScrollManager::halfScreenSize);
+  EXPECT_EQ(ScrollManager::GetScreenLoc(ScrollManager::State().scroll, 8), ScrollManager::State().halfScreenSize);
   // tL and bR are the screen's corners on the depth-1 plane.
-  Vector2 tl = ScrollManager::GetScreenLoc(ScrollManager::tL, 1);
-  Vector2 br = ScrollManager::GetScreenLoc(ScrollManager::bR, 1);
+  Vector2 tl = ScrollManager::GetScreenLoc(ScrollManager::State().tL, 1);
+  Vector2 br = ScrollManager::GetScreenLoc(ScrollManager::State().bR, 1);
   EXPECT_NEAR(tl.X, 0, 0.01f);
   EXPECT_NEAR(tl.Y, 0, 0.01f);
   EXPECT_NEAR(br.X, 1920, 0.01f);
@@ -100,8 +103,8 @@ TEST_F(ProjectionTest, RealLocAndScreenLocAreInverses) {
 }
 
 TEST_F(ProjectionTest, PlaneIndexVariantsMatchTheDepthForm) {
-  ScrollManager::scroll = Vector2(300, -40);
-  ScrollManager::zoom = -11;
+  ScrollManager::State().scroll = Vector2(300, -40);
+  ScrollManager::State().zoom = -11;
   ScrollManager::UpdateCannedValues();
   const Vector2 p(412.5f, 77);
   for (int i = 0; i < ScrollManager::TOTAL_DEPTHS; ++i) {

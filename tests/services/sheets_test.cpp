@@ -30,6 +30,7 @@
 #include "services/StorageJobMgr.h"
 #include "services/Textures.h"
 #include "services/XSpriteFlags.h"
+#include "shell/Program.h"
 #include "tests/support/HeadlessDeviceScope.h"
 #include "tools/formats/SheetListWriter.h"
 
@@ -63,16 +64,13 @@ class SheetsTest : public ::testing::Test {
     content_ = std::make_unique<ContentManager>(headless_->Device(), (root_ / "Content").string());
     ResetStorage();
     Textures::Reset();
-    Textures::backOffSleep = [](int) { std::this_thread::sleep_for(std::chrono::milliseconds(1)); };
-    Textures::streamLoad = nullptr;
+    Textures::Program().backOffSleep = [](int) { std::this_thread::sleep_for(std::chrono::milliseconds(1)); };
     CharDefMgr::Reset();
     g_log.clear();
     GameConsole::SetSink(LogSink);
   }
   void TearDown() override {
     Textures::Reset();
-    Textures::backOffSleep = nullptr;
-    Textures::streamLoad = nullptr;
     ResetStorage();
     CharDefMgr::Reset();
     GameConsole::SetSink(nullptr);
@@ -106,6 +104,7 @@ class SheetsTest : public ::testing::Test {
     Textures::JoinStreaming();
   }
 
+  OwnProgram program_;
   std::optional<HeadlessDeviceScope> headless_;
   std::unique_ptr<ContentManager> content_;
   fs::path root_;
@@ -395,14 +394,14 @@ TEST_F(StreamingTest, FirstUseStreamsTheSheetThroughTheStreamingContent) {
   FinishStreaming(*cloth_);
   ASSERT_TRUE(cloth_->IsLoaded());
   EXPECT_EQ(cloth_->GetTexture()->Width(), 8);
-  EXPECT_FALSE(Textures::loading);
+  EXPECT_FALSE(Textures::Program().loading);
   EXPECT_FALSE(hero_->GetTexture());  // only what was asked for
 }
 
 TEST_F(StreamingTest, NothingStartsWhileAStorageJobIsQueuedRunningOrCoolingDown) {
   std::atomic<int> loads{0};
   Texture2D texture(headless_->Device(), 2, 2);
-  Textures::streamLoad = [&](const std::string&) {
+  Textures::Program().streamLoad = [&](const std::string&) {
     ++loads;
     return &texture;
   };
@@ -446,7 +445,7 @@ void OnLog(std::string_view line) {
   if (line.rfind("Starting work thread", 0) != 0) return;
   release = true;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (!Textures::loading && std::chrono::steady_clock::now() < deadline)
+  while (!Textures::Program().loading && std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 // The job's wait: a wait that never ends is cut short after 60 s and counts
@@ -456,7 +455,7 @@ void JobSleep(int ms) {
   if (waits++ == 0) firstWait = std::chrono::steady_clock::now();
   if (std::chrono::steady_clock::now() - firstWait > std::chrono::seconds(60)) {
     stuck = true;
-    Textures::loading = false;
+    Textures::Program().loading = false;
   }
 }
 }  // namespace claim
@@ -468,20 +467,20 @@ TEST_F(StreamingTest, AJobOnTheMainThreadUploadsForAStreamThatClaimsTheDiskWhile
   claim::waits = 0;
   Texture2D texture(headless_->Device(), 2, 2);
   // The stream hands its texture over on the main thread, as a real upload.
-  Textures::streamLoad = [&](const std::string&) {
+  Textures::Program().streamLoad = [&](const std::string&) {
     Texture2D* t = nullptr;
     headless_->Device()->RunOnMainThread([&] { t = &texture; });
     return t;
   };
   // The stream waits behind another sheet until the job starts.
-  Textures::backOffSleep = [](int) {
+  Textures::Program().backOffSleep = [](int) {
     claim::held = true;
     while (!claim::release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   };
-  Textures::loading = true;
+  Textures::Program().loading = true;
   EXPECT_FALSE(cloth_->IsLoaded());
   while (!claim::held) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  Textures::loading = false;  // the other sheet is done; this stream has not looked again yet
+  Textures::Program().loading = false;  // the other sheet is done; this stream has not looked again yet
 
   GameConsole::SetSink(claim::OnLog);
   StorageJobMgr::synchronous = true;
@@ -501,11 +500,11 @@ TEST_F(StreamingTest, AJobOnTheMainThreadUploadsForAStreamThatClaimsTheDiskWhile
 TEST_F(StreamingTest, StreamingWaitsWhileTheStorageWorkerTouchesTheDisk) {
   std::atomic<int> loads{0}, backOffs{0};
   Texture2D texture(headless_->Device(), 2, 2);
-  Textures::streamLoad = [&](const std::string&) {
+  Textures::Program().streamLoad = [&](const std::string&) {
     ++loads;
     return &texture;
   };
-  Textures::backOffSleep = [&](int ms) {
+  Textures::Program().backOffSleep = [&](int ms) {
     EXPECT_GE(ms, 100);
     EXPECT_LE(ms, 999);
     ++backOffs;
@@ -529,12 +528,12 @@ TEST_F(StreamingTest, TwoSheetsAskedForInOneFrameStreamOneAfterTheOther) {
   std::atomic<int> inFlight{0}, maxInFlight{0};
   std::mutex orderMutex;
   std::vector<std::string> order;
-  Textures::streamLoad = [&](const std::string& asset) -> Texture2D* {
+  Textures::Program().streamLoad = [&](const std::string& asset) -> Texture2D* {
     int n = ++inFlight;
     int m = maxInFlight.load();
     while (n > m && !maxInFlight.compare_exchange_weak(m, n)) {
     }
-    EXPECT_TRUE(Textures::loading);
+    EXPECT_TRUE(Textures::Program().loading);
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
     --inFlight;
     std::lock_guard<std::mutex> lock(orderMutex);
@@ -551,13 +550,13 @@ TEST_F(StreamingTest, TwoSheetsAskedForInOneFrameStreamOneAfterTheOther) {
   EXPECT_EQ(hero_->GetTexture(), &heroTex);
   EXPECT_EQ(maxInFlight, 1);
   EXPECT_EQ(order.size(), 2u);
-  EXPECT_FALSE(Textures::loading);
+  EXPECT_FALSE(Textures::Program().loading);
 }
 
 TEST_F(StreamingTest, AnAttemptThatCannotGetTheLockWithinASecondGivesUpAndALaterUseRetries) {
   Texture2D texture(headless_->Device(), 2, 2);
   std::atomic<int> loads{0};
-  Textures::streamLoad = [&](const std::string&) {
+  Textures::Program().streamLoad = [&](const std::string&) {
     ++loads;
     return &texture;
   };
@@ -579,7 +578,7 @@ TEST_F(StreamingTest, AMissingTextureIsLoggedAndLeavesTheSheetInvisibleWithoutRe
   FinishStreaming(*hero_);
   EXPECT_FALSE(hero_->IsLoaded());
   EXPECT_FALSE(hero_->IsLoading());
-  EXPECT_FALSE(Textures::loading);
+  EXPECT_FALSE(Textures::Program().loading);
   // The lock was released: another sheet still streams.
   WritePng("cloth");
   EXPECT_FALSE(cloth_->IsLoaded());

@@ -25,6 +25,7 @@
 #include "services/StorageJobMgr.h"
 #include "services/Textures.h"
 #include "shell/GameStateManager.h"
+#include "shell/Program.h"
 #include "tests/support/temp_work_dir.h"
 
 namespace {
@@ -123,9 +124,6 @@ class StorageTest : public ::testing::Test {
     hireSlots = TestSlots();
     titleScans = 0;
     GameStateManager::Init();
-    ConfigMgr::Reset();
-    InputMgr::Init();
-    Textures::loading = false;
   }
   void TearDown() override {
     StorageJobMgr::Reset();
@@ -136,7 +134,6 @@ class StorageTest : public ::testing::Test {
     StorageJobMgr::titleScanFinished = nullptr;
     GameConsole::SetSink(nullptr);
     GameStateManager::Init();
-    Textures::loading = false;
   }
 
   static void Frame() { StorageJobMgr::Update(1.0f / 60); }
@@ -169,6 +166,7 @@ class StorageTest : public ::testing::Test {
     return w.Bytes();
   }
 
+  OwnProgram program_;
   TempWorkDir dir_;
 };
 
@@ -426,9 +424,9 @@ TEST_F(StorageTest, TimeOutCountsDownWithTheRealFrameTime) {
 }
 
 TEST_F(StorageTest, FirstStartQueuesAConfigurationWriteInTheFirstFrame) {
-  ConfigMgr::newConfig = true;
+  ConfigMgr::State().newConfig = true;
   Frame();
-  EXPECT_FALSE(ConfigMgr::newConfig);
+  EXPECT_FALSE(ConfigMgr::State().newConfig);
   ASSERT_EQ(StorageJobMgr::storageJob.size(), 1u);
   EXPECT_EQ(StorageJobMgr::storageJob.front()->job, StorageJob::JOB_WRITE_CONFIG);
   RunAll();
@@ -448,9 +446,9 @@ TEST_F(StorageTest, WorkerWaitsWhileATextureSheetStreams) {
     EXPECT_GE(ms, 10);
     EXPECT_LE(ms, 99);
     if (StorageJobMgr::jobWorking) workedDuringWait = true;
-    if (++sleeps == 5) Textures::loading = false;
+    if (++sleeps == 5) Textures::Program().loading = false;
   };
-  Textures::loading = true;
+  Textures::Program().loading = true;
   StorageJobMgr::AddJob(StorageJob::JOB_WRITE_DELETE_CHAR, 0, 0);
   RunAll();
   EXPECT_EQ(sleeps, 5);

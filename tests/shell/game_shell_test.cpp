@@ -280,6 +280,7 @@ namespace {
 // camera's scroll and zoom stay, and the render targets keep the back
 // buffer's size without being made again.
 TEST(CoopTargs, PartnerJoiningKeepsTheWholeScreenTheCameraAndTheTargets) {
+  OwnProgram program;
   HeadlessDeviceScope headless;
   {
     Game1 game;
@@ -289,29 +290,28 @@ TEST(CoopTargs, PartnerJoiningKeepsTheWholeScreenTheCameraAndTheTargets) {
     ASSERT_NE(back, nullptr);
     ScrollManager::SetViewSize(Vector2(640, 720));
     const Vector2 scroll(3377, 4860);
-    ScrollManager::scroll = scroll;
-    ScrollManager::zoom = -11.5f;
+    ScrollManager::State().scroll = scroll;
+    ScrollManager::State().zoom = -11.5f;
     ScrollManager::UpdateCannedValues();
 
     game.SetCoopTargs();
-    EXPECT_EQ(ScrollManager::screenSize, Vector2(1280, 720));
-    EXPECT_EQ(ScrollManager::halfScreenSize, Vector2(640, 360));
-    EXPECT_EQ(ScrollManager::scroll, scroll);
-    EXPECT_EQ(ScrollManager::zoom, -11.5f);
+    EXPECT_EQ(ScrollManager::State().screenSize, Vector2(1280, 720));
+    EXPECT_EQ(ScrollManager::State().halfScreenSize, Vector2(640, 360));
+    EXPECT_EQ(ScrollManager::State().scroll, scroll);
+    EXPECT_EQ(ScrollManager::State().zoom, -11.5f);
     EXPECT_EQ(ScrollManager::GetScreenLoc(scroll, 1), Vector2(640, 360));
-    const float plane = ScrollManager::cannedDepth[0];
+    const float plane = ScrollManager::State().cannedDepth[0];
     EXPECT_EQ(GameRender::backTarg, back);
     EXPECT_EQ(back->Width(), 1280);
     EXPECT_EQ(back->Height(), 720);
 
     // The plane scales are those of a fresh view of the whole screen.
     ScrollManager::Init(nullptr, Vector2(1280, 720));
-    ScrollManager::zoom = -11.5f;
+    ScrollManager::State().zoom = -11.5f;
     ScrollManager::UpdateCannedValues();
-    EXPECT_FLOAT_EQ(plane, ScrollManager::cannedDepth[0]);
+    EXPECT_FLOAT_EQ(plane, ScrollManager::State().cannedDepth[0]);
     GameRender::ReleaseTargs();
   }
-  ScrollManager::Reset();
 }
 
 TEST(GameRun, MissingBootContentStopsTheStartWithTheFileNamed) {

@@ -157,7 +157,7 @@ TEST_F(OptionsRoad, JumpRemappedFromTheTitleJumpsInANewGame) {
   ASSERT_TRUE(Choose(jumpLine, MM::LEVEL_REMAP_KEY)) << Where();
   TapKey(Keys::K);
   ASSERT_TRUE(RunUntil([] { return Resting(MM::LEVEL_KEY_MAPPING); }, 600)) << Where();
-  EXPECT_EQ(InputMgr::inputProfile[0].inputMapping[InputProfile::KEY_JUMP].keys[0], 'K');
+  EXPECT_EQ(InputMgr::State().inputProfile[0].inputMapping[InputProfile::KEY_JUMP].keys[0], 'K');
   ASSERT_TRUE(Back(MM::LEVEL_KEY_CONTROLS)) << Where();
   ASSERT_TRUE(Back(MM::LEVEL_GAME_OPTIONS)) << Where();
   ASSERT_TRUE(Back(MM::LEVEL_OPTIONS)) << Where();
@@ -173,7 +173,7 @@ TEST_F(OptionsRoad, JumpRemappedFromTheTitleJumpsInANewGame) {
   InputMgr::Init();
   StartGame(DevOptions::Start::NewGame);
   ASSERT_TRUE(RunUntil([this] { return game_->Started(); }, 60 * 60)) << game_->startError;
-  EXPECT_EQ(InputMgr::inputProfile[0].inputMapping[InputProfile::KEY_JUMP].keys[0], 'K');
+  EXPECT_EQ(InputMgr::State().inputProfile[0].inputMapping[InputProfile::KEY_JUMP].keys[0], 'K');
   // The story screen: Enter shows its skip, Enter again ends it.
   ASSERT_TRUE(RunUntil([] { return GameState::State().wordsFrame > 0 && GameState::State().wordsFrame < 21; }, 600));
   TapKey(Keys::Enter);

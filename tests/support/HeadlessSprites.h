@@ -20,7 +20,7 @@ class HeadlessSprites {
  public:
   explicit HeadlessSprites(bool record = true) {
     ScrollManager::Init(nullptr, Vector2(1920, 1080));
-    ScrollManager::scroll = Vector2(0, 0);
+    ScrollManager::State().scroll = Vector2(0, 0);
     ScrollManager::UpdateCannedValues();
     Textures::Reset();
     std::vector<std::optional<XSprite>> cells;

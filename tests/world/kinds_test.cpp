@@ -16,6 +16,10 @@
 #include "base/PerfMgr.h"
 #include "base/SpriteTools.h"
 #include "platform/graphics/GraphicsDevice.h"
+#include "services/ConfigMgr.h"
+#include "services/InputMgr.h"
+#include "services/ScrollManager.h"
+#include "services/Textures.h"
 #include "shell/Content.h"
 #include "shell/Program.h"
 
@@ -26,6 +30,15 @@ namespace {
 GraphicsDevice* BareDevice() {
   static GraphicsDevice* const device = new GraphicsDevice(nullptr);
   return device;
+}
+
+// Both profiles bind every action to the same codes.
+bool SameBindings(const InputMgrState& a, const InputMgrState& b) {
+  for (int p = 0; p < 2; ++p)
+    for (int k = 0; k < InputProfile::TOTAL_KEYS; ++k)
+      for (int s = 0; s < 3; ++s)
+        if (a.inputProfile[p].inputMapping[k].keys[s] != b.inputProfile[p].inputMapping[k].keys[s]) return false;
+  return true;
 }
 
 struct Member {
@@ -61,6 +74,26 @@ std::vector<Member> ProgramMembers() {
       {"the sprite batch", [] { SpriteTools::Init(BareDevice()); },
        [] { return !SpriteTools::State().sprite && !SpriteTools::State().batch; }},
       // services/
+      {"ConfigMgr",
+       [] {
+         ConfigMgr::ReadLines({"sfx=3", "debug=1", "online=off"});
+       },
+       [] { return ConfigMgr::State() == ConfigMgrState{}; }},
+      {"InputMgr", [] { InputMgr::ReadConfigLine("key_p1_jump", "70|-15|-2"); },
+       [] { return SameBindings(InputMgr::State(), InputMgrState{}); }},
+      {"ScrollManager", [] { ScrollManager::Init(nullptr, Vector2(640, 360)); },
+       [] { return ScrollManager::State() == ScrollManagerState{}; }},
+      {"Textures",
+       [] {
+         TexturesProgram& t = Textures::Program();
+         t.loading = true;
+         t.backOffSleep = [](int) {};
+         t.streamLoad = [](const std::string&) -> Texture2D* { return nullptr; };
+       },
+       [] {
+         const TexturesProgram& t = Textures::Program();
+         return !t.loading && !t.backOffSleep && !t.streamLoad;
+       }},
       // the storage queue
       // world floor
       // render/ and shell/

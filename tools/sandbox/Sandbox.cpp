@@ -89,8 +89,8 @@ void Sandbox::Draw(const GameTime& gameTime) {
   const bool playing = GameState::Program().gameState == GameState::GAME_STATE_PLAYING;
   if (playing) {
     if (Player* p = PlayerMgr::State().player[0]) {
-      ScrollManager::scroll = p->camMgr.scroll;
-      ScrollManager::zoom = p->camMgr.zoom;
+      ScrollManager::State().scroll = p->camMgr.scroll;
+      ScrollManager::State().zoom = p->camMgr.zoom;
     }
     ScrollManager::UpdateCannedValues();
   }
@@ -263,7 +263,7 @@ bool Sandbox::JoinCoop(int pad) {
   // The Start that brought the partner in is still held: it must not count
   // as a fresh press of the partner's inventory key on its first frame.
   partner->prevGamepadState = GamePad::GetState(pad);
-  InputMgr::inputProfile[1].Update(pad);
+  InputMgr::State().inputProfile[1].Update(pad);
   partner->camMgr.scroll = main->camMgr.scroll;
   partner->camMgr.zoom = main->camMgr.zoom;
   if (Game1::instance) Game1::instance->SetCoopTargs();
