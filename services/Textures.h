@@ -35,6 +35,7 @@
 class BinaryReader;
 class ContentManager;
 class Texture2D;
+struct StorageJobMgrState;
 
 // The sheet name index (`textures`, GetTextureIdx) is the base floor's
 // SheetIndex, which the list fills.
@@ -105,6 +106,7 @@ class Textures : public SheetIndex {
  private:
   // A streaming thread: takes the next sheet asked for (those hurried
   // first) once it holds the texture lock.
-  static void Stream();
+  // `storage`: the storage queue's state it was started beside.
+  static void Stream(const StorageJobMgrState& storage);
   static void LoadStreamed(XTexture* sheet);
 };

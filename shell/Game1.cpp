@@ -511,7 +511,7 @@ void Game1::Update(const GameTime& gameTime) {
   }
   GameState::savingFrame -= FrameClock::frameTime;
   if (GameState::savingFrame < 0) GameState::savingFrame = 0;
-  if (StorageJobMgr::busy) {
+  if (StorageJobMgr::State().busy) {
     GameState::storageFrame += FrameClock::frameTime;
     if (GameState::storageFrame > MathHelper::TwoPi) GameState::storageFrame -= MathHelper::TwoPi;
   }
@@ -621,7 +621,7 @@ void Game1::Draw(const GameTime&) {
     MouseMgr::Draw();
     const Vector2 iconLoc(float(screenWidth - 100), 100.0f);
     if (GameState::savingFrame > 0) HUD::DrawSaving(GameState::savingFrame, iconLoc, 1.0f);
-    if (StorageJobMgr::busy) HUD::DrawStorage(GameState::storageFrame, iconLoc);
+    if (StorageJobMgr::State().busy) HUD::DrawStorage(GameState::storageFrame, iconLoc);
   }
   MouseMgr::FrameDrawn();
   drawTicks = WallTicks() - start;

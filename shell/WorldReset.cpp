@@ -27,7 +27,6 @@
 #include "services/ConfigMgr.h"
 #include "services/InputMgr.h"
 #include "services/ScrollManager.h"
-#include "services/StorageJobMgr.h"
 #include "services/Textures.h"
 #include "shell/Content.h"
 #include "shell/Loader.h"
@@ -77,7 +76,6 @@ void Unload() {
   Text::Reset();
   InterfaceRender::Reset();
   Loader::Reset();
-  StorageJobMgr::Reset();  // a job under way ends first; queued ones are dropped
   ConfigMgr::Reset();
   MouseMgr::Reset();
   InputMgr::Init();

@@ -25,7 +25,6 @@
 #include "content/LootCatalog.h"
 #include "content/MonsterCatalog.h"
 #include "content/ScriptCommandParser.h"
-#include "shell/WorldReset.h"
 #include "map/BlinkPlatMgr.h"
 #include "map/Map.h"
 #include "map/MapMgr.h"
@@ -36,6 +35,8 @@
 #include "services/ScrollManager.h"
 #include "services/StorageJobMgr.h"
 #include "shell/GameStateManager.h"
+#include "shell/Program.h"
+#include "shell/WorldReset.h"
 #include "tests/character/CharWorld.h"
 #include "world/World.h"
 
@@ -55,12 +56,7 @@ class CharTest : public ::testing::Test {
     PlayerMgr::Init();
   }
 
-  void TearDown() override {
-    // A respawn queues an autosave: drop it with the world (the unload
-    // would finish it).
-    StorageJobMgr::Reset();
-    WorldReset::Unload();
-  }
+  void TearDown() override { WorldReset::Unload(); }
 
   MonsterDef& AddKind(const std::string& name, int defIdx, int type, int ai = MonsterDef::AI_NONE) {
     return world_.AddKind(name, defIdx, type, ai);
@@ -110,6 +106,7 @@ class CharTest : public ::testing::Test {
     return c;
   }
 
+  OwnProgram program_;
   // The test's own world: fresh for each test and dropped after it.
   OwnWorld ownWorld_;
   TestWorld world_;

@@ -27,6 +27,7 @@
 #include "services/StorageJobMgr.h"
 #include "services/Textures.h"
 #include "shell/GameStateManager.h"
+#include "shell/Program.h"
 #include "shell/WorldReset.h"
 #include "tests/render/RenderSupport.h"
 #include "tests/support/DemoWorldFolder.h"
@@ -108,6 +109,7 @@ class DemoChars : public RealBackendTest {
   }
 
   static inline std::string* root_ = nullptr;
+  OwnProgram program_;
   // The test's own world: fresh for each test and dropped after it.
   OwnWorld ownWorld_;
   std::unique_ptr<ContentManager> content_;

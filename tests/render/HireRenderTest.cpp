@@ -40,7 +40,6 @@ class HireRender : public DemoChars {
     HireMenu::InstallList();
   }
   void TearDown() override {
-    StorageJobMgr::hireSlotList = nullptr;
     HireMenu::drawViewer = nullptr;
     GameState::coopPlayerIdx = -1;
     storage_.reset();

@@ -20,6 +20,7 @@
 #include "services/InputMgr.h"
 #include "services/StorageJobMgr.h"
 #include "shell/GameStateManager.h"
+#include "shell/Program.h"
 #include "tests/support/HeadlessDeviceScope.h"
 #include "tests/support/temp_work_dir.h"
 
@@ -76,14 +77,10 @@ class ConfigTest : public ::testing::Test {
     Locale::language = 0;
     GameStateManager::Init();
     InputMgr::Init();
-    StorageJobMgr::Reset();
-    StorageJobMgr::synchronous = true;
-    StorageJobMgr::sleepMs = [](int) {};
+    StorageJobMgr::State().synchronous = true;
+    StorageJobMgr::State().sleepMs = [](int) {};
   }
   void TearDown() override {
-    StorageJobMgr::Reset();
-    StorageJobMgr::synchronous = false;
-    StorageJobMgr::sleepMs = nullptr;
     ConfigMgr::Reset();
     Locale::language = 0;
     InputMgr::Init();
@@ -102,13 +99,14 @@ class ConfigTest : public ::testing::Test {
   }
   // Frames of the storage manager until its queue is empty.
   void RunStorage() {
-    for (int i = 0; i < 10 && !StorageJobMgr::storageJob.empty(); ++i) StorageJobMgr::Update(1.0f / 60);
-    ASSERT_TRUE(StorageJobMgr::storageJob.empty());
+    for (int i = 0; i < 10 && !StorageJobMgr::State().storageJob.empty(); ++i) StorageJobMgr::Update(1.0f / 60);
+    ASSERT_TRUE(StorageJobMgr::State().storageJob.empty());
   }
   static const InputMapping& Binding(int profile, int action) {
     return InputMgr::inputProfile[profile].inputMapping[action];
   }
 
+  OwnProgram program_;
   TempWorkDir dir_;
   std::optional<HeadlessDeviceScope> headless_;
 };
@@ -316,8 +314,8 @@ TEST_F(ConfigTest, FirstStartWritesTheDefaultsOnce) {
   ASSERT_TRUE(ConfigMgr::newConfig);
   StorageJobMgr::Update(1.0f / 60);  // first frame: the write is queued
   EXPECT_FALSE(ConfigMgr::newConfig);
-  ASSERT_EQ(StorageJobMgr::storageJob.size(), 1u);
-  EXPECT_EQ(StorageJobMgr::storageJob.front()->job, StorageJob::JOB_WRITE_CONFIG);
+  ASSERT_EQ(StorageJobMgr::State().storageJob.size(), 1u);
+  EXPECT_EQ(StorageJobMgr::State().storageJob.front()->job, StorageJob::JOB_WRITE_CONFIG);
   RunStorage();
   EXPECT_EQ(TempWorkDir::ReadText(ConfigMgr::CONFIG_PATH), kDefaultFile);
   EXPECT_GT(GameState::savingFrame, 0.0f);  // the saving icon shows
@@ -327,7 +325,7 @@ TEST_F(ConfigTest, FirstStartWritesTheDefaultsOnce) {
   ConfigMgr::Read();
   EXPECT_FALSE(ConfigMgr::newConfig);
   StorageJobMgr::Update(1.0f / 60);
-  EXPECT_TRUE(StorageJobMgr::storageJob.empty());
+  EXPECT_TRUE(StorageJobMgr::State().storageJob.empty());
 }
 
 // What a player changes in the options survives a write and the next start.
@@ -343,7 +341,7 @@ TEST_F(ConfigTest, ChangesSurviveWritingAndReadingAgain) {
   InputMgr::inputProfile[0].inputMapping[InputProfile::KEY_ATTACK].SetKey(0, 74);    // J
   InputMgr::inputProfile[1].inputMapping[InputProfile::KEY_DODGE].SetKey(-18, -20, 0);
   ConfigMgr::Write();
-  EXPECT_FLOAT_EQ(StorageJobMgr::timeOut, StorageJobMgr::TIME_OUT_MAX);
+  EXPECT_FLOAT_EQ(StorageJobMgr::State().timeOut, StorageJobMgr::TIME_OUT_MAX);
   // Changes after queuing belong to the next write.
   ConfigMgr::sfx = 9;
   RunStorage();
