@@ -74,7 +74,7 @@ HireMenu::~HireMenu() {
 }
 
 void HireMenu::InstallList() {
-  StorageJobMgr::hireSlotList = []() -> StorageJobMgr::SlotList* { return g_scanList; };
+  StorageJobMgr::State().hireSlotList = []() -> StorageJobMgr::SlotList* { return g_scanList; };
 }
 
 void HireMenu::Init(Player*) {
@@ -91,7 +91,10 @@ void HireMenu::Init(Player*) {
   pendingGamepadIdx = -1;
 }
 
-bool HireMenu::StorageIdle() { return StorageJobMgr::storageJob.empty() && !StorageJobMgr::busy.load(); }
+bool HireMenu::StorageIdle() {
+  const StorageJobMgrState& storage = StorageJobMgr::State();
+  return storage.storageJob.empty() && !storage.busy.load();
+}
 
 const CharSaveChar* HireMenu::Slot(int slot) const {
   if (!charSaveList || slot < 0 || slot >= TOTAL_SLOTS) return nullptr;

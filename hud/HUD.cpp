@@ -218,8 +218,9 @@ void HUD::DrawSaving(float frame, Vector2 loc, float alpha) {
 void HUD::DrawStorage(float frame, Vector2 loc) {
   const Texture2D* tex = InterfaceRender::interfaceTex;
   if (!tex) return;
-  int job = StorageJobMgr::topJob;
-  if (!StorageJobMgr::storageJob.empty() && StorageJobMgr::storageJob.front()) job = StorageJobMgr::storageJob.front()->job;
+  const StorageJobMgrState& storage = StorageJobMgr::State();
+  int job = storage.topJob;
+  if (!storage.storageJob.empty() && storage.storageJob.front()) job = storage.storageJob.front()->job;
   const bool reading = job == StorageJob::JOB_READ_CHAR_SAVE || job == StorageJob::JOB_READ_CONFIG ||
                        job == StorageJob::JOB_READ_HIRE_MENU;
   const Color col = reading ? Color(1.0f, 1.0f, 0.0f, 0.35f) : Color(1.0f, 1.0f, 1.0f, 0.35f);

@@ -79,7 +79,7 @@ CharSaveChar* CharListLevel::Slot(int slot) {
 }
 
 bool CharListLevel::ListReady() {
-  return Loaded::charSaveList && !StorageJobMgr::busy.load() && Loaded::charSaveList->ScanDone();
+  return Loaded::charSaveList && !StorageJobMgr::State().busy.load() && Loaded::charSaveList->ScanDone();
 }
 
 std::string CharListLevel::ShortName(const std::string& name) {

@@ -195,7 +195,7 @@ void Main::SelectedDraw(Player* p, float alpha, float scale, const Rectangle& de
   (void)p, (void)alpha, (void)scale, (void)dest;
   // The shell draws the storage spinner while a storage job runs; a scan
   // still queued behind the frame gets the same spinner here.
-  if (waitingEntry >= 0 && !StorageJobMgr::busy)
+  if (waitingEntry >= 0 && !StorageJobMgr::State().busy)
     HUD::DrawStorage(waitFrame, Vector2(ScrollManager::State().screenSize.X - 100, 100));
 }
 

@@ -645,7 +645,7 @@ void Player::CopyFrom(const Player& o, bool copyID) {
 }
 
 void Player::WriteCharSave(const Character& c) {
-  StorageJobMgr::timeOut = StorageJobMgr::TIME_OUT_MAX;
+  StorageJobMgr::State().timeOut = StorageJobMgr::TIME_OUT_MAX;
   auto copy = std::make_shared<Player>(ID);
   copy->CopyFrom(*this, true);
   // The record writes the challenges as they are, not as the flags last

@@ -186,7 +186,7 @@ std::string ConfigMgr::FileText() {
 }
 
 void ConfigMgr::Write() {
-  StorageJobMgr::timeOut = StorageJobMgr::TIME_OUT_MAX;
+  StorageJobMgr::State().timeOut = StorageJobMgr::TIME_OUT_MAX;
   StorageJobMgr::AddJob(StorageJob::JOB_WRITE_CONFIG, -1, -1);
 }
 

@@ -5,3 +5,4 @@ ConfigMgrState& ConfigMgr::State() { return Current<ServicesProgram>::Get().conf
 InputMgrState& InputMgr::State() { return Current<ServicesProgram>::Get().input; }
 ScrollManagerState& ScrollManager::State() { return Current<ServicesProgram>::Get().view; }
 TexturesProgram& Textures::Program() { return Current<ServicesProgram>::Get().textures; }
+StorageJobMgrState& StorageJobMgr::State() { return Current<ServicesProgram>::Get().storage; }

@@ -5,6 +5,7 @@
 #include "services/ConfigMgr.h"
 #include "services/InputMgr.h"
 #include "services/ScrollManager.h"
+#include "services/StorageJobMgr.h"
 #include "services/Textures.h"
 
 struct ServicesProgram {
@@ -14,4 +15,5 @@ struct ServicesProgram {
   ScrollManagerState view;
   TexturesProgram textures;
   // the storage queue
+  StorageJobMgrState storage;
 };

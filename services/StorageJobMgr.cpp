@@ -18,24 +18,13 @@
 
 namespace {
 
-// The one worker thread; joined before the next one starts and by Reset
-// (the game calls it when it exits, so a save under way is finished first).
-// A worker still running when static objects are destroyed is let go rather
-// than joined: the log it would write to may already be gone.
-struct WorkerThread {
-  std::thread thread;
-  ~WorkerThread() {
-    if (thread.joinable()) thread.detach();
-  }
-  void Join() {
-    if (thread.joinable()) thread.join();
-  }
-};
-WorkerThread worker;
+void JoinWorker(StorageJobMgrState& s) {
+  if (s.worker.joinable()) s.worker.join();
+}
 
-void Sleep(int ms) {
-  if (StorageJobMgr::sleepMs) {
-    StorageJobMgr::sleepMs(ms);
+void Sleep(const StorageJobMgrState& s, int ms) {
+  if (s.sleepMs) {
+    s.sleepMs(ms);
     return;
   }
   std::this_thread::sleep_for(std::chrono::milliseconds(ms));
@@ -152,7 +141,7 @@ void StorageJobMgr::ReadSlotFile(SlotList& list, int slot, std::vector<uint8_t> 
 
 namespace {
 
-void DoJob(const StorageJob& job) {
+void DoJob(const StorageJobMgrState& s, const StorageJob& job) {
   switch (job.job) {
     case StorageJob::JOB_WRITE_CONFIG:
       if (!ConfigMgr::WriteData(job.configText)) throw JobFailure("the configuration could not be written");
@@ -160,15 +149,15 @@ void DoJob(const StorageJob& job) {
     case StorageJob::JOB_READ_CHAR_SAVE:
     case StorageJob::JOB_READ_HIRE_MENU: {
       const bool title = job.job == StorageJob::JOB_READ_CHAR_SAVE;
-      StorageJobMgr::SlotList* (*get)() = title ? StorageJobMgr::titleSlotList : StorageJobMgr::hireSlotList;
+      StorageJobMgr::SlotList* (*get)() = title ? s.titleSlotList : s.hireSlotList;
       StorageJobMgr::SlotList* list = get ? get() : nullptr;
       ScanSlots(list);
       // The game state as it was when the scan was queued: the main thread
       // owns the live one.
       const int state = job.gameState;
-      if (title && StorageJobMgr::titleScanFinished &&
+      if (title && s.titleScanFinished &&
           (state == GameState::GAME_STATE_MENU || state == GameState::GAME_STATE_MENU_INTRO))
-        StorageJobMgr::titleScanFinished(list->HasSaves());
+        s.titleScanFinished(list->HasSaves());
       break;
     }
     case StorageJob::JOB_WRITE_CHAR_SAVE:
@@ -210,10 +199,10 @@ void StorageJobMgr::Enqueue(std::unique_ptr<StorageJob> job) {
   // another write.
   if (job->job == StorageJob::JOB_WRITE_CONFIG) job->configText = ConfigMgr::FileText();
   job->gameState = GameState::Program().gameState;
-  storageJob.push_back(std::move(job));
+  State().storageJob.push_back(std::move(job));
 }
 
-void StorageJobMgr::Work(StorageJob* job) {
+void StorageJobMgr::Work(StorageJobMgrState& s, TexturesProgram& textures, StorageJob* job) {
   // Copied first: the main thread may remove the job once workComplete is set.
   const int kind = job->job;
   const std::string tag = JobTag(job->playerIdx, kind, job->dataIdx);
@@ -222,15 +211,15 @@ void StorageJobMgr::Work(StorageJob* job) {
   // A stream that had not yet claimed the disk when the job started may
   // claim it now. Run on the main thread (the tests' synchronous jobs), the
   // wait also does the uploads a stream waits for, or neither would go on.
-  while (Textures::Program().loading) {
+  while (textures.loading) {
     Textures::RunPendingUploads();
-    Sleep(RandomBackOffMs());
+    Sleep(s, RandomBackOffMs());
   }
-  jobWorking = true;
+  s.jobWorking = true;
 
   std::string failure;
   try {
-    DoJob(*job);
+    DoJob(s, *job);
   } catch (const std::exception& e) {
     failure = e.what();
   } catch (...) {
@@ -239,24 +228,25 @@ void StorageJobMgr::Work(StorageJob* job) {
   if (!failure.empty()) {
     GameConsole::WriteLine("Storage job failed for " + tag + ": " + failure);
     job->failed = true;
-    failedSlot = job->dataIdx;
-    failedJob = kind;
+    s.failedSlot = job->dataIdx;
+    s.failedJob = kind;
   }
 
-  Sleep(100);
+  Sleep(s, 100);
   job->workComplete = true;
-  busy = false;
-  jobWorking = false;
+  s.busy = false;
+  s.jobWorking = false;
   GameTrace("Finished work thread for " + tag + ".");
 }
 
 void StorageJobMgr::Update(float frameTime) {
-  if (timeOut > 0.0f) timeOut -= frameTime;
+  StorageJobMgrState& s = State();
+  if (s.timeOut > 0.0f) s.timeOut -= frameTime;
 
-  if (!storageJob.empty()) {
-    if (storageJob.front()->workComplete) {
-      storageJob.pop_front();
-      if (storageJob.empty()) {
+  if (!s.storageJob.empty()) {
+    if (s.storageJob.front()->workComplete) {
+      s.storageJob.pop_front();
+      if (s.storageJob.empty()) {
         GameTrace("All jobs completed. Exiting storage job loop.");
         return;
       }
@@ -266,24 +256,26 @@ void StorageJobMgr::Update(float frameTime) {
     // later frame instead. The worker sets workComplete before it clears
     // busy, so `busy` is read first: a job that finished between the check
     // above and this one is popped next frame, never started twice.
-    if (!busy && !storageJob.front()->workComplete && !(synchronous && Textures::Program().loading)) {
-      StorageJob* job = storageJob.front().get();
-      busy = true;
-      topJob = job->job;
+    if (!s.busy && !s.storageJob.front()->workComplete && !(s.synchronous && Textures::Program().loading)) {
+      StorageJob* job = s.storageJob.front().get();
+      s.busy = true;
+      s.topJob = job->job;
       // Writes show the "saving" icon. It is started here, on the main
       // thread that owns the timer, rather than by the worker.
       if (job->job == StorageJob::JOB_WRITE_CHAR_SAVE || job->job == StorageJob::JOB_WRITE_CONFIG ||
           job->job == StorageJob::JOB_WRITE_DELETE_CHAR)
         GameState::Saving();
-      if (synchronous) {
-        Work(job);
+      if (s.synchronous) {
+        Work(s, Textures::Program(), job);
       } else {
-        worker.Join();
+        JoinWorker(s);
         try {
-          worker.thread = std::thread(&StorageJobMgr::Work, job);
+          // The worker gets this state, not the current one: a test or the
+          // unload may make another program current while it runs.
+          s.worker = std::thread(&StorageJobMgr::Work, std::ref(s), std::ref(Textures::Program()), job);
         } catch (const std::system_error& e) {
           // No thread this frame: the job stays first and is tried again.
-          busy = false;
+          s.busy = false;
           GameConsole::WriteLine(std::string("Cannot start the storage worker: ") + e.what());
         }
       }
@@ -297,27 +289,32 @@ void StorageJobMgr::Update(float frameTime) {
 }
 
 void StorageJobMgr::FinishAll() {
-  worker.Join();
-  while (!storageJob.empty()) {
-    StorageJob* job = storageJob.front().get();
+  StorageJobMgrState& s = State();
+  JoinWorker(s);
+  while (!s.storageJob.empty()) {
+    StorageJob* job = s.storageJob.front().get();
     if (!job->workComplete) {
-      busy = true;
-      topJob = job->job;
-      Work(job);
+      s.busy = true;
+      s.topJob = job->job;
+      Work(s, Textures::Program(), job);
     }
-    storageJob.pop_front();
+    s.storageJob.pop_front();
   }
-  busy = false;
-  topJob = -1;
+  s.busy = false;
+  s.topJob = -1;
 }
 
 void StorageJobMgr::Reset() {
-  worker.Join();
-  storageJob.clear();
-  busy = false;
-  jobWorking = false;
-  topJob = -1;
-  timeOut = 0.0f;
-  failedJob = -1;
-  failedSlot = -1;
+  StorageJobMgrState& s = State();
+  JoinWorker(s);
+  s.storageJob.clear();
+  s.busy = false;
+  s.jobWorking = false;
+  s.topJob = -1;
+  s.timeOut = 0.0f;
+  s.failedJob = -1;
+  s.failedSlot = -1;
 }
+
+// A job under way ends first; the queued ones are dropped with the queue.
+StorageJobMgrState::~StorageJobMgrState() { JoinWorker(*this); }

@@ -20,12 +20,15 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/Loaded.h"
 #include "services/StorageJob.h"
 
 class BinaryReader;
+struct StorageJobMgrState;
+struct TexturesProgram;
 
 class StorageJobMgr {
  public:
@@ -63,35 +66,9 @@ class StorageJobMgr {
     // slots it could not look at are then marked unreadable first).
     virtual void ScanFinished() {}
   };
-  // Where the scans put what they read: kind 2 the title's list
-  // (Loaded::charSaveList), kind 5 the main player's hire-menu list. The menus
-  // that own the lists install these (CharSaveList::InstallTitleList for the
-  // title's); a scan with no list fails and says so.
-  static inline SlotList* (*titleSlotList)() = nullptr;
-  static inline SlotList* (*hireSlotList)() = nullptr;
-  // After a kind-2 scan in game state 0 or 2: the main player's menu, when at
-  // level 0 or 1, selects entry 1 of level 1 when anySave, else entry 0.
-  static inline void (*titleScanFinished)(bool anySave) = nullptr;
-
-  // The queue, oldest first (main thread only).
-  static inline std::deque<std::unique_ptr<StorageJob>> storageJob;
-  // A job has been started and has not finished.
-  static inline std::atomic<bool> busy{false};
-  // The worker is past its wait and touching the disk.
-  static inline std::atomic<bool> jobWorking{false};
-  // Kind of the job started last (the storage icon shows it); -1 before any.
-  static inline int topJob = -1;
-  // Seconds of cool-down left.
-  static inline float timeOut = 0.0f;
-  // Kind and slot of the last job that failed, -1 none. The menus show the
-  // failure and set failedJob back to -1.
-  static inline std::atomic<int> failedJob{-1};
-  static inline std::atomic<int> failedSlot{-1};
-
-  // Tests: run each job on the calling thread inside Update, and replace the
-  // worker's sleeps (the wait on texture streaming, the 100 ms at the end).
-  static inline bool synchronous = false;
-  static inline void (*sleepMs)(int ms) = nullptr;  // null: really sleep
+  // The queue, its flags, the installed lists and the test switches: the
+  // current program's (StorageJobMgrState, below).
+  static StorageJobMgrState& State();
 
   static void AddJob(int job, int playerIdx);
   static void AddJob(int job, int playerIdx, int dataIdx);
@@ -133,7 +110,56 @@ class StorageJobMgr {
 
  private:
   static void Enqueue(std::unique_ptr<StorageJob> job);
-  static void Work(StorageJob* job);
+  // Runs on the worker thread (or the caller's, synchronous): `s` is the
+  // state the job was started from, never the current one.
+  // `textures`: the streaming's part the job was started beside (the worker
+  // never asks for the current program).
+  static void Work(StorageJobMgrState& s, TexturesProgram& textures, StorageJob* job);
+};
+
+// The storage queue's part of the program. Each one has its own worker: a
+// job runs on it with this state, so the worker never looks up the current
+// program, and destroying the state first waits for a running worker (the
+// queued jobs are dropped), as Reset does.
+struct StorageJobMgrState {
+  // Where the scans put what they read: kind 2 the title's list
+  // (Loaded::charSaveList), kind 5 the main player's hire-menu list. The menus
+  // that own the lists install these (CharSaveList::InstallTitleList for the
+  // title's); a scan with no list fails and says so.
+  StorageJobMgr::SlotList* (*titleSlotList)() = nullptr;
+  StorageJobMgr::SlotList* (*hireSlotList)() = nullptr;
+  // After a kind-2 scan in game state 0 or 2: the main player's menu, when at
+  // level 0 or 1, selects entry 1 of level 1 when anySave, else entry 0.
+  void (*titleScanFinished)(bool anySave) = nullptr;
+
+  // The queue, oldest first (main thread only).
+  std::deque<std::unique_ptr<StorageJob>> storageJob;
+  // A job has been started and has not finished.
+  std::atomic<bool> busy{false};
+  // The worker is past its wait and touching the disk.
+  std::atomic<bool> jobWorking{false};
+  // Kind of the job started last (the storage icon shows it); -1 before any.
+  int topJob = -1;
+  // Seconds of cool-down left.
+  float timeOut = 0.0f;
+  // Kind and slot of the last job that failed, -1 none. The menus show the
+  // failure and set failedJob back to -1.
+  std::atomic<int> failedJob{-1};
+  std::atomic<int> failedSlot{-1};
+
+  // Tests: run each job on the calling thread inside Update, and replace the
+  // worker's sleeps (the wait on texture streaming, the 100 ms at the end).
+  bool synchronous = false;
+  void (*sleepMs)(int ms) = nullptr;  // null: really sleep
+
+  // The one worker thread; joined before the next one starts, by Reset and
+  // FinishAll, and when the state goes.
+  std::thread worker;
+
+  StorageJobMgrState() = default;
+  StorageJobMgrState(const StorageJobMgrState&) = delete;
+  StorageJobMgrState& operator=(const StorageJobMgrState&) = delete;
+  ~StorageJobMgrState();
 };
 
 template <class PlayerT, class EquipmentT>

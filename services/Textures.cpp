@@ -56,7 +56,8 @@ XTexture* DropLast() {
 // On the main thread: a storage job is queued or running or its cool-down
 // runs.
 bool StorageHoldsStreaming() {
-  return !StorageJobMgr::storageJob.empty() || StorageJobMgr::busy.load() || StorageJobMgr::timeOut > 0;
+  const StorageJobMgrState& storage = StorageJobMgr::State();
+  return !storage.storageJob.empty() || storage.busy.load() || storage.timeOut > 0;
 }
 
 // A random wait of 100..999 ms between tries. Each thread draws from its own
@@ -210,8 +211,11 @@ void Textures::StartStreaming(XTexture* sheet) {
     g_pending.push_back(sheet);
     g_running.fetch_add(1);
     try {
-      g_threads.emplace_back([&program = Program()] {
-        Textures::Stream(program);
+      // The stream watches the part and the storage queue it was started
+      // beside, never the current program's, which a test may change while
+      // it runs.
+      g_threads.emplace_back([&program = Program(), &storage = StorageJobMgr::State()] {
+        Textures::Stream(program, storage);
         g_running.fetch_sub(1);
       });
     } catch (...) {
@@ -233,10 +237,10 @@ void Textures::Hurry(XTexture* sheet) {
   sheet->IsLoaded();
 }
 
-void Textures::Stream(TexturesProgram& program) {
+void Textures::Stream(TexturesProgram& program, const StorageJobMgrState& storage) {
   std::atomic<bool>& loading = program.loading;
   while (loading.load()) BackOff(program);
-  while (StorageJobMgr::jobWorking.load()) BackOff(program);
+  while (storage.jobWorking.load()) BackOff(program);
 
   if (!textureSemaphore.try_lock_for(std::chrono::seconds(1))) {
     // Another sheet held the lock too long: one waiting sheet is given up,
@@ -251,7 +255,7 @@ void Textures::Stream(TexturesProgram& program) {
     LoadStreamed(sheet, program);
     // (The queue and its cool-down belong to the main thread: a running or
     // waiting storage worker is what this thread can see.)
-    sheet = StorageJobMgr::busy.load() || StorageJobMgr::jobWorking.load() ? nullptr : TakeNext(true);
+    sheet = storage.busy.load() || storage.jobWorking.load() ? nullptr : TakeNext(true);
   }
   loading.store(false);
   textureSemaphore.unlock();

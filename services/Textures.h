@@ -36,6 +36,7 @@ class BinaryReader;
 class ContentManager;
 class Texture2D;
 struct TexturesProgram;
+struct StorageJobMgrState;
 
 // The sheet name index (`textures`, GetTextureIdx) is the base floor's
 // SheetIndex, which the list fills.
@@ -103,8 +104,9 @@ class Textures : public SheetIndex {
  private:
   // A streaming thread: takes the next sheet asked for (those hurried
   // first) once it holds the texture lock. `program` is the part current
-  // when the thread was started (threads never ask for the current one).
-  static void Stream(TexturesProgram& program);
+  // when the thread was started, and `storage` the storage queue's state it
+  // was started beside (threads never ask for the current ones).
+  static void Stream(TexturesProgram& program, const StorageJobMgrState& storage);
   static void LoadStreamed(XTexture* sheet, TexturesProgram& program);
 };
 

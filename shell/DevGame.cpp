@@ -214,7 +214,7 @@ std::string DevGame::NoFreeSlotReason() {
   std::error_code ec;
   if (std::filesystem::exists(dir, ec) && !std::filesystem::is_directory(dir, ec))
     return dir + " is not a folder, so no game can be saved there: move it away to start a new game";
-  if (StorageJobMgr::failedJob == StorageJob::JOB_READ_CHAR_SAVE)
+  if (StorageJobMgr::State().failedJob == StorageJob::JOB_READ_CHAR_SAVE)
     return "the save slots in " + dir + " could not be read; the console lines above say why";
   int unreadable = 0;
   if (const CharSaveList* list = Loaded::charSaveList)
@@ -313,7 +313,7 @@ void DevGame::WatchPlay(float travelBefore, int shrineBefore) {
   // (Two lists swapped each frame, so watching allocates nothing in play.)
   std::vector<const void*>& queued = queuedNow_;
   queued.clear();
-  for (const auto& job : StorageJobMgr::storageJob) {
+  for (const auto& job : StorageJobMgr::State().storageJob) {
     if (job->job != StorageJob::JOB_WRITE_CHAR_SAVE || job->playerIdx != p->ID) continue;
     queued.push_back(job.get());
     if (std::find(queuedSaves_.begin(), queuedSaves_.end(), job.get()) == queuedSaves_.end()) ++saves_;

@@ -511,7 +511,7 @@ void Game1::Update(const GameTime& gameTime) {
   }
   GameState::Program().savingFrame -= FrameClock::State().frameTime;
   if (GameState::Program().savingFrame < 0) GameState::Program().savingFrame = 0;
-  if (StorageJobMgr::busy) {
+  if (StorageJobMgr::State().busy) {
     GameState::Program().storageFrame += FrameClock::State().frameTime;
     if (GameState::Program().storageFrame > MathHelper::TwoPi) GameState::Program().storageFrame -= MathHelper::TwoPi;
   }
@@ -621,7 +621,7 @@ void Game1::Draw(const GameTime&) {
     MouseMgr::Draw();
     const Vector2 iconLoc(float(screenWidth - 100), 100.0f);
     if (GameState::Program().savingFrame > 0) HUD::DrawSaving(GameState::Program().savingFrame, iconLoc, 1.0f);
-    if (StorageJobMgr::busy) HUD::DrawStorage(GameState::Program().storageFrame, iconLoc);
+    if (StorageJobMgr::State().busy) HUD::DrawStorage(GameState::Program().storageFrame, iconLoc);
   }
   MouseMgr::FrameDrawn();
   drawTicks = WallTicks() - start;

@@ -24,7 +24,6 @@
 #include "render/GameRender.h"
 #include "render/MapBlood.h"
 #include "render/Water.h"
-#include "services/StorageJobMgr.h"
 #include "services/Textures.h"
 #include "shell/Content.h"
 #include "shell/Loader.h"
@@ -74,7 +73,6 @@ void Unload() {
   Text::Reset();
   InterfaceRender::Reset();
   Loader::Reset();
-  StorageJobMgr::Reset();  // a job under way ends first; queued ones are dropped
   MouseMgr::Reset();
   MakeFresh<Content>();
   MakeFresh<Program>();

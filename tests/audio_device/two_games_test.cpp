@@ -28,6 +28,7 @@
 #include "shell/GameStateManager.h"
 #include "shell/Loader.h"
 #include "shell/NewGameManager.h"
+#include "shell/Program.h"
 #include "tests/support/DemoWorldFolder.h"
 #include "tests/support/HeadlessDeviceScope.h"
 
@@ -106,11 +107,9 @@ class TwoGames : public ::testing::Test {
     world_ = std::make_unique<demoworld::Copy>("vi_two_games");
     if (HasFatalFailure()) return;
     fs::current_path(world_->Dir());
-    StorageJobMgr::synchronous = true;
+    StorageJobMgr::State().synchronous = true;
   }
   void TearDown() override {
-    StorageJobMgr::Reset();
-    StorageJobMgr::synchronous = false;
     fs::current_path(old_);
     world_.reset();
   }
@@ -178,6 +177,7 @@ class TwoGames : public ::testing::Test {
     EXPECT_EQ(sound->instance->Sound(), WaveOf("wood"));
   }
 
+  OwnProgram program_;
   fs::path old_;
   std::unique_ptr<demoworld::Copy> world_;
 };

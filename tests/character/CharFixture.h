@@ -56,12 +56,7 @@ class CharTest : public ::testing::Test {
     PlayerMgr::Init();
   }
 
-  void TearDown() override {
-    // A respawn queues an autosave: drop it with the world (the unload
-    // would finish it).
-    StorageJobMgr::Reset();
-    WorldReset::Unload();
-  }
+  void TearDown() override { WorldReset::Unload(); }
 
   MonsterDef& AddKind(const std::string& name, int defIdx, int type, int ai = MonsterDef::AI_NONE) {
     return world_.AddKind(name, defIdx, type, ai);
@@ -111,8 +106,8 @@ class CharTest : public ::testing::Test {
     return c;
   }
 
-  // The test's own world: fresh for each test and dropped after it.
   OwnProgram program_;
+  // The test's own world: fresh for each test and dropped after it.
   OwnWorld ownWorld_;
   TestWorld world_;
   Map* map_ = nullptr;

@@ -39,10 +39,7 @@ class DemoWorldTest : public ::testing::Test {
     ASSERT_NO_FATAL_FAILURE(root_ = demoworld::Path());
     data_.Load(root_);
   }
-  void TearDown() override {
-    StorageJobMgr::Reset();  // autosaves queued by respawns
-    data_.Unload();
-  }
+  void TearDown() override { data_.Unload(); }
 
   // Adds a kind at `at`; fails the test when the pool refuses.
   Character* Add(const std::string& kind, Vector2 at, int face, int playerIdx, int team) {
@@ -54,8 +51,8 @@ class DemoWorldTest : public ::testing::Test {
     return c;
   }
 
-  // The test's own world, made before the demo world is loaded into it.
   OwnProgram program_;
+  // The test's own world, made before the demo world is loaded into it.
   OwnWorld ownWorld_;
   // The shared demo world, ending with '/' (read only).
   std::string root_;

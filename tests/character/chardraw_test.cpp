@@ -581,9 +581,9 @@ TEST_F(CharDrawTest, ThePoolAsksForALookBeforeItsFirstDraw) {
     return asked;
   };
 
-  StorageJobMgr::timeOut = 1;
+  StorageJobMgr::State().timeOut = 1;
   EXPECT_TRUE(update().empty()) << "streamed during a save's cool-down";
-  StorageJobMgr::timeOut = 0;
+  StorageJobMgr::State().timeOut = 0;
   EXPECT_EQ(update(), std::vector<std::string>{"gfx/plate2"});
   c.equipment.armor.catalogIdx = 1;
   EXPECT_EQ(update(), (std::vector<std::string>{"gfx/plate2", "gfx/plate3"}));

@@ -434,7 +434,7 @@ TEST_F(DeathTest, RespawnRestoresTheBarsAtTheRightPoint) {
 }
 
 TEST_F(DeathTest, ASoloHardcoreDeathMarksTheCharacterAndReturnsToTheTitle) {
-  StorageJobMgr::synchronous = false;  // the saves wait in the queue
+  StorageJobMgr::State().synchronous = false;  // the saves wait in the queue
   Player& p = P(0);
   p.challenge.category[PlayerChallenges::CATEGORY_HARDCORE].activeChallenge = PlayerChallenges::HARDCORE;
   Character& h = Hero(Vector2(3000, kFloorY));
@@ -442,14 +442,14 @@ TEST_F(DeathTest, ASoloHardcoreDeathMarksTheCharacterAndReturnsToTheTitle) {
   RunUntil(h, [&] { return p.deaths > 0; });
   EXPECT_TRUE(p.GetFlag(CharUpdate::HARDCORE_STR));
   // Nothing is saved while the character lies dying.
-  EXPECT_TRUE(StorageJobMgr::storageJob.empty());
+  EXPECT_TRUE(StorageJobMgr::State().storageJob.empty());
   GameState::State().uberDeadFrame = 5;
   RunUntil(h, [&] { return h.dyingFrame == 0; });
   EXPECT_FLOAT_EQ(GameState::State().quitGameFrame, 0.1f);
   // The respawn saved the character, marked and with its death counted,
   // before the game goes back to the title.
-  ASSERT_EQ(StorageJobMgr::storageJob.size(), 1u) << "one save at the respawn";
-  const StorageJob& job = *StorageJobMgr::storageJob.front();
+  ASSERT_EQ(StorageJobMgr::State().storageJob.size(), 1u) << "one save at the respawn";
+  const StorageJob& job = *StorageJobMgr::State().storageJob.front();
   EXPECT_EQ(job.job, StorageJob::JOB_WRITE_CHAR_SAVE);
   EXPECT_EQ(job.dataIdx, p.dataIdx);
   BinaryWriter w;

@@ -56,7 +56,6 @@ class HireTest : public DialogTest {
   void TearDown() override {
     HireMenu::addCoopCharacterHook = nullptr;
     HireMenu::setCoopTargsHook = nullptr;
-    StorageJobMgr::hireSlotList = nullptr;
     DialogTest::TearDown();
     headless_.reset();
   }
@@ -241,14 +240,14 @@ TEST_F(HireTest, NothingReactsWhileStorageHasWork) {
   } cases[] = {{"a job queued, not started", false}, {"a job running", true}};
   for (const Case& c : cases) {
     StorageJobMgr::AddJob(StorageJob::JOB_READ_CONFIG, -1, -1);
-    StorageJobMgr::busy = c.busy;
+    StorageJobMgr::State().busy = c.busy;
     const int before = Hire().selItem;
     P(1).keyDown = P(1).keyBCancel = true;
     PlayerMgr::LatchAcceptPads();
     Menus().Update(kDt);
     EXPECT_EQ(Hire().selItem, before) << c.what;
     EXPECT_EQ(GameState::Program().coopPlayerIdx, 1) << c.what << ": Cancel was taken";
-    StorageJobMgr::busy = false;
+    StorageJobMgr::State().busy = false;
     StorageJobMgr::Reset();
     ClearKeys(P(1));
   }

@@ -271,7 +271,7 @@ TEST_F(ShrineLevelsTest, PartnerTravelsAlongAndItsMenusClose) {
 TEST_F(ShrineLevelsTest, ReturnBellAloneTravelsHomeAndSavesNoPartner) {
   Hero(Vector2(300, 200));
   P().respawnLoc = Vector2(900, 400);
-  StorageJobMgr::synchronous = false;
+  StorageJobMgr::State().synchronous = false;
   StorageJobMgr::Reset();
   auto& bell = Menus().LevelAs<BellTravelYouSure>(DialogMenuMgr::LEVEL_BELL_TRAVEL_YOU_SURE);
   bell.Init(&P(), 0, BellTravelYouSure::TYPE_NORMAL_BELL);
@@ -279,8 +279,8 @@ TEST_F(ShrineLevelsTest, ReturnBellAloneTravelsHomeAndSavesNoPartner) {
   bell.Select(&P());
   EXPECT_FLOAT_EQ(P().fastTravelFrame, 5);
   EXPECT_EQ(P().fastTravelDest, Vector2(900, 400));
-  EXPECT_TRUE(StorageJobMgr::storageJob.empty());
-  StorageJobMgr::synchronous = true;
+  EXPECT_TRUE(StorageJobMgr::State().storageJob.empty());
+  StorageJobMgr::State().synchronous = true;
 }
 
 TEST_F(ShrineLevelsTest, RegroupBellAsksTheCoopPlayerAndStartsNoJourney) {

@@ -83,16 +83,16 @@ TEST_F(TalkBoxTest, FiftyCharacterPageMovesTheMouthForFiveSeconds) {
 
 TEST_F(TalkBoxTest, RestAtAShrineCountsOnceAndAutosavesOnce) {
   Hero(Vector2(200, 200));
-  StorageJobMgr::synchronous = false;
+  StorageJobMgr::State().synchronous = false;
   StorageJobMgr::Reset();
   const int rests = P().ivrenholdRestCount;
   P().dialog.Activate(DialogMenuMgr::LEVEL_ICON_MAIN, -1);
   EXPECT_EQ(P().ivrenholdRestCount, rests + 1);
-  EXPECT_EQ(StorageJobMgr::storageJob.size(), 1u);
+  EXPECT_EQ(StorageJobMgr::State().storageJob.size(), 1u);
   for (int f = 0; f < 30; ++f) Step(nullptr);
-  EXPECT_EQ(StorageJobMgr::storageJob.size(), 1u);
+  EXPECT_EQ(StorageJobMgr::State().storageJob.size(), 1u);
   StorageJobMgr::Reset();
-  StorageJobMgr::synchronous = true;
+  StorageJobMgr::State().synchronous = true;
 }
 
 TEST_F(TalkBoxTest, MessageIsDroppedWhileAnotherHasMoreThanAQuarterSecondLeft) {

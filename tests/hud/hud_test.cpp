@@ -210,10 +210,10 @@ TEST_F(HudTest, SavingIconAndStorageWheel) {
     SCOPED_TRACE(c.job);
     auto job = std::make_unique<StorageJob>();
     job->job = c.job;
-    StorageJobMgr::storageJob.push_back(std::move(job));
+    StorageJobMgr::State().storageJob.push_back(std::move(job));
     ClearDraws();
     HUD::DrawStorage(0.5f, Vector2(1820, 100));
-    StorageJobMgr::storageJob.clear();
+    StorageJobMgr::State().storageJob.clear();
     q = Quads();
     ASSERT_EQ(q.size(), 1u);
     EXPECT_EQ(q[0].Source(), InterfaceRender::STORAGE_CELL);

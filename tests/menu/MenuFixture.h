@@ -25,9 +25,8 @@ class MenuTest : public chartest::CharTest {
   void SetUp() override {
     CharTest::SetUp();
     work_ = std::make_unique<TempWorkDir>();
-    StorageJobMgr::Reset();
-    StorageJobMgr::synchronous = true;
-    StorageJobMgr::sleepMs = [](int) {};
+    StorageJobMgr::State().synchronous = true;
+    StorageJobMgr::State().sleepMs = [](int) {};
     Loaded::charSaveList = &list_;
     CharSaveList::InstallTitleList();
     dialog_.locStrings.resize(LocStrings::TOTAL_LOC_STRINGS);
@@ -37,14 +36,11 @@ class MenuTest : public chartest::CharTest {
     GameState::Program().gameState = GameState::GAME_STATE_MENU;
   }
   void TearDown() override {
-    StorageJobMgr::synchronous = false;
-    StorageJobMgr::sleepMs = nullptr;
-    StorageJobMgr::titleSlotList = nullptr;
     CharTest::TearDown();  // the queued jobs dropped before their folder goes
     work_.reset();
   }
   static void RunJobs() {
-    for (int i = 0; i < 16 && !StorageJobMgr::storageJob.empty(); ++i) StorageJobMgr::Update(1.0f / 60);
+    for (int i = 0; i < 16 && !StorageJobMgr::State().storageJob.empty(); ++i) StorageJobMgr::Update(1.0f / 60);
   }
   static Player& P(int i = 0) { return *PlayerMgr::State().player[i]; }
   // The menus of player i, idle on `level` (a transition is not under test).

@@ -180,12 +180,12 @@ TEST_F(CharListTest, NothingWhileStorageIsBusy) {
 
   Character& c = list_.charSaveChar[0]->c;
   ASSERT_NE(c.GetCharDef(), nullptr);
-  StorageJobMgr::busy = true;
+  StorageJobMgr::State().busy = true;
   List().Update(&P(), MenuMgr::LEVEL_CHAR_LIST_LEVEL, kFrame);
   EXPECT_NE(c.anim.animName, "idle");
   EXPECT_EQ(Entry(0).str[0], "Empty slot");
 
-  StorageJobMgr::busy = false;
+  StorageJobMgr::State().busy = false;
   List().Update(&P(), MenuMgr::LEVEL_CHAR_LIST_LEVEL, kFrame);
   EXPECT_EQ(c.anim.animName, "idle");
   EXPECT_EQ(Entry(0).str[0], "Waiting");
@@ -240,7 +240,7 @@ TEST_F(CharListTest, DeleteShowsTheSlotEmptyAtOnceAndALaterSaveLandsAfterIt) {
   List().selected = 6;
   really.selected = 1;  // no
   really.Select(&P(), 0);
-  EXPECT_TRUE(StorageJobMgr::storageJob.empty());
+  EXPECT_TRUE(StorageJobMgr::State().storageJob.empty());
   EXPECT_EQ(Entry(6).str[0], "Kept");
 
   for (int slot : {3, 5}) {
@@ -251,9 +251,9 @@ TEST_F(CharListTest, DeleteShowsTheSlotEmptyAtOnceAndALaterSaveLandsAfterIt) {
     EXPECT_EQ(Entry(slot).str, std::vector<std::string>{"Empty slot"});
     EXPECT_FALSE(list_.charSaveChar[static_cast<size_t>(slot)]->exists);
     EXPECT_FALSE(list_.charSaveChar[static_cast<size_t>(slot)]->unreadable);
-    ASSERT_EQ(StorageJobMgr::storageJob.size(), 1u);
-    EXPECT_EQ(StorageJobMgr::storageJob.front()->job, StorageJob::JOB_WRITE_DELETE_CHAR);
-    EXPECT_EQ(StorageJobMgr::storageJob.front()->dataIdx, slot);
+    ASSERT_EQ(StorageJobMgr::State().storageJob.size(), 1u);
+    EXPECT_EQ(StorageJobMgr::State().storageJob.front()->job, StorageJob::JOB_WRITE_DELETE_CHAR);
+    EXPECT_EQ(StorageJobMgr::State().storageJob.front()->dataIdx, slot);
     EXPECT_NE(FileVersion(slot), StorageJobMgr::DELETED_VERSION) << "the file goes only when the job runs";
     RunJobs();
     EXPECT_EQ(FileVersion(slot), StorageJobMgr::DELETED_VERSION);
@@ -269,7 +269,7 @@ TEST_F(CharListTest, DeleteShowsTheSlotEmptyAtOnceAndALaterSaveLandsAfterIt) {
   P().name = "Newcomer";
   P().dataIdx = 3;
   P().WriteCharSave(hero);
-  ASSERT_EQ(StorageJobMgr::storageJob.size(), 2u);
+  ASSERT_EQ(StorageJobMgr::State().storageJob.size(), 2u);
   RunJobs();
   EXPECT_EQ(FileVersion(3), StorageJobMgr::SAVE_VERSION);
   ScanAndOpen();

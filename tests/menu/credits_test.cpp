@@ -46,7 +46,7 @@ class CreditsTest : public MenuTest {
   static bool Holds(const Player& p, const char* item) { return p.playerInv.HasInvItem(item); }
   static int QueuedSaves() {
     int n = 0;
-    for (const auto& j : StorageJobMgr::storageJob) n += j->job == StorageJob::JOB_WRITE_CHAR_SAVE;
+    for (const auto& j : StorageJobMgr::State().storageJob) n += j->job == StorageJob::JOB_WRITE_CHAR_SAVE;
     return n;
   }
   // Runs the credits state frame by frame until it leaves it (at most

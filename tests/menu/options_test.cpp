@@ -43,9 +43,8 @@ class OptionsTest : public AudioFixture {
     AudioFixture::SetUp();
     Load();
     MouseMgr::Reset();
-    StorageJobMgr::Reset();
-    StorageJobMgr::synchronous = true;
-    StorageJobMgr::sleepMs = [](int) {};
+    StorageJobMgr::State().synchronous = true;
+    StorageJobMgr::State().sleepMs = [](int) {};
     GameState::Program().activeFocus = true;
     GameState::Program().gameState = GameState::GAME_STATE_MENU;
     GameState::Program().mainPlayerIdx = 0;
@@ -57,9 +56,6 @@ class OptionsTest : public AudioFixture {
   }
   void TearDown() override {
     AcceptVideo::applyModeHook = nullptr;
-    StorageJobMgr::Reset();
-    StorageJobMgr::synchronous = false;
-    StorageJobMgr::sleepMs = nullptr;
     AudioFixture::TearDown();
   }
 
@@ -118,7 +114,7 @@ class OptionsTest : public AudioFixture {
         << "the capture level did not open: level " << M(who).curLev << " fade " << M(who).transMode;
   }
   static void RunJobs() {
-    for (int i = 0; i < 16 && !StorageJobMgr::storageJob.empty(); ++i) StorageJobMgr::Update(kDt);
+    for (int i = 0; i < 16 && !StorageJobMgr::State().storageJob.empty(); ++i) StorageJobMgr::Update(kDt);
   }
 };
 

@@ -245,7 +245,7 @@ TEST_F(TitleLevels, EndGameYesQueuesTheSavesAndStartsTheFadeOut) {
     MenuLevel& end = IdleOn(MenuMgr::LEVEL_END_GAME_YOU_SURE).Level(MenuMgr::LEVEL_END_GAME_YOU_SURE);
     end.selected = c.entry;
     end.Select(&P(), 0);
-    EXPECT_EQ(StorageJobMgr::storageJob.size(), c.saves);
+    EXPECT_EQ(StorageJobMgr::State().storageJob.size(), c.saves);
     EXPECT_EQ(GameState::State().quitGameFrame, c.entry == 0 ? 1.0f : 0.0f);
     EXPECT_EQ(P(0).playerInv.active, c.entry != 0);
     RunJobs();

@@ -31,7 +31,7 @@ TEST_F(HudTest, MainMenuShowsTheSpinnerWhileAnEntryWaitsForTheSlotScan) {
   ASSERT_EQ(main.waitingEntry, Main::ENTRY_NEW_GAME);
   EXPECT_EQ(spinners(), 1);
   // A running storage job: the shell draws the spinner, not the menu.
-  StorageJobMgr::busy = true;
+  StorageJobMgr::State().busy = true;
   EXPECT_EQ(spinners(), 0);
   StorageJobMgr::Reset();
   Loaded::charSaveList = nullptr;

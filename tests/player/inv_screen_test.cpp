@@ -26,6 +26,7 @@
 #include "services/StorageJob.h"
 #include "services/StorageJobMgr.h"
 #include "shell/GameStateManager.h"
+#include "shell/Program.h"
 #include "shell/WorldReset.h"
 #include "tests/support/HeadlessDeviceScope.h"
 #include "world/World.h"
@@ -54,7 +55,6 @@ class InvScreenTest : public ::testing::Test {
     P().active = true;
   }
   void TearDown() override {
-    StorageJobMgr::Reset();  // dropped, not finished
     WorldReset::Unload();
     headless_.reset();
   }
@@ -84,6 +84,7 @@ class InvScreenTest : public ::testing::Test {
     P().*key = false;
   }
 
+  OwnProgram program_;
   // The test's own world: fresh for each test and dropped after it.
   OwnWorld ownWorld_;
   std::optional<HeadlessDeviceScope> headless_;
@@ -331,13 +332,13 @@ TEST_F(InvScreenTest, EndingPlayFromThePauseMenuSavesAndReturnsToTheTitle) {
   ASSERT_EQ(menu.curLev, MenuMgr::LEVEL_END_GAME_YOU_SURE);
   ASSERT_EQ(menu.transMode, MenuMgr::TRANS_NONE);
   ASSERT_EQ(menu.Level(MenuMgr::LEVEL_END_GAME_YOU_SURE).selected, 0) << "yes";
-  ASSERT_EQ(StorageJobMgr::storageJob.size(), 0u);
+  ASSERT_EQ(StorageJobMgr::State().storageJob.size(), 0u);
   type(Keys::Enter);
 
   int saves = 0;
-  for (const auto& job : StorageJobMgr::storageJob) saves += job->job == StorageJob::JOB_WRITE_CHAR_SAVE;
+  for (const auto& job : StorageJobMgr::State().storageJob) saves += job->job == StorageJob::JOB_WRITE_CHAR_SAVE;
   EXPECT_EQ(saves, 1);
-  EXPECT_EQ(StorageJobMgr::storageJob.size(), 1u);
+  EXPECT_EQ(StorageJobMgr::State().storageJob.size(), 1u);
   EXPECT_FALSE(Inv().active) << "the screen closes";
   EXPECT_GT(GameState::State().quitGameFrame, 0.0f);
   int frames = 0;

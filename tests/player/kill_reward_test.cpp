@@ -122,11 +122,11 @@ TEST_F(PlayerSlotTest, ASaveInsideTheDelayKeepsTheCredit) {
   PlayerMgr::AddBeastKill(*s.GetDef(), s);
   Frames(10);
   p.WriteCharSave(hero);  // quitting to the title right after the kill
-  ASSERT_EQ(StorageJobMgr::storageJob.size(), 1u);
-  const StorageJob& job = *StorageJobMgr::storageJob.front();
+  ASSERT_EQ(StorageJobMgr::State().storageJob.size(), 1u);
+  const StorageJob& job = *StorageJobMgr::State().storageJob.front();
   EXPECT_EQ(job.job, StorageJob::JOB_WRITE_CHAR_SAVE);
   EXPECT_EQ(job.dataIdx, 3);
-  EXPECT_FLOAT_EQ(StorageJobMgr::timeOut, StorageJobMgr::TIME_OUT_MAX);
+  EXPECT_FLOAT_EQ(StorageJobMgr::State().timeOut, StorageJobMgr::TIME_OUT_MAX);
   const auto* saved = static_cast<const Player*>(job.storagePlayer.get());
   ASSERT_NE(saved, nullptr);
   EXPECT_EQ(saved->vesk, 120) << "the pending credit counts as paid in the copy";

@@ -107,7 +107,7 @@ TEST_F(SaveSlotsTest, AutosaveWritesTheRecordAndCountsPlayTime) {
   Save(p, hero, 4);
   fakeNow += 10 * kSecond;
   Save(p, hero, 5);
-  ASSERT_EQ(StorageJobMgr::failedJob, -1);
+  ASSERT_EQ(StorageJobMgr::State().failedJob, -1);
 
   ScanSlots();
   const CharSaveChar& first = *list_.charSaveChar[4];
@@ -127,11 +127,11 @@ TEST_F(SaveSlotsTest, AutosaveWritesTheRecordAndCountsPlayTime) {
 TEST_F(SaveSlotsTest, HireListScan) {
   ASSERT_TRUE(FileMgr::WriteFileAtomic(StorageJobMgr::SlotPath(7), Record("Hireling")));
   CharSaveList hire;
-  StorageJobMgr::hireSlotList = [] { return static_cast<StorageJobMgr::SlotList*>(hireList); };
+  StorageJobMgr::State().hireSlotList = [] { return static_cast<StorageJobMgr::SlotList*>(hireList); };
   hireList = &hire;
   hire.Init(*PlayerMgr::State().player[0], StorageJob::JOB_READ_HIRE_MENU);
   RunJobs();
-  StorageJobMgr::hireSlotList = nullptr;
+  StorageJobMgr::State().hireSlotList = nullptr;
   hireList = nullptr;
   EXPECT_TRUE(hire.charSaveChar[7]->exists);
   EXPECT_EQ(hire.charSaveChar[7]->p.name, "Hireling");
@@ -222,7 +222,7 @@ TEST_F(SaveSlotsTest, FileSizeLimitFailsTheSaveAndKeepsTheOldOne) {
         p.name = "New";
         Save(p, hero, 1);
         const bool kept = FileBytes(StorageJobMgr::SlotPath(1)) == before && TemporaryFiles() == 0;
-        std::_Exit(StorageJobMgr::failedJob == StorageJob::JOB_WRITE_CHAR_SAVE && kept ? 0 : 1);
+        std::_Exit(StorageJobMgr::State().failedJob == StorageJob::JOB_WRITE_CHAR_SAVE && kept ? 0 : 1);
       },
       ::testing::ExitedWithCode(0), "");
 }
@@ -240,7 +240,7 @@ TEST_F(SaveSlotsTest, ReadOnlyFolderFailsTheSaveAndKeepsTheOldOne) {
         p.name = "New";
         Save(p, hero, 1);
         const bool kept = FileBytes(StorageJobMgr::SlotPath(1)) == before;
-        std::_Exit(StorageJobMgr::failedJob == StorageJob::JOB_WRITE_CHAR_SAVE && kept ? 0 : 1);
+        std::_Exit(StorageJobMgr::State().failedJob == StorageJob::JOB_WRITE_CHAR_SAVE && kept ? 0 : 1);
       },
       ::testing::ExitedWithCode(0), "");
   ::chmod(StorageJobMgr::SAVE_DIR, 0755);
@@ -271,11 +271,11 @@ TEST_F(SaveSlotsTest, ARecordTheReaderWouldRefuseKeepsTheOldSave) {
     SCOPED_TRACE(c.field);
     p.Reset();
     const std::vector<uint8_t> before = SaveOld(p, hero);
-    StorageJobMgr::failedJob = -1;
+    StorageJobMgr::State().failedJob = -1;
     lines.clear();
     c.set(p, true);
     Save(p, hero, 1);
-    EXPECT_EQ(StorageJobMgr::failedJob, StorageJob::JOB_WRITE_CHAR_SAVE);
+    EXPECT_EQ(StorageJobMgr::State().failedJob, StorageJob::JOB_WRITE_CHAR_SAVE);
     EXPECT_EQ(FileBytes(StorageJobMgr::SlotPath(1)), before);
     EXPECT_EQ(TemporaryFiles(), 0);
     bool named = false;
@@ -284,10 +284,10 @@ TEST_F(SaveSlotsTest, ARecordTheReaderWouldRefuseKeepsTheOldSave) {
                         l.find("slot 1 keeps its save") != std::string::npos);
     EXPECT_TRUE(named) << "no line names the refused field and the kept slot";
 
-    StorageJobMgr::failedJob = -1;
+    StorageJobMgr::State().failedJob = -1;
     c.set(p, false);
     Save(p, hero, 1);
-    EXPECT_EQ(StorageJobMgr::failedJob, -1) << "a record at the limit is refused";
+    EXPECT_EQ(StorageJobMgr::State().failedJob, -1) << "a record at the limit is refused";
     EXPECT_NE(FileBytes(StorageJobMgr::SlotPath(1)), before);
   }
   GameConsole::SetSink(nullptr);

@@ -108,8 +108,8 @@ class DemoChars : public RealBackendTest {
   }
 
   static inline std::string* root_ = nullptr;
-  // The test's own world: fresh for each test and dropped after it.
   OwnProgram program_;
+  // The test's own world: fresh for each test and dropped after it.
   OwnWorld ownWorld_;
   std::unique_ptr<ContentManager> content_;
   MonsterCatalog monsters_;

@@ -40,7 +40,6 @@ class HireRender : public DemoChars {
     HireMenu::InstallList();
   }
   void TearDown() override {
-    StorageJobMgr::hireSlotList = nullptr;
     HireMenu::drawViewer = nullptr;
     storage_.reset();
     DemoChars::TearDown();

@@ -74,14 +74,10 @@ class ConfigTest : public ::testing::Test {
   void SetUp() override {
     UseModes({{1920, 1080, 60}, {1280, 720, 60}});
     GameStateManager::Init();
-    StorageJobMgr::Reset();
-    StorageJobMgr::synchronous = true;
-    StorageJobMgr::sleepMs = [](int) {};
+    StorageJobMgr::State().synchronous = true;
+    StorageJobMgr::State().sleepMs = [](int) {};
   }
   void TearDown() override {
-    StorageJobMgr::Reset();
-    StorageJobMgr::synchronous = false;
-    StorageJobMgr::sleepMs = nullptr;
     headless_.reset();
   }
   void UseModes(std::vector<DisplayMode> modes) {
@@ -97,8 +93,8 @@ class ConfigTest : public ::testing::Test {
   }
   // Frames of the storage manager until its queue is empty.
   void RunStorage() {
-    for (int i = 0; i < 10 && !StorageJobMgr::storageJob.empty(); ++i) StorageJobMgr::Update(1.0f / 60);
-    ASSERT_TRUE(StorageJobMgr::storageJob.empty());
+    for (int i = 0; i < 10 && !StorageJobMgr::State().storageJob.empty(); ++i) StorageJobMgr::Update(1.0f / 60);
+    ASSERT_TRUE(StorageJobMgr::State().storageJob.empty());
   }
   static const InputMapping& Binding(int profile, int action) {
     return InputMgr::State().inputProfile[profile].inputMapping[action];
@@ -312,8 +308,8 @@ TEST_F(ConfigTest, FirstStartWritesTheDefaultsOnce) {
   ASSERT_TRUE(ConfigMgr::State().newConfig);
   StorageJobMgr::Update(1.0f / 60);  // first frame: the write is queued
   EXPECT_FALSE(ConfigMgr::State().newConfig);
-  ASSERT_EQ(StorageJobMgr::storageJob.size(), 1u);
-  EXPECT_EQ(StorageJobMgr::storageJob.front()->job, StorageJob::JOB_WRITE_CONFIG);
+  ASSERT_EQ(StorageJobMgr::State().storageJob.size(), 1u);
+  EXPECT_EQ(StorageJobMgr::State().storageJob.front()->job, StorageJob::JOB_WRITE_CONFIG);
   RunStorage();
   EXPECT_EQ(TempWorkDir::ReadText(ConfigMgr::CONFIG_PATH), kDefaultFile);
   EXPECT_GT(GameState::Program().savingFrame, 0.0f);  // the saving icon shows
@@ -323,7 +319,7 @@ TEST_F(ConfigTest, FirstStartWritesTheDefaultsOnce) {
   ConfigMgr::Read();
   EXPECT_FALSE(ConfigMgr::State().newConfig);
   StorageJobMgr::Update(1.0f / 60);
-  EXPECT_TRUE(StorageJobMgr::storageJob.empty());
+  EXPECT_TRUE(StorageJobMgr::State().storageJob.empty());
 }
 
 // What a player changes in the options survives a write and the next start.
@@ -339,7 +335,7 @@ TEST_F(ConfigTest, ChangesSurviveWritingAndReadingAgain) {
   InputMgr::State().inputProfile[0].inputMapping[InputProfile::KEY_ATTACK].SetKey(0, 74);  // J
   InputMgr::State().inputProfile[1].inputMapping[InputProfile::KEY_DODGE].SetKey(-18, -20, 0);
   ConfigMgr::Write();
-  EXPECT_FLOAT_EQ(StorageJobMgr::timeOut, StorageJobMgr::TIME_OUT_MAX);
+  EXPECT_FLOAT_EQ(StorageJobMgr::State().timeOut, StorageJobMgr::TIME_OUT_MAX);
   // Changes after queuing belong to the next write.
   ConfigMgr::State().sfx = 9;
   RunStorage();

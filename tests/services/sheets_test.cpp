@@ -80,10 +80,10 @@ class SheetsTest : public ::testing::Test {
     fs::remove_all(root_, ec);
   }
   static void ResetStorage() {
-    StorageJobMgr::storageJob.clear();
-    StorageJobMgr::busy = false;
-    StorageJobMgr::jobWorking = false;
-    StorageJobMgr::timeOut = 0;
+    StorageJobMgr::State().storageJob.clear();
+    StorageJobMgr::State().busy = false;
+    StorageJobMgr::State().jobWorking = false;
+    StorageJobMgr::State().timeOut = 0;
   }
   void WriteList(const std::vector<uint8_t>& bytes) {
     ASSERT_TRUE(FileMgr::WriteFileAtomic((root_ / Textures::LIST_PATH).string(), bytes));
@@ -409,9 +409,9 @@ TEST_F(StreamingTest, NothingStartsWhileAStorageJobIsQueuedRunningOrCoolingDown)
     const char* what;
     void (*set)();
   } cases[] = {
-      {"a save's time-out", [] { StorageJobMgr::timeOut = StorageJobMgr::TIME_OUT_MAX; }},
-      {"a queued job", [] { StorageJobMgr::storageJob.push_back(std::make_unique<StorageJob>()); }},
-      {"a running job", [] { StorageJobMgr::busy = true; }},
+      {"a save's time-out", [] { StorageJobMgr::State().timeOut = StorageJobMgr::TIME_OUT_MAX; }},
+      {"a queued job", [] { StorageJobMgr::State().storageJob.push_back(std::make_unique<StorageJob>()); }},
+      {"a running job", [] { StorageJobMgr::State().busy = true; }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -423,7 +423,7 @@ TEST_F(StreamingTest, NothingStartsWhileAStorageJobIsQueuedRunningOrCoolingDown)
   EXPECT_EQ(loads, 0);
   // Once the time-out has run out the sheet loads on its next use.
   ResetStorage();
-  StorageJobMgr::timeOut = -0.01f;
+  StorageJobMgr::State().timeOut = -0.01f;
   EXPECT_FALSE(cloth_->IsLoaded());
   FinishStreaming(*cloth_);
   EXPECT_TRUE(cloth_->IsLoaded());
@@ -483,18 +483,19 @@ TEST_F(StreamingTest, AJobOnTheMainThreadUploadsForAStreamThatClaimsTheDiskWhile
   Textures::Program().loading = false;  // the other sheet is done; this stream has not looked again yet
 
   GameConsole::SetSink(claim::OnLog);
-  StorageJobMgr::synchronous = true;
-  StorageJobMgr::sleepMs = claim::JobSleep;
+  StorageJobMgr::State().synchronous = true;
+  StorageJobMgr::State().sleepMs = claim::JobSleep;
   StorageJobMgr::AddJob(StorageJob::JOB_READ_CONFIG, 0);
-  for (int frame = 0; frame < 8 && !StorageJobMgr::storageJob.empty(); ++frame) StorageJobMgr::Update(1.0f / 60);
+  for (int frame = 0; frame < 8 && !StorageJobMgr::State().storageJob.empty(); ++frame)
+    StorageJobMgr::Update(1.0f / 60);
   GameConsole::SetSink(LogSink);
-  EXPECT_TRUE(StorageJobMgr::storageJob.empty());
+  EXPECT_TRUE(StorageJobMgr::State().storageJob.empty());
   EXPECT_GT(claim::waits, 0);  // the job did wait for the stream
   EXPECT_FALSE(claim::stuck);
   FinishStreaming(*cloth_);
   EXPECT_TRUE(cloth_->IsLoaded());
-  StorageJobMgr::synchronous = false;
-  StorageJobMgr::sleepMs = nullptr;
+  StorageJobMgr::State().synchronous = false;
+  StorageJobMgr::State().sleepMs = nullptr;
 }
 
 TEST_F(StreamingTest, StreamingWaitsWhileTheStorageWorkerTouchesTheDisk) {
@@ -510,14 +511,14 @@ TEST_F(StreamingTest, StreamingWaitsWhileTheStorageWorkerTouchesTheDisk) {
     ++backOffs;
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   };
-  StorageJobMgr::jobWorking = true;
+  StorageJobMgr::State().jobWorking = true;
   EXPECT_FALSE(cloth_->IsLoaded());
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   while (backOffs < 5 && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
   EXPECT_GE(backOffs, 5);
   EXPECT_EQ(loads, 0);
   EXPECT_FALSE(cloth_->IsLoaded());
-  StorageJobMgr::jobWorking = false;
+  StorageJobMgr::State().jobWorking = false;
   FinishStreaming(*cloth_);
   EXPECT_TRUE(cloth_->IsLoaded());
   EXPECT_EQ(loads, 1);

@@ -111,12 +111,11 @@ class StorageTest : public ::testing::Test {
       logLines.clear();
     }
     GameConsole::SetSink(CaptureLog);
-    StorageJobMgr::Reset();
-    StorageJobMgr::synchronous = true;
-    StorageJobMgr::sleepMs = [](int) {};
-    StorageJobMgr::titleSlotList = [] { return static_cast<StorageJobMgr::SlotList*>(&titleSlots); };
-    StorageJobMgr::hireSlotList = [] { return static_cast<StorageJobMgr::SlotList*>(&hireSlots); };
-    StorageJobMgr::titleScanFinished = [](bool any) {
+    StorageJobMgr::State().synchronous = true;
+    StorageJobMgr::State().sleepMs = [](int) {};
+    StorageJobMgr::State().titleSlotList = [] { return static_cast<StorageJobMgr::SlotList*>(&titleSlots); };
+    StorageJobMgr::State().hireSlotList = [] { return static_cast<StorageJobMgr::SlotList*>(&hireSlots); };
+    StorageJobMgr::State().titleScanFinished = [](bool any) {
       ++titleScans;
       titleScanAnySave = any;
     };
@@ -126,12 +125,6 @@ class StorageTest : public ::testing::Test {
     GameStateManager::Init();
   }
   void TearDown() override {
-    StorageJobMgr::Reset();
-    StorageJobMgr::synchronous = false;
-    StorageJobMgr::sleepMs = nullptr;
-    StorageJobMgr::titleSlotList = nullptr;
-    StorageJobMgr::hireSlotList = nullptr;
-    StorageJobMgr::titleScanFinished = nullptr;
     GameConsole::SetSink(nullptr);
     GameStateManager::Init();
   }
@@ -141,11 +134,11 @@ class StorageTest : public ::testing::Test {
   // which on a busy machine can take a while: bounded by time, not frames.
   static void RunAll() {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!StorageJobMgr::storageJob.empty() && std::chrono::steady_clock::now() < deadline) {
+    while (!StorageJobMgr::State().storageJob.empty() && std::chrono::steady_clock::now() < deadline) {
       Frame();
-      if (!StorageJobMgr::synchronous) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      if (!StorageJobMgr::State().synchronous) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    ASSERT_TRUE(StorageJobMgr::storageJob.empty());
+    ASSERT_TRUE(StorageJobMgr::State().storageJob.empty());
   }
   static void Save(int slot, int value, const std::string& name = "hero", int weapon = 3) {
     TestPlayer p{value, name};
@@ -173,23 +166,23 @@ class StorageTest : public ::testing::Test {
 TEST_F(StorageTest, TwoQuickSavesRunOneAfterTheOther) {
   Save(1, 100);
   Save(1, 200);
-  ASSERT_EQ(StorageJobMgr::storageJob.size(), 2u);
+  ASSERT_EQ(StorageJobMgr::State().storageJob.size(), 2u);
 
   Frame();  // the first job runs
-  EXPECT_EQ(StorageJobMgr::storageJob.size(), 2u);
-  EXPECT_TRUE(StorageJobMgr::storageJob[0]->workComplete);
-  EXPECT_FALSE(StorageJobMgr::storageJob[1]->workComplete);
-  EXPECT_EQ(StorageJobMgr::topJob, StorageJob::JOB_WRITE_CHAR_SAVE);
+  EXPECT_EQ(StorageJobMgr::State().storageJob.size(), 2u);
+  EXPECT_TRUE(StorageJobMgr::State().storageJob[0]->workComplete);
+  EXPECT_FALSE(StorageJobMgr::State().storageJob[1]->workComplete);
+  EXPECT_EQ(StorageJobMgr::State().topJob, StorageJob::JOB_WRITE_CHAR_SAVE);
   EXPECT_EQ(Bytes(StorageJobMgr::SlotPath(1)), SaveBytes(100, "hero", 3));
 
   Frame();  // the first is removed, the second runs
-  ASSERT_EQ(StorageJobMgr::storageJob.size(), 1u);
-  EXPECT_TRUE(StorageJobMgr::storageJob[0]->workComplete);
+  ASSERT_EQ(StorageJobMgr::State().storageJob.size(), 1u);
+  EXPECT_TRUE(StorageJobMgr::State().storageJob[0]->workComplete);
   EXPECT_EQ(Bytes(StorageJobMgr::SlotPath(1)), SaveBytes(200, "hero", 3));
 
   Frame();  // the second is removed
-  EXPECT_TRUE(StorageJobMgr::storageJob.empty());
-  EXPECT_FALSE(StorageJobMgr::busy);
+  EXPECT_TRUE(StorageJobMgr::State().storageJob.empty());
+  EXPECT_FALSE(StorageJobMgr::State().busy);
   const std::vector<std::string> expected = {
       "Starting work thread for P[0]: 0: 1...", "Finished work thread for P[0]: 0: 1.",
       "Starting work thread for P[0]: 0: 1...", "Finished work thread for P[0]: 0: 1.",
@@ -199,7 +192,7 @@ TEST_F(StorageTest, TwoQuickSavesRunOneAfterTheOther) {
 }
 
 TEST_F(StorageTest, WorkerThreadsRunJobsInQueueOrder) {
-  StorageJobMgr::synchronous = false;
+  StorageJobMgr::State().synchronous = false;
   for (int i = 0; i < 4; ++i) Save(i % 2, 10 + i, "n" + std::to_string(i));
   StorageJobMgr::AddJob(StorageJob::JOB_WRITE_DELETE_CHAR, 0, 1);
   RunAll();
@@ -249,7 +242,7 @@ TEST_F(StorageTest, SaveWithoutPlayerOrEquipmentIsRefused) {
   EXPECT_TRUE(Logged("Fatal write error: player and equipment must not be null."));
   EXPECT_FALSE(fs::exists(StorageJobMgr::SlotPath(5)));
   EXPECT_FALSE(fs::exists(StorageJobMgr::SlotPath(6)));
-  EXPECT_EQ(StorageJobMgr::failedJob, StorageJob::JOB_WRITE_CHAR_SAVE);
+  EXPECT_EQ(StorageJobMgr::State().failedJob, StorageJob::JOB_WRITE_CHAR_SAVE);
 }
 
 TEST_F(StorageTest, DeletingSlotThreeLeavesVersionZeroAndAnEmptySlot) {
@@ -285,7 +278,7 @@ TEST_F(StorageTest, ScanWithoutSavedataFolderCreatesItAndFindsNothing) {
   }
   EXPECT_EQ(titleScans, 1);  // only the title's scan moves the menu
   EXPECT_FALSE(titleScanAnySave);
-  EXPECT_EQ(StorageJobMgr::failedJob, -1);
+  EXPECT_EQ(StorageJobMgr::State().failedJob, -1);
   EXPECT_EQ(GameState::Program().savingFrame, 0.0f);  // reading shows no "saving" icon
 
   // In play the title menu's selection is left alone.
@@ -331,7 +324,7 @@ TEST_F(StorageTest, DamagedSlotFilesAreUnreadableNotEmpty) {
   EXPECT_EQ(titleSlots.value[7], 9);
   EXPECT_EQ(titleSlots.state[8], TestSlots::Unreadable);
   EXPECT_EQ(titleSlots.state[9], TestSlots::Saved);  // no file: kept as it was
-  EXPECT_EQ(StorageJobMgr::failedJob, -1);           // the scan itself succeeded
+  EXPECT_EQ(StorageJobMgr::State().failedJob, -1);   // the scan itself succeeded
   bool namedFile = false;
   for (const std::string& l : Log())
     if (l.find("dat2.slv") != std::string::npos && l.find("unreadable") != std::string::npos) namedFile = true;
@@ -339,11 +332,11 @@ TEST_F(StorageTest, DamagedSlotFilesAreUnreadableNotEmpty) {
 }
 
 TEST_F(StorageTest, ScanWithNoListInstalledFailsAndTheQueueGoesOn) {
-  StorageJobMgr::hireSlotList = nullptr;
+  StorageJobMgr::State().hireSlotList = nullptr;
   StorageJobMgr::AddJob(StorageJob::JOB_READ_HIRE_MENU, 1);
   StorageJobMgr::AddJob(StorageJob::JOB_WRITE_DELETE_CHAR, 0, 3);
   RunAll();
-  EXPECT_EQ(StorageJobMgr::failedJob, StorageJob::JOB_READ_HIRE_MENU);
+  EXPECT_EQ(StorageJobMgr::State().failedJob, StorageJob::JOB_READ_HIRE_MENU);
   EXPECT_TRUE(Logged("Storage job failed for P[1]: 5: -1: no save-slot list to fill"));
   EXPECT_TRUE(fs::exists(StorageJobMgr::SlotPath(3)));
 }
@@ -362,8 +355,8 @@ TEST_F(StorageTest, InterruptedSaveKeepsThePreviousSave) {
   StorageJobMgr::AddJob(StorageJob::JOB_WRITE_DELETE_CHAR, 0, 2);
   RunAll();
   EXPECT_EQ(Bytes(StorageJobMgr::SlotPath(1)), before);
-  EXPECT_EQ(StorageJobMgr::failedJob, StorageJob::JOB_WRITE_CHAR_SAVE);
-  EXPECT_EQ(StorageJobMgr::failedSlot, 1);
+  EXPECT_EQ(StorageJobMgr::State().failedJob, StorageJob::JOB_WRITE_CHAR_SAVE);
+  EXPECT_EQ(StorageJobMgr::State().failedSlot, 1);
   EXPECT_TRUE(Logged("Storage job failed for P[0]: 0: 1: disk error"));
   EXPECT_EQ(Bytes(StorageJobMgr::SlotPath(2)), std::vector<uint8_t>(4, 0));  // the next job ran
 
@@ -394,7 +387,7 @@ TEST_F(StorageTest, DiskFullDuringSaveKeepsThePreviousSave) {
   signal(SIGXFSZ, oldHandler);
 
   EXPECT_EQ(Bytes(StorageJobMgr::SlotPath(1)), before);
-  EXPECT_EQ(StorageJobMgr::failedJob, StorageJob::JOB_WRITE_CHAR_SAVE);
+  EXPECT_EQ(StorageJobMgr::State().failedJob, StorageJob::JOB_WRITE_CHAR_SAVE);
   int files = 0;
   for ([[maybe_unused]] const auto& entry : fs::directory_iterator(StorageJobMgr::SAVE_DIR)) ++files;
   EXPECT_EQ(files, 1);
@@ -407,28 +400,28 @@ TEST_F(StorageTest, ConfigurationWriteFailureKeepsTheOldFile) {
   fs::create_directories(std::string(ConfigMgr::CONFIG_PATH) + "/x");
   ConfigMgr::Write();
   RunAll();
-  EXPECT_EQ(StorageJobMgr::failedJob, StorageJob::JOB_WRITE_CONFIG);
+  EXPECT_EQ(StorageJobMgr::State().failedJob, StorageJob::JOB_WRITE_CONFIG);
   EXPECT_TRUE(fs::is_directory(ConfigMgr::CONFIG_PATH));
 }
 
 TEST_F(StorageTest, TimeOutCountsDownWithTheRealFrameTime) {
   ConfigMgr::Write();
-  EXPECT_FLOAT_EQ(StorageJobMgr::timeOut, 2.0f);
+  EXPECT_FLOAT_EQ(StorageJobMgr::State().timeOut, 2.0f);
   StorageJobMgr::Update(0.5f);
-  EXPECT_FLOAT_EQ(StorageJobMgr::timeOut, 1.5f);
+  EXPECT_FLOAT_EQ(StorageJobMgr::State().timeOut, 1.5f);
   for (int i = 0; i < 4; ++i) StorageJobMgr::Update(0.5f);
-  EXPECT_LE(StorageJobMgr::timeOut, 0.0f);
-  const float t = StorageJobMgr::timeOut;
+  EXPECT_LE(StorageJobMgr::State().timeOut, 0.0f);
+  const float t = StorageJobMgr::State().timeOut;
   StorageJobMgr::Update(0.5f);
-  EXPECT_FLOAT_EQ(StorageJobMgr::timeOut, t);  // stops once run out
+  EXPECT_FLOAT_EQ(StorageJobMgr::State().timeOut, t);  // stops once run out
 }
 
 TEST_F(StorageTest, FirstStartQueuesAConfigurationWriteInTheFirstFrame) {
   ConfigMgr::State().newConfig = true;
   Frame();
   EXPECT_FALSE(ConfigMgr::State().newConfig);
-  ASSERT_EQ(StorageJobMgr::storageJob.size(), 1u);
-  EXPECT_EQ(StorageJobMgr::storageJob.front()->job, StorageJob::JOB_WRITE_CONFIG);
+  ASSERT_EQ(StorageJobMgr::State().storageJob.size(), 1u);
+  EXPECT_EQ(StorageJobMgr::State().storageJob.front()->job, StorageJob::JOB_WRITE_CONFIG);
   RunAll();
   EXPECT_TRUE(fs::is_regular_file(ConfigMgr::CONFIG_PATH));
   EXPECT_TRUE(Logged("Starting work thread for P[-1]: 1: -1..."));
@@ -440,12 +433,12 @@ TEST_F(StorageTest, WorkerWaitsWhileATextureSheetStreams) {
   static std::atomic<bool> workedDuringWait{false};
   sleeps = 0;
   workedDuringWait = false;
-  StorageJobMgr::synchronous = false;
-  StorageJobMgr::sleepMs = [](int ms) {
+  StorageJobMgr::State().synchronous = false;
+  StorageJobMgr::State().sleepMs = [](int ms) {
     if (ms == 100) return;  // the pause at the end of a job
     EXPECT_GE(ms, 10);
     EXPECT_LE(ms, 99);
-    if (StorageJobMgr::jobWorking) workedDuringWait = true;
+    if (StorageJobMgr::State().jobWorking) workedDuringWait = true;
     if (++sleeps == 5) Textures::Program().loading = false;
   };
   Textures::Program().loading = true;
@@ -454,14 +447,14 @@ TEST_F(StorageTest, WorkerWaitsWhileATextureSheetStreams) {
   EXPECT_EQ(sleeps, 5);
   EXPECT_FALSE(workedDuringWait);
   EXPECT_EQ(Bytes(StorageJobMgr::SlotPath(0)), std::vector<uint8_t>(4, 0));
-  EXPECT_FALSE(StorageJobMgr::jobWorking);
+  EXPECT_FALSE(StorageJobMgr::State().jobWorking);
 }
 
 TEST_F(StorageTest, BusyUntilTheWorkerFinishes) {
   static std::atomic<bool> release{false};
   release = false;
-  StorageJobMgr::synchronous = false;
-  StorageJobMgr::sleepMs = [](int) {
+  StorageJobMgr::State().synchronous = false;
+  StorageJobMgr::State().sleepMs = [](int) {
     while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   };
   StorageJobMgr::AddJob(StorageJob::JOB_READ_CONFIG, 0);
@@ -472,17 +465,17 @@ TEST_F(StorageTest, BusyUntilTheWorkerFinishes) {
     return n;
   };
   Frame();
-  EXPECT_TRUE(StorageJobMgr::busy);
-  EXPECT_EQ(StorageJobMgr::topJob, StorageJob::JOB_READ_CONFIG);
+  EXPECT_TRUE(StorageJobMgr::State().busy);
+  EXPECT_EQ(StorageJobMgr::State().topJob, StorageJob::JOB_READ_CONFIG);
   for (int i = 0; i < 2000 && starts() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   for (int i = 0; i < 5; ++i) Frame();  // nothing more starts meanwhile
-  EXPECT_EQ(StorageJobMgr::storageJob.size(), 2u);
-  EXPECT_FALSE(StorageJobMgr::storageJob[0]->workComplete);
-  EXPECT_TRUE(StorageJobMgr::busy);
+  EXPECT_EQ(StorageJobMgr::State().storageJob.size(), 2u);
+  EXPECT_FALSE(StorageJobMgr::State().storageJob[0]->workComplete);
+  EXPECT_TRUE(StorageJobMgr::State().busy);
   EXPECT_EQ(starts(), 1);
   release = true;
   RunAll();
-  EXPECT_FALSE(StorageJobMgr::busy);
+  EXPECT_FALSE(StorageJobMgr::State().busy);
 }
 
 }  // namespace
@@ -490,13 +483,13 @@ TEST_F(StorageTest, BusyUntilTheWorkerFinishes) {
 namespace {
 
 TEST_F(StorageTest, QueuedSavesAreWrittenWhenTheGameExits) {
-  StorageJobMgr::synchronous = false;
+  StorageJobMgr::State().synchronous = false;
   Save(1, 100);
   Save(2, 200);
   Frame();  // the first job starts on the worker; the second waits
   StorageJobMgr::FinishAll();
-  EXPECT_TRUE(StorageJobMgr::storageJob.empty());
-  EXPECT_FALSE(StorageJobMgr::busy);
+  EXPECT_TRUE(StorageJobMgr::State().storageJob.empty());
+  EXPECT_FALSE(StorageJobMgr::State().busy);
   EXPECT_EQ(Bytes(StorageJobMgr::SlotPath(1)), SaveBytes(100, "hero", 3));
   EXPECT_EQ(Bytes(StorageJobMgr::SlotPath(2)), SaveBytes(200, "hero", 3));
 }
@@ -529,7 +522,7 @@ TEST_F(StorageTest, OversizedAndNonRegularSlotFilesAreUnreadableAtOnce) {
     EXPECT_TRUE(Logged("./savedata/dat" + std::to_string(slot) + ".slv is not a regular file; slot " +
                        std::to_string(slot) + " is unreadable."))
         << slot;
-  EXPECT_EQ(StorageJobMgr::failedJob, -1);
+  EXPECT_EQ(StorageJobMgr::State().failedJob, -1);
 }
 
 // The worker never reads the live game state (the main thread writes it):

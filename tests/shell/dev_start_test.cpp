@@ -23,6 +23,7 @@
 #include "services/StorageJobMgr.h"
 #include "shell/DevGame.h"
 #include "shell/Loader.h"
+#include "shell/Program.h"
 #include "tests/support/DemoWorldFolder.h"
 
 namespace fs = std::filesystem;
@@ -44,8 +45,8 @@ class DevStart : public ::testing::Test {
     // The storage worker runs on its own thread, as in the game; its last
     // sleep waits while a test holds it, which stands for a slow disk.
     holdWorker = false;
-    StorageJobMgr::synchronous = false;
-    StorageJobMgr::sleepMs = [](int) {
+    StorageJobMgr::State().synchronous = false;
+    StorageJobMgr::State().sleepMs = [](int) {
       while (holdWorker) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     };
     Loader::Reset();
@@ -54,8 +55,6 @@ class DevStart : public ::testing::Test {
     holdWorker = false;
     if (game_) game_->Stop();
     game_.reset();
-    StorageJobMgr::Reset();
-    StorageJobMgr::sleepMs = nullptr;
     PlatformLayer::Install(nullptr);
     backend_.reset();
     fs::current_path(old_);
@@ -84,6 +83,7 @@ class DevStart : public ::testing::Test {
     return done();
   }
 
+  OwnProgram program_;
   fs::path old_;
   std::optional<demoworld::Copy> world_;
   std::unique_ptr<Backend> backend_;

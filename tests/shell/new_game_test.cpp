@@ -32,6 +32,7 @@
 #include "shell/GameStateManager.h"
 #include "shell/Loader.h"
 #include "shell/NewGameManager.h"
+#include "shell/Program.h"
 #include "tests/support/DemoWorldFolder.h"
 #include "tests/support/HeadlessDeviceScope.h"
 
@@ -46,11 +47,12 @@ using LC = LootCatalog;
 class NewGame : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
+    program_.emplace();
     old_ = fs::current_path();
     world_ = std::make_unique<demoworld::Copy>("vi_newgame");
     fs::current_path(world_->Dir());
     headless_.emplace(HeadlessDeviceOptions{.device = false});
-    StorageJobMgr::synchronous = true;
+    StorageJobMgr::State().synchronous = true;
     Loader::Reset();
     game_ = std::make_unique<Game1>();
     game_->Start();
@@ -60,11 +62,10 @@ class NewGame : public ::testing::Test {
   static void TearDownTestSuite() {
     if (game_) game_->Stop();
     game_.reset();
-    StorageJobMgr::Reset();
-    StorageJobMgr::synchronous = false;
     headless_.reset();
     fs::current_path(old_);
     world_.reset();
+    program_.reset();
   }
   void SetUp() override {
     ASSERT_TRUE(Loader::IsLoaded()) << "the demo world never loaded";
@@ -95,7 +96,7 @@ class NewGame : public ::testing::Test {
   }
   // Runs every queued storage job (they run on this thread here).
   static void RunJobs() {
-    for (int i = 0; i < 100 && !StorageJobMgr::storageJob.empty(); ++i) StorageJobMgr::Update(1.0f / 60);
+    for (int i = 0; i < 100 && !StorageJobMgr::State().storageJob.empty(); ++i) StorageJobMgr::Update(1.0f / 60);
   }
   // The title's list after a fresh scan of the save folder.
   static CharSaveList& Scan() {
@@ -111,6 +112,8 @@ class NewGame : public ::testing::Test {
   }
 
   Player* p_ = nullptr;
+  // The suite's own program, while its game runs.
+  static inline std::optional<OwnProgram> program_;
   static inline fs::path old_;
   static inline std::unique_ptr<demoworld::Copy> world_;
   static inline std::optional<HeadlessDeviceScope> headless_;

@@ -29,6 +29,7 @@
 #include "shell/DevGame.h"
 #include "shell/GameStateManager.h"
 #include "shell/Loader.h"
+#include "shell/Program.h"
 #include "tests/support/DemoWorldFolder.h"
 #include "tests/support/HeadlessDeviceScope.h"
 
@@ -48,11 +49,10 @@ class OptionsRoad : public ::testing::Test {
     fs::remove_all("savedata");
     fs::remove_all("config");
     headless_.emplace(HeadlessDeviceOptions{.device = false});
-    StorageJobMgr::synchronous = true;
+    StorageJobMgr::State().synchronous = true;
   }
   void TearDown() override {
     StopGame();
-    StorageJobMgr::synchronous = false;
     headless_.reset();
     fs::current_path(old_);
     world_.reset();
@@ -136,6 +136,7 @@ class OptionsRoad : public ::testing::Test {
     return air;
   }
 
+  OwnProgram program_;
   fs::path old_;
   std::optional<demoworld::Copy> world_;
   std::optional<HeadlessDeviceScope> headless_;

@@ -57,6 +57,7 @@
 #include "shell/Game1.h"
 #include "shell/GameStateManager.h"
 #include "shell/Loader.h"
+#include "shell/Program.h"
 #include "tests/support/DemoWorldFolder.h"
 #include "tests/support/HeadlessDeviceScope.h"
 
@@ -135,7 +136,7 @@ class Watchdog {
                  "road stalled: %s, in step %d (\"%s\"); first storage job: kind %d for slot %d, storage %s, "
                  "texture streaming %s\n",
                  what.c_str(), g_step.load() + 1, g_stepWhat.load(), g_frontJob.load(), g_frontSlot.load(),
-                 StorageJobMgr::busy ? "busy" : "idle", Textures::Streaming() ? "under way" : "idle");
+                 StorageJobMgr::State().busy ? "busy" : "idle", Textures::Streaming() ? "under way" : "idle");
     std::fflush(stderr);
     std::_Exit(3);
   }
@@ -155,7 +156,7 @@ class Watchdog {
 class RoadGame {
  public:
   explicit RoadGame(int updatesPerDraw = 1) {
-    StorageJobMgr::synchronous = true;
+    StorageJobMgr::State().synchronous = true;
     Loader::Reset();
     game_ = std::make_unique<Game1>();
     game_->updatesPerDraw = updatesPerDraw;
@@ -165,8 +166,6 @@ class RoadGame {
   ~RoadGame() {
     game_->Stop();
     game_.reset();
-    StorageJobMgr::Reset();
-    StorageJobMgr::synchronous = false;
   }
 
   HeadlessInput& In() { return *in_; }
@@ -176,7 +175,7 @@ class RoadGame {
   bool Exiting() const { return game_->ExitRequested(); }
 
   void Frame() {
-    const auto& jobs = StorageJobMgr::storageJob;
+    const auto& jobs = StorageJobMgr::State().storageJob;
     g_frontJob = jobs.empty() ? -1 : jobs.front()->job;
     g_frontSlot = jobs.empty() ? -1 : jobs.front()->dataIdx;
     game_->Tick();
@@ -397,7 +396,7 @@ class MouseDriver : public Driver {
   KeyboardDriver keys_;
   static Vector2 Centre() { return Vector2(Game1::ScreenWidth() / 2.0f, Game1::ScreenHeight() / 2.0f); }
   static bool StorageIdle() {
-    return StorageJobMgr::storageJob.empty() && !StorageJobMgr::busy.load() &&
+    return StorageJobMgr::State().storageJob.empty() && !StorageJobMgr::State().busy.load() &&
            (!Loaded::charSaveList || Loaded::charSaveList->ScanDone());
   }
   static Vector2 Pointer(RoadGame& g) { return Vector2(float(g.In().mouse.X), float(g.In().mouse.Y)); }
@@ -584,6 +583,7 @@ class Road : public ::testing::TestWithParam<const char*> {
 
   static inline std::unique_ptr<demoworld::Copy> world_;
   static inline fs::path root_;
+  OwnProgram program_;
   fs::path old_;
   std::optional<HeadlessDeviceScope> headless_;
   Watchdog watchdog_;

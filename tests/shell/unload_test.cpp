@@ -97,7 +97,7 @@ class Unload : public ::testing::Test {
   void SetUp() override {
     backend_ = CreateHeadlessBackend();
     PlatformLayer::Install(backend_.get());
-    StorageJobMgr::synchronous = true;
+    StorageJobMgr::State().synchronous = true;
   }
   void TearDown() override {
     WorldReset::Unload();

@@ -1,8 +1,10 @@
 #pragma once
-// The storage jobs run synchronously (inside StorageJobMgr::Update, no
-// sleeps) in a fresh temporary working folder, the title's slot scans
-// filling `titleList` (as Loaded::charSaveList). Everything back as it was
-// at the end.
+// The storage jobs of the current program run synchronously (inside
+// StorageJobMgr::Update, no sleeps) in a fresh temporary working folder, the
+// title's slot scans filling `titleList` (as Loaded::charSaveList). The
+// fixture holds the program (an OwnProgram), so the switches, the installed
+// list and the jobs still queued go with it; the folder and the title's list
+// are let go at the end.
 #include "base/Loaded.h"
 #include "player/CharSaveList.h"
 #include "services/StorageJobMgr.h"
@@ -11,19 +13,12 @@
 class SyncSaveFolder {
  public:
   explicit SyncSaveFolder(CharSaveList* titleList) {
-    StorageJobMgr::Reset();
-    StorageJobMgr::synchronous = true;
-    StorageJobMgr::sleepMs = [](int) {};
+    StorageJobMgr::State().synchronous = true;
+    StorageJobMgr::State().sleepMs = [](int) {};
     Loaded::charSaveList = titleList;
     CharSaveList::InstallTitleList();
   }
-  ~SyncSaveFolder() {
-    StorageJobMgr::Reset();
-    StorageJobMgr::synchronous = false;
-    StorageJobMgr::sleepMs = nullptr;
-    StorageJobMgr::titleSlotList = nullptr;
-    Loaded::charSaveList = nullptr;
-  }
+  ~SyncSaveFolder() { Loaded::charSaveList = nullptr; }
   SyncSaveFolder(const SyncSaveFolder&) = delete;
   SyncSaveFolder& operator=(const SyncSaveFolder&) = delete;
 
@@ -31,7 +26,7 @@ class SyncSaveFolder {
 
   // Runs the queued jobs (a few frames' worth).
   static void RunJobs() {
-    for (int i = 0; i < 8 && !StorageJobMgr::storageJob.empty(); ++i) StorageJobMgr::Update(1.0f / 60);
+    for (int i = 0; i < 8 && !StorageJobMgr::State().storageJob.empty(); ++i) StorageJobMgr::Update(1.0f / 60);
   }
 
  private:

@@ -19,6 +19,7 @@
 #include "services/ConfigMgr.h"
 #include "services/InputMgr.h"
 #include "services/ScrollManager.h"
+#include "services/StorageJobMgr.h"
 #include "services/Textures.h"
 #include "shell/Content.h"
 #include "shell/Program.h"
@@ -86,7 +87,6 @@ std::vector<Member> ProgramMembers() {
       {"Textures",
        [] {
          TexturesProgram& t = Textures::Program();
-         t.loading = true;
          t.backOffSleep = [](int) {};
          t.streamLoad = [](const std::string&) -> Texture2D* { return nullptr; };
        },
@@ -95,6 +95,29 @@ std::vector<Member> ProgramMembers() {
          return !t.loading && !t.backOffSleep && !t.streamLoad;
        }},
       // the storage queue
+      {"StorageJobMgr",
+       [] {
+         StorageJobMgrState& s = StorageJobMgr::State();
+         s.sleepMs = [](int) {};
+         s.hireSlotList = [] { return static_cast<StorageJobMgr::SlotList*>(nullptr); };
+         s.titleScanFinished = [](bool) {};
+         s.timeOut = StorageJobMgr::TIME_OUT_MAX;
+         // A title scan with no list to fill, started on the worker: it
+         // fails there (before touching the disk) and stays queued until
+         // the next frame.
+         StorageJobMgr::AddJob(StorageJob::JOB_READ_CHAR_SAVE, 0, 3);
+         StorageJobMgr::Update(0.0f);
+       },
+       [] {
+         const StorageJobMgrState& s = StorageJobMgr::State();
+         const StorageJobMgrState fresh;
+         return s.storageJob.empty() && !s.worker.joinable() && s.busy == fresh.busy &&
+                s.jobWorking == fresh.jobWorking && s.topJob == fresh.topJob && s.timeOut == fresh.timeOut &&
+                s.failedJob == fresh.failedJob && s.failedSlot == fresh.failedSlot &&
+                s.synchronous == fresh.synchronous && s.sleepMs == fresh.sleepMs &&
+                s.titleSlotList == fresh.titleSlotList && s.hireSlotList == fresh.hireSlotList &&
+                s.titleScanFinished == fresh.titleScanFinished;
+       }},
       // world floor
       // render/ and shell/
   };
