@@ -48,7 +48,6 @@ class DevStart : public ::testing::Test {
     StorageJobMgr::sleepMs = [](int) {
       while (holdWorker) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     };
-    Loader::Reset();
   }
   void TearDown() override {
     holdWorker = false;

@@ -156,7 +156,6 @@ class RoadGame {
  public:
   explicit RoadGame(int updatesPerDraw = 1) {
     StorageJobMgr::synchronous = true;
-    Loader::Reset();
     game_ = std::make_unique<Game1>();
     game_->updatesPerDraw = updatesPerDraw;
     game_->Start();
