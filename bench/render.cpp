@@ -79,7 +79,7 @@ void DrawGameBench(benchmark::State& state, int width, int height, int area) {
   ParticleCatalog::particle[ParticleCatalog::SMOKE] = &smoke;
   ScrollManager::Init(device, Vector2(static_cast<float>(width), static_cast<float>(height)));
   Loaded::nullTex = content->LoadTexture("gfx/1x1");
-  GameRender::mainEffect = content->LoadEffect("fx/main");
+  GameRender::Content().mainEffect = content->LoadEffect("fx/main");
   GameRender::InitRenderEffects(content, device);
   GameRender::CreateTargs(device, width, height);
   // The lights the map's torches add, laid as the light map where the area
@@ -156,7 +156,7 @@ void DrawGameBench(benchmark::State& state, int width, int height, int area) {
 
   GameRender::ReleaseTargs();
   GameRender::InitRenderEffects(nullptr, nullptr);
-  GameRender::mainEffect = nullptr;
+  GameRender::Content().mainEffect = nullptr;
   Loaded::nullTex = nullptr;
   MapBlood::State().drop = {};
   GameState::Program().activeFocus = false;

@@ -21,53 +21,47 @@ struct Params {
   EffectParameterHandle BloomThreshold{"BloomThreshold"};
 } params;
 
-Effect* g_extract = nullptr;
-Effect* g_combine = nullptr;
-Effect* g_blur = nullptr;
-GraphicsDevice* g_device = nullptr;
-std::unique_ptr<RenderTarget2D> g_targ[2];
-// The blur's taps, sized once per effect (no allocation per frame).
-int g_samples = 0;
+// The blur's taps, scratch of each draw (no allocation per frame).
 std::array<float, BloomComponent::MAX_SAMPLE_COUNT> g_weights{};
 std::array<float, 2 * BloomComponent::MAX_SAMPLE_COUNT> g_offsets{};
 
-void SetBlur(float dx, float dy) {
-  const size_t n = static_cast<size_t>(g_samples);
-  BloomComponent::ComputeBlur(g_samples, dx, dy, std::span<float>(g_weights.data(), n),
+void SetBlur(const BloomContent& c, float dx, float dy) {
+  const size_t n = static_cast<size_t>(c.samples);
+  BloomComponent::ComputeBlur(c.samples, dx, dy, std::span<float>(g_weights.data(), n),
                               std::span<float>(g_offsets.data(), 2 * n));
-  params.SampleWeights(*g_blur).SetValue(std::span<const float>(g_weights.data(), n));
-  params.SampleOffsets(*g_blur).SetValue(std::span<const float>(g_offsets.data(), 2 * n));
+  params.SampleWeights(*c.blur).SetValue(std::span<const float>(g_weights.data(), n));
+  params.SampleOffsets(*c.blur).SetValue(std::span<const float>(g_offsets.data(), 2 * n));
 }
 
 // Draws `source` stretched over the current target through `effect`, opaque.
-void Pass(Effect* effect, const Texture2D* source) {
-  RenderTools::SetSpriteMatrix(effect, g_device);
+void Pass(GraphicsDevice* device, Effect* effect, const Texture2D* source) {
+  RenderTools::SetSpriteMatrix(effect, device);
   SpriteTools::BeginOpaque(effect);
-  RenderTools::DrawFull(source, g_device, Color::White());
+  RenderTools::DrawFull(source, device, Color::White());
   SpriteTools::End();
 }
 
 }  // namespace
 
-void BloomComponent::Init(ContentManager* content) {
-  g_extract = RenderTools::TryLoadEffect(content, "fx/bloom/BloomExtract");
-  g_combine = RenderTools::TryLoadEffect(content, "fx/bloom/BloomCombine");
+void BloomComponent::Init(ContentManager* content, BloomContent& into) {
+  into.extract = RenderTools::TryLoadEffect(content, "fx/bloom/BloomExtract");
+  into.combine = RenderTools::TryLoadEffect(content, "fx/bloom/BloomCombine");
   RenderTools::TryLoadEffect(content, "fx/bloom/RedBloomCombine");
-  g_blur = RenderTools::TryLoadEffect(content, "fx/bloom/GaussianBlur");
-  g_samples = SampleCount(g_blur);
+  into.blur = RenderTools::TryLoadEffect(content, "fx/bloom/GaussianBlur");
+  into.samples = SampleCount(into.blur);
 }
 
 void BloomComponent::CreateTargs(GraphicsDevice* device, int width, int height) {
-  g_device = device;
-  for (auto& t : g_targ) RenderTools::EnsureTarget(t, device, width / 2, height / 2);
+  Program().device = device;
+  for (auto& t : Program().targ) RenderTools::EnsureTarget(t, device, width / 2, height / 2);
 }
 
 void BloomComponent::ReleaseTargs() {
-  for (auto& t : g_targ) t.reset();
-  g_device = nullptr;
+  for (auto& t : Program().targ) t.reset();
+  Program().device = nullptr;
 }
 
-RenderTarget2D* BloomComponent::Target(int i) { return i >= 0 && i < 2 ? g_targ[i].get() : nullptr; }
+RenderTarget2D* BloomComponent::Target(int i) { return i >= 0 && i < 2 ? Program().targ[i].get() : nullptr; }
 
 float BloomComponent::Gaussian(float n) {
   const float theta = BLUR_THETA;
@@ -119,9 +113,11 @@ void BloomComponent::ComputeBlur(int n, float dx, float dy, std::span<float> wei
 }
 
 void BloomComponent::Draw(RenderTarget2D* goal, Texture2D* scene, Texture2D* light) {
-  GraphicsDevice* device = g_device;
+  BloomProgram& s = Program();
+  const BloomContent& c = Content();
+  GraphicsDevice* device = s.device;
   if (!device || !scene || !SpriteTools::State().sprite) return;
-  if (!g_extract || !g_combine || !g_blur || !g_targ[0] || !g_targ[1]) {
+  if (!c.extract || !c.combine || !c.blur || !s.targ[0] || !s.targ[1]) {
     // No bloom: the scene goes to the goal as it is.
     device->SetRenderTarget(goal);
     SpriteTools::BeginOpaque();
@@ -131,19 +127,19 @@ void BloomComponent::Draw(RenderTarget2D* goal, Texture2D* scene, Texture2D* lig
   }
   const BloomParamsState& bloom = BloomParams::State();
   // Bright pass.
-  device->SetRenderTarget(g_targ[0].get());
-  params.BloomThreshold(*g_extract).SetValue(bloom.bloomThreshhold);
-  Pass(g_extract, scene);
+  device->SetRenderTarget(s.targ[0].get());
+  params.BloomThreshold(*c.extract).SetValue(bloom.bloomThreshhold);
+  Pass(device, c.extract, scene);
   // Blur, horizontal then vertical.
-  device->SetRenderTarget(g_targ[1].get());
-  SetBlur(1.0f / static_cast<float>(g_targ[0]->Width()), 0);
-  Pass(g_blur, g_targ[0].get());
-  device->SetRenderTarget(g_targ[0].get());
-  SetBlur(0, 1.0f / static_cast<float>(g_targ[1]->Height()));
-  Pass(g_blur, g_targ[1].get());
+  device->SetRenderTarget(s.targ[1].get());
+  SetBlur(c, 1.0f / static_cast<float>(s.targ[0]->Width()), 0);
+  Pass(device, c.blur, s.targ[0].get());
+  device->SetRenderTarget(s.targ[0].get());
+  SetBlur(c, 0, 1.0f / static_cast<float>(s.targ[1]->Height()));
+  Pass(device, c.blur, s.targ[1].get());
   // Combine.
   device->SetRenderTarget(goal);
-  EffectParameterCollection& p = g_combine->Parameters;
+  EffectParameterCollection& p = c.combine->Parameters;
   p["BloomIntensity"].SetValue(bloom.bloomIntensity);
   p["BaseIntensity"].SetValue(bloom.bloomBase);
   p["BloomSaturation"].SetValue(bloom.bloomSat);
@@ -159,7 +155,7 @@ void BloomComponent::Draw(RenderTarget2D* goal, Texture2D* scene, Texture2D* lig
   p["BaseTexture"].SetValue(scene);
   p["LightTexture"].SetValue(light);
   p["hasLight"].SetValue(light != nullptr);
-  Pass(g_combine, g_targ[0].get());
+  Pass(device, c.combine, s.targ[0].get());
   p["BaseTexture"].SetValue(static_cast<Texture2D*>(nullptr));
   p["LightTexture"].SetValue(static_cast<Texture2D*>(nullptr));
 }

@@ -10,15 +10,35 @@
 #include <span>
 
 #include "base/BloomParams.h"
+#include "platform/graphics/Texture2D.h"
 
 class ContentManager;
 class Effect;
 class GraphicsDevice;
-class RenderTarget2D;
-class Texture2D;
+
+// The bloom's effects (null when missing: the scene goes through unbloomed)
+// and the blur's tap count for its effect.
+struct BloomContent {
+  Effect* extract = nullptr;
+  Effect* combine = nullptr;
+  Effect* blur = nullptr;
+  int samples = 0;
+  bool operator==(const BloomContent&) const = default;
+};
+
+// The two half-size targets and the device they are on (it must outlive
+// them).
+struct BloomProgram {
+  GraphicsDevice* device = nullptr;
+  std::unique_ptr<RenderTarget2D> targ[2];
+  bool operator==(const BloomProgram&) const = default;
+};
 
 class BloomComponent : public BloomParams {
  public:
+  // The current program's targets and the current content's effects.
+  static BloomProgram& Program();
+  static BloomContent& Content();
 
   // The blur's spread.
   static constexpr float BLUR_THETA = 4.0f;
@@ -26,7 +46,7 @@ class BloomComponent : public BloomParams {
   static constexpr int DEFAULT_SAMPLE_COUNT = 15;
   static constexpr int MAX_SAMPLE_COUNT = 63;
 
-  static void Init(ContentManager* content);
+  static void Init(ContentManager* content, BloomContent& into);
   // The two half-size targets (re-created when the size changed).
   static void CreateTargs(GraphicsDevice* device, int width, int height);
   static void ReleaseTargs();

@@ -44,12 +44,11 @@
 #include "render/BloomComponent.h"
 #include "render/MapBlood.h"
 #include "render/RefractDraw.h"
+#include "render/RenderContent.h"
 #include "render/Water.h"
 #include "services/ScrollManager.h"
 
 namespace {
-
-std::unique_ptr<RenderTarget2D> g_back, g_aux, g_main, g_light, g_scene, g_toast;
 
 using PM = ParticleManager;
 
@@ -117,7 +116,7 @@ void SetNeutralGrading(Effect* main, Effect* tintGrain) {
 // batch open.
 void DrawMapLayers(int start, int end, Effect* effect, float alpha, Player* p) {
   if (!MapMgr::map) return;
-  RenderTools::SetSpriteMatrix(effect, GameRender::renderDevice);
+  RenderTools::SetSpriteMatrix(effect, GameRender::Program().renderDevice);
   MapMgr::map->Draw(start, end, &MapMgr::State().glow, effect, alpha, p);
   EndIfOpen();
 }
@@ -126,7 +125,7 @@ void DrawMapLayers(int start, int end, Effect* effect, float alpha, Player* p) {
 // camera's indoor factor); leaves no batch open.
 using LayerGroupDraw = void (*)(Effect*, float, Player*);
 void DrawBlendedLayers(LayerGroupDraw outdoor, LayerGroupDraw indoor, Effect* effect, float i, Player* p) {
-  RenderTools::SetSpriteMatrix(effect, GameRender::renderDevice);
+  RenderTools::SetSpriteMatrix(effect, GameRender::Program().renderDevice);
   if (i < 1) outdoor(effect, 1 - i, p);
   EndIfOpen();
   if (i > 0) indoor(effect, i, p);
@@ -152,16 +151,17 @@ void DrawWeather(DotsMgr* dots, bool front) {
   SpriteTools::End();
 }
 
-void DrawFull(const Texture2D* t) { RenderTools::DrawFull(t, GameRender::renderDevice, Color::White()); }
+void DrawFull(const Texture2D* t) { RenderTools::DrawFull(t, GameRender::Program().renderDevice, Color::White()); }
 
 // The water surface near the player's camera (collision layer `layer`, -1
 // for the main character's) and its reflection of `scene`, then the scene
 // and the water into the main target.
 void DrawSceneAndWater(int layer, Map* map, Player* player, RenderTarget2D* scene) {
-  GraphicsDevice* device = GameRender::renderDevice;
+  const GameRenderProgram& targs = GameRender::Program();
+  GraphicsDevice* device = targs.renderDevice;
   Water::Update(layer, Layer::O_MID, map, player);
   Water::Prepare(scene);
-  device->SetRenderTarget(g_main.get());
+  device->SetRenderTarget(targs.mainTarg);
   device->Clear(Color::Black());
   SpriteTools::BeginOpaque();
   DrawFull(scene);
@@ -208,6 +208,7 @@ std::vector<DrawCombination> GameRender::DrawCombinations(ContentManager* conten
     const Texture2D* texture;
     DrawCombination::Extra extras[3];
   };
+  const GameRenderProgram& targs = Program();
   const Use uses[] = {
       // The scene's passes.
       {"fx/bloomtintgrain", pmAlpha, nullptr, nullptr, {}},
@@ -216,28 +217,28 @@ std::vector<DrawCombination> GameRender::DrawCombinations(ContentManager* conten
        nullptr,
        MapBlood::MapTarg(bloodLayer),
        {{"DropTexture", MapBlood::DropTarg(bloodLayer)}}},
-      {"fx/refract", opaque, nullptr, g_back.get(), {{"RefractTexture", RefractDraw::Target()}}},
-      {"fx/water", opaque, nullptr, g_back.get(), {{"WaterTexture", Water::SurfaceTexture()}}},
-      {"fx/lightmap", subtract, nullptr, g_light.get(), {{"CloudTexture", clouds}}},
-      {"fx/main", alpha, nullptr, g_main.get(), {}},
+      {"fx/refract", opaque, nullptr, targs.backTarg, {{"RefractTexture", RefractDraw::Target()}}},
+      {"fx/water", opaque, nullptr, targs.backTarg, {{"WaterTexture", Water::SurfaceTexture()}}},
+      {"fx/lightmap", subtract, nullptr, targs.lightTarg, {{"CloudTexture", clouds}}},
+      {"fx/main", alpha, nullptr, targs.mainTarg, {}},
       {"fx/main", alpha, nullptr, nullptr, {{"ParchTexture", parchment}}},  // a boss's toast
-      {"fx/blast", opaque, nullptr, g_aux.get(), {{"SceneTexture", g_scene.get()}}},
-      {"fx/bloom/BloomExtract", opaque, nullptr, g_scene.get(), {}},
+      {"fx/blast", opaque, nullptr, targs.auxTarg, {{"SceneTexture", targs.sceneTarg}}},
+      {"fx/bloom/BloomExtract", opaque, nullptr, targs.sceneTarg, {}},
       {"fx/bloom/GaussianBlur", opaque, nullptr, BloomComponent::Target(0), {}},
       {"fx/bloom/BloomCombine",
        opaque,
        nullptr,
        BloomComponent::Target(0),
-       {{"BaseTexture", g_scene.get()}, {"LightTexture", g_light.get()}}},
+       {{"BaseTexture", targs.sceneTarg}, {"LightTexture", targs.lightTarg}}},
       {"fx/bloom/BloomCombine",
        opaque,
        nullptr,
        BloomComponent::Target(0),
-       {{"BaseTexture", g_scene.get()}, {"LightTexture", nullptr}}},
+       {{"BaseTexture", targs.sceneTarg}, {"LightTexture", nullptr}}},
       // Parchment, the logo and the menus' characters.
       {"fx/parchment", alpha, nullptr, parchment, {{"ParchmentTexture", parchment}}},
       {"fx/gameparch", subtract, wrapped, parchment, {}},
-      {"fx/invert", alpha, nullptr, g_aux.get(), {}},
+      {"fx/invert", alpha, nullptr, targs.auxTarg, {}},
       {"fx/chardraw", alpha, nullptr, nullptr, {}},
       // Characters.
       {"fx/statue", alpha, nullptr, nullptr, {{"NoiseTexture", VeskStatueMgr::NoiseTexture()}}},
@@ -289,16 +290,17 @@ float GameRender::UpsideDownRotation(float y) {
 }
 
 void GameRender::CreateTargs(GraphicsDevice* device, int width, int height) {
-  renderDevice = device;
-  for (auto* t : {&g_back, &g_aux, &g_main, &g_light, &g_scene, &g_toast})
+  GameRenderProgram& s = Program();
+  s.renderDevice = device;
+  for (auto* t : {&s.back, &s.aux, &s.main, &s.light, &s.scene, &s.toast})
     RenderTools::EnsureTarget(*t, device, width, height);
-  backTarg = g_back.get();
-  auxTarg = g_aux.get();
-  mainTarg = g_main.get();
-  lightTarg = g_light.get();
-  sceneTarg = g_scene.get();
-  toastTarg = g_toast.get();
-  BossToast::toastTarg = toastTarg;
+  s.backTarg = s.back.get();
+  s.auxTarg = s.aux.get();
+  s.mainTarg = s.main.get();
+  s.lightTarg = s.light.get();
+  s.sceneTarg = s.scene.get();
+  s.toastTarg = s.toast.get();
+  BossToast::toastTarg = s.toastTarg;
   BloomComponent::CreateTargs(device, width, height);
   Water::CreateTarg(device, width, height);
   RefractDraw::CreateTarg(device, width, height);
@@ -306,8 +308,9 @@ void GameRender::CreateTargs(GraphicsDevice* device, int width, int height) {
 }
 
 void GameRender::ReleaseTargs() {
-  for (auto* t : {&g_back, &g_aux, &g_main, &g_light, &g_scene, &g_toast}) t->reset();
-  backTarg = auxTarg = mainTarg = lightTarg = sceneTarg = toastTarg = nullptr;
+  GameRenderProgram& s = Program();
+  for (auto* t : {&s.back, &s.aux, &s.main, &s.light, &s.scene, &s.toast}) t->reset();
+  s.backTarg = s.auxTarg = s.mainTarg = s.lightTarg = s.sceneTarg = s.toastTarg = nullptr;
   BossToast::toastTarg = nullptr;
   BloomComponent::ReleaseTargs();
   Water::ReleaseTargs();
@@ -319,31 +322,30 @@ void GameRender::ReleaseTargs() {
     if (p) p->menuMgr.createCharacter.ReleaseTarg();
   for (Player* p : PlayerMgr::State().player)
     if (p) p->dialog.menuMgr.LevelAs<MenuSkillTree>(DialogMenuMgr::LEVEL_SKILL_TREE).ReleaseTarg();
-  renderDevice = nullptr;
+  s.renderDevice = nullptr;
 }
 
 void GameRender::InitRenderEffects(ContentManager* content, GraphicsDevice* device) {
-  bloomTintGrain = RenderTools::TryLoadEffect(content, "fx/bloomtintgrain");
-  SetNeutralGrading(mainEffect, bloomTintGrain);
-  RefractDraw::Init(content);
-  MapBlood::Init(content);
+  InitRenderEffects(content, device, Current<RenderContent>::Get());
+}
+
+void GameRender::InitRenderEffects(ContentManager* content, GraphicsDevice* device, RenderContent& into) {
+  into.render.bloomTintGrain = RenderTools::TryLoadEffect(content, "fx/bloomtintgrain");
+  SetNeutralGrading(into.render.mainEffect, into.render.bloomTintGrain);
+  RefractDraw::Init(content, into.refract);
+  MapBlood::Init(content, into.blood);
   LayerTintCatalog::Init(content, device);
-  BloomComponent::Init(content);
-  Water::Init(content);
+  BloomComponent::Init(content, into.bloom);
+  Water::Init(content, into.water);
   CharEffects::Init(content);
   VeskStatueMgr::Init(content, device);
 }
 
-void GameRender::Shutdown() {
-  ReleaseTargs();
-  VeskStatueMgr::Shutdown();
-  mainEffect = nullptr;
-  bloomTintGrain = nullptr;
-}
-
 void GameRender::DrawGame(Player* player, RenderTarget2D* goal, bool coopMode) {
-  GraphicsDevice* device = renderDevice;
-  if (!device || !SpriteTools::State().sprite || !g_back) return;
+  const GameRenderProgram& targs = Program();
+  const GameRenderContent& fx = Content();
+  GraphicsDevice* device = targs.renderDevice;
+  if (!device || !SpriteTools::State().sprite || !targs.backTarg) return;
   EndIfOpen();
   // 1. The blood grids are rebuilt by this frame's map drawing.
   MapBlood::ResetGrids();
@@ -357,7 +359,7 @@ void GameRender::DrawGame(Player* player, RenderTarget2D* goal, bool coopMode) {
   const IvrenholdMgr& shrines = MapMgr::Shrines();
 
   // 2. Pictures rendered before the scene.
-  MapBlood::Prepare(player, bloomTintGrain);
+  MapBlood::Prepare(player, fx.bloomTintGrain);
   if (VeskStatueMgr::State().needsVeskStatue) VeskStatueMgr::ProcessVeskStatues(device);
   if (ShowsSkillTree(player)) MenuSkillTree::Prepare(device, player);
   if (coopMode)
@@ -365,9 +367,9 @@ void GameRender::DrawGame(Player* player, RenderTarget2D* goal, bool coopMode) {
   CharSequenceMgr::Prepare(device);
 
   // 3. The back scene.
-  device->SetRenderTarget(g_back.get());
+  device->SetRenderTarget(targs.backTarg);
   device->Clear(Color::Black());
-  DrawBackLayers(bloomTintGrain, i, player);
+  DrawBackLayers(fx.bloomTintGrain, i, player);
   // 4. Wall blood and the back additive sprites.
   MapBlood::Draw(v.layer, v.pLayer, v.prog, BloodGrid::BLOOD_LAYER_BACK);
   MapMgr::DrawBackAdditives(i);
@@ -392,10 +394,10 @@ void GameRender::DrawGame(Player* player, RenderTarget2D* goal, bool coopMode) {
   EndIfOpen();
 
   // 8. Refraction: the back scene into auxTarg.
-  RefractDraw::Draw(g_aux.get(), g_back.get());
+  RefractDraw::Draw(targs.auxTarg, targs.backTarg);
 
   // 9. The characters and the particles in front, over the refracted scene.
-  device->SetRenderTarget(g_aux.get());
+  device->SetRenderTarget(targs.auxTarg);
   VeskStatueMgr::Draw();
   EndIfOpen();
   SpriteTools::BeginAlpha();
@@ -415,8 +417,8 @@ void GameRender::DrawGame(Player* player, RenderTarget2D* goal, bool coopMode) {
 
   // 10. The water surface and its reflection of the scene so far; 11. the
   // scene with the foreground.
-  DrawSceneAndWater(-1, map, player, g_aux.get());
-  DrawForeLayers(bloomTintGrain, i, player);
+  DrawSceneAndWater(-1, map, player, targs.auxTarg);
+  DrawForeLayers(fx.bloomTintGrain, i, player);
   DrawWeather(v.dots, true);
   if (map && DebugMgr::State().showCol) {
     SpriteTools::BeginAlpha();
@@ -430,15 +432,15 @@ void GameRender::DrawGame(Player* player, RenderTarget2D* goal, bool coopMode) {
   GlowMgr& glows = MapMgr::State().glow;
   glows.alpha = lightMap;
   const bool lightOn = lightMap > 0;
-  if (lightOn) glows.Prepare(SpritesSheetIdx(), g_light.get());
+  if (lightOn) glows.Prepare(SpritesSheetIdx(), targs.lightTarg);
 
   // 13. The graded scene, turned while the character falls out of the
   // world or rocking on the ocean.
-  device->SetRenderTarget(g_scene.get());
+  device->SetRenderTarget(targs.sceneTarg);
   device->Clear(Color::Black());
-  if (mainEffect) {
-    LayerTintCatalog::PrepareMainEffect(mainEffect, v.layer, v.pLayer, v.prog, player);
-    RenderTools::SetSpriteMatrix(mainEffect, device);
+  if (fx.mainEffect) {
+    LayerTintCatalog::PrepareMainEffect(fx.mainEffect, v.layer, v.pLayer, v.prog, player);
+    RenderTools::SetSpriteMatrix(fx.mainEffect, device);
   }
   float rot = 0;
   const Character* c = CharMgr::GetPlayerCharacter(player);
@@ -446,52 +448,52 @@ void GameRender::DrawGame(Player* player, RenderTarget2D* goal, bool coopMode) {
     rot = UpsideDownRotation(c->loc.Y);
   else if (v.ocean && map)
     rot = 0.05f * std::cos(map->delta);
-  const Vector2 half(static_cast<float>(g_main->Width()) / 2, static_cast<float>(g_main->Height()) / 2);
-  SpriteTools::BeginAlpha(mainEffect);
-  SpriteTools::State().sprite->Draw(g_main.get(), half, nullptr, Color::White(), rot, half, 1.0f, SpriteEffects_None,
-                                    0);
+  const Vector2 half(static_cast<float>(targs.mainTarg->Width()) / 2, static_cast<float>(targs.mainTarg->Height()) / 2);
+  SpriteTools::BeginAlpha(fx.mainEffect);
+  SpriteTools::State().sprite->Draw(targs.mainTarg, half, nullptr, Color::White(), rot, half, 1.0f, SpriteEffects_None, 0);
   SpriteTools::End();
-  if (lightOn) glows.Draw(g_light.get());
+  if (lightOn) glows.Draw(targs.lightTarg);
   LayerTintCatalog::Finalize(v.layer, v.pLayer, v.prog, player);
   EndIfOpen();
 
-  Texture2D* light = lightOn ? g_light.get() : nullptr;
+  Texture2D* light = lightOn ? targs.lightTarg : nullptr;
   // 14. The boss card's snapshot.
   BossCardState& card = BossToast::State();
-  if (card.needsTarg && card.frame < 4 && g_toast) {
-    BloomComponent::Draw(g_toast.get(), g_scene.get(), light);
-    if (lightOn) glows.Draw(g_light.get());
+  if (card.needsTarg && card.frame < 4 && targs.toastTarg) {
+    BloomComponent::Draw(targs.toastTarg, targs.sceneTarg, light);
+    if (lightOn) glows.Draw(targs.lightTarg);
     card.needsTarg = false;
   }
 
   // 15. The final picture through the bloom.
   if (CharEffects::State().dyingBossMode) {
-    device->SetRenderTarget(g_aux.get());
+    device->SetRenderTarget(targs.auxTarg);
     device->Clear(Color::Black());
     SpriteTools::BeginAlpha();
     CharMgr::DrawDyingBosses();
     SpriteTools::End();
-    device->SetRenderTarget(g_back.get());
-    CharEffects::DrawBlastTarg(CharEffects::State().dyingBossVal, g_aux.get(), g_scene.get());
+    device->SetRenderTarget(targs.backTarg);
+    CharEffects::DrawBlastTarg(CharEffects::State().dyingBossVal, targs.auxTarg, targs.sceneTarg);
     EndIfOpen();
-    BloomComponent::Draw(goal, g_back.get(), light);
+    BloomComponent::Draw(goal, targs.backTarg, light);
   } else {
-    BloomComponent::Draw(goal, g_scene.get(), light);
+    BloomComponent::Draw(goal, targs.sceneTarg, light);
   }
 
   // 16. Over the picture.
   device->SetRenderTarget(goal);
   DrawOverlays(player, coopMode);
-  if (BossToast::IsActive() && !BossToast::State().needsTarg) BossToast::Draw(mainEffect);
+  if (BossToast::IsActive() && !BossToast::State().needsTarg) BossToast::Draw(fx.mainEffect);
   ClearGlows();
 }
 
 void GameRender::DrawSimple(Player* player, RenderTarget2D* goal, bool coopMode) {
-  GraphicsDevice* device = renderDevice;
+  const GameRenderProgram& targs = Program();
+  GraphicsDevice* device = targs.renderDevice;
   const View v = ViewOf(player);
   const float i = v.indoors;
   const IvrenholdMgr& shrines = MapMgr::Shrines();
-  device->SetRenderTarget(g_aux.get());
+  device->SetRenderTarget(targs.auxTarg);
   device->Clear(Color::Black());
   DrawBackLayers(nullptr, i, player);
   if (i < 1) DrawMapLayers(Layer::O_BACK_1, Layer::O_BACK_1 + 1, nullptr, 1 - i, player);
@@ -527,10 +529,10 @@ void GameRender::DrawSimple(Player* player, RenderTarget2D* goal, bool coopMode)
   SpriteTools::End();
 
   Water::Update(-1, Layer::O_MID, MapMgr::map, player);
-  Water::Prepare(g_aux.get());
+  Water::Prepare(targs.auxTarg);
   device->SetRenderTarget(goal);
   SpriteTools::BeginOpaque();
-  DrawFull(g_aux.get());
+  DrawFull(targs.auxTarg);
   SpriteTools::End();
   Water::Draw();
   // The foreground in front of the layers drawn above.
@@ -553,26 +555,28 @@ void DrawMenus(Player* player, GraphicsDevice* device) {
 }  // namespace
 
 void GameRender::DrawMenu(Player* player, bool logo) {
-  GraphicsDevice* device = renderDevice;
-  if (!device || !SpriteTools::State().sprite || !g_back) return;
+  const GameRenderProgram& targs = Program();
+  const GameRenderContent& fx = Content();
+  GraphicsDevice* device = targs.renderDevice;
+  if (!device || !SpriteTools::State().sprite || !targs.backTarg) return;
   EndIfOpen();
   const View v = ViewOf(player);
   // 1. Pictures rendered before the menus.
   if (player) player->menuMgr.PrepareCreateCharacter(device);
-  if (logo) LogoRender::Prepare(player, device, g_aux.get());
+  if (logo) LogoRender::Prepare(player, device, targs.auxTarg);
 
   // 2. The back scene under a grey veil, the menus and the particles.
-  device->SetRenderTarget(g_back.get());
+  device->SetRenderTarget(targs.backTarg);
   device->Clear(Color::Black());
-  RenderTools::SetSpriteMatrix(bloomTintGrain, device);
+  RenderTools::SetSpriteMatrix(fx.bloomTintGrain, device);
   if (MapMgr::map) MapMgr::DrawBack(nullptr, 1, player);
   EndIfOpen();
   // The main layers (the play scene brings them with the blood pass).
   DrawMapLayers(Layer::O_BACK_1, Layer::O_MID + 1, nullptr, 1, player);
   SpriteTools::BeginAlpha();
   if (Loaded::nullTex)
-    SpriteTools::State().sprite->Draw(Loaded::nullTex, Rectangle(0, 0, g_back->Width(), g_back->Height()),
-                                      Color(0.2f, 0.2f, 0.2f, 0.7f));
+    SpriteTools::State().sprite->Draw(Loaded::nullTex, Rectangle(0, 0, targs.backTarg->Width(), targs.backTarg->Height()),
+                              Color(0.2f, 0.2f, 0.2f, 0.7f));
   DrawMenus(player, device);
   PM::Draw(PM::BACK_NORMAL);
   SpriteTools::End();
@@ -585,29 +589,29 @@ void GameRender::DrawMenu(Player* player, bool logo) {
   EndIfOpen();
 
   // 3. Water and the foreground.
-  DrawSceneAndWater(0, MapMgr::map, player, g_back.get());
-  RenderTools::SetSpriteMatrix(bloomTintGrain, device);
+  DrawSceneAndWater(0, MapMgr::map, player, targs.backTarg);
+  RenderTools::SetSpriteMatrix(fx.bloomTintGrain, device);
   if (MapMgr::map) MapMgr::DrawFore(nullptr, 1, player);
   EndIfOpen();
   DrawWeather(v.dots, true);
 
   // 4. The graded scene and the logo.
-  device->SetRenderTarget(g_scene.get());
+  device->SetRenderTarget(targs.sceneTarg);
   device->Clear(Color::Black());
-  if (mainEffect) {
-    LayerTintCatalog::PrepareMenuEffect(mainEffect);
-    RenderTools::SetSpriteMatrix(mainEffect, device);
+  if (fx.mainEffect) {
+    LayerTintCatalog::PrepareMenuEffect(fx.mainEffect);
+    RenderTools::SetSpriteMatrix(fx.mainEffect, device);
   }
-  SpriteTools::BeginAlpha(mainEffect);
-  DrawFull(g_main.get());
+  SpriteTools::BeginAlpha(fx.mainEffect);
+  DrawFull(targs.mainTarg);
   SpriteTools::End();
   LayerTintCatalog::Finalize(v.layer, v.pLayer, v.prog, player);
   EndIfOpen();
-  if (logo) LogoRender::Draw(g_aux.get());
+  if (logo) LogoRender::Draw(targs.auxTarg);
 
   // 5. The bloom to the screen, then the menus, the version and the quit
   // veil.
-  BloomComponent::Draw(nullptr, g_scene.get(), nullptr);
+  BloomComponent::Draw(nullptr, targs.sceneTarg, nullptr);
   device->SetRenderTarget(nullptr);
   SpriteTools::BeginAlpha();
   DrawMenus(player, device);

@@ -30,11 +30,6 @@ struct Params {
   EffectParameterHandle a{"a"}, bloodSat{"bloodSat"}, bloodAlpha{"bloodAlpha"}, DropTexture{"DropTexture"};
 } params;
 
-Effect* g_effect = nullptr;
-GraphicsDevice* g_device = nullptr;
-std::unique_ptr<RenderTarget2D> g_mapTarg[BloodGrid::TOTAL_BLOOD_LAYERS];
-std::unique_ptr<RenderTarget2D> g_dropTarg[BloodGrid::TOTAL_BLOOD_LAYERS];
-
 // Areas whose walls and floors are one surface: their drops show on the wall
 // layer with the floor cell.
 bool AllDropsArea(int area) { return area == 0 || area == 4 || area == 11; }
@@ -49,27 +44,33 @@ XTexture* SpritesSheet() {
 
 }  // namespace
 
-void MapBlood::Init(ContentManager* content) { g_effect = RenderTools::TryLoadEffect(content, "fx/mapblood"); }
+void MapBlood::Init(ContentManager* content, MapBloodContent& into) {
+  into.effect = RenderTools::TryLoadEffect(content, "fx/mapblood");
+}
 
 void MapBlood::CreateTarg(GraphicsDevice* device, int width, int height) {
-  g_device = device;
+  Program().device = device;
   for (int b = 0; b < TOTAL_BLOOD_LAYERS; ++b) {
-    RenderTools::EnsureTarget(g_mapTarg[b], device, width, height);
-    RenderTools::EnsureTarget(g_dropTarg[b], device, width, height);
+    RenderTools::EnsureTarget(Program().mapTarg[b], device, width, height);
+    RenderTools::EnsureTarget(Program().dropTarg[b], device, width, height);
   }
 }
 
 void MapBlood::ReleaseTargs() {
   for (int b = 0; b < TOTAL_BLOOD_LAYERS; ++b) {
-    g_mapTarg[b].reset();
-    g_dropTarg[b].reset();
+    Program().mapTarg[b].reset();
+    Program().dropTarg[b].reset();
   }
-  g_device = nullptr;
+  Program().device = nullptr;
 }
 
-RenderTarget2D* MapBlood::MapTarg(int b) { return b >= 0 && b < TOTAL_BLOOD_LAYERS ? g_mapTarg[b].get() : nullptr; }
-RenderTarget2D* MapBlood::DropTarg(int b) { return b >= 0 && b < TOTAL_BLOOD_LAYERS ? g_dropTarg[b].get() : nullptr; }
-Effect* MapBlood::BloodEffect() { return g_effect; }
+RenderTarget2D* MapBlood::MapTarg(int b) {
+  return b >= 0 && b < TOTAL_BLOOD_LAYERS ? Program().mapTarg[b].get() : nullptr;
+}
+RenderTarget2D* MapBlood::DropTarg(int b) {
+  return b >= 0 && b < TOTAL_BLOOD_LAYERS ? Program().dropTarg[b].get() : nullptr;
+}
+Effect* MapBlood::BloodEffect() { return Content().effect; }
 
 void MapBlood::ResetGrids() {
   for (auto& layer : State().drawGrid)
@@ -127,15 +128,16 @@ void MapBlood::Update() {
 }
 
 void MapBlood::Prepare(Player* p, Effect* effect) {
-  GraphicsDevice* device = g_device;
+  auto& s = Program();
+  GraphicsDevice* device = s.device;
   if (!device || !SpriteTools::State().sprite) return;
   const float i = p ? p->camMgr.indoors : 0.0f;
   XTexture* sprites = SpritesSheet();
   RenderTools::SetSpriteMatrix(effect, device);
   for (int b = 0; b < TOTAL_BLOOD_LAYERS; ++b) {
-    if (!g_mapTarg[b] || !g_dropTarg[b]) continue;
+    if (!s.mapTarg[b] || !s.dropTarg[b]) continue;
     // The surfaces that take this layer's blood (marking the grid).
-    device->SetRenderTarget(g_mapTarg[b].get());
+    device->SetRenderTarget(s.mapTarg[b].get());
     device->Clear(Color::Transparent());
     RenderTools::SetSpriteMatrix(effect, device);
     const int outdoor = b == BLOOD_LAYER_MID ? Layer::O_MID : Layer::O_BACK_1;
@@ -145,7 +147,7 @@ void MapBlood::Prepare(Player* p, Effect* effect) {
     if (SpriteTools::State().sprite->InBegin()) SpriteTools::End();
 
     // The drops, added over opaque black.
-    device->SetRenderTarget(g_dropTarg[b].get());
+    device->SetRenderTarget(s.dropTarg[b].get());
     device->Clear(Color::Black());
     if (!sprites) continue;
     SpriteTools::BeginAdditive();
@@ -176,19 +178,21 @@ void MapBlood::Prepare(Player* p, Effect* effect) {
 }
 
 void MapBlood::Draw(int layer, int prevLayer, float progress, int bloodLayer) {
-  GraphicsDevice* device = g_device;
-  if (!device || !SpriteTools::State().sprite || !g_effect) return;
+  auto& s = Program();
+  const auto& c = Content();
+  GraphicsDevice* device = s.device;
+  if (!device || !SpriteTools::State().sprite || !c.effect) return;
   RenderTarget2D* mapTarg = MapTarg(bloodLayer);
   RenderTarget2D* dropTarg = DropTarg(bloodLayer);
   if (!mapTarg || !dropTarg) return;
   const LayerTintCatalog::BloodLook look = LayerTintCatalog::GetBloodLook(layer, prevLayer, progress);
-  params.a(*g_effect).SetValue(1.0f);
-  params.bloodSat(*g_effect).SetValue(look.bloodSat);
-  params.bloodAlpha(*g_effect).SetValue(bloodLayer == BLOOD_LAYER_MID ? 1.0f : look.bloodAlpha);
-  params.DropTexture(*g_effect).SetValue(static_cast<Texture2D*>(dropTarg));
-  RenderTools::SetSpriteMatrix(g_effect, device);
-  SpriteTools::BeginPMAlpha(g_effect);
+  params.a(*c.effect).SetValue(1.0f);
+  params.bloodSat(*c.effect).SetValue(look.bloodSat);
+  params.bloodAlpha(*c.effect).SetValue(bloodLayer == BLOOD_LAYER_MID ? 1.0f : look.bloodAlpha);
+  params.DropTexture(*c.effect).SetValue(static_cast<Texture2D*>(dropTarg));
+  RenderTools::SetSpriteMatrix(c.effect, device);
+  SpriteTools::BeginPMAlpha(c.effect);
   RenderTools::DrawFull(mapTarg, device, Color::White());
   SpriteTools::End();
-  params.DropTexture(*g_effect).SetValue(static_cast<Texture2D*>(nullptr));
+  params.DropTexture(*c.effect).SetValue(static_cast<Texture2D*>(nullptr));
 }

@@ -10,13 +10,28 @@
 #include <memory>
 
 #include "map/BloodGrid.h"
+#include "platform/graphics/Texture2D.h"
 #include "platform/math/Math.h"
 
 class ContentManager;
 class Effect;
 class GraphicsDevice;
-class RenderTarget2D;
 class Player;
+
+// "fx/mapblood" (null when missing: the pass draws nothing).
+struct MapBloodContent {
+  Effect* effect = nullptr;
+  bool operator==(const MapBloodContent&) const = default;
+};
+
+// Each blood layer's surface and drop targets, and the device they are on
+// (it must outlive them).
+struct MapBloodProgram {
+  GraphicsDevice* device = nullptr;
+  std::unique_ptr<RenderTarget2D> mapTarg[BloodGrid::TOTAL_BLOOD_LAYERS];
+  std::unique_ptr<RenderTarget2D> dropTarg[BloodGrid::TOTAL_BLOOD_LAYERS];
+  bool operator==(const MapBloodProgram&) const = default;
+};
 
 // The grid of surfaces that can take blood comes from the map drawing
 // (BloodGrid).
@@ -26,8 +41,14 @@ class MapBlood : public BloodGrid {
   // A new drop needs this squared distance to every drop there is.
   static constexpr float MIN_DROP_DIST_SQ = 1500.0f;
 
-  // Loads "fx/mapblood" (content may be null: the pass then draws nothing).
-  static void Init(ContentManager* content);
+  // The current program's targets and the current content's effect (the
+  // drops are the world's: State()).
+  static MapBloodProgram& Program();
+  static MapBloodContent& Content();
+
+  // Loads "fx/mapblood" into `into` (content may be null: the pass then
+  // draws nothing).
+  static void Init(ContentManager* content, MapBloodContent& into);
   // The blood targets for a screen of width x height (re-created only when
   // the size changed).
   static void CreateTarg(GraphicsDevice* device, int width, int height);

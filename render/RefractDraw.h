@@ -4,14 +4,32 @@
 // "fx/refract", which shifts each pixel by what that target holds there.
 #include <memory>
 
+#include "platform/graphics/Texture2D.h"
+
 class ContentManager;
 class Effect;
 class GraphicsDevice;
-class RenderTarget2D;
+
+// "fx/refract" (null when missing: the back scene is copied plainly).
+struct RefractContent {
+  Effect* effect = nullptr;
+  bool operator==(const RefractContent&) const = default;
+};
+
+// The refraction target and the device it is on (it must outlive it).
+struct RefractProgram {
+  GraphicsDevice* device = nullptr;
+  std::unique_ptr<RenderTarget2D> target;
+  bool operator==(const RefractProgram&) const = default;
+};
 
 class RefractDraw {
  public:
-  static void Init(ContentManager* content);
+  // The current program's target and the current content's effect.
+  static RefractProgram& Program();
+  static RefractContent& Content();
+
+  static void Init(ContentManager* content, RefractContent& into);
   static void CreateTarg(GraphicsDevice* device, int width, int height);
   static void ReleaseTargs();
   // Renders pool 6 into the refraction target, then `back` into `aux`

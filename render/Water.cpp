@@ -35,11 +35,6 @@ struct Params {
   EffectParameterHandle horizon{"horizon"}, delta{"delta"}, theta{"theta"}, WaterTexture{"WaterTexture"};
 } params;
 
-Effect* g_effect = nullptr;
-Texture2D* g_waterTex = nullptr;
-GraphicsDevice* g_device = nullptr;
-std::unique_ptr<RenderTarget2D> g_target;
-
 bool InMenus() {
   const int st = GameState::Program().gameState;
   return st == GameState::GAME_STATE_MENU || st == GameState::GAME_STATE_MENU_INTRO;
@@ -47,24 +42,24 @@ bool InMenus() {
 
 }  // namespace
 
-void Water::Init(ContentManager* content) {
-  g_effect = RenderTools::TryLoadEffect(content, "fx/water");
-  g_waterTex = RenderTools::TryLoadTexture(content, "gfx/water");
+void Water::Init(ContentManager* content, WaterContent& into) {
+  into.effect = RenderTools::TryLoadEffect(content, "fx/water");
+  into.waterTex = RenderTools::TryLoadTexture(content, "gfx/water");
 }
 
 void Water::CreateTarg(GraphicsDevice* device, int width, int height) {
-  g_device = device;
-  RenderTools::EnsureTarget(g_target, device, width / 2, height / 2);
+  Program().device = device;
+  RenderTools::EnsureTarget(Program().target, device, width / 2, height / 2);
 }
 
 void Water::ReleaseTargs() {
-  g_target.reset();
-  g_device = nullptr;
+  Program().target.reset();
+  Program().device = nullptr;
 }
 
-RenderTarget2D* Water::Target() { return g_target.get(); }
+RenderTarget2D* Water::Target() { return Program().target.get(); }
 
-Texture2D* Water::SurfaceTexture() { return g_waterTex ? g_waterTex : Loaded::nullTex; }
+Texture2D* Water::SurfaceTexture() { return Content().waterTex ? Content().waterTex : Loaded::nullTex; }
 
 void Water::Update() {
   const float ft = FrameClock::State().frameTime;
@@ -146,31 +141,33 @@ float Water::SurfaceScreenY() {
 }
 
 void Water::Prepare(RenderTarget2D* source) {
-  if (!HasWater() || !g_device || !g_target || !source || !SpriteTools::State().sprite || !g_effect) return;
-  GraphicsDevice* device = g_device;
-  device->SetRenderTarget(g_target.get());
+  auto& s = Program();
+  const auto& c = Content();
+  if (!HasWater() || !s.device || !s.target || !source || !SpriteTools::State().sprite || !c.effect) return;
+  GraphicsDevice* device = s.device;
+  device->SetRenderTarget(s.target.get());
   device->Clear(Color::Transparent());
   const float h = ScrollManager::State().screenSize.Y > 0 ? ScrollManager::State().screenSize.Y : 1.0f;
-  params.horizon(*g_effect).SetValue(SurfaceScreenY() / h);
-  params.delta(*g_effect).SetValue(6.28f - State().waterDelta);
-  params.theta(*g_effect).SetValue(6.28f - State().waterTheta);
-  params.WaterTexture(*g_effect).SetValue(SurfaceTexture());
-  RenderTools::SetSpriteMatrix(g_effect, device);
-  SpriteTools::BeginOpaque(g_effect);
+  params.horizon(*c.effect).SetValue(SurfaceScreenY() / h);
+  params.delta(*c.effect).SetValue(6.28f - State().waterDelta);
+  params.theta(*c.effect).SetValue(6.28f - State().waterTheta);
+  params.WaterTexture(*c.effect).SetValue(SurfaceTexture());
+  RenderTools::SetSpriteMatrix(c.effect, device);
+  SpriteTools::BeginOpaque(c.effect);
   RenderTools::DrawFull(source, device, Color::White());
   SpriteTools::End();
   device->SetRenderTarget(nullptr);
 }
 
 void Water::Draw() {
-  if (!HasWater() || !g_target || !g_effect || !SpriteTools::State().sprite) return;
+  if (!HasWater() || !Program().target || !Content().effect || !SpriteTools::State().sprite) return;
   const Vector2 screen = ScrollManager::State().screenSize;
   const float y = SurfaceScreenY();
   if (y >= screen.Y) return;
   SpriteTools::BeginAlpha();
-  SpriteTools::State().sprite->Draw(
-      g_target.get(), Vector2(0, y), nullptr, Color::White(), 0, Vector2(0, 0),
-      Vector2(screen.X / static_cast<float>(g_target->Width()), screen.Y / static_cast<float>(g_target->Height())),
-      SpriteEffects_None, 0);
+  SpriteTools::State().sprite->Draw(Program().target.get(), Vector2(0, y), nullptr, Color::White(), 0, Vector2(0, 0),
+                            Vector2(screen.X / static_cast<float>(Program().target->Width()),
+                                    screen.Y / static_cast<float>(Program().target->Height())),
+                            SpriteEffects_None, 0);
   SpriteTools::End();
 }

@@ -4,16 +4,31 @@
 #include <memory>
 
 #include "map/WaterLevel.h"
+#include "platform/graphics/Texture2D.h"
 #include "platform/math/Math.h"
 #include "render/MapBlood.h"
 
 class ContentManager;
 class Effect;
 class GraphicsDevice;
-class RenderTarget2D;
-class Texture2D;
 class Map;
 class Player;
+
+// "fx/water" and "gfx/water" (null when missing: no water pass; the
+// surface samples the null texture).
+struct WaterContent {
+  Effect* effect = nullptr;
+  Texture2D* waterTex = nullptr;
+  bool operator==(const WaterContent&) const = default;
+};
+
+// The half-size reflection target and the device it is on (it must outlive
+// it).
+struct WaterProgram {
+  GraphicsDevice* device = nullptr;
+  std::unique_ptr<RenderTarget2D> target;
+  bool operator==(const WaterProgram&) const = default;
+};
 
 class Water {
  public:
@@ -21,8 +36,14 @@ class Water {
   // world below the render floor can read it), segment and wave phases.
   static WaterState& State() { return WaterLevel::State(); }
 
-  // Loads "fx/water" and "gfx/water" (content may be null: no water pass).
-  static void Init(ContentManager* content);
+  // The current program's target and the current content's effect and
+  // texture.
+  static WaterProgram& Program();
+  static WaterContent& Content();
+
+  // Loads "fx/water" and "gfx/water" into `into` (content may be null: no
+  // water pass).
+  static void Init(ContentManager* content, WaterContent& into);
   // The texture the surface pass samples beside the scene.
   static Texture2D* SurfaceTexture();
   // The half-size reflection target (re-created when the size changed).

@@ -4,9 +4,11 @@
 // and what a test makes fresh with an OwnContent and loads its own into.
 #include "base/StateKinds.h"
 #include "render/RenderContent.h"
+#include "shell/Loader.h"
 
 struct Content {
   using Below = RenderContent;
+  LoaderContent loader;
 };
 
 // Every floor's part of the content made fresh and current while this lives.

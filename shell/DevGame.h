@@ -31,6 +31,27 @@
 
 class InputReplay;
 
+// The sandbox's start switches (tools/sandbox/Sandbox.h, whose program is
+// the game's with them): part of the program's state (shell/Program.h), so
+// that a test's own program starts with none of them set.
+struct SandboxStart {
+  // Where the hero starts play (--at X Y), standing on the ground there;
+  // unset: where the loader put it.
+  bool startAtSet = false;
+  Vector2 startAt{};
+  // Spells the hero has learned (--spell ID, catalogue ids of magic items),
+  // put in its incantation slots in order after it is dressed, as if
+  // picked up and equipped.
+  std::vector<std::string> spells;
+  // Items put in the hero's pack after it is dressed (--give ID or ID/N,
+  // catalogue ids), as if picked up: a usable item takes a free use slot.
+  std::vector<std::string> gifts;
+  // A creed the hero has joined (--creed C, 1..9, at devotion 1), so that
+  // its idol claims shrines; 0: none.
+  int creed = 0;
+  bool operator==(const SandboxStart&) const = default;
+};
+
 struct DevOptions {
   // The most the loop makes up before one draw (half a second of steps).
   static constexpr int kMaxUpdatesPerDraw = 30;

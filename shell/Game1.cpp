@@ -68,6 +68,7 @@
 #include "player/PlayerMgr.h"
 #include "player/PlayerStats.h"
 #include "render/GameRender.h"
+#include "render/RenderContent.h"
 #include "render/Water.h"
 #include "services/ConfigMgr.h"
 #include "services/ScrollManager.h"
@@ -109,7 +110,7 @@ Game1::Game1() : graphics(this) {
   // Before anything writes (the entry point does this too, before its own
   // first log line).
   FileMgr::IgnoreFileSizeLimitSignal();
-  instance = this;
+  State().instance = this;
   Window().SetTitle("Vesk and Ivrenhold");
 }
 
@@ -128,7 +129,7 @@ Game1::~Game1() {
   GameRender::ReleaseTargs();
   // The render passes' effects and textures (the grading's parchment among
   // them) belong to this game's content: forget them with it.
-  GameRender::mainEffect = nullptr;
+  GameRender::Content().mainEffect = nullptr;
   GameRender::InitRenderEffects(nullptr, nullptr);
   LogoRender::invertEffect = nullptr;
   SpriteTools::Shutdown();
@@ -139,7 +140,7 @@ Game1::~Game1() {
   // the device (a sheet streamed in play would otherwise be released at
   // exit, after its device).
   Textures::Reset();
-  if (instance == this) instance = nullptr;
+  if (State().instance == this) State().instance = nullptr;
 }
 
 std::string Game1::CrashMessage(const std::string& text, const std::string& advice) {
@@ -156,6 +157,10 @@ std::string Game1::ContentAdvice() {
 }
 
 void Game1::UnhandledExceptionTrapper(const std::string& text, const std::string& advice) {
+  Report(text, advice, State().needsQuit);
+}
+
+void Game1::Report(const std::string& text, const std::string& advice, std::atomic<bool>& needsQuit) {
   std::lock_guard<std::mutex> lock(g_crashMutex);
   // crash.log holds the last report only, as plain text: the cause, then
   // what to do about it.
@@ -207,19 +212,19 @@ void Game1::SetBorder(int p) {
 }
 
 void Game1::SetResolution(int width, int height, int fullScreen) {
-  screenWidth = width;
-  screenHeight = height;
+  State().screenWidth = width;
+  State().screenHeight = height;
   graphics.PreferredBackBufferWidth = width;
   graphics.PreferredBackBufferHeight = height;
   graphics.IsFullScreen = fullScreen == 1;
-  if (fullScreen == 0) needsBorderChange = 1;
-  if (fullScreen == 2) needsBorderChange = -1;
+  if (fullScreen == 0) State().needsBorderChange = 1;
+  if (fullScreen == 2) State().needsBorderChange = -1;
   // The render targets follow the screen size; the render passes re-create
   // them when they exist.
   graphics.ApplyChanges();
   ScrollManager::Init(GetGraphicsDevice(), Vector2(float(width), float(height)));
   // Every render target follows the new size before the next draw.
-  if (GameRender::renderDevice) GameRender::CreateTargs(GetGraphicsDevice(), width, height);
+  if (GameRender::Program().renderDevice) GameRender::CreateTargs(GetGraphicsDevice(), width, height);
 }
 
 void Game1::SetCoopTargs() {
@@ -227,7 +232,7 @@ void Game1::SetCoopTargs() {
   // view is the whole back buffer whatever the player count, and so are the
   // render targets (kept as they are when they already have that size).
   ScrollManager::SetViewSize(ScrollManager::State().totalScreenSize);
-  if (GameRender::renderDevice)
+  if (GameRender::Program().renderDevice)
     GameRender::CreateTargs(GetGraphicsDevice(), static_cast<int>(ScrollManager::State().totalScreenSize.X),
                             static_cast<int>(ScrollManager::State().totalScreenSize.Y));
 }
@@ -245,20 +250,21 @@ void Game1::Initialize() {
   ConfigMgr::State().language = 0;
   Locale::State().language = 0;
   ConfigMgr::Read();
-  screenWidth = ConfigMgr::State().displayWidth;
-  screenHeight = ConfigMgr::State().displayHeight;
-  graphics.PreferredBackBufferWidth = screenWidth;
-  graphics.PreferredBackBufferHeight = screenHeight;
+  Game1State& s = State();
+  s.screenWidth = ConfigMgr::State().displayWidth;
+  s.screenHeight = ConfigMgr::State().displayHeight;
+  graphics.PreferredBackBufferWidth = s.screenWidth;
+  graphics.PreferredBackBufferHeight = s.screenHeight;
   graphics.IsFullScreen = ConfigMgr::State().fullScreen == ConfigMgr::FULLSCREEN_FULL;
-  if (ConfigMgr::State().fullScreen == ConfigMgr::FULLSCREEN_BORDERLESS_WINDOWED) needsBorderChange = -1;
+  if (ConfigMgr::State().fullScreen == ConfigMgr::FULLSCREEN_BORDERLESS_WINDOWED) s.needsBorderChange = -1;
   graphics.ApplyChanges();
   static const char* const kModeNames[] = {"windowed", "full screen", "borderless window"};
-  const std::string mode = std::to_string(screenWidth) + " x " + std::to_string(screenHeight) + ", " +
+  const std::string mode = std::to_string(s.screenWidth) + " x " + std::to_string(s.screenHeight) + ", " +
                            kModeNames[std::clamp(ConfigMgr::State().fullScreen, 0, 2)];
   // Headless, nothing is shown: the line says what the configuration asks for.
   GameConsole::WriteLine(PlatformLayer::IsHeadless() ? "Video mode: none, headless (configured " + mode + ")"
                                                      : "Video mode: " + mode);
-  ScrollManager::Init(GetGraphicsDevice(), Vector2(float(screenWidth), float(screenHeight)));
+  ScrollManager::Init(GetGraphicsDevice(), Vector2(float(s.screenWidth), float(s.screenHeight)));
   ParticleCatalog::Init();
   fx::addMapBlood = &MapBlood::Add;
   GameStateManager::Init();
@@ -269,24 +275,30 @@ void Game1::Initialize() {
   // A partner hired in play joins through the shell.
   HireMenu::addCoopCharacterHook = &NewGameManager::AddCoopCharacter;
   HireMenu::setCoopTargsHook = [] {
-    if (instance) instance->SetCoopTargs();
+    if (Game1* game = State().instance) game->SetCoopTargs();
   };
   // The video options try and restore modes through the game.
   AcceptVideo::applyModeHook = [](int width, int height, int mode) {
-    if (instance) instance->SetResolution(width, height, mode);
+    if (Game1* game = State().instance) game->SetResolution(width, height, mode);
   };
   GameState::Program().gameState = GameState::GAME_STATE_LOADING;
 }
 
 void Game1::LoadContent() {
   SpriteTools::Init(GetGraphicsDevice());
+  // This game's boot starts at the first screen with nothing loaded. The
+  // loader thread keeps to the parts current now.
+  Loader::Reset();
+  shell_ = &State();
+  loader_ = &Loader::State();
+  renderContent_ = &Current<RenderContent>::Get();
   // The loader starts first: its first steps (the large images decoding, the
   // string table) need nothing of the main thread, so they go on while the
   // boot screens' images and the screen-sized render targets are made here.
   loaderThread_ = std::thread(&Game1::ThreadedContentLoad, this);
   try {
     Loader::Init(GetGraphicsDevice(), &Content());
-    GameRender::CreateTargs(GetGraphicsDevice(), screenWidth, screenHeight);
+    GameRender::CreateTargs(GetGraphicsDevice(), State().screenWidth, State().screenHeight);
   } catch (...) {
     // The game does not start: a loader waiting on the main thread is let
     // go, so closing does not wait for it forever.
@@ -379,7 +391,7 @@ void Game1::ThreadedContentLoad() {
     Loaded::dialog->ReadLocText();
     // The menus' button hints are made of these strings.
     BottomRightMessage::Init();
-    Loader::SetStringsReady();
+    loader_->SetStringsReady();
     // What needs neither a picture nor the main thread comes first, while
     // the sheets decode and the main thread makes the render targets.
     step = "the sound";
@@ -388,7 +400,7 @@ void Game1::ThreadedContentLoad() {
     step = "the characters";
     CharDefMgr::Init();
     step = "the effects";
-    GameRender::mainEffect = content.LoadEffect("fx/main");
+    renderContent_->render.mainEffect = content.LoadEffect("fx/main");
     content.LoadEffect("fx/coopcircle");
     content.LoadEffect("fx/bloomtintgrain");
     GameState::Program().detailRenderMode = 0;
@@ -398,7 +410,7 @@ void Game1::ThreadedContentLoad() {
     InterfaceRender::Init(&content);
     Text::Init(&content);
     step = "the render effects";
-    GameRender::InitRenderEffects(&content, GetGraphicsDevice());
+    GameRender::InitRenderEffects(&content, GetGraphicsDevice(), *renderContent_);
     step = "the texture sheets";
     Textures::Init(&content);
     CharRobeVertexBufferDraw::Init(GetGraphicsDevice());
@@ -460,7 +472,7 @@ void Game1::ThreadedContentLoad() {
     if (Player* p = PlayerMgr::GetMainPlayer()) p->camMgr.scroll = heroChar.loc;
     MapMgr::ProcessEntities();
     GameConsole::WriteLine("Done");
-    Loader::SetLoaded();
+    loader_->SetLoaded();
   } catch (const std::exception& e) {
     // The main thread's boot failing too (a missing content folder fails
     // both at once) is the one report: its start-up says what is missing
@@ -473,7 +485,7 @@ void Game1::ThreadedContentLoad() {
       GameConsole::WriteLine(std::string("Loading stopped at ") + step + ": the game closed before loading finished.");
       return;
     }
-    UnhandledExceptionTrapper(std::string("Loading failed: ") + e.what(), ContentAdvice());
+    Report(std::string("Loading failed: ") + e.what(), ContentAdvice(), shell_->needsQuit);
   }
 }
 
@@ -495,7 +507,7 @@ void Game1::OnExiting() {
 }
 
 void Game1::Update(const GameTime& gameTime) {
-  if (needsQuit) {
+  if (State().needsQuit) {
     Exit();
     return;
   }
@@ -505,9 +517,9 @@ void Game1::Update(const GameTime& gameTime) {
   SteamServiceMgr::Update();
   GameState::Program().activeFocus = IsActive();
   if (Loader::IsLoaded()) Sound::Update(FrameClock::State().frameTime);
-  if (needsBorderChange != 0) {
-    SetBorder(needsBorderChange);
-    needsBorderChange = 0;
+  if (State().needsBorderChange != 0) {
+    SetBorder(State().needsBorderChange);
+    State().needsBorderChange = 0;
   }
   GameState::Program().savingFrame -= FrameClock::State().frameTime;
   if (GameState::Program().savingFrame < 0) GameState::Program().savingFrame = 0;
@@ -579,8 +591,8 @@ void Game1::UpdateGame() {
   Water::Update();
   MapBlood::Update();
   PlayerMgr::Update();
-  if (DebugMgr::State().perfMode) PerfMgr::Update(float(updateTicks) / 1e7f, float(drawTicks) / 1e7f);
-  updateTicks = WallTicks() - start;
+  if (DebugMgr::State().perfMode) PerfMgr::Update(float(State().updateTicks) / 1e7f, float(State().drawTicks) / 1e7f);
+  State().updateTicks = WallTicks() - start;
 }
 
 void Game1::Draw(const GameTime&) {
@@ -591,8 +603,8 @@ void Game1::Draw(const GameTime&) {
   const int64_t start = WallTicks();
   GraphicsDevice* device = GetGraphicsDevice();
   const Viewport& vp = device->GetViewport();
-  MatrixTransform = Matrix::CreateTranslation(-0.5f, -0.5f, 0) *
-                    Matrix::CreateOrthographicOffCenter(0, float(vp.Width), float(vp.Height), 0, 0, 1);
+  State().MatrixTransform = Matrix::CreateTranslation(-0.5f, -0.5f, 0) *
+                            Matrix::CreateOrthographicOffCenter(0, float(vp.Width), float(vp.Height), 0, 0, 1);
   DebugMgr::Draw();
 
   switch (GameState::Program().gameState) {
@@ -619,12 +631,12 @@ void Game1::Draw(const GameTime&) {
   HUD::DrawModalDialog();
   if (Loader::IsLoaded()) {
     MouseMgr::Draw();
-    const Vector2 iconLoc(float(screenWidth - 100), 100.0f);
+    const Vector2 iconLoc(float(State().screenWidth - 100), 100.0f);
     if (GameState::Program().savingFrame > 0) HUD::DrawSaving(GameState::Program().savingFrame, iconLoc, 1.0f);
     if (StorageJobMgr::State().busy) HUD::DrawStorage(GameState::Program().storageFrame, iconLoc);
   }
   MouseMgr::FrameDrawn();
-  drawTicks = WallTicks() - start;
+  State().drawTicks = WallTicks() - start;
 }
 
 // The render passes are in render/GameRender.cpp.

@@ -15,23 +15,36 @@
 
 class Player;
 class Character;
+struct LoaderState;
+struct RenderContent;
+
+class Game1;
+
+// The game object's part of the program (shell/Program.h).
+struct Game1State {
+  // Set by the crash report, which may run on the loader thread (it reaches
+  // this through the part the loader was started with).
+  std::atomic<bool> needsQuit{false};
+  // 0 nothing pending; 1 give the window a border; -1 remove it and move
+  // the window to (0, 0).
+  int needsBorderChange = 0;
+  Matrix MatrixTransform{};
+  // Wall-clock durations of the last update and draw, in 100 ns ticks.
+  int64_t updateTicks = 0;
+  int64_t drawTicks = 0;
+  // The running game (null outside Run).
+  Game1* instance = nullptr;
+  int screenWidth = 1920;
+  int screenHeight = 1080;
+};
 
 class Game1 : public Game {
  public:
   Game1();
   ~Game1() override;
 
-  static inline bool needsQuit = false;
-  // 0 nothing pending; 1 give the window a border; -1 remove it and move
-  // the window to (0, 0).
-  static inline int needsBorderChange = 0;
-  static inline Matrix MatrixTransform{};
-  // Wall-clock durations of the last update and draw, in 100 ns ticks.
-  static inline int64_t updateTicks = 0;
-  static inline int64_t drawTicks = 0;
-  // The running game (null outside Run).
-  static inline Game1* instance = nullptr;
-
+  // The current program's part.
+  static Game1State& State();
 
   GraphicsDeviceManager graphics;
 
@@ -44,8 +57,8 @@ class Game1 : public Game {
   // screen: the view size goes back to the total screen size (scroll and
   // zoom kept) and the render targets to that size.
   void SetCoopTargs();
-  static int ScreenWidth() { return screenWidth; }
-  static int ScreenHeight() { return screenHeight; }
+  static int ScreenWidth() { return State().screenWidth; }
+  static int ScreenHeight() { return State().screenHeight; }
 
   // Writes crash.log as plain text (the last report only: the cause, then
   // `advice`, a line on what to do), sets needsQuit and shows the error box
@@ -74,7 +87,7 @@ class Game1 : public Game {
   static void SetFrameClock(float elapsed);
 
   // The body of the content-loader thread: every start-up load in order,
-  // then Loader::loaded. A failure goes to the crash report (naming the file
+  // then the loader's `loaded`. A failure goes to the crash report (naming the file
   // and what was wrong), followed by a line on how to check and rebuild the
   // content, and the game exits.
   void ThreadedContentLoad();
@@ -112,6 +125,13 @@ class Game1 : public Game {
   std::atomic<bool> bootOver_{false};
   // The main thread's start-up failed (set before bootOver_).
   std::atomic<bool> bootFailed_{false};
-  static inline int screenWidth = 1920;
-  static inline int screenHeight = 1080;
+  // The parts current when the game started to load (LoadContent, on the
+  // main thread): the loader thread reaches the loader's hand-off, the crash
+  // flag and the render effects through these, never through the current
+  // part a test may change.
+  Game1State* shell_ = nullptr;
+  LoaderState* loader_ = nullptr;
+  RenderContent* renderContent_ = nullptr;
+  // The crash report's body, setting `needsQuit`.
+  static void Report(const std::string& text, const std::string& advice, std::atomic<bool>& needsQuit);
 };

@@ -216,7 +216,7 @@ void GameStateManager::UpdateQuitToTitle(float ft) {
   State().vanquishedFrame = 0;
   LogoRender::Restart();
   Program().coopPlayerIdx = -1;
-  if (Game1::instance) Game1::instance->SetCoopTargs();
+  if (Game1* game = Game1::State().instance) game->SetCoopTargs();
   MenuMgr::ResetAllToLevel0();
 }
 

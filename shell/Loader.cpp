@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "base/FrameClock.h"
 #include "base/GameState.h"
@@ -40,23 +41,19 @@ void DrawCentred(Texture2D* tex, float alpha, float rotation, float scale) {
 }  // namespace
 
 void Loader::Init(GraphicsDevice* device, ContentManager* content) {
-  device_ = device;
-  kvoLogo_ = content->LoadTexture("gfx/kvologo");
-  kvoLogoBlur_ = content->LoadTexture("gfx/kvologoblur");
-  circles_ = content->LoadTexture("gfx/circles");
-  jovLogo_ = content->LoadTexture("gfx/jovlogo");
+  State().device_ = device;
+  LoaderContent& c = Content();
+  c.kvoLogo_ = content->LoadTexture("gfx/kvologo");
+  c.kvoLogoBlur_ = content->LoadTexture("gfx/kvologoblur");
+  c.circles_ = content->LoadTexture("gfx/circles");
+  c.jovLogo_ = content->LoadTexture("gfx/jovlogo");
 }
 
 void Loader::Reset() {
-  loadScreen = LOAD_KVO;
-  frame = 0;
-  outFrame = 0;
-  sinceDrawn_ = 1e9f;
-  loaded.store(false, std::memory_order_release);
-  stringsReady.store(false, std::memory_order_release);
-  saveWarnStr.clear();
-  device_ = nullptr;
-  kvoLogo_ = kvoLogoBlur_ = circles_ = jovLogo_ = nullptr;
+  LoaderState& s = State();
+  std::destroy_at(&s);
+  std::construct_at(&s);
+  Content() = LoaderContent{};
   // What a previous load published is gone with its content: the boot
   // screens wait for this load's text and interface sheets.
   Text::loaded.store(false, std::memory_order_release);
@@ -64,67 +61,71 @@ void Loader::Reset() {
 }
 
 void Loader::Update() {
+  LoaderState& s = State();
   const float ft = FrameClock::State().frameTime;
-  frame += ft;
-  sinceDrawn_ += ft;
+  s.frame += ft;
+  s.sinceDrawn_ += ft;
   // Each screen lasts 5 s; the save warning starts fading only once the
   // loader has finished.
-  if (frame > 4.0f && (loadScreen < LOAD_SAVE_WARN || IsLoaded())) outFrame += ft;
-  if (outFrame >= 1.0f) {
-    frame = 0;
-    outFrame = 0;
-    ++loadScreen;
-    if (loadScreen >= TOTAL_SCREENS) {
-      loadScreen = TOTAL_SCREENS;
+  if (s.frame > 4.0f && (s.loadScreen < LOAD_SAVE_WARN || IsLoaded())) s.outFrame += ft;
+  if (s.outFrame >= 1.0f) {
+    s.frame = 0;
+    s.outFrame = 0;
+    ++s.loadScreen;
+    if (s.loadScreen >= TOTAL_SCREENS) {
+      s.loadScreen = TOTAL_SCREENS;
       GameState::Program().gameState = GameState::GAME_STATE_MENU_INTRO;
     }
   }
 }
 
 void Loader::DrawSaveWarning(float a) {
+  LoaderState& s = State();
   // The text (the warning, a blank line, the platform's note) is wrapped
   // once the string table is read, drawn once the font is loaded; the
   // "saving" icon spins once the interface atlas is loaded.
-  if (saveWarnStr.empty() && stringsReady.load(std::memory_order_acquire))
-    saveWarnStr = WordWrap::Wrap(Text::FromUtf8(LocStrings::GetLocStr(LocStrings::STR_SAVE_WARN_1) + "\r\n\r\n" +
-                                                LocStrings::GetLocStr(LocStrings::STR_SAVE_WARN_PC)),
-                                 50);
+  if (s.saveWarnStr.empty() && s.stringsReady.load(std::memory_order_acquire))
+    s.saveWarnStr = WordWrap::Wrap(Text::FromUtf8(LocStrings::GetLocStr(LocStrings::STR_SAVE_WARN_1) + "\r\n\r\n" +
+                                                  LocStrings::GetLocStr(LocStrings::STR_SAVE_WARN_PC)),
+                                   50);
   const Vector2 centre(Game1::ScreenWidth() / 2.0f, Game1::ScreenHeight() / 2.0f);
-  if (Text::loaded.load(std::memory_order_acquire) && !saveWarnStr.empty()) {
-    const float top = centre.Y - (static_cast<float>(saveWarnStr.size()) * 32 + 50);
+  if (Text::loaded.load(std::memory_order_acquire) && !s.saveWarnStr.empty()) {
+    const float top = centre.Y - (static_cast<float>(s.saveWarnStr.size()) * 32 + 50);
     SpriteTools::BeginAlpha();
-    for (size_t i = 0; i < saveWarnStr.size(); ++i)
-      Text::DrawText(saveWarnStr[i], Vector2(centre.X, top + static_cast<float>(i) * 32),
-                     Color(1.0f, 1.0f, 1.0f, a), 0.65f, Text::ALIGN_CENTER);
+    for (size_t i = 0; i < s.saveWarnStr.size(); ++i)
+      Text::DrawText(s.saveWarnStr[i], Vector2(centre.X, top + static_cast<float>(i) * 32), Color(1.0f, 1.0f, 1.0f, a),
+                     0.65f, Text::ALIGN_CENTER);
     SpriteTools::End();
   }
-  if (InterfaceRender::loaded.load(std::memory_order_acquire)) HUD::DrawSaving(frame, centre, a);
+  if (InterfaceRender::loaded.load(std::memory_order_acquire)) HUD::DrawSaving(s.frame, centre, a);
 }
 
 bool Loader::DrawDue() {
   // Slack for sums of 1/60 s steps in floats.
-  return IsLoaded() || sinceDrawn_ + 1e-5f >= 1.0f / LOADING_DRAWS_PER_SECOND;
+  return IsLoaded() || State().sinceDrawn_ + 1e-5f >= 1.0f / LOADING_DRAWS_PER_SECOND;
 }
 
 void Loader::Draw() {
-  sinceDrawn_ = 0;
-  if (device_) device_->Clear(Color::Black());
-  const float a = std::min(frame, 1.0f) - outFrame;
+  LoaderState& s = State();
+  const LoaderContent& tex = Content();
+  s.sinceDrawn_ = 0;
+  if (s.device_) s.device_->Clear(Color::Black());
+  const float a = std::min(s.frame, 1.0f) - s.outFrame;
   if (a < 0 || !SpriteTools::State().sprite) return;
-  switch (loadScreen) {
+  switch (s.loadScreen) {
     case LOAD_KVO: {
       SpriteTools::BeginAdditive();
-      DrawCentred(kvoLogo_, 0.45f * a * Rand::GetRandomFloat(0.9f, 1.0f), 0, 1);
-      DrawCentred(kvoLogoBlur_, a * (0.75f + 0.25f * std::sin(1.5f * frame)) * Rand::GetRandomFloat(0.9f, 1.0f),
+      DrawCentred(tex.kvoLogo_, 0.45f * a * Rand::GetRandomFloat(0.9f, 1.0f), 0, 1);
+      DrawCentred(tex.kvoLogoBlur_, a * (0.75f + 0.25f * std::sin(1.5f * s.frame)) * Rand::GetRandomFloat(0.9f, 1.0f),
                   0, 1);
       for (const Circle& c : kCircles)
-        DrawCentred(circles_, c.alpha * a * Rand::GetRandomFloat(0.9f, 1.0f), c.speed * frame, c.scale);
+        DrawCentred(tex.circles_, c.alpha * a * Rand::GetRandomFloat(0.9f, 1.0f), c.speed * s.frame, c.scale);
       SpriteTools::End();
       break;
     }
     case LOAD_ESRB:
       SpriteTools::BeginAlpha();
-      DrawCentred(jovLogo_, a, 0, 1);
+      DrawCentred(tex.jovLogo_, a, 0, 1);
       SpriteTools::End();
       break;
     case LOAD_SAVE_WARN:

@@ -16,19 +16,19 @@ class GraphicsDevice;
 class ContentManager;
 class Texture2D;
 
+struct LoaderState;
+struct LoaderContent;
+
 class Loader {
  public:
+  // The current program's part and the current content's.
+  static LoaderState& State();
+  static LoaderContent& Content();
+
   static constexpr int LOAD_KVO = 0;
   static constexpr int LOAD_ESRB = 1;
   static constexpr int LOAD_SAVE_WARN = 2;
   static constexpr int TOTAL_SCREENS = 3;
-
-  static inline int loadScreen = LOAD_KVO;
-  static inline float frame = 0;     // seconds on the current screen
-  static inline float outFrame = 0;  // seconds of fade-out
-  static inline std::atomic<bool> loaded{false};
-  static inline std::vector<TextBuilder> saveWarnStr;
-  static inline std::atomic<bool> stringsReady{false};
 
   // Stores the device and loads the four boot textures (main thread,
   // before the loader thread starts).
@@ -42,23 +42,51 @@ class Loader {
   // Once loaded, every frame draws.
   static constexpr float LOADING_DRAWS_PER_SECOND = 15;
   static bool DrawDue();
-  static bool IsLoaded() { return loaded.load(std::memory_order_acquire); }
-  static void SetLoaded() { loaded.store(true, std::memory_order_release); }
-  // The string table is read (loader thread, release): the warning screen
-  // may build its text from then on.
-  static void SetStringsReady() { stringsReady.store(true, std::memory_order_release); }
-  // Back to the first screen, not loaded (tests).
+  static bool IsLoaded();
+  // On the main thread (tests); the loader thread sets its part's.
+  static void SetLoaded();
+  static void SetStringsReady();
+  // Back to the first screen, nothing loaded, no boot textures: each game
+  // starts its load so (Game1::LoadContent, before the loader thread).
   static void Reset();
 
  private:
   // The third screen: the warning text and the spinning "saving" icon, each
   // once its module is ready; `a` is the screen's alpha.
   static void DrawSaveWarning(float a);
-  // Seconds since the boot screen was last drawn (large: never drawn).
-  static inline float sinceDrawn_ = 1e9f;
-  static inline GraphicsDevice* device_ = nullptr;
-  static inline Texture2D* kvoLogo_ = nullptr;
-  static inline Texture2D* kvoLogoBlur_ = nullptr;
-  static inline Texture2D* circles_ = nullptr;
-  static inline Texture2D* jovLogo_ = nullptr;
 };
+
+// The boot screens' part of the program (shell/Program.h). The loader
+// thread holds the part that was current when it started (Game1) and sets
+// only `loaded` and `stringsReady` in it.
+struct LoaderState {
+  int loadScreen = Loader::LOAD_KVO;
+  float frame = 0;     // seconds on the current screen
+  float outFrame = 0;  // seconds of fade-out
+  std::atomic<bool> loaded{false};
+  std::vector<TextBuilder> saveWarnStr;
+  std::atomic<bool> stringsReady{false};
+  // Seconds since the boot screen was last drawn (large: never drawn).
+  float sinceDrawn_ = 1e9f;
+  GraphicsDevice* device_ = nullptr;
+
+  // Everything is loaded (loader thread, release; read with acquire).
+  void SetLoaded() { loaded.store(true, std::memory_order_release); }
+  // The string table is read (loader thread, release): the warning screen
+  // may build its text from then on.
+  void SetStringsReady() { stringsReady.store(true, std::memory_order_release); }
+};
+
+// The boot screens' textures (shell/Content.h; the content manager owns
+// them).
+struct LoaderContent {
+  Texture2D* kvoLogo_ = nullptr;
+  Texture2D* kvoLogoBlur_ = nullptr;
+  Texture2D* circles_ = nullptr;
+  Texture2D* jovLogo_ = nullptr;
+  bool operator==(const LoaderContent&) const = default;
+};
+
+inline bool Loader::IsLoaded() { return State().loaded.load(std::memory_order_acquire); }
+inline void Loader::SetLoaded() { State().SetLoaded(); }
+inline void Loader::SetStringsReady() { State().SetStringsReady(); }

@@ -5,9 +5,15 @@
 // the loaded content the third (shell/Content.h).
 #include "base/StateKinds.h"
 #include "render/RenderProgram.h"
+#include "shell/DevGame.h"
+#include "shell/Game1.h"
+#include "shell/Loader.h"
 
 struct Program {
   using Below = RenderProgram;
+  Game1State game;
+  LoaderState loader;
+  SandboxStart sandbox;
 };
 
 // Every floor's part of the program made fresh and current while this lives.

@@ -7,26 +7,27 @@
 #include "character/CharMgr.h"
 #include "character/cloth/CharCapeVertexBufferDraw.h"
 #include "character/cloth/CharRobeVertexBufferDraw.h"
+#include "character/draw/CharEffects.h"
 #include "content/ContentUnload.h"
 #include "hud/InterfaceRender.h"
 #include "hud/MouseMgr.h"
 #include "hud/Text.h"
 #include "map/MapMgr.h"
 #include "map/SmashMgr.h"
+#include "map/VeskStatueMgr.h"
+#include "map/layertint/LayerTintCatalog.h"
 #include "menu/AppearanceCatalog.h"
+#include "menu/BossToast.h"
 #include "menu/ClassCatalog.h"
 #include "menu/Credits.h"
 #include "menu/LogoRender.h"
+#include "online/CharSequenceMgr.h"
 #include "particles/ParticleCatalog.h"
 #include "particles/ParticleManager.h"
 #include "player/PlayerMgr.h"
 #include "player/PlayerStats.h"
-#include "render/GameRender.h"
-#include "render/MapBlood.h"
-#include "render/Water.h"
 #include "services/Textures.h"
 #include "shell/Content.h"
-#include "shell/Loader.h"
 #include "shell/Program.h"
 #include "world/World.h"
 
@@ -67,12 +68,16 @@ void Unload() {
   CharCapeVertexBufferDraw::Shutdown();
   CharRobeVertexBufferDraw::Shutdown();
   Textures::Reset();
-  GameRender::Shutdown();
-  GameRender::InitRenderEffects(nullptr, nullptr);  // the effects let go
+  // The world floor's targets and effects that the render passes' release
+  // and load reach (the passes' own go with the program and the content).
+  BossToast::toastTarg = nullptr;
+  VeskStatueMgr::Shutdown();
+  CharSequenceMgr::ReleaseTargs();
+  LayerTintCatalog::Init(nullptr, nullptr);
+  CharEffects::Init(nullptr);
   Sound::Reset();                                   // and the music
   Text::Reset();
   InterfaceRender::Reset();
-  Loader::Reset();
   MouseMgr::Reset();
   MakeFresh<Content>();
   MakeFresh<Program>();

@@ -161,7 +161,7 @@ int main(int argc, char** argv) {
   // Whatever way the game ended, the refresh thread and the store's worker
   // stop before the program does.
   SteamServiceMgr::Shutdown();
-  if (Game1::needsQuit) status = 1;
+  if (Game1::State().needsQuit) status = 1;
   PlatformLayer::Install(nullptr);
   return status;
 }

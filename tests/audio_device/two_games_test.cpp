@@ -193,7 +193,6 @@ TEST_F(TwoGames, EachPlaysEverySoundAndBreaksACrateOnItsOwnBackend) {
     std::unique_ptr<Backend> backend = WithFAudio();
     ASSERT_TRUE(backend->audio->IsAvailable()) << NoDevice(*backend);
     HeadlessDeviceScope scope(std::move(backend), HeadlessDeviceOptions{.device = false});
-    Loader::Reset();
     GameState::Program().gameState = GameState::GAME_STATE_LOADING;
     auto game = std::make_unique<Game1>();
     game->Start();

@@ -9,8 +9,10 @@
 #include "content/DialogMgr.h"
 #include "content/LocStrings.h"
 #include "hud/Text.h"
+#include "shell/Content.h"
 #include "shell/Game1.h"
 #include "shell/Loader.h"
+#include "shell/Program.h"
 #include "tests/hud/HudFixture.h"
 
 namespace hudtest {
@@ -28,9 +30,8 @@ class BootWarningTest : public HudTest {
         "This game saves automatically. Please do not turn off the machine while the icon shows.");
     dialog_->locStrings[LocStrings::STR_SAVE_WARN_PC].locStr.fill("Saves live in your home folder.");
     Loaded::dialog = dialog_.get();
-    Loader::Reset();
-    Loader::loadScreen = Loader::LOAD_SAVE_WARN;
-    Loader::frame = 2.25f;  // faded in; the icon's pulse at half
+    Loader::State().loadScreen = Loader::LOAD_SAVE_WARN;
+    Loader::State().frame = 2.25f;  // faded in; the icon's pulse at half
     InterfaceRender::loaded.store(false);
     Text::Reset();
   }
@@ -51,6 +52,9 @@ class BootWarningTest : public HudTest {
     return {text, atlas};
   }
 
+  // The boot screens of a program of the test's own.
+  OwnContent content_;
+  OwnProgram program_;
   std::unique_ptr<Texture2D> font_;
   std::unique_ptr<DialogMgr> dialog_;
 };
@@ -70,9 +74,9 @@ TEST_F(BootWarningTest, TextWaitsForStringsAndFontAndTheIconForTheAtlas) {
   const auto [text, atlas] = DrawOnce();
   EXPECT_GT(text, 60);
   EXPECT_EQ(atlas, 0) << "no icon before the atlas";
-  ASSERT_EQ(Loader::saveWarnStr.size(), 4u);
-  EXPECT_TRUE(Loader::saveWarnStr[2].empty());
-  for (const TextBuilder& line : Loader::saveWarnStr) EXPECT_LE(line.size(), 51u);
+  ASSERT_EQ(Loader::State().saveWarnStr.size(), 4u);
+  EXPECT_TRUE(Loader::State().saveWarnStr[2].empty());
+  for (const TextBuilder& line : Loader::State().saveWarnStr) EXPECT_LE(line.size(), 51u);
 
   // The atlas is in: the icon pulses at the centre of the screen.
   InterfaceRender::loaded.store(true);

@@ -19,10 +19,6 @@ namespace {
 class LooksLedge : public SandboxWorld {
  protected:
   LooksLedge() : SandboxWorld("vi_looks_ledge") {}
-  void TearDown() override {
-    Sandbox::startAtSet = false;
-    SandboxWorld::TearDown();
-  }
   // The live character of kind `name`, or null.
   static Character* Find(const std::string& name) {
     for (int i = 0; i < CharMgr::MAX_CHARS; ++i) {
@@ -35,8 +31,8 @@ class LooksLedge : public SandboxWorld {
 };
 
 TEST_F(LooksLedge, TheDriftersRopeSwingsAndThePilgrimWearsItsRobe) {
-  Sandbox::startAt = Vector2(10300, 10300);
-  Sandbox::startAtSet = true;
+  Sandbox::Switches().startAt = Vector2(10300, 10300);
+  Sandbox::Switches().startAtSet = true;
   Sandbox game;
   ASSERT_TRUE(StartPlaying(game)) << "the world never loaded";
   for (int i = 0; i < 30; ++i) game.Tick();

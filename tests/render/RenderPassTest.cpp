@@ -85,7 +85,7 @@ class RenderPasses : public RealBackendTest {
     ScrollManager::Init(device_.get(), Vector2(kW, kH));
     white_ = MakeTexture(1, 1, {Color::White()});
     Loaded::nullTex = white_.get();
-    GameRender::mainEffect = content_->LoadEffect("fx/main");
+    GameRender::Content().mainEffect = content_->LoadEffect("fx/main");
     GameRender::InitRenderEffects(content_.get(), device_.get());
     GameRender::CreateTargs(device_.get(), kW, kH);
   }

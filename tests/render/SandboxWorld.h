@@ -27,7 +27,9 @@
 #include "player/PlayerMgr.h"
 #include "services/ConfigMgr.h"
 #include "services/ScrollManager.h"
+#include "shell/Content.h"
 #include "shell/Loader.h"
+#include "shell/Program.h"
 #include "tests/render/RenderSupport.h"
 #include "tests/support/DemoWorldFolder.h"
 #include "tools/sandbox/Sandbox.h"
@@ -43,8 +45,6 @@ class SandboxWorld : public RealBackendTest {
   }
   void SetUp() override {
     RealBackendTest::SetUp();
-    // A game of an earlier test may have left the loader marked done.
-    Loader::Reset();
     GameState::Program().gameState = GameState::GAME_STATE_LOADING;
     out_ = RenderOutputDir();
     old_ = std::filesystem::current_path();
@@ -53,7 +53,6 @@ class SandboxWorld : public RealBackendTest {
     std::filesystem::current_path(world_->Dir());
   }
   void TearDown() override {
-    Loader::Reset();
     std::filesystem::current_path(old_);
     RealBackendTest::TearDown();
   }
@@ -194,6 +193,10 @@ class SandboxWorld : public RealBackendTest {
     return out;
   }
 
+  // Each test's game loads into a content and a program of its own (the
+  // sandbox's start switches unset).
+  OwnContent content_;
+  OwnProgram program_;
   std::string tag_;
   // The suite's copy of the demo world, taken by its first test.
   static inline std::unique_ptr<demoworld::Copy> world_;

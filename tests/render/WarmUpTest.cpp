@@ -83,5 +83,7 @@ TEST_F(DrawWarmUp, DrawingTheGamesCombinationsAfterItBuildsNothingNew) {
   }
   Capture();
   EXPECT_EQ(DriverCompiles() - warmed, 0);
-  GameRender::Shutdown();
+  // The targets go before the device, the effects with this test's content.
+  GameRender::ReleaseTargs();
+  GameRender::InitRenderEffects(nullptr, nullptr);
 }

@@ -108,10 +108,10 @@ TEST_F(Window, TheGamesWindowModes) {
                       {320, 180, 2, false, true}, {400, 240, 1, true, false}, {400, 240, 0, false, false}};
   for (const Row& r : rows) {
     SCOPED_TRACE("mode " + std::to_string(r.mode) + " at " + std::to_string(r.width));
-    Game1::needsBorderChange = 0;
+    Game1::State().needsBorderChange = 0;
     game.SetResolution(r.width, r.height, r.mode);
-    if (Game1::needsBorderChange != 0) game.SetBorder(Game1::needsBorderChange);
-    Game1::needsBorderChange = 0;
+    if (Game1::State().needsBorderChange != 0) game.SetBorder(Game1::State().needsBorderChange);
+    Game1::State().needsBorderChange = 0;
     backend_->window->PumpEvents();
     const Uint32 flags = SDL_GetWindowFlags(w);
     EXPECT_EQ((flags & SDL_WINDOW_FULLSCREEN) != 0, r.fullScreen);

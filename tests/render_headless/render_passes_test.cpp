@@ -106,12 +106,12 @@ TEST_F(HeadlessDevice, TheBlurTakesItsTapCountFromTheEffect) {
 // w x h.
 std::vector<std::pair<const Texture2D*, std::pair<int, int>>> AllTargets(int w, int h) {
   return {
-      {GameRender::backTarg, {w, h}},
-      {GameRender::auxTarg, {w, h}},
-      {GameRender::mainTarg, {w, h}},
-      {GameRender::lightTarg, {w, h}},
-      {GameRender::sceneTarg, {w, h}},
-      {GameRender::toastTarg, {w, h}},
+      {GameRender::Program().backTarg, {w, h}},
+      {GameRender::Program().auxTarg, {w, h}},
+      {GameRender::Program().mainTarg, {w, h}},
+      {GameRender::Program().lightTarg, {w, h}},
+      {GameRender::Program().sceneTarg, {w, h}},
+      {GameRender::Program().toastTarg, {w, h}},
       {BossToast::toastTarg, {w, h}},
       {BloomComponent::Target(0), {w / 2, h / 2}},
       {BloomComponent::Target(1), {w / 2, h / 2}},

@@ -62,6 +62,7 @@
 #include "services/ConfigMgr.h"
 #include "services/Textures.h"
 #include "services/XSpriteFlags.h"
+#include "shell/Content.h"
 #include "shell/Game1.h"
 #include "shell/Loader.h"
 #include "shell/Program.h"
@@ -108,6 +109,9 @@ class SandboxFight : public ::testing::Test {
     headless_.reset();
   }
 
+  // Each test's game loads into a content and a program of its own (the
+  // sandbox's start switches unset).
+  OwnContent content_;
   OwnProgram program_;
   fs::path old_;
   std::optional<HeadlessDeviceScope> headless_;
@@ -172,7 +176,6 @@ class SandboxWalk : public SandboxFight {
  protected:
   void Begin(const InputScript& script) {
     game_.replay = InputReplay::Install(headless_->GetBackend(), script);
-    Loader::Reset();
     game_.Start();
     started_ = true;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
@@ -376,10 +379,10 @@ TEST_F(SandboxWalk, DarkResinUsedAtTheYardsAltarDesecratesItsShrine) {
 // stay, unharmed, and are not replaced.
 TEST_F(SandboxWalk, TheRampartShrinesHiresStandOnDryStoneClearOfItsChestsAndTraps) {
   constexpr float kFloor = 155 * 32;
-  Sandbox::startAt = Vector2(39 * 64 + 32, kFloor - 100);
-  Sandbox::startAtSet = true;
+  Sandbox::Switches().startAt = Vector2(39 * 64 + 32, kFloor - 100);
+  Sandbox::Switches().startAtSet = true;
   ASSERT_NO_FATAL_FAILURE(Begin(InputScript::Parse("", "idle")));
-  Sandbox::startAtSet = false;
+  Sandbox::Switches().startAtSet = false;
   Ivrenhold* rampart = nullptr;
   for (auto& s : MapMgr::Shrines().ivrenholds)
     if (s && std::fabs(s->loc.Y - kFloor) < 64 && s->loc.X < 52 * 64) rampart = &*s;
@@ -595,7 +598,6 @@ TEST_F(SandboxWalk, TheHeroKillsTheSoldierAndPicksUpWhatItDrops) {
 // title scene holds the map's characters around the title hero, placed
 // through the map manager, and the rest of the map waits in the reserve.
 TEST_F(SandboxFight, TheGamesLoaderPopulatesTheTitleSceneFromTheMap) {
-  Loader::Reset();
   Game1 game;
   game.Start();
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
@@ -957,10 +959,10 @@ TEST_F(SandboxWalk, StartOnTheSecondPadBringsInACoopPartner) {
 // past the ending's line below the map, is slowed, splashes down and the
 // credits follow the ending's music, all from one step to the east.
 TEST_F(SandboxWalk, TheShoresShaftFallsIntoTheGoodEndingAndTheCredits) {
-  Sandbox::startAt = Vector2(248.5f * 64, 14700);
-  Sandbox::startAtSet = true;
+  Sandbox::Switches().startAt = Vector2(248.5f * 64, 14700);
+  Sandbox::Switches().startAtSet = true;
   Begin(InputScript::Parse("0 key D down\n40 key D up\n", "shaft"));
-  Sandbox::startAtSet = false;
+  Sandbox::Switches().startAtSet = false;
   if (HasFatalFailure()) return;
   for (int i = 0; i < CharMgr::MAX_CHARS; ++i) {
     Character& c = CharMgr::State().character[i];
@@ -1032,10 +1034,10 @@ TEST_F(Placement, WalkingAwayParksTheSoldiersAndWalkingBackBringsThemAgain) {
 const char* const kPlatformsScript = VI_SANDBOX_DIR "/platforms.input";
 
 TEST_F(SandboxWalk, TheElevatorLiftsTheHeroAndTheBridgeHoldsAWalkAcross) {
-  Sandbox::startAt = Vector2(13152, 14700);
-  Sandbox::startAtSet = true;
+  Sandbox::Switches().startAt = Vector2(13152, 14700);
+  Sandbox::Switches().startAtSet = true;
   Begin(InputScript::Load(kPlatformsScript));
-  Sandbox::startAtSet = false;
+  Sandbox::Switches().startAtSet = false;
   if (HasFatalFailure()) return;
   // The ride, not a fight: the shore's soldiers are sent away.
   for (int i = 0; i < CharMgr::MAX_CHARS; ++i) {
@@ -1125,13 +1127,8 @@ const char* const kSpellsScript = VI_SANDBOX_DIR "/spells.input";
 namespace {
 
 TEST_F(SandboxWalk, TheHeroLearnsTheYardChestsSpellsAndChantsTwoOfThem) {
-  struct StartBesideTheChest {
-    StartBesideTheChest() {
-      Sandbox::startAtSet = true;
-      Sandbox::startAt = Vector2(1860, 14700);
-    }
-    ~StartBesideTheChest() { Sandbox::startAtSet = false; }
-  } at;
+  Sandbox::Switches().startAtSet = true;
+  Sandbox::Switches().startAt = Vector2(1860, 14700);
   ASSERT_NO_FATAL_FAILURE(Begin(InputScript::Load(kSpellsScript)));
   Player& p = *PlayerMgr::State().player[0];
   Character* chest = nullptr;
@@ -1225,13 +1222,8 @@ const Particle* BellAura(int owner) {
 }
 
 TEST_F(SandboxWalk, TheForestsWarPriestDropsAReturnBellThatRingsTheHeroHome) {
-  struct StartEastOfThePriest {
-    StartEastOfThePriest() {
-      Sandbox::startAtSet = true;
-      Sandbox::startAt = Vector2(151 * 64 + 32, 14700);
-    }
-    ~StartEastOfThePriest() { Sandbox::startAtSet = false; }
-  } at;
+  Sandbox::Switches().startAtSet = true;
+  Sandbox::Switches().startAt = Vector2(151 * 64 + 32, 14700);
   ASSERT_NO_FATAL_FAILURE(Begin(InputScript::Parse("", "bell")));
   auto* keys = dynamic_cast<HeadlessInput*>(game_.replay->Devices());
   ASSERT_NE(keys, nullptr);
@@ -1400,13 +1392,8 @@ namespace {
 class CaveCasts : public SandboxWalk {
  protected:
   void Watch(float x, const std::string& kind, const std::vector<int>& types, float reach) {
-    struct At {
-      explicit At(float x) {
-        Sandbox::startAtSet = true;
-        Sandbox::startAt = Vector2(x, 14800);
-      }
-      ~At() { Sandbox::startAtSet = false; }
-    } at(x);
+    Sandbox::Switches().startAtSet = true;
+    Sandbox::Switches().startAt = Vector2(x, 14800);
     ASSERT_NO_FATAL_FAILURE(Begin(InputScript::Load(VI_SANDBOX_DIR "/cave.input")));
     std::map<int, int> toward, away;
     std::map<std::tuple<int, size_t, unsigned>, bool> seen;

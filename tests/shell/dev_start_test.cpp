@@ -49,7 +49,6 @@ class DevStart : public ::testing::Test {
     StorageJobMgr::State().sleepMs = [](int) {
       while (holdWorker) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     };
-    Loader::Reset();
   }
   void TearDown() override {
     holdWorker = false;

@@ -43,7 +43,7 @@ class ShellTest : public ::testing::Test {
     GameStateManager::Init();
     FrameClock::State().frameTime = FrameClock::State().realTime = 1.0f / 60.0f;
     FrameClock::State().fastForwardMode = false;
-    Game1::needsQuit = false;
+    Game1::State().needsQuit = false;
   }
   void TearDown() override {
     WorldReset::Unload();
@@ -245,11 +245,11 @@ TEST(CrashReport, CrashLogIsPlainTextOfTheLastReportAndItsAdvice) {
     return std::string(std::istreambuf_iterator<char>(in), {});
   };
 
-  Game1::needsQuit = false;
+  Game1::State().needsQuit = false;
   // A 200-character report: no length prefix of any size in front of it.
   const std::string longText(200, 'e');
   Game1::UnhandledExceptionTrapper(longText, "Check the content.");
-  EXPECT_TRUE(Game1::needsQuit);
+  EXPECT_TRUE(Game1::State().needsQuit);
   EXPECT_EQ(read(), longText + "\nCheck the content.\n");
   // A shorter report replaces an older one whole: nothing of it is left.
   Game1::UnhandledExceptionTrapper("boom");
@@ -257,7 +257,7 @@ TEST(CrashReport, CrashLogIsPlainTextOfTheLastReportAndItsAdvice) {
 
   std::filesystem::current_path(old);
   std::filesystem::remove_all(dir);
-  Game1::needsQuit = false;
+  Game1::State().needsQuit = false;
 }
 
 // What failed, what to do, where the report is; none of another platform's
@@ -286,7 +286,7 @@ TEST(CoopTargs, PartnerJoiningKeepsTheWholeScreenTheCameraAndTheTargets) {
     Game1 game;
     ScrollManager::Init(nullptr, Vector2(1280, 720));
     GameRender::CreateTargs(game.GetGraphicsDevice(), 1280, 720);
-    RenderTarget2D* back = GameRender::backTarg;
+    RenderTarget2D* back = GameRender::Program().backTarg;
     ASSERT_NE(back, nullptr);
     ScrollManager::SetViewSize(Vector2(640, 720));
     const Vector2 scroll(3377, 4860);
@@ -301,7 +301,7 @@ TEST(CoopTargs, PartnerJoiningKeepsTheWholeScreenTheCameraAndTheTargets) {
     EXPECT_EQ(ScrollManager::State().zoom, -11.5f);
     EXPECT_EQ(ScrollManager::GetScreenLoc(scroll, 1), Vector2(640, 360));
     const float plane = ScrollManager::State().cannedDepth[0];
-    EXPECT_EQ(GameRender::backTarg, back);
+    EXPECT_EQ(GameRender::Program().backTarg, back);
     EXPECT_EQ(back->Width(), 1280);
     EXPECT_EQ(back->Height(), 720);
 
@@ -354,8 +354,9 @@ TEST(BootScreens, InstantLoadTakesFifteenSecondsAndLateLoadHoldsTheWarning) {
       {1500, 1500, 1562}, // 25 s: the warning fades within 1 s of the flag
   };
   for (const Case& c : cases) {
+    // Each case boots a program of its own.
+    OwnProgram program;
     GameStateManager::Init();
-    Loader::Reset();
     FrameClock::State().frameTime = 1.0f / 60.0f;
     int frame = 0;
     while (GameState::Program().gameState == GameState::GAME_STATE_LOADING && frame < 5000) {
@@ -370,15 +371,14 @@ TEST(BootScreens, InstantLoadTakesFifteenSecondsAndLateLoadHoldsTheWarning) {
     EXPECT_GE(frame, c.minFrames) << c.loadedAtFrame;
     EXPECT_LE(frame, c.maxFrames) << c.loadedAtFrame;
   }
-  Loader::Reset();
   GameStateManager::Init();
 }
 
 // While the loader runs the boot screen is drawn 15 times a second, evenly,
 // from the first frame; once loaded, every frame.
 TEST(BootScreens, WhileLoadingTheScreenIsDrawnFifteenTimesASecond) {
+  OwnProgram program;
   GameStateManager::Init();
-  Loader::Reset();
   FrameClock::State().frameTime = 1.0f / 60.0f;
   std::vector<int> drawn;
   for (int frame = 0; frame < 120; ++frame) {
@@ -393,7 +393,6 @@ TEST(BootScreens, WhileLoadingTheScreenIsDrawnFifteenTimesASecond) {
   for (int frame = 0; frame < 60; frame += 4) expected.push_back(frame);
   for (int frame = 60; frame < 120; ++frame) expected.push_back(frame);
   EXPECT_EQ(drawn, expected);
-  Loader::Reset();
   GameStateManager::Init();
 }
 

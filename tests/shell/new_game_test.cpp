@@ -53,7 +53,6 @@ class NewGame : public ::testing::Test {
     fs::current_path(world_->Dir());
     headless_.emplace(HeadlessDeviceOptions{.device = false});
     StorageJobMgr::State().synchronous = true;
-    Loader::Reset();
     game_ = std::make_unique<Game1>();
     game_->Start();
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);

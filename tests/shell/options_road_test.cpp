@@ -59,7 +59,6 @@ class OptionsRoad : public ::testing::Test {
   }
 
   void StartGame(DevOptions::Start start) {
-    Loader::Reset();
     DevOptions options;
     options.start = start;
     game_ = std::make_unique<DevGame>(options);

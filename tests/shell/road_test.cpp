@@ -157,7 +157,6 @@ class RoadGame {
  public:
   explicit RoadGame(int updatesPerDraw = 1) {
     StorageJobMgr::State().synchronous = true;
-    Loader::Reset();
     game_ = std::make_unique<Game1>();
     game_->updatesPerDraw = updatesPerDraw;
     game_->Start();

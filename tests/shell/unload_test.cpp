@@ -75,8 +75,8 @@ Fields ProcessFields() {
   set("sound bank", Sound::sound);
   set("font", Text::texture);
   set("interface texture", InterfaceRender::interfaceTex);
-  set("main effect", GameRender::mainEffect);
-  set("back target", GameRender::backTarg);
+  set("main effect", GameRender::Content().mainEffect);
+  set("back target", GameRender::Program().backTarg);
   add("loaded", Loader::IsLoaded());
   add("live textures", double(GetHeadlessGraphics()->LiveTextures()));
   add("live effects", double(GetHeadlessGraphics()->LiveEffects()));

@@ -4,6 +4,8 @@
 // (a test's, a second game's) shares nothing with the one outside it.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -15,20 +17,26 @@
 #include "base/Locale.h"
 #include "base/PerfMgr.h"
 #include "base/SpriteTools.h"
+#include "menu/BossToast.h"
+#include "platform/content/ContentManager.h"
+#include "platform/content/Image.h"
 #include "platform/graphics/GraphicsDevice.h"
+#include "render/GameRender.h"
 #include "services/ConfigMgr.h"
 #include "services/InputMgr.h"
 #include "services/ScrollManager.h"
 #include "services/StorageJobMgr.h"
 #include "services/Textures.h"
 #include "shell/Content.h"
+#include "shell/Game1.h"
+#include "shell/Loader.h"
 #include "shell/Program.h"
 
 namespace {
 
-// A device with no backend, for the batch: kept to the end of the process,
-// past every program that holds a batch on it.
-GraphicsDevice* BareDevice() {
+// A device with no GPU: its targets and textures are plain objects, and it
+// outlives every part the rows dirty.
+GraphicsDevice* NoGpu() {
   static GraphicsDevice* const device = new GraphicsDevice(nullptr);
   return device;
 }
@@ -40,6 +48,29 @@ bool SameBindings(const InputMgrState& a, const InputMgrState& b) {
       for (int s = 0; s < 3; ++s)
         if (a.inputProfile[p].inputMapping[k].keys[s] != b.inputProfile[p].inputMapping[k].keys[s]) return false;
   return true;
+}
+
+// The render passes' effects and the boot screens' textures, each a
+// placeholder file in a folder of the test's own.
+ContentManager& RenderFiles() {
+  static ContentManager* const content = [] {
+    const std::filesystem::path root = std::filesystem::temp_directory_path() / "vi_kinds_content";
+    for (const char* fx : {"main", "bloomtintgrain", "refract", "mapblood", "water", "bloom/BloomExtract",
+                           "bloom/BloomCombine", "bloom/RedBloomCombine", "bloom/GaussianBlur"}) {
+      const std::filesystem::path file = root / "fx" / (std::string(fx) + ".glsl");
+      std::filesystem::create_directories(file.parent_path());
+      std::ofstream(file) << "#pragma stage vertex\n#pragma stage fragment\n";
+    }
+    Image pixel;
+    pixel.width = pixel.height = 1;
+    pixel.pixels.assign(1, Color::White());
+    for (const char* gfx : {"water", "kvologo", "kvologoblur", "circles", "jovlogo"}) {
+      std::filesystem::create_directories(root / "gfx");
+      WritePng((root / "gfx" / (std::string(gfx) + ".png")).string(), pixel);
+    }
+    return new ContentManager(NoGpu(), root.string());
+  }();
+  return *content;
 }
 
 struct Member {
@@ -72,7 +103,7 @@ std::vector<Member> ProgramMembers() {
        [] { return BloomParams::State() == BloomParamsState{}; }},
       {"the performance graph", [] { PerfMgr::Update(0.01f, 0.02f); },
        [] { return PerfMgr::State() == PerfMgrState{}; }},
-      {"the sprite batch", [] { SpriteTools::Init(BareDevice()); },
+      {"the sprite batch", [] { SpriteTools::Init(NoGpu()); },
        [] { return !SpriteTools::State().sprite && !SpriteTools::State().batch; }},
       // services/
       {"ConfigMgr",
@@ -120,6 +151,62 @@ std::vector<Member> ProgramMembers() {
        }},
       // world floor
       // render/ and shell/
+      {"the render passes' targets",
+       [] {
+         GameRender::CreateTargs(NoGpu(), 64, 36);
+         // The boss card's copy of the toast target is the world's, not
+         // this value's: it must not outlive the target.
+         BossToast::toastTarg = nullptr;
+       },
+       [] { return GameRender::Program() == GameRenderProgram{}; }},
+      {"the bloom's targets", [] { BloomComponent::CreateTargs(NoGpu(), 64, 36); },
+       [] { return BloomComponent::Program() == BloomProgram{}; }},
+      {"the blood's targets", [] { MapBlood::CreateTarg(NoGpu(), 64, 36); },
+       [] { return MapBlood::Program() == MapBloodProgram{}; }},
+      {"the refraction's target", [] { RefractDraw::CreateTarg(NoGpu(), 64, 36); },
+       [] { return RefractDraw::Program() == RefractProgram{}; }},
+      {"the water's target", [] { Water::CreateTarg(NoGpu(), 64, 36); },
+       [] { return Water::Program() == WaterProgram{}; }},
+      {"the game's window and frame switches",
+       [] {
+         Game1State& s = Game1::State();
+         s.needsQuit = true;
+         s.needsBorderChange = -1;
+         s.screenWidth = 1280;
+         s.screenHeight = 720;
+         s.updateTicks = s.drawTicks = 5;
+       },
+       [] {
+         const Game1State& s = Game1::State();
+         const Game1State fresh;
+         return s.needsQuit.load() == fresh.needsQuit.load() && s.needsBorderChange == fresh.needsBorderChange &&
+                s.MatrixTransform == fresh.MatrixTransform && s.updateTicks == fresh.updateTicks &&
+                s.drawTicks == fresh.drawTicks && s.instance == fresh.instance && s.screenWidth == fresh.screenWidth &&
+                s.screenHeight == fresh.screenHeight;
+       }},
+      {"the boot screens",
+       [] {
+         Loader::SetStringsReady();
+         Loader::SetLoaded();
+       },
+       [] {
+         const LoaderState& s = Loader::State();
+         const LoaderState fresh;
+         return s.loadScreen == fresh.loadScreen && s.frame == fresh.frame && s.outFrame == fresh.outFrame &&
+                s.loaded.load() == fresh.loaded.load() && s.saveWarnStr.empty() &&
+                s.stringsReady.load() == fresh.stringsReady.load() && s.sinceDrawn_ == fresh.sinceDrawn_ &&
+                s.device_ == fresh.device_;
+       }},
+      {"the sandbox's start switches",
+       [] {
+         SandboxStart& s = Current<::Program>::Get().sandbox;
+         s.startAtSet = true;
+         s.startAt = Vector2(1860, 14700);
+         s.spells = {"spell_fire"};
+         s.gifts = {"potion_red/3"};
+         s.creed = 3;
+       },
+       [] { return Current<::Program>::Get().sandbox == SandboxStart{}; }},
   };
 }
 
@@ -128,6 +215,23 @@ std::vector<Member> ContentMembers() {
       // base/, content/ and services/
       // world floor
       // render/ and shell/
+      {"the colour grading's effect", [] { GameRender::Content().mainEffect = RenderFiles().LoadEffect("fx/main"); },
+       [] { return GameRender::Content() == GameRenderContent{}; }},
+      {"the bloom's effects", [] { BloomComponent::Init(&RenderFiles(), BloomComponent::Content()); },
+       [] { return BloomComponent::Content() == BloomContent{}; }},
+      {"the blood's effect", [] { MapBlood::Init(&RenderFiles(), MapBlood::Content()); },
+       [] { return MapBlood::Content() == MapBloodContent{}; }},
+      {"the refraction's effect", [] { RefractDraw::Init(&RenderFiles(), RefractDraw::Content()); },
+       [] { return RefractDraw::Content() == RefractContent{}; }},
+      {"the water's effect and texture", [] { Water::Init(&RenderFiles(), Water::Content()); },
+       [] { return Water::Content() == WaterContent{}; }},
+      {"the boot screens' textures",
+       [] {
+         // Init also keeps the device, in a program of its own here.
+         OwnProgram program;
+         Loader::Init(NoGpu(), &RenderFiles());
+       },
+       [] { return Loader::Content() == LoaderContent{}; }},
   };
 }
 

@@ -33,6 +33,7 @@
 #include "services/ScrollManager.h"
 #include "shell/Game1.h"
 #include "shell/Loader.h"
+#include "shell/Program.h"
 
 void Sandbox::Update(const GameTime& gameTime) {
   if (playFrameLimit >= 0 && playFrames_ >= playFrameLimit) {
@@ -55,7 +56,7 @@ void Sandbox::Update(const GameTime& gameTime) {
     } else {
       // Meanwhile the boot screen on show stays (it would go on to the
       // title).
-      Loader::outFrame = 0;
+      Loader::State().outFrame = 0;
     }
   }
   const bool playing = GameState::Program().gameState == GameState::GAME_STATE_PLAYING;
@@ -210,13 +211,16 @@ void GiveItem(Player& p, const std::string& gift) {
 
 }  // namespace
 
+SandboxStart& Sandbox::Switches() { return Current<Program>::Get().sandbox; }
+
 void Sandbox::EnterPlay() {
   GameState::Program().gameState = GameState::GAME_STATE_PLAYING;
   DressHero();
   // Gifts and a creed come once, with play (the look is dressed twice).
+  const SandboxStart& start = Switches();
   if (Player* p = PlayerMgr::State().player[0]) {
-    for (const std::string& gift : gifts) GiveItem(*p, gift);
-    if (creed > 0 && creed < Player::TOTAL_CREEDS) p->creedLevel[static_cast<size_t>(creed)] = 1;
+    for (const std::string& gift : start.gifts) GiveItem(*p, gift);
+    if (start.creed > 0 && start.creed < Player::TOTAL_CREEDS) p->creedLevel[static_cast<size_t>(start.creed)] = 1;
   }
   PlaceMonsters();
 }
@@ -232,11 +236,12 @@ bool Sandbox::DressHero() {
   if (!hero) return true;
   DressKnight(*p, *hero);
   CharEquipment& eq = hero->equipment;
-  for (size_t i = 0; i < spells.size() && i + 1 < eq.incantation.size(); ++i)
-    eq.incantation[i].SetAndAddToInventory(LootCatalog::CATEGORY_MAGIC, spells[i], hero, false);
+  const SandboxStart& start = Switches();
+  for (size_t i = 0; i < start.spells.size() && i + 1 < eq.incantation.size(); ++i)
+    eq.incantation[i].SetAndAddToInventory(LootCatalog::CATEGORY_MAGIC, start.spells[i], hero, false);
   GiveTorch(*p);
-  if (startAtSet) {
-    hero->loc = Vector2(startAt.X, CharCols::GetGround(startAt));
+  if (start.startAtSet) {
+    hero->loc = Vector2(start.startAt.X, CharCols::GetGround(start.startAt));
     hero->update.lastGroundedLoc = hero->loc;
   }
   p->camMgr.scroll = hero->loc;
@@ -266,7 +271,7 @@ bool Sandbox::JoinCoop(int pad) {
   InputMgr::State().inputProfile[1].Update(pad);
   partner->camMgr.scroll = main->camMgr.scroll;
   partner->camMgr.zoom = main->camMgr.zoom;
-  if (Game1::instance) Game1::instance->SetCoopTargs();
+  if (Game1* game = Game1::State().instance) game->SetCoopTargs();
   std::printf("sandbox: player 1 joins on pad %d\n", pad);
   return true;
 }

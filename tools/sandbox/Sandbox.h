@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "shell/DevGame.h"
 #include "shell/FrameShot.h"
 #include "shell/Game1.h"
 
@@ -40,20 +41,9 @@ class Sandbox : public Game1 {
   int64_t shotEvery = 0;
   // The run ends once this many frames of play have run (negative: never).
   int64_t playFrameLimit = -1;
-  // Where the hero starts play (--at X Y), standing on the ground there;
-  // unset: where the loader put it.
-  static inline bool startAtSet = false;
-  static inline Vector2 startAt{};
-  // Spells the hero has learned (--spell ID, catalogue ids of magic items),
-  // put in its incantation slots in order after it is dressed, as if
-  // picked up and equipped.
-  static inline std::vector<std::string> spells;
-  // Items put in the hero's pack after it is dressed (--give ID or ID/N,
-  // catalogue ids), as if picked up: a usable item takes a free use slot.
-  static inline std::vector<std::string> gifts;
-  // A creed the hero has joined (--creed C, 1..9, at devotion 1), so that
-  // its idol claims shrines; 0: none.
-  static inline int creed = 0;
+  // The start switches (--at, --spell, --give, --creed) of the current
+  // program (shell/DevGame.h).
+  static SandboxStart& Switches();
 
   // Frames run since play began, in whatever state the game is.
   int64_t PlayFrames() const { return playFrames_; }

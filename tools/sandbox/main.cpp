@@ -84,8 +84,8 @@ int main(int argc, char** argv) {
     } else if (std::strcmp(argv[i], "--autodrops") == 0) {
       DebugMgr::State().autoDrops = true;
     } else if (std::strcmp(argv[i], "--at") == 0 && i + 2 < argc) {
-      Sandbox::startAt = Vector2(std::strtof(argv[i + 1], nullptr), std::strtof(argv[i + 2], nullptr));
-      Sandbox::startAtSet = true;
+      Sandbox::Switches().startAt = Vector2(std::strtof(argv[i + 1], nullptr), std::strtof(argv[i + 2], nullptr));
+      Sandbox::Switches().startAtSet = true;
       i += 2;
     } else if (std::strcmp(argv[i], "--bright") == 0 && i + 1 < argc) {
       lift = std::strtof(argv[++i], nullptr);
@@ -96,12 +96,12 @@ int main(int argc, char** argv) {
     } else if (std::strcmp(argv[i], "--step") == 0) {
       step = true;
     } else if (std::strcmp(argv[i], "--spell") == 0 && i + 1 < argc) {
-      Sandbox::spells.emplace_back(argv[++i]);
+      Sandbox::Switches().spells.emplace_back(argv[++i]);
     } else if (std::strcmp(argv[i], "--give") == 0 && i + 1 < argc) {
-      Sandbox::gifts.emplace_back(argv[++i]);
+      Sandbox::Switches().gifts.emplace_back(argv[++i]);
     } else if (std::strcmp(argv[i], "--creed") == 0 && i + 1 < argc) {
-      Sandbox::creed = std::atoi(argv[++i]);
-      if (Sandbox::creed < 1 || Sandbox::creed > 9) {
+      Sandbox::Switches().creed = std::atoi(argv[++i]);
+      if (Sandbox::Switches().creed < 1 || Sandbox::Switches().creed > 9) {
         std::fprintf(stderr, "sandbox: --creed takes a creed from 1 to 9\n");
         return 2;
       }
@@ -142,7 +142,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "sandbox: %s\n", e.what());
     status = 1;
   }
-  if (Game1::needsQuit) status = 1;
+  if (Game1::State().needsQuit) status = 1;
   PlatformLayer::Install(nullptr);
   return status;
 }

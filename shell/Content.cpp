@@ -1,0 +1,4 @@
+#include "shell/Content.h"
+
+// Each manager's accessor: its member of the current part.
+LoaderContent& Loader::Content() { return Current<::Content>::Get().loader; }
