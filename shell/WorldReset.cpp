@@ -9,14 +9,12 @@
 #include "character/cloth/CharRobeVertexBufferDraw.h"
 #include "content/ContentUnload.h"
 #include "hud/InterfaceRender.h"
-#include "hud/MouseMgr.h"
 #include "hud/Text.h"
 #include "map/MapMgr.h"
 #include "map/SmashMgr.h"
 #include "menu/AppearanceCatalog.h"
 #include "menu/ClassCatalog.h"
 #include "menu/Credits.h"
-#include "menu/LogoRender.h"
 #include "particles/ParticleCatalog.h"
 #include "particles/ParticleManager.h"
 #include "player/PlayerMgr.h"
@@ -62,7 +60,6 @@ void Unload() {
   ClassCatalog::Reset();
   BeardCatalog::Reset();
   HairCatalog::Reset();
-  LogoRender::Shutdown();
   Credits::Reset();
   SmashMgr::Shutdown();
   ParticleCatalog::Init();
@@ -73,13 +70,15 @@ void Unload() {
   Textures::Reset();
   GameRender::Shutdown();
   GameRender::InitRenderEffects(nullptr, nullptr);  // the effects let go
-  Sound::Reset();                                   // and the music
+  // The current world's slots let go of their instances before the waves
+  // they play go with the content (the world was just made fresh and filled
+  // them again); with them the music and the engine go, in their order.
+  Sound::Reset();
   Text::Reset();
   InterfaceRender::Reset();
   Loader::Reset();
   StorageJobMgr::Reset();  // a job under way ends first; queued ones are dropped
   ConfigMgr::Reset();
-  MouseMgr::Reset();
   InputMgr::Init();
   ScrollManager::Shutdown();
   MakeFresh<Content>();

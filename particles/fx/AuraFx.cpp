@@ -437,7 +437,7 @@ class HealAura : public BaseParticle {
         pl->charIdx = -1;
         pl->Deactivate();
         GameState::coopPlayerIdx = -1;
-        if (HireMenu::setCoopTargsHook) HireMenu::setCoopTargsHook();
+        if (auto* setTargets = HireMenu::State().setCoopTargsHook) setTargets();
         p.exists = false;
       }
       return;

@@ -31,6 +31,7 @@
 #include "services/ConfigMgr.h"
 #include "services/ScrollManager.h"
 #include "shell/GameStateManager.h"
+#include "shell/Program.h"
 #include "shell/WorldReset.h"
 #include "tests/audio/RecordingAudio.h"
 #include "tests/platform/WavBuilder.h"
@@ -186,6 +187,7 @@ class AudioFixture : public ::testing::Test {
   }
   CamMgr& MainCam() { return PlayerMgr::State().player[0]->camMgr; }
 
+  OwnProgram program_;
   // The test's own world: fresh for each test and dropped after it.
   OwnWorld ownWorld_;
   TempWorkDir dir_;

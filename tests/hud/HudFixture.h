@@ -26,6 +26,7 @@
 #include "services/InputMgr.h"
 #include "services/ScrollManager.h"
 #include "shell/GameStateManager.h"
+#include "shell/Program.h"
 #include "shell/WorldReset.h"
 #include "tests/support/HeadlessDeviceScope.h"
 #include "world/World.h"
@@ -95,7 +96,6 @@ class HudTest : public ::testing::Test {
     DebugMgr::Reset();
     InputMgr::Init();
     PlayerMgr::Init();
-    MouseMgr::Reset();
     FrameClock::realTime = FrameClock::frameTime = 1.0f / 60;
     GetHeadlessGraphics()->recordDraws = true;
   }
@@ -137,6 +137,7 @@ class HudTest : public ::testing::Test {
   }
 
   // The test's own world: fresh for each test and dropped after it.
+  OwnProgram program_;
   OwnWorld ownWorld_;
   std::optional<HeadlessDeviceScope> headless_;
   std::unique_ptr<Texture2D> atlas_, items_, parch_;

@@ -43,7 +43,6 @@ class OptionsTest : public AudioFixture {
     Load();
     ConfigMgr::Reset();
     InputMgr::Init();
-    MouseMgr::Reset();
     StorageJobMgr::Reset();
     StorageJobMgr::synchronous = true;
     StorageJobMgr::sleepMs = [](int) {};
@@ -53,11 +52,10 @@ class OptionsTest : public AudioFixture {
     GameState::coopPlayerIdx = -1;
     FrameClock::frameTime = FrameClock::realTime = kDt;
     PlayerMgr::State().player[0]->gamepadIdx = 0;
-    AcceptVideo::applyModeHook = [](int w, int h, int mode) { Applied().emplace_back(w, h, mode); };
+    AcceptVideo::State().applyModeHook = [](int w, int h, int mode) { Applied().emplace_back(w, h, mode); };
     Applied().clear();
   }
   void TearDown() override {
-    AcceptVideo::applyModeHook = nullptr;
     StorageJobMgr::Reset();
     StorageJobMgr::synchronous = false;
     StorageJobMgr::sleepMs = nullptr;
@@ -552,7 +550,7 @@ TEST_F(OptionsTest, ChangingTheLanguageIsStoredForTheNextStart) {
 // --- the music volume -----------------------------------------------------------
 
 TEST_F(OptionsTest, TheMusicVolumeIsHeardWhileItsOptionMoves) {
-  Music::vol = 1;
+  Music::State().vol = 1;
   Music::UpdateMusicVolume();
   ASSERT_FLOAT_EQ(audio_->categoryVolume["Music"], 1.0f);
   Settle(MM::LEVEL_AUDIO);
@@ -581,7 +579,7 @@ TEST_F(OptionsTest, BackLeadsToThePauseMenuInPlayAndToTheHubOtherwise) {
   // The options are reached from the title's main menu (its fade-ins wait
   // for the logo, which has assembled here).
   constexpr int PLAY = GameState::GAME_STATE_PLAYING, MENU = GameState::GAME_STATE_MENU_INTRO;
-  LogoRender::drawFrame = 5;
+  LogoRender::State().drawFrame = 5;
   const Row rows[] = {
       {MENU, MM::LEVEL_OPTIONS, MM::LEVEL_MAIN},
       {PLAY, MM::LEVEL_OPTIONS, MM::LEVEL_PAUSE},

@@ -11,6 +11,7 @@
 #include "base/GameConsole.h"
 #include "menu/PlayerDebug.h"
 #include "services/ConfigMgr.h"
+#include "shell/Program.h"
 #include "tests/menu/MenuFixture.h"
 
 namespace {
@@ -29,7 +30,6 @@ class PlayerDebugTest : public MenuTest {
     hero_ = &Hero(Vector2(600, 600));
     g_log.clear();
     GameConsole::SetSink([](std::string_view line) { g_log.emplace_back(line); });
-    PlayerStuff::veskLogPath = "logs/vesklog.txt";
   }
   void TearDown() override {
     Menu().Tools().SetVeskLogging(false);
@@ -61,6 +61,7 @@ class PlayerDebugTest : public MenuTest {
     Open();
     return Menu().category[static_cast<size_t>(cat)]->item[static_cast<size_t>(item)];
   }
+  OwnProgram program_;
   Character* hero_ = nullptr;
 };
 

@@ -15,6 +15,7 @@
 #include "player/Creeds.h"
 #include "player/IvrenholdMgr.h"
 #include "player/Player.h"
+#include "shell/Program.h"
 #include "tests/support/DemoWorldData.h"
 #include "tests/support/DemoWorldFolder.h"
 #include "world/World.h"
@@ -45,10 +46,7 @@ class VisitorTest : public ::testing::Test {
     PlayerMgr::State().player[0]->ivrenholdCreed[kMissing] = 2;
     S::Start(online::CreateMemoryStore(online::NewMemoryData()), online::Identity{kSelf, "me"}, false);
   }
-  void TearDown() override {
-    S::Shutdown();
-    world_.Unload();
-  }
+  void TearDown() override { world_.Unload(); }
 
   static int Count() {
     int n = 0;
@@ -74,6 +72,7 @@ class VisitorTest : public ::testing::Test {
     return Count() - before;
   }
 
+  OwnProgram program_;
   OwnWorld ownWorld_;
   DemoWorldData world_;
 };

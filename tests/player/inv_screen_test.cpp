@@ -26,6 +26,7 @@
 #include "services/StorageJob.h"
 #include "services/StorageJobMgr.h"
 #include "shell/GameStateManager.h"
+#include "shell/Program.h"
 #include "shell/WorldReset.h"
 #include "tests/support/HeadlessDeviceScope.h"
 #include "world/World.h"
@@ -45,7 +46,6 @@ class InvScreenTest : public ::testing::Test {
     GameState::coopPlayerIdx = -1;
     ScrollManager::screenSize = ScrollManager::totalScreenSize = Vector2(1920, 1080);
     InputMgr::Init();
-    MouseMgr::Reset();
     PlayerMgr::Init();
     Character& c = CharMgr::State().character[0];
     c.exists = true;
@@ -85,6 +85,7 @@ class InvScreenTest : public ::testing::Test {
   }
 
   // The test's own world: fresh for each test and dropped after it.
+  OwnProgram program_;
   OwnWorld ownWorld_;
   std::optional<HeadlessDeviceScope> headless_;
 };
@@ -161,10 +162,10 @@ TEST_F(InvScreenTest, HeadingClicksSelectACategoryAndOpenItsList) {
   const Rectangle panel = PlayerInv::GetPanelRect(scale);
   EXPECT_EQ(panel.Center(), Vector2(960, 540)) << "the panel is centred";
   const Rectangle row(panel.X, panel.Y, panel.Width, int(PlayerInv::HEADING_HEIGHT * scale));
-  MouseMgr::isActive = true;
+  MouseMgr::State().isActive = true;
   for (const Heading& h : headings) {
-    MouseMgr::mLoc = PlayerInv::GetHeadingIconRect(row, h.category, scale).Center();
-    MouseMgr::isClick = true;
+    MouseMgr::State().mLoc = PlayerInv::GetHeadingIconRect(row, h.category, scale).Center();
+    MouseMgr::State().isClick = true;
     Inv().Update(kDt);
     EXPECT_EQ(Inv().selCategory, h.category);
     EXPECT_TRUE(Inv().invPicker.active);
@@ -172,12 +173,12 @@ TEST_F(InvScreenTest, HeadingClicksSelectACategoryAndOpenItsList) {
     EXPECT_TRUE(Inv().active);
   }
   // A click beside the row, or a pointer that is not in use, selects nothing.
-  MouseMgr::mLoc = Vector2(float(panel.X) + 4, float(panel.Y) + 100);
-  MouseMgr::isClick = true;
+  MouseMgr::State().mLoc = Vector2(float(panel.X) + 4, float(panel.Y) + 100);
+  MouseMgr::State().isClick = true;
   Inv().Update(kDt);
   EXPECT_EQ(Inv().selCategory, 8);
-  MouseMgr::isActive = false;
-  MouseMgr::mLoc = PlayerInv::GetHeadingIconRect(row, 2, scale).Center();
+  MouseMgr::State().isActive = false;
+  MouseMgr::State().mLoc = PlayerInv::GetHeadingIconRect(row, 2, scale).Center();
   Inv().Update(kDt);
   EXPECT_EQ(Inv().selCategory, 8);
   // Cancel on a list goes back to the equipment page, not out of the screen.

@@ -29,6 +29,7 @@
 #include "services/InputMgr.h"
 #include "services/ScrollManager.h"
 #include "shell/GameStateManager.h"
+#include "shell/Program.h"
 #include "shell/WorldReset.h"
 #include "tests/render/DemoSuite.h"
 #include "tests/render/RenderSupport.h"
@@ -70,7 +71,6 @@ class OptionsRender : public demosuite::Suite<OptionsRender> {
     demosuite::LoadInterface(*content_, *root_, dialog_);
     LayerTintCatalog::parchmentTex = nullptr;
     InputMgr::Init();
-    MouseMgr::Reset();
     PlayerMgr::Init();
     PlayerMgr::State().player[0]->active = true;
     GameState::mainPlayerIdx = 0;
@@ -108,6 +108,7 @@ class OptionsRender : public demosuite::Suite<OptionsRender> {
 
   static constexpr Color kBackdrop{40, 50, 70, 255};
   // The test's own world: fresh for each test and dropped after it.
+  OwnProgram program_;
   OwnWorld ownWorld_;
   std::unique_ptr<ContentManager> content_;
   DialogMgr dialog_;
