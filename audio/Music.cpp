@@ -94,17 +94,16 @@ bool AnyScarecrow() {
 
 }  // namespace
 
-std::array<Music::Track, Music::TOTAL_TRACKS> Music::library;
-
 // --- set-up ----------------------------------------------------------------
 
 void Music::LoadBanks(AudioEngine& engine, bool deviceAvailable) {
-  waveBank.reset();
-  soundBank.reset();
+  MusicState& m = State();
+  m.waveBank.reset();
+  m.soundBank.reset();
   if (engine.IsAvailable()) {
     // Opened for streaming (offset 0, packet size 4).
-    waveBank = std::make_unique<WaveBank>(engine, WAVE_BANK_PATH, 0, 4);
-    soundBank = std::make_unique<SoundBank>(engine, SOUND_BANK_PATH);
+    m.waveBank = std::make_unique<WaveBank>(engine, WAVE_BANK_PATH, 0, 4);
+    m.soundBank = std::make_unique<SoundBank>(engine, SOUND_BANK_PATH);
   }
   // Without a device that was said already.
   if (deviceAvailable && !BankReady()) {
@@ -114,8 +113,9 @@ void Music::LoadBanks(AudioEngine& engine, bool deviceAvailable) {
 }
 
 void Music::Init() {
+  MusicState& m = State();
   for (int i = 0; i < TOTAL_TRACKS; ++i) {
-    Track& t = library[static_cast<size_t>(i)];
+    Track& t = m.library[static_cast<size_t>(i)];
     t.name = TRACK_DEFS[i].name;
     t.mood = TRACK_DEFS[i].mood;
     t.alwaysStart = TRACK_DEFS[i].alwaysStart;
@@ -125,47 +125,65 @@ void Music::Init() {
   // On the loader thread: no time has passed for the sound (the frame
   // clock belongs to the main thread).
   Sound::Update(0.0f);
-  currentTrack = -1;
-  goalTrack = -1;
-  vol = 0.0f;
-  ambientFrame = 0.0f;
-  isInited = true;
+  m.currentTrack = -1;
+  m.goalTrack = -1;
+  m.vol = 0.0f;
+  m.ambientFrame = 0.0f;
+  m.isInited = true;
 }
 
-void Music::Reset() {
-  isInited = false;
-  for (Track& t : library) {
+namespace {
+
+// Stops every cue and lets it go, then the banks (the sound bank before the
+// wave bank it streams from).
+void StopAndRelease(MusicState& m) {
+  for (Music::Track& t : m.library) {
     if (t.cue) t.cue->Stop(AudioStopOptions::Immediate);
     t.cue.reset();
     t.silent = false;
   }
-  soundBank.reset();
-  waveBank.reset();
-  currentTrack = -1;
-  goalTrack = -1;
-  vol = 0.0f;
-  ambientFrame = 0.0f;
+  m.soundBank.reset();
+  m.waveBank.reset();
 }
 
-bool Music::BankReady() { return soundBank && soundBank->IsLoaded() && waveBank && waveBank->IsLoaded(); }
+}  // namespace
+
+MusicState::~MusicState() { StopAndRelease(*this); }
+
+void Music::Reset() {
+  MusicState& m = State();
+  StopAndRelease(m);
+  m.isInited = false;
+  m.currentTrack = -1;
+  m.goalTrack = -1;
+  m.vol = 0.0f;
+  m.ambientFrame = 0.0f;
+}
+
+bool Music::BankReady() {
+  const MusicState& m = State();
+  return m.soundBank && m.soundBank->IsLoaded() && m.waveBank && m.waveBank->IsLoaded();
+}
 
 // --- volume ----------------------------------------------------------------
 
 void Music::SetMusicVolume(float v) { Sound::SetMusicVol(v * static_cast<float>(ConfigMgr::State().bgm) / 10.0f); }
 
-void Music::UpdateMusicVolume() { SetMusicVolume(vol); }
+void Music::UpdateMusicVolume() { SetMusicVolume(State().vol); }
 
 void Music::SetMusic(int index) {
-  if (index >= -1 && index < TOTAL_TRACKS) goalTrack = index;
+  MusicState& m = State();
+  if (index >= -1 && index < TOTAL_TRACKS) m.goalTrack = index;
 }
 
 // --- tracks ----------------------------------------------------------------
 
 void Music::StartTrack(int index) {
-  Track& t = library[static_cast<size_t>(index)];
+  MusicState& m = State();
+  Track& t = m.library[static_cast<size_t>(index)];
   if (!BankReady() || t.silent) return;
   // A restart takes the track's cue again rather than making one.
-  t.cue = soundBank->GetCue(t.name, std::move(t.cue));
+  t.cue = m.soundBank->GetCue(t.name, std::move(t.cue));
   t.cue->Play();
   if (t.cue->IsStopped()) {
     t.silent = true;
@@ -174,14 +192,16 @@ void Music::StartTrack(int index) {
 }
 
 void Music::StopCurrent() {
-  if (currentTrack < 0) return;
-  Track& t = library[static_cast<size_t>(currentTrack)];
+  MusicState& m = State();
+  if (m.currentTrack < 0) return;
+  Track& t = m.library[static_cast<size_t>(m.currentTrack)];
   if (t.cue && t.cue->IsPlaying()) t.cue->Stop(AudioStopOptions::Immediate);
 }
 
 // --- the goal --------------------------------------------------------------
 
 int Music::ChooseGoal(float ft) {
+  MusicState& m = State();
   int goal = -1;
   const int state = GameState::Program().gameState;
   Character* c = PlayerMgr::GetMainCharacter();
@@ -198,15 +218,15 @@ int Music::ChooseGoal(float ft) {
   }
   if (AnyScarecrow()) goal = TRACK_DRONE;
 
-  ambientFrame += ft;
+  m.ambientFrame += ft;
   // A mood piece keeps playing while nothing else is wanted.
-  if (goal < 0 && goalTrack >= 0 && goalTrack < TOTAL_TRACKS && library[static_cast<size_t>(goalTrack)].mood)
-    goal = goalTrack;
-  if (ambientFrame > AMBIENT_START) {
+  if (goal < 0 && m.goalTrack >= 0 && m.goalTrack < TOTAL_TRACKS && m.library[static_cast<size_t>(m.goalTrack)].mood)
+    goal = m.goalTrack;
+  if (m.ambientFrame > AMBIENT_START) {
     const int layer = c ? LayerAbove(*c) : 0;
     if (goal < 0 && state == GameState::GAME_STATE_PLAYING && layer != LAYER_SHIP_IN && layer != LAYER_SHIP_OUT)
       goal = Rand::GetRandomInt(TRACK_MOODS, TRACK_SYNTH_MOOD + 1);
-    ambientFrame = Rand::GetRandomFloat(-240.0f, -200.0f);
+    m.ambientFrame = Rand::GetRandomFloat(-240.0f, -200.0f);
   }
 
   if (DebugMgr::State().vidMode != DebugMgr::VID_MODE_OFF) goal = -1;
@@ -228,43 +248,44 @@ int Music::ChooseGoal(float ft) {
 // --- per frame -------------------------------------------------------------
 
 void Music::Update(float ft) {
-  if (!isInited) return;
-  goalTrack = ChooseGoal(ft);
+  MusicState& m = State();
+  if (!m.isInited) return;
+  m.goalTrack = ChooseGoal(ft);
 
-  if (goalTrack != currentTrack) {
-    if (vol > 0.0f) {
-      vol -= ft;
-      if (vol <= 0.0f) {
-        vol = 0.0f;
+  if (m.goalTrack != m.currentTrack) {
+    if (m.vol > 0.0f) {
+      m.vol -= ft;
+      if (m.vol <= 0.0f) {
+        m.vol = 0.0f;
         StopCurrent();
       }
     }
-    if (goalTrack >= 0) {
-      const Track& goal = library[static_cast<size_t>(goalTrack)];
-      if (goal.alwaysStart || vol <= 0.0f) {
+    if (m.goalTrack >= 0) {
+      const Track& goal = m.library[static_cast<size_t>(m.goalTrack)];
+      if (goal.alwaysStart || m.vol <= 0.0f) {
         StopCurrent();
-        currentTrack = goalTrack;
-        StartTrack(goalTrack);
-        if (goal.alwaysStart) vol = 1.0f;
+        m.currentTrack = m.goalTrack;
+        StartTrack(m.goalTrack);
+        if (goal.alwaysStart) m.vol = 1.0f;
       }
-    } else if (vol <= 0.0f) {
-      currentTrack = -1;
+    } else if (m.vol <= 0.0f) {
+      m.currentTrack = -1;
     }
-    SetMusicVolume(vol);
+    SetMusicVolume(m.vol);
     return;
   }
 
-  if (currentTrack >= 0) {
-    Track& t = library[static_cast<size_t>(currentTrack)];
+  if (m.currentTrack >= 0) {
+    Track& t = m.library[static_cast<size_t>(m.currentTrack)];
     if (!t.cue || t.cue->IsStopped()) {
       if (t.mood) {
-        goalTrack = -1;
-        currentTrack = -1;
+        m.goalTrack = -1;
+        m.currentTrack = -1;
       } else {
-        StartTrack(currentTrack);
+        StartTrack(m.currentTrack);
       }
     }
   }
-  vol = std::min(1.0f, vol + ft);
-  SetMusicVolume(vol);
+  m.vol = std::min(1.0f, m.vol + ft);
+  SetMusicVolume(m.vol);
 }

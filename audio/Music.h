@@ -15,6 +15,8 @@
 
 #include "platform/audio/Audio.h"
 
+struct MusicState;
+
 class Music {
  public:
   static constexpr int TRACK_DREAD = 0;
@@ -48,17 +50,8 @@ class Music {
     bool silent = false;
   };
 
-  static std::array<Track, TOTAL_TRACKS> library;
-  // -1 none.
-  static inline int currentTrack = -1;
-  static inline int goalTrack = -1;
-  // The fade, 0..1.
-  static inline float vol = 0.0f;
-  // The mood timer, seconds.
-  static inline float ambientFrame = 0.0f;
-  static inline bool isInited = false;
-  static inline std::unique_ptr<WaveBank> waveBank;
-  static inline std::unique_ptr<SoundBank> soundBank;
+  // The music as the running program plays it (the current program's).
+  static MusicState& State();
 
   // From the sound set-up on the loader thread: the streaming wave bank and
   // the sound bank of the music. A missing bank is said once; the game then
@@ -67,7 +60,8 @@ class Music {
   // On the loader thread after the sound set-up: builds the library, runs
   // one sound update, clears the tracks and marks the music ready.
   static void Init();
-  // Stops every cue and drops the banks and the library (tests, shutdown).
+  // Stops every cue and drops the banks and the library (shutdown, a
+  // dropped game).
   static void Reset();
 
   // Every frame from the sound update, once ready.
@@ -88,4 +82,25 @@ class Music {
   static bool BankReady();
   static void StartTrack(int index);
   static void StopCurrent();
+};
+
+// The music as the running program holds it: no bank, no track, silent.
+// Going, it stops its cues before their banks go (the engine they play on
+// goes after it: Sound's part).
+struct MusicState {
+  MusicState() = default;
+  MusicState(const MusicState&) = delete;
+  MusicState& operator=(const MusicState&) = delete;
+  ~MusicState();
+  std::array<Music::Track, Music::TOTAL_TRACKS> library;
+  // -1 none.
+  int currentTrack = -1;
+  int goalTrack = -1;
+  // The fade, 0..1.
+  float vol = 0.0f;
+  // The mood timer, seconds.
+  float ambientFrame = 0.0f;
+  bool isInited = false;
+  std::unique_ptr<WaveBank> waveBank;
+  std::unique_ptr<SoundBank> soundBank;
 };

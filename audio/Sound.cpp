@@ -88,7 +88,7 @@ void ReserveVoices() {
   constexpr int kFormats = 8;
   const SoundEffect* formats[kFormats] = {};
   int count = 0;
-  for (MgrSoundBank* bank : {Sound::sound, Sound::voxSound}) {
+  for (MgrSoundBank* bank : {Sound::Program().sound, Sound::Program().voxSound}) {
     if (!bank) continue;
     for (BankSound& s : bank->bankSound)
       for (size_t e = 0; e < s.wav.size(); ++e) {
@@ -118,6 +118,7 @@ std::array<Sound::Spre, Sound::TOTAL_SPRES> Sound::StartSpres() {
 }
 
 void Sound::Init(ContentManager* content) {
+  SoundProgram& g = Program();
   Reset();
   // A missing or damaged bank file is the loader's failure: it names the file.
   BinaryReader reader = BinaryReader::FromFile(SoundManager::PATH);
@@ -137,24 +138,27 @@ void Sound::Init(ContentManager* content) {
     }
   }
 
-  sound = mgr->GetSoundBank("sfx");
-  voxSound = mgr->GetSoundBank("vox");
-  if (!sound) GameConsole::WriteLine(std::string(SoundManager::PATH) + " has no sound bank \"sfx\": effects are silent.");
-  if (!voxSound) GameConsole::WriteLine(std::string(SoundManager::PATH) + " has no sound bank \"vox\": voices are silent.");
-  sndMgr = std::move(mgr);
+  g.sound = mgr->GetSoundBank("sfx");
+  g.voxSound = mgr->GetSoundBank("vox");
+  if (!g.sound)
+    GameConsole::WriteLine(std::string(SoundManager::PATH) + " has no sound bank \"sfx\": effects are silent.");
+  if (!g.voxSound)
+    GameConsole::WriteLine(std::string(SoundManager::PATH) + " has no sound bank \"vox\": voices are silent.");
+  g.sndMgr = std::move(mgr);
 
-  engine = std::make_unique<AudioEngine>(ENGINE_PATH);
-  Music::LoadBanks(*engine, device);
-  engine->Update();
-  musicCategory.emplace(engine->GetCategory(MUSIC_CATEGORY));
+  g.engine = std::make_unique<AudioEngine>(ENGINE_PATH);
+  Music::LoadBanks(*g.engine, device);
+  g.engine->Update();
+  g.musicCategory.emplace(g.engine->GetCategory(MUSIC_CATEGORY));
 
   FillSlots(State());
   ReserveVoices();
 }
 
 void Sound::FillSlots(SoundSlots& s) {
-  SoundEffect* wave = sound ? AnyWave(*sound) : nullptr;
-  if (!wave && voxSound) wave = AnyWave(*voxSound);
+  SoundProgram& g = Program();
+  SoundEffect* wave = g.sound ? AnyWave(*g.sound) : nullptr;
+  if (!wave && g.voxSound) wave = AnyWave(*g.voxSound);
   if (!wave) return;
   for (Cue3D& slot : s.cueBank)
     if (!slot.instance) slot.instance = wave->CreateInstance();
@@ -164,15 +168,16 @@ void Sound::FillSlots(SoundSlots& s) {
 }
 
 void Sound::Reset() {
+  SoundProgram& g = Program();
   Music::Reset();
   // Unloading: the current world's slots are left empty, their instances
   // released before the waves they play go.
-  sound = nullptr;
-  voxSound = nullptr;
+  g.sound = nullptr;
+  g.voxSound = nullptr;
   State() = SoundSlots{};
-  musicCategory.reset();
-  engine.reset();
-  sndMgr.reset();
+  g.musicCategory.reset();
+  g.engine.reset();
+  g.sndMgr.reset();
 }
 
 // --- per frame -------------------------------------------------------------
@@ -188,6 +193,7 @@ float Sound::GetPan(float x) {
 }
 
 void Sound::Update(float ft) {
+  SoundProgram& g = Program();
   SoundSlots& state = State();
   for (Spre& s : state.spres) {
     s.wait -= ft;
@@ -197,7 +203,7 @@ void Sound::Update(float ft) {
     if (IsPlaying(slot.instance)) slot.instance->SetPan(GetPan(slot.loc.X));
   }
   Music::Update(ft);
-  if (engine) engine->Update();
+  if (g.engine) g.engine->Update();
 
   const CamMgr* cam = MainCam();
   const float indoors = cam ? cam->indoors : 0.0f;
@@ -212,24 +218,25 @@ void Sound::Update(float ft) {
 // --- playing ---------------------------------------------------------------
 
 void Sound::PlaySnd(std::string_view cue) {
-  if (!sound) return;
-  const int idx = sound->GetCueIdx(cue);
+  SoundProgram& g = Program();
+  if (!g.sound) return;
+  const int idx = g.sound->GetCueIdx(cue);
   if (idx < 0) return;
-  const int category = sound->GetCategory(idx);
+  const int category = g.sound->GetCategory(idx);
   if (category >= 0 && category < TOTAL_CATEGORIES) {
     for (CategoryInstance& slot : State().categorySoundInstances[static_cast<size_t>(category)]) {
       if (IsPlaying(slot.instance)) continue;
       // The slot's instance is made the new one.
-      slot.instance = sound->GetCue(idx, std::move(slot.instance));
+      slot.instance = g.sound->GetCue(idx, std::move(slot.instance));
       if (!slot.instance) return;
-      slot.gVol = sound->GetVol(idx);
+      slot.gVol = g.sound->GetVol(idx);
       // The update fades it to its share of gVol from the next frame on.
       slot.instance->SetVolume(0.0f);
       slot.instance->Play();
       return;
     }
   }
-  sound->PlayCue(idx);
+  g.sound->PlayCue(idx);
 }
 
 void Sound::PlayPositional(MgrSoundBank& bank, std::string_view cue, Vector2 loc) {
@@ -250,7 +257,8 @@ void Sound::PlayPositional(MgrSoundBank& bank, std::string_view cue, Vector2 loc
 }
 
 void Sound::Play3DSound(std::string_view cue, Vector2 loc, int range) {
-  if (!sound) return;
+  SoundProgram& g = Program();
+  if (!g.sound) return;
   if (range == RANGE_CLOSE) {
     const CamMgr* main = MainCam();
     if (main && CharCols::GetLayer(Vector2(loc.X, loc.Y - 16.0f)) != main->curLayer) return;
@@ -261,16 +269,18 @@ void Sound::Play3DSound(std::string_view cue, Vector2 loc, int range) {
       return;
     }
   }
-  PlayPositional(*sound, cue, loc);
+  PlayPositional(*g.sound, cue, loc);
 }
 
 void Sound::PlayVox(std::string_view cue) {
-  if (!voxSound || cue.empty()) return;
-  voxSound->PlayCue(cue);
+  SoundProgram& g = Program();
+  if (!g.voxSound || cue.empty()) return;
+  g.voxSound->PlayCue(cue);
 }
 
 void Sound::Play3DVox(std::string_view cue, Vector2 loc, int range) {
-  if (!voxSound) return;
+  SoundProgram& g = Program();
+  if (!g.voxSound) return;
   if (range == RANGE_CLOSE) {
     const CamMgr* main = MainCam();
     const CamMgr* coop = CoopCam();
@@ -280,7 +290,7 @@ void Sound::Play3DVox(std::string_view cue, Vector2 loc, int range) {
       return;
     }
   }
-  PlayPositional(*voxSound, cue, loc);
+  PlayPositional(*g.voxSound, cue, loc);
 }
 
 void Sound::PlaySpre(int index) {
@@ -301,5 +311,6 @@ void Sound::PlaySpre(int index, Vector2 loc, int range) {
 }
 
 void Sound::SetMusicVol(float volume) {
-  if (musicCategory) musicCategory->SetVolume(volume);
+  SoundProgram& g = Program();
+  if (g.musicCategory) g.musicCategory->SetVolume(volume);
 }

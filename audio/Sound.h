@@ -18,6 +18,7 @@
 
 class ContentManager;
 struct SoundSlots;
+struct SoundProgram;
 
 class Sound {
  public:
@@ -80,14 +81,9 @@ class Sound {
     bool operator==(const Spre&) const = default;
   };
 
-  // The bank file, the audio engine and the music category are the
+  // The bank file, the audio engine and the music category: the running
   // program's (loaded once, kept across games).
-  static inline std::unique_ptr<SoundManager> sndMgr;
-  // The banks "sfx" and "vox" of sndMgr (null when the file has none).
-  static inline MgrSoundBank* sound = nullptr;
-  static inline MgrSoundBank* voxSound = nullptr;
-  static inline std::unique_ptr<AudioEngine> engine;
-
+  static SoundProgram& Program();
   // The slots and the ambient loops' waits: the current world's.
   static SoundSlots& State();
   // The ambient loops as a world starts them: each with its cue and its
@@ -139,7 +135,19 @@ class Sound {
 
  private:
   static void PlayPositional(MgrSoundBank& bank, std::string_view cue, Vector2 loc);
-  static inline std::optional<AudioCategory> musicCategory;
+};
+
+// The sound as the running program holds it: no bank file, no engine. The
+// members go in reverse order: the category, the engine, then the bank file.
+// What plays on them goes first: the music's part is destroyed before this
+// one, and a world's slots play the content's waves, not these.
+struct SoundProgram {
+  std::unique_ptr<SoundManager> sndMgr;
+  // The banks "sfx" and "vox" of sndMgr (null when the file has none).
+  MgrSoundBank* sound = nullptr;
+  MgrSoundBank* voxSound = nullptr;
+  std::unique_ptr<AudioEngine> engine;
+  std::optional<AudioCategory> musicCategory;
 };
 
 // The sound's part of a world: the positional and category slots (each with

@@ -68,7 +68,7 @@ void CharMgr::Update(float frameTime, float realTime) {
     return;
   }
   int last = -1;
-  if (!allSlotPairs) s.pairs.Open(s.character.get(), MAX_CHARS);
+  if (!Program().allSlotPairs) s.pairs.Open(s.character.get(), MAX_CHARS);
   struct ClosePairs {
     CharPairIndex& pairs;
     ~ClosePairs() { pairs.Close(); }

@@ -12,6 +12,7 @@
 class Player;
 struct Seg;
 struct CharMgrState;
+struct CharMgrProgram;
 
 class CharMgr {
  public:
@@ -20,9 +21,8 @@ class CharMgr {
   static CharMgrState& State();
   // A pool of MAX_CHARS fresh slots (IDs 0..127, none existing, no player).
   static std::unique_ptr<Character[]> NewPool();
-  // The pair check looks at every slot, as it did before the index: the
-  // reference the index is checked against, and a benchmark's before.
-  static inline bool allSlotPairs = false;
+  // The running program's switches of the pool.
+  static CharMgrProgram& Program();
 
   // Spawns kind `monster` into the lowest free slot that is not the main
   // player's character slot. -1 (and nothing changes) when the pool is full
@@ -68,4 +68,12 @@ struct CharMgrState {
   CharPairIndex pairs;
   // The last serial handed to a spawn (Character::spawnSerial).
   int serials = 0;
+};
+
+// The pool's switches as the running program holds them.
+struct CharMgrProgram {
+  // The pair check looks at every slot, as it did before the index: the
+  // reference the index is checked against, and a benchmark's before.
+  bool allSlotPairs = false;
+  bool operator==(const CharMgrProgram&) const = default;
 };

@@ -47,7 +47,7 @@ void Modal(int owner, int titleId, int textId) {
 }
 
 void SetCoopTargs() {
-  if (HireMenu::setCoopTargsHook) HireMenu::setCoopTargsHook();
+  if (auto* setTargets = HireMenu::State().setCoopTargsHook) setTargets();
 }
 
 Player* CoopPlayer() { return PlayerMgr::HasCoopPlayer() ? PlayerMgr::GetCoopPlayer() : nullptr; }
@@ -249,7 +249,7 @@ void HireMenu::Accept(Player& host, Player& coop) {
   }
   Sound::PlayConfirm();
   coop.dataIdx = selItem;
-  if (addCoopCharacterHook) addCoopCharacterHook(&coop, *e);
+  if (auto* join = State().addCoopCharacterHook) join(&coop, *e);
   host.dialog.menuMgr.DoSpecialTrans(DialogMenuMgr::SPECIAL_RETURN_TO_DIALOG);
 }
 

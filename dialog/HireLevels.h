@@ -20,6 +20,8 @@
 class CharSaveChar;
 class CharSaveList;
 
+struct HireMenuState;
+
 class HireMenu : public ServiceLevel {
  public:
   static constexpr int TOTAL_SLOTS = 10;
@@ -34,11 +36,8 @@ class HireMenu : public ServiceLevel {
   // Seconds after joining before the new player's keys count.
   static constexpr float GAMEPAD_GRACE = 0.5f;
 
-  // Brings the saved character of `entry` in as the co-op player's (the
-  // shell's new-game code); false when it could not. Null: nobody joins.
-  static inline bool (*addCoopCharacterHook)(Player* p, const CharSaveChar& entry) = nullptr;
-  // Sets the views and render targets up for the player count.
-  static inline void (*setCoopTargsHook)() = nullptr;
+  // The hooks the shell installs (the running program's).
+  static HireMenuState& State();
   // The player whose view is being drawn when it is not the menus' owner
   // (the co-op player's talk box sets it around drawing the host's menus).
   static inline const Player* drawViewer = nullptr;
@@ -95,4 +94,14 @@ class AcceptHireGamepad : public ServiceLevel {
 
   int gamepadIdx = -1;
   std::vector<std::u16string> lines;
+};
+
+// The hiring's hooks as the running program holds them: none installed.
+struct HireMenuState {
+  // Brings the saved character of `entry` in as the co-op player's (the
+  // shell's new-game code); false when it could not. Null: nobody joins.
+  bool (*addCoopCharacterHook)(Player* p, const CharSaveChar& entry) = nullptr;
+  // Sets the views and render targets up for the player count.
+  void (*setCoopTargsHook)() = nullptr;
+  bool operator==(const HireMenuState&) const = default;
 };

@@ -21,6 +21,7 @@
 #include "online/Stats.h"
 #include "online/SteamServiceMgr.h"
 #include "platform/online/OnlineStore.h"
+#include "shell/Program.h"
 
 namespace {
 
@@ -87,7 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (kind == 0 ? store->mine : store->totals)[name] = static_cast<int64_t>(v);
   }
 
-  Stats::Reset();
+  OwnProgram program;  // each input's stats and service of its own
   Stats::Init();
   Stats::AddBoss("boss griffin");
   Stats::Finalize();
@@ -102,13 +103,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   SteamServiceMgr::IncrementStat("DEATHS", 1);
   SteamServiceMgr::IncrementStat("BOSS_KILLS", -1);
   {
-    std::lock_guard<std::mutex> hold(Stats::statsLock);
-    for (const auto& [friendly, s] : Stats::stats)
+    std::lock_guard<std::mutex> hold(Stats::State().statsLock);
+    for (const auto& [friendly, s] : Stats::State().stats)
       if (s.value < 0 || s.wins < 0 || s.losses < 0) std::abort();
   }
   const float share = Stats::GetBossProg("boss griffin");
   if (!(share >= 0.0f && share <= 1.0f)) std::abort();
   SteamServiceMgr::Shutdown();
-  Stats::Reset();
   return 0;
 }

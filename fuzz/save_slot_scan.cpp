@@ -71,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static std::unique_ptr<Slots> slots = [] {
     GameConsole::SetSink([](std::string_view line) { g_lines.emplace_back(line); });
     InstallSkillTree();
-    Player::clockTicks = Clock;
+    Player::State().clockTicks = Clock;
     return std::make_unique<Slots>();
   }();
   g_lines.clear();

@@ -131,7 +131,7 @@ void LayerTintCatalog::DrawWorkingLayerTint() {
   if (!ValidArea(area) || !SpriteTools::State().sprite || !Loaded::nullTex) return;
   if (workingLayerTintData.name != layerTintData[static_cast<size_t>(area)].name) BeginWorkingLayerTint();
   const bool held = Mouse::GetState().LeftButton == ButtonState::Pressed;
-  const Vector2 m = MouseMgr::mLoc;
+  const Vector2 m = MouseMgr::State().mLoc;
   bool changed = false;
   SpriteTools::BeginAlpha();
   Text::DrawText(workingLayerTintData.name, Vector2(160, 200), Color::White(), 0.8f, Text::ALIGN_LEFT);

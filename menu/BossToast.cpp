@@ -147,7 +147,7 @@ void BossToast::Draw(Effect* sceneEffect) {
   const float g = Glow(f) + Rand::GetRandomFloat(0, 0.05f);
   LayerTintCatalog::DrawParchmentOnly();
 
-  XTexture* logo = Sheet(LogoRender::logoTexIdx);
+  XTexture* logo = Sheet(LogoRender::Content().logoTexIdx);
   const float s = screen.Y / LogoRender::LAYOUT_HEIGHT;
   // The ornament and its plate hang below the centre, framing the title.
   const Vector2 landAt = titleAt - Vector2(0, kOrnamentNameDrop * s);

@@ -212,7 +212,7 @@ void CharListLevel::UpdateMouse(Player* p, const Rectangle& dest) {
       // A click selects; a click on the selected cell accepts it.
       if (selected == i) p->keyQueueAccept = true;
       else selected = i;
-    } else if (MouseMgr::isRightClick) {
+    } else if (MouseMgr::State().isRightClick) {
       selected = i;
       p->keyQueueYOption = true;
     }

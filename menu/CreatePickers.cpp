@@ -98,7 +98,7 @@ bool IsCurrent(const Player* p, const MenuLevel* level) {
 bool Idle(const Player* p) { return p && p->menuMgr.transMode == MenuMgr::TRANS_NONE; }
 
 // The pointer serves this player (the main one, mouse in use).
-bool PointerServes(const Player* p) { return p && MouseMgr::isActive && p->ID == GameState::Program().mainPlayerIdx; }
+bool PointerServes(const Player* p) { return p && MouseMgr::State().isActive && p->ID == GameState::Program().mainPlayerIdx; }
 
 }  // namespace
 
@@ -182,13 +182,13 @@ int CreatePicker::EntryAt(Vector2 point, float scale, const Rectangle& dest) con
 
 void CreatePicker::UpdateMouse(Player* p, float scale, const Rectangle& dest) {
   if (!IsCurrent(p, this) || !Idle(p) || !PointerServes(p)) return;
-  const int hit = EntryAt(MouseMgr::mLoc, scale, dest);
+  const int hit = EntryAt(MouseMgr::State().mLoc, scale, dest);
   if (hit >= 0 && InputMgr::State().inputProfile[0].mouseEnable) selected = hit;
   if (!MouseMgr::IsClick(p->ID)) return;
   if (hit >= 0) {
     selected = hit;
     p->keyQueueAccept = true;
-  } else if (!Inside(Bounds(scale, dest), MouseMgr::mLoc)) {
+  } else if (!Inside(Bounds(scale, dest), MouseMgr::State().mLoc)) {
     p->keyQueueCancel = true;
   }
 }

@@ -32,7 +32,7 @@ bool FadingOutTo(const MenuMgr& m, int a, int b = -1) {
 }
 
 XTexture* LogoSheet() {
-  const int idx = LogoRender::logoTexIdx;
+  const int idx = LogoRender::Content().logoTexIdx;
   if (idx < 0 || idx >= static_cast<int>(Textures::tex.size())) return nullptr;
   XTexture* t = Textures::tex[static_cast<size_t>(idx)].get();
   return t && t->IsLoaded() ? t : nullptr;
@@ -41,9 +41,17 @@ XTexture* LogoSheet() {
 }  // namespace
 
 void LogoRender::Init(ContentManager* content) {
-  logoTexIdx = FindSheet("logosegs");
-  invertEffect = content ? RenderTools::TryLoadEffect(content, "fx/invert") : nullptr;
-  scale = ScrollManager::State().screenSize.Y / 1080;
+  LogoRenderContent& loaded = Content();
+  loaded.logoTexIdx = FindSheet("logosegs");
+  loaded.invertEffect = content ? RenderTools::TryLoadEffect(content, "fx/invert") : nullptr;
+  State().scale = ScrollManager::State().screenSize.Y / 1080;
+}
+
+void LogoRender::Restart() {
+  LogoRenderState& s = State();
+  s.drawFrame = -1;
+  s.drawAlpha = 0;
+  s.logoAlpha = 1;
 }
 
 float LogoRender::TargetAlpha(const Player* p) {
@@ -69,29 +77,30 @@ float LogoRender::TargetAlpha(const Player* p) {
 }
 
 void LogoRender::Update(Player* p, float frameTime) {
+  LogoRenderState& s = State();
   const float ft = std::max(0.0f, frameTime);
-  drawAlpha = std::min(DRAW_FRAME_HOLD, drawAlpha + ft);
-  const float drawBefore = drawFrame;
-  drawFrame = std::min(DRAW_FRAME_HOLD, drawFrame + ft);
-  if (drawBefore < 0.2f && drawFrame >= 0.2f) Sound::PlaySnd("omistart");
+  s.drawAlpha = std::min(DRAW_FRAME_HOLD, s.drawAlpha + ft);
+  const float drawBefore = s.drawFrame;
+  s.drawFrame = std::min(DRAW_FRAME_HOLD, s.drawFrame + ft);
+  if (drawBefore < 0.2f && s.drawFrame >= 0.2f) Sound::PlaySnd("omistart");
 
   // The title clock: the orbit and the slow turns run on it; a bell every
   // four seconds once the logo stands, on the title screen only.
-  const float before = frame;
-  frame += ft;
-  if (GameState::Program().gameState == GameState::GAME_STATE_MENU_INTRO && drawFrame > 1 &&
-      std::floor(frame / 4) != std::floor(before / 4))
+  const float before = s.frame;
+  s.frame += ft;
+  if (GameState::Program().gameState == GameState::GAME_STATE_MENU_INTRO && s.drawFrame > 1 &&
+      std::floor(s.frame / 4) != std::floor(before / 4))
     Sound::PlaySnd("omiloop");
 
   const float target = TargetAlpha(p);
-  if (logoAlpha < target)
-    logoAlpha = std::min(target, logoAlpha + ft);
-  else if (logoAlpha > target)
-    logoAlpha = std::max(target, logoAlpha - ft);
+  if (s.logoAlpha < target)
+    s.logoAlpha = std::min(target, s.logoAlpha + ft);
+  else if (s.logoAlpha > target)
+    s.logoAlpha = std::max(target, s.logoAlpha - ft);
 }
 
 float LogoRender::Fade(float threshold, float ramp) {
-  const float d = drawFrame;
+  const float d = State().drawFrame;
   if (d < 0) return 0;
   if (d >= threshold) return 1;
   const float start = threshold - ramp;
@@ -101,12 +110,13 @@ float LogoRender::Fade(float threshold, float ramp) {
 }
 
 float LogoRender::Turn(float threshold) {
-  if (drawFrame > threshold) return 0;
-  return 1 - std::cos(0.35f * (threshold - drawFrame));
+  const float d = State().drawFrame;
+  if (d > threshold) return 0;
+  return 1 - std::cos(0.35f * (threshold - d));
 }
 
 int LogoRender::Segments(Vector2 screen, float grow, Segment out[TOTAL_SEGMENTS]) {
-  const float c = frame, d = drawFrame;
+  const float c = State().frame, d = State().drawFrame;
   const float unit = screen.Y / LAYOUT_HEIGHT;
   const float S = unit * ((1 - d / 100) + 0.005f * std::cos(c)) + grow;
   const float S2 = unit * (1 - d / 100) + grow;
@@ -156,7 +166,7 @@ int LogoRender::Segments(Vector2 screen, float grow, Segment out[TOTAL_SEGMENTS]
 void LogoRender::Prepare(Player* p, GraphicsDevice* device, RenderTarget2D* target) {
   if (!device || !target || !SpriteTools::State().sprite) return;
   const Vector2 screen = ScrollManager::State().screenSize;
-  scale = screen.Y / LAYOUT_HEIGHT;
+  State().scale = screen.Y / LAYOUT_HEIGHT;
   float grow = 0;
   if (p && FadingOutTo(p->menuMgr, MenuMgr::LEVEL_CREATE_CHARACTER, MenuMgr::LEVEL_CHAR_LIST_LEVEL))
     grow = 0.05f * p->menuMgr.transFrame;
@@ -181,11 +191,11 @@ void LogoRender::Prepare(Player* p, GraphicsDevice* device, RenderTarget2D* targ
   device->SetRenderTarget(nullptr);
 }
 
-float LogoRender::InvertVal() { return std::clamp((drawAlpha - 3) / 2, 0.0f, 1.0f); }
+float LogoRender::InvertVal() { return std::clamp((State().drawAlpha - 3) / 2, 0.0f, 1.0f); }
 
 float LogoRender::InvertAlpha() {
-  const float d = drawFrame;
-  float a = logoAlpha;
+  const float d = State().drawFrame;
+  float a = State().logoAlpha;
   if (d > 3) a *= ((5 - d) / 2) * 0.4f + 0.6f;
   return a;
 }
@@ -198,7 +208,7 @@ void LogoRender::Draw(RenderTarget2D* target) {
   const Vector2 screen = ScrollManager::State().screenSize;
   const Vector2 at((screen.X - static_cast<float>(target->Width())) / 2,
                    (screen.Y - static_cast<float>(target->Height())) / 2);
-  if (invertEffect) {
+  if (Effect* invertEffect = Content().invertEffect) {
     invertEffect->Parameters["val"].SetValue(InvertVal());
     invertEffect->Parameters["alpha"].SetValue(alpha);
     invertEffect->Parameters["MatrixTransform"].SetValue(

@@ -11,6 +11,9 @@ class GraphicsDevice;
 class Player;
 class RenderTarget2D;
 
+struct LogoRenderState;
+struct LogoRenderContent;
+
 class LogoRender {
  public:
   // Cells of the logo sheet.
@@ -36,21 +39,10 @@ class LogoRender {
   // Design height of the logo's layout in pixels.
   static constexpr float LAYOUT_HEIGHT = 1180.0f;
 
-  // The title clock in seconds (slow rotations, the title camera's orbit).
-  static inline float frame = 0;
-  // The logo's own clock: -1 before it starts, held at 5.
-  static inline float drawFrame = -1;
-  // Seconds since the title began, up to 5.
-  static inline float drawAlpha = 0;
-  // The logo's visibility, 0..1.
-  static inline float logoAlpha = 1;
-  // Screen height / 1080 from the start, / LAYOUT_HEIGHT while drawing.
-  static inline float scale = 1;
-  // The logo sheet (Textures index); -1 until loaded.
-  static inline int logoTexIdx = -1;
-  // "fx/invert" ("val", "alpha"); null when missing (the logo then shows
-  // without it).
-  static inline Effect* invertEffect = nullptr;
+  // The title's clocks (the running program's) and the logo's sheet and
+  // effect (the loaded content's).
+  static LogoRenderState& State();
+  static LogoRenderContent& Content();
 
   // One drawn piece of the logo: a cell at a screen point.
   struct Segment {
@@ -92,18 +84,31 @@ class LogoRender {
 
   // The logo starts over (the game returned to the title): draw clock -1,
   // title time 0, fully visible (its pieces fade in again from nothing).
-  static void Restart() {
-    drawFrame = -1;
-    drawAlpha = 0;
-    logoAlpha = 1;
-  }
-  // The unload: the clock and the fade at their start, the sheet and the
-  // effect forgotten.
-  static void Shutdown() {
-    Restart();
-    frame = 0;
-    scale = 1;
-    logoTexIdx = -1;
-    invertEffect = nullptr;
-  }
+  static void Restart();
+};
+
+// The title's clocks as the running program holds them: the title clock at
+// its start, the logo not started, fully visible.
+struct LogoRenderState {
+  // The title clock in seconds (slow rotations, the title camera's orbit).
+  float frame = 0;
+  // The logo's own clock: -1 before it starts, held at 5.
+  float drawFrame = -1;
+  // Seconds since the title began, up to 5.
+  float drawAlpha = 0;
+  // The logo's visibility, 0..1.
+  float logoAlpha = 1;
+  // Screen height / 1080 from the start, / LAYOUT_HEIGHT while drawing.
+  float scale = 1;
+  bool operator==(const LogoRenderState&) const = default;
+};
+
+// The logo's sheet and effect as loaded: none until the logo is set up.
+struct LogoRenderContent {
+  // The logo sheet (Textures index); -1 until loaded.
+  int logoTexIdx = -1;
+  // "fx/invert" ("val", "alpha"); null when missing (the logo then shows
+  // without it).
+  Effect* invertEffect = nullptr;
+  bool operator==(const LogoRenderContent&) const = default;
 };

@@ -70,7 +70,7 @@ void MenuLevel::Update(Player* p, int levelIdx, float frameTime) {
   MenuMgr& mgr = p->menuMgr;
   // 1. The list eases toward the selected entry; slowly when the mouse
   // picks entries and the way is long, so the list does not run from it.
-  const bool mouseSelects = MouseMgr::isActive && InputMgr::State().inputProfile[0].mouseEnable;
+  const bool mouseSelects = MouseMgr::State().isActive && InputMgr::State().inputProfile[0].mouseEnable;
   const float rate = mouseSelects && std::fabs(selectedScroll - scroll) > 70 ? 2.0f : 5.0f;
   scroll += (selectedScroll - scroll) * std::min(1.0f, rate * frameTime);
 
@@ -223,7 +223,7 @@ void MenuLevel::Draw(Player* p, float scale, const Rectangle& dest) {
 
   const bool playing = Playing(), title = TitleScreen();
   const bool mouseHere = IsCurrentIdle(p, this) && !HUD::IsDialogActive(p->ID);
-  const bool panels = playing || (MouseMgr::isActive && p->menuMgr.menuLevel[0] != this);
+  const bool panels = playing || (MouseMgr::State().isActive && p->menuMgr.menuLevel[0] != this);
   const float infoShift = infos.empty() ? 0 : 20 + 20 * static_cast<float>(infos.size());
   const float size = 0.55f * scale;
   // Reused every frame: drawing a menu allocates nothing once warm.
@@ -266,15 +266,17 @@ void MenuLevel::Draw(Player* p, float scale, const Rectangle& dest) {
     }
     if (mouseHere && a > 0 && MouseMgr::IsMouseInRect(p->ID, box)) {
       // The pointer chooses the entry it moves onto or clicks.
-      if (MouseMgr::mLoc != pointerChoseAt || MouseMgr::IsClick(p->ID)) {
+      if (MouseMgr::State().mLoc != pointerChoseAt || MouseMgr::IsClick(p->ID)) {
         selected = static_cast<int>(i);
-        pointerChoseAt = MouseMgr::mLoc;
+        pointerChoseAt = MouseMgr::State().mLoc;
       }
       const float textLeft = align == Text::ALIGN_RIGHT ? x - width : x;
       int arrow = 0;
       if (it.str.size() > 1 && selected == static_cast<int>(i)) {
-        if (MouseMgr::mLoc.X < textLeft + 24 * scale) arrow = -1;
-        else if (MouseMgr::mLoc.X > textLeft + width - 24 * scale) arrow = 1;
+        if (MouseMgr::State().mLoc.X < textLeft + 24 * scale)
+          arrow = -1;
+        else if (MouseMgr::State().mLoc.X > textLeft + width - 24 * scale)
+          arrow = 1;
       }
       if (arrow != 0) Text::arrowHighlight = static_cast<float>(arrow);
       if (MouseMgr::IsClick(p->ID)) {

@@ -114,16 +114,18 @@ void MenuMgr::DoSpecialTrans(int special) {
 
 void MenuMgr::RunSpecial() {
   if (transSpecial == SPECIAL_NEW_GAME) {
-    if (newGameHook) newGameHook(p);
+    if (auto* newGame = State().newGameHook)
+      newGame(p);
     else GameConsole::WriteLine("No new game can start: the menus have no new-game hook.");
     return;
   }
   Player* mainPlayer = PlayerMgr::GetMainPlayer();
-  if (!loadGameHook || !mainPlayer) {
+  auto* loadGame = State().loadGameHook;
+  if (!loadGame || !mainPlayer) {
     GameConsole::WriteLine("No saved game can be loaded: the menus have no load hook.");
     return;
   }
-  loadGameHook(mainPlayer, mainPlayer->dataIdx);
+  loadGame(mainPlayer, mainPlayer->dataIdx);
 }
 
 void MenuMgr::Update(float frameTime) {
@@ -179,7 +181,7 @@ void MenuMgr::Update(float frameTime) {
       }
       // On the title screen a level waits for the logo to assemble.
       const bool waitLogo = transMode == TRANS_IN && state == GameState::GAME_STATE_MENU_INTRO &&
-                            LogoRender::drawFrame <= LOGO_WAIT;
+                            LogoRender::State().drawFrame <= LOGO_WAIT;
       if (!waitLogo) transFrame += frameTime;
       if (playing) transFrame += 3 * frameTime;
       if (transMode == TRANS_IN && parent >= 0) transFrame += 3 * frameTime;

@@ -15,6 +15,8 @@
 class Player;
 class GraphicsDevice;
 
+struct MenuMgrState;
+
 class MenuMgr {
  public:
   static constexpr int TOTAL_LEVELS = 40;
@@ -125,13 +127,10 @@ class MenuMgr {
   // `allIn`).
   static void ResetAllToLevel0(bool allIn = false);
 
-  // What the special transitions start. The shell installs them (the menus
-  // cannot reach the shell's new-game code); unset, nothing starts.
-  static inline void (*newGameHook)(Player* p) = nullptr;
-  // Loads save slot `slot` for p; false when it could not.
-  static inline bool (*loadGameHook)(Player* p, int slot) = nullptr;
+  // What the special transitions start (the running program's hooks).
+  static MenuMgrState& State();
 
- // The logo's clock (s) a fade-in on the title screen waits for.
+  // The logo's clock (s) a fade-in on the title screen waits for.
   static constexpr float LOGO_WAIT = 3.0f;
 
  private:
@@ -139,4 +138,14 @@ class MenuMgr {
   // The new game or the load the white fade ends in.
   void RunSpecial();
   std::array<std::unique_ptr<MenuLevel>, TOTAL_LEVELS> owned;
+};
+
+// The menus' hooks as the running program holds them: none installed.
+struct MenuMgrState {
+  // What the special transitions start. The shell installs them (the menus
+  // cannot reach the shell's new-game code); unset, nothing starts.
+  void (*newGameHook)(Player* p) = nullptr;
+  // Loads save slot `slot` for p; false when it could not.
+  bool (*loadGameHook)(Player* p, int slot) = nullptr;
+  bool operator==(const MenuMgrState&) const = default;
 };

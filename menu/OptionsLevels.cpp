@@ -238,12 +238,12 @@ void AcceptVideo::Init(Player*, int width_, int height_, int mode) {
   fullscreen = mode;
   timeOut = TIME_OUT;
   selected = ENTRY_KEEP;
-  if (applyModeHook) applyModeHook(width, height, fullscreen);
+  if (auto* apply = State().applyModeHook) apply(width, height, fullscreen);
 }
 
 void AcceptVideo::Revert(Player* p) {
-  if (applyModeHook)
-    applyModeHook(ConfigMgr::State().displayWidth, ConfigMgr::State().displayHeight, ConfigMgr::State().fullScreen);
+  if (auto* apply = State().applyModeHook)
+    apply(ConfigMgr::State().displayWidth, ConfigMgr::State().displayHeight, ConfigMgr::State().fullScreen);
   timeOut = -1;
   if (p) p->menuMgr.DoLevelTrans(MM::LEVEL_OPTIONS_VIDEO);
 }
@@ -273,8 +273,8 @@ void AcceptVideo::SelectedUpdate(Player* p, float frameTime) {
     timeOut -= FrameClock::State().realTime;
     if (timeOut <= 0) {
       timeOut = 0;
-      if (applyModeHook)
-        applyModeHook(ConfigMgr::State().displayWidth, ConfigMgr::State().displayHeight, ConfigMgr::State().fullScreen);
+      if (auto* apply = State().applyModeHook)
+        apply(ConfigMgr::State().displayWidth, ConfigMgr::State().displayHeight, ConfigMgr::State().fullScreen);
     }
   }
   // Back to the video page once the menus can move (not during a fade).

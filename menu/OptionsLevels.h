@@ -13,6 +13,8 @@
 
 // A level opened while the pause menu is not up (an options level still to
 // come): Cancel goes back to `backTo`.
+struct AcceptVideoState;
+
 class OptionsPlaceholder : public MenuLevel {
  public:
   explicit OptionsPlaceholder(int backTo = -1) : backTo(backTo) {}
@@ -86,9 +88,8 @@ class AcceptVideo : public TextMenuLevel {
   void SelectedUpdate(Player* p, float frameTime) override;
   void SelectedDraw(Player* p, float alpha, float scale, const Rectangle& dest) override;
 
-  // Applies a video mode (width, height, window mode 0..2); the shell
-  // installs it. Unset, modes are only recorded in the configuration.
-  static inline void (*applyModeHook)(int width, int height, int mode) = nullptr;
+  // The hook the shell installs (the running program's).
+  static AcceptVideoState& State();
 
   int width = 0, height = 0, fullscreen = 0;
   // Seconds of real time left.
@@ -213,3 +214,11 @@ void DrawButtonPair(MenuLevel& level, Player* p, int levelIdx, const Rectangle& 
                     float alpha, float scale);
 
 }  // namespace options_draw
+
+// The video mode's hook as the running program holds it: none installed.
+struct AcceptVideoState {
+  // Applies a video mode (width, height, window mode 0..2); the shell
+  // installs it. Unset, modes are only recorded in the configuration.
+  void (*applyModeHook)(int width, int height, int mode) = nullptr;
+  bool operator==(const AcceptVideoState&) const = default;
+};

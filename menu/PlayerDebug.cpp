@@ -141,6 +141,7 @@ void PlayerStuff::SetVeskLogging(bool on) {
     return;
   }
   if (!veskLog) {
+    const std::string& veskLogPath = State().veskLogPath;
     const std::filesystem::path path(veskLogPath);
     std::error_code ec;
     if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
@@ -404,7 +405,7 @@ void DebugPerformance::Fire(Character&, Player&) {
       dbg.disableMapDraw = !dbg.disableMapDraw;
       break;
     case START_MUSIC:
-      Music::ambientFrame = 61;
+      Music::State().ambientFrame = 61;
       break;
     case MUSIC_VOL:
       musicVolume += 10;

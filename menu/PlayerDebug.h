@@ -15,6 +15,8 @@ class Character;
 class Player;
 
 // One column of the menu.
+struct PlayerStuffState;
+
 class DebugCategory {
  public:
   virtual ~DebugCategory() = default;
@@ -78,8 +80,8 @@ class PlayerStuff : public DebugCategory {
   static constexpr int LATE_LEVEL = 549;
   static constexpr int LATE_LEVEL_VESK = 100000;
 
-  // The currency log, in the game's own folder (tests may move it).
-  static inline std::string veskLogPath = "logs/vesklog.txt";
+  // Where the currency log goes (the running program's).
+  static PlayerStuffState& State();
 
   PlayerStuff();
   ~PlayerStuff() override;
@@ -175,4 +177,11 @@ class PlayerDebug {
   // Draws the lists around the player's character (from the HUD pass).
   void Draw(Player& p);
   PlayerStuff& Tools() { return static_cast<PlayerStuff&>(*category[CATEGORY_PLAYEROPTIONS]); }
+};
+
+// The debug menu's player switches as the running program holds them.
+struct PlayerStuffState {
+  // The currency log, in the game's own folder (tests may move it).
+  std::string veskLogPath = "logs/vesklog.txt";
+  bool operator==(const PlayerStuffState&) const = default;
 };

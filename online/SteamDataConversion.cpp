@@ -37,7 +37,8 @@ void SteamDataConversion::StringToIntArray(std::string_view s, std::span<int32_t
   const int size = static_cast<int>(std::min(array.size(), WORK_WORDS * 4));
   offset = std::clamp(offset, 0, size);
   len = std::clamp(len, 0, std::min(size - offset, static_cast<int>(WORK_WORDS)));
-  std::fill_n(workingBuffer.begin(), len, uint64_t{0});
+  // The packing's scratch words: the call's own.
+  std::array<uint64_t, WORK_WORDS> workingBuffer{};
   // Only the bytes that land in the words written.
   const size_t used = std::min(s.size(), static_cast<size_t>(len) * 4);
   for (size_t k = 0; k < used; ++k) workingBuffer[k / 4] += uint64_t{static_cast<unsigned char>(s[k])} << (8 * (k % 4));

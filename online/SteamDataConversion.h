@@ -48,6 +48,4 @@ class SteamDataConversion {
  private:
   static std::string Digits(int i, int width);
   static int Value(std::string_view s, size_t idx, int width);
-  // The packing's scratch words (main thread only).
-  static inline std::array<uint64_t, WORK_WORDS> workingBuffer{};
 };

@@ -72,8 +72,7 @@ int LayoutOf(int kind) {
   return kLayout[kind];
 }
 
-std::vector<int32_t> BufferOf(int kind) {
-  SteamServiceProgram& g = SteamServiceMgr::Program();
+std::vector<int32_t> BufferOf(SteamServiceProgram& g, int kind) {
   switch (kind) {
     case SteamServiceMgr::KIND_SEQ:
       return {g.sequenceBuffer.begin(), g.sequenceBuffer.end()};
@@ -94,13 +93,15 @@ std::string UserText(uint64_t user) { return std::to_string(user); }
 
 }  // namespace
 
-SteamServiceProgram& SteamServiceMgr::Program() {
-  static SteamServiceProgram program;
-  return program;
+SteamServiceProgram::~SteamServiceProgram() {
+  needsCancel = true;
+  if (refreshThread.joinable()) refreshThread.join();
 }
 
-void SteamServiceMgr::Log(const std::string& line) {
-  if (Program().verbose) GameConsole::WriteLine(line);
+void SteamServiceMgr::Log(const std::string& line) { Log(Program(), line); }
+
+void SteamServiceMgr::Log(const SteamServiceProgram& g, const std::string& line) {
+  if (g.verbose) GameConsole::WriteLine(line);
 }
 
 online::OnlineService* SteamServiceMgr::Service() { return Program().service.get(); }
@@ -156,7 +157,7 @@ void SteamServiceMgr::Start(std::unique_ptr<online::OnlineStore> store, const on
   g.service->RequestCurrentStats([](const online::OnlineService::StatsResult&) {});
   RequestGlobalStats();
   PublishForRefresh();
-  if (withRefreshThread) g.refreshThread = std::thread(RefreshLoop);
+  if (withRefreshThread) g.refreshThread = std::thread(RefreshLoop, &g);
 }
 
 void SteamServiceMgr::Shutdown() {
@@ -219,7 +220,7 @@ bool SteamServiceMgr::BeginPendingWrite() {
     if (!p) continue;
     SteamServiceProgram::PendingWrite w = std::move(*p);
     p.reset();
-    Begin(w.board, w.state, std::move(w.details));
+    Begin(Program(), w.board, w.state, std::move(w.details));
     return true;
   }
   return false;
@@ -254,17 +255,18 @@ void SteamServiceMgr::EnterArea(int zone) {
   g.newArea = true;
 }
 
-void SteamServiceMgr::GetLeaderboard(const std::string& board, int state) {
-  if (!Program().service || state < LEADER_STATE_FINDING_SEQ_FOR_WRITE ||
-      state > LEADER_STATE_FINDING_IVRENHOLD_FOR_READ || (state - 1) % 2 != 0)
+void SteamServiceMgr::GetLeaderboard(const std::string& board, int state) { Ask(Program(), board, state); }
+
+void SteamServiceMgr::Ask(SteamServiceProgram& g, const std::string& board, int state) {
+  if (!g.service || state < LEADER_STATE_FINDING_SEQ_FOR_WRITE || state > LEADER_STATE_FINDING_IVRENHOLD_FOR_READ ||
+      (state - 1) % 2 != 0)
     return;
   std::vector<int32_t> details;
-  if (IsWrite(state)) details = BufferOf(KindOf(state));
-  Begin(board, state, std::move(details));
+  if (IsWrite(state)) details = BufferOf(g, KindOf(state));
+  Begin(g, board, state, std::move(details));
 }
 
-void SteamServiceMgr::Begin(const std::string& board, int state, std::vector<int32_t> details) {
-  SteamServiceProgram& g = Program();
+void SteamServiceMgr::Begin(SteamServiceProgram& g, const std::string& board, int state, std::vector<int32_t> details) {
   int idle = LEADER_STATE_NONE;
   if (!g.leaderState.compare_exchange_strong(idle, state)) {
     // Busy: a read is dropped; a write waits (the newest of its kind).
@@ -275,44 +277,43 @@ void SteamServiceMgr::Begin(const std::string& board, int state, std::vector<int
   }
   if (IsWrite(state)) g.writeBoard = board;
   const uint64_t serial = g.requestSerial;
-  Log("Finding " + board + "...");
-  // The answers complete in the pump, on the main thread.
-  g.service->FindOrCreateLeaderboard(board, [serial, state, details = std::move(details)](
+  Log(g, "Finding " + board + "...");
+  // The answers complete in the pump of this part's service, on the main
+  // thread: they go to this part (the service is its, so it outlives them).
+  SteamServiceProgram* part = &g;
+  g.service->FindOrCreateLeaderboard(board, [part, serial, state, details = std::move(details)](
                                                 const online::OnlineService::FindResult& found) {
-    SteamServiceProgram& g = Program();
+    SteamServiceProgram& g = *part;
     if (serial != g.requestSerial || g.leaderState != state) return;
     if (!found.found) {
-      Log("Find failed.");
+      Log(g, "Find failed.");
       g.leaderState = LEADER_STATE_NONE;
       return;
     }
-    Log("Find success.");
-    Log(found.board.name + " has " + std::to_string(found.board.entryCount) + " entries.");
+    Log(g, "Find success.");
+    Log(g, found.board.name + " has " + std::to_string(found.board.entryCount) + " entries.");
     const int next = state + 1;
     g.leaderState = next;
-    auto stale = [serial, next] {
-      const SteamServiceProgram& now = Program();
-      return serial != now.requestSerial || now.leaderState != next;
-    };
+    auto stale = [part, serial, next] { return serial != part->requestSerial || part->leaderState != next; };
     if (IsWrite(state)) {
-      Log("Writing...");
-      g.service->UploadScore(found.board.name, UploadScore(), details, true, [stale](bool) {
+      Log(g, "Writing...");
+      g.service->UploadScore(found.board.name, UploadScore(), details, true, [part, stale](bool) {
         if (stale()) return;
-        Log("Score uploaded.");
-        Program().leaderState = LEADER_STATE_NONE;
+        Log(*part, "Score uploaded.");
+        part->leaderState = LEADER_STATE_NONE;
       });
       return;
     }
     const bool friends = KindOf(state) == KIND_IVRENHOLD;
     const int n = found.board.entryCount;
     const int first = n / 2 + static_cast<int>(g.mainGen() % 2);
-    if (!friends) Log("Requesting " + std::to_string(first) + " to " + std::to_string(first + 10) + ".");
+    if (!friends) Log(g, "Requesting " + std::to_string(first) + " to " + std::to_string(first + 10) + ".");
     g.service->DownloadEntries(found.board.name, friends ? online::DataRequest::Friends : online::DataRequest::Global,
-                               first, first + 10, [stale, next](bool, const online::Download& d) {
+                               first, first + 10, [part, stale, next](bool, const online::Download& d) {
                                  if (stale()) return;
-                                 Log("Scores downloaded.");
+                                 Log(*part, "Scores downloaded.");
                                  ProcessDownloadedEntries(next, d);
-                                 Program().leaderState = LEADER_STATE_NONE;
+                                 part->leaderState = LEADER_STATE_NONE;
                                });
   });
 }
@@ -418,8 +419,12 @@ bool SteamServiceMgr::ProcessIvrenholdDownload(uint64_t user, const std::array<i
 }
 
 std::string SteamServiceMgr::GetLeaderboardAreaName(int zone, std::mt19937& gen) {
+  return AreaName(Program(), zone, gen);
+}
+
+std::string SteamServiceMgr::AreaName(const SteamServiceProgram& g, int zone, std::mt19937& gen) {
   const int drawn = static_cast<int>(gen() % 2);
-  const int fixedShard = Program().fixedShard;
+  const int fixedShard = g.fixedShard;
   const std::string shard = "_" + std::to_string(fixedShard == 0 || fixedShard == 1 ? fixedShard : drawn);
   if (zone < -1) return "UNKNOWN" + shard;
   // The zone is an area marker's flag; anything else is area 0.
@@ -501,8 +506,10 @@ void SteamServiceMgr::IncrementStat(const std::string& stat, int value) {
   });
 }
 
-void SteamServiceMgr::RequestGlobalStats() {
-  online::OnlineService* service = Service();
+void SteamServiceMgr::RequestGlobalStats() { RequestGlobalStats(Program()); }
+
+void SteamServiceMgr::RequestGlobalStats(SteamServiceProgram& g) {
+  online::OnlineService* service = g.service.get();
   if (!service) return;
   service->RequestGlobalStats([](const online::OnlineService::StatsResult& r) {
     if (r.ok) Stats::OnGlobalStatsReceived();
@@ -514,8 +521,7 @@ bool SteamServiceMgr::GetGlobalStat(const std::string& stat, int64_t& value) {
   return service && service->GetGlobalStat(stat, value);
 }
 
-bool SteamServiceMgr::Wait(int tenths) {
-  SteamServiceProgram& g = Program();
+bool SteamServiceMgr::Wait(SteamServiceProgram& g, int tenths) {
   if (const int frames = g.refreshWaitFrames; frames > 0) {
     const int64_t until = g.pumpedFrames + int64_t{frames} * tenths / 100;
     while (g.pumpedFrames < until && !g.needsCancel) std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -529,23 +535,23 @@ bool SteamServiceMgr::Wait(int tenths) {
   return !g.needsCancel;
 }
 
-void SteamServiceMgr::RefreshLoop() {
-  // The refresh thread: it touches the program's service only, never the
-  // World (the main thread's alone).
-  SteamServiceProgram& g = Program();
+void SteamServiceMgr::RefreshLoop(SteamServiceProgram* part) {
+  // The refresh thread: it touches the service of the part it was started
+  // on only, never the World (the main thread's alone) nor the current part.
+  SteamServiceProgram& g = *part;
   // Its own generator: the game's shared one belongs to the main thread.
   std::mt19937 gen{std::random_device{}()};
-  Log("Beginning threaded refresh.");
+  Log(g, "Beginning threaded refresh.");
   while (!g.needsCancel) {
-    Log("Top of threaded refresh.");
-    if (g.playing) GetLeaderboard("SEQ_" + GetLeaderboardAreaName(g.mainZone, gen), LEADER_STATE_FINDING_SEQ_FOR_READ);
-    if (!Wait(100)) return;
-    if (g.playing) GetLeaderboard("MSG_" + GetLeaderboardAreaName(g.mainZone, gen), LEADER_STATE_FINDING_MSG_FOR_READ);
-    if (!Wait(100)) return;
-    if (g.playing) RequestGlobalStats();
-    if (!Wait(100)) return;
-    if (g.playing) GetLeaderboard("IVRENHOLD", LEADER_STATE_FINDING_IVRENHOLD_FOR_READ);
-    if (!Wait(100)) return;
+    Log(g, "Top of threaded refresh.");
+    if (g.playing) Ask(g, "SEQ_" + AreaName(g, g.mainZone, gen), LEADER_STATE_FINDING_SEQ_FOR_READ);
+    if (!Wait(g, 100)) return;
+    if (g.playing) Ask(g, "MSG_" + AreaName(g, g.mainZone, gen), LEADER_STATE_FINDING_MSG_FOR_READ);
+    if (!Wait(g, 100)) return;
+    if (g.playing) RequestGlobalStats(g);
+    if (!Wait(g, 100)) return;
+    if (g.playing) Ask(g, "IVRENHOLD", LEADER_STATE_FINDING_IVRENHOLD_FOR_READ);
+    if (!Wait(g, 100)) return;
     g.newArea = false;
     while (!g.newArea && !g.needsCancel) std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }

@@ -144,22 +144,35 @@ class SteamServiceMgr {
   static void SeedForTests(uint32_t seed);
 
  private:
-  static void Begin(const std::string& name, int state, std::vector<int32_t> details);
+  // What the refresh thread runs takes the part it was started on: it never
+  // asks for the current one, which the main thread may change under it.
+  static void Ask(SteamServiceProgram& g, const std::string& board, int state);
+  static void Begin(SteamServiceProgram& g, const std::string& name, int state, std::vector<int32_t> details);
+  static void RequestGlobalStats(SteamServiceProgram& g);
+  static std::string AreaName(const SteamServiceProgram& g, int zone, std::mt19937& gen);
   // Starts the oldest kind's waiting write when the service is idle; false
   // when none waits.
   static bool BeginPendingWrite();
   static void FinishWrites(std::chrono::steady_clock::time_point deadline);
-  static void RefreshLoop();
-  static bool Wait(int tenthsOfSecond);
+  static void RefreshLoop(SteamServiceProgram* g);
+  static bool Wait(SteamServiceProgram& g, int tenthsOfSecond);
   static void Log(const std::string& line);
+  static void Log(const SteamServiceProgram& g, const std::string& line);
 };
 
-// The online service as the running program holds it: one per process,
+// The online service as the running program holds it (base/StateKinds.h):
 // kept across new games and loads, and never part of the World. The
-// service's refresh thread touches the game only through this (the World is
-// the main thread's alone); the members it reads or writes are atomics, or
-// guarded as their comments say.
+// service's refresh thread touches the game only through the part it was
+// started on (the World is the main thread's alone); the members it reads or
+// writes are atomics, or guarded as their comments say. The world floor's
+// part closes the service (Shutdown) before it goes; going, this stops the
+// refresh thread in any case.
 struct SteamServiceProgram {
+  SteamServiceProgram() = default;
+  SteamServiceProgram(const SteamServiceProgram&) = delete;
+  SteamServiceProgram& operator=(const SteamServiceProgram&) = delete;
+  ~SteamServiceProgram();
+
   // The service itself, null while offline; its store, asked how its calls
   // are going (it is thread-safe); and the condition last named in the log.
   std::unique_ptr<online::OnlineService> service;

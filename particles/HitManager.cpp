@@ -897,15 +897,15 @@ SmashTests TestSmashables(const Particle& p) {
     const int n = std::max(1, static_cast<int>(std::fabs(end.X - start.X) / 40));
     for (int i = 0; i <= n; ++i) {
       const Vector2 pt = start + (end - start) * (static_cast<float>(i) / static_cast<float>(n));
-      HitManager::strikeBreakable(pt, Vector2(facing * 1000, 0));
-      HitManager::strikeStatue(p, pt);
+      HitManager::Program().strikeBreakable(pt, Vector2(facing * 1000, 0));
+      HitManager::Program().strikeStatue(p, pt);
     }
     done.breakables = done.statues = true;
     return done;
   }
   const HitTables::TypeRow* row = HitTables::GetType(p.type);
   if (row && row->breakables) {
-    HitManager::strikeBreakable(p.loc, Vector2(facing * 100, 0));
+    HitManager::Program().strikeBreakable(p.loc, Vector2(facing * 100, 0));
     done.breakables = true;
   }
   return done;
@@ -913,8 +913,7 @@ SmashTests TestSmashables(const Particle& p) {
 
 }  // namespace
 
-void (*HitManager::strikeBreakable)(Vector2, Vector2) = &SmashMgr::DoHit;
-void (*HitManager::strikeStatue)(const Particle&, Vector2) = &VeskStatueMgr::DoHit;
+HitManagerProgram::HitManagerProgram() : strikeBreakable(&SmashMgr::DoHit), strikeStatue(&VeskStatueMgr::DoHit) {}
 
 void HitManager::CheckSmashableHit(const Particle& p) { TestSmashables(p); }
 
@@ -943,8 +942,9 @@ bool HitManager::CheckHit(Particle& p) {
     }
   }
 
-  if (!done.breakables) strikeBreakable(p.loc, SmashMgr::HitPush(p));
-  if (!done.statues) strikeStatue(p, p.loc);
+  const HitManagerProgram& strikes = Program();
+  if (!done.breakables) strikes.strikeBreakable(p.loc, SmashMgr::HitPush(p));
+  if (!done.statues) strikes.strikeStatue(p, p.loc);
   return result;
 }
 

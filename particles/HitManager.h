@@ -13,6 +13,7 @@ class Character;
 struct Particle;
 
 struct HitManagerState;
+struct HitManagerProgram;
 
 class HitManager {
  public:
@@ -35,10 +36,9 @@ class HitManager {
   // The current world's hit numbers.
   static HitManagerState& State();
 
-  // Where blows strike breakable props and currency statues (the map's
-  // managers; tests may count the calls).
-  static void (*strikeBreakable)(Vector2 loc, Vector2 traj);
-  static void (*strikeStatue)(const Particle& p, Vector2 loc);
+  // Where blows strike breakable props and currency statues (the running
+  // program's).
+  static HitManagerProgram& Program();
 
   // Tests the particle against every character (and breakables and
   // statues). True when at least one character took the hit or parried it;
@@ -83,4 +83,13 @@ struct HitManagerState {
   // combat statistics' attack kinds).
   std::array<float, 10> hVal{};
   bool operator==(const HitManagerState&) const = default;
+};
+
+// Where the running program's blows strike breakable props and currency
+// statues: the map's managers (tests may count the calls instead).
+struct HitManagerProgram {
+  HitManagerProgram();
+  void (*strikeBreakable)(Vector2 loc, Vector2 traj);
+  void (*strikeStatue)(const Particle& p, Vector2 loc);
+  bool operator==(const HitManagerProgram&) const = default;
 };

@@ -569,7 +569,7 @@ void CamMgr::TitleScene() {
   const int state = GameState::Program().gameState;
   if (state == GameState::GAME_STATE_MENU || state == GameState::GAME_STATE_MENU_INTRO) {
     // The logo's clock (advanced by the logo's update) drives the orbit.
-    const float l = LogoRender::frame;
+    const float l = LogoRender::State().frame;
     scroll = Vector2(-691, 14857.99f) + Vector2(std::cos(0.1f * l) * 700, std::sin(0.1f * l) * 10) + Vector2(0, -100);
     zoom = -10;
   }

@@ -298,7 +298,7 @@ void InvPicker::DrawPickerList(float s, const Rectangle& frame) {
     if (!MouseMgr::IsMouseInRect(p->ID, cell)) continue;
     selItem = i;
     if (MouseMgr::IsClick(p->ID)) p->keyQueueAccept = true;
-    if (MouseMgr::isRightClick) p->keyQueueXOption = true;
+    if (MouseMgr::State().isRightClick) p->keyQueueXOption = true;
     break;
   }
 }

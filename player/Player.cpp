@@ -430,7 +430,7 @@ void Player::UpdateGamepad(const GamePadState& pad, const KeyboardState& keys, f
     const GamePadButtons& pb = pre.Buttons;
     if (isMain && (l != Vector2() || r != Vector2() || held(b.A) || held(b.B) || held(b.X) || held(b.Y) ||
                    held(b.Start)))
-      MouseMgr::activeFrame = 0;
+      MouseMgr::State().activeFrame = 0;
 
     // Held buttons repeat: X and Y every 0.01 s after half a second, up and
     // down every 0.1 s.
@@ -487,9 +487,11 @@ void Player::UpdateGamepad(const GamePadState& pad, const KeyboardState& keys, f
   keyQueueLeft = keyQueueRight = false;
 
   // The mouse (and its wheel) serves the main player.
-  if (isMain && MouseMgr::isActive) {
-    if (MouseMgr::isScrollUp > 0) keyRAnalog.Y = keyScroll = -1;
-    else if (MouseMgr::isScrollDown > 0) keyRAnalog.Y = keyScroll = 1;
+  if (isMain && MouseMgr::State().isActive) {
+    if (MouseMgr::State().isScrollUp > 0)
+      keyRAnalog.Y = keyScroll = -1;
+    else if (MouseMgr::State().isScrollDown > 0)
+      keyRAnalog.Y = keyScroll = 1;
   }
 
   if (isMain) {

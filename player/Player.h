@@ -62,6 +62,8 @@ struct VeskAdd {
   int count = 0;
 };
 
+struct PlayerState;
+
 class Player {
  public:
   // Save version.
@@ -314,8 +316,9 @@ class Player {
   static void CheckRecord(BinaryReader& reader);
 
   // The play-time clock: monotonic, in 100 ns ticks, so a wall clock set
-  // back never lowers the total. Tests may replace it.
-  static inline int64_t (*clockTicks)() = nullptr;  // null: the steady clock
+  // back never lowers the total (the running program's; tests may replace
+  // it).
+  static PlayerState& State();
   static int64_t NowTicks();
   // Adds the span since sessionStartTicks to elapsedTimeTicks (never less
   // than nothing) and starts a new span now.
@@ -388,4 +391,10 @@ class Player {
   void UpdateInventoryToggle(Character& c);
   // Seconds towards the next step of the HUD counters.
   float counterFrame = 0;
+};
+
+// The players' clock as the running program holds it.
+struct PlayerState {
+  int64_t (*clockTicks)() = nullptr;  // null: the steady clock
+  bool operator==(const PlayerState&) const = default;
 };

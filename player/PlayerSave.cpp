@@ -60,7 +60,7 @@ int ReadAmount(BinaryReader& r, const char* field) { return r.ReadInt32InRange(0
 }  // namespace
 
 int64_t Player::NowTicks() {
-  if (clockTicks) return clockTicks();
+  if (auto* clock = State().clockTicks) return clock();
   const auto since = std::chrono::steady_clock::now().time_since_epoch();
   return std::chrono::duration_cast<std::chrono::nanoseconds>(since).count() / 100;
 }

@@ -76,7 +76,7 @@ void Water::Update(int layer, int layerIndex, Map* map, Player* p) {
   if (InMenus()) {
     // The title orbit: the menus look at the water below the title. Its
     // clock is the logo's, which the logo's update advances.
-    const float l = LogoRender::frame;
+    const float l = LogoRender::State().frame;
     const Vector2 orbit =
         Vector2(-691, 14757.99f) + Vector2(std::cos(0.1f * l) * 700, std::sin(0.1f * l) * 100) + Vector2(0, -100);
     if (p) {

@@ -238,7 +238,7 @@ bool DevGame::StartPlay() {
     // The music's mood timer runs from the program's start, and loading
     // takes a varying number of frames: a replay starts it with play, so
     // that its draw for a mood piece falls on the same frame every time.
-    Music::ambientFrame = 0;
+    Music::State().ambientFrame = 0;
   }
   if (options_.start == DevOptions::Start::NewGame) {
     const int slot = list->GetFreeSlot();

@@ -131,7 +131,7 @@ Game1::~Game1() {
   // them) belong to this game's content: forget them with it.
   GameRender::Content().mainEffect = nullptr;
   GameRender::InitRenderEffects(nullptr, nullptr);
-  LogoRender::invertEffect = nullptr;
+  LogoRender::Content().invertEffect = nullptr;
   SpriteTools::Shutdown();
   // The cape and robe mesh drawers' effects live on this device too.
   CharCapeVertexBufferDraw::Shutdown();
@@ -270,15 +270,15 @@ void Game1::Initialize() {
   GameStateManager::Init();
   PerfMgr::Init();
   // The menus' white fades start games through the shell.
-  MenuMgr::newGameHook = &NewGameManager::NewGame;
-  MenuMgr::loadGameHook = &NewGameManager::LoadGame;
+  MenuMgr::State().newGameHook = &NewGameManager::NewGame;
+  MenuMgr::State().loadGameHook = &NewGameManager::LoadGame;
   // A partner hired in play joins through the shell.
-  HireMenu::addCoopCharacterHook = &NewGameManager::AddCoopCharacter;
-  HireMenu::setCoopTargsHook = [] {
+  HireMenu::State().addCoopCharacterHook = &NewGameManager::AddCoopCharacter;
+  HireMenu::State().setCoopTargsHook = [] {
     if (Game1* game = State().instance) game->SetCoopTargs();
   };
   // The video options try and restore modes through the game.
-  AcceptVideo::applyModeHook = [](int width, int height, int mode) {
+  AcceptVideo::State().applyModeHook = [](int width, int height, int mode) {
     if (Game1* game = State().instance) game->SetResolution(width, height, mode);
   };
   GameState::Program().gameState = GameState::GAME_STATE_LOADING;

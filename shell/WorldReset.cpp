@@ -10,7 +10,6 @@
 #include "character/draw/CharEffects.h"
 #include "content/ContentUnload.h"
 #include "hud/InterfaceRender.h"
-#include "hud/MouseMgr.h"
 #include "hud/Text.h"
 #include "map/MapMgr.h"
 #include "map/SmashMgr.h"
@@ -20,7 +19,6 @@
 #include "menu/BossToast.h"
 #include "menu/ClassCatalog.h"
 #include "menu/Credits.h"
-#include "menu/LogoRender.h"
 #include "online/CharSequenceMgr.h"
 #include "particles/ParticleCatalog.h"
 #include "particles/ParticleManager.h"
@@ -59,7 +57,6 @@ void Unload() {
   ClassCatalog::Reset();
   BeardCatalog::Reset();
   HairCatalog::Reset();
-  LogoRender::Shutdown();
   Credits::Reset();
   SmashMgr::Shutdown();
   ParticleCatalog::Init();
@@ -75,10 +72,12 @@ void Unload() {
   CharSequenceMgr::ReleaseTargs();
   LayerTintCatalog::Init(nullptr, nullptr);
   CharEffects::Init(nullptr);
-  Sound::Reset();                                   // and the music
+  // The current world's slots let go of their instances before the waves
+  // they play go with the content (the world was just made fresh and filled
+  // them again); with them the music and the engine go, in their order.
+  Sound::Reset();
   Text::Reset();
   InterfaceRender::Reset();
-  MouseMgr::Reset();
   MakeFresh<Content>();
   MakeFresh<Program>();
   BootUnload::ContentFloor();

@@ -1,8 +1,49 @@
 #pragma once
 // The world floor's part of the running program's state: what its folders keep across games (base/StateKinds.h).
+#include "audio/Music.h"
+#include "audio/Sound.h"
 #include "base/StateKinds.h"
+#include "character/CharMgr.h"
+#include "dialog/HireLevels.h"
+#include "hud/MouseMgr.h"
+#include "menu/LogoRender.h"
+#include "menu/MenuMgr.h"
+#include "menu/OptionsLevels.h"
+#include "menu/PlayerDebug.h"
+#include "online/Stats.h"
+#include "online/SteamServiceMgr.h"
+#include "particles/HitManager.h"
+#include "player/Player.h"
 #include "services/ServicesProgram.h"
 
 struct WorldProgram {
   using Below = ServicesProgram;
+
+  WorldProgram() = default;
+  WorldProgram(const WorldProgram&) = delete;
+  WorldProgram& operator=(const WorldProgram&) = delete;
+  // Closes the online service (its last answers pumped) with this part
+  // current, whichever part is current when it goes.
+  ~WorldProgram();
+
+  // hud/
+  MouseMgrState mouse;
+  // menu/ (the title's clocks, the shell's hooks, the debug menu's log)
+  LogoRenderState logo;
+  MenuMgrState menus;
+  AcceptVideoState video;
+  PlayerStuffState playerDebug;
+  // dialog/
+  HireMenuState hire;
+  // audio/: the engine, then the music that plays on it (members go in
+  // reverse order: the music stops before the engine goes).
+  SoundProgram sound;
+  MusicState music;
+  // online/
+  StatsState stats;
+  SteamServiceProgram online;
+  // particles/, player/, character/ (hooks and switches tests set)
+  HitManagerProgram hits;
+  PlayerState playerClock;
+  CharMgrProgram characters;
 };

@@ -254,7 +254,7 @@ void CharDrawEffects::DrawPriestRune(Character* c, Vector2 loc, float scale) {
   const Vector2 P = loc + Vector2(0, -80) * scale;
   const float t = MapClock();
   if (sprites) sprites->Draw(P, 0, Vector2(2 * scale, 2 * scale), t, 1, 1, 0.9f, 0.5f * k);
-  if (XTexture* logo = LoadedSheet(LogoRender::logoTexIdx)) {
+  if (XTexture* logo = LoadedSheet(LogoRender::Content().logoTexIdx)) {
     for (int i = 0; i < 2; ++i) {
       const float s = 1 + static_cast<float>(i) / 10, fi = static_cast<float>(i);
       const Vector2 small(0.175f * scale * s, 0.175f * scale * s);

@@ -438,7 +438,7 @@ class HealAura : public BaseParticle {
         pl->charIdx = -1;
         pl->Deactivate();
         GameState::Program().coopPlayerIdx = -1;
-        if (HireMenu::setCoopTargsHook) HireMenu::setCoopTargsHook();
+        if (auto* setTargets = HireMenu::State().setCoopTargsHook) setTargets();
         p.exists = false;
       }
       return;

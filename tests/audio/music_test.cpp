@@ -82,8 +82,8 @@ TEST_F(MusicTest, BossArenaStartsDreadAtOnceAndStopsTheShrine) {
   Frame();
   EXPECT_TRUE(audio_->CuePlaying("dread"));
   EXPECT_FALSE(audio_->CuePlaying("shrine"));
-  EXPECT_EQ(Music::currentTrack, Music::TRACK_DREAD);
-  EXPECT_FLOAT_EQ(Music::vol, 1.0f);
+  EXPECT_EQ(Music::State().currentTrack, Music::TRACK_DREAD);
+  EXPECT_FLOAT_EQ(Music::State().vol, 1.0f);
   EXPECT_FLOAT_EQ(MusicVolume(), 1.0f);
 
   // Leaving the arena (and the shrine): dread fades out over a second and
@@ -94,7 +94,7 @@ TEST_F(MusicTest, BossArenaStartsDreadAtOnceAndStopsTheShrine) {
   EXPECT_NEAR(MusicVolume(), 0.5f, 0.02f);
   Frame(31);
   EXPECT_FALSE(audio_->CuePlaying("dread"));
-  EXPECT_EQ(Music::currentTrack, -1);
+  EXPECT_EQ(Music::State().currentTrack, -1);
   EXPECT_FLOAT_EQ(MusicVolume(), 0.0f);
   const size_t cues = audio_->cues.size();
   Frame(300);
@@ -121,7 +121,7 @@ TEST_F(MusicTest, TheArenasFirstBossPicksTheTrack) {
   CharMgr::State().character[1].exists = false;
   TriggerMgr::Update(PlayerMgr::State().player[0], Arena::RESCAN);  // the rescan no longer finds it
   Frame(10);
-  EXPECT_EQ(Music::currentTrack, -1);
+  EXPECT_EQ(Music::State().currentTrack, -1);
 }
 
 TEST_F(MusicTest, GoalFollowsPlaceAndState) {
@@ -178,8 +178,8 @@ TEST_F(MusicTest, GoalFollowsPlaceAndState) {
     GameState::Program().gameState = GameState::GAME_STATE_PLAYING;
     DebugMgr::State().vidMode = DebugMgr::VID_MODE_OFF;
     MainChar(HOME);
-    Music::ambientFrame = 0;
-    Music::goalTrack = -1;
+    Music::State().ambientFrame = 0;
+    Music::State().goalTrack = -1;
     c.set();
     EXPECT_EQ(Music::ChooseGoal(FrameClock::State().frameTime), c.goal) << c.what;
   }
@@ -198,14 +198,14 @@ TEST_F(MusicTest, TheEndingClockRunsOnRealTime) {
 }
 
 TEST_F(MusicTest, AFinishedMoodIsNotRestartedUntilTheTimerTurns) {
-  Music::ambientFrame = 61;  // the debug menu's "start music"
+  Music::State().ambientFrame = 61;  // the debug menu's "start music"
   Frame();
-  const int mood = Music::currentTrack;
+  const int mood = Music::State().currentTrack;
   ASSERT_TRUE(mood >= Music::TRACK_MOODS && mood <= Music::TRACK_SYNTH_MOOD) << mood;
-  const std::string name = Music::library[size_t(mood)].name;
+  const std::string name = Music::State().library[size_t(mood)].name;
   EXPECT_TRUE(audio_->CuePlaying(name));
-  EXPECT_GE(Music::ambientFrame, -240.0f);
-  EXPECT_LE(Music::ambientFrame, -200.0f);
+  EXPECT_GE(Music::State().ambientFrame, -240.0f);
+  EXPECT_LE(Music::State().ambientFrame, -200.0f);
   // A mood fades in rather than starting at full volume.
   EXPECT_LT(MusicVolume(), 0.05f);
   Frame(61);
@@ -213,12 +213,12 @@ TEST_F(MusicTest, AFinishedMoodIsNotRestartedUntilTheTimerTurns) {
 
   audio_->FinishCue(name);
   Frame();
-  EXPECT_EQ(Music::currentTrack, -1);
-  EXPECT_EQ(Music::goalTrack, -1);
+  EXPECT_EQ(Music::State().currentTrack, -1);
+  EXPECT_EQ(Music::State().goalTrack, -1);
   const size_t cues = audio_->cues.size();
   Frame(60 * 60);  // a minute more: still before the next chance
   EXPECT_EQ(audio_->cues.size(), cues);
-  EXPECT_EQ(Music::currentTrack, -1);
+  EXPECT_EQ(Music::State().currentTrack, -1);
 }
 
 TEST_F(MusicTest, NoMoodOnTheShip) {
@@ -228,14 +228,14 @@ TEST_F(MusicTest, NoMoodOnTheShip) {
   } cases[] = {{6, false}, {7, false}, {5, true}, {8, true}};
   for (const Case& c : cases) {
     FillLayer(c.layer);
-    Music::goalTrack = -1;
-    Music::ambientFrame = 61;
+    Music::State().goalTrack = -1;
+    Music::State().ambientFrame = 61;
     const int goal = Music::ChooseGoal(FrameClock::State().frameTime);
     EXPECT_EQ(goal >= Music::TRACK_MOODS && goal <= Music::TRACK_SYNTH_MOOD, c.mood) << "layer " << c.layer;
     if (!c.mood) {
       EXPECT_EQ(goal, -1);
     }
-    EXPECT_LE(Music::ambientFrame, -200.0f);  // the timer turns either way
+    EXPECT_LE(Music::State().ambientFrame, -200.0f);  // the timer turns either way
   }
 }
 
@@ -277,7 +277,7 @@ TEST_F(MusicTest, ACueTheBankLacksIsSaidOnceAndNotRetried) {
   audio_->missingCues.insert("shrine");
   AddShrine(1);
   Frame(120);
-  EXPECT_EQ(Music::currentTrack, Music::TRACK_SHRINE);
+  EXPECT_EQ(Music::State().currentTrack, Music::TRACK_SHRINE);
   int said = 0;
   for (const auto& l : LoggedLines()) said += l.find("\"shrine\"") != std::string::npos;
   EXPECT_EQ(said, 1);

@@ -134,7 +134,7 @@ TEST(SoundBankFile, InitNamesAMissingOrDamagedBankFile) {
   } catch (const DataError& e) {
     EXPECT_NE(std::string(e.what()).find("audio/sfx/data/sfx.zxp"), std::string::npos);
   }
-  EXPECT_EQ(Sound::sound, nullptr);  // nothing half-built is left behind
+  EXPECT_EQ(Sound::Program().sound, nullptr);  // nothing half-built is left behind
   Sound::PlaySnd("anything");       // and playing stays harmless
   Sound::Reset();
 }
@@ -181,7 +181,7 @@ TEST_F(SoundBankResolution, CuesTakeTheLastSoundOfTheNameAndTheFirstMatchingWave
   Sound::PlaySnd("half");
   EXPECT_EQ(audio_->PlaysOf("torch"), 1);  // the first wave named "torch"
   EXPECT_EQ(audio_->PlaysOf("long"), 0);
-  const MgrSoundBank& bank = *Sound::sound;
+  const MgrSoundBank& bank = *Sound::Program().sound;
   EXPECT_EQ(bank.bankSound[2].wavIdx, (std::vector<int>{-1, 2}));
 
   const size_t before = audio_->voices.size();

@@ -364,11 +364,11 @@ TEST_F(SoundOnTheGameBackend, PlayingCuesAgainAndAgainAllocatesNothingAfterWarmU
       {"one-shot", [](int) { Sound::PlaySnd("torch"); }},
       // The track comes to its end: the next update starts it again.
       {"music restart",
-       [](int) { Sound::engine->GetCategory(Sound::MUSIC_CATEGORY).Stop(AudioStopOptions::Immediate); }},
+       [](int) { Sound::Program().engine->GetCategory(Sound::MUSIC_CATEGORY).Stop(AudioStopOptions::Immediate); }},
   };
   ASSERT_TRUE(PlatformLayer::Audio().IsAvailable());
   Frame(3);
-  const Music::Track& shrine = Music::library[Music::TRACK_SHRINE];
+  const Music::Track& shrine = Music::State().library[Music::TRACK_SHRINE];
   ASSERT_TRUE(shrine.cue && shrine.cue->IsPlaying());
   for (const Case& c : cases) {
     // Warm-up: every slot and every voice record used at least once, and
@@ -455,7 +455,7 @@ TEST_F(SoundWithMissingContent, NoMusicBankLeavesTheMusicSilentButRunning) {
   Frame(60);
   EXPECT_EQ(scope.Count(), 0);
   EXPECT_EQ(audio_->cues.size(), cuesBefore);
-  EXPECT_EQ(Music::currentTrack, Music::TRACK_SHIMMER);
+  EXPECT_EQ(Music::State().currentTrack, Music::TRACK_SHIMMER);
   // The ending's clock still runs from the music update.
   EXPECT_NEAR(GameState::State().endGameMusicFrame, 1.0f + 61.0f / 60.0f, 0.01f);
   EXPECT_EQ(LoggedCount("No music"), 1);

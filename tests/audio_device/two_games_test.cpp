@@ -70,7 +70,7 @@ const Sound::Cue3D* SlotAt(Vector2 loc) {
 
 // The wave the first alternative of an "sfx" cue plays, or null.
 SoundEffect* WaveOf(const char* cue) {
-  MgrSoundBank& bank = *Sound::sound;
+  MgrSoundBank& bank = *Sound::Program().sound;
   BankCue* c = bank.ResolveCue(bank.GetCueIdx(cue));
   BankSound* s = c ? bank.GetCueSound(*c, 0) : nullptr;
   return s ? bank.GetEntryWave(*s, 0) : nullptr;
@@ -84,17 +84,17 @@ bool SomeCategorySlotPlaying() {
 }
 
 bool MusicPlaying() {
-  if (Music::currentTrack < 0) return false;
-  const Music::Track& t = Music::library[static_cast<size_t>(Music::currentTrack)];
+  if (Music::State().currentTrack < 0) return false;
+  const Music::Track& t = Music::State().library[static_cast<size_t>(Music::State().currentTrack)];
   return t.cue && t.cue->IsPlaying();
 }
 
 // What a game leaves in the program-wide sound player once it is gone.
 std::string SoundLeftovers() {
   std::string left;
-  if (Sound::sndMgr || Sound::sound || Sound::voxSound) left += " the sound bank;";
-  if (Sound::engine) left += " the audio engine;";
-  if (Music::waveBank || Music::soundBank) left += " the music banks;";
+  if (Sound::Program().sndMgr || Sound::Program().sound || Sound::Program().voxSound) left += " the sound bank;";
+  if (Sound::Program().engine) left += " the audio engine;";
+  if (Music::State().waveBank || Music::State().soundBank) left += " the music banks;";
   for (const Sound::Cue3D& slot : Sound::State().cueBank)
     if (slot.instance) return left + " a positional slot's instance";
   return left;
@@ -137,8 +137,8 @@ class TwoGames : public ::testing::Test {
   // positional sounds and voices, an ambient loop of each form, and a
   // music track.
   static void PlayEveryKind(Vector2 at) {
-    ASSERT_NE(Sound::sound, nullptr) << "the demo's bank has no \"sfx\"";
-    ASSERT_NE(Sound::voxSound, nullptr) << "the demo's bank has no \"vox\"";
+    ASSERT_NE(Sound::Program().sound, nullptr) << "the demo's bank has no \"sfx\"";
+    ASSERT_NE(Sound::Program().voxSound, nullptr) << "the demo's bank has no \"vox\"";
     Sound::PlaySnd("select");
     Sound::PlaySnd("waves");
     EXPECT_TRUE(SomeCategorySlotPlaying()) << "the outdoor ambience took no category slot";
@@ -158,7 +158,7 @@ class TwoGames : public ::testing::Test {
     }
     Sound::PlaySpre(Sound::SPRE_CHIMES);
     // A mood piece is due once the first minute of play has passed.
-    Music::ambientFrame = Music::AMBIENT_START + 1;
+    Music::State().ambientFrame = Music::AMBIENT_START + 1;
     EXPECT_TRUE(UpdateUntil(MusicPlaying)) << "no music track started";
   }
 

@@ -399,7 +399,7 @@ TEST_F(CosmeticsTest, CharacterEffectsDrawTheirSpritesAndQueueTheirGlows) {
   const std::pair<Rectangle, Vector2> cell{Rectangle(0, 0, 8, 8), Vector2(4, 4)};
   ParticleManager::spritesTexIdx = AddSheet("sprites", std::vector(140, cell));
   const Texture2D* sprites = textures_.back().get();
-  LogoRender::logoTexIdx = AddSheet("logosegs", std::vector(20, cell));
+  LogoRender::Content().logoTexIdx = AddSheet("logosegs", std::vector(20, cell));
   const Texture2D* logo = textures_.back().get();
   // A body sheet whose cell i carries flag i.
   const int body = AddSheet("body", std::vector(48, cell), true);
@@ -510,7 +510,7 @@ TEST_F(CosmeticsTest, CharacterEffectsDrawTheirSpritesAndQueueTheirGlows) {
       EXPECT_NEAR(last, k.lastAlpha, 0.01f);
     }
   }
-  LogoRender::logoTexIdx = -1;
+  LogoRender::Content().logoTexIdx = -1;
 }
 
 }  // namespace

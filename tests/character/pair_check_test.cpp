@@ -12,6 +12,7 @@
 #include "particles/ParticleManager.h"
 #include "services/ScrollManager.h"
 #include "shell/GameStateManager.h"
+#include "shell/Program.h"
 #include "tests/character/DemoWorld.h"
 #include "world/World.h"
 
@@ -30,16 +31,11 @@ struct Body {
 
 class PairCheck : public DemoWorldPlayTest {
  protected:
-  void TearDown() override {
-    CharMgr::allSlotPairs = false;
-    DemoWorldPlayTest::TearDown();
-  }
-
   // A crowd of `perSide` soldiers a side packed into the hall with the hero
   // among them, fought for `frames` frames: every slot's body after each
   // frame, and the pairs within reach seen (summed over the frames).
   std::vector<std::vector<Body>> Fight(bool allSlots, int perSide, int frames, int* contacts) {
-    CharMgr::allSlotPairs = allSlots;
+    CharMgr::Program().allSlotPairs = allSlots;
     World::Reset();
     PlayerMgr::Init();
     GameState::Program().gameState = GameState::GAME_STATE_PLAYING;
@@ -72,6 +68,7 @@ class PairCheck : public DemoWorldPlayTest {
     }
     return run;
   }
+  OwnProgram program_;
 };
 
 TEST_F(PairCheck, TheIndexGivesTheSameContactsAsEverySlotOverAFight) {

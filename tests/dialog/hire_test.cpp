@@ -13,6 +13,7 @@
 #include "hud/Text.h"
 #include "platform/headless/Headless.h"
 #include "player/CharSaveList.h"
+#include "shell/Program.h"
 #include "tests/dialog/DialogFixture.h"
 #include "tests/support/HeadlessDeviceScope.h"
 
@@ -37,8 +38,8 @@ class HireTest : public DialogTest {
   void SetUp() override {
     DialogTest::SetUp();
     HireMenu::InstallList();
-    HireMenu::addCoopCharacterHook = &RecordJoin;
-    HireMenu::setCoopTargsHook = &RecordViews;
+    HireMenu::State().addCoopCharacterHook = &RecordJoin;
+    HireMenu::State().setCoopTargsHook = &RecordViews;
     g_joined.clear();
     g_viewSetups.clear();
     GameState::Program().mainPlayerIdx = 0;
@@ -54,12 +55,13 @@ class HireTest : public DialogTest {
     PlayerMgr::LatchAcceptPads();
   }
   void TearDown() override {
-    HireMenu::addCoopCharacterHook = nullptr;
-    HireMenu::setCoopTargsHook = nullptr;
+    HireMenu::State().addCoopCharacterHook = nullptr;
+    HireMenu::State().setCoopTargsHook = nullptr;
     DialogTest::TearDown();
     headless_.reset();
   }
   static HeadlessInput& In() { return *GetHeadlessInput(); }
+  OwnProgram program_;
   std::optional<HeadlessDeviceScope> headless_;
   static HireMenu& Hire() { return Menus().LevelAs<HireMenu>(DialogMenuMgr::LEVEL_HIRE); }
   // The host's menus open on the hire level, as a conversation opens it.

@@ -16,6 +16,7 @@
 #include "platform/graphics/Texture2D.h"
 #include "platform/headless/Headless.h"
 #include "services/ScrollManager.h"
+#include "shell/Program.h"
 #include "tests/dialog/DialogFixture.h"
 #include "tests/hud/HudFixture.h"
 #include "tests/support/GridScroll.h"
@@ -38,11 +39,9 @@ class OfferAndDropTest : public DialogTest {
     AddLootDef(LootCatalog::CATEGORY_MATERIALS, "coin_of_trade", 0, 10);
     AddLootDef(LootCatalog::CATEGORY_CONSUMABLE, "t_potion");
     Hero(Vector2(200, 200));
-    MouseMgr::Reset();
     GameState::Program().mainPlayerIdx = 0;
   }
   void TearDown() override {
-    MouseMgr::Reset();
     InterfaceRender::interfaceTex = nullptr;
     GetHeadlessGraphics()->recordDraws = false;
     DialogTest::TearDown();
@@ -78,6 +77,7 @@ class OfferAndDropTest : public DialogTest {
     return quads;
   }
 
+  OwnProgram program_;
   std::optional<HeadlessDeviceScope> headless_;
   std::unique_ptr<Texture2D> atlas_;
 };
@@ -103,9 +103,9 @@ TEST_F(OfferAndDropTest, OfferingGridDrawsTheSharedGridAndPanelAndTakesTheMouse)
   EXPECT_FLOAT_EQ(p.playerInv.descScroll, 0) << "no description drawn";
 
   // Pointing at the second row's second cell selects it; a click accepts.
-  MouseMgr::isActive = true;
-  MouseMgr::mLoc = corner + Vector2(32 + 56 + 28, 32 + 56 + 28);
-  MouseMgr::isClick = true;
+  MouseMgr::State().isActive = true;
+  MouseMgr::State().mLoc = corner + Vector2(32 + 56 + 28, 32 + 56 + 28);
+  MouseMgr::State().isClick = true;
   DrawnBy(Offer());
   EXPECT_EQ(Offer().selItem, 5);
   EXPECT_TRUE(p.keyQueueAccept) << "the click queues an Accept";

@@ -10,6 +10,7 @@
 #include "dialog/ServiceLevels.h"
 #include "hud/MouseMgr.h"
 #include "player/InvPicker.h"
+#include "shell/Program.h"
 #include "tests/dialog/DialogFixture.h"
 
 namespace {
@@ -82,6 +83,7 @@ class ShopLevelsTest : public DialogTest {
     for (const InvLoot& l : Store().invLoot) ids.push_back(l.name);
     return ids;
   }
+  OwnProgram program_;
 };
 
 TEST_F(ShopLevelsTest, PricesBuyAtValueAndSellAtATenthOfItAtLeastOne) {
@@ -161,9 +163,9 @@ TEST_F(ShopLevelsTest, PointingAtAnotherItemStartsItsQuantityOver) {
   const auto hover = [&](int i) {
     const Rectangle panel = Storefront::GetPanelRect(1, 1, &P());
     const float cell = InvPicker::CELL;
-    MouseMgr::isActive = true;
-    MouseMgr::mLoc = Vector2(float(panel.X) + 32 + float(i % InvPicker::COLUMNS) * cell + cell / 2,
-                             float(panel.Y) + 72 + float(i / InvPicker::COLUMNS) * cell + cell / 2);
+    MouseMgr::State().isActive = true;
+    MouseMgr::State().mLoc = Vector2(float(panel.X) + 32 + float(i % InvPicker::COLUMNS) * cell + cell / 2,
+                                     float(panel.Y) + 72 + float(i / InvPicker::COLUMNS) * cell + cell / 2);
     Store().scroll = 0;
     Store().SelectedDraw(1, 1, 0, &P());
   };
@@ -173,7 +175,6 @@ TEST_F(ShopLevelsTest, PointingAtAnotherItemStartsItsQuantityOver) {
   hover(1);
   EXPECT_EQ(Store().selItem, 1);
   EXPECT_EQ(Confirm().count, 1);
-  MouseMgr::Reset();
 }
 
 TEST_F(ShopLevelsTest, SellingAWholeStackEmptiesTheSlotAndTheEntry) {

@@ -95,7 +95,6 @@ class HudTest : public ::testing::Test {
     GameState::Program().activeFocus = true;
     InputMgr::Init();
     PlayerMgr::Init();
-    MouseMgr::Reset();
     FrameClock::State().realTime = FrameClock::State().frameTime = 1.0f / 60;
     GetHeadlessGraphics()->recordDraws = true;
   }

@@ -145,9 +145,9 @@ TEST_F(ModalTest, BoxPlacementTable) {
 TEST_F(ModalTest, ClickInsideTheBoxQueuesThePointingPlayersAccept) {
   HUD::AddModalDialog(-1, T("Title"), T("text"));
   FadeIn();
-  MouseMgr::isActive = true;
-  MouseMgr::isClick = true;
-  MouseMgr::mLoc = Vector2(960, 540);
+  MouseMgr::State().isActive = true;
+  MouseMgr::State().isClick = true;
+  MouseMgr::State().mLoc = Vector2(960, 540);
   ClearDraws();
   HUD::DrawModalDialog();
   EXPECT_TRUE(PlayerMgr::State().player[0]->keyQueueAccept);
@@ -158,7 +158,7 @@ TEST_F(ModalTest, ClickInsideTheBoxQueuesThePointingPlayersAccept) {
   EXPECT_FALSE(SpriteTools::State().sprite->InBegin());
 
   PlayerMgr::State().player[0]->keyQueueAccept = false;
-  MouseMgr::mLoc = Vector2(10, 10);  // outside
+  MouseMgr::State().mLoc = Vector2(10, 10);  // outside
   HUD::DrawModalDialog();
   EXPECT_FALSE(PlayerMgr::State().player[0]->keyQueueAccept);
 }

@@ -424,9 +424,9 @@ TEST_F(HudTest, StatusIconRowAndFlip) {
 TEST_F(HudTest, QuantityArrowClickQueuesTheMatchingOption) {
   Player& p = *PlayerMgr::State().player[0];
   InputMgr::State().inputProfile[0].keyMouseEnable = true;
-  MouseMgr::isActive = true;
-  MouseMgr::mLoc = Vector2(205, 98);  // inside the 32 px button around (200, 100)
-  MouseMgr::isClick = true;
+  MouseMgr::State().isActive = true;
+  MouseMgr::State().mLoc = Vector2(205, 98);  // inside the 32 px button around (200, 100)
+  MouseMgr::State().isClick = true;
   Drawn([&] { IR::DrawQuantityBox(&p, true, Vector2(200, 100), 1, 1); });
   EXPECT_TRUE(p.keyQueueXOption);
   EXPECT_FALSE(p.keyQueueYOption);
@@ -437,11 +437,11 @@ TEST_F(HudTest, QuantityArrowClickQueuesTheMatchingOption) {
   // Outside the button, or for a player without keyboard and mouse: nothing.
   p.keyQueueXOption = p.keyQueueYOption = false;
   p.draw.quantityArrowFrame[1] = 0;
-  MouseMgr::mLoc = Vector2(217, 100);
+  MouseMgr::State().mLoc = Vector2(217, 100);
   Drawn([&] { IR::DrawQuantityBox(&p, true, Vector2(200, 100), 1, 1); });
   EXPECT_FALSE(p.keyQueueXOption);
   EXPECT_FLOAT_EQ(p.draw.quantityArrowFrame[1], 0);
-  MouseMgr::mLoc = Vector2(205, 98);
+  MouseMgr::State().mLoc = Vector2(205, 98);
   InputMgr::State().inputProfile[0].keyMouseEnable = false;
   Drawn([&] { IR::DrawQuantityBox(&p, true, Vector2(200, 100), 1, 1); });
   EXPECT_FALSE(p.keyQueueXOption);
@@ -455,8 +455,8 @@ TEST_F(HudTest, QuantityArrowStaysWithinItsCellThroughAClickFlash) {
   Texture2D font(headless_->Device(), 2048, 2048);
   Text::texture = &font;
   InputMgr::State().inputProfile[0].keyMouseEnable = true;
-  MouseMgr::isActive = true;
-  MouseMgr::mLoc = Vector2(900, 900);  // away from the button
+  MouseMgr::State().isActive = true;
+  MouseMgr::State().mLoc = Vector2(900, 900);  // away from the button
   constexpr float kScale = 2;
   const float cell = static_cast<float>(IR::CONFIRM_ARROW_CELL.Width) * 0.38f * kScale;
   const float rotation = -0.75f * MathHelper::Pi;  // the raising arrow

@@ -27,6 +27,8 @@ class MouseTest : public HudTest {
     UpdateOnly(dt);
     MouseMgr::FrameDrawn();
   }
+  // Each case of a table starts from the mouse the program starts with.
+  static void FreshMouse() { MouseMgr::State() = MouseMgrState{}; }
   static void MoveTo(int x, int y) {
     Input().mouse.X = x;
     Input().mouse.Y = y;
@@ -36,23 +38,23 @@ class MouseTest : public HudTest {
 TEST_F(MouseTest, MovingEvenOnlySidewaysActivatesUntilTenSecondsPass) {
   MoveTo(100, 200);
   Frame();
-  MouseMgr::activeFrame = 0;
+  MouseMgr::State().activeFrame = 0;
   Frame();  // resting: nothing
-  EXPECT_FALSE(MouseMgr::isActive);
+  EXPECT_FALSE(MouseMgr::State().isActive);
 
   InputMgr::State().inputProfile[0].mouseEnable = false;
   MoveTo(101, 200);  // horizontal only
   Frame();
-  EXPECT_TRUE(MouseMgr::isActive);
+  EXPECT_TRUE(MouseMgr::State().isActive);
   EXPECT_TRUE(InputMgr::State().inputProfile[0].mouseEnable);
-  EXPECT_FLOAT_EQ(MouseMgr::activeFrame, 10);
-  EXPECT_EQ(MouseMgr::mLoc, Vector2(101, 200));
+  EXPECT_FLOAT_EQ(MouseMgr::State().activeFrame, 10);
+  EXPECT_EQ(MouseMgr::State().mLoc, Vector2(101, 200));
 
   Frame(9.5f);
-  EXPECT_TRUE(MouseMgr::isActive);
+  EXPECT_TRUE(MouseMgr::State().isActive);
   Frame(0.6f);
-  EXPECT_FALSE(MouseMgr::isActive);
-  EXPECT_FLOAT_EQ(MouseMgr::activeFrame, 0);
+  EXPECT_FALSE(MouseMgr::State().isActive);
+  EXPECT_FLOAT_EQ(MouseMgr::State().activeFrame, 0);
 }
 
 TEST_F(MouseTest, AGamepadInUseTakesTheMouseAway) {
@@ -73,14 +75,14 @@ TEST_F(MouseTest, AGamepadInUseTakesTheMouseAway) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    MouseMgr::Reset();
+    FreshMouse();
     Input().pads[2] = GamePadRaw{};
     Input().pads[2].connected = c.connected;
     Input().pads[2].leftX = c.leftX;
     Input().pads[2].buttons = c.buttons;
     MoveTo(50, 60);  // moved this frame
     Frame();
-    EXPECT_EQ(MouseMgr::isActive, c.active);
+    EXPECT_EQ(MouseMgr::State().isActive, c.active);
     MoveTo(0, 0);
   }
 }
@@ -88,42 +90,42 @@ TEST_F(MouseTest, AGamepadInUseTakesTheMouseAway) {
 TEST_F(MouseTest, PressEdgesAndWheelNotchesNeedFocus) {
   Input().mouse.LeftButton = ButtonState::Pressed;
   Frame();
-  EXPECT_TRUE(MouseMgr::isClick);
+  EXPECT_TRUE(MouseMgr::State().isClick);
   Frame();  // still held: no new edge
-  EXPECT_FALSE(MouseMgr::isClick);
+  EXPECT_FALSE(MouseMgr::State().isClick);
   Input().mouse.LeftButton = ButtonState::Released;
   Input().mouse.RightButton = ButtonState::Pressed;
   Frame();
-  EXPECT_TRUE(MouseMgr::isRightClick);
-  EXPECT_FALSE(MouseMgr::isClick);
+  EXPECT_TRUE(MouseMgr::State().isRightClick);
+  EXPECT_FALSE(MouseMgr::State().isClick);
 
   Input().mouse.ScrollWheelValue = 120;  // the value rises
   Frame();
-  EXPECT_FLOAT_EQ(MouseMgr::isScrollDown, 0.3f);
-  EXPECT_FLOAT_EQ(MouseMgr::isScrollUp, 0);
+  EXPECT_FLOAT_EQ(MouseMgr::State().isScrollDown, 0.3f);
+  EXPECT_FLOAT_EQ(MouseMgr::State().isScrollUp, 0);
   Input().mouse.ScrollWheelValue = 0;  // and falls
   Frame(0.1f);
-  EXPECT_FLOAT_EQ(MouseMgr::isScrollUp, 0.3f);
-  EXPECT_NEAR(MouseMgr::isScrollDown, 0.2f, 1e-6f);
+  EXPECT_FLOAT_EQ(MouseMgr::State().isScrollUp, 0.3f);
+  EXPECT_NEAR(MouseMgr::State().isScrollDown, 0.2f, 1e-6f);
 
   GameState::Program().activeFocus = false;
   Input().mouse.LeftButton = ButtonState::Pressed;
   Input().mouse.ScrollWheelValue = 240;
   Frame(0.4f);
-  EXPECT_FALSE(MouseMgr::isClick);
-  EXPECT_FLOAT_EQ(MouseMgr::isScrollDown, 0);
+  EXPECT_FALSE(MouseMgr::State().isClick);
+  EXPECT_FLOAT_EQ(MouseMgr::State().isScrollDown, 0);
   // Focus regained while the button is still held: no edge either.
   GameState::Program().activeFocus = true;
   Frame();
-  EXPECT_FALSE(MouseMgr::isClick);
+  EXPECT_FALSE(MouseMgr::State().isClick);
 }
 
 TEST_F(MouseTest, AHeldKeyKeepsKeyboardPlayButStopsThePointerSelecting) {
   Input().keyboard.Set(Keys::A, true);
   Frame();
   EXPECT_FALSE(InputMgr::State().inputProfile[0].mouseEnable);
-  EXPECT_TRUE(MouseMgr::isActive);
-  EXPECT_FLOAT_EQ(MouseMgr::activeFrame, 10);
+  EXPECT_TRUE(MouseMgr::State().isActive);
+  EXPECT_FLOAT_EQ(MouseMgr::State().activeFrame, 10);
 }
 
 TEST_F(MouseTest, MenusTakeLastFramesActivityAsKeyboardAndMouseMode) {
@@ -137,13 +139,13 @@ TEST_F(MouseTest, MenusTakeLastFramesActivityAsKeyboardAndMouseMode) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.state);
     GameState::Program().gameState = c.state;
-    MouseMgr::Reset();
+    FreshMouse();
     InputMgr::State().inputProfile[0].keyMouseEnable = true;
     MoveTo(c.state * 10 + 5, 5);
     Frame();
     // The flag took last frame's (inactive) state, though the mouse is
     // active now.
-    EXPECT_TRUE(MouseMgr::isActive);
+    EXPECT_TRUE(MouseMgr::State().isActive);
     EXPECT_EQ(InputMgr::State().inputProfile[0].keyMouseEnable, !c.follows);
     Frame();
     EXPECT_TRUE(InputMgr::State().inputProfile[0].keyMouseEnable);
@@ -158,7 +160,7 @@ TEST_F(MouseTest, WithNoPadTheMenusShowTheKeyboardBeforeAnyInput) {
   InputMgr::State().inputProfile[0].keyMouseEnable = false;
   Frame();
   Frame();
-  EXPECT_FALSE(MouseMgr::isActive);
+  EXPECT_FALSE(MouseMgr::State().isActive);
   EXPECT_TRUE(InputMgr::State().inputProfile[0].keyMouseEnable);
   Input().pads[1].connected = true;
   Frame();
@@ -182,43 +184,43 @@ TEST_F(MouseTest, AClickAndItsPlaceLastUntilADrawHasSeenThem) {
                {"a right click, two updates per draw", 2, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    MouseMgr::Reset();
+    FreshMouse();
     Input().mouse = {};
     MoveTo(300, 200);
     Frame();
     (c.right ? Input().mouse.RightButton : Input().mouse.LeftButton) = ButtonState::Pressed;
     for (int i = 0; i < c.updatesBeforeDraw; ++i) {
       UpdateOnly();
-      EXPECT_EQ(c.right ? MouseMgr::isRightClick : MouseMgr::isClick, true) << "update " << i;
-      EXPECT_EQ(c.right ? MouseMgr::isClick : MouseMgr::isRightClick, false) << "update " << i;
-      EXPECT_EQ(MouseMgr::mLoc, Vector2(300, 200)) << "update " << i;
+      EXPECT_EQ(c.right ? MouseMgr::State().isRightClick : MouseMgr::State().isClick, true) << "update " << i;
+      EXPECT_EQ(c.right ? MouseMgr::State().isClick : MouseMgr::State().isRightClick, false) << "update " << i;
+      EXPECT_EQ(MouseMgr::State().mLoc, Vector2(300, 200)) << "update " << i;
       // Released and gone elsewhere before any draw.
       Input().mouse = {};
       MoveTo(900 + i, 700);
     }
     MouseMgr::FrameDrawn();
     UpdateOnly();
-    EXPECT_FALSE(MouseMgr::isClick);
-    EXPECT_FALSE(MouseMgr::isRightClick);
-    EXPECT_EQ(MouseMgr::mLoc, Vector2(float(900 + c.updatesBeforeDraw - 1), 700));
+    EXPECT_FALSE(MouseMgr::State().isClick);
+    EXPECT_FALSE(MouseMgr::State().isRightClick);
+    EXPECT_EQ(MouseMgr::State().mLoc, Vector2(float(900 + c.updatesBeforeDraw - 1), 700));
   }
   // A held button makes no new edge after the draw; the pointer follows the
   // hand at once.
-  MouseMgr::Reset();
+  FreshMouse();
   Input().mouse = {};
   Frame();
   Input().mouse.LeftButton = ButtonState::Pressed;
   Frame();
   MoveTo(40, 50);
   UpdateOnly();
-  EXPECT_FALSE(MouseMgr::isClick);
-  EXPECT_EQ(MouseMgr::mLoc, Vector2(40, 50));
+  EXPECT_FALSE(MouseMgr::State().isClick);
+  EXPECT_EQ(MouseMgr::State().mLoc, Vector2(40, 50));
   Input().mouse = {};
 }
 
 TEST_F(MouseTest, ServesTheMainPlayerOnlyAndTestsStrictlyInside) {
-  MouseMgr::isActive = true;
-  MouseMgr::isClick = true;
+  MouseMgr::State().isActive = true;
+  MouseMgr::State().isClick = true;
   const Rectangle r(100, 200, 50, 20);
   struct Case {
     Vector2 at;
@@ -227,7 +229,7 @@ TEST_F(MouseTest, ServesTheMainPlayerOnlyAndTestsStrictlyInside) {
                {{125, 220}, false}, {{100.5f, 200.5f}, true}, {{149.5f, 219.5f}, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.at.X << ", " << c.at.Y);
-    MouseMgr::mLoc = c.at;
+    MouseMgr::State().mLoc = c.at;
     EXPECT_EQ(MouseMgr::IsMouseInRect(0, r), c.inside);
     EXPECT_FALSE(MouseMgr::IsMouseInRect(1, r));
   }
@@ -236,16 +238,16 @@ TEST_F(MouseTest, ServesTheMainPlayerOnlyAndTestsStrictlyInside) {
   GameState::Program().mainPlayerIdx = 1;
   EXPECT_TRUE(MouseMgr::IsClick(1));
   EXPECT_FALSE(MouseMgr::IsClick(0));
-  MouseMgr::isActive = false;
-  MouseMgr::mLoc = Vector2(125, 210);
+  MouseMgr::State().isActive = false;
+  MouseMgr::State().mLoc = Vector2(125, 210);
   EXPECT_FALSE(MouseMgr::IsClick(1));
   EXPECT_FALSE(MouseMgr::IsMouseInRect(1, r));
 }
 
 TEST_F(MouseTest, CursorPlacementAndFade) {
-  MouseMgr::isActive = true;
-  MouseMgr::activeFrame = 0.4f;  // fading over the last second
-  MouseMgr::mLoc = Vector2(300, 400);
+  MouseMgr::State().isActive = true;
+  MouseMgr::State().activeFrame = 0.4f;  // fading over the last second
+  MouseMgr::State().mLoc = Vector2(300, 400);
   GameState::Program().gameState = GameState::GAME_STATE_MENU;
   ClearDraws();
   MouseMgr::Draw();
@@ -272,7 +274,7 @@ TEST_F(MouseTest, CursorPlacementAndFade) {
   EXPECT_EQ(Quads().size(), 1u);
 
   // Inactive: nothing.
-  MouseMgr::isActive = false;
+  MouseMgr::State().isActive = false;
   ClearDraws();
   MouseMgr::Draw();
   EXPECT_TRUE(Quads().empty());
@@ -286,9 +288,9 @@ TEST_F(MouseTest, AimingCursorPointsFromTheCharacter) {
   PlayerMgr::State().player[0]->charIdx = 5;
   GameState::Program().gameState = GameState::GAME_STATE_PLAYING;
   ConfigMgr::State().mouseControl = ConfigMgr::MOUSE_CONTROL_ON;
-  MouseMgr::isActive = true;
-  MouseMgr::activeFrame = 5;
-  MouseMgr::mLoc = Vector2(200, 400);  // straight below the character
+  MouseMgr::State().isActive = true;
+  MouseMgr::State().activeFrame = 5;
+  MouseMgr::State().mLoc = Vector2(200, 400);  // straight below the character
   ClearDraws();
   MouseMgr::Draw();
   const auto q = Quads();

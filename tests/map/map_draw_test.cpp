@@ -16,6 +16,7 @@
 #include "platform/graphics/Effect.h"
 #include "platform/graphics/SpriteBatch.h"
 #include "player/PlayerMgr.h"
+#include "shell/Program.h"
 #include "tests/map/MapFixtures.h"
 #include "tests/support/AllocCounter.h"
 #include "world/World.h"
@@ -301,7 +302,7 @@ TEST_F(MapDrawTest, TreeCandlesLightByTheirPlaceInTheWorldCandleCount) {
 // ninth, the one it lies within by the part passed; every third lit candle
 // also lights the light map.
 TEST_F(MapDrawTest, BossCandlesLightByTheBossWinRatio) {
-  Stats::Reset();
+  OwnProgram program;  // the boss stats registered here are the test's
   Stats::Init();
   Stats::AddBoss("boss knight");
   Stats::Finalize();
@@ -318,7 +319,7 @@ TEST_F(MapDrawTest, BossCandlesLightByTheBossWinRatio) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.wins) + "/" + std::to_string(c.losses) + " " + c.text);
-    SteamStat& knight = Stats::stats.find("boss knight")->second;
+    SteamStat& knight = Stats::State().stats.find("boss knight")->second;
     knight.wins = c.wins;
     knight.losses = c.losses;
     map_->layer[Layer::O_MID].seg[static_cast<size_t>(candles)].strFlag = c.text;
@@ -332,7 +333,6 @@ TEST_F(MapDrawTest, BossCandlesLightByTheBossWinRatio) {
       EXPECT_NEAR(normal.glow[static_cast<size_t>(3 * c.lit - 3)].r, c.lastBrightness, 1e-4f);
     }
   }
-  Stats::Reset();
 }
 
 // ---------------------------------------------------------------- lights and emitters

@@ -19,6 +19,7 @@
 #include "menu/CharListLevel.h"
 #include "menu/MenuMgr.h"
 #include "player/CharSaveList.h"
+#include "shell/Program.h"
 #include "tests/character/CharFixture.h"
 #include "tests/support/HeadlessSprites.h"
 #include "tests/support/sync_storage.h"
@@ -42,7 +43,6 @@ class CharListTest : public CharTest {
     dialog_.locStrings[CharListLevel::STR_UNREADABLE_SLOT].locStr.fill("Unreadable save");
     Loaded::dialog = &dialog_;
     GameState::Program().mainPlayerIdx = 0;
-    MouseMgr::Reset();
   }
   void TearDown() override {
     storage_.reset();
@@ -79,6 +79,7 @@ class CharListTest : public CharTest {
     return static_cast<int32_t>(b[0] | b[1] << 8 | b[2] << 16 | static_cast<uint32_t>(b[3]) << 24);
   }
 
+  OwnProgram program_;
   CharSaveList list_;
   std::unique_ptr<SyncSaveFolder> storage_;
   DialogMgr dialog_;
@@ -198,22 +199,22 @@ TEST_F(CharListTest, MouseSelectsAcceptsAndAsksToDelete) {
   ScanAndOpen();
   MenuMgr& m = P().menuMgr;
   m.curLev = MenuMgr::LEVEL_CHAR_LIST_LEVEL;
-  MouseMgr::isActive = true;
+  MouseMgr::State().isActive = true;
   // Slot 7 (second column, third row) on a 1280 x 720 screen: the panel's
   // top-left is (320, 120), the cell's (646, 336).
-  MouseMgr::mLoc = Vector2(700, 370);
+  MouseMgr::State().mLoc = Vector2(700, 370);
   List().selected = 0;
 
-  MouseMgr::isClick = true;
+  MouseMgr::State().isClick = true;
   List().UpdateMouse(&P(), kScreen);
   EXPECT_EQ(List().selected, 7);
   EXPECT_FALSE(P().keyQueueAccept);
   List().UpdateMouse(&P(), kScreen);
   EXPECT_TRUE(P().keyQueueAccept) << "a click on the selected cell accepts";
 
-  MouseMgr::isClick = false;
-  MouseMgr::isRightClick = true;
-  MouseMgr::mLoc = Vector2(400, 200);  // slot 0
+  MouseMgr::State().isClick = false;
+  MouseMgr::State().isRightClick = true;
+  MouseMgr::State().mLoc = Vector2(400, 200);  // slot 0
   List().UpdateMouse(&P(), kScreen);
   EXPECT_EQ(List().selected, 0);
   EXPECT_TRUE(P().keyQueueYOption);
@@ -221,7 +222,7 @@ TEST_F(CharListTest, MouseSelectsAcceptsAndAsksToDelete) {
   // Not while another level is current.
   P().keyQueueYOption = false;
   m.curLev = MenuMgr::LEVEL_MAIN;
-  MouseMgr::mLoc = Vector2(700, 370);
+  MouseMgr::State().mLoc = Vector2(700, 370);
   List().UpdateMouse(&P(), kScreen);
   EXPECT_EQ(List().selected, 0);
   EXPECT_FALSE(P().keyQueueYOption);

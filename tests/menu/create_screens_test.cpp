@@ -19,6 +19,7 @@
 #include "menu/MenuMgr.h"
 #include "player/PlayerChallenges.h"
 #include "player/PlayerMgr.h"
+#include "shell/Program.h"
 #include "shell/WorldReset.h"
 #include "tests/support/HeadlessSprites.h"
 
@@ -345,24 +346,20 @@ class CreateMouse : public CreateScreens {
  protected:
   void SetUp() override {
     CreateScreens::SetUp();
-    MouseMgr::Reset();
-    MouseMgr::isActive = true;
+    MouseMgr::State().isActive = true;
     GameState::Program().mainPlayerIdx = 0;
     p->menuMgr.transMode = MM::TRANS_NONE;
   }
-  void TearDown() override {
-    MouseMgr::Reset();
-    CreateScreens::TearDown();
-  }
   // One drawing of `level` with the pointer at `at`, clicking or not.
   void Point(MenuLevel& level, Vector2 at, bool click) {
-    MouseMgr::mLoc = at;
-    MouseMgr::isClick = click;
+    MouseMgr::State().mLoc = at;
+    MouseMgr::State().isClick = click;
     p->keyQueueAccept = false;
     SpriteTools::BeginAlpha();
     level.SelectedDraw(p, 1, 1, Rectangle(0, 0, 1920, 1080));
     SpriteTools::End();
   }
+  OwnProgram program_;
   HeadlessSprites sprites_{false};
 };
 

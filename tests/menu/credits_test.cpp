@@ -139,7 +139,7 @@ TEST_F(CreditsTest, TheRollStopsFadesAndReturnsToTheTitle) {
   GameState::State().uberDeadFrame = 1;
   GameState::State().upsideDown = true;
   GameState::State().vanquishedFrame = 1;
-  LogoRender::drawFrame = 5;
+  LogoRender::State().drawFrame = 5;
   Credits::Init();
   ASSERT_EQ(GameState::Program().gameState, GameState::GAME_STATE_CREDITS);
 
@@ -171,7 +171,7 @@ TEST_F(CreditsTest, TheRollStopsFadesAndReturnsToTheTitle) {
   EXPECT_EQ(GameState::State().uberDeadFrame, 0);
   EXPECT_FALSE(GameState::State().upsideDown);
   EXPECT_EQ(GameState::State().vanquishedFrame, 0);
-  EXPECT_EQ(LogoRender::drawFrame, -1);
+  EXPECT_EQ(LogoRender::State().drawFrame, -1);
   EXPECT_EQ(hero_->loc, P().respawnLoc);
   const MenuMgr& m = P().menuMgr;
   EXPECT_EQ(m.curLev, MenuMgr::LEVEL_PRESSSTART);

@@ -35,8 +35,6 @@ class LogoTest : public AudioFixture {
     }
     Load(*banks);
     GameState::Program().gameState = GameState::GAME_STATE_MENU_INTRO;
-    LogoRender::frame = 0;
-    LogoRender::Restart();
   }
   Player* P() { return PlayerMgr::State().player[0]; }
   MenuMgr& Menus() { return P()->menuMgr; }
@@ -63,17 +61,17 @@ TEST_F(LogoTest, TheTitleClockRunsOnceAFrameAndTheBellRingsOncePerFourSeconds) {
   for (int i = 0; i < 60 * 21; ++i) {
     Frame();
     const int now = audio_->PlaysOf("omiloop");
-    if (now != prev) rings.push_back(LogoRender::frame);
+    if (now != prev) rings.push_back(LogoRender::State().frame);
     prev = now;
   }
   // The water update only reads the clock.
-  EXPECT_NEAR(LogoRender::frame, 21.0f, 0.01f);
+  EXPECT_NEAR(LogoRender::State().frame, 21.0f, 0.01f);
   EXPECT_EQ(audio_->PlaysOf("omistart"), 1);
   // The logo stands from 2 s on (its clock starts at -1): 4, 8, 12, 16, 20.
   ASSERT_EQ(rings.size(), 5u);
   for (size_t k = 0; k < rings.size(); ++k) EXPECT_NEAR(rings[k], 4.0f * float(k + 1), kFt + 1e-3f) << k;
-  EXPECT_EQ(LogoRender::drawFrame, LogoRender::DRAW_FRAME_HOLD);
-  EXPECT_EQ(LogoRender::drawAlpha, 5.0f);
+  EXPECT_EQ(LogoRender::State().drawFrame, LogoRender::DRAW_FRAME_HOLD);
+  EXPECT_EQ(LogoRender::State().drawAlpha, 5.0f);
 }
 
 TEST_F(LogoTest, TheBellWaitsForTheLogoAndStaysSilentBehindTheCreationScreens) {
@@ -90,16 +88,16 @@ TEST_F(LogoTest, TheBellWaitsForTheLogoAndStaysSilentBehindTheCreationScreens) {
   for (const Case& c : cases) {
     const int before = audio_->PlaysOf("omiloop");
     GameState::Program().gameState = c.state;
-    LogoRender::frame = 3.5f;
-    LogoRender::drawFrame = c.drawFrame;
+    LogoRender::State().frame = 3.5f;
+    LogoRender::State().drawFrame = c.drawFrame;
     for (int i = 0; i < 60; ++i) Frame();  // across 4 s of the title clock
-    EXPECT_NEAR(LogoRender::frame, 4.5f, 0.01f) << c.what;
+    EXPECT_NEAR(LogoRender::State().frame, 4.5f, 0.01f) << c.what;
     EXPECT_EQ(audio_->PlaysOf("omiloop") - before, c.rings) << c.what;
   }
   // A long frame jumping over two multiples of 4 still rings once.
   GameState::Program().gameState = GameState::GAME_STATE_MENU_INTRO;
-  LogoRender::drawFrame = 2;
-  LogoRender::frame = 3.9f;
+  LogoRender::State().drawFrame = 2;
+  LogoRender::State().frame = 3.9f;
   const int before = audio_->PlaysOf("omiloop");
   Frame(4.5f);
   EXPECT_EQ(audio_->PlaysOf("omiloop") - before, 1);
@@ -108,11 +106,11 @@ TEST_F(LogoTest, TheBellWaitsForTheLogoAndStaysSilentBehindTheCreationScreens) {
 TEST_F(LogoTest, RestartingStartsTheLogoOverAndPlaysTheStartAgain) {
   for (int i = 0; i < 60 * 3; ++i) Frame();
   EXPECT_EQ(audio_->PlaysOf("omistart"), 1);
-  const float clock = LogoRender::frame;
+  const float clock = LogoRender::State().frame;
   LogoRender::Restart();
-  EXPECT_EQ(LogoRender::drawFrame, -1);
-  EXPECT_EQ(LogoRender::drawAlpha, 0);
-  EXPECT_EQ(LogoRender::frame, clock) << "the camera's orbit goes on";
+  EXPECT_EQ(LogoRender::State().drawFrame, -1);
+  EXPECT_EQ(LogoRender::State().drawAlpha, 0);
+  EXPECT_EQ(LogoRender::State().frame, clock) << "the camera's orbit goes on";
   for (int i = 0; i < 60 * 2; ++i) Frame();
   EXPECT_EQ(audio_->PlaysOf("omistart"), 2);
 }
@@ -147,15 +145,15 @@ TEST_F(LogoTest, VisibleOnTheTitleAndOptionsLevelsAndFadingByTheFrameTime) {
   Menus().curLev = MenuMgr::LEVEL_MAIN;
   Menus().transLevel = MenuMgr::LEVEL_CREATE_CHARACTER;
   Menus().transMode = MenuMgr::TRANS_OUT;
-  LogoRender::logoAlpha = 1;
+  LogoRender::State().logoAlpha = 1;
   for (int i = 0; i < 30; ++i) Frame();
-  EXPECT_NEAR(LogoRender::logoAlpha, 0.5f, 1e-3f);
+  EXPECT_NEAR(LogoRender::State().logoAlpha, 0.5f, 1e-3f);
   for (int i = 0; i < 60; ++i) Frame();
-  EXPECT_EQ(LogoRender::logoAlpha, 0);
+  EXPECT_EQ(LogoRender::State().logoAlpha, 0);
   Menus().transMode = MenuMgr::TRANS_NONE;
   Menus().curLev = MenuMgr::LEVEL_PRESSSTART;
   for (int i = 0; i < 15; ++i) Frame();
-  EXPECT_NEAR(LogoRender::logoAlpha, 0.25f, 1e-3f);
+  EXPECT_NEAR(LogoRender::State().logoAlpha, 0.25f, 1e-3f);
 }
 
 TEST_F(LogoTest, TheTitleWordsComeLastAndEveryPieceIsHiddenBeforeTheStart) {
@@ -167,7 +165,7 @@ TEST_F(LogoTest, TheTitleWordsComeLastAndEveryPieceIsHiddenBeforeTheStart) {
       {2.3f, 1, 1, -1}, {2.5f, 1, 1, 1}, {5.0f, 1, 1, 1},
   };
   for (const Case& c : cases) {
-    LogoRender::drawFrame = c.drawFrame;
+    LogoRender::State().drawFrame = c.drawFrame;
     const float expected[3] = {c.vesk, c.andWord, c.ivrenhold};
     for (int w = 0; w < 3; ++w) {
       const float v = Seg(LogoRender::IMG_VESK + w).value;
@@ -180,15 +178,15 @@ TEST_F(LogoTest, TheTitleWordsComeLastAndEveryPieceIsHiddenBeforeTheStart) {
     }
   }
   // Before the start nothing shows at all.
-  LogoRender::drawFrame = -1;
+  LogoRender::State().drawFrame = -1;
   const int n = LogoRender::Segments(Vector2(1920, 1080), 0, seg_);
   ASSERT_EQ(n, LogoRender::TOTAL_SEGMENTS);
   for (int i = 0; i < n; ++i) EXPECT_EQ(seg_[i].value, 0) << "segment " << i;
 }
 
 TEST_F(LogoTest, AtRestTheSmallSystemSitsOnTheAlignmentRingAndTheWordsRightOfTheCentre) {
-  LogoRender::drawFrame = LogoRender::DRAW_FRAME_HOLD;
-  LogoRender::frame = 0;
+  LogoRender::State().drawFrame = LogoRender::DRAW_FRAME_HOLD;
+  LogoRender::State().frame = 0;
   const float S = 1080.0f / LogoRender::LAYOUT_HEIGHT * (1 - 5.0f / 100 + 0.005f);
   const Vector2 C(960, 540);
   const LogoRender::Segment& arm = Seg(LogoRender::IMG_ALIGNMENT);
@@ -203,7 +201,7 @@ TEST_F(LogoTest, AtRestTheSmallSystemSitsOnTheAlignmentRingAndTheWordsRightOfThe
   EXPECT_NEAR(Seg(LogoRender::IMG_AND).loc.X, C.X + 397 * S, 0.01f);
   EXPECT_NEAR(Seg(LogoRender::IMG_IVRENHOLD).loc.Y, C.Y + 99 * S, 0.01f);
   // Swinging in: before its threshold a body is turned away.
-  LogoRender::drawFrame = 2.5f;
+  LogoRender::State().drawFrame = 2.5f;
   EXPECT_NEAR(Seg(LogoRender::IMG_REL_BODY_1).rotation, 3 * (1 - std::cos(0.35f * 0.5f)), 1e-5f);
   EXPECT_NEAR(Seg(LogoRender::IMG_ALIGNMENT).rotation, -2.62f, 1e-5f) << "at its threshold";
 }
@@ -215,14 +213,14 @@ TEST_F(LogoTest, TheInvertTurnsFromThreeToFiveSecondsAndTheLogoDimsAsItSettles) 
       {0, -1, 0, 1},  {2, 2, 0, 1},       {3, 3, 0, 1},
       {4, 4, 0.5f, 0.8f}, {5, 5, 1, 0.6f},
   };
-  LogoRender::logoAlpha = 1;
+  LogoRender::State().logoAlpha = 1;
   for (const Case& c : cases) {
-    LogoRender::drawAlpha = c.drawAlpha;
-    LogoRender::drawFrame = c.drawFrame;
+    LogoRender::State().drawAlpha = c.drawAlpha;
+    LogoRender::State().drawFrame = c.drawFrame;
     EXPECT_NEAR(LogoRender::InvertVal(), c.val, 1e-6f) << c.drawAlpha;
     EXPECT_NEAR(LogoRender::InvertAlpha(), c.alpha, 1e-6f) << c.drawFrame;
   }
-  LogoRender::logoAlpha = 0.5f;
+  LogoRender::State().logoAlpha = 0.5f;
   EXPECT_NEAR(LogoRender::InvertAlpha(), 0.3f, 1e-6f);
 }
 

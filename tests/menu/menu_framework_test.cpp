@@ -61,21 +61,16 @@ class MenuFrameworkTest : public AudioFixture {
     }
     Load(*banks);
     InputMgr::Init();
-    MouseMgr::Reset();
     GameState::Program().activeFocus = true;
     GameState::Program().gameState = GameState::GAME_STATE_MENU;
-    LogoRender::drawFrame = 5;
+    LogoRender::State().drawFrame = 5;
     FrameClock::State().frameTime = FrameClock::State().realTime = kDt;
     for (int i = 0; i < 2; ++i) PlayerMgr::State().player[i]->gamepadIdx = i;
-    MenuMgr::newGameHook = nullptr;
-    MenuMgr::loadGameHook = nullptr;
   }
   void TearDown() override {
     // Level 0 of players 0 and 1 may point at a recording level.
     for (int i = 0; i < 2; ++i)
       if (savedLevel0_[i]) PlayerMgr::State().player[i]->menuMgr.menuLevel[0] = savedLevel0_[i];
-    MenuMgr::newGameHook = nullptr;
-    MenuMgr::loadGameHook = nullptr;
     AudioFixture::TearDown();
   }
 
@@ -160,7 +155,7 @@ TEST_F(MenuFrameworkTest, TransitionsFadeAtTheirSpeedsAndSwitchTheGameState) {
   for (const Row& r : rows) {
     SCOPED_TRACE(r.what);
     GameState::Program().gameState = r.state;
-    LogoRender::drawFrame = 5;
+    LogoRender::State().drawFrame = 5;
     Settle(r.from);
     M().DoLevelTrans(r.to);
     int frame = 0;
@@ -175,17 +170,17 @@ TEST_F(MenuFrameworkTest, TransitionsFadeAtTheirSpeedsAndSwitchTheGameState) {
       }
     }
   }
-  EXPECT_LE(LogoRender::drawFrame, 0) << "the logo restarted with the return to the title";
+  EXPECT_LE(LogoRender::State().drawFrame, 0) << "the logo restarted with the return to the title";
 }
 
 TEST_F(MenuFrameworkTest, TheTitleFadeInWaitsForTheLogoClockPastThreeSeconds) {
   GameState::Program().gameState = GameState::GAME_STATE_MENU_INTRO;
   MenuMgr::ResetAllToLevel0();
-  LogoRender::drawFrame = 3.0f;
+  LogoRender::State().drawFrame = 3.0f;
   Frame(60);
   EXPECT_EQ(M().transFrame, 0) << "held while the logo assembles";
   EXPECT_EQ(M().Level(0).alpha, 0);
-  LogoRender::drawFrame = 3.01f;
+  LogoRender::State().drawFrame = 3.01f;
   Frame(30);
   EXPECT_NEAR(M().transFrame, 0.5f, 1e-3);
   EXPECT_NEAR(M().Level(0).alpha, 0.5f, 0.02f);
@@ -220,8 +215,8 @@ TEST_F(MenuFrameworkTest, ALevelOpenedOnTheMenuScreensShowsItsFirstEntry) {
 TEST_F(MenuFrameworkTest, TheWhiteFadeStartsANewGameOrLoadsTheMainPlayersSave) {
   static std::vector<std::pair<Player*, int>> calls;
   calls.clear();
-  MenuMgr::newGameHook = [](Player* p) { calls.emplace_back(p, -1); };
-  MenuMgr::loadGameHook = [](Player* p, int slot) {
+  MenuMgr::State().newGameHook = [](Player* p) { calls.emplace_back(p, -1); };
+  MenuMgr::State().loadGameHook = [](Player* p, int slot) {
     calls.emplace_back(p, slot);
     return true;
   };
@@ -252,7 +247,7 @@ TEST_F(MenuFrameworkTest, TheWhiteFadeStartsANewGameOrLoadsTheMainPlayersSave) {
   EXPECT_EQ(calls[1], std::make_pair(&P(0), 4));
 
   // Without the hooks the fade ends and nothing starts.
-  MenuMgr::newGameHook = nullptr;
+  MenuMgr::State().newGameHook = nullptr;
   Settle(MenuMgr::LEVEL_VENTURE_FORTH);
   M().DoSpecialTrans(MenuMgr::SPECIAL_NEW_GAME);
   Frame(62);
@@ -501,13 +496,13 @@ TEST_F(MenuFrameworkTest, ScrollEasingPreviewRefreshAndArrowDecay) {
       {true, 0, 60, 60 * 5 * kDt},
   };
   for (const Row& r : rows) {
-    MouseMgr::isActive = r.mouse;
+    MouseMgr::State().isActive = r.mouse;
     level.scroll = r.from;
     level.selectedScroll = r.to;
     level.Update(&P(0), MenuMgr::LEVEL_OPTIONS, kDt);
     EXPECT_NEAR(level.scroll, r.expected, 1e-3) << "mouse " << r.mouse << " to " << r.to;
   }
-  MouseMgr::isActive = false;
+  MouseMgr::State().isActive = false;
 
   // Up or down on a child of the creation level marks its preview for a
   // refresh; elsewhere it does not.

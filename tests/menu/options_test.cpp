@@ -42,7 +42,6 @@ class OptionsTest : public AudioFixture {
   void SetUp() override {
     AudioFixture::SetUp();
     Load();
-    MouseMgr::Reset();
     StorageJobMgr::State().synchronous = true;
     StorageJobMgr::State().sleepMs = [](int) {};
     GameState::Program().activeFocus = true;
@@ -51,11 +50,10 @@ class OptionsTest : public AudioFixture {
     GameState::Program().coopPlayerIdx = -1;
     FrameClock::State().frameTime = FrameClock::State().realTime = kDt;
     PlayerMgr::State().player[0]->gamepadIdx = 0;
-    AcceptVideo::applyModeHook = [](int w, int h, int mode) { Applied().emplace_back(w, h, mode); };
+    AcceptVideo::State().applyModeHook = [](int w, int h, int mode) { Applied().emplace_back(w, h, mode); };
     Applied().clear();
   }
   void TearDown() override {
-    AcceptVideo::applyModeHook = nullptr;
     AudioFixture::TearDown();
   }
 
@@ -551,7 +549,7 @@ TEST_F(OptionsTest, ChangingTheLanguageIsStoredForTheNextStart) {
 // --- the music volume -----------------------------------------------------------
 
 TEST_F(OptionsTest, TheMusicVolumeIsHeardWhileItsOptionMoves) {
-  Music::vol = 1;
+  Music::State().vol = 1;
   Music::UpdateMusicVolume();
   ASSERT_FLOAT_EQ(audio_->categoryVolume["Music"], 1.0f);
   Settle(MM::LEVEL_AUDIO);
@@ -580,7 +578,7 @@ TEST_F(OptionsTest, BackLeadsToThePauseMenuInPlayAndToTheHubOtherwise) {
   // The options are reached from the title's main menu (its fade-ins wait
   // for the logo, which has assembled here).
   constexpr int PLAY = GameState::GAME_STATE_PLAYING, MENU = GameState::GAME_STATE_MENU_INTRO;
-  LogoRender::drawFrame = 5;
+  LogoRender::State().drawFrame = 5;
   const Row rows[] = {
       {MENU, MM::LEVEL_OPTIONS, MM::LEVEL_MAIN},
       {PLAY, MM::LEVEL_OPTIONS, MM::LEVEL_PAUSE},

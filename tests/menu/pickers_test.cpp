@@ -18,6 +18,7 @@
 #include "menu/MenuMgr.h"
 #include "player/Player.h"
 #include "services/InputMgr.h"
+#include "shell/Program.h"
 #include "shell/WorldReset.h"
 
 namespace {
@@ -33,7 +34,6 @@ class PickerTest : public ::testing::Test {
     HairCatalog::Init();
     BeardCatalog::Init();
     EyeCatalog::Init();
-    MouseMgr::Reset();
     GameState::Program().mainPlayerIdx = 0;
     InputMgr::State().inputProfile[0].mouseEnable = true;
     p_ = std::make_unique<Player>(0);
@@ -56,10 +56,10 @@ class PickerTest : public ::testing::Test {
   }
   // The pointer at `point`, clicking or not.
   static void Pointer(Vector2 point, bool click) {
-    MouseMgr::isActive = true;
-    MouseMgr::activeFrame = MouseMgr::ACTIVE_TIME;
-    MouseMgr::mLoc = point;
-    MouseMgr::isClick = click;
+    MouseMgr::State().isActive = true;
+    MouseMgr::State().activeFrame = MouseMgr::ACTIVE_TIME;
+    MouseMgr::State().mLoc = point;
+    MouseMgr::State().isClick = click;
   }
   static Vector2 Middle(const Rectangle& r) { return Vector2(r.X + r.Width / 2.0f, r.Y + r.Height / 2.0f); }
 
@@ -71,6 +71,7 @@ class PickerTest : public ::testing::Test {
     Loaded::dialog = dialog_.get();
   }
 
+  OwnProgram program_;
   std::unique_ptr<Player> p_;
   std::unique_ptr<DialogMgr> dialog_;
 };

@@ -29,7 +29,6 @@ class PlayerDebugTest : public MenuTest {
     hero_ = &Hero(Vector2(600, 600));
     g_log.clear();
     GameConsole::SetSink([](std::string_view line) { g_log.emplace_back(line); });
-    PlayerStuff::veskLogPath = "logs/vesklog.txt";
   }
   void TearDown() override {
     Menu().Tools().SetVeskLogging(false);

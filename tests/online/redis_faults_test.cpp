@@ -20,6 +20,7 @@
 #include "platform/online/OnlineService.h"
 #include "platform/online/OnlineStore.h"
 #include "platform/online/RedisWire.h"
+#include "shell/Program.h"
 #include "tests/support/FakeRedis.h"
 #include "tests/support/RedisServer.h"
 
@@ -133,6 +134,7 @@ TEST(RedisFaultsTest, SlowAndOversizedRepliesAreGivenUp) {
 // Closing the game with the store never answering: the close's wait, and no
 // longer (a slow server once kept the game from ever quitting).
 TEST(RedisFaultsTest, ClosingNeverWaitsOnASlowStorePastItsBound) {
+  OwnProgram program;  // the close's bound below is this test's
   FakeRedis fake(FakeRedis::Mode::Slow);
   ASSERT_NE(fake.Port(), 0);
   GameConsole::SetSink([](std::string_view) {});
@@ -153,7 +155,6 @@ TEST(RedisFaultsTest, ClosingNeverWaitsOnASlowStorePastItsBound) {
     std::unique_lock<std::mutex> hold(m);
     cv.wait_for(hold, std::chrono::seconds(30), [&] { return closed; });
   }
-  S::Program().closeWaitMilliseconds = 10000;
   GameConsole::SetSink(nullptr);
   if (!closed) {
     closer.detach();

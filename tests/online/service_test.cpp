@@ -28,6 +28,7 @@
 #include "player/Player.h"
 #include "player/PlayerMgr.h"
 #include "services/XSpriteFlags.h"
+#include "shell/Program.h"
 #include "tests/support/ForwardingStore.h"
 #include "tests/support/RedisServer.h"
 #include "tests/support/SharedStores.h"
@@ -111,10 +112,7 @@ struct AreaNames {
     Loaded::dialog = &dialog;
     S::Program().fixedShard = 1;
   }
-  ~AreaNames() {
-    S::Program().fixedShard = -1;
-    Loaded::dialog = old;
-  }
+  ~AreaNames() { Loaded::dialog = old; }
   DialogMgr dialog;
   DialogMgr* old = Loaded::dialog;
 };
@@ -128,10 +126,8 @@ class ServiceTest : public ::testing::Test {
     S::SeedForTests(5);
     Settle();
   }
-  void TearDown() override {
-    switches_->Release();
-    S::Shutdown();
-  }
+  void TearDown() override { switches_->Release(); }
+  OwnProgram program_;
   OwnWorld ownWorld_;
   std::shared_ptr<online::MemoryData> data_;
   std::shared_ptr<FaultyStore::Switches> switches_;
@@ -300,7 +296,6 @@ TEST_F(ServiceTest, ClosingGivesUpOnAStoreThatDoesNotAnswer) {
   S::Shutdown();
   GameConsole::SetSink(nullptr);
   releaseOnLine = nullptr;
-  S::Program().closeWaitMilliseconds = 10000;
   ASSERT_EQ(consoleLines.size(), 1u);
   EXPECT_NE(consoleLines[0].find("not sent: SEQ_A_1, MSG_A_1."), std::string::npos) << consoleLines[0];
   EXPECT_TRUE(Board(data_, "SEQ_A_1").empty());
@@ -376,7 +371,6 @@ TEST_F(ServiceTest, TheRefreshCanWaitInFramesOfTheGame) {
   frames(5);
   EXPECT_EQ(finds(4), 4);
   S::Shutdown();
-  S::Program().refreshWaitFrames = 0;
   GameState::Program().gameState = GameState::GAME_STATE_LOADING;
 }
 
@@ -394,7 +388,6 @@ class FailureTest : public ::testing::TestWithParam<std::string> {
   }
   void TearDown() override {
     switches_->Release();
-    S::Shutdown();
     stores_.RemoveFolder();
   }
   // The entries of a board as another connection to the store reads them.
@@ -404,6 +397,7 @@ class FailureTest : public ::testing::TestWithParam<std::string> {
     EXPECT_TRUE(stores_.Open(GetParam())->EntryCount(board, count, error)) << error;
     return count;
   }
+  OwnProgram program_;
   OwnWorld ownWorld_;
   SharedStores stores_;
   std::shared_ptr<FaultyStore::Switches> switches_;
@@ -469,14 +463,7 @@ TEST(BossFlagsTest, FromTheBestiary) {
 // left them.
 class CandleTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    Stats::Reset();
-    data_ = online::NewMemoryData();
-  }
-  void TearDown() override {
-    S::Shutdown();
-    Stats::Reset();
-  }
+  void SetUp() override { data_ = online::NewMemoryData(); }
   void Totals(std::map<std::string, int64_t> deltas) {
     std::string error;
     ASSERT_TRUE(online::CreateMemoryStore(data_)->AddStats(99, deltas, error));
@@ -485,6 +472,7 @@ class CandleTest : public ::testing::Test {
     S::Start(online::CreateMemoryStore(data_), Identity{1, "one"}, false);
     Settle();
   }
+  OwnProgram program_;
   std::shared_ptr<online::MemoryData> data_;
 };
 
@@ -497,8 +485,8 @@ TEST_F(CandleTest, RatioClampsAndRegistration) {
   Stats::AddBoss("boss wyrm");
   Stats::Finalize();
   Stats::AddBoss("boss late");  // after Finalize: ignored
-  Stats::Init();                // once per process
-  EXPECT_EQ(Stats::stats.size(), 5u);
+  Stats::Init();                // once per program
+  EXPECT_EQ(Stats::State().stats.size(), 5u);
   Totals({{"DREAD_WIN", 3},
           {"DREAD_LOSS", 1},
           {"KNIGHT_WIN", -4},
@@ -520,16 +508,10 @@ class TwoGamesTest : public ::testing::TestWithParam<std::string> {
  protected:
   static void SetUpTestSuite() { SharedStores::StartServer(); }
   static void TearDownTestSuite() { SharedStores::StopServer(); }
-  void SetUp() override {
-    Stats::Reset();
-    stores_.MakeFolder();
-  }
-  void TearDown() override {
-    S::Shutdown();
-    Stats::Reset();
-    stores_.RemoveFolder();
-  }
+  void SetUp() override { stores_.MakeFolder(); }
+  void TearDown() override { stores_.RemoveFolder(); }
   std::unique_ptr<OnlineStore> Open() { return stores_.Open(GetParam()); }
+  OwnProgram program_;
   SharedStores stores_;
 };
 

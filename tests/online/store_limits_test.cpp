@@ -20,6 +20,7 @@
 #include "online/Stats.h"
 #include "online/SteamServiceMgr.h"
 #include "platform/online/OnlineService.h"
+#include "shell/Program.h"
 #include "tests/support/ForwardingStore.h"
 #include "tests/support/SharedStores.h"
 
@@ -97,8 +98,6 @@ class StoreLimitsTest : public ::testing::TestWithParam<std::string> {
     GameConsole::SetSink([](std::string_view) {});
   }
   void TearDown() override {
-    S::Shutdown();
-    Stats::Reset();
     GameConsole::SetSink(nullptr);
     stores_.RemoveFolder();
   }
@@ -117,6 +116,7 @@ class StoreLimitsTest : public ::testing::TestWithParam<std::string> {
       ASSERT_TRUE(ok) << "upload " << k;
     }
   }
+  OwnProgram program_;
   SharedStores stores_;
   std::shared_ptr<AnsweringStore::Answers> answers_;
 };

@@ -16,6 +16,7 @@
 #include "online/SteamServiceMgr.h"
 #include "platform/online/OnlineService.h"
 #include "player/IvrenholdMgr.h"
+#include "shell/Program.h"
 #include "tests/character/CharFixture.h"
 #include "tests/support/SharedStores.h"
 #include "world/World.h"
@@ -41,9 +42,7 @@ class TwoGames : public chartest::CharTest, public ::testing::WithParamInterface
     S::Program().fixedShard = 1;
   }
   void TearDown() override {
-    S::Shutdown();
     game_.reset();
-    S::Program().fixedShard = -1;
     SmashMgr::catalog.smash.clear();
     CharTest::TearDown();
     stores_.RemoveFolder();
@@ -80,6 +79,7 @@ class TwoGames : public chartest::CharTest, public ::testing::WithParamInterface
   }
 
   static constexpr Vector2 kHeroAt{1280, kFloorY - 1};
+  OwnProgram program_;
   SharedStores stores_;
   // The game being played: its own world, current while it lives.
   std::unique_ptr<OwnWorld> game_;

@@ -46,10 +46,7 @@ class VisitorTest : public ::testing::Test {
     PlayerMgr::State().player[0]->ivrenholdCreed[kMissing] = 2;
     S::Start(online::CreateMemoryStore(online::NewMemoryData()), online::Identity{kSelf, "me"}, false);
   }
-  void TearDown() override {
-    S::Shutdown();
-    world_.Unload();
-  }
+  void TearDown() override { world_.Unload(); }
 
   static int Count() {
     int n = 0;

@@ -15,6 +15,7 @@
 #include "particles/Particle.h"
 #include "particles/ParticleCatalog.h"
 #include "particles/ParticleManager.h"
+#include "shell/Program.h"
 #include "tests/character/CharFixture.h"
 
 namespace hittest {
@@ -34,10 +35,8 @@ class HitTest : public chartest::CharTest {
     ParticleCatalog::Init();
     g_breakables.clear();
     g_statues.clear();
-    savedBreakable_ = HitManager::strikeBreakable;
-    savedStatue_ = HitManager::strikeStatue;
-    HitManager::strikeBreakable = [](Vector2 loc, Vector2) { g_breakables.push_back(loc); };
-    HitManager::strikeStatue = [](const Particle&, Vector2 loc) { g_statues.push_back(loc); };
+    HitManager::Program().strikeBreakable = [](Vector2 loc, Vector2) { g_breakables.push_back(loc); };
+    HitManager::Program().strikeStatue = [](const Particle&, Vector2 loc) { g_statues.push_back(loc); };
 
     for (CharDef& def : CharDefMgr::charDefList) {
       int slot = 0;
@@ -58,12 +57,6 @@ class HitTest : public chartest::CharTest {
       m.poiseAttack = 100;
       m.stamina = 50;
     }
-  }
-
-  void TearDown() override {
-    HitManager::strikeBreakable = savedBreakable_;
-    HitManager::strikeStatue = savedStatue_;
-    CharTest::TearDown();
   }
 
   // A character ready to be struck: grounded, not spawning in, full bars.
@@ -111,9 +104,7 @@ class HitTest : public chartest::CharTest {
     for (Character* c : cs) c->etherealFrame = 0;
   }
 
- private:
-  void (*savedBreakable_)(Vector2, Vector2) = nullptr;
-  void (*savedStatue_)(const Particle&, Vector2) = nullptr;
+  OwnProgram program_;
 };
 
 }  // namespace hittest

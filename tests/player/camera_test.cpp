@@ -41,7 +41,6 @@ class CameraTest : public ::testing::Test {
     Rand::Seed(7);
     FrameClock::State().frameTime = FrameClock::State().realTime = 1.0f / 60.0f;
     MapMgr::map = nullptr;
-    LogoRender::frame = 0;
     main_ = PlayerMgr::State().player[0];
     hero_ = Spawn(0, 0, Vector2(5000, 10000));
   }
@@ -445,10 +444,10 @@ TEST_F(CameraTest, OnTheTitleTheCameraSweepsWideAndBarelyVertically) {
   FrameClock::State().frameTime = 0.1f;
   for (int i = 0; i < 640; ++i) {
     // The logo's update runs the title clock; the camera only follows it.
-    const float clock = LogoRender::frame;
+    const float clock = LogoRender::State().frame;
     Cam().Update();
-    ASSERT_EQ(LogoRender::frame, clock) << "the camera advanced the title clock";
-    LogoRender::frame += FrameClock::State().frameTime;
+    ASSERT_EQ(LogoRender::State().frame, clock) << "the camera advanced the title clock";
+    LogoRender::State().frame += FrameClock::State().frameTime;
     minX = std::min(minX, Cam().scroll.X);
     maxX = std::max(maxX, Cam().scroll.X);
     minY = std::min(minY, Cam().scroll.Y);
@@ -459,7 +458,7 @@ TEST_F(CameraTest, OnTheTitleTheCameraSweepsWideAndBarelyVertically) {
   EXPECT_NEAR((maxX + minX) / 2, -691, 1);
   EXPECT_NEAR(maxY - minY, 20, 0.1f);
   EXPECT_NEAR((maxY + minY) / 2, 14857.99f - 100, 0.1f);
-  EXPECT_NEAR(LogoRender::frame, 64, 0.01f);
+  EXPECT_NEAR(LogoRender::State().frame, 64, 0.01f);
 }
 
 TEST_F(CameraTest, ZoomKicksAreDampedInCoopUnlessBothAreHeroes) {

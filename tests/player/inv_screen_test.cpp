@@ -46,7 +46,6 @@ class InvScreenTest : public ::testing::Test {
     GameState::Program().coopPlayerIdx = -1;
     ScrollManager::State().screenSize = ScrollManager::State().totalScreenSize = Vector2(1920, 1080);
     InputMgr::Init();
-    MouseMgr::Reset();
     PlayerMgr::Init();
     Character& c = CharMgr::State().character[0];
     c.exists = true;
@@ -162,10 +161,10 @@ TEST_F(InvScreenTest, HeadingClicksSelectACategoryAndOpenItsList) {
   const Rectangle panel = PlayerInv::GetPanelRect(scale);
   EXPECT_EQ(panel.Center(), Vector2(960, 540)) << "the panel is centred";
   const Rectangle row(panel.X, panel.Y, panel.Width, int(PlayerInv::HEADING_HEIGHT * scale));
-  MouseMgr::isActive = true;
+  MouseMgr::State().isActive = true;
   for (const Heading& h : headings) {
-    MouseMgr::mLoc = PlayerInv::GetHeadingIconRect(row, h.category, scale).Center();
-    MouseMgr::isClick = true;
+    MouseMgr::State().mLoc = PlayerInv::GetHeadingIconRect(row, h.category, scale).Center();
+    MouseMgr::State().isClick = true;
     Inv().Update(kDt);
     EXPECT_EQ(Inv().selCategory, h.category);
     EXPECT_TRUE(Inv().invPicker.active);
@@ -173,12 +172,12 @@ TEST_F(InvScreenTest, HeadingClicksSelectACategoryAndOpenItsList) {
     EXPECT_TRUE(Inv().active);
   }
   // A click beside the row, or a pointer that is not in use, selects nothing.
-  MouseMgr::mLoc = Vector2(float(panel.X) + 4, float(panel.Y) + 100);
-  MouseMgr::isClick = true;
+  MouseMgr::State().mLoc = Vector2(float(panel.X) + 4, float(panel.Y) + 100);
+  MouseMgr::State().isClick = true;
   Inv().Update(kDt);
   EXPECT_EQ(Inv().selCategory, 8);
-  MouseMgr::isActive = false;
-  MouseMgr::mLoc = PlayerInv::GetHeadingIconRect(row, 2, scale).Center();
+  MouseMgr::State().isActive = false;
+  MouseMgr::State().mLoc = PlayerInv::GetHeadingIconRect(row, 2, scale).Center();
   Inv().Update(kDt);
   EXPECT_EQ(Inv().selCategory, 8);
   // Cancel on a list goes back to the equipment page, not out of the screen.

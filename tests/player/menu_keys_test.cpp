@@ -8,6 +8,7 @@
 #include "hud/MouseMgr.h"
 #include "player/PlayerMgr.h"
 #include "services/InputMgr.h"
+#include "shell/Program.h"
 #include "shell/WorldReset.h"
 
 namespace {
@@ -17,7 +18,6 @@ class MenuKeysTest : public ::testing::Test {
   void SetUp() override {
     PlayerMgr::Init();
     InputMgr::Init();
-    MouseMgr::Reset();
     GameState::Program().gameState = GameState::GAME_STATE_PLAYING;
     GameState::Program().mainPlayerIdx = 0;
     GameState::Program().coopPlayerIdx = -1;
@@ -32,6 +32,7 @@ class MenuKeysTest : public ::testing::Test {
   }
   // 0.03 s frames keep the hold clocks clear of their 0.5 s threshold.
   static constexpr float kDt = 0.03f;
+  OwnProgram program_;
 };
 
 TEST_F(MenuKeysTest, StickHeldDownLeftStepsOnceLeftAndRepeatsDownAfterHalfASecond) {

@@ -20,6 +20,7 @@
 #include "player/Creeds.h"
 #include "player/IvrenholdMgr.h"
 #include "player/LevelMgr.h"
+#include "shell/Program.h"
 #include "tests/character/CharFixture.h"
 #include "tests/support/sync_storage.h"
 
@@ -38,7 +39,7 @@ class SaveLimitsTest : public CharTest {
     CharTest::SetUp();
     storage_ = std::make_unique<SyncSaveFolder>(&list_);
     fakeNow = 1000 * kMinute;
-    Player::clockTicks = FakeClock;
+    Player::State().clockTicks = FakeClock;
     GameConsole::SetSink([](std::string_view) {});
     LevelMgr::Init();
     Creeds::Init();
@@ -59,7 +60,6 @@ class SaveLimitsTest : public CharTest {
   }
   void TearDown() override {
     GameConsole::SetSink(nullptr);
-    Player::clockTicks = nullptr;
     storage_.reset();
     CharTest::TearDown();
   }
@@ -152,6 +152,7 @@ class SaveLimitsTest : public CharTest {
     ASSERT_EQ(p.createVeskStatueFrame, -1) << "the death did not settle";
   }
 
+  OwnProgram program_;
   CharSaveList list_;
   std::unique_ptr<SyncSaveFolder> storage_;
 };

@@ -28,6 +28,7 @@
 #include "menu/AppearanceCatalog.h"
 #include "player/CharSaveList.h"
 #include "player/LevelMgr.h"
+#include "shell/Program.h"
 #include "tests/character/CharFixture.h"
 #include "tests/support/Equip.h"
 #include "tests/support/sync_storage.h"
@@ -82,7 +83,7 @@ class SaveRecordTest : public CharTest {
   void SetUp() override {
     CharTest::SetUp();
     fakeNow = 1000 * kSecond;
-    Player::clockTicks = FakeClock;
+    Player::State().clockTicks = FakeClock;
     logLines.clear();
     GameConsole::SetSink(CaptureLog);
     AddLootDef(LootCatalog::CATEGORY_RING, "rune_dash", Rings::TYPE_RUNE, 2);
@@ -90,7 +91,6 @@ class SaveRecordTest : public CharTest {
   }
   void TearDown() override {
     GameConsole::SetSink(nullptr);
-    Player::clockTicks = nullptr;
     VeskStatueMgr::State().needsVeskStatue = false;
     CharTest::TearDown();
   }
@@ -152,6 +152,7 @@ class SaveRecordTest : public CharTest {
   static void Scan(CharSaveList& list, int slot, std::vector<uint8_t> bytes) {
     StorageJobMgr::ReadSlotFile(list, slot, std::move(bytes), "dat" + std::to_string(slot) + ".slv");
   }
+  OwnProgram program_;
 };
 
 TEST_F(SaveRecordTest, FreshCharacterHasTheFixedSizeAndBytes) {

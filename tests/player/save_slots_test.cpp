@@ -23,6 +23,7 @@
 #include "base/Loaded.h"
 #include "player/CharSaveList.h"
 #include "shell/Game1.h"
+#include "shell/Program.h"
 #include "tests/character/CharFixture.h"
 #include "tests/support/HeadlessDeviceScope.h"
 #include "tests/support/sync_storage.h"
@@ -57,10 +58,9 @@ class SaveSlotsTest : public CharTest {
     CharTest::SetUp();
     storage_ = std::make_unique<SyncSaveFolder>(&list_);
     fakeNow = 500 * kSecond;
-    Player::clockTicks = FakeClock;
+    Player::State().clockTicks = FakeClock;
   }
   void TearDown() override {
-    Player::clockTicks = nullptr;
     storage_.reset();
     CharTest::TearDown();
   }
@@ -92,6 +92,7 @@ class SaveSlotsTest : public CharTest {
     return w.Bytes();
   }
 
+  OwnProgram program_;
   CharSaveList list_;
   std::unique_ptr<SyncSaveFolder> storage_;
 };

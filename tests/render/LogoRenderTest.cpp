@@ -14,6 +14,7 @@
 #include "player/PlayerMgr.h"
 #include "render/GameRender.h"
 #include "services/ScrollManager.h"
+#include "shell/Program.h"
 #include "tests/render/SandboxWorld.h"
 
 namespace {
@@ -21,30 +22,26 @@ namespace {
 class LogoScene : public SandboxWorld {
  protected:
   LogoScene() : SandboxWorld("vi_logo_scene") {}
-  void TearDown() override {
-    LogoRender::frame = 0;
-    LogoRender::Restart();
-    SandboxWorld::TearDown();
-  }
+  OwnProgram program_;
 };
 
 TEST_F(LogoScene, TheLogoAssemblesOverTheTitleSceneWhiteThenInverted) {
   Sandbox game;
   ASSERT_TRUE(StartPlaying(game)) << "the world never loaded";
-  ASSERT_GE(LogoRender::logoTexIdx, 0) << "the logo sheet is in the sheet list";
-  ASSERT_NE(LogoRender::invertEffect, nullptr);
+  ASSERT_GE(LogoRender::Content().logoTexIdx, 0) << "the logo sheet is in the sheet list";
+  ASSERT_NE(LogoRender::Content().invertEffect, nullptr);
 
   Player* p = PlayerMgr::State().player[0];
   p->menuMgr.curLev = MenuMgr::LEVEL_PRESSSTART;
   p->menuMgr.transMode = MenuMgr::TRANS_NONE;
   GameState::Program().gameState = GameState::GAME_STATE_MENU_INTRO;
-  LogoRender::logoAlpha = 1;
+  LogoRender::State().logoAlpha = 1;
 
   // The title scene at logo clock d (the title began a second earlier).
   auto draw = [&](float d, bool logo) {
-    LogoRender::drawFrame = d;
-    LogoRender::drawAlpha = std::min(5.0f, d + 1);
-    LogoRender::frame = d + 1;
+    LogoRender::State().drawFrame = d;
+    LogoRender::State().drawAlpha = std::min(5.0f, d + 1);
+    LogoRender::State().frame = d + 1;
     GameRender::DrawMenu(p, logo);
     return Frame(game);
   };
@@ -76,7 +73,7 @@ TEST_F(LogoScene, TheLogoAssemblesOverTheTitleSceneWhiteThenInverted) {
   EXPECT_LT(withLogo[3], without[3] - 20);
   // Off the title levels the logo fades away.
   p->menuMgr.curLev = MenuMgr::LEVEL_CREATE_CHARACTER;
-  LogoRender::logoAlpha = 0;
+  LogoRender::State().logoAlpha = 0;
   const Image hidden = draw(5, true);
   // (The scene's own weather and grass move a little between draws.)
   EXPECT_NEAR(veskBox(hidden, 5), without[3], 8);

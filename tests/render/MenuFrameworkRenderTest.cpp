@@ -79,7 +79,6 @@ class MenuFrameworkRender : public demosuite::Suite<MenuFrameworkRender> {
     white_ = MakeTexture(1, 1, {Color(255, 255, 255, 255)});
     Loaded::nullTex = white_.get();
     InputMgr::Init();
-    MouseMgr::Reset();
     PlayerMgr::Init();
     PlayerMgr::State().player[0]->active = true;
 
@@ -135,7 +134,7 @@ class MenuFrameworkRender : public demosuite::Suite<MenuFrameworkRender> {
 
 TEST_F(MenuFrameworkRender, APlainLevelOnTheMenuScreen) {
   GameState::Program().gameState = GameState::GAME_STATE_MENU;
-  MouseMgr::isActive = true;  // panels under highlighted entries
+  MouseMgr::State().isActive = true;  // panels under highlighted entries
   const Image shot = DrawMenus("framework_plain");
   // Entries stand at x = 640 + 200, 40 px apart, the selected one on the
   // centre line (y 360).
@@ -170,7 +169,7 @@ TEST_F(MenuFrameworkRender, APlainLevelOnTheMenuScreen) {
 
 TEST_F(MenuFrameworkRender, TheMouseSelectsAcceptsAndTurnsOptions) {
   GameState::Program().gameState = GameState::GAME_STATE_MENU;
-  MouseMgr::isActive = true;
+  MouseMgr::State().isActive = true;
   Player& p = *PlayerMgr::State().player[0];
   struct Row {
     const char* what;
@@ -188,8 +187,8 @@ TEST_F(MenuFrameworkRender, TheMouseSelectsAcceptsAndTurnsOptions) {
   };
   for (const Row& r : rows) {
     p.keyQueueAccept = p.keyQueueLeft = p.keyQueueRight = false;
-    MouseMgr::mLoc = r.at;
-    MouseMgr::isClick = r.click;
+    MouseMgr::State().mLoc = r.at;
+    MouseMgr::State().isClick = r.click;
     const Image shot = DrawMenus("framework_mouse");
     EXPECT_EQ(level_.selected, r.selected) << r.what;
     EXPECT_EQ(p.keyQueueAccept, r.accept) << r.what;
@@ -202,7 +201,7 @@ TEST_F(MenuFrameworkRender, TheMouseSelectsAcceptsAndTurnsOptions) {
       EXPECT_GT(green, 5) << "the left arrow lights";
     }
   }
-  MouseMgr::isClick = false;
+  MouseMgr::State().isClick = false;
 }
 
 // The list on the menu screens scrolls to centre its selection. A pointer
@@ -213,14 +212,14 @@ TEST_F(MenuFrameworkRender, TheMouseSelectsAcceptsAndTurnsOptions) {
 // under the pointer then.
 TEST_F(MenuFrameworkRender, AListScrollingUnderARestingPointerKeepsWhatThePointerChose) {
   GameState::Program().gameState = GameState::GAME_STATE_MENU;
-  MouseMgr::isActive = true;
+  MouseMgr::State().isActive = true;
   InputMgr::State().inputProfile[0].mouseEnable = true;
   Player& p = *PlayerMgr::State().player[0];
   level_.item.clear();
   for (int i = 0; i < 5; ++i) level_.item.emplace_back(i, "Entry " + std::to_string(i));
   p.keyQueueAccept = false;
   // Entry i stands at y 320 + 40 i while entry 1 is centred (scroll 140).
-  MouseMgr::mLoc = Vector2(880, 400);
+  MouseMgr::State().mLoc = Vector2(880, 400);
   DrawMenus("framework_pointer_rests");
   ASSERT_EQ(level_.selected, 2) << "moving onto an entry selects it";
   for (int frame = 0; frame < 120; ++frame) {
@@ -233,9 +232,9 @@ TEST_F(MenuFrameworkRender, AListScrollingUnderARestingPointerKeepsWhatThePointe
   EXPECT_NEAR(level_.scroll, 180, 2) << "the list centred entry 2";
   EXPECT_FALSE(p.keyQueueAccept);
   // Entry 3 lies under the pointer now: a click takes it.
-  MouseMgr::isClick = true;
+  MouseMgr::State().isClick = true;
   DrawMenus("framework_pointer_click");
-  MouseMgr::isClick = false;
+  MouseMgr::State().isClick = false;
   EXPECT_EQ(level_.selected, 3);
   EXPECT_TRUE(p.keyQueueAccept);
 }
@@ -308,7 +307,7 @@ TEST_F(MenuFrameworkRender, TheTitleScreenLayoutTabsInfoLinesAndTheVersion) {
   // One info line moves the entries 40 px down: the selected one stands at
   // y 180.
   level_.scroll = level_.selectedScroll = 180;
-  MouseMgr::isActive = true;
+  MouseMgr::State().isActive = true;
   const Image shot = DrawMenus("framework_title_screen");
   // Title and entries right-aligned at x = 640 - 0.26 * 1280 = 307.
   const int right = 307;
@@ -321,18 +320,18 @@ TEST_F(MenuFrameworkRender, TheTitleScreenLayoutTabsInfoLinesAndTheVersion) {
   GameState::Program().gameState = GameState::GAME_STATE_PLAYING;
   level_.showTabs = true;
   level_.infos.clear();
-  MouseMgr::mLoc = Vector2(32 - 20 + 450, 40);
+  MouseMgr::State().mLoc = Vector2(32 - 20 + 450, 40);
   const Image tabs = DrawMenus("framework_tabs");
   EXPECT_GT(Bright(tabs, 32 - 20 + 450 - 24, 24, 32 - 20 + 450 + 24, 56, 90).count, 0) << "the hovered tab";
   EXPECT_GT(Bright(tabs, 0, 24, 24, 56, 90).count, 0) << "the left tab's arrow";
   EXPECT_EQ(Bright(tabs, 24, 24, 60, 56, 150).count, 0) << "the title moved 32 px right";
   EXPECT_GT(Bright(tabs, 64, 24, 200, 56, 150).count, 20);
   EXPECT_FALSE(PlayerMgr::State().player[0]->keyQueueRight);
-  MouseMgr::isClick = true;
+  MouseMgr::State().isClick = true;
   DrawMenus("framework_tabs_click");
   EXPECT_TRUE(PlayerMgr::State().player[0]->keyQueueRight) << "a click on a tab queues the page key";
   EXPECT_FALSE(PlayerMgr::State().player[0]->keyQueueAccept);
-  MouseMgr::isClick = false;
+  MouseMgr::State().isClick = false;
 
   // With a pad in use the tabs show the shoulder buttons' glyphs.
   InputMgr::State().inputProfile[0].keyMouseEnable = false;

@@ -68,7 +68,6 @@ class OptionsRender : public demosuite::Suite<OptionsRender> {
     SpriteTools::Init(device_.get());
     demosuite::LoadInterface(*content_, *root_, dialog_);
     LayerTintCatalog::parchmentTex = nullptr;
-    MouseMgr::Reset();
     PlayerMgr::Init();
     PlayerMgr::State().player[0]->active = true;
     GameState::Program().mainPlayerIdx = 0;

@@ -20,6 +20,7 @@
 #include "player/Player.h"
 #include "services/ScrollManager.h"
 #include "services/Textures.h"
+#include "shell/Program.h"
 #include "shell/WorldReset.h"
 #include "tests/render/DemoSuite.h"
 #include "tests/render/RenderSupport.h"
@@ -49,7 +50,6 @@ class PickerRender : public demosuite::Suite<PickerRender> {
     EyeCatalog::Init();
     ClassCatalog::Init();
     SuppliesCatalog::Init();
-    MouseMgr::Reset();
     p_ = std::make_unique<Player>(0);
     p_->menuMgr.createCharacter.Init(p_.get());
   }
@@ -117,6 +117,7 @@ class PickerRender : public demosuite::Suite<PickerRender> {
     return Rectangle(r.X + by, r.Y + by, r.Width - 2 * by, r.Height - 2 * by);
   }
 
+  OwnProgram program_;
   std::unique_ptr<ContentManager> content_;
   std::unique_ptr<DialogMgr> dialog_;
   std::unique_ptr<Player> p_;

@@ -254,9 +254,9 @@ TEST_F(SandboxWalk, TheHeroWalksToTheYardsCrateAndBreaksItWithItsSound) {
   const Smashable& prop = SmashMgr::State().smashable[static_cast<size_t>(crate)];
   // Its breaking cue has not played before: the cue remembers its last pick.
   const std::string cue = Smashable::GetSound(SmashMgr::catalog.smash[static_cast<size_t>(prop.defIdx)]).cue;
-  ASSERT_NE(Sound::sound, nullptr);
+  ASSERT_NE(Sound::Program().sound, nullptr);
   const BankCue* breaking = nullptr;
-  for (const BankCue& c : Sound::sound->bankCue)
+  for (const BankCue& c : Sound::Program().sound->bankCue)
     if (c.name == cue) breaking = &c;
   ASSERT_NE(breaking, nullptr) << "no cue \"" << cue << "\"";
   ASSERT_EQ(breaking->selSnd, -1);

@@ -140,7 +140,7 @@ TEST_F(DevStart, AReplayedNewGameStartsItsClocksWithPlayAndDrawsAside) {
   game.Start();
   ASSERT_TRUE(RunUntil([&] { return game.Started(); }, 60 * 60)) << game.startError;
   // Loading and the boot screens ran far longer than this.
-  EXPECT_LT(Music::ambientFrame, 0.05f);
+  EXPECT_LT(Music::State().ambientFrame, 0.05f);
 
   // The start's picture: the rampart's candles flicker by random draws.
   // Without the replay they come from play's own generator, as in the game.

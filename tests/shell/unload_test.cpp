@@ -70,9 +70,9 @@ Fields ProcessFields() {
   add("hair types", double(HairCatalog::hairType.size()));
   add("starting classes", double(ClassCatalog::startingClass.size()));
   add("prop sheet", SmashMgr::smashIdx);
-  add("logo sheet", LogoRender::logoTexIdx);
-  set("logo effect", LogoRender::invertEffect);
-  set("sound bank", Sound::sound);
+  add("logo sheet", LogoRender::Content().logoTexIdx);
+  set("logo effect", LogoRender::Content().invertEffect);
+  set("sound bank", Sound::Program().sound);
   set("font", Text::texture);
   set("interface texture", InterfaceRender::interfaceTex);
   set("main effect", GameRender::Content().mainEffect);
