@@ -354,8 +354,8 @@ Play RunPlay(bool headless) {
       if (play.error.empty() && play.frameUs.empty())
         play.error = "play never started (" + std::to_string(game.UpdateCount()) + " updates, " +
                      (game.ExitRequested() ? "exit asked" : "no exit") + ", state " +
-                     std::to_string(GameState::Program().gameState) + ", script frame " + std::to_string(game.ScriptFrames()) +
-                     (Game1::State().needsQuit ? ", crashed" : "") + ")";
+                     std::to_string(GameState::Program().gameState) + ", script frame " +
+                     std::to_string(game.ScriptFrames()) + (Game1::State().needsQuit ? ", crashed" : "") + ")";
       if (traceSites) {
         PrintSites();
         PrintThreadNames(double(play.frameUs.size()));

@@ -107,8 +107,8 @@ void MouseMgr::Draw() {
     }
   }
   SpriteTools::BeginAlpha();
-  SpriteTools::State().sprite->Draw(InterfaceRender::interfaceTex, m.mLoc, &cell, Color(1.0f, 1.0f, 1.0f, alpha), rotation,
-                            origin, 1.0f, SpriteEffects_None, 0);
+  SpriteTools::State().sprite->Draw(InterfaceRender::interfaceTex, m.mLoc, &cell, Color(1.0f, 1.0f, 1.0f, alpha),
+                                    rotation, origin, 1.0f, SpriteEffects_None, 0);
   SpriteTools::End();
 }
 

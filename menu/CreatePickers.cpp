@@ -98,7 +98,9 @@ bool IsCurrent(const Player* p, const MenuLevel* level) {
 bool Idle(const Player* p) { return p && p->menuMgr.transMode == MenuMgr::TRANS_NONE; }
 
 // The pointer serves this player (the main one, mouse in use).
-bool PointerServes(const Player* p) { return p && MouseMgr::State().isActive && p->ID == GameState::Program().mainPlayerIdx; }
+bool PointerServes(const Player* p) {
+  return p && MouseMgr::State().isActive && p->ID == GameState::Program().mainPlayerIdx;
+}
 
 }  // namespace
 

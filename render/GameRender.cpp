@@ -450,7 +450,8 @@ void GameRender::DrawGame(Player* player, RenderTarget2D* goal, bool coopMode) {
     rot = 0.05f * std::cos(map->delta);
   const Vector2 half(static_cast<float>(targs.mainTarg->Width()) / 2, static_cast<float>(targs.mainTarg->Height()) / 2);
   SpriteTools::BeginAlpha(fx.mainEffect);
-  SpriteTools::State().sprite->Draw(targs.mainTarg, half, nullptr, Color::White(), rot, half, 1.0f, SpriteEffects_None, 0);
+  SpriteTools::State().sprite->Draw(targs.mainTarg, half, nullptr, Color::White(), rot, half, 1.0f, SpriteEffects_None,
+                                    0);
   SpriteTools::End();
   if (lightOn) glows.Draw(targs.lightTarg);
   LayerTintCatalog::Finalize(v.layer, v.pLayer, v.prog, player);
@@ -575,8 +576,9 @@ void GameRender::DrawMenu(Player* player, bool logo) {
   DrawMapLayers(Layer::O_BACK_1, Layer::O_MID + 1, nullptr, 1, player);
   SpriteTools::BeginAlpha();
   if (Loaded::nullTex)
-    SpriteTools::State().sprite->Draw(Loaded::nullTex, Rectangle(0, 0, targs.backTarg->Width(), targs.backTarg->Height()),
-                              Color(0.2f, 0.2f, 0.2f, 0.7f));
+    SpriteTools::State().sprite->Draw(Loaded::nullTex,
+                                      Rectangle(0, 0, targs.backTarg->Width(), targs.backTarg->Height()),
+                                      Color(0.2f, 0.2f, 0.2f, 0.7f));
   DrawMenus(player, device);
   PM::Draw(PM::BACK_NORMAL);
   SpriteTools::End();

@@ -166,8 +166,8 @@ void Water::Draw() {
   if (y >= screen.Y) return;
   SpriteTools::BeginAlpha();
   SpriteTools::State().sprite->Draw(Program().target.get(), Vector2(0, y), nullptr, Color::White(), 0, Vector2(0, 0),
-                            Vector2(screen.X / static_cast<float>(Program().target->Width()),
-                                    screen.Y / static_cast<float>(Program().target->Height())),
-                            SpriteEffects_None, 0);
+                                    Vector2(screen.X / static_cast<float>(Program().target->Width()),
+                                            screen.Y / static_cast<float>(Program().target->Height())),
+                                    SpriteEffects_None, 0);
   SpriteTools::End();
 }

@@ -302,7 +302,6 @@ TEST_F(MapDrawTest, TreeCandlesLightByTheirPlaceInTheWorldCandleCount) {
 // ninth, the one it lies within by the part passed; every third lit candle
 // also lights the light map.
 TEST_F(MapDrawTest, BossCandlesLightByTheBossWinRatio) {
-  OwnProgram program;  // the boss stats registered here are the test's
   Stats::Init();
   Stats::AddBoss("boss knight");
   Stats::Finalize();

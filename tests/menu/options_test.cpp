@@ -53,9 +53,7 @@ class OptionsTest : public AudioFixture {
     AcceptVideo::State().applyModeHook = [](int w, int h, int mode) { Applied().emplace_back(w, h, mode); };
     Applied().clear();
   }
-  void TearDown() override {
-    AudioFixture::TearDown();
-  }
+  void TearDown() override { AudioFixture::TearDown(); }
 
   static std::vector<std::tuple<int, int, int>>& Applied() {
     static std::vector<std::tuple<int, int, int>> calls;

@@ -77,9 +77,7 @@ class ConfigTest : public ::testing::Test {
     StorageJobMgr::State().synchronous = true;
     StorageJobMgr::State().sleepMs = [](int) {};
   }
-  void TearDown() override {
-    headless_.reset();
-  }
+  void TearDown() override { headless_.reset(); }
   void UseModes(std::vector<DisplayMode> modes) {
     headless_.reset();
     auto backend = CreateHeadlessBackend();
