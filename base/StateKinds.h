@@ -20,7 +20,11 @@ template <class T>
 class Current {
  public:
   // The part made current by Use, or the program's own, made on first use.
-  static T& Get() { return current_ ? *current_ : Own(); }
+  static T& Get() {
+    if (current_) return *current_;
+    if (own_) return *own_;
+    return Own();
+  }
   // The part made current by Use, or null while the program's own is.
   static T* InUse() { return current_; }
   // Makes `part` current; null makes the program's own current again. The
@@ -32,9 +36,13 @@ class Current {
   // gone by the time the process exits.
   static T& Own() {
     static T* const own = new T();
+    own_ = own;
     return *own;
   }
   static inline T* current_ = nullptr;
+  // The program's own once made: read first, so that the game's every read
+  // does not pass the guard of Own's static.
+  static inline T* own_ = nullptr;
 };
 
 namespace state_kinds {
