@@ -3,7 +3,6 @@
 #include "base/DebugMgr.h"
 #include "base/FrameClock.h"
 #include "base/GameState.h"
-#include "base/Loaded.h"
 #include "base/Locale.h"
 #include "base/SpriteTools.h"
 
@@ -11,7 +10,6 @@ namespace BootUnload {
 
 void BaseFloor() {
   SpriteTools::Shutdown();
-  Loaded::Clear();
   GameState::Reset();
   FrameClock::Reset();
   Locale::Reset();

@@ -5,8 +5,7 @@
 // ends with the one below it; the shell's WorldReset::Unload covers the
 // whole game.
 namespace BootUnload {
-// The base floor: the shared batch released, the loaded catalogues
-// forgotten, the game state, frame clock, language and developer switches
-// at their start values.
+// The base floor: the shared batch released, the game state, frame clock,
+// language and developer switches at their start values.
 void BaseFloor();
 }  // namespace BootUnload

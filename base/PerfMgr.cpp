@@ -17,7 +17,7 @@ void PerfMgr::Update(float updateTime, float drawTime) {
 
 void PerfMgr::Draw() {
   SpriteBatch* sprite = SpriteTools::sprite;
-  const Texture2D* pixel = Loaded::nullTex;
+  const Texture2D* pixel = Loaded::State().nullTex;
   if (!sprite || !pixel) return;
   SpriteTools::BeginAlpha();
   for (int i = 0; i < TOTAL_PERF_BLIPS; ++i) {

@@ -18,7 +18,8 @@ constexpr float SLOPE = 0.47f;
 void Box(Vector2 at, float w, float h, float rot, Color c, Vector2 origin = {}) {
   const float s = ScrollManager::cannedDepth[ScrollManager::DEPTH_ONE];
   const Vector2 p = ScrollManager::GetScreenLocPlane(at, ScrollManager::DEPTH_ONE);
-  SpriteTools::sprite->Draw(Loaded::nullTex, p, nullptr, c, rot, origin, Vector2(w * s, h * s), SpriteEffects_None, 0);
+  SpriteTools::sprite->Draw(Loaded::State().nullTex, p, nullptr, c, rot, origin, Vector2(w * s, h * s),
+                            SpriteEffects_None, 0);
 }
 
 // The cells on screen with one cell of margin, clamped to the grid.
@@ -70,7 +71,7 @@ void DrawCell(int code, Vector2 c) {
 }  // namespace
 
 void Map::DrawCol() {
-  if (!DebugMgr::showCol || !SpriteTools::sprite || !SpriteTools::sprite->InBegin() || !Loaded::nullTex) return;
+  if (!DebugMgr::showCol || !SpriteTools::sprite || !SpriteTools::sprite->InBegin() || !Loaded::State().nullTex) return;
   int x0, y0, x1, y1;
   if (!VisibleCells(*this, x0, y0, x1, y1)) return;
   for (int x = x0; x <= x1; ++x)
@@ -79,7 +80,7 @@ void Map::DrawCol() {
 }
 
 void Map::DrawLayers() {
-  if (!DebugMgr::showCol || !SpriteTools::sprite || !SpriteTools::sprite->InBegin() || !Loaded::nullTex) return;
+  if (!DebugMgr::showCol || !SpriteTools::sprite || !SpriteTools::sprite->InBegin() || !Loaded::State().nullTex) return;
   int x0, y0, x1, y1;
   if (!VisibleCells(*this, x0, y0, x1, y1)) return;
   for (int x = x0; x <= x1; ++x)

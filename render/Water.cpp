@@ -64,7 +64,7 @@ void Water::ReleaseTargs() {
 
 RenderTarget2D* Water::Target() { return g_target.get(); }
 
-Texture2D* Water::SurfaceTexture() { return g_waterTex ? g_waterTex : Loaded::nullTex; }
+Texture2D* Water::SurfaceTexture() { return g_waterTex ? g_waterTex : Loaded::State().nullTex; }
 
 void Water::Update() {
   const float ft = FrameClock::frameTime;

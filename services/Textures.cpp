@@ -24,7 +24,12 @@ std::vector<std::thread> g_threads;
 // Streams not yet finished (a stream may be waiting for the main thread to
 // upload its texture).
 std::atomic<int> g_running{0};
-std::unique_ptr<ContentManager> g_streamingContent;
+// The device of the streaming content the main thread started a stream
+// with or made last: RunPendingUploads may be called on any thread (the
+// storage worker's wait), so it finds the device here rather than in the
+// content, which only the main thread reads. Null when that content is let
+// go.
+std::atomic<GraphicsDevice*> g_uploadDevice{nullptr};
 // The sheets asked for and not yet taken by a thread, in the order asked
 // (under g_threadsMutex). There are never more of them than threads still
 // to take one, so each is taken.
@@ -180,23 +185,26 @@ void Textures::Init(ContentManager* content, std::string_view dataRoot) {
 
   // The character sheet: one cell per character definition, by its path.
   std::vector<std::optional<XSprite>> charCells;
-  charCells.reserve(CharDefMgr::charDefList.size());
-  for (const CharDef& def : CharDefMgr::charDefList)
+  const std::vector<CharDef>& defs = CharDefMgr::State().charDefList;
+  charCells.reserve(defs.size());
+  for (const CharDef& def : defs)
     charCells.emplace_back(XSprite{def.path, Rectangle(0, 0, 200, 400), Vector2(100, 380), 0});
   auto chars = std::make_unique<XTexture>(CHARS_NAME, XTexture::TYPE_CHARACTER, std::move(charCells));
-  chars->SetTexture(Loaded::nullTex);
+  chars->SetTexture(Loaded::State().nullTex);
   list.push_back(std::move(chars));
 
   std::unordered_map<std::string, int> names;
   for (size_t i = 0; i < list.size(); ++i) names.emplace(list[i]->name, static_cast<int>(i));
 
   JoinStreaming();
+  TexturesState& s = State();
   if (content) {
-    g_streamingContent = std::make_unique<ContentManager>(content->Device(), content->RootDirectory());
-    StreamingContent = g_streamingContent.get();
+    s.ownStreamingContent = std::make_unique<ContentManager>(content->Device(), content->RootDirectory());
+    s.StreamingContent = s.ownStreamingContent.get();
+    g_uploadDevice.store(content->Device());
   }
-  tex = std::move(list);
-  textures = std::move(names);
+  s.tex = std::move(list);
+  SheetIndex::State().textures = std::move(names);
   SheetListChanged();
 }
 
@@ -205,13 +213,18 @@ void Textures::StartStreaming(XTexture* sheet) {
   // a storage job is queued or running or the storage cool-down runs.
   if (StorageHoldsStreaming()) return;
   sheet->isLoading.store(true, std::memory_order_release);
+  // The thread loads through the streaming content current now: it never
+  // reads the current content itself, which a test may swap meanwhile (the
+  // content it loads for waits for it before it goes).
+  ContentManager* content = State().StreamingContent;
+  if (content) g_uploadDevice.store(content->Device());
   try {
     std::lock_guard<std::mutex> lock(g_threadsMutex);
     g_pending.push_back(sheet);
     g_running.fetch_add(1);
     try {
-      g_threads.emplace_back([] {
-        Textures::Stream();
+      g_threads.emplace_back([content] {
+        Textures::Stream(content);
         g_running.fetch_sub(1);
       });
     } catch (...) {
@@ -233,7 +246,7 @@ void Textures::Hurry(XTexture* sheet) {
   sheet->IsLoaded();
 }
 
-void Textures::Stream() {
+void Textures::Stream(ContentManager* content) {
   while (loading.load()) BackOff();
   while (StorageJobMgr::jobWorking.load()) BackOff();
 
@@ -247,7 +260,7 @@ void Textures::Stream() {
   // The sheet a player is looking at first; while more of those wait (and
   // no save wants the disk) they follow at once, without waiting a turn.
   for (XTexture* sheet = TakeNext(false); sheet;) {
-    LoadStreamed(sheet);
+    LoadStreamed(sheet, content);
     // (The queue and its cool-down belong to the main thread: a running or
     // waiting storage worker is what this thread can see.)
     sheet = StorageJobMgr::busy.load() || StorageJobMgr::jobWorking.load() ? nullptr : TakeNext(true);
@@ -256,10 +269,10 @@ void Textures::Stream() {
   textureSemaphore.unlock();
 }
 
-void Textures::LoadStreamed(XTexture* sheet) {
+void Textures::LoadStreamed(XTexture* sheet, ContentManager* content) {
   std::string asset = "gfx/" + sheet->name;
   try {
-    Texture2D* t = streamLoad ? streamLoad(asset) : StreamingContent ? StreamingContent->LoadTexture(asset) : nullptr;
+    Texture2D* t = streamLoad ? streamLoad(asset) : content ? content->LoadTexture(asset) : nullptr;
     if (!t) throw ContentLoadException(asset + ": no content manager to stream from");
     sheet->SetTexture(t);
   } catch (const MainThreadClosed&) {
@@ -277,17 +290,19 @@ void Textures::LoadStreamed(XTexture* sheet) {
 bool Textures::Streaming() { return g_running.load() > 0 || loading.load(); }
 
 void Textures::RunPendingUploads() {
-  GraphicsDevice* device = StreamingContent ? StreamingContent->Device() : nullptr;
+  GraphicsDevice* device = g_uploadDevice.load();
   if (device && device->IsMainThread()) device->ProcessPendingWork();
 }
 
-void Textures::JoinStreaming() {
+void Textures::JoinStreaming() { JoinStreaming(State().StreamingContent); }
+
+void Textures::JoinStreaming(ContentManager* content) {
   // A stream may be waiting for the main thread to upload its texture: the
   // main thread runs that work while it waits, or the join would never end.
-  GraphicsDevice* device = StreamingContent ? StreamingContent->Device() : nullptr;
+  GraphicsDevice* device = content ? content->Device() : nullptr;
   if (device && device->IsMainThread())
     while (g_running.load() > 0) {
-      RunPendingUploads();
+      device->ProcessPendingWork();
       std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
   std::vector<std::thread> threads;
@@ -299,16 +314,28 @@ void Textures::JoinStreaming() {
     if (t.joinable()) t.join();
 }
 
-void Textures::Reset() {
-  JoinStreaming();
+TexturesState::TexturesState() = default;
+
+TexturesState::~TexturesState() { Release(); }
+
+void TexturesState::Release() {
+  Textures::JoinStreaming(StreamingContent);
   tex.clear();
-  textures.clear();
-  SheetListChanged();
-  loading.store(false);
   {
     std::lock_guard<std::mutex> lock(g_threadsMutex);
     g_pending.clear();
   }
+  if (StreamingContent) {
+    GraphicsDevice* device = StreamingContent->Device();
+    g_uploadDevice.compare_exchange_strong(device, nullptr);
+  }
   StreamingContent = nullptr;
-  g_streamingContent.reset();
+  ownStreamingContent.reset();
+}
+
+void Textures::Reset() {
+  State().Release();
+  SheetIndex::State().textures.clear();
+  SheetListChanged();
+  loading.store(false);
 }

@@ -36,6 +36,27 @@ class BinaryReader;
 class ContentManager;
 class Texture2D;
 
+// The sheet list: the loaded content's member (services/ServicesContent.h).
+// Made on the main thread and let go there: letting it go first waits for
+// every streaming thread to end (running the uploads they wait for), then
+// releases the sheets and the streamed textures.
+struct TexturesState {
+  // All sheets in file order, then "chars".
+  std::vector<std::unique_ptr<XTexture>> tex;
+  // The content manager of the streaming threads (created by Init).
+  ContentManager* StreamingContent = nullptr;
+  // What StreamingContent points at, when Init made it.
+  std::unique_ptr<ContentManager> ownStreamingContent;
+
+  TexturesState();
+  ~TexturesState();
+  TexturesState(const TexturesState&) = delete;
+  TexturesState& operator=(const TexturesState&) = delete;
+  // Waits for the streaming threads, then lets go of the sheets and the
+  // streaming content (the state is as new after).
+  void Release();
+};
+
 // The sheet name index (`textures`, GetTextureIdx) is the base floor's
 // SheetIndex, which the list fills.
 class Textures : public SheetIndex {
@@ -43,10 +64,8 @@ class Textures : public SheetIndex {
   static constexpr const char* LIST_PATH = "texturesheet/data/master.zcm";
   static constexpr const char* CHARS_NAME = "chars";
 
-  // All sheets in file order, then "chars".
-  static inline std::vector<std::unique_ptr<XTexture>> tex;
-  // The content manager of the streaming threads (created by Init).
-  static inline ContentManager* StreamingContent = nullptr;
+  static TexturesState& State();
+
   // The texture lock.
   static inline std::timed_mutex textureSemaphore;
   // A sheet is being streamed. Written only under the lock; read without it
@@ -81,10 +100,10 @@ class Textures : public SheetIndex {
   static void Hurry(XTexture* sheet);
 
   // Waits for every streaming thread to end, then clears the list, the
-  // name map and the flags (tests, shutdown). Keeps the hooks below. A
-  // thread may be waiting for its upload on the main thread: call this from
-  // the main thread only once no upload is pending (or after the device's
-  // queue has shut down).
+  // name map and the flags (shutdown, before the device goes). Keeps the
+  // hooks below. A thread may be waiting for its upload on the main thread:
+  // call this from the main thread only once no upload is pending (or after
+  // the device's queue has shut down).
   static void Reset();
   // Waits for every streaming thread started so far to end (tests; the same
   // caution as Reset).
@@ -104,7 +123,11 @@ class Textures : public SheetIndex {
 
  private:
   // A streaming thread: takes the next sheet asked for (those hurried
-  // first) once it holds the texture lock.
-  static void Stream();
-  static void LoadStreamed(XTexture* sheet);
+  // first) once it holds the texture lock, and loads it through `content`
+  // (the streaming content of the list current when the thread started).
+  static void Stream(ContentManager* content);
+  static void LoadStreamed(XTexture* sheet, ContentManager* content);
+  // JoinStreaming, running the uploads through `content`'s device.
+  static void JoinStreaming(ContentManager* content);
+  friend struct TexturesState;
 };

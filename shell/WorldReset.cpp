@@ -3,11 +3,11 @@
 #include <utility>
 
 #include "audio/Sound.h"
+#include "base/BootUnload.h"
 #include "base/GameState.h"
 #include "character/CharMgr.h"
 #include "character/cloth/CharCapeVertexBufferDraw.h"
 #include "character/cloth/CharRobeVertexBufferDraw.h"
-#include "content/ContentUnload.h"
 #include "hud/InterfaceRender.h"
 #include "hud/MouseMgr.h"
 #include "hud/Text.h"
@@ -28,7 +28,6 @@
 #include "services/InputMgr.h"
 #include "services/ScrollManager.h"
 #include "services/StorageJobMgr.h"
-#include "services/Textures.h"
 #include "shell/Content.h"
 #include "shell/Loader.h"
 #include "shell/Program.h"
@@ -70,7 +69,6 @@ void Unload() {
   MapMgr::Shutdown();
   CharCapeVertexBufferDraw::Shutdown();
   CharRobeVertexBufferDraw::Shutdown();
-  Textures::Reset();
   GameRender::Shutdown();
   GameRender::InitRenderEffects(nullptr, nullptr);  // the effects let go
   Sound::Reset();                                   // and the music
@@ -84,7 +82,7 @@ void Unload() {
   ScrollManager::Shutdown();
   MakeFresh<Content>();
   MakeFresh<Program>();
-  BootUnload::ContentFloor();
+  BootUnload::BaseFloor();
 }
 
 }  // namespace WorldReset
