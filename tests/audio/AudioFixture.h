@@ -83,7 +83,7 @@ class AudioFixture : public ::testing::Test {
     Rand::Seed(1234);
     FrameClock::frameTime = 1.0f / 60.0f;
     FrameClock::realTime = 1.0f / 60.0f;
-    Loaded::monsterCatalog = nullptr;
+    Loaded::State().monsterCatalog = nullptr;
     ScrollManager::tL = {-960, -540};
     ScrollManager::bR = {960, 540};
 

@@ -239,7 +239,7 @@ TEST_F(ResetTest, ARunWorldResetEqualsAFreshOne) {
   EXPECT_TRUE(DebugMgr::godMode);
   EXPECT_EQ(FrameClock::frameTime, kept.frameTime);
   EXPECT_EQ(ScrollManager::totalScreenSize, kept.screen);
-  EXPECT_EQ(Loaded::monsterCatalog, &world_.monsters);
+  EXPECT_EQ(Loaded::State().monsterCatalog, &world_.monsters);
   EXPECT_EQ(CharMgr::AddCharacter("soldier", Vector2(1500, 1280), Character::FACE_RIGHT, -1, 1), 0)
       << "the pool takes spawns again from its first slot";
 }

@@ -11,6 +11,7 @@
 #include "content/DialogMgr.h"
 #include "content/GlyphData.h"
 #include "content/LocStrings.h"
+#include "shell/Content.h"
 #include "tests/content/data_file_fixture.h"
 #include "tests/support/AllocCounter.h"
 #include "tools/formats/GlyphWriter.h"
@@ -26,28 +27,24 @@ std::vector<LocPair> BuildTable() {
   return t;
 }
 
-// Makes Loaded::dialog and Locale::language point at a test table for the
+// Makes Loaded::State().dialog and Locale::language point at a test table for the
 // length of a test.
 class LocStringsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    oldDialog_ = Loaded::dialog;
     oldLanguage_ = Locale::language;
-    Loaded::dialog = &dialog_;
+    Loaded::State().dialog = &dialog_;
   }
-  void TearDown() override {
-    Loaded::dialog = oldDialog_;
-    Locale::language = oldLanguage_;
-  }
+  void TearDown() override { Locale::language = oldLanguage_; }
   void Load(const std::vector<LocPair>& table) {
     BinaryReader r(StringsWriter::ToBytes(table), "strings.ztx");
     dialog_.ReadLocText(r);
     EXPECT_TRUE(r.AtEnd());
   }
+  OwnContent content_;
   DialogMgr dialog_;
 
  private:
-  DialogMgr* oldDialog_ = nullptr;
   int oldLanguage_ = 0;
 };
 
@@ -89,7 +86,7 @@ TEST_F(LocStringsTest, IdsOrLanguagesOutsideTheTableGiveEmptyText) {
   }
   Locale::language = 7;
   EXPECT_EQ(LocStrings::GetLocStr(0), "");
-  Loaded::dialog = nullptr;  // table not loaded yet
+  Loaded::State().dialog = nullptr;  // table not loaded yet
   Locale::language = 0;
   EXPECT_EQ(LocStrings::GetLocStr(0), "");
 }

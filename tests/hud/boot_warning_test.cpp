@@ -27,7 +27,7 @@ class BootWarningTest : public HudTest {
     dialog_->locStrings[LocStrings::STR_SAVE_WARN_1].locStr.fill(
         "This game saves automatically. Please do not turn off the machine while the icon shows.");
     dialog_->locStrings[LocStrings::STR_SAVE_WARN_PC].locStr.fill("Saves live in your home folder.");
-    Loaded::dialog = dialog_.get();
+    Loaded::State().dialog = dialog_.get();
     Loader::Reset();
     Loader::loadScreen = Loader::LOAD_SAVE_WARN;
     Loader::frame = 2.25f;  // faded in; the icon's pulse at half

@@ -28,11 +28,11 @@ class MenuTest : public chartest::CharTest {
     StorageJobMgr::Reset();
     StorageJobMgr::synchronous = true;
     StorageJobMgr::sleepMs = [](int) {};
-    Loaded::charSaveList = &list_;
+    Loaded::State().charSaveList = &list_;
     CharSaveList::InstallTitleList();
     dialog_.locStrings.resize(LocStrings::TOTAL_LOC_STRINGS);
     for (size_t id = 0; id < dialog_.locStrings.size(); ++id) dialog_.locStrings[id].locStr.fill("s" + std::to_string(id));
-    Loaded::dialog = &dialog_;
+    Loaded::State().dialog = &dialog_;
     Locale::language = 0;
     GameState::gameState = GameState::GAME_STATE_MENU;
   }

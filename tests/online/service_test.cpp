@@ -28,6 +28,7 @@
 #include "player/Player.h"
 #include "player/PlayerMgr.h"
 #include "services/XSpriteFlags.h"
+#include "shell/Content.h"
 #include "tests/support/ForwardingStore.h"
 #include "tests/support/RedisServer.h"
 #include "tests/support/SharedStores.h"
@@ -108,15 +109,11 @@ struct AreaNames {
     dialog.locStrings.resize(LocStrings::TOTAL_LOC_STRINGS);
     for (int i = 0; i < AreaCatalog::TOTAL_AREAS; ++i)
       dialog.locStrings[static_cast<size_t>(AreaCatalog::FIRST_STRING + i)].locStr.fill("Area " + std::to_string(i));
-    Loaded::dialog = &dialog;
+    Loaded::State().dialog = &dialog;
     S::Program().fixedShard = 1;
   }
-  ~AreaNames() {
-    S::Program().fixedShard = -1;
-    Loaded::dialog = old;
-  }
+  ~AreaNames() { S::Program().fixedShard = -1; }
   DialogMgr dialog;
-  DialogMgr* old = Loaded::dialog;
 };
 
 class ServiceTest : public ::testing::Test {
@@ -132,6 +129,7 @@ class ServiceTest : public ::testing::Test {
     switches_->Release();
     S::Shutdown();
   }
+  OwnContent content_;
   OwnWorld ownWorld_;
   std::shared_ptr<online::MemoryData> data_;
   std::shared_ptr<FaultyStore::Switches> switches_;

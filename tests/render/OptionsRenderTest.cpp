@@ -79,7 +79,6 @@ class OptionsRender : public demosuite::Suite<OptionsRender> {
     ScrollManager::screenSize = ScrollManager::totalScreenSize = Vector2(kW, kH);
   }
   void TearDown() override {
-    Loaded::dialog = nullptr;
     WorldReset::Unload();
     content_.reset();
     RealBackendTest::TearDown();

@@ -60,7 +60,8 @@ class Square : public BaseParticle {
     c.B = static_cast<uint8_t>((p.flags >> 16) & 0xff);
     c.A = 255;
     const int s = static_cast<int>(p.size);
-    SpriteTools::sprite->Draw(Loaded::nullTex, Rectangle(static_cast<int>(p.loc.X), static_cast<int>(p.loc.Y), s, s), c);
+    SpriteTools::sprite->Draw(Loaded::State().nullTex,
+                              Rectangle(static_cast<int>(p.loc.X), static_cast<int>(p.loc.Y), s, s), c);
   }
 };
 
@@ -82,7 +83,7 @@ class RenderPasses : public RealBackendTest {
     SpriteTools::Init(device_.get());
     ScrollManager::Init(device_.get(), Vector2(kW, kH));
     white_ = MakeTexture(1, 1, {Color::White()});
-    Loaded::nullTex = white_.get();
+    Loaded::State().nullTex = white_.get();
     GameRender::mainEffect = content_->LoadEffect("fx/main");
     GameRender::InitRenderEffects(content_.get(), device_.get());
     GameRender::CreateTargs(device_.get(), kW, kH);
@@ -221,7 +222,9 @@ TEST_F(RenderPasses, TheMenuSceneVeilsTheWorldDrawsItsParticlesOverItAndFadesWhe
 TEST_F(RenderPasses, CharacterEffectsSwitchTheBatchAndEndGoreReturnsToPlain) {
   device_->SetRenderTarget(nullptr);
   device_->Clear(Color(0, 0, 0, 255));
-  auto square = [&](int x) { SpriteTools::sprite->Draw(Loaded::nullTex, Rectangle(x, 80, 20, 20), Color::White()); };
+  auto square = [&](int x) {
+    SpriteTools::sprite->Draw(Loaded::State().nullTex, Rectangle(x, 80, 20, 20), Color::White());
+  };
   SpriteTools::BeginAlpha();
   square(10);
   CharEffects::StartHitTint(1, 0, 0, 1);  // half-way to red

@@ -1,7 +1,7 @@
 #pragma once
 // The storage jobs run synchronously (inside StorageJobMgr::Update, no
 // sleeps) in a fresh temporary working folder, the title's slot scans
-// filling `titleList` (as Loaded::charSaveList). Everything back as it was
+// filling `titleList` (as Loaded::State().charSaveList). Everything back as it was
 // at the end.
 #include "base/Loaded.h"
 #include "player/CharSaveList.h"
@@ -14,7 +14,7 @@ class SyncSaveFolder {
     StorageJobMgr::Reset();
     StorageJobMgr::synchronous = true;
     StorageJobMgr::sleepMs = [](int) {};
-    Loaded::charSaveList = titleList;
+    Loaded::State().charSaveList = titleList;
     CharSaveList::InstallTitleList();
   }
   ~SyncSaveFolder() {
@@ -22,7 +22,7 @@ class SyncSaveFolder {
     StorageJobMgr::synchronous = false;
     StorageJobMgr::sleepMs = nullptr;
     StorageJobMgr::titleSlotList = nullptr;
-    Loaded::charSaveList = nullptr;
+    Loaded::State().charSaveList = nullptr;
   }
   SyncSaveFolder(const SyncSaveFolder&) = delete;
   SyncSaveFolder& operator=(const SyncSaveFolder&) = delete;

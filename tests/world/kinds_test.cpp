@@ -5,9 +5,18 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "base/Loaded.h"
+#include "base/SheetIndex.h"
+#include "content/CharDefMgr.h"
+#include "content/DialogMgr.h"
+#include "content/LootCodes.h"
+#include "content/SkillTree.h"
+#include "services/Textures.h"
+#include "services/XTexture.h"
 #include "shell/Content.h"
 #include "shell/Program.h"
 
@@ -34,6 +43,22 @@ std::vector<Member> ProgramMembers() {
 std::vector<Member> ContentMembers() {
   return {
       // base/, content/ and services/
+      {"the loaded catalogues",
+       [] {
+         static DialogMgr dialog;
+         Loaded::State().dialog = &dialog;
+       },
+       [] { return Loaded::State() == LoadedState{}; }},
+      {"the sheet name index", [] { SheetIndex::State().textures["sprites"] = 0; },
+       [] { return SheetIndex::State() == SheetIndexState{}; }},
+      {"the character definitions", [] { CharDefMgr::State().charDefList.emplace_back(); },
+       [] { return CharDefMgr::State().charDefList.empty(); }},
+      {"the skill tree", [] { SkillTree::State().nodes.emplace_back(); },
+       [] { return SkillTree::State() == SkillTreeState{}; }},
+      {"the consumables sheet", [] { Consumables::Init([](const std::string&) { return 7; }); },
+       [] { return Consumables::State() == ConsumablesState{}; }},
+      {"the texture sheets", [] { Textures::State().tex.push_back(std::make_unique<XTexture>()); },
+       [] { return Textures::State().tex.empty() && !Textures::State().StreamingContent; }},
       // world floor
       // render/ and shell/
   };
