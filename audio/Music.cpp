@@ -74,9 +74,9 @@ int ArenaTrack(const Character& c) {
   for (int b = 0; b < Arena::MAX_BOSSES && bossIdx < 0; ++b) bossIdx = TriggerMgr::GetArenaBossIdx(arena, b);
   if (bossIdx < 0) return -1;
   int def = -1;
-  if (bossIdx < CharMgr::MAX_CHARS && Loaded::monsterCatalog) {
+  if (bossIdx < CharMgr::MAX_CHARS && Loaded::State().monsterCatalog) {
     const int kind = CharMgr::State().character[bossIdx].monsterIdx;
-    const auto& kinds = Loaded::monsterCatalog->catalog;
+    const auto& kinds = Loaded::State().monsterCatalog->catalog;
     if (kind >= 0 && static_cast<size_t>(kind) < kinds.size()) def = kinds[static_cast<size_t>(kind)].defIdx;
   }
   if (def == FINAL_DEF) return Music::TRACK_FINAL;

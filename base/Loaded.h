@@ -8,19 +8,18 @@ class DialogMgr;
 class CharSaveList;
 class Texture2D;
 
-struct Loaded {
-  static inline LootCatalog* lootCatalog = nullptr;
-  static inline MonsterCatalog* monsterCatalog = nullptr;
-  static inline DialogMgr* dialog = nullptr;
-  static inline CharSaveList* charSaveList = nullptr;
-  static inline Texture2D* nullTex = nullptr;
+// Pointers to what their owners made (the owners free it): the loaded
+// content's member (base/BaseContent.h).
+struct LoadedState {
+  LootCatalog* lootCatalog = nullptr;
+  MonsterCatalog* monsterCatalog = nullptr;
+  DialogMgr* dialog = nullptr;
+  CharSaveList* charSaveList = nullptr;
+  Texture2D* nullTex = nullptr;
 
-  // Every pointer null again (the unload; the owners free what they made).
-  static void Clear() {
-    lootCatalog = nullptr;
-    monsterCatalog = nullptr;
-    dialog = nullptr;
-    charSaveList = nullptr;
-    nullTex = nullptr;
-  }
+  bool operator==(const LoadedState&) const = default;
+};
+
+struct Loaded {
+  static LoadedState& State();
 };

@@ -16,7 +16,7 @@ void PerfMgr::Update(float updateTime, float drawTime) {
 
 void PerfMgr::Draw() {
   SpriteBatch* sprite = SpriteTools::State().sprite;
-  const Texture2D* pixel = Loaded::nullTex;
+  const Texture2D* pixel = Loaded::State().nullTex;
   if (!sprite || !pixel) return;
   const PerfBlip* perfBlip = State().perfBlip;
   SpriteTools::BeginAlpha();

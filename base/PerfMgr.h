@@ -24,7 +24,7 @@ class PerfMgr {
   static void Update(float updateTime, float drawTime);
   // Bars 2 px wide at x = 100 + 2 i, growing down from y = 100 (update time,
   // green) and y = 200 (draw time, red), 2 px plus 4 px per millisecond.
-  // Draws Loaded::nullTex (the plain white texture) stretched over each bar
+  // Draws Loaded::State().nullTex (the plain white texture) stretched over each bar
   // through the shared sprite batch, in a batch of its own: call it outside
   // any Begin/End. Does nothing before the batch and texture exist.
   static void Draw();

@@ -26,7 +26,7 @@ class SheetHandle {
   // The sheet's index, or -1 while the list has no sheet of this name.
   int Idx() {
     const unsigned gen = sheetListGeneration.load(std::memory_order_relaxed);
-    const size_t size = SheetIndex::textures.size();
+    const size_t size = SheetIndex::State().textures.size();
     if (!looked_ || gen != gen_ || size != size_) {
       idx_ = FindSheet(name_);
       gen_ = gen;

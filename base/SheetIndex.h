@@ -6,9 +6,23 @@
 #include <string_view>
 #include <unordered_map>
 
-struct SheetIndex {
+// The loaded content's member (base/BaseContent.h). A new index, and one let
+// go, count as a change of the sheet list (SheetListChanged), so that the
+// sheets looked up once by handle are looked up again in the content made
+// current.
+struct SheetIndexState {
   // Sheet name -> index in the sheet list.
-  static inline std::unordered_map<std::string, int> textures;
+  std::unordered_map<std::string, int> textures;
+
+  SheetIndexState();
+  ~SheetIndexState();
+  SheetIndexState(const SheetIndexState&) = delete;
+  SheetIndexState& operator=(const SheetIndexState&) = delete;
+  bool operator==(const SheetIndexState& o) const { return textures == o.textures; }
+};
+
+struct SheetIndex {
+  static SheetIndexState& State();
 
   // Index of the named sheet; 0 (the first sheet) when the name is unknown.
   static int GetTextureIdx(std::string_view name);

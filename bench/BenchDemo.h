@@ -65,7 +65,7 @@ inline const std::string& DemoCopy() {
 // sheet list's "chars" comes from the character definitions, which must be
 // read first.
 inline void LoadAllSheets(ContentManager& content, const std::string& root) {
-  for (auto& t : Textures::tex)
+  for (auto& t : Textures::State().tex)
     if (t && !t->GetTexture() && std::filesystem::exists(root + "Content/gfx/" + t->name + ".png"))
       t->SetTexture(content.LoadTexture("gfx/" + t->name));
 }

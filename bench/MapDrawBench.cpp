@@ -52,14 +52,14 @@ struct MapScene {
                          F::MAP_FLAGS_GLOW_MUSHROOM_SMALL, F::MAP_FLAGS_CANDLE, F::MAP_FLAGS_WATER};
     std::vector<std::optional<XSprite>> mapCells;
     for (int f : flags) mapCells.push_back(cell(f));
-    Textures::tex.push_back(std::make_unique<XTexture>("mapsheet", XTexture::TYPE_MAP, std::move(mapCells)));
+    Textures::State().tex.push_back(std::make_unique<XTexture>("mapsheet", XTexture::TYPE_MAP, std::move(mapCells)));
     std::vector<std::optional<XSprite>> sprites;
     for (int i = 0; i < 170; ++i) sprites.push_back(cell(0));
-    Textures::tex.push_back(std::make_unique<XTexture>("sprites", XTexture::TYPE_NORMAL, std::move(sprites)));
-    for (size_t i = 0; i < Textures::tex.size(); ++i) {
+    Textures::State().tex.push_back(std::make_unique<XTexture>("sprites", XTexture::TYPE_NORMAL, std::move(sprites)));
+    for (size_t i = 0; i < Textures::State().tex.size(); ++i) {
       textures.push_back(std::make_unique<Texture2D>(headless.Device(), 1024, 1024));
-      Textures::tex[i]->SetTexture(textures.back().get());
-      Textures::textures[Textures::tex[i]->name] = static_cast<int>(i);
+      Textures::State().tex[i]->SetTexture(textures.back().get());
+      SheetIndex::State().textures[Textures::State().tex[i]->name] = static_cast<int>(i);
     }
     PlayerMgr::Init();
     MapMgr::Init();

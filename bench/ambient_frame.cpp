@@ -74,8 +74,8 @@ class Scene {
     std::vector<Seg> kinds;
     for (const Layer& layer : data_.map.layer)
       for (const Seg& s : layer.seg) {
-        if (s.textureIdx < 0 || s.textureIdx >= static_cast<int>(Textures::tex.size())) continue;
-        const XTexture* sheet = Textures::tex[static_cast<size_t>(s.textureIdx)].get();
+        if (s.textureIdx < 0 || s.textureIdx >= static_cast<int>(Textures::State().tex.size())) continue;
+        const XTexture* sheet = Textures::State().tex[static_cast<size_t>(s.textureIdx)].get();
         const XSprite* cell = sheet && sheet->type == XTexture::TYPE_MAP ? sheet->GetSprite(s.idx) : nullptr;
         if (!cell || !IsFire(cell->flags)) continue;
         bool seen = false;

@@ -76,15 +76,15 @@ class Crowd {
       s.origin = Vector2(static_cast<float>(i * 16 + 8), 16);
       cells.emplace_back(s);
     }
-    Textures::tex.push_back(std::make_unique<XTexture>("body", XTexture::TYPE_CHAR, cells));
-    Textures::tex.push_back(std::make_unique<XTexture>("sprites", XTexture::TYPE_NORMAL, cells));
-    for (size_t i = 0; i < Textures::tex.size(); ++i) {
+    Textures::State().tex.push_back(std::make_unique<XTexture>("body", XTexture::TYPE_CHAR, cells));
+    Textures::State().tex.push_back(std::make_unique<XTexture>("sprites", XTexture::TYPE_NORMAL, cells));
+    for (size_t i = 0; i < Textures::State().tex.size(); ++i) {
       textures_.push_back(std::make_unique<Texture2D>(headless_.Device(), 256, 64));
-      Textures::tex[i]->SetTexture(textures_.back().get());
-      Textures::textures[Textures::tex[i]->name] = static_cast<int>(i);
+      Textures::State().tex[i]->SetTexture(textures_.back().get());
+      SheetIndex::State().textures[Textures::State().tex[i]->name] = static_cast<int>(i);
     }
     world_.Install();
-    for (CharDef& d : CharDefMgr::charDefList) Pose(d);
+    for (CharDef& d : CharDefMgr::State().charDefList) Pose(d);
     world_.Kind("hero").texture = "body";
     world_.Kind("soldier").texture = "body";
     world_.Kind("hero").boxWidth = world_.Kind("soldier").boxWidth = 100;

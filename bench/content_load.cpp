@@ -43,6 +43,7 @@
 #include "content/SkillTree.h"
 #include "content/SmashCatalog.h"
 #include "platform/Backend.h"
+#include "shell/Content.h"
 #include "tools/formats/CharDefWriter.h"
 #include "tools/formats/DialogWriter.h"
 #include "tools/formats/GlyphWriter.h"
@@ -249,13 +250,13 @@ void LoadCatalogues(const std::string& root) {
 }
 
 void BM_CharDefMgrInit(benchmark::State& state) {
+  OwnContent content;  // the definitions read go with it
   ScriptCommandParser::Init();
   const std::string root = Data().Root();
   for (auto _ : state) LoadCharDefs(root);
   size_t poses = 0;
-  for (const CharDef& d : CharDefMgr::charDefList) poses += d.frame.size();
+  for (const CharDef& d : CharDefMgr::State().charDefList) poses += d.frame.size();
   state.counters["poses"] = static_cast<double>(poses);
-  CharDefMgr::Reset();
 }
 BENCHMARK(BM_CharDefMgrInit)->Unit(benchmark::kMillisecond);
 
@@ -314,23 +315,21 @@ void BM_CharDefMgrInitCold(benchmark::State& state) {
 BENCHMARK(BM_CharDefMgrInitCold)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_Catalogues(benchmark::State& state) {
+  OwnContent content;  // what is read goes with it
   const std::string root = Data().Root();
   LoadCharDefs(root);  // the monster catalogue resolves against them
   for (auto _ : state) LoadCatalogues(root);
-  CharDefMgr::Reset();
-  SkillTree::Reset();
 }
 BENCHMARK(BM_Catalogues)->Unit(benchmark::kMillisecond);
 
 void BM_WholeContentLoad(benchmark::State& state) {
+  OwnContent content;  // what is read goes with it
   ScriptCommandParser::Init();
   const std::string root = Data().Root();
   for (auto _ : state) {
     LoadCharDefs(root);
     LoadCatalogues(root);
   }
-  CharDefMgr::Reset();
-  SkillTree::Reset();
 }
 BENCHMARK(BM_WholeContentLoad)->Unit(benchmark::kMillisecond);
 

@@ -45,7 +45,7 @@ class HudScene {
     std::filesystem::current_path(old);
     BinaryReader strings = BinaryReader::FromFile(root + DialogMgr::STRINGS_PATH);
     dialog_.ReadLocText(strings);
-    Loaded::dialog = &dialog_;
+    Loaded::State().dialog = &dialog_;
     PlayerStats::Init();
     LevelMgr::Init();
     Textures::Init(content_.get(), root);
@@ -53,7 +53,7 @@ class HudScene {
     ParticleManager::spritesTexIdx = Textures::GetTextureIdx("sprites");
     BinaryReader loot = BinaryReader::FromFile(root + LootCatalog::PATH);
     loot_.ReadMaster(loot);
-    Loaded::lootCatalog = &loot_;
+    Loaded::State().lootCatalog = &loot_;
     GameStateManager::Init();
     GameState::Program().gameState = GameState::GAME_STATE_PLAYING;
     PlayerMgr::Init();

@@ -143,10 +143,10 @@ void BM_ParticleDrawFullPools(benchmark::State& state) {
     cell.srcRect = Rectangle(0, 0, 16, 16);
     cell.origin = Vector2(8, 8);
     std::vector<std::optional<XSprite>> cells{cell};
-    Textures::tex.push_back(std::make_unique<XTexture>(name, XTexture::TYPE_NORMAL, std::move(cells)));
+    Textures::State().tex.push_back(std::make_unique<XTexture>(name, XTexture::TYPE_NORMAL, std::move(cells)));
     textures.push_back(std::make_unique<Texture2D>(headless->Device(), 32, 32));
-    Textures::tex.back()->SetTexture(textures.back().get());
-    Textures::textures[name] = static_cast<int>(Textures::tex.size()) - 1;
+    Textures::State().tex.back()->SetTexture(textures.back().get());
+    SheetIndex::State().textures[name] = static_cast<int>(Textures::State().tex.size()) - 1;
   }
 
   ParticleCatalog::Init();

@@ -44,7 +44,7 @@ struct PickupWorld {
       d.name = name;
       loot.category[static_cast<size_t>(d.category)].loot.push_back(d);
     }
-    Loaded::lootCatalog = &loot;
+    Loaded::State().lootCatalog = &loot;
     map->AllocGrid(200, 100);
     for (int x = 0; x < 200; ++x)
       for (int y = kFloorRow; y < 100; ++y) map->GetCell(x, y).col = Map::COL_FULL;

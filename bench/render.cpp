@@ -78,7 +78,7 @@ void DrawGameBench(benchmark::State& state, int width, int height, int area) {
   benchdemo::Smoke smoke;
   ParticleCatalog::particle[ParticleCatalog::SMOKE] = &smoke;
   ScrollManager::Init(device, Vector2(static_cast<float>(width), static_cast<float>(height)));
-  Loaded::nullTex = content->LoadTexture("gfx/1x1");
+  Loaded::State().nullTex = content->LoadTexture("gfx/1x1");
   GameRender::Content().mainEffect = content->LoadEffect("fx/main");
   GameRender::InitRenderEffects(content, device);
   GameRender::CreateTargs(device, width, height);
@@ -157,7 +157,7 @@ void DrawGameBench(benchmark::State& state, int width, int height, int area) {
   GameRender::ReleaseTargs();
   GameRender::InitRenderEffects(nullptr, nullptr);
   GameRender::Content().mainEffect = nullptr;
-  Loaded::nullTex = nullptr;
+  Loaded::State().nullTex = nullptr;
   MapBlood::State().drop = {};
   GameState::Program().activeFocus = false;
   data->Unload();

@@ -568,7 +568,7 @@ bool CharAI::DoOddType(const MonsterDef& /*def*/, Character* t, Vector2 T, float
       const MonsterDef* axeKind = t->GetDef();
       if (c->hp <= 0 || t->hp <= 0 || !axeKind || axeKind->ai != MonsterDef::AI_RUIN_AXE) break;
       // Without a "ruinknight" kind in the catalogue the axe stays an axe.
-      const MonsterCatalog* cat = Loaded::monsterCatalog;
+      const MonsterCatalog* cat = Loaded::State().monsterCatalog;
       const int knight = cat ? cat->GetIdxFromString("ruinknight") : -1;
       if (knight < 0) break;
       t->monsterIdx = knight;

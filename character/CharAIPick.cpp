@@ -24,7 +24,7 @@ float Side() { return Rand::CoinToss(0.5f) ? -1.0f : 1.0f; }
 // How many existing characters are of the kind named `name`; 0 when the
 // catalogue has no such kind.
 int CountKind(std::string_view name) {
-  const MonsterCatalog* cat = Loaded::monsterCatalog;
+  const MonsterCatalog* cat = Loaded::State().monsterCatalog;
   const int idx = cat ? cat->GetIdxFromString(name) : -1;
   if (idx < 0) return 0;
   int n = 0;

@@ -89,7 +89,7 @@ int ClothPhase(float frame, int duration) {
 const LootDef* RateWeapon(const Character* c) {
   const EquippedLoot& main = c->equipment.Slot(CharEquipment::LOADOUT_WEAPON);
   if (main.catalogIdx < 0 || main.catalogIdx >= 128 || main.category == LootCatalog::CATEGORY_CONSUMABLE) return nullptr;
-  const LootCatalog* loot = Loaded::lootCatalog;
+  const LootCatalog* loot = Loaded::State().lootCatalog;
   return loot ? loot->GetLootDef(LootCatalog::CATEGORY_WEAPON, main.catalogIdx) : nullptr;
 }
 
@@ -496,7 +496,7 @@ void CharAnim::Update(float frameTime, bool sequenceChar) {
   if (c->aiming && c->script.gotos[CharScript::GOTOKEY_RELEASE] > -1 && OneOf(animName, kRapidSpellAnims) &&
       c->script.magicAutoCount < 11) {
     const int slot = c->update.lastAttackIdx + 1;
-    const LootCatalog* loot = Loaded::lootCatalog;
+    const LootCatalog* loot = Loaded::State().lootCatalog;
     if (slot >= 1 && slot < CharEquipment::LOADOUT_ITEMS && loot) {
       const EquippedLoot& e = c->equipment.Slot(slot);
       const LootDef* spell =
@@ -596,7 +596,7 @@ void CharAnim::AirCombo() {
     swing = true;
   } else if (k == CharScript::GOTOKEY_OFF) {
     const CharEquipment& eq = c->equipment;
-    const LootCatalog* loot = Loaded::lootCatalog;
+    const LootCatalog* loot = Loaded::State().lootCatalog;
     if (eq.Crossbow() && eq.CanOffhandAttack() && loot) {
       const int w = eq.Slot(CharEquipment::LOADOUT_SHIELD).catalogIdx - CharEquipment::LOADOUT_OFFHAND_WEAP_IDX;
       if (const LootDef* weapon = loot->GetLootDef(LootCatalog::CATEGORY_WEAPON, w)) {

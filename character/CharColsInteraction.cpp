@@ -132,8 +132,9 @@ void StartExecution(Character& ch, Character& victim) {
 
 bool HoldsTowerShield(const Character& ch) {
   const EquippedLoot& off = ch.equipment.Slot(CharEquipment::LOADOUT_SHIELD);
-  if (off.catalogIdx < 0 || off.catalogIdx >= CharEquipment::LOADOUT_OFFHAND_WEAP_IDX || !Loaded::lootCatalog) return false;
-  const LootDef* s = Loaded::lootCatalog->GetLootDef(LootCatalog::CATEGORY_SHIELD, off.catalogIdx);
+  if (off.catalogIdx < 0 || off.catalogIdx >= CharEquipment::LOADOUT_OFFHAND_WEAP_IDX || !Loaded::State().lootCatalog)
+    return false;
+  const LootDef* s = Loaded::State().lootCatalog->GetLootDef(LootCatalog::CATEGORY_SHIELD, off.catalogIdx);
   return s && s->type == LootDef::SHIELD_TYPE_TOWER;
 }
 

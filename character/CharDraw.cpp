@@ -54,8 +54,8 @@ namespace {
 constexpr float kPi = std::numbers::pi_v<float>;
 
 XTexture* Sheet(int idx) {
-  if (idx < 0 || idx >= static_cast<int>(Textures::tex.size())) return nullptr;
-  return Textures::tex[static_cast<size_t>(idx)].get();
+  if (idx < 0 || idx >= static_cast<int>(Textures::State().tex.size())) return nullptr;
+  return Textures::State().tex[static_cast<size_t>(idx)].get();
 }
 
 // The sheet at idx when its texture is there, else null. Item sheets
@@ -80,8 +80,8 @@ bool IsOneOf(std::string_view s, std::initializer_list<std::string_view> names) 
 bool IsHoverAnim(std::string_view name) { return name == "hover" || name == "hoverflame"; }
 
 const LootDef* Loot(int cat, int idx) {
-  if (!Loaded::lootCatalog || idx < 0) return nullptr;
-  return Loaded::lootCatalog->GetLootDef(cat, idx);
+  if (!Loaded::State().lootCatalog || idx < 0) return nullptr;
+  return Loaded::State().lootCatalog->GetLootDef(cat, idx);
 }
 
 // The off-hand weapon of the current loadout (index 128 and up), or null.
@@ -411,7 +411,7 @@ void CharDraw::DrawShadow(Vector2 loc, float scale) {
 void CharDraw::Draw(Vector2 loc, float scale, float gore, bool dyingBossMode) {
   if (!c) return;
   const MonsterDef* kind = c->GetDef();
-  if (!kind || kind->defIdx < 0 || kind->defIdx >= static_cast<int>(CharDefMgr::charDefList.size())) return;
+  if (!kind || kind->defIdx < 0 || kind->defIdx >= static_cast<int>(CharDefMgr::State().charDefList.size())) return;
   if (dyingBossMode && kind->ai == MonsterDef::AI_RUIN_GHOST) dyingBossMode = false;
   if (c->spawnin >= 1 && kind->flags != MonsterDef::FLAGS_HORSEHEAD) {
     // Unseen yet, it still tells a player where their lost currency is.
@@ -437,7 +437,7 @@ void CharDraw::Draw(Vector2 loc, float scale, float gore, bool dyingBossMode) {
   if (kind->flags == MonsterDef::FLAGS_RUNE_PRIEST) CharDrawEffects::DrawPriestRune(c, loc, scale);
   charDraweffects.RestartEffectNoEnd(dyingBossMode ? c->dyingFrame : -1, gore, kind);
 
-  CharDef& def = CharDefMgr::charDefList[static_cast<size_t>(kind->defIdx)];
+  CharDef& def = CharDefMgr::State().charDefList[static_cast<size_t>(kind->defIdx)];
   int frameIdx = 0, nextIdx = -1;
   if (!GetPose(def, c->anim.anim, c->anim.key, frameIdx, nextIdx)) return;
   const bool tint = c->update.hitP > 0;
@@ -455,8 +455,8 @@ void CharDraw::Draw(Vector2 loc, float scale, float gore, bool dyingBossMode) {
 void CharDraw::DrawVeskTint(Vector2 loc, float scale) {
   if (!c) return;
   const MonsterDef* kind = c->GetDef();
-  if (!kind || kind->defIdx < 0 || kind->defIdx >= static_cast<int>(CharDefMgr::charDefList.size())) return;
-  CharDef& def = CharDefMgr::charDefList[static_cast<size_t>(kind->defIdx)];
+  if (!kind || kind->defIdx < 0 || kind->defIdx >= static_cast<int>(CharDefMgr::State().charDefList.size())) return;
+  CharDef& def = CharDefMgr::State().charDefList[static_cast<size_t>(kind->defIdx)];
   int frameIdx = 0, nextIdx = -1;
   if (!GetPose(def, c->anim.anim, c->anim.key, frameIdx, nextIdx)) return;
   CharEffects::StartVeskTint(1, 1, 1, 1, 0.01f);
@@ -682,8 +682,8 @@ bool CharDraw::RequestSheets(bool watched) const {
     }
   ask(g_consumablesSheet.Idx());
   // A player can light a torch at any moment.
-  if (c->playerIdx >= 0 && Loaded::lootCatalog)
-    for (const LootDef& d : Loaded::lootCatalog->category[LootCatalog::CATEGORY_WEAPON].loot)
+  if (c->playerIdx >= 0 && Loaded::State().lootCatalog)
+    for (const LootDef& d : Loaded::State().lootCatalog->category[LootCatalog::CATEGORY_WEAPON].loot)
       if (d.type == LootDef::WEAP_TYPE_TORCH) ask(d.texIdx);
   return settled;
 }
@@ -786,7 +786,7 @@ void CharDraw::SetOverlayLayers(Ctx& x) const {
     x.layerColor[x.layers] = color;
     ++x.layers;
   };
-  const LootCatalog* cat = Loaded::lootCatalog;
+  const LootCatalog* cat = Loaded::State().lootCatalog;
   // Boots (bare feet without any).
   const LootDef* boots = Loot(LootCatalog::CATEGORY_ARMOR, e.boots.catalogIdx);
   if (!boots && cat) boots = Loot(LootCatalog::CATEGORY_ARMOR, cat->smallclothesBootsIdx);
@@ -1499,8 +1499,8 @@ void CharDraw::DrawActor(Ctx& x, const Part& p, Vector2 ploc, bool unmirrored) {
   }
   Character& h = pool[c->grabbedBy];
   const MonsterDef* hk = h.GetDef();
-  if (!hk || hk->defIdx < 0 || hk->defIdx >= static_cast<int>(CharDefMgr::charDefList.size())) return;
-  CharDef& hDef = CharDefMgr::charDefList[static_cast<size_t>(hk->defIdx)];
+  if (!hk || hk->defIdx < 0 || hk->defIdx >= static_cast<int>(CharDefMgr::State().charDefList.size())) return;
+  CharDef& hDef = CharDefMgr::State().charDefList[static_cast<size_t>(hk->defIdx)];
   x.actorDrawn = true;
 
   h.loc = ScrollManager::GetRealLoc(ploc, 0);

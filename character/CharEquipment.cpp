@@ -27,7 +27,7 @@ void RefreshInventoryMarks(Character* c) {
 // The first item of that name in category `cat` (-1: every category in
 // order); false when none.
 bool FindItem(int cat, std::string_view name, int& catOut, int& idxOut) {
-  const LootCatalog* loot = Loaded::lootCatalog;
+  const LootCatalog* loot = Loaded::State().lootCatalog;
   if (!loot) return false;
   for (int k = 0; k < LootCatalog::TOTAL_CATEGORIES; ++k) {
     if (cat != -1 && k != cat) continue;
@@ -46,7 +46,7 @@ bool FindItem(int cat, std::string_view name, int& catOut, int& idxOut) {
 }  // namespace
 
 const LootDef* EquippedLoot::GetDef() const {
-  const LootCatalog* loot = Loaded::lootCatalog;
+  const LootCatalog* loot = Loaded::State().lootCatalog;
   if (!loot || catalogIdx < 0) return nullptr;
   int idx = catalogIdx;
   if (category == LootCatalog::CATEGORY_WEAPON && idx >= CharEquipment::LOADOUT_OFFHAND_WEAP_IDX)
@@ -103,7 +103,7 @@ void EquippedLoot::SetAndAddToInventory(int cat, std::string_view item, Characte
   if (!FindItem(cat, name, foundCat, foundIdx) &&
       !(cat == LootCatalog::CATEGORY_CONSUMABLE && FindItem(LootCatalog::CATEGORY_MAGIC, name, foundCat, foundIdx)))
     return;
-  const LootDef* def = Loaded::lootCatalog->GetLootDef(foundCat, foundIdx);
+  const LootDef* def = Loaded::State().lootCatalog->GetLootDef(foundCat, foundIdx);
   InvLoot loot;
   loot.name = std::string(name);
   loot.category = foundCat;
@@ -212,7 +212,7 @@ void CharEquipment::Read(BinaryReader& r) {
     slot.Read(r, name);
     // An item the catalogue does not hold (another version's save, a
     // damaged one) is an empty slot.
-    if (Loaded::lootCatalog && slot.catalogIdx >= 0 && !slot.GetDef()) slot.Reset();
+    if (Loaded::State().lootCatalog && slot.catalogIdx >= 0 && !slot.GetDef()) slot.Reset();
   });
   for (bool& t : in.twoHanded) t = r.ReadBoolean();
   in.selConsumable = r.ReadInt32InRange(0, CONSUMABLE_TOTAL - 1, "selected consumable");
@@ -258,7 +258,7 @@ void CharEquipment::InitFromString(std::string_view s) {
   skinClass = inTable(value(5), SkinCatalog::TOTAL_SKIN_CLASSES);
   eyeColor = inTable(value(6), EyeCatalog::eyeColor.size());
 
-  const LootCatalog* loot = Loaded::lootCatalog;
+  const LootCatalog* loot = Loaded::State().lootCatalog;
   auto count = [loot](int cat) { return loot ? loot->category[static_cast<size_t>(cat)].loot.size() : size_t{0}; };
   auto item = [](int v, size_t n) { return appearance::InTable(v, n) ? v : -1; };
   const size_t armorCount = count(LootCatalog::CATEGORY_ARMOR);

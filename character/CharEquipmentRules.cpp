@@ -39,7 +39,7 @@ const InvLoot* InvItem(const Player* p, const EquippedLoot& slot) {
 // outside the weapon catalogue.
 const LootDef* OffhandWeapon(const Character* c, const EquippedLoot& off) {
   if (off.catalogIdx < CharEquipment::LOADOUT_OFFHAND_WEAP_IDX || !StillHeld(c, off)) return nullptr;
-  const LootCatalog* loot = Loaded::lootCatalog;
+  const LootCatalog* loot = Loaded::State().lootCatalog;
   return loot ? loot->GetLootDef(LootCatalog::CATEGORY_WEAPON, off.catalogIdx - CharEquipment::LOADOUT_OFFHAND_WEAP_IDX)
               : nullptr;
 }
@@ -188,7 +188,7 @@ bool CharEquipment::CanBlock() const {
   const EquippedLoot& off = Slot(LOADOUT_SHIELD);
   if (off.catalogIdx >= LOADOUT_OFFHAND_WEAP_IDX) return !StillHeld(c, off);
   if (off.catalogIdx < 0 || !StillHeld(c, off)) return true;
-  const LootCatalog* loot = Loaded::lootCatalog;
+  const LootCatalog* loot = Loaded::State().lootCatalog;
   const LootDef* shield = loot ? loot->GetLootDef(LootCatalog::CATEGORY_SHIELD, off.catalogIdx) : nullptr;
   if (!shield) return false;
   if (WeaponChallenge(p) >= 0) return false;
@@ -293,8 +293,8 @@ namespace {
 // Whether sheet idx is loaded; a sheet the list does not hold is nothing to
 // wait for.
 bool SheetReady(int idx) {
-  if (idx < 0 || idx >= static_cast<int>(Textures::tex.size())) return true;
-  XTexture* sheet = Textures::tex[static_cast<size_t>(idx)].get();
+  if (idx < 0 || idx >= static_cast<int>(Textures::State().tex.size())) return true;
+  XTexture* sheet = Textures::State().tex[static_cast<size_t>(idx)].get();
   return !sheet || sheet->IsLoaded();
 }
 

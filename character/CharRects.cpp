@@ -43,8 +43,8 @@ constexpr int kBuffFocus = 27;
 using AddFn = int (*)(int, Vector2, Vector2, float, float, int, int);
 
 const XTexture* SheetOf(int texIdx) {
-  if (texIdx < 0 || texIdx >= static_cast<int>(Textures::tex.size())) return nullptr;
-  return Textures::tex[static_cast<size_t>(texIdx)].get();
+  if (texIdx < 0 || texIdx >= static_cast<int>(Textures::State().tex.size())) return nullptr;
+  return Textures::State().tex[static_cast<size_t>(texIdx)].get();
 }
 
 const XSprite* CellOf(const XTexture* sheet, int idx) {
@@ -219,14 +219,14 @@ float CharRects::CheckCol(const Character& o) const {
 }
 
 void CharRects::Draw() const {
-  if (!Loaded::nullTex || !SpriteTools::State().sprite) return;
+  if (!Loaded::State().nullTex || !SpriteTools::State().sprite) return;
   const float s = ScrollManager::GetSize(0);
   for (int i = 0; i < total; ++i) {
     const Rectangle& r = rect[static_cast<size_t>(i)];
     const Vector2 p = ScrollManager::GetScreenLoc(Vector2(static_cast<float>(r.X), static_cast<float>(r.Y)), 0);
     const Rectangle dest{static_cast<int>(p.X), static_cast<int>(p.Y), static_cast<int>(static_cast<float>(r.Width) * s),
                          static_cast<int>(static_cast<float>(r.Height) * s)};
-    SpriteTools::State().sprite->Draw(Loaded::nullTex, dest, Color(255, 0, 0, 255));
+    SpriteTools::State().sprite->Draw(Loaded::State().nullTex, dest, Color(255, 0, 0, 255));
   }
 }
 

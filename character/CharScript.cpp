@@ -55,7 +55,7 @@ constexpr int kSpellHoly = 5;
 
 // The spell an equipment slot holds, null when it holds none.
 const LootDef* SpellIn(const EquippedLoot& e) {
-  const LootCatalog* loot = Loaded::lootCatalog;
+  const LootCatalog* loot = Loaded::State().lootCatalog;
   if (!loot || e.category != LootCatalog::CATEGORY_MAGIC || e.catalogIdx < 0) return nullptr;
   return loot->GetLootDef(LootCatalog::CATEGORY_MAGIC, e.catalogIdx);
 }
@@ -63,7 +63,7 @@ const LootDef* SpellIn(const EquippedLoot& e) {
 // The inventory slot holding armour item `name`, or a new one holding it;
 // -1 when the item is not in the catalogue or the inventory is full.
 int FindOrAddArmor(Player& p, const char* name) {
-  const LootCatalog* loot = Loaded::lootCatalog;
+  const LootCatalog* loot = Loaded::State().lootCatalog;
   if (!loot) return -1;
   const auto& armor = loot->category[LootCatalog::CATEGORY_ARMOR].loot;
   int idx = -1;
@@ -696,7 +696,7 @@ std::optional<bool> CharScript::RunLeaving(const ScriptCommand& cmd, Character* 
     case P::COMMAND_GOTO_OFF:
       return !GotoOff(ch);
     case P::COMMAND_SWITCH_TO_GHOST: {
-      const MonsterCatalog* cat = Loaded::monsterCatalog;
+      const MonsterCatalog* cat = Loaded::State().monsterCatalog;
       const int ghost = cat ? cat->GetIdxFromString("ruinghost") : -1;
       if (ghost < 0) return true;
       ch->monsterIdx = ghost;
@@ -872,7 +872,7 @@ void CharScript::ExeBarge(Character* ch) {
 }
 
 bool CharScript::GotoOff(Character* ch) {
-  const LootCatalog* loot = Loaded::lootCatalog;
+  const LootCatalog* loot = Loaded::State().lootCatalog;
   const int idx = ch->equipment.loadout[static_cast<size_t>(ch->equipment.loadoutIdx & 1)][CharEquipment::LOADOUT_SHIELD]
                       .catalogIdx;
   if (!loot || idx < CharEquipment::LOADOUT_OFFHAND_WEAP_IDX) return false;
@@ -928,7 +928,7 @@ void CharScript::RollAttack(Character* ch) {
   } else if (k == GOTOKEY_JUMP) {
     anim.SetAnimation("jump", true);
   } else if (k == GOTOKEY_OFF) {
-    const LootCatalog* loot = Loaded::lootCatalog;
+    const LootCatalog* loot = Loaded::State().lootCatalog;
     const int idx = ch->equipment.Slot(CharEquipment::LOADOUT_SHIELD).catalogIdx;
     if (!loot || idx < CharEquipment::LOADOUT_OFFHAND_WEAP_IDX) return;
     const LootDef* w = loot->GetLootDef(LootCatalog::CATEGORY_WEAPON, idx - CharEquipment::LOADOUT_OFFHAND_WEAP_IDX);

@@ -30,7 +30,7 @@ const PlayerStats& FreshStats() {
 }
 
 const LootDef* Def(const EquippedLoot& e, int category) {
-  const LootCatalog* loot = Loaded::lootCatalog;
+  const LootCatalog* loot = Loaded::State().lootCatalog;
   if (!loot || e.catalogIdx < 0 || e.category != category) return nullptr;
   return loot->GetLootDef(category, e.catalogIdx);
 }
@@ -45,7 +45,7 @@ const InvLoot* Inv(const Player& p, const EquippedLoot& e, int category) {
 
 // The off-hand weapon's definition (off-hand value 128 + i), else null.
 const LootDef* OffhandWeapon(const EquippedLoot& off) {
-  const LootCatalog* loot = Loaded::lootCatalog;
+  const LootCatalog* loot = Loaded::State().lootCatalog;
   if (!loot || off.catalogIdx < CharEquipment::LOADOUT_OFFHAND_WEAP_IDX) return nullptr;
   return loot->GetLootDef(LootCatalog::CATEGORY_WEAPON, off.catalogIdx - CharEquipment::LOADOUT_OFFHAND_WEAP_IDX);
 }

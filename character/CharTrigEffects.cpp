@@ -135,8 +135,8 @@ void CharTrigEffects::UpdateMagicBuff(Character* c, float pDelta, const TrigPoin
   const int cell = partIdx - Part::WEAP_IDX;
   if (cell < 0 || (cell >= 32 && cell <= 35)) return;
   const LootDef* weapon = c->equipment.GetMainWeapon();
-  if (!weapon || weapon->texIdx < 0 || weapon->texIdx >= static_cast<int>(Textures::tex.size())) return;
-  const XTexture* sheet = Textures::tex[static_cast<size_t>(weapon->texIdx)].get();
+  if (!weapon || weapon->texIdx < 0 || weapon->texIdx >= static_cast<int>(Textures::State().tex.size())) return;
+  const XTexture* sheet = Textures::State().tex[static_cast<size_t>(weapon->texIdx)].get();
   const XSprite* s = sheet ? sheet->GetSprite(cell) : nullptr;
   if (!s) return;
   // The cell's pivot measured from its rectangle's centre, in the part's frame.
@@ -301,7 +301,7 @@ void CharTrigEffects::BuildUp(Character* c, const TrigPoint& p) {
       break;
     case 35: {
       const int slot = c->update.lastAttackIdx + 1;
-      const LootCatalog* loot = Loaded::lootCatalog;
+      const LootCatalog* loot = Loaded::State().lootCatalog;
       if (!loot || slot < 1 || slot >= CharEquipment::LOADOUT_ITEMS) break;
       const EquippedLoot& e = c->equipment.Slot(slot);
       const LootDef* spell = e.category == LootCatalog::CATEGORY_MAGIC
@@ -610,7 +610,7 @@ void CharTrigEffects::SpawnChar(Character* c, const TrigPoint& p) {
       k->charAI.targetIdx = c->charAI.targetIdx;
       k->boss = c->boss;
       // The thrower flies on as the axe.
-      const MonsterCatalog* cat = Loaded::monsterCatalog;
+      const MonsterCatalog* cat = Loaded::State().monsterCatalog;
       const int axe = cat ? cat->GetIdxFromString("ruinaxe") : -1;
       if (axe < 0 || !cat->catalog[static_cast<size_t>(axe)].IsUsable()) return;
       c->monsterIdx = axe;

@@ -178,8 +178,8 @@ void CharTrigs::UpdateTrigs(Vector2 loc, float scale, int face, int frameIdx, Ch
 
   const MonsterDef* kind = ch->GetDef();
   XTexture* sheet = nullptr;
-  if (ch->draw.texIdx >= 0 && ch->draw.texIdx < static_cast<int>(Textures::tex.size()))
-    sheet = Textures::tex[static_cast<size_t>(ch->draw.texIdx)].get();
+  if (ch->draw.texIdx >= 0 && ch->draw.texIdx < static_cast<int>(Textures::State().tex.size()))
+    sheet = Textures::State().tex[static_cast<size_t>(ch->draw.texIdx)].get();
   const bool upsideDown = ch->IsUpsideDown();
   const int parts = std::clamp(frame->parts, 0, Frame::MAX_PARTS);
   bool hasActor = false;
@@ -514,7 +514,7 @@ void CharTrigs::Projectile(const TrigPoint& p) {
 
 void CharTrigs::Spell(const TrigPoint& p) {
   const int slot = c->update.lastAttackIdx + 1;
-  const LootCatalog* loot = Loaded::lootCatalog;
+  const LootCatalog* loot = Loaded::State().lootCatalog;
   if (!loot || slot < 1 || slot >= CharEquipment::LOADOUT_ITEMS) return;
   const EquippedLoot& e = c->equipment.Slot(slot);
   const LootDef* spell =

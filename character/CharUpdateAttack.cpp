@@ -56,7 +56,7 @@ bool IsParryBlock(std::string_view a) {
 bool IsJumpBlock(std::string_view a) { return OneOf(a, {"block", "blockadv", "blockret"}); }
 
 const LootDef* Weapon(int idx) {
-  const LootCatalog* loot = Loaded::lootCatalog;
+  const LootCatalog* loot = Loaded::State().lootCatalog;
   return loot ? loot->GetLootDef(LootCatalog::CATEGORY_WEAPON, idx) : nullptr;
 }
 

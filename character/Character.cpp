@@ -54,15 +54,16 @@ Character::Character() {
 }
 
 const MonsterDef* Character::GetDef() const {
-  const MonsterCatalog* cat = Loaded::monsterCatalog;
+  const MonsterCatalog* cat = Loaded::State().monsterCatalog;
   if (!cat || monsterIdx < 0 || monsterIdx >= static_cast<int>(cat->catalog.size())) return nullptr;
   return &cat->catalog[static_cast<size_t>(monsterIdx)];
 }
 
 const CharDef* Character::GetCharDef() const {
   const MonsterDef* kind = GetDef();
-  if (!kind || kind->defIdx < 0 || kind->defIdx >= static_cast<int>(CharDefMgr::charDefList.size())) return nullptr;
-  return &CharDefMgr::charDefList[static_cast<size_t>(kind->defIdx)];
+  if (!kind || kind->defIdx < 0 || kind->defIdx >= static_cast<int>(CharDefMgr::State().charDefList.size()))
+    return nullptr;
+  return &CharDefMgr::State().charDefList[static_cast<size_t>(kind->defIdx)];
 }
 
 Player* Character::GetPlayer() const {
@@ -123,7 +124,7 @@ void Character::StandAt(float y) {
 }
 
 bool Character::Init(std::string_view monster, Vector2 at, int faceDir, int player, int teamCode) {
-  const MonsterCatalog* cat = Loaded::monsterCatalog;
+  const MonsterCatalog* cat = Loaded::State().monsterCatalog;
   if (!cat) return false;
   const int idx = cat->GetIdxFromString(monster);
   if (idx < 0 || !cat->catalog[static_cast<size_t>(idx)].IsUsable()) return false;
@@ -353,8 +354,8 @@ void Character::Parry() {
   float window = 0.2f;
   bool smash = false;
   const EquippedLoot& off = equipment.Slot(CharEquipment::LOADOUT_SHIELD);
-  if (off.category == LootCatalog::CATEGORY_SHIELD && Loaded::lootCatalog) {
-    if (const LootDef* s = Loaded::lootCatalog->GetLootDef(LootCatalog::CATEGORY_SHIELD, off.catalogIdx)) {
+  if (off.category == LootCatalog::CATEGORY_SHIELD && Loaded::State().lootCatalog) {
+    if (const LootDef* s = Loaded::State().lootCatalog->GetLootDef(LootCatalog::CATEGORY_SHIELD, off.catalogIdx)) {
       if (s->type == LootDef::SHIELD_TYPE_BUCKLER) window = 0.3f;
       if (s->type == LootDef::SHIELD_TYPE_TOWER) smash = true;
     }

@@ -3,8 +3,6 @@
 #include <stdexcept>
 #include <utility>
 
-std::vector<CharDef> CharDefMgr::charDefList;
-
 std::string CharDefMgr::GetDefPath(int idx, std::string_view dataRoot) {
   if (idx < 0 || idx >= TOTAL_DEFS) throw std::out_of_range("character definition index out of range");
   std::string path(dataRoot);
@@ -21,7 +19,5 @@ void CharDefMgr::Init(std::string_view dataRoot) {
     CharDef& def = list.emplace_back(CharDef(CharDef::NoPoseTable{}));
     def.Read(GetDefPath(i, dataRoot));
   }
-  charDefList = std::move(list);
+  State().charDefList = std::move(list);
 }
-
-void CharDefMgr::Reset() { charDefList.clear(); }

@@ -8,6 +8,12 @@
 
 #include "content/CharDef.h"
 
+// The loaded content's member (content/DefinitionContent.h).
+struct CharDefMgrState {
+  // The definitions by DEF_* index; empty until Init has succeeded.
+  std::vector<CharDef> charDefList;
+};
+
 class CharDefMgr {
  public:
   static constexpr int TOTAL_DEFS = 103;
@@ -134,8 +140,7 @@ class CharDefMgr {
       "birdy", "squidmimic",
   };
 
-  // The definitions by DEF_* index; empty until Init has succeeded.
-  static std::vector<CharDef> charDefList;
+  static CharDefMgrState& State();
 
   // Reads the 103 definitions in index order from
   // dataRoot + "character/data/" + name + ".zsx" (dataRoot is the working
@@ -143,8 +148,6 @@ class CharDefMgr {
   // damaged file throws FileNotFoundError or DataError naming it; there is
   // no fallback, and charDefList keeps what it held before.
   static void Init(std::string_view dataRoot = {});
-  // Empties the list.
-  static void Reset();
   // The file of definition idx (0..TOTAL_DEFS - 1) under dataRoot.
   static std::string GetDefPath(int idx, std::string_view dataRoot = {});
 };

@@ -145,7 +145,7 @@ void DialogMgr::ReadLocText(BinaryReader& r) {
 
 void DialogMgr::ReadMaster() {
   FileMgrScope file(DIALOG_PATH);
-  ReadMaster(*FileMgr::reader, Loaded::lootCatalog);
+  ReadMaster(*FileMgr::reader, Loaded::State().lootCatalog);
 }
 
 void DialogMgr::ReadMaster(BinaryReader& r, const LootCatalog* loot) {

@@ -1,6 +1,6 @@
 #pragma once
 // The UI string table (dialog/data/strings.ztx) and the NPC dialog trees
-// (dialog/data/dialog.zdx). One instance lives in Loaded::dialog; LocStrings
+// (dialog/data/dialog.zdx). One instance lives in Loaded::State().dialog; LocStrings
 // reads its table.
 #include <array>
 #include <optional>
@@ -90,7 +90,7 @@ class DialogMgr {
   void ReadLocText(BinaryReader& reader);
 
   // Reads the dialog trees from their file. Needs the item catalogue
-  // (Loaded::lootCatalog) to find the rune each dialog can give.
+  // (Loaded::State().lootCatalog) to find the rune each dialog can give.
   void ReadMaster();
   // Reads dialog trees from `reader`; `loot` (may be null) resolves give
   // scripts to runes. Throws DataError (naming the file, the dialog, the

@@ -9,8 +9,8 @@ const std::string kEmpty;
 }
 
 const std::string& LocStrings::GetLocStr(int id) {
-  if (!Loaded::dialog) return kEmpty;
-  return Loaded::dialog->GetLocStr(id, Locale::State().language);
+  if (!Loaded::State().dialog) return kEmpty;
+  return Loaded::State().dialog->GetLocStr(id, Locale::State().language);
 }
 
 std::string LocStrings::GetLocString(int id) { return GetLocStr(id); }

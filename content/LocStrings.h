@@ -3,7 +3,7 @@
 //
 // The ids below are the rows of the string table dialog/data/strings.ztx: row
 // i holds string id i. The texts themselves are content and live only in that
-// file; DialogMgr (Loaded::dialog) owns the loaded table.
+// file; DialogMgr (Loaded::State().dialog) owns the loaded table.
 #include <string>
 
 class LocStrings {

@@ -1,7 +1,7 @@
 #pragma once
 // The item catalogue (loot/data/loot.zlx): every item definition, in eight
 // categories. Items are referred to by their id text or by (category, index
-// in that category). One instance lives in Loaded::lootCatalog.
+// in that category). One instance lives in Loaded::State().lootCatalog.
 #include <array>
 #include <functional>
 #include <span>

@@ -11,7 +11,7 @@ void Consumables::Init() {
 }
 
 void Consumables::Init(const std::function<int(const std::string&)>& getTextureIdx) {
-  consumableTexIdx = getTextureIdx ? getTextureIdx("consumables") : 0;
+  State().consumableTexIdx = getTextureIdx ? getTextureIdx("consumables") : 0;
 }
 
 float Magic::GetCost(const LootDef& spell, bool equipmentActive, bool wornCheapMagic,
@@ -26,8 +26,8 @@ float Magic::GetCost(const LootDef& spell, bool equipmentActive, bool wornCheapM
 }
 
 float Magic::GetCost(int type, int flags) {
-  if (Loaded::lootCatalog) {
-    for (const LootDef& def : Loaded::lootCatalog->category[LootCatalog::CATEGORY_MAGIC].loot) {
+  if (Loaded::State().lootCatalog) {
+    for (const LootDef& def : Loaded::State().lootCatalog->category[LootCatalog::CATEGORY_MAGIC].loot) {
       if (def.type == type && def.flags == flags) return def.GetValue(LootDef::MAGIC_COST);
     }
   }

@@ -92,6 +92,13 @@ class Rings {
   static constexpr int RUNE_BLUE_ETHER = 5;
 };
 
+// The loaded content's member (content/DefinitionContent.h).
+struct ConsumablesState {
+  // Sheet index of the "consumables" sprite sheet.
+  int consumableTexIdx = 0;
+  bool operator==(const ConsumablesState&) const = default;
+};
+
 // Consumables (catalogue category 4).
 class Consumables {
  public:
@@ -198,8 +205,7 @@ class Consumables {
   static constexpr int FLAGS_ROCK = 95;
   static constexpr int FLAGS_MAX = 96;
 
-  // Sheet index of the "consumables" sprite sheet.
-  static inline int consumableTexIdx = 0;
+  static ConsumablesState& State();
   // Looks the sheet up in the texture-sheet list (Textures).
   static void Init();
   // The same through a given sheet lookup (0 when none is given).
@@ -275,7 +281,7 @@ class Magic {
   // equipment active, which ring flags are worn) comes from its equipment.
   static float GetCost(const LootDef& spell, bool equipmentActive, bool wornCheapMagic,
                        bool wornCheapPrayers);
-  // The cost of the first spell of the catalogue (Loaded::lootCatalog) with
+  // The cost of the first spell of the catalogue (Loaded::State().lootCatalog) with
   // this type and these flags; 5 when there is none.
   static float GetCost(int type, int flags);
   // `value` scaled by the caster's capped magic and wisdom (the player's

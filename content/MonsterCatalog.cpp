@@ -45,7 +45,7 @@ void MonsterCatalog::ReadMaster(BinaryReader& r) {
   } catch (const DataError& e) {
     ctx.Rethrow(e);
   }
-  ResolveDefs(kinds, CharDefMgr::charDefList, r.Name());
+  ResolveDefs(kinds, CharDefMgr::State().charDefList, r.Name());
   catalog = std::move(kinds);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The monster catalogue (monsters/data/monsters.zox): every character kind
 // of the world in file order. A character's kind is its index here. One
-// instance lives in Loaded::monsterCatalog.
+// instance lives in Loaded::State().monsterCatalog.
 #include <span>
 #include <string_view>
 #include <vector>
@@ -24,7 +24,7 @@ class MonsterCatalog {
   // catalogue as it was.
   void ReadMaster();
   // Reads kinds from `reader` and resolves them against
-  // CharDefMgr::charDefList. On a DataError (naming the file, the kind and
+  // CharDefMgr::State().charDefList. On a DataError (naming the file, the kind and
   // the field) the catalogue is left as it was.
   void ReadMaster(BinaryReader& reader);
 

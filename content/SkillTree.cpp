@@ -120,13 +120,9 @@ void SkillTree::Init(BinaryReader& r) {
   } catch (const DataError& e) {
     ctx.Rethrow(e);
   }
-  nodes = std::move(readNodes);
-  imgs = std::move(readImgs);
-}
-
-void SkillTree::Reset() {
-  nodes.clear();
-  imgs.clear();
+  SkillTreeState& s = State();
+  s.nodes = std::move(readNodes);
+  s.imgs = std::move(readImgs);
 }
 
 bool SkillTree::GetCanUnlock(int node, std::span<const int> treeUnlocks,
@@ -144,6 +140,7 @@ bool SkillTree::GetCanUnlock(int node, std::span<const int> treeUnlocks,
       std::all_of(classUnlocks.begin(), classUnlocks.end(), [](int c) { return c == -1; });
   if (noStartingClass && !hasUnlocks) return node == START_NODE;
 
+  const std::vector<SkillNode>& nodes = State().nodes;
   if (node < 0 || static_cast<size_t>(node) >= nodes.size()) return false;
   const SkillNode& sn = nodes[static_cast<size_t>(node)];
 

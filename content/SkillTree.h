@@ -83,14 +83,20 @@ struct SkillImg {
   bool operator==(const SkillImg&) const = default;
 };
 
+// The loaded tree: the loaded content's member (content/DefinitionContent.h).
+struct SkillTreeState {
+  std::vector<SkillNode> nodes;
+  std::vector<SkillImg> imgs;
+  bool operator==(const SkillTreeState&) const = default;
+};
+
 class SkillTree {
  public:
   static constexpr const char* PATH = "skilltree/data/skilltree.zsx";
   // The node a player with no starting class and no unlocks may take.
   static constexpr int START_NODE = 16;
 
-  static inline std::vector<SkillNode> nodes;
-  static inline std::vector<SkillImg> imgs;
+  static SkillTreeState& State();
 
   // Reads the tree file; throws FileNotFoundError or DataError naming it
   // and leaves the tree as it was.
@@ -99,8 +105,6 @@ class SkillTree {
   // or image and the field) and keeps the old tree. A parent index outside
   // -1..node count - 1 is such an error.
   static void Init(BinaryReader& reader);
-  // Empties the tree.
-  static void Reset();
 
   // Whether `node` may be unlocked next by a player holding the given
   // unlock counts per node (`treeUnlocks`), starting class nodes

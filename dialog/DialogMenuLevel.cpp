@@ -58,7 +58,7 @@ DialogMenuItem::DialogMenuItem(int idx_, std::string_view english, std::string_v
   str = std::string(shown);
   const std::string_view id = ItemPart(english);
   const std::string lock = InputMapping::GlyphText(kLockChar);
-  if (!id.empty() && Loaded::lootCatalog) lDef = Loaded::lootCatalog->FindLoot(id);
+  if (!id.empty() && Loaded::State().lootCatalog) lDef = Loaded::State().lootCatalog->FindLoot(id);
   if (lDef) {
     const std::string& itemTitle = lDef->titleStr.empty() ? lDef->title[0] : lDef->titleStr;
     giveStr = str + " (" + LocStrings::GetLocString(455) + " " + itemTitle + ")";

@@ -58,8 +58,9 @@ void Say(const std::string& s, Vector2 at, Color c, float size, int align, const
 }
 
 const SkillNode* Node(int i) {
-  return i >= 0 && static_cast<size_t>(i) < SkillTree::nodes.size() ? &SkillTree::nodes[static_cast<size_t>(i)]
-                                                                    : nullptr;
+  return i >= 0 && static_cast<size_t>(i) < SkillTree::State().nodes.size()
+             ? &SkillTree::State().nodes[static_cast<size_t>(i)]
+             : nullptr;
 }
 
 int UnlockCount(const PlayerStats& s, int node) {
@@ -70,7 +71,9 @@ bool IsStartingClass(const PlayerStats& s, int node) {
   return std::find(s.classUnlocks.begin(), s.classUnlocks.end(), node) != s.classUnlocks.end();
 }
 
-const LootDef* PearlDef(const char* id) { return Loaded::lootCatalog ? Loaded::lootCatalog->FindLoot(id) : nullptr; }
+const LootDef* PearlDef(const char* id) {
+  return Loaded::State().lootCatalog ? Loaded::State().lootCatalog->FindLoot(id) : nullptr;
+}
 
 void Refill(Player& p) {
   Character* c = CharMgr::GetPlayerCharacter(&p);
@@ -274,7 +277,7 @@ void MenuSkillTree::Cancel(Player* p) {
 
 void MenuSkillTree::UpdateCanUnlocks(const Player* p) {
   needsUnlockRefresh = false;
-  nodeCanUnlock.assign(SkillTree::nodes.size(), 0);
+  nodeCanUnlock.assign(SkillTree::State().nodes.size(), 0);
   if (!p) return;
   const PlayerStats& s = p->stats;
   const bool any = std::any_of(s.treeUnlocks.begin(), s.treeUnlocks.end(), [](int n) { return n > 0; });
@@ -302,7 +305,7 @@ int MenuSkillTree::FindNeighbour(Vector2 dir) const {
   const float want = std::atan2(dir.Y, -dir.X);
   int best = -1;
   float bestScore = 0;
-  for (const SkillNode& n : SkillTree::nodes) {
+  for (const SkillNode& n : SkillTree::State().nodes) {
     if (n.ID == selItem || n.img < 0) continue;
     float diff = Trig::GetAngle(from->loc, n.loc) - want;
     diff = std::remainder(diff, 2 * std::numbers::pi_v<float>);
@@ -350,7 +353,7 @@ void MenuSkillTree::TryRemove(Player* p) {
 
 void MenuSkillTree::SelectedUpdate(Player* p, float frameTime) {
   if (!p) return;
-  if (needsUnlockRefresh || nodeCanUnlock.size() != SkillTree::nodes.size()) UpdateCanUnlocks(p);
+  if (needsUnlockRefresh || nodeCanUnlock.size() != SkillTree::State().nodes.size()) UpdateCanUnlocks(p);
   UpdateView(p, frameTime);
   p->stats.alpha = alpha;
   // The statistics as they would be with the selected node one step higher.
@@ -404,7 +407,7 @@ void MenuSkillTree::SelectedUpdate(Player* p, float frameTime) {
 void MenuSkillTree::Prepare(GraphicsDevice* device, Player* p) {
   if (!device || !p) return;
   MenuSkillTree& t = Tree(*p);
-  if (t.needsUnlockRefresh || t.nodeCanUnlock.size() != SkillTree::nodes.size()) t.UpdateCanUnlocks(p);
+  if (t.needsUnlockRefresh || t.nodeCanUnlock.size() != SkillTree::State().nodes.size()) t.UpdateCanUnlocks(p);
   if (!t.rTarg) t.rTarg = std::make_unique<RenderTarget2D>(device, TARGET_W, TARGET_H);
   SpriteBatch* batch = SpriteTools::State().sprite;
   const bool batchOpen = batch && batch->InBegin();
@@ -544,7 +547,7 @@ void MenuSkillTree::SelectedDraw(float scale, float a, float, Player* p) {
   if (!MouseMgr::IsMouseInRect(p->ID, pic)) return;
   const SkillTreeDraw& v = p->skillTreeDraw;
   const float k = w / TARGET_W;
-  for (const SkillNode& n : SkillTree::nodes) {
+  for (const SkillNode& n : SkillTree::State().nodes) {
     if (n.img < 0) continue;
     const Vector2 at = Vector2(static_cast<float>(pic.X), static_cast<float>(pic.Y)) + v.GetScreenLoc(n.loc) * k;
     const float r = 64 * v.zoom * k;

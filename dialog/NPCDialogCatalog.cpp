@@ -77,7 +77,7 @@ const TextSeries* NodeText(const DialogNode& n) {
 }  // namespace
 
 const NPCDialog* NPCDialogCatalog::GetDialog(int dialogIdx) {
-  const DialogMgr* d = Loaded::dialog;
+  const DialogMgr* d = Loaded::State().dialog;
   if (!d || dialogIdx < 0 || dialogIdx >= static_cast<int>(d->dialogList.size())) return nullptr;
   return &d->dialogList[static_cast<size_t>(dialogIdx)];
 }
@@ -122,7 +122,7 @@ void NPCDialogCatalog::Activate(Player* p, int npcIdx) {
     c->update.CheckDropTorch(p);
     c->anim.SetAnimation("talkidle");
   }
-  const DialogMgr* dm = Loaded::dialog;
+  const DialogMgr* dm = Loaded::State().dialog;
   const int dialogIdx = dm && npc ? dm->GetNPCDialogIdx(*npc) : -1;
   const NPCDialog* d = GetDialog(dialogIdx);
   if (!d) return;

@@ -246,8 +246,9 @@ void Storefront::InitBuy(const std::vector<std::string>& stock, int special, Pla
   InitReturn(special);
   storeMode = STORE_MODE_BUY;
   loot = stock;
-  categories =
-      Loaded::lootCatalog ? Loaded::lootCatalog->GetCategories(std::span<const std::string>(loot)) : std::vector<int>{};
+  categories = Loaded::State().lootCatalog
+                   ? Loaded::State().lootCatalog->GetCategories(std::span<const std::string>(loot))
+                   : std::vector<int>{};
   ResetCategories(p);
 }
 
@@ -256,14 +257,14 @@ void Storefront::InitSell(Player* p, int special) {
   storeMode = STORE_MODE_SELL;
   loot.clear();
   categories.clear();
-  if (p && Loaded::lootCatalog) {
+  if (p && Loaded::State().lootCatalog) {
     std::vector<LootRef> sellable;
     for (int i = 0; i < PlayerInv::TOTAL_INVENTORY; ++i)
       if (CanSellSlot(*p, i)) {
         const InvLoot& l = *p->playerInv.GetLoot(i);
         sellable.push_back(LootRef{l.category, l.catalogIdx});
       }
-    categories = Loaded::lootCatalog->GetCategories(sellable);
+    categories = Loaded::State().lootCatalog->GetCategories(sellable);
   }
   ResetCategories(p);
 }
@@ -279,7 +280,7 @@ void Storefront::SetBuyLootFromCategory(Player* p) {
   lootDef.clear();
   invLoot.clear();
   sellInvIdx.clear();
-  const LootCatalog* cat = Loaded::lootCatalog;
+  const LootCatalog* cat = Loaded::State().lootCatalog;
   if (!cat || selCategory < 0 || selCategory >= static_cast<int>(categories.size())) return;
   const int k = categories[static_cast<size_t>(selCategory)];
   if (k < 0 || k >= LC::TOTAL_CATEGORIES) return;

@@ -35,8 +35,8 @@ constexpr float kBarGap = 132;
 constexpr float kPipDistance = 42;
 
 XTexture* Sheet(int idx) {
-  if (idx < 0 || idx >= static_cast<int>(Textures::tex.size())) return nullptr;
-  XTexture* t = Textures::tex[static_cast<size_t>(idx)].get();
+  if (idx < 0 || idx >= static_cast<int>(Textures::State().tex.size())) return nullptr;
+  XTexture* t = Textures::State().tex[static_cast<size_t>(idx)].get();
   return t && t->IsLoaded() ? t : nullptr;
 }
 
@@ -80,7 +80,7 @@ void SkillTreeView::Draw(const SkillTreeDraw& v, int selItem, const PlayerStats&
                          const std::vector<char>& canUnlock) {
   SpriteBatch* batch = SpriteTools::State().sprite;
   if (!batch) return;
-  const std::vector<SkillNode>& nodes = SkillTree::nodes;
+  const std::vector<SkillNode>& nodes = SkillTree::State().nodes;
   const float zoom = v.zoom;
   const float clock = MapMgr::map ? MapMgr::map->delta : v.delta;
   auto onScreen = [&](Vector2 at) {
@@ -101,8 +101,8 @@ void SkillTreeView::Draw(const SkillTreeDraw& v, int selItem, const PlayerStats&
   // 2. The decorations, added; three kinds of cell turn slowly.
   SpriteTools::BeginAdditive();
   if (XTexture* logos = Sheet("logosegs")) {
-    for (size_t i = 0; i < SkillTree::imgs.size(); ++i) {
-      const SkillImg& img = SkillTree::imgs[i];
+    for (size_t i = 0; i < SkillTree::State().imgs.size(); ++i) {
+      const SkillImg& img = SkillTree::State().imgs[i];
       const float z = zoom * (0.9f + 0.02f * static_cast<float>(i % 5));
       Vector2 scale = img.scale * z;
       float rot = img.rotation;

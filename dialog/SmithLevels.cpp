@@ -114,7 +114,7 @@ bool Upgrades::IsTransmuteTarget(const LootDef& src, const LootDef& d) {
 }
 
 const LootDef* Upgrades::FindUpgradeMaterial(const LootDef& item, int level) {
-  const LootCatalog* cat = Loaded::lootCatalog;
+  const LootCatalog* cat = Loaded::State().lootCatalog;
   if (!cat) return nullptr;
   const int type = item.GetUpgradeMaterial(), grade = LootDef::GetUpgradeMaterialLevel(level);
   for (const LootDef& d : cat->category[LC::CATEGORY_MATERIALS].loot)
@@ -129,8 +129,8 @@ bool Upgrades::IsEligible(const Player& p, const InvLoot& l, int mode) {
     return l.upgrade < InvLoot::GetUpgradeMax() &&
            !(l.category == LC::CATEGORY_WEAPON && d->type == LootDef::WEAP_TYPE_TORCH) &&
            !(l.category == LC::CATEGORY_SHIELD && d->type == LootDef::SHIELD_TYPE_1H_HACK);
-  if (l.name == "spear_oar" || l.name == "mace_pot" || !Loaded::lootCatalog) return false;
-  for (const LootDef& t : Loaded::lootCatalog->category[static_cast<size_t>(l.category)].loot)
+  if (l.name == "spear_oar" || l.name == "mace_pot" || !Loaded::State().lootCatalog) return false;
+  for (const LootDef& t : Loaded::State().lootCatalog->category[static_cast<size_t>(l.category)].loot)
     if (IsTransmuteTarget(*d, t) && p.playerInv.HasInvItem(t.upgradePath[0].reqLoot)) return true;
   return false;
 }
@@ -138,8 +138,8 @@ bool Upgrades::IsEligible(const Player& p, const InvLoot& l, int mode) {
 std::vector<TransmutationOutLoot> Upgrades::GetResults(const Player& p, const InvLoot& src) {
   std::vector<TransmutationOutLoot> out;
   const LootDef* d = src.Empty() ? nullptr : src.GetDef();
-  if (!d || !Loaded::lootCatalog || !Gear(src.category)) return out;
-  const auto& defs = Loaded::lootCatalog->category[static_cast<size_t>(src.category)].loot;
+  if (!d || !Loaded::State().lootCatalog || !Gear(src.category)) return out;
+  const auto& defs = Loaded::State().lootCatalog->category[static_cast<size_t>(src.category)].loot;
   for (size_t i = 0; i < defs.size(); ++i) {
     const LootDef& t = defs[i];
     if (!IsTransmuteTarget(*d, t) || !p.playerInv.HasInvItem(t.upgradePath[0].reqLoot)) continue;
@@ -186,7 +186,7 @@ void Upgrades::SetLootFromCategory(Player* p) {
   invLoot.clear();
   lootInvIdx.clear();
   previewReady = false;
-  const LootCatalog* cat = Loaded::lootCatalog;
+  const LootCatalog* cat = Loaded::State().lootCatalog;
   if (!p || !cat || selCategory < 0 || selCategory >= static_cast<int>(categories.size())) return;
   const int k = categories[static_cast<size_t>(selCategory)];
   const Character* c = CharMgr::GetPlayerCharacter(p);

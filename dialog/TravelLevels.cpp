@@ -175,9 +175,9 @@ void FastTravel::SelectedDraw(float scale, float a, float, Player* p) {
     InterfaceRender::DrawRect(frame, a * 0.6f, 1);
     InterfaceRender::DrawFastTravelPicture(d.ivrenIdx, Vector2(frame.Center().X, frame.Center().Y), 0.575f * scale,
                                            0.5f + 0.5f * d.alpha, a);
-    const int consumables = Consumables::consumableTexIdx;
-    if (d.creed > 0 && consumables >= 0 && consumables < static_cast<int>(Textures::tex.size()))
-      if (XTexture* sheet = Textures::tex[static_cast<size_t>(consumables)].get(); sheet && sheet->IsLoaded())
+    const int consumables = Consumables::State().consumableTexIdx;
+    if (d.creed > 0 && consumables >= 0 && consumables < static_cast<int>(Textures::State().tex.size()))
+      if (XTexture* sheet = Textures::State().tex[static_cast<size_t>(consumables)].get(); sheet && sheet->IsLoaded())
         sheet->Draw(Vector2(static_cast<float>(row.X) + 118 * scale, y + 48 * scale), d.imgIdx,
                     Vector2(0.35f, 0.35f) * scale, 0, 1, 1, 1, a);
     std::u16string title = Text::FromUtf8(d.title);
@@ -199,7 +199,7 @@ void FastTravel::SelectedDraw(float scale, float a, float, Player* p) {
 BellTravelYouSure::BellTravelYouSure() : ServiceLevel(-1, true) { horizontalButtons = true; }
 
 int BellTravelYouSure::CoopBellPicture() {
-  const LootCatalog* cat = Loaded::lootCatalog;
+  const LootCatalog* cat = Loaded::State().lootCatalog;
   if (!cat) return 0;
   for (const LootDef& d : cat->category[LootCatalog::CATEGORY_CONSUMABLE].loot)
     if (d.flags == Consumables::FLAGS_COOP_BELL) return d.values.empty() ? 0 : static_cast<int>(d.values[0]);

@@ -20,12 +20,12 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool defsLoaded = [] {
-    CharDefMgr::charDefList.resize(3);
-    CharDefMgr::charDefList[0].path = "rat";
-    CharDefMgr::charDefList[1].path = "rat";
-    CharDefMgr::charDefList[1].animation[4] = std::make_unique<Animation>();
-    CharDefMgr::charDefList[1].animation[4]->name = "jump";
-    CharDefMgr::charDefList[2].path = "hero";
+    CharDefMgr::State().charDefList.resize(3);
+    CharDefMgr::State().charDefList[0].path = "rat";
+    CharDefMgr::State().charDefList[1].path = "rat";
+    CharDefMgr::State().charDefList[1].animation[4] = std::make_unique<Animation>();
+    CharDefMgr::State().charDefList[1].animation[4]->name = "jump";
+    CharDefMgr::State().charDefList[2].path = "hero";
     return true;
   }();
   (void)defsLoaded;

@@ -53,9 +53,9 @@ int64_t Clock() { return 0; }
 // Node i is of kind i (0 .. 28), shown, worth 1 (so an attribute node adds
 // its purchase count) and a class level of 2 for the class kinds.
 void InstallSkillTree() {
-  SkillTree::nodes.assign(SkillNode::TOTAL_CLASSES, SkillNode());
+  SkillTree::State().nodes.assign(SkillNode::TOTAL_CLASSES, SkillNode());
   for (int i = 0; i < SkillNode::TOTAL_CLASSES; ++i) {
-    SkillNode& n = SkillTree::nodes[static_cast<size_t>(i)];
+    SkillNode& n = SkillTree::State().nodes[static_cast<size_t>(i)];
     n.ID = i;
     n.type = i;
     n.img = i;

@@ -67,9 +67,9 @@ struct World {
     content = std::make_unique<ContentManager>(device.get(), (root / "Content").string());
     streamed = std::make_unique<Texture2D>(device.get(), 8, 4);
 
-    CharDefMgr::charDefList.resize(2);
-    CharDefMgr::charDefList[0].path = "hero";
-    CharDefMgr::charDefList[1].path = "rat";
+    CharDefMgr::State().charDefList.resize(2);
+    CharDefMgr::State().charDefList[0].path = "hero";
+    CharDefMgr::State().charDefList[1].path = "rat";
     SpriteTools::Init(device.get());
     ScrollManager::Init(nullptr, Vector2(320, 180));
     GameConsole::SetSink([](std::string_view) {});
@@ -111,16 +111,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Textures::Init(world.content.get(), world.root.string() + "/");
   } catch (const DataError& e) {
     Check(!listOk && e.Source().ends_with(Textures::LIST_PATH));
-    Check(Textures::tex.empty() && Textures::textures.empty());
+    Check(Textures::State().tex.empty() && SheetIndex::State().textures.empty());
     return 0;
   } catch (const ContentLoadException& e) {
     Check(listOk && std::string(e.what()).find("/gfx/") != std::string::npos);
-    Check(Textures::tex.empty() && Textures::textures.empty());
+    Check(Textures::State().tex.empty() && SheetIndex::State().textures.empty());
     return 0;
   }
   Check(listOk);
 
-  const auto& tex = Textures::tex;
+  const auto& tex = Textures::State().tex;
   Check(tex.size() == expected.size() + 1);
   for (size_t i = 0; i < expected.size(); ++i) {
     Check(tex[i]->name == expected[i]->name && tex[i]->type == expected[i]->type);
@@ -130,10 +130,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   const XTexture& chars = *tex.back();
   Check(chars.name == Textures::CHARS_NAME && chars.type == XTexture::TYPE_CHARACTER);
-  Check(chars.cell.size() == CharDefMgr::charDefList.size());
+  Check(chars.cell.size() == CharDefMgr::State().charDefList.size());
   Check(chars.GetSprite(1) && chars.GetSprite(1)->name == "rat");
   Check(chars.GetSpriteRect(0) == Rectangle(0, 0, 200, 400));
-  Check(Textures::textures.size() == tex.size());
+  Check(SheetIndex::State().textures.size() == tex.size());
   Check(Textures::GetTextureIdx("no such sheet, surely") == 0);
 
   // Every cell, plainly and mirrored, on and off the screen, at odd scales.

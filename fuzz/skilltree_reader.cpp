@@ -13,18 +13,18 @@
 #include "tools/formats/SkillTreeWriter.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  SkillTree::Reset();
-  SkillTree::nodes.resize(1);
-  SkillTree::nodes[0].name = "kept";
+  SkillTree::State() = {};
+  SkillTree::State().nodes.resize(1);
+  SkillTree::State().nodes[0].name = "kept";
   BinaryReader r(std::vector<uint8_t>(data, data + size), "skilltree.zsx");
   try {
     SkillTree::Init(r);
   } catch (const DataError&) {
-    if (SkillTree::nodes.size() != 1 || SkillTree::nodes[0].name != "kept") std::abort();
+    if (SkillTree::State().nodes.size() != 1 || SkillTree::State().nodes[0].name != "kept") std::abort();
     return 0;
   }
-  const int n = static_cast<int>(SkillTree::nodes.size());
-  for (const SkillNode& node : SkillTree::nodes) {
+  const int n = static_cast<int>(SkillTree::State().nodes.size());
+  for (const SkillNode& node : SkillTree::State().nodes) {
     for (int p : node.parent) {
       if (p < -1 || p >= n) std::abort();  // the reader only accepts parents inside the tree
     }
@@ -35,13 +35,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::array<int, 30> itemClass{};
   } stats;
   stats.treeUnlocks[0] = 1;
-  for (size_t n = 0; n < SkillTree::nodes.size() && n < 2000; n++) {
+  for (size_t n = 0; n < SkillTree::State().nodes.size() && n < 2000; n++) {
     SkillTree::GetCanUnlock(static_cast<int>(n), stats, true);
-    SkillTreeDraw::GetSkillRect(SkillTree::nodes[n].img);
+    SkillTreeDraw::GetSkillRect(SkillTree::State().nodes[n].img);
   }
-  std::vector<uint8_t> bytes = SkillTreeWriter::ToBytes(SkillTree::nodes, SkillTree::imgs);
+  std::vector<uint8_t> bytes = SkillTreeWriter::ToBytes(SkillTree::State().nodes, SkillTree::State().imgs);
   BinaryReader r2(bytes, "skilltree.zsx");
   SkillTree::Init(r2);
-  if (SkillTreeWriter::ToBytes(SkillTree::nodes, SkillTree::imgs) != bytes) std::abort();
+  if (SkillTreeWriter::ToBytes(SkillTree::State().nodes, SkillTree::State().imgs) != bytes) std::abort();
   return 0;
 }

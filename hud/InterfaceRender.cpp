@@ -41,9 +41,10 @@ void DrawCentred(const Texture2D* tex, const Rectangle& cell, Vector2 location, 
 // The particle sheet's cell, drawn about its own origin.
 void DrawParticleCell(int cell, Vector2 location, Vector2 scale, Color color) {
   const int idx = ParticleManager::spritesTexIdx;
-  if (!Batch() || idx < 0 || idx >= static_cast<int>(Textures::tex.size()) || !Textures::tex[idx]) return;
-  Textures::tex[static_cast<size_t>(idx)]->Draw(location, cell, scale, 0, color.R / 255.0f, color.G / 255.0f,
-                                                color.B / 255.0f, color.A / 255.0f);
+  if (!Batch() || idx < 0 || idx >= static_cast<int>(Textures::State().tex.size()) || !Textures::State().tex[idx])
+    return;
+  Textures::State().tex[static_cast<size_t>(idx)]->Draw(location, cell, scale, 0, color.R / 255.0f, color.G / 255.0f,
+                                                        color.B / 255.0f, color.A / 255.0f);
 }
 
 float Clamp01(float v) { return std::isnan(v) ? 0.0f : std::clamp(v, 0.0f, 1.0f); }

@@ -128,7 +128,7 @@ void LayerTintCatalog::BeginWorkingLayerTint() {
 
 void LayerTintCatalog::DrawWorkingLayerTint() {
   const int area = CurrentArea();
-  if (!ValidArea(area) || !SpriteTools::State().sprite || !Loaded::nullTex) return;
+  if (!ValidArea(area) || !SpriteTools::State().sprite || !Loaded::State().nullTex) return;
   if (workingLayerTintData.name != layerTintData[static_cast<size_t>(area)].name) BeginWorkingLayerTint();
   const bool held = Mouse::GetState().LeftButton == ButtonState::Pressed;
   const Vector2 m = MouseMgr::State().mLoc;
@@ -142,17 +142,17 @@ void LayerTintCatalog::DrawWorkingLayerTint() {
     }
     const float f = std::clamp((*s.value - s.lo) / (s.hi - s.lo), 0.0f, 1.0f);
     const int ix = static_cast<int>(x), iy = static_cast<int>(y);
-    SpriteTools::State().sprite->Draw(Loaded::nullTex,
+    SpriteTools::State().sprite->Draw(Loaded::State().nullTex,
                                       Rectangle(ix, iy, static_cast<int>(kBarW), static_cast<int>(kBarH)),
                                       Color(0.0f, 0.0f, 0.0f, 0.6f));
-    SpriteTools::State().sprite->Draw(Loaded::nullTex,
+    SpriteTools::State().sprite->Draw(Loaded::State().nullTex,
                                       Rectangle(ix, iy, static_cast<int>(kBarW * f), static_cast<int>(kBarH)),
                                       Color(0.8f, 0.7f, 0.4f, 0.9f));
     Text::DrawText(s.label, Vector2(x - 4, y), Color::White(), 0.4f, Text::ALIGN_RIGHT);
   });
   // The pointer.
   SpriteTools::State().sprite->Draw(
-      Loaded::nullTex, Rectangle(static_cast<int>(m.X) - 2, static_cast<int>(m.Y) - 2, 5, 5), Color::White());
+      Loaded::State().nullTex, Rectangle(static_cast<int>(m.X) - 2, static_cast<int>(m.Y) - 2, 5, 5), Color::White());
   SpriteTools::End();
   if (changed) layerTintData[static_cast<size_t>(area)] = workingLayerTintData;
 }

@@ -57,12 +57,13 @@ inline void Screen(Color color) {
 
 // A cell of a sheet of the sheet list by name (streamed in on first use).
 inline XTexture* Sheet(std::string_view name) {
-  const auto it = Textures::textures.find(std::string(name));
-  if (it == Textures::textures.end()) return nullptr;
+  const auto it = SheetIndex::State().textures.find(std::string(name));
+  if (it == SheetIndex::State().textures.end()) return nullptr;
   const int idx = it->second;
-  if (idx < 0 || idx >= static_cast<int>(Textures::tex.size()) || !Textures::tex[static_cast<size_t>(idx)])
+  if (idx < 0 || idx >= static_cast<int>(Textures::State().tex.size()) ||
+      !Textures::State().tex[static_cast<size_t>(idx)])
     return nullptr;
-  XTexture* t = Textures::tex[static_cast<size_t>(idx)].get();
+  XTexture* t = Textures::State().tex[static_cast<size_t>(idx)].get();
   return t->IsLoaded() ? t : nullptr;
 }
 inline void SheetCell(std::string_view sheet, int cell, Vector2 loc, Vector2 scale, float rotation, Color c) {
@@ -72,10 +73,11 @@ inline void SheetCell(std::string_view sheet, int cell, Vector2 loc, Vector2 sca
 // The particle sheet's cell (the black cloud 0, sparkles 41..49 ...).
 inline void Sprite(int cell, Vector2 loc, Vector2 scale, float rotation, Color c) {
   const int idx = ParticleManager::spritesTexIdx;
-  if (!Batch() || idx < 0 || idx >= static_cast<int>(Textures::tex.size()) || !Textures::tex[static_cast<size_t>(idx)])
+  if (!Batch() || idx < 0 || idx >= static_cast<int>(Textures::State().tex.size()) ||
+      !Textures::State().tex[static_cast<size_t>(idx)])
     return;
-  Textures::tex[static_cast<size_t>(idx)]->Draw(loc, cell, scale, rotation, c.R / 255.0f, c.G / 255.0f, c.B / 255.0f,
-                                                c.A / 255.0f);
+  Textures::State().tex[static_cast<size_t>(idx)]->Draw(loc, cell, scale, rotation, c.R / 255.0f, c.G / 255.0f,
+                                                        c.B / 255.0f, c.A / 255.0f);
 }
 // The title logo's sheet, whose cells 10..18 the overlays share.
 inline void Logo(int cell, Vector2 loc, float scale, float rotation, Color c) {

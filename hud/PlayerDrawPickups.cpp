@@ -68,7 +68,7 @@ void PlayerDrawPickups::DrawPickups(Player& p, float scale, bool flip) {
   const float s = scale;
   const float W = ScrollManager::State().screenSize.X, H = ScrollManager::State().screenSize.Y / s;
   const float alpha = GetPickupAlpha(p.pickupFrame);
-  const LootCatalog* catalog = Loaded::lootCatalog;
+  const LootCatalog* catalog = Loaded::State().lootCatalog;
   if (!catalog || !(alpha > 0)) return;
   const size_t shown = std::min(p.pickup.size(), static_cast<size_t>(Player::PICKUPS_PER_SHOW));
   for (size_t i = 0; i < shown; ++i) {

@@ -241,8 +241,8 @@ void DrawLine(TextBuilder& text, Vector2 loc, Color color, float size, int align
         float nameWidth = 0;
         for (int k = 0; k < name.len; ++k) nameWidth += Text::GetLength(name.c[static_cast<size_t>(k)]) * size;
         SpriteBatch* b = Batch();
-        if (b && Loaded::nullTex)
-          b->Draw(Loaded::nullTex, pen + Vector2(7 * size * xFac, 0), nullptr,
+        if (b && Loaded::State().nullTex)
+          b->Draw(Loaded::State().nullTex, pen + Vector2(7 * size * xFac, 0), nullptr,
                   Color(0.0f, 0.0f, 0.0f, static_cast<float>(color.A) / 500.0f), 0.0f, Vector2(0, 0.52f),
                   Vector2(nameWidth * xFac, 50 * size), SpriteEffects_None, 0.0f);
       }

@@ -9,8 +9,8 @@
 namespace {
 
 std::string Text(int i, int language) {
-  if (i < 0 || i >= AreaCatalog::TOTAL_AREAS || !Loaded::dialog) return "";
-  return Loaded::dialog->GetLocStr(AreaCatalog::FIRST_STRING + i, language);
+  if (i < 0 || i >= AreaCatalog::TOTAL_AREAS || !Loaded::State().dialog) return "";
+  return Loaded::State().dialog->GetLocStr(AreaCatalog::FIRST_STRING + i, language);
 }
 
 }  // namespace

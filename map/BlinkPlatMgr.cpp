@@ -33,8 +33,8 @@ SheetHandle g_spritesSheet("sprites");
 
 XTexture* Sprites() {
   const int idx = g_spritesSheet.Idx();
-  if (idx < 0 || idx >= static_cast<int>(Textures::tex.size())) return nullptr;
-  XTexture* t = Textures::tex[static_cast<size_t>(idx)].get();
+  if (idx < 0 || idx >= static_cast<int>(Textures::State().tex.size())) return nullptr;
+  XTexture* t = Textures::State().tex[static_cast<size_t>(idx)].get();
   return t && t->IsLoaded() ? t : nullptr;
 }
 
@@ -71,8 +71,8 @@ B::RuneBlock* FindRuneBlock(int x, int y) {
 }
 
 void FillCell(Vector2 screenTL, float w, float h, float r, float g, float b, float a) {
-  if (!Loaded::nullTex || !SpriteTools::State().sprite) return;
-  SpriteTools::State().sprite->Draw(Loaded::nullTex,
+  if (!Loaded::State().nullTex || !SpriteTools::State().sprite) return;
+  SpriteTools::State().sprite->Draw(Loaded::State().nullTex,
                                     Rectangle(static_cast<int>(screenTL.X), static_cast<int>(screenTL.Y),
                                               static_cast<int>(std::ceil(w)), static_cast<int>(std::ceil(h))),
                                     Color(r, g, b, a));

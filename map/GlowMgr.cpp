@@ -47,8 +47,8 @@ void GlowMgr::Add(int l, Vector2 loc, float r, float g, float b, float size, int
 }
 
 void GlowMgr::Draw(int spritesSheet) const {
-  if (spritesSheet < 0 || spritesSheet >= static_cast<int>(Textures::tex.size())) return;
-  const XTexture* sheet = Textures::tex[static_cast<size_t>(spritesSheet)].get();
+  if (spritesSheet < 0 || spritesSheet >= static_cast<int>(Textures::State().tex.size())) return;
+  const XTexture* sheet = Textures::State().tex[static_cast<size_t>(spritesSheet)].get();
   if (!sheet) return;
   const float rot = MapMgr::map ? MapMgr::map->delta / 10.0f : 0.0f;
   const GlowList& l = list[GLOW_NORMAL];
@@ -97,8 +97,8 @@ void GlowMgr::Prepare(int spritesSheet, RenderTarget2D* lightTarg) {
   GraphicsDevice* device = SpriteTools::State().sprite->Device();
   device->SetRenderTarget(lightTarg);
   device->Clear(Color::White());
-  const XTexture* sheet = spritesSheet >= 0 && spritesSheet < static_cast<int>(Textures::tex.size())
-                              ? Textures::tex[static_cast<size_t>(spritesSheet)].get()
+  const XTexture* sheet = spritesSheet >= 0 && spritesSheet < static_cast<int>(Textures::State().tex.size())
+                              ? Textures::State().tex[static_cast<size_t>(spritesSheet)].get()
                               : nullptr;
   if (sheet) {
     const float rot = MapMgr::map ? MapMgr::map->delta / 10.0f : 0.0f;

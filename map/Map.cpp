@@ -281,8 +281,8 @@ void Map::UpdateDelta(float frameTime) {
 }
 
 const XSprite* MapCellOf(const Seg& s) {
-  if (s.textureIdx < 0 || s.textureIdx >= static_cast<int>(Textures::tex.size())) return nullptr;
-  const XTexture* sheet = Textures::tex[static_cast<size_t>(s.textureIdx)].get();
+  if (s.textureIdx < 0 || s.textureIdx >= static_cast<int>(Textures::State().tex.size())) return nullptr;
+  const XTexture* sheet = Textures::State().tex[static_cast<size_t>(s.textureIdx)].get();
   if (!sheet || sheet->type != XTexture::TYPE_MAP) return nullptr;
   return sheet->GetSprite(s.idx);
 }

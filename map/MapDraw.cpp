@@ -92,8 +92,8 @@ int PosMod(float x, int m) {
 Vector2 Angle(float a) { return {std::cos(a), std::sin(a)}; }
 
 XTexture* SheetAt(int i) {
-  if (i < 0 || i >= static_cast<int>(Textures::tex.size())) return nullptr;
-  return Textures::tex[static_cast<size_t>(i)].get();
+  if (i < 0 || i >= static_cast<int>(Textures::State().tex.size())) return nullptr;
+  return Textures::State().tex[static_cast<size_t>(i)].get();
 }
 
 // The sheets every map frame draws from, looked up once per sheet list.

@@ -41,7 +41,7 @@ const LayerTintData& Preset(int id) { return LayerTintCatalog::layerTintData[sta
 void DrawPlate(int plate, Color c) {
   if (plate < 0 || plate >= MapMgr::TOTAL_MAP_BACKS) return;
   Texture2D* t = MapMgr::mapBack[static_cast<size_t>(plate)];
-  if (!t) t = Loaded::nullTex;
+  if (!t) t = Loaded::State().nullTex;
   if (!t) return;
   const Vector2 size = ScrollManager::State().screenSize;
   SpriteTools::State().sprite->Draw(t, Rectangle(0, 0, static_cast<int>(size.X), static_cast<int>(size.Y)), c);

@@ -39,7 +39,7 @@ std::string Pos(Vector2 v) {
 
 const std::string& KindName(int monsterIdx) {
   static const std::string none;
-  const MonsterCatalog* cat = Loaded::monsterCatalog;
+  const MonsterCatalog* cat = Loaded::State().monsterCatalog;
   if (!cat || monsterIdx < 0 || monsterIdx >= static_cast<int>(cat->catalog.size())) return none;
   return cat->catalog[static_cast<size_t>(monsterIdx)].name;
 }
@@ -106,7 +106,7 @@ void MapMgr::AddMarauder(int idx) {
 
 bool MapMgr::PlanSpawn(int i, const Player* flagsOf, bool parked, SpawnPlan& out) {
   const std::vector<Seg>* recs = Records();
-  const MonsterCatalog* cat = Loaded::monsterCatalog;
+  const MonsterCatalog* cat = Loaded::State().monsterCatalog;
   if (!recs || !cat || i < 0 || i >= static_cast<int>(recs->size())) return false;
   EnsureScripts();
   const Seg& rec = (*recs)[static_cast<size_t>(i)];
@@ -210,7 +210,7 @@ int MapMgr::CreateMapCharacter(int i, Player* p) {
 
 void MapMgr::CreateMonster(int i, Player* p, bool refresh, bool includingPropChars) {
   const std::vector<Seg>* recs = Records();
-  const MonsterCatalog* cat = Loaded::monsterCatalog;
+  const MonsterCatalog* cat = Loaded::State().monsterCatalog;
   if (!recs || !cat || i < 0 || i >= static_cast<int>(recs->size())) return;
   EnsureScripts();
   const Seg& rec = (*recs)[static_cast<size_t>(i)];
@@ -231,7 +231,7 @@ void MapMgr::CreateMonsters(bool refresh, bool veskBatsOnly) {
   const std::vector<Seg>* recs = Records();
   if (!recs) return;
   if (veskBatsOnly) {
-    const MonsterCatalog* cat = Loaded::monsterCatalog;
+    const MonsterCatalog* cat = Loaded::State().monsterCatalog;
     const int bat = cat ? cat->GetIdxFromString("veskbat") : -1;
     for (int c = 0; c < CharMgr::MAX_CHARS; ++c)
       if (CharMgr::State().character[c].exists && CharMgr::State().character[c].monsterIdx == bat)
@@ -250,7 +250,7 @@ void MapMgr::CreateMonsters(bool refresh, bool veskBatsOnly) {
       standing[s] = true;
     }
   EnsureScripts();
-  const MonsterCatalog* cat = Loaded::monsterCatalog;
+  const MonsterCatalog* cat = Loaded::State().monsterCatalog;
   for (int i = 0; i < static_cast<int>(recs->size()); ++i) {
     const Seg& rec = (*recs)[static_cast<size_t>(i)];
     EntityScript& es = st.entityScript[static_cast<size_t>(i)];
@@ -353,7 +353,7 @@ void MapMgr::IvrenholdRefresh() {
       c.exists = false;
     }
   }
-  const MonsterCatalog* cat = Loaded::monsterCatalog;
+  const MonsterCatalog* cat = Loaded::State().monsterCatalog;
   for (ReserveChar& r : State().reserveEntities.reserveChar) {
     if (!r.exists || !cat || r.monsterIdx < 0 || r.monsterIdx >= static_cast<int>(cat->catalog.size())) continue;
     if (r.ivrenholdIdx >= 0) continue;  // the shrine keeps its own

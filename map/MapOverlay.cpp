@@ -18,7 +18,7 @@ constexpr float SLOPE = 0.47f;
 void Box(Vector2 at, float w, float h, float rot, Color c, Vector2 origin = {}) {
   const float s = ScrollManager::State().cannedDepth[ScrollManager::DEPTH_ONE];
   const Vector2 p = ScrollManager::GetScreenLocPlane(at, ScrollManager::DEPTH_ONE);
-  SpriteTools::State().sprite->Draw(Loaded::nullTex, p, nullptr, c, rot, origin, Vector2(w * s, h * s),
+  SpriteTools::State().sprite->Draw(Loaded::State().nullTex, p, nullptr, c, rot, origin, Vector2(w * s, h * s),
                                     SpriteEffects_None, 0);
 }
 
@@ -72,7 +72,7 @@ void DrawCell(int code, Vector2 c) {
 
 void Map::DrawCol() {
   if (!DebugMgr::State().showCol || !SpriteTools::State().sprite || !SpriteTools::State().sprite->InBegin() ||
-      !Loaded::nullTex)
+      !Loaded::State().nullTex)
     return;
   int x0, y0, x1, y1;
   if (!VisibleCells(*this, x0, y0, x1, y1)) return;
@@ -83,7 +83,7 @@ void Map::DrawCol() {
 
 void Map::DrawLayers() {
   if (!DebugMgr::State().showCol || !SpriteTools::State().sprite || !SpriteTools::State().sprite->InBegin() ||
-      !Loaded::nullTex)
+      !Loaded::State().nullTex)
     return;
   int x0, y0, x1, y1;
   if (!VisibleCells(*this, x0, y0, x1, y1)) return;

@@ -4,7 +4,7 @@
 #include "services/XSpriteFlags.h"
 #include "services/XTexture.h"
 
-MapSheets MapSheets::FromTextures() { return MapSheets(Textures::tex); }
+MapSheets MapSheets::FromTextures() { return MapSheets(Textures::State().tex); }
 
 MapSheets::MapSheets(const std::vector<std::unique_ptr<XTexture>>& sheets) {
   sheets_.reserve(sheets.size());

@@ -28,7 +28,7 @@ struct SegLayout {
 
 class MapSheets {
  public:
-  // The game's loaded sheet list (Textures::tex); valid while that list is.
+  // The game's loaded sheet list (Textures::State().tex); valid while that list is.
   static MapSheets FromTextures();
   explicit MapSheets(const std::vector<std::unique_ptr<XTexture>>& sheets);
   explicit MapSheets(std::vector<const XTexture*> sheets);

@@ -325,8 +325,8 @@ void Platform::UpdateCharacter(Character& c, Vector2 pLoc, const Map*, bool draw
 
 void Platform::Draw(const Map& map, float alpha) const {
   const Seg* s = GetSeg(map);
-  if (!s || s->textureIdx < 0 || s->textureIdx >= static_cast<int>(Textures::tex.size())) return;
-  XTexture* sheet = Textures::tex[static_cast<size_t>(s->textureIdx)].get();
+  if (!s || s->textureIdx < 0 || s->textureIdx >= static_cast<int>(Textures::State().tex.size())) return;
+  XTexture* sheet = Textures::State().tex[static_cast<size_t>(s->textureIdx)].get();
   if (!sheet || !sheet->IsLoaded()) return;
   const Vector2 pos = ScrollManager::GetScreenLoc(s->loc, s->depth);
   const Vector2 screen = ScrollManager::State().screenSize;

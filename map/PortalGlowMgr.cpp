@@ -71,8 +71,8 @@ void PortalGlowMgr::Update(Player* p, const Map& map) {
 void PortalGlowMgr::Draw(const Player* p) const {
   if (!p || !SpriteTools::State().sprite || totalVecs == 0) return;
   const int sheetIdx = ParticleManager::spritesTexIdx;
-  if (sheetIdx < 0 || sheetIdx >= static_cast<int>(Textures::tex.size())) return;
-  const XTexture* sheet = Textures::tex[static_cast<size_t>(sheetIdx)].get();
+  if (sheetIdx < 0 || sheetIdx >= static_cast<int>(Textures::State().tex.size())) return;
+  const XTexture* sheet = Textures::State().tex[static_cast<size_t>(sheetIdx)].get();
   if (!sheet) return;
   const bool inside = p->camMgr.indoors > 0.9f;
   const float scale = ScrollManager::State().cannedDepth[0];

@@ -23,14 +23,14 @@
 
 namespace {
 const MonsterDef* Kind(int monsterIdx) {
-  const MonsterCatalog* cat = Loaded::monsterCatalog;
+  const MonsterCatalog* cat = Loaded::State().monsterCatalog;
   if (!cat || monsterIdx < 0 || monsterIdx >= static_cast<int>(cat->catalog.size())) return nullptr;
   return &cat->catalog[static_cast<size_t>(monsterIdx)];
 }
 
 const CharDef* Body(const MonsterDef& k) {
-  if (k.defIdx < 0 || k.defIdx >= static_cast<int>(CharDefMgr::charDefList.size())) return nullptr;
-  return &CharDefMgr::charDefList[static_cast<size_t>(k.defIdx)];
+  if (k.defIdx < 0 || k.defIdx >= static_cast<int>(CharDefMgr::State().charDefList.size())) return nullptr;
+  return &CharDefMgr::State().charDefList[static_cast<size_t>(k.defIdx)];
 }
 
 EntityScript* ScriptOf(int mapIdx) {

@@ -119,8 +119,8 @@ void RotWood::Break(Map& map) {
 void RotWood::Draw(float alpha) const {
   static SheetHandle spritesSheet("sprites");
   const int idx = spritesSheet.Idx();
-  if (idx < 0 || idx >= static_cast<int>(Textures::tex.size())) return;
-  XTexture* sprites = Textures::tex[static_cast<size_t>(idx)].get();
+  if (idx < 0 || idx >= static_cast<int>(Textures::State().tex.size())) return;
+  XTexture* sprites = Textures::State().tex[static_cast<size_t>(idx)].get();
   if (!sprites || !sprites->IsLoaded()) return;
   const Vector2 centre = ScrollManager::GetScreenLocPlane(loc, 0);
   const Vector2 screen = ScrollManager::State().screenSize;

@@ -192,8 +192,9 @@ void SmashMgr::Shutdown() {
 
 void SmashMgr::Draw() {
   SpriteBatch* batch = SpriteTools::State().sprite;
-  XTexture* sheet =
-      smashIdx > -1 && smashIdx < static_cast<int>(Textures::tex.size()) ? Textures::tex[static_cast<size_t>(smashIdx)].get() : nullptr;
+  XTexture* sheet = smashIdx > -1 && smashIdx < static_cast<int>(Textures::State().tex.size())
+                        ? Textures::State().tex[static_cast<size_t>(smashIdx)].get()
+                        : nullptr;
   const Vector2 tL = ScrollManager::State().tL, bR = ScrollManager::State().bR;
   const float scale = ScrollManager::GetSize(0);
   for (Smashable& s : State().smashable) {

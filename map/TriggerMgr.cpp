@@ -95,7 +95,7 @@ Character* LiveChar(int idx) {
 }
 
 const MonsterDef* KindAt(int monsterIdx) {
-  const MonsterCatalog* cat = Loaded::monsterCatalog;
+  const MonsterCatalog* cat = Loaded::State().monsterCatalog;
   if (!cat || monsterIdx < 0 || monsterIdx >= static_cast<int>(cat->catalog.size())) return nullptr;
   return &cat->catalog[static_cast<size_t>(monsterIdx)];
 }

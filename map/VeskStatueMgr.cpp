@@ -46,7 +46,9 @@ std::array<std::unique_ptr<RenderTarget2D>, PlayerMgr::MAX_PLAYERS> g_target;
 
 XTexture* SpritesSheet() {
   const int i = ParticleManager::spritesTexIdx;
-  return i >= 0 && i < static_cast<int>(Textures::tex.size()) ? Textures::tex[static_cast<size_t>(i)].get() : nullptr;
+  return i >= 0 && i < static_cast<int>(Textures::State().tex.size())
+             ? Textures::State().tex[static_cast<size_t>(i)].get()
+             : nullptr;
 }
 
 // `count` crystals of the sprites sheet scattered over the statue's triangle
@@ -75,8 +77,8 @@ void ScatterCrystals(std::minstd_rand& rng, int count, float size, float lo, flo
 void DrawHero(const Player& p) {
   Character* c = CharMgr::GetPlayerCharacter(&p);
   const MonsterDef* kind = c ? c->GetDef() : nullptr;
-  if (!kind || kind->defIdx < 0 || kind->defIdx >= static_cast<int>(CharDefMgr::charDefList.size())) return;
-  CharDef& def = CharDefMgr::charDefList[static_cast<size_t>(kind->defIdx)];
+  if (!kind || kind->defIdx < 0 || kind->defIdx >= static_cast<int>(CharDefMgr::State().charDefList.size())) return;
+  CharDef& def = CharDefMgr::State().charDefList[static_cast<size_t>(kind->defIdx)];
   int frameIdx = 0, nextIdx = -1;
   if (!CharDraw::GetPose(def, p.veskStatueAnim, p.veskStatueKey, frameIdx, nextIdx)) return;
   c->draw.Draw(def, kFeet, 1 - p.veskStatueFace, 1, frameIdx, nextIdx, false, -1, false, false, false);

@@ -22,7 +22,7 @@
 namespace {
 
 const std::vector<MonsterDef>* Catalog() {
-  return Loaded::monsterCatalog ? &Loaded::monsterCatalog->catalog : nullptr;
+  return Loaded::State().monsterCatalog ? &Loaded::State().monsterCatalog->catalog : nullptr;
 }
 
 const std::string& InLanguage(const std::array<std::string, 7>& texts) {
@@ -151,7 +151,7 @@ void BestiaryBeast::Init(Player* p, int monsterIdx) {
     character->anim.SetAnimation("idle");
   else
     character->exists = false;
-  const LootCatalog* loot = Loaded::lootCatalog;
+  const LootCatalog* loot = Loaded::State().lootCatalog;
   for (size_t i = 0; i < drops.size(); ++i) {
     BestiaryDrop& drop = drops[i];
     drop = BestiaryDrop();

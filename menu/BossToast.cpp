@@ -37,8 +37,8 @@ constexpr float kTitleLineHeight = 51;
 constexpr float kOrnamentNameDrop = 120;
 
 XTexture* Sheet(int idx) {
-  if (idx < 0 || idx >= static_cast<int>(Textures::tex.size())) return nullptr;
-  XTexture* t = Textures::tex[static_cast<size_t>(idx)].get();
+  if (idx < 0 || idx >= static_cast<int>(Textures::State().tex.size())) return nullptr;
+  XTexture* t = Textures::State().tex[static_cast<size_t>(idx)].get();
   return t && t->IsLoaded() ? t : nullptr;
 }
 
@@ -60,9 +60,9 @@ void DrawTitle(Vector2 at, float alpha, bool echo) {
   if (Locale::State().language != 0) {
     Text::FromUtf8(BossCard::State().locTitle, local);
     const float w = Text::GetStringSpace(local, kLocTitleSize, nullptr, 0) + 24;
-    if (Loaded::nullTex)
+    if (Loaded::State().nullTex)
       SpriteTools::State().sprite->Draw(
-          Loaded::nullTex,
+          Loaded::State().nullTex,
           Rectangle(static_cast<int>(at.X - w / 2), static_cast<int>(at.Y + 4), static_cast<int>(w), 30),
           Color(0.3f, 0.3f, 0.3f, 0.5f * alpha));
     Text::DrawText(local, at, Color(1.0f, 1.0f, 1.0f, alpha), kLocTitleSize, Text::ALIGN_CENTER);
@@ -136,9 +136,9 @@ void BossToast::Draw(Effect* sceneEffect) {
 
   // The dark band under the title.
   const Vector2 titleAt = centre + Vector2(0, kBandOffset);
-  if (Loaded::nullTex) {
+  if (Loaded::State().nullTex) {
     SpriteTools::BeginSubtractive();
-    sprite->Draw(Loaded::nullTex,
+    sprite->Draw(Loaded::State().nullTex,
                  Rectangle(0, static_cast<int>(titleAt.Y - kBandHeight / 2), static_cast<int>(screen.X),
                            static_cast<int>(kBandHeight)),
                  Color(0.5f, 0.5f, 0.5f, 1.0f));

@@ -73,13 +73,14 @@ CharListLevel::CharListLevel() {
 }
 
 CharSaveChar* CharListLevel::Slot(int slot) {
-  CharSaveList* list = Loaded::charSaveList;
+  CharSaveList* list = Loaded::State().charSaveList;
   if (!list || slot < 0 || slot >= TOTAL_SLOTS) return nullptr;
   return list->charSaveChar[static_cast<size_t>(slot)].get();
 }
 
 bool CharListLevel::ListReady() {
-  return Loaded::charSaveList && !StorageJobMgr::State().busy.load() && Loaded::charSaveList->ScanDone();
+  return Loaded::State().charSaveList && !StorageJobMgr::State().busy.load() &&
+         Loaded::State().charSaveList->ScanDone();
 }
 
 std::string CharListLevel::ShortName(const std::string& name) {
@@ -391,7 +392,7 @@ void ReallyDeleteCharYouSure::Select(Player* p, int) {
     if (CharListLevel::CanDelete(slot)) {
       StorageJobMgr::AddJob(StorageJob::JOB_WRITE_DELETE_CHAR, p->ID, slot);
       // Shown empty at once, before the worker removes the file.
-      Loaded::charSaveList->ClearSlot(slot);
+      Loaded::State().charSaveList->ClearSlot(slot);
       list.Init(p);
     }
   }

@@ -1,7 +1,7 @@
 #pragma once
 // The save-slot list (the load screen) and its two delete confirmations.
 //
-// The list shows the ten slots of Loaded::charSaveList in two columns of
+// The list shows the ten slots of Loaded::State().charSaveList in two columns of
 // five, each existing slot with a live portrait of its character. While a
 // storage job runs (or the slot scan the list waits for is not over) the
 // screen takes no input and shows only its frame.

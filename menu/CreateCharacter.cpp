@@ -121,7 +121,7 @@ void SetSlot(EquippedLoot& slot, int cat, const std::string& item) {
 // flintlock, a spell behind a staff, else a shield, and nothing for a
 // shield of the one-handed hack kind.
 const LootDef* OffHandShown(const CharEquipment& eq, int lo) {
-  const LootCatalog* loot = Loaded::lootCatalog;
+  const LootCatalog* loot = Loaded::State().lootCatalog;
   const EquippedLoot& off = eq.loadout[static_cast<size_t>(lo)][CharEquipment::LOADOUT_SHIELD];
   if (!loot || off.catalogIdx < 0) return nullptr;
   if (off.catalogIdx >= CharEquipment::LOADOUT_OFFHAND_WEAP_IDX)
@@ -139,7 +139,7 @@ const LootDef* OffHandShown(const CharEquipment& eq, int lo) {
 }
 
 const LootDef* SlotDef(const EquippedLoot& slot) {
-  const LootCatalog* loot = Loaded::lootCatalog;
+  const LootCatalog* loot = Loaded::State().lootCatalog;
   if (!loot || slot.catalogIdx < 0) return nullptr;
   return loot->GetLootDef(slot.category, slot.catalogIdx);
 }
@@ -217,7 +217,7 @@ void CreateCharacter::EnsurePreview() {
     needsEquipmentUpdate = true;
   }
   Character& c = *createChar;
-  if (c.exists || !Loaded::monsterCatalog) return;
+  if (c.exists || !Loaded::State().monsterCatalog) return;
   if (!c.Init("hero", Vector2(), Character::FACE_RIGHT, -1, Character::TEAM_GOOD_GUYS)) return;
   c.state = Character::STATE_GROUND;
   c.anim.SetAnimation("idle", true, true);
@@ -408,8 +408,8 @@ void CreateCharacter::SelectedDraw(Player* p, float alpha, float scale, const Re
     if (const PortableClass* cls = ClassAt(startingClass); cls && InterfaceRender::interfaceTex) {
       for (size_t k = 0; k < cls->startingSkill.size(); ++k) {
         const int node = cls->startingSkill[k];
-        if (!appearance::InTable(node, SkillTree::nodes.size())) continue;
-        const int img = SkillTree::nodes[static_cast<size_t>(node)].img;
+        if (!appearance::InTable(node, SkillTree::State().nodes.size())) continue;
+        const int img = SkillTree::State().nodes[static_cast<size_t>(node)].img;
         if (img < 0) continue;
         const Rectangle cell = SkillTreeDraw::GetSkillRect(img);
         SpriteTools::State().sprite->Draw(InterfaceRender::interfaceTex, o + Vector2(719 + 62.0f * k, 114) * scale,

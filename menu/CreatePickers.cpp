@@ -67,8 +67,8 @@ const T* Row(const std::vector<T>& table, int i) {
 }
 
 XTexture* Sheet(int idx) {
-  if (idx < 0 || static_cast<size_t>(idx) >= Textures::tex.size()) return nullptr;
-  XTexture* t = Textures::tex[static_cast<size_t>(idx)].get();
+  if (idx < 0 || static_cast<size_t>(idx) >= Textures::State().tex.size()) return nullptr;
+  XTexture* t = Textures::State().tex[static_cast<size_t>(idx)].get();
   return t && t->IsLoaded() ? t : nullptr;
 }
 

@@ -125,7 +125,7 @@ void Credits::BackToTitle() {
   GameState::State().vanquishedFrame = 0;
   LogoRender::Restart();
   if (!p) return;
-  if (Loaded::charSaveList) Loaded::charSaveList->Init(*p);
+  if (Loaded::State().charSaveList) Loaded::State().charSaveList->Init(*p);
   MenuMgr& m = p->menuMgr;
   m.curLev = m.transLevel = MenuMgr::LEVEL_PRESSSTART;
   m.transMode = MenuMgr::TRANS_ALL_IN;
@@ -168,9 +168,9 @@ void Credits::Draw(GraphicsDevice* device) {
   }
   SpriteTools::End();
   const float white = WhiteAlpha();
-  if (white > 0 && Loaded::nullTex) {
+  if (white > 0 && Loaded::State().nullTex) {
     SpriteTools::BeginAlpha();
-    sprite->Draw(Loaded::nullTex, Rectangle(0, 0, static_cast<int>(screen.X), static_cast<int>(screen.Y)),
+    sprite->Draw(Loaded::State().nullTex, Rectangle(0, 0, static_cast<int>(screen.X), static_cast<int>(screen.Y)),
                  Color(Color::White(), white));
     SpriteTools::End();
   }

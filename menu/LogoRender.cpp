@@ -33,8 +33,8 @@ bool FadingOutTo(const MenuMgr& m, int a, int b = -1) {
 
 XTexture* LogoSheet() {
   const int idx = LogoRender::Content().logoTexIdx;
-  if (idx < 0 || idx >= static_cast<int>(Textures::tex.size())) return nullptr;
-  XTexture* t = Textures::tex[static_cast<size_t>(idx)].get();
+  if (idx < 0 || idx >= static_cast<int>(Textures::State().tex.size())) return nullptr;
+  XTexture* t = Textures::State().tex[static_cast<size_t>(idx)].get();
   return t && t->IsLoaded() ? t : nullptr;
 }
 

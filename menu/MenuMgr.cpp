@@ -205,8 +205,8 @@ void MenuMgr::Draw(float scale, const Rectangle& dest) {
   float white = 0;
   if (transMode == TRANS_ALL_OUT) white = transFrame;
   else if (transMode == TRANS_ALL_IN) white = 1 - transFrame;
-  if (white > 0 && Loaded::nullTex && SpriteTools::State().sprite)
-    SpriteTools::State().sprite->Draw(Loaded::nullTex, dest, Color(1.0f, 1.0f, 1.0f, std::min(1.0f, white)));
+  if (white > 0 && Loaded::State().nullTex && SpriteTools::State().sprite)
+    SpriteTools::State().sprite->Draw(Loaded::State().nullTex, dest, Color(1.0f, 1.0f, 1.0f, std::min(1.0f, white)));
 }
 
 void MenuMgr::DrawVersionInfo() {

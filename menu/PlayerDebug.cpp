@@ -421,7 +421,7 @@ void DebugPerformance::Fire(Character&, Player&) {
 DebugLootDrop::DebugLootDrop(int category, const char* name) : lootCategory(category) { title = name; }
 
 void DebugLootDrop::Refresh() {
-  const LootCatalog* loot = Loaded::lootCatalog;
+  const LootCatalog* loot = Loaded::State().lootCatalog;
   if (!loot || lootCategory < 0 || lootCategory >= LootCatalog::TOTAL_CATEGORIES) return;
   const auto& defs = loot->category[static_cast<size_t>(lootCategory)].loot;
   if (defs.size() == item.size()) return;

@@ -55,8 +55,8 @@ std::string MenuUtf8(const std::u16string& text) {
 }
 
 void TextMenuLevel::Update(Player* p, int levelIdx, float frameTime) {
-  if (textTable != Loaded::dialog || textLanguage != Locale::State().language) {
-    textTable = Loaded::dialog;
+  if (textTable != Loaded::State().dialog || textLanguage != Locale::State().language) {
+    textTable = Loaded::State().dialog;
     textLanguage = Locale::State().language;
     BuildTexts();
   }
@@ -81,12 +81,12 @@ void PressStart::Select(Player* p, int idx) {
   GameState::Program().mainPlayerIdx = accepting->ID;
   GameState::Program().coopPlayerIdx = -1;
   GameState::State().pvpMode = false;
-  if (Loaded::charSaveList) Loaded::charSaveList->Init(*accepting);
+  if (Loaded::State().charSaveList) Loaded::State().charSaveList->Init(*accepting);
   MenuMgr& menus = accepting->menuMgr;
   Main& main = menus.LevelAs<Main>(MenuMgr::LEVEL_MAIN);
   main.waitingEntry = -1;
   main.pickFirstEntry = true;
-  if (Loaded::charSaveList && Loaded::charSaveList->HasSaves()) main.selected = Main::ENTRY_LOAD;
+  if (Loaded::State().charSaveList && Loaded::State().charSaveList->HasSaves()) main.selected = Main::ENTRY_LOAD;
   menus.DoLevelTrans(MenuMgr::LEVEL_MAIN);
 }
 
@@ -105,7 +105,7 @@ std::string Main::StripClanTag(std::string_view persona) {
   return std::string(persona.substr(close + 1));
 }
 
-bool Main::SlotsReady() { return Loaded::charSaveList && Loaded::charSaveList->ScanDone(); }
+bool Main::SlotsReady() { return Loaded::State().charSaveList && Loaded::State().charSaveList->ScanDone(); }
 
 void Main::Select(Player* p, int idx) {
   (void)idx;
@@ -146,7 +146,7 @@ void Main::RunEntry(Player* p, int entry) {
 }
 
 void Main::NewGame(Player* p) {
-  const int slot = Loaded::charSaveList ? Loaded::charSaveList->GetFreeSlot() : -1;
+  const int slot = Loaded::State().charSaveList ? Loaded::State().charSaveList->GetFreeSlot() : -1;
   if (slot < 0) {
     HUD::AddModalDialog(p->ID, Text::FromUtf8(Loc(LocStrings::STR_MSG_ROSTERFULL)),
                         Text::FromUtf8(Loc(LocStrings::STR_MSG_ROSTERFULL_MSG)));
@@ -186,7 +186,7 @@ void Main::SelectedUpdate(Player* p, float frameTime) {
       pickFirstEntry = false;
     } else if (SlotsReady()) {
       pickFirstEntry = false;
-      if (Loaded::charSaveList->HasSaves()) selected = ENTRY_LOAD;
+      if (Loaded::State().charSaveList->HasSaves()) selected = ENTRY_LOAD;
     }
   }
 }

@@ -94,8 +94,8 @@ void BottleMessageMgr::Draw() {
   if (!guard.owns_lock()) return;
   static SheetHandle consumables("consumables");
   const int sheetIdx = consumables.Idx();
-  XTexture* sheet = sheetIdx >= 0 && sheetIdx < static_cast<int>(Textures::tex.size())
-                        ? Textures::tex[static_cast<size_t>(sheetIdx)].get()
+  XTexture* sheet = sheetIdx >= 0 && sheetIdx < static_cast<int>(Textures::State().tex.size())
+                        ? Textures::State().tex[static_cast<size_t>(sheetIdx)].get()
                         : nullptr;
   const float scale = ScrollManager::GetSize(0);
   const Vector2 screen = ScrollManager::State().screenSize;

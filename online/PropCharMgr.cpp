@@ -29,12 +29,12 @@ std::string SpotAnimation(const Seg& seg) {
 
 // A body takes no lit torch from its owner's hands.
 void DropOffhandTorch(CharEquipment& e) {
-  if (!Loaded::lootCatalog) return;
+  if (!Loaded::State().lootCatalog) return;
   for (auto& loadout : e.loadout) {
     EquippedLoot& off = loadout[CharEquipment::LOADOUT_SHIELD];
     if (off.catalogIdx < CharEquipment::LOADOUT_OFFHAND_WEAP_IDX) continue;
-    const LootDef* d = Loaded::lootCatalog->GetLootDef(LootCatalog::CATEGORY_WEAPON,
-                                                       off.catalogIdx - CharEquipment::LOADOUT_OFFHAND_WEAP_IDX);
+    const LootDef* d = Loaded::State().lootCatalog->GetLootDef(
+        LootCatalog::CATEGORY_WEAPON, off.catalogIdx - CharEquipment::LOADOUT_OFFHAND_WEAP_IDX);
     if (d && d->name == "torch") off.Reset();
   }
 }

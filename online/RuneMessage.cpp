@@ -160,10 +160,10 @@ bool RuneMessage::EndsSentence(std::string_view s) {
 
 void RuneMessage::Init() {
   std::vector<std::pair<std::string, std::string>> pairs;
-  if (Loaded::dialog)
+  if (Loaded::State().dialog)
     for (int id = FIRST_WORD_ID; id <= LAST_WORD_ID; ++id) {
-      const std::string& eng = Loaded::dialog->GetLocStr(id, 0);
-      if (!eng.empty()) pairs.emplace_back(eng, Loaded::dialog->GetLocStr(id, Locale::State().language));
+      const std::string& eng = Loaded::State().dialog->GetLocStr(id, 0);
+      if (!eng.empty()) pairs.emplace_back(eng, Loaded::State().dialog->GetLocStr(id, Locale::State().language));
     }
   Build(pairs, Locale::State().language);
 }

@@ -46,7 +46,7 @@ Character* CharAt(int idx) {
 }
 
 const MonsterDef* KindOf(const Character* c) {
-  const MonsterCatalog* cat = Loaded::monsterCatalog;
+  const MonsterCatalog* cat = Loaded::State().monsterCatalog;
   if (!c || !cat || c->monsterIdx < 0 || c->monsterIdx >= static_cast<int>(cat->catalog.size())) return nullptr;
   return &cat->catalog[static_cast<size_t>(c->monsterIdx)];
 }
@@ -62,7 +62,7 @@ Vector2 RandomUnitSquare() { return Rand::GetRandomVec2(-1, 1, -1, 1); }
 // The player talks in the dialog named "scarecrow" and the current node's
 // first line in the current language is not "...".
 bool ScarecrowTalks(const Player* p) {
-  const DialogMgr* dm = Loaded::dialog;
+  const DialogMgr* dm = Loaded::State().dialog;
   const PlayerDialog& d = p->dialog;
   if (!dm || !d.active || d.dialogCatIdx < 0 || d.dialogCatIdx >= static_cast<int>(dm->dialogList.size())) return false;
   const NPCDialog& dialog = dm->dialogList[static_cast<size_t>(d.dialogCatIdx)];

@@ -109,7 +109,7 @@ bool CharSaveList::HasSaves() {
 }
 
 void CharSaveList::InstallTitleList() {
-  StorageJobMgr::State().titleSlotList = []() -> StorageJobMgr::SlotList* { return Loaded::charSaveList; };
+  StorageJobMgr::State().titleSlotList = []() -> StorageJobMgr::SlotList* { return Loaded::State().charSaveList; };
 }
 
 void CharSaveList::ClearSlot(int slot) {

@@ -1,7 +1,7 @@
 #pragma once
 // The ten character save slots as the menus see them: each entry holds the
 // slot's player record and a display character, filled by a slot scan on the
-// storage worker. The title's list is Loaded::charSaveList; the hire menu
+// storage worker. The title's list is Loaded::State().charSaveList; the hire menu
 // keeps one of its own.
 //
 // A slot is empty (no file, or a deleted one), holds a save (`exists`), or is
@@ -86,7 +86,7 @@ class CharSaveList : public StorageJobMgr::SlotList {
   // Some slot holds a save; false until ScanDone.
   bool HasSaves() override;
 
-  // Makes the title's slot scans fill Loaded::charSaveList.
+  // Makes the title's slot scans fill Loaded::State().charSaveList.
   static void InstallTitleList();
 
   // The scan's side (worker thread).

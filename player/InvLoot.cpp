@@ -13,13 +13,13 @@
 #include "player/PlayerStats.h"
 
 const LootDef* InvLoot::GetDef() const {
-  const LootCatalog* loot = Loaded::lootCatalog;
+  const LootCatalog* loot = Loaded::State().lootCatalog;
   return loot && catalogIdx >= 0 ? loot->GetLootDef(category, catalogIdx) : nullptr;
 }
 
 void InvLoot::SetIndex(std::string_view id) {
   catalogIdx = -1;
-  const LootCatalog* loot = Loaded::lootCatalog;
+  const LootCatalog* loot = Loaded::State().lootCatalog;
   int cat = 0, idx = -1;
   if (loot && loot->FindLoot(id, &cat, &idx) && idx >= 0) {
     category = cat;

@@ -221,7 +221,7 @@ std::string Ivrenhold::GetIvrenholdCharName(int type, int creedIdx) {
   static constexpr const char* kBase[] = {"priest",  "priest", "merchant", "smith",    "mage",
                                           "chemist", "guide",  "leader",   "sellsword"};
   std::string name = kBase[type >= 0 && type <= MERCHANT_SELLSWORD ? type : 0];
-  const MonsterCatalog* cat = Loaded::monsterCatalog;
+  const MonsterCatalog* cat = Loaded::State().monsterCatalog;
   if (creedIdx > 0 && creedIdx < Creeds::TOTAL_CREEDS && cat) {
     const std::string alt = name + Creeds::creedDef[static_cast<size_t>(creedIdx)].altMonsterStr;
     if (alt != name && cat->GetIdxFromString(alt) > -1) return alt;
@@ -230,14 +230,14 @@ std::string Ivrenhold::GetIvrenholdCharName(int type, int creedIdx) {
 }
 
 int Ivrenhold::GetIvrenholdCharMonsterIdx(int type, int creedIdx) {
-  const MonsterCatalog* cat = Loaded::monsterCatalog;
+  const MonsterCatalog* cat = Loaded::State().monsterCatalog;
   return cat ? cat->GetIdxFromString(GetIvrenholdCharName(type, creedIdx)) : -1;
 }
 
 void Ivrenhold::SetCreedAchievement(int creedIdx, Player* p) { Creeds::SetCreedAchievement(creedIdx, p); }
 
 void Ivrenhold::SetIcon(int idolFlags) {
-  const LootCatalog* cat = Loaded::lootCatalog;
+  const LootCatalog* cat = Loaded::State().lootCatalog;
   if (!cat) return;
   for (const LootDef& d : cat->category[LootCatalog::CATEGORY_CONSUMABLE].loot)
     if (d.flags == idolFlags && !d.values.empty()) imgIdx = static_cast<int>(d.values[0]);

@@ -15,8 +15,8 @@
 namespace {
 
 XTexture* Sheet(int idx) {
-  if (idx < 0 || idx >= static_cast<int>(Textures::tex.size())) return nullptr;
-  XTexture* s = Textures::tex[static_cast<size_t>(idx)].get();
+  if (idx < 0 || idx >= static_cast<int>(Textures::State().tex.size())) return nullptr;
+  XTexture* s = Textures::State().tex[static_cast<size_t>(idx)].get();
   return s && s->IsLoaded() ? s : nullptr;
 }
 
@@ -92,7 +92,7 @@ void Ivrenhold::Draw(float alpha) const {
     if (const XTexture* d = Dressing())
       d->Draw(ScrollManager::GetScreenLoc(loc + Vector2(0, 26), 1), 2 * creed + 1, Vector2(scale, scale), 0, 1, 1, 1,
               a * claimed);
-  if (const XTexture* items = Sheet(Consumables::consumableTexIdx)) {
+  if (const XTexture* items = Sheet(Consumables::State().consumableTexIdx)) {
     const int cell = shrine || creed <= 0 ? UNCLAIMED_ICON : imgIdx;
     items->Draw(at, cell, Vector2(0.5f * scale, 0.5f * scale), 0, 1, 1, 1, a);
   }

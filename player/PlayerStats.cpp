@@ -54,7 +54,7 @@ bool IsHeavy(int type) {
 // The definition of an equipment slot of category `category` (not an
 // off-hand weapon), null when empty or outside the catalogue.
 const LootDef* SlotDef(const EquippedLoot& e, int category) {
-  const LootCatalog* loot = Loaded::lootCatalog;
+  const LootCatalog* loot = Loaded::State().lootCatalog;
   if (!loot || e.category != category || e.catalogIdx < 0 || e.catalogIdx >= CharEquipment::LOADOUT_OFFHAND_WEAP_IDX)
     return nullptr;
   return loot->GetLootDef(category, e.catalogIdx);
@@ -113,7 +113,7 @@ void PlayerStats::UpdateStats() {
   std::array<int64_t, TOTAL_STATS> sum;
   sum.fill(BASE_STAT);
   std::array<int64_t, TOTAL_ITEM_CLASSES> cls{};
-  const auto& nodes = SkillTree::nodes;
+  const auto& nodes = SkillTree::State().nodes;
   for (int i = 0; i < static_cast<int>(nodes.size()); ++i) {
     const SkillNode& n = nodes[static_cast<size_t>(i)];
     if (n.img < 0 || !HasUnlock(i)) continue;

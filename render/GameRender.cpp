@@ -575,8 +575,8 @@ void GameRender::DrawMenu(Player* player, bool logo) {
   // The main layers (the play scene brings them with the blood pass).
   DrawMapLayers(Layer::O_BACK_1, Layer::O_MID + 1, nullptr, 1, player);
   SpriteTools::BeginAlpha();
-  if (Loaded::nullTex)
-    SpriteTools::State().sprite->Draw(Loaded::nullTex,
+  if (Loaded::State().nullTex)
+    SpriteTools::State().sprite->Draw(Loaded::State().nullTex,
                                       Rectangle(0, 0, targs.backTarg->Width(), targs.backTarg->Height()),
                                       Color(0.2f, 0.2f, 0.2f, 0.7f));
   DrawMenus(player, device);
@@ -618,9 +618,9 @@ void GameRender::DrawMenu(Player* player, bool logo) {
   SpriteTools::BeginAlpha();
   DrawMenus(player, device);
   if (player) player->menuMgr.DrawVersionInfo();
-  if (GameState::Program().quitFrame > 0 && Loaded::nullTex) {
+  if (GameState::Program().quitFrame > 0 && Loaded::State().nullTex) {
     const Viewport& vp = device->GetViewport();
-    SpriteTools::State().sprite->Draw(Loaded::nullTex, Rectangle(0, 0, vp.Width, vp.Height),
+    SpriteTools::State().sprite->Draw(Loaded::State().nullTex, Rectangle(0, 0, vp.Width, vp.Height),
                                       Color(0.0f, 0.0f, 0.0f, 1 - GameState::Program().quitFrame));
   }
   SpriteTools::End();

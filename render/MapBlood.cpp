@@ -38,8 +38,8 @@ constexpr int NO_WALL_AREA = 7;
 
 XTexture* SpritesSheet() {
   const int i = ParticleManager::spritesTexIdx;
-  if (i < 0 || i >= static_cast<int>(Textures::tex.size())) return nullptr;
-  return Textures::tex[static_cast<size_t>(i)].get();
+  if (i < 0 || i >= static_cast<int>(Textures::State().tex.size())) return nullptr;
+  return Textures::State().tex[static_cast<size_t>(i)].get();
 }
 
 }  // namespace

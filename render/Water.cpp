@@ -59,7 +59,7 @@ void Water::ReleaseTargs() {
 
 RenderTarget2D* Water::Target() { return Program().target.get(); }
 
-Texture2D* Water::SurfaceTexture() { return Content().waterTex ? Content().waterTex : Loaded::nullTex; }
+Texture2D* Water::SurfaceTexture() { return Content().waterTex ? Content().waterTex : Loaded::State().nullTex; }
 
 void Water::Update() {
   const float ft = FrameClock::State().frameTime;

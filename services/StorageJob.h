@@ -36,6 +36,10 @@ class StorageJob {
   // The game state when the job was queued (the worker never reads the
   // live one, which the main thread writes).
   int gameState = -1;
+  // Slot scans: the list to fill (a StorageJobMgr::SlotList), found when
+  // the job was queued: the lists belong to the loaded content, which only
+  // the main thread reads.
+  void* slotList = nullptr;
 
   std::atomic<bool> workComplete{false};  // set by the worker when done
   std::atomic<bool> failed{false};        // the disk work did not succeed

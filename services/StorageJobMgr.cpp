@@ -149,8 +149,7 @@ void DoJob(const StorageJobMgrState& s, const StorageJob& job) {
     case StorageJob::JOB_READ_CHAR_SAVE:
     case StorageJob::JOB_READ_HIRE_MENU: {
       const bool title = job.job == StorageJob::JOB_READ_CHAR_SAVE;
-      StorageJobMgr::SlotList* (*get)() = title ? s.titleSlotList : s.hireSlotList;
-      StorageJobMgr::SlotList* list = get ? get() : nullptr;
+      auto* list = static_cast<StorageJobMgr::SlotList*>(job.slotList);
       ScanSlots(list);
       // The game state as it was when the scan was queued: the main thread
       // owns the live one.
@@ -199,6 +198,10 @@ void StorageJobMgr::Enqueue(std::unique_ptr<StorageJob> job) {
   // another write.
   if (job->job == StorageJob::JOB_WRITE_CONFIG) job->configText = ConfigMgr::FileText();
   job->gameState = GameState::Program().gameState;
+  if (job->job == StorageJob::JOB_READ_CHAR_SAVE || job->job == StorageJob::JOB_READ_HIRE_MENU) {
+    SlotList* (*get)() = job->job == StorageJob::JOB_READ_CHAR_SAVE ? State().titleSlotList : State().hireSlotList;
+    job->slotList = get ? get() : nullptr;
+  }
   State().storageJob.push_back(std::move(job));
 }
 

@@ -123,7 +123,7 @@ class StorageJobMgr {
 // queued jobs are dropped), as Reset does.
 struct StorageJobMgrState {
   // Where the scans put what they read: kind 2 the title's list
-  // (Loaded::charSaveList), kind 5 the main player's hire-menu list. The menus
+  // (Loaded::State().charSaveList), kind 5 the main player's hire-menu list. The menus
   // that own the lists install these (CharSaveList::InstallTitleList for the
   // title's); a scan with no list fails and says so.
   StorageJobMgr::SlotList* (*titleSlotList)() = nullptr;

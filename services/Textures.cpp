@@ -24,7 +24,12 @@ std::vector<std::thread> g_threads;
 // Streams not yet finished (a stream may be waiting for the main thread to
 // upload its texture).
 std::atomic<int> g_running{0};
-std::unique_ptr<ContentManager> g_streamingContent;
+// The device of the streaming content the main thread started a stream
+// with or made last: RunPendingUploads may be called on any thread (the
+// storage worker's wait), so it finds the device here rather than in the
+// content, which only the main thread reads. Null when that content is let
+// go.
+std::atomic<GraphicsDevice*> g_uploadDevice{nullptr};
 // The sheets asked for and not yet taken by a thread, in the order asked
 // (under g_threadsMutex). There are never more of them than threads still
 // to take one, so each is taken.
@@ -181,23 +186,26 @@ void Textures::Init(ContentManager* content, std::string_view dataRoot) {
 
   // The character sheet: one cell per character definition, by its path.
   std::vector<std::optional<XSprite>> charCells;
-  charCells.reserve(CharDefMgr::charDefList.size());
-  for (const CharDef& def : CharDefMgr::charDefList)
+  const std::vector<CharDef>& defs = CharDefMgr::State().charDefList;
+  charCells.reserve(defs.size());
+  for (const CharDef& def : defs)
     charCells.emplace_back(XSprite{def.path, Rectangle(0, 0, 200, 400), Vector2(100, 380), 0});
   auto chars = std::make_unique<XTexture>(CHARS_NAME, XTexture::TYPE_CHARACTER, std::move(charCells));
-  chars->SetTexture(Loaded::nullTex);
+  chars->SetTexture(Loaded::State().nullTex);
   list.push_back(std::move(chars));
 
   std::unordered_map<std::string, int> names;
   for (size_t i = 0; i < list.size(); ++i) names.emplace(list[i]->name, static_cast<int>(i));
 
   JoinStreaming();
+  TexturesState& s = State();
   if (content) {
-    g_streamingContent = std::make_unique<ContentManager>(content->Device(), content->RootDirectory());
-    StreamingContent = g_streamingContent.get();
+    s.ownStreamingContent = std::make_unique<ContentManager>(content->Device(), content->RootDirectory());
+    s.StreamingContent = s.ownStreamingContent.get();
+    g_uploadDevice.store(content->Device());
   }
-  tex = std::move(list);
-  textures = std::move(names);
+  s.tex = std::move(list);
+  SheetIndex::State().textures = std::move(names);
   SheetListChanged();
 }
 
@@ -206,16 +214,21 @@ void Textures::StartStreaming(XTexture* sheet) {
   // a storage job is queued or running or the storage cool-down runs.
   if (StorageHoldsStreaming()) return;
   sheet->isLoading.store(true, std::memory_order_release);
+  // The thread loads through the streaming content current now: it never
+  // reads the current content itself, which a test may swap meanwhile (the
+  // content it loads for waits for it before it goes).
+  ContentManager* content = State().StreamingContent;
+  if (content) g_uploadDevice.store(content->Device());
   try {
     std::lock_guard<std::mutex> lock(g_threadsMutex);
     g_pending.push_back(sheet);
     g_running.fetch_add(1);
     try {
-      // The stream watches the part and the storage queue it was started
-      // beside, never the current program's, which a test may change while
-      // it runs.
-      g_threads.emplace_back([&program = Program(), &storage = StorageJobMgr::State()] {
-        Textures::Stream(program, storage);
+      // The stream watches the part, the storage queue and the content it
+      // was started beside, never the current ones, which a test may change
+      // while it runs.
+      g_threads.emplace_back([&program = Program(), &storage = StorageJobMgr::State(), content] {
+        Textures::Stream(program, storage, content);
         g_running.fetch_sub(1);
       });
     } catch (...) {
@@ -237,7 +250,7 @@ void Textures::Hurry(XTexture* sheet) {
   sheet->IsLoaded();
 }
 
-void Textures::Stream(TexturesProgram& program, const StorageJobMgrState& storage) {
+void Textures::Stream(TexturesProgram& program, const StorageJobMgrState& storage, ContentManager* content) {
   std::atomic<bool>& loading = program.loading;
   while (loading.load()) BackOff(program);
   while (storage.jobWorking.load()) BackOff(program);
@@ -252,7 +265,7 @@ void Textures::Stream(TexturesProgram& program, const StorageJobMgrState& storag
   // The sheet a player is looking at first; while more of those wait (and
   // no save wants the disk) they follow at once, without waiting a turn.
   for (XTexture* sheet = TakeNext(false); sheet;) {
-    LoadStreamed(sheet, program);
+    LoadStreamed(sheet, program, content);
     // (The queue and its cool-down belong to the main thread: a running or
     // waiting storage worker is what this thread can see.)
     sheet = storage.busy.load() || storage.jobWorking.load() ? nullptr : TakeNext(true);
@@ -261,12 +274,10 @@ void Textures::Stream(TexturesProgram& program, const StorageJobMgrState& storag
   textureSemaphore.unlock();
 }
 
-void Textures::LoadStreamed(XTexture* sheet, TexturesProgram& program) {
+void Textures::LoadStreamed(XTexture* sheet, TexturesProgram& program, ContentManager* content) {
   std::string asset = "gfx/" + sheet->name;
   try {
-    Texture2D* t = program.streamLoad ? program.streamLoad(asset)
-                   : StreamingContent ? StreamingContent->LoadTexture(asset)
-                                      : nullptr;
+    Texture2D* t = program.streamLoad ? program.streamLoad(asset) : content ? content->LoadTexture(asset) : nullptr;
     if (!t) throw ContentLoadException(asset + ": no content manager to stream from");
     sheet->SetTexture(t);
   } catch (const MainThreadClosed&) {
@@ -284,17 +295,19 @@ void Textures::LoadStreamed(XTexture* sheet, TexturesProgram& program) {
 bool Textures::Streaming() { return g_running.load() > 0 || Program().loading.load(); }
 
 void Textures::RunPendingUploads() {
-  GraphicsDevice* device = StreamingContent ? StreamingContent->Device() : nullptr;
+  GraphicsDevice* device = g_uploadDevice.load();
   if (device && device->IsMainThread()) device->ProcessPendingWork();
 }
 
-void Textures::JoinStreaming() {
+void Textures::JoinStreaming() { JoinStreaming(State().StreamingContent); }
+
+void Textures::JoinStreaming(ContentManager* content) {
   // A stream may be waiting for the main thread to upload its texture: the
   // main thread runs that work while it waits, or the join would never end.
-  GraphicsDevice* device = StreamingContent ? StreamingContent->Device() : nullptr;
+  GraphicsDevice* device = content ? content->Device() : nullptr;
   if (device && device->IsMainThread())
     while (g_running.load() > 0) {
-      RunPendingUploads();
+      device->ProcessPendingWork();
       std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
   std::vector<std::thread> threads;
@@ -308,16 +321,28 @@ void Textures::JoinStreaming() {
 
 TexturesProgram::~TexturesProgram() { Textures::JoinStreaming(); }
 
-void Textures::Reset() {
-  JoinStreaming();
+TexturesState::TexturesState() = default;
+
+TexturesState::~TexturesState() { Release(); }
+
+void TexturesState::Release() {
+  Textures::JoinStreaming(StreamingContent);
   tex.clear();
-  textures.clear();
-  SheetListChanged();
-  Program().loading.store(false);
   {
     std::lock_guard<std::mutex> lock(g_threadsMutex);
     g_pending.clear();
   }
+  if (StreamingContent) {
+    GraphicsDevice* device = StreamingContent->Device();
+    g_uploadDevice.compare_exchange_strong(device, nullptr);
+  }
   StreamingContent = nullptr;
-  g_streamingContent.reset();
+  ownStreamingContent.reset();
+}
+
+void Textures::Reset() {
+  State().Release();
+  SheetIndex::State().textures.clear();
+  SheetListChanged();
+  Program().loading.store(false);
 }

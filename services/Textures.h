@@ -38,6 +38,27 @@ class Texture2D;
 struct TexturesProgram;
 struct StorageJobMgrState;
 
+// The sheet list: the loaded content's member (services/ServicesContent.h).
+// Made on the main thread and let go there: letting it go first waits for
+// every streaming thread to end (running the uploads they wait for), then
+// releases the sheets and the streamed textures.
+struct TexturesState {
+  // All sheets in file order, then "chars".
+  std::vector<std::unique_ptr<XTexture>> tex;
+  // The content manager of the streaming threads (created by Init).
+  ContentManager* StreamingContent = nullptr;
+  // What StreamingContent points at, when Init made it.
+  std::unique_ptr<ContentManager> ownStreamingContent;
+
+  TexturesState();
+  ~TexturesState();
+  TexturesState(const TexturesState&) = delete;
+  TexturesState& operator=(const TexturesState&) = delete;
+  // Waits for the streaming threads, then lets go of the sheets and the
+  // streaming content (the state is as new after).
+  void Release();
+};
+
 // The sheet name index (`textures`, GetTextureIdx) is the base floor's
 // SheetIndex, which the list fills.
 class Textures : public SheetIndex {
@@ -45,10 +66,8 @@ class Textures : public SheetIndex {
   static constexpr const char* LIST_PATH = "texturesheet/data/master.zcm";
   static constexpr const char* CHARS_NAME = "chars";
 
-  // All sheets in file order, then "chars".
-  static inline std::vector<std::unique_ptr<XTexture>> tex;
-  // The content manager of the streaming threads (created by Init).
-  static inline ContentManager* StreamingContent = nullptr;
+  static TexturesState& State();
+
   // The texture lock (one for the process: it guards the disk and the
   // device, which every program shares).
   static inline std::timed_mutex textureSemaphore;
@@ -81,10 +100,10 @@ class Textures : public SheetIndex {
   static void Hurry(XTexture* sheet);
 
   // Waits for every streaming thread to end, then clears the list, the
-  // name map and the flags (tests, shutdown). Keeps the hooks below. A
-  // thread may be waiting for its upload on the main thread: call this from
-  // the main thread only once no upload is pending (or after the device's
-  // queue has shut down).
+  // name map and the flags (shutdown, before the device goes). Keeps the
+  // hooks below. A thread may be waiting for its upload on the main thread:
+  // call this from the main thread only once no upload is pending (or after
+  // the device's queue has shut down).
   static void Reset();
   // Waits for every streaming thread started so far to end (tests; the same
   // caution as Reset).
@@ -104,10 +123,14 @@ class Textures : public SheetIndex {
  private:
   // A streaming thread: takes the next sheet asked for (those hurried
   // first) once it holds the texture lock. `program` is the part current
-  // when the thread was started, and `storage` the storage queue's state it
-  // was started beside (threads never ask for the current ones).
-  static void Stream(TexturesProgram& program, const StorageJobMgrState& storage);
-  static void LoadStreamed(XTexture* sheet, TexturesProgram& program);
+  // when the thread was started, `storage` the storage queue's state it was
+  // started beside, and `content` the streaming content of the list current
+  // then (threads never ask for the current ones).
+  static void Stream(TexturesProgram& program, const StorageJobMgrState& storage, ContentManager* content);
+  static void LoadStreamed(XTexture* sheet, TexturesProgram& program, ContentManager* content);
+  // JoinStreaming, running the uploads through `content`'s device.
+  static void JoinStreaming(ContentManager* content);
+  friend struct TexturesState;
 };
 
 // The streaming's part of the running program. The streaming threads are

@@ -201,12 +201,12 @@ std::string DevGame::OnlineReport() const {
 void DevGame::ReadSlots() {
   scanning_ = true;
   Player* p = PlayerMgr::State().player[0];
-  if (!p || !Loaded::charSaveList) return;
+  if (!p || !Loaded::State().charSaveList) return;
   GameState::Program().mainPlayerIdx = 0;
   GameState::Program().coopPlayerIdx = -1;
   // Keyboard and mouse, or pad 0.
   p->Activate(0);
-  Loaded::charSaveList->Init(*p);
+  Loaded::State().charSaveList->Init(*p);
 }
 
 std::string DevGame::NoFreeSlotReason() {
@@ -217,7 +217,7 @@ std::string DevGame::NoFreeSlotReason() {
   if (StorageJobMgr::State().failedJob == StorageJob::JOB_READ_CHAR_SAVE)
     return "the save slots in " + dir + " could not be read; the console lines above say why";
   int unreadable = 0;
-  if (const CharSaveList* list = Loaded::charSaveList)
+  if (const CharSaveList* list = Loaded::State().charSaveList)
     for (int i = 0; i < StorageJobMgr::SLOT_COUNT; ++i)
       if (const auto& e = list->charSaveChar[static_cast<size_t>(i)]; e && e->unreadable) ++unreadable;
   if (unreadable > 0)
@@ -228,7 +228,7 @@ std::string DevGame::NoFreeSlotReason() {
 
 bool DevGame::StartPlay() {
   Player* p = PlayerMgr::State().player[0];
-  CharSaveList* list = Loaded::charSaveList;
+  CharSaveList* list = Loaded::State().charSaveList;
   if (!p || !list) {
     startError = "the game has no players or no save-slot list";
     return false;
@@ -279,7 +279,7 @@ void DevGame::Update(const GameTime& gameTime) {
       (scanning_ && (state == GameState::GAME_STATE_MENU_INTRO || state == GameState::GAME_STATE_MENU));
   if (options_.start != DevOptions::Start::Title && !started_ && startError.empty() && waiting && Loader::IsLoaded()) {
     if (!scanning_) ReadSlots();
-    if (!Loaded::charSaveList || Loaded::charSaveList->ScanDone()) {
+    if (!Loaded::State().charSaveList || Loaded::State().charSaveList->ScanDone()) {
       started_ = StartPlay();
       if (!started_) {
         Exit();
@@ -322,7 +322,7 @@ void DevGame::WatchPlay(float travelBefore, int shrineBefore) {
 }
 
 void DevGame::WatchVisitors() {
-  const LootCatalog* loot = Loaded::lootCatalog;
+  const LootCatalog* loot = Loaded::State().lootCatalog;
   auto item = [loot](const EquippedLoot& e) {
     const LootDef* def = loot && e.catalogIdx >= 0 ? loot->GetLootDef(e.category, e.catalogIdx) : nullptr;
     return def ? def->name : std::string("-");

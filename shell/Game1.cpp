@@ -387,8 +387,8 @@ void Game1::ThreadedContentLoad() {
     content.PrefetchTextures(TexturesToPrefetch());
     step = "the string table";
     g_dialog = std::make_unique<DialogMgr>();
-    Loaded::dialog = g_dialog.get();
-    Loaded::dialog->ReadLocText();
+    Loaded::State().dialog = g_dialog.get();
+    Loaded::State().dialog->ReadLocText();
     // The menus' button hints are made of these strings.
     BottomRightMessage::Init();
     loader_->SetStringsReady();
@@ -437,17 +437,17 @@ void Game1::ThreadedContentLoad() {
     step = "the item and monster catalogues";
     g_lootCatalog = std::make_unique<LootCatalog>();
     g_lootCatalog->ReadMaster();
-    Loaded::lootCatalog = g_lootCatalog.get();
+    Loaded::State().lootCatalog = g_lootCatalog.get();
     g_monsterCatalog = std::make_unique<MonsterCatalog>();
     g_monsterCatalog->ReadMaster();
-    Loaded::monsterCatalog = g_monsterCatalog.get();
-    Loaded::dialog->ReadMaster();
+    Loaded::State().monsterCatalog = g_monsterCatalog.get();
+    Loaded::State().dialog->ReadMaster();
     // The map backdrops and the world map came with the map manager.
-    Loaded::nullTex = content.LoadTexture("gfx/1x1");
+    Loaded::State().nullTex = content.LoadTexture("gfx/1x1");
     step = "the players";
     PlayerMgr::Init();
     g_charSaveList = std::make_unique<CharSaveList>();
-    Loaded::charSaveList = g_charSaveList.get();
+    Loaded::State().charSaveList = g_charSaveList.get();
     CharSaveList::InstallTitleList();
     HireMenu::InstallList();
     CharSequenceMgr::Init(GetGraphicsDevice(), &content);

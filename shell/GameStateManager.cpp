@@ -110,9 +110,9 @@ GameStateManager::DeathFacts GameStateManager::GetDeathFacts(const Player& p, co
   f.hardcore = p.challenge.IsHardcore();
   f.carriedVesk = p.vesk;
   f.gold = p.gold;
-  if (c.lastHitBy >= 0 && c.lastHitBy < CharMgr::MAX_CHARS && Loaded::monsterCatalog) {
+  if (c.lastHitBy >= 0 && c.lastHitBy < CharMgr::MAX_CHARS && Loaded::State().monsterCatalog) {
     const Character& killer = CharMgr::State().character[c.lastHitBy];
-    const auto& kinds = Loaded::monsterCatalog->catalog;
+    const auto& kinds = Loaded::State().monsterCatalog->catalog;
     if (killer.exists && killer.origVec.X > 0 && killer.origVec.Y > 0 && killer.hp > 0 &&
         killer.monsterIdx >= 0 && size_t(killer.monsterIdx) < kinds.size() &&
         kinds[size_t(killer.monsterIdx)].ai != MonsterDef::AI_VESK_BAT) {
@@ -209,7 +209,7 @@ void GameStateManager::UpdateQuitToTitle(float ft) {
   State().quitGameFrame = 0;
   // The title's save list is read again for the main player: the save
   // just written shows on the load screen.
-  if (Player* main = GetMainPlayer(); main && Loaded::charSaveList) Loaded::charSaveList->Init(*main);
+  if (Player* main = GetMainPlayer(); main && Loaded::State().charSaveList) Loaded::State().charSaveList->Init(*main);
   Program().gameState = GAME_STATE_MENU_INTRO;
   State().uberDeadFrame = 0;
   State().upsideDown = false;

@@ -172,7 +172,7 @@ void AddSupplies(Character& c, const Supplies& supplies) {
 
 // One torch for the torch key (the consumable of that name).
 void AddTorch(Player& p) {
-  const LootCatalog* loot = Loaded::lootCatalog;
+  const LootCatalog* loot = Loaded::State().lootCatalog;
   if (!loot) return;
   const auto& items = loot->category[kConsumable].loot;
   for (size_t i = 0; i < items.size(); ++i) {
@@ -268,7 +268,7 @@ void NewGame(Player* player) {
 bool LoadGame(Player* player, int slot) {
   if (!player) return false;
   Player& p = *player;
-  const CharSaveList* list = Loaded::charSaveList;
+  const CharSaveList* list = Loaded::State().charSaveList;
   const std::string what = "Cannot load save slot " + std::to_string(slot) + ": ";
   if (!list || !list->ScanDone()) {
     GameConsole::WriteLine(what + (list ? "the save slots are still being read." : "there is no save-slot list."));

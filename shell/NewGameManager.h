@@ -33,7 +33,7 @@ void ResetWorld();
 void NewGame(Player* p);
 
 // Starts the game for p from save slot `slot` of the title's save-slot list
-// (Loaded::charSaveList): the character rises at its saved respawn point
+// (Loaded::State().charSaveList): the character rises at its saved respawn point
 // and the world is set from p's flags. False, with a console line and
 // nothing changed, when there is no list, its scan has not finished, or
 // the slot holds no save (empty, unreadable or out of 0..9). Null does

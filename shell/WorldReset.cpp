@@ -8,7 +8,6 @@
 #include "character/cloth/CharCapeVertexBufferDraw.h"
 #include "character/cloth/CharRobeVertexBufferDraw.h"
 #include "character/draw/CharEffects.h"
-#include "content/ContentUnload.h"
 #include "hud/InterfaceRender.h"
 #include "hud/Text.h"
 #include "map/MapMgr.h"
@@ -24,7 +23,6 @@
 #include "particles/ParticleManager.h"
 #include "player/PlayerMgr.h"
 #include "player/PlayerStats.h"
-#include "services/Textures.h"
 #include "shell/Content.h"
 #include "shell/Program.h"
 #include "world/World.h"
@@ -64,7 +62,6 @@ void Unload() {
   MapMgr::Shutdown();
   CharCapeVertexBufferDraw::Shutdown();
   CharRobeVertexBufferDraw::Shutdown();
-  Textures::Reset();
   // The world floor's targets and effects that the render passes' release
   // and load reach (the passes' own go with the program and the content).
   BossToast::toastTarg = nullptr;
@@ -80,7 +77,6 @@ void Unload() {
   InterfaceRender::Reset();
   MakeFresh<Content>();
   MakeFresh<Program>();
-  BootUnload::ContentFloor();
 }
 
 }  // namespace WorldReset

@@ -20,8 +20,8 @@ void ResetKeepingPlayers();
 // parchment among them), music and sound, the text and interface textures,
 // the boot screens, the storage queue (a job under way ends first, queued
 // ones are dropped) and the configuration, the HUD,
-// mouse and input state, the view; then the content and base floors
-// (base/BootUnload.h). What it leaves is a process that has loaded
+// mouse and input state, the view; the loaded content and the program
+// made fresh; then the base floor (base/BootUnload.h). What it leaves is a process that has loaded
 // nothing: the way a test or benchmark undoes loading the world (all or in
 // part), and the same state however often it runs. The owners of the
 // catalogues (the game, a fixture) free them; this only lets go of them.

@@ -108,9 +108,10 @@ void CharCloth::Set(Vector2, Vector2 location, float rotation, bool flip, int an
     rope[static_cast<size_t>(2 * s)].ropeConnectionPos = edge[s] * SCALAR;
   }
   // The worn armour decides the kind of cloth; a change lays it out anew.
-  const LootDef* armor = Loaded::lootCatalog && equipment.armor.catalogIdx >= 0
-                             ? Loaded::lootCatalog->GetLootDef(LootCatalog::CATEGORY_ARMOR, equipment.armor.catalogIdx)
-                             : nullptr;
+  const LootDef* armor =
+      Loaded::State().lootCatalog && equipment.armor.catalogIdx >= 0
+          ? Loaded::State().lootCatalog->GetLootDef(LootCatalog::CATEGORY_ARMOR, equipment.armor.catalogIdx)
+          : nullptr;
   const int type = armor ? CapeTypeOf(armor->flags) : -1;
   Vector2 spine = (edge[0] + edge[1]) / 2;
   if (type >= 0 && type != capeType) {

@@ -63,17 +63,17 @@ void CharRope::Draw() const { DrawMasses(rope, scalar); }
 
 void CharRope::DrawMasses(const RopeSimulation& r, float scalar) {
   SpriteBatch* sb = SpriteTools::State().sprite;
-  if (!sb || !Loaded::nullTex || !sb->InBegin() || scalar == 0) return;
+  if (!sb || !Loaded::State().nullTex || !sb->InBegin() || scalar == 0) return;
   const Color white = Color::White();
   Vector2 prev{};
   for (int i = 0; i < r.numOfMasses; ++i) {
     const Vector2 p = ScrollManager::GetScreenLoc(r.masses[static_cast<size_t>(i)].pos / scalar, 0);
-    sb->Draw(Loaded::nullTex, p, nullptr, white, 0, Vector2(0.5f, 0.5f), 4.0f, SpriteEffects_None, 0);
+    sb->Draw(Loaded::State().nullTex, p, nullptr, white, 0, Vector2(0.5f, 0.5f), 4.0f, SpriteEffects_None, 0);
     if (i > 0) {
       const Vector2 d = prev - p;
       // A 1 px line from this mass to the one before.
-      sb->Draw(Loaded::nullTex, p, nullptr, white, std::atan2(d.Y, d.X), Vector2(0, 0.5f), Vector2(d.Length(), 1),
-               SpriteEffects_None, 0);
+      sb->Draw(Loaded::State().nullTex, p, nullptr, white, std::atan2(d.Y, d.X), Vector2(0, 0.5f),
+               Vector2(d.Length(), 1), SpriteEffects_None, 0);
     }
     prev = p;
   }

@@ -37,14 +37,14 @@ using PM = ParticleManager;
 using PC = ParticleCatalog;
 
 XTexture* LoadedSheet(int idx) {
-  if (idx < 0 || idx >= static_cast<int>(Textures::tex.size())) return nullptr;
-  XTexture* s = Textures::tex[static_cast<size_t>(idx)].get();
+  if (idx < 0 || idx >= static_cast<int>(Textures::State().tex.size())) return nullptr;
+  XTexture* s = Textures::State().tex[static_cast<size_t>(idx)].get();
   return s && s->IsLoaded() ? s : nullptr;
 }
 
 const LootDef* Loot(int cat, int idx) {
-  if (!Loaded::lootCatalog || idx < 0) return nullptr;
-  return Loaded::lootCatalog->GetLootDef(cat, idx);
+  if (!Loaded::State().lootCatalog || idx < 0) return nullptr;
+  return Loaded::State().lootCatalog->GetLootDef(cat, idx);
 }
 
 Vector2 Axis(float r) { return Vector2(std::cos(r), std::sin(r)); }
@@ -478,7 +478,7 @@ void CharDrawCosmetics::DrawCharm(Vector2 charmLocation, float rotation, const L
     for (int i = 0; i < 5; ++i) charmVec[static_cast<size_t>(i)] = weaponRope->GetSegLocation(i);
     c->draw.updateCharm = false;
   }
-  XTexture* sheet = LoadedSheet(Consumables::consumableTexIdx);
+  XTexture* sheet = LoadedSheet(Consumables::State().consumableTexIdx);
   if (!sheet || charm.values.empty() || !(std::fabs(charm.values[0]) < 1e6f)) return;
   const int n = static_cast<int>(charm.values[0]);
   if (n < 0 || n >= static_cast<int>(sheet->cell.size()) - 2) return;

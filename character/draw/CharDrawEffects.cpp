@@ -29,8 +29,8 @@ constexpr float kPi = std::numbers::pi_v<float>;
 using F = XSpriteFlags;
 
 XTexture* LoadedSheet(int idx) {
-  if (idx < 0 || idx >= static_cast<int>(Textures::tex.size())) return nullptr;
-  XTexture* s = Textures::tex[static_cast<size_t>(idx)].get();
+  if (idx < 0 || idx >= static_cast<int>(Textures::State().tex.size())) return nullptr;
+  XTexture* s = Textures::State().tex[static_cast<size_t>(idx)].get();
   return s && s->IsLoaded() ? s : nullptr;
 }
 

@@ -129,8 +129,8 @@ void CharGib::Init(Character* ch, int type, Vector2 direction, int ownerId) {
   face = 1 - ch->face;
   frame = 0;
   texIdx = ch->draw.GetBodySheet();
-  const XTexture* sheet = texIdx >= 0 && texIdx < static_cast<int>(Textures::tex.size())
-                              ? Textures::tex[static_cast<size_t>(texIdx)].get()
+  const XTexture* sheet = texIdx >= 0 && texIdx < static_cast<int>(Textures::State().tex.size())
+                              ? Textures::State().tex[static_cast<size_t>(texIdx)].get()
                               : nullptr;
   const Vector2 v = LaunchVelocity(type, direction, ch->state == Character::STATE_GROUND, ch->traj.Y);
   for (CharGibPart& p : part) p = CharGibPart();
@@ -232,8 +232,8 @@ void CharGib::UpdateJoints(float dt) {
 }
 
 float CharGib::SettleTurn(const CharGibPart& p) const {
-  const XTexture* sheet = texIdx >= 0 && texIdx < static_cast<int>(Textures::tex.size())
-                              ? Textures::tex[static_cast<size_t>(texIdx)].get()
+  const XTexture* sheet = texIdx >= 0 && texIdx < static_cast<int>(Textures::State().tex.size())
+                              ? Textures::State().tex[static_cast<size_t>(texIdx)].get()
                               : nullptr;
   const XSprite* s = sheet ? sheet->GetSprite(p.idx) : nullptr;
   if (!s) return 0;
@@ -270,8 +270,8 @@ void CharGib::UpdateRoot(int slot, float dt, float prevFrame) {
   const Vector2 start = p.loc;
   p.traj.Y += 2500 * dt;
 
-  const XTexture* sheet = texIdx >= 0 && texIdx < static_cast<int>(Textures::tex.size())
-                              ? Textures::tex[static_cast<size_t>(texIdx)].get()
+  const XTexture* sheet = texIdx >= 0 && texIdx < static_cast<int>(Textures::State().tex.size())
+                              ? Textures::State().tex[static_cast<size_t>(texIdx)].get()
                               : nullptr;
   const Vector2 axis = Axis(p.rotation), normal = Normal(p.rotation);
   auto mirror = [&](Vector2 q) { return face == 0 ? Vector2(2 * p.loc.X - q.X, q.Y) : q; };
@@ -391,8 +391,8 @@ void CharGib::MakeParticles(CharGibPart& p, float prevFrame, int creature, Vecto
 }
 
 void CharGib::Draw() {
-  if (!active || texIdx < 0 || texIdx >= static_cast<int>(Textures::tex.size())) return;
-  XTexture* sheet = Textures::tex[static_cast<size_t>(texIdx)].get();
+  if (!active || texIdx < 0 || texIdx >= static_cast<int>(Textures::State().tex.size())) return;
+  XTexture* sheet = Textures::State().tex[static_cast<size_t>(texIdx)].get();
   if (!sheet || !sheet->IsLoaded()) return;
   const float k = ScrollManager::GetSize(0) * 0.5f;
   for (int i = 0; i < MAX_PARTS; ++i) {

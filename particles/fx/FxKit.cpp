@@ -186,9 +186,10 @@ int LogoSheetIdx() {
 }
 
 void DrawSheetCell(int sheetIdx, Vector2 loc, int cell, Vector2 scale, float rotation, Color color) {
-  if (sheetIdx < 0 || sheetIdx >= static_cast<int>(Textures::tex.size()) || !Textures::tex[static_cast<size_t>(sheetIdx)])
+  if (sheetIdx < 0 || sheetIdx >= static_cast<int>(Textures::State().tex.size()) ||
+      !Textures::State().tex[static_cast<size_t>(sheetIdx)])
     return;
-  const XTexture& sheet = *Textures::tex[static_cast<size_t>(sheetIdx)];
+  const XTexture& sheet = *Textures::State().tex[static_cast<size_t>(sheetIdx)];
   const XSprite* s = sheet.GetSprite(cell);
   if (!s) return;
   const Rectangle& src = s->srcRect;

@@ -571,7 +571,7 @@ class GuideDoor : public BaseParticle {
     const Vector2 s = ScrollManager::GetScreenLoc(p.loc + Vector2(-50, -170), 0);
     const Vector2 f = Vector2(100, 170) * Depth();
     if (l < 4) {
-      DrawTexScreen(Loaded::nullTex, s, nullptr, Vector2(), f, 0, Color(0.0f, 0.0f, 0.0f, 1.0f));
+      DrawTexScreen(Loaded::State().nullTex, s, nullptr, Vector2(), f, 0, Color(0.0f, 0.0f, 0.0f, 1.0f));
       const float q = l < 3 ? std::sin(std::min(3 - l, 1.7f)) : 0;
       DrawCellScreen(s, 161, Vector2(1 - q, 1) * Depth(), 0, 1 - q, 1 - q, 1 - q, 1);
     }
@@ -579,7 +579,7 @@ class GuideDoor : public BaseParticle {
     if (l > 4) a = (4.4f - l) / 0.4f;
     else if (l > 3.5f) a = 1;
     else if (l > 3) a = (l - 3) / 0.5f;
-    if (a > 0) DrawTexScreen(Loaded::nullTex, s, nullptr, Vector2(), f, 0, Color(1.0f, 1.0f, 1.0f, a));
+    if (a > 0) DrawTexScreen(Loaded::State().nullTex, s, nullptr, Vector2(), f, 0, Color(1.0f, 1.0f, 1.0f, a));
   }
 
  private:

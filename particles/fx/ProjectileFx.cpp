@@ -336,10 +336,10 @@ class Arrow : public BaseParticle {
   // off-hand weapon is stored as 128 + its weapon index), 0 for none.
   static int CrossbowFlags(int owner) {
     const Character* c = LiveChar(owner);
-    if (!c || !c->equipment.active || !Loaded::lootCatalog) return 0;
+    if (!c || !c->equipment.active || !Loaded::State().lootCatalog) return 0;
     const EquippedLoot& slot = c->equipment.Slot(1);
     if (slot.category != 0 || slot.catalogIdx < 128) return 0;
-    const LootDef* def = Loaded::lootCatalog->GetLootDef(0, slot.catalogIdx - 128);
+    const LootDef* def = Loaded::State().lootCatalog->GetLootDef(0, slot.catalogIdx - 128);
     return def ? def->flags : 0;
   }
 

@@ -82,7 +82,7 @@ class AudioFixture : public ::testing::Test {
     Rand::Seed(1234);
     FrameClock::State().frameTime = 1.0f / 60.0f;
     FrameClock::State().realTime = 1.0f / 60.0f;
-    Loaded::monsterCatalog = nullptr;
+    Loaded::State().monsterCatalog = nullptr;
     ScrollManager::State().tL = {-960, -540};
     ScrollManager::State().bR = {960, 540};
 

@@ -57,7 +57,7 @@ class MusicTest : public AudioFixture {
     if (def >= 0) {
       catalog_.catalog.resize(1);
       catalog_.catalog[0].defIdx = def;
-      Loaded::monsterCatalog = &catalog_;
+      Loaded::State().monsterCatalog = &catalog_;
     }
   }
   float MusicVolume() { return audio_->categoryVolume["Music"]; }
@@ -108,7 +108,7 @@ TEST_F(MusicTest, TheArenasFirstBossPicksTheTrack) {
   } cases[] = {{-1, "dread"}, {5, "dread"}, {3, "terror"}, {29, "terror"}, {97, "terror"}, {92, "final"}};
   BossToast::State().confirmedOkay = true;
   for (const Case& c : cases) {
-    Loaded::monsterCatalog = nullptr;
+    Loaded::State().monsterCatalog = nullptr;
     AddArena(c.def);
     Frame();
     EXPECT_TRUE(audio_->CuePlaying(c.cue)) << "definition " << c.def;

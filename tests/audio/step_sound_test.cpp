@@ -31,7 +31,7 @@ class StepSoundTest : public AudioFixture {
     wader.type = MonsterDef::TYPE_MONSTER;
     wader.stepSnd = "step";
     monsters_.catalog.push_back(wader);
-    Loaded::monsterCatalog = &monsters_;
+    Loaded::State().monsterCatalog = &monsters_;
   }
   Character& Wader(Vector2 at) {
     Character& c = CharMgr::State().character[1];

@@ -74,12 +74,12 @@ TEST(PerfMgr, DrawsAGreenAndARedBarPerFrameFourPixelsPerMillisecond) {
   SpriteCapture capture;
   GraphicsDevice device(&capture);
   Texture2D pixel(&device, 1, 1);
-  Texture2D* const oldNullTex = Loaded::nullTex;
+  Texture2D* const oldNullTex = Loaded::State().nullTex;
 
   // Nothing to draw with yet: no sprite batch (another test may have left
   // one behind).
   SpriteTools::Shutdown();
-  Loaded::nullTex = &pixel;
+  Loaded::State().nullTex = &pixel;
   PerfMgr::Init();
   PerfMgr::Draw();
   EXPECT_TRUE(capture.quads.empty());
@@ -89,7 +89,7 @@ TEST(PerfMgr, DrawsAGreenAndARedBarPerFrameFourPixelsPerMillisecond) {
   PerfMgr::Update(0.0025f, 0.004f);  // index 0
   PerfMgr::Draw();
   SpriteTools::Shutdown();
-  Loaded::nullTex = oldNullTex;
+  Loaded::State().nullTex = oldNullTex;
 
   ASSERT_EQ(capture.quads.size(), 2u * PerfMgr::TOTAL_PERF_BLIPS);
   struct Bar {

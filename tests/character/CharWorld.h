@@ -131,9 +131,9 @@ class TestWorld {
     ScriptCommandParser::Init();
     monsters = MonsterCatalog{};
     loot = LootCatalog{};
-    CharDefMgr::charDefList.clear();
-    CharDefMgr::charDefList.push_back(MakeHeroDef());
-    CharDefMgr::charDefList.push_back(MakeSoldierDef());
+    CharDefMgr::State().charDefList.clear();
+    CharDefMgr::State().charDefList.push_back(MakeHeroDef());
+    CharDefMgr::State().charDefList.push_back(MakeSoldierDef());
 
     AddKind("hero", 0, MonsterDef::TYPE_NPC);
     MonsterDef& soldier = AddKind("soldier", 1, MonsterDef::TYPE_MONSTER, MonsterDef::AI_SOLDIER);
@@ -144,7 +144,7 @@ class TestWorld {
     AddKind("bat", 1, MonsterDef::TYPE_MONSTER, MonsterDef::AI_BAT);
     AddKind("blob", 1, MonsterDef::TYPE_MONSTER, MonsterDef::AI_BLOB);
     AddKind("lost", -1, MonsterDef::TYPE_MONSTER);  // its definition was not found
-    Loaded::monsterCatalog = &monsters;
+    Loaded::State().monsterCatalog = &monsters;
 
     // One weapon of every type ("w0".."w20", weight 3), a buckler and a
     // tower shield, and a heavy armour for load tests.
@@ -168,7 +168,7 @@ class TestWorld {
     plate.type = LootDef::ARMOR_TYPE_ARMOR;
     plate.weight = 100;
     loot.category[LootCatalog::CATEGORY_ARMOR].loot = {plate};
-    Loaded::lootCatalog = &loot;
+    Loaded::State().lootCatalog = &loot;
 
     map = std::make_unique<Map>();
     map->AllocGrid(100, 100);
@@ -176,9 +176,9 @@ class TestWorld {
   }
   void Uninstall() {
     MapMgr::map = nullptr;
-    Loaded::monsterCatalog = nullptr;
-    Loaded::lootCatalog = nullptr;
-    CharDefMgr::charDefList.clear();
+    Loaded::State().monsterCatalog = nullptr;
+    Loaded::State().lootCatalog = nullptr;
+    CharDefMgr::State().charDefList.clear();
   }
 
   MonsterDef& AddKind(const std::string& name, int defIdx, int type, int ai = MonsterDef::AI_NONE) {

@@ -59,8 +59,8 @@ inline void InstallSheet() {
   for (int k = 0; k < 8; ++k)
     cells.push_back(XSprite{"c", Rectangle(0, 0, 16, 16), Vector2(8, 8), F::MAP_FLAGS_BLINK_MAIN_1 + k});
   Textures::Reset();
-  Textures::tex.push_back(std::make_unique<XTexture>("mapsheet", XTexture::TYPE_MAP, std::move(cells)));
-  Textures::textures["mapsheet"] = 0;
+  Textures::State().tex.push_back(std::make_unique<XTexture>("mapsheet", XTexture::TYPE_MAP, std::move(cells)));
+  SheetIndex::State().textures["mapsheet"] = 0;
 }
 
 // Adds a segment of cell `cell` at `loc` to layer l; its index.

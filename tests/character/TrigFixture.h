@@ -29,7 +29,7 @@ class TrigTest : public CharTest {
     CharTest::TearDown();
   }
 
-  CharDef& HeroDef() { return CharDefMgr::charDefList[0]; }
+  CharDef& HeroDef() { return CharDefMgr::State().charDefList[0]; }
   // Pose `idx` of the hero's definition with one trigger part per id, at
   // (20, -50) from the feet.
   Frame& TrigPose(int idx, std::initializer_list<int> ids) {

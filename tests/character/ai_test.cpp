@@ -507,7 +507,7 @@ TEST_F(AITest, HoverAttacksSteerToTheirPointAndStrikeThere) {
 }
 
 TEST_F(AITest, ADragonStartsAFlameRunStrikesAtItsEndAndLands) {
-  CharDef& d = CharDefMgr::charDefList[1];
+  CharDef& d = CharDefMgr::State().charDefList[1];
   AddAnim(d, 22, "hover", {{20}, {20}});
   Character& m = Mon(MonsterDef::AI_DRAGON, Vector2(500, 600));
   Character& hero = Hero(Vector2(1500, 1024));
@@ -545,7 +545,7 @@ TEST_F(AITest, ADragonStartsAFlameRunStrikesAtItsEndAndLands) {
 }
 
 TEST_F(AITest, AKnightOnGuardDefendsAgainstAChargeAndABossReachesForItsOffHand) {
-  CharDef& d = CharDefMgr::charDefList[0];
+  CharDef& d = CharDefMgr::State().charDefList[0];
   AddAnim(d, 83, "battack", {{20}, {20}});
   struct Case {
     const char* what;
@@ -625,7 +625,7 @@ TEST_F(AITest, AnEyeballShieldsItsAllyWhileCloseToItsPoint) {
 
 TEST_F(AITest, InTheWholeFrameASoldierWakesTurnsOnTheHeroAndClosesIn) {
   // The soldier's body gets a run start that leads into its run.
-  CharDef& d = CharDefMgr::charDefList[1];
+  CharDef& d = CharDefMgr::State().charDefList[1];
   AddAnim(d, 20, "runstart", {{2}, {2, 0, {"setanim run"}}});
   AddAnim(d, 21, "runend", {{2}, {2, 0, {"setanim idle"}}});
   Character& m = Mon(MonsterDef::AI_SOLDIER, Vector2(1000, 1024));
@@ -745,7 +745,7 @@ class ShrineAITest : public AITest {
  protected:
   void SetUp() override {
     AITest::SetUp();
-    CharDef& d = CharDefMgr::charDefList[0];
+    CharDef& d = CharDefMgr::State().charDefList[0];
     AddAnim(d, 80, "talkidle", {{2}, {2}});
     AddAnim(d, 81, "talkidleout", {{2}, {2}});
     AddAnim(d, 82, "shrine", {{2}, {2}});

@@ -15,7 +15,7 @@ class AnimTest : public CharTest {
  protected:
   // Replaces (or adds) animation `name` of definition `def`.
   void SetAnim(int def, const std::string& name, std::initializer_list<Key> keys) {
-    CharDef& d = CharDefMgr::charDefList[static_cast<size_t>(def)];
+    CharDef& d = CharDefMgr::State().charDefList[static_cast<size_t>(def)];
     int slot = -1;
     for (int i = 0; i < CharDef::ANIM_MAX && slot < 0; ++i)
       if (d.animation[static_cast<size_t>(i)] && d.animation[static_cast<size_t>(i)]->name == name) slot = i;
@@ -354,7 +354,7 @@ TEST_F(AnimTest, GoreAtFiveAndFiftyPercentOfDying) {
 
 TEST_F(AnimTest, TimeUntilTheNextStrike) {
   // Pose 1 carries a sword slash.
-  AddPose(CharDefMgr::charDefList[1], 1, Triggers::TRIGGER_SLASH_SWORD);
+  AddPose(CharDefMgr::State().charDefList[1], 1, Triggers::TRIGGER_SLASH_SWORD);
   SetAnim(1, "swing", {{4}, {3}, {5, 1}, {2}});
   SetAnim(1, "feint", {{4}, {3, 0, {"gotoframe 0"}}, {5, 1}});
   SetAnim(1, "wait", {{4}, {3}});

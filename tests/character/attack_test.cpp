@@ -46,7 +46,7 @@ class AttackTest : public CharTest {
  protected:
   void SetUp() override {
     CharTest::SetUp();
-    CharDef& hero = CharDefMgr::charDefList[0];
+    CharDef& hero = CharDefMgr::State().charDefList[0];
     int slot = 0;
     while (hero.animation[static_cast<size_t>(slot)]) ++slot;
     for (const char* n : {"block", "blockin", "blockadv", "blockout", "torch", "rearm", "dart", "lroll", "punch",
@@ -389,7 +389,7 @@ TEST_F(AttackTest, ABowShootsOnlyWithArrowsInTheSlotTheAttackDrawsOn) {
   hero_->equipment.twoHanded[0] = true;
   Give(7, LootCatalog::CATEGORY_CONSUMABLE, 2, "arrows", 20);
   const std::string shot(hero_->anim.ResolveName("attack"));
-  CharDef& def = CharDefMgr::charDefList[0];
+  CharDef& def = CharDefMgr::State().charDefList[0];
   int slot = 0;
   while (def.animation[static_cast<size_t>(slot)]) ++slot;
   if (!def.GetHasAnimation(shot)) AddAnim(def, slot, shot, {{20}, {20}});

@@ -34,6 +34,7 @@
 #include "services/Textures.h"
 #include "services/XSpriteFlags.h"
 #include "services/XTexture.h"
+#include "shell/Content.h"
 #include "tests/character/CharFixture.h"
 #include "tests/support/AllocCounter.h"
 #include "tests/support/HeadlessDeviceScope.h"
@@ -159,9 +160,10 @@ std::vector<std::optional<XSprite>> Cells(std::initializer_list<int> flags) {
 }
 
 TEST(CharOverlayIndex, GroupsCellsByBodyCellOnce) {
-  Textures::Reset();
+  OwnContent content;
   CharOverlayIndex::Reset();
-  Textures::tex.push_back(std::make_unique<XTexture>("a", XTexture::TYPE_CLOTHES, Cells({3, 5, 3, -100, 300, -2, 255, 0})));
+  Textures::State().tex.push_back(
+      std::make_unique<XTexture>("a", XTexture::TYPE_CLOTHES, Cells({3, 5, 3, -100, 300, -2, 255, 0})));
   const CharOverlayIndex* idx = CharOverlayIndex::Get(0);
   ASSERT_NE(idx, nullptr);
   auto list = [&](int b) {
@@ -185,13 +187,12 @@ TEST(CharOverlayIndex, GroupsCellsByBodyCellOnce) {
   EXPECT_EQ(CharOverlayIndex::Get(1), nullptr);
   EXPECT_EQ(CharOverlayIndex::Get(-1), nullptr);
   // A replaced sheet is indexed afresh.
-  Textures::tex[0] = std::make_unique<XTexture>("b", XTexture::TYPE_CLOTHES, Cells({4}));
+  Textures::State().tex[0] = std::make_unique<XTexture>("b", XTexture::TYPE_CLOTHES, Cells({4}));
   const CharOverlayIndex* again = CharOverlayIndex::Get(0);
   ASSERT_NE(again, nullptr);
   EXPECT_EQ(again->Cells(4).size(), 1u);
   EXPECT_TRUE(again->Cells(3).empty());
   CharOverlayIndex::Reset();
-  Textures::Reset();
 }
 
 // ------------------------------------------------------------ drawing
@@ -203,15 +204,14 @@ class CharDrawTest : public CharTest {
   void SetUp() override {
     CharTest::SetUp();
     gfx_.emplace();
-    Textures::Reset();
     CharOverlayIndex::Reset();
-    Textures::tex.push_back(std::make_unique<XTexture>("body", XTexture::TYPE_CHAR, Cells({0, 0, 0, 12})));
-    Textures::tex.push_back(std::make_unique<XTexture>("sprites", XTexture::TYPE_NORMAL, Cells({0})));
-    Textures::tex.push_back(std::make_unique<XTexture>("plate", XTexture::TYPE_CLOTHES, Cells({0, 0, 1})));
-    for (size_t i = 0; i < Textures::tex.size(); ++i) {
+    Textures::State().tex.push_back(std::make_unique<XTexture>("body", XTexture::TYPE_CHAR, Cells({0, 0, 0, 12})));
+    Textures::State().tex.push_back(std::make_unique<XTexture>("sprites", XTexture::TYPE_NORMAL, Cells({0})));
+    Textures::State().tex.push_back(std::make_unique<XTexture>("plate", XTexture::TYPE_CLOTHES, Cells({0, 0, 1})));
+    for (size_t i = 0; i < Textures::State().tex.size(); ++i) {
       textures_.push_back(std::make_unique<Texture2D>(gfx_->Device(), 64 + static_cast<int>(i), 64));
-      Textures::tex[i]->SetTexture(textures_.back().get());
-      Textures::textures[Textures::tex[i]->name] = static_cast<int>(i);
+      Textures::State().tex[i]->SetTexture(textures_.back().get());
+      SheetIndex::State().textures[Textures::State().tex[i]->name] = static_cast<int>(i);
     }
     Kind("hero").texture = "body";
     Kind("soldier").texture = "body";
@@ -221,7 +221,7 @@ class CharDrawTest : public CharTest {
 
     // Hero pose 2: body cell 0 at (10, -20) as a root, body cell 1 its
     // child 10 px along it; pose 3: the same turned and moved.
-    CharDef& hero = CharDefMgr::charDefList[0];
+    CharDef& hero = CharDefMgr::State().charDefList[0];
     for (int f = 2; f <= 3; ++f) {
       auto fr = std::make_unique<Frame>();
       fr->parts = 2;
@@ -284,7 +284,7 @@ class CharDrawTest : public CharTest {
   // (cell 1) and a shield part (cell 0): a sword from sheet `weaponSheet`
   // and a buckler from sheet `shieldSheet`, one-handed.
   Character& SwordAndShieldHero(int weaponSheet, int shieldSheet) {
-    Frame& f = *CharDefMgr::charDefList[0].GetFrame(2);
+    Frame& f = *CharDefMgr::State().charDefList[0].GetFrame(2);
     f.parts = 4;
     f.part[2].idx = CharDraw::PART_WEAPON + 1;
     f.part[3].idx = CharDraw::PART_OFFHAND + 0;
@@ -301,16 +301,16 @@ class CharDrawTest : public CharTest {
   }
   // Adds a sheet with its own texture; returns its index.
   int AddSheet(const std::string& name, int type, std::initializer_list<int> flags) {
-    Textures::tex.push_back(std::make_unique<XTexture>(name, type, Cells(flags)));
+    Textures::State().tex.push_back(std::make_unique<XTexture>(name, type, Cells(flags)));
     textures_.push_back(std::make_unique<Texture2D>(gfx_->Device(), 64 + static_cast<int>(textures_.size()), 64));
-    Textures::tex.back()->SetTexture(textures_.back().get());
-    const int i = static_cast<int>(Textures::tex.size()) - 1;
-    Textures::textures[name] = i;
+    Textures::State().tex.back()->SetTexture(textures_.back().get());
+    const int i = static_cast<int>(Textures::State().tex.size()) - 1;
+    SheetIndex::State().textures[name] = i;
     return i;
   }
   // Gives the body sheet cells 4..15 (8 x 8, origin at the top-left).
   void GrowBodySheet() {
-    auto& cells = Textures::tex[0]->cell;
+    auto& cells = Textures::State().tex[0]->cell;
     for (int k = static_cast<int>(cells.size()); k < 16; ++k) {
       XSprite sp;
       sp.srcRect = Rectangle((k % 8) * 8, (k / 8) * 8, 8, 8);
@@ -326,6 +326,7 @@ class CharDrawTest : public CharTest {
     return out;
   }
 
+  OwnContent content_;
   std::optional<HeadlessDeviceScope> gfx_;
   std::vector<std::unique_ptr<Texture2D>> textures_;
 };
@@ -402,10 +403,10 @@ TEST_F(CharDrawTest, EquippedWeaponAndShieldPartsDrawFromTheirSheets) {
 
 TEST_F(CharDrawTest, WeaponAndShieldWhoseSheetsStreamInLateAppearWhenTheyArrive) {
   // Two item sheets not loaded yet; their textures arrive once asked for.
-  Textures::tex.push_back(std::make_unique<XTexture>("blade", XTexture::TYPE_NORMAL, Cells({0, 0})));
-  Textures::tex.push_back(std::make_unique<XTexture>("kite", XTexture::TYPE_NORMAL, Cells({0})));
-  Textures::textures["blade"] = 3;
-  Textures::textures["kite"] = 4;
+  Textures::State().tex.push_back(std::make_unique<XTexture>("blade", XTexture::TYPE_NORMAL, Cells({0, 0})));
+  Textures::State().tex.push_back(std::make_unique<XTexture>("kite", XTexture::TYPE_NORMAL, Cells({0})));
+  SheetIndex::State().textures["blade"] = 3;
+  SheetIndex::State().textures["kite"] = 4;
   Texture2D blade(gfx_->Device(), 16, 16), kite(gfx_->Device(), 17, 16);
   std::vector<std::string> asked;
   std::mutex askedLock;
@@ -436,7 +437,7 @@ TEST_F(CharDrawTest, WeaponAndShieldWhoseSheetsStreamInLateAppearWhenTheyArrive)
 }
 
 TEST_F(CharDrawTest, OffhandTorchSitsInTheHandBehindIt) {
-  CharDef& hero = CharDefMgr::charDefList[0];
+  CharDef& hero = CharDefMgr::State().charDefList[0];
   Frame& f = *hero.GetFrame(2);
   f.parts = 3;
   f.part[2].idx = CharDraw::PART_OFFHAND;  // its parent, body part 0, is the hand
@@ -487,8 +488,8 @@ TEST_F(CharDrawTest, OffhandTorchSitsInTheHandBehindIt) {
 
 TEST_F(CharDrawTest, OutfitStillStreamingShowsOnlyTheLoadingSign) {
   // Armour on a sheet whose texture is not there yet (and never arrives).
-  Textures::tex.push_back(std::make_unique<XTexture>("plate2", XTexture::TYPE_CLOTHES, Cells({0})));
-  Textures::textures["plate2"] = 3;
+  Textures::State().tex.push_back(std::make_unique<XTexture>("plate2", XTexture::TYPE_CLOTHES, Cells({0})));
+  SheetIndex::State().textures["plate2"] = 3;
   Textures::Program().streamLoad = [](const std::string&) -> Texture2D* { return nullptr; };
   Textures::Program().backOffSleep = [](int) {};
   world_.loot.category[LootCatalog::CATEGORY_ARMOR].loot[0].texIdx = 3;
@@ -512,8 +513,8 @@ TEST_F(CharDrawTest, OutfitStillStreamingShowsOnlyTheLoadingSign) {
 // The hero at the start of play: its outfit asked for before the first draw
 // is in by then, so that draw shows the body, not the loading sign.
 TEST_F(CharDrawTest, AnOutfitAskedForAheadDrawsOnItsFirstFrame) {
-  Textures::tex.push_back(std::make_unique<XTexture>("plate2", XTexture::TYPE_CLOTHES, Cells({0})));
-  Textures::textures["plate2"] = 3;
+  Textures::State().tex.push_back(std::make_unique<XTexture>("plate2", XTexture::TYPE_CLOTHES, Cells({0})));
+  SheetIndex::State().textures["plate2"] = 3;
   Texture2D plate(gfx_->Device(), 16, 16);
   std::vector<std::string> asked;
   std::mutex askedLock;
@@ -551,8 +552,8 @@ TEST_F(CharDrawTest, AnOutfitAskedForAheadDrawsOnItsFirstFrame) {
 TEST_F(CharDrawTest, ThePoolAsksForALookBeforeItsFirstDraw) {
   std::vector<std::unique_ptr<Texture2D>> cloth;
   for (const char* name : {"plate2", "plate3"}) {
-    Textures::textures[name] = static_cast<int>(Textures::tex.size());
-    Textures::tex.push_back(std::make_unique<XTexture>(name, XTexture::TYPE_CLOTHES, Cells({0})));
+    SheetIndex::State().textures[name] = static_cast<int>(Textures::State().tex.size());
+    Textures::State().tex.push_back(std::make_unique<XTexture>(name, XTexture::TYPE_CLOTHES, Cells({0})));
     cloth.push_back(std::make_unique<Texture2D>(gfx_->Device(), 16, 16));
   }
   std::vector<std::string> asked;
@@ -621,7 +622,7 @@ TEST_F(CharDrawTest, BlendsTheSkeletonInStepsAndMirrorsIt) {
   hero.anim.SetAnimation("idle");
   hero.anim.frame = 7;  // key of 10 ticks: progress 0.6
   hero.face = Character::FACE_LEFT;
-  Frame& f = *CharDefMgr::charDefList[0].GetFrame(2);
+  Frame& f = *CharDefMgr::State().charDefList[0].GetFrame(2);
   auto s = DrawRecorded(hero, Vector2(900, 600));
   ASSERT_EQ(s.size(), 3u);
   // The root blends from x 10 to 30.
@@ -656,7 +657,7 @@ TEST_F(CharDrawTest, BlendsTheSkeletonInStepsAndMirrorsIt) {
 // slots past them without storing them.
 TEST_F(CharDrawTest, DrawingStoresNoPartsPastThoseOfThePose) {
   std::vector<size_t> stored;
-  for (const CharDef& def : CharDefMgr::charDefList)
+  for (const CharDef& def : CharDefMgr::State().charDefList)
     for (const auto& pose : def.frame) stored.push_back(pose ? pose->part.size() : 0);
   world_.loot.category[LootCatalog::CATEGORY_WEAPON].loot[LootDef::WEAP_TYPE_TORCH].texIdx = 2;
   Kind("hero").def = "skin";
@@ -673,7 +674,7 @@ TEST_F(CharDrawTest, DrawingStoresNoPartsPastThoseOfThePose) {
       ASSERT_FALSE(DrawRecorded(hero, Vector2(900, 600)).empty());
     }
   std::vector<size_t> after;
-  for (const CharDef& def : CharDefMgr::charDefList)
+  for (const CharDef& def : CharDefMgr::State().charDefList)
     for (const auto& pose : def.frame) after.push_back(pose ? pose->part.size() : 0);
   EXPECT_EQ(after, stored);
 }
@@ -685,10 +686,10 @@ TEST_F(CharDrawTest, HoverAndRunLean) {
   m.hoverAngle = 100;
   DrawRecorded(m, Vector2(900, 600));
   EXPECT_NEAR(m.draw.angle, 0.1f, kEps);
-  EXPECT_NEAR(CharDefMgr::charDefList[1].GetFrame(0)->part[0].drawRotation, 0.1f, kEps);
+  EXPECT_NEAR(CharDefMgr::State().charDefList[1].GetFrame(0)->part[0].drawRotation, 0.1f, kEps);
   // A blending key places the root directly from its two poses; the tilt
   // still turns it (an 8 x 8 cell turned 0.1 about its top-left corner).
-  CharDef& sol = CharDefMgr::charDefList[1];
+  CharDef& sol = CharDefMgr::State().charDefList[1];
   AddAnim(sol, sol.GetAnimationIdx("idle"), "idle", {{10, 0, {}, true}, {10, 0}});
   m.face = Character::FACE_LEFT;
   m.anim.SetAnimation("idle", true, false);
@@ -707,7 +708,7 @@ TEST_F(CharDrawTest, HoverAndRunLean) {
   const float w = std::min(1.0f, hero.stats.GetWeightPerc());
   const float lean = (1 - w) / 6;
   DrawRecorded(hero, Vector2(900, 600));
-  Frame& f = *CharDefMgr::charDefList[0].GetFrame(2);
+  Frame& f = *CharDefMgr::State().charDefList[0].GetFrame(2);
   EXPECT_NEAR(hero.draw.angle, lean, kEps);
   EXPECT_NEAR(f.part[1].drawRotation, lean, kEps);
 }
@@ -749,7 +750,7 @@ TEST_F(CharDrawTest, SpawningAndMissingAnimationDrawNothing) {
 
 TEST_F(CharDrawTest, HeldCharacterPlacesItsHolderOrIsReleased) {
   // The soldier (held) shows its holder, the hero, as an actor part.
-  CharDef& sol = CharDefMgr::charDefList[1];
+  CharDef& sol = CharDefMgr::State().charDefList[1];
   auto fr = std::make_unique<Frame>();
   fr->parts = 2;
   fr->part[0].idx = 0;
@@ -875,7 +876,7 @@ TEST_F(CharDrawTest, PupilsFollowTheTargetAndLanternsTrailTheHand) {
   const Vector2 at(900, 600);
   // Body cell 1 (the child, at (20, -20)) is an eye: it turns toward the
   // target, here straight below, so the 8 x 8 cell hangs left of its point.
-  Textures::tex[0]->cell[1]->flags = XSpriteFlags::CHAR_FLAGS_PUPIL;
+  Textures::State().tex[0]->cell[1]->flags = XSpriteFlags::CHAR_FLAGS_PUPIL;
   Character& foe = Spawn("soldier", Vector2(500, 900));
   hero.charAI.targetIdx = foe.ID;
   auto s = DrawRecorded(hero, at);
@@ -895,8 +896,8 @@ TEST_F(CharDrawTest, PupilsFollowTheTargetAndLanternsTrailTheHand) {
   // Body cell 0 carries a lantern 40 px down its axis; the light follows
   // at 10 x the frame time, and jumps when more than 1000 px behind.
   hero.face = Character::FACE_LEFT;
-  Textures::tex[0]->cell[1]->flags = 0;
-  Textures::tex[0]->cell[0]->flags = XSpriteFlags::CHAR_FLAGS_LANTERN;
+  Textures::State().tex[0]->cell[1]->flags = 0;
+  Textures::State().tex[0]->cell[0]->flags = XSpriteFlags::CHAR_FLAGS_LANTERN;
   const Vector2 lantern = ScrollManager::GetRealLoc(at + Vector2(10, -20 + 40), 0);
   hero.draw.lanternLoc = lantern + Vector2(60, 0);
   DrawRecorded(hero, at);
@@ -958,7 +959,7 @@ TEST_F(CharDrawTest, DyingBossSetsTheSceneState) {
 
 TEST_F(CharDrawTest, StressModeDrawsAnyCatalogueIndex) {
   // Weapon and shield parts in the pose, so that every slot is read.
-  CharDef& def = CharDefMgr::charDefList[0];
+  CharDef& def = CharDefMgr::State().charDefList[0];
   Frame& f = *def.GetFrame(2);
   f.parts = 4;
   f.part[2].idx = CharDraw::PART_WEAPON + 1;
@@ -1007,7 +1008,7 @@ TEST_F(CharDrawTest, HitTintShowsForOneDrawnFrame) {
 
 TEST_F(CharDrawTest, CapesAreSetAtTheirAnchorsAndComeInFront) {
   // Pose 2 gains an upper-body cloth anchor (body cell 14).
-  Frame& f = *CharDefMgr::charDefList[0].GetFrame(2);
+  Frame& f = *CharDefMgr::State().charDefList[0].GetFrame(2);
   f.parts = 3;
   f.part[2].idx = 14;
   Kind("hero").def = "skin";
@@ -1122,7 +1123,7 @@ TEST_F(CharDrawTest, RopeCellHangsThePoseFromTheAnimationsRope) {
   hero.face = Character::FACE_LEFT;
   hero.anim.SetAnimation("idle");
   hero.anim.frame = 0;
-  Textures::tex[0]->cell[0]->flags = XSpriteFlags::CHAR_FLAGS_ROPE_1;
+  Textures::State().tex[0]->cell[0]->flags = XSpriteFlags::CHAR_FLAGS_ROPE_1;
   const Vector2 at(900, 600);
   auto s = DrawRecorded(hero, at);
   // The first rope cell drawn hangs a rope at the character's point.
@@ -1148,7 +1149,7 @@ TEST_F(CharDrawTest, RopeCellHangsThePoseFromTheAnimationsRope) {
 
 TEST_F(CharDrawTest, TreeBarHangsTwoStrandsFromTheSharedBunch) {
   GrowBodySheet();
-  Textures::tex[0]->cell[0]->flags = XSpriteFlags::CHAR_FLAGS_TREE_BAR;
+  Textures::State().tex[0]->cell[0]->flags = XSpriteFlags::CHAR_FLAGS_TREE_BAR;
   Character& hero = Hero(Vector2(500, 500));
   hero.face = Character::FACE_LEFT;
   hero.anim.SetAnimation("idle");
@@ -1293,10 +1294,10 @@ TEST_F(CharDrawTest, EquippedBodyComesFromTheSkinCatalogue) {
 // drawn complete on screen: the old body and clothes, never the character
 // gone. Put back, the look draws complete again.
 TEST_F(CharDrawTest, ANewLookStillStreamingKeepsTheLastCompleteLook) {
-  Textures::tex.push_back(std::make_unique<XTexture>("newhair", XTexture::TYPE_CLOTHES, Cells({0})));
-  const int hairSheet = static_cast<int>(Textures::tex.size()) - 1;
-  Textures::tex.push_back(std::make_unique<XTexture>("newbody", XTexture::TYPE_CHAR, Cells({0, 0, 0, 12})));
-  const int bodySheet = static_cast<int>(Textures::tex.size()) - 1;
+  Textures::State().tex.push_back(std::make_unique<XTexture>("newhair", XTexture::TYPE_CLOTHES, Cells({0})));
+  const int hairSheet = static_cast<int>(Textures::State().tex.size()) - 1;
+  Textures::State().tex.push_back(std::make_unique<XTexture>("newbody", XTexture::TYPE_CHAR, Cells({0, 0, 0, 12})));
+  const int bodySheet = static_cast<int>(Textures::State().tex.size()) - 1;
   Textures::Program().streamLoad = [](const std::string&) -> Texture2D* { return nullptr; };
   Textures::Program().backOffSleep = [](int) {};
   HairCatalog::hairType = {{}, {0, hairSheet}};
@@ -1358,7 +1359,7 @@ TEST_F(CharDrawTest, CoordinatesGoToTheConsoleOnTheLeftStickClick) {
 
 TEST_F(CharDrawTest, LanternInTheMiddleOfTheViewKeepsTheGreenLightOn) {
   GlowMgr& glow = MapMgr::State().glow;
-  Textures::tex[0]->cell[0]->flags = XSpriteFlags::CHAR_FLAGS_LANTERN;
+  Textures::State().tex[0]->cell[0]->flags = XSpriteFlags::CHAR_FLAGS_LANTERN;
   Character& hero = Hero(Vector2(500, 500));
   hero.face = Character::FACE_LEFT;
   hero.anim.SetAnimation("idle");
@@ -1387,7 +1388,7 @@ TEST_F(CharDrawTest, LanternInTheMiddleOfTheViewKeepsTheGreenLightOn) {
 TEST_F(CharDrawTest, ClothLegSlopeTable) {
   // Pose 2 gains a cloth anchor (body cell 14) above two feet (43, 44) and
   // a leg (37) whose flip marks it reversed.
-  Frame& f = *CharDefMgr::charDefList[0].GetFrame(2);
+  Frame& f = *CharDefMgr::State().charDefList[0].GetFrame(2);
   f.parts = 6;
   const Vector2 anchorAt(0, -60), lowFoot(-10, 0), highFoot(20, -5);
   f.part[2].idx = 14;

@@ -29,7 +29,7 @@ class ClockTest : public CharTest {
     // A floor at row 40 (feet at y 1280); the soldier idles in long keys so
     // that a frame never ends one.
     Paint(0, 40, 99, 41, Map::COL_FULL);
-    CharDef& soldier = CharDefMgr::charDefList[1];
+    CharDef& soldier = CharDefMgr::State().charDefList[1];
     AddAnim(soldier, soldier.GetAnimationIdx("idle"), "idle", {{100}, {100}});
   }
   // An awake soldier standing at x.

@@ -25,6 +25,7 @@
 #include "services/Textures.h"
 #include "services/XSpriteFlags.h"
 #include "services/XTexture.h"
+#include "shell/Content.h"
 #include "tests/character/CharFixture.h"
 #include "tests/support/HeadlessDeviceScope.h"
 
@@ -142,7 +143,6 @@ class CosmeticsTest : public CharTest {
   void SetUp() override {
     CharTest::SetUp();
     gfx_.emplace();
-    Textures::Reset();
   }
   void TearDown() override {
     CharTest::TearDown();
@@ -159,11 +159,11 @@ class CosmeticsTest : public CharTest {
       s.origin = o;
       v.emplace_back(s);
     }
-    Textures::tex.push_back(std::make_unique<XTexture>(name, XTexture::TYPE_NORMAL, std::move(v)));
+    Textures::State().tex.push_back(std::make_unique<XTexture>(name, XTexture::TYPE_NORMAL, std::move(v)));
     textures_.push_back(std::make_unique<Texture2D>(gfx_->Device(), 1024, 1024));
-    const int idx = static_cast<int>(Textures::tex.size()) - 1;
-    Textures::tex.back()->SetTexture(textures_.back().get());
-    Textures::textures[name] = idx;
+    const int idx = static_cast<int>(Textures::State().tex.size()) - 1;
+    Textures::State().tex.back()->SetTexture(textures_.back().get());
+    SheetIndex::State().textures[name] = idx;
     return idx;
   }
   struct Quad {
@@ -200,6 +200,7 @@ class CosmeticsTest : public CharTest {
     return c;
   }
 
+  OwnContent content_;
   std::optional<HeadlessDeviceScope> gfx_;
   std::vector<std::unique_ptr<Texture2D>> textures_;
 };
@@ -241,9 +242,9 @@ TEST_F(CosmeticsTest, FaceDrawsMouthEyeAndLidAsTheBlinkGoes) {
 
 TEST_F(CosmeticsTest, CharmStringStretchesToOneAndPendantToOneAndAHalf) {
   // Consumables sheet: knot, string and pendant cells 10 x 20.
-  Consumables::consumableTexIdx = AddSheet("charms", {{Rectangle(0, 0, 10, 20), Vector2(5, 0)},
-                                                      {Rectangle(16, 0, 10, 20), Vector2(21, 0)},
-                                                      {Rectangle(32, 0, 10, 20), Vector2(37, 0)}});
+  Consumables::State().consumableTexIdx = AddSheet("charms", {{Rectangle(0, 0, 10, 20), Vector2(5, 0)},
+                                                              {Rectangle(16, 0, 10, 20), Vector2(21, 0)},
+                                                              {Rectangle(32, 0, 10, 20), Vector2(37, 0)}});
   LootDef& charm = AddLootDef(LootCatalog::CATEGORY_RING, "trinket", Rings::TYPE_CHARM, Rings::CHARM_BLADED);
   charm.values.assign(2, 0);
   Character& c = Equipped(Vector2(500, 500));
@@ -281,7 +282,6 @@ TEST_F(CosmeticsTest, CharmStringStretchesToOneAndPendantToOneAndAHalf) {
   });
   ASSERT_EQ(q.size(), 3u);
   EXPECT_NEAR(q[1].max.Y - q[1].min.Y, 20 * 0.4f * 0.5f, 1e-3f);
-  Consumables::consumableTexIdx = 0;
 }
 
 TEST_F(CosmeticsTest, SlungWeaponIsCutAtTheFeetOnTheGroundOnly) {

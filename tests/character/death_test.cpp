@@ -49,11 +49,11 @@ class DeathTest : public CharTest {
     ParticleCatalog::particle[ParticleCatalog::GOLD] = &keeper_;
     DebugMgr::State().autoDrops = false;
     Paint(0, 40, 99, 41, Map::COL_FULL);
-    CharDef& hero = CharDefMgr::charDefList[0];
+    CharDef& hero = CharDefMgr::State().charDefList[0];
     AddTo(hero, "prayout");
     AddTo(hero, "rescued");
     AddTo(hero, "ashore");
-    AddTo(CharDefMgr::charDefList[1], "jhit");
+    AddTo(CharDefMgr::State().charDefList[1], "jhit");
     AddKind("priest", 1, MonsterDef::TYPE_NPC, MonsterDef::AI_SOLDIER);
   }
   static void AddTo(CharDef& d, const char* name) {

@@ -23,14 +23,14 @@ class DemoDoorsTest : public DemoWorldPlayTest {
     DemoWorldPlayTest::SetUp();
     if (HasFatalFailure()) return;
     // The game's sheet list: the markers' flags and sizes come from it.
-    std::swap(Textures::tex, data_.sheets);
+    std::swap(Textures::State().tex, data_.sheets);
     TriggerMgr::Init(map_);
     PlayerMgr::State().player[0]->active = true;
     PlayerMgr::State().player[0]->camMgr.scroll = Vector2(4000, kHallY);
     MapMgr::CreateMonsters(false, false);
   }
   void TearDown() override {
-    std::swap(Textures::tex, data_.sheets);
+    std::swap(Textures::State().tex, data_.sheets);
     DemoWorldPlayTest::TearDown();
   }
   // Frames of the characters, the players' triggers and the sequences.

@@ -21,6 +21,7 @@
 #include "platform/headless/Headless.h"
 #include "player/PlayerMgr.h"
 #include "services/ConfigMgr.h"
+#include "shell/Content.h"
 #include "shell/GameStateManager.h"
 #include "tests/character/DemoWorld.h"
 #include "tests/support/Equip.h"
@@ -58,10 +59,6 @@ class FightTest : public DemoWorldPlayTest {
     ASSERT_NE(hero_, nullptr);
     Arm(*hero_);
   }
-  void TearDown() override {
-    SkillTree::Reset();
-    DemoWorldPlayTest::TearDown();
-  }
 
   // The hero's sword and tower shield, held from its inventory like a
   // player's.
@@ -70,8 +67,8 @@ class FightTest : public DemoWorldPlayTest {
     // Trained in sword and shield: every such node of the demo tree.
     BinaryReader tree = BinaryReader::FromFile(root_ + SkillTree::PATH);
     SkillTree::Init(tree);
-    for (size_t i = 0; i < SkillTree::nodes.size() && i < PlayerStats::MAX_TREE_UNLOCKS; ++i) {
-      const int t = SkillTree::nodes[i].type;
+    for (size_t i = 0; i < SkillTree::State().nodes.size() && i < PlayerStats::MAX_TREE_UNLOCKS; ++i) {
+      const int t = SkillTree::State().nodes[i].type;
       if (t == SkillNode::TYPE_SWORD_CLASS || t == SkillNode::TYPE_SHIELD_CLASS) p.stats.treeUnlocks[i] = 1;
     }
     p.stats.UpdateStats();
@@ -153,6 +150,7 @@ class FightTest : public DemoWorldPlayTest {
     return h;
   }
 
+  OwnContent content_;
   Character* hero_ = nullptr;
   int frames_ = 0;
 };

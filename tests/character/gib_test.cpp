@@ -9,6 +9,7 @@
 #include "particles/ParticleManager.h"
 #include "services/Textures.h"
 #include "services/XTexture.h"
+#include "shell/Content.h"
 #include "tests/character/CharFixture.h"
 
 namespace chartest {
@@ -23,7 +24,6 @@ class GibTest : public CharTest {
     CharTest::SetUp();
     ParticleCatalog::Init();
     ParticleManager::Init();
-    Textures::Reset();
     // The soldier's sheet: cell names decide the head.
     std::vector<std::optional<XSprite>> cells;
     for (const char* n : {"torso", "head", "arm", "headgear", "leg"}) {
@@ -33,8 +33,8 @@ class GibTest : public CharTest {
       s.origin = Vector2(static_cast<float>(cells.size()) * 16 + 8, 8);
       cells.emplace_back(s);
     }
-    Textures::tex.push_back(std::make_unique<XTexture>("soldierbody", XTexture::TYPE_CHAR, std::move(cells)));
-    Textures::textures["soldierbody"] = 0;
+    Textures::State().tex.push_back(std::make_unique<XTexture>("soldierbody", XTexture::TYPE_CHAR, std::move(cells)));
+    SheetIndex::State().textures["soldierbody"] = 0;
     Kind("soldier").texture = "soldierbody";
 
     // Pose 2: torso (root) with the head, an arm and a leg hanging from
@@ -69,7 +69,7 @@ class GibTest : public CharTest {
     AddAnim(d, 22, "gibbedrag", {{1, 4}, {1, 5}, {1, 6}});
     AddAnim(d, 23, "headless", {{10, 3}, {10, 3}});
   }
-  CharDef& Def() { return CharDefMgr::charDefList[1]; }
+  CharDef& Def() { return CharDefMgr::State().charDefList[1]; }
   Character& Soldier(Vector2 at, int state = Character::STATE_GROUND) {
     Character& s = Spawn("soldier", at);
     s.state = state;
@@ -88,6 +88,8 @@ class GibTest : public CharTest {
       n += p.exists && p.type == type;
     return n;
   }
+
+  OwnContent content_;
 };
 
 TEST(CharGibLaunch, VelocityTable) {

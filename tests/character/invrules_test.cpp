@@ -14,6 +14,7 @@
 #include "particles/ParticleManager.h"
 #include "player/Player.h"
 #include "player/PlayerMgr.h"
+#include "shell/Content.h"
 #include "tests/character/CharFixture.h"
 #include "tests/support/Equip.h"
 
@@ -34,10 +35,6 @@ class InvRulesTest : public CharTest {
     p = PlayerMgr::State().player[0];
     p->playerInv.Reset();
   }
-  void TearDown() override {
-    SkillTree::Reset();
-    CharTest::TearDown();
-  }
   LootDef& Def(int cat, const std::string& name, int type = 0, int flags = 0) {
     return AddLootDef(cat, name, type, flags);
   }
@@ -52,6 +49,7 @@ class InvRulesTest : public CharTest {
     equip::Equip(*p, slot, id, count);
     return slot;
   }
+  OwnContent content_;
   Character* hero = nullptr;
   Player* p = nullptr;
 };
@@ -258,13 +256,13 @@ TEST_F(InvRulesTest, StatisticsFollowTheCapsRingsAndTree) {
   EXPECT_EQ(s.Equippable(&gs), PlayerStats::EQUIPPABLE_FALSE);
 
   // STR nodes: value 1 counts the purchases, a larger value counts once.
-  SkillTree::nodes.resize(2);
-  for (SkillNode& n : SkillTree::nodes) {
+  SkillTree::State().nodes.resize(2);
+  for (SkillNode& n : SkillTree::State().nodes) {
     n.type = SkillNode::TYPE_STR;
     n.img = 0;
   }
-  SkillTree::nodes[0].value = 1;
-  SkillTree::nodes[1].value = 4;
+  SkillTree::State().nodes[0].value = 1;
+  SkillTree::State().nodes[1].value = 4;
   s.treeUnlocks[0] = 3;
   s.UpdateStats();
   EXPECT_EQ(s.stat[PlayerStats::STAT_STR], 5 + 3);
@@ -612,14 +610,14 @@ TEST_F(InvRulesTest, StaleRingsArmourAndWeaponsReadAsEmpty) {
 }
 
 TEST_F(InvRulesTest, StatisticsBlockRoundTrips) {
-  SkillTree::nodes.resize(3);
-  for (SkillNode& n : SkillTree::nodes) {
+  SkillTree::State().nodes.resize(3);
+  for (SkillNode& n : SkillTree::State().nodes) {
     n.type = SkillNode::TYPE_STR;
     n.img = 0;
     n.value = 1;
   }
-  SkillTree::nodes[2].type = SkillNode::TYPE_SWORD_CLASS;
-  SkillTree::nodes[2].value = 3;
+  SkillTree::State().nodes[2].type = SkillNode::TYPE_SWORD_CLASS;
+  SkillTree::State().nodes[2].value = 3;
   PlayerStats a;
   a.level = 17;
   a.treeUnlocks[0] = 2;

@@ -445,7 +445,7 @@ TEST_F(MoveTest, DyingPartnersAreRescuedAtTheWellAndAtShrines) {
   for (const Case& k : cases) {
     World::Reset();  // a world of its own, set up again
     SetUp();
-    CharDef& def = CharDefMgr::charDefList[static_cast<size_t>(Kind("hero").defIdx)];
+    CharDef& def = CharDefMgr::State().charDefList[static_cast<size_t>(Kind("hero").defIdx)];
     int slot = 0;
     while (slot < CharDef::ANIM_MAX && def.animation[static_cast<size_t>(slot)]) ++slot;
     AddAnim(def, slot, "rescuedgetup", {{4}, {4}});

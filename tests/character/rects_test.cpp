@@ -53,8 +53,8 @@ class RectsTest : public CharTest {
         cell(120, {140, 20}, XSpriteFlags::CHAR_FLAGS_NO_HIT),
         cell(160, {180, 20}, XSpriteFlags::CHAR_FLAGS_TORTURE_HEAD),
     };
-    savedSheets_ = Textures::tex.size();
-    Textures::tex.push_back(std::make_unique<XTexture>("testbody", XTexture::TYPE_CHAR, std::move(cells)));
+    savedSheets_ = Textures::State().tex.size();
+    Textures::State().tex.push_back(std::make_unique<XTexture>("testbody", XTexture::TYPE_CHAR, std::move(cells)));
     sheet_ = static_cast<int>(savedSheets_);
     MonsterDef& k = Kind("soldier");
     k.boxWidth = 100;
@@ -62,13 +62,13 @@ class RectsTest : public CharTest {
     k.hp = 100;
   }
   void TearDown() override {
-    Textures::tex.resize(savedSheets_);
+    Textures::State().tex.resize(savedSheets_);
     CharTest::TearDown();
   }
 
   // Replaces pose 0 of the soldier's definition.
   void Pose(std::initializer_list<PartSpec> parts) {
-    Frame& f = *CharDefMgr::charDefList[1].frame[0];
+    Frame& f = *CharDefMgr::State().charDefList[1].frame[0];
     f = Frame{};
     int i = 0;
     for (const PartSpec& s : parts) {

@@ -239,7 +239,7 @@ TEST_F(ResetTest, ARunWorldResetEqualsAFreshOne) {
   EXPECT_TRUE(DebugMgr::State().godMode);
   EXPECT_EQ(FrameClock::State().frameTime, kept.frameTime);
   EXPECT_EQ(ScrollManager::State().totalScreenSize, kept.screen);
-  EXPECT_EQ(Loaded::monsterCatalog, &world_.monsters);
+  EXPECT_EQ(Loaded::State().monsterCatalog, &world_.monsters);
   EXPECT_EQ(CharMgr::AddCharacter("soldier", Vector2(1500, 1280), Character::FACE_RIGHT, -1, 1), 0)
       << "the pool takes spawns again from its first slot";
 }

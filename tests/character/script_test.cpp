@@ -28,7 +28,7 @@ class ScriptTest : public CharTest {
     AddHeroAnim("shakegoto", {{2}, {2, 0, {"gotoframe 0", "quake 5"}}, {2}});
   }
   void AddHeroAnim(const char* name, std::initializer_list<Key> keys) {
-    CharDef& d = CharDefMgr::charDefList[0];
+    CharDef& d = CharDefMgr::State().charDefList[0];
     int slot = 0;
     while (d.animation[static_cast<size_t>(slot)]) ++slot;
     ASSERT_TRUE(AddAnim(d, slot, name, keys)) << name;
@@ -414,7 +414,7 @@ class ScriptWorldTest : public ScriptTest {
     return static_cast<int>(world_.loot.category[static_cast<size_t>(category)].loot.size()) - 1;
   }
   void AddTo1(const char* name) {
-    CharDef& d = CharDefMgr::charDefList[1];
+    CharDef& d = CharDefMgr::State().charDefList[1];
     int slot = 0;
     while (d.animation[static_cast<size_t>(slot)]) ++slot;
     AddAnim(d, slot, name, {{2}, {2}});

@@ -36,7 +36,7 @@ class TrigFxTest : public TrigTest {
 
   static std::vector<Character*> OfKind(const std::string& name) {
     std::vector<Character*> out;
-    const int idx = Loaded::monsterCatalog->GetIdxFromString(name);
+    const int idx = Loaded::State().monsterCatalog->GetIdxFromString(name);
     for (int i = 0; i < CharMgr::MAX_CHARS; ++i)
       if (CharMgr::State().character[i].exists && CharMgr::State().character[i].monsterIdx == idx)
         out.push_back(&CharMgr::State().character[i]);
@@ -291,7 +291,7 @@ TEST_F(TrigFxTest, ARuinKnightThrowLeavesTheKnightInItsPoseAndTheThrowerFliesOnA
   m.anim.SetAnimation("attack", true);
   KeyframeEnd(m, 10);
   EXPECT_EQ(OfKind("ruinknight").size(), 2u);
-  EXPECT_EQ(m.monsterIdx, Loaded::monsterCatalog->GetIdxFromString("ruinaxe"));
+  EXPECT_EQ(m.monsterIdx, Loaded::State().monsterCatalog->GetIdxFromString("ruinaxe"));
   EXPECT_FLOAT_EQ(m.loc.X, 980);  // at the trigger point
   EXPECT_FLOAT_EQ(m.loc.Y, 950);
   EXPECT_EQ(m.state, Character::STATE_AIR);

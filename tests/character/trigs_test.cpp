@@ -378,8 +378,8 @@ TEST_F(TrigsTest, BurningBodyPartsEmitOncePerSixtiethOfTheTriggerClock) {
   // A body sheet whose cell 0 burns; pose 0 shows cell 0.
   std::vector<std::optional<XSprite>> cells(4);
   cells[0] = XSprite{"torso", Rectangle(0, 0, 8, 8), Vector2(4, 4), XSpriteFlags::CHAR_FLAGS_FIRE};
-  Textures::tex.push_back(std::make_unique<XTexture>("burning", XTexture::TYPE_CHARACTER, std::move(cells)));
-  const int sheet = static_cast<int>(Textures::tex.size()) - 1;
+  Textures::State().tex.push_back(std::make_unique<XTexture>("burning", XTexture::TYPE_CHARACTER, std::move(cells)));
+  const int sheet = static_cast<int>(Textures::State().tex.size()) - 1;
   struct Case {
     float before, now;
     size_t each;
@@ -394,7 +394,7 @@ TEST_F(TrigsTest, BurningBodyPartsEmitOncePerSixtiethOfTheTriggerClock) {
     EXPECT_EQ(Live(ParticleManager::BACK_ADD, ParticleCatalog::BODYFIRE).size(), k.each) << k.before;
     EXPECT_EQ(Live(ParticleManager::BACK_REFRACT, ParticleCatalog::REFRACT_SMOKE).size(), k.each) << k.before;
   }
-  Textures::tex.pop_back();
+  Textures::State().tex.pop_back();
 }
 
 }  // namespace

@@ -31,7 +31,7 @@ class UpdateTest : public CharTest {
   }
   // Adds an animation of two 2-tick keys to definition `def`.
   void AddAnimTo(int def, const char* name) {
-    CharDef& d = CharDefMgr::charDefList[static_cast<size_t>(def)];
+    CharDef& d = CharDefMgr::State().charDefList[static_cast<size_t>(def)];
     int slot = 0;
     while (d.animation[static_cast<size_t>(slot)]) ++slot;
     AddAnim(d, slot, name, {{2}, {2}});

@@ -14,9 +14,9 @@
 #include "base/FileMgr.h"
 #include "content/CharDef.h"
 #include "content/CharDefMgr.h"
-#include "content/ContentUnload.h"
 #include "content/ScriptCommandParser.h"
 #include "content/Triggers.h"
+#include "shell/Content.h"
 #include "tests/content/data_file_fixture.h"
 #include "tests/support/AllocCounter.h"
 #include "tools/formats/CharDefWriter.h"
@@ -766,19 +766,16 @@ class CharDefList : public ::testing::Test {
       d.frame.resize(1);
       ASSERT_TRUE(CharDefWriter::WriteFile(CharDefMgr::GetDefPath(i, Root()), d));
     }
-    CharDefMgr::Reset();
   }
-  void TearDown() override {
-    BootUnload::ContentFloor();
-    fs::remove_all(root);
-  }
+  void TearDown() override { fs::remove_all(root); }
   std::string Root() const { return root.string() + "/"; }
+  OwnContent content_;
   fs::path root;
 };
 
 TEST_F(CharDefList, InitReadsAllDefinitionsInIndexOrder) {
   CharDefMgr::Init(Root());
-  ASSERT_EQ(CharDefMgr::charDefList.size(), 103u);
+  ASSERT_EQ(CharDefMgr::State().charDefList.size(), 103u);
   struct Row {
     int def;
     const char* name;
@@ -797,7 +794,7 @@ TEST_F(CharDefList, InitReadsAllDefinitionsInIndexOrder) {
       {CharDefMgr::DEF_CRYPT_KEEPER, "cryptkeeper"}, {CharDefMgr::DEF_KNIGHT_WHITE, "knight_white"},
       {CharDefMgr::DEF_DRAGON, "dragon"},        {CharDefMgr::DEF_SQUID_MIMIC, "squidmimic"},
   };
-  for (const Row& r : rows) EXPECT_EQ(CharDefMgr::charDefList[r.def].path, r.name) << r.def;
+  for (const Row& r : rows) EXPECT_EQ(CharDefMgr::State().charDefList[r.def].path, r.name) << r.def;
   EXPECT_EQ(CharDefMgr::DEF_KNIGHT_WHITE, 100);
   EXPECT_EQ(CharDefMgr::DEF_SQUID_MIMIC, 102);
   EXPECT_EQ(FileMgr::reader, nullptr);
@@ -805,7 +802,7 @@ TEST_F(CharDefList, InitReadsAllDefinitionsInIndexOrder) {
 
 TEST_F(CharDefList, MissingOrDamagedFileFailsAndKeepsTheList) {
   CharDefMgr::Init(Root());
-  ASSERT_EQ(CharDefMgr::charDefList.size(), 103u);
+  ASSERT_EQ(CharDefMgr::State().charDefList.size(), 103u);
 
   const std::string gasbag = CharDefMgr::GetDefPath(CharDefMgr::DEF_GAS_BAG, Root());
   fs::rename(gasbag, gasbag + ".away");
@@ -815,7 +812,7 @@ TEST_F(CharDefList, MissingOrDamagedFileFailsAndKeepsTheList) {
   } catch (const FileNotFoundError& e) {
     EXPECT_NE(std::string(e.what()).find("gasbag.zsx"), std::string::npos) << e.what();
   }
-  EXPECT_EQ(CharDefMgr::charDefList.size(), 103u);
+  EXPECT_EQ(CharDefMgr::State().charDefList.size(), 103u);
   EXPECT_EQ(FileMgr::reader, nullptr);
   fs::rename(gasbag + ".away", gasbag);
 
@@ -827,8 +824,8 @@ TEST_F(CharDefList, MissingOrDamagedFileFailsAndKeepsTheList) {
   } catch (const DataError& e) {
     EXPECT_NE(e.Source().find("lich.zsx"), std::string::npos) << e.what();
   }
-  EXPECT_EQ(CharDefMgr::charDefList.size(), 103u);
-  EXPECT_EQ(CharDefMgr::charDefList[CharDefMgr::DEF_LICH].path, "lich");
+  EXPECT_EQ(CharDefMgr::State().charDefList.size(), 103u);
+  EXPECT_EQ(CharDefMgr::State().charDefList[CharDefMgr::DEF_LICH].path, "lich");
   EXPECT_EQ(FileMgr::reader, nullptr);
 }
 

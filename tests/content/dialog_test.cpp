@@ -210,8 +210,8 @@ TEST(DialogFile, ReadMasterFromTheDataFolderAndBadInput) {
   WorkDirScope cwd(dir.Path());
   DialogMgr mgr;
   LootCatalog loot = RuneCatalog();
-  LootCatalog* oldLoot = Loaded::lootCatalog;
-  Loaded::lootCatalog = &loot;
+  LootCatalog* oldLoot = Loaded::State().lootCatalog;
+  Loaded::State().lootCatalog = &loot;
 
   EXPECT_THROW(mgr.ReadMaster(), FileNotFoundError);
 
@@ -242,7 +242,7 @@ TEST(DialogFile, ReadMasterFromTheDataFolderAndBadInput) {
     ASSERT_EQ(mgr.dialogList.size(), 2u);
     EXPECT_EQ(mgr.dialogList[0].nodeList.size(), 2u);
   }
-  Loaded::lootCatalog = oldLoot;
+  Loaded::State().lootCatalog = oldLoot;
 }
 
 }  // namespace

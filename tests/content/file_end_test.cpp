@@ -18,12 +18,12 @@
 #include "base/FileMgr.h"
 #include "content/CharDef.h"
 #include "content/CharDefMgr.h"
-#include "content/ContentUnload.h"
 #include "content/SmashCatalog.h"
 #include "map/Map.h"
 #include "map/MapSheets.h"
 #include "services/Textures.h"
 #include "services/XTexture.h"
+#include "shell/Content.h"
 #include "tests/content/data_file_fixture.h"
 #include "tests/content/small_data_files.h"
 #include "tools/formats/CharDefWriter.h"
@@ -135,7 +135,7 @@ std::vector<uint8_t> SoundBankFile(bool withSounds) {
 
 class FileEndTest : public ::testing::Test {
  protected:
-  void TearDown() override { BootUnload::ContentFloor(); }
+  OwnContent content_;
   LogCapture log;  // the monster kinds name definitions that are not loaded here
 };
 

@@ -13,6 +13,7 @@
 #include "content/LootCatalog.h"
 #include "content/LootCodes.h"
 #include "services/Textures.h"
+#include "shell/Content.h"
 #include "tests/content/data_file_fixture.h"
 #include "tools/formats/LootWriter.h"
 
@@ -140,7 +141,7 @@ TEST(LootFile, SheetIndicesComeFromTheSheetLookup) {
   EXPECT_EQ(log.All().size(), 8u);
 
   Consumables::Init([](const std::string& name) { return name == "consumables" ? 12 : 0; });
-  EXPECT_EQ(Consumables::consumableTexIdx, 12);
+  EXPECT_EQ(Consumables::State().consumableTexIdx, 12);
   Consumables::Init(nullptr);
 }
 
@@ -148,20 +149,21 @@ TEST(LootFile, ReadMasterLooksSheetsUpInTheSheetList) {
   TempDataDir dir;
   WorkDirScope cwd(dir.Path());
   dir.Write(LootCatalog::PATH, LootWriter::ToBytes(BuildCatalog()));
-  Textures::textures = {{"longsword_sheet", 3}, {"robe_sheet2", 5}, {"consumables", 6}};
+  OwnContent content;  // the sheet index below, and what is found in it
+  SheetIndex::State().textures = {{"longsword_sheet", 3}, {"robe_sheet2", 5}, {"consumables", 6}};
   LootCatalog c;
   LogCapture log;
   c.ReadMaster();
   Consumables::Init();
-  Textures::textures.clear();
   EXPECT_EQ(c.category[0].loot[0].texIdx, 3);
   EXPECT_EQ(c.category[0].loot[1].texIdx, 0);
   EXPECT_EQ(c.category[2].loot[0].texIdx2, 5);
   EXPECT_EQ(log.Count({"loot/data/loot.zlx", "\"torch_sheet\"", "not in the sheet list"}), 1);
   EXPECT_EQ(log.Count({"longsword_sheet"}), 0);
-  EXPECT_EQ(Consumables::consumableTexIdx, 6);
+  EXPECT_EQ(Consumables::State().consumableTexIdx, 6);
+  SheetIndex::State().textures.clear();  // no sheet of that name: the first
   Consumables::Init();
-  EXPECT_EQ(Consumables::consumableTexIdx, 0);
+  EXPECT_EQ(Consumables::State().consumableTexIdx, 0);
   EXPECT_EQ(FileMgr::reader, nullptr);
 }
 
@@ -352,14 +354,13 @@ TEST(MagicRules, CostByTypeAndFlagsIsTheFirstMatchElseFive) {
   LootDef second = c.category[5].loot[0];
   second.values[LootDef::MAGIC_COST] = 99;
   c.category[5].loot.push_back(second);
-  LootCatalog* old = Loaded::lootCatalog;
-  Loaded::lootCatalog = &c;
+  OwnContent content;
+  Loaded::State().lootCatalog = &c;
   EXPECT_FLOAT_EQ(Magic::GetCost(Magic::TYPE_ELEMENTAL_SPELL, Magic::FLAGS_BOLT), 20);
   EXPECT_FLOAT_EQ(Magic::GetCost(Magic::TYPE_HOLY_SPELL, Magic::FLAGS_BOLT), 5);
   EXPECT_FLOAT_EQ(Magic::GetCost(Magic::TYPE_ELEMENTAL_SPELL, Magic::FLAGS_HEAL), 5);
-  Loaded::lootCatalog = nullptr;
+  Loaded::State().lootCatalog = nullptr;
   EXPECT_FLOAT_EQ(Magic::GetCost(Magic::TYPE_ELEMENTAL_SPELL, Magic::FLAGS_BOLT), 5);
-  Loaded::lootCatalog = old;
 }
 
 TEST(MagicRules, ScaledValueByScalingKind) {

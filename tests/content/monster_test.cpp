@@ -10,8 +10,8 @@
 #include "base/Locale.h"
 #include "content/CharDef.h"
 #include "content/CharDefMgr.h"
-#include "content/ContentUnload.h"
 #include "content/MonsterCatalog.h"
+#include "shell/Content.h"
 #include "tests/content/data_file_fixture.h"
 #include "tests/support/AllocCounter.h"
 #include "tools/formats/MonsterWriter.h"
@@ -79,13 +79,12 @@ CharDef Def(const std::string& path, bool canJump) {
 class MonsterCatalogTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    CharDefMgr::Reset();
-    CharDefMgr::charDefList.push_back(Def("skin", true));      // 0
-    CharDefMgr::charDefList.push_back(Def("soldier", false));  // 1
-    CharDefMgr::charDefList.push_back(Def("bat", false));      // 2
-    CharDefMgr::charDefList.push_back(Def("soldier", true));   // 3: same path as 1
+    CharDefMgr::State().charDefList.push_back(Def("skin", true));      // 0
+    CharDefMgr::State().charDefList.push_back(Def("soldier", false));  // 1
+    CharDefMgr::State().charDefList.push_back(Def("bat", false));      // 2
+    CharDefMgr::State().charDefList.push_back(Def("soldier", true));   // 3: same path as 1
   }
-  void TearDown() override { BootUnload::ContentFloor(); }
+  OwnContent content_;
 
   static MonsterCatalog Read(const std::vector<MonsterDef>& kinds) {
     BinaryReader r(MonsterWriter::ToBytes(kinds), "monsters.zox");

@@ -8,8 +8,8 @@
 
 #include "base/FileMgr.h"
 #include "base/Locale.h"
-#include "content/ContentUnload.h"
 #include "content/SkillTree.h"
+#include "shell/Content.h"
 #include "tests/content/data_file_fixture.h"
 #include "tools/formats/SkillTreeWriter.h"
 
@@ -25,10 +25,10 @@ SkillNode Node(int type, int value, int cost, int p0 = -1, int p1 = -1, int img 
   return n;
 }
 
-// Restores the process-wide tree after each test.
+// A tree of each test's own.
 class SkillTreeTest : public ::testing::Test {
  protected:
-  void TearDown() override { BootUnload::ContentFloor(); }
+  OwnContent content_;
 };
 
 TEST_F(SkillTreeTest, WriteReadRoundTripDerivesIdMaxAndTitle) {
@@ -58,8 +58,8 @@ TEST_F(SkillTreeTest, WriteReadRoundTripDerivesIdMaxAndTitle) {
   nodes[0].max = 5;
   nodes[1].max = 1;
   nodes[2].max = 1;
-  EXPECT_EQ(SkillTree::nodes, nodes);
-  EXPECT_EQ(SkillTree::imgs, imgs);
+  EXPECT_EQ(SkillTree::State().nodes, nodes);
+  EXPECT_EQ(SkillTree::State().imgs, imgs);
 }
 
 TEST(SkillNodeRules, MaxUnlocksByTypeAndCost) {
@@ -104,14 +104,14 @@ struct Stats {
 class UnlockRuleTest : public SkillTreeTest {
  protected:
   void SetUp() override {
-    SkillTree::nodes.assign(23, Node(SkillNode::TYPE_END, 1, 1));
-    SkillTree::nodes[16] = Node(SkillNode::TYPE_ARMOR_CLASS, 1, 1);
-    SkillTree::nodes[17] = Node(SkillNode::TYPE_STR, 1, 1, 16);
-    SkillTree::nodes[18] = Node(SkillNode::TYPE_SWORD_CLASS, 3, 1, 16);
-    SkillTree::nodes[19] = Node(SkillNode::TYPE_MACE_CLASS, 1, 1, 18);
-    SkillTree::nodes[20] = Node(SkillNode::TYPE_DEX, 1, 1, 21);
-    SkillTree::nodes[21] = Node(SkillNode::TYPE_SHIELD_CLASS, 1, 1);
-    SkillTree::nodes[22] = Node(SkillNode::TYPE_WAND_CLASS, 9, 1, 999, 16);
+    SkillTree::State().nodes.assign(23, Node(SkillNode::TYPE_END, 1, 1));
+    SkillTree::State().nodes[16] = Node(SkillNode::TYPE_ARMOR_CLASS, 1, 1);
+    SkillTree::State().nodes[17] = Node(SkillNode::TYPE_STR, 1, 1, 16);
+    SkillTree::State().nodes[18] = Node(SkillNode::TYPE_SWORD_CLASS, 3, 1, 16);
+    SkillTree::State().nodes[19] = Node(SkillNode::TYPE_MACE_CLASS, 1, 1, 18);
+    SkillTree::State().nodes[20] = Node(SkillNode::TYPE_DEX, 1, 1, 21);
+    SkillTree::State().nodes[21] = Node(SkillNode::TYPE_SHIELD_CLASS, 1, 1);
+    SkillTree::State().nodes[22] = Node(SkillNode::TYPE_WAND_CLASS, 9, 1, 999, 16);
   }
   bool CanUnlock(int node) const {
     bool any = false;
@@ -159,13 +159,13 @@ TEST_F(UnlockRuleTest, IndicesOutsideTheTablesAreNotHeld) {
   EXPECT_FALSE(CanUnlock(-1));
   EXPECT_FALSE(CanUnlock(23));
   // A node type past the class-level table counts as level 0.
-  SkillTree::nodes[17] = Node(SkillNode::TYPE_LIGHT_ARMOR_CLASS, 1, 1, 16);
+  SkillTree::State().nodes[17] = Node(SkillNode::TYPE_LIGHT_ARMOR_CLASS, 1, 1, 16);
   std::array<int, 3> shortItemClass{};
   std::array<int, 500> unlocks{};
   unlocks[16] = 1;
   std::array<int, 2> classes{-1, -1};
   EXPECT_TRUE(SkillTree::GetCanUnlock(17, unlocks, classes, shortItemClass, true));  // value 1 needs level 0
-  SkillTree::nodes[17].value = 2;
+  SkillTree::State().nodes[17].value = 2;
   EXPECT_FALSE(SkillTree::GetCanUnlock(17, unlocks, classes, shortItemClass, true));
   // More nodes than unlock entries: the extra nodes are never held.
   std::array<int, 10> fewUnlocks{};
@@ -187,12 +187,12 @@ TEST_F(SkillTreeTest, ParentIndicesMustNameANodeOrNone) {
     std::vector<SkillNode> nodes = {Node(SkillNode::TYPE_ARMOR_CLASS, 1, 1), Node(SkillNode::TYPE_STR, 1, 1, 0),
                                     Node(SkillNode::TYPE_DEX, 1, 1, c.p0, c.p1)};
     nodes[2].name = "swift";
-    SkillTree::Reset();
+    OwnContent caseContent;  // each case reads into an empty tree
     BinaryReader r(SkillTreeWriter::ToBytes(nodes, {}), "skilltree.zsx");
     if (!c.field) {
       SkillTree::Init(r);
-      ASSERT_EQ(SkillTree::nodes.size(), 3u);
-      EXPECT_EQ(SkillTree::nodes[2].parent, (std::array<int, 2>{c.p0, c.p1}));
+      ASSERT_EQ(SkillTree::State().nodes.size(), 3u);
+      EXPECT_EQ(SkillTree::State().nodes[2].parent, (std::array<int, 2>{c.p0, c.p1}));
       continue;
     }
     try {
@@ -202,7 +202,7 @@ TEST_F(SkillTreeTest, ParentIndicesMustNameANodeOrNone) {
       EXPECT_TRUE(HoldsAll(e.what(), {"skilltree.zsx: node 2 \"swift\" field '", c.field, "out of range [-1, 2]"}))
           << e.what();
     }
-    EXPECT_TRUE(SkillTree::nodes.empty());
+    EXPECT_TRUE(SkillTree::State().nodes.empty());
   }
 }
 
@@ -232,9 +232,9 @@ TEST_F(SkillTreeTest, BadInputFailsNamingTheFileAndKeepsTheTree) {
   std::vector<uint8_t> good = SkillTreeWriter::ToBytes(nodes, imgs);
   dir.Write(SkillTree::PATH, good);
   SkillTree::Init();
-  ASSERT_EQ(SkillTree::nodes.size(), 2u);
-  const std::vector<SkillNode> beforeNodes = SkillTree::nodes;
-  const std::vector<SkillImg> beforeImgs = SkillTree::imgs;
+  ASSERT_EQ(SkillTree::State().nodes.size(), 2u);
+  const std::vector<SkillNode> beforeNodes = SkillTree::State().nodes;
+  const std::vector<SkillImg> beforeImgs = SkillTree::State().imgs;
 
   BinaryWriter hugeNodes;
   hugeNodes.Write(int32_t{1000000});
@@ -250,8 +250,8 @@ TEST_F(SkillTreeTest, BadInputFailsNamingTheFileAndKeepsTheTree) {
       EXPECT_NE(std::string(e.what()).find("skilltree.zsx"), std::string::npos) << e.what();
       EXPECT_NE(std::string(e.what()).find("field '"), std::string::npos) << e.what();
     }
-    EXPECT_EQ(SkillTree::nodes, beforeNodes);
-    EXPECT_EQ(SkillTree::imgs, beforeImgs);
+    EXPECT_EQ(SkillTree::State().nodes, beforeNodes);
+    EXPECT_EQ(SkillTree::State().imgs, beforeImgs);
   }
 }
 

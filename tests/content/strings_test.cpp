@@ -11,6 +11,7 @@
 #include "content/DialogMgr.h"
 #include "content/GlyphData.h"
 #include "content/LocStrings.h"
+#include "shell/Content.h"
 #include "shell/Program.h"
 #include "tests/content/data_file_fixture.h"
 #include "tests/support/AllocCounter.h"
@@ -27,25 +28,19 @@ std::vector<LocPair> BuildTable() {
   return t;
 }
 
-// Makes Loaded::dialog point at a test table for the length of a test, in a
+// Makes Loaded::State().dialog point at a test table for the length of a test, in a
 // program of the test's own (the language back to English after it).
 class LocStringsTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    oldDialog_ = Loaded::dialog;
-    Loaded::dialog = &dialog_;
-  }
-  void TearDown() override { Loaded::dialog = oldDialog_; }
+  void SetUp() override { Loaded::State().dialog = &dialog_; }
   void Load(const std::vector<LocPair>& table) {
     BinaryReader r(StringsWriter::ToBytes(table), "strings.ztx");
     dialog_.ReadLocText(r);
     EXPECT_TRUE(r.AtEnd());
   }
+  OwnContent content_;
   OwnProgram program_;
   DialogMgr dialog_;
-
- private:
-  DialogMgr* oldDialog_ = nullptr;
 };
 
 TEST_F(LocStringsTest, WriteReadRoundTripKeepsEveryLanguage) {
@@ -86,7 +81,7 @@ TEST_F(LocStringsTest, IdsOrLanguagesOutsideTheTableGiveEmptyText) {
   }
   Locale::State().language = 7;
   EXPECT_EQ(LocStrings::GetLocStr(0), "");
-  Loaded::dialog = nullptr;  // table not loaded yet
+  Loaded::State().dialog = nullptr;  // table not loaded yet
   Locale::State().language = 0;
   EXPECT_EQ(LocStrings::GetLocStr(0), "");
 }

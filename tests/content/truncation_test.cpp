@@ -11,12 +11,12 @@
 
 #include "base/FileMgr.h"
 #include "content/CharDefMgr.h"
-#include "content/ContentUnload.h"
 #include "content/DialogMgr.h"
 #include "content/GlyphData.h"
 #include "content/LootCatalog.h"
 #include "content/MonsterCatalog.h"
 #include "content/SkillTree.h"
+#include "shell/Content.h"
 #include "tests/content/data_file_fixture.h"
 #include "tests/content/small_data_files.h"
 
@@ -35,7 +35,7 @@ struct ReaderCase {
 
 class TruncationTest : public ::testing::Test {
  protected:
-  void TearDown() override { BootUnload::ContentFloor(); }
+  OwnContent content_;
   DialogMgr strings, dialogs;
   std::vector<Glyph> glyphs;
   LootCatalog loot;
@@ -50,8 +50,8 @@ TEST_F(TruncationTest, EveryReaderRejectsEveryCutOfASmallValidFile) {
        [&] { return strings.locStrings.size() == 2 && strings.GetEnglishLocStr(1) == "Deflect"; }},
       {"dialog.zdx", DialogFile(), [&](BinaryReader& r) { dialogs.ReadMaster(r, nullptr); },
        [&] { return dialogs.dialogList.size() == 1 && dialogs.dialogList[0].nodeList.size() == 1; }},
-      {"glyph.zgx", GlyphFile(),
-       [&](BinaryReader& r) { glyphs = GlyphData(r).glyphList; }, [&] { return glyphs.size() == 2; }},
+      {"glyph.zgx", GlyphFile(), [&](BinaryReader& r) { glyphs = GlyphData(r).glyphList; },
+       [&] { return glyphs.size() == 2; }},
       {"loot.zlx", LootFile(), [&](BinaryReader& r) { loot.ReadMaster(r); },
        [&] {
          return loot.category[0].loot.size() == 1 && loot.category[0].loot[0].upgradePath[1].cost == 500 &&
@@ -60,7 +60,7 @@ TEST_F(TruncationTest, EveryReaderRejectsEveryCutOfASmallValidFile) {
       {"monsters.zox", MonsterFile(), [&](BinaryReader& r) { monsters.ReadMaster(r); },
        [&] { return monsters.catalog.size() == 1 && monsters.catalog[0].monsterDrop[0].dropLoot == "cheese"; }},
       {"skilltree.zsx", SkillTreeFile(), [&](BinaryReader& r) { SkillTree::Init(r); },
-       [&] { return SkillTree::nodes.size() == 2 && SkillTree::imgs.size() == 1; }},
+       [&] { return SkillTree::State().nodes.size() == 2 && SkillTree::State().imgs.size() == 1; }},
   };
   for (const ReaderCase& c : cases) {
     SCOPED_TRACE(c.file);

@@ -13,6 +13,7 @@
 #include "dialog/ServiceLevels.h"
 #include "map/PickupMgr.h"
 #include "player/LevelMgr.h"
+#include "shell/Content.h"
 #include "tests/dialog/DialogFixture.h"
 #include "tests/dialog/SkillNodes.h"
 
@@ -23,6 +24,8 @@ using dialogtest::MakeNode;
 
 class LevelLevelsTest : public DialogTest {
  protected:
+  OwnContent content_;
+
   // The start node 16 at the centre; strength (17) to its right, a sword
   // node of level 1 (18) below it and one of level 2 (19) below that; two
   // nodes (1, 2) at one place left of it; a hidden node (3) just right of
@@ -42,7 +45,7 @@ class LevelLevelsTest : public DialogTest {
     nodes[17] = MakeNode(17, SkillNode::TYPE_STR, 1, 1, Vector2(300, 0), 17, 16);
     nodes[18] = MakeNode(18, SkillNode::TYPE_SWORD_CLASS, 1, 1, Vector2(0, 300), 0, 16);
     nodes[19] = MakeNode(19, SkillNode::TYPE_SWORD_CLASS, 2, 2, Vector2(0, 600), 0, 18);
-    SkillTree::nodes = nodes;
+    SkillTree::State().nodes = nodes;
     PlaceHero();
   }
   // Player 0's hero, with the start node unlocked and nothing else.
@@ -51,10 +54,6 @@ class LevelLevelsTest : public DialogTest {
     P().stats.Reset();
     P().stats.treeUnlocks[16] = 1;
     P().stats.UpdateStats();
-  }
-  void TearDown() override {
-    SkillTree::Reset();
-    DialogTest::TearDown();
   }
   void Give(const std::string& id, int count, int slot) {
     InvLoot l;
@@ -223,7 +222,7 @@ TEST_F(LevelLevelsTest, WhichNodesOpenTheConfirmation) {
     } else {
       ASSERT_EQ(Menus().curLev, DialogMenuMgr::LEVEL_ACCEPT_LEVEL_UP) << c.name;
       EXPECT_EQ(Confirm().type, c.opensType) << c.name;
-      EXPECT_EQ(Confirm().cost, SkillTree::nodes[static_cast<size_t>(c.node)].cost) << c.name;
+      EXPECT_EQ(Confirm().cost, SkillTree::State().nodes[static_cast<size_t>(c.node)].cost) << c.name;
     }
   }
 }

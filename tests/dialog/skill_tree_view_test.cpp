@@ -13,6 +13,7 @@
 #include "map/Map.h"
 #include "map/MapMgr.h"
 #include "player/PlayerStats.h"
+#include "shell/Content.h"
 #include "tests/dialog/SkillNodes.h"
 #include "tests/hud/HudFixture.h"
 
@@ -74,7 +75,7 @@ class SkillTreeViewTest : public hudtest::HudTest {
         Node(TAKEN_FIVE, SkillNode::TYPE_END, 1, Vector2(400, -400), 10),
         Node(HIDDEN, SkillNode::TYPE_END, 1, Vector2(200, 200), -1, HELD),
     };
-    SkillTree::nodes = nodes;
+    SkillTree::State().nodes = nodes;
     stats_.treeUnlocks[HELD] = 1;
     stats_.treeUnlocks[TAKEN_TWICE] = 2;
     stats_.treeUnlocks[TAKEN_FIVE] = 5;
@@ -82,10 +83,6 @@ class SkillTreeViewTest : public hudtest::HudTest {
     canUnlock_.assign(COUNT, 0);
     canUnlock_[AFFORDABLE_TROUGH] = canUnlock_[AFFORDABLE_PEAK] = canUnlock_[TOO_DEAR] = 1;
     if (MapMgr::map) MapMgr::map->delta = 0;
-  }
-  void TearDown() override {
-    SkillTree::Reset();
-    HudTest::TearDown();
   }
 
   // The sprites of one drawing of the view with one black pearl to spend
@@ -97,6 +94,7 @@ class SkillTreeViewTest : public hudtest::HudTest {
   }
   Vector2 Screen(Vector2 tree) const { return view_.GetScreenLoc(tree); }
 
+  OwnContent content_;
   SkillTreeDraw view_{Vector2(600, 600)};
   PlayerStats stats_;
   std::vector<char> canUnlock_;

@@ -68,7 +68,7 @@ class SmithLevelsTest : public DialogTest {
   }
   static int WeaponIdx(const std::string& id) {
     int cat = 0, idx = -1;
-    Loaded::lootCatalog->FindLoot(id, &cat, &idx);
+    Loaded::State().lootCatalog->FindLoot(id, &cat, &idx);
     return idx;
   }
   Upgrades& List() { return Menus().LevelAs<Upgrades>(DialogMenuMgr::LEVEL_UPGRADES); }
@@ -285,7 +285,7 @@ TEST_F(SmithLevelsTest, ChangeShowsItsRevealTheWorkersCraftAndTheTopLevelsAchiev
   shrine.loc = Vector2(600, 200);
   shrines.ivrenholds[0] = shrine;
   // The workers' crafts, in the first free places of the body.
-  CharDef& body = CharDefMgr::charDefList[0];
+  CharDef& body = CharDefMgr::State().charDefList[0];
   int free = 0;
   for (const char* craft : {"smith", "chemist"}) {
     while (body.animation[size_t(free)]) ++free;

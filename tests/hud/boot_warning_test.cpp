@@ -29,7 +29,7 @@ class BootWarningTest : public HudTest {
     dialog_->locStrings[LocStrings::STR_SAVE_WARN_1].locStr.fill(
         "This game saves automatically. Please do not turn off the machine while the icon shows.");
     dialog_->locStrings[LocStrings::STR_SAVE_WARN_PC].locStr.fill("Saves live in your home folder.");
-    Loaded::dialog = dialog_.get();
+    Loaded::State().dialog = dialog_.get();
     Loader::State().loadScreen = Loader::LOAD_SAVE_WARN;
     Loader::State().frame = 2.25f;  // faded in; the icon's pulse at half
     InterfaceRender::loaded.store(false);

@@ -269,7 +269,7 @@ class BossBarTest : public HudTest {
     ghost.ai = MonsterDef::AI_RUIN_GHOST;
     knight.ai = MonsterDef::AI_RUIN_KNIGHT;
     catalog_.catalog = {plain, ghost, knight};
-    Loaded::monsterCatalog = &catalog_;
+    Loaded::State().monsterCatalog = &catalog_;
     Character& hero = CharMgr::State().character[0];
     hero.exists = true;
     hero.playerIdx = 0;

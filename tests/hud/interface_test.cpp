@@ -355,7 +355,7 @@ TEST_F(HudTest, ItemWithStateDimsAndMarksCreedItems) {
   LootDef def;
   def.img = 515;
   catalog.category[LootCatalog::CATEGORY_CONSUMABLE].loot.push_back(def);
-  Loaded::lootCatalog = &catalog;
+  Loaded::State().lootCatalog = &catalog;
   InvLoot item;
   item.category = LootCatalog::CATEGORY_CONSUMABLE;
   item.catalogIdx = 0;
@@ -387,7 +387,7 @@ TEST_F(HudTest, ItemWithStateDimsAndMarksCreedItems) {
       EXPECT_NEAR(q[1].Right() - q[1].Left(), 64 * 0.75f * c.drawnScale, kEps);
     }
   }
-  Loaded::lootCatalog = nullptr;
+  Loaded::State().lootCatalog = nullptr;
 }
 
 // --- status icons -------------------------------------------------------------------

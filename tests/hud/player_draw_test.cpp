@@ -16,6 +16,7 @@
 #include "map/Platform.h"
 #include "player/LevelMgr.h"
 #include "services/ConfigMgr.h"
+#include "shell/Content.h"
 #include "tests/hud/HudFixture.h"
 #include "tests/support/AllocCounter.h"
 #include "tests/support/Equip.h"
@@ -165,9 +166,9 @@ class LoadoutRules : public ::testing::Test {
       d.type = t;
       catalog_.category[LootCatalog::CATEGORY_SHIELD].loot.push_back(d);
     }
-    Loaded::lootCatalog = &catalog_;
+    Loaded::State().lootCatalog = &catalog_;
   }
-  void TearDown() override { Loaded::lootCatalog = nullptr; }
+  OwnContent content_;
   LootCatalog catalog_;
 };
 
@@ -219,7 +220,7 @@ class PlayerHud : public HudTest {
     catalog_.category[LootCatalog::CATEGORY_RING].loot.push_back(ring);
     LootDef potion(LootCatalog::CATEGORY_CONSUMABLE);
     catalog_.category[LootCatalog::CATEGORY_CONSUMABLE].loot.push_back(potion);
-    Loaded::lootCatalog = &catalog_;
+    Loaded::State().lootCatalog = &catalog_;
     PlaceHero();
   }
   // Player 0's hero in pool slot 0, the view on it.

@@ -65,7 +65,7 @@ class TextTest : public ::testing::Test {
     Text::jpTexture = jpSheet_.get();
     Text::glyphData = glyphs_.get();
     Text::arrowHighlight = 0;
-    Loaded::nullTex = pixel_.get();
+    Loaded::State().nullTex = pixel_.get();
     ConfigMgr::State().gamepadIcons = ConfigMgr::GAMEPAD_ICONS_XBOX;
     GameState::Program().coopPlayerIdx = -1;
     InputMgr::Init();

@@ -26,6 +26,7 @@
 #include "services/Textures.h"
 #include "services/XSpriteFlags.h"
 #include "services/XTexture.h"
+#include "shell/Content.h"
 #include "shell/Program.h"
 #include "shell/WorldReset.h"
 #include "tests/support/HeadlessDeviceScope.h"
@@ -105,6 +106,7 @@ inline Seg MakeSeg(const std::string& sheet, int idx, Vector2 loc) {
 // textures, a map and glow lists in MapMgr, and the players.
 class MapDrawTest : public ::testing::Test {
  protected:
+  OwnContent content_;
   OwnProgram program_;
   OwnWorld ownWorld_;
 
@@ -115,12 +117,11 @@ class MapDrawTest : public ::testing::Test {
     ScrollManager::Init(nullptr, Vector2(1920, 1080));
     ScrollManager::State().scroll = SCROLL;
     ScrollManager::UpdateCannedValues();
-    Textures::Reset();
-    Textures::tex = FixtureSheets();
-    for (size_t i = 0; i < Textures::tex.size(); ++i) {
+    Textures::State().tex = FixtureSheets();
+    for (size_t i = 0; i < Textures::State().tex.size(); ++i) {
       textures_.push_back(std::make_unique<Texture2D>(headless_->Device(), 64 + static_cast<int>(i), 64));
-      Textures::tex[i]->SetTexture(textures_.back().get());
-      Textures::textures[Textures::tex[i]->name] = static_cast<int>(i);
+      Textures::State().tex[i]->SetTexture(textures_.back().get());
+      SheetIndex::State().textures[Textures::State().tex[i]->name] = static_cast<int>(i);
     }
     MapMgr::Init();
     map_ = MapMgr::map;
@@ -140,7 +141,7 @@ class MapDrawTest : public ::testing::Test {
   // the draw grid for a rebuild.
   int Add(int l, Vector2 loc, int cell = CELL_PLAIN, const std::string& sheet = "mapsheet") {
     Seg s = MakeSeg(sheet, cell, loc);
-    s.textureIdx = Textures::textures[sheet];
+    s.textureIdx = SheetIndex::State().textures[sheet];
     s.depth = map_->layer[static_cast<size_t>(l)].depth;
     map_->layer[static_cast<size_t>(l)].seg.push_back(s);
     map_->mapGrid.needsUpdate = true;

@@ -28,16 +28,16 @@ inline const std::vector<int>& Flags() {
   return flags;
 }
 
-// Installs the sheet at the end of Textures::tex for the guard's life.
+// Installs the sheet at the end of Textures::State().tex for the guard's life.
 class MarkerSheet {
  public:
   MarkerSheet() {
     std::vector<std::optional<XSprite>> cells;
     for (int f : Flags()) cells.push_back(XSprite{"marker", Rectangle(0, 0, 2, 2), Vector2(1, 1), f});
-    sheetIdx_ = static_cast<int>(Textures::tex.size());
-    Textures::tex.push_back(std::make_unique<XTexture>("markers", XTexture::TYPE_MAP, std::move(cells)));
+    sheetIdx_ = static_cast<int>(Textures::State().tex.size());
+    Textures::State().tex.push_back(std::make_unique<XTexture>("markers", XTexture::TYPE_MAP, std::move(cells)));
   }
-  ~MarkerSheet() { Textures::tex.resize(static_cast<size_t>(sheetIdx_)); }
+  ~MarkerSheet() { Textures::State().tex.resize(static_cast<size_t>(sheetIdx_)); }
   MarkerSheet(const MarkerSheet&) = delete;
   MarkerSheet& operator=(const MarkerSheet&) = delete;
 

@@ -15,6 +15,7 @@
 #include "base/FileMgr.h"
 #include "map/Map.h"
 #include "map/MapSheets.h"
+#include "shell/Content.h"
 #include "tests/map/MapFixtures.h"
 #include "tools/formats/MapWriter.h"
 
@@ -511,9 +512,10 @@ TEST(MapReader, ReadsTheNamedFileAndNamesItInErrors) {
   const auto sheets = FixtureSheets();
   const fs::path root = fs::temp_directory_path() /
                         ("vi_map_" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
-  Textures::Reset();
-  Textures::tex = FixtureSheets();
-  for (size_t i = 0; i < Textures::tex.size(); ++i) Textures::textures[Textures::tex[i]->name] = static_cast<int>(i);
+  OwnContent content;
+  Textures::State().tex = FixtureSheets();
+  for (size_t i = 0; i < Textures::State().tex.size(); ++i)
+    SheetIndex::State().textures[Textures::State().tex[i]->name] = static_cast<int>(i);
   ASSERT_TRUE(MapWriter::WriteFile((root / "map/data/fortress.zax").string(), RichMap(1), sheets));
   Map m;
   m.Read("fortress", root.string());
@@ -531,7 +533,6 @@ TEST(MapReader, ReadsTheNamedFileAndNamesItInErrors) {
     EXPECT_NE(std::string(e.what()).find("map/data/bad.zax"), std::string::npos) << e.what();
   }
   EXPECT_EQ(m.xUnits, 8);
-  Textures::Reset();
   fs::remove_all(root);
 }
 

@@ -52,7 +52,7 @@ class MapMgrTest : public chartest::CharTest {
     CharTest::SetUp();
     // A wide map: 8 x 4 chunks of 64 x 32 px cells.
     world_.map->AllocGrid(400, 200);
-    CharDef& body = CharDefMgr::charDefList[1];
+    CharDef& body = CharDefMgr::State().charDefList[1];
     int slot = 40;
     for (const char* n : {"opened", "fired", "inactive", "deadin", "banim", "idle2"})
       chartest::AddAnim(body, slot++, n, {{2}, {2}, {2}});
@@ -550,7 +550,7 @@ TEST_F(MapMgrTest, ParkedRecordTakesTheReservePose) {
   const int sw = AddRecord("switch", Chunk(4, 1));
   const int trip = AddRecord("tripwire", Chunk(4, 1));
   MapMgr::CreateMonsters(false, false);
-  const CharDef& body = CharDefMgr::charDefList[1];
+  const CharDef& body = CharDefMgr::State().charDefList[1];
   const ReserveChar& s = MapMgr::State().reserveEntities.reserveChar[static_cast<size_t>(MapMgr::State().entityScript[sw].reserveCharIdx)];
   const ReserveChar& t =
       MapMgr::State().reserveEntities.reserveChar[static_cast<size_t>(MapMgr::State().entityScript[trip].reserveCharIdx)];

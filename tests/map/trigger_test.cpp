@@ -211,8 +211,8 @@ TEST_F(TriggerTest, AKeyDoorNeedsItsKeyAndNamesItWhenUsed) {
   dialog.locStrings.resize(LocStrings::TOTAL_LOC_STRINGS);
   dialog.locStrings[LocStrings::STR_LOCKED].locStr.fill("Locked.");
   dialog.locStrings[LocStrings::STR_USED_KEY].locStr.fill("Used the [key].");
-  DialogMgr* oldDialog = Loaded::dialog;
-  Loaded::dialog = &dialog;
+  DialogMgr* oldDialog = Loaded::State().dialog;
+  Loaded::State().dialog = &dialog;
   LootDef& key = AddLootDef(LootCatalog::CATEGORY_KEYS, "rusty_key");
   key.titleStr = "Rusty Key";
 
@@ -235,7 +235,7 @@ TEST_F(TriggerTest, AKeyDoorNeedsItsKeyAndNamesItWhenUsed) {
   EXPECT_FALSE(TriggerMgr::State().trigger[0].firable);
   EXPECT_EQ(M().sequenceMgr.sequences[0].playState, Sequence::STATE_ACTIVATING);
   EXPECT_TRUE(Main().GetFlag("cellar"));
-  Loaded::dialog = oldDialog;
+  Loaded::State().dialog = oldDialog;
 }
 
 TEST_F(TriggerTest, ALoadedGameWithTheSequencesFlagFindsTheDoorOpenAndSpent) {

@@ -27,11 +27,11 @@ class MenuTest : public chartest::CharTest {
     work_ = std::make_unique<TempWorkDir>();
     StorageJobMgr::State().synchronous = true;
     StorageJobMgr::State().sleepMs = [](int) {};
-    Loaded::charSaveList = &list_;
+    Loaded::State().charSaveList = &list_;
     CharSaveList::InstallTitleList();
     dialog_.locStrings.resize(LocStrings::TOTAL_LOC_STRINGS);
     for (size_t id = 0; id < dialog_.locStrings.size(); ++id) dialog_.locStrings[id].locStr.fill("s" + std::to_string(id));
-    Loaded::dialog = &dialog_;
+    Loaded::State().dialog = &dialog_;
     Locale::State().language = 0;
     GameState::Program().gameState = GameState::GAME_STATE_MENU;
   }

@@ -37,7 +37,8 @@ TEST(ClassCatalogTest, StartingLevelsAndTheLastSlotsStayEmpty) {
 }
 
 TEST(AppearanceCatalogTest, TablesResolveTheirSheetsAndMissingOnesAreNone) {
-  SheetIndex::textures = {{"hair_messy", 4}, {"hair_short", 5}, {"beard_epic_trim", 6}, {"skin2g", 7}, {"eyebrows", 8}};
+  SheetIndex::State().textures = {
+      {"hair_messy", 4}, {"hair_short", 5}, {"beard_epic_trim", 6}, {"skin2g", 7}, {"eyebrows", 8}};
   HairCatalog::Init();
   BeardCatalog::Init();
   SkinCatalog::Init();
@@ -74,7 +75,7 @@ TEST(AppearanceCatalogTest, TablesResolveTheirSheetsAndMissingOnesAreNone) {
   BeardCatalog::Reset();
   SkinCatalog::Reset();
   EyeCatalog::Reset();
-  SheetIndex::textures.clear();
+  SheetIndex::State().textures.clear();
 }
 
 }  // namespace

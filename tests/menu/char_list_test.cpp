@@ -41,7 +41,7 @@ class CharListTest : public CharTest {
     dialog_.locStrings[LocStrings::STR_EMPTY_SLOT].locStr.fill("Empty slot");
     dialog_.locStrings[LocStrings::STR_LEVEL_2].locStr.fill("Level");
     dialog_.locStrings[CharListLevel::STR_UNREADABLE_SLOT].locStr.fill("Unreadable save");
-    Loaded::dialog = &dialog_;
+    Loaded::State().dialog = &dialog_;
     GameState::Program().mainPlayerIdx = 0;
   }
   void TearDown() override {
@@ -346,7 +346,7 @@ namespace {
 TEST(CharListPortraits, ZoomFoundByFeedback) {
   HeadlessSprites sprites(false);
   CharSaveList list;
-  Loaded::charSaveList = &list;
+  Loaded::State().charSaveList = &list;
   Player p(0);
   for (const Vector2 size : {Vector2(1280, 720), Vector2(1920, 1080), Vector2(800, 600), Vector2(3840, 1600)}) {
     SCOPED_TRACE(size.X);
@@ -375,7 +375,7 @@ TEST(CharListPortraits, ZoomFoundByFeedback) {
     level.SelectedDraw(&p, 0.8f, 1, screen);
     EXPECT_FALSE(level.portraitsShown);
   }
-  Loaded::charSaveList = nullptr;
+  Loaded::State().charSaveList = nullptr;
 }
 
 }  // namespace

@@ -129,7 +129,7 @@ class CreatePreview : public CreateScreens {
     add(LC::CATEGORY_CONSUMABLE, "waterpot");
     add(LC::CATEGORY_CONSUMABLE, "health_shard");
     add(LC::CATEGORY_CONSUMABLE, "bolt");
-    Loaded::lootCatalog = &loot_;
+    Loaded::State().lootCatalog = &loot_;
     ClassCatalog::Init();
     SuppliesCatalog::Init();
   }

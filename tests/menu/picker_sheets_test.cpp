@@ -18,6 +18,7 @@
 #include "menu/CreatePickers.h"
 #include "services/Textures.h"
 #include "services/XTexture.h"
+#include "shell/Content.h"
 #include "shell/Program.h"
 #include "tests/menu/MenuFixture.h"
 #include "tests/support/HeadlessDeviceScope.h"
@@ -31,7 +32,6 @@ class PickerSheetsTest : public menutest::MenuTest {
   void SetUp() override {
     MenuTest::SetUp();
     gfx_.emplace();
-    Textures::Reset();
     CharOverlayIndex::Reset();
     // The body is in; every style's sheet (1..7; style 0 is none) waits to
     // stream, for hair and beard alike.
@@ -57,7 +57,6 @@ class PickerSheetsTest : public menutest::MenuTest {
   }
   void TearDown() override {
     Textures::JoinStreaming();
-    Textures::Reset();
     CharOverlayIndex::Reset();
     HairCatalog::Reset();
     BeardCatalog::Reset();
@@ -68,12 +67,12 @@ class PickerSheetsTest : public menutest::MenuTest {
   int AddSheet(const std::string& name, int type) {
     std::vector<std::optional<XSprite>> cells(1);
     cells[0].emplace();
-    Textures::tex.push_back(std::make_unique<XTexture>(name, type, std::move(cells)));
-    const int idx = static_cast<int>(Textures::tex.size()) - 1;
-    Textures::textures[name] = idx;
+    Textures::State().tex.push_back(std::make_unique<XTexture>(name, type, std::move(cells)));
+    const int idx = static_cast<int>(Textures::State().tex.size()) - 1;
+    SheetIndex::State().textures[name] = idx;
     if (type == XTexture::TYPE_CHAR) {
       body_ = std::make_unique<Texture2D>(gfx_->Device(), 8, 8);
-      Textures::tex.back()->SetTexture(body_.get());
+      Textures::State().tex.back()->SetTexture(body_.get());
     }
     return idx;
   }
@@ -94,6 +93,7 @@ class PickerSheetsTest : public menutest::MenuTest {
     return sorted;
   }
 
+  OwnContent content_;
   OwnProgram program_;
   std::optional<HeadlessDeviceScope> gfx_;
   std::unique_ptr<Texture2D> body_;

@@ -68,7 +68,7 @@ class PickerTest : public ::testing::Test {
     dialog_ = std::make_unique<DialogMgr>();
     dialog_->locStrings.resize(LocStrings::TOTAL_LOC_STRINGS);
     for (auto& [id, text] : texts) dialog_->locStrings[static_cast<size_t>(id)].locStr.fill(text);
-    Loaded::dialog = dialog_.get();
+    Loaded::State().dialog = dialog_.get();
   }
 
   OwnProgram program_;

@@ -11,7 +11,7 @@ namespace {
 
 TEST_F(HudTest, MainMenuShowsTheSpinnerWhileAnEntryWaitsForTheSlotScan) {
   CharSaveList list;
-  Loaded::charSaveList = &list;
+  Loaded::State().charSaveList = &list;
   Player& p = *PlayerMgr::State().player[0];
   list.Init(p);  // queued; the worker never runs here
   MenuMgr& m = p.menuMgr;
@@ -34,7 +34,7 @@ TEST_F(HudTest, MainMenuShowsTheSpinnerWhileAnEntryWaitsForTheSlotScan) {
   StorageJobMgr::State().busy = true;
   EXPECT_EQ(spinners(), 0);
   StorageJobMgr::Reset();
-  Loaded::charSaveList = nullptr;
+  Loaded::State().charSaveList = nullptr;
 }
 
 }  // namespace

@@ -28,6 +28,7 @@
 #include "player/Player.h"
 #include "player/PlayerMgr.h"
 #include "services/XSpriteFlags.h"
+#include "shell/Content.h"
 #include "shell/Program.h"
 #include "tests/support/ForwardingStore.h"
 #include "tests/support/RedisServer.h"
@@ -109,12 +110,10 @@ struct AreaNames {
     dialog.locStrings.resize(LocStrings::TOTAL_LOC_STRINGS);
     for (int i = 0; i < AreaCatalog::TOTAL_AREAS; ++i)
       dialog.locStrings[static_cast<size_t>(AreaCatalog::FIRST_STRING + i)].locStr.fill("Area " + std::to_string(i));
-    Loaded::dialog = &dialog;
+    Loaded::State().dialog = &dialog;
     S::Program().fixedShard = 1;
   }
-  ~AreaNames() { Loaded::dialog = old; }
   DialogMgr dialog;
-  DialogMgr* old = Loaded::dialog;
 };
 
 class ServiceTest : public ::testing::Test {
@@ -127,6 +126,7 @@ class ServiceTest : public ::testing::Test {
     Settle();
   }
   void TearDown() override { switches_->Release(); }
+  OwnContent content_;
   OwnProgram program_;
   OwnWorld ownWorld_;
   std::shared_ptr<online::MemoryData> data_;

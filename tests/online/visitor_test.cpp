@@ -140,7 +140,7 @@ TEST_F(VisitorTest, AVisitorsOutfitStaysInsideTheTables) {
     EXPECT_LT(static_cast<size_t>(e.skinIdx), std::max<size_t>(SkinCatalog::skin.size(), 1)) << what;
     EXPECT_GE(e.propCreed, 0) << what;
     EXPECT_LT(e.propCreed, Creeds::TOTAL_CREEDS) << what;
-    const size_t armour = Loaded::lootCatalog->category[LootCatalog::CATEGORY_ARMOR].loot.size();
+    const size_t armour = Loaded::State().lootCatalog->category[LootCatalog::CATEGORY_ARMOR].loot.size();
     for (const EquippedLoot* slot : {&e.helm, &e.armor, &e.gloves, &e.boots}) {
       EXPECT_GE(slot->catalogIdx, -1) << what;
       EXPECT_LT(slot->catalogIdx, static_cast<int>(armour)) << what;

@@ -14,6 +14,7 @@
 #include "services/ScrollManager.h"
 #include "services/Textures.h"
 #include "services/XTexture.h"
+#include "shell/Content.h"
 #include "tests/particles/ParticleFixture.h"
 #include "tests/support/HeadlessDeviceScope.h"
 
@@ -37,16 +38,15 @@ class ParticleDrawTest : public ParticleTest {
     ParticleTest::SetUp();
     headless_.emplace();
     ScrollManager::Init(nullptr, Vector2(1920, 1080));
-    Textures::Reset();
     for (const char* name : {"swooshes", "sprites"}) {
       XSprite cell;
       cell.srcRect = Rectangle(16, 0, 8, 8);
       cell.origin = Vector2(20, 8);  // (4, 8) inside the cell
       std::vector<std::optional<XSprite>> cells{cell};
-      Textures::tex.push_back(std::make_unique<XTexture>(name, XTexture::TYPE_NORMAL, std::move(cells)));
+      Textures::State().tex.push_back(std::make_unique<XTexture>(name, XTexture::TYPE_NORMAL, std::move(cells)));
       textures_.push_back(std::make_unique<Texture2D>(headless_->Device(), 32, 32));
-      Textures::tex.back()->SetTexture(textures_.back().get());
-      Textures::textures[name] = static_cast<int>(Textures::tex.size()) - 1;
+      Textures::State().tex.back()->SetTexture(textures_.back().get());
+      SheetIndex::State().textures[name] = static_cast<int>(Textures::State().tex.size()) - 1;
     }
     ParticleManager::Init();
     ParticleCatalog::particle[kProbe] = &marker_;
@@ -54,7 +54,6 @@ class ParticleDrawTest : public ParticleTest {
   }
   void TearDown() override {
     GetHeadlessGraphics()->recordDraws = false;
-    Textures::Reset();
     textures_.clear();
     headless_.reset();
     ParticleTest::TearDown();
@@ -62,6 +61,7 @@ class ParticleDrawTest : public ParticleTest {
 
   static std::vector<HeadlessGraphics::SpriteRecord>& Draws() { return GetHeadlessGraphics()->spriteDraws; }
 
+  OwnContent content_;
   PoolMarker marker_;
   std::optional<HeadlessDeviceScope> headless_;
   std::vector<std::unique_ptr<Texture2D>> textures_;

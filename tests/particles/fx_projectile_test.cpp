@@ -153,7 +153,7 @@ TEST_F(FxTest, ADaggerSticksWhereItStrikesAndAStoneBounces) {
 // nothing.
 TEST_F(FxTest, ABoltTrailsItsCrossbowsFireAndAnIndexPastTheCatalogueNothing) {
   AddLootDef(LootCatalog::CATEGORY_WEAPON, "fire_crossbow", 9, 1);
-  const int bow = static_cast<int>(Loaded::lootCatalog->category[LootCatalog::CATEGORY_WEAPON].loot.size()) - 1;
+  const int bow = static_cast<int>(Loaded::State().lootCatalog->category[LootCatalog::CATEGORY_WEAPON].loot.size()) - 1;
   struct Case {
     int catalogIdx;
     bool fire;

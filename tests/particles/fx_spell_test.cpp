@@ -758,7 +758,7 @@ TEST_F(SpellTest, APrayerHealsThePartnerOnlyWithin300Px) {
 }
 
 TEST_F(SpellTest, TheReviveRaisesOnlyAPartnerLongInItsDyingTime) {
-  CharDef& def = CharDefMgr::charDefList[static_cast<size_t>(Kind("hero").defIdx)];
+  CharDef& def = CharDefMgr::State().charDefList[static_cast<size_t>(Kind("hero").defIdx)];
   int slot = 0;
   while (slot < CharDef::ANIM_MAX && def.animation[static_cast<size_t>(slot)]) ++slot;
   chartest::AddAnim(def, slot, "rescuedgetup", {{4}, {4}});

@@ -38,7 +38,7 @@ class HitTest : public chartest::CharTest {
     HitManager::Program().strikeBreakable = [](Vector2 loc, Vector2) { g_breakables.push_back(loc); };
     HitManager::Program().strikeStatue = [](const Particle&, Vector2 loc) { g_statues.push_back(loc); };
 
-    for (CharDef& def : CharDefMgr::charDefList) {
+    for (CharDef& def : CharDefMgr::State().charDefList) {
       int slot = 0;
       for (const char* name : {"hit", "jhit", "jlift", "fhit", "jspin", "jfall", "jmid", "stagger", "block",
                                "blockabs", "bblockabs", "blockflyabs", "die", "gibbed", "eat", "devour"}) {

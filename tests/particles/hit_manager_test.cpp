@@ -44,7 +44,7 @@ class HitManagerTest : public HitTest {
 // A sword slash from a pose's trigger point travels through the pools into
 // the resolution.
 TEST_F(HitManagerTest, ASlashFromAFrameTriggerStrikesThroughThePools) {
-  CharDef& def = CharDefMgr::charDefList[1];
+  CharDef& def = CharDefMgr::State().charDefList[1];
   chartest::AddPose(def, 50, T::TRIGGER_SLASH_SWORD);
   def.frame[50]->part[1].location = Vector2(-40, -60);
   Character& m = Monster();

@@ -18,7 +18,7 @@ class HitTablesTest : public HitTest {};
 // Fires every trigger id from a pose and collects the attack ids of the HIT
 // particles that the frame triggers spawn.
 TEST_F(HitTablesTest, EveryAttackIdTheTriggersSpawnHasARow) {
-  CharDef& def = CharDefMgr::charDefList[1];
+  CharDef& def = CharDefMgr::State().charDefList[1];
   std::set<int> spawned;
   for (int t = 0; t < 250; ++t) {
     ParticleManager::Init();

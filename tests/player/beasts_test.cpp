@@ -63,14 +63,14 @@ TEST(PlayerBeasts, DeathToAKindAloneMakesItVisible) {
   // adds nothing.
   MonsterCatalog catalog;
   catalog.catalog = {Kind("soldier"), Kind("ogre")};
-  MonsterCatalog* const before = Loaded::monsterCatalog;
-  Loaded::monsterCatalog = &catalog;
+  MonsterCatalog* const before = Loaded::State().monsterCatalog;
+  Loaded::State().monsterCatalog = &catalog;
   Character killer;
   killer.monsterIdx = 1;
   b.AddKilledBy(killer);
   killer.monsterIdx = 7;
   b.AddKilledBy(killer);
-  Loaded::monsterCatalog = before;
+  Loaded::State().monsterCatalog = before;
   EXPECT_EQ(b.playerBeast.at("ogre").killedBy, 2);
   EXPECT_EQ(b.playerBeast.size(), 1u);
 }

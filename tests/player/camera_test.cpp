@@ -345,7 +345,7 @@ TEST_F(CameraTest, ShrinesHoldTheCameraOnTheAltarAndLightTheCandles) {
 TEST_F(CameraTest, AloneInAnArenaTheCameraLeansTowardTheBossesAndStaysInside) {
   MonsterCatalog catalog;
   catalog.catalog.resize(2);
-  Loaded::monsterCatalog = &catalog;
+  Loaded::State().monsterCatalog = &catalog;
   Character* boss = Spawn(10, -1, hero_->loc + Vector2(600, 0));
   boss->boss = true;
   boss->monsterIdx = 1;

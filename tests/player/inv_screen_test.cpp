@@ -358,10 +358,10 @@ TEST(InvPickerStrings, TheTableTakesUiStringsGradesWordsAndButtonGlyphs) {
   dialog.locStrings.resize(400);
   for (int i = 0; i < 400; ++i) dialog.locStrings[size_t(i)].locStr.fill("s" + std::to_string(i));
   dialog.locStringsLoaded = true;
-  DialogMgr* old = Loaded::dialog;
-  Loaded::dialog = &dialog;
+  DialogMgr* old = Loaded::State().dialog;
+  Loaded::State().dialog = &dialog;
   InvPicker::Init();
-  Loaded::dialog = old;
+  Loaded::State().dialog = old;
   auto str = [](int i) { return InvPicker::strs[size_t(i)]; };
   auto glyphed = [](char16_t glyph, const char* text) {
     return TextBuilder{glyph, u' '} + Text::FromUtf8(text);

@@ -28,6 +28,7 @@
 #include "menu/AppearanceCatalog.h"
 #include "player/CharSaveList.h"
 #include "player/LevelMgr.h"
+#include "shell/Content.h"
 #include "shell/Program.h"
 #include "tests/character/CharFixture.h"
 #include "tests/support/Equip.h"
@@ -152,6 +153,7 @@ class SaveRecordTest : public CharTest {
   static void Scan(CharSaveList& list, int slot, std::vector<uint8_t> bytes) {
     StorageJobMgr::ReadSlotFile(list, slot, std::move(bytes), "dat" + std::to_string(slot) + ".slv");
   }
+  OwnContent content_;
   OwnProgram program_;
 };
 
@@ -508,9 +510,6 @@ TEST_F(SaveRecordTest, RangedFieldsReadAtTheirLimitsAndNotPast) {
 // stored counts: whatever those hold (a damaged tree, counts a save could
 // not hold), the sums stay defined and within their limits.
 TEST_F(SaveRecordTest, StatSumsStayWithinTheirLimits) {
-  struct TreeGuard {
-    ~TreeGuard() { SkillTree::Reset(); }
-  } guard;
   auto node = [](int type, int value) {
     SkillNode n;
     n.type = type;
@@ -518,15 +517,15 @@ TEST_F(SaveRecordTest, StatSumsStayWithinTheirLimits) {
     n.img = 0;
     return n;
   };
-  SkillTree::nodes = {node(SkillNode::TYPE_STR, 1),
-                      node(SkillNode::TYPE_STR, INT32_MAX),
-                      node(SkillNode::TYPE_STR, INT32_MAX),
-                      node(SkillNode::TYPE_HEALTH_POT, INT32_MAX),
-                      node(SkillNode::TYPE_HEALTH_POT, 7),
-                      node(SkillNode::TYPE_MANA_POT, INT32_MIN),
-                      node(SkillNode::TYPE_SWORD_CLASS, 3),
-                      node(SkillNode::TYPE_BOW_CLASS, INT32_MIN),
-                      node(SkillNode::TYPE_BOW_CLASS, INT32_MIN)};
+  SkillTree::State().nodes = {node(SkillNode::TYPE_STR, 1),
+                              node(SkillNode::TYPE_STR, INT32_MAX),
+                              node(SkillNode::TYPE_STR, INT32_MAX),
+                              node(SkillNode::TYPE_HEALTH_POT, INT32_MAX),
+                              node(SkillNode::TYPE_HEALTH_POT, 7),
+                              node(SkillNode::TYPE_MANA_POT, INT32_MIN),
+                              node(SkillNode::TYPE_SWORD_CLASS, 3),
+                              node(SkillNode::TYPE_BOW_CLASS, INT32_MIN),
+                              node(SkillNode::TYPE_BOW_CLASS, INT32_MIN)};
   PlayerStats s;
   s.treeUnlocks.fill(1);
   s.treeUnlocks[0] = INT32_MAX;  // no save holds this; the sum still may not overflow
@@ -541,8 +540,8 @@ TEST_F(SaveRecordTest, StatSumsStayWithinTheirLimits) {
   EXPECT_EQ(s.GetEquipAdjustedStat(PlayerStats::STAT_STR), PlayerStats::MAX_STAT_VALUE);
 
   // Within the limits the sums are the plain ones.
-  SkillTree::nodes = {node(SkillNode::TYPE_STR, 1), node(SkillNode::TYPE_HEALTH_POT, 2),
-                      node(SkillNode::TYPE_HEALTH_POT, 3)};
+  SkillTree::State().nodes = {node(SkillNode::TYPE_STR, 1), node(SkillNode::TYPE_HEALTH_POT, 2),
+                              node(SkillNode::TYPE_HEALTH_POT, 3)};
   s.treeUnlocks.fill(0);
   s.treeUnlocks[0] = PlayerStats::MAX_NODE_UNLOCKS;
   s.treeUnlocks[1] = s.treeUnlocks[2] = 1;
@@ -560,12 +559,9 @@ TEST_F(SaveRecordTest, StatSumsStayWithinTheirLimits) {
 // sanitizer pass of scripts/test (its own ctest entry, label fuzz), where
 // undefined behaviour anywhere on the way stops the run.
 TEST_F(SaveRecordTest, DamagedSlotCampaign) {
-  struct TreeGuard {
-    ~TreeGuard() { SkillTree::Reset(); }
-  } guard;
-  SkillTree::nodes.assign(SkillNode::TOTAL_CLASSES, SkillNode());
+  SkillTree::State().nodes.assign(SkillNode::TOTAL_CLASSES, SkillNode());
   for (int i = 0; i < SkillNode::TOTAL_CLASSES; ++i) {
-    SkillNode& n = SkillTree::nodes[static_cast<size_t>(i)];
+    SkillNode& n = SkillTree::State().nodes[static_cast<size_t>(i)];
     n.type = i;
     n.img = i;
     n.value = SkillNode::IsClassType(i) ? 2 : 1;

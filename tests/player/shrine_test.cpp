@@ -391,7 +391,7 @@ TEST_F(ShrineTest, ARestKeepsTheShrinesHires) {
 
 TEST_F(ShrineTest, PriestsMagesAndAlchemistsSitAtTheirFurniture) {
   // The body's definition gains the shrine workers' idles.
-  CharDef& body = CharDefMgr::charDefList[0];
+  CharDef& body = CharDefMgr::State().charDefList[0];
   int free = 0;
   while (free < CharDef::ANIM_MAX && body.animation[static_cast<size_t>(free)]) ++free;
   ASSERT_TRUE(chartest::AddAnim(body, free, "sit", {{2}, {2}}));

@@ -27,8 +27,8 @@ class CapeInPlay : public SandboxWorld {
   // camera and the weather hold too): as drawn, and with the worn armour's
   // cloth taken off (its flags cleared: no cape, the same overlays).
   static std::pair<Image, Image> WithAndWithoutCape(Sandbox& game, const Character& hero) {
-    LootDef& armor = Loaded::lootCatalog->category[LootCatalog::CATEGORY_ARMOR]
-                         .loot[static_cast<size_t>(hero.equipment.armor.catalogIdx)];
+    LootDef& armor = Loaded::State().lootCatalog->category[LootCatalog::CATEGORY_ARMOR].loot[static_cast<size_t>(
+        hero.equipment.armor.catalogIdx)];
     DebugMgr::State().disableCharUpdates = DebugMgr::State().disableParticleUpdates =
         DebugMgr::State().disableMapUpdates = true;
     const double step = game.TargetElapsedTime, lag = game.MaxElapsedTime;
@@ -59,7 +59,8 @@ TEST_F(CapeInPlay, TheKnightsCapeTrailsBehindItsBackWhileItRuns) {
   Character* hero = CharMgr::GetPlayerCharacter(&p);
   ASSERT_NE(hero, nullptr);
   ASSERT_GE(hero->equipment.armor.catalogIdx, 0);
-  const LootDef* armor = Loaded::lootCatalog->GetLootDef(LootCatalog::CATEGORY_ARMOR, hero->equipment.armor.catalogIdx);
+  const LootDef* armor =
+      Loaded::State().lootCatalog->GetLootDef(LootCatalog::CATEGORY_ARMOR, hero->equipment.armor.catalogIdx);
   ASSERT_NE(armor, nullptr);
   ASSERT_EQ(armor->flags, LootDef::ARMOR_FLAGS_CAPE) << "the knight's armour carries no cape";
 

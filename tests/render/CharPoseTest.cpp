@@ -115,7 +115,7 @@ class CharPose : public DemoChars {
   void LoadSheet(const char* name) {
     const int idx = Textures::GetTextureIdx(name);
     ASSERT_GE(idx, 0) << name;
-    XTexture* t = Textures::tex[static_cast<size_t>(idx)].get();
+    XTexture* t = Textures::State().tex[static_cast<size_t>(idx)].get();
     if (!t->GetTexture()) t->SetTexture(content_->LoadTexture(std::string("gfx/") + name));
     ASSERT_NE(t->GetTexture(), nullptr) << name;
   }

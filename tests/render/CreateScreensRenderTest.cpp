@@ -52,7 +52,7 @@ class CreateScreensRender : public DemoChars {
     dialog_ = std::make_unique<DialogMgr>();
     BinaryReader strings = BinaryReader::FromFile(*root_ + DialogMgr::STRINGS_PATH);
     dialog_->ReadLocText(strings);
-    Loaded::dialog = dialog_.get();
+    Loaded::State().dialog = dialog_.get();
     CharCapeVertexBufferDraw::Init(device_.get());
     CharRobeVertexBufferDraw::Init(device_.get());
     CharCapeVertexBufferDraw::SetProjection(Vector2(kW, kH));
@@ -237,7 +237,7 @@ class CreatePreviewStreaming : public CreateScreensRender {
   void SetUp() override {
     CreateScreensRender::SetUp();
     if (HasFatalFailure()) return;
-    for (auto& t : Textures::tex)
+    for (auto& t : Textures::State().tex)
       if (!t->GetTexture() && !t->name.empty() && t->name != Textures::CHARS_NAME)
         decoded_["gfx/" + t->name] = content_->LoadTexture("gfx/" + t->name);
     Textures::Program().backOffSleep = [](int) { std::this_thread::yield(); };
@@ -300,7 +300,7 @@ class CreatePreviewStreaming : public CreateScreensRender {
   std::string ArmourAsset() const {
     const EquippedLoot& armour = cc_->createChar->equipment.armor;
     const LootDef* d = loot_.GetLootDef(LootCatalog::CATEGORY_ARMOR, armour.catalogIdx);
-    return d && d->texIdx >= 0 ? "gfx/" + Textures::tex[static_cast<size_t>(d->texIdx)]->name : std::string();
+    return d && d->texIdx >= 0 ? "gfx/" + Textures::State().tex[static_cast<size_t>(d->texIdx)]->name : std::string();
   }
   // The hero's legs and boots in the preview picture.
   static constexpr Rectangle kLegs{110, 210, 70, 75};

@@ -62,11 +62,11 @@ class DemoChars : public RealBackendTest {
     ScrollManager::UpdateCannedValues();
     BinaryReader monsters = BinaryReader::FromFile(*root_ + MonsterCatalog::PATH);
     monsters_.ReadMaster(monsters);
-    Loaded::monsterCatalog = &monsters_;
+    Loaded::State().monsterCatalog = &monsters_;
     BinaryReader loot = BinaryReader::FromFile(*root_ + LootCatalog::PATH);
     loot_.ReadMaster(loot);
     loot_.ResolveTextureIdx([](const std::string& n) { return Textures::GetTextureIdx(n); });
-    Loaded::lootCatalog = &loot_;
+    Loaded::State().lootCatalog = &loot_;
     PlayerMgr::Init();
   }
   // A world of its own for what follows: the world made fresh, the players
@@ -79,7 +79,7 @@ class DemoChars : public RealBackendTest {
   // streams them on first use), the cloth meshes and the appearance
   // catalogues. The unload in TearDown undoes it.
   void SetUpLooks() {
-    for (auto& t : Textures::tex)
+    for (auto& t : Textures::State().tex)
       if (!t->GetTexture() && !t->name.empty() && t->name != Textures::CHARS_NAME)
         t->SetTexture(content_->LoadTexture("gfx/" + t->name));
     CharCapeVertexBufferDraw::Init(device_.get());

@@ -23,14 +23,14 @@ namespace demosuite {
 inline void LoadSheet(ContentManager& content, const char* name) {
   const int idx = Textures::GetTextureIdx(name);
   ASSERT_GE(idx, 0) << name;
-  XTexture* t = Textures::tex[static_cast<size_t>(idx)].get();
+  XTexture* t = Textures::State().tex[static_cast<size_t>(idx)].get();
   if (!t->GetTexture()) t->SetTexture(content.LoadTexture(std::string("gfx/") + name));
   ASSERT_NE(t->GetTexture(), nullptr) << name;
 }
 
 // Every sheet of the list at once (the game streams them on first use).
 inline void LoadAllSheets(ContentManager& content) {
-  for (auto& t : Textures::tex)
+  for (auto& t : Textures::State().tex)
     if (!t->GetTexture() && !t->name.empty() && t->name != Textures::CHARS_NAME)
       t->SetTexture(content.LoadTexture("gfx/" + t->name));
 }
@@ -52,7 +52,7 @@ inline void LoadInterface(ContentManager& content, const std::string& root, Dial
   InitText(content, root);
   BinaryReader strings = BinaryReader::FromFile(root + DialogMgr::STRINGS_PATH);
   dialog.ReadLocText(strings);
-  Loaded::dialog = &dialog;
+  Loaded::State().dialog = &dialog;
 }
 
 // A real-backend suite that reads the shared demo world at `root_` (ending

@@ -71,7 +71,7 @@ class DemoWorld : public RealBackendTest {
         cell -= Part::SHIELD_IDX;
       }
       if (!sheet) continue;  // trails and trigger points
-      XTexture* tex = Textures::tex[static_cast<size_t>(Textures::GetTextureIdx(sheet))].get();
+      XTexture* tex = Textures::State().tex[static_cast<size_t>(Textures::GetTextureIdx(sheet))].get();
       if (!tex->GetTexture()) continue;
       tex->Draw(at + q.drawLoc * scale, cell, q.scaling * (0.5f * scale), q.drawRotation, 1, 1, 1, 1);
     }
@@ -93,7 +93,7 @@ TEST_F(DemoWorld, TheYardByTheShrineIsDrawn) {
   Textures::Init(content_.get(), root_);
   // Sheets that stream on first use are loaded here at once.
   for (const char* name : {"w_sword", "s_shield_tower", "skin2v"}) {
-    XTexture* t = Textures::tex[static_cast<size_t>(Textures::GetTextureIdx(name))].get();
+    XTexture* t = Textures::State().tex[static_cast<size_t>(Textures::GetTextureIdx(name))].get();
     // (IsLoaded would start a streaming thread; this test loads them itself.)
     if (!t->GetTexture()) t->SetTexture(content_->LoadTexture(std::string("gfx/") + name));
   }
@@ -114,8 +114,8 @@ TEST_F(DemoWorld, TheYardByTheShrineIsDrawn) {
   if (SpriteTools::State().sprite->InBegin()) SpriteTools::End();
 
   SpriteTools::BeginAlpha();
-  const CharDef& hero = CharDefMgr::charDefList[CharDefMgr::DEF_MALE];
-  const CharDef& soldier = CharDefMgr::charDefList[CharDefMgr::DEF_SOLDIER];
+  const CharDef& hero = CharDefMgr::State().charDefList[CharDefMgr::DEF_MALE];
+  const CharDef& soldier = CharDefMgr::State().charDefList[CharDefMgr::DEF_SOLDIER];
   auto firstPose = [](const CharDef& d, const char* anim) {
     return d.animation[static_cast<size_t>(d.GetAnimationIdx(anim))]->keyFrame[0].frameRef;
   };

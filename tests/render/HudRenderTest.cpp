@@ -122,7 +122,7 @@ class HudRender : public demosuite::Suite<HudRender> {
     ParticleManager::spritesTexIdx = Textures::GetTextureIdx("sprites");
     BinaryReader loot = BinaryReader::FromFile(*root_ + LootCatalog::PATH);
     loot_.ReadMaster(loot);
-    Loaded::lootCatalog = &loot_;
+    Loaded::State().lootCatalog = &loot_;
     PlayerMgr::Init();
     ConfigMgr::State().hudVis = ConfigMgr::HUD_VIS_ALL;
     // The pictures are of panels without the grading's parchment.

@@ -156,7 +156,7 @@ TEST_F(Looks, ClericRobeSpansHipsKneesAndFeet) {
   const int sheet = Textures::GetTextureIdx("a_cleric_armor");
   ASSERT_GE(sheet, 0);
   int cell = -1;
-  const XTexture& t = *Textures::tex[static_cast<size_t>(sheet)];
+  const XTexture& t = *Textures::State().tex[static_cast<size_t>(sheet)];
   for (size_t k = 0; k < t.cell.size(); ++k)
     if (t.cell[k] && t.cell[k]->flags == 50) cell = static_cast<int>(k);
   ASSERT_GE(cell, 0);
@@ -243,10 +243,10 @@ TEST_F(Looks, ChestsPacksAndLeversAreThingsThatOpen) {
 // span a robe. A body plan numbered otherwise hangs these from the legs or
 // never spans a robe.
 TEST_F(Looks, DemoPosesShowOneTorsoCellAndTheRobesLegCells) {
-  ASSERT_EQ(CharDefMgr::charDefList.size(), static_cast<size_t>(CharDefMgr::TOTAL_DEFS));
+  ASSERT_EQ(CharDefMgr::State().charDefList.size(), static_cast<size_t>(CharDefMgr::TOTAL_DEFS));
   for (int d = 0; d < CharDefMgr::TOTAL_DEFS; ++d) {
     const std::string name(CharDefMgr::DEF_NAMES[static_cast<size_t>(d)]);
-    const CharDef& def = CharDefMgr::charDefList[static_cast<size_t>(d)];
+    const CharDef& def = CharDefMgr::State().charDefList[static_cast<size_t>(d)];
     int checked = 0;
     for (size_t f = 0; f < def.frame.size(); ++f) {
       if (!def.frame[f]) continue;
@@ -284,7 +284,7 @@ TEST_F(Looks, RobeSpansThePriestsLegsAndTheCapeHangsFromTheTorso) {
   // Forget any robe drawn before: every vertex at the picture's top-left.
   const int sheet = Textures::GetTextureIdx("a_cleric_armor");
   ASSERT_GE(sheet, 0);
-  const XTexture& robe = *Textures::tex[static_cast<size_t>(sheet)];
+  const XTexture& robe = *Textures::State().tex[static_cast<size_t>(sheet)];
   int cell = -1;
   for (size_t k = 0; k < robe.cell.size(); ++k)
     if (robe.cell[k] && robe.cell[k]->flags == 50) cell = static_cast<int>(k);

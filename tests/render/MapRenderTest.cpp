@@ -12,6 +12,7 @@
 #include "services/Textures.h"
 #include "services/XSpriteFlags.h"
 #include "services/XTexture.h"
+#include "shell/Content.h"
 #include "shell/WorldReset.h"
 #include "tests/render/RenderSupport.h"
 
@@ -26,7 +27,6 @@ class MapRender : public RealBackendTest {
     ScrollManager::Init(nullptr, Vector2(96, 64));
     ScrollManager::State().scroll = Vector2(1600, 800);
     ScrollManager::UpdateCannedValues();
-    Textures::Reset();
     MapMgr::Init();
     PlayerMgr::Init();
   }
@@ -49,6 +49,8 @@ class MapRender : public RealBackendTest {
     map.layer[static_cast<size_t>(l)].seg.push_back(s);
     map.mapGrid.needsUpdate = true;
   }
+
+  OwnContent content_;
 };
 
 }  // namespace
@@ -64,9 +66,9 @@ TEST_F(MapRender, FixtureMapBackgroundAndLayers) {
   std::vector<std::optional<XSprite>> cells = {
       XSprite{"red", Rectangle(0, 0, 16, 16), Vector2(0, 0), XSpriteFlags::MAP_FLAGS_NONE},
       XSprite{"glow", Rectangle(16, 0, 8, 8), Vector2(16, 0), XSpriteFlags::MAP_FLAGS_GLOW_MUSHROOM_SMALL}};
-  Textures::tex.push_back(std::make_unique<XTexture>("mapsheet", XTexture::TYPE_MAP, std::move(cells)));
-  Textures::tex[0]->SetTexture(sheetTex.get());
-  Textures::textures["mapsheet"] = 0;
+  Textures::State().tex.push_back(std::make_unique<XTexture>("mapsheet", XTexture::TYPE_MAP, std::move(cells)));
+  Textures::State().tex[0]->SetTexture(sheetTex.get());
+  SheetIndex::State().textures["mapsheet"] = 0;
   MapMgr::mapBack[0] = plate.get();
   MapMgr::map->AllocGrid(200, 100);
 

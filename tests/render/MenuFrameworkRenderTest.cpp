@@ -77,7 +77,7 @@ class MenuFrameworkRender : public demosuite::Suite<MenuFrameworkRender> {
     demosuite::InitText(*content_, *root_);
     LayerTintCatalog::parchmentTex = nullptr;
     white_ = MakeTexture(1, 1, {Color(255, 255, 255, 255)});
-    Loaded::nullTex = white_.get();
+    Loaded::State().nullTex = white_.get();
     InputMgr::Init();
     PlayerMgr::Init();
     PlayerMgr::State().player[0]->active = true;

@@ -33,7 +33,7 @@ class MenuRender : public DemoChars {
     fs::current_path(old);
     BinaryReader strings = BinaryReader::FromFile(*root_ + DialogMgr::STRINGS_PATH);
     dialog_.ReadLocText(strings);
-    Loaded::dialog = &dialog_;
+    Loaded::State().dialog = &dialog_;
     for (const char* sheet : {"soldier", "sprites"}) demosuite::LoadSheet(*content_, sheet);
   }
   void TearDown() override {

@@ -76,7 +76,6 @@ class OptionsRender : public demosuite::Suite<OptionsRender> {
     ScrollManager::State().screenSize = ScrollManager::State().totalScreenSize = Vector2(kW, kH);
   }
   void TearDown() override {
-    Loaded::dialog = nullptr;
     WorldReset::Unload();
     content_.reset();
     RealBackendTest::TearDown();

@@ -63,7 +63,7 @@ class PickerRender : public demosuite::Suite<PickerRender> {
 
   void Load(int sheet) {
     ASSERT_GE(sheet, 0);
-    demosuite::LoadSheet(*content_, Textures::tex[static_cast<size_t>(sheet)]->name.c_str());
+    demosuite::LoadSheet(*content_, Textures::State().tex[static_cast<size_t>(sheet)]->name.c_str());
   }
 
   // Picker `level`, current and idle with its highlights settled, drawn

@@ -337,7 +337,7 @@ TEST_F(DeathRows, ADeathThatLosesAnEarlierDeathsVeskShowsFiveRows) {
     }
     return s;
   };
-  const auto& kind = Loaded::monsterCatalog->catalog.at(static_cast<size_t>(second->monsterIdx));
+  const auto& kind = Loaded::State().monsterCatalog->catalog.at(static_cast<size_t>(second->monsterIdx));
   const std::string title = kind.title[0];
   ASSERT_FALSE(title.empty());
   const std::vector<std::string> want = {

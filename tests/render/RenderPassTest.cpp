@@ -61,7 +61,7 @@ class Square : public BaseParticle {
     c.B = static_cast<uint8_t>((p.flags >> 16) & 0xff);
     c.A = 255;
     const int s = static_cast<int>(p.size);
-    SpriteTools::State().sprite->Draw(Loaded::nullTex,
+    SpriteTools::State().sprite->Draw(Loaded::State().nullTex,
                                       Rectangle(static_cast<int>(p.loc.X), static_cast<int>(p.loc.Y), s, s), c);
   }
 };
@@ -84,7 +84,7 @@ class RenderPasses : public RealBackendTest {
     SpriteTools::Init(device_.get());
     ScrollManager::Init(device_.get(), Vector2(kW, kH));
     white_ = MakeTexture(1, 1, {Color::White()});
-    Loaded::nullTex = white_.get();
+    Loaded::State().nullTex = white_.get();
     GameRender::Content().mainEffect = content_->LoadEffect("fx/main");
     GameRender::InitRenderEffects(content_.get(), device_.get());
     GameRender::CreateTargs(device_.get(), kW, kH);
@@ -223,7 +223,7 @@ TEST_F(RenderPasses, CharacterEffectsSwitchTheBatchAndEndGoreReturnsToPlain) {
   device_->SetRenderTarget(nullptr);
   device_->Clear(Color(0, 0, 0, 255));
   auto square = [&](int x) {
-    SpriteTools::State().sprite->Draw(Loaded::nullTex, Rectangle(x, 80, 20, 20), Color::White());
+    SpriteTools::State().sprite->Draw(Loaded::State().nullTex, Rectangle(x, 80, 20, 20), Color::White());
   };
   SpriteTools::BeginAlpha();
   square(10);

@@ -24,7 +24,7 @@ class ShrineRender : public DemoChars {
     if (HasFatalFailure()) return;
     for (const char* sheet : {"sprites", "consumables", "shrinedressing"}) demosuite::LoadSheet(*content_, sheet);
     ParticleManager::spritesTexIdx = Textures::GetTextureIdx("sprites");
-    Consumables::consumableTexIdx = Textures::GetTextureIdx("consumables");
+    Consumables::State().consumableTexIdx = Textures::GetTextureIdx("consumables");
     ScrollManager::State().zoom = -11;
   }
   // Shrine `creed` with its altar at `altarX` on the ground at y 1000: a

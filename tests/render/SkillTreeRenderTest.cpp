@@ -33,7 +33,7 @@ TEST_F(SkillTreeRender, TheLevelUpBoxTheTreeAndItsConfirmationShow) {
   ASSERT_TRUE(StartPlaying(game)) << "the world never loaded";
   Player& p = *PlayerMgr::State().player[0];
   ASSERT_NE(CharMgr::GetPlayerCharacter(&p), nullptr);
-  ASSERT_GT(SkillTree::nodes.size(), static_cast<size_t>(SkillTree::START_NODE));
+  ASSERT_GT(SkillTree::State().nodes.size(), static_cast<size_t>(SkillTree::START_NODE));
   for (int i = 0; i < 30; ++i) game.Tick();
   const Image bare = Still(game);
   const int w = bare.width, h = bare.height;

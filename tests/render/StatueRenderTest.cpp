@@ -67,11 +67,11 @@ class StatueRender : public RealBackendTest {
     ParticleManager::Init();
     BinaryReader monsters = BinaryReader::FromFile(root_ + MonsterCatalog::PATH);
     monsters_.ReadMaster(monsters);
-    Loaded::monsterCatalog = &monsters_;
+    Loaded::State().monsterCatalog = &monsters_;
     for (const char* name : {"skin", "sprites"}) {
       const int idx = Textures::GetTextureIdx(name);
       ASSERT_GE(idx, 0) << name;
-      XTexture* t = Textures::tex[static_cast<size_t>(idx)].get();
+      XTexture* t = Textures::State().tex[static_cast<size_t>(idx)].get();
       if (!t->GetTexture()) t->SetTexture(content_->LoadTexture(std::string("gfx/") + name));
     }
     VeskStatueMgr::Init(content_.get(), device_.get());

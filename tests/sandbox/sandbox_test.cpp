@@ -204,7 +204,7 @@ TEST_F(SandboxWalk, PlayStartsOnceTheHerosLookHasStreamedIn) {
   ASSERT_NO_FATAL_FAILURE(Begin(InputScript::Parse("", "idle")));
   ASSERT_LE(game_.PlayFrames(), 1);
   const CharEquipment& e = hero_->equipment;
-  const LootCatalog& loot = *Loaded::lootCatalog;
+  const LootCatalog& loot = *Loaded::State().lootCatalog;
   std::vector<int> sheets = {hero_->draw.GetBodySheet(), HairCatalog::eyebrowTexIdx};
   for (const EquippedLoot* slot : {&e.armor, &e.gloves, &e.boots})
     sheets.push_back(loot.GetLootDef(LootCatalog::CATEGORY_ARMOR, slot->catalogIdx)->texIdx);
@@ -215,7 +215,7 @@ TEST_F(SandboxWalk, PlayStartsOnceTheHerosLookHasStreamedIn) {
   ASSERT_GE(sheets.size(), 7u);
   for (const int idx : sheets) {
     ASSERT_GE(idx, 0);
-    const XTexture& sheet = *Textures::tex[static_cast<size_t>(idx)];
+    const XTexture& sheet = *Textures::State().tex[static_cast<size_t>(idx)];
     EXPECT_TRUE(sheet.GetTexture() != nullptr && !sheet.IsLoading()) << sheet.name << " was not in when play began";
   }
   EXPECT_TRUE(hero_->draw.RequestSheets());
@@ -339,7 +339,7 @@ TEST_F(SandboxWalk, DarkResinUsedAtTheYardsAltarDesecratesItsShrine) {
   ASSERT_LE(p.creedLevel[Creeds::CREED_THREE], 0) << "the hero starts in no creed";
   // The merchant's wares hold it.
   bool sold = false;
-  for (const NPCDialog& d : Loaded::dialog->dialogList)
+  for (const NPCDialog& d : Loaded::State().dialog->dialogList)
     if (d.name == "merchant")
       for (const DialogNode& n : d.nodeList)
         for (const std::string& line : n.storeScript) sold = sold || line == "buff_dark";
@@ -1163,8 +1163,10 @@ TEST_F(SandboxWalk, TheHeroLearnsTheYardChestsSpellsAndChantsTwoOfThem) {
   const CharEquipment& eq = hero_->equipment;
   ASSERT_GE(eq.incantation[0].catalogIdx, 0);
   ASSERT_GE(eq.incantation[1].catalogIdx, 0);
-  const LootDef* first = Loaded::lootCatalog->GetLootDef(LootCatalog::CATEGORY_MAGIC, eq.incantation[0].catalogIdx);
-  const LootDef* second = Loaded::lootCatalog->GetLootDef(LootCatalog::CATEGORY_MAGIC, eq.incantation[1].catalogIdx);
+  const LootDef* first =
+      Loaded::State().lootCatalog->GetLootDef(LootCatalog::CATEGORY_MAGIC, eq.incantation[0].catalogIdx);
+  const LootDef* second =
+      Loaded::State().lootCatalog->GetLootDef(LootCatalog::CATEGORY_MAGIC, eq.incantation[1].catalogIdx);
   ASSERT_NE(first, nullptr);
   ASSERT_NE(second, nullptr);
   EXPECT_EQ(first->name, "storm");
@@ -1250,7 +1252,7 @@ TEST_F(SandboxWalk, TheForestsWarPriestDropsAReturnBellThatRingsTheHeroHome) {
   keys->mouse = MouseState();
   ASSERT_NE(priest, nullptr) << "no war priest came out in the forest";
   ASSERT_FALSE(Alive(*priest)) << "the priest outlived a minute of blows";
-  const LootDef* bellDef = Loaded::lootCatalog->FindLoot("return_bell");
+  const LootDef* bellDef = Loaded::State().lootCatalog->FindLoot("return_bell");
   ASSERT_NE(bellDef, nullptr);
   const int64_t until = game_.PlayFrames() + 60 * 15;
   while (game_.PlayFrames() < until && Holds(p, "return_bell") == 0) {

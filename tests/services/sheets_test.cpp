@@ -30,6 +30,7 @@
 #include "services/StorageJobMgr.h"
 #include "services/Textures.h"
 #include "services/XSpriteFlags.h"
+#include "shell/Content.h"
 #include "shell/Program.h"
 #include "tests/support/HeadlessDeviceScope.h"
 #include "tools/formats/SheetListWriter.h"
@@ -63,16 +64,13 @@ class SheetsTest : public ::testing::Test {
     fs::create_directories(root_ / "Content" / "gfx");
     content_ = std::make_unique<ContentManager>(headless_->Device(), (root_ / "Content").string());
     ResetStorage();
-    Textures::Reset();
     Textures::Program().backOffSleep = [](int) { std::this_thread::sleep_for(std::chrono::milliseconds(1)); };
-    CharDefMgr::Reset();
     g_log.clear();
     GameConsole::SetSink(LogSink);
   }
   void TearDown() override {
-    Textures::Reset();
+    MakeFresh<Content>();  // the streamed sheets go before their device
     ResetStorage();
-    CharDefMgr::Reset();
     GameConsole::SetSink(nullptr);
     content_.reset();
     headless_.reset();
@@ -104,6 +102,7 @@ class SheetsTest : public ::testing::Test {
     Textures::JoinStreaming();
   }
 
+  OwnContent ownContent_;
   OwnProgram program_;
   std::optional<HeadlessDeviceScope> headless_;
   std::unique_ptr<ContentManager> content_;
@@ -154,7 +153,7 @@ TEST_F(SheetsTest, BadListsFailWithAClearErrorAndKeepThePreviousList) {
   const std::vector<uint8_t> goodBytes = SheetListWriter::ToBytes(good);
   WriteList(goodBytes);
   Init();
-  ASSERT_EQ(Textures::tex.size(), 3u);  // the two sheets and "chars"
+  ASSERT_EQ(Textures::State().tex.size(), 3u);  // the two sheets and "chars"
 
   auto withInt = [](std::vector<uint8_t> b, size_t at, int32_t v) {
     for (int k = 0; k < 4; ++k) b[at + size_t(k)] = uint8_t(uint32_t(v) >> (8 * k));
@@ -192,14 +191,14 @@ TEST_F(SheetsTest, BadListsFailWithAClearErrorAndKeepThePreviousList) {
       EXPECT_NE(std::string(e.what()).find("master.zcm"), std::string::npos) << e.what();
       EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
     }
-    ASSERT_EQ(Textures::tex.size(), 3u);
-    EXPECT_EQ(Textures::tex[0]->name, "castle");
+    ASSERT_EQ(Textures::State().tex.size(), 3u);
+    EXPECT_EQ(Textures::State().tex[0]->name, "castle");
     EXPECT_EQ(Textures::GetTextureIdx("cloth"), 1);
   }
 
   fs::remove(root_ / Textures::LIST_PATH);
   EXPECT_THROW(Init(), FileNotFoundError);
-  EXPECT_EQ(Textures::tex.size(), 3u);
+  EXPECT_EQ(Textures::State().tex.size(), 3u);
 }
 
 TEST_F(SheetsTest, AHandleFollowsItsSheetWhenTheListIsReadAgainOrCleared) {
@@ -243,7 +242,7 @@ TEST_F(SheetsTest, AHandleFollowsItsSheetWhenTheListIsReadAgainOrCleared) {
     EXPECT_EQ(absent.Idx(), -1);
   }
   // A name added to the index by hand is seen too.
-  Textures::textures["nosuchsheet"] = 1;
+  SheetIndex::State().textures["nosuchsheet"] = 1;
   EXPECT_EQ(absent.Idx(), 1);
 }
 
@@ -265,10 +264,10 @@ TEST_F(SheetsTest, InitLoadsMapCharacterAndCoreSheetsAtOnceAndAddsChars) {
     if (w.atStart) WritePng(w.name);
   }
   WriteList(SheetListWriter::ToBytes(sheets));
-  CharDefMgr::charDefList.resize(3);
-  CharDefMgr::charDefList[0].path = "skin";
-  CharDefMgr::charDefList[1].path = "drowned";
-  CharDefMgr::charDefList[2].path = "soldier";
+  CharDefMgr::State().charDefList.resize(3);
+  CharDefMgr::State().charDefList[0].path = "skin";
+  CharDefMgr::State().charDefList[1].path = "drowned";
+  CharDefMgr::State().charDefList[2].path = "soldier";
 
   // What a loader queues ahead is what Init loads at once, in its order.
   std::vector<std::string> atStart;
@@ -278,16 +277,16 @@ TEST_F(SheetsTest, InitLoadsMapCharacterAndCoreSheetsAtOnceAndAddsChars) {
   EXPECT_TRUE(Textures::AtStartNames(root_.string() + "/nosuchfolder/").empty());
 
   Init();
-  ASSERT_EQ(Textures::tex.size(), std::size(want) + 1);
+  ASSERT_EQ(Textures::State().tex.size(), std::size(want) + 1);
   for (size_t i = 0; i < std::size(want); ++i) {
     SCOPED_TRACE(want[i].name);
     EXPECT_EQ(Textures::GetTextureIdx(want[i].name), int(i));
-    XTexture& s = *Textures::tex[i];
+    XTexture& s = *Textures::State().tex[i];
     EXPECT_EQ(s.GetTexture() != nullptr, want[i].atStart);
     EXPECT_FALSE(s.IsLoading());
   }
   // "chars" comes last: one cell per definition, named by its path.
-  const XTexture& chars = *Textures::tex.back();
+  const XTexture& chars = *Textures::State().tex.back();
   EXPECT_EQ(Textures::GetTextureIdx("chars"), int(std::size(want)));
   EXPECT_EQ(chars.type, XTexture::TYPE_CHARACTER);
   ASSERT_EQ(chars.cell.size(), 3u);
@@ -378,8 +377,8 @@ class StreamingTest : public SheetsTest {
     WriteList(SheetListWriter::ToBytes(sheets));
     WritePng("sprites");
     Init();
-    cloth_ = Textures::tex[1].get();
-    hero_ = Textures::tex[2].get();
+    cloth_ = Textures::State().tex[1].get();
+    hero_ = Textures::State().tex[2].get();
     ASSERT_FALSE(cloth_->GetTexture());
   }
   XTexture* cloth_ = nullptr;

@@ -206,7 +206,7 @@ TEST_F(ShellTest, DeathFactsCountTheStatueAndAKillersVeskWhenANewKillerTakesOver
   MonsterCatalog kinds;
   kinds.catalog.resize(2);
   kinds.catalog[1].title[0] = "Sodden Knight";
-  Loaded::monsterCatalog = &kinds;
+  Loaded::State().monsterCatalog = &kinds;
   PlayerMgr::Init();
   Player& p = *PlayerMgr::State().player[0];
   Character& hero = CharMgr::State().character[0];
@@ -230,7 +230,7 @@ TEST_F(ShellTest, DeathFactsCountTheStatueAndAKillersVeskWhenANewKillerTakesOver
     EXPECT_EQ(f.killerTitle.empty(), !k.killer);
     EXPECT_EQ(f.carriedVesk, 20);
   }
-  Loaded::monsterCatalog = nullptr;
+  Loaded::State().monsterCatalog = nullptr;
 }
 
 TEST(CrashReport, CrashLogIsPlainTextOfTheLastReportAndItsAdvice) {

@@ -100,10 +100,10 @@ class NewGame : public ::testing::Test {
   // The title's list after a fresh scan of the save folder.
   static CharSaveList& Scan() {
     RunJobs();
-    Loaded::charSaveList->Init(*PlayerMgr::State().player[0]);
+    Loaded::State().charSaveList->Init(*PlayerMgr::State().player[0]);
     RunJobs();
-    EXPECT_TRUE(Loaded::charSaveList->ScanDone());
-    return *Loaded::charSaveList;
+    EXPECT_TRUE(Loaded::State().charSaveList->ScanDone());
+    return *Loaded::State().charSaveList;
   }
   int Count(const EquippedLoot& slot) const {
     const InvLoot* item = p_->playerInv.GetLoot(slot.invIdx);
@@ -221,7 +221,7 @@ TEST_F(NewGame, HuntersCrossbowIsHeldAsAnOffHandWeapon) {
   const CharEquipment& eq = Start(ClassCatalog::CLASS_HUNTER).equipment;
   const EquippedLoot& off = eq.loadout[0][CharEquipment::LOADOUT_SHIELD];
   int crossbow = -1;
-  Loaded::lootCatalog->FindLoot("crossbow", nullptr, &crossbow);
+  Loaded::State().lootCatalog->FindLoot("crossbow", nullptr, &crossbow);
   ASSERT_GE(crossbow, 0);
   EXPECT_EQ(off.category, LC::CATEGORY_WEAPON);
   EXPECT_EQ(off.catalogIdx, crossbow + CharEquipment::LOADOUT_OFFHAND_WEAP_IDX);
@@ -359,7 +359,7 @@ TEST_F(NewGame, CoopPartnerJoinsBesideTheHostWithItsBell) {
   p_->dataIdx = 1;
   Character& host = Start(ClassCatalog::CLASS_KNIGHT);
   Scan();
-  const CharSaveChar& entry = *Loaded::charSaveList->charSaveChar[1];
+  const CharSaveChar& entry = *Loaded::State().charSaveList->charSaveChar[1];
   ASSERT_TRUE(entry.exists);
   ASSERT_FALSE(entry.p.playerInv.HasInvItem("coop_bell"));
 
@@ -382,7 +382,7 @@ TEST_F(NewGame, CoopPartnerJoinsBesideTheHostWithItsBell) {
   partner.pickup.clear();
   partner.WriteCharSave(*c);
   Scan();
-  ASSERT_TRUE(NewGameManager::AddCoopCharacter(&partner, *Loaded::charSaveList->charSaveChar[1]));
+  ASSERT_TRUE(NewGameManager::AddCoopCharacter(&partner, *Loaded::State().charSaveList->charSaveChar[1]));
   EXPECT_TRUE(partner.pickup.empty());
   int bells = 0;
   for (const InvLoot& item : partner.playerInv.inventory) bells += item.name == "coop_bell" ? item.count : 0;
@@ -403,10 +403,10 @@ TEST_F(NewGame, QuittingToTheTitleReadsTheSaveListAgain) {
   FrameClock::State().frameTime = FrameClock::State().realTime = 1.0f / 60;
   GameStateManager::Update();
   EXPECT_EQ(GameState::Program().gameState, GameState::GAME_STATE_MENU_INTRO);
-  EXPECT_FALSE(Loaded::charSaveList->ScanDone()) << "no scan queued behind the save";
+  EXPECT_FALSE(Loaded::State().charSaveList->ScanDone()) << "no scan queued behind the save";
   RunJobs();
-  ASSERT_TRUE(Loaded::charSaveList->ScanDone());
-  const CharSaveChar& entry = *Loaded::charSaveList->charSaveChar[kSlot];
+  ASSERT_TRUE(Loaded::State().charSaveList->ScanDone());
+  const CharSaveChar& entry = *Loaded::State().charSaveList->charSaveChar[kSlot];
   EXPECT_TRUE(entry.exists);
   EXPECT_EQ(entry.p.name, "Quitter");
 }

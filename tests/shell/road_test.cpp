@@ -396,7 +396,7 @@ class MouseDriver : public Driver {
   static Vector2 Centre() { return Vector2(Game1::ScreenWidth() / 2.0f, Game1::ScreenHeight() / 2.0f); }
   static bool StorageIdle() {
     return StorageJobMgr::State().storageJob.empty() && !StorageJobMgr::State().busy.load() &&
-           (!Loaded::charSaveList || Loaded::charSaveList->ScanDone());
+           (!Loaded::State().charSaveList || Loaded::State().charSaveList->ScanDone());
   }
   static Vector2 Pointer(RoadGame& g) { return Vector2(float(g.In().mouse.X), float(g.In().mouse.Y)); }
   static bool ScrollsFar(Vector2 at) {
@@ -717,15 +717,15 @@ class RoadSteps {
          [] { return Resting(MenuMgr::LEVEL_MAIN); }},
         {"load opens the save list with the slot", [this] { drive_.Choose(g_, 1); },
          [this] {
-           return Resting(MenuMgr::LEVEL_CHAR_LIST_LEVEL) && Loaded::charSaveList->ScanDone() &&
-                  Loaded::charSaveList->charSaveChar[size_t(slot_)]->exists;
+           return Resting(MenuMgr::LEVEL_CHAR_LIST_LEVEL) && Loaded::State().charSaveList->ScanDone() &&
+                  Loaded::State().charSaveList->charSaveChar[size_t(slot_)]->exists;
          }},
         {"the slot fades into the loaded game", [this] { drive_.Choose(g_, slot_); },
          [] { return GameState::Program().gameState == GameState::GAME_STATE_PLAYING && Hero(); }},
         {"the hero is the saved one, at its respawn point", nullptr,
          [this] {
            const Character& c = *Hero();
-           const CharSaveChar& e = *Loaded::charSaveList->charSaveChar[size_t(slot_)];
+           const CharSaveChar& e = *Loaded::State().charSaveList->charSaveChar[size_t(slot_)];
            return Main()->name == kName && Outfit(c.equipment) == outfit_ && Outfit(e.c.equipment) == outfit_ &&
                   Main()->vesk == e.p.vesk && Pack(Main()->playerInv) == Pack(e.p.playerInv) &&
                   c.loc == Main()->respawnLoc;
@@ -741,7 +741,7 @@ class RoadSteps {
   // The hero meets the second kind of the bestiary's list (a kill, as a
   // fight records it): its row, below the first, is the one to choose.
   void MeetABeast() {
-    const auto& catalog = Loaded::monsterCatalog->catalog;
+    const auto& catalog = Loaded::State().monsterCatalog->catalog;
     int row = 0;
     for (size_t i = 0; i < catalog.size(); ++i) {
       if (!catalog[i].bestiary) continue;

@@ -58,10 +58,10 @@ struct DemoWorldData {
     CharDefMgr::Init(root);
     BinaryReader monsterFile = BinaryReader::FromFile(root + MonsterCatalog::PATH);
     monsters.ReadMaster(monsterFile);
-    Loaded::monsterCatalog = &monsters;
+    Loaded::State().monsterCatalog = &monsters;
     BinaryReader lootFile = BinaryReader::FromFile(root + LootCatalog::PATH);
     loot.ReadMaster(lootFile);
-    Loaded::lootCatalog = &loot;
+    Loaded::State().lootCatalog = &loot;
 
     PlayerMgr::Init();
     ParticleCatalog::Init();

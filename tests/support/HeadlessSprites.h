@@ -30,10 +30,10 @@ class HeadlessSprites {
       cell.origin = Vector2(static_cast<float>(cell.srcRect.X + 32), static_cast<float>(cell.srcRect.Y + 32));
       cells.push_back(cell);
     }
-    Textures::tex.push_back(std::make_unique<XTexture>("sprites", XTexture::TYPE_NORMAL, std::move(cells)));
+    Textures::State().tex.push_back(std::make_unique<XTexture>("sprites", XTexture::TYPE_NORMAL, std::move(cells)));
     texture_ = std::make_unique<Texture2D>(headless_.Device(), 1024, 1024);
-    Textures::tex.back()->SetTexture(texture_.get());
-    Textures::textures["sprites"] = 0;
+    Textures::State().tex.back()->SetTexture(texture_.get());
+    SheetIndex::State().textures["sprites"] = 0;
     ParticleManager::spritesTexIdx = 0;
     GetHeadlessGraphics()->recordDraws = record;
   }

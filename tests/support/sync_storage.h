@@ -1,7 +1,7 @@
 #pragma once
 // The storage jobs of the current program run synchronously (inside
 // StorageJobMgr::Update, no sleeps) in a fresh temporary working folder, the
-// title's slot scans filling `titleList` (as Loaded::charSaveList). The
+// title's slot scans filling `titleList` (as Loaded::State().charSaveList). The
 // fixture holds the program (an OwnProgram), so the switches, the installed
 // list and the jobs still queued go with it; the folder and the title's list
 // are let go at the end.
@@ -15,10 +15,10 @@ class SyncSaveFolder {
   explicit SyncSaveFolder(CharSaveList* titleList) {
     StorageJobMgr::State().synchronous = true;
     StorageJobMgr::State().sleepMs = [](int) {};
-    Loaded::charSaveList = titleList;
+    Loaded::State().charSaveList = titleList;
     CharSaveList::InstallTitleList();
   }
-  ~SyncSaveFolder() { Loaded::charSaveList = nullptr; }
+  ~SyncSaveFolder() { Loaded::State().charSaveList = nullptr; }
   SyncSaveFolder(const SyncSaveFolder&) = delete;
   SyncSaveFolder& operator=(const SyncSaveFolder&) = delete;
 

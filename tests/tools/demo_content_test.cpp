@@ -38,6 +38,7 @@
 #include "player/PlayerPrompts.h"
 #include "services/Textures.h"
 #include "services/XTexture.h"
+#include "shell/Content.h"
 #include "tests/support/DemoWorldFolder.h"
 #include "tools/demo-content/DemoContent.h"
 #include "tools/demo-content/DemoInternal.h"
@@ -123,6 +124,7 @@ class DemoContentTest : public ::testing::Test {
     return s;
   }
 
+  OwnContent content_;
   static fs::path* dir_;
 };
 
@@ -153,10 +155,10 @@ TEST_F(DemoContentTest, BuildingAgainGivesTheSameBytes) {
 TEST_F(DemoContentTest, EveryDefinitionReadsBackToItsOwnBytes) {
   ScriptCommandParser::Init();
   CharDefMgr::Init(Root());
-  ASSERT_EQ(CharDefMgr::charDefList.size(), static_cast<size_t>(CharDefMgr::TOTAL_DEFS));
+  ASSERT_EQ(CharDefMgr::State().charDefList.size(), static_cast<size_t>(CharDefMgr::TOTAL_DEFS));
   size_t keys = 0;
   for (int i = 0; i < CharDefMgr::TOTAL_DEFS; ++i) {
-    const CharDef& d = CharDefMgr::charDefList[static_cast<size_t>(i)];
+    const CharDef& d = CharDefMgr::State().charDefList[static_cast<size_t>(i)];
     const std::string path = CharDefMgr::GetDefPath(i, Root());
     EXPECT_TRUE(CharDefWriter::ToBytes(d) == ReadAll(path)) << path;
     for (const auto& a : d.animation) {
@@ -169,7 +171,6 @@ TEST_F(DemoContentTest, EveryDefinitionReadsBackToItsOwnBytes) {
     }
   }
   EXPECT_GT(keys, 1000u);
-  CharDefMgr::Reset();
 }
 
 TEST_F(DemoContentTest, EveryStringIdHasTextInAllSevenLanguages) {
@@ -232,8 +233,8 @@ TEST_F(DemoContentTest, EveryPromptPanelShowsOneButtonGlyph) {
   DialogMgr dialog;
   BinaryReader r = BinaryReader::FromFile(Root() + DialogMgr::STRINGS_PATH);
   dialog.ReadLocText(r);
-  DialogMgr* old = Loaded::dialog;
-  Loaded::dialog = &dialog;
+  DialogMgr* old = Loaded::State().dialog;
+  Loaded::State().dialog = &dialog;
   TextBuilder line;
   for (int kind = 0; kind < PlayerPrompts::TOTAL_PROMPTS; ++kind)
     for (int m = 0; m < 8; ++m) {
@@ -247,7 +248,7 @@ TEST_F(DemoContentTest, EveryPromptPanelShowsOneButtonGlyph) {
       EXPECT_EQ(glyphs, 1) << "prompt " << kind << " message " << m << ": "
                            << dialog.GetEnglishLocStr(PlayerPrompts::GetMessageStr(kind, m));
     }
-  Loaded::dialog = old;
+  Loaded::State().dialog = old;
 }
 
 TEST_F(DemoContentTest, TheTitleHerosOutfitHasTheRightKinds) {
@@ -328,11 +329,10 @@ TEST_F(DemoContentTest, EveryKindOfTheCatalogueHasItsDefinitionAndTheSoldierCanJ
     const int k = monsters.GetIdxFromString(name);
     ASSERT_GE(k, 0) << name;
     const MonsterDef& kind = monsters.catalog[static_cast<size_t>(k)];
-    EXPECT_EQ(CharDefMgr::charDefList[static_cast<size_t>(kind.defIdx)].path, kind.def) << name;
+    EXPECT_EQ(CharDefMgr::State().charDefList[static_cast<size_t>(kind.defIdx)].path, kind.def) << name;
   }
   EXPECT_TRUE(monsters.catalog[static_cast<size_t>(monsters.GetIdxFromString("soldier"))].canJump);
   EXPECT_EQ(monsters.catalog[static_cast<size_t>(monsters.GetIdxFromString("hero"))].type, MonsterDef::TYPE_NPC);
-  CharDefMgr::Reset();
 }
 
 // The war priest fights with what a monster has: holy rings as its special
@@ -346,7 +346,7 @@ TEST_F(DemoContentTest, TheWarPriestLaysRingsAndCallsStarsAndNeverChants) {
   const int k = monsters.GetIdxFromString("war_priest");
   ASSERT_GE(k, 0);
   const MonsterDef& kind = monsters.catalog[static_cast<size_t>(k)];
-  const CharDef& def = CharDefMgr::charDefList[static_cast<size_t>(kind.defIdx)];
+  const CharDef& def = CharDefMgr::State().charDefList[static_cast<size_t>(kind.defIdx)];
   auto triggers = [&](const std::string& anim) {
     std::vector<int> ids;
     EXPECT_TRUE(def.GetHasAnimation(anim)) << anim;
@@ -369,7 +369,6 @@ TEST_F(DemoContentTest, TheWarPriestLaysRingsAndCallsStarsAndNeverChants) {
                      key.GetScriptCommand(l)->command == ScriptCommandParser::COMMAND_START_CHANT)
             << a->name;
   }
-  CharDefMgr::Reset();
 }
 
 // The boulder rolls on a radius of 110 px and its cell is drawn at scale 1:
@@ -711,9 +710,8 @@ TEST_F(DemoContentTest, TheCheckRefusesPlaceholderTextsAPlayerReads) {
   {
     BinaryReader r = BinaryReader::FromFile(root + SkillTree::PATH);
     SkillTree::Init(r);
-    std::vector<SkillNode> nodes = SkillTree::nodes;
-    const std::vector<SkillImg> imgs = SkillTree::imgs;
-    SkillTree::Reset();
+    std::vector<SkillNode> nodes = SkillTree::State().nodes;
+    const std::vector<SkillImg> imgs = SkillTree::State().imgs;
     nodes[SkillTree::START_NODE].baseDesc[0] = "Armour: a placeholder skill.";
     ASSERT_TRUE(SkillTreeWriter::WriteFile(root + SkillTree::PATH, nodes, imgs));
   }

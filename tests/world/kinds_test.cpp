@@ -19,10 +19,16 @@
 #include "base/DebugMgr.h"
 #include "base/FrameClock.h"
 #include "base/GameState.h"
+#include "base/Loaded.h"
 #include "base/Locale.h"
 #include "base/PerfMgr.h"
+#include "base/SheetIndex.h"
 #include "base/SpriteTools.h"
 #include "character/CharMgr.h"
+#include "content/CharDefMgr.h"
+#include "content/DialogMgr.h"
+#include "content/LootCodes.h"
+#include "content/SkillTree.h"
 #include "dialog/HireLevels.h"
 #include "hud/MouseMgr.h"
 #include "menu/BossToast.h"
@@ -44,6 +50,7 @@
 #include "services/ScrollManager.h"
 #include "services/StorageJobMgr.h"
 #include "services/Textures.h"
+#include "services/XTexture.h"
 #include "shell/Content.h"
 #include "shell/Game1.h"
 #include "shell/Loader.h"
@@ -292,6 +299,22 @@ std::vector<Member> ProgramMembers() {
 std::vector<Member> ContentMembers() {
   return {
       // base/, content/ and services/
+      {"the loaded catalogues",
+       [] {
+         static DialogMgr dialog;
+         Loaded::State().dialog = &dialog;
+       },
+       [] { return Loaded::State() == LoadedState{}; }},
+      {"the sheet name index", [] { SheetIndex::State().textures["sprites"] = 0; },
+       [] { return SheetIndex::State() == SheetIndexState{}; }},
+      {"the character definitions", [] { CharDefMgr::State().charDefList.emplace_back(); },
+       [] { return CharDefMgr::State().charDefList.empty(); }},
+      {"the skill tree", [] { SkillTree::State().nodes.emplace_back(); },
+       [] { return SkillTree::State() == SkillTreeState{}; }},
+      {"the consumables sheet", [] { Consumables::Init([](const std::string&) { return 7; }); },
+       [] { return Consumables::State() == ConsumablesState{}; }},
+      {"the texture sheets", [] { Textures::State().tex.push_back(std::make_unique<XTexture>()); },
+       [] { return Textures::State().tex.empty() && !Textures::State().StreamingContent; }},
       // world floor
       {"the title logo", [] { LogoRender::Content().logoTexIdx = 3; },
        [] { return LogoRender::Content() == LogoRenderContent{}; }},

@@ -38,6 +38,7 @@
 #include "platform/audio/Wav.h"
 #include "platform/content/Image.h"
 #include "player/IvrenholdMgr.h"
+#include "services/ServicesContent.h"
 #include "services/Textures.h"
 #include "services/XSpriteFlags.h"
 #include "tools/demo-content/DemoContent.h"
@@ -124,6 +125,9 @@ class Checker {
     return s && s->GetSprite(cell) != nullptr;
   }
 
+  // The definitions, the skill tree and the sheet index the check reads
+  // are its own while it runs; the caller's are current again after.
+  Own<ServicesContent> content_;
   std::string root_;
   std::vector<std::string> problems_;
   std::vector<std::unique_ptr<XTexture>> sheets_;
@@ -162,8 +166,6 @@ std::vector<std::string> Checker::Run() {
     for (std::string& p : CheckMap(root_, sheets_, monsters_)) Fail(std::move(p));
   }
   GameConsole::SetSink(nullptr);
-  CharDefMgr::Reset();
-  SkillTree::Reset();
   std::lock_guard<std::mutex> lock(g_logMutex);
   for (const std::string& line : g_log)
     if (!IsInfoLine(line)) Fail("a reader logged: " + line);
@@ -365,7 +367,7 @@ void Checker::CheckCharacters() {
 }
 
 void Checker::CheckDefinition(int idx) {
-  const CharDef& d = CharDefMgr::charDefList[static_cast<size_t>(idx)];
+  const CharDef& d = CharDefMgr::State().charDefList[static_cast<size_t>(idx)];
   const std::string name(CharDefMgr::DEF_NAMES[static_cast<size_t>(idx)]);
   const std::string where = "character/data/" + name + ".zsx: ";
   if (d.path != name) Fail(where + "its path is \"" + d.path + "\"");
@@ -506,9 +508,9 @@ void Checker::CheckCreationCatalogs() {
     ClassCatalog::Reset();
     SuppliesCatalog::Reset();
   }
-  const auto savedIndex = SheetIndex::textures;
-  SheetIndex::textures.clear();
-  for (const auto& [name, idx] : sheetIdx_) SheetIndex::textures.emplace(name, idx);
+  const auto savedIndex = SheetIndex::State().textures;
+  SheetIndex::State().textures.clear();
+  for (const auto& [name, idx] : sheetIdx_) SheetIndex::State().textures.emplace(name, idx);
   HairCatalog::Init();
   BeardCatalog::Init();
   SkinCatalog::Init();
@@ -526,7 +528,7 @@ void Checker::CheckCreationCatalogs() {
   HairCatalog::Reset();
   BeardCatalog::Reset();
   SkinCatalog::Reset();
-  SheetIndex::textures = savedIndex;
+  SheetIndex::State().textures = savedIndex;
 }
 
 void Checker::CheckItems() {
@@ -622,8 +624,9 @@ void Checker::CheckMonsters() {
   for (const MonsterDef& k : monsters_.catalog) {
     const std::string w = "monster kind \"" + k.name + "\": ";
     if (!Sheet(k.texture)) Fail(w + "sheet \"" + k.texture + "\" is missing");
-    if (k.defIdx < 0 || k.defIdx >= static_cast<int>(CharDefMgr::charDefList.size())) continue;  // logged by the reader
-    const CharDef& d = CharDefMgr::charDefList[static_cast<size_t>(k.defIdx)];
+    if (k.defIdx < 0 || k.defIdx >= static_cast<int>(CharDefMgr::State().charDefList.size()))
+      continue;  // logged by the reader
+    const CharDef& d = CharDefMgr::State().charDefList[static_cast<size_t>(k.defIdx)];
     // Chests and levers never stand: a live spawn plays "idle", which must
     // leave them closed (a name the definition lacks is ignored).
     const bool container = k.type == MonsterDef::TYPE_CHEST || k.type == MonsterDef::TYPE_SWITCH;
@@ -705,14 +708,14 @@ void Checker::CheckSkillTree() {
         SkillTree::Init(r);
       }))
     return;
-  const auto& nodes = SkillTree::nodes;
+  const auto& nodes = SkillTree::State().nodes;
   // The starting classes name nodes up to 262.
   if (nodes.size() < 263) Fail("the skill tree has " + std::to_string(nodes.size()) + " nodes; classes name node 262");
   if (nodes.size() > SkillTree::START_NODE && nodes[SkillTree::START_NODE].img < 0) Fail("the start node is hidden");
   for (const SkillNode& n : nodes)
     for (int p : n.parent)
       if (p < -1 || p >= static_cast<int>(nodes.size()) || p == n.ID) Fail("skill node " + std::to_string(n.ID) + " has a bad parent");
-  for (const SkillImg& img : SkillTree::imgs)
+  for (const SkillImg& img : SkillTree::State().imgs)
     if (!HasCell("logosegs", img.img)) Fail("skill tree decoration cell " + std::to_string(img.img) + " is not in logosegs");
 }
 
@@ -746,7 +749,7 @@ void Checker::CheckPlayerTexts() {
     each("monster kind \"" + k.name + "\" title", k.title);
     each("monster kind \"" + k.name + "\" description", k.desc);
   }
-  for (const SkillNode& n : SkillTree::nodes) {
+  for (const SkillNode& n : SkillTree::State().nodes) {
     const std::string w = "skill node " + std::to_string(n.ID);
     each(w + " title", n.title);
     each(w + " description", n.desc);

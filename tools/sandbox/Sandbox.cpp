@@ -193,7 +193,7 @@ namespace {
 // A torch to light with the torch key: the demo's torch supply is item 0 of
 // the consumables.
 void GiveTorch(Player& p) {
-  const LootCatalog* loot = Loaded::lootCatalog;
+  const LootCatalog* loot = Loaded::State().lootCatalog;
   if (!loot || loot->category[LootCatalog::CATEGORY_CONSUMABLE].loot.empty()) return;
   InvLoot torch;
   torch.category = LootCatalog::CATEGORY_CONSUMABLE;
