@@ -327,7 +327,7 @@ bool Even(float v) { return static_cast<int>(v) % 2 == 0; }
 
 void CharBuffs::DrawPlayer(const Player& player, float scale) const {
   const float screenW = ScrollManager::screenSize.X;
-  const float delta = MapMgr::map ? MapMgr::map->delta : 0;
+  const float delta = MapMgr::Content().map ? MapMgr::Content().map->delta : 0;
   const bool coop = GameState::coopPlayerIdx > -1;
   const bool coopPlayer = coop && player.ID == GameState::coopPlayerIdx;
   float y0 = 60 * scale;
@@ -415,10 +415,10 @@ void CharBuffs::DrawPlayer(const Player& player, float scale) const {
       for (float& v : fore) v *= 0.5f;
       if (a > 0.7f) back[0] = 1;
     }
-    if (SpriteTools::sprite && InterfaceRender::interfaceTex) {
+    if (SpriteTools::sprite && InterfaceRender::State().interfaceTex) {
       const Rectangle src = BALANCE_DISC_CELL;
-      SpriteTools::sprite->Draw(InterfaceRender::interfaceTex, o + Vector2(100, 6) * scale, &src, Color::Black(), 0,
-                                Vector2(32, 32), 0.5f * scale, SpriteEffects_None, 0);
+      SpriteTools::sprite->Draw(InterfaceRender::State().interfaceTex, o + Vector2(100, 6) * scale, &src,
+                                Color::Black(), 0, Vector2(32, 32), 0.5f * scale, SpriteEffects_None, 0);
     }
     const Vector2 iconAt = o + Vector2(100, -20) * scale;
     InterfaceRender::DrawStatusIcon(iconAt, 0, ICON_BALANCE_BACK, back[0], back[1], back[2], 1.5f * scale, false);

@@ -97,7 +97,7 @@ void MouseMgr::Update() {
 }
 
 void MouseMgr::Draw() {
-  if (!isActive || !InterfaceRender::interfaceTex || !SpriteTools::sprite) return;
+  if (!isActive || !InterfaceRender::State().interfaceTex || !SpriteTools::sprite) return;
   const float alpha = std::min(activeFrame, 1.0f);
   const Rectangle& cell = InterfaceRender::CURSOR_CELL;
   float rotation = MathHelper::PiOver4;
@@ -115,8 +115,8 @@ void MouseMgr::Draw() {
     }
   }
   SpriteTools::BeginAlpha();
-  SpriteTools::sprite->Draw(InterfaceRender::interfaceTex, mLoc, &cell, Color(1.0f, 1.0f, 1.0f, alpha), rotation,
-                            origin, 1.0f, SpriteEffects_None, 0);
+  SpriteTools::sprite->Draw(InterfaceRender::State().interfaceTex, mLoc, &cell, Color(1.0f, 1.0f, 1.0f, alpha),
+                            rotation, origin, 1.0f, SpriteEffects_None, 0);
   SpriteTools::End();
 }
 

@@ -8,19 +8,9 @@
 #include "character/cloth/CharCapeVertexBufferDraw.h"
 #include "character/cloth/CharRobeVertexBufferDraw.h"
 #include "content/ContentUnload.h"
-#include "hud/InterfaceRender.h"
 #include "hud/MouseMgr.h"
-#include "hud/Text.h"
-#include "map/MapMgr.h"
-#include "map/SmashMgr.h"
-#include "menu/AppearanceCatalog.h"
-#include "menu/ClassCatalog.h"
-#include "menu/Credits.h"
 #include "menu/LogoRender.h"
-#include "particles/ParticleCatalog.h"
-#include "particles/ParticleManager.h"
 #include "player/PlayerMgr.h"
-#include "player/PlayerStats.h"
 #include "render/GameRender.h"
 #include "render/MapBlood.h"
 #include "render/Water.h"
@@ -55,27 +45,13 @@ void ResetKeepingPlayers() { ResetWorld(true); }
 void Unload() {
   ResetWorld(true);
   PlayerMgr::Reset();
-  PlayerStats::Unload();
-  SuppliesCatalog::Reset();
-  EyeCatalog::Reset();
-  SkinCatalog::Reset();
-  ClassCatalog::Reset();
-  BeardCatalog::Reset();
-  HairCatalog::Reset();
   LogoRender::Shutdown();
-  Credits::Reset();
-  SmashMgr::Shutdown();
-  ParticleCatalog::Init();
-  ParticleManager::spritesTexIdx = ParticleManager::swooshesTexIdx = -1;
-  MapMgr::Shutdown();
   CharCapeVertexBufferDraw::Shutdown();
   CharRobeVertexBufferDraw::Shutdown();
   Textures::Reset();
   GameRender::Shutdown();
   GameRender::InitRenderEffects(nullptr, nullptr);  // the effects let go
   Sound::Reset();                                   // and the music
-  Text::Reset();
-  InterfaceRender::Reset();
   Loader::Reset();
   StorageJobMgr::Reset();  // a job under way ends first; queued ones are dropped
   ConfigMgr::Reset();

@@ -173,10 +173,10 @@ class TestWorld {
 
     map = std::make_unique<Map>();
     map->AllocGrid(100, 100);
-    MapMgr::map = map.get();
+    MapMgr::Content().map = map.get();
   }
   void Uninstall() {
-    MapMgr::map = nullptr;
+    MapMgr::Content().map = nullptr;
     Loaded::monsterCatalog = nullptr;
     Loaded::lootCatalog = nullptr;
     CharDefMgr::charDefList.clear();

@@ -16,6 +16,7 @@
 #include "platform/graphics/Texture2D.h"
 #include "platform/headless/Headless.h"
 #include "services/ScrollManager.h"
+#include "shell/Content.h"
 #include "tests/dialog/DialogFixture.h"
 #include "tests/hud/HudFixture.h"
 #include "tests/support/GridScroll.h"
@@ -32,7 +33,7 @@ class OfferAndDropTest : public DialogTest {
     DialogTest::SetUp();
     headless_.emplace();
     atlas_ = std::make_unique<Texture2D>(headless_->Device(), 2048, 1664);
-    InterfaceRender::interfaceTex = atlas_.get();
+    InterfaceRender::State().interfaceTex = atlas_.get();
     ScrollManager::screenSize = ScrollManager::totalScreenSize = Vector2(1280, 720);
     // Flags 10 hire merchant type 2: an offering.
     AddLootDef(LootCatalog::CATEGORY_MATERIALS, "coin_of_trade", 0, 10);
@@ -43,7 +44,6 @@ class OfferAndDropTest : public DialogTest {
   }
   void TearDown() override {
     MouseMgr::Reset();
-    InterfaceRender::interfaceTex = nullptr;
     GetHeadlessGraphics()->recordDraws = false;
     DialogTest::TearDown();
     atlas_.reset();
@@ -78,6 +78,7 @@ class OfferAndDropTest : public DialogTest {
     return quads;
   }
 
+  OwnContent content_;
   std::optional<HeadlessDeviceScope> headless_;
   std::unique_ptr<Texture2D> atlas_;
 };

@@ -87,9 +87,9 @@ class HudTest : public ::testing::Test {
     ScrollManager::screenSize = ScrollManager::totalScreenSize = Vector2(1920, 1080);
     atlas_ = std::make_unique<Texture2D>(headless_->Device(), 2048, 1664);
     items_ = std::make_unique<Texture2D>(headless_->Device(), 4096, 4096);
-    InterfaceRender::interfaceTex = atlas_.get();
-    InterfaceRender::itemsTex = items_.get();
-    LayerTintCatalog::parchmentTex = nullptr;
+    InterfaceRender::State().interfaceTex = atlas_.get();
+    InterfaceRender::State().itemsTex = items_.get();
+    LayerTintCatalog::State().parchmentTex = nullptr;
     GameStateManager::Init();
     GameState::activeFocus = true;
     DebugMgr::Reset();
@@ -127,7 +127,7 @@ class HudTest : public ::testing::Test {
 
   void AddParchment(int w, int h) {
     parch_ = std::make_unique<Texture2D>(headless_->Device(), w, h);
-    LayerTintCatalog::parchmentTex = parch_.get();
+    LayerTintCatalog::State().parchmentTex = parch_.get();
   }
 
   // Each row plays in a world of its own: the world made fresh, the players back.

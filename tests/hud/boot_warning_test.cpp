@@ -9,6 +9,7 @@
 #include "content/DialogMgr.h"
 #include "content/LocStrings.h"
 #include "hud/Text.h"
+#include "shell/Content.h"
 #include "shell/Game1.h"
 #include "shell/Loader.h"
 #include "tests/hud/HudFixture.h"
@@ -31,8 +32,6 @@ class BootWarningTest : public HudTest {
     Loader::Reset();
     Loader::loadScreen = Loader::LOAD_SAVE_WARN;
     Loader::frame = 2.25f;  // faded in; the icon's pulse at half
-    InterfaceRender::loaded.store(false);
-    Text::Reset();
   }
   void TearDown() override {
     font_.reset();
@@ -51,6 +50,8 @@ class BootWarningTest : public HudTest {
     return {text, atlas};
   }
 
+  // Nothing loaded: no font, no atlas published.
+  OwnContent content_;
   std::unique_ptr<Texture2D> font_;
   std::unique_ptr<DialogMgr> dialog_;
 };
@@ -60,8 +61,8 @@ TEST_F(BootWarningTest, TextWaitsForStringsAndFontAndTheIconForTheAtlas) {
   EXPECT_EQ(DrawOnce(), std::make_pair(0, 0));
 
   // The font alone draws nothing: there is no text to draw.
-  Text::texture = font_.get();
-  Text::loaded.store(true);
+  Text::State().texture = font_.get();
+  Text::State().loaded.store(true);
   EXPECT_EQ(DrawOnce().first, 0);
 
   // The strings are read: the warning shows, wrapped at 50 characters into
@@ -75,7 +76,7 @@ TEST_F(BootWarningTest, TextWaitsForStringsAndFontAndTheIconForTheAtlas) {
   for (const TextBuilder& line : Loader::saveWarnStr) EXPECT_LE(line.size(), 51u);
 
   // The atlas is in: the icon pulses at the centre of the screen.
-  InterfaceRender::loaded.store(true);
+  InterfaceRender::State().loaded.store(true);
   const auto [text2, atlas2] = DrawOnce();
   EXPECT_EQ(text2, text);
   EXPECT_EQ(atlas2, 1);
@@ -89,7 +90,7 @@ TEST_F(BootWarningTest, TextWaitsForStringsAndFontAndTheIconForTheAtlas) {
 
 TEST_F(BootWarningTest, WithTheFontMissingTheStringsStayUndrawn) {
   Loader::SetStringsReady();
-  InterfaceRender::loaded.store(true);
+  InterfaceRender::State().loaded.store(true);
   const auto [text, atlas] = DrawOnce();
   EXPECT_EQ(text, 0);
   EXPECT_EQ(atlas, 1);

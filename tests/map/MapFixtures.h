@@ -121,7 +121,7 @@ class MapDrawTest : public ::testing::Test {
       Textures::textures[Textures::tex[i]->name] = static_cast<int>(i);
     }
     MapMgr::Init();
-    map_ = MapMgr::map;
+    map_ = MapMgr::Content().map;
     map_->AllocGrid(200, 100);
     PlayerMgr::Init();
     GameState::mainPlayerIdx = 0;

@@ -16,6 +16,7 @@
 #include "online/SteamServiceMgr.h"
 #include "platform/online/OnlineService.h"
 #include "player/IvrenholdMgr.h"
+#include "shell/Content.h"
 #include "tests/character/CharFixture.h"
 #include "tests/support/SharedStores.h"
 #include "world/World.h"
@@ -36,7 +37,7 @@ class TwoGames : public chartest::CharTest, public ::testing::WithParamInterface
     CharTest::SetUp();
     stores_.MakeFolder();
     Paint(0, 50, 99, 99, 1);
-    SmashMgr::catalog.smash.assign(23, SmashDef{});
+    SmashMgr::Content().catalog.smash.assign(23, SmashDef{});
     AddKind("deadprop", 0, MonsterDef::TYPE_NPC);
     S::Program().fixedShard = 1;
   }
@@ -44,7 +45,6 @@ class TwoGames : public chartest::CharTest, public ::testing::WithParamInterface
     S::Shutdown();
     game_.reset();
     S::Program().fixedShard = -1;
-    SmashMgr::catalog.smash.clear();
     CharTest::TearDown();
     stores_.RemoveFolder();
   }
@@ -80,6 +80,7 @@ class TwoGames : public chartest::CharTest, public ::testing::WithParamInterface
   }
 
   static constexpr Vector2 kHeroAt{1280, kFloorY - 1};
+  OwnContent content_;
   SharedStores stores_;
   // The game being played: its own world, current while it lives.
   std::unique_ptr<OwnWorld> game_;
