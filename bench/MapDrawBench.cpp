@@ -63,7 +63,7 @@ struct MapScene {
     }
     PlayerMgr::Init();
     MapMgr::Init();
-    Map& map = *MapMgr::map;
+    Map& map = *MapMgr::Content().map;
     map.AllocGrid(250, 250);  // 6 x 6 chunks
     Rand::Seed(1);
     for (int l = 0; l < Layer::LAYER_ENTITIES; ++l)
@@ -89,7 +89,7 @@ struct MapScene {
 
   static void Frame() {
     Player* p = PlayerMgr::State().player[0];
-    MapMgr::map->Update(1.0f / 60);
+    MapMgr::Content().map->Update(1.0f / 60);
     SpriteTools::BeginPMAlpha();
     MapMgr::DrawBack(nullptr, 1, p);
     MapMgr::DrawIndoorBack(nullptr, 1, p);
@@ -110,7 +110,7 @@ struct MapScene {
 void BM_MapDraw(benchmark::State& state) {
   MapScene world(static_cast<int>(state.range(0)));
   MapScene::Frame();  // builds the draw grid and the visibility caches
-  Map& map = *MapMgr::map;
+  Map& map = *MapMgr::Content().map;
   const long long visited0 = map.segsVisited, drawn0 = map.segsDrawn;
   const AllocScope allocScope;
   long long frames = 0;

@@ -13,7 +13,6 @@
 #include "base/Rand.h"
 #include "base/SpriteTools.h"
 #include "character/CharMgr.h"
-#include "character/CharOverlayIndex.h"
 #include "platform/Backend.h"
 #include "platform/graphics/GraphicsDevice.h"
 #include "platform/graphics/Texture2D.h"
@@ -97,7 +96,6 @@ class Crowd {
     }
   }
   ~Crowd() {
-    CharOverlayIndex::Reset();
     WorldReset::Unload();
     textures_.clear();
   }

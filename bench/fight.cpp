@@ -160,7 +160,7 @@ class Battle {
       data_.loot.FindLoot("cleric_armor", &cat, &robe_);
     }
     GameState::Program().activeFocus = true;
-    ParticleCatalog::particle[ParticleCatalog::HIT] = &hits;
+    ParticleCatalog::State().particle[ParticleCatalog::HIT] = &hits;
     data_.LevelTheHall();
     if (withHero) {
       const int h = CharMgr::AddCharacter("hero", Vector2((kLineX0 + kLineX1) / 2, kHallY), Character::FACE_RIGHT,
@@ -335,7 +335,7 @@ BENCHMARK(BM_CrowdStep)->Arg(16)->Arg(128)->Unit(benchmark::kMicrosecond);
 void BM_SwingEveryFrame(benchmark::State& state) {
   Battle world(2 * kPerSide, false, false);
   benchdemo::Smoke smoke;
-  ParticleCatalog::particle[ParticleCatalog::SMOKE] = &smoke;
+  ParticleCatalog::State().particle[ParticleCatalog::SMOKE] = &smoke;
   constexpr int kSwordSlash = 19;  // the attack id a sword's slash carries
   auto swing = []() {
     for (int i = 0; i < CharMgr::MAX_CHARS; ++i) {
@@ -379,7 +379,7 @@ BENCHMARK(BM_SwingEveryFrame)->Unit(benchmark::kMicrosecond);
 void BM_FullFrame(benchmark::State& state) {
   Battle world(CharMgr::MAX_CHARS - 1, true, true);
   benchdemo::Smoke smoke;
-  ParticleCatalog::particle[ParticleCatalog::SMOKE] = &smoke;
+  ParticleCatalog::State().particle[ParticleCatalog::SMOKE] = &smoke;
   if (world.Characters() != CharMgr::MAX_CHARS) state.SkipWithError("the pool did not take 128 characters");
   for (int f = 0; f < kWarmUpFrames; ++f) {
     Battle::Camera();
@@ -473,7 +473,7 @@ void BM_FullFrameGl(benchmark::State& state) {
   }
   Battle world(CharMgr::MAX_CHARS - 1, true, true, std::move(gl));
   benchdemo::Smoke smoke;
-  ParticleCatalog::particle[ParticleCatalog::SMOKE] = &smoke;
+  ParticleCatalog::State().particle[ParticleCatalog::SMOKE] = &smoke;
   if (world.Characters() != CharMgr::MAX_CHARS) state.SkipWithError("the pool did not take 128 characters");
   IGraphicsBackend& graphics = *world.TheBackend().graphics;
   Color pixel;

@@ -50,7 +50,7 @@ class HudScene {
     LevelMgr::Init();
     Textures::Init(content_.get(), root);
     benchdemo::LoadAllSheets(*content_, root);
-    ParticleManager::spritesTexIdx = Textures::GetTextureIdx("sprites");
+    ParticleManager::Content().spritesTexIdx = Textures::GetTextureIdx("sprites");
     BinaryReader loot = BinaryReader::FromFile(root + LootCatalog::PATH);
     loot_.ReadMaster(loot);
     Loaded::State().lootCatalog = &loot_;

@@ -72,7 +72,7 @@ void BM_ParticleUpdateFullPools(benchmark::State& state) {
     CharMgr::State().character[c].update.slowTime = c % 4 ? 1e9f : 0;  // a quarter in hit-stop
   }
   ParticleCatalog::Init();
-  ParticleCatalog::particle[ParticleCatalog::SMOKE] = &puff;
+  ParticleCatalog::State().particle[ParticleCatalog::SMOKE] = &puff;
   PM::Init();
   Fill(0);
   long long records = 0;
@@ -150,9 +150,9 @@ void BM_ParticleDrawFullPools(benchmark::State& state) {
   }
 
   ParticleCatalog::Init();
-  ParticleCatalog::particle[ParticleCatalog::SMOKE] = &puff;
+  ParticleCatalog::State().particle[ParticleCatalog::SMOKE] = &puff;
   PM::Init();
-  if (PM::spritesTexIdx < 0) state.SkipWithError("the particle sheet was not found");
+  if (PM::Content().spritesTexIdx < 0) state.SkipWithError("the particle sheet was not found");
   FillOnScreen(0);
   long long records = 0;
   for (const ParticleList& l : PM::State().particleList) records += l.totalParticles;

@@ -48,7 +48,7 @@ struct PickupWorld {
     map->AllocGrid(200, 100);
     for (int x = 0; x < 200; ++x)
       for (int y = kFloorRow; y < 100; ++y) map->GetCell(x, y).col = Map::COL_FULL;
-    MapMgr::map = map.get();
+    MapMgr::Content().map = map.get();
     ParticleCatalog::Init();
     PM::Init();
   }

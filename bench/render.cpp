@@ -76,7 +76,7 @@ void DrawGameBench(benchmark::State& state, int width, int height, int area) {
   data->LevelTheHall();
   GameState::Program().activeFocus = true;
   benchdemo::Smoke smoke;
-  ParticleCatalog::particle[ParticleCatalog::SMOKE] = &smoke;
+  ParticleCatalog::State().particle[ParticleCatalog::SMOKE] = &smoke;
   ScrollManager::Init(device, Vector2(static_cast<float>(width), static_cast<float>(height)));
   Loaded::State().nullTex = content->LoadTexture("gfx/1x1");
   GameRender::Content().mainEffect = content->LoadEffect("fx/main");

@@ -55,8 +55,9 @@ void CharAI::LeapAttempt() {
   Vector2 spot = c->update.GetWarpVec(true);
   if (spot.X == -1 && spot.Y == -1) return;
   spot.Y -= 40;
-  const Vector2 lob = MapMgr::map ? MapLob::GetLobVec(c->loc, spot, 15, 50, Character::GRAVITY, -2500, *MapMgr::map)
-                                  : Trig::GetLobVec(c->loc, spot, 15, 50, Character::GRAVITY, -2500);
+  const Vector2 lob = MapMgr::Content().map
+                          ? MapLob::GetLobVec(c->loc, spot, 15, 50, Character::GRAVITY, -2500, *MapMgr::Content().map)
+                          : Trig::GetLobVec(c->loc, spot, 15, 50, Character::GRAVITY, -2500);
   if (lob.X == 0 || lob.Y == 0) return;
   attackType = ATTACK_LEAP;
   leapVec = lob;

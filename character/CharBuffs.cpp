@@ -327,7 +327,7 @@ bool Even(float v) { return static_cast<int>(v) % 2 == 0; }
 
 void CharBuffs::DrawPlayer(const Player& player, float scale) const {
   const float screenW = ScrollManager::State().screenSize.X;
-  const float delta = MapMgr::map ? MapMgr::map->delta : 0;
+  const float delta = MapMgr::Content().map ? MapMgr::Content().map->delta : 0;
   const bool coop = GameState::Program().coopPlayerIdx > -1;
   const bool coopPlayer = coop && player.ID == GameState::Program().coopPlayerIdx;
   float y0 = 60 * scale;
@@ -415,9 +415,9 @@ void CharBuffs::DrawPlayer(const Player& player, float scale) const {
       for (float& v : fore) v *= 0.5f;
       if (a > 0.7f) back[0] = 1;
     }
-    if (SpriteTools::State().sprite && InterfaceRender::interfaceTex) {
+    if (SpriteTools::State().sprite && InterfaceRender::State().interfaceTex) {
       const Rectangle src = BALANCE_DISC_CELL;
-      SpriteTools::State().sprite->Draw(InterfaceRender::interfaceTex, o + Vector2(100, 6) * scale, &src,
+      SpriteTools::State().sprite->Draw(InterfaceRender::State().interfaceTex, o + Vector2(100, 6) * scale, &src,
                                         Color::Black(), 0, Vector2(32, 32), 0.5f * scale, SpriteEffects_None, 0);
     }
     const Vector2 iconAt = o + Vector2(100, -20) * scale;

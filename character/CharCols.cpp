@@ -32,7 +32,7 @@ bool IsSlopeFallLine(int code) {
 
 }  // namespace
 
-const Map* CharCols::CurMap() { return MapMgr::map; }
+const Map* CharCols::CurMap() { return MapMgr::Content().map; }
 
 int CharCols::CellX(float worldX) { return TowardZero(worldX, kCellW); }
 int CharCols::CellY(float worldY) { return TowardZero(worldY, kCellH); }

@@ -1,5 +1,5 @@
 #pragma once
-// Grid queries on the current map (MapMgr::map): collision codes, area ids,
+// Grid queries on the current map (MapMgr::Content().map): collision codes, area ids,
 // whether a point is inside something solid, floor heights along slopes and
 // stairs, and the look-ahead tests of the AI. Every subsystem that touches
 // the level geometry asks these.

@@ -668,9 +668,9 @@ bool CharDraw::RequestSheets(bool watched) const {
   for (int l = 0; l < x.layers; ++l) ask(x.layerSheetIdx[l]);
   // The face.
   const CharEquipment& e = c->equipment;
-  if (appearance::InTable(e.skinIdx, SkinCatalog::skin.size()))
-    ask(SkinCatalog::skin[static_cast<size_t>(e.skinIdx)].eyeTextureIdx[static_cast<size_t>(e.skinClass & 1)]);
-  ask(HairCatalog::eyebrowTexIdx);
+  if (appearance::InTable(e.skinIdx, SkinCatalog::State().skin.size()))
+    ask(SkinCatalog::State().skin[static_cast<size_t>(e.skinIdx)].eyeTextureIdx[static_cast<size_t>(e.skinClass & 1)]);
+  ask(HairCatalog::State().eyebrowTexIdx);
   // What either loadout puts in the hands, and the hand-held consumable.
   for (const auto& loadout : e.loadout)
     for (const EquippedLoot& slot : loadout) {
@@ -725,7 +725,7 @@ bool CharDraw::LookAsked() const { return !c || CurrentLook() == askedLook_; }
 void CharDraw::DrawLoadingSign(Vector2 loc, float scale) const {
   const XTexture* sprites = Sheet(g_spritesSheet.Idx());
   if (!sprites) return;
-  const float clock = MapMgr::map ? MapMgr::map->delta : 0;
+  const float clock = MapMgr::Content().map ? MapMgr::Content().map->delta : 0;
   for (int i = 0; i < 4; ++i)
     sprites->Draw(loc + Vector2(0, -60) * scale, 41 + i, Vector2(0.7f, 0.7f) * scale,
                   (static_cast<float>(i) - 1.5f) * clock / 10, 1, 1, 1, 0.25f);

@@ -250,13 +250,13 @@ void CharEquipment::InitFromString(std::string_view s) {
   // Each value comes from another player: anything outside its table is
   // the table's first entry (appearance) or an empty slot (items).
   auto inTable = [](int v, size_t count) { return appearance::InTable(v, count) ? v : 0; };
-  hair = inTable(value(0), HairCatalog::hairType.size());
-  hairColor = inTable(value(1), HairCatalog::hairColor.size());
-  beard = inTable(value(2), BeardCatalog::beardType.size());
-  beardColor = inTable(value(3), HairCatalog::hairColor.size());
-  skinIdx = inTable(value(4), SkinCatalog::skin.size());
+  hair = inTable(value(0), HairCatalog::State().hairType.size());
+  hairColor = inTable(value(1), HairCatalog::State().hairColor.size());
+  beard = inTable(value(2), BeardCatalog::State().beardType.size());
+  beardColor = inTable(value(3), HairCatalog::State().hairColor.size());
+  skinIdx = inTable(value(4), SkinCatalog::State().skin.size());
   skinClass = inTable(value(5), SkinCatalog::TOTAL_SKIN_CLASSES);
-  eyeColor = inTable(value(6), EyeCatalog::eyeColor.size());
+  eyeColor = inTable(value(6), EyeCatalog::State().eyeColor.size());
 
   const LootCatalog* loot = Loaded::State().lootCatalog;
   auto count = [loot](int cat) { return loot ? loot->category[static_cast<size_t>(cat)].loot.size() : size_t{0}; };

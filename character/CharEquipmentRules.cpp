@@ -311,7 +311,7 @@ bool CharEquipment::IsContentLoaded() const {
   }
   if (beard != 0)
     if (const BeardCatalog::BeardType* b = BeardCatalog::GetBeardType(beard)) ready = SheetReady(b->textureIdx) && ready;
-  ready = SheetReady(HairCatalog::eyebrowTexIdx) && ready;
+  ready = SheetReady(HairCatalog::State().eyebrowTexIdx) && ready;
   if (hair != 0)
     if (const HairCatalog::HairType* h = HairCatalog::GetHairType(hair)) ready = SheetReady(h->textureIdx) && ready;
   return ready;

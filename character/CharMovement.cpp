@@ -76,7 +76,7 @@ int ArenaAt(Character& c, Vector2 at) {
 
 bool Indoors(int area) {
   return area >= 0 && area < LayerTintCatalog::TOTAL_LAYERS &&
-         LayerTintCatalog::layerTintData[static_cast<size_t>(area)].indoors;
+         LayerTintCatalog::State().layerTintData[static_cast<size_t>(area)].indoors;
 }
 
 void Rumble(Character& c, float v) {
@@ -598,7 +598,7 @@ bool CharMovement::JumpOnLadder(int code) {
   const int x = CharCols::CellX(ch.loc.X);
   const int row = CharCols::CellY(ch.loc.Y);
   if (row <= 0 || row == CharCols::OUTSIDE || !IsLadder(CharCols::GetCol(x, row - 2))) return false;
-  const Map* map = MapMgr::map;
+  const Map* map = MapMgr::Content().map;
   if (!map) return false;
   int k = -1;
   for (int j = 0; j < 100 && row + j < map->yUnits; ++j) {

@@ -3,15 +3,6 @@
 #include "services/Textures.h"
 #include "services/XTexture.h"
 
-namespace {
-
-std::vector<std::unique_ptr<CharOverlayIndex>>& Shared() {
-  static std::vector<std::unique_ptr<CharOverlayIndex>> shared;
-  return shared;
-}
-
-}  // namespace
-
 CharOverlayIndex::CharOverlayIndex(const XTexture& sheet) : sheet_(&sheet) {
   start_.assign(BODY_CELLS + 1, 0);
   const int n = static_cast<int>(sheet.cell.size());
@@ -41,11 +32,9 @@ const CharOverlayIndex* CharOverlayIndex::Get(int texIdx) {
   if (texIdx < 0 || texIdx >= static_cast<int>(Textures::State().tex.size())) return nullptr;
   const XTexture* sheet = Textures::State().tex[static_cast<size_t>(texIdx)].get();
   if (!sheet) return nullptr;
-  auto& shared = Shared();
+  auto& shared = State().shared;
   if (shared.size() < Textures::State().tex.size()) shared.resize(Textures::State().tex.size());
   auto& slot = shared[static_cast<size_t>(texIdx)];
   if (!slot || slot->sheet_ != sheet) slot = std::make_unique<CharOverlayIndex>(*sheet);
   return slot.get();
 }
-
-void CharOverlayIndex::Reset() { Shared().clear(); }

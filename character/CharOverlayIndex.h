@@ -9,6 +9,7 @@
 #include <vector>
 
 class XTexture;
+struct CharOverlayIndexState;
 
 class CharOverlayIndex {
  public:
@@ -26,12 +27,17 @@ class CharOverlayIndex {
   // use and kept (rebuilt only when the list's sheet at that index was
   // replaced). Null for an index outside the list.
   static const CharOverlayIndex* Get(int texIdx);
-  // Forgets every shared index (tests, texture list reset).
-  static void Reset();
+  // The shared indices built so far.
+  static CharOverlayIndexState& State();
 
  private:
   const XTexture* sheet_ = nullptr;
   // Cells of body cell b are cells_[start_[b] .. start_[b + 1]).
   std::vector<int32_t> start_;
   std::vector<int16_t> cells_;
+};
+
+struct CharOverlayIndexState {
+  // By sheet index of the texture list; null where none was built.
+  std::vector<std::unique_ptr<CharOverlayIndex>> shared;
 };

@@ -232,11 +232,11 @@ void CharRects::Draw() const {
 
 void CharRects::DrawVeskWisps() {
   UpdateUnblended();
-  const XTexture* sprites = SheetOf(ParticleManager::spritesTexIdx);
+  const XTexture* sprites = SheetOf(ParticleManager::Content().spritesTexIdx);
   if (!sprites || !SpriteTools::State().sprite) return;
   const int cell = 41 + total % 9;
   const float s = ScrollManager::GetSize(0);
-  const float rot = MapMgr::map ? MapMgr::map->delta : 0;
+  const float rot = MapMgr::Content().map ? MapMgr::Content().map->delta : 0;
   for (int i = 0; i < total; ++i) {
     const Rectangle& r = rect[static_cast<size_t>(i)];
     const float scale = K(r) / 300 * s;

@@ -352,7 +352,7 @@ void CharTrigEffects::BuildUp(Character* c, const TrigPoint& p) {
       PM::AddSubtractiveParticle(PC::POISON, p.loc, Vector2(0, R(-60, 0)), R(0, 0.1f), 0, 0, -1);
       break;
     case 175: {
-      const float m = MapMgr::map ? MapMgr::map->delta : 0.0f;
+      const float m = MapMgr::Content().map ? MapMgr::Content().map->delta : 0.0f;
       const Vector2 v = Vector2(10 + 20 * std::cos(2 * m), -300 + 50 * std::sin(2 * m)) + RV(-20, 20, -40, 40);
       PM::AddBackSubtractiveParticle(PC::CANDLE, p.loc, v, R(0.05f, 0.1f), 0, 0, -1);
       break;

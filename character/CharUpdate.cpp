@@ -183,8 +183,8 @@ void CharUpdate::Update(float dt) {
 
   // Poison cells, ten times a second (whenever the map clock's tenths
   // change).
-  if (kind->type != MonsterDef::TYPE_TRIPWIRE && kind->type != MonsterDef::TYPE_TRAP && MapMgr::map) {
-    const int tenth = static_cast<int>(std::floor(MapMgr::map->delta * 10));
+  if (kind->type != MonsterDef::TYPE_TRIPWIRE && kind->type != MonsterDef::TYPE_TRAP && MapMgr::Content().map) {
+    const int tenth = static_cast<int>(std::floor(MapMgr::Content().map->delta * 10));
     if (tenth != poisonTenth && CharCols::GetCol(ch.loc - Vector2(0, 16)) == Map::COL_POISON)
       ch.buffs.SetBuff(kPoisonDebuff, 10, 0.1f);
     poisonTenth = tenth;
@@ -251,8 +251,8 @@ void CharUpdate::Update(float dt) {
 
   ch.script.UpdateGotos(&ch, ch.keys, dt);
 
-  if (MapMgr::map) {
-    const float w = static_cast<float>(MapMgr::map->xUnits) * 64;
+  if (MapMgr::Content().map) {
+    const float w = static_cast<float>(MapMgr::Content().map->xUnits) * 64;
     ch.loc.X = std::clamp(ch.loc.X, 64.0f, std::max(64.0f, w - 64));
   }
 
@@ -500,7 +500,8 @@ void CharUpdate::CheckFalloff(Vector2 previous) {
   // A rider is placed by its platform first; one it lets go of over open
   // air falls off.
   if (ch.platform > -1) {
-    if (Platform* plat = MapEntityMgr::GetPlatform(ch.platform)) plat->UpdateCharacter(ch, previous, MapMgr::map, false);
+    if (Platform* plat = MapEntityMgr::GetPlatform(ch.platform))
+      plat->UpdateCharacter(ch, previous, MapMgr::Content().map, false);
     else ch.platform = -1;  // the platform is gone
     if (ch.platform < 0 && !CharCols::TestCol(ch.loc + Vector2(-20, h), true, 0) &&
         !CharCols::TestCol(ch.loc + Vector2(20, h), true, 0)) {
@@ -612,7 +613,7 @@ void CharUpdate::UpdateHoverCharacter(float dt) {
   Character& ch = *c;
   const MonsterDef& kind = *ch.GetDef();
   const std::string_view a = ch.anim.animName;
-  const float clock = MapMgr::map ? MapMgr::map->delta : 0;
+  const float clock = MapMgr::Content().map ? MapMgr::Content().map->delta : 0;
   const float p = clock + static_cast<float>(ch.ID);
   Vector2 target = ch.charAI.hoverTarg;
   float k = 5, top = 500, accel = 200;
@@ -913,7 +914,7 @@ Vector2 CharUpdate::GetWarpVec(bool lineOfSight) {
   Character& ch = *c;
   ch.charAI.attackFrame = -1;
   const int t = ch.charAI.targetIdx;
-  const Map* map = MapMgr::map;
+  const Map* map = MapMgr::Content().map;
   if (t < 0 || t >= CharMgr::MAX_CHARS || !CharMgr::State().character[t].exists || !map) return Vector2(-1, -1);
   const Vector2 target = CharMgr::State().character[t].loc;
   const int tx = CharCols::CellX(target.X), ty = CharCols::CellY(target.Y);
@@ -1088,7 +1089,7 @@ void CharUpdate::MakeSwooshDraws() {
     if (ch.buffs.charbuffs[static_cast<size_t>(b.buff)].totalVal > 0) e = b.element;
   if (e <= 0) return;
 
-  const auto& points = ParticleManager::swooshData[static_cast<size_t>(table)];
+  const auto& points = ParticleManager::Content().swooshData[static_cast<size_t>(table)];
   const int n = static_cast<int>(points.size());
   const float r = d.swooshRotation;
   const Vector2 along(std::cos(r), std::sin(r));

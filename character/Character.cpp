@@ -226,7 +226,8 @@ void Character::Draw(bool dyingBossMode) {
   }
   if (bossParentIdx > -1) return;
   // Riders are placed by their platform first.
-  if (Platform* plat = MapEntityMgr::GetPlatform(platform)) plat->UpdateCharacter(*this, loc, MapMgr::map, true);
+  if (Platform* plat = MapEntityMgr::GetPlatform(platform))
+    plat->UpdateCharacter(*this, loc, MapMgr::Content().map, true);
   // A carrier of a player's lost currency, once it shows, is wrapped in its
   // wisps with the currency's silhouette behind it.
   const bool veskCarrier = spawnin < 1 && PlayerMgr::IsVeskCharacter(*this);
@@ -260,7 +261,7 @@ bool Character::GetAimAngle(Vector2 look, Vector2 move, float& angle) {
 
 void Character::DrawAimMarks(float angle) const {
   SpriteBatch* b = SpriteTools::State().sprite;
-  if (!b || !b->InBegin() || !InterfaceRender::interfaceTex) return;
+  if (!b || !b->InBegin() || !InterfaceRender::State().interfaceTex) return;
   const float size = ScrollManager::GetSize(0);
   const Vector2 dir(std::cos(angle), std::sin(angle));
   const Vector2 start = ScrollManager::GetScreenLoc(loc + Vector2(0, IsUpsideDown() ? 70.0f : -70.0f), 0);
@@ -268,7 +269,7 @@ void Character::DrawAimMarks(float angle) const {
   for (int i = 0; i < 5; ++i) {
     const bool last = i == 4;
     const Vector2 at = start + dir * ((80 + 40.0f * static_cast<float>(i)) * size);
-    b->Draw(InterfaceRender::interfaceTex, at, &cell, Color(1.0f, 1.0f, 1.0f, last ? 0.6f : 0.25f), angle,
+    b->Draw(InterfaceRender::State().interfaceTex, at, &cell, Color(1.0f, 1.0f, 1.0f, last ? 0.6f : 0.25f), angle,
             Vector2(32, 32), (last ? 1.0f : 0.5f) * size, SpriteEffects_None, 0);
   }
 }
@@ -331,8 +332,8 @@ void Character::RunJump() {
   if (playerIdx < 0 && charAI.targetIdx > -1 && charAI.targetIdx < CharMgr::MAX_CHARS &&
       CharMgr::State().character[charAI.targetIdx].exists) {
     const Vector2 goal = CharMgr::State().character[charAI.targetIdx].loc;
-    traj = MapMgr::map ? MapLob::GetLobVec(loc, goal, 10, 100, GRAVITY, -850, *MapMgr::map)
-                       : Trig::GetLobVec(loc, goal, 10, 100, GRAVITY, -850);
+    traj = MapMgr::Content().map ? MapLob::GetLobVec(loc, goal, 10, 100, GRAVITY, -850, *MapMgr::Content().map)
+                                 : Trig::GetLobVec(loc, goal, 10, 100, GRAVITY, -850);
   }
   if (platform > -1) {
     platform = -1;

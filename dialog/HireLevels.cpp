@@ -326,7 +326,7 @@ void HireMenu::DrawList(const Rectangle& panel, float scale, float a, const Play
     TextBuilder name = Text::FromUtf8(e->p.name);
     Text::DrawText(name, at + Vector2(74, 4) * scale, text, 0.5f * scale, Text::ALIGN_LEFT, viewer,
                    Text::REPLACE_ICONS_MENU);
-    TextBuilder label = Text::FromUtf8(PlayerStats::strs[PlayerStats::STR_LEVEL]);
+    TextBuilder label = Text::FromUtf8(PlayerStats::Content().strs[PlayerStats::STR_LEVEL]);
     Text::DrawText(label, at + Vector2(74, 41) * scale, text, 0.45f * scale, Text::ALIGN_LEFT, viewer,
                    Text::REPLACE_ICONS_MENU);
     TextBuilder level = Text::FromUtf8(std::to_string(e->p.stats.level));

@@ -657,9 +657,9 @@ void AcceptLevel::SelectedDraw(float scale, float a, float, Player* p) {
     y += 58 * scale;
   };
   auto nodeRow = [&] {
-    if (n && n->img >= 0 && InterfaceRender::interfaceTex && SpriteTools::State().sprite) {
+    if (n && n->img >= 0 && InterfaceRender::State().interfaceTex && SpriteTools::State().sprite) {
       const Rectangle src = SkillTreeDraw::GetSkillRect(n->img);
-      SpriteTools::State().sprite->Draw(InterfaceRender::interfaceTex, Vector2(rowX, y), &src, Grey(1, a), 0,
+      SpriteTools::State().sprite->Draw(InterfaceRender::State().interfaceTex, Vector2(rowX, y), &src, Grey(1, a), 0,
                                         Vector2(64, 64), Vector2(0.35f * scale), SpriteEffects_None, 0);
     }
     if (n) Say(TitleOf(*n), Vector2(rowX + 36 * scale, y), Grey(1, a), 0.5f * scale, Text::ALIGN_LEFT, p);

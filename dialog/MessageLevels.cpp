@@ -90,8 +90,8 @@ void WriteMessage::Init(int bottleIcon) {
 
 void WriteMessage::UpdateWordMap() {
   wordMap.clear();
-  if (selLetter < 0 || selLetter >= static_cast<int>(RuneMessage::words.size())) return;
-  const auto& page = RuneMessage::words[static_cast<size_t>(selLetter)];
+  if (selLetter < 0 || selLetter >= static_cast<int>(RuneMessage::State().words.size())) return;
+  const auto& page = RuneMessage::State().words[static_cast<size_t>(selLetter)];
   for (size_t i = 0; i < page.size(); ++i) {
     bool repeated = false;
     for (int j : wordMap) repeated = repeated || page[static_cast<size_t>(j)].locTextStr == page[i].locTextStr;
@@ -124,7 +124,7 @@ void WriteMessage::SelectedUpdate(Player* p, float) {
   if (!p) return;
   const float rt = FrameClock::State().realTime;
   messageFrame = std::max(0.0f, messageFrame - 2 * FrameClock::State().frameTime);
-  const int letters = static_cast<int>(RuneMessage::letters.size());
+  const int letters = static_cast<int>(RuneMessage::State().letters.size());
   const bool keyboard = KeyboardOnly(p);
   const float goal =
       keyboard && letters > 0 ? -(static_cast<float>(selLetter) / static_cast<float>(letters)) * kTwoPi : 0.0f;
@@ -140,7 +140,7 @@ void WriteMessage::SelectedUpdate(Player* p, float) {
 void WriteMessage::UpdateAlphabet(Player* p, bool keyboard, float rt) {
   dictionaryAlpha = std::max(0.0f, dictionaryAlpha - 6 * rt);
   if (!Idle(p)) return;
-  const int letters = static_cast<int>(RuneMessage::letters.size());
+  const int letters = static_cast<int>(RuneMessage::State().letters.size());
   const int dev = p->ID;
   if (letters > 0) {
     if (keyboard) {
@@ -266,7 +266,7 @@ void WriteMessage::SelectedDraw(float scale, float a, float, Player* p) {
   }
 
   // The letter wheel.
-  const int letters = static_cast<int>(RuneMessage::letters.size());
+  const int letters = static_cast<int>(RuneMessage::State().letters.size());
   const Vector2 centre = corner + Vector2(200, 380) * scale;
   const bool mouseHere = Idle(p) && &p->dialog.menuMgr.Level(p->dialog.menuMgr.curLev) == this;
   for (int i = 0; i < letters; ++i) {
@@ -281,7 +281,7 @@ void WriteMessage::SelectedDraw(float scale, float a, float, Player* p) {
       if (MouseMgr::IsClick(p->ID)) p->keyQueueAccept = true;
     }
     if (sel) InterfaceRender::DrawRect(hit, a * 0.8f, 1);
-    text = Text::FromUtf8(RuneMessage::letters[static_cast<size_t>(i)]);
+    text = Text::FromUtf8(RuneMessage::State().letters[static_cast<size_t>(i)]);
     const float g = sel ? 1.0f : 0.55f;
     Text::DrawPlainText(text, at, Color(g, g, g, a), (sel ? 0.6f : 0.45f) * scale, Text::ALIGN_CENTER, 90 * scale);
   }
@@ -297,7 +297,7 @@ void WriteMessage::SelectedDraw(float scale, float a, float, Player* p) {
   if (wordMap.empty()) UpdateWordMap();
   const float da = a * dictionaryAlpha;
   const float spread = 250 * (0.65f + 0.35f * dictionaryAlpha) * scale;
-  const auto& page = RuneMessage::words[static_cast<size_t>(std::clamp(selLetter, 0, letters - 1))];
+  const auto& page = RuneMessage::State().words[static_cast<size_t>(std::clamp(selLetter, 0, letters - 1))];
   for (size_t k = 0; k < wordMap.size(); ++k) {
     const DictionaryWord& w = page[static_cast<size_t>(wordMap[k])];
     const int col = static_cast<int>(k) / DICTIONARY_ROWS, row = static_cast<int>(k) % DICTIONARY_ROWS;

@@ -45,7 +45,9 @@ std::vector<std::u16string> Wrap(const std::string& text, int width) {
 
 std::string CreedName(int creed) {
   const int i = 34 + creed;
-  return i >= 0 && i < static_cast<int>(PlayerStats::strs.size()) ? PlayerStats::strs[static_cast<size_t>(i)] : "";
+  return i >= 0 && i < static_cast<int>(PlayerStats::Content().strs.size())
+             ? PlayerStats::Content().strs[static_cast<size_t>(i)]
+             : "";
 }
 
 Ivrenhold* ShrineOf(const Player* p) {
@@ -372,7 +374,7 @@ void WorkUpgrade::Init(Player* p) {
   upgradeItem.clear();
   const Ivrenhold* s = ShrineOf(p);
   if (!s || s->creed <= 0 || s->creed >= Creeds::TOTAL_CREEDS) return;
-  for (const std::string& id : Creeds::creedDef[static_cast<size_t>(s->creed)].consumable) {
+  for (const std::string& id : Creeds::State().creedDef[static_cast<size_t>(s->creed)].consumable) {
     WorkItem w;
     const InvLoot l = LootOf(id);
     w.loot = id.substr(0, id.find('/'));

@@ -46,7 +46,7 @@ XTexture* Sheet(const char* name) {
 }
 
 void Cell(const Rectangle& src, Vector2 at, float scale, float rotation, Color c) {
-  Texture2D* t = InterfaceRender::interfaceTex;
+  Texture2D* t = InterfaceRender::State().interfaceTex;
   if (!t) return;
   const Vector2 origin(static_cast<float>(src.Width) / 2, static_cast<float>(src.Height) / 2);
   SpriteTools::State().sprite->Draw(t, at, &src, c, rotation, origin, Vector2(scale), SpriteEffects_None, 0);
@@ -54,7 +54,7 @@ void Cell(const Rectangle& src, Vector2 at, float scale, float rotation, Color c
 
 // A bar of the atlas centred on `mid`, `length` by `thickness` pixels.
 void Bar(Vector2 mid, float angle, float length, float thickness, Color c) {
-  Texture2D* t = InterfaceRender::interfaceTex;
+  Texture2D* t = InterfaceRender::State().interfaceTex;
   if (!t) return;
   SpriteTools::State().sprite->Draw(t, mid, &kBarCell, c, angle, Vector2(16, 16), Vector2(length / 32, thickness / 32),
                                     SpriteEffects_None, 0);
@@ -82,7 +82,7 @@ void SkillTreeView::Draw(const SkillTreeDraw& v, int selItem, const PlayerStats&
   if (!batch) return;
   const std::vector<SkillNode>& nodes = SkillTree::State().nodes;
   const float zoom = v.zoom;
-  const float clock = MapMgr::map ? MapMgr::map->delta : v.delta;
+  const float clock = MapMgr::Content().map ? MapMgr::Content().map->delta : v.delta;
   auto onScreen = [&](Vector2 at) {
     const float m = 128 * zoom;
     return at.X > -m && at.Y > -m && at.X < v.size.X + m && at.Y < v.size.Y + m;
@@ -91,7 +91,7 @@ void SkillTreeView::Draw(const SkillTreeDraw& v, int selItem, const PlayerStats&
 
   // 1. The backdrop, drifting against the scroll.
   SpriteTools::BeginAlpha();
-  if (Texture2D* back = MapMgr::mapBack[2]) {
+  if (Texture2D* back = MapMgr::Content().mapBack[2]) {
     const Vector2 size(static_cast<float>(back->Width()), static_cast<float>(back->Height()));
     batch->Draw(back, v.size / 2 - v.scroll * 0.1f, nullptr, Color(0.5f, 0.5f, 0.5f, 1.0f), 0, size / 2, Vector2(1.09f),
                 SpriteEffects_None, 0);
@@ -132,7 +132,7 @@ void SkillTreeView::Draw(const SkillTreeDraw& v, int selItem, const PlayerStats&
   }
 
   // 3. The nodes.
-  XTexture* sprites = Sheet(ParticleManager::spritesTexIdx);
+  XTexture* sprites = Sheet(ParticleManager::Content().spritesTexIdx);
   for (const SkillNode& n : nodes) {
     if (n.img < 0) continue;
     const Vector2 at = v.GetScreenLoc(n.loc);

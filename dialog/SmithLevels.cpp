@@ -373,7 +373,7 @@ void Upgrades::DrawRequirements(Player* p, const Rectangle& panel, float s, floa
   if (!compareLoot.Empty())
     InterfaceRender::DrawItem(Vector2(cx, picY), &compareLoot, a, 1.2f * s, p, nullptr, false, 0);
   if (upgradeType == UPGRADE_TRANSMUTE && transOutLoot.size() > 1) {
-    const float clock = MapMgr::map ? MapMgr::map->delta : 0.0f;
+    const float clock = MapMgr::Content().map ? MapMgr::Content().map->delta : 0.0f;
     const float blink = a * (0.5f + 0.5f * (clock - std::floor(clock)));
     InterfaceRender::DrawArrow(Vector2(cx, picY - 76 * s), InterfaceRender::ARROW_UP, blink, 0.5f * s);
     InterfaceRender::DrawArrow(Vector2(cx, picY + 76 * s), InterfaceRender::ARROW_DOWN, blink, 0.5f * s);

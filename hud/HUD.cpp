@@ -27,10 +27,11 @@ namespace {
 // A black plate over the player's view.
 void DrawBlack(float alpha) {
   SpriteBatch* b = SpriteTools::State().sprite;
-  if (!b || !b->InBegin() || !InterfaceRender::interfaceTex || !(alpha > 0)) return;
+  if (!b || !b->InBegin() || !InterfaceRender::State().interfaceTex || !(alpha > 0)) return;
   const Rectangle screen(0, 0, static_cast<int>(ScrollManager::State().screenSize.X),
                          static_cast<int>(ScrollManager::State().screenSize.Y));
-  b->Draw(InterfaceRender::interfaceTex, screen, &InterfaceRender::WHITE_CELL, Color(0.0f, 0.0f, 0.0f, std::min(alpha, 1.0f)));
+  b->Draw(InterfaceRender::State().interfaceTex, screen, &InterfaceRender::WHITE_CELL,
+          Color(0.0f, 0.0f, 0.0f, std::min(alpha, 1.0f)));
 }
 
 // Runs `draw` inside an alpha batch of its own, or in the caller's batch
@@ -216,7 +217,7 @@ void HUD::DrawSaving(float frame, Vector2 loc, float alpha) {
 }
 
 void HUD::DrawStorage(float frame, Vector2 loc) {
-  const Texture2D* tex = InterfaceRender::interfaceTex;
+  const Texture2D* tex = InterfaceRender::State().interfaceTex;
   if (!tex) return;
   const StorageJobMgrState& storage = StorageJobMgr::State();
   int job = storage.topJob;

@@ -40,7 +40,7 @@ void DrawCentred(const Texture2D* tex, const Rectangle& cell, Vector2 location, 
 
 // The particle sheet's cell, drawn about its own origin.
 void DrawParticleCell(int cell, Vector2 location, Vector2 scale, Color color) {
-  const int idx = ParticleManager::spritesTexIdx;
+  const int idx = ParticleManager::Content().spritesTexIdx;
   if (!Batch() || idx < 0 || idx >= static_cast<int>(Textures::State().tex.size()) || !Textures::State().tex[idx])
     return;
   Textures::State().tex[static_cast<size_t>(idx)]->Draw(location, cell, scale, 0, color.R / 255.0f, color.G / 255.0f,
@@ -55,18 +55,15 @@ void InterfaceRender::Init(ContentManager* content) {
   // Decoded side by side.
   const std::vector<Texture2D*> t = content->LoadTextures(
       {"gfx/interface", "gfx/items", "gfx/fasttravel", "gfx/xbox360gamepad", "gfx/ps4gamepad"});
-  interfaceTex = t[0];
-  itemsTex = t[1];
-  fastTravelTex = t[2];
-  controlsTex[0] = t[3];
-  controlsTex[1] = t[4];
-  loaded.store(true, std::memory_order_release);
-}
-
-void InterfaceRender::Reset() {
-  loaded.store(false, std::memory_order_release);
-  interfaceTex = itemsTex = fastTravelTex = nullptr;
-  controlsTex = {};
+  // The loader thread's part: the current one when the load began (tests
+  // swap it only while no load runs).
+  InterfaceRenderState& s = State();
+  s.interfaceTex = t[0];
+  s.itemsTex = t[1];
+  s.fastTravelTex = t[2];
+  s.controlsTex[0] = t[3];
+  s.controlsTex[1] = t[4];
+  s.loaded.store(true, std::memory_order_release);
 }
 
 // --- cells ------------------------------------------------------------------
@@ -106,32 +103,34 @@ int InterfaceRender::GetMerchantImgIdx(int merchant) {
 // --- icons ------------------------------------------------------------------
 
 void InterfaceRender::DrawIcon(int icon, Vector2 location, float scale, float alpha) {
-  DrawCentred(interfaceTex, GetIconRect(icon), location, Vector2(scale, scale), 0, Color(1.0f, 1.0f, 1.0f, alpha));
+  DrawCentred(State().interfaceTex, GetIconRect(icon), location, Vector2(scale, scale), 0,
+              Color(1.0f, 1.0f, 1.0f, alpha));
 }
 
 void InterfaceRender::DrawEquippedMark(int entry, Vector2 location, float scale, float alpha) {
   Rectangle cell = EQUIPPED_MARK_CELL;
   cell.X += (entry & 1) * cell.Width;
-  DrawCentred(interfaceTex, cell, location, Vector2(scale, scale), 0, Color(1.0f, 1.0f, 1.0f, alpha));
+  DrawCentred(State().interfaceTex, cell, location, Vector2(scale, scale), 0, Color(1.0f, 1.0f, 1.0f, alpha));
 }
 
 void InterfaceRender::DrawFastTravelPicture(int idx, Vector2 location, float scale, float brightness, float alpha) {
   if (idx < 0) return;
   const Rectangle cell((idx % 5) * 192 + 1, (idx / 5) * 128 + 1, 190, 126);
-  DrawCentred(fastTravelTex, cell, location, Vector2(scale, scale), 0,
+  DrawCentred(State().fastTravelTex, cell, location, Vector2(scale, scale), 0,
               Color(brightness, brightness, brightness, alpha));
 }
 
 void InterfaceRender::DrawCreed(int creed, Vector2 location, float scale, float alpha) {
-  DrawCentred(interfaceTex, GetCreedRect(creed), location, Vector2(scale, scale), 0, Color(1.0f, 1.0f, 1.0f, alpha));
+  DrawCentred(State().interfaceTex, GetCreedRect(creed), location, Vector2(scale, scale), 0,
+              Color(1.0f, 1.0f, 1.0f, alpha));
 }
 
 void InterfaceRender::DrawVeskIcon(Vector2 location, float size, float alpha) {
-  DrawCentred(interfaceTex, VESK_CELL, location, Vector2(size, size), 0, Color(1.0f, 1.0f, 1.0f, alpha));
+  DrawCentred(State().interfaceTex, VESK_CELL, location, Vector2(size, size), 0, Color(1.0f, 1.0f, 1.0f, alpha));
 }
 
 void InterfaceRender::DrawGoldIcon(Vector2 location, float size, float alpha) {
-  DrawCentred(interfaceTex, GOLD_CELL, location, Vector2(size, size), 0, Color(1.0f, 1.0f, 1.0f, alpha));
+  DrawCentred(State().interfaceTex, GOLD_CELL, location, Vector2(size, size), 0, Color(1.0f, 1.0f, 1.0f, alpha));
 }
 
 // --- panels -----------------------------------------------------------------
@@ -149,7 +148,7 @@ void InterfaceRender::DrawRect(const Rectangle& rect, float alpha, int style, fl
   const Rectangle in(rect.X + inset, rect.Y + inset, std::max(0, rect.Width - 2 * inset),
                      std::max(0, rect.Height - 2 * inset));
 
-  Texture2D* parch = LayerTintCatalog::parchmentTex;
+  Texture2D* parch = LayerTintCatalog::State().parchmentTex;
   if (parch && style == 0) {
     const Rectangle dest(in.X - 8, in.Y - 8, in.Width + 16, in.Height + 16);
     const Rectangle src(0, 0, std::max(0, std::min(dest.Width, parch->Width() - 16)),
@@ -160,12 +159,12 @@ void InterfaceRender::DrawRect(const Rectangle& rect, float alpha, int style, fl
     b->Draw(parch, in, &src, Color(1.0f, 1.0f, 1.0f, alpha));
   }
 
-  if (!interfaceTex) return;
+  if (!State().interfaceTex) return;
   const Rectangle blk = GetPanelBlock(style);
   const Color col(brightness, 0.9f * brightness, 0.8f * brightness, alpha);
   auto cell = [&](int x, int y, int w, int h, const Rectangle& dest) {
     const Rectangle src(blk.X + x, blk.Y + y, w, h);
-    b->Draw(interfaceTex, dest, &src, col);
+    b->Draw(State().interfaceTex, dest, &src, col);
   };
   // Corners (32 px cells drawn as 16 px squares outside the corners).
   cell(0, 0, 32, 32, Rectangle(in.X - 16, in.Y - 16, 16, 16));
@@ -183,7 +182,7 @@ void InterfaceRender::DrawRect(const Rectangle& rect, float alpha, int style, fl
 
 void InterfaceRender::DrawRect(Vector2 location, Vector2 size, float alpha, int style) {
   SpriteBatch* b = Batch();
-  if (!b || !interfaceTex) return;
+  if (!b || !State().interfaceTex) return;
   constexpr float kInset = 6.4f;
   const Vector2 tl(location.X + kInset, location.Y + kInset);
   const float w = std::max(0.0f, size.X - 2 * kInset), h = std::max(0.0f, size.Y - 2 * kInset);
@@ -191,7 +190,7 @@ void InterfaceRender::DrawRect(Vector2 location, Vector2 size, float alpha, int 
   const Color col(1.0f, 1.0f, 1.0f, alpha);
   auto cell = [&](int x, int y, int cw, int ch, Vector2 at, Vector2 scale) {
     const Rectangle src(blk.X + x, blk.Y + y, cw, ch);
-    b->Draw(interfaceTex, at, &src, col, 0, Vector2(), scale, SpriteEffects_None, 0);
+    b->Draw(State().interfaceTex, at, &src, col, 0, Vector2(), scale, SpriteEffects_None, 0);
   };
   const Vector2 half(0.5f, 0.5f);
   // The 64 px edge and centre cells at half scale cover w (or h) when
@@ -211,24 +210,24 @@ void InterfaceRender::DrawRect(Vector2 location, Vector2 size, float alpha, int 
 
 void InterfaceRender::DrawBar(const Rectangle& rect, Color color) {
   SpriteBatch* b = Batch();
-  if (!b || !interfaceTex || rect.Width < 2) return;
+  if (!b || !State().interfaceTex || rect.Width < 2) return;
   // The bar reaches 2 px further left than asked.
   const int x = rect.X - 2, w = rect.Width + 2, h = rect.Height;
-  b->Draw(interfaceTex, Rectangle(x, rect.Y, 4, h), &BAR_LEFT_CELL, color);
+  b->Draw(State().interfaceTex, Rectangle(x, rect.Y, 4, h), &BAR_LEFT_CELL, color);
   // Bars narrower than the two caps keep an empty middle.
-  b->Draw(interfaceTex, Rectangle(x + 4, rect.Y, std::max(0, w - 8), h), &BAR_MID_CELL, color);
-  b->Draw(interfaceTex, Rectangle(x + w - 4, rect.Y, 4, h), &BAR_RIGHT_CELL, color);
+  b->Draw(State().interfaceTex, Rectangle(x + 4, rect.Y, std::max(0, w - 8), h), &BAR_MID_CELL, color);
+  b->Draw(State().interfaceTex, Rectangle(x + w - 4, rect.Y, 4, h), &BAR_RIGHT_CELL, color);
 }
 
 void InterfaceRender::DrawBar(Vector2 location, Vector2 size, Color color) {
   SpriteBatch* b = Batch();
-  if (!b || !interfaceTex || !(size.X >= 2)) return;
+  if (!b || !State().interfaceTex || !(size.X >= 2)) return;
   const float x = location.X - 2, w = size.X + 2, sy = size.Y / 32.0f;
-  b->Draw(interfaceTex, Vector2(x, location.Y), &BAR_LEFT_CELL, color, 0, Vector2(), Vector2(1, sy),
+  b->Draw(State().interfaceTex, Vector2(x, location.Y), &BAR_LEFT_CELL, color, 0, Vector2(), Vector2(1, sy),
           SpriteEffects_None, 0);
-  b->Draw(interfaceTex, Vector2(x + 4, location.Y), &BAR_MID_CELL, color, 0, Vector2(),
+  b->Draw(State().interfaceTex, Vector2(x + 4, location.Y), &BAR_MID_CELL, color, 0, Vector2(),
           Vector2(std::max(0.0f, w - 8) / static_cast<float>(BAR_MID_CELL.Width), sy), SpriteEffects_None, 0);
-  b->Draw(interfaceTex, Vector2(x + w - 4, location.Y), &BAR_RIGHT_CELL, color, 0, Vector2(), Vector2(1, sy),
+  b->Draw(State().interfaceTex, Vector2(x + w - 4, location.Y), &BAR_RIGHT_CELL, color, 0, Vector2(), Vector2(1, sy),
           SpriteEffects_None, 0);
 }
 
@@ -249,7 +248,7 @@ void InterfaceRender::DrawBarSegments(float x, float y, float height, float poin
 
 void InterfaceRender::DrawCornerPieces(const Rectangle& rect, float scale, float alpha) {
   SpriteBatch* b = Batch();
-  if (!b || !interfaceTex) return;
+  if (!b || !State().interfaceTex) return;
   const float l = static_cast<float>(rect.X), t = static_cast<float>(rect.Y);
   const float r = static_cast<float>(rect.Right()), btm = static_cast<float>(rect.Bottom());
   const float w = static_cast<float>(CORNER_CELL.Width), h = static_cast<float>(CORNER_CELL.Height);
@@ -262,7 +261,7 @@ void InterfaceRender::DrawCornerPieces(const Rectangle& rect, float scale, float
                   {{l, btm}, {0, h}, FlipVertically},
                   {{r, btm}, {w, h}, FlipHorizontally | FlipVertically}};
   for (const auto& c : corners)
-    b->Draw(interfaceTex, c.at, &CORNER_CELL, Color(1.0f, 1.0f, 1.0f, alpha), 0, c.origin, scale,
+    b->Draw(State().interfaceTex, c.at, &CORNER_CELL, Color(1.0f, 1.0f, 1.0f, alpha), 0, c.origin, scale,
             static_cast<SpriteEffects>(c.fx), 0);
 }
 
@@ -325,7 +324,7 @@ void InterfaceRender::DrawTinyBar(Vector2 location, Vector2 size, float point, f
 // --- items ------------------------------------------------------------------
 
 void InterfaceRender::DrawItem(Vector2 location, int image, float brightness, float alpha, float scale) {
-  DrawCentred(itemsTex, GetItemRect(image), location, Vector2(scale, scale), 0,
+  DrawCentred(State().itemsTex, GetItemRect(image), location, Vector2(scale, scale), 0,
               Color(brightness, brightness, brightness, alpha));
 }
 
@@ -369,20 +368,20 @@ void InterfaceRender::DrawArrow(Vector2 location, int kind, float alpha) { DrawA
 void InterfaceRender::DrawArrow(Vector2 location, int kind, float alpha, float scale) {
   const float rotation = kind == ARROW_UP || kind == ARROW_DOWN ? MathHelper::PiOver2 : 0.0f;
   const SpriteEffects fx = kind == ARROW_LEFT || kind == ARROW_UP ? FlipHorizontally : SpriteEffects_None;
-  DrawCentred(interfaceTex, ARROW_CELL, location, Vector2(0.7f * scale, 0.7f * scale), rotation,
+  DrawCentred(State().interfaceTex, ARROW_CELL, location, Vector2(0.7f * scale, 0.7f * scale), rotation,
               Color(1.0f, 1.0f, 1.0f, alpha), fx);
 }
 
 void InterfaceRender::DrawX(Vector2 location, float alpha, int kind, float scale) {
   SpriteBatch* b = Batch();
-  if (!b || !interfaceTex) return;
+  if (!b || !State().interfaceTex) return;
   const Color red(1.0f, 0.0f, 0.0f, 0.5f * alpha);
   // A 160 x scale by 3 px line from the white patch, centred.
   const Vector2 lineScale(160 * scale / WHITE_CELL.Width, 3.0f / WHITE_CELL.Height);
-  b->Draw(interfaceTex, location, &WHITE_CELL, red, MathHelper::PiOver4, CellCentre(WHITE_CELL), lineScale,
+  b->Draw(State().interfaceTex, location, &WHITE_CELL, red, MathHelper::PiOver4, CellCentre(WHITE_CELL), lineScale,
           SpriteEffects_None, 0);
   if (kind == FULL_X)
-    b->Draw(interfaceTex, location, &WHITE_CELL, red, -MathHelper::PiOver4, CellCentre(WHITE_CELL), lineScale,
+    b->Draw(State().interfaceTex, location, &WHITE_CELL, red, -MathHelper::PiOver4, CellCentre(WHITE_CELL), lineScale,
             SpriteEffects_None, 0);
 }
 
@@ -405,10 +404,10 @@ int InterfaceRender::DrawStatusIcon(Vector2 location, int slot, int cell, float 
     DrawParticleCell(sprite, at + Vector2((flip ? -12.0f : 12.0f) * scale, 24 * scale),
                      Vector2(0.25f * spriteScale, 0.25f * spriteScale), Color(sr, sg, sb, 1.0f));
   SpriteBatch* bt = Batch();
-  if (bt && interfaceTex) {
+  if (bt && State().interfaceTex) {
     const Rectangle src = GetStatusRect(cell);
-    bt->Draw(interfaceTex, at, &src, Color(r, g, b, 0.75f), 0, Vector2(32, 0), Vector2(0.5f * scale, 0.5f * scale),
-             SpriteEffects_None, 0);
+    bt->Draw(State().interfaceTex, at, &src, Color(r, g, b, 0.75f), 0, Vector2(32, 0),
+             Vector2(0.5f * scale, 0.5f * scale), SpriteEffects_None, 0);
   }
   return slot + 1;
 }
@@ -423,10 +422,10 @@ int InterfaceRender::DrawStatueStatusIcon(Vector2 location, int slot, int cell, 
                                           float scale, bool flip) {
   const Vector2 at = GetFlipAdjustedVec(location + Vector2(30.0f * slot * scale, 0), flip);
   SpriteBatch* bt = Batch();
-  if (bt && interfaceTex) {
+  if (bt && State().interfaceTex) {
     const Rectangle src = GetStatusRect(cell);
     const Vector2 pos = at - Vector2((flip ? 10.0f : 4.0f) * scale, 4 * scale);
-    bt->Draw(interfaceTex, pos, &src, Color(r, g, b, 1.0f), 0, Vector2(), Vector2(0.35f * scale, 0.35f * scale),
+    bt->Draw(State().interfaceTex, pos, &src, Color(r, g, b, 1.0f), 0, Vector2(), Vector2(0.35f * scale, 0.35f * scale),
              SpriteEffects_None, 0);
   }
   return slot + 1;
@@ -457,11 +456,11 @@ void InterfaceRender::DrawQuantityBox(Player* player, bool up, Vector2 location,
   const float rotation = up ? -0.75f * MathHelper::Pi : MathHelper::PiOver4;
   const Color white(1.0f, 1.0f, 1.0f, 0.7f * alpha);
   const float s = 0.38f * scale * (1 - 4 * f);
-  DrawCentred(Text::texture, CONFIRM_ARROW_CELL, location, Vector2(s, s), rotation, white);
+  DrawCentred(Text::State().texture, CONFIRM_ARROW_CELL, location, Vector2(s, s), rotation, white);
   if (f > 0) {
     const float d = 0.25f - f;
     const float gs = 0.38f * scale * (1 + 1.5f * d);
-    DrawCentred(Text::texture, CONFIRM_ARROW_CELL, location, Vector2(gs, gs), rotation,
+    DrawCentred(Text::State().texture, CONFIRM_ARROW_CELL, location, Vector2(gs, gs), rotation,
                 Color(1.0f, 1.0f, 1.0f, 0.7f * alpha * (0.25f - d) / 0.25f));
   }
   if (!mouseKeys) {

@@ -21,6 +21,19 @@ class InvLoot;
 class Player;
 class Texture2D;
 
+// What InterfaceRender::Init loads. Init runs on the loader thread and sets
+// `loaded` last (release); the main thread reads the sheets only after it
+// sees it set. The content manager owns the sheets.
+struct InterfaceRenderState {
+  // The sheets; null until Init (tests may set them directly).
+  Texture2D* interfaceTex = nullptr;
+  Texture2D* itemsTex = nullptr;
+  Texture2D* fastTravelTex = nullptr;
+  std::array<Texture2D*, 2> controlsTex{};
+  // Set (release) once the interface atlas and its sheets are loaded.
+  std::atomic<bool> loaded{false};
+};
+
 class InterfaceRender {
  public:
   static constexpr int ICON_HELM = 0;
@@ -98,13 +111,8 @@ class InterfaceRender {
   // The text sheet's confirm-arrow cell (the count picker's arrows).
   static constexpr Rectangle CONFIRM_ARROW_CELL{1984, 1664, 64, 64};
 
-  // The sheets; null until Init (tests may set them directly).
-  static inline Texture2D* interfaceTex = nullptr;
-  static inline Texture2D* itemsTex = nullptr;
-  static inline Texture2D* fastTravelTex = nullptr;
-  static inline std::array<Texture2D*, 2> controlsTex{};
-  // Set (release) once the interface atlas and its sheets are loaded.
-  static inline std::atomic<bool> loaded{false};
+  // The sheets Init loads.
+  static InterfaceRenderState& State();
 
   // Button-glyph texts for panels: the glyph with a blank on each side.
   static inline const TextBuilder CHAR_LB{u' ', Text::CHAR_LB, u' '};
@@ -129,8 +137,6 @@ class InterfaceRender {
   // Loads "gfx/interface", "gfx/items", "gfx/fasttravel" and the two
   // controller diagrams, then sets `loaded` (loader thread).
   static void Init(ContentManager* content);
-  // Forgets the sheets (tests, shutdown).
-  static void Reset();
 
   // Cells of the atlas and of the item sheet.
   static Rectangle GetIconRect(int icon);

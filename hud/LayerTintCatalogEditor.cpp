@@ -96,7 +96,7 @@ struct Slider {
 // Calls fn(slider, x, y) for every slider of the working copy.
 template <class Fn>
 void ForEachSlider(Fn fn) {
-  LayerTintData& d = LayerTintCatalog::workingLayerTintData;
+  LayerTintData& d = LayerTintCatalog::State().workingLayerTintData;
   const int rows = std::max(1, static_cast<int>((ScrollManager::State().screenSize.Y - 240) / 30));
   int i = 0;
   auto place = [&](const std::string& label, float* v, float lo, float hi) {
@@ -123,18 +123,19 @@ std::string Num(float v) {
 
 void LayerTintCatalog::BeginWorkingLayerTint() {
   const int area = CurrentArea();
-  if (ValidArea(area)) workingLayerTintData = layerTintData[static_cast<size_t>(area)];
+  if (ValidArea(area)) State().workingLayerTintData = State().layerTintData[static_cast<size_t>(area)];
 }
 
 void LayerTintCatalog::DrawWorkingLayerTint() {
   const int area = CurrentArea();
   if (!ValidArea(area) || !SpriteTools::State().sprite || !Loaded::State().nullTex) return;
-  if (workingLayerTintData.name != layerTintData[static_cast<size_t>(area)].name) BeginWorkingLayerTint();
+  if (State().workingLayerTintData.name != State().layerTintData[static_cast<size_t>(area)].name)
+    BeginWorkingLayerTint();
   const bool held = Mouse::GetState().LeftButton == ButtonState::Pressed;
   const Vector2 m = MouseMgr::State().mLoc;
   bool changed = false;
   SpriteTools::BeginAlpha();
-  Text::DrawText(workingLayerTintData.name, Vector2(160, 200), Color::White(), 0.8f, Text::ALIGN_LEFT);
+  Text::DrawText(State().workingLayerTintData.name, Vector2(160, 200), Color::White(), 0.8f, Text::ALIGN_LEFT);
   ForEachSlider([&](const Slider& s, float x, float y) {
     if (held && m.X >= x && m.X < x + kBarW && m.Y >= y && m.Y < y + kBarH) {
       *s.value = s.lo + (s.hi - s.lo) * std::clamp((m.X - x) / kBarW, 0.0f, 1.0f);
@@ -154,14 +155,14 @@ void LayerTintCatalog::DrawWorkingLayerTint() {
   SpriteTools::State().sprite->Draw(
       Loaded::State().nullTex, Rectangle(static_cast<int>(m.X) - 2, static_cast<int>(m.Y) - 2, 5, 5), Color::White());
   SpriteTools::End();
-  if (changed) layerTintData[static_cast<size_t>(area)] = workingLayerTintData;
+  if (changed) State().layerTintData[static_cast<size_t>(area)] = State().workingLayerTintData;
 }
 
 std::string LayerTintCatalog::PresetSource() {
   std::string s = "// The colour-grading presets, as written by the preset editor.\n";
   s += "void LayerTintData::SetData(std::array<LayerTintData, 27>& layerTintData) {\n";
   for (int i = 0; i < TOTAL_LAYERS; ++i) {
-    const LayerTintData& d = layerTintData[static_cast<size_t>(i)];
+    const LayerTintData& d = State().layerTintData[static_cast<size_t>(i)];
     s += "  layerTintData[" + std::to_string(i) + "] = LayerTintData(\"" + d.name + "\",\n";
     int k = 0;
     for (const Value& v : kValues) {
@@ -184,10 +185,10 @@ std::string LayerTintCatalog::PresetSource() {
 
 bool LayerTintCatalog::EndWorkingLayerTint() {
   const std::string text = PresetSource();
-  if (FileMgr::WriteFileAtomic(editorOutputPath, text.data(), text.size())) {
-    GameConsole::WriteLine("colour-grading presets written to " + editorOutputPath);
+  if (FileMgr::WriteFileAtomic(State().editorOutputPath, text.data(), text.size())) {
+    GameConsole::WriteLine("colour-grading presets written to " + State().editorOutputPath);
     return true;
   }
-  GameConsole::WriteLine("could not write the colour-grading presets to " + editorOutputPath);
+  GameConsole::WriteLine("could not write the colour-grading presets to " + State().editorOutputPath);
   return false;
 }

@@ -89,7 +89,7 @@ void MouseMgr::Update() {
 
 void MouseMgr::Draw() {
   MouseMgrState& m = State();
-  if (!m.isActive || !InterfaceRender::interfaceTex || !SpriteTools::State().sprite) return;
+  if (!m.isActive || !InterfaceRender::State().interfaceTex || !SpriteTools::State().sprite) return;
   const float alpha = std::min(m.activeFrame, 1.0f);
   const Rectangle& cell = InterfaceRender::CURSOR_CELL;
   float rotation = MathHelper::PiOver4;
@@ -107,8 +107,8 @@ void MouseMgr::Draw() {
     }
   }
   SpriteTools::BeginAlpha();
-  SpriteTools::State().sprite->Draw(InterfaceRender::interfaceTex, m.mLoc, &cell, Color(1.0f, 1.0f, 1.0f, alpha),
-                                    rotation, origin, 1.0f, SpriteEffects_None, 0);
+  SpriteTools::State().sprite->Draw(InterfaceRender::State().interfaceTex, m.mLoc, &cell,
+                                    Color(1.0f, 1.0f, 1.0f, alpha), rotation, origin, 1.0f, SpriteEffects_None, 0);
   SpriteTools::End();
 }
 

@@ -162,7 +162,7 @@ float PlayerDraw::GetLevelOffset(int level) {
 
 float PlayerDraw::GetNextLevelFill(int drawVesk, int level) {
   if (level < 0 || level >= LevelMgr::MAX_LEVEL) return 0;
-  const int64_t entry = LevelMgr::veskToLevel[static_cast<size_t>(level)];
+  const int64_t entry = LevelMgr::State().veskToLevel[static_cast<size_t>(level)];
   if (entry <= 0) return 0;
   return std::clamp(static_cast<float>(drawVesk) / static_cast<float>(entry), 0.0f, 1.0f);
 }
@@ -469,7 +469,7 @@ void PlayerDraw::DrawPortrait(Player& p, Character& c, bool flip, float alpha) {
   const Vector2 at = Mirror(Vector2(kMargin + o, 70) * s, flip);
   Text::DrawScore(level, at, White(0.8f * alpha), 0.6f * s, Text::ALIGN_LEFT);
   if (level < 100) {
-    TextBuilder& label = levelLabel.Get(PlayerStats::strs[PlayerStats::STR_LEVEL]);
+    TextBuilder& label = levelLabel.Get(PlayerStats::Content().strs[PlayerStats::STR_LEVEL]);
     const Vector2 labelAt = at + Vector2(-3, 3) * s;
     // A longer label (another language's) is squeezed to stay on screen.
     Text::DrawText(label, labelAt, White(0.8f * alpha), 0.45f * s, Text::ALIGN_RIGHT, labelAt.X - 8 * s);

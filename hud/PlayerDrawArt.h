@@ -38,8 +38,8 @@ inline SpriteBatch* Batch() {
 inline void Atlas(const Rectangle& cell, Vector2 loc, Vector2 origin, Vector2 scale, float rotation, Color color,
                   SpriteEffects fx = SpriteEffects_None) {
   SpriteBatch* b = Batch();
-  if (!b || !InterfaceRender::interfaceTex) return;
-  b->Draw(InterfaceRender::interfaceTex, loc, &cell, color, rotation, origin, scale, fx, 0);
+  if (!b || !InterfaceRender::State().interfaceTex) return;
+  b->Draw(InterfaceRender::State().interfaceTex, loc, &cell, color, rotation, origin, scale, fx, 0);
 }
 inline void AtlasCentred(const Rectangle& cell, Vector2 loc, float scale, float rotation, Color color) {
   Atlas(cell, loc, Vector2(cell.Width / 2.0f, cell.Height / 2.0f), Vector2(scale, scale), rotation, color);
@@ -72,7 +72,7 @@ inline void SheetCell(std::string_view sheet, int cell, Vector2 loc, Vector2 sca
 }
 // The particle sheet's cell (the black cloud 0, sparkles 41..49 ...).
 inline void Sprite(int cell, Vector2 loc, Vector2 scale, float rotation, Color c) {
-  const int idx = ParticleManager::spritesTexIdx;
+  const int idx = ParticleManager::Content().spritesTexIdx;
   if (!Batch() || idx < 0 || idx >= static_cast<int>(Textures::State().tex.size()) ||
       !Textures::State().tex[static_cast<size_t>(idx)])
     return;

@@ -35,8 +35,8 @@ Rectangle RuneCell(int runeImg) {
 
 void DrawItemCell(const Rectangle& cell, Vector2 at, float scale, float rotation, Color c) {
   SpriteBatch* b = Batch();
-  if (!b || !InterfaceRender::itemsTex) return;
-  b->Draw(InterfaceRender::itemsTex, at, &cell, c, rotation, Vector2(cell.Width / 2.0f, cell.Height / 2.0f),
+  if (!b || !InterfaceRender::State().itemsTex) return;
+  b->Draw(InterfaceRender::State().itemsTex, at, &cell, c, rotation, Vector2(cell.Width / 2.0f, cell.Height / 2.0f),
           Vector2(scale, scale), SpriteEffects_None, 0);
 }
 

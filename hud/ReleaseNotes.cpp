@@ -35,11 +35,7 @@ void ReleaseNotes::Read(const std::string& path) {
   }
   // The version line and the notes page expect one line at least.
   if (lines.empty()) lines.emplace_back();
-  notes = std::move(lines);
-  inited = true;
-}
-
-void ReleaseNotes::Reset() {
-  notes.clear();
-  inited = false;
+  ReleaseNotesState& s = State();
+  s.notes = std::move(lines);
+  s.inited = true;
 }

@@ -6,14 +6,20 @@
 
 #include "hud/Text.h"
 
+struct ReleaseNotesState {
+  std::vector<TextBuilder> notes;
+  bool inited = false;
+  bool operator==(const ReleaseNotesState&) const = default;
+};
+
 class ReleaseNotes {
  public:
   static constexpr const char* PATH = "hud/notes/release.txt";
   // Characters per wrapped line.
   static constexpr int WRAP_WIDTH = 50;
 
-  static inline std::vector<TextBuilder> notes;
-  static inline bool inited = false;
+  // The notes read.
+  static ReleaseNotesState& State();
 
   // Reads the notes line by line (an empty line stays an empty line, any
   // other is wrapped). A missing or unreadable file is logged and leaves a
@@ -21,5 +27,4 @@ class ReleaseNotes {
   static void Read(const std::string& path = PATH);
   // The notes of a text (used by Read; exposed for tests).
   static std::vector<TextBuilder> Parse(std::string_view text);
-  static void Reset();
 };

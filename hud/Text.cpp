@@ -36,8 +36,6 @@ constexpr float kConfirmArrowRotation = 3.926991f;  // 5 pi / 4
 constexpr char16_t kZeroWidthSpace = 8203;
 constexpr char16_t kNoBreakSpace = 160;
 
-std::unique_ptr<GlyphData> g_glyphs;
-
 // A binding name decoded to font characters, without touching the heap.
 struct KeyName {
   std::array<char16_t, 48> c{};
@@ -205,7 +203,7 @@ void DrawCell(const Texture2D* tex, const Rectangle& cell, Vector2 pen, Color co
 void DrawOrdinary(char16_t c, Vector2 pen, Color color, float size, float xFac) {
   Rectangle cell;
   if (!OrdinaryCell(c, pen, size, color, xFac, cell)) return;
-  DrawCell(Text::texture, cell, pen, CellColor(cell, color), size, xFac, c == Text::CHAR_DPAD_LEFT);
+  DrawCell(Text::State().texture, cell, pen, CellColor(cell, color), size, xFac, c == Text::CHAR_DPAD_LEFT);
 }
 
 // One line at the already scaled size, squeezed by xFac.
@@ -214,15 +212,15 @@ void DrawLine(TextBuilder& text, Vector2 loc, Color color, float size, int align
   if (align == Text::ALIGN_CENTER) loc.X -= width * xFac / 2;
   else if (align == Text::ALIGN_RIGHT) loc.X -= width * xFac;
   if (tokens) ReplaceTokens(text);
-  if (!Batch() || !Text::texture) return;
+  if (!Batch() || !Text::State().texture) return;
   Vector2 pen = loc;
   KeyName name;
   for (const char16_t c : text) {
     if (c >= Text::CHAR_JPN) {
-      const Glyph* g = Text::glyphData ? Text::glyphData->GetGlyph(c) : nullptr;
+      const Glyph* g = Text::State().glyphData ? Text::State().glyphData->GetGlyph(c) : nullptr;
       if (!g) continue;
       const Rectangle cell((g->ID % 64) * kCell, (g->ID / 64) * kCell, kCell, kCell);
-      DrawCell(Text::jpTexture, cell, pen, color, size, xFac);
+      DrawCell(Text::State().jpTexture, cell, pen, color, size, xFac);
       pen.X += g->width * size * xFac;
       continue;
     }
@@ -233,7 +231,7 @@ void DrawLine(TextBuilder& text, Vector2 loc, Color color, float size, int align
         if (mode == Text::REPLACE_ICONS_GAME_NOSHOW || mode == Text::REPLACE_ICONS_MENU_NOSHOW) continue;
         if (mode == Text::REPLACE_ICONS_MENU_INLINE_CONFIRM) {
           if (SpriteBatch* b = Batch())
-            b->Draw(Text::texture, pen + Vector2(24 * size * xFac, 0), &kConfirmArrowCell, AlphaOnly(color),
+            b->Draw(Text::State().texture, pen + Vector2(24 * size * xFac, 0), &kConfirmArrowCell, AlphaOnly(color),
                     kConfirmArrowRotation, Vector2(32, 32), Vector2(kDrawScale * size * xFac, kDrawScale * size),
                     SpriteEffects_None, 0.0f);
           continue;
@@ -255,7 +253,7 @@ void DrawLine(TextBuilder& text, Vector2 loc, Color color, float size, int align
       continue;
     }
     DrawOrdinary(c, pen, color, size, xFac);
-    const float h = Text::arrowHighlight;
+    const float h = Text::Program().arrowHighlight;
     if (c == Text::CHAR_ARROW_LEFT && h < 0) {
       DrawOrdinary(c, pen, Color(1 + h, 1.0f, 1 + h, color.A / 255.0f), size, xFac);
     } else if (c == Text::CHAR_ARROW_RIGHT && h > 0) {
@@ -318,21 +316,18 @@ void DrawRightAligned(const char16_t* first, const char16_t* last, Vector2 loc, 
 
 void Text::Init(ContentManager* content) {
   const std::vector<Texture2D*> t = content->LoadTextures({"gfx/text", "gfx/jptext"});  // side by side
-  texture = t[0];
-  jpTexture = t[1];
-  g_glyphs = std::make_unique<GlyphData>("hud/glyph.zgx");
-  glyphData = g_glyphs.get();
-  loaded.store(true, std::memory_order_release);
+  // The loader thread's part: the current one when the load began (tests
+  // swap it only while no load runs).
+  TextState& s = State();
+  s.texture = t[0];
+  s.jpTexture = t[1];
+  s.ownGlyphs = std::make_unique<GlyphData>("hud/glyph.zgx");
+  s.glyphData = s.ownGlyphs.get();
+  s.loaded.store(true, std::memory_order_release);
 }
 
-void Text::Reset() {
-  loaded.store(false, std::memory_order_release);
-  texture = nullptr;
-  jpTexture = nullptr;
-  glyphData = nullptr;
-  g_glyphs.reset();
-  arrowHighlight = 0;
-}
+TextState::TextState() = default;
+TextState::~TextState() = default;
 
 TextBuilder Text::FromUtf8(std::string_view utf8) {
   TextBuilder out;
@@ -413,7 +408,7 @@ float Text::GetStringSpace(const TextBuilder& text, float size, const Player* pl
       continue;
     }
     if (c >= CHAR_JPN) {
-      width += (glyphData ? glyphData->GetGlyphLength(c) : 0.0f) * size;
+      width += (State().glyphData ? State().glyphData->GetGlyphLength(c) : 0.0f) * size;
     } else if (replaceIcons > REPLACE_ICONS_NONE && IsReplaceable(c) && c != CHAR_L3) {
       if (GetKeyNameFor(c, replaceIcons, player, name))
         for (int k = 0; k < name.len; ++k) width += GetLength(name.c[static_cast<size_t>(k)]) * size;
@@ -425,7 +420,7 @@ float Text::GetStringSpace(const TextBuilder& text, float size, const Player* pl
 }
 
 float Text::GetLength(char16_t c) {
-  if (c >= CHAR_JPN) return glyphData ? glyphData->GetGlyphLength(c) : 0.0f;
+  if (c >= CHAR_JPN) return State().glyphData ? State().glyphData->GetGlyphLength(c) : 0.0f;
   return text_tables::Advance(c);
 }
 
@@ -445,9 +440,9 @@ Rectangle Text::GetSpecialRect(char16_t c, Vector2 location, float size, Color c
     }
     Vector2 scale(size, size);
     if (xFac < 1) (alongY ? scale.Y : scale.X) *= xFac;
-    if (SpriteBatch* b = Batch(); b && texture)
-      b->Draw(texture, location + Vector2(32 * size * xFac, 0), &kStickArrowCell, color, rotation, Vector2(4, 32),
-              scale, SpriteEffects_None, 0.0f);
+    if (SpriteBatch* b = Batch(); b && State().texture)
+      b->Draw(State().texture, location + Vector2(32 * size * xFac, 0), &kStickArrowCell, color, rotation,
+              Vector2(4, 32), scale, SpriteEffects_None, 0.0f);
     return c <= CHAR_R_ANALOG_RIGHT ? kRightStickCell : kLeftStickCell;
   }
   int k = text_tables::SpecialCell(c);
@@ -524,7 +519,7 @@ void DrawWholeNumber(int value, Vector2 location, Color color, float size, int a
     const auto c = static_cast<char16_t>(u'0' + v % 10);
     pen.X -= T::GetLength(c) * size * f;
     const Rectangle cell(((c - 32) % 8) * kCell, ((c - 32) / 8) * kCell, 60, kCell);
-    DrawCell(T::texture, cell, pen, color, size, f);
+    DrawCell(T::State().texture, cell, pen, color, size, f);
     v /= 10;
   } while (v != 0);
 }
@@ -621,7 +616,7 @@ void Text::DrawRunes(const TextBuilder& text, Vector2 location, Color color, flo
       default: rune = i + 1 < text.size() ? (text[i] + text[i + 1]) % 16 : text[i] % 16; break;
     }
     const Rectangle cell(512 + (rune % 8) * kCell, 832 + (rune / 8) * kCell, kCell, kCell);
-    DrawCell(texture, cell, pen, color, size, 1.0f);
+    DrawCell(State().texture, cell, pen, color, size, 1.0f);
     pen.X += 56 * size;
   }
 }

@@ -8,6 +8,7 @@
 // Loaded once on the loader thread; drawn from the main thread only, into
 // the shared sprite batch the caller has begun.
 #include <atomic>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,8 @@
 
 class ContentManager;
 class GlyphData;
+struct TextState;
+struct TextProgram;
 class Player;
 class Texture2D;
 
@@ -86,21 +89,14 @@ class Text {
   static constexpr char16_t CHAR_TRADEMARK_R = 174;
   static constexpr char16_t CHAR_TRADEMARK_TM = 8482;
 
-  // The sheets; null until Init.
-  static inline Texture2D* texture = nullptr;
-  static inline Texture2D* jpTexture = nullptr;
-  static inline GlyphData* glyphData = nullptr;
-  // Set (release) once the font sheets and the glyph table are loaded; the
-  // boot screens draw text only after that.
-  static inline std::atomic<bool> loaded{false};
-  // Highlight pulse of the option arrows (-1..1), written by the menus.
-  static inline float arrowHighlight = 0;
+  // The font sheets and the glyph table.
+  static TextState& State();
+  // The menus' arrow pulse.
+  static TextProgram& Program();
 
   // Loads the font sheets and the glyph table, then sets `loaded` (loader
   // thread).
   static void Init(ContentManager* content);
-  // Forgets the sheets (tests, shutdown).
-  static void Reset();
 
   // UTF-8 to a text builder (characters beyond 16 bits are dropped).
   static TextBuilder FromUtf8(std::string_view utf8);
@@ -154,4 +150,30 @@ class Text {
   // The rune script of in-world messages.
   static float GetRuneSpace(const TextBuilder& text, float size);
   static void DrawRunes(const TextBuilder& text, Vector2 location, Color color, float size, int align);
+};
+
+// What Text::Init loads. Init runs on the loader thread and sets `loaded`
+// last (release); the main thread reads the rest only after it sees it set.
+// The content manager owns the sheets.
+struct TextState {
+  TextState();
+  ~TextState();
+  TextState(const TextState&) = delete;
+  TextState& operator=(const TextState&) = delete;
+  // The sheets; null until Init.
+  Texture2D* texture = nullptr;
+  Texture2D* jpTexture = nullptr;
+  // The table Init read; `glyphData` may point at a test's own instead.
+  std::unique_ptr<GlyphData> ownGlyphs;
+  GlyphData* glyphData = nullptr;
+  // Set (release) once the font sheets and the glyph table are loaded; the
+  // boot screens draw text only after that.
+  std::atomic<bool> loaded{false};
+};
+
+// A clock of the menus, kept across games: not loaded, and not a world's.
+struct TextProgram {
+  // Highlight pulse of the option arrows (-1..1), written by the menus.
+  float arrowHighlight = 0;
+  bool operator==(const TextProgram&) const = default;
 };

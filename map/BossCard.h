@@ -24,7 +24,7 @@ struct BossCardState {
   // ready (the music plays the boss track only then).
   bool confirmedOkay = false;
   // A snapshot of the scene is wanted (the render pass renders it into
-  // BossCard::toastTarg and clears the flag).
+  // BossCard::Content().toastTarg and clears the flag).
   bool needsTarg = false;
   // The camera's goal: above the boss by half its height, zoomed in by it.
   Vector2 destVec{};
@@ -36,6 +36,13 @@ struct BossCardState {
   std::string title, locTitle;
   int bossIdx = -1;
   bool operator==(const BossCardState&) const = default;
+};
+
+struct BossCardContent {
+  // The screen-sized target the render passes create and render the
+  // card's snapshot into (State().needsTarg asks for it); theirs.
+  RenderTarget2D* toastTarg = nullptr;
+  bool operator==(const BossCardContent&) const = default;
 };
 
 struct BossCard {
@@ -72,9 +79,8 @@ struct BossCard {
   // While the card is active it drives the projection (from the camera's
   // origin to the goal and back).
   static void UpdateScroll(CamMgr* cam);
-  // The screen-sized target the render passes create and render the
-  // card's snapshot into (State().needsTarg asks for it).
-  static inline RenderTarget2D* toastTarg = nullptr;
+  // The target the card's snapshot is rendered into.
+  static BossCardContent& Content();
 
   // The camera's goal height for a boss: the kind's box height, the
   // rectangle's height for giants, fixed heights for the dragon and the

@@ -50,7 +50,7 @@ void GlowMgr::Draw(int spritesSheet) const {
   if (spritesSheet < 0 || spritesSheet >= static_cast<int>(Textures::State().tex.size())) return;
   const XTexture* sheet = Textures::State().tex[static_cast<size_t>(spritesSheet)].get();
   if (!sheet) return;
-  const float rot = MapMgr::map ? MapMgr::map->delta / 10.0f : 0.0f;
+  const float rot = MapMgr::Content().map ? MapMgr::Content().map->delta / 10.0f : 0.0f;
   const GlowList& l = list[GLOW_NORMAL];
   for (int i = 0; i < l.totalGlows; ++i) {
     const Glow& g = l.glow[static_cast<size_t>(i)];
@@ -69,8 +69,9 @@ void GlowMgr::ClearAll() {
 }
 
 void GlowMgr::Load(ContentManager* content) {
-  lightEffect = content ? RenderTools::TryLoadEffect(content, "fx/lightmap") : nullptr;
-  cloudsTex = content ? RenderTools::TryLoadTexture(content, "gfx/waterstain") : nullptr;
+  GlowMgrContent& c = Content();
+  c.lightEffect = content ? RenderTools::TryLoadEffect(content, "fx/lightmap") : nullptr;
+  c.cloudsTex = content ? RenderTools::TryLoadTexture(content, "gfx/waterstain") : nullptr;
 }
 
 void GlowMgr::Update(float frameTime) {
@@ -101,7 +102,7 @@ void GlowMgr::Prepare(int spritesSheet, RenderTarget2D* lightTarg) {
                               ? Textures::State().tex[static_cast<size_t>(spritesSheet)].get()
                               : nullptr;
   if (sheet) {
-    const float rot = MapMgr::map ? MapMgr::map->delta / 10.0f : 0.0f;
+    const float rot = MapMgr::Content().map ? MapMgr::Content().map->delta / 10.0f : 0.0f;
     SpriteTools::BeginSubtractive();
     for (int i = 0; i < l.totalGlows; ++i) {
       const Glow& g = l.glow[static_cast<size_t>(i)];
@@ -115,6 +116,7 @@ void GlowMgr::Prepare(int spritesSheet, RenderTarget2D* lightTarg) {
 void GlowMgr::Draw(RenderTarget2D* lightTarg) {
   if (!lightTarg || !SpriteTools::State().sprite) return;
   GraphicsDevice* device = SpriteTools::State().sprite->Device();
+  Effect* const lightEffect = Content().lightEffect;
   if (lightEffect) {
     using SM = ScrollManager;
     const Vector2 tl2 = SM::GetRealLoc(Vector2(0, 0), SM::PLANE_DEPTH[SM::DEPTH_MINUS_ONE]);
@@ -128,8 +130,8 @@ void GlowMgr::Draw(RenderTarget2D* lightTarg) {
     p["scroll3"].SetValue(tl7 + addVec[2]);
     p["scrollDif"].SetValue(br2 - tl2);
     p["lightFac"].SetValue(lightFac);
-    p["CloudTexture"].SetValue(cloudsTex);
-    p["hasClouds"].SetValue(cloudsTex != nullptr);
+    p["CloudTexture"].SetValue(Content().cloudsTex);
+    p["hasClouds"].SetValue(Content().cloudsTex != nullptr);
     RenderTools::SetSpriteMatrix(lightEffect, device);
   }
   SpriteTools::BeginSubtractive(lightEffect);

@@ -40,6 +40,13 @@ class GlowList {
   void AddGlow(Vector2 loc, float r, float g, float b, float size, int glowType);
 };
 
+// What GlowMgr::Load loads (the content manager owns both).
+struct GlowMgrContent {
+  Effect* lightEffect = nullptr;
+  Texture2D* cloudsTex = nullptr;
+  bool operator==(const GlowMgrContent&) const = default;
+};
+
 class GlowMgr {
  public:
   static constexpr int GLOW_LIGHTMAP = 0;
@@ -58,8 +65,7 @@ class GlowMgr {
   // missing: the light map is then laid without the stain, or not at all),
   // loaded content shared by every world's lists.
   static void Load(ContentManager* content);
-  static inline Effect* lightEffect = nullptr;
-  static inline Texture2D* cloudsTex = nullptr;
+  static GlowMgrContent& Content();
   std::array<Vector2, TOTAL_ADDS> addVec{};
   std::array<GlowList, 2> list{};
   // Strength of the light map this frame.

@@ -32,15 +32,16 @@
 #include "services/ScrollManager.h"
 #include "services/Textures.h"
 
-namespace {
-std::unique_ptr<Map> g_map;
+MapMgrContent::MapMgrContent() = default;
+MapMgrContent::~MapMgrContent() = default;
 
+namespace {
 bool ValidArea(int id) { return id >= 0 && id < LayerTintCatalog::TOTAL_LAYERS; }
-const LayerTintData& Preset(int id) { return LayerTintCatalog::layerTintData[static_cast<size_t>(id)]; }
+const LayerTintData& Preset(int id) { return LayerTintCatalog::State().layerTintData[static_cast<size_t>(id)]; }
 
 void DrawPlate(int plate, Color c) {
   if (plate < 0 || plate >= MapMgr::TOTAL_MAP_BACKS) return;
-  Texture2D* t = MapMgr::mapBack[static_cast<size_t>(plate)];
+  Texture2D* t = MapMgr::Content().mapBack[static_cast<size_t>(plate)];
   if (!t) t = Loaded::State().nullTex;
   if (!t) return;
   const Vector2 size = ScrollManager::State().screenSize;
@@ -53,14 +54,15 @@ void EndIfOpen() {
 }  // namespace
 
 void MapMgr::Init(ContentManager* content) {
-  g_map = std::make_unique<Map>();
-  map = g_map.get();
+  MapMgrContent& c = Content();
+  c.ownMap = std::make_unique<Map>();
+  c.map = c.ownMap.get();
   GlowMgr::Load(content);
   if (content) {
     // Decoded side by side.
     const std::vector<Texture2D*> t = content->LoadTextures(TextureNames());
-    for (int i = 0; i < TOTAL_MAP_BACKS; ++i) mapBack[static_cast<size_t>(i)] = t[static_cast<size_t>(i)];
-    worldMap = t[TOTAL_MAP_BACKS];
+    for (int i = 0; i < TOTAL_MAP_BACKS; ++i) c.mapBack[static_cast<size_t>(i)] = t[static_cast<size_t>(i)];
+    c.worldMap = t[TOTAL_MAP_BACKS];
   }
 }
 
@@ -69,15 +71,6 @@ std::vector<std::string> MapMgr::TextureNames() {
   for (int i = 0; i < TOTAL_MAP_BACKS; ++i) names.push_back("gfx/mapback" + std::to_string(i));
   names.push_back("gfx/worldmap");
   return names;
-}
-
-void MapMgr::Shutdown() {
-  map = nullptr;
-  g_map.reset();
-  GlowMgr::lightEffect = nullptr;
-  GlowMgr::cloudsTex = nullptr;
-  mapBack = {};
-  worldMap = nullptr;
 }
 
 // A new map's records get their scripts on the next spawn pass.
@@ -125,10 +118,12 @@ std::span<const int> MapMgr::GetAmbientLoops(int area) {
 bool MapMgr::ThunderArea(int area) { return area == 7 || area == 12; }
 
 void MapMgr::DrawMapEnts(int layer, float alpha, Player*) {
+  Map* const map = Content().map;
   if (map) MapEntityMgr::Draw(*map, layer, alpha);
 }
 
 void MapMgr::Update() {
+  Map* const map = Content().map;
   if (DebugMgr::State().disableMapUpdates || !map) return;
   const float dt = FrameClock::State().frameTime;
   map->Update(dt);
@@ -157,6 +152,7 @@ void MapMgr::Update() {
 }
 
 void MapMgr::FireSequence(std::span<const std::string> names) {
+  Map* const map = Content().map;
   if (!map) return;
   for (const std::string& n : names) {
     for (Sequence& s : map->sequenceMgr.sequences)
@@ -166,6 +162,7 @@ void MapMgr::FireSequence(std::span<const std::string> names) {
 }
 
 void MapMgr::SetSequenceToOn(std::span<const std::string> names) {
+  Map* const map = Content().map;
   if (!map) return;
   for (const std::string& n : names) {
     for (Sequence& s : map->sequenceMgr.sequences)
@@ -175,6 +172,7 @@ void MapMgr::SetSequenceToOn(std::span<const std::string> names) {
 }
 
 void MapMgr::SetSequenceToOff(std::span<const std::string> names) {
+  Map* const map = Content().map;
   if (!map) return;
   for (const std::string& n : names)
     for (Sequence& s : map->sequenceMgr.sequences)
@@ -209,6 +207,7 @@ void MapMgr::CheckSafeIvrenhold(Character& c, Player& p) {
 }
 
 void MapMgr::UpdateDelta(float frameTime) {
+  Map* const map = Content().map;
   if (map) map->UpdateDelta(frameTime);
 }
 
@@ -263,6 +262,7 @@ MapMgr::BackPlate MapMgr::GetBackPlate(const Player* p, float alpha) {
 }
 
 void MapMgr::DrawBack(Effect* effect, float alpha, Player* p) {
+  Map* const map = Content().map;
   if (!map || !SpriteTools::State().sprite) return;
   const BackPlate bp = GetBackPlate(p, alpha);
   map->background = bp.plate;
@@ -279,30 +279,36 @@ void MapMgr::DrawBack(Effect* effect, float alpha, Player* p) {
 }
 
 void MapMgr::DrawIndoorBack(Effect* effect, float alpha, Player* p) {
+  Map* const map = Content().map;
   if (map) map->Draw(Layer::I_BACK_4, Layer::I_BACK_1, &State().glow, effect, alpha, p);
 }
 
 void MapMgr::DrawFore(Effect* effect, float alpha, Player* p) {
+  Map* const map = Content().map;
   if (map) map->Draw(Layer::O_FORE_1, Layer::O_FORE_5 + 1, &State().glow, effect, alpha, p);
 }
 
 void MapMgr::DrawIndoorFore(Effect* effect, float alpha, Player* p) {
+  Map* const map = Content().map;
   if (map) map->Draw(Layer::I_FORE_1, Layer::I_FORE_3 + 1, &State().glow, effect, alpha, p);
 }
 
 void MapMgr::DrawBloodBack(int layer, float alpha, Effect* effect, Player* p) {
+  Map* const map = Content().map;
   if (!map) return;
   if (layer != Layer::O_BACK_1 && layer != Layer::O_MID && layer != Layer::I_BACK_1 && layer != Layer::I_MID) return;
   map->Draw(layer, layer + 1, &State().glow, effect, alpha, p);
 }
 
 void MapMgr::DrawBackAdditives(float indoors) {
+  Map* const map = Content().map;
   if (!map) return;
   if (indoors < 1) Map::DrawAdditives(*map, Layer::O_BACK_1);
   if (indoors > 0) Map::DrawAdditives(*map, Layer::I_BACK_1);
 }
 
 void MapMgr::DrawForeAdditives(float indoors) {
+  Map* const map = Content().map;
   if (!map) return;
   if (indoors < 1) Map::DrawAdditives(*map, Layer::O_MID);
   if (indoors > 0) Map::DrawAdditives(*map, Layer::I_MID);

@@ -43,17 +43,31 @@ struct MapMgrState {
   bool operator==(const MapMgrState&) const = default;
 };
 
+// What Init loads. The pictures belong to the content manager.
+struct MapMgrContent {
+  static constexpr int TOTAL_MAP_BACKS = 3;
+  MapMgrContent();
+  ~MapMgrContent();
+  MapMgrContent(const MapMgrContent&) = delete;
+  MapMgrContent& operator=(const MapMgrContent&) = delete;
+  // The map Init made; `map` may point at a test's own instead.
+  std::unique_ptr<Map> ownMap;
+  Map* map = nullptr;  // null until Init
+  // Background plates "gfx/mapback0".."gfx/mapback2" (null until loaded).
+  std::array<Texture2D*, TOTAL_MAP_BACKS> mapBack{};
+  // The world map's picture "gfx/worldmap" (null until loaded).
+  Texture2D* worldMap = nullptr;
+  bool operator==(const MapMgrContent&) const = default;
+};
+
 class MapMgr {
  public:
-  static constexpr int TOTAL_MAP_BACKS = 3;
+  static constexpr int TOTAL_MAP_BACKS = MapMgrContent::TOTAL_MAP_BACKS;
 
-  static inline Map* map = nullptr;  // null until Init
-  // Background plates "gfx/mapback0".."gfx/mapback2" (null until loaded).
-  static inline std::array<Texture2D*, TOTAL_MAP_BACKS> mapBack{};
-  // The world map's picture "gfx/worldmap" (null until loaded).
-  static inline Texture2D* worldMap = nullptr;
   // The current world's map state.
   static MapMgrState& State();
+  // The map and the pictures Init loads.
+  static MapMgrContent& Content();
   // The current world's shrines: empty until built from the map.
   static IvrenholdMgr& Shrines();
 
@@ -65,9 +79,6 @@ class MapMgr {
   // The asset names of the background plates and the world map, in the
   // order Init loads them.
   static std::vector<std::string> TextureNames();
-  // Removes the map and forgets what Init loaded
-  // (tests, shutdown).
-  static void Shutdown();
   // After every map read: builds the map's moving parts (platforms, rot
   // wood, blink and rune blocks) and their run-time collision codes; the
   // entity scripts are built again on the next spawn pass.

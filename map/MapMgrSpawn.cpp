@@ -23,8 +23,8 @@
 
 namespace {
 const std::vector<Seg>* Records() {
-  if (!MapMgr::map) return nullptr;
-  return &MapMgr::map->layer[Layer::LAYER_ENTITIES].seg;
+  if (!MapMgr::Content().map) return nullptr;
+  return &MapMgr::Content().map->layer[Layer::LAYER_ENTITIES].seg;
 }
 
 bool SleepsAtSpawn(const MonsterDef& k) {
@@ -228,6 +228,7 @@ void MapMgr::CreateMonster(int i, Player* p, bool refresh, bool includingPropCha
 }
 
 void MapMgr::CreateMonsters(bool refresh, bool veskBatsOnly) {
+  Map* const map = Content().map;
   const std::vector<Seg>* recs = Records();
   if (!recs) return;
   if (veskBatsOnly) {
@@ -273,6 +274,7 @@ void MapMgr::CreateMonsters(bool refresh, bool veskBatsOnly) {
 }
 
 void MapMgr::ProcessEntities() {
+  Map* const map = Content().map;
   if (!map) return;
   // Near and far are judged from where the cameras look now, for the props
   // as for the characters.

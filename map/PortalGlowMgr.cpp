@@ -25,7 +25,8 @@ float MoteDrop(uint32_t& state) {
 }
 
 bool Indoors(int area) {
-  return LayerTintCatalog::ValidArea(area) && LayerTintCatalog::layerTintData[static_cast<size_t>(area)].indoors;
+  return LayerTintCatalog::ValidArea(area) &&
+         LayerTintCatalog::State().layerTintData[static_cast<size_t>(area)].indoors;
 }
 }  // namespace
 
@@ -70,7 +71,7 @@ void PortalGlowMgr::Update(Player* p, const Map& map) {
 
 void PortalGlowMgr::Draw(const Player* p) const {
   if (!p || !SpriteTools::State().sprite || totalVecs == 0) return;
-  const int sheetIdx = ParticleManager::spritesTexIdx;
+  const int sheetIdx = ParticleManager::Content().spritesTexIdx;
   if (sheetIdx < 0 || sheetIdx >= static_cast<int>(Textures::State().tex.size())) return;
   const XTexture* sheet = Textures::State().tex[static_cast<size_t>(sheetIdx)].get();
   if (!sheet) return;

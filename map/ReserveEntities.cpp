@@ -57,7 +57,7 @@ bool ReserveChar::InitFromSeg(int i) {
   const CharDef* body = Body(kind);
   anim = plan.anim.empty() || !body ? -1 : body->GetAnimationIdx(plan.anim);
   state = Character::STATE_GROUND;
-  origVec = MapMgr::map->layer[Layer::LAYER_ENTITIES].seg[static_cast<size_t>(i)].loc;
+  origVec = MapMgr::Content().map->layer[Layer::LAYER_ENTITIES].seg[static_cast<size_t>(i)].loc;
   deadin = plan.deadin ? 3.0f : 0.0f;
   if (plan.snapSequencesOn) MapMgr::SetSequenceToOn(drops);
   return true;
@@ -260,8 +260,8 @@ void ReserveEntities::UnparkNear() {
 }
 
 bool ReserveEntities::AddMapCharacter(int i) {
-  if (!MapMgr::map || i < 0) return false;
-  const auto& recs = MapMgr::map->layer[Layer::LAYER_ENTITIES].seg;
+  if (!MapMgr::Content().map || i < 0) return false;
+  const auto& recs = MapMgr::Content().map->layer[Layer::LAYER_ENTITIES].seg;
   if (i >= static_cast<int>(recs.size())) return false;
   if (InWatched(recs[static_cast<size_t>(i)].loc)) return false;
   const int slot = FreeCharSlot();

@@ -27,7 +27,7 @@ using PC = ParticleCatalog;
 using PM = ParticleManager;
 
 const SmashDef* DefAt(int defIdx) {
-  const auto& list = SmashMgr::catalog.smash;
+  const auto& list = SmashMgr::Content().catalog.smash;
   if (defIdx < 0 || static_cast<size_t>(defIdx) >= list.size()) return nullptr;
   return &list[static_cast<size_t>(defIdx)];
 }
@@ -140,13 +140,14 @@ void Smashable::Remove() {
 void SmashMgr::Init(ContentManager*) {
   SmashCatalog read;
   read.Read(PATH);
-  catalog = std::move(read);
+  Content().catalog = std::move(read);
   InitSlots();
 }
 
 void SmashMgr::InitSlots() {
-  smashIdx = FindSheet("smashables");
-  smashBitIdx = FindSheet("smashbits");
+  SmashMgrContent& c = Content();
+  c.smashIdx = FindSheet("smashables");
+  c.smashBitIdx = FindSheet("smashbits");
 }
 
 int SmashMgr::AddSmashable(Vector2 loc, int defIdx) {
@@ -172,7 +173,7 @@ int SmashMgr::AddSmashable(Vector2 loc, int defIdx) {
 
 int SmashMgr::GetSmashDefIdx(const Seg& s) {
   if (s.texture != "smashables") return -1;
-  const auto& list = catalog.smash;
+  const auto& list = Content().catalog.smash;
   for (size_t i = 0; i < list.size(); ++i)
     if (list[i].image == s.idx) return static_cast<int>(i);
   return 0;
@@ -184,16 +185,11 @@ void SmashMgr::Reset() {
   st.reportedFull = false;
 }
 
-void SmashMgr::Shutdown() {
-  Reset();
-  catalog = SmashCatalog{};
-  smashIdx = smashBitIdx = -1;
-}
-
 void SmashMgr::Draw() {
+  const SmashMgrContent& loaded = Content();
   SpriteBatch* batch = SpriteTools::State().sprite;
-  XTexture* sheet = smashIdx > -1 && smashIdx < static_cast<int>(Textures::State().tex.size())
-                        ? Textures::State().tex[static_cast<size_t>(smashIdx)].get()
+  XTexture* sheet = loaded.smashIdx > -1 && loaded.smashIdx < static_cast<int>(Textures::State().tex.size())
+                        ? Textures::State().tex[static_cast<size_t>(loaded.smashIdx)].get()
                         : nullptr;
   const Vector2 tL = ScrollManager::State().tL, bR = ScrollManager::State().bR;
   const float scale = ScrollManager::GetSize(0);

@@ -67,18 +67,24 @@ struct SmashMgrState {
   bool operator==(const SmashMgrState&) const = default;
 };
 
+// What Init loads.
+struct SmashMgrContent {
+  SmashCatalog catalog;
+  // Sheet indices of "smashables" (the props) and "smashbits" (their
+  // debris); -1 when the sheet list has none.
+  int smashIdx = -1;
+  int smashBitIdx = -1;
+};
+
 class SmashMgr {
  public:
   static constexpr int TOTAL_SMASHABLES = SmashMgrState::TOTAL_SMASHABLES;
   static constexpr const char* PATH = "smash/data/master.zsx";
 
-  static inline SmashCatalog catalog;
-  // Sheet indices of "smashables" (the props) and "smashbits" (their
-  // debris); -1 when the sheet list has none.
-  static inline int smashIdx = -1;
-  static inline int smashBitIdx = -1;
   // The current world's props.
   static SmashMgrState& State();
+  // The catalogue and the sheets Init loads.
+  static SmashMgrContent& Content();
 
   // Reads the catalogue (a missing or damaged file throws, naming it) and
   // resolves the two sheets (start-up loader, after the sheet list).
@@ -97,8 +103,6 @@ class SmashMgr {
   // Removes every prop (Smashable::Remove), letting go of the replays
   // that wait on them.
   static void Reset();
-  // The unload: the props removed, the catalogue and the sheets forgotten.
-  static void Shutdown();
 
   // Draws the props near the camera (the caller has the alpha batch open).
   // A replay prop fades out by 1/60 a frame while enemies are about and back

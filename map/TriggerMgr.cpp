@@ -100,7 +100,9 @@ const MonsterDef* KindAt(int monsterIdx) {
   return &cat->catalog[static_cast<size_t>(monsterIdx)];
 }
 
-std::vector<Sequence>* Sequences() { return MapMgr::map ? &MapMgr::map->sequenceMgr.sequences : nullptr; }
+std::vector<Sequence>* Sequences() {
+  return MapMgr::Content().map ? &MapMgr::Content().map->sequenceMgr.sequences : nullptr;
+}
 
 }  // namespace
 
@@ -235,7 +237,7 @@ bool Arena::HasRecord() const {
 
 void TriggerMgr::InitArenas() {
   auto& st = State();
-  Map* map = MapMgr::map;
+  Map* map = MapMgr::Content().map;
   if (!map) return;
   const std::array<Arena, MAX_ARENAS> before = st.arena;
   const int countBefore = st.arenaCount;

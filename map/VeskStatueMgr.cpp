@@ -45,7 +45,7 @@ GraphicsDevice* g_device = nullptr;
 std::array<std::unique_ptr<RenderTarget2D>, PlayerMgr::MAX_PLAYERS> g_target;
 
 XTexture* SpritesSheet() {
-  const int i = ParticleManager::spritesTexIdx;
+  const int i = ParticleManager::Content().spritesTexIdx;
   return i >= 0 && i < static_cast<int>(Textures::State().tex.size())
              ? Textures::State().tex[static_cast<size_t>(i)].get()
              : nullptr;

@@ -14,6 +14,7 @@ using appearance::InTable;
 using appearance::SheetOrNone;
 
 void SkinCatalog::Init() {
+  auto& tables = State();
   struct Row {
     int name;
     const char* sheetSuffix;  // "skin" + suffix, "skin2" + suffix; the same for "eyes"
@@ -27,7 +28,7 @@ void SkinCatalog::Init() {
       {418, "l", 189, 74, true},  {419, "", 260, 143, true},  {420, "o", 263, 221, true},
       {995, "s", 41, 187, false}, {996, "g", 231, 277, false},
   };
-  skin.clear();
+  tables.skin.clear();
   for (const Row& r : rows) {
     const std::string suffix = r.sheetSuffix;
     Skin s;
@@ -36,17 +37,19 @@ void SkinCatalog::Init() {
     s.eyeTextureIdx = {SheetOrNone("eyes" + suffix), SheetOrNone("eyes2" + suffix)};
     s.eyebrows = r.eyebrows;
     s.mapVec = Vector2(r.mapX, r.mapY);
-    skin.push_back(s);
+    tables.skin.push_back(s);
   }
-  skinClasses = {407, 408};
+  tables.skinClasses = {407, 408};
 }
 
 int SkinCatalog::GetSkinTextureIdx(int skinIdx, int skinClass) {
-  if (!InTable(skinIdx, skin.size()) || !InTable(skinClass, TOTAL_SKIN_CLASSES)) return -1;
-  return skin[static_cast<size_t>(skinIdx)].skinTextureIdx[static_cast<size_t>(skinClass)];
+  auto& tables = State();
+  if (!InTable(skinIdx, tables.skin.size()) || !InTable(skinClass, TOTAL_SKIN_CLASSES)) return -1;
+  return tables.skin[static_cast<size_t>(skinIdx)].skinTextureIdx[static_cast<size_t>(skinClass)];
 }
 
 void HairCatalog::Init() {
+  auto& tables = State();
   struct Style {
     int name;
     const char *hair, *base, *hat;
@@ -78,8 +81,9 @@ void HairCatalog::Init() {
       {459, "hair_natural", "hair_cropped", "hair_hat_natural"},
       {1037, "hair_smoothdreads", "hair_cropped", "hair_hat_smoothdreads"},
   };
-  hairType.clear();
-  for (const Style& s : styles) hairType.push_back({s.name, SheetOrNone(s.hair), SheetOrNone(s.base), SheetOrNone(s.hat)});
+  tables.hairType.clear();
+  for (const Style& s : styles)
+    tables.hairType.push_back({s.name, SheetOrNone(s.hair), SheetOrNone(s.base), SheetOrNone(s.hat)});
 
   struct Tint {
     int name;
@@ -92,20 +96,23 @@ void HairCatalog::Init() {
       {388, 1.0f, 0.0f, 1.0f},   {389, 0.1f, 0.9f, 0.1f},   {390, 1.0f, 0.1f, 0.1f},   {393, 0.42f, 0.04f, 0.59f},
       {394, 0.0f, 1.0f, 0.75f},  {396, 0.99f, 0.79f, 0.95f},
   };
-  hairColor.clear();
-  for (const Tint& t : tints) hairColor.push_back({t.name, Color(t.r, t.g, t.b, 1.0f)});
-  eyebrowTexIdx = SheetOrNone("eyebrows");
+  tables.hairColor.clear();
+  for (const Tint& t : tints) tables.hairColor.push_back({t.name, Color(t.r, t.g, t.b, 1.0f)});
+  tables.eyebrowTexIdx = SheetOrNone("eyebrows");
 }
 
 const HairCatalog::HairType* HairCatalog::GetHairType(int style) {
-  return InTable(style, hairType.size()) ? &hairType[static_cast<size_t>(style)] : nullptr;
+  auto& tables = State();
+  return InTable(style, tables.hairType.size()) ? &tables.hairType[static_cast<size_t>(style)] : nullptr;
 }
 
 Color HairCatalog::GetHairColor(int idx) {
-  return InTable(idx, hairColor.size()) ? hairColor[static_cast<size_t>(idx)].color : Color::White();
+  auto& tables = State();
+  return InTable(idx, tables.hairColor.size()) ? tables.hairColor[static_cast<size_t>(idx)].color : Color::White();
 }
 
 void BeardCatalog::Init() {
+  auto& tables = State();
   struct Style {
     int name;
     const char *beard, *trim;
@@ -123,15 +130,17 @@ void BeardCatalog::Init() {
       {346, "beard_fancy", "beard_fancy_trim"},
       {347, "beard_hipster", "beard_fancy_trim"},
   };
-  beardType.clear();
-  for (const Style& s : styles) beardType.push_back({s.name, SheetOrNone(s.beard), SheetOrNone(s.trim)});
+  tables.beardType.clear();
+  for (const Style& s : styles) tables.beardType.push_back({s.name, SheetOrNone(s.beard), SheetOrNone(s.trim)});
 }
 
 const BeardCatalog::BeardType* BeardCatalog::GetBeardType(int style) {
-  return InTable(style, beardType.size()) ? &beardType[static_cast<size_t>(style)] : nullptr;
+  auto& tables = State();
+  return InTable(style, tables.beardType.size()) ? &tables.beardType[static_cast<size_t>(style)] : nullptr;
 }
 
 void EyeCatalog::Init() {
+  auto& tables = State();
   struct Tint {
     int name;
     float r, g, b, a;
@@ -142,6 +151,6 @@ void EyeCatalog::Init() {
       {403, 1.0f, 0.2f, 0.2f, 1.0f}, {404, 1.0f, 1.0f, 1.0f, 0.1f}, {405, 0.7f, 0.8f, 1.0f, 1.0f},
       {406, 1.0f, 1.0f, 0.2f, 1.0f},
   };
-  eyeColor.clear();
-  for (const Tint& t : tints) eyeColor.push_back({t.name, Color(t.r, t.g, t.b, t.a)});
+  tables.eyeColor.clear();
+  for (const Tint& t : tints) tables.eyeColor.push_back({t.name, Color(t.r, t.g, t.b, t.a)});
 }

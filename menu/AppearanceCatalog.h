@@ -22,6 +22,11 @@ int SheetOrNone(std::string_view name);
 inline bool InTable(int idx, size_t count) { return idx >= 0 && static_cast<size_t>(idx) < count; }
 }  // namespace appearance
 
+struct SkinCatalogState;
+struct HairCatalogState;
+struct BeardCatalogState;
+struct EyeCatalogState;
+
 class SkinCatalog {
  public:
   static constexpr int SKIN_CLASS_MALE = 0;
@@ -50,18 +55,21 @@ class SkinCatalog {
     std::array<int, 2> eyeTextureIdx{-1, -1};
     bool eyebrows = false;
     Vector2 mapVec;  // point on the 320 x 320 skin map
+    bool operator==(const Skin&) const = default;
   };
-  static inline std::vector<Skin> skin;
-  // UI string ids of the body types.
-  static inline std::vector<int> skinClasses;
+  // The loaded tables.
+  static SkinCatalogState& State();
 
   // Body sheet of skin `skinIdx` for body type `skinClass`, -1 none.
   static int GetSkinTextureIdx(int skinIdx, int skinClass);
   static void Init();
-  static void Reset() {
-    skin.clear();
-    skinClasses.clear();
-  }
+};
+
+struct SkinCatalogState {
+  std::vector<SkinCatalog::Skin> skin;
+  // UI string ids of the body types.
+  std::vector<int> skinClasses;
+  bool operator==(const SkinCatalogState&) const = default;
 };
 
 class HairCatalog {
@@ -118,25 +126,28 @@ class HairCatalog {
     int textureIdx = -1;
     int baseTextureIdx = -1;     // hair kept under a helmet
     int hatHairTextureIdx = -1;  // hair drawn with a hat
+    bool operator==(const HairType&) const = default;
   };
   struct HairColor {
     int name = -1;  // UI string id
     Color color = Color::White();
+    bool operator==(const HairColor&) const = default;
   };
-  static inline std::vector<HairType> hairType;
-  static inline std::vector<HairColor> hairColor;  // beards use the same list
-  static inline int eyebrowTexIdx = -1;
+  // The loaded tables.
+  static HairCatalogState& State();
 
   // Style `style`, or null outside the table.
   static const HairType* GetHairType(int style);
   // Colour `idx`; white outside the table.
   static Color GetHairColor(int idx);
   static void Init();
-  static void Reset() {
-    hairType.clear();
-    hairColor.clear();
-    eyebrowTexIdx = -1;
-  }
+};
+
+struct HairCatalogState {
+  std::vector<HairCatalog::HairType> hairType;
+  std::vector<HairCatalog::HairColor> hairColor;  // beards use the same list
+  int eyebrowTexIdx = -1;
+  bool operator==(const HairCatalogState&) const = default;
 };
 
 class BeardCatalog {
@@ -158,13 +169,19 @@ class BeardCatalog {
     int name = -1;  // UI string id
     int textureIdx = -1;
     int baseTextureIdx = -1;  // the trimmed beard kept under a helmet
+    bool operator==(const BeardType&) const = default;
   };
-  static inline std::vector<BeardType> beardType;
+  // The loaded table.
+  static BeardCatalogState& State();
 
   // Style `style`, or null outside the table.
   static const BeardType* GetBeardType(int style);
   static void Init();
-  static void Reset() { beardType.clear(); }
+};
+
+struct BeardCatalogState {
+  std::vector<BeardCatalog::BeardType> beardType;
+  bool operator==(const BeardCatalogState&) const = default;
 };
 
 class EyeCatalog {
@@ -184,9 +201,15 @@ class EyeCatalog {
   struct EyeColor {
     int name = -1;  // UI string id
     Color color = Color::White();
+    bool operator==(const EyeColor&) const = default;
   };
-  static inline std::vector<EyeColor> eyeColor;
+  // The loaded table.
+  static EyeCatalogState& State();
 
   static void Init();
-  static void Reset() { eyeColor.clear(); }
+};
+
+struct EyeCatalogState {
+  std::vector<EyeCatalog::EyeColor> eyeColor;
+  bool operator==(const EyeCatalogState&) const = default;
 };

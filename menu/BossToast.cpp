@@ -85,8 +85,8 @@ void BossToast::SetParchmentLook(Effect* e) {
                {"bB", 0.7f},     {"brite", 1.4f}, {"burnR", -1.4f}, {"burnG", -1.2f}, {"burnB", -1},
                {"gamma", -0.1f}, {"k", 0},        {"kcube", 0}};
   for (const auto& p : kLook) SetParam(e, p.name, p.value);
-  e->Parameters["ParchTexture"].SetValue(LayerTintCatalog::parchmentTex);
-  SetParam(e, "parch", LayerTintCatalog::parchmentTex ? 1.0f : 0.0f);
+  e->Parameters["ParchTexture"].SetValue(LayerTintCatalog::State().parchmentTex);
+  SetParam(e, "parch", LayerTintCatalog::State().parchmentTex ? 1.0f : 0.0f);
 }
 
 float BossToast::Glow(float f) {
@@ -106,7 +106,7 @@ float BossToast::WispAlpha(int i, Vector2 screen, float f) {
 }
 
 void BossToast::Draw(Effect* sceneEffect) {
-  RenderTarget2D* snap = toastTarg;
+  RenderTarget2D* snap = Content().toastTarg;
   SpriteBatch* sprite = SpriteTools::State().sprite;
   const BossCardState& card = State();
   if (!card.active || card.needsTarg || !snap || !sprite) return;
@@ -159,7 +159,7 @@ void BossToast::Draw(Effect* sceneEffect) {
   }
 
   // The wisps, mirrored into the four quadrants.
-  if (XTexture* sprites = Sheet(ParticleManager::spritesTexIdx)) {
+  if (XTexture* sprites = Sheet(ParticleManager::Content().spritesTexIdx)) {
     SpriteTools::BeginAdditive();
     for (int i = 0; i < TOTAL_WISPS; ++i) {
       const float a = WispAlpha(i, screen, f);

@@ -244,9 +244,9 @@ void CharListLevel::DrawSlots(Player* p, float alpha, Vector2 panel) {
     const int creed = s->p.GetCurrentCreedIdx();
     if (creed >= 0) InterfaceRender::DrawCreed(creed, at + Vector2(265, 24), 0.45f, alpha);
     const bool newGamePlus = !e.str[kNewGamePlus].empty();
-    if (s->challengeMode && Text::texture) {
+    if (s->challengeMode && Text::State().texture) {
       const float a = newGamePlus ? 0.5f * alpha : alpha;
-      SpriteTools::State().sprite->Draw(Text::texture, at + Vector2(232, 24), &kChallengeCell,
+      SpriteTools::State().sprite->Draw(Text::State().texture, at + Vector2(232, 24), &kChallengeCell,
                                         Color(1.0f, 1.0f, 1.0f, a), 0,
                                         Vector2(kChallengeCell.Width / 2.0f, kChallengeCell.Height / 2.0f),
                                         Vector2(0.25f, 0.25f), SpriteEffects_None, 0);

@@ -34,7 +34,7 @@ void ClassCatalog::Init() {
       {355, "hunter_helm", "hunter_armor", "hunter_gloves", "hunter_boots",
        {{"whip", "crossbow", "bolt/30"}, {"shortsword", "", ""}}, {"", ""}, "", "", {8, 13}},
   };
-  startingClass.clear();
+  State().startingClass.clear();
   for (const ClassRow& r : rows) {
     PortableClass c;
     c.name = r.name;
@@ -50,15 +50,11 @@ void ClassCatalog::Init() {
     c.ring[0] = r.ring;
     c.startingSkill = {r.skill[0], r.skill[1]};
     c.startingLevel = 1 + (r.skill[0] != -1) + (r.skill[1] != -1);
-    startingClass.push_back(c);
+    State().startingClass.push_back(c);
   }
 }
 
 void SuppliesCatalog::Init() {
-  supplies = {{443, ""},
-              {438, "health_shard/10"},
-              {439, "statue_sellsword"},
-              {440, "amber_flame"},
-              {441, "ring_vesk"},
-              {442, "crystal_sphere"}};
+  State().supplies = {{443, ""},          {438, "health_shard/10"}, {439, "statue_sellsword"}, {440, "amber_flame"},
+                      {441, "ring_vesk"}, {442, "crystal_sphere"}};
 }

@@ -17,6 +17,12 @@ struct PortableClass {
   std::array<int, 2> startingSkill{-1, -1};  // skill-tree nodes, -1 none
   // 1 + the starting skills that are not -1.
   int startingLevel = 1;
+  bool operator==(const PortableClass&) const = default;
+};
+
+struct ClassCatalogState {
+  std::vector<PortableClass> startingClass;
+  bool operator==(const ClassCatalogState&) const = default;
 };
 
 class ClassCatalog {
@@ -31,15 +37,21 @@ class ClassCatalog {
   static constexpr int CLASS_HUNTER = 7;
   static constexpr int TOTAL_STARTING_CLASSES = 8;
 
-  static inline std::vector<PortableClass> startingClass;
+  // The loaded table.
+  static ClassCatalogState& State();
 
   static void Init();
-  static void Reset() { startingClass.clear(); }
 };
 
 struct Supplies {
   int name = -1;     // UI string id
   std::string loot;  // item id, "" none
+  bool operator==(const Supplies&) const = default;
+};
+
+struct SuppliesCatalogState {
+  std::vector<Supplies> supplies;
+  bool operator==(const SuppliesCatalogState&) const = default;
 };
 
 class SuppliesCatalog {
@@ -52,8 +64,8 @@ class SuppliesCatalog {
   static constexpr int SUPPLY_CRYSTAL_SPHERE = 5;
   static constexpr int TOTAL_SUPPLIES = 6;
 
-  static inline std::vector<Supplies> supplies;
+  // The loaded table.
+  static SuppliesCatalogState& State();
 
   static void Init();
-  static void Reset() { supplies.clear(); }
 };

@@ -81,12 +81,12 @@ bool HidesRows(int lev) {
 bool ZoomsOnHead(int lev) { return HidesRows(lev) && lev != MM::LEVEL_SELECT_SKIN; }
 
 const PortableClass* ClassAt(int idx) {
-  const auto& list = ClassCatalog::startingClass;
+  const auto& list = ClassCatalog::State().startingClass;
   return appearance::InTable(idx, list.size()) ? &list[static_cast<size_t>(idx)] : nullptr;
 }
 
 const Supplies* SuppliesAt(int idx) {
-  const auto& list = SuppliesCatalog::supplies;
+  const auto& list = SuppliesCatalog::State().supplies;
   return appearance::InTable(idx, list.size()) ? &list[static_cast<size_t>(idx)] : nullptr;
 }
 
@@ -362,7 +362,7 @@ void CreateCharacter::Prepare(Player* p, GraphicsDevice* device) {
 // --- drawing ----------------------------------------------------------------------
 
 void CreateCharacter::DrawOrnament(Vector2 corner, float scale, float alpha, bool mirrorX, bool mirrorY) {
-  const Texture2D* tex = InterfaceRender::interfaceTex;
+  const Texture2D* tex = InterfaceRender::State().interfaceTex;
   if (!tex || !SpriteTools::State().sprite) return;
   int fx = SpriteEffects_None;
   if (mirrorX) fx |= FlipHorizontally;
@@ -405,16 +405,16 @@ void CreateCharacter::SelectedDraw(Player* p, float alpha, float scale, const Re
   const float challengeAlpha = p ? p->menuMgr.Level(MM::LEVEL_CHALLENGE_OPTIONS).alpha : 0.0f;
   const float itemAlpha = alpha * (1 - challengeAlpha);
   if (itemAlpha > 0) {
-    if (const PortableClass* cls = ClassAt(startingClass); cls && InterfaceRender::interfaceTex) {
+    if (const PortableClass* cls = ClassAt(startingClass); cls && InterfaceRender::State().interfaceTex) {
       for (size_t k = 0; k < cls->startingSkill.size(); ++k) {
         const int node = cls->startingSkill[k];
         if (!appearance::InTable(node, SkillTree::State().nodes.size())) continue;
         const int img = SkillTree::State().nodes[static_cast<size_t>(node)].img;
         if (img < 0) continue;
         const Rectangle cell = SkillTreeDraw::GetSkillRect(img);
-        SpriteTools::State().sprite->Draw(InterfaceRender::interfaceTex, o + Vector2(719 + 62.0f * k, 114) * scale,
-                                          &cell, Color(1.0f, 1.0f, 1.0f, itemAlpha), 0, Vector2(64, 64), 0.4f * scale,
-                                          SpriteEffects_None, 0);
+        SpriteTools::State().sprite->Draw(
+            InterfaceRender::State().interfaceTex, o + Vector2(719 + 62.0f * k, 114) * scale, &cell,
+            Color(1.0f, 1.0f, 1.0f, itemAlpha), 0, Vector2(64, 64), 0.4f * scale, SpriteEffects_None, 0);
       }
     }
     DrawItemGrid(o, itemAlpha);
@@ -460,16 +460,26 @@ void CreateCharacter::DrawItemGrid(Vector2 o, float alpha) {
 const std::string& CreateCharacter::ChoiceText(int entry) const {
   switch (entry) {
     case NAME: return nameStr;
-    case SEX: return NameIn(SkinCatalog::skinClasses, startingSkinClass, [](int id) { return id; });
-    case HAIR: return NameIn(HairCatalog::hairType, startingHair, [](const auto& h) { return h.name; });
-    case HAIR_COLOR: return NameIn(HairCatalog::hairColor, startingHairColor, [](const auto& h) { return h.name; });
-    case BEARD: return NameIn(BeardCatalog::beardType, startingBeard, [](const auto& b) { return b.name; });
-    case BEARD_COLOR: return NameIn(HairCatalog::hairColor, startingBeardColor, [](const auto& h) { return h.name; });
-    case EYE_COLOR: return NameIn(EyeCatalog::eyeColor, startingEyes, [](const auto& e) { return e.name; });
-    case SKIN: return NameIn(SkinCatalog::skin, startingSkin, [](const auto& k) { return k.skinName; });
-    case CLASS: return NameIn(ClassCatalog::startingClass, startingClass, [](const auto& c) { return c.name; });
-    case SUPPLIES: return NameIn(SuppliesCatalog::supplies, startingSupplies, [](const auto& k) { return k.name; });
-    default: return NameIn(SuppliesCatalog::supplies, -1, [](const auto& k) { return k.name; });
+    case SEX:
+      return NameIn(SkinCatalog::State().skinClasses, startingSkinClass, [](int id) { return id; });
+    case HAIR:
+      return NameIn(HairCatalog::State().hairType, startingHair, [](const auto& h) { return h.name; });
+    case HAIR_COLOR:
+      return NameIn(HairCatalog::State().hairColor, startingHairColor, [](const auto& h) { return h.name; });
+    case BEARD:
+      return NameIn(BeardCatalog::State().beardType, startingBeard, [](const auto& b) { return b.name; });
+    case BEARD_COLOR:
+      return NameIn(HairCatalog::State().hairColor, startingBeardColor, [](const auto& h) { return h.name; });
+    case EYE_COLOR:
+      return NameIn(EyeCatalog::State().eyeColor, startingEyes, [](const auto& e) { return e.name; });
+    case SKIN:
+      return NameIn(SkinCatalog::State().skin, startingSkin, [](const auto& k) { return k.skinName; });
+    case CLASS:
+      return NameIn(ClassCatalog::State().startingClass, startingClass, [](const auto& c) { return c.name; });
+    case SUPPLIES:
+      return NameIn(SuppliesCatalog::State().supplies, startingSupplies, [](const auto& k) { return k.name; });
+    default:
+      return NameIn(SuppliesCatalog::State().supplies, -1, [](const auto& k) { return k.name; });
   }
 }
 

@@ -74,15 +74,15 @@ XTexture* Sheet(int idx) {
 
 // An interface atlas cell centred on `at`.
 void DrawAtlas(const Rectangle& cell, Vector2 at, Color color, float scale) {
-  if (!SpriteTools::State().sprite || !InterfaceRender::interfaceTex) return;
-  SpriteTools::State().sprite->Draw(InterfaceRender::interfaceTex, at, &cell, color, 0.0f,
+  if (!SpriteTools::State().sprite || !InterfaceRender::State().interfaceTex) return;
+  SpriteTools::State().sprite->Draw(InterfaceRender::State().interfaceTex, at, &cell, color, 0.0f,
                                     Vector2(cell.Width / 2.0f, cell.Height / 2.0f), scale, SpriteEffects_None, 0.0f);
 }
 
 // A flat patch of colour.
 void DrawPatch(const Rectangle& rect, Color color) {
-  if (!SpriteTools::State().sprite || !InterfaceRender::interfaceTex) return;
-  SpriteTools::State().sprite->Draw(InterfaceRender::interfaceTex, rect, &InterfaceRender::WHITE_CELL, color);
+  if (!SpriteTools::State().sprite || !InterfaceRender::State().interfaceTex) return;
+  SpriteTools::State().sprite->Draw(InterfaceRender::State().interfaceTex, rect, &InterfaceRender::WHITE_CELL, color);
 }
 
 void DrawLabel(const std::string& utf8, Vector2 at, Color color, float size, int align, float maxLen = -1) {
@@ -221,23 +221,23 @@ void ListPicker::DrawPicker(Player*, float alpha, float scale, const Rectangle& 
 }
 
 SelectClass::SelectClass() : ListPicker(&CC::startingClass, true) {}
-int SelectClass::EntryCount() const { return Count(ClassCatalog::startingClass); }
+int SelectClass::EntryCount() const { return Count(ClassCatalog::State().startingClass); }
 std::string SelectClass::EntryName(int i) const {
-  const PortableClass* c = Row(ClassCatalog::startingClass, i);
+  const PortableClass* c = Row(ClassCatalog::State().startingClass, i);
   return c ? Loc(c->name) : std::string();
 }
 
 SelectSkinClass::SelectSkinClass() : ListPicker(&CC::startingSkinClass, false) {}
-int SelectSkinClass::EntryCount() const { return Count(SkinCatalog::skinClasses); }
+int SelectSkinClass::EntryCount() const { return Count(SkinCatalog::State().skinClasses); }
 std::string SelectSkinClass::EntryName(int i) const {
-  const int* name = Row(SkinCatalog::skinClasses, i);
+  const int* name = Row(SkinCatalog::State().skinClasses, i);
   return name ? Loc(*name) : std::string();
 }
 
 SelectSupplies::SelectSupplies() : ListPicker(&CC::startingSupplies, true) {}
-int SelectSupplies::EntryCount() const { return Count(SuppliesCatalog::supplies); }
+int SelectSupplies::EntryCount() const { return Count(SuppliesCatalog::State().supplies); }
 std::string SelectSupplies::EntryName(int i) const {
-  const Supplies* s = Row(SuppliesCatalog::supplies, i);
+  const Supplies* s = Row(SuppliesCatalog::State().supplies, i);
   return s ? Loc(s->name) : std::string();
 }
 Vector2 SelectSupplies::Corner() const { return {-288, 166 - ROW * static_cast<float>(EntryCount())}; }
@@ -297,7 +297,7 @@ void GridPicker::DrawPicker(Player* p, float alpha, float scale, const Rectangle
 }
 
 SelectHair::SelectHair() : GridPicker(&CC::startingHair) { selected = HairCatalog::HAIR_MESSY; }
-int SelectHair::EntryCount() const { return Count(HairCatalog::hairType); }
+int SelectHair::EntryCount() const { return Count(HairCatalog::State().hairType); }
 std::string SelectHair::EntryName(int i) const {
   const HairCatalog::HairType* h = HairCatalog::GetHairType(i);
   return h ? Loc(h->name) : std::string();
@@ -308,13 +308,13 @@ void SelectHair::DrawCell(const CreateCharacter& cc, int i, Vector2 centre, floa
     DrawPart(h->textureIdx, 1, at, HairCatalog::GetHairColor(cc.startingHairColor), alpha, scale);
 }
 
-int ColorGrid::EntryCount() const { return Count(HairCatalog::hairColor); }
+int ColorGrid::EntryCount() const { return Count(HairCatalog::State().hairColor); }
 std::string ColorGrid::EntryName(int i) const {
-  const HairCatalog::HairColor* c = Row(HairCatalog::hairColor, i);
+  const HairCatalog::HairColor* c = Row(HairCatalog::State().hairColor, i);
   return c ? Loc(c->name) : std::string();
 }
 bool ColorGrid::Swatch(int i, Color& color) const {
-  if (!Row(HairCatalog::hairColor, i)) return false;
+  if (!Row(HairCatalog::State().hairColor, i)) return false;
   color = HairCatalog::GetHairColor(i);
   return true;
 }
@@ -327,27 +327,27 @@ void SelectHairColor::DrawCell(const CreateCharacter& cc, int i, Vector2 centre,
 }
 
 SelectEyeColor::SelectEyeColor() : GridPicker(&CC::startingEyes) {}
-int SelectEyeColor::EntryCount() const { return Count(EyeCatalog::eyeColor); }
+int SelectEyeColor::EntryCount() const { return Count(EyeCatalog::State().eyeColor); }
 std::string SelectEyeColor::EntryName(int i) const {
-  const EyeCatalog::EyeColor* c = Row(EyeCatalog::eyeColor, i);
+  const EyeCatalog::EyeColor* c = Row(EyeCatalog::State().eyeColor, i);
   return c ? Loc(c->name) : std::string();
 }
 void SelectEyeColor::DrawCell(const CreateCharacter& cc, int i, Vector2 centre, float alpha, float scale) const {
   const Vector2 at = DrawHead(cc, centre, alpha, scale);
-  const SkinCatalog::Skin* skin = Row(SkinCatalog::skin, cc.startingSkin);
-  const EyeCatalog::EyeColor* eye = Row(EyeCatalog::eyeColor, i);
+  const SkinCatalog::Skin* skin = Row(SkinCatalog::State().skin, cc.startingSkin);
+  const EyeCatalog::EyeColor* eye = Row(EyeCatalog::State().eyeColor, i);
   if (!skin || !eye || !appearance::InTable(cc.startingSkinClass, skin->eyeTextureIdx.size())) return;
   DrawPart(skin->eyeTextureIdx[static_cast<size_t>(cc.startingSkinClass)], 3, at, eye->color, alpha, scale);
 }
 bool SelectEyeColor::Swatch(int i, Color& color) const {
-  const EyeCatalog::EyeColor* c = Row(EyeCatalog::eyeColor, i);
+  const EyeCatalog::EyeColor* c = Row(EyeCatalog::State().eyeColor, i);
   if (!c) return false;
   color = c->color;
   return true;
 }
 
 SelectBeard::SelectBeard() : GridPicker(&CC::startingBeard) {}
-int SelectBeard::EntryCount() const { return Count(BeardCatalog::beardType); }
+int SelectBeard::EntryCount() const { return Count(BeardCatalog::State().beardType); }
 std::string SelectBeard::EntryName(int i) const {
   const BeardCatalog::BeardType* b = BeardCatalog::GetBeardType(i);
   return b ? Loc(b->name) : std::string();
@@ -368,9 +368,9 @@ void SelectBeardColor::DrawCell(const CreateCharacter& cc, int i, Vector2 centre
 // --- the skin map --------------------------------------------------------------------
 
 SelectSkin::SelectSkin() : CreatePicker(&CC::startingSkin, false) { selected = SkinCatalog::SKIN_ASKARIAN; }
-int SelectSkin::EntryCount() const { return Count(SkinCatalog::skin); }
+int SelectSkin::EntryCount() const { return Count(SkinCatalog::State().skin); }
 std::string SelectSkin::EntryName(int i) const {
-  const SkinCatalog::Skin* s = Row(SkinCatalog::skin, i);
+  const SkinCatalog::Skin* s = Row(SkinCatalog::State().skin, i);
   return s ? Loc(s->skinName) : std::string();
 }
 
@@ -379,7 +379,7 @@ Rectangle SelectSkin::Bounds(float scale, const Rectangle& dest) const {
 }
 
 Rectangle SelectSkin::EntryRect(int i, float scale, const Rectangle& dest) const {
-  const SkinCatalog::Skin* s = Row(SkinCatalog::skin, i);
+  const SkinCatalog::Skin* s = Row(SkinCatalog::State().skin, i);
   if (!s) return {};
   const float half = 32 * MARKER_SCALE * scale;
   return Box(Centre(dest) + (CORNER + s->mapVec) * scale - Vector2(half, half), 2 * half, 2 * half);
@@ -399,14 +399,14 @@ int SelectSkin::EntryAt(Vector2 point, float scale, const Rectangle& dest) const
 }
 
 int SelectSkin::Navigate(int from, Vector2 dir) {
-  const SkinCatalog::Skin* here = Row(SkinCatalog::skin, from);
+  const SkinCatalog::Skin* here = Row(SkinCatalog::State().skin, from);
   if (!here || dir.LengthSquared() <= 0) return from;
   const float heading = std::atan2(dir.Y, dir.X);
   int best = from;
   float bestScore = 0;
-  for (int i = 0; i < Count(SkinCatalog::skin); ++i) {
+  for (int i = 0; i < Count(SkinCatalog::State().skin); ++i) {
     if (i == from) continue;
-    const Vector2 to = SkinCatalog::skin[static_cast<size_t>(i)].mapVec - here->mapVec;
+    const Vector2 to = SkinCatalog::State().skin[static_cast<size_t>(i)].mapVec - here->mapVec;
     // The turn from the direction to the skin, in (-pi, pi].
     float angle = std::atan2(to.Y, to.X) - heading;
     while (angle > std::numbers::pi_v<float>) angle -= 2 * std::numbers::pi_v<float>;
@@ -441,8 +441,9 @@ void SelectSkin::SelectedUpdate(Player* p, float frameTime) {
 
 void SelectSkin::DrawPicker(Player*, float alpha, float scale, const Rectangle& dest) {
   const Rectangle map = Bounds(scale, dest);
-  if (SpriteTools::State().sprite && InterfaceRender::interfaceTex)
-    SpriteTools::State().sprite->Draw(InterfaceRender::interfaceTex, map, &MAP_CELL, Color(1.0f, 1.0f, 1.0f, alpha));
+  if (SpriteTools::State().sprite && InterfaceRender::State().interfaceTex)
+    SpriteTools::State().sprite->Draw(InterfaceRender::State().interfaceTex, map, &MAP_CELL,
+                                      Color(1.0f, 1.0f, 1.0f, alpha));
   for (int i = 0; i < EntryCount(); ++i) {
     const Rectangle r = EntryRect(i, scale, dest);
     const Vector2 at(r.X + r.Width / 2.0f, r.Y + r.Height / 2.0f);

@@ -31,8 +31,8 @@
 #include "services/ScrollManager.h"
 
 void Credits::InitData() {
-  if (!creditLine.empty()) return;
-  creditLine.reserve(TOTAL_LINES);
+  if (!Content().creditLine.empty()) return;
+  Content().creditLine.reserve(TOTAL_LINES);
   for (const char* text : kCreditsText) {
     CreditLine line;
     line.name = text;
@@ -40,7 +40,7 @@ void Credits::InitData() {
       line.type = line.name[0] == '+' ? CreditLine::TYPE_HEADING : CreditLine::TYPE_ROLE;
       line.name.erase(0, 1);
     }
-    creditLine.push_back(std::move(line));
+    Content().creditLine.push_back(std::move(line));
   }
 }
 
@@ -82,7 +82,7 @@ void Credits::NewPlaythrough(Player& p, Character* c) {
 
   p.ResetIvrenholds();
   IvrenholdMgr& shrines = MapMgr::Shrines();
-  if (MapMgr::map) shrines.InitFromMap(*MapMgr::map);
+  if (MapMgr::Content().map) shrines.InitFromMap(*MapMgr::Content().map);
   shrines.InitToPlayer(p);
 
   if (c)
@@ -103,7 +103,7 @@ void Credits::Update() {
   const float ft = FrameClock::State().frameTime;
   s.frame += ft;
   // The last line stops once it stands above the middle of the screen.
-  const float lastLine = LINE_HEIGHT * static_cast<float>(std::max<size_t>(creditLine.size(), 1) - 1);
+  const float lastLine = LINE_HEIGHT * static_cast<float>(std::max<size_t>(Content().creditLine.size(), 1) - 1);
   if (s.maxScroll < 0 && Scroll() > lastLine) s.maxScroll = Scroll();
   if (s.maxScroll >= 0 || DebugMgr::State().quickCreditsMode) s.outFrame += ft;
   if (s.outFrame > FADE_END) BackToTitle();
@@ -148,14 +148,15 @@ float Credits::WhiteAlpha() {
 }
 
 void Credits::Draw(GraphicsDevice* device) {
+  CreditsContent& text = Content();
   if (device) device->Clear(Color::Black());
   SpriteBatch* sprite = SpriteTools::State().sprite;
   if (!sprite) return;
   const Vector2 screen = ScrollManager::State().screenSize;
   const float s = Scroll();
   SpriteTools::BeginAdditive();
-  for (size_t i = 0; i < creditLine.size(); ++i) {
-    const CreditLine& line = creditLine[i];
+  for (size_t i = 0; i < text.creditLine.size(); ++i) {
+    const CreditLine& line = text.creditLine[i];
     if (line.name.empty()) continue;
     const float y = LINE_HEIGHT * static_cast<float>(i) - s + screen.Y / 2;
     const float a = LineAlpha(y, screen.Y);

@@ -22,6 +22,13 @@ struct CreditLine {
   // Empty for an empty line.
   std::string name;
   int type = TYPE_PLAIN;
+  bool operator==(const CreditLine&) const = default;
+};
+
+// The loaded text of the roll.
+struct CreditsContent {
+  std::vector<CreditLine> creditLine;
+  bool operator==(const CreditsContent&) const = default;
 };
 
 // The roll under way: the current world's (a new game or a load starts
@@ -57,10 +64,9 @@ class Credits {
   // Where a new playthrough's character rises (dropped to the ground).
   static constexpr float RESPAWN_X = 900, RESPAWN_Y = 14800;
 
-  // The text, loaded once and kept.
-  static inline std::vector<CreditLine> creditLine;
-
   static CreditsState& State();
+  // The text, loaded once and kept.
+  static CreditsContent& Content();
 
   // The 153 lines from the text table, once.
   static void InitData();
@@ -84,9 +90,6 @@ class Credits {
   // The white over the screen: fading out over the first second, in over
   // the closing fade.
   static float WhiteAlpha();
-
-  // The text forgotten (unloading).
-  static void Reset() { creditLine.clear(); }
 
  private:
   static void BackToTitle();

@@ -15,7 +15,8 @@ int MenuKeys::GetCancel(int owner) const { return PlayerMgr::GetCancel(owner); }
 int MenuKeys::GetAcceptGamepadIdx() { return PlayerMgr::GetAcceptGamepadIdx(true); }
 
 void BottomRightMessage::Init() {
-  strings[0] = InputMapping::GlyphText(Text::CHAR_A) + " " + LocStrings::GetLocStr(222);
-  strings[1] = InputMapping::GlyphText(Text::CHAR_B) + " " + LocStrings::GetLocStr(99);
-  strings[2] = " " + InputMapping::GlyphText(Text::CHAR_A) + " ";
+  BottomRightMessageState& hints = State();
+  hints.strings[0] = InputMapping::GlyphText(Text::CHAR_A) + " " + LocStrings::GetLocStr(222);
+  hints.strings[1] = InputMapping::GlyphText(Text::CHAR_B) + " " + LocStrings::GetLocStr(99);
+  hints.strings[2] = " " + InputMapping::GlyphText(Text::CHAR_A) + " ";
 }

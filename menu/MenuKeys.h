@@ -19,9 +19,15 @@ class MenuKeys {
   static int GetAcceptGamepadIdx();
 };
 
-struct BottomRightMessage {
+struct BottomRightMessageState {
   // 0: A glyph + accept; 1: B glyph + back; 2: the modal box's A glyph.
-  static inline std::array<std::string, 3> strings;
+  std::array<std::string, 3> strings;
+  bool operator==(const BottomRightMessageState&) const = default;
+};
+
+struct BottomRightMessage {
+  // The hint texts.
+  static BottomRightMessageState& State();
   // Built when the UI strings are loaded.
   static void Init();
 };

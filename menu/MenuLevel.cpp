@@ -278,7 +278,7 @@ void MenuLevel::Draw(Player* p, float scale, const Rectangle& dest) {
         else if (MouseMgr::State().mLoc.X > textLeft + width - 24 * scale)
           arrow = 1;
       }
-      if (arrow != 0) Text::arrowHighlight = static_cast<float>(arrow);
+      if (arrow != 0) Text::Program().arrowHighlight = static_cast<float>(arrow);
       if (MouseMgr::IsClick(p->ID)) {
         if (arrow < 0) p->keyQueueLeft = true;
         else if (arrow > 0) p->keyQueueRight = true;
@@ -293,7 +293,7 @@ void MenuLevel::Draw(Player* p, float scale, const Rectangle& dest) {
     // a busy scene; the selected one is white on its panel.
     const float b = EntryBrightness(it.sel);
     Text::DrawText(text, Vector2(x, y), Color(b, b, b, a), size, align, p, Text::REPLACE_ICONS_MENU);
-    Text::arrowHighlight = 0;
+    Text::Program().arrowHighlight = 0;
   }
 }
 

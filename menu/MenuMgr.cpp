@@ -130,7 +130,7 @@ void MenuMgr::RunSpecial() {
 
 void MenuMgr::Update(float frameTime) {
   if (!p) return;
-  Text::arrowHighlight = Approach(Text::arrowHighlight, 0, FrameClock::State().realTime);
+  Text::Program().arrowHighlight = Approach(Text::Program().arrowHighlight, 0, FrameClock::State().realTime);
   const int state = GameState::Program().gameState;
   const bool playing = state == GameState::GAME_STATE_PLAYING;
   const bool menus = state == GameState::GAME_STATE_MENU || state == GameState::GAME_STATE_MENU_INTRO;
@@ -211,10 +211,10 @@ void MenuMgr::Draw(float scale, const Rectangle& dest) {
 
 void MenuMgr::DrawVersionInfo() {
   if (versionStr[0].empty()) {
-    if (!ReleaseNotes::inited) ReleaseNotes::Read();
+    if (!ReleaseNotes::State().inited) ReleaseNotes::Read();
     std::string first;
-    if (!ReleaseNotes::notes.empty())
-      for (char16_t c : ReleaseNotes::notes[0]) first += InputMapping::GlyphText(c);
+    if (!ReleaseNotes::State().notes.empty())
+      for (char16_t c : ReleaseNotes::State().notes[0]) first += InputMapping::GlyphText(c);
     versionStr[0] = "Ver. " + first;
     versionStr[1] = SteamServiceMgr::VersionText();
   }

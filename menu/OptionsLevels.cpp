@@ -503,7 +503,7 @@ void ControlsOptions::SelectedDraw(Player* p, float alpha, float scale, const Re
   // The diagram of the glyph style in use, 512 x 256 at half size... fitted
   // into the middle of the panel.
   const int style = std::clamp(ConfigMgr::State().gamepadIcons, 0, 1);
-  const Texture2D* diagram = InterfaceRender::controlsTex[static_cast<size_t>(style)];
+  const Texture2D* diagram = InterfaceRender::State().controlsTex[static_cast<size_t>(style)];
   const float dw = 360 * scale, dh = 180 * scale;
   const Rectangle picture = CreateCharacter::RectAt(Vector2(std::floor(mid - dw / 2), panel.Y + 60 * scale), dw, dh);
   if (diagram) SpriteTools::State().sprite->Draw(diagram, picture, Color(1.0f, 1.0f, 1.0f, alpha));

@@ -290,7 +290,7 @@ void PlayerStuff::Fire(Character& c, Player& p) {
       p.InitNamelessEndGame();
       break;
     case AUTO_SCARECROW:
-      if (const Map* map = MapMgr::map) {
+      if (const Map* map = MapMgr::Content().map) {
         static constexpr std::string_view kEnabled = "enabledflag ";
         for (const Seg& s : map->layer[Layer::LAYER_ENTITIES].seg) {
           if (s.texture != "scarecrow" || !s.strFlag) continue;

@@ -312,8 +312,8 @@ void MenuNotes::SelectedUpdate(Player* p, float frameTime) {
   noteScroll -= SCROLL_SPEED * frameTime * p->keyScroll;
   noteScroll = std::max(noteScroll, 0.0f);
   // With fewer than ten lines the bound is negative: the text moves down.
-  if (ReleaseNotes::inited)
-    noteScroll = std::min(noteScroll, LINE_HEIGHT * static_cast<float>(ReleaseNotes::notes.size()) - 300);
+  if (ReleaseNotes::State().inited)
+    noteScroll = std::min(noteScroll, LINE_HEIGHT * static_cast<float>(ReleaseNotes::State().notes.size()) - 300);
 }
 
 float MenuWindowAlpha(float offset, float height, float fade) {
@@ -324,7 +324,7 @@ float MenuWindowAlpha(float offset, float height, float fade) {
 
 void MenuNotes::SelectedDraw(Player* p, float alpha, float scale, const Rectangle& dest) {
   (void)p, (void)scale, (void)dest;
-  if (!ReleaseNotes::inited) {
+  if (!ReleaseNotes::State().inited) {
     ReleaseNotes::Read();
     return;
   }
@@ -332,11 +332,11 @@ void MenuNotes::SelectedDraw(Player* p, float alpha, float scale, const Rectangl
   const Vector2 centre = screen * 0.5f;
   InterfaceRender::DrawRect(Rectangle(static_cast<int>(centre.X - 300), static_cast<int>(centre.Y - 245), 600, 490),
                             alpha);
-  for (size_t i = 0; i < ReleaseNotes::notes.size(); ++i) {
+  for (size_t i = 0; i < ReleaseNotes::State().notes.size(); ++i) {
     const float offset = LINE_HEIGHT * static_cast<float>(i) - noteScroll;
     const float a = MenuWindowAlpha(offset, 400, 30) * alpha;
     if (a <= 0) continue;
-    Text::DrawText(ReleaseNotes::notes[i], Vector2(centre.X - 260, centre.Y - 200 + offset), Color(1.0f, 1.0f, 1.0f, a),
-                   0.55f, Text::ALIGN_LEFT);
+    Text::DrawText(ReleaseNotes::State().notes[i], Vector2(centre.X - 260, centre.Y - 200 + offset),
+                   Color(1.0f, 1.0f, 1.0f, a), 0.55f, Text::ALIGN_LEFT);
   }
 }

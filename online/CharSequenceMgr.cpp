@@ -211,7 +211,7 @@ bool CharSequence::Init(const std::string& from, std::span<const int32_t> detail
   auto animOk = [def](int a) {
     return def && a >= 0 && a < CharDef::ANIM_MAX && def->animation[static_cast<size_t>(a)] != nullptr;
   };
-  const Map* map = MapMgr::map;
+  const Map* map = MapMgr::Content().map;
   auto onMap = [map](Vector2 p) { return map && map->InGrid(CharCols::CellX(p.X), CharCols::CellY(p.Y)); };
   std::string error;
   if (!Decode(details, animOk, onMap, sequenceStep, equipmentString, error)) {

@@ -8,8 +8,8 @@
 #include "player/PlayerMgr.h"
 
 void GameServicesMgr::Start() {
-  if (PlayerMgr::GetMainPlayer() && CharMgr::GetMainCharSlot() >= 0 && MapMgr::map)
-    WorldValuesMgr::InitFromMap(*MapMgr::map);
+  if (PlayerMgr::GetMainPlayer() && CharMgr::GetMainCharSlot() >= 0 && MapMgr::Content().map)
+    WorldValuesMgr::InitFromMap(*MapMgr::Content().map);
 }
 
 void GameServicesMgr::Update() {

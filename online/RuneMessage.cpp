@@ -169,9 +169,10 @@ void RuneMessage::Init() {
 }
 
 void RuneMessage::Build(const std::vector<std::pair<std::string, std::string>>& source, int language) {
-  letters.clear();
-  words.clear();
-  ucaseGermanWords.clear();
+  RuneMessageState& dict = State();
+  dict.letters.clear();
+  dict.words.clear();
+  dict.ucaseGermanWords.clear();
   // English -> localised, both with a capital first letter (English texts
   // are unique: a repeated one keeps its first translation).
   std::map<std::string, std::string> byEnglish;
@@ -179,7 +180,7 @@ void RuneMessage::Build(const std::vector<std::pair<std::string, std::string>>& 
     if (eng.empty()) continue;
     if (language == GERMAN) {
       const std::u32string l = Decode(loc);
-      if (!l.empty() && IsUpper(l[0])) ucaseGermanWords.push_back(Lower(loc));
+      if (!l.empty() && IsUpper(l[0])) dict.ucaseGermanWords.push_back(Lower(loc));
     }
     byEnglish.emplace(CapitalFirst(eng), CapitalFirst(loc));
   }
@@ -192,15 +193,15 @@ void RuneMessage::Build(const std::vector<std::pair<std::string, std::string>>& 
   }
   std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return keys[a] < keys[b]; });
 
-  auto newPage = [](const std::string& label) {
-    letters.push_back(label);
-    words.emplace_back();
+  auto newPage = [&](const std::string& label) {
+    dict.letters.push_back(label);
+    dict.words.emplace_back();
   };
   if (language == JAPANESE) {
     const size_t perPage = order.size() / 12 + 1;
     for (size_t i = 0; i < order.size(); ++i) {
       if (i % perPage == 0) newPage(std::to_string(i / perPage + 1));
-      words.back().push_back(MakeWord(pairs[order[i]].first, pairs[order[i]].second));
+      dict.words.back().push_back(MakeWord(pairs[order[i]].first, pairs[order[i]].second));
     }
   } else {
     // Letter groups in the order of their first appearance.
@@ -223,35 +224,36 @@ void RuneMessage::Build(const std::vector<std::pair<std::string, std::string>>& 
       if (c + k >= PAGE_WORDS) {
         newPage(letter);
         c = 0;
-      } else if (letters.empty()) {
+      } else if (dict.letters.empty()) {
         newPage(letter);
       } else {
-        letters.back() += letter;
+        dict.letters.back() += letter;
       }
       int placed = 0;
       for (size_t i : groups[g]) {
-        if (static_cast<int>(words.back().size()) >= PAGE_WORDS) {
+        if (static_cast<int>(dict.words.back().size()) >= PAGE_WORDS) {
           newPage(letter);
           c = 0;
           k -= placed + 1;
         }
-        words.back().push_back(MakeWord(pairs[i].first, pairs[i].second));
+        dict.words.back().push_back(MakeWord(pairs[i].first, pairs[i].second));
         ++placed;
       }
       c += k;
     }
   }
   newPage("#");
-  for (const char* p : kPunctuation) words.back().push_back(MakeWord(p, p));
+  for (const char* p : kPunctuation) dict.words.back().push_back(MakeWord(p, p));
 }
 
 void RuneMessage::MapEnglishMessageToDictionary(int i, const std::string& wordLower) {
+  RuneMessageState& dict = State();
   if (i < 0 || i >= MAX_WORDS) return;
   const auto at = static_cast<size_t>(i);
   messageLetter[at] = messageWord[at] = -1;
-  for (size_t l = 0; l < words.size(); ++l)
-    for (size_t w = 0; w < words[l].size(); ++w)
-      if (words[l][w].engTextStr == wordLower) {
+  for (size_t l = 0; l < dict.words.size(); ++l)
+    for (size_t w = 0; w < dict.words[l].size(); ++w)
+      if (dict.words[l][w].engTextStr == wordLower) {
         messageLetter[at] = static_cast<int>(l);
         messageWord[at] = static_cast<int>(w);
         messageStr[at].clear();
@@ -268,15 +270,17 @@ void RuneMessage::CopyFrom(const RuneMessage& other) {
 }
 
 const DictionaryWord* RuneMessage::Word(int i) const {
+  RuneMessageState& dict = State();
   if (i < 0 || i >= MAX_WORDS) return nullptr;
   const int l = messageLetter[static_cast<size_t>(i)], w = messageWord[static_cast<size_t>(i)];
-  if (l < 0 || l >= static_cast<int>(words.size()) || w < 0 ||
-      w >= static_cast<int>(words[static_cast<size_t>(l)].size()))
+  if (l < 0 || l >= static_cast<int>(dict.words.size()) || w < 0 ||
+      w >= static_cast<int>(dict.words[static_cast<size_t>(l)].size()))
     return nullptr;
-  return &words[static_cast<size_t>(l)][static_cast<size_t>(w)];
+  return &dict.words[static_cast<size_t>(l)][static_cast<size_t>(w)];
 }
 
 std::string RuneMessage::ShownText(int i) const {
+  RuneMessageState& dict = State();
   if (i < 0 || i >= MAX_WORDS) return {};
   const DictionaryWord* w = Word(i);
   if (!w) return messageStr[static_cast<size_t>(i)];
@@ -286,7 +290,7 @@ std::string RuneMessage::ShownText(int i) const {
     capital = EndsSentence(prev ? prev->locText : messageStr[static_cast<size_t>(i - 1)]);
   }
   if (Locale::State().language == GERMAN &&
-      std::find(ucaseGermanWords.begin(), ucaseGermanWords.end(), w->locText) != ucaseGermanWords.end())
+      std::find(dict.ucaseGermanWords.begin(), dict.ucaseGermanWords.end(), w->locText) != dict.ucaseGermanWords.end())
     capital = true;
   return capital ? w->fLocText : w->locText;
 }

@@ -24,7 +24,10 @@ struct DictionaryWord {
   std::string engTextStr, locTextStr;
   // The lower-case forms and the forms that begin a sentence.
   std::string engText, fEngText, locText, fLocText;
+  bool operator==(const DictionaryWord&) const = default;
 };
+
+struct RuneMessageState;
 
 class RuneMessage {
  public:
@@ -39,11 +42,8 @@ class RuneMessage {
   static constexpr int JAPANESE = 6;
   static constexpr int GERMAN = 3;
 
-  // Page labels and each page's words.
-  static inline std::vector<std::string> letters;
-  static inline std::vector<std::vector<DictionaryWord>> words;
-  // German words written with a capital (lower case).
-  static inline std::vector<std::string> ucaseGermanWords;
+  // The dictionary Init builds.
+  static RuneMessageState& State();
 
   // Builds the dictionary from the string table in the current language.
   static void Init();
@@ -80,4 +80,13 @@ class RuneMessage {
   static std::string PageLetter(std::string_view s);
   // A text begins with "!", "." or "?".
   static bool EndsSentence(std::string_view s);
+};
+
+struct RuneMessageState {
+  // Page labels and each page's words.
+  std::vector<std::string> letters;
+  std::vector<std::vector<DictionaryWord>> words;
+  // German words written with a capital (lower case).
+  std::vector<std::string> ucaseGermanWords;
+  bool operator==(const RuneMessageState&) const = default;
 };

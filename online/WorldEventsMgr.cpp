@@ -31,8 +31,8 @@ bool WorldEventsMgr::FarFrom(Vector2 loc, const Player& p) {
 
 bool WorldEventsMgr::RunSequence(int idx) {
   auto& sequences = State().eventSequence;
-  if (idx < 0 || idx >= static_cast<int>(sequences.size()) || !MapMgr::map) return false;
-  Map& map = *MapMgr::map;
+  if (idx < 0 || idx >= static_cast<int>(sequences.size()) || !MapMgr::Content().map) return false;
+  Map& map = *MapMgr::Content().map;
   EventSequence& e = sequences[static_cast<size_t>(idx)];
   bool any = false;
   for (const std::string& name : e.names) {
@@ -59,11 +59,11 @@ void WorldEventsMgr::Update(float realTime, Player& p) {
     if (worldMessage.front().frame <= 0) worldMessage.erase(worldMessage.begin());
   }
   // The pits' place, for the distance checks.
-  if (eventSequence[0].sequenceIdx < 0 && MapMgr::map)
-    for (size_t k = 0; k < MapMgr::map->sequenceMgr.sequences.size(); ++k)
-      if (MapMgr::map->sequenceMgr.sequences[k].name == BODIES_PIT_1) {
+  if (eventSequence[0].sequenceIdx < 0 && MapMgr::Content().map)
+    for (size_t k = 0; k < MapMgr::Content().map->sequenceMgr.sequences.size(); ++k)
+      if (MapMgr::Content().map->sequenceMgr.sequences[k].name == BODIES_PIT_1) {
         eventSequence[0].sequenceIdx = static_cast<int>(k);
-        eventSequence[0].loc = MapMgr::map->sequenceMgr.sequences[k].center;
+        eventSequence[0].loc = MapMgr::Content().map->sequenceMgr.sequences[k].center;
       }
   for (auto& [name, e] : st.events) {
     const bool hill = name == EVENT_DEATH_HILL;

@@ -33,7 +33,7 @@ void BaseParticle::DrawFromTexture(Vector2 loc, int cell, Vector2 scale, float r
 
 void BaseParticle::DrawAtScreen(Vector2 screen, int cell, Vector2 scale, float rotation, Color color,
                                 SpriteEffects effects) {
-  const int sheetIdx = ParticleManager::spritesTexIdx;
+  const int sheetIdx = ParticleManager::Content().spritesTexIdx;
   SpriteBatch* batch = SpriteTools::State().sprite;
   if (!batch || sheetIdx < 0 || sheetIdx >= static_cast<int>(Textures::State().tex.size())) return;
   const XTexture& sheet = *Textures::State().tex[static_cast<size_t>(sheetIdx)];

@@ -19,7 +19,8 @@ BaseParticle g_base;
 Hit g_hit;
 }  // namespace
 
-void ParticleCatalog::Init() {
+ParticleCatalog::Table ParticleCatalog::Registered() {
+  Table particle;
   particle.fill(&g_base);
   particle[HIT] = &g_hit;
   fx::RegisterMelee(particle);
@@ -33,9 +34,13 @@ void ParticleCatalog::Init() {
   fx::RegisterSorcery(particle);
   fx::RegisterFirearms(particle);
   fx::RegisterBreath(particle);
+  return particle;
 }
 
+void ParticleCatalog::Init() { State().particle = Registered(); }
+
 BaseParticle& ParticleCatalog::Get(int type) {
-  if (type < 0 || type >= TOTAL_PARTICLES || !particle[static_cast<size_t>(type)]) return g_base;
-  return *particle[static_cast<size_t>(type)];
+  if (type < 0 || type >= TOTAL_PARTICLES) return g_base;
+  BaseParticle* const behaviour = State().particle[static_cast<size_t>(type)];
+  return behaviour ? *behaviour : g_base;
 }

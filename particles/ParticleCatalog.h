@@ -4,6 +4,7 @@
 #include <array>
 
 class BaseParticle;
+struct ParticleCatalogState;
 
 class ParticleCatalog {
  public:
@@ -192,18 +193,28 @@ class ParticleCatalog {
   static constexpr int TOTAL_TYPES = 181;
   static constexpr int TOTAL_PARTICLES = TOTAL_TYPES;
 
-  // The behaviour of every type id. Types whose effect is not built yet
-  // use the base behaviour (no drawing; a record that sets no life is freed
-  // on its first update).
-  static inline std::array<BaseParticle*, TOTAL_PARTICLES> particle{};
+  // A behaviour for every type id (shared instances that live as long as
+  // the program).
+  using Table = std::array<BaseParticle*, TOTAL_PARTICLES>;
+  // The table of every type's own behaviour. Types whose effect is not built
+  // yet use the base behaviour (no drawing; a record that sets no life is
+  // freed on its first update).
+  static Table Registered();
+  // The loaded table: every type's own behaviour until a test replaces one.
+  static ParticleCatalogState& State();
 
-  // Fills `particle` (from Game1::Initialize; safe to call again).
+  // Fills the table again (from Game1::Initialize; safe to call again).
   static void Init();
   // The behaviour of `type`: the base behaviour for an id outside the
-  // catalogue or before Init.
+  // catalogue or with no entry.
   static BaseParticle& Get(int type);
   // The character a particle of this type belongs to, from its owner field:
   // the owner, except for breakable debris, whose owner field holds the
   // material of its prop (its sound) and never names a character (-1).
   static constexpr int GetOwnerChar(int type, int owner) { return type == SMASH_BIT ? -1 : owner; }
+};
+
+struct ParticleCatalogState {
+  ParticleCatalog::Table particle = ParticleCatalog::Registered();
+  bool operator==(const ParticleCatalogState&) const = default;
 };

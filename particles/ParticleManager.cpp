@@ -44,6 +44,8 @@ ParticleManagerState::ParticleManagerState() {
 }
 
 void ParticleManager::Init() {
+  ParticleManagerContent& c = Content();
+  auto& swooshData = c.swooshData;
   swooshData[0] = {{-164, -1, 2.857799f},  {-158, -49, 1.695151f}, {-134, -96, 2.042919f},
                    {-105, -128, 2.307054f}, {-63, -154, 2.587285f}, {-7, -164, 2.964884f},
                    {51, -156, 3.278659f},   {97, -125, 3.734595f},  {131, -79, 4.075881f}};
@@ -53,8 +55,8 @@ void ParticleManager::Init() {
   swooshData[2] = {{1, -4, 3.14f}, {31, 4, 3.14f}, {60, 0, 3.14f}, {102, -2, 3.14f}, {131, 5, 3.14f}};
   swooshData[3] = {{-167, -87, 1.57f}, {-169, -120, 1.57f}, {-168, -140, 1.57f}, {-145, -65, 1.57f},
                    {-117, -52, 1.57f}};
-  spritesTexIdx = FindSheet("sprites");
-  swooshesTexIdx = FindSheet("swooshes");
+  c.spritesTexIdx = FindSheet("sprites");
+  c.swooshesTexIdx = FindSheet("swooshes");
 }
 
 int ParticleManager::AddParticle(int pool, int type, Vector2 loc, Vector2 traj, float size, float rotation, int flags,

@@ -26,6 +26,7 @@
 #include "platform/math/Vector.h"
 
 struct ParticleManagerState;
+struct ParticleManagerContent;
 
 class ParticleManager {
  public:
@@ -41,12 +42,8 @@ class ParticleManager {
 
   // The current world's pools and view flag.
   static ParticleManagerState& State();
-  // The weapon swoosh spark paths: four tables of points (X, Y, angle in Z),
-  // selected by the swoosh shapes 32..35 of character drawing.
-  static inline std::array<std::vector<Vector3>, 4> swooshData;
-  // Textures indices of the "sprites" and "swooshes" sheets, -1 when absent.
-  static inline int spritesTexIdx = -1;
-  static inline int swooshesTexIdx = -1;
+  // The swoosh paths and the sheet indices Init loads.
+  static ParticleManagerContent& Content();
 
   // Fills the swoosh tables and looks up the two sheets (after the texture
   // list is read).
@@ -106,6 +103,17 @@ class ParticleManager {
 
   // The count the crowding trim of pool `pool` reads (ParticleList).
   static int CrowdCount(int pool);
+};
+
+// What Init loads.
+struct ParticleManagerContent {
+  // The weapon swoosh spark paths: four tables of points (X, Y, angle in Z),
+  // selected by the swoosh shapes 32..35 of character drawing.
+  std::array<std::vector<Vector3>, 4> swooshData;
+  // Textures indices of the "sprites" and "swooshes" sheets, -1 when absent.
+  int spritesTexIdx = -1;
+  int swooshesTexIdx = -1;
+  bool operator==(const ParticleManagerContent&) const = default;
 };
 
 // The particle pools of a world: every slot free, made with the world.

@@ -80,7 +80,7 @@ CamMgr::CamMgr(Player* p) : player(p), quake(p), dotsMgr(std::make_shared<DotsMg
 
 float CamMgr::GetIndoors(int layer) {
   if (layer < 0 || layer >= LayerTintCatalog::TOTAL_LAYERS) return 0.0f;
-  return LayerTintCatalog::layerTintData[static_cast<size_t>(layer)].indoorf();
+  return LayerTintCatalog::State().layerTintData[static_cast<size_t>(layer)].indoorf();
 }
 
 float CamMgr::GetLookAheadTarget(int face, bool coop, int vidMode, bool endGameCharacter, bool juggled) {
@@ -543,7 +543,7 @@ void CamMgr::Follow(const Step& f) {
 
 // 21. Keep the world's edges off the screen.
 void CamMgr::KeepEdgesOffScreen() {
-  if (const Map* map = MapMgr::map) {
+  if (const Map* map = MapMgr::Content().map) {
     ScrollManager::State().scroll = scroll;
     ScrollManager::State().zoom = zoom;
     ScrollManager::UpdateCannedValues();

@@ -2,8 +2,6 @@
 
 #include "online/Achievements.h"
 
-std::array<CreedDef, Creeds::TOTAL_CREEDS> Creeds::creedDef;
-
 namespace {
 // The healing, mana and two slot items of the three, which the fool and
 // the bones creeds issue too.
@@ -19,18 +17,20 @@ CreedDef MakeCreed(int id, const char* suffix, const char* const (&items)[CreedD
 }  // namespace
 
 void Creeds::Init() {
-  creedDef[CREED_NONE] = CreedDef();
-  creedDef[CREED_IRON] = MakeCreed(CREED_IRON, "_iron", {"roll", "mana_crystal", "buff_ivrelit", "horn_ivre_will"});
-  creedDef[CREED_CLERIC] = MakeCreed(CREED_CLERIC, "_cleric", {"water", "mana_cloth", "potion_holy", "buff_ivreholy"});
-  creedDef[CREED_THREE] = MakeCreed(CREED_THREE, "_three", THREE_ITEMS);
-  creedDef[CREED_WOODS] =
+  CreedsState& s = State();
+  s.creedDef[CREED_NONE] = CreedDef();
+  s.creedDef[CREED_IRON] = MakeCreed(CREED_IRON, "_iron", {"roll", "mana_crystal", "buff_ivrelit", "horn_ivre_will"});
+  s.creedDef[CREED_CLERIC] =
+      MakeCreed(CREED_CLERIC, "_cleric", {"water", "mana_cloth", "potion_holy", "buff_ivreholy"});
+  s.creedDef[CREED_THREE] = MakeCreed(CREED_THREE, "_three", THREE_ITEMS);
+  s.creedDef[CREED_WOODS] =
       MakeCreed(CREED_WOODS, "_woods", {"heal_herb", "mana_herb", "buff_ivrepoison", "throw_w_dagger/25"});
-  creedDef[CREED_DARK] = MakeCreed(CREED_DARK, "_dark", {"blood_vial", "black_vesk", "buff_ivredark", "blood_pot/3"});
-  creedDef[CREED_SPLENDOR] =
+  s.creedDef[CREED_DARK] = MakeCreed(CREED_DARK, "_dark", {"blood_vial", "black_vesk", "buff_ivredark", "blood_pot/3"});
+  s.creedDef[CREED_SPLENDOR] =
       MakeCreed(CREED_SPLENDOR, "_splendor", {"red_wine", "blue_wine", "gold_wine", "cleansing_cloth/2"});
-  creedDef[CREED_UNUSED_1] = MakeCreed(CREED_UNUSED_1, "_fool", THREE_ITEMS);
-  creedDef[CREED_FIRE] = MakeCreed(CREED_FIRE, "_fire", {"fire_flask", "blue_sky", "buff_crystal", "buff_ivrefocus"});
-  creedDef[CREED_UNUSED_2] = MakeCreed(CREED_UNUSED_2, "_bones", THREE_ITEMS);
+  s.creedDef[CREED_UNUSED_1] = MakeCreed(CREED_UNUSED_1, "_fool", THREE_ITEMS);
+  s.creedDef[CREED_FIRE] = MakeCreed(CREED_FIRE, "_fire", {"fire_flask", "blue_sky", "buff_crystal", "buff_ivrefocus"});
+  s.creedDef[CREED_UNUSED_2] = MakeCreed(CREED_UNUSED_2, "_bones", THREE_ITEMS);
 }
 
 void Creeds::SetCreedAchievement(int creed, Player* p) {

@@ -23,7 +23,10 @@ struct CreedDef {
   std::string altMonsterStr;
   // Item ids; "name/n" issues n times the count.
   std::array<std::string, TOTAL_CONSUMABLES> consumable;
+  bool operator==(const CreedDef&) const = default;
 };
+
+struct CreedsState;
 
 class Creeds {
  public:
@@ -48,7 +51,8 @@ class Creeds {
   // Unlock counters per creed, one per loadout consumable.
   static constexpr int TOTAL_UNLOCKS = 4;
 
-  static std::array<CreedDef, TOTAL_CREEDS> creedDef;
+  // The table Init builds.
+  static CreedsState& State();
 
   // Builds the table; calling it again rebuilds the same table.
   static void Init();
@@ -56,4 +60,9 @@ class Creeds {
   // Awards the achievement of joining `creed` (none for the fool and the
   // bones, nor outside the table).
   static void SetCreedAchievement(int creed, Player* p);
+};
+
+struct CreedsState {
+  std::array<CreedDef, Creeds::TOTAL_CREEDS> creedDef;
+  bool operator==(const CreedsState&) const = default;
 };

@@ -97,7 +97,7 @@ FloorRun RunTowardEdge(const Ivrenhold& s, bool rightEdge) {
   // A slope or a stair lowers the floor by a row a cell; a drop of more
   // than that is no floor to walk on.
   constexpr float kStep = 48;
-  const Map* map = MapMgr::map;
+  const Map* map = MapMgr::Content().map;
   const int edge = rightEdge ? s.right + 1 : s.left;
   const int step = rightEdge ? 1 : -1;
   const float floor = CharCols::GetGround(s.loc);
@@ -223,7 +223,7 @@ std::string Ivrenhold::GetIvrenholdCharName(int type, int creedIdx) {
   std::string name = kBase[type >= 0 && type <= MERCHANT_SELLSWORD ? type : 0];
   const MonsterCatalog* cat = Loaded::State().monsterCatalog;
   if (creedIdx > 0 && creedIdx < Creeds::TOTAL_CREEDS && cat) {
-    const std::string alt = name + Creeds::creedDef[static_cast<size_t>(creedIdx)].altMonsterStr;
+    const std::string alt = name + Creeds::State().creedDef[static_cast<size_t>(creedIdx)].altMonsterStr;
     if (alt != name && cat->GetIdxFromString(alt) > -1) return alt;
   }
   return name;
@@ -309,7 +309,7 @@ int Ivrenhold::AddCreedItem(Player& p, int k, int c) const {
                                              : 0;
   if (p.creedLevel[ci] > 0) count = Saturate::Add(count, p.creedUnlocks[ci][static_cast<size_t>(k)]);
   if (count <= 0) return 0;
-  std::string id = Creeds::creedDef[ci].consumable[static_cast<size_t>(k)];
+  std::string id = Creeds::State().creedDef[ci].consumable[static_cast<size_t>(k)];
   if (const size_t slash = id.find('/'); slash != std::string::npos) {
     int times = 0;
     for (size_t i = slash + 1; i < id.size() && id[i] >= '0' && id[i] <= '9' && times < 10000; ++i)
@@ -570,7 +570,7 @@ void Ivrenhold::UpdateAmbient(float before) {
   };
   if (shrine) {
     if (!step) return;
-    const float t = MapMgr::map ? MapMgr::map->delta : 0;
+    const float t = MapMgr::Content().map ? MapMgr::Content().map->delta : 0;
     const auto draw0 = Rand::GetRandomFloat(0, 40);
     const auto draw1 = Rand::GetRandomFloat(0, 20);
     const Vector2 v(10 + 20 * std::cos(2 * t) + draw1, -300 + 50 * std::sin(2 * t) + draw0);

@@ -96,7 +96,7 @@ void Ivrenhold::Draw(float alpha) const {
     const int cell = shrine || creed <= 0 ? UNCLAIMED_ICON : imgIdx;
     items->Draw(at, cell, Vector2(0.5f * scale, 0.5f * scale), 0, 1, 1, 1, a);
   }
-  const XTexture* sprites = Sheet(ParticleManager::spritesTexIdx);
+  const XTexture* sprites = Sheet(ParticleManager::Content().spritesTexIdx);
   if (!sprites) return;
   // The claim flash grows from twice to three times its size as the clock
   // runs to 1. An unclaimed shrine's clock falls back to 0, so its altar
@@ -121,7 +121,7 @@ void Ivrenhold::Draw(float alpha) const {
 }
 
 void Ivrenhold::DrawFore(float alpha) const {
-  const XTexture* sprites = Sheet(ParticleManager::spritesTexIdx);
+  const XTexture* sprites = Sheet(ParticleManager::Content().spritesTexIdx);
   if (!sprites || shrine) return;
   const float a = alpha * DesecrationFade(*this);
   const float scale = ScrollManager::GetSize(1);
@@ -146,7 +146,7 @@ void Ivrenhold::DrawMapBack(float alpha) const {
   if (const XTexture* d = Dressing())
     d->Draw(ScrollManager::GetScreenLoc(loc + Vector2(0, 26), 2), 2 * creed, Vector2(1.5f, 1.5f) * scale, 0, 1, 1, 1,
             a * 0.8f * std::min(1.0f, claimFrame));
-  if (const XTexture* sprites = Sheet(ParticleManager::spritesTexIdx))
+  if (const XTexture* sprites = Sheet(ParticleManager::Content().spritesTexIdx))
     sprites->Draw(ScrollManager::GetScreenLoc(loc - Vector2(0, 200), 2), 0, Vector2(6, 6) * scale, 0, 1, 0.9f, 0.7f,
                   a * 0.25f);
 }

@@ -4,12 +4,13 @@
 #include <cstdint>
 
 void LevelMgr::Init() {
+  LevelMgrState& s = State();
   std::array<int64_t, MAX_LEVEL> raw{};
   raw[0] = 0;
   raw[1] = START_VESK_TO_LEVEL;
   for (int n = 2; n < MAX_LEVEL; ++n) raw[static_cast<size_t>(n)] = raw[static_cast<size_t>(n - 1)] + 5 * n + 21;
-  veskToLevel[0] = 0;
-  for (size_t n = 1; n < raw.size(); ++n) veskToLevel[n] = raw[n] / 20 * 20;
+  s.veskToLevel[0] = 0;
+  for (size_t n = 1; n < raw.size(); ++n) s.veskToLevel[n] = raw[n] / 20 * 20;
 }
 
 int LevelMgr::GetLevelVeskDifference(int level, int nextLevel) {
@@ -37,5 +38,5 @@ int LevelMgr::GetReachableLevel(int level, int target, int64_t vesk) {
 }
 
 int64_t LevelMgr::GetVeskToLevel(int level) {
-  return veskToLevel[static_cast<size_t>(std::clamp(level, 0, MAX_LEVEL - 1))];
+  return State().veskToLevel[static_cast<size_t>(std::clamp(level, 0, MAX_LEVEL - 1))];
 }

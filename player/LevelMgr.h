@@ -5,11 +5,14 @@
 #include <array>
 #include <cstdint>
 
+struct LevelMgrState;
+
 class LevelMgr {
  public:
   static constexpr int MAX_LEVEL = 550;
   static constexpr int START_VESK_TO_LEVEL = 500;
-  static inline std::array<int64_t, MAX_LEVEL> veskToLevel{};
+  // The table Init builds.
+  static LevelMgrState& State();
 
   // Builds the table: entry 0 is 0, entry 1 is 500, entry n = entry n-1 +
   // 5n + 21; then entries 1.. are cut down to a multiple of 20.
@@ -24,4 +27,9 @@ class LevelMgr {
   // level a character can reach (MAX_LEVEL - 1), whose cost from `level`
   // `vesk` covers; `level` itself when not even one more is covered.
   static int GetReachableLevel(int level, int target, int64_t vesk);
+};
+
+struct LevelMgrState {
+  std::array<int64_t, LevelMgr::MAX_LEVEL> veskToLevel{};
+  bool operator==(const LevelMgrState&) const = default;
 };

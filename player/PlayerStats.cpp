@@ -68,18 +68,16 @@ bool MainBonus(int i) {
 }  // namespace
 
 void PlayerStats::Init() {
-  for (int i = 1; i < TOTAL_STRS; ++i) strs[static_cast<size_t>(i)] = LocStrings::GetLocString(FIRST_STR_ID + i);
-  strs[STR_NAME].clear();
+  auto& s = Content();
+  for (int i = 1; i < TOTAL_STRS; ++i) s.strs[static_cast<size_t>(i)] = LocStrings::GetLocString(FIRST_STR_ID + i);
+  s.strs[STR_NAME].clear();
   // The page titles lead with the glyph of the trigger that pages on (a pad
   // shows it; keyboard text leaves it out).
   constexpr char16_t glyph = Text::CHAR_RT;
   static_assert(glyph < 0x800, "two UTF-8 bytes");
   const std::string prefix = {static_cast<char>(0xC0 | (glyph >> 6)), static_cast<char>(0x80 | (glyph & 0x3F)), ' '};
-  for (int i : {STR_MAIN, STR_STATS, STR_DEFENSE}) strs[static_cast<size_t>(i)] = prefix + strs[static_cast<size_t>(i)];
-}
-
-void PlayerStats::Unload() {
-  for (std::string& s : strs) s.clear();
+  for (int i : {STR_MAIN, STR_STATS, STR_DEFENSE})
+    s.strs[static_cast<size_t>(i)] = prefix + s.strs[static_cast<size_t>(i)];
 }
 
 const Player* PlayerStats::GetOwner() const {

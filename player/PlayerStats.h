@@ -21,6 +21,8 @@ class InvLoot;
 class LootDef;
 class Player;
 
+struct PlayerStatsContent;
+
 class PlayerStats {
  public:
   static constexpr int STAT_STR = 0;
@@ -85,12 +87,11 @@ class PlayerStats {
   static constexpr int STR_PR = 47;
   static constexpr int TOTAL_STRS = 48;
   static constexpr int FIRST_STR_ID = 158;
-  static inline std::array<std::string, TOTAL_STRS> strs{};
+  // The labels Init loads.
+  static PlayerStatsContent& Content();
   // Loads the labels in the current language; the three page titles get the
   // page glyph in front.
   static void Init();
-  // Forgets the labels (the unload).
-  static void Unload();
 
   int level = 1;
   std::array<int, TOTAL_STATS> stat{BASE_STAT, BASE_STAT, BASE_STAT, BASE_STAT, BASE_STAT, BASE_STAT};
@@ -227,4 +228,10 @@ class PlayerStats {
   float Base(int s) const;
   int ItemClass(int i) const;
   int GetRingStatExcept(int s, const LootDef* candidateRing, int candidateIdx) const;
+};
+
+// The stats pages' labels in the current language (PlayerStats::Init).
+struct PlayerStatsContent {
+  std::array<std::string, PlayerStats::TOTAL_STRS> strs{};
+  bool operator==(const PlayerStatsContent&) const = default;
 };

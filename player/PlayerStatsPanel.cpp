@@ -113,6 +113,7 @@ void PlayerStats::DrawLevelUp(Player& p, const Rectangle& panel, float scale, in
 }
 
 void PlayerStats::DrawPanel(Player& p, const Rectangle& panel, float scale, bool preview, int cursorStat) {
+  const PlayerStatsContent& labels = Content();
   if (alpha <= 0) return;
   const Character* c = CharMgr::GetPlayerCharacter(&p);
   if (!c) return;
@@ -147,7 +148,7 @@ void PlayerStats::DrawPanel(Player& p, const Rectangle& panel, float scale, bool
   for (int i = 0; i < 3; ++i) {
     const float a = alpha * pageAlpha[size_t(i)];
     if (a <= 0) continue;
-    Text::FromUtf8(strs[size_t(STR_MAIN + i)], text);
+    Text::FromUtf8(labels.strs[size_t(STR_MAIN + i)], text);
     Text::DrawText(text, Vector2(mid, panel.Y + TITLE_Y * s), Rgb(1, 1, 1, a), 0.45f * s, Text::ALIGN_CENTER, &p,
                    Text::REPLACE_ICONS_GAME_NOSHOW);
   }
@@ -189,15 +190,16 @@ void PlayerStats::DrawPanel(Player& p, const Rectangle& panel, float scale, bool
     Text::FromUtf8(p.name, text);
     Text::DrawText(text, Vector2(panel.Center().X, y), Rgb(1, 1, 1, a), 0.5f * s, Text::ALIGN_CENTER, &p,
                    Text::REPLACE_ICONS_GAME);
-    line(1, strs[STR_LEVEL], Whole(buf, float(shown.level)), Compare(float(shown.level), float(level), 1), white, a);
+    line(1, labels.strs[STR_LEVEL], Whole(buf, float(shown.level)), Compare(float(shown.level), float(level), 1), white,
+         a);
     if (preview) {
       if (shown.level != level) oldValue(1, float(level), a);
       // What the next level costs, red beyond the Vesk left once the levels
       // already chosen are paid.
       const LevelUpCosts costs = GetLevelUpCosts(p.vesk, shown.level);
-      line(8, strs[STR_VESK_COST], Whole(buf, float(costs.next)),
+      line(8, labels.strs[STR_VESK_COST], Whole(buf, float(costs.next)),
            costs.next > costs.left ? Rgb(1, 0.2f, 0.2f, 1) : white, white, a);
-      line(9, strs[STR_VESK_AVAIL], Whole(buf, float(costs.left)), white, white, a);
+      line(9, labels.strs[STR_VESK_AVAIL], Whole(buf, float(costs.left)), white, white, a);
     }
     struct Attr {
       int label, stat;
@@ -211,7 +213,7 @@ void PlayerStats::DrawPanel(Player& p, const Rectangle& panel, float scale, bool
       const Attr& at = attrs[i];
       const float now = float(shown.GetEquipAdjustedStat(at.stat, cand));
       const float was = float(GetEquipAdjustedStat(at.stat));
-      line(2 + i, strs[size_t(at.label)], Whole(buf, now), Compare(now, was, 1), at.tint, a);
+      line(2 + i, labels.strs[size_t(at.label)], Whole(buf, now), Compare(now, was, 1), at.tint, a);
       const bool changed = std::lround(now) != std::lround(was);
       if (preview && changed) oldValue(2 + i, was, a);
       if (preview && at.stat == cursorStat) {
@@ -233,30 +235,32 @@ void PlayerStats::DrawPanel(Player& p, const Rectangle& panel, float scale, bool
     const char* value = percentMode ? Percent(buf, cap > 0 ? w / cap : 1) : Pair(buf, w, cap);
     const Color vc = cap > 0 && cap0 > 0 ? Compare(w / cap, w0 / cap0, 1, true) : white;
     static char label[160];
-    std::snprintf(label, sizeof label, "%s %s", strs[STR_EQUIP].c_str(),
-                  strs[size_t(STR_EQUIP_L + std::min(cls, 3))].c_str());
+    std::snprintf(label, sizeof label, "%s %s", labels.strs[STR_EQUIP].c_str(),
+                  labels.strs[size_t(STR_EQUIP_L + std::min(cls, 3))].c_str());
     line(row, label, value, vc, cls == 4 ? Rgb(1, 0.2f, 0.2f, 1) : white, a);
   };
 
   // Statistics page.
   if (const float a = alpha * pageAlpha[PAGE_STATS]; a > 0) {
     const int creed = p.GetCurrentCreedIdx();
-    line(0, strs[STR_CREED], creed > 0 ? strs[size_t(STR_CREED_NONE + std::min(creed, 9))] : strs[STR_CREED_NONE],
-         white, white, a);
+    line(0, labels.strs[STR_CREED],
+         creed > 0 ? labels.strs[size_t(STR_CREED_NONE + std::min(creed, 9))] : labels.strs[STR_CREED_NONE], white,
+         white, a);
     if (creed > 0) {
       InterfaceRender::DrawCreed(creed, Vector2(panel.Center().X, panel.Y + 70 * s), 0.4f * s, a);
-      line(1, strs[STR_ARDOR_LEVEL], Whole(buf, float(p.creedLevel[size_t(creed)])), white, white, a);
+      line(1, labels.strs[STR_ARDOR_LEVEL], Whole(buf, float(p.creedLevel[size_t(creed)])), white, white, a);
     }
-    line(2, strs[STR_MAX_HP], Pair(buf, c->hp, c->stats.GetMaxHP()), Compare(shown.GetHP(), GetHP(), 1), white, a);
+    line(2, labels.strs[STR_MAX_HP], Pair(buf, c->hp, c->stats.GetMaxHP()), Compare(shown.GetHP(), GetHP(), 1), white,
+         a);
     const float uncapped = shown.GetSP(), castMin = c->stats.GetCastMin();
     const float reserve = std::max(0.0f, uncapped - c->spCapDmg - castMin);
-    line(3, strs[STR_MAX_SP], Pair(buf, reserve, std::max(0.0f, uncapped - castMin)), white, white, a);
-    line(4, strs[STR_STAMINA], Pair(buf, c->stamina, c->stats.GetMaxSP()), Compare(shown.GetSP(), GetSP(), 1), white,
-         a);
+    line(3, labels.strs[STR_MAX_SP], Pair(buf, reserve, std::max(0.0f, uncapped - castMin)), white, white, a);
+    line(4, labels.strs[STR_STAMINA], Pair(buf, c->stamina, c->stats.GetMaxSP()), Compare(shown.GetSP(), GetSP(), 1),
+         white, a);
     const float atk = shown.GetAttack(p, cand), atk0 = GetAttack(p, nullptr);
-    line(5, strs[STR_ATTACK], Whole(buf, atk), Compare(atk, atk0, 1), white, a);
+    line(5, labels.strs[STR_ATTACK], Whole(buf, atk), Compare(atk, atk0, 1), white, a);
     const float drop = shown.GetShownDropRate(cand);
-    line(6, strs[STR_DROP_RATE], Whole(buf, drop), Compare(drop, GetDropRate(), 1), white, a);
+    line(6, labels.strs[STR_DROP_RATE], Whole(buf, drop), Compare(drop, GetDropRate(), 1), white, a);
     loadLine(7, a);
   }
 
@@ -268,7 +272,7 @@ void PlayerStats::DrawPanel(Player& p, const Rectangle& panel, float scale, bool
       const int d = order[i];
       const float now = c->stats.GetDefense(d, &p, cand), before = c->stats.GetDefense(d, &p, nullptr);
       const bool pct = percentMode && d != 7;
-      line(i, strs[size_t(d == 7 ? STR_POISE : STR_PHYS_DEF + d)],
+      line(i, labels.strs[size_t(d == 7 ? STR_POISE : STR_PHYS_DEF + d)],
            pct ? Percent(buf, DefensePercent(now)) : Whole(buf, now), Compare(now, before, 1), white, a);
     }
     loadLine(8, a);

@@ -88,7 +88,7 @@ bool ShowsSkillTree(const Player* p) {
   return p && p->dialog.menuMgr.active && (p->dialog.menuMgr.curLev == 6 || p->dialog.menuMgr.curLev == 7);
 }
 
-int SpritesSheetIdx() { return ParticleManager::spritesTexIdx; }
+int SpritesSheetIdx() { return ParticleManager::Content().spritesTexIdx; }
 
 // Both glow lists are refilled every frame: whatever this frame's drawing
 // did not use is dropped with them.
@@ -115,9 +115,9 @@ void SetNeutralGrading(Effect* main, Effect* tintGrain) {
 // Draws the map's layers [start, end) at alpha through effect; leaves no
 // batch open.
 void DrawMapLayers(int start, int end, Effect* effect, float alpha, Player* p) {
-  if (!MapMgr::map) return;
+  if (!MapMgr::Content().map) return;
   RenderTools::SetSpriteMatrix(effect, GameRender::Program().renderDevice);
-  MapMgr::map->Draw(start, end, &MapMgr::State().glow, effect, alpha, p);
+  MapMgr::Content().map->Draw(start, end, &MapMgr::State().glow, effect, alpha, p);
   EndIfOpen();
 }
 
@@ -195,9 +195,9 @@ std::vector<DrawCombination> GameRender::DrawCombinations(ContentManager* conten
   const BlendState* const opaque = &BlendState::Opaque;
   const BlendState* const subtract = &SpriteTools::blendSubtract;
   const SamplerState* const wrapped = &SamplerState::AnisotropicWrap;
-  const Texture2D* const parchment = LayerTintCatalog::parchmentTex;
+  const Texture2D* const parchment = LayerTintCatalog::State().parchmentTex;
   const Texture2D* const noise = CharEffects::NoiseTexture();
-  const Texture2D* const clouds = GlowMgr::cloudsTex;
+  const Texture2D* const clouds = GlowMgr::Content().cloudsTex;
   const int bloodLayer = BloodGrid::BLOOD_LAYER_BACK;
   // Each effect as its passes draw it: the blend, the sampler, the texture
   // drawn (null: any, as with sheets) and the other textures it reads.
@@ -300,7 +300,7 @@ void GameRender::CreateTargs(GraphicsDevice* device, int width, int height) {
   s.lightTarg = s.light.get();
   s.sceneTarg = s.scene.get();
   s.toastTarg = s.toast.get();
-  BossToast::toastTarg = s.toastTarg;
+  BossToast::Content().toastTarg = s.toastTarg;
   BloomComponent::CreateTargs(device, width, height);
   Water::CreateTarg(device, width, height);
   RefractDraw::CreateTarg(device, width, height);
@@ -311,7 +311,7 @@ void GameRender::ReleaseTargs() {
   GameRenderProgram& s = Program();
   for (auto* t : {&s.back, &s.aux, &s.main, &s.light, &s.scene, &s.toast}) t->reset();
   s.backTarg = s.auxTarg = s.mainTarg = s.lightTarg = s.sceneTarg = s.toastTarg = nullptr;
-  BossToast::toastTarg = nullptr;
+  BossToast::Content().toastTarg = nullptr;
   BloomComponent::ReleaseTargs();
   Water::ReleaseTargs();
   RefractDraw::ReleaseTargs();
@@ -355,7 +355,7 @@ void GameRender::DrawGame(Player* player, RenderTarget2D* goal, bool coopMode) {
   }
   const View v = ViewOf(player);
   const float i = v.indoors;
-  Map* map = MapMgr::map;
+  Map* map = MapMgr::Content().map;
   const IvrenholdMgr& shrines = MapMgr::Shrines();
 
   // 2. Pictures rendered before the scene.
@@ -529,7 +529,7 @@ void GameRender::DrawSimple(Player* player, RenderTarget2D* goal, bool coopMode)
   MapMgr::DrawPortals(player);
   SpriteTools::End();
 
-  Water::Update(-1, Layer::O_MID, MapMgr::map, player);
+  Water::Update(-1, Layer::O_MID, MapMgr::Content().map, player);
   Water::Prepare(targs.auxTarg);
   device->SetRenderTarget(goal);
   SpriteTools::BeginOpaque();
@@ -570,7 +570,7 @@ void GameRender::DrawMenu(Player* player, bool logo) {
   device->SetRenderTarget(targs.backTarg);
   device->Clear(Color::Black());
   RenderTools::SetSpriteMatrix(fx.bloomTintGrain, device);
-  if (MapMgr::map) MapMgr::DrawBack(nullptr, 1, player);
+  if (MapMgr::Content().map) MapMgr::DrawBack(nullptr, 1, player);
   EndIfOpen();
   // The main layers (the play scene brings them with the blood pass).
   DrawMapLayers(Layer::O_BACK_1, Layer::O_MID + 1, nullptr, 1, player);
@@ -591,9 +591,9 @@ void GameRender::DrawMenu(Player* player, bool logo) {
   EndIfOpen();
 
   // 3. Water and the foreground.
-  DrawSceneAndWater(0, MapMgr::map, player, targs.backTarg);
+  DrawSceneAndWater(0, MapMgr::Content().map, player, targs.backTarg);
   RenderTools::SetSpriteMatrix(fx.bloomTintGrain, device);
-  if (MapMgr::map) MapMgr::DrawFore(nullptr, 1, player);
+  if (MapMgr::Content().map) MapMgr::DrawFore(nullptr, 1, player);
   EndIfOpen();
   DrawWeather(v.dots, true);
 

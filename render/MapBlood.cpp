@@ -37,7 +37,7 @@ bool AllDropsArea(int area) { return area == 0 || area == 4 || area == 11; }
 constexpr int NO_WALL_AREA = 7;
 
 XTexture* SpritesSheet() {
-  const int i = ParticleManager::spritesTexIdx;
+  const int i = ParticleManager::Content().spritesTexIdx;
   if (i < 0 || i >= static_cast<int>(Textures::State().tex.size())) return nullptr;
   return Textures::State().tex[static_cast<size_t>(i)].get();
 }

@@ -463,7 +463,7 @@ void Game1::ThreadedContentLoad() {
       });
     }
     step = "the world map";
-    MapMgr::map->Read("fortress");
+    MapMgr::Content().map->Read("fortress");
     step = "the title hero";
     const Character& heroChar = CharMgr::State().character[PlaceTitleHero()];
     ScrollManager::State().scroll = heroChar.loc;

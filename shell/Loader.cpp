@@ -56,8 +56,8 @@ void Loader::Reset() {
   Content() = LoaderContent{};
   // What a previous load published is gone with its content: the boot
   // screens wait for this load's text and interface sheets.
-  Text::loaded.store(false, std::memory_order_release);
-  InterfaceRender::loaded.store(false, std::memory_order_release);
+  Text::State().loaded.store(false, std::memory_order_release);
+  InterfaceRender::State().loaded.store(false, std::memory_order_release);
 }
 
 void Loader::Update() {
@@ -89,7 +89,7 @@ void Loader::DrawSaveWarning(float a) {
                                                   LocStrings::GetLocStr(LocStrings::STR_SAVE_WARN_PC)),
                                    50);
   const Vector2 centre(Game1::ScreenWidth() / 2.0f, Game1::ScreenHeight() / 2.0f);
-  if (Text::loaded.load(std::memory_order_acquire) && !s.saveWarnStr.empty()) {
+  if (Text::State().loaded.load(std::memory_order_acquire) && !s.saveWarnStr.empty()) {
     const float top = centre.Y - (static_cast<float>(s.saveWarnStr.size()) * 32 + 50);
     SpriteTools::BeginAlpha();
     for (size_t i = 0; i < s.saveWarnStr.size(); ++i)
@@ -97,7 +97,7 @@ void Loader::DrawSaveWarning(float a) {
                      0.65f, Text::ALIGN_CENTER);
     SpriteTools::End();
   }
-  if (InterfaceRender::loaded.load(std::memory_order_acquire)) HUD::DrawSaving(s.frame, centre, a);
+  if (InterfaceRender::State().loaded.load(std::memory_order_acquire)) HUD::DrawSaving(s.frame, centre, a);
 }
 
 bool Loader::DrawDue() {

@@ -192,7 +192,7 @@ void AddTorch(Player& p) {
 void ResetWorld() {
   WorldReset::ResetKeepingPlayers();
   GameState::State().pvpMode = false;
-  if (MapMgr::map) MapMgr::map->Read("fortress");
+  if (MapMgr::Content().map) MapMgr::Content().map->Read("fortress");
 }
 
 void NewGame(Player* player) {
@@ -201,7 +201,7 @@ void NewGame(Player* player) {
   const CreateCharacter& choice = p.menuMgr.createCharacter;
   // A class the catalogue lacks hands out nothing.
   static const PortableClass kNoClass;
-  const auto& classes = ClassCatalog::startingClass;
+  const auto& classes = ClassCatalog::State().startingClass;
   const PortableClass& cls = choice.startingClass >= 0 && static_cast<size_t>(choice.startingClass) < classes.size()
                                  ? classes[static_cast<size_t>(choice.startingClass)]
                                  : kNoClass;
@@ -220,7 +220,7 @@ void NewGame(Player* player) {
   c.StandAt(CharCols::GetGround(c.loc));
 
   DressFromClass(p, c, cls);
-  const auto& supplies = SuppliesCatalog::supplies;
+  const auto& supplies = SuppliesCatalog::State().supplies;
   if (choice.startingSupplies >= 0 && static_cast<size_t>(choice.startingSupplies) < supplies.size())
     AddSupplies(c, supplies[static_cast<size_t>(choice.startingSupplies)]);
   for (size_t i = 0; i < c.equipment.incantation.size(); ++i)

@@ -1,6 +1,36 @@
 #include "world/WorldContent.h"
 
 // Each manager's accessor: its member of the current part.
+namespace {
+WorldContent& WorldPart() { return Current<WorldContent>::Get(); }
+}  // namespace
 
-// menu/
-LogoRenderContent& LogoRender::Content() { return Current<WorldContent>::Get().logo; }
+LogoRenderContent& LogoRender::Content() { return WorldPart().logo; }
+SkinCatalogState& SkinCatalog::State() { return WorldPart().skins; }
+HairCatalogState& HairCatalog::State() { return WorldPart().hair; }
+BeardCatalogState& BeardCatalog::State() { return WorldPart().beards; }
+EyeCatalogState& EyeCatalog::State() { return WorldPart().eyes; }
+ClassCatalogState& ClassCatalog::State() { return WorldPart().classes; }
+SuppliesCatalogState& SuppliesCatalog::State() { return WorldPart().supplies; }
+CreditsContent& Credits::Content() { return WorldPart().credits; }
+BottomRightMessageState& BottomRightMessage::State() { return WorldPart().bottomRightMessage; }
+
+ParticleCatalogState& ParticleCatalog::State() { return WorldPart().particles; }
+ParticleManagerContent& ParticleManager::Content() { return WorldPart().particleManager; }
+
+SmashMgrContent& SmashMgr::Content() { return WorldPart().smash; }
+LayerTintCatalogState& LayerTintCatalog::State() { return WorldPart().layerTint; }
+MapMgrContent& MapMgr::Content() { return WorldPart().map; }
+GlowMgrContent& GlowMgr::Content() { return WorldPart().glow; }
+BossCardContent& BossCard::Content() { return WorldPart().bossCard; }
+
+InterfaceRenderState& InterfaceRender::State() { return WorldPart().interfaceRender; }
+TextState& Text::State() { return WorldPart().text; }
+ReleaseNotesState& ReleaseNotes::State() { return WorldPart().releaseNotes; }
+
+CreedsState& Creeds::State() { return WorldPart().creeds; }
+LevelMgrState& LevelMgr::State() { return WorldPart().levels; }
+PlayerStatsContent& PlayerStats::Content() { return WorldPart().playerStats; }
+CharOverlayIndexState& CharOverlayIndex::State() { return WorldPart().charOverlays; }
+
+RuneMessageState& RuneMessage::State() { return WorldPart().runeMessage; }

@@ -1,12 +1,59 @@
 #pragma once
 // The world floor's part of the loaded content (base/StateKinds.h).
 #include "base/StateKinds.h"
+#include "character/CharOverlayIndex.h"
+#include "hud/InterfaceRender.h"
+#include "hud/ReleaseNotes.h"
+#include "hud/Text.h"
+#include "map/BossCard.h"
+#include "map/GlowMgr.h"
+#include "map/MapMgr.h"
+#include "map/SmashMgr.h"
+#include "map/layertint/LayerTintCatalog.h"
+#include "menu/AppearanceCatalog.h"
+#include "menu/ClassCatalog.h"
+#include "menu/Credits.h"
 #include "menu/LogoRender.h"
+#include "menu/MenuKeys.h"
+#include "online/RuneMessage.h"
+#include "particles/ParticleCatalog.h"
+#include "particles/ParticleManager.h"
+#include "player/Creeds.h"
+#include "player/LevelMgr.h"
+#include "player/PlayerStats.h"
 #include "services/ServicesContent.h"
 
 struct WorldContent {
   using Below = ServicesContent;
 
-  // the title logo
+  // menu/ (the title logo first)
   LogoRenderContent logo;
+  SkinCatalogState skins;
+  HairCatalogState hair;
+  BeardCatalogState beards;
+  EyeCatalogState eyes;
+  ClassCatalogState classes;
+  SuppliesCatalogState supplies;
+  CreditsContent credits;
+  BottomRightMessageState bottomRightMessage;
+  // particles/
+  ParticleCatalogState particles;
+  ParticleManagerContent particleManager;
+  // map/
+  SmashMgrContent smash;
+  LayerTintCatalogState layerTint;
+  MapMgrContent map;
+  GlowMgrContent glow;
+  BossCardContent bossCard;
+  // hud/
+  InterfaceRenderState interfaceRender;
+  TextState text;
+  ReleaseNotesState releaseNotes;
+  // player/ and character/
+  CreedsState creeds;
+  LevelMgrState levels;
+  PlayerStatsContent playerStats;
+  CharOverlayIndexState charOverlays;
+  // online/
+  RuneMessageState runeMessage;
 };

@@ -25,6 +25,8 @@ HireMenuState& HireMenu::State() { return Current<WorldProgram>::Get().hire; }
 // hud/
 MouseMgrState& MouseMgr::State() { return Current<WorldProgram>::Get().mouse; }
 
+TextProgram& Text::Program() { return Current<WorldProgram>::Get().text; }
+
 // menu/
 LogoRenderState& LogoRender::State() { return Current<WorldProgram>::Get().logo; }
 MenuMgrState& MenuMgr::State() { return Current<WorldProgram>::Get().menus; }

@@ -6,6 +6,7 @@
 #include "character/CharMgr.h"
 #include "dialog/HireLevels.h"
 #include "hud/MouseMgr.h"
+#include "hud/Text.h"
 #include "menu/LogoRender.h"
 #include "menu/MenuMgr.h"
 #include "menu/OptionsLevels.h"
@@ -28,6 +29,7 @@ struct WorldProgram {
 
   // hud/
   MouseMgrState mouse;
+  TextProgram text;
   // menu/ (the title's clocks, the shell's hooks, the debug menu's log)
   LogoRenderState logo;
   MenuMgrState menus;

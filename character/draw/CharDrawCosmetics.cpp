@@ -139,8 +139,8 @@ void CharDrawCosmetics::DrawEyesAndMouth(int partIdx, Vector2 location, bool fli
                                          Vector2 scaling) {
   if (!c || partIdx < 0 || partIdx > 4) return;
   const CharEquipment& e = c->equipment;
-  if (!appearance::InTable(e.skinIdx, SkinCatalog::skin.size())) return;
-  const SkinCatalog::Skin& skin = SkinCatalog::skin[static_cast<size_t>(e.skinIdx)];
+  if (!appearance::InTable(e.skinIdx, SkinCatalog::State().skin.size())) return;
+  const SkinCatalog::Skin& skin = SkinCatalog::State().skin[static_cast<size_t>(e.skinIdx)];
   XTexture* eyes = LoadedSheet(skin.eyeTextureIdx[static_cast<size_t>(e.skinClass & 1)]);
   if (!eyes) return;
   const bool mirrored = !flip;
@@ -160,20 +160,20 @@ void CharDrawCosmetics::DrawEyesAndMouth(int partIdx, Vector2 location, bool fli
   }
   // Eyes, with a lid while blinking.
   Color eyeColor = Color::White();
-  if (appearance::InTable(e.eyeColor, EyeCatalog::eyeColor.size()))
-    eyeColor = EyeCatalog::eyeColor[static_cast<size_t>(e.eyeColor)].color;
+  if (appearance::InTable(e.eyeColor, EyeCatalog::State().eyeColor.size()))
+    eyeColor = EyeCatalog::State().eyeColor[static_cast<size_t>(e.eyeColor)].color;
   DrawCellAs(*eyes, location, c->anim.eyePos + partIdx * 3, scaling, rotation, mirrored,
              Color(eyeColor, color.A / 255.0f));
   const int lid = LidCell(c->anim.blinkFrame, partIdx);
   if (lid >= 0) DrawCellAs(*eyes, location, lid, scaling, rotation, mirrored, color);
   // Eyebrows in the hair colour.
   if (!skin.eyebrows) return;
-  XTexture* brows = LoadedSheet(HairCatalog::eyebrowTexIdx);
+  XTexture* brows = LoadedSheet(HairCatalog::State().eyebrowTexIdx);
   const int brow = EyebrowCell(brows, partIdx);
   if (brow < 0) return;
   Color hair = Color::White();
-  if (appearance::InTable(e.hairColor, HairCatalog::hairColor.size()))
-    hair = HairCatalog::hairColor[static_cast<size_t>(e.hairColor)].color;
+  if (appearance::InTable(e.hairColor, HairCatalog::State().hairColor.size()))
+    hair = HairCatalog::State().hairColor[static_cast<size_t>(e.hairColor)].color;
   DrawCellAs(*brows, location, brow, scaling, rotation, mirrored, Color(hair, color.A / 255.0f));
 }
 
@@ -375,7 +375,7 @@ void CharDrawCosmetics::DrawConsumable(int partIdx, int consumableIdx, bool flip
   const EquippedLoot& slot = e.consumable[static_cast<size_t>(e.selConsumable)];
   if (slot.category != LootCatalog::CATEGORY_CONSUMABLE) return;
   const LootDef* item = Loot(LootCatalog::CATEGORY_CONSUMABLE, slot.catalogIdx);
-  Texture2D* atlas = InterfaceRender::itemsTex;
+  Texture2D* atlas = InterfaceRender::State().itemsTex;
   SpriteBatch* sb = SpriteTools::State().sprite;
   if (!item || !atlas || !sb) return;
   float o = partIdx <= 13 ? -23.0f : partIdx <= 15 ? -10.0f : 15.0f;
@@ -513,7 +513,7 @@ void CharDrawCosmetics::DrawCharmGlow(Vector2 at, int glow, float scale, float) 
     case Rings::CHARM_EASE: look = {1, 0.9f, 0.9f, 0.2f}; break;
     default: return;
   }
-  XTexture* sprites = LoadedSheet(PM::spritesTexIdx);
+  XTexture* sprites = LoadedSheet(PM::Content().spritesTexIdx);
   if (!sprites || !SpriteTools::State().sprite) return;
   const bool ownBatch = glow != Rings::CHARM_ATK;
   if (ownBatch) {

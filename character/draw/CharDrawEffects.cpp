@@ -34,7 +34,7 @@ XTexture* LoadedSheet(int idx) {
   return s && s->IsLoaded() ? s : nullptr;
 }
 
-float MapClock() { return MapMgr::map ? MapMgr::map->delta : 0; }
+float MapClock() { return MapMgr::Content().map ? MapMgr::Content().map->delta : 0; }
 
 Vector2 Axis(float r) { return Vector2(std::cos(r), std::sin(r)); }
 Vector2 Normal(float r) { return Vector2(-std::sin(r), std::cos(r)); }
@@ -76,7 +76,7 @@ void CharDrawEffects::DrawGlowEffects(float alpha, Vector2 location, float scale
   if (!c || dyingBossMode || !SpriteTools::State().sprite) return;
   const XTexture* body = LoadedSheet(c->draw.GetBodySheet());
   const XSprite* cell = body ? body->GetSprite(partIdx) : nullptr;
-  XTexture* sheet = LoadedSheet(ParticleManager::spritesTexIdx);
+  XTexture* sheet = LoadedSheet(ParticleManager::Content().spritesTexIdx);
   if (!cell || cell->flags <= 0 || !sheet) return;
   const Sprites sp{sheet};
   const float A = gore > -1 ? alpha - gore : alpha;
@@ -235,7 +235,7 @@ void CharDrawEffects::DrawBubbleGlows(Vector2 location, float scale, int i) {
   const float mag = std::min(1.0f, c->buffs.GetPhysDefBuff(CharBuffs::CHAR_BUFF_MAG_DEF) * 0.01f);
   const float phys = std::min(1.0f, c->buffs.GetPhysDefBuff(CharBuffs::CHAR_BUFF_PHYS_DEF) * 0.01f);
   if (!(inv > 0) && !(mag > 0) && !(phys > 0)) return;
-  XTexture* sheet = LoadedSheet(ParticleManager::spritesTexIdx);
+  XTexture* sheet = LoadedSheet(ParticleManager::Content().spritesTexIdx);
   if (!sheet) return;
   const float d = i % 2 == 1 ? 1.0f : -1.0f;
   auto ring = [&](float r, float g, float b, float a) {
@@ -249,7 +249,7 @@ void CharDrawEffects::DrawBubbleGlows(Vector2 location, float scale, int i) {
 
 void CharDrawEffects::DrawPriestRune(Character* c, Vector2 loc, float scale) {
   if (!c || !SpriteTools::State().sprite) return;
-  XTexture* sprites = LoadedSheet(ParticleManager::spritesTexIdx);
+  XTexture* sprites = LoadedSheet(ParticleManager::Content().spritesTexIdx);
   const float k = c->dyingFrame > 1 ? (5 - c->dyingFrame) / 4 : 1.0f;
   const Vector2 P = loc + Vector2(0, -80) * scale;
   const float t = MapClock();
@@ -269,7 +269,7 @@ void CharDrawEffects::DrawPriestRune(Character* c, Vector2 loc, float scale) {
 }
 
 void CharDrawEffects::DrawCandle(Vector2 location, float scale) {
-  XTexture* sprites = LoadedSheet(ParticleManager::spritesTexIdx);
+  XTexture* sprites = LoadedSheet(ParticleManager::Content().spritesTexIdx);
   if (sprites && SpriteTools::State().sprite) {
     const auto draw0 = Rand::GetRandomFloat(0, 0.1f);
     const auto draw1 = Rand::GetRandomFloat(0.7f, 1.1f);

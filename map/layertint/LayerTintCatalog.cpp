@@ -55,7 +55,7 @@ constexpr L kLayerFields[] = {&LayerTintLayer::r, &LayerTintLayer::g, &LayerTint
 
 float Lerp(float a, float b, float t) { return a + (b - a) * t; }
 
-const LayerTintData& Preset(int id) { return LayerTintCatalog::layerTintData[static_cast<size_t>(id)]; }
+const LayerTintData& Preset(int id) { return LayerTintCatalog::State().layerTintData[static_cast<size_t>(id)]; }
 
 bool Valid(int layer, int pLayer) { return LayerTintCatalog::ValidArea(layer) && LayerTintCatalog::ValidArea(pLayer); }
 
@@ -143,15 +143,16 @@ LayerTintCatalog::BloodLook LayerTintCatalog::GetBloodLook(int layer, int pLayer
 }
 
 void LayerTintCatalog::Init(ContentManager* content, GraphicsDevice*) {
-  if (!DebugMgr::State().layerWorkMode) layerTintData = InitData();
-  parchmentTex = nullptr;
-  parchmentEffect = gameParchEffect = nullptr;
+  LayerTintCatalogState& s = State();
+  if (!DebugMgr::State().layerWorkMode) s.layerTintData = InitData();
+  s.parchmentTex = nullptr;
+  s.parchmentEffect = s.gameParchEffect = nullptr;
   if (!content) return;
-  parchmentTex = RenderTools::TryLoadTexture(content, "gfx/parchment");
-  parchmentEffect = RenderTools::TryLoadEffect(content, "fx/parchment");
-  gameParchEffect = RenderTools::TryLoadEffect(content, "fx/gameparch");
+  s.parchmentTex = RenderTools::TryLoadTexture(content, "gfx/parchment");
+  s.parchmentEffect = RenderTools::TryLoadEffect(content, "fx/parchment");
+  s.gameParchEffect = RenderTools::TryLoadEffect(content, "fx/gameparch");
   const std::filesystem::path root(content->RootDirectory());
-  editorOutputPath = ((root.has_parent_path() ? root.parent_path() : root) / "dev" / "LayerTintData.cpp").string();
+  s.editorOutputPath = ((root.has_parent_path() ? root.parent_path() : root) / "dev" / "LayerTintData.cpp").string();
 }
 
 void LayerTintCatalog::PrepareMainEffect(Effect* e, int layer, int pLayer, float prog, Player* p) {
@@ -352,7 +353,7 @@ void LayerTintCatalog::SetBloomTint(Effect* e, Player* p, int l, int layer, int 
     ps["detailY1"].SetValue(a.Y / size.Y);
     ps["detailX2"].SetValue((z.X + 2000) / size.X);
     ps["detailY2"].SetValue(z.Y / size.Y);
-    ps["ParchmentTexture"].SetValue(parchmentTex);
+    ps["ParchmentTexture"].SetValue(State().parchmentTex);
   }
 }
 
@@ -362,15 +363,15 @@ void LayerTintCatalog::Finalize(int layer, int pLayer, float prog, Player*) {
 }
 
 void LayerTintCatalog::DrawParchment(int layer, int pLayer, float prog) {
-  if (!Valid(layer, pLayer) || !SpriteTools::State().sprite || !parchmentTex) return;
+  if (!Valid(layer, pLayer) || !SpriteTools::State().sprite || !State().parchmentTex) return;
   const float pA = Blended(&LayerTintData::pA, layer, pLayer, prog);
   if (!(pA > 0)) {
     DrawParchmentOnly();
     return;
   }
-  if (!parchmentEffect) return;
+  if (!State().parchmentEffect) return;
   const Vector2 size = ScrollManager::State().screenSize;
-  EffectParameterCollection& ps = parchmentEffect->Parameters;
+  EffectParameterCollection& ps = State().parchmentEffect->Parameters;
   ps["pX"].SetValue(Frac(ScrollManager::State().scroll.X / (3 * size.X)));
   ps["pY"].SetValue(Frac(ScrollManager::State().scroll.Y / (3 * size.Y)));
   ps["pA"].SetValue(pA);
@@ -378,35 +379,37 @@ void LayerTintCatalog::DrawParchment(int layer, int pLayer, float prog) {
   ps["g"].SetValue(Blended(&LayerTintData::pG, layer, pLayer, prog));
   ps["b"].SetValue(Blended(&LayerTintData::pB, layer, pLayer, prog));
   ps["MatrixTransform"].SetValue(Matrix::CreateOrthographicOffCenter(0, size.X, size.Y, 0, 0, 1));
-  SpriteTools::BeginAlpha(parchmentEffect);
-  SpriteTools::State().sprite->Draw(parchmentTex, Rectangle(0, 0, static_cast<int>(size.X), static_cast<int>(size.Y)),
-                                    Color::White());
+  SpriteTools::BeginAlpha(State().parchmentEffect);
+  SpriteTools::State().sprite->Draw(
+      State().parchmentTex, Rectangle(0, 0, static_cast<int>(size.X), static_cast<int>(size.Y)), Color::White());
   SpriteTools::End();
 }
 
 void LayerTintCatalog::DrawParchmentOnly() {
-  if (!SpriteTools::State().sprite || !parchmentTex || parchmentTex->Height() <= 0) return;
+  if (!SpriteTools::State().sprite || !State().parchmentTex || State().parchmentTex->Height() <= 0) return;
   const Vector2 size = ScrollManager::State().screenSize;
   const int w = static_cast<int>(size.X), hgt = static_cast<int>(size.Y);
   const int h = w / 13;
   if (h <= 0) return;
-  if (gameParchEffect) {
-    EffectParameterCollection& ps = gameParchEffect->Parameters;
+  if (State().gameParchEffect) {
+    EffectParameterCollection& ps = State().gameParchEffect->Parameters;
     ps["baseFac"].SetValue(0.0f);
     ps["parchFac"].SetValue(0.1f);
-    ps["h"].SetValue(static_cast<float>(h) / static_cast<float>(parchmentTex->Height()));
-    const float clock = MapMgr::map ? MapMgr::map->delta : 0.0f;
+    ps["h"].SetValue(static_cast<float>(h) / static_cast<float>(State().parchmentTex->Height()));
+    const float clock = MapMgr::Content().map ? MapMgr::Content().map->delta : 0.0f;
     ps["frame"].SetValue(3 * Frac(clock / kTwoPi * 2));
     ps["MatrixTransform"].SetValue(Matrix::CreateOrthographicOffCenter(0, size.X, size.Y, 0, 0, 1));
   }
-  SpriteTools::BeginWrappedSubtractive(gameParchEffect);
+  SpriteTools::BeginWrappedSubtractive(State().gameParchEffect);
   const Rectangle across(0, 0, w, h), down(0, 0, hgt, h);
   const Color white = Color::White();
   const float half = kTwoPi / 4;
   SpriteBatch* sb = SpriteTools::State().sprite;
-  sb->Draw(parchmentTex, Vector2(0, 0), &across, white, 0, Vector2(0, 0), 1.0f, SpriteEffects_None, 0);
-  sb->Draw(parchmentTex, Vector2(size.X, 0), &down, white, half, Vector2(0, 0), 1.0f, SpriteEffects_None, 0);
-  sb->Draw(parchmentTex, Vector2(size.X, size.Y), &across, white, 2 * half, Vector2(0, 0), 1.0f, SpriteEffects_None, 0);
-  sb->Draw(parchmentTex, Vector2(0, size.Y), &down, white, 3 * half, Vector2(0, 0), 1.0f, SpriteEffects_None, 0);
+  sb->Draw(State().parchmentTex, Vector2(0, 0), &across, white, 0, Vector2(0, 0), 1.0f, SpriteEffects_None, 0);
+  sb->Draw(State().parchmentTex, Vector2(size.X, 0), &down, white, half, Vector2(0, 0), 1.0f, SpriteEffects_None, 0);
+  sb->Draw(State().parchmentTex, Vector2(size.X, size.Y), &across, white, 2 * half, Vector2(0, 0), 1.0f,
+           SpriteEffects_None, 0);
+  sb->Draw(State().parchmentTex, Vector2(0, size.Y), &down, white, 3 * half, Vector2(0, 0), 1.0f, SpriteEffects_None,
+           0);
   SpriteTools::End();
 }

@@ -19,6 +19,7 @@ struct LayerTintLayer {
   float r = 0, g = 0, b = 0;
   float sat = 0;
   float tint = 0;
+  bool operator==(const LayerTintLayer&) const = default;
 };
 
 struct LayerTintData {
@@ -53,24 +54,16 @@ struct LayerTintData {
 
   // 1 indoors, 0 outdoors.
   float indoorf() const { return indoors ? 1.0f : 0.0f; }
+  bool operator==(const LayerTintData&) const = default;
 };
+
+struct LayerTintCatalogState;
 
 class LayerTintCatalog {
  public:
   static constexpr int TOTAL_LAYERS = 27;
-  // Index = area id. Built at start-up; the preset editor replaces entries.
-  static std::array<LayerTintData, TOTAL_LAYERS> layerTintData;
-  // The copy the preset editor works on.
-  static inline LayerTintData workingLayerTintData{};
-  // The parchment texture "gfx/parchment" (panel backgrounds, the edge
-  // frame); null until Init loads it, and then panels draw no parchment.
-  static inline Texture2D* parchmentTex = nullptr;
-  // "fx/parchment" (full overlay) and "fx/gameparch" (edge frame).
-  static inline Effect* parchmentEffect = nullptr;
-  static inline Effect* gameParchEffect = nullptr;
-  // Where the preset editor writes its source (a developer folder under
-  // the game's folder, set by Init).
-  static inline std::string editorOutputPath = "dev/LayerTintData.cpp";
+  // The presets, the editor's copy and what Init loads.
+  static LayerTintCatalogState& State();
 
   // Loads the textures and effects and builds the presets (not rebuilt
   // while the preset editor is on).
@@ -124,4 +117,22 @@ class LayerTintCatalog {
   // The flash of the per-layer lightning for map layer l (flash L of the
   // storm clock): the tint added to r, g, b.
   static float LayerLightning(int l, float flash);
+};
+
+struct LayerTintCatalogState {
+  // Index = area id. Built at start-up; the preset editor replaces entries.
+  std::array<LayerTintData, LayerTintCatalog::TOTAL_LAYERS> layerTintData = LayerTintCatalog::InitData();
+  // The copy the preset editor works on.
+  LayerTintData workingLayerTintData{};
+  // The parchment texture "gfx/parchment" (panel backgrounds, the edge
+  // frame); null until Init loads it, and then panels draw no parchment.
+  // The content manager owns it and the effects.
+  Texture2D* parchmentTex = nullptr;
+  // "fx/parchment" (full overlay) and "fx/gameparch" (edge frame).
+  Effect* parchmentEffect = nullptr;
+  Effect* gameParchEffect = nullptr;
+  // Where the preset editor writes its source (a developer folder under
+  // the game's folder, set by Init).
+  std::string editorOutputPath = "dev/LayerTintData.cpp";
+  bool operator==(const LayerTintCatalogState&) const = default;
 };

@@ -127,6 +127,3 @@ std::array<LayerTintData, LayerTintCatalog::TOTAL_LAYERS> LayerTintCatalog::Init
   for (int i = 0; i < TOTAL_LAYERS; ++i) data[static_cast<size_t>(i)] = FromRow(kRows[i]);
   return data;
 }
-
-std::array<LayerTintData, LayerTintCatalog::TOTAL_LAYERS> LayerTintCatalog::layerTintData =
-    LayerTintCatalog::InitData();

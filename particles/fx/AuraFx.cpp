@@ -624,7 +624,7 @@ void DoHeal(Character& c, const Player& player, int buff, float hp, float wound)
   c.hpCapDmg = std::max(c.hpCapDmg - CharStats::Scaled(wound, Magic::SCALE_WISDOM, player), 0.0f);
 }
 
-void RegisterAuras(decltype(ParticleCatalog::particle)& t) {
+void RegisterAuras(ParticleCatalog::Table& t) {
   t[PC::MAGIC_AURA] = &g_magicAura;
   t[PC::HEAL_AURA] = &g_healAura;
   t[PC::MAGIC_BUILD] = &g_magicBuild;

@@ -18,5 +18,5 @@ void ClearFarm(int flag, int owner);
 void DoHeal(Character& c, const Player& player, int buff, float hp, float wound);
 
 // Puts the behaviours of this family into the catalogue table.
-void RegisterAuras(decltype(ParticleCatalog::particle)& table);
+void RegisterAuras(ParticleCatalog::Table& table);
 }  // namespace fx

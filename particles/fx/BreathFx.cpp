@@ -410,7 +410,7 @@ Boulder g_boulder;
 
 }  // namespace
 
-void RegisterBreath(decltype(ParticleCatalog::particle)& t) {
+void RegisterBreath(ParticleCatalog::Table& t) {
   for (size_t i = 0; i < std::size(kFlames); ++i) t[kFlames[i].type] = &g_flames[i];
   t[PC::DRAGON_FIRE_BIT] = &g_dragonFireBit;
   t[PC::WILD_FIRE] = &g_wildFire;

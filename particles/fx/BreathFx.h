@@ -19,5 +19,5 @@ void LinkFlame(Particle& flame, int pool, int prevSlot);
 const Particle* LinkedFlame(const Particle& flame, int pool);
 
 // Puts the behaviours of this family into the catalogue table.
-void RegisterBreath(decltype(ParticleCatalog::particle)& table);
+void RegisterBreath(ParticleCatalog::Table& table);
 }  // namespace fx

@@ -243,7 +243,9 @@ class Chunk : public BaseParticle {
   }
   void Draw(Particle& p, float) override {
     if (rotWood_) DrawCell(p.loc, p.flags, Vector2(0.55f, 1), p.rotation, 1, 1, 1, p.frame * 2);
-    else DrawSheetCell(SmashMgr::smashBitIdx, p.loc, p.flags, Vector2(1), p.rotation, Color(1.0f, 1.0f, 1.0f, p.frame * 2));
+    else
+      DrawSheetCell(SmashMgr::Content().smashBitIdx, p.loc, p.flags, Vector2(1), p.rotation,
+                    Color(1.0f, 1.0f, 1.0f, p.frame * 2));
   }
 
  private:
@@ -660,7 +662,7 @@ BlockGlow g_blockGlow;
 
 }  // namespace
 
-void RegisterDebris(decltype(ParticleCatalog::particle)& t) {
+void RegisterDebris(ParticleCatalog::Table& t) {
   static_assert(std::size(kPuffs) == std::size(g_puffs));
   for (size_t i = 0; i < std::size(kPuffs); ++i) t[kPuffs[i].type] = &g_puffs[i];
   for (size_t i = 0; i < std::size(kFarms); ++i) t[kFarms[i].type] = &g_farms[i];

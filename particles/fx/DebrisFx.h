@@ -26,5 +26,5 @@ const char* MaterialSound(int material);
 inline void (*impactSound)(const char* cue, Vector2 at) = nullptr;
 
 // Puts the behaviours of this family into the catalogue table.
-void RegisterDebris(decltype(ParticleCatalog::particle)& table);
+void RegisterDebris(ParticleCatalog::Table& table);
 }  // namespace fx

@@ -641,7 +641,7 @@ int GetCloseTarg(float maxDist, int caster) {
   return best >= 0 && bestD < maxDist ? best : -1;
 }
 
-void RegisterFarms(decltype(ParticleCatalog::particle)& t) {
+void RegisterFarms(ParticleCatalog::Table& t) {
   t[PC::AURA_FARM] = &g_auraFarm;
   t[PC::AURA_FARM_BIT] = &g_auraFarmBit;
   t[PC::STARFALL_FARM] = &g_starfallFarm;

@@ -13,5 +13,5 @@ namespace fx {
 int GetCloseTarg(float maxDist, int caster);
 
 // Puts the behaviours of this family into the catalogue table.
-void RegisterFarms(decltype(ParticleCatalog::particle)& table);
+void RegisterFarms(ParticleCatalog::Table& table);
 }  // namespace fx

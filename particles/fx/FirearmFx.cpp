@@ -502,7 +502,7 @@ NameVoidZap g_nameVoidZap;
 
 }  // namespace
 
-void RegisterFirearms(decltype(ParticleCatalog::particle)& t) {
+void RegisterFirearms(ParticleCatalog::Table& t) {
   t[PC::BLUNDER_SHOT] = &g_blunderShot;
   t[PC::BLUNDER_BIT] = &g_blunderBit;
   t[PC::MUZZLE_FLASH] = &g_muzzleFlash;

@@ -9,5 +9,5 @@
 
 namespace fx {
 // Puts the behaviours of this family into the catalogue table.
-void RegisterFirearms(decltype(ParticleCatalog::particle)& table);
+void RegisterFirearms(ParticleCatalog::Table& table);
 }  // namespace fx

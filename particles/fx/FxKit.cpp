@@ -128,7 +128,7 @@ Character* TargetOf(int idx) {
 }
 
 Vector2 LobVec(Vector2 orig, Vector2 goal, float speed, float lift, float gravity, float minY) {
-  if (MapMgr::map) return MapLob::GetLobVec(orig, goal, speed, lift, gravity, minY, *MapMgr::map);
+  if (MapMgr::Content().map) return MapLob::GetLobVec(orig, goal, speed, lift, gravity, minY, *MapMgr::Content().map);
   return Trig::GetLobVec(orig, goal, speed, lift, gravity, minY);
 }
 

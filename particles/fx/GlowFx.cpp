@@ -308,7 +308,7 @@ class RuneGlow : public BaseParticle {
       if (!(t > 0 && t < 0.8f)) continue;
       const float s = t >= 0.1f ? (0.9f - t) / 0.8f : t / 0.1f;
       DrawCell(at, 0, 1.25f, 0, 1, 0, b, s * 0.5f * l);
-      DrawTexScreen(InterfaceRender::itemsTex, ScrollManager::GetScreenLoc(at, 0), &icon, Vector2(64, 64),
+      DrawTexScreen(InterfaceRender::State().itemsTex, ScrollManager::GetScreenLoc(at, 0), &icon, Vector2(64, 64),
                     Vector2(0.5f * Depth()), 0, Color(s, s, s, s * l));
       if (s > 0.8f) {
         const float v = (s - 0.8f) * 5;
@@ -532,7 +532,7 @@ class SpellWord : public BaseParticle {
       if (l > 1.2f) x += (l - 1.2f) * 40;
     }
     const Rectangle src(512 + (glyph % 4) * 128, 320 + (glyph / 4) * 128, 128, 128);
-    DrawTexScreen(Text::texture, ScrollManager::GetScreenLoc(p.loc, 0), &src, Vector2(64, 64),
+    DrawTexScreen(Text::State().texture, ScrollManager::GetScreenLoc(p.loc, 0), &src, Vector2(64, 64),
                   Vector2(x, y) * (m * 0.5f * Depth()), p.rotation, Color(1.0f, 0.8f, 0.5f, a));
   }
 };
@@ -653,7 +653,7 @@ UpgradeAura g_upgradeAura;
 
 }  // namespace
 
-void RegisterGlows(decltype(ParticleCatalog::particle)& t) {
+void RegisterGlows(ParticleCatalog::Table& t) {
   t[PC::GOLD] = &g_gold;
   t[PC::GOLD_GLOW] = &g_goldGlow;
   t[PC::IVRENHOLD_GLOW] = &g_ivrenGlow;

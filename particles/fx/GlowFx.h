@@ -20,5 +20,5 @@ constexpr float GOLD_ADD_SHOW = 3;
 int RuneIconColumn(int kind);
 
 // Puts the behaviours of this family into the catalogue table.
-void RegisterGlows(decltype(ParticleCatalog::particle)& table);
+void RegisterGlows(ParticleCatalog::Table& table);
 }  // namespace fx

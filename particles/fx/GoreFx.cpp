@@ -339,7 +339,7 @@ Spray g_sprays[] = {Spray(kSprays[0]), Spray(kSprays[1]), Spray(kSprays[2]), Spr
 
 }  // namespace
 
-void RegisterGore(decltype(ParticleCatalog::particle)& t) {
+void RegisterGore(ParticleCatalog::Table& t) {
   t[PC::BLOOD_ARC] = &g_arc;
   for (size_t i = 0; i < std::size(kDrops); ++i) t[kDrops[i].type] = &g_drops[i];
   t[PC::BRAIN_BIT] = &g_brainBit;

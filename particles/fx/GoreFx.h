@@ -23,5 +23,5 @@ constexpr int BLOOD_STONE = 9;
 constexpr int BLOOD_GLOW = 10;
 
 // Puts the behaviours of this family into the catalogue table.
-void RegisterGore(decltype(ParticleCatalog::particle)& table);
+void RegisterGore(ParticleCatalog::Table& table);
 }  // namespace fx

@@ -519,7 +519,7 @@ TortureSmashBit g_tortureSmashBit;
 
 }  // namespace
 
-void RegisterMelee(decltype(ParticleCatalog::particle)& t) {
+void RegisterMelee(ParticleCatalog::Table& t) {
   t[PC::SLASH] = &g_slash;
   t[PC::WOOSH] = &g_woosh;
   t[PC::ARROW_TRAIL] = &g_arrowTrail;

@@ -8,5 +8,5 @@
 
 namespace fx {
 // Puts the behaviours of this family into the catalogue table.
-void RegisterMelee(decltype(ParticleCatalog::particle)& table);
+void RegisterMelee(ParticleCatalog::Table& table);
 }  // namespace fx

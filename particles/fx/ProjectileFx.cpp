@@ -807,7 +807,7 @@ BodyFire g_bodyFire;
 
 }  // namespace
 
-void RegisterProjectiles(decltype(ParticleCatalog::particle)& t) {
+void RegisterProjectiles(ParticleCatalog::Table& t) {
   for (size_t i = 0; i < std::size(kPots); ++i) t[kPots[i].type] = &g_pots[i];
   t[PC::WATER_HIT] = &g_splashCarrier;
   t[PC::BLOOD_HIT] = &g_splashCarrier;

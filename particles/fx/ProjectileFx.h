@@ -13,5 +13,5 @@ namespace fx {
 constexpr int HATCH_CAP = 10;
 
 // Puts the behaviours of this family into the catalogue table.
-void RegisterProjectiles(decltype(ParticleCatalog::particle)& table);
+void RegisterProjectiles(ParticleCatalog::Table& table);
 }  // namespace fx

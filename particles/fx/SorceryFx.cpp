@@ -837,7 +837,7 @@ Character* SorceryBoltTarget(Particle& p) {
   return t;
 }
 
-void RegisterSorcery(decltype(ParticleCatalog::particle)& t) {
+void RegisterSorcery(ParticleCatalog::Table& t) {
   t[PC::SORCEROR_BOLT] = &g_bolt;
   t[PC::SORCEROR_TRAIL] = &g_trail;
   t[PC::SORCERORY] = &g_sorcerory;

@@ -16,5 +16,5 @@ namespace fx {
 Character* SorceryBoltTarget(Particle& p);
 
 // Puts the behaviours of this family into the catalogue table.
-void RegisterSorcery(decltype(ParticleCatalog::particle)& table);
+void RegisterSorcery(ParticleCatalog::Table& table);
 }  // namespace fx

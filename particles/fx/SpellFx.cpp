@@ -784,7 +784,7 @@ int FindTarg(Particle& p) {
   return best;
 }
 
-void RegisterSpells(decltype(ParticleCatalog::particle)& t) {
+void RegisterSpells(ParticleCatalog::Table& t) {
   t[PC::MAGIC_SPELL] = &g_magicSpell;
   t[PC::BLOOD_SPELL] = &g_bloodSpell;
   t[PC::MAGIC_SPRAY] = &g_magicSpray;

@@ -16,5 +16,5 @@ namespace fx {
 int FindTarg(Particle& p);
 
 // Puts the behaviours of this family into the catalogue table.
-void RegisterSpells(decltype(ParticleCatalog::particle)& table);
+void RegisterSpells(ParticleCatalog::Table& table);
 }  // namespace fx

@@ -96,7 +96,7 @@ class AudioFixture : public ::testing::Test {
     PlayerMgr::Init();
     PlayerMgr::State().player[0]->active = true;
     map_.AllocGrid(200, 400);
-    MapMgr::map = &map_;
+    MapMgr::Content().map = &map_;
     content_ = std::make_unique<ContentManager>(nullptr, "Content");
   }
 

@@ -165,8 +165,8 @@ class TwoGames : public ::testing::Test {
   // Places a crate at `at` and strikes it: it breaks with its sound.
   static void StrikeACrate(Vector2 at) {
     int crate = -1;
-    for (size_t i = 0; i < SmashMgr::catalog.smash.size(); ++i)
-      if (SmashMgr::catalog.smash[i].name == "crate") crate = static_cast<int>(i);
+    for (size_t i = 0; i < SmashMgr::Content().catalog.smash.size(); ++i)
+      if (SmashMgr::Content().catalog.smash[i].name == "crate") crate = static_cast<int>(i);
     ASSERT_GE(crate, 0) << "the demo has no crate";
     const int slot = SmashMgr::AddSmashable(at, crate);
     ASSERT_GE(slot, 0);

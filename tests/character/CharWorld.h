@@ -172,10 +172,10 @@ class TestWorld {
 
     map = std::make_unique<Map>();
     map->AllocGrid(100, 100);
-    MapMgr::map = map.get();
+    MapMgr::Content().map = map.get();
   }
   void Uninstall() {
-    MapMgr::map = nullptr;
+    MapMgr::Content().map = nullptr;
     Loaded::State().monsterCatalog = nullptr;
     Loaded::State().lootCatalog = nullptr;
     CharDefMgr::State().charDefList.clear();

@@ -161,7 +161,6 @@ std::vector<std::optional<XSprite>> Cells(std::initializer_list<int> flags) {
 
 TEST(CharOverlayIndex, GroupsCellsByBodyCellOnce) {
   OwnContent content;
-  CharOverlayIndex::Reset();
   Textures::State().tex.push_back(
       std::make_unique<XTexture>("a", XTexture::TYPE_CLOTHES, Cells({3, 5, 3, -100, 300, -2, 255, 0})));
   const CharOverlayIndex* idx = CharOverlayIndex::Get(0);
@@ -192,7 +191,6 @@ TEST(CharOverlayIndex, GroupsCellsByBodyCellOnce) {
   ASSERT_NE(again, nullptr);
   EXPECT_EQ(again->Cells(4).size(), 1u);
   EXPECT_TRUE(again->Cells(3).empty());
-  CharOverlayIndex::Reset();
 }
 
 // ------------------------------------------------------------ drawing
@@ -204,7 +202,6 @@ class CharDrawTest : public CharTest {
   void SetUp() override {
     CharTest::SetUp();
     gfx_.emplace();
-    CharOverlayIndex::Reset();
     Textures::State().tex.push_back(std::make_unique<XTexture>("body", XTexture::TYPE_CHAR, Cells({0, 0, 0, 12})));
     Textures::State().tex.push_back(std::make_unique<XTexture>("sprites", XTexture::TYPE_NORMAL, Cells({0})));
     Textures::State().tex.push_back(std::make_unique<XTexture>("plate", XTexture::TYPE_CLOTHES, Cells({0, 0, 1})));
@@ -245,7 +242,6 @@ class CharDrawTest : public CharTest {
   void TearDown() override {
     GameConsole::SetSink(nullptr);
     RopeBunch::Reset();
-    CharOverlayIndex::Reset();
     CharTest::TearDown();
     textures_.clear();
     gfx_.reset();
@@ -1190,9 +1186,9 @@ TEST_F(CharDrawTest, BeardHairAndHelmLayersTable) {
   const int base = AddSheet("hairbase", XTexture::TYPE_CLOTHES, {0});
   const int hat = AddSheet("hathair", XTexture::TYPE_CLOTHES, {0});
   const int helmSheet = AddSheet("helm", XTexture::TYPE_CLOTHES, {0});
-  HairCatalog::hairType = {{}, {0, hair, base, hat}};
-  HairCatalog::hairColor = {{0, Color::White()}, {1, Color(255, 0, 0, 255)}};
-  BeardCatalog::beardType = {{}, {0, beard, trim}, {}, {}, {1, beard, trim}};
+  HairCatalog::State().hairType = {{}, {0, hair, base, hat}};
+  HairCatalog::State().hairColor = {{0, Color::White()}, {1, Color(255, 0, 0, 255)}};
+  BeardCatalog::State().beardType = {{}, {0, beard, trim}, {}, {}, {1, beard, trim}};
   auto& armour = world_.loot.category[LootCatalog::CATEGORY_ARMOR].loot;
   LootDef helm = armour[0];
   helm.texIdx = helmSheet;
@@ -1260,7 +1256,7 @@ TEST_F(CharDrawTest, BeardHairAndHelmLayersTable) {
 
 TEST_F(CharDrawTest, EquippedBodyComesFromTheSkinCatalogue) {
   const int skinBody = AddSheet("skinbody", XTexture::TYPE_CHAR, {0, 0, 0, 12});
-  SkinCatalog::skin = {{0, {skinBody, -1}, {-1, -1}, false, {}}};
+  SkinCatalog::State().skin = {{0, {skinBody, -1}, {-1, -1}, false, {}}};
   Kind("hero").def = "skin";
   Character& hero = Hero(Vector2(500, 500));
   hero.anim.SetAnimation("idle");
@@ -1300,8 +1296,8 @@ TEST_F(CharDrawTest, ANewLookStillStreamingKeepsTheLastCompleteLook) {
   const int bodySheet = static_cast<int>(Textures::State().tex.size()) - 1;
   Textures::Program().streamLoad = [](const std::string&) -> Texture2D* { return nullptr; };
   Textures::Program().backOffSleep = [](int) {};
-  HairCatalog::hairType = {{}, {0, hairSheet}};
-  SkinCatalog::skin = {{0, {0, bodySheet}, {-1, -1}, false, {}}};
+  HairCatalog::State().hairType = {{}, {0, hairSheet}};
+  SkinCatalog::State().skin = {{0, {0, bodySheet}, {-1, -1}, false, {}}};
   Kind("hero").def = "skin";
   Character& hero = Hero(Vector2(500, 500));
   hero.anim.SetAnimation("idle");

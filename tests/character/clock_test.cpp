@@ -133,7 +133,7 @@ TEST_F(ClockTest, StorySkipMakesTheWholeFrameTenTimesLongerForEveryUpdate) {
       {"story clock", [](const Character&) { return -GameState::State().wordsFrame; }},
       {"character animation", [](const Character& c) { return c.anim.frame / 30; }},
       {"AI clock", [](const Character& c) { return c.charAI.timeSinceAttack; }},
-      {"map clock", [](const Character&) { return MapMgr::map->delta; }},
+      {"map clock", [](const Character&) { return MapMgr::Content().map->delta; }},
       {"water", [](const Character&) { return Water::State().waterDelta / 0.095f; }},
   };
   auto shell = std::make_unique<Shell>();

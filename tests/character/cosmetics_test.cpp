@@ -210,8 +210,8 @@ TEST_F(CosmeticsTest, FaceDrawsMouthEyeAndLidAsTheBlinkGoes) {
   std::vector<std::pair<Rectangle, Vector2>> cells;
   for (int i = 0; i < 64; ++i) cells.push_back({Rectangle(i * 16, 0, 10, 10), Vector2(i * 16.0f + 5, 5)});
   const int eyes = AddSheet("eyes", cells);
-  SkinCatalog::skin.resize(1);
-  SkinCatalog::skin[0].eyeTextureIdx = {eyes, eyes};
+  SkinCatalog::State().skin.resize(1);
+  SkinCatalog::State().skin[0].eyeTextureIdx = {eyes, eyes};
   Character& c = Equipped(Vector2(500, 500));
   c.anim.mouth = 1;
   c.anim.mouthShape = 2;
@@ -361,7 +361,7 @@ TEST_F(CosmeticsTest, BeltItemHangsItsAtlasIcon) {
   c.equipment.consumable[0] = {idx, LootCatalog::CATEGORY_CONSUMABLE, -1};
   c.equipment.selConsumable = 0;
   Texture2D atlas(gfx_->Device(), 4096, 4096);
-  InterfaceRender::itemsTex = &atlas;
+  InterfaceRender::State().itemsTex = &atlas;
   struct Case {
     int part, inHand, row;
     bool drawn;
@@ -383,7 +383,7 @@ TEST_F(CosmeticsTest, BeltItemHangsItsAtlasIcon) {
     EXPECT_NEAR(q[0].uv.X * 4096, 2048 + 256, 1e-2f);  // icon 530: page 1, column 2, row 1
     EXPECT_NEAR(q[0].uv.Y * 4096, 128, 1e-2f);
   }
-  InterfaceRender::itemsTex = nullptr;
+  InterfaceRender::State().itemsTex = nullptr;
 }
 
 }  // namespace
@@ -397,7 +397,7 @@ namespace {
 // alpha of its last sprite.
 TEST_F(CosmeticsTest, CharacterEffectsDrawTheirSpritesAndQueueTheirGlows) {
   const std::pair<Rectangle, Vector2> cell{Rectangle(0, 0, 8, 8), Vector2(4, 4)};
-  ParticleManager::spritesTexIdx = AddSheet("sprites", std::vector(140, cell));
+  ParticleManager::Content().spritesTexIdx = AddSheet("sprites", std::vector(140, cell));
   const Texture2D* sprites = textures_.back().get();
   LogoRender::Content().logoTexIdx = AddSheet("logosegs", std::vector(20, cell));
   const Texture2D* logo = textures_.back().get();

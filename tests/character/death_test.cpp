@@ -46,7 +46,7 @@ class DeathTest : public CharTest {
     Creeds::Init();
     ParticleCatalog::Init();
     ParticleManager::Init();
-    ParticleCatalog::particle[ParticleCatalog::GOLD] = &keeper_;
+    ParticleCatalog::State().particle[ParticleCatalog::GOLD] = &keeper_;
     DebugMgr::State().autoDrops = false;
     Paint(0, 40, 99, 41, Map::COL_FULL);
     CharDef& hero = CharDefMgr::State().charDefList[0];

@@ -418,13 +418,13 @@ TEST_F(EquipmentTest, HostileOnlineTextsGiveValuesInsideTheCatalogues) {
   for (const auto& k : cases) {
     CharEquipment e;
     e.InitFromString(k.s);
-    EXPECT_TRUE(appearance::InTable(e.hair, HairCatalog::hairType.size())) << k.what;
-    EXPECT_TRUE(appearance::InTable(e.hairColor, HairCatalog::hairColor.size())) << k.what;
-    EXPECT_TRUE(appearance::InTable(e.beard, BeardCatalog::beardType.size())) << k.what;
-    EXPECT_TRUE(appearance::InTable(e.beardColor, HairCatalog::hairColor.size())) << k.what;
-    EXPECT_TRUE(appearance::InTable(e.skinIdx, SkinCatalog::skin.size())) << k.what;
+    EXPECT_TRUE(appearance::InTable(e.hair, HairCatalog::State().hairType.size())) << k.what;
+    EXPECT_TRUE(appearance::InTable(e.hairColor, HairCatalog::State().hairColor.size())) << k.what;
+    EXPECT_TRUE(appearance::InTable(e.beard, BeardCatalog::State().beardType.size())) << k.what;
+    EXPECT_TRUE(appearance::InTable(e.beardColor, HairCatalog::State().hairColor.size())) << k.what;
+    EXPECT_TRUE(appearance::InTable(e.skinIdx, SkinCatalog::State().skin.size())) << k.what;
     EXPECT_TRUE(appearance::InTable(e.skinClass, 2)) << k.what;
-    EXPECT_TRUE(appearance::InTable(e.eyeColor, EyeCatalog::eyeColor.size())) << k.what;
+    EXPECT_TRUE(appearance::InTable(e.eyeColor, EyeCatalog::State().eyeColor.size())) << k.what;
     EXPECT_TRUE(e.propCreed >= 0 && e.propCreed < 10) << k.what;
     for (const EquippedLoot* slot : {&e.helm, &e.armor, &e.gloves, &e.boots, &e.loadout[0][0], &e.loadout[0][1]})
       EXPECT_TRUE(slot->catalogIdx == -1 || slot->GetDef() != nullptr) << k.what << ": " << slot->catalogIdx;

@@ -160,8 +160,8 @@ TEST_F(FightTest, TheHeroKillsTwoSoldiers) {
   Character* b = Soldier(kHallX + 520, Character::FACE_LEFT);
   ASSERT_TRUE(a && b);
   GoldCounter gold;
-  BaseParticle* const goldBehaviour = ParticleCatalog::particle[ParticleCatalog::GOLD];
-  ParticleCatalog::particle[ParticleCatalog::GOLD] = &gold;
+  BaseParticle* const goldBehaviour = ParticleCatalog::State().particle[ParticleCatalog::GOLD];
+  ParticleCatalog::State().particle[ParticleCatalog::GOLD] = &gold;
   for (int f = 0; f < 60 * 60 && !(Down(a) && Down(b)) && hero_->hp > 0; ++f) {
     Frame(Fighter());
   }
@@ -172,7 +172,7 @@ TEST_F(FightTest, TheHeroKillsTwoSoldiers) {
   EXPECT_EQ(PlayerMgr::State().player[0]->kills, 2);
   EXPECT_EQ(PlayerMgr::State().player[0]->playerBeasts.playerBeast["soldier"].kills, 2) << "each kill is counted once";
   EXPECT_GT(gold.total, 0) << "the fallen drop currency";
-  ParticleCatalog::particle[ParticleCatalog::GOLD] = goldBehaviour;
+  ParticleCatalog::State().particle[ParticleCatalog::GOLD] = goldBehaviour;
 }
 
 TEST_F(FightTest, ASoldierThatSpotsTheHeroClosesInAndAttacks) {

@@ -568,7 +568,7 @@ TEST_F(PlatformTest, ABusyWorldUpdatesWithoutAllocating) {
   world_.map = std::make_unique<Map>();
   world_.map->AllocGrid(kCols, kRows);
   map_ = world_.map.get();
-  MapMgr::map = map_;
+  MapMgr::Content().map = map_;
   Build(*map_);
   ASSERT_EQ(MapEntityMgr::State().platformCount, MapEntityMgr::MAX_PLATFORMS);
   ASSERT_EQ(MapEntityMgr::State().rotWoodCount, MapEntityMgr::MAX_ROT_WOOD);

@@ -15,7 +15,7 @@ class PoisonSeepTest : public DemoWorldPlayTest {
   // Frames of the characters, the map clock running as in play.
   static void Frames(int n) {
     for (int i = 0; i < n; ++i) {
-      MapMgr::map->delta += kDemoDt;
+      MapMgr::Content().map->delta += kDemoDt;
       CharMgr::Update(kDemoDt, kDemoDt);
     }
   }

@@ -232,7 +232,7 @@ TEST_F(ResetTest, ARunWorldResetEqualsAFreshOne) {
   // What was loaded stays: the map and the catalogues; so do the game
   // state, the player indices, the developer switches, the frame clock and
   // the screen size.
-  EXPECT_EQ(MapMgr::map, map_);
+  EXPECT_EQ(MapMgr::Content().map, map_);
   EXPECT_EQ(GameState::Program().gameState, kept.gameState);
   EXPECT_EQ(GameState::Program().mainPlayerIdx, kept.mainPlayer);
   EXPECT_EQ(GameState::Program().coopPlayerIdx, kept.coopPlayer);

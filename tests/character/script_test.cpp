@@ -400,7 +400,7 @@ class ScriptWorldTest : public ScriptTest {
     ParticleCatalog::Init();
     ParticleManager::Init();
     for (int t : {ParticleCatalog::HANG_IDEA, ParticleCatalog::MAGIC_AURA, ParticleCatalog::HEAL_AURA})
-      ParticleCatalog::particle[static_cast<size_t>(t)] = &keeper_;
+      ParticleCatalog::State().particle[static_cast<size_t>(t)] = &keeper_;
   }
   // Live particles of `type` in `pool`.
   static int Live(int pool, int type, int flags = -999) {

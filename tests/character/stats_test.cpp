@@ -380,11 +380,11 @@ TEST_F(StatsTest, ThePickerPreviewsACandidateInPlaceOfTheWornItem) {
 
 TEST(LevelTableTest, EntriesAreCutToTwentiesAndLookupsClampTheLevel) {
   LevelMgr::Init();
-  EXPECT_EQ(LevelMgr::veskToLevel[1], 500);
-  EXPECT_EQ(LevelMgr::veskToLevel[2], 520);
-  EXPECT_EQ(LevelMgr::veskToLevel[10], 940);
+  EXPECT_EQ(LevelMgr::State().veskToLevel[1], 500);
+  EXPECT_EQ(LevelMgr::State().veskToLevel[2], 520);
+  EXPECT_EQ(LevelMgr::State().veskToLevel[10], 940);
   EXPECT_EQ(LevelMgr::GetVeskToLevel(-3), 0);
-  EXPECT_EQ(LevelMgr::GetVeskToLevel(100000), LevelMgr::veskToLevel[LevelMgr::MAX_LEVEL - 1]);
+  EXPECT_EQ(LevelMgr::GetVeskToLevel(100000), LevelMgr::State().veskToLevel[LevelMgr::MAX_LEVEL - 1]);
 }
 
 }  // namespace

@@ -166,7 +166,7 @@ TEST_F(TrigsTest, CurrencyOverloadCostsTheLevelPriceClampedToTheTable) {
     int level, vesk, after;
   } cases[] = {
       {3, 1000, 1000 - 560 / 100},
-      {1000000, 100000, 100000 - static_cast<int>(LevelMgr::veskToLevel[LevelMgr::MAX_LEVEL - 1] / 100)},
+      {1000000, 100000, 100000 - static_cast<int>(LevelMgr::State().veskToLevel[LevelMgr::MAX_LEVEL - 1] / 100)},
       {-7, 1000, 1000},  // entry 0 costs nothing
       {549, 3, 0},       // never below 0
   };

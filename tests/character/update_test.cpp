@@ -560,7 +560,8 @@ TEST_F(UpdateTest, ShrinesRecordTheRespawnPointAndKeepTheirPeople) {
 TEST_F(UpdateTest, ASwooshShedsSparksOfTheWeaponsElement) {
   ParticleCatalog::Init();
   ParticleManager::Init();
-  ParticleManager::swooshData[2] = {Vector3(0, 0, 0), Vector3(0.5f, 0.1f, 0), Vector3(1, 0.2f, 0), Vector3(1.5f, 0, 0)};
+  ParticleManager::Content().swooshData[2] = {Vector3(0, 0, 0), Vector3(0.5f, 0.1f, 0), Vector3(1, 0.2f, 0),
+                                              Vector3(1.5f, 0, 0)};
   struct Case {
     const char* what;
     int buff;  // -1 none

@@ -87,7 +87,7 @@ class LevelLevelsTest : public DialogTest {
 
 TEST_F(LevelLevelsTest, LevelTableStartsAsTheDesignSays) {
   const int64_t first[] = {500, 520, 560, 600, 640};
-  for (int i = 0; i < 5; ++i) EXPECT_EQ(LevelMgr::veskToLevel[static_cast<size_t>(i + 1)], first[i]) << i + 1;
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(LevelMgr::State().veskToLevel[static_cast<size_t>(i + 1)], first[i]) << i + 1;
   EXPECT_EQ(LevelMgr::GetLevelVeskDifference(1, 3), 1020);
 }
 

@@ -16,6 +16,7 @@
 #include "platform/graphics/Texture2D.h"
 #include "platform/headless/Headless.h"
 #include "services/ScrollManager.h"
+#include "shell/Content.h"
 #include "shell/Program.h"
 #include "tests/dialog/DialogFixture.h"
 #include "tests/hud/HudFixture.h"
@@ -33,7 +34,7 @@ class OfferAndDropTest : public DialogTest {
     DialogTest::SetUp();
     headless_.emplace();
     atlas_ = std::make_unique<Texture2D>(headless_->Device(), 2048, 1664);
-    InterfaceRender::interfaceTex = atlas_.get();
+    InterfaceRender::State().interfaceTex = atlas_.get();
     ScrollManager::State().screenSize = ScrollManager::State().totalScreenSize = Vector2(1280, 720);
     // Flags 10 hire merchant type 2: an offering.
     AddLootDef(LootCatalog::CATEGORY_MATERIALS, "coin_of_trade", 0, 10);
@@ -42,7 +43,6 @@ class OfferAndDropTest : public DialogTest {
     GameState::Program().mainPlayerIdx = 0;
   }
   void TearDown() override {
-    InterfaceRender::interfaceTex = nullptr;
     GetHeadlessGraphics()->recordDraws = false;
     DialogTest::TearDown();
     atlas_.reset();
@@ -77,6 +77,7 @@ class OfferAndDropTest : public DialogTest {
     return quads;
   }
 
+  OwnContent content_;
   OwnProgram program_;
   std::optional<HeadlessDeviceScope> headless_;
   std::unique_ptr<Texture2D> atlas_;

@@ -82,7 +82,7 @@ class SkillTreeViewTest : public hudtest::HudTest {
     stats_.classUnlocks = {START_CLASS, -1};
     canUnlock_.assign(COUNT, 0);
     canUnlock_[AFFORDABLE_TROUGH] = canUnlock_[AFFORDABLE_PEAK] = canUnlock_[TOO_DEAR] = 1;
-    if (MapMgr::map) MapMgr::map->delta = 0;
+    if (MapMgr::Content().map) MapMgr::Content().map->delta = 0;
   }
 
   // The sprites of one drawing of the view with one black pearl to spend

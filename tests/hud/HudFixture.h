@@ -88,9 +88,9 @@ class HudTest : public ::testing::Test {
     ScrollManager::State().screenSize = ScrollManager::State().totalScreenSize = Vector2(1920, 1080);
     atlas_ = std::make_unique<Texture2D>(headless_->Device(), 2048, 1664);
     items_ = std::make_unique<Texture2D>(headless_->Device(), 4096, 4096);
-    InterfaceRender::interfaceTex = atlas_.get();
-    InterfaceRender::itemsTex = items_.get();
-    LayerTintCatalog::parchmentTex = nullptr;
+    InterfaceRender::State().interfaceTex = atlas_.get();
+    InterfaceRender::State().itemsTex = items_.get();
+    LayerTintCatalog::State().parchmentTex = nullptr;
     GameStateManager::Init();
     GameState::Program().activeFocus = true;
     InputMgr::Init();
@@ -126,7 +126,7 @@ class HudTest : public ::testing::Test {
 
   void AddParchment(int w, int h) {
     parch_ = std::make_unique<Texture2D>(headless_->Device(), w, h);
-    LayerTintCatalog::parchmentTex = parch_.get();
+    LayerTintCatalog::State().parchmentTex = parch_.get();
   }
 
   // Each row plays in a world of its own: the world made fresh, the players back.

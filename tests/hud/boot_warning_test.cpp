@@ -32,8 +32,6 @@ class BootWarningTest : public HudTest {
     Loaded::State().dialog = dialog_.get();
     Loader::State().loadScreen = Loader::LOAD_SAVE_WARN;
     Loader::State().frame = 2.25f;  // faded in; the icon's pulse at half
-    InterfaceRender::loaded.store(false);
-    Text::Reset();
   }
   void TearDown() override {
     font_.reset();
@@ -64,8 +62,8 @@ TEST_F(BootWarningTest, TextWaitsForStringsAndFontAndTheIconForTheAtlas) {
   EXPECT_EQ(DrawOnce(), std::make_pair(0, 0));
 
   // The font alone draws nothing: there is no text to draw.
-  Text::texture = font_.get();
-  Text::loaded.store(true);
+  Text::State().texture = font_.get();
+  Text::State().loaded.store(true);
   EXPECT_EQ(DrawOnce().first, 0);
 
   // The strings are read: the warning shows, wrapped at 50 characters into
@@ -79,7 +77,7 @@ TEST_F(BootWarningTest, TextWaitsForStringsAndFontAndTheIconForTheAtlas) {
   for (const TextBuilder& line : Loader::State().saveWarnStr) EXPECT_LE(line.size(), 51u);
 
   // The atlas is in: the icon pulses at the centre of the screen.
-  InterfaceRender::loaded.store(true);
+  InterfaceRender::State().loaded.store(true);
   const auto [text2, atlas2] = DrawOnce();
   EXPECT_EQ(text2, text);
   EXPECT_EQ(atlas2, 1);
@@ -93,7 +91,7 @@ TEST_F(BootWarningTest, TextWaitsForStringsAndFontAndTheIconForTheAtlas) {
 
 TEST_F(BootWarningTest, WithTheFontMissingTheStringsStayUndrawn) {
   Loader::SetStringsReady();
-  InterfaceRender::loaded.store(true);
+  InterfaceRender::State().loaded.store(true);
   const auto [text, atlas] = DrawOnce();
   EXPECT_EQ(text, 0);
   EXPECT_EQ(atlas, 1);

@@ -18,6 +18,7 @@
 #include "player/PlayerMgr.h"
 #include "services/StorageJob.h"
 #include "services/StorageJobMgr.h"
+#include "shell/Content.h"
 #include "tests/hud/HudFixture.h"
 #include "tests/support/temp_work_dir.h"
 
@@ -387,24 +388,23 @@ TEST(ReleaseNotesTest, LinesWrappedAndEmptyLinesKept) {
 }
 
 TEST(ReleaseNotesTest, ReadKeepsOneLineWhenTheFileIsMissingOrEmpty) {
+  OwnContent content;
   TempWorkDir dir;
-  ReleaseNotes::Reset();
   ReleaseNotes::Read("hud/notes/release.txt");
-  EXPECT_TRUE(ReleaseNotes::inited);
-  ASSERT_EQ(ReleaseNotes::notes.size(), 1u);
-  EXPECT_TRUE(ReleaseNotes::notes[0].empty());
+  EXPECT_TRUE(ReleaseNotes::State().inited);
+  ASSERT_EQ(ReleaseNotes::State().notes.size(), 1u);
+  EXPECT_TRUE(ReleaseNotes::State().notes[0].empty());
 
   std::filesystem::create_directories("hud/notes");
   std::ofstream("hud/notes/release.txt") << "";
   ReleaseNotes::Read("hud/notes/release.txt");
-  EXPECT_EQ(ReleaseNotes::notes.size(), 1u);
+  EXPECT_EQ(ReleaseNotes::State().notes.size(), 1u);
 
   std::ofstream("hud/notes/release.txt") << "2.0\n\nnotes\n";
   ReleaseNotes::Read();
-  ASSERT_EQ(ReleaseNotes::notes.size(), 3u);
-  EXPECT_EQ(ReleaseNotes::notes[0], T("2.0"));
-  EXPECT_EQ(ReleaseNotes::notes[2], T("notes"));
-  ReleaseNotes::Reset();
+  ASSERT_EQ(ReleaseNotes::State().notes.size(), 3u);
+  EXPECT_EQ(ReleaseNotes::State().notes[0], T("2.0"));
+  EXPECT_EQ(ReleaseNotes::State().notes[2], T("notes"));
 }
 
 }  // namespace

@@ -453,7 +453,7 @@ TEST_F(HudTest, QuantityArrowClickQueuesTheMatchingOption) {
 TEST_F(HudTest, QuantityArrowStaysWithinItsCellThroughAClickFlash) {
   Player& p = *PlayerMgr::State().player[0];
   Texture2D font(headless_->Device(), 2048, 2048);
-  Text::texture = &font;
+  Text::State().texture = &font;
   InputMgr::State().inputProfile[0].keyMouseEnable = true;
   MouseMgr::State().isActive = true;
   MouseMgr::State().mLoc = Vector2(900, 900);  // away from the button
@@ -480,7 +480,7 @@ TEST_F(HudTest, QuantityArrowStaysWithinItsCellThroughAClickFlash) {
     p.draw.Update(p, 1.0f / 60);
   }
   EXPECT_GT(growing, 0) << "the click flashes";
-  Text::texture = nullptr;
+  Text::State().texture = nullptr;
 }
 
 }  // namespace

@@ -74,9 +74,9 @@ TEST(PlayerDrawRules, LevelNumberPlacementAndNextLevelBar) {
     EXPECT_EQ(PlayerDraw::GetLevelOffset(level), offset) << level;
 
   LevelMgr::Init();
-  ASSERT_EQ(LevelMgr::veskToLevel[0], 0);
-  ASSERT_GT(LevelMgr::veskToLevel[1], 0);
-  const int entry1 = static_cast<int>(LevelMgr::veskToLevel[1]);
+  ASSERT_EQ(LevelMgr::State().veskToLevel[0], 0);
+  ASSERT_GT(LevelMgr::State().veskToLevel[1], 0);
+  const int entry1 = static_cast<int>(LevelMgr::State().veskToLevel[1]);
   EXPECT_FLOAT_EQ(PlayerDraw::GetNextLevelFill(entry1 / 2, 1), 0.5f);
   EXPECT_FLOAT_EQ(PlayerDraw::GetNextLevelFill(entry1 * 3, 1), 1.0f);
   // An entry of 0, or a level outside the table, gives an empty bar.
@@ -240,7 +240,7 @@ class PlayerHud : public HudTest {
   static std::vector<Quad> WithColor(const std::vector<Quad>& q, Color c) {
     std::vector<Quad> out;
     for (const Quad& s : q)
-      if (s.color == c && s.texture == InterfaceRender::interfaceTex) out.push_back(s);
+      if (s.color == c && s.texture == InterfaceRender::State().interfaceTex) out.push_back(s);
     return out;
   }
   static float LeftOf(const std::vector<Quad>& q) {
@@ -291,7 +291,7 @@ TEST_F(PlayerHud, HealthBarShowsFillPendingLossAndCapacityLoss) {
     // by the lost capacity (panels reach 10 px past their rectangle).
     std::vector<Quad> dim, bright;
     for (const Quad& s : q)
-      if (s.texture == InterfaceRender::interfaceTex && s.Top() < 60 && s.Bottom() > 60 && s.Bottom() < 90) {
+      if (s.texture == InterfaceRender::State().interfaceTex && s.Top() < 60 && s.Bottom() > 60 && s.Bottom() < 90) {
         if (s.color == Color(1.0f, 0.9f, 0.8f, 0.5f)) dim.push_back(s);
         if (s.color == Color(1.0f, 0.9f, 0.8f, 1.0f)) bright.push_back(s);
       }
@@ -317,7 +317,7 @@ TEST_F(PlayerHud, MainUseBoxIsDrawnOnceWhateverEmptySlotsComeFirst) {
   const Rectangle corner(InterfaceRender::GetPanelBlock(0).X, InterfaceRender::GetPanelBlock(0).Y, 32, 32);
   int boxes = 0;
   for (const Quad& s : Quads())
-    if (s.texture == InterfaceRender::interfaceTex && s.Source() == corner && s.Top() > 100 && s.Top() < 130 &&
+    if (s.texture == InterfaceRender::State().interfaceTex && s.Source() == corner && s.Top() > 100 && s.Top() < 130 &&
         s.Left() > 230 && s.Left() < 300)
       ++boxes;
   EXPECT_EQ(boxes, 1);

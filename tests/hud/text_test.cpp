@@ -61,10 +61,10 @@ class TextTest : public ::testing::Test {
     std::vector<Glyph> glyphs = {{65, 34, 0}, {kHiraganaA, 40, 1}, {kHiraganaI, 44, 2}};
     BinaryReader reader(GlyphWriter::ToBytes(glyphs), "glyph.zgx");
     glyphs_ = std::make_unique<GlyphData>(reader);
-    Text::texture = sheet_.get();
-    Text::jpTexture = jpSheet_.get();
-    Text::glyphData = glyphs_.get();
-    Text::arrowHighlight = 0;
+    Text::State().texture = sheet_.get();
+    Text::State().jpTexture = jpSheet_.get();
+    Text::State().glyphData = glyphs_.get();
+    Text::Program().arrowHighlight = 0;
     Loaded::State().nullTex = pixel_.get();
     ConfigMgr::State().gamepadIcons = ConfigMgr::GAMEPAD_ICONS_XBOX;
     GameState::Program().coopPlayerIdx = -1;
@@ -306,12 +306,12 @@ TEST_F(TextTest, DpadLeftIsTheRightCellMirroredAndArrowsLightWithTheHighlight) {
 
   // Left arrow lit while the highlight is negative, right arrow while positive.
   TextBuilder arrows = {Text::CHAR_ARROW_LEFT, Text::CHAR_ARROW_RIGHT};
-  Text::arrowHighlight = -0.5f;
+  Text::Program().arrowHighlight = -0.5f;
   s = DrawLine(arrows, Vector2(0, 0), kInk, 1, Text::ALIGN_LEFT);
   ASSERT_EQ(s.size(), 3u);
   EXPECT_EQ(s[1].src, s[0].src);
   EXPECT_EQ(s[1].col, Color(0.5f, 1.0f, 0.5f, 128 / 255.0f));
-  Text::arrowHighlight = 0.25f;
+  Text::Program().arrowHighlight = 0.25f;
   s = DrawLine(arrows, Vector2(0, 0), kInk, 1, Text::ALIGN_LEFT);
   ASSERT_EQ(s.size(), 3u);
   EXPECT_EQ(AsciiOf(s[2].src), Text::CHAR_ARROW_RIGHT);
@@ -585,7 +585,7 @@ TEST_F(TextTest, Utf8ConversionKeepsSixteenBitCharactersOnly) {
 }
 
 TEST_F(TextTest, NothingIsDrawnBeforeTheFontIsLoaded) {
-  Text::texture = nullptr;
+  Text::State().texture = nullptr;
   TextBuilder t = u"[a]bc";
   EXPECT_TRUE(DrawLine(t, Vector2(0, 0), kInk, 1, Text::ALIGN_LEFT).empty());
   EXPECT_TRUE(Record([&] { Text::DrawScore(12, Vector2(0, 0), kInk, 1, Text::ALIGN_LEFT); }).empty());
@@ -624,13 +624,13 @@ TEST_F(TextTest, TheBossCardShowsItsTitleOverOneFaintLargeCopy) {
   BossCard::State().title = "AAA";
   BossCard::State().active = true;
   BossCard::State().frame = 2.5f;
-  BossCard::toastTarg = &snapshot;
+  BossCard::Content().toastTarg = &snapshot;
   HeadlessGraphics& g = *GetHeadlessGraphics();
   g.spriteDraws.clear();
   g.recordDraws = true;
   BossToast::Draw(nullptr);
   g.recordDraws = false;
-  BossCard::toastTarg = nullptr;
+  BossCard::Content().toastTarg = nullptr;
   int large = 0, big = 0;
   for (const auto& d : g.spriteDraws) {
     if (d.texture != sheet_.get()) continue;

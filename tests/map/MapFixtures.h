@@ -124,7 +124,7 @@ class MapDrawTest : public ::testing::Test {
       SheetIndex::State().textures[Textures::State().tex[i]->name] = static_cast<int>(i);
     }
     MapMgr::Init();
-    map_ = MapMgr::map;
+    map_ = MapMgr::Content().map;
     map_->AllocGrid(200, 100);
     PlayerMgr::Init();
     GameState::Program().mainPlayerIdx = 0;

@@ -26,6 +26,7 @@
 #include "player/Player.h"
 #include "player/PlayerMgr.h"
 #include "services/ScrollManager.h"
+#include "shell/Content.h"
 #include "shell/Program.h"
 #include "tests/support/HeadlessDeviceScope.h"
 #include "world/World.h"
@@ -149,6 +150,7 @@ TEST_F(PortalTest, MotesAreDueTenTimesASecond) {
 // The grading's writes, read back from a headless effect.
 class GradingTest : public ::testing::Test {
  protected:
+  OwnContent content_;
   OwnProgram program_;
   OwnWorld ownWorld_;
 
@@ -164,7 +166,6 @@ class GradingTest : public ::testing::Test {
     MapMgr::State().lightningFrame = 5;
   }
   void TearDown() override {
-    MapMgr::Shutdown();
     effect_.reset();
     headless_.reset();
   }
@@ -236,7 +237,7 @@ TEST_F(GradingTest, LightningBrightensTheLayersBeforeAStrikeAndLeavesThemAloneBe
   };
   MapMgr::State().lightningFrame = 5;  // between strikes: no flash
   const auto calm0 = r(0), calm4 = r(4), calm7 = r(7);
-  const LayerTintLayer& l7 = LayerTintCatalog::layerTintData[Map::LAYER_SHIP_OUT].layerTintLayer[7];
+  const LayerTintLayer& l7 = LayerTintCatalog::State().layerTintData[Map::LAYER_SHIP_OUT].layerTintLayer[7];
   EXPECT_NEAR(calm7.second, l7.sat, kEps);  // the layer keeps its saturation
   MapMgr::State().lightningFrame = 0.2f;  // the full flash L = 1
   EXPECT_NEAR(r(0).first - calm0.first, 0.25f, kEps);
@@ -264,20 +265,20 @@ TEST(Presets, EveryPresetGradesOnlyItsOwnSideAndDrawsTheEdgeFrame) {
 TEST(Presets, TheEditorWritesTheTableIntoItsDeveloperFolderAndReportsAFailure) {
   const fs::path dir = fs::temp_directory_path() / ("vi_grading_" + std::to_string(getpid()));
   fs::remove_all(dir);
-  const std::string before = LayerTintCatalog::editorOutputPath;
-  LayerTintCatalog::editorOutputPath = (dir / "dev" / "LayerTintData.cpp").string();
+  const std::string before = LayerTintCatalog::State().editorOutputPath;
+  LayerTintCatalog::State().editorOutputPath = (dir / "dev" / "LayerTintData.cpp").string();
   ASSERT_TRUE(LayerTintCatalog::EndWorkingLayerTint());
   std::vector<uint8_t> bytes;
-  ASSERT_TRUE(FileMgr::ReadFile(LayerTintCatalog::editorOutputPath, bytes));
+  ASSERT_TRUE(FileMgr::ReadFile(LayerTintCatalog::State().editorOutputPath, bytes));
   const std::string text(bytes.begin(), bytes.end());
   EXPECT_NE(text.find("layerTintData[0] = LayerTintData(\"Outside\","), std::string::npos);
   EXPECT_NE(text.find("      0.1f,  // gamma\n"), std::string::npos);
   EXPECT_NE(text.find("      true,  // indoors\n"), std::string::npos);
   EXPECT_NE(text.find("LayerTintLayer(0.8f, 0.8f, 0.8f, 0.0f, 0.8f),"), std::string::npos);
   // A folder that cannot be made.
-  LayerTintCatalog::editorOutputPath = (dir / "dev" / "LayerTintData.cpp" / "x" / "y").string();
+  LayerTintCatalog::State().editorOutputPath = (dir / "dev" / "LayerTintData.cpp" / "x" / "y").string();
   EXPECT_FALSE(LayerTintCatalog::EndWorkingLayerTint());
-  LayerTintCatalog::editorOutputPath = before;
+  LayerTintCatalog::State().editorOutputPath = before;
   fs::remove_all(dir);
 }
 

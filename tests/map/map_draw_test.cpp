@@ -199,7 +199,7 @@ TEST_F(MapDrawTest, PassOrderBlendSwitchesAndCulling) {
   Add(Layer::O_MID, WorldAt(Layer::O_MID, Vector2(3000, 540)), 0, "backsheet");
   Add(Layer::O_FORE_2, ScrollManager::State().scroll, CELL_TORCH);  // a light to flush after layer 7
   Texture2D plate(headless_->Device(), 4, 4);
-  MapMgr::mapBack[0] = &plate;
+  MapMgr::Content().mapBack[0] = &plate;
   Effect grading(headless_->Device(), "fx/bloomtintgrain", EFFECT_SOURCE);
   Player* p = PlayerMgr::State().player[0];
   Gfx().recordDraws = true;

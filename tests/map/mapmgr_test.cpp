@@ -288,11 +288,11 @@ TEST_F(MapMgrTest, FullReserveKeepsLiveFullPoolKeepsParked) {
 }
 
 TEST_F(MapMgrTest, PropsParkAndComeBackWithTheCamera) {
-  const SmashCatalog saved = SmashMgr::catalog;
+  const SmashCatalog saved = SmashMgr::Content().catalog;
   SmashDef crate;
   crate.name = "crate";
   crate.size = Vector2(20, 30);
-  SmashMgr::catalog.smash = {crate};
+  SmashMgr::Content().catalog.smash = {crate};
   SmashMgr::InitSlots();
   const Vector2 at = Chunk(1, 1);
   const auto liveAt = [](Vector2 loc) {
@@ -334,7 +334,7 @@ TEST_F(MapMgrTest, PropsParkAndComeBackWithTheCamera) {
   Stream();
   EXPECT_EQ(liveAt(at), 1);
   EXPECT_TRUE(Logged("Out of reserve smashables."));
-  SmashMgr::catalog = saved;
+  SmashMgr::Content().catalog = saved;
   SmashMgr::InitSlots();
 }
 

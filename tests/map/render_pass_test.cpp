@@ -22,7 +22,7 @@ class BloodTest : public MapDrawTest {
   void SetUp() override {
     MapDrawTest::SetUp();
     MapBlood::CreateTarg(headless_->Device(), 1920, 1080);
-    ParticleManager::spritesTexIdx = SheetIndex::State().textures["sprites"];
+    ParticleManager::Content().spritesTexIdx = SheetIndex::State().textures["sprites"];
     FrameClock::State().frameTime = 1.0f / 60.0f;
   }
   void TearDown() override {

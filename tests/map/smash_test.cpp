@@ -15,6 +15,7 @@
 #include "particles/Particle.h"
 #include "particles/ParticleCatalog.h"
 #include "particles/ParticleManager.h"
+#include "shell/Content.h"
 #include "tests/character/CharFixture.h"
 #include "tests/support/ParticleRecorder.h"
 
@@ -52,9 +53,8 @@ class SmashTest : public chartest::CharTest {
     PM::Init();
     PC::Init();
     for (int type : {PC::GOLD, PC::SMASH_BIT, PC::SMASH_SMOKE, PC::SMASH_DUST})
-      PC::particle[static_cast<size_t>(type)] = &keeper_;
-    saved_ = SmashMgr::catalog;
-    SmashMgr::catalog.smash = {
+      PC::State().particle[static_cast<size_t>(type)] = &keeper_;
+    SmashMgr::Content().catalog.smash = {
         // 0: a crate, wood, three kinds of bits.
         Def("crate", 0, Vector2(20, 30),
             {Entry(SmashSpawn::TYPE_SMASHBIT, 1, 2), Entry(SmashSpawn::TYPE_SMASHBIT, 3, 1),
@@ -74,8 +74,6 @@ class SmashTest : public chartest::CharTest {
   }
   void TearDown() override {
     GameConsole::SetSink(nullptr);
-    SmashMgr::catalog = saved_;
-    PC::Init();
     CharTest::TearDown();
   }
 
@@ -86,7 +84,7 @@ class SmashTest : public chartest::CharTest {
     return out;
   }
 
-  SmashCatalog saved_;
+  OwnContent content_;
   // Keeps what a spawn passed: how debris and gold behave is not looked at
   // here.
   ParticleRecorder keeper_;
@@ -103,7 +101,7 @@ TEST_F(SmashTest, TheRectangleSpansTwiceTheSizeAndIsRaisedTo90Px) {
       {{0, 0}, Rectangle(100, 410, 0, 90)},      // a point still reaches 90 up
   };
   for (const Case& c : cases) {
-    SmashMgr::catalog.smash[0].size = c.size;
+    SmashMgr::Content().catalog.smash[0].size = c.size;
     Smashable s;
     s.Init(Vector2(100, 500), 0);
     EXPECT_EQ(s.rect, c.expected) << c.size.X << "," << c.size.Y;
@@ -342,7 +340,7 @@ TEST_F(SmashTest, ResetRemovesEveryPropAndKeepsTheCatalogue) {
     EXPECT_FALSE(s.exists);
     EXPECT_EQ(s.seqIdx, -1);
   }
-  EXPECT_EQ(SmashMgr::catalog.smash.size(), 3u);
+  EXPECT_EQ(SmashMgr::Content().catalog.smash.size(), 3u);
 }
 
 }  // namespace

@@ -209,7 +209,7 @@ TEST_F(CreatePreview, ThePlayerTakesTheClassLevelAndNodes) {
     p->stats.level = 40;
     cc->SelectedUpdate(p, 1.0f / 60);
     EXPECT_EQ(p->stats.level, levels[cls]) << "class " << cls;
-    EXPECT_EQ(p->stats.classUnlocks, ClassCatalog::startingClass[static_cast<size_t>(cls)].startingSkill)
+    EXPECT_EQ(p->stats.classUnlocks, ClassCatalog::State().startingClass[static_cast<size_t>(cls)].startingSkill)
         << "class " << cls;
   }
 }

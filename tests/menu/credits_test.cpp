@@ -9,6 +9,7 @@
 #include "content/LootCodes.h"
 #include "menu/Credits.h"
 #include "menu/LogoRender.h"
+#include "shell/Content.h"
 #include "tests/menu/MenuFixture.h"
 
 namespace {
@@ -34,10 +35,7 @@ class CreditsTest : public MenuTest {
     hero_ = &Hero(Vector2(600, kGroundRow * 32.0f));
     PlayerMgr::State().player[0]->charIdx = hero_->ID;
   }
-  void TearDown() override {
-    Credits::Reset();  // the text the test loaded
-    MenuTest::TearDown();
-  }
+  void TearDown() override { MenuTest::TearDown(); }
   static void Give(Player& p, const char* item) {
     InvLoot l;
     l.InitFromName(item);
@@ -59,14 +57,15 @@ class CreditsTest : public MenuTest {
     }
     return t;
   }
+  OwnContent content_;
   Character* hero_ = nullptr;
 };
 
 TEST_F(CreditsTest, TheTextHasItsLinesAndMarks) {
   Credits::InitData();
-  ASSERT_EQ(Credits::creditLine.size(), 153u);
+  ASSERT_EQ(Credits::Content().creditLine.size(), 153u);
   int headings = 0, roles = 0, empty = 0;
-  for (const CreditLine& l : Credits::creditLine) {
+  for (const CreditLine& l : Credits::Content().creditLine) {
     headings += l.type == CreditLine::TYPE_HEADING;
     roles += l.type == CreditLine::TYPE_ROLE;
     empty += l.name.empty();
@@ -78,10 +77,10 @@ TEST_F(CreditsTest, TheTextHasItsLinesAndMarks) {
   EXPECT_GT(headings, 0);
   EXPECT_GT(roles, 0);
   EXPECT_GT(empty, 0);
-  EXPECT_EQ(Credits::creditLine.front().type, CreditLine::TYPE_HEADING);
+  EXPECT_EQ(Credits::Content().creditLine.front().type, CreditLine::TYPE_HEADING);
   // Built once: a second call adds nothing.
   Credits::InitData();
-  EXPECT_EQ(Credits::creditLine.size(), 153u);
+  EXPECT_EQ(Credits::Content().creditLine.size(), 153u);
 }
 
 TEST_F(CreditsTest, ThePlaythroughCountStopsAtSeven) {

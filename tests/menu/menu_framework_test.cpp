@@ -515,13 +515,13 @@ TEST_F(MenuFrameworkTest, ScrollEasingPreviewRefreshAndArrowDecay) {
   level.showParent = -1;
 
   // The option arrows' highlight fades by the real frame time.
-  Text::arrowHighlight = -1;
+  Text::Program().arrowHighlight = -1;
   FrameClock::State().realTime = 0.25f;
   M().Update(kDt);
-  EXPECT_FLOAT_EQ(Text::arrowHighlight, -0.75f);
+  EXPECT_FLOAT_EQ(Text::Program().arrowHighlight, -0.75f);
   FrameClock::State().realTime = 1;
   M().Update(kDt);
-  EXPECT_EQ(Text::arrowHighlight, 0);
+  EXPECT_EQ(Text::Program().arrowHighlight, 0);
   FrameClock::State().realTime = kDt;
 }
 

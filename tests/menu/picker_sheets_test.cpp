@@ -32,21 +32,18 @@ class PickerSheetsTest : public menutest::MenuTest {
   void SetUp() override {
     MenuTest::SetUp();
     gfx_.emplace();
-    CharOverlayIndex::Reset();
     // The body is in; every style's sheet (1..7; style 0 is none) waits to
     // stream, for hair and beard alike.
     AddSheet("body", XTexture::TYPE_CHAR);
     Kind("hero").texture = "body";
     Kind("hero").def = "skin";
-    HairCatalog::Reset();
-    BeardCatalog::Reset();
-    HairCatalog::hairColor.resize(2);
+    HairCatalog::State().hairColor.resize(2);
     for (int i = 0; i < kStyles; ++i) {
-      HairCatalog::hairType.push_back({});
-      BeardCatalog::beardType.push_back({});
+      HairCatalog::State().hairType.push_back({});
+      BeardCatalog::State().beardType.push_back({});
       if (i == 0) continue;
-      HairCatalog::hairType.back().textureIdx = AddSheet("hair" + std::to_string(i), XTexture::TYPE_CLOTHES);
-      BeardCatalog::beardType.back().textureIdx = AddSheet("beard" + std::to_string(i), XTexture::TYPE_CLOTHES);
+      HairCatalog::State().hairType.back().textureIdx = AddSheet("hair" + std::to_string(i), XTexture::TYPE_CLOTHES);
+      BeardCatalog::State().beardType.back().textureIdx = AddSheet("beard" + std::to_string(i), XTexture::TYPE_CLOTHES);
     }
     Textures::Program().streamLoad = [this](const std::string& asset) -> Texture2D* {
       std::lock_guard<std::mutex> lock(askedLock_);
@@ -57,9 +54,6 @@ class PickerSheetsTest : public menutest::MenuTest {
   }
   void TearDown() override {
     Textures::JoinStreaming();
-    CharOverlayIndex::Reset();
-    HairCatalog::Reset();
-    BeardCatalog::Reset();
     body_.reset();
     gfx_.reset();
     MenuTest::TearDown();

@@ -273,12 +273,12 @@ TEST_F(PickerTest, SkinMapMovesToTheBestSkinInTheDirection) {
   EXPECT_EQ(cc().startingSkin, SkinCatalog::SKIN_LIVENI);
 
   // Two skins mirrored about the direction score the same: the first wins.
-  SkinCatalog::skin.resize(3);
-  SkinCatalog::skin[0].mapVec = Vector2(100, 100);
-  SkinCatalog::skin[1].mapVec = Vector2(130, 110);
-  SkinCatalog::skin[2].mapVec = Vector2(130, 90);
+  SkinCatalog::State().skin.resize(3);
+  SkinCatalog::State().skin[0].mapVec = Vector2(100, 100);
+  SkinCatalog::State().skin[1].mapVec = Vector2(130, 110);
+  SkinCatalog::State().skin[2].mapVec = Vector2(130, 90);
   EXPECT_EQ(SelectSkin::Navigate(0, right), 1);
-  std::swap(SkinCatalog::skin[1].mapVec, SkinCatalog::skin[2].mapVec);
+  std::swap(SkinCatalog::State().skin[1].mapVec, SkinCatalog::State().skin[2].mapVec);
   EXPECT_EQ(SelectSkin::Navigate(0, right), 1);
 }
 

@@ -8,6 +8,7 @@
 #include "base/FileMgr.h"
 #include "hud/ReleaseNotes.h"
 #include "menu/TitleLevels.h"
+#include "shell/Content.h"
 #include "tests/menu/MenuFixture.h"
 
 namespace menutest {
@@ -42,6 +43,7 @@ class TitleLevels : public MenuTest {
     RunJobs();
     ASSERT_TRUE(list_.ScanDone());
   }
+  OwnContent content_;
 };
 
 TEST_F(TitleLevels, NewGameWithEverySlotUsedShowsTheRosterBoxAndStays) {
@@ -268,16 +270,14 @@ TEST_F(TitleLevels, NotesScrollWithinTheirLines) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.lines << " lines, input " << c.input);
-    ReleaseNotes::Reset();
-    ReleaseNotes::notes.assign(static_cast<size_t>(c.lines), u"line");
-    ReleaseNotes::inited = true;
+    ReleaseNotes::State().notes.assign(static_cast<size_t>(c.lines), u"line");
+    ReleaseNotes::State().inited = true;
     MenuNotes& notes = IdleOn(MenuMgr::LEVEL_MENU_NOTES).LevelAs<MenuNotes>(MenuMgr::LEVEL_MENU_NOTES);
     notes.noteScroll = 0;
     P().keyScroll = c.input;
     for (int frame = 0; frame < 120; ++frame) notes.SelectedUpdate(&P(), 1.0f / 60);
     EXPECT_NEAR(notes.noteScroll, c.scroll, 0.5f);
   }
-  ReleaseNotes::Reset();
 }
 
 TEST_F(TitleLevels, TextWindowFadesOutsideItsEdges) {

@@ -27,7 +27,7 @@ void AddGroup(Pairs& pairs, const std::string& letter, int count) {
 
 std::vector<size_t> PageSizes() {
   std::vector<size_t> sizes;
-  for (const auto& page : RuneMessage::words) sizes.push_back(page.size());
+  for (const auto& page : RuneMessage::State().words) sizes.push_back(page.size());
   return sizes;
 }
 
@@ -52,7 +52,7 @@ TEST(RuneDictionaryTest, LetterGroupsFillPagesOf39) {
     Pairs pairs;
     for (const auto& [letter, count] : c.groups) AddGroup(pairs, letter, count);
     RuneMessage::Build(pairs, 0);
-    EXPECT_EQ(RuneMessage::letters, c.labels) << c.name;
+    EXPECT_EQ(RuneMessage::State().letters, c.labels) << c.name;
     EXPECT_EQ(PageSizes(), c.sizes) << c.name;
   }
 }
@@ -61,10 +61,10 @@ TEST(RuneDictionaryTest, JapanesePagesAreNumbered) {
   Pairs pairs;
   AddGroup(pairs, "k", 400);
   RuneMessage::Build(pairs, RuneMessage::JAPANESE);
-  ASSERT_EQ(RuneMessage::letters.size(), 13u);
-  EXPECT_EQ(RuneMessage::letters[0], "1");
-  EXPECT_EQ(RuneMessage::letters[11], "12");
-  EXPECT_EQ(RuneMessage::letters[12], "#");
+  ASSERT_EQ(RuneMessage::State().letters.size(), 13u);
+  EXPECT_EQ(RuneMessage::State().letters[0], "1");
+  EXPECT_EQ(RuneMessage::State().letters[11], "12");
+  EXPECT_EQ(RuneMessage::State().letters[12], "#");
   std::vector<size_t> sizes(11, 34);
   sizes.push_back(26);
   sizes.push_back(5);
@@ -79,9 +79,9 @@ TEST(RuneDictionaryTest, AccentsFoldIntoTheirLetterAndSortWithIt) {
                       {"oeuvre", "\xC5\x93uvre"},
                       {"asa", "\xC3\xA5sa"}},
                      0);
-  ASSERT_EQ(RuneMessage::letters.size(), 2u);
-  EXPECT_EQ(RuneMessage::letters[0], "EO\xC3\x85");
-  const auto& page = RuneMessage::words[0];
+  ASSERT_EQ(RuneMessage::State().letters.size(), 2u);
+  EXPECT_EQ(RuneMessage::State().letters[0], "EO\xC3\x85");
+  const auto& page = RuneMessage::State().words[0];
   ASSERT_EQ(page.size(), 5u);
   EXPECT_EQ(page[0].engText, "eagle");
   EXPECT_EQ(page[1].engText, "echo");
@@ -92,7 +92,7 @@ TEST(RuneDictionaryTest, AccentsFoldIntoTheirLetterAndSortWithIt) {
 
 TEST(RuneDictionaryTest, GermanCapitalsAreRememberedAndShown) {
   RuneMessage::Build({{"house", "Haus"}, {"go", "gehen"}}, RuneMessage::GERMAN);
-  EXPECT_EQ(RuneMessage::ucaseGermanWords, std::vector<std::string>{"haus"});
+  EXPECT_EQ(RuneMessage::State().ucaseGermanWords, std::vector<std::string>{"haus"});
 }
 
 TEST(RuneMessageTest, EnglishWordsMapToTheirEntryAndUnknownOnesStayRaw) {
@@ -111,7 +111,7 @@ TEST(RuneMessageTest, EnglishWordsMapToTheirEntryAndUnknownOnesStayRaw) {
   EXPECT_EQ(m.ShownText(0), "Aide");
   EXPECT_EQ(m.Word(1), nullptr);
   EXPECT_EQ(m.ShownText(1), "Zork");
-  EXPECT_EQ(RuneMessage::letters[static_cast<size_t>(m.messageLetter[2])], "#");
+  EXPECT_EQ(RuneMessage::State().letters[static_cast<size_t>(m.messageLetter[2])], "#");
   // After a full stop the next word begins a sentence.
   EXPECT_EQ(m.ShownText(3), "Moi");
 }

@@ -12,6 +12,7 @@
 #include "online/PropCharMgr.h"
 #include "online/SteamDataConversion.h"
 #include "online/SteamServiceMgr.h"
+#include "shell/Content.h"
 #include "tests/character/CharFixture.h"
 
 namespace {
@@ -49,12 +50,8 @@ class ReplayTest : public chartest::CharTest {
   void SetUp() override {
     CharTest::SetUp();
     Paint(0, 50, 99, 99, 1);
-    SmashMgr::catalog.smash.assign(23, SmashDef{});
+    SmashMgr::Content().catalog.smash.assign(23, SmashDef{});
     SmashMgr::InitSlots();
-  }
-  void TearDown() override {
-    SmashMgr::catalog.smash.clear();
-    CharTest::TearDown();
   }
   static CharSequence& Seq(int i) { return CharSequenceMgr::State().charSequence[static_cast<size_t>(i)]; }
   static void Run(float seconds) {
@@ -64,6 +61,7 @@ class ReplayTest : public chartest::CharTest {
     ASSERT_GE(s.smashIdx, 0);
     SmashMgr::State().smashable[static_cast<size_t>(s.smashIdx)].Destroy(Vector2());
   }
+  OwnContent content_;
 };
 
 TEST_F(ReplayTest, MalformedReplaysAreRefusedWhole) {

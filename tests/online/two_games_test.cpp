@@ -16,6 +16,7 @@
 #include "online/SteamServiceMgr.h"
 #include "platform/online/OnlineService.h"
 #include "player/IvrenholdMgr.h"
+#include "shell/Content.h"
 #include "shell/Program.h"
 #include "tests/character/CharFixture.h"
 #include "tests/support/SharedStores.h"
@@ -37,13 +38,12 @@ class TwoGames : public chartest::CharTest, public ::testing::WithParamInterface
     CharTest::SetUp();
     stores_.MakeFolder();
     Paint(0, 50, 99, 99, 1);
-    SmashMgr::catalog.smash.assign(23, SmashDef{});
+    SmashMgr::Content().catalog.smash.assign(23, SmashDef{});
     AddKind("deadprop", 0, MonsterDef::TYPE_NPC);
     S::Program().fixedShard = 1;
   }
   void TearDown() override {
     game_.reset();
-    SmashMgr::catalog.smash.clear();
     CharTest::TearDown();
     stores_.RemoveFolder();
   }
@@ -79,6 +79,7 @@ class TwoGames : public chartest::CharTest, public ::testing::WithParamInterface
   }
 
   static constexpr Vector2 kHeroAt{1280, kFloorY - 1};
+  OwnContent content_;
   OwnProgram program_;
   SharedStores stores_;
   // The game being played: its own world, current while it lives.

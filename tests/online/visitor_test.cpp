@@ -135,9 +135,9 @@ TEST_F(VisitorTest, AVisitorsOutfitStaysInsideTheTables) {
     ASSERT_NE(v, nullptr) << what;
     const CharEquipment& e = v->equipment;
     EXPECT_GE(e.hair, 0) << what;
-    EXPECT_LT(static_cast<size_t>(e.hair), std::max<size_t>(HairCatalog::hairType.size(), 1)) << what;
+    EXPECT_LT(static_cast<size_t>(e.hair), std::max<size_t>(HairCatalog::State().hairType.size(), 1)) << what;
     EXPECT_GE(e.skinIdx, 0) << what;
-    EXPECT_LT(static_cast<size_t>(e.skinIdx), std::max<size_t>(SkinCatalog::skin.size(), 1)) << what;
+    EXPECT_LT(static_cast<size_t>(e.skinIdx), std::max<size_t>(SkinCatalog::State().skin.size(), 1)) << what;
     EXPECT_GE(e.propCreed, 0) << what;
     EXPECT_LT(e.propCreed, Creeds::TOTAL_CREEDS) << what;
     const size_t armour = Loaded::State().lootCatalog->category[LootCatalog::CATEGORY_ARMOR].loot.size();

@@ -63,9 +63,9 @@ class ParticleTest : public ::testing::Test {
     ParticleCatalog::Init();
     ParticleManager::Init();
     trimmer_.trim = true;
-    ParticleCatalog::particle[kProbe] = &probe_;
-    ParticleCatalog::particle[kTrimmer] = &trimmer_;
-    ParticleCatalog::particle[kLifeless] = &lifeless_;
+    ParticleCatalog::State().particle[kProbe] = &probe_;
+    ParticleCatalog::State().particle[kTrimmer] = &trimmer_;
+    ParticleCatalog::State().particle[kLifeless] = &lifeless_;
   }
   void TearDown() override { WorldReset::Unload(); }
 

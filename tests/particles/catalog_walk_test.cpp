@@ -82,7 +82,7 @@ TEST_F(CatalogWalk, EveryTypeRunsTenSecondsAndTouchesOnlyItsOwnRecords) {
       Character& hero = Player0(Vector2(1300, 1000));
       Character& caster = Foe(Vector2(900, 1000));
       caster.charAI.targetIdx = hero.ID;
-      ParticleCatalog::particle[static_cast<size_t>(kind)] = &sentinel;
+      ParticleCatalog::State().particle[static_cast<size_t>(kind)] = &sentinel;
       const auto sentinels = PlaceSentinels(kind);
       Particle* p =
           fx::Spawn(PM::FORE_ADD, type, Vector2(1000, 950), Vector2(200, -100), 1, 0.3f, 0, owned ? caster.ID : -1);

@@ -49,7 +49,7 @@ class ParticleDrawTest : public ParticleTest {
       SheetIndex::State().textures[name] = static_cast<int>(Textures::State().tex.size()) - 1;
     }
     ParticleManager::Init();
-    ParticleCatalog::particle[kProbe] = &marker_;
+    ParticleCatalog::State().particle[kProbe] = &marker_;
     GetHeadlessGraphics()->recordDraws = true;
   }
   void TearDown() override {
@@ -68,8 +68,8 @@ class ParticleDrawTest : public ParticleTest {
 };
 
 TEST_F(ParticleDrawTest, InitFindsBothSheets) {
-  EXPECT_EQ(PM::swooshesTexIdx, 0);
-  EXPECT_EQ(PM::spritesTexIdx, 1);
+  EXPECT_EQ(PM::Content().swooshesTexIdx, 0);
+  EXPECT_EQ(PM::Content().spritesTexIdx, 1);
 }
 
 TEST_F(ParticleDrawTest, EachPassDrawsItsPoolsInTheirBlendAndOrder) {
@@ -156,10 +156,10 @@ TEST_F(ParticleDrawTest, SpriteLandsOnTheCharactersPlane) {
 }
 
 TEST_F(ParticleDrawTest, NothingDrawnWithoutTheSheetOrOutsideIt) {
-  PM::spritesTexIdx = -1;
+  PM::Content().spritesTexIdx = -1;
   SpriteTools::BeginAlpha();
   BaseParticle::DrawFromTexture(Vector2(), 0, 1.0f, 0, 1, 1, 1, 1);
-  PM::spritesTexIdx = 1;
+  PM::Content().spritesTexIdx = 1;
   BaseParticle::DrawFromTexture(Vector2(), 5, 1.0f, 0, 1, 1, 1, 1);  // no such cell
   SpriteTools::End();
   EXPECT_TRUE(Draws().empty());

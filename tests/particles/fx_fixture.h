@@ -148,7 +148,7 @@ class FxTest : public hittest::HitTest {
   // Swaps in a counting behaviour for `type` for the rest of the test.
   Counter& Count(int type) {
     counters_.emplace_back();
-    ParticleCatalog::particle[static_cast<size_t>(type)] = &counters_.back();
+    ParticleCatalog::State().particle[static_cast<size_t>(type)] = &counters_.back();
     return counters_.back();
   }
 

@@ -54,7 +54,7 @@ TEST_F(FxTest, BloodArcsPassBehindTheBodyForPartOfTheSweep) {
     NewWorld();
     ParticleCatalog::Init();
     Recorder rec;
-    ParticleCatalog::particle[PC::METAL_SPURT] = &rec;
+    ParticleCatalog::State().particle[PC::METAL_SPURT] = &rec;
     rec.watched = &Arc(fx::BLOOD_METAL, layer);
     Run(5);
     ASSERT_GE(rec.seen.size(), 8u);

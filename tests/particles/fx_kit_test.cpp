@@ -98,7 +98,7 @@ class Picky : public Probe {
 
 TEST_F(ParticleTest, SpawnAnswersTheLiveRecordOrNothing) {
   Picky picky;
-  ParticleCatalog::particle[kProbe] = &picky;
+  ParticleCatalog::State().particle[kProbe] = &picky;
   Particle* p = fx::Spawn(ParticleManager::FORE_ADD, kProbe, Vector2(1, 2), Vector2(), 1, 0, 5, -1);
   ASSERT_NE(p, nullptr);
   EXPECT_TRUE(p->exists);

@@ -172,7 +172,7 @@ TEST_F(SorceryTest, TheSigilsFirstRuneFallsUnderAStandingFoeOnly) {
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
     NewWorld();
-    ParticleCatalog::particle[PC::SORCERY_RUNE] = &runes;
+    ParticleCatalog::State().particle[PC::SORCERY_RUNE] = &runes;
     runes.at.clear();
     Paint(0, 0, 99, 99, Map::COL_NONE);
     if (k.floor) Paint(0, 32, 99, 33, Map::COL_FULL);

@@ -937,7 +937,7 @@ TEST_F(SpellTest, TheHolyConeLaysItsStrikesEvenlyOutToItsReach) {
     NewWorld();
     Character& caster = Player0(Vector2(1000, 1000));
     StrikeSpots spots;
-    ParticleCatalog::particle[PC::HOLY_CONE_BIT] = &spots;
+    ParticleCatalog::State().particle[PC::HOLY_CONE_BIT] = &spots;
     Add(PM::FORE_ADD, PC::HOLY_CONE_FARM_BIT, Vector2(1000, 1000), Vector2(1500, 0), 0, 0, 9, caster.ID);
     Run(static_cast<int>(c.rate / 2), 1 / c.rate);
     ParticleCatalog::Init();

@@ -188,7 +188,7 @@ TEST_F(ParticleTest, SpawnsDuringThePassPastTheMarkWaitForTheNextFrame) {
       ParticleManager::AddNormalParticle(kProbe, Vector2(), Vector2(), 1, 0, 0, -1);
     }
   } emitter;
-  ParticleCatalog::particle[PC::SMOKE] = &emitter;
+  ParticleCatalog::State().particle[PC::SMOKE] = &emitter;
   probe_.life = 100;
   ASSERT_EQ(PM::AddNormalParticle(PC::SMOKE, Vector2(), Vector2(), 1, 0, 0, -1), 0);
   PM::UpdateParticles();
@@ -299,7 +299,7 @@ class Decliner : public BaseParticle {
 TEST_F(ParticleTest, ASpawnTakesTheLowestFreeSlotHoweverItCameFree) {
   Decliner decliner;
   constexpr int kDecliner = PC::SMOKE;
-  ParticleCatalog::particle[kDecliner] = &decliner;
+  ParticleCatalog::State().particle[kDecliner] = &decliner;
   constexpr int kOwner = 5;
   struct Case {
     const char* how;

@@ -23,6 +23,7 @@
 #include "player/PlayerMgr.h"
 #include "player/QuakeManager.h"
 #include "services/ScrollManager.h"
+#include "shell/Content.h"
 #include "shell/GameStateManager.h"
 #include "shell/Program.h"
 #include "shell/WorldReset.h"
@@ -40,7 +41,7 @@ class CameraTest : public ::testing::Test {
     ScrollManager::Init(nullptr, Vector2(1920, 1080));
     Rand::Seed(7);
     FrameClock::State().frameTime = FrameClock::State().realTime = 1.0f / 60.0f;
-    MapMgr::map = nullptr;
+    MapMgr::Content().map = nullptr;
     main_ = PlayerMgr::State().player[0];
     hero_ = Spawn(0, 0, Vector2(5000, 10000));
   }
@@ -142,19 +143,16 @@ class AreaTest : public CameraTest {
     CameraTest::SetUp();
     map_ = std::make_unique<Map>();
     map_->AllocGrid(200, 400);
-    MapMgr::map = map_.get();
+    MapMgr::Content().map = map_.get();
     // Column 100 onward is the given area; the rest outside (0).
     hero_->loc = Vector2(90 * 64 + 32, 300 * 32);
-  }
-  void TearDown() override {
-    MapMgr::map = nullptr;
-    CameraTest::TearDown();
   }
   // Puts the hero into a column block of area `area`.
   void StandIn(int area, int column) {
     for (int y = 0; y < map_->yUnits; ++y) map_->GetCell(column, y).layer = area;
     hero_->loc.X = column * 64.0f + 32;
   }
+  OwnContent content_;
   std::unique_ptr<Map> map_;
 };
 
@@ -354,7 +352,7 @@ TEST_F(CameraTest, AloneInAnArenaTheCameraLeansTowardTheBossesAndStaysInside) {
   // found by the first rescan.
   Map map;
   map.AllocGrid(400, 200);
-  MapMgr::map = &map;
+  MapMgr::Content().map = &map;
   markers::MarkerSheet sheet;
   sheet.Add(map, Layer::I_MID, XSpriteFlags::MAP_FLAGS_BOSS_ARENA, hero_->loc + Vector2(300, -200), {1000, 500});
   TriggerMgr::InitArenas();
@@ -382,7 +380,7 @@ TEST_F(CameraTest, AloneInAnArenaTheCameraLeansTowardTheBossesAndStaysInside) {
   Run(0.25f);
   EXPECT_EQ(Cam().latestArenaIdx, -1);
   EXPECT_NEAR(Cam().bossDarkAlpha, 0.25f, 0.01f);
-  MapMgr::map = nullptr;
+  MapMgr::Content().map = nullptr;
 }
 
 // --- co-op ----------------------------------------------------------------------------

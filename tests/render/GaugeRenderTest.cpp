@@ -36,8 +36,8 @@ TEST_F(GaugeRender, PoisonDrinkAndBalanceRowsShowOnTheScreen) {
   Resize(kW, kH);
   ASSERT_NO_FATAL_FAILURE(root_ = demoworld::Path());
   content_ = std::make_unique<ContentManager>(device_.get(), root_ + "Content");
-  InterfaceRender::interfaceTex = content_->LoadTexture("gfx/interface");
-  ASSERT_NE(InterfaceRender::interfaceTex, nullptr);
+  InterfaceRender::State().interfaceTex = content_->LoadTexture("gfx/interface");
+  ASSERT_NE(InterfaceRender::State().interfaceTex, nullptr);
   SpriteTools::Init(device_.get());
   ScrollManager::Init(device_.get(), Vector2(kW, kH));
 

@@ -64,7 +64,7 @@ TEST_F(GradedWorld, TheYardIsGradedWithoutLightAndTheHallsTorchesLightItsDark) {
   p->camMgr.layerTransitionFrame = 1;
   p->camMgr.indoors = 1;
   for (int i = 0; i < 10; ++i) game.Tick();
-  EXPECT_NEAR(MapMgr::State().glow.alpha, LayerTintCatalog::layerTintData[3].lightMap, 1e-5);
+  EXPECT_NEAR(MapMgr::State().glow.alpha, LayerTintCatalog::State().layerTintData[3].lightMap, 1e-5);
   game.shotPath = out_ + "/graded_hall.png";
   game.Tick();
   ASSERT_TRUE(game.WriteShot());
@@ -87,7 +87,7 @@ TEST_F(GradedWorld, TheYardIsGradedWithoutLightAndTheHallsTorchesLightItsDark) {
   EXPECT_GT(Brightness(hall, nearTorch), Brightness(hall, farFromAll) + 40);
 
   // A parchment panel over the hall.
-  ASSERT_NE(LayerTintCatalog::parchmentTex, nullptr);
+  ASSERT_NE(LayerTintCatalog::State().parchmentTex, nullptr);
   const Rectangle panel(hall.width / 4, hall.height / 4, hall.width / 2, hall.height / 2);
   SpriteTools::BeginAlpha();
   InterfaceRender::DrawRect(panel, 1, 2);

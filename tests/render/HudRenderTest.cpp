@@ -119,14 +119,14 @@ class HudRender : public demosuite::Suite<HudRender> {
     LevelMgr::Init();
     Textures::Init(content_.get(), *root_);
     for (const char* name : {"sprites", "logosegs"}) LoadSheet(name);
-    ParticleManager::spritesTexIdx = Textures::GetTextureIdx("sprites");
+    ParticleManager::Content().spritesTexIdx = Textures::GetTextureIdx("sprites");
     BinaryReader loot = BinaryReader::FromFile(*root_ + LootCatalog::PATH);
     loot_.ReadMaster(loot);
     Loaded::State().lootCatalog = &loot_;
     PlayerMgr::Init();
     ConfigMgr::State().hudVis = ConfigMgr::HUD_VIS_ALL;
     // The pictures are of panels without the grading's parchment.
-    LayerTintCatalog::parchmentTex = nullptr;
+    LayerTintCatalog::State().parchmentTex = nullptr;
   }
 
   void TearDown() override {
@@ -381,7 +381,7 @@ TEST_F(HudRender, TheLevelLabelReadsBeforeTheNumberAndStaysOnScreen) {
   ScrollManager::State().scroll = hero.loc;
   ScrollManager::UpdateCannedValues();
   GameState::Program().coopPlayerIdx = 1;
-  std::string& label = PlayerStats::strs[PlayerStats::STR_LEVEL];
+  std::string& label = PlayerStats::Content().strs[PlayerStats::STR_LEVEL];
   const std::string saved = label;
   struct Case {
     const char* what;

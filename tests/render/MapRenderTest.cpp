@@ -37,7 +37,7 @@ class MapRender : public RealBackendTest {
   // A segment of `cell` (cellSize px square, origin at its top-left) whose
   // top-left lands on screen point p, drawn `size` pixels wide.
   void Add(int l, int cell, float cellSize, Vector2 p, float size) {
-    Map& map = *MapMgr::map;
+    Map& map = *MapMgr::Content().map;
     const float depth = map.layer[static_cast<size_t>(l)].depth;
     Seg s;
     s.texture = "mapsheet";
@@ -69,8 +69,8 @@ TEST_F(MapRender, FixtureMapBackgroundAndLayers) {
   Textures::State().tex.push_back(std::make_unique<XTexture>("mapsheet", XTexture::TYPE_MAP, std::move(cells)));
   Textures::State().tex[0]->SetTexture(sheetTex.get());
   SheetIndex::State().textures["mapsheet"] = 0;
-  MapMgr::mapBack[0] = plate.get();
-  MapMgr::map->AllocGrid(200, 100);
+  MapMgr::Content().mapBack[0] = plate.get();
+  MapMgr::Content().map->AllocGrid(200, 100);
 
   Add(Layer::O_BACK_2, 0, 16, Vector2(10, 10), 8);
   Add(Layer::O_MID, 0, 16, Vector2(40, 20), 16);
@@ -92,5 +92,5 @@ TEST_F(MapRender, FixtureMapBackgroundAndLayers) {
   FillRect(expected, 40, 20, 16, 16, Color(255, 0, 0));
   FillRect(expected, 70, 40, 8, 8, Color(204, 244, 204));
   EXPECT_TRUE(ImagesMatch(expected, Capture(), "map_fixture", 2));
-  EXPECT_EQ(MapMgr::map->segsDrawn, 3);
+  EXPECT_EQ(MapMgr::Content().map->segsDrawn, 3);
 }

@@ -26,6 +26,7 @@
 #include "player/PlayerMgr.h"
 #include "services/InputMgr.h"
 #include "services/ScrollManager.h"
+#include "shell/Content.h"
 #include "shell/GameStateManager.h"
 #include "shell/Program.h"
 #include "shell/WorldReset.h"
@@ -75,7 +76,7 @@ class MenuFrameworkRender : public demosuite::Suite<MenuFrameworkRender> {
     SpriteTools::Init(device_.get());
     InterfaceRender::Init(content_.get());
     demosuite::InitText(*content_, *root_);
-    LayerTintCatalog::parchmentTex = nullptr;
+    LayerTintCatalog::State().parchmentTex = nullptr;
     white_ = MakeTexture(1, 1, {Color(255, 255, 255, 255)});
     Loaded::State().nullTex = white_.get();
     InputMgr::Init();
@@ -105,7 +106,6 @@ class MenuFrameworkRender : public demosuite::Suite<MenuFrameworkRender> {
 
   void TearDown() override {
     PlayerMgr::State().player[0]->menuMgr.menuLevel[MenuMgr::LEVEL_OPTIONS] = saved_;
-    ReleaseNotes::Reset();
     WorldReset::Unload();
     white_.reset();
     content_.reset();
@@ -123,7 +123,9 @@ class MenuFrameworkRender : public demosuite::Suite<MenuFrameworkRender> {
   }
 
   static constexpr Color kBackdrop{40, 50, 70, 255};
-  // The test's own world: fresh for each test and dropped after it.
+  // The test's own loaded content, program and world: fresh for each test
+  // and dropped after it (content_ is the content manager).
+  OwnContent ownContent_;
   OwnProgram program_;
   OwnWorld ownWorld_;
   std::unique_ptr<ContentManager> content_;
@@ -194,7 +196,7 @@ TEST_F(MenuFrameworkRender, TheMouseSelectsAcceptsAndTurnsOptions) {
     EXPECT_EQ(p.keyQueueAccept, r.accept) << r.what;
     EXPECT_EQ(p.keyQueueLeft, r.left) << r.what;
     EXPECT_EQ(p.keyQueueRight, r.right) << r.what;
-    EXPECT_EQ(Text::arrowHighlight, 0) << "cleared once the entry is drawn";
+    EXPECT_EQ(Text::Program().arrowHighlight, 0) << "cleared once the entry is drawn";
     if (r.left) {
       // The lit arrow is drawn green over the plain one.
       const int green = Count(shot, 838, 385, 856, 415, [](Color c) { return c.G > 150 && c.R < 120; });

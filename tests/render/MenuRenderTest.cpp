@@ -11,6 +11,7 @@
 #include "hud/Text.h"
 #include "menu/Bestiary.h"
 #include "menu/TitleLevels.h"
+#include "shell/Content.h"
 #include "tests/render/DemoCharsFixture.h"
 #include "tests/render/DemoSuite.h"
 
@@ -35,10 +36,6 @@ class MenuRender : public DemoChars {
     dialog_.ReadLocText(strings);
     Loaded::State().dialog = &dialog_;
     for (const char* sheet : {"soldier", "sprites"}) demosuite::LoadSheet(*content_, sheet);
-  }
-  void TearDown() override {
-    ReleaseNotes::Reset();
-    DemoChars::TearDown();
   }
   Player& P() { return *PlayerMgr::State().player[0]; }
   Image Draw(MenuLevel& level) {
@@ -77,6 +74,8 @@ class MenuRender : public DemoChars {
 
   static constexpr int kW = 640, kH = 480;
   static inline const Rectangle kDest{40, 40, 560, 420};
+  // The test's own loaded content (content_ is the content manager).
+  OwnContent ownContent_;
   DialogMgr dialog_;
 };
 
@@ -121,8 +120,8 @@ TEST_F(MenuRender, NotesPageShowsTheReleaseNotesInItsPanel) {
   fs::current_path(*root_);
   Draw(notes);  // reads the notes, draws nothing yet
   fs::current_path(old);
-  ASSERT_TRUE(ReleaseNotes::inited);
-  ASSERT_GT(ReleaseNotes::notes.size(), 1u);
+  ASSERT_TRUE(ReleaseNotes::State().inited);
+  ASSERT_GT(ReleaseNotes::State().notes.size(), 1u);
   const Image shot = Draw(notes);
   Keep(shot, "notes");
   // Text starts at (width / 2 - 260, height / 2 - 200).

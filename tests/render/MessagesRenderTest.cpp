@@ -54,10 +54,10 @@ TEST_F(MessagesRender, TheWriterABottleReadAndAGhostShow) {
     p.dialog.Activate(DialogMenuMgr::LEVEL_WRITE_MESSAGE, -1);
     WriteMessage& wm = p.dialog.menuMgr.writeMessage;
     wm.Init(BottleMessageMgr::BOTTLE_IDX);
-    ASSERT_GT(RuneMessage::letters.size(), 2u) << "the demo strings give no dictionary";
+    ASSERT_GT(RuneMessage::State().letters.size(), 2u) << "the demo strings give no dictionary";
     RuneMessage& m = wm.message[0];
     for (int i = 0; i < 3; ++i) {
-      m.messageLetter[static_cast<size_t>(i)] = i == 2 ? static_cast<int>(RuneMessage::letters.size()) - 1 : i;
+      m.messageLetter[static_cast<size_t>(i)] = i == 2 ? static_cast<int>(RuneMessage::State().letters.size()) - 1 : i;
       m.messageWord[static_cast<size_t>(i)] = 1;
     }
     m.messageCurrentWord = 3;

@@ -67,7 +67,7 @@ class OptionsRender : public demosuite::Suite<OptionsRender> {
     content_ = std::make_unique<ContentManager>(device_.get(), *root_ + "Content");
     SpriteTools::Init(device_.get());
     demosuite::LoadInterface(*content_, *root_, dialog_);
-    LayerTintCatalog::parchmentTex = nullptr;
+    LayerTintCatalog::State().parchmentTex = nullptr;
     PlayerMgr::Init();
     PlayerMgr::State().player[0]->active = true;
     GameState::Program().mainPlayerIdx = 0;

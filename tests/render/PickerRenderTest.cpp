@@ -126,7 +126,7 @@ class PickerRender : public demosuite::Suite<PickerRender> {
 TEST_F(PickerRender, HairGridShowsEachStyleOnTheHead) {
   const CreateCharacter& cc = p_->menuMgr.createCharacter;
   Load(SkinCatalog::GetSkinTextureIdx(cc.startingSkin, cc.startingSkinClass));
-  for (const HairCatalog::HairType& h : HairCatalog::hairType)
+  for (const HairCatalog::HairType& h : HairCatalog::State().hairType)
     if (h.textureIdx >= 0) Load(h.textureIdx);
   auto& hair = p_->menuMgr.LevelAs<SelectHair>(MenuMgr::LEVEL_SELECT_HAIR);
   const Image shot = Draw(MenuMgr::LEVEL_SELECT_HAIR, "picker_hair");

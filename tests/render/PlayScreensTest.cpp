@@ -112,8 +112,9 @@ TEST_F(PlayScreens, TheLevelLabelTheLostVeskAndAHardcoreDeathShowInPlay) {
   // before the number, text scale 0.45), against the same frame without it.
   {
     SCOPED_TRACE("the level label");
-    EXPECT_EQ(PlayerStats::strs[PlayerStats::STR_LEVEL], LocStrings::GetLocString(PlayerStats::FIRST_STR_ID + 1));
-    EXPECT_FALSE(PlayerStats::strs[PlayerStats::STR_LEVEL].empty()) << "the loader read no labels";
+    EXPECT_EQ(PlayerStats::Content().strs[PlayerStats::STR_LEVEL],
+              LocStrings::GetLocString(PlayerStats::FIRST_STR_ID + 1));
+    EXPECT_FALSE(PlayerStats::Content().strs[PlayerStats::STR_LEVEL].empty()) << "the loader read no labels";
     // The label's box is placed by the HUD's scale, so the HUD must be done
     // easing in.
     const std::string missing = TickUntil(game, HudSettled(p), 600);
@@ -122,9 +123,9 @@ TEST_F(PlayScreens, TheLevelLabelTheLostVeskAndAHardcoreDeathShowInPlay) {
     const float right = (60 + PlayerDraw::GetLevelOffset(p.stats.level) - 3) * s;
     const int x0 = static_cast<int>(right - 70 * s), x1 = static_cast<int>(right + 1);
     const int y0 = static_cast<int>(70 * s), y1 = static_cast<int>(95 * s);
-    const std::string label = PlayerStats::strs[PlayerStats::STR_LEVEL];
-    const auto [shown, bare] = StillPair(game, [] { PlayerStats::strs[PlayerStats::STR_LEVEL].clear(); });
-    PlayerStats::strs[PlayerStats::STR_LEVEL] = label;
+    const std::string label = PlayerStats::Content().strs[PlayerStats::STR_LEVEL];
+    const auto [shown, bare] = StillPair(game, [] { PlayerStats::Content().strs[PlayerStats::STR_LEVEL].clear(); });
+    PlayerStats::Content().strs[PlayerStats::STR_LEVEL] = label;
     Shot("play_level_label.png", shown);
     EXPECT_GT(Changed(shown, bare, x0, y0, x1, y1), 20) << "no label drawn at x " << x0 << ".." << x1;
   }

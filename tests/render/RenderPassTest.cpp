@@ -30,6 +30,7 @@
 #include "render/BloomComponent.h"
 #include "render/GameRender.h"
 #include "services/ScrollManager.h"
+#include "shell/Content.h"
 #include "shell/Program.h"
 #include "shell/WorldReset.h"
 #include "tests/render/RenderSupport.h"
@@ -101,12 +102,12 @@ class RenderPasses : public RealBackendTest {
   // Installs the squares as the smoke particle (restored by the caller's
   // Restore) over empty pools and no map.
   void UseSquares() {
-    saved_ = ParticleCatalog::particle[ParticleCatalog::SMOKE];
-    ParticleCatalog::particle[ParticleCatalog::SMOKE] = &square_;
+    saved_ = ParticleCatalog::State().particle[ParticleCatalog::SMOKE];
+    ParticleCatalog::State().particle[ParticleCatalog::SMOKE] = &square_;
     ParticleManager::Init();
-    MapMgr::map = nullptr;
+    MapMgr::Content().map = nullptr;
   }
-  void Restore() { ParticleCatalog::particle[ParticleCatalog::SMOKE] = saved_; }
+  void Restore() { ParticleCatalog::State().particle[ParticleCatalog::SMOKE] = saved_; }
   static void AddSquare(int pool, int x, int y, int size, int colour) {
     ASSERT_GE(ParticleManager::AddParticle(pool, ParticleCatalog::SMOKE, Vector2(float(x), float(y)), Vector2(),
                                            float(size), 0, colour, -1),
@@ -262,16 +263,14 @@ class GradedPasses : public RenderPasses {
     RenderPasses::SetUp();
     MapMgr::Init(nullptr);
     GlowMgr::Load(content_.get());
-    MapMgr::map = nullptr;
+    MapMgr::Content().map = nullptr;
     PlayerMgr::Init();
     const Image parch = demo::ParchmentImage();
     parch_ = MakeTexture(parch.width, parch.height, parch.pixels);
   }
-  void TearDown() override {
-    LayerTintCatalog::parchmentTex = nullptr;
-    MapMgr::Shutdown();
-    RenderPasses::TearDown();
-  }
+  void TearDown() override { RenderPasses::TearDown(); }
+  // The test's own loaded content (content_ is the content manager).
+  OwnContent ownContent_;
   std::unique_ptr<Texture2D> parch_;
 };
 
@@ -307,10 +306,10 @@ TEST_F(GradedPasses, TheLightMapDarkensADarkAreaAndBothGlowListsEndEveryFrameEmp
 }
 
 TEST_F(GradedPasses, EveryAreaDrawsTheParchmentEdgeFrame) {
-  LayerTintCatalog::parchmentTex = parch_.get();
-  ASSERT_NE(LayerTintCatalog::gameParchEffect, nullptr);
+  LayerTintCatalog::State().parchmentTex = parch_.get();
+  ASSERT_NE(LayerTintCatalog::State().gameParchEffect, nullptr);
   for (int area = 0; area < LayerTintCatalog::TOTAL_LAYERS; ++area) {
-    SCOPED_TRACE(LayerTintCatalog::layerTintData[static_cast<size_t>(area)].name);
+    SCOPED_TRACE(LayerTintCatalog::State().layerTintData[static_cast<size_t>(area)].name);
     device_->SetRenderTarget(nullptr);
     device_->Clear(Color(128, 128, 128, 255));
     LayerTintCatalog::Finalize(area, area, 1, nullptr);

@@ -23,7 +23,7 @@ class ShrineRender : public DemoChars {
     SetUpWorld(kW, kH, 7);
     if (HasFatalFailure()) return;
     for (const char* sheet : {"sprites", "consumables", "shrinedressing"}) demosuite::LoadSheet(*content_, sheet);
-    ParticleManager::spritesTexIdx = Textures::GetTextureIdx("sprites");
+    ParticleManager::Content().spritesTexIdx = Textures::GetTextureIdx("sprites");
     Consumables::State().consumableTexIdx = Textures::GetTextureIdx("consumables");
     ScrollManager::State().zoom = -11;
   }

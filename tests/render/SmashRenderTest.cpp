@@ -66,9 +66,9 @@ TEST_F(SmashRender, ACrateIsDrawnAndGoneOnceStruck) {
   ASSERT_NO_FATAL_FAILURE(root_ = demoworld::Path());
   content_ = std::make_unique<ContentManager>(device_.get(), root_ + "Content");
   Textures::Init(content_.get(), root_);
-  SmashMgr::catalog.Read(root_ + SmashMgr::PATH);
+  SmashMgr::Content().catalog.Read(root_ + SmashMgr::PATH);
   SmashMgr::InitSlots();
-  ASSERT_GE(SmashMgr::smashIdx, 0);
+  ASSERT_GE(SmashMgr::Content().smashIdx, 0);
   ParticleManager::Init();
   ParticleCatalog::Init();
   SpriteTools::Init(device_.get());
@@ -78,8 +78,8 @@ TEST_F(SmashRender, ACrateIsDrawnAndGoneOnceStruck) {
   ScrollManager::UpdateCannedValues();
 
   auto kind = [](const char* name) {
-    for (size_t i = 0; i < SmashMgr::catalog.smash.size(); ++i)
-      if (SmashMgr::catalog.smash[i].name == name) return static_cast<int>(i);
+    for (size_t i = 0; i < SmashMgr::Content().catalog.smash.size(); ++i)
+      if (SmashMgr::Content().catalog.smash[i].name == name) return static_cast<int>(i);
     return -1;
   };
   const Vector2 crateAt(850, 600), potAt(1000, 600), candleAt(1150, 600);

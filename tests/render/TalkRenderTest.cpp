@@ -37,7 +37,7 @@ class TalkRender : public DemoChars {
     ScrollManager::State().screenSize = ScrollManager::State().totalScreenSize = Vector2(kW, kH);
     demosuite::LoadInterface(*content_, *root_, dialog_);
     for (const char* sheet : {"sprites", "logosegs", "endingtrees"}) demosuite::LoadSheet(*content_, sheet);
-    ParticleManager::spritesTexIdx = Textures::GetTextureIdx("sprites");
+    ParticleManager::Content().spritesTexIdx = Textures::GetTextureIdx("sprites");
     GameState::Program().gameState = GameState::GAME_STATE_PLAYING;
   }
   Player& P() { return *PlayerMgr::State().player[0]; }

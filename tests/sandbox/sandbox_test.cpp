@@ -205,7 +205,7 @@ TEST_F(SandboxWalk, PlayStartsOnceTheHerosLookHasStreamedIn) {
   ASSERT_LE(game_.PlayFrames(), 1);
   const CharEquipment& e = hero_->equipment;
   const LootCatalog& loot = *Loaded::State().lootCatalog;
-  std::vector<int> sheets = {hero_->draw.GetBodySheet(), HairCatalog::eyebrowTexIdx};
+  std::vector<int> sheets = {hero_->draw.GetBodySheet(), HairCatalog::State().eyebrowTexIdx};
   for (const EquippedLoot* slot : {&e.armor, &e.gloves, &e.boots})
     sheets.push_back(loot.GetLootDef(LootCatalog::CATEGORY_ARMOR, slot->catalogIdx)->texIdx);
   for (const EquippedLoot& slot : e.loadout[0])
@@ -248,12 +248,12 @@ TEST_F(SandboxWalk, TheHeroWalksToTheYardsCrateAndBreaksItWithItsSound) {
   int crate = -1;
   for (const Smashable& s : SmashMgr::State().smashable)
     if (s.exists && s.loc.X > hero_->loc.X && s.loc.X < hero_->loc.X + 400 && std::fabs(s.loc.Y - hero_->loc.Y) < 16 &&
-        SmashMgr::catalog.smash[static_cast<size_t>(s.defIdx)].name == "crate")
+        SmashMgr::Content().catalog.smash[static_cast<size_t>(s.defIdx)].name == "crate")
       crate = s.ID;
   ASSERT_GE(crate, 0) << "no crate a few steps right of the hero at " << hero_->loc.X << ", " << hero_->loc.Y;
   const Smashable& prop = SmashMgr::State().smashable[static_cast<size_t>(crate)];
   // Its breaking cue has not played before: the cue remembers its last pick.
-  const std::string cue = Smashable::GetSound(SmashMgr::catalog.smash[static_cast<size_t>(prop.defIdx)]).cue;
+  const std::string cue = Smashable::GetSound(SmashMgr::Content().catalog.smash[static_cast<size_t>(prop.defIdx)]).cue;
   ASSERT_NE(Sound::Program().sound, nullptr);
   const BankCue* breaking = nullptr;
   for (const BankCue& c : Sound::Program().sound->bankCue)
@@ -803,7 +803,7 @@ TEST_F(Placement, TheKnightWearsItsClassItemsSwitchesLoadoutsDrinksAndIsOverburd
   CharEquipment& eq = hero->equipment;
 
   // The knight's own items, each held from the inventory and marked worn.
-  const PortableClass& knight = ClassCatalog::startingClass[ClassCatalog::CLASS_KNIGHT];
+  const PortableClass& knight = ClassCatalog::State().startingClass[ClassCatalog::CLASS_KNIGHT];
   const struct {
     const EquippedLoot* slot;
     std::string id;
@@ -863,7 +863,6 @@ TEST_F(Placement, TheKnightWearsItsClassItemsSwitchesLoadoutsDrinksAndIsOverburd
   ASSERT_GE(plate, 0) << "no plate in the pack";
   eq.armor.SetFromInventory(plate, hero);
   EXPECT_EQ(p.stats.GetWeightClass(), CharStats::WEIGHT_OVERBURDENED);
-  ClassCatalog::Reset();
 }
 
 // The poison walk into the yard's seep, where the hero stays until the

@@ -159,7 +159,7 @@ TEST_F(NewGame, StartsTheKnightOnTheRampartInPlayWithItsSaveAndTheFirstStory) {
   EXPECT_EQ(p_->vesk, 0);
   EXPECT_FALSE(p_->GetFlag("old_flag"));
   EXPECT_EQ(p_->stats.level, 3);
-  EXPECT_EQ(p_->stats.classUnlocks, ClassCatalog::startingClass[0].startingSkill);
+  EXPECT_EQ(p_->stats.classUnlocks, ClassCatalog::State().startingClass[0].startingSkill);
   EXPECT_EQ(p_->name, "Ada");
   EXPECT_EQ(p_->hair, 7);
   EXPECT_EQ(c.equipment.hair, 7);

@@ -530,7 +530,7 @@ int HudCornerSprites(RoadGame& g) {
   gfx->recordDraws = false;
   int n = 0;
   for (const auto& draw : gfx->spriteDraws) {
-    if (!draw.texture || draw.texture != InterfaceRender::interfaceTex) continue;
+    if (!draw.texture || draw.texture != InterfaceRender::State().interfaceTex) continue;
     for (size_t v = 0; v + 3 < draw.vertices.size(); v += 4) {
       const Vector3 at = draw.vertices[v].Position;
       if (at.X < Game1::ScreenWidth() / 2.0f && at.Y < Game1::ScreenHeight() / 3.0f) ++n;

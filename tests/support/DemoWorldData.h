@@ -54,7 +54,7 @@ struct DemoWorldData {
       sheets = Textures::ReadSheetList(list);
       map.Read(mapFile, MapSheets(sheets));
     }
-    MapMgr::map = &map;
+    MapMgr::Content().map = &map;
     CharDefMgr::Init(root);
     BinaryReader monsterFile = BinaryReader::FromFile(root + MonsterCatalog::PATH);
     monsters.ReadMaster(monsterFile);

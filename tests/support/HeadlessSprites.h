@@ -34,12 +34,12 @@ class HeadlessSprites {
     texture_ = std::make_unique<Texture2D>(headless_.Device(), 1024, 1024);
     Textures::State().tex.back()->SetTexture(texture_.get());
     SheetIndex::State().textures["sprites"] = 0;
-    ParticleManager::spritesTexIdx = 0;
+    ParticleManager::Content().spritesTexIdx = 0;
     GetHeadlessGraphics()->recordDraws = record;
   }
   ~HeadlessSprites() {
     GetHeadlessGraphics()->recordDraws = false;
-    ParticleManager::spritesTexIdx = -1;
+    ParticleManager::Content().spritesTexIdx = -1;
     Textures::Reset();
     texture_.reset();
   }

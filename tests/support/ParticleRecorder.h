@@ -30,12 +30,12 @@ class RecordedTypes {
  public:
   explicit RecordedTypes(std::initializer_list<int> types) : types_(types) {
     for (int t : types_) {
-      saved_[static_cast<size_t>(t)] = ParticleCatalog::particle[static_cast<size_t>(t)];
-      ParticleCatalog::particle[static_cast<size_t>(t)] = &recorder_;
+      saved_[static_cast<size_t>(t)] = ParticleCatalog::State().particle[static_cast<size_t>(t)];
+      ParticleCatalog::State().particle[static_cast<size_t>(t)] = &recorder_;
     }
   }
   ~RecordedTypes() {
-    for (int t : types_) ParticleCatalog::particle[static_cast<size_t>(t)] = saved_[static_cast<size_t>(t)];
+    for (int t : types_) ParticleCatalog::State().particle[static_cast<size_t>(t)] = saved_[static_cast<size_t>(t)];
   }
   RecordedTypes(const RecordedTypes&) = delete;
   RecordedTypes& operator=(const RecordedTypes&) = delete;

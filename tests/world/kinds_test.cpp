@@ -4,6 +4,7 @@
 // (a test's, a second game's) shares nothing with the one outside it.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -55,6 +56,8 @@
 #include "shell/Game1.h"
 #include "shell/Loader.h"
 #include "shell/Program.h"
+#include "world/WorldContent.h"
+#include "world/WorldProgram.h"
 
 namespace {
 
@@ -95,6 +98,14 @@ ContentManager& RenderFiles() {
     return new ContentManager(NoGpu(), root.string());
   }();
   return *content;
+}
+
+// Stands for a sheet, an effect or a target the content manager or the
+// render passes own: only its address is kept, never drawn through.
+template <class T>
+T* Sentinel() {
+  static char at;
+  return reinterpret_cast<T*>(&at);
 }
 
 struct Member {
@@ -236,13 +247,15 @@ std::vector<Member> ProgramMembers() {
        [] { return Player::State() == PlayerState{}; }},
       {"the pool's switches", [] { CharMgr::Program().allSlotPairs = true; },
        [] { return CharMgr::Program() == CharMgrProgram{}; }},
+      {"the menus' arrow pulse", [] { Text::Program().arrowHighlight = 1; },
+       [] { return Text::Program() == TextProgram{}; }},
       // render/ and shell/
       {"the render passes' targets",
        [] {
          GameRender::CreateTargs(NoGpu(), 64, 36);
-         // The boss card's copy of the toast target is the world's, not
-         // this value's: it must not outlive the target.
-         BossToast::toastTarg = nullptr;
+         // The boss card's copy of the toast target is the loaded
+         // content's, not this value's: it must not outlive the target.
+         BossToast::Content().toastTarg = nullptr;
        },
        [] { return GameRender::Program() == GameRenderProgram{}; }},
       {"the bloom's targets", [] { BloomComponent::CreateTargs(NoGpu(), 64, 36); },
@@ -318,6 +331,65 @@ std::vector<Member> ContentMembers() {
       // world floor
       {"the title logo", [] { LogoRender::Content().logoTexIdx = 3; },
        [] { return LogoRender::Content() == LogoRenderContent{}; }},
+      {"the skins", [] { SkinCatalog::Init(); }, [] { return SkinCatalog::State() == SkinCatalogState{}; }},
+      {"the hair styles", [] { HairCatalog::Init(); }, [] { return HairCatalog::State() == HairCatalogState{}; }},
+      {"the beards", [] { BeardCatalog::Init(); }, [] { return BeardCatalog::State() == BeardCatalogState{}; }},
+      {"the eye colours", [] { EyeCatalog::Init(); }, [] { return EyeCatalog::State() == EyeCatalogState{}; }},
+      {"the starting classes", [] { ClassCatalog::Init(); },
+       [] { return ClassCatalog::State() == ClassCatalogState{}; }},
+      {"the starting supplies", [] { SuppliesCatalog::Init(); },
+       [] { return SuppliesCatalog::State() == SuppliesCatalogState{}; }},
+      {"the credits text", [] { Credits::InitData(); }, [] { return Credits::Content() == CreditsContent{}; }},
+      {"the button hints", [] { BottomRightMessage::Init(); },
+       [] { return BottomRightMessage::State() == BottomRightMessageState{}; }},
+      {"the particle behaviours", [] { ParticleCatalog::State().particle[ParticleCatalog::SMOKE] = nullptr; },
+       [] { return ParticleCatalog::State() == ParticleCatalogState{}; }},
+      {"the swoosh paths", [] { ParticleManager::Init(); },
+       [] { return ParticleManager::Content() == ParticleManagerContent{}; }},
+      {"the breakables catalogue", [] { SmashMgr::Content().catalog.smash.resize(2); },
+       [] {
+         const SmashMgrContent& c = SmashMgr::Content();
+         return c.catalog.smash.empty() && c.smashIdx == -1 && c.smashBitIdx == -1;
+       }},
+      {"the grading presets",
+       [] { LayerTintCatalog::State().layerTintData[3].brite = 9; },  // as the preset editor writes them
+       [] { return LayerTintCatalog::State() == LayerTintCatalogState{}; }},
+      {"the map", [] { MapMgr::Init(); }, [] { return MapMgr::Content() == MapMgrContent{}; }},
+      {"the light map's effect", [] { GlowMgr::Content().lightEffect = Sentinel<Effect>(); },
+       [] { return GlowMgr::Content() == GlowMgrContent{}; }},
+      {"the boss card's target", [] { BossCard::Content().toastTarg = Sentinel<RenderTarget2D>(); },
+       [] { return BossCard::Content() == BossCardContent{}; }},
+      {"the interface sheets",
+       [] {
+         InterfaceRender::State().interfaceTex = Sentinel<Texture2D>();
+         InterfaceRender::State().loaded.store(true);
+       },
+       [] {
+         const InterfaceRenderState& s = InterfaceRender::State();
+         return !s.interfaceTex && !s.itemsTex && !s.fastTravelTex && s.controlsTex == std::array<Texture2D*, 2>{} &&
+                !s.loaded.load();
+       }},
+      {"the font",
+       [] {
+         Text::State().texture = Sentinel<Texture2D>();
+         Text::State().loaded.store(true);
+       },
+       [] {
+         const TextState& s = Text::State();
+         return !s.texture && !s.jpTexture && !s.glyphData && !s.ownGlyphs && !s.loaded.load();
+       }},
+      {"the release notes", [] { ReleaseNotes::Read("no-such-folder/release.txt"); },
+       [] { return ReleaseNotes::State() == ReleaseNotesState{}; }},
+      {"the creeds", [] { Creeds::Init(); }, [] { return Creeds::State() == CreedsState{}; }},
+      {"the level costs", [] { LevelMgr::Init(); }, [] { return LevelMgr::State() == LevelMgrState{}; }},
+      {"the stats labels", [] { PlayerStats::Init(); }, [] { return PlayerStats::Content() == PlayerStatsContent{}; }},
+      {"the overlay indices", [] { CharOverlayIndex::State().shared.resize(3); },
+       [] { return CharOverlayIndex::State().shared.empty(); }},
+      {"the rune dictionary",
+       [] {
+         RuneMessage::Build({{"door", "door"}, {"hero", "hero"}}, 0);
+       },
+       [] { return RuneMessage::State() == RuneMessageState{}; }},
       // render/ and shell/
       {"the colour grading's effect", [] { GameRender::Content().mainEffect = RenderFiles().LoadEffect("fx/main"); },
        [] { return GameRender::Content() == GameRenderContent{}; }},

@@ -493,20 +493,20 @@ void Checker::CheckCreationCatalogs() {
     ClassCatalog::Init();
     SuppliesCatalog::Init();
     std::vector<std::string> ids;
-    for (const PortableClass& c : ClassCatalog::startingClass) {
+    for (const PortableClass& c : ClassCatalog::State().startingClass) {
       for (const std::string* id : {&c.helm, &c.armor, &c.gloves, &c.boots}) ids.push_back(*id);
       for (const auto& lo : c.loadout) ids.insert(ids.end(), lo.begin(), lo.end());
       ids.insert(ids.end(), c.consumable.begin(), c.consumable.end());
       ids.insert(ids.end(), c.incantation.begin(), c.incantation.end());
       ids.insert(ids.end(), c.ring.begin(), c.ring.end());
     }
-    for (const Supplies& s : SuppliesCatalog::supplies) ids.push_back(s.loot);
+    for (const Supplies& s : SuppliesCatalog::State().supplies) ids.push_back(s.loot);
     for (const std::string& id : ids) {
       const std::string name = id.substr(0, id.find('/'));
       if (!name.empty() && !loot_.FindLoot(name)) Fail("the starting item \"" + name + "\" is not in the item catalogue");
     }
-    ClassCatalog::Reset();
-    SuppliesCatalog::Reset();
+    ClassCatalog::State() = {};
+    SuppliesCatalog::State() = {};
   }
   const auto savedIndex = SheetIndex::State().textures;
   SheetIndex::State().textures.clear();
@@ -514,20 +514,20 @@ void Checker::CheckCreationCatalogs() {
   HairCatalog::Init();
   BeardCatalog::Init();
   SkinCatalog::Init();
-  for (size_t i = 1; i < HairCatalog::hairType.size(); ++i)
-    if (HairCatalog::hairType[i].textureIdx < 0) Fail("hair style " + std::to_string(i) + " has no sheet");
-  for (size_t i = 1; i < BeardCatalog::beardType.size(); ++i)
-    if (BeardCatalog::beardType[i].textureIdx < 0 || BeardCatalog::beardType[i].baseTextureIdx < 0)
+  for (size_t i = 1; i < HairCatalog::State().hairType.size(); ++i)
+    if (HairCatalog::State().hairType[i].textureIdx < 0) Fail("hair style " + std::to_string(i) + " has no sheet");
+  for (size_t i = 1; i < BeardCatalog::State().beardType.size(); ++i)
+    if (BeardCatalog::State().beardType[i].textureIdx < 0 || BeardCatalog::State().beardType[i].baseTextureIdx < 0)
       Fail("beard " + std::to_string(i) + " lacks a sheet");
-  for (size_t i = 0; i < SkinCatalog::skin.size(); ++i) {
-    const SkinCatalog::Skin& k = SkinCatalog::skin[i];
+  for (size_t i = 0; i < SkinCatalog::State().skin.size(); ++i) {
+    const SkinCatalog::Skin& k = SkinCatalog::State().skin[i];
     for (int sheet : {k.skinTextureIdx[0], k.skinTextureIdx[1], k.eyeTextureIdx[0], k.eyeTextureIdx[1]})
       if (sheet < 0) Fail("skin " + std::to_string(i) + " lacks a body or eye sheet");
   }
-  if (HairCatalog::eyebrowTexIdx < 0) Fail("the eyebrow sheet is missing");
-  HairCatalog::Reset();
-  BeardCatalog::Reset();
-  SkinCatalog::Reset();
+  if (HairCatalog::State().eyebrowTexIdx < 0) Fail("the eyebrow sheet is missing");
+  HairCatalog::State() = {};
+  BeardCatalog::State() = {};
+  SkinCatalog::State() = {};
   SheetIndex::State().textures = savedIndex;
 }
 

@@ -477,7 +477,7 @@ std::vector<std::string> CheckMap(const std::string& root, const std::vector<std
       if (cell.col == Map::COL_LEDGE) ledge = true;
       if (cell.col == Map::COL_RISE || cell.col == Map::COL_FALL) slope = true;
       if (cell.col == Map::COL_NONE && cell.layer >= 0 && cell.layer < LayerTintCatalog::TOTAL_LAYERS)
-        (LayerTintCatalog::layerTintData[static_cast<size_t>(cell.layer)].indoors ? indoor : outdoor) = true;
+        (LayerTintCatalog::State().layerTintData[static_cast<size_t>(cell.layer)].indoors ? indoor : outdoor) = true;
     }
   if (!indoor || !outdoor) problems.push_back("map: it needs both an indoor and an outdoor area");
   if (!ladder || !ledge || !slope) problems.push_back("map: a ladder, a one-way floor or a slope is missing");

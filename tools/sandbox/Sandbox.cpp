@@ -138,8 +138,8 @@ bool Sandbox::WritePicture(const std::string& path, std::string* error) const {
 }
 
 void Sandbox::DressKnight(Player& p, Character& hero) {
-  if (ClassCatalog::startingClass.size() <= static_cast<size_t>(ClassCatalog::CLASS_KNIGHT)) return;
-  const PortableClass& k = ClassCatalog::startingClass[ClassCatalog::CLASS_KNIGHT];
+  if (ClassCatalog::State().startingClass.size() <= static_cast<size_t>(ClassCatalog::CLASS_KNIGHT)) return;
+  const PortableClass& k = ClassCatalog::State().startingClass[ClassCatalog::CLASS_KNIGHT];
   CharEquipment& eq = hero.equipment;
   for (EquippedLoot* e : {&eq.helm, &eq.armor, &eq.gloves, &eq.boots}) e->Reset();
   for (auto& lo : eq.loadout)
