@@ -5,6 +5,7 @@
 // GameStateManager runs it; lower modules read it and set the few flags
 // below.
 #include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -97,8 +98,9 @@ struct GameStateProgram {
   std::array<Vector2, GameState::TOTAL_WISPS> wisp{};
   float savingFrame = 0;
   float storageFrame = 0;
-  // Rope bunch set by character drawing (owned by the cloth code).
-  RopeBunch* globalRopeBunch = nullptr;
+  // The tree boss's strands, made by the cloth code on first use (it
+  // knows the type; this part only keeps it).
+  std::shared_ptr<RopeBunch> globalRopeBunch;
   bool operator==(const GameStateProgram&) const = default;
 };
 

@@ -11,8 +11,6 @@
 #include "services/ScrollManager.h"
 
 namespace {
-std::unique_ptr<RopeBunch> gBunch;
-
 // Every rope kind shares these springs and this floor.
 RopeSimulation MakeRope(int masses, float airFriction) {
   return RopeSimulation(masses, 0.1f, 1000, 0.03f, 0.5f, GameState::State().simulationGravity, airFriction, 100, 0.2f, 2,
@@ -82,14 +80,9 @@ void CharRope::DrawMasses(const RopeSimulation& r, float scalar) {
 RopeBunch::RopeBunch() { charRope.assign(MAX_ROPES, CharRope(Vector2(0, 0), CharRope::TYPE_TREE_MAN)); }
 
 RopeBunch& RopeBunch::Get() {
-  if (!gBunch) gBunch = std::make_unique<RopeBunch>();
-  GameState::Program().globalRopeBunch = gBunch.get();
-  return *gBunch;
-}
-
-void RopeBunch::Reset() {
-  GameState::Program().globalRopeBunch = nullptr;
-  gBunch.reset();
+  std::shared_ptr<RopeBunch>& bunch = GameState::Program().globalRopeBunch;
+  if (!bunch) bunch = std::make_shared<RopeBunch>();
+  return *bunch;
 }
 
 std::array<float, 2> RopeBunch::UpdateRope(int idx, Vector2 loc, float frameTime) {

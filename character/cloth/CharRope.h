@@ -49,8 +49,8 @@ class CharRope {
 };
 
 // The sixteen strands the tree boss hangs its bars and discs from, made on
-// first use by the character drawing (GameState::Program().globalRopeBunch) and
-// kept until the program ends.
+// first use by the character drawing and kept by the running program
+// (GameState::Program().globalRopeBunch).
 class RopeBunch {
  public:
   static constexpr int MAX_ROPES = 16;
@@ -58,8 +58,6 @@ class RopeBunch {
   RopeBunch();
   // The bunch, made on first call.
   static RopeBunch& Get();
-  // Drops the bunch (tests).
-  static void Reset();
 
   std::vector<CharRope> charRope;
   std::array<std::array<float, 2>, MAX_ROPES> charRotation{};

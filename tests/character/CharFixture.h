@@ -34,6 +34,7 @@
 #include "services/InputMgr.h"
 #include "services/ScrollManager.h"
 #include "services/StorageJobMgr.h"
+#include "shell/Content.h"
 #include "shell/GameStateManager.h"
 #include "shell/Program.h"
 #include "shell/WorldReset.h"
@@ -106,8 +107,10 @@ class CharTest : public ::testing::Test {
     return c;
   }
 
+  // The test's own content (the definitions and catalogues it builds),
+  // program and world: fresh for each test and dropped after it.
+  OwnContent content_;
   OwnProgram program_;
-  // The test's own world: fresh for each test and dropped after it.
   OwnWorld ownWorld_;
   TestWorld world_;
   Map* map_ = nullptr;

@@ -35,6 +35,7 @@
 #include "services/XSpriteFlags.h"
 #include "services/XTexture.h"
 #include "shell/Content.h"
+#include "shell/Program.h"
 #include "tests/character/CharFixture.h"
 #include "tests/support/AllocCounter.h"
 #include "tests/support/HeadlessDeviceScope.h"
@@ -241,7 +242,6 @@ class CharDrawTest : public CharTest {
   }
   void TearDown() override {
     GameConsole::SetSink(nullptr);
-    RopeBunch::Reset();
     CharTest::TearDown();
     textures_.clear();
     gfx_.reset();
@@ -1075,10 +1075,11 @@ TEST(CharRope, LaidAtItsPointAndReadSafely) {
 }
 
 TEST(RopeBunch, MadeOnceAndTakesAnglesOnlyWhenArmed) {
-  RopeBunch::Reset();
+  OwnProgram program;
+  EXPECT_EQ(GameState::Program().globalRopeBunch, nullptr) << "made on first use";
   RopeBunch& b = RopeBunch::Get();
   EXPECT_EQ(&RopeBunch::Get(), &b);
-  EXPECT_EQ(GameState::Program().globalRopeBunch, &b);
+  EXPECT_EQ(GameState::Program().globalRopeBunch.get(), &b);
   ASSERT_EQ(b.charRope.size(), 16u);
   b.charRotation[3] = {0.25f, -0.5f};
   auto r = b.UpdateRope(3, Vector2(100, 100), 1.0f / 60);
@@ -1098,8 +1099,8 @@ TEST(RopeBunch, MadeOnceAndTakesAnglesOnlyWhenArmed) {
   r = b.UpdateRope(3, Vector2(0, 0), 0);
   EXPECT_NEAR(r[0], 0, kEps);
   EXPECT_NEAR(r[1], -std::numbers::pi_v<float> / 2, kEps);  // mass 2 right of mass 1
-  RopeBunch::Reset();
-  EXPECT_EQ(GameState::Program().globalRopeBunch, nullptr);
+  MakeFresh<Program>();
+  EXPECT_EQ(GameState::Program().globalRopeBunch, nullptr) << "a fresh program lets go of it";
 }
 
 TEST(CharDrawCloth, SecondClothBehindWhenTheLaterFootLeadsTable) {
@@ -1150,7 +1151,6 @@ TEST_F(CharDrawTest, TreeBarHangsTwoStrandsFromTheSharedBunch) {
   hero.face = Character::FACE_LEFT;
   hero.anim.SetAnimation("idle");
   hero.anim.frame = 0;
-  RopeBunch::Reset();
   RopeBunch& b = RopeBunch::Get();
   const float pi = std::numbers::pi_v<float>;
   b.charRotation[0] = {0, pi};      // strand 0: straight down, its lower cell turned over

@@ -11,6 +11,7 @@
 #include "character/cloth/CharRope.h"
 #include "character/cloth/RopeSimulation.h"
 #include "services/ScrollManager.h"
+#include "shell/Program.h"
 #include "tests/character/CharFixture.h"
 
 namespace chartest {
@@ -89,7 +90,7 @@ TEST(CharRope, HangsUnderItsAnchorAndJumpsOnAWarp) {
 }
 
 TEST(RopeBunch, StrandAnchorFollowsItsPointInWorldPixels) {
-  RopeBunch::Reset();
+  OwnProgram program;
   RopeBunch& b = RopeBunch::Get();
   for (int i = 0; i < 30; ++i) b.UpdateRope(0, Vector2(1000, 400), 1.0f / 60);
   // The anchor eases halfway each frame and arrives (a mean with rope units
@@ -97,7 +98,6 @@ TEST(RopeBunch, StrandAnchorFollowsItsPointInWorldPixels) {
   const Vector2 top = b.charRope[0].GetSegLocation(0) / CharRope::SCALAR;
   EXPECT_NEAR(top.X, 1000, 1);
   EXPECT_NEAR(top.Y, 400, 1);
-  RopeBunch::Reset();
 }
 
 TEST(CharCapeVertexBufferDraw, IndexListsWindTheSameQuadsBothWays) {

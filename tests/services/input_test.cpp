@@ -32,10 +32,7 @@ class InputTest : public ::testing::Test {
     GameStateManager::Init();
     GameState::Program().activeFocus = true;
   }
-  void TearDown() override {
-    GameStateManager::Init();
-    headless_.reset();
-  }
+  void TearDown() override { headless_.reset(); }
   IP& P(int i) { return InputMgr::State().inputProfile[i]; }
   const IM& Action(int profile, int action) { return InputMgr::State().inputProfile[profile].inputMapping[action]; }
 

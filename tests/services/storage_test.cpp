@@ -27,6 +27,7 @@
 #include "shell/GameStateManager.h"
 #include "shell/Program.h"
 #include "tests/support/temp_work_dir.h"
+#include "world/World.h"
 
 namespace {
 
@@ -124,10 +125,7 @@ class StorageTest : public ::testing::Test {
     titleScans = 0;
     GameStateManager::Init();
   }
-  void TearDown() override {
-    GameConsole::SetSink(nullptr);
-    GameStateManager::Init();
-  }
+  void TearDown() override { GameConsole::SetSink(nullptr); }
 
   static void Frame() { StorageJobMgr::Update(1.0f / 60); }
   // Frames until the queue is empty. Worker jobs write and sync real files,
@@ -160,6 +158,7 @@ class StorageTest : public ::testing::Test {
   }
 
   OwnProgram program_;
+  OwnWorld ownWorld_;
   TempWorkDir dir_;
 };
 

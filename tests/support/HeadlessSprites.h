@@ -11,18 +11,20 @@
 #include "services/ScrollManager.h"
 #include "services/Textures.h"
 #include "services/XTexture.h"
+#include "shell/Content.h"
 #include "tests/support/HeadlessDeviceScope.h"
 
 // The headless backend with a "sprites" sheet of 256 cells of 64 x 64 (the
 // screen 1920 x 1080 around world point (0, 0)), recording every sprite drawn
-// unless told not to, for the lifetime of the object.
+// unless told not to, for the lifetime of the object. The sheet goes into the
+// content the test holds, or into one of its own when the test holds none.
 class HeadlessSprites {
  public:
   explicit HeadlessSprites(bool record = true) {
+    if (!Current<Content>::InUse()) content_.emplace();
     ScrollManager::Init(nullptr, Vector2(1920, 1080));
     ScrollManager::State().scroll = Vector2(0, 0);
     ScrollManager::UpdateCannedValues();
-    Textures::Reset();
     std::vector<std::optional<XSprite>> cells;
     for (int i = 0; i < 256; ++i) {
       XSprite cell;
@@ -33,14 +35,13 @@ class HeadlessSprites {
     Textures::State().tex.push_back(std::make_unique<XTexture>("sprites", XTexture::TYPE_NORMAL, std::move(cells)));
     texture_ = std::make_unique<Texture2D>(headless_.Device(), 1024, 1024);
     Textures::State().tex.back()->SetTexture(texture_.get());
-    SheetIndex::State().textures["sprites"] = 0;
-    ParticleManager::Content().spritesTexIdx = 0;
+    const int sheet = static_cast<int>(Textures::State().tex.size()) - 1;
+    SheetIndex::State().textures["sprites"] = sheet;
+    ParticleManager::Content().spritesTexIdx = sheet;
     GetHeadlessGraphics()->recordDraws = record;
   }
   ~HeadlessSprites() {
     GetHeadlessGraphics()->recordDraws = false;
-    ParticleManager::Content().spritesTexIdx = -1;
-    Textures::Reset();
     texture_.reset();
   }
   // Sprites drawn by one pool's pass.
@@ -76,6 +77,7 @@ class HeadlessSprites {
     return n;
   }
 
+  std::optional<OwnContent> content_;
   HeadlessDeviceScope headless_;
   std::unique_ptr<Texture2D> texture_;
 };
