@@ -4,9 +4,15 @@
   - the largest include cycle (a strongly connected set of files, following
     quoted includes) and the folder pairs that include each other both ways;
   - mutable static data (static or file-scope variables that are not const);
-  - the longest functions of the game's own folders.
+  - the longest functions of the game's own folders;
+  - with --objects BUILD: the writable data the built libraries hold (nm's
+    b/B/d/D symbols: every static, file-scope and function-local static
+    variable, whatever its spelling), by library, with the particle
+    behaviours and the per-call text scratch counted apart. Constants that
+    are made at start-up also land in writable data: names spelled as
+    constants (kName, ALL_CAPS) are left out.
 
-usage: tools/house/figures.py [ROOT] [--top N]
+usage: tools/house/figures.py [ROOT] [--top N] [--objects BUILD]
 """
 import os
 import re
@@ -147,9 +153,52 @@ def functions(root):
     return sorted(found, reverse=True)
 
 
+LIBS = ["libvi_base.a", "libvi_content.a", "libvi_services.a", "libvi_world.a", "libvi_render.a", "libvi_shell.a"]
+SKIP_SYM = re.compile(r'^(vtable|typeinfo|guard variable|construction vtable|VTT)|_GLOBAL__|std::__ioinit|\.L')
+CONST_NAME = re.compile(r'(^|::)(k[A-Z]\w*|[A-Z][A-Z0-9_]+)(\[abi:cxx11\])?$')
+FX_OBJECTS = re.compile(r'^(\w+Fx|ParticleCatalog)\.cpp\.o$')
+
+
+def object_data(build):
+    """{library: (other, particle behaviours, text scratch, [other names])}"""
+    import subprocess
+    out = {}
+    for lib in LIBS:
+        path = os.path.join(build, lib)
+        if not os.path.exists(path):
+            continue
+        text = subprocess.run(["nm", "-C", "-A", path], capture_output=True, text=True).stdout
+        seen = set()
+        for line in text.splitlines():
+            m = re.match(r'^[^:]+:([^:]+):[0-9a-f]*\s+([bBdD])\s+(.*)$', line)
+            if not m:
+                continue
+            obj, name = m.group(1), m.group(3)
+            if SKIP_SYM.search(name) or CONST_NAME.search(name):
+                continue
+            seen.add((obj, name))
+        other, fx, scratch, names = 0, 0, 0, []
+        for obj, name in sorted(seen):
+            if FX_OBJECTS.match(obj):
+                fx += 1
+            elif re.search(r'::(text|scratch|line|lb|rb|lt|rt|glyphs|base|name|total|main|local|label)$', name) \
+                    and "(" in name:
+                scratch += 1
+            else:
+                other += 1
+                names.append(f"{obj}: {name}")
+        out[lib] = (other, fx, scratch, names)
+    return out
+
+
 def main(argv):
     top = 5
     args = [a for a in argv[1:]]
+    build = None
+    if "--objects" in args:
+        k = args.index("--objects")
+        build = args[k + 1]
+        del args[k:k + 2]
     if "--top" in args:
         k = args.index("--top")
         top = int(args[k + 1])
@@ -174,6 +223,12 @@ def main(argv):
     for a, b in pairs:
         print(f"  {a} <-> {b}")
     print(f"mutable static data: {mutable_statics(root)}")
+    if build:
+        print("writable data in the built libraries (other / particle behaviours / per-call text scratch):")
+        for lib, (other, fx, scratch, names) in object_data(build).items():
+            print(f"  {lib}: {other} / {fx} / {scratch}")
+            for n in names:
+                print(f"    {n}")
     print("longest functions:")
     for n, rel, name in functions(root)[:top]:
         print(f"  {n:5d}  {name}  ({rel})")
