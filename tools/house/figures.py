@@ -5,8 +5,8 @@
     quoted includes) and the folder pairs that include each other both ways;
   - mutable static data (static or file-scope variables that are not const);
   - the longest functions of the game's own folders;
-  - with --objects BUILD: the writable data the built libraries hold (nm's
-    b/B/d/D symbols: every static, file-scope and function-local static
+  - with --objects BUILD: the writable data the built libraries hold (objects in
+    writable data sections: every static, file-scope and function-local static
     variable, whatever its spelling), by library, with the particle
     behaviours and the per-call text scratch counted apart. Constants that
     are made at start-up also land in writable data: names spelled as
@@ -162,31 +162,43 @@ FX_OBJECTS = re.compile(r'^(\w+Fx|ParticleCatalog)\.cpp\.o$')
 def object_data(build):
     """{library: (other, particle behaviours, text scratch, [other names])}"""
     import subprocess
-    out = {}
-    for lib in LIBS:
+    out, inline_seen = {}, set()
+    for lib in LIBS:  # bottom floor first: an inline object counts in the lowest library holding it
         path = os.path.join(build, lib)
         if not os.path.exists(path):
             continue
-        text = subprocess.run(["nm", "-C", "-A", path], capture_output=True, text=True).stdout
-        seen = set()
+        text = subprocess.run(["objdump", "-t", "-C", "-w", path], capture_output=True, text=True).stdout
+        seen, obj = set(), ""
         for line in text.splitlines():
-            m = re.match(r'^[^:]+:([^:]+):[0-9a-f]*\s+([bBdD])\s+(.*)$', line)
-            if not m:
+            m = re.match(r'^(\S+\.o):\s+file format', line)
+            if m:
+                obj = m.group(1)
                 continue
-            obj, name = m.group(1), m.group(3)
-            if SKIP_SYM.search(name) or CONST_NAME.search(name):
+            # value, flags, section, size, name: writable data sections only
+            m = re.match(r'^[0-9a-f]+\s(.{7})\s(\.(?:bss|data|tbss|tdata)\S*)\s+[0-9a-f]+\s+(?:\.hidden\s+)?(.*)$',
+                         line)
+            if not m or m.group(2).startswith(".data.rel.ro"):
                 continue
-            seen.add((obj, name))
+            name = m.group(3)
+            if name.startswith(".") or "DW.ref" in name or SKIP_SYM.search(name) or CONST_NAME.search(name):
+                continue
+            # a local symbol is its file's own; any other (an inline variable,
+            # a template's static) is one object however many files hold it
+            if m.group(1)[0] == "l":
+                seen.add((obj, name))
+            elif name not in inline_seen:
+                inline_seen.add(name)
+                seen.add(("", name))
         other, fx, scratch, names = 0, 0, 0, []
         for obj, name in sorted(seen):
-            if FX_OBJECTS.match(obj):
+            if FX_OBJECTS.match(obj) or (not obj and "fx::" in name):
                 fx += 1
             elif re.search(r'::(text|scratch|line|lb|rb|lt|rt|glyphs|base|name|total|main|local|label)$', name) \
                     and "(" in name:
                 scratch += 1
             else:
                 other += 1
-                names.append(f"{obj}: {name}")
+                names.append(f"{obj or '(inline)'}: {name}")
         out[lib] = (other, fx, scratch, names)
     return out
 
@@ -225,10 +237,12 @@ def main(argv):
     print(f"mutable static data: {mutable_statics(root)}")
     if build:
         print("writable data in the built libraries (other / particle behaviours / per-call text scratch):")
-        for lib, (other, fx, scratch, names) in object_data(build).items():
+        data = object_data(build)
+        for lib, (other, fx, scratch, names) in data.items():
             print(f"  {lib}: {other} / {fx} / {scratch}")
             for n in names:
                 print(f"    {n}")
+        print("  all: " + " / ".join(str(sum(v[i] for v in data.values())) for i in range(3)))
     print("longest functions:")
     for n, rel, name in functions(root)[:top]:
         print(f"  {n:5d}  {name}  ({rel})")
