@@ -202,7 +202,12 @@ std::vector<Member> ProgramMembers() {
        [] { return MenuMgr::State() == MenuMgrState{}; }},
       {"the video mode's hook", [] { AcceptVideo::State().applyModeHook = [](int, int, int) {}; },
        [] { return AcceptVideo::State() == AcceptVideoState{}; }},
-      {"the hiring's hooks", [] { HireMenu::State().setCoopTargsHook = [] {}; },
+      {"the hiring's hooks, scan list and view",
+       [] {
+         HireMenu::State().setCoopTargsHook = [] {};
+         HireMenu::State().scanList = Sentinel<CharSaveList>();
+         HireMenu::State().drawViewer = Sentinel<Player>();
+       },
        [] { return HireMenu::State() == HireMenuState{}; }},
       {"the vesk log's path", [] { PlayerStuff::State().veskLogPath = "elsewhere/vesklog.txt"; },
        [] { return PlayerStuff::State() == PlayerStuffState{}; }},
