@@ -31,6 +31,7 @@
 #include "content/LootCodes.h"
 #include "content/SkillTree.h"
 #include "dialog/HireLevels.h"
+#include "hud/HUD.h"
 #include "hud/MouseMgr.h"
 #include "menu/BossToast.h"
 #include "menu/LogoRender.h"
@@ -39,6 +40,7 @@
 #include "menu/PlayerDebug.h"
 #include "online/Stats.h"
 #include "online/SteamServiceMgr.h"
+#include "particles/DotsMgr.h"
 #include "particles/HitManager.h"
 #include "platform/content/ContentManager.h"
 #include "platform/content/Image.h"
@@ -254,6 +256,14 @@ std::vector<Member> ProgramMembers() {
        [] { return CharMgr::Program() == CharMgrProgram{}; }},
       {"the menus' arrow pulse", [] { Text::Program().arrowHighlight = 1; },
        [] { return Text::Program() == TextProgram{}; }},
+      {"the state screens' texts",
+       [] {
+         HUD::Program().deathLines.Get({"fallen", "for good"});
+         HUD::Program().exitSource = "skip";
+       },
+       [] { return HUD::Program() == HUDProgram{}; }},
+      {"the weather's generator", [] { DotsMgr::Program().weatherState = 7; },
+       [] { return DotsMgr::Program() == DotsMgrProgram{}; }},
       // render/ and shell/
       {"the render passes' targets",
        [] {
