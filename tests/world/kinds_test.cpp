@@ -29,6 +29,7 @@
 #include "content/CharDefMgr.h"
 #include "content/DialogMgr.h"
 #include "content/LootCodes.h"
+#include "content/LootDef.h"
 #include "content/SkillTree.h"
 #include "dialog/HireLevels.h"
 #include "hud/HUD.h"
@@ -38,6 +39,7 @@
 #include "menu/MenuMgr.h"
 #include "menu/OptionsLevels.h"
 #include "menu/PlayerDebug.h"
+#include "online/BottleMessageMgr.h"
 #include "online/Stats.h"
 #include "online/SteamServiceMgr.h"
 #include "particles/DotsMgr.h"
@@ -46,6 +48,7 @@
 #include "platform/content/Image.h"
 #include "platform/graphics/GraphicsDevice.h"
 #include "platform/online/OnlineService.h"
+#include "player/InvPicker.h"
 #include "player/Player.h"
 #include "render/GameRender.h"
 #include "services/ConfigMgr.h"
@@ -400,6 +403,14 @@ std::vector<Member> ContentMembers() {
       {"the stats labels", [] { PlayerStats::Init(); }, [] { return PlayerStats::Content() == PlayerStatsContent{}; }},
       {"the overlay indices", [] { CharOverlayIndex::State().shared.resize(3); },
        [] { return CharOverlayIndex::State().shared.empty(); }},
+      {"the item descriptions",
+       [] {
+         static const LootDef def{};
+         InvPicker::GetDescLines(def);
+       },
+       [] { return InvPicker::Content() == InvPickerContent{}; }},
+      {"the bottles' sheet", [] { BottleMessageMgr::Content().consumables.Idx(); },
+       [] { return BottleMessageMgr::Content() == BottleMessageMgrContent{}; }},
       {"the rune dictionary",
        [] {
          RuneMessage::Build({{"door", "door"}, {"hero", "hero"}}, 0);
