@@ -427,6 +427,12 @@ std::vector<Member> ContentMembers() {
        [] { return RefractDraw::Content() == RefractContent{}; }},
       {"the water's effect and texture", [] { Water::Init(&RenderFiles(), Water::Content()); },
        [] { return Water::Content() == WaterContent{}; }},
+      {"the game's catalogues and the title's save list",
+       [] { Game1::Catalogues().dialog = std::make_unique<DialogMgr>(); },
+       [] {
+         const Game1Content& c = Game1::Catalogues();
+         return !c.dialog && !c.lootCatalog && !c.monsterCatalog && !c.charSaveList;
+       }},
       {"the boot screens' textures",
        [] {
          // Init also keeps the device, in a program of its own here.
