@@ -160,10 +160,15 @@ std::vector<Member> ProgramMembers() {
          TexturesProgram& t = Textures::Program();
          t.backOffSleep = [](int) {};
          t.streamLoad = [](const std::string&) -> Texture2D* { return nullptr; };
+         t.uploadDevice.store(NoGpu());
+         std::lock_guard<std::mutex> lock(t.threadsMutex);
+         t.pending.push_back(Sentinel<XTexture>());
        },
        [] {
-         const TexturesProgram& t = Textures::Program();
-         return !t.loading && !t.backOffSleep && !t.streamLoad;
+         TexturesProgram& t = Textures::Program();
+         std::lock_guard<std::mutex> lock(t.threadsMutex);
+         return !t.loading && !t.backOffSleep && !t.streamLoad && !t.uploadDevice.load() && t.pending.empty() &&
+                t.threads.empty() && t.running.load() == 0;
        }},
       // the storage queue
       {"StorageJobMgr",
