@@ -35,6 +35,7 @@ class SheetHandle {
     }
     return idx_;
   }
+  bool operator==(const SheetHandle&) const = default;
 
  private:
   const char* name_;

@@ -24,10 +24,6 @@
 
 namespace {
 
-// The list a queued hire scan fills (main thread sets it before the job
-// starts; the worker reads it once the job runs).
-CharSaveList* g_scanList = nullptr;
-
 constexpr float kRowH = 80, kViewH = 260;
 // How far a framed panel's corners reach past its rectangle (16 px corners
 // outside a 6 px inset), and a rectangle whose frame fills `r`.
@@ -70,11 +66,13 @@ HireMenu::HireMenu() : ServiceLevel(-1, false) {
 }
 
 HireMenu::~HireMenu() {
-  if (charSaveList && g_scanList == charSaveList.get()) g_scanList = nullptr;
+  if (!charSaveList) return;
+  CharSaveList*& scanList = State().scanList;
+  if (scanList == charSaveList.get()) scanList = nullptr;
 }
 
 void HireMenu::InstallList() {
-  StorageJobMgr::State().hireSlotList = []() -> StorageJobMgr::SlotList* { return g_scanList; };
+  StorageJobMgr::State().hireSlotList = []() -> StorageJobMgr::SlotList* { return State().scanList; };
 }
 
 void HireMenu::Init(Player*) {
@@ -171,7 +169,7 @@ void HireMenu::Join(Player& host, int idx, int pad) {
 
 void HireMenu::ReadSlots(const Player& coop) {
   if (!charSaveList) charSaveList = std::make_unique<CharSaveList>();
-  g_scanList = charSaveList.get();
+  State().scanList = charSaveList.get();
   charSaveList->Init(coop, StorageJob::JOB_READ_HIRE_MENU);
 }
 
@@ -255,6 +253,7 @@ void HireMenu::Accept(Player& host, Player& coop) {
 
 void HireMenu::SelectedDraw(float scale, float a, float, Player* p) {
   if (!p) return;
+  const Player* drawViewer = State().drawViewer;
   const Player* viewer = drawViewer ? drawViewer : p;
   const float W = ScrollManager::State().screenSize.X, H = ScrollManager::State().screenSize.Y;
   Rectangle panel(static_cast<int>(W / 2 + a * 10 * scale), static_cast<int>(H / 2 - 200 * scale),

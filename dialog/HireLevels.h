@@ -36,11 +36,9 @@ class HireMenu : public ServiceLevel {
   // Seconds after joining before the new player's keys count.
   static constexpr float GAMEPAD_GRACE = 0.5f;
 
-  // The hooks the shell installs (the running program's).
+  // The hooks the shell installs, the list a queued slot scan fills and the
+  // view being drawn (the running program's).
   static HireMenuState& State();
-  // The player whose view is being drawn when it is not the menus' owner
-  // (the co-op player's talk box sets it around drawing the host's menus).
-  static inline const Player* drawViewer = nullptr;
 
   HireMenu();
   ~HireMenu() override;
@@ -96,12 +94,20 @@ class AcceptHireGamepad : public ServiceLevel {
   std::vector<std::u16string> lines;
 };
 
-// The hiring's hooks as the running program holds them: none installed.
+// The hiring's part of the running program: no hooks installed, no scan
+// queued, each menu drawn for its owner.
 struct HireMenuState {
   // Brings the saved character of `entry` in as the co-op player's (the
   // shell's new-game code); false when it could not. Null: nobody joins.
   bool (*addCoopCharacterHook)(Player* p, const CharSaveChar& entry) = nullptr;
   // Sets the views and render targets up for the player count.
   void (*setCoopTargsHook)() = nullptr;
+  // The list a queued hire scan fills (the main thread sets it before the
+  // job is queued, and the queue hands it to the job; a menu that goes
+  // clears it when it is its own).
+  CharSaveList* scanList = nullptr;
+  // The player whose view is being drawn when it is not the menus' owner
+  // (the co-op player's talk box sets it around drawing the host's menus).
+  const Player* drawViewer = nullptr;
   bool operator==(const HireMenuState&) const = default;
 };

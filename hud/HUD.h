@@ -2,6 +2,7 @@
 // The per-player HUD pass (fades, the player HUD hand-off, debug overlays),
 // the boss health bars, the saving and storage indicators, and the queue of
 // modal message boxes. Main thread only.
+#include <string>
 #include <vector>
 
 #include "hud/ModalDialog.h"
@@ -9,6 +10,7 @@
 #include "platform/math/Vector.h"
 
 class Player;
+struct HUDProgram;
 
 // What the HUD holds of the world: the queue of message boxes.
 struct HUDState {
@@ -21,6 +23,8 @@ class HUD {
  public:
   // The current world's.
   static HUDState& State();
+  // The state screens' built texts (the running program's).
+  static HUDProgram& Program();
 
   // Queues a box unless a queued box has the same title and the same
   // wrapped lines. Owner: a player index, -1 any player.
@@ -63,4 +67,26 @@ class HUD {
   static float GetFastTravelFade(float frame);
   // The saving icon's pulse at clock `frame`.
   static float GetSavingAlpha(float frame, float alpha);
+};
+
+// UTF-8 lines as text builders, rebuilt only when the lines change.
+struct HUDLineCache {
+  std::vector<std::string> source;
+  std::vector<TextBuilder> built;
+  // The line being drawn (drawing replaces its tokens in place).
+  TextBuilder scratch;
+  const std::vector<TextBuilder>& Get(const std::vector<std::string>& lines);
+  bool operator==(const HUDLineCache&) const = default;
+};
+
+// The state screens' texts as the running program keeps them: each is
+// derived from its source text and built again when that changes, so a new
+// game need not drop them.
+struct HUDProgram {
+  HUDLineCache deathLines, wordLines;
+  // The skip prompt keeps its tokens replaced between frames, so that its
+  // width (and so its right alignment) is that of the drawn glyph names.
+  std::string exitSource;
+  TextBuilder exitText;
+  bool operator==(const HUDProgram&) const = default;
 };

@@ -33,26 +33,6 @@ constexpr Rectangle DEATH_WORDS{0, 576, 960, 192};
 constexpr Rectangle VANQUISHED_WORDS{0, 768, 960, 256};
 constexpr Rectangle EXPUNGED_WORDS{0, 1792, 960, 256};
 
-// UTF-8 lines as text builders, rebuilt only when the lines change.
-struct LineCache {
-  std::vector<std::string> source;
-  std::vector<TextBuilder> built;
-  TextBuilder scratch;
-  const std::vector<TextBuilder>& Get(const std::vector<std::string>& lines) {
-    if (lines != source) {
-      source = lines;
-      built.clear();
-      for (const std::string& l : lines) built.push_back(Text::FromUtf8(l));
-    }
-    return built;
-  }
-};
-LineCache g_deathLines, g_wordLines;
-// The skip prompt keeps its tokens replaced between frames, so that its
-// width (and so its right alignment) is that of the drawn glyph names.
-std::string g_exitSource;
-TextBuilder g_exitText;
-
 void DrawPlate(Vector2 centre, float width, float alpha) {
   Sprite(0, centre, Vector2(std::max(1.0f, width / 64), 0.6f), 0, Black(0.6f * alpha));
 }
@@ -104,6 +84,15 @@ void DrawBanner(int screen, float f) {
 
 }  // namespace
 
+const std::vector<TextBuilder>& HUDLineCache::Get(const std::vector<std::string>& lines) {
+  if (lines != source) {
+    source = lines;
+    built.clear();
+    for (const std::string& l : lines) built.push_back(Text::FromUtf8(l));
+  }
+  return built;
+}
+
 void HUD::DrawStateScreens() {
   if (!Batch()) return;
   if (GameState::State().uberDeadFrame > 0) {
@@ -137,7 +126,8 @@ void HUD::DrawDeathWords(float clock) {
     if (!SpriteTools::State().sprite) return;
     SpriteTools::BeginAlpha();
   }
-  const std::vector<TextBuilder>& built = g_deathLines.Get(lines);
+  HUDLineCache& cache = Program().deathLines;
+  const std::vector<TextBuilder>& built = cache.Get(lines);
   const Vector2 centre = ScrollManager::State().screenSize / 2;
   const size_t n = built.size();
   for (size_t i = 0; i < n; ++i) {
@@ -153,8 +143,8 @@ void HUD::DrawDeathWords(float clock) {
     const float width = Text::GetStringSpace(built[i], 0.55f, nullptr, Text::REPLACE_ICONS_NONE) * 0.8f;
     DrawPlate(at + Vector2(0, 14), width + 60, a);
     const Color col = n == 5 && i == 0 ? Color(1.0f, 0.2f, 0.2f, a) : White(a);
-    g_deathLines.scratch.assign(built[i]);
-    Text::DrawText(g_deathLines.scratch, at, col, 0.55f, Text::ALIGN_CENTER);
+    cache.scratch.assign(built[i]);
+    Text::DrawText(cache.scratch, at, col, 0.55f, Text::ALIGN_CENTER);
   }
   if (ownBatch) SpriteTools::End();
 }
@@ -215,7 +205,8 @@ void HUD::DrawWordsScreen() {
   } else {
     Screen(White(std::clamp(std::min(elapsed / 4, left / 4), 0.0f, 1.0f)));
   }
-  const std::vector<TextBuilder>& built = g_wordLines.Get(lines);
+  HUDProgram& texts = Program();
+  const std::vector<TextBuilder>& built = texts.wordLines.Get(lines);
   const float top = (H - 32.0f * static_cast<float>(built.size())) / 2;
   int k = 0;
   bool blank = false;
@@ -228,9 +219,9 @@ void HUD::DrawWordsScreen() {
     blank = false;
     const float a = GetWordsParagraphAlpha(elapsed, k, first && k == paragraphs - 1, left);
     if (a <= 0) continue;
-    g_wordLines.scratch.assign(built[i]);
+    texts.wordLines.scratch.assign(built[i]);
     const Vector2 at(0.2f * W + 50.0f * static_cast<float>(k), top + 38.0f * static_cast<float>(i));
-    Text::DrawText(g_wordLines.scratch, at, first ? White(a) : Black(a), 1, Text::ALIGN_LEFT);
+    Text::DrawText(texts.wordLines.scratch, at, first ? White(a) : Black(a), 1, Text::ALIGN_LEFT);
   }
 
   // The skip prompt.
@@ -238,12 +229,12 @@ void HUD::DrawWordsScreen() {
   if (prompt > 0 && !GameState::Program().wordsExitStr.empty()) {
     const Vector2 at(W - 80, H - 80);
     const Player* p = PlayerMgr::GetMainPlayer();
-    if (g_exitSource != GameState::Program().wordsExitStr) {
-      g_exitSource = GameState::Program().wordsExitStr;
-      g_exitText = Text::FromUtf8(g_exitSource);
-      Text::DrawText(g_exitText, at, Color(0, 0, 0, 0), 0.6f, Text::ALIGN_RIGHT, p, Text::REPLACE_ICONS_MENU);
+    if (texts.exitSource != GameState::Program().wordsExitStr) {
+      texts.exitSource = GameState::Program().wordsExitStr;
+      texts.exitText = Text::FromUtf8(texts.exitSource);
+      Text::DrawText(texts.exitText, at, Color(0, 0, 0, 0), 0.6f, Text::ALIGN_RIGHT, p, Text::REPLACE_ICONS_MENU);
     }
-    Text::DrawText(g_exitText, at, first ? White(prompt) : Black(prompt), 0.6f, Text::ALIGN_RIGHT, p,
+    Text::DrawText(texts.exitText, at, first ? White(prompt) : Black(prompt), 0.6f, Text::ALIGN_RIGHT, p,
                    Text::REPLACE_ICONS_MENU);
   }
 }

@@ -32,7 +32,10 @@ int PickupMgr::Drop(const std::vector<std::string>& drops, Vector2 loc, const st
   auto& s = State();
   Pickup& p = s.pickup[static_cast<size_t>(slot)];
   // Set works on a scratch pickup so that a drop with no valid item leaves
-  // a recycled slot as it was.
+  // a recycled slot as it was. Pure scratch, so it may be a static: each
+  // call's Set writes every field read here before it is read (main thread
+  // only), and the loot traded with the slot's keeps the vector's storage
+  // for the next drop.
   static Pickup scratch;
   if (!scratch.Set(drops, loc, flag)) return -1;
   std::swap(p.loot, scratch.loot);

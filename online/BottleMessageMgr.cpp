@@ -92,8 +92,7 @@ const BottleMessage* BottleMessageMgr::Get(int idx) {
 void BottleMessageMgr::Draw() {
   std::unique_lock<std::timed_mutex> guard(lock, std::chrono::seconds(1));
   if (!guard.owns_lock()) return;
-  static SheetHandle consumables("consumables");
-  const int sheetIdx = consumables.Idx();
+  const int sheetIdx = Content().consumables.Idx();
   XTexture* sheet = sheetIdx >= 0 && sheetIdx < static_cast<int>(Textures::State().tex.size())
                         ? Textures::State().tex[static_cast<size_t>(sheetIdx)].get()
                         : nullptr;

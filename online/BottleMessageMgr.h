@@ -10,6 +10,7 @@
 #include <mutex>
 #include <string>
 
+#include "base/SheetHandle.h"
 #include "platform/math/Vector.h"
 
 class Character;
@@ -27,6 +28,7 @@ struct BottleMessage {
 };
 
 struct BottleMessageMgrState;
+struct BottleMessageMgrContent;
 
 class BottleMessageMgr {
  public:
@@ -42,6 +44,8 @@ class BottleMessageMgr {
 
   // The current world's bottles.
   static BottleMessageMgrState& State();
+  // The current content's: the sheet the bottles are drawn from.
+  static BottleMessageMgrContent& Content();
 
   // Places a message (a tutorial bottle when the owner is DEMO_OWNER);
   // ignored when an active bottle lies at exactly `loc` or all 20 are in
@@ -73,4 +77,11 @@ struct BottleMessageMgrState {
   // One past the highest slot in use.
   int totalBottleMessages = 0;
   bool operator==(const BottleMessageMgrState&) const = default;
+};
+
+// The bottles' part of the loaded content: their sheet, looked up on first
+// use and again whenever the sheet list changes.
+struct BottleMessageMgrContent {
+  SheetHandle consumables{"consumables"};
+  bool operator==(const BottleMessageMgrContent&) const = default;
 };

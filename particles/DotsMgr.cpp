@@ -13,11 +13,9 @@ namespace {
 
 constexpr float kTwoPi = 6.28318531f;
 
-// Weather is decoration: it draws from a generator of its own, so how much
-// of it falls (and how often a camera runs it) never changes the values the
-// game's own generator hands to play.
-uint64_t weatherState = 0x2545F4914F6CDD1Dull;
+// The weather's generator (DotsMgrProgram): an xorshift of its own.
 double NextWeather() {
+  uint64_t& weatherState = DotsMgr::Program().weatherState;
   weatherState ^= weatherState << 13;
   weatherState ^= weatherState >> 7;
   weatherState ^= weatherState << 17;

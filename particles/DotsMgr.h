@@ -6,10 +6,12 @@
 // frame. Nothing allocates after construction, and a kind whose amount is 0
 // is neither moved nor drawn.
 #include <array>
+#include <cstdint>
 
 #include "platform/math/Vector.h"
 
 class Player;
+struct DotsMgrProgram;
 
 class DotsMgr {
  public:
@@ -44,6 +46,8 @@ class DotsMgr {
   };
 
   explicit DotsMgr(Player* player);
+  // The weather's own generator (the running program's).
+  static DotsMgrProgram& Program();
   // The camera's player: the records wrap around its camera's scroll point
   // (the projection's when it has none).
   Player* player;
@@ -91,4 +95,13 @@ class DotsMgr {
   void DrawFlakes(const Flake* f, int n) const;
   void DrawLeaves(const Flake* f, int n) const;
   void DrawRain(const Raindrop* d, int n) const;
+};
+
+// The weather's part of the running program. Weather is decoration: it draws
+// from a generator of its own, so how much of it falls (and how often a
+// camera runs it) never changes the values the game's own generator hands to
+// play. Every camera draws from the one sequence, which goes on across games.
+struct DotsMgrProgram {
+  uint64_t weatherState = 0x2545F4914F6CDD1Dull;
+  bool operator==(const DotsMgrProgram&) const = default;
 };

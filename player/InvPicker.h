@@ -10,8 +10,10 @@
 // and the category strip are drawn by the static renderers of
 // InvPickerDraw.cpp, which the shop and the smithy share.
 #include <array>
+#include <map>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "hud/Text.h"
@@ -22,6 +24,7 @@ class CharEquipment;
 class InvLoot;
 class LootDef;
 class Player;
+struct InvPickerContent;
 
 class InvPicker {
  public:
@@ -257,10 +260,12 @@ class InvPicker {
   // scroll bar, and the largest scroll.
   static constexpr float DESC_VIEW_HEIGHT = 250;
   static float GetDescExcess(int lines, float line);
-  // The description's lines: wrapped at WORD_WRAP characters, cached in the
-  // definition.
+  // The description's lines: wrapped at WORD_WRAP characters, cached per
+  // definition and language (InvPickerContent).
   static constexpr int WORD_WRAP = 26;
   static const std::vector<TextBuilder>& GetDescLines(const LootDef& def);
+  // The current content's part: the wrapped descriptions.
+  static InvPickerContent& Content();
   // A weapon that could be held in the off hand when the main weapon is
   // given (crossbow, flintlock, wand).
   static bool IsOffhandWeaponType(int type) { return type == 9 || type == 14 || type == 16; }
@@ -274,4 +279,12 @@ class InvPicker {
   void DrawPickerList(float scale, const Rectangle& frame);
   // The information panel of the selected item on pages above the list.
   void DrawInfo(float scale, Rectangle rect);
+};
+
+// The item screens' part of the loaded content: each description wrapped, per
+// definition and language, as drawn. It goes with the catalogue whose
+// definitions it is keyed by (a catalogue is never edited while shown).
+struct InvPickerContent {
+  std::map<std::pair<const LootDef*, int>, std::vector<TextBuilder>> descLines;
+  bool operator==(const InvPickerContent&) const = default;
 };

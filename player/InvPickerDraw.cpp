@@ -228,10 +228,8 @@ float InvPicker::GetDescExcess(int lines, float line) {
 }
 
 const std::vector<TextBuilder>& InvPicker::GetDescLines(const LootDef& def) {
-  // Per definition and language: a catalogue is never edited while shown.
-  static std::map<std::pair<const LootDef*, int>, std::vector<TextBuilder>> cache;
   const int lang = std::clamp(Locale::State().language, 0, 6);
-  auto [it, added] = cache.try_emplace({&def, lang});
+  auto [it, added] = Content().descLines.try_emplace({&def, lang});
   if (added) {
     const std::string& text = def.desc[size_t(lang)].empty() ? def.desc[0] : def.desc[size_t(lang)];
     it->second = WordWrap::Wrap(Text::FromUtf8(text), WORD_WRAP);

@@ -205,9 +205,9 @@ void PlayerDialog::Draw(const Player& p, float scale) const {
     if (const Player* mainP = PlayerMgr::GetMainPlayer(); mainP && mainP != &p) {
       const DialogMenuMgr& m = mainP->dialog.menuMgr;
       if (m.active && m.curLev == DialogMenuMgr::LEVEL_HIRE) {
-        HireMenu::drawViewer = &p;
+        HireMenu::State().drawViewer = &p;
         m.Draw(*mainP, scale);
-        HireMenu::drawViewer = nullptr;
+        HireMenu::State().drawViewer = nullptr;
       }
     }
 }

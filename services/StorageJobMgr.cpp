@@ -215,7 +215,7 @@ void StorageJobMgr::Work(StorageJobMgrState& s, TexturesProgram& textures, Stora
   // claim it now. Run on the main thread (the tests' synchronous jobs), the
   // wait also does the uploads a stream waits for, or neither would go on.
   while (textures.loading) {
-    Textures::RunPendingUploads();
+    Textures::RunPendingUploads(textures);
     Sleep(s, RandomBackOffMs());
   }
   s.jobWorking = true;

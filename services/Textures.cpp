@@ -18,43 +18,28 @@
 
 namespace {
 
-// The streaming threads started so far; joined by Reset and JoinStreaming.
-std::mutex g_threadsMutex;
-std::vector<std::thread> g_threads;
-// Streams not yet finished (a stream may be waiting for the main thread to
-// upload its texture).
-std::atomic<int> g_running{0};
-// The device of the streaming content the main thread started a stream
-// with or made last: RunPendingUploads may be called on any thread (the
-// storage worker's wait), so it finds the device here rather than in the
-// content, which only the main thread reads. Null when that content is let
-// go.
-std::atomic<GraphicsDevice*> g_uploadDevice{nullptr};
-// The sheets asked for and not yet taken by a thread, in the order asked
-// (under g_threadsMutex). There are never more of them than threads still
-// to take one, so each is taken.
-std::vector<XTexture*> g_pending;
-
 // Takes the sheet to load next: the first one a player is looking at, else
 // (unless only those are wanted) the first asked for; null when none waits.
-XTexture* TakeNext(bool urgentOnly) {
-  std::lock_guard<std::mutex> lock(g_threadsMutex);
-  auto it = std::find_if(g_pending.begin(), g_pending.end(), [](const XTexture* t) { return t->IsUrgent(); });
-  if (it == g_pending.end() && !urgentOnly) it = g_pending.begin();
-  if (it == g_pending.end()) return nullptr;
+XTexture* TakeNext(TexturesProgram& program, bool urgentOnly) {
+  std::lock_guard<std::mutex> lock(program.threadsMutex);
+  std::vector<XTexture*>& pending = program.pending;
+  auto it = std::find_if(pending.begin(), pending.end(), [](const XTexture* t) { return t->IsUrgent(); });
+  if (it == pending.end() && !urgentOnly) it = pending.begin();
+  if (it == pending.end()) return nullptr;
   XTexture* sheet = *it;
-  g_pending.erase(it);
+  pending.erase(it);
   return sheet;
 }
 
 // Gives up the sheet asked for last that no one looks at (or the last one):
 // a later use asks for it again.
-XTexture* DropLast() {
-  std::lock_guard<std::mutex> lock(g_threadsMutex);
-  if (g_pending.empty()) return nullptr;
-  auto it = std::find_if(g_pending.rbegin(), g_pending.rend(), [](const XTexture* t) { return !t->IsUrgent(); });
-  XTexture* sheet = it != g_pending.rend() ? *it : g_pending.back();
-  g_pending.erase(std::find(g_pending.begin(), g_pending.end(), sheet));
+XTexture* DropLast(TexturesProgram& program) {
+  std::lock_guard<std::mutex> lock(program.threadsMutex);
+  std::vector<XTexture*>& pending = program.pending;
+  if (pending.empty()) return nullptr;
+  auto it = std::find_if(pending.rbegin(), pending.rend(), [](const XTexture* t) { return !t->IsUrgent(); });
+  XTexture* sheet = it != pending.rend() ? *it : pending.back();
+  pending.erase(std::find(pending.begin(), pending.end(), sheet));
   return sheet;
 }
 
@@ -202,7 +187,7 @@ void Textures::Init(ContentManager* content, std::string_view dataRoot) {
   if (content) {
     s.ownStreamingContent = std::make_unique<ContentManager>(content->Device(), content->RootDirectory());
     s.StreamingContent = s.ownStreamingContent.get();
-    g_uploadDevice.store(content->Device());
+    Program().uploadDevice.store(content->Device());
   }
   s.tex = std::move(list);
   SheetIndex::State().textures = std::move(names);
@@ -218,22 +203,23 @@ void Textures::StartStreaming(XTexture* sheet) {
   // reads the current content itself, which a test may swap meanwhile (the
   // content it loads for waits for it before it goes).
   ContentManager* content = State().StreamingContent;
-  if (content) g_uploadDevice.store(content->Device());
+  TexturesProgram& program = Program();
+  if (content) program.uploadDevice.store(content->Device());
   try {
-    std::lock_guard<std::mutex> lock(g_threadsMutex);
-    g_pending.push_back(sheet);
-    g_running.fetch_add(1);
+    std::lock_guard<std::mutex> lock(program.threadsMutex);
+    program.pending.push_back(sheet);
+    program.running.fetch_add(1);
     try {
       // The stream watches the part, the storage queue and the content it
       // was started beside, never the current ones, which a test may change
       // while it runs.
-      g_threads.emplace_back([&program = Program(), &storage = StorageJobMgr::State(), content] {
+      program.threads.emplace_back([&program, &storage = StorageJobMgr::State(), content] {
         Textures::Stream(program, storage, content);
-        g_running.fetch_sub(1);
+        program.running.fetch_sub(1);
       });
     } catch (...) {
-      g_running.fetch_sub(1);
-      g_pending.pop_back();
+      program.running.fetch_sub(1);
+      program.pending.pop_back();
       throw;
     }
   } catch (const std::exception& e) {
@@ -258,17 +244,17 @@ void Textures::Stream(TexturesProgram& program, const StorageJobMgrState& storag
   if (!textureSemaphore.try_lock_for(std::chrono::seconds(1))) {
     // Another sheet held the lock too long: one waiting sheet is given up,
     // and a later use starts a new attempt for it.
-    if (XTexture* dropped = DropLast()) dropped->isLoading.store(false, std::memory_order_release);
+    if (XTexture* dropped = DropLast(program)) dropped->isLoading.store(false, std::memory_order_release);
     return;
   }
   loading.store(true);
   // The sheet a player is looking at first; while more of those wait (and
   // no save wants the disk) they follow at once, without waiting a turn.
-  for (XTexture* sheet = TakeNext(false); sheet;) {
+  for (XTexture* sheet = TakeNext(program, false); sheet;) {
     LoadStreamed(sheet, program, content);
     // (The queue and its cool-down belong to the main thread: a running or
     // waiting storage worker is what this thread can see.)
-    sheet = storage.busy.load() || storage.jobWorking.load() ? nullptr : TakeNext(true);
+    sheet = storage.busy.load() || storage.jobWorking.load() ? nullptr : TakeNext(program, true);
   }
   loading.store(false);
   textureSemaphore.unlock();
@@ -292,49 +278,57 @@ void Textures::LoadStreamed(XTexture* sheet, TexturesProgram& program, ContentMa
   sheet->isLoading.store(false, std::memory_order_release);
 }
 
-bool Textures::Streaming() { return g_running.load() > 0 || Program().loading.load(); }
+bool Textures::Streaming() {
+  const TexturesProgram& program = Program();
+  return program.running.load() > 0 || program.loading.load();
+}
 
-void Textures::RunPendingUploads() {
-  GraphicsDevice* device = g_uploadDevice.load();
+void Textures::RunPendingUploads() { RunPendingUploads(Program()); }
+
+void Textures::RunPendingUploads(TexturesProgram& program) {
+  GraphicsDevice* device = program.uploadDevice.load();
   if (device && device->IsMainThread()) device->ProcessPendingWork();
 }
 
-void Textures::JoinStreaming() { JoinStreaming(State().StreamingContent); }
+void Textures::JoinStreaming() { JoinStreaming(Program(), State().StreamingContent); }
 
-void Textures::JoinStreaming(ContentManager* content) {
+void Textures::JoinStreaming(TexturesProgram& program, ContentManager* content) {
   // A stream may be waiting for the main thread to upload its texture: the
   // main thread runs that work while it waits, or the join would never end.
   GraphicsDevice* device = content ? content->Device() : nullptr;
   if (device && device->IsMainThread())
-    while (g_running.load() > 0) {
+    while (program.running.load() > 0) {
       device->ProcessPendingWork();
       std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
   std::vector<std::thread> threads;
   {
-    std::lock_guard<std::mutex> lock(g_threadsMutex);
-    threads.swap(g_threads);
+    std::lock_guard<std::mutex> lock(program.threadsMutex);
+    threads.swap(program.threads);
   }
   for (std::thread& t : threads)
     if (t.joinable()) t.join();
 }
 
-TexturesProgram::~TexturesProgram() { Textures::JoinStreaming(); }
+// This part's own streams end before their state goes (whichever part is
+// current then); their uploads run through the current content's device.
+TexturesProgram::~TexturesProgram() { Textures::JoinStreaming(*this, Textures::State().StreamingContent); }
 
 TexturesState::TexturesState() = default;
 
 TexturesState::~TexturesState() { Release(); }
 
 void TexturesState::Release() {
-  Textures::JoinStreaming(StreamingContent);
+  TexturesProgram& program = Textures::Program();
+  Textures::JoinStreaming(program, StreamingContent);
   tex.clear();
   {
-    std::lock_guard<std::mutex> lock(g_threadsMutex);
-    g_pending.clear();
+    std::lock_guard<std::mutex> lock(program.threadsMutex);
+    program.pending.clear();
   }
   if (StreamingContent) {
     GraphicsDevice* device = StreamingContent->Device();
-    g_uploadDevice.compare_exchange_strong(device, nullptr);
+    program.uploadDevice.compare_exchange_strong(device, nullptr);
   }
   StreamingContent = nullptr;
   ownStreamingContent.reset();

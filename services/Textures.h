@@ -26,6 +26,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -34,6 +35,7 @@
 
 class BinaryReader;
 class ContentManager;
+class GraphicsDevice;
 class Texture2D;
 struct TexturesProgram;
 struct StorageJobMgrState;
@@ -113,8 +115,10 @@ class Textures : public SheetIndex {
   static bool Streaming();
   // On the main thread: runs the uploads streams are waiting for (any code
   // that waits on the main thread for a stream must call it). Elsewhere it
-  // does nothing.
+  // does nothing. The second, for the streams of `program` (a thread that
+  // was handed its part calls it so).
   static void RunPendingUploads();
+  static void RunPendingUploads(TexturesProgram& program);
 
   // The streaming's flag and test hooks (the running program's;
   // services/ServicesProgram.h).
@@ -128,9 +132,11 @@ class Textures : public SheetIndex {
   // then (threads never ask for the current ones).
   static void Stream(TexturesProgram& program, const StorageJobMgrState& storage, ContentManager* content);
   static void LoadStreamed(XTexture* sheet, TexturesProgram& program, ContentManager* content);
-  // JoinStreaming, running the uploads through `content`'s device.
-  static void JoinStreaming(ContentManager* content);
+  // JoinStreaming for the streams of `program`, running the uploads through
+  // `content`'s device.
+  static void JoinStreaming(TexturesProgram& program, ContentManager* content);
   friend struct TexturesState;
+  friend struct TexturesProgram;
 };
 
 // The streaming's part of the running program. The streaming threads are
@@ -148,4 +154,22 @@ struct TexturesProgram {
   // their texture load (null: StreamingContent->LoadTexture).
   std::function<void(int ms)> backOffSleep;
   std::function<Texture2D*(const std::string& assetName)> streamLoad;
+
+  // The streaming threads started from this part so far; joined by Reset,
+  // JoinStreaming and this part's end.
+  std::mutex threadsMutex;
+  std::vector<std::thread> threads;
+  // Streams not yet finished (a stream may be waiting for the main thread to
+  // upload its texture).
+  std::atomic<int> running{0};
+  // The device of the streaming content the main thread started a stream
+  // with or made last: RunPendingUploads may be called on any thread (the
+  // storage worker's wait), so it finds the device here rather than in the
+  // content, which only the main thread reads. Null when that content is let
+  // go.
+  std::atomic<GraphicsDevice*> uploadDevice{nullptr};
+  // The sheets asked for and not yet taken by a thread, in the order asked
+  // (under threadsMutex). There are never more of them than threads still
+  // to take one, so each is taken.
+  std::vector<XTexture*> pending;
 };

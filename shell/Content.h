@@ -4,11 +4,13 @@
 // and what a test makes fresh with an OwnContent and loads its own into.
 #include "base/StateKinds.h"
 #include "render/RenderContent.h"
+#include "shell/Game1.h"
 #include "shell/Loader.h"
 
 struct Content {
   using Below = RenderContent;
   LoaderContent loader;
+  Game1Content game;
 };
 
 // Every floor's part of the content made fresh and current while this lives.

@@ -85,6 +85,10 @@ int64_t WallTicks() {
   return duration_cast<duration<int64_t, std::ratio<1, 10000000>>>(steady_clock::now().time_since_epoch()).count();
 }
 
+// The crash report's lock: a report may come from the loader thread and the
+// main thread at once, and each writes crash.log whole. It belongs to the
+// process rather than to a program or a game, as the file and the message box
+// it guards do.
 std::mutex g_crashMutex;
 
 // The working folder (where the content is read and crash.log written), as
@@ -97,14 +101,11 @@ std::string WorkingFolder() {
 
 std::string CrashLogPath() { return (std::filesystem::path(WorkingFolder()) / "crash.log").string(); }
 
-// The catalogues the loader creates (Game1 holds pointers to them).
-std::unique_ptr<DialogMgr> g_dialog;
-std::unique_ptr<LootCatalog> g_lootCatalog;
-std::unique_ptr<MonsterCatalog> g_monsterCatalog;
-// The title's save-slot list (its slot scans fill it).
-std::unique_ptr<CharSaveList> g_charSaveList;
-
 }  // namespace
+
+Game1Content::Game1Content() = default;
+// Here, where what it holds is a whole type.
+Game1Content::~Game1Content() = default;
 
 Game1::Game1() : graphics(this) {
   // Before anything writes (the entry point does this too, before its own
@@ -292,6 +293,7 @@ void Game1::LoadContent() {
   shell_ = &State();
   loader_ = &Loader::State();
   renderContent_ = &Current<RenderContent>::Get();
+  catalogues_ = &Catalogues();
   // The loader starts first: its first steps (the large images decoding, the
   // string table) need nothing of the main thread, so they go on while the
   // boot screens' images and the screen-sized render targets are made here.
@@ -386,8 +388,8 @@ void Game1::ThreadedContentLoad() {
     // before the window opened; those are skipped here).
     content.PrefetchTextures(TexturesToPrefetch());
     step = "the string table";
-    g_dialog = std::make_unique<DialogMgr>();
-    Loaded::State().dialog = g_dialog.get();
+    catalogues_->dialog = std::make_unique<DialogMgr>();
+    Loaded::State().dialog = catalogues_->dialog.get();
     Loaded::State().dialog->ReadLocText();
     // The menus' button hints are made of these strings.
     BottomRightMessage::Init();
@@ -435,19 +437,19 @@ void Game1::ThreadedContentLoad() {
     InvPicker::Init();
     RuneMessage::Init();
     step = "the item and monster catalogues";
-    g_lootCatalog = std::make_unique<LootCatalog>();
-    g_lootCatalog->ReadMaster();
-    Loaded::State().lootCatalog = g_lootCatalog.get();
-    g_monsterCatalog = std::make_unique<MonsterCatalog>();
-    g_monsterCatalog->ReadMaster();
-    Loaded::State().monsterCatalog = g_monsterCatalog.get();
+    catalogues_->lootCatalog = std::make_unique<LootCatalog>();
+    catalogues_->lootCatalog->ReadMaster();
+    Loaded::State().lootCatalog = catalogues_->lootCatalog.get();
+    catalogues_->monsterCatalog = std::make_unique<MonsterCatalog>();
+    catalogues_->monsterCatalog->ReadMaster();
+    Loaded::State().monsterCatalog = catalogues_->monsterCatalog.get();
     Loaded::State().dialog->ReadMaster();
     // The map backdrops and the world map came with the map manager.
     Loaded::State().nullTex = content.LoadTexture("gfx/1x1");
     step = "the players";
     PlayerMgr::Init();
-    g_charSaveList = std::make_unique<CharSaveList>();
-    Loaded::State().charSaveList = g_charSaveList.get();
+    catalogues_->charSaveList = std::make_unique<CharSaveList>();
+    Loaded::State().charSaveList = catalogues_->charSaveList.get();
     CharSaveList::InstallTitleList();
     HireMenu::InstallList();
     CharSequenceMgr::Init(GetGraphicsDevice(), &content);

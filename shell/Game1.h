@@ -15,6 +15,10 @@
 
 class Player;
 class Character;
+class CharSaveList;
+class DialogMgr;
+class LootCatalog;
+class MonsterCatalog;
 struct LoaderState;
 struct RenderContent;
 
@@ -38,6 +42,20 @@ struct Game1State {
   int screenHeight = 1080;
 };
 
+// The game object's part of the loaded content (shell/Content.h): what the
+// load makes for the catalogues' pointers (base/Loaded.h).
+struct Game1Content {
+  Game1Content();
+  ~Game1Content();
+  Game1Content(const Game1Content&) = delete;
+  Game1Content& operator=(const Game1Content&) = delete;
+  std::unique_ptr<DialogMgr> dialog;
+  std::unique_ptr<LootCatalog> lootCatalog;
+  std::unique_ptr<MonsterCatalog> monsterCatalog;
+  // The title's save-slot list (its slot scans fill it).
+  std::unique_ptr<CharSaveList> charSaveList;
+};
+
 class Game1 : public Game {
  public:
   Game1();
@@ -45,6 +63,8 @@ class Game1 : public Game {
 
   // The current program's part.
   static Game1State& State();
+  // The current content's part.
+  static Game1Content& Catalogues();
 
   GraphicsDeviceManager graphics;
 
@@ -127,11 +147,12 @@ class Game1 : public Game {
   std::atomic<bool> bootFailed_{false};
   // The parts current when the game started to load (LoadContent, on the
   // main thread): the loader thread reaches the loader's hand-off, the crash
-  // flag and the render effects through these, never through the current
+  // flag, the render effects and the catalogues it makes through these, never through the current
   // part a test may change.
   Game1State* shell_ = nullptr;
   LoaderState* loader_ = nullptr;
   RenderContent* renderContent_ = nullptr;
+  Game1Content* catalogues_ = nullptr;
   // The crash report's body, setting `needsQuit`.
   static void Report(const std::string& text, const std::string& advice, std::atomic<bool>& needsQuit);
 };

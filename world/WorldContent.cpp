@@ -34,3 +34,6 @@ PlayerStatsContent& PlayerStats::Content() { return WorldPart().playerStats; }
 CharOverlayIndexState& CharOverlayIndex::State() { return WorldPart().charOverlays; }
 
 RuneMessageState& RuneMessage::State() { return WorldPart().runeMessage; }
+
+InvPickerContent& InvPicker::Content() { return WorldPart().invPicker; }
+BottleMessageMgrContent& BottleMessageMgr::Content() { return WorldPart().bottles; }

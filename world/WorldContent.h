@@ -15,10 +15,12 @@
 #include "menu/Credits.h"
 #include "menu/LogoRender.h"
 #include "menu/MenuKeys.h"
+#include "online/BottleMessageMgr.h"
 #include "online/RuneMessage.h"
 #include "particles/ParticleCatalog.h"
 #include "particles/ParticleManager.h"
 #include "player/Creeds.h"
+#include "player/InvPicker.h"
 #include "player/LevelMgr.h"
 #include "player/PlayerStats.h"
 #include "services/ServicesContent.h"
@@ -56,4 +58,8 @@ struct WorldContent {
   CharOverlayIndexState charOverlays;
   // online/
   RuneMessageState runeMessage;
+  // player/ (the item descriptions as wrapped) and online/ (the bottles'
+  // sheet)
+  InvPickerContent invPicker;
+  BottleMessageMgrContent bottles;
 };

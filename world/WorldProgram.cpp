@@ -42,3 +42,7 @@ HitManagerProgram& HitManager::Program() { return Current<WorldProgram>::Get().h
 
 // player/
 PlayerState& Player::State() { return Current<WorldProgram>::Get().playerClock; }
+
+// hud/ and particles/: the state screens' texts, the weather's generator
+HUDProgram& HUD::Program() { return Current<WorldProgram>::Get().hudScreens; }
+DotsMgrProgram& DotsMgr::Program() { return Current<WorldProgram>::Get().weather; }

@@ -5,6 +5,7 @@
 #include "base/StateKinds.h"
 #include "character/CharMgr.h"
 #include "dialog/HireLevels.h"
+#include "hud/HUD.h"
 #include "hud/MouseMgr.h"
 #include "hud/Text.h"
 #include "menu/LogoRender.h"
@@ -13,6 +14,7 @@
 #include "menu/PlayerDebug.h"
 #include "online/Stats.h"
 #include "online/SteamServiceMgr.h"
+#include "particles/DotsMgr.h"
 #include "particles/HitManager.h"
 #include "player/Player.h"
 #include "services/ServicesProgram.h"
@@ -48,4 +50,8 @@ struct WorldProgram {
   HitManagerProgram hits;
   PlayerState playerClock;
   CharMgrProgram characters;
+  // hud/ (the state screens' built texts) and particles/ (the weather's
+  // generator)
+  HUDProgram hudScreens;
+  DotsMgrProgram weather;
 };

@@ -40,7 +40,6 @@ class HireRender : public DemoChars {
     HireMenu::InstallList();
   }
   void TearDown() override {
-    HireMenu::drawViewer = nullptr;
     storage_.reset();
     DemoChars::TearDown();
   }
@@ -100,7 +99,7 @@ TEST_F(HireRender, BothViewsOfThePartnersChoice) {
   m.Draw(host, 1);
   SpriteTools::End();
   partner.Draw();
-  EXPECT_EQ(HireMenu::drawViewer, nullptr);
+  EXPECT_EQ(HireMenu::State().drawViewer, nullptr);
   const Image shot = Capture();
   ASSERT_TRUE(WritePng(out_ + "/hire_list.png", shot));
 

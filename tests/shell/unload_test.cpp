@@ -55,6 +55,11 @@ Fields ProcessFields() {
   set("monster catalogue", Loaded::State().monsterCatalog);
   set("string table", Loaded::State().dialog);
   set("title list", Loaded::State().charSaveList);
+  // What those point at: the content's, let go with it.
+  set("held string table", Game1::Catalogues().dialog.get());
+  set("held loot catalogue", Game1::Catalogues().lootCatalog.get());
+  set("held monster catalogue", Game1::Catalogues().monsterCatalog.get());
+  set("held title list", Game1::Catalogues().charSaveList.get());
   set("white texture", Loaded::State().nullTex);
   set("sprite batch", SpriteTools::State().sprite);
   add("pool high-water mark", CharMgr::State().maxChars);

@@ -29,21 +29,26 @@
 #include "content/CharDefMgr.h"
 #include "content/DialogMgr.h"
 #include "content/LootCodes.h"
+#include "content/LootDef.h"
 #include "content/SkillTree.h"
 #include "dialog/HireLevels.h"
+#include "hud/HUD.h"
 #include "hud/MouseMgr.h"
 #include "menu/BossToast.h"
 #include "menu/LogoRender.h"
 #include "menu/MenuMgr.h"
 #include "menu/OptionsLevels.h"
 #include "menu/PlayerDebug.h"
+#include "online/BottleMessageMgr.h"
 #include "online/Stats.h"
 #include "online/SteamServiceMgr.h"
+#include "particles/DotsMgr.h"
 #include "particles/HitManager.h"
 #include "platform/content/ContentManager.h"
 #include "platform/content/Image.h"
 #include "platform/graphics/GraphicsDevice.h"
 #include "platform/online/OnlineService.h"
+#include "player/InvPicker.h"
 #include "player/Player.h"
 #include "render/GameRender.h"
 #include "services/ConfigMgr.h"
@@ -155,10 +160,15 @@ std::vector<Member> ProgramMembers() {
          TexturesProgram& t = Textures::Program();
          t.backOffSleep = [](int) {};
          t.streamLoad = [](const std::string&) -> Texture2D* { return nullptr; };
+         t.uploadDevice.store(NoGpu());
+         std::lock_guard<std::mutex> lock(t.threadsMutex);
+         t.pending.push_back(Sentinel<XTexture>());
        },
        [] {
-         const TexturesProgram& t = Textures::Program();
-         return !t.loading && !t.backOffSleep && !t.streamLoad;
+         TexturesProgram& t = Textures::Program();
+         std::lock_guard<std::mutex> lock(t.threadsMutex);
+         return !t.loading && !t.backOffSleep && !t.streamLoad && !t.uploadDevice.load() && t.pending.empty() &&
+                t.threads.empty() && t.running.load() == 0;
        }},
       // the storage queue
       {"StorageJobMgr",
@@ -202,7 +212,12 @@ std::vector<Member> ProgramMembers() {
        [] { return MenuMgr::State() == MenuMgrState{}; }},
       {"the video mode's hook", [] { AcceptVideo::State().applyModeHook = [](int, int, int) {}; },
        [] { return AcceptVideo::State() == AcceptVideoState{}; }},
-      {"the hiring's hooks", [] { HireMenu::State().setCoopTargsHook = [] {}; },
+      {"the hiring's hooks, scan list and view",
+       [] {
+         HireMenu::State().setCoopTargsHook = [] {};
+         HireMenu::State().scanList = Sentinel<CharSaveList>();
+         HireMenu::State().drawViewer = Sentinel<Player>();
+       },
        [] { return HireMenu::State() == HireMenuState{}; }},
       {"the vesk log's path", [] { PlayerStuff::State().veskLogPath = "elsewhere/vesklog.txt"; },
        [] { return PlayerStuff::State() == PlayerStuffState{}; }},
@@ -249,6 +264,14 @@ std::vector<Member> ProgramMembers() {
        [] { return CharMgr::Program() == CharMgrProgram{}; }},
       {"the menus' arrow pulse", [] { Text::Program().arrowHighlight = 1; },
        [] { return Text::Program() == TextProgram{}; }},
+      {"the state screens' texts",
+       [] {
+         HUD::Program().deathLines.Get({"fallen", "for good"});
+         HUD::Program().exitSource = "skip";
+       },
+       [] { return HUD::Program() == HUDProgram{}; }},
+      {"the weather's generator", [] { DotsMgr::Program().weatherState = 7; },
+       [] { return DotsMgr::Program() == DotsMgrProgram{}; }},
       // render/ and shell/
       {"the render passes' targets",
        [] {
@@ -385,6 +408,14 @@ std::vector<Member> ContentMembers() {
       {"the stats labels", [] { PlayerStats::Init(); }, [] { return PlayerStats::Content() == PlayerStatsContent{}; }},
       {"the overlay indices", [] { CharOverlayIndex::State().shared.resize(3); },
        [] { return CharOverlayIndex::State().shared.empty(); }},
+      {"the item descriptions",
+       [] {
+         static const LootDef def{};
+         InvPicker::GetDescLines(def);
+       },
+       [] { return InvPicker::Content() == InvPickerContent{}; }},
+      {"the bottles' sheet", [] { BottleMessageMgr::Content().consumables.Idx(); },
+       [] { return BottleMessageMgr::Content() == BottleMessageMgrContent{}; }},
       {"the rune dictionary",
        [] {
          RuneMessage::Build({{"door", "door"}, {"hero", "hero"}}, 0);
@@ -401,6 +432,12 @@ std::vector<Member> ContentMembers() {
        [] { return RefractDraw::Content() == RefractContent{}; }},
       {"the water's effect and texture", [] { Water::Init(&RenderFiles(), Water::Content()); },
        [] { return Water::Content() == WaterContent{}; }},
+      {"the game's catalogues and the title's save list",
+       [] { Game1::Catalogues().dialog = std::make_unique<DialogMgr>(); },
+       [] {
+         const Game1Content& c = Game1::Catalogues();
+         return !c.dialog && !c.lootCatalog && !c.monsterCatalog && !c.charSaveList;
+       }},
       {"the boot screens' textures",
        [] {
          // Init also keeps the device, in a program of its own here.
