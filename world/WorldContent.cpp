@@ -34,3 +34,7 @@ PlayerStatsContent& PlayerStats::Content() { return WorldPart().playerStats; }
 CharOverlayIndexState& CharOverlayIndex::State() { return WorldPart().charOverlays; }
 
 RuneMessageState& RuneMessage::State() { return WorldPart().runeMessage; }
+
+CharEffectsContent& CharEffects::Content() { return WorldPart().charEffects; }
+VeskStatueMgrContent& VeskStatueMgr::Content() { return WorldPart().statues; }
+CharSequenceMgrContent& CharSequenceMgr::Content() { return WorldPart().replays; }

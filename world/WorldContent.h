@@ -2,6 +2,7 @@
 // The world floor's part of the loaded content (base/StateKinds.h).
 #include "base/StateKinds.h"
 #include "character/CharOverlayIndex.h"
+#include "character/draw/CharEffects.h"
 #include "hud/InterfaceRender.h"
 #include "hud/ReleaseNotes.h"
 #include "hud/Text.h"
@@ -9,12 +10,14 @@
 #include "map/GlowMgr.h"
 #include "map/MapMgr.h"
 #include "map/SmashMgr.h"
+#include "map/VeskStatueMgr.h"
 #include "map/layertint/LayerTintCatalog.h"
 #include "menu/AppearanceCatalog.h"
 #include "menu/ClassCatalog.h"
 #include "menu/Credits.h"
 #include "menu/LogoRender.h"
 #include "menu/MenuKeys.h"
+#include "online/CharSequenceMgr.h"
 #include "online/RuneMessage.h"
 #include "particles/ParticleCatalog.h"
 #include "particles/ParticleManager.h"
@@ -56,4 +59,9 @@ struct WorldContent {
   CharOverlayIndexState charOverlays;
   // online/
   RuneMessageState runeMessage;
+  // The draws' effects and textures: the characters' shaders, the statue's
+  // shimmer, the ghosts' fade.
+  CharEffectsContent charEffects;
+  VeskStatueMgrContent statues;
+  CharSequenceMgrContent replays;
 };

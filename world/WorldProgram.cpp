@@ -42,3 +42,9 @@ HitManagerProgram& HitManager::Program() { return Current<WorldProgram>::Get().h
 
 // player/
 PlayerState& Player::State() { return Current<WorldProgram>::Get().playerClock; }
+
+// The draws' device resources.
+CharCapeProgram& CharCapeVertexBufferDraw::Program() { return Current<WorldProgram>::Get().cape; }
+CharRobeProgram& CharRobeVertexBufferDraw::Program() { return Current<WorldProgram>::Get().robe; }
+VeskStatueMgrProgram& VeskStatueMgr::Program() { return Current<WorldProgram>::Get().statues; }
+CharSequenceMgrProgram& CharSequenceMgr::Program() { return Current<WorldProgram>::Get().replays; }

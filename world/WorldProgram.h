@@ -4,13 +4,17 @@
 #include "audio/Sound.h"
 #include "base/StateKinds.h"
 #include "character/CharMgr.h"
+#include "character/cloth/CharCapeVertexBufferDraw.h"
+#include "character/cloth/CharRobeVertexBufferDraw.h"
 #include "dialog/HireLevels.h"
 #include "hud/MouseMgr.h"
 #include "hud/Text.h"
+#include "map/VeskStatueMgr.h"
 #include "menu/LogoRender.h"
 #include "menu/MenuMgr.h"
 #include "menu/OptionsLevels.h"
 #include "menu/PlayerDebug.h"
+#include "online/CharSequenceMgr.h"
 #include "online/Stats.h"
 #include "online/SteamServiceMgr.h"
 #include "particles/HitManager.h"
@@ -48,4 +52,10 @@ struct WorldProgram {
   HitManagerProgram hits;
   PlayerState playerClock;
   CharMgrProgram characters;
+  // What the draws keep on the device (each let go before it): the cape
+  // and robe meshes, the statues' pictures, the ghosts' targets.
+  CharCapeProgram cape;
+  CharRobeProgram robe;
+  VeskStatueMgrProgram statues;
+  CharSequenceMgrProgram replays;
 };
