@@ -35,6 +35,8 @@ class SheetHandle {
     }
     return idx_;
   }
+  // Same name and the same lookup kept (or none made yet).
+  bool operator==(const SheetHandle&) const = default;
 
  private:
   const char* name_;

@@ -1,13 +1,16 @@
 #pragma once
 // The world floor's part of the loaded content (base/StateKinds.h).
 #include "base/StateKinds.h"
+#include "character/CharDraw.h"
 #include "character/CharOverlayIndex.h"
+#include "character/draw/CharDrawCosmetics.h"
 #include "character/draw/CharEffects.h"
 #include "hud/InterfaceRender.h"
 #include "hud/ReleaseNotes.h"
 #include "hud/Text.h"
 #include "map/BossCard.h"
 #include "map/GlowMgr.h"
+#include "map/MapDraw.h"
 #include "map/MapMgr.h"
 #include "map/SmashMgr.h"
 #include "map/VeskStatueMgr.h"
@@ -21,7 +24,9 @@
 #include "online/RuneMessage.h"
 #include "particles/ParticleCatalog.h"
 #include "particles/ParticleManager.h"
+#include "particles/fx/FxKit.h"
 #include "player/Creeds.h"
+#include "player/IvrenholdDraw.h"
 #include "player/LevelMgr.h"
 #include "player/PlayerStats.h"
 #include "services/ServicesContent.h"
@@ -60,8 +65,13 @@ struct WorldContent {
   // online/
   RuneMessageState runeMessage;
   // The draws' effects and textures: the characters' shaders, the statue's
-  // shimmer, the ghosts' fade.
+  // shimmer, the ghosts' fade; and what the draws look up once in the sheets.
   CharEffectsContent charEffects;
   VeskStatueMgrContent statues;
   CharSequenceMgrContent replays;
+  CharDrawContent charDraw;
+  CharDrawCosmeticsContent charCosmetics;
+  MapDrawContent mapDraw;
+  fx::KitContent fxKit;
+  IvrenholdDrawContent shrineDraw;
 };

@@ -25,9 +25,11 @@
 #include "base/PerfMgr.h"
 #include "base/SheetIndex.h"
 #include "base/SpriteTools.h"
+#include "character/CharDraw.h"
 #include "character/CharMgr.h"
 #include "character/cloth/CharCapeVertexBufferDraw.h"
 #include "character/cloth/CharRobeVertexBufferDraw.h"
+#include "character/draw/CharDrawCosmetics.h"
 #include "character/draw/CharEffects.h"
 #include "content/CharDefMgr.h"
 #include "content/DialogMgr.h"
@@ -35,6 +37,7 @@
 #include "content/SkillTree.h"
 #include "dialog/HireLevels.h"
 #include "hud/MouseMgr.h"
+#include "map/MapDraw.h"
 #include "map/VeskStatueMgr.h"
 #include "menu/BossToast.h"
 #include "menu/LogoRender.h"
@@ -45,10 +48,12 @@
 #include "online/Stats.h"
 #include "online/SteamServiceMgr.h"
 #include "particles/HitManager.h"
+#include "particles/fx/FxKit.h"
 #include "platform/content/ContentManager.h"
 #include "platform/content/Image.h"
 #include "platform/graphics/GraphicsDevice.h"
 #include "platform/online/OnlineService.h"
+#include "player/IvrenholdDraw.h"
 #include "player/Player.h"
 #include "render/GameRender.h"
 #include "services/ConfigMgr.h"
@@ -440,6 +445,21 @@ std::vector<Member> ContentMembers() {
          CharSequenceMgr::Init(NoGpu(), &RenderFiles());
        },
        [] { return CharSequenceMgr::Content() == CharSequenceMgrContent{}; }},
+      // What the draws look up once in the sheets: a lookup made (the list
+      // has no such sheet here) or a sheet scanned.
+      {"the characters' sheets", [] { CharDraw::Content().sprites.Idx(); },
+       [] { return CharDraw::Content() == CharDrawContent{}; }},
+      {"the cosmetics' sheet scans",
+       [] {
+         static const XTexture sheet;
+         CharDrawCosmetics::FindCapeCells(&sheet);
+       },
+       [] { return CharDrawCosmetics::Content() == CharDrawCosmeticsContent{}; }},
+      {"the map draws' sheets", [] { MapDraw::Content().smashables.Idx(); },
+       [] { return MapDraw::Content() == MapDrawContent{}; }},
+      {"the logo pieces' sheet", [] { fx::LogoSheetIdx(); }, [] { return fx::Content() == fx::KitContent{}; }},
+      {"the shrine dressing's sheet", [] { IvrenholdDraw::Content().dressing.Idx(); },
+       [] { return IvrenholdDraw::Content() == IvrenholdDrawContent{}; }},
       {"the rune dictionary",
        [] {
          RuneMessage::Build({{"door", "door"}, {"hero", "hero"}}, 0);
