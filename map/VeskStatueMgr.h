@@ -4,8 +4,8 @@
 // it back by striking the statue. One statue per player (Player::statue).
 //
 // The statue's place, clock and currency are game state, set when it is
-// made; its picture (a 200 x 200 render target per player, kept here) is
-// rendered at the start of the next drawn frame and only read by drawing.
+// made; its picture (a 200 x 200 render target per player, kept by the
+// program) is rendered at the start of the next drawn frame, read by drawing.
 #include <array>
 #include <cstdint>
 #include <memory>

@@ -23,10 +23,8 @@ void Begin(Effect* effect) {
   SpriteTools::BeginAlpha(effect);
 }
 
-CharEffectsContent::Params& Params() { return CharEffects::Content().params; }
-
 void SetRGB(Effect* e, float r, float g, float b) {
-  CharEffectsContent::Params& params = Params();
+  CharEffectsContent::Params& params = CharEffects::Content().params;
   params.r(*e).SetValue(r);
   params.g(*e).SetValue(g);
   params.b(*e).SetValue(b);
