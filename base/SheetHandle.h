@@ -35,6 +35,7 @@ class SheetHandle {
     }
     return idx_;
   }
+  // Same name and the same lookup kept (or none made yet).
   bool operator==(const SheetHandle&) const = default;
 
  private:

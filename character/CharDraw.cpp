@@ -14,7 +14,6 @@
 #include "base/GameState.h"
 #include "base/Loaded.h"
 #include "base/Rand.h"
-#include "base/SheetHandle.h"
 #include "base/SpriteTools.h"
 #include "character/CharCols.h"
 #include "character/CharMgr.h"
@@ -65,11 +64,6 @@ XTexture* LoadedSheet(int idx) {
   XTexture* sheet = Sheet(idx);
   return sheet && sheet->IsLoaded() ? sheet : nullptr;
 }
-
-// The shared sheets characters draw from, looked up once per sheet list.
-SheetHandle g_spritesSheet("sprites");
-SheetHandle g_swooshesSheet("swooshes");
-SheetHandle g_consumablesSheet("consumables");
 
 bool IsOneOf(std::string_view s, std::initializer_list<std::string_view> names) {
   for (std::string_view n : names)
@@ -399,7 +393,7 @@ void CharDraw::DrawShadow(Vector2 loc, float scale) {
   const MonsterDef* kind = c->GetDef();
   if (!kind || kind->hover || c->state != Character::STATE_GROUND) return;
   if (kind->ai == MonsterDef::AI_RUIN_AXE || (kind->ai == MonsterDef::AI_BLOB && !c->aggrod)) return;
-  const XTexture* sprites = Sheet(g_spritesSheet.Idx());
+  const XTexture* sprites = Sheet(CharDraw::Content().sprites.Idx());
   if (!sprites) return;
   float alpha = 0.5f;
   if (c->dyingFrame > 1) alpha *= (5 - c->dyingFrame) / 4;
@@ -680,7 +674,7 @@ bool CharDraw::RequestSheets(bool watched) const {
       const int idx = offWeapon ? slot.catalogIdx - CharEquipment::LOADOUT_OFFHAND_WEAP_IDX : slot.catalogIdx;
       if (const LootDef* d = Loot(cat, idx)) ask(d->texIdx);
     }
-  ask(g_consumablesSheet.Idx());
+  ask(CharDraw::Content().consumables.Idx());
   // A player can light a torch at any moment.
   if (c->playerIdx >= 0 && Loaded::State().lootCatalog)
     for (const LootDef& d : Loaded::State().lootCatalog->category[LootCatalog::CATEGORY_WEAPON].loot)
@@ -723,7 +717,7 @@ bool CharDraw::AskForLook(bool watched) {
 bool CharDraw::LookAsked() const { return !c || CurrentLook() == askedLook_; }
 
 void CharDraw::DrawLoadingSign(Vector2 loc, float scale) const {
-  const XTexture* sprites = Sheet(g_spritesSheet.Idx());
+  const XTexture* sprites = Sheet(CharDraw::Content().sprites.Idx());
   if (!sprites) return;
   const float clock = MapMgr::Content().map ? MapMgr::Content().map->delta : 0;
   for (int i = 0; i < 4; ++i)
@@ -976,7 +970,7 @@ void CharDraw::DrawTorchFlame(Ctx& x, const Part& p, Vector2 ploc, float weaponR
   const Vector2 d(head.X * drawn.X * (unmirrored ? 1.0f : -1.0f), head.Y * drawn.Y);
   const float cs = std::cos(weaponRot), sn = std::sin(weaponRot);
   const Vector2 flame = ploc + Vector2(d.X * cs - d.Y * sn, d.X * sn + d.Y * cs);
-  const XTexture* sprites = Sheet(g_spritesSheet.Idx());
+  const XTexture* sprites = Sheet(CharDraw::Content().sprites.Idx());
   if (sprites && SpriteTools::State().sprite) {
     if (SpriteTools::State().sprite->InBegin()) SpriteTools::End();
     SpriteTools::BeginAdditive();
@@ -1143,7 +1137,7 @@ void CharDraw::DrawBodyFlag(Ctx& x, int flag, Vector2 ploc, float& rot, Vector2 
       rot = c->trigs.trigDelta;
       break;
     case XSpriteFlags::CHAR_FLAGS_GHOSTWAIST: {
-      const XTexture* sprites = Sheet(g_spritesSheet.Idx());
+      const XTexture* sprites = Sheet(CharDraw::Content().sprites.Idx());
       if (!sprites || !SpriteTools::State().sprite) break;
       if (SpriteTools::State().sprite->InBegin()) SpriteTools::End();
       SpriteTools::BeginSubtractive();
@@ -1409,7 +1403,7 @@ void CharDraw::DrawWeapon(Ctx& x, int i, const Part& p, Vector2 ploc, float rot,
   PartColor(x, i, v, a);
   if (p.idx >= PART_SWOOSH && p.idx < PART_SWOOSH_END) {
     if (!weapon) return;
-    const XTexture* swooshes = Sheet(g_swooshesSheet.Idx());
+    const XTexture* swooshes = Sheet(CharDraw::Content().swooshes.Idx());
     const int cell = p.idx - PART_SWOOSH;
     float largest = 0;
     for (int layer = 0; layer < 3; ++layer) {
@@ -1430,7 +1424,7 @@ void CharDraw::DrawWeapon(Ctx& x, int i, const Part& p, Vector2 ploc, float rot,
     return;
   }
   if (consumable) {
-    const XTexture* sheet = LoadedSheet(g_consumablesSheet.Idx());
+    const XTexture* sheet = LoadedSheet(CharDraw::Content().consumables.Idx());
     if (!sheet) return;
     const bool ownCell = IsOneOf(c->anim.animName, {"bottle", "bottleread", "bottlereadend", "jesterbrand",
                                                     "noblesbrand", "ledgebrand", "takehead"}) ||
@@ -1468,7 +1462,7 @@ void CharDraw::DrawOffhand(Ctx& x, const Part& p, Vector2 ploc, float rot, Vecto
   float v, a;
   PartColor(x, p.idx - PART_OFFHAND, v, a);
   if (c->anim.animName == "buff") {
-    const XTexture* sheet = LoadedSheet(g_consumablesSheet.Idx());
+    const XTexture* sheet = LoadedSheet(CharDraw::Content().consumables.Idx());
     if (sheet && consumableIdx > -1) DrawCell(*sheet, ploc, consumableIdx, drawn, rot, unmirrored, v, v, v, a);
     return;
   }
@@ -1518,7 +1512,7 @@ void CharDraw::DrawActor(Ctx& x, const Part& p, Vector2 ploc, bool unmirrored) {
   const float s0 = ScrollManager::GetSize(0);
   if (ground - h.loc.Y < 10) {
     // Close enough to the ground to cast a shadow.
-    if (const XTexture* sprites = Sheet(g_spritesSheet.Idx()))
+    if (const XTexture* sprites = Sheet(CharDraw::Content().sprites.Idx()))
       sprites->Draw(ScrollManager::GetScreenLoc(Vector2(h.loc.X, ground), 0), 0, Vector2(1, 0.4f) * s0, 0, 0, 0, 0,
                     0.5f);
   }
@@ -1533,7 +1527,7 @@ void CharDraw::DrawActor(Ctx& x, const Part& p, Vector2 ploc, bool unmirrored) {
 }
 
 void CharDraw::DrawMarker(Ctx& x, const Part& p, Vector2 ploc, float, Vector2 drawn) {
-  const XTexture* sprites = Sheet(g_spritesSheet.Idx());
+  const XTexture* sprites = Sheet(CharDraw::Content().sprites.Idx());
   const float s0 = ScrollManager::GetSize(0);
   if (p.idx >= MARKER_BOSS_CHILD_FIRST && p.idx <= MARKER_BOSS_CHILD_LAST) {
     // The boss's child of that number hangs below the marker.

@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "base/SheetHandle.h"
 #include "character/draw/CharDrawCosmetics.h"
 #include "character/draw/CharDrawEffects.h"
 #include "character/gibs/CharGib.h"
@@ -29,8 +30,13 @@ class Frame;
 class KeyFrame;
 struct Part;
 
+struct CharDrawContent;
+
 class CharDraw {
  public:
+  // The current content's sheet lookups.
+  static CharDrawContent& Content();
+
   static constexpr int SPECIAL_COSMETIC_MODE_NONE = 0;
   static constexpr int SPECIAL_COSMETIC_MODE_HIDE_HELM = 1;
   static constexpr int SPECIAL_COSMETIC_MODE_HELM_HAIR = 2;
@@ -272,4 +278,12 @@ class CharDraw {
   void SetLegs(Ctx& x, int face);
   void DrawLantern(const Ctx& x, Vector2 ploc, float rot);
   void DrawLoadingSign(Vector2 loc, float scale) const;
+};
+
+// The shared sheets characters draw from, looked up once per sheet list.
+struct CharDrawContent {
+  SheetHandle sprites{"sprites"};
+  SheetHandle swooshes{"swooshes"};
+  SheetHandle consumables{"consumables"};
+  bool operator==(const CharDrawContent&) const = default;
 };

@@ -5,12 +5,12 @@
 
 #include "audio/Sound.h"
 #include "base/Loaded.h"
-#include "base/SheetHandle.h"
 #include "base/SpriteTools.h"
 #include "character/CharMgr.h"
 #include "character/Character.h"
 #include "map/GlowMgr.h"
 #include "map/Map.h"
+#include "map/MapDraw.h"
 #include "map/MapMgr.h"
 #include "platform/graphics/SpriteBatch.h"
 #include "player/Player.h"
@@ -29,10 +29,8 @@ constexpr int FLASH_CELL = 126;
 constexpr int SMALL_RUNE_CELL = 41;
 constexpr int SMALL_RUNES = 10;
 
-SheetHandle g_spritesSheet("sprites");
-
 XTexture* Sprites() {
-  const int idx = g_spritesSheet.Idx();
+  const int idx = MapDraw::Content().sprites.Idx();
   if (idx < 0 || idx >= static_cast<int>(Textures::State().tex.size())) return nullptr;
   XTexture* t = Textures::State().tex[static_cast<size_t>(idx)].get();
   return t && t->IsLoaded() ? t : nullptr;

@@ -8,12 +8,12 @@
 #include "base/DebugMgr.h"
 #include "base/GameState.h"
 #include "base/Rand.h"
-#include "base/SheetHandle.h"
 #include "base/SpriteTools.h"
 #include "map/BlinkPlatMgr.h"
 #include "map/BloodGrid.h"
 #include "map/GlowMgr.h"
 #include "map/Map.h"
+#include "map/MapDraw.h"
 #include "map/MapFlagTable.h"
 #include "map/MapMgr.h"
 #include "map/layertint/LayerTintCatalog.h"
@@ -28,11 +28,6 @@
 #include "services/XTexture.h"
 
 namespace {
-
-// The effects' parameters this file sets every frame, found once.
-struct Params {
-  EffectParameterHandle a{"a"};
-} params;
 
 using F = XSpriteFlags;
 constexpr float PI = 3.14159265358979f;
@@ -96,10 +91,6 @@ XTexture* SheetAt(int i) {
   return Textures::State().tex[static_cast<size_t>(i)].get();
 }
 
-// The sheets every map frame draws from, looked up once per sheet list.
-SheetHandle g_spritesSheet("sprites");
-SheetHandle g_smashSheet("smashables");
-
 // The segment's sheet, or null; `flag` is the map flag of its cell (0 for
 // sheets that are not map sheets and for missing cells).
 XTexture* SegSheet(const Seg& s, int& flag, const XSprite*& cell) {
@@ -155,7 +146,7 @@ struct Pass {
     EndIfOpen();
     if (effect) {
       Map::SetBloomTint(effect, p, l, detailFac);
-      params.a(*effect).SetValue(alpha);
+      MapDraw::Content().alpha(*effect).SetValue(alpha);
     }
     SpriteTools::BeginPMAlpha(effect);
     additiveOpen = false;
@@ -452,7 +443,7 @@ void ForQueued(Map& map, int l, const int* queue, int count, Fn&& fn) {
 
 void DrawAdditiveQueue(Map& map, int l, GlowMgr* glowMgr) {
   auto& q = map.additiveSegs[static_cast<size_t>(Map::GetAdditiveQueue(l))];
-  XTexture* sprites = SheetAt(g_spritesSheet.Idx());
+  XTexture* sprites = SheetAt(MapDraw::Content().sprites.Idx());
   ForQueued(map, l, q.seg.data(), q.totalSegs, [&](const Seg& s, int flag, XTexture* sheet, float layerScale) {
     DrawAdditiveSeg(map, s, flag, sheet, layerScale, glowMgr, sprites);
   });
@@ -482,12 +473,12 @@ void Map::Draw(int startLayer, int endLayer, GlowMgr* glowMgr, Effect* effect, f
             cy = MapGrid::ChunkY(ScrollManager::State().scroll.Y);
   startLayer = std::max(startLayer, 0);
   endLayer = std::min(endLayer, static_cast<int>(Layer::LAYER_ENTITIES));
-  const int smashIdx = g_smashSheet.Idx();
+  const int smashIdx = MapDraw::Content().smashables.Idx();
   const Vector2 screen = ScrollManager::State().screenSize;
   auto& bloodGrid = BloodGrid::State().drawGrid;
 
   Pass pass{*this, glowMgr, effect, alpha, p};
-  pass.sprites = SheetAt(g_spritesSheet.Idx());
+  pass.sprites = SheetAt(MapDraw::Content().sprites.Idx());
 
   for (int l = startLayer; l < endLayer; ++l) {
     Layer& lay = layer[static_cast<size_t>(l)];
@@ -600,7 +591,7 @@ void Map::Draw(int startLayer, int endLayer, GlowMgr* glowMgr, Effect* effect, f
     }
     if (l == Layer::O_FORE_2 || l == Layer::I_FORE_2) {
       pass.OpenAdditive();
-      MapMgr::State().glow.Draw(g_spritesSheet.Idx());
+      MapMgr::State().glow.Draw(MapDraw::Content().sprites.Idx());
       MapMgr::State().glow.Clear();
     }
   }

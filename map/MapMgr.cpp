@@ -1,5 +1,5 @@
 #include "map/MapMgr.h"
-#include "base/SheetHandle.h"
+#include "map/MapDraw.h"
 #include "map/PickupMgr.h"
 
 #include <algorithm>
@@ -322,9 +322,8 @@ void MapMgr::DrawLight() {
   if (!SpriteTools::State().sprite) return;
   EndIfOpen();
   SpriteTools::BeginAdditive();
-  static SheetHandle spritesSheet("sprites");
   GlowMgr& glow = State().glow;
-  glow.Draw(spritesSheet.Idx());
+  glow.Draw(MapDraw::Content().sprites.Idx());
   glow.Clear();
   SpriteTools::End();
 }

@@ -5,11 +5,11 @@
 
 #include "audio/Sound.h"
 #include "base/Rand.h"
-#include "base/SheetHandle.h"
 #include "character/CharCols.h"
 #include "character/CharMgr.h"
 #include "character/Character.h"
 #include "map/Map.h"
+#include "map/MapDraw.h"
 #include "map/MapEntityMgr.h"
 #include "particles/ParticleCatalog.h"
 #include "particles/ParticleManager.h"
@@ -117,8 +117,7 @@ void RotWood::Break(Map& map) {
 }
 
 void RotWood::Draw(float alpha) const {
-  static SheetHandle spritesSheet("sprites");
-  const int idx = spritesSheet.Idx();
+  const int idx = MapDraw::Content().sprites.Idx();
   if (idx < 0 || idx >= static_cast<int>(Textures::State().tex.size())) return;
   XTexture* sprites = Textures::State().tex[static_cast<size_t>(idx)].get();
   if (!sprites || !sprites->IsLoaded()) return;

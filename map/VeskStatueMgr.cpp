@@ -29,20 +29,11 @@
 
 namespace {
 
-// The effects' parameters this file sets every frame, found once.
-struct Params {
-  EffectParameterHandle x{"x"}, y{"y"}, afac{"afac"}, mx{"mx"}, my{"my"}, mfac{"mfac"}, gx{"gx"}, gy{"gy"};
-  EffectParameterHandle gfac{"gfac"}, min{"min"}, NoiseTexture{"NoiseTexture"};
-} params;
+static_assert(VeskStatueMgrProgram::PICTURES == PlayerMgr::MAX_PLAYERS);
 
 constexpr int kCrystalFirst = 61, kCrystalLast = 64;
 const Vector2 kStand(100, 197);
 const Vector2 kFeet(100, 180);
-
-Effect* g_effect = nullptr;
-Texture2D* g_noise = nullptr;
-GraphicsDevice* g_device = nullptr;
-std::array<std::unique_ptr<RenderTarget2D>, PlayerMgr::MAX_PLAYERS> g_target;
 
 XTexture* SpritesSheet() {
   const int i = ParticleManager::Content().spritesTexIdx;
@@ -85,7 +76,7 @@ void DrawHero(const Player& p) {
 }
 
 void Prepare(Player& p, GraphicsDevice& device) {
-  std::unique_ptr<RenderTarget2D>& target = g_target[static_cast<size_t>(p.ID)];
+  std::unique_ptr<RenderTarget2D>& target = VeskStatueMgr::Program().target[static_cast<size_t>(p.ID)];
   if (!target) target = std::make_unique<RenderTarget2D>(&device, VeskStatue::W, VeskStatue::W);
   device.SetRenderTarget(target.get());
   device.Clear(Color(0, 0, 0, 0));
@@ -109,6 +100,8 @@ void SetParameters(Effect& e, const VeskStatue& s) {
   const float f = s.frame;
   const float q = std::fmod(f, 2.0f) / 2;
   const float g = q < 0.1f ? 17 * q : (q < 0.2f ? 17 * (0.2f - q) : 0);
+  VeskStatueMgrContent& c = VeskStatueMgr::Content();
+  VeskStatueMgrContent::Params& params = c.params;
   params.x(e).SetValue(-0.01f * std::cos(f));
   params.y(e).SetValue(-0.01f * std::sin(f));
   params.afac(e).SetValue(0.2f * std::cos(f) + 0.5f);
@@ -119,32 +112,25 @@ void SetParameters(Effect& e, const VeskStatue& s) {
   params.gy(e).SetValue(0.25f);
   params.gfac(e).SetValue(0.2f * std::cos(1.1f * f) + 0.5f + g);
   params.min(e).SetValue(s.destroyFrame >= 0 ? 1 - s.destroyFrame : f);
-  params.NoiseTexture(e).SetValue(g_noise);
+  params.NoiseTexture(e).SetValue(c.noise);
 }
 
 }  // namespace
 
-const Texture2D* VeskStatueMgr::NoiseTexture() { return g_noise; }
+const Texture2D* VeskStatueMgr::NoiseTexture() { return Content().noise; }
 
 void VeskStatueMgr::Init(ContentManager* content, GraphicsDevice* device) {
-  g_effect = RenderTools::TryLoadEffect(content, "fx/statue");
-  g_noise = RenderTools::TryLoadTexture(content, "gfx/noise");
-  g_device = device;
+  Content().effect = RenderTools::TryLoadEffect(content, "fx/statue");
+  Content().noise = RenderTools::TryLoadTexture(content, "gfx/noise");
+  Program().device = device;
 }
 
 void VeskStatueMgr::ReleaseTargs() {
-  for (auto& t : g_target) t.reset();
-}
-
-void VeskStatueMgr::Shutdown() {
-  ReleaseTargs();
-  g_effect = nullptr;
-  g_noise = nullptr;
-  g_device = nullptr;
+  for (auto& t : Program().target) t.reset();
 }
 
 void VeskStatueMgr::ProcessVeskStatues(GraphicsDevice* device) {
-  if (!device) device = g_device;
+  if (!device) device = Program().device;
   if (!device) return;
   RenderTarget2D* before = device->GetRenderTarget();
   const bool batchOpen = SpriteTools::State().sprite && SpriteTools::State().sprite->InBegin();
@@ -170,9 +156,10 @@ void VeskStatueMgr::Draw() {
   SpriteBatch* batch = SpriteTools::State().sprite;
   if (!batch) return;
   const float scale = ScrollManager::GetSize(0);
+  Effect* const effect = Content().effect;
   for (Player* p : PlayerMgr::State().player) {
     if (!p || !p->active || !p->statue.exists || p->ID < 0 || p->ID >= PlayerMgr::MAX_PLAYERS) continue;
-    RenderTarget2D* t = g_target[static_cast<size_t>(p->ID)].get();
+    RenderTarget2D* t = Program().target[static_cast<size_t>(p->ID)].get();
     if (!t) {
       // Its picture went with the device (or a loaded game brought the
       // statue back): rendered again before the next frame.
@@ -181,13 +168,13 @@ void VeskStatueMgr::Draw() {
       continue;
     }
     if (batch->InBegin()) SpriteTools::End();
-    if (g_effect) SetParameters(*g_effect, p->statue);
-    RenderTools::SetSpriteMatrix(g_effect, batch->Device());
-    SpriteTools::BeginAlpha(g_effect);
+    if (effect) SetParameters(*effect, p->statue);
+    RenderTools::SetSpriteMatrix(effect, batch->Device());
+    SpriteTools::BeginAlpha(effect);
     batch->Draw(t, ScrollManager::GetScreenLoc(p->statue.loc, 0), nullptr, Color::White(), 0, Vector2(100, 180),
                 Vector2(scale), SpriteEffects_None, 0);
     SpriteTools::End();
-    if (g_effect)
-      if (EffectParameter* n = g_effect->Parameters.Find("NoiseTexture")) n->SetValue(static_cast<Texture2D*>(nullptr));
+    if (effect)
+      if (EffectParameter* n = effect->Parameters.Find("NoiseTexture")) n->SetValue(static_cast<Texture2D*>(nullptr));
   }
 }

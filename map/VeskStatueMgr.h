@@ -4,10 +4,14 @@
 // it back by striking the statue. One statue per player (Player::statue).
 //
 // The statue's place, clock and currency are game state, set when it is
-// made; its picture (a 200 x 200 render target per player, kept here) is
-// rendered at the start of the next drawn frame and only read by drawing.
+// made; its picture (a 200 x 200 render target per player, kept by the
+// program) is rendered at the start of the next drawn frame, read by drawing.
+#include <array>
 #include <cstdint>
+#include <memory>
 
+#include "platform/graphics/Effect.h"
+#include "platform/graphics/Texture2D.h"
 #include "platform/math/Vector.h"
 
 struct Particle;
@@ -15,7 +19,6 @@ class Character;
 class GraphicsDevice;
 class ContentManager;
 class Player;
-class Texture2D;
 
 struct VeskStatue {
   // Width and height of the statue's picture.
@@ -52,13 +55,41 @@ struct VeskStatueMgrState {
   bool operator==(const VeskStatueMgrState&) const = default;
 };
 
+// What VeskStatueMgr::Init loads (the content manager owns both) and the
+// statue effect's parameters, found once.
+struct VeskStatueMgrContent {
+  struct Params {
+    EffectParameterHandle x{"x"}, y{"y"}, afac{"afac"}, mx{"mx"}, my{"my"}, mfac{"mfac"}, gx{"gx"}, gy{"gy"};
+    EffectParameterHandle gfac{"gfac"}, min{"min"}, NoiseTexture{"NoiseTexture"};
+    bool operator==(const Params&) const = default;
+  };
+  Effect* effect = nullptr;
+  Texture2D* noise = nullptr;
+  Params params;
+  bool operator==(const VeskStatueMgrContent&) const = default;
+};
+
+// The players' statue pictures and the device they are on (they must not
+// outlive it).
+struct VeskStatueMgrProgram {
+  // One picture per player.
+  static constexpr int PICTURES = 4;
+  GraphicsDevice* device = nullptr;
+  std::array<std::unique_ptr<RenderTarget2D>, PICTURES> target;
+  bool operator==(const VeskStatueMgrProgram&) const = default;
+};
+
 class VeskStatueMgr {
  public:
   // The current world's statue requests.
   static VeskStatueMgrState& State();
+  // The current content's effect and noise; the current program's pictures.
+  static VeskStatueMgrContent& Content();
+  static VeskStatueMgrProgram& Program();
 
-  // Loads "fx/statue" and the noise texture (content may be null: the
-  // statue draws plainly) and remembers the device for the pictures.
+  // Loads "fx/statue" and the noise texture into the current content
+  // (content may be null: the statue draws plainly) and remembers the
+  // device for the pictures in the current program.
   static void Init(ContentManager* content, GraphicsDevice* device);
   // The noise texture (null when missing), for the draw warm-up.
   static const Texture2D* NoiseTexture();
@@ -78,6 +109,4 @@ class VeskStatueMgr {
   // release); a statue still standing is rendered again on the next frame
   // drawn.
   static void ReleaseTargs();
-  // Also forgets the effect, the noise and the device (tests).
-  static void Shutdown();
 };

@@ -36,11 +36,6 @@ namespace {
 constexpr int kTargSize = CharSequenceMgr::TARG_SIZE;
 const Vector2 kStand(128, 192);
 
-Effect* g_effect = nullptr;
-std::array<std::unique_ptr<RenderTarget2D>, CharSequenceMgr::TOTAL_RENDER_TARGS> g_targ;
-// The replay drawn into each target this frame, -1 none.
-std::array<int, CharSequenceMgr::TOTAL_RENDER_TARGS> g_targSeq{-1, -1, -1, -1};
-
 // The range of serialised step k, -1 when k is not serialised.
 int RangeOf(int k) {
   for (int r = 0; r < CharSequence::STEP_PAIRS; ++r)
@@ -358,8 +353,8 @@ void CharSequence::Update(float frameTime, float realTime) {
 // -------------------------------------------------------------- manager
 
 void CharSequenceMgr::Init(GraphicsDevice*, ContentManager* content) {
-  g_targSeq.fill(-1);
-  g_effect = content ? RenderTools::TryLoadEffect(content, "fx/chardraw") : nullptr;
+  Program().targSeq.fill(-1);
+  Content().effect = content ? RenderTools::TryLoadEffect(content, "fx/chardraw") : nullptr;
 }
 
 void CharSequenceMgr::UpdatePlayerCharacterSequence(const Character& c) {
@@ -435,14 +430,15 @@ void CharSequenceMgr::MarkerRemoved(int seqIdx, int smash) {
 }
 
 void CharSequenceMgr::Prepare(GraphicsDevice* device) {
-  g_targSeq.fill(-1);
+  CharSequenceMgrProgram& targs = Program();
+  targs.targSeq.fill(-1);
   if (!device || !SpriteTools::State().sprite) return;
   RenderTarget2D* before = nullptr;
   Vector2 screen;
   bool any = false;
   size_t t = 0;
   for (CharSequence& s : State().charSequence) {
-    if (s.phase != CharSequence::PHASE_PLAYING || !s.character || t >= g_targ.size()) continue;
+    if (s.phase != CharSequence::PHASE_PLAYING || !s.character || t >= targs.targ.size()) continue;
     if (!any) {
       before = device->GetRenderTarget();
       if (SpriteTools::State().sprite->InBegin()) SpriteTools::End();
@@ -452,14 +448,14 @@ void CharSequenceMgr::Prepare(GraphicsDevice* device) {
       CharRobeVertexBufferDraw::SetProjection(Vector2(kTargSize, kTargSize));
       any = true;
     }
-    if (!g_targ[t]) g_targ[t] = std::make_unique<RenderTarget2D>(device, kTargSize, kTargSize);
-    device->SetRenderTarget(g_targ[t].get());
+    if (!targs.targ[t]) targs.targ[t] = std::make_unique<RenderTarget2D>(device, kTargSize, kTargSize);
+    device->SetRenderTarget(targs.targ[t].get());
     device->Clear(Color(0, 0, 0, 0));
     RenderTools::SetSpriteMatrix(nullptr, device);
     SpriteTools::BeginAlpha();
     s.character->draw.Draw(kStand, 1.0f, false);
     if (SpriteTools::State().sprite->InBegin()) SpriteTools::End();
-    g_targSeq[t] = s.ID;
+    targs.targSeq[t] = s.ID;
     ++t;
   }
   if (!any) return;
@@ -470,8 +466,8 @@ void CharSequenceMgr::Prepare(GraphicsDevice* device) {
 }
 
 void CharSequenceMgr::ReleaseTargs() {
-  for (auto& t : g_targ) t.reset();
-  g_targSeq.fill(-1);
+  for (auto& t : Program().targ) t.reset();
+  Program().targSeq.fill(-1);
 }
 
 void CharSequenceMgr::Draw() {
@@ -480,10 +476,12 @@ void CharSequenceMgr::Draw() {
   if (!batch || DebugMgr::State().vidMode != DebugMgr::VID_MODE_OFF) return;
   const float scale = ScrollManager::GetSize(0);
   const auto& seqs = State().charSequence;
+  const CharSequenceMgrProgram& targs = Program();
+  Effect* const effect = Content().effect;
   bool reopen = false;
-  for (size_t t = 0; t < g_targ.size(); ++t) {
-    const int id = g_targSeq[t];
-    if (id < 0 || !g_targ[t]) continue;
+  for (size_t t = 0; t < targs.targ.size(); ++t) {
+    const int id = targs.targSeq[t];
+    if (id < 0 || !targs.targ[t]) continue;
     const CharSequence& s = seqs[static_cast<size_t>(id)];
     if (s.phase != CharSequence::PHASE_PLAYING) continue;
     const int k = s.CurrentStep();
@@ -492,12 +490,12 @@ void CharSequenceMgr::Draw() {
       SpriteTools::End();
       reopen = true;
     }
-    if (g_effect)
-      if (EffectParameter* a = g_effect->Parameters.Find("a")) a->SetValue(s.Fade());
-    RenderTools::SetSpriteMatrix(g_effect, batch->Device());
-    SpriteTools::BeginAlpha(g_effect);
-    const Color tint = g_effect ? Color::White() : Color(1.0f, 1.0f, 1.0f, s.Fade());
-    batch->Draw(g_targ[t].get(), ScrollManager::GetScreenLoc(s.GhostLoc(), 0), nullptr, tint, 0,
+    if (effect)
+      if (EffectParameter* a = effect->Parameters.Find("a")) a->SetValue(s.Fade());
+    RenderTools::SetSpriteMatrix(effect, batch->Device());
+    SpriteTools::BeginAlpha(effect);
+    const Color tint = effect ? Color::White() : Color(1.0f, 1.0f, 1.0f, s.Fade());
+    batch->Draw(targs.targ[t].get(), ScrollManager::GetScreenLoc(s.GhostLoc(), 0), nullptr, tint, 0,
                 upside ? Vector2(128, 64) : kStand, Vector2(scale), upside ? FlipVertically : SpriteEffects_None, 0);
     SpriteTools::End();
   }

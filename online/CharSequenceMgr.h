@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/graphics/Texture2D.h"
 #include "platform/math/Vector.h"
 
 class Character;
@@ -110,6 +111,8 @@ class CharSequence {
 };
 
 struct CharSequenceMgrState;
+struct CharSequenceMgrContent;
+struct CharSequenceMgrProgram;
 
 class CharSequenceMgr {
  public:
@@ -121,8 +124,11 @@ class CharSequenceMgr {
 
   // The current world's replays.
   static CharSequenceMgrState& State();
+  // The current content's ghost effect; the current program's targets.
+  static CharSequenceMgrContent& Content();
+  static CharSequenceMgrProgram& Program();
 
-  // The ghost effect (start-up loader).
+  // The ghost effect into the current content (start-up loader).
   static void Init(GraphicsDevice* device, ContentManager* content);
   // Records this frame of a player character (every frame, per player).
   static void UpdatePlayerCharacterSequence(const Character& c);
@@ -159,4 +165,18 @@ struct CharSequenceMgrState {
     for (size_t i = 0; i < charSequence.size(); ++i) charSequence[i].ID = static_cast<int>(i);
   }
   bool operator==(const CharSequenceMgrState&) const = default;
+};
+
+// "fx/chardraw", the ghosts' fade (the content manager owns it).
+struct CharSequenceMgrContent {
+  Effect* effect = nullptr;
+  bool operator==(const CharSequenceMgrContent&) const = default;
+};
+
+// The ghosts' targets (on the device they were made on: let go before it)
+// and the replay drawn into each this frame, -1 none.
+struct CharSequenceMgrProgram {
+  std::array<std::unique_ptr<RenderTarget2D>, CharSequenceMgr::TOTAL_RENDER_TARGS> targ;
+  std::array<int, CharSequenceMgr::TOTAL_RENDER_TARGS> targSeq{-1, -1, -1, -1};
+  bool operator==(const CharSequenceMgrProgram&) const = default;
 };

@@ -1,10 +1,11 @@
 // Drawing the shrines: the altar with its idol, the claim flash, a small
 // shrine's candle, each hired slot's furniture, and a claimed shrine's
 // creed dressing (a far silhouette; the altar's plinth, idols and candles).
+#include "player/IvrenholdDraw.h"
+
 #include <algorithm>
 #include <cmath>
 
-#include "base/SheetHandle.h"
 #include "content/LootCodes.h"
 #include "particles/ParticleManager.h"
 #include "player/IvrenholdMgr.h"
@@ -44,8 +45,7 @@ int FurnitureCell(int type) {
 // The creed dressing sheet: cell 2 c is creed c's far silhouette, cell
 // 2 c + 1 its altar dressing; null until loaded or when absent.
 XTexture* Dressing() {
-  static SheetHandle dressing("shrinedressing");
-  const int idx = dressing.Idx();
+  const int idx = IvrenholdDraw::Content().dressing.Idx();
   return idx < 0 ? nullptr : Sheet(idx);
 }
 

@@ -38,8 +38,6 @@ void PlayerMgr::Init() {
   for (int i = 0; i < GamePad::MaxPads; ++i) s.acceptPadDown[i] = s.acceptPadPressed[i] = false;
 }
 
-void PlayerMgr::Reset() { State() = PlayerMgrState(); }
-
 void PlayerMgr::ResetPlayers(PlayerMgrState&& players, bool keepRecords) {
   // The players outlive the world they played in: the same players (and the
   // pads' latches) come back, made fresh unless their records are kept.

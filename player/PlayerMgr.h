@@ -22,7 +22,6 @@ class PlayerMgr {
   static PlayerMgrState& State();
   // Makes the four players of the current world.
   static void Init();
-  static void Reset();  // the unload: removes the players
   // The world reset, after the world was made fresh: `players` are the
   // players of the world before it. Each existing player comes back made
   // fresh (its camera and shake with it), or with keepRecords keeping its

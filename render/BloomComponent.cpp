@@ -15,22 +15,15 @@
 
 namespace {
 
-// The effects' parameters this file sets every frame, found once.
-struct Params {
-  EffectParameterHandle SampleWeights{"SampleWeights"}, SampleOffsets{"SampleOffsets"};
-  EffectParameterHandle BloomThreshold{"BloomThreshold"};
-} params;
-
-// The blur's taps, scratch of each draw (no allocation per frame).
-std::array<float, BloomComponent::MAX_SAMPLE_COUNT> g_weights{};
-std::array<float, 2 * BloomComponent::MAX_SAMPLE_COUNT> g_offsets{};
-
-void SetBlur(const BloomContent& c, float dx, float dy) {
+void SetBlur(BloomContent& c, float dx, float dy) {
+  // The blur's taps, on the stack (no allocation per frame).
+  std::array<float, BloomComponent::MAX_SAMPLE_COUNT> weights{};
+  std::array<float, 2 * BloomComponent::MAX_SAMPLE_COUNT> offsets{};
   const size_t n = static_cast<size_t>(c.samples);
-  BloomComponent::ComputeBlur(c.samples, dx, dy, std::span<float>(g_weights.data(), n),
-                              std::span<float>(g_offsets.data(), 2 * n));
-  params.SampleWeights(*c.blur).SetValue(std::span<const float>(g_weights.data(), n));
-  params.SampleOffsets(*c.blur).SetValue(std::span<const float>(g_offsets.data(), 2 * n));
+  BloomComponent::ComputeBlur(c.samples, dx, dy, std::span<float>(weights.data(), n),
+                              std::span<float>(offsets.data(), 2 * n));
+  c.params.SampleWeights(*c.blur).SetValue(std::span<const float>(weights.data(), n));
+  c.params.SampleOffsets(*c.blur).SetValue(std::span<const float>(offsets.data(), 2 * n));
 }
 
 // Draws `source` stretched over the current target through `effect`, opaque.
@@ -114,7 +107,7 @@ void BloomComponent::ComputeBlur(int n, float dx, float dy, std::span<float> wei
 
 void BloomComponent::Draw(RenderTarget2D* goal, Texture2D* scene, Texture2D* light) {
   BloomProgram& s = Program();
-  const BloomContent& c = Content();
+  BloomContent& c = Content();
   GraphicsDevice* device = s.device;
   if (!device || !scene || !SpriteTools::State().sprite) return;
   if (!c.extract || !c.combine || !c.blur || !s.targ[0] || !s.targ[1]) {
@@ -128,7 +121,7 @@ void BloomComponent::Draw(RenderTarget2D* goal, Texture2D* scene, Texture2D* lig
   const BloomParamsState& bloom = BloomParams::State();
   // Bright pass.
   device->SetRenderTarget(s.targ[0].get());
-  params.BloomThreshold(*c.extract).SetValue(bloom.bloomThreshhold);
+  c.params.BloomThreshold(*c.extract).SetValue(bloom.bloomThreshhold);
   Pass(device, c.extract, scene);
   // Blur, horizontal then vertical.
   device->SetRenderTarget(s.targ[1].get());

@@ -10,6 +10,7 @@
 #include <span>
 
 #include "base/BloomParams.h"
+#include "platform/graphics/Effect.h"
 #include "platform/graphics/Texture2D.h"
 
 class ContentManager;
@@ -19,10 +20,17 @@ class GraphicsDevice;
 // The bloom's effects (null when missing: the scene goes through unbloomed)
 // and the blur's tap count for its effect.
 struct BloomContent {
+  // The parameters set every frame, found once.
+  struct Params {
+    EffectParameterHandle SampleWeights{"SampleWeights"}, SampleOffsets{"SampleOffsets"};
+    EffectParameterHandle BloomThreshold{"BloomThreshold"};
+    bool operator==(const Params&) const = default;
+  };
   Effect* extract = nullptr;
   Effect* combine = nullptr;
   Effect* blur = nullptr;
   int samples = 0;
+  Params params;
   bool operator==(const BloomContent&) const = default;
 };
 

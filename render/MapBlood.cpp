@@ -25,11 +25,6 @@
 
 namespace {
 
-// The effects' parameters this file sets every frame, found once.
-struct Params {
-  EffectParameterHandle a{"a"}, bloodSat{"bloodSat"}, bloodAlpha{"bloodAlpha"}, DropTexture{"DropTexture"};
-} params;
-
 // Areas whose walls and floors are one surface: their drops show on the wall
 // layer with the floor cell.
 bool AllDropsArea(int area) { return area == 0 || area == 4 || area == 11; }
@@ -179,20 +174,20 @@ void MapBlood::Prepare(Player* p, Effect* effect) {
 
 void MapBlood::Draw(int layer, int prevLayer, float progress, int bloodLayer) {
   auto& s = Program();
-  const auto& c = Content();
+  auto& c = Content();
   GraphicsDevice* device = s.device;
   if (!device || !SpriteTools::State().sprite || !c.effect) return;
   RenderTarget2D* mapTarg = MapTarg(bloodLayer);
   RenderTarget2D* dropTarg = DropTarg(bloodLayer);
   if (!mapTarg || !dropTarg) return;
   const LayerTintCatalog::BloodLook look = LayerTintCatalog::GetBloodLook(layer, prevLayer, progress);
-  params.a(*c.effect).SetValue(1.0f);
-  params.bloodSat(*c.effect).SetValue(look.bloodSat);
-  params.bloodAlpha(*c.effect).SetValue(bloodLayer == BLOOD_LAYER_MID ? 1.0f : look.bloodAlpha);
-  params.DropTexture(*c.effect).SetValue(static_cast<Texture2D*>(dropTarg));
+  c.params.a(*c.effect).SetValue(1.0f);
+  c.params.bloodSat(*c.effect).SetValue(look.bloodSat);
+  c.params.bloodAlpha(*c.effect).SetValue(bloodLayer == BLOOD_LAYER_MID ? 1.0f : look.bloodAlpha);
+  c.params.DropTexture(*c.effect).SetValue(static_cast<Texture2D*>(dropTarg));
   RenderTools::SetSpriteMatrix(c.effect, device);
   SpriteTools::BeginPMAlpha(c.effect);
   RenderTools::DrawFull(mapTarg, device, Color::White());
   SpriteTools::End();
-  params.DropTexture(*c.effect).SetValue(static_cast<Texture2D*>(nullptr));
+  c.params.DropTexture(*c.effect).SetValue(static_cast<Texture2D*>(nullptr));
 }

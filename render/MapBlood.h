@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "map/BloodGrid.h"
+#include "platform/graphics/Effect.h"
 #include "platform/graphics/Texture2D.h"
 #include "platform/math/Math.h"
 
@@ -20,7 +21,13 @@ class Player;
 
 // "fx/mapblood" (null when missing: the pass draws nothing).
 struct MapBloodContent {
+  // The parameters set every frame, found once.
+  struct Params {
+    EffectParameterHandle a{"a"}, bloodSat{"bloodSat"}, bloodAlpha{"bloodAlpha"}, DropTexture{"DropTexture"};
+    bool operator==(const Params&) const = default;
+  };
   Effect* effect = nullptr;
+  Params params;
   bool operator==(const MapBloodContent&) const = default;
 };
 

@@ -8,15 +8,6 @@
 #include "platform/graphics/SpriteBatch.h"
 #include "platform/graphics/Texture2D.h"
 
-namespace {
-
-// The effects' parameters this file sets every frame, found once.
-struct Params {
-  EffectParameterHandle RefractTexture{"RefractTexture"};
-} params;
-
-}  // namespace
-
 void RefractDraw::Init(ContentManager* content, RefractContent& into) {
   into.effect = RenderTools::TryLoadEffect(content, "fx/refract");
 }
@@ -35,7 +26,7 @@ RenderTarget2D* RefractDraw::Target() { return Program().target.get(); }
 
 void RefractDraw::Draw(RenderTarget2D* aux, RenderTarget2D* back) {
   auto& s = Program();
-  const auto& c = Content();
+  auto& c = Content();
   GraphicsDevice* device = s.device;
   if (!device || !s.target || !aux || !back || !SpriteTools::State().sprite) return;
   device->SetRenderTarget(s.target.get());
@@ -45,11 +36,11 @@ void RefractDraw::Draw(RenderTarget2D* aux, RenderTarget2D* back) {
 
   device->SetRenderTarget(aux);
   if (c.effect) {
-    params.RefractTexture(*c.effect).SetValue(static_cast<Texture2D*>(s.target.get()));
+    c.refractTexture(*c.effect).SetValue(static_cast<Texture2D*>(s.target.get()));
     RenderTools::SetSpriteMatrix(c.effect, device);
   }
   SpriteTools::BeginOpaque(c.effect);
   RenderTools::DrawFull(back, device, Color::White());
   SpriteTools::End();
-  if (c.effect) params.RefractTexture(*c.effect).SetValue(static_cast<Texture2D*>(nullptr));
+  if (c.effect) c.refractTexture(*c.effect).SetValue(static_cast<Texture2D*>(nullptr));
 }

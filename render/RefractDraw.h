@@ -4,6 +4,7 @@
 // "fx/refract", which shifts each pixel by what that target holds there.
 #include <memory>
 
+#include "platform/graphics/Effect.h"
 #include "platform/graphics/Texture2D.h"
 
 class ContentManager;
@@ -13,6 +14,8 @@ class GraphicsDevice;
 // "fx/refract" (null when missing: the back scene is copied plainly).
 struct RefractContent {
   Effect* effect = nullptr;
+  // Set every frame, found once.
+  EffectParameterHandle refractTexture{"RefractTexture"};
   bool operator==(const RefractContent&) const = default;
 };
 

@@ -30,11 +30,6 @@
 
 namespace {
 
-// The effects' parameters this file sets every frame, found once.
-struct Params {
-  EffectParameterHandle horizon{"horizon"}, delta{"delta"}, theta{"theta"}, WaterTexture{"WaterTexture"};
-} params;
-
 bool InMenus() {
   const int st = GameState::Program().gameState;
   return st == GameState::GAME_STATE_MENU || st == GameState::GAME_STATE_MENU_INTRO;
@@ -142,16 +137,16 @@ float Water::SurfaceScreenY() {
 
 void Water::Prepare(RenderTarget2D* source) {
   auto& s = Program();
-  const auto& c = Content();
+  auto& c = Content();
   if (!HasWater() || !s.device || !s.target || !source || !SpriteTools::State().sprite || !c.effect) return;
   GraphicsDevice* device = s.device;
   device->SetRenderTarget(s.target.get());
   device->Clear(Color::Transparent());
   const float h = ScrollManager::State().screenSize.Y > 0 ? ScrollManager::State().screenSize.Y : 1.0f;
-  params.horizon(*c.effect).SetValue(SurfaceScreenY() / h);
-  params.delta(*c.effect).SetValue(6.28f - State().waterDelta);
-  params.theta(*c.effect).SetValue(6.28f - State().waterTheta);
-  params.WaterTexture(*c.effect).SetValue(SurfaceTexture());
+  c.params.horizon(*c.effect).SetValue(SurfaceScreenY() / h);
+  c.params.delta(*c.effect).SetValue(6.28f - State().waterDelta);
+  c.params.theta(*c.effect).SetValue(6.28f - State().waterTheta);
+  c.params.WaterTexture(*c.effect).SetValue(SurfaceTexture());
   RenderTools::SetSpriteMatrix(c.effect, device);
   SpriteTools::BeginOpaque(c.effect);
   RenderTools::DrawFull(source, device, Color::White());

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "map/WaterLevel.h"
+#include "platform/graphics/Effect.h"
 #include "platform/graphics/Texture2D.h"
 #include "platform/math/Math.h"
 #include "render/MapBlood.h"
@@ -17,8 +18,14 @@ class Player;
 // "fx/water" and "gfx/water" (null when missing: no water pass; the
 // surface samples the null texture).
 struct WaterContent {
+  // The parameters set every frame, found once.
+  struct Params {
+    EffectParameterHandle horizon{"horizon"}, delta{"delta"}, theta{"theta"}, WaterTexture{"WaterTexture"};
+    bool operator==(const Params&) const = default;
+  };
   Effect* effect = nullptr;
   Texture2D* waterTex = nullptr;
+  Params params;
   bool operator==(const WaterContent&) const = default;
 };
 

@@ -5,11 +5,6 @@
 #include "audio/Sound.h"
 #include "base/GameState.h"
 #include "character/CharMgr.h"
-#include "character/cloth/CharCapeVertexBufferDraw.h"
-#include "character/cloth/CharRobeVertexBufferDraw.h"
-#include "character/draw/CharEffects.h"
-#include "map/VeskStatueMgr.h"
-#include "online/CharSequenceMgr.h"
 #include "player/PlayerMgr.h"
 #include "shell/Content.h"
 #include "shell/Program.h"
@@ -34,18 +29,10 @@ void Reset() { ResetWorld(false); }
 void ResetKeepingPlayers() { ResetWorld(true); }
 
 void Unload() {
-  ResetWorld(true);
-  PlayerMgr::Reset();
-  CharCapeVertexBufferDraw::Shutdown();
-  CharRobeVertexBufferDraw::Shutdown();
-  // The world floor's targets and effects that the render passes' release
-  // and load reach (the passes' own go with the program and the content).
-  VeskStatueMgr::Shutdown();
-  CharSequenceMgr::ReleaseTargs();
-  CharEffects::Init(nullptr);
-  // The current world's slots let go of their instances before the waves
-  // they play go with the content (the world was just made fresh and filled
-  // them again); with them the music and the engine go, in their order.
+  // The world made fresh, its players with it.
+  World::Reset();
+  // The sound slots the fresh world filled let go of their instances before
+  // the engine that made them goes with the program; the music stops first.
   Sound::Reset();
   MakeFresh<Content>();
   MakeFresh<Program>();

@@ -37,3 +37,11 @@ RuneMessageState& RuneMessage::State() { return WorldPart().runeMessage; }
 
 InvPickerContent& InvPicker::Content() { return WorldPart().invPicker; }
 BottleMessageMgrContent& BottleMessageMgr::Content() { return WorldPart().bottles; }
+CharEffectsContent& CharEffects::Content() { return WorldPart().charEffects; }
+VeskStatueMgrContent& VeskStatueMgr::Content() { return WorldPart().statues; }
+CharSequenceMgrContent& CharSequenceMgr::Content() { return WorldPart().replays; }
+CharDrawContent& CharDraw::Content() { return WorldPart().charDraw; }
+CharDrawCosmeticsContent& CharDrawCosmetics::Content() { return WorldPart().charCosmetics; }
+MapDrawContent& MapDraw::Content() { return WorldPart().mapDraw; }
+fx::KitContent& fx::Content() { return WorldPart().fxKit; }
+IvrenholdDrawContent& IvrenholdDraw::Content() { return WorldPart().shrineDraw; }

@@ -1,14 +1,19 @@
 #pragma once
 // The world floor's part of the loaded content (base/StateKinds.h).
 #include "base/StateKinds.h"
+#include "character/CharDraw.h"
 #include "character/CharOverlayIndex.h"
+#include "character/draw/CharDrawCosmetics.h"
+#include "character/draw/CharEffects.h"
 #include "hud/InterfaceRender.h"
 #include "hud/ReleaseNotes.h"
 #include "hud/Text.h"
 #include "map/BossCard.h"
 #include "map/GlowMgr.h"
+#include "map/MapDraw.h"
 #include "map/MapMgr.h"
 #include "map/SmashMgr.h"
+#include "map/VeskStatueMgr.h"
 #include "map/layertint/LayerTintCatalog.h"
 #include "menu/AppearanceCatalog.h"
 #include "menu/ClassCatalog.h"
@@ -16,11 +21,14 @@
 #include "menu/LogoRender.h"
 #include "menu/MenuKeys.h"
 #include "online/BottleMessageMgr.h"
+#include "online/CharSequenceMgr.h"
 #include "online/RuneMessage.h"
 #include "particles/ParticleCatalog.h"
 #include "particles/ParticleManager.h"
+#include "particles/fx/FxKit.h"
 #include "player/Creeds.h"
 #include "player/InvPicker.h"
+#include "player/IvrenholdDraw.h"
 #include "player/LevelMgr.h"
 #include "player/PlayerStats.h"
 #include "services/ServicesContent.h"
@@ -62,4 +70,14 @@ struct WorldContent {
   // sheet)
   InvPickerContent invPicker;
   BottleMessageMgrContent bottles;
+  // The draws' effects and textures: the characters' shaders, the statue's
+  // shimmer, the ghosts' fade; and what the draws look up once in the sheets.
+  CharEffectsContent charEffects;
+  VeskStatueMgrContent statues;
+  CharSequenceMgrContent replays;
+  CharDrawContent charDraw;
+  CharDrawCosmeticsContent charCosmetics;
+  MapDrawContent mapDraw;
+  fx::KitContent fxKit;
+  IvrenholdDrawContent shrineDraw;
 };

@@ -46,3 +46,8 @@ PlayerState& Player::State() { return Current<WorldProgram>::Get().playerClock; 
 // hud/ and particles/: the state screens' texts, the weather's generator
 HUDProgram& HUD::Program() { return Current<WorldProgram>::Get().hudScreens; }
 DotsMgrProgram& DotsMgr::Program() { return Current<WorldProgram>::Get().weather; }
+// The draws' device resources.
+CharCapeProgram& CharCapeVertexBufferDraw::Program() { return Current<WorldProgram>::Get().cape; }
+CharRobeProgram& CharRobeVertexBufferDraw::Program() { return Current<WorldProgram>::Get().robe; }
+VeskStatueMgrProgram& VeskStatueMgr::Program() { return Current<WorldProgram>::Get().statues; }
+CharSequenceMgrProgram& CharSequenceMgr::Program() { return Current<WorldProgram>::Get().replays; }

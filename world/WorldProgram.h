@@ -4,14 +4,18 @@
 #include "audio/Sound.h"
 #include "base/StateKinds.h"
 #include "character/CharMgr.h"
+#include "character/cloth/CharCapeVertexBufferDraw.h"
+#include "character/cloth/CharRobeVertexBufferDraw.h"
 #include "dialog/HireLevels.h"
 #include "hud/HUD.h"
 #include "hud/MouseMgr.h"
 #include "hud/Text.h"
+#include "map/VeskStatueMgr.h"
 #include "menu/LogoRender.h"
 #include "menu/MenuMgr.h"
 #include "menu/OptionsLevels.h"
 #include "menu/PlayerDebug.h"
+#include "online/CharSequenceMgr.h"
 #include "online/Stats.h"
 #include "online/SteamServiceMgr.h"
 #include "particles/DotsMgr.h"
@@ -54,4 +58,10 @@ struct WorldProgram {
   // generator)
   HUDProgram hudScreens;
   DotsMgrProgram weather;
+  // What the draws keep on the device (each let go before it): the cape
+  // and robe meshes, the statues' pictures, the ghosts' targets.
+  CharCapeProgram cape;
+  CharRobeProgram robe;
+  VeskStatueMgrProgram statues;
+  CharSequenceMgrProgram replays;
 };

@@ -33,19 +33,16 @@ constexpr Indices MakeIndices(bool back) {
 constexpr Indices kBack = MakeIndices(true);
 constexpr Indices kFront = MakeIndices(false);
 
-MeshDraw gMesh;
-std::array<Vector2, CharCapeVertexBufferDraw::VERTS> gLocs{};
-std::array<VertexPositionColorTexture, CharCapeVertexBufferDraw::VERTS> gVertex{};
-
 // Texture coordinates of every node inside one cell.
 bool SetCell(const XTexture* sheet, int cell, const Texture2D* tex) {
   const XSprite* s = sheet->GetSprite(cell);
   if (!s) return false;
   const float tw = static_cast<float>(tex->Width()), th = static_cast<float>(tex->Height());
   const Rectangle& r = s->srcRect;
+  auto& vertex = CharCapeVertexBufferDraw::Program().vertex;
   for (int k = 0; k < CharCapeVertexBufferDraw::VERTS; ++k) {
     const float col = static_cast<float>(k / 6) / 2, row = static_cast<float>(k % 6) / 5;
-    gVertex[static_cast<size_t>(k)].TextureCoordinate =
+    vertex[static_cast<size_t>(k)].TextureCoordinate =
         Vector2((static_cast<float>(r.X) + col * static_cast<float>(r.Width)) / tw,
                 (static_cast<float>(r.Y) + row * static_cast<float>(r.Height)) / th);
   }
@@ -53,18 +50,19 @@ bool SetCell(const XTexture* sheet, int cell, const Texture2D* tex) {
 }
 }  // namespace
 
-void CharCapeVertexBufferDraw::Init(GraphicsDevice* device) { gMesh.Init(device); }
-void CharCapeVertexBufferDraw::Shutdown() { gMesh.Shutdown(); }
-void CharCapeVertexBufferDraw::SetProjection(Vector2 size) { gMesh.SetProjection(size); }
-Vector2 CharCapeVertexBufferDraw::ScreenSize() { return gMesh.ScreenSize(); }
+void CharCapeVertexBufferDraw::Init(GraphicsDevice* device) { Program().mesh.Init(device); }
+void CharCapeVertexBufferDraw::Shutdown() { Program().mesh.Shutdown(); }
+void CharCapeVertexBufferDraw::SetProjection(Vector2 size) { Program().mesh.SetProjection(size); }
+Vector2 CharCapeVertexBufferDraw::ScreenSize() { return Program().mesh.ScreenSize(); }
 const std::array<int16_t, 60>& CharCapeVertexBufferDraw::BackIndices() { return kBack; }
 const std::array<int16_t, 60>& CharCapeVertexBufferDraw::FrontIndices() { return kFront; }
-const std::array<Vector2, 18>& CharCapeVertexBufferDraw::Locs() { return gLocs; }
+const std::array<Vector2, 18>& CharCapeVertexBufferDraw::Locs() { return Program().locs; }
 
 void CharCapeVertexBufferDraw::SetNode(int idx, Vector2 loc, float brightness, float alpha, float gore, bool tint) {
   if (idx < 0 || idx >= VERTS) return;
-  gLocs[static_cast<size_t>(idx)] = loc;
-  gVertex[static_cast<size_t>(idx)].Col = MeshDraw::NodeColor(brightness, alpha, gore, tint);
+  CharCapeProgram& cape = Program();
+  cape.locs[static_cast<size_t>(idx)] = loc;
+  cape.vertex[static_cast<size_t>(idx)].Col = MeshDraw::NodeColor(brightness, alpha, gore, tint);
 }
 
 void CharCapeVertexBufferDraw::DrawBits(Character* c, const XTexture* sheet, int bit1, int bit2, int bit3, float gore,
@@ -75,9 +73,10 @@ void CharCapeVertexBufferDraw::DrawBits(Character* c, const XTexture* sheet, int
   if (tint) alpha = 0;
   const float scale = 0.5f * ScrollManager::GetSize(0);
   const int cells[3] = {bit1, bit2, bit3};
+  const auto& locs = Program().locs;
   for (int k = 0; k < 3; ++k) {
-    const Vector2 at = gLocs[static_cast<size_t>(6 + 2 * k)];
-    const Vector2 next = gLocs[static_cast<size_t>(7 + 2 * k)];
+    const Vector2 at = locs[static_cast<size_t>(6 + 2 * k)];
+    const Vector2 next = locs[static_cast<size_t>(7 + 2 * k)];
     const float rot = Trig::GetAngle(next, at) - std::numbers::pi_v<float> / 2;
     if (c->face == Character::FACE_RIGHT)
       sheet->DrawFlipped(at, cells[k], Vector2(scale, scale), rot, 1, 1, 1, alpha);
@@ -88,15 +87,17 @@ void CharCapeVertexBufferDraw::DrawBits(Character* c, const XTexture* sheet, int
 
 void CharCapeVertexBufferDraw::DrawCloth(Character* c, const XTexture* sheet, int frontCell, int backCell, int bit1,
                                          int bit2, int bit3, float gore, bool tint, bool fore, bool foreOnly) {
-  if (!gMesh.Ready() || !sheet || !c) return;
+  CharCapeProgram& cape = Program();
+  MeshDraw& mesh = cape.mesh;
+  if (!mesh.Ready() || !sheet || !c) return;
   Texture2D* tex = sheet->GetTexture();
   if (!tex || tex->Width() <= 0 || tex->Height() <= 0) return;
   if (!fore) DrawBits(c, sheet, bit1, bit2, bit3, gore, tint);
   for (int k = 0; k < VERTS; ++k)
-    gVertex[static_cast<size_t>(k)].Position = gMesh.ToVertex(gLocs[static_cast<size_t>(k)]);
-  gMesh.Begin(tex);
-  if (!foreOnly && SetCell(sheet, frontCell, tex)) gMesh.Draw(gVertex.data(), VERTS, kFront.data(), 20);
-  if (SetCell(sheet, backCell, tex)) gMesh.Draw(gVertex.data(), VERTS, kBack.data(), 20);
+    cape.vertex[static_cast<size_t>(k)].Position = mesh.ToVertex(cape.locs[static_cast<size_t>(k)]);
+  mesh.Begin(tex);
+  if (!foreOnly && SetCell(sheet, frontCell, tex)) mesh.Draw(cape.vertex.data(), VERTS, kFront.data(), 20);
+  if (SetCell(sheet, backCell, tex)) mesh.Draw(cape.vertex.data(), VERTS, kBack.data(), 20);
   SpriteTools::BeginAlpha();
   if (fore) DrawBits(c, sheet, bit1, bit2, bit3, gore, tint);
   if (gore > -1 || tint) MeshDraw::RestoreCharacterBatch(c, gore, tint);

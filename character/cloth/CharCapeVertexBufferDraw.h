@@ -6,19 +6,24 @@
 #include <array>
 #include <cstdint>
 
+#include "character/cloth/MeshDraw.h"
 #include "platform/graphics/GraphicsTypes.h"
 #include "platform/math/Vector.h"
 
 class Character;
 class GraphicsDevice;
 class XTexture;
+struct CharCapeProgram;
 
 class CharCapeVertexBufferDraw {
  public:
   static constexpr int VERTS = 18;
   static constexpr int TOTAL_INDICES = 60;
 
-  // Builds the effect for the device (start-up loader); Shutdown drops it.
+  // The current program's mesh and nodes.
+  static CharCapeProgram& Program();
+  // Builds the effect for the device (start-up loader); Shutdown drops it
+  // before the device goes.
   static void Init(GraphicsDevice* device);
   static void Shutdown();
   static void SetProjection(Vector2 size);
@@ -37,4 +42,12 @@ class CharCapeVertexBufferDraw {
   static const std::array<int16_t, TOTAL_INDICES>& BackIndices();
   static const std::array<int16_t, TOTAL_INDICES>& FrontIndices();
   static const std::array<Vector2, VERTS>& Locs();
+};
+
+// The cape's mesh drawer (its effect lives on the device: let go before it)
+// and the nodes the character drawing sets before each cloth draw.
+struct CharCapeProgram {
+  MeshDraw mesh;
+  std::array<Vector2, CharCapeVertexBufferDraw::VERTS> locs{};
+  std::array<VertexPositionColorTexture, CharCapeVertexBufferDraw::VERTS> vertex{};
 };

@@ -11,26 +11,23 @@
 #include "services/XTexture.h"
 
 namespace {
-MeshDraw gMesh;
-std::array<Vector2, CharRobeVertexBufferDraw::VERTS> gPoint{};
-std::array<VertexPositionColorTexture, CharRobeVertexBufferDraw::VERTS> gVertex{};
-
 // Into -pi..pi (non-finite angles read as 0).
 float Wrap(float a) { return std::isfinite(a) ? MathHelper::WrapAngle(a) : 0.0f; }
 }  // namespace
 
-void CharRobeVertexBufferDraw::Init(GraphicsDevice* device) { gMesh.Init(device); }
-void CharRobeVertexBufferDraw::Shutdown() { gMesh.Shutdown(); }
-void CharRobeVertexBufferDraw::SetProjection(Vector2 size) { gMesh.SetProjection(size); }
+void CharRobeVertexBufferDraw::Init(GraphicsDevice* device) { Program().mesh.Init(device); }
+void CharRobeVertexBufferDraw::Shutdown() { Program().mesh.Shutdown(); }
+void CharRobeVertexBufferDraw::SetProjection(Vector2 size) { Program().mesh.SetProjection(size); }
 
 void CharRobeVertexBufferDraw::SetNode(int idx, Vector2 loc, float brightness, float alpha, float gore, bool tint) {
   if (idx < 0 || idx >= VERTS) return;
-  gPoint[static_cast<size_t>(idx)] = loc;
-  gVertex[static_cast<size_t>(idx)].Col = MeshDraw::NodeColor(brightness, alpha, gore, tint);
+  CharRobeProgram& robe = Program();
+  robe.point[static_cast<size_t>(idx)] = loc;
+  robe.vertex[static_cast<size_t>(idx)].Col = MeshDraw::NodeColor(brightness, alpha, gore, tint);
 }
 
 const std::array<VertexPositionColorTexture, CharRobeVertexBufferDraw::VERTS>& CharRobeVertexBufferDraw::Vertices() {
-  return gVertex;
+  return Program().vertex;
 }
 
 void CharRobeVertexBufferDraw::Uncross(std::array<Vector2, VERTS>& p) {
@@ -44,13 +41,15 @@ void CharRobeVertexBufferDraw::Uncross(std::array<Vector2, VERTS>& p) {
 }
 
 void CharRobeVertexBufferDraw::DrawRobe(Character* c, const XTexture* sheet, int cell, float gore, bool tint) {
-  if (!gMesh.Ready() || !sheet || !c) return;
+  CharRobeProgram& robe = Program();
+  MeshDraw& mesh = robe.mesh;
+  if (!mesh.Ready() || !sheet || !c) return;
   const XSprite* s = sheet->GetSprite(cell);
   Texture2D* tex = sheet->GetTexture();
   if (!s || !tex || tex->Width() <= 0 || tex->Height() <= 0) return;
-  std::array<Vector2, VERTS> p = gPoint;
+  std::array<Vector2, VERTS> p = robe.point;
   std::array<Color, VERTS> col{};
-  for (int i = 0; i < VERTS; ++i) col[static_cast<size_t>(i)] = gVertex[static_cast<size_t>(i)].Col;
+  for (int i = 0; i < VERTS; ++i) col[static_cast<size_t>(i)] = robe.vertex[static_cast<size_t>(i)].Col;
   Uncross(p);
   // Texture corners: even vertices right, odd left; feet at the bottom,
   // knees mid-way, hips at the top.
@@ -65,12 +64,12 @@ void CharRobeVertexBufferDraw::DrawRobe(Character* c, const XTexture* sheet, int
   for (int i = 0; i < VERTS; ++i) {
     bool isRight = i % 2 == 0;
     if (faceRight) isRight = !isRight;
-    VertexPositionColorTexture& vt = gVertex[static_cast<size_t>(i)];
-    vt.Position = gMesh.ToVertex(p[static_cast<size_t>(i)]);
+    VertexPositionColorTexture& vt = robe.vertex[static_cast<size_t>(i)];
+    vt.Position = mesh.ToVertex(p[static_cast<size_t>(i)]);
     vt.Col = col[static_cast<size_t>(i)];
     vt.TextureCoordinate = Vector2(isRight ? right : left, v[i / 2]);
   }
-  gMesh.Begin(tex);
-  gMesh.Draw(gVertex.data(), VERTS, indices.data(), 4);
+  mesh.Begin(tex);
+  mesh.Draw(robe.vertex.data(), VERTS, indices.data(), 4);
   MeshDraw::RestoreCharacterBatch(c, gore, tint);
 }

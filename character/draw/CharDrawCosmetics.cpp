@@ -72,22 +72,14 @@ void DrawCellAs(const XTexture& sheet, Vector2 at, int cell, Vector2 scale, floa
     sheet.Draw(at, cell, scale, rot, r, g, b, a);
 }
 
-// Per-sheet scans, kept until the sheet's cell table changes.
-struct SheetScan {
-  const XTexture* sheet = nullptr;
-  const void* cells = nullptr;
-  size_t count = 0;
-  CharDrawCosmetics::CapeCells cape;
-  std::array<int, 5> eyebrow{-1, -1, -1, -1, -1};
-};
-std::array<SheetScan, 32> gScans;
-size_t gNextScan = 0;
+using SheetScan = CharDrawCosmeticsContent::SheetScan;
 
 const SheetScan& Scan(const XTexture* sheet) {
-  for (const SheetScan& s : gScans)
+  CharDrawCosmeticsContent& kept = CharDrawCosmetics::Content();
+  for (const SheetScan& s : kept.scans)
     if (s.sheet == sheet && s.cells == sheet->cell.data() && s.count == sheet->cell.size()) return s;
-  SheetScan& s = gScans[gNextScan];
-  gNextScan = (gNextScan + 1) % gScans.size();
+  SheetScan& s = kept.scans[kept.nextScan];
+  kept.nextScan = (kept.nextScan + 1) % kept.scans.size();
   s = SheetScan();
   s.sheet = sheet;
   s.cells = sheet->cell.data();

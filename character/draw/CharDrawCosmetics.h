@@ -22,8 +22,13 @@ class LootDef;
 class MonsterDef;
 class XTexture;
 
+struct CharDrawCosmeticsContent;
+
 class CharDrawCosmetics {
  public:
+  // The current content's sheet scans.
+  static CharDrawCosmeticsContent& Content();
+
   CharDrawCosmetics();
   ~CharDrawCosmetics();
   CharDrawCosmetics(const CharDrawCosmetics&) = delete;
@@ -89,6 +94,7 @@ class CharDrawCosmetics {
   static int EyebrowCell(const XTexture* sheet, int partIdx);
   struct CapeCells {
     int image = -1, extra[3] = {-1, -1, -1}, second = -1, surcoat = -1;
+    bool operator==(const CapeCells&) const = default;
   };
   static const CapeCells& FindCapeCells(const XTexture* sheet);
 
@@ -97,4 +103,21 @@ class CharDrawCosmetics {
   void DrawCharmGlow(Vector2 at, int glow, float scale, float alpha);
   void CreateCharmParticles(Vector2 world, int glow);
   const LootDef* ChooseShield(bool& drawIt, bool needs) const;
+};
+
+// What each sheet's cells hold for the face and the cape, scanned once per
+// sheet and kept until the sheet's cell table changes (the last 32 sheets).
+struct CharDrawCosmeticsContent {
+  struct SheetScan {
+    const XTexture* sheet = nullptr;
+    const void* cells = nullptr;
+    size_t count = 0;
+    CharDrawCosmetics::CapeCells cape;
+    std::array<int, 5> eyebrow{-1, -1, -1, -1, -1};
+    bool operator==(const SheetScan&) const = default;
+  };
+  std::array<SheetScan, 32> scans;
+  // The scan the next new sheet takes.
+  size_t nextScan = 0;
+  bool operator==(const CharDrawCosmeticsContent&) const = default;
 };

@@ -9,26 +9,6 @@
 
 namespace {
 
-// The effects' parameters this file sets every frame, found once.
-struct Params {
-  EffectParameterHandle r{"r"}, g{"g"}, b{"b"}, v{"v"}, p{"p"}, varIdx{"varIdx"}, texTL{"texTL"}, texBR{"texBR"};
-  EffectParameterHandle val{"val"}, GlowTexture{"GlowTexture"}, NoiseTexture{"NoiseTexture"}, center{"center"};
-  EffectParameterHandle outFac{"outFac"}, alpha{"alpha"}, SceneTexture{"SceneTexture"};
-} params;
-
-Effect* g_veskChar = nullptr;
-Effect* g_gorify = nullptr;
-Effect* g_metalGorify = nullptr;
-Effect* g_hitTint = nullptr;
-Effect* g_weaponGore = nullptr;
-Effect* g_glowingDeath = nullptr;
-Effect* g_blast = nullptr;
-Effect* g_tint = nullptr;
-Texture2D* g_noiseTex = nullptr;
-Texture2D* g_glowingDeathTex = nullptr;
-// The effect whose extra texture the open batch uses (EndGore unbinds it).
-Effect* g_boundTexEffect = nullptr;
-
 constexpr int CREATURE_BLOB = 4;
 constexpr int CREATURE_METAL = 5;
 
@@ -44,6 +24,7 @@ void Begin(Effect* effect) {
 }
 
 void SetRGB(Effect* e, float r, float g, float b) {
+  CharEffectsContent::Params& params = CharEffects::Content().params;
   params.r(*e).SetValue(r);
   params.g(*e).SetValue(g);
   params.b(*e).SetValue(b);
@@ -52,51 +33,55 @@ void SetRGB(Effect* e, float r, float g, float b) {
 }  // namespace
 
 void CharEffects::Init(ContentManager* content) {
-  g_boundTexEffect = nullptr;
-  g_veskChar = RenderTools::TryLoadEffect(content, "fx/veskchar");
-  g_gorify = RenderTools::TryLoadEffect(content, "fx/gorify");
-  g_metalGorify = RenderTools::TryLoadEffect(content, "fx/metalgorify");
-  g_hitTint = RenderTools::TryLoadEffect(content, "fx/hittint");
-  g_weaponGore = RenderTools::TryLoadEffect(content, "fx/weapongore");
-  g_glowingDeath = RenderTools::TryLoadEffect(content, "fx/glowingdeath");
-  g_blast = RenderTools::TryLoadEffect(content, "fx/blast");
-  g_tint = RenderTools::TryLoadEffect(content, "fx/tint");
-  g_noiseTex = RenderTools::TryLoadTexture(content, "gfx/noise");
-  g_glowingDeathTex = RenderTools::TryLoadTexture(content, "gfx/glowingdeath");
+  CharEffectsContent& c = Content();
+  c.boundTexEffect = nullptr;
+  c.veskChar = RenderTools::TryLoadEffect(content, "fx/veskchar");
+  c.gorify = RenderTools::TryLoadEffect(content, "fx/gorify");
+  c.metalGorify = RenderTools::TryLoadEffect(content, "fx/metalgorify");
+  c.hitTint = RenderTools::TryLoadEffect(content, "fx/hittint");
+  c.weaponGore = RenderTools::TryLoadEffect(content, "fx/weapongore");
+  c.glowingDeath = RenderTools::TryLoadEffect(content, "fx/glowingdeath");
+  c.blast = RenderTools::TryLoadEffect(content, "fx/blast");
+  c.tint = RenderTools::TryLoadEffect(content, "fx/tint");
+  c.noiseTex = RenderTools::TryLoadTexture(content, "gfx/noise");
+  c.glowingDeathTex = RenderTools::TryLoadTexture(content, "gfx/glowingdeath");
 }
 
-const Texture2D* CharEffects::NoiseTexture() { return g_noiseTex; }
-const Texture2D* CharEffects::GlowingDeathTexture() { return g_glowingDeathTex; }
+const Texture2D* CharEffects::NoiseTexture() { return Content().noiseTex; }
+const Texture2D* CharEffects::GlowingDeathTexture() { return Content().glowingDeathTex; }
 
 void CharEffects::StartVeskTint(float r, float g, float b, float, float v) {
-  if (g_veskChar) {
-    SetRGB(g_veskChar, r, g, b);
-    params.v(*g_veskChar).SetValue(v);
+  CharEffectsContent& c = Content();
+  if (c.veskChar) {
+    SetRGB(c.veskChar, r, g, b);
+    c.params.v(*c.veskChar).SetValue(v);
   }
-  Begin(g_veskChar);
+  Begin(c.veskChar);
 }
 
 void CharEffects::StartHitTint(float r, float g, float b, float p) {
-  if (g_hitTint) {
-    SetRGB(g_hitTint, r, g, b);
-    params.p(*g_hitTint).SetValue(p);
+  CharEffectsContent& c = Content();
+  if (c.hitTint) {
+    SetRGB(c.hitTint, r, g, b);
+    c.params.p(*c.hitTint).SetValue(p);
   }
-  Begin(g_hitTint);
+  Begin(c.hitTint);
 }
 
 float CharEffects::GlowingDeathVal(float val) { return val < 1.1f ? (val - 1) * 5 : 0.5f + (val - 1.1f); }
 
 void CharEffects::StartGlowingDeath(int idx, Rectangle texRect, float val, const Texture2D* texture) {
-  Effect* e = g_glowingDeath;
+  CharEffectsContent& c = Content();
+  Effect* e = c.glowingDeath;
   if (e && texture && texture->Width() > 0 && texture->Height() > 0) {
     const float w = static_cast<float>(texture->Width()), h = static_cast<float>(texture->Height());
-    params.varIdx(*e).SetValue(static_cast<float>(idx));
-    params.texTL(*e).SetValue(Vector2(static_cast<float>(texRect.X) / w, static_cast<float>(texRect.Y) / h));
-    params.texBR(*e).SetValue(
+    c.params.varIdx(*e).SetValue(static_cast<float>(idx));
+    c.params.texTL(*e).SetValue(Vector2(static_cast<float>(texRect.X) / w, static_cast<float>(texRect.Y) / h));
+    c.params.texBR(*e).SetValue(
         Vector2(static_cast<float>(texRect.Right()) / w, static_cast<float>(texRect.Bottom()) / h));
-    params.val(*e).SetValue(GlowingDeathVal(val));
-    params.GlowTexture(*e).SetValue(g_glowingDeathTex);
-    g_boundTexEffect = e;
+    c.params.val(*e).SetValue(GlowingDeathVal(val));
+    c.params.GlowTexture(*e).SetValue(c.glowingDeathTex);
+    c.boundTexEffect = e;
   } else {
     e = nullptr;
   }
@@ -104,20 +89,22 @@ void CharEffects::StartGlowingDeath(int idx, Rectangle texRect, float val, const
 }
 
 void CharEffects::StartGore(float p, int creature) {
-  Effect* e = (creature == CREATURE_BLOB || creature == CREATURE_METAL) ? g_metalGorify : g_gorify;
+  CharEffectsContent& c = Content();
+  Effect* e = (creature == CREATURE_BLOB || creature == CREATURE_METAL) ? c.metalGorify : c.gorify;
   if (e) {
-    params.val(*e).SetValue(p);
-    params.NoiseTexture(*e).SetValue(g_noiseTex);
-    g_boundTexEffect = e;
+    c.params.val(*e).SetValue(p);
+    c.params.NoiseTexture(*e).SetValue(c.noiseTex);
+    c.boundTexEffect = e;
   }
   Begin(e);
 }
 
 void CharEffects::EndGore() {
-  if (g_boundTexEffect) {
+  CharEffectsContent& c = Content();
+  if (c.boundTexEffect) {
     for (const char* name : {"NoiseTexture", "GlowTexture"})
-      if (EffectParameter* t = g_boundTexEffect->Parameters.Find(name)) t->SetValue(static_cast<Texture2D*>(nullptr));
-    g_boundTexEffect = nullptr;
+      if (EffectParameter* t = c.boundTexEffect->Parameters.Find(name)) t->SetValue(static_cast<Texture2D*>(nullptr));
+    c.boundTexEffect = nullptr;
   }
   Begin(nullptr);
 }
@@ -161,7 +148,8 @@ void CharEffects::ElementLook(int elemType, float color[3], float haze[3]) {
 
 void CharEffects::StartWeaponGore(float gore, float elemGore, int elemType, Vector2 origin, int weaponType, int cell,
                                   const Texture2D* texture) {
-  Effect* e = g_weaponGore;
+  CharEffectsContent& c = Content();
+  Effect* e = c.weaponGore;
   if (e && texture) {
     EffectParameterCollection& p = e->Parameters;
     p["val"].SetValue(gore);
@@ -180,8 +168,8 @@ void CharEffects::StartWeaponGore(float gore, float elemGore, int elemType, Vect
       p["elemHaze"].SetValue(Vector3(h[0], h[1], h[2]));
       p["elemFac"].SetValue(elemGore);
     }
-    p["NoiseTexture"].SetValue(g_noiseTex);
-    g_boundTexEffect = e;
+    p["NoiseTexture"].SetValue(c.noiseTex);
+    c.boundTexEffect = e;
   } else {
     e = nullptr;
   }
@@ -194,27 +182,29 @@ float CharEffects::TintValue(float f) {
 }
 
 void CharEffects::StartTint(float f) {
-  if (g_tint) {
+  CharEffectsContent& c = Content();
+  if (c.tint) {
     const float v = TintValue(f);
-    SetRGB(g_tint, v, v, v);
+    SetRGB(c.tint, v, v, v);
   }
-  Begin(g_tint);
+  Begin(c.tint);
 }
 
 void CharEffects::DrawBlastTarg(float val, Texture2D* bosses, Texture2D* scene) {
+  CharEffectsContent& c = Content();
   GraphicsDevice* device = Device();
   if (!device || !SpriteTools::State().sprite) return;
-  Effect* e = g_blast;
+  Effect* e = c.blast;
   if (e) {
-    params.center(*e).SetValue(State().dyingBossCenter);
-    params.outFac(*e).SetValue(val);
-    params.alpha(*e).SetValue(1.0f);
-    params.SceneTexture(*e).SetValue(scene);
+    c.params.center(*e).SetValue(State().dyingBossCenter);
+    c.params.outFac(*e).SetValue(val);
+    c.params.alpha(*e).SetValue(1.0f);
+    c.params.SceneTexture(*e).SetValue(scene);
     RenderTools::SetSpriteMatrix(e, device);
     SpriteTools::BeginOpaque(e);
     RenderTools::DrawFull(bosses, device, Color::White());
     SpriteTools::End();
-    params.SceneTexture(*e).SetValue(static_cast<Texture2D*>(nullptr));
+    c.params.SceneTexture(*e).SetValue(static_cast<Texture2D*>(nullptr));
   } else {
     // Without the effect the scene shows with the bosses over it.
     SpriteTools::BeginOpaque();

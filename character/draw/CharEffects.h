@@ -7,14 +7,15 @@
 // Each Start... ends the open sprite batch and begins a non-premultiplied
 // alpha batch with its effect and parameters (a plain alpha batch when the
 // effect is not loaded); EndGore returns to a plain alpha batch.
+#include "platform/graphics/Effect.h"
 #include "platform/math/Rectangle.h"
 #include "platform/math/Vector.h"
 
 class ContentManager;
-class Effect;
 class Texture2D;
 class RenderTarget2D;
 struct CharEffectsState;
+struct CharEffectsContent;
 
 class CharEffects {
  public:
@@ -23,9 +24,12 @@ class CharEffects {
 
   // The current world's dying-boss state.
   static CharEffectsState& State();
+  // The current content's effects and textures.
+  static CharEffectsContent& Content();
 
   // Loads the effects and the textures "gfx/noise" and "gfx/glowingdeath"
-  // (content may be null: everything draws plainly).
+  // into the current content (content may be null: everything draws
+  // plainly).
   static void Init(ContentManager* content);
   // The two textures (null when missing), for the draw warm-up.
   static const Texture2D* NoiseTexture();
@@ -70,4 +74,29 @@ struct CharEffectsState {
   // A point of the dying boss, as a fraction of the screen size.
   Vector2 dyingBossCenter{};
   bool operator==(const CharEffectsState&) const = default;
+};
+
+// What CharEffects::Init loads (the content manager owns the effects and
+// textures) and the parameters set on them every frame, found once.
+struct CharEffectsContent {
+  struct Params {
+    EffectParameterHandle r{"r"}, g{"g"}, b{"b"}, v{"v"}, p{"p"}, varIdx{"varIdx"}, texTL{"texTL"}, texBR{"texBR"};
+    EffectParameterHandle val{"val"}, GlowTexture{"GlowTexture"}, NoiseTexture{"NoiseTexture"}, center{"center"};
+    EffectParameterHandle outFac{"outFac"}, alpha{"alpha"}, SceneTexture{"SceneTexture"};
+    bool operator==(const Params&) const = default;
+  };
+  Effect* veskChar = nullptr;
+  Effect* gorify = nullptr;
+  Effect* metalGorify = nullptr;
+  Effect* hitTint = nullptr;
+  Effect* weaponGore = nullptr;
+  Effect* glowingDeath = nullptr;
+  Effect* blast = nullptr;
+  Effect* tint = nullptr;
+  Texture2D* noiseTex = nullptr;
+  Texture2D* glowingDeathTex = nullptr;
+  // The effect whose extra texture the open batch uses (EndGore unbinds it).
+  Effect* boundTexEffect = nullptr;
+  Params params;
+  bool operator==(const CharEffectsContent&) const = default;
 };

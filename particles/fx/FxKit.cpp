@@ -4,7 +4,6 @@
 
 #include "audio/Sound.h"
 #include "base/Rand.h"
-#include "base/SheetHandle.h"
 #include "base/SpriteTools.h"
 #include "base/Trig.h"
 #include "character/CharCols.h"
@@ -180,10 +179,7 @@ void DrawCellScreen(Vector2 screen, int cell, Vector2 scale, float rotation, flo
   BaseParticle::DrawAtScreen(screen, cell, scale, rotation, Color(r, g, b, a), SpriteEffects_None);
 }
 
-int LogoSheetIdx() {
-  static SheetHandle logos("logosegs");
-  return logos.Idx();
-}
+int LogoSheetIdx() { return Content().logos.Idx(); }
 
 void DrawSheetCell(int sheetIdx, Vector2 loc, int cell, Vector2 scale, float rotation, Color color) {
   if (sheetIdx < 0 || sheetIdx >= static_cast<int>(Textures::State().tex.size()) ||

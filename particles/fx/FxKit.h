@@ -18,6 +18,7 @@
 //     Color itself.
 #include <cmath>
 
+#include "base/SheetHandle.h"
 #include "particles/Particle.h"
 #include "platform/math/Color.h"
 #include "platform/math/Rectangle.h"
@@ -195,6 +196,9 @@ void BeginAlpha();
 void DrawSheetCell(int sheetIdx, Vector2 loc, int cell, Vector2 scale, float rotation, Color color);
 // The Textures index of the logo pieces' sheet, -1 when absent.
 int LogoSheetIdx();
+// The current content's lookups.
+struct KitContent;
+KitContent& Content();
 // A rectangle of a texture (null: nothing) at a screen point, the scale taken
 // as it is; a null `src` draws the whole texture.
 void DrawTexScreen(const Texture2D* tex, Vector2 screen, const Rectangle* src, Vector2 origin, Vector2 scale,
@@ -215,5 +219,11 @@ inline int (*addMapBlood)(Vector2 loc, int kind) = nullptr;
 inline void AddBloodMark(Vector2 loc, int kind) {
   if (addMapBlood) addMapBlood(loc, kind);
 }
+
+// The logo pieces' sheet, looked up once per sheet list.
+struct KitContent {
+  SheetHandle logos{"logosegs"};
+  bool operator==(const KitContent&) const = default;
+};
 
 }  // namespace fx

@@ -122,6 +122,8 @@ class EffectParameterHandle {
     }
     return *param_;
   }
+  // Same name, and found in the same effect (or neither found yet).
+  bool operator==(const EffectParameterHandle&) const = default;
 
  private:
   const char* name_;

@@ -25,7 +25,12 @@
 #include "base/PerfMgr.h"
 #include "base/SheetIndex.h"
 #include "base/SpriteTools.h"
+#include "character/CharDraw.h"
 #include "character/CharMgr.h"
+#include "character/cloth/CharCapeVertexBufferDraw.h"
+#include "character/cloth/CharRobeVertexBufferDraw.h"
+#include "character/draw/CharDrawCosmetics.h"
+#include "character/draw/CharEffects.h"
 #include "content/CharDefMgr.h"
 #include "content/DialogMgr.h"
 #include "content/LootCodes.h"
@@ -34,21 +39,26 @@
 #include "dialog/HireLevels.h"
 #include "hud/HUD.h"
 #include "hud/MouseMgr.h"
+#include "map/MapDraw.h"
+#include "map/VeskStatueMgr.h"
 #include "menu/BossToast.h"
 #include "menu/LogoRender.h"
 #include "menu/MenuMgr.h"
 #include "menu/OptionsLevels.h"
 #include "menu/PlayerDebug.h"
 #include "online/BottleMessageMgr.h"
+#include "online/CharSequenceMgr.h"
 #include "online/Stats.h"
 #include "online/SteamServiceMgr.h"
 #include "particles/DotsMgr.h"
 #include "particles/HitManager.h"
+#include "particles/fx/FxKit.h"
 #include "platform/content/ContentManager.h"
 #include "platform/content/Image.h"
 #include "platform/graphics/GraphicsDevice.h"
 #include "platform/online/OnlineService.h"
 #include "player/InvPicker.h"
+#include "player/IvrenholdDraw.h"
 #include "player/Player.h"
 #include "render/GameRender.h"
 #include "services/ConfigMgr.h"
@@ -87,8 +97,10 @@ bool SameBindings(const InputMgrState& a, const InputMgrState& b) {
 ContentManager& RenderFiles() {
   static ContentManager* const content = [] {
     const std::filesystem::path root = std::filesystem::temp_directory_path() / "vi_kinds_content";
-    for (const char* fx : {"main", "bloomtintgrain", "refract", "mapblood", "water", "bloom/BloomExtract",
-                           "bloom/BloomCombine", "bloom/RedBloomCombine", "bloom/GaussianBlur"}) {
+    for (const char* fx :
+         {"main", "bloomtintgrain", "refract", "mapblood", "water", "bloom/BloomExtract", "bloom/BloomCombine",
+          "bloom/RedBloomCombine", "bloom/GaussianBlur", "veskchar", "gorify", "metalgorify", "hittint", "weapongore",
+          "glowingdeath", "blast", "tint", "statue", "chardraw"}) {
       const std::filesystem::path file = root / "fx" / (std::string(fx) + ".glsl");
       std::filesystem::create_directories(file.parent_path());
       std::ofstream(file) << "#pragma stage vertex\n#pragma stage fragment\n";
@@ -96,7 +108,7 @@ ContentManager& RenderFiles() {
     Image pixel;
     pixel.width = pixel.height = 1;
     pixel.pixels.assign(1, Color::White());
-    for (const char* gfx : {"water", "kvologo", "kvologoblur", "circles", "jovlogo"}) {
+    for (const char* gfx : {"water", "kvologo", "kvologoblur", "circles", "jovlogo", "noise", "glowingdeath"}) {
       std::filesystem::create_directories(root / "gfx");
       WritePng((root / "gfx" / (std::string(gfx) + ".png")).string(), pixel);
     }
@@ -272,6 +284,39 @@ std::vector<Member> ProgramMembers() {
        [] { return HUD::Program() == HUDProgram{}; }},
       {"the weather's generator", [] { DotsMgr::Program().weatherState = 7; },
        [] { return DotsMgr::Program() == DotsMgrProgram{}; }},
+      {"the cape mesh",
+       [] {
+         CharCapeVertexBufferDraw::Init(NoGpu());
+         CharCapeVertexBufferDraw::SetNode(3, Vector2(10, 20), 1, 1, 0, false);
+       },
+       [] {
+         const CharCapeProgram& c = CharCapeVertexBufferDraw::Program();
+         return !c.mesh.Ready() && c.locs == decltype(c.locs){} && c.vertex[3].Col == Color{};
+       }},
+      {"the robe mesh",
+       [] {
+         CharRobeVertexBufferDraw::Init(NoGpu());
+         CharRobeVertexBufferDraw::SetNode(2, Vector2(10, 20), 1, 1, 0, false);
+       },
+       [] {
+         const CharRobeProgram& r = CharRobeVertexBufferDraw::Program();
+         return !r.mesh.Ready() && r.point == decltype(r.point){} && r.vertex[2].Col == Color{};
+       }},
+      {"the statues' pictures",
+       [] {
+         VeskStatueMgr::Init(nullptr, NoGpu());
+         VeskStatueMgr::Program().target[1] = std::make_unique<RenderTarget2D>(NoGpu(), 8, 8);
+       },
+       [] { return VeskStatueMgr::Program() == VeskStatueMgrProgram{}; }},
+      {"the ghosts' targets",
+       [] {
+         // As a frame's preparation leaves them: replay 2 drawn into the
+         // first target.
+         CharSequenceMgrProgram& g = CharSequenceMgr::Program();
+         g.targ[0] = std::make_unique<RenderTarget2D>(NoGpu(), 8, 8);
+         g.targSeq[0] = 2;
+       },
+       [] { return CharSequenceMgr::Program() == CharSequenceMgrProgram{}; }},
       // render/ and shell/
       {"the render passes' targets",
        [] {
@@ -416,6 +461,36 @@ std::vector<Member> ContentMembers() {
        [] { return InvPicker::Content() == InvPickerContent{}; }},
       {"the bottles' sheet", [] { BottleMessageMgr::Content().consumables.Idx(); },
        [] { return BottleMessageMgr::Content() == BottleMessageMgrContent{}; }},
+      {"the characters' effects", [] { CharEffects::Init(&RenderFiles()); },
+       [] { return CharEffects::Content() == CharEffectsContent{}; }},
+      {"the statue's effect and noise",
+       [] {
+         // Init also keeps the device, in a program of its own here.
+         OwnProgram program;
+         VeskStatueMgr::Init(&RenderFiles(), NoGpu());
+       },
+       [] { return VeskStatueMgr::Content() == VeskStatueMgrContent{}; }},
+      {"the ghosts' effect",
+       [] {
+         OwnProgram program;
+         CharSequenceMgr::Init(NoGpu(), &RenderFiles());
+       },
+       [] { return CharSequenceMgr::Content() == CharSequenceMgrContent{}; }},
+      // What the draws look up once in the sheets: a lookup made (the list
+      // has no such sheet here) or a sheet scanned.
+      {"the characters' sheets", [] { CharDraw::Content().sprites.Idx(); },
+       [] { return CharDraw::Content() == CharDrawContent{}; }},
+      {"the cosmetics' sheet scans",
+       [] {
+         static const XTexture sheet;
+         CharDrawCosmetics::FindCapeCells(&sheet);
+       },
+       [] { return CharDrawCosmetics::Content() == CharDrawCosmeticsContent{}; }},
+      {"the map draws' sheets", [] { MapDraw::Content().smashables.Idx(); },
+       [] { return MapDraw::Content() == MapDrawContent{}; }},
+      {"the logo pieces' sheet", [] { fx::LogoSheetIdx(); }, [] { return fx::Content() == fx::KitContent{}; }},
+      {"the shrine dressing's sheet", [] { IvrenholdDraw::Content().dressing.Idx(); },
+       [] { return IvrenholdDraw::Content() == IvrenholdDrawContent{}; }},
       {"the rune dictionary",
        [] {
          RuneMessage::Build({{"door", "door"}, {"hero", "hero"}}, 0);
