@@ -20,29 +20,39 @@ template <class T>
 class Current {
  public:
   // The part made current by Use, or the program's own, made on first use.
+  // Every accessor reads it: one load and a branch that is taken only
+  // before the program's own is made.
   static T& Get() {
-    if (current_) return *current_;
-    if (own_) return *own_;
+    if (T* const part = read_) [[likely]]
+      return *part;
     return Own();
   }
   // The part made current by Use, or null while the program's own is.
   static T* InUse() { return current_; }
   // Makes `part` current; null makes the program's own current again. The
   // caller keeps `part` alive while it is current.
-  static void Use(T* part) { current_ = part; }
+  static void Use(T* part) {
+    current_ = part;
+    read_ = part ? part : own_;
+  }
 
  private:
+  // Makes the program's own: the first read while no part is in use (a
+  // part in use is what Get reads).
   // Never destroyed: what it holds may need a device or a thread that is
   // gone by the time the process exits.
-  static T& Own() {
+  [[gnu::cold, gnu::noinline]] static T& Own() {
     static T* const own = new T();
     own_ = own;
+    read_ = own;
     return *own;
   }
   static inline T* current_ = nullptr;
-  // The program's own once made: read first, so that the game's every read
-  // does not pass the guard of Own's static.
+  // The program's own once made.
   static inline T* own_ = nullptr;
+  // What Get reads: the part in use, else the program's own (null until
+  // it is made).
+  static inline T* read_ = nullptr;
 };
 
 namespace state_kinds {

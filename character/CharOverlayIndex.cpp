@@ -29,11 +29,12 @@ std::span<const int16_t> CharOverlayIndex::Cells(int bodyCell) const {
 }
 
 const CharOverlayIndex* CharOverlayIndex::Get(int texIdx) {
-  if (texIdx < 0 || texIdx >= static_cast<int>(Textures::State().tex.size())) return nullptr;
-  const XTexture* sheet = Textures::State().tex[static_cast<size_t>(texIdx)].get();
+  const auto& sheets = Textures::State().tex;
+  if (texIdx < 0 || texIdx >= static_cast<int>(sheets.size())) return nullptr;
+  const XTexture* sheet = sheets[static_cast<size_t>(texIdx)].get();
   if (!sheet) return nullptr;
   auto& shared = State().shared;
-  if (shared.size() < Textures::State().tex.size()) shared.resize(Textures::State().tex.size());
+  if (shared.size() < sheets.size()) shared.resize(sheets.size());
   auto& slot = shared[static_cast<size_t>(texIdx)];
   if (!slot || slot->sheet_ != sheet) slot = std::make_unique<CharOverlayIndex>(*sheet);
   return slot.get();

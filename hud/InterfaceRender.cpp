@@ -159,12 +159,13 @@ void InterfaceRender::DrawRect(const Rectangle& rect, float alpha, int style, fl
     b->Draw(parch, in, &src, Color(1.0f, 1.0f, 1.0f, alpha));
   }
 
-  if (!State().interfaceTex) return;
+  Texture2D* const tex = State().interfaceTex;
+  if (!tex) return;
   const Rectangle blk = GetPanelBlock(style);
   const Color col(brightness, 0.9f * brightness, 0.8f * brightness, alpha);
   auto cell = [&](int x, int y, int w, int h, const Rectangle& dest) {
     const Rectangle src(blk.X + x, blk.Y + y, w, h);
-    b->Draw(State().interfaceTex, dest, &src, col);
+    b->Draw(tex, dest, &src, col);
   };
   // Corners (32 px cells drawn as 16 px squares outside the corners).
   cell(0, 0, 32, 32, Rectangle(in.X - 16, in.Y - 16, 16, 16));
@@ -182,7 +183,8 @@ void InterfaceRender::DrawRect(const Rectangle& rect, float alpha, int style, fl
 
 void InterfaceRender::DrawRect(Vector2 location, Vector2 size, float alpha, int style) {
   SpriteBatch* b = Batch();
-  if (!b || !State().interfaceTex) return;
+  Texture2D* const tex = State().interfaceTex;
+  if (!b || !tex) return;
   constexpr float kInset = 6.4f;
   const Vector2 tl(location.X + kInset, location.Y + kInset);
   const float w = std::max(0.0f, size.X - 2 * kInset), h = std::max(0.0f, size.Y - 2 * kInset);
@@ -190,7 +192,7 @@ void InterfaceRender::DrawRect(Vector2 location, Vector2 size, float alpha, int 
   const Color col(1.0f, 1.0f, 1.0f, alpha);
   auto cell = [&](int x, int y, int cw, int ch, Vector2 at, Vector2 scale) {
     const Rectangle src(blk.X + x, blk.Y + y, cw, ch);
-    b->Draw(State().interfaceTex, at, &src, col, 0, Vector2(), scale, SpriteEffects_None, 0);
+    b->Draw(tex, at, &src, col, 0, Vector2(), scale, SpriteEffects_None, 0);
   };
   const Vector2 half(0.5f, 0.5f);
   // The 64 px edge and centre cells at half scale cover w (or h) when
@@ -210,25 +212,26 @@ void InterfaceRender::DrawRect(Vector2 location, Vector2 size, float alpha, int 
 
 void InterfaceRender::DrawBar(const Rectangle& rect, Color color) {
   SpriteBatch* b = Batch();
-  if (!b || !State().interfaceTex || rect.Width < 2) return;
+  Texture2D* const tex = State().interfaceTex;
+  if (!b || !tex || rect.Width < 2) return;
   // The bar reaches 2 px further left than asked.
   const int x = rect.X - 2, w = rect.Width + 2, h = rect.Height;
-  b->Draw(State().interfaceTex, Rectangle(x, rect.Y, 4, h), &BAR_LEFT_CELL, color);
+  b->Draw(tex, Rectangle(x, rect.Y, 4, h), &BAR_LEFT_CELL, color);
   // Bars narrower than the two caps keep an empty middle.
-  b->Draw(State().interfaceTex, Rectangle(x + 4, rect.Y, std::max(0, w - 8), h), &BAR_MID_CELL, color);
-  b->Draw(State().interfaceTex, Rectangle(x + w - 4, rect.Y, 4, h), &BAR_RIGHT_CELL, color);
+  b->Draw(tex, Rectangle(x + 4, rect.Y, std::max(0, w - 8), h), &BAR_MID_CELL, color);
+  b->Draw(tex, Rectangle(x + w - 4, rect.Y, 4, h), &BAR_RIGHT_CELL, color);
 }
 
 void InterfaceRender::DrawBar(Vector2 location, Vector2 size, Color color) {
   SpriteBatch* b = Batch();
-  if (!b || !State().interfaceTex || !(size.X >= 2)) return;
+  Texture2D* const tex = State().interfaceTex;
+  if (!b || !tex || !(size.X >= 2)) return;
   const float x = location.X - 2, w = size.X + 2, sy = size.Y / 32.0f;
-  b->Draw(State().interfaceTex, Vector2(x, location.Y), &BAR_LEFT_CELL, color, 0, Vector2(), Vector2(1, sy),
-          SpriteEffects_None, 0);
-  b->Draw(State().interfaceTex, Vector2(x + 4, location.Y), &BAR_MID_CELL, color, 0, Vector2(),
+  b->Draw(tex, Vector2(x, location.Y), &BAR_LEFT_CELL, color, 0, Vector2(), Vector2(1, sy), SpriteEffects_None, 0);
+  b->Draw(tex, Vector2(x + 4, location.Y), &BAR_MID_CELL, color, 0, Vector2(),
           Vector2(std::max(0.0f, w - 8) / static_cast<float>(BAR_MID_CELL.Width), sy), SpriteEffects_None, 0);
-  b->Draw(State().interfaceTex, Vector2(x + w - 4, location.Y), &BAR_RIGHT_CELL, color, 0, Vector2(), Vector2(1, sy),
-          SpriteEffects_None, 0);
+  b->Draw(tex, Vector2(x + w - 4, location.Y), &BAR_RIGHT_CELL, color, 0, Vector2(), Vector2(1, sy), SpriteEffects_None,
+          0);
 }
 
 // Steps 2 to 4 of a status bar: the pending loss, the value and the recent

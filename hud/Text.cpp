@@ -199,11 +199,12 @@ void DrawCell(const Texture2D* tex, const Rectangle& cell, Vector2 pen, Color co
           mirror ? FlipHorizontally : SpriteEffects_None, 0.0f);
 }
 
-// Draws character c by the ordinary rules and the colour rule at the pen.
-void DrawOrdinary(char16_t c, Vector2 pen, Color color, float size, float xFac) {
+// Draws character c of the main sheet `tex` (the font's, read once per
+// line) by the ordinary rules and the colour rule at the pen.
+void DrawOrdinary(const Texture2D* tex, char16_t c, Vector2 pen, Color color, float size, float xFac) {
   Rectangle cell;
   if (!OrdinaryCell(c, pen, size, color, xFac, cell)) return;
-  DrawCell(Text::State().texture, cell, pen, CellColor(cell, color), size, xFac, c == Text::CHAR_DPAD_LEFT);
+  DrawCell(tex, cell, pen, CellColor(cell, color), size, xFac, c == Text::CHAR_DPAD_LEFT);
 }
 
 // One line at the already scaled size, squeezed by xFac.
@@ -212,15 +213,18 @@ void DrawLine(TextBuilder& text, Vector2 loc, Color color, float size, int align
   if (align == Text::ALIGN_CENTER) loc.X -= width * xFac / 2;
   else if (align == Text::ALIGN_RIGHT) loc.X -= width * xFac;
   if (tokens) ReplaceTokens(text);
-  if (!Batch() || !Text::State().texture) return;
+  const TextState& font = Text::State();
+  if (!Batch() || !font.texture) return;
+  // The arrows' highlight, as the line starts.
+  const float h = Text::Program().arrowHighlight;
   Vector2 pen = loc;
   KeyName name;
   for (const char16_t c : text) {
     if (c >= Text::CHAR_JPN) {
-      const Glyph* g = Text::State().glyphData ? Text::State().glyphData->GetGlyph(c) : nullptr;
+      const Glyph* g = font.glyphData ? font.glyphData->GetGlyph(c) : nullptr;
       if (!g) continue;
       const Rectangle cell((g->ID % 64) * kCell, (g->ID / 64) * kCell, kCell, kCell);
-      DrawCell(Text::State().jpTexture, cell, pen, color, size, xFac);
+      DrawCell(font.jpTexture, cell, pen, color, size, xFac);
       pen.X += g->width * size * xFac;
       continue;
     }
@@ -231,7 +235,7 @@ void DrawLine(TextBuilder& text, Vector2 loc, Color color, float size, int align
         if (mode == Text::REPLACE_ICONS_GAME_NOSHOW || mode == Text::REPLACE_ICONS_MENU_NOSHOW) continue;
         if (mode == Text::REPLACE_ICONS_MENU_INLINE_CONFIRM) {
           if (SpriteBatch* b = Batch())
-            b->Draw(Text::State().texture, pen + Vector2(24 * size * xFac, 0), &kConfirmArrowCell, AlphaOnly(color),
+            b->Draw(font.texture, pen + Vector2(24 * size * xFac, 0), &kConfirmArrowCell, AlphaOnly(color),
                     kConfirmArrowRotation, Vector2(32, 32), Vector2(kDrawScale * size * xFac, kDrawScale * size),
                     SpriteEffects_None, 0.0f);
           continue;
@@ -247,17 +251,16 @@ void DrawLine(TextBuilder& text, Vector2 loc, Color color, float size, int align
       const Color nameColor(color.R, color.G, static_cast<int>(std::lround(color.B * 0.6f)), color.A);
       for (int k = 0; k < name.len; ++k) {
         const char16_t nc = name.c[static_cast<size_t>(k)];
-        DrawOrdinary(nc, pen, nameColor, size, xFac);
+        DrawOrdinary(font.texture, nc, pen, nameColor, size, xFac);
         pen.X += Text::GetLength(nc) * size * xFac;
       }
       continue;
     }
-    DrawOrdinary(c, pen, color, size, xFac);
-    const float h = Text::Program().arrowHighlight;
+    DrawOrdinary(font.texture, c, pen, color, size, xFac);
     if (c == Text::CHAR_ARROW_LEFT && h < 0) {
-      DrawOrdinary(c, pen, Color(1 + h, 1.0f, 1 + h, color.A / 255.0f), size, xFac);
+      DrawOrdinary(font.texture, c, pen, Color(1 + h, 1.0f, 1 + h, color.A / 255.0f), size, xFac);
     } else if (c == Text::CHAR_ARROW_RIGHT && h > 0) {
-      DrawOrdinary(c, pen, Color(1 - h, 1.0f, 1 - h, color.A / 255.0f), size, xFac);
+      DrawOrdinary(font.texture, c, pen, Color(1 - h, 1.0f, 1 - h, color.A / 255.0f), size, xFac);
     }
     pen.X += Text::GetLength(c) * size * xFac;
   }
@@ -302,11 +305,12 @@ char16_t* WriteInt(int value, char16_t* end) {
 // Places the characters [first, last) right-aligned ending at `loc`, from
 // the right end leftward (size already scaled).
 void DrawRightAligned(const char16_t* first, const char16_t* last, Vector2 loc, Color color, float size) {
+  const Texture2D* const tex = Text::State().texture;
   Vector2 pen = loc;
   for (const char16_t* p = last; p != first;) {
     const char16_t c = *--p;
     pen.X -= Text::GetLength(c) * size;
-    DrawOrdinary(c, pen, color, size, 1.0f);
+    DrawOrdinary(tex, c, pen, color, size, 1.0f);
   }
 }
 
@@ -581,7 +585,7 @@ Vector2 Text::DrawCharacter(char16_t c, Vector2 location, Color color, float siz
   const float w = GetLength(c) * size;
   if (align == ALIGN_CENTER) location.X -= w / 2;
   else if (align == ALIGN_RIGHT) location.X -= w;
-  DrawOrdinary(c, location, color, size, 1.0f);
+  DrawOrdinary(State().texture, c, location, color, size, 1.0f);
   return location;
 }
 

@@ -281,8 +281,9 @@ void Map::UpdateDelta(float frameTime) {
 }
 
 const XSprite* MapCellOf(const Seg& s) {
-  if (s.textureIdx < 0 || s.textureIdx >= static_cast<int>(Textures::State().tex.size())) return nullptr;
-  const XTexture* sheet = Textures::State().tex[static_cast<size_t>(s.textureIdx)].get();
+  const auto& sheets = Textures::State().tex;
+  if (s.textureIdx < 0 || s.textureIdx >= static_cast<int>(sheets.size())) return nullptr;
+  const XTexture* sheet = sheets[static_cast<size_t>(s.textureIdx)].get();
   if (!sheet || sheet->type != XTexture::TYPE_MAP) return nullptr;
   return sheet->GetSprite(s.idx);
 }

@@ -87,8 +87,9 @@ int PosMod(float x, int m) {
 Vector2 Angle(float a) { return {std::cos(a), std::sin(a)}; }
 
 XTexture* SheetAt(int i) {
-  if (i < 0 || i >= static_cast<int>(Textures::State().tex.size())) return nullptr;
-  return Textures::State().tex[static_cast<size_t>(i)].get();
+  const auto& sheets = Textures::State().tex;
+  if (i < 0 || i >= static_cast<int>(sheets.size())) return nullptr;
+  return sheets[static_cast<size_t>(i)].get();
 }
 
 // The segment's sheet, or null; `flag` is the map flag of its cell (0 for

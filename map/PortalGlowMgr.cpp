@@ -24,9 +24,9 @@ float MoteDrop(uint32_t& state) {
   return static_cast<float>(state >> 8) / static_cast<float>(1u << 24) * 32.0f;
 }
 
-bool Indoors(int area) {
-  return LayerTintCatalog::ValidArea(area) &&
-         LayerTintCatalog::State().layerTintData[static_cast<size_t>(area)].indoors;
+// Whether an area is indoors, by the loaded presets (read once per pass).
+bool Indoors(const LayerTintCatalogState& tints, int area) {
+  return LayerTintCatalog::ValidArea(area) && tints.layerTintData[static_cast<size_t>(area)].indoors;
 }
 }  // namespace
 
@@ -52,6 +52,7 @@ void PortalGlowMgr::Update(Player* p, const Map& map) {
   if (main && main->camMgr.latestArenaIdx >= 0) return;
   const int cx = static_cast<int>(std::floor(p->camMgr.scroll.X / 64.0f));
   const int cy = static_cast<int>(std::floor(p->camMgr.scroll.Y / 32.0f));
+  const LayerTintCatalogState& tints = LayerTintCatalog::State();
   for (int x = cx - 14; x <= cx + 13; ++x) {
     if (x <= 0 || x >= map.xUnits - 2) continue;
     for (int y = cy - 15; y <= cy + 14; ++y) {
@@ -59,8 +60,8 @@ void PortalGlowMgr::Update(Player* p, const Map& map) {
       const Col& a = map.GetCell(x, y);
       const Col& b = map.GetCell(x + 1, y);
       if (a.col != 0 || b.col != 0) continue;
-      const bool ia = Indoors(a.layer);
-      if (ia == Indoors(b.layer)) continue;
+      const bool ia = Indoors(tints, a.layer);
+      if (ia == Indoors(tints, b.layer)) continue;
       if (totalVecs >= TOTAL_VECS) return;
       glowVec[static_cast<size_t>(totalVecs)] = Vector2(static_cast<float>(x + 1) * 64, static_cast<float>(y) * 32);
       vecDir[static_cast<size_t>(totalVecs)] = ia ? -1 : 1;

@@ -35,8 +35,9 @@ void BaseParticle::DrawAtScreen(Vector2 screen, int cell, Vector2 scale, float r
                                 SpriteEffects effects) {
   const int sheetIdx = ParticleManager::Content().spritesTexIdx;
   SpriteBatch* batch = SpriteTools::State().sprite;
-  if (!batch || sheetIdx < 0 || sheetIdx >= static_cast<int>(Textures::State().tex.size())) return;
-  const XTexture& sheet = *Textures::State().tex[static_cast<size_t>(sheetIdx)];
+  const auto& sheets = Textures::State().tex;
+  if (!batch || sheetIdx < 0 || sheetIdx >= static_cast<int>(sheets.size())) return;
+  const XTexture& sheet = *sheets[static_cast<size_t>(sheetIdx)];
   const XSprite* s = sheet.GetSprite(cell);
   Texture2D* t = sheet.GetTexture();
   if (!s || !t) return;

@@ -25,8 +25,9 @@ float Rf(float a, float b) { return static_cast<float>(a + NextWeather() * (stat
 int Ri(int a, int b) { return a + static_cast<int>(NextWeather() * (b + 1 - a)); }
 // The scale of depth plane d, 1 where it is 0; `cap` limits it (2 for the
 // wrapping and placement of snow, leaves and rain).
-float PlaneScale(int d, float cap = 0) {
-  float s = d >= 0 && d < ScrollManager::TOTAL_DEPTHS ? ScrollManager::State().cannedDepth[static_cast<size_t>(d)] : 1;
+// `view` is the projection being drawn, read once per pass by the callers.
+float PlaneScale(const ScrollManagerState& view, int d, float cap = 0) {
+  float s = d >= 0 && d < ScrollManager::TOTAL_DEPTHS ? view.cannedDepth[static_cast<size_t>(d)] : 1;
   if (s == 0) s = 1;
   return cap > 0 ? std::min(s, cap) : s;
 }
@@ -85,6 +86,7 @@ DotsMgr::DotsMgr(Player* p) : player(p) {}
 Vector2 DotsMgr::CamScroll() const { return player ? player->camMgr.scroll : ScrollManager::State().scroll; }
 
 void DotsMgr::InitFlake(Flake& f, bool fore, bool leaf) {
+  const ScrollManagerState& view = ScrollManager::State();
   f.fore = fore;
   f.depth = fore ? 1 + Ri(0, 3) : 5 + Ri(0, 2);
   f.idx = leaf ? Ri(101, 105) : Ri(92, 95);
@@ -94,7 +96,7 @@ void DotsMgr::InitFlake(Flake& f, bool fore, bool leaf) {
   const auto draw0 = Rf(-50, 50);
   const auto draw1 = Rf(-50, 50);
   f.traj = Vector2(draw1, draw0);
-  const float s = leaf ? PlaneScale(f.depth, 2) : PlaneScale(f.depth);
+  const float s = leaf ? PlaneScale(view, f.depth, 2) : PlaneScale(view, f.depth);
   const Vector2 w = Screen();
   const auto draw2 = Rf(-w.Y / 2, w.Y / 2);
   const auto draw3 = Rf(-w.X / 2, w.X / 2);
@@ -103,12 +105,13 @@ void DotsMgr::InitFlake(Flake& f, bool fore, bool leaf) {
 }
 
 void DotsMgr::InitRain(Raindrop& d, bool fore) {
+  const ScrollManagerState& view = ScrollManager::State();
   d.fore = fore;
   d.depth = fore ? 1 + Ri(0, 3) : 5 + Ri(0, 2);
   d.idx = Ri(92, 95);
   d.size = Rf(0.5f, 2);
   d.traj = Vector2(Rf(-50, 50), curLayer == Map::LAYER_TOMB ? -1500.0f : 1500.0f);
-  const float s = PlaneScale(d.depth);
+  const float s = PlaneScale(view, d.depth);
   const Vector2 w = Screen();
   const auto draw0 = Rf(-w.Y / 2, w.Y / 2);
   const auto draw1 = Rf(-w.X / 2, w.X / 2);
@@ -117,17 +120,18 @@ void DotsMgr::InitRain(Raindrop& d, bool fore) {
 }
 
 void DotsMgr::InitDot(Dot& d) {
+  const ScrollManagerState& view = ScrollManager::State();
   static constexpr int kPlane[3] = {0, 2, 3};
   static constexpr float kSize[3] = {0.025f, 0.05f, 0.25f};
   const int look = Ri(0, 2);
   d.depth = kPlane[look];
   d.size = kSize[look] * Rf(0.9f, 1.5f);
   d.r = 1, d.g = 0.9f, d.b = 0.8f;
-  const float s = PlaneScale(d.depth);
+  const float s = PlaneScale(view, d.depth);
   const Vector2 w = Screen();
   const auto draw0 = Rf(-w.Y / 2, w.Y / 2);
   const auto draw1 = Rf(-w.X / 2, w.X / 2);
-  d.loc = ScrollManager::State().scroll + Vector2(draw1, draw0) / s;
+  d.loc = view.scroll + Vector2(draw1, draw0) / s;
   const auto draw2 = Rf(-50, 50);
   const auto draw3 = Rf(-50, 50);
   d.traj = Vector2(draw3, draw2);
@@ -186,6 +190,7 @@ void DotsMgr::Update(float frameTime, int layer) {
 }
 
 void DotsMgr::UpdateDots(float ft) {
+  const ScrollManagerState& view = ScrollManager::State();
   const Vector2 c = CamScroll(), w = Screen();
   for (Dot& d : dot) {
     const float before = d.frame;
@@ -196,12 +201,13 @@ void DotsMgr::UpdateDots(float ft) {
       InitDot(d);
       continue;
     }
-    const float s = PlaneScale(d.depth);
+    const float s = PlaneScale(view, d.depth);
     WrapAxis(d.loc.X, c.X, w.X / 2 / s);
   }
 }
 
 void DotsMgr::UpdateFlakes(Flake* f, int n, bool leaf, float ft) {
+  const ScrollManagerState& view = ScrollManager::State();
   const Vector2 c = CamScroll(), w = Screen();
   for (int i = 0; i < n; ++i) {
     Flake& k = f[i];
@@ -219,13 +225,14 @@ void DotsMgr::UpdateFlakes(Flake* f, int n, bool leaf, float ft) {
       InitFlake(k, k.fore, leaf);
       continue;
     }
-    const float s = PlaneScale(k.depth, 2);
+    const float s = PlaneScale(view, k.depth, 2);
     WrapAxis(k.loc.X, c.X, w.X / 2 / s);
     WrapAxis(k.loc.Y, c.Y, w.Y / 2 / s);
   }
 }
 
 void DotsMgr::UpdateRain(Raindrop* d, int n, float ft) {
+  const ScrollManagerState& view = ScrollManager::State();
   const Vector2 c = CamScroll(), w = Screen();
   for (int i = 0; i < n; ++i) {
     Raindrop& r = d[i];
@@ -235,7 +242,7 @@ void DotsMgr::UpdateRain(Raindrop* d, int n, float ft) {
       InitRain(r, r.fore);
       continue;
     }
-    const float s = PlaneScale(r.depth, 2);
+    const float s = PlaneScale(view, r.depth, 2);
     const float hw = w.X / 2 / s;
     WrapAxis(r.loc.X, c.X, hw);
     // A drop that falls out of the bottom comes back at the top somewhere
@@ -245,15 +252,17 @@ void DotsMgr::UpdateRain(Raindrop* d, int n, float ft) {
 }
 
 void DotsMgr::DrawFlakes(const Flake* f, int n) const {
+  const ScrollManagerState& view = ScrollManager::State();
   for (int i = 0; i < n; ++i) {
     const Flake& k = f[i];
     const float v = static_cast<float>(k.idx % 3) / 4 + 0.35f;
-    Cell(PlanePoint(k.loc, k.depth), k.idx, Vector2(k.size * PlaneScale(k.depth)), k.rotation, v, v, v,
+    Cell(PlanePoint(k.loc, k.depth), k.idx, Vector2(k.size * PlaneScale(view, k.depth)), k.rotation, v, v, v,
          snowAlpha * Fade(k.frame) * 0.8f);
   }
 }
 
 void DotsMgr::DrawLeaves(const Flake* f, int n) const {
+  const ScrollManagerState& view = ScrollManager::State();
   for (int i = 0; i < n; ++i) {
     const Flake& k = f[i];
     // The leaf turns over twice per unit of life, darker on its back.
@@ -261,15 +270,16 @@ void DotsMgr::DrawLeaves(const Flake* f, int n) const {
     const float u = q <= 0.5f ? 2 * q : 2 * (1 - q);
     const float grey = q <= 0.5f ? 1.0f : 0.5f;
     const float h = u <= 0.5f ? 2 * u : 2 * (1 - u);
-    Cell(PlanePoint(k.loc, k.depth), k.idx, Vector2(1, h) * (k.size * PlaneScale(k.depth)), k.rotation, grey, grey,
-         grey, leavesAlpha * Fade(k.frame) * 0.8f);
+    Cell(PlanePoint(k.loc, k.depth), k.idx, Vector2(1, h) * (k.size * PlaneScale(view, k.depth)), k.rotation, grey,
+         grey, grey, leavesAlpha * Fade(k.frame) * 0.8f);
   }
 }
 
 void DotsMgr::DrawRain(const Raindrop* d, int n) const {
+  const ScrollManagerState& view = ScrollManager::State();
   for (int i = 0; i < n; ++i) {
     const Raindrop& r = d[i];
-    Cell(PlanePoint(r.loc, r.depth), r.idx, Vector2(0.1f, 1.5f) * (r.size * PlaneScale(r.depth)), 0, 1, 1, 1,
+    Cell(PlanePoint(r.loc, r.depth), r.idx, Vector2(0.1f, 1.5f) * (r.size * PlaneScale(view, r.depth)), 0, 1, 1, 1,
          rainAlpha * Fade(r.frame) * 0.25f);
   }
 }
@@ -282,10 +292,11 @@ void DotsMgr::DrawBack() {
 }
 
 void DotsMgr::DrawFore() {
+  const ScrollManagerState& view = ScrollManager::State();
   if (dotsAlpha > 0) {
     for (const Dot& d : dot) {
       const float plane = d.depth == 0 ? 1.0f : d.depth == 2 ? 0.5f : 0.095f;
-      Cell(PlanePoint(d.loc, d.depth), 169, Vector2(d.size * PlaneScale(d.depth)), d.frame, d.r, d.g, d.b,
+      Cell(PlanePoint(d.loc, d.depth), 169, Vector2(d.size * PlaneScale(view, d.depth)), d.frame, d.r, d.g, d.b,
            dotsAlpha * plane * Fade(d.frame));
     }
   }

@@ -2,6 +2,13 @@
 
 #include <cmath>
 
+#include "services/ServicesProgram.h"
+
+// The current program's view. Defined here rather than with the other
+// members' accessors so that the projections below, called for every
+// sprite drawn, read it inline.
+ScrollManagerState& ScrollManager::State() { return Current<ServicesProgram>::Get().view; }
+
 void ScrollManager::Init(GraphicsDevice* /*device*/, Vector2 size) {
   State() = ScrollManagerState{};
   State().totalScreenSize = size;
@@ -47,30 +54,46 @@ int ScrollManager::GetPlaneIdx(float depth) {
   return -1;
 }
 
-float ScrollManager::GetSize(float depth) {
+namespace {
+// The scale drawn at `depth` in `view` (ScrollManager::GetSize), the view
+// read once by the caller.
+float SizeIn(const ScrollManagerState& view, float depth) {
+  using S = ScrollManager;
   int plane;
   if (depth == 0) {
-    plane = DEPTH_ZERO;
+    plane = S::DEPTH_ZERO;
   } else if (depth > 0) {
-    if (depth <= 1) plane = DEPTH_ONE;
-    else if (depth <= 2) plane = DEPTH_TWO;
-    else if (depth <= 4) plane = DEPTH_FOUR;
-    else if (depth <= 8) plane = DEPTH_EIGHT;
-    else if (depth <= 12) plane = DEPTH_TWELVE;
-    else plane = DEPTH_TWENTY;
+    if (depth <= 1)
+      plane = S::DEPTH_ONE;
+    else if (depth <= 2)
+      plane = S::DEPTH_TWO;
+    else if (depth <= 4)
+      plane = S::DEPTH_FOUR;
+    else if (depth <= 8)
+      plane = S::DEPTH_EIGHT;
+    else if (depth <= 12)
+      plane = S::DEPTH_TWELVE;
+    else
+      plane = S::DEPTH_TWENTY;
   } else if (depth >= -4) {
-    if (depth >= -1) plane = DEPTH_MINUS_ONE;
-    else if (depth >= -2) plane = DEPTH_MINUS_TWO;
-    else plane = DEPTH_MINUS_FOUR;
+    if (depth >= -1)
+      plane = S::DEPTH_MINUS_ONE;
+    else if (depth >= -2)
+      plane = S::DEPTH_MINUS_TWO;
+    else
+      plane = S::DEPTH_MINUS_FOUR;
   } else {
-    return GetCannedSize(depth);
+    return S::GetCannedSize(depth);
   }
-  return State().cannedDepth[static_cast<size_t>(plane)];
+  return view.cannedDepth[static_cast<size_t>(plane)];
 }
+}  // namespace
+
+float ScrollManager::GetSize(float depth) { return SizeIn(State(), depth); }
 
 Vector2 ScrollManager::GetScreenLoc(Vector2 loc, float depth) {
   const ScrollManagerState& s = State();
-  return (loc - s.scroll) * GetSize(depth) + s.halfScreenSize;
+  return (loc - s.scroll) * SizeIn(s, depth) + s.halfScreenSize;
 }
 
 Vector2 ScrollManager::GetScreenLocPlane(Vector2 loc, int planeIdx) {
@@ -86,5 +109,5 @@ Vector2 ScrollManager::GetScreenLocPlane(Vector3 loc, int planeIdx) {
 
 Vector2 ScrollManager::GetRealLoc(Vector2 screenLoc, float depth) {
   const ScrollManagerState& s = State();
-  return (screenLoc - s.halfScreenSize) / GetSize(depth) + s.scroll;
+  return (screenLoc - s.halfScreenSize) / SizeIn(s, depth) + s.scroll;
 }

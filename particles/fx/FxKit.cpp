@@ -182,10 +182,9 @@ void DrawCellScreen(Vector2 screen, int cell, Vector2 scale, float rotation, flo
 int LogoSheetIdx() { return Content().logos.Idx(); }
 
 void DrawSheetCell(int sheetIdx, Vector2 loc, int cell, Vector2 scale, float rotation, Color color) {
-  if (sheetIdx < 0 || sheetIdx >= static_cast<int>(Textures::State().tex.size()) ||
-      !Textures::State().tex[static_cast<size_t>(sheetIdx)])
-    return;
-  const XTexture& sheet = *Textures::State().tex[static_cast<size_t>(sheetIdx)];
+  const auto& sheets = Textures::State().tex;
+  if (sheetIdx < 0 || sheetIdx >= static_cast<int>(sheets.size()) || !sheets[static_cast<size_t>(sheetIdx)]) return;
+  const XTexture& sheet = *sheets[static_cast<size_t>(sheetIdx)];
   const XSprite* s = sheet.GetSprite(cell);
   if (!s) return;
   const Rectangle& src = s->srcRect;
@@ -196,9 +195,10 @@ void DrawSheetCell(int sheetIdx, Vector2 loc, int cell, Vector2 scale, float rot
 
 void DrawTexScreen(const Texture2D* tex, Vector2 screen, const Rectangle* src, Vector2 origin, Vector2 scale,
                    float rotation, Color color) {
-  if (!tex || !SpriteTools::State().sprite) return;
+  SpriteBatch* const batch = SpriteTools::State().sprite;
+  if (!tex || !batch) return;
   if (std::isnan(rotation)) rotation = 0;
-  SpriteTools::State().sprite->Draw(tex, screen, src, color, rotation, origin, scale, SpriteEffects_None, 0);
+  batch->Draw(tex, screen, src, color, rotation, origin, scale, SpriteEffects_None, 0);
 }
 
 void BeginAdditive() {
