@@ -267,7 +267,7 @@ void HireMenu::SelectedDraw(float scale, float a, float, Player* p) {
   const float stripY = static_cast<float>(strip.Y) + 25 * scale;
   for (const auto& [id, x] :
        {std::pair{InvPicker::STRING_CONFIRM, 20.0f}, std::pair{InvPicker::STRING_CLOSE, 360.0f}}) {
-    TextBuilder hint = InvPicker::strs[static_cast<size_t>(id)];
+    TextBuilder hint = InvPicker::Content().strs[static_cast<size_t>(id)];
     Text::DrawText(hint, Vector2(static_cast<float>(strip.X) + x * scale, stripY), white, 0.5f * scale,
                    Text::ALIGN_LEFT, viewer, Text::REPLACE_ICONS_MENU);
   }

@@ -432,7 +432,7 @@ void MenuSkillTree::DrawInfoPanel(Player* p, const Rectangle& panel, float scale
   const bool owned = UnlockCount(p->stats, selItem) > 0 || IsStartingClass(p->stats, selItem);
   const float rowY = top + 56 * scale;
   if (owned) {
-    TextBuilder t = InvPicker::strs[InvPicker::STRING_OWNED];
+    TextBuilder t = InvPicker::Content().strs[InvPicker::STRING_OWNED];
     Text::DrawText(t, Vector2(cx, rowY), Color(0.7f, 1.0f, 0.7f, a), 0.45f * scale, Text::ALIGN_CENTER, p,
                    Text::REPLACE_ICONS_MENU);
   } else {
@@ -496,7 +496,8 @@ void MenuSkillTree::SelectedDraw(float scale, float a, float, Player* p) {
     p->stats.alpha = keep;
   }
   if (coop) {
-    const TextBuilder& prompt = InvPicker::strs[coopInfoMode ? InvPicker::STRING_R1_STATS : InvPicker::STRING_R1_INFO];
+    const TextBuilder& prompt =
+        InvPicker::Content().strs[coopInfoMode ? InvPicker::STRING_R1_STATS : InvPicker::STRING_R1_INFO];
     TextBuilder t = prompt;
     Text::DrawText(t, Vector2(static_cast<float>(info.Center().X), static_cast<float>(info.Y) - 20 * s), Grey(1, a),
                    0.45f * s, Text::ALIGN_CENTER, p, Text::REPLACE_ICONS_MENU);
@@ -529,7 +530,7 @@ void MenuSkillTree::SelectedDraw(float scale, float a, float, Player* p) {
   InterfaceRender::DrawRect(Rect(static_cast<float>(pic.X), stripY - 20 * s, w, 40 * s), a * 0.7f, 1);
   const int prompts[3] = {InvPicker::STRING_PEARL_UPGRADE, InvPicker::STRING_REMOVE, InvPicker::STRING_CLOSE};
   for (int i = 0; i < 3; ++i) {
-    TextBuilder t = InvPicker::strs[static_cast<size_t>(prompts[i])];
+    TextBuilder t = InvPicker::Content().strs[static_cast<size_t>(prompts[i])];
     Text::DrawText(t, Vector2(static_cast<float>(pic.X) + (20 + 200 * static_cast<float>(i)) * s, stripY), Grey(1, a),
                    0.42f * s, Text::ALIGN_LEFT, 190 * s, p, Text::REPLACE_ICONS_MENU);
   }

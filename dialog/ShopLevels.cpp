@@ -41,7 +41,7 @@ Rectangle Rect(float x, float y, float w, float h) {
   return Rectangle(static_cast<int>(x), static_cast<int>(y), static_cast<int>(w), static_cast<int>(h));
 }
 Color Grey(float g, float a) { return Color(g, g, g, a); }
-TextBuilder& Str(int idx) { return InvPicker::strs[static_cast<size_t>(idx)]; }
+TextBuilder& Str(int idx) { return InvPicker::Content().strs[static_cast<size_t>(idx)]; }
 
 bool Busy(const Player& p) {
   return p.dialog.menuMgr.transMode != DialogMenuMgr::TRANS_NONE || HUD::IsDialogActive(p.ID);

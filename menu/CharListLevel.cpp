@@ -194,7 +194,7 @@ void CharListLevel::SelectedDraw(Player* p, float alpha, float scale, const Rect
     const int ids[3] = {InvPicker::STRING_SELECT, InvPicker::STRING_DELETE, InvPicker::STRING_CANCEL};
     const float xs[3] = {20, 250, 480};
     for (int k = 0; k < 3; ++k) {
-      Text::DrawText(InvPicker::strs[size_t(ids[k])], panel + Vector2(xs[k], kPanelH + 30), white, 0.45f,
+      Text::DrawText(InvPicker::Content().strs[size_t(ids[k])], panel + Vector2(xs[k], kPanelH + 30), white, 0.45f,
                      Text::ALIGN_LEFT, p, Text::REPLACE_ICONS_MENU);
     }
     if (!ListReady()) return;

@@ -94,22 +94,22 @@ int LoadoutItem(std::pair<int, int> at) {
 // --- texts ------------------------------------------------------------------------
 
 void InvPicker::Init() {
-  for (int i = 0; i < TOTAL_STRS; ++i) strs[size_t(i)] = Text::FromUtf8(LocStrings::GetLocStr(i));
+  for (int i = 0; i < TOTAL_STRS; ++i) Content().strs[size_t(i)] = Text::FromUtf8(LocStrings::GetLocStr(i));
   const char* const grades[] = {"S", "A", "B", "C", "D", "E", "-"};
-  for (int i = 0; i < 7; ++i) strs[size_t(STRING_SCL_S + i)] = Text::FromUtf8(grades[i]);
-  strs[STRING_SLASH] = u"/";
-  strs[STRING_O_PAREN] = u"(";
-  strs[STRING_C_PAREN] = u")";
+  for (int i = 0; i < 7; ++i) Content().strs[size_t(STRING_SCL_S + i)] = Text::FromUtf8(grades[i]);
+  Content().strs[STRING_SLASH] = u"/";
+  Content().strs[STRING_O_PAREN] = u"(";
+  Content().strs[STRING_C_PAREN] = u")";
   const char16_t* const powers[] = {u"Soul", u"Rain", u"Nova", u"Soul", u"Wave",
                                     u"Bolt", u"Soul", u"Heal", u"Pillar", u"Coil"};
-  for (int i = 0; i < 10; ++i) strs[size_t(STRING_POWER_NAT_BUFF + i)] = powers[i];
-  strs[STRING_1H] = u"1h";
-  strs[STRING_2H] = u"2h";
-  strs[STRING_OWNED] = Text::FromUtf8(LocStrings::GetLocStr(316));
-  strs[STRING_NO_INCANTATIONS] = Text::FromUtf8(LocStrings::GetLocStr(333));
+  for (int i = 0; i < 10; ++i) Content().strs[size_t(STRING_POWER_NAT_BUFF + i)] = powers[i];
+  Content().strs[STRING_1H] = u"1h";
+  Content().strs[STRING_2H] = u"2h";
+  Content().strs[STRING_OWNED] = Text::FromUtf8(LocStrings::GetLocStr(316));
+  Content().strs[STRING_NO_INCANTATIONS] = Text::FromUtf8(LocStrings::GetLocStr(333));
   // Prompts: a button glyph, a blank and the text.
   auto glyph = [](int idx, char16_t button, int text) {
-    strs[size_t(idx)] = TextBuilder{button, u' '} + Text::FromUtf8(LocStrings::GetLocStr(text));
+    Content().strs[size_t(idx)] = TextBuilder{button, u' '} + Text::FromUtf8(LocStrings::GetLocStr(text));
   };
   for (int i : {79, 84, 95, 98, 100, 101, 104, 141, 148, 156}) glyph(i, Text::CHAR_A, i);
   for (int i : {80, 147, 155, 157}) glyph(i, Text::CHAR_Y, i);
@@ -534,7 +534,7 @@ void InvPicker::Draw(float scale, Rectangle rect) {
     idx[count] = i;
     x[count] = at;
     // Widths at text size 1 (in design units).
-    w[count] = Text::GetStringSpace(strs[size_t(i)], s, p, Text::REPLACE_ICONS_GAME) / s;
+    w[count] = Text::GetStringSpace(Content().strs[size_t(i)], s, p, Text::REPLACE_ICONS_GAME) / s;
     ++count;
   };
   if (category != CATEGORY_MENU)
@@ -548,7 +548,7 @@ void InvPicker::Draw(float scale, Rectangle rect) {
   const Color white(1.0f, 1.0f, 1.0f, 1.0f);
   const float y = strip.Y + strip.Height / 2.0f;
   for (size_t i = 0; i < count; ++i)
-    Text::DrawText(strs[size_t(idx[i])], Vector2(strip.X + x[i] * s, y), white, size * s, Text::ALIGN_LEFT, p,
+    Text::DrawText(Content().strs[size_t(idx[i])], Vector2(strip.X + x[i] * s, y), white, size * s, Text::ALIGN_LEFT, p,
                    Text::REPLACE_ICONS_GAME);
 }
 

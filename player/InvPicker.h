@@ -2,7 +2,8 @@
 // The item grid of the inventory screen, opened in one of 28 list kinds: as
 // an equipment picker, as a browser of one kind of item, or as the frame that
 // hosts the pause menu and the bestiary (CATEGORY_MENU). Every player's
-// inventory owns one. The texts of the item screens (`strs`) live here too.
+// inventory owns one. The texts of the item screens (`Content().strs`) are
+// loaded content.
 //
 // Accepting an item places it into the equipment slot the inventory screen
 // is picking (a picker kind) or opens the options level on it (a browser
@@ -130,9 +131,8 @@ class InvPicker {
                 STRING_REQ_WEAP_TYPE_DAGGER == 105 && STRING_CLASS == 130 && STRING_ARMOR == 137 &&
                 STRING_A_INVENTORY == 160 && TOTAL_STRS == 161);
 
-  // Built once by Init after the UI strings are read.
-  static inline std::array<TextBuilder, TOTAL_STRS> strs{};
-  // Builds `strs` in the current language.
+  // Builds the item screens' texts (InvPickerContent::strs) in the current
+  // language, after the UI strings are read.
   static void Init();
 
   Player* p = nullptr;
@@ -285,6 +285,8 @@ class InvPicker {
 // definition and language, as drawn. It goes with the catalogue whose
 // definitions it is keyed by (a catalogue is never edited while shown).
 struct InvPickerContent {
+  // The item screens' texts, built by Init from the loaded UI strings.
+  std::array<TextBuilder, InvPicker::TOTAL_STRS> strs{};
   std::map<std::pair<const LootDef*, int>, std::vector<TextBuilder>> descLines;
   bool operator==(const InvPickerContent&) const = default;
 };

@@ -33,7 +33,7 @@ Color Tint(float diff, float a) {
   if (diff < 0) return Color(1.0f, 0.2f, 0.2f, a);
   return White(a);
 }
-TextBuilder& Str(int idx) { return InvPicker::strs[size_t(idx)]; }
+TextBuilder& Str(int idx) { return InvPicker::Content().strs[size_t(idx)]; }
 // The share of a text's measured space that its glyphs cover when drawn.
 constexpr float kDrawnWidth = 0.8f;
 

@@ -575,7 +575,7 @@ void PlayerInv::DrawEquipPage(Player& p, const Rectangle& panel, float s) {
   // The selected item's name (or the menu item's) under the grid.
   static TextBuilder name;
   if (selItem >= ITEM_MENU_INVENTORY) {
-    name = InvPicker::strs[size_t(InvPicker::STRING_INVENTORY + selItem - ITEM_MENU_INVENTORY)];
+    name = InvPicker::Content().strs[size_t(InvPicker::STRING_INVENTORY + selItem - ITEM_MENU_INVENTORY)];
   } else {
     const EquippedLoot* slot = c ? EquipSlotOf(c->equipment, selItem) : nullptr;
     if (slot && Holds(*slot)) Text::FromUtf8(inventory[size_t(slot->invIdx)].GetName(), name);
@@ -614,7 +614,7 @@ void PlayerInv::DrawHelpStrip(Player& p, const Rectangle& panel, float s) {
   float size = 0.5f * s;
   const float gap = 24 * s;
   auto width = [&](int idx, float sz) {
-    return Text::GetStringSpace(InvPicker::strs[size_t(idx)], sz, &p, Text::REPLACE_ICONS_GAME) * 0.8f;
+    return Text::GetStringSpace(InvPicker::Content().strs[size_t(idx)], sz, &p, Text::REPLACE_ICONS_GAME) * 0.8f;
   };
   float total = gap * static_cast<float>(n - 1);
   for (int i = 0; i < n; ++i) total += width(hints[i], size);
@@ -623,7 +623,7 @@ void PlayerInv::DrawHelpStrip(Player& p, const Rectangle& panel, float s) {
   const float y = strip.Y + strip.Height / 2.0f;
   float x = strip.X + 20 * s;
   for (int i = 0; i < n; ++i) {
-    Text::DrawText(InvPicker::strs[size_t(hints[i])], Vector2(x, y), White(alpha), size, Text::ALIGN_LEFT, &p,
+    Text::DrawText(InvPicker::Content().strs[size_t(hints[i])], Vector2(x, y), White(alpha), size, Text::ALIGN_LEFT, &p,
                    Text::REPLACE_ICONS_GAME);
     x += width(hints[i], size) + gap * size / (0.5f * s);
   }

@@ -282,7 +282,7 @@ void PlayerStats::DrawPanel(Player& p, const Rectangle& panel, float scale, bool
   // on it is the left-stick click.
   const float hintA = alpha * std::max(pageAlpha[PAGE_STATS], pageAlpha[PAGE_DEF]);
   if (hintA > 0) {
-    TextBuilder& hint = InvPicker::strs[InvPicker::STRING_L3_PERCENT];
+    TextBuilder& hint = InvPicker::Content().strs[InvPicker::STRING_L3_PERCENT];
     const Vector2 at(mid, panel.Bottom() - HINT_FROM_BOTTOM * s);
     Text::DrawText(hint, at, Rgb(1, 1, 1, hintA), 0.4f * s, Text::ALIGN_CENTER, &p, Text::REPLACE_ICONS_GAME);
     const float w = Text::GetStringSpace(hint, 0.4f * s, &p, Text::REPLACE_ICONS_GAME) * 0.8f;

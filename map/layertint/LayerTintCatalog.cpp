@@ -63,12 +63,6 @@ float Blended(F f, int layer, int pLayer, float prog) { return Lerp(Preset(pLaye
 
 float Frac(float v) { return v - std::floor(v); }
 
-// The grading effect's parameters, found once.
-struct GradingParams {
-  EffectParameterHandle tR{"tR"}, tG{"tG"}, tB{"tB"}, bR{"bR"}, bG{"bG"}, bB{"bB"}, k{"k"}, kcube{"kcube"};
-  EffectParameterHandle burnR{"burnR"}, burnG{"burnG"}, burnB{"burnB"}, brite{"brite"}, gamma{"gamma"};
-} grading;
-
 void Set(Effect* e, EffectParameterHandle& param, float v) {
   if (e) param(*e).SetValue(v);
 }
@@ -156,6 +150,7 @@ void LayerTintCatalog::Init(ContentManager* content, GraphicsDevice*) {
 }
 
 void LayerTintCatalog::PrepareMainEffect(Effect* e, int layer, int pLayer, float prog, Player* p) {
+  LayerTintGradingParams& grading = State().grading;
   if (!Valid(layer, pLayer)) return;
   auto v = [&](F f) { return Blended(f, layer, pLayer, prog); };
   using D = LayerTintData;
@@ -281,6 +276,7 @@ void LayerTintCatalog::PrepareMainEffect(Effect* e, int layer, int pLayer, float
 }
 
 void LayerTintCatalog::PrepareMenuEffect(Effect* e) {
+  LayerTintGradingParams& grading = State().grading;
   for (EffectParameterHandle* n :
        {&grading.tR, &grading.tG, &grading.tB, &grading.bR, &grading.bG, &grading.bB, &grading.brite})
     Set(e, *n, 1);

@@ -8,6 +8,8 @@
 #include <array>
 #include <string>
 
+#include "platform/graphics/Effect.h"
+
 class Effect;
 class Player;
 class ContentManager;
@@ -119,6 +121,13 @@ class LayerTintCatalog {
   static float LayerLightning(int l, float flash);
 };
 
+// The grading effect's parameters, found once in the loaded effect.
+struct LayerTintGradingParams {
+  EffectParameterHandle tR{"tR"}, tG{"tG"}, tB{"tB"}, bR{"bR"}, bG{"bG"}, bB{"bB"}, k{"k"}, kcube{"kcube"};
+  EffectParameterHandle burnR{"burnR"}, burnG{"burnG"}, burnB{"burnB"}, brite{"brite"}, gamma{"gamma"};
+  bool operator==(const LayerTintGradingParams&) const = default;
+};
+
 struct LayerTintCatalogState {
   // Index = area id. Built at start-up; the preset editor replaces entries.
   std::array<LayerTintData, LayerTintCatalog::TOTAL_LAYERS> layerTintData = LayerTintCatalog::InitData();
@@ -134,5 +143,6 @@ struct LayerTintCatalogState {
   // Where the preset editor writes its source (a developer folder under
   // the game's folder, set by Init).
   std::string editorOutputPath = "dev/LayerTintData.cpp";
+  LayerTintGradingParams grading;
   bool operator==(const LayerTintCatalogState&) const = default;
 };

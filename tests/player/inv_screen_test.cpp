@@ -362,7 +362,7 @@ TEST(InvPickerStrings, TheTableTakesUiStringsGradesWordsAndButtonGlyphs) {
   Loaded::State().dialog = &dialog;
   InvPicker::Init();
   Loaded::State().dialog = old;
-  auto str = [](int i) { return InvPicker::strs[size_t(i)]; };
+  auto str = [](int i) { return InvPicker::Content().strs[size_t(i)]; };
   auto glyphed = [](char16_t glyph, const char* text) {
     return TextBuilder{glyph, u' '} + Text::FromUtf8(text);
   };
