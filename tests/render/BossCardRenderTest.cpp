@@ -49,7 +49,6 @@ TEST_F(BossCardRender, TheArenasBossShowsItsCardBeforeTheFightAndTheCreditsRoll)
   for (int i = 0; i < 300 && !BossToast::IsActive(); ++i) game.Tick();
   ASSERT_TRUE(BossToast::IsActive()) << "no card when the hero entered the arena";
   EXPECT_EQ(BossToast::State().title, "Ser Halloran of the Drowned Oath");
-  const Image before = Frame(game);
 
   // The world holds while the card shows.
   for (int i = 0; i < 600 && !(BossToast::HoldsWorld() && BossToast::State().frame < 3.2f); ++i) game.Tick();
@@ -59,10 +58,12 @@ TEST_F(BossCardRender, TheArenasBossShowsItsCardBeforeTheFightAndTheCreditsRoll)
   game.Tick();
   ASSERT_TRUE(game.WriteShot());
   game.shotPath.clear();
-  const Image card = Frame(game);
   EXPECT_EQ(hero->loc, heroAt) << "the world moved under the card";
-  // The card is a picture of its own: the burnt snapshot, not the scene.
-  EXPECT_GT(Difference(before, card), long(card.width) * card.height * 20);
+  // The card is a picture of its own: the burnt snapshot, not the scene
+  // (the same state drawn without the card).
+  const auto [card, scene] = RedrawPair(game, [] { BossToast::State().active = false; });
+  BossToast::State().active = true;
+  EXPECT_GT(Difference(scene, card), long(card.width) * card.height * 20);
   // The dark band under the title (beside the title, inside the
   // parchment's edge) is darker than the parchment above it.
   const int bandY = card.height / 2 + 200, x0 = card.width / 12 + 20, x1 = card.width / 5;

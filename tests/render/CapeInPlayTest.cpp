@@ -5,7 +5,6 @@
 #include <string>
 #include <utility>
 
-#include "base/DebugMgr.h"
 #include "base/Loaded.h"
 #include "character/CharMgr.h"
 #include "character/Character.h"
@@ -23,29 +22,16 @@ class CapeInPlay : public SandboxWorld {
  protected:
   CapeInPlay() : SandboxWorld("vi_cape_in_play") {}
 
-  // Two frames of the world held still (time all but stopped, so that the
-  // camera and the weather hold too): as drawn, and with the worn armour's
-  // cloth taken off (its flags cleared: no cape, the same overlays).
+  // One state of the world drawn twice: as it is, and with the worn
+  // armour's cloth taken off (its flags cleared: no cape, the same
+  // overlays).
   static std::pair<Image, Image> WithAndWithoutCape(Sandbox& game, const Character& hero) {
     LootDef& armor = Loaded::State().lootCatalog->category[LootCatalog::CATEGORY_ARMOR].loot[static_cast<size_t>(
         hero.equipment.armor.catalogIdx)];
-    DebugMgr::State().disableCharUpdates = DebugMgr::State().disableParticleUpdates =
-        DebugMgr::State().disableMapUpdates = true;
-    const double step = game.TargetElapsedTime, lag = game.MaxElapsedTime;
-    game.updatesPerDraw = 1;
-    game.TargetElapsedTime = game.MaxElapsedTime = 1e-6;
-    game.Tick();
-    const Image with = Frame(game);
     const int flags = armor.flags;
-    armor.flags = 0;
-    game.Tick();
-    const Image without = Frame(game);
+    auto pair = RedrawPair(game, [&armor] { armor.flags = 0; });
     armor.flags = flags;
-    game.TargetElapsedTime = step;
-    game.MaxElapsedTime = lag;
-    DebugMgr::State().disableCharUpdates = DebugMgr::State().disableParticleUpdates =
-        DebugMgr::State().disableMapUpdates = false;
-    return {with, without};
+    return pair;
   }
 };
 

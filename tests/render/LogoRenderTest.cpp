@@ -42,6 +42,8 @@ TEST_F(LogoScene, TheLogoAssemblesOverTheTitleSceneWhiteThenInverted) {
     LogoRender::State().drawFrame = d;
     LogoRender::State().drawAlpha = std::min(5.0f, d + 1);
     LogoRender::State().frame = d + 1;
+    // The scene's flicker from one seed at every draw.
+    Rand::Seed(kPictureSeed);
     GameRender::DrawMenu(p, logo);
     return Frame(game);
   };

@@ -46,8 +46,10 @@ TEST_F(MessagesRender, TheWriterABottleReadAndAGhostShow) {
   Character* hero = CharMgr::GetPlayerCharacter(&p);
   ASSERT_NE(hero, nullptr);
   for (int i = 0; i < 30; ++i) game.Tick();
-  const Image bare = Still(game);
-  const int w = bare.width, h = bare.height;
+  const Image first = Still(game);
+  const int w = first.width, h = first.height;
+  // Each picture below is compared with the same state drawn again without
+  // what it shows, so nothing that moves in the world counts.
 
   {
     SCOPED_TRACE("the letter wheel");
@@ -65,7 +67,7 @@ TEST_F(MessagesRender, TheWriterABottleReadAndAGhostShow) {
     wm.UpdateWordMap();
     wm.mode = WriteMessage::MODE_DICTIONARY;
     ASSERT_NO_FATAL_FAILURE(Wait(game, MenuResting(p, DialogMenuMgr::LEVEL_WRITE_MESSAGE)));
-    const Image wheel = Still(game);
+    const auto [wheel, bare] = WithAndWithoutMenus(game, p);
     Shot("msg_letter_wheel.png", wheel);
     // The wheel's half of the box and the message strip both changed.
     EXPECT_GT(Changed(wheel, bare, w / 4, h / 2, w / 2, h * 3 / 4), 300);
@@ -88,7 +90,7 @@ TEST_F(MessagesRender, TheWriterABottleReadAndAGhostShow) {
     p.dialog.menuMgr.LevelAs<ViewMessage>(DialogMenuMgr::LEVEL_VIEW_MESSAGE).Init(*BottleMessageMgr::Get(slot));
     p.dialog.Activate(DialogMenuMgr::LEVEL_VIEW_MESSAGE, -1);
     ASSERT_NO_FATAL_FAILURE(Wait(game, MenuResting(p, DialogMenuMgr::LEVEL_VIEW_MESSAGE)));
-    const Image read = Still(game);
+    const auto [read, bare] = WithAndWithoutMenus(game, p);
     Shot("msg_bottle_read.png", read);
     EXPECT_GT(Changed(read, bare, w / 4, h / 2 + h / 8, w * 3 / 4, h - 20), 300) << "no message strip";
     p.dialog.menuMgr.DoSpecialTrans(DialogMenuMgr::SPECIAL_DONE);
@@ -96,32 +98,21 @@ TEST_F(MessagesRender, TheWriterABottleReadAndAGhostShow) {
     ASSERT_NO_FATAL_FAILURE(Wait(game, MenuClosed(p)));
 
     // With a partner the strip stands on a dark cloud in place of the framed
-    // box: the open viewer darkens the strip beside its words (the same
-    // co-op camera, open and closed).
+    // box: the open viewer darkens the strip beside its words (the co-op
+    // camera, drawn with the viewer and again without it).
     Player& partner = *PlayerMgr::State().player[1];
     const bool wasActive = partner.active;
     partner.active = true;
     GameState::Program().coopPlayerIdx = 1;
-    // Both pictures wait for the partner's HUD to settle and the camera to
-    // rest (the hero's own HUD is in the menus' waits).
-    std::vector<Condition> settled = HudSettled(partner);
-    for (Condition& c : CameraResting(p)) settled.push_back(std::move(c));
-    auto coopStill = [&](bool open) {
-      std::vector<Condition> wanted = settled;
-      if (open) {
-        hero->anim.SetAnimation("bottleread");
-        hero->update.bottleReadIdx = slot;
-        p.dialog.Activate(DialogMenuMgr::LEVEL_VIEW_MESSAGE, -1);
-        for (Condition& c : MenuResting(p, DialogMenuMgr::LEVEL_VIEW_MESSAGE)) wanted.push_back(std::move(c));
-      } else {
-        p.dialog.menuMgr.DoSpecialTrans(DialogMenuMgr::SPECIAL_DONE);
-        hero->anim.SetAnimation("idle");
-        for (Condition& c : MenuClosed(p)) wanted.push_back(std::move(c));
-      }
-      Wait(game, wanted);
-      return Still(game);
-    };
-    const Image coopOpen = coopStill(true);
+    // The picture waits for both HUDs to settle and the camera to rest.
+    std::vector<Condition> wanted = HudSettled(partner);
+    for (Condition& c : CameraResting(p)) wanted.push_back(std::move(c));
+    hero->anim.SetAnimation("bottleread");
+    hero->update.bottleReadIdx = slot;
+    p.dialog.Activate(DialogMenuMgr::LEVEL_VIEW_MESSAGE, -1);
+    for (Condition& c : MenuResting(p, DialogMenuMgr::LEVEL_VIEW_MESSAGE)) wanted.push_back(std::move(c));
+    Wait(game, wanted);
+    const auto [coopOpen, coopClosed] = HasFatalFailure() ? std::pair<Image, Image>{} : WithAndWithoutMenus(game, p);
     // Where the framed box would stand: the HUD's scale with the menus open,
     // the player's half of the co-op screen.
     const float hs = p.draw.scale;
@@ -129,7 +120,9 @@ TEST_F(MessagesRender, TheWriterABottleReadAndAGhostShow) {
         DialogMenuMgr::CoopAdjustRect(Rectangle(static_cast<int>(w / 2 - 500 * hs), static_cast<int>(h / 2 + 69 * hs),
                                                 static_cast<int>(1000 * hs), static_cast<int>(212 * hs)),
                                       &p);
-    const Image coopClosed = HasFatalFailure() ? Image{} : coopStill(false);
+    p.dialog.menuMgr.DoSpecialTrans(DialogMenuMgr::SPECIAL_DONE);
+    hero->anim.SetAnimation("idle");
+    if (!HasFatalFailure()) Wait(game, MenuClosed(p));
     GameState::Program().coopPlayerIdx = -1;
     partner.active = wasActive;
     if (HasFatalFailure()) return;
@@ -167,7 +160,9 @@ TEST_F(MessagesRender, TheWriterABottleReadAndAGhostShow) {
     // as the wall clock asks for, so wait for the fade rather than count.
     for (int i = 0; i < 600 && !(seq.phase == CharSequence::PHASE_PLAYING && seq.Fade() > 0.5f); ++i) game.Tick();
     ASSERT_EQ(seq.phase, CharSequence::PHASE_PLAYING);
-    const Image ghost = Still(game);
+    const int phase = seq.phase;
+    const auto [ghost, bare] = RedrawPair(game, [&seq] { seq.phase = CharSequence::PHASE_OFF; });
+    seq.phase = phase;
     Shot("msg_ghost.png", ghost);
     const Vector2 at = ScrollManager::GetScreenLoc(seq.GhostLoc(), 0);
     const float s = ScrollManager::GetSize(0);

@@ -61,21 +61,6 @@ class PlayScreens : public SandboxWorld {
     return CountPairs(a, b, x0, y0, x1, y1,
                       [](Color p, Color q) { return (p.R + p.G + p.B) - (q.R + q.G + q.B) > 45; });
   }
-  // Two frames of a world held still (no character, particle or map part
-  // moves) but for `change` made between them.
-  template <class Change>
-  static std::pair<Image, Image> StillPair(Sandbox& game, Change&& change) {
-    DebugMgr::State().disableCharUpdates = DebugMgr::State().disableParticleUpdates =
-        DebugMgr::State().disableMapUpdates = true;
-    game.Tick();
-    const Image before = Frame(game);
-    change();
-    game.Tick();
-    const Image after = Frame(game);
-    DebugMgr::State().disableCharUpdates = DebugMgr::State().disableParticleUpdates =
-        DebugMgr::State().disableMapUpdates = false;
-    return {before, after};
-  }
   // Near-white pixels in the box.
   static int White(const Image& img, int x0, int y0, int x1, int y1) {
     int n = 0;
@@ -124,7 +109,7 @@ TEST_F(PlayScreens, TheLevelLabelTheLostVeskAndAHardcoreDeathShowInPlay) {
     const int x0 = static_cast<int>(right - 70 * s), x1 = static_cast<int>(right + 1);
     const int y0 = static_cast<int>(70 * s), y1 = static_cast<int>(95 * s);
     const std::string label = PlayerStats::Content().strs[PlayerStats::STR_LEVEL];
-    const auto [shown, bare] = StillPair(game, [] { PlayerStats::Content().strs[PlayerStats::STR_LEVEL].clear(); });
+    const auto [shown, bare] = RedrawPair(game, [] { PlayerStats::Content().strs[PlayerStats::STR_LEVEL].clear(); });
     PlayerStats::Content().strs[PlayerStats::STR_LEVEL] = label;
     Shot("play_level_label.png", shown);
     EXPECT_GT(Changed(shown, bare, x0, y0, x1, y1), 20) << "no label drawn at x " << x0 << ".." << x1;
@@ -140,7 +125,7 @@ TEST_F(PlayScreens, TheLevelLabelTheLostVeskAndAHardcoreDeathShowInPlay) {
     p.veskOwnerVec = holder.origVec;
     p.veskTiedUp = 500;
     for (int i = 0; i < 10; ++i) game.Tick();
-    const auto [held, plain] = StillPair(game, [&p] { p.veskOwnerVec = Vector2(); });
+    const auto [held, plain] = RedrawPair(game, [&p] { p.veskOwnerVec = Vector2(); });
     Shot("play_lost_vesk.png", held);
     Shot("play_lost_vesk_none.png", plain);
     const Vector2 feet = ScrollManager::GetScreenLoc(holder.loc, 0);
@@ -171,7 +156,7 @@ TEST_F(PlayScreens, TheLevelLabelTheLostVeskAndAHardcoreDeathShowInPlay) {
     EXPECT_FALSE(name.empty()) << "the forest has no name in the string table";
     p.zoneEnterFirstTime = false;
     p.zoneEnterFrame = 2;
-    const auto [named, bare] = StillPair(game, [&p] { p.zoneEnter = -1; });
+    const auto [named, bare] = RedrawPair(game, [&p] { p.zoneEnter = -1; });
     p.zoneEnter = XSpriteFlags::MAP_FLAGS_AREA_FOREST;
     Shot("play_zone_title.png", named);
     const int cx = named.width / 2, cy = named.height - 200;
@@ -217,16 +202,16 @@ TEST_F(PlayScreens, ABottlesPromptShowsAboveTheBottle) {
     hero->face = Character::FACE_LEFT;
     DebugMgr::State().disableCharUpdates = DebugMgr::State().disableParticleUpdates =
         DebugMgr::State().disableMapUpdates = true;
-    game.Tick();
-    const Image before = Frame(game);
     const Vector2 bottle = hero->loc + Vector2(-60, -4);
     const int b = BottleMessageMgr::AddMessage("someone", bottle, "Look ahead", "", 0, 20);
     ASSERT_GE(b, 0);
-    const Prompt& open = p.prompts.prompt[PlayerPrompts::PROMPT_OPEN];
+    Prompt& open = p.prompts.prompt[PlayerPrompts::PROMPT_OPEN];
     for (int i = 0; i < 30 && open.alpha < 1; ++i) game.Tick();
     ASSERT_FLOAT_EQ(open.alpha, 1) << "no open prompt";
     EXPECT_EQ(open.msgIdx, PlayerPrompts::MSG_OPEN_BOTTLE);
-    const Image shown = Frame(game);
+    // The prompt against the same state drawn without it.
+    const auto [shown, before] = RedrawPair(game, [&open] { open.alpha = 0; });
+    open.alpha = 1;
     DebugMgr::State().disableCharUpdates = DebugMgr::State().disableParticleUpdates =
         DebugMgr::State().disableMapUpdates = false;
     Shot("play_bottle_prompt.png", shown);

@@ -18,6 +18,7 @@
 
 #include "base/DebugMgr.h"
 #include "base/GameState.h"
+#include "base/Rand.h"
 #include "dialog/DialogMenuMgr.h"
 #include "hud/HUD.h"
 #include "hud/PlayerDraw.h"
@@ -101,6 +102,35 @@ class SandboxWorld : public RealBackendTest {
         DebugMgr::State().disableMapUpdates = false;
     return img;
   }
+
+  // The state the game is in drawn again (no update before it), the random
+  // flicker and sparkle of the drawing from one seed: two such pictures
+  // differ only by what the test changed between them, however busy the
+  // machine and whatever animates in the world (weather, water, clouds).
+  static Image Redraw(Sandbox& game) {
+    Rand::Seed(kPictureSeed);
+    game.DrawAgain();
+    return Frame(game);
+  }
+  // Two pictures of the state the game is in: as it is, and after `change`
+  // (which the caller undoes).
+  template <class Change>
+  static std::pair<Image, Image> RedrawPair(Sandbox& game, Change&& change) {
+    Image before = Redraw(game);
+    change();
+    Image after = Redraw(game);
+    return {std::move(before), std::move(after)};
+  }
+  // The state the game is in drawn with player p's dialog menus, and again
+  // without them.
+  static std::pair<Image, Image> WithAndWithoutMenus(Sandbox& game, Player& p) {
+    DialogMenuMgr& m = p.dialog.menuMgr;
+    const bool was = m.active;
+    auto pair = RedrawPair(game, [&m] { m.active = false; });
+    m.active = was;
+    return pair;
+  }
+  static constexpr uint64_t kPictureSeed = 77;
 
   // Mean brightness (0..765) of the box x0..x1, y0..y1 (ends excluded),
   // clipped to the picture.

@@ -75,9 +75,11 @@ TEST_F(ShopRender, StoreAndSmithyShow) {
     if (c.exists && c.playerIdx < 0 && c.team != Character::TEAM_GOOD_GUYS) c.exists = false;
   }
   for (int i = 0; i < 30; ++i) game.Tick();
-  const Image bare = Still(game);
-  const int w = bare.width, h = bare.height;
+  const Image first = Still(game);
+  const int w = first.width, h = first.height;
   DialogMenuMgr& m = p.dialog.menuMgr;
+  // Each picture is compared with the same state drawn again without the
+  // menus, so nothing that moves in the world counts.
 
   {
     SCOPED_TRACE("buying");
@@ -88,7 +90,7 @@ TEST_F(ShopRender, StoreAndSmithyShow) {
                   &p);
     ASSERT_EQ(store.categories.size(), 6u);
     ASSERT_NO_FATAL_FAILURE(WaitResting(game, p, DialogMenuMgr::LEVEL_STORE));
-    const Image shot = Still(game);
+    const auto [shot, bare] = WithAndWithoutMenus(game, p);
     Shot("shop_buy.png", shot);
     // The grid right of the centre, the information panel beyond it.
     EXPECT_GT(Changed(shot, bare, w / 2, h / 2 - 160, w / 2 + 250, h / 2 + 160), 2000) << "no grid";
@@ -109,7 +111,7 @@ TEST_F(ShopRender, StoreAndSmithyShow) {
                      Storefront::STORE_MODE_SELL);
     confirm.count = 4;
     ASSERT_NO_FATAL_FAILURE(WaitResting(game, p, DialogMenuMgr::LEVEL_BUY_YOU_SURE));
-    const Image shot = Still(game);
+    const auto [shot, bare] = WithAndWithoutMenus(game, p);
     Shot("shop_sell.png", shot);
     EXPECT_GT(Changed(shot, bare, w / 2 - 200, h / 2 - 120, w / 2 + 200, h / 2 + 120), 3000) << "no box";
     ASSERT_NO_FATAL_FAILURE(Close(game, p));
@@ -133,7 +135,7 @@ TEST_F(ShopRender, StoreAndSmithyShow) {
     ASSERT_NO_FATAL_FAILURE(WaitForPreview(game, p, smith));
     EXPECT_EQ(smith.compareLoot.upgrade, 3);
     EXPECT_TRUE(smith.Affordable(p));
-    const Image shot = Still(game);
+    const auto [shot, bare] = WithAndWithoutMenus(game, p);
     Shot("smith_upgrade.png", shot);
     // The requirements panel left of the centre.
     EXPECT_GT(Changed(shot, bare, w / 2 - 240, h / 2 - 160, w / 2 - 20, h / 2 + 160), 2000) << "no requirements";
@@ -158,7 +160,7 @@ TEST_F(ShopRender, StoreAndSmithyShow) {
     EXPECT_EQ(smith.compareLoot.name, "shortsword");
     EXPECT_EQ(smith.compareLoot.upgrade, 2);
     EXPECT_FALSE(smith.Affordable(p)) << "250 Vesk asked, 100 held";
-    const Image shot = Still(game);
+    const auto [shot, bare] = WithAndWithoutMenus(game, p);
     Shot("smith_transmute.png", shot);
     EXPECT_GT(Changed(shot, bare, w / 2 - 240, h / 2 - 160, w / 2 - 20, h / 2 + 160), 2000) << "no requirements";
     ASSERT_NO_FATAL_FAILURE(Close(game, p));

@@ -35,9 +35,11 @@ TEST_F(SkillTreeRender, TheLevelUpBoxTheTreeAndItsConfirmationShow) {
   ASSERT_NE(CharMgr::GetPlayerCharacter(&p), nullptr);
   ASSERT_GT(SkillTree::State().nodes.size(), static_cast<size_t>(SkillTree::START_NODE));
   for (int i = 0; i < 30; ++i) game.Tick();
-  const Image bare = Still(game);
-  const int w = bare.width, h = bare.height;
+  const Image first = Still(game);
+  const int w = first.width, h = first.height;
   DialogMenuMgr& m = p.dialog.menuMgr;
+  // Each picture is compared with the same state drawn again without what it
+  // shows, so nothing that moves in the world counts.
 
   {
     SCOPED_TRACE("the level-up box");
@@ -47,7 +49,7 @@ TEST_F(SkillTreeRender, TheLevelUpBoxTheTreeAndItsConfirmationShow) {
     box.Init(&p);
     ASSERT_TRUE(box.Raise(p));
     ASSERT_NO_FATAL_FAILURE(Wait(game, MenuResting(p, DialogMenuMgr::LEVEL_UP_YOU_SURE)));
-    const Image shot = Still(game);
+    const auto [shot, bare] = WithAndWithoutMenus(game, p);
     Shot("level_up_box.png", shot);
     EXPECT_GT(Changed(shot, bare, w / 3, h / 3, w * 2 / 3, h * 2 / 3), 500);
     // The statistics at the chosen level stand left of the box.
@@ -77,9 +79,11 @@ TEST_F(SkillTreeRender, TheLevelUpBoxTheTreeAndItsConfirmationShow) {
     tree.TryUnlock(&p);
     ASSERT_EQ(m.curLev, DialogMenuMgr::LEVEL_ACCEPT_LEVEL_UP) << "the selected node cannot be unlocked";
     ASSERT_NO_FATAL_FAILURE(Wait(game, MenuResting(p, DialogMenuMgr::LEVEL_ACCEPT_LEVEL_UP)));
-    const Image confirm = Still(game);
+    // The confirmation against the tree alone, in the same state.
+    const auto [confirm, treeOnly] = RedrawPair(game, [&m] { m.curLev = DialogMenuMgr::LEVEL_SKILL_TREE; });
+    m.curLev = DialogMenuMgr::LEVEL_ACCEPT_LEVEL_UP;
     Shot("skill_tree_unlock.png", confirm);
-    EXPECT_GT(Changed(confirm, shot, w / 2 - w / 10, h / 3, w / 2 + w / 10, h * 2 / 3), 300);
+    EXPECT_GT(Changed(confirm, treeOnly, w / 2 - w / 10, h / 3, w / 2 + w / 10, h * 2 / 3), 300);
     m.DoSpecialTrans(DialogMenuMgr::SPECIAL_DONE);
     ASSERT_NO_FATAL_FAILURE(Wait(game, MenuClosed(p)));
   }

@@ -34,22 +34,15 @@ class WeatherWorld : public SandboxWorld {
     return n;
   }
 
-  // Shoots the view with its weather and without; the count of pixels the
-  // weather changed.
+  // Shoots one state of the view with its weather and again without it; the
+  // count of pixels the weather changed.
   int ShootBoth(Sandbox& game, Player& p, const std::string& name) {
     for (int i = 0; i < 120; ++i) game.Tick();  // the weather's records fade in over 2 s
-    game.shotPath = out_ + "/" + name + ".png";
-    game.Tick();
-    EXPECT_TRUE(game.WriteShot());
-    const Image with = Frame(game);
     std::shared_ptr<DotsMgr> kept = p.camMgr.dotsMgr;
-    p.camMgr.dotsMgr.reset();
-    game.shotPath = out_ + "/" + name + "_none.png";
-    game.Tick();
-    EXPECT_TRUE(game.WriteShot());
-    const Image without = Frame(game);
-    game.shotPath.clear();
+    const auto [with, without] = RedrawPair(game, [&p] { p.camMgr.dotsMgr.reset(); });
     p.camMgr.dotsMgr = kept;
+    Shot((name + ".png").c_str(), with);
+    Shot((name + "_none.png").c_str(), without);
     return Differing(with, without);
   }
 };
@@ -122,14 +115,14 @@ TEST_F(WeatherWorld, ShootingStarStreaksAcrossTheNightSky) {
   dots.starRotation = 0.6f;
   dots.starVec = Vector2(1000, 240);
   game.shotPath = out_ + "/weather_star.png";
-  const Image with = Still(game);
+  Still(game);
   EXPECT_TRUE(game.WriteShot());
+  game.shotPath.clear();
   ASSERT_GT(dots.starLife, 0.4f);
   ASSERT_LT(dots.starLife, 0.6f);
   const Vector2 at = dots.starVec;
-  dots.starLife = 0;
-  game.shotPath.clear();
-  const Image without = Still(game);
+  // That state drawn again with the star and without it.
+  const auto [with, without] = RedrawPair(game, [&dots] { dots.starLife = 0; });
 
   // Points along the streak's line, and beside it across the line.
   int lit = 0, beside = 0;

@@ -119,6 +119,8 @@ std::string Sandbox::FrameShotPath(const std::string& shotPath, int64_t frame) {
   return shotPath.substr(0, dot) + number + shotPath.substr(dot);
 }
 
+void Sandbox::DrawAgain() { Draw(GameTime{}); }
+
 bool Sandbox::WriteShot(std::string* error) { return WritePicture(shotPath, error); }
 
 bool Sandbox::WritePicture(const std::string& path, std::string* error) const {

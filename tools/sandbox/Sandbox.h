@@ -45,6 +45,10 @@ class Sandbox : public Game1 {
   // program (shell/DevGame.h).
   static SandboxStart& Switches();
 
+  // Draws the state the game is in once more, with no update before it and
+  // nothing presented: the back buffer holds the picture. Tests compare two
+  // such pictures of one state, with and without what they look at.
+  void DrawAgain();
   // Frames run since play began, in whatever state the game is.
   int64_t PlayFrames() const { return playFrames_; }
   // Writes the last frame drawn in play; false when none was or the file
