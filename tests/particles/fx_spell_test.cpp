@@ -71,6 +71,25 @@ class SpellTest : public FxTest {
                 }};
   }
 
+  // An emitter row: chanted in aura `Aura` with `Flag`, it lays one farm
+  // 60 px above the aura and leaves the balance at `Balance`.
+  template <int Aura, int Flag, int Balance>
+  static FxRow HighFarmRow(const char* name) {
+    return {.name = name,
+            .cast = [](const RowCast& w) -> Particle& { return ChantAura(w, Aura, Flag); },
+            .frames = 0,
+            .lo = 1,
+            .hi = 1,
+            .measure =
+                [](Particle& a, const RowCast& w) {
+                  RecordedTypes laid({PC::AURA_FARM});  // where it was laid (it floats off at once)
+                  Run(61);
+                  const auto farms = Records(PM::FORE_ADD, PC::AURA_FARM, Flag);
+                  EXPECT_EQ(w.player->buffs.magBalance, Balance);
+                  return static_cast<int>(farms.size() == 1 && farms[0]->loc == a.loc + Vector2(0, -60));
+                }};
+  }
+
   // How a seeking blood missile turns, over ten updates after it was turned
   // to `heading` with `life` left: the updates that turned it by the full
   // 2 rad/s of each of its four sub-steps, or (`straight`) by anything.
@@ -328,6 +347,26 @@ TEST_F(SpellTest, EachSpellIdAndLightningPieceDoesWhatItsRowSays) {
        .counted = PC::SORCEROR_BOLT,
        .lo = 0,
        .hi = 0},
+      {.name = "a ball strikes through the 24 rays of its burst, which carry its caster",
+       .cast = [](W w) -> Particle& {
+         Particle& b =
+             Add(PM::FORE_ADD, PC::MAGIC_SPELL, Vector2(1300, 960), Vector2(100, 0), 1, 0, M::FLAGS_BALL, w.player->ID);
+         b.frame = 0.1f;  // bursts over the foe
+         return b;
+       },
+       .frames = 0,
+       .lo = 24,
+       .hi = 24,
+       .foeAt = Vector2(1300, 1000),
+       .struck = true,
+       .measure =
+           [](Particle& b, W w) {
+             for (int f = 0; f < 10 && b.exists && b.type == PC::MAGIC_SPELL; ++f) Run(1);
+             int owned = 0;
+             for (const Particle* r : Records(PM::FORE_ADD, PC::LIT_BALL_ZAP)) owned += r->owner == w.player->ID;
+             Run(5);
+             return owned;
+           }},
       {.name = "a ball's ray strikes and ends there",
        .cast = [](W w) -> Particle& {
          return Add(PM::FORE_ADD, PC::LIT_BALL_ZAP, Vector2(1040, 960), Vector2(500, 0), 1, 0, 0, w.player->ID);
@@ -444,19 +483,10 @@ TEST_F(SpellTest, EachAuraReleaseAndChargeGlowDoesWhatItsRowSays) {
              EXPECT_EQ(w.player->buffs.magBalance, 2);
              return static_cast<int>(farms.size() == 1 && farms[0]->loc == a.loc + Vector2(0, -32));
            }},
-      {.name = "a ghost wing lays its farm 60 px above the aura and tips the balance by -2",
-       .cast = [](W w) -> Particle& { return ChantAura(w, MA, M::FLAGS_GHOST_WING); },
-       .frames = 0,
-       .lo = 1,
-       .hi = 1,
-       .measure =
-           [](Particle& a, W w) {
-             RecordedTypes laid({PC::AURA_FARM});  // where it was laid (the wing flies off at once)
-             Run(61);
-             const auto farms = Records(PM::FORE_ADD, PC::AURA_FARM, M::FLAGS_GHOST_WING);
-             EXPECT_EQ(w.player->buffs.magBalance, -2);
-             return static_cast<int>(farms.size() == 1 && Near(farms[0]->loc.Y, a.loc.Y - 60));
-           }},
+      HighFarmRow<MA, M::FLAGS_GHOST_WING, -2>(
+          "a ghost wing lays its farm 60 px above the aura and tips the balance by -2"),
+      HighFarmRow<MA, M::FLAGS_HOVER_BLADE, -2>(
+          "a spell blade lays its farm 60 px above the aura and tips the balance by -2"),
       {.name = "a poison buff coats the blade by the scaled 0.35",
        .cast = [](W w) -> Particle& { return ChantAura(w, MA, M::FLAGS_POISON_BUFF); },
        .frames = 0,
@@ -562,6 +592,8 @@ TEST_F(SpellTest, EachAuraReleaseAndChargeGlowDoesWhatItsRowSays) {
              const auto farms = Records(PM::FORE_ADD, PC::AURA_FARM, M::FLAGS_HOLY_ORBITERS);
              return static_cast<int>(farms.size() == 1 && farms[0]->loc == a.loc + Vector2(0, -32));
            }},
+      HighFarmRow<HA, M::FLAGS_HOVER_BLADE, 0>(
+          "a prayed blade lays its farm 60 px above the aura and leaves the balance alone"),
       {.name = "iron will lasts 60 and the scaled 1",
        .cast = [](W w) -> Particle& { return ChantAura(w, HA, M::FLAGS_WILL_BUFF); },
        .frames = 0,
@@ -754,6 +786,37 @@ TEST_F(SpellTest, APrayerHealsThePartnerOnlyWithin300Px) {
     Run(70);
     EXPECT_TRUE(c.buffs.Active(CharBuffs::CHAR_BUFF_FAST_HEAL));
     EXPECT_EQ(partner.buffs.Active(CharBuffs::CHAR_BUFF_FAST_HEAL), away < 300);
+  }
+}
+
+// What a healing prayer gives the caster and the co-op partner standing by:
+// healing over time and a share of the wound closed, all scaled by the
+// caster's wisdom (the partner's own player is less wise).
+TEST_F(SpellTest, AHealingPrayerGivesTheCasterAndThePartnerTheirOwnAmounts) {
+  struct Case {
+    int flags;
+    float casterHeal, partnerHeal, wound;
+  } cases[] = {{M::FLAGS_HEAL, 100, 50, 10},
+               {M::FLAGS_GREAT_HEAL, 200, 100, 20},
+               {M::FLAGS_REGENERATE, 300, 150, 50},
+               {M::FLAGS_BANDAGE, 0, 0, 50}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.flags);
+    NewWorld();
+    Character& c = Chanter(Vector2(1000, 1000));
+    Character& partner = Spawn("hero", Vector2(1200, 1000), 1, Character::TEAM_GOOD_GUYS);
+    Coop(1, partner);
+    Player& caster = *PlayerMgr::State().player[0];
+    caster.stats.stat[PlayerStats::STAT_WIS] = 30;
+    auto scaled = [&](float v) { return CharStats::Scaled(v, M::SCALE_WISDOM, caster); };
+    ASSERT_NE(scaled(100), CharStats::Scaled(100, M::SCALE_WISDOM, *PlayerMgr::State().player[1]));
+    c.hpCapDmg = partner.hpCapDmg = 100;
+    Add(PM::BACK_ADD, PC::HEAL_AURA, Vector2(), Vector2(), 1, 0, k.flags, c.ID);
+    Run(61);
+    EXPECT_NEAR(BuffOf(c, CharBuffs::CHAR_BUFF_FAST_HEAL).totalVal, scaled(k.casterHeal), 1e-3f);
+    EXPECT_NEAR(BuffOf(partner, CharBuffs::CHAR_BUFF_FAST_HEAL).totalVal, scaled(k.partnerHeal), 1e-3f);
+    EXPECT_NEAR(c.hpCapDmg, 100 - scaled(k.wound), 1e-3f);
+    EXPECT_NEAR(partner.hpCapDmg, 100 - scaled(k.wound), 1e-3f);
   }
 }
 
@@ -1017,9 +1080,9 @@ TEST_F(SpellTest, EachSpellEmitterDoesWhatItsRowSays) {
        .lo = 10,
        .hi = 10,
        .foeAt = Vector2(1300, 1000),
-       .struck = false,
+       .struck = true,  // by the first star; it stays a target for the others
        .measure =
-           [](Particle&, W w) {
+           [](Particle&, W) {
              Run(1);
              Particle* bySlot[5] = {};
              for (Particle* b : Records(PM::FORE_ADD, PC::AURA_FARM_BIT, M::FLAGS_STARS))
@@ -1027,7 +1090,6 @@ TEST_F(SpellTest, EachSpellEmitterDoesWhatItsRowSays) {
              int left[5] = {};
              for (int f = 1; f <= 200; ++f) {
                Run(1);
-               Ready(*w.foe);  // struck by the first stars, still a target for the others
                for (int k = 0; k < 5; ++k)
                  if (bySlot[k] && !left[k] && bySlot[k]->aux == -1) {
                    left[k] = f;
@@ -1089,7 +1151,7 @@ TEST_F(SpellTest, EachSpellEmitterDoesWhatItsRowSays) {
        .lo = 0,
        .hi = 0,
        .foeAt = Vector2(1300, 1000),
-       .struck = false,
+       .struck = true,  // by the first orbiter; it stays a target for the others
        .measure =
            [](Particle&, W w) {
              Run(2);
@@ -1101,7 +1163,6 @@ TEST_F(SpellTest, EachSpellEmitterDoesWhatItsRowSays) {
              int launched = 0, offTop = 0;
              for (int f = 0; f < 240; ++f) {
                Run(1);
-               Ready(*w.foe);  // struck by the first, still a target for the others
                for (size_t i = 0; i < bits.size(); ++i)
                  if (!gone[i] && bits[i]->traj != Vector2()) {
                    gone[i] = true;
@@ -1215,6 +1276,76 @@ TEST_F(SpellTest, EachSpellEmitterDoesWhatItsRowSays) {
            }},
   };
   PlayRows(rows);
+}
+
+// Every striking piece of the emitters, laid by a player: it strikes the
+// foe in its way once, and never the caster nor the caster's ally (where
+// the piece moves, the ally stands in its way before the foe). Everyone is
+// made strikeable again after every frame (the blow's short untouchability
+// and the lost health put back), so only the piece itself can keep its
+// strikes to one.
+TEST_F(SpellTest, EachEmitterStrikerStrikesItsFoeOnceAndNeverItsCastersSide) {
+  struct Row {
+    const char* name;
+    Vector2 ally, foe;
+    int frames;
+    void (*lay)(Character& caster);
+  };
+  static constexpr auto bit = [](Character& c, int flags) -> Particle& {
+    Particle& b = Add(PM::FORE_ADD, PC::AURA_FARM_BIT, c.loc, Vector2(), 0, 0, flags, c.ID);
+    b.aux = 0;  // the orbit slot that starts on the right and turns over the top
+    return b;
+  };
+  const Row rows[] = {
+      {"an orbiter, circling from the ally on the right to the foe on the left", Vector2(1100, 1000),
+       Vector2(900, 1000), 90, [](Character& c) { bit(c, M::FLAGS_ORBITERS); }},
+      {"a holy orbiter at rest, likewise", Vector2(1100, 1000), Vector2(900, 1000), 90,
+       [](Character& c) { bit(c, M::FLAGS_HOLY_ORBITERS); }},
+      {"a flying star, through the ally to the foe", Vector2(1200, 1000), Vector2(1400, 1000), 40,
+       [](Character& c) {
+         Particle& s = bit(c, M::FLAGS_STARS);
+         s.loc = c.loc + Vector2(40, -50);
+         s.aux = -1;
+         s.frame = 4;
+         s.traj = Vector2(1000, 0);
+       }},
+      {"a hover blade's cut, where the ally and the foe stand together", Vector2(1300, 1000), Vector2(1300, 1000), 75,
+       [](Character& c) {
+         Add(PM::FORE_ADD, PC::AURA_FARM, c.loc + Vector2(0, -60), Vector2(), 0, 0, M::FLAGS_HOVER_BLADE, c.ID);
+         c.keys.keyAttack = true;  // held: one cut, the next only after 1.3 s
+       }},
+      {"rising holy-cone strikes below the caster, the ally and the foe", Vector2(1200, 1000), Vector2(1400, 1000), 40,
+       [](Character& c) {
+         for (float x : {1000.0f, 1200.0f, 1400.0f})
+           Add(PM::FORE_ADD, PC::HOLY_CONE_BIT, Vector2(x, 1010), Vector2(0, -1000), 0, 0, M::FLAGS_STORM, c.ID);
+       }},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    NewWorld();
+    ParticleCatalog::Init();
+    Paint(0, 0, 99, 31, Map::COL_NONE);
+    Paint(0, 32, 99, 99, Map::COL_FULL);
+    Character& caster = Player0(Vector2(1000, 1000));
+    caster.face = Character::FACE_RIGHT;
+    Character& ally = Body("soldier", r.ally, Character::TEAM_GOOD_GUYS);
+    Character& foe = Foe(r.foe);
+    Character* const side[] = {&caster, &ally, &foe};
+    int struck[3] = {};
+    r.lay(caster);
+    for (int f = 0; f < r.frames; ++f) {
+      Run(1);
+      for (int i = 0; i < 3; ++i) {
+        Character& c = *side[i];
+        if (c.hp < c.stats.GetMaxHP()) ++struck[i];
+        c.hp = c.stats.GetMaxHP();
+        c.etherealFrame = 0;
+      }
+    }
+    EXPECT_EQ(struck[2], 1) << "strikes on the foe";
+    EXPECT_EQ(struck[1], 0) << "strikes on the caster's ally";
+    EXPECT_EQ(struck[0], 0) << "strikes on the caster";
+  }
 }
 
 }  // namespace
