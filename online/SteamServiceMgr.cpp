@@ -36,14 +36,15 @@ void PublishForRefresh() {
 }
 
 // Says once that the store became unreachable or refused a write, and once
-// that it is back.
+// that it is back; and what the store mended on its own.
 void NameStoreCondition() {
   SteamServiceProgram& g = SteamServiceMgr::Program();
   if (!g.storeView) return;
+  const std::string store = "Online: the store (" + g.service->Kind() + ")";
+  for (const std::string& notice : g.storeView->TakeNotices()) GameConsole::WriteLine(store + " " + notice);
   std::string detail;
   const online::StoreCondition now = g.storeView->Condition(&detail);
   if (now == g.namedCondition) return;
-  const std::string store = "Online: the store (" + g.service->Kind() + ")";
   detail = detail.substr(0, 200);
   switch (now) {
     case online::StoreCondition::Fine:
