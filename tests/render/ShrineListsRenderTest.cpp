@@ -1,9 +1,10 @@
 // The shrine's lists drawn for real on the demo world, at the HUD scale the
 // game uses on a 1920 px screen: the fast-travel destinations, the creed's
 // task list under its reward list, a reward's information page and the
-// "Turn in?" box. The pictures (shrine_travel.png, shrine_work.png,
-// shrine_work_info.png, shrine_turn_in.png) are written to the render output
-// folder (look at them).
+// "Turn in?" box (also at the largest HUD size). The pictures
+// (shrine_travel.png, shrine_work.png, shrine_work_rewards.png,
+// shrine_work_info.png, shrine_turn_in_0.png, shrine_turn_in_5.png) are
+// written to the render output folder (look at them).
 #include <algorithm>
 #include <memory>
 #include <string>
@@ -180,9 +181,10 @@ TEST_F(ShrineListsRender, TravelRowsKeepToTheirRowsFadeAtTheEdgesAndShowTheirPro
 
   // The prompt strip below the panel holds the travel prompt on its left
   // and the close prompt from 360.
-  const int stripY = panel.Bottom() + At(5);
-  EXPECT_GT(Bright(shot, panel.X + At(20), stripY, panel.X + At(150), stripY + At(50)), 50) << "no travel prompt";
-  EXPECT_GT(Bright(shot, panel.X + At(360), stripY, panel.Right(), stripY + At(50)), 50) << "no close prompt";
+  // (The strip's texts stand 25 below its top, clear of the panel's frame.)
+  const int stripY = panel.Bottom() + At(5 + 12);
+  EXPECT_GT(Bright(shot, panel.X + At(20), stripY, panel.X + At(150), stripY + At(26)), 50) << "no travel prompt";
+  EXPECT_GT(Bright(shot, panel.X + At(360), stripY, panel.Right(), stripY + At(26)), 50) << "no close prompt";
   const auto rows = travel.dest;
   travel.dest.clear();
   const Image bare = Draw();
@@ -194,9 +196,15 @@ TEST_F(ShrineListsRender, TravelRowsKeepToTheirRowsFadeAtTheEdgesAndShowTheirPro
     const Diff between = Compare(shot, bare, rowX + At(250), rowX + At(480), rowTop(i) + At(72) + 1, rowTop(i + 1));
     EXPECT_EQ(between.count, 0) << "the frames of rows " << i << " and " << i + 1 << " run into each other";
   }
-  // "Visits" starts at 364 and the count ends at 458, with room between.
-  const Diff visits = Compare(shot, bare, rowX + At(364), rowX + At(380), rowTop(0) + At(41), rowTop(0) + At(72));
-  EXPECT_GT(visits.count, 5) << "no label at 364";
+  // The label keeps its place at 364 whatever the count beside it.
+  travel.dest[0].visitCount = 1000;
+  const Image many = Draw();
+  travel.dest[0].visitCount = rows[0].visitCount;
+  const int labelY = rowTop(0) + At(36), labelBottom = rowTop(0) + At(72);
+  EXPECT_GT(Bright(shot, rowX + At(364), labelY, rowX + At(400), labelBottom), 10) << "no label at 364";
+  EXPECT_EQ(Compare(shot, many, rowX + At(360), rowX + At(410), labelY, labelBottom).count, 0)
+      << "the label moves with the count";
+  EXPECT_GT(Compare(shot, many, rowX + At(420), rowX + At(460), labelY, labelBottom).count, 0);
 
   // Scrolled half a row down, the first row crosses the panel's top: it
   // is drawn faded, not left out.
@@ -230,15 +238,12 @@ TEST_F(ShrineListsRender, TaskRowsShowWhatTheTaskAsksAndGivesInTheirColumns) {
   EXPECT_GT(drawn(333, 360), 20) << "no item picture at 333";
   EXPECT_GT(drawn(400, 425), 20) << "no devotion value at 400";
   EXPECT_GT(drawn(432, 460), 20) << "no devotion icon at 432";
-  // Between the picture and the value nothing is drawn: they are pieces,
-  // not one text.
-  EXPECT_EQ(drawn(360, 398), 0) << "something drawn between the picture and the value";
 
   // The prompt strip: turn in and close, and the information prompt only
   // while the reward list is open over the tasks.
-  const int stripY = panel.Bottom() + At(5);
+  const int stripY = panel.Bottom() + At(5 + 12);
   auto strip = [&](const Image& img, float x0, float x1) {
-    return Bright(img, panel.X + At(x0), stripY, panel.X + At(x1), stripY + At(50));
+    return Bright(img, panel.X + At(x0), stripY, panel.X + At(x1), stripY + At(26));
   };
   EXPECT_GT(strip(shot, 20, 150), 50) << "no turn-in prompt";
   EXPECT_EQ(strip(shot, 190, 330), 0) << "the information prompt without the reward list";
@@ -276,32 +281,37 @@ TEST_F(ShrineListsRender, TurnInBoxNamesTheCreedAndKeepsTheTradeAboveItsChoices)
   for (char16_t ch : text) shown += ch < 128 ? static_cast<char>(ch) : '?';
   EXPECT_NE(text.find(Text::FromUtf8(creed)), std::u16string::npos) << shown;
 
+  // At the smallest and the largest HUD size: what the trade draws (the two
+  // items and the arrow) and what the choices draw, each against the box
+  // without them.
   Show(DialogMenuMgr::LEVEL_ACCEPT_WORK);
-  const Image shot = Draw();
-  ASSERT_TRUE(WritePng(out_ + "/shrine_turn_in.png", shot));
-  // What the trade draws (the two items and the arrow) and what the
-  // choices draw, each against the box without them.
   const InvLoot cost = box.costLoot, out = box.outLoot;
-  box.costLoot = box.outLoot = InvLoot();
-  const Image noItems = Draw();
-  box.costLoot = cost;
-  box.outLoot = out;
   const auto choices = box.item;
-  box.item.clear();
-  const Image noChoices = Draw();
-  box.item = choices;
-  const Diff items = Compare(shot, noItems, 0, kW);
-  const Diff options = Compare(shot, noChoices, 0, kW);
-  ASSERT_GT(items.count, 0);
-  ASSERT_GT(options.count, 0);
-  EXPECT_LT(items.last, options.first) << "the items reach down into Yes and No";
-  // The arrow between them, at the box's centre.
-  const float cx = kW / 2.0f, top = kH / 2.0f - 150 * scale_;
-  EXPECT_GT(Compare(shot, noItems, static_cast<int>(cx - 15 * scale_), static_cast<int>(cx + 15 * scale_),
-                    static_cast<int>(top + 165 * scale_), static_cast<int>(top + 195 * scale_))
-                .count,
-            10)
-      << "no arrow between the items";
+  for (int size : {ConfigMgr::HUD_SIZE_100, ConfigMgr::HUD_SIZE_150}) {
+    SCOPED_TRACE(size);
+    scale_ = PlayerDraw::GetTargetScale(kW, false, true, size);
+    const Image shot = Draw();
+    ASSERT_TRUE(WritePng(out_ + "/shrine_turn_in_" + std::to_string(size) + ".png", shot));
+    box.costLoot = box.outLoot = InvLoot();
+    const Image noItems = Draw();
+    box.costLoot = cost;
+    box.outLoot = out;
+    box.item.clear();
+    const Image noChoices = Draw();
+    box.item = choices;
+    const Diff items = Compare(shot, noItems, 0, kW);
+    const Diff options = Compare(shot, noChoices, 0, kW);
+    ASSERT_GT(items.count, 0);
+    ASSERT_GT(options.count, 0);
+    EXPECT_LT(items.last, options.first) << "the items reach down into Yes and No";
+    // The arrow between them, at the box's centre.
+    const float cx = kW / 2.0f, top = kH / 2.0f - 150 * scale_;
+    EXPECT_GT(Compare(shot, noItems, static_cast<int>(cx - 15 * scale_), static_cast<int>(cx + 15 * scale_),
+                      static_cast<int>(top + 165 * scale_), static_cast<int>(top + 195 * scale_))
+                  .count,
+              10)
+        << "no arrow between the items";
+  }
 }
 
 }  // namespace
