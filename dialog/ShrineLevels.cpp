@@ -189,7 +189,7 @@ void JoinCreedYouSure::Cancel(Player* p) {
 
 void JoinCreedYouSure::SelectedDraw(float scale, float a, float, Player* p) {
   DrawBoxWithLines(*this, lines, {480, 270}, 40, scale, a, p);
-  DrawBoxItems(p, Box({480, 270}, scale, p), 212, scale, a);
+  DrawBoxItems(p, Box({480, 270}, scale, p), 212 * scale, scale, a);
 }
 
 // --- creed work ---
@@ -569,7 +569,7 @@ Rectangle DrawCostBox(ServiceLevel& l, const std::vector<std::u16string>& lines,
     Text::DrawText(c, Vector2(box.Center().X, static_cast<float>(panel.Y) + 8 * scale), Color(1.0f, 1.0f, 1.0f, a),
                    0.5f * scale, Text::ALIGN_CENTER, p, Text::REPLACE_ICONS_MENU);
   }
-  itemsY = size.Y - 38;
+  itemsY = (size.Y - 38) * scale;
   return box;
 }
 

@@ -278,5 +278,5 @@ void BellTravelYouSure::SelectedDraw(float scale, float a, float, Player* p) {
                    Vector2(box.Center().X, static_cast<float>(box.Y) + (100 + 30 * static_cast<float>(i)) * scale),
                    Color(0.9f, 0.9f, 0.9f, a), 0.5f * scale, Text::ALIGN_CENTER, p, Text::REPLACE_ICONS_MENU);
   }
-  DrawBoxItems(p, box, size.Y - 40, scale, a);
+  DrawBoxItems(p, box, (size.Y - 40) * scale, scale, a);
 }

@@ -6,6 +6,7 @@
 // shrine_work_info.png, shrine_turn_in_0.png, shrine_turn_in_5.png) are
 // written to the render output folder (look at them).
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -311,6 +312,47 @@ TEST_F(ShrineListsRender, TurnInBoxNamesTheCreedAndKeepsTheTradeAboveItsChoices)
                   .count,
               10)
         << "no arrow between the items";
+  }
+}
+
+// The shrine's and the bell's questions at the largest HUD size: their
+// choices stand at the foot of their boxes, as at the smallest.
+TEST_F(ShrineListsRender, QuestionBoxesKeepTheirChoicesAtTheirFoot) {
+  scale_ = PlayerDraw::GetTargetScale(kW, false, true, ConfigMgr::HUD_SIZE_150);
+  P().corruption = 37;
+  P().creedStanding[Creeds::CREED_DARK] = -1;
+  struct Box {
+    const char* what;
+    int level;
+    float height;
+    std::function<void()> open;
+  };
+  DialogMenuMgr& m = Menus();
+  const Box boxes[] = {{"the oath", DialogMenuMgr::LEVEL_JOIN_CREED_YOU_SURE, 270,
+                        [&] { m.LevelAs<JoinCreedYouSure>(DialogMenuMgr::LEVEL_JOIN_CREED_YOU_SURE).Init(&P()); }},
+                       {"cleansing", DialogMenuMgr::LEVEL_CLEANSE_CORRUPTION, 280,
+                        [&] { m.LevelAs<CleanseCorruption>(DialogMenuMgr::LEVEL_CLEANSE_CORRUPTION).Init(&P(), -1); }},
+                       {"forgiveness", DialogMenuMgr::LEVEL_FORGIVE_SIN, 280,
+                        [&] { m.LevelAs<ForgiveSin>(DialogMenuMgr::LEVEL_FORGIVE_SIN).Init(&P(), -1); }},
+                       {"the bell", DialogMenuMgr::LEVEL_BELL_TRAVEL_YOU_SURE, 270, [&] {
+                          m.LevelAs<BellTravelYouSure>(DialogMenuMgr::LEVEL_BELL_TRAVEL_YOU_SURE)
+                              .Init(&P(), 0, BellTravelYouSure::TYPE_NORMAL_BELL);
+                        }}};
+  for (const Box& b : boxes) {
+    SCOPED_TRACE(b.what);
+    b.open();
+    Show(b.level);
+    DialogMenuLevel& level = m.Level(b.level);
+    ASSERT_EQ(level.item.size(), 2u);
+    const Image shot = Draw();
+    const auto choices = level.item;
+    level.item.clear();
+    const Diff options = Compare(shot, Draw(), 0, kW);
+    level.item = choices;
+    const float top = kH / 2.0f - b.height / 2 * scale_, height = b.height * scale_;
+    ASSERT_GT(options.count, 0);
+    EXPECT_GT(options.first, top + 0.7f * height) << "the choices stand in the middle of the box";
+    EXPECT_LT(options.last, top + height);
   }
 }
 
