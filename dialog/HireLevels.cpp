@@ -8,6 +8,8 @@
 #include "character/cloth/CharCloth.h"
 #include "content/LocStrings.h"
 #include "dialog/DialogMenuMgr.h"
+#include "dialog/RowList.h"
+#include "dialog/ShopLevels.h"
 #include "hud/HUD.h"
 #include "hud/InterfaceRender.h"
 #include "hud/Text.h"
@@ -23,15 +25,6 @@
 #include "services/StorageJobMgr.h"
 
 namespace {
-
-constexpr float kRowH = 80, kViewH = 260;
-// How far a framed panel's corners reach past its rectangle (16 px corners
-// outside a 6 px inset), and a rectangle whose frame fills `r`.
-constexpr int kFrameOut = 10;
-Rectangle Inside(const Rectangle& r) {
-  return Rectangle(r.X + kFrameOut, r.Y + kFrameOut, std::max(0, r.Width - 2 * kFrameOut),
-                   std::max(0, r.Height - 2 * kFrameOut));
-}
 
 std::vector<std::u16string> Lines(int id, int width) {
   return WordWrap::Wrap(Text::FromUtf8(LocStrings::GetLocString(id)), width);
@@ -204,7 +197,7 @@ void HireMenu::UpdatePicking(Player& host, float frameTime) {
   }
   for (int i = 0; i < TOTAL_SLOTS; ++i) {
     float& h = charAlpha[static_cast<size_t>(i)];
-    h = std::clamp(h + (i == selItem ? 10.0f : -10.0f) * frameTime, 0.0f, 1.0f);
+    h = rowlist::EaseHighlight(h, i == selItem, frameTime);
   }
 
   if (!HUD::IsDialogActive(coop.ID)) {
@@ -223,13 +216,7 @@ void HireMenu::UpdatePicking(Player& host, float frameTime) {
     if (Take(coop, &Player::keyAccept)) Accept(host, coop);
   }
 
-  const float top = static_cast<float>(selItem) * kRowH - (selItem > 0 ? kRowH : 0);
-  const float bottom = static_cast<float>(selItem) * kRowH - kViewH + (selItem < TOTAL_SLOTS - 1 ? kRowH : 0);
-  const float k = std::min(1.0f, 10 * frameTime);
-  if (scroll > top)
-    scroll += (top - scroll) * k;
-  else if (scroll < bottom)
-    scroll += (bottom - scroll) * k;
+  rowlist::EaseScroll(scroll, selItem, TOTAL_SLOTS, frameTime);
 }
 
 void HireMenu::Accept(Player& host, Player& coop) {
@@ -255,22 +242,10 @@ void HireMenu::SelectedDraw(float scale, float a, float, Player* p) {
   if (!p) return;
   const Player* drawViewer = State().drawViewer;
   const Player* viewer = drawViewer ? drawViewer : p;
-  const float W = ScrollManager::State().screenSize.X, H = ScrollManager::State().screenSize.Y;
-  Rectangle panel(static_cast<int>(W / 2 + a * 10 * scale), static_cast<int>(H / 2 - 200 * scale),
-                  static_cast<int>(520 * scale), static_cast<int>(370 * scale));
-  panel = DialogMenuMgr::CoopAdjustRect(panel, viewer);
+  const Rectangle panel = Storefront::GetPanelRect(scale, a, viewer);
   InterfaceRender::DrawRect(panel, a * 0.7f);
-  const Rectangle strip(panel.X, panel.Bottom() + static_cast<int>(5 * scale), panel.Width,
-                        static_cast<int>(50 * scale));
-  InterfaceRender::DrawRect(strip, a * 0.7f);
+  shoplist::DrawPromptStrip(viewer, panel, {{InvPicker::STRING_CONFIRM, 20}, {InvPicker::STRING_CLOSE, 360}}, scale, a);
   const Color white(1.0f, 1.0f, 1.0f, a);
-  const float stripY = static_cast<float>(strip.Y) + 25 * scale;
-  for (const auto& [id, x] :
-       {std::pair{InvPicker::STRING_CONFIRM, 20.0f}, std::pair{InvPicker::STRING_CLOSE, 360.0f}}) {
-    TextBuilder hint = InvPicker::Content().strs[static_cast<size_t>(id)];
-    Text::DrawText(hint, Vector2(static_cast<float>(strip.X) + x * scale, stripY), white, 0.5f * scale,
-                   Text::ALIGN_LEFT, viewer, Text::REPLACE_ICONS_MENU);
-  }
   if (!StorageIdle()) return;
 
   const Vector2 centre(static_cast<float>(panel.Center().X), static_cast<float>(panel.Center().Y));
@@ -300,27 +275,18 @@ void HireMenu::SelectedDraw(float scale, float a, float, Player* p) {
 }
 
 void HireMenu::DrawList(const Rectangle& panel, float scale, float a, const Player* host, const Player* viewer) {
-  const float top = static_cast<float>(panel.Y), bottom = static_cast<float>(panel.Bottom());
-  const float fade = 40 * scale;
   for (int i = 0; i < TOTAL_SLOTS; ++i) {
-    const float y = top + (20 + kRowH * static_cast<float>(i) - scroll) * scale;
-    const float h = 72 * scale;
-    if (y + h < top || y > bottom) continue;
-    // Rows fade out toward the panel's edges.
-    float rowA = std::clamp(std::min(y - top, bottom - (y + h)) / fade + 1, 0.0f, 1.0f) * a;
+    const rowlist::Row row = rowlist::Place(panel, i, scroll, scale, a);
+    float rowA = row.alpha;
     if (SlotRefused(*host, i)) rowA *= 0.35f;
     if (rowA <= 0) continue;
     const float hl = charAlpha[static_cast<size_t>(i)];
-    const Rectangle row(panel.X + static_cast<int>(16 * scale), static_cast<int>(y), static_cast<int>(488 * scale),
-                        static_cast<int>(h));
-    // A frame reaches kFrameOut pixels past its rectangle: drawn inside the
-    // row, it keeps the gap to the next row instead of covering it.
-    InterfaceRender::DrawRect(Inside(row), rowA * (0.3f + 0.7f * hl), 1);
-    const Rectangle square(row.X, row.Y, static_cast<int>(72 * scale), static_cast<int>(72 * scale));
-    InterfaceRender::DrawRect(Inside(square), rowA, 1);
+    rowlist::DrawFrame(row.rect, rowA * (0.3f + 0.7f * hl));
+    rowlist::DrawFrame(Rectangle(row.rect.X, row.rect.Y, static_cast<int>(72 * scale), static_cast<int>(72 * scale)),
+                       rowA);
     CharSaveChar* e = charSaveList ? charSaveList->charSaveChar[static_cast<size_t>(i)].get() : nullptr;
     if (!e || !e->exists) continue;
-    const Vector2 at(static_cast<float>(row.X), y);
+    const Vector2 at(static_cast<float>(row.rect.X), row.at.Y);
     const Color text(1.0f, 1.0f, 1.0f, rowA);
     TextBuilder name = Text::FromUtf8(e->p.name);
     Text::DrawText(name, at + Vector2(74, 4) * scale, text, 0.5f * scale, Text::ALIGN_LEFT, viewer,

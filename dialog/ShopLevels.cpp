@@ -143,16 +143,22 @@ bool DrawGridMouse(Player* p, const Rectangle& panel, float scroll, int n, float
   return false;
 }
 
-void DrawPrompts(Player* p, const Rectangle& panel, int left, int right, float rightX, float scale, float alpha) {
+void DrawPromptStrip(const Player* p, const Rectangle& panel, std::initializer_list<Prompt> prompts, float scale,
+                     float alpha) {
   const Rectangle strip = Rect(static_cast<float>(panel.X), static_cast<float>(panel.Bottom()) + 5 * scale,
                                static_cast<float>(panel.Width), 50 * scale);
   InterfaceRender::DrawRect(strip, 0.7f * alpha, 4);
   const float y = static_cast<float>(strip.Y) + 25 * scale;
+  for (const Prompt& prompt : prompts)
+    Text::DrawText(Str(prompt.text), Vector2(static_cast<float>(strip.X) + prompt.x * scale, y), Grey(1, alpha),
+                   0.45f * scale, Text::ALIGN_LEFT, p, Text::REPLACE_ICONS_GAME);
+}
+
+void DrawPrompts(Player* p, const Rectangle& panel, int left, int right, float rightX, float scale, float alpha) {
   if (left >= 0)
-    Text::DrawText(Str(left), Vector2(static_cast<float>(strip.X) + 20 * scale, y), Grey(1, alpha), 0.45f * scale,
-                   Text::ALIGN_LEFT, p, Text::REPLACE_ICONS_GAME);
-  Text::DrawText(Str(right), Vector2(static_cast<float>(strip.X) + rightX * scale, y), Grey(1, alpha), 0.45f * scale,
-                 Text::ALIGN_LEFT, p, Text::REPLACE_ICONS_GAME);
+    DrawPromptStrip(p, panel, {{left, 20}, {right, rightX}}, scale, alpha);
+  else
+    DrawPromptStrip(p, panel, {{right, rightX}}, scale, alpha);
 }
 
 }  // namespace shoplist

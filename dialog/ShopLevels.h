@@ -3,6 +3,7 @@
 // merchant's stock to buy or the player's items to sell, grouped by item
 // category, and the confirmation of one trade with its quantity. Shops
 // trade in gold.
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -195,7 +196,15 @@ void Leave(Player* p, int returnSpecial);
 // cells start `top` lower than the list's corner (40 for lists of
 // definitions, 0 for the offering grid).
 bool DrawGridMouse(Player* p, const Rectangle& panel, float scroll, int n, float scale, int& sel, float top = 40);
-// The prompt strip below the panel: text `left` (-1 none) at 20 and
-// `right` at rightX.
+// One prompt of the strip below a panel: an InvPicker text and its x.
+struct Prompt {
+  int text;
+  float x;
+};
+// The prompt strip below the panel with its prompts (text scale 0.45).
+void DrawPromptStrip(const Player* p, const Rectangle& panel, std::initializer_list<Prompt> prompts, float scale,
+                     float alpha);
+// The store's and the smithy's: text `left` (-1 none) at 20 and `right` at
+// rightX.
 void DrawPrompts(Player* p, const Rectangle& panel, int left, int right, float rightX, float scale, float alpha);
 }  // namespace shoplist

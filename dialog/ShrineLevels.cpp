@@ -12,6 +12,8 @@
 #include "content/LootCatalog.h"
 #include "dialog/ConversationLevels.h"
 #include "dialog/DialogMenuMgr.h"
+#include "dialog/RowList.h"
+#include "dialog/ShopLevels.h"
 #include "hud/HUD.h"
 #include "hud/InterfaceRender.h"
 #include "hud/Text.h"
@@ -19,6 +21,7 @@
 #include "map/MapMgr.h"
 #include "online/Achievements.h"
 #include "player/Creeds.h"
+#include "player/InvPicker.h"
 #include "player/IvrenholdMgr.h"
 #include "player/Player.h"
 #include "player/PlayerMgr.h"
@@ -69,18 +72,11 @@ void YesNo(ServiceLevel& l) {
 }
 
 // The highlights of a list ease toward the selected row; the scroll keeps
-// it in an 80 px row, 260 px view.
+// it in view.
 void EaseList(std::vector<WorkItem>& list, int sel, float& scroll, float frameTime) {
   for (size_t i = 0; i < list.size(); ++i)
-    list[i].alpha = std::clamp(list[i].alpha + (static_cast<int>(i) == sel ? 10 : -10) * frameTime, 0.0f, 1.0f);
-  const int n = static_cast<int>(list.size());
-  const float top = static_cast<float>(sel) * 80 - (sel > 0 ? 80 : 0);
-  const float bottom = static_cast<float>(sel) * 80 - 260 + (sel < n - 1 ? 80 : 0);
-  const float k = std::min(1.0f, 10 * frameTime);
-  if (scroll > top)
-    scroll += (top - scroll) * k;
-  else if (scroll < bottom)
-    scroll += (bottom - scroll) * k;
+    list[i].alpha = rowlist::EaseHighlight(list[i].alpha, static_cast<int>(i) == sel, frameTime);
+  rowlist::EaseScroll(scroll, sel, static_cast<int>(list.size()), frameTime);
 }
 
 // Up and Down by one, clamped; true when a key moved the selection.
@@ -193,12 +189,15 @@ void JoinCreedYouSure::Cancel(Player* p) {
 
 void JoinCreedYouSure::SelectedDraw(float scale, float a, float, Player* p) {
   DrawBoxWithLines(*this, lines, {480, 270}, 40, scale, a, p);
-  DrawBoxItems(p, Box({480, 270}, scale, p), 212, scale, a);
+  DrawBoxItems(p, Box({480, 270}, scale, p), 212 * scale, scale, a);
 }
 
 // --- creed work ---
 
-WorkMenu::WorkMenu() : ServiceLevel(-1, false) { hijackUpdate = true; }
+WorkMenu::WorkMenu() : ServiceLevel(-1, false) {
+  hijackUpdate = true;
+  hijackDraw = true;
+}
 
 std::string WorkMenu::WorkFlag(int creed, const WorkItem& w) {
   return "#wi#_" + std::to_string(creed) + "_" + w.loot + "_" + std::to_string(w.count) + "_" + std::to_string(w.idx);
@@ -324,50 +323,75 @@ void WorkMenu::SelectedUpdate(Player* p, float frameTime) {
 
 namespace {
 
-// The 520 x 370 list panel with 80 px rows; `shift` moves it right and
-// narrows it.
-void DrawRows(const std::vector<WorkItem>& rows, float scroll, float shift, float scale, float a, Player* p,
+// The task list's panel, placed like the shop's; the reward list's is
+// `shift` narrower and further right.
+Rectangle ListPanel(float shift, float scale, float a, const Player* p) {
+  Rectangle r = Storefront::GetPanelRect(scale, a, p);
+  r.X += static_cast<int>(shift * scale);
+  r.Width -= static_cast<int>(shift * scale);
+  return r;
+}
+
+// The rows of the task list (`tasks`, with the shrine's creed emblem and
+// what each task asks and gives) or of the reward list (each consumable's
+// picture with its count).
+void DrawRows(const std::vector<WorkItem>& rows, const Rectangle& panel, float scroll, float scale, float a, Player* p,
               const Ivrenhold* s, bool tasks) {
-  const Vector2 size = ScrollManager::State().screenSize;
-  Rectangle panel(static_cast<int>(size.X / 2 + shift * scale), static_cast<int>(size.Y / 2 - 200 * scale),
-                  static_cast<int>((520 - shift) * scale), static_cast<int>(370 * scale));
-  panel = DialogMenuMgr::CoopAdjustRect(panel, p);
   InterfaceRender::DrawRect(panel, a * 0.7f);
   for (size_t i = 0; i < rows.size(); ++i) {
-    const float y = static_cast<float>(panel.Y) + (20 + 80 * static_cast<float>(i) - scroll) * scale;
-    if (y < static_cast<float>(panel.Y) || y + 72 * scale > static_cast<float>(panel.Bottom())) continue;
-    const Rectangle row(panel.X + static_cast<int>(16 * scale), static_cast<int>(y),
-                        panel.Width - static_cast<int>(32 * scale), static_cast<int>(72 * scale));
-    InterfaceRender::DrawRect(row, a * (0.3f + 0.7f * rows[i].alpha), 1);
-    const Vector2 icon(static_cast<float>(row.X) + 36 * scale, y + 36 * scale);
+    const rowlist::Row row = rowlist::Place(panel, static_cast<int>(i), scroll, scale, a);
+    if (row.alpha <= 0) continue;
+    const float ra = row.alpha;
+    const Vector2 at = row.at;
+    rowlist::DrawFrame(row.rect, ra * (0.3f + 0.7f * rows[i].alpha));
+    rowlist::DrawFrame(Rectangle(row.rect.X, row.rect.Y, static_cast<int>(72 * scale), static_cast<int>(72 * scale)),
+                       ra);
+    const Vector2 icon = at + Vector2(36, 36) * scale;
     InvLoot l;
     l.InitFromName(rows[i].loot);
     if (tasks && s)
-      InterfaceRender::DrawCreed(s->creed, icon, 1.1f * scale, a);
+      InterfaceRender::DrawCreed(s->creed, icon, 1.1f * scale, ra);
     else if (!l.Empty())
-      InterfaceRender::DrawItem(icon, &l, a, 0.7f * scale, p, nullptr, false, rows[i].count);
-    std::u16string title = Text::FromUtf8(rows[i].title);
-    Text::DrawText(title, Vector2(static_cast<float>(row.X) + 74 * scale, y + 4 * scale), Color(1.0f, 1.0f, 1.0f, a),
-                   0.5f * scale, Text::ALIGN_LEFT, p, Text::REPLACE_ICONS_MENU);
-    if (tasks && p && !l.Empty()) {
-      const int held = p->playerInv.GetMaterialDefCount(l.category, l.catalogIdx);
-      std::u16string count = Text::FromUtf8(std::to_string(held) + "/" + std::to_string(rows[i].count) + "  +" +
-                                            std::to_string(rows[i].devotion));
-      const float g = held < rows[i].count ? 0 : 1;
-      Text::DrawText(count, Vector2(static_cast<float>(row.X) + 308 * scale, y + 41 * scale), Color(1.0f, g, g, a),
-                     0.45f * scale, Text::ALIGN_LEFT, p, Text::REPLACE_ICONS_MENU);
-    }
+      InterfaceRender::DrawItem(icon, &l, ra, 0.7f * scale, p, nullptr, false, rows[i].count);
+    TextBuilder title = Text::FromUtf8(rows[i].title);
+    Text::DrawText(title, at + Vector2(74, 4) * scale, Color(1.0f, 1.0f, 1.0f, ra), 0.5f * scale, Text::ALIGN_LEFT, p,
+                   Text::REPLACE_ICONS_MENU);
+    if (!tasks || !p || l.Empty()) continue;
+    // What the task asks (held of needed, red when short, and the item)
+    // and what it gives (devotion).
+    const int held = p->playerInv.GetMaterialDefCount(l.category, l.catalogIdx);
+    const float g = held < rows[i].count ? 0 : 1;
+    TextBuilder count = Text::FromUtf8(std::to_string(held) + "/" + std::to_string(rows[i].count));
+    Text::DrawText(count, at + Vector2(308, 41) * scale, Color(1.0f, g, g, ra), 0.45f * scale, Text::ALIGN_LEFT, p,
+                   Text::REPLACE_ICONS_MENU);
+    InterfaceRender::DrawItem(at + Vector2(333 + 13, 41 + 12) * scale, &l, ra, 0.2f * scale, p, nullptr, false, 1);
+    TextBuilder devotion = Text::FromUtf8(std::to_string(rows[i].devotion));
+    Text::DrawText(devotion, at + Vector2(400, 41) * scale, Color(1.0f, 1.0f, 1.0f, ra), 0.45f * scale,
+                   Text::ALIGN_LEFT, p, Text::REPLACE_ICONS_MENU);
+    InterfaceRender::DrawIcon(InterfaceRender::ICON_STATS_CREED, at + Vector2(432 + 13, 41 + 12) * scale, 0.4f * scale,
+                              ra);
   }
 }
 
 }  // namespace
 
 void WorkMenu::SelectedDraw(float scale, float a, float, Player* p) {
-  hijackDraw = true;
-  DrawRows(workItem, scroll, 0, scale, a, p, ShrineOf(p), true);
+  const Rectangle panel = ListPanel(0, scale, a, p);
+  DrawRows(workItem, panel, scroll, scale, a, p, ShrineOf(p), true);
+  // The reward list's X shows its information page.
+  const bool rewards = p && p->dialog.menuMgr.curLev == DialogMenuMgr::LEVEL_WORK_UPGRADE;
+  if (rewards)
+    shoplist::DrawPromptStrip(
+        p, panel, {{InvPicker::STRING_TURN_IN, 20}, {InvPicker::STRING_INFO, 190}, {InvPicker::STRING_CLOSE, 360}},
+        scale, a);
+  else
+    shoplist::DrawPromptStrip(p, panel, {{InvPicker::STRING_TURN_IN, 20}, {InvPicker::STRING_CLOSE, 360}}, scale, a);
 }
 
-WorkUpgrade::WorkUpgrade() : ServiceLevel(DialogMenuMgr::LEVEL_WORK, false) { hijackUpdate = true; }
+WorkUpgrade::WorkUpgrade() : ServiceLevel(DialogMenuMgr::LEVEL_WORK, false) {
+  hijackUpdate = true;
+  hijackDraw = true;
+}
 
 void WorkUpgrade::Init(Player* p) {
   page = PAGE_LIST;
@@ -429,13 +453,39 @@ void WorkUpgrade::SelectedUpdate(Player* p, float frameTime) {
 }
 
 void WorkUpgrade::SelectedDraw(float scale, float a, float, Player* p) {
-  hijackDraw = true;
-  DrawRows(upgradeItem, scroll, 100, scale, a, p, nullptr, false);
-  if (page != PAGE_DETAILS) return;
-  const Rectangle box = Box({420, 370}, scale, p);
-  InterfaceRender::DrawRect(box, a * 0.9f);
-  DrawLines(description, Vector2(box.Center().X, static_cast<float>(box.Y) + (118 - descScroll) * scale), 32, scale, a,
-            p);
+  const Rectangle panel = ListPanel(100, scale, a, p);
+  DrawRows(upgradeItem, panel, scroll, scale, a, p, nullptr, false);
+  if (page != PAGE_DETAILS || selItem < 0 || selItem >= static_cast<int>(upgradeItem.size())) return;
+  // The information page over the list: the consumable as its row shows
+  // it, then its description in a 210 px window.
+  InterfaceRender::DrawRect(panel, a * 0.9f);
+  const Vector2 corner(static_cast<float>(panel.X), static_cast<float>(panel.Y));
+  const WorkItem& w = upgradeItem[static_cast<size_t>(selItem)];
+  const InvLoot l = GetOutLoot(p);
+  rowlist::DrawFrame(Rectangle(panel.X + static_cast<int>(16 * scale), panel.Y + static_cast<int>(20 * scale),
+                               static_cast<int>(72 * scale), static_cast<int>(72 * scale)),
+                     a);
+  InterfaceRender::DrawItem(corner + Vector2(52, 56) * scale, &l, a, 0.7f * scale, p, nullptr, false, l.count);
+  TextBuilder title = Text::FromUtf8(w.title);
+  Text::DrawText(title, corner + Vector2(90, 24) * scale, Color(1.0f, 1.0f, 1.0f, a), 0.5f * scale, Text::ALIGN_LEFT, p,
+                 Text::REPLACE_ICONS_MENU);
+  constexpr float kTop = 118, kLine = 32, kWindow = 210, kFade = 20;
+  for (size_t i = 0; i < description.size(); ++i) {
+    const float y = kTop + kLine * static_cast<float>(i) - descScroll;
+    const float la = a * std::clamp(1 - std::max(kTop - y, y - (kTop + kWindow)) / kFade, 0.0f, 1.0f);
+    if (la <= 0) continue;
+    TextBuilder line = description[i];
+    Text::DrawText(line, Vector2(panel.Center().X, corner.Y + y * scale), Color(0.9f, 0.9f, 0.9f, la), 0.55f * scale,
+                   Text::ALIGN_CENTER, p, Text::REPLACE_ICONS_MENU);
+  }
+  // The scroll bar, its thumb as long as the window's share of the text.
+  const float most = static_cast<float>(description.size()) * kLine - 220;
+  if (most <= 0) return;
+  const float trackX = static_cast<float>(panel.Right()) - 14 * scale, trackY = corner.Y + kTop * scale;
+  InterfaceRender::DrawBar(Vector2(trackX, trackY), Vector2(4, kWindow) * scale, Color(0.3f, 0.3f, 0.3f, a));
+  const float thumb = kWindow * 220 / (220 + most);
+  InterfaceRender::DrawBar(Vector2(trackX, trackY + (kWindow - thumb) * descScroll / most * scale),
+                           Vector2(4, thumb) * scale, Color(0.9f, 0.9f, 0.9f, a));
 }
 
 AcceptWork::AcceptWork() : ServiceLevel(DialogMenuMgr::LEVEL_WORK_UPGRADE, true) { horizontalButtons = true; }
@@ -475,12 +525,15 @@ void AcceptWork::SelectedDraw(float scale, float a, float, Player* p) {
   std::u16string t = Text::FromUtf8(title);
   Text::DrawText(t, Vector2(box.Center().X, static_cast<float>(box.Y) + 30 * scale), Color(1.0f, 1.0f, 0.6f, a),
                  0.55f * scale, Text::ALIGN_CENTER, p, Text::REPLACE_ICONS_MENU);
+  // What is handed in, an arrow, and what is given for it.
   const float y = static_cast<float>(box.Y) + 180 * scale;
-  InterfaceRender::DrawItem(Vector2(box.Center().X - 90 * scale, y), &costLoot, a, 0.7f * scale, p, nullptr, false,
+  InterfaceRender::DrawItem(Vector2(box.Center().X - 90 * scale, y), &costLoot, a, 0.5f * scale, p, nullptr, false,
                             costLoot.count);
-  InterfaceRender::DrawItem(Vector2(box.Center().X + 90 * scale, y), &outLoot, a, 0.7f * scale, p, nullptr, false,
+  if (!costLoot.Empty() && !outLoot.Empty())
+    InterfaceRender::DrawArrow(Vector2(box.Center().X, y), InterfaceRender::ARROW_RIGHT, a, 0.6f * scale);
+  InterfaceRender::DrawItem(Vector2(box.Center().X + 90 * scale, y), &outLoot, a, 0.5f * scale, p, nullptr, false,
                             outLoot.count);
-  DrawBoxItems(p, box, 262, scale, a);
+  DrawBoxItems(p, box, 262 * scale, scale, a);
 }
 
 // --- cleansing and forgiveness ---
@@ -516,7 +569,7 @@ Rectangle DrawCostBox(ServiceLevel& l, const std::vector<std::u16string>& lines,
     Text::DrawText(c, Vector2(box.Center().X, static_cast<float>(panel.Y) + 8 * scale), Color(1.0f, 1.0f, 1.0f, a),
                    0.5f * scale, Text::ALIGN_CENTER, p, Text::REPLACE_ICONS_MENU);
   }
-  itemsY = size.Y - 38;
+  itemsY = (size.Y - 38) * scale;
   return box;
 }
 

@@ -10,6 +10,8 @@
 #include "content/LootCatalog.h"
 #include "content/LootCodes.h"
 #include "dialog/DialogMenuMgr.h"
+#include "dialog/RowList.h"
+#include "dialog/ShopLevels.h"
 #include "hud/HUD.h"
 #include "hud/InterfaceRender.h"
 #include "hud/Text.h"
@@ -17,6 +19,7 @@
 #include "map/AreaCatalog.h"
 #include "map/MapMgr.h"
 #include "particles/ParticleManager.h"
+#include "player/InvPicker.h"
 #include "player/IvrenholdMgr.h"
 #include "player/Player.h"
 #include "player/PlayerMgr.h"
@@ -54,7 +57,10 @@ void StartJourney(Player& p, Vector2 to) {
 
 }  // namespace
 
-FastTravel::FastTravel() : ServiceLevel(-1, false) { hijackUpdate = true; }
+FastTravel::FastTravel() : ServiceLevel(-1, false) {
+  hijackUpdate = true;
+  hijackDraw = true;
+}
 
 std::string FastTravel::GetTitle(int idx) {
   static constexpr int kArea[] = {18, 17, 4, 5, 9, 19, 8, 3, 7, 20, 20, 20, 15, 18, 22};  // shrines 17..31
@@ -126,7 +132,7 @@ void FastTravel::SelectedUpdate(Player* p, float frameTime) {
   const int n = static_cast<int>(dest.size());
   if (selItem >= n) selItem = 0;
   for (size_t i = 0; i < dest.size(); ++i)
-    dest[i].alpha = std::clamp(dest[i].alpha + (static_cast<int>(i) == selItem ? 10 : -10) * frameTime, 0.0f, 1.0f);
+    dest[i].alpha = rowlist::EaseHighlight(dest[i].alpha, static_cast<int>(i) == selItem, frameTime);
   if (!p) return;
   DialogMenuMgr& m = p->dialog.menuMgr;
   if (m.transMode != DialogMenuMgr::TRANS_NONE || HUD::IsDialogActive(p->ID)) return;
@@ -146,52 +152,47 @@ void FastTravel::SelectedUpdate(Player* p, float frameTime) {
   } else if (PlayerMgr::GetAccept(p->ID) >= 0 && Travel(p)) {
     m.DoSpecialTrans(DialogMenuMgr::SPECIAL_DONE);
   }
-  const float top = static_cast<float>(selItem) * 80 - (selItem > 0 ? 80 : 0);
-  const float bottom = static_cast<float>(selItem) * 80 - 260 + (selItem < n - 1 ? 80 : 0);
-  const float k = std::min(1.0f, 10 * frameTime);
-  if (scroll > top)
-    scroll += (top - scroll) * k;
-  else if (scroll < bottom)
-    scroll += (bottom - scroll) * k;
+  rowlist::EaseScroll(scroll, selItem, n, frameTime);
 }
 
 void FastTravel::SelectedDraw(float scale, float a, float, Player* p) {
-  hijackDraw = true;
-  const Vector2 size = ScrollManager::State().screenSize;
-  Rectangle panel(static_cast<int>(size.X / 2), static_cast<int>(size.Y / 2 - 200 * scale),
-                  static_cast<int>(520 * scale), static_cast<int>(370 * scale));
-  panel = DialogMenuMgr::CoopAdjustRect(panel, p);
+  const Rectangle panel = Storefront::GetPanelRect(scale, a, p);
   InterfaceRender::DrawRect(panel, a * 0.7f);
+  shoplist::DrawPromptStrip(p, panel, {{InvPicker::STRING_TRAVEL, 20}, {InvPicker::STRING_CLOSE, 360}}, scale, a);
+  rowlist::Point(p, *this, panel, static_cast<int>(dest.size()), scroll, scale, selItem, pointerChoseAt);
   for (size_t i = 0; i < dest.size(); ++i) {
     const IvrenholdDestination& d = dest[i];
-    const float y = static_cast<float>(panel.Y) + (20 + 80 * static_cast<float>(i) - scroll) * scale;
-    if (y < static_cast<float>(panel.Y) || y + 72 * scale > static_cast<float>(panel.Bottom())) continue;
-    const Rectangle row(panel.X + static_cast<int>(16 * scale), static_cast<int>(y), static_cast<int>(488 * scale),
-                        static_cast<int>(72 * scale));
-    InterfaceRender::DrawRect(row, a * (0.3f + 0.7f * d.alpha), 1);
+    const rowlist::Row row = rowlist::Place(panel, static_cast<int>(i), scroll, scale, a);
+    if (row.alpha <= 0) continue;
+    const float ra = row.alpha;
+    const Vector2 at = row.at;
+    const Color white(1.0f, 1.0f, 1.0f, ra);
+    rowlist::DrawFrame(row.rect, ra * (0.3f + 0.7f * d.alpha));
     // The shrine's picture in its frame, lit by the highlight, and its
     // creed's idol.
-    const Rectangle frame(row.X + static_cast<int>(4 * scale), row.Y, static_cast<int>(118 * scale), row.Height);
-    InterfaceRender::DrawRect(frame, a * 0.6f, 1);
+    const Rectangle frame(row.rect.X, row.rect.Y, static_cast<int>(118 * scale), row.rect.Height);
+    rowlist::DrawFrame(frame, ra * 0.6f);
     InterfaceRender::DrawFastTravelPicture(d.ivrenIdx, Vector2(frame.Center().X, frame.Center().Y), 0.575f * scale,
-                                           0.5f + 0.5f * d.alpha, a);
+                                           0.5f + 0.5f * d.alpha, ra);
     const int consumables = Consumables::State().consumableTexIdx;
     if (d.creed > 0 && consumables >= 0 && consumables < static_cast<int>(Textures::State().tex.size()))
       if (XTexture* sheet = Textures::State().tex[static_cast<size_t>(consumables)].get(); sheet && sheet->IsLoaded())
-        sheet->Draw(Vector2(static_cast<float>(row.X) + 118 * scale, y + 48 * scale), d.imgIdx,
-                    Vector2(0.35f, 0.35f) * scale, 0, 1, 1, 1, a);
-    std::u16string title = Text::FromUtf8(d.title);
-    Text::DrawText(title, Vector2(static_cast<float>(row.X) + 104 * scale, y + 4 * scale), Color(1.0f, 1.0f, 1.0f, a),
-                   0.5f * scale, Text::ALIGN_LEFT, p, Text::REPLACE_ICONS_MENU);
-    std::u16string visits = Text::FromUtf8(LocStrings::GetLocString(LocStrings::STR_VISITS) + " " +
-                                           std::to_string(std::max(0, d.visitCount - 1)));
-    Text::DrawText(visits, Vector2(static_cast<float>(row.X) + 458 * scale, y + 41 * scale), Color(1.0f, 1.0f, 1.0f, a),
-                   0.45f * scale, Text::ALIGN_RIGHT, p, Text::REPLACE_ICONS_MENU);
+        sheet->Draw(at + Vector2(118, 48) * scale, d.imgIdx, Vector2(0.35f, 0.35f) * scale, 0, 1, 1, 1, ra);
+    TextBuilder title = Text::FromUtf8(d.title);
+    Text::DrawText(title, at + Vector2(104, 4) * scale, white, 0.5f * scale, Text::ALIGN_LEFT, p,
+                   Text::REPLACE_ICONS_MENU);
+    // The label in its 70 px, the count (the first visit is none) ending
+    // at 458.
+    Text::DrawText(InvPicker::Content().strs[static_cast<size_t>(InvPicker::STRING_VISITS)],
+                   at + Vector2(364, 41) * scale, white, 0.45f * scale, Text::ALIGN_LEFT, 70 * scale, p,
+                   Text::REPLACE_ICONS_MENU);
+    TextBuilder count = Text::FromUtf8(std::to_string(std::max(0, d.visitCount - 1)));
+    Text::DrawText(count, at + Vector2(458, 41) * scale, white, 0.45f * scale, Text::ALIGN_RIGHT, p,
+                   Text::REPLACE_ICONS_MENU);
     for (int slot = 0; slot < 4; ++slot) {
       const int type = d.merchant[static_cast<size_t>(slot)];
-      InterfaceRender::DrawItem(
-          Vector2(static_cast<float>(row.X) + (144 + 30 * static_cast<float>(slot)) * scale, y + 32 * scale),
-          InterfaceRender::GetMerchantImgIdx(type), type > 0 ? 1.0f : 0.1f, a, 0.35f * scale);
+      InterfaceRender::DrawItem(at + Vector2(144 + 30 * static_cast<float>(slot), 32) * scale,
+                                InterfaceRender::GetMerchantImgIdx(type), type > 0 ? 1.0f : 0.1f, ra, 0.35f * scale);
     }
   }
 }
@@ -277,5 +278,5 @@ void BellTravelYouSure::SelectedDraw(float scale, float a, float, Player* p) {
                    Vector2(box.Center().X, static_cast<float>(box.Y) + (100 + 30 * static_cast<float>(i)) * scale),
                    Color(0.9f, 0.9f, 0.9f, a), 0.5f * scale, Text::ALIGN_CENTER, p, Text::REPLACE_ICONS_MENU);
   }
-  DrawBoxItems(p, box, size.Y - 40, scale, a);
+  DrawBoxItems(p, box, (size.Y - 40) * scale, scale, a);
 }

@@ -39,6 +39,8 @@ class FastTravel : public ServiceLevel {
   int selItem = 0;
   float scroll = 0;
   bool hornMode = false;
+  // Where the pointer last chose a destination.
+  Vector2 pointerChoseAt;
 };
 
 class BellTravelYouSure : public ServiceLevel {

@@ -11,12 +11,14 @@
 #include "content/LocStrings.h"
 #include "content/LootCodes.h"
 #include "dialog/ServiceLevels.h"
+#include "hud/MouseMgr.h"
 #include "hud/Text.h"
 #include "map/MapMgr.h"
 #include "online/SteamServiceMgr.h"
 #include "platform/online/OnlineStore.h"
 #include "player/Creeds.h"
 #include "player/IvrenholdMgr.h"
+#include "services/ScrollManager.h"
 #include "tests/dialog/DialogFixture.h"
 
 namespace {
@@ -248,6 +250,80 @@ TEST_F(ShrineLevelsTest, DestinationTitlesAreTheirAreasNames) {
   ASSERT_EQ(travel.dest.size(), 2u);
   EXPECT_EQ(travel.dest[0].title, Str(1001 + 18));
   EXPECT_EQ(travel.dest[1].title, Str(1001 + 17));
+}
+
+// The pointer over the destination list (four of five rows in view): a row
+// it moves onto is selected, a click also travels there; off the rows
+// (beside the panel, between two rows, on the row scrolled out of view)
+// nothing changes.
+TEST_F(ShrineLevelsTest, PointerPicksADestinationAndAClickTravelsThere) {
+  ScrollManager::State().screenSize = ScrollManager::State().totalScreenSize = Vector2(1280, 720);
+  for (int i = 0; i < 5; ++i) {
+    Put(i, 4 + 40 * i, Creeds::CREED_THREE);
+    P().ivrenholdVisitCount[static_cast<size_t>(i)] = 1;
+  }
+  Hero(Vector2(300, 200));
+  MouseMgr::State().isActive = true;
+  auto& travel = Menus().LevelAs<FastTravel>(DialogMenuMgr::LEVEL_FAST_TRAVEL);
+  struct Row {
+    const char* what;
+    Vector2 pointer;  // from the panel's corner
+    bool click;
+    int selected;     // from row 2
+    int travelledTo;  // -1: no journey
+  };
+  // Rows start 20 below the panel's top, 72 high on an 80 px pitch.
+  for (const Row& r :
+       {Row{"on the first row", {200, 56}, false, 0, -1}, Row{"on the fourth row", {400, 300}, false, 3, -1},
+        Row{"a click on the second row", {100, 130}, true, 1, 1},
+        Row{"a click beside the panel", {-40, 130}, true, 2, -1},
+        Row{"a click between two rows", {200, 96}, true, 2, -1},
+        Row{"a click on the row below the view", {200, 350}, true, 2, -1}}) {
+    SCOPED_TRACE(r.what);
+    P().fastTravelFrame = 0;
+    Menus().Activate(DialogMenuMgr::LEVEL_FAST_TRAVEL);
+    travel.Init(&P(), false);
+    ASSERT_EQ(travel.dest.size(), 5u);
+    Settle();
+    travel.selItem = 2;
+    travel.scroll = 0;
+    P().keyQueueAccept = false;
+    const Rectangle panel = Storefront::GetPanelRect(1, 1, &P());
+    MouseMgr::State().mLoc = Vector2(static_cast<float>(panel.X), static_cast<float>(panel.Y)) + r.pointer;
+    MouseMgr::State().isClick = r.click;
+    travel.SelectedDraw(1, 1, 0, &P());
+    MouseMgr::State().isClick = false;
+    EXPECT_EQ(travel.selItem, r.selected);
+    // The queued click reaches the level as Accept.
+    const bool accepted = P().keyQueueAccept;
+    EXPECT_EQ(accepted, r.travelledTo >= 0);
+    if (accepted) Press(&Player::keyAccept);
+    if (r.travelledTo < 0) {
+      EXPECT_FLOAT_EQ(P().fastTravelFrame, 0);
+    } else {
+      EXPECT_FLOAT_EQ(P().fastTravelFrame, 5);
+      EXPECT_EQ(P().fastTravelDest, MapMgr::Shrines().ivrenholds[static_cast<size_t>(r.travelledTo)]->loc);
+    }
+  }
+
+  // A list scrolling under a pointer that rests keeps its selection; the
+  // pointer's next move chooses again.
+  Menus().Activate(DialogMenuMgr::LEVEL_FAST_TRAVEL);
+  travel.Init(&P(), false);
+  Settle();
+  const Rectangle panel = Storefront::GetPanelRect(1, 1, &P());
+  MouseMgr::State().mLoc = Vector2(static_cast<float>(panel.X) + 200, static_cast<float>(panel.Y) + 300);
+  travel.SelectedDraw(1, 1, 0, &P());
+  ASSERT_EQ(travel.selItem, 3);
+  for (int f = 0; f < 60; ++f) {
+    Frame();
+    travel.SelectedDraw(1, 1, 0, &P());
+  }
+  EXPECT_GT(travel.scroll, 40) << "the list did not scroll the fourth row's neighbour into view";
+  EXPECT_EQ(travel.selItem, 3) << "the list ran on under the resting pointer";
+  MouseMgr::State().mLoc.Y += 2;
+  travel.SelectedDraw(1, 1, 0, &P());
+  EXPECT_NE(travel.selItem, 3);
 }
 
 TEST_F(ShrineLevelsTest, PartnerTravelsAlongAndItsMenusClose) {

@@ -91,13 +91,7 @@ Image Shrink(const Image& img, int k) {
 
 // Bright pixels (any channel above `level`) inside a rectangle.
 int Bright(const Image& img, int x0, int y0, int x1, int y1, int level = 150) {
-  int n = 0;
-  for (int y = std::max(0, y0); y < std::min(img.height, y1); ++y)
-    for (int x = std::max(0, x0); x < std::min(img.width, x1); ++x) {
-      const Color c = img.pixels[size_t(y) * size_t(img.width) + size_t(x)];
-      n += c.R > level || c.G > level || c.B > level;
-    }
-  return n;
+  return CountBright(img, x0, y0, x1, y1, level);
 }
 
 class HudRender : public demosuite::Suite<HudRender> {

@@ -6,6 +6,7 @@
 // when they differ.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -54,6 +55,17 @@ inline Image Solid(int width, int height, Color c) {
   img.height = height;
   img.pixels.assign(size_t(width) * size_t(height), c);
   return img;
+}
+// Bright pixels (any channel above `level`) inside [x0, x1) x [y0, y1),
+// clipped to the image.
+inline int CountBright(const Image& img, int x0, int y0, int x1, int y1, int level = 150) {
+  int n = 0;
+  for (int y = std::max(0, y0); y < std::min(img.height, y1); ++y)
+    for (int x = std::max(0, x0); x < std::min(img.width, x1); ++x) {
+      const Color c = img.pixels[size_t(y) * size_t(img.width) + size_t(x)];
+      n += c.R > level || c.G > level || c.B > level;
+    }
+  return n;
 }
 inline void FillRect(Image& img, int x, int y, int w, int h, Color c) {
   for (int j = y; j < y + h; ++j)

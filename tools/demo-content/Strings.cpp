@@ -75,6 +75,7 @@ const std::map<int, std::string>& EnglishTexts() {
       {LocStrings::STR_YES, "Yes"},
       {LocStrings::STR_NO, "No"},
       {LocStrings::STR_TAKE_THE_OATH, "Take the oath of [c]?"},
+      {LocStrings::STR_IVRENHOLDS_WILL_ADD, "The Ivrenholds of [x] will add this to your supplies at every rest."},
       {LocStrings::STR_JOINING_A_CREED, "You will serve this creed, and its shrines will welcome you."},
       {LocStrings::STR_YOU_WILL_DENOUNCE, "You will denounce [c], and its shrines will turn from you."},
       {LocStrings::STR_YOU_WILL_ABANDON, "You will abandon [c]."},
