@@ -80,6 +80,7 @@ const std::map<int, std::string>& EnglishTexts() {
       {LocStrings::STR_YOU_WILL_ABANDON, "You will abandon [c]."},
       {LocStrings::STR_CLAIM_IVRENHOLD, "Claim the shrine"},
       {LocStrings::STR_DESECRATE_IVRENHOLD, "Desecrate the shrine"},
+      {LocStrings::STR_PRAY_AT_ALTAR, "Pray at the altar"},
       {LocStrings::STR_NAME, "Name"},
       {LocStrings::STR_HAIR, "Hair"},
       {LocStrings::STR_HAIR_COLOR, "Hair color"},
