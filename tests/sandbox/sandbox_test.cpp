@@ -391,8 +391,8 @@ TEST_F(SandboxWalk, DarkResinUsedAtTheYardsAltarDesecratesItsShrine) {
 // sold for her price, "Show me your wares.", the resin chosen with the
 // arrows (its description says where it desecrates) and bought with Space;
 // the equipment page (Escape) on an empty use slot, Enter lists what fits,
-// the resin chosen and put in with Enter; Escape; at the altar (its prompt
-// names it) E steps the use ring to the resin and F desecrates the shrine.
+// the resin chosen and put in with Enter; Escape; at the altar E steps the
+// use ring to the resin, the panel names the altar, and F desecrates.
 // Bought resin lands in the pack only (a purchase picks no use slot).
 TEST_F(SandboxWalk, DarkResinBoughtAndUsedAsTheReadmeSaysDesecratesTheYardsShrine) {
   Sandbox::Switches().gifts = {"greatsword"};  // as --give greatsword does
@@ -553,21 +553,21 @@ TEST_F(SandboxWalk, DarkResinBoughtAndUsedAsTheReadmeSaysDesecratesTheYardsShrin
   ASSERT_TRUE(tapUntil(Keys::Enter, 1, [&] { return !p.playerInv.invPicker.active; }));
   ASSERT_TRUE(tapUntil(Keys::Escape, 2, [&] { return !p.playerInv.active; })) << "the page never closed";
 
-  // At the altar, facing it, the prompt names it; E steps the use ring to
-  // the resin, and the prompt offers the desecration.
+  // At the altar, facing it, its glyph shows; E steps the use ring to the
+  // resin, and the panel offers the desecration, naming the altar.
   ASSERT_TRUE(walkUntil(yard->loc.X, [&] { return p.prompts.GetIvrenholdBuy(hero_->update.pIvren) == 8; }))
       << "the hero at " << hero_->loc.X << " never reached the altar at " << yard->loc.X;
   const auto shows = [&](int kind, int msg) {
     const Prompt& pr = p.prompts.prompt[static_cast<size_t>(kind)];
     return pr.active && pr.msgIdx == msg;
   };
-  EXPECT_TRUE(shows(PlayerPrompts::PROMPT_IVRENHOLD_BUY, PlayerPrompts::MSG_BUY_ALTAR)) << "no prompt at the altar";
-  EXPECT_EQ(LocStrings::GetLocString(LocStrings::STR_PRAY_AT_ALTAR), "Pray at the altar");
+  EXPECT_TRUE(shows(PlayerPrompts::PROMPT_IVRENHOLD_BUY, PlayerPrompts::MSG_BUY_ALTAR)) << "no glyph at the altar";
   ASSERT_TRUE(tapUntil(Keys::E, CharEquipment::CONSUMABLE_TOTAL, [&] { return selected() == "buff_dark"; }))
       << "E never reached the resin (in hand: " << selected() << ")";
   EXPECT_TRUE(shows(PlayerPrompts::PROMPT_IVRENHOLD_CLAIM, PlayerPrompts::MSG_IVRENHOLD_DESECRATE))
       << "no desecration offered at the altar with the resin in hand";
-  EXPECT_EQ(LocStrings::GetLocString(LocStrings::STR_DESECRATE_IVRENHOLD), "Desecrate the shrine");
+  EXPECT_NE(LocStrings::GetLocString(LocStrings::STR_DESECRATE_IVRENHOLD).find("altar"), std::string::npos)
+      << "the desecration's panel does not name the altar";
   ASSERT_TRUE(tapAndWait(Keys::F, [&] { return yard->desecrationFrame > 0; }))
       << "F did not desecrate; the hero at " << hero_->loc.X << " (\"" << hero_->anim.animName << "\"), the altar at "
       << yard->loc.X << ", in hand " << selected();
