@@ -493,7 +493,7 @@ TEST_F(SandboxWalk, DarkResinBoughtAndUsedAsTheReadmeSaysDesecratesTheYardsShrin
       return std::any_of(store.lootDef.begin(), store.lootDef.end(), [&](const LootDef* d) { return d->name == id; });
     };
   };
-  ASSERT_TRUE(tapUntil(Keys::Tab, 3, listed("greatsword"))) << "Tab never showed the weapons";
+  ASSERT_TRUE(tapUntil(Keys::Tab, 1, listed("greatsword"))) << "Tab never showed the weapons";
   ASSERT_TRUE(tapUntil(Keys::Right, 12, onWare("greatsword"))) << "the greatsword is not for sale";
   ASSERT_TRUE(tapUntil(Keys::Space, 2, [&] { return held("greatsword") == 0; })) << "the greatsword was not sold";
   EXPECT_EQ(p.gold, 60);
@@ -551,7 +551,7 @@ TEST_F(SandboxWalk, DarkResinBoughtAndUsedAsTheReadmeSaysDesecratesTheYardsShrin
   };
   ASSERT_TRUE(tapUntil(Keys::Right, 12, pickedResin)) << "no resin in the list";
   ASSERT_TRUE(tapUntil(Keys::Enter, 1, [&] { return !p.playerInv.invPicker.active; }));
-  ASSERT_TRUE(tapUntil(Keys::Escape, 2, [&] { return !p.playerInv.active; })) << "the page never closed";
+  ASSERT_TRUE(tapUntil(Keys::Escape, 1, [&] { return !p.playerInv.active; })) << "the page never closed";
 
   // At the altar, facing it, its glyph shows; E steps the use ring to the
   // resin, and the panel offers the desecration, naming the altar.
