@@ -214,6 +214,17 @@ bool CharDraw::GetPose(const CharDef& cDef, int anim, int key, int& frameIdx, in
   return true;
 }
 
+bool CharDraw::PoseShowsHolder(const Character& ch) {
+  const CharDef* def = ch.GetCharDef();
+  int frameIdx = 0, nextIdx = -1;
+  if (!def || !GetPose(*def, ch.anim.anim, ch.anim.key, frameIdx, nextIdx)) return false;
+  const Frame* frame = def->GetFrame(frameIdx);
+  if (!frame) return false;
+  for (const Part& p : frame->part)
+    if (p.idx >= PART_ACTOR) return true;
+  return false;
+}
+
 float CharDraw::GetProgress(float cFrame, int duration, bool smooth, bool chargeHeld) {
   if (duration <= 0 || !(cFrame > 0)) return 0;
   const float d = static_cast<float>(duration);
@@ -620,15 +631,8 @@ void CharDraw::Draw(CharDef& cDef, Vector2 loc, int face, float scale, int frame
 
   // A held character whose pose showed no holder this frame is let go.
   if (!actorDraw && !x.actorDrawn && c->grabbedBy > -1 && c->grabbedBy < CharMgr::MAX_CHARS) {
-    Character& h = CharMgr::State().character[c->grabbedBy];
-    if (h.exists && h.grabbing == c->ID) {
-      h.anim.SetAnimation("fhit");
-      h.state = Character::STATE_AIR;
-      h.traj = Vector2(0, 0);
-      h.grabbing = -1;
-      c->grabbedBy = -1;
-      c->anim.SetAnimation("idle");
-    }
+    const Character& h = CharMgr::State().character[c->grabbedBy];
+    if (h.exists && h.grabbing == c->ID) c->BreakHold();
   }
 
   // The dying boss's glow centres somewhere in the middle tenth of its

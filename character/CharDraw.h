@@ -177,6 +177,9 @@ class CharDraw {
   // pose to blend toward (the next key's, or key 0's when the next key has
   // no positive duration) for a blending key, else -1.
   static bool GetPose(const CharDef& cDef, int anim, int key, int& frameIdx, int& nextIdx);
+  // Whether the character's current pose has a part that draws whoever
+  // holds it (false when it has no pose).
+  static bool PoseShowsHolder(const Character& ch);
   // Blend progress of cFrame ticks into a key of `duration` ticks. Smooth
   // blending (traps, slides) is cFrame / duration, at most 1; otherwise it
   // is stepped to whole ticks, and to pairs of ticks for keys longer than

@@ -5,6 +5,7 @@
 
 #include "base/DebugMgr.h"
 #include "base/GameState.h"
+#include "character/CharDraw.h"
 #include "character/cloth/CharCapeVertexBufferDraw.h"
 #include "character/cloth/CharRobeVertexBufferDraw.h"
 #include "character/draw/CharEffects.h"
@@ -84,6 +85,17 @@ void CharMgr::Update(float frameTime, float realTime) {
   AskForLooks();
   PropCharMgr::Update(frameTime);
   CharSequenceMgr::Update(frameTime, realTime);
+}
+
+void CharMgr::ReleaseUnshownHolds() {
+  auto& s = State();
+  if (!s.character) return;
+  for (int i = 0; i < MAX_CHARS; ++i) {
+    Character& c = s.character[i];
+    if (!c.exists || c.grabbedBy < 0 || c.grabbedBy >= MAX_CHARS) continue;
+    const Character& h = s.character[c.grabbedBy];
+    if (h.exists && h.grabbing == c.ID && !CharDraw::PoseShowsHolder(c)) c.BreakHold();
+  }
 }
 
 void CharMgr::AskForLooks() {

@@ -40,6 +40,10 @@ class CharMgr {
   // players' own first, then the nearest to a player, one look at a time
   // while no sheet is streaming. Update calls it.
   static void AskForLooks();
+  // Lets go of every held character whose pose shows no holder, as its
+  // drawing does: at the end of each update, so that a hold lasts as long
+  // on a machine that draws a frame after several updates.
+  static void ReleaseUnshownHolds();
   static void Draw();
   static void DrawIvrenholdChars();
   static void DrawDyingBosses();

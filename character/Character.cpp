@@ -66,6 +66,19 @@ const CharDef* Character::GetCharDef() const {
   return &CharDefMgr::State().charDefList[static_cast<size_t>(kind->defIdx)];
 }
 
+void Character::BreakHold() {
+  if (grabbedBy < 0 || grabbedBy >= CharMgr::MAX_CHARS) return;
+  Character& h = CharMgr::State().character[grabbedBy];
+  if (h.exists && h.grabbing == ID) {
+    h.anim.SetAnimation("fhit");
+    h.state = STATE_AIR;
+    h.traj = Vector2(0, 0);
+    h.grabbing = -1;
+    anim.SetAnimation("idle");
+  }
+  grabbedBy = -1;
+}
+
 Player* Character::GetPlayer() const {
   if (playerIdx < 0 || playerIdx >= PlayerMgr::MAX_PLAYERS) return nullptr;
   return PlayerMgr::State().player[playerIdx];

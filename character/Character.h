@@ -161,6 +161,10 @@ class Character {
   bool FallingDeath() const;
   bool FallingMonsterDeath() const;
 
+  // The hold on this character breaks: its holder plays "fhit" and falls
+  // from where it is, this character plays "idle".
+  void BreakHold();
+
   void AddHP(float p);
   void AddSP(float p);
   void AddMP(float p);

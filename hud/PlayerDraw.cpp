@@ -286,9 +286,11 @@ void PlayerDraw::DrawHud(Player& p, Character& c, bool flip, bool coop) {
   if (darkAlpha > 0) DrawDark(left, width);
   if (main && hudVis == ConfigMgr::HUD_VIS_ALL) DrawTrim(p);
 
-  // The status bars give way to the stats panel as it fades in.
+  // The status bars give way to the stats panel as it fades in; under the
+  // whole panel they are gone (a bar's frame keeps its opacity whatever the
+  // fade, and empty frames would read as no health at all).
   const float hudAlpha = 1.0f - std::clamp(p.stats.alpha, 0.0f, 1.0f);
-  if (hudVis < ConfigMgr::HUD_VIS_NONE) DrawStatusBars(p, c, flip, hudAlpha);
+  if (hudVis < ConfigMgr::HUD_VIS_NONE && hudAlpha > 0) DrawStatusBars(p, c, flip, hudAlpha);
   if (!p.pickup.empty()) playerDrawPickups.DrawPickups(p, s, flip);
   p.prompts.Draw(p, s);
   if (hudVis < ConfigMgr::HUD_VIS_NONE) {

@@ -450,9 +450,14 @@ void CreateCharacter::DrawItemGrid(Vector2 o, float alpha) {
     shown[7] = OffHandShown(*eq, 1);
     for (size_t i = 0; i < 4; ++i) shown[8 + i] = SlotDef(eq->consumable[i]);
   }
+  // A panel's frame reaches 10 px beyond its rectangle (its corners stand
+  // 16 px outside the rectangle shrunk by 6): each frame is drawn within its
+  // 64 px cell, so that cells 62 px apart do not lay frames over frames.
+  constexpr float kReach = 10;
   for (size_t i = 0; i < shown.size(); ++i) {
     const Vector2 at = o + Vector2(688 + 62.0f * (i % 4), 147 + 64.0f * (i / 4));
-    InterfaceRender::DrawRect(RectAt(at, 64, 64), (i < 8 ? 0.35f : 0.125f) * alpha, 1);
+    InterfaceRender::DrawRect(RectAt(at + Vector2(kReach, kReach), 64 - 2 * kReach, 64 - 2 * kReach),
+                              (i < 8 ? 0.35f : 0.125f) * alpha, 1);
     if (shown[i]) InterfaceRender::DrawItem(at + Vector2(32, 32), shown[i]->img, 1.0f, alpha, 0.5f);
   }
 }

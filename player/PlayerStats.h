@@ -132,10 +132,12 @@ class PlayerStats {
   void DrawLevelUp(Player& p, const Rectangle& panel, float scale, int cursorStat);
   // The level-up preview's two Vesk figures for a player holding `vesk`
   // who has chosen to reach `targetLevel`: what is left once the levels up
-  // to it are paid, and what the level after it costs. Levels the Vesk
-  // does not cover are not counted, so what is left is never below 0.
+  // to it are paid, and what the level after it (`nextLevel`) costs. Levels
+  // the Vesk does not cover are not counted, so what is left is never below
+  // 0.
   struct LevelUpCosts {
     int64_t left = 0, next = 0;
+    int nextLevel = 0;
   };
   LevelUpCosts GetLevelUpCosts(int vesk, int targetLevel) const;
   // The attack line: the current weapon's (or the candidate weapon's)

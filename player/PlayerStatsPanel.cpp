@@ -195,10 +195,14 @@ void PlayerStats::DrawPanel(Player& p, const Rectangle& panel, float scale, bool
     if (preview) {
       if (shown.level != level) oldValue(1, float(level), a);
       // What the next level costs, red beyond the Vesk left once the levels
-      // already chosen are paid.
+      // already chosen are paid. It names that level: the box beside the
+      // panel shows what the chosen levels cost.
       const LevelUpCosts costs = GetLevelUpCosts(p.vesk, shown.level);
-      line(8, labels.strs[STR_VESK_COST], Whole(buf, float(costs.next)),
-           costs.next > costs.left ? Rgb(1, 0.2f, 0.2f, 1) : white, white, a);
+      char costLabel[192];
+      std::snprintf(costLabel, sizeof costLabel, "%s (%s %d)", labels.strs[STR_VESK_COST].c_str(),
+                    labels.strs[STR_LEVEL].c_str(), costs.nextLevel);
+      line(8, costLabel, Whole(buf, float(costs.next)), costs.next > costs.left ? Rgb(1, 0.2f, 0.2f, 1) : white, white,
+           a);
       line(9, labels.strs[STR_VESK_AVAIL], Whole(buf, float(costs.left)), white, white, a);
     }
     struct Attr {
@@ -298,5 +302,6 @@ PlayerStats::LevelUpCosts PlayerStats::GetLevelUpCosts(int vesk, int targetLevel
   LevelUpCosts c;
   c.left = static_cast<int64_t>(vesk) - LevelMgr::GetLevelVeskDifference(level, reached);
   c.next = LevelMgr::GetVeskToLevel(reached);
+  c.nextLevel = reached + 1;
   return c;
 }

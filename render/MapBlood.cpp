@@ -74,6 +74,14 @@ void MapBlood::ResetGrids() {
 }
 
 int MapBlood::Add(Vector2 loc, int creature) {
+  // A mark's looks are chosen whether or not it is made: which marks are made
+  // depends on what the last drawn frame showed (the grid below), and a
+  // slow machine draws fewer frames than it updates; play's random sequence
+  // must not.
+  const int floorCell = Rand::GetRandomInt(31, 41);
+  const int wallCell = Rand::GetRandomInt(23, 31);
+  const float rotation = Rand::GetRandomFloat(-0.1f, 0.1f);
+  const float scale = Rand::GetRandomFloat(0.8f, 1.75f);
   for (const BloodDrop& d : State().drop)
     if (d.exists && Vector2::DistanceSquared(d.loc, loc) < MIN_DROP_DIST_SQ) return -1;
   int idx = -1;
@@ -107,10 +115,10 @@ int MapBlood::Add(Vector2 loc, int creature) {
   d.creature = creature;
   d.frame = BloodDrop::MAX;
   d.allDrops = AllDropsArea(area);
-  d.floorIdx = floor ? Rand::GetRandomInt(31, 41) : -1;
-  d.wallIdx = wall ? Rand::GetRandomInt(23, 31) : -1;
-  d.r = Rand::GetRandomFloat(-0.1f, 0.1f);
-  d.scale = Rand::GetRandomFloat(0.8f, 1.75f);
+  d.floorIdx = floor ? floorCell : -1;
+  d.wallIdx = wall ? wallCell : -1;
+  d.r = rotation;
+  d.scale = scale;
   return idx;
 }
 

@@ -593,6 +593,7 @@ void Game1::UpdateGame() {
   Water::Update();
   MapBlood::Update();
   PlayerMgr::Update();
+  CharMgr::ReleaseUnshownHolds();
   if (DebugMgr::State().perfMode) PerfMgr::Update(float(State().updateTicks) / 1e7f, float(State().drawTicks) / 1e7f);
   State().updateTicks = WallTicks() - start;
 }

@@ -142,6 +142,7 @@ TEST_F(LevelLevelsTest, ThePreviewShowsTheReachableLevelAndNeverANegativeVeskLef
   now.level = 1;
   EXPECT_EQ(now.GetLevelUpCosts(600, 3).left, 100);
   EXPECT_EQ(now.GetLevelUpCosts(600, 3).next, 520);
+  EXPECT_EQ(now.GetLevelUpCosts(600, 3).nextLevel, 3) << "the cost shown is that of level 3";
   EXPECT_EQ(now.GetLevelUpCosts(0, 549).left, 0);
 }
 

@@ -94,6 +94,17 @@ int Bright(const Image& img, int x0, int y0, int x1, int y1, int level = 150) {
   return CountBright(img, x0, y0, x1, y1, level);
 }
 
+// Pixels of a rectangle that differ between two pictures of one size.
+int Differing(const Image& a, const Image& b, int x0, int y0, int x1, int y1) {
+  int n = 0;
+  for (int y = std::max(0, y0); y < std::min(a.height, y1); ++y)
+    for (int x = std::max(0, x0); x < std::min(a.width, x1); ++x) {
+      const size_t i = size_t(y) * size_t(a.width) + size_t(x);
+      n += !(a.pixels[i] == b.pixels[i]);
+    }
+  return n;
+}
+
 class HudRender : public demosuite::Suite<HudRender> {
  protected:
   void SetUp() override {
@@ -659,6 +670,18 @@ TEST_F(HudRender, StatusBarsGiveWayToTheStatPanel) {
     } else if (panel == 1) {
       EXPECT_EQ(now, 0) << "the bars are gone under the full panel";
       WritePng(RenderOutputDir() + "/hud_under_levelup.png", full);
+      // Their frames too: the bars' band (without the corner trim over it)
+      // reads as it does with no status bars at all.
+      const int vis = ConfigMgr::State().hudVis;
+      auto band = [&](int hudVis) {
+        ConfigMgr::State().hudVis = hudVis;
+        device_->Clear(kBackdrop);
+        p.draw.Draw(p);
+        return Capture();
+      };
+      const Image withBars = band(ConfigMgr::HUD_VIS_NO_TRIM), without = band(ConfigMgr::HUD_VIS_NONE);
+      ConfigMgr::State().hudVis = vis;
+      EXPECT_EQ(Differing(withBars, without, 0, 40, 640, 90), 0) << "bar frames stay under the full panel";
     } else {
       EXPECT_LT(now, lastRed) << "the bars fade as the panel comes in";
       WritePng(RenderOutputDir() + "/hud_half_under_levelup.png", full);

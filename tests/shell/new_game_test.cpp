@@ -20,10 +20,15 @@
 #include "content/LootCatalog.h"
 #include "content/LootDef.h"
 #include "content/MonsterDef.h"
+#include "dialog/TravelLevels.h"
+#include "map/AreaCatalog.h"
+#include "map/MapMgr.h"
+#include "map/TriggerMgr.h"
 #include "menu/ClassCatalog.h"
 #include "platform/Backend.h"
 #include "platform/headless/Headless.h"
 #include "player/CharSaveList.h"
+#include "player/IvrenholdMgr.h"
 #include "player/Player.h"
 #include "player/PlayerChallenges.h"
 #include "player/PlayerMgr.h"
@@ -179,6 +184,25 @@ TEST_F(NewGame, StartsTheKnightOnTheRampartInPlayWithItsSaveAndTheFirstStory) {
 }
 
 // The challenges change what the class hands out.
+// A journey's title is the name of the area the shrine's index gives; the
+// traveller arriving there reads the name of the area the shrine stands in.
+// The yard's shrine and the terrace's two (a few steps apart) must agree.
+TEST_F(NewGame, ShrinesTravelUnderTheNameTheirArrivalShows) {
+  Start(ClassCatalog::CLASS_KNIGHT);
+  const IvrenholdMgr& shrines = MapMgr::Shrines();
+  for (int idx : {0, 3, 4}) {
+    const auto& shrine = shrines.ivrenholds[static_cast<size_t>(idx)];
+    ASSERT_TRUE(shrine) << "shrine " << idx;
+    ASSERT_FALSE(shrine->shrine) << "shrine " << idx << " is a small one, which no journey reaches";
+    const int marker = TriggerMgr::GetAreaIdx(shrine->loc);
+    ASSERT_TRUE(AreaCatalog::IsAreaMarker(marker)) << "shrine " << idx << " stands in no named area";
+    const std::string arrival = AreaCatalog::areaStr(AreaCatalog::GetAreaIndexFromSpriteFlags(marker));
+    EXPECT_FALSE(arrival.empty()) << "shrine " << idx;
+    EXPECT_EQ(FastTravel::GetTitle(idx), arrival)
+        << "shrine " << idx << " at (" << shrine->loc.X << ", " << shrine->loc.Y << ")";
+  }
+}
+
 TEST_F(NewGame, ChallengesReplaceArmourOrWeapons) {
   using PC = PlayerChallenges;
   struct Case {

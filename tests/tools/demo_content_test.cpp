@@ -518,6 +518,54 @@ TEST_F(DemoContentTest, TheZoneTitlesLogoCellsAreAThinOrnamentAndASoftPlate) {
   const auto [plate, plateArea] = inked(14, 8);
   EXPECT_GT(plate * 10, plateArea) << "the plate is there";
   EXPECT_EQ(inked(14, 129).first, 0) << "the plate has solid lines in it";
+  // The name is written where the cells are centred (at size 1.3, 20 px
+  // lower: its letters take 2 to 38 px below that point), with cell 13 drawn
+  // at 0.5 to 0.65: its rows from 3 to 76 px below its centre must stay
+  // clear, one rule standing above them and one below.
+  const XSprite* sp = logo->GetSprite(13);
+  ASSERT_NE(sp, nullptr);
+  const Rectangle& r = sp->srcRect;
+  const int centre = static_cast<int>(sp->origin.Y);
+  auto rowsInked = [&](int from, int to) {
+    int n = 0;
+    for (int y = std::max(r.Y, centre + from); y < std::min(r.Bottom(), centre + to); ++y)
+      for (int x = r.X; x < r.Right(); ++x) n += image.pixels[static_cast<size_t>(y * image.width + x)].A >= 64;
+    return n;
+  };
+  EXPECT_EQ(rowsInked(3, 77), 0) << "the ornament crosses the name's letters";
+  EXPECT_GT(rowsInked(-60, 3), 0) << "no rule above the name";
+  EXPECT_GT(rowsInked(77, 200), 0) << "no rule below the name";
+}
+
+// The text sheet's confirm arrow is drawn turned about its cell's centre
+// (count pickers turn it by pi/4 and -3pi/4, the inline confirm by 5pi/4):
+// its ink is balanced on that centre and points down and left, so every
+// turn leaves it upright and a picker's two arrows at one height.
+TEST_F(DemoContentTest, TheConfirmArrowPointsDownLeftFromTheCellsCentre) {
+  const Image font = DecodeImage(ReadAll(*dir_ / "Content/gfx/text.png"), "text.png");
+  ASSERT_GT(font.width, 0);
+  double sum = 0, sx = 0, sy = 0;
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x) {
+      const double a = font.pixels[static_cast<size_t>((1664 + y) * font.width + 1984 + x)].A;
+      sum += a, sx += a * (x + 0.5), sy += a * (y + 0.5);
+    }
+  ASSERT_GT(sum, 0) << "no arrow";
+  const double cx = sx / sum, cy = sy / sum;
+  EXPECT_NEAR(cx, 32, 1.5);
+  EXPECT_NEAR(cy, 32, 1.5);
+  // The tip: the inked pixel farthest from the middle.
+  double far = -1;
+  int tipX = 0, tipY = 0;
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x) {
+      if (font.pixels[static_cast<size_t>((1664 + y) * font.width + 1984 + x)].A < 128) continue;
+      const double d = (x + 0.5 - cx) * (x + 0.5 - cx) + (y + 0.5 - cy) * (y + 0.5 - cy);
+      if (d > far) far = d, tipX = x, tipY = y;
+    }
+  EXPECT_LT(tipX + 0.5, cx - 10) << "the tip is not to the left";
+  EXPECT_GT(tipY + 0.5, cy + 10) << "the tip is not below";
+  EXPECT_NEAR((cx - tipX - 0.5), (tipY + 0.5 - cy), 2) << "the arrow is not on the diagonal";
 }
 
 // Letters with tails reach below the line the others stand on: ink under

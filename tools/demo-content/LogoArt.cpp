@@ -132,12 +132,13 @@ void AddLogoSegments(SheetBuilder& b) {
       }
     }
   });
-  // Cells 13 and 14 also frame an area's name when it is entered: the name
-  // stands about 120 px below the centre of the cells at the scale they are
-  // drawn there. 13 is a thin ornament (a short rule with a diamond above
-  // the name, a long rule with curled ends and a diamond below it); 14 the
-  // soft plate behind it (drawn dark under a name, faintly light in the
-  // logo).
+  // Cells 13 and 14 also frame an area's name when it is entered, centred
+  // where the name is written and drawn at half size or a little more: the
+  // name's letters take the rows from 3 to 76 px below the cells' centre
+  // (at that scale, 2 to 38 px on screen). 13 is a thin ornament (a short
+  // rule with a diamond above the name, a long rule with curled ends and a
+  // diamond below it), clear of those rows; 14 the soft plate behind the
+  // name (drawn dark under it, faintly light in the logo).
   b.Add(13, "logo_land", 440, 440, Vector2(220, 220), 0, [](Canvas& c, const Rectangle& r) {
     const float cx = r.X + 220.0f, cy = r.Y + 220.0f;
     auto diamond = [&](float x, float y, float s) {
@@ -165,14 +166,15 @@ void AddLogoSegments(SheetBuilder& b) {
         prev = at;
       }
     };
-    rule(cy + 62, 70);
-    diamond(cx, cy + 62, 9);
-    rule(cy + 186, 176);
-    diamond(cx, cy + 186, 13);
-    c.FillEllipse(cx - 60, cy + 186, 4, 4, Color::White());
-    c.FillEllipse(cx + 60, cy + 186, 4, 4, Color::White());
-    curl(cx - 176, cy + 186, -1);
-    curl(cx + 176, cy + 186, 1);
+    constexpr float kAbove = -24, kBelow = 112;
+    rule(cy + kAbove, 70);
+    diamond(cx, cy + kAbove, 9);
+    rule(cy + kBelow, 176);
+    diamond(cx, cy + kBelow, 13);
+    c.FillEllipse(cx - 60, cy + kBelow, 4, 4, Color::White());
+    c.FillEllipse(cx + 60, cy + kBelow, 4, 4, Color::White());
+    curl(cx - 176, cy + kBelow, -1);
+    curl(cx + 176, cy + kBelow, 1);
   });
   b.Add(14, "logo_roots", 480, 480, Vector2(240, 240), 0, [](Canvas& c, const Rectangle& r) {
     const float cx = r.X + 240.0f, cy = r.Y + 240.0f;
@@ -182,7 +184,7 @@ void AddLogoSegments(SheetBuilder& b) {
         const float d = dx * dx + dy * dy;
         if (d >= 1) continue;
         const float a = 0.5f * (1 - d) * (1 - d);
-        c.Blend(static_cast<int>(cx) + x, static_cast<int>(cy) + 124 + y, White(a));
+        c.Blend(static_cast<int>(cx) + x, static_cast<int>(cy) + 40 + y, White(a));
       }
   });
   // The stars: a field of points and a few sparkles round the emblem.

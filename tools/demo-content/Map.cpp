@@ -194,6 +194,9 @@ void PlaceYardSeep(WorldBuilder& w) {
 // a new game's first rest, creed and journeys lie a short walk from its
 // start. The terrace is outdoors, whatever lies below it.
 constexpr int kTerraceLeft = kRockRight + 1, kTerraceRight = 139;
+// The keep's roof: the terrace's second shrine's grounds (columns
+// 114..138), from between the two shrines to the seep.
+constexpr int kRoofLeft = 112, kRoofRight = 137;
 void MakeShrineTerrace(WorldBuilder& w) {
   w.Fill(kRockRight, 120, kRockRight, kTopFloor - 4, Map::COL_NONE);
   w.Fill(kRockRight, kTopFloor - 3, kRockRight, kTopFloor - 1, Map::COL_FULL);
@@ -202,11 +205,21 @@ void MakeShrineTerrace(WorldBuilder& w) {
 }
 void MarkShrineTerrace(WorldBuilder& w) {
   w.Area(kTerraceLeft, 0, kTerraceRight + 1, kTopFloor + 3, Map::LAYER_OUTSIDE);
-  // A named area of its own (its first shrine's), so that whoever steps
-  // onto it reads the boards of other players who came this way: a message
-  // written at its entrance, before the first shrine's grounds (column 86),
-  // or a death in the seep at its far end.
-  w.Sprite(Layer::O_MID, TILE_AREA_STORMS, X(111), Yr(138), {58, 19});
+  // Named areas, so that whoever steps onto the terrace reads the boards of
+  // other players who came this way: a message written at its entrance,
+  // before the first shrine's grounds (column 86), or a death in the seep at
+  // its far end, both in the first shrine's area. The second shrine's
+  // grounds, on the keep's roof, are an area of their own: a shrine's
+  // journeys bear the name of the area its index gives (the first shrine's
+  // the fourth area's, the second's the fifth's), and that is the name a
+  // traveller arriving there reads.
+  const float rows = 19;
+  w.Sprite(Layer::O_MID, TILE_AREA_STORMS, X((kTerraceLeft + kRoofLeft) / 2.0f), Yr(138),
+           {static_cast<float>(kRoofLeft - kTerraceLeft), rows});
+  w.Sprite(Layer::O_MID, TILE_AREA_KEEP, X((kRoofLeft + kRoofRight + 1) / 2.0f), Yr(138),
+           {static_cast<float>(kRoofRight + 1 - kRoofLeft), rows});
+  w.Sprite(Layer::O_MID, TILE_AREA_STORMS, X((kRoofRight + 1 + kTerraceRight + 2) / 2.0f), Yr(138),
+           {static_cast<float>(kTerraceRight + 1 - kRoofRight), rows});
 }
 
 // The terrace ends in a poison seep against its east wall, past the far

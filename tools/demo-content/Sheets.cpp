@@ -570,7 +570,16 @@ Image FontSheet() {
   c.FillPolygon({{1920 + 12, 1664 + 32}, {1920 + 40, 1664 + 12}, {1920 + 40, 1664 + 52}}, white);
   c.OutlinedEllipse(1856 + 32, 1664 + 32, 22, 22, Color(150, 150, 160, 255), kInk, 3);
   c.OutlinedEllipse(1792 + 32, 1664 + 32, 22, 22, Color(150, 150, 160, 255), kInk, 3);
-  c.FillPolygon({{1984 + 12, 1664 + 12}, {1984 + 52, 1664 + 32}, {1984 + 12, 1664 + 52}}, white);
+  // The confirm arrow points down and left, its middle on the cell's
+  // centre: the game turns it about that centre by an eighth of a turn or
+  // more (count pickers' arrows point left and right, the inline confirm
+  // arrow right), so it stands upright and both arrows of a picker stand at
+  // one height.
+  {
+    const Vector2 centre(1984 + 32, 1664 + 32), along(-0.7071068f, 0.7071068f), across(0.7071068f, 0.7071068f);
+    const Vector2 back = centre - along * 13;
+    c.FillPolygon({centre + along * 26, back + across * 18, back - across * 18}, white);
+  }
   DrawChallengeMark(c);
   return c.Take();
 }
