@@ -50,7 +50,8 @@ class CharMgr {
   static int GetMainCharSlot();
   // Who killed `c`: its last attacker while that still exists and is not
   // `c` itself; null when nobody did (a fall, poison from the ground, a
-  // trap). Only a death with a killer pays a kill.
+  // trap). A player's death names it; a monster's pays the players
+  // whoever killed it.
   static Character* GetKiller(const Character& c);
 };
 
