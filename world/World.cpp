@@ -55,11 +55,6 @@ CreditsState& Credits::State() { return World::Current().menu.credits; }
 
 // online/
 
-BottleMessageMgrState& BottleMessageMgr::State() { return World::Current().online.bottles; }
-CharSequenceMgrState& CharSequenceMgr::State() { return World::Current().online.replays; }
-PropCharMgrState& PropCharMgr::State() { return World::Current().online.bodies; }
-SteamServiceMgrState& SteamServiceMgr::State() { return World::Current().online.visits; }
-WorldEventsMgrState& WorldEventsMgr::State() { return World::Current().online.events; }
 WorldValuesMgrState& WorldValuesMgr::State() { return World::Current().online.values; }
 
 // particles/

@@ -19,8 +19,7 @@
 #include "map/PickupMgr.h"
 #include "map/TriggerMgr.h"
 #include "menu/Credits.h"
-#include "online/BottleMessageMgr.h"
-#include "online/WorldEventsMgr.h"
+#include "online/WorldValuesMgr.h"
 #include "particles/HitManager.h"
 #include "particles/ParticleManager.h"
 #include "player/EndGameMgr.h"
@@ -119,11 +118,7 @@ std::vector<Member> Members() {
          Sound::State().cueBank[0].loc = Vector2(300, 0);
        },
        [](const World& a, const World& b) { return a.audio == b.audio; }},
-      {"online",
-       [] {
-         ASSERT_GE(BottleMessageMgr::AddMessage("someone", Vector2(100, 200), "hello", "", 0, 10), 0);
-         WorldEventsMgr::State().candleMode = true;
-       },
+      {"online", [] { WorldValuesMgr::State().worldValue[WorldValuesMgr::CANDLE_COUNT].value = 3; },
        [](const World& a, const World& b) { return a.online == b.online; }},
       {"game",
        [] {
