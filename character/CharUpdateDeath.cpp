@@ -81,9 +81,9 @@ void CharUpdate::UpdateDeath() {
   Player* player = ch.GetPlayer();
   Character* killer = CharMgr::GetKiller(ch);
   const bool veskHolder = PlayerMgr::IsVeskCharacter(ch);
-  // A death nobody caused (a fall, the ground's poison) pays no one and
-  // enters no bestiary.
-  if (!player && killer) PlayerMgr::AddBeastKill(*kind, ch);
+  // Every monster death is the players' kill, whoever or whatever caused it
+  // (a blow, a trap, a fall, the ground's poison).
+  if (!player) PlayerMgr::AddBeastKill(*kind, ch);
   if (veskHolder) PlayerMgr::RecoverVesk(ch);
 
   if (player) {
@@ -152,10 +152,8 @@ void CharUpdate::UpdateDying(float dt) {
         if (!o.exists || &o == &ch || o.hp <= 0) continue;
         const MonsterDef* ok = o.GetDef();
         if (ok && (ok->ai == MonsterDef::AI_RUIN_GHOST || ok->ai == MonsterDef::AI_RUIN_KNIGHT ||
-                   ok->ai == MonsterDef::AI_RUIN_AXE)) {
+                   ok->ai == MonsterDef::AI_RUIN_AXE))
           o.hp = 0;
-          o.lastHitBy = ch.lastHitBy;  // whoever felled the knight
-        }
       }
     }
     if (ch.boss && !StoryTextShows() && OnShipArea(ch)) StartShipStory();

@@ -136,12 +136,8 @@ void FastTravel::SelectedUpdate(Player* p, float frameTime) {
   if (!p) return;
   DialogMenuMgr& m = p->dialog.menuMgr;
   if (m.transMode != DialogMenuMgr::TRANS_NONE || HUD::IsDialogActive(p->ID)) return;
-  // Without a character only Cancel works: a menu nobody can leave would
-  // hold the player.
-  if (!CharMgr::GetPlayerCharacter(p)) {
-    if (PlayerMgr::GetCancel(p->ID) >= 0) Leave(p);
-    return;
-  }
+  // Without a character the list does nothing, Cancel included.
+  if (!CharMgr::GetPlayerCharacter(p)) return;
   const int before = selItem;
   if (PlayerMgr::GetUp(p->ID) >= 0) selItem--;
   if (PlayerMgr::GetDown(p->ID) >= 0) selItem++;

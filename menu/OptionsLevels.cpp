@@ -182,18 +182,10 @@ void VideoOptions::BuildTexts() {
 }
 
 void VideoOptions::Init(Player*) {
+  // The display's modes only: the page starts on the configured size, or on
+  // the first mode when the display does not offer that size.
   displayModes = GetResolutions();
-  // The size the game runs at is listed even when the display does not offer
-  // it (a window larger than the display's modes, or a display with none
-  // 1280 wide), in its place by area: the page shows the current mode.
   const Size configured{ConfigMgr::State().displayWidth, ConfigMgr::State().displayHeight};
-  if (configured.width > 0 && configured.height > 0 &&
-      std::find(displayModes.begin(), displayModes.end(), configured) == displayModes.end()) {
-    const auto area = [](const Size& s) { return int64_t(s.width) * s.height; };
-    const auto place = std::find_if(displayModes.begin(), displayModes.end(),
-                                    [&](const Size& s) { return area(s) < area(configured); });
-    displayModes.insert(place, configured);
-  }
   BuildTexts();
   const auto at = std::find(displayModes.begin(), displayModes.end(), configured);
   SetOption(*this, ENTRY_RESOLUTION, at == displayModes.end() ? 0 : static_cast<int>(at - displayModes.begin()));

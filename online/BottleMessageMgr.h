@@ -42,7 +42,7 @@ class BottleMessageMgr {
   // Reach of a reader: above, below and to the side of a bottle.
   static constexpr float REACH_ABOVE = 64, REACH_BELOW = 32, REACH_SIDE = 100;
 
-  // The current world's bottles.
+  // The bottles of the running program (kept across games).
   static BottleMessageMgrState& State();
   // The current content's: the sheet the bottles are drawn from.
   static BottleMessageMgrContent& Content();
@@ -71,7 +71,8 @@ class BottleMessageMgr {
   static inline std::timed_mutex lock;
 };
 
-// The bottles lying in the world: none at the start of a game.
+// The bottles lying in the world: none when the program starts; a new game
+// or a load keeps them.
 struct BottleMessageMgrState {
   std::array<BottleMessage, BottleMessageMgr::TOTAL_BOTTLE_MESSAGES> bottleMessage{};
   // One past the highest slot in use.

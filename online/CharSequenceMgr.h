@@ -122,7 +122,7 @@ class CharSequenceMgr {
   // Replay points remembered (the oldest forgotten beyond this).
   static constexpr size_t MAX_SEEN = 512;
 
-  // The current world's replays.
+  // The running program's replays (kept across games).
   static CharSequenceMgrState& State();
   // The current content's ghost effect; the current program's targets.
   static CharSequenceMgrContent& Content();
@@ -155,7 +155,8 @@ class CharSequenceMgr {
   static void MarkerRemoved(int seqIdx, int smashIdx);
 };
 
-// The replays of the world: all off, nothing seen.
+// The replays: all off and nothing seen when the program starts; a new game
+// or a load keeps them.
 struct CharSequenceMgrState {
   std::array<CharSequence, CharSequenceMgr::TOTAL_CHAR_SEQUENCES> charSequence{};
   // Points of the replays received, newest last (at most MAX_SEEN).

@@ -1,22 +1,15 @@
 #pragma once
-// The online/ part of the world (the boards' findings: bottles, ghosts, bodies, visits): a new game or a load
-// puts every member back to its default. The world/ folder holds it.
+// The online/ part of the world (the world values, which each game's start
+// builds from the map): a new game or a load puts every member back to its
+// default. The world/ folder holds it.
 //
-// The online service itself (its store, its request state, its refresh
-// thread) is the running program's, not the world's: SteamServiceProgram.
-#include "online/BottleMessageMgr.h"
-#include "online/CharSequenceMgr.h"
-#include "online/PropCharMgr.h"
-#include "online/SteamServiceMgr.h"
-#include "online/WorldEventsMgr.h"
+// What the boards bring and play leaves of it (the bottles, the replays and
+// the points seen, the fallen bodies and their queue, the shrine visitors
+// used, the world events) is kept for the whole run, and so is the online
+// service itself: both are the running program's (world/WorldProgram.h).
 #include "online/WorldValuesMgr.h"
 
 struct OnlineWorld {
-  BottleMessageMgrState bottles;
-  CharSequenceMgrState replays;
-  PropCharMgrState bodies;
-  SteamServiceMgrState visits;
-  WorldEventsMgrState events;
   WorldValuesMgrState values;
   bool operator==(const OnlineWorld&) const = default;
 };

@@ -60,7 +60,8 @@ class PropCharMgr {
   // A spot this far off the screen's edges (px) still counts as on screen.
   static constexpr float SCREEN_MARGIN = 100;
 
-  // The current world's spots, bodies and queue.
+  // The running program's spots, bodies and queue (kept across games; the
+  // spots and bodies go with each spawn pass, Reset).
   static PropCharMgrState& State();
 
   // No spots and no bodies (before a spawn pass); the queue stays.
@@ -82,7 +83,8 @@ class PropCharMgr {
   static void Release(PropChar& pc);
 };
 
-// The world's fallen bodies: no spots, every draw slot free, an empty queue.
+// The fallen bodies: no spots, every draw slot free and an empty queue when
+// the program starts.
 struct PropCharMgrState {
   std::array<PropChar, PropCharMgr::TOTAL_PROP_CHARS> propChar{};
   int totalPropChars = 0;

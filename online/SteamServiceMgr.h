@@ -73,7 +73,7 @@ class SteamServiceMgr {
   // The running program's side of the service (its store, its request
   // state, its refresh thread and what that thread shares with the pump).
   static SteamServiceProgram& Program();
-  // The current world's side: the shrine visitors already used.
+  // The shrine visitors already used (kept across games).
   static SteamServiceMgrState& State();
 
   // Program start: reads online= and profile= from the configuration and
@@ -245,7 +245,7 @@ struct SteamServiceProgram {
   std::array<int32_t, SteamServiceMgr::IVRENHOLD_DETAILS> ivrenholdBuffer{};
 };
 
-// What the boards brought into the world: no shrine visitor used yet. Only
+// The shrine visitors used this run: none when the program starts. Only
 // the main thread touches it (the store's answers complete in the pump).
 struct SteamServiceMgrState {
   // Shrine-board entries already used: user id, "_", shrine index.

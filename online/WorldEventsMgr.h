@@ -52,7 +52,7 @@ class WorldEventsMgr {
   static constexpr float EVENT_WINDOW = 3600.0f;
   static constexpr int WRAP_WIDTH = 100;
 
-  // The current world's events and messages.
+  // The running program's events and messages (kept across games).
   static WorldEventsMgrState& State();
 
   // Opens the event's window (its time back to 0).
@@ -71,7 +71,8 @@ class WorldEventsMgr {
   static bool RunSequence(int idx);
 };
 
-// The world's events: both closed, no messages, candle mode off.
+// The world events: both closed, no messages and candle mode off when the
+// program starts.
 struct WorldEventsMgrState {
   std::map<std::string, WorldEvent> events = {
       {WorldEventsMgr::EVENT_DEATH_HILL, WorldEvent{WorldEventsMgr::EVENT_DEATH_HILL, WorldEvent::STATE_INACTIVE,

@@ -250,11 +250,11 @@ void PlayerZoom(Character& c, float p) {
   if (Player* pl = c.GetPlayer()) pl->camMgr.ZoomBump(p);
 }
 
-// Awards the bestiary kill of an AI character to the players, when someone
-// killed it.
+// Awards the bestiary kill of an AI character to the players, whoever
+// struck the blow.
 void BestiaryKill(const Character& c) {
   const MD* kind = c.GetDef();
-  if (kind && IsAI(c) && CharMgr::GetKiller(c)) PlayerMgr::AddBeastKill(*kind, c);
+  if (kind && IsAI(c)) PlayerMgr::AddBeastKill(*kind, c);
 }
 
 // A boss can be hit only from inside its arena: the main player's (or the

@@ -281,6 +281,8 @@ void Ivrenhold::RefreshChar(Player& p) {
       Fill(*pc);
       pc->anim.SetAnimation("prayout");
       pc->dyingFrame = 0;
+      // Nobody has struck the risen body yet (as at a respawn).
+      pc->lastHitBy = -1;
       if (partner == PlayerMgr::GetMainPlayer()) partner->respawnLoc = pc->loc;
       SetCreedLoadout(*partner);
     }

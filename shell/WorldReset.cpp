@@ -5,6 +5,7 @@
 #include "audio/Sound.h"
 #include "base/GameState.h"
 #include "character/CharMgr.h"
+#include "map/SmashMgr.h"
 #include "player/PlayerMgr.h"
 #include "shell/Content.h"
 #include "shell/Program.h"
@@ -15,6 +16,9 @@ namespace WorldReset {
 namespace {
 
 void ResetWorld(bool keepPlayerRecords) {
+  // The replays outlive the world too (they are the program's): one still
+  // waiting on a marker prop goes off with the prop.
+  SmashMgr::Reset();
   // The players outlive the world they played in: taken out before the
   // world is made fresh and given back after it, fresh or with their records.
   PlayerMgrState players = std::move(PlayerMgr::State());

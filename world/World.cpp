@@ -1,9 +1,12 @@
 #include "world/World.h"
 
 #include <memory>
+#include <utility>
 
 void World::Reset() {
   World& w = Current();
+  // The pools are made once: the character slots go to the fresh world.
+  CharMgr::KeepPool(std::move(w.characters.pool.character));
   std::destroy_at(&w);
   std::construct_at(&w);
 }
@@ -55,11 +58,6 @@ CreditsState& Credits::State() { return World::Current().menu.credits; }
 
 // online/
 
-BottleMessageMgrState& BottleMessageMgr::State() { return World::Current().online.bottles; }
-CharSequenceMgrState& CharSequenceMgr::State() { return World::Current().online.replays; }
-PropCharMgrState& PropCharMgr::State() { return World::Current().online.bodies; }
-SteamServiceMgrState& SteamServiceMgr::State() { return World::Current().online.visits; }
-WorldEventsMgrState& WorldEventsMgr::State() { return World::Current().online.events; }
 WorldValuesMgrState& WorldValuesMgr::State() { return World::Current().online.values; }
 
 // particles/

@@ -36,6 +36,11 @@ PlayerStuffState& PlayerStuff::State() { return Current<WorldProgram>::Get().pla
 // online/
 StatsState& Stats::State() { return Current<WorldProgram>::Get().stats; }
 SteamServiceProgram& SteamServiceMgr::Program() { return Current<WorldProgram>::Get().online; }
+BottleMessageMgrState& BottleMessageMgr::State() { return Current<WorldProgram>::Get().bottles; }
+CharSequenceMgrState& CharSequenceMgr::State() { return Current<WorldProgram>::Get().sequences; }
+PropCharMgrState& PropCharMgr::State() { return Current<WorldProgram>::Get().bodies; }
+SteamServiceMgrState& SteamServiceMgr::State() { return Current<WorldProgram>::Get().visits; }
+WorldEventsMgrState& WorldEventsMgr::State() { return Current<WorldProgram>::Get().events; }
 
 // particles/
 HitManagerProgram& HitManager::Program() { return Current<WorldProgram>::Get().hits; }

@@ -15,9 +15,12 @@
 #include "menu/MenuMgr.h"
 #include "menu/OptionsLevels.h"
 #include "menu/PlayerDebug.h"
+#include "online/BottleMessageMgr.h"
 #include "online/CharSequenceMgr.h"
+#include "online/PropCharMgr.h"
 #include "online/Stats.h"
 #include "online/SteamServiceMgr.h"
+#include "online/WorldEventsMgr.h"
 #include "particles/DotsMgr.h"
 #include "particles/HitManager.h"
 #include "player/Player.h"
@@ -50,6 +53,15 @@ struct WorldProgram {
   // online/
   StatsState stats;
   SteamServiceProgram online;
+  // What the boards brought and play left of it, kept for the whole run
+  // (a new game or a load keeps it): the bottles, the replays and the
+  // points seen, the fallen bodies and their queue, the shrine visitors
+  // used, the world events.
+  BottleMessageMgrState bottles;
+  CharSequenceMgrState sequences;
+  PropCharMgrState bodies;
+  SteamServiceMgrState visits;
+  WorldEventsMgrState events;
   // particles/, player/, character/ (hooks and switches tests set)
   HitManagerProgram hits;
   PlayerState playerClock;

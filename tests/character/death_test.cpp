@@ -118,21 +118,21 @@ TEST_F(DeathTest, AMonsterDiesOnTheGroundAndItsTimelineRunsToRemoval) {
   EXPECT_EQ(P(0).playerBeasts.playerBeast["soldier"].kills, 1);
 }
 
-// Only a death someone caused is a kill: a monster poisoned by the ground,
-// fallen to its death or outliving its attacker pays no one, counts in no
-// bestiary and adds no kill.
-TEST_F(DeathTest, ADeathWithNoKillerPaysNoOneAndEntersNoBestiary) {
+// Every monster death is the players' kill: one struck down by the hero,
+// killed by a trap, a chest, a switch or a tripwire (whose blows name no
+// attacker), poisoned by the ground, hit by its own blow or outliving its
+// attacker pays the players, counts in the bestiary and adds a kill.
+TEST_F(DeathTest, EveryMonsterDeathPaysThePlayersWhoeverCausedIt) {
   Character& hero = Hero(Vector2(2000, kFloorY));
   Kind("soldier").vesk = 20;
   struct Case {
     const char* what;
     int by;  // 0: the hero, 1: nobody, 2: itself, 3: an attacker gone since
-    bool paid;
   } cases[] = {
-      {"struck down by the hero", 0, true},
-      {"poisoned by the ground", 1, false},
-      {"hit by itself", 2, false},
-      {"its attacker gone", 3, false},
+      {"struck down by the hero", 0},
+      {"a trap's blow, or the ground's poison", 1},
+      {"hit by itself", 2},
+      {"its attacker gone", 3},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
@@ -146,11 +146,42 @@ TEST_F(DeathTest, ADeathWithNoKillerPaysNoOneAndEntersNoBestiary) {
     s.hp = 0;
     s.update.Update(kDt);
     ASSERT_GT(s.dyingFrame, 0.99f) << "it died";
-    EXPECT_EQ(P(0).kills, k.paid ? 1 : 0);
-    EXPECT_EQ(P(0).playerBeasts.playerBeast.count("soldier"), k.paid ? 1u : 0u);
-    EXPECT_EQ(P(0).veskAdd[0].count, k.paid ? 20 : 0);
+    EXPECT_EQ(P(0).kills, 1);
+    EXPECT_EQ(P(0).playerBeasts.playerBeast["soldier"].kills, 1);
+    EXPECT_EQ(P(0).veskAdd[0].count, 20);
     s.exists = false;
   }
+}
+
+// A fallen ruin knight kills its company (HP 0): each dies as a death of its
+// own, the players' kill, with no attacker of its own, so no killer's drop
+// roll for it.
+TEST_F(DeathTest, AFallenRuinKnightKillsItsCompanyWithoutAnAttacker) {
+  Character& hero = Hero(Vector2(2000, kFloorY));
+  AddKind("ruinknight", 1, MonsterDef::TYPE_MONSTER, MonsterDef::AI_RUIN_KNIGHT);
+  MonsterDef& ghostKind = AddKind("ruinghost", 1, MonsterDef::TYPE_MONSTER, MonsterDef::AI_RUIN_GHOST);
+  ghostKind.monsterDrop[0] = MonsterDrop{100, "potion", 1};
+  DebugMgr::State().autoDrops = true;
+  Character& knight = Spawn("ruinknight", Vector2(3000, kFloorY));
+  Character& ghost = Spawn("ruinghost", Vector2(3400, kFloorY));
+  Character& bystander = Soldier(3800);
+  for (Character* c : {&knight, &ghost}) {
+    c->state = Character::STATE_GROUND;
+    c->aggrod = true;  // awake: a sleeper's update stops short of its death
+  }
+  knight.lastHitBy = hero.ID;
+  knight.hp = 0;
+  RunUntil(knight, [&] { return knight.dyingFrame >= 1.5f; });
+  EXPECT_EQ(ghost.hp, 0) << "the company falls with its knight";
+  EXPECT_GT(bystander.hp, 0) << "a soldier is not of the company";
+  EXPECT_EQ(ghost.lastHitBy, -1) << "the company took the knight's attacker for its own";
+
+  const int kills = P(0).kills;
+  ghost.update.UpdateDeath();
+  ASSERT_GT(ghost.dyingFrame, 0.99f);
+  EXPECT_EQ(P(0).kills, kills + 1) << "the company's deaths are the players' kills";
+  RunUntil(ghost, [&] { return ghost.dyingFrame >= 1.5f; });
+  EXPECT_EQ(P(0).playerBeasts.playerBeast["ruinghost"].drops[0], 0) << "no attacker rolled a drop";
 }
 
 TEST_F(DeathTest, AMonsterKilledInTheAirWaitsInJhitUntilItLands) {

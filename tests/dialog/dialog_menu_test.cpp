@@ -164,6 +164,8 @@ TEST_F(DialogMenuTest, EveryLevelOpenedStraightClosesOnCancel) {
     if ((level >= DialogMenuMgr::LEVEL_WRITE_MESSAGE && level <= DialogMenuMgr::LEVEL_CANCEL_MESSAGE) ||
         level == DialogMenuMgr::LEVEL_ACCEPT_GRAMMATICALLY_INCORRECT_MESSAGE)
       continue;
+    // The travel list does nothing without a player character.
+    Character* hero = level == DialogMenuMgr::LEVEL_FAST_TRAVEL ? &Hero(Vector2(300, 200)) : nullptr;
     P().dialog.Activate(level, -1);
     DialogMenuMgr& m = Menus();
     Settle();
@@ -178,6 +180,10 @@ TEST_F(DialogMenuTest, EveryLevelOpenedStraightClosesOnCancel) {
     EXPECT_FALSE(m.active) << "level " << level;
     P().dialog.Update(P());
     EXPECT_FALSE(P().dialog.active) << "level " << level;
+    if (hero) {
+      hero->exists = false;
+      P().charIdx = -1;
+    }
   }
 }
 

@@ -223,6 +223,24 @@ TEST_F(ShrineLevelsTest, TravelListSkipsSinsAndNeedsAGuideAndAHornByHorn) {
   EXPECT_FLOAT_EQ(p.fastTravelFrame, 0);
 }
 
+// Cancel leaves the travel list (opened straight, the menus close); without
+// a player character the list does nothing, Cancel included.
+TEST_F(ShrineLevelsTest, TravelCancelLeavesOnlyWithAPlayerCharacter) {
+  for (const bool hasCharacter : {true, false}) {
+    SCOPED_TRACE(hasCharacter ? "with a character" : "without one");
+    NewWorld();
+    if (hasCharacter) Hero(Vector2(300, 200));
+    DialogMenuMgr& m = Menus();
+    P().dialog.Activate(DialogMenuMgr::LEVEL_FAST_TRAVEL, -1);
+    Settle();
+    ASSERT_TRUE(m.active);
+    ASSERT_EQ(m.curLev, DialogMenuMgr::LEVEL_FAST_TRAVEL);
+    Press(&Player::keyBCancel);
+    Settle();
+    EXPECT_EQ(m.active, !hasCharacter);
+  }
+}
+
 // A destination's title is the name of an area chosen by the shrine's
 // index (the area names are UI strings 1001 on).
 TEST_F(ShrineLevelsTest, DestinationTitlesAreTheirAreasNames) {

@@ -300,6 +300,8 @@ TEST_F(PromptTest, ABottleInReachShowsTheOpenPromptAboveTheBottle) {
     if (!c.chest && !c.shows.empty()) {
       EXPECT_EQ(P().prompts.prompt[PP::PROMPT_OPEN].loc, Vector2(c.bottleX, 140)) << c.what;
     }
+    // The bottles outlive the world (they are the run's): taken up here.
+    BottleMessageMgr::HideBottle(bottle);
   }
 }
 

@@ -377,18 +377,20 @@ TEST_F(OptionsTest, TheVideoTrialRevertsAfterFifteenSecondsOfRealTime) {
   FrameClock::State().frameTime = kDt;
 }
 
-// The page opens on the mode the game runs in, also when the display does
-// not offer that size: a window larger than a small display's modes, or a
-// size between the display's.
-TEST_F(OptionsTest, TheVideoPageShowsTheModeTheGameRunsIn) {
+// The page lists the display's modes and nothing else, starting on the size
+// the game runs at when the display offers it and on the first mode when it
+// does not (a window larger than a small display's modes, or a size between
+// the display's).
+TEST_F(OptionsTest, TheVideoPageListsTheDisplaysModesFromTheConfiguredSize) {
   struct Case {
     const char* what;
-    VideoOptions::Size desktop, running, displayMode;  // displayMode: one of the display's, still listed
+    VideoOptions::Size desktop, running;
+    bool offered;
   };
   const Case cases[] = {
-      {"a mode of the display", {1920, 1080}, {1920, 1080}, {1280, 720}},
-      {"a window larger than the display", {1024, 768}, {1920, 1080}, {1024, 768}},
-      {"a size between the display's", {1920, 1080}, {1500, 900}, {1600, 900}},
+      {"a mode of the display", {1920, 1080}, {1280, 720}, true},
+      {"a window larger than the display", {1024, 768}, {1920, 1080}, false},
+      {"a size between the display's", {1920, 1080}, {1500, 900}, false},
   };
   Backend* backend = PlatformLayer::Current();
   ASSERT_TRUE(backend && backend->window);
@@ -401,14 +403,13 @@ TEST_F(OptionsTest, TheVideoPageShowsTheModeTheGameRunsIn) {
     auto& video = M().LevelAs<VideoOptions>(MM::LEVEL_OPTIONS_VIDEO);
     video.Init(&P());
     const std::vector<VideoOptions::Size>& modes = video.displayModes;
+    ASSERT_FALSE(modes.empty());
+    EXPECT_EQ(modes, VideoOptions::GetResolutions()) << "the list is the display's modes";
+    EXPECT_EQ(std::count(modes.begin(), modes.end(), c.running), c.offered ? 1 : 0);
     const int sel = video.item[VideoOptions::ENTRY_RESOLUTION].selX;
     ASSERT_GE(sel, 0);
     ASSERT_LT(sel, static_cast<int>(modes.size()));
-    EXPECT_EQ(modes[static_cast<size_t>(sel)], c.running) << "the page opens on the running size";
-    EXPECT_EQ(std::count(modes.begin(), modes.end(), c.running), 1);
-    EXPECT_EQ(std::count(modes.begin(), modes.end(), c.displayMode), 1);
-    for (size_t i = 1; i < modes.size(); ++i)
-      EXPECT_LE(modes[i].width * modes[i].height, modes[i - 1].width * modes[i - 1].height) << "largest first";
+    EXPECT_EQ(modes[static_cast<size_t>(sel)], c.offered ? c.running : modes.front());
   }
   backend->window = std::move(own);
 }

@@ -11,6 +11,7 @@
 #include "online/SteamDataConversion.h"
 #include "online/SteamServiceMgr.h"
 #include "platform/online/OnlineStore.h"
+#include "shell/Program.h"
 #include "world/World.h"
 
 namespace {
@@ -118,6 +119,8 @@ TEST(RuneMessageTest, EnglishWordsMapToTheirEntryAndUnknownOnesStayRaw) {
 
 class BottleTest : public ::testing::Test {
  protected:
+  // The bottles are the running program's: each test has its own.
+  OwnProgram program_;
   OwnWorld ownWorld_;
 };
 

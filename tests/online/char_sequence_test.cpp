@@ -12,7 +12,9 @@
 #include "online/PropCharMgr.h"
 #include "online/SteamDataConversion.h"
 #include "online/SteamServiceMgr.h"
+#include "online/WorldEventsMgr.h"
 #include "shell/Content.h"
+#include "shell/WorldReset.h"
 #include "tests/character/CharFixture.h"
 
 namespace {
@@ -226,6 +228,45 @@ TEST_F(ReplayTest, APointPlaysOnceAndTheSeenListIsBounded) {
     CharSequenceMgr::AddSequence("them", bad);
   }
   EXPECT_EQ(CharSequenceMgr::State().seenSequences.size(), CharSequenceMgr::MAX_SEEN);
+}
+
+// What the boards brought is kept for the whole run. After a new game (or
+// a load, the same reset of the world) the bottles, a tutorial one too, the
+// ghost playing, the points already seen, the queued bodies and the world
+// events are all still there; only a replay still waiting on its marker goes
+// off with the world's props.
+TEST_F(ReplayTest, ANewGameKeepsWhatTheBoardsBrought) {
+  CharSequenceMgr::AddSequence("them", MakeDetails(1000));
+  CharSequenceMgr::AddSequence("others", MakeDetails(2000));
+  ASSERT_EQ(Seq(0).phase, CS::PHASE_AWAITING_PLAY);
+  ASSERT_EQ(Seq(1).phase, CS::PHASE_AWAITING_PLAY);
+  Break(Seq(0));
+  Run(0.5f);
+  ASSERT_EQ(Seq(0).phase, CS::PHASE_PLAYING);
+  const int step = Seq(0).step;
+  const int bottle = BottleMessageMgr::AddMessage("someone", Vector2(500, kFloorY - 1), "Help me .", "", 0,
+                                                  BottleMessageMgr::MAX_FRAME);
+  const int tutorial = BottleMessageMgr::AddMessage(BottleMessageMgr::DEMO_OWNER, Vector2(700, kFloorY - 1), "Roll.",
+                                                    "", 0, BottleMessageMgr::MAX_FRAME);
+  ASSERT_GE(bottle, 0);
+  ASSERT_GE(tutorial, 0);
+  const int queued = PropCharMgr::State().totalPropCharDataQueueItems;
+  ASSERT_EQ(queued, 2) << "each replay queues its body";
+  WorldEventsMgr::OpenWindow(WorldEventsMgr::EVENT_CANDLE_TREE);
+
+  WorldReset::ResetKeepingPlayers();
+
+  EXPECT_EQ(Seq(0).phase, CS::PHASE_PLAYING) << "the ghost playing vanished";
+  EXPECT_EQ(Seq(0).step, step);
+  EXPECT_EQ(Seq(1).phase, CS::PHASE_OFF) << "a replay waits on a marker the reset took away";
+  EXPECT_NE(BottleMessageMgr::Get(bottle), nullptr) << "the bottle vanished";
+  EXPECT_NE(BottleMessageMgr::Get(tutorial), nullptr) << "the tutorial bottle vanished";
+  EXPECT_EQ(PropCharMgr::State().totalPropCharDataQueueItems, queued) << "the queued bodies vanished";
+  EXPECT_EQ(WorldEventsMgr::State().events[WorldEventsMgr::EVENT_CANDLE_TREE].activeTime, 0)
+      << "the event's open window closed";
+  CharSequenceMgr::AddSequence("them", MakeDetails(1000));
+  for (const CharSequence& s : CharSequenceMgr::State().charSequence)
+    EXPECT_NE(s.phase, CS::PHASE_AWAITING_PLAY) << "a point seen this run was placed again";
 }
 
 // Offline, nothing of the online service runs: the game's own update ages

@@ -48,14 +48,17 @@ class TwoGames : public chartest::CharTest, public ::testing::WithParamInterface
     stores_.RemoveFolder();
   }
   std::unique_ptr<online::OnlineStore> Open() { return stores_.Open(GetParam()); }
-  // Player 0 plays as `user` on the store, in a game of its own: the last
-  // game's service closes (its answers land in its world), its world goes,
-  // and this game starts in a fresh one, with the map's shrine built into
-  // it, and its hero on the floor.
+  // Player 0 plays as `user` on the store, in a run of its own: the last
+  // run's service closes (its answers land in its program), its program and
+  // world go, and this one starts in fresh ones, with the map's shrine built
+  // into its world, and its hero on the floor.
   void Play(uint64_t user) {
     S::Shutdown();
     game_.reset();
-    game_ = std::make_unique<OwnWorld>();
+    game_ = std::make_unique<Game>();
+    chartest::StartPlaying();
+    FrameClock::State().frameTime = FrameClock::State().realTime = kDt;
+    S::Program().fixedShard = 1;
     PlayerMgr::Init();
     if (shrine_) MapMgr::Shrines().ivrenholds[static_cast<size_t>(shrine_->ID)] = *shrine_;
     SmashMgr::InitSlots();
@@ -82,8 +85,13 @@ class TwoGames : public chartest::CharTest, public ::testing::WithParamInterface
   OwnContent content_;
   OwnProgram program_;
   SharedStores stores_;
-  // The game being played: its own world, current while it lives.
-  std::unique_ptr<OwnWorld> game_;
+  // The game being played: a run of its own (the service and what the boards
+  // brought are the program's) and its world, current while it lives.
+  struct Game {
+    OwnProgram program;
+    OwnWorld world;
+  };
+  std::unique_ptr<Game> game_;
   Character* hero_ = nullptr;
   // The shrine the map holds, if any.
   std::optional<Ivrenhold> shrine_;

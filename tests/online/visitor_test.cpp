@@ -16,6 +16,7 @@
 #include "player/IvrenholdMgr.h"
 #include "player/Player.h"
 #include "shell/Program.h"
+#include "shell/WorldReset.h"
 #include "tests/support/DemoWorldData.h"
 #include "tests/support/DemoWorldFolder.h"
 #include "world/World.h"
@@ -35,6 +36,13 @@ class VisitorTest : public ::testing::Test {
     ASSERT_NO_FATAL_FAILURE(root = demoworld::Path());
     world_.Load(root);
     ScrollManager::State().scroll = Vector2(3000, 4000);
+    PlaceShrines();
+    S::Start(online::CreateMemoryStore(online::NewMemoryData()), online::Identity{kSelf, "me"}, false);
+  }
+  void TearDown() override { world_.Unload(); }
+
+  // Two shrines near the view, the first claimed by player 0.
+  static void PlaceShrines() {
     for (int idx : {kClaimed, kUnclaimed}) {
       Ivrenhold h;
       h.ID = idx;
@@ -44,9 +52,7 @@ class VisitorTest : public ::testing::Test {
     }
     PlayerMgr::State().player[0]->ivrenholdCreed[kClaimed] = 2;
     PlayerMgr::State().player[0]->ivrenholdCreed[kMissing] = 2;
-    S::Start(online::CreateMemoryStore(online::NewMemoryData()), online::Identity{kSelf, "me"}, false);
   }
-  void TearDown() override { world_.Unload(); }
 
   static int Count() {
     int n = 0;
@@ -176,6 +182,17 @@ TEST_F(VisitorTest, AVisitorArrivesOnTheFloorBesideTheShrine) {
     EXPECT_EQ(v->anim.animName, "idle");
     CharMgr::State().character[static_cast<int>(v - CharMgr::State().character.get())].exists = false;
   }
+}
+
+// A visitor comes once a run: after a new game or a load in the same run
+// (the world made fresh, the shrine claimed again) the entry already used
+// is refused ("Already seen!").
+TEST_F(VisitorTest, AVisitorSeenThisRunComesNoMoreAfterANewGame) {
+  ASSERT_EQ(Visit({{kOther, Entry(kClaimed, std::string(28, ' '))}}), 1);
+  WorldReset::ResetKeepingPlayers();
+  PlaceShrines();
+  EXPECT_EQ(Visit({{kOther, Entry(kClaimed, std::string(28, ' '))}}), 0) << "a visitor already seen came again";
+  EXPECT_EQ(Visit({{kOther + 1, Entry(kClaimed, std::string(28, ' '))}}), 1) << "another player's visitor is new";
 }
 
 // Two profiles on one store: what one uploads for its shrine, the other

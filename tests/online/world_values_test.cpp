@@ -7,12 +7,15 @@
 #include "online/WorldEventsMgr.h"
 #include "online/WorldValuesMgr.h"
 #include "player/Player.h"
+#include "shell/Program.h"
 #include "world/World.h"
 
 namespace {
 
 class WorldValuesTest : public ::testing::Test {
  protected:
+  // The world events are the running program's, the values the world's.
+  OwnProgram program_;
   OwnWorld ownWorld_;
   Player p{0};
 };

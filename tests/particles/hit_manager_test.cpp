@@ -501,6 +501,23 @@ TEST_F(HitManagerTest, AGibbingKillCountsAndDropsOnceOnly) {
   EXPECT_EQ(GoldPieces(), gold);
 }
 
+// A trap's blow names no attacker, yet the monster it bursts is the
+// players' kill all the same.
+TEST_F(HitManagerTest, AMonsterBurstByATrapIsThePlayersKill) {
+  Kind("soldier").vesk = 1000;
+  AddKind("trap", 1, MonsterDef::TYPE_TRAP).attack = 1000;  // more than half the victim's health
+  Character& trap = Body("trap", kAttacker, Character::TEAM_BAD_GUYS, Character::FACE_RIGHT);
+  Character& v = Victim();
+  Particle p = Blow(T::TRIGGER_SLASH_LIGHT, trap, kBlowAt);
+  ASSERT_TRUE(HitManager::CheckHit(p));
+  ASSERT_EQ(v.anim.animName, "gibbed");
+  EXPECT_EQ(v.lastHitBy, -1) << "a trap's blow names no attacker";
+  EXPECT_EQ(Kills("soldier"), 1);
+  int paid = 0;
+  for (const VeskAdd& a : PlayerMgr::GetMainPlayer()->veskAdd) paid += a.count;
+  EXPECT_EQ(paid, 1000);
+}
+
 TEST_F(HitManagerTest, ASlashLeavesAnArcOfTheVictimsKindEvenWhenStopped) {
   MonsterDef& kind = Kind("soldier");
   struct Case {

@@ -389,6 +389,32 @@ TEST_F(ShrineTest, ARestKeepsTheShrinesHires) {
   EXPECT_EQ(c.charIdx, hire);
 }
 
+// A co-op partner lying dying rises at the other's rest with nobody's blow
+// on it, as a respawned hero does: its next death, to a fall or the
+// ground's poison, is nobody's kill.
+TEST_F(ShrineTest, ARestRaisesADyingPartnerThatNobodyHasStruck) {
+  Ivrenhold& s = Put(0, 20, 40, "creed iron");
+  Character& hero = Hero(s.loc);
+  Character& partner = Spawn("hero", s.loc + Vector2(600, 0), 1, Character::TEAM_GOOD_GUYS);
+  partner.state = Character::STATE_GROUND;
+  P(1).active = true;
+  GameState::Program().coopPlayerIdx = 1;
+  Character& foe = Spawn("soldier", s.loc + Vector2(800, 0));
+  partner.lastHitBy = foe.ID;
+  partner.hp = 0;
+  partner.dyingFrame = 3;
+
+  s.RefreshChar(P(0));
+  ASSERT_EQ(partner.dyingFrame, 0) << "the partner rose";
+  EXPECT_EQ(partner.loc, hero.loc);
+  EXPECT_EQ(partner.lastHitBy, -1) << "the risen partner still counts its killer's blow";
+
+  partner.hp = 0;
+  partner.update.UpdateDeath();
+  ASSERT_GT(partner.dyingFrame, 0.99f) << "it died again";
+  EXPECT_EQ(P(1).playerBeasts.playerBeast.count("soldier"), 0u) << "the second death went to the first killer";
+}
+
 TEST_F(ShrineTest, PriestsMagesAndAlchemistsSitAtTheirFurniture) {
   // The body's definition gains the shrine workers' idles.
   CharDef& body = CharDefMgr::State().charDefList[0];

@@ -48,8 +48,10 @@
 #include "menu/PlayerDebug.h"
 #include "online/BottleMessageMgr.h"
 #include "online/CharSequenceMgr.h"
+#include "online/PropCharMgr.h"
 #include "online/Stats.h"
 #include "online/SteamServiceMgr.h"
+#include "online/WorldEventsMgr.h"
 #include "particles/DotsMgr.h"
 #include "particles/HitManager.h"
 #include "particles/fx/FxKit.h"
@@ -267,6 +269,19 @@ std::vector<Member> ProgramMembers() {
          const SteamServiceProgram& g = SteamServiceMgr::Program();
          return !g.service && !g.storeView && !g.refreshThread.joinable() && !g.steamInitialized && g.name.empty() &&
                 g.steamID == 0 && g.leaderState == SteamServiceMgr::LEADER_STATE_NONE && !g.needsCancel;
+       }},
+      {"what the boards brought",
+       [] {
+         ASSERT_GE(BottleMessageMgr::AddMessage("someone", Vector2(100, 200), "hello", "", 0, 10), 0);
+         CharSequenceMgr::State().seenSequences.push_back(Vector2(100, 200));
+         PropCharMgr::SetPropChar("someone", Vector2(100, 200), "");
+         SteamServiceMgr::State().ivrenSeen.push_back("2_3");
+         WorldEventsMgr::OpenWindow(WorldEventsMgr::EVENT_CANDLE_TREE);
+       },
+       [] {
+         return BottleMessageMgr::State() == BottleMessageMgrState{} &&
+                CharSequenceMgr::State() == CharSequenceMgrState{} && PropCharMgr::State() == PropCharMgrState{} &&
+                SteamServiceMgr::State() == SteamServiceMgrState{} && WorldEventsMgr::State() == WorldEventsMgrState{};
        }},
       {"the strikes", [] { HitManager::Program().strikeStatue = [](const Particle&, Vector2) {}; },
        [] { return HitManager::Program() == HitManagerProgram{}; }},
