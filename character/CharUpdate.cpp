@@ -8,6 +8,7 @@
 #include "audio/Sound.h"
 #include "base/DebugMgr.h"
 #include "base/GameState.h"
+#include "base/Loaded.h"
 #include "base/Rand.h"
 #include "character/CharAI.h"
 #include "character/CharCols.h"
@@ -17,6 +18,7 @@
 #include "content/LootCatalog.h"
 #include "content/LootCodes.h"
 #include "content/LootDef.h"
+#include "content/MonsterCatalog.h"
 #include "content/MonsterDef.h"
 #include "map/BlinkPlatMgr.h"
 #include "map/Map.h"
@@ -183,8 +185,9 @@ void CharUpdate::Update(float dt) {
 
   // Poison cells, ten times a second (whenever the map clock's tenths
   // change).
-  if (kind->type != MonsterDef::TYPE_TRIPWIRE && kind->type != MonsterDef::TYPE_TRAP && MapMgr::Content().map) {
-    const int tenth = static_cast<int>(std::floor(MapMgr::Content().map->delta * 10));
+  const Map* map = MapMgr::Content().map;
+  if (kind->type != MonsterDef::TYPE_TRIPWIRE && kind->type != MonsterDef::TYPE_TRAP && map) {
+    const int tenth = static_cast<int>(std::floor(map->delta * 10));
     if (tenth != poisonTenth && CharCols::GetCol(ch.loc - Vector2(0, 16)) == Map::COL_POISON)
       ch.buffs.SetBuff(kPoisonDebuff, 10, 0.1f);
     poisonTenth = tenth;
@@ -251,8 +254,8 @@ void CharUpdate::Update(float dt) {
 
   ch.script.UpdateGotos(&ch, ch.keys, dt);
 
-  if (MapMgr::Content().map) {
-    const float w = static_cast<float>(MapMgr::Content().map->xUnits) * 64;
+  if (const Map* now = MapMgr::Content().map) {
+    const float w = static_cast<float>(now->xUnits) * 64;
     ch.loc.X = std::clamp(ch.loc.X, 64.0f, std::max(64.0f, w - 64));
   }
 
@@ -862,15 +865,18 @@ void CharUpdate::CheckCharCols(float dt) {
   constexpr float kReach = 75;
   std::array<int16_t, CharPairIndex::kCapacity> near;
   int count = CharMgr::MAX_CHARS;
-  if (CharMgr::State().pairs.IsOpen())
-    count = CharMgr::State().pairs.Near(ch.loc.X, kReach, near);
+  CharMgrState& pool = CharMgr::State();
+  if (pool.pairs.IsOpen())
+    count = pool.pairs.Near(ch.loc.X, kReach, near);
   else
     for (int i = 0; i < count; ++i) near[static_cast<size_t>(i)] = static_cast<int16_t>(i);
   const bool upsideDown = ch.IsUpsideDown();
+  // The character's own kind came from it.
+  const MonsterCatalog& kinds = *Loaded::State().monsterCatalog;
   for (int k = 0; k < count; ++k) {
-    Character& o = CharMgr::State().character[near[static_cast<size_t>(k)]];
+    Character& o = pool.character[near[static_cast<size_t>(k)]];
     if (!o.exists || &o == &ch) continue;
-    const MonsterDef* ok = o.GetDef();
+    const MonsterDef* ok = kinds.Kind(o.monsterIdx);
     if (!ok) continue;
     // Out of reach first (the cheapest test; giants push at any distance).
     Vector2 d = o.loc - ch.loc;
