@@ -500,14 +500,15 @@ void CharUpdate::UpdateGroundedCharacter(Vector2 previous, float dt) {
 void CharUpdate::CheckFalloff(Vector2 previous) {
   Character& ch = *c;
   const float h = ch.IsUpsideDown() ? -30.0f : 30.0f;
+  const Map* map = MapMgr::Content().map;
   // A rider is placed by its platform first; one it lets go of over open
   // air falls off.
   if (ch.platform > -1) {
     if (Platform* plat = MapEntityMgr::GetPlatform(ch.platform))
-      plat->UpdateCharacter(ch, previous, MapMgr::Content().map, false);
+      plat->UpdateCharacter(ch, previous, map, false);
     else ch.platform = -1;  // the platform is gone
-    if (ch.platform < 0 && !CharCols::TestCol(ch.loc + Vector2(-20, h), true, 0) &&
-        !CharCols::TestCol(ch.loc + Vector2(20, h), true, 0)) {
+    if (ch.platform < 0 && !CharCols::TestCol(map, ch.loc + Vector2(-20, h), true, 0) &&
+        !CharCols::TestCol(map, ch.loc + Vector2(20, h), true, 0)) {
       ch.state = Character::STATE_AIR;
       ch.traj.Y = -10;
       ch.anim.SetAnimation("fly");
@@ -523,8 +524,8 @@ void CharUpdate::CheckFalloff(Vector2 previous) {
   }
   // A platform under the feet, met from 1 px above, is taken.
   if (MapEntityMgr::CheckPlatform(ch, ch.loc - Vector2(0, 1), ch.loc) > -1) return;
-  const bool leftFree = !CharCols::TestCol(ch.loc + Vector2(-20, h), true, 0);
-  const bool rightFree = !CharCols::TestCol(ch.loc + Vector2(20, h), true, 0);
+  const bool leftFree = !CharCols::TestCol(map, ch.loc + Vector2(-20, h), true, 0);
+  const bool rightFree = !CharCols::TestCol(map, ch.loc + Vector2(20, h), true, 0);
   const MonsterDef& kind = *ch.GetDef();
   const std::string_view a = ch.anim.animName;
   const bool running = kind.ai != MonsterDef::AI_ARCHER && (IsRunning(a) || IsRunStart(a) || a == "runend");
@@ -544,8 +545,8 @@ void CharUpdate::CheckFalloff(Vector2 previous) {
     return;
   }
   // One foot over an edge: a careful walker is nudged back onto the ground.
-  const bool leftOff = !CharCols::TestCol(ch.loc + Vector2(-30, h), true, 0);
-  const bool rightOff = !CharCols::TestCol(ch.loc + Vector2(30, h), true, 0);
+  const bool leftOff = !CharCols::TestCol(map, ch.loc + Vector2(-30, h), true, 0);
+  const bool rightOff = !CharCols::TestCol(map, ch.loc + Vector2(30, h), true, 0);
   if ((!leftOff && !rightOff) || (running && kind.ai != MonsterDef::AI_ARCHER) ||
       OneOf(a, {"stagger", "lroll", "roll", "froll", "mroll"})) {
     FallThroughBlink();
