@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "base/GameState.h"
+#include "base/Loaded.h"
 #include "base/Rand.h"
 #include "character/CharAIShared.h"
 #include "character/CharCols.h"
@@ -23,6 +24,9 @@
 namespace aishared {
 
 bool Friends(const Character& a, const Character& b) { return HitManager::GetSameTeam(a, b); }
+bool Friends(const Character& a, const Character& b, const MonsterDef* ak, const MonsterDef* bk) {
+  return HitManager::GetSameTeam(a, b, ak, bk);
+}
 
 bool IsChestSwitchOrTrap(const MonsterDef& k) {
   return k.type >= MonsterDef::TYPE_CHEST && k.type <= MonsterDef::TYPE_DESTRUCTIBLE_TRAP;
@@ -163,11 +167,13 @@ void CharAI::AggroCheck(const MonsterDef& def, float dt) {
   aggroCheckFrame = RandRange(0.5f, 1);
   const bool blob = def.ai == MonsterDef::AI_BLOB;
   const auto& pool = CharMgr::State().character;
+  const MonsterCatalog& kinds = *Loaded::State().monsterCatalog;  // def came from it
+  const MonsterDef* mine = kinds.Kind(c->monsterIdx);
   for (int i = 0; i < CharMgr::MAX_CHARS; ++i) {
     const Character& o = pool[i];
     if (i == c->ID || !o.exists) continue;
-    const MonsterDef* ok = o.GetDef();
-    if (!ok || IsChestSwitchOrTrap(*ok) || Friends(*c, o) || OnLadder(o.anim.animName)) continue;
+    const MonsterDef* ok = kinds.Kind(o.monsterIdx);
+    if (!ok || IsChestSwitchOrTrap(*ok) || Friends(*c, o, mine, ok) || OnLadder(o.anim.animName)) continue;
     const Vector2 d = o.loc - c->loc;
     bool seen;
     if (blob) {
@@ -415,13 +421,15 @@ void CharAI::FindNewTarg(const MonsterDef& def) {
 
   float best = std::numeric_limits<float>::max();
   const auto& pool = CharMgr::State().character;
+  const MonsterCatalog& kinds = *Loaded::State().monsterCatalog;  // def came from it
+  const MonsterDef* mine = kinds.Kind(c->monsterIdx);
   for (int i = 0; i < CharMgr::MAX_CHARS; ++i) {
     Character& o = pool[i];
     if (i == c->ID || !Living(o)) continue;
-    const MonsterDef* ok = o.GetDef();
+    const MonsterDef* ok = kinds.Kind(o.monsterIdx);
     if (!ok || IsChestSwitchOrTrap(*ok)) continue;
     if (ok->type == MonsterDef::TYPE_NPC && o.playerIdx < 0 && !o.npcFightMode) continue;
-    if (eyeball ? !(Friends(*c, o) && o.monsterIdx != c->monsterIdx) : Friends(*c, o)) continue;
+    if (eyeball ? !(Friends(*c, o, mine, ok) && o.monsterIdx != c->monsterIdx) : Friends(*c, o, mine, ok)) continue;
     if (c->ivrenholdIdx > -1 && !OnShrineGrounds(o, c->ivrenholdIdx)) continue;
 
     // Offset as the searcher perceives it. A blind kind follows a fresh

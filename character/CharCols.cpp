@@ -72,7 +72,10 @@ bool CharCols::IsRotWoodStanding(int code) {
 }
 
 bool CharCols::TestCol(Vector2 loc, bool falling, float dropFrame) {
-  const Map* map = CurMap();
+  return TestCol(CurMap(), loc, falling, dropFrame);
+}
+
+bool CharCols::TestCol(const Map* map, Vector2 loc, bool falling, float dropFrame) {
   if (!map) return false;
   int x = CellX(loc.X);
   const int y = CellY(loc.Y);

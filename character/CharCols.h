@@ -33,6 +33,11 @@ class CharCols {
   // lit blinks, intact rot wood) only hold a falling body whose drop-through
   // timer is not running.
   static bool TestCol(Vector2 loc, bool falling, float dropFrame);
+  // The same on `map`, the current map read once by a caller that tests
+  // many points (null holds nothing).
+  static bool TestCol(const Map* map, Vector2 loc, bool falling, float dropFrame);
+  // The map every test reads (MapMgr's current map), or null.
+  static const Map* CurMap();
   // The Y of the surface in the point's cell (the cell above when a full
   // cell lies under a slope); the point's own Y for codes with no surface
   // and for points outside the grid.
@@ -65,7 +70,4 @@ class CharCols {
   // Lit blink cell / rot wood piece that still holds (phase below 2).
   static bool IsBlinkOn(int code);
   static bool IsRotWoodStanding(int code);
-
- private:
-  static const Map* CurMap();
 };

@@ -109,8 +109,9 @@ void CharMovement::Move(Vector2 pLoc, Vector2 move) {
   const float s = ch.IsUpsideDown() ? -1.0f : 1.0f;
 
   // Push out of a wall the character is stuck in.
-  if (CharCols::TestCol(ch.loc + Vector2(HALF_WIDTH, -10 * s), false, 0)) ch.traj.X = ch.traj.X > 0 ? 0 : -300;
-  if (CharCols::TestCol(ch.loc + Vector2(-HALF_WIDTH, -10 * s), false, 0)) ch.traj.X = ch.traj.X < 0 ? 0 : 300;
+  const Map* map = CharCols::CurMap();
+  if (CharCols::TestCol(map, ch.loc + Vector2(HALF_WIDTH, -10 * s), false, 0)) ch.traj.X = ch.traj.X > 0 ? 0 : -300;
+  if (CharCols::TestCol(map, ch.loc + Vector2(-HALF_WIDTH, -10 * s), false, 0)) ch.traj.X = ch.traj.X < 0 ? 0 : 300;
 
   bool cling = false;
   int clingCol = 0;
@@ -147,6 +148,7 @@ void CharMovement::MoveHorizontal(Vector2 pLoc, float moveX, bool& cling, int& c
   const int n = SubSteps(moveX);
   const float step = moveX / static_cast<float>(n);
   const float dir = step > 0 ? 1.0f : -1.0f;
+  const Map* map = CharCols::CurMap();
 
   // The arena the player's camera holds (the co-op camera for the co-op
   // character, the main camera for everyone else).
@@ -224,9 +226,9 @@ void CharMovement::MoveHorizontal(Vector2 pLoc, float moveX, bool& cling, int& c
     const bool upSlope = grounded && ((dir > 0 && (prevGround == Map::COL_RISE || prevGround == Map::COL_LEDGE_RISE)) ||
                                       (dir < 0 && (prevGround == Map::COL_FALL || prevGround == Map::COL_LEDGE_FALL)));
     const float px = HALF_WIDTH * dir;
-    const bool wall = (!upSlope && CharCols::TestCol(ch.loc + Vector2(px, -10 * s), false, 0)) ||
-                      CharCols::TestCol(ch.loc + Vector2(px, -42 * s), false, 0) ||
-                      CharCols::TestCol(ch.loc + Vector2(px, -74 * s), false, 0);
+    const bool wall = (!upSlope && CharCols::TestCol(map, ch.loc + Vector2(px, -10 * s), false, 0)) ||
+                      CharCols::TestCol(map, ch.loc + Vector2(px, -42 * s), false, 0) ||
+                      CharCols::TestCol(map, ch.loc + Vector2(px, -74 * s), false, 0);
     if (!wall) continue;
 
     const bool facingWall = (dir > 0) == (ch.face == Character::FACE_RIGHT);

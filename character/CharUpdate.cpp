@@ -8,6 +8,7 @@
 #include "audio/Sound.h"
 #include "base/DebugMgr.h"
 #include "base/GameState.h"
+#include "base/Loaded.h"
 #include "base/Rand.h"
 #include "character/CharAI.h"
 #include "character/CharCols.h"
@@ -17,6 +18,7 @@
 #include "content/LootCatalog.h"
 #include "content/LootCodes.h"
 #include "content/LootDef.h"
+#include "content/MonsterCatalog.h"
 #include "content/MonsterDef.h"
 #include "map/BlinkPlatMgr.h"
 #include "map/Map.h"
@@ -183,8 +185,9 @@ void CharUpdate::Update(float dt) {
 
   // Poison cells, ten times a second (whenever the map clock's tenths
   // change).
-  if (kind->type != MonsterDef::TYPE_TRIPWIRE && kind->type != MonsterDef::TYPE_TRAP && MapMgr::Content().map) {
-    const int tenth = static_cast<int>(std::floor(MapMgr::Content().map->delta * 10));
+  const Map* map = MapMgr::Content().map;
+  if (kind->type != MonsterDef::TYPE_TRIPWIRE && kind->type != MonsterDef::TYPE_TRAP && map) {
+    const int tenth = static_cast<int>(std::floor(map->delta * 10));
     if (tenth != poisonTenth && CharCols::GetCol(ch.loc - Vector2(0, 16)) == Map::COL_POISON)
       ch.buffs.SetBuff(kPoisonDebuff, 10, 0.1f);
     poisonTenth = tenth;
@@ -251,8 +254,8 @@ void CharUpdate::Update(float dt) {
 
   ch.script.UpdateGotos(&ch, ch.keys, dt);
 
-  if (MapMgr::Content().map) {
-    const float w = static_cast<float>(MapMgr::Content().map->xUnits) * 64;
+  if (const Map* now = MapMgr::Content().map) {
+    const float w = static_cast<float>(now->xUnits) * 64;
     ch.loc.X = std::clamp(ch.loc.X, 64.0f, std::max(64.0f, w - 64));
   }
 
@@ -497,14 +500,15 @@ void CharUpdate::UpdateGroundedCharacter(Vector2 previous, float dt) {
 void CharUpdate::CheckFalloff(Vector2 previous) {
   Character& ch = *c;
   const float h = ch.IsUpsideDown() ? -30.0f : 30.0f;
+  const Map* map = MapMgr::Content().map;
   // A rider is placed by its platform first; one it lets go of over open
   // air falls off.
   if (ch.platform > -1) {
     if (Platform* plat = MapEntityMgr::GetPlatform(ch.platform))
-      plat->UpdateCharacter(ch, previous, MapMgr::Content().map, false);
+      plat->UpdateCharacter(ch, previous, map, false);
     else ch.platform = -1;  // the platform is gone
-    if (ch.platform < 0 && !CharCols::TestCol(ch.loc + Vector2(-20, h), true, 0) &&
-        !CharCols::TestCol(ch.loc + Vector2(20, h), true, 0)) {
+    if (ch.platform < 0 && !CharCols::TestCol(map, ch.loc + Vector2(-20, h), true, 0) &&
+        !CharCols::TestCol(map, ch.loc + Vector2(20, h), true, 0)) {
       ch.state = Character::STATE_AIR;
       ch.traj.Y = -10;
       ch.anim.SetAnimation("fly");
@@ -520,8 +524,8 @@ void CharUpdate::CheckFalloff(Vector2 previous) {
   }
   // A platform under the feet, met from 1 px above, is taken.
   if (MapEntityMgr::CheckPlatform(ch, ch.loc - Vector2(0, 1), ch.loc) > -1) return;
-  const bool leftFree = !CharCols::TestCol(ch.loc + Vector2(-20, h), true, 0);
-  const bool rightFree = !CharCols::TestCol(ch.loc + Vector2(20, h), true, 0);
+  const bool leftFree = !CharCols::TestCol(map, ch.loc + Vector2(-20, h), true, 0);
+  const bool rightFree = !CharCols::TestCol(map, ch.loc + Vector2(20, h), true, 0);
   const MonsterDef& kind = *ch.GetDef();
   const std::string_view a = ch.anim.animName;
   const bool running = kind.ai != MonsterDef::AI_ARCHER && (IsRunning(a) || IsRunStart(a) || a == "runend");
@@ -541,8 +545,8 @@ void CharUpdate::CheckFalloff(Vector2 previous) {
     return;
   }
   // One foot over an edge: a careful walker is nudged back onto the ground.
-  const bool leftOff = !CharCols::TestCol(ch.loc + Vector2(-30, h), true, 0);
-  const bool rightOff = !CharCols::TestCol(ch.loc + Vector2(30, h), true, 0);
+  const bool leftOff = !CharCols::TestCol(map, ch.loc + Vector2(-30, h), true, 0);
+  const bool rightOff = !CharCols::TestCol(map, ch.loc + Vector2(30, h), true, 0);
   if ((!leftOff && !rightOff) || (running && kind.ai != MonsterDef::AI_ARCHER) ||
       OneOf(a, {"stagger", "lroll", "roll", "froll", "mroll"})) {
     FallThroughBlink();
@@ -862,15 +866,18 @@ void CharUpdate::CheckCharCols(float dt) {
   constexpr float kReach = 75;
   std::array<int16_t, CharPairIndex::kCapacity> near;
   int count = CharMgr::MAX_CHARS;
-  if (CharMgr::State().pairs.IsOpen())
-    count = CharMgr::State().pairs.Near(ch.loc.X, kReach, near);
+  CharMgrState& pool = CharMgr::State();
+  if (pool.pairs.IsOpen())
+    count = pool.pairs.Near(ch.loc.X, kReach, near);
   else
     for (int i = 0; i < count; ++i) near[static_cast<size_t>(i)] = static_cast<int16_t>(i);
   const bool upsideDown = ch.IsUpsideDown();
+  // The character's own kind came from it.
+  const MonsterCatalog& kinds = *Loaded::State().monsterCatalog;
   for (int k = 0; k < count; ++k) {
-    Character& o = CharMgr::State().character[near[static_cast<size_t>(k)]];
+    Character& o = pool.character[near[static_cast<size_t>(k)]];
     if (!o.exists || &o == &ch) continue;
-    const MonsterDef* ok = o.GetDef();
+    const MonsterDef* ok = kinds.Kind(o.monsterIdx);
     if (!ok) continue;
     // Out of reach first (the cheapest test; giants push at any distance).
     Vector2 d = o.loc - ch.loc;

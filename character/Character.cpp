@@ -88,8 +88,7 @@ void Character::Bind() {
 
 const MonsterDef* Character::GetDef() const {
   const MonsterCatalog* cat = Loaded::State().monsterCatalog;
-  if (!cat || monsterIdx < 0 || monsterIdx >= static_cast<int>(cat->catalog.size())) return nullptr;
-  return &cat->catalog[static_cast<size_t>(monsterIdx)];
+  return cat ? cat->Kind(monsterIdx) : nullptr;
 }
 
 const CharDef* Character::GetCharDef() const {

@@ -30,6 +30,10 @@ class MonsterCatalog {
 
   // Index of the first kind with this name, -1 when none.
   int GetIdxFromString(std::string_view name) const;
+  // The kind at `idx`, null when there is none.
+  const MonsterDef* Kind(int idx) const {
+    return idx >= 0 && idx < static_cast<int>(catalog.size()) ? &catalog[static_cast<size_t>(idx)] : nullptr;
+  }
 
   // For every kind: defIdx becomes the index of the last definition whose
   // path equals the kind's `def` and canJump whether that definition has a

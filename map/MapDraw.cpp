@@ -86,18 +86,22 @@ int PosMod(float x, int m) {
 
 Vector2 Angle(float a) { return {std::cos(a), std::sin(a)}; }
 
-XTexture* SheetAt(int i) {
-  const auto& sheets = Textures::State().tex;
+using Sheets = decltype(TexturesState::tex);
+
+XTexture* SheetAt(const Sheets& sheets, int i) {
   if (i < 0 || i >= static_cast<int>(sheets.size())) return nullptr;
   return sheets[static_cast<size_t>(i)].get();
 }
 
-// The segment's sheet, or null; `flag` is the map flag of its cell (0 for
-// sheets that are not map sheets and for missing cells).
-XTexture* SegSheet(const Seg& s, int& flag, const XSprite*& cell) {
+XTexture* SheetAt(int i) { return SheetAt(Textures::State().tex, i); }
+
+// The segment's sheet in `sheets` (the loaded sheets, read once a pass), or
+// null; `flag` is the map flag of its cell (0 for sheets that are not map
+// sheets and for missing cells).
+XTexture* SegSheet(const Sheets& sheets, const Seg& s, int& flag, const XSprite*& cell) {
   flag = 0;
   cell = nullptr;
-  XTexture* sheet = SheetAt(s.textureIdx);
+  XTexture* sheet = SheetAt(sheets, s.textureIdx);
   if (!sheet) return nullptr;
   cell = sheet->GetSprite(s.idx);
   if (cell && sheet->type == XTexture::TYPE_MAP) flag = cell->flags;
@@ -430,13 +434,14 @@ template <class Fn>
 void ForQueued(Map& map, int l, const int* queue, int count, Fn&& fn) {
   std::vector<Seg>& segs = map.layer[static_cast<size_t>(l)].seg;
   const float layerScale = ScrollManager::GetSize(map.layer[static_cast<size_t>(l)].depth);
+  const Sheets& sheets = Textures::State().tex;
   for (int q = 0; q < count; ++q) {
     const int i = queue[q];
     if (i < 0 || i >= static_cast<int>(segs.size())) continue;
     const Seg& s = segs[static_cast<size_t>(i)];
     int flag;
     const XSprite* cell;
-    XTexture* sheet = SegSheet(s, flag, cell);
+    XTexture* sheet = SegSheet(sheets, s, flag, cell);
     if (!sheet || !cell) continue;
     fn(s, flag, sheet, layerScale);
   }
@@ -479,7 +484,8 @@ void Map::Draw(int startLayer, int endLayer, GlowMgr* glowMgr, Effect* effect, f
   auto& bloodGrid = BloodGrid::State().drawGrid;
 
   Pass pass{*this, glowMgr, effect, alpha, p};
-  pass.sprites = SheetAt(MapDraw::Content().sprites.Idx());
+  const Sheets& sheets = Textures::State().tex;
+  pass.sprites = SheetAt(sheets, MapDraw::Content().sprites.Idx());
 
   for (int l = startLayer; l < endLayer; ++l) {
     Layer& lay = layer[static_cast<size_t>(l)];
@@ -501,7 +507,7 @@ void Map::Draw(int startLayer, int endLayer, GlowMgr* glowMgr, Effect* effect, f
           ++segsVisited;
           int flag;
           const XSprite* cell;
-          XTexture* sheet = SegSheet(s, flag, cell);
+          XTexture* sheet = SegSheet(sheets, s, flag, cell);
           if (!sheet || !cell) continue;
           if (sheet->type == XTexture::TYPE_CHARACTER || s.textureIdx == smashIdx) continue;
           const MapFlagDraw& fd = GetMapFlagDraw(flag);

@@ -172,14 +172,13 @@ bool Pickup::AddToInv(Player* p) {
   return true;
 }
 
-void Pickup::Step() {
-  using PM = ParticleManager;
+void Pickup::Step(const Map* map, ParticleList& back, ParticleList& fore) {
   using PC = ParticleCatalog;
-  PM::AddBackAdditiveParticle(PC::PICKUP_GLOW, loc, Vector2(), 1, 0, 0, -1);
-  PM::AddAdditiveParticle(PC::PICKUP_GLOW, loc, Vector2(), 1, 0, 0, -1);
+  back.AddParticle(PC::PICKUP_GLOW, loc, Vector2(), 1, 0, 0, -1);
+  fore.AddParticle(PC::PICKUP_GLOW, loc, Vector2(), 1, 0, 0, -1);
   const auto draw0 = Rand::GetRandomFloat(0.1f, 0.5f);
   const auto draw1 = Rand::GetRandomVec2(0, 50, -200, 0);
-  PM::AddBackAdditiveParticle(PC::PICKUP_SMOKE, loc, draw1, draw0, 0, 0, -1);
+  back.AddParticle(PC::PICKUP_SMOKE, loc, draw1, draw0, 0, 0, -1);
   const Vector2 next = loc + Vector2(0, kFallStep);
-  if (!CharCols::TestCol(next + Vector2(0, kGroundProbe), true, 0)) loc = next;
+  if (!CharCols::TestCol(map, next + Vector2(0, kGroundProbe), true, 0)) loc = next;
 }

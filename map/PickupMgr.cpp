@@ -4,6 +4,8 @@
 #include "base/GameState.h"
 #include "character/CharMgr.h"
 #include "character/Character.h"
+#include "map/MapMgr.h"
+#include "particles/ParticleManager.h"
 #include "player/Player.h"
 #include "player/PlayerMgr.h"
 
@@ -75,8 +77,12 @@ void PickupMgr::Update(float frameTime) {
   s.frame += frameTime;
   if (s.frame <= kStep) return;
   s.frame -= kStep;
+  const Map* map = MapMgr::Content().map;
+  auto& pools = ParticleManager::State().particleList;
+  ParticleList& back = pools[ParticleManager::BACK_ADD];
+  ParticleList& fore = pools[ParticleManager::FORE_ADD];
   for (Pickup& p : s.pickup)
-    if (p.exists) p.Step();
+    if (p.exists) p.Step(map, back, fore);
 }
 
 int PickupMgr::Count() {

@@ -13,6 +13,8 @@
 #include "platform/math/Vector.h"
 #include "player/PlayerInv.h"
 
+class Map;
+class ParticleList;
 class Player;
 
 class Pickup {
@@ -51,7 +53,9 @@ class Pickup {
   // took it (the co-op partner's share).
   bool AddToInv(Player* p);
   // One 60 Hz step: glow, smoke and a 3 px fall unless the ground is near.
-  void Step();
+  // `map` is the current map, `back` and `fore` the additive particle pools
+  // behind and in front (read once by the step over every pickup).
+  void Step(const Map* map, ParticleList& back, ParticleList& fore);
 
   // A story key rather than an owner flag or nothing.
   bool HasStoryFlag() const;

@@ -949,6 +949,10 @@ bool HitManager::CheckHit(Particle& p) {
 }
 
 bool HitManager::GetSameTeam(const Character& c, const Character& owner) {
+  return GetSameTeam(c, owner, c.GetDef(), owner.GetDef());
+}
+
+bool HitManager::GetSameTeam(const Character& c, const Character& owner, const MD* ck, const MD* ok) {
   int cTeam = c.team, oTeam = owner.team;
   const bool cPlayer = IsPlayer(c), oPlayer = IsPlayer(owner);
 
@@ -970,8 +974,6 @@ bool HitManager::GetSameTeam(const Character& c, const Character& owner) {
     }
     if (desecrated) return true;
   }
-  const MD* ck = c.GetDef();
-  const MD* ok = owner.GetDef();
   if (!cPlayer && ck && ck->type == MD::TYPE_NPC) return !(c.npcFightMode && oTeam == Character::TEAM_BAD_GUYS);
   if (!oPlayer && ok && ok->type == MD::TYPE_NPC) return !(owner.npcFightMode && cTeam == Character::TEAM_BAD_GUYS);
   if (ok && (ok->type == MD::TYPE_TRAP || ok->type == MD::TYPE_DESTRUCTIBLE_TRAP)) {

@@ -10,6 +10,7 @@
 #include "platform/math/Vector.h"
 
 class Character;
+class MonsterDef;
 struct Particle;
 
 struct HitManagerState;
@@ -47,6 +48,8 @@ class HitManager {
 
   // The friend test of hits and of the AI's target searches.
   static bool GetSameTeam(const Character& c, const Character& owner);
+  // The same with their kinds (GetDef) as the caller read them.
+  static bool GetSameTeam(const Character& c, const Character& owner, const MonsterDef* ck, const MonsterDef* ok);
   // Uses the particle's owner; false for an owner outside the pool.
   static bool GetSameTeam(const Character& c, const Particle& p);
 

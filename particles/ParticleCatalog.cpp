@@ -39,8 +39,6 @@ ParticleCatalog::Table ParticleCatalog::Registered() {
 
 void ParticleCatalog::Init() { State().particle = Registered(); }
 
-BaseParticle& ParticleCatalog::Get(int type) {
-  if (type < 0 || type >= TOTAL_PARTICLES) return g_base;
-  BaseParticle* const behaviour = State().particle[static_cast<size_t>(type)];
-  return behaviour ? *behaviour : g_base;
-}
+BaseParticle& ParticleCatalog::Get(int type) { return Get(State().particle, type); }
+
+BaseParticle& ParticleCatalog::Base() { return g_base; }

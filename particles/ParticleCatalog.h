@@ -2,6 +2,7 @@
 // The particle type catalogue: every behaviour id the pools know, and the
 // behaviour of each, one shared instance per id built once at start-up.
 #include <array>
+#include <cstddef>
 
 class BaseParticle;
 struct ParticleCatalogState;
@@ -208,6 +209,14 @@ class ParticleCatalog {
   // The behaviour of `type`: the base behaviour for an id outside the
   // catalogue or with no entry.
   static BaseParticle& Get(int type);
+  // The same from `table`, the loaded table read once by a loop over many
+  // particles.
+  static BaseParticle& Get(const Table& table, int type) {
+    BaseParticle* const behaviour = type >= 0 && type < TOTAL_PARTICLES ? table[static_cast<size_t>(type)] : nullptr;
+    return behaviour ? *behaviour : Base();
+  }
+  // The base behaviour.
+  static BaseParticle& Base();
   // The character a particle of this type belongs to, from its owner field:
   // the owner, except for breakable debris, whose owner field holds the
   // material of its prop (its sound) and never names a character (-1).

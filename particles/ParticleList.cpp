@@ -8,9 +8,9 @@
 namespace {
 
 // Particles of an owner in hit-stop age at a quarter of the frame time.
-float OwnerFrameTime(int owner, float frameTime) {
+float OwnerFrameTime(const CharMgrState& pool, int owner, float frameTime) {
   if (owner < 0 || owner >= CharMgr::MAX_CHARS) return frameTime;
-  const Character& c = CharMgr::State().character[owner];
+  const Character& c = pool.character[owner];
   return c.exists ? c.update.HitStopTime(frameTime) : frameTime;
 }
 
@@ -76,10 +76,13 @@ void ParticleList::UpdateParticles(float frameTime) {
   markBeforeUpdate_ = m;
   updating_ = true;
   totalParticles = 0;
+  const ParticleCatalog::Table& behaviours = ParticleCatalog::State().particle;
+  const CharMgrState& pool = CharMgr::State();
   for (int i = 0; i < m; ++i) {
     Particle& p = particle[static_cast<size_t>(i)];
     if (!p.exists) continue;
-    ParticleCatalog::Get(p.type).Update(p, OwnerFrameTime(ParticleCatalog::GetOwnerChar(p.type, p.owner), frameTime));
+    ParticleCatalog::Get(behaviours, p.type)
+        .Update(p, OwnerFrameTime(pool, ParticleCatalog::GetOwnerChar(p.type, p.owner), frameTime));
     // The slot counts even when the particle freed itself this update.
     if (i + 1 > totalParticles) totalParticles = i + 1;
   }
@@ -87,9 +90,10 @@ void ParticleList::UpdateParticles(float frameTime) {
 }
 
 void ParticleList::Draw() {
+  const ParticleCatalog::Table& behaviours = ParticleCatalog::State().particle;
   for (int i = 0; i < totalParticles; ++i) {
     Particle& p = particle[static_cast<size_t>(i)];
-    if (p.exists) ParticleCatalog::Get(p.type).Draw(p, 1.0f);
+    if (p.exists) ParticleCatalog::Get(behaviours, p.type).Draw(p, 1.0f);
   }
 }
 

@@ -248,9 +248,9 @@ void GameStateManager::Update() {
 
   State().simulationGravity = {0, 10};
   State().upsideDown = false;
-  if (CharMgr::State().character)
+  if (const Character* pool = CharMgr::State().character.get())
     for (int i = 0; i < CharMgr::MAX_CHARS; ++i)
-      if (CharMgr::State().character[i].exists && CharMgr::State().character[i].IsUpsideDown()) {
+      if (pool[i].exists && pool[i].IsUpsideDown()) {
         State().upsideDown = true;
         break;
       }
