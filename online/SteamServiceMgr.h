@@ -87,9 +87,10 @@ class SteamServiceMgr {
   // Closes the service: the refresh thread stops, a read in flight is given
   // up, and the board writes already asked for (a death's replay, a bottle,
   // a shrine claim just before the quit) are finished, the store's answers
-  // pumped here, and the unsent stats are stored, all within
-  // Program().closeWaitMilliseconds (a line names what was given up); a store call
-  // still under way then is given up at once.
+  // pumped here, and the unsent stats are stored (a stats write the store
+  // took earlier and left unfinished is finished with them), all within
+  // Program().closeWaitMilliseconds (a line names what was given up); a
+  // store call still under way then is given up within a wait slice.
   // The main player entered `zone`: the zone is published for the refresh
   // thread before newArea is set, so the thread that sees the flag reads
   // the new zone's boards (not those of the zone the last frame published).

@@ -329,8 +329,16 @@ Connection::Outcome Connection::Call(const std::vector<std::string>& args, Reply
     return Outcome::Lost;
   }
   // Anything to read on a connection kept between commands is its end (or
-  // bytes nobody asked for): a fresh one carries the command.
-  if (fd_ >= 0 && !Quiet()) Close();
+  // bytes nobody asked for): a fresh one carries the command, unless the
+  // command relies on what the old one held (a WATCH, a transaction).
+  if (fd_ >= 0 && !Quiet()) {
+    const bool held = session_;
+    Close();
+    if (held) {
+      error = "the server closed the connection";
+      return Outcome::NotSent;
+    }
+  }
   const bool kept = fd_ >= 0 && !session_;
   bool unanswered = false;
   Outcome o = Exchange(args, reply, error, unanswered);

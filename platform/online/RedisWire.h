@@ -91,9 +91,10 @@ class Connection {
   // closed since (an idle client's time-out, a restart) is made again
   // before the command goes; one whose close crossed the command on its way
   // (closed before any answer came) carries the command once more on a
-  // fresh connection, unless it held a WATCH or a transaction, which a
-  // fresh one would not. Anything but Answered leaves `error` saying why
-  // and the connection closed.
+  // fresh connection. Neither when it held a WATCH or a transaction, which
+  // a fresh one would not: the command is then not sent, or its answer
+  // lost. Anything but Answered leaves `error` saying why and the
+  // connection closed.
   Outcome Call(const std::vector<std::string>& args, Reply& reply, std::string& error);
   // From any thread: every wait under way or to come gives up within a
   // wait slice (the store is closing).

@@ -298,28 +298,37 @@ TEST(RedisFaultsTest, AWriteAfterTheServerClosedTheConnectionIsStored) {
   }
 }
 
-// A server whose close crosses a command on its way (the idle time-out as
-// the command goes): a command that relies on nothing the connection held
-// is sent once more on a fresh one; one after a WATCH is not (the fresh
-// connection would not watch), its answer lost.
-TEST(RedisFaultsTest, ACommandTheServersCloseCrossedIsSentOnceMore) {
+// A server that closes the connection between two commands, or as the
+// second arrives (its close crossing the command on the way): the second
+// command goes over a fresh connection, unless the first left a WATCH on
+// the old one (the fresh one would not watch): then it is not sent, or its
+// answer is lost.
+TEST(RedisFaultsTest, ACommandAfterTheServersCloseGoesOverAFreshConnection) {
   using Outcome = online::redis::Connection::Outcome;
+  using Mode = FakeRedis::Mode;
   const struct {
+    Mode mode;
     std::vector<std::string> first;
     Outcome second;
     int connections;
   } cases[] = {
-      {{"PING"}, Outcome::Answered, 2},
-      {{"WATCH", "k"}, Outcome::Lost, 1},
+      {Mode::AnswerOnceThenClose, {"PING"}, Outcome::Answered, 2},
+      {Mode::AnswerOnceThenClose, {"WATCH", "k"}, Outcome::NotSent, 1},
+      {Mode::AnswerOnce, {"PING"}, Outcome::Answered, 2},
+      {Mode::AnswerOnce, {"WATCH", "k"}, Outcome::Lost, 1},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.first[0]);
-    FakeRedis fake(FakeRedis::Mode::AnswerOnce);
+    SCOPED_TRACE(c.first[0] + (c.mode == Mode::AnswerOnce ? " crossed" : " then closed"));
+    FakeRedis fake(c.mode);
     ASSERT_NE(fake.Port(), 0);
     online::redis::Connection wire("127.0.0.1", fake.Port(), {kShort.connect, kShort.command}, {});
     Reply r;
     std::string error;
     ASSERT_EQ(wire.Call(c.first, r, error), Outcome::Answered) << error;
+    if (c.mode == Mode::AnswerOnceThenClose) {
+      for (int k = 0; k < 1000 && fake.Closed() == 0; ++k) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      ASSERT_EQ(fake.Closed(), 1) << "the server did not close the connection within 5 s";
+    }
     EXPECT_EQ(wire.Call({"PING"}, r, error), c.second) << error;
     EXPECT_EQ(fake.Accepted(), c.connections);
   }

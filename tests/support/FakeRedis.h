@@ -32,7 +32,8 @@ class FakeRedis {
     // the write, and from then on every connection is closed as it comes
     // until Up().
     LoseWriteThenDown,
-    AnswerOnce,  // "+OK" to a connection's first command; closed as its second comes
+    AnswerOnce,           // "+OK" to a connection's first command; closed as its second comes
+    AnswerOnceThenClose,  // "+OK" to a connection's first command, then closed
   };
   static constexpr size_t kCap = size_t{256} << 20;
 
@@ -62,8 +63,9 @@ class FakeRedis {
   bool Swallowed() const { return swallowed_; }
   // LoseWriteThenDown: connections are forwarded again.
   void Up() { down_ = false; }
-  // Connections accepted so far.
+  // Connections accepted so far, and closed by the server so far.
   int Accepted() const { return accepted_; }
+  int Closed() const { return closed_; }
 
  private:
   static sockaddr_in Loopback(int port) {
@@ -95,6 +97,7 @@ class FakeRedis {
         else
           Answer(fd);
         ::close(fd);
+        ++closed_;
       });
     }
   }
@@ -135,6 +138,9 @@ class FakeRedis {
           if (!Send(fd, chunk)) return;
         // Past the cap: silent, the connection kept open.
         while (!stop_) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        return;
+      case Mode::AnswerOnceThenClose:
+        Send(fd, "+OK\r\n");
         return;
       case Mode::AnswerOnce:
         if (!Send(fd, "+OK\r\n")) return;
@@ -196,6 +202,7 @@ class FakeRedis {
   std::atomic<bool> swallowed_{false};
   std::atomic<bool> down_{false};
   std::atomic<int> accepted_{0};
+  std::atomic<int> closed_{0};
   std::thread acceptor_;
   std::vector<std::thread> connections_;
 };
