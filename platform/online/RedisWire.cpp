@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <condition_variable>
 #include <cstring>
+#include <exception>
 #include <mutex>
 #include <thread>
 
@@ -237,7 +238,14 @@ bool Connection::Resolve(Clock::time_point deadline, std::string& error) {
     try {
       std::thread([lookup, resolve = resolve_, host = host_] {
         std::string why;
-        std::vector<std::string> found = resolve(host, why);
+        std::vector<std::string> found;
+        try {
+          found = resolve(host, why);
+        } catch (const std::exception&) {
+          // Out of memory: a lookup that found nothing.
+          found.clear();
+          why = "the lookup failed";
+        }
         std::lock_guard<std::mutex> hold(lookup->lock);
         lookup->addresses = std::move(found);
         lookup->error = std::move(why);
