@@ -27,14 +27,15 @@
 namespace {
 
 // Says once that the store became unreachable or refused a write, and once
-// that it is back.
+// that it is back; and what the store mended on its own.
 void NameStoreCondition() {
   SteamServiceProgram& g = SteamServiceMgr::Program();
   if (!g.storeView) return;
+  const std::string store = "Online: the store (" + g.service->Kind() + ")";
+  for (const std::string& notice : g.storeView->TakeNotices()) GameConsole::WriteLine(store + " " + notice);
   std::string detail;
   const online::StoreCondition now = g.storeView->Condition(&detail);
   if (now == g.namedCondition) return;
-  const std::string store = "Online: the store (" + g.service->Kind() + ")";
   // The detail may be the server's own words: shown as every outside text is.
   detail = ShownText(detail, 200);
   switch (now) {

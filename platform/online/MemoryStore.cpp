@@ -116,7 +116,10 @@ class MemoryStore final : public OnlineStore {
 
   bool ResetUser(UserId user, bool achievementsToo, std::string&) override {
     std::lock_guard<std::mutex> hold(data_->lock);
-    for (const auto& [name, value] : data_->stats[user]) data_->totals[name] -= value;
+    for (const auto& [name, value] : data_->stats[user]) {
+      int64_t& all = data_->totals[name];
+      all = SaturatingSub(all, value);
+    }
     data_->stats.erase(user);
     if (achievementsToo) data_->achievements.erase(user);
     return true;

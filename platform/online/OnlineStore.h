@@ -27,6 +27,11 @@ constexpr int MAX_DETAILS = 64;
 constexpr size_t MAX_NAME = 128;
 // Persona names are cut to this many bytes.
 constexpr size_t MAX_PERSONA = 64;
+// What one read may take in from a store, on every store: values (the
+// answer itself counts one, a stat its name and its value) and bytes. A
+// read that would take more fails.
+constexpr size_t MAX_READ_VALUES = size_t{1} << 16;
+constexpr size_t MAX_READ_BYTES = size_t{1} << 20;
 
 struct BoardInfo {
   std::string name;
@@ -46,6 +51,8 @@ bool ValidName(const std::string& name);
 // A stat's stored value plus a write's delta, held at the ends of 64 bits:
 // a total another game pushed to the top stays there.
 int64_t SaturatingAdd(int64_t a, int64_t b);
+// A total less a user's value (the stats reset), held the same way.
+int64_t SaturatingSub(int64_t a, int64_t b);
 
 // How the store's calls have been going, for the game to name a failure
 // once and its end once.
@@ -66,6 +73,10 @@ class OnlineStore {
   // From any thread: a call under way, and every call after, stops waiting
   // on the store (the game is closing).
   virtual void Interrupt() {}
+  // From any thread: what the store found and mended on its own since the
+  // last call (a stored stat that was not a number, started again), for the
+  // game to name; each text is given once in the store's life.
+  std::vector<std::string> TakeNotices();
 
   // Finds board `name`, creating it empty when missing; out gets its size.
   virtual bool FindOrCreateBoard(const std::string& name, BoardInfo& out, std::string& error) = 0;
@@ -108,11 +119,14 @@ class OnlineStore {
   void NoteAnswered(bool write);
   void NoteUnreachable(const std::string& why);
   void NoteRefusedWrite(const std::string& why);
+  void Notice(const std::string& text);
 
  private:
   mutable std::mutex conditionLock_;
   StoreCondition condition_ = StoreCondition::Fine;
   std::string conditionDetail_;
+  std::vector<std::string> notices_;
+  std::set<std::string> noticed_;
 };
 
 // The memory store. Stores made from one MemoryData share it, like two games
@@ -129,7 +143,7 @@ std::unique_ptr<OnlineStore> CreateSqliteStore(const std::string& path, std::str
 struct RedisBounds {
   std::chrono::milliseconds connect{1000};
   std::chrono::milliseconds command{2000};
-  size_t maxReplyBytes = size_t{1} << 20;
+  size_t maxReplyBytes = MAX_READ_BYTES;
 };
 // Finds a host's addresses, as numbers; empty with `error` when it has none.
 // It may take as long as it likes: the store waits for it within the
@@ -142,7 +156,7 @@ std::unique_ptr<OnlineStore> CreateRedisStore(const std::string& host, int port,
 // The same store with `peer` for the server (tests and fuzzing): each
 // command's bytes in, its answer's bytes out.
 std::unique_ptr<OnlineStore> CreateRedisStoreOver(std::function<std::string(std::string_view)> peer,
-                                                  const std::string& prefix, size_t maxReplyBytes = size_t{1} << 20);
+                                                  const std::string& prefix, size_t maxReplyBytes = MAX_READ_BYTES);
 
 // An entry's details and persona as the SQLite and Redis stores keep them:
 // int32 score, persona length byte, persona, detail count byte, details (all

@@ -4,21 +4,27 @@
 //   P{b:NAME}:entry   hash: user id -> the entry (score, persona, details)
 //   Pboards           set of board names
 //   P{u:ID}:stats     hash: stat -> the user's value
-//   P{u:ID}:writes    list: ids of the last stats writes applied to it
+//   P{u:ID}:done:GAME the number of game GAME's last stats write applied to
+//                     the user's stats (expires a month after that write)
 //   P{u:ID}:ach       set of the user's achievements
 //   Ptotals           hash: stat -> the total over all users
-//   P{Ptotals}:writes list: ids of the last stats writes applied to the totals
+//   P{Ptotals}:done:GAME the same for the totals
+// GAME is a random id each store takes when it is made (one game's run).
 // The two keys of one board share the hash tag {b:NAME}, so a board lives in
 // one slot of a Redis Cluster and its two-key updates stay one transaction;
-// a stats hash and its list of writes share one slot the same way (the
-// totals' list names the totals key as its tag). Every command is sent in
-// the protocol's argument form: no value from data is ever parsed as a
-// command.
+// a stats hash and its write records share one slot the same way (the
+// totals' records name the totals key as their tag). Every command is sent
+// in the protocol's argument form: no value from data is ever parsed as a
+// command. The commands are those of Redis 4.0 (HSET of several fields).
 //
 // A stats write is applied exactly once: each half (the user's stats, the
-// totals) is one transaction that also records the write's id, and a write
-// whose answer was lost is kept and finished before the next, its id
-// telling whether it had been applied. Sums saturate at the 64-bit limits.
+// totals) is one transaction that also records the write's number, and a
+// write whose answer was lost is kept and finished before the next, its
+// number telling whether it had been applied. A game applies its writes in
+// the order of their numbers, so one record per game and hash says which
+// are applied, however many other games write in between. Sums saturate at
+// the 64-bit limits; a stored stat that is not a number (which every read
+// leaves out) starts again from the write, and the store says so once.
 #include <algorithm>
 #include <cerrno>
 #include <climits>
@@ -37,9 +43,9 @@ namespace {
 using redis::Reply;
 using Type = redis::Reply::Type;
 
-// Stats write ids kept per hash: far more than the writes a game can have
-// unfinished at once.
-constexpr int kWritesKept = 64;
+// How long a game's write record outlives its last write: a write whose
+// answer was lost is finished by the game that took it, while it runs.
+constexpr int kDoneSeconds = 30 * 24 * 3600;
 
 std::string Member(UserId u) {
   char buf[24];
@@ -77,10 +83,10 @@ class RedisStore final : public OnlineStore {
       : prefix_(std::move(prefix)),
         wire_(host, port, redis::Timeouts{bounds.connect, bounds.command}, Limits(bounds.maxReplyBytes),
               resolve ? std::move(resolve) : redis::Resolver(redis::SystemResolve)),
-        ids_(std::random_device{}()) {}
+        game_(GameId()) {}
   RedisStore(redis::Peer peer, std::string prefix, size_t maxReplyBytes)
-      : prefix_(std::move(prefix)), wire_(std::move(peer), Limits(maxReplyBytes)), ids_(1) {}
-  static redis::Limits Limits(size_t maxReplyBytes) { return redis::Limits{maxReplyBytes, size_t{1} << 16, 4}; }
+      : prefix_(std::move(prefix)), wire_(std::move(peer), Limits(maxReplyBytes)), game_("1") {}
+  static redis::Limits Limits(size_t maxReplyBytes) { return redis::Limits{maxReplyBytes, MAX_READ_VALUES, 4}; }
   std::string Kind() const override { return "Redis"; }
   void Interrupt() override { wire_.Interrupt(); }
 
@@ -182,15 +188,14 @@ class RedisStore final : public OnlineStore {
       // An earlier write not yet finished goes first; while it cannot be,
       // this one is not applied either (the caller sends it again).
       if (!FinishWrites(error)) return false;
-      // The totals are looked at first: a total this write could not be
-      // added to refuses the whole write before the user's half is applied.
+      // The totals are looked at first: a totals key this write could not
+      // add to (of another type) refuses the whole write before the user's
+      // half is applied. A total that is not a number does not: it starts
+      // again.
       Reply totals;
-      std::vector<int64_t> values;
-      if (!Expect(Run(Hmget(TotalsKey(), deltas), totals, error), totals, Type::Array, error) ||
-          !Values(totals, deltas.size(), values, error))
-        return false;
-      StatsWrite w{NextWriteId(), user, deltas, false};
-      const Half mine = Apply(UserKey(user, "stats"), UserKey(user, "writes"), w, error);
+      if (!Expect(Run(Hmget(TotalsKey(), deltas), totals, error), totals, Type::Array, error)) return false;
+      StatsWrite w{++writeCount_, user, deltas, false};
+      const Half mine = Apply(UserKey(user, "stats"), DoneKey(UserKey(user, "")), "the stat", w, error);
       if (mine == Half::NotApplied || mine == Half::Refused) return false;
       // From here the write is taken: a half whose answer was lost, or
       // the totals not yet added to, is finished later, exactly once.
@@ -239,29 +244,52 @@ class RedisStore final : public OnlineStore {
     return Op(true, error, [&] {
       // A write still on its way would bring the stats back after the reset.
       if (!FinishWrites(error)) return false;
-      std::map<std::string, int64_t> mine;
-      if (!ReadHash(UserKey(user, "stats"), mine, error)) return false;
-      for (const auto& [name, value] : mine) {
-        Reply back;
-        const int64_t minus = value == INT64_MIN ? INT64_MAX : -value;
-        if (!Expect(Run({"HINCRBY", TotalsKey(), name, std::to_string(minus)}, back, error), back, Type::Integer,
-                    error))
-          return false;
+      const std::string stats = UserKey(user, "stats");
+      // One transaction: the user's stats out of the totals and gone, or
+      // nothing (a reset whose answer was lost, asked again, finds no stats
+      // left to take out). Tried again while other games change them.
+      for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        Reply r;
+        if (Run({"WATCH", stats, TotalsKey()}, r, error) != Outcome::Answered) return false;
+        std::map<std::string, int64_t> mine;
+        if (!ReadHash(stats, mine, error)) return Unwatch(false);
+        std::vector<std::vector<std::string>> commands;
+        if (!mine.empty()) {
+          if (!Expect(Run(Hmget(TotalsKey(), mine), r, error), r, Type::Array, error)) return Unwatch(false);
+          std::vector<Stored> was;
+          if (!Values(r, mine.size(), was, error)) return Unwatch(false);
+          std::vector<std::string> set = {"HSET", TotalsKey()};
+          size_t k = 0;
+          for (const auto& [name, value] : mine) {
+            const Stored& total = was[k++];
+            // A total that is not a number has nothing to take out of; the
+            // next write starts it again.
+            if (total.damaged) continue;
+            set.push_back(name);
+            set.push_back(std::to_string(SaturatingSub(total.value, value)));
+          }
+          if (set.size() > 2) commands.push_back(std::move(set));
+        }
+        commands.push_back({"DEL", stats});
+        if (achievementsToo) commands.push_back({"DEL", UserKey(user, "ach")});
+        Reply exec;
+        if (Transaction(commands, exec, error) != Outcome::Answered) return false;
+        if (exec.Is(Type::Nil)) continue;
+        return Executed(exec, commands.size(), error);
       }
-      Reply drop;
-      if (!Expect(Run({"DEL", UserKey(user, "stats")}, drop, error), drop, Type::Integer, error)) return false;
-      if (!achievementsToo) return true;
-      Reply held;
-      return Expect(Run({"DEL", UserKey(user, "ach")}, held, error), held, Type::Integer, error);
+      error = "other writes kept changing the stats";
+      return false;
     });
   }
 
  private:
   using Outcome = redis::Connection::Outcome;
+  // Tries of a transaction that other games' writes keep spoiling.
+  static constexpr int kAttempts = 5;
 
   // A stats write the store has taken and not yet finished.
   struct StatsWrite {
-    std::string id;
+    uint64_t number = 0;  // this game's writes count from 1
     UserId user = 0;
     std::map<std::string, int64_t> deltas;
     bool userDone = false;  // the user's half is applied
@@ -273,9 +301,16 @@ class RedisStore final : public OnlineStore {
   std::string EntryKey(const std::string& board) const { return prefix_ + "{b:" + board + "}:entry"; }
   std::string UserKey(UserId u, const char* what) const { return prefix_ + "{u:" + Member(u) + "}:" + what; }
   std::string TotalsKey() const { return prefix_ + "totals"; }
-  std::string TotalsWritesKey() const { return prefix_ + "{" + TotalsKey() + "}:writes"; }
+  // This game's write record for a stats hash whose slot `tagged` names.
+  std::string DoneKey(const std::string& tagged) const { return tagged + "done:" + game_; }
+  std::string TotalsDoneKey() const { return DoneKey(prefix_ + "{" + TotalsKey() + "}:"); }
 
-  std::string NextWriteId() { return std::to_string(ids_()) + "-" + std::to_string(++writeCount_); }
+  static std::string GameId() {
+    std::random_device random;
+    char buf[24];
+    std::snprintf(buf, sizeof buf, "%08x%08x", random(), random());
+    return buf;
+  }
 
   static bool Fail(std::string& error, const char* why) {
     error = why;
@@ -357,62 +392,82 @@ class RedisStore final : public OnlineStore {
     for (const auto& [name, delta] : deltas) args.push_back(name);
     return args;
   }
-  // HMGET's answer: each value a number or missing (0).
-  bool Values(const Reply& r, size_t count, std::vector<int64_t>& out, std::string& error) {
+  // A stat as HMGET answered it: a number, missing (0), or something else
+  // (damaged: every read leaves it out, so it counts as 0 too).
+  struct Stored {
+    int64_t value = 0;
+    bool damaged = false;
+  };
+  bool Values(const Reply& r, size_t count, std::vector<Stored>& out, std::string& error) {
     if (r.elements.size() != count) return Failed(r, error);
     out.clear();
     for (const Reply& e : r.elements) {
-      int64_t v = 0;
-      if (!e.Is(Type::Nil) && !ParseInteger(e, v)) return Fail(error, "a stored stat is not a number");
+      Stored v;
+      if (!e.Is(Type::Nil) && !ParseInteger(e, v.value)) v = Stored{0, true};
       out.push_back(v);
     }
     return true;
   }
+  // EXEC's answer to `count` commands, none of them refused.
+  static bool Executed(const Reply& exec, size_t count, std::string& error) {
+    if (!exec.Is(Type::Array) || exec.elements.size() != count) return Failed(exec, error);
+    for (const Reply& e : exec.elements)
+      if (e.Is(Type::Error)) return Failed(e, error);
+    return true;
+  }
 
   // Adds the deltas to `hash` in one transaction that also records the
-  // write's id in `writes`, unless the id is recorded there already.
-  Half Apply(const std::string& hash, const std::string& writes, const StatsWrite& w, std::string& error) {
+  // write's number in `done`, unless a number as high is recorded there
+  // already (the write, or a later one of this game, is applied). `what`
+  // names a stat of the hash for a notice.
+  Half Apply(const std::string& hash, const std::string& done, const char* what, const StatsWrite& w,
+             std::string& error) {
     // A transaction that lost a race with another game (EXEC answers
     // nil) is tried again, a few times.
-    for (int attempt = 0; attempt < 5; ++attempt) {
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
       Reply r;
-      if (Run({"WATCH", hash, writes}, r, error) != Outcome::Answered) return Half::NotApplied;
-      if (Run({"LPOS", writes, w.id}, r, error) != Outcome::Answered) return Half::NotApplied;
-      if (r.Is(Type::Integer)) return Unwatch(Half::Applied);
-      if (!r.Is(Type::Nil)) {
+      if (Run({"WATCH", hash, done}, r, error) != Outcome::Answered) return Half::NotApplied;
+      if (Run({"GET", done}, r, error) != Outcome::Answered) return Half::NotApplied;
+      if (!r.Is(Type::Nil) && !r.Is(Type::Bulk)) {
         Failed(r, error);
         return Unwatch(Half::Refused);
       }
+      int64_t applied = 0;
+      if (r.Is(Type::Bulk) && ParseInteger(r, applied) && applied >= 0 && static_cast<uint64_t>(applied) >= w.number)
+        return Unwatch(Half::Applied);
       if (Run(Hmget(hash, w.deltas), r, error) != Outcome::Answered) return Half::NotApplied;
-      std::vector<int64_t> was;
+      std::vector<Stored> was;
       if (!r.Is(Type::Array)) Failed(r, error);
       if (!r.Is(Type::Array) || !Values(r, w.deltas.size(), was, error)) return Unwatch(Half::Refused);
       std::vector<std::string> set = {"HSET", hash};
+      std::vector<std::string> restarted;
       size_t k = 0;
       for (const auto& [name, delta] : w.deltas) {
+        if (was[k].damaged) restarted.push_back(name);
         set.push_back(name);
-        set.push_back(std::to_string(SaturatingAdd(was[k++], delta)));
+        set.push_back(std::to_string(SaturatingAdd(was[k++].value, delta)));
       }
       Reply exec;
-      const Outcome o = Transaction(
-          {set, {"LPUSH", writes, w.id}, {"LTRIM", writes, "0", std::to_string(kWritesKept - 1)}}, exec, error);
+      const Outcome o =
+          Transaction({set, {"SET", done, std::to_string(w.number), "EX", std::to_string(kDoneSeconds)}}, exec, error);
       if (o == Outcome::NotSent) return Half::NotApplied;
       if (o == Outcome::Lost) return Half::Unknown;
       if (exec.Is(Type::Nil)) continue;
-      if (!exec.Is(Type::Array)) {
-        Failed(exec, error);
-        return Half::Refused;
-      }
+      if (!Executed(exec, 2, error)) return Half::Refused;
+      for (const std::string& name : restarted)
+        Notice("found " + std::string(what) + " " + name + " not a number; it starts again from this write.");
       return Half::Applied;
     }
     error = "other writes kept changing the stats";
     return Half::NotApplied;
   }
-  Half Unwatch(Half h) {
+  // Ends a WATCH on a connection still open (a lost one took it along).
+  template <class T>
+  T Unwatch(T result) {
     Reply r;
     std::string ignored;
-    Run({"UNWATCH"}, r, ignored);
-    return h;
+    if (!contactLost_) Run({"UNWATCH"}, r, ignored);
+    return result;
   }
 
   // Finishes the stats writes taken and not yet applied, oldest first.
@@ -421,7 +476,7 @@ class RedisStore final : public OnlineStore {
     while (!writes_.empty()) {
       StatsWrite& w = writes_.front();
       if (!w.userDone) {
-        const Half h = Apply(UserKey(w.user, "stats"), UserKey(w.user, "writes"), w, error);
+        const Half h = Apply(UserKey(w.user, "stats"), DoneKey(UserKey(w.user, "")), "the stat", w, error);
         if (h == Half::NotApplied || h == Half::Unknown) return false;
         if (h == Half::Refused) {
           // Nothing of it was applied, and it never will be.
@@ -430,7 +485,7 @@ class RedisStore final : public OnlineStore {
         }
         w.userDone = true;
       }
-      const Half h = Apply(TotalsKey(), TotalsWritesKey(), w, error);
+      const Half h = Apply(TotalsKey(), TotalsDoneKey(), "the total", w, error);
       if (h == Half::NotApplied || h == Half::Unknown) return false;
       writes_.pop_front();
     }
@@ -452,7 +507,7 @@ class RedisStore final : public OnlineStore {
 
   std::string prefix_;
   redis::Connection wire_;
-  std::mt19937_64 ids_;
+  std::string game_;
   uint64_t writeCount_ = 0;
   std::deque<StatsWrite> writes_;
   // The store call under way lost contact with the server, and why.

@@ -38,6 +38,14 @@ constexpr const char* kAddToTotal =
     "INSERT INTO totals(name, value) VALUES(?1, ?2) ON CONFLICT(name) DO UPDATE SET value ="
     " CASE WHEN ?2 > 0 AND value > ?3 - ?2 THEN ?3 WHEN ?2 < 0 AND value < ?4 - ?2 THEN ?4 ELSE value + ?2 END";
 
+// A user's stats taken out of the totals (the reset), held at the ends the
+// same way: the bounds are ?2 and ?3.
+constexpr const char* kTakeFromTotals =
+    "UPDATE totals SET value = (SELECT CASE WHEN s.value < 0 AND totals.value > ?2 + s.value THEN ?2"
+    " WHEN s.value > 0 AND totals.value < ?3 + s.value THEN ?3 ELSE totals.value - s.value END"
+    " FROM stats s WHERE s.user = ?1 AND s.name = totals.name)"
+    " WHERE name IN (SELECT name FROM stats WHERE user = ?1)";
+
 // User ids are below 2^63 (the identity makes them so), so SQLite's signed
 // integers keep them and their order as they are.
 int64_t Key(UserId u) { return static_cast<int64_t>(u); }
@@ -51,6 +59,11 @@ class Statement {
   Statement(const Statement&) = delete;
   Statement& operator=(const Statement&) = delete;
   bool Ok() const { return stmt_ != nullptr; }
+  // Ready to be bound and stepped again.
+  Statement& Reset() {
+    sqlite3_reset(stmt_);
+    return *this;
+  }
   Statement& Text(int i, const std::string& s) {
     sqlite3_bind_text(stmt_, i, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
     return *this;
@@ -66,6 +79,7 @@ class Statement {
   // SQLITE_ROW, SQLITE_DONE or an error code.
   int Step() { return stmt_ ? sqlite3_step(stmt_) : SQLITE_ERROR; }
   int64_t ColInt(int i) { return sqlite3_column_int64(stmt_, i); }
+  size_t ColBytes(int i) { return static_cast<size_t>(sqlite3_column_bytes(stmt_, i)); }
   std::string ColText(int i) {
     const auto* p = static_cast<const char*>(sqlite3_column_blob(stmt_, i));
     return p ? std::string(p, static_cast<size_t>(sqlite3_column_bytes(stmt_, i))) : std::string();
@@ -73,6 +87,24 @@ class Statement {
 
  private:
   sqlite3_stmt* stmt_ = nullptr;
+};
+
+// What one read has taken in, held to the limits a Redis answer has (the
+// answer counts one value, each row its columns; a name its bytes, a number
+// eight): another game sharing the file may have filled a table without end.
+class ReadBound {
+ public:
+  bool Take(size_t values, size_t bytes, std::string& error) {
+    values_ += values;
+    bytes_ += bytes;
+    if (values_ > MAX_READ_VALUES) error = "more than " + std::to_string(MAX_READ_VALUES) + " values";
+    if (bytes_ > MAX_READ_BYTES) error = "a read over " + std::to_string(MAX_READ_BYTES) + " bytes";
+    return values_ <= MAX_READ_VALUES && bytes_ <= MAX_READ_BYTES;
+  }
+
+ private:
+  size_t values_ = 1;
+  size_t bytes_ = 0;
 };
 
 class SqliteStore final : public OnlineStore {
@@ -150,13 +182,13 @@ class SqliteStore final : public OnlineStore {
     for (const auto& [name, delta] : deltas)
       if (!ValidName(name)) return Fail(error, "not a stat name");
     const bool ok = Transaction(error, [&] {
+      Statement mine(db_, kAddToStat), all(db_, kAddToTotal);
       for (const auto& [name, delta] : deltas) {
-        Statement mine(db_, kAddToStat);
-        if (mine.Int(1, Key(user)).Text(2, name).Int(3, delta).Int(4, INT64_MAX).Int(5, INT64_MIN).Step() !=
+        if (mine.Reset().Int(1, Key(user)).Text(2, name).Int(3, delta).Int(4, INT64_MAX).Int(5, INT64_MIN).Step() !=
             SQLITE_DONE)
           return false;
-        Statement all(db_, kAddToTotal);
-        if (all.Text(1, name).Int(2, delta).Int(3, INT64_MAX).Int(4, INT64_MIN).Step() != SQLITE_DONE) return false;
+        if (all.Reset().Text(1, name).Int(2, delta).Int(3, INT64_MAX).Int(4, INT64_MIN).Step() != SQLITE_DONE)
+          return false;
       }
       return true;
     });
@@ -184,17 +216,22 @@ class SqliteStore final : public OnlineStore {
     out.clear();
     Statement q(db_, "SELECT name FROM achievements WHERE user = ?1");
     q.Int(1, Key(user));
+    ReadBound bound;
     int rc;
-    while ((rc = q.Step()) == SQLITE_ROW) out.insert(q.ColText(0));
+    while ((rc = q.Step()) == SQLITE_ROW) {
+      if (!bound.Take(1, q.ColBytes(0), error)) {
+        out.clear();
+        return false;
+      }
+      out.insert(q.ColText(0));
+    }
     return rc == SQLITE_DONE || Failed(error);
   }
 
   bool ResetUser(UserId user, bool achievementsToo, std::string& error) override {
     const bool ok = Transaction(error, [&] {
-      Statement back(db_,
-                     "UPDATE totals SET value = value - COALESCE((SELECT value FROM stats"
-                     " WHERE stats.user = ?1 AND stats.name = totals.name), 0)");
-      if (back.Int(1, Key(user)).Step() != SQLITE_DONE) return false;
+      Statement back(db_, kTakeFromTotals);
+      if (back.Int(1, Key(user)).Int(2, INT64_MAX).Int(3, INT64_MIN).Step() != SQLITE_DONE) return false;
       Statement drop(db_, "DELETE FROM stats WHERE user = ?1");
       if (drop.Int(1, Key(user)).Step() != SQLITE_DONE) return false;
       if (!achievementsToo) return true;
@@ -231,8 +268,15 @@ class SqliteStore final : public OnlineStore {
   }
   bool ReadPairs(Statement& q, std::map<std::string, int64_t>& out, std::string& error) {
     out.clear();
+    ReadBound bound;
     int rc;
-    while ((rc = q.Step()) == SQLITE_ROW) out[q.ColText(0)] = q.ColInt(1);
+    while ((rc = q.Step()) == SQLITE_ROW) {
+      if (!bound.Take(2, q.ColBytes(0) + sizeof(int64_t), error)) {
+        out.clear();
+        return false;
+      }
+      out[q.ColText(0)] = q.ColInt(1);
+    }
     return rc == SQLITE_DONE || Failed(error);
   }
   // Runs `body` inside one write transaction (taken at once, so a second

@@ -1,5 +1,6 @@
 // What every store shares: name checks and the stored form of an entry.
 #include <algorithm>
+#include <utility>
 
 #include "platform/online/OnlineStore.h"
 
@@ -14,6 +15,12 @@ int64_t SaturatingAdd(int64_t a, int64_t b) {
   int64_t sum = 0;
   if (__builtin_add_overflow(a, b, &sum)) return b > 0 ? INT64_MAX : INT64_MIN;
   return sum;
+}
+
+int64_t SaturatingSub(int64_t a, int64_t b) {
+  int64_t difference = 0;
+  if (__builtin_sub_overflow(a, b, &difference)) return b < 0 ? INT64_MAX : INT64_MIN;
+  return difference;
 }
 
 namespace {
@@ -54,6 +61,16 @@ void OnlineStore::NoteRefusedWrite(const std::string& why) {
   std::lock_guard<std::mutex> hold(conditionLock_);
   condition_ = StoreCondition::RefusedWrite;
   conditionDetail_ = why;
+}
+
+void OnlineStore::Notice(const std::string& text) {
+  std::lock_guard<std::mutex> hold(conditionLock_);
+  if (noticed_.insert(text).second) notices_.push_back(text);
+}
+
+std::vector<std::string> OnlineStore::TakeNotices() {
+  std::lock_guard<std::mutex> hold(conditionLock_);
+  return std::exchange(notices_, {});
 }
 
 std::string EncodeEntry(int32_t score, const std::string& persona, std::span<const int32_t> details) {

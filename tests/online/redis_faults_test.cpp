@@ -1,22 +1,26 @@
 // The Redis store against servers that fail: a real redis-server paused
-// (SIGSTOP), killed and started again, closing idle connections, a
-// wrong-typed or full totals key; fake servers that answer slowly, without
-// end, with words of their own, close a connection under a command or lose
-// a write's answer; and a host whose name is slow to find. Every call ends
-// within its bounds, no write is lost to a connection the server closed, a
-// stats write counts once however its answer went (finished at the latest
-// by the close), closing never waits on the store past the close's wait,
-// and the game names a failing store once and its return once, in words
-// that are safe to print.
+// (SIGSTOP), killed and started again, closing idle connections, or
+// without a command newer than 4.0; a wrong-typed, full or damaged totals
+// key; fake servers that answer slowly, without end, with words of their
+// own, close a connection under a command or lose a write's answer; and a
+// host whose name is slow to find. Every call ends within its bounds, no
+// write is lost to a connection the server closed, a stats write or a stats
+// reset counts once however its answer went and however many other games
+// write meanwhile (finished at the latest by the close), closing never
+// waits on the store past the close's wait, and the game names a failing
+// store once and its return once, in words that are safe to print.
 #include <gtest/gtest.h>
+#include <poll.h>
 
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -66,6 +70,90 @@ std::string UserStats(uint64_t user, const std::string& prefix = "t:") {
   return prefix + "{u:" + id + "}:stats";
 }
 
+// Stands between a store and a real server as the store's peer: passes each
+// command on over its own connection and hands back the answer; except that
+// the answer to EXEC number `loseExec` (from 1) is lost after the server did
+// it (the connection dropped), and from then on the server is out of reach
+// until `down` is cleared.
+class Relay {
+ public:
+  explicit Relay(int port) : port_(port) {}
+  ~Relay() { Drop(); }
+  Relay(const Relay&) = delete;
+  Relay& operator=(const Relay&) = delete;
+
+  int loseExec = 0;
+  bool down = false;
+
+  std::string Pass(std::string_view command) {
+    if (down || (fd_ < 0 && !Connect()) ||
+        ::send(fd_, command.data(), command.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(command.size()))
+      return {};
+    std::string in;
+    for (;;) {
+      Reply r;
+      size_t used = 0;
+      std::string error;
+      if (online::redis::ParseReply(in, {}, r, used, error) != online::redis::ParseResult::Incomplete) break;
+      pollfd p{fd_, POLLIN, 0};
+      char chunk[65536];
+      const ssize_t n = ::poll(&p, 1, 10000) > 0 ? ::recv(fd_, chunk, sizeof chunk, 0) : -1;
+      if (n <= 0) {
+        Drop();
+        return {};
+      }
+      in.append(chunk, static_cast<size_t>(n));
+    }
+    if (command == online::redis::EncodeCommand({"EXEC"}) && ++execs_ == loseExec) {
+      Drop();
+      down = true;
+      return {};
+    }
+    return in;
+  }
+
+ private:
+  bool Connect() {
+    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(static_cast<uint16_t>(port_));
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) return true;
+    Drop();
+    return false;
+  }
+  void Drop() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+  }
+
+  int port_;
+  int fd_ = -1;
+  int execs_ = 0;
+};
+
+// The game's console lines about the store, from StartPlaying on.
+std::vector<std::string> storeLines;
+std::mutex storeLinesLock;
+
+// The game playing on the server at `port` as `user`, its lines about the
+// store kept; StopPlaying closes it.
+void StartPlaying(int port, uint64_t user) {
+  storeLines.clear();
+  GameConsole::SetSink([](std::string_view l) {
+    std::lock_guard<std::mutex> hold(storeLinesLock);
+    if (l.find("Online: the store") != std::string_view::npos) storeLines.emplace_back(l);
+  });
+  GameState::Program().gameState = GameState::GAME_STATE_PLAYING;
+  S::Start(Store(port), Identity{user, "x"}, false);
+}
+void StopPlaying() {
+  S::Shutdown();
+  GameConsole::SetSink(nullptr);
+  GameState::Program().gameState = GameState::GAME_STATE_LOADING;
+}
+
 // Waits (bounded) for the service to answer everything asked, then runs the
 // completions.
 void Settle(OnlineService& s) {
@@ -81,6 +169,13 @@ bool StoreDeaths(OnlineService& s, int32_t deaths) {
   s.StoreStats([&](bool stored) { ok = stored; });
   Settle(s);
   return ok;
+}
+
+// A death of the game's player, stored and answered.
+void Death() {
+  S::IncrementStat("DEATHS", 1);
+  Settle(*S::Service());
+  S::Update();
 }
 
 TEST(RedisFaultsTest, PausedKilledAndRestartedServerAnswersWithinTheBounds) {
@@ -354,19 +449,30 @@ TEST(RedisFaultsTest, AWriteToAPausedServerCountsOnce) {
 
 // The answer to the write itself is lost (the connection drops after the
 // server applied it): the store keeps the write, finds it applied, and
-// finishes it without applying it again.
+// finishes it without applying it again. The same on a server without LPOS
+// (as before Redis 6.0.6).
 TEST(RedisFaultsTest, AWriteWhoseAnswerWasLostCountsOnce) {
-  RedisServer server;
-  ASSERT_EQ(server.Error(), "");
-  FakeRedis proxy(FakeRedis::Mode::LoseWrite, server.Port());
-  ASSERT_NE(proxy.Port(), 0);
-  auto store = Store(proxy.Port());
-  std::string error;
-  store->AddStats(5, {{"DEATHS", 1}}, error);
-  EXPECT_TRUE(proxy.Swallowed());
-  ASSERT_TRUE(store->AddStats(5, {{"DEATHS", 1}}, error)) << error;
-  EXPECT_EQ(Stat(server.Port(), UserStats(5), "DEATHS"), 2);
-  EXPECT_EQ(Stat(server.Port(), "t:totals", "DEATHS"), 2);
+  const struct {
+    const char* server;
+    std::vector<std::string> options;
+  } cases[] = {{"of today", {}}, {"without LPOS", {"--rename-command", "LPOS", ""}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.server);
+    RedisServer server(0, c.options);
+    ASSERT_EQ(server.Error(), "");
+    if (!c.options.empty()) {
+      ASSERT_TRUE(Raw(server.Port(), {"LPOS", "k", "v"}).Is(Reply::Type::Error)) << "the server still has LPOS";
+    }
+    FakeRedis proxy(FakeRedis::Mode::LoseWrite, server.Port());
+    ASSERT_NE(proxy.Port(), 0);
+    auto store = Store(proxy.Port());
+    std::string error;
+    store->AddStats(5, {{"DEATHS", 1}}, error);
+    EXPECT_TRUE(proxy.Swallowed());
+    ASSERT_TRUE(store->AddStats(5, {{"DEATHS", 1}}, error)) << error;
+    EXPECT_EQ(Stat(server.Port(), UserStats(5), "DEATHS"), 2);
+    EXPECT_EQ(Stat(server.Port(), "t:totals", "DEATHS"), 2);
+  }
 }
 
 // The answer to a stats write is lost, and the server stays out of reach
@@ -419,8 +525,9 @@ TEST(RedisFaultsTest, AServersErrorTextIsShownAsOutsideText) {
 }
 
 // A totals key the write cannot add to: of another type (refused, nothing
-// applied, sent again once the key is mended), or at the 64-bit limit (the
-// total stays there). Either way the user's stat counts each death once.
+// applied, sent again once the key is mended), at the 64-bit limit (the
+// total stays there), or a total that is not a number (the write starts it
+// again). Every way the user's stat counts each death once.
 TEST(RedisFaultsTest, TotalsTheWriteCannotAddToCountTheUserOnce) {
   RedisServer server;
   ASSERT_EQ(server.Error(), "");
@@ -433,6 +540,7 @@ TEST(RedisFaultsTest, TotalsTheWriteCannotAddToCountTheUserOnce) {
   } cases[] = {
       {"wrong type", {"SET", "t:totals", "text"}, false, 1},
       {"at the limit", {"HSET", "t:totals", "DEATHS", "9223372036854775807"}, true, INT64_MAX},
+      {"not a number", {"HSET", "t:totals", "DEATHS", "abc"}, true, 1},
   };
   uint64_t user = 10;
   for (const auto& c : cases) {
@@ -456,39 +564,84 @@ TEST(RedisFaultsTest, TotalsTheWriteCannotAddToCountTheUserOnce) {
   }
 }
 
+// A total that is not a number, found again and again, is named once in the
+// log, and never costs the player a death.
+TEST(RedisFaultsTest, ADamagedTotalIsNamedOnce) {
+  RedisServer server;
+  ASSERT_EQ(server.Error(), "");
+  StartPlaying(server.Port(), 22);
+  for (int k = 0; k < 3; ++k) {
+    Raw(server.Port(), {"HSET", "t:totals", "DEATHS", "abc"});
+    Death();
+  }
+  StopPlaying();
+  const std::vector<std::string> expected = {
+      "Online: the store (Redis) found the total DEATHS not a number; it starts again from this write."};
+  EXPECT_EQ(storeLines, expected);
+  EXPECT_EQ(Stat(server.Port(), UserStats(22), "DEATHS"), 3);
+  EXPECT_EQ(Stat(server.Port(), "t:totals", "DEATHS"), 1);
+}
+
+// The totals' answer to a write is lost and the game stays away while
+// other games land many more writes than a game could have unfinished:
+// back, it finds its write applied and does not add it again.
+TEST(RedisFaultsTest, ALostWriteCountsOnceHoweverManyOtherGamesWrite) {
+  RedisServer server;
+  ASSERT_EQ(server.Error(), "");
+  const int port = server.Port();
+  auto relay = std::make_shared<Relay>(port);
+  relay->loseExec = 2;  // the first write's second half: the totals
+  auto away = online::CreateRedisStoreOver([relay](std::string_view c) { return relay->Pass(c); }, "t:");
+  std::string error;
+  ASSERT_TRUE(away->AddStats(5, {{"DEATHS", 1}}, error)) << error;
+  ASSERT_TRUE(relay->down) << "the totals' answer was not lost";
+  ASSERT_EQ(Stat(port, "t:totals", "DEATHS"), 1) << "the server did not apply the totals' half";
+  auto others = Store(port);
+  for (int k = 0; k < 200; ++k) ASSERT_TRUE(others->AddStats(100 + k, {{"DEATHS", 1}}, error)) << error;
+  relay->down = false;
+  ASSERT_TRUE(away->AddStats(5, {{"DEATHS", 1}}, error)) << error;
+  EXPECT_EQ(Stat(port, UserStats(5), "DEATHS"), 2);
+  EXPECT_EQ(Stat(port, "t:totals", "DEATHS"), 202);
+}
+
+// The stats reset's answer is lost after the server did it; asked again,
+// it finds nothing left to take out of the totals.
+TEST(RedisFaultsTest, AResetWhoseAnswerWasLostTakesTheStatsOutOnce) {
+  RedisServer server;
+  ASSERT_EQ(server.Error(), "");
+  const int port = server.Port();
+  auto store = Store(port);
+  std::string error;
+  ASSERT_TRUE(store->AddStats(5, {{"DEATHS", 3}, {"BOSS_KILLS", 2}}, error)) << error;
+  ASSERT_TRUE(store->AddStats(6, {{"DEATHS", 10}, {"BOSS_KILLS", 20}}, error)) << error;
+  FakeRedis proxy(FakeRedis::Mode::LoseWrite, port);
+  ASSERT_NE(proxy.Port(), 0);
+  Store(proxy.Port())->ResetUser(5, false, error);
+  EXPECT_TRUE(proxy.Swallowed());
+  ASSERT_TRUE(store->ResetUser(5, false, error)) << error;
+  EXPECT_EQ(Stat(port, UserStats(5), "DEATHS"), -1);
+  EXPECT_EQ(Stat(port, "t:totals", "DEATHS"), 10);
+  EXPECT_EQ(Stat(port, "t:totals", "BOSS_KILLS"), 20);
+}
+
 // The game names an unreachable store once, a refused write once, and the
 // store's return once each time, in the log, however many writes fail.
 TEST(RedisFaultsTest, StoreFailuresAreNamedOnceAndTheirEndOnce) {
   RedisServer server;
   ASSERT_EQ(server.Error(), "");
-  static std::vector<std::string> lines;
-  static std::mutex linesLock;
-  lines.clear();
-  GameConsole::SetSink([](std::string_view l) {
-    std::lock_guard<std::mutex> hold(linesLock);
-    if (l.find("Online: the store") != std::string_view::npos) lines.emplace_back(l);
-  });
-  GameState::Program().gameState = GameState::GAME_STATE_PLAYING;
-  S::Start(Store(server.Port()), Identity{21, "x"}, false);
-  auto death = [] {
-    S::IncrementStat("DEATHS", 1);
-    Settle(*S::Service());
-    S::Update();
-  };
-  death();
+  StartPlaying(server.Port(), 21);
+  Death();
   server.Pause();
-  death();
-  death();
+  Death();
+  Death();
   server.Resume();
-  death();
+  Death();
   Raw(server.Port(), {"SET", "t:totals", "text"});
-  death();
-  death();
+  Death();
+  Death();
   Raw(server.Port(), {"DEL", "t:totals"});
-  death();
-  S::Shutdown();
-  GameConsole::SetSink(nullptr);
-  GameState::Program().gameState = GameState::GAME_STATE_LOADING;
+  Death();
+  StopPlaying();
   const std::vector<std::string> expected = {
       "Online: the store (Redis) is unreachable (no answer from 127.0.0.1:" + std::to_string(server.Port()) +
           " within 1000 ms); the game plays on and tries again.",
@@ -497,7 +650,7 @@ TEST(RedisFaultsTest, StoreFailuresAreNamedOnceAndTheirEndOnce) {
       "value).",
       "Online: the store (Redis) is back.",
   };
-  EXPECT_EQ(lines, expected);
+  EXPECT_EQ(storeLines, expected);
   EXPECT_EQ(Stat(server.Port(), UserStats(21), "DEATHS"), 7) << "each death stored once, the failed ones later";
 }
 

@@ -1,7 +1,8 @@
 // The store's answers are a stranger's data: ranks at and past the ends of
 // an int (none, the first, the last, below zero), board counts, scores,
-// detail values and stat totals at both ends, and entries no board should
-// hold, through the service and the game's reads of it. On the memory store
+// detail values and stat totals at both ends (added to and reset), entries
+// no board should hold, and more stats than one read may take, through the
+// service and the game's reads of it. On the memory store, an SQLite file
 // and a real redis-server; the sanitizer pass runs them under UBSan, where
 // an overflow anywhere on the way stops the run.
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -300,7 +302,75 @@ TEST_P(StoreLimitsTest, StatsAtBothEndsOfSixtyFourBits) {
   EXPECT_FLOAT_EQ(Stats::GetBossProg("boss dread"), 0.5f);
 }
 
+// The stats reset (the debug menu's) at both ends of 64 bits: a total at
+// one end less a player's value at the other stays at its end, a whole
+// number, and the next write counts from there exactly.
+TEST_P(StoreLimitsTest, AResetAtBothEndsOfSixtyFourBits) {
+  std::string error;
+  auto store = stores_.Open(GetParam());
+  ASSERT_TRUE(store->AddStats(5, {{"DEATHS", INT64_MIN}, {"BOSS_KILLS", INT64_MAX}}, error)) << error;
+  for (int k = 0; k < 3; ++k)
+    ASSERT_TRUE(store->AddStats(6, {{"DEATHS", INT64_MAX}, {"BOSS_KILLS", INT64_MIN}}, error)) << error;
+  std::map<std::string, int64_t> totals, mine;
+  ASSERT_TRUE(store->ReadGlobalStats(totals, error)) << error;
+  ASSERT_EQ(totals, (std::map<std::string, int64_t>{{"BOSS_KILLS", INT64_MIN}, {"DEATHS", INT64_MAX}}));
+  ASSERT_TRUE(store->ResetUser(5, false, error)) << error;
+  ASSERT_TRUE(store->AddStats(6, {{"DEATHS", -5}, {"BOSS_KILLS", 5}}, error)) << error;
+  ASSERT_TRUE(store->ReadGlobalStats(totals, error)) << error;
+  EXPECT_EQ(totals, (std::map<std::string, int64_t>{{"BOSS_KILLS", INT64_MIN + 5}, {"DEATHS", INT64_MAX - 5}}));
+  ASSERT_TRUE(store->ReadUserStats(5, mine, error)) << error;
+  EXPECT_TRUE(mine.empty());
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, StoreLimitsTest, ::testing::Values("memory", "sqlite", "redis"),
+                         [](const auto& info) { return info.param; });
+
+// The stores that read what other games wrote (a file or a server shared
+// with strangers).
+class StoreReadBoundsTest : public StoreLimitsTest {};
+
+// A player's stats as large as one read may take (with the answer itself,
+// MAX_READ_VALUES values, or MAX_READ_BYTES bytes of long names) are read;
+// one more, or longer names, fail the read: the same on either store.
+TEST_P(StoreReadBoundsTest, AReadTakesNoMoreThanARedisAnswerHolds) {
+  const size_t most = (online::MAX_READ_VALUES - 1) / 2;
+  const struct {
+    size_t count, nameLength;
+    bool read;
+  } cases[] = {{most, 7, true}, {most + 1, 7, false}, {7000, online::MAX_NAME, true}, {8000, online::MAX_NAME, false}};
+  auto store = stores_.Open(GetParam());
+  online::UserId user = 10;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.count) + " stats");
+    std::map<std::string, int64_t> many;
+    for (size_t k = 0; k < c.count; ++k) {
+      std::string name = "S" + std::to_string(100000 + k);
+      name.resize(c.nameLength, 'x');
+      many[name] = 1;
+    }
+    std::string error;
+    ASSERT_TRUE(store->AddStats(++user, many, error)) << error;
+    std::map<std::string, int64_t> mine;
+    EXPECT_EQ(store->ReadUserStats(user, mine, error), c.read) << error;
+    EXPECT_EQ(mine.size(), c.read ? c.count : 0);
+  }
+  // Achievements of the longest names, as many as fit and more.
+  for (const auto& [count, read] : {std::pair<size_t, bool>{7000, true}, {8300, false}}) {
+    SCOPED_TRACE(std::to_string(count) + " achievements");
+    ++user;
+    std::string error;
+    for (size_t k = 0; k < count; ++k) {
+      std::string name = "A" + std::to_string(100000 + k);
+      name.resize(online::MAX_NAME, 'x');
+      ASSERT_TRUE(store->SetAchievement(user, name, error)) << error;
+    }
+    std::set<std::string> held;
+    EXPECT_EQ(store->ReadAchievements(user, held, error), read) << error;
+    EXPECT_EQ(held.size(), read ? count : 0);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, StoreReadBoundsTest, ::testing::Values("sqlite", "redis"),
                          [](const auto& info) { return info.param; });
 
 }  // namespace

@@ -5,7 +5,8 @@
 // failure, never a skip. Pause() and Resume() stop and continue the process
 // (SIGSTOP, SIGCONT: connections are still accepted by the system, never
 // answered); a server started with the port of one stopped before takes its
-// place.
+// place. `options` go on its command line (a server without a command:
+// {"--rename-command", "LPOS", ""}).
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -25,7 +26,7 @@ extern char** environ;
 
 class RedisServer {
  public:
-  explicit RedisServer(int at = 0) {
+  explicit RedisServer(int at = 0, const std::vector<std::string>& options = {}) {
     port_ = at ? at : FreePort();
     if (port_ == 0) {
       error_ = "no free loopback port for redis-server";
@@ -34,6 +35,7 @@ class RedisServer {
     const std::string port = std::to_string(port_);
     std::vector<std::string> args = {"redis-server", "--port", port,          "--bind", "127.0.0.1",  "--save", "",
                                      "--appendonly", "no",     "--daemonize", "no",     "--loglevel", "warning"};
+    args.insert(args.end(), options.begin(), options.end());
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
