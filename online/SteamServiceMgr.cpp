@@ -17,6 +17,7 @@
 #include "online/CharSequenceMgr.h"
 #include "online/Stats.h"
 #include "online/SteamDataConversion.h"
+#include "platform/ShownText.h"
 #include "player/IvrenholdMgr.h"
 #include "player/Player.h"
 #include "player/PlayerMgr.h"
@@ -24,16 +25,6 @@
 #include "services/ScrollManager.h"
 
 namespace {
-
-// What the refresh thread may read of the game, as atomics. The players are
-// read only once play has started: until the loader is done its thread may
-// be making them.
-void PublishForRefresh() {
-  SteamServiceProgram& g = SteamServiceMgr::Program();
-  g.playing = GameState::Program().gameState == GameState::GAME_STATE_PLAYING;
-  if (!g.playing) return;
-  if (const Player* p = PlayerMgr::GetMainPlayer()) g.mainZone = p->zoneEnter;
-}
 
 // Says once that the store became unreachable or refused a write, and once
 // that it is back; and what the store mended on its own.
@@ -45,7 +36,8 @@ void NameStoreCondition() {
   std::string detail;
   const online::StoreCondition now = g.storeView->Condition(&detail);
   if (now == g.namedCondition) return;
-  detail = detail.substr(0, 200);
+  // The detail may be the server's own words: shown as every outside text is.
+  detail = ShownText(detail, 200);
   switch (now) {
     case online::StoreCondition::Fine:
       GameConsole::WriteLine(store + " is back.");
@@ -154,6 +146,7 @@ void SteamServiceMgr::Start(std::unique_ptr<online::OnlineStore> store, const on
   g.needsCancel = false;
   g.leaderState = LEADER_STATE_NONE;
   g.busyTicks = 0;
+  g.areaZone.reset();
   for (auto& p : g.pending) p.reset();
   g.service->RequestCurrentStats([](const online::OnlineService::StatsResult&) {});
   RequestGlobalStats();
@@ -253,7 +246,30 @@ void SteamServiceMgr::FinishWrites(std::chrono::steady_clock::time_point deadlin
 void SteamServiceMgr::EnterArea(int zone) {
   SteamServiceProgram& g = Program();
   g.mainZone = zone;
+  PublishArea(g, zone);
   g.newArea = true;
+}
+
+// The players are read only once play has started: until the loader is done
+// its thread may be making them.
+void SteamServiceMgr::PublishForRefresh() {
+  SteamServiceProgram& g = Program();
+  if (GameState::Program().gameState != GameState::GAME_STATE_PLAYING) {
+    g.playing = false;
+    g.areaZone.reset();
+    return;
+  }
+  if (const Player* p = PlayerMgr::GetMainPlayer()) g.mainZone = p->zoneEnter;
+  PublishArea(g, g.mainZone);
+  g.playing = true;
+}
+
+void SteamServiceMgr::PublishArea(SteamServiceProgram& g, int zone) {
+  if (g.areaZone == zone) return;
+  std::string area = AreaBoardName(zone);
+  std::lock_guard<std::mutex> hold(g.areaLock);
+  g.mainArea = std::move(area);
+  g.areaZone = zone;
 }
 
 void SteamServiceMgr::GetLeaderboard(const std::string& board, int state) { Ask(Program(), board, state); }
@@ -420,14 +436,17 @@ bool SteamServiceMgr::ProcessIvrenholdDownload(uint64_t user, const std::array<i
 }
 
 std::string SteamServiceMgr::GetLeaderboardAreaName(int zone, std::mt19937& gen) {
-  return AreaName(Program(), zone, gen);
+  return WithShard(Program(), AreaBoardName(zone), gen);
 }
 
-std::string SteamServiceMgr::AreaName(const SteamServiceProgram& g, int zone, std::mt19937& gen) {
+std::string SteamServiceMgr::WithShard(const SteamServiceProgram& g, const std::string& area, std::mt19937& gen) {
   const int drawn = static_cast<int>(gen() % 2);
   const int fixedShard = g.fixedShard;
-  const std::string shard = "_" + std::to_string(fixedShard == 0 || fixedShard == 1 ? fixedShard : drawn);
-  if (zone < -1) return "UNKNOWN" + shard;
+  return area + "_" + std::to_string(fixedShard == 0 || fixedShard == 1 ? fixedShard : drawn);
+}
+
+std::string SteamServiceMgr::AreaBoardName(int zone) {
+  if (zone < -1) return "UNKNOWN";
   // The zone is an area marker's flag; anything else is area 0.
   const int idx = AreaCatalog::IsAreaMarker(zone) ? AreaCatalog::GetAreaIndexFromSpriteFlags(zone) : 0;
   std::string area = AreaCatalog::engStr(idx >= 0 && idx < AreaCatalog::TOTAL_AREAS ? idx : 0);
@@ -436,7 +455,7 @@ std::string SteamServiceMgr::AreaName(const SteamServiceProgram& g, int zone, st
     // Board names hold no blanks or braces.
     if (c <= ' ' || c >= 127 || c == '{' || c == '}') c = '_';
   }
-  return area + shard;
+  return area;
 }
 
 std::string SteamServiceMgr::GetLeaderboardAreaName() {
@@ -538,16 +557,26 @@ bool SteamServiceMgr::Wait(SteamServiceProgram& g, int tenths) {
 
 void SteamServiceMgr::RefreshLoop(SteamServiceProgram* part) {
   // The refresh thread: it touches the service of the part it was started
-  // on only, never the World (the main thread's alone) nor the current part.
+  // on only, never the World (the main thread's alone), the loaded content
+  // nor the current part. The area it reads is the one the main thread
+  // published there.
   SteamServiceProgram& g = *part;
   // Its own generator: the game's shared one belongs to the main thread.
   std::mt19937 gen{std::random_device{}()};
+  auto area = [&g, &gen] {
+    std::string published;
+    {
+      std::lock_guard<std::mutex> hold(g.areaLock);
+      published = g.mainArea;
+    }
+    return WithShard(g, published, gen);
+  };
   Log(g, "Beginning threaded refresh.");
   while (!g.needsCancel) {
     Log(g, "Top of threaded refresh.");
-    if (g.playing) Ask(g, "SEQ_" + AreaName(g, g.mainZone, gen), LEADER_STATE_FINDING_SEQ_FOR_READ);
+    if (g.playing) Ask(g, "SEQ_" + area(), LEADER_STATE_FINDING_SEQ_FOR_READ);
     if (!Wait(g, 100)) return;
-    if (g.playing) Ask(g, "MSG_" + AreaName(g, g.mainZone, gen), LEADER_STATE_FINDING_MSG_FOR_READ);
+    if (g.playing) Ask(g, "MSG_" + area(), LEADER_STATE_FINDING_MSG_FOR_READ);
     if (!Wait(g, 100)) return;
     if (g.playing) RequestGlobalStats(g);
     if (!Wait(g, 100)) return;

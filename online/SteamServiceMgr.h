@@ -87,9 +87,10 @@ class SteamServiceMgr {
   // Closes the service: the refresh thread stops, a read in flight is given
   // up, and the board writes already asked for (a death's replay, a bottle,
   // a shrine claim just before the quit) are finished, the store's answers
-  // pumped here, and the unsent stats are stored, all within
-  // Program().closeWaitMilliseconds (a line names what was given up); a store call
-  // still under way then is given up at once.
+  // pumped here, and the unsent stats are stored (a stats write the store
+  // took earlier and left unfinished is finished with them), all within
+  // Program().closeWaitMilliseconds (a line names what was given up); a
+  // store call still under way then is given up within a wait slice.
   // The main player entered `zone`: the zone is published for the refresh
   // thread before newArea is set, so the thread that sees the flag reads
   // the new zone's boards (not those of the zone the last frame published).
@@ -149,7 +150,16 @@ class SteamServiceMgr {
   static void Ask(SteamServiceProgram& g, const std::string& board, int state);
   static void Begin(SteamServiceProgram& g, const std::string& name, int state, std::vector<int32_t> details);
   static void RequestGlobalStats(SteamServiceProgram& g);
-  static std::string AreaName(const SteamServiceProgram& g, int zone, std::mt19937& gen);
+  // The area part of zone's boards without the shard: reads the loaded
+  // content (the area names), so the main thread's only.
+  static std::string AreaBoardName(int zone);
+  // `area` with "_" and its shard digit (drawn from `gen` unless fixed).
+  static std::string WithShard(const SteamServiceProgram& g, const std::string& area, std::mt19937& gen);
+  // What the refresh thread may read of the game, published by the main
+  // thread: as atomics, and the area of the main zone (PublishArea) under
+  // its lock, all before `playing`.
+  static void PublishForRefresh();
+  static void PublishArea(SteamServiceProgram& g, int zone);
   // Starts the oldest kind's waiting write when the service is idle; false
   // when none waits.
   static bool BeginPendingWrite();
@@ -230,6 +240,13 @@ struct SteamServiceProgram {
   // each frame.
   std::atomic<bool> playing{false};
   std::atomic<int> mainZone{-1};
+  // The main zone's area as its boards name it, published with the zone
+  // (and before `playing`): the names are loaded content, which the refresh
+  // thread never reads. Under areaLock.
+  std::mutex areaLock;
+  std::string mainArea;
+  // The zone mainArea was made for while playing (main thread only).
+  std::optional<int> areaZone;
   // Frames of play pumped (the refresh's waits in frames).
   std::atomic<int64_t> pumpedFrames{0};
 

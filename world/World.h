@@ -8,8 +8,9 @@
 //  - the world (this value): pools, players, arenas, messages, timers;
 //    reset to its members' own defaults, with no list to keep;
 //  - what was loaded and stays until the program unloads it: catalogues,
-//    definitions, the map's geometry, sheets, sound banks (base/Loaded.h
-//    and the catalogues' own owners);
+//    definitions, the map's geometry, sheets, sound banks: the loaded
+//    content, each floor's part of it a value of its own (base/StateKinds.h;
+//    this floor's is WorldContent, all of it shell/Content.h);
 //  - what belongs to the running program: the device, the configuration,
 //    the online service and its thread, the input devices.
 #include <memory>

@@ -396,6 +396,10 @@ void OnlineService::StoreStats(std::function<void(bool)> done) {
   Queue(
       [this, user = identity_.user, deltas, fresh, done](OnlineStore& store) -> std::function<void()> {
         std::string error;
+        // With no change of its own, a write the store took earlier and has
+        // not finished (its answer was lost) is finished now: the last store
+        // at close has often nothing new.
+        if (deltas.empty()) store.FinishTakenWrites(error);
         bool ok = deltas.empty() || store.AddStats(user, deltas, error);
         const bool statsOk = ok;
         for (const std::string& a : fresh) ok = store.SetAchievement(user, a, error) && ok;

@@ -108,6 +108,8 @@ class OnlineService {
   bool GetStat(const std::string& name, int32_t& value) const;
   bool SetStat(const std::string& name, int32_t value);
   // Sends the stats changed since the last store, and the achievements set.
+  // A write the store took earlier and has not finished (its answer lost)
+  // is finished first; with no change it is all this does.
   void StoreStats(std::function<void(bool ok)> done);
   bool GetGlobalStat(const std::string& name, int64_t& value) const;
   // Sets the achievement in the cache (idempotent); StoreStats sends it.

@@ -105,6 +105,13 @@ class OnlineStore {
   // Clears the user's stats (taking them out of the totals) and, with
   // `achievementsToo`, its achievements.
   virtual bool ResetUser(UserId user, bool achievementsToo, std::string& error) = 0;
+  // Finishes the writes the store has taken and not finished (a stats
+  // write whose answer was lost); true when none is left. A store that
+  // finishes every write in its call has none.
+  virtual bool FinishTakenWrites(std::string& error) {
+    (void)error;
+    return true;
+  }
 
  protected:
   // A call answered: Fine, except that a refused write stays named until a
@@ -138,8 +145,14 @@ struct RedisBounds {
   std::chrono::milliseconds command{2000};
   size_t maxReplyBytes = MAX_READ_BYTES;
 };
+// Finds a host's addresses, as numbers; empty with `error` when it has none.
+// It may take as long as it likes: the store waits for it within the
+// connect deadline, on a thread of its own.
+using NameResolver = std::function<std::vector<std::string>(const std::string& host, std::string& error)>;
+// `resolve`: where the host's addresses come from (null: the system's
+// resolver; tests give one that hangs).
 std::unique_ptr<OnlineStore> CreateRedisStore(const std::string& host, int port, const std::string& prefix,
-                                              RedisBounds bounds = {});
+                                              RedisBounds bounds = {}, NameResolver resolve = nullptr);
 // The same store with `peer` for the server (tests and fuzzing): each
 // command's bytes in, its answer's bytes out.
 std::unique_ptr<OnlineStore> CreateRedisStoreOver(std::function<std::string(std::string_view)> peer,

@@ -79,9 +79,10 @@ bool ParseInteger(const Reply& e, int64_t& out) {
 
 class RedisStore final : public OnlineStore {
  public:
-  RedisStore(const std::string& host, int port, std::string prefix, const RedisBounds& bounds)
+  RedisStore(const std::string& host, int port, std::string prefix, const RedisBounds& bounds, NameResolver resolve)
       : prefix_(std::move(prefix)),
-        wire_(host, port, redis::Timeouts{bounds.connect, bounds.command}, Limits(bounds.maxReplyBytes)),
+        wire_(host, port, redis::Timeouts{bounds.connect, bounds.command}, Limits(bounds.maxReplyBytes),
+              resolve ? std::move(resolve) : redis::Resolver(redis::SystemResolve)),
         game_(GameId()) {}
   RedisStore(redis::Peer peer, std::string prefix, size_t maxReplyBytes)
       : prefix_(std::move(prefix)), wire_(std::move(peer), Limits(maxReplyBytes)), game_("1") {}
@@ -204,6 +205,12 @@ class RedisStore final : public OnlineStore {
       FinishWrites(later);
       return true;
     });
+  }
+
+  bool FinishTakenWrites(std::string& error) override {
+    // Nothing to finish is no call on the server (and no news of it).
+    if (writes_.empty()) return true;
+    return Op(true, error, [&] { return FinishWrites(error); });
   }
 
   bool ReadUserStats(UserId user, std::map<std::string, int64_t>& out, std::string& error) override {
@@ -511,8 +518,8 @@ class RedisStore final : public OnlineStore {
 }  // namespace
 
 std::unique_ptr<OnlineStore> CreateRedisStore(const std::string& host, int port, const std::string& prefix,
-                                              RedisBounds bounds) {
-  return std::make_unique<RedisStore>(host, port, prefix, bounds);
+                                              RedisBounds bounds, NameResolver resolve) {
+  return std::make_unique<RedisStore>(host, port, prefix, bounds, std::move(resolve));
 }
 
 std::unique_ptr<OnlineStore> CreateRedisStoreOver(std::function<std::string(std::string_view)> peer,

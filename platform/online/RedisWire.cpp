@@ -1,5 +1,6 @@
 #include "platform/online/RedisWire.h"
 
+#include <arpa/inet.h>
 #include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
@@ -9,8 +10,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
+#include <exception>
+#include <mutex>
+#include <thread>
 
 namespace online::redis {
 
@@ -152,8 +158,41 @@ std::string EncodeCommand(const std::vector<std::string>& args) {
   return out;
 }
 
-Connection::Connection(std::string host, int port, Timeouts timeouts, Limits limits)
-    : host_(std::move(host)), port_(port), timeouts_(timeouts), limits_(limits) {}
+std::vector<std::string> SystemResolve(const std::string& host, std::string& error) {
+  addrinfo hints{};
+  hints.ai_family = AF_UNSPEC;
+  hints.ai_socktype = SOCK_STREAM;
+  addrinfo* found = nullptr;
+  const int rc = ::getaddrinfo(host.c_str(), nullptr, &hints, &found);
+  if (rc != 0) {
+    error = ::gai_strerror(rc);
+    return {};
+  }
+  std::vector<std::string> out;
+  for (const addrinfo* a = found; a; a = a->ai_next) {
+    char text[INET6_ADDRSTRLEN] = {};
+    const void* at = nullptr;
+    if (a->ai_family == AF_INET) at = &reinterpret_cast<const sockaddr_in*>(a->ai_addr)->sin_addr;
+    if (a->ai_family == AF_INET6) at = &reinterpret_cast<const sockaddr_in6*>(a->ai_addr)->sin6_addr;
+    if (at && ::inet_ntop(a->ai_family, at, text, sizeof text)) out.emplace_back(text);
+  }
+  ::freeaddrinfo(found);
+  if (out.empty()) error = "no address";
+  return out;
+}
+
+// One run of the resolver, on its own thread: it outlives the connection
+// when the resolver outlasts the wait (the thread holds it too).
+struct Connection::Lookup {
+  std::mutex lock;
+  std::condition_variable done;
+  bool finished = false;
+  std::vector<std::string> addresses;
+  std::string error;
+};
+
+Connection::Connection(std::string host, int port, Timeouts timeouts, Limits limits, Resolver resolve)
+    : host_(std::move(host)), port_(port), timeouts_(timeouts), limits_(limits), resolve_(std::move(resolve)) {}
 
 Connection::Connection(Peer peer, Limits limits) : peer_(std::move(peer)), limits_(limits) {}
 
@@ -162,11 +201,16 @@ Connection::~Connection() { Close(); }
 void Connection::Close() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
+  session_ = false;
+}
+
+bool Connection::Quiet() const {
+  pollfd p{fd_, POLLIN, 0};
+  return ::poll(&p, 1, 0) == 0;
 }
 
 bool Connection::Wait(short events, Clock::time_point deadline, const char* what, int64_t ms, std::string& error) {
   // In short slices, so that an interrupt is seen soon.
-  constexpr auto kSlice = std::chrono::milliseconds(20);
   for (;;) {
     if (interrupted_) {
       error = "the store is closing";
@@ -178,7 +222,7 @@ bool Connection::Wait(short events, Clock::time_point deadline, const char* what
       return false;
     }
     pollfd p{fd_, events, 0};
-    const int n = ::poll(&p, 1, static_cast<int>(std::min(left, std::chrono::milliseconds(kSlice)).count()));
+    const int n = ::poll(&p, 1, static_cast<int>(std::min(left, kWaitSlice).count()));
     if (n > 0) return true;
     if (n < 0 && errno != EINTR) {
       error = std::strerror(errno);
@@ -187,40 +231,93 @@ bool Connection::Wait(short events, Clock::time_point deadline, const char* what
   }
 }
 
+bool Connection::Resolve(Clock::time_point deadline, std::string& error) {
+  if (!addresses_.empty()) return true;
+  if (!lookup_) {
+    auto lookup = std::make_shared<Lookup>();
+    try {
+      std::thread([lookup, resolve = resolve_, host = host_] {
+        std::string why;
+        std::vector<std::string> found;
+        try {
+          found = resolve(host, why);
+        } catch (const std::exception&) {
+          // Out of memory: a lookup that found nothing.
+          found.clear();
+          why = "the lookup failed";
+        }
+        std::lock_guard<std::mutex> hold(lookup->lock);
+        lookup->addresses = std::move(found);
+        lookup->error = std::move(why);
+        lookup->finished = true;
+        lookup->done.notify_all();
+      }).detach();
+    } catch (const std::exception&) {
+      error = "no thread to look up " + host_ + " on";
+      return false;
+    }
+    lookup_ = std::move(lookup);
+  }
+  std::unique_lock<std::mutex> hold(lookup_->lock);
+  while (!lookup_->finished) {
+    if (interrupted_) {
+      error = "the store is closing";
+      return false;
+    }
+    const auto now = Clock::now();
+    if (now >= deadline) {
+      error = "no address for " + host_ + " within " + std::to_string(timeouts_.connect.count()) + " ms";
+      return false;
+    }
+    lookup_->done.wait_until(hold, std::min(deadline, now + kWaitSlice));
+  }
+  addresses_ = std::move(lookup_->addresses);
+  const std::string why = std::move(lookup_->error);
+  hold.unlock();
+  lookup_.reset();
+  if (addresses_.empty()) error = host_ + ": " + (why.empty() ? "no address" : why);
+  return !addresses_.empty();
+}
+
 bool Connection::Connect(std::string& error) {
   if (fd_ >= 0) return true;
+  // The deadline covers finding the address and connecting to it.
+  const auto deadline = Clock::now() + timeouts_.connect;
+  if (!Resolve(deadline, error)) return false;
   addrinfo hints{};
   hints.ai_family = AF_UNSPEC;
   hints.ai_socktype = SOCK_STREAM;
-  addrinfo* found = nullptr;
-  const int rc = ::getaddrinfo(host_.c_str(), std::to_string(port_).c_str(), &hints, &found);
-  if (rc != 0) {
-    error = host_ + ": " + ::gai_strerror(rc);
+  // Numbers only: never the resolver again.
+  hints.ai_flags = AI_NUMERICHOST | AI_NUMERICSERV;
+  for (size_t k = 0; k < addresses_.size() && fd_ < 0; ++k) {
+    addrinfo* found = nullptr;
+    if (::getaddrinfo(addresses_[k].c_str(), std::to_string(port_).c_str(), &hints, &found) != 0) continue;
+    for (addrinfo* a = found; a && fd_ < 0; a = a->ai_next) {
+      fd_ = ::socket(a->ai_family, a->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, a->ai_protocol);
+      if (fd_ < 0) {
+        error = std::strerror(errno);
+        continue;
+      }
+      int err = ::connect(fd_, a->ai_addr, a->ai_addrlen) == 0 ? 0 : errno;
+      if (err == EINPROGRESS && Wait(POLLOUT, deadline, "no connection to", timeouts_.connect.count(), error)) {
+        socklen_t len = sizeof err;
+        if (::getsockopt(fd_, SOL_SOCKET, SO_ERROR, &err, &len) != 0) err = errno;
+      } else if (err == EINPROGRESS) {
+        Close();
+        continue;  // `error` says why
+      }
+      if (err != 0) {
+        error = host_ + ":" + std::to_string(port_) + ": " + std::strerror(err);
+        Close();
+      }
+    }
+    ::freeaddrinfo(found);
+  }
+  if (fd_ < 0) {
+    // The host may have moved: its name is looked up again next time.
+    addresses_.clear();
     return false;
   }
-  const auto deadline = Clock::now() + timeouts_.connect;
-  error = "no address for " + host_;
-  for (addrinfo* a = found; a && fd_ < 0; a = a->ai_next) {
-    fd_ = ::socket(a->ai_family, a->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, a->ai_protocol);
-    if (fd_ < 0) {
-      error = std::strerror(errno);
-      continue;
-    }
-    int err = ::connect(fd_, a->ai_addr, a->ai_addrlen) == 0 ? 0 : errno;
-    if (err == EINPROGRESS && Wait(POLLOUT, deadline, "no connection to", timeouts_.connect.count(), error)) {
-      socklen_t len = sizeof err;
-      if (::getsockopt(fd_, SOL_SOCKET, SO_ERROR, &err, &len) != 0) err = errno;
-    } else if (err == EINPROGRESS) {
-      Close();
-      continue;  // `error` says why
-    }
-    if (err != 0) {
-      error = host_ + ":" + std::to_string(port_) + ": " + std::strerror(err);
-      Close();
-    }
-  }
-  ::freeaddrinfo(found);
-  if (fd_ < 0) return false;
   const int on = 1;
   ::setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
   return true;
@@ -239,6 +336,33 @@ Connection::Outcome Connection::Call(const std::vector<std::string>& args, Reply
     if (r == ParseResult::Incomplete) error = "the answer was cut short";
     return Outcome::Lost;
   }
+  // Anything to read on a connection kept between commands is its end (or
+  // bytes nobody asked for): a fresh one carries the command, unless the
+  // command relies on what the old one held (a WATCH, a transaction).
+  if (fd_ >= 0 && !Quiet()) {
+    const bool held = session_;
+    Close();
+    if (held) {
+      error = "the server closed the connection";
+      return Outcome::NotSent;
+    }
+  }
+  const bool kept = fd_ >= 0 && !session_;
+  bool unanswered = false;
+  Outcome o = Exchange(args, reply, error, unanswered);
+  if (unanswered && kept) o = Exchange(args, reply, error, unanswered);
+  if (o == Outcome::Answered && !args.empty()) {
+    std::string name = args[0];
+    for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (name == "WATCH" || name == "MULTI") session_ = true;
+    if (name == "EXEC" || name == "DISCARD" || name == "UNWATCH") session_ = false;
+  }
+  return o;
+}
+
+Connection::Outcome Connection::Exchange(const std::vector<std::string>& args, Reply& reply, std::string& error,
+                                         bool& unanswered) {
+  unanswered = false;
   if (!Connect(error)) return Outcome::NotSent;
   const auto deadline = Clock::now() + timeouts_.command;
   const std::string out = EncodeCommand(args);
@@ -247,6 +371,7 @@ Connection::Outcome Connection::Call(const std::vector<std::string>& args, Reply
     Close();
     return sent == 0 ? Outcome::NotSent : Outcome::Lost;
   };
+  auto closed = [&](int err) { return err == EPIPE || err == ECONNRESET; };
   while (sent < out.size()) {
     const ssize_t n = ::send(fd_, out.data() + sent, out.size() - sent, MSG_NOSIGNAL);
     if (n > 0) {
@@ -254,6 +379,7 @@ Connection::Outcome Connection::Call(const std::vector<std::string>& args, Reply
     } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
       if (!Wait(POLLOUT, deadline, "could not send to", timeouts_.command.count(), error)) return lost();
     } else if (n < 0 && errno != EINTR) {
+      unanswered = closed(errno);
       error = std::strerror(errno);
       return lost();
     }
@@ -276,9 +402,11 @@ Connection::Outcome Connection::Call(const std::vector<std::string>& args, Reply
     if (n > 0) {
       in.append(chunk, static_cast<size_t>(n));
     } else if (n == 0) {
+      unanswered = in.empty();
       error = "the server closed the connection";
       return lost();
     } else if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
+      unanswered = in.empty() && closed(errno);
       error = std::strerror(errno);
       return lost();
     }

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,10 +50,23 @@ ParseResult ParseReply(std::string_view bytes, const Limits& limits, Reply& out,
 std::string EncodeCommand(const std::vector<std::string>& args);
 
 struct Timeouts {
+  // Finding the host's address and connecting to it.
   std::chrono::milliseconds connect{1000};
   // From the first byte sent to the last byte of the reply.
   std::chrono::milliseconds command{2000};
 };
+
+// Every wait of a connection (for the resolver, the socket) sees an
+// interrupt within this long.
+constexpr std::chrono::milliseconds kWaitSlice{20};
+
+// Finds a host's addresses, as numbers ("127.0.0.1", "::1"); empty with
+// `error` when there are none. It may take as long as the system's resolver
+// does: a connection runs it on a thread of its own and waits for it no
+// longer than its connect deadline.
+using Resolver = std::function<std::vector<std::string>(const std::string& host, std::string& error)>;
+// The system's resolver (getaddrinfo).
+std::vector<std::string> SystemResolve(const std::string& host, std::string& error);
 
 // Stands for the server in tests and fuzzing: each command's bytes in, the
 // bytes of its answer out (read as the server's would be; an answer that is
@@ -61,7 +75,7 @@ using Peer = std::function<std::string(std::string_view command)>;
 
 class Connection {
  public:
-  Connection(std::string host, int port, Timeouts timeouts, Limits limits);
+  Connection(std::string host, int port, Timeouts timeouts, Limits limits, Resolver resolve = SystemResolve);
   Connection(Peer peer, Limits limits);
   ~Connection();
   Connection(const Connection&) = delete;
@@ -73,15 +87,30 @@ class Connection {
     Lost,      // sent, but no whole answer came: the server may have done it
   };
   // Sends one command and waits for its reply, connecting first when not
-  // connected. Anything but Answered leaves `error` saying why and the
+  // connected. A connection kept from an earlier call that the server has
+  // closed since (an idle client's time-out, a restart) is made again
+  // before the command goes; one whose close crossed the command on its way
+  // (closed before any answer came) carries the command once more on a
+  // fresh connection. Neither when it held a WATCH or a transaction, which
+  // a fresh one would not: the command is then not sent, or its answer
+  // lost. Anything but Answered leaves `error` saying why and the
   // connection closed.
   Outcome Call(const std::vector<std::string>& args, Reply& reply, std::string& error);
-  // From any thread: every wait under way or to come gives up at once (the
-  // store is closing).
+  // From any thread: every wait under way or to come gives up within a
+  // wait slice (the store is closing).
   void Interrupt() { interrupted_ = true; }
 
  private:
+  struct Lookup;
+  // The host's addresses: those found before, else the resolver's answer,
+  // waited for until `deadline`.
+  bool Resolve(std::chrono::steady_clock::time_point deadline, std::string& error);
   bool Connect(std::string& error);
+  // One command over the connection (made first when there is none).
+  // `unanswered`: the server closed it before a byte of the answer came.
+  Outcome Exchange(const std::vector<std::string>& args, Reply& reply, std::string& error, bool& unanswered);
+  // The kept connection has nothing to read: the server has not closed it.
+  bool Quiet() const;
   void Close();
   // Waits for `events` on the socket until `deadline`; false with `error`
   // on a time-out ("<what> HOST:PORT within <ms> ms") or an interrupt.
@@ -93,7 +122,16 @@ class Connection {
   int port_ = 0;
   Timeouts timeouts_;
   Limits limits_;
+  Resolver resolve_;
+  // The host's addresses once found: kept, so that connecting again never
+  // waits on the resolver; dropped when none of them takes a connection.
+  std::vector<std::string> addresses_;
+  // A lookup still under way when its wait ended: the next connect waits
+  // on it rather than starting another.
+  std::shared_ptr<Lookup> lookup_;
   int fd_ = -1;
+  // The connection holds a WATCH or an open transaction.
+  bool session_ = false;
   std::atomic<bool> interrupted_{false};
 };
 

@@ -44,7 +44,8 @@ class CheckLayers(unittest.TestCase):
         refused = sorted(r.stdout.splitlines())
         # platform/ includes every one of them freely; elsewhere each is
         # refused in angle brackets or quotes, while the standard headers
-        # (<vector>, <stdexcept>, <sys/stat.h>) and a comment pass.
+        # (<vector>, <stdexcept>, <sys/stat.h>, <sys/types.h>) and a comment
+        # pass.
         expected = sorted([
             "base/Log.h:4: includes \"SDL_log.h\" (SDL) outside the platform floor",
             "map/Map.cpp:2: includes <SDL.h> (SDL) outside the platform floor",
@@ -56,11 +57,18 @@ class CheckLayers(unittest.TestCase):
             "map/Map.cpp:8: includes <FAudio.h> (FAudio) outside the platform floor",
             "map/Map.cpp:9: includes <stb_image.h> (stb) outside the platform floor",
             "map/Map.cpp:10: includes <sqlite3.h> (SQLite) outside the platform floor",
-            "map/Map.cpp:11: includes <hiredis/hiredis.h> (the network client) outside the platform floor",
+            "map/Map.cpp:11: includes <hiredis/hiredis.h> (the network) outside the platform floor",
             "services/Store.h:2: includes <sqlite3ext.h> (SQLite) outside the platform floor",
+        ] + [
+            # Sockets, waiting on them and the resolver: the network client is
+            # the platform's own.
+            f"online/Net.cpp:{line}: includes {written} (the network) outside the platform floor"
+            for line, written in enumerate(["<sys/socket.h>", "<netdb.h>", "<arpa/inet.h>", '"netinet/tcp.h"',
+                                            "<poll.h>", "<sys/poll.h>", "<sys/select.h>", "<sys/epoll.h>",
+                                            "<sys/un.h>", "<net/if.h>", "<ifaddrs.h>", "<resolv.h>"], 3)
         ])
         self.assertEqual(refused, expected, r.stdout)
-        self.assertIn("12 include(s) of platform libraries refused", r.stderr)
+        self.assertIn("24 include(s) of platform libraries refused", r.stderr)
         self.assertNotIn("upward", r.stderr)
 
     def test_a_missing_tree_is_an_error_not_a_pass(self):

@@ -1,16 +1,21 @@
 // The Redis store against servers that fail: a real redis-server paused
-// (SIGSTOP), killed and started again, or without a command newer than 4.0;
-// a wrong-typed, full or damaged totals key; and fake servers that answer
-// slowly, without end, or lose a write's answer. Every call ends within its
-// bounds, a stats write or a stats reset counts once however its answer
-// went and however many other games write meanwhile, closing never waits on
-// the store past the close's wait, and the game names a failing store once
-// and its return once.
+// (SIGSTOP), killed and started again, closing idle connections, or
+// without a command newer than 4.0; a wrong-typed, full or damaged totals
+// key; fake servers that answer slowly, without end, with words of their
+// own, close a connection under a command or lose a write's answer; and a
+// host whose name is slow to find. Every call ends within its bounds, no
+// write is lost to a connection the server closed, a stats write or a stats
+// reset counts once however its answer went and however many other games
+// write meanwhile (finished at the latest by the close), closing never
+// waits on the store past the close's wait, and the game names a failing
+// store once and its return once, in words that are safe to print.
 #include <gtest/gtest.h>
 #include <poll.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -227,36 +232,201 @@ TEST(RedisFaultsTest, SlowAndOversizedRepliesAreGivenUp) {
   }
 }
 
-// Closing the game with the store never answering: the close's wait, and no
-// longer (a slow server once kept the game from ever quitting).
+// A gate that a resolver waits at: a host name whose lookup hangs until the
+// test opens it.
+struct Gate {
+  std::mutex lock;
+  std::condition_variable opened;
+  bool open = false;
+  int lookups = 0;
+  void Wait() {
+    std::unique_lock<std::mutex> hold(lock);
+    ++lookups;
+    opened.wait(hold, [this] { return open; });
+  }
+  void Open() {
+    std::lock_guard<std::mutex> hold(lock);
+    open = true;
+    opened.notify_all();
+  }
+  int Lookups() {
+    std::lock_guard<std::mutex> hold(lock);
+    return lookups;
+  }
+};
+
+// A resolver that finds 127.0.0.1 once `gate` opens.
+online::NameResolver Hanging(const std::shared_ptr<Gate>& gate) {
+  return [gate](const std::string&, std::string&) {
+    gate->Wait();
+    return std::vector<std::string>{"127.0.0.1"};
+  };
+}
+
+// Closing the game with the store never answering, or its host's name never
+// found: the close's wait and one slice of a command's wait, and no longer
+// (a slow server, or a slow resolver, once kept the game from quitting).
 TEST(RedisFaultsTest, ClosingNeverWaitsOnASlowStorePastItsBound) {
-  OwnProgram program;  // the close's bound below is this test's
   FakeRedis fake(FakeRedis::Mode::Slow);
   ASSERT_NE(fake.Port(), 0);
+  auto gate = std::make_shared<Gate>();
+  const struct {
+    const char* name;
+    std::string host;
+    online::NameResolver resolve;
+  } cases[] = {
+      {"a server that never answers", "127.0.0.1", nullptr},
+      {"a host whose lookup hangs", "lookup-hangs.example", Hanging(gate)},
+  };
+  // Bounds far longer than the game's, so that a close that waited for a
+  // command's or a connection's own deadline would stand out.
+  const online::RedisBounds longBounds{std::chrono::seconds(10), std::chrono::seconds(10), 64 * 1024};
+  const auto closeWait = std::chrono::milliseconds(300);
+  // The bound the close holds; what a loaded machine may add to it in
+  // scheduling is far below the deadlines above.
+  const auto bound = closeWait + online::redis::kWaitSlice;
+  const auto grace = std::chrono::seconds(3);
   GameConsole::SetSink([](std::string_view) {});
-  // The game's own bounds: a command may take 2 s; closing waits 300 ms.
-  S::Start(Store(fake.Port(), "t:", {}), Identity{7, "seven"}, false);
-  S::Program().closeWaitMilliseconds = 300;
-  S::Service()->SetStat("DEATHS", 1);
-  std::mutex m;
-  std::condition_variable cv;
-  bool closed = false;
-  std::thread closer([&] {
-    S::Shutdown();
-    std::lock_guard<std::mutex> hold(m);
-    closed = true;
-    cv.notify_all();
-  });
-  {
-    std::unique_lock<std::mutex> hold(m);
-    cv.wait_for(hold, std::chrono::seconds(30), [&] { return closed; });
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    OwnProgram program;  // the close's bound below is this row's
+    S::Start(online::CreateRedisStore(c.host, fake.Port(), "t:", longBounds, c.resolve), Identity{7, "seven"}, false);
+    S::Program().closeWaitMilliseconds = static_cast<int>(closeWait.count());
+    S::Service()->SetStat("DEATHS", 1);
+    std::mutex m;
+    std::condition_variable cv;
+    bool closed = false;
+    std::chrono::steady_clock::duration took{};
+    std::thread closer([&] {
+      const auto start = std::chrono::steady_clock::now();
+      S::Shutdown();
+      std::lock_guard<std::mutex> hold(m);
+      took = std::chrono::steady_clock::now() - start;
+      closed = true;
+      cv.notify_all();
+    });
+    {
+      std::unique_lock<std::mutex> hold(m);
+      cv.wait_for(hold, std::chrono::seconds(30), [&] { return closed; });
+    }
+    if (!closed) {
+      closer.detach();
+      GameConsole::SetSink(nullptr);
+      FAIL() << "closing still waited on the store after 30 s";
+    }
+    closer.join();
+    EXPECT_LE(took, bound + grace) << "closing took "
+                                   << std::chrono::duration_cast<std::chrono::milliseconds>(took).count()
+                                   << " ms, past its wait of " << bound.count() << " ms";
   }
   GameConsole::SetSink(nullptr);
-  if (!closed) {
-    closer.detach();
-    FAIL() << "closing still waited on the store after 30 s";
+  EXPECT_EQ(gate->Lookups(), 1) << "the hanging lookup was asked once, not once per call";
+  gate->Open();
+}
+
+// A host whose lookup is slow: a call gives up on it at the connect
+// deadline, the next call waits on the same lookup rather than starting
+// another, and the address found is kept (a reconnect never asks again).
+TEST(RedisFaultsTest, AHostIsLookedUpOnceWithinTheConnectDeadline) {
+  auto server = std::make_unique<RedisServer>();
+  ASSERT_EQ(server->Error(), "");
+  const int port = server->Port();
+  auto gate = std::make_shared<Gate>();
+  auto store = online::CreateRedisStore("slow-lookup.example", port, "t:", kShort, Hanging(gate));
+  std::map<std::string, int64_t> totals;
+  std::string error;
+  EXPECT_FALSE(store->ReadGlobalStats(totals, error));
+  EXPECT_EQ(error, "no address for slow-lookup.example within 2000 ms");
+  gate->Open();
+  EXPECT_TRUE(store->ReadGlobalStats(totals, error)) << error;
+  server->Stop();
+  server = std::make_unique<RedisServer>(port);
+  ASSERT_EQ(server->Error(), "");
+  EXPECT_TRUE(store->ReadGlobalStats(totals, error)) << error;
+  EXPECT_EQ(gate->Lookups(), 1);
+}
+
+// The clients connected to the server, the asking one included.
+int Clients(int port) {
+  const Reply r = Raw(port, {"CLIENT", "LIST"});
+  return static_cast<int>(std::count(r.text.begin(), r.text.end(), '\n'));
+}
+
+// A server that closes idle connections (Redis's `timeout`, usual on shared
+// servers) or restarts between two writes: the second write goes over a
+// fresh connection, is stored, and the store is never named unreachable.
+TEST(RedisFaultsTest, AWriteAfterTheServerClosedTheConnectionIsStored) {
+  auto server = std::make_unique<RedisServer>();
+  ASSERT_EQ(server->Error(), "");
+  const int port = server->Port();
+  const struct {
+    const char* name;
+    std::function<void()> close;
+    int64_t deaths;  // after the second write
+  } cases[] = {
+      {"an idle close",
+       [&] {
+         Raw(port, {"CONFIG", "SET", "timeout", "1"});
+         // Until the server has dropped the store's connection.
+         for (int k = 0; k < 300 && Clients(port) > 1; ++k) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+         ASSERT_EQ(Clients(port), 1) << "the server kept the idle connection for 30 s";
+       },
+       2},
+      {"a restart",
+       [&] {
+         server->Stop();
+         server = std::make_unique<RedisServer>(port);
+         ASSERT_EQ(server->Error(), "");
+       },
+       1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto store = Store(port);
+    std::string error;
+    Raw(port, {"DEL", UserStats(5)});
+    ASSERT_TRUE(store->AddStats(5, {{"DEATHS", 1}}, error)) << error;
+    c.close();
+    EXPECT_TRUE(store->AddStats(5, {{"DEATHS", 1}}, error)) << error;
+    EXPECT_EQ(store->Condition(), online::StoreCondition::Fine);
+    EXPECT_EQ(Stat(port, UserStats(5), "DEATHS"), c.deaths);
   }
-  closer.join();
+}
+
+// A server that closes the connection between two commands, or as the
+// second arrives (its close crossing the command on the way): the second
+// command goes over a fresh connection, unless the first left a WATCH on
+// the old one (the fresh one would not watch): then it is not sent, or its
+// answer is lost.
+TEST(RedisFaultsTest, ACommandAfterTheServersCloseGoesOverAFreshConnection) {
+  using Outcome = online::redis::Connection::Outcome;
+  using Mode = FakeRedis::Mode;
+  const struct {
+    Mode mode;
+    std::vector<std::string> first;
+    Outcome second;
+    int connections;
+  } cases[] = {
+      {Mode::AnswerOnceThenClose, {"PING"}, Outcome::Answered, 2},
+      {Mode::AnswerOnceThenClose, {"WATCH", "k"}, Outcome::NotSent, 1},
+      {Mode::AnswerOnce, {"PING"}, Outcome::Answered, 2},
+      {Mode::AnswerOnce, {"WATCH", "k"}, Outcome::Lost, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.first[0] + (c.mode == Mode::AnswerOnce ? " crossed" : " then closed"));
+    FakeRedis fake(c.mode);
+    ASSERT_NE(fake.Port(), 0);
+    online::redis::Connection wire("127.0.0.1", fake.Port(), {kShort.connect, kShort.command}, {});
+    Reply r;
+    std::string error;
+    ASSERT_EQ(wire.Call(c.first, r, error), Outcome::Answered) << error;
+    if (c.mode == Mode::AnswerOnceThenClose) {
+      for (int k = 0; k < 1000 && fake.Closed() == 0; ++k) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      ASSERT_EQ(fake.Closed(), 1) << "the server did not close the connection within 5 s";
+    }
+    EXPECT_EQ(wire.Call({"PING"}, r, error), c.second) << error;
+    EXPECT_EQ(fake.Accepted(), c.connections);
+  }
 }
 
 // One death stored while the server is paused counts once when it is back
@@ -303,6 +473,55 @@ TEST(RedisFaultsTest, AWriteWhoseAnswerWasLostCountsOnce) {
     EXPECT_EQ(Stat(server.Port(), UserStats(5), "DEATHS"), 2);
     EXPECT_EQ(Stat(server.Port(), "t:totals", "DEATHS"), 2);
   }
+}
+
+// The answer to a stats write is lost, and the server stays out of reach
+// for the rest of that call, so the write is left unfinished (the user's
+// half applied, the totals' not). The game then closes, with no new stat,
+// once the server is back: the close finishes the write, counted once.
+TEST(RedisFaultsTest, AWriteLeftUnfinishedIsFinishedByTheClose) {
+  OwnProgram program;
+  RedisServer server;
+  ASSERT_EQ(server.Error(), "");
+  FakeRedis proxy(FakeRedis::Mode::LoseWriteThenDown, server.Port());
+  ASSERT_NE(proxy.Port(), 0);
+  GameConsole::SetSink([](std::string_view) {});
+  S::Start(Store(proxy.Port()), Identity{8, "eight"}, false);
+  S::IncrementStat("DEATHS", 1);
+  Settle(*S::Service());
+  ASSERT_TRUE(proxy.Swallowed());
+  EXPECT_EQ(Stat(server.Port(), UserStats(8), "DEATHS"), 1);
+  EXPECT_EQ(Stat(server.Port(), "t:totals", "DEATHS"), -1) << "the totals' half was not to be done yet";
+  proxy.Up();
+  S::Shutdown();
+  GameConsole::SetSink(nullptr);
+  EXPECT_EQ(Stat(server.Port(), UserStats(8), "DEATHS"), 1);
+  EXPECT_EQ(Stat(server.Port(), "t:totals", "DEATHS"), 1);
+}
+
+// A server's error text is its own words: the line naming the refused write
+// shows them as any outside text is shown, so no escape sequence or line
+// break of theirs reaches the terminal (nor a forged line of the game's).
+TEST(RedisFaultsTest, AServersErrorTextIsShownAsOutsideText) {
+  OwnProgram program;
+  static std::vector<std::string> lines;
+  lines.clear();
+  GameConsole::SetSink([](std::string_view l) { lines.emplace_back(l); });
+  S::Start(online::CreateRedisStoreOver(
+               [](std::string_view) { return std::string("-ERR \x1b]0;owned\x07\x1b[31mno\nvesk: player 0 won\r\n"); },
+               "t:"),
+           Identity{9, "nine"}, false);
+  S::IncrementStat("DEATHS", 1);
+  Settle(*S::Service());
+  S::Update();
+  S::Shutdown();
+  GameConsole::SetSink(nullptr);
+  const auto refused = std::find_if(
+      lines.begin(), lines.end(), [](const std::string& l) { return l.find("refused a write") != std::string::npos; });
+  ASSERT_NE(refused, lines.end()) << "the refused write was not named";
+  EXPECT_NE(refused->find("ERR ?]0;owned??[31mno?vesk: player 0 won"), std::string::npos) << *refused;
+  for (const std::string& l : lines)
+    EXPECT_TRUE(std::all_of(l.begin(), l.end(), [](char ch) { return ch >= 0x20 && ch < 0x7f; })) << l;
 }
 
 // A totals key the write cannot add to: of another type (refused, nothing

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -10,6 +11,7 @@
 #include <mutex>
 #include <set>
 #include <thread>
+#include <vector>
 
 #include "base/GameConsole.h"
 #include "base/GameState.h"
@@ -51,6 +53,12 @@ class FaultyStore final : public ForwardingStore {
     std::mutex lock;
     std::condition_variable released;
     std::atomic<int> finds{0}, uploads{0};
+    // The boards found, in order (under lock).
+    std::vector<std::string> boards;
+    bool Found(const std::string& board) {
+      std::lock_guard<std::mutex> hold(lock);
+      return std::find(boards.begin(), boards.end(), board) != boards.end();
+    }
     void Release() {
       std::lock_guard<std::mutex> hold(lock);
       hang = false;
@@ -66,6 +74,10 @@ class FaultyStore final : public ForwardingStore {
     Hang();
     Delay();
     ++s_->finds;
+    {
+      std::lock_guard<std::mutex> hold(s_->lock);
+      s_->boards.push_back(n);
+    }
     if (s_->failFind) return e = "injected", false;
     return inner_->FindOrCreateBoard(n, o, e);
   }
@@ -372,6 +384,26 @@ TEST_F(ServiceTest, TheRefreshCanWaitInFramesOfTheGame) {
   EXPECT_EQ(finds(4), 4);
   S::Shutdown();
   GameState::Program().gameState = GameState::GAME_STATE_LOADING;
+}
+
+// The refresh thread asks for the boards of the area the main thread
+// published, and reads no loaded content itself (the content may change
+// under it): with the area names gone from the content once published, it
+// still asks for the area's message board.
+TEST_F(ServiceTest, TheRefreshThreadAsksForTheAreaTheMainThreadPublished) {
+  AreaNames names;
+  S::Shutdown();
+  S::Program().refreshWaitFrames = 5;
+  GameState::Program().gameState = GameState::GAME_STATE_PLAYING;
+  S::Start(std::make_unique<FaultyStore>(data_, switches_), Identity{1, "one"}, true);
+  Loaded::State().dialog = nullptr;
+  for (int k = 0; k < 2000 && !switches_->Found("MSG_AREA_0_1"); ++k) {
+    S::Update();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  S::Shutdown();
+  GameState::Program().gameState = GameState::GAME_STATE_LOADING;
+  EXPECT_TRUE(switches_->Found("MSG_AREA_0_1")) << "the message board of the area published";
 }
 
 // The service over each store with failures injected in front of it: every

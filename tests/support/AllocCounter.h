@@ -9,7 +9,8 @@
 //
 // The replacement operators live in AllocCounter.cpp, which every test
 // binary links (TestMain references it). malloc called directly is not
-// counted.
+// counted, but under ThreadSanitizer (whose runtime owns operator new; the
+// count comes from its allocation hook there).
 #include <cstdint>
 
 namespace AllocCounter {

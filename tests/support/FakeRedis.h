@@ -1,10 +1,12 @@
 #pragma once
 // A small TCP server on a loopback port that speaks to the game's Redis
 // client the wrong way: it answers every command slowly, byte by byte and
-// never to the end, or with a reply without end; or it passes everything on
-// to a real server and swallows the answer to the first write (the answer
-// that a dropped connection loses). Each connection has its own thread; the
-// server stops (and closes every connection) when the object goes.
+// never to the end, or with a reply without end, or closes a connection as
+// its second command arrives; or it passes everything on to a real server
+// and swallows the answer to the first write (the answer that a dropped
+// connection loses), staying down after it if asked. Each connection has
+// its own thread; the server stops (and closes every connection) when the
+// object goes.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -26,6 +28,12 @@ class FakeRedis {
     Endless,     // "+" then "x" as fast as it goes (up to kCap bytes)
     HugeString,  // "$1000000000\r\n" then "x" as fast as it goes (up to kCap)
     LoseWrite,   // forwards to `forwardPort`; the first write's answer never comes
+    // As LoseWrite, but the connection closes once the server has answered
+    // the write, and from then on every connection is closed as it comes
+    // until Up().
+    LoseWriteThenDown,
+    AnswerOnce,           // "+OK" to a connection's first command; closed as its second comes
+    AnswerOnceThenClose,  // "+OK" to a connection's first command, then closed
   };
   static constexpr size_t kCap = size_t{256} << 20;
 
@@ -51,8 +59,13 @@ class FakeRedis {
   int Port() const { return port_; }  // 0: not listening
   // Bytes of replies the server got out (into the system's buffers).
   size_t Sent() const { return sent_; }
-  // A write's answer was swallowed (LoseWrite).
+  // A write's answer was swallowed (LoseWrite, LoseWriteThenDown).
   bool Swallowed() const { return swallowed_; }
+  // LoseWriteThenDown: connections are forwarded again.
+  void Up() { down_ = false; }
+  // Connections accepted so far, and closed by the server so far.
+  int Accepted() const { return accepted_; }
+  int Closed() const { return closed_; }
 
  private:
   static sockaddr_in Loopback(int port) {
@@ -73,12 +86,18 @@ class FakeRedis {
       if (!Ready(listener_, POLLIN)) continue;
       const int fd = ::accept(listener_, nullptr, nullptr);
       if (fd < 0) continue;
+      ++accepted_;
+      if (down_) {
+        ::close(fd);
+        continue;
+      }
       connections_.emplace_back([this, fd] {
-        if (mode_ == Mode::LoseWrite)
+        if (mode_ == Mode::LoseWrite || mode_ == Mode::LoseWriteThenDown)
           Forward(fd);
         else
           Answer(fd);
         ::close(fd);
+        ++closed_;
       });
     }
   }
@@ -120,7 +139,17 @@ class FakeRedis {
         // Past the cap: silent, the connection kept open.
         while (!stop_) std::this_thread::sleep_for(std::chrono::milliseconds(20));
         return;
+      case Mode::AnswerOnceThenClose:
+        Send(fd, "+OK\r\n");
+        return;
+      case Mode::AnswerOnce:
+        if (!Send(fd, "+OK\r\n")) return;
+        // Closed as the next command arrives, unread: the close crosses it.
+        while (!stop_ && !Ready(fd, POLLIN)) {
+        }
+        return;
       case Mode::LoseWrite:
+      case Mode::LoseWriteThenDown:
         return;
     }
   }
@@ -147,13 +176,17 @@ class FakeRedis {
         bool expected = false;
         if (!swallowing &&
             (seen.find("\r\nEXEC\r\n") != std::string::npos || seen.find("\r\nHINCRBY\r\n") != std::string::npos) &&
-            swallowed_.compare_exchange_strong(expected, true))
+            swallowed_.compare_exchange_strong(expected, true)) {
           swallowing = true;
+          if (mode_ == Mode::LoseWriteThenDown) down_ = true;
+        }
         if (::send(server, buf, static_cast<size_t>(n), MSG_NOSIGNAL) != n) break;
       }
       if (p[1].revents) {
         const ssize_t n = ::recv(server, buf, sizeof buf, 0);
         if (n <= 0) break;
+        // Down: the server has answered the write; the client never hears.
+        if (swallowing && mode_ == Mode::LoseWriteThenDown) break;
         if (!swallowing && ::send(client, buf, static_cast<size_t>(n), MSG_NOSIGNAL) != n) break;
       }
     }
@@ -167,6 +200,9 @@ class FakeRedis {
   std::atomic<bool> stop_{false};
   std::atomic<size_t> sent_{0};
   std::atomic<bool> swallowed_{false};
+  std::atomic<bool> down_{false};
+  std::atomic<int> accepted_{0};
+  std::atomic<int> closed_{0};
   std::thread acceptor_;
   std::vector<std::thread> connections_;
 };

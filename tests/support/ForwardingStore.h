@@ -41,6 +41,7 @@ class ForwardingStore : public online::OnlineStore {
     return inner_->ReadAchievements(u, o, e);
   }
   bool ResetUser(online::UserId u, bool a, std::string& e) override { return inner_->ResetUser(u, a, e); }
+  bool FinishTakenWrites(std::string& e) override { return inner_->FinishTakenWrites(e); }
 
  protected:
   std::unique_ptr<online::OnlineStore> inner_;
