@@ -66,6 +66,7 @@ set(VI_UNITY_ALONE
     tests/render/MenuRenderTest.cpp
     tests/render/OptionsRenderTest.cpp
     tests/render/PickerRenderTest.cpp
+    tests/render/ShrineListsRenderTest.cpp
     tests/render/StatueRenderTest.cpp
     tests/render/TalkRenderTest.cpp
     tests/world/world_test.cpp

@@ -79,9 +79,12 @@ TEST_F(SkillTreeRender, TheLevelUpBoxTheTreeAndItsConfirmationShow) {
     tree.TryUnlock(&p);
     ASSERT_EQ(m.curLev, DialogMenuMgr::LEVEL_ACCEPT_LEVEL_UP) << "the selected node cannot be unlocked";
     ASSERT_NO_FATAL_FAILURE(Wait(game, MenuResting(p, DialogMenuMgr::LEVEL_ACCEPT_LEVEL_UP)));
-    // The confirmation against the tree alone, in the same state.
-    const auto [confirm, treeOnly] = RedrawPair(game, [&m] { m.curLev = DialogMenuMgr::LEVEL_SKILL_TREE; });
-    m.curLev = DialogMenuMgr::LEVEL_ACCEPT_LEVEL_UP;
+    // The confirmation against the tree alone, in the same state (a level
+    // at alpha 0 draws nothing).
+    DialogMenuLevel& accept = m.Level(DialogMenuMgr::LEVEL_ACCEPT_LEVEL_UP);
+    const float shown = accept.alpha;
+    const auto [confirm, treeOnly] = RedrawPair(game, [&accept] { accept.alpha = 0; });
+    accept.alpha = shown;
     Shot("skill_tree_unlock.png", confirm);
     EXPECT_GT(Changed(confirm, treeOnly, w / 2 - w / 10, h / 3, w / 2 + w / 10, h * 2 / 3), 300);
     m.DoSpecialTrans(DialogMenuMgr::SPECIAL_DONE);
