@@ -24,12 +24,13 @@ class WeatherWorld : public SandboxWorld {
  protected:
   WeatherWorld() : SandboxWorld("vi_weather_world") {}
 
-  // Pixels that differ by more than 24 in some channel.
+  // Pixels that differ by more than 8 in some channel: of one state drawn
+  // twice only the weather differs, and the rain's streaks are faint.
   static int Differing(const Image& a, const Image& b) {
     int n = 0;
     for (size_t i = 0; i < a.pixels.size() && i < b.pixels.size(); ++i) {
       const Color p = a.pixels[i], q = b.pixels[i];
-      if (std::abs(p.R - q.R) > 24 || std::abs(p.G - q.G) > 24 || std::abs(p.B - q.B) > 24) ++n;
+      if (std::abs(p.R - q.R) > 8 || std::abs(p.G - q.G) > 8 || std::abs(p.B - q.B) > 8) ++n;
     }
     return n;
   }
