@@ -41,7 +41,12 @@ class SharedStores {
     std::string error;
     if (kind == "memory") return online::CreateMemoryStore(memory);
     if (kind == "sqlite") return online::CreateSqliteStore((dir / "online.db").string(), error);
-    return online::CreateRedisStore("127.0.0.1", server->Port(), dir.filename().string() + ":");
+    // A generous answer deadline: what these stores are tested for is what
+    // they keep, and a loaded machine under the sanitizers parses a large
+    // answer slowly (the deadline's own tests are the fault tests').
+    online::RedisBounds bounds;
+    bounds.command = std::chrono::milliseconds(20000);
+    return online::CreateRedisStore("127.0.0.1", server->Port(), dir.filename().string() + ":", bounds);
   }
 
   static inline RedisServer* server = nullptr;
