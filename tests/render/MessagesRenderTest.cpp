@@ -156,10 +156,15 @@ TEST_F(MessagesRender, TheWriterABottleReadAndAGhostShow) {
     CharSequence& seq = CharSequenceMgr::State().charSequence[CharSequenceMgr::TOTAL_CHAR_SEQUENCES - 1];
     ASSERT_TRUE(seq.Init("them", d));
     SmashMgr::State().smashable[static_cast<size_t>(seq.smashIdx)].Destroy(Vector2());
-    // The ghost fades in over its first step; a tick runs as many updates
-    // as the wall clock asks for, so wait for the fade rather than count.
-    for (int i = 0; i < 600 && !(seq.phase == CharSequence::PHASE_PLAYING && seq.Fade() > 0.5f); ++i) game.Tick();
-    ASSERT_EQ(seq.phase, CharSequence::PHASE_PLAYING);
+    // Wait for the playback to begin, then hold the ghost in the middle of
+    // its first range, fully shown: a tick runs as many updates as the wall
+    // clock asks for, and on a busy machine one tick can carry the playback
+    // from its fade-in into its fade-out.
+    for (int i = 0; i < 600 && seq.phase != CharSequence::PHASE_PLAYING; ++i) game.Tick();
+    ASSERT_EQ(seq.phase, CharSequence::PHASE_PLAYING) << "the ghost never began to play";
+    seq.frame = 1.5f / CharSequence::PLAYBACK_RATE;
+    seq.Update(0, 0);
+    ASSERT_EQ(seq.Fade(), 1.0f) << "the ghost is not fully shown in its second step";
     const int phase = seq.phase;
     const auto [ghost, bare] = RedrawPair(game, [&seq] { seq.phase = CharSequence::PHASE_OFF; });
     seq.phase = phase;
