@@ -64,7 +64,9 @@ TEST_F(DemoDoorsTest, TheMapsTriggersAreasAndArenaAreBuilt) {
 
   EXPECT_EQ(TriggerMgr::GetAreaIdx(Vector2(500, kHallY - 100)), XSpriteFlags::MAP_FLAGS_AREA_BEACH);
   EXPECT_EQ(TriggerMgr::GetAreaIdx(Vector2(3000, kHallY - 100)), XSpriteFlags::MAP_FLAGS_AREA_SUNKEN_KEEP);
-  EXPECT_EQ(TriggerMgr::GetAreaIdx(Vector2(120 * 64, kHallY - 100)), XSpriteFlags::MAP_FLAGS_AREA_FOREST);
+  EXPECT_EQ(TriggerMgr::GetAreaIdx(Vector2(140 * 64, kHallY - 100)), XSpriteFlags::MAP_FLAGS_AREA_FOREST);
+  // The forest's shrine's grounds are an area of their own.
+  EXPECT_EQ(TriggerMgr::GetAreaIdx(Vector2(120 * 64, kHallY - 100)), XSpriteFlags::MAP_FLAGS_AREA_BANDITS_PASS);
 
   ASSERT_EQ(TriggerMgr::State().arenaCount, 1);
   const Arena& arena = TriggerMgr::State().arena[0];

@@ -186,14 +186,16 @@ TEST_F(NewGame, StartsTheKnightOnTheRampartInPlayWithItsSaveAndTheFirstStory) {
 // The challenges change what the class hands out.
 // A journey's title is the name of the area the shrine's index gives; the
 // traveller arriving there reads the name of the area the shrine stands in.
-// The yard's shrine and the terrace's two (a few steps apart) must agree.
+// Every shrine a journey reaches must agree, the terrace's two (a few steps
+// apart) among them.
 TEST_F(NewGame, ShrinesTravelUnderTheNameTheirArrivalShows) {
   Start(ClassCatalog::CLASS_KNIGHT);
   const IvrenholdMgr& shrines = MapMgr::Shrines();
-  for (int idx : {0, 3, 4}) {
+  int reached = 0;
+  for (int idx = 0; idx < IvrenholdMgr::MAX_IVRENHOLDS; ++idx) {
     const auto& shrine = shrines.ivrenholds[static_cast<size_t>(idx)];
-    ASSERT_TRUE(shrine) << "shrine " << idx;
-    ASSERT_FALSE(shrine->shrine) << "shrine " << idx << " is a small one, which no journey reaches";
+    if (!shrine || shrine->shrine) continue;
+    ++reached;
     const int marker = TriggerMgr::GetAreaIdx(shrine->loc);
     ASSERT_TRUE(AreaCatalog::IsAreaMarker(marker)) << "shrine " << idx << " stands in no named area";
     const std::string arrival = AreaCatalog::areaStr(AreaCatalog::GetAreaIndexFromSpriteFlags(marker));
@@ -201,6 +203,8 @@ TEST_F(NewGame, ShrinesTravelUnderTheNameTheirArrivalShows) {
     EXPECT_EQ(FastTravel::GetTitle(idx), arrival)
         << "shrine " << idx << " at (" << shrine->loc.X << ", " << shrine->loc.Y << ")";
   }
+  // The yard's, the forest's, the terrace's two and the rampart's.
+  EXPECT_EQ(reached, 5);
 }
 
 TEST_F(NewGame, ChallengesReplaceArmourOrWeapons) {

@@ -229,12 +229,18 @@ void PlaceTerraceSeep(WorldBuilder& w) {
   w.Sprite(Layer::O_FORE_1, TILE_FOG, X(kTerraceRight) + 32, Yr(kTopFloor) - 20, {0.75f, 0.5f});
 }
 
-// The rampart is a named area (columns 30..81, thirty rows above its floor):
+// The rampart is a named area (columns 52..81, thirty rows above its floor):
 // a new game's first steps enter it, and the online boards are read on
-// entering an area, so a new game reads them from the start.
+// entering an area, so a new game reads them from the start. West of it,
+// its shrine's grounds (to column 51) are another: the rampart's shrine is
+// the sixth, whose journeys bear the sixth area's name, and that is the
+// name a traveller arriving there reads.
+constexpr int kRampartShrineRight = 51;
 void MarkRampart(WorldBuilder& w) {
-  w.Sprite(Layer::O_MID, TILE_AREA_FORT, X((kRockLeft + kRockRight + 1) / 2.0f), Yr(kTopFloor) - 480,
-           {static_cast<float>(kRockRight + 1 - kRockLeft), 15});
+  w.Sprite(Layer::O_MID, TILE_AREA_DUNGEON, X((kRockLeft + kRampartShrineRight + 1) / 2.0f), Yr(kTopFloor) - 480,
+           {static_cast<float>(kRampartShrineRight + 1 - kRockLeft), 15});
+  w.Sprite(Layer::O_MID, TILE_AREA_FORT, X((kRampartShrineRight + 1 + kRockRight + 1) / 2.0f), Yr(kTopFloor) - 480,
+           {static_cast<float>(kRockRight - kRampartShrineRight), 15});
 }
 
 // East of the arena's doorway, over three more chunks: a forest, a dark cave

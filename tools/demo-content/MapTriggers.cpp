@@ -213,8 +213,13 @@ void PlaceTriggers(Map& map) {
   ForestGate(p);
   // The fortress key waits in a chest on the hall's plateau.
   p.Chest(43, kGround - 4, "flag keep_key_chest\nchest key_fortress");
-  // The forest (columns 96..149) is a named area.
-  p.Sprite(Layer::O_MID, TILE_AREA_FOREST, {X(123), Yr(kGround) - 480}, {54, 15});
+  // The forest (columns 96..149) is a named area. Its shrine's grounds
+  // (columns 101..125) are another: a journey to a shrine bears the name of
+  // the area its index gives (the forest's shrine is the third, the third
+  // area's), and that is the name a traveller arriving there reads.
+  p.Sprite(Layer::O_MID, TILE_AREA_FOREST, {X(98.5f), Yr(kGround) - 480}, {5, 15});
+  p.Sprite(Layer::O_MID, TILE_AREA_PASS, {X(113.5f), Yr(kGround) - 480}, {25, 15});
+  p.Sprite(Layer::O_MID, TILE_AREA_FOREST, {X(138), Yr(kGround) - 480}, {24, 15});
   TutorialLookout(map, p);
   // The arena's boss leaves a reward.
   for (Seg& s : map.layer[Layer::LAYER_ENTITIES].seg)

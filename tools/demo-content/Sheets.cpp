@@ -65,6 +65,8 @@ const std::vector<MapTileDef>& MapTiles() {
       {TILE_AREA_FOREST, "area_forest", 64, 64, 32, 32, F::MAP_FLAGS_AREA_FOREST},
       {TILE_AREA_STORMS, "area_storms", 64, 64, 32, 32, F::MAP_FLAGS_AREA_TOWER_O_STORMS},
       {TILE_AREA_FORT, "area_fort", 64, 64, 32, 32, F::MAP_FLAGS_AREA_COASTAL_FORT},
+      {TILE_AREA_PASS, "area_pass", 64, 64, 32, 32, F::MAP_FLAGS_AREA_BANDITS_PASS},
+      {TILE_AREA_DUNGEON, "area_dungeon", 64, 64, 32, 32, F::MAP_FLAGS_AREA_RED_DUNGEON},
   };
   return tiles;
 }
@@ -137,6 +139,8 @@ void DrawTile(Canvas& c, const Rectangle& r, int tile) {
     case TILE_AREA_FOREST:
     case TILE_AREA_STORMS:
     case TILE_AREA_FORT:
+    case TILE_AREA_PASS:
+    case TILE_AREA_DUNGEON:
       c.Ring(x + w / 2, y + h / 2, 12, 16, Color(255, 255, 255, 60));
       break;
     case TILE_TRIGGER:
