@@ -25,6 +25,7 @@
 #include "base/FrameClock.h"
 #include "base/GameState.h"
 #include "base/Loaded.h"
+#include "base/Rand.h"
 #include "character/CharBuffs.h"
 #include "character/CharCols.h"
 #include "character/CharMgr.h"
@@ -219,6 +220,19 @@ TEST_F(SandboxWalk, PlayStartsOnceTheHerosLookHasStreamedIn) {
     EXPECT_TRUE(sheet.GetTexture() != nullptr && !sheet.IsLoading()) << sheet.name << " was not in when play began";
   }
   EXPECT_TRUE(hero_->draw.RequestSheets());
+}
+
+// A script plays the same however many pictures a busy machine draws between
+// its updates: what a picture draws (the torch's flicker, the wisps) comes
+// from a stream of its own, and the numbers play draws stay where they were.
+TEST_F(SandboxWalk, DrawingAPictureLeavesTheScriptsRandomSequenceAlone) {
+  ASSERT_NO_FATAL_FAILURE(Begin(InputScript::Parse("", "idle")));
+  for (int i = 0; i < 30; ++i) game_.Tick();
+  Rand::Seed(7);
+  const double undrawn = Rand::NextDouble();
+  Rand::Seed(7);
+  for (int i = 0; i < 3; ++i) game_.DrawAgain();
+  EXPECT_EQ(Rand::NextDouble(), undrawn) << "the pictures drew from the numbers play draws";
 }
 
 // Once play has begun, every frame the game runs counts, whatever it shows:

@@ -95,8 +95,13 @@ void Sandbox::Draw(const GameTime& gameTime) {
     }
     ScrollManager::UpdateCannedValues();
   }
-  // The game's own render passes (GameRender::DrawGame in play).
-  Game1::Draw(gameTime);
+  {
+    // The game's own render passes (GameRender::DrawGame in play). With a
+    // script they draw their randoms apart, as the game's replays do: how
+    // many pictures a busy machine draws must not change how play goes.
+    Rand::SideStream drawing(replay != nullptr);
+    Game1::Draw(gameTime);
+  }
   if (!inPlay_ || shotPath.empty()) return;
   shot_.Capture(*GetGraphicsDevice());
   // A draw may follow more than one update: the first draw at or past each
