@@ -1022,10 +1022,12 @@ void CharUpdate::UpdatePlayerShrine(Vector2 previous) {
   }
   const bool coop = PlayerMgr::HasCoopPlayer() && p->ID == GameState::Program().coopPlayerIdx;
   // Walking into a shrine of a creed that shuns the player (or, heavily
-  // corrupted, one it never joined) desecrates it.
+  // corrupted, one it never joined) desecrates it. A desecration already
+  // running goes on: a trespasser knocked up out of the grounds and falling
+  // back in does not start it over.
   if (!coop && now > -1 && now != pIvren) {
     Ivrenhold& in = *shrines.ivrenholds[static_cast<size_t>(now)];
-    if (!in.shrine && in.creed >= 0 && in.creed < Player::TOTAL_CREEDS) {
+    if (!in.shrine && in.desecrationFrame <= 0 && in.creed >= 0 && in.creed < Player::TOTAL_CREEDS) {
       const auto creed = static_cast<size_t>(in.creed);
       int& standing = p->creedStanding[creed];
       if (standing < 0 || (p->corruption >= 100 && in.creed != 0 && p->creedLevel[creed] <= 0)) {

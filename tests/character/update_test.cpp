@@ -676,6 +676,17 @@ TEST_F(UpdateTest, NoClipHoldsThePlayerInTheAirAndFliesItByTheClickedRightStick)
   EXPECT_NEAR(h.update.lastGroundedLoc.Y, h.loc.Y, 0.5f) << "no fall height builds up";
 }
 
+// A shrine whose grounds are columns 40..50 and rows 30..39.
+Ivrenhold ShrineGrounds(int creed) {
+  Ivrenhold s;
+  s.left = 40;
+  s.right = 50;
+  s.top = 30;
+  s.bottom = 39;
+  s.creed = creed;
+  return s;
+}
+
 TEST_F(UpdateTest, EnteringAShunningShrineStartsItsDesecration) {
   Floor();
   struct Case {
@@ -692,12 +703,7 @@ TEST_F(UpdateTest, EnteringAShunningShrineStartsItsDesecration) {
                {"a small rest shrine", 2, 0, -1, 0, true, false}};
   IvrenholdMgr& shrines = MapMgr::Shrines();
   for (const Case& k : cases) {
-    Ivrenhold s;
-    s.left = 40;
-    s.right = 50;
-    s.top = 30;
-    s.bottom = 39;
-    s.creed = k.creed;
+    Ivrenhold s = ShrineGrounds(k.creed);
     s.shrine = k.small;
     shrines.ivrenholds[0] = s;
     Character& h = LoadedHero(0);
@@ -719,6 +725,28 @@ TEST_F(UpdateTest, EnteringAShunningShrineStartsItsDesecration) {
     EXPECT_EQ(p.creedLevel[static_cast<size_t>(k.creed)], k.level) << k.what;
     h.exists = false;
   }
+}
+
+// A trespasser knocked out of a shrine it is desecrating (up over its top,
+// where no roof holds it) and back in leaves the desecration where it was:
+// the guardians' wave does not fall back to the shrine's own people.
+TEST_F(UpdateTest, ComingBackIntoAShrineUnderDesecrationDoesNotStartItOver) {
+  Floor();
+  IvrenholdMgr& shrines = MapMgr::Shrines();
+  Ivrenhold s = ShrineGrounds(2);
+  s.desecrationFrame = 40;
+  s.desecrationWave = 2;
+  s.desecrationWavesTotal = 3;
+  shrines.ivrenholds[0] = s;
+  Character& h = LoadedHero(0);
+  h.loc.X = 39 * 64 + 60;
+  h.keys.keyRightRun = true;
+  Player& p = *PlayerMgr::State().player[0];
+  p.creedStanding[2] = -1;
+  for (int i = 0; i < 30 && shrines.GetIvrenholdIn(&h) < 0; ++i) h.update.Update(1.0f / 60);
+  ASSERT_EQ(shrines.GetIvrenholdIn(&h), 0);
+  EXPECT_GT(shrines.ivrenholds[0]->desecrationFrame, 39.0f);
+  EXPECT_EQ(shrines.ivrenholds[0]->desecrationWave, 2);
 }
 
 }  // namespace
