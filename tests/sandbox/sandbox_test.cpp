@@ -19,6 +19,7 @@
 #include <tuple>
 #include <vector>
 
+#include "audio/Music.h"
 #include "audio/Sound.h"
 #include "audio/SoundManager.h"
 #include "base/DebugMgr.h"
@@ -173,17 +174,20 @@ TEST_F(SandboxFight, HeroWalksJumpsAndKillsTheSoldierThatComesForIt) {
 // ----------------------------------------------------- the yard's crate
 
 // The sandbox started on a headless backend with the input script `script`,
-// run until play begins.
+// run until play begins (`loading`, when given, runs before each frame until
+// then).
 class SandboxWalk : public SandboxFight {
  protected:
-  void Begin(const InputScript& script) {
+  void Begin(const InputScript& script, const std::function<void()>& loading = {}) {
     game_.replay = InputReplay::Install(headless_->GetBackend(), script);
     game_.Start();
     started_ = true;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (GameState::Program().gameState != GameState::GAME_STATE_PLAYING &&
-           std::chrono::steady_clock::now() < deadline)
+           std::chrono::steady_clock::now() < deadline) {
+      if (loading) loading();
       game_.Tick();
+    }
     ASSERT_EQ(GameState::Program().gameState, GameState::GAME_STATE_PLAYING) << "the world never loaded";
     hero_ = CharMgr::GetPlayerCharacter(PlayerMgr::State().player[0]);
     ASSERT_NE(hero_, nullptr);
@@ -249,6 +253,16 @@ TEST_F(SandboxWalk, PlayStartsOnceTheHerosLookHasStreamedIn) {
     EXPECT_TRUE(sheet.GetTexture() != nullptr && !sheet.IsLoading()) << sheet.name << " was not in when play began";
   }
   EXPECT_TRUE(hero_->draw.RequestSheets());
+}
+
+// A script plays the same however long the loading before it took: the
+// music's mood timer, whose run-out draws a mood piece from play's random
+// numbers, starts with play as those numbers do.
+TEST_F(SandboxWalk, AScriptsMusicMoodTimerStartsWithPlayHoweverLongLoadingTook) {
+  // As if loading had taken half a minute.
+  ASSERT_NO_FATAL_FAILURE(Begin(InputScript::Parse("", "idle"), [] { Music::State().ambientFrame = 30; }));
+  ASSERT_LE(game_.PlayFrames(), 1);
+  EXPECT_LT(Music::State().ambientFrame, 0.05f) << "the mood timer kept the loading's time";
 }
 
 // Once play has begun, every frame the game runs counts, whatever it shows:
