@@ -891,8 +891,12 @@ void CharUpdate::CheckCharCols(float dt) {
       PushOutOfGiant(o, dt);
       continue;
     }
-    // A monster walking into a teammate's back waits its turn.
-    if (o.team == ch.team && ch.playerIdx < 0 && ch.traj.X != 0 &&
+    // A monster walking into a teammate in front of it waits its turn. The
+    // walk is its run toward the teammate: the push below leaves a body
+    // that stands a sliver of speed, and two standing face to face would
+    // otherwise wait on each other for ever.
+    const bool runsInto = d.X > 0 ? ch.keys.keyRightRun : ch.keys.keyLeftRun;
+    if (o.team == ch.team && ch.playerIdx < 0 && ch.traj.X != 0 && runsInto &&
         ((ch.face == Character::FACE_RIGHT && d.X > 0) || (ch.face == Character::FACE_LEFT && d.X < 0))) {
       ch.charAI.job = CharAI::JOB_ATTACK;
       ch.charAI.attackType = CharAI::ATTACK_IDLE;
