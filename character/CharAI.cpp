@@ -68,6 +68,13 @@ int AreaOf(const Character& ch) { return CharCols::GetLayer(ch.loc - Vector2(0, 
 
 bool Living(const Character& ch) { return ch.exists && ch.hp > 0 && ch.dyingFrame <= 0; }
 
+// Where a shrine's characters look for foes: the shrine area, or, for a
+// shrine that stands in the open (in an area of another kind), its own
+// grounds.
+bool OnShrineGrounds(const Character& ch, int shrineIdx) {
+  return AreaOf(ch) == Map::LAYER_IVRENHOLD || MapMgr::Shrines().GetIvrenholdIn(&ch) == shrineIdx;
+}
+
 // The character of player slot p when it lives, else -1.
 int LivingPlayerChar(int p) {
   if (p < 0 || p >= PlayerMgr::MAX_PLAYERS || !PlayerMgr::State().player[p]) return -1;
@@ -423,7 +430,7 @@ void CharAI::FindNewTarg(const MonsterDef& def) {
     if (!ok || IsChestSwitchOrTrap(*ok)) continue;
     if (ok->type == MonsterDef::TYPE_NPC && o.playerIdx < 0 && !o.npcFightMode) continue;
     if (eyeball ? !(Friends(*c, o, mine, ok) && o.monsterIdx != c->monsterIdx) : Friends(*c, o, mine, ok)) continue;
-    if (c->ivrenholdIdx > -1 && AreaOf(o) != Map::LAYER_IVRENHOLD) continue;
+    if (c->ivrenholdIdx > -1 && !OnShrineGrounds(o, c->ivrenholdIdx)) continue;
 
     // Offset as the searcher perceives it. A blind kind follows a fresh
     // sound; otherwise it has only its hearing, which reaches a third as

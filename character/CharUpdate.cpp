@@ -891,8 +891,12 @@ void CharUpdate::CheckCharCols(float dt) {
       PushOutOfGiant(o, dt);
       continue;
     }
-    // A monster walking into a teammate's back waits its turn.
-    if (o.team == ch.team && ch.playerIdx < 0 && ch.traj.X != 0 &&
+    // A monster walking into a teammate in front of it waits its turn. The
+    // walk is its run toward the teammate: the push below leaves a body
+    // that stands a sliver of speed, and two standing face to face would
+    // otherwise wait on each other for ever.
+    const bool runsInto = d.X > 0 ? ch.keys.keyRightRun : ch.keys.keyLeftRun;
+    if (o.team == ch.team && ch.playerIdx < 0 && ch.traj.X != 0 && runsInto &&
         ((ch.face == Character::FACE_RIGHT && d.X > 0) || (ch.face == Character::FACE_LEFT && d.X < 0))) {
       ch.charAI.job = CharAI::JOB_ATTACK;
       ch.charAI.attackType = CharAI::ATTACK_IDLE;
@@ -1022,10 +1026,12 @@ void CharUpdate::UpdatePlayerShrine(Vector2 previous) {
   }
   const bool coop = PlayerMgr::HasCoopPlayer() && p->ID == GameState::Program().coopPlayerIdx;
   // Walking into a shrine of a creed that shuns the player (or, heavily
-  // corrupted, one it never joined) desecrates it.
+  // corrupted, one it never joined) desecrates it. A desecration already
+  // running goes on: a trespasser knocked up out of the grounds and falling
+  // back in does not start it over.
   if (!coop && now > -1 && now != pIvren) {
     Ivrenhold& in = *shrines.ivrenholds[static_cast<size_t>(now)];
-    if (!in.shrine && in.creed >= 0 && in.creed < Player::TOTAL_CREEDS) {
+    if (!in.shrine && in.desecrationFrame <= 0 && in.creed >= 0 && in.creed < Player::TOTAL_CREEDS) {
       const auto creed = static_cast<size_t>(in.creed);
       int& standing = p->creedStanding[creed];
       if (standing < 0 || (p->corruption >= 100 && in.creed != 0 && p->creedLevel[creed] <= 0)) {

@@ -381,6 +381,52 @@ TEST_F(UpdateTest, OverlappingBodiesArePushedApart) {
   EXPECT_FLOAT_EQ(c.traj.X, 0);
 }
 
+// A monster running into a teammate in front of it waits its turn (the
+// attack job, idle for 0.5..2 s). A body that only stands, with the sliver
+// of speed a push leaves it, does not: two guardians standing face to face
+// a hair under a body's width apart would otherwise wait on each other for
+// ever.
+TEST_F(UpdateTest, AMonsterRunningIntoATeammateWaitsItsTurnAndAStandingOneDoesNot) {
+  Floor();
+  struct Case {
+    const char* what;
+    int face;
+    float speed;
+    bool runRight, runLeft;
+    int team;  // of the other body
+    bool waits;
+  } cases[] = {
+      {"running into a teammate", Character::FACE_RIGHT, 300, true, false, Character::TEAM_BAD_GUYS, true},
+      {"standing face to face, pushed back", Character::FACE_RIGHT, -0.001f, false, false, Character::TEAM_BAD_GUYS,
+       false},
+      {"standing face to face, nudged forward", Character::FACE_RIGHT, 0.001f, false, false, Character::TEAM_BAD_GUYS,
+       false},
+      {"running away from it", Character::FACE_LEFT, -300, false, true, Character::TEAM_BAD_GUYS, false},
+      {"running into a foe", Character::FACE_RIGHT, 300, true, false, Character::TEAM_GOOD_GUYS, false},
+  };
+  for (const Case& k : cases) {
+    Character& a = Spawn("soldier", Vector2(3000, kFloorY), -1, Character::TEAM_BAD_GUYS, k.face);
+    Character& b = Spawn("soldier", Vector2(3074.99f, kFloorY), -1, k.team, Character::FACE_LEFT);
+    a.aggrod = b.aggrod = true;
+    a.traj.X = k.speed;
+    a.keys.keyRightRun = k.runRight;
+    a.keys.keyLeftRun = k.runLeft;
+    a.charAI.job = CharAI::JOB_ATTACK;
+    a.charAI.attackType = CharAI::ATTACK_SLASH;
+    a.charAI.attackFrame = 3;
+    a.update.CheckCharCols(1.0f / 60);
+    if (k.waits) {
+      EXPECT_EQ(a.charAI.attackType, CharAI::ATTACK_IDLE) << k.what;
+      EXPECT_GE(a.charAI.attackFrame, 0.5f) << k.what;
+      EXPECT_LT(a.charAI.attackFrame, 2.0f) << k.what;
+    } else {
+      EXPECT_EQ(a.charAI.attackType, CharAI::ATTACK_SLASH) << k.what;
+      EXPECT_EQ(a.charAI.attackFrame, 3) << k.what;
+    }
+    a.exists = b.exists = false;
+  }
+}
+
 TEST_F(UpdateTest, DamageShowsTheBarAndFlashes) {
   Character& s = Spawn("soldier", Vector2(3000, kFloorY));
   s.update.Damage(s.loc, 30, 0);
@@ -676,6 +722,17 @@ TEST_F(UpdateTest, NoClipHoldsThePlayerInTheAirAndFliesItByTheClickedRightStick)
   EXPECT_NEAR(h.update.lastGroundedLoc.Y, h.loc.Y, 0.5f) << "no fall height builds up";
 }
 
+// A shrine whose grounds are columns 40..50 and rows 30..39.
+Ivrenhold ShrineGrounds(int creed) {
+  Ivrenhold s;
+  s.left = 40;
+  s.right = 50;
+  s.top = 30;
+  s.bottom = 39;
+  s.creed = creed;
+  return s;
+}
+
 TEST_F(UpdateTest, EnteringAShunningShrineStartsItsDesecration) {
   Floor();
   struct Case {
@@ -692,12 +749,7 @@ TEST_F(UpdateTest, EnteringAShunningShrineStartsItsDesecration) {
                {"a small rest shrine", 2, 0, -1, 0, true, false}};
   IvrenholdMgr& shrines = MapMgr::Shrines();
   for (const Case& k : cases) {
-    Ivrenhold s;
-    s.left = 40;
-    s.right = 50;
-    s.top = 30;
-    s.bottom = 39;
-    s.creed = k.creed;
+    Ivrenhold s = ShrineGrounds(k.creed);
     s.shrine = k.small;
     shrines.ivrenholds[0] = s;
     Character& h = LoadedHero(0);
@@ -719,6 +771,28 @@ TEST_F(UpdateTest, EnteringAShunningShrineStartsItsDesecration) {
     EXPECT_EQ(p.creedLevel[static_cast<size_t>(k.creed)], k.level) << k.what;
     h.exists = false;
   }
+}
+
+// A trespasser knocked out of a shrine it is desecrating (up over its top,
+// where no roof holds it) and back in leaves the desecration where it was:
+// the guardians' wave does not fall back to the shrine's own people.
+TEST_F(UpdateTest, ComingBackIntoAShrineUnderDesecrationDoesNotStartItOver) {
+  Floor();
+  IvrenholdMgr& shrines = MapMgr::Shrines();
+  Ivrenhold s = ShrineGrounds(2);
+  s.desecrationFrame = 40;
+  s.desecrationWave = 2;
+  s.desecrationWavesTotal = 3;
+  shrines.ivrenholds[0] = s;
+  Character& h = LoadedHero(0);
+  h.loc.X = 39 * 64 + 60;
+  h.keys.keyRightRun = true;
+  Player& p = *PlayerMgr::State().player[0];
+  p.creedStanding[2] = -1;
+  for (int i = 0; i < 30 && shrines.GetIvrenholdIn(&h) < 0; ++i) h.update.Update(1.0f / 60);
+  ASSERT_EQ(shrines.GetIvrenholdIn(&h), 0);
+  EXPECT_GT(shrines.ivrenholds[0]->desecrationFrame, 39.0f);
+  EXPECT_EQ(shrines.ivrenholds[0]->desecrationWave, 2);
 }
 
 }  // namespace

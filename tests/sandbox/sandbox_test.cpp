@@ -19,6 +19,7 @@
 #include <tuple>
 #include <vector>
 
+#include "audio/Music.h"
 #include "audio/Sound.h"
 #include "audio/SoundManager.h"
 #include "base/DebugMgr.h"
@@ -32,11 +33,13 @@
 #include "character/CharMovement.h"
 #include "character/Character.h"
 #include "content/DialogMgr.h"
+#include "content/LocStrings.h"
 #include "content/LootCatalog.h"
 #include "content/LootCodes.h"
 #include "content/MonsterDef.h"
 #include "content/SkillTree.h"
 #include "dialog/DialogMenuMgr.h"
+#include "dialog/ShopLevels.h"
 #include "map/Layer.h"
 #include "map/Map.h"
 #include "map/MapEntityMgr.h"
@@ -172,17 +175,20 @@ TEST_F(SandboxFight, HeroWalksJumpsAndKillsTheSoldierThatComesForIt) {
 // ----------------------------------------------------- the yard's crate
 
 // The sandbox started on a headless backend with the input script `script`,
-// run until play begins.
+// run until play begins (`loading`, when given, runs before each frame until
+// then).
 class SandboxWalk : public SandboxFight {
  protected:
-  void Begin(const InputScript& script) {
+  void Begin(const InputScript& script, const std::function<void()>& loading = {}) {
     game_.replay = InputReplay::Install(headless_->GetBackend(), script);
     game_.Start();
     started_ = true;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (GameState::Program().gameState != GameState::GAME_STATE_PLAYING &&
-           std::chrono::steady_clock::now() < deadline)
+           std::chrono::steady_clock::now() < deadline) {
+      if (loading) loading();
       game_.Tick();
+    }
     ASSERT_EQ(GameState::Program().gameState, GameState::GAME_STATE_PLAYING) << "the world never loaded";
     hero_ = CharMgr::GetPlayerCharacter(PlayerMgr::State().player[0]);
     ASSERT_NE(hero_, nullptr);
@@ -192,6 +198,34 @@ class SandboxWalk : public SandboxFight {
     SandboxFight::TearDown();
   }
   int Area() const { return CharCols::GetLayer(Vector2(hero_->loc.X, hero_->loc.Y - 16)); }
+  // The yard's shrine, between the map's west end and the pond (null when
+  // the map has none there).
+  static Ivrenhold* YardShrine() {
+    for (auto& s : MapMgr::Shrines().ivrenholds)
+      if (s && s->loc.X < 20 * 64 && std::fabs(s->loc.Y - kYardFloor) < 64) return &*s;
+    return nullptr;
+  }
+  // The character hired in `slot` of shrine s, null while there is none.
+  static Character* HireAt(const Ivrenhold& s, int slot) {
+    const int idx = s.ivrenholdChar[static_cast<size_t>(slot)].charIdx;
+    return idx >= 0 && idx < CharMgr::MAX_CHARS && CharMgr::State().character[idx].exists
+               ? &CharMgr::State().character[idx]
+               : nullptr;
+  }
+  // Puts one of item `id` into the hero's pack and its selected use slot;
+  // the pack's slot, -1 when the item is unknown or the pack full.
+  int InHand(const std::string& id) {
+    InvLoot item;
+    item.InitFromName(id);
+    if (item.Empty()) return -1;
+    const int at = PlayerMgr::State().player[0]->playerInv.Add(item, false, 1);
+    if (at < 0) return -1;
+    CharEquipment& eq = hero_->equipment;
+    eq.selectedUseRow = 0;
+    eq.consumable[static_cast<size_t>(eq.selConsumable)].SetFromInventory(at, hero_);
+    return at;
+  }
+  static constexpr float kYardFloor = 463 * 32;
 
   Sandbox game_;
   bool started_ = false;
@@ -233,6 +267,16 @@ TEST_F(SandboxWalk, DrawingAPictureLeavesTheScriptsRandomSequenceAlone) {
   Rand::Seed(7);
   for (int i = 0; i < 3; ++i) game_.DrawAgain();
   EXPECT_EQ(Rand::NextDouble(), undrawn) << "the pictures drew from the numbers play draws";
+}
+
+// A script plays the same however long the loading before it took: the
+// music's mood timer, whose run-out draws a mood piece from play's random
+// numbers, starts with play as those numbers do.
+TEST_F(SandboxWalk, AScriptsMusicMoodTimerStartsWithPlayHoweverLongLoadingTook) {
+  // As if loading had taken half a minute.
+  ASSERT_NO_FATAL_FAILURE(Begin(InputScript::Parse("", "idle"), [] { Music::State().ambientFrame = 30; }));
+  ASSERT_LE(game_.PlayFrames(), 1);
+  EXPECT_LT(Music::State().ambientFrame, 0.05f) << "the mood timer kept the loading's time";
 }
 
 // Once play has begun, every frame the game runs counts, whatever it shows:
@@ -293,21 +337,14 @@ TEST_F(SandboxWalk, TheHeroWalksToTheYardsCrateAndBreaksItWithItsSound) {
 // of the yard's other characters.
 TEST_F(SandboxWalk, TheYardShrinesHiresWalkInAndStandBesideTheirFurniture) {
   ASSERT_NO_FATAL_FAILURE(Begin(InputScript::Parse("", "idle")));
-  constexpr float kFloor = 463 * 32;
-  const Ivrenhold* yard = nullptr;
-  for (const auto& s : MapMgr::Shrines().ivrenholds)
-    if (s && s->loc.X < 20 * 64 && std::fabs(s->loc.Y - kFloor) < 64) yard = &*s;
+  constexpr float kFloor = kYardFloor;
+  const Ivrenhold* yard = YardShrine();
   ASSERT_NE(yard, nullptr) << "no shrine in the yard";
   std::vector<int> slots;
   for (int i = 0; i < Ivrenhold::TOTAL_MERCHANTS; ++i)
     if (yard->merchant[static_cast<size_t>(i)] != Ivrenhold::MERCHANT_OFF) slots.push_back(i);
   ASSERT_EQ(slots.size(), 3u) << "a priest, a merchant and a smith";
-  const auto hireOf = [&](int slot) -> const Character* {
-    const int idx = yard->ivrenholdChar[static_cast<size_t>(slot)].charIdx;
-    return idx >= 0 && idx < CharMgr::MAX_CHARS && CharMgr::State().character[idx].exists
-               ? &CharMgr::State().character[idx]
-               : nullptr;
-  };
+  const auto hireOf = [&](int slot) -> const Character* { return HireAt(*yard, slot); };
   // At its place: on the ground, within the stride it stops at, standing;
   // the priest sits down there.
   const auto sitter = [&](int slot) { return yard->merchant[static_cast<size_t>(slot)] == Ivrenhold::MERCHANT_PRIEST; };
@@ -343,10 +380,8 @@ TEST_F(SandboxWalk, DarkResinUsedAtTheYardsAltarDesecratesItsShrine) {
   ASSERT_NO_FATAL_FAILURE(Begin(InputScript::Parse("", "resin")));
   auto* keys = dynamic_cast<HeadlessInput*>(game_.replay->Devices());
   ASSERT_NE(keys, nullptr);
-  constexpr float kFloor = 463 * 32;
-  Ivrenhold* yard = nullptr;
-  for (auto& s : MapMgr::Shrines().ivrenholds)
-    if (s && s->loc.X < 20 * 64 && std::fabs(s->loc.Y - kFloor) < 64) yard = &*s;
+  constexpr float kFloor = kYardFloor;
+  Ivrenhold* yard = YardShrine();
   ASSERT_NE(yard, nullptr) << "no shrine in the yard";
   ASSERT_EQ(yard->creed, Creeds::CREED_THREE);
   Player& p = *PlayerMgr::State().player[0];
@@ -361,14 +396,8 @@ TEST_F(SandboxWalk, DarkResinUsedAtTheYardsAltarDesecratesItsShrine) {
   // At the altar, facing it, the resin in the selected use slot.
   hero_->loc = Vector2(yard->loc.X - 40, kFloor);
   hero_->face = Character::FACE_RIGHT;
-  InvLoot resin;
-  resin.InitFromName("buff_dark");
-  ASSERT_FALSE(resin.Empty()) << "no dark resin in the catalogue";
-  const int at = p.playerInv.Add(resin, false, 1);
-  ASSERT_GE(at, 0);
-  CharEquipment& eq = hero_->equipment;
-  eq.selectedUseRow = 0;
-  eq.consumable[static_cast<size_t>(eq.selConsumable)].SetFromInventory(at, hero_);
+  const int at = InHand("buff_dark");
+  ASSERT_GE(at, 0) << "no dark resin in the catalogue";
   // F uses the selected item.
   for (int f = 0; f < 120 && yard->desecrationFrame <= 0; ++f) {
     keys->keyboard.Set(Keys::F, f >= 10 && f < 14);
@@ -383,6 +412,307 @@ TEST_F(SandboxWalk, DarkResinUsedAtTheYardsAltarDesecratesItsShrine) {
   EXPECT_EQ(yard->desecrationWave, 1);
   EXPECT_EQ(p.creedStanding[Creeds::CREED_THREE], -1);
   EXPECT_TRUE(p.playerInv.inventory[static_cast<size_t>(at)].Empty()) << "the resin was not used up";
+}
+
+// Dark resin bought and used the way the README tells it, by keys alone:
+// the hero given a greatsword to sell; C at the yard's merchant, the sword
+// sold for her price, "Show me your wares.", the resin chosen with the
+// arrows (its description says where it desecrates) and bought with Space;
+// the equipment page (Escape) on an empty use slot, Enter lists what fits,
+// the resin chosen and put in with Enter; Escape; at the altar E steps the
+// use ring to the resin, the panel names the altar, and F desecrates.
+// Bought resin lands in the pack only (a purchase picks no use slot).
+TEST_F(SandboxWalk, DarkResinBoughtAndUsedAsTheReadmeSaysDesecratesTheYardsShrine) {
+  Sandbox::Switches().gifts = {"greatsword"};  // as --give greatsword does
+  ASSERT_NO_FATAL_FAILURE(Begin(InputScript::Parse("", "buy resin")));
+  Sandbox::Switches().gifts.clear();
+  auto* keys = dynamic_cast<HeadlessInput*>(game_.replay->Devices());
+  ASSERT_NE(keys, nullptr);
+  Ivrenhold* yard = YardShrine();
+  ASSERT_NE(yard, nullptr) << "no shrine in the yard";
+  Player& p = *PlayerMgr::State().player[0];
+  DialogMenuMgr& menus = p.dialog.menuMgr;
+  // A tap, then the menus' fade to the next level (which takes no keys).
+  const auto tap = [&](Keys key) {
+    for (int i = 0; i < 20; ++i) {
+      keys->keyboard.Set(key, i < 4);
+      game_.Tick();
+    }
+    for (int i = 0; i < 60 && menus.active && menus.transMode != DialogMenuMgr::TRANS_NONE; ++i) game_.Tick();
+  };
+  // Taps `key` until `done` holds, at most `most` times.
+  const auto tapUntil = [&](Keys key, int most, const std::function<bool()>& done) {
+    for (int i = 0; i < most && !done(); ++i) tap(key);
+    return done();
+  };
+  // Taps `key` and waits up to 2 s for `done`.
+  const auto tapAndWait = [&](Keys key, const std::function<bool()>& done) {
+    tap(key);
+    for (int f = 0; f < 120 && !done(); ++f) game_.Tick();
+    return done();
+  };
+  // Walks toward x (D or A held while more than 30 px from it) until the
+  // hero stands still where `there` holds, for at most 20 s of play.
+  const auto walkUntil = [&](float x, const std::function<bool()>& there) {
+    for (int f = 0; f < 60 * 20 && !(there() && std::fabs(hero_->traj.X) < 1); ++f) {
+      keys->keyboard.Set(Keys::D, x > hero_->loc.X + 30);
+      keys->keyboard.Set(Keys::A, x < hero_->loc.X - 30);
+      game_.Tick();
+    }
+    keys->keyboard.Set(Keys::D, false);
+    keys->keyboard.Set(Keys::A, false);
+    return there();
+  };
+  const auto held = [&](std::string_view id) {
+    for (const InvLoot& l : p.playerInv.inventory)
+      if (!l.Empty() && l.name == id && l.count > 0) return l.count;
+    return 0;
+  };
+  const auto selected = [&] {
+    const EquippedLoot& e = hero_->equipment.consumable[static_cast<size_t>(hero_->equipment.selConsumable)];
+    const InvLoot* l = e.invIdx >= 0 && e.invIdx < static_cast<int>(p.playerInv.inventory.size())
+                           ? &p.playerInv.inventory[static_cast<size_t>(e.invIdx)]
+                           : nullptr;
+    return l && !l->Empty() ? l->name : std::string();
+  };
+
+  // The merchant has come to her stall.
+  int merchantSlot = -1;
+  for (int i = 0; i < Ivrenhold::TOTAL_MERCHANTS; ++i)
+    if (yard->merchant[static_cast<size_t>(i)] == Ivrenhold::MERCHANT_MERCHANT) merchantSlot = i;
+  ASSERT_GE(merchantSlot, 0) << "the yard's shrine hires no merchant";
+  const auto merchant = [&]() -> const Character* { return HireAt(*yard, merchantSlot); };
+  const float stall = yard->GetPilgrimLoc(merchantSlot).X;
+  while (game_.PlayFrames() < 60 * 60 &&
+         !(merchant() && std::fabs(merchant()->loc.X - stall) < 60 && std::fabs(merchant()->traj.X) < 1))
+    game_.Tick();
+  ASSERT_NE(merchant(), nullptr) << "the merchant never came";
+
+  // C at the merchant opens her talk; Space turns the greeting; Down and
+  // Space choose "I have things to sell.", Tab the weapons, the arrows the
+  // greatsword, Space and Space (Yes) sell it for 60 gold.
+  ASSERT_TRUE(
+      walkUntil(merchant()->loc.X, [&] { return p.prompts.GetIvrenholdBuy(hero_->update.pIvren) == merchantSlot; }))
+      << "the hero at " << hero_->loc.X << " never stood at the merchant's at " << merchant()->loc.X;
+  auto& store = menus.LevelAs<Storefront>(DialogMenuMgr::LEVEL_STORE);
+  const auto inStore = [&](int mode) {
+    return menus.active && menus.curLev == DialogMenuMgr::LEVEL_STORE && store.storeMode == mode;
+  };
+  const auto onWare = [&](std::string_view id) {
+    return [&, id] {
+      return store.selItem >= 0 && store.selItem < static_cast<int>(store.lootDef.size()) &&
+             store.lootDef[static_cast<size_t>(store.selItem)]->name == id;
+    };
+  };
+  const auto asked = [&] {
+    return menus.active && menus.curLev == DialogMenuMgr::LEVEL_NPC_QUESTION &&
+           menus.transMode == DialogMenuMgr::TRANS_NONE;
+  };
+  // A page of talk takes a key once it has shown for a moment.
+  const auto pageWaits = [&] { return p.dialog.active && !p.dialog.dialogStr.empty() && p.dialog.dialogFrame >= 0.5f; };
+  ASSERT_TRUE(tapAndWait(Keys::C, pageWaits)) << "C opened no talk";
+  ASSERT_TRUE(tapAndWait(Keys::Space, asked)) << "no answers after the greeting (menu level " << menus.curLev << ")";
+  ASSERT_TRUE(tapUntil(Keys::Down, 1, [&] { return menus.Level(DialogMenuMgr::LEVEL_NPC_QUESTION).selected == 1; }))
+      << "Down did not reach the second answer";
+  ASSERT_TRUE(tapUntil(Keys::Space, 1, [&] { return inStore(Storefront::STORE_MODE_SELL); }))
+      << "nothing to sell showed (menu level " << menus.curLev << ")";
+  const auto listed = [&](std::string_view id) {
+    return [&, id] {
+      return std::any_of(store.lootDef.begin(), store.lootDef.end(), [&](const LootDef* d) { return d->name == id; });
+    };
+  };
+  ASSERT_TRUE(tapUntil(Keys::Tab, 1, listed("greatsword"))) << "Tab never showed the weapons";
+  ASSERT_TRUE(tapUntil(Keys::Right, 12, onWare("greatsword"))) << "the greatsword is not for sale";
+  ASSERT_TRUE(tapUntil(Keys::Space, 2, [&] { return held("greatsword") == 0; })) << "the greatsword was not sold";
+  EXPECT_EQ(p.gold, 60);
+  // Escape leaves; Space turns "Anything else?" and chooses "Show me your
+  // wares."; the arrows to the resin, Space, Space for one, Space for Yes.
+  ASSERT_TRUE(tapAndWait(Keys::Escape, pageWaits)) << "Escape did not leave the list for \"Anything else?\"";
+  ASSERT_TRUE(tapAndWait(Keys::Space, asked))
+      << "no answers after \"Anything else?\" (menu level " << menus.curLev << ", "
+      << (menus.active ? "open" : "closed") << ", talk " << (p.dialog.active ? "open" : "closed") << ")";
+  ASSERT_TRUE(tapAndWait(Keys::Space, [&] { return inStore(Storefront::STORE_MODE_BUY); }))
+      << "the wares never showed (menu level " << menus.curLev << ")";
+  ASSERT_TRUE(tapUntil(Keys::Right, 12, onWare("buff_dark"))) << "no dark resin among the merchant's first wares";
+  // Its description says where it desecrates.
+  const std::string desc = store.lootDef[static_cast<size_t>(store.selItem)]->desc[0];
+  EXPECT_NE(desc.find("altar"), std::string::npos) << desc;
+  EXPECT_NE(desc.find("desecrates"), std::string::npos) << desc;
+  auto& sure = menus.LevelAs<BuyYouSure>(DialogMenuMgr::LEVEL_BUY_YOU_SURE);
+  ASSERT_TRUE(tapAndWait(Keys::Space, [&] { return menus.curLev == DialogMenuMgr::LEVEL_BUY_YOU_SURE; }));
+  ASSERT_TRUE(tapAndWait(Keys::Space, [&] { return sure.countBuyConfirm && sure.countBuyConfirmFrame >= 1; }))
+      << "Space did not take the count";
+  ASSERT_TRUE(tapAndWait(Keys::Space, [&] { return held("buff_dark") > 0; })) << "the resin was not bought";
+  EXPECT_EQ(held("buff_dark"), 1);
+  EXPECT_EQ(p.gold, 0);
+  EXPECT_NE(selected(), "buff_dark") << "a purchase put the resin in hand";
+  // Escape leaves the wares; Space turns "Anything else?", Down twice and
+  // Space choose "Farewell.", and Space turns the last page.
+  ASSERT_TRUE(tapAndWait(Keys::Escape, pageWaits));
+  ASSERT_TRUE(tapAndWait(Keys::Space, asked));
+  tap(Keys::Down);
+  ASSERT_TRUE(tapUntil(Keys::Down, 1, [&] { return menus.Level(DialogMenuMgr::LEVEL_NPC_QUESTION).selected == 2; }));
+  ASSERT_TRUE(tapAndWait(Keys::Space, pageWaits));
+  ASSERT_TRUE(tapAndWait(Keys::Space, [&] { return !p.dialog.active; })) << "the talk never ended";
+
+  // The equipment page: the cursor to the first empty use slot, Enter lists
+  // what fits there, the arrows to the resin, Enter puts it in, Escape
+  // closes the page.
+  ASSERT_TRUE(tapUntil(Keys::Escape, 1, [&] { return p.playerInv.active; })) << "Escape opened no equipment page";
+  int emptyUse = -1;
+  for (int i = CharEquipment::CONSUMABLE_TOTAL - 1; i >= 0; --i)
+    if (hero_->equipment.consumable[static_cast<size_t>(i)].catalogIdx < 0) emptyUse = i;
+  ASSERT_GE(emptyUse, 0) << "every use slot is full";
+  const int slotItem = 10 + emptyUse;  // the page's use slots are its items 10..15
+  // The use slots are the page's third row: Down or Up to it, then Left or
+  // Right along it.
+  const Vector2 goal = PlayerInv::GetItemGridPoint(slotItem);
+  for (int i = 0; i < 12 && p.playerInv.selItem != slotItem; ++i) {
+    const Vector2 at = PlayerInv::GetItemGridPoint(p.playerInv.selItem);
+    tap(at.Y < goal.Y ? Keys::Down : at.Y > goal.Y ? Keys::Up : at.X < goal.X ? Keys::Right : Keys::Left);
+  }
+  ASSERT_EQ(p.playerInv.selItem, slotItem) << "the cursor never reached use slot " << emptyUse;
+  ASSERT_TRUE(tapUntil(Keys::Enter, 1, [&] { return p.playerInv.invPicker.active; })) << "Enter listed nothing";
+  const auto pickedResin = [&] {
+    const InvLoot* l = p.playerInv.invPicker.GetSelectedLoot();
+    return l && l->name == "buff_dark";
+  };
+  ASSERT_TRUE(tapUntil(Keys::Right, 12, pickedResin)) << "no resin in the list";
+  ASSERT_TRUE(tapUntil(Keys::Enter, 1, [&] { return !p.playerInv.invPicker.active; }));
+  ASSERT_TRUE(tapUntil(Keys::Escape, 1, [&] { return !p.playerInv.active; })) << "the page never closed";
+
+  // At the altar, facing it, its glyph shows; E steps the use ring to the
+  // resin, and the panel offers the desecration, naming the altar.
+  ASSERT_TRUE(walkUntil(yard->loc.X, [&] { return p.prompts.GetIvrenholdBuy(hero_->update.pIvren) == 8; }))
+      << "the hero at " << hero_->loc.X << " never reached the altar at " << yard->loc.X;
+  const auto shows = [&](int kind, int msg) {
+    const Prompt& pr = p.prompts.prompt[static_cast<size_t>(kind)];
+    return pr.active && pr.msgIdx == msg;
+  };
+  EXPECT_TRUE(shows(PlayerPrompts::PROMPT_IVRENHOLD_BUY, PlayerPrompts::MSG_BUY_ALTAR)) << "no glyph at the altar";
+  ASSERT_TRUE(tapUntil(Keys::E, CharEquipment::CONSUMABLE_TOTAL, [&] { return selected() == "buff_dark"; }))
+      << "E never reached the resin (in hand: " << selected() << ")";
+  EXPECT_TRUE(shows(PlayerPrompts::PROMPT_IVRENHOLD_CLAIM, PlayerPrompts::MSG_IVRENHOLD_DESECRATE))
+      << "no desecration offered at the altar with the resin in hand";
+  EXPECT_NE(LocStrings::GetLocString(LocStrings::STR_DESECRATE_IVRENHOLD).find("altar"), std::string::npos)
+      << "the desecration's panel does not name the altar";
+  ASSERT_TRUE(tapAndWait(Keys::F, [&] { return yard->desecrationFrame > 0; }))
+      << "F did not desecrate; the hero at " << hero_->loc.X << " (\"" << hero_->anim.animName << "\"), the altar at "
+      << yard->loc.X << ", in hand " << selected();
+  EXPECT_EQ(p.creedStanding[Creeds::CREED_THREE], -1);
+  EXPECT_EQ(held("buff_dark"), 0) << "the resin was not used up";
+}
+
+// A desecration of the yard's shrine once its priest, merchant and smith
+// have come: every one of them turns on the hero and strikes it, and when
+// the hero has cut them down (the test's blow: their health to zero once
+// they have struck) two waves of guardians come for it, strike and fall,
+// and the shrine is expunged: its creed gone, the hero's tally up by one and
+// an expunged heart in its pack. The hero cannot die meanwhile.
+TEST_F(SandboxWalk, ADesecrationWithTheHiresPresentFightsThroughTheGuardiansToTheExpunge) {
+  ASSERT_NO_FATAL_FAILURE(Begin(InputScript::Parse("", "desecrate")));
+  DebugMgr::State().godMode = true;  // the test's own program: gone with it
+  auto* keys = dynamic_cast<HeadlessInput*>(game_.replay->Devices());
+  ASSERT_NE(keys, nullptr);
+  Ivrenhold* yard = YardShrine();
+  ASSERT_NE(yard, nullptr) << "no shrine in the yard";
+  Player& p = *PlayerMgr::State().player[0];
+  const auto hire = [&](int slot) { return HireAt(*yard, slot); };
+  std::vector<int> slots;
+  for (int i = 0; i < Ivrenhold::TOTAL_MERCHANTS; ++i)
+    if (yard->merchant[static_cast<size_t>(i)] != Ivrenhold::MERCHANT_OFF) slots.push_back(i);
+  ASSERT_EQ(slots.size(), 3u) << "a priest, a merchant and a smith";
+  const auto home = [&](int slot) {
+    const Character* c = hire(slot);
+    return c && c->state == Character::STATE_GROUND && std::fabs(c->loc.X - yard->GetPilgrimLoc(slot).X) <= 60;
+  };
+  while (game_.PlayFrames() < 60 * 60 && !std::all_of(slots.begin(), slots.end(), home)) game_.Tick();
+  ASSERT_TRUE(std::all_of(slots.begin(), slots.end(), home)) << "the hires never came to their places";
+
+  // The resin in the selected use slot, the hero at the altar facing it;
+  // F desecrates.
+  hero_->loc = Vector2(yard->loc.X - 40, kYardFloor);
+  hero_->face = Character::FACE_RIGHT;
+  ASSERT_GE(InHand("buff_dark"), 0);
+  for (int f = 0; f < 120 && yard->desecrationFrame <= 0; ++f) {
+    keys->keyboard.Set(Keys::F, f >= 10 && f < 14);
+    game_.Tick();
+  }
+  keys->keyboard.Set(Keys::F, false);
+  ASSERT_GT(yard->desecrationFrame, 0) << "no desecration";
+
+  // Each character of the shrine falls once it has struck the hero.
+  std::vector<std::string> struck;  // kinds of those that struck
+  const auto fight = [&] {
+    const int by = hero_->lastHitBy;
+    if (by < 0 || by >= CharMgr::MAX_CHARS) return;
+    Character& c = CharMgr::State().character[by];
+    if (c.exists && c.playerIdx < 0 && c.ivrenholdIdx == yard->ID && Alive(c)) {
+      struck.push_back(c.GetDef()->name);
+      c.hp = 0;
+    }
+    hero_->lastHitBy = -1;
+  };
+  // The hero goes to meet the nearest of them (a shrine's people see no
+  // farther than 500 px).
+  const auto walk = [&] {
+    const Character* near = nullptr;
+    for (int i = 0; i < CharMgr::MAX_CHARS; ++i) {
+      const Character& c = CharMgr::State().character[i];
+      if (c.exists && c.playerIdx < 0 && c.ivrenholdIdx == yard->ID && Alive(c) &&
+          (!near || std::fabs(c.loc.X - hero_->loc.X) < std::fabs(near->loc.X - hero_->loc.X)))
+        near = &c;
+    }
+    const float dx = near ? near->loc.X - hero_->loc.X : 0;
+    keys->keyboard.Set(Keys::D, dx > 150);
+    keys->keyboard.Set(Keys::A, dx < -150);
+  };
+  const auto swungBy = [&](std::string_view kind) {
+    return std::any_of(struck.begin(), struck.end(), [&](const std::string& s) { return s.starts_with(kind); });
+  };
+  const auto remaining = [&] {
+    std::string r;
+    for (int i = 0; i < CharMgr::MAX_CHARS; ++i) {
+      const Character& c = CharMgr::State().character[i];
+      if (c.exists && c.playerIdx < 0 && c.ivrenholdIdx == yard->ID)
+        r += " " + c.GetDef()->name + " at " + std::to_string(static_cast<int>(c.loc.X)) + " (\"" + c.anim.animName +
+             "\", job " + std::to_string(c.charAI.job) + ", attack " + std::to_string(c.charAI.attackType) +
+             ", target " + std::to_string(c.charAI.targetIdx) + ")";
+    }
+    return r.empty() ? std::string(" none") : r;
+  };
+  struct Step {
+    const char* what;
+    std::function<bool()> reached;
+    int64_t frame = -1;
+  };
+  std::vector<Step> steps = {
+      {"the priest strikes the hero", [&] { return swungBy("priest"); }},
+      {"the merchant strikes the hero", [&] { return swungBy("merchant"); }},
+      {"the smith strikes the hero", [&] { return swungBy("smith"); }},
+      {"the first guardians come", [&] { return yard->desecrationWave == 2; }},
+      {"a guardian strikes the hero", [&] { return swungBy("guard"); }},
+      {"the second guardians come", [&] { return yard->desecrationWave == 3; }},
+      {"the horseman strikes the hero", [&] { return swungBy("horseman"); }},
+      {"the shrine is expunged", [&] { return yard->creed == 0 && yard->desecrationFrame <= 0; }},
+  };
+  // The hires need a few seconds to reach the hero; each wave takes its
+  // dying characters' 5 s and a second's check; the horseman rides in.
+  size_t next = 0;
+  const int64_t start = game_.PlayFrames();
+  while (game_.PlayFrames() < start + 60 * 240 && next < steps.size()) {
+    walk();
+    game_.Tick();
+    fight();
+    while (next < steps.size() && steps[next].reached()) steps[next++].frame = game_.PlayFrames();
+  }
+  for (const Step& s : steps)
+    EXPECT_GE(s.frame, 0) << s.what << ": never happened (" << (game_.PlayFrames() - start)
+                          << " frames into the desecration, wave " << yard->desecrationWave << "; the hero at "
+                          << hero_->loc.X << "; the shrine's characters:" << remaining() << ")";
+  EXPECT_EQ(p.expungedCount, 1);
+  EXPECT_TRUE(p.playerInv.HasInvItem("expunged_heart")) << "no expunged heart";
+  EXPECT_TRUE(Alive(*hero_));
 }
 
 // The rampart's shrine stands between its merlons: whoever is hired there

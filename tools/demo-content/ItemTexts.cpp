@@ -153,6 +153,8 @@ const std::map<std::string, std::string>& Descriptions() {
       {"spell_ward", "A prayer that wards off spells and elements."},
       {"holy_cleanse", "A prayer that washes away poison, bleeding and curses."},
       {"holy_hover_blade", "A prayer that raises a holy blade to fight beside the chanter."},
+      // Consumables.
+      {"buff_dark", "A black resin that coats a blade in darkness for a while. Put in a use slot and used (F) at the altar of a shrine whose oath you have not taken, it desecrates the shrine instead. Used from this list, it only coats the blade."},
       // Keys.
       {"key_fortress", "The key to the fortress's inner doors."},
       {"key_ivre", "A silver key that opens a shrine's locked gate."},

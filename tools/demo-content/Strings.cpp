@@ -80,7 +80,8 @@ const std::map<int, std::string>& EnglishTexts() {
       {LocStrings::STR_YOU_WILL_DENOUNCE, "You will denounce [c], and its shrines will turn from you."},
       {LocStrings::STR_YOU_WILL_ABANDON, "You will abandon [c]."},
       {LocStrings::STR_CLAIM_IVRENHOLD, "Claim the shrine"},
-      {LocStrings::STR_DESECRATE_IVRENHOLD, "Desecrate the shrine"},
+      // Shown only at an altar, so it names the altar.
+      {LocStrings::STR_DESECRATE_IVRENHOLD, "Desecrate the shrine's altar"},
       {LocStrings::STR_NAME, "Name"},
       {LocStrings::STR_HAIR, "Hair"},
       {LocStrings::STR_HAIR_COLOR, "Hair color"},

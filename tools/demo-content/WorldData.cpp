@@ -230,6 +230,9 @@ std::vector<MonsterDef> MakeKinds() {
   };
   for (const WorkerLook& w : kWorkers) {
     MonsterDef k = RobedNpc(w.name);
+    // A shrine's people defend it when it is desecrated: they fight as
+    // soldiers do, with their fists.
+    k.ai = MonsterDef::AI_SOLDIER;
     k.helm = w.helm;
     k.armor = w.armor;
     k.gloves = w.gloves;

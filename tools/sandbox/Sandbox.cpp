@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "audio/Music.h"
 #include "base/GameState.h"
 #include "base/Loaded.h"
 #include "base/Rand.h"
@@ -50,7 +51,12 @@ void Sandbox::Update(const GameTime& gameTime) {
       // A script plays the same fight every time: the random numbers start
       // from one seed when play starts (the loading before it takes a
       // varying number of frames), and the hero is dressed afresh after it.
-      if (replay) Rand::Seed(kReplaySeed);
+      // The music's mood timer, which runs from the program's start and
+      // draws a mood piece when it runs out, starts with play too.
+      if (replay) {
+        Rand::Seed(kReplaySeed);
+        Music::State().ambientFrame = 0;
+      }
       EnterPlay();
       inPlay_ = true;
     } else {

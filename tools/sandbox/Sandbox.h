@@ -26,7 +26,7 @@ class Sandbox : public Game1 {
  public:
   // Scripted input, or null. Its frame 0 is the first frame of play (the
   // loading before it takes a varying number of frames); with a script, play
-  // starts from the random seed kReplaySeed.
+  // starts from the random seed kReplaySeed and the music's mood timer at 0.
   InputReplay* replay = nullptr;
   static constexpr uint64_t kReplaySeed = 18;
   // Where --shot writes the last frame drawn in play (empty: nowhere).
