@@ -28,7 +28,7 @@ class Sandbox : public Game1 {
   // loading before it takes a varying number of frames); with a script, play
   // starts from the random seed kReplaySeed and the music's mood timer at 0.
   InputReplay* replay = nullptr;
-  static constexpr uint64_t kReplaySeed = 18;
+  static constexpr uint64_t kReplaySeed = 7;
   // Where --shot writes the last frame drawn in play (empty: nowhere).
   std::string shotPath;
   // --bright G: the picture's colours multiplied by G (1: as drawn; the
