@@ -18,9 +18,15 @@
 #include "services/Textures.h"
 
 std::unique_ptr<Character[]> CharMgr::NewPool() {
-  auto pool = std::make_unique<Character[]>(MAX_CHARS);
+  // The slots of the world before, each made fresh where it stands (keeping
+  // the parts its characters made), or, the first time, new ones: every
+  // field at its start value, components bound.
+  std::unique_ptr<Character[]> pool = std::move(Program().keptSlots);
+  if (pool)
+    for (int i = 0; i < MAX_CHARS; ++i) Character::MakeFresh(pool[i]);
+  else
+    pool = std::make_unique<Character[]>(MAX_CHARS);
   for (int i = 0; i < MAX_CHARS; ++i) {
-    // A fresh slot: every field at its start value, components bound.
     Character& c = pool[i];
     c.exists = false;
     c.ID = i;
@@ -28,6 +34,8 @@ std::unique_ptr<Character[]> CharMgr::NewPool() {
   }
   return pool;
 }
+
+void CharMgr::KeepPool(std::unique_ptr<Character[]> slots) { Program().keptSlots = std::move(slots); }
 
 int CharMgr::GetMainCharSlot() {
   const int idx = GameState::Program().mainPlayerIdx;

@@ -1,6 +1,9 @@
 #include "character/Character.h"
 
 #include <cmath>
+#include <memory>
+#include <new>
+#include <utility>
 
 #include "base/Loaded.h"
 #include "base/Saturate.h"
@@ -10,6 +13,7 @@
 #include "character/CharMgr.h"
 #include "character/CharTorch.h"
 #include "character/cloth/CharCloth.h"
+#include "character/cloth/CharRope.h"
 #include "content/CharDef.h"
 #include "content/CharDefMgr.h"
 #include "content/LootCatalog.h"
@@ -34,7 +38,39 @@ bool IsChestSwitchOrTrap(int type) {
 
 }  // namespace
 
+// What a slot made for its characters and keeps for the next ones.
+struct Character::Parts {
+  std::string animName;
+  std::unique_ptr<CharTorch> charTorch;
+  std::array<std::unique_ptr<CharCloth>, 2> charCloth;
+  std::unique_ptr<CharRope> hangRope, weaponRope;
+};
+
 Character::Character() {
+  Bind();
+  // Animation names are short; with this much room, switching animations
+  // never allocates.
+  anim.animName.reserve(48);
+}
+
+Character::Character(Parts&& kept) {
+  Bind();
+  anim.animName = std::move(kept.animName);
+  anim.animName.clear();
+  draw.charTorch = std::move(kept.charTorch);
+  draw.charCloth = std::move(kept.charCloth);
+  draw.hangRope = std::move(kept.hangRope);
+  draw.charDrawCosmetics.weaponRope = std::move(kept.weaponRope);
+}
+
+void Character::MakeFresh(Character& slot) {
+  Parts kept{std::move(slot.anim.animName), std::move(slot.draw.charTorch), std::move(slot.draw.charCloth),
+             std::move(slot.draw.hangRope), std::move(slot.draw.charDrawCosmetics.weaponRope)};
+  std::destroy_at(&slot);
+  ::new (static_cast<void*>(&slot)) Character(std::move(kept));
+}
+
+void Character::Bind() {
   anim.c = this;
   script.c = this;
   trigs.c = this;
@@ -48,9 +84,6 @@ Character::Character() {
   equipment.c = this;
   buffs.c = this;
   vox.c = this;
-  // Animation names are short; with this much room, switching animations
-  // never allocates.
-  anim.animName.reserve(48);
 }
 
 const MonsterDef* Character::GetDef() const {

@@ -53,6 +53,11 @@ class Character {
   Character();
   Character(const Character&) = delete;
   Character& operator=(const Character&) = delete;
+  // Makes the character in `slot` fresh where it stands: every field at its
+  // start value, as in a new slot, while the slot keeps what it made for
+  // its characters (the animation name's room, a torch's flame trail, the
+  // cloths and ropes), so that nothing is made again.
+  static void MakeFresh(Character& slot);
 
   bool exists = false;
   int ID = 0;
@@ -172,5 +177,9 @@ class Character {
   void UseItem();
 
  private:
+  struct Parts;
+  explicit Character(Parts&& kept);
+  // Points the components at this character.
+  void Bind();
   void ResetForSpawn(Vector2 at, int faceDir, int player, int teamCode);
 };
