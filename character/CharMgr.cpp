@@ -18,14 +18,10 @@
 #include "services/Textures.h"
 
 std::unique_ptr<Character[]> CharMgr::NewPool() {
-  // The slots of the world before, each made fresh where it stands (keeping
-  // the parts its characters made), or, the first time, new ones: every
-  // field at its start value, components bound.
+  // The slots a reset world handed over, already fresh, or, the first time,
+  // new ones: every field at its start value, components bound.
   std::unique_ptr<Character[]> pool = std::move(Program().keptSlots);
-  if (pool)
-    for (int i = 0; i < MAX_CHARS; ++i) Character::MakeFresh(pool[i]);
-  else
-    pool = std::make_unique<Character[]>(MAX_CHARS);
+  if (!pool) pool = std::make_unique<Character[]>(MAX_CHARS);
   for (int i = 0; i < MAX_CHARS; ++i) {
     Character& c = pool[i];
     c.exists = false;
@@ -35,7 +31,13 @@ std::unique_ptr<Character[]> CharMgr::NewPool() {
   return pool;
 }
 
-void CharMgr::KeepPool(std::unique_ptr<Character[]> slots) { Program().keptSlots = std::move(slots); }
+void CharMgr::KeepPool(std::unique_ptr<Character[]> slots) {
+  if (!slots) return;
+  // Made fresh here, before the next world is made: nothing of a character
+  // runs while that world is half built.
+  for (int i = 0; i < MAX_CHARS; ++i) Character::MakeFresh(slots[i]);
+  Program().keptSlots = std::move(slots);
+}
 
 int CharMgr::GetMainCharSlot() {
   const int idx = GameState::Program().mainPlayerIdx;

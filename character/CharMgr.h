@@ -20,12 +20,13 @@ class CharMgr {
   // The current world's pool and what its characters share.
   static CharMgrState& State();
   // The pool of a world being made: MAX_CHARS fresh slots (IDs 0..127, none
-  // existing, no player): those a reset world handed over (KeepPool), each
-  // made fresh where it stands (Character::MakeFresh), or, the first time,
-  // new ones.
+  // existing, no player): those a reset world handed over (KeepPool), or,
+  // the first time, new ones.
   static std::unique_ptr<Character[]> NewPool();
-  // Hands a world's slots over to the next world made (World::Reset), so
-  // that a new game or a load reuses them instead of making them again.
+  // Makes each of a world's slots fresh where it stands
+  // (Character::MakeFresh) and hands them to the next world made
+  // (World::Reset), so that a new game or a load reuses them instead of
+  // making them again.
   static void KeepPool(std::unique_ptr<Character[]> slots);
   // The running program's switches of the pool.
   static CharMgrProgram& Program();

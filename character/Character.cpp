@@ -13,7 +13,6 @@
 #include "character/CharMgr.h"
 #include "character/CharTorch.h"
 #include "character/cloth/CharCloth.h"
-#include "character/cloth/CharRope.h"
 #include "content/CharDef.h"
 #include "content/CharDefMgr.h"
 #include "content/LootCatalog.h"
@@ -38,36 +37,21 @@ bool IsChestSwitchOrTrap(int type) {
 
 }  // namespace
 
-// What a slot made for its characters and keeps for the next ones.
-struct Character::Parts {
-  std::string animName;
-  std::unique_ptr<CharTorch> charTorch;
-  std::array<std::unique_ptr<CharCloth>, 2> charCloth;
-  std::unique_ptr<CharRope> hangRope, weaponRope;
-};
+Character::Character() : Character(std::string()) {}
 
-Character::Character() {
+Character::Character(std::string&& nameRoom) {
   Bind();
   // Animation names are short; with this much room, switching animations
-  // never allocates.
+  // never allocates. A slot made fresh gives its room back.
+  anim.animName = std::move(nameRoom);
+  anim.animName.clear();
   anim.animName.reserve(48);
 }
 
-Character::Character(Parts&& kept) {
-  Bind();
-  anim.animName = std::move(kept.animName);
-  anim.animName.clear();
-  draw.charTorch = std::move(kept.charTorch);
-  draw.charCloth = std::move(kept.charCloth);
-  draw.hangRope = std::move(kept.hangRope);
-  draw.charDrawCosmetics.weaponRope = std::move(kept.weaponRope);
-}
-
 void Character::MakeFresh(Character& slot) {
-  Parts kept{std::move(slot.anim.animName), std::move(slot.draw.charTorch), std::move(slot.draw.charCloth),
-             std::move(slot.draw.hangRope), std::move(slot.draw.charDrawCosmetics.weaponRope)};
+  std::string nameRoom = std::move(slot.anim.animName);
   std::destroy_at(&slot);
-  ::new (static_cast<void*>(&slot)) Character(std::move(kept));
+  ::new (static_cast<void*>(&slot)) Character(std::move(nameRoom));
 }
 
 void Character::Bind() {

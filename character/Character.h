@@ -53,10 +53,10 @@ class Character {
   Character();
   Character(const Character&) = delete;
   Character& operator=(const Character&) = delete;
-  // Makes the character in `slot` fresh where it stands: every field at its
-  // start value, as in a new slot, while the slot keeps what it made for
-  // its characters (the animation name's room, a torch's flame trail, the
-  // cloths and ropes), so that nothing is made again.
+  // Makes the character in `slot` fresh where it stands, as a new slot:
+  // every field at its start value, no torch, cloth or rope of its last
+  // character, components bound; only the animation name's room is kept, so
+  // that nothing is allocated.
   static void MakeFresh(Character& slot);
 
   bool exists = false;
@@ -177,8 +177,8 @@ class Character {
   void UseItem();
 
  private:
-  struct Parts;
-  explicit Character(Parts&& kept);
+  // A new slot whose animation name takes `nameRoom`'s storage.
+  explicit Character(std::string&& nameRoom);
   // Points the components at this character.
   void Bind();
   void ResetForSpawn(Vector2 at, int faceDir, int player, int teamCode);

@@ -14,6 +14,7 @@
 #include "base/GameState.h"
 #include "character/CharMgr.h"
 #include "character/CharTorch.h"
+#include "character/cloth/CharCloth.h"
 #include "character/draw/CharEffects.h"
 #include "hud/HUD.h"
 #include "map/MapMgr.h"
@@ -149,16 +150,18 @@ TEST(WorldTest, EachMemberDirtiedAndResetEqualsAFreshOne) {
 }
 
 // The pool's slots are made once: a reset (a new game, a load) makes each
-// fresh where it stands, keeping the parts its characters made (a torch's
-// flame, a cape), and makes none again.
-TEST(WorldTest, AResetKeepsTheCharacterSlotsAndTheirParts) {
+// fresh where it stands, as a new slot (no torch or cape of the last game),
+// and allocates none of them again.
+TEST(WorldTest, AResetMakesTheCharacterSlotsFreshWhereTheyStand) {
   OwnWorld own;
   Character& c = CharMgr::State().character[3];
   c.exists = true;
   c.hp = 40;
   c.update.slowTime = 2;
+  c.anim.animName = "attack";
   c.draw.charTorch = std::make_unique<CharTorch>(&c);
-  const CharTorch* torch = c.draw.charTorch.get();
+  c.draw.charTorch->Set(Vector2(300, 200));
+  c.draw.charCloth[0] = std::make_unique<CharCloth>(&c, 0);
   int64_t made = 0;
   {
     AllocScope scope;
@@ -167,16 +170,23 @@ TEST(WorldTest, AResetKeepsTheCharacterSlotsAndTheirParts) {
   }
   Character& after = CharMgr::State().character[3];
   EXPECT_EQ(&after, &c) << "the slots were made again";
-  EXPECT_EQ(after.draw.charTorch.get(), torch) << "the slot's parts were made again";
   EXPECT_FALSE(after.exists);
   EXPECT_EQ(after.hp, 0);
   EXPECT_EQ(after.update.slowTime, 0) << "the slot's character is not fresh";
+  EXPECT_EQ(after.anim.animName, "");
+  // A lit torch kept would burn on in the next game, its trail skipping the
+  // random draws a new one makes.
+  EXPECT_EQ(after.draw.charTorch, nullptr) << "the last game's torch is still there";
+  EXPECT_EQ(after.draw.charCloth[0], nullptr) << "the last game's cape is still there";
   EXPECT_EQ(after.ID, 3);
   EXPECT_EQ(after.draw.c, &after);
   // Making the slots again costs an allocation each at least (each
   // character's animation name is given room); the rest of the world costs
   // fewer.
   EXPECT_LT(made, CharMgr::MAX_CHARS) << "the reset allocated once per character slot or more";
+  AllocScope named;
+  after.anim.animName = "attack_combo_finisher_long";
+  EXPECT_EQ(named.Count(), 0) << "the fresh slot's animation name has less room than a new slot's";
 }
 
 TEST(WorldTest, TwoWorldsSideBySideShareNothing) {
