@@ -18,15 +18,25 @@
 #include "services/Textures.h"
 
 std::unique_ptr<Character[]> CharMgr::NewPool() {
-  auto pool = std::make_unique<Character[]>(MAX_CHARS);
+  // The slots a reset world handed over, already fresh, or, the first time,
+  // new ones: every field at its start value, components bound.
+  std::unique_ptr<Character[]> pool = std::move(Program().keptSlots);
+  if (!pool) pool = std::make_unique<Character[]>(MAX_CHARS);
   for (int i = 0; i < MAX_CHARS; ++i) {
-    // A fresh slot: every field at its start value, components bound.
     Character& c = pool[i];
     c.exists = false;
     c.ID = i;
     c.playerIdx = -1;
   }
   return pool;
+}
+
+void CharMgr::KeepPool(std::unique_ptr<Character[]> slots) {
+  if (!slots) return;
+  // Made fresh here, before the next world is made: nothing of a character
+  // runs while that world is half built.
+  for (int i = 0; i < MAX_CHARS; ++i) Character::MakeFresh(slots[i]);
+  Program().keptSlots = std::move(slots);
 }
 
 int CharMgr::GetMainCharSlot() {

@@ -1,7 +1,7 @@
 #pragma once
-// The 128-slot character pool. Slots are made once with the world and
-// reused by every spawn; cross references between characters are slot
-// indices, -1 none.
+// The 128-slot character pool. Slots are made once and reused by every
+// spawn, and by every world after a reset (a new game, a load); cross
+// references between characters are slot indices, -1 none.
 #include <memory>
 #include <string_view>
 
@@ -19,8 +19,15 @@ class CharMgr {
   static constexpr int MAX_CHARS = 128;
   // The current world's pool and what its characters share.
   static CharMgrState& State();
-  // A pool of MAX_CHARS fresh slots (IDs 0..127, none existing, no player).
+  // The pool of a world being made: MAX_CHARS fresh slots (IDs 0..127, none
+  // existing, no player): those a reset world handed over (KeepPool), or,
+  // the first time, new ones.
   static std::unique_ptr<Character[]> NewPool();
+  // Makes each of a world's slots fresh where it stands
+  // (Character::MakeFresh) and hands them to the next world made
+  // (World::Reset), so that a new game or a load reuses them instead of
+  // making them again.
+  static void KeepPool(std::unique_ptr<Character[]> slots);
   // The running program's switches of the pool.
   static CharMgrProgram& Program();
 
@@ -59,8 +66,8 @@ class CharMgr {
   static Character* GetKiller(const Character& c);
 };
 
-// The character pool of a world: its slots are made once with the world and
-// reused by every spawn.
+// The character pool of a world: its slots are made once and reused by every
+// spawn; a reset world hands them to the next (CharMgr::KeepPool).
 struct CharMgrState {
   std::unique_ptr<Character[]> character = CharMgr::NewPool();
   // One past the highest slot that existed at the end of the last pool
@@ -80,5 +87,7 @@ struct CharMgrProgram {
   // The pair check looks at every slot, as it did before the index: the
   // reference the index is checked against, and a benchmark's before.
   bool allSlotPairs = false;
+  // The slots a reset world handed over, until the next world takes them.
+  std::unique_ptr<Character[]> keptSlots;
   bool operator==(const CharMgrProgram&) const = default;
 };

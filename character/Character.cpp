@@ -1,6 +1,9 @@
 #include "character/Character.h"
 
 #include <cmath>
+#include <memory>
+#include <new>
+#include <utility>
 
 #include "base/Loaded.h"
 #include "base/Saturate.h"
@@ -34,7 +37,24 @@ bool IsChestSwitchOrTrap(int type) {
 
 }  // namespace
 
-Character::Character() {
+Character::Character() : Character(std::string()) {}
+
+Character::Character(std::string&& nameRoom) {
+  Bind();
+  // Animation names are short; with this much room, switching animations
+  // never allocates. A slot made fresh gives its room back.
+  anim.animName = std::move(nameRoom);
+  anim.animName.clear();
+  anim.animName.reserve(48);
+}
+
+void Character::MakeFresh(Character& slot) {
+  std::string nameRoom = std::move(slot.anim.animName);
+  std::destroy_at(&slot);
+  ::new (static_cast<void*>(&slot)) Character(std::move(nameRoom));
+}
+
+void Character::Bind() {
   anim.c = this;
   script.c = this;
   trigs.c = this;
@@ -48,9 +68,6 @@ Character::Character() {
   equipment.c = this;
   buffs.c = this;
   vox.c = this;
-  // Animation names are short; with this much room, switching animations
-  // never allocates.
-  anim.animName.reserve(48);
 }
 
 const MonsterDef* Character::GetDef() const {

@@ -53,6 +53,11 @@ class Character {
   Character();
   Character(const Character&) = delete;
   Character& operator=(const Character&) = delete;
+  // Makes the character in `slot` fresh where it stands, as a new slot:
+  // every field at its start value, no torch, cloth or rope of its last
+  // character, components bound; only the animation name's room is kept, so
+  // that nothing is allocated.
+  static void MakeFresh(Character& slot);
 
   bool exists = false;
   int ID = 0;
@@ -172,5 +177,9 @@ class Character {
   void UseItem();
 
  private:
+  // A new slot whose animation name takes `nameRoom`'s storage.
+  explicit Character(std::string&& nameRoom);
+  // Points the components at this character.
+  void Bind();
   void ResetForSpawn(Vector2 at, int faceDir, int player, int teamCode);
 };

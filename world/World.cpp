@@ -1,9 +1,12 @@
 #include "world/World.h"
 
 #include <memory>
+#include <utility>
 
 void World::Reset() {
   World& w = Current();
+  // The pools are made once: the character slots go to the fresh world.
+  CharMgr::KeepPool(std::move(w.characters.pool.character));
   std::destroy_at(&w);
   std::construct_at(&w);
 }

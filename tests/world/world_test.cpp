@@ -13,6 +13,8 @@
 #include "audio/Sound.h"
 #include "base/GameState.h"
 #include "character/CharMgr.h"
+#include "character/CharTorch.h"
+#include "character/cloth/CharCloth.h"
 #include "character/draw/CharEffects.h"
 #include "hud/HUD.h"
 #include "map/MapMgr.h"
@@ -25,6 +27,7 @@
 #include "player/EndGameMgr.h"
 #include "player/IvrenholdMgr.h"
 #include "player/PlayerMgr.h"
+#include "tests/support/AllocCounter.h"
 #include "world/World.h"
 
 namespace {
@@ -37,12 +40,12 @@ struct Member {
   std::function<bool(const World&, const World&)> same;
 };
 
-// The character pool and the particle lists hold their slots behind
-// pointers, so they compare by what play changes in them.
+// The character pool and the particle lists hold their slots behind pointers,
+// so they compare by what play changes in them.
 bool SameCharacters(const CharacterWorld& a, const CharacterWorld& b) {
   for (int i = 0; i < CharMgr::MAX_CHARS; ++i) {
     const Character &x = a.pool.character[i], &y = b.pool.character[i];
-    if (x.exists != y.exists || x.loc != y.loc || x.hp != y.hp) return false;
+    if (x.exists != y.exists || x.loc != y.loc || x.hp != y.hp || x.playerIdx != y.playerIdx) return false;
   }
   return a.pool.maxChars == b.pool.maxChars && a.pool.areEnemies == b.pool.areEnemies &&
          a.pool.serials == b.pool.serials && a.effects == b.effects && a.gibs == b.gibs;
@@ -64,6 +67,7 @@ std::vector<Member> Members() {
        [] {
          Character& c = CharMgr::State().character[5];
          c.exists = true;
+         c.playerIdx = 1;
          c.loc = Vector2(300, 200);
          c.hp = 40;
          CharMgr::State().maxChars = 6;
@@ -143,6 +147,46 @@ TEST(WorldTest, EachMemberDirtiedAndResetEqualsAFreshOne) {
     World::Reset();
     EXPECT_TRUE(m.same(own.Get(), *fresh));
   }
+}
+
+// The pool's slots are made once: a reset (a new game, a load) makes each
+// fresh where it stands, as a new slot (no torch or cape of the last game),
+// and allocates none of them again.
+TEST(WorldTest, AResetMakesTheCharacterSlotsFreshWhereTheyStand) {
+  OwnWorld own;
+  Character& c = CharMgr::State().character[3];
+  c.exists = true;
+  c.hp = 40;
+  c.update.slowTime = 2;
+  c.anim.animName = "attack";
+  c.draw.charTorch = std::make_unique<CharTorch>(&c);
+  c.draw.charTorch->Set(Vector2(300, 200));
+  c.draw.charCloth[0] = std::make_unique<CharCloth>(&c, 0);
+  int64_t made = 0;
+  {
+    AllocScope scope;
+    World::Reset();
+    made = scope.Count();
+  }
+  Character& after = CharMgr::State().character[3];
+  EXPECT_EQ(&after, &c) << "the slots were made again";
+  EXPECT_FALSE(after.exists);
+  EXPECT_EQ(after.hp, 0);
+  EXPECT_EQ(after.update.slowTime, 0) << "the slot's character is not fresh";
+  EXPECT_EQ(after.anim.animName, "");
+  // A lit torch kept would burn on in the next game, its trail skipping the
+  // random draws a new one makes.
+  EXPECT_EQ(after.draw.charTorch, nullptr) << "the last game's torch is still there";
+  EXPECT_EQ(after.draw.charCloth[0], nullptr) << "the last game's cape is still there";
+  EXPECT_EQ(after.ID, 3);
+  EXPECT_EQ(after.draw.c, &after);
+  // Making the slots again costs an allocation each at least (each
+  // character's animation name is given room); the rest of the world costs
+  // fewer.
+  EXPECT_LT(made, CharMgr::MAX_CHARS) << "the reset allocated once per character slot or more";
+  AllocScope named;
+  after.anim.animName = "attack_combo_finisher_long";
+  EXPECT_EQ(named.Count(), 0) << "the fresh slot's animation name has less room than a new slot's";
 }
 
 TEST(WorldTest, TwoWorldsSideBySideShareNothing) {
