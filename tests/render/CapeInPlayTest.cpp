@@ -87,6 +87,10 @@ TEST_F(CapeInPlay, TheKnightsCapeTrailsBehindItsBackWhileItRuns) {
 // it, behind the legs (not hidden behind a torso as wide as the cape).
 TEST_F(CapeInPlay, TheKnightsCapeShowsBehindItsBackAtRest) {
   Sandbox game;
+  // The script counts frames from the first of play: R lights the torch at
+  // 100. A scripted game starts play from one random seed, so the cape
+  // hangs the same way in every run.
+  game.replay = InputReplay::Install(*backend_, InputScript::Parse("100 key R down\n230 key R up\n", "torch"));
   ASSERT_TRUE(StartPlaying(game)) << "the world never loaded";
   Character* hero = CharMgr::GetPlayerCharacter(PlayerMgr::State().player[0]);
   ASSERT_NE(hero, nullptr);
@@ -97,14 +101,9 @@ TEST_F(CapeInPlay, TheKnightsCapeShowsBehindItsBackAtRest) {
     int64_t frame;
     const char* anim;
   } kCases[] = {{"play_cape_stand", 90, "idle"}, {"play_cape_torch", 160, "torch"}};
-  // The script counts frames of play: R lights the torch 100 frames on.
-  const int64_t first = game.PlayFrames();
-  game.replay = InputReplay::Install(*backend_, InputScript::Parse(std::to_string(first + 100) + " key R down\n" +
-                                                                       std::to_string(first + 230) + " key R up\n",
-                                                                   "torch"));
   for (const auto& k : kCases) {
     SCOPED_TRACE(k.name);
-    while (game.PlayFrames() < first + k.frame) game.Tick();
+    while (game.PlayFrames() < k.frame) game.Tick();
     ASSERT_EQ(hero->anim.animName, k.anim);
     ASSERT_EQ(hero->face, Character::FACE_LEFT);
     const auto [with, without] = WithAndWithoutCape(game, *hero);
@@ -120,7 +119,7 @@ TEST_F(CapeInPlay, TheKnightsCapeShowsBehindItsBackAtRest) {
     EXPECT_GT(Changed(with, without, x0, y0, x1, y1, 30), (x1 - x0) * (y1 - y0) / 2)
         << "no cape behind the legs in x " << x0 << ".." << x1;
   }
-  while (game.PlayFrames() <= first + 240) game.Tick();
+  while (game.PlayFrames() <= 240) game.Tick();
 }
 
 }  // namespace
