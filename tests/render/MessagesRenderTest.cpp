@@ -171,10 +171,12 @@ TEST_F(MessagesRender, TheWriterABottleReadAndAGhostShow) {
     Shot("msg_ghost.png", ghost);
     const Vector2 at = ScrollManager::GetScreenLoc(seq.GhostLoc(), 0);
     const float s = ScrollManager::GetSize(0);
-    EXPECT_GT(Changed(ghost, bare, static_cast<int>(at.X - 60 * s), static_cast<int>(at.Y - 200 * s),
-                      static_cast<int>(at.X + 60 * s), static_cast<int>(at.Y + 5)),
-              200)
-        << "no ghost at its point";
+    // The ghost is a grey shade: over the yard's pale figures and the
+    // altar's glow most of its pixels differ by little, so count every
+    // pixel it changes at all (one state drawn twice changes nothing else).
+    const int changed = Changed(ghost, bare, static_cast<int>(at.X - 60 * s), static_cast<int>(at.Y - 200 * s),
+                                static_cast<int>(at.X + 60 * s), static_cast<int>(at.Y + 5), 8);
+    EXPECT_GT(changed, 1000) << "no ghost at its point";
   }
 }
 
