@@ -60,8 +60,14 @@ TEST_F(BossCardRender, TheArenasBossShowsItsCardBeforeTheFightAndTheCreditsRoll)
   game.shotPath.clear();
   EXPECT_EQ(hero->loc, heroAt) << "the world moved under the card";
   // The card is a picture of its own: the burnt snapshot, not the scene
-  // (the same state drawn without the card).
+  // (the same state drawn without the card). It is drawn at one moment of
+  // the card, a second after it began: one slow tick on a busy machine can
+  // carry the card's clock into its ending, where the snapshot shakes and
+  // then fades back into the scene.
+  const float cardFrame = BossToast::State().frame;
+  BossToast::State().frame = 3;
   const auto [card, scene] = RedrawPair(game, [] { BossToast::State().active = false; });
+  BossToast::State().frame = cardFrame;
   BossToast::State().active = true;
   EXPECT_GT(Difference(scene, card), long(card.width) * card.height * 20);
   // The dark band under the title (beside the title, inside the
