@@ -113,7 +113,9 @@ class Smoke : public BaseParticle {
     p.frame = 2;
     BaseParticle::Init(p, loc, traj, size, rotation, flags, owner);
   }
-  void Draw(Particle& p, float) override { DrawFromTexture(p.loc, 0, Vector2(p.size, p.size), 0, 1, 1, 1, 0.5f); }
+  void Draw(Particle& p, float, const ParticleDraw& dc) override {
+    DrawFromTexture(dc, p.loc, 0, Vector2(p.size, p.size), 0, 1, 1, 1, 0.5f);
+  }
 };
 
 // Tops every pool up with smoke spread over the view, leaving `room` free

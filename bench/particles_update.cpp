@@ -101,8 +101,8 @@ BENCHMARK(BM_ParticleUpdateFullPools)->Unit(benchmark::kMicrosecond);
 // live record reaches the sprite batch.
 class DrawnPuff : public Puff {
  public:
-  void Draw(Particle& p, float brightness) override {
-    DrawFromTexture(p.loc, 0, 1.0f, p.rotation, brightness, brightness, brightness, 0.5f);
+  void Draw(Particle& p, float brightness, const ParticleDraw& dc) override {
+    DrawFromTexture(dc, p.loc, 0, 1.0f, p.rotation, brightness, brightness, brightness, 0.5f);
   }
 };
 

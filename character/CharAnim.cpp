@@ -108,8 +108,9 @@ bool WorkerSits(const Character& ch) {
 
 // --- queries --------------------------------------------------------------------
 
-const Animation* CharAnim::GetAnimation() const {
-  const CharDef* def = c ? c->GetCharDef() : nullptr;
+const Animation* CharAnim::GetAnimation() const { return GetAnimation(c ? c->GetCharDef() : nullptr); }
+
+const Animation* CharAnim::GetAnimation(const CharDef* def) const {
   if (!def || anim < 0 || anim >= CharDef::ANIM_MAX) return nullptr;
   return def->animation[static_cast<size_t>(anim)].get();
 }
@@ -459,9 +460,10 @@ float CharAnim::GetRate(const MonsterDef& kind, const KeyFrame& k, bool sequence
 void CharAnim::Update(float frameTime, bool sequenceChar) {
   if (c->grabbing > -1) return;
   const MonsterDef* kind = c->GetDef();
-  const CharDef* def = c->GetCharDef();
+  const CharDef* def = Character::CharDefOf(kind);
   if (!kind || !def) return;
-  const Animation* a = GetAnimation();
+  const int kindAtStart = c->monsterIdx;
+  const Animation* a = GetAnimation(def);
   if (!a) {
     anim = 0;
     return;
@@ -552,14 +554,14 @@ void CharAnim::Update(float frameTime, bool sequenceChar) {
     }
   }
 
-  EndOfAnimation(*def, *kind);
+  // A trigger may have turned the character into another kind.
+  EndOfAnimation(c->monsterIdx == kindAtStart ? def : c->GetCharDef(), *kind);
   AirCombo();
 }
 
-void CharAnim::EndOfAnimation(const CharDef& def, const MonsterDef& kind) {
-  const Animation* a = GetAnimation();
+void CharAnim::EndOfAnimation(const CharDef* def, const MonsterDef& kind) {
+  const Animation* a = GetAnimation(def);
   if (!a) return;
-  (void)def;
   if (a->GetKeyFrame(key).frameRef >= 0) return;
   key = 0;
   if (kind.GetRunStart(animName)) {

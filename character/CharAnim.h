@@ -107,13 +107,15 @@ class CharAnim {
 
   // The current animation, or null.
   const Animation* GetAnimation() const;
+  // The same in the character's definition `def`, read by the caller.
+  const Animation* GetAnimation(const CharDef* def) const;
   // The current keyframe through the negative-safe accessor, or null.
   const KeyFrame* GetKey() const;
 
  private:
   void UpdateEyesAndMouth(float frameTime);
   float GetRate(const MonsterDef& kind, const KeyFrame& k, bool sequenceChar, bool& runLoop);
-  void EndOfAnimation(const CharDef& def, const MonsterDef& kind);
+  void EndOfAnimation(const CharDef* def, const MonsterDef& kind);
   void AirCombo();
   void RaiseRedraw();
 };

@@ -42,12 +42,13 @@ int CharCols::GetCol(int x, int y) {
   return map ? map->GetCol(x, y) : 0;
 }
 
-int CharCols::GetCol(Vector2 loc) { return GetCol(CellX(loc.X), CellY(loc.Y)); }
+int CharCols::GetCol(Vector2 loc) { return GetCol(CurMap(), loc); }
 
-int CharCols::GetLayer(Vector2 loc) {
-  const Map* map = CurMap();
-  return map ? map->GetLayer(CellX(loc.X), CellY(loc.Y)) : 0;
-}
+int CharCols::GetCol(const Map* map, Vector2 loc) { return map ? map->GetCol(CellX(loc.X), CellY(loc.Y)) : 0; }
+
+int CharCols::GetLayer(Vector2 loc) { return GetLayer(CurMap(), loc); }
+
+int CharCols::GetLayer(const Map* map, Vector2 loc) { return map ? map->GetLayer(CellX(loc.X), CellY(loc.Y)) : 0; }
 
 bool CharCols::IsBlink(int code) { return code >= Map::COL_BLINK_MAIN_1 && code <= Map::COL_BLINK_QUICK_6; }
 
@@ -75,6 +76,24 @@ bool CharCols::TestCol(Vector2 loc, bool falling, float dropFrame) {
   return TestCol(CurMap(), loc, falling, dropFrame);
 }
 
+namespace {
+// The codes whose answer reads the blink platforms' state, apart from the
+// common ones so that the common test calls nothing.
+[[gnu::noinline]] bool TestStateCol(int code, bool oneWay) {
+  switch (code) {
+    case Map::COL_BLUE_ETHER:
+      return BlinkPlatMgr::State().blueEtherRune;
+    case Map::COL_RED_EMPTY:
+      return !BlinkPlatMgr::State().redBlockRune;
+    default:
+      break;
+  }
+  if (CharCols::IsBlink(code)) return oneWay && CharCols::IsBlinkOn(code);
+  if (CharCols::IsRotWood(code)) return oneWay && CharCols::IsRotWoodStanding(code);
+  return false;
+}
+}  // namespace
+
 bool CharCols::TestCol(const Map* map, Vector2 loc, bool falling, float dropFrame) {
   if (!map) return false;
   int x = CellX(loc.X);
@@ -88,6 +107,8 @@ bool CharCols::TestCol(const Map* map, Vector2 loc, bool falling, float dropFram
   const int code = map->GetCell(x, y).col;
   const bool oneWay = falling && dropFrame <= 0.0f;
   switch (code) {
+    case Map::COL_NONE:
+      return false;
     case Map::COL_FULL:
     case Map::COL_SPIKES:
     case Map::COL_RED_BLOCK:
@@ -102,16 +123,9 @@ bool CharCols::TestCol(const Map* map, Vector2 loc, bool falling, float dropFram
     case Map::COL_TRAPDOOR_RISE:
     case Map::COL_TRAPDOOR_FALL:
       return oneWay;
-    case Map::COL_BLUE_ETHER:
-      return BlinkPlatMgr::State().blueEtherRune;
-    case Map::COL_RED_EMPTY:
-      return !BlinkPlatMgr::State().redBlockRune;
     default:
-      break;
+      return TestStateCol(code, oneWay);
   }
-  if (IsBlink(code)) return oneWay && IsBlinkOn(code);
-  if (IsRotWood(code)) return oneWay && IsRotWoodStanding(code);
-  return false;
 }
 
 float CharCols::GetMinY(Vector2 loc) {
@@ -169,8 +183,9 @@ float CharCols::GetGround(Vector2 loc) {
   return bottom;
 }
 
-int CharCols::GetGroundCol(const Character* c) {
-  const Map* map = CurMap();
+int CharCols::GetGroundCol(const Character* c) { return GetGroundCol(CurMap(), c); }
+
+int CharCols::GetGroundCol(const Map* map, const Character* c) {
   if (!map || !c) return 0;
   const int x = CellX(c->loc.X);
   const int y = CellY(c->loc.Y);

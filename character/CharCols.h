@@ -26,6 +26,9 @@ class CharCols {
   // The area id of the cell under a world point; 0 outside the grid or
   // without a map.
   static int GetLayer(Vector2 loc);
+  // The same on `map`, the current map read once by the caller (null: 0).
+  static int GetCol(const Map* map, Vector2 loc);
+  static int GetLayer(const Map* map, Vector2 loc);
 
   // Whether a point is inside something that blocks it. Points left or
   // right of the map test the edge column; rows above or below the grid are
@@ -48,6 +51,7 @@ class CharCols {
   static float GetGround(Vector2 loc);
   // The slope code under the character's feet (2, 3, 6, 7, 8, 9), else 0.
   static int GetGroundCol(const Character* c);
+  static int GetGroundCol(const Map* map, const Character* c);
   // The surface Y at `loc` for a character walking from `pLoc` along slopes
   // and stairs.
   static float GetLedgeY(Vector2 pLoc, Vector2 loc);

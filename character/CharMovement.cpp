@@ -105,11 +105,11 @@ int CharMovement::SubSteps(float length) {
 void CharMovement::Move(Vector2 pLoc, Vector2 move) {
   Character& ch = *c;
   if (FrameClock::State().fastForwardMode) ch.traj = Vector2();
-  const int pArea = CharCols::GetLayer(pLoc - Vector2(0, 10));
+  const Map* map = CharCols::CurMap();
+  const int pArea = CharCols::GetLayer(map, pLoc - Vector2(0, 10));
   const float s = ch.IsUpsideDown() ? -1.0f : 1.0f;
 
   // Push out of a wall the character is stuck in.
-  const Map* map = CharCols::CurMap();
   if (CharCols::TestCol(map, ch.loc + Vector2(HALF_WIDTH, -10 * s), false, 0)) ch.traj.X = ch.traj.X > 0 ? 0 : -300;
   if (CharCols::TestCol(map, ch.loc + Vector2(-HALF_WIDTH, -10 * s), false, 0)) ch.traj.X = ch.traj.X < 0 ? 0 : 300;
 

@@ -97,15 +97,16 @@ Vector3 CharTorch::TrailColor() const {
 void CharTorch::Draw() {
   if (!inited) return;
   const Vector3 col = TrailColor();
+  const ParticleDraw dc = ParticleDraw::Read();
   for (int i = 1; i < MAX_NODES; ++i) {
     const TorchNode& n = node[static_cast<size_t>(i)];
     if (n.frame <= 0.1f) continue;
     const TorchNode& prev = node[static_cast<size_t>(i - 1)];
     const Vector2 seg = prev.loc - n.loc;
-    BaseParticle::DrawFromTexture((n.loc + prev.loc) * 0.5f, n.idx,
-                            Vector2(seg.Length() * 0.0115f, 0.25f * (n.frame + 0.4f)), std::atan2(seg.Y, seg.X),
-                            col.X, col.Y, col.Z, n.frame * 2);
+    BaseParticle::DrawFromTexture(dc, (n.loc + prev.loc) * 0.5f, n.idx,
+                                  Vector2(seg.Length() * 0.0115f, 0.25f * (n.frame + 0.4f)), std::atan2(seg.Y, seg.X),
+                                  col.X, col.Y, col.Z, n.frame * 2);
   }
   const TorchNode& head = node[0];
-  BaseParticle::DrawFromTexture(head.loc, head.idx, Vector2(0.2f, 0.2f), head.frame, col.X, col.Y, col.Z, 1);
+  BaseParticle::DrawFromTexture(dc, head.loc, head.idx, Vector2(0.2f, 0.2f), head.frame, col.X, col.Y, col.Z, 1);
 }

@@ -95,6 +95,12 @@ bool IsSafeGroundCode(int col) {
   return true;
 }
 
+// The character's kind in the catalogue read once by the caller
+// (Character::GetDef).
+const MonsterDef* KindNow(const Character& ch, const MonsterCatalog* kinds) {
+  return kinds ? kinds->Kind(ch.monsterIdx) : nullptr;
+}
+
 float Approach(float v, float goal, float step) {
   if (v < goal) return std::min(goal, v + step);
   return std::max(goal, v - step);
@@ -104,7 +110,10 @@ float Approach(float v, float goal, float step) {
 
 void CharUpdate::Update(float dt) {
   Character& ch = *c;
-  const MonsterDef* kind = ch.GetDef();
+  // The catalogue stays for the whole frame; the character's kind is looked
+  // up in it again where a step may have changed it.
+  const MonsterCatalog* kinds = Loaded::State().monsterCatalog;
+  const MonsterDef* kind = KindNow(ch, kinds);
   if (!kind) return;
 
   // A fired switch closes again, unless the world is upside down.
@@ -188,7 +197,7 @@ void CharUpdate::Update(float dt) {
   const Map* map = MapMgr::Content().map;
   if (kind->type != MonsterDef::TYPE_TRIPWIRE && kind->type != MonsterDef::TYPE_TRAP && map) {
     const int tenth = static_cast<int>(std::floor(map->delta * 10));
-    if (tenth != poisonTenth && CharCols::GetCol(ch.loc - Vector2(0, 16)) == Map::COL_POISON)
+    if (tenth != poisonTenth && CharCols::GetCol(map, ch.loc - Vector2(0, 16)) == Map::COL_POISON)
       ch.buffs.SetBuff(kPoisonDebuff, 10, 0.1f);
     poisonTenth = tenth;
   }
@@ -215,8 +224,8 @@ void CharUpdate::Update(float dt) {
   const float maxPoise = ch.stats.GetMaxPoise();
   ch.poise = std::min(ch.poise + dt, maxPoise);
 
-  float runSpeed = GetRunSpeed();
-  if (ch.playerIdx > -1 && CharCols::GetCol(ch.loc - Vector2(0, 10)) == Map::COL_POISON) {
+  float runSpeed = GetRunSpeed(KindNow(ch, kinds));
+  if (ch.playerIdx > -1 && CharCols::GetCol(map, ch.loc - Vector2(0, 10)) == Map::COL_POISON) {
     runSpeed = std::min(runSpeed, 180.0f);
     ch.traj.X = std::clamp(ch.traj.X, -180.0f, 180.0f);
   }
@@ -227,10 +236,10 @@ void CharUpdate::Update(float dt) {
 
   if (kind->hover || ch.anim.animName == "hover") ch.state = Character::STATE_HOVER;
 
-  if (ch.IsUpsideDown() && CharCols::GetCol(ch.loc + Vector2(0, 10)) == Map::COL_OBELISK_LIMIT) FallFromObelisk();
+  if (ch.IsUpsideDown() && CharCols::GetCol(map, ch.loc + Vector2(0, 10)) == Map::COL_OBELISK_LIMIT) FallFromObelisk();
 
   // Pipes carry whoever is inside them.
-  const int pipe = CharCols::GetCol(ch.loc - Vector2(0, 10));
+  const int pipe = CharCols::GetCol(map, ch.loc - Vector2(0, 10));
   if (pipe >= Map::COL_PIPE_UP && pipe <= Map::COL_PIPE_LEFT && ch.state != Character::STATE_HOVER) {
     if (ch.state == Character::STATE_GROUND) {
       ch.state = Character::STATE_AIR;
@@ -254,8 +263,8 @@ void CharUpdate::Update(float dt) {
 
   ch.script.UpdateGotos(&ch, ch.keys, dt);
 
-  if (const Map* now = MapMgr::Content().map) {
-    const float w = static_cast<float>(now->xUnits) * 64;
+  if (map) {
+    const float w = static_cast<float>(map->xUnits) * 64;
     ch.loc.X = std::clamp(ch.loc.X, 64.0f, std::max(64.0f, w - 64));
   }
 
@@ -266,7 +275,7 @@ void CharUpdate::Update(float dt) {
       canDoubleJump = true;
       if (ch.anim.animName != "hitlanddie") {
         lastGroundedLoc = ch.loc;
-        if (IsSafeGroundCode(CharCols::GetCol(ch.loc + Vector2(0, 4)))) lastSafeGroundedLoc = ch.loc;
+        if (IsSafeGroundCode(CharCols::GetCol(map, ch.loc + Vector2(0, 4)))) lastSafeGroundedLoc = ch.loc;
       }
     } else if (OneOf(ch.anim.animName, {"ladder", "ladderup", "ladderdown", "slided"})) {
       canAirGlide = MAX_AIR_GLIDES;
@@ -453,8 +462,9 @@ void CharUpdate::UpdateBars(float dt) {
   gMP = Approach(gMP, ch.mp, 90 * dt);
 }
 
-float CharUpdate::GetRunSpeed() const {
-  const MonsterDef* kind = c->GetDef();
+float CharUpdate::GetRunSpeed() const { return GetRunSpeed(c->GetDef()); }
+
+float CharUpdate::GetRunSpeed(const MonsterDef* kind) const {
   if (kind && kind->type != MonsterDef::TYPE_NPC) return kind->runSpeed;
   if (c->ivrenholdIdx > -1 && c->charAI.job == CharAI::JOB_IVRENHOLD_SPOT) return 300;
   const float w = c->stats.GetWeightPerc();
@@ -517,7 +527,7 @@ void CharUpdate::CheckFalloff(Vector2 previous) {
     }
     return;
   }
-  const int ground = CharCols::GetGroundCol(&ch);
+  const int ground = CharCols::GetGroundCol(map, &ch);
   if (ground == 2 || ground == 3 || (ground >= 6 && ground <= 9)) {
     ch.loc.Y = CharCols::GetLedgeY(previous, ch.loc);
     return;
@@ -549,7 +559,7 @@ void CharUpdate::CheckFalloff(Vector2 previous) {
   const bool rightOff = !CharCols::TestCol(map, ch.loc + Vector2(30, h), true, 0);
   if ((!leftOff && !rightOff) || (running && kind.ai != MonsterDef::AI_ARCHER) ||
       OneOf(a, {"stagger", "lroll", "roll", "froll", "mroll"})) {
-    FallThroughBlink();
+    FallThroughBlink(map);
     return;
   }
   if (kind.ai == MonsterDef::AI_ARCHER) {
@@ -563,13 +573,13 @@ void CharUpdate::CheckFalloff(Vector2 previous) {
     ch.traj.X = std::min(ch.traj.X, -100.0f);
     ch.loc.X = std::min(ch.loc.X, static_cast<float>(CharCols::CellX(ch.loc.X - 30) + 1) * 64 - 20);
   }
-  FallThroughBlink();
+  FallThroughBlink(map);
 }
 
-void CharUpdate::FallThroughBlink() {
+void CharUpdate::FallThroughBlink(const Map* map) {
   Character& ch = *c;
   if (ch.state != Character::STATE_GROUND) return;
-  const int col = CharCols::GetCol(ch.loc + Vector2(0, 4));
+  const int col = CharCols::GetCol(map, ch.loc + Vector2(0, 4));
   int phase = BlinkPlatMgr::BLINK_ON;
   if (col >= Map::COL_BLINK_MAIN_1 && col <= Map::COL_BLINK_MAIN_2)
     phase = BlinkPlatMgr::State().mainBlinkPhase[static_cast<size_t>(col - Map::COL_BLINK_MAIN_1)];

@@ -10,6 +10,8 @@
 #include "platform/math/Vector.h"
 
 class Character;
+class Map;
+class MonsterDef;
 class Player;
 
 class CharUpdate {
@@ -92,6 +94,8 @@ class CharUpdate {
   void ReduceHealth(float amount);
   // Run speed (px/s).
   float GetRunSpeed() const;
+  // The same for the kind `kind` (the character's, looked up by the caller).
+  float GetRunSpeed(const MonsterDef* kind) const;
   // Forgets whom the current swing has struck.
   void ResetSwipes() { hitSwipeCount = 0; }
 
@@ -181,8 +185,9 @@ class CharUpdate {
   void Locomotion(float dt, float runSpeed);
   // The state table; true when the row lets stamina regenerate.
   bool UpdateState(float dt, float runSpeed);
-  // Standing on a blinking block that has just gone: the character falls.
-  void FallThroughBlink();
+  // Standing on a blinking block of `map` (the current map) that has just
+  // gone: the character falls.
+  void FallThroughBlink(const Map* map);
   // A shrine character strayed from a desecrated shrine is put back or,
   // when listed by the shrine, removed; false when the frame ends there.
   bool UpdateDesecratedShrineChar();

@@ -75,11 +75,13 @@ const MonsterDef* Character::GetDef() const {
   return cat ? cat->Kind(monsterIdx) : nullptr;
 }
 
-const CharDef* Character::GetCharDef() const {
-  const MonsterDef* kind = GetDef();
-  if (!kind || kind->defIdx < 0 || kind->defIdx >= static_cast<int>(CharDefMgr::State().charDefList.size()))
-    return nullptr;
-  return &CharDefMgr::State().charDefList[static_cast<size_t>(kind->defIdx)];
+const CharDef* Character::GetCharDef() const { return CharDefOf(GetDef()); }
+
+const CharDef* Character::CharDefOf(const MonsterDef* kind) {
+  if (!kind) return nullptr;
+  const auto& defs = CharDefMgr::State().charDefList;
+  if (kind->defIdx < 0 || kind->defIdx >= static_cast<int>(defs.size())) return nullptr;
+  return &defs[static_cast<size_t>(kind->defIdx)];
 }
 
 void Character::BreakHold() {

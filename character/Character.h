@@ -140,6 +140,9 @@ class Character {
   // when the catalogue or definition is missing.
   const MonsterDef* GetDef() const;
   const CharDef* GetCharDef() const;
+  // The character definition of a kind (null: none), for a caller that has
+  // the kind already.
+  static const CharDef* CharDefOf(const MonsterDef* kind);
   // The controlling player, or null.
   Player* GetPlayer() const;
   // Binds the character to player p and activates its equipment.

@@ -1,6 +1,5 @@
 #include "content/MonsterDef.h"
 
-#include <algorithm>
 #include <iterator>
 
 #include "base/FileMgr.h"
@@ -10,7 +9,9 @@ namespace {
 
 template <size_t N>
 bool OneOf(std::string_view anim, const std::string_view (&names)[N]) {
-  return std::find(std::begin(names), std::end(names), anim) != std::end(names);
+  for (const std::string_view name : names)
+    if (name == anim) return true;
+  return false;
 }
 
 // Stances of the player's own kind and the NPCs (type 0); the one-letter

@@ -18,26 +18,45 @@ void BaseParticle::Update(Particle& p, float frameTime) {
   if (p.frame <= 0) p.exists = false;
 }
 
-void BaseParticle::Draw(Particle&, float) {}
+ParticleDraw ParticleDraw::Read() {
+  ParticleDraw dc;
+  dc.batch = SpriteTools::State().sprite;
+  dc.sheets = &Textures::State().tex;
+  dc.sprites = dc.Sheet(ParticleManager::Content().spritesTexIdx);
+  const ScrollManagerState& view = ScrollManager::State();
+  dc.scroll = view.scroll;
+  dc.halfScreen = view.halfScreenSize;
+  dc.scale = view.cannedDepth[ScrollManager::DEPTH_ZERO];
+  return dc;
+}
+
+const XTexture* ParticleDraw::Sheet(int idx) const {
+  if (!sheets || idx < 0 || idx >= static_cast<int>(sheets->size())) return nullptr;
+  return (*sheets)[static_cast<size_t>(idx)].get();
+}
+
+void BaseParticle::Draw(Particle&, float, const ParticleDraw&) {}
 
 void BaseParticle::DrawFromTexture(Vector2 loc, int cell, Vector2 scale, float rotation, float r, float g, float b,
                                    float a) {
-  DrawFromTexture(loc, cell, scale, rotation, r, g, b, a, SpriteEffects_None);
+  DrawFromTexture(ParticleDraw::Read(), loc, cell, scale, rotation, r, g, b, a);
 }
 
 void BaseParticle::DrawFromTexture(Vector2 loc, int cell, Vector2 scale, float rotation, float r, float g, float b,
                                    float a, SpriteEffects effects) {
-  DrawAtScreen(ScrollManager::GetScreenLoc(loc, 0), cell, scale * ScrollManager::GetSize(0), rotation,
-               Color(r, g, b, a), effects);
+  DrawFromTexture(ParticleDraw::Read(), loc, cell, scale, rotation, r, g, b, a, effects);
 }
 
 void BaseParticle::DrawAtScreen(Vector2 screen, int cell, Vector2 scale, float rotation, Color color,
                                 SpriteEffects effects) {
-  const int sheetIdx = ParticleManager::Content().spritesTexIdx;
-  SpriteBatch* batch = SpriteTools::State().sprite;
-  const auto& sheets = Textures::State().tex;
-  if (!batch || sheetIdx < 0 || sheetIdx >= static_cast<int>(sheets.size())) return;
-  const XTexture& sheet = *sheets[static_cast<size_t>(sheetIdx)];
+  DrawAtScreen(ParticleDraw::Read(), screen, cell, scale, rotation, color, effects);
+}
+
+void BaseParticle::DrawAtScreen(const ParticleDraw& dc, Vector2 screen, int cell, Vector2 scale, float rotation,
+                                Color color, SpriteEffects effects) {
+  SpriteBatch* const batch = dc.batch;
+  if (!batch || !dc.sprites) return;
+  const XTexture& sheet = *dc.sprites;
   const XSprite* s = sheet.GetSprite(cell);
   Texture2D* t = sheet.GetTexture();
   if (!s || !t) return;

@@ -53,11 +53,13 @@ bool WrapAxis(float& v, float c, float half) {
   }
   return false;
 }
-void Cell(Vector2 screen, int cell, Vector2 scale, float rotation, float r, float g, float b, float a) {
-  BaseParticle::DrawAtScreen(screen, cell, scale, rotation, Color(r, g, b, std::clamp(a, 0.0f, 1.0f)),
+// `dc` and `view` are read once per pass by the callers.
+void Cell(const ParticleDraw& dc, Vector2 screen, int cell, Vector2 scale, float rotation, float r, float g, float b,
+          float a) {
+  BaseParticle::DrawAtScreen(dc, screen, cell, scale, rotation, Color(r, g, b, std::clamp(a, 0.0f, 1.0f)),
                              SpriteEffects_None);
 }
-Vector2 PlanePoint(Vector2 loc, int depth) { return ScrollManager::GetScreenLocPlane(loc, depth); }
+Vector2 PlanePoint(const ScrollManagerState& view, Vector2 loc, int depth) { return view.ScreenLocPlane(loc, depth); }
 
 // The vertical drift of snow by the camera's area.
 void SnowDrift(Vector2& traj, int layer, float ft) {
@@ -253,16 +255,18 @@ void DotsMgr::UpdateRain(Raindrop* d, int n, float ft) {
 
 void DotsMgr::DrawFlakes(const Flake* f, int n) const {
   const ScrollManagerState& view = ScrollManager::State();
+  const ParticleDraw dc = ParticleDraw::Read();
   for (int i = 0; i < n; ++i) {
     const Flake& k = f[i];
     const float v = static_cast<float>(k.idx % 3) / 4 + 0.35f;
-    Cell(PlanePoint(k.loc, k.depth), k.idx, Vector2(k.size * PlaneScale(view, k.depth)), k.rotation, v, v, v,
+    Cell(dc, PlanePoint(view, k.loc, k.depth), k.idx, Vector2(k.size * PlaneScale(view, k.depth)), k.rotation, v, v, v,
          snowAlpha * Fade(k.frame) * 0.8f);
   }
 }
 
 void DotsMgr::DrawLeaves(const Flake* f, int n) const {
   const ScrollManagerState& view = ScrollManager::State();
+  const ParticleDraw dc = ParticleDraw::Read();
   for (int i = 0; i < n; ++i) {
     const Flake& k = f[i];
     // The leaf turns over twice per unit of life, darker on its back.
@@ -270,17 +274,18 @@ void DotsMgr::DrawLeaves(const Flake* f, int n) const {
     const float u = q <= 0.5f ? 2 * q : 2 * (1 - q);
     const float grey = q <= 0.5f ? 1.0f : 0.5f;
     const float h = u <= 0.5f ? 2 * u : 2 * (1 - u);
-    Cell(PlanePoint(k.loc, k.depth), k.idx, Vector2(1, h) * (k.size * PlaneScale(view, k.depth)), k.rotation, grey,
-         grey, grey, leavesAlpha * Fade(k.frame) * 0.8f);
+    Cell(dc, PlanePoint(view, k.loc, k.depth), k.idx, Vector2(1, h) * (k.size * PlaneScale(view, k.depth)), k.rotation,
+         grey, grey, grey, leavesAlpha * Fade(k.frame) * 0.8f);
   }
 }
 
 void DotsMgr::DrawRain(const Raindrop* d, int n) const {
   const ScrollManagerState& view = ScrollManager::State();
+  const ParticleDraw dc = ParticleDraw::Read();
   for (int i = 0; i < n; ++i) {
     const Raindrop& r = d[i];
-    Cell(PlanePoint(r.loc, r.depth), r.idx, Vector2(0.1f, 1.5f) * (r.size * PlaneScale(view, r.depth)), 0, 1, 1, 1,
-         rainAlpha * Fade(r.frame) * 0.25f);
+    Cell(dc, PlanePoint(view, r.loc, r.depth), r.idx, Vector2(0.1f, 1.5f) * (r.size * PlaneScale(view, r.depth)), 0, 1,
+         1, 1, rainAlpha * Fade(r.frame) * 0.25f);
   }
 }
 
@@ -294,10 +299,11 @@ void DotsMgr::DrawBack() {
 void DotsMgr::DrawFore() {
   const ScrollManagerState& view = ScrollManager::State();
   if (dotsAlpha > 0) {
+    const ParticleDraw dc = ParticleDraw::Read();
     for (const Dot& d : dot) {
       const float plane = d.depth == 0 ? 1.0f : d.depth == 2 ? 0.5f : 0.095f;
-      Cell(PlanePoint(d.loc, d.depth), 169, Vector2(d.size * PlaneScale(view, d.depth)), d.frame, d.r, d.g, d.b,
-           dotsAlpha * plane * Fade(d.frame));
+      Cell(dc, PlanePoint(view, d.loc, d.depth), 169, Vector2(d.size * PlaneScale(view, d.depth)), d.frame, d.r, d.g,
+           d.b, dotsAlpha * plane * Fade(d.frame));
     }
   }
   if (snowAlpha > 0) {
@@ -311,5 +317,6 @@ void DotsMgr::DrawFore() {
 
 void DotsMgr::DrawStar() {
   if (starLife <= 0) return;
-  Cell(starVec, 0, Vector2(1, 0.06f), starRotation, 1, 1, 1, starLife <= 0.5f ? starLife : 1 - starLife);
+  Cell(ParticleDraw::Read(), starVec, 0, Vector2(1, 0.06f), starRotation, 1, 1, 1,
+       starLife <= 0.5f ? starLife : 1 - starLife);
 }

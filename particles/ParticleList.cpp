@@ -89,11 +89,11 @@ void ParticleList::UpdateParticles(float frameTime) {
   updating_ = false;
 }
 
-void ParticleList::Draw() {
+void ParticleList::Draw(const ParticleDraw& dc) {
   const ParticleCatalog::Table& behaviours = ParticleCatalog::State().particle;
   for (int i = 0; i < totalParticles; ++i) {
     Particle& p = particle[static_cast<size_t>(i)];
-    if (p.exists) ParticleCatalog::Get(behaviours, p.type).Draw(p, 1.0f);
+    if (p.exists) ParticleCatalog::Get(behaviours, p.type).Draw(p, 1.0f, dc);
   }
 }
 

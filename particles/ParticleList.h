@@ -7,6 +7,8 @@
 #include "particles/Particle.h"
 #include "platform/math/Vector.h"
 
+struct ParticleDraw;
+
 class ParticleList {
  public:
   // Pool sizes.
@@ -43,8 +45,9 @@ class ParticleList {
   // Particles spawned into slots at or past the old mark during the pass
   // are first updated next frame.
   void UpdateParticles(float frameTime);
-  // Every live particle's Draw, brightness 1, in slot order.
-  void Draw();
+  // Every live particle's Draw, brightness 1, in slot order, with what the
+  // pass draws with.
+  void Draw(const ParticleDraw& dc);
   // Frees every slot.
   void Reset();
 

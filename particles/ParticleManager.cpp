@@ -6,6 +6,7 @@
 #include "base/FrameClock.h"
 #include "base/SheetHandle.h"
 #include "base/SpriteTools.h"
+#include "particles/BaseParticle.h"
 #include "particles/ParticleCatalog.h"
 #include "platform/graphics/SpriteBatch.h"
 #include "services/Textures.h"
@@ -114,7 +115,7 @@ void ParticleManager::UpdateParticles() {
 }
 
 void ParticleManager::Draw(int pool) {
-  if (ValidPool(pool)) State().particleList[static_cast<size_t>(pool)].Draw();
+  if (ValidPool(pool)) State().particleList[static_cast<size_t>(pool)].Draw(ParticleDraw::Read());
 }
 
 void ParticleManager::BeginPoolBatch(int pool) {

@@ -5,10 +5,12 @@
 
 #include "base/FrameClock.h"
 #include "base/GameState.h"
+#include "base/Loaded.h"
 #include "character/CharMgr.h"
 #include "character/Character.h"
 #include "content/LocStrings.h"
 #include "content/LootDef.h"
+#include "content/MonsterCatalog.h"
 #include "content/MonsterDef.h"
 #include "hud/InterfaceRender.h"
 #include "map/MapEntityMgr.h"
@@ -98,10 +100,13 @@ void PlayerPrompts::GetCharacterInteraction(int& kind, int& charIdx) const {
   const Platform* plat = MapEntityMgr::GetPlatform(c.platform);
   const bool onSkiff = plat && plat->IsSkiff();
   const auto& pool = CharMgr::State().character;
+  const MonsterCatalog* kinds = Loaded::State().monsterCatalog;
+  if (!kinds) return;
+  const MonsterDef* mine = kinds->Kind(c.monsterIdx);
   for (int i = 0; i < CharMgr::MAX_CHARS; ++i) {
     const Character& t = pool[i];
     if (!t.exists || t.ID == c.ID) continue;
-    const MonsterDef* k = t.GetDef();
+    const MonsterDef* k = kinds->Kind(t.monsterIdx);
     if (!k) continue;
     const int type = k->type;
     if (type == MonsterDef::TYPE_CHEST) {
@@ -139,7 +144,7 @@ void PlayerPrompts::GetCharacterInteraction(int& kind, int& charIdx) const {
         charIdx = i;
         return;
       }
-      if (HitManager::GetSameTeam(t, c)) continue;
+      if (HitManager::GetSameTeam(t, c, k, mine)) continue;
       const bool stomp = t.anim.animName == "downed" && t.update.canStomp;
       if ((t.anim.animName == "stagger" || stomp) && Facing(c, t, 180) && InHeight(c, t)) {
         if (stomp) {

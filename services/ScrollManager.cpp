@@ -96,12 +96,7 @@ Vector2 ScrollManager::GetScreenLoc(Vector2 loc, float depth) {
   return (loc - s.scroll) * SizeIn(s, depth) + s.halfScreenSize;
 }
 
-Vector2 ScrollManager::GetScreenLocPlane(Vector2 loc, int planeIdx) {
-  // An index outside the planes draws on plane 0.
-  if (planeIdx < 0 || planeIdx >= TOTAL_DEPTHS) planeIdx = DEPTH_ZERO;
-  const ScrollManagerState& s = State();
-  return (loc - s.scroll) * s.cannedDepth[static_cast<size_t>(planeIdx)] + s.halfScreenSize;
-}
+Vector2 ScrollManager::GetScreenLocPlane(Vector2 loc, int planeIdx) { return State().ScreenLocPlane(loc, planeIdx); }
 
 Vector2 ScrollManager::GetScreenLocPlane(Vector3 loc, int planeIdx) {
   return GetScreenLocPlane(Vector2(loc.X, loc.Y - loc.Z), planeIdx);

@@ -104,5 +104,12 @@ struct ScrollManagerState {
   // Shrine candle glow of the drawn camera, 0..1.
   float candleAlpha = 0;
 
+  // ScrollManager::GetScreenLocPlane in this view.
+  Vector2 ScreenLocPlane(Vector2 loc, int planeIdx) const {
+    // An index outside the planes draws on plane 0.
+    if (planeIdx < 0 || planeIdx >= ScrollManager::TOTAL_DEPTHS) planeIdx = ScrollManager::DEPTH_ZERO;
+    return (loc - scroll) * cannedDepth[static_cast<size_t>(planeIdx)] + halfScreenSize;
+  }
+
   bool operator==(const ScrollManagerState&) const = default;
 };

@@ -68,7 +68,7 @@ struct Ring {
   float bright;  // colour = c x bright + 0.2 (bright 1: c as it is)
   float rampStart, rampRate;
 };
-void DrawAura(const Particle& p, const Ring* rings, int n, Color c, float lastScaleY) {
+void DrawAura(const ParticleDraw& dc, const Particle& p, const Ring* rings, int n, Color c, float lastScaleY) {
   const float life = p.frame;
   const Vector2 q = p.loc + Vector2(0, -30);
   const int sheet = LogoSheetIdx();
@@ -82,13 +82,13 @@ void DrawAura(const Particle& p, const Ring* rings, int n, Color c, float lastSc
     const float s = r.scale + (2 - life) * r.scaleGrow;
     Vector2 scale(s);
     if (i == n - 1 && lastScaleY > 0) scale = Vector2(s, s * (1 + (2 - life) * lastScaleY));
-    DrawSheetCell(sheet, q, r.cell, scale, life * r.spin + r.turn, col);
+    DrawSheetCell(dc, sheet, q, r.cell, scale, life * r.spin + r.turn, col);
   }
   const float r = c.R / 255.0f, g = c.G / 255.0f, b = c.B / 255.0f;
   if (p.grounded)
-    DrawCell(p.loc, 0, Vector2(1, 0.2f) * (4 - life), 0, r, g, b, life * 2);
+    DrawCell(dc, p.loc, 0, Vector2(1, 0.2f) * (4 - life), 0, r, g, b, life * 2);
   else
-    DrawCell(q, 0, 4 - life, 0, r, g, b, life * 2);
+    DrawCell(dc, q, 0, 4 - life, 0, r, g, b, life * 2);
 }
 
 constexpr Ring kMagicRings[] = {
@@ -281,8 +281,8 @@ class MagicAura : public BaseParticle {
     if (Crossed(l0, p.frame, ReleaseTime(p.flags))) Release(p, *c);
     if (p.frame <= 0) p.exists = false;
   }
-  void Draw(Particle& p, float) override {
-    DrawAura(p, kMagicRings, static_cast<int>(std::size(kMagicRings)), MagicColour(p.flags), 0);
+  void Draw(Particle& p, float, const ParticleDraw& dc) override {
+    DrawAura(dc, p, kMagicRings, static_cast<int>(std::size(kMagicRings)), MagicColour(p.flags), 0);
   }
 
  private:
@@ -403,8 +403,8 @@ class HealAura : public BaseParticle {
     if (Crossed(l0, p.frame, release)) Release(p, *c);
     if (p.frame <= 0) p.exists = false;
   }
-  void Draw(Particle& p, float) override {
-    DrawAura(p, kHealRings, static_cast<int>(std::size(kHealRings)), Color(1.0f, 0.8f, 0.5f), 0.05f);
+  void Draw(Particle& p, float, const ParticleDraw& dc) override {
+    DrawAura(dc, p, kHealRings, static_cast<int>(std::size(kHealRings)), Color(1.0f, 0.8f, 0.5f), 0.05f);
   }
 
   // Every prayer works through the caster's player: a caster without one
@@ -470,19 +470,19 @@ class MagicBuild : public BaseParticle {
     }
     Age(p, dt);
   }
-  void Draw(Particle& p, float) override {
+  void Draw(Particle& p, float, const ParticleDraw& dc) override {
     const int id = p.flags;
     if (id == 0 || id == 19 || id == 28)
-      DrawCell(p.loc, 56, p.size, 0, 1, 1, 1, p.frame * 0.5f);
+      DrawCell(dc, p.loc, 56, p.size, 0, 1, 1, 1, p.frame * 0.5f);
     else if (id == 1 || id == 20)
-      DrawCell(p.loc, 56, p.size * 1.25f, 0, 1, 1, 1, p.frame * 0.5f);
+      DrawCell(dc, p.loc, 56, p.size * 1.25f, 0, 1, 1, 1, p.frame * 0.5f);
     else if (FireSpell(id) || id == 29 || id == 30) {
       float w = 1;
       if (p.frame < 0.2f)
         w = 0.5f;
       else if (p.frame < 0.3f)
         w = 0.5f + (p.frame - 0.2f) * 5;
-      DrawCell(p.loc, 5, Vector2(w, 1) * p.size, p.frame * p.rotation, 1, 1, 1, p.frame * 2);
+      DrawCell(dc, p.loc, 5, Vector2(w, 1) * p.size, p.frame * p.rotation, 1, 1, 1, p.frame * 2);
     }
     Light(0, p.loc, 0.05f, Depth() * p.frame * 4);
     Light(1, p.loc, 0.02f, Depth() * p.frame * 2);
@@ -502,10 +502,10 @@ class BloodBuild : public BaseParticle {
     p.rotation += p.rDir * dt;
     Age(p, dt);
   }
-  void Draw(Particle& p, float) override {
+  void Draw(Particle& p, float, const ParticleDraw& dc) override {
     const auto draw0 = Rf(0.5f, 1);
     const auto draw1 = Rf(1.8f, 2);
-    DrawCell(p.loc, p.aux, p.size * draw1, p.rotation, 0.5f, 1, draw0, p.frame * 10);
+    DrawCell(dc, p.loc, p.aux, p.size * draw1, p.rotation, 0.5f, 1, draw0, p.frame * 10);
   }
 };
 
@@ -517,10 +517,10 @@ class HealGlow : public BaseParticle {
     const auto draw1 = Rf(-100, 0);
     Start(p, loc, Vector2(traj.X * 0.25f, draw1), size, rotation, draw0, owner, 0.4f);
   }
-  void Draw(Particle& p, float) override {
+  void Draw(Particle& p, float, const ParticleDraw& dc) override {
     const float a = p.frame <= 0.2f ? p.frame : 0.4f - p.frame;
-    DrawCell(p.loc, p.flags, Vector2(0.1f, p.size), 0, 1, 0.2f, 0.2f, a * 5);
-    DrawCell(p.loc, p.flags, Vector2(0.1f, p.size * 0.5f), kPi / 2, 1, 0.2f, 0.2f, a);
+    DrawCell(dc, p.loc, p.flags, Vector2(0.1f, p.size), 0, 1, 0.2f, 0.2f, a * 5);
+    DrawCell(dc, p.loc, p.flags, Vector2(0.1f, p.size * 0.5f), kPi / 2, 1, 0.2f, 0.2f, a);
   }
 };
 
@@ -539,14 +539,14 @@ class BuildGlow : public BaseParticle {
     const Vector2 v = Dir(a) * Rf(50, 600);
     if (Particle* b = Spawn(PM::FORE_ADD, PC::BUILD_GLOW_BIT, p.loc + v, -v, 1, a, p.ID, -1)) b->aux = p.aux;
   }
-  void Draw(Particle& p, float) override {
+  void Draw(Particle& p, float, const ParticleDraw& dc) override {
     float a = std::min(3.15f - p.frame, 1.0f);
     if (p.frame < 0.25f) a *= p.frame * 4;
     if (p.aux == 1) {
-      DrawCell(p.loc, 0, 1, 0, 0.2f, 0.2f, 1, a);
-      DrawCell(p.loc, 0, 12, 0, 0.2f, 0.2f, 1, a);
+      DrawCell(dc, p.loc, 0, 1, 0, 0.2f, 0.2f, 1, a);
+      DrawCell(dc, p.loc, 0, 12, 0, 0.2f, 0.2f, 1, a);
     } else {
-      DrawCell(p.loc, 0, 12, 0, 1, 0.5f, 0.2f, a);
+      DrawCell(dc, p.loc, 0, 12, 0, 1, 0.5f, 0.2f, a);
     }
   }
 };
@@ -563,12 +563,12 @@ class BuildGlowBit : public BaseParticle {
     if (g && g->exists && g->type == PC::BUILD_GLOW) p.rotation = Heading(g->loc - p.loc);
     Age(p, dt);
   }
-  void Draw(Particle& p, float) override {
+  void Draw(Particle& p, float, const ParticleDraw& dc) override {
     if (p.aux == 1) {
-      DrawCell(p.loc, 0, Vector2(1, 0.1f), p.rotation, 0.2f, 0.2f, 1, p.frame * 3);
+      DrawCell(dc, p.loc, 0, Vector2(1, 0.1f), p.rotation, 0.2f, 0.2f, 1, p.frame * 3);
       return;
     }
-    DrawCell(p.loc, 0, Vector2(1, 0.1f), p.rotation, 1, 0.5f, 0.2f, p.frame * 2);
+    DrawCell(dc, p.loc, 0, Vector2(1, 0.1f), p.rotation, 1, 0.5f, 0.2f, p.frame * 2);
     const float v = p.frame > 0.25f ? 0.5f - p.frame : p.frame;
     Light(0, p.loc, 0.1f, Depth() * v * 5);
   }
@@ -591,11 +591,11 @@ class BuildGlowBlast : public BaseParticle {
     }
     if (HitManager::CheckHit(p)) p.exists = false;
   }
-  void Draw(Particle& p, float) override {
+  void Draw(Particle& p, float, const ParticleDraw& dc) override {
     float a = std::min(3 - p.frame, 1.0f);
     if (p.frame < 1) a *= p.frame;
-    DrawCell(p.loc, 0, 1, p.rotation, 1, 0.5f, 0.2f, a);
-    if (p.frame > 2.9f) DrawCell(p.loc, 0, (p.frame - 2.9f) * 120 + 1, 0, 1, 0.5f, 0.2f, 1);
+    DrawCell(dc, p.loc, 0, 1, p.rotation, 1, 0.5f, 0.2f, a);
+    if (p.frame > 2.9f) DrawCell(dc, p.loc, 0, (p.frame - 2.9f) * 120 + 1, 0, 1, 0.5f, 0.2f, 1);
     Light(0, p.loc, 0.25f, Depth() * 8);
   }
 };

@@ -105,11 +105,11 @@ class BreathFlame : public BaseParticle {
     }
     p.size += p.rDir * dt;
   }
-  void Draw(Particle& p, float) override {
+  void Draw(Particle& p, float, const ParticleDraw& dc) override {
     const float life = p.frame;
     const bool jet = row_.kind == Breath::Jet;
     if (jet && p.owner < 0) {
-      DrawCell(p.loc, p.flags, (1 - life) * 0.4f, p.size, 1, 0.7f, 0.6f, life);
+      DrawCell(dc, p.loc, p.flags, (1 - life) * 0.4f, p.size, 1, 0.7f, 0.6f, life);
       return;
     }
     const bool blue = row_.kind == Breath::Dragon && p.face == 1;
@@ -134,17 +134,17 @@ class BreathFlame : public BaseParticle {
     }
     if (life > 0.4f) {
       const float pieceA = life < 0.5f ? a * (life - 0.4f) * 10 : a;
-      DrawCell(mid, p.flags, Vector2(k, w * row_.pieceHeight), rotation, c1.r, c1.g, c1.b, pieceA);
+      DrawCell(dc, mid, p.flags, Vector2(k, w * row_.pieceHeight), rotation, c1.r, c1.g, c1.b, pieceA);
     }
     if (p.aux % 8 != 0 && w > 0.5f) a -= (w - 0.5f) * 2;
     if (a <= 0) return;
     if (w > 0.65f) w = 0.65f + (w - 0.65f) * 0.1f;
-    DrawCell(mid, p.flags, row_.ballScale * w, p.size, c2.r, c2.g, c2.b, a * 0.5f);
+    DrawCell(dc, mid, p.flags, row_.ballScale * w, p.size, c2.r, c2.g, c2.b, a * 0.5f);
     if (blue) {
       const auto draw0 = Rf(0, 2 * kPi);
       const auto draw1 = Rf(1, 2);
       const auto draw2 = Ri(59, 60);
-      DrawCell(mid, draw2, w * draw1, draw0, 1, 1, 1, a * 0.5f);
+      DrawCell(dc, mid, draw2, w * draw1, draw0, 1, 1, 1, a * 0.5f);
     }
   }
 
@@ -186,11 +186,11 @@ class DragonFireBit : public BaseParticle {
     Start(p, loc, traj, size, rotation, Ri(5, 8), owner, 0.2f);
     p.face = flags;
   }
-  void Draw(Particle& p, float) override {
+  void Draw(Particle& p, float, const ParticleDraw& dc) override {
     float a = std::min(p.frame * 3, 1.0f);
     if (p.frame > 0.18f) a *= (0.2f - p.frame) * 50;
     const Rgb c = p.face == 1 ? kBluePiece : Rgb{1, 1, 1};
-    DrawCell(p.loc, p.flags, Vector2(1, 0.1f) * p.size, p.rotation, c.r, c.g, c.b, a);
+    DrawCell(dc, p.loc, p.flags, Vector2(1, 0.1f) * p.size, p.rotation, c.r, c.g, c.b, a);
   }
 };
 
@@ -209,9 +209,9 @@ class WildFire : public BaseParticle {
     if (p.owner >= 0) HitManager::CheckHit(p);
     Age(p, dt);
   }
-  void Draw(Particle& p, float) override {
+  void Draw(Particle& p, float, const ParticleDraw& dc) override {
     const float v = std::min(p.frame * 2, 1.0f);
-    DrawCell(p.loc, p.flags, p.size, p.rotation, 1, v, v, p.frame * 2);
+    DrawCell(dc, p.loc, p.flags, p.size, p.rotation, 1, v, v, p.frame * 2);
   }
 };
 
@@ -332,10 +332,10 @@ class GolemFire : public BaseParticle {
       p.rotation = Heading(p.traj);
     }
   }
-  void Draw(Particle& p, float) override {
+  void Draw(Particle& p, float, const ParticleDraw& dc) override {
     const float v = std::max((p.frame - 0.3f) * 5, 0.0f);
     const float stretch = p.flags >= 5 ? 1.5f : 2;
-    DrawCell(p.loc, p.flags, Vector2(1, 0.6f) * p.size * stretch, p.rotation, 0.25f + v, 0.1f + v, 1, p.frame * 2);
+    DrawCell(dc, p.loc, p.flags, Vector2(1, 0.6f) * p.size * stretch, p.rotation, 0.25f + v, 0.1f + v, 1, p.frame * 2);
   }
 };
 
@@ -388,7 +388,9 @@ class Boulder : public BaseParticle {
     p.frame -= dt;
     if (p.frame <= 0) p.exists = false;
   }
-  void Draw(Particle& p, float) override { DrawCell(p.loc, 142, 1, p.rotation, 1, 1, 1, p.frame, p.flags != 0); }
+  void Draw(Particle& p, float, const ParticleDraw& dc) override {
+    DrawCell(dc, p.loc, 142, 1, p.rotation, 1, 1, 1, p.frame, p.flags != 0);
+  }
 
  private:
   static void Rumble(Particle& p, bool right) {

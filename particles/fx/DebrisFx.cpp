@@ -120,7 +120,7 @@ class Puff : public BaseParticle {
       default: break;
     }
   }
-  void Draw(Particle& p, float) override {
+  void Draw(Particle& p, float, const ParticleDraw& dc) override {
     const float l = p.frame;
     float scale = Grown(p);
     if (row_.grow == Grow::Swell) scale = p.size * (4 - l);
@@ -134,7 +134,7 @@ class Puff : public BaseParticle {
       a *= v;
     }
     if (row_.drift == Drift::Breath) r = g = 0.6f + p.aux / 9.0f;
-    DrawCell(p.loc, p.flags, scale, p.rotation, r, g, row_.b, a);
+    DrawCell(dc, p.loc, p.flags, scale, p.rotation, r, g, row_.b, a);
   }
 
  private:
@@ -177,23 +177,23 @@ class Fire : public BaseParticle {
     }
     Age(p, dt);
   }
-  void Draw(Particle& p, float) override {
+  void Draw(Particle& p, float, const ParticleDraw& dc) override {
     const float l = p.frame;
     if (p.aux == FIRE_TORCH) {
       const Vector2 s(1 - (0.35f - l), 1 + (0.35f - l) * 4);
-      DrawCell(p.loc, p.flags, s * p.size, p.rotation, 1, 0.5f, 0.1f, l * 1.5f);
+      DrawCell(dc, p.loc, p.flags, s * p.size, p.rotation, 1, 0.5f, 0.1f, l * 1.5f);
     } else if (p.aux == FIRE_LICK) {
       Vector2 s(1, 1);
       if (l > 0.3f) {
         s = Vector2(1 + (l - 0.35f) * 15, 1 - (l - 0.35f) * 5);
         float f = (0.45f - l) * 20;
         if (f > 1) f = 2 - f;
-        DrawCell(p.loc + Vector2(0, (0.45f - l) * 20), 0, Vector2(1, 0.4f), 0, 1, 0.5f, 0.2f, f * 0.25f);
+        DrawCell(dc, p.loc + Vector2(0, (0.45f - l) * 20), 0, Vector2(1, 0.4f), 0, 1, 0.5f, 0.2f, f * 0.25f);
       }
       const float a = l > 0.3f ? (0.45f - l) / 0.15f * 0.4f : l / 0.3f * 0.4f;
-      DrawCell(p.loc, p.flags, s * p.size, p.rotation, 1, 0.5f, 0.1f, a);
+      DrawCell(dc, p.loc, p.flags, s * p.size, p.rotation, 1, 0.5f, 0.1f, a);
     } else {
-      DrawCell(p.loc, p.flags, p.size, p.rotation, 1, 0.5f, 0.1f, l * 0.5f);
+      DrawCell(dc, p.loc, p.flags, p.size, p.rotation, 1, 0.5f, 0.1f, l * 0.5f);
     }
   }
 };
@@ -214,10 +214,10 @@ class Ash : public BaseParticle {
     if (p.frame < 1) p.frame -= dt;
     Age(p, dt);
   }
-  void Draw(Particle& p, float) override {
+  void Draw(Particle& p, float, const ParticleDraw& dc) override {
     const float f = p.rDir > 0 ? p.frame / p.rDir : 0;
     const float flutter = f < 0.5f ? 2 * f : 2 * (1 - f);
-    DrawCell(p.loc, p.flags, Vector2(flutter, 1) * p.size, p.rotation, 1, 1, 1, std::min(p.frame * 6, 0.5f));
+    DrawCell(dc, p.loc, p.flags, Vector2(flutter, 1) * p.size, p.rotation, 1, 1, 1, std::min(p.frame * 6, 0.5f));
   }
 };
 
@@ -241,10 +241,11 @@ class Chunk : public BaseParticle {
     p.frame -= dt;
     if (p.frame <= 0) p.exists = false;
   }
-  void Draw(Particle& p, float) override {
-    if (rotWood_) DrawCell(p.loc, p.flags, Vector2(0.55f, 1), p.rotation, 1, 1, 1, p.frame * 2);
+  void Draw(Particle& p, float, const ParticleDraw& dc) override {
+    if (rotWood_)
+      DrawCell(dc, p.loc, p.flags, Vector2(0.55f, 1), p.rotation, 1, 1, 1, p.frame * 2);
     else
-      DrawSheetCell(SmashMgr::Content().smashBitIdx, p.loc, p.flags, Vector2(1), p.rotation,
+      DrawSheetCell(dc, SmashMgr::Content().smashBitIdx, p.loc, p.flags, Vector2(1), p.rotation,
                     Color(1.0f, 1.0f, 1.0f, p.frame * 2));
   }
 
@@ -344,17 +345,17 @@ class ShrineWater : public BaseParticle {
     Age(p, dt);
     if (Crossed(l0, p.frame, 0.67f)) p.traj = Rv(-100, 100, -50, 0);
   }
-  void Draw(Particle& p, float) override {
+  void Draw(Particle& p, float, const ParticleDraw& dc) override {
     const float l = p.frame;
     Vector2 at = p.loc;
     if (l > 0.8f) at.X += (l - 0.8f) * 60;
     const Vector2 shape(l > 0.8f ? 1 + (l - 0.8f) * 5 : 1, l < 0.8f ? 1 - (0.8f - l) : 1);
     if (refract_) {
-      DrawCell(at, p.flags, shape * (p.size + (1 - l) * 0.2f), p.rotation, 0, 1, 0, l * Rf(0, 4));
+      DrawCell(dc, at, p.flags, shape * (p.size + (1 - l) * 0.2f), p.rotation, 0, 1, 0, l * Rf(0, 4));
       return;
     }
-    DrawCell(at, p.flags, shape * Grown(p), p.rotation, 1, 1, 1, l * Rf(0.5f, 0.7f));
-    if (l > 0.6f && Chance(0.1f)) DrawCell(at, 0, Rf(0.1f, 0.2f), 0, 1, 1, 1, 1);
+    DrawCell(dc, at, p.flags, shape * Grown(p), p.rotation, 1, 1, 1, l * Rf(0.5f, 0.7f));
+    if (l > 0.6f && Chance(0.1f)) DrawCell(dc, at, 0, Rf(0.1f, 0.2f), 0, 1, 1, 1, 1);
   }
 
  private:
@@ -381,14 +382,14 @@ class HolyWater : public BaseParticle {
     if (!refract_ && p.exists && Tick(l0, p.frame, 10) && Chance(0.1f))
       Spawn(PM::FORE_ADD, PC::HEAL_GLOW, p.loc, p.traj, 1, 0, 0, -1);
   }
-  void Draw(Particle& p, float) override {
+  void Draw(Particle& p, float, const ParticleDraw& dc) override {
     const float l = p.frame;
     if (refract_) {
-      DrawCell(p.loc, p.flags, p.size + (1 - l) * 0.2f, p.rotation, 0, 1, 0, l * Rf(0, 20));
+      DrawCell(dc, p.loc, p.flags, p.size + (1 - l) * 0.2f, p.rotation, 0, 1, 0, l * Rf(0, 20));
       return;
     }
-    DrawCell(p.loc, p.flags, Grown(p), p.rotation, 1, 1, 1, std::min(l * 0.2f, 0.1f));
-    if (Chance(0.1f)) DrawCell(p.loc, 0, Rf(0.1f, 0.2f), 0, 1, 1, 1, 1);
+    DrawCell(dc, p.loc, p.flags, Grown(p), p.rotation, 1, 1, 1, std::min(l * 0.2f, 0.1f));
+    if (Chance(0.1f)) DrawCell(dc, p.loc, 0, Rf(0.1f, 0.2f), 0, 1, 1, 1, 1);
   }
 
  private:
@@ -410,12 +411,12 @@ class CaveTrickle : public BaseParticle {
     p.traj.Y += 2000 * dt * static_cast<float>(p.aux);
     Age(p, dt);
   }
-  void Draw(Particle& p, float) override {
+  void Draw(Particle& p, float, const ParticleDraw& dc) override {
     const float l = p.frame;
     Vector2 s(p.size, (1 + (1 - l) * 6) * p.size);
     if (p.rotation < 1) s.X *= l;
     const float c = p.face == 1 ? 1.0f : 0.0f;
-    DrawCell(p.loc, p.flags, s, 0, c, 1, c, l * Rf(2.5f, 3) * p.rotation);
+    DrawCell(dc, p.loc, p.flags, s, 0, c, 1, c, l * Rf(2.5f, 3) * p.rotation);
   }
 };
 
@@ -434,10 +435,10 @@ class Candle : public BaseParticle {
     Age(p, dt);
     if (Tick(l0, p.frame, 5)) p.traj *= 0.75f;
   }
-  void Draw(Particle& p, float) override {
+  void Draw(Particle& p, float, const ParticleDraw& dc) override {
     const float g = 0.5f - p.frame;
     const Vector2 s = g < 0.3f ? Vector2(1 + (0.3f - g) / 0.3f, g / 0.3f) : Vector2(1 + (g - 0.3f));
-    DrawCell(p.loc, p.flags, s * p.size, p.rotation, 1, 1, 1, std::min(p.frame * 5, 0.25f));
+    DrawCell(dc, p.loc, p.flags, s * p.size, p.rotation, 1, 1, 1, std::min(p.frame * 5, 0.25f));
   }
 };
 
@@ -449,11 +450,11 @@ class WaterSplash : public BaseParticle {
     const auto draw1 = Ri(1, 3);
     Start(p, loc, traj, size, rotation, draw1, owner, draw0);
   }
-  void Draw(Particle& p, float) override {
+  void Draw(Particle& p, float, const ParticleDraw& dc) override {
     Vector2 s(1, 0.2f);
     float rot = p.flags == 2 ? kPi : 0;
     if (p.flags == 1) s = Vector2(0.2f, 1), rot = kPi * 1.5f;
-    DrawCell(p.loc, 43, s * (p.size + (1 - p.frame)), rot, 1, 1, 1, p.frame);
+    DrawCell(dc, p.loc, 43, s * (p.size + (1 - p.frame)), rot, 1, 1, 1, p.frame);
   }
 };
 
@@ -465,10 +466,10 @@ class EndWaterSplash : public BaseParticle {
     const auto draw1 = Rf(-0.1f, 0.1f);
     Start(p, loc, traj, size, rotation + draw1, draw0, owner, 0.5f);
   }
-  void Draw(Particle& p, float) override {
+  void Draw(Particle& p, float, const ParticleDraw& dc) override {
     float a = p.frame;
     if (p.frame > 0.25f) a *= (0.5f - p.frame) * 4;
-    DrawCell(p.loc, 156 + p.flags % 2, Vector2(1, 0.5f) * (p.size * (2 - p.frame)), p.rotation, 1, 1, 1, a);
+    DrawCell(dc, p.loc, 156 + p.flags % 2, Vector2(1, 0.5f) * (p.size * (2 - p.frame)), p.rotation, 1, 1, 1, a);
   }
 };
 
@@ -503,9 +504,11 @@ class SplashBit : public BaseParticle {
     p.rotation += p.rDir * dt;
     Age(p, dt);
   }
-  void Draw(Particle& p, float) override {
-    if (end_) DrawCell(p.loc, p.flags, p.size + (2 - p.frame) * 0.5f, p.rotation, 1, 1, 1, p.frame * 0.25f);
-    else DrawCell(p.loc, p.flags, p.size + (0.4f - p.frame), p.rotation, 1, 1, 1, p.frame * 2.5f);
+  void Draw(Particle& p, float, const ParticleDraw& dc) override {
+    if (end_)
+      DrawCell(dc, p.loc, p.flags, p.size + (2 - p.frame) * 0.5f, p.rotation, 1, 1, 1, p.frame * 0.25f);
+    else
+      DrawCell(dc, p.loc, p.flags, p.size + (0.4f - p.frame), p.rotation, 1, 1, 1, p.frame * 2.5f);
   }
 
  private:
@@ -539,7 +542,9 @@ class SparkGlow : public BaseParticle {
   void Init(Particle& p, Vector2 loc, Vector2 traj, float size, float rotation, int flags, int owner) override {
     Start(p, loc, traj, size, rotation, flags, owner, 0.1f);
   }
-  void Draw(Particle& p, float) override { DrawCell(p.loc, 0, p.size, 0, 1, 1, 1, p.frame * 10); }
+  void Draw(Particle& p, float, const ParticleDraw& dc) override {
+    DrawCell(dc, p.loc, 0, p.size, 0, 1, 1, 1, p.frame * 10);
+  }
 };
 
 // GLOW_SPARK: a streak along its flight.
@@ -550,8 +555,8 @@ class GlowSpark : public BaseParticle {
     const auto draw1 = Ri(50, 55);
     Start(p, loc, traj, size, Trig::GetAngle(traj, Vector2()), draw1, owner, draw0);
   }
-  void Draw(Particle& p, float) override {
-    DrawCell(p.loc, p.flags, Vector2(1, 0.1f) * p.size, p.rotation, 1, 1, 1, p.frame * 5);
+  void Draw(Particle& p, float, const ParticleDraw& dc) override {
+    DrawCell(dc, p.loc, p.flags, Vector2(1, 0.1f) * p.size, p.rotation, 1, 1, 1, p.frame * 5);
   }
 };
 
@@ -573,9 +578,11 @@ class Wander : public BaseParticle {
     p.rotation = AngleOf(p.traj);
     p.size = p.traj.Length();
   }
-  void Draw(Particle& p, float) override {
-    if (torch_) DrawCell(p.loc, p.flags, Vector2(p.size / 1600, 0.03f), p.rotation, 1, 1, 1, p.frame * 5);
-    else DrawCell(p.loc, p.flags, Vector2(p.size / 1000, 0.06f), p.rotation, 0.25f, 0.1f, 1, p.frame * 2);
+  void Draw(Particle& p, float, const ParticleDraw& dc) override {
+    if (torch_)
+      DrawCell(dc, p.loc, p.flags, Vector2(p.size / 1600, 0.03f), p.rotation, 1, 1, 1, p.frame * 5);
+    else
+      DrawCell(dc, p.loc, p.flags, Vector2(p.size / 1000, 0.06f), p.rotation, 0.25f, 0.1f, 1, p.frame * 2);
   }
 
  private:
@@ -592,9 +599,9 @@ class SmashSpark : public BaseParticle {
     TrimFrame(p, dt);
     SubSteps(p, 2, true, [&](int) { Age(p, dt); });
   }
-  void Draw(Particle& p, float) override {
+  void Draw(Particle& p, float, const ParticleDraw& dc) override {
     const float x = p.frame > 0.07f ? 1 + (p.frame - 0.07f) * 300 : 1;
-    DrawCell(p.loc, p.flags, Vector2(x, 1) * p.size, p.rotation, 1, 1, 1, p.frame * 15);
+    DrawCell(dc, p.loc, p.flags, Vector2(x, 1) * p.size, p.rotation, 1, 1, 1, p.frame * 15);
   }
 };
 
@@ -615,9 +622,9 @@ class AirWoosh : public BaseParticle {
     }
     SubSteps(p, 2, true, [&](int) { Age(p, dt); });
   }
-  void Draw(Particle& p, float) override {
+  void Draw(Particle& p, float, const ParticleDraw& dc) override {
     const float a = p.frame > 0.5f ? 1 - p.frame : p.frame;
-    DrawCell(p.loc, p.flags, turning_ ? Vector2(p.size) : Vector2(2, 1) * p.size, p.rotation, 1, 1, 1, a);
+    DrawCell(dc, p.loc, p.flags, turning_ ? Vector2(p.size) : Vector2(2, 1) * p.size, p.rotation, 1, 1, 1, a);
   }
 
  private:
@@ -630,12 +637,12 @@ class BlockGlow : public BaseParticle {
   void Init(Particle& p, Vector2 loc, Vector2 traj, float size, float rotation, int flags, int owner) override {
     Start(p, loc, traj, size, rotation, flags, owner, 0.5f);
   }
-  void Draw(Particle& p, float) override {
+  void Draw(Particle& p, float, const ParticleDraw& dc) override {
     float r = 1, g = 1, b = 1;
     if (p.flags == 0) g = b = 0.2f;
     else if (p.flags == 1) r = g = 0.2f;
     const float a = 4 * (p.frame > 0.25f ? 0.5f - p.frame : p.frame);
-    DrawCell(p.loc, 126, Vector2(0.4f, 1) * p.size, 0, r, g, b, a);
+    DrawCell(dc, p.loc, 126, Vector2(0.4f, 1) * p.size, 0, r, g, b, a);
   }
 };
 

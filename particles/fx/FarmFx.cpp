@@ -54,7 +54,7 @@ struct FarmRow {
   int flags;
   float life;
   void (*update)(Particle& p, Character& caster, float l0, float dt);
-  void (*draw)(Particle& p);
+  void (*draw)(const ParticleDraw& dc, Particle& p);
 };
 
 void StormFarm(Particle& p, Character& c, float l0, float) {
@@ -203,25 +203,26 @@ float Fade(float life, float total) {
   if (life > total - 0.5f) a = (total - life) * 2;
   return a;
 }
-void SatelliteDraw(Particle& p) {
-  DrawCell(p.loc, 0, 1, 0, 1, 1, 1, 0.2f);
-  DrawCell(p.loc, 0, 0.2f, 0, 1, 1, 1, 0.2f);
-  for (int cell : {56, 58}) DrawCell(p.loc, cell, 0.5f, static_cast<float>(cell - 57) * p.frame * 10, 1, 1, 1, 0.125f);
+void SatelliteDraw(const ParticleDraw& dc, Particle& p) {
+  DrawCell(dc, p.loc, 0, 1, 0, 1, 1, 1, 0.2f);
+  DrawCell(dc, p.loc, 0, 0.2f, 0, 1, 1, 1, 0.2f);
+  for (int cell : {56, 58})
+    DrawCell(dc, p.loc, cell, 0.5f, static_cast<float>(cell - 57) * p.frame * 10, 1, 1, 1, 0.125f);
 }
-void GhostWingDraw(Particle& p) {
+void GhostWingDraw(const ParticleDraw& dc, Particle& p) {
   const float a = Fade(p.frame, 10);
   for (int i = 0; i < 6; ++i)
     for (int j = 0; j < 2; ++j) {
       const float fi = static_cast<float>(i);
       const Vector2 q = WingPoint(p, i, j);
-      DrawCell(q, 0, (10 - fi) / 15, (fi - 0.5f) * p.frame * 0.5f, 1, 1, 1, a * 0.125f);
+      DrawCell(dc, q, 0, (10 - fi) / 15, (fi - 0.5f) * p.frame * 0.5f, 1, 1, 1, a * 0.125f);
       const auto draw0 = Rf(0, 1);
       const auto draw1 = Rf(0, kTwoPi);
       const auto draw2 = Rf(0.9f, 1.1f);
-      DrawCell(q, ((i + j) % 3) + 56, (8 - fi) / 15 * draw2, draw1, 1, 1, 1, draw0 * a);
+      DrawCell(dc, q, ((i + j) % 3) + 56, (8 - fi) / 15 * draw2, draw1, 1, 1, 1, draw0 * a);
     }
 }
-void TurretDraw(Particle& p) {
+void TurretDraw(const ParticleDraw& dc, Particle& p) {
   const float life = p.frame;
   const float a = Fade(life, 30);
   for (int q = 0; q < 2; ++q) {
@@ -233,19 +234,19 @@ void TurretDraw(Particle& p) {
     for (int i = 0; i < 10; ++i) {
       const float fi = static_cast<float>(i);
       const float c = std::cos(b + 0.5f * fi);
-      DrawCell(p.loc + Vector2(c * (1.5f * fi + 8), c * fi - 10 * fi - 10), ((i + q) % 4) + 5, (15 - fi) / 30,
+      DrawCell(dc, p.loc + Vector2(c * (1.5f * fi + 8), c * fi - 10 * fi - 10), ((i + q) % 4) + 5, (15 - fi) / 30,
                (fi - 0.5f) * life * 0.5f, 1, 1, 1, (12 - fi) / 15 * a);
     }
   }
   for (int k = 0; k < 4; ++k) {
     const float v = life - 0.25f * static_cast<float>(k);
     const float u = v - std::floor(v);
-    DrawCell(p.loc, 5 + k, Vector2(1.8f, 0.54f) * (1 - u), 0, 1, 1, 1, 2 * u * a);
+    DrawCell(dc, p.loc, 5 + k, Vector2(1.8f, 0.54f) * (1 - u), 0, 1, 1, 1, 2 * u * a);
   }
-  DrawCell(Muzzle(p), 0, 0.5f, 0, 1, 1, 1, a);
+  DrawCell(dc, Muzzle(p), 0, 0.5f, 0, 1, 1, 1, a);
 }
-void HoverBladeDraw(Particle& p) { DrawCell(p.loc, 165, 0.5f, p.rotation, 1, 1, 1, 1); }
-void NoFarmDraw(Particle&) {}
+void HoverBladeDraw(const ParticleDraw& dc, Particle& p) { DrawCell(dc, p.loc, 165, 0.5f, p.rotation, 1, 1, 1, 1); }
+void NoFarmDraw(const ParticleDraw&, Particle&) {}
 
 constexpr FarmRow kFarms[] = {
     {Magic::FLAGS_STORM, 0.5f, StormFarm, NoFarmDraw},
@@ -289,7 +290,7 @@ class AuraFarm : public BaseParticle {
       p.loc.Y = CharCols::GetGround(p.loc + Vector2(0, -32));
     FarmOf(p.flags).update(p, *c, l0, dt);
   }
-  void Draw(Particle& p, float) override { FarmOf(p.flags).draw(p); }
+  void Draw(Particle& p, float, const ParticleDraw& dc) override { FarmOf(p.flags).draw(dc, p); }
 };
 
 // ---------------------------------------------------------------------------
@@ -449,7 +450,7 @@ class AuraFarmBit : public BaseParticle {
         return;
     }
   }
-  void Draw(Particle& p, float) override {
+  void Draw(Particle& p, float, const ParticleDraw& dc) override {
     const float life = p.frame;
     float a = std::min(life * 2, 1.0f);
     if (life > 0.9f) a = (1 - life) * 10;
@@ -458,22 +459,22 @@ class AuraFarmBit : public BaseParticle {
         if (p.aux >= 0) {
           const float b = std::min(life, 0.4f);
           for (float f : {1.27f, 1.9f, 1.1f, 2.75f, 2.8f})
-            DrawCell(p.loc, 164, 0.35f * Rf(0, 2), p.size * f, 0.8f, 0.9f, 1, b);
-          DrawCell(p.loc, 0, 0.35f * Rf(0, 2), 0, 0.8f, 0.9f, 1, b);
+            DrawCell(dc, p.loc, 164, 0.35f * Rf(0, 2), p.size * f, 0.8f, 0.9f, 1, b);
+          DrawCell(dc, p.loc, 0, 0.35f * Rf(0, 2), 0, 0.8f, 0.9f, 1, b);
         } else {
-          if (life > 3.9f) DrawCell(p.loc, 0, (life - 3.9f) * 20, 0, 0.8f, 0.9f, 1, 1);
-          DrawCell(p.loc, 164, 0.35f * Rf(1, 2), p.rotation + kPi, 0.8f, 0.9f, 1, 1);
+          if (life > 3.9f) DrawCell(dc, p.loc, 0, (life - 3.9f) * 20, 0, 0.8f, 0.9f, 1, 1);
+          DrawCell(dc, p.loc, 164, 0.35f * Rf(1, 2), p.rotation + kPi, 0.8f, 0.9f, 1, 1);
         }
         return;
       case Magic::FLAGS_ORBITERS:
       case Magic::FLAGS_HOLY_ORBITERS:
-        DrawCell(p.loc, 0, 0.4f, p.rotation, 1, 0.9f, 0.8f, life);
+        DrawCell(dc, p.loc, 0, 0.4f, p.rotation, 1, 0.9f, 0.8f, life);
         return;
       case Magic::FLAGS_STORM:
-        DrawCell(p.loc, 0, Vector2(1.5f, 0.3f), 0, 1, 0.9f, 0.8f, a);
+        DrawCell(dc, p.loc, 0, Vector2(1.5f, 0.3f), 0, 1, 0.9f, 0.8f, a);
         return;
       case Magic::FLAGS_GREAT_STORM:
-        DrawCell(p.loc, 0, Vector2(1.5f, 0.375f), 0, 0.1f, 0.5f, 1, a);
+        DrawCell(dc, p.loc, 0, Vector2(1.5f, 0.375f), 0, 0.1f, 0.5f, 1, a);
         return;
       default:
         return;
@@ -507,15 +508,15 @@ class StarfallFarm : public BaseParticle {
                             p.flags, c->ID))
       b->aux = kWaiting;
   }
-  void Draw(Particle& p, float) override {
+  void Draw(Particle& p, float, const ParticleDraw& dc) override {
     const float life = p.frame;
     if (life >= 3) return;
     float a = 1;
     if (life > 2.8f) a = (3 - life) * 5;
     if (life < 1) a = life;
-    DrawCell(p.loc, 0, Vector2(2, 0.5f), 0, 1, 1, 1, a);
+    DrawCell(dc, p.loc, 0, Vector2(2, 0.5f), 0, 1, 1, 1, a);
     const float v = p.rotation + kPi / 2;
-    DrawCell(p.loc - Dir(v) * 200, 0, Vector2(5, 1), v, 1, 1, 1, a * 0.1f);
+    DrawCell(dc, p.loc - Dir(v) * 200, 0, Vector2(5, 1), v, 1, 1, 1, a * 0.1f);
   }
 };
 
@@ -547,15 +548,15 @@ class HolyConeFarm : public BaseParticle {
       if (b && k % 2 == 1) b->traj.X = at.X - p.loc.X;
     }
   }
-  void Draw(Particle& p, float) override {
+  void Draw(Particle& p, float, const ParticleDraw& dc) override {
     const float life = p.frame;
     if (life > 0.7f) {
       const float v = life - 0.7f;
       const float a = 5 * (v <= 0.15f ? v : 0.3f - v);
       for (int k = 0; k < 4; ++k)
-        DrawCell(p.loc + Vector2(0, -500.0f * static_cast<float>(k) - 20), 0, Vector2(5, 10), 0, 1, 0.9f, 0.8f, a);
+        DrawCell(dc, p.loc + Vector2(0, -500.0f * static_cast<float>(k) - 20), 0, Vector2(5, 10), 0, 1, 0.9f, 0.8f, a);
     }
-    DrawCell(p.loc, 0, Vector2(10, 2.5f), 0, 1, 0.9f, 0.8f, life * (life > 0.9f ? (1 - life) * 10 : 1));
+    DrawCell(dc, p.loc, 0, Vector2(10, 2.5f), 0, 1, 0.9f, 0.8f, life * (life > 0.9f ? (1 - life) * 10 : 1));
   }
 };
 

@@ -10,7 +10,6 @@
 #include "particles/HitManager.h"
 #include "particles/ParticleManager.h"
 #include "particles/fx/FxKit.h"
-#include "services/ScrollManager.h"
 
 namespace fx {
 namespace {
@@ -56,7 +55,9 @@ class BlunderShot : public BaseParticle {
     const auto draw2 = Rf(0, 0.1f);
     Spawn(pool, PC::BLUNDER_BIT, p.loc, p.traj * draw2 + draw1, draw0, p.rotation, -1, p.owner);
   }
-  void Draw(Particle& p, float) override { DrawCell(p.loc, 0, Vector2(1, 0.1f), p.rotation, 1, 1, 1, 1); }
+  void Draw(Particle& p, float, const ParticleDraw& dc) override {
+    DrawCell(dc, p.loc, 0, Vector2(1, 0.1f), p.rotation, 1, 1, 1, 1);
+  }
 };
 
 // BLUNDER_BIT: a spark that rises as it dies, tinted by the ammunition kind
@@ -80,15 +81,15 @@ class BlunderBit : public BaseParticle {
     p.rotation += p.rDir * dt;
     Age(p, dt);
   }
-  void Draw(Particle& p, float) override {
+  void Draw(Particle& p, float, const ParticleDraw& dc) override {
     const Tint c = Colour(p.aux);
     const float life = p.frame;
-    DrawCell(p.loc, 0, p.size, p.rotation, c.r, c.g, c.b, life * 0.5f);
-    DrawCell(p.loc, p.flags, Vector2(3, 1) * p.size, p.rotation, c.r, c.g, c.b, life);
+    DrawCell(dc, p.loc, 0, p.size, p.rotation, c.r, c.g, c.b, life * 0.5f);
+    DrawCell(dc, p.loc, p.flags, Vector2(3, 1) * p.size, p.rotation, c.r, c.g, c.b, life);
     if (life > 0.25f && life < 0.3f) {
       float v = (life - 0.25f) * 20;
       if (v > 0.5f) v = 1 - v;
-      DrawCell(p.loc, 0, p.size, p.rotation, c.r, c.g, c.b, v * 2);
+      DrawCell(dc, p.loc, 0, p.size, p.rotation, c.r, c.g, c.b, v * 2);
     }
   }
 };
@@ -120,14 +121,14 @@ class MuzzleFlash : public BaseParticle {
       Spawn(PM::BACK_ADD, PC::BLUNDER_BIT, p.loc, p.traj * draw1, draw0, p.rotation, p.aux, p.owner);
     }
   }
-  void Draw(Particle& p, float) override {
+  void Draw(Particle& p, float, const ParticleDraw& dc) override {
     Tint c{1, 1, 1};
     if (p.aux == AMMO_BLUE) c = {0.1f, 0.5f, 1};
     if (p.aux == AMMO_GREEN) c = {0.1f, 1, 0.1f};
     const float life = p.frame;
-    DrawCell(p.loc + Dir(p.rotation) * 100, p.flags, Vector2(3, 1) * p.size, p.rotation, c.r, c.g, c.b,
+    DrawCell(dc, p.loc + Dir(p.rotation) * 100, p.flags, Vector2(3, 1) * p.size, p.rotation, c.r, c.g, c.b,
              p.grounded ? life * 2 : life);
-    if (life > 0.25f) DrawCell(p.loc, 0, p.size * 2.5f, p.rotation, c.r, c.g, c.b, (life - 0.25f) * 40);
+    if (life > 0.25f) DrawCell(dc, p.loc, 0, p.size * 2.5f, p.rotation, c.r, c.g, c.b, (life - 0.25f) * 40);
   }
 };
 
@@ -161,9 +162,9 @@ class Flintshot : public BaseParticle {
       Age(p, dt);
     });
   }
-  void Draw(Particle& p, float) override {
+  void Draw(Particle& p, float, const ParticleDraw& dc) override {
     p.rotation = AngleOf(p.traj);
-    DrawCell(p.loc, 0, 1, p.rotation, 1, 1, 1, p.frame);
+    DrawCell(dc, p.loc, 0, 1, p.rotation, 1, 1, 1, p.frame);
   }
 };
 
@@ -211,14 +212,14 @@ class GasBlastBit : public BaseParticle {
     if (Crossed(before, p.frame, 0.7f)) p.traj = p.traj * 0.5f;
     if (p.frame < 0.8f) p.rotation += p.rDir * dt;
   }
-  void Draw(Particle& p, float) override {
+  void Draw(Particle& p, float, const ParticleDraw& dc) override {
     const float life = p.frame;
     float stretch = 1;
     if (life >= 0.8f)
       stretch = 3;
     else if (life >= 0.7f)
       stretch = 1 + (life - 0.7f) * 20;
-    DrawCellScreen(ScrollManager::GetScreenLoc(p.loc, 0), p.flags, Vector2(stretch, 1), p.rotation, 1, 1, 1, life);
+    DrawCellScreen(dc, dc.ScreenLoc(p.loc), p.flags, Vector2(stretch, 1), p.rotation, 1, 1, 1, life);
   }
 };
 
@@ -264,7 +265,7 @@ class Scythe : public BaseParticle {
     }
     if (!arming && HitManager::CheckHit(p)) Kill(p);
   }
-  void Draw(Particle& p, float) override {
+  void Draw(Particle& p, float, const ParticleDraw& dc) override {
     const float life = p.frame;
     float a = std::min(life * 2, 1.0f);
     if (life > 4) {
@@ -273,10 +274,10 @@ class Scythe : public BaseParticle {
       if (b > 0.8f) b *= (1 - b) * 5;
       const float c = life - 4;
       for (int k = 0; k < 3; ++k)
-        DrawCell(p.loc, 96, 0.6f * (static_cast<float>(k) * 0.5f * c + 1), p.rotation, 1, 1, 1, b);
+        DrawCell(dc, p.loc, 96, 0.6f * (static_cast<float>(k) * 0.5f * c + 1), p.rotation, 1, 1, 1, b);
     }
-    DrawCell(p.loc, 96, 0.6f, p.rotation, 1, 1, 1, a);
-    DrawCell(p.loc + Dir(p.rotation - kPi / 2) * 30, 0, 0.6f, p.rotation, 1, 0, 0, a * 0.5f);
+    DrawCell(dc, p.loc, 96, 0.6f, p.rotation, 1, 1, 1, a);
+    DrawCell(dc, p.loc + Dir(p.rotation - kPi / 2) * 30, 0, 0.6f, p.rotation, 1, 0, 0, a * 0.5f);
   }
 
  private:
@@ -301,7 +302,9 @@ class ScytheTrail : public BaseParticle {
     TrimFrame(p, dt);
     Age(p, dt);
   }
-  void Draw(Particle& p, float) override { DrawCell(p.loc, 97, 0.6f, p.rotation, 1, 0.9f, 0.8f, p.frame * 3); }
+  void Draw(Particle& p, float, const ParticleDraw& dc) override {
+    DrawCell(dc, p.loc, 97, 0.6f, p.rotation, 1, 0.9f, 0.8f, p.frame * 3);
+  }
 };
 
 // --- the name blade -------------------------------------------------------------
@@ -346,14 +349,14 @@ class NameBlade : public BaseParticle {
       Spawn(PM::FORE_NORMAL, PC::SMASH_DUST, p.loc, draw1, draw0, 0, -1, -1);
     }
   }
-  void Draw(Particle& p, float) override {
+  void Draw(Particle& p, float, const ParticleDraw& dc) override {
     const float life = p.frame;
     float a = 1;
     if (life > 4.9f)
       a = (5 - life) * 10;
     else if (life < 3.3f)
       a = (life - 3.2f) * 10;
-    DrawCell(p.loc, p.grounded ? 152 : 151, 0.5f, p.rotation, 1, 1, 1, a);
+    DrawCell(dc, p.loc, p.grounded ? 152 : 151, 0.5f, p.rotation, 1, 1, 1, a);
   }
 
  private:
@@ -391,9 +394,9 @@ class NameVoidFarm : public BaseParticle {
     else if (k == 2)
       Spawn(PM::BACK_REFRACT, PC::NAME_VOID_BIT, at, v, size, 0, 1, p.owner);
   }
-  void Draw(Particle& p, float) override {
+  void Draw(Particle& p, float, const ParticleDraw& dc) override {
     const float a = p.frame > 2 ? 3 - p.frame : p.frame;
-    DrawCell(p.loc, 0, Vector2(5, 1), 0, 1, 1, 1, a);
+    DrawCell(dc, p.loc, 0, Vector2(5, 1), 0, 1, 1, 1, a);
   }
 };
 
@@ -412,13 +415,13 @@ class NameVoidBit : public BaseParticle {
     Age(p, dt);
     if (Tick(before, p.frame, 10) && Chance(0.1f)) p.rotation = Rf(0, 2 * kPi);
   }
-  void Draw(Particle& p, float) override {
+  void Draw(Particle& p, float, const ParticleDraw& dc) override {
     const float life = p.frame;
     const auto draw0 = Rf(0, 1);
     const auto draw1 = Rf(0.9f, 1);
-    DrawCell(p.loc, p.flags, Vector2(draw1, draw0) * p.size, p.rotation, 1, 0.5f, 0.5f, life * 8);
+    DrawCell(dc, p.loc, p.flags, Vector2(draw1, draw0) * p.size, p.rotation, 1, 0.5f, 0.5f, life * 8);
     const float e = life < 0.75f ? (0.75f - life) * 2 : 0;
-    DrawCell(p.loc, 0, Vector2(life, (2 - life) + e) * p.size * Rf(0, 1), 0, 1, 1, 1, life * 8);
+    DrawCell(dc, p.loc, 0, Vector2(life, (2 - life) + e) * p.size * Rf(0, 1), 0, 1, 1, 1, life * 8);
   }
 };
 
@@ -467,22 +470,22 @@ class NameVoidZap : public BaseParticle {
     }
     if (HitManager::CheckHit(p)) Kill(p);
   }
-  void Draw(Particle& p, float) override {
+  void Draw(Particle& p, float, const ParticleDraw& dc) override {
     const float life = p.frame;
     if (p.grounded) {
       const float a = (life > 0.125f ? 0.25f - life : life) * 4;
-      DrawCell(p.loc, 0, Vector2(1, 4) * Rf(0.5f, 1), 0, 1, 1, 1, a);
+      DrawCell(dc, p.loc, 0, Vector2(1, 4) * Rf(0.5f, 1), 0, 1, 1, 1, a);
       const auto draw0 = Rf(0.5f, 1);
       const auto draw1 = Ri(65, 66);
-      DrawCell(p.loc, draw1, draw0, p.rotation, 1, 0.5f, 0.5f, a);
+      DrawCell(dc, p.loc, draw1, draw0, p.rotation, 1, 0.5f, 0.5f, a);
       return;
     }
-    DrawCell(p.loc, 0, Rf(0.5f, 1), p.size, 1, 1, 1, 0.2f);
+    DrawCell(dc, p.loc, 0, Rf(0.5f, 1), p.size, 1, 1, 1, 0.2f);
     const float stretch = life < 2 ? 1 + (2.5f - life) * 4 : 1;
-    DrawCell(p.loc, 0, Vector2(stretch, 1) * Rf(0.2f, 0.3f), p.size, 1, 1, 1, life * 8);
+    DrawCell(dc, p.loc, 0, Vector2(stretch, 1) * Rf(0.2f, 0.3f), p.size, 1, 1, 1, life * 8);
     const auto draw0 = Rf(0.2f, 0.3f);
     const auto draw1 = Ri(65, 66);
-    DrawCell(p.loc, draw1, draw0, p.rotation, 1, 0, 0, life * 8);
+    DrawCell(dc, p.loc, draw1, draw0, p.rotation, 1, 0, 0, life * 8);
   }
 };
 

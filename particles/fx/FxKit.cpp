@@ -170,32 +170,33 @@ float Tent(float life, float total, float rise, float fall) {
   return std::max(a, 0.0f);
 }
 
-void DrawCell(Vector2 loc, int cell, Vector2 scale, float rotation, float r, float g, float b, float a, bool flip) {
-  BaseParticle::DrawFromTexture(loc, cell, scale, rotation, r, g, b, a,
+void DrawCell(const ParticleDraw& dc, Vector2 loc, int cell, Vector2 scale, float rotation, float r, float g, float b,
+              float a, bool flip) {
+  BaseParticle::DrawFromTexture(dc, loc, cell, scale, rotation, r, g, b, a,
                                 flip ? FlipHorizontally : SpriteEffects_None);
 }
 
-void DrawCellScreen(Vector2 screen, int cell, Vector2 scale, float rotation, float r, float g, float b, float a) {
-  BaseParticle::DrawAtScreen(screen, cell, scale, rotation, Color(r, g, b, a), SpriteEffects_None);
+void DrawCellScreen(const ParticleDraw& dc, Vector2 screen, int cell, Vector2 scale, float rotation, float r, float g,
+                    float b, float a) {
+  BaseParticle::DrawAtScreen(dc, screen, cell, scale, rotation, Color(r, g, b, a), SpriteEffects_None);
 }
 
 int LogoSheetIdx() { return Content().logos.Idx(); }
 
-void DrawSheetCell(int sheetIdx, Vector2 loc, int cell, Vector2 scale, float rotation, Color color) {
-  const auto& sheets = Textures::State().tex;
-  if (sheetIdx < 0 || sheetIdx >= static_cast<int>(sheets.size()) || !sheets[static_cast<size_t>(sheetIdx)]) return;
-  const XTexture& sheet = *sheets[static_cast<size_t>(sheetIdx)];
-  const XSprite* s = sheet.GetSprite(cell);
+void DrawSheetCell(const ParticleDraw& dc, int sheetIdx, Vector2 loc, int cell, Vector2 scale, float rotation,
+                   Color color) {
+  const XTexture* const sheet = dc.Sheet(sheetIdx);
+  if (!sheet) return;
+  const XSprite* s = sheet->GetSprite(cell);
   if (!s) return;
   const Rectangle& src = s->srcRect;
   const Vector2 origin(s->origin.X - static_cast<float>(src.X), s->origin.Y - static_cast<float>(src.Y));
-  DrawTexScreen(sheet.GetTexture(), ScrollManager::GetScreenLoc(loc, 0), &src, origin,
-                scale * ScrollManager::GetSize(0), rotation, color);
+  DrawTexScreen(dc, sheet->GetTexture(), dc.ScreenLoc(loc), &src, origin, scale * dc.scale, rotation, color);
 }
 
-void DrawTexScreen(const Texture2D* tex, Vector2 screen, const Rectangle* src, Vector2 origin, Vector2 scale,
-                   float rotation, Color color) {
-  SpriteBatch* const batch = SpriteTools::State().sprite;
+void DrawTexScreen(const ParticleDraw& dc, const Texture2D* tex, Vector2 screen, const Rectangle* src, Vector2 origin,
+                   Vector2 scale, float rotation, Color color) {
+  SpriteBatch* const batch = dc.batch;
   if (!tex || !batch) return;
   if (std::isnan(rotation)) rotation = 0;
   batch->Draw(tex, screen, src, color, rotation, origin, scale, SpriteEffects_None, 0);

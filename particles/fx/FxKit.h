@@ -26,6 +26,7 @@
 
 class Character;
 class Texture2D;
+struct ParticleDraw;
 
 namespace fx {
 
@@ -176,16 +177,19 @@ inline float Grown(const Particle& p) { return p.size + (1 - p.frame) * 0.1f; }
 // falls to 0 over the last `fall` seconds: min(1, (total - life) / rise,
 // life / fall). A zero rise or fall leaves that side at 1.
 float Tent(float life, float total, float rise, float fall);
+// The drawing calls take `dc`, what the pass draws with (the behaviour's
+// Draw is handed it).
 // A cell of the "sprites" sheet at the world point, depth-scaled; `flip`
 // mirrors it horizontally.
-void DrawCell(Vector2 loc, int cell, Vector2 scale, float rotation, float r, float g, float b, float a,
-              bool flip = false);
-inline void DrawCell(Vector2 loc, int cell, float scale, float rotation, float r, float g, float b, float a,
-                     bool flip = false) {
-  DrawCell(loc, cell, Vector2(scale), rotation, r, g, b, a, flip);
+void DrawCell(const ParticleDraw& dc, Vector2 loc, int cell, Vector2 scale, float rotation, float r, float g, float b,
+              float a, bool flip = false);
+inline void DrawCell(const ParticleDraw& dc, Vector2 loc, int cell, float scale, float rotation, float r, float g,
+                     float b, float a, bool flip = false) {
+  DrawCell(dc, loc, cell, Vector2(scale), rotation, r, g, b, a, flip);
 }
 // A cell at a screen point, not depth-scaled (interface-like marks).
-void DrawCellScreen(Vector2 screen, int cell, Vector2 scale, float rotation, float r, float g, float b, float a);
+void DrawCellScreen(const ParticleDraw& dc, Vector2 screen, int cell, Vector2 scale, float rotation, float r, float g,
+                    float b, float a);
 // Switches the open sprite batch to additive blending (a behaviour drawing
 // glowing parts from an alpha or subtractive pool).
 void BeginAdditive();
@@ -193,7 +197,8 @@ void BeginAdditive();
 void BeginAlpha();
 // Cell `cell` of another sheet (by its Textures index; nothing for -1 or a
 // sheet not loaded) at the world point, depth-scaled like DrawCell.
-void DrawSheetCell(int sheetIdx, Vector2 loc, int cell, Vector2 scale, float rotation, Color color);
+void DrawSheetCell(const ParticleDraw& dc, int sheetIdx, Vector2 loc, int cell, Vector2 scale, float rotation,
+                   Color color);
 // The Textures index of the logo pieces' sheet, -1 when absent.
 int LogoSheetIdx();
 // The current content's lookups.
@@ -201,8 +206,8 @@ struct KitContent;
 KitContent& Content();
 // A rectangle of a texture (null: nothing) at a screen point, the scale taken
 // as it is; a null `src` draws the whole texture.
-void DrawTexScreen(const Texture2D* tex, Vector2 screen, const Rectangle* src, Vector2 origin, Vector2 scale,
-                   float rotation, Color color);
+void DrawTexScreen(const ParticleDraw& dc, const Texture2D* tex, Vector2 screen, const Rectangle* src, Vector2 origin,
+                   Vector2 scale, float rotation, Color color);
 // Ends whatever batch is open and begins the one of the record's own pool
 // again (after BeginAdditive).
 void RestorePoolBlend(const Particle& p);

@@ -21,7 +21,6 @@
 #include "player/Player.h"
 #include "player/PlayerMgr.h"
 #include "player/QuakeManager.h"
-#include "services/ScrollManager.h"
 
 namespace fx {
 
@@ -44,7 +43,6 @@ constexpr float kTwoPi = 2 * kPi;
 // The tent alpha of length L: life while life <= L/2, else L - life.
 float TentOf(const Particle& p, float length) { return Tent(p.frame, length, 1, 1); }
 bool PoisonSpell(int id) { return id == 26 || id == 27 || id == 39; }
-float Depth() { return ScrollManager::GetSize(0); }
 
 // GOLD: a coin that waits (invisible), pops out, falls, lands and waits to
 // be picked up. `flags` is the amount, `size` the longest wait.
@@ -90,13 +88,13 @@ class Gold : public BaseParticle {
     }
     if (p.grounded) Collect(p);
   }
-  void Draw(Particle& p, float) override {
+  void Draw(Particle& p, float, const ParticleDraw& dc) override {
     if (p.frame > 10) return;
     float a = 1;
     if (p.frame > 9.9f) a = (10 - p.frame) * 10;
     else if (p.frame < 0.5f) a = p.frame * 2;
-    DrawCell(p.loc, 113, Vector2(0.9f, 0.405f), p.rotation, 1, 1, 0.25f, a);
-    DrawCell(p.loc, 0, 2, 0, 1, 1, 0.5f, 0.1f * a);
+    DrawCell(dc, p.loc, 113, Vector2(0.9f, 0.405f), p.rotation, 1, 1, 0.25f, a);
+    DrawCell(dc, p.loc, 0, 2, 0, 1, 1, 0.5f, 0.1f * a);
   }
 
  private:
@@ -141,11 +139,11 @@ class GoldGlow : public BaseParticle {
     p.rotation += p.rDir * dt;
     Age(p, dt);
   }
-  void Draw(Particle& p, float) override {
+  void Draw(Particle& p, float, const ParticleDraw& dc) override {
     const float a = 2 * TentOf(p, 0.5f);
-    DrawCell(p.loc, 0, Vector2(1, 0.1f) * p.size, p.rotation, 1, 0.8f, 0.25f, a);
-    DrawCell(p.loc, 0, Vector2(0.1f, 1) * p.size, p.rotation, 1, 0.8f, 0.25f, a);
-    DrawCell(p.loc, 0, p.size, p.rotation, 1, 0.8f, 0.25f, a * 0.5f);
+    DrawCell(dc, p.loc, 0, Vector2(1, 0.1f) * p.size, p.rotation, 1, 0.8f, 0.25f, a);
+    DrawCell(dc, p.loc, 0, Vector2(0.1f, 1) * p.size, p.rotation, 1, 0.8f, 0.25f, a);
+    DrawCell(dc, p.loc, 0, p.size, p.rotation, 1, 0.8f, 0.25f, a * 0.5f);
   }
 };
 
@@ -160,13 +158,13 @@ class IvrenholdGlow : public BaseParticle {
     TrimFrame(p, dt);
     Age(p, dt);
   }
-  void Draw(Particle& p, float) override {
+  void Draw(Particle& p, float, const ParticleDraw& dc) override {
     const float a = TentOf(p, 0.5f);
     float r = 1, g = 0.8f, b = 0.6f, a1 = 0.5f * a, a2 = 0.25f * a;
     if (p.aux == 4) r = 0.6f, g = 1, b = 0.8f, a1 = 0.25f * a, a2 = 0.125f * a;
     else if (p.aux == 1) r = 0.6f, g = 0.8f, b = 1, a1 = 0.25f * a, a2 = 0.25f * a;
-    DrawCell(p.loc, p.flags, p.size, p.rotation, r, g, b, a1);
-    DrawCell(p.loc, p.flags, Vector2(0.1f, 2) * p.size, 0.5f, r, g, b, a2);
+    DrawCell(dc, p.loc, p.flags, p.size, p.rotation, r, g, b, a1);
+    DrawCell(dc, p.loc, p.flags, Vector2(0.1f, 2) * p.size, 0.5f, r, g, b, a2);
   }
 };
 
@@ -183,7 +181,7 @@ class Beam : public BaseParticle {
     TrimFrame(p, dt);
     Age(p, dt);
   }
-  void Draw(Particle& p, float) override {
+  void Draw(Particle& p, float, const ParticleDraw& dc) override {
     const float a = (p.frame <= 1.5f ? p.frame / 3 : 2 - p.frame) * 1.5f;
     float r = 1, g = 0.8f, b = 0.6f;
     if (spell_) {
@@ -191,7 +189,7 @@ class Beam : public BaseParticle {
       if (PoisonSpell(p.aux)) r = 1 - v * 0.5f, g = v, b = 0.2f;
       else r = 1 - v, g = 0.2f, b = v;
     }
-    DrawCell(p.loc, p.flags, Vector2(p.size * 0.02f, 0.2f), p.rotation, r, g, b, a);
+    DrawCell(dc, p.loc, p.flags, Vector2(p.size * 0.02f, 0.2f), p.rotation, r, g, b, a);
   }
 
  private:
@@ -222,18 +220,20 @@ class Motes : public BaseParticle {
     p.rotation += p.rDir * dt;
     Age(p, dt);
   }
-  void Draw(Particle& p, float) override {
+  void Draw(Particle& p, float, const ParticleDraw& dc) override {
     const float l = p.frame;
     switch (kind_) {
       case Mote::SpellSmoke:
-        if (PoisonSpell(p.aux)) DrawCell(p.loc, p.flags, Grown(p), p.rotation, 0.5f, 0.5f + l * 0.5f, 0, l);
-        else DrawCell(p.loc, p.flags, Grown(p), p.rotation, 1 - l, l * 0.55f, l, l * 0.85f);
+        if (PoisonSpell(p.aux))
+          DrawCell(dc, p.loc, p.flags, Grown(p), p.rotation, 0.5f, 0.5f + l * 0.5f, 0, l);
+        else
+          DrawCell(dc, p.loc, p.flags, Grown(p), p.rotation, 1 - l, l * 0.55f, l, l * 0.85f);
         return;
       case Mote::PickupSmoke:
-        DrawCell(p.loc, p.flags, Grown(p), p.rotation, 0.6f, l * 0.55f, l * 0.4f, l * 0.85f);
+        DrawCell(dc, p.loc, p.flags, Grown(p), p.rotation, 0.6f, l * 0.55f, l * 0.4f, l * 0.85f);
         return;
       case Mote::PickupGlow:
-        DrawCell(p.loc, p.flags, Vector2(1, 0.05f) * Grown(p), p.rotation, 0.6f, l * 0.55f, l * 0.4f, l * 1.65f);
+        DrawCell(dc, p.loc, p.flags, Vector2(1, 0.05f) * Grown(p), p.rotation, 0.6f, l * 0.55f, l * 0.4f, l * 1.65f);
         return;
     }
   }
@@ -254,11 +254,12 @@ class StillGlow : public BaseParticle {
     if (!door_) TrimFrame(p, dt);
     Age(p, dt);
   }
-  void Draw(Particle& p, float) override {
+  void Draw(Particle& p, float, const ParticleDraw& dc) override {
     if (door_)
-      DrawCell(p.loc, 0, Vector2(p.size, 0.25f), PM::State().indoors ? p.rotation : -p.rotation, 1, 0.8f, 0.6f,
+      DrawCell(dc, p.loc, 0, Vector2(p.size, 0.25f), PM::State().indoors ? p.rotation : -p.rotation, 1, 0.8f, 0.6f,
                5 * TentOf(p, 0.5f));
-    else DrawCell(p.loc, 0, p.size, p.rotation, 1, 0.1f, 1, 2 * TentOf(p, 0.5f));
+    else
+      DrawCell(dc, p.loc, 0, p.size, p.rotation, 1, 0.1f, 1, 2 * TentOf(p, 0.5f));
   }
 
  private:
@@ -277,11 +278,11 @@ class SpellBlade : public BaseParticle {
     SlowRise(p, dt);
     Age(p, dt);
   }
-  void Draw(Particle& p, float) override {
+  void Draw(Particle& p, float, const ParticleDraw& dc) override {
     const Vector2 o = Dir(p.rotation) * (p.frame - 0.125f);
     const float a = 8 * TentOf(p, 0.25f);
-    DrawCell(p.loc + o * 2400, 0, Vector2(1, 0.1f), p.rotation, 1, 1, 1, a);
-    if (a - 0.5f > 0) DrawCell(p.loc + o * 1200, p.flags, Vector2(1, 0.2f), p.rotation, 1, 1, 1, (a - 0.5f) * 2);
+    DrawCell(dc, p.loc + o * 2400, 0, Vector2(1, 0.1f), p.rotation, 1, 1, 1, a);
+    if (a - 0.5f > 0) DrawCell(dc, p.loc + o * 1200, p.flags, Vector2(1, 0.2f), p.rotation, 1, 1, 1, (a - 0.5f) * 2);
   }
 };
 
@@ -291,28 +292,28 @@ class RuneGlow : public BaseParticle {
   void Init(Particle& p, Vector2 loc, Vector2 traj, float size, float rotation, int flags, int owner) override {
     Start(p, loc, traj, size, rotation, flags, owner, 1);
   }
-  void Draw(Particle& p, float) override {
+  void Draw(Particle& p, float, const ParticleDraw& dc) override {
     const float l = p.frame;
     const int col = RuneIconColumn(p.flags);
     const float g = p.flags == 11 ? 0 : 0.5f, b = p.flags == 11 ? 0 : 1;
     const float a = l <= 0.9f ? l / 0.9f : (1 - l) / 0.1f;
     const Vector2 centre = p.loc + Vector2(0, -40);
     const int logos = LogoSheetIdx();
-    DrawSheetCell(logos, centre, 18, Vector2(1), l * 0.5f, Color(1.0f, g, b, a));
-    DrawSheetCell(logos, centre, 10, Vector2(0.3f), l, Color(1.0f, g, b, a));
-    DrawSheetCell(logos, centre, 11, Vector2(0.3f), -l, Color(1.0f, g, b, a));
+    DrawSheetCell(dc, logos, centre, 18, Vector2(1), l * 0.5f, Color(1.0f, g, b, a));
+    DrawSheetCell(dc, logos, centre, 10, Vector2(0.3f), l, Color(1.0f, g, b, a));
+    DrawSheetCell(dc, logos, centre, 11, Vector2(0.3f), -l, Color(1.0f, g, b, a));
     const Rectangle icon(384 + 128 * col, 2432, 128, 128);
     for (int k = 0; k < 8; ++k) {
       const Vector2 at = centre + Dir(l + k / 8.0f * kTwoPi) * 100;
       const float t = 1 - (l + 0.01f * k);
       if (!(t > 0 && t < 0.8f)) continue;
       const float s = t >= 0.1f ? (0.9f - t) / 0.8f : t / 0.1f;
-      DrawCell(at, 0, 1.25f, 0, 1, 0, b, s * 0.5f * l);
-      DrawTexScreen(InterfaceRender::State().itemsTex, ScrollManager::GetScreenLoc(at, 0), &icon, Vector2(64, 64),
-                    Vector2(0.5f * Depth()), 0, Color(s, s, s, s * l));
+      DrawCell(dc, at, 0, 1.25f, 0, 1, 0, b, s * 0.5f * l);
+      DrawTexScreen(dc, InterfaceRender::State().itemsTex, dc.ScreenLoc(at), &icon, Vector2(64, 64),
+                    Vector2(0.5f * dc.scale), 0, Color(s, s, s, s * l));
       if (s > 0.8f) {
         const float v = (s - 0.8f) * 5;
-        DrawCell(at, 0, 1, 0, v, v, v, v * l);
+        DrawCell(dc, at, 0, 1, 0, v, v, v, v * l);
       }
     }
   }
@@ -335,15 +336,15 @@ class JumpGlow : public BaseParticle {
     Age(p, dt);
     if (Tick(l0, p.frame, 7)) p.traj *= 0.5f;
   }
-  void Draw(Particle& p, float) override {
+  void Draw(Particle& p, float, const ParticleDraw& dc) override {
     const float ramp = p.rDir, a = ramp * p.frame;
     float r = 1, g = 0.3f, b = 1;
     if (p.aux <= 1) g = 0, b = 0;
     else if (p.aux == 10) g = 1;
-    DrawCell(p.loc, p.flags, Vector2(1, 0.1f) * p.size, p.rotation, r, g, b, 2 * a);
+    DrawCell(dc, p.loc, p.flags, Vector2(1, 0.1f) * p.size, p.rotation, r, g, b, 2 * a);
     if (ramp < 0.5f) {
       const float f = ramp < 0.1f ? ramp / 0.1f : (0.5f - ramp) / 0.4f;
-      DrawCell(p.loc, 0, Vector2(1.2f, 0.4f) * p.size, p.rotation, 1, 1, 1, f);
+      DrawCell(dc, p.loc, 0, Vector2(1.2f, 0.4f) * p.size, p.rotation, 1, 1, 1, f);
     }
   }
 };
@@ -354,10 +355,10 @@ class DesecrationGlow : public BaseParticle {
   void Init(Particle& p, Vector2 loc, Vector2, float, float, int flags, int owner) override {
     Start(p, loc, Vector2(), 1, 0, flags, owner, 3);
   }
-  void Draw(Particle& p, float) override {
+  void Draw(Particle& p, float, const ParticleDraw& dc) override {
     float a = p.frame / 3 * 0.6f;
     if (p.frame > 2.9f) a *= (3 - p.frame) / 0.1f;
-    DrawCell(p.loc, 0, (4 - p.frame) * 2, 0, 0.6f, 1, 1, a);
+    DrawCell(dc, p.loc, 0, (4 - p.frame) * 2, 0, 0.6f, 1, 1, a);
   }
 };
 
@@ -376,11 +377,11 @@ class DesecrationBit : public BaseParticle {
     if (Crossed(l0, p.frame, 0.4f)) p.traj *= 0.1f;
     if (p.frame <= 0) p.exists = false;
   }
-  void Draw(Particle& p, float) override {
+  void Draw(Particle& p, float, const ParticleDraw& dc) override {
     float x = 1;
     if (p.frame < 0.35f) x = 0.2f;
     else if (p.frame < 0.4f) x = 0.2f + (p.frame - 0.35f) / 0.05f * 0.8f;
-    DrawCell(p.loc, p.flags, Vector2(x, 0.2f) * 1.5f, PM::State().indoors ? p.rotation : -p.rotation, 0.6f, 1, 1,
+    DrawCell(dc, p.loc, p.flags, Vector2(x, 0.2f) * 1.5f, PM::State().indoors ? p.rotation : -p.rotation, 0.6f, 1, 1,
              p.frame * 2);
   }
 };
@@ -403,8 +404,8 @@ class EyeGlow : public BaseParticle {
     p.frame -= dt;
     if (p.frame <= 0) p.exists = false;
   }
-  void Draw(Particle& p, float) override {
-    DrawCell(p.loc + (p.traj - p.loc) * p.rotation, p.flags, Vector2(1.2f, 0.5f) * p.size,
+  void Draw(Particle& p, float, const ParticleDraw& dc) override {
+    DrawCell(dc, p.loc + (p.traj - p.loc) * p.rotation, p.flags, Vector2(1.2f, 0.5f) * p.size,
              Trig::GetAngle(p.traj, p.loc), 1, 1, 1, TentOf(p, 0.5f));
   }
 };
@@ -444,7 +445,7 @@ class ScreamBit : public BaseParticle {
     Age(p, dt);
     if (Tick(l0, p.frame, 10)) p.traj *= 0.5f;
   }
-  void Draw(Particle& p, float) override {
+  void Draw(Particle& p, float, const ParticleDraw& dc) override {
     Vector2 scale(p.frame * 4 + 0.5f, 0.5f);
     Vector2 at = p.loc;
     float r = 0.5f, g = 0.5f, b = 0.5f;
@@ -456,7 +457,7 @@ class ScreamBit : public BaseParticle {
       g = 0.45f, b = 0.4f;
       scale.Y = 0.1f;
     }
-    DrawCell(at, p.flags, scale, p.rotation, r, g, b, p.frame * 6);
+    DrawCell(dc, at, p.flags, scale, p.rotation, r, g, b, p.frame * 6);
   }
 };
 
@@ -519,7 +520,7 @@ class SpellWord : public BaseParticle {
     }
     if (p.exists && p.frame < 1.25f && HitManager::CheckHit(p)) p.exists = false;
   }
-  void Draw(Particle& p, float) override {
+  void Draw(Particle& p, float, const ParticleDraw& dc) override {
     const float l = p.frame, age = p.size;
     const int glyph = ((p.flags % 16) + 16) % 16;
     float a = std::min(l * 2, 1.0f);
@@ -532,8 +533,8 @@ class SpellWord : public BaseParticle {
       if (l > 1.2f) x += (l - 1.2f) * 40;
     }
     const Rectangle src(512 + (glyph % 4) * 128, 320 + (glyph / 4) * 128, 128, 128);
-    DrawTexScreen(Text::State().texture, ScrollManager::GetScreenLoc(p.loc, 0), &src, Vector2(64, 64),
-                  Vector2(x, y) * (m * 0.5f * Depth()), p.rotation, Color(1.0f, 0.8f, 0.5f, a));
+    DrawTexScreen(dc, Text::State().texture, dc.ScreenLoc(p.loc), &src, Vector2(64, 64),
+                  Vector2(x, y) * (m * 0.5f * dc.scale), p.rotation, Color(1.0f, 0.8f, 0.5f, a));
   }
 };
 
@@ -565,21 +566,21 @@ class GuideDoor : public BaseParticle {
     }
     if (l < 2) p.exists = false;
   }
-  void Draw(Particle& p, float) override {
+  void Draw(Particle& p, float, const ParticleDraw& dc) override {
     const float l = p.frame;
     if (l >= 4.4f) return;
-    const Vector2 s = ScrollManager::GetScreenLoc(p.loc + Vector2(-50, -170), 0);
-    const Vector2 f = Vector2(100, 170) * Depth();
+    const Vector2 s = dc.ScreenLoc(p.loc + Vector2(-50, -170));
+    const Vector2 f = Vector2(100, 170) * dc.scale;
     if (l < 4) {
-      DrawTexScreen(Loaded::State().nullTex, s, nullptr, Vector2(), f, 0, Color(0.0f, 0.0f, 0.0f, 1.0f));
+      DrawTexScreen(dc, Loaded::State().nullTex, s, nullptr, Vector2(), f, 0, Color(0.0f, 0.0f, 0.0f, 1.0f));
       const float q = l < 3 ? std::sin(std::min(3 - l, 1.7f)) : 0;
-      DrawCellScreen(s, 161, Vector2(1 - q, 1) * Depth(), 0, 1 - q, 1 - q, 1 - q, 1);
+      DrawCellScreen(dc, s, 161, Vector2(1 - q, 1) * dc.scale, 0, 1 - q, 1 - q, 1 - q, 1);
     }
     float a = 0;
     if (l > 4) a = (4.4f - l) / 0.4f;
     else if (l > 3.5f) a = 1;
     else if (l > 3) a = (l - 3) / 0.5f;
-    if (a > 0) DrawTexScreen(Loaded::State().nullTex, s, nullptr, Vector2(), f, 0, Color(1.0f, 1.0f, 1.0f, a));
+    if (a > 0) DrawTexScreen(dc, Loaded::State().nullTex, s, nullptr, Vector2(), f, 0, Color(1.0f, 1.0f, 1.0f, a));
   }
 
  private:
@@ -597,9 +598,9 @@ class GuideDoorBit : public BaseParticle {
     p.rotation += p.rDir * dt;
     Age(p, dt);
   }
-  void Draw(Particle& p, float) override {
-    DrawCell(p.loc, p.flags, p.size * 0.5f, p.rotation, 1, 1, 1, p.frame);
-    DrawCell(p.loc, 0, Vector2(1, 0.1f) * p.size, p.rotation, 1, 1, 1, p.frame);
+  void Draw(Particle& p, float, const ParticleDraw& dc) override {
+    DrawCell(dc, p.loc, p.flags, p.size * 0.5f, p.rotation, 1, 1, 1, p.frame);
+    DrawCell(dc, p.loc, 0, Vector2(1, 0.1f) * p.size, p.rotation, 1, 1, 1, p.frame);
   }
 };
 
@@ -622,12 +623,12 @@ class UpgradeAura : public BaseParticle {
       Spawn(PM::FORE_ADD, PC::PICKUP_SMOKE, p.loc + draw4, draw3, draw2, 0, -1, p.owner);
     }
   }
-  void Draw(Particle& p, float) override {
+  void Draw(Particle& p, float, const ParticleDraw& dc) override {
     const float l = p.frame;
     const float a = l < 1 ? l : std::min(4 - l, 1.0f);
-    DrawSheetCell(LogoSheetIdx(), p.loc, 14, Vector2(0.5f * (1 + (6 - l) * 0.1f)), kPi,
+    DrawSheetCell(dc, LogoSheetIdx(), p.loc, 14, Vector2(0.5f * (1 + (6 - l) * 0.1f)), kPi,
                   Color(1.0f, 0.9f, 0.8f, a * 0.35f));
-    DrawCell(p.loc, 0, Vector2(1, 0.2f) * (6 - l), 0, 1, 0.9f, 0.8f, a);
+    DrawCell(dc, p.loc, 0, Vector2(1, 0.2f) * (6 - l), 0, 1, 0.9f, 0.8f, a);
   }
 };
 

@@ -179,7 +179,7 @@ class BloodDrop : public BaseParticle {
     if (row_.mapKind >= 0 && Chance(0.01f)) AddBloodMark(p.loc, row_.mapKind);
     if (glob && !p.exists && p.aux == 1 && Chance(0.65f)) Sound::Play3DSound("spatter", p.loc, 0);
   }
-  void Draw(Particle& p, float) override {
+  void Draw(Particle& p, float, const ParticleDraw& dc) override {
     const float grown = p.size + (1 - p.frame) * 0.1f;
     float r = row_.r, g = row_.g, b = row_.b;
     if (row_.metal) {
@@ -188,7 +188,7 @@ class BloodDrop : public BaseParticle {
       r = c[0], g = c[1], b = c[2];
     }
     const float scale = row_.shape == DropShape::Glob ? 0.85f * 0.35f * grown : 0.55f * grown;
-    DrawCell(p.loc, p.flags, scale, p.rotation, r, g, b, p.frame * row_.alpha);
+    DrawCell(dc, p.loc, p.flags, scale, p.rotation, r, g, b, p.frame * row_.alpha);
   }
 
  private:
@@ -221,10 +221,12 @@ class BrainBit : public BaseParticle {
     }
     if (Crossed(before, p.frame, 1)) p.traj *= 0.2f;
   }
-  void Draw(Particle& p, float) override {
+  void Draw(Particle& p, float, const ParticleDraw& dc) override {
     const float scale = 0.85f * (p.size + (1 - p.frame) * 0.1f);
-    if (p.face == 1) DrawCell(p.loc, p.flags, scale, p.rotation, 0.85f, 0, 0, p.frame * 1.5f);
-    else DrawCell(p.loc, p.flags, scale, p.rotation, 0.5f, 1, 1, p.frame * 0.95f);
+    if (p.face == 1)
+      DrawCell(dc, p.loc, p.flags, scale, p.rotation, 0.85f, 0, 0, p.frame * 1.5f);
+    else
+      DrawCell(dc, p.loc, p.flags, scale, p.rotation, 0.5f, 1, 1, p.frame * 0.95f);
   }
 };
 
@@ -252,7 +254,7 @@ class BloodTrail : public BaseParticle {
     p.traj.Y += 1200 * dt;
     Age(p, dt);
   }
-  void Draw(Particle& p, float) override {
+  void Draw(Particle& p, float, const ParticleDraw& dc) override {
     const Particle* q = p.aux != p.ID ? At(row_.pool, p.aux) : nullptr;
     // Every point lives the same 0.3 s, so the true predecessor never has
     // more life left than this one: a younger record in that slot is a
@@ -261,7 +263,7 @@ class BloodTrail : public BaseParticle {
     const float a = std::min((p.frame - 0.05f) * 2, 0.3f);
     if (a <= 0) return;
     const float dist = Trig::GetDist(p.loc, q->loc);
-    DrawCell((p.loc + q->loc) * 0.5f, p.flags,
+    DrawCell(dc, (p.loc + q->loc) * 0.5f, p.flags,
              Vector2(dist * 0.011f, p.size * (0.2f + (0.3f - p.frame) * 2.1f) * row_.yScale),
              Trig::GetAngle(p.loc, q->loc), row_.r, row_.g, row_.b, a * row_.alpha);
   }
@@ -304,22 +306,24 @@ class Spray : public BaseParticle {
     if (Crossed(before, p.frame, 0.3f)) p.rDir = Rf(-1, 1);
     if (row_.mapBlood && Chance(0.01f)) AddBloodMark(p.loc, MAP_BLOOD_RED);
   }
-  void Draw(Particle& p, float) override {
+  void Draw(Particle& p, float, const ParticleDraw& dc) override {
     const float grown = p.size + (1 - p.frame) * 0.1f;
     switch (row_.look) {
       case SprayLook::Red:
       case SprayLook::Demon: {
         const float a = std::min(p.frame * 5, 0.6f);
         const bool sub = p.aux != 0;
-        if (row_.look == SprayLook::Red) DrawCell(p.loc, p.flags, grown, p.rotation, sub ? 0 : 0.5f, sub, sub, a);
-        else DrawCell(p.loc, p.flags, grown, p.rotation, sub ? 0.8f : 0.1f, sub, sub ? 0.8f : 0.1f, a);
+        if (row_.look == SprayLook::Red)
+          DrawCell(dc, p.loc, p.flags, grown, p.rotation, sub ? 0 : 0.5f, sub, sub, a);
+        else
+          DrawCell(dc, p.loc, p.flags, grown, p.rotation, sub ? 0.8f : 0.1f, sub, sub ? 0.8f : 0.1f, a);
         return;
       }
       case SprayLook::Refract:
       case SprayLook::RefractArc: {
         const float s = std::min((0.6f - p.frame) * 3, 1.0f);
         const float k = row_.look == SprayLook::Refract ? 1.5f : 0.7f;
-        DrawCell(p.loc, p.flags, grown * k * s, p.rotation, 1, 0, 0, p.frame * 3);
+        DrawCell(dc, p.loc, p.flags, grown * k * s, p.rotation, 1, 0, 0, p.frame * 3);
         return;
       }
     }

@@ -16,7 +16,6 @@
 #include "particles/ParticleManager.h"
 #include "particles/fx/FxKit.h"
 #include "player/QuakeManager.h"
-#include "services/ScrollManager.h"
 
 namespace fx {
 namespace {
@@ -35,9 +34,9 @@ class Slash : public BaseParticle {
     p.frame -= dt;
     if (p.frame <= 0) p.exists = false;
   }
-  void Draw(Particle& p, float) override {
+  void Draw(Particle& p, float, const ParticleDraw& dc) override {
     const bool mirrored = p.flags == 1;
-    DrawCell(p.loc, 21, p.traj * 0.5f * (1.2f - p.frame), mirrored ? -p.rotation : p.rotation, 1, 1, 1, p.frame,
+    DrawCell(dc, p.loc, 21, p.traj * 0.5f * (1.2f - p.frame), mirrored ? -p.rotation : p.rotation, 1, 1, 1, p.frame,
              mirrored);
   }
 };
@@ -51,8 +50,8 @@ class Woosh : public BaseParticle {
     const auto draw2 = Rf(1, 2);
     Start(p, loc, traj, draw2, AngleOf(traj), draw1, owner, draw0);
   }
-  void Draw(Particle& p, float) override {
-    DrawCell(p.loc, p.flags, Vector2(p.size * 0.3f, 0.3f + (0.2f - p.frame)), p.rotation, 1, 1, 1,
+  void Draw(Particle& p, float, const ParticleDraw& dc) override {
+    DrawCell(dc, p.loc, p.flags, Vector2(p.size * 0.3f, 0.3f + (0.2f - p.frame)), p.rotation, 1, 1, 1,
              std::min(p.frame * 2, 0.25f) * 0.25f);
   }
 };
@@ -71,8 +70,8 @@ class ArrowTrail : public BaseParticle {
     p.rotation += p.rDir * dt;
     Age(p, dt);
   }
-  void Draw(Particle& p, float) override {
-    DrawCell(p.loc, p.flags, Vector2(10, 1) * p.size, p.rotation, 1, 1, 1, std::min(p.frame * 0.5f, 1.0f));
+  void Draw(Particle& p, float, const ParticleDraw& dc) override {
+    DrawCell(dc, p.loc, p.flags, Vector2(10, 1) * p.size, p.rotation, 1, 1, 1, std::min(p.frame * 0.5f, 1.0f));
   }
 };
 
@@ -84,10 +83,10 @@ class TendencyBit : public BaseParticle {
     Start(p, loc, traj, size, rotation, flags, owner, Rf(0.2f, 0.4f));
     p.aux = Ri(1, 4);
   }
-  void Draw(Particle& p, float) override {
+  void Draw(Particle& p, float, const ParticleDraw& dc) override {
     static constexpr float kTint[3][3] = {{1, 0.8f, 0.6f}, {0.6f, 0.8f, 1}, {0.8f, 1, 0.6f}};
     const float* t = kTint[std::clamp(p.flags, 0, 2)];
-    DrawCell(p.loc, p.aux, Vector2(2, 1) * 0.05f * p.size, p.rotation, t[0], t[1], t[2], p.frame * 2);
+    DrawCell(dc, p.loc, p.aux, Vector2(2, 1) * 0.05f * p.size, p.rotation, t[0], t[1], t[2], p.frame * 2);
   }
 };
 
@@ -109,15 +108,21 @@ class ElementalBit : public BaseParticle {
     TrimFrame(p, dt);
     Age(p, dt);
   }
-  void Draw(Particle& p, float) override {
+  void Draw(Particle& p, float, const ParticleDraw& dc) override {
     const Vector2 streak = Vector2(2, 1) * 0.05f * p.size;
     switch (p.flags) {
-      case FIRE: return DrawCell(p.loc, p.aux, streak, p.rotation, 1, 1, 1, p.frame);
-      case LIGHTNING: return DrawCell(p.loc, Ri(56, 58), streak, p.rotation, 1, 1, 1, p.frame);
-      case POISON: return DrawCell(p.loc, p.aux, p.size * 0.125f, p.rotation, 0.35f, 0.9f, 0.2f, p.frame);
-      case FROST: return DrawCell(p.loc, p.aux, p.size * 0.125f, p.rotation, 1, 1, 1, p.frame);
-      case HOLY: return DrawCell(p.loc, p.aux, Vector2(2, 1) * p.size * 0.1f, p.rotation, 1, 0.9f, 0.8f, p.frame);
-      case DARK: return DrawCell(p.loc, p.aux, Vector2(2, 1) * p.size * 0.1f, p.rotation, 0.9f, 1, 0.8f, p.frame);
+      case FIRE:
+        return DrawCell(dc, p.loc, p.aux, streak, p.rotation, 1, 1, 1, p.frame);
+      case LIGHTNING:
+        return DrawCell(dc, p.loc, Ri(56, 58), streak, p.rotation, 1, 1, 1, p.frame);
+      case POISON:
+        return DrawCell(dc, p.loc, p.aux, p.size * 0.125f, p.rotation, 0.35f, 0.9f, 0.2f, p.frame);
+      case FROST:
+        return DrawCell(dc, p.loc, p.aux, p.size * 0.125f, p.rotation, 1, 1, 1, p.frame);
+      case HOLY:
+        return DrawCell(dc, p.loc, p.aux, Vector2(2, 1) * p.size * 0.1f, p.rotation, 1, 0.9f, 0.8f, p.frame);
+      case DARK:
+        return DrawCell(dc, p.loc, p.aux, Vector2(2, 1) * p.size * 0.1f, p.rotation, 0.9f, 1, 0.8f, p.frame);
       default: return;
     }
   }
@@ -166,19 +171,24 @@ class ElementalDecay : public BaseParticle {
     p.rotation += p.rDir * dt;
     Age(p, dt);
   }
-  void Draw(Particle& p, float) override {
+  void Draw(Particle& p, float, const ParticleDraw& dc) override {
     switch (p.flags) {
-      case FIRE: return DrawCell(p.loc, p.aux, 0.05f * p.size, p.rotation, 1, 1, 1, p.frame * 0.5f);
+      case FIRE:
+        return DrawCell(dc, p.loc, p.aux, 0.05f * p.size, p.rotation, 1, 1, 1, p.frame * 0.5f);
       case LIGHTNING: {
         float a = p.frame * 0.1f;
         if (a > 0.05f) a += (a - 0.05f) * 100;
-        DrawCell(p.loc, 65 + p.aux % 2, Vector2(2, 1) * 0.05f * p.size, p.rotation, 1, 1, 1, a, p.aux >= 2);
-        return DrawCell(p.loc, 0, 0.05f * p.size, p.rotation, 1, 1, 1, p.frame * 0.5f);
+        DrawCell(dc, p.loc, 65 + p.aux % 2, Vector2(2, 1) * 0.05f * p.size, p.rotation, 1, 1, 1, a, p.aux >= 2);
+        return DrawCell(dc, p.loc, 0, 0.05f * p.size, p.rotation, 1, 1, 1, p.frame * 0.5f);
       }
-      case POISON: return DrawCell(p.loc, 1, p.size * 0.125f, p.rotation, 0.65f, 0.9f, 0.2f, p.frame);
-      case FROST: return DrawCell(p.loc, 1, p.size * 0.125f, p.rotation, 1, 1, 1, p.frame);
-      case HOLY: return DrawCell(p.loc, p.aux, p.size * 0.35f, p.rotation, 1, 0.9f, 0.8f, p.frame);
-      case DARK: return DrawCell(p.loc, p.aux, p.size * 0.35f, p.rotation, 0.8f, 1, 0.5f, p.frame * 0.5f);
+      case POISON:
+        return DrawCell(dc, p.loc, 1, p.size * 0.125f, p.rotation, 0.65f, 0.9f, 0.2f, p.frame);
+      case FROST:
+        return DrawCell(dc, p.loc, 1, p.size * 0.125f, p.rotation, 1, 1, 1, p.frame);
+      case HOLY:
+        return DrawCell(dc, p.loc, p.aux, p.size * 0.35f, p.rotation, 1, 0.9f, 0.8f, p.frame);
+      case DARK:
+        return DrawCell(dc, p.loc, p.aux, p.size * 0.35f, p.rotation, 0.8f, 1, 0.5f, p.frame * 0.5f);
       default: return;
     }
   }
@@ -227,9 +237,9 @@ class SwordRune : public BaseParticle {
       if (p.aux == FLYING) p.traj = Dir(p.rotation) * 1600;
     }
   }
-  void Draw(Particle& p, float) override {
+  void Draw(Particle& p, float, const ParticleDraw& dc) override {
     const float a = p.frame > 4.5f ? 5 - p.frame : (p.frame < 0.5f ? p.frame * 2 : 1);
-    DrawCell(p.loc, 68, 0.55f, p.rotation, 1, 1, 1, a);
+    DrawCell(dc, p.loc, 68, 0.55f, p.rotation, 1, 1, 1, a);
   }
 };
 
@@ -239,12 +249,12 @@ class SwordRuneGlow : public BaseParticle {
   void Init(Particle& p, Vector2 loc, Vector2 traj, float size, float rotation, int flags, int owner) override {
     Start(p, loc, traj, size, rotation, flags, owner, 0.5f);
   }
-  void Draw(Particle& p, float) override {
+  void Draw(Particle& p, float, const ParticleDraw& dc) override {
     float a = (0.5f - p.frame) * 2;
     if (p.frame < 0.1f) a *= p.frame / 0.1f;
     for (int i = 0; i < 3; ++i)
-      DrawCell(p.loc, 68, Vector2(0.55f, 0.55f * (1 + static_cast<float>(i + 1) * p.frame * 2)), p.rotation, 1, 1, 1,
-               a);
+      DrawCell(dc, p.loc, 68, Vector2(0.55f, 0.55f * (1 + static_cast<float>(i + 1) * p.frame * 2)), p.rotation, 1, 1,
+               1, a);
   }
 };
 
@@ -338,12 +348,12 @@ class SmashBit : public BaseParticle {
         Spawn(PM::FORE_NORMAL, PC::SMASH_DUST, p.loc, Vector2(), Rf(0, 1), 0, -1, -1);
     });
   }
-  void Draw(Particle& p, float) override {
+  void Draw(Particle& p, float, const ParticleDraw& dc) override {
     if (p.frame <= 0.1f) return;
     const float age = row_.ref - p.frame;
-    DrawCell(p.loc + Vector2(0, -40 - age * row_.rise), 0, Vector2(p.frame * row_.width, 2 + age * row_.grow),
+    DrawCell(dc, p.loc + Vector2(0, -40 - age * row_.rise), 0, Vector2(p.frame * row_.width, 2 + age * row_.grow),
              p.rotation, 1, 1, 1, (p.frame - 0.1f) * row_.fade);
-    if (row_.flash && p.frame > 0.18f) DrawCell(p.loc, 0, 0.1f, p.rotation, 1, 1, 1, (p.frame - 0.18f) * 10);
+    if (row_.flash && p.frame > 0.18f) DrawCell(dc, p.loc, 0, 0.1f, p.rotation, 1, 1, 1, (p.frame - 0.18f) * 10);
   }
 
  private:
@@ -379,12 +389,12 @@ class HitNumber : public BaseParticle {
     if (Tick(before, p.frame, 10)) p.traj *= 0.6f;
     if (p.frame <= 0) p.exists = false;
   }
-  void Draw(Particle& p, float) override {
+  void Draw(Particle& p, float, const ParticleDraw& dc) override {
     if (!DebugMgr::State().hudMode) return;
     const float a = std::min(p.frame * 4, 1.0f);
-    Vector2 at = ScrollManager::GetScreenLoc(p.loc, 0);
+    Vector2 at = dc.ScreenLoc(p.loc);
     at.Y = std::max(at.Y, 130.0f);
-    DrawCellScreen(at, 0, Vector2(0.6f, 0.5f), 0, 0, 0, 0, a * 0.35f);
+    DrawCellScreen(dc, at, 0, Vector2(0.6f, 0.5f), 0, 0, 0, 0, a * 0.35f);
     Text::DrawScore(static_cast<int>(p.size), at, Color(1.0f, 1.0f, 1.0f, a * 0.8f), 0.5f, Text::ALIGN_CENTER);
   }
 };
@@ -412,13 +422,13 @@ class HangIdea : public BaseParticle {
       p.exists = false;
     }
   }
-  void Draw(Particle& p, float) override {
+  void Draw(Particle& p, float, const ParticleDraw& dc) override {
     float a = (3 - p.frame) / 3;
     if (p.frame < 0.2f) a *= p.frame / 2;
     const float r = 160 - (3 - p.frame) * 30;
     for (int k = 0; k < 4; ++k) {
       const float angle = static_cast<float>(k) / 4 * 2 * kPi + p.frame;
-      DrawCell(p.loc + Dir(angle) * r + Vector2(0, -40), 0, Vector2(1, 0.1f), angle, 1, 1, 1, a);
+      DrawCell(dc, p.loc + Dir(angle) * r + Vector2(0, -40), 0, Vector2(1, 0.1f), angle, 1, 1, 1, a);
     }
   }
 
@@ -478,7 +488,9 @@ class TortureSmash : public BaseParticle {
       }
     });
   }
-  void Draw(Particle& p, float) override { DrawCell(p.loc, 0, 1, p.rotation, 1, 1, 1, 0.1f); }
+  void Draw(Particle& p, float, const ParticleDraw& dc) override {
+    DrawCell(dc, p.loc, 0, 1, p.rotation, 1, 1, 1, 0.1f);
+  }
 };
 
 // TORTURE_SMASH_BIT: the splinters of a torture smash.
@@ -495,8 +507,8 @@ class TortureSmashBit : public BaseParticle {
     p.rotation += p.rDir * FrameClock::State().frameTime;
     Age(p, dt);
   }
-  void Draw(Particle& p, float) override {
-    DrawCell(p.loc, p.flags, Vector2(1, 0.5f) * p.size * (1.7f - p.frame), p.rotation, 1, 1, 1, p.frame * 2);
+  void Draw(Particle& p, float, const ParticleDraw& dc) override {
+    DrawCell(dc, p.loc, p.flags, Vector2(1, 0.5f) * p.size * (1.7f - p.frame), p.rotation, 1, 1, 1, p.frame * 2);
   }
 };
 

@@ -20,7 +20,6 @@
 #include "particles/ParticleManager.h"
 #include "particles/fx/FxKit.h"
 #include "player/QuakeManager.h"
-#include "services/ScrollManager.h"
 
 namespace fx {
 namespace {
@@ -138,9 +137,9 @@ class Pot : public BaseParticle {
       DoBurst(p, was);
     }
   }
-  void Draw(Particle& p, float) override {
+  void Draw(Particle& p, float, const ParticleDraw& dc) override {
     const int cell = row_.burst == Burst::MonsterFire && p.aux == 1 ? 158 : row_.cell;
-    DrawCell(p.loc, cell, row_.scale, p.rotation, 1, 1, 1, p.frame * 2);
+    DrawCell(dc, p.loc, cell, row_.scale, p.rotation, 1, 1, 1, p.frame * 2);
   }
 
  private:
@@ -300,15 +299,15 @@ class Arrow : public BaseParticle {
     }
     if (p.frame <= 0) p.exists = false;
   }
-  void Draw(Particle& p, float) override {
+  void Draw(Particle& p, float, const ParticleDraw& dc) override {
     if (p.aux == FLYING) p.rotation = AngleOf(p.traj);
     if (!row_.bolt && p.flags == KIND_HOLY) {
       const float a = std::min(p.frame, 0.35f);
-      DrawCell(p.loc, 132, 0.4f, p.rotation, 1, 1, 1, a);
-      DrawCell(p.loc, 0, Vector2(1.5f, 0.75f), p.rotation, 1, 1, 1, a);
+      DrawCell(dc, p.loc, 132, 0.4f, p.rotation, 1, 1, 1, a);
+      DrawCell(dc, p.loc, 0, Vector2(1.5f, 0.75f), p.rotation, 1, 1, 1, a);
       return;
     }
-    DrawCell(p.loc, row_.cell, 0.4f, p.rotation, 1, 1, 1, p.frame * 2);
+    DrawCell(dc, p.loc, row_.cell, 0.4f, p.rotation, 1, 1, 1, p.frame * 2);
   }
 
  private:
@@ -402,7 +401,7 @@ class Dagger : public BaseParticle {
         Spawn(PM::FORE_SUB, PC::POISON, p.loc + p.traj * draw3, draw2, draw1, draw0, -1, -1);
       }
   }
-  void Draw(Particle& p, float) override {
+  void Draw(Particle& p, float, const ParticleDraw& dc) override {
     int cell = 76;  // the plain dagger (flags 61)
     switch (p.flags) {
       case FLAG_POISON_DAGGER: cell = 77; break;
@@ -412,7 +411,7 @@ class Dagger : public BaseParticle {
       case FLAGS_ROCK: cell = 163; break;
       default: break;
     }
-    DrawCell(p.loc, cell, 0.6f, p.rotation, 1, 1, 1, p.frame * 2, p.traj.X < 0);
+    DrawCell(dc, p.loc, cell, 0.6f, p.rotation, 1, 1, 1, p.frame * 2, p.traj.X < 0);
   }
 };
 
@@ -455,7 +454,9 @@ class Grenado : public BaseParticle {
     LaunchPuff(p, before, 1.1f);
     if (p.frame <= 0) Explode(p, was);
   }
-  void Draw(Particle& p, float) override { DrawCell(p.loc, 75, 0.4f, p.rotation, 1, 1, 1, 1); }
+  void Draw(Particle& p, float, const ParticleDraw& dc) override {
+    DrawCell(dc, p.loc, 75, 0.4f, p.rotation, 1, 1, 1, 1);
+  }
 
  private:
   static void Explode(Particle& p, Vector2 was) {
@@ -569,10 +570,10 @@ class PotsFireChasers : public BaseParticle {
       p.exists = false;
     }
   }
-  void Draw(Particle& p, float) override {
+  void Draw(Particle& p, float, const ParticleDraw& dc) override {
     const float s = p.face == 1 && p.frame < 1 ? p.frame : 1;
-    DrawCell(p.loc, 0, 0.5f * s, p.rotation, 1, 1, 1, p.frame * 10);
-    if (p.frame > 4.8f) DrawCell(p.loc, 0, (p.frame - 4.8f) * 15 * s, p.rotation, 1, 1, 1, p.frame * 10);
+    DrawCell(dc, p.loc, 0, 0.5f * s, p.rotation, 1, 1, 1, p.frame * 10);
+    if (p.frame > 4.8f) DrawCell(dc, p.loc, 0, (p.frame - 4.8f) * 15 * s, p.rotation, 1, 1, 1, p.frame * 10);
   }
 };
 
@@ -604,9 +605,9 @@ class PotsAuxGas : public BaseParticle {
       Spawn(PM::FORE_SUB, PC::SMOKE, p.loc + draw2, draw1, draw0, 0, 0, -1);
     }
   }
-  void Draw(Particle& p, float) override {
+  void Draw(Particle& p, float, const ParticleDraw& dc) override {
     const float a = Tent(p.frame, 3, 0.2f, 1);
-    DrawCell(p.loc, 0, Vector2(2, 0.5f) * a, 0, 1, 1, 1, a);
+    DrawCell(dc, p.loc, 0, Vector2(2, 0.5f) * a, 0, 1, 1, 1, a);
   }
 };
 
@@ -645,10 +646,10 @@ class AxeLob : public BaseParticle {
     }
     LaunchPuff(p, before);
   }
-  void Draw(Particle& p, float) override {
+  void Draw(Particle& p, float, const ParticleDraw& dc) override {
     const bool shell = p.flags == CELL_SHELL;
-    DrawCell(p.loc, p.flags, 0.5f, p.rotation, 1, shell ? 0.5f : 1, 1, p.frame * 2);
-    if (shell) DrawCell(p.loc, 0, 1, 0, 1, 0, 1, 0.5f);
+    DrawCell(dc, p.loc, p.flags, 0.5f, p.rotation, 1, shell ? 0.5f : 1, 1, p.frame * 2);
+    if (shell) DrawCell(dc, p.loc, 0, 1, 0, 1, 0, 1, 0.5f);
   }
 };
 
@@ -670,14 +671,14 @@ class Hook : public BaseParticle {
     LaunchPuff(p, before);
     if (Tick(before, p.frame, 30)) Spawn(PM::FORE_ADD, PC::FIRE, FlamePoint(p), Vector2(), Rf(0, 0.5f), 0, -1, -1);
   }
-  void Draw(Particle& p, float) override {
+  void Draw(Particle& p, float, const ParticleDraw& dc) override {
     const bool flip = p.traj.X < 0;
-    DrawCell(p.loc, 106, 0.4f, p.rotation, 1, 1, 1, p.frame * 2, flip);
+    DrawCell(dc, p.loc, 106, 0.4f, p.rotation, 1, 1, 1, p.frame * 2, flip);
     BeginAdditive();
-    DrawCell(p.loc, 107, 0.4f, p.rotation, 1, 1, 1, p.frame * 2, flip);
-    DrawCell(FlamePoint(p), 0, 1, 0, 1, 0.5f, 0.15f, std::min(p.frame * 2, 1.0f) * 0.5f);
+    DrawCell(dc, p.loc, 107, 0.4f, p.rotation, 1, 1, 1, p.frame * 2, flip);
+    DrawCell(dc, FlamePoint(p), 0, 1, 0, 1, 0.5f, 0.15f, std::min(p.frame * 2, 1.0f) * 0.5f);
     RestorePoolBlend(p);
-    MapMgr::State().glow.Add(0, ScrollManager::GetScreenLoc(p.loc, 0), 1, 1, 1, 5, 0);
+    MapMgr::State().glow.Add(0, dc.ScreenLoc(p.loc), 1, 1, 1, 5, 0);
   }
 };
 
@@ -710,10 +711,10 @@ class LavaBarf : public BaseParticle {
       Spawn(PM::FORE_SUB, PC::SMOKE, FlamePoint(p), Vector2(), Rf(0, 0.5f), 0, 0, -1);
     }
   }
-  void Draw(Particle& p, float) override {
+  void Draw(Particle& p, float, const ParticleDraw& dc) override {
     const float s = p.frame > 4.8f ? (5 - p.frame) * 5 : 1;
-    DrawCell(p.loc, p.flags, 0.4f * s, p.rotation, 1, 1, 1, p.frame * 2);
-    DrawCell(p.loc, p.flags, Vector2(0.8f, 0.4f) * s, Trig::GetAngle(p.traj, Vector2()), 1, 1, 1, p.frame * 2);
+    DrawCell(dc, p.loc, p.flags, 0.4f * s, p.rotation, 1, 1, 1, p.frame * 2);
+    DrawCell(dc, p.loc, p.flags, Vector2(0.8f, 0.4f) * s, Trig::GetAngle(p.traj, Vector2()), 1, 1, 1, p.frame * 2);
   }
 };
 
@@ -748,11 +749,11 @@ class PoisonBarf : public BaseParticle {
     }
     if (Tick(before, p.frame, 10)) Poison(p);
   }
-  void Draw(Particle& p, float) override {
+  void Draw(Particle& p, float, const ParticleDraw& dc) override {
     const float a = Tent(p.frame, 3, 0.2f, 1);
     float s = (5 - p.frame) * 0.8f;
     if (p.frame > 2.5f) s *= (3 - p.frame) * 2;
-    DrawCell(p.loc, p.flags, Vector2(1.5f, 1) * s, p.rotation, 0.2f, 0.3f, 0, a);
+    DrawCell(dc, p.loc, p.flags, Vector2(1.5f, 1) * s, p.rotation, 0.2f, 0.3f, 0, a);
   }
 
  private:
@@ -785,8 +786,8 @@ class BodyFire : public BaseParticle {
     p.rotation += p.rDir * dt;
     Age(p, dt);
   }
-  void Draw(Particle& p, float) override {
-    DrawCell(p.loc, p.flags, Vector2(2, 1) * p.size, p.rotation + (p.aux == 1 ? kPi : 0), 1, p.frame * 1.2f,
+  void Draw(Particle& p, float, const ParticleDraw& dc) override {
+    DrawCell(dc, p.loc, p.flags, Vector2(2, 1) * p.size, p.rotation + (p.aux == 1 ? kPi : 0), 1, p.frame * 1.2f,
              p.frame * 1.2f, p.frame * 0.5f);
   }
 };

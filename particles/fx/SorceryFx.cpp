@@ -159,63 +159,63 @@ class SorcerorBolt : public BaseParticle {
     if (Tick(l0, p.frame, 60)) Shed(p, kind);
   }
 
-  void Draw(Particle& p, float) override {
+  void Draw(Particle& p, float, const ParticleDraw& dc) override {
     const float l = p.frame;
     const float r = p.rotation;
     switch (KindOf(p)) {
       case 1:
-        DrawCell(p.loc, 0, 0.25f, 0, 0, 0, 0, 1);
+        DrawCell(dc, p.loc, 0, 0.25f, 0, 0, 0, 0, 1);
         {
           const auto draw0 = Rf(0, kTwoPi);
           const auto draw1 = Ri(56, 58);
-          DrawCell(p.loc, draw1, 0.5f, draw0, 0, 0, 0, 0.5f);
+          DrawCell(dc, p.loc, draw1, 0.5f, draw0, 0, 0, 0, 0.5f);
         }
-        DrawCell(p.loc + Vector2(-6, -6), 0, 0.1f, 0, 1, 1, 1, 1);
-        DrawCell(p.loc + Vector2(6, -6), 0, 0.1f, 0, 1, 1, 1, 1);
+        DrawCell(dc, p.loc + Vector2(-6, -6), 0, 0.1f, 0, 1, 1, 1, 1);
+        DrawCell(dc, p.loc + Vector2(6, -6), 0, 0.1f, 0, 1, 1, 1, 1);
         break;
       case 3:
-        if (l > 1.9f) DrawCell(p.loc, 0, 2, 0, 1, 1, 1, (l - 1.9f) * 10);
-        DrawCell(p.loc, 0, 0.25f, 0, 1, 1, 1, 1);
+        if (l > 1.9f) DrawCell(dc, p.loc, 0, 2, 0, 1, 1, 1, (l - 1.9f) * 10);
+        DrawCell(dc, p.loc, 0, 0.25f, 0, 1, 1, 1, 1);
         break;
       case 4:
-        if (l > 1.8f) DrawCell(p.loc, 0, 2, r, 1, 0.5f, 0.5f, (l - 1.8f) * 2);
-        DrawCell(p.loc, 0, Vector2(0.5f, 0.25f), r, 1, 1, 1, 1);
+        if (l > 1.8f) DrawCell(dc, p.loc, 0, 2, r, 1, 0.5f, 0.5f, (l - 1.8f) * 2);
+        DrawCell(dc, p.loc, 0, Vector2(0.5f, 0.25f), r, 1, 1, 1, 1);
         {
           const auto draw0 = Rf(0, kTwoPi);
           const auto draw1 = Ri(56, 58);
-          DrawCell(p.loc, draw1, 0.5f, draw0, 1, 1, 1, 0.5f);
+          DrawCell(dc, p.loc, draw1, 0.5f, draw0, 1, 1, 1, 0.5f);
         }
         break;
       case 5:
-        DrawCell(p.loc, 0, 0.5f, 0, 1, 1, 1, 1);
+        DrawCell(dc, p.loc, 0, 0.5f, 0, 1, 1, 1, 1);
         break;
       case 6:
-        Streak(p, 1, 1, 1, 1, 1, 1, 1, 1, 1);
+        Streak(dc, p, 1, 1, 1, 1, 1, 1, 1, 1, 1);
         break;
       case 7:
-        Streak(p, 0.8f, 1, 0.8f, 0, 1, 0, 0.1f, 1, 0.1f);
+        Streak(dc, p, 0.8f, 1, 0.8f, 0, 1, 0, 0.1f, 1, 0.1f);
         break;
       case 8:
-        DrawCell(p.loc, 0, 0.25f, r, 1, 1, 1, 1);
-        if (l > 1.9f) DrawCell(p.loc, 0, Vector2(1, 5), 0, 1, 1, 1, (l - 1.9f) * 10);
+        DrawCell(dc, p.loc, 0, 0.25f, r, 1, 1, 1, 1);
+        if (l > 1.9f) DrawCell(dc, p.loc, 0, Vector2(1, 5), 0, 1, 1, 1, (l - 1.9f) * 10);
         break;
       case 9:
-        DrawCell(p.loc, 0, Vector2(1, 0.1f) * Rf(0.6f, 0.8f), r, 1, 0, 0, 1);
-        DrawCell(p.loc, 0, Vector2(1, 0.1f) * Rf(0.2f, 0.4f), r, 0, 0, 0, 1);
+        DrawCell(dc, p.loc, 0, Vector2(1, 0.1f) * Rf(0.6f, 0.8f), r, 1, 0, 0, 1);
+        DrawCell(dc, p.loc, 0, Vector2(1, 0.1f) * Rf(0.2f, 0.4f), r, 0, 0, 0, 1);
         break;
       default:  // 0 and 2
-        DrawCell(p.loc, 0, 0.25f, 0, 1, 1, 1, 1);
+        DrawCell(dc, p.loc, 0, 0.25f, 0, 1, 1, 1, 1);
         break;
     }
   }
 
  private:
   // Kinds 6 and 7: a core, a streak along the flight and the launch flash.
-  static void Streak(const Particle& p, float r0, float g0, float b0, float r1, float g1, float b1, float r2, float g2,
-                     float b2) {
-    DrawCell(p.loc, 0, 0.25f, 0, r0, g0, b0, 1);
-    DrawCell(p.loc, 0, Vector2(1, 0.25f), p.rotation, r1, g1, b1, 1);
-    if (p.frame > 1.9f) DrawCell(p.loc, 0, 3, 0, r2, g2, b2, (p.frame - 1.9f) * 10);
+  static void Streak(const ParticleDraw& dc, const Particle& p, float r0, float g0, float b0, float r1, float g1,
+                     float b1, float r2, float g2, float b2) {
+    DrawCell(dc, p.loc, 0, 0.25f, 0, r0, g0, b0, 1);
+    DrawCell(dc, p.loc, 0, Vector2(1, 0.25f), p.rotation, r1, g1, b1, 1);
+    if (p.frame > 1.9f) DrawCell(dc, p.loc, 0, 3, 0, r2, g2, b2, (p.frame - 1.9f) * 10);
   }
 
   static void End(Particle& p, int kind) {
@@ -283,7 +283,7 @@ class SorcerorTrail : public BaseParticle {
     if (a == 3) p.frame -= dt;
     Age(p, dt);
   }
-  void Draw(Particle& p, float) override {
+  void Draw(Particle& p, float, const ParticleDraw& dc) override {
     float w = 0;
     if (const Character* o = BoundOwner(p)) {
       if (o->update.warpInFrame > 0)
@@ -297,34 +297,34 @@ class SorcerorTrail : public BaseParticle {
     switch (p.aux) {
       case 1:
       case 4:
-        DrawCell(p.loc, p.flags, s, r, 1, 0.2f, 0.2f, l);
+        DrawCell(dc, p.loc, p.flags, s, r, 1, 0.2f, 0.2f, l);
         break;
       case 2:
-        DrawCell(p.loc, p.flags % 4 + 56, s, r, 1, 1, 1, l * 1.5f);
+        DrawCell(dc, p.loc, p.flags % 4 + 56, s, r, 1, 1, 1, l * 1.5f);
         break;
       case 3:
-        DrawCell(p.loc, p.flags % 4 + 56, Vector2(s.X * (2 - w), s.Y), r, 1, 1, 1, l * 1.5f);
+        DrawCell(dc, p.loc, p.flags % 4 + 56, Vector2(s.X * (2 - w), s.Y), r, 1, 1, 1, l * 1.5f);
         break;
       case 5:
-        DrawCell(p.loc, p.flags, s, r, 1, 0.9f, 0.75f, l * 2);
-        DrawCell(p.loc, p.flags, s * Vector2(2, 0.1f), r, 1, 0.9f, 0.75f, l * 2);
+        DrawCell(dc, p.loc, p.flags, s, r, 1, 0.9f, 0.75f, l * 2);
+        DrawCell(dc, p.loc, p.flags, s * Vector2(2, 0.1f), r, 1, 0.9f, 0.75f, l * 2);
         break;
       case 6:
-        DrawCell(p.loc, p.flags, s, r, 1, 1, 1, l * 2);
+        DrawCell(dc, p.loc, p.flags, s, r, 1, 1, 1, l * 2);
         break;
       case 7:
-        DrawCell(p.loc, p.flags, s, r, 0.1f, 1, 0.1f, l * 2);
+        DrawCell(dc, p.loc, p.flags, s, r, 0.1f, 1, 0.1f, l * 2);
         break;
       case 8:
       case 99:
-        DrawCell(p.loc, 65 + p.flags % 3, Vector2(1 - w, 0.7f - l) * p.size, r, 1, 1, 1, l * 3);
+        DrawCell(dc, p.loc, 65 + p.flags % 3, Vector2(1 - w, 0.7f - l) * p.size, r, 1, 1, 1, l * 3);
         break;
       case 9:
-        DrawCell(p.loc, p.flags, Vector2(2 - w, (1 + 5 * w) * 0.5f) * p.size, r, 1, 0.2f, 0.2f, l * 3);
+        DrawCell(dc, p.loc, p.flags, Vector2(2 - w, (1 + 5 * w) * 0.5f) * p.size, r, 1, 0.2f, 0.2f, l * 3);
         break;
       default:
-        DrawCell(p.loc, p.flags, s, r, 0.5f, 1, 0.7f, l * 0.5f);
-        DrawCell(p.loc, p.flags, s * Vector2(2, 0.1f), r, 0.5f, 1, 0.7f, l * 2);
+        DrawCell(dc, p.loc, p.flags, s, r, 0.5f, 1, 0.7f, l * 0.5f);
+        DrawCell(dc, p.loc, p.flags, s * Vector2(2, 0.1f), r, 0.5f, 1, 0.7f, l * 2);
         break;
     }
   }
@@ -354,9 +354,9 @@ class Sorcerory : public BaseParticle {
     if (v.X == -1 || v.Y == -1) return;
     Spawn(PM::FORE_ADD, PC::SORCERY_RUNE, v, Vector2(), 1, 0, -1, p.owner);
   }
-  void Draw(Particle& p, float) override {
+  void Draw(Particle& p, float, const ParticleDraw& dc) override {
     const float a = (p.frame > 1 ? 2 - p.frame : p.frame) * 2;
-    DrawCell(p.loc, 0, Vector2(4, 1), 0, 0.5f, 1, 0.7f, a);
+    DrawCell(dc, p.loc, 0, Vector2(4, 1), 0, 0.5f, 1, 0.7f, a);
   }
 };
 
@@ -383,10 +383,10 @@ class SorceryRune : public BaseParticle {
     const auto draw5 = Rf(-30, 30);
     Spawn(PM::BACK_REFRACT, PC::REFRACT_SMOKE, p.loc + Vector2(draw5, 0), draw4, draw3, 0, -1, -1);
   }
-  void Draw(Particle& p, float) override {
+  void Draw(Particle& p, float, const ParticleDraw& dc) override {
     const float a = (p.frame > 0.5f ? 1 - p.frame : p.frame) * 2;
-    DrawCell(p.loc, 0, Vector2(2, 0.5f), 0, 0.5f, 1, 0.7f, a);
-    DrawCell(p.loc + Vector2(0, -60), 0, 2, 0, 0.5f, 1, 0.7f, a * 0.4f);
+    DrawCell(dc, p.loc, 0, Vector2(2, 0.5f), 0, 0.5f, 1, 0.7f, a);
+    DrawCell(dc, p.loc + Vector2(0, -60), 0, 2, 0, 0.5f, 1, 0.7f, a * 0.4f);
   }
 };
 
@@ -399,12 +399,12 @@ class SorceryRuneBolt : public BaseParticle {
   void Update(Particle& p, float dt) override {
     SubSteps(p, 6, true, [&](int) { Step(p, dt); });
   }
-  void Draw(Particle& p, float) override {
+  void Draw(Particle& p, float, const ParticleDraw& dc) override {
     const float l = p.frame;
-    DrawCell(p.loc, 0, Vector2(0.125f, 0.25f), 0, 1, 1, 1, 1);
+    DrawCell(dc, p.loc, 0, Vector2(0.125f, 0.25f), 0, 1, 1, 1, 1);
     const float v = (l < 0.25f ? l : 0.5f - l) * 25;
-    DrawCell(p.loc, 0, Vector2(0.5f, 1) * v, 0, 0.1f, 0.7f, 0.1f, 1);
-    DrawCell(p.loc, 0, Vector2(0.25f, 0.5f) * v, 0, 0.7f, 0.7f, 0.7f, 1);
+    DrawCell(dc, p.loc, 0, Vector2(0.5f, 1) * v, 0, 0.1f, 0.7f, 0.1f, 1);
+    DrawCell(dc, p.loc, 0, Vector2(0.25f, 0.5f) * v, 0, 0.7f, 0.7f, 0.7f, 1);
   }
 
  private:
@@ -473,14 +473,14 @@ class FlameBladeTrap : public BaseParticle {
       }
     }
   }
-  void Draw(Particle& p, float) override {
+  void Draw(Particle& p, float, const ParticleDraw& dc) override {
     const float l = p.frame, r = p.rotation;
     if (l > 3) return;
     const float a = l > 2 ? 3 - l : (l > 1 ? 1 : l);
-    DrawCell(p.loc, 0, Vector2(20, 0.25f), r, 1, 0.3f, 0.2f, a);
+    DrawCell(dc, p.loc, 0, Vector2(20, 0.25f), r, 1, 0.3f, 0.2f, a);
     if (l > 0.9f && l < 1.05f)
-      DrawCell(p.loc, 0, Vector2(20, 1), r, 1, 1, 1, l > 1 ? (1.05f - l) * 20 : (l - 0.9f) * 10);
-    if (l < 1) DrawCell(p.loc, 0, Vector2(20, 0.25f), r, 1, 1, 1, l);
+      DrawCell(dc, p.loc, 0, Vector2(20, 1), r, 1, 1, 1, l > 1 ? (1.05f - l) * 20 : (l - 0.9f) * 10);
+    if (l < 1) DrawCell(dc, p.loc, 0, Vector2(20, 0.25f), r, 1, 1, 1, l);
   }
 };
 
@@ -506,7 +506,7 @@ class PriestTrap : public BaseParticle {
     }
     if (p.frame <= 0) p.exists = false;
   }
-  void Draw(Particle& p, float) override {
+  void Draw(Particle& p, float, const ParticleDraw& dc) override {
     const float l = p.frame;
     const bool armed = p.aux == 1;
     float a = 1;
@@ -515,17 +515,17 @@ class PriestTrap : public BaseParticle {
     else if (l < 0.5f)
       a = l / 0.5f;
     const int logos = LogoSheetIdx();
-    if (armed) DrawCell(p.loc, 0, 2, l, 0.9f, 1, 0.9f, a * 0.5f);
+    if (armed) DrawCell(dc, p.loc, 0, 2, l, 0.9f, 1, 0.9f, a * 0.5f);
     const float inner = std::min((4.1f - l) / 0.1f, 1.0f);
     for (int j = 0; j < 2; ++j) {
       const float fj = static_cast<float>(j);
       const float s = 1 + fj / 10;
       const float f = l > 4 ? 5 - l : 1;
-      DrawSheetCell(logos, p.loc, 10, Vector2(s * 0.175f * f), l + fj, Color(0.9f, 1.0f, 0.9f, a));
-      DrawSheetCell(logos, p.loc, 11, Vector2(s * 0.175f * f), -l + fj, Color(0.9f, 1.0f, 0.9f, a));
-      DrawSheetCell(logos, p.loc, 18, Vector2(s * 0.6f * f), l + fj, Color(0.9f, 1.0f, 0.9f, a));
+      DrawSheetCell(dc, logos, p.loc, 10, Vector2(s * 0.175f * f), l + fj, Color(0.9f, 1.0f, 0.9f, a));
+      DrawSheetCell(dc, logos, p.loc, 11, Vector2(s * 0.175f * f), -l + fj, Color(0.9f, 1.0f, 0.9f, a));
+      DrawSheetCell(dc, logos, p.loc, 18, Vector2(s * 0.6f * f), l + fj, Color(0.9f, 1.0f, 0.9f, a));
       if (armed && l < 4.1f)
-        DrawSheetCell(logos, p.loc, 12, Vector2(s * 0.175f), (-l + fj) * 0.1f, Color(0.9f, 1.0f, 0.9f, a * inner));
+        DrawSheetCell(dc, logos, p.loc, 12, Vector2(s * 0.175f), (-l + fj) * 0.1f, Color(0.9f, 1.0f, 0.9f, a * inner));
     }
     if (l > 4) {
       const float fade = l < 4.1f ? (l - 4) / 0.1f : 1;
@@ -533,7 +533,7 @@ class PriestTrap : public BaseParticle {
         const float x = l * 3 + static_cast<float>(i) / 10;
         const float u = x - std::floor(x);
         const float t = 2 * std::min(u, 1 - u);
-        DrawSheetCell(logos, p.loc, 12, Vector2(0.175f + u * 0.2f), -l * 0.1f - u,
+        DrawSheetCell(dc, logos, p.loc, 12, Vector2(0.175f + u * 0.2f), -l * 0.1f - u,
                       Color(0.9f, 1.0f, 0.9f, a * t * fade));
       }
     }
@@ -546,7 +546,7 @@ class PriestTrap : public BaseParticle {
       float v = 4.1f - l;
       if (v > 0.1f) v = 0.2f - v;
       v *= 10;
-      DrawCell(p.loc, 0, 2, 0, 1, 1, 1, v);
+      DrawCell(dc, p.loc, 0, 2, 0, 1, 1, 1, v);
       AddLight(1, p.loc, 0.3f * v, 0.2f * v, 0.1f * v, 5);
     }
   }
@@ -580,11 +580,11 @@ class BlueZapBuild : public BaseParticle {
     p.rotation += p.rDir * dt;
     Age(p, dt);
   }
-  void Draw(Particle& p, float) override {
+  void Draw(Particle& p, float, const ParticleDraw& dc) override {
     const float l = p.frame;
-    DrawCell(p.loc, p.flags, p.size, p.rotation, 1, 1, 1, l * 0.5f);
+    DrawCell(dc, p.loc, p.flags, p.size, p.rotation, 1, 1, 1, l * 0.5f);
     const float v = l * 4 - 2;
-    if (v > 0) DrawCell(p.loc, 65 + p.flags % 3, p.size, p.rotation, 1, 1, 1, v);
+    if (v > 0) DrawCell(dc, p.loc, 65 + p.flags % 3, p.size, p.rotation, 1, 1, 1, v);
     AddLight(0, p.loc, 1, 1, 1, Depth() * l * 4);
     AddLight(1, p.loc, l * 0.01f, l * 0.01f, l * 0.1f, Depth() * 5);
   }
@@ -607,18 +607,18 @@ class BlueZapZap : public BaseParticle {
     }
     for (int i = 0; i < 4 && p.exists && p.aux == 0; ++i) Step(p, dt, i == 0);
   }
-  void Draw(Particle& p, float) override {
+  void Draw(Particle& p, float, const ParticleDraw& dc) override {
     const float a = p.aux == 1 ? std::min(p.frame * 2, 1.0f) : 1;
-    DrawCell(p.loc, 0, 0.25f, 0, 1, 1, 1, a);
-    DrawCell(p.loc, 0, Vector2(1, 0.25f), p.rotation, 1, 1, 1, a);
+    DrawCell(dc, p.loc, 0, 0.25f, 0, 1, 1, 1, a);
+    DrawCell(dc, p.loc, 0, Vector2(1, 0.25f), p.rotation, 1, 1, 1, a);
     if (p.aux != 1) {
-      if (p.frame > 1.9f) DrawCell(p.loc, 0, 3, 0, 1, 1, 1, (p.frame - 1.9f) * 10);
+      if (p.frame > 1.9f) DrawCell(dc, p.loc, 0, 3, 0, 1, 1, 1, (p.frame - 1.9f) * 10);
       return;
     }
-    DrawCell(p.loc + Vector2(0, -40), 0, Vector2(0.25f, Rf(2.5f, 3.5f)), 0, 1, 1, 1, a);
+    DrawCell(dc, p.loc + Vector2(0, -40), 0, Vector2(0.25f, Rf(2.5f, 3.5f)), 0, 1, 1, 1, a);
     const auto draw0 = Rf(0.5f, 0.6f);
     const auto draw1 = Ri(65, 67);
-    DrawCell(p.loc, draw1, draw0, -kPi / 2, 1, 1, 1, a);
+    DrawCell(dc, p.loc, draw1, draw0, -kPi / 2, 1, 1, 1, a);
   }
 
  private:
@@ -670,9 +670,9 @@ class BlueNova : public BaseParticle {
   void Update(Particle& p, float dt) override {
     SubSteps(p, 4, true, [&](int) { Step(p, dt); });
   }
-  void Draw(Particle& p, float) override {
-    DrawCell(p.loc, 0, 2, 0, 1, 1, 1, 0.5f);
-    DrawCell(p.loc, 0, 1, 0, 0.1f, 0.1f, 1, 1);
+  void Draw(Particle& p, float, const ParticleDraw& dc) override {
+    DrawCell(dc, p.loc, 0, 2, 0, 1, 1, 1, 0.5f);
+    DrawCell(dc, p.loc, 0, 1, 0, 0.1f, 0.1f, 1, 1);
   }
 
  private:
@@ -723,15 +723,16 @@ class BlueNovaBit : public BaseParticle {
     if (Tick(l0, p.frame, 20)) p.traj *= 0.5f;
     if (p.grounded && Crossed(l0, p.frame, p.size)) Sound3D("zelem", p.loc);
   }
-  void Draw(Particle& p, float) override {
+  void Draw(Particle& p, float, const ParticleDraw& dc) override {
     const float l = p.frame;
     if (!p.grounded) {
-      DrawCell(p.loc, p.aux, burst_ ? 1.5f : 1, p.rotation, 0, 0, 0.5f, burst_ ? l * 5 : l);
+      DrawCell(dc, p.loc, p.aux, burst_ ? 1.5f : 1, p.rotation, 0, 0, 0.5f, burst_ ? l * 5 : l);
       return;
     }
-    DrawCell(p.loc, p.aux, 1, p.rotation, 1, 1, 1, l);
+    DrawCell(dc, p.loc, p.aux, 1, p.rotation, 1, 1, 1, l);
     const float off = std::abs(l - p.size);
-    if (off < 0.1f) DrawCell(p.loc, p.flags, Vector2(0.5f, Rf(0.25f, 0.5f)), p.rotation, 1, 1, 1, (0.1f - off) * 10);
+    if (off < 0.1f)
+      DrawCell(dc, p.loc, p.flags, Vector2(0.5f, Rf(0.25f, 0.5f)), p.rotation, 1, 1, 1, (0.1f - off) * 10);
   }
 
  private:
@@ -790,14 +791,15 @@ class CloakBlade : public BaseParticle {
       Spawn(PM::FORE_NORMAL, PC::DUST, tip, Rv(-10, 10, -100, 0), (p.frame - 1.9f) * 5 + 0.5f, 0, 0, -1);
     StrikeAt(p, tip);
   }
-  void Draw(Particle& p, float) override {
+  void Draw(Particle& p, float, const ParticleDraw& dc) override {
     const float l = p.frame;
     const float v = std::min(l > 3 ? 4 - l : (l < 2 ? l : 1), 1.0f);
-    DrawCell(p.loc, 0, Vector2(1.2f, 0.3f) * v, 0, 0, 0, 0, l * 2);
+    DrawCell(dc, p.loc, 0, Vector2(1.2f, 0.3f) * v, 0, 0, 0, 0, l * 2);
     const float turn = p.grounded ? kPi : 0;
-    DrawCell(p.loc + Vector2(0, (4 - l) * -15), p.flags, Vector2(0.6f, (4 - l) * 0.3f), turn, 0.8f, 0.4f, 0.4f,
+    DrawCell(dc, p.loc + Vector2(0, (4 - l) * -15), p.flags, Vector2(0.6f, (4 - l) * 0.3f), turn, 0.8f, 0.4f, 0.4f,
              v * 0.65f, true);
-    DrawCell(p.loc + Vector2(0, (4 - l) * -30), p.flags, Vector2(0.6f, (4 - l) * 0.6f), turn, 0.4f, 0, 0, v * 0.65f);
+    DrawCell(dc, p.loc + Vector2(0, (4 - l) * -30), p.flags, Vector2(0.6f, (4 - l) * 0.6f), turn, 0.4f, 0, 0,
+             v * 0.65f);
     if (l >= 2) return;
     float s = l > 1.9f ? (2 - l) * 10 : (l > 1.89f ? 1 - (1.9f - l) * 10 : 0.9f);
     if (l < 0.2f) s *= l * 5;
@@ -808,8 +810,8 @@ class CloakBlade : public BaseParticle {
     } else {
       r = g = b = l - 0.8f;
     }
-    DrawCell(p.loc, 155, s * 0.5f, kPi / 2 + p.rotation + jitter, r, g, b, l * 4);
-    DrawCell(p.loc, 0, Vector2(1, 0.25f) * s, 0, 0.1f, 0, 0, l * 4);
+    DrawCell(dc, p.loc, 155, s * 0.5f, kPi / 2 + p.rotation + jitter, r, g, b, l * 4);
+    DrawCell(dc, p.loc, 0, Vector2(1, 0.25f) * s, 0, 0.1f, 0, 0, l * 4);
   }
 };
 

@@ -40,13 +40,13 @@ struct SpellRow {
   // this update's move.
   void (*flight)(Particle& p, float l1, float dt, Vector2 at);
   void (*end)(Particle& p, Vector2 at);
-  void (*draw)(Particle& p);
+  void (*draw)(const ParticleDraw& dc, Particle& p);
 };
 
 void NoInit(Particle&) {}
 void NoFlight(Particle&, float, float, Vector2) {}
 void NoEnd(Particle&, Vector2) {}
-void NoDraw(Particle&) {}
+void NoDraw(const ParticleDraw&, Particle&) {}
 
 // Bolts: the heading is kept in rDir; the spell flies slowly and jumps.
 void BoltInit(Particle& p) {
@@ -97,10 +97,10 @@ void GreatBoltFlight(Particle& p, float l1, float, Vector2) {
 }
 void Zelem(Particle& p, Vector2) { Sound3D("zelem", p.loc); }
 
-void Glows(Particle& p, float r, float g, float b, float k) {
-  for (int i = 1; i <= 3; ++i) DrawCell(p.loc, 0, 0.25f * static_cast<float>(i) * k, 0, r, g, b, 1);
+void Glows(const ParticleDraw& dc, Particle& p, float r, float g, float b, float k) {
+  for (int i = 1; i <= 3; ++i) DrawCell(dc, p.loc, 0, 0.25f * static_cast<float>(i) * k, 0, r, g, b, 1);
 }
-void BoltDraw(Particle& p) { Glows(p, 0.2f, 0.3f, 0.4f, 1); }
+void BoltDraw(const ParticleDraw& dc, Particle& p) { Glows(dc, p, 0.2f, 0.3f, 0.4f, 1); }
 
 // Fireballs: a trail of fire, smoke and heat haze; k scales every size.
 void FirePuffs(Particle& p, float k) {
@@ -145,8 +145,8 @@ void GreatFireballEnd(Particle& p, Vector2 at) {
   for (int i = 0; i < 4; ++i)
     Spawn(PM::FORE_ADD, PC::FLAME_TRAIL, at, p.traj * 0.25f + Rv(-400, 400, -200, 0), 0.5f, 0, -1, -1);
 }
-void FireballDraw(Particle& p) { Glows(p, 0.4f, 0.3f, 0.2f, 1); }
-void GreatFireballDraw(Particle& p) { Glows(p, 0.4f, 0.3f, 0.2f, 1.5f); }
+void FireballDraw(const ParticleDraw& dc, Particle& p) { Glows(dc, p, 0.4f, 0.3f, 0.2f, 1); }
+void GreatFireballDraw(const ParticleDraw& dc, Particle& p) { Glows(dc, p, 0.4f, 0.3f, 0.2f, 1.5f); }
 
 // Storm: strikes around itself, blades and flames.
 void StormFlight(Particle& p, float l1, float, Vector2) {
@@ -189,13 +189,13 @@ void BallEnd(Particle& p, Vector2) {
     if (Particle* b = Spawn(PM::FORE_ADD, PC::SORCEROR_BOLT, p.loc, Dir(a) * 300, 1, a, 0, p.owner)) b->aux = 2;
   }
 }
-void BallDraw(Particle& p) {
+void BallDraw(const ParticleDraw& dc, Particle& p) {
   const float s = Rf(2, 5);
   const float a = p.frame * 4;
   const bool mirrored = Chance(0.5f);
-  DrawCell(p.loc, Ri(65, 66), (mirrored ? Vector2(2, 1) : Vector2(4, 1)) * (0.05f * s), 0, 1, 1, 1, a, mirrored);
-  DrawCell(p.loc, 0, 0.05f * s, 0, 1, 1, 1, a);
-  DrawCell(p.loc, 0, 0.5f * s, 0, 0.1f, 0.1f, 1, a);
+  DrawCell(dc, p.loc, Ri(65, 66), (mirrored ? Vector2(2, 1) : Vector2(4, 1)) * (0.05f * s), 0, 1, 1, 1, a, mirrored);
+  DrawCell(dc, p.loc, 0, 0.05f * s, 0, 1, 1, 1, a);
+  DrawCell(dc, p.loc, 0, 0.5f * s, 0, 0.1f, 0.1f, 1, a);
 }
 
 // Rapid fire.
@@ -208,7 +208,9 @@ void RapidFlight(Particle& p, float l1, float, Vector2 at) {
   const auto draw3 = Spread(200);
   Spawn(PM::FORE_ADD, PC::ZAP, (at + p.loc) * 0.5f, draw3, draw2, p.rotation, -1, -1);
 }
-void RapidDraw(Particle& p) { DrawCell(p.loc, 0, Vector2(1, 0.5f), p.rotation, 0.1f, 0.1f, 1, p.frame * 4); }
+void RapidDraw(const ParticleDraw& dc, Particle& p) {
+  DrawCell(dc, p.loc, 0, Vector2(1, 0.5f), p.rotation, 0.1f, 0.1f, 1, p.frame * 4);
+}
 void GreatRapidFlight(Particle& p, float l1, float, Vector2 at) {
   if (!Tick(l1, p.frame, 60)) return;
   const auto draw0 = Rf(0.3f, 0.4f);
@@ -219,11 +221,11 @@ void GreatRapidFlight(Particle& p, float l1, float, Vector2 at) {
   Spawn(PM::FORE_SUB, PC::SMOKE, (at + p.loc) * 0.5f, draw3, draw2, 0, -1, -1);
 }
 void FlameHit(Particle& p, Vector2) { Sound3D("flamehit", p.loc); }
-void GreatRapidDraw(Particle& p) {
-  DrawCell(p.loc, 0, 0.25f, 0, 1, 1, 1, 1);
-  DrawCell(p.loc, 5, 0.25f, p.frame * 4, 1, 1, 1, 1);
-  DrawCell(p.loc, 6, 0.25f, -p.frame * 4, 1, 1, 1, 1);
-  DrawCell(p.loc, 7, Vector2(0.8f, 0.2f), p.rotation, 1, 1, 1, 0.2f);
+void GreatRapidDraw(const ParticleDraw& dc, Particle& p) {
+  DrawCell(dc, p.loc, 0, 0.25f, 0, 1, 1, 1, 1);
+  DrawCell(dc, p.loc, 5, 0.25f, p.frame * 4, 1, 1, 1, 1);
+  DrawCell(dc, p.loc, 6, 0.25f, -p.frame * 4, 1, 1, 1, 1);
+  DrawCell(dc, p.loc, 7, Vector2(0.8f, 0.2f), p.rotation, 1, 1, 1, 0.2f);
 }
 
 // Flash-fire: waits puffing fire, then takes a target and fires off in a
@@ -271,8 +273,8 @@ void FlashFireFlight(Particle& p, float l1, float dt, Vector2) {
     }
   }
 }
-void FlashFireDraw(Particle& p) {
-  if (p.aux == 1) FireballDraw(p);
+void FlashFireDraw(const ParticleDraw& dc, Particle& p) {
+  if (p.aux == 1) FireballDraw(dc, p);
 }
 
 // Fire-star: slides to a stop, then lays five flash-fires on a pentagram.
@@ -298,7 +300,7 @@ void FireStarFlight(Particle& p, float l1, float, Vector2) {
       f->frame = 2.01f;
   }
 }
-void FireStarDraw(Particle& p) {
+void FireStarDraw(const ParticleDraw& dc, Particle& p) {
   const float life = p.frame;
   const float a = std::min((3 - life) * 2, 1.0f);
   Vector2 q[5];
@@ -308,13 +310,15 @@ void FireStarDraw(Particle& p) {
     const float runeA = a - late * 5;
     if (runeA > 0)
       for (int j = 0; j < 2; ++j)
-        DrawCell(q[m], ((m + j) % 4) + 5, 0.25f, life * (static_cast<float>((m + j) % 2) - 0.5f) * 4, 1, 1, 1, runeA);
+        DrawCell(dc, q[m], ((m + j) % 4) + 5, 0.25f, life * (static_cast<float>((m + j) % 2) - 0.5f) * 4, 1, 1, 1,
+                 runeA);
     const float w = a - late * 2;
     if (w <= 0) continue;
     const int others[2] = {(m + 3) % 5, (m + 2) % 5};
     for (int s = 0; s < 2; ++s) {
       const Vector2 o = q[others[s]];
-      DrawCell((q[m] + o) * 0.5f, ((m + 1 + s) % 4) + 5, Vector2(1.25f, 0.075f), Trig::GetAngle(q[m], o), 1, w, w, w);
+      DrawCell(dc, (q[m] + o) * 0.5f, ((m + 1 + s) % 4) + 5, Vector2(1.25f, 0.075f), Trig::GetAngle(q[m], o), 1, w, w,
+               w);
     }
   }
 }
@@ -338,9 +342,9 @@ void LaserFlight(Particle& p, float l1, float, Vector2) {
     if (Particle* b = Spawn(PM::FORE_NORMAL, PC::SORCEROR_BOLT, p.loc, Spread(100), 1, 0, 0, p.owner)) b->aux = 9;
   }
 }
-void LaserDraw(Particle& p) {
-  DrawCell(p.loc, 0, Rf(0.5f, 1), 0, 1, 1, 1, p.frame);
-  DrawCell(p.loc, 0, Rf(1.5f, 2), 0, 1, 0.1f, 0.1f, p.frame);
+void LaserDraw(const ParticleDraw& dc, Particle& p) {
+  DrawCell(dc, p.loc, 0, Rf(0.5f, 1), 0, 1, 1, 1, p.frame);
+  DrawCell(dc, p.loc, 0, Rf(1.5f, 2), 0, 1, 0.1f, 0.1f, p.frame);
 }
 
 void ShortLife(Particle& p) { p.frame = p.flags == Magic::FLAGS_BOLT ? 0.1f : 0.18f; }
@@ -396,9 +400,9 @@ class MagicSpell : public BaseParticle {
     row.flight(p, l1, dt, at);
     if (p.frame <= 0) p.exists = false;
   }
-  void Draw(Particle& p, float) override {
+  void Draw(Particle& p, float, const ParticleDraw& dc) override {
     AddLight(0, p.loc, 1, 1, 1, 5);
-    RowOf(p.flags).draw(p);
+    RowOf(p.flags).draw(dc, p);
   }
 };
 
@@ -426,7 +430,9 @@ class BloodSpell : public BaseParticle {
   void Update(Particle& p, float dt) override {
     for (int i = 0; i < 4 && p.exists; ++i) Step(p, dt);
   }
-  void Draw(Particle& p, float) override { DrawCell(p.loc, 0, Vector2(1, 0.3f), p.rotation, 0.4f, 1, 1, 0.1f); }
+  void Draw(Particle& p, float, const ParticleDraw& dc) override {
+    DrawCell(dc, p.loc, 0, Vector2(1, 0.3f), p.rotation, 0.4f, 1, 1, 0.1f);
+  }
 
   // The live target the missile was cast at, or null (gone, dead or
   // replaced by a newcomer in its slot).
@@ -525,9 +531,9 @@ class MagicSpray : public BaseParticle {
     p.rotation += p.rDir * dt;
     p.traj = Dir(p.rotation) * p.size;
   }
-  void Draw(Particle& p, float) override {
+  void Draw(Particle& p, float, const ParticleDraw& dc) override {
     if (p.flags != Magic::FLAGS_FLASHFIRE) return;
-    DrawCell(p.loc, p.aux, Vector2(1 + (0.5f - p.frame) * 2, 0.45f), Heading(p.traj), 1, 1, 1, p.frame);
+    DrawCell(dc, p.loc, p.aux, Vector2(1 + (0.5f - p.frame) * 2, 0.45f), Heading(p.traj), 1, 1, 1, p.frame);
   }
 };
 
@@ -545,14 +551,14 @@ class BloodMagicTrail : public BaseParticle {
     p.rotation += p.rDir * dt;
     Age(p, dt);
   }
-  void Draw(Particle& p, float) override {
+  void Draw(Particle& p, float, const ParticleDraw& dc) override {
     if (p.flags == 0) {
       const auto draw0 = Rf(0.5f, 1);
       const auto draw1 = Rf(0.5f, 1);
       const auto draw2 = Rf(0.5f, 0.6f);
-      DrawCell(p.loc, p.aux, Vector2(draw2, draw1 * p.size), p.rotation, 0.5f, 1, draw0, p.frame * 10);
+      DrawCell(dc, p.loc, p.aux, Vector2(draw2, draw1 * p.size), p.rotation, 0.5f, 1, draw0, p.frame * 10);
     } else if (p.flags == 1)
-      DrawCell(p.loc, p.aux, Vector2(1.5f, std::min((0.5f - p.frame) * 5, 0.8f)), p.rotation, 0.5f, 1, Rf(0.5f, 1),
+      DrawCell(dc, p.loc, p.aux, Vector2(1.5f, std::min((0.5f - p.frame) * 5, 0.8f)), p.rotation, 0.5f, 1, Rf(0.5f, 1),
                p.frame * 5);
   }
 };
@@ -576,12 +582,12 @@ class Spark : public BaseParticle {
     if (p.frame < 0.3f && Tick(l0, p.frame, 30)) p.traj += Spread(200);
     if (p.frame <= 0) p.exists = false;
   }
-  void Draw(Particle& p, float) override {
+  void Draw(Particle& p, float, const ParticleDraw& dc) override {
     const float rot = AngleOf(p.traj);
     const float len = p.traj.Length() * 0.0005f;
-    DrawCell(p.loc, 0, Vector2(len, 0.2f), rot, 0.1f, 0.1f, 1, p.frame * 8);
+    DrawCell(dc, p.loc, 0, Vector2(len, 0.2f), rot, 0.1f, 0.1f, 1, p.frame * 8);
     if (p.frame < 0.5f && Chance((0.5f - p.frame) * 2)) return;
-    DrawCell(p.loc, 0, Vector2(len, 0.02f), rot, 1, 1, 1, p.frame * 8);
+    DrawCell(dc, p.loc, 0, Vector2(len, 0.02f), rot, 1, 1, 1, p.frame * 8);
   }
 };
 
@@ -602,9 +608,9 @@ class Poison : public BaseParticle {
     if (Crossed(l0, p.frame, 0.6f)) p.traj *= 0.5f, p.rDir *= 0.5f;
     if (Crossed(l0, p.frame, 0.4f)) p.traj *= 0.25f, p.rDir *= 0.5f;
   }
-  void Draw(Particle& p, float) override {
+  void Draw(Particle& p, float, const ParticleDraw& dc) override {
     const float tint = static_cast<float>(p.aux);
-    DrawCell(p.loc, p.flags, Grown(p) * 2, p.rotation, tint / 20 + 0.5f, tint / 10, 1, p.frame * 0.25f);
+    DrawCell(dc, p.loc, p.flags, Grown(p) * 2, p.rotation, tint / 20 + 0.5f, tint / 10, 1, p.frame * 0.25f);
   }
 };
 
@@ -622,9 +628,9 @@ class LitBallZap : public BaseParticle {
       Age(p, dt);
     });
   }
-  void Draw(Particle& p, float) override {
-    DrawCell(p.loc, p.flags, Rf(0, 1), p.rotation, 1, 1, 1, p.frame);
-    if (p.frame > 0.3f) DrawCell(p.loc, 0, (p.frame - 0.3f) * 50, 0, 0.1f, 0.1f, 1, p.frame * 5);
+  void Draw(Particle& p, float, const ParticleDraw& dc) override {
+    DrawCell(dc, p.loc, p.flags, Rf(0, 1), p.rotation, 1, 1, 1, p.frame);
+    if (p.frame > 0.3f) DrawCell(dc, p.loc, 0, (p.frame - 0.3f) * 50, 0, 0.1f, 0.1f, 1, p.frame * 5);
   }
 };
 
@@ -642,8 +648,8 @@ class Zap : public BaseParticle {
     p.rotation += p.rDir * dt;
     Age(p, dt);
   }
-  void Draw(Particle& p, float) override {
-    DrawCell(p.loc, p.flags, p.size, p.rotation, 1, 1, 1, p.frame * (p.aux == 1 ? 1 : 5));
+  void Draw(Particle& p, float, const ParticleDraw& dc) override {
+    DrawCell(dc, p.loc, p.flags, p.size, p.rotation, 1, 1, 1, p.frame * (p.aux == 1 ? 1 : 5));
   }
 };
 
@@ -659,23 +665,23 @@ class ZapArc : public BaseParticle {
     p.rotation += p.rDir * dt;
     Age(p, dt);
   }
-  void Draw(Particle& p, float) override {
+  void Draw(Particle& p, float, const ParticleDraw& dc) override {
     const auto draw0 = Rf(-0.1f, 0.1f);
     const auto draw1 = Ri(59, 60);
-    DrawCell(p.loc, draw1, p.size, p.rotation + draw0, 1, 1, 1, p.frame * 4);
+    DrawCell(dc, p.loc, draw1, p.size, p.rotation + draw0, 1, 1, 1, p.frame * 4);
   }
 };
 
 // The crackle of nova sources and bolts: `look` 0..3 picks the cell and
 // whether it is mirrored; the three alphas are the crackle's (nothing at 0
 // or below), the white core's and the blue halo's.
-void NovaLook(Vector2 at, int look, float size, float crackle, float core, float halo) {
+void NovaLook(const ParticleDraw& dc, Vector2 at, int look, float size, float crackle, float core, float halo) {
   const bool mirrored = look >= 2;
   if (crackle > 0)
-    DrawCell(at, 65 + look % 2, (mirrored ? Vector2(2, 1) : Vector2(4, 1)) * (0.05f * size), 0, 1, 1, 1, crackle,
+    DrawCell(dc, at, 65 + look % 2, (mirrored ? Vector2(2, 1) : Vector2(4, 1)) * (0.05f * size), 0, 1, 1, 1, crackle,
              mirrored);
-  DrawCell(at, 0, 0.05f * size, 0, 1, 1, 1, core);
-  DrawCell(at, 0, 0.5f * size, 0, 0.1f, 0.1f, 1, halo);
+  DrawCell(dc, at, 0, 0.05f * size, 0, 1, 1, 1, core);
+  DrawCell(dc, at, 0, 0.5f * size, 0, 0.1f, 0.1f, 1, halo);
 }
 
 // NOVA_SOURCE: a crackling spark that strikes once, in its first 0.2 s,
@@ -696,8 +702,8 @@ class NovaSource : public BaseParticle {
     if (p.owner >= 0 && p.frame > 0.3f && Strike(p)) p.owner = -1;
     if (p.frame <= 0) p.exists = false;
   }
-  void Draw(Particle& p, float) override {
-    NovaLook(p.loc, p.aux, p.size, p.frame > 0.4f ? (p.frame - 0.4f) * 13 : 0, p.frame, p.frame * 0.5f);
+  void Draw(Particle& p, float, const ParticleDraw& dc) override {
+    NovaLook(dc, p.loc, p.aux, p.size, p.frame > 0.4f ? (p.frame - 0.4f) * 13 : 0, p.frame, p.frame * 0.5f);
   }
 };
 
@@ -708,9 +714,9 @@ class NovaBlast : public BaseParticle {
     Start(p, loc, traj, size, 0, flags, owner, 0.5f);
     p.rDir = 0;
   }
-  void Draw(Particle& p, float) override {
-    DrawCell(p.loc, 0, 0.05f * p.size, 0, 1, 1, 1, p.frame);
-    DrawCell(p.loc, 0, 0.5f * p.size, 0, 0.1f, 0.1f, 1, p.frame * 2);
+  void Draw(Particle& p, float, const ParticleDraw& dc) override {
+    DrawCell(dc, p.loc, 0, 0.05f * p.size, 0, 1, 1, 1, p.frame);
+    DrawCell(dc, p.loc, 0, 0.5f * p.size, 0, 0.1f, 0.1f, 1, p.frame * 2);
   }
 };
 
@@ -737,11 +743,11 @@ class NovaBolt : public BaseParticle {
     }
     if (p.frame <= 0) p.exists = false;
   }
-  void Draw(Particle& p, float) override {
+  void Draw(Particle& p, float, const ParticleDraw& dc) override {
     const float a = p.frame * 4;
     const auto draw0 = Rf(2, 5);
     const auto draw1 = Ri(0, 3);
-    NovaLook(p.loc, draw1, draw0, a, a, a);
+    NovaLook(dc, p.loc, draw1, draw0, a, a, a);
   }
 };
 

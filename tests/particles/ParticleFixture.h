@@ -47,7 +47,9 @@ class Probe : public BaseParticle {
     if (trim) TrimFrame(p, frameTime);
     BaseParticle::Update(p, frameTime);
   }
-  void Draw(Particle& p, float) override { DrawFromTexture(p.loc, 0, 1.0f, p.rotation, 1, 1, 1, 1); }
+  void Draw(Particle& p, float, const ParticleDraw& dc) override {
+    DrawFromTexture(dc, p.loc, 0, 1.0f, p.rotation, 1, 1, 1, 1);
+  }
 };
 
 class ParticleTest : public ::testing::Test {

@@ -26,8 +26,8 @@ using PM = ParticleManager;
 // Draws cell 0 with its pool number in the red channel (20 per pool).
 class PoolMarker : public Probe {
  public:
-  void Draw(Particle& p, float) override {
-    DrawFromTexture(p.loc, 0, 1.0f, 0, static_cast<float>(p.particleType * 20) / 255.0f, 1, 1, 1);
+  void Draw(Particle& p, float, const ParticleDraw& dc) override {
+    DrawFromTexture(dc, p.loc, 0, 1.0f, 0, static_cast<float>(p.particleType * 20) / 255.0f, 1, 1, 1);
   }
 };
 

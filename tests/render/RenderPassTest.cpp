@@ -55,7 +55,7 @@ class Square : public BaseParticle {
     p.frame = 10;
     p.exists = true;
   }
-  void Draw(Particle& p, float) override {
+  void Draw(Particle& p, float, const ParticleDraw&) override {
     Color c;
     c.R = static_cast<uint8_t>(p.flags & 0xff);
     c.G = static_cast<uint8_t>((p.flags >> 8) & 0xff);
