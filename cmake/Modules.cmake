@@ -146,6 +146,22 @@ function(vi_add_test_suite name)
   set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}" ENVIRONMENT "${env}" TIMEOUT 600)
 endfunction()
 
+# vi_tests_take_a_core()
+# Every test registered so far in the calling folder takes one of the
+# "cores" that scripts/test hands ctest (a resource spec with a slot per
+# build job), except those labelled "paced": they play the game at the real
+# clock and sleep most of their time, so they run beside the others instead
+# of holding a core each. A ctest run without the spec ignores this.
+function(vi_tests_take_a_core)
+  get_property(tests DIRECTORY PROPERTY TESTS)
+  foreach(test IN LISTS tests)
+    get_test_property(${test} LABELS labels)
+    if(NOT "paced" IN_LIST labels)
+      set_tests_properties(${test} PROPERTIES RESOURCE_GROUPS "cores:1")
+    endif()
+  endforeach()
+endfunction()
+
 # vi_split_test_suite(<name> <sources> <labels> <environment>)
 # One ctest entry <name>.<Suite> per GoogleTest test suite named in the
 # sources (TEST, TEST_F, TEST_P; a parameterised suite under any
