@@ -148,10 +148,10 @@ endfunction()
 
 # vi_tests_take_a_core()
 # Every test registered so far in the calling folder takes one of the
-# "cores" that scripts/test hands ctest (a resource spec with a slot per
+# "cores" that scripts/test hands ctest (a resources file with a slot per
 # build job), except those labelled "paced": they play the game at the real
 # clock and sleep most of their time, so they run beside the others instead
-# of holding a core each. A ctest run without the spec ignores this.
+# of holding a core each. A ctest run without that file ignores this.
 function(vi_tests_take_a_core)
   get_property(tests DIRECTORY PROPERTY TESTS)
   foreach(test IN LISTS tests)
