@@ -189,22 +189,21 @@ bool OrdinaryCell(char16_t c, Vector2 pen, float size, Color color, float xFac, 
   return true;
 }
 
-// Draws one cell of `tex` with its origin at (0, 32), the pen on the line's
-// vertical middle.
-void DrawCell(const Texture2D* tex, const Rectangle& cell, Vector2 pen, Color color, float size, float xFac,
-              bool mirror = false) {
-  SpriteBatch* b = Batch();
+// Draws one cell of `tex` into `b` (Batch(), read once per line) with its
+// origin at (0, 32), the pen on the line's vertical middle.
+void DrawCell(SpriteBatch* b, const Texture2D* tex, const Rectangle& cell, Vector2 pen, Color color, float size,
+              float xFac, bool mirror = false) {
   if (!b || !tex) return;
   b->Draw(tex, pen, &cell, color, 0.0f, Vector2(0, 32), Vector2(size * xFac, size),
           mirror ? FlipHorizontally : SpriteEffects_None, 0.0f);
 }
 
-// Draws character c of the main sheet `tex` (the font's, read once per
-// line) by the ordinary rules and the colour rule at the pen.
-void DrawOrdinary(const Texture2D* tex, char16_t c, Vector2 pen, Color color, float size, float xFac) {
+// Draws character c of the main sheet `tex` (the font's; it and the batch
+// read once per line) by the ordinary rules and the colour rule at the pen.
+void DrawOrdinary(SpriteBatch* b, const Texture2D* tex, char16_t c, Vector2 pen, Color color, float size, float xFac) {
   Rectangle cell;
   if (!OrdinaryCell(c, pen, size, color, xFac, cell)) return;
-  DrawCell(tex, cell, pen, CellColor(cell, color), size, xFac, c == Text::CHAR_DPAD_LEFT);
+  DrawCell(b, tex, cell, pen, CellColor(cell, color), size, xFac, c == Text::CHAR_DPAD_LEFT);
 }
 
 // One line at the already scaled size, squeezed by xFac.
@@ -214,7 +213,8 @@ void DrawLine(TextBuilder& text, Vector2 loc, Color color, float size, int align
   else if (align == Text::ALIGN_RIGHT) loc.X -= width * xFac;
   if (tokens) ReplaceTokens(text);
   const TextState& font = Text::State();
-  if (!Batch() || !font.texture) return;
+  SpriteBatch* const b = Batch();
+  if (!b || !font.texture) return;
   // The arrows' highlight, as the line starts.
   const float h = Text::Program().arrowHighlight;
   Vector2 pen = loc;
@@ -224,7 +224,7 @@ void DrawLine(TextBuilder& text, Vector2 loc, Color color, float size, int align
       const Glyph* g = font.glyphData ? font.glyphData->GetGlyph(c) : nullptr;
       if (!g) continue;
       const Rectangle cell((g->ID % 64) * kCell, (g->ID / 64) * kCell, kCell, kCell);
-      DrawCell(font.jpTexture, cell, pen, color, size, xFac);
+      DrawCell(b, font.jpTexture, cell, pen, color, size, xFac);
       pen.X += g->width * size * xFac;
       continue;
     }
@@ -234,16 +234,14 @@ void DrawLine(TextBuilder& text, Vector2 loc, Color color, float size, int align
       if (name.len > 2) {
         if (mode == Text::REPLACE_ICONS_GAME_NOSHOW || mode == Text::REPLACE_ICONS_MENU_NOSHOW) continue;
         if (mode == Text::REPLACE_ICONS_MENU_INLINE_CONFIRM) {
-          if (SpriteBatch* b = Batch())
-            b->Draw(font.texture, pen + Vector2(24 * size * xFac, 0), &kConfirmArrowCell, AlphaOnly(color),
-                    kConfirmArrowRotation, Vector2(32, 32), Vector2(kDrawScale * size * xFac, kDrawScale * size),
-                    SpriteEffects_None, 0.0f);
+          b->Draw(font.texture, pen + Vector2(24 * size * xFac, 0), &kConfirmArrowCell, AlphaOnly(color),
+                  kConfirmArrowRotation, Vector2(32, 32), Vector2(kDrawScale * size * xFac, kDrawScale * size),
+                  SpriteEffects_None, 0.0f);
           continue;
         }
         float nameWidth = 0;
         for (int k = 0; k < name.len; ++k) nameWidth += Text::GetLength(name.c[static_cast<size_t>(k)]) * size;
-        SpriteBatch* b = Batch();
-        if (b && Loaded::State().nullTex)
+        if (Loaded::State().nullTex)
           b->Draw(Loaded::State().nullTex, pen + Vector2(7 * size * xFac, 0), nullptr,
                   Color(0.0f, 0.0f, 0.0f, static_cast<float>(color.A) / 500.0f), 0.0f, Vector2(0, 0.52f),
                   Vector2(nameWidth * xFac, 50 * size), SpriteEffects_None, 0.0f);
@@ -251,16 +249,16 @@ void DrawLine(TextBuilder& text, Vector2 loc, Color color, float size, int align
       const Color nameColor(color.R, color.G, static_cast<int>(std::lround(color.B * 0.6f)), color.A);
       for (int k = 0; k < name.len; ++k) {
         const char16_t nc = name.c[static_cast<size_t>(k)];
-        DrawOrdinary(font.texture, nc, pen, nameColor, size, xFac);
+        DrawOrdinary(b, font.texture, nc, pen, nameColor, size, xFac);
         pen.X += Text::GetLength(nc) * size * xFac;
       }
       continue;
     }
-    DrawOrdinary(font.texture, c, pen, color, size, xFac);
+    DrawOrdinary(b, font.texture, c, pen, color, size, xFac);
     if (c == Text::CHAR_ARROW_LEFT && h < 0) {
-      DrawOrdinary(font.texture, c, pen, Color(1 + h, 1.0f, 1 + h, color.A / 255.0f), size, xFac);
+      DrawOrdinary(b, font.texture, c, pen, Color(1 + h, 1.0f, 1 + h, color.A / 255.0f), size, xFac);
     } else if (c == Text::CHAR_ARROW_RIGHT && h > 0) {
-      DrawOrdinary(font.texture, c, pen, Color(1 - h, 1.0f, 1 - h, color.A / 255.0f), size, xFac);
+      DrawOrdinary(b, font.texture, c, pen, Color(1 - h, 1.0f, 1 - h, color.A / 255.0f), size, xFac);
     }
     pen.X += Text::GetLength(c) * size * xFac;
   }
@@ -306,11 +304,12 @@ char16_t* WriteInt(int value, char16_t* end) {
 // the right end leftward (size already scaled).
 void DrawRightAligned(const char16_t* first, const char16_t* last, Vector2 loc, Color color, float size) {
   const Texture2D* const tex = Text::State().texture;
+  SpriteBatch* const b = Batch();
   Vector2 pen = loc;
   for (const char16_t* p = last; p != first;) {
     const char16_t c = *--p;
     pen.X -= Text::GetLength(c) * size;
-    DrawOrdinary(tex, c, pen, color, size, 1.0f);
+    DrawOrdinary(b, tex, c, pen, color, size, 1.0f);
   }
 }
 
@@ -518,12 +517,14 @@ void DrawWholeNumber(int value, Vector2 location, Color color, float size, int a
   if (align == T::ALIGN_LEFT) pen.X += width * f;
   else if (align == T::ALIGN_CENTER) pen.X += width * f / 2;
   // Digits from the least significant one leftward, each cell 60 px wide.
+  SpriteBatch* const b = Batch();
+  const Texture2D* const tex = T::State().texture;
   int v = value;
   do {
     const auto c = static_cast<char16_t>(u'0' + v % 10);
     pen.X -= T::GetLength(c) * size * f;
     const Rectangle cell(((c - 32) % 8) * kCell, ((c - 32) / 8) * kCell, 60, kCell);
-    DrawCell(T::State().texture, cell, pen, color, size, f);
+    DrawCell(b, tex, cell, pen, color, size, f);
     v /= 10;
   } while (v != 0);
 }
@@ -585,7 +586,7 @@ Vector2 Text::DrawCharacter(char16_t c, Vector2 location, Color color, float siz
   const float w = GetLength(c) * size;
   if (align == ALIGN_CENTER) location.X -= w / 2;
   else if (align == ALIGN_RIGHT) location.X -= w;
-  DrawOrdinary(State().texture, c, location, color, size, 1.0f);
+  DrawOrdinary(Batch(), State().texture, c, location, color, size, 1.0f);
   return location;
 }
 
@@ -608,6 +609,7 @@ void Text::DrawRunes(const TextBuilder& text, Vector2 location, Color color, flo
   if (align == ALIGN_CENTER) location.X -= static_cast<float>(count) * 28 * size;
   else if (align == ALIGN_RIGHT) location.X -= static_cast<float>(count) * 56 * size;
   Vector2 pen = location;
+  SpriteBatch* const b = Batch();
   for (int n = 0; n < count; ++n) {
     const size_t i = static_cast<size_t>(n) * 2;
     int rune;
@@ -620,7 +622,7 @@ void Text::DrawRunes(const TextBuilder& text, Vector2 location, Color color, flo
       default: rune = i + 1 < text.size() ? (text[i] + text[i + 1]) % 16 : text[i] % 16; break;
     }
     const Rectangle cell(512 + (rune % 8) * kCell, 832 + (rune / 8) * kCell, kCell, kCell);
-    DrawCell(State().texture, cell, pen, color, size, 1.0f);
+    DrawCell(b, State().texture, cell, pen, color, size, 1.0f);
     pen.X += 56 * size;
   }
 }

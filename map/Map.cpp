@@ -8,7 +8,6 @@
 #include "map/MapMgr.h"
 #include "map/MapSheets.h"
 #include "map/TriggerMgr.h"
-#include "services/Textures.h"
 #include "services/XTexture.h"
 
 namespace {
@@ -280,15 +279,14 @@ void Map::UpdateDelta(float frameTime) {
   if (delta > DELTA_WRAP) delta -= DELTA_WRAP;
 }
 
-const XSprite* MapCellOf(const Seg& s) {
-  const auto& sheets = Textures::State().tex;
+const XSprite* MapCellOf(const Seg& s, const MapSheetList& sheets) {
   if (s.textureIdx < 0 || s.textureIdx >= static_cast<int>(sheets.size())) return nullptr;
   const XTexture* sheet = sheets[static_cast<size_t>(s.textureIdx)].get();
   if (!sheet || sheet->type != XTexture::TYPE_MAP) return nullptr;
   return sheet->GetSprite(s.idx);
 }
 
-int MapFlagOf(const Seg& s) {
-  const XSprite* cell = MapCellOf(s);
+int MapFlagOf(const Seg& s, const MapSheetList& sheets) {
+  const XSprite* cell = MapCellOf(s, sheets);
   return cell ? cell->flags : 0;
 }

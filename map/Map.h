@@ -33,6 +33,7 @@
 // into a fresh model that replaces the old one only on success.
 #include <array>
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,6 +48,7 @@ class GlowMgr;
 class Effect;
 class Player;
 struct XSprite;
+class XTexture;
 
 // One grid cell: a collision code (COL_ constants of Map; above 255 only at
 // run time) and the area id of the cell.
@@ -259,7 +261,9 @@ class Map {
   void ReadGrid(BinaryReader& reader, bool areas, int& column);
 };
 
-// The map-sheet cell a segment shows, or null when its sheet is missing or
-// is not a map sheet; and that cell's map flag (0 without one).
-const XSprite* MapCellOf(const Seg& s);
-int MapFlagOf(const Seg& s);
+// The map-sheet cell a segment shows among the loaded sheets (read once per
+// loop: Textures::State().tex), or null when its sheet is missing or is not
+// a map sheet; and that cell's map flag (0 without one).
+using MapSheetList = std::vector<std::unique_ptr<XTexture>>;
+const XSprite* MapCellOf(const Seg& s, const MapSheetList& sheets);
+int MapFlagOf(const Seg& s, const MapSheetList& sheets);

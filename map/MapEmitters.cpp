@@ -204,13 +204,14 @@ void EmitPass(Map& map, const CamMgr& cam) {
   const int cx = MapGrid::ChunkX(ScrollManager::State().scroll.X),
             cy = MapGrid::ChunkY(ScrollManager::State().scroll.Y);
   const Vector2 screen = ScrollManager::State().screenSize;
+  const MapSheetList& sheets = Textures::State().tex;
   const float widen = 600 * ScrollManager::State().cannedDepth[0];
   for (int gx = cx - 1; gx <= cx + 1; ++gx)
     for (int gy = cy - 1; gy <= cy + 1; ++gy)
       for (int i : map.mapGrid.GetSegs(gx, gy, l)) {
         if (i < 0 || i >= static_cast<int>(segs.size())) continue;
         const Seg& s = segs[static_cast<size_t>(i)];
-        const int flag = MapFlagOf(s);
+        const int flag = MapFlagOf(s, sheets);
         if (flag == 0) continue;
         const Vector2 pos = ScrollManager::GetScreenLocPlane(s.loc, ScrollManager::DEPTH_ONE);
         const float extra = (flag == F::MAP_FLAGS_TRICKLE || flag == F::MAP_FLAGS_V_TRICKLE) ? widen : 0;

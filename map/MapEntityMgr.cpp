@@ -75,11 +75,12 @@ void MapEntityMgr::Init(Map& map) {
     p->spinCountIdx = hub->count++;
   };
 
+  const MapSheetList& sheets = Textures::State().tex;
   for (int l : {Layer::I_MID, Layer::O_MID}) {
     auto& segs = map.layer[static_cast<size_t>(l)].seg;
     for (int i = 0; i < static_cast<int>(segs.size()); ++i) {
       const Seg& s = segs[static_cast<size_t>(i)];
-      const int flag = MapFlagOf(s);
+      const int flag = MapFlagOf(s, sheets);
       switch (flag) {
         case F::MAP_FLAGS_BOSS_CANDLES:
           if (s.strFlag && !s.strFlag->empty()) {

@@ -46,8 +46,8 @@ struct Marker {
   Vector2 srcScale{};
 };
 
-bool MarkerOf(const Seg& s, Marker& out) {
-  const XSprite* cell = MapCellOf(s);
+bool MarkerOf(const Seg& s, const MapSheetList& sheets, Marker& out) {
+  const XSprite* cell = MapCellOf(s, sheets);
   if (!cell) return false;
   out.flag = cell->flags;
   out.srcScale = Vector2(static_cast<float>(cell->srcRect.Width), static_cast<float>(cell->srcRect.Height)) / 2.0f;
@@ -138,10 +138,11 @@ void TriggerMgr::Init(Map& map) {
   st.trigger = {};
   for (auto& [text, idx] : st.bossFlagToArenaIdx) idx = -1;
   const int sequences = static_cast<int>(map.sequenceMgr.sequences.size());
+  const MapSheetList& sheets = Textures::State().tex;
   for (int l : kMarkerLayers) {
     for (const Seg& s : map.layer[static_cast<size_t>(l)].seg) {
       Marker m;
-      if (!MarkerOf(s, m)) continue;
+      if (!MarkerOf(s, sheets, m)) continue;
       if (m.flag == F::MAP_FLAGS_BOSS_CANDLES && s.strFlag) st.bossFlagToArenaIdx.emplace(*s.strFlag, -1);
       const int type = TriggerTypeOf(m.flag);
       if (type < 0) continue;
@@ -246,10 +247,11 @@ void TriggerMgr::InitArenas() {
   st.area = {};
   st.areaCount = 0;
   for (auto& [text, idx] : st.bossFlagToArenaIdx) idx = -1;
+  const MapSheetList& sheets = Textures::State().tex;
   for (int l : kMarkerLayers) {
     for (const Seg& s : map->layer[static_cast<size_t>(l)].seg) {
       Marker m;
-      if (!MarkerOf(s, m)) continue;
+      if (!MarkerOf(s, sheets, m)) continue;
       if (m.flag == F::MAP_FLAGS_BOSS_ARENA) {
         if (st.arenaCount >= MAX_ARENAS) {
           GameConsole::WriteLine("Out of arenas!");

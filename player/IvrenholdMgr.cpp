@@ -16,6 +16,7 @@
 #include "map/ReserveEntities.h"
 #include "player/Player.h"
 #include "player/PlayerMgr.h"
+#include "services/Textures.h"
 #include "services/XSpriteFlags.h"
 
 namespace {
@@ -42,10 +43,11 @@ bool IsCoopPlayer(const Player& p) { return PlayerMgr::HasCoopPlayer() && p.ID =
 void IvrenholdMgr::InitFromMap(Map& map) {
   ivrenholds = {};
   int n = 0;
+  const MapSheetList& sheets = Textures::State().tex;
   for (int layer : {Layer::I_MID, Layer::O_MID}) {
     for (const Seg& s : map.layer[static_cast<size_t>(layer)].seg) {
       if (n >= MAX_IVRENHOLDS) return;
-      if (MapFlagOf(s) != XSpriteFlags::MAP_FLAGS_IVRENHOLD) continue;
+      if (MapFlagOf(s, sheets) != XSpriteFlags::MAP_FLAGS_IVRENHOLD) continue;
       const Vector2 altar(std::trunc(s.loc.X / 64) * 64 + 32, std::trunc(s.loc.Y / 32) * 32 + 6.4f);
       const int area = map.GetLayer(static_cast<int>(altar.X / 64), static_cast<int>(altar.Y / 32));
       ivrenholds[static_cast<size_t>(n)] = Ivrenhold::FromSegment(s, n, area);

@@ -96,6 +96,7 @@ void Water::Update(int layer, int layerIndex, Map* map, Player* p) {
   if (map->mapGrid.needsUpdate) map->mapGrid.Create(*map);
   const int cx = MapGrid::ChunkX(scroll.X), cy = MapGrid::ChunkY(scroll.Y);
   const auto& segs = map->layer[static_cast<size_t>(layerIndex)].seg;
+  const MapSheetList& sheets = Textures::State().tex;
   bool found = false;
   Vector2 best{};
   float bestDist = std::numeric_limits<float>::max();
@@ -104,7 +105,7 @@ void Water::Update(int layer, int layerIndex, Map* map, Player* p) {
       for (int i : map->mapGrid.GetSegs(gx, gy, layerIndex)) {
         if (i < 0 || i >= static_cast<int>(segs.size())) continue;
         const Seg& s = segs[static_cast<size_t>(i)];
-        if (MapFlagOf(s) != wanted) continue;
+        if (MapFlagOf(s, sheets) != wanted) continue;
         if (layer == 0 && s.loc.X < scroll.X - 3000) continue;
         if (swamp) {
           best = s.loc;  // the last one found
