@@ -20,6 +20,8 @@
 //   frame_us       wall time of one pass of the loop (update, draw, present)
 //   p95_us         its 95th percentile
 //   main_cpu_us    CPU time of the main thread
+//   main_cpu_p50_us  the same in the median measured frame (a few heavy
+//                  frames do not move it)
 //   other_cpu_us   CPU time of every other thread of the process (the
 //                  driver's GL thread and rasterisers, the audio thread,
 //                  the storage worker), so main_cpu_us + other_cpu_us is
@@ -40,6 +42,12 @@
 //                           compiles a program's machine code per state it
 //                           is drawn with, on its first draw with that state;
 //                           counted as the driver's LLVM optimisation runs)
+//   draw_calls, sprites, primitives, target_switches
+//                           what the frame handed the graphics device: its
+//                           draw submissions, sprites, triangles and lines,
+//                           and render-target switches (the OpenGL run
+//                           draws passes the headless one leaves out, so
+//                           compare a backend with itself)
 //
 // VI_ALLOC_SITES=1 prints, after each play, the call stacks of the main
 // thread's allocations in measured frames with their counts (symbols of the
@@ -74,6 +82,7 @@
 #include "base/GameState.h"
 #include "bench/BenchDemo.h"
 #include "platform/Backend.h"
+#include "platform/graphics/GraphicsDevice.h"
 #include "platform/input/InputScript.h"
 #include "services/StorageJobMgr.h"
 #include "shell/DevGame.h"
@@ -261,9 +270,11 @@ double ThreadsCpuUs(const char* part) {
 
 struct Play {
   std::vector<double> frameUs;
+  std::vector<double> mainCpuFrameUs;
   double mainCpuUs = 0, otherCpuUs = 0, glThreadCpuUs = 0;
   long long allocs = 0, allAllocsSum = 0, allocatingFrames = 0;
   long long compilesLoad = 0, compilesPlay = 0;
+  GraphicsStats draws;  // summed over the measured frames
   std::string error;
 };
 
@@ -307,6 +318,7 @@ Play RunPlay(bool headless) {
       const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(20);
       using Clock = std::chrono::steady_clock;
       play.frameUs.reserve(kPlayFrames);
+      play.mainCpuFrameUs.reserve(kPlayFrames);
       const long long compiles0 = DriverCompiles();
       const char* sitesEnv = std::getenv("VI_ALLOC_SITES");
       const bool traceSites = sitesEnv && *sitesEnv == '1';
@@ -331,17 +343,24 @@ Play RunPlay(bool headless) {
         if (glThreadAtMeasure < 0) glThreadAtMeasure = ThreadsCpuUs(":gl");
         recordSites = traceSites;
         const long long allocs0 = threadAllocs, all0 = allAllocs.load();
+        const GraphicsStats draws0 = game.GetGraphicsDevice()->stats;
         const double main0 = CpuUs(CLOCK_THREAD_CPUTIME_ID), all0Us = CpuUs(CLOCK_PROCESS_CPUTIME_ID);
         const auto t0 = Clock::now();
         game.Tick();
         const auto t1 = Clock::now();
         const double main1 = CpuUs(CLOCK_THREAD_CPUTIME_ID), all1Us = CpuUs(CLOCK_PROCESS_CPUTIME_ID);
+        const GraphicsStats& draws1 = game.GetGraphicsDevice()->stats;
+        play.draws.drawCalls += draws1.drawCalls - draws0.drawCalls;
+        play.draws.sprites += draws1.sprites - draws0.sprites;
+        play.draws.primitives += draws1.primitives - draws0.primitives;
+        play.draws.targetSwitches += draws1.targetSwitches - draws0.targetSwitches;
         const long long allocs = threadAllocs - allocs0;
         recordSites = false;
         play.allocs += allocs;
         play.allocatingFrames += allocs > 0 ? 1 : 0;
         play.allAllocsSum += allAllocs.load() - all0;
         play.mainCpuUs += main1 - main0;
+        play.mainCpuFrameUs.push_back(main1 - main0);
         play.otherCpuUs += (all1Us - all0Us) - (main1 - main0);
         play.frameUs.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
       }
@@ -374,6 +393,8 @@ void BM_RealPlay(benchmark::State& state) {
   const bool headless = state.range(0) == 0;
   double frameUs = 0, p95 = 0, mainCpu = 0, otherCpu = 0, glThreadCpu = 0, allocs = 0, allAllocsN = 0, allocating = 0;
   double compilesLoad = 0, compilesPlay = 0;
+  double mainCpuP50 = 0;
+  double drawCalls = 0, sprites = 0, primitives = 0, targetSwitches = 0;
   long long runs = 0;
   for (auto _ : state) {
     Play play = RunPlay(headless);
@@ -390,6 +411,9 @@ void BM_RealPlay(benchmark::State& state) {
     frameUs += sum / n;
     p95 += sorted[static_cast<size_t>(0.95 * (n - 1))];
     mainCpu += play.mainCpuUs / n;
+    std::vector<double> mainSorted = play.mainCpuFrameUs;
+    std::sort(mainSorted.begin(), mainSorted.end());
+    mainCpuP50 += mainSorted[mainSorted.size() / 2];
     otherCpu += play.otherCpuUs / n;
     glThreadCpu += play.glThreadCpuUs / n;
     allocs += static_cast<double>(play.allocs) / n;
@@ -397,12 +421,17 @@ void BM_RealPlay(benchmark::State& state) {
     allocating += static_cast<double>(play.allocatingFrames);
     compilesLoad += static_cast<double>(play.compilesLoad);
     compilesPlay += static_cast<double>(play.compilesPlay);
+    drawCalls += static_cast<double>(play.draws.drawCalls) / n;
+    sprites += static_cast<double>(play.draws.sprites) / n;
+    primitives += static_cast<double>(play.draws.primitives) / n;
+    targetSwitches += static_cast<double>(play.draws.targetSwitches) / n;
     ++runs;
   }
   const double r = runs ? static_cast<double>(runs) : 1;
   state.counters["frame_us"] = frameUs / r;
   state.counters["p95_us"] = p95 / r;
   state.counters["main_cpu_us"] = mainCpu / r;
+  state.counters["main_cpu_p50_us"] = mainCpuP50 / r;
   state.counters["other_cpu_us"] = otherCpu / r;
   state.counters["gl_thread_cpu_us"] = glThreadCpu / r;
   state.counters["allocs_per_frame"] = allocs / r;
@@ -410,6 +439,10 @@ void BM_RealPlay(benchmark::State& state) {
   state.counters["allocating_frames"] = allocating / r;
   state.counters["jit_compiles_load"] = compilesLoad / r;
   state.counters["jit_compiles_play"] = compilesPlay / r;
+  state.counters["draw_calls"] = drawCalls / r;
+  state.counters["sprites"] = sprites / r;
+  state.counters["primitives"] = primitives / r;
+  state.counters["target_switches"] = targetSwitches / r;
 }
 BENCHMARK(BM_RealPlay)
     ->Arg(0)
